@@ -1,0 +1,3 @@
+#include "QRoutine.h"
+
+namespace vtl {} // namespace vtl

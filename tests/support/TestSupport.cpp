@@ -1,0 +1,33 @@
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace vtl::test {
+
+void TempDirTest::SetUp()
+{
+    ASSERT_TRUE(tempDir.isValid());
+}
+
+QString TempDirTest::path(const QString &name) const
+{
+    return QDir(tempDir.path()).filePath(name);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "cannot read " << path.toStdString();
+    return f.readAll();
+}
+
+void writeAll(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size())
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+}
+
+} // namespace vtl::test
