@@ -1,0 +1,86 @@
+#include "LocaleSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+
+namespace vtl::test {
+
+namespace {
+
+const char *const kGermanNames[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE"};
+
+bool trySetGerman()
+{
+    for (const char *name : kGermanNames) {
+        if (std::setlocale(LC_ALL, name) != nullptr)
+            return std::strcmp(std::localeconv()->decimal_point, ",") == 0;
+    }
+    return false;
+}
+
+// Builds de_DE.UTF-8 into the test home with localedef when the machine has no such locale and
+// points LOCPATH at it (read by setlocale on every call).
+bool buildGerman()
+{
+    const QString localedef = QStandardPaths::findExecutable(QStringLiteral("localedef"));
+    if (localedef.isEmpty() || !QFileInfo::exists(QStringLiteral("/usr/share/i18n/locales/de_DE")))
+        return false;
+    const QString dir = QDir::home().filePath(QStringLiteral("locale"));
+    QDir().mkpath(dir);
+    if (!QFileInfo::exists(dir + QStringLiteral("/de_DE.UTF-8/LC_NUMERIC"))) {
+        QProcess p;
+        p.start(localedef, {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                            QStringLiteral("UTF-8"), dir + QStringLiteral("/de_DE.UTF-8")});
+        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+            return false;
+    }
+    qputenv("LOCPATH", QFile::encodeName(dir));
+    return true;
+}
+
+bool germanAvailable()
+{
+    static const bool available = [] {
+        const bool ok = trySetGerman() || (buildGerman() && trySetGerman());
+        std::setlocale(LC_ALL, "C");
+        return ok;
+    }();
+    return available;
+}
+
+} // namespace
+
+LocaleScope::LocaleScope(TestLocale locale)
+{
+    if (locale == TestLocale::CommaDecimal) {
+        if (germanAvailable())
+            trySetGerman();
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    } else {
+        std::setlocale(LC_ALL, "C");
+        QLocale::setDefault(QLocale::c());
+    }
+}
+
+LocaleScope::~LocaleScope()
+{
+    std::setlocale(LC_ALL, "C");
+    QLocale::setDefault(FSavedQt);
+}
+
+bool LocaleScope::CLibraryCommaAvailable()
+{
+    return germanAvailable();
+}
+
+std::string LocaleName(const ::testing::TestParamInfo<TestLocale> &info)
+{
+    return info.param == TestLocale::C ? "C" : "CommaDecimal";
+}
+
+} // namespace vtl::test
