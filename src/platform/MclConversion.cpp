@@ -1,0 +1,1021 @@
+#include "MclConversion.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+namespace vtl {
+
+namespace {
+
+constexpr int Channels = 2;
+
+// A failure that ends the conversion with an error number.
+struct TMclFailure
+{
+    int Code;
+    QString Text;
+};
+
+QString AvErrorText(int err)
+{
+    char buf[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(err, buf, sizeof buf);
+    return QString::fromUtf8(buf);
+}
+
+struct FormatInputDeleter
+{
+    void operator()(AVFormatContext *c) const { avformat_close_input(&c); }
+};
+struct CodecDeleter
+{
+    void operator()(AVCodecContext *c) const { avcodec_free_context(&c); }
+};
+struct FrameDeleter
+{
+    void operator()(AVFrame *f) const { av_frame_free(&f); }
+};
+struct PacketDeleter
+{
+    void operator()(AVPacket *p) const { av_packet_free(&p); }
+};
+struct SwsDeleter
+{
+    void operator()(SwsContext *c) const { sws_freeContext(c); }
+};
+struct SwrDeleter
+{
+    void operator()(SwrContext *c) const { swr_free(&c); }
+};
+struct DictDeleter
+{
+    void operator()(AVDictionary *d) const { av_dict_free(&d); }
+};
+
+using InputPtr = std::unique_ptr<AVFormatContext, FormatInputDeleter>;
+using CodecPtr = std::unique_ptr<AVCodecContext, CodecDeleter>;
+using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
+using SwsPtr = std::unique_ptr<SwsContext, SwsDeleter>;
+using SwrPtr = std::unique_ptr<SwrContext, SwrDeleter>;
+
+FramePtr NewFrame()
+{
+    FramePtr f(av_frame_alloc());
+    if (!f)
+        throw TMclFailure{MCL_ERR_ENCODE, "Out of memory"};
+    return f;
+}
+
+PacketPtr NewPacket()
+{
+    PacketPtr p(av_packet_alloc());
+    if (!p)
+        throw TMclFailure{MCL_ERR_ENCODE, "Out of memory"};
+    return p;
+}
+
+// Opens a media file for reading; local files only.
+InputPtr OpenInput(const QString &fileName, QString &error)
+{
+    AVFormatContext *raw = nullptr;
+    AVDictionary *opts = nullptr;
+    av_dict_set(&opts, "protocol_whitelist", "file", 0);
+    const QByteArray url = MclLocalFileUrl(fileName);
+    const int err = avformat_open_input(&raw, url.constData(), nullptr, &opts);
+    av_dict_free(&opts);
+    if (err < 0) {
+        error = AvErrorText(err);
+        return nullptr;
+    }
+    InputPtr input(raw);
+    const int infoErr = avformat_find_stream_info(input.get(), nullptr);
+    if (infoErr < 0) {
+        error = AvErrorText(infoErr);
+        return nullptr;
+    }
+    return input;
+}
+
+CodecPtr OpenDecoder(AVStream *stream, QString &error)
+{
+    const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!codec) {
+        error =
+            QString("no decoder for %1").arg(QString::fromUtf8(avcodec_get_name(stream->codecpar->codec_id)));
+        return nullptr;
+    }
+    CodecPtr ctx(avcodec_alloc_context3(codec));
+    if (!ctx || avcodec_parameters_to_context(ctx.get(), stream->codecpar) < 0) {
+        error = "cannot set up the decoder";
+        return nullptr;
+    }
+    ctx->thread_count = 0;
+    ctx->pkt_timebase = stream->time_base;
+    const int err = avcodec_open2(ctx.get(), codec, nullptr);
+    if (err < 0) {
+        error = AvErrorText(err);
+        return nullptr;
+    }
+    return ctx;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Audio sources: silence or a decoded file, as interleaved float stereo at the output rate.
+
+class TAudioReader
+{
+public:
+    virtual ~TAudioReader() = default;
+    // Appends samples to Out; false at the end.
+    virtual bool Read(std::vector<float> &out) = 0;
+};
+
+class TSilenceReader : public TAudioReader
+{
+public:
+    explicit TSilenceReader(int64_t frames)
+        : FRemaining(frames)
+    {}
+    bool Read(std::vector<float> &out) override
+    {
+        if (FRemaining <= 0)
+            return false;
+        const int64_t n = std::min<int64_t>(FRemaining, 4096);
+        out.insert(out.end(), size_t(n * Channels), 0.0f);
+        FRemaining -= n;
+        return true;
+    }
+
+private:
+    int64_t FRemaining;
+};
+
+class TFileAudioReader : public TAudioReader
+{
+public:
+    // Throws TMclFailure (MCL_ERR_READ_SOURCE) when the file holds no readable audio.
+    TFileAudioReader(const QString &fileName, int sampleRate)
+        : FSampleRate(sampleRate)
+    {
+        QString error;
+        FInput = OpenInput(fileName, error);
+        if (!FInput)
+            throw TMclFailure{MCL_ERR_READ_SOURCE,
+                              QString("Cannot read audio file \"%1\": %2").arg(fileName, error)};
+        FStream = av_find_best_stream(FInput.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        if (FStream < 0) {
+            // A video without a soundtrack: silence for its length keeps the following audio in step.
+            const int64_t duration = FInput->duration;
+            if (duration <= 0)
+                throw TMclFailure{MCL_ERR_READ_SOURCE,
+                                  QString("Cannot read audio file \"%1\": no audio stream").arg(fileName)};
+            FSilence = std::make_unique<TSilenceReader>(av_rescale(duration, sampleRate, AV_TIME_BASE));
+            return;
+        }
+        FDecoder = OpenDecoder(FInput->streams[FStream], error);
+        if (!FDecoder)
+            throw TMclFailure{MCL_ERR_READ_SOURCE,
+                              QString("Cannot read audio file \"%1\": %2").arg(fileName, error)};
+        FPacket = NewPacket();
+        FFrame = NewFrame();
+    }
+
+    bool Read(std::vector<float> &out) override
+    {
+        if (FSilence)
+            return FSilence->Read(out);
+        while (!FDone) {
+            const int got = avcodec_receive_frame(FDecoder.get(), FFrame.get());
+            if (got == 0) {
+                Convert(FFrame.get(), out);
+                av_frame_unref(FFrame.get());
+                return true;
+            }
+            if (got == AVERROR_EOF) {
+                FDone = true;
+                break;
+            }
+            if (got != AVERROR(EAGAIN)) {
+                FDone = true; // a damaged tail: keep what was decoded
+                break;
+            }
+            if (FFlushing)
+                continue;
+            const int err = av_read_frame(FInput.get(), FPacket.get());
+            if (err < 0) {
+                FFlushing = true;
+                avcodec_send_packet(FDecoder.get(), nullptr);
+                continue;
+            }
+            if (FPacket->stream_index == FStream)
+                avcodec_send_packet(FDecoder.get(), FPacket.get()); // a damaged packet is skipped
+            av_packet_unref(FPacket.get());
+        }
+        // Drain the resampler once.
+        if (FResampler && !FDrained) {
+            FDrained = true;
+            const int64_t before = int64_t(out.size());
+            Drain(out);
+            return int64_t(out.size()) > before;
+        }
+        return false;
+    }
+
+private:
+    void Setup(const AVFrame *frame)
+    {
+        AVChannelLayout outLayout = AV_CHANNEL_LAYOUT_STEREO;
+        AVChannelLayout inLayout{};
+        if (frame->ch_layout.nb_channels > 0)
+            av_channel_layout_copy(&inLayout, &frame->ch_layout);
+        else
+            av_channel_layout_default(&inLayout, 2);
+        if (inLayout.order == AV_CHANNEL_ORDER_UNSPEC)
+            av_channel_layout_default(&inLayout, inLayout.nb_channels);
+        SwrContext *raw = nullptr;
+        const int err = swr_alloc_set_opts2(&raw, &outLayout, AV_SAMPLE_FMT_FLT, FSampleRate, &inLayout,
+                                            AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
+        av_channel_layout_uninit(&inLayout);
+        FResampler.reset(raw);
+        if (err < 0 || swr_init(FResampler.get()) < 0)
+            throw TMclFailure{MCL_ERR_READ_SOURCE, "Cannot resample the audio"};
+        FInRate = frame->sample_rate;
+        FInFormat = frame->format;
+    }
+
+    void Convert(const AVFrame *frame, std::vector<float> &out)
+    {
+        if (!FResampler || FInRate != frame->sample_rate || FInFormat != frame->format)
+            Setup(frame);
+        const int maxOut = swr_get_out_samples(FResampler.get(), frame->nb_samples);
+        if (maxOut <= 0)
+            return;
+        const size_t start = out.size();
+        out.resize(start + size_t(maxOut) * Channels);
+        auto *dst = reinterpret_cast<uint8_t *>(out.data() + start);
+        const int n = swr_convert(FResampler.get(), &dst, maxOut,
+                                  const_cast<const uint8_t **>(frame->extended_data), frame->nb_samples);
+        out.resize(start + size_t(std::max(0, n)) * Channels);
+    }
+
+    void Drain(std::vector<float> &out)
+    {
+        const int maxOut = swr_get_out_samples(FResampler.get(), 0);
+        if (maxOut <= 0)
+            return;
+        const size_t start = out.size();
+        out.resize(start + size_t(maxOut) * Channels);
+        auto *dst = reinterpret_cast<uint8_t *>(out.data() + start);
+        const int n = swr_convert(FResampler.get(), &dst, maxOut, nullptr, 0);
+        out.resize(start + size_t(std::max(0, n)) * Channels);
+    }
+
+    int FSampleRate;
+    InputPtr FInput;
+    int FStream = -1;
+    CodecPtr FDecoder;
+    PacketPtr FPacket;
+    FramePtr FFrame;
+    SwrPtr FResampler;
+    int FInRate = 0;
+    int FInFormat = -1;
+    bool FDone = false;
+    bool FFlushing = false;
+    bool FDrained = false;
+    std::unique_ptr<TSilenceReader> FSilence;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+class TRun
+{
+public:
+    explicit TRun(TMclConversion &owner)
+        : FOwner(owner)
+    {}
+    ~TRun() { Close(); }
+
+    void Execute();
+    // Closes the file; removes it when the run did not finish.
+    void Close();
+
+private:
+    void OpenOutput();
+    void AddVideoStream(const TMclOutputFormat &f);
+    void AddAudioStream(const TMclOutputFormat &f);
+    void WritePacket(AVCodecContext *ctx, AVStream *stream);
+    void Encode(AVCodecContext *ctx, AVStream *stream, const AVFrame *frame);
+
+    void HandlePicture(const TMclSource &source);
+    void HandleVideoFile(const QString &fileName);
+    void EmitUntil(const QImage &picture, int64_t target);
+    void EmitFrame(const QImage &picture);
+    void FitFrame(const AVFrame *frame, SwsPtr &sws, QImage &target);
+
+    void PumpAudio(int64_t targetSamples);
+    bool FillAudio(int64_t wanted);
+    void EncodeAudioFrame(int frames);
+    int64_t PendingAudio() const { return int64_t(FAudioFifo.size() / Channels) - FAudioFifoRead; }
+
+    void CheckAbort() const;
+    bool AskContinue(int code, const QString &text);
+    void CallProgress(int status, int frames, float percent);
+
+    TMclConversion &FOwner;
+    TMclOutputFormat FFormat;
+    AVFormatContext *FOutput = nullptr;
+    bool FFileOpen = false;
+    bool FHeaderWritten = false;
+    bool FFinished = false;
+
+    CodecPtr FVideoCtx;
+    AVStream *FVideoStream = nullptr;
+    SwsPtr FToEncoder;
+    FramePtr FVideoFrame;
+    PacketPtr FPacket;
+    int64_t FVideoFrames = 0;   // output frames encoded
+    double FSourcePosition = 0; // output frames the sources asked for so far
+    QImage FLastPicture;
+    qint64 FLastConvertedKey = 0;
+
+    CodecPtr FAudioCtx;
+    AVStream *FAudioStream = nullptr;
+    FramePtr FAudioFrame;
+    std::vector<float> FAudioFifo;
+    int64_t FAudioFifoRead = 0; // sample frames of the fifo already encoded
+    int64_t FAudioSamples = 0;  // sample frames encoded
+    std::unique_ptr<TAudioReader> FAudioReader;
+    int FAudioIndex = 0;
+    bool FAudioSourcesDone = false;
+    int64_t FAudioShift = AV_NOPTS_VALUE;
+};
+
+void TRun::CheckAbort() const
+{
+    if (FOwner.AbortRequested.load())
+        throw TMclFailure{MCL_ERR_ABORTED, "Conversion aborted"};
+}
+
+bool TRun::AskContinue(int code, const QString &text)
+{
+    MclSetLastError(code, text);
+    MclLog("Error: " + text);
+    int action = MCL_ACTION_STOP;
+    if (FOwner.ErrorFunc)
+        FOwner.ErrorFunc(action);
+    CheckAbort();
+    return action == MCL_ACTION_CONTINUE;
+}
+
+void TRun::CallProgress(int status, int frames, float percent)
+{
+    if (FOwner.Progress)
+        FOwner.Progress(status, frames, percent);
+    CheckAbort();
+}
+
+void TRun::Close()
+{
+    if (FOutput) {
+        if (FFileOpen)
+            avio_closep(&FOutput->pb);
+        avformat_free_context(FOutput);
+        FOutput = nullptr;
+        if (FFileOpen && !FFinished)
+            QFile::remove(FOwner.VideoFileName);
+        FFileOpen = false;
+    }
+}
+
+void TRun::AddVideoStream(const TMclOutputFormat &f)
+{
+    const AVCodec *codec = avcodec_find_encoder_by_name(f.VideoEncoder.toUtf8().constData());
+    if (f.VideoEncoder.isEmpty() || !codec)
+        throw TMclFailure{
+            MCL_ERR_CODEC_NOT_AVAILABLE,
+            QString("The video codec \"%1\" is not available: this system's FFmpeg has no encoder for it")
+                .arg(f.VideoCodecLabel)};
+    FVideoCtx.reset(avcodec_alloc_context3(codec));
+    AVCodecContext *c = FVideoCtx.get();
+    c->width = f.Width;
+    c->height = f.Height;
+    c->framerate = f.FrameRate;
+    c->time_base = av_inv_q(f.FrameRate);
+    c->sample_aspect_ratio = f.SampleAspect;
+    c->thread_count = 0; // FFmpeg picks the threads
+    // Pixel format: 4:2:0 when the encoder takes it, else its first own format.
+    c->pix_fmt = AV_PIX_FMT_YUV420P;
+    if (codec->pix_fmts) {
+        bool has420 = false;
+        for (const AVPixelFormat *p = codec->pix_fmts; *p != AV_PIX_FMT_NONE; ++p)
+            has420 = has420 || *p == AV_PIX_FMT_YUV420P;
+        if (!has420)
+            c->pix_fmt = codec->pix_fmts[0];
+    }
+    if (f.VideoEncoder == "rawvideo")
+        c->pix_fmt = AV_PIX_FMT_BGR24;
+    if (f.BitRate > 0)
+        c->bit_rate = f.BitRate;
+    if (f.MaxRate > 0)
+        c->rc_max_rate = f.MaxRate;
+    c->rc_min_rate = f.MinRate;
+    if (f.BufferSize > 0)
+        c->rc_buffer_size = f.BufferSize;
+    c->gop_size = f.GopSize;
+    c->max_b_frames = f.MaxBFrames;
+    if (f.VideoTag)
+        c->codec_tag = f.VideoTag;
+    AVDictionary *opts = nullptr;
+    std::unique_ptr<AVDictionary *, void (*)(AVDictionary **)> optsGuard(&opts, av_dict_free);
+    if (f.ClosedGop) {
+        c->flags |= AV_CODEC_FLAG_CLOSED_GOP;
+        av_dict_set(&opts, "sc_threshold", "1000000000", 0); // closed GOPs need a fixed GOP pattern
+    }
+    if (f.VideoEncoder == "libx264") {
+        av_dict_set(&opts, "preset", f.HighQuality ? "medium" : "veryfast", 0);
+        av_dict_set(&opts, "crf", f.HighQuality ? "19" : "21", 0);
+    } else if (f.HighQuality && (f.VideoEncoder.startsWith("mpeg") || f.VideoEncoder == "wmv2")) {
+        c->mb_decision = FF_MB_DECISION_RD;
+        av_dict_set(&opts, "trellis", "1", 0);
+    }
+    if (FOutput->oformat->flags & AVFMT_GLOBALHEADER)
+        c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    const int err = avcodec_open2(c, codec, &opts);
+    if (err < 0)
+        throw TMclFailure{
+            MCL_ERR_ENCODE,
+            QString("The video encoder %1 refused the settings (%2x%3): %4")
+                .arg(f.VideoEncoder)
+                .arg(f.Width)
+                .arg(f.Height)
+                .arg(MclLastFFmpegMessage().isEmpty() ? AvErrorText(err) : MclLastFFmpegMessage())};
+    FVideoStream = avformat_new_stream(FOutput, nullptr);
+    if (!FVideoStream)
+        throw TMclFailure{MCL_ERR_ENCODE, "Cannot add the video stream"};
+    avcodec_parameters_from_context(FVideoStream->codecpar, c);
+    FVideoStream->time_base = c->time_base;
+    FVideoStream->avg_frame_rate = f.FrameRate;
+    FVideoStream->sample_aspect_ratio = f.SampleAspect;
+    if (f.VideoTag)
+        FVideoStream->codecpar->codec_tag = f.VideoTag;
+    // The CPB properties tell the program stream muxer the real VBV buffer size.
+    for (int k = 0; k < c->nb_coded_side_data; ++k) {
+        const AVPacketSideData &sd = c->coded_side_data[k];
+        uint8_t *dst = av_stream_new_side_data(FVideoStream, sd.type, sd.size);
+        if (dst)
+            memcpy(dst, sd.data, sd.size);
+    }
+    FVideoFrame = NewFrame();
+    FVideoFrame->format = c->pix_fmt;
+    FVideoFrame->width = c->width;
+    FVideoFrame->height = c->height;
+    if (av_frame_get_buffer(FVideoFrame.get(), 0) < 0)
+        throw TMclFailure{MCL_ERR_ENCODE, "Out of memory"};
+    FToEncoder.reset(sws_getContext(c->width, c->height, AV_PIX_FMT_BGR0, c->width, c->height, c->pix_fmt,
+                                    SWS_BICUBIC, nullptr, nullptr, nullptr));
+    if (!FToEncoder)
+        throw TMclFailure{MCL_ERR_ENCODE, "Cannot convert pictures for the video encoder"};
+}
+
+void TRun::AddAudioStream(const TMclOutputFormat &f)
+{
+    const AVCodec *codec = avcodec_find_encoder_by_name(f.AudioEncoder.toUtf8().constData());
+    if (!codec)
+        throw TMclFailure{
+            MCL_ERR_CODEC_NOT_AVAILABLE,
+            QString("The audio codec \"%1\" is not available: this system's FFmpeg has no encoder for it")
+                .arg(f.AudioCodecLabel)};
+    FAudioCtx.reset(avcodec_alloc_context3(codec));
+    AVCodecContext *c = FAudioCtx.get();
+    c->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
+    c->sample_rate = f.SampleRate;
+    if (codec->supported_samplerates) {
+        int best = codec->supported_samplerates[0];
+        for (const int *r = codec->supported_samplerates; *r; ++r)
+            if (std::abs(*r - f.SampleRate) < std::abs(best - f.SampleRate))
+                best = *r;
+        c->sample_rate = best;
+    }
+    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    av_channel_layout_copy(&c->ch_layout, &stereo);
+    c->bit_rate = f.AudioBitRate;
+    c->time_base = {1, c->sample_rate};
+    c->thread_count = 0;
+    if (FOutput->oformat->flags & AVFMT_GLOBALHEADER)
+        c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    const int err = avcodec_open2(c, codec, nullptr);
+    if (err < 0)
+        throw TMclFailure{
+            MCL_ERR_ENCODE,
+            QString("The audio encoder %1 refused the settings: %2").arg(f.AudioEncoder, AvErrorText(err))};
+    FAudioStream = avformat_new_stream(FOutput, nullptr);
+    if (!FAudioStream)
+        throw TMclFailure{MCL_ERR_ENCODE, "Cannot add the audio stream"};
+    avcodec_parameters_from_context(FAudioStream->codecpar, c);
+    FAudioStream->time_base = c->time_base;
+    FAudioFrame = NewFrame();
+}
+
+void TRun::OpenOutput()
+{
+    if (!MclResolveFormat(FOwner.Settings, FFormat))
+        throw TMclFailure{MCL_ERR_INVALID_ARGUMENT,
+                          QString("Unknown format preset %1").arg(FOwner.Settings.Preset)};
+    if (FOwner.VideoFileName.isEmpty())
+        throw TMclFailure{MCL_ERR_INVALID_ARGUMENT, "No output file name"};
+    const bool withAudio = !FOwner.AudioFileName.isEmpty();
+    if (withAudio && QFileInfo(FOwner.AudioFileName).absoluteFilePath() !=
+                         QFileInfo(FOwner.VideoFileName).absoluteFilePath())
+        throw TMclFailure{MCL_ERR_INVALID_ARGUMENT, "Audio can only be written into the video file"};
+
+    const QByteArray url = MclLocalFileUrl(FOwner.VideoFileName);
+    avformat_alloc_output_context2(&FOutput, nullptr, FFormat.Muxer.toUtf8().constData(), url.constData());
+    if (!FOutput)
+        throw TMclFailure{
+            MCL_ERR_CODEC_NOT_AVAILABLE,
+            QString("The file format \"%1\" is not available in this system's FFmpeg").arg(FFormat.Muxer)};
+    AddVideoStream(FFormat);
+    if (withAudio)
+        AddAudioStream(FFormat);
+
+    AVDictionary *opts = nullptr;
+    std::unique_ptr<AVDictionary *, void (*)(AVDictionary **)> optsGuard(&opts, av_dict_free);
+    if (FFormat.PacketSize > 0)
+        av_dict_set_int(&opts, "packetsize", FFormat.PacketSize, 0);
+    if (FFormat.MuxRate > 0)
+        av_dict_set_int(&opts, "muxrate", FFormat.MuxRate, 0);
+    if (FFormat.Muxer == "mp4")
+        av_dict_set(&opts, "movflags", "+faststart", 0);
+    FOutput->max_delay = int(0.7 * AV_TIME_BASE);
+
+    if (!(FOutput->oformat->flags & AVFMT_NOFILE)) {
+        const int err = avio_open(&FOutput->pb, url.constData(), AVIO_FLAG_WRITE);
+        if (err < 0)
+            throw TMclFailure{
+                MCL_ERR_OPEN_OUTPUT,
+                QString("Cannot create the file \"%1\": %2").arg(FOwner.VideoFileName, AvErrorText(err))};
+        FFileOpen = true;
+    }
+    const int err = avformat_write_header(FOutput, &opts);
+    if (err < 0)
+        throw TMclFailure{
+            MCL_ERR_WRITE,
+            QString("Cannot write to movie file \"%1\": %2").arg(FOwner.VideoFileName, AvErrorText(err))};
+    FHeaderWritten = true;
+    FPacket = NewPacket();
+}
+
+void TRun::WritePacket(AVCodecContext *ctx, AVStream *stream)
+{
+    if (FPacket->duration <= 0 && ctx == FVideoCtx.get())
+        FPacket->duration = 1;
+    // Encoders with a start-up delay (MP3, AC-3) give the first packets negative times; containers
+    // without edit lists would shift every stream for them, so the audio starts at 0 instead.
+    if (ctx == FAudioCtx.get() && FFormat.Muxer != "mp4") {
+        if (FAudioShift == AV_NOPTS_VALUE)
+            FAudioShift = FPacket->pts != AV_NOPTS_VALUE && FPacket->pts < 0 ? -FPacket->pts : 0;
+        if (FPacket->pts != AV_NOPTS_VALUE)
+            FPacket->pts += FAudioShift;
+        if (FPacket->dts != AV_NOPTS_VALUE)
+            FPacket->dts += FAudioShift;
+    }
+    av_packet_rescale_ts(FPacket.get(), ctx->time_base, stream->time_base);
+    FPacket->stream_index = stream->index;
+    const int err = av_interleaved_write_frame(FOutput, FPacket.get());
+    if (err < 0 && !AskContinue(MCL_ERR_WRITE, QString("Cannot write to movie file \"%1\": %2")
+                                                   .arg(FOwner.VideoFileName, AvErrorText(err))))
+        throw TMclFailure{MCL_ERR_WRITE, MclGetErrorStr()};
+}
+
+void TRun::Encode(AVCodecContext *ctx, AVStream *stream, const AVFrame *frame)
+{
+    int err = avcodec_send_frame(ctx, frame);
+    if (err < 0 && err != AVERROR_EOF)
+        throw TMclFailure{MCL_ERR_ENCODE, QString("The encoder failed: %1").arg(AvErrorText(err))};
+    for (;;) {
+        err = avcodec_receive_packet(ctx, FPacket.get());
+        if (err == AVERROR(EAGAIN) || err == AVERROR_EOF)
+            return;
+        if (err < 0)
+            throw TMclFailure{MCL_ERR_ENCODE, QString("The encoder failed: %1").arg(AvErrorText(err))};
+        WritePacket(ctx, stream);
+    }
+}
+
+void TRun::EmitFrame(const QImage &picture)
+{
+    CheckAbort();
+    const int frameNumber = int(FVideoFrames + 1);
+    QImage frame = picture;
+    const bool drawn = bool(FOwner.VideoFunc);
+    if (drawn)
+        FOwner.VideoFunc(frame, frameNumber);
+    if (frame.size() != QSize(FVideoCtx->width, FVideoCtx->height) || frame.format() != QImage::Format_RGB32)
+        frame =
+            frame.convertToFormat(QImage::Format_RGB32)
+                .scaled(FVideoCtx->width, FVideoCtx->height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // A still without drawing converts once and is encoded again for every frame it lasts.
+    if (drawn || frame.cacheKey() != FLastConvertedKey) {
+        if (av_frame_make_writable(FVideoFrame.get()) < 0)
+            throw TMclFailure{MCL_ERR_ENCODE, "Out of memory"};
+        const uint8_t *src[1] = {frame.constBits()};
+        const int srcStride[1] = {int(frame.bytesPerLine())};
+        sws_scale(FToEncoder.get(), src, srcStride, 0, frame.height(), FVideoFrame->data,
+                  FVideoFrame->linesize);
+        FLastConvertedKey = drawn ? 0 : frame.cacheKey();
+    }
+    FVideoFrame->pts = FVideoFrames;
+    FVideoFrame->pict_type = AV_PICTURE_TYPE_NONE;
+    Encode(FVideoCtx.get(), FVideoStream, FVideoFrame.get());
+    ++FVideoFrames;
+    if (FAudioCtx)
+        PumpAudio(av_rescale_q(FVideoFrames, FVideoCtx->time_base, AVRational{1, FAudioCtx->sample_rate}));
+    CallProgress(MCL_STATUS_FRAME, int(FVideoFrames), 0.0f);
+}
+
+void TRun::EmitUntil(const QImage &picture, int64_t target)
+{
+    while (FVideoFrames < target)
+        EmitFrame(picture);
+}
+
+void TRun::HandlePicture(const TMclSource &source)
+{
+    QImage picture = source.Picture;
+    if (picture.isNull())
+        return;
+    const QSize size(FVideoCtx->width, FVideoCtx->height);
+    if (picture.format() != QImage::Format_RGB32)
+        picture = picture.convertToFormat(QImage::Format_RGB32);
+    if (picture.size() != size)
+        picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const double fps = av_q2d(FVideoCtx->framerate);
+    FSourcePosition += source.Rate > 0 ? fps / source.Rate : 1.0;
+    FLastPicture = picture;
+    EmitUntil(picture, std::llround(FSourcePosition));
+}
+
+// Scales a decoded frame into Target (the output size, black bars), keeping its display shape.
+void TRun::FitFrame(const AVFrame *frame, SwsPtr &sws, QImage &target)
+{
+    const int w = FVideoCtx->width;
+    const int h = FVideoCtx->height;
+    const double srcSar = frame->sample_aspect_ratio.num > 0 ? av_q2d(frame->sample_aspect_ratio) : 1.0;
+    const double srcAspect = double(frame->width) * srcSar / frame->height;
+    const double outSar =
+        FVideoCtx->sample_aspect_ratio.num > 0 ? av_q2d(FVideoCtx->sample_aspect_ratio) : 1.0;
+    const double outAspect = double(w) * outSar / h;
+    int rw = w;
+    int rh = h;
+    if (srcAspect > outAspect * 1.01)
+        rh = std::clamp(int(std::lround(h * outAspect / srcAspect)) & ~1, 2, h);
+    else if (srcAspect < outAspect * 0.99)
+        rw = std::clamp(int(std::lround(w * srcAspect / outAspect)) & ~1, 2, w);
+    const int x = (w - rw) / 2;
+    const int y = (h - rh) / 2;
+    sws.reset(sws_getCachedContext(sws.release(), frame->width, frame->height, AVPixelFormat(frame->format),
+                                   rw, rh, AV_PIX_FMT_BGR0, SWS_BICUBIC, nullptr, nullptr, nullptr));
+    if (!sws)
+        throw TMclFailure{MCL_ERR_READ_SOURCE, "Cannot scale the video"};
+    target = QImage(w, h, QImage::Format_RGB32);
+    target.fill(Qt::black);
+    uint8_t *dst[1] = {target.bits() + y * target.bytesPerLine() + x * 4};
+    const int dstStride[1] = {int(target.bytesPerLine())};
+    sws_scale(sws.get(), frame->data, frame->linesize, 0, frame->height, dst, dstStride);
+}
+
+void TRun::HandleVideoFile(const QString &fileName)
+{
+    const auto fail = [&](const QString &why) {
+        if (!AskContinue(MCL_ERR_READ_SOURCE,
+                         QString("Cannot read from AVI file \"%1\": %2").arg(fileName, why)))
+            throw TMclFailure{MCL_ERR_READ_SOURCE, MclGetErrorStr()};
+    };
+    QString error;
+    InputPtr input = OpenInput(fileName, error);
+    if (!input)
+        return fail(error);
+    const int streamIndex = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (streamIndex < 0)
+        return fail("no video stream");
+    AVStream *stream = input->streams[streamIndex];
+    CodecPtr decoder = OpenDecoder(stream, error);
+    if (!decoder)
+        return fail(error);
+    MclLog("Video source: " + fileName);
+
+    const double fps = av_q2d(FVideoCtx->framerate);
+    const double tb = av_q2d(stream->time_base);
+    AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+    const double frameSeconds = rate.num > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / fps;
+    const double base = FSourcePosition; // output position where the file starts
+    int64_t firstPts = AV_NOPTS_VALUE;
+    double lastTime = -1;
+    double lastSeconds = frameSeconds;
+    bool havePicture = false;
+    QImage picture;
+    SwsPtr sws;
+    PacketPtr packet = NewPacket();
+    FramePtr frame = NewFrame();
+
+    // Each decoded frame shows until the next one starts: earlier pictures fill the output frames
+    // up to the new frame's start.
+    const auto take = [&](AVFrame *f) {
+        int64_t pts = f->best_effort_timestamp;
+        if (pts == AV_NOPTS_VALUE)
+            pts = lastTime < 0 ? 0 : int64_t((lastTime + lastSeconds) / tb);
+        if (firstPts == AV_NOPTS_VALUE)
+            firstPts = pts;
+        const double t = double(pts - firstPts) * tb;
+        if (havePicture && t > lastTime)
+            EmitUntil(picture, std::llround(base + t * fps));
+        if (havePicture && t <= lastTime)
+            return; // a repeated or out-of-order time: keep the first picture
+        FitFrame(f, sws, picture);
+        if (f->pkt_duration > 0)
+            lastSeconds = double(f->pkt_duration) * tb;
+        lastTime = t;
+        havePicture = true;
+    };
+
+    bool flushing = false;
+    for (;;) {
+        CheckAbort();
+        const int got = avcodec_receive_frame(decoder.get(), frame.get());
+        if (got == 0) {
+            take(frame.get());
+            av_frame_unref(frame.get());
+            continue;
+        }
+        if (got == AVERROR_EOF)
+            break;
+        if (got != AVERROR(EAGAIN))
+            break; // a damaged tail: keep what was decoded
+        if (flushing)
+            break;
+        const int err = av_read_frame(input.get(), packet.get());
+        if (err < 0) {
+            flushing = true;
+            avcodec_send_packet(decoder.get(), nullptr);
+            continue;
+        }
+        if (packet->stream_index == streamIndex)
+            avcodec_send_packet(decoder.get(), packet.get());
+        av_packet_unref(packet.get());
+    }
+    if (!havePicture)
+        return fail("no picture could be decoded");
+    FSourcePosition = base + (lastTime + lastSeconds) * fps;
+    FLastPicture = picture;
+    EmitUntil(picture, std::llround(FSourcePosition));
+}
+
+// Reads audio sources until the fifo holds Wanted sample frames or the sources end.
+bool TRun::FillAudio(int64_t wanted)
+{
+    const int rate = FAudioCtx->sample_rate;
+    while (PendingAudio() < wanted && !FAudioSourcesDone) {
+        if (!FAudioReader) {
+            if (!FOwner.AudioSource) {
+                FAudioSourcesDone = true;
+                break;
+            }
+            TMclSource source;
+            FOwner.AudioSource(&source, FAudioIndex++);
+            CheckAbort();
+            if (source.Kind != TMclSource::TKind::File) {
+                FAudioSourcesDone = true;
+                break;
+            }
+            MclLog("Audio source: " + source.FileName);
+            if (const int seconds = MclSilenceSeconds(source.FileName); seconds > 0) {
+                FAudioReader = std::make_unique<TSilenceReader>(int64_t(seconds) * rate);
+            } else {
+                try {
+                    FAudioReader = std::make_unique<TFileAudioReader>(source.FileName, rate);
+                } catch (const TMclFailure &failure) {
+                    if (!AskContinue(failure.Code, failure.Text))
+                        throw;
+                    continue;
+                }
+            }
+        }
+        // Keep the fifo small: drop what was encoded before adding more.
+        if (FAudioFifoRead > 0 && FAudioFifoRead * Channels * 2 > int64_t(FAudioFifo.size())) {
+            FAudioFifo.erase(FAudioFifo.begin(), FAudioFifo.begin() + FAudioFifoRead * Channels);
+            FAudioFifoRead = 0;
+        }
+        const size_t before = FAudioFifo.size();
+        if (!FAudioReader->Read(FAudioFifo)) {
+            FAudioReader.reset();
+            continue;
+        }
+        if (FOwner.AudioFunc && FAudioFifo.size() > before)
+            FOwner.AudioFunc(FAudioFifo.data() + before, int((FAudioFifo.size() - before) / Channels),
+                             Channels);
+    }
+    return PendingAudio() >= wanted;
+}
+
+void TRun::EncodeAudioFrame(int frames)
+{
+    AVCodecContext *c = FAudioCtx.get();
+    const int size = c->frame_size > 0 ? c->frame_size : frames;
+    AVFrame *f = FAudioFrame.get();
+    av_frame_unref(f);
+    f->format = c->sample_fmt;
+    f->sample_rate = c->sample_rate;
+    av_channel_layout_copy(&f->ch_layout, &c->ch_layout);
+    f->nb_samples = size;
+    if (av_frame_get_buffer(f, 0) < 0)
+        throw TMclFailure{MCL_ERR_ENCODE, "Out of memory"};
+    av_samples_set_silence(f->extended_data, 0, size, Channels, c->sample_fmt);
+    const float *src = FAudioFifo.data() + FAudioFifoRead * Channels;
+    const auto fmt = AVSampleFormat(c->sample_fmt);
+    const bool planar = av_sample_fmt_is_planar(fmt);
+    const AVSampleFormat packed = av_get_packed_sample_fmt(fmt);
+    for (int i = 0; i < frames; ++i) {
+        for (int ch = 0; ch < Channels; ++ch) {
+            const float v = std::clamp(src[i * Channels + ch], -1.0f, 1.0f);
+            const int plane = planar ? ch : 0;
+            const int index = planar ? i : i * Channels + ch;
+            switch (packed) {
+            case AV_SAMPLE_FMT_S16:
+                reinterpret_cast<int16_t *>(f->extended_data[plane])[index] =
+                    int16_t(std::lrint(v * 32767.0f));
+                break;
+            case AV_SAMPLE_FMT_S32:
+                reinterpret_cast<int32_t *>(f->extended_data[plane])[index] =
+                    int32_t(std::lrint(double(v) * 2147483647.0));
+                break;
+            case AV_SAMPLE_FMT_FLT:
+                reinterpret_cast<float *>(f->extended_data[plane])[index] = v;
+                break;
+            case AV_SAMPLE_FMT_DBL:
+                reinterpret_cast<double *>(f->extended_data[plane])[index] = v;
+                break;
+            default:
+                throw TMclFailure{MCL_ERR_ENCODE, "Unsupported audio sample format"};
+            }
+        }
+    }
+    FAudioFifoRead += frames;
+    f->pts = FAudioSamples;
+    FAudioSamples += size;
+    Encode(c, FAudioStream, f);
+}
+
+// Encodes audio up to TargetSamples (sample frames from the start); a last short piece once the
+// sources have ended.
+void TRun::PumpAudio(int64_t targetSamples)
+{
+    AVCodecContext *c = FAudioCtx.get();
+    const int size = c->frame_size > 0 ? c->frame_size : 1024;
+    while (FAudioSamples + size <= targetSamples) {
+        if (!FillAudio(size))
+            break;
+        EncodeAudioFrame(size);
+    }
+    if (FAudioSourcesDone && PendingAudio() > 0 && PendingAudio() < size &&
+        FAudioSamples + PendingAudio() <= targetSamples)
+        EncodeAudioFrame(int(PendingAudio()));
+}
+
+void TRun::Execute()
+{
+    OpenOutput();
+    CallProgress(MCL_STATUS_READY, 0, 0.0f);
+    CallProgress(MCL_STATUS_STARTING, 0, 0.0f);
+    if (!FOwner.VideoSource)
+        throw TMclFailure{MCL_ERR_NO_SOURCE, "No video source was assigned"};
+
+    int idleCalls = 0;
+    for (;;) {
+        CheckAbort();
+        TMclSource source;
+        FOwner.VideoSource(&source);
+        CheckAbort();
+        if (source.Kind == TMclSource::TKind::Finished)
+            break;
+        if (source.Kind == TMclSource::TKind::None) {
+            // The source skipped a step (an answered error); it must move on some time.
+            if (++idleCalls > 100000)
+                throw TMclFailure{MCL_ERR_NO_SOURCE, "The video source hands over nothing"};
+            continue;
+        }
+        idleCalls = 0;
+        if (source.Kind == TMclSource::TKind::Picture)
+            HandlePicture(source);
+        else
+            HandleVideoFile(source.FileName);
+    }
+    if (FVideoFrames == 0)
+        throw TMclFailure{MCL_ERR_NO_SOURCE, "No source was found: the video source gave no pictures"};
+
+    if (FAudioCtx) {
+        const int64_t videoEnd =
+            av_rescale_q(FVideoFrames, FVideoCtx->time_base, AVRational{1, FAudioCtx->sample_rate});
+        if (FOwner.TruncateAudio) {
+            PumpAudio(videoEnd);
+            // The audio is cut at the video's end: one last (padded) frame, the rest dropped.
+            const int64_t rest = videoEnd - FAudioSamples;
+            if (rest > 0) {
+                FillAudio(rest);
+                const int64_t n = std::min(rest, PendingAudio());
+                if (n > 0)
+                    EncodeAudioFrame(int(n));
+            }
+            FAudioSourcesDone = true;
+            FAudioReader.reset();
+        } else {
+            // The video holds its last picture until the audio ends.
+            for (;;) {
+                FillAudio(FAudioCtx->frame_size > 0 ? FAudioCtx->frame_size : 1024);
+                if (FAudioSourcesDone && PendingAudio() == 0)
+                    break;
+                EmitFrame(FLastPicture);
+            }
+        }
+    }
+
+    CallProgress(MCL_STATUS_MULTIPLEXING, int(FVideoFrames), 0.0f);
+    Encode(FVideoCtx.get(), FVideoStream, nullptr);
+    if (FAudioCtx)
+        Encode(FAudioCtx.get(), FAudioStream, nullptr);
+    const int err = av_write_trailer(FOutput);
+    if (err < 0)
+        throw TMclFailure{
+            MCL_ERR_WRITE,
+            QString("Cannot write to movie file \"%1\": %2").arg(FOwner.VideoFileName, AvErrorText(err))};
+    if (FFileOpen) {
+        const int closeErr = avio_closep(&FOutput->pb);
+        FFileOpen = false;
+        if (closeErr < 0) {
+            QFile::remove(FOwner.VideoFileName);
+            throw TMclFailure{MCL_ERR_WRITE, QString("Cannot write to movie file \"%1\": %2")
+                                                 .arg(FOwner.VideoFileName, AvErrorText(closeErr))};
+        }
+    }
+    FFinished = true;
+    MclLog(QString("Converted %1 frames, %2 audio samples").arg(FVideoFrames).arg(FAudioSamples));
+    CallProgress(MCL_STATUS_MULTIPLEXING, int(FVideoFrames), 100.0f);
+}
+
+} // namespace
+
+double TMclConversion::ElapsedSeconds() const
+{
+    if (Running.load() && FTimer.isValid())
+        return double(FTimer.elapsed()) / 1000.0;
+    return double(FLastElapsedMs) / 1000.0;
+}
+
+int TMclConversion::Convert()
+{
+    MclInstallFFmpegLog();
+    MclLogResetBudget();
+    AbortRequested = false;
+    FTimer.start();
+    Running = true;
+    MclSetLastError(MCL_OK, QString());
+    MclLog(QString("Convert: preset %1, %2, to %3")
+               .arg(Settings.Preset)
+               .arg(Settings.Ntsc ? "NTSC" : "PAL", VideoFileName));
+    int code = MCL_OK;
+    {
+        TRun run(*this);
+        try {
+            run.Execute();
+        } catch (const TMclFailure &failure) {
+            code = failure.Code;
+            MclSetLastError(failure.Code, failure.Text);
+            MclLog("Failed: " + failure.Text);
+        } catch (const std::exception &e) {
+            code = MCL_ERR_CALLBACK;
+            MclSetLastError(code, QString("Exception in a callback: %1").arg(QString::fromUtf8(e.what())));
+            MclLog(MclGetErrorStr());
+        }
+        run.Close();
+    }
+    FLastElapsedMs = FTimer.elapsed();
+    Running = false;
+    return code;
+}
+
+} // namespace vtl

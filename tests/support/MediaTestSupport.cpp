@@ -1,0 +1,137 @@
+#include "MediaTestSupport.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPainter>
+#include <QProcess>
+#include <QtEndian>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace vtl::test {
+
+QImage makeTestPicture(int index, int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv((index * 47) % 360, 200, 220));
+    QPainter p(&image);
+    p.setPen(Qt::black);
+    QFont font;
+    font.setPixelSize(height / 3);
+    p.setFont(font);
+    p.drawText(image.rect(), Qt::AlignCenter, QString::number(index));
+    return image;
+}
+
+void writeToneWav(const QString &path, double seconds, int sampleRate, double frequency)
+{
+    const int frames = int(seconds * sampleRate);
+    QByteArray data;
+    data.resize(frames * 4);
+    auto *samples = reinterpret_cast<uchar *>(data.data());
+    for (int i = 0; i < frames; ++i) {
+        const auto v = qint16(std::lround(12000.0 * std::sin(2 * M_PI * frequency * i / sampleRate)));
+        qToLittleEndian<qint16>(v, samples + i * 4);
+        qToLittleEndian<qint16>(v, samples + i * 4 + 2);
+    }
+    QByteArray header;
+    const auto u32 = [&](quint32 v) {
+        uchar b[4];
+        qToLittleEndian(v, b);
+        header.append(reinterpret_cast<char *>(b), 4);
+    };
+    const auto u16 = [&](quint16 v) {
+        uchar b[2];
+        qToLittleEndian(v, b);
+        header.append(reinterpret_cast<char *>(b), 2);
+    };
+    header.append("RIFF");
+    u32(quint32(36 + data.size()));
+    header.append("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(quint32(sampleRate));
+    u32(quint32(sampleRate * 4));
+    u16(4);
+    u16(16);
+    header.append("data");
+    u32(quint32(data.size()));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(header + data);
+}
+
+int runTool(const QString &program, const QStringList &arguments, QString &output, int timeoutMs)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted(10000))
+        return -1;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    output = QString::fromUtf8(process.readAll());
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+TProbe probeMedia(const QString &path)
+{
+    TProbe probe;
+    QProcess process;
+    process.start("ffprobe",
+                  {"-v", "error", "-count_frames", "-show_format", "-show_streams", "-of", "json", path});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return probe;
+    const QJsonObject root = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    probe.Json = root;
+    probe.FormatName = root["format"].toObject()["format_name"].toString();
+    probe.FormatSeconds = root["format"].toObject()["duration"].toString().toDouble();
+    for (const QJsonValue &v : root["streams"].toArray()) {
+        const QJsonObject s = v.toObject();
+        const QString type = s["codec_type"].toString();
+        if (type == "video" && probe.VideoCodec.isEmpty()) {
+            probe.VideoCodec = s["codec_name"].toString();
+            probe.Width = s["width"].toInt();
+            probe.Height = s["height"].toInt();
+            probe.FrameRate = s["r_frame_rate"].toString();
+            probe.SampleAspect = s["sample_aspect_ratio"].toString();
+            probe.DisplayAspect = s["display_aspect_ratio"].toString();
+            probe.FrameCount = s["nb_read_frames"].toString().toInt();
+        } else if (type == "audio" && !probe.HasAudio) {
+            probe.HasAudio = true;
+            probe.AudioCodec = s["codec_name"].toString();
+            probe.SampleRate = s["sample_rate"].toString().toInt();
+            probe.AudioSeconds = s["duration"].toString().toDouble();
+        }
+    }
+    // Program streams carry no stream durations: take the end of the last audio packet.
+    if (probe.HasAudio && probe.AudioSeconds <= 0) {
+        QProcess packets;
+        packets.start("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",
+                                  "packet=pts_time,duration_time", "-of", "csv=p=0", path});
+        if (packets.waitForFinished(60000)) {
+            double first = -1;
+            double end = 0;
+            for (const QString &line :
+                 QString::fromUtf8(packets.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+                const QStringList parts = line.split(',');
+                if (parts.size() < 2)
+                    continue;
+                const double pts = parts[0].toDouble();
+                if (first < 0)
+                    first = pts;
+                end = std::max(end, pts + parts[1].toDouble());
+            }
+            probe.AudioSeconds = first < 0 ? 0 : end - first;
+        }
+    }
+    probe.Ok = true;
+    return probe;
+}
+
+} // namespace vtl::test

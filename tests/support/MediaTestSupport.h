@@ -1,0 +1,41 @@
+// Media fixtures for the tests: generated pictures and tones, and the facts ffprobe reads from a file.
+#pragma once
+
+#include <QImage>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+namespace vtl::test {
+
+// A picture of the size with a colour and a large number drawn on it (each index looks different).
+QImage makeTestPicture(int index, int width = 720, int height = 576);
+// Writes a 16-bit stereo WAV file with a sine tone.
+void writeToneWav(const QString &path, double seconds, int sampleRate = 44100, double frequency = 440.0);
+
+// What ffprobe says of a media file.
+struct TProbe
+{
+    bool Ok = false;
+    QString FormatName;
+    QString VideoCodec;
+    int Width = 0;
+    int Height = 0;
+    QString FrameRate; // "25/1", "30000/1001"
+    QString SampleAspect;
+    QString DisplayAspect;
+    int FrameCount = -1; // counted frames
+    QString AudioCodec;
+    int SampleRate = 0;
+    double AudioSeconds = -1;
+    double FormatSeconds = -1;
+    bool HasAudio = false;
+    QJsonObject Json;
+};
+
+// Runs ffprobe (counting frames and reading the audio packets' end).
+TProbe probeMedia(const QString &path);
+// Runs a program with arguments; its exit code (-1 when it did not run) and its merged output.
+int runTool(const QString &program, const QStringList &arguments, QString &output, int timeoutMs = 60000);
+
+} // namespace vtl::test
