@@ -1,0 +1,222 @@
+#include "QIniUtils.h"
+
+#include <memory>
+
+#include "IniFiles.h"
+#include "QRoutine.h"
+
+namespace vtl {
+
+namespace {
+
+const QString QuoteCode = QStringLiteral("&quot");
+const QString Tilde = QStringLiteral("~");
+
+// The escapes of the codec: line breaks, the "&" that begins "&#", and the characters a caller may
+// ask for ("=" in keys, "|" in frame file names).
+struct TEscape
+{
+    QChar Char;
+    QLatin1StringView Code;
+};
+constexpr TEscape Escapes[] = {{QChar(u'\r'), QLatin1StringView("&#13;")},
+                               {QChar(u'\n'), QLatin1StringView("&#10;")},
+                               {QChar(u'&'), QLatin1StringView("&#38;")},
+                               {QChar(u'='), QLatin1StringView("&#61;")},
+                               {QChar(u'|'), QLatin1StringView("&#124;")}};
+
+QLatin1StringView CodeOf(QChar c)
+{
+    for (const TEscape &e : Escapes) {
+        if (e.Char == c)
+            return e.Code;
+    }
+    return {};
+}
+
+bool NeedsEscape(const QString &text, qsizetype i, const QString &alsoEscape)
+{
+    const QChar c = text.at(i);
+    if (c == u'\r' || c == u'\n')
+        return true;
+    if (c == u'&')
+        return i + 1 < text.size() && text.at(i + 1) == u'#';
+    return alsoEscape.contains(c) && !CodeOf(c).isEmpty();
+}
+
+} // namespace
+
+QString EncodeIniText(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    QString result = text;
+    result.replace(u'"', QuoteCode);
+    return Tilde + result + Tilde;
+}
+
+QString DecodeIniText(const QString &text)
+{
+    QString result = text;
+    result.replace(QuoteCode, QStringLiteral("\""), Qt::CaseInsensitive);
+    if (result.size() >= 3 && result.startsWith(Tilde) && result.endsWith(Tilde))
+        result = result.mid(1, result.size() - 2);
+    return result;
+}
+
+QString EncodeIniLineBreaks(const QString &text, const QString &alsoEscape)
+{
+    qsizetype first = 0;
+    while (first < text.size() && !NeedsEscape(text, first, alsoEscape))
+        ++first;
+    if (first == text.size())
+        return text;
+    QString result = text.left(first);
+    result.reserve(text.size() + 16);
+    for (qsizetype i = first; i < text.size(); ++i) {
+        if (NeedsEscape(text, i, alsoEscape))
+            result += CodeOf(text.at(i));
+        else
+            result += text.at(i);
+    }
+    return result;
+}
+
+QString EncodeIniKey(const QString &text)
+{
+    return EncodeIniLineBreaks(text, QStringLiteral("="));
+}
+
+QString DecodeIniLineBreaks(const QString &text)
+{
+    if (!text.contains(QLatin1StringView("&#")))
+        return text;
+    QString result;
+    result.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        bool decoded = false;
+        if (text.at(i) == u'&') {
+            for (const TEscape &e : Escapes) {
+                if (QStringView(text).sliced(i).startsWith(e.Code)) {
+                    result += e.Char;
+                    i += e.Code.size();
+                    decoded = true;
+                    break;
+                }
+            }
+        }
+        if (!decoded)
+            result += text.at(i++);
+    }
+    return result;
+}
+
+bool ReadIniSectionKeys(QStringList &list, const QString &fileName, const QString &section)
+{
+    try {
+        TIniFile ini(fileName);
+        ini.ReadSection(section, list);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ReadIniSectionNames(QStringList &list, const QString &fileName)
+{
+    try {
+        TMemIniFile ini(fileName);
+        ini.ReadSections(list);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+QString ReadIniFileString(const QString &fileName, const QString &section, const QString &key,
+                          const QString &defaultValue)
+{
+    try {
+        TIniFile ini(fileName);
+        return ini.ReadString(section, key, defaultValue);
+    } catch (...) {
+        return defaultValue;
+    }
+}
+
+int ReadIniFileInteger(const QString &fileName, const QString &section, const QString &key, int defaultValue)
+{
+    return StrToIntDef(ReadIniFileString(fileName, section, key, QString()), defaultValue);
+}
+
+void WriteIniFileString(const QString &fileName, const QString &section, const QString &key,
+                        const QString &value)
+{
+    try {
+        TIniFile ini(fileName);
+        ini.WriteString(section, key, value);
+    } catch (...) {
+    }
+}
+
+void WriteIniFileInteger(const QString &fileName, const QString &section, const QString &key, int value)
+{
+    WriteIniFileString(fileName, section, key, IntToStr(value));
+}
+
+bool ReadIniBool(TCustomIniFile &ini, const QString &section, const QString &key, bool defaultValue)
+{
+    return TextToBoolDef(ini.ReadString(section, key, QString()), defaultValue);
+}
+
+TDateTime ReadIniDateTime(TCustomIniFile &ini, const QString &section, const QString &key,
+                          TDateTime defaultValue)
+{
+    return StrToDateTimeDef(ini.ReadString(section, key, QString()), defaultValue);
+}
+
+int ReadIniInteger(TCustomIniFile &ini, const QString &section, const QString &key, int defaultValue)
+{
+    return StrToIntDef(ini.ReadString(section, key, QString()), defaultValue);
+}
+
+void WriteIniBool(TCustomIniFile &ini, const QString &section, const QString &key, bool value)
+{
+    ini.WriteString(section, key, BoolToTrueFalse(value));
+}
+
+void WriteIniDateTime(TCustomIniFile &ini, const QString &section, const QString &key, TDateTime value)
+{
+    ini.WriteString(section, key, DateTimeToStr(value));
+}
+
+void WriteIniInteger(TCustomIniFile &ini, const QString &section, const QString &key, int value)
+{
+    ini.WriteString(section, key, IntToStr(value));
+}
+
+QString FontStyleToText(TFontStyles style)
+{
+    QString result;
+    result += style.testFlag(fsBold) ? u'B' : u'-';
+    result += style.testFlag(fsItalic) ? u'I' : u'-';
+    result += style.testFlag(fsUnderline) ? u'U' : u'-';
+    return result;
+}
+
+TFontStyles TextToFontStyle(const QString &text, bool defaultBold)
+{
+    TFontStyles result;
+    if (text.size() != 3)
+        return defaultBold ? TFontStyles(fsBold) : result;
+    if (text.at(0).toUpper() == u'B')
+        result |= fsBold;
+    if (text.at(1).toUpper() == u'I')
+        result |= fsItalic;
+    if (text.at(2).toUpper() == u'U')
+        result |= fsUnderline;
+    return result;
+}
+
+} // namespace vtl
