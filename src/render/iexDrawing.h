@@ -1,0 +1,37 @@
+// Picture operations of the imaging platform that the transitions draw with: block copies, halftone
+// stretching, projective drawing and per-byte blends, on 32-bit frames (QImage::Format_RGB32). Every
+// operation clips to both pictures, so callers may pass rectangles that reach outside.
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <array>
+#include <cstdint>
+
+namespace vtl {
+
+// Copies srcRect of src to dst with its top-left corner at dstPos, pixel for pixel.
+void CopyRect(QImage &dst, const QPoint &dstPos, const QImage &src, const QRect &srcRect);
+// Copies the whole of src to dst at (0, 0) at src's own size.
+void CopyWhole(QImage &dst, const QImage &src);
+// Stretches srcRect of src into dstRect of dst with smooth (halftone) resampling; a rectangle of the
+// same size is copied exactly. Empty rectangles draw nothing.
+void StretchDraw(QImage &dst, const QRect &dstRect, const QImage &src, const QRect &srcRect);
+// Draws srcRect of src so that its top-left, top-right, bottom-right and bottom-left corners land on
+// the four points given, with smooth resampling. A degenerate quadrilateral draws nothing.
+void ProjectiveDraw(QImage &dst, const QImage &src, const QRect &srcRect,
+                    const std::array<QPoint, 4> &corners);
+// Fills rect of dst (clipped) with one colour.
+void FillRect(QImage &dst, const QRect &rect, QRgb colour);
+// Lays colour over rect of dst with constant opacity opacity / 255.
+void AlphaFillRect(QImage &dst, const QRect &rect, QRgb colour, int opacity);
+
+// Per byte: dst = (a x (1024 - weight) + b x weight) >> 10, weight 0..1024. dst may be a or b.
+void BlendBytes(uchar *dst, const uchar *a, const uchar *b, qsizetype count, int weight);
+
+// The picture as a Format_RGB32 frame of exactly width x height: converted when needed, placed at
+// (0, 0) over background when its size differs.
+QImage FramePicture(const QImage &picture, int width, int height, QRgb background);
+
+} // namespace vtl

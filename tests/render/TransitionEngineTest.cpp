@@ -1,0 +1,529 @@
+#include "IEException.h"
+#include "TransitionClock.h"
+#include "iexTransitions.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace vtl {
+namespace {
+
+// A picture whose every pixel differs from its neighbours and from the other seed's.
+QImage Picture(int w, int h, int seed)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y,
+                           qRgb((x * 7 + y * 3 + seed * 50) & 255, (x * 13 + seed * 90) & 255,
+                                (y * 11 + seed * 30 + 17) & 255));
+    return image;
+}
+
+QImage Solid(int w, int h, QRgb colour)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// An engine prepared for offline frames of type from one picture to the other.
+std::unique_ptr<TIETransitionEffects> Prepared(TIETransitionType type, const QImage &from, const QImage &to,
+                                               QRgb background = qRgb(0, 0, 0))
+{
+    auto engine = std::make_unique<TIETransitionEffects>();
+    engine->Transition = type;
+    engine->BackgroundColor = QColor(background);
+    engine->PrepareBitmaps(from, to);
+    return engine;
+}
+
+// The frame of type at step.
+QImage FrameAt(TIETransitionType type, const QImage &from, const QImage &to, int step)
+{
+    QImage frame;
+    Prepared(type, from, to)->CreateFrameAtStep(frame, step);
+    return frame;
+}
+
+// The types the engine draws itself.
+std::vector<TIETransitionType> EngineTypes()
+{
+    std::vector<TIETransitionType> types;
+    for (int t = 1; t < iettPanZoom; ++t)
+        if (IsEngineTransition(t))
+            types.push_back(TIETransitionType(t));
+    return types;
+}
+
+// Restores the program-wide look after a test that changes it.
+struct AlternativeLook
+{
+    explicit AlternativeLook(bool on) { AlternativeTransitions = on; }
+    ~AlternativeLook() { AlternativeTransitions = false; }
+};
+
+TEST(TransitionEngine, DrawsItsOwnTypes)
+{
+    const auto types = EngineTypes();
+    EXPECT_EQ(types.size(), 46u);
+}
+
+// Progress 0 shows the outgoing picture and the end the incoming one, on every frame size down to one
+// pixel, in both looks; every step between stays inside the frame (the sanitizers watch).
+TEST(TransitionEngine, EndsAreThePicturesOnEverySize)
+{
+    const QSize sizes[] = {{1, 1}, {1, 2}, {2, 1},  {3, 3},  {5, 2},
+                           {7, 5}, {8, 8}, {17, 9}, {3, 40}, {64, 48}};
+    const QRgb bg = qRgb(10, 200, 30);
+    for (bool alternative : {false, true}) {
+        AlternativeLook look(alternative);
+        for (const QSize &size : sizes) {
+            const QImage from = Picture(size.width(), size.height(), 1);
+            const QImage to = Picture(size.width(), size.height(), 2);
+            const QImage background = Solid(size.width(), size.height(), bg);
+            for (TIETransitionType type : EngineTypes()) {
+                SCOPED_TRACE(testing::Message() << "type " << type << " size " << size.width() << "x"
+                                                << size.height() << " alternative " << alternative);
+                auto prepared = Prepared(type, from, to, bg);
+                TIETransitionEffects &engine = *prepared;
+                QImage frame;
+                engine.CreateFrame(frame, 0);
+                EXPECT_EQ(frame, type == iettFadeIn ? background : from);
+                for (int step = 1; step < 1024; step += 37)
+                    engine.CreateFrameAtStep(frame, step);
+                engine.CreateFrameAtStep(frame, 1023);
+                engine.CreateFrame(frame, 100);
+                EXPECT_EQ(frame, type == iettFadeOut ? background : to);
+            }
+        }
+    }
+}
+
+TEST(TransitionEngine, EndsOnFullHdFrames)
+{
+    const QImage from = Picture(1920, 1080, 1);
+    const QImage to = Picture(1920, 1080, 2);
+    for (TIETransitionType type :
+         {iettCrossDissolve, iettRandomBoxes, iettPageFlip2, iettCubeRotateFromTop2, iettSoftWipeFromRight}) {
+        SCOPED_TRACE(type);
+        auto prepared = Prepared(type, from, to);
+        TIETransitionEffects &engine = *prepared;
+        QImage frame;
+        engine.CreateFrame(frame, 0);
+        EXPECT_EQ(frame, from);
+        engine.CreateFrame(frame, 50);
+        engine.CreateFrame(frame, 100);
+        EXPECT_EQ(frame, to);
+    }
+}
+
+TEST(TransitionEngine, CrossFadeAtHalfIsTheAverage)
+{
+    const QImage from = Picture(31, 17, 1);
+    const QImage to = Picture(31, 17, 2);
+    const QImage frame = FrameAt(iettCrossDissolve, from, to, 512);
+    for (int y = 0; y < 17; ++y)
+        for (int x = 0; x < 31; ++x) {
+            const QRgb f = from.pixel(x, y), t = to.pixel(x, y);
+            ASSERT_EQ(frame.pixel(x, y), qRgb((qRed(f) + qRed(t)) >> 1, (qGreen(f) + qGreen(t)) >> 1,
+                                              (qBlue(f) + qBlue(t)) >> 1))
+                << x << "," << y;
+        }
+}
+
+TEST(TransitionEngine, FadeOutThenInPassesTheBackground)
+{
+    const QRgb bg = qRgb(0, 0, 0);
+    auto prepared =
+        Prepared(iettFadeOutIn, Solid(4, 4, qRgb(200, 100, 40)), Solid(4, 4, qRgb(0, 255, 0)), bg);
+    TIETransitionEffects &engine = *prepared;
+    QImage frame;
+    engine.CreateFrameAtStep(frame, 511);
+    // (bg x 1022 + F x 2) >> 10
+    EXPECT_EQ(frame.pixel(2, 2), qRgb((200 * 2) >> 10, (100 * 2) >> 10, 0));
+    engine.CreateFrameAtStep(frame, 512);
+    EXPECT_EQ(frame, Solid(4, 4, bg));
+}
+
+TEST(TransitionEngine, PercentToStep)
+{
+    auto prepared = Prepared(iettCrossDissolve, Picture(4, 4, 1), Picture(4, 4, 2));
+    TIETransitionEffects &engine = *prepared;
+    QImage frame;
+    const struct
+    {
+        double percent;
+        int step;
+    } cases[] = {{50, 512}, {-5, 0}, {120, 1024}, {12.5, 128}, {0.05, 1}};
+    for (const auto &c : cases) {
+        engine.CreateFrame(frame, c.percent);
+        EXPECT_EQ(engine.Step(), c.step) << c.percent;
+    }
+    EXPECT_EQ(engine.FrameCount(), 5);
+}
+
+TEST(TransitionEngine, PageFlipAtHalfShowsNoTurningPage)
+{
+    const QImage from = Picture(20, 6, 1);
+    const QImage to = Picture(20, 6, 2);
+    const QImage frame = FrameAt(iettPageFlip, from, to, 512);
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 10; ++x)
+            EXPECT_EQ(frame.pixel(x, y), from.pixel(x, y)) << x;
+        EXPECT_EQ(frame.pixel(10, y), qRgb(0, 0, 0)); // the page edge
+        for (int x = 11; x < 20; ++x)
+            EXPECT_EQ(frame.pixel(x, y), to.pixel(x, y)) << x;
+    }
+}
+
+TEST(TransitionEngine, CubeRotationShadesTheIncomingFace)
+{
+    const QImage from = Solid(40, 10, qRgb(200, 200, 200));
+    const QImage to = Solid(40, 10, qRgb(100, 100, 100));
+    const QImage frame = FrameAt(iettCubeRotateFromLeft, from, to, 256);
+    // s = 10: the incoming face at k = round(512 + 2/3) = 513, the outgoing one unshaded.
+    EXPECT_EQ(qRed(frame.pixel(5, 5)), (100 * 513) >> 10);
+    EXPECT_EQ(qRed(frame.pixel(30, 5)), 200);
+}
+
+TEST(TransitionEngine, SoftWipeBlendsAcrossItsBand)
+{
+    const QImage from = Solid(64, 2, qRgb(0, 0, 0));
+    const QImage to = Solid(64, 2, qRgb(255, 255, 255));
+    const QImage frame = FrameAt(iettSoftWipeFromLeft, from, to, 512);
+    // b = 8, c = MulDiv(72, 512, 1024) = 36: full weight up to column 28, none after 36.
+    EXPECT_EQ(qRed(frame.pixel(20, 0)), 255);
+    EXPECT_EQ(qRed(frame.pixel(32, 0)), (255 * 512) >> 10);
+    EXPECT_EQ(qRed(frame.pixel(40, 0)), 0);
+}
+
+TEST(TransitionEngine, RandomTransitionsRenderTheSameFramesForTheSameSeed)
+{
+    for (TIETransitionType type : {iettRandomPoints, iettRandomBoxes}) {
+        auto render = [&](uint32_t seed) {
+            TIETransitionEffects engine;
+            engine.Transition = type;
+            engine.SetRandomSeed(seed);
+            engine.PrepareBitmaps(Picture(80, 60, 1), Picture(80, 60, 2));
+            std::vector<QImage> frames;
+            for (int percent : {10, 30, 60}) {
+                QImage frame;
+                engine.CreateFrame(frame, percent);
+                frames.push_back(frame);
+            }
+            return frames;
+        };
+        EXPECT_EQ(render(7), render(7)) << type;
+        EXPECT_NE(render(7), render(8)) << type;
+    }
+}
+
+TEST(TransitionEngine, NoneIsRefused)
+{
+    TIETransitionEffects engine;
+    int stops = 0;
+    engine.OnTransitionStop = [&] { ++stops; };
+    engine.PrepareBitmaps(Picture(4, 4, 1), Picture(4, 4, 2));
+    EXPECT_EQ(engine.Width(), 1);
+    EXPECT_EQ(stops, 0);
+    engine.SetSize(4, 4);
+    engine.Start(true);
+    EXPECT_FALSE(engine.Running());
+    engine.Stop();
+    EXPECT_EQ(stops, 0);
+    QImage canvas(4, 4, QImage::Format_RGB32);
+    try {
+        engine.DrawTransitionFrame(iettNone, canvas, canvas, 512, canvas.rect(), canvas);
+        FAIL() << "drew type 0";
+    } catch (const EIEException &e) {
+        EXPECT_EQ(e.Message(), "Unknown Transition!");
+    }
+}
+
+TEST(TransitionEngine, PrepareBitmapsStopsOnce)
+{
+    TIETransitionEffects engine;
+    int stops = 0;
+    engine.OnTransitionStop = [&] { ++stops; };
+    engine.Transition = iettCrossDissolve;
+    engine.PrepareBitmaps(Picture(6, 5, 1), Picture(6, 5, 2));
+    EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(engine.Running());
+    EXPECT_EQ(engine.Width(), 6);
+    EXPECT_EQ(engine.Height(), 5);
+}
+
+// A picture of another size than the frame never makes the engine read past its rows.
+TEST(TransitionEngine, IncomingPictureOfAnotherSizeIsPlacedOnTheFrame)
+{
+    auto prepared = Prepared(iettMoveLeftRight1, Picture(30, 20, 1), Picture(10, 5, 2), qRgb(1, 2, 3));
+    TIETransitionEffects &engine = *prepared;
+    QImage frame;
+    engine.CreateFrame(frame, 50);
+    engine.CreateFrame(frame, 100);
+    EXPECT_EQ(frame.size(), QSize(30, 20));
+    EXPECT_EQ(frame.pixel(3, 3), Picture(10, 5, 2).pixel(3, 3));
+    EXPECT_EQ(frame.pixel(20, 10), qRgb(1, 2, 3));
+}
+
+void RecordRoutine(const TIETransitionFrame &frame)
+{
+    frame.Canvas.setPixel(0, 0, qRgb(frame.Percent, frame.Clockwise ? 1 : 0, frame.Step & 255));
+}
+
+TEST(TransitionEngine, DispatchesRegisteredRoutinesWithTheirPercentage)
+{
+    RegisterTransitionRoutine(iettRotationalRectangle, RecordRoutine);
+    RegisterTransitionRoutine(iettRotationalRectangleCounterClockwise, RecordRoutine);
+    TIETransitionEffects engine;
+    QImage canvas(2, 2, QImage::Format_RGB32);
+    const struct
+    {
+        TIETransitionType type;
+        int step;
+        int percent;
+        bool clockwise;
+    } cases[] = {{iettRotationalRectangle, 128, 12, true},
+                 {iettRotationalRectangle, 640, 62, true},
+                 {iettRotationalRectangleCounterClockwise, 384, 38, false},
+                 {iettRotationalRectangleCounterClockwise, 896, 88, false}};
+    for (const auto &c : cases) {
+        engine.DrawTransitionFrame(c.type, canvas, canvas, c.step, canvas.rect(), canvas);
+        EXPECT_EQ(canvas.pixel(0, 0), qRgb(c.percent, c.clockwise ? 1 : 0, c.step & 255)) << c.step;
+    }
+    EXPECT_THROW(RegisterTransitionRoutine(iettCrossDissolve, RecordRoutine), EIEException);
+    EXPECT_THROW(RegisterTransitionRoutine(iettPanZoom, RecordRoutine), EIEException);
+    RegisterTransitionRoutine(iettRotationalRectangle, nullptr);
+    RegisterTransitionRoutine(iettRotationalRectangleCounterClockwise, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Timed runs
+
+class TimedRun : public ::testing::Test
+{
+protected:
+    struct Owner : TIETransitionOwner
+    {
+        void LockUpdate() override { ++locks; }
+        void UnlockUpdate(bool) override { --locks; }
+        void Update() override { ++updates; }
+        void PaintFrame(const QImage &frame) override { shown = frame; }
+        int locks = 0;
+        int updates = 0;
+        QImage shown;
+    };
+
+    void SetUp() override
+    {
+        auto manual = std::make_unique<TIEManualClock>();
+        clock = manual.get();
+        engine = std::make_unique<TIETransitionEffects>(&owner, std::move(manual));
+        engine->OnTransitionPaint = [this](const QImage &, int step) { steps.push_back(step); };
+        engine->OnTransitionStop = [this] { ++stops; };
+    }
+
+    void Run(TIETransitionType type, int duration, bool updateOnStop = true)
+    {
+        engine->Transition = type;
+        engine->Duration = duration;
+        engine->SetSize(32, 24);
+        engine->FromBitmap() = Picture(32, 24, 1);
+        engine->ToBitmap() = Picture(32, 24, 2);
+        engine->Start(updateOnStop);
+        ASSERT_TRUE(engine->Running());
+        EXPECT_EQ(owner.locks, 1);
+        for (int i = 0; i < 100000 && clock->Step(); ++i) {
+        }
+    }
+
+    Owner owner;
+    TIEManualClock *clock = nullptr;
+    std::unique_ptr<TIETransitionEffects> engine;
+    std::vector<int> steps;
+    int stops = 0;
+};
+
+TEST_F(TimedRun, FirstStepIsZeroAndTheLastTheEnd)
+{
+    const QImage to = Picture(32, 24, 2);
+    Run(iettCrossDissolve, 1000);
+    ASSERT_GE(steps.size(), 3u);
+    EXPECT_EQ(steps.front(), 0);
+    EXPECT_EQ(steps.back(), 1024);
+    // 50 ticks of 20 ms: 50 frames and then the incoming picture.
+    EXPECT_EQ(steps.size(), 51u);
+    EXPECT_EQ(steps[1], 20);
+    EXPECT_EQ(owner.shown, to);
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(owner.locks, 0);
+    EXPECT_EQ(owner.updates, 1);
+    EXPECT_FALSE(engine->Running());
+    EXPECT_FALSE(clock->Ticking());
+    EXPECT_EQ(engine->FrameCount(), 50);
+}
+
+void KeepCanvas(const TIETransitionFrame &) {}
+
+TEST_F(TimedRun, TransparentTypeDoesNotRepaintAtTheEnd)
+{
+    RegisterTransitionRoutine(iettSlideInFromLeft_Transparent, KeepCanvas);
+    Run(iettSlideInFromLeft_Transparent, 100);
+    RegisterTransitionRoutine(iettSlideInFromLeft_Transparent, nullptr);
+    EXPECT_EQ(steps.back(), 1024); // the incoming picture is still shown
+    EXPECT_EQ(owner.updates, 0);
+    EXPECT_EQ(stops, 1);
+}
+
+TEST_F(TimedRun, LogarithmicCurveStartsAtZeroOnLongRuns)
+{
+    engine->Timing = TIETransitionTiming::Logarithmic;
+    Run(iettCrossDissolve, 1000000);
+    EXPECT_EQ(steps.front(), 0);
+    EXPECT_EQ(steps[1], 0); // ln(10 x 20 / 1000000) lies far below the range
+    for (size_t i = 1; i < steps.size(); ++i)
+        ASSERT_GE(steps[i], steps[i - 1]);
+    EXPECT_EQ(steps.back(), 1024);
+}
+
+TEST_F(TimedRun, CurvesStayInRange)
+{
+    for (auto timing : {TIETransitionTiming::Exponential, TIETransitionTiming::Logarithmic}) {
+        steps.clear();
+        engine->Timing = timing;
+        Run(iettCrossDissolve, 1);
+        ASSERT_FALSE(steps.empty());
+        for (int step : steps) {
+            EXPECT_GE(step, 0);
+            EXPECT_LE(step, 1024);
+        }
+    }
+}
+
+TEST_F(TimedRun, PanZoomHoldsTheEndForTheStationaryShare)
+{
+    const QImage source = Picture(64, 48, 3);
+    engine->SetTargetBitmap(&source);
+    engine->StartRect = QRect(0, 0, 32, 24);
+    engine->EndRect = QRect(32, 24, 32, 24);
+    PanZoomStationaryFraction = 0.25f;
+    std::vector<int> computed;
+    engine->OnTransitionStep = [&](int step) { computed.push_back(step); };
+    Run(iettPanZoom, 1000);
+    PanZoomStationaryFraction = 0;
+    // The step drawn at tick n comes from the time of tick n - 1: 740 ms gives trunc(757 / 0.75),
+    // 760 ms 1024.
+    ASSERT_GE(computed.size(), 40u);
+    EXPECT_EQ(computed[37], 1009);
+    EXPECT_EQ(computed[38], 1024);
+    EXPECT_EQ(computed.back(), 1024);
+    // No incoming picture is painted at the end of a pan and zoom run.
+    EXPECT_EQ(steps.back(), 1024);
+    EXPECT_EQ(steps.size(), computed.size());
+}
+
+TEST_F(TimedRun, StopWhileIdleFiresNothing)
+{
+    engine->Stop();
+    EXPECT_EQ(stops, 0);
+    engine->Transition = iettCrossDissolve;
+    engine->SetSize(1, 1);
+    engine->Start(true);
+    EXPECT_FALSE(engine->Running()); // nothing runs on a frame of one pixel
+    EXPECT_EQ(stops, 0);
+    EXPECT_EQ(owner.locks, 0);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Pan and zoom frames
+
+class PanZoomFrames : public ::testing::Test
+{
+protected:
+    QImage Frame(const QRect &start, const QRect &end, double percent)
+    {
+        engine.StartRect = start;
+        engine.EndRect = end;
+        QImage frame;
+        engine.CreateFrame(frame, percent);
+        return frame;
+    }
+
+    QImage source = Picture(80, 60, 4);
+    TIETransitionEffects engine;
+};
+
+TEST_F(PanZoomFrames, WholePictureAtFrameSizeIsThePicture)
+{
+    engine.PreparePanZoom(source, 80, 60);
+    EXPECT_EQ(Frame(source.rect(), source.rect(), 0), source);
+    EXPECT_EQ(Frame(source.rect(), source.rect(), 50), source);
+}
+
+TEST_F(PanZoomFrames, EndsShowTheStartAndEndWindows)
+{
+    engine.PreparePanZoom(source, 40, 30);
+    const QRect start(0, 0, 40, 30), end(40, 30, 40, 30);
+    EXPECT_EQ(Frame(start, end, 0), source.copy(start));
+    EXPECT_EQ(Frame(start, end, 100), source.copy(end));
+}
+
+TEST_F(PanZoomFrames, DegenerateWindowShowsTheWholePicture)
+{
+    engine.BackgroundColor = QColor(qRgb(9, 9, 9));
+    engine.PreparePanZoom(source, 160, 60);
+    for (const QRect &bad : {QRect(10, 10, 0, 0), QRect(QPoint(50, 50), QPoint(10, 10))}) {
+        const QImage frame = Frame(bad, bad, 50);
+        // The whole 80 x 60 picture fitted into 160 x 60: unscaled, centred on the background.
+        EXPECT_EQ(frame.pixel(0, 30), qRgb(9, 9, 9));
+        EXPECT_EQ(frame.pixel(159, 30), qRgb(9, 9, 9));
+        EXPECT_EQ(frame.copy(40, 0, 80, 60), source);
+    }
+}
+
+TEST_F(PanZoomFrames, WindowLargerThanThePictureIsFittedOnTheBackground)
+{
+    engine.BackgroundColor = QColor(qRgb(0, 0, 255));
+    engine.PreparePanZoom(source, 80, 120);
+    const QImage frame = Frame(QRect(-50, -50, 500, 500), QRect(-50, -50, 500, 500), 20);
+    EXPECT_EQ(frame.pixel(40, 2), qRgb(0, 0, 255));
+    EXPECT_EQ(frame.copy(0, 30, 80, 60), source);
+}
+
+TEST_F(PanZoomFrames, SmoothingBlendsWithThePreviousFrame)
+{
+    const QImage black = Solid(40, 30, qRgb(0, 0, 0));
+    QImage split = Solid(80, 30, qRgb(0, 0, 0));
+    for (int y = 0; y < 30; ++y)
+        for (int x = 40; x < 80; ++x)
+            split.setPixel(x, y, qRgb(255, 255, 255));
+    engine.Smoothing = 128;
+    engine.PreparePanZoom(split, 40, 30);
+    const QRect start(0, 0, 40, 30), end(40, 0, 40, 30);
+    EXPECT_EQ(Frame(start, end, 0), black);
+    const QImage last = Frame(start, end, 100);
+    // The new frame is white and gets 128 / 255 of the weight: (0 x 514 + 255 x 510) >> 10.
+    EXPECT_EQ(qRed(last.pixel(5, 5)), (255 * 514) >> 10);
+}
+
+TEST_F(PanZoomFrames, WindowMovesOneWayAtFullSize)
+{
+    // A window of the frame's size is copied 1:1; its left edge, found by matching the frame's first
+    // column, only grows while the window moves right.
+    engine.PreparePanZoom(source, 30, 60);
+    int previous = -1;
+    for (int percent = 0; percent <= 100; percent += 3) {
+        const QImage frame = Frame(QRect(0, 0, 30, 60), QRect(50, 0, 30, 60), percent);
+        int left = -1;
+        for (int x = 0; x + 30 <= 80 && left < 0; ++x)
+            if (frame == source.copy(x, 0, 30, 60))
+                left = x;
+        ASSERT_GE(left, previous) << percent;
+        previous = left;
+    }
+    EXPECT_EQ(previous, 49); // 99 percent: step 1014, left trunc(49.5)
+}
+
+} // namespace
+} // namespace vtl
