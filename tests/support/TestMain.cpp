@@ -13,6 +13,15 @@ using TestApplication = QGuiApplication;
 
 int main(int argc, char **argv)
 {
+#ifdef VTL_TEST_HOME
+    // A private home for settings, logs, caches and the trash, also when the program runs outside CTest.
+    const QByteArray home = VTL_TEST_HOME;
+    qputenv("HOME", home);
+    qputenv("XDG_CONFIG_HOME", home + "/config");
+    qputenv("XDG_DATA_HOME", home + "/data");
+    qputenv("XDG_CACHE_HOME", home + "/cache");
+    qputenv("XDG_RUNTIME_DIR", home + "/runtime");
+#endif
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The private runtime folder that Qt expects: present and only ours.

@@ -1,0 +1,88 @@
+// Message boxes for code below the windows layer. Every message box of the programs goes through one
+// replaceable handler: the windows layer installs one that shows a real box, tests install scripted
+// answers. Without a handler the text goes to the log output and the box counts as not answered.
+#pragma once
+
+#include <QFlags>
+#include <QString>
+#include <functional>
+
+namespace vtl {
+
+enum class TMsgDlgType
+{
+    mtWarning,
+    mtError,
+    mtInformation,
+    mtConfirmation,
+    mtCustom
+};
+
+enum TMsgDlgBtn : unsigned
+{
+    mbYes = 0x1,
+    mbNo = 0x2,
+    mbOK = 0x4,
+    mbCancel = 0x8,
+    mbAbort = 0x10,
+    mbRetry = 0x20,
+    mbIgnore = 0x40,
+    mbAll = 0x80,
+    mbNoToAll = 0x100,
+    mbYesToAll = 0x200,
+    mbHelp = 0x400,
+    mbClose = 0x800,
+};
+Q_DECLARE_FLAGS(TMsgDlgButtons, TMsgDlgBtn)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TMsgDlgButtons)
+
+// Modal results.
+constexpr int mrNone = 0;
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
+constexpr int mrAbort = 3;
+constexpr int mrRetry = 4;
+constexpr int mrIgnore = 5;
+constexpr int mrYes = 6;
+constexpr int mrNo = 7;
+constexpr int mrAll = 8;
+constexpr int mrNoToAll = 9;
+constexpr int mrYesToAll = 10;
+constexpr int mrClose = 11;
+
+struct TMessageRequest
+{
+    QString Caption; // empty: the program's own title
+    QString Text;
+    TMsgDlgType Type = TMsgDlgType::mtInformation;
+    TMsgDlgButtons Buttons = mbOK;
+    int HelpContext = 0;
+    int DefaultResult = mrNone; // mrNone: the box's own default button
+};
+
+// Shows the box and gives the modal result of the button pressed (mrNone when not answered).
+using TMessageHandler = std::function<int(const TMessageRequest &)>;
+
+// Installs the handler for the whole program and gives back the one it replaces.
+TMessageHandler SetMessageHandler(TMessageHandler handler);
+
+int ShowMessageRequest(const TMessageRequest &request);
+int MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext = 0);
+void ShowMessage(const QString &text);
+
+// Installs a handler for one scope (tests) and restores the previous one on leaving it.
+class TScopedMessageHandler
+{
+public:
+    explicit TScopedMessageHandler(TMessageHandler handler)
+        : FPrevious(SetMessageHandler(std::move(handler)))
+    {}
+    ~TScopedMessageHandler() { SetMessageHandler(std::move(FPrevious)); }
+    TScopedMessageHandler(const TScopedMessageHandler &) = delete;
+    TScopedMessageHandler &operator=(const TScopedMessageHandler &) = delete;
+
+private:
+    TMessageHandler FPrevious;
+};
+
+} // namespace vtl

@@ -1,0 +1,253 @@
+// Files, folders, the program's private temporary folder, running programs and opening documents.
+// Paths use "/"; routines that return a folder end it with "/" unless said otherwise.
+#pragma once
+
+#include <QByteArray>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QMimeData;
+
+namespace vtl {
+
+// ---- Folder texts ----
+
+// Trims the text and appends "/" unless it ends with "/" or "\"; an empty text stays empty.
+QString IncludeTrailingSlash(const QString &folder);
+QString EnsureTrailingSlash(const QString &folder);
+// Trims the text and removes one final "/" or "\".
+QString ExcludeTrailingSlash(const QString &folder);
+
+// ---- Special folders ----
+
+// The shell's special-folder ids that have a counterpart here.
+enum TSpecialFolder
+{
+    CSIDL_DESKTOPDIRECTORY = 0x10,
+    CSIDL_PERSONAL = 0x05,
+    CSIDL_MYMUSIC = 0x0d,
+    CSIDL_MYVIDEO = 0x0e,
+    CSIDL_APPDATA = 0x1a,
+    CSIDL_LOCAL_APPDATA = 0x1c,
+    CSIDL_INTERNET_CACHE = 0x20,
+    CSIDL_COMMON_APPDATA = 0x23,
+    CSIDL_WINDOWS = 0x24,
+    CSIDL_SYSTEM = 0x25,
+    CSIDL_PROGRAM_FILES = 0x26,
+    CSIDL_MYPICTURES = 0x27,
+    CSIDL_PROFILE = 0x28,
+    CSIDL_FONTS = 0x14,
+};
+
+// The folder of a special-folder id, without trailing slash; "" when there is none. Creates nothing.
+QString GetSpecialFolder(int id);
+QString GetProgramFilesFolder();
+QString GetLocalAppDataFolder(const QString &fallback = {});
+QString GetMyDocumentsFolder();
+QString GetMyPicturesFolder();
+QString GetMyMusicFolder();
+QString GetMyVideosFolder();
+QString GetWindowsFolder();
+QString GetAppExeName();
+QString GetAppFolder();
+// The folder of the programs' log files ($XDG_DATA_HOME/vantelo/Logs/); not created here.
+QString GetLogsFolder();
+
+// ---- Tests and facts ----
+
+bool SafeFileExists(const QString &file);
+bool SafeDirectoryExists(const QString &folder);
+bool FileMatchesExtList(const QString &file, const QString &extList);
+bool FileHasExt(const QString &file, const QString &ext);
+bool IsFileReadOnly(const QString &file);
+bool ClearReadOnlyAttr(const QString &file);
+std::int64_t GetFileSizeBytes(const QString &file);
+std::int64_t GetFileSizeKB(const QString &file);
+std::int64_t GetFileSizeMB(const QString &file);
+int GetFileSizeInt(const QString &file);
+bool SameFolder(const QString &a, const QString &b);
+QString ExtractFileNameNoExt(const QString &path);
+QString ExtractFolderName(const QString &folder);
+// No short names here: the path itself.
+QString GetShortFileName(const QString &path);
+
+// Drive types as the programs know them; the drive of a path is the mounted volume that holds it.
+enum TDriveType
+{
+    DRIVE_UNKNOWN = 0,
+    DRIVE_NO_ROOT_DIR = 1,
+    DRIVE_REMOVABLE = 2,
+    DRIVE_FIXED = 3,
+    DRIVE_REMOTE = 4,
+    DRIVE_CDROM = 5,
+    DRIVE_RAMDISK = 6,
+};
+int GetDriveType(const QString &path);
+bool IsRemovableOrCDDrive(const QString &path);
+// Label and serial number of the volume that holds the path.
+bool GetVolumeInfo(const QString &path, QString &label, std::uint32_t &serial);
+// Raises EQFileError "Er" when the volume cannot be read.
+QString GetVolumeLabel(const QString &path);
+// Free bytes available to the user on the volume that holds the path; -1 on failure.
+std::int64_t GetDriveFreeSpace(const QString &path);
+std::int64_t GetDriveFreeSpaceMB(const QString &path);
+bool HasCommandLineParam(const QString &text);
+
+// ---- Names ----
+
+constexpr int MaxUniqueNameNumber = 20000000;
+
+// A name that does not exist: the file itself when free (unless alwaysNumber), else with a number
+// ("Trip (2).vtl" for "(", "Trip [2].vtl" for "[", "Photo_2.jpg" for "_"); a number the name already
+// ends with is continued. "" when every number up to the limit is taken.
+QString GetUniqueFileName(const QString &file, const QString &separator, bool alwaysNumber = false);
+// The same name rule, but the file is created empty with exclusive creation, so two writers never get
+// the same name. "" when no file could be created.
+QString CreateUniqueFile(const QString &file, const QString &separator, bool alwaysNumber = false);
+QString GetUniqueFolderName(const QString &folder, const QString &separator);
+QString MakeValidFileName(const QString &text, bool alsoApostrophe = false, int maxLength = 0);
+QString ZeroPadInt(int n, const QString &model);
+std::uint32_t NameHash27(const QString &name);
+std::uint32_t NameChecksum16(const QString &name);
+
+// ---- The private temporary folder ----
+
+// One private folder per user and run (mode 0700, made with mkdtemp). Names inside are made without a
+// race, and clean-up deletes only the names made through this object, never anything else.
+class TTempFolder
+{
+public:
+    // The folder is made on first use inside baseFolder (QDir::tempPath() when empty).
+    explicit TTempFolder(QString baseFolder = {});
+    ~TTempFolder(); // CleanUp
+    TTempFolder(const TTempFolder &) = delete;
+    TTempFolder &operator=(const TTempFolder &) = delete;
+
+    // The folder with trailing "/"; "" when it cannot be made.
+    QString Folder();
+    // The path of a fixed name inside the folder ("_kv_Log.txt"), kept for clean-up; nothing is created.
+    QString FilePath(const QString &name);
+    // A new empty file named after name (name, name_2 ... with the separator), created exclusively.
+    QString CreateFile(const QString &name, const QString &separator = QStringLiteral("_"));
+    // A new empty subfolder named after name (a work folder), created exclusively; clean-up removes it
+    // with all it holds.
+    QString CreateFolder(const QString &name, const QString &separator = QStringLiteral("_"));
+    // Deletes one name made here (file or work folder) and forgets it; false for any other path.
+    bool Delete(const QString &path);
+    // Deletes every name made here, then the folder itself when nothing else is left in it.
+    void CleanUp();
+    bool Owns(const QString &path) const;
+
+private:
+    QString EnsureFolder();
+    void Remember(const QString &path, bool isFolder);
+
+    mutable QMutex FLock;
+    QString FBase;
+    QString FFolder;
+    struct TItem
+    {
+        QString Path;
+        bool IsFolder;
+    };
+    std::vector<TItem> FItems;
+};
+
+// The program's own temporary folder (one per run, cleaned up at exit).
+TTempFolder &ProgramTempFolder();
+// The private temporary folder with trailing "/".
+QString GetTempFolder();
+// A new empty file in the temporary folder named after the file's name (separator "_"), for a
+// temporary copy of the file.
+QString GetTempCopyName(const QString &file);
+QString GetTempFilePath(const QString &name);
+QString CreateTempFile(const QString &name);
+QString CreateTempWorkFolder(const QString &name);
+bool DeleteTempItem(const QString &path);
+void CleanUpTempFolder();
+
+// ---- Changing files and folders ----
+
+bool ForceFolderExists(const QString &folder, bool ask, bool warn);
+bool EnsureFolderExists(const QString &folder, bool warn = false);
+// Copies over the target (written to a temporary name and renamed, keeping the source's date and
+// permissions); with verifySize only true when both sizes agree.
+bool CopyFileVerified(const QString &source, const QString &target, bool verifySize);
+bool MoveFileByCopy(const QString &source, const QString &target, bool verifySize);
+bool DeleteFileIfExists(const QString &file);
+// Raises EError "No values specified" for an empty folder or mask.
+bool DeleteFilesByMask(const QString &folder, const QString &mask);
+bool SaveStringToFile(const QString &file, const QString &text);
+bool AppendToLogFile(const QString &file, const QString &line, bool overwrite = false,
+                     const QString &header = {}, const QString &moveTo = {}, int maxMB = 0);
+bool ConfirmOverwrite(const QString &file);
+// Deletes files and folders (each item a path, no wildcards); allowUndo moves them to the trash.
+bool ShellDeleteFiles(const QStringList &files, bool allowUndo, bool showErrors, bool silent, bool confirm);
+bool ShellDeleteSilent(const QString &path, bool showErrors = false);
+
+// ---- Listings ----
+
+bool ListFolderFiles(QStringList &list, const QString &folder, const QString &mask = {},
+                     const QString &extList = {}, bool recursive = false, bool withFolders = false,
+                     bool withHidden = false, bool withSystem = false, bool fullPaths = true,
+                     bool noExtension = false, bool showError = false);
+// Mounted volumes by their mount points; with onlyTypes only those whose drive type is in types.
+void ListDrives(QStringList &list, bool onlyTypes = false, const QList<int> &types = {});
+// The first local file of a drop into the list (at most one name); false when there is none.
+bool GetDroppedFiles(const QMimeData *data, QStringList &list);
+
+// ---- Running programs and opening documents ----
+
+enum TShellVerb
+{
+    svOpen = 0,
+    svPrint = 1,
+    svExplore = 2
+};
+const QStringList &ShellVerbs();
+
+// Opens the file with the verb: a program is started with the arguments, anything else is handed to
+// the desktop (file, http, https and mailto only). Raises EError on failure.
+void ShellExecuteVerb(const QString &file, const QStringList &parameters, int verb);
+bool TryShellExecuteVerb(const QString &file, const QStringList &parameters, int verb);
+bool ShellOpen(const QString &file, const QStringList &parameters = {});
+void LaunchDocument(const QString &fileOrAddress);
+
+// True asks a running program to stop; checked every few milliseconds while waiting.
+using TCancelCheck = std::function<bool()>;
+
+struct TProcessOptions
+{
+    QString WorkingFolder;
+    TCancelCheck Cancel;
+    int TimeoutMs = -1;         // -1: no limit
+    bool CaptureOutput = false; // keep standard output and error
+    // Called with every piece of output as it arrives (standard output and error merged).
+    std::function<void(const QByteArray &)> OnOutput;
+};
+
+struct TProcessResult
+{
+    int ExitCode = -1; // -1 when not started, cancelled, timed out or crashed
+    bool Started = false;
+    bool Cancelled = false;
+    bool TimedOut = false;
+    bool Crashed = false;
+    QString Error;
+    QByteArray StdOut;
+    QByteArray StdErr;
+};
+
+// Runs the program with the arguments (no shell: every argument reaches the program unchanged) and
+// waits for it. A cancelled or timed-out wait kills the program and everything it started.
+TProcessResult RunProcess(const QString &program, const QStringList &arguments,
+                          const TProcessOptions &options = {});
+// The exit code of the program; -1 when it could not be started or was cancelled.
+int RunAndWait(const QString &program, const QStringList &arguments, const TCancelCheck &cancel = {});
+
+} // namespace vtl
