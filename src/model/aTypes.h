@@ -1,0 +1,253 @@
+// Records that the whole program passes around for a project: frame records and the frame table, the
+// project-wide settings with their defaults, the work-folder rules, the file kinds, TV formats and the
+// paths of the log files.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+
+#include "Graphics.h"
+#include "QIniUtils.h"
+#include "Types.h"
+
+namespace vtl {
+
+// ---- Frame records ----
+
+// Motion effect of one frame: -2 none, -1 the project default, 0..45 named, 46 custom rectangles (in
+// thousandths of the picture), 9000 and up a reveal effect.
+struct TFrameMotionEffect
+{
+    std::int32_t EffectID = -1;
+    TRect StartRect;
+    TRect EndRect;
+    float PercentStationary = 0; // a fraction 0..1 despite the name
+
+    bool operator==(const TFrameMotionEffect &) const = default;
+};
+
+// Transition into the next frame: -1 effect or time means the project's setting.
+struct TFrameTransition
+{
+    std::int32_t Effect = -1;
+    std::int32_t Time = -1;
+    bool ShowAlternative = false;
+
+    bool operator==(const TFrameTransition &) const = default;
+};
+
+// One frame as it travels between the frame table, the project file and the dialogs. A default-made
+// record is the cleared form.
+struct TVtlFileRecord
+{
+    QString FileName;
+    QString Caption;
+    std::int32_t DisplayTime = -1;
+    TFrameMotionEffect MotionEffect;
+    TFrameTransition Transition;
+    TRect DisplayRect;
+    QString WordTransitionText;
+
+    bool operator==(const TVtlFileRecord &) const = default;
+};
+
+void ClearFrameMotionEffect(TFrameMotionEffect &effect);
+void ClearFrameTransition(TFrameTransition &transition);
+void ClearFileRecord(TVtlFileRecord &record);
+TFrameMotionEffect MakeFrameMotionEffect(int effectID, const TRect &startRect, const TRect &endRect,
+                                         float percentStationary);
+TFrameTransition MakeFrameTransition(int effect, int time, bool showAlternative);
+TVtlFileRecord MakeFileRecord(const QString &fileName, const QString &caption, int displayTime,
+                              const TFrameMotionEffect &motionEffect, const TFrameTransition &transition,
+                              const TRect &displayRect, const QString &wordTransitionText);
+
+// ---- Project record ----
+
+// Slideshow background: a tiled texture file ("BLURRED_IMAGE" asks for a blurred copy of the current
+// image), one colour, or a gradient of two.
+struct TVtlBackground
+{
+    QString BGTextureFile;
+    TColor BGColor = 0;
+    TColor BGColor2 = 0;
+
+    bool operator==(const TVtlBackground &) const = default;
+};
+
+inline const QString BlurredImageBackground = QStringLiteral("BLURRED_IMAGE");
+
+void ClearBackground(TVtlBackground &background);
+TVtlBackground MakeBackground(TColor color, TColor color2, const QString &textureFile);
+
+// Automatic frame captions.
+struct TFrameCaptions
+{
+    std::int32_t CaptionType = 0; // 0 none, 1 file name, 2 file date, 3 custom text, 4 the frame's own
+    QString CaptionCustomText;
+    std::int32_t CaptionPosition = 0; // 0..2 top left, centre, right; 3..5 bottom
+    bool CaptionHideExt = false;
+    bool CaptionDateLong = false;
+    QString CaptionFontName;
+    std::int32_t CaptionFontSize = 0;
+    TFontStyles CaptionFontStyle;
+    TColor CaptionFontColor = 0;
+    std::uint8_t CaptionShadowStyle = 0; // 0 none, 1 shadow, 2 border
+    TColor CaptionShadowColor = 0;
+    TColor CaptionBackgroundColor = 0; // clNone when there is no background
+    std::int32_t CaptionMargin = 0;    // percent of the frame's height or width
+
+    bool CaptionIsBold() const;
+    bool CaptionIsItalic() const;
+    bool CaptionIsUnderline() const;
+    int GetCaptionOffset() const { return CaptionMargin + 2; }
+
+    bool operator==(const TFrameCaptions &) const = default;
+};
+
+struct TLogoDisplay
+{
+    bool LogoEnabled = false;
+    QString LogoFilename;
+    std::int32_t LogoPosition = 0; // the six positions of the captions
+    std::int32_t LogoSize = 0;     // percent of the logo image's own size
+
+    // Enabled and naming a file.
+    bool IsLogoEnabled() const { return LogoEnabled && !LogoFilename.isEmpty(); }
+
+    bool operator==(const TLogoDisplay &) const = default;
+};
+
+// The project-wide settings. A default-made record is empty (texts empty, numbers 0);
+// SetDefaultProjectSettings gives the settings of a new project.
+struct TVtlProject
+{
+    QString WorkFolder; // empty: the default work folder
+    QString Title;
+    std::int32_t DefaultDelay = 0; // whole seconds
+    QString MotionEffects;         // "1"/"0" per motion effect 0..45; empty: motion effects off
+    QString Transitions;           // "1"/"0" per transition; empty: transitions off
+    std::int32_t TransitionDuration = 0;
+    TVtlBackground Background;
+    std::uint8_t MusicPlayback = 0; // 0 once, 1 loop until the end, 2 stretch the show to the music
+    bool LoopSlideshow = false;
+    bool UseVideoSoundTrack = false;
+    std::int32_t AutoCropPercent = 0;
+    std::uint8_t SlideshowFadeInOut = 0; // 0 none, 1 fade in, 2 fade out, 3 both
+    std::int32_t FadeInOutDuration = 0;
+    TFrameCaptions FrameCaptions;
+    TLogoDisplay Logo;
+    std::int32_t BackgroundMusicLength = 0;
+    bool AllowAlternativeTransitions = false;
+    QString WordTransitionText;
+    QString WordTransitionFont;
+    TFontStyles WordTransitionStyle;
+    std::int32_t SlideshowLength = 0;
+    std::int32_t SlideshowSizeAsDVD = 0;
+
+    bool operator==(const TVtlProject &) const = default;
+};
+
+// The motion or reveal effect of the frame being previewed or rendered.
+struct TCurrentMotionEffectRecord
+{
+    std::uint8_t Kind = 0; // 0 none, 1..46 named, 47 custom rectangles, 48 reveal effect
+    TRect StartRect;
+    TRect CustomStartRect;
+    TRect EndRect;
+    TRect CustomEndRect;
+    float PercentStationary = 0;
+    std::int16_t RevealTransition = 0;
+    QString RevealImageFile;
+    bool RectsGiven = false;
+
+    bool operator==(const TCurrentMotionEffectRecord &) const = default;
+};
+
+// Zeroes everything but the reveal transition and the reveal image file.
+void ClearCurrentMotionEffect(TCurrentMotionEffectRecord &effect);
+
+inline const QString DefaultProjectTitle = QStringLiteral("My Slideshow");
+inline const QString DefaultWordTransitionText = QStringLiteral("\":)\"");
+inline const QString DefaultWordTransitionFont = QStringLiteral("Tahoma");
+
+// Sets exactly the fields that have a new-project default; the others stay as they were.
+void SetDefaultProjectSettings(TVtlProject &project);
+void ClearProjectSettings(TVtlProject &project);
+
+// ---- What the model asks of the layers above it ----
+
+// The programs install the real answers at start-up; tests install fakes. Unset answers are empty.
+struct TVtlModelServices
+{
+    // The default slideshow (projects) folder, with or without a trailing slash.
+    std::function<QString()> DefaultSlideshowFolder;
+    // The default transition selection of a new project (the effect tables).
+    std::function<QString()> DefaultTransitions;
+    // The extension list of the readable image formats, icons and plug-in formats included.
+    std::function<QString()> ImageFileExtensions;
+    // The source photo a page file names in its [Page_Style] "SourceFile"; with fallBack the page file
+    // itself when it names none or cannot be read.
+    std::function<QString(const QString &pageFile, bool fallBack)> GetPageSourceFile;
+};
+
+// Replaces the services and gives the ones installed before.
+TVtlModelServices SetModelServices(const TVtlModelServices &services);
+const TVtlModelServices &ModelServices();
+
+// ---- Work folder ----
+
+// The default slideshow folder without a trailing slash.
+QString GetDefaultSlideshowFolder();
+// Replaces every "%BASE%" (any case) by the default slideshow folder and stores the result; a result
+// that names no existing folder leaves WorkFolder empty.
+void SetProjectWorkFolder(TVtlProject &project, const QString &text);
+// The project file's folder plus its name without extension ("/shows/Trip.vtl" gives "/shows/Trip/");
+// without one, the default slideshow folder plus the title (or "My Slideshow"). With create, the folder
+// is made; when that fails the result is empty.
+QString GetDefaultWorkFolder(const QString &projectFile, bool create, const QString &title);
+QString GetProjectWorkFolder(const TVtlProject &project, const QString &projectFile, bool create);
+// What the project file stores as "WorkFolder".
+QString GetStoredWorkFolder(const TVtlProject &project, const QString &projectFile);
+// True when file lies inside folder (at any depth). Both are made absolute and clean first and compared
+// whole folder names at a time, exactly: "/shows/Trip2/a.jpg" is not inside "/shows/Trip".
+bool IsInWorkFolder(const QString &file, const QString &workFolder);
+// Always 4, the screen format.
+int GetProjectOutputFormat(const TVtlProject &project);
+
+// ---- File kinds (extensions compared without regard to case) ----
+
+inline const QString TitlePageExtList = QStringLiteral("*.kvg;");
+inline const QString SupportedVideoExtList =
+    QStringLiteral("*.avi;*.flic;*.fli;*.flc;*.mpg;*.mpeg;*.mpe;*.m1v;*.m2v;*.wmv;*.flv;*.mov;*.qt;*.mp4;*."
+                   "rm;*.m2ts;*.mts;*.mod;*.3gp;");
+inline const QString AudioExtList =
+    QStringLiteral("*.mp3;*.mp2;*.mpa;*.wav;*.wma;*.ac3;*.aiff;*.aif;*.aifc;*.m4a;*.wma;");
+// A silence entry of the music list: this text followed by a number of seconds.
+inline const QString SilencePrefix = QStringLiteral("Silence~");
+
+bool IsVtlProjectFile(const QString &file);
+bool HasTitlePageExt(const QString &file);
+bool IsTitlePageFile(const QString &file);
+bool IsSupportedVideoFile(const QString &file);
+bool IsImageFile(const QString &file);
+bool IsSilenceEntry(const QString &file);
+bool IsAudioFile(const QString &file);
+// 3 title page (2 with checkSource when the page is made from a photo), 1 video, 0 anything else.
+int GetFrameFileType(const QString &file, bool checkSource);
+
+// The number with thousands separators, or "<1" for 0.
+QString MegabytesToText(int megabytes);
+
+// ---- TV formats: 0 NTSC, 1 PAL, 2 NTSC wide, 3 PAL wide ----
+
+QString GetTVFormatSuffix(int format);
+QString GetTVFormatName(int format);
+QString GetTVStandardName(int standard);
+bool IsPALFormat(int format);
+bool IsWidescreenFormat(int format);
+bool IsPALStandard(int standard);
+int GetWidescreenFormat(int standard);
+
+} // namespace vtl

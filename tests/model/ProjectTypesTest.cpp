@@ -1,0 +1,261 @@
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "aTypes.h"
+
+namespace vtl {
+namespace {
+
+const QString FakeTransitions = QString(249, u'1');
+
+// Installs fake answers of the layers above the model for one test.
+class ModelServicesGuard
+{
+public:
+    explicit ModelServicesGuard(const TVtlModelServices &services)
+        : FPrevious(SetModelServices(services))
+    {}
+    ~ModelServicesGuard() { SetModelServices(FPrevious); }
+
+private:
+    TVtlModelServices FPrevious;
+};
+
+class ProjectTypesTest : public test::TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        test::TempDirTest::SetUp();
+        TVtlModelServices services;
+        const QString base = path(QStringLiteral("Projects"));
+        QDir().mkpath(base);
+        services.DefaultSlideshowFolder = [base] { return base + u'/'; };
+        services.DefaultTransitions = [] { return FakeTransitions; };
+        services.ImageFileExtensions = [] { return QStringLiteral("*.JPG;*.JPEG;*.PNG;*.TIF;"); };
+        services.GetPageSourceFile = [](const QString &page, bool) {
+            return page.contains(QStringLiteral("photo")) ? QStringLiteral("/pics/source.jpg") : QString();
+        };
+        guard = std::make_unique<ModelServicesGuard>(services);
+    }
+    void TearDown() override { guard.reset(); }
+
+    QString Base() const { return path(QStringLiteral("Projects")); }
+
+    std::unique_ptr<ModelServicesGuard> guard;
+};
+
+TEST_F(ProjectTypesTest, NewProjectDefaults)
+{
+    TVtlProject project;
+    project.Title = QStringLiteral("old");
+    project.WorkFolder = QStringLiteral("/old");
+    project.FrameCaptions.CaptionFontSize = 44; // no default: left as it was
+    project.Logo.LogoEnabled = true;
+    SetDefaultProjectSettings(project);
+
+    EXPECT_EQ(project.WorkFolder, QString());
+    EXPECT_EQ(project.Title, QStringLiteral("My Slideshow"));
+    EXPECT_EQ(project.DefaultDelay, 5);
+    EXPECT_EQ(project.MotionEffects, QString());
+    EXPECT_EQ(project.Transitions, FakeTransitions);
+    EXPECT_EQ(project.TransitionDuration, 1);
+    EXPECT_EQ(project.Background, TVtlBackground());
+    EXPECT_EQ(project.MusicPlayback, 1);
+    EXPECT_FALSE(project.LoopSlideshow);
+    EXPECT_TRUE(project.UseVideoSoundTrack);
+    EXPECT_EQ(project.AutoCropPercent, 0);
+    EXPECT_EQ(project.SlideshowFadeInOut, 3);
+    EXPECT_EQ(project.FadeInOutDuration, 1);
+    EXPECT_EQ(project.FrameCaptions.CaptionType, 0);
+    EXPECT_EQ(project.FrameCaptions.CaptionMargin, 3);
+    EXPECT_EQ(project.FrameCaptions.CaptionFontSize, 44);
+    EXPECT_FALSE(project.Logo.IsLogoEnabled());
+    EXPECT_EQ(project.BackgroundMusicLength, 0);
+    EXPECT_TRUE(project.AllowAlternativeTransitions);
+    EXPECT_EQ(project.WordTransitionText, QStringLiteral("\":)\""));
+    EXPECT_EQ(project.WordTransitionFont, QStringLiteral("Tahoma"));
+    EXPECT_EQ(project.WordTransitionStyle, TFontStyles(fsBold));
+    EXPECT_EQ(project.SlideshowLength, 0);
+    EXPECT_EQ(project.SlideshowSizeAsDVD, 0);
+}
+
+TEST_F(ProjectTypesTest, CaptionAndLogoHelpers)
+{
+    TFrameCaptions captions;
+    captions.CaptionMargin = 3;
+    captions.CaptionFontStyle = fsItalic | fsUnderline;
+    EXPECT_EQ(captions.GetCaptionOffset(), 5);
+    EXPECT_FALSE(captions.CaptionIsBold());
+    EXPECT_TRUE(captions.CaptionIsItalic());
+    EXPECT_TRUE(captions.CaptionIsUnderline());
+
+    TLogoDisplay logo;
+    logo.LogoEnabled = true;
+    EXPECT_FALSE(logo.IsLogoEnabled());
+    logo.LogoFilename = QStringLiteral("/logo.png");
+    EXPECT_TRUE(logo.IsLogoEnabled());
+}
+
+TEST_F(ProjectTypesTest, SetProjectWorkFolderReplacesBaseAndDropsMissingFolders)
+{
+    QDir().mkpath(Base() + QStringLiteral("/Trip"));
+    TVtlProject project;
+    SetProjectWorkFolder(project, QStringLiteral("%base%/Trip"));
+    EXPECT_EQ(project.WorkFolder, Base() + QStringLiteral("/Trip"));
+    SetProjectWorkFolder(project, QStringLiteral("%BASE%/Nowhere"));
+    EXPECT_EQ(project.WorkFolder, QString());
+    SetProjectWorkFolder(project, QString());
+    EXPECT_EQ(project.WorkFolder, QString());
+}
+
+TEST_F(ProjectTypesTest, WorkFolderDerivation)
+{
+    struct Case
+    {
+        QString projectFile;
+        QString title;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("/shows/Trip.vtl"), QStringLiteral("ignored"), QStringLiteral("/shows/Trip/")},
+        {QStringLiteral("/shows/Trip.2024.vtl"), QString(), QStringLiteral("/shows/Trip.2024/")},
+        {QString(), QStringLiteral("Summer"), Base() + QStringLiteral("/Summer/")},
+        {QString(), QString(), Base() + QStringLiteral("/My Slideshow/")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(GetDefaultWorkFolder(c.projectFile, false, c.title), c.expected)
+            << c.projectFile.toStdString();
+
+    // With create the folder is made; a folder that cannot be made gives an empty result.
+    const QString project = path(QStringLiteral("Shows/Walk.vtl"));
+    EXPECT_EQ(GetDefaultWorkFolder(project, true, QString()), path(QStringLiteral("Shows/Walk/")));
+    EXPECT_TRUE(QDir(path(QStringLiteral("Shows/Walk"))).exists());
+    test::writeAll(path(QStringLiteral("blocker")), "x");
+    EXPECT_EQ(GetDefaultWorkFolder(path(QStringLiteral("blocker/Trip.vtl")), true, QString()), QString());
+}
+
+TEST_F(ProjectTypesTest, ProjectAndStoredWorkFolder)
+{
+    TVtlProject project;
+    project.Title = QStringLiteral("Hike");
+    EXPECT_EQ(GetProjectWorkFolder(project, QStringLiteral("/shows/Trip.vtl"), false),
+              QStringLiteral("/shows/Trip/"));
+    EXPECT_EQ(GetProjectWorkFolder(project, QString(), false), Base() + QStringLiteral("/Hike/"));
+    EXPECT_EQ(GetStoredWorkFolder(project, QStringLiteral("/shows/Trip.vtl")),
+              QStringLiteral("/shows/Trip/"));
+    EXPECT_EQ(GetStoredWorkFolder(project, QString()), QString());
+
+    project.WorkFolder = path(QStringLiteral("Own"));
+    EXPECT_EQ(GetProjectWorkFolder(project, QStringLiteral("/shows/Trip.vtl"), true),
+              path(QStringLiteral("Own/")));
+    EXPECT_TRUE(QDir(path(QStringLiteral("Own"))).exists());
+    EXPECT_EQ(GetStoredWorkFolder(project, QStringLiteral("/shows/Trip.vtl")), path(QStringLiteral("Own")));
+    EXPECT_EQ(GetProjectOutputFormat(project), 4);
+}
+
+TEST_F(ProjectTypesTest, IsInWorkFolderComparesWholeFolderNames)
+{
+    struct Case
+    {
+        const char *file;
+        const char *folder;
+        bool inside;
+    };
+    const Case cases[] = {
+        {"/shows/Trip/a.jpg", "/shows/Trip", true},
+        {"/shows/Trip/a.jpg", "/shows/Trip/", true},
+        {"/shows/Trip/sub/a.jpg", "/shows/Trip/", true},
+        {"/shows/Trip2/a.jpg", "/shows/Trip", false}, // a bare text prefix is not a folder
+        {"/shows/Trip.jpg", "/shows/Trip", false},
+        {"/shows/trip/a.jpg", "/shows/Trip", false}, // names compare exactly
+        {"/shows/Trip/../Other/a.jpg", "/shows/Trip", false},
+        {"/shows/./Trip//a.jpg", "/shows/Trip", true},
+        {"/shows/Trip", "/shows/Trip", false}, // the folder itself is not inside
+        {"/a.jpg", "/", true},
+        {"", "/shows/Trip", false},
+        {"/shows/Trip/a.jpg", "", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(IsInWorkFolder(QString::fromUtf8(c.file), QString::fromUtf8(c.folder)), c.inside)
+            << c.file << " in " << c.folder;
+}
+
+TEST_F(ProjectTypesTest, FileKindsByExtension)
+{
+    struct Case
+    {
+        const char *file;
+        bool project, titlePage, video, image, audio;
+        int frameType;
+    };
+    const Case cases[] = {
+        {"show.vtl", true, false, false, false, false, 0},
+        {"show.VANTELO", true, false, false, false, false, 0},
+        {"x.KVG", false, true, false, false, false, 3},
+        {"photo page.kvg", false, true, false, false, false, 3}, // checkSource off
+        {"clip.MP4", false, false, true, false, false, 1},
+        {"clip.3gp", false, false, true, false, false, 1},
+        {"clip.m2ts", false, false, true, false, false, 1},
+        {"IMG.jpg", false, false, false, true, false, 0},
+        {"scan.Tif", false, false, false, true, false, 0},
+        {"song.wma", false, false, false, false, true, 0},
+        {"song.AIFC", false, false, false, false, true, 0},
+        {"Silence~5", false, false, false, false, true, 0},
+        {"Silence~x", false, false, false, false, false, 0},
+        {"notes.txt", false, false, false, false, false, 0},
+        {"noext", false, false, false, false, false, 0},
+    };
+    for (const Case &c : cases) {
+        const QString file = QString::fromUtf8(c.file);
+        EXPECT_EQ(IsVtlProjectFile(file), c.project) << c.file;
+        EXPECT_EQ(IsTitlePageFile(file), c.titlePage) << c.file;
+        EXPECT_EQ(HasTitlePageExt(file), c.titlePage) << c.file;
+        EXPECT_EQ(IsSupportedVideoFile(file), c.video) << c.file;
+        EXPECT_EQ(IsImageFile(file), c.image) << c.file;
+        EXPECT_EQ(IsAudioFile(file), c.audio) << c.file;
+        EXPECT_EQ(GetFrameFileType(file, false), c.frameType) << c.file;
+    }
+    EXPECT_EQ(GetFrameFileType(QStringLiteral("photo page.kvg"), true), 2);
+    EXPECT_EQ(GetFrameFileType(QStringLiteral("title.kvg"), true), 3);
+}
+
+TEST_F(ProjectTypesTest, TVFormats)
+{
+    EXPECT_EQ(GetTVFormatSuffix(0), QStringLiteral(" NTSC"));
+    EXPECT_EQ(GetTVFormatSuffix(3), QStringLiteral(" PAL Wide"));
+    EXPECT_EQ(GetTVFormatSuffix(4), QString());
+    EXPECT_EQ(GetTVFormatName(1), QStringLiteral("Standard (PAL)"));
+    EXPECT_EQ(GetTVFormatName(2), QStringLiteral("Widescreen (NTSC)"));
+    EXPECT_EQ(GetTVFormatName(4), QString());
+    EXPECT_EQ(GetTVStandardName(0), QStringLiteral("NTSC"));
+    EXPECT_EQ(GetTVStandardName(2), QString());
+    EXPECT_TRUE(IsPALFormat(3));
+    EXPECT_FALSE(IsPALFormat(2));
+    EXPECT_TRUE(IsWidescreenFormat(2));
+    EXPECT_FALSE(IsWidescreenFormat(1));
+    EXPECT_EQ(GetWidescreenFormat(0), 2);
+    EXPECT_EQ(GetWidescreenFormat(1), 3);
+    EXPECT_EQ(MegabytesToText(0), QStringLiteral("<1"));
+}
+
+TEST_F(ProjectTypesTest, CurrentMotionEffectClearKeepsRevealParts)
+{
+    TCurrentMotionEffectRecord effect;
+    effect.Kind = 48;
+    effect.StartRect = Rect(1, 2, 3, 4);
+    effect.CustomEndRect = Rect(1, 2, 3, 4);
+    effect.PercentStationary = 0.5f;
+    effect.RevealTransition = 7;
+    effect.RevealImageFile = QStringLiteral("/a_Initial.jpg");
+    effect.RectsGiven = true;
+    ClearCurrentMotionEffect(effect);
+    TCurrentMotionEffectRecord expected;
+    expected.RevealTransition = 7;
+    expected.RevealImageFile = QStringLiteral("/a_Initial.jpg");
+    EXPECT_EQ(effect, expected);
+}
+
+} // namespace
+} // namespace vtl
