@@ -1,0 +1,147 @@
+#include "QMemoryData.h"
+
+namespace vtl {
+
+QString MakeMemoryDataKey(const QString &item, const QString &field)
+{
+    return UpperCase(field.isEmpty() ? item : item + u'~' + field);
+}
+
+TQCustomMemoryData::TQCustomMemoryData(QObject *owner)
+    : QObject(owner)
+{}
+
+TQCustomMemoryData::~TQCustomMemoryData() = default;
+
+QString TQCustomMemoryData::ReadString(const QString &item, const QString &field) const
+{
+    const QString key = MakeMemoryDataKey(item, field);
+    if (!key.isEmpty() && key == FCacheKey)
+        return FCacheValue;
+    const auto it = FEntries.find(key);
+    const QString result = it == FEntries.end() ? QString() : it->second;
+    FCacheKey = key;
+    FCacheValue = result;
+    return result;
+}
+
+int TQCustomMemoryData::ReadInteger(const QString &item, const QString &field, int defaultValue) const
+{
+    return StrToIntDef(ReadString(item, field), defaultValue);
+}
+
+TRect TQCustomMemoryData::ReadRect(const QString &item, const QString &field) const
+{
+    return TextToRect(ReadString(item, field), TRect{});
+}
+
+double TQCustomMemoryData::ReadFloat(const QString &item, const QString &field, double defaultValue) const
+{
+    return StrToFloatDef(ReadString(item, field), defaultValue);
+}
+
+TDateTime TQCustomMemoryData::ReadDateTime(const QString &item, const QString &field,
+                                           TDateTime defaultValue) const
+{
+    return StrToDateTimeDef(ReadString(item, field), defaultValue);
+}
+
+bool TQCustomMemoryData::ReadBool(const QString &item, const QString &field, bool defaultValue) const
+{
+    return TextToBoolDef(ReadString(item, field), defaultValue);
+}
+
+void TQCustomMemoryData::WriteString(const QString &item, const QString &field, const QString &value)
+{
+    if (item.isEmpty())
+        return;
+    const QString key = MakeMemoryDataKey(item, field);
+    const auto it = FEntries.find(key);
+    if (it != FEntries.end()) {
+        if (value.isEmpty())
+            FEntries.erase(it);
+        else
+            it->second = value;
+    } else if (!value.isEmpty()) {
+        FEntries.emplace(key, value);
+    }
+    FCacheKey = key;
+    FCacheValue = value;
+}
+
+void TQCustomMemoryData::WriteInteger(const QString &item, const QString &field, int value)
+{
+    WriteString(item, field, IntToStr(value));
+}
+
+void TQCustomMemoryData::WriteRect(const QString &item, const QString &field, const TRect &value)
+{
+    WriteString(item, field, RectToText(value));
+}
+
+void TQCustomMemoryData::WriteBool(const QString &item, const QString &field, bool value)
+{
+    WriteString(item, field, BoolToTrueFalse(value));
+}
+
+void TQCustomMemoryData::WriteDateTime(const QString &item, const QString &field, TDateTime value)
+{
+    WriteString(item, field, DateTimeToStr(value));
+}
+
+void TQCustomMemoryData::WriteFloat(const QString &item, const QString &field, double value)
+{
+    WriteString(item, field, FloatToStr(value));
+}
+
+void TQCustomMemoryData::DeleteValue(const QString &item, const QString &field)
+{
+    FEntries.erase(MakeMemoryDataKey(item, field));
+    ClearCache();
+}
+
+void TQCustomMemoryData::CopyValue(const QString &oldItem, const QString &newItem, const QString &field,
+                                   bool deleteOld)
+{
+    WriteString(newItem, field, ReadString(oldItem, field));
+    if (deleteOld)
+        DeleteValue(oldItem, field);
+    ClearCache();
+}
+
+void TQCustomMemoryData::Clear()
+{
+    FEntries.clear();
+    ClearCache();
+}
+
+bool TQCustomMemoryData::HasValues() const
+{
+    return !FEntries.empty();
+}
+
+int TQCustomMemoryData::Count() const
+{
+    return static_cast<int>(FEntries.size());
+}
+
+QStringList TQCustomMemoryData::EntryKeys() const
+{
+    QStringList keys;
+    keys.reserve(static_cast<qsizetype>(FEntries.size()));
+    for (const auto &entry : FEntries)
+        keys.append(entry.first);
+    return keys;
+}
+
+void TQCustomMemoryData::DisableSorting() {}
+
+void TQCustomMemoryData::EnableSorting() {}
+
+void TQCustomMemoryData::ClearCache() const
+{
+    FCacheKey.clear();
+    FCacheValue.clear();
+}
+
+} // namespace vtl

@@ -1,0 +1,80 @@
+// The in-memory table of typed values that the project model is built on (frame table, media caches,
+// multi-slideshow records). A value is addressed by an item (a file name, a frame number as text)
+// and a field ("CAPTION"); everything is kept as text in the stored forms of QRoutine.h.
+//
+// - Entry key: the item, "~" and the field, upper-cased in ASCII (MakeMemoryDataKey); the entries are
+//   kept sorted and compared without regard to case (any letter), so item "a" with field "b" is the
+//   same entry as "A" with "B". The key is not escaped: ("A~B", "C") and ("A", "B~C") are one entry.
+// - No entry holds an empty value: writing "" removes the entry.
+// - A one-entry read cache answers a repeated read of the same key; every write, delete, copy and
+//   clear replaces or empties it, so it never serves a stale value.
+// - Typed reads never raise: absent or unreadable text gives the default.
+// - Nothing is kept on disk.
+#pragma once
+
+#include "QRoutine.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <map>
+
+namespace vtl {
+
+QString MakeMemoryDataKey(const QString &item, const QString &field);
+
+class TQCustomMemoryData : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The owner (may be null) frees the store with itself.
+    explicit TQCustomMemoryData(QObject *owner = nullptr);
+    ~TQCustomMemoryData() override;
+
+    QString ReadString(const QString &item, const QString &field) const;
+    int ReadInteger(const QString &item, const QString &field, int defaultValue) const;
+    // (0,0,0,0) when absent or not four integers.
+    TRect ReadRect(const QString &item, const QString &field) const;
+    double ReadFloat(const QString &item, const QString &field, double defaultValue) const;
+    TDateTime ReadDateTime(const QString &item, const QString &field, TDateTime defaultValue) const;
+    bool ReadBool(const QString &item, const QString &field, bool defaultValue) const;
+
+    // An empty value removes the entry; an empty item changes nothing at all.
+    void WriteString(const QString &item, const QString &field, const QString &value);
+    void WriteInteger(const QString &item, const QString &field, int value);
+    void WriteRect(const QString &item, const QString &field, const TRect &value);
+    void WriteBool(const QString &item, const QString &field, bool value);
+    void WriteDateTime(const QString &item, const QString &field, TDateTime value);
+    void WriteFloat(const QString &item, const QString &field, double value);
+
+    void DeleteValue(const QString &item, const QString &field);
+    // Writes (oldItem, field) under (newItem, field): a missing source removes the target.
+    void CopyValue(const QString &oldItem, const QString &newItem, const QString &field, bool deleteOld);
+    void Clear();
+    bool HasValues() const;
+    // The number of entries and their keys in order (for checks and listings).
+    int Count() const;
+    QStringList EntryKeys() const;
+
+    // Kept for the loaders' bulk appends; the entries stay sorted either way, so both do nothing.
+    void DisableSorting();
+    void EnableSorting();
+
+private:
+    struct KeyLess
+    {
+        bool operator()(const QString &a, const QString &b) const
+        {
+            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+        }
+    };
+
+    void ClearCache() const;
+
+    std::map<QString, QString, KeyLess> FEntries;
+    mutable QString FCacheKey;
+    mutable QString FCacheValue;
+};
+
+} // namespace vtl
