@@ -38,10 +38,6 @@ QString AvErrorText(int err)
     return QString::fromUtf8(buf);
 }
 
-struct FormatInputDeleter
-{
-    void operator()(AVFormatContext *c) const { avformat_close_input(&c); }
-};
 struct CodecDeleter
 {
     void operator()(AVCodecContext *c) const { avcodec_free_context(&c); }
@@ -67,7 +63,7 @@ struct DictDeleter
     void operator()(AVDictionary *d) const { av_dict_free(&d); }
 };
 
-using InputPtr = std::unique_ptr<AVFormatContext, FormatInputDeleter>;
+using InputPtr = TMclInput;
 using CodecPtr = std::unique_ptr<AVCodecContext, CodecDeleter>;
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
@@ -88,28 +84,6 @@ PacketPtr NewPacket()
     if (!p)
         throw TMclFailure{MCL_ERR_ENCODE, "Out of memory"};
     return p;
-}
-
-// Opens a media file for reading; local files only.
-InputPtr OpenInput(const QString &fileName, QString &error)
-{
-    AVFormatContext *raw = nullptr;
-    AVDictionary *opts = nullptr;
-    av_dict_set(&opts, "protocol_whitelist", "file", 0);
-    const QByteArray url = MclLocalFileUrl(fileName);
-    const int err = avformat_open_input(&raw, url.constData(), nullptr, &opts);
-    av_dict_free(&opts);
-    if (err < 0) {
-        error = AvErrorText(err);
-        return nullptr;
-    }
-    InputPtr input(raw);
-    const int infoErr = avformat_find_stream_info(input.get(), nullptr);
-    if (infoErr < 0) {
-        error = AvErrorText(infoErr);
-        return nullptr;
-    }
-    return input;
 }
 
 CodecPtr OpenDecoder(AVStream *stream, QString &error)
@@ -174,7 +148,7 @@ public:
         : FSampleRate(sampleRate)
     {
         QString error;
-        FInput = OpenInput(fileName, error);
+        FInput = MclOpenInput(fileName, error);
         if (!FInput)
             throw TMclFailure{MCL_ERR_READ_SOURCE,
                               QString("Cannot read audio file \"%1\": %2").arg(fileName, error)};
@@ -708,7 +682,7 @@ void TRun::HandleVideoFile(const QString &fileName)
             throw TMclFailure{MCL_ERR_READ_SOURCE, MclGetErrorStr()};
     };
     QString error;
-    InputPtr input = OpenInput(fileName, error);
+    InputPtr input = MclOpenInput(fileName, error);
     if (!input)
         return fail(error);
     const int streamIndex = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
@@ -978,6 +952,32 @@ void TRun::Execute()
 }
 
 } // namespace
+
+void TMclInputCloser::operator()(AVFormatContext *context) const
+{
+    avformat_close_input(&context);
+}
+
+TMclInput MclOpenInput(const QString &fileName, QString &error)
+{
+    AVFormatContext *raw = nullptr;
+    AVDictionary *opts = nullptr;
+    av_dict_set(&opts, "protocol_whitelist", "file", 0);
+    const QByteArray url = MclLocalFileUrl(fileName);
+    const int err = avformat_open_input(&raw, url.constData(), nullptr, &opts);
+    av_dict_free(&opts);
+    if (err < 0) {
+        error = AvErrorText(err);
+        return nullptr;
+    }
+    TMclInput input(raw);
+    const int infoErr = avformat_find_stream_info(input.get(), nullptr);
+    if (infoErr < 0) {
+        error = AvErrorText(infoErr);
+        return nullptr;
+    }
+    return input;
+}
 
 double TMclConversion::ElapsedSeconds() const
 {

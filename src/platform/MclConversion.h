@@ -7,6 +7,9 @@
 
 #include <QElapsedTimer>
 #include <atomic>
+#include <memory>
+
+struct AVFormatContext;
 
 namespace vtl {
 
@@ -66,6 +69,14 @@ void MclLogResetBudget();
 void MclInstallFFmpegLog();
 // Whole seconds of a "Silence~N" name (N above 0), else 0.
 int MclSilenceSeconds(const QString &FileName);
+struct TMclInputCloser
+{
+    void operator()(AVFormatContext *Context) const;
+};
+using TMclInput = std::unique_ptr<AVFormatContext, TMclInputCloser>;
+// Opens a local media file and reads its stream facts; null with Error set when it cannot.
+TMclInput MclOpenInput(const QString &FileName, QString &Error);
+
 // A name FFmpeg opens as a local file only (never as a protocol such as "http:" or "concat:").
 QByteArray MclLocalFileUrl(const QString &FileName);
 
