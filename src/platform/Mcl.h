@@ -154,6 +154,9 @@ void MclSourceSetFrameRate(TMclSource *Source, double Rate);
 void MclSourceSetFile(TMclSource *Source, const QString &FileName);
 void MclSourceFinished(TMclSource *Source);
 
+// Whole seconds of a silence name: "Silence~" (any case) and a whole number above 0, else 0.
+int MclSilenceSeconds(const QString &FileName);
+
 // The library's own log file; FFmpeg's messages go there too.
 int MclLogStart(const QString &FileName);
 int MclLogExtra(bool Extra);

@@ -67,8 +67,6 @@ void MclLog(const QString &Line, bool Extra = false);
 void MclLogResetBudget();
 // FFmpeg's messages go to the library's log from the first use on.
 void MclInstallFFmpegLog();
-// Whole seconds of a "Silence~N" name (N above 0), else 0.
-int MclSilenceSeconds(const QString &FileName);
 struct TMclInputCloser
 {
     void operator()(AVFormatContext *Context) const;

@@ -1,0 +1,281 @@
+#include "MediaFacts.h"
+
+#include "MclFileInfo.h"
+#include "OutputServices.h"
+#include "QRoutine.h"
+#include "Rounding.h"
+#include "SilenceFiles.h"
+#include "SysUtils.h"
+
+#include <QFileInfo>
+#include <cmath>
+#include <cstdlib>
+
+namespace vtl {
+
+namespace {
+
+const QString StretchRoutine = "StretchSlideshowToMatchAudio";
+
+void LogStretchStep(const QString &text)
+{
+    OutputServices().Log(StretchRoutine, text);
+}
+
+struct TFacts
+{
+    float VideoLength = -1;
+    int FrameCount = -1;
+    float AudioLength = -1;
+};
+
+// The cached facts of a file when asked and Present finds the wanted one there; else the file is read
+// and all its facts are cached.
+TFacts Facts(const QString &fileName, bool useCache, bool (*present)(const TFacts &))
+{
+    TOutputServices &services = OutputServices();
+    if (useCache) {
+        const TFacts cached{services.GetVideoLength(fileName), services.GetVideoFrameCount(fileName),
+                            services.GetAudioLength(fileName)};
+        if (present(cached))
+            return cached;
+    }
+    TFacts read;
+    uint8_t aspect = 0;
+    GetMultimediaFileInfo(fileName, read.VideoLength, read.FrameCount, read.AudioLength, false, aspect);
+    services.SetLengths(fileName, read.FrameCount, read.VideoLength, read.AudioLength);
+    return read;
+}
+
+// A track's share of the music: unreadable files (-1) count as no music at all.
+float UsableLength(float length)
+{
+    return length > 0 ? length : 0.0f;
+}
+
+} // namespace
+
+int GetAspectClassFromRatio(double r)
+{
+    if (r > 1.75 && r <= 1.79)
+        return 3;
+    if ((r > 1.48 && r <= 1.53) || (r > 1.31 && r <= 1.36) || (r > 1.235 && r <= 1.275))
+        return 2;
+    return -1;
+}
+
+bool GetMultimediaFileInfo(const QString &fileName, float &videoLength, int &frameCount, float &audioLength,
+                           bool checkAspect, uint8_t &aspectClass)
+{
+    videoLength = -1;
+    frameCount = -1;
+    audioLength = -1;
+    aspectClass = dfcNone;
+    if (QFileInfo(fileName).suffix().compare("wma", Qt::CaseInsensitive) == 0)
+        return false;
+    TOutputServices &services = OutputServices();
+    services.SetHourglass(true);
+    bool result = false;
+    try {
+        const QString shortName = QFileInfo(fileName).fileName();
+        TMclFileInfo info;
+        const auto progress = [&](const QString &, float percent) {
+            if (percent > 0)
+                services.UpdateMainCaption("Analyzing " + shortName + ": " + QString::number(int(percent)) +
+                                           "%");
+        };
+        if (MclGetFileInfo(fileName, 0, info, progress, 0) == 0) {
+            if (info.VideoPresent) {
+                videoLength = float(info.VideoSeconds);
+                frameCount = info.FrameCount;
+                audioLength = 0;
+                result = true;
+                if (checkAspect && info.VideoKind == 5) {
+                    const int rate = int(info.FrameRate);
+                    const int ratioClass = GetAspectClassFromRatio(MclMpegGetAspectRatio(fileName));
+                    const bool ntsc = info.Width == 720 && info.Height == 480 && rate == 29;
+                    const bool pal = info.Width == 720 && info.Height == 576 && rate == 25;
+                    if ((ntsc || pal) && ratioClass == 2)
+                        aspectClass = ntsc ? dfcNTSC : dfcPAL;
+                    else if ((ntsc || pal) && ratioClass == 3)
+                        aspectClass = ntsc ? dfcNTSCWide : dfcPALWide;
+                }
+            }
+            if (info.AudioPresent) {
+                audioLength = float(info.AudioSeconds);
+                result = true;
+            }
+        }
+    } catch (const std::exception &) {
+        result = false;
+    }
+    services.UpdateMainCaption(QString());
+    services.SetHourglass(false);
+    return result;
+}
+
+int GetMediaVideoFrameCount(const QString &fileName, bool useCache)
+{
+    return Facts(fileName, useCache, [](const TFacts &f) { return f.FrameCount >= 0; }).FrameCount;
+}
+
+float GetMediaVideoLength(const QString &fileName, bool useCache)
+{
+    return Facts(fileName, useCache, [](const TFacts &f) { return f.VideoLength > -1; }).VideoLength;
+}
+
+float GetMediaAudioLength(const QString &fileName, bool useCache)
+{
+    if (const int silence = ParseSilenceFileName(fileName); silence > 0)
+        return float(silence);
+    return Facts(fileName, useCache, [](const TFacts &f) { return f.AudioLength > -1; }).AudioLength;
+}
+
+bool HasAudioTrack(const QString &fileName, bool useCache)
+{
+    return GetMediaAudioLength(fileName, useCache) != 0;
+}
+
+float GetMediaVideoLengthAndAspect(const QString &fileName, uint8_t &aspectClass)
+{
+    float video = -1;
+    float audio = -1;
+    int frames = -1;
+    GetMultimediaFileInfo(fileName, video, frames, audio, true, aspectClass);
+    OutputServices().SetLengths(fileName, frames, video, audio);
+    return video;
+}
+
+bool MusicFileExists(const QString &fileName)
+{
+    return IsSilenceFileName(fileName) || QFileInfo(fileName).isFile();
+}
+
+float GetAudioLengthOfFiles(const QStringList &files)
+{
+    float total = 0;
+    for (const QString &file : files)
+        if (MusicFileExists(file))
+            total += UsableLength(GetMediaAudioLength(file, true));
+    return total;
+}
+
+QString FormatDuration(int64_t seconds, bool shortForm)
+{
+    if (seconds == 1)
+        return "1 second";
+    if (seconds < 60)
+        return QString("%1 seconds").arg(seconds);
+    const int64_t minutes = seconds / 60;
+    const int64_t rest = seconds % 60;
+    if (shortForm)
+        return QString("%1 min, %2 sec").arg(minutes).arg(rest);
+    if (minutes < 2)
+        return QString("%1 minute, %2 seconds").arg(minutes).arg(rest);
+    return QString("%1 minutes, %2 seconds").arg(minutes).arg(rest);
+}
+
+bool StretchSlideshowToMatchAudio(const QStringList &frameFiles, const QStringList &originalTimes,
+                                  int defaultDelay, float slideshowLength, const QStringList &musicFiles,
+                                  bool ask, QStringList &newTimes, QStringList *usedMusicFiles,
+                                  bool allowCancel, float &newLength)
+{
+    TOutputServices &services = OutputServices();
+    newTimes = originalTimes;
+    services.SetHourglass(true);
+    struct TCursorBack
+    {
+        TOutputServices &Services;
+        ~TCursorBack() { Services.SetHourglass(false); }
+    } cursorBack{services};
+
+    const float total = GetAudioLengthOfFiles(musicFiles);
+    if (total < 10) {
+        if (ask)
+            services.MessageBox("Your music is not long enough for auto-stretching of your slideshow.",
+                                TMsgDlgType::mtInformation, mbOK);
+        return allowCancel;
+    }
+    try {
+        LogStretchStep("Enabled slideshow stretching");
+        const bool lengthen = total > slideshowLength;
+
+        float music = 0;
+        QStringList used;
+        for (const QString &track : musicFiles) {
+            music += UsableLength(GetMediaAudioLength(track, true));
+            used.append(track);
+            if (lengthen && services.TruncateMusicListWhenStretching && music > slideshowLength)
+                break;
+        }
+        LogStretchStep("Shortest BG Length: " + FloatToStr(music));
+
+        if (ask) {
+            const int buttons = mbYes | mbNo | (allowCancel ? mbCancel : 0);
+            QString question;
+            if (!lengthen && music > 0 && slideshowLength / music > 1.5f)
+                question =
+                    QString("Shortening the slideshow to the background music will reduce it %1x to %2.  "
+                            "Are you sure you want to do this?")
+                        .arg(FormatDecimal(slideshowLength / music, 1, true), FormatDuration(Round(music)));
+            else if (slideshowLength > 10 && music / slideshowLength > 1.5f)
+                question =
+                    QString("Stretching the slideshow to the background music will lengthen it %1x to %2.  "
+                            "Are you sure you want to do this?")
+                        .arg(FormatDecimal(music / slideshowLength, 1, true), FormatDuration(Round(music)));
+            if (!question.isEmpty()) {
+                const int answer = services.MessageBox(question, TMsgDlgType::mtConfirmation, buttons);
+                if (answer != mrYes)
+                    return allowCancel && answer == mrNo;
+            }
+        }
+
+        const int64_t diff = std::llabs(Round(double(music) - double(slideshowLength)));
+        const QString verb = lengthen ? "add" : "remove";
+        LogStretchStep(QString("Number of seconds to %1: %2").arg(verb).arg(diff));
+
+        int64_t remaining = diff;
+        int64_t changedTotal = 0;
+        const int frameCount = int(frameFiles.size());
+        while (remaining > 0) {
+            const int64_t step = lengthen ? std::max<int64_t>(1, remaining / std::max(1, frameCount)) : -1;
+            LogStretchStep(QString("Number of seconds to %1 per image: %2").arg(verb).arg(step));
+            int64_t changed = 0;
+            for (int i = 0; i < frameCount && i < newTimes.size() && remaining > 0; ++i) {
+                if (services.IsSupportedVideoFile(frameFiles[i]))
+                    continue;
+                int time = 0;
+                if (!TryStrToInt(newTimes[i], time)) {
+                    LogStretchStep(QString("Error: Could not get display time for image %1 (%2)")
+                                       .arg(i)
+                                       .arg(newTimes[i]));
+                    time = defaultDelay;
+                }
+                if (lengthen || time > 1) {
+                    newTimes[i] = QString::number(time + step);
+                    remaining -= std::llabs(step);
+                    changed += std::llabs(step);
+                }
+            }
+            if (changed == 0) {
+                if (changedTotal == 0)
+                    throw EError("There are no images within your slideshow");
+                throw EError(lengthen
+                                 ? "Unable to lengthen the display time for your images"
+                                 : "The music is too short and there are too many images in the slideshow");
+            }
+            changedTotal += changed;
+        }
+        if (usedMusicFiles)
+            *usedMusicFiles = used;
+        newLength = music;
+        return true;
+    } catch (const Exception &e) {
+        LogStretchStep("Error: " + e.Message());
+        services.MessageBox("Your slideshow could not be auto-stretched:\r\n\r\n" + e.Message(),
+                            TMsgDlgType::mtError, mbOK);
+        return false;
+    }
+}
+
+} // namespace vtl

@@ -1,0 +1,48 @@
+// Media facts (video and audio lengths, frame counts, the DVD frame class of MPEG files), kept in the
+// multimedia length cache so that every file is read once; and stretching a slideshow to its music.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace vtl {
+
+// DVD frame classes of an MPEG file.
+enum : uint8_t
+{
+    dfcNone = 0,
+    dfcNTSC = 1,
+    dfcPAL = 2,
+    dfcNTSCWide = 3,
+    dfcPALWide = 4,
+};
+
+// Lengths and count are -1 when not read; the aspect class is checked only with CheckAspect.
+bool GetMultimediaFileInfo(const QString &FileName, float &VideoLength, int &FrameCount, float &AudioLength,
+                           bool CheckAspect, uint8_t &AspectClass);
+// 3 for 16:9, 2 for 4:3 (and the ratios players report for it), -1 otherwise.
+int GetAspectClassFromRatio(double Ratio);
+
+int GetMediaVideoFrameCount(const QString &FileName, bool UseCache);
+float GetMediaVideoLength(const QString &FileName, bool UseCache);
+float GetMediaAudioLength(const QString &FileName, bool UseCache);
+// True unless the file's audio length is exactly 0 (unread files count as having audio).
+bool HasAudioTrack(const QString &FileName, bool UseCache);
+float GetMediaVideoLengthAndAspect(const QString &FileName, uint8_t &AspectClass);
+// Seconds of the music entries that exist (files, or silence names); unreadable files count 0.
+float GetAudioLengthOfFiles(const QStringList &Files);
+
+// An existing file or a silence name.
+bool MusicFileExists(const QString &FileName);
+// "1 second", "12 seconds", "1 minute, 5 seconds", "3 minutes, 0 seconds"; short: "3 min, 0 sec".
+QString FormatDuration(int64_t Seconds, bool ShortForm = false);
+
+// Changes the display times (whole seconds, one per frame) of the images so that the slideshow
+// lasts as long as its music; videos keep their times. False asks the caller to stop.
+bool StretchSlideshowToMatchAudio(const QStringList &FrameFiles, const QStringList &OriginalTimes,
+                                  int DefaultDelay, float SlideshowLength, const QStringList &MusicFiles,
+                                  bool Ask, QStringList &NewTimes, QStringList *UsedMusicFiles,
+                                  bool AllowCancel, float &NewLength);
+
+} // namespace vtl

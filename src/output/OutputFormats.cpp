@@ -1,0 +1,198 @@
+#include "OutputFormats.h"
+
+#include "Exception.h"
+#include "OutputServices.h"
+#include "Rounding.h"
+
+namespace vtl {
+
+namespace {
+
+bool IsPALTV(int tvFormat)
+{
+    return tvFormat == 1 || tvFormat == 3;
+}
+
+bool IsWideTV(int tvFormat)
+{
+    return tvFormat == 2 || tvFormat == 3;
+}
+
+} // namespace
+
+int GetSlideshowFormatKind(int code)
+{
+    if ((code >= 0 && code <= 6) || code == 100 || code == 101)
+        return sfkDiscOrOther;
+    if (code == 7 || code == 8 || (code >= 10 && code <= 14) || code == 99 || code == 199)
+        return sfkMPEGVideoFile;
+    if (code >= 15 && code <= 28)
+        return sfkOtherVideoFile;
+    throw Exception("Unknown format: " + QString::number(code));
+}
+
+void GetSlideshowFormatFrameSize(int code, int tvFormat, bool encoded, QSize &size, const QSize &customSize)
+{
+    const bool pal = IsPALTV(tvFormat);
+    if (code == 11 && !encoded) {
+        size = pal ? QSize(768, 576) : QSize(640, 480);
+    } else if (GetSlideshowFormatKind(code) != sfkDiscOrOther) {
+        size = customSize;
+    } else {
+        switch (code) {
+        case 0:
+            size = pal ? QSize(352, 288) : QSize(352, 240);
+            break;
+        case 1:
+            if (encoded)
+                size = pal ? QSize(480, 576) : QSize(480, 480);
+            else
+                size = pal ? QSize(768, 576) : QSize(640, 480);
+            break;
+        case 2:
+        case 3:
+        case 4:
+        case 6:
+            if (!encoded && OutputServices().AdjustDVDResolutionForTVPixels)
+                size = QSize(720, 540);
+            else
+                size = pal ? QSize(720, 576) : QSize(720, 480);
+            break;
+        default:
+            break; // PC, PDF and images have no frame size of their own
+        }
+    }
+    if (!encoded && IsWideTV(tvFormat))
+        size.setWidth(int(Round(size.height() / 9.0 * 16.0)));
+}
+
+void GetSlideshowFormatDisplaySize(int code, int tvFormat, const QSize &customSize, QSize &size)
+{
+    GetSlideshowFormatFrameSize(code, tvFormat, false, size, customSize);
+}
+
+void GetSlideshowFormatEncodedSize(int code, bool isPAL, const QSize &customSize, QSize &size)
+{
+    GetSlideshowFormatFrameSize(code, isPAL ? 1 : 0, true, size, customSize);
+}
+
+int64_t EstimateVideoSize(int code, float seconds)
+{
+    int rate = 774; // kilobytes per second
+    switch (code) {
+    case 0:
+    case 10:
+        rate = 172;
+        break;
+    case 1:
+    case 11:
+        rate = 345;
+        break;
+    case 7:
+    case 14:
+        rate = 320;
+        break;
+    case 13:
+    case 17:
+    case 199:
+        rate = 1420;
+        break;
+    case 18:
+        rate = 114;
+        break;
+    case 19:
+        rate = 104;
+        break;
+    case 25:
+    case 26:
+    case 27:
+    case 28:
+        rate = 90;
+        break;
+    case 5:
+    case 6:
+    case 99:
+    case 100:
+    case 101:
+        throw Exception("Cannot estimate size");
+    default:
+        break;
+    }
+    return Round(double(rate) * double(seconds));
+}
+
+int64_t EstimateVCDSizeMB(float seconds)
+{
+    return Round(double(EstimateVideoSize(0, seconds)) / 1024.0);
+}
+
+int64_t EstimateSVCDSizeMB(float seconds)
+{
+    return Round(double(EstimateVideoSize(1, seconds)) / 1024.0);
+}
+
+int64_t EstimateDVDSizeMB(float seconds)
+{
+    return Round(double(EstimateVideoSize(4, seconds)) / 1024.0);
+}
+
+QString GetOutputFormatName(int format, const QString &defaultName)
+{
+    static const char *const names[] = {"VCD", "SVCD", "DVD", "Widescreen DVD", "Screen"};
+    return format >= 0 && format < 5 ? QString(names[format]) : defaultName;
+}
+
+QString GetOutputFormatCaption(int format)
+{
+    static const char *const captions[] = {"VCD", "SVCD", "DVD (or XVCD/XSVCD)", "Widescreen DVD",
+                                           "Computer Screen (4:3)"};
+    return format >= 0 && format < 5 ? QString(captions[format]) : QString("None");
+}
+
+void GetOutputFormatFrameSize(int format, bool isPAL, QSize &size)
+{
+    const int tv = isPAL ? 1 : 0;
+    switch (format) {
+    case 0:
+        GetSlideshowFormatDisplaySize(0, tv, QSize(), size);
+        break;
+    case 1:
+        GetSlideshowFormatDisplaySize(1, tv, QSize(), size);
+        break;
+    case 3:
+        GetSlideshowFormatDisplaySize(4, isPAL ? 3 : 2, QSize(), size);
+        break;
+    case 4:
+        size = QSize(1024, 768);
+        break;
+    default:
+        GetSlideshowFormatDisplaySize(4, tv, QSize(), size);
+        break;
+    }
+}
+
+float GetOutputFormatAspectRatio(int format, bool isPAL)
+{
+    QSize size;
+    GetOutputFormatFrameSize(format, isPAL, size);
+    return float(size.width()) / float(size.height());
+}
+
+void GetDVDDisplaySize(int tvFormat, QSize &size)
+{
+    GetSlideshowFormatDisplaySize(4, tvFormat, QSize(), size);
+}
+
+float GetDVDDisplayAspectRatio(int tvFormat)
+{
+    QSize size;
+    GetDVDDisplaySize(tvFormat, size);
+    return float(size.width()) / float(size.height());
+}
+
+bool IsScreenOutputFormat(int format)
+{
+    return format == 4 || format == 5 || format == 6;
+}
+
+} // namespace vtl

@@ -1,0 +1,44 @@
+// Output format tables: frame sizes of the slideshow format codes (encoded and in square pixels),
+// the five project output formats, the kind of a format code and size estimates.
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <cstdint>
+
+namespace vtl {
+
+// Kinds of GetSlideshowFormatKind.
+enum : int
+{
+    sfkDiscOrOther = 0, // disc, PC slideshow, PDF or images
+    sfkMPEGVideoFile = 1,
+    sfkOtherVideoFile = 2,
+};
+
+// Frame size of a slideshow format code for a TV format (0 NTSC, 1 PAL, 2 NTSC Wide, 3 PAL Wide):
+// Encoded the size written to the file, else the size in square pixels. Video file codes take
+// CustomSize; codes 5, 100 and 101 leave Size as it was. Raises Exception "Unknown format: " + code
+// for a code outside the format list.
+void GetSlideshowFormatFrameSize(int Code, int TVFormat, bool Encoded, QSize &Size, const QSize &CustomSize);
+void GetSlideshowFormatDisplaySize(int Code, int TVFormat, const QSize &CustomSize, QSize &Size);
+void GetSlideshowFormatEncodedSize(int Code, bool IsPAL, const QSize &CustomSize, QSize &Size);
+int GetSlideshowFormatKind(int Code);
+
+// Kilobytes of Seconds of video of the code; raises Exception "Cannot estimate size" for codes
+// without a rate (PC, DVD + PC, PDF, images).
+int64_t EstimateVideoSize(int Code, float Seconds);
+int64_t EstimateVCDSizeMB(float Seconds);
+int64_t EstimateSVCDSizeMB(float Seconds);
+int64_t EstimateDVDSizeMB(float Seconds);
+
+// The project output formats: 0 VCD, 1 SVCD, 2 DVD, 3 widescreen DVD, 4 computer screen.
+QString GetOutputFormatName(int Format, const QString &Default);
+QString GetOutputFormatCaption(int Format);
+void GetOutputFormatFrameSize(int Format, bool IsPAL, QSize &Size);
+float GetOutputFormatAspectRatio(int Format, bool IsPAL);
+void GetDVDDisplaySize(int TVFormat, QSize &Size);
+float GetDVDDisplayAspectRatio(int TVFormat);
+bool IsScreenOutputFormat(int Format);
+
+} // namespace vtl

@@ -1,0 +1,23 @@
+#include "SilenceFiles.h"
+
+#include "Mcl.h"
+
+namespace vtl {
+
+int ParseSilenceFileName(const QString &fileName)
+{
+    // The media conversion library plays such names itself; one parser serves both.
+    return MclSilenceSeconds(fileName);
+}
+
+bool IsSilenceFileName(const QString &fileName)
+{
+    return ParseSilenceFileName(fileName) > 0;
+}
+
+QString MakeSilenceFileName(int seconds)
+{
+    return "Silence~" + QString::number(seconds);
+}
+
+} // namespace vtl

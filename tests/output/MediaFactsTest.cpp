@@ -1,0 +1,230 @@
+#include "MediaFacts.h"
+#include "Mcl.h"
+#include "MediaTestSupport.h"
+#include "OutputServices.h"
+#include "TestSupport.h"
+
+#include <deque>
+
+using namespace vtl;
+using namespace vtl::test;
+
+namespace {
+
+// Services that record log lines and message boxes and answer boxes from a script.
+class TScriptedServices : public TOutputServices
+{
+public:
+    QStringList Logs;
+    QStringList Boxes;
+    std::deque<int> Answers;
+    QStringList Captions;
+    int Hourglass = 0;
+
+    void Log(const QString &routine, const QString &text) override { Logs << routine + ": " + text; }
+    int MessageBox(const QString &text, TMsgDlgType kind, int buttons) override
+    {
+        Boxes << text;
+        if (Answers.empty())
+            return TOutputServices::MessageBox(text, kind, buttons);
+        const int answer = Answers.front();
+        Answers.pop_front();
+        return answer;
+    }
+    void SetHourglass(bool on) override { Hourglass += on ? 1 : -1; }
+    void UpdateMainCaption(const QString &text) override { Captions << text; }
+};
+
+class MediaFactsTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        SetOutputServices(&services);
+    }
+    void TearDown() override { SetOutputServices(nullptr); }
+
+    // Stretches frames of the given times to the music; the new times (or the error box) come back.
+    bool Stretch(const QStringList &frames, const QStringList &times, float length, const QStringList &music,
+                 QStringList &newTimes, bool ask = false, bool allowCancel = false,
+                 QStringList *used = nullptr)
+    {
+        float newLength = -1;
+        const bool ok = StretchSlideshowToMatchAudio(frames, times, 5, length, music, ask, newTimes, used,
+                                                     allowCancel, newLength);
+        lastLength = newLength;
+        return ok;
+    }
+
+    QStringList Images(int count)
+    {
+        QStringList list;
+        for (int i = 0; i < count; ++i)
+            list << QString("photo%1.jpg").arg(i);
+        return list;
+    }
+
+    TScriptedServices services;
+    float lastLength = -1;
+};
+
+TEST(MediaFacts, AspectClassFromRatio)
+{
+    const struct
+    {
+        double ratio;
+        int expected;
+    } cases[] = {{16.0 / 9, 3}, {1.75, -1}, {1.79, 3}, {4.0 / 3, 2}, {1.5, 2},  {1.25, 2},
+                 {1.235, -1},   {1.36, 2},  {1.0, -1}, {2.21, -1},   {1.53, 2}, {1.6, -1}};
+    for (const auto &c : cases)
+        EXPECT_EQ(GetAspectClassFromRatio(c.ratio), c.expected) << c.ratio;
+}
+
+TEST(MediaFacts, DurationTexts)
+{
+    EXPECT_EQ(FormatDuration(1), "1 second");
+    EXPECT_EQ(FormatDuration(45), "45 seconds");
+    EXPECT_EQ(FormatDuration(75), "1 minute, 15 seconds");
+    EXPECT_EQ(FormatDuration(180), "3 minutes, 0 seconds");
+    EXPECT_EQ(FormatDuration(180, true), "3 min, 0 sec");
+}
+
+// Facts of a DVD file are read once, cached, and give its frame class; other files give none.
+TEST_F(MediaFactsTest, FileFactsAndCache)
+{
+    const QString dvd = path("show.mpg");
+    const MclHandle h = MclCreate();
+    bool given = false;
+    MclAssignVideoSource(h, [&](TMclSource *s) {
+        if (given)
+            return MclSourceFinished(s);
+        given = true;
+        MclSourceSetDIB(s, makeTestPicture(1));
+        MclSourceSetFrameRate(s, 1.0);
+    });
+    MclSetFormatPreset(h, 2, 0);
+    MclVideoSetAspectRatio(h, 3);
+    MclVideoSetFileName(h, dvd);
+    ASSERT_EQ(MclConvert(h), 0) << MclGetErrorStr().toStdString();
+    MclFree(h);
+
+    uint8_t aspect = 99;
+    EXPECT_FLOAT_EQ(GetMediaVideoLengthAndAspect(dvd, aspect), 1.0f);
+    EXPECT_EQ(aspect, dfcPALWide);
+    EXPECT_TRUE(services.Captions.contains("Analyzing show.mpg: 100%"));
+    EXPECT_EQ(services.Captions.last(), "");
+    EXPECT_EQ(services.Hourglass, 0);
+    EXPECT_EQ(services.GetVideoFrameCount(dvd), 25);
+    // No soundtrack: audio length 0, so no audio track.
+    EXPECT_EQ(GetMediaAudioLength(dvd, true), 0.0f);
+    EXPECT_FALSE(HasAudioTrack(dvd, true));
+    // The cache answers without reading: a changed cache value shows.
+    services.SetLengths(dvd, 99, 7.5f, 2.0f);
+    EXPECT_EQ(GetMediaVideoFrameCount(dvd, true), 99);
+    EXPECT_EQ(GetMediaVideoFrameCount(dvd, false), 25);
+
+    writeToneWav(path("tone.wav"), 2.0);
+    float video = 0;
+    float audio = 0;
+    int frames = 0;
+    EXPECT_TRUE(GetMultimediaFileInfo(path("tone.wav"), video, frames, audio, true, aspect));
+    EXPECT_EQ(video, -1.0f);
+    EXPECT_EQ(frames, -1);
+    EXPECT_NEAR(audio, 2.0f, 1e-3);
+    EXPECT_EQ(aspect, dfcNone);
+
+    writeAll(path("song.wma"), "whatever");
+    EXPECT_FALSE(GetMultimediaFileInfo(path("song.wma"), video, frames, audio, true, aspect));
+    EXPECT_EQ(audio, -1.0f);
+    writeAll(path("broken.mp3"), QByteArray(64, 'z'));
+    EXPECT_EQ(GetMediaAudioLength(path("broken.mp3"), true), -1.0f);
+    EXPECT_TRUE(HasAudioTrack(path("broken.mp3"), true)); // not read counts as having audio
+    EXPECT_EQ(GetMediaAudioLength("Silence~12", false), 12.0f);
+}
+
+// An unreadable track adds nothing to the music's length (not minus one second); missing files are skipped.
+TEST_F(MediaFactsTest, AudioLengthOfFilesSkipsUnreadable)
+{
+    writeAll(path("broken.mp3"), QByteArray(64, 'z'));
+    EXPECT_FLOAT_EQ(
+        GetAudioLengthOfFiles({path("broken.mp3"), "Silence~5", path("missing.mp3"), "Silence~0"}), 5.0f);
+}
+
+TEST_F(MediaFactsTest, StretchLengthensImagesInPasses)
+{
+    QStringList times;
+    ASSERT_TRUE(Stretch(Images(6), QStringList(6, "10"), 60, {"Silence~75"}, times));
+    EXPECT_EQ(times, QStringList({"13", "13", "13", "12", "12", "12"}));
+    EXPECT_EQ(lastLength, 75.0f);
+    EXPECT_TRUE(services.Logs.contains("StretchSlideshowToMatchAudio: Number of seconds to add: 15"));
+    EXPECT_TRUE(
+        services.Logs.contains("StretchSlideshowToMatchAudio: Number of seconds to add per image: 2"));
+    EXPECT_TRUE(services.Boxes.isEmpty());
+    EXPECT_EQ(services.Hourglass, 0);
+
+    // Videos keep their length; a display time that is no number counts as the default delay.
+    QStringList mixed;
+    ASSERT_TRUE(Stretch({"a.jpg", "clip.mp4", "b.jpg"}, {"10", "10", "x"}, 25, {"Silence~40"}, mixed));
+    EXPECT_EQ(mixed, QStringList({"18", "10", "12"}));
+}
+
+TEST_F(MediaFactsTest, StretchShortensDownToOneSecond)
+{
+    QStringList times;
+    ASSERT_TRUE(Stretch(Images(3), {"10", "10", "10"}, 30, {"Silence~12"}, times));
+    EXPECT_EQ(times, QStringList({"4", "4", "4"}));
+
+    // Every image at 1 second before the difference is gone: the error box.
+    QStringList tooMany;
+    EXPECT_FALSE(Stretch(Images(3), {"2", "2", "2"}, 60, {"Silence~10"}, tooMany));
+    ASSERT_EQ(services.Boxes.size(), 1);
+    EXPECT_EQ(services.Boxes[0],
+              "Your slideshow could not be auto-stretched:\r\n\r\nThe music is too short and there "
+              "are too many images in the slideshow");
+
+    services.Boxes.clear();
+    QStringList none;
+    EXPECT_FALSE(Stretch({"clip.mp4"}, {"10"}, 5, {"Silence~20"}, none));
+    EXPECT_TRUE(services.Boxes.value(0).endsWith("There are no images within your slideshow"));
+}
+
+TEST_F(MediaFactsTest, StretchNeedsTenSecondsOfMusic)
+{
+    writeToneWav(path("short.wav"), 9.5, 8000);
+    QStringList times;
+    EXPECT_FALSE(Stretch(Images(2), {"5", "5"}, 10, {path("short.wav")}, times));
+    EXPECT_TRUE(services.Boxes.isEmpty());
+    EXPECT_TRUE(Stretch(Images(2), {"5", "5"}, 10, {path("short.wav")}, times, true, true));
+    EXPECT_EQ(services.Boxes,
+              QStringList({"Your music is not long enough for auto-stretching of your slideshow."}));
+    EXPECT_EQ(times, QStringList({"5", "5"}));
+}
+
+TEST_F(MediaFactsTest, StretchQuestionsAndTruncatedMusicList)
+{
+    QStringList times;
+    services.Answers = {mrNo};
+    EXPECT_TRUE(Stretch(Images(2), {"10", "10"}, 20, {"Silence~60"}, times, true, true));
+    EXPECT_EQ(services.Boxes.value(0),
+              "Stretching the slideshow to the background music will lengthen it 3x to 1 "
+              "minute, 0 seconds.  Are you sure you want to do this?");
+    EXPECT_EQ(times, QStringList({"10", "10"}));
+    services.Answers = {mrCancel};
+    EXPECT_FALSE(Stretch(Images(2), {"10", "10"}, 20, {"Silence~60"}, times, true, true));
+    services.Answers = {mrYes};
+    services.Boxes.clear();
+    EXPECT_TRUE(Stretch(Images(6), QStringList(6, "10"), 60, {"Silence~24"}, times, true, false));
+    EXPECT_EQ(services.Boxes.value(0),
+              "Shortening the slideshow to the background music will reduce it 2.5x to 24 "
+              "seconds.  Are you sure you want to do this?");
+    EXPECT_EQ(times, QStringList(6, "4"));
+    services.TruncateMusicListWhenStretching = true;
+    QStringList used;
+    ASSERT_TRUE(Stretch(Images(6), QStringList(6, "10"), 60, {"Silence~40", "Silence~30", "Silence~20"},
+                        times, false, false, &used));
+    EXPECT_EQ(used, QStringList({"Silence~40", "Silence~30"}));
+    EXPECT_EQ(lastLength, 70.0f);
+}
+
+} // namespace

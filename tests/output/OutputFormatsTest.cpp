@@ -1,0 +1,129 @@
+#include "OutputFormats.h"
+#include "Exception.h"
+#include "OutputServices.h"
+
+#include <gtest/gtest.h>
+
+using namespace vtl;
+
+namespace {
+
+class OutputFormatsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { SetOutputServices(&services); }
+    void TearDown() override { SetOutputServices(nullptr); }
+    TOutputServices services;
+};
+
+QSize FrameSize(int code, int tv, bool encoded, QSize custom = QSize(1280, 720))
+{
+    QSize size(1, 1);
+    GetSlideshowFormatFrameSize(code, tv, encoded, size, custom);
+    return size;
+}
+
+TEST_F(OutputFormatsTest, FrameSizesByCodeAndTVFormat)
+{
+    struct Case
+    {
+        int code, tv;
+        bool encoded;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {0, 1, true, {352, 288}},    {0, 0, false, {352, 240}},  {1, 1, true, {480, 576}},
+        {1, 1, false, {768, 576}},   {1, 0, false, {640, 480}},  {1, 0, true, {480, 480}},
+        {4, 3, true, {720, 576}},    {4, 3, false, {1024, 576}}, {4, 2, false, {853, 480}},
+        {4, 0, false, {720, 480}},   {2, 1, false, {720, 576}},  {6, 0, true, {720, 480}},
+        {11, 3, false, {1024, 576}}, {11, 0, false, {640, 480}}, {11, 1, true, {1280, 720}},
+        {17, 3, false, {1280, 720}}, {17, 1, true, {1280, 720}}, {5, 1, false, {1, 1}},
+        {100, 0, true, {1, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "code " << c.code << " tv " << c.tv << " encoded " << c.encoded);
+        EXPECT_EQ(FrameSize(c.code, c.tv, c.encoded), c.expected);
+    }
+}
+
+TEST_F(OutputFormatsTest, AdjustedDVDResolutionForTVPixels)
+{
+    services.AdjustDVDResolutionForTVPixels = true;
+    EXPECT_EQ(FrameSize(4, 3, false), QSize(960, 540));
+    EXPECT_EQ(FrameSize(4, 1, false), QSize(720, 540));
+    EXPECT_EQ(FrameSize(4, 0, false), QSize(720, 540));
+    EXPECT_EQ(FrameSize(4, 1, true), QSize(720, 576)); // the encoded size never changes
+    QSize size;
+    GetSlideshowFormatEncodedSize(4, false, QSize(), size);
+    EXPECT_EQ(size, QSize(720, 480));
+}
+
+TEST_F(OutputFormatsTest, KindsAndUnknownCodes)
+{
+    for (int code : {0, 3, 6, 100, 101})
+        EXPECT_EQ(GetSlideshowFormatKind(code), sfkDiscOrOther) << code;
+    for (int code : {7, 8, 10, 14, 99, 199})
+        EXPECT_EQ(GetSlideshowFormatKind(code), sfkMPEGVideoFile) << code;
+    for (int code : {15, 20, 28})
+        EXPECT_EQ(GetSlideshowFormatKind(code), sfkOtherVideoFile) << code;
+    try {
+        GetSlideshowFormatKind(9);
+        FAIL() << "no exception";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(), "Unknown format: 9");
+    }
+}
+
+TEST_F(OutputFormatsTest, SizeEstimates)
+{
+    EXPECT_EQ(EstimateDVDSizeMB(3600), 2721);
+    EXPECT_EQ(EstimateVideoSize(0, 10), 1720);
+    EXPECT_EQ(EstimateVideoSize(11, 2), 690);
+    EXPECT_EQ(EstimateVideoSize(14, 1.5f), 480);
+    EXPECT_EQ(EstimateVideoSize(199, 1), 1420);
+    EXPECT_EQ(EstimateVideoSize(18, 1), 114);
+    EXPECT_EQ(EstimateVideoSize(19, 1), 104);
+    EXPECT_EQ(EstimateVideoSize(27, 10), 900);
+    EXPECT_EQ(EstimateVideoSize(16, 1), 774);
+    EXPECT_EQ(EstimateVCDSizeMB(1024), 172);
+    EXPECT_EQ(EstimateSVCDSizeMB(1024), 345);
+    for (int code : {5, 6, 99, 100, 101})
+        EXPECT_THROW(EstimateVideoSize(code, 1), Exception) << code;
+}
+
+TEST_F(OutputFormatsTest, ProjectOutputFormats)
+{
+    const char *names[] = {"VCD", "SVCD", "DVD", "Widescreen DVD", "Screen"};
+    const char *captions[] = {"VCD", "SVCD", "DVD (or XVCD/XSVCD)", "Widescreen DVD",
+                              "Computer Screen (4:3)"};
+    for (int f = 0; f < 5; ++f) {
+        EXPECT_EQ(GetOutputFormatName(f, "x"), names[f]);
+        EXPECT_EQ(GetOutputFormatCaption(f), captions[f]);
+    }
+    EXPECT_EQ(GetOutputFormatName(7, "Default"), "Default");
+    EXPECT_EQ(GetOutputFormatCaption(-1), "None");
+
+    const struct
+    {
+        int format;
+        bool pal;
+        QSize size;
+    } sizes[] = {{0, true, {352, 288}},  {1, false, {640, 480}}, {2, true, {720, 576}},
+                 {9, false, {720, 480}}, {3, true, {1024, 576}}, {3, false, {853, 480}},
+                 {4, true, {1024, 768}}};
+    for (const auto &s : sizes) {
+        QSize size;
+        GetOutputFormatFrameSize(s.format, s.pal, size);
+        EXPECT_EQ(size, s.size) << s.format;
+    }
+    EXPECT_FLOAT_EQ(GetOutputFormatAspectRatio(4, true), 1024.0f / 768.0f);
+    EXPECT_FLOAT_EQ(GetDVDDisplayAspectRatio(3), 1024.0f / 576.0f);
+    QSize dvd;
+    GetDVDDisplaySize(2, dvd);
+    EXPECT_EQ(dvd, QSize(853, 480));
+    EXPECT_TRUE(IsScreenOutputFormat(4));
+    EXPECT_TRUE(IsScreenOutputFormat(6));
+    EXPECT_FALSE(IsScreenOutputFormat(3));
+}
+
+} // namespace
