@@ -1,0 +1,45 @@
+// The readers and writers behind TImageIO, one source file per library. Each reader works on the
+// whole file in memory; with out == nullptr it fills the parameters only. Each returns false with an
+// error text (for logs) on any failure; none of them ends the process.
+#pragma once
+
+#include "ImageIO.h"
+
+namespace vtl::codec {
+
+bool ReadJPEG(const QByteArray &data, TIOParams &p, QImage *out, QString &error);
+bool WriteJPEG(const QImage &image, TIOParams &p, QByteArray &out, QString &error);
+
+bool ReadPNG(const QByteArray &data, TIOParams &p, QImage *out, QString &error);
+bool WritePNG(const QImage &image, TIOParams &p, QByteArray &out, QString &error);
+
+bool ReadJ2K(const QByteArray &data, bool codestream, TIOParams &p, QImage *out, QString &error);
+bool WriteJ2K(const QImage &image, bool codestream, TIOParams &p, QByteArray &out, QString &error);
+
+bool ReadTIFF(const QByteArray &data, TIOParams &p, QImage *out, QString &error);
+bool WriteTIFF(const QImage &image, TIOParams &p, QByteArray &out, QString &error);
+
+bool ReadGIF(const QByteArray &data, TIOParams &p, QImage *out, QString &error);
+bool WriteGIF(const QImage &image, TIOParams &p, QByteArray &out, QString &error);
+
+bool ReadRAW(const QByteArray &data, TIOParams &p, QImage *out, QString &error);
+bool IsRawBuffer(const QByteArray &data);
+
+// Qt's built-in readers and writers (BMP, ICO, CUR, PBM/PGM/PPM, XBM, XPM), after our own checks.
+bool ReadQt(const QByteArray &data, const char *format, TIOParams &p, QImage *out, QString &error);
+bool WriteQt(const QImage &image, const char *format, QByteArray &out, QString &error);
+
+bool ReadPCX(const QByteArray &data, TIOParams &p, QImage *out, QString &error);
+bool WritePCX(const QImage &image, QByteArray &out, QString &error);
+bool ReadTGA(const QByteArray &data, TIOParams &p, QImage *out, QString &error);
+bool WriteTGA(const QImage &image, QByteArray &out, QString &error);
+
+// EXIF and IPTC through exiv2: fills the EXIF_ and IPTC_ fields when the buffer holds them.
+void ReadMetadata(const QByteArray &data, TIOParams &p);
+// The EXIF block ("Exif\0\0" + TIFF data) for the parameters' EXIF fields; empty without EXIF.
+QByteArray BuildExifBlock(const TIOParams &p);
+
+// The picture as Format_RGB32 or, when it has an alpha channel, Format_ARGB32.
+QImage ToFrameFormat(const QImage &image);
+
+} // namespace vtl::codec

@@ -1,0 +1,293 @@
+// GIF through giflib, from and to memory. Only the frame asked for (ImageIndex) is decoded, drawn onto
+// the logical screen; the frames before it are skipped without decoding.
+#include "ImageCodecs.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cstring>
+#include <gif_lib.h>
+#include <vector>
+
+namespace vtl::codec {
+
+namespace {
+
+struct MemReader
+{
+    const uchar *data;
+    qsizetype size;
+    qsizetype pos;
+};
+
+int GifRead(GifFileType *gif, GifByteType *buf, int n)
+{
+    auto *m = static_cast<MemReader *>(gif->UserData);
+    const qsizetype k = std::max<qsizetype>(0, std::min<qsizetype>(n, m->size - m->pos));
+    std::memcpy(buf, m->data + m->pos, static_cast<size_t>(k));
+    m->pos += k;
+    return static_cast<int>(k);
+}
+
+int GifWrite(GifFileType *gif, const GifByteType *buf, int n)
+{
+    static_cast<QByteArray *>(gif->UserData)->append(reinterpret_cast<const char *>(buf), n);
+    return n;
+}
+
+struct GifCloser
+{
+    GifFileType *gif;
+    ~GifCloser()
+    {
+        if (gif) {
+            int err = 0;
+            DGifCloseFile(gif, &err);
+        }
+    }
+};
+
+QString GifText(int code)
+{
+    const char *t = GifErrorString(code);
+    return QStringLiteral("GIF: ") + QString::fromLatin1(t ? t : "error");
+}
+
+} // namespace
+
+bool ReadGIF(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
+{
+    MemReader reader{reinterpret_cast<const uchar *>(data.constData()), data.size(), 0};
+    int err = 0;
+    GifCloser g{DGifOpen(&reader, GifRead, &err)};
+    if (!g.gif) {
+        error = GifText(err);
+        return false;
+    }
+    GifFileType *gif = g.gif;
+    const int sw = gif->SWidth, sh = gif->SHeight;
+    if (sw <= 0 || sh <= 0 || !IOSizeAllowed(sw, sh)) {
+        error = QStringLiteral("GIF: picture too large or empty (%1x%2)").arg(sw).arg(sh);
+        return false;
+    }
+    p.Width = sw;
+    p.Height = sh;
+    p.BitsPerSample = gif->SColorMap ? gif->SColorMap->BitsPerPixel : 8;
+    p.SamplesPerPixel = 1;
+    if (!out)
+        return true;
+
+    QImage canvas(sw, sh, QImage::Format_ARGB32);
+    if (canvas.isNull()) {
+        error = QStringLiteral("GIF: out of memory");
+        return false;
+    }
+    canvas.fill(Qt::transparent);
+    int frame = 0, transparent = -1;
+    std::vector<GifPixelType> line;
+    for (;;) {
+        GifRecordType type;
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR) {
+            error = GifText(gif->Error);
+            return false;
+        }
+        if (type == TERMINATE_RECORD_TYPE)
+            break;
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType *ext = nullptr;
+            if (DGifGetExtension(gif, &code, &ext) == GIF_ERROR) {
+                error = GifText(gif->Error);
+                return false;
+            }
+            if (code == GRAPHICS_EXT_FUNC_CODE && ext && ext[0] >= 4)
+                transparent = (ext[1] & 1) ? ext[4] : -1;
+            while (ext) {
+                if (DGifGetExtensionNext(gif, &ext) == GIF_ERROR) {
+                    error = GifText(gif->Error);
+                    return false;
+                }
+            }
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE)
+            continue;
+        if (DGifGetImageDesc(gif) == GIF_ERROR) {
+            error = GifText(gif->Error);
+            return false;
+        }
+        const GifImageDesc &d = gif->Image;
+        if (frame < p.ImageIndex) {
+            // Skip the frame's data without decoding it.
+            int codeSize = 0;
+            GifByteType *block = nullptr;
+            if (DGifGetCode(gif, &codeSize, &block) == GIF_ERROR) {
+                error = GifText(gif->Error);
+                return false;
+            }
+            while (block) {
+                if (DGifGetCodeNext(gif, &block) == GIF_ERROR) {
+                    error = GifText(gif->Error);
+                    return false;
+                }
+            }
+            ++frame;
+            transparent = -1;
+            continue;
+        }
+        const ColorMapObject *map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+        if (!map || d.Width <= 0 || d.Height <= 0 || !IOSizeAllowed(d.Width, d.Height)) {
+            error = QStringLiteral("GIF: bad frame");
+            return false;
+        }
+        line.assign(static_cast<size_t>(d.Width), 0);
+        auto drawRow = [&](int y) {
+            const int cy = d.Top + y;
+            if (cy < 0 || cy >= sh)
+                return;
+            auto *row = reinterpret_cast<QRgb *>(canvas.scanLine(cy));
+            for (int x = 0; x < d.Width; ++x) {
+                const int cx = d.Left + x;
+                const int idx = line[static_cast<size_t>(x)];
+                if (cx < 0 || cx >= sw || idx == transparent || idx >= map->ColorCount)
+                    continue;
+                const GifColorType &c = map->Colors[idx];
+                row[cx] = qRgb(c.Red, c.Green, c.Blue);
+            }
+        };
+        auto readRow = [&]() { return DGifGetLine(gif, line.data(), d.Width) != GIF_ERROR; };
+        if (d.Interlace) {
+            static const int offsets[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
+            for (int pass = 0; pass < 4; ++pass) {
+                for (int y = offsets[pass]; y < d.Height; y += steps[pass]) {
+                    if (!readRow()) {
+                        error = GifText(gif->Error);
+                        return false;
+                    }
+                    drawRow(y);
+                }
+            }
+        } else {
+            for (int y = 0; y < d.Height; ++y) {
+                if (!readRow()) {
+                    error = GifText(gif->Error);
+                    return false;
+                }
+                drawRow(y);
+            }
+        }
+        if (transparent < 0 && d.Left == 0 && d.Top == 0 && d.Width >= sw && d.Height >= sh)
+            canvas = canvas.convertToFormat(QImage::Format_RGB32);
+        *out = std::move(canvas);
+        return true;
+    }
+    error = QStringLiteral("GIF: no frame %1").arg(p.ImageIndex);
+    return false;
+}
+
+// The picture as 8-bit indexes: an exact palette when it has few enough colours, else Qt's dithered
+// reduction. One palette slot is kept for transparency when the picture has transparent pixels.
+QImage ToIndexed(const QImage &src, bool alpha, int &transparent)
+{
+    transparent = -1;
+    const int limit = alpha ? 255 : 256;
+    QHash<QRgb, int> colours;
+    for (int y = 0; y < src.height() && colours.size() <= limit; ++y) {
+        const auto *s = reinterpret_cast<const QRgb *>(src.constScanLine(y));
+        for (int x = 0; x < src.width() && colours.size() <= limit; ++x)
+            if (!alpha || qAlpha(s[x]) >= 128)
+                colours.insert(s[x] | 0xFF000000u, 0);
+    }
+    QImage indexed;
+    if (colours.size() <= limit) {
+        QList<QRgb> table;
+        for (auto it = colours.begin(); it != colours.end(); ++it) {
+            it.value() = static_cast<int>(table.size());
+            table.append(it.key());
+        }
+        indexed = QImage(src.size(), QImage::Format_Indexed8);
+        for (int y = 0; y < src.height(); ++y) {
+            const auto *s = reinterpret_cast<const QRgb *>(src.constScanLine(y));
+            uchar *d = indexed.scanLine(y);
+            for (int x = 0; x < src.width(); ++x)
+                d[x] =
+                    alpha && qAlpha(s[x]) < 128 ? 0 : static_cast<uchar>(colours.value(s[x] | 0xFF000000u));
+        }
+        indexed.setColorTable(table);
+    } else {
+        indexed = src.convertToFormat(QImage::Format_RGB32)
+                      .convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither);
+        if (alpha && indexed.colorCount() >= 256) {
+            // Make room for transparency: the last colour folds into its neighbour.
+            for (int y = 0; y < indexed.height(); ++y) {
+                uchar *d = indexed.scanLine(y);
+                for (int x = 0; x < indexed.width(); ++x)
+                    if (d[x] == 255)
+                        d[x] = 254;
+            }
+            indexed.setColorCount(255);
+        }
+    }
+    if (alpha) {
+        transparent = indexed.colorCount();
+        QList<QRgb> table = indexed.colorTable();
+        table.append(qRgba(0, 0, 0, 0));
+        indexed.setColorTable(table);
+        for (int y = 0; y < src.height(); ++y) {
+            const auto *s = reinterpret_cast<const QRgb *>(src.constScanLine(y));
+            uchar *d = indexed.scanLine(y);
+            for (int x = 0; x < src.width(); ++x)
+                if (qAlpha(s[x]) < 128)
+                    d[x] = static_cast<uchar>(transparent);
+        }
+    }
+    return indexed;
+}
+
+bool WriteGIF(const QImage &image, TIOParams &, QByteArray &out, QString &error)
+{
+    const bool alpha = image.hasAlphaChannel();
+    const QImage src = image.convertToFormat(QImage::Format_ARGB32);
+    int transparent = -1;
+    const QImage indexed = ToIndexed(src, alpha, transparent);
+    const QList<QRgb> table = indexed.colorTable();
+    int bits = 1;
+    while ((1 << bits) < table.size())
+        ++bits;
+    ColorMapObject *map = GifMakeMapObject(1 << bits, nullptr);
+    if (!map) {
+        error = QStringLiteral("GIF: out of memory");
+        return false;
+    }
+    for (int i = 0; i < map->ColorCount; ++i) {
+        const QRgb c = i < table.size() ? table[i] : 0;
+        map->Colors[i] = GifColorType{static_cast<GifByteType>(qRed(c)), static_cast<GifByteType>(qGreen(c)),
+                                      static_cast<GifByteType>(qBlue(c))};
+    }
+    out.clear();
+    int err = 0;
+    GifFileType *gif = EGifOpen(&out, GifWrite, &err);
+    if (!gif) {
+        GifFreeMapObject(map);
+        error = GifText(err);
+        return false;
+    }
+    EGifSetGifVersion(gif, true);
+    bool ok = EGifPutScreenDesc(gif, indexed.width(), indexed.height(), bits, 0, map) != GIF_ERROR;
+    if (ok && transparent >= 0) {
+        GraphicsControlBlock gcb{0, false, 0, transparent};
+        GifByteType ext[4];
+        EGifGCBToExtension(&gcb, ext);
+        ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext) != GIF_ERROR;
+    }
+    ok = ok && EGifPutImageDesc(gif, 0, 0, indexed.width(), indexed.height(), false, nullptr) != GIF_ERROR;
+    for (int y = 0; ok && y < indexed.height(); ++y)
+        ok = EGifPutLine(gif, const_cast<GifPixelType *>(indexed.constScanLine(y)), indexed.width()) !=
+             GIF_ERROR;
+    if (!ok)
+        error = GifText(gif->Error);
+    EGifCloseFile(gif, &err);
+    GifFreeMapObject(map);
+    return ok;
+}
+
+} // namespace vtl::codec

@@ -1,0 +1,645 @@
+#include "ImageIO.h"
+
+#include "ImageCodecs.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTransform>
+#include <cstring>
+#include <map>
+
+namespace vtl {
+
+bool IOSizeAllowed(int64_t w, int64_t h)
+{
+    return w > 0 && h > 0 && w <= IOMaxDimension && h <= IOMaxDimension && w * h <= IOMaxPixels;
+}
+
+void TIOParams::ResetFileFacts()
+{
+    FileType = ioUnknown;
+    BitsPerSample = 8;
+    SamplesPerPixel = 3;
+    DpiX = DpiY = 96;
+    ImageCount = 1;
+    JPEG_ScaleUsed = 1;
+    JPEG_WarningCode = 0;
+    JPEG_WarningTot = 0;
+}
+
+namespace {
+
+QMutex formatsMutex;
+std::map<int, TIOFileFormatInfo> &ExtraFormats()
+{
+    static std::map<int, TIOFileFormatInfo> formats;
+    return formats;
+}
+
+QMutex grabberMutex;
+TVideoFrameGrabber &Grabber()
+{
+    static TVideoFrameGrabber grabber;
+    return grabber;
+}
+
+const QHash<QString, int> &ExtensionTypes()
+{
+    static const QHash<QString, int> map = [] {
+        QHash<QString, int> m;
+        auto add = [&m](std::initializer_list<const char *> exts, int type) {
+            for (const char *e : exts)
+                m.insert(QString::fromLatin1(e), type);
+        };
+        add({"jpg", "jpeg", "jpe", "jfif", "xjpg", "xjpeg", "xjp"}, ioJPEG);
+        add({"png"}, ioPNG);
+        add({"tif", "tiff", "fax", "g3n", "g3f", "xif"}, ioTIFF);
+        add({"gif"}, ioGIF);
+        add({"bmp", "dib", "rle"}, ioBMP);
+        add({"ico"}, ioICO);
+        add({"cur"}, ioCUR);
+        add({"pcx"}, ioPCX);
+        add({"tga", "targa", "vda", "icb", "vst", "win"}, ioTGA);
+        add({"pbm", "pgm", "ppm", "pxm", "pnm"}, ioPXM);
+        add({"jp2"}, ioJP2);
+        add({"j2k", "j2c", "jpc"}, ioJ2K);
+        add({"xbm"}, ioXBM);
+        add({"xpm"}, ioXPM);
+        add({"wmf"}, ioWMF);
+        add({"emf"}, ioEMF);
+        add({"pdf"}, ioPDF);
+        add({"dng", "arw", "crw", "cr2", "nef", "raw", "pef", "raf", "x3f", "bay", "orf", "mrw", "srf",
+             "dcr"},
+            ioRAW);
+        return m;
+    }();
+    return map;
+}
+
+bool StartsWith(const QByteArray &d, const char *magic, qsizetype len, qsizetype at = 0)
+{
+    return d.size() >= at + len && std::memcmp(d.constData() + at, magic, static_cast<size_t>(len)) == 0;
+}
+
+uint32_t Get32(const QByteArray &d, qsizetype at, bool bigEndian)
+{
+    const auto *p = reinterpret_cast<const uchar *>(d.constData()) + at;
+    return bigEndian ? (uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]
+                     : (uint32_t(p[3]) << 24) | (p[2] << 16) | (p[1] << 8) | p[0];
+}
+
+uint16_t Get16(const QByteArray &d, qsizetype at, bool bigEndian)
+{
+    const auto *p = reinterpret_cast<const uchar *>(d.constData()) + at;
+    return static_cast<uint16_t>(bigEndian ? (p[0] << 8) | p[1] : (p[1] << 8) | p[0]);
+}
+
+// A TIFF-based camera raw file: a DNG (DNGVersion in the first directory) or a Canon CR2.
+bool IsTiffRaw(const QByteArray &d)
+{
+    if (d.size() >= 10 && d[8] == 'C' && d[9] == 'R')
+        return true;
+    const bool be = d[0] == 'M';
+    const uint32_t ifd = Get32(d, 4, be);
+    if (ifd < 8 || qsizetype(ifd) + 2 > d.size())
+        return false;
+    const int count = Get16(d, ifd, be);
+    for (int i = 0; i < count; ++i) {
+        const qsizetype at = qsizetype(ifd) + 2 + 12 * qsizetype(i);
+        if (at + 12 > d.size())
+            return false;
+        if (Get16(d, at, be) == 50706) // DNGVersion
+            return true;
+    }
+    return false;
+}
+
+// An icon or cursor directory: its entries point inside the file.
+bool IsIconDirectory(const QByteArray &d)
+{
+    if (d.size() < 22)
+        return false;
+    const int count = Get16(d, 4, false);
+    if (count < 1 || 6 + 16 * qsizetype(count) > d.size())
+        return false;
+    const uint32_t size = Get32(d, 14, false), offset = Get32(d, 18, false);
+    return d[9] == 0 && size > 0 && offset >= 6u + 16u * count && qsizetype(offset) + size <= d.size();
+}
+
+const char *QtFormat(int type)
+{
+    switch (type) {
+    case ioBMP:
+        return "bmp";
+    case ioICO:
+        return "ico";
+    case ioCUR:
+        return "cur";
+    case ioPXM:
+        return "ppm";
+    case ioXBM:
+        return "xbm";
+    case ioXPM:
+        return "xpm";
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void IEFileFormatAdd(const TIOFileFormatInfo &info)
+{
+    QMutexLocker lock(&formatsMutex);
+    ExtraFormats()[info.FileType] = info;
+}
+
+const TIOFileFormatInfo *IEFileFormatGet(int fileType)
+{
+    QMutexLocker lock(&formatsMutex);
+    auto it = ExtraFormats().find(fileType);
+    return it == ExtraFormats().end() ? nullptr : &it->second;
+}
+
+void SetVideoFrameGrabber(TVideoFrameGrabber grabber)
+{
+    QMutexLocker lock(&grabberMutex);
+    Grabber() = std::move(grabber);
+}
+
+QImage GrabVideoFrame(const QString &fileName, int frameIndex, QSize maxSize)
+{
+    TVideoFrameGrabber grabber;
+    {
+        QMutexLocker lock(&grabberMutex);
+        grabber = Grabber();
+    }
+    return grabber ? grabber(fileName, frameIndex, maxSize) : QImage();
+}
+
+QImage ApplyOrientation(const QImage &image, int orientation)
+{
+    switch (orientation) {
+    case 2:
+        return image.mirrored(true, false);
+    case 3:
+        return image.transformed(QTransform().rotate(180));
+    case 4:
+        return image.mirrored(false, true);
+    case 5:
+        return image.transformed(QTransform().rotate(90)).mirrored(true, false);
+    case 6:
+        return image.transformed(QTransform().rotate(90));
+    case 7:
+        return image.transformed(QTransform().rotate(90)).mirrored(false, true);
+    case 8:
+        return image.transformed(QTransform().rotate(270));
+    default:
+        return image;
+    }
+}
+
+bool ReadFileBytes(const QString &fileName, QByteArray &data, QString &error, qint64 maxBytes)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot open %1: %2").arg(fileName, f.errorString());
+        return false;
+    }
+    if (f.size() > maxBytes) {
+        error = QStringLiteral("file too large: %1").arg(fileName);
+        return false;
+    }
+    data = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        error = QStringLiteral("cannot read %1: %2").arg(fileName, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool WriteFileAtomic(const QString &fileName, const QByteArray &data, QString &error)
+{
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
+        error = QStringLiteral("cannot write %1: %2").arg(fileName, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+struct TImageIO::PdfState
+{
+    QSaveFile file;
+    std::unique_ptr<QPdfWriter> writer;
+    std::unique_ptr<QPainter> painter;
+    int pages = 0;
+};
+
+TImageIO::TImageIO() = default;
+TImageIO::TImageIO(QImage *attached)
+    : FAttached(attached)
+{}
+TImageIO::~TImageIO() = default;
+
+bool TImageIO::Fail(const QString &error)
+{
+    FAborting = true;
+    FLastError = error;
+    return false;
+}
+
+int TImageIO::FileTypeFromExtension(const QString &fileName)
+{
+    const QString ext = QFileInfo(fileName).suffix().toLower();
+    if (ext.isEmpty())
+        return ioUnknown;
+    const int type = ExtensionTypes().value(ext, ioUnknown);
+    if (type != ioUnknown)
+        return type;
+    QMutexLocker lock(&formatsMutex);
+    for (const auto &[t, info] : ExtraFormats()) {
+        for (const QString &e : info.Extensions.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            if (e.compare(ext, Qt::CaseInsensitive) == 0)
+                return t;
+    }
+    return ioUnknown;
+}
+
+int TImageIO::FindBufferFormat(const QByteArray &d)
+{
+    if (StartsWith(d, "\xFF\xD8\xFF", 3))
+        return ioJPEG;
+    if (StartsWith(d, "\x89PNG\r\n\x1A\n", 8))
+        return ioPNG;
+    if (StartsWith(d, "II*\0", 4) || StartsWith(d, "MM\0*", 4))
+        return IsTiffRaw(d) ? ioRAW : ioTIFF;
+    if (StartsWith(d, "GIF87a", 6) || StartsWith(d, "GIF89a", 6))
+        return ioGIF;
+    if (StartsWith(d, "BM", 2) && d.size() >= 26)
+        return ioBMP;
+    if (StartsWith(d, "\0\0\1\0", 4) && IsIconDirectory(d))
+        return ioICO;
+    if (StartsWith(d, "\0\0\2\0", 4) && IsIconDirectory(d))
+        return ioCUR;
+    if (StartsWith(d, "\0\0\0\x0CjP  \r\n\x87\n", 12))
+        return ioJP2;
+    if (StartsWith(d, "\xFF\x4F\xFF\x51", 4))
+        return ioJ2K;
+    if (d.size() >= 128 && d[0] == 0x0A && static_cast<uchar>(d[1]) <= 5 && d[2] == 1)
+        return ioPCX;
+    if (d.size() >= 3 && d[0] == 'P' && d[1] >= '1' && d[1] <= '6' && QChar::isSpace(d[2]))
+        return ioPXM;
+    if (StartsWith(d, "/* XPM */", 9))
+        return ioXPM;
+    if (StartsWith(d, "#define ", 8))
+        return ioXBM;
+    if (StartsWith(d, "\xD7\xCD\xC6\x9A", 4) || StartsWith(d, "\1\0\x09\0", 4))
+        return ioWMF;
+    if (StartsWith(d, "\1\0\0\0", 4) && StartsWith(d, " EMF", 4, 40))
+        return ioEMF;
+    {
+        QMutexLocker lock(&formatsMutex);
+        for (const auto &[t, info] : ExtraFormats())
+            if (info.Test && info.Test(d))
+                return t;
+    }
+    if (d.size() >= 44 && StartsWith(d, "TRUEVISION-XFILE.\0", 18, d.size() - 18))
+        return ioTGA;
+    if (d.size() >= 1024 && codec::IsRawBuffer(d))
+        return ioRAW;
+    return ioUnknown;
+}
+
+int TImageIO::FindFileFormat(const QString &fileName)
+{
+    QByteArray data;
+    QString error;
+    if (!ReadFileBytes(fileName, data, error))
+        return ioUnknown;
+    return FindBufferFormat(data);
+}
+
+bool TImageIO::CanWrite(int fileType)
+{
+    switch (fileType) {
+    case ioJPEG:
+    case ioPNG:
+    case ioTIFF:
+    case ioGIF:
+    case ioBMP:
+    case ioICO:
+    case ioPCX:
+    case ioTGA:
+    case ioPXM:
+    case ioJP2:
+    case ioJ2K:
+    case ioXBM:
+    case ioXPM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TImageIO::Decode(const QByteArray &data, int fileType, bool paramsOnly)
+{
+    Params.ResetFileFacts();
+    Params.FileType = fileType;
+    QImage picture;
+    QImage *out = paramsOnly ? nullptr : &picture;
+    QString error;
+    bool ok = false;
+    switch (fileType) {
+    case ioJPEG:
+        ok = codec::ReadJPEG(data, Params, out, error);
+        break;
+    case ioPNG:
+        ok = codec::ReadPNG(data, Params, out, error);
+        break;
+    case ioTIFF:
+        ok = codec::ReadTIFF(data, Params, out, error);
+        break;
+    case ioGIF:
+        ok = codec::ReadGIF(data, Params, out, error);
+        break;
+    case ioJP2:
+    case ioJ2K:
+        ok = codec::ReadJ2K(data, fileType == ioJ2K, Params, out, error);
+        break;
+    case ioRAW:
+        ok = codec::ReadRAW(data, Params, out, error);
+        break;
+    case ioPCX:
+        ok = codec::ReadPCX(data, Params, out, error);
+        break;
+    case ioTGA:
+        ok = codec::ReadTGA(data, Params, out, error);
+        break;
+    case ioWMF:
+    case ioEMF:
+        error = QStringLiteral("Windows metafiles cannot be read on this system");
+        break;
+    default:
+        if (const char *qt = QtFormat(fileType)) {
+            ok = codec::ReadQt(data, qt, Params, out, error);
+        } else if (const TIOFileFormatInfo *info = IEFileFormatGet(fileType); info && info->Read) {
+            try {
+                ok = info->Read(data, picture, Params, error);
+            } catch (const std::exception &e) {
+                ok = false;
+                error = QString::fromLocal8Bit(e.what());
+            }
+            if (ok && !IOSizeAllowed(picture.width(), picture.height())) {
+                ok = false;
+                error = QStringLiteral("picture too large or empty");
+            }
+        } else {
+            error = QStringLiteral("no reader for this file type");
+        }
+        break;
+    }
+    if (!ok)
+        return Fail(error.isEmpty() ? QStringLiteral("cannot read the picture") : error);
+    if (paramsOnly)
+        return true;
+    // Camera raw pictures come out of LibRaw already upright.
+    if (Params.EnableAdjustOrientation && fileType != ioRAW) {
+        const int orientation = Params.EXIF_HasEXIF ? Params.EXIF_Orientation : Params.TIFF_Orientation;
+        if (orientation > 1 && orientation <= 8)
+            picture = ApplyOrientation(picture, orientation);
+    }
+    Bitmap() = codec::ToFrameFormat(picture);
+    Params.Width = Bitmap().width();
+    Params.Height = Bitmap().height();
+    return true;
+}
+
+bool TImageIO::LoadFromBuffer(const QByteArray &data, int fileType)
+{
+    FAborting = false;
+    FLastError.clear();
+    return Decode(data, fileType, false);
+}
+
+bool TImageIO::LoadFromFileFormat(const QString &fileName, int fileType)
+{
+    FAborting = false;
+    FLastError.clear();
+    QByteArray data;
+    QString error;
+    if (!ReadFileBytes(fileName, data, error))
+        return Fail(error);
+    return Decode(data, fileType, false);
+}
+
+bool TImageIO::LoadFromFile(const QString &fileName, bool detectOnFailure)
+{
+    FAborting = false;
+    FLastError.clear();
+    QByteArray data;
+    QString error;
+    if (!ReadFileBytes(fileName, data, error))
+        return Fail(error);
+    const int byExt = FileTypeFromExtension(fileName);
+    if (byExt != ioUnknown && Decode(data, byExt, false))
+        return true;
+    if (byExt == ioUnknown)
+        Fail(QStringLiteral("unknown file extension"));
+    if (!detectOnFailure)
+        return false;
+    const int byContent = FindBufferFormat(data);
+    if (byContent == ioUnknown || byContent == byExt)
+        return false;
+    FAborting = false;
+    return Decode(data, byContent, false);
+}
+
+bool TImageIO::LoadFromFileAuto(const QString &fileName)
+{
+    FAborting = false;
+    FLastError.clear();
+    QByteArray data;
+    QString error;
+    if (!ReadFileBytes(fileName, data, error))
+        return Fail(error);
+    const int type = FindBufferFormat(data);
+    if (type == ioUnknown)
+        return Fail(QStringLiteral("unknown file format"));
+    return Decode(data, type, false);
+}
+
+bool TImageIO::ParamsFromFileFormat(const QString &fileName, int fileType)
+{
+    FAborting = false;
+    FLastError.clear();
+    QByteArray data;
+    QString error;
+    if (!ReadFileBytes(fileName, data, error))
+        return Fail(error);
+    return Decode(data, fileType, true);
+}
+
+bool TImageIO::ParamsFromFile(const QString &fileName)
+{
+    FAborting = false;
+    FLastError.clear();
+    QByteArray data;
+    QString error;
+    if (!ReadFileBytes(fileName, data, error))
+        return Fail(error);
+    int type = FileTypeFromExtension(fileName);
+    if (type == ioUnknown)
+        type = FindBufferFormat(data);
+    if (type == ioUnknown)
+        return Fail(QStringLiteral("unknown file format"));
+    return Decode(data, type, true);
+}
+
+bool TImageIO::Encode(QByteArray &out, int fileType)
+{
+    const QImage &image = Bitmap();
+    if (image.isNull() || image.width() < 1 || image.height() < 1)
+        return Fail(QStringLiteral("no picture to save"));
+    QString error;
+    bool ok = false;
+    switch (fileType) {
+    case ioJPEG:
+        ok = codec::WriteJPEG(image, Params, out, error);
+        break;
+    case ioPNG:
+        ok = codec::WritePNG(image, Params, out, error);
+        break;
+    case ioTIFF:
+        ok = codec::WriteTIFF(image, Params, out, error);
+        break;
+    case ioGIF:
+        ok = codec::WriteGIF(image, Params, out, error);
+        break;
+    case ioJP2:
+    case ioJ2K:
+        ok = codec::WriteJ2K(image, fileType == ioJ2K, Params, out, error);
+        break;
+    case ioPCX:
+        ok = codec::WritePCX(image, out, error);
+        break;
+    case ioTGA:
+        ok = codec::WriteTGA(image, out, error);
+        break;
+    case ioBMP:
+    case ioICO:
+    case ioXBM:
+    case ioXPM:
+        ok = codec::WriteQt(image, QtFormat(fileType), out, error);
+        break;
+    case ioPXM:
+        ok = codec::WriteQt(image, "ppm", out, error);
+        break;
+    default:
+        error = QStringLiteral("this file type cannot be written");
+        break;
+    }
+    if (!ok)
+        return Fail(error);
+    return true;
+}
+
+bool TImageIO::SaveToBuffer(QByteArray &data, int fileType)
+{
+    FAborting = false;
+    FLastError.clear();
+    return Encode(data, fileType);
+}
+
+bool TImageIO::SaveToFileFormat(const QString &fileName, int fileType)
+{
+    FAborting = false;
+    FLastError.clear();
+    QByteArray data;
+    if (!Encode(data, fileType))
+        return false;
+    QString error;
+    if (!WriteFileAtomic(fileName, data, error))
+        return Fail(error);
+    return true;
+}
+
+bool TImageIO::SaveToFile(const QString &fileName)
+{
+    const int type = FileTypeFromExtension(fileName);
+    if (type == ioPDF) {
+        // A one-page PDF of the picture.
+        return CreatePDFFile(fileName) && SaveToPDF() && ClosePDFFile();
+    }
+    return SaveToFileFormat(fileName, type);
+}
+
+bool TImageIO::CreatePDFFile(const QString &fileName)
+{
+    FAborting = false;
+    FLastError.clear();
+    FPdf = std::make_unique<PdfState>();
+    FPdf->file.setFileName(fileName);
+    if (!FPdf->file.open(QIODevice::WriteOnly)) {
+        FPdf.reset();
+        return Fail(QStringLiteral("cannot create %1").arg(fileName));
+    }
+    FPdf->writer = std::make_unique<QPdfWriter>(&FPdf->file);
+    FPdf->writer->setTitle(Params.PDF_Title);
+    FPdf->writer->setCreator(Params.PDF_Author);
+    FPdf->writer->setPageSize(QPageSize(QSizeF(Params.PDF_PaperWidth, Params.PDF_PaperHeight),
+                                        QPageSize::Point, QString(), QPageSize::ExactMatch));
+    FPdf->writer->setPageMargins(QMarginsF(0, 0, 0, 0));
+    FPdf->writer->setResolution(150);
+    return true;
+}
+
+bool TImageIO::SaveToPDF()
+{
+    if (!FPdf)
+        return Fail(QStringLiteral("no PDF file open"));
+    const QImage &image = Bitmap();
+    if (image.isNull())
+        return Fail(QStringLiteral("no picture to save"));
+    if (FPdf->pages > 0)
+        FPdf->writer->newPage();
+    if (!FPdf->painter)
+        FPdf->painter = std::make_unique<QPainter>(FPdf->writer.get());
+    QPainter &p = *FPdf->painter;
+    const QRect page = p.viewport();
+    // The picture fitted to the page, centred.
+    const QSize size = image.size().scaled(page.size(), Qt::KeepAspectRatio);
+    const QRect target(page.x() + (page.width() - size.width()) / 2,
+                       page.y() + (page.height() - size.height()) / 2, size.width(), size.height());
+    p.drawImage(target, image);
+    ++FPdf->pages;
+    return true;
+}
+
+bool TImageIO::ClosePDFFile()
+{
+    if (!FPdf)
+        return Fail(QStringLiteral("no PDF file open"));
+    if (FPdf->painter)
+        FPdf->painter->end();
+    else {
+        // A document without pages still gets one empty page.
+        QPainter empty(FPdf->writer.get());
+    }
+    FPdf->painter.reset();
+    FPdf->writer.reset();
+    const bool ok = FPdf->file.commit();
+    const QString name = FPdf->file.fileName();
+    FPdf.reset();
+    if (!ok)
+        return Fail(QStringLiteral("cannot write %1").arg(name));
+    return true;
+}
+
+} // namespace vtl

@@ -1,0 +1,226 @@
+// Image input and output of the imaging platform: reads and writes picture files into QImage through
+// libjpeg-turbo, libpng, OpenJPEG, libtiff, giflib, LibRaw, exiv2 (EXIF and IPTC) and Qt's own readers,
+// with the load and save parameters that callers set (decoding scale, orientation, raw options...).
+//
+// Every reader checks the picture's size against IOMaxPixels and IOMaxDimension before it allocates,
+// and turns a corrupt, truncated or hostile file into an aborted load: nothing ends the process.
+// Files are written to a temporary file beside the target and renamed over it (QSaveFile).
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace vtl {
+
+// Largest picture any reader accepts: 2^28 pixels and 65535 pixels a side.
+constexpr int64_t IOMaxPixels = int64_t(1) << 28;
+constexpr int IOMaxDimension = 65535;
+
+// True when a picture of w x h pixels is within the readers' limits.
+bool IOSizeAllowed(int64_t w, int64_t h);
+
+// The platform's file type numbers. 1 to 10 are the classic types; the rest is our own numbering.
+enum TIOFileType : int
+{
+    ioUnknown = 0,
+    ioTIFF = 1,
+    ioGIF = 2,
+    ioJPEG = 3,
+    ioPCX = 4,
+    ioBMP = 5,
+    ioICO = 6,
+    ioCUR = 7,
+    ioPNG = 8,
+    ioWMF = 9,
+    ioEMF = 10,
+    ioTGA = 11,
+    ioPXM = 12, // PBM, PGM, PPM
+    ioJP2 = 13, // JPEG 2000 file
+    ioJ2K = 14, // JPEG 2000 code stream
+    ioXBM = 19,
+    ioXPM = 20,
+    ioRAW = 24, // camera raw (LibRaw)
+    ioPDF = 28, // written only
+    ioExtraFirst = 10001,
+};
+
+// Load and save parameters of an image input object, and the facts a read fills in.
+struct TIOParams
+{
+    // Before a load with JPEG_Scale 0: the wanted size. After a load or a parameter read: the picture's size.
+    int Width = 0;
+    int Height = 0;
+    int FileType = ioUnknown;
+    int BitsPerSample = 8;
+    int SamplesPerPixel = 3;
+    int DpiX = 96;
+    int DpiY = 96;
+    int ImageIndex = 0; // page or frame to read
+    int ImageCount = 1;
+
+    // JPEG: 0 chooses the reduction that still covers Width x Height; 1, 2, 4, 8 decode at 1/n.
+    int JPEG_Scale = 1;
+    int JPEG_ScaleUsed = 1;
+    int JPEG_DCTMethod = 0; // 0 accurate, 1 fast
+    int JPEG_Quality = 80;
+    int JPEG_WarningCode = 0;
+    int JPEG_WarningTot = 0;
+
+    // Turn the picture upright by its orientation tag while loading.
+    bool EnableAdjustOrientation = false;
+
+    // Camera raw.
+    bool RAW_HalfSize = false;
+    bool RAW_GetExifThumbnail = false;
+    double RAW_Gamma = 0.45;
+    double RAW_Bright = 1.0;
+    double RAW_RedScale = 1.0;
+    double RAW_BlueScale = 1.0;
+    bool RAW_QuickInterpolate = false;
+    bool RAW_UseAutoWB = false;
+    bool RAW_UseCameraWB = true;
+    bool RAW_FourColorRGB = false;
+    bool RAW_AutoAdjustColors = false;
+
+    // EXIF, as read from the file; EXIF_Orientation and TIFF_Orientation are written on save.
+    bool EXIF_HasEXIF = false;
+    int EXIF_Orientation = 1;
+    int TIFF_Orientation = 1;
+    QString EXIF_DateTimeOriginal; // "YYYY:MM:DD HH:MM:SS"
+    QString EXIF_Make;
+    QString EXIF_Model;
+    int EXIF_ExifImageWidth = 0;
+    int EXIF_ExifImageHeight = 0;
+    // Every EXIF field read, by exiv2 key ("Exif.Image.Artist" -> text).
+    QMap<QString, QString> EXIF_Tags;
+    // IPTC fields by record and dataset ("2:120" -> caption); repeated fields joined with "\n".
+    QMap<QString, QString> IPTC_Fields;
+
+    // PDF writing.
+    QString PDF_Title;
+    QString PDF_Author;
+    int PDF_Compression = 0;
+    double PDF_PaperWidth = 595;  // points
+    double PDF_PaperHeight = 842; // points
+
+    QString IPTC_Caption() const { return IPTC_Fields.value(QStringLiteral("2:120")); }
+    // Back to the defaults, keeping what a caller set for the next load.
+    void ResetFileFacts();
+};
+
+class TImageIO;
+
+// An extra file format registered with the platform: a content test and a reader (no writer).
+struct TIOFileFormatInfo
+{
+    int FileType = 0;
+    QString Description;
+    QString Extensions; // "psd;pdd"
+    std::function<bool(const QByteArray &data)> Test;
+    // Fills image and the size and depth fields of params; returns false (with error) when it cannot.
+    std::function<bool(const QByteArray &data, QImage &image, TIOParams &params, QString &error)> Read;
+};
+
+// Registers an extra format; a second registration of the same type number replaces the first.
+void IEFileFormatAdd(const TIOFileFormatInfo &info);
+const TIOFileFormatInfo *IEFileFormatGet(int fileType);
+
+// An image input object: loads into its bitmap (its own, or one attached by the caller) and saves it.
+class TImageIO
+{
+public:
+    TImageIO();
+    explicit TImageIO(QImage *attached);
+    ~TImageIO();
+    TImageIO(const TImageIO &) = delete;
+    TImageIO &operator=(const TImageIO &) = delete;
+
+    TIOParams Params;
+
+    // The picture: the attached bitmap when there is one.
+    QImage &Bitmap() { return FAttached ? *FAttached : FOwn; }
+    const QImage &Bitmap() const { return FAttached ? *FAttached : FOwn; }
+    void AttachedBitmap(QImage *target) { FAttached = target; }
+    QImage *AttachedBitmapPtr() const { return FAttached; }
+
+    // True when the last load or save failed; LastError() says why (for logs, not for users).
+    bool Aborting() const { return FAborting; }
+    const QString &LastError() const { return FLastError; }
+
+    // Loads by the file's extension; with detectOnFailure the content decides when that fails.
+    bool LoadFromFile(const QString &fileName, bool detectOnFailure = false);
+    // Loads by the format found in the file's content.
+    bool LoadFromFileAuto(const QString &fileName);
+    // Loads with the reader of one format.
+    bool LoadFromFileFormat(const QString &fileName, int fileType);
+    bool LoadFromFileJpeg(const QString &fileName) { return LoadFromFileFormat(fileName, ioJPEG); }
+    bool LoadFromFileRAW(const QString &fileName) { return LoadFromFileFormat(fileName, ioRAW); }
+    bool LoadFromBuffer(const QByteArray &data, int fileType);
+
+    // Reads the parameters only (size, depth, EXIF, IPTC), not the pixels; by extension, or by content
+    // when the extension names no format.
+    bool ParamsFromFile(const QString &fileName);
+    bool ParamsFromFileFormat(const QString &fileName, int fileType);
+
+    // Saves by the file's extension / in one format. Never writes in place: temporary file and rename.
+    bool SaveToFile(const QString &fileName);
+    bool SaveToFileFormat(const QString &fileName, int fileType);
+    bool SaveToFileJpeg(const QString &fileName) { return SaveToFileFormat(fileName, ioJPEG); }
+    bool SaveToBuffer(QByteArray &data, int fileType);
+
+    // PDF output: pages are added with SaveToPDF, the file is written by ClosePDFFile.
+    bool CreatePDFFile(const QString &fileName);
+    bool SaveToPDF();
+    bool ClosePDFFile();
+
+    // Format tests.
+    static int FindFileFormat(const QString &fileName);        // by content; ioUnknown when unknown
+    static int FindBufferFormat(const QByteArray &data);       // by content
+    static int FileTypeFromExtension(const QString &fileName); // by extension; ioUnknown when unknown
+    static bool IsKnownFormat(const QString &fileName)
+    {
+        return FileTypeFromExtension(fileName) != ioUnknown;
+    }
+    static bool CanWrite(int fileType);
+
+private:
+    bool Fail(const QString &error);
+    bool Decode(const QByteArray &data, int fileType, bool paramsOnly);
+    bool Encode(QByteArray &out, int fileType);
+
+    QImage FOwn;
+    QImage *FAttached = nullptr;
+    bool FAborting = false;
+    QString FLastError;
+    struct PdfState;
+    std::unique_ptr<PdfState> FPdf;
+};
+
+// Lossless JPEG transform (libturbojpeg): rotation by 90, 180 or 270 degrees clockwise, written to target
+// through a temporary file. False with error on failure.
+bool JpegLosslessRotate(const QString &source, const QString &target, int angle, QString &error);
+
+// Writes EXIF orientation into a JPEG file without re-encoding its picture (temporary file and rename).
+bool JpegWriteOrientation(const QString &fileName, int orientation, QString &error);
+
+// Applies an EXIF orientation (1..8) to a picture: the picture as it should be shown.
+QImage ApplyOrientation(const QImage &image, int orientation);
+
+// Reads a whole file, refusing files above maxBytes; false with error when it cannot.
+bool ReadFileBytes(const QString &fileName, QByteArray &data, QString &error, qint64 maxBytes = 1ll << 31);
+// Writes data through a temporary file in the same folder that is renamed over fileName.
+bool WriteFileAtomic(const QString &fileName, const QByteArray &data, QString &error);
+
+// The frame of a video file for thumbnails comes from the media layer, which sets this hook. It returns
+// a null image when it cannot. Without a hook, video files give no picture.
+using TVideoFrameGrabber = std::function<QImage(const QString &fileName, int frameIndex, QSize maxSize)>;
+void SetVideoFrameGrabber(TVideoFrameGrabber grabber);
+QImage GrabVideoFrame(const QString &fileName, int frameIndex, QSize maxSize);
+
+} // namespace vtl

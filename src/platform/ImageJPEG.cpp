@@ -1,0 +1,320 @@
+// JPEG through libjpeg-turbo: scaled DCT decoding, and an error handler that jumps back out of the
+// library instead of ending the process. The frames that call setjmp hold no objects with destructors.
+#include "ImageCodecs.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <jerror.h>
+#include <jpeglib.h>
+#include <turbojpeg.h>
+#include <utility>
+
+namespace vtl::codec {
+
+namespace {
+
+struct JpegError
+{
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+    int firstWarning;
+    bool truncated;
+};
+
+void JpegErrorExit(j_common_ptr cinfo)
+{
+    auto *err = reinterpret_cast<JpegError *>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+// Warnings are counted (corrupt data the library can step over), never printed. A file that ends before
+// its picture does is a failure: the library would fill the rest with grey.
+void JpegEmitMessage(j_common_ptr cinfo, int level)
+{
+    if (level >= 0)
+        return;
+    auto *err = reinterpret_cast<JpegError *>(cinfo->err);
+    if (err->mgr.num_warnings++ == 0)
+        err->firstWarning = err->mgr.msg_code;
+    if (err->mgr.msg_code == JWRN_JPEG_EOF)
+        err->truncated = true;
+}
+
+// Memory the decoder may use beyond the output rows (progressive coefficient buffers...).
+constexpr long JpegMaxMemory = 1024L * 1024 * 1024;
+
+void InitError(JpegError &err)
+{
+    jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = JpegErrorExit;
+    err.mgr.emit_message = JpegEmitMessage;
+    err.message[0] = 0;
+    err.firstWarning = 0;
+    err.truncated = false;
+}
+
+// Largest reduction 1/s (s in 1, 2, 4, 8) whose picture still covers the wanted size.
+int ChooseScale(int w, int h, int wantW, int wantH)
+{
+    if (wantW <= 0 || wantH <= 0)
+        return 1;
+    int scale = 1;
+    for (int s : {2, 4, 8}) {
+        if ((w + s - 1) / s >= wantW && (h + s - 1) / s >= wantH)
+            scale = s;
+    }
+    return scale;
+}
+
+struct DecodeJob
+{
+    const QByteArray *data;
+    TIOParams *params;
+    QImage *out;
+    int scale; // chosen scale, filled by the decoder
+};
+
+// Converts one row of inverted (Adobe) or plain CMYK into BGRX.
+void CmykRowToRgb32(const JSAMPLE *src, uchar *dst, int width, bool inverted)
+{
+    auto *px = reinterpret_cast<QRgb *>(dst);
+    for (int x = 0; x < width; ++x, src += 4) {
+        int c = src[0], m = src[1], y = src[2], k = src[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        px[x] = qRgb(c * k / 255, m * k / 255, y * k / 255);
+    }
+}
+
+bool DecodeCore(DecodeJob &job, JpegError &err)
+{
+    jpeg_decompress_struct d;
+    d.err = &err.mgr;
+    InitError(err);
+    jpeg_create_decompress(&d);
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&d);
+        return false;
+    }
+    d.mem->max_memory_to_use = JpegMaxMemory;
+    jpeg_mem_src(&d, reinterpret_cast<const unsigned char *>(job.data->constData()),
+                 static_cast<unsigned long>(job.data->size()));
+    jpeg_read_header(&d, TRUE);
+    TIOParams &p = *job.params;
+    if (!IOSizeAllowed(d.image_width, d.image_height)) {
+        std::snprintf(err.message, sizeof err.message, "picture too large (%ux%u)", d.image_width,
+                      d.image_height);
+        jpeg_destroy_decompress(&d);
+        return false;
+    }
+    p.BitsPerSample = d.data_precision;
+    p.SamplesPerPixel = d.num_components >= 3 ? 3 : d.num_components;
+    p.DpiX = p.DpiY = 96;
+    if (d.saw_JFIF_marker && d.X_density > 0 && d.Y_density > 0) {
+        if (d.density_unit == 1) {
+            p.DpiX = d.X_density;
+            p.DpiY = d.Y_density;
+        } else if (d.density_unit == 2) {
+            p.DpiX = d.X_density * 254 / 100;
+            p.DpiY = d.Y_density * 254 / 100;
+        }
+    }
+
+    int scale = p.JPEG_Scale;
+    if (scale == 0) {
+        // The wanted size is meant for the picture as shown: turned when its orientation turns it.
+        int wantW = p.Width, wantH = p.Height;
+        if (p.EnableAdjustOrientation && p.EXIF_Orientation >= 5 && p.EXIF_Orientation <= 8)
+            std::swap(wantW, wantH);
+        scale = ChooseScale(d.image_width, d.image_height, wantW, wantH);
+    } else if (scale != 2 && scale != 4 && scale != 8) {
+        scale = 1;
+    }
+    job.scale = scale;
+    d.scale_num = 1;
+    d.scale_denom = scale;
+    if (!job.out) {
+        jpeg_calc_output_dimensions(&d);
+        p.Width = d.output_width;
+        p.Height = d.output_height;
+        jpeg_destroy_decompress(&d);
+        return true;
+    }
+
+    if (p.JPEG_DCTMethod == 1) {
+        d.dct_method = JDCT_IFAST;
+        d.do_fancy_upsampling = FALSE;
+    }
+    const bool cmyk = d.jpeg_color_space == JCS_CMYK || d.jpeg_color_space == JCS_YCCK;
+    d.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
+    jpeg_start_decompress(&d);
+    *job.out = QImage(d.output_width, d.output_height, QImage::Format_RGB32);
+    if (job.out->isNull()) {
+        std::snprintf(err.message, sizeof err.message, "out of memory");
+        jpeg_destroy_decompress(&d);
+        return false;
+    }
+    if (cmyk) {
+        JSAMPARRAY row =
+            (*d.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&d), JPOOL_IMAGE, d.output_width * 4, 1);
+        while (d.output_scanline < d.output_height) {
+            const int y = d.output_scanline;
+            jpeg_read_scanlines(&d, row, 1);
+            CmykRowToRgb32(row[0], job.out->scanLine(y), d.output_width, d.saw_Adobe_marker);
+        }
+    } else {
+        while (d.output_scanline < d.output_height) {
+            JSAMPROW row = job.out->scanLine(d.output_scanline);
+            jpeg_read_scanlines(&d, &row, 1);
+        }
+    }
+    jpeg_finish_decompress(&d);
+    p.JPEG_WarningTot = static_cast<int>(err.mgr.num_warnings);
+    p.JPEG_WarningCode = err.firstWarning;
+    if (err.truncated) {
+        std::snprintf(err.message, sizeof err.message, "file is truncated");
+        jpeg_destroy_decompress(&d);
+        return false;
+    }
+    p.Width = d.output_width;
+    p.Height = d.output_height;
+    jpeg_destroy_decompress(&d);
+    return true;
+}
+
+struct EncodeJob
+{
+    const QImage *image; // Format_RGB32
+    const QByteArray *exif;
+    int quality;
+    int dpiX, dpiY;
+    unsigned char *buffer;
+    unsigned long size;
+};
+
+bool EncodeCore(EncodeJob &job, JpegError &err)
+{
+    jpeg_compress_struct c;
+    c.err = &err.mgr;
+    InitError(err);
+    jpeg_create_compress(&c);
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&c);
+        return false;
+    }
+    jpeg_mem_dest(&c, &job.buffer, &job.size);
+    c.image_width = job.image->width();
+    c.image_height = job.image->height();
+    c.input_components = 4;
+    c.in_color_space = JCS_EXT_BGRX;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, job.quality, TRUE);
+    c.density_unit = 1;
+    c.X_density = static_cast<UINT16>(job.dpiX);
+    c.Y_density = static_cast<UINT16>(job.dpiY);
+    if (!job.exif->isEmpty())
+        c.write_JFIF_header = FALSE;
+    jpeg_start_compress(&c, TRUE);
+    if (!job.exif->isEmpty())
+        jpeg_write_marker(&c, JPEG_APP0 + 1, reinterpret_cast<const JOCTET *>(job.exif->constData()),
+                          static_cast<unsigned>(job.exif->size()));
+    while (c.next_scanline < c.image_height) {
+        auto row = const_cast<JSAMPROW>(job.image->constScanLine(c.next_scanline));
+        jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    return true;
+}
+
+} // namespace
+
+bool ReadJPEG(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
+{
+    ReadMetadata(data, p);
+    JpegError err;
+    DecodeJob job{&data, &p, out, 1};
+    if (!DecodeCore(job, err)) {
+        error = QStringLiteral("JPEG: ") + QString::fromLatin1(err.message);
+        if (out)
+            *out = QImage();
+        return false;
+    }
+    p.JPEG_ScaleUsed = job.scale;
+    return true;
+}
+
+bool WriteJPEG(const QImage &image, TIOParams &p, QByteArray &out, QString &error)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const QByteArray exif = BuildExifBlock(p);
+    if (exif.size() > 65533) {
+        error = QStringLiteral("JPEG: EXIF block too large");
+        return false;
+    }
+    JpegError err;
+    EncodeJob job{
+        &rgb,    &exif, qBound(1, p.JPEG_Quality, 100), qBound(1, p.DpiX, 65535), qBound(1, p.DpiY, 65535),
+        nullptr, 0};
+    const bool ok = EncodeCore(job, err);
+    if (ok)
+        out = QByteArray(reinterpret_cast<const char *>(job.buffer), static_cast<qsizetype>(job.size));
+    std::free(job.buffer);
+    if (!ok)
+        error = QStringLiteral("JPEG: ") + QString::fromLatin1(err.message);
+    return ok;
+}
+
+} // namespace vtl::codec
+
+namespace vtl {
+
+bool JpegLosslessRotate(const QString &source, const QString &target, int angle, QString &error)
+{
+    QByteArray data;
+    if (!ReadFileBytes(source, data, error))
+        return false;
+    angle = ((angle % 360) + 360) % 360;
+    if (angle != 90 && angle != 180 && angle != 270) {
+        error = QStringLiteral("JPEG: lossless rotation needs a multiple of 90 degrees");
+        return false;
+    }
+    tjhandle h = tjInitTransform();
+    if (!h) {
+        error = QStringLiteral("JPEG: cannot start the transform");
+        return false;
+    }
+    const auto *src = reinterpret_cast<const unsigned char *>(data.constData());
+    const auto srcSize = static_cast<unsigned long>(data.size());
+    int w = 0, ht = 0, subsamp = 0, colorspace = 0;
+    bool ok =
+        tjDecompressHeader3(h, src, srcSize, &w, &ht, &subsamp, &colorspace) == 0 && IOSizeAllowed(w, ht);
+    unsigned char *dst = nullptr;
+    unsigned long dstSize = 0;
+    if (ok) {
+        tjtransform xf;
+        std::memset(&xf, 0, sizeof xf);
+        xf.op = angle == 90 ? TJXOP_ROT90 : angle == 180 ? TJXOP_ROT180 : TJXOP_ROT270;
+        // Partial blocks at the edges cannot be turned losslessly: they are cut away.
+        xf.options = TJXOPT_TRIM;
+        ok = tjTransform(h, src, srcSize, 1, &dst, &dstSize, &xf, 0) == 0;
+    }
+    if (!ok)
+        error = QStringLiteral("JPEG: ") + QString::fromLatin1(tjGetErrorStr2(h));
+    QByteArray result;
+    if (ok)
+        result = QByteArray(reinterpret_cast<const char *>(dst), static_cast<qsizetype>(dstSize));
+    tjFree(dst);
+    tjDestroy(h);
+    return ok && WriteFileAtomic(target, result, error);
+}
+
+} // namespace vtl

@@ -1,0 +1,139 @@
+// EXIF and IPTC through exiv2: read from a file in memory, the EXIF block built for saving, and the
+// orientation written into a JPEG file without re-encoding it.
+#include "ImageCodecs.h"
+
+#include <exiv2/exiv2.hpp>
+
+namespace vtl::codec {
+
+namespace {
+
+void QuietExiv2()
+{
+    static const bool once = [] {
+        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+        return true;
+    }();
+    (void)once;
+}
+
+QString Text(const Exiv2::Metadatum &m)
+{
+    return QString::fromStdString(m.toString()).trimmed();
+}
+
+int IntOf(const Exiv2::ExifData &exif, const char *key, int fallback)
+{
+    const auto it = exif.findKey(Exiv2::ExifKey(key));
+    if (it == exif.end() || it->count() == 0)
+        return fallback;
+    return static_cast<int>(it->toLong(0));
+}
+
+} // namespace
+
+void ReadMetadata(const QByteArray &data, TIOParams &p)
+{
+    QuietExiv2();
+    p.EXIF_HasEXIF = false;
+    p.EXIF_Orientation = 1;
+    p.EXIF_Tags.clear();
+    p.IPTC_Fields.clear();
+    try {
+        auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte *>(data.constData()),
+                                               static_cast<long>(data.size()));
+        if (!image.get())
+            return;
+        image->readMetadata();
+        const Exiv2::ExifData &exif = image->exifData();
+        if (!exif.empty()) {
+            p.EXIF_HasEXIF = true;
+            for (const auto &m : exif) {
+                // Binary blobs (maker notes, thumbnails) are of no use as text.
+                if (m.typeId() == Exiv2::undefined && m.size() > 64)
+                    continue;
+                p.EXIF_Tags.insert(QString::fromStdString(m.key()), Text(m));
+            }
+            const int o = IntOf(exif, "Exif.Image.Orientation", 1);
+            p.EXIF_Orientation = o >= 1 && o <= 8 ? o : 1;
+            p.EXIF_DateTimeOriginal = p.EXIF_Tags.value(QStringLiteral("Exif.Photo.DateTimeOriginal"));
+            p.EXIF_Make = p.EXIF_Tags.value(QStringLiteral("Exif.Image.Make"));
+            p.EXIF_Model = p.EXIF_Tags.value(QStringLiteral("Exif.Image.Model"));
+            p.EXIF_ExifImageWidth = IntOf(exif, "Exif.Photo.PixelXDimension", 0);
+            p.EXIF_ExifImageHeight = IntOf(exif, "Exif.Photo.PixelYDimension", 0);
+        }
+        for (const auto &m : image->iptcData()) {
+            const QString key = QStringLiteral("%1:%2").arg(m.record()).arg(m.tag());
+            const QString value = Text(m);
+            auto it = p.IPTC_Fields.find(key);
+            if (it == p.IPTC_Fields.end())
+                p.IPTC_Fields.insert(key, value);
+            else
+                it.value() += QLatin1Char('\n') + value;
+        }
+    } catch (const std::exception &) {
+        // No usable metadata: the picture itself may still load.
+    }
+}
+
+QByteArray BuildExifBlock(const TIOParams &p)
+{
+    if (!p.EXIF_HasEXIF)
+        return {};
+    QuietExiv2();
+    try {
+        Exiv2::ExifData exif;
+        for (auto it = p.EXIF_Tags.cbegin(); it != p.EXIF_Tags.cend(); ++it) {
+            try {
+                exif[it.key().toStdString()] = it.value().toStdString();
+            } catch (const std::exception &) {
+                // A key this exiv2 does not know: left out.
+            }
+        }
+        exif["Exif.Image.Orientation"] = static_cast<uint16_t>(qBound(1, p.EXIF_Orientation, 8));
+        if (!p.EXIF_DateTimeOriginal.isEmpty())
+            exif["Exif.Photo.DateTimeOriginal"] = p.EXIF_DateTimeOriginal.toStdString();
+        Exiv2::Blob blob;
+        Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exif);
+        QByteArray block("Exif\0\0", 6);
+        block.append(reinterpret_cast<const char *>(blob.data()), static_cast<qsizetype>(blob.size()));
+        return block;
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+} // namespace vtl::codec
+
+namespace vtl {
+
+bool JpegWriteOrientation(const QString &fileName, int orientation, QString &error)
+{
+    QByteArray data;
+    if (!ReadFileBytes(fileName, data, error))
+        return false;
+    if (TImageIO::FindBufferFormat(data) != ioJPEG) {
+        error = QStringLiteral("not a JPEG file");
+        return false;
+    }
+    codec::QuietExiv2();
+    try {
+        auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte *>(data.constData()),
+                                               static_cast<long>(data.size()));
+        image->readMetadata();
+        Exiv2::ExifData &exif = image->exifData();
+        exif["Exif.Image.Orientation"] = static_cast<uint16_t>(qBound(1, orientation, 8));
+        image->writeMetadata();
+        Exiv2::BasicIo &io = image->io();
+        io.seek(0, Exiv2::BasicIo::beg);
+        const long size = static_cast<long>(io.size());
+        Exiv2::DataBuf buf = io.read(size);
+        const QByteArray result(reinterpret_cast<const char *>(buf.pData_), buf.size_);
+        return WriteFileAtomic(fileName, result, error);
+    } catch (const std::exception &e) {
+        error = QString::fromLocal8Bit(e.what());
+        return false;
+    }
+}
+
+} // namespace vtl

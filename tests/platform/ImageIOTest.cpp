@@ -1,0 +1,428 @@
+#include "ImageIO.h"
+#include "TestSupport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QPainter>
+#include <exiv2/exiv2.hpp>
+#include <sys/stat.h>
+#include <tiffio.h>
+#include <zlib.h>
+
+using namespace vtl;
+using vtl::test::readAll;
+using vtl::test::writeAll;
+
+namespace {
+
+// A picture with distinct corners, so that turns and flips show.
+QImage TestPicture(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(qRgb(40, 120, 200));
+    QPainter p(&image);
+    p.fillRect(0, 0, w / 2, h / 2, qRgb(250, 20, 20));
+    p.fillRect(w / 2, h / 2, w - w / 2, h - h / 2, qRgb(20, 240, 20));
+    return image;
+}
+
+bool Near(QRgb a, QRgb b, int tolerance)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// A small camera raw file (DNG with a Bayer pattern, 16 bits) written with libtiff.
+void WriteDng(const QString &path, int w, int h)
+{
+    TIFF *t = TIFFOpen(path.toLocal8Bit().constData(), "w");
+    ASSERT_NE(t, nullptr);
+    static const uint8_t version[4] = {1, 4, 0, 0};
+    static const float matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    static const float neutral[3] = {1, 1, 1};
+    static const uint16_t repeat[2] = {2, 2};
+    static const uint8_t pattern[4] = {0, 1, 1, 2}; // RGGB
+    TIFFSetField(t, TIFFTAG_SUBFILETYPE, 0);
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 16);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, 32803); // colour filter array
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    TIFFSetField(t, TIFFTAG_MAKE, "Testmaker");
+    TIFFSetField(t, TIFFTAG_MODEL, "Bayer");
+    TIFFSetField(t, TIFFTAG_CFAREPEATPATTERNDIM, repeat);
+    TIFFSetField(t, TIFFTAG_CFAPATTERN, 4, pattern);
+    TIFFSetField(t, TIFFTAG_DNGVERSION, version);
+    TIFFSetField(t, TIFFTAG_DNGBACKWARDVERSION, version);
+    TIFFSetField(t, TIFFTAG_UNIQUECAMERAMODEL, "Testmaker Bayer");
+    TIFFSetField(t, TIFFTAG_COLORMATRIX1, 9, matrix);
+    TIFFSetField(t, TIFFTAG_ASSHOTNEUTRAL, 3, neutral);
+    TIFFSetField(t, TIFFTAG_CALIBRATIONILLUMINANT1, 21);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, h);
+    std::vector<uint16_t> row(static_cast<size_t>(w));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            row[size_t(x)] = static_cast<uint16_t>(((x + y) % 2 == 0) ? 40000 : 20000);
+        TIFFWriteScanline(t, row.data(), static_cast<uint32_t>(y), 0);
+    }
+    TIFFClose(t);
+}
+
+// Fixes the CRC of the PNG chunk that starts at offset at (its length field).
+void FixPngCrc(QByteArray &png, int at)
+{
+    const auto *d = reinterpret_cast<const uchar *>(png.constData());
+    const uint32_t len = (uint32_t(d[at]) << 24) | (d[at + 1] << 16) | (d[at + 2] << 8) | d[at + 3];
+    const uLong crc = crc32(0, d + at + 4, len + 4);
+    for (int i = 0; i < 4; ++i)
+        png[at + 8 + int(len) + i] = static_cast<char>((crc >> (24 - 8 * i)) & 0xFF);
+}
+
+void PutBE32(QByteArray &b, int at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<char>((v >> (24 - 8 * i)) & 0xFF);
+}
+
+class ImageIOTest : public vtl::test::TempDirTest
+{
+protected:
+    // Writes the test picture as name with our own writer.
+    QString Save(const QString &name, const QImage &image)
+    {
+        TImageIO io;
+        io.Bitmap() = image;
+        io.Params.JPEG_Quality = 95;
+        EXPECT_TRUE(io.SaveToFile(path(name))) << name.toStdString() << ": " << io.LastError().toStdString();
+        return path(name);
+    }
+    QString SaveQt(const QString &name, const QImage &image, const char *format)
+    {
+        EXPECT_TRUE(image.save(path(name), format)) << name.toStdString();
+        return path(name);
+    }
+};
+
+struct FormatCase
+{
+    const char *name;
+    int fileType;
+    int bitsPerPixel; // BitsPerSample x SamplesPerPixel as read
+    int tolerance;    // colour tolerance, -1: no colour check
+};
+
+} // namespace
+
+TEST_F(ImageIOTest, EveryFormatLoadsAtItsSizeAndDepth)
+{
+    const QImage picture = TestPicture(40, 30);
+    const FormatCase cases[] = {
+        {"a.jpg", ioJPEG, 24, 12}, {"a.png", ioPNG, 24, 0},  {"a.tif", ioTIFF, 24, 0},
+        {"a.gif", ioGIF, 2, 8},    {"a.bmp", ioBMP, 24, 0},  {"a.ico", ioICO, 32, 0},
+        {"a.pcx", ioPCX, 24, 0},   {"a.tga", ioTGA, 24, 0},  {"a.ppm", ioPXM, 24, 0},
+        {"a.jp2", ioJP2, 24, 20},  {"a.j2k", ioJ2K, 24, 20}, {"a.xpm", ioXPM, 8, 0},
+        {"b.pgm", ioPXM, 8, -1},   {"b.pbm", ioPXM, 1, -1},  {"b.xbm", ioXBM, 1, -1},
+        {"a.cur", ioCUR, 32, 0},   {"a.dng", ioRAW, 24, -1},
+    };
+    for (const FormatCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        QString file;
+        if (name == "b.pgm")
+            file = SaveQt(name, picture.convertToFormat(QImage::Format_Grayscale8), "pgm");
+        else if (name == "b.pbm" || name == "b.xbm")
+            file = SaveQt(name, picture.convertToFormat(QImage::Format_Mono),
+                          name.endsWith("pbm") ? "pbm" : "xbm");
+        else if (name == "a.cur") {
+            // A cursor is an icon whose directory says type 2.
+            QByteArray ico = readAll(Save("c.ico", picture));
+            ico[2] = 2;
+            file = path(name);
+            writeAll(file, ico);
+        } else if (name == "a.dng") {
+            file = path(name);
+            WriteDng(file, 40, 30);
+        } else
+            file = Save(name, picture);
+        EXPECT_EQ(TImageIO::FileTypeFromExtension(file), c.fileType);
+        EXPECT_EQ(TImageIO::FindFileFormat(file), c.fileType);
+
+        TImageIO io;
+        ASSERT_TRUE(io.LoadFromFile(file)) << io.LastError().toStdString();
+        EXPECT_FALSE(io.Aborting());
+        EXPECT_EQ(io.Bitmap().size(), QSize(40, 30));
+        EXPECT_EQ(io.Params.Width, 40);
+        EXPECT_EQ(io.Params.Height, 30);
+        EXPECT_EQ(io.Params.FileType, c.fileType);
+        EXPECT_EQ(io.Params.BitsPerSample * io.Params.SamplesPerPixel, c.bitsPerPixel);
+        if (c.tolerance >= 0) {
+            EXPECT_TRUE(Near(io.Bitmap().pixel(2, 2), qRgb(250, 20, 20), c.tolerance));
+            EXPECT_TRUE(Near(io.Bitmap().pixel(37, 27), qRgb(20, 240, 20), c.tolerance));
+            EXPECT_TRUE(Near(io.Bitmap().pixel(37, 2), qRgb(40, 120, 200), c.tolerance));
+        }
+
+        TImageIO facts;
+        ASSERT_TRUE(facts.ParamsFromFile(file)) << facts.LastError().toStdString();
+        EXPECT_EQ(facts.Params.Width, 40);
+        EXPECT_EQ(facts.Params.Height, 30);
+        EXPECT_TRUE(facts.Bitmap().isNull());
+    }
+}
+
+TEST_F(ImageIOTest, ExifOrientationTurnsThePictureOnlyWhenAsked)
+{
+    TImageIO writer;
+    writer.Bitmap() = TestPicture(40, 30);
+    writer.Params.EXIF_HasEXIF = true;
+    writer.Params.EXIF_Orientation = 6;
+    ASSERT_TRUE(writer.SaveToFile(path("turned.jpg")));
+
+    TImageIO plain;
+    ASSERT_TRUE(plain.LoadFromFile(path("turned.jpg")));
+    EXPECT_EQ(plain.Bitmap().size(), QSize(40, 30));
+    EXPECT_EQ(plain.Params.EXIF_Orientation, 6);
+
+    TImageIO upright;
+    upright.Params.EnableAdjustOrientation = true;
+    ASSERT_TRUE(upright.LoadFromFile(path("turned.jpg")));
+    EXPECT_EQ(upright.Bitmap().size(), QSize(30, 40));
+    // Turned clockwise: the red top-left corner is now at the top right.
+    EXPECT_TRUE(Near(upright.Bitmap().pixel(27, 2), qRgb(250, 20, 20), 12));
+
+    // The TIFF orientation tag counts the same way.
+    TImageIO tiff;
+    tiff.Bitmap() = TestPicture(40, 30);
+    tiff.Params.TIFF_Orientation = 8;
+    ASSERT_TRUE(tiff.SaveToFile(path("turned.tif")));
+    TImageIO tiffUpright;
+    tiffUpright.Params.EnableAdjustOrientation = true;
+    ASSERT_TRUE(tiffUpright.LoadFromFile(path("turned.tif")));
+    EXPECT_EQ(tiffUpright.Bitmap().size(), QSize(30, 40));
+    EXPECT_TRUE(Near(tiffUpright.Bitmap().pixel(2, 37), qRgb(250, 20, 20), 0));
+}
+
+TEST_F(ImageIOTest, ExifAndIptcFieldsOfAFixtureReadBack)
+{
+    const QString file = Save("meta.jpg", TestPicture(64, 48));
+    {
+        auto image = Exiv2::ImageFactory::open(file.toStdString());
+        image->readMetadata();
+        Exiv2::ExifData exif;
+        exif["Exif.Image.Make"] = "Testmaker";
+        exif["Exif.Image.Model"] = "Model 7";
+        exif["Exif.Image.Orientation"] = uint16_t(8);
+        exif["Exif.Photo.DateTimeOriginal"] = "2024:05:17 14:03:22";
+        exif["Exif.Photo.PixelXDimension"] = uint32_t(64);
+        exif["Exif.Photo.PixelYDimension"] = uint32_t(48);
+        Exiv2::IptcData iptc;
+        iptc["Iptc.Application2.Caption"] = "Harbour at dawn";
+        iptc["Iptc.Application2.Keywords"] = "boats";
+        image->setExifData(exif);
+        image->setIptcData(iptc);
+        image->writeMetadata();
+    }
+    TImageIO io;
+    ASSERT_TRUE(io.ParamsFromFile(file)) << io.LastError().toStdString();
+    EXPECT_TRUE(io.Params.EXIF_HasEXIF);
+    EXPECT_EQ(io.Params.EXIF_Orientation, 8);
+    EXPECT_EQ(io.Params.EXIF_Make, "Testmaker");
+    EXPECT_EQ(io.Params.EXIF_Model, "Model 7");
+    EXPECT_EQ(io.Params.EXIF_DateTimeOriginal, "2024:05:17 14:03:22");
+    EXPECT_EQ(io.Params.EXIF_ExifImageWidth, 64);
+    EXPECT_EQ(io.Params.EXIF_ExifImageHeight, 48);
+    EXPECT_EQ(io.Params.IPTC_Caption(), "Harbour at dawn");
+    EXPECT_EQ(io.Params.IPTC_Fields.value("2:25"), "boats");
+
+    // Writing the orientation keeps the picture's bytes and the other fields.
+    QString error;
+    ASSERT_TRUE(JpegWriteOrientation(file, 1, error)) << error.toStdString();
+    TImageIO again;
+    ASSERT_TRUE(again.LoadFromFile(file));
+    EXPECT_EQ(again.Params.EXIF_Orientation, 1);
+    EXPECT_EQ(again.Params.IPTC_Caption(), "Harbour at dawn");
+    EXPECT_EQ(again.Bitmap().size(), QSize(64, 48));
+}
+
+TEST_F(ImageIOTest, JpegDecodesAtTheLargestReductionThatCoversTheWantedSize)
+{
+    const QString file = Save("big.jpg", TestPicture(800, 600));
+    struct
+    {
+        int scale, w, h;
+        QSize size;
+        int used;
+    } cases[] = {
+        {0, 200, 150, {200, 150}, 4}, {0, 201, 150, {400, 300}, 2}, {0, 100, 10, {100, 75}, 8},
+        {0, 0, 0, {800, 600}, 1},     {2, 0, 0, {400, 300}, 2},     {1, 100, 75, {800, 600}, 1},
+    };
+    for (const auto &c : cases) {
+        TImageIO io;
+        io.Params.JPEG_Scale = c.scale;
+        io.Params.Width = c.w;
+        io.Params.Height = c.h;
+        ASSERT_TRUE(io.LoadFromFile(file));
+        EXPECT_EQ(io.Bitmap().size(), c.size) << c.scale << " " << c.w << "x" << c.h;
+        EXPECT_EQ(io.Params.JPEG_ScaleUsed, c.used);
+    }
+    // A wanted size for the upright picture is compared with the turned file.
+    TImageIO writer;
+    writer.Bitmap() = TestPicture(800, 600);
+    writer.Params.EXIF_HasEXIF = true;
+    writer.Params.EXIF_Orientation = 6;
+    ASSERT_TRUE(writer.SaveToFile(path("tall.jpg")));
+    TImageIO io;
+    io.Params.JPEG_Scale = 0;
+    io.Params.EnableAdjustOrientation = true;
+    io.Params.Width = 150;
+    io.Params.Height = 200;
+    ASSERT_TRUE(io.LoadFromFile(path("tall.jpg")));
+    EXPECT_EQ(io.Bitmap().size(), QSize(150, 200));
+}
+
+TEST_F(ImageIOTest, CameraRawHalfSize)
+{
+    WriteDng(path("r.dng"), 64, 48);
+    TImageIO io;
+    io.Params.RAW_HalfSize = true;
+    ASSERT_TRUE(io.LoadFromFileRAW(path("r.dng"))) << io.LastError().toStdString();
+    EXPECT_EQ(io.Bitmap().size(), QSize(32, 24));
+}
+
+TEST_F(ImageIOTest, BrokenAndHostileFilesFailWithoutHarm)
+{
+    const QImage picture = TestPicture(120, 90);
+    struct Broken
+    {
+        QString name;
+        QByteArray data;
+    };
+    std::vector<Broken> files;
+    for (const char *ext : {"jpg", "png", "tif", "gif", "jp2", "j2k"}) {
+        const QByteArray good = readAll(Save(QStringLiteral("good.") + ext, picture));
+        files.push_back({QStringLiteral("half.") + ext, good.left(good.size() / 2)});
+        files.push_back({QStringLiteral("head.") + ext, good.left(40)});
+        QByteArray corrupt = good;
+        for (qsizetype i = 20; i < corrupt.size(); i += 7)
+            corrupt[i] = static_cast<char>(corrupt[i] ^ 0x5A);
+        files.push_back({QStringLiteral("corrupt.") + ext, corrupt});
+    }
+    // Pictures that claim sizes beyond the limits.
+    QByteArray png = readAll(path("good.png"));
+    PutBE32(png, 16, 100000);
+    PutBE32(png, 20, 100000);
+    FixPngCrc(png, 8);
+    files.push_back({"huge.png", png});
+    QByteArray jpg = readAll(path("good.jpg"));
+    const qsizetype sof = jpg.indexOf("\xFF\xC0");
+    ASSERT_GT(sof, 0);
+    // 65000 x 65000: within the format's own limit, beyond ours.
+    jpg[sof + 5] = jpg[sof + 7] = static_cast<char>(0xFD);
+    jpg[sof + 6] = jpg[sof + 8] = static_cast<char>(0xE8);
+    files.push_back({"huge.jpg", jpg});
+    QByteArray gif = readAll(path("good.gif"));
+    gif[6] = gif[7] = gif[8] = gif[9] = static_cast<char>(0xFF);
+    files.push_back({"huge.gif", gif});
+    QByteArray j2k = readAll(path("good.j2k"));
+    PutBE32(j2k, 8, 100000);
+    PutBE32(j2k, 12, 100000);
+    files.push_back({"huge.j2k", j2k});
+    {
+        TIFF *t = TIFFOpen(path("huge.tif").toLocal8Bit().constData(), "w");
+        ASSERT_NE(t, nullptr);
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 100000);
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, 100000);
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 1);
+        uint8_t row[300000] = {};
+        TIFFWriteScanline(t, row, 0, 0);
+        TIFFClose(t);
+    }
+    files.push_back({"huge.tif", readAll(path("huge.tif"))});
+    files.push_back({"text.jpg", QByteArray("this is not a picture")});
+    files.push_back({"empty.png", QByteArray()});
+    files.push_back({"drawing.wmf", QByteArray("\xD7\xCD\xC6\x9A\0\0", 6) + QByteArray(100, 'x')});
+
+    for (const Broken &b : files) {
+        SCOPED_TRACE(b.name.toStdString());
+        writeAll(path(b.name), b.data);
+        TImageIO io;
+        EXPECT_FALSE(io.LoadFromFile(path(b.name), true));
+        EXPECT_TRUE(io.Aborting());
+        EXPECT_FALSE(io.LastError().isEmpty());
+        if (b.name.startsWith("huge")) {
+            EXPECT_TRUE(io.LastError().contains("too large") || io.LastError().contains("JPEG 2000"))
+                << io.LastError().toStdString();
+        }
+    }
+}
+
+TEST_F(ImageIOTest, SavingReplacesTheFileThroughARename)
+{
+    const QString file = Save("keep.png", TestPicture(20, 20));
+    struct stat before;
+    ASSERT_EQ(::stat(file.toLocal8Bit().constData(), &before), 0);
+    // A read-only original is not written through: the new file takes its place.
+    QFile::setPermissions(file, QFile::ReadOwner);
+    TImageIO io;
+    io.Bitmap() = TestPicture(30, 30);
+    ASSERT_TRUE(io.SaveToFile(file)) << io.LastError().toStdString();
+    struct stat after;
+    ASSERT_EQ(::stat(file.toLocal8Bit().constData(), &after), 0);
+    EXPECT_NE(before.st_ino, after.st_ino);
+    TImageIO check;
+    ASSERT_TRUE(check.LoadFromFile(file));
+    EXPECT_EQ(check.Bitmap().size(), QSize(30, 30));
+    EXPECT_EQ(QDir(tempDir.path()).entryList(QDir::Files).size(), 1);
+
+    // A failed save leaves nothing behind.
+    EXPECT_FALSE(io.SaveToFile(path("missing/folder.png")));
+    EXPECT_FALSE(io.SaveToFile(path("picture.wmf")));
+    EXPECT_EQ(QDir(tempDir.path()).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(ImageIOTest, LosslessRotationTurnsWithoutReencoding)
+{
+    const QString file = Save("rot.jpg", TestPicture(64, 32));
+    QString error;
+    ASSERT_TRUE(JpegLosslessRotate(file, path("rot90.jpg"), 90, error)) << error.toStdString();
+    TImageIO io;
+    ASSERT_TRUE(io.LoadFromFile(path("rot90.jpg")));
+    EXPECT_EQ(io.Bitmap().size(), QSize(32, 64));
+    EXPECT_TRUE(Near(io.Bitmap().pixel(28, 4), qRgb(250, 20, 20), 12));
+    EXPECT_FALSE(JpegLosslessRotate(file, path("rot45.jpg"), 45, error));
+}
+
+TEST_F(ImageIOTest, PdfOfPictures)
+{
+    TImageIO io;
+    io.Params.PDF_Title = "Holiday";
+    ASSERT_TRUE(io.CreatePDFFile(path("out.pdf")));
+    for (int i = 0; i < 2; ++i) {
+        io.Bitmap() = TestPicture(80 + i * 10, 60);
+        ASSERT_TRUE(io.SaveToPDF());
+    }
+    ASSERT_TRUE(io.ClosePDFFile());
+    const QByteArray pdf = readAll(path("out.pdf"));
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 2);
+}
+
+TEST(ImageIOHook, VideoFramesComeFromTheMediaLayerWhenItIsThere)
+{
+    EXPECT_TRUE(GrabVideoFrame("clip.mp4", 5, QSize(100, 100)).isNull());
+    SetVideoFrameGrabber([](const QString &, int frame, QSize size) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(qRgb(frame, 0, 0));
+        return image;
+    });
+    const QImage frame = GrabVideoFrame("clip.mp4", 5, QSize(16, 9));
+    SetVideoFrameGrabber(nullptr);
+    EXPECT_EQ(frame.size(), QSize(16, 9));
+    EXPECT_EQ(qRed(frame.pixel(0, 0)), 5);
+}
