@@ -1,0 +1,79 @@
+// Plain image routines: load a picture only as large as the caller needs (camera raw half size or from
+// its embedded thumbnail, JPEG at a reduced decoding scale), save in the format of the file name,
+// decorated thumbnails, PDF files from pictures, and the hourglass cursor. Every routine catches its
+// own failures and answers false.
+#pragma once
+
+#include "Graphics.h"
+#include "ImageIO.h"
+#include "ImageProc.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace vtl {
+
+bool LoadImageEx(TImageIO &IO, const QString &FileName, int W, bool ByExtension, int PageIndex,
+                 bool AutoOrient, int H);
+bool LoadImageQ(TImageIO &IO, const QString &FileName, int W, bool AutoOrient, int H);
+// JPEG at the reduction that still covers W x H; Scale receives the reduction used (1, 2, 4, 8).
+bool LoadImageAtSize(TImageIO &IO, const QString &FileName, int W, bool AutoOrient, int &Scale, int H);
+// Camera raw: half size up to 1800 x 1400, the embedded thumbnail up to 150 x 100.
+bool LoadRawAtSize(TImageIO &IO, const QString &FileName, int W, int H);
+bool SaveIOQ(TImageIO &IO, const QString &FileName, int Quality);
+
+bool LoadImageFileToBitmap(QImage &Bitmap, const QString &FileName, int W, bool AutoOrient, int H);
+bool LoadBitmapFromFile(QImage &Bitmap, const QString &FileName);
+bool SaveBitmapToImageFile(const QImage &Bitmap, const QString &FileName, int Quality);
+
+// Turns the bitmap by Angle degrees counter-clockwise, corners in Background.
+void RotateBitmap(QImage &Bitmap, double Angle, bool AntiAlias, TColor Background);
+// Resamples to W x H with the filter of Quality; nothing when the size is already W x H.
+void ResizeBitmapQ(QImage &Bitmap, int W, int H, int Quality);
+void ConvertBitmapTo24Bit(QImage &Bitmap);
+// 1: rfFastLinear, 2: rfLanczos3, anything else rfNone.
+TResampleFilter QualityToResampleFilter(int Quality);
+
+void DecorateThumbnail(QImage &Bitmap, int W, int H, TColor BackColour, TColor ShadowColour, int ShadowOffset,
+                       int SoftRadius, bool Shadow, TColor FrameColour, bool FrameLine, int Quality,
+                       bool AlwaysResize);
+// Soft shadow of Radius offset by Offset; direction 0 right and down, 1 and 3 mirror the horizontal
+// offset, 2 and 3 the vertical one.
+void AddSoftShadow(QImage &Bitmap, int Radius, int Offset, TColor ShadowColour, int Direction,
+                   TColor BackColour);
+bool LoadImageForThumbnail(QImage &Bitmap, const QString &FileName, int W, int H, TColor BackColour,
+                           TColor ShadowColour, int ShadowOffset, int SoftRadius, bool Shadow,
+                           TColor FrameColour, bool FrameLine, bool AutoOrient, int Quality,
+                           bool AlwaysResize);
+bool CreateThumbnailFile(const QString &Source, const QString &Target, int W, int H, TColor BackColour,
+                         TColor ShadowColour, int ShadowOffset, int SoftRadius, bool Shadow,
+                         TColor FrameColour, bool FrameLine, bool AutoOrient, int Quality, bool AlwaysResize,
+                         int SaveQuality);
+
+// Paper sizes 0 to 12 (A4, Letter, Legal, A3, A5, B4, B5, Executive, Tabloid, A2, A1, A0, A6); another
+// value keeps the IO's paper size.
+bool CreatePDFFromImages(TImageIO &IO, const QString &PDFFile, const QStringList &Files, bool SkipUnknown,
+                         const QString &Author, const QString &Title, int Compression, int PaperSize);
+
+// Shows the hourglass cursor until the last reference is released.
+class HourglassHandler
+{
+public:
+    HourglassHandler();
+    ~HourglassHandler();
+    HourglassHandler(const HourglassHandler &) = delete;
+    HourglassHandler &operator=(const HourglassHandler &) = delete;
+
+private:
+    bool FShown = false;
+};
+std::shared_ptr<HourglassHandler> CreateImageHourglass();
+
+QSize GetIOImageSizeQ(const TImageIO &IO);
+// True unless both sides of the picture exceed 2 pixels.
+bool IsIOImageTooSmall(const TImageIO &IO);
+
+} // namespace vtl
