@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "QRoutine.h"
+#include "SysUtils.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -35,18 +36,6 @@ namespace {
 bool isSlash(QChar c)
 {
     return c == u'/' || c == u'\\';
-}
-
-// Trims blanks and control characters at both ends.
-QString trimmed(const QString &text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first).unicode() <= 32)
-        ++first;
-    while (last > first && text.at(last - 1).unicode() <= 32)
-        --last;
-    return text.mid(first, last - first);
 }
 
 // Splits a path into its base (folder and name without extension) and its extension (with the ".").
@@ -87,7 +76,7 @@ bool pathTaken(const QString &path)
 // Windows masks: "*.*" matches every name; comparison ignores case.
 QString nativeMask(const QString &mask)
 {
-    const QString m = trimmed(mask);
+    const QString m = TrimText(mask);
     if (m.isEmpty() || m == QLatin1String("*.*"))
         return QStringLiteral("*");
     return m;
@@ -191,7 +180,7 @@ QString withSlash(const QString &folder)
 
 QString IncludeTrailingSlash(const QString &folder)
 {
-    const QString f = trimmed(folder);
+    const QString f = TrimText(folder);
     if (f.isEmpty() || isSlash(f.back()))
         return f;
     return f + u'/';
@@ -204,7 +193,7 @@ QString EnsureTrailingSlash(const QString &folder)
 
 QString ExcludeTrailingSlash(const QString &folder)
 {
-    QString f = trimmed(folder);
+    QString f = TrimText(folder);
     if (!f.isEmpty() && isSlash(f.back()))
         f.chop(1);
     return f;
@@ -310,7 +299,7 @@ bool SafeDirectoryExists(const QString &folder)
 
 bool FileMatchesExtList(const QString &file, const QString &extList)
 {
-    const QString list = trimmed(extList).toUpper();
+    const QString list = TrimText(extList).toUpper();
     if (list == QLatin1String("*.*") || list == QLatin1String("*.*;"))
         return true;
     QString ext = extensionOf(file).toUpper();
@@ -394,6 +383,79 @@ QString GetShortFileName(const QString &path)
     return path;
 }
 
+// ---- File dates ----
+
+TDateTime FileTimeToDateTime(const QDateTime &fileTime)
+{
+    if (!fileTime.isValid())
+        return 0;
+    QDateTime local = fileTime.toLocalTime();
+    // DOS resolution: whole even seconds, years 1980 to 2107.
+    const QTime t = local.time();
+    local.setTime(QTime(t.hour(), t.minute(), t.second() - t.second() % 2));
+    const int year = local.date().year();
+    if (year < 1980 || year > 2107)
+        return 0;
+    return DateTimeFromQDateTime(local);
+}
+
+TDateTime FileDateToDateTimeOrNow(std::uint32_t dosDate)
+{
+    const int sec = int(dosDate & 0x1F) * 2;
+    const int min = int((dosDate >> 5) & 0x3F);
+    const int hour = int((dosDate >> 11) & 0x1F);
+    const int day = int((dosDate >> 16) & 0x1F);
+    const int month = int((dosDate >> 21) & 0x0F);
+    const int year = int((dosDate >> 25) & 0x7F) + 1980;
+    TDateTime date = 0, time = 0;
+    if (!TryEncodeDate(year, month, day, date) || !TryEncodeTime(hour, min, sec, 0, time))
+        return Now();
+    return date + time;
+}
+
+TDateTime GetFileAgeDate(const QString &file)
+{
+    const QFileInfo info(file);
+    return info.exists() ? FileTimeToDateTime(info.lastModified()) : 0;
+}
+
+TDateTime GetFileDate(const QString &file, bool creation)
+{
+    const QFileInfo info(file);
+    if (!info.exists())
+        return 0;
+    return FileTimeToDateTime(creation ? info.birthTime() : info.lastModified());
+}
+
+bool GetFileSizeAndDates(const QString &file, std::uint32_t &size, TDateTime &created, TDateTime &written)
+{
+    const QFileInfo info(file);
+    if (!info.exists())
+        return false;
+    size = static_cast<std::uint32_t>(info.size());
+    written = FileTimeToDateTime(info.lastModified());
+    created = FileTimeToDateTime(info.birthTime());
+    if (created == 0)
+        created = written;
+    return true;
+}
+
+bool SetFileDateTime(const QString &file, TDateTime date)
+{
+    if (date == 0)
+        return true;
+    const QDateTime when = DateTimeToQDateTime(date);
+    if (!when.isValid() || !QFileInfo::exists(file))
+        return false;
+    const qint64 ms = when.toMSecsSinceEpoch();
+    struct timespec times[2];
+    times[0].tv_nsec = UTIME_OMIT;
+    times[0].tv_sec = 0;
+    times[1].tv_sec = static_cast<time_t>(ms / 1000 - (ms % 1000 < 0 ? 1 : 0));
+    times[1].tv_nsec = static_cast<long>(((ms % 1000) + 1000) % 1000) * 1000000L;
+    return ::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0) == 0;
+}
+
 namespace {
 
 // The nearest existing folder of a path, so that a path not yet made still has a volume.
@@ -432,7 +494,7 @@ int driveTypeOf(const QStorageInfo &volume)
 
 int GetDriveType(const QString &path)
 {
-    if (trimmed(path).isEmpty())
+    if (TrimText(path).isEmpty())
         return DRIVE_UNKNOWN;
     return driveTypeOf(QStorageInfo(existingAncestor(path)));
 }
@@ -447,7 +509,7 @@ bool GetVolumeInfo(const QString &path, QString &label, std::uint32_t &serial)
 {
     label.clear();
     serial = 0;
-    if (trimmed(path).isEmpty())
+    if (TrimText(path).isEmpty())
         return false;
     const QStorageInfo volume(existingAncestor(path));
     if (!volume.isValid() || !volume.isReady())
@@ -479,7 +541,7 @@ QString GetVolumeLabel(const QString &path)
 
 std::int64_t GetDriveFreeSpace(const QString &path)
 {
-    if (trimmed(path).isEmpty())
+    if (TrimText(path).isEmpty())
         return -1;
     const QStorageInfo volume(existingAncestor(path));
     if (!volume.isValid() || !volume.isReady())
@@ -563,6 +625,14 @@ QString ZeroPadInt(int n, const QString &model)
     if (s.size() < model.size())
         s = QString(model.size() - s.size(), u'0') + s;
     return s;
+}
+
+QString MakeFileCacheKey(const QString &file, TDateTime date)
+{
+    QString key = QString::number(NameHash27(file));
+    if (date != 0)
+        key += FloatToStrFixed(date, 5).mid(2).remove(u'.');
+    return key + u'F' + QString::number(NameChecksum16(file));
 }
 
 // Names are hashed as their UTF-8 bytes, so plain ASCII names give the same keys as ever.
@@ -877,7 +947,7 @@ bool DeleteFileIfExists(const QString &file)
 
 bool DeleteFilesByMask(const QString &folder, const QString &mask)
 {
-    if (trimmed(folder).isEmpty() || trimmed(mask).isEmpty())
+    if (TrimText(folder).isEmpty() || TrimText(mask).isEmpty())
         throw EError(QStringLiteral("No values specified"));
     const QDir dir(folder);
     if (!dir.exists() || !QFileInfo(folder).isReadable())
@@ -1000,6 +1070,17 @@ struct TListRequest
     bool Recursive, WithFolders, WithHidden, WithSystem, FullPaths, NoExtension;
 };
 
+bool canEnterFolder(const QString &folder, bool showError)
+{
+    const QFileInfo info(folder);
+    if (!folder.isEmpty() && info.isDir() && info.isExecutable())
+        return true;
+    if (showError)
+        MessageDlg(QStringLiteral("Unable to change to the folder, %1.").arg(folder),
+                   TMsgDlgType::mtInformation, mbOK);
+    return false;
+}
+
 void listFolder(QStringList &list, const QString &folder, const TListRequest &request)
 {
     QDir::Filters filters = QDir::AllEntries | QDir::NoDotAndDotDot;
@@ -1038,16 +1119,27 @@ bool ListFolderFiles(QStringList &list, const QString &folder, const QString &ma
                      bool noExtension, bool showError)
 {
     list.clear();
-    const QFileInfo info(folder);
-    if (folder.isEmpty() || !info.isDir() || !info.isExecutable()) {
-        if (showError)
-            MessageDlg(QStringLiteral("Unable to change to the folder, %1.").arg(folder),
-                       TMsgDlgType::mtInformation, mbOK);
+    if (!canEnterFolder(folder, showError))
         return false;
-    }
     const TListRequest request{nativeMask(mask), extList,    recursive, withFolders,
                                withHidden,       withSystem, fullPaths, noExtension};
     listFolder(list, folder, request);
+    return true;
+}
+
+bool ListSubFolders(QStringList &list, const QString &folder, bool fullPaths, TDateTime maxDate,
+                    bool showError)
+{
+    list.clear();
+    if (!canEnterFolder(folder, showError))
+        return false;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        if (maxDate > 0 && FileTimeToDateTime(entry.lastModified()) > maxDate)
+            continue;
+        list << (fullPaths ? entry.absoluteFilePath() : entry.fileName());
+    }
     return true;
 }
 

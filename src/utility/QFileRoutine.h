@@ -2,7 +2,10 @@
 // Paths use "/"; routines that return a folder end it with "/" unless said otherwise.
 #pragma once
 
+#include "SysUtils.h"
+
 #include <QByteArray>
+#include <QDateTime>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -76,6 +79,21 @@ QString ExtractFolderName(const QString &folder);
 // No short names here: the path itself.
 QString GetShortFileName(const QString &path);
 
+// ---- File dates ----
+// A file's date is its last change in local time at the two-second resolution of DOS dates, as a
+// date-time value; 0 means no date. Dates compared across runs rely on this resolution.
+
+TDateTime FileTimeToDateTime(const QDateTime &fileTime);
+// A packed DOS date and time (date in the high word); the current time when it is not valid.
+TDateTime FileDateToDateTimeOrNow(std::uint32_t dosDate);
+TDateTime GetFileAgeDate(const QString &file);
+// With creation the file's birth time, where the file system keeps one; 0 on any failure.
+TDateTime GetFileDate(const QString &file, bool creation = false);
+// Size (low 32 bits), creation date (the write date where there is none) and write date.
+bool GetFileSizeAndDates(const QString &file, std::uint32_t &size, TDateTime &created, TDateTime &written);
+// A zero date changes nothing and gives true.
+bool SetFileDateTime(const QString &file, TDateTime date);
+
 // Drive types as the programs know them; the drive of a path is the mounted volume that holds it.
 enum TDriveType
 {
@@ -112,6 +130,8 @@ QString CreateUniqueFile(const QString &file, const QString &separator, bool alw
 QString GetUniqueFolderName(const QString &folder, const QString &separator);
 QString MakeValidFileName(const QString &text, bool alsoApostrophe = false, int maxLength = 0);
 QString ZeroPadInt(int n, const QString &model);
+// The key of a file in the caches: hash of the name, the date's digits, "F", checksum of the name.
+QString MakeFileCacheKey(const QString &file, TDateTime date);
 std::uint32_t NameHash27(const QString &name);
 std::uint32_t NameChecksum16(const QString &name);
 
@@ -196,6 +216,9 @@ bool ListFolderFiles(QStringList &list, const QString &folder, const QString &ma
                      const QString &extList = {}, bool recursive = false, bool withFolders = false,
                      bool withHidden = false, bool withSystem = false, bool fullPaths = true,
                      bool noExtension = false, bool showError = false);
+// The subfolders (names or full paths), without those dated after maxDate when maxDate > 0.
+bool ListSubFolders(QStringList &list, const QString &folder, bool fullPaths = true, TDateTime maxDate = 0,
+                    bool showError = false);
 // Mounted volumes by their mount points; with onlyTypes only those whose drive type is in types.
 void ListDrives(QStringList &list, bool onlyTypes = false, const QList<int> &types = {});
 // The first local file of a drop into the list (at most one name); false when there is none.

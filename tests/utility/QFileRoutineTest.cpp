@@ -643,3 +643,64 @@ TEST(SpecialFolders, FollowTheUsersStandardFolders)
     EXPECT_TRUE(GetAppFolder().endsWith('/'));
     EXPECT_TRUE(GetAppExeName().startsWith(GetAppFolder()));
 }
+
+// ---- File dates and cache keys ----
+
+TEST(FileDates, DosResolutionAndRange)
+{
+    const QDateTime odd(QDate(2024, 5, 17), QTime(13, 45, 31, 900));
+    EXPECT_EQ(FileTimeToDateTime(odd), EncodeDateTime(2024, 5, 17, 13, 45, 30, 0));
+    EXPECT_EQ(FileTimeToDateTime(QDateTime()), 0);
+    EXPECT_EQ(FileTimeToDateTime(QDateTime(QDate(1979, 12, 31), QTime(12, 0))), 0);
+    // 2024-05-17 13:45:30 packed as a DOS date and time.
+    const std::uint32_t dos =
+        ((2024u - 1980u) << 25) | (5u << 21) | (17u << 16) | (13u << 11) | (45u << 5) | 15u;
+    EXPECT_EQ(FileDateToDateTimeOrNow(dos), EncodeDateTime(2024, 5, 17, 13, 45, 30, 0));
+    const TDateTime before = Now();
+    EXPECT_GE(FileDateToDateTimeOrNow(0), before - 1.0 / SecsPerDay); // month 0: not a date
+}
+
+TEST_F(FileChanges, FileDatesRoundTrip)
+{
+    writeAll(path("f"), "12345");
+    const TDateTime when = EncodeDateTime(2021, 3, 4, 5, 6, 8, 0);
+    EXPECT_TRUE(SetFileDateTime(path("f"), when));
+    EXPECT_EQ(GetFileAgeDate(path("f")), when);
+    EXPECT_EQ(GetFileDate(path("f"), false), when);
+    std::uint32_t size = 0;
+    TDateTime created = 0, written = 0;
+    ASSERT_TRUE(GetFileSizeAndDates(path("f"), size, created, written));
+    EXPECT_EQ(size, 5u);
+    EXPECT_EQ(written, when);
+    EXPECT_GT(created, 0);
+    EXPECT_TRUE(SetFileDateTime(path("f"), 0));
+    EXPECT_EQ(GetFileAgeDate(path("f")), when);
+    EXPECT_FALSE(SetFileDateTime(path("none"), when));
+    EXPECT_EQ(GetFileAgeDate(path("none")), 0);
+    EXPECT_EQ(GetFileDate(path("none"), true), 0);
+    EXPECT_FALSE(GetFileSizeAndDates(path("none"), size, created, written));
+}
+
+TEST_F(FileChanges, SubFoldersUpToADate)
+{
+    QDir().mkpath(path("old"));
+    QDir().mkpath(path("new"));
+    writeAll(path("file"), "x");
+    SetFileDateTime(path("old"), EncodeDate(2010, 1, 1));
+    SetFileDateTime(path("new"), EncodeDate(2030, 1, 1));
+    QStringList list;
+    ASSERT_TRUE(ListSubFolders(list, tempDir.path(), false));
+    EXPECT_EQ(list, QStringList({"new", "old"}));
+    ASSERT_TRUE(ListSubFolders(list, tempDir.path(), true, EncodeDate(2020, 1, 1)));
+    EXPECT_EQ(list, QStringList({path("old")}));
+    EXPECT_FALSE(ListSubFolders(list, path("none")));
+}
+
+TEST(FileCacheKey, HashDigitsAndChecksum)
+{
+    // 45678.12345 in fixed notation is "45678.12345": the first two characters and the point go.
+    EXPECT_EQ(MakeFileCacheKey("abc", 45678.12345), "96354"
+                                                    "67812345"
+                                                    "F610");
+    EXPECT_EQ(MakeFileCacheKey("abc", 0), "96354F610");
+}

@@ -1,0 +1,17 @@
+// The start of a new sound recording: a 44-byte RIFF/WAVE header for PCM audio with an empty data chunk.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace vtl {
+
+// The header (little-endian): "RIFF", 36, "WAVE", "fmt ", 16, 1 (PCM), channels, samples per second,
+// bytes per second, block align, bits per sample, "data", 0.
+QByteArray MakeWavHeader(int Channels, int BitsPerSample, int SamplesPerSecond);
+// Creates or replaces the file with the header alone; false on any file error.
+bool WriteWavHeader(int Channels, int BitsPerSample, int SamplesPerSecond, const QString &FileName);
+// Mono or stereo; high quality is 16 bits at 44100 samples per second, else 8 bits at 11025.
+bool CreateRecordingWavFile(const QString &FileName, bool Stereo, bool HighQuality);
+
+} // namespace vtl
