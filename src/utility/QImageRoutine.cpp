@@ -283,23 +283,9 @@ bool CreatePDFFromImages(TImageIO &IO, const QString &PDFFile, const QStringList
     }
 }
 
-HourglassHandler::HourglassHandler()
-{
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        FShown = true;
-    }
-}
-
-HourglassHandler::~HourglassHandler()
-{
-    if (FShown && qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        QGuiApplication::restoreOverrideCursor();
-}
-
 std::shared_ptr<HourglassHandler> CreateImageHourglass()
 {
-    return std::make_shared<HourglassHandler>();
+    return CreateHourglass();
 }
 
 QSize GetIOImageSizeQ(const TImageIO &IO)

@@ -7,6 +7,7 @@
 #include "Graphics.h"
 #include "ImageIO.h"
 #include "ImageProc.h"
+#include "QWinRoutine.h"
 
 #include <QImage>
 #include <QSize>
@@ -58,18 +59,7 @@ bool CreateThumbnailFile(const QString &Source, const QString &Target, int W, in
 bool CreatePDFFromImages(TImageIO &IO, const QString &PDFFile, const QStringList &Files, bool SkipUnknown,
                          const QString &Author, const QString &Title, int Compression, int PaperSize);
 
-// Shows the hourglass cursor until the last reference is released.
-class HourglassHandler
-{
-public:
-    HourglassHandler();
-    ~HourglassHandler();
-    HourglassHandler(const HourglassHandler &) = delete;
-    HourglassHandler &operator=(const HourglassHandler &) = delete;
-
-private:
-    bool FShown = false;
-};
+// Shows the hourglass cursor until the last reference is released (HourglassHandler of QWinRoutine).
 std::shared_ptr<HourglassHandler> CreateImageHourglass();
 
 QSize GetIOImageSizeQ(const TImageIO &IO);
