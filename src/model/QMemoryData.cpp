@@ -7,15 +7,24 @@ QString MakeMemoryDataKey(const QString &item, const QString &field)
     return UpperCase(field.isEmpty() ? item : item + u'~' + field);
 }
 
-TQCustomMemoryData::TQCustomMemoryData(QObject *owner)
+TQCustomMemoryData::TQCustomMemoryData(QObject *owner, TMemoryDataKeys keys)
     : QObject(owner)
+    , FKeys(keys)
+    , FEntries(KeyLess{keys == TMemoryDataKeys::ExactItems})
 {}
+
+QString TQCustomMemoryData::MakeKey(const QString &item, const QString &field) const
+{
+    if (FKeys == TMemoryDataKeys::IgnoreCase)
+        return MakeMemoryDataKey(item, field);
+    return field.isEmpty() ? item : item + u'~' + UpperCase(field);
+}
 
 TQCustomMemoryData::~TQCustomMemoryData() = default;
 
 QString TQCustomMemoryData::ReadString(const QString &item, const QString &field) const
 {
-    const QString key = MakeMemoryDataKey(item, field);
+    const QString key = MakeKey(item, field);
     if (!key.isEmpty() && key == FCacheKey)
         return FCacheValue;
     const auto it = FEntries.find(key);
@@ -55,7 +64,7 @@ void TQCustomMemoryData::WriteString(const QString &item, const QString &field, 
 {
     if (item.isEmpty())
         return;
-    const QString key = MakeMemoryDataKey(item, field);
+    const QString key = MakeKey(item, field);
     const auto it = FEntries.find(key);
     if (it != FEntries.end()) {
         if (value.isEmpty())
@@ -96,7 +105,7 @@ void TQCustomMemoryData::WriteFloat(const QString &item, const QString &field, d
 
 void TQCustomMemoryData::DeleteValue(const QString &item, const QString &field)
 {
-    FEntries.erase(MakeMemoryDataKey(item, field));
+    FEntries.erase(MakeKey(item, field));
     ClearCache();
 }
 

@@ -8,6 +8,9 @@
 // - No entry holds an empty value: writing "" removes the entry.
 // - A one-entry read cache answers a repeated read of the same key; every write, delete, copy and
 //   clear replaces or empties it, so it never serves a stale value.
+// - Stores keyed by file paths (the frame table, the media caches) are made with
+//   TMemoryDataKeys::ExactItems: the item is kept as given and compared exactly, since Linux file
+//   names are case-sensitive; only the field is upper-cased.
 // - Typed reads never raise: absent or unreadable text gives the default.
 // - Nothing is kept on disk.
 #pragma once
@@ -23,13 +26,20 @@ namespace vtl {
 
 QString MakeMemoryDataKey(const QString &item, const QString &field);
 
+// How items are compared: without regard to case (the default), or exactly (file paths).
+enum class TMemoryDataKeys
+{
+    IgnoreCase,
+    ExactItems
+};
+
 class TQCustomMemoryData : public QObject
 {
     Q_OBJECT
 
 public:
     // The owner (may be null) frees the store with itself.
-    explicit TQCustomMemoryData(QObject *owner = nullptr);
+    explicit TQCustomMemoryData(QObject *owner = nullptr, TMemoryDataKeys keys = TMemoryDataKeys::IgnoreCase);
     ~TQCustomMemoryData() override;
 
     QString ReadString(const QString &item, const QString &field) const;
@@ -64,13 +74,18 @@ public:
 private:
     struct KeyLess
     {
+        bool Exact = false;
         bool operator()(const QString &a, const QString &b) const
         {
-            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+            return QString::compare(a, b, Exact ? Qt::CaseSensitive : Qt::CaseInsensitive) < 0;
         }
     };
 
+    // The entry key of this store.
+    QString MakeKey(const QString &item, const QString &field) const;
     void ClearCache() const;
+
+    TMemoryDataKeys FKeys;
 
     std::map<QString, QString, KeyLess> FEntries;
     mutable QString FCacheKey;

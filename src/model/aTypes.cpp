@@ -11,6 +11,32 @@ namespace vtl {
 
 namespace {
 
+const QString FieldCaption = QStringLiteral("CAPTION");
+const QString FieldDisplayTime = QStringLiteral("DISPLAY_TIME");
+const QString FieldEffect = QStringLiteral("EFFECT");
+const QString FieldEffectStartRect = QStringLiteral("EFFECT_START_RECT");
+const QString FieldEffectEndRect = QStringLiteral("EFFECT_END_RECT");
+const QString FieldEffectPercentStationary = QStringLiteral("EFFECT_PERCENT_STATIONARY");
+const QString FieldTransitionEffect = QStringLiteral("TRANSITION_EFFECT");
+const QString FieldTransitionTime = QStringLiteral("TRANSITION_TIME");
+const QString FieldTransitionShowAlt = QStringLiteral("TRANSITION_SHOW_ALT");
+const QString FieldWordTransitionText = QStringLiteral("WORD_TRANSITION_TEXT");
+const QString FieldDisplayRect = QStringLiteral("DISPLAY_RECT");
+
+const QString FrameFields[] = {FieldCaption,
+                               FieldDisplayTime,
+                               FieldEffect,
+                               FieldEffectStartRect,
+                               FieldEffectEndRect,
+                               FieldEffectPercentStationary,
+                               FieldTransitionEffect,
+                               FieldTransitionTime,
+                               FieldTransitionShowAlt,
+                               FieldWordTransitionText,
+                               FieldDisplayRect};
+
+constexpr int CustomMotionEffect = 46;
+
 TVtlModelServices &Services()
 {
     static TVtlModelServices services;
@@ -78,6 +104,191 @@ TVtlFileRecord MakeFileRecord(const QString &fileName, const QString &caption, i
 {
     return TVtlFileRecord{fileName,   caption,     displayTime,       motionEffect,
                           transition, displayRect, wordTransitionText};
+}
+
+// ---- TVtlFrameRecords
+
+TVtlFrameRecords::TVtlFrameRecords(QObject *owner)
+    : TQCustomMemoryData(owner, TMemoryDataKeys::ExactItems)
+{}
+
+QString TVtlFrameRecords::GetCaption(const QString &item)
+{
+    return ReadString(item, FieldCaption);
+}
+
+void TVtlFrameRecords::SetCaption(const QString &item, const QString &value)
+{
+    WriteString(item, FieldCaption, value);
+}
+
+int TVtlFrameRecords::GetDisplayTime(const QString &item)
+{
+    return ReadInteger(item, FieldDisplayTime, -1);
+}
+
+void TVtlFrameRecords::SetDisplayTime(const QString &item, int value)
+{
+    WriteInteger(item, FieldDisplayTime, value);
+}
+
+int TVtlFrameRecords::GetMotionEffectID(const QString &item)
+{
+    return ReadInteger(item, FieldEffect, -1);
+}
+
+void TVtlFrameRecords::SetMotionEffectID(const QString &item, int value)
+{
+    WriteInteger(item, FieldEffect, value);
+}
+
+TRect TVtlFrameRecords::GetEffectStartRect(const QString &item)
+{
+    return ReadRect(item, FieldEffectStartRect);
+}
+
+void TVtlFrameRecords::SetEffectStartRect(const QString &item, const TRect &value)
+{
+    WriteRect(item, FieldEffectStartRect, value);
+}
+
+TRect TVtlFrameRecords::GetEffectEndRect(const QString &item)
+{
+    return ReadRect(item, FieldEffectEndRect);
+}
+
+void TVtlFrameRecords::SetEffectEndRect(const QString &item, const TRect &value)
+{
+    WriteRect(item, FieldEffectEndRect, value);
+}
+
+float TVtlFrameRecords::GetEffectPercentStationary(const QString &item)
+{
+    return static_cast<float>(ReadFloat(item, FieldEffectPercentStationary, 0));
+}
+
+void TVtlFrameRecords::SetEffectPercentStationary(const QString &item, float value)
+{
+    WriteFloat(item, FieldEffectPercentStationary, static_cast<double>(value));
+}
+
+int TVtlFrameRecords::GetTransitionEffect(const QString &item)
+{
+    return ReadInteger(item, FieldTransitionEffect, -1);
+}
+
+void TVtlFrameRecords::SetTransitionEffect(const QString &item, int value)
+{
+    WriteInteger(item, FieldTransitionEffect, value);
+}
+
+int TVtlFrameRecords::GetTransitionTime(const QString &item)
+{
+    return ReadInteger(item, FieldTransitionTime, -1);
+}
+
+void TVtlFrameRecords::SetTransitionTime(const QString &item, int value)
+{
+    WriteInteger(item, FieldTransitionTime, value);
+}
+
+bool TVtlFrameRecords::GetTransitionShowAlt(const QString &item)
+{
+    return ReadBool(item, FieldTransitionShowAlt, false);
+}
+
+void TVtlFrameRecords::SetTransitionShowAlt(const QString &item, bool value)
+{
+    WriteBool(item, FieldTransitionShowAlt, value);
+}
+
+QString TVtlFrameRecords::GetWordTransitionText(const QString &item)
+{
+    return ReadString(item, FieldWordTransitionText);
+}
+
+void TVtlFrameRecords::SetWordTransitionText(const QString &item, const QString &value)
+{
+    WriteString(item, FieldWordTransitionText, value);
+}
+
+TRect TVtlFrameRecords::GetDisplayRect(const QString &item)
+{
+    return ReadRect(item, FieldDisplayRect);
+}
+
+void TVtlFrameRecords::SetDisplayRect(const QString &item, const TRect &value)
+{
+    WriteRect(item, FieldDisplayRect, value);
+}
+
+TFrameMotionEffect TVtlFrameRecords::GetMotionEffect(const QString &item)
+{
+    return MakeFrameMotionEffect(GetMotionEffectID(item), GetEffectStartRect(item), GetEffectEndRect(item),
+                                 GetEffectPercentStationary(item));
+}
+
+void TVtlFrameRecords::SetMotionEffect(const QString &item, const TFrameMotionEffect &effect)
+{
+    SetMotionEffectID(item, effect.EffectID);
+    if (effect.EffectID == CustomMotionEffect) {
+        SetEffectStartRect(item, effect.StartRect);
+        SetEffectEndRect(item, effect.EndRect);
+    }
+    SetEffectPercentStationary(item, effect.PercentStationary);
+}
+
+TFrameTransition TVtlFrameRecords::GetTransition(const QString &item)
+{
+    return MakeFrameTransition(GetTransitionEffect(item), GetTransitionTime(item),
+                               GetTransitionShowAlt(item));
+}
+
+TVtlFileRecord TVtlFrameRecords::GetFileRecord(const QString &item)
+{
+    return MakeFileRecord(item, GetCaption(item), GetDisplayTime(item), GetMotionEffect(item),
+                          GetTransition(item), GetDisplayRect(item), GetWordTransitionText(item));
+}
+
+void TVtlFrameRecords::PutFileRecord(const QString &item, const TVtlFileRecord &record)
+{
+    SetCaption(item, record.Caption);
+    SetDisplayTime(item, record.DisplayTime);
+    SetMotionEffectID(item, record.MotionEffect.EffectID);
+    SetEffectStartRect(item, record.MotionEffect.StartRect);
+    SetEffectEndRect(item, record.MotionEffect.EndRect);
+    SetEffectPercentStationary(item, record.MotionEffect.PercentStationary);
+    SetTransitionEffect(item, record.Transition.Effect);
+    SetTransitionTime(item, record.Transition.Time);
+    SetTransitionShowAlt(item, record.Transition.ShowAlternative);
+    SetWordTransitionText(item, record.WordTransitionText);
+    SetDisplayRect(item, record.DisplayRect);
+}
+
+void TVtlFrameRecords::AddFileRecord(const QString &item, const TVtlFileRecord &record)
+{
+    if (!record.Caption.isEmpty())
+        SetCaption(item, record.Caption);
+    if (record.DisplayTime != -1)
+        SetDisplayTime(item, record.DisplayTime);
+    if (record.MotionEffect.EffectID != -1)
+        SetMotionEffect(item, record.MotionEffect);
+    if (record.Transition.Effect != -1)
+        SetTransitionEffect(item, record.Transition.Effect);
+    if (record.Transition.Time != -1)
+        SetTransitionTime(item, record.Transition.Time);
+    if (!record.WordTransitionText.isEmpty())
+        SetWordTransitionText(item, record.WordTransitionText);
+    SetTransitionShowAlt(item, record.Transition.ShowAlternative);
+    SetDisplayRect(item, record.DisplayRect);
+}
+
+void TVtlFrameRecords::CopyFrameValues(const QString &oldItem, const QString &newItem)
+{
+    if (oldItem.isEmpty() || oldItem == newItem)
+        return;
+    for (const QString &field : FrameFields)
+        CopyValue(oldItem, newItem, field, false);
 }
 
 // ---- Project record
@@ -297,48 +508,33 @@ QString MegabytesToText(int megabytes)
 
 // ---- TV formats
 
+namespace {
+
+// The text of a number from a small table; empty outside it.
+template <std::size_t N> QString TableText(const char *const (&table)[N], int index)
+{
+    return index >= 0 && index < static_cast<int>(N) ? QString::fromLatin1(table[index]) : QString();
+}
+
+} // namespace
+
 QString GetTVFormatSuffix(int format)
 {
-    switch (format) {
-    case 0:
-        return QStringLiteral(" NTSC");
-    case 1:
-        return QStringLiteral(" PAL");
-    case 2:
-        return QStringLiteral(" NTSC Wide");
-    case 3:
-        return QStringLiteral(" PAL Wide");
-    default:
-        return QString();
-    }
+    static const char *const suffixes[] = {" NTSC", " PAL", " NTSC Wide", " PAL Wide"};
+    return TableText(suffixes, format);
 }
 
 QString GetTVFormatName(int format)
 {
-    switch (format) {
-    case 0:
-        return QStringLiteral("Standard (NTSC)");
-    case 1:
-        return QStringLiteral("Standard (PAL)");
-    case 2:
-        return QStringLiteral("Widescreen (NTSC)");
-    case 3:
-        return QStringLiteral("Widescreen (PAL)");
-    default:
-        return QString();
-    }
+    static const char *const names[] = {"Standard (NTSC)", "Standard (PAL)", "Widescreen (NTSC)",
+                                        "Widescreen (PAL)"};
+    return TableText(names, format);
 }
 
 QString GetTVStandardName(int standard)
 {
-    switch (standard) {
-    case 0:
-        return QStringLiteral("NTSC");
-    case 1:
-        return QStringLiteral("PAL");
-    default:
-        return QString();
-    }
+    static const char *const names[] = {"NTSC", "PAL"};
+    return TableText(names, standard);
 }
 
 bool IsPALFormat(int format)

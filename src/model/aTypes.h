@@ -10,6 +10,7 @@
 
 #include "Graphics.h"
 #include "QIniUtils.h"
+#include "QMemoryData.h"
 #include "Types.h"
 
 namespace vtl {
@@ -62,6 +63,51 @@ TFrameTransition MakeFrameTransition(int effect, int time, bool showAlternative)
 TVtlFileRecord MakeFileRecord(const QString &fileName, const QString &caption, int displayTime,
                               const TFrameMotionEffect &motionEffect, const TFrameTransition &transition,
                               const TRect &displayRect, const QString &wordTransitionText);
+
+// The per-frame overrides of the open project, keyed by the frame's file (full path). Frame keys are
+// file paths and compare exactly: two files whose names differ only in case are two frames, each with
+// its own settings. An absent value, -1 or an empty text means the project's setting applies.
+class TVtlFrameRecords : public TQCustomMemoryData
+{
+public:
+    explicit TVtlFrameRecords(QObject *owner = nullptr);
+
+    QString GetCaption(const QString &item);
+    void SetCaption(const QString &item, const QString &value);
+    int GetDisplayTime(const QString &item);
+    void SetDisplayTime(const QString &item, int value);
+    int GetMotionEffectID(const QString &item);
+    void SetMotionEffectID(const QString &item, int value);
+    TRect GetEffectStartRect(const QString &item);
+    void SetEffectStartRect(const QString &item, const TRect &value);
+    TRect GetEffectEndRect(const QString &item);
+    void SetEffectEndRect(const QString &item, const TRect &value);
+    float GetEffectPercentStationary(const QString &item);
+    void SetEffectPercentStationary(const QString &item, float value);
+    int GetTransitionEffect(const QString &item);
+    void SetTransitionEffect(const QString &item, int value);
+    int GetTransitionTime(const QString &item);
+    void SetTransitionTime(const QString &item, int value);
+    bool GetTransitionShowAlt(const QString &item);
+    void SetTransitionShowAlt(const QString &item, bool value);
+    QString GetWordTransitionText(const QString &item);
+    void SetWordTransitionText(const QString &item, const QString &value);
+    TRect GetDisplayRect(const QString &item);
+    void SetDisplayRect(const QString &item, const TRect &value);
+
+    TFrameMotionEffect GetMotionEffect(const QString &item);
+    // Writes the id and the stationary share, and the two rectangles only for the custom effect 46.
+    void SetMotionEffect(const QString &item, const TFrameMotionEffect &effect);
+    TFrameTransition GetTransition(const QString &item);
+    TVtlFileRecord GetFileRecord(const QString &item);
+    // Writes every field (empty texts remove entries, -1 is stored as "-1").
+    void PutFileRecord(const QString &item, const TVtlFileRecord &record);
+    // Writes only what differs from the cleared form; the show-alternative flag and the display
+    // rectangle are always written. The project readers use it for every frame they load.
+    void AddFileRecord(const QString &item, const TVtlFileRecord &record);
+    // Copies every field of oldItem to newItem, keeping the old entries.
+    void CopyFrameValues(const QString &oldItem, const QString &newItem);
+};
 
 // ---- Project record ----
 
