@@ -5,6 +5,9 @@
 #include <QTransform>
 #include <algorithm>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace vtl {
 
@@ -115,9 +118,40 @@ void AlphaFillRect(QImage &dst, const QRect &rect, QRgb colour, int opacity)
 
 void BlendBytes(uchar *dst, const uchar *a, const uchar *b, qsizetype count, int weight)
 {
+    if (weight <= 0) {
+        if (dst != a)
+            std::memmove(dst, a, size_t(count));
+        return;
+    }
+    if (weight >= 1024) {
+        if (dst != b)
+            std::memmove(dst, b, size_t(count));
+        return;
+    }
     const unsigned wb = unsigned(weight);
     const unsigned wa = 1024u - wb;
-    for (qsizetype i = 0; i < count; ++i)
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // 16 bytes at a time: pairs (a, b) of 16-bit values times (wa, wb), summed into 32 bits.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i weights = _mm_set1_epi32(int(wa | (wb << 16)));
+    for (; i + 16 <= count; i += 16) {
+        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i));
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+        const __m128i a16lo = _mm_unpacklo_epi8(va, zero), a16hi = _mm_unpackhi_epi8(va, zero);
+        const __m128i b16lo = _mm_unpacklo_epi8(vb, zero), b16hi = _mm_unpackhi_epi8(vb, zero);
+        auto blend = [&](__m128i x, __m128i y) {
+            return _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(x, y), weights), 10);
+        };
+        auto blendHi = [&](__m128i x, __m128i y) {
+            return _mm_srli_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(x, y), weights), 10);
+        };
+        const __m128i lo = _mm_packs_epi32(blend(a16lo, b16lo), blendHi(a16lo, b16lo));
+        const __m128i hi = _mm_packs_epi32(blend(a16hi, b16hi), blendHi(a16hi, b16hi));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < count; ++i)
         dst[i] = uchar((a[i] * wa + b[i] * wb) >> 10);
 }
 

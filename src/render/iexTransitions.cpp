@@ -1168,8 +1168,15 @@ void TIETransitionEffects::SoftWipe(int p)
         const uchar *a = RowOf(A, y);
         const uchar *bRow = RowOf(B, y);
         if (horizontal) {
-            for (int x = 0; x < W; ++x)
-                BlendBytes(dst + x * 4, a + x * 4, bRow + x * 4, 4, FWeights[size_t(x)]);
+            // Runs of one weight at a time: the frame outside the band is a plain copy.
+            for (int x = 0; x < W;) {
+                const int w = FWeights[size_t(x)];
+                int end = x + 1;
+                while (end < W && FWeights[size_t(end)] == w)
+                    ++end;
+                BlendBytes(dst + x * 4, a + x * 4, bRow + x * 4, qsizetype(end - x) * 4, w);
+                x = end;
+            }
         } else {
             BlendBytes(dst, a, bRow, qsizetype(W) * 4, FWeights[size_t(y)]);
         }
@@ -1192,11 +1199,8 @@ void TIETransitionEffects::PanZoom(int p)
             FWorkBitmap.fill(Background());
     };
 
-    const QRect &S = StartRect;
-    const QRect &E = EndRect;
-    // Edges as left, top, right and bottom, the right and bottom ones exclusive.
-    const double sl = S.left(), st = S.top(), sr = S.left() + S.width(), sb = S.top() + S.height();
-    const double el = E.left(), et = E.top(), er = E.left() + E.width(), eb = E.top() + E.height();
+    const double sl = StartRect.Left, st = StartRect.Top, sr = StartRect.Right, sb = StartRect.Bottom;
+    const double el = EndRect.Left, et = EndRect.Top, er = EndRect.Right, eb = EndRect.Bottom;
     int x = int(Trunc(sl - p * (sl - el) / Unity));
     int y = int(Trunc(st - p * (st - et) / Unity));
     int w = int(Trunc(sr - p * (sr - er) / Unity)) - x;

@@ -3,6 +3,10 @@
 // timed run on a clock or as single frames at a given progress for video output.
 #pragma once
 
+#include "QIniUtils.h"
+#include "TransitionClock.h"
+#include "Types.h"
+
 #include <QColor>
 #include <QImage>
 #include <QRect>
@@ -16,7 +20,6 @@
 
 namespace vtl {
 
-class TIETransitionClock;
 class TIETransitionEffects;
 
 // 0 no transition, 1 to 259 the named transitions (250 to 259 the transparent overlay slides), 260 pan
@@ -312,7 +315,7 @@ struct TIEWordTransitionParams
 {
     QString Word;
     QString FontName;
-    int Style = 0; // font style set: 1 bold, 2 italic, 4 underline, 8 strike-out
+    TFontStyles Style;
     int16_t Size = 0;
 };
 
@@ -398,8 +401,8 @@ public:
     TIETransitionTiming Timing = TIETransitionTiming::Linear;
     QColor BackgroundColor = Qt::black;
     int Smoothing = 0; // pan and zoom frame blending, 1..254
-    QRect StartRect;   // pan and zoom window at progress 0, in pixels of the source picture
-    QRect EndRect;     // ... and at 1024
+    TRect StartRect;   // pan and zoom window at progress 0, in pixels of the source picture
+    TRect EndRect;     // ... and at 1024
 
     // Events of a timed run (and OnTransitionStop also of PrepareBitmaps).
     std::function<void()> OnTransitionStop;

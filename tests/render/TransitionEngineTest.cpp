@@ -405,8 +405,8 @@ TEST_F(TimedRun, PanZoomHoldsTheEndForTheStationaryShare)
 {
     const QImage source = Picture(64, 48, 3);
     engine->SetTargetBitmap(&source);
-    engine->StartRect = QRect(0, 0, 32, 24);
-    engine->EndRect = QRect(32, 24, 32, 24);
+    engine->StartRect = Rect(0, 0, 32, 24);
+    engine->EndRect = Rect(32, 24, 64, 48);
     PanZoomStationaryFraction = 0.25f;
     std::vector<int> computed;
     engine->OnTransitionStep = [&](int step) { computed.push_back(step); };
@@ -443,8 +443,8 @@ class PanZoomFrames : public ::testing::Test
 protected:
     QImage Frame(const QRect &start, const QRect &end, double percent)
     {
-        engine.StartRect = start;
-        engine.EndRect = end;
+        engine.StartRect = FromQRect(start);
+        engine.EndRect = FromQRect(end);
         QImage frame;
         engine.CreateFrame(frame, percent);
         return frame;
@@ -473,8 +473,11 @@ TEST_F(PanZoomFrames, DegenerateWindowShowsTheWholePicture)
 {
     engine.BackgroundColor = QColor(qRgb(9, 9, 9));
     engine.PreparePanZoom(source, 160, 60);
-    for (const QRect &bad : {QRect(10, 10, 0, 0), QRect(QPoint(50, 50), QPoint(10, 10))}) {
-        const QImage frame = Frame(bad, bad, 50);
+    for (const TRect &bad : {Rect(10, 10, 10, 10), Rect(50, 50, 10, 10)}) {
+        engine.StartRect = bad;
+        engine.EndRect = bad;
+        QImage frame;
+        engine.CreateFrame(frame, 50);
         // The whole 80 x 60 picture fitted into 160 x 60: unscaled, centred on the background.
         EXPECT_EQ(frame.pixel(0, 30), qRgb(9, 9, 9));
         EXPECT_EQ(frame.pixel(159, 30), qRgb(9, 9, 9));
