@@ -452,7 +452,16 @@ void TIETransitionEffects::Start(bool updateOnStop)
         if (FOwner)
             FOwner->LockUpdate();
         FStartTick = Clock().NowMs();
-        Clock().StartTicks(TickInterval, [this] { TimerTick(); });
+        Clock().StartTicks(TickInterval, [this] {
+            // A tick runs from the event loop, which must not see an exception: a frame that cannot be
+            // drawn ends the run as if its time were up.
+            try {
+                TimerTick();
+            } catch (const Exception &e) {
+                qWarning("Transition %d stopped: %s", int(Transition), e.what());
+                Stop();
+            }
+        });
     } else {
         FRunning = false;
     }
@@ -475,9 +484,11 @@ void TIETransitionEffects::PrepareBitmaps(const QImage &fromPicture, const QImag
 
 void TIETransitionEffects::PreparePanZoom(const QImage &source, int width, int height)
 {
+    // As preparing the source as both pictures and sizing to the frame would, without copying the
+    // source twice: the frames read it through the target.
     Transition = iettPanZoom;
     FTargetBitmap = &source;
-    PrepareBitmaps(source, source);
+    Restart();
     SetSize(width, height);
 }
 

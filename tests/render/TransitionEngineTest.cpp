@@ -2,6 +2,8 @@
 #include "TransitionClock.h"
 #include "iexTransitions.h"
 
+#include <QEventLoop>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -433,6 +435,35 @@ TEST_F(TimedRun, StopWhileIdleFiresNothing)
     EXPECT_FALSE(engine->Running()); // nothing runs on a frame of one pixel
     EXPECT_EQ(stops, 0);
     EXPECT_EQ(owner.locks, 0);
+}
+
+TEST_F(TimedRun, FrameThatCannotBeDrawnEndsTheRun)
+{
+    // Type 31 has no drawing routine here: the tick stops the run instead of raising into the loop.
+    Run(iettExpandFromLeft, 1000);
+    EXPECT_FALSE(engine->Running());
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(owner.locks, 0);
+}
+
+TEST(TransitionEngineClock, RunsOnTheEventLoopTimer)
+{
+    TIETransitionEffects engine;
+    engine.Transition = iettCrossDissolve;
+    engine.Duration = 60;
+    engine.SetSize(8, 8);
+    std::vector<int> steps;
+    engine.OnTransitionPaint = [&](const QImage &, int step) { steps.push_back(step); };
+    QEventLoop loop;
+    engine.OnTransitionStop = [&] { loop.quit(); };
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    engine.Start(true);
+    ASSERT_TRUE(engine.Running());
+    loop.exec();
+    EXPECT_FALSE(engine.Running());
+    ASSERT_GE(steps.size(), 2u);
+    EXPECT_EQ(steps.front(), 0);
+    EXPECT_EQ(steps.back(), 1024);
 }
 
 // ---------------------------------------------------------------------------------------------------
