@@ -1,6 +1,6 @@
 #include "IniFiles.h"
 
-#include "SysUtilsStub.h"
+#include "SysUtils.h"
 #include "TextEncoding.h"
 
 #include <sys/stat.h>
@@ -12,17 +12,6 @@
 namespace vtl {
 
 namespace {
-
-// Blanks and control characters at both ends go, as the platform's Trim.
-QString TrimText(const QString &text)
-{
-    qsizetype b = 0, e = text.size();
-    while (b < e && text[b].unicode() <= ' ')
-        ++b;
-    while (e > b && text[e - 1].unicode() <= ' ')
-        --e;
-    return (b == 0 && e == text.size()) ? text : text.mid(b, e - b);
-}
 
 // A line break inside a name or value would split the line: it becomes a blank.
 QString OneLine(const QString &text)
@@ -36,7 +25,7 @@ QString OneLine(const QString &text)
 
 bool IsBlank(const QString &text)
 {
-    return TrimText(text).isEmpty();
+    return Trim(text).isEmpty();
 }
 
 // The library's INI reader drops one pair of enclosing quotes.
@@ -49,15 +38,6 @@ QString Unquote(const QString &value)
 }
 
 } // namespace
-
-QString FoldName(const QString &name)
-{
-    QString result = name;
-    for (QChar &c : result)
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + ('a' - 'A'));
-    return result;
-}
 
 // ---- TIniDocument ----
 
@@ -80,7 +60,7 @@ qsizetype TIniDocument::TSection::FindKey(const QString &foldedIdent) const
         KeyIndex.clear();
         for (qsizetype i = qsizetype(Lines.size()) - 1; i >= 0; --i)
             if (Lines[i].LineKind == TLine::Key)
-                KeyIndex.insert(FoldName(Lines[i].Name), i);
+                KeyIndex.insert(LowerCase(Lines[i].Name), i);
         IndexValid = true;
     }
     return KeyIndex.value(foldedIdent, -1);
@@ -91,10 +71,10 @@ void TIniDocument::AddLine(const QString &text, const QString &lineBreak)
     TLine line;
     line.Text = text;
     line.Break = lineBreak;
-    const QString trimmed = TrimText(text);
+    const QString trimmed = Trim(text);
     if (trimmed.size() >= 2 && trimmed.front() == u'[' && trimmed.back() == u']') {
         TSection section;
-        section.Name = TrimText(trimmed.mid(1, trimmed.size() - 2));
+        section.Name = Trim(trimmed.mid(1, trimmed.size() - 2));
         section.Header = std::move(line);
         section.HasHeader = true;
         FSections.push_back(std::move(section));
@@ -105,8 +85,8 @@ void TIniDocument::AddLine(const QString &text, const QString &lineBreak)
         const qsizetype eq = text.indexOf(u'=');
         if (eq >= 0) {
             line.LineKind = TLine::Key;
-            line.Name = TrimText(text.left(eq));
-            line.Value = TrimText(text.mid(eq + 1));
+            line.Name = Trim(text.left(eq));
+            line.Value = Trim(text.mid(eq + 1));
         }
     }
     section.Lines.push_back(std::move(line));
@@ -182,7 +162,7 @@ void TIniDocument::RebuildSectionIndex() const
 {
     FSectionIndex.clear();
     for (qsizetype i = qsizetype(FSections.size()) - 1; i >= 1; --i)
-        FSectionIndex.insert(FoldName(FSections[i].Name), i);
+        FSectionIndex.insert(LowerCase(FSections[i].Name), i);
     FSectionIndexValid = true;
 }
 
@@ -190,7 +170,7 @@ const TIniDocument::TSection *TIniDocument::FindSection(const QString &section) 
 {
     if (!FSectionIndexValid)
         RebuildSectionIndex();
-    const qsizetype i = FSectionIndex.value(FoldName(section), -1);
+    const qsizetype i = FSectionIndex.value(LowerCase(section), -1);
     return i < 0 ? nullptr : &FSections[i];
 }
 
@@ -233,8 +213,8 @@ TIniDocument::TSection &TIniDocument::AppendSection(const QString &name)
     section.HasHeader = true;
     section.IndexValid = true;
     FSections.push_back(std::move(section));
-    if (FSectionIndexValid && !FSectionIndex.contains(FoldName(name)))
-        FSectionIndex.insert(FoldName(name), qsizetype(FSections.size()) - 1);
+    if (FSectionIndexValid && !FSectionIndex.contains(LowerCase(name)))
+        FSectionIndex.insert(LowerCase(name), qsizetype(FSections.size()) - 1);
     return FSections.back();
 }
 
@@ -243,7 +223,7 @@ bool TIniDocument::FindValue(const QString &section, const QString &ident, QStri
     const TSection *s = FindSection(section);
     if (!s)
         return false;
-    const qsizetype i = s->FindKey(FoldName(ident));
+    const qsizetype i = s->FindKey(LowerCase(ident));
     if (i < 0)
         return false;
     value = s->Lines[i].Value;
@@ -257,7 +237,7 @@ bool TIniDocument::WriteValue(const QString &section, const QString &ident, cons
     TSection *s = FindSection(OneLine(section));
     if (!s)
         s = &AppendSection(OneLine(section));
-    const QString folded = FoldName(name);
+    const QString folded = LowerCase(name);
     const qsizetype i = s->FindKey(folded);
     if (i >= 0) {
         TLine &line = s->Lines[i];
@@ -296,9 +276,9 @@ bool TIniDocument::AddSection(const QString &section)
 
 bool TIniDocument::EraseSection(const QString &section)
 {
-    const QString folded = FoldName(section);
+    const QString folded = LowerCase(section);
     const auto old = FSections.size();
-    std::erase_if(FSections, [&](const TSection &s) { return s.HasHeader && FoldName(s.Name) == folded; });
+    std::erase_if(FSections, [&](const TSection &s) { return s.HasHeader && LowerCase(s.Name) == folded; });
     if (FSections.size() == old)
         return false;
     FSectionIndexValid = false;
@@ -310,9 +290,9 @@ bool TIniDocument::DeleteKey(const QString &section, const QString &ident)
     TSection *s = FindSection(section);
     if (!s)
         return false;
-    const QString folded = FoldName(ident);
+    const QString folded = LowerCase(ident);
     const auto removed = std::erase_if(s->Lines, [&](const TLine &line) {
-        return line.LineKind == TLine::Key && FoldName(line.Name) == folded;
+        return line.LineKind == TLine::Key && LowerCase(line.Name) == folded;
     });
     if (removed == 0)
         return false;
@@ -326,7 +306,7 @@ QStringList TIniDocument::SectionNames() const
         RebuildSectionIndex();
     QStringList result;
     for (qsizetype i = 1; i < qsizetype(FSections.size()); ++i)
-        if (FSectionIndex.value(FoldName(FSections[i].Name)) == i)
+        if (FSectionIndex.value(LowerCase(FSections[i].Name)) == i)
             result.append(FSections[i].Name);
     return result;
 }
@@ -345,7 +325,7 @@ QStringList TIniDocument::Keys(const QString &section, bool withValues,
         return result;
     for (qsizetype i = 0; i < qsizetype(s->Lines.size()); ++i) {
         const TLine &line = s->Lines[i];
-        if (line.LineKind != TLine::Key || s->FindKey(FoldName(line.Name)) != i)
+        if (line.LineKind != TLine::Key || s->FindKey(LowerCase(line.Name)) != i)
             continue;
         if (!withValues)
             result.append(line.Name);
@@ -393,12 +373,12 @@ TCustomIniFile::~TCustomIniFile() = default;
 
 int TCustomIniFile::ReadInteger(const QString &section, const QString &ident, int defaultValue) const
 {
-    return stub::StrToIntDef(ReadString(section, ident, QString()), defaultValue);
+    return StrToIntDef(ReadString(section, ident, QString()), defaultValue);
 }
 
 void TCustomIniFile::WriteInteger(const QString &section, const QString &ident, int value)
 {
-    WriteString(section, ident, stub::IntToStr(value));
+    WriteString(section, ident, IntToStr(value));
 }
 
 bool TCustomIniFile::ReadBool(const QString &section, const QString &ident, bool defaultValue) const
@@ -414,12 +394,55 @@ void TCustomIniFile::WriteBool(const QString &section, const QString &ident, boo
 double TCustomIniFile::ReadFloat(const QString &section, const QString &ident, double defaultValue) const
 {
     double value = defaultValue;
-    return stub::TryStrToFloat(ReadString(section, ident, QString()), value) ? value : defaultValue;
+    return TryStrToFloat(ReadString(section, ident, QString()), value) ? value : defaultValue;
 }
 
 void TCustomIniFile::WriteFloat(const QString &section, const QString &ident, double value)
 {
-    WriteString(section, ident, stub::FloatToStr(value));
+    WriteString(section, ident, FloatToStr(value));
+}
+
+namespace {
+
+// A date-time read through one of the platform's parsers; the default for a missing value or other text.
+TDateTime ReadDateTimeText(const TCustomIniFile &ini, const QString &section, const QString &ident,
+                           TDateTime defaultValue, bool (*parse)(const QString &, TDateTime &))
+{
+    TDateTime value = defaultValue;
+    return parse(ini.ReadString(section, ident, QString()), value) ? value : defaultValue;
+}
+
+} // namespace
+
+TDateTime TCustomIniFile::ReadDateTime(const QString &section, const QString &ident,
+                                       TDateTime defaultValue) const
+{
+    return ReadDateTimeText(*this, section, ident, defaultValue, TryStrToDateTime);
+}
+
+TDateTime TCustomIniFile::ReadDate(const QString &section, const QString &ident, TDateTime defaultValue) const
+{
+    return ReadDateTimeText(*this, section, ident, defaultValue, TryStrToDate);
+}
+
+TDateTime TCustomIniFile::ReadTime(const QString &section, const QString &ident, TDateTime defaultValue) const
+{
+    return ReadDateTimeText(*this, section, ident, defaultValue, TryStrToTime);
+}
+
+void TCustomIniFile::WriteDateTime(const QString &section, const QString &ident, TDateTime value)
+{
+    WriteString(section, ident, DateTimeToStr(value));
+}
+
+void TCustomIniFile::WriteDate(const QString &section, const QString &ident, TDateTime value)
+{
+    WriteString(section, ident, DateToStr(value));
+}
+
+void TCustomIniFile::WriteTime(const QString &section, const QString &ident, TDateTime value)
+{
+    WriteString(section, ident, TimeToStr(value));
 }
 
 bool TCustomIniFile::SectionExists(const QString &section) const
@@ -433,9 +456,9 @@ bool TCustomIniFile::ValueExists(const QString &section, const QString &ident) c
 {
     QStringList keys;
     ReadSection(section, keys);
-    const QString folded = FoldName(ident);
+    const QString folded = LowerCase(ident);
     for (const QString &key : std::as_const(keys))
-        if (FoldName(key) == folded)
+        if (LowerCase(key) == folded)
             return true;
     return false;
 }

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "Exception.h"
+#include "SysUtils.h"
 #include "TextEncoding.h"
 
 #include <QHash>
@@ -33,9 +34,6 @@ class EIniFileException : public Exception
 public:
     using Exception::Exception;
 };
-
-// ASCII-only lower case, the form names are compared in.
-QString FoldName(const QString &name);
 
 // The parsed text of an INI file, lines and all. Shared by the INI classes and the registry store.
 class TIniDocument
@@ -159,6 +157,13 @@ public:
     double ReadFloat(const QString &section, const QString &ident, double defaultValue) const;
     // Written with "." whatever the locale.
     void WriteFloat(const QString &section, const QString &ident, double value);
+    // The platform's date-time texts (SysUtils); the default for a missing value or other text.
+    TDateTime ReadDateTime(const QString &section, const QString &ident, TDateTime defaultValue) const;
+    TDateTime ReadDate(const QString &section, const QString &ident, TDateTime defaultValue) const;
+    TDateTime ReadTime(const QString &section, const QString &ident, TDateTime defaultValue) const;
+    void WriteDateTime(const QString &section, const QString &ident, TDateTime value);
+    void WriteDate(const QString &section, const QString &ident, TDateTime value);
+    void WriteTime(const QString &section, const QString &ident, TDateTime value);
 
     // Fill strings (cleared first).
     virtual void ReadSection(const QString &section, QStringList &strings) const = 0;

@@ -1,7 +1,7 @@
 #include "Registry.h"
 
 #include "IniFiles.h"
-#include "SysUtilsStub.h"
+#include "SysUtils.h"
 #include "TextEncoding.h"
 
 #include <QDeadlineTimer>
@@ -21,7 +21,7 @@ namespace vtl {
 namespace {
 
 // How long a writer waits for another process's lock before the write fails.
-constexpr int LockTimeoutMs = 10000;
+constexpr int LockTimeoutMs = 30000;
 
 QString DefaultStoreFileName()
 {
@@ -197,9 +197,9 @@ bool StoreKeyExists(const TIniDocument &doc, const QString &path)
 {
     if (path.isEmpty() || doc.HasSection(path))
         return true;
-    const QString prefix = FoldName(path) + u'\\';
+    const QString prefix = LowerCase(path) + u'\\';
     for (const QString &section : doc.SectionNames())
-        if (FoldName(NormalizePath(section)).startsWith(prefix))
+        if (LowerCase(NormalizePath(section)).startsWith(prefix))
             return true;
     return false;
 }
@@ -207,16 +207,16 @@ bool StoreKeyExists(const TIniDocument &doc, const QString &path)
 // The names of the direct subkeys of path, in order of first appearance.
 QStringList StoreSubKeys(const TIniDocument &doc, const QString &path)
 {
-    const QString prefix = path.isEmpty() ? QString() : FoldName(path) + u'\\';
+    const QString prefix = path.isEmpty() ? QString() : LowerCase(path) + u'\\';
     QStringList result;
     QStringList seen;
     for (const QString &section : doc.SectionNames()) {
         const QString name = NormalizePath(section);
-        if (name.isEmpty() || !FoldName(name).startsWith(prefix) || name.size() == prefix.size())
+        if (name.isEmpty() || !LowerCase(name).startsWith(prefix) || name.size() == prefix.size())
             continue;
         const QString child = name.mid(prefix.size()).section(u'\\', 0, 0);
-        if (!seen.contains(FoldName(child))) {
-            seen.append(FoldName(child));
+        if (!seen.contains(LowerCase(child))) {
+            seen.append(LowerCase(child));
             result.append(child);
         }
     }
@@ -264,10 +264,10 @@ bool StoreDeleteKey(const QString &path)
 {
     bool existed = false;
     const bool written = Store().Modify([&](TIniDocument &doc) {
-        const QString prefix = FoldName(path) + u'\\';
+        const QString prefix = LowerCase(path) + u'\\';
         for (const QString &section : doc.SectionNames()) {
-            const QString folded = FoldName(NormalizePath(section));
-            if (folded == FoldName(path) || folded.startsWith(prefix))
+            const QString folded = LowerCase(NormalizePath(section));
+            if (folded == LowerCase(path) || folded.startsWith(prefix))
                 existed = doc.EraseSection(section) || existed;
         }
         return existed;
@@ -436,7 +436,7 @@ QString ReadExisting(bool keyOpen, const QString &path, const QString &name)
 int TRegistry::ReadInteger(const QString &name) const
 {
     int value = 0;
-    if (!stub::TryStrToInt(ReadExisting(FKeyOpen, FCurrentPath, name), value))
+    if (!TryStrToInt(ReadExisting(FKeyOpen, FCurrentPath, name), value))
         RaiseInvalidType(name);
     return value;
 }
@@ -449,9 +449,22 @@ bool TRegistry::ReadBool(const QString &name) const
 double TRegistry::ReadFloat(const QString &name) const
 {
     double value = 0;
-    if (!stub::TryStrToFloat(ReadExisting(FKeyOpen, FCurrentPath, name), value))
+    if (!TryStrToFloat(ReadExisting(FKeyOpen, FCurrentPath, name), value))
         RaiseInvalidType(name);
     return value;
+}
+
+TDateTime TRegistry::ReadDateTime(const QString &name) const
+{
+    TDateTime value = 0;
+    if (!TryStrToDateTime(ReadExisting(FKeyOpen, FCurrentPath, name), value))
+        RaiseInvalidType(name);
+    return value;
+}
+
+void TRegistry::WriteDateTime(const QString &name, TDateTime value)
+{
+    WriteString(name, DateTimeToStr(value));
 }
 
 void TRegistry::WriteString(const QString &name, const QString &value)
@@ -463,7 +476,7 @@ void TRegistry::WriteString(const QString &name, const QString &value)
 
 void TRegistry::WriteInteger(const QString &name, int value)
 {
-    WriteString(name, stub::IntToStr(value));
+    WriteString(name, IntToStr(value));
 }
 
 void TRegistry::WriteBool(const QString &name, bool value)
@@ -473,7 +486,7 @@ void TRegistry::WriteBool(const QString &name, bool value)
 
 void TRegistry::WriteFloat(const QString &name, double value)
 {
-    WriteString(name, stub::FloatToStr(value));
+    WriteString(name, FloatToStr(value));
 }
 
 // ---- TRegIniFile ----
@@ -504,7 +517,7 @@ QString TRegIniFile::ReadString(const QString &section, const QString &ident,
 
 int TRegIniFile::ReadInteger(const QString &section, const QString &ident, int defaultValue) const
 {
-    return stub::StrToIntDef(ReadString(section, ident, QString()), defaultValue);
+    return StrToIntDef(ReadString(section, ident, QString()), defaultValue);
 }
 
 bool TRegIniFile::ReadBool(const QString &section, const QString &ident, bool defaultValue) const
@@ -521,7 +534,7 @@ void TRegIniFile::WriteString(const QString &section, const QString &ident, cons
 
 void TRegIniFile::WriteInteger(const QString &section, const QString &ident, int value)
 {
-    WriteString(section, ident, stub::IntToStr(value));
+    WriteString(section, ident, IntToStr(value));
 }
 
 void TRegIniFile::WriteBool(const QString &section, const QString &ident, bool value)

@@ -4,7 +4,8 @@
 // section per key path ("[SOFTWARE\Morvik\DVD Vantelo\Toolbars]"), one "name=value" line per value.
 // Key paths and value names compare case-insensitively (ASCII); a key keeps the spelling it was
 // created with. Every value is stored as text: WriteInteger writes decimal, WriteBool "1" or "0",
-// WriteFloat the float text with "."; the typed readers parse that text.
+// WriteFloat the float text with ".", WriteDateTime the platform's date-time text; the typed readers
+// parse that text.
 //
 // Only HKEY_CURRENT_USER is kept. The other roots hold nothing and refuse to be written: opening a key
 // under them fails, as it does for a user without the rights to that root.
@@ -16,6 +17,7 @@
 #pragma once
 
 #include "Exception.h"
+#include "SysUtils.h"
 
 #include <QString>
 #include <QStringList>
@@ -103,12 +105,15 @@ public:
     int ReadInteger(const QString &name) const;
     bool ReadBool(const QString &name) const;
     double ReadFloat(const QString &name) const;
+    TDateTime ReadDateTime(const QString &name) const;
     // Writes raise ERegistryException when no key is open, the key is read-only or the store cannot be
     // written.
     void WriteString(const QString &name, const QString &value);
     void WriteInteger(const QString &name, int value);
     void WriteBool(const QString &name, bool value);
     void WriteFloat(const QString &name, double value);
+    // The platform's date-time text (SysUtils).
+    void WriteDateTime(const QString &name, TDateTime value);
 
 protected:
     // The absolute path of key ("\" taken from the root, else below the open key).

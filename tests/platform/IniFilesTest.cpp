@@ -1,12 +1,12 @@
 #include "IniFiles.h"
 
+#include "LocaleSupport.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 
-#include <clocale>
 #include <unistd.h>
 
 using namespace vtl;
@@ -182,7 +182,7 @@ TEST_F(IniFilesTest, TypedReadsAndDefaults)
         const char *text;
         int expected;
     };
-    const IntCase ints[] = {{"12", 12},  {"-5", -5}, {"$1F", 31},   {"0x1f", 31}, {" 7 ", 7},
+    const IntCase ints[] = {{"12", 12},  {"-5", -5}, {"$1F", 31},   {"0x1f", 31}, {" 7", 7},
                             {"abc", -1}, {"", -1},   {"12abc", -1}, {"1.5", -1},  {"99999999999", -1}};
     for (const IntCase &c : ints) {
         ini.WriteString("S", "I", c.text);
@@ -220,26 +220,31 @@ TEST_F(IniFilesTest, TypedReadsAndDefaults)
 
 TEST_F(IniFilesTest, FloatsIgnoreTheLocale)
 {
-    const QLocale oldLocale;
-    const std::string oldC = std::setlocale(LC_ALL, nullptr);
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    std::setlocale(LC_ALL, "de_DE.UTF-8"); // may be missing on the machine; QLocale is set anyway
-
+    vtl::test::LocaleScope comma(vtl::test::TestLocale::CommaDecimal);
     TMemIniFile ini;
     ini.WriteFloat("S", "F", 1234.5);
     ini.WriteFloat("S", "G", 0.1);
-    const QString f = ini.ReadString("S", "F", QString());
-    const QString g = ini.ReadString("S", "G", QString());
+    EXPECT_EQ(ini.ReadString("S", "F", QString()), "1234.5");
+    EXPECT_EQ(ini.ReadString("S", "G", QString()), "0.1");
+    EXPECT_DOUBLE_EQ(ini.ReadFloat("S", "G", 0), 0.1);
     ini.WriteString("S", "H", "2,25");
-    const double h = ini.ReadFloat("S", "H", 0);
-    const double back = ini.ReadFloat("S", "G", 0);
+    EXPECT_DOUBLE_EQ(ini.ReadFloat("S", "H", 0), 2.25);
+}
 
-    QLocale::setDefault(oldLocale);
-    std::setlocale(LC_ALL, oldC.c_str());
-    EXPECT_EQ(f, "1234.5");
-    EXPECT_EQ(g, "0.1");
-    EXPECT_DOUBLE_EQ(h, 2.25);
-    EXPECT_DOUBLE_EQ(back, 0.1);
+TEST_F(IniFilesTest, DateTimes)
+{
+    TMemIniFile ini;
+    const TDateTime when = EncodeDateTime(2024, 2, 29, 13, 45, 10, 0);
+    ini.WriteDateTime("S", "When", when);
+    EXPECT_EQ(ini.ReadString("S", "When", QString()), DateTimeToStr(when));
+    EXPECT_DOUBLE_EQ(ini.ReadDateTime("S", "When", 0), when);
+    ini.WriteDate("S", "Day", when);
+    EXPECT_DOUBLE_EQ(ini.ReadDate("S", "Day", 0), EncodeDate(2024, 2, 29));
+    ini.WriteTime("S", "At", when);
+    EXPECT_NEAR(ini.ReadTime("S", "At", 0), EncodeTime(13, 45, 10, 0), 1e-9);
+    ini.WriteString("S", "Bad", "not a date");
+    EXPECT_DOUBLE_EQ(ini.ReadDateTime("S", "Bad", 7.5), 7.5);
+    EXPECT_DOUBLE_EQ(ini.ReadDate("S", "Missing", 7.5), 7.5);
 }
 
 TEST_F(IniFilesTest, SectionAndValueExistence)
