@@ -40,7 +40,8 @@ void MakePhoto(const QString &path)
         for (int x = 0; x < image.width(); ++x) {
             const int n = static_cast<int>(rng.bounded(17)) - 8;
             const QRgb c = row[x];
-            row[x] = qRgb(qBound(0, qRed(c) + n, 255), qBound(0, qGreen(c) + n, 255), qBound(0, qBlue(c) + n, 255));
+            row[x] = qRgb(qBound(0, qRed(c) + n, 255), qBound(0, qGreen(c) + n, 255),
+                          qBound(0, qBlue(c) + n, 255));
         }
     }
     TImageIO io(&image);

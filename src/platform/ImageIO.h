@@ -46,7 +46,7 @@ enum TIOFileType : int
     ioXBM = 19,
     ioXPM = 20,
     ioRAW = 24, // camera raw (LibRaw)
-    ioPDF = 28, // written only
+    ioPDF = 30, // written only
     ioExtraFirst = 10001,
 };
 

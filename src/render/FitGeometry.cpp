@@ -16,7 +16,12 @@ void GetFitRect(int W, int H, int BoxW, int BoxH, int BoxLeft, int BoxTop, bool 
     bool wider = double(W) / BoxW > double(H) / BoxH;
     if (Fill)
         wider = !wider;
-    enum { Keep, ByWidth, ByHeight } how = Keep;
+    enum
+    {
+        Keep,
+        ByWidth,
+        ByHeight
+    } how = Keep;
     if (wider) {
         if (W > BoxW ? Shrink : Enlarge)
             how = ByWidth;
@@ -55,8 +60,8 @@ void GetFitRect(int W, int H, int BoxW, int BoxH, int BoxLeft, int BoxTop, bool 
 void GetFitRectInRect(int W, int H, const TRect &Box, TRect &Out, bool Enlarge, bool Shrink, bool CentreH,
                       bool CentreV, int CropPercent, bool Fill)
 {
-    GetFitRect(W, H, Box.Width(), Box.Height(), Box.Left, Box.Top, Enlarge, Shrink, CentreH, CentreV, CropPercent,
-               Fill, Out);
+    GetFitRect(W, H, Box.Width(), Box.Height(), Box.Left, Box.Top, Enlarge, Shrink, CentreH, CentreV,
+               CropPercent, Fill, Out);
 }
 
 QSize GetFitSize(int W, int H, int BoxW, int BoxH, bool Enlarge, bool Fill)

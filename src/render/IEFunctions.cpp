@@ -1,0 +1,781 @@
+#include "IEFunctions.h"
+
+#include "Dialogs.h"
+#include "ExtraFormats.h"
+#include "FitGeometry.h"
+#include "ImageProc.h"
+#include "QFileRoutine.h"
+#include "QImageRoutine.h"
+#include "QRoutine.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace vtl {
+
+namespace {
+
+const QString VideoExts =
+    QStringLiteral("*.AVI;*.MPG;*.MPE;*.MPEG;*.WMV;*.ASF;*.IVF;*.WM;*.MP4;*.MOV;*.QT;*.RM;"
+                   "*.M2TS;*.MTS;*.MOD;");
+const QString MovieExts =
+    QStringLiteral("*.mpg;*.mpeg;*.mpe;*.avi;*.mov;*.qt;*.dat;*.wmv;*.mp4;*.flic;*.fli;*.flc;"
+                   "*.m1v;*.m2v;*.flv;*.rm;*.mod;");
+const QString RawExts =
+    QStringLiteral("*.DNG;*.ARW;*.CRW;*.CR2;*.DNG;*.NEF;*.RAW;*.PEF;*.RAF;*.X3F;*.BAY;*.ORF;*.MRW;"
+                   "*.SRF;*.DCR;");
+const QString MetafileExts = QStringLiteral("*.wmf;*.emf;");
+
+QString Ext(const QString &FileName)
+{
+    return QFileInfo(FileName).suffix().toLower();
+}
+
+// The formats the content-detected load and save know.
+bool ContentLoadable(int type)
+{
+    switch (type) {
+    case ioTIFF:
+    case ioGIF:
+    case ioJPEG:
+    case ioPCX:
+    case ioBMP:
+    case ioICO:
+    case ioCUR:
+    case ioPNG:
+    case ioTGA:
+    case ioPXM:
+    case ioJP2:
+    case ioJ2K:
+    case ioXBM:
+    case ioXPM:
+    case ioRAW:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ContentSavable(int type)
+{
+    switch (type) {
+    case ioTIFF:
+    case ioGIF:
+    case ioJPEG:
+    case ioPCX:
+    case ioBMP:
+    case ioICO:
+    case ioPNG:
+    case ioTGA:
+    case ioPXM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// "YYYY:MM:DD HH:MM:SS" as a date-time; 0 when it is not one.
+TDateTime ExifDateToDateTime(const QString &text)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^(\\d{4}):(\\d{2}):(\\d{2})[ T](\\d{2}):(\\d{2}):(\\d{2})"));
+    const auto m = re.match(text.trimmed());
+    if (!m.hasMatch())
+        return 0;
+    TDateTime date = 0, time = 0;
+    if (!TryEncodeDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), date) ||
+        !TryEncodeTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), 0, time))
+        return 0;
+    return date + time;
+}
+
+// Keeps the owned IO's attachment for one operation.
+class TAttach
+{
+public:
+    TAttach(TImageIO &io, QImage *bitmap)
+        : FIO(io)
+        , FPrevious(io.AttachedBitmapPtr())
+    {
+        io.AttachedBitmap(bitmap);
+    }
+    ~TAttach() { FIO.AttachedBitmap(FPrevious); }
+    TAttach(const TAttach &) = delete;
+    TAttach &operator=(const TAttach &) = delete;
+
+private:
+    TImageIO &FIO;
+    QImage *FPrevious;
+};
+
+} // namespace
+
+bool IsVideoFile(const QString &FileName)
+{
+    return FileMatchesExtList(FileName, VideoExts);
+}
+
+bool IsMovieFile(const QString &FileName)
+{
+    return FileMatchesExtList(FileName, MovieExts);
+}
+
+bool IsCameraRawFile(const QString &FileName)
+{
+    return FileMatchesExtList(FileName, RawExts);
+}
+
+bool IsMetafile(const QString &FileName)
+{
+    return FileMatchesExtList(FileName, MetafileExts);
+}
+
+bool IsJPEGFile(const QString &FileName, bool AlsoX)
+{
+    const QString e = Ext(FileName);
+    if (e == QLatin1String("jpg") || e == QLatin1String("jpeg") || e == QLatin1String("jpe"))
+        return true;
+    return AlsoX && (e == QLatin1String("xjpg") || e == QLatin1String("xjpeg") || e == QLatin1String("xjp"));
+}
+
+bool IsAVIFile(const QString &FileName)
+{
+    return Ext(FileName) == QLatin1String("avi");
+}
+
+// The general plug-in library is never loaded, so its formats are never listed.
+QString GetImageFileExtensions(bool WithIcons, bool WithPlugins)
+{
+    Q_UNUSED(WithPlugins);
+    QString list = QStringLiteral("*.BMP;*.CUR;*.DIB;*.DCM;*.DICOM;*.EMF;*.GIF;*.ICB;*.J2K;*.J2C;*.JP2;*.JPC;"
+                                  "*.JPE;*.JPEG;*.JPG;*.PBM;*.PGM;"
+                                  "*.PPM;*.PXM;*.PCX;*.PIX;*.PNG;*.RLE;*.TARGA;*.TGA;*.TIF;*.TIFF;*.FAX;*."
+                                  "G3N;*.G3F;*.VDA;*.VST;*.WIN;*.WMF;"
+                                  "*.XIF;*.PSD;*.DCX;*.ARW;*.CRW;*.CR2;*.DNG;*.NEF;*.RAW;*.PEF;*.RAF;*.X3F;*."
+                                  "BAY;*.ORF;*.MRW;*.SRF;*.DCR;"
+                                  "*.CEL;*.PIC;*.PDD;*.PSP;*.PSPIMAGE;*.EPS;");
+    if (WithIcons)
+        list += QStringLiteral("*.ICO;");
+    return list;
+}
+
+QString GetReadOnlyImageExtensions()
+{
+    return QStringLiteral(
+        "*.EMF;*.WMF;*.CUR;*.XIF;*.ARW;*.CRW;*.CR2;*.DNG;*.NEF;*.RAW;*.PEF;*.RAF;*.X3F;*.BAY;*.ORF;"
+        "*.MRW;*.SRF;*.DCR;*.CEL;*.PIC;*.PDD;*.PSP;*.PSPIMAGE;*.EPS;*.CUT;*.MAT;*.PIX;*.PWP;*.RLA;"
+        "*.TTF;");
+}
+
+QString GetColorDepthName(int Bits)
+{
+    switch (Bits) {
+    case 1:
+        return QStringLiteral("Monochrome");
+    case 2:
+        return QStringLiteral("4 colors");
+    case 3:
+        return QStringLiteral("8 colors");
+    case 4:
+        return QStringLiteral("16 colors");
+    case 5:
+        return QStringLiteral("32 colors");
+    case 6:
+        return QStringLiteral("64 colors");
+    case 7:
+        return QStringLiteral("128 colors");
+    case 8:
+        return QStringLiteral("256 colors");
+    case 16:
+        return QStringLiteral("65,536 colors");
+    default:
+        return QStringLiteral("%1 bit color").arg(Bits);
+    }
+}
+
+bool IsIOImageValid(const TImageIO &IO)
+{
+    const QImage &image = IO.Bitmap();
+    return !image.isNull() && image.width() >= 2 && image.height() >= 2;
+}
+
+TIEFunctions::TIEFunctions(QObject *Owner)
+    : QObject(Owner)
+{
+    RegisterExtraFormats();
+    RegisterPlugins(QString());
+}
+
+TIEFunctions::~TIEFunctions() = default;
+
+QString TIEFunctions::GetFileTypeName(int FileType)
+{
+    switch (FileType) {
+    case ioTIFF:
+        return QStringLiteral("TIFF Image");
+    case ioGIF:
+        return QStringLiteral("Compuserve GIF");
+    case ioJPEG:
+        return QStringLiteral("JPEG Image");
+    case ioPCX:
+        return QStringLiteral("PCX Image");
+    case ioBMP:
+        return QStringLiteral("Windows Bitmap");
+    case ioICO:
+        return QStringLiteral("Icon Resource");
+    case ioCUR:
+        return QStringLiteral("Windows Cursor");
+    case ioPNG:
+        return QStringLiteral("PNG Image");
+    case ioWMF:
+        return QStringLiteral("Windows Metafile");
+    case ioEMF:
+        return QStringLiteral("Enhanced Windows Metafile");
+    default:
+        return QStringLiteral("Unknown");
+    }
+}
+
+void TIEFunctions::ErrorLog(const QString &text)
+{
+    if (!OnErrorLog)
+        return;
+    try {
+        OnErrorLog(this, text);
+    } catch (...) {
+        // A failing handler must not turn a reported failure into a crash.
+    }
+}
+
+void TIEFunctions::EndProgress(TImageIO &IO, bool ShowProgress)
+{
+    if (ShowProgress && !FQuiet && OnProgressEnd)
+        OnProgressEnd(&IO);
+    FQuiet = false;
+}
+
+void TIEFunctions::RegisterPlugins(const QString &Folder)
+{
+    Q_UNUSED(Folder);
+}
+
+void TIEFunctions::SetBestRawOptions(TImageIO &IO)
+{
+    TIOParams &p = IO.Params;
+    p.RAW_Gamma = 0.6;
+    p.RAW_Bright = 1.0;
+    p.RAW_RedScale = 1.0;
+    p.RAW_BlueScale = 1.0;
+    p.RAW_QuickInterpolate = true;
+    p.RAW_UseAutoWB = true;
+    p.RAW_UseCameraWB = false;
+    p.RAW_FourColorRGB = false;
+    p.RAW_AutoAdjustColors = false;
+}
+
+bool TIEFunctions::LoadIOEx(TImageIO &IO, const QString &FileName, int PageIndex, QString &ErrorText,
+                            bool FalseExtAllowed, bool AutoOrient)
+{
+    try {
+        if (IsCameraRawFile(FileName) && FAutoSetBestRawDisplay)
+            SetBestRawOptions(IO);
+        IO.Params.JPEG_Scale = 1;
+        IO.Params.EnableAdjustOrientation = AutoOrient;
+        IO.Params.RAW_HalfSize = false;
+        IO.Params.RAW_GetExifThumbnail = false;
+        IO.Params.ImageIndex = PageIndex > 0 ? PageIndex : 0;
+        IO.LoadFromFile(FileName);
+        if (IO.Aborting() || !IsIOImageValid(IO)) {
+            if (FalseExtAllowed && FileMatchesExtList(FileName, FFalseExtensionformats)) {
+                if (!LoadByContent(IO, FileName))
+                    throw EError(QStringLiteral("Load Error"));
+            } else {
+                throw EIEFunctionError(QStringLiteral("Unknown Extension"));
+            }
+        }
+        return true;
+    } catch (const Exception &e) {
+        ErrorText = e.Message();
+        ErrorLog(ErrorText);
+        return false;
+    }
+}
+
+bool TIEFunctions::LoadIO(TImageIO &IO, const QString &FileName, int PageIndex, bool FalseExtAllowed,
+                          bool AutoOrient)
+{
+    QString error;
+    return LoadIOEx(IO, FileName, PageIndex, error, FalseExtAllowed, AutoOrient);
+}
+
+bool TIEFunctions::LoadIOSizedEx(TImageIO &IO, const QString &FileName, bool AutoOrient, bool Fast,
+                                 int &JPEGScale, int TargetW, int TargetH)
+{
+    JPEGScale = 1;
+    IO.Params.EnableAdjustOrientation = AutoOrient;
+    if (Fast && IsCameraRawFile(FileName)) {
+        if (!LoadRawSized(IO, FileName, TargetW, TargetH))
+            throw EIEFunctionError(QStringLiteral("Error Raw loading ") + FileName);
+        return true;
+    }
+    if (Fast && IsJPEGFile(FileName, false)) {
+        if (!LoadJPEGSizedIO(IO, FileName, JPEGScale, TargetW, TargetH))
+            throw EIEFunctionError(QStringLiteral("Error 1 loading ") + FileName);
+        return true;
+    }
+    IO.Params.JPEG_Scale = 1;
+    IO.Params.RAW_HalfSize = false;
+    IO.Params.RAW_GetExifThumbnail = false;
+    IO.LoadFromFile(FileName);
+    if (IO.Aborting() || !IsIOImageValid(IO))
+        throw EIEFunctionError(QStringLiteral("Error 2 loading ") + FileName);
+    return true;
+}
+
+bool TIEFunctions::LoadIOSized(TImageIO &IO, const QString &FileName, bool AutoOrient, bool Fast, int TargetW,
+                               int TargetH)
+{
+    int scale = 1;
+    return LoadIOSizedEx(IO, FileName, AutoOrient, Fast, scale, TargetW, TargetH);
+}
+
+bool TIEFunctions::LoadRawSized(TImageIO &IO, const QString &FileName, int TargetW, int TargetH)
+{
+    try {
+        if (FAutoSetBestRawDisplay)
+            SetBestRawOptions(IO);
+        IO.Params.RAW_HalfSize = TargetW <= 1800 && TargetH <= 1400;
+        IO.Params.RAW_GetExifThumbnail = TargetW <= 150 && TargetH <= 100;
+        IO.LoadFromFileRAW(FileName);
+        return !IO.Aborting() && IsIOImageValid(IO);
+    } catch (const Exception &e) {
+        ErrorLog(e.Message());
+        return false;
+    }
+}
+
+bool TIEFunctions::LoadJPEGSizedIO(TImageIO &IO, const QString &FileName, int &JPEGScale, int TargetW,
+                                   int TargetH, int PageIndex)
+{
+    try {
+        if (TargetW > 0 && TargetH > 0) {
+            IO.Params.JPEG_Scale = 0;
+            IO.Params.Width = TargetW;
+            IO.Params.Height = TargetH;
+        } else {
+            IO.Params.JPEG_Scale = 1;
+        }
+        IO.Params.ImageIndex = PageIndex;
+        IO.LoadFromFileJpeg(FileName);
+        if (IO.Aborting() || !IsIOImageValid(IO))
+            throw EError(QStringLiteral("Invalid loaded image"));
+        JPEGScale = IO.Params.JPEG_ScaleUsed;
+        return true;
+    } catch (const Exception &e) {
+        ErrorLog(e.Message());
+        return false;
+    }
+}
+
+bool TIEFunctions::Fill(TImageIO &IO, const QString &FileName, int type, bool Sized, int TargetW, int TargetH)
+{
+    if (type == ioJPEG && Sized) {
+        int scale = 1;
+        return LoadJPEGSizedIO(IO, FileName, scale, TargetW, TargetH);
+    }
+    if (type == ioJPEG)
+        IO.Params.JPEG_Scale = 1;
+    IO.LoadFromFileFormat(FileName, type);
+    return !IO.Aborting();
+}
+
+bool TIEFunctions::LoadByContent(TImageIO &IO, const QString &FileName, bool Sized, int TargetW, int TargetH)
+{
+    try {
+        const int type = TImageIO::FindFileFormat(FileName);
+        const bool extra = IEFileFormatGet(type) != nullptr;
+        if (!ContentLoadable(type) && !extra)
+            throw EIEFunctionError(QStringLiteral("Unknown image type"));
+        if (!Fill(IO, FileName, type, Sized, TargetW, TargetH) || !IsIOImageValid(IO))
+            throw EIEFunctionError(QStringLiteral("Invalid Image"));
+        return true;
+    } catch (const Exception &e) {
+        ErrorLog(e.Message());
+        return false;
+    }
+}
+
+bool TIEFunctions::LoadBitmapIO(QImage &Bitmap, const QString &FileName, int PageIndex, bool ShowProgress)
+{
+    FQuiet = !ShowProgress;
+    TAttach attach(FIO, &Bitmap);
+    try {
+        QString error;
+        if (!LoadIOEx(FIO, FileName, PageIndex, error, true, FIO.Params.EnableAdjustOrientation))
+            throw EError(QStringLiteral("Error loading ") + FileName);
+        Bitmap = ConvertTo24Bit(Bitmap);
+        EndProgress(FIO, ShowProgress);
+        return true;
+    } catch (const Exception &e) {
+        ErrorLog(e.Message());
+        FQuiet = false;
+        return false;
+    }
+}
+
+bool TIEFunctions::LoadBitmapSized(QImage &Bitmap, const QString &FileName, bool ShowProgress,
+                                   bool FalseExtAllowed, int &JPEGScale, int TargetW, int TargetH)
+{
+    Q_UNUSED(FalseExtAllowed);
+    JPEGScale = 1;
+    try {
+        if (IsCameraRawFile(FileName) && TargetW > 1 && TargetH > 1) {
+            TAttach attach(FIO, &Bitmap);
+            return LoadRawSized(FIO, FileName, TargetW, TargetH);
+        }
+        if (IsJPEGFile(FileName, true) && TargetW > 1 && TargetH > 1) {
+            TImageIO io(&Bitmap);
+            io.Params.EnableAdjustOrientation = FIO.Params.EnableAdjustOrientation;
+            return LoadJPEGSizedIO(io, FileName, JPEGScale, TargetW, TargetH);
+        }
+        return LoadBitmapIO(Bitmap, FileName, 0, ShowProgress);
+    } catch (const Exception &e) {
+        ErrorLog(e.Message());
+        return false;
+    }
+}
+
+bool TIEFunctions::LoadBitmap(QImage &Bitmap, const QString &FileName, bool UseComponent,
+                              bool FalseExtAllowed, int TargetW, int TargetH)
+{
+    if (UseComponent) {
+        int scale = 1;
+        return LoadBitmapSized(Bitmap, FileName, false, FalseExtAllowed, scale, TargetW, TargetH);
+    }
+    return LoadImageFileToBitmap(Bitmap, FileName, TargetW, FIO.Params.EnableAdjustOrientation, TargetH);
+}
+
+bool TIEFunctions::LoadJPEGSized(QImage &Bitmap, const QString &FileName, bool ShowProgress,
+                                 bool FalseExtAllowed, int &JPEGScale, int TargetW, int TargetH)
+{
+    Q_UNUSED(ShowProgress);
+    Q_UNUSED(FalseExtAllowed);
+    TImageIO io(&Bitmap);
+    return LoadImageAtSize(io, FileName, TargetW, FIO.Params.EnableAdjustOrientation, JPEGScale, TargetH);
+}
+
+bool TIEFunctions::LoadShellThumbnail(QImage &Bitmap, const QString &FileName, int W, int H)
+{
+    const QImage frame = GrabVideoFrame(FileName, 0, QSize(W, H));
+    if (frame.isNull() || frame.width() < 2 || frame.height() < 2)
+        return false;
+    Bitmap = ConvertTo24Bit(frame);
+    return true;
+}
+
+bool TIEFunctions::IsSupportedOLEFile(const QString &FileName) const
+{
+    return FileMatchesExtList(FileName, FSupportedOLETypes);
+}
+
+bool TIEFunctions::LoadOLEFile(QImage &Bitmap, const QString &FileName)
+{
+    if (IsAVIFile(FileName))
+        return LoadAVIFrame(Bitmap, FileName, 5);
+    return LoadNonImageFile(Bitmap, FileName);
+}
+
+bool TIEFunctions::LoadAVIFrame(QImage &Bitmap, const QString &FileName, int Frame)
+{
+    const QImage frame = GrabVideoFrame(FileName, Frame, QSize());
+    if (frame.isNull() || frame.width() < 2 || frame.height() < 2)
+        return false;
+    Bitmap = ConvertTo24Bit(frame);
+    return true;
+}
+
+bool TIEFunctions::LoadNonImageFile(QImage &Bitmap, const QString &FileName)
+{
+    Q_UNUSED(Bitmap);
+    Q_UNUSED(FileName);
+    return false;
+}
+
+void TIEFunctions::CheckReadOnlyFile(const QString &FileName)
+{
+    if (SafeFileExists(FileName) && IsFileReadOnly(FileName) && !ClearReadOnlyAttr(FileName))
+        MessageDlg(QStringLiteral("An error was encountered resetting the read-only tag on the file, %1.  ")
+                       .arg(FileName),
+                   TMsgDlgType::mtWarning, mbOK);
+}
+
+bool TIEFunctions::SaveByContent(TImageIO &IO, const QString &FileName)
+{
+    const int type = TImageIO::FindFileFormat(FileName);
+    if (!ContentSavable(type))
+        throw EIEFunctionError(QStringLiteral("Save Unknown Extension Error"));
+    return IO.SaveToFileFormat(FileName, type);
+}
+
+bool TIEFunctions::SaveIO(TImageIO &IO, const QString &FileName, bool ForceJPEG, int Quality,
+                          bool ResetOrientation)
+{
+    try {
+        if (Quality > 0)
+            IO.Params.JPEG_Quality = Quality;
+        CheckReadOnlyFile(FileName);
+        if (ResetOrientation) {
+            IO.Params.EXIF_Orientation = 1;
+            IO.Params.TIFF_Orientation = 1;
+        }
+        if (ForceJPEG)
+            IO.SaveToFileJpeg(FileName);
+        else if (FileMatchesExtList(FileName, FFalseExtensionformats))
+            SaveByContent(IO, FileName);
+        else
+            IO.SaveToFile(FileName);
+        if (IO.Aborting()) {
+            if (IsJPEGFile(FileName, true) || ForceJPEG)
+                throw EIEFunctionError(
+                    QStringLiteral("Error #%1 saving to %2").arg(IO.Params.JPEG_WarningCode).arg(FileName));
+            throw EIEFunctionError(QStringLiteral("Error saving to ") + FileName);
+        }
+        if (QFileInfo(FileName).size() <= 0)
+            throw EIEFunctionError(QStringLiteral("Null file created when saving to ") + FileName);
+        return true;
+    } catch (const Exception &e) {
+        ErrorLog(e.Message());
+        return false;
+    }
+}
+
+bool TIEFunctions::SaveBitmapEx(QImage &Bitmap, const QString &FileName, bool ShowProgress, bool To256Colors,
+                                bool ForceJPEG, int Quality, bool ResetOrientation)
+{
+    FQuiet = !ShowProgress;
+    try {
+        if (To256Colors) {
+            const QImage reduced = Bitmap.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither);
+            if (reduced.isNull()) {
+                FQuiet = false;
+                return false;
+            }
+            Bitmap = reduced;
+        } else if (Bitmap.format() != QImage::Format_RGB32 && !Bitmap.hasAlphaChannel()) {
+            Bitmap = ConvertTo24Bit(Bitmap);
+        }
+        bool ok = false;
+        if (!ForceJPEG && Ext(FileName) == QLatin1String("bmp")) {
+            TImageIO io(&Bitmap);
+            ok = io.SaveToFileFormat(FileName, ioBMP);
+            if (!ok)
+                ErrorLog(QStringLiteral("Error saving to ") + FileName);
+        } else {
+            TAttach attach(FIO, &Bitmap);
+            ok = SaveIO(FIO, FileName, ForceJPEG, Quality, ResetOrientation);
+        }
+        EndProgress(FIO, ShowProgress);
+        return ok;
+    } catch (const Exception &e) {
+        ErrorLog(e.Message());
+        FQuiet = false;
+        return false;
+    }
+}
+
+bool TIEFunctions::SaveBitmap(QImage &Bitmap, const QString &FileName, bool ShowProgress, int Quality,
+                              bool ResetOrientation)
+{
+    return SaveBitmapEx(Bitmap, FileName, ShowProgress, false, false, Quality, ResetOrientation);
+}
+
+bool TIEFunctions::SaveBitmapAsJPEG(QImage &Bitmap, const QString &FileName, bool UseComponent, int Quality,
+                                    bool ResetOrientation)
+{
+    if (UseComponent)
+        return SaveBitmapEx(Bitmap, FileName, true, false, true, Quality, ResetOrientation);
+    try {
+        QImage picture = ConvertTo24Bit(Bitmap);
+        TImageIO io(&picture);
+        if (Quality > 0)
+            io.Params.JPEG_Quality = Quality;
+        if (ResetOrientation)
+            io.Params.EXIF_Orientation = 1;
+        return io.SaveToFileJpeg(FileName);
+    } catch (const Exception &e) {
+        ErrorLog(e.Message());
+        return false;
+    }
+}
+
+bool TIEFunctions::ResizeBitmap(QImage &Bitmap, int W, int H, bool ShowProgress, bool To24Bit,
+                                bool To256Colors, int Quality)
+{
+    if (Bitmap.width() == W && Bitmap.height() == H)
+        return true;
+    if (W == 0 || H == 0)
+        return false;
+    FQuiet = !ShowProgress;
+    try {
+        if (To24Bit || Bitmap.format() != QImage::Format_RGB32)
+            Bitmap = ConvertTo24Bit(Bitmap);
+        // -1 keeps the aspect ratio on that side.
+        if (W < 0 && H > 0)
+            W = std::max(1, static_cast<int>(int64_t(Bitmap.width()) * H / std::max(1, Bitmap.height())));
+        if (H < 0 && W > 0)
+            H = std::max(1, static_cast<int>(int64_t(Bitmap.height()) * W / std::max(1, Bitmap.width())));
+        const TResampleFilter filter = (W > 4 && H > 4) ? QualityToResampleFilter(Quality) : rfNone;
+        QImage result = ResampleImage(Bitmap, W, H, filter);
+        if (result.isNull() && filter != rfNone)
+            result = ResampleImage(Bitmap, W, H, rfNone);
+        if (result.isNull()) {
+            FQuiet = false;
+            return false;
+        }
+        Bitmap = To256Colors ? result.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither) : result;
+        FQuiet = false;
+        return true;
+    } catch (...) {
+        FQuiet = false;
+        return false;
+    }
+}
+
+bool TIEFunctions::ResizeBitmapToFit(QImage &Bitmap, int MaxW, int MaxH, bool ShowProgress, bool To24Bit,
+                                     bool To256Colors, int Quality, bool AllowEnlarge)
+{
+    const QSize target = GetFitSize(Bitmap.width(), Bitmap.height(), MaxW, MaxH, true, false);
+    if (!AllowEnlarge && Bitmap.width() < target.width() && Bitmap.height() < target.height())
+        return true;
+    return ResizeBitmap(Bitmap, target.width(), target.height(), ShowProgress, To24Bit, To256Colors, Quality);
+}
+
+bool TIEFunctions::ConvertImageFile(const QString &Source, const QString &Target, bool AlwaysResize,
+                                    int MaxHeight, int MaxWidth, bool ShowWarning, bool ShowProgress,
+                                    int Quality, bool FalseExtAllowed)
+{
+    if (Source == Target)
+        return true;
+    try {
+        QImage bitmap;
+        if (!LoadBitmap(bitmap, Source, true, FalseExtAllowed, -1, -1))
+            throw EIEFunctionError(QStringLiteral("Non-JPEG file load error"));
+        if (MaxHeight > 0 && MaxWidth > 0 &&
+            (AlwaysResize || bitmap.width() > MaxWidth || bitmap.height() > MaxHeight))
+            ResizeBitmapToFit(bitmap, MaxWidth, MaxHeight, ShowProgress, false, false, 2, AlwaysResize);
+        if (!SaveBitmap(bitmap, Target, ShowProgress, Quality, false))
+            throw EIEFunctionError(QStringLiteral("Error saving to ") + Target);
+        return true;
+    } catch (const Exception &e) {
+        ErrorLog(e.Message());
+        if (ShowWarning)
+            MessageDlg(QStringLiteral("An error was encountered while converting the image, %1!").arg(Source),
+                       TMsgDlgType::mtWarning, mbOK);
+        return false;
+    }
+}
+
+bool TIEFunctions::GetImageProperties(const QString &FileName, TImageProperties &Props)
+{
+    Props = TImageProperties();
+    TImageIO io;
+    io.Params.JPEG_Scale = 1;
+    if (!io.ParamsFromFile(FileName)) {
+        ErrorLog(io.LastError());
+        return false;
+    }
+    const TIOParams &p = io.Params;
+    Props.FileType = p.FileType;
+    Props.FileTypeName = GetFileTypeName(p.FileType);
+    Props.JPEGScale = static_cast<int16_t>(p.FileType == ioJPEG ? p.JPEG_ScaleUsed : 1);
+    Props.Width = p.Width * Props.JPEGScale;
+    Props.Height = p.Height * Props.JPEGScale;
+    int bits = p.BitsPerSample * p.SamplesPerPixel;
+    if (bits == 15)
+        bits = 16;
+    Props.BitsPerPixel = static_cast<int16_t>(bits);
+    Props.ColorDepthName = GetColorDepthName(bits);
+    if (p.EXIF_HasEXIF)
+        Props.Orientation = p.EXIF_Orientation == 6 ? 2 : p.EXIF_Orientation == 8 ? 1 : 0;
+    return true;
+}
+
+QSize TIEFunctions::GetImageSize(const QString &FileName)
+{
+    TImageProperties props;
+    GetImageProperties(FileName, props);
+    return {props.Width, props.Height};
+}
+
+TDateTime TIEFunctions::GetImageDate(const QString &FileName, bool UseFileDate)
+{
+    TDateTime result = 0;
+    if (IsJPEGFile(FileName, true)) {
+        TImageIO io;
+        if (io.ParamsFromFileFormat(FileName, ioJPEG) && io.Params.EXIF_HasEXIF)
+            result = ExifDateToDateTime(io.Params.EXIF_DateTimeOriginal);
+    }
+    if (result < 1 && UseFileDate)
+        result = GetFileDate(FileName, true);
+    return result;
+}
+
+int TIEFunctions::GetJPEGOrientationEx(const QString &FileName, bool CheckSize)
+{
+    if (!IsJPEGFile(FileName, true))
+        return 0;
+    TImageIO io;
+    if (!io.ParamsFromFileFormat(FileName, ioJPEG) || !io.Params.EXIF_HasEXIF)
+        return 0;
+    const TIOParams &p = io.Params;
+    int orientation = p.EXIF_Orientation;
+    if (CheckSize && orientation != 1) {
+        const bool turns = orientation == 6 || orientation == 8;
+        // A missing EXIF picture size says nothing about an earlier turn.
+        const bool sizeKnown = p.EXIF_ExifImageWidth > 0 && p.EXIF_ExifImageHeight > 0;
+        if ((turns && p.Height > p.Width) ||
+            (sizeKnown && (p.EXIF_ExifImageWidth != p.Width || p.EXIF_ExifImageHeight != p.Height)))
+            orientation = 1;
+    }
+    return orientation;
+}
+
+int TIEFunctions::GetJPEGOrientation(const QString &FileName, bool CheckSize)
+{
+    if (!IsJPEGFile(FileName, true))
+        return 0;
+    if (!SafeFileExists(FileName))
+        return 9;
+    const int orientation = GetJPEGOrientationEx(FileName, CheckSize);
+    if (orientation == 2 || orientation == 4 || orientation == 5 || orientation == 7)
+        return 1;
+    return orientation;
+}
+
+bool TIEFunctions::SetJPEGOrientation(const QString &FileName, int Orientation)
+{
+    if (!IsJPEGFile(FileName, true))
+        return false;
+    QString error;
+    if (!JpegWriteOrientation(FileName, Orientation, error)) {
+        ErrorLog(error);
+        return false;
+    }
+    return true;
+}
+
+bool TIEFunctions::GetIPTCCaption(const QString &FileName, QString &Caption, QStringList *Lines)
+{
+    Caption.clear();
+    if (Lines)
+        Lines->clear();
+    TImageIO io;
+    if (!io.ParamsFromFile(FileName))
+        return false;
+    Caption = io.Params.IPTC_Caption();
+    if (Lines && !Caption.isEmpty())
+        Lines->append(Caption.split(QLatin1Char('\n')));
+    return true;
+}
+
+} // namespace vtl
