@@ -492,6 +492,17 @@ TEST_F(PanZoomFrames, WholePictureAtFrameSizeIsThePicture)
     EXPECT_EQ(Frame(source.rect(), source.rect(), 50), source);
 }
 
+TEST_F(PanZoomFrames, StillWindowStaysTheSameUnderSmoothing)
+{
+    engine.Smoothing = 228;
+    engine.PreparePanZoom(source, 40, 30);
+    const QRect window(20, 10, 40, 30);
+    const QImage first = Frame(window, window, 0);
+    EXPECT_EQ(first, source.copy(window));
+    for (int percent : {10, 50, 100})
+        EXPECT_EQ(Frame(window, window, percent), first) << percent;
+}
+
 TEST_F(PanZoomFrames, EndsShowTheStartAndEndWindows)
 {
     engine.PreparePanZoom(source, 40, 30);
