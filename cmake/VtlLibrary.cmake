@@ -32,10 +32,10 @@ function(vtl_add_test_program name)
     target_link_libraries(${name} PRIVATE vtl_test_main)
   endif()
   target_link_libraries(${name} PRIVATE vtl_warnings vtl_testsupport ${ARG_DEPS})
-  set(home ${CMAKE_BINARY_DIR}/testhome)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_RUNTIME_DIR=${home}/runtime;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp;VTL_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data")
+    # One value only: gtest_discover_tests splits a list of properties at ";". The private home and
+    # the sanitizer options are set by the test main itself.
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -11,6 +11,21 @@ using TestApplication = QGuiApplication;
 #endif
 #include <gtest/gtest.h>
 
+// Sanitizer defaults of every test program, also when it runs outside CTest.
+extern "C" const char *__asan_default_options()
+{
+    return "detect_leaks=1:detect_stack_use_after_return=1";
+}
+extern "C" const char *__ubsan_default_options()
+{
+    return "print_stacktrace=1:halt_on_error=1";
+}
+// Caches that system libraries keep for the life of the process.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
+
 int main(int argc, char **argv)
 {
 #ifdef VTL_TEST_HOME
