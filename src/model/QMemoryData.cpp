@@ -10,7 +10,6 @@ QString MakeMemoryDataKey(const QString &item, const QString &field)
 TQCustomMemoryData::TQCustomMemoryData(QObject *owner, TMemoryDataKeys keys)
     : QObject(owner)
     , FKeys(keys)
-    , FEntries(KeyLess{keys == TMemoryDataKeys::ExactItems})
 {}
 
 QString TQCustomMemoryData::MakeKey(const QString &item, const QString &field) const
@@ -20,6 +19,11 @@ QString TQCustomMemoryData::MakeKey(const QString &item, const QString &field) c
     return field.isEmpty() ? item : item + u'~' + UpperCase(field);
 }
 
+QString TQCustomMemoryData::MapKey(const QString &key) const
+{
+    return FKeys == TMemoryDataKeys::ExactItems ? key : key.toCaseFolded();
+}
+
 TQCustomMemoryData::~TQCustomMemoryData() = default;
 
 QString TQCustomMemoryData::ReadString(const QString &item, const QString &field) const
@@ -27,8 +31,8 @@ QString TQCustomMemoryData::ReadString(const QString &item, const QString &field
     const QString key = MakeKey(item, field);
     if (!key.isEmpty() && key == FCacheKey)
         return FCacheValue;
-    const auto it = FEntries.find(key);
-    const QString result = it == FEntries.end() ? QString() : it->second;
+    const auto it = FEntries.find(MapKey(key));
+    const QString result = it == FEntries.end() ? QString() : it->second.Value;
     FCacheKey = key;
     FCacheValue = result;
     return result;
@@ -65,14 +69,15 @@ void TQCustomMemoryData::WriteString(const QString &item, const QString &field, 
     if (item.isEmpty())
         return;
     const QString key = MakeKey(item, field);
-    const auto it = FEntries.find(key);
+    QString mapKey = MapKey(key);
+    const auto it = FEntries.find(mapKey);
     if (it != FEntries.end()) {
         if (value.isEmpty())
             FEntries.erase(it);
         else
-            it->second = value;
+            it->second.Value = value;
     } else if (!value.isEmpty()) {
-        FEntries.emplace(key, value);
+        FEntries.emplace(std::move(mapKey), Entry{key, value});
     }
     FCacheKey = key;
     FCacheValue = value;
@@ -105,7 +110,7 @@ void TQCustomMemoryData::WriteFloat(const QString &item, const QString &field, d
 
 void TQCustomMemoryData::DeleteValue(const QString &item, const QString &field)
 {
-    FEntries.erase(MakeKey(item, field));
+    FEntries.erase(MapKey(MakeKey(item, field)));
     ClearCache();
 }
 
@@ -139,7 +144,7 @@ QStringList TQCustomMemoryData::EntryKeys() const
     QStringList keys;
     keys.reserve(static_cast<qsizetype>(FEntries.size()));
     for (const auto &entry : FEntries)
-        keys.append(entry.first);
+        keys.append(entry.second.Key);
     return keys;
 }
 

@@ -72,22 +72,22 @@ public:
     void EnableSorting();
 
 private:
-    struct KeyLess
+    struct Entry
     {
-        bool Exact = false;
-        bool operator()(const QString &a, const QString &b) const
-        {
-            return QString::compare(a, b, Exact ? Qt::CaseSensitive : Qt::CaseInsensitive) < 0;
-        }
+        QString Key; // as first written
+        QString Value;
     };
 
     // The entry key of this store.
     QString MakeKey(const QString &item, const QString &field) const;
+    // The map's key: the entry key case-folded (folded once per look-up, then compared ordinally),
+    // or as it is for exact items.
+    QString MapKey(const QString &key) const;
     void ClearCache() const;
 
     TMemoryDataKeys FKeys;
 
-    std::map<QString, QString, KeyLess> FEntries;
+    std::map<QString, Entry> FEntries;
     mutable QString FCacheKey;
     mutable QString FCacheValue;
 };

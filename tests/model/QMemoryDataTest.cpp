@@ -134,6 +134,15 @@ TEST_F(MemoryDataCacheTest, ItemsThatDifferOnlyInCaseAreOneEntry)
     EXPECT_EQ(read("\xc3\x89T\xc3\x89"), QString());
     EXPECT_FALSE(data.HasValues());
 
+    // Keys compare by case alone, never by a collation that would merge "my-photo" and "myphoto".
+    write("my-photo.jpg", "hyphen");
+    write("myphoto.jpg", "plain");
+    write("my'photo.jpg", "apostrophe");
+    EXPECT_EQ(data.Count(), 3);
+    EXPECT_EQ(read("MY-PHOTO.JPG"), QStringLiteral("hyphen"));
+    EXPECT_EQ(read("myphoto.jpg"), QStringLiteral("plain"));
+    data.Clear();
+
     // The key is not escaped.
     write("A~B", "v", "C");
     EXPECT_EQ(read("a", "b~c"), QStringLiteral("v"));

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -31,12 +32,19 @@ bool buildGerman()
     if (localedef.isEmpty() || !QFileInfo::exists(QStringLiteral("/usr/share/i18n/locales/de_DE")))
         return false;
     const QString dir = QDir::home().filePath(QStringLiteral("locale"));
-    QDir().mkpath(dir);
-    if (!QFileInfo::exists(dir + QStringLiteral("/de_DE.UTF-8/LC_NUMERIC"))) {
+    const QString target = dir + QStringLiteral("/de_DE.UTF-8");
+    if (!QFileInfo::exists(target)) {
+        // Built aside and renamed into place: test programs running at once never see half a locale.
+        QDir().mkpath(dir);
+        QTemporaryDir work(dir + QStringLiteral("/build-XXXXXX"));
         QProcess p;
         p.start(localedef, {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
-                            QStringLiteral("UTF-8"), dir + QStringLiteral("/de_DE.UTF-8")});
-        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+                            QStringLiteral("UTF-8"), work.filePath(QStringLiteral("de_DE.UTF-8"))});
+        if (!work.isValid() || !p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit ||
+            p.exitCode() != 0)
+            return false;
+        QDir().rename(work.filePath(QStringLiteral("de_DE.UTF-8")), target); // loses only to a twin
+        if (!QFileInfo::exists(target))
             return false;
     }
     qputenv("LOCPATH", QFile::encodeName(dir));
