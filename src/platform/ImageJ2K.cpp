@@ -116,16 +116,17 @@ struct Codec
     }
 };
 
-// 8-bit value of a component sample of any precision.
-inline int Sample8(const opj_image_comp_t &c, OPJ_INT32 v)
+// 8-bit value of a component sample of any precision (computed in 64 bits: samples are untrusted).
+inline int Sample8(const opj_image_comp_t &c, OPJ_INT32 sample)
 {
+    int64_t v = sample;
     if (c.sgnd)
-        v += 1 << (c.prec - 1);
+        v += int64_t(1) << (c.prec - 1);
     if (c.prec > 8)
         v >>= (c.prec - 8);
     else if (c.prec < 8)
-        v <<= (8 - c.prec);
-    return std::clamp(v, 0, 255);
+        v *= int64_t(1) << (8 - c.prec);
+    return static_cast<int>(std::clamp<int64_t>(v, 0, 255));
 }
 
 } // namespace

@@ -121,8 +121,21 @@ bool LoadImageFileToBitmap(QImage &Bitmap, const QString &FileName, int W, bool 
             TImageIO io(&Bitmap);
             return io.LoadFromFileFormat(FileName, ioBMP);
         }
+        // Transparent parts of the picture take the colour the bitmap held at (0, 0).
+        const bool hasBackground = !Bitmap.isNull() && Bitmap.width() > 0 && Bitmap.height() > 0;
+        const QColor background = hasBackground ? QColor::fromRgb(Bitmap.pixel(0, 0)) : QColor(Qt::white);
         TImageIO io(&Bitmap);
-        return LoadImageQ(io, FileName, W, AutoOrient, H);
+        if (!LoadImageQ(io, FileName, W, AutoOrient, H))
+            return false;
+        if (hasBackground && Bitmap.hasAlphaChannel()) {
+            QImage flat(Bitmap.size(), QImage::Format_RGB32);
+            flat.fill(background);
+            QPainter p(&flat);
+            p.drawImage(0, 0, Bitmap);
+            p.end();
+            Bitmap = flat;
+        }
+        return true;
     } catch (...) {
         return false;
     }

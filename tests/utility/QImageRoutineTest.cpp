@@ -75,6 +75,18 @@ TEST_F(QImageRoutineTest, OtherFormatsLoadWholeAndTinyPicturesDoNotCount)
     EXPECT_TRUE(LoadImageQ(io, Write("three.png", Picture(3, 3)), -1, false, -1));
     EXPECT_FALSE(IsIOImageTooSmall(io));
 
+    // Transparent parts take the colour the bitmap held at (0, 0).
+    QImage clear(8, 8, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    TImageIO writer;
+    writer.Bitmap() = clear;
+    ASSERT_TRUE(writer.SaveToFile(path("clear.png")));
+    QImage green(4, 4, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    ASSERT_TRUE(LoadImageFileToBitmap(green, path("clear.png"), -1, false, -1));
+    EXPECT_EQ(green.size(), QSize(8, 8));
+    EXPECT_EQ(green.pixel(3, 3), QColor(Qt::green).rgb());
+
     vtl::test::writeAll(path("notes.jpg"), "not a picture");
     EXPECT_FALSE(LoadBitmapFromFile(bitmap, path("notes.jpg")));
     vtl::test::writeAll(path("drawing.wmf"), QByteArray("\xD7\xCD\xC6\x9A", 4) + QByteArray(60, 0));
