@@ -105,10 +105,11 @@ TEST_F(MclTest, PresetsEncodeStillsWithAudio)
         const char *format;
     };
     const Case cases[] = {
-        {"pal.mpg", MCL_PRESET_DVD, 0, 720, 576, "25/1", 50, "mpeg2video", "mp2", 48000, "mpeg"},
-        {"ntsc.mpg", MCL_PRESET_DVD, 1, 720, 480, "30000/1001", 60, "mpeg2video", "ac3", 48000, "mpeg"},
-        {"vcd.mpg", MCL_PRESET_MPEG1, 0, 352, 288, "25/1", 50, "mpeg1video", "mp2", 44100, "mpeg"},
-        {"movie.mp4", MCL_PRESET_MPEG4, 0, 640, 360, "25/1", 50, "h264", "aac", 48000,
+        {"pal.mpg", MCL_PRESET_DVD, 0, 720, 576, "25/1", 30, "mpeg2video", "mp2", 48000, "mpeg"},
+        {"ntsc.mpg", MCL_PRESET_DVD, 1, 720, 480, "30000/1001", 36, "mpeg2video", "ac3", 48000, "mpeg"},
+        {"vcd.mpg", MCL_PRESET_MPEG1, 0, 352, 288, "25/1", 30, "mpeg1video", "mp2", 44100, "mpeg"},
+        {"svcd.mpg", MCL_PRESET_SVCD, 0, 480, 576, "25/1", 30, "mpeg2video", "mp2", 44100, "mpeg"},
+        {"movie.mp4", MCL_PRESET_MPEG4, 0, 640, 360, "25/1", 30, "h264", "aac", 48000,
          "mov,mp4,m4a,3gp,3g2,mj2"},
     };
     for (const Case &c : cases) {
@@ -120,6 +121,7 @@ TEST_F(MclTest, PresetsEncodeStillsWithAudio)
             run.Width = c.width;
             run.Height = c.height;
         }
+        run.HoldSeconds = 0.6; // 15 frames at 25, 17.98 at 29.97 frames per second
         run.Audio = {tone(3.0)};
         const QString out = path(c.name);
         ASSERT_EQ(run.Run(out), MCL_OK) << run.Error.toStdString();
@@ -137,7 +139,7 @@ TEST_F(MclTest, PresetsEncodeStillsWithAudio)
         ASSERT_TRUE(p.HasAudio);
         EXPECT_EQ(p.AudioCodec.toStdString(), c.audioCodec);
         EXPECT_EQ(p.SampleRate, c.sampleRate);
-        // Cut at the video's end (2 s), give or take one audio frame.
+        // Cut at the video's end (1.2 s), give or take one audio frame.
         EXPECT_NEAR(p.AudioSeconds, c.frames / (c.ntsc ? 30000.0 / 1001 : 25.0), 0.07);
     }
 }
@@ -225,24 +227,93 @@ TEST_F(MclTest, AbortFromProgressStops)
     EXPECT_FALSE(QFile::exists(out));
 }
 
-// A codec this system's FFmpeg cannot write fails with an error that names it.
-TEST_F(MclTest, MissingCodecIsNamed)
+// AVI files take the codec of a four-character code; one this system's FFmpeg cannot write fails
+// with an error that names it.
+TEST_F(MclTest, AviFourCCs)
 {
-    for (const char *fourcc : {"IV32", "mrle"}) {
+    const struct
+    {
+        const char *fourcc;
+        const char *codec; // what ffprobe reads back; empty: not available
+    } cases[] = {{"cvid", "cinepak"}, {"msvc", "msvideo1"}, {"DIB ", "rawvideo"},
+                 {"DIVX", "mpeg4"},   {"IV32", ""},         {"mrle", ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fourcc);
         const MclHandle h = MclCreate();
         MclSetFormatPreset(h, MCL_PRESET_AVI_DIVX, 0);
-        MclVideoSetFormat(h, 320, 240, 2147483647);
-        const QByteArray code(fourcc);
-        MclVideoSetCodec(h, uint32_t(uchar(code[0])) | uint32_t(uchar(code[1])) << 8 |
-                                uint32_t(uchar(code[2])) << 16 | uint32_t(uchar(code[3])) << 24);
-        EXPECT_GT(MclVideoGetFileFormat(h), MCL_FORMAT_LOAD_FAILED);
-        MclVideoSetFileName(h, path("x.avi"));
-        MclAssignVideoSource(h, [](TMclSource *s) { MclSourceFinished(s); });
-        EXPECT_EQ(MclConvert(h), MCL_ERR_CODEC_NOT_AVAILABLE);
-        EXPECT_TRUE(MclGetErrorStr().contains(fourcc)) << MclGetErrorStr().toStdString();
-        EXPECT_FALSE(QFile::exists(path("x.avi")));
+        MclVideoSetFormat(h, 160, 120, 2147483647);
+        const QByteArray tag(c.fourcc);
+        MclVideoSetCodec(h, uint32_t(uchar(tag[0])) | uint32_t(uchar(tag[1])) << 8 |
+                                uint32_t(uchar(tag[2])) << 16 | uint32_t(uchar(tag[3])) << 24);
+        const QString out = path(QString("x%1.avi").arg(c.codec));
+        MclVideoSetFileName(h, out);
+        bool given = false;
+        MclAssignVideoSource(h, [&](TMclSource *s) {
+            if (given)
+                return MclSourceFinished(s);
+            given = true;
+            MclSourceSetDIB(s, makeTestPicture(1, 160, 120));
+            MclSourceSetFrameRate(s, 5.0);
+        });
+        const int result = MclConvert(h);
+        if (*c.codec) {
+            EXPECT_EQ(MclVideoGetFileFormat(h), MCL_PRESET_AVI_DIVX);
+            EXPECT_EQ(result, MCL_OK) << MclGetErrorStr().toStdString();
+            const TProbe p = probeMedia(out);
+            EXPECT_EQ(p.VideoCodec.toStdString(), c.codec);
+            EXPECT_EQ(p.FrameCount, 5);
+        } else {
+            EXPECT_GT(MclVideoGetFileFormat(h), MCL_FORMAT_LOAD_FAILED);
+            EXPECT_EQ(result, MCL_ERR_CODEC_NOT_AVAILABLE);
+            EXPECT_TRUE(MclGetErrorStr().contains(c.fourcc)) << MclGetErrorStr().toStdString();
+            EXPECT_FALSE(QFile::exists(out));
+        }
         MclFree(h);
     }
+}
+
+// What the renderer reads back after choosing a preset.
+TEST(MclSettings, PresetFacts)
+{
+    const struct
+    {
+        int preset, ntsc, audioCodec;
+        int width, height;
+        double rate;
+        int audioKbps;
+    } cases[] = {{MCL_PRESET_MPEG1, 0, 0, 352, 288, 25, 224},
+                 {MCL_PRESET_MPEG1, 1, 0, 352, 240, 29.97, 224},
+                 {MCL_PRESET_SVCD, 0, 0, 480, 576, 25, 224},
+                 {MCL_PRESET_DVD, 0, 0, 720, 576, 25, 224},
+                 {MCL_PRESET_DVD, 0, MCL_ACODEC_AC3, 720, 576, 25, 192},
+                 {MCL_PRESET_DVD_BEST, 1, 0, 720, 480, 29.97, 192},
+                 {MCL_PRESET_WMV, 0, 0, 640, 480, 25, 128}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.preset << "/" << c.ntsc);
+        const MclHandle h = MclCreate();
+        ASSERT_EQ(MclSetFormatPreset(h, c.preset, c.ntsc), MCL_OK);
+        if (c.audioCodec)
+            MclAudioSetCodec(h, c.audioCodec);
+        int w = 0;
+        int ht = 0;
+        int third = 0;
+        MclVideoGetFormat(h, w, ht, third);
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(ht, c.height);
+        EXPECT_EQ(third, 2147483647);
+        EXPECT_NEAR(MclVideoGetFrameRate(h), c.rate, 0.01);
+        EXPECT_EQ(MclAudioGetBitRate(h, 1), c.audioKbps);
+        EXPECT_EQ(MclVideoGetFileFormat(h), c.preset);
+        MclFree(h);
+    }
+    const MclHandle h = MclCreate();
+    EXPECT_EQ(MclSetFormatPreset(h, 5, 0), MCL_ERR_INVALID_ARGUMENT);
+    MclFree(h);
+    EXPECT_EQ(MclVideoSetFileName(987654, "x"), MCL_ERR_INVALID_HANDLE);
+    EXPECT_EQ(MclFree(987654), MCL_ERR_INVALID_HANDLE);
+    EXPECT_EQ(MclSilenceSeconds("SILENCE~3"), 3);
+    EXPECT_EQ(MclSilenceSeconds("Silence~0"), 0);
+    EXPECT_EQ(MclSilenceSeconds("Silence~3s"), 0);
 }
 
 // A video file as a source is decoded, scaled and retimed to the output rate; its soundtrack is an
