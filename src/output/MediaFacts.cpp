@@ -1,11 +1,14 @@
 #include "MediaFacts.h"
 
+#include "Dialogs.h"
 #include "MclFileInfo.h"
 #include "OutputServices.h"
 #include "QRoutine.h"
+#include "QWinRoutine.h"
 #include "Rounding.h"
 #include "SilenceFiles.h"
 #include "SysUtils.h"
+#include "aTypes.h"
 
 #include <QFileInfo>
 #include <cmath>
@@ -74,7 +77,7 @@ bool GetMultimediaFileInfo(const QString &fileName, float &videoLength, int &fra
     if (QFileInfo(fileName).suffix().compare("wma", Qt::CaseInsensitive) == 0)
         return false;
     TOutputServices &services = OutputServices();
-    services.SetHourglass(true);
+    const IHourglass hourglass = CreateHourglass();
     bool result = false;
     try {
         const QString shortName = QFileInfo(fileName).fileName();
@@ -110,7 +113,6 @@ bool GetMultimediaFileInfo(const QString &fileName, float &videoLength, int &fra
         result = false;
     }
     services.UpdateMainCaption(QString());
-    services.SetHourglass(false);
     return result;
 }
 
@@ -182,18 +184,13 @@ bool StretchSlideshowToMatchAudio(const QStringList &frameFiles, const QStringLi
 {
     TOutputServices &services = OutputServices();
     newTimes = originalTimes;
-    services.SetHourglass(true);
-    struct TCursorBack
-    {
-        TOutputServices &Services;
-        ~TCursorBack() { Services.SetHourglass(false); }
-    } cursorBack{services};
+    const IHourglass hourglass = CreateHourglass();
 
     const float total = GetAudioLengthOfFiles(musicFiles);
     if (total < 10) {
         if (ask)
-            services.MessageBox("Your music is not long enough for auto-stretching of your slideshow.",
-                                TMsgDlgType::mtInformation, mbOK);
+            MessageDlg("Your music is not long enough for auto-stretching of your slideshow.",
+                       TMsgDlgType::mtInformation, mbOK);
         return allowCancel;
     }
     try {
@@ -211,7 +208,7 @@ bool StretchSlideshowToMatchAudio(const QStringList &frameFiles, const QStringLi
         LogStretchStep("Shortest BG Length: " + FloatToStr(music));
 
         if (ask) {
-            const int buttons = mbYes | mbNo | (allowCancel ? mbCancel : 0);
+            const TMsgDlgButtons buttons = allowCancel ? (mbYes | mbNo | mbCancel) : (mbYes | mbNo);
             QString question;
             if (!lengthen && music > 0 && slideshowLength / music > 1.5f)
                 question =
@@ -224,7 +221,7 @@ bool StretchSlideshowToMatchAudio(const QStringList &frameFiles, const QStringLi
                             "Are you sure you want to do this?")
                         .arg(FormatDecimal(music / slideshowLength, 1, true), FormatDuration(Round(music)));
             if (!question.isEmpty()) {
-                const int answer = services.MessageBox(question, TMsgDlgType::mtConfirmation, buttons);
+                const int answer = MessageDlg(question, TMsgDlgType::mtConfirmation, buttons);
                 if (answer != mrYes)
                     return allowCancel && answer == mrNo;
             }
@@ -242,7 +239,7 @@ bool StretchSlideshowToMatchAudio(const QStringList &frameFiles, const QStringLi
             LogStretchStep(QString("Number of seconds to %1 per image: %2").arg(verb).arg(step));
             int64_t changed = 0;
             for (int i = 0; i < frameCount && i < newTimes.size() && remaining > 0; ++i) {
-                if (services.IsSupportedVideoFile(frameFiles[i]))
+                if (IsSupportedVideoFile(frameFiles[i]))
                     continue;
                 int time = 0;
                 if (!TryStrToInt(newTimes[i], time)) {
@@ -272,8 +269,8 @@ bool StretchSlideshowToMatchAudio(const QStringList &frameFiles, const QStringLi
         return true;
     } catch (const Exception &e) {
         LogStretchStep("Error: " + e.Message());
-        services.MessageBox("Your slideshow could not be auto-stretched:\r\n\r\n" + e.Message(),
-                            TMsgDlgType::mtError, mbOK);
+        MessageDlg("Your slideshow could not be auto-stretched:\r\n\r\n" + e.Message(), TMsgDlgType::mtError,
+                   mbOK);
         return false;
     }
 }

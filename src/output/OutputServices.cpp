@@ -1,7 +1,6 @@
 #include "OutputServices.h"
 
 #include <QFileInfo>
-#include <QStringList>
 
 namespace vtl {
 
@@ -46,28 +45,7 @@ void TOutputServices::SetLengths(const QString &fileName, int frameCount, float 
     FLengths[Key(fileName)] = TLengths{frameCount, videoLength, audioLength};
 }
 
-bool TOutputServices::IsSupportedVideoFile(const QString &fileName)
-{
-    static const QStringList extensions = {"avi", "flic", "fli", "flc", "mpg", "mpeg", "mpe",
-                                           "m1v", "m2v",  "wmv", "flv", "mov", "qt",   "mp4",
-                                           "rm",  "m2ts", "mts", "mod", "3gp"};
-    return extensions.contains(QFileInfo(fileName).suffix().toLower());
-}
-
 void TOutputServices::Log(const QString &, const QString &) {}
-
-int TOutputServices::MessageBox(const QString &, TMsgDlgType, int buttons)
-{
-    if (buttons & mbYes)
-        return mrYes;
-    if (buttons & mbOK)
-        return mrOK;
-    if (buttons & mbNo)
-        return mrNo;
-    return mrCancel;
-}
-
-void TOutputServices::SetHourglass(bool) {}
 
 void TOutputServices::UpdateMainCaption(const QString &) {}
 

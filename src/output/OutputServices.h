@@ -1,36 +1,12 @@
 // What the output code needs of the rest of the program that it reaches through one replaceable
-// object: the settings it reads, the media length cache, the logs, message boxes, the cursor and the
-// main window's caption. The program installs its own; tests install scripted ones.
+// object: the settings it reads, the media length cache, the logs and the main window's caption.
+// The program installs its own; tests install scripted ones.
 #pragma once
 
 #include <QString>
 #include <map>
 
 namespace vtl {
-
-// Message box kinds, buttons and answers (the platform's values).
-enum class TMsgDlgType
-{
-    mtWarning,
-    mtError,
-    mtInformation,
-    mtConfirmation
-};
-enum TMsgDlgButton : int
-{
-    mbYes = 1,
-    mbNo = 2,
-    mbOK = 4,
-    mbCancel = 8,
-};
-enum TModalResult : int
-{
-    mrNone = 0,
-    mrOK = 1,
-    mrCancel = 2,
-    mrYes = 6,
-    mrNo = 7,
-};
 
 class TOutputServices
 {
@@ -47,16 +23,8 @@ public:
     virtual float GetAudioLength(const QString &FileName);
     virtual void SetLengths(const QString &FileName, int FrameCount, float VideoLength, float AudioLength);
 
-    // Whether a frame file is a video (the extensions the program plays as video frames).
-    virtual bool IsSupportedVideoFile(const QString &FileName);
-
     // A log line of a routine (the burn wizard's log while one is open, else the main window's).
     virtual void Log(const QString &Routine, const QString &Text);
-    // Shows a message box; Buttons is a set of TMsgDlgButton. The default answers the first button
-    // of Yes, OK, No, Cancel that is offered, without showing anything.
-    virtual int MessageBox(const QString &Text, TMsgDlgType Kind, int Buttons);
-    // The hourglass cursor on or back to the default.
-    virtual void SetHourglass(bool On);
     // The main window's caption; empty restores the normal one.
     virtual void UpdateMainCaption(const QString &Text);
 

@@ -1,4 +1,5 @@
 #include "MediaFacts.h"
+#include "Dialogs.h"
 #include "Mcl.h"
 #include "MediaTestSupport.h"
 #include "OutputServices.h"
@@ -11,27 +12,15 @@ using namespace vtl::test;
 
 namespace {
 
-// Services that record log lines and message boxes and answer boxes from a script.
+// Services that record log lines and captions; message boxes are recorded and answered from a script
+// (the first offered of Yes and OK when the script is empty).
 class TScriptedServices : public TOutputServices
 {
 public:
     QStringList Logs;
-    QStringList Boxes;
-    std::deque<int> Answers;
     QStringList Captions;
-    int Hourglass = 0;
 
     void Log(const QString &routine, const QString &text) override { Logs << routine + ": " + text; }
-    int MessageBox(const QString &text, TMsgDlgType kind, int buttons) override
-    {
-        Boxes << text;
-        if (Answers.empty())
-            return TOutputServices::MessageBox(text, kind, buttons);
-        const int answer = Answers.front();
-        Answers.pop_front();
-        return answer;
-    }
-    void SetHourglass(bool on) override { Hourglass += on ? 1 : -1; }
     void UpdateMainCaption(const QString &text) override { Captions << text; }
 };
 
@@ -44,6 +33,17 @@ protected:
         SetOutputServices(&services);
     }
     void TearDown() override { SetOutputServices(nullptr); }
+
+    int Answer(const TMessageRequest &request)
+    {
+        Boxes << request.Text;
+        if (!Answers.empty()) {
+            const int answer = Answers.front();
+            Answers.pop_front();
+            return answer;
+        }
+        return (request.Buttons & mbYes) ? mrYes : mrOk;
+    }
 
     // Stretches frames of the given times to the music; the new times (or the error box) come back.
     bool Stretch(const QStringList &frames, const QStringList &times, float length, const QStringList &music,
@@ -66,6 +66,9 @@ protected:
     }
 
     TScriptedServices services;
+    TScopedMessageHandler boxes{[this](const TMessageRequest &r) { return Answer(r); }};
+    QStringList Boxes;
+    std::deque<int> Answers;
     float lastLength = -1;
 };
 
@@ -114,7 +117,6 @@ TEST_F(MediaFactsTest, FileFactsAndCache)
     EXPECT_EQ(aspect, dfcPALWide);
     EXPECT_TRUE(services.Captions.contains("Analyzing show.mpg: 100%"));
     EXPECT_EQ(services.Captions.last(), "");
-    EXPECT_EQ(services.Hourglass, 0);
     EXPECT_EQ(services.GetVideoFrameCount(dvd), 25);
     // No soundtrack: audio length 0, so no audio track.
     EXPECT_EQ(GetMediaAudioLength(dvd, true), 0.0f);
@@ -160,8 +162,7 @@ TEST_F(MediaFactsTest, StretchLengthensImagesInPasses)
     EXPECT_TRUE(services.Logs.contains("StretchSlideshowToMatchAudio: Number of seconds to add: 15"));
     EXPECT_TRUE(
         services.Logs.contains("StretchSlideshowToMatchAudio: Number of seconds to add per image: 2"));
-    EXPECT_TRUE(services.Boxes.isEmpty());
-    EXPECT_EQ(services.Hourglass, 0);
+    EXPECT_TRUE(Boxes.isEmpty());
 
     // Videos keep their length; a display time that is no number counts as the default delay.
     QStringList mixed;
@@ -178,15 +179,14 @@ TEST_F(MediaFactsTest, StretchShortensDownToOneSecond)
     // Every image at 1 second before the difference is gone: the error box.
     QStringList tooMany;
     EXPECT_FALSE(Stretch(Images(3), {"2", "2", "2"}, 60, {"Silence~10"}, tooMany));
-    ASSERT_EQ(services.Boxes.size(), 1);
-    EXPECT_EQ(services.Boxes[0],
-              "Your slideshow could not be auto-stretched:\r\n\r\nThe music is too short and there "
-              "are too many images in the slideshow");
+    ASSERT_EQ(Boxes.size(), 1);
+    EXPECT_EQ(Boxes[0], "Your slideshow could not be auto-stretched:\r\n\r\nThe music is too short and there "
+                        "are too many images in the slideshow");
 
-    services.Boxes.clear();
+    Boxes.clear();
     QStringList none;
     EXPECT_FALSE(Stretch({"clip.mp4"}, {"10"}, 5, {"Silence~20"}, none));
-    EXPECT_TRUE(services.Boxes.value(0).endsWith("There are no images within your slideshow"));
+    EXPECT_TRUE(Boxes.value(0).endsWith("There are no images within your slideshow"));
 }
 
 TEST_F(MediaFactsTest, StretchNeedsTenSecondsOfMusic)
@@ -194,30 +194,27 @@ TEST_F(MediaFactsTest, StretchNeedsTenSecondsOfMusic)
     writeToneWav(path("short.wav"), 9.5, 8000);
     QStringList times;
     EXPECT_FALSE(Stretch(Images(2), {"5", "5"}, 10, {path("short.wav")}, times));
-    EXPECT_TRUE(services.Boxes.isEmpty());
+    EXPECT_TRUE(Boxes.isEmpty());
     EXPECT_TRUE(Stretch(Images(2), {"5", "5"}, 10, {path("short.wav")}, times, true, true));
-    EXPECT_EQ(services.Boxes,
-              QStringList({"Your music is not long enough for auto-stretching of your slideshow."}));
+    EXPECT_EQ(Boxes, QStringList({"Your music is not long enough for auto-stretching of your slideshow."}));
     EXPECT_EQ(times, QStringList({"5", "5"}));
 }
 
 TEST_F(MediaFactsTest, StretchQuestionsAndTruncatedMusicList)
 {
     QStringList times;
-    services.Answers = {mrNo};
+    Answers = {mrNo};
     EXPECT_TRUE(Stretch(Images(2), {"10", "10"}, 20, {"Silence~60"}, times, true, true));
-    EXPECT_EQ(services.Boxes.value(0),
-              "Stretching the slideshow to the background music will lengthen it 3x to 1 "
-              "minute, 0 seconds.  Are you sure you want to do this?");
+    EXPECT_EQ(Boxes.value(0), "Stretching the slideshow to the background music will lengthen it 3x to 1 "
+                              "minute, 0 seconds.  Are you sure you want to do this?");
     EXPECT_EQ(times, QStringList({"10", "10"}));
-    services.Answers = {mrCancel};
+    Answers = {mrCancel};
     EXPECT_FALSE(Stretch(Images(2), {"10", "10"}, 20, {"Silence~60"}, times, true, true));
-    services.Answers = {mrYes};
-    services.Boxes.clear();
+    Answers = {mrYes};
+    Boxes.clear();
     EXPECT_TRUE(Stretch(Images(6), QStringList(6, "10"), 60, {"Silence~24"}, times, true, false));
-    EXPECT_EQ(services.Boxes.value(0),
-              "Shortening the slideshow to the background music will reduce it 2.5x to 24 "
-              "seconds.  Are you sure you want to do this?");
+    EXPECT_EQ(Boxes.value(0), "Shortening the slideshow to the background music will reduce it 2.5x to 24 "
+                              "seconds.  Are you sure you want to do this?");
     EXPECT_EQ(times, QStringList(6, "4"));
     services.TruncateMusicListWhenStretching = true;
     QStringList used;
