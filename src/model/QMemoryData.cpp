@@ -16,12 +16,12 @@ QString TQCustomMemoryData::MakeKey(const QString &item, const QString &field) c
 {
     if (FKeys == TMemoryDataKeys::IgnoreCase)
         return MakeMemoryDataKey(item, field);
-    return field.isEmpty() ? item : item + u'~' + UpperCase(field);
+    return field.isEmpty() ? item : item + u'~' + field;
 }
 
 QString TQCustomMemoryData::MapKey(const QString &key) const
 {
-    return FKeys == TMemoryDataKeys::ExactItems ? key : key.toCaseFolded();
+    return FKeys == TMemoryDataKeys::ExactKeys ? key : key.toCaseFolded();
 }
 
 TQCustomMemoryData::~TQCustomMemoryData() = default;

@@ -9,8 +9,8 @@
 // - A one-entry read cache answers a repeated read of the same key; every write, delete, copy and
 //   clear replaces or empties it, so it never serves a stale value.
 // - Stores keyed by file paths (the frame table, the media caches) are made with
-//   TMemoryDataKeys::ExactItems: the item is kept as given and compared exactly, since Linux file
-//   names are case-sensitive; only the field is upper-cased.
+//   TMemoryDataKeys::ExactKeys: item and field are kept as given and compared exactly, since Linux
+//   file names are case-sensitive (the start-times cache keeps file names as fields).
 // - Typed reads never raise: absent or unreadable text gives the default.
 // - Nothing is kept on disk.
 #pragma once
@@ -26,11 +26,11 @@ namespace vtl {
 
 QString MakeMemoryDataKey(const QString &item, const QString &field);
 
-// How items are compared: without regard to case (the default), or exactly (file paths).
+// How keys are compared: without regard to case (the default), or exactly (file paths).
 enum class TMemoryDataKeys
 {
     IgnoreCase,
-    ExactItems
+    ExactKeys
 };
 
 class TQCustomMemoryData : public QObject
@@ -81,7 +81,7 @@ private:
     // The entry key of this store.
     QString MakeKey(const QString &item, const QString &field) const;
     // The map's key: the entry key case-folded (folded once per look-up, then compared ordinally),
-    // or as it is for exact items.
+    // or as it is for exact keys.
     QString MapKey(const QString &key) const;
     void ClearCache() const;
 

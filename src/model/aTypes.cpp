@@ -109,7 +109,7 @@ TVtlFileRecord MakeFileRecord(const QString &fileName, const QString &caption, i
 // ---- TVtlFrameRecords
 
 TVtlFrameRecords::TVtlFrameRecords(QObject *owner)
-    : TQCustomMemoryData(owner, TMemoryDataKeys::ExactItems)
+    : TQCustomMemoryData(owner, TMemoryDataKeys::ExactKeys)
 {}
 
 QString TVtlFrameRecords::GetCaption(const QString &item)

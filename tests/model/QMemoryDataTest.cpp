@@ -186,27 +186,28 @@ TEST_F(MemoryDataCacheTest, EntriesStaySortedThroughBulkLoads)
     EXPECT_EQ(read("b"), QStringLiteral("1"));
 }
 
-// Stores keyed by file paths compare items exactly; fields still ignore case.
-TEST(MemoryDataExactItems, ItemsDifferingInCaseAreSeparateEntries)
+// Stores keyed by file paths compare their keys exactly.
+TEST(MemoryDataExactKeys, KeysDifferingInCaseAreSeparateEntries)
 {
-    TQCustomMemoryData data(nullptr, TMemoryDataKeys::ExactItems);
-    data.WriteString(QStringLiteral("/p/a.jpg"), QStringLiteral("caption"), QStringLiteral("lower"));
+    TQCustomMemoryData data(nullptr, TMemoryDataKeys::ExactKeys);
+    data.WriteString(QStringLiteral("/p/a.jpg"), QStringLiteral("CAPTION"), QStringLiteral("lower"));
     data.WriteString(QStringLiteral("/p/A.jpg"), QStringLiteral("CAPTION"), QStringLiteral("upper"));
     data.WriteString(QStringLiteral("/p/\u00e9.jpg"), QStringLiteral("CAPTION"), QStringLiteral("accent"));
-    EXPECT_EQ(data.Count(), 3);
+    data.WriteString(QStringLiteral("3"), QStringLiteral("/p/a.jpg"), QStringLiteral("12.5"));
+    EXPECT_EQ(data.Count(), 4);
     EXPECT_EQ(data.ReadString(QStringLiteral("/p/a.jpg"), QStringLiteral("CAPTION")),
               QStringLiteral("lower"));
-    EXPECT_EQ(data.ReadString(QStringLiteral("/p/A.jpg"), QStringLiteral("Caption")),
+    EXPECT_EQ(data.ReadString(QStringLiteral("/p/A.jpg"), QStringLiteral("CAPTION")),
               QStringLiteral("upper"));
-    EXPECT_EQ(data.ReadString(QStringLiteral("/p/a.jpg"), QStringLiteral("caption")),
+    EXPECT_EQ(data.ReadString(QStringLiteral("/p/a.jpg"), QStringLiteral("CAPTION")),
               QStringLiteral("lower"));
     EXPECT_EQ(data.ReadString(QStringLiteral("/p/\u00c9.jpg"), QStringLiteral("CAPTION")), QString());
-    EXPECT_EQ(data.EntryKeys(),
-              (QStringList{"/p/A.jpg~CAPTION", "/p/a.jpg~CAPTION", "/p/\u00e9.jpg~CAPTION"}));
-    data.DeleteValue(QStringLiteral("/p/A.jpg"), QStringLiteral("caption"));
+    EXPECT_EQ(data.ReadString(QStringLiteral("3"), QStringLiteral("/p/A.jpg")), QString());
+    EXPECT_EQ(data.ReadString(QStringLiteral("3"), QStringLiteral("/p/a.jpg")), QStringLiteral("12.5"));
+    data.DeleteValue(QStringLiteral("/p/A.jpg"), QStringLiteral("CAPTION"));
     EXPECT_EQ(data.ReadString(QStringLiteral("/p/a.jpg"), QStringLiteral("CAPTION")),
               QStringLiteral("lower"));
-    EXPECT_EQ(data.Count(), 2);
+    EXPECT_EQ(data.Count(), 3);
 }
 
 TEST(MemoryDataOwner, OwnerFreesTheStore)

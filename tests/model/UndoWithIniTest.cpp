@@ -5,6 +5,7 @@
 #include "IniFiles.h"
 #include "QFileRoutine.h"
 #include "UndoWithIni.h"
+#include "VanteloIO.h"
 
 namespace vtl {
 namespace {
@@ -163,6 +164,34 @@ TEST(UndoWithIni, StoreIsNamedInThePrivateTemporaryFolderAndNeverWritten)
         EXPECT_EQ(undo->Store().FileName(), name);
     }
     EXPECT_FALSE(QFile::exists(name));
+}
+
+TEST(UndoWithIni, ProjectSnapshotRoundTrip)
+{
+    TVtlProjectContents contents;
+    TVtlFrameRecords frames;
+    SetDefaultProjectSettings(contents.Project);
+    contents.Frames = {QStringLiteral("/p/a.jpg"), QStringLiteral("/p/b.mp4")};
+    frames.SetCaption(QStringLiteral("/p/a.jpg"), QStringLiteral("Caption\nwith a break"));
+    contents.Music = {QStringLiteral("Silence~3")};
+
+    TUndoWithIni undo(
+        [&](TUndoWithIni &u) { WriteVtlProject(u.Store(), QString(), contents, frames, nullptr); },
+        [&](TUndoWithIni &u) {
+            frames.Clear();
+            ReadVtlProject(u.Store(), QString(), contents, frames, nullptr);
+        },
+        nullptr);
+    undo.SaveUndo(QStringLiteral("Retime Frames"));
+    const TVtlProjectContents before = contents;
+    contents.Frames.removeLast();
+    contents.Project.DefaultDelay = 9;
+    frames.SetCaption(QStringLiteral("/p/a.jpg"), QString());
+    undo.Undo();
+    EXPECT_EQ(contents.Frames, before.Frames);
+    EXPECT_EQ(contents.Music, before.Music);
+    EXPECT_EQ(contents.Project.DefaultDelay, 5);
+    EXPECT_EQ(frames.GetCaption(QStringLiteral("/p/a.jpg")), QStringLiteral("Caption\nwith a break"));
 }
 
 } // namespace
