@@ -704,3 +704,19 @@ TEST(FileCacheKey, HashDigitsAndChecksum)
                                                     "F610");
     EXPECT_EQ(MakeFileCacheKey("abc", 0), "96354F610");
 }
+
+TEST(Volumes, LabelsAndCommandLine)
+{
+    QString label;
+    std::uint32_t serial = 1;
+    EXPECT_FALSE(GetVolumeInfo("", label, serial));
+    EXPECT_EQ(serial, 0u);
+    EXPECT_TRUE(GetVolumeInfo("/", label, serial));
+    try {
+        GetVolumeLabel("");
+        ADD_FAILURE() << "no error";
+    } catch (const EQFileError &e) {
+        EXPECT_EQ(e.Message(), "Er");
+    }
+    EXPECT_FALSE(HasCommandLineParam("/NOSPLASH"));
+}
