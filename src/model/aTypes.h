@@ -1,6 +1,6 @@
 // Records that the whole program passes around for a project: frame records and the frame table, the
-// project-wide settings with their defaults, the work-folder rules, the file kinds, TV formats and the
-// paths of the log files.
+// project-wide settings with their defaults, the work-folder rules, the file kinds, TV formats, the
+// paths of the log files, and the program-wide settings records (their instances live in aGlobals).
 #pragma once
 
 #include <QString>
@@ -295,5 +295,202 @@ bool IsPALFormat(int format);
 bool IsWidescreenFormat(int format);
 bool IsPALStandard(int standard);
 int GetWidescreenFormat(int standard);
+
+// ---- Program-wide settings records ----
+// Value-initialised records are all zero; the settings defaults come from SetDefaultGlobalSettings
+// (aGlobals), which the settings reader starts from.
+
+// Options of the slideshow viewer that travel with a project copied onto a PC slideshow disc.
+struct TVtlViewerSettings
+{
+    std::uint8_t SlideshowLooping = 0;
+    bool SlideshowManualAdvanced = false;
+    bool AccurateSlideshowTiming = false;
+    bool SlideshowNavigationToolbar = false;
+    bool AddPrintingButton = false;
+    bool AddDVDChapterButtons = false;
+    QString ButtonSendEmailTo;
+    QString ButtonWebPageTo;
+    std::int32_t MotionEffectMaxZoom = 0;
+    std::int32_t VideoDisplaySize = 0;
+    bool PlayMusic = false; // never stored; the settings reader sets it
+    bool HighQualitySlideshow = false;
+    bool RandomPlayOrder = false;
+
+    bool operator==(const TVtlViewerSettings &) const = default;
+};
+
+struct TLoggingSettings
+{
+    QString LogFileName; // the main log's path once worked out; not stored
+    bool SBExtraLogging = false;
+    bool LogCreation = false;
+    bool MCLDebugLogging = false;
+    bool AdvancedDebugLogging = false;
+
+    bool operator==(const TLoggingSettings &) const = default;
+};
+
+// Style of a shape object on a title page.
+struct TShapeStyle
+{
+    std::int32_t ShapeType = 0;
+    bool Framed = false;
+    TColor FrameColor = 0;
+    std::int32_t FrameWidth = 0;
+    bool Filled = false;
+    std::int32_t Gradient = 0;
+    TColor FillColor1 = 0;
+    TColor FillColor2 = 0;
+
+    bool operator==(const TShapeStyle &) const = default;
+};
+
+// The reveal effect of a page frame.
+struct TRevealSettings
+{
+    std::int16_t Transition = 0;
+    bool Enabled = false;
+    float PercentStationary = 0;
+
+    bool operator==(const TRevealSettings &) const = default;
+};
+
+// Video output defaults.
+struct TBurnDefaults
+{
+    std::int32_t VCDFormat = 0; // 0 VCD, 1 SVCD, 2 DVD, 3 widescreen DVD, 4 screen
+    std::uint8_t TVFormat = 0;  // 0 NTSC, 1 PAL, 2 NTSC wide, 3 PAL wide
+    std::uint8_t SlideshowOutputQuality = 0;
+    std::int32_t HorzMargin = 0;
+    std::int32_t VertMargin = 0;
+    TPoint MPEGCustomDimensions;
+    bool MPEGAddAutoRun = false;
+    bool DefaultOutputToFile = false;
+    QString DefaultOutputFolder;
+    bool ShowConversionPreview = false;
+    std::int32_t PreviewConversiondlgPosX = 0;
+    std::int32_t PreviewConversiondlgPosY = 0;
+    bool DisplayExtraBurnDetails = false;
+    std::int32_t YouTubeSize = 0;
+
+    bool operator==(const TBurnDefaults &) const = default;
+};
+
+// Burner settings.
+struct TStarBurnSettings
+{
+    std::int32_t DiskBurnSelectedDevice = 0;
+    std::int32_t DiskBurnMode = 0;
+    std::uint8_t Transport = 0; // 0 SPTI, 1 ASPI, 2 SPTD
+    bool DiskBurnPerformOPC = false;
+    bool DiskBurnMultiSession = false;
+    QString DiskBurnSpeed;
+    bool DiskBurnQuickErase = false;
+    bool BurnDiskEjectAfter = false;
+    bool LastBurnGaveTAOError = false;
+
+    bool operator==(const TStarBurnSettings &) const = default;
+};
+
+struct TAdvancedOptions
+{
+    std::int32_t SlideshowPreviewQuality = 0;
+    QString VideoConversionFormat;
+    bool AudioConversionFormat_IsMP3 = false;
+    bool ConfirmPCSlideshowLooping = false;
+    bool PowerPointFrameCreateAsEMF = false;
+    bool DeleteMultishowVideosWhenChangingProject = false;
+    bool DeleteRemovedProjectFiles = false;
+    bool ShowFrameTimingAndSelectionRects = false;
+    bool PreviewSlideshowAtOutputRatio = false;
+    std::uint8_t LimitInMemoryBitmapSize =
+        0; // bitmap memory handling: 0 extra safe, 1 typical, 2 extra memory
+    bool AdjustDVDResolutionForTVPixels = false;
+    bool FixInvalidWindowHandleError = false;
+    std::int32_t SlippyMapProvider = 0;
+
+    bool operator==(const TAdvancedOptions &) const = default;
+};
+
+struct TCameraDialogSettings
+{
+    QString CameraSource;
+    QString LastCustomCameraFolder;
+    bool AcquireVideoFiles = false;
+    bool AddAcquiredImagesToProject = false;
+
+    bool operator==(const TCameraDialogSettings &) const = default;
+};
+
+struct TInsertClipArtDialogSettings
+{
+    TPoint InsertClipArtWindowSize;
+    QString DefaultClipArtFilename;
+    bool InsertClipArtDialogShowAll = false;
+
+    bool operator==(const TInsertClipArtDialogSettings &) const = default;
+};
+
+struct TAddImagesDialogSettings
+{
+    TPoint WindowSize;
+    std::int32_t FolderWidth = 0;
+    bool AtCurrentPosition = false;
+
+    bool operator==(const TAddImagesDialogSettings &) const = default;
+};
+
+// TV safe areas drawn in the page designer, in percent of width and height.
+struct TTVSafeAreaSettings
+{
+    bool Enabled = false;
+    float HorzSafeArea = 0;
+    float VertSafeArea = 0;
+
+    bool operator==(const TTVSafeAreaSettings &) const = default;
+};
+
+struct TPCSlideshowSettings
+{
+    TPoint TitlePageSize;
+    bool AutoRun = false;
+    bool ShrinkLargeImages = false;
+
+    bool operator==(const TPCSlideshowSettings &) const = default;
+};
+
+struct TTestVideoSettings
+{
+    bool TruncatePreview = false;
+    std::int32_t PreviewLength = 0;
+    std::int32_t DisplayMethod = 0;
+
+    bool operator==(const TTestVideoSettings &) const = default;
+};
+
+struct TVideoOutputOptions
+{
+    bool UseAC3ForDVDMPEGAudio = false;
+    std::int32_t OverrideAspectRatio = 0;
+    bool UseJPEGFormatTempImages = false;
+    bool ContinueVideoUntilAudioStops = false;
+    bool TruncateMusicListWhenStretching = false;
+
+    bool operator==(const TVideoOutputOptions &) const = default;
+};
+
+// Which sources are copied into the project's folder when they are added.
+struct TSourceFileCopying
+{
+    bool Images = false;
+    bool Videos = false;
+    bool Music = false;
+    bool Removable = false;
+
+    bool operator==(const TSourceFileCopying &) const = default;
+};
+
+// ---- End of the program-wide settings records ----
 
 } // namespace vtl
