@@ -1,0 +1,398 @@
+// The main window's settings: first-start defaults of everything the reader fills, a write and a
+// read in a fresh process, nonsense in the store, the window placement and the reader's rules.
+#include "SettingsTestSupport.h"
+
+#include "Dialogs.h"
+#include "Graphics.h"
+#include "QFileRoutine.h"
+#include "SysUtils.h"
+#include "aMainSettings.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <algorithm>
+
+namespace vtl::test {
+namespace {
+
+// The values of the main window and the project record, as GlobalDefaultTexts.
+const std::vector<ValueDefault> &MainDefaultTexts()
+{
+    using enum Kind;
+    static const std::vector<ValueDefault> table = {
+        {"DefaultSlideshowDelay", Int, "5"},
+        {"DefaultDisplayTime", Int, "5"},
+        {"UISkin", Int, "3"},
+        {"UIStyle", Int, "0"},
+        {"SlideshowAlwaysFromStart", Bool, "True"},
+        {"DefaultCaptionType", Int, "0"},
+        {"DefaultCaptionCustomText", String, "%Filename%, %FileDate%"},
+        {"DefaultCaptionPosition", Int, "1"},
+        {"DefaultCaptionHideExt", Bool, "False"},
+        {"DefaultCaptionDateLong", Bool, "False"},
+        {"DefaultCaptionFontStyle", Style, "---"},
+        {"DefaultCaptionFontName", String, "Tahoma"},
+        {"DefaultCaptionFontSize", Int, "18"},
+        {"DefaultCaptionFontColor", Color, "clRed"},
+        {"DefaultCaptionShadowColor", Color, "clWhite"},
+        {"DefaultCaptionShadowStyle", Int, "0"},
+        {"DefaultCaptionBackgroundColor", Color, "clNone"},
+        {"DefaultCaptionMargin", Int, "3"},
+        {"AutoCropPercent", Int, "0"},
+        {"DefaultVideoFolder", String, ""},
+        {"DefaultImagesFolder", String, ""},
+        {"DebugResetSlideshow", Bool, "False"},
+        {"ShowDlgProgress", Bool, "True"},
+        {"ShowCroppingInPreview", Bool, "False"},
+        {"ShowMotionEffectInPreview", Bool, "False"},
+        {"CanUndoLastEdit", Bool, "True"},
+        {"PowerPointFrameCreationSize", Point, "0,0"},
+        {"PrinterOutputDPI", Int, "3"},
+        {"JPEGThumbnails", Bool, "False"},
+        {"DiskCacheMaxCount", Int, "500"},
+        {"AddFilmStripToVideos", Bool, "True"},
+        {"ThumbnailWidth", Int, "112"},
+        {"ThumbnailHeight", Int, "84"},
+        {"LargeThumbnailWidth", Int, "352"},
+        {"LargeThumbnailHeight", Int, "264"},
+        {"FilenameTextWidth", Int, "0"},
+        {"ThumbnailTextWidth", Int, "0"},
+        {"ThumbQualityHigh", Bool, "True"},
+        {"ThreadedThumbnailing", Bool, "True"},
+        {"HideFileExt", Bool, "True"},
+        {"ThumbMode", Int, "2"},
+        {"ShowSlideshowSettingsPanel", Bool, "True"},
+        {"DefaultFontName", String, "Arial"},
+        {"DefaultFontSize", Int, "32"},
+        {"DefaultFontColor", Color, "clRed"},
+        {"DefaultFontStyle", Style, "B--"},
+    };
+    return table;
+}
+
+// Every value of both tables.
+std::vector<ValueDefault> AllDefaultTexts()
+{
+    std::vector<ValueDefault> all = MainDefaultTexts();
+    all.insert(all.end(), GlobalDefaultTexts().begin(), GlobalDefaultTexts().end());
+    return all;
+}
+
+class MainSettingsTest : public SettingsTest
+{
+protected:
+    // Answers every message box with the answer and keeps the texts.
+    TScopedMessageHandler Answer(int answer)
+    {
+        return TScopedMessageHandler([this, answer](const TMessageRequest &request) {
+            messages << request.Text;
+            return answer;
+        });
+    }
+
+    QStringList messages;
+    TVtlProject project;
+};
+
+TEST_F(MainSettingsTest, FirstStartGivesEveryDefault)
+{
+    const auto handler = Answer(mrNone);
+    TMainSettings settings(project);
+    settings.readreg();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+
+    // What a first start holds, seen through the store: every value written back is the default.
+    UseStore(QStringLiteral("written"));
+    settings.writereg();
+    for (const ValueDefault &value : AllDefaultTexts())
+        EXPECT_EQ(Read(QString::fromUtf8(value.Name)).toStdString(), value.Text) << value.Name;
+
+    // The values that depend on the machine.
+    EXPECT_EQ(BurnDefaults.TVFormat, IsPALLocale() ? 1 : 0);
+    EXPECT_EQ(Read(QStringLiteral("TVFormat")), IsPALLocale() ? QStringLiteral("1") : QStringLiteral("0"));
+    EXPECT_EQ(TemporaryFolder, GetTempFolder());
+    EXPECT_EQ(Read(QStringLiteral("TemporaryFolder")), QString()); // this run's folder is never stored
+    EXPECT_EQ(settings.FDefaultMusicFolder, GetMyMusicFolder());
+    EXPECT_EQ(settings.FDefaultSaveProjectFolder, GetDefaultSlideshowFolder());
+    EXPECT_EQ(settings.FDefaultLoadProjectFolder, GetDefaultSlideshowFolder());
+    EXPECT_EQ(settings.LastProject, QString());
+    EXPECT_EQ(Read(QStringLiteral("AutoAdjustOrientation")), QStringLiteral("False"));
+    EXPECT_EQ(Read(QStringLiteral("Version")), TMainSettings::VersionText());
+    EXPECT_TRUE(ViewerDefaults.PlayMusic);
+    EXPECT_FALSE(ViewerDefaults.HighQualitySlideshow);
+    EXPECT_EQ(DefaultPhotoWithTextRevealEffect.Transition, 5);
+    EXPECT_FALSE(DefaultPhotoWithTextRevealEffect.Enabled);
+    for (int tip = 0; tip < UsageTipCount; ++tip) {
+        EXPECT_TRUE(settings.TipEnabled[tip]) << tip;
+        EXPECT_EQ(
+            Read(QStringLiteral("Warning_%1_Visible").arg(tip), VtlRegistryKey + QStringLiteral("\\Warning")),
+            QStringLiteral("True"));
+    }
+
+    // The window centred at 80 % of the screen.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_FALSE(settings.FWindowMaximized);
+    EXPECT_EQ(settings.FWindowBounds.height(), qRound(area.height() * 0.8));
+    EXPECT_LE(settings.FWindowBounds.width(), qRound(area.width() * 0.8));
+    EXPECT_NEAR(settings.FWindowBounds.center().x(), area.center().x(), 1);
+    EXPECT_NEAR(settings.FWindowBounds.center().y(), area.center().y(), 1);
+    EXPECT_EQ(settings.FImagePanelWidth, std::min(qRound(settings.FWindowBounds.width() * 0.25), 500));
+}
+
+TEST_F(MainSettingsTest, EveryValueSurvivesAWriteAndAReadInAFreshProcess)
+{
+    const auto handler = Answer(mrYes);
+    WriteStore(AllDefaultTexts(), OtherText);
+    // Values outside the tables, with texts that need no adjusting on any screen.
+    const std::vector<std::pair<QString, QString>> others = {
+        {QStringLiteral("TVFormat"), QStringLiteral("3")},
+        {QStringLiteral("Version"), TMainSettings::VersionText()},
+        {QStringLiteral("LastProject"), QStringLiteral("/shows/trip.vtl")},
+        {QStringLiteral("DefaultMusicFolder"), QStringLiteral("/music/mine")},
+        {QStringLiteral("DefaultLoadProjectFolder"), QStringLiteral("/shows/load")},
+        {QStringLiteral("DefaultSaveProjectFolder"), QStringLiteral("/shows/save")},
+        {QStringLiteral("TemporaryFolder"), QStringLiteral("/scratch/")},
+        {QStringLiteral("SourceFileCopyingImages"), QStringLiteral("True")},
+        {QStringLiteral("SourceFileCopyingVideos"), QStringLiteral("False")},
+        {QStringLiteral("SourceFileCopyingMusic"), QStringLiteral("True")},
+        {QStringLiteral("SourceFileCopyingRemovable"), QStringLiteral("False")},
+        {QStringLiteral("MainWindowMaximized"), QStringLiteral("True")},
+        {QStringLiteral("MainWindowSizeLeft"), QStringLiteral("10")},
+        {QStringLiteral("MainWindowSizeTop"), QStringLiteral("20")},
+        {QStringLiteral("MainWindowSizeWidth"), QStringLiteral("300")},
+        {QStringLiteral("MainWindowSizeHeight"), QStringLiteral("200")},
+        {QStringLiteral("ImagePanelwidth"), QStringLiteral("120")},
+        {QStringLiteral("FileGridWidth"), QStringLiteral("150")},
+    };
+    WriteStore(others);
+    WriteStore({{QStringLiteral("Warning_3_Visible"), QStringLiteral("False")}},
+               VtlRegistryKey + QStringLiteral("\\Warning"));
+
+    // Read and write back with fresh objects in this process: the records keep every value.
+    {
+        TVtlProject first;
+        TMainSettings settings(first);
+        settings.readreg();
+        const TBurnDefaults burn = BurnDefaults;
+        const TAdvancedOptions advanced = AdvancedOptions;
+        const TVtlViewerSettings viewer = ViewerDefaults;
+        const TShapeStyle shape = DefaultShapeStyle;
+        const TRevealSettings reveal = DefaultRevealEffect;
+        const TFrameCaptions captions = first.FrameCaptions;
+        EXPECT_EQ(burn.TVFormat, 3);
+        EXPECT_EQ(advanced.LimitInMemoryBitmapSize, 2);
+        settings.writereg();
+
+        SetDefaultGlobalSettings();
+        TVtlProject second;
+        TMainSettings again(second);
+        again.readreg();
+        EXPECT_EQ(BurnDefaults, burn);
+        EXPECT_EQ(AdvancedOptions, advanced);
+        EXPECT_EQ(ViewerDefaults, viewer);
+        EXPECT_EQ(DefaultShapeStyle, shape);
+        EXPECT_EQ(DefaultRevealEffect, reveal);
+        EXPECT_EQ(second.FrameCaptions, captions);
+        EXPECT_EQ(again.ThumbGrid, settings.ThumbGrid);
+        EXPECT_EQ(again.FDefaultTextFont, settings.FDefaultTextFont);
+    }
+
+    // A fresh process reads the store and writes what it read into a second store.
+    QProcess child;
+    child.start(
+        QStringLiteral(VTL_SETTINGS_ROUND_TRIP),
+        {QStringLiteral("all"), StoreFile(QStringLiteral("config")), StoreFile(QStringLiteral("second"))});
+    ASSERT_TRUE(child.waitForFinished(30000));
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+
+    UseStore(QStringLiteral("second"));
+    for (const ValueDefault &value : AllDefaultTexts())
+        EXPECT_EQ(Read(QString::fromUtf8(value.Name)), OtherText(value)) << value.Name;
+    for (const auto &[name, text] : others)
+        EXPECT_EQ(Read(name), text) << name.toStdString();
+    EXPECT_EQ(Read(QStringLiteral("Warning_3_Visible"), VtlRegistryKey + QStringLiteral("\\Warning")),
+              QStringLiteral("False"));
+}
+
+TEST_F(MainSettingsTest, GarbageInEveryValueReadsAsTheDefaults)
+{
+    const auto handler = Answer(mrYes);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        UseStore(QStringLiteral("garbage%1").arg(round));
+        int index = round;
+        WriteStore(AllDefaultTexts(), [&](const ValueDefault &value) {
+            const QStringList garbage = GarbageTexts(value.ValueKind);
+            return garbage[index++ % garbage.size()];
+        });
+        std::vector<std::pair<QString, QString>> others;
+        for (const char *name :
+             {"TVFormat", "MainWindowSizeLeft", "MainWindowSizeTop", "MainWindowSizeWidth",
+              "MainWindowSizeHeight", "MainWindowMaximized", "ImagePanelwidth", "FileGridWidth",
+              "LastSiteVisit", "SourceFileCopyingImages", "LimitInMemoryBitmapSize"})
+            others.emplace_back(QString::fromUtf8(name), QStringLiteral("%garbage,1,2,3"));
+        WriteStore(others);
+
+        TVtlProject fresh;
+        TMainSettings settings(fresh);
+        settings.readreg();
+        UseStore(QStringLiteral("written%1").arg(round));
+        settings.writereg();
+        for (const ValueDefault &value : AllDefaultTexts()) {
+            if (value.ValueKind == Kind::String)
+                continue; // any text is a valid string
+            EXPECT_EQ(Read(QString::fromUtf8(value.Name)).toStdString(), value.Text) << value.Name;
+        }
+        EXPECT_EQ(BurnDefaults.TVFormat, IsPALLocale() ? 1 : 0);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_TRUE(area.intersects(settings.FWindowBounds));
+        EXPECT_GE(settings.FileGridWidth, 100);
+    }
+}
+
+TEST_F(MainSettingsTest, StoredWindowIsClampedIntoTheScreens)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case
+    {
+        QRect Stored;
+        QRect Expected;
+    };
+    const int right = area.left() + area.width();
+    const int bottom = area.top() + area.height();
+    for (const Case &c : {
+             Case{QRect(5000, 10, 300, 200), QRect(right - 100, 10, 300, 200)},
+             Case{QRect(-400, -300, 300, 200), QRect(area.left(), area.top(), 300, 200)},
+             Case{QRect(10, 5000, 20, 20), QRect(10, bottom - 100, 150, 100)},
+             Case{QRect(0, 0, 99999, 99999), QRect(0, 0, area.width(), area.height())},
+         })
+        EXPECT_EQ(TMainSettings::ClampWindowBounds(c.Stored), c.Expected)
+            << c.Stored.x() << "," << c.Stored.y();
+
+    // Through the reader; safe mode ignores the stored placement.
+    Write(QStringLiteral("MainWindowSizeLeft"), QStringLiteral("5000"));
+    Write(QStringLiteral("MainWindowSizeTop"), QStringLiteral("10"));
+    Write(QStringLiteral("MainWindowSizeWidth"), QStringLiteral("300"));
+    Write(QStringLiteral("MainWindowSizeHeight"), QStringLiteral("200"));
+    Write(QStringLiteral("MainWindowMaximized"), QStringLiteral("True"));
+    Write(QStringLiteral("ImagePanelwidth"), QStringLiteral("-1"));
+    const auto handler = Answer(mrNone);
+    TMainSettings settings(project);
+    settings.readreg();
+    EXPECT_EQ(settings.FWindowBounds, QRect(right - 100, 10, 300, 200));
+    EXPECT_TRUE(settings.FWindowMaximized);
+    EXPECT_EQ(settings.FImagePanelWidth, 75);
+
+    bool safe = true;
+    TMainSettingsHooks hooks;
+    hooks.IsSafeMode = [&] { return safe; };
+    TMainSettings safeSettings(project, hooks);
+    Write(QStringLiteral("LastProject"), QStringLiteral("/shows/last.vtl"));
+    Write(QStringLiteral("DisplayStartUpDialog"), QStringLiteral("False"));
+    EXPECT_EQ(safeSettings.readreg(), QString());
+    EXPECT_FALSE(safeSettings.FWindowMaximized);
+    int left = 0, top = 0, width = 0, height = 0;
+    TMainSettings::GetDefaultWindowPlacement(left, top, width, height);
+    EXPECT_EQ(safeSettings.FWindowBounds, QRect(left, top, width, height));
+    EXPECT_TRUE(DisplayStartUpDialog);
+    safe = false;
+    EXPECT_EQ(safeSettings.readreg(), QStringLiteral("/shows/last.vtl"));
+    EXPECT_FALSE(DisplayStartUpDialog);
+}
+
+TEST_F(MainSettingsTest, ReaderRules)
+{
+    // The later of the two display-time values wins; the writer keeps both in step.
+    Write(QStringLiteral("DefaultSlideshowDelay"), QStringLiteral("7"));
+    Write(QStringLiteral("DefaultDisplayTime"), QStringLiteral("9"));
+    // An empty template reads as the plain one and is written as "None".
+    Write(QStringLiteral("DefaultTemplate"), QStringLiteral(""));
+    // A temporary folder the user chose is kept.
+    Write(QStringLiteral("TemporaryFolder"), path(QStringLiteral("tmp")));
+    // A save folder stored empty follows the last project.
+    Write(QStringLiteral("LastProject"), QStringLiteral("/shows/trip/trip.vtl"));
+    Write(QStringLiteral("DefaultLoadProjectFolder"), QStringLiteral("/elsewhere"));
+    Write(QStringLiteral("Warning_4_Visible"), QStringLiteral("False"),
+          VtlRegistryKey + QStringLiteral("\\Warning"));
+
+    int workFilesDeleted = 0;
+    const auto handler = Answer(mrNone);
+    TMainSettingsHooks hooks;
+    hooks.DeleteWorkFiles = [&] { ++workFilesDeleted; };
+    TMainSettings settings(project, hooks);
+    settings.readreg();
+    EXPECT_EQ(project.DefaultDelay, 9);
+    EXPECT_EQ(DefaultTemplate, QStringLiteral("Plain (Black)"));
+    EXPECT_EQ(TemporaryFolder, path(QStringLiteral("tmp")) + QLatin1Char('/'));
+    EXPECT_EQ(settings.FDefaultSaveProjectFolder, QStringLiteral("/shows/trip"));
+    EXPECT_EQ(settings.FDefaultLoadProjectFolder, QStringLiteral("/shows/trip"));
+    // No version stored: a new version cleans up and shows every tip again.
+    EXPECT_EQ(workFilesDeleted, 1);
+    EXPECT_TRUE(settings.TipEnabled[4]);
+
+    project.DefaultDelay = 6;
+    DefaultTemplate.clear();
+    settings.TipEnabled[4] = false;
+    settings.writereg();
+    EXPECT_EQ(Read(QStringLiteral("DefaultSlideshowDelay")), QStringLiteral("6"));
+    EXPECT_EQ(Read(QStringLiteral("DefaultDisplayTime")), QStringLiteral("6"));
+    EXPECT_EQ(Read(QStringLiteral("DefaultTemplate")), QStringLiteral("None"));
+    EXPECT_EQ(Read(QStringLiteral("TemporaryFolder")), path(QStringLiteral("tmp")) + QLatin1Char('/'));
+
+    // The same version keeps the tips as stored.
+    settings.readreg();
+    EXPECT_EQ(workFilesDeleted, 1);
+    EXPECT_FALSE(settings.TipEnabled[4]);
+    EXPECT_EQ(DefaultTemplate, QStringLiteral("None"));
+}
+
+TEST_F(MainSettingsTest, DebugLoggingIsConfirmedAtStart)
+{
+    for (const int answer : {mrYes, mrNo}) {
+        Write(QStringLiteral("MCLDebugLogging"), QStringLiteral("True"));
+        Write(QStringLiteral("AdvancedDebugLogging"), QStringLiteral("True"));
+        messages.clear();
+        int splashHidden = 0;
+        const auto handler = Answer(answer);
+        TMainSettingsHooks hooks;
+        hooks.HideSplash = [&] { ++splashHidden; };
+        TMainSettings settings(project, hooks);
+        settings.readreg();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Debug logging is enabled.")));
+        EXPECT_EQ(splashHidden, 1);
+        EXPECT_EQ(LoggingSettings.MCLDebugLogging, answer == mrYes);
+        EXPECT_EQ(LoggingSettings.AdvancedDebugLogging, answer == mrYes);
+    }
+}
+
+TEST_F(MainSettingsTest, SiteVisitReminderAfterHalfAYear)
+{
+    const int today = static_cast<int>(Date());
+    struct Case
+    {
+        QString Stored;
+        bool Asked;
+        QString Kept;
+    };
+    for (const Case &c : {Case{QString(), false, QString::number(today)},
+                          Case{QStringLiteral("soon"), false, QString::number(today)},
+                          Case{QString::number(today - 10), false, QString::number(today - 10)},
+                          Case{QString::number(today - 200), true, QString()}}) {
+        Write(QStringLiteral("LastSiteVisit"), c.Stored);
+        messages.clear();
+        int opened = 0;
+        const auto handler = Answer(mrYes);
+        TMainSettingsHooks hooks;
+        hooks.OpenMakerWebSite = [&] { ++opened; };
+        TMainSettings settings(project, hooks);
+        settings.readreg();
+        EXPECT_EQ(opened, c.Asked ? 1 : 0) << c.Stored.toStdString();
+        EXPECT_EQ(messages.size(), c.Asked ? 1 : 0);
+        EXPECT_EQ(Read(QStringLiteral("LastSiteVisit")), c.Kept);
+    }
+}
+
+} // namespace
+} // namespace vtl::test
