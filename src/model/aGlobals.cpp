@@ -343,13 +343,13 @@ void ReadGlobalSettings(TRegistry &reg, const QLocale &locale)
     VisitGlobalSettings(op);
 
     // A TV format that is not a number follows the locale.
-    const int tvFormat = ReadIntValue(reg, QStringLiteral("TVFormat"), -1);
+    const int tvFormat = ReadRegInteger(reg, QStringLiteral("TVFormat"), -1);
     BurnDefaults.TVFormat = std::in_range<std::uint8_t>(tvFormat) ? static_cast<std::uint8_t>(tvFormat)
                                                                   : (IsPALLocale(locale) ? 1 : 0);
 
     // The transport; without a value, the older SPTI switch decides.
     if (reg.ReadString(QStringLiteral("DiskBurnBurnTransport")).isEmpty())
-        StarBurnSettings.Transport = ReadBoolValue(reg, QStringLiteral("DiskBurnUseSpti"), true) ? 0 : 1;
+        StarBurnSettings.Transport = ReadRegBoolDef(reg, QStringLiteral("DiskBurnUseSpti"), true) ? 0 : 1;
     else
         StarBurnSettings.Transport =
             ReadIntValueOf<std::uint8_t>(reg, QStringLiteral("DiskBurnBurnTransport"), 0);
@@ -362,7 +362,7 @@ void ReadGlobalSettings(TRegistry &reg, const QLocale &locale)
     ViewerDefaults.PlayMusic = true;
     DefaultPhotoWithTextRevealEffect = DefaultRevealEffect;
     DefaultPhotoWithTextRevealEffect.Enabled =
-        ReadBoolValue(reg, QStringLiteral("DefaultPhotoWithTextRevealEffectEnabled"), false);
+        ReadRegBoolDef(reg, QStringLiteral("DefaultPhotoWithTextRevealEffectEnabled"), false);
 
     const QString templateName = reg.ReadString(QStringLiteral("DefaultTemplate"));
     DefaultTemplate = templateName.isEmpty() ? QStringLiteral("Plain (Black)") : templateName;
@@ -379,18 +379,18 @@ void WriteGlobalSettings(TRegistry &reg)
 {
     WriterOp op{reg};
     VisitGlobalSettings(op);
-    WriteIntValue(reg, QStringLiteral("TVFormat"), BurnDefaults.TVFormat);
-    WriteIntValue(reg, QStringLiteral("DiskBurnBurnTransport"), StarBurnSettings.Transport);
-    WriteIntValue(reg, BitmapMemoryHandlingValue, AdvancedOptions.LimitInMemoryBitmapSize);
-    WriteBoolValue(reg, QStringLiteral("DefaultPhotoWithTextRevealEffectEnabled"),
-                   DefaultPhotoWithTextRevealEffect.Enabled);
+    WriteRegInteger(reg, QStringLiteral("TVFormat"), BurnDefaults.TVFormat);
+    WriteRegInteger(reg, QStringLiteral("DiskBurnBurnTransport"), StarBurnSettings.Transport);
+    WriteRegInteger(reg, BitmapMemoryHandlingValue, AdvancedOptions.LimitInMemoryBitmapSize);
+    WriteRegBool(reg, QStringLiteral("DefaultPhotoWithTextRevealEffectEnabled"),
+                 DefaultPhotoWithTextRevealEffect.Enabled);
     reg.WriteString(QStringLiteral("DefaultTemplate"),
                     DefaultTemplate.isEmpty() ? QStringLiteral("None") : DefaultTemplate);
     reg.WriteString(QStringLiteral("TemporaryFolder"),
                     TemporaryFolder == DefaultTemporaryFolder ? QString() : TemporaryFolder);
     const auto fields = SourceCopyingFields();
     for (int i = 0; i < 4; ++i)
-        WriteBoolValue(reg, SourceCopyingNames[i], *fields[i]);
+        WriteRegBool(reg, SourceCopyingNames[i], *fields[i]);
 }
 
 bool ReadSourceFileCopying(TRegistry &reg, const QString &folder)
@@ -400,7 +400,7 @@ bool ReadSourceFileCopying(TRegistry &reg, const QString &folder)
     bool valid = true;
     for (int i = 0; i < 4 && valid; ++i) {
         try {
-            values[i] = ReadBoolValueStrict(reg, SourceCopyingNames[i]);
+            values[i] = ReadRegBool(reg, SourceCopyingNames[i]);
         } catch (const Exception &) {
             valid = false;
         }

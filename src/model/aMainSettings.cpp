@@ -211,7 +211,7 @@ QString TMainSettings::readreg()
         // 1. The usage tips.
         if (reg.OpenKeyReadOnly(WarningKey)) {
             for (int tip = 0; tip < UsageTipCount; ++tip)
-                TipEnabled[tip] = ReadBoolValue(reg, TipValueName(tip), true);
+                TipEnabled[tip] = ReadRegBoolDef(reg, TipValueName(tip), true);
             reg.CloseKey();
         }
         // 2. The recent projects.
@@ -247,8 +247,8 @@ void TMainSettings::ReadMainKey(TRegistry &reg, bool &askSiteVisit)
     const bool safeMode = Call(Hooks.IsSafeMode, false);
 
     // The default display time: both values set it, the later wins.
-    Project.DefaultDelay = ReadIntValue(reg, QStringLiteral("DefaultSlideshowDelay"), 5);
-    Project.DefaultDelay = ReadIntValue(reg, QStringLiteral("DefaultDisplayTime"), Project.DefaultDelay);
+    Project.DefaultDelay = ReadRegInteger(reg, QStringLiteral("DefaultSlideshowDelay"), 5);
+    Project.DefaultDelay = ReadRegInteger(reg, QStringLiteral("DefaultDisplayTime"), Project.DefaultDelay);
 
     MainReaderOp op{{reg}};
     VisitSettings(op);
@@ -340,11 +340,11 @@ void TMainSettings::ReadWindowPlacement(TRegistry &reg)
     const bool safeMode = Call(Hooks.IsSafeMode, false);
     const int previewWidth = Call(Hooks.PreviewSideWidth, 0);
     if (!safeMode && !reg.ReadString(QStringLiteral("MainWindowSizeLeft")).isEmpty()) {
-        FWindowMaximized = ReadBoolValue(reg, QStringLiteral("MainWindowMaximized"), false);
-        const QRect stored(ReadIntValue(reg, QStringLiteral("MainWindowSizeLeft"), 0),
-                           ReadIntValue(reg, QStringLiteral("MainWindowSizeTop"), 0),
-                           ReadIntValue(reg, QStringLiteral("MainWindowSizeWidth"), 750),
-                           ReadIntValue(reg, QStringLiteral("MainWindowSizeHeight"), 630));
+        FWindowMaximized = ReadRegBoolDef(reg, QStringLiteral("MainWindowMaximized"), false);
+        const QRect stored(ReadRegInteger(reg, QStringLiteral("MainWindowSizeLeft"), 0),
+                           ReadRegInteger(reg, QStringLiteral("MainWindowSizeTop"), 0),
+                           ReadRegInteger(reg, QStringLiteral("MainWindowSizeWidth"), 750),
+                           ReadRegInteger(reg, QStringLiteral("MainWindowSizeHeight"), 630));
         FWindowBounds = ClampWindowBounds(stored);
     } else {
         FWindowMaximized = false;
@@ -355,7 +355,7 @@ void TMainSettings::ReadWindowPlacement(TRegistry &reg)
     if (FWindowBounds.width() < previewWidth + 150)
         FWindowBounds.setWidth(750);
 
-    FImagePanelWidth = safeMode ? previewWidth : ReadIntValue(reg, QStringLiteral("ImagePanelwidth"), -1);
+    FImagePanelWidth = safeMode ? previewWidth : ReadRegInteger(reg, QStringLiteral("ImagePanelwidth"), -1);
     if (FImagePanelWidth < 0)
         FImagePanelWidth = std::min(PercentOf(FWindowBounds.width(), 25), 500);
 
@@ -363,7 +363,7 @@ void TMainSettings::ReadWindowPlacement(TRegistry &reg)
     const QScreen *screen = QGuiApplication::primaryScreen();
     const int dpi = screen ? static_cast<int>(Round(screen->logicalDotsPerInchX())) : 96;
     const int designed = MulDiv(Call(Hooks.DesignedFileGridWidth, 250), dpi, 96);
-    const int width = ReadIntValue(reg, QStringLiteral("FileGridWidth"), designed);
+    const int width = ReadRegInteger(reg, QStringLiteral("FileGridWidth"), designed);
     FileGridWidth = std::max(100, std::min(width, PrimaryScreenArea().width()));
 }
 
@@ -381,7 +381,7 @@ void TMainSettings::writereg()
         // 2. The usage tips and the recent projects.
         if (reg.OpenKey(WarningKey, true)) {
             for (int tip = 0; tip < UsageTipCount; ++tip)
-                WriteBoolValue(reg, TipValueName(tip), TipEnabled[tip]);
+                WriteRegBool(reg, TipValueName(tip), TipEnabled[tip]);
             reg.CloseKey();
         }
         if (Hooks.SaveRecentProjects)
@@ -408,8 +408,8 @@ void TMainSettings::WriteMainKey(TRegistry &reg)
 {
     reg.WriteString(QStringLiteral("EXEPath"), QCoreApplication::applicationFilePath());
     reg.WriteString(QStringLiteral("InstallDir"), GetAppFolder());
-    WriteIntValue(reg, QStringLiteral("DefaultSlideshowDelay"), Project.DefaultDelay);
-    WriteIntValue(reg, QStringLiteral("DefaultDisplayTime"), Project.DefaultDelay);
+    WriteRegInteger(reg, QStringLiteral("DefaultSlideshowDelay"), Project.DefaultDelay);
+    WriteRegInteger(reg, QStringLiteral("DefaultDisplayTime"), Project.DefaultDelay);
 
     MainWriterOp op{{reg}};
     VisitSettings(op);
@@ -423,15 +423,15 @@ void TMainSettings::WriteMainKey(TRegistry &reg)
         reg.WriteString(QStringLiteral("LastProject"), LastProject);
     reg.WriteString(QStringLiteral("Version"), VersionText());
     if (!Call(Hooks.IsFullScreen, false))
-        WriteIntValue(reg, QStringLiteral("FileGridWidth"), FileGridWidth);
+        WriteRegInteger(reg, QStringLiteral("FileGridWidth"), FileGridWidth);
 
     // The window placement last.
-    WriteIntValue(reg, QStringLiteral("ImagePanelwidth"), FImagePanelWidth);
-    WriteBoolValue(reg, QStringLiteral("MainWindowMaximized"), FWindowMaximized);
-    WriteIntValue(reg, QStringLiteral("MainWindowSizeLeft"), FWindowBounds.left());
-    WriteIntValue(reg, QStringLiteral("MainWindowSizeTop"), FWindowBounds.top());
-    WriteIntValue(reg, QStringLiteral("MainWindowSizeWidth"), FWindowBounds.width());
-    WriteIntValue(reg, QStringLiteral("MainWindowSizeHeight"), FWindowBounds.height());
+    WriteRegInteger(reg, QStringLiteral("ImagePanelwidth"), FImagePanelWidth);
+    WriteRegBool(reg, QStringLiteral("MainWindowMaximized"), FWindowMaximized);
+    WriteRegInteger(reg, QStringLiteral("MainWindowSizeLeft"), FWindowBounds.left());
+    WriteRegInteger(reg, QStringLiteral("MainWindowSizeTop"), FWindowBounds.top());
+    WriteRegInteger(reg, QStringLiteral("MainWindowSizeWidth"), FWindowBounds.width());
+    WriteRegInteger(reg, QStringLiteral("MainWindowSizeHeight"), FWindowBounds.height());
 }
 
 } // namespace vtl

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "Graphics.h"
-#include "QRoutine.h"
+#include "QRegistry.h"
 #include "Registry.h"
 #include "SysUtils.h"
 #include "Types.h"
@@ -18,62 +18,10 @@
 
 namespace vtl::settings {
 
-// Typed values of an open key in the program's text forms (every value is a string). A missing
-// value reads as empty and gives the default, as does any text that is not of the type.
-inline bool ReadBoolValue(const TRegistry &reg, const QString &name, bool defaultValue)
-{
-    return TextToBoolDef(reg.ReadString(name), defaultValue);
-}
-// Raises EQFunctionError "Not a boolean string" for a missing value or other text.
-inline bool ReadBoolValueStrict(const TRegistry &reg, const QString &name)
-{
-    return TextToBool(reg.ReadString(name));
-}
-inline int ReadIntValue(const TRegistry &reg, const QString &name, int defaultValue)
-{
-    return StrToIntDef(reg.ReadString(name), defaultValue);
-}
-inline double ReadFloatValue(const TRegistry &reg, const QString &name, double defaultValue)
-{
-    return TextToFloatDef(reg.ReadString(name), defaultValue);
-}
-inline TColor ReadColorValue(const TRegistry &reg, const QString &name, TColor defaultValue)
-{
-    return StrToColorDef(reg.ReadString(name), defaultValue);
-}
-inline TPoint ReadPointValue(const TRegistry &reg, const QString &name, int x, int y)
-{
-    try {
-        return TextToPoint(reg.ReadString(name));
-    } catch (const Exception &) {
-        return TPoint{x, y};
-    }
-}
-inline void WriteBoolValue(TRegistry &reg, const QString &name, bool value)
-{
-    reg.WriteString(name, BoolToTrueFalse(value));
-}
-inline void WriteIntValue(TRegistry &reg, const QString &name, int value)
-{
-    reg.WriteString(name, IntToStr(value));
-}
-inline void WriteFloatValue(TRegistry &reg, const QString &name, double value)
-{
-    reg.WriteString(name, FloatToStr(value));
-}
-inline void WriteColorValue(TRegistry &reg, const QString &name, TColor value)
-{
-    reg.WriteString(name, ColorToString(value));
-}
-inline void WritePointValue(TRegistry &reg, const QString &name, const TPoint &value)
-{
-    reg.WriteString(name, PointToText(value));
-}
-
 // An integer value that must fit T; anything else gives the default.
 template <class T> T ReadIntValueOf(TRegistry &reg, const QString &name, T defaultValue)
 {
-    const int value = ReadIntValue(reg, name, defaultValue);
+    const int value = ReadRegInteger(reg, name, defaultValue);
     return std::in_range<T>(value) ? static_cast<T>(value) : defaultValue;
 }
 
@@ -97,7 +45,7 @@ struct ReaderOp
     }
     void Bool(const char *name, bool &field, bool value)
     {
-        field = ReadBoolValue(Reg, QString::fromUtf8(name), value);
+        field = ReadRegBoolDef(Reg, QString::fromUtf8(name), value);
     }
     void String(const char *name, QString &field, const char *value)
     {
@@ -106,17 +54,17 @@ struct ReaderOp
     }
     void Color(const char *name, TColor &field, TColor value)
     {
-        field = ReadColorValue(Reg, QString::fromUtf8(name), value);
+        field = ReadRegColor(Reg, QString::fromUtf8(name), value);
     }
     // Infinite, NaN and out-of-range texts count as malformed.
     void Float(const char *name, float &field, float value)
     {
-        const double read = ReadFloatValue(Reg, QString::fromUtf8(name), value);
+        const double read = ReadRegFloat(Reg, QString::fromUtf8(name), value);
         field = std::isfinite(read) && std::abs(read) <= 3.0e38 ? static_cast<float>(read) : value;
     }
     void Point(const char *name, TPoint &field, int x, int y)
     {
-        field = ReadPointValue(Reg, QString::fromUtf8(name), x, y);
+        field = ReadRegPoint(Reg, QString::fromUtf8(name), x, y);
     }
 };
 
@@ -126,24 +74,21 @@ struct WriterOp
 
     template <class T, class D> void Int(const char *name, T &field, D)
     {
-        WriteIntValue(Reg, QString::fromUtf8(name), field);
+        WriteRegInteger(Reg, QString::fromUtf8(name), field);
     }
-    void Bool(const char *name, bool &field, bool) { WriteBoolValue(Reg, QString::fromUtf8(name), field); }
+    void Bool(const char *name, bool &field, bool) { WriteRegBool(Reg, QString::fromUtf8(name), field); }
     void String(const char *name, QString &field, const char *)
     {
         Reg.WriteString(QString::fromUtf8(name), field);
     }
     void Color(const char *name, TColor &field, TColor)
     {
-        WriteColorValue(Reg, QString::fromUtf8(name), field);
+        WriteRegColor(Reg, QString::fromUtf8(name), field);
     }
-    void Float(const char *name, float &field, float)
-    {
-        WriteFloatValue(Reg, QString::fromUtf8(name), field);
-    }
+    void Float(const char *name, float &field, float) { WriteRegFloat(Reg, QString::fromUtf8(name), field); }
     void Point(const char *name, TPoint &field, int, int)
     {
-        WritePointValue(Reg, QString::fromUtf8(name), field);
+        WriteRegPoint(Reg, QString::fromUtf8(name), field);
     }
 };
 
