@@ -358,12 +358,13 @@ int GetFileSizeInt(const QString &file)
 
 bool SameFolder(const QString &a, const QString &b)
 {
+    // Linux names are case-sensitive: two folders whose names differ only in case are two folders.
     auto norm = [](const QString &f) {
-        QString s = IncludeTrailingSlash(f);
+        QString s = TrimText(f);
         s.replace(u'\\', u'/');
-        return s;
+        return s.isEmpty() ? s : QDir::cleanPath(QDir(s).absolutePath());
     };
-    return norm(a).compare(norm(b), Qt::CaseInsensitive) == 0;
+    return norm(a) == norm(b);
 }
 
 QString ExtractFileNameNoExt(const QString &path)
@@ -953,7 +954,8 @@ bool DeleteFilesByMask(const QString &folder, const QString &mask)
     if (!dir.exists() || !QFileInfo(folder).isReadable())
         return false;
     const QStringList names =
-        dir.entryList({nativeMask(mask)}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        dir.entryList({nativeMask(mask)},
+                      QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::CaseSensitive);
     for (const QString &name : names)
         QFile::remove(dir.filePath(name));
     return true;

@@ -67,7 +67,8 @@ TEST(QFileRoutine, FolderTexts)
     EXPECT_EQ(ExcludeTrailingSlash("/a/b/ "), "/a/b");
     EXPECT_EQ(ExcludeTrailingSlash("/a/b//"), "/a/b/");
     EXPECT_EQ(ExcludeTrailingSlash(""), "");
-    EXPECT_TRUE(SameFolder("/Photos/Trip", "/photos/trip/"));
+    EXPECT_TRUE(SameFolder("/Photos/Trip", "/Photos/./Trip/"));
+    EXPECT_FALSE(SameFolder("/Photos/Trip", "/photos/trip/"));
     EXPECT_FALSE(SameFolder("/Photos/Trip", "/Photos/Trips"));
     EXPECT_EQ(ExtractFileNameNoExt("/a/b/Trip.2024.vtl"), "Trip.2024");
     EXPECT_EQ(ExtractFileNameNoExt("/a.b/noext"), "noext");
@@ -242,7 +243,7 @@ TEST_F(FileChanges, DeletingFiles)
     writeAll(path("sub.tmp/inner.tmp"), "1");
     EXPECT_TRUE(DeleteFilesByMask(tempDir.path(), "*.tmp"));
     EXPECT_FALSE(QFileInfo::exists(path("a.tmp")));
-    EXPECT_FALSE(QFileInfo::exists(path("B.TMP")));
+    EXPECT_TRUE(QFileInfo::exists(path("B.TMP"))); // masks match case-sensitively, as Linux names do
     EXPECT_FALSE(QFileInfo::exists(path(".hidden.tmp")));
     EXPECT_TRUE(QFileInfo::exists(path("keep.txt")));
     EXPECT_TRUE(QFileInfo::exists(path("sub.tmp/inner.tmp")));
