@@ -210,6 +210,24 @@ void WriteChapters(TCustomIniFile &ini, const QStringList &chapters)
         WriteText(ini, SectionChapters, ItemKey(ChapterPrefix, i), chapters.at(i));
 }
 
+void WriteViewerSettings(TCustomIniFile &ini, const TVtlViewerSettings &viewerSettings)
+{
+    const QString &section = SectionViewer;
+    const TVtlViewerSettings &v = viewerSettings;
+    WriteInt(ini, section, QStringLiteral("SlideshowLooping"), v.SlideshowLooping);
+    WriteBool(ini, section, QStringLiteral("SlideshowManualAdvanced"), v.SlideshowManualAdvanced);
+    WriteBool(ini, section, QStringLiteral("SlideshowNavigationToolbar"), v.SlideshowNavigationToolbar);
+    WriteBool(ini, section, QStringLiteral("AccurateSlideshowTiming"), v.AccurateSlideshowTiming);
+    WriteBool(ini, section, QStringLiteral("AddPrintingButton"), v.AddPrintingButton);
+    WriteBool(ini, section, QStringLiteral("AddDVDChapterButtons"), v.AddDVDChapterButtons);
+    WriteInt(ini, section, QStringLiteral("MotionEffectMaxZoom"), v.MotionEffectMaxZoom);
+    WriteText(ini, section, QStringLiteral("ButtonSendEmailTo"), v.ButtonSendEmailTo);
+    WriteText(ini, section, QStringLiteral("ButtonWebPageTo"), v.ButtonWebPageTo);
+    WriteInt(ini, section, QStringLiteral("VideoDisplaySize"), v.VideoDisplaySize);
+    WriteBool(ini, section, QStringLiteral("HighQualitySlideshow"), v.HighQualitySlideshow);
+    WriteBool(ini, section, QStringLiteral("RandomPlayOrder"), v.RandomPlayOrder);
+}
+
 void WriteProjectSettings(TCustomIniFile &ini, const QString &projectFile, const TVtlProject &project,
                           int chapterCount, int musicCount, int frameCount)
 {

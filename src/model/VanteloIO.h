@@ -50,6 +50,8 @@ void WriteMusicEntry(TCustomIniFile &ini, int index, const QString &file, const 
 void WriteChapters(TCustomIniFile &ini, const QStringList &chapters);
 void WriteProjectSettings(TCustomIniFile &ini, const QString &projectFile, const TVtlProject &project,
                           int chapterCount, int musicCount, int frameCount);
+// The [Viewer] section of the copies made for PC slideshow discs; the viewer reads it.
+void WriteViewerSettings(TCustomIniFile &ini, const TVtlViewerSettings &viewerSettings);
 
 // ---- Readers
 

@@ -296,8 +296,7 @@ void TMainSettings::ReadDebugLogging()
     if (LoggingSettings.SBExtraLogging && QRandomGenerator::global()->bounded(5) == 0 &&
         Hooks.DeleteBurnerDebugLog)
         Hooks.DeleteBurnerDebugLog();
-    if (!LoggingSettings.SBExtraLogging && !LoggingSettings.MCLDebugLogging &&
-        !LoggingSettings.AdvancedDebugLogging)
+    if (!IsDebugLoggingOn(LoggingSettings))
         return;
     if (Hooks.HideSplash)
         Hooks.HideSplash();
@@ -306,9 +305,7 @@ void TMainSettings::ReadDebugLogging()
                        "having burning problems.\r\n\r\nAre you sure you want to continue debug "
                        "logging?");
     if (MessageDlg(text, TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrNo) {
-        LoggingSettings.SBExtraLogging = false;
-        LoggingSettings.MCLDebugLogging = false;
-        LoggingSettings.AdvancedDebugLogging = false;
+        DisableDebugLogging(LoggingSettings);
     }
 }
 

@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "Dialogs.h"
 #include "QFileRoutine.h"
 #include "QRoutine.h"
 #include "SysUtils.h"
+#include "aGlobals.h"
 
 namespace vtl {
 
@@ -555,6 +557,74 @@ bool IsPALStandard(int standard)
 int GetWidescreenFormat(int standard)
 {
     return IsPALStandard(standard) ? 3 : 2;
+}
+
+// ---- Log files
+
+QString GetLogFileName(TLoggingSettings &settings, int kind)
+{
+    if (settings.LogFileName.isEmpty()) {
+        const QString folder = GetLogsFolder();
+        EnsureFolderExists(folder, false);
+        settings.LogFileName = IncludeTrailingSlash(folder) + QStringLiteral("VanteloLog.txt");
+    }
+    const QString &main = settings.LogFileName;
+    const QFileInfo info(main);
+    const QString folder = IncludeTrailingSlash(info.path());
+    const QString withoutExt = folder + info.completeBaseName();
+    switch (kind) {
+    case 0:
+        return main;
+    case 1:
+        return withoutExt + QStringLiteral("_Old.txt");
+    case 2:
+        return withoutExt + QStringLiteral("_Burn.txt");
+    case 3:
+        return folder + QStringLiteral("SBDebugLog.txt");
+    case 4:
+        return folder + QStringLiteral("MissingFiles.txt");
+    case 5:
+        return folder + QStringLiteral("SlideshowLog.txt");
+    case 6:
+        return folder + QStringLiteral("MclLog.txt");
+    case 7:
+        return folder + QStringLiteral("VideoConvert.txt");
+    default:
+        return QString();
+    }
+}
+
+bool IsDebugLoggingOn(const TLoggingSettings &settings)
+{
+    return settings.SBExtraLogging || settings.MCLDebugLogging || settings.AdvancedDebugLogging;
+}
+
+void DisableDebugLogging(TLoggingSettings &settings)
+{
+    settings.SBExtraLogging = false;
+    settings.MCLDebugLogging = false;
+    settings.AdvancedDebugLogging = false;
+}
+
+void SetBurnerSdkLogging(TLoggingSettings &settings, bool on)
+{
+    if (!on) {
+        settings.SBExtraLogging = false;
+        return;
+    }
+    const QString old = GetLogFileName(settings, 3);
+    if (!DeleteFileIfExists(old)) {
+        MessageDlg(QStringLiteral("An error was encountered enabling logging:") + QStringLiteral("\r\n\r\n") +
+                       QStringLiteral("Cannot delete the file, %1.").arg(old),
+                   TMsgDlgType::mtError, mbOK);
+        return;
+    }
+    settings.SBExtraLogging = true;
+}
+
+bool BurnDefaultsArePAL()
+{
+    return IsPALFormat(BurnDefaults.TVFormat);
 }
 
 } // namespace vtl

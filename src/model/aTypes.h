@@ -493,4 +493,18 @@ struct TSourceFileCopying
 
 // ---- End of the program-wide settings records ----
 
+// ---- Log files and logging switches ----
+
+// The path of a log file: 0 the main log "VanteloLog.txt" in the logs folder (worked out once and kept
+// in LogFileName; its folder is made), 1 its "_Old.txt", 2 its "_Burn.txt", 3 "SBDebugLog.txt",
+// 4 "MissingFiles.txt", 5 "SlideshowLog.txt", 6 "MclLog.txt", 7 "VideoConvert.txt" beside it.
+QString GetLogFileName(TLoggingSettings &settings, int kind);
+bool IsDebugLoggingOn(const TLoggingSettings &settings);
+void DisableDebugLogging(TLoggingSettings &settings);
+// Switching on first deletes the old burner log; when that fails an error box tells so and the switch
+// stays as it was.
+void SetBurnerSdkLogging(TLoggingSettings &settings, bool on);
+// The TV format of the burn defaults is a PAL one.
+bool BurnDefaultsArePAL();
+
 } // namespace vtl

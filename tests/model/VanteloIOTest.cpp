@@ -513,5 +513,73 @@ TEST_F(VanteloIOTest, DiscCopyLengthsAndViewerSectionKeys)
     EXPECT_EQ(ReadMusicEntry(ini, 0), QStringLiteral("/m/song.mp3"));
 }
 
+TEST_F(VanteloIOTest, ViewerSectionKeysInOrder)
+{
+    TVtlViewerSettings viewer;
+    viewer.SlideshowLooping = 2;
+    viewer.SlideshowManualAdvanced = true;
+    viewer.AccurateSlideshowTiming = true;
+    viewer.AddDVDChapterButtons = true;
+    viewer.ButtonSendEmailTo = QStringLiteral("me@example.org");
+    viewer.ButtonWebPageTo = QStringLiteral("http://example.org/");
+    viewer.MotionEffectMaxZoom = 150;
+    viewer.VideoDisplaySize = 3;
+    viewer.PlayMusic = true;
+    viewer.RandomPlayOrder = true;
+    TMemIniFile ini;
+    WriteViewerSettings(ini, viewer);
+
+    QStringList keys;
+    ini.ReadSection(SectionViewer, keys);
+    const QStringList expected{QStringLiteral("SlideshowLooping"),
+                               QStringLiteral("SlideshowManualAdvanced"),
+                               QStringLiteral("SlideshowNavigationToolbar"),
+                               QStringLiteral("AccurateSlideshowTiming"),
+                               QStringLiteral("AddPrintingButton"),
+                               QStringLiteral("AddDVDChapterButtons"),
+                               QStringLiteral("MotionEffectMaxZoom"),
+                               QStringLiteral("ButtonSendEmailTo"),
+                               QStringLiteral("ButtonWebPageTo"),
+                               QStringLiteral("VideoDisplaySize"),
+                               QStringLiteral("HighQualitySlideshow"),
+                               QStringLiteral("RandomPlayOrder")};
+    EXPECT_EQ(keys, expected);
+
+    const std::pair<const char *, const char *> values[] = {
+        {"SlideshowLooping", "2"},
+        {"SlideshowManualAdvanced", "True"},
+        {"SlideshowNavigationToolbar", "False"},
+        {"AccurateSlideshowTiming", "True"},
+        {"AddPrintingButton", "False"},
+        {"AddDVDChapterButtons", "True"},
+        {"MotionEffectMaxZoom", "150"},
+        {"ButtonSendEmailTo", "me@example.org"},
+        {"ButtonWebPageTo", "http://example.org/"},
+        {"VideoDisplaySize", "3"},
+        {"HighQualitySlideshow", "False"},
+        {"RandomPlayOrder", "True"},
+    };
+    for (const auto &[key, value] : values)
+        EXPECT_EQ(ini.ReadString(SectionViewer, QString::fromLatin1(key), {}), QString::fromLatin1(value))
+            << key;
+}
+
+TEST_F(VanteloIOTest, ViewerTextWithALineBreakCannotAddKeys)
+{
+    TVtlViewerSettings viewer;
+    viewer.ButtonWebPageTo = QStringLiteral("http://example.org\r\n[Settings]\r\nTitle=Hijacked");
+    const QString file = path(QStringLiteral("Disc.vantelo"));
+    {
+        TMemIniFile ini(file);
+        WriteViewerSettings(ini, viewer);
+        ini.UpdateFile();
+    }
+    TMemIniFile ini(file);
+    EXPECT_FALSE(ini.ValueExists(SectionSettings, QStringLiteral("Title")));
+    QStringList keys;
+    ini.ReadSection(SectionViewer, keys);
+    EXPECT_EQ(keys.size(), 12);
+}
+
 } // namespace
 } // namespace vtl
