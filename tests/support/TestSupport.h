@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -21,5 +22,8 @@ protected:
 
 QByteArray readAll(const QString &path);
 void writeAll(const QString &path, const QByteArray &data);
+
+// A w x h frame picture: blue with a red top-left quarter, so turns and flips show.
+QImage Picture(int w, int h);
 
 } // namespace vtl::test

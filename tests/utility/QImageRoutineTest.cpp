@@ -4,17 +4,9 @@
 #include <QPainter>
 
 using namespace vtl;
+using vtl::test::Picture;
 
 namespace {
-
-QImage Picture(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(qRgb(30, 90, 160));
-    QPainter p(&image);
-    p.fillRect(0, 0, w / 2, h / 2, Qt::red);
-    return image;
-}
 
 class QImageRoutineTest : public vtl::test::TempDirTest
 {
