@@ -2,7 +2,7 @@
 // conversion library, and the same frames through Debian's ffmpeg command with the same settings.
 // Prints both times (best of three) and their ratio. Making the pictures and writing the raw frames
 // for ffmpeg are not timed.
-#include "Mcl.h"
+#include "platform/Mcl.h"
 
 #include <QElapsedTimer>
 #include <QFile>

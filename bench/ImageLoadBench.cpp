@@ -1,7 +1,7 @@
 // Image loading: a generated 12-megapixel JPEG decoded whole, at 1/2, 1/4 and 1/8, and loaded for a
 // 1920 x 1080 target through the load-at-size routine.
-#include "ImageIO.h"
-#include "QImageRoutine.h"
+#include "platform/ImageIO.h"
+#include "utility/QImageRoutine.h"
 
 #include <QGuiApplication>
 #include <QPainter>

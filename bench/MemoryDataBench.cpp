@@ -1,7 +1,7 @@
 // The keyed record store under a project-sized load: frames x fields, loaded in bulk, then read the way
 // the preview and the renderer read them (the same entry repeatedly, and every field of every frame).
-#include "QMemoryData.h"
-#include "qStringListUtils.h"
+#include "model/QMemoryData.h"
+#include "utility/qStringListUtils.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Time per frame of every transition the engine draws itself and of pan and zoom, at 25, 50 and 75
 // percent, on PAL DVD (720 x 576) and full HD (1920 x 1080) frames, single-threaded.
-#include "iexTransitions.h"
+#include "render/iexTransitions.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // Writes a contact sheet PNG of the engine's own transitions and pan and zoom: one row per type, one
 // labelled cell per progress point, so that a person can check the drawings by eye.
 // Usage: TransitionContactSheet [output.png] [--alternative]
-#include "iexTransitions.h"
+#include "render/iexTransitions.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,9 +1,9 @@
-#include "QIniUtils.h"
+#include "model/QIniUtils.h"
 
 #include <memory>
 
-#include "IniFiles.h"
-#include "QRoutine.h"
+#include "platform/IniFiles.h"
+#include "utility/QRoutine.h"
 
 namespace vtl {
 

@@ -1,25 +1,15 @@
 // Small INI helpers used across the program and the text codecs of free-text values.
 #pragma once
 
-#include <QFlags>
 #include <QString>
 #include <QStringList>
 
-#include "SysUtils.h"
+#include "platform/Graphics.h"
+#include "platform/SysUtils.h"
 
 namespace vtl {
 
 class TCustomIniFile;
-
-// A font style set: bold, italic and underline.
-enum TFontStyle : unsigned char
-{
-    fsBold = 0x01,
-    fsItalic = 0x02,
-    fsUnderline = 0x04,
-};
-Q_DECLARE_FLAGS(TFontStyles, TFontStyle)
-Q_DECLARE_OPERATORS_FOR_FLAGS(TFontStyles)
 
 // Captions and word transition texts of frames: every double quote becomes "&quot" and the text is
 // enclosed in "~", so that leading and trailing blanks survive. An empty text stays empty.

@@ -15,7 +15,7 @@
 // - Nothing is kept on disk.
 #pragma once
 
-#include "QRoutine.h"
+#include "utility/QRoutine.h"
 
 #include <QObject>
 #include <QString>

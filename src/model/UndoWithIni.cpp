@@ -1,10 +1,10 @@
-#include "UndoWithIni.h"
+#include "model/UndoWithIni.h"
 
 #include <QFile>
 #include <QRandomGenerator>
 
-#include "IniFiles.h"
-#include "QFileRoutine.h"
+#include "platform/IniFiles.h"
+#include "utility/QFileRoutine.h"
 
 namespace vtl {
 

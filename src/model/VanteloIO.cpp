@@ -1,14 +1,14 @@
-#include "VanteloIO.h"
+#include "model/VanteloIO.h"
 
 #include <QFileInfo>
 #include <climits>
 
-#include "Graphics.h"
-#include "IniFiles.h"
-#include "QIniUtils.h"
-#include "QRoutine.h"
-#include "QWinRoutine.h"
-#include "uCache.h"
+#include "model/QIniUtils.h"
+#include "model/uCache.h"
+#include "platform/Graphics.h"
+#include "platform/IniFiles.h"
+#include "utility/QRoutine.h"
+#include "utility/QWinRoutine.h"
 
 namespace vtl {
 

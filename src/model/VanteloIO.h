@@ -11,8 +11,8 @@
 #include <QStringList>
 #include <functional>
 
-#include "SysUtils.h"
-#include "aTypes.h"
+#include "model/aTypes.h"
+#include "platform/SysUtils.h"
 
 namespace vtl {
 

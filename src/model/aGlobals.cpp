@@ -1,9 +1,9 @@
-#include "aGlobals.h"
+#include "model/aGlobals.h"
 
-#include "aSettingsValues.h"
+#include "model/aSettingsValues.h"
 
-#include "Exception.h"
-#include "QFileRoutine.h"
+#include "platform/Exception.h"
+#include "utility/QFileRoutine.h"
 
 #include <QDir>
 #include <QFileInfo>

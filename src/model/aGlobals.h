@@ -3,7 +3,7 @@
 // changes them directly.
 #pragma once
 
-#include "aTypes.h"
+#include "model/aTypes.h"
 
 #include <QLocale>
 #include <QString>

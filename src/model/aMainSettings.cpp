@@ -1,15 +1,15 @@
-#include "aMainSettings.h"
+#include "model/aMainSettings.h"
 
-#include "aGlobals.h"
-#include "aSettingsValues.h"
+#include "model/aGlobals.h"
+#include "model/aSettingsValues.h"
 
-#include "Dialogs.h"
-#include "Exception.h"
-#include "QFileRoutine.h"
-#include "QIniUtils.h"
-#include "QRoutine.h"
-#include "Rounding.h"
-#include "SysUtils.h"
+#include "model/QIniUtils.h"
+#include "platform/Dialogs.h"
+#include "platform/Exception.h"
+#include "platform/SysUtils.h"
+#include "utility/QFileRoutine.h"
+#include "utility/QRoutine.h"
+#include "utility/Rounding.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -5,10 +5,10 @@
 // fields into and out of its controls.
 #pragma once
 
-#include "Graphics.h"
-#include "QIniUtils.h"
-#include "Types.h"
-#include "aTypes.h"
+#include "model/QIniUtils.h"
+#include "model/aTypes.h"
+#include "platform/Graphics.h"
+#include "platform/Types.h"
 
 #include <QRect>
 #include <QString>

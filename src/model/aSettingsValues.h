@@ -6,11 +6,11 @@
 // Strings read as empty give their default.
 #pragma once
 
-#include "Graphics.h"
-#include "QRegistry.h"
-#include "Registry.h"
-#include "SysUtils.h"
-#include "Types.h"
+#include "platform/Graphics.h"
+#include "platform/Registry.h"
+#include "platform/SysUtils.h"
+#include "platform/Types.h"
+#include "utility/QRegistry.h"
 
 #include <QString>
 #include <cmath>

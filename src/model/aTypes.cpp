@@ -1,13 +1,13 @@
-#include "aTypes.h"
+#include "model/aTypes.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include "Dialogs.h"
-#include "QFileRoutine.h"
-#include "QRoutine.h"
-#include "SysUtils.h"
-#include "aGlobals.h"
+#include "model/aGlobals.h"
+#include "platform/Dialogs.h"
+#include "platform/SysUtils.h"
+#include "utility/QFileRoutine.h"
+#include "utility/QRoutine.h"
 
 namespace vtl {
 

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <functional>
 
-#include "Graphics.h"
-#include "QIniUtils.h"
-#include "QMemoryData.h"
-#include "Types.h"
+#include "model/QIniUtils.h"
+#include "model/QMemoryData.h"
+#include "platform/Graphics.h"
+#include "platform/Types.h"
 
 namespace vtl {
 

@@ -1,8 +1,8 @@
-#include "uCache.h"
+#include "model/uCache.h"
 
-#include "IniFiles.h"
-#include "QFileRoutine.h"
-#include "QRoutine.h"
+#include "platform/IniFiles.h"
+#include "utility/QFileRoutine.h"
+#include "utility/QRoutine.h"
 
 namespace vtl {
 

@@ -6,8 +6,8 @@
 #include <QString>
 #include <QVector>
 
-#include "QMemoryData.h"
-#include "SysUtils.h"
+#include "model/QMemoryData.h"
+#include "platform/SysUtils.h"
 
 namespace vtl {
 

@@ -1,14 +1,14 @@
-#include "MediaFacts.h"
+#include "output/MediaFacts.h"
 
-#include "Dialogs.h"
-#include "MclFileInfo.h"
-#include "OutputServices.h"
-#include "QRoutine.h"
-#include "QWinRoutine.h"
-#include "Rounding.h"
-#include "SilenceFiles.h"
-#include "SysUtils.h"
-#include "aTypes.h"
+#include "model/aTypes.h"
+#include "output/OutputServices.h"
+#include "output/SilenceFiles.h"
+#include "platform/Dialogs.h"
+#include "platform/MclFileInfo.h"
+#include "platform/SysUtils.h"
+#include "utility/QRoutine.h"
+#include "utility/QWinRoutine.h"
+#include "utility/Rounding.h"
 
 #include <QFileInfo>
 #include <cmath>

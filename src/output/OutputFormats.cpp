@@ -1,8 +1,8 @@
-#include "OutputFormats.h"
+#include "output/OutputFormats.h"
 
-#include "Exception.h"
-#include "OutputServices.h"
-#include "Rounding.h"
+#include "output/OutputServices.h"
+#include "platform/Exception.h"
+#include "utility/Rounding.h"
 
 namespace vtl {
 

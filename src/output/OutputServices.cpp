@@ -1,4 +1,4 @@
-#include "OutputServices.h"
+#include "output/OutputServices.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
-#include "SilenceFiles.h"
+#include "output/SilenceFiles.h"
 
-#include "Mcl.h"
+#include "platform/Mcl.h"
 
 namespace vtl {
 

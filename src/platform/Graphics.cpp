@@ -1,7 +1,7 @@
-#include "Graphics.h"
+#include "platform/Graphics.h"
 
-#include "Exception.h"
-#include "SysUtils.h"
+#include "platform/Exception.h"
+#include "platform/SysUtils.h"
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -4,11 +4,22 @@
 #pragma once
 
 #include <QColor>
+#include <QFlags>
 #include <QList>
 #include <QString>
 #include <cstdint>
 
 namespace vtl {
+
+// A font style set: bold, italic and underline.
+enum TFontStyle : unsigned char
+{
+    fsBold = 0x01,
+    fsItalic = 0x02,
+    fsUnderline = 0x04,
+};
+Q_DECLARE_FLAGS(TFontStyles, TFontStyle)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TFontStyles)
 
 using TColor = int32_t;
 

@@ -2,7 +2,7 @@
 // picture objects with a message text.
 #pragma once
 
-#include "Exception.h"
+#include "platform/Exception.h"
 
 namespace vtl {
 

@@ -3,7 +3,7 @@
 // error text (for logs) on any failure; none of them ends the process.
 #pragma once
 
-#include "ImageIO.h"
+#include "platform/ImageIO.h"
 
 namespace vtl::codec {
 

@@ -1,6 +1,6 @@
 // GIF through giflib, from and to memory. Only the frame asked for (ImageIndex) is decoded, drawn onto
 // the logical screen; the frames before it are skipped without decoding.
-#include "ImageCodecs.h"
+#include "platform/ImageCodecs.h"
 
 #include <QHash>
 #include <algorithm>

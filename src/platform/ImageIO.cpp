@@ -1,6 +1,6 @@
-#include "ImageIO.h"
+#include "platform/ImageIO.h"
 
-#include "ImageCodecs.h"
+#include "platform/ImageCodecs.h"
 
 #include <QFile>
 #include <QFileInfo>

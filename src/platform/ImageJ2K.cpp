@@ -1,6 +1,6 @@
 // JPEG 2000 (.jp2 files and raw .j2k/.j2c code streams) through OpenJPEG, from and to memory.
 // A reduced resolution level is decoded when the caller wants a smaller picture (JPEG_Scale 0).
-#include "ImageCodecs.h"
+#include "platform/ImageCodecs.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 // JPEG through libjpeg-turbo: scaled DCT decoding, and an error handler that jumps back out of the
 // library instead of ending the process. The frames that call setjmp hold no objects with destructors.
-#include "ImageCodecs.h"
+#include "platform/ImageCodecs.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // EXIF and IPTC through exiv2: read from a file in memory, the EXIF block built for saving, and the
 // orientation written into a JPEG file without re-encoding it.
-#include "ImageCodecs.h"
+#include "platform/ImageCodecs.h"
 
 #include <exiv2/exiv2.hpp>
 

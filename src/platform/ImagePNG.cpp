@@ -1,6 +1,6 @@
 // PNG through libpng's simplified interface, which reports every error as a result (it never ends the
 // process).
-#include "ImageCodecs.h"
+#include "platform/ImageCodecs.h"
 
 #include <cstring>
 #include <png.h>

@@ -1,4 +1,4 @@
-#include "ImageProc.h"
+#include "platform/ImageProc.h"
 
 #include <QPainter>
 #include <QTransform>

@@ -1,5 +1,5 @@
 // Camera raw through LibRaw: full or half size development, or the camera's embedded thumbnail.
-#include "ImageCodecs.h"
+#include "platform/ImageCodecs.h"
 
 #include <libraw/libraw.h>
 #include <memory>

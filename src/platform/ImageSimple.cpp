@@ -1,6 +1,6 @@
 // The simple formats: Qt's built-in readers and writers (BMP, ICO, CUR, PBM/PGM/PPM, XBM, XPM) after our
 // own size checks, and small readers and writers of ours for PCX and TGA.
-#include "ImageCodecs.h"
+#include "platform/ImageCodecs.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,5 +1,5 @@
 // TIFF through libtiff, from and to memory. libtiff's messages are collected per thread, never printed.
-#include "ImageCodecs.h"
+#include "platform/ImageCodecs.h"
 
 #include <algorithm>
 #include <cstdarg>

@@ -1,7 +1,7 @@
-#include "IniFiles.h"
+#include "platform/IniFiles.h"
 
-#include "SysUtils.h"
-#include "TextEncoding.h"
+#include "platform/SysUtils.h"
+#include "platform/TextEncoding.h"
 
 #include <sys/stat.h>
 

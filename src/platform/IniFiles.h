@@ -15,9 +15,9 @@
 //   raises EIniFileException and leaves the old file as it was.
 #pragma once
 
-#include "Exception.h"
-#include "SysUtils.h"
-#include "TextEncoding.h"
+#include "platform/Exception.h"
+#include "platform/SysUtils.h"
+#include "platform/TextEncoding.h"
 
 #include <QHash>
 #include <QString>

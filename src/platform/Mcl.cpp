@@ -1,6 +1,6 @@
-#include "Mcl.h"
+#include "platform/Mcl.h"
 
-#include "MclConversion.h"
+#include "platform/MclConversion.h"
 
 #include <QDateTime>
 #include <QDir>

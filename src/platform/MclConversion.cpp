@@ -1,4 +1,4 @@
-#include "MclConversion.h"
+#include "platform/MclConversion.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 // and the encoding run itself.
 #pragma once
 
-#include "Mcl.h"
-#include "MclFormats.h"
+#include "platform/Mcl.h"
+#include "platform/MclFormats.h"
 
 #include <QElapsedTimer>
 #include <atomic>

@@ -1,7 +1,7 @@
-#include "MclFileInfo.h"
+#include "platform/MclFileInfo.h"
 
-#include "Mcl.h"
-#include "MclConversion.h"
+#include "platform/Mcl.h"
+#include "platform/MclConversion.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "MclFormats.h"
+#include "platform/MclFormats.h"
 
-#include "Mcl.h"
+#include "platform/Mcl.h"
 
 #include <algorithm>
 

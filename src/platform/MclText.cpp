@@ -1,6 +1,6 @@
-#include "MclText.h"
+#include "platform/MclText.h"
 
-#include "Mcl.h"
+#include "platform/Mcl.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -1,8 +1,8 @@
-#include "Registry.h"
+#include "platform/Registry.h"
 
-#include "IniFiles.h"
-#include "SysUtils.h"
-#include "TextEncoding.h"
+#include "platform/IniFiles.h"
+#include "platform/SysUtils.h"
+#include "platform/TextEncoding.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

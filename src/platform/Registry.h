@@ -16,8 +16,8 @@
 // changed).
 #pragma once
 
-#include "Exception.h"
-#include "SysUtils.h"
+#include "platform/Exception.h"
+#include "platform/SysUtils.h"
 
 #include <QString>
 #include <QStringList>

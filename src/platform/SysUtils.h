@@ -10,7 +10,7 @@
 // UserFormatSettings(), which follows the application's default QLocale.
 #pragma once
 
-#include "Exception.h"
+#include "platform/Exception.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "ExtraFormats.h"
+#include "render/ExtraFormats.h"
 
-#include "ImageIO.h"
+#include "platform/ImageIO.h"
 
 #include <QtEndian>
 #include <cstring>

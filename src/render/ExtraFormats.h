@@ -3,7 +3,7 @@
 // read, never written.
 #pragma once
 
-#include "Exception.h"
+#include "platform/Exception.h"
 
 #include <QByteArray>
 #include <QImage>

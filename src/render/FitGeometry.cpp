@@ -1,6 +1,6 @@
-#include "FitGeometry.h"
+#include "render/FitGeometry.h"
 
-#include "Rounding.h"
+#include "utility/Rounding.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // centred; and the zoom steps of an image view.
 #pragma once
 
-#include "Types.h"
+#include "platform/Types.h"
 
 #include <QSize>
 

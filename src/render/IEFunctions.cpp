@@ -1,12 +1,12 @@
-#include "IEFunctions.h"
+#include "render/IEFunctions.h"
 
-#include "Dialogs.h"
-#include "ExtraFormats.h"
-#include "FitGeometry.h"
-#include "ImageProc.h"
-#include "QFileRoutine.h"
-#include "QImageRoutine.h"
-#include "QRoutine.h"
+#include "platform/Dialogs.h"
+#include "platform/ImageProc.h"
+#include "render/ExtraFormats.h"
+#include "render/FitGeometry.h"
+#include "utility/QFileRoutine.h"
+#include "utility/QImageRoutine.h"
+#include "utility/QRoutine.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

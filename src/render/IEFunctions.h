@@ -3,9 +3,9 @@
 // Failures become a false result and a message to OnErrorLog.
 #pragma once
 
-#include "Exception.h"
-#include "ImageIO.h"
-#include "SysUtils.h"
+#include "platform/Exception.h"
+#include "platform/ImageIO.h"
+#include "platform/SysUtils.h"
 
 #include <QImage>
 #include <QObject>

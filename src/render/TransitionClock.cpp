@@ -1,4 +1,4 @@
-#include "TransitionClock.h"
+#include "render/TransitionClock.h"
 
 #include <QTimer>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "iexDrawing.h"
+#include "render/iexDrawing.h"
 
 #include <QPainter>
 #include <QPolygonF>

@@ -1,9 +1,9 @@
-#include "iexTransitions.h"
+#include "render/iexTransitions.h"
 
-#include "IEException.h"
-#include "Rounding.h"
-#include "TransitionClock.h"
-#include "iexDrawing.h"
+#include "platform/IEException.h"
+#include "render/TransitionClock.h"
+#include "render/iexDrawing.h"
+#include "utility/Rounding.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -3,9 +3,9 @@
 // timed run on a clock or as single frames at a given progress for video output.
 #pragma once
 
-#include "QIniUtils.h"
-#include "TransitionClock.h"
-#include "Types.h"
+#include "platform/Graphics.h"
+#include "platform/Types.h"
+#include "render/TransitionClock.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "CreateWav.h"
+#include "utility/CreateWav.h"
 
 #include <QSaveFile>
 #include <QtEndian>

@@ -1,4 +1,4 @@
-#include "QAviResource.h"
+#include "utility/QAviResource.h"
 
 #include <QFile>
 #include <QMovie>

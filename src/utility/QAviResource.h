@@ -4,7 +4,7 @@
 // for the user: the animation stays empty, the bitmap becomes 1 x 1.
 #pragma once
 
-#include "Exception.h"
+#include "platform/Exception.h"
 
 #include <QImage>
 

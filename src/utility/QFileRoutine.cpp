@@ -1,8 +1,8 @@
-#include "QFileRoutine.h"
+#include "utility/QFileRoutine.h"
 
-#include "Dialogs.h"
-#include "QRoutine.h"
-#include "SysUtils.h"
+#include "platform/Dialogs.h"
+#include "platform/SysUtils.h"
+#include "utility/QRoutine.h"
 
 #include <QCoreApplication>
 #include <QDate>

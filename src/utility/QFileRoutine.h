@@ -2,7 +2,7 @@
 // Paths use "/"; routines that return a folder end it with "/" unless said otherwise.
 #pragma once
 
-#include "SysUtils.h"
+#include "platform/SysUtils.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,6 +1,6 @@
-#include "QImageRoutine.h"
+#include "utility/QImageRoutine.h"
 
-#include "Exception.h"
+#include "platform/Exception.h"
 
 #include <QCursor>
 #include <QFileInfo>

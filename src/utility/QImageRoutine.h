@@ -4,10 +4,10 @@
 // own failures and answers false.
 #pragma once
 
-#include "Graphics.h"
-#include "ImageIO.h"
-#include "ImageProc.h"
-#include "QWinRoutine.h"
+#include "platform/Graphics.h"
+#include "platform/ImageIO.h"
+#include "platform/ImageProc.h"
+#include "utility/QWinRoutine.h"
 
 #include <QImage>
 #include <QSize>

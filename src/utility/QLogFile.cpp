@@ -1,9 +1,9 @@
-#include "QLogFile.h"
+#include "utility/QLogFile.h"
 
-#include "QFileRoutine.h"
-#include "QRoutine.h"
-#include "QWinRoutine.h"
-#include "SysUtils.h"
+#include "platform/SysUtils.h"
+#include "utility/QFileRoutine.h"
+#include "utility/QRoutine.h"
+#include "utility/QWinRoutine.h"
 
 #include <QDate>
 #include <QDebug>

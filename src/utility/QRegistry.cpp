@@ -1,6 +1,6 @@
-#include "QRegistry.h"
+#include "utility/QRegistry.h"
 
-#include "QRoutine.h"
+#include "utility/QRoutine.h"
 
 namespace vtl {
 

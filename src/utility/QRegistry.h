@@ -2,10 +2,10 @@
 // object the caller has opened on a key, and routines that open a key for one string and close it.
 #pragma once
 
-#include "Graphics.h"
-#include "Registry.h"
-#include "SysUtils.h"
-#include "Types.h"
+#include "platform/Graphics.h"
+#include "platform/Registry.h"
+#include "platform/SysUtils.h"
+#include "platform/Types.h"
 
 #include <QString>
 

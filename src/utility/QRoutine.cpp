@@ -1,6 +1,6 @@
-#include "QRoutine.h"
+#include "utility/QRoutine.h"
 
-#include "Rounding.h"
+#include "utility/Rounding.h"
 
 #include <QLocale>
 #include <cmath>

@@ -4,10 +4,10 @@
 // points "x,y"; colours as a name ("clRed") or "$" and eight hexadecimal digits.
 #pragma once
 
-#include "Exception.h"
-#include "Graphics.h"
-#include "SysUtils.h"
-#include "Types.h"
+#include "platform/Exception.h"
+#include "platform/Graphics.h"
+#include "platform/SysUtils.h"
+#include "platform/Types.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "QShellIcons.h"
+#include "utility/QShellIcons.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "QWinRoutine.h"
+#include "utility/QWinRoutine.h"
 
-#include "QFileRoutine.h"
-#include "QRoutine.h"
-#include "Rounding.h"
-#include "SysUtils.h"
+#include "platform/SysUtils.h"
+#include "utility/QFileRoutine.h"
+#include "utility/QRoutine.h"
+#include "utility/Rounding.h"
 
 #include <QCoreApplication>
 #include <QCursor>

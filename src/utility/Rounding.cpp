@@ -1,4 +1,4 @@
-#include "Rounding.h"
+#include "utility/Rounding.h"
 
 #include <cfenv>
 #include <cmath>

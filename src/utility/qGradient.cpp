@@ -1,4 +1,4 @@
-#include "qGradient.h"
+#include "utility/qGradient.h"
 
 #include <QPainter>
 

@@ -2,8 +2,8 @@
 // Colour2, changing down the rectangle (Vertical) or across it.
 #pragma once
 
-#include "Graphics.h"
-#include "Types.h"
+#include "platform/Graphics.h"
+#include "platform/Types.h"
 
 class QPainter;
 

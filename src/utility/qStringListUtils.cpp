@@ -1,6 +1,6 @@
-#include "qStringListUtils.h"
+#include "utility/qStringListUtils.h"
 
-#include "QRoutine.h"
+#include "utility/QRoutine.h"
 
 #include <QCollator>
 #include <QCursor>

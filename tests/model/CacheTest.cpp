@@ -2,10 +2,10 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include "IniFiles.h"
-#include "QFileRoutine.h"
 #include "TestSupport.h"
-#include "uCache.h"
+#include "model/uCache.h"
+#include "platform/IniFiles.h"
+#include "utility/QFileRoutine.h"
 
 namespace vtl {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "aTypes.h"
+#include "model/aTypes.h"
 
 namespace vtl {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "IniFiles.h"
-#include "QIniUtils.h"
 #include "TestSupport.h"
+#include "model/QIniUtils.h"
+#include "platform/IniFiles.h"
 
 namespace vtl {
 namespace {

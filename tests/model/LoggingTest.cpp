@@ -3,11 +3,11 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
-#include "Dialogs.h"
-#include "QFileRoutine.h"
 #include "TestSupport.h"
-#include "aGlobals.h"
-#include "aTypes.h"
+#include "model/aGlobals.h"
+#include "model/aTypes.h"
+#include "platform/Dialogs.h"
+#include "utility/QFileRoutine.h"
 
 namespace vtl {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "aTypes.h"
+#include "model/aTypes.h"
 
 namespace vtl {
 namespace {

@@ -1,4 +1,4 @@
-#include "QMemoryData.h"
+#include "model/QMemoryData.h"
 
 #include "LocaleSupport.h"
 

@@ -4,9 +4,9 @@
 
 #include "TestSupport.h"
 
-#include "IniFiles.h"
-#include "Registry.h"
-#include "aGlobals.h"
+#include "model/aGlobals.h"
+#include "platform/IniFiles.h"
+#include "platform/Registry.h"
 
 #include <QStringList>
 #include <functional>

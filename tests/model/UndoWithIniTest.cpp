@@ -2,10 +2,10 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
-#include "IniFiles.h"
-#include "QFileRoutine.h"
-#include "UndoWithIni.h"
-#include "VanteloIO.h"
+#include "model/UndoWithIni.h"
+#include "model/VanteloIO.h"
+#include "platform/IniFiles.h"
+#include "utility/QFileRoutine.h"
 
 namespace vtl {
 namespace {

@@ -6,11 +6,11 @@
 #include <csignal>
 #include <sys/resource.h>
 
-#include "IniFiles.h"
-#include "QFileRoutine.h"
 #include "TestSupport.h"
-#include "VanteloIO.h"
-#include "uCache.h"
+#include "model/VanteloIO.h"
+#include "model/uCache.h"
+#include "platform/IniFiles.h"
+#include "utility/QFileRoutine.h"
 
 namespace vtl {
 namespace {

@@ -1,9 +1,9 @@
-#include "MediaFacts.h"
-#include "Dialogs.h"
-#include "Mcl.h"
+#include "output/MediaFacts.h"
 #include "MediaTestSupport.h"
-#include "OutputServices.h"
 #include "TestSupport.h"
+#include "output/OutputServices.h"
+#include "platform/Dialogs.h"
+#include "platform/Mcl.h"
 
 #include <deque>
 

@@ -1,6 +1,6 @@
-#include "OutputFormats.h"
-#include "Exception.h"
-#include "OutputServices.h"
+#include "output/OutputFormats.h"
+#include "output/OutputServices.h"
+#include "platform/Exception.h"
 
 #include <gtest/gtest.h>
 

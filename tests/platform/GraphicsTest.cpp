@@ -1,6 +1,6 @@
-#include "Graphics.h"
+#include "platform/Graphics.h"
 
-#include "Exception.h"
+#include "platform/Exception.h"
 
 #include <QGuiApplication>
 #include <QPalette>

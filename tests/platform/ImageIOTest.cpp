@@ -1,4 +1,4 @@
-#include "ImageIO.h"
+#include "platform/ImageIO.h"
 #include "TestSupport.h"
 
 #include <QBuffer>

@@ -1,4 +1,4 @@
-#include "IniFiles.h"
+#include "platform/IniFiles.h"
 
 #include "LocaleSupport.h"
 #include "TestSupport.h"

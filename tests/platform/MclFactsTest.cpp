@@ -1,8 +1,8 @@
-#include "Mcl.h"
-#include "MclFileInfo.h"
-#include "MclText.h"
 #include "MediaTestSupport.h"
 #include "TestSupport.h"
+#include "platform/Mcl.h"
+#include "platform/MclFileInfo.h"
+#include "platform/MclText.h"
 
 #include <QFontMetrics>
 #include <QPainter>

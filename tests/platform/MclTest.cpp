@@ -1,4 +1,4 @@
-#include "Mcl.h"
+#include "platform/Mcl.h"
 #include "MediaTestSupport.h"
 #include "TestSupport.h"
 

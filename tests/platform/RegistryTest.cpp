@@ -1,7 +1,7 @@
-#include "Registry.h"
+#include "platform/Registry.h"
 
-#include "IniFiles.h"
 #include "TestSupport.h"
+#include "platform/IniFiles.h"
 
 #include <QDir>
 #include <QProcess>

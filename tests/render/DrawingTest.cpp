@@ -1,4 +1,4 @@
-#include "iexDrawing.h"
+#include "render/iexDrawing.h"
 
 #include <gtest/gtest.h>
 #include <vector>

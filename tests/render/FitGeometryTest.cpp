@@ -1,4 +1,4 @@
-#include "FitGeometry.h"
+#include "render/FitGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "IEFunctions.h"
-#include "Dialogs.h"
-#include "ExtraFormats.h"
+#include "render/IEFunctions.h"
 #include "TestSupport.h"
+#include "platform/Dialogs.h"
+#include "render/ExtraFormats.h"
 
 #include <QFile>
 #include <QPainter>

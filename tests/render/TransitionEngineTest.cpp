@@ -1,6 +1,6 @@
-#include "IEException.h"
-#include "TransitionClock.h"
-#include "iexTransitions.h"
+#include "platform/IEException.h"
+#include "render/TransitionClock.h"
+#include "render/iexTransitions.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "iexTransitions.h"
+#include "render/iexTransitions.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -1,4 +1,4 @@
-#include "CreateWav.h"
+#include "utility/CreateWav.h"
 #include "TestSupport.h"
 
 #include <QtEndian>

@@ -1,5 +1,5 @@
-#include "QAviResource.h"
-#include "qGradient.h"
+#include "utility/QAviResource.h"
+#include "utility/qGradient.h"
 
 #include <QMovie>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "QFileRoutine.h"
-#include "Dialogs.h"
-#include "QRoutine.h"
+#include "utility/QFileRoutine.h"
 #include "TestSupport.h"
+#include "platform/Dialogs.h"
+#include "utility/QRoutine.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -1,4 +1,4 @@
-#include "QImageRoutine.h"
+#include "utility/QImageRoutine.h"
 #include "TestSupport.h"
 
 #include <QPainter>

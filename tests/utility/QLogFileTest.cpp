@@ -1,7 +1,7 @@
-#include "QLogFile.h"
-#include "QFileRoutine.h"
-#include "QRoutine.h"
+#include "utility/QLogFile.h"
 #include "TestSupport.h"
+#include "utility/QFileRoutine.h"
+#include "utility/QRoutine.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "QRegistry.h"
-#include "QRoutine.h"
+#include "utility/QRegistry.h"
 #include "TestSupport.h"
+#include "utility/QRoutine.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "QRoutine.h"
+#include "utility/QRoutine.h"
 
 #include "LocaleSupport.h"
 

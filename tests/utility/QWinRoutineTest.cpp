@@ -1,7 +1,7 @@
-#include "QWinRoutine.h"
-#include "QFileRoutine.h"
-#include "QRoutine.h"
+#include "utility/QWinRoutine.h"
 #include "TestSupport.h"
+#include "utility/QFileRoutine.h"
+#include "utility/QRoutine.h"
 
 #include <QCoreApplication>
 #include <QCursor>

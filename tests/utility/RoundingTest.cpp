@@ -1,4 +1,4 @@
-#include "Rounding.h"
+#include "utility/Rounding.h"
 
 #include <gtest/gtest.h>
 #include <limits>

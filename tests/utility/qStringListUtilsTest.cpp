@@ -1,8 +1,8 @@
-#include "qStringListUtils.h"
+#include "utility/qStringListUtils.h"
 
 #include "LocaleSupport.h"
-#include "QRoutine.h"
 #include "TestSupport.h"
+#include "utility/QRoutine.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,8 +1,8 @@
 // Reads settings from a registry store in a process of its own and writes what it read into a
 // second store: "globals" the program-wide globals only, "all" everything the main window keeps.
-#include "Registry.h"
-#include "aGlobals.h"
-#include "aMainSettings.h"
+#include "model/aGlobals.h"
+#include "model/aMainSettings.h"
+#include "platform/Registry.h"
 
 #include <QGuiApplication>
 #include <cstdio>

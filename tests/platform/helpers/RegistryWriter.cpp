@@ -1,6 +1,6 @@
 // Test helper: writes count values through TRegistry into the store given, so that tests can run
 // several writers at once. Arguments: store file, writer number, count.
-#include "Registry.h"
+#include "platform/Registry.h"
 
 #include <QCoreApplication>
 #include <QStringList>
