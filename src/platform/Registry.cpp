@@ -9,11 +9,13 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QMutex>
+#include <QRecursiveMutex>
 #include <QMutexLocker>
 #include <QStandardPaths>
 #include <QThread>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace vtl {
@@ -103,7 +105,18 @@ bool TakeLock(QLockFile &lock)
     return true;
 }
 
-// The store of this process: the parsed file, read again whenever the file changed.
+// The lock file of the store, taken; null when it could not be taken in time.
+std::unique_ptr<QLockFile> LockStore(const QString &fileName)
+{
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    auto lock = std::make_unique<QLockFile>(fileName + QStringLiteral(".lock"));
+    if (!TakeLock(*lock))
+        return nullptr;
+    return lock;
+}
+
+// The store of this process: the parsed file, read again whenever the file changed. The mutex is
+// recursive because a batch holds it for its whole life while its thread goes on reading and writing.
 class TRegistryStore
 {
 public:
@@ -126,34 +139,67 @@ public:
         FLoaded = false;
     }
 
-    // Runs read(doc) on the present contents; an unreadable store reads as empty.
+    // Runs read(doc) on the present contents; an unreadable store reads as empty. Inside a batch the
+    // contents are the batch's own, changes included.
     template <typename Reader> auto Read(Reader read)
     {
         QMutexLocker locker(&FMutex);
-        Refresh();
+        if (!FBatchReady)
+            Refresh();
         return read(std::as_const(FDoc));
     }
 
     // Under the lock file: reads the file again, runs change(doc) (true when it changed something)
     // and writes the file. False when the lock, the reading or the writing failed: nothing changed.
+    // Inside a batch the change is only made in memory.
     template <typename Change> bool Modify(Change change)
     {
         QMutexLocker locker(&FMutex);
-        const QString fileName = CurrentFileName();
-        QDir().mkpath(QFileInfo(fileName).absolutePath());
-        QLockFile lock(fileName + QStringLiteral(".lock"));
-        if (!TakeLock(lock))
-            return false;
-        if (!Refresh())
-            return false;
-        if (!change(FDoc))
+        if (FBatchDepth > 0) {
+            if (!FBatchReady)
+                return false;
+            if (change(FDoc))
+                FBatchDirty = true;
             return true;
-        if (!SaveFileAtomic(fileName, FDoc.Bytes())) {
-            FLoaded = false; // the file holds what it held
-            return false;
         }
-        FStamp = TFileStamp::Of(fileName);
-        return true;
+        const QString fileName = CurrentFileName();
+        const std::unique_ptr<QLockFile> lock = LockStore(fileName);
+        if (!lock || !Refresh())
+            return false;
+        return !change(FDoc) || Save(fileName);
+    }
+
+    // Holds the mutex until the matching EndBatch; the outermost batch takes the lock file and reads
+    // the file.
+    void BeginBatch()
+    {
+        FMutex.lock();
+        if (FBatchDepth++ > 0)
+            return;
+        FBatchFileName = CurrentFileName();
+        FBatchLock = LockStore(FBatchFileName);
+        FBatchReady = FBatchLock && Refresh();
+        FBatchDirty = false;
+    }
+
+    // The outermost batch writes its changes (commit) or drops them, and releases the lock file.
+    // False when the writing failed.
+    bool EndBatch(bool commit)
+    {
+        bool written = true;
+        if (--FBatchDepth == 0) {
+            if (FBatchDirty) {
+                if (commit)
+                    written = Save(FBatchFileName);
+                else
+                    FLoaded = false; // read the file again: it holds none of the batch
+            }
+            FBatchLock.reset();
+            FBatchReady = false;
+            FBatchDirty = false;
+        }
+        FMutex.unlock();
+        return written;
     }
 
 private:
@@ -180,12 +226,29 @@ private:
         return true;
     }
 
-    QMutex FMutex;
+    // Writes the document under the lock. False when that failed: the file holds what it held.
+    bool Save(const QString &fileName)
+    {
+        if (!SaveFileAtomic(fileName, FDoc.Bytes())) {
+            FLoaded = false;
+            return false;
+        }
+        FStamp = TFileStamp::Of(fileName);
+        return true;
+    }
+
+    QRecursiveMutex FMutex;
     QString FFileName; // empty: the default
     QString FLoadedName;
     TIniDocument FDoc;
     TFileStamp FStamp;
     bool FLoaded = false;
+    // The batch of the thread that holds the mutex.
+    int FBatchDepth = 0;
+    QString FBatchFileName;
+    std::unique_ptr<QLockFile> FBatchLock;
+    bool FBatchReady = false; // the lock is held and the file read: changes are made in memory
+    bool FBatchDirty = false;
 };
 
 TRegistryStore &Store()
@@ -487,6 +550,29 @@ void TRegistry::WriteBool(const QString &name, bool value)
 void TRegistry::WriteFloat(const QString &name, double value)
 {
     WriteString(name, FloatToStr(value));
+}
+
+// ---- TRegistryBatch ----
+
+TRegistryBatch::TRegistryBatch()
+{
+    Store().BeginBatch();
+}
+
+TRegistryBatch::~TRegistryBatch()
+{
+    if (FActive)
+        Store().EndBatch(false);
+}
+
+void TRegistryBatch::Commit()
+{
+    if (!FActive)
+        return;
+    FActive = false;
+    if (!Store().EndBatch(true))
+        throw ERegistryException(
+            QStringLiteral("Failed to write the registry file '%1'").arg(Store().FileName()));
 }
 
 // ---- TRegIniFile ----

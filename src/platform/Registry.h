@@ -13,7 +13,8 @@
 // Several processes share the store: every change takes a lock file beside it ("registry.ini.lock"),
 // reads the file again, applies the change and writes the file atomically before the lock is released,
 // so concurrent writers lose nothing. Reads see what others wrote (the file is read again whenever it
-// changed).
+// changed). Many changes at once (a whole set of settings) go through a TRegistryBatch, which takes
+// the lock and writes the file once for all of them.
 #pragma once
 
 #include "platform/Exception.h"
@@ -131,6 +132,29 @@ private:
     QString FCurrentPath;
     bool FKeyOpen = false;
     bool FReadOnlyKey = false;
+};
+
+// Many changes of the store as one: while a batch lives, its thread holds the store's lock file, the
+// store is read once when the batch begins, every change is made in memory and Commit writes the file
+// once, atomically. Other processes wait for the lock, other threads of this process for the batch to
+// end. A batch that ends without Commit (an error passing through) drops its changes; the lock is
+// released in every case. When the lock cannot be taken or the store cannot be read, every change in
+// the batch fails as a single write would (writes raise ERegistryException).
+// Batches nest: an inner batch joins the outer one, and only the outermost one writes or drops.
+class TRegistryBatch
+{
+public:
+    TRegistryBatch();
+    ~TRegistryBatch();
+    TRegistryBatch(const TRegistryBatch &) = delete;
+    TRegistryBatch &operator=(const TRegistryBatch &) = delete;
+
+    // Writes the changes and ends the batch. Raises ERegistryException when the file cannot be
+    // written; the store then holds nothing of the batch, and the lock is released.
+    void Commit();
+
+private:
+    bool FActive = true;
 };
 
 // INI-style access below one key (the "file name"): a section is a subkey of it, an ident a value name.

@@ -7,7 +7,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <chrono>
+#include <future>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 using namespace vtl;
@@ -272,14 +275,118 @@ TEST_F(RegistryTest, FailedWritesRaise)
     TRegistry::SetStoreFileName(path("blocked/registry.ini"));
     EXPECT_THROW(reg.WriteString("Value", "new"), ERegistryException);
     EXPECT_THROW(reg.WriteInteger("Value", 1), ERegistryException);
+    // A batch that cannot take the lock: its writes raise at once.
+    {
+        TRegistryBatch batch;
+        EXPECT_THROW(reg.WriteString("Value", "new"), ERegistryException);
+        EXPECT_FALSE(reg.DeleteValue("Value"));
+    }
     TRegistry::SetStoreFileName(storeFile);
     EXPECT_EQ(reg.ReadString("Value"), "old");
 }
 
+TEST_F(RegistryTest, BatchWritesTheFileOnceAtTheEnd)
+{
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(MainKey, true));
+        reg.WriteString("Before", "kept");
+    }
+    const TFileStamp before = TFileStamp::Of(storeFile);
+    {
+        TRegistryBatch batch;
+        EXPECT_TRUE(QFileInfo::exists(storeFile + ".lock")); // held for the whole batch
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(MainKey + "\\New", true));
+        for (int n = 0; n < 50; ++n)
+            reg.WriteInteger(QStringLiteral("V%1").arg(n), n);
+        EXPECT_TRUE(reg.DeleteValue("V0"));
+        {
+            TRegistryBatch inner; // joins the outer batch
+            TRegIniFile ini(MainKey);
+            ini.WriteString("Toolbars", "Pos", "1,2");
+            inner.Commit();
+        }
+        // The batch reads its own changes; the file has none of them yet.
+        EXPECT_EQ(reg.ReadInteger("V49"), 49);
+        EXPECT_FALSE(reg.ValueExists("V0"));
+        EXPECT_TRUE(reg.KeyExists("\\" + MainKey + "\\Toolbars"));
+        EXPECT_EQ(TFileStamp::Of(storeFile), before);
+        EXPECT_FALSE(TMemIniFile(storeFile).SectionExists(MainKey + "\\New"));
+        batch.Commit();
+        EXPECT_FALSE(QFileInfo::exists(storeFile + ".lock"));
+        batch.Commit(); // once only
+    }
+    TMemIniFile file(storeFile);
+    EXPECT_EQ(file.ReadString(MainKey, "Before", ""), "kept");
+    EXPECT_EQ(file.ReadString(MainKey + "\\New", "V49", ""), "49");
+    EXPECT_EQ(file.ReadString(MainKey + "\\New", "V0", "none"), "none");
+    EXPECT_EQ(file.ReadString(MainKey + "\\Toolbars", "Pos", ""), "1,2");
+}
+
+TEST_F(RegistryTest, BatchEndedByAnErrorDropsItsChangesAndFreesTheStore)
+{
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(MainKey, true));
+        reg.WriteString("Value", "old");
+    }
+    try {
+        TRegistryBatch batch;
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(MainKey, true));
+        reg.WriteString("Value", "new");
+        reg.WriteString("Added", "x");
+        throw std::runtime_error("failed half-way");
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_FALSE(QFileInfo::exists(storeFile + ".lock"));
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(MainKey, false));
+    EXPECT_EQ(reg.ReadString("Value"), "old");
+    EXPECT_FALSE(reg.ValueExists("Added"));
+    // Another thread of the process can write at once.
+    auto other = std::async(std::launch::async, [] {
+        TRegistry reg;
+        return reg.OpenKey(MainKey, true) && (reg.WriteString("Thread", "1"), true);
+    });
+    ASSERT_EQ(other.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_TRUE(other.get());
+    EXPECT_EQ(reg.ReadString("Thread"), "1");
+}
+
+TEST_F(RegistryTest, FailedBatchWriteRaisesAndFreesTheStore)
+{
+    TRegistryBatch batch;
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(MainKey, true));
+    reg.WriteString("Value", "new");
+    // A folder has taken the file's place: the file cannot be written.
+    ASSERT_TRUE(QDir().mkpath(storeFile));
+    try {
+        batch.Commit();
+        ADD_FAILURE() << "the commit did not raise";
+    } catch (const ERegistryException &e) {
+        EXPECT_EQ(e.Message(), "Failed to write the registry file '" + storeFile + "'");
+    }
+    EXPECT_FALSE(QFileInfo::exists(storeFile + ".lock"));
+    ASSERT_TRUE(QDir(storeFile).removeRecursively());
+    auto other = std::async(std::launch::async, [] {
+        TRegistry reg;
+        return reg.OpenKey(MainKey, true) && (reg.WriteString("Thread", "1"), true);
+    });
+    ASSERT_EQ(other.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_TRUE(other.get());
+    EXPECT_EQ(reg.ReadString("Value"), ""); // nothing of the batch
+    EXPECT_EQ(reg.ReadString("Thread"), "1");
+}
+
 TEST_F(RegistryTest, ConcurrentWritersLoseNothing)
 {
-    constexpr int Writers = 3;
+    // Two writers write value by value, two in batches of five rounds, and so does this process.
+    constexpr int Writers = 4;
     constexpr int Count = 20;
+    constexpr int BatchSize = 5;
     // Without the private locale folder that locale tests may have set up: the C library leaks
     // (for LeakSanitizer) when a program starts with it.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -289,15 +396,20 @@ TEST_F(RegistryTest, ConcurrentWritersLoseNothing)
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(env);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process->start(VTL_REGISTRY_WRITER, {storeFile, QString::number(w), QString::number(Count)});
+        QStringList args = {storeFile, QString::number(w), QString::number(Count)};
+        if (w >= Writers / 2)
+            args << QString::number(BatchSize);
+        process->start(VTL_REGISTRY_WRITER, args);
         processes.push_back(std::move(process));
     }
     // This process writes at the same time.
-    {
+    for (int first = 0; first < Count; first += BatchSize) {
+        TRegistryBatch batch;
         TRegistry reg;
         ASSERT_TRUE(reg.OpenKey("Software\\Test\\Shared", true));
-        for (int n = 0; n < Count; ++n)
+        for (int n = first; n < first + BatchSize; ++n)
             reg.WriteString(QStringLiteral("Main_%1").arg(n), QString::number(n));
+        batch.Commit();
     }
     for (auto &process : processes) {
         ASSERT_TRUE(process->waitForFinished(60000));
