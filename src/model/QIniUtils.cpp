@@ -210,11 +210,12 @@ TFontStyles TextToFontStyle(const QString &text, bool defaultBold)
     TFontStyles result;
     if (text.size() != 3)
         return defaultBold ? TFontStyles(fsBold) : result;
-    if (text.at(0).toUpper() == u'B')
+    // Any character but "-" sets the style of its place.
+    if (text.at(0) != u'-')
         result |= fsBold;
-    if (text.at(1).toUpper() == u'I')
+    if (text.at(1) != u'-')
         result |= fsItalic;
-    if (text.at(2).toUpper() == u'U')
+    if (text.at(2) != u'-')
         result |= fsUnderline;
     return result;
 }

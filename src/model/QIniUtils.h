@@ -54,7 +54,8 @@ void WriteIniInteger(TCustomIniFile &ini, const QString &section, const QString 
 
 // Font styles as three letters: "B" or "-", "I" or "-", "U" or "-".
 QString FontStyleToText(TFontStyles style);
-// A text that is not three characters long gives bold when defaultBold is set, else no style.
+// Any character but "-" sets the style of its place ("XYZ" is bold, italic and underline). A text
+// that is not three characters long gives bold when defaultBold is set, else no style.
 TFontStyles TextToFontStyle(const QString &text, bool defaultBold);
 
 } // namespace vtl

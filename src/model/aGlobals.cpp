@@ -3,6 +3,7 @@
 #include "model/aSettingsValues.h"
 
 #include "platform/Exception.h"
+#include "platform/Registry.h"
 #include "utility/QFileRoutine.h"
 
 #include <QDir>
@@ -342,22 +343,21 @@ void ReadGlobalSettings(TRegistry &reg, const QLocale &locale)
     ReaderOp op{reg};
     VisitGlobalSettings(op);
 
-    // A TV format that is not a number follows the locale.
-    const int tvFormat = ReadRegInteger(reg, QStringLiteral("TVFormat"), -1);
-    BurnDefaults.TVFormat = std::in_range<std::uint8_t>(tvFormat) ? static_cast<std::uint8_t>(tvFormat)
-                                                                  : (IsPALLocale(locale) ? 1 : 0);
+    // A TV format that is none of the four follows the locale.
+    BurnDefaults.TVFormat = static_cast<std::uint8_t>(
+        ReadChoiceValue(reg, QStringLiteral("TVFormat"), 0, 3, IsPALLocale(locale) ? 1 : 0));
 
-    // The transport; without a value, the older SPTI switch decides.
+    // The transport (SPTI, ASPI or SPTD); without a value, the older SPTI switch decides.
     if (reg.ReadString(QStringLiteral("DiskBurnBurnTransport")).isEmpty())
         StarBurnSettings.Transport = ReadRegBoolDef(reg, QStringLiteral("DiskBurnUseSpti"), true) ? 0 : 1;
     else
         StarBurnSettings.Transport =
-            ReadIntValueOf<std::uint8_t>(reg, QStringLiteral("DiskBurnBurnTransport"), 0);
+            static_cast<std::uint8_t>(ReadChoiceValue(reg, QStringLiteral("DiskBurnBurnTransport"), 0, 2, 0));
 
-    // The bitmap memory handling: its own value, else the one older versions read.
-    std::uint8_t memory = ReadIntValueOf<std::uint8_t>(reg, OldBitmapMemoryHandlingValue, 1);
+    // The bitmap memory handling (0 to 2): its own value, else the one older versions read.
+    const int memory = ReadChoiceValue(reg, OldBitmapMemoryHandlingValue, 0, 2, 1);
     AdvancedOptions.LimitInMemoryBitmapSize =
-        ReadIntValueOf<std::uint8_t>(reg, BitmapMemoryHandlingValue, memory);
+        static_cast<std::uint8_t>(ReadChoiceValue(reg, BitmapMemoryHandlingValue, 0, 2, memory));
 
     ViewerDefaults.PlayMusic = true;
     DefaultPhotoWithTextRevealEffect = DefaultRevealEffect;
@@ -377,6 +377,7 @@ void ReadGlobalSettings(TRegistry &reg, const QLocale &locale)
 
 void WriteGlobalSettings(TRegistry &reg)
 {
+    TRegistryBatch batch;
     WriterOp op{reg};
     VisitGlobalSettings(op);
     WriteRegInteger(reg, QStringLiteral("TVFormat"), BurnDefaults.TVFormat);
@@ -391,6 +392,7 @@ void WriteGlobalSettings(TRegistry &reg)
     const auto fields = SourceCopyingFields();
     for (int i = 0; i < 4; ++i)
         WriteRegBool(reg, SourceCopyingNames[i], *fields[i]);
+    batch.Commit();
 }
 
 bool ReadSourceFileCopying(TRegistry &reg, const QString &folder)

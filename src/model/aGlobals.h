@@ -100,7 +100,9 @@ void SetDefaultGlobalSettings(const QLocale &locale = QLocale::system());
 // value gives its default. SourceFileCopying is read apart (ReadSourceFileCopying). An empty
 // TemporaryFolder becomes the program's private temporary folder, which the writer never stores.
 void ReadGlobalSettings(TRegistry &reg, const QLocale &locale = QLocale::system());
-// Writes every record and single global of this unit into the open main key.
+// Writes every record and single global of this unit into the open main key, in one write of the
+// store (a batch; inside the caller's batch when there is one). Raises ERegistryException when the
+// store cannot be written.
 void WriteGlobalSettings(TRegistry &reg);
 
 // Reads the four source-copying values strictly; when any of them is missing or not a Boolean, all

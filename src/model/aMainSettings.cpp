@@ -6,6 +6,7 @@
 #include "model/QIniUtils.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
+#include "platform/Registry.h"
 #include "platform/SysUtils.h"
 #include "utility/QFileRoutine.h"
 #include "utility/QRoutine.h"
@@ -95,7 +96,7 @@ TMainSettings::TMainSettings(TVtlProject &project, TMainSettingsHooks hooks)
 template <class Op> void TMainSettings::VisitSettings(Op &op)
 {
     op.Int("UISkin", UISkin, 3);
-    op.Int("UIStyle", UIStyle, 0);
+    op.Choice("UIStyle", UIStyle, 0, 0, 4);
     op.Bool("SlideshowAlwaysFromStart", FSlideshowAlwaysFromStart, true);
 
     TFrameCaptions &captions = Project.FrameCaptions;
@@ -366,7 +367,11 @@ void TMainSettings::ReadWindowPlacement(TRegistry &reg)
 
 void TMainSettings::writereg()
 {
+    // The warning is shown after the store is released: the other program may be waiting for it.
+    QString warning;
     try {
+        // Everything in one write of the store.
+        TRegistryBatch batch;
         TRegistry reg;
         // 1. Tool bars and the program folder.
         if (Hooks.SaveToolbarPositions)
@@ -388,11 +393,14 @@ void TMainSettings::writereg()
             WriteMainKey(reg);
             reg.CloseKey();
         } else {
-            ShowWarning(QStringLiteral("Registry Update Failed, using defaults"));
+            warning = QStringLiteral("Registry Update Failed, using defaults");
         }
+        batch.Commit();
     } catch (const std::exception &) {
-        ShowWarning(QStringLiteral("Error encountered writing your settings to the registry!"));
+        warning = QStringLiteral("Error encountered writing your settings to the registry!");
     }
+    if (!warning.isEmpty())
+        ShowWarning(warning);
     // 5. The grid's column layout; its errors are its own.
     try {
         if (Hooks.SaveColumnLayout)

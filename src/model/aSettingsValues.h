@@ -2,6 +2,7 @@
 // open registry key, write them. A table is a function template that calls one member of the
 // operation per value, with the value's name, its variable and its default:
 //   op.Int(name, field, default)      any integer width; a number that does not fit gives the default
+//   op.Choice(name, field, default, low, high)  one of the numbers low .. high, else the default
 //   op.Bool, op.String, op.Color, op.Float, op.Point(name, field, x, y)
 // Strings read as empty give their default.
 #pragma once
@@ -25,9 +26,18 @@ template <class T> T ReadIntValueOf(TRegistry &reg, const QString &name, T defau
     return std::in_range<T>(value) ? static_cast<T>(value) : defaultValue;
 }
 
+// One of the numbers low .. high; anything else (missing, not a number, another number) gives the
+// default.
+inline int ReadChoiceValue(TRegistry &reg, const QString &name, int low, int high, int defaultValue)
+{
+    const int value = ReadRegInteger(reg, name, defaultValue);
+    return value >= low && value <= high ? value : defaultValue;
+}
+
 struct DefaultsOp
 {
     template <class T, class D> void Int(const char *, T &field, D value) { field = static_cast<T>(value); }
+    template <class T> void Choice(const char *, T &field, int value, int, int) { field = static_cast<T>(value); }
     void Bool(const char *, bool &field, bool value) { field = value; }
     void String(const char *, QString &field, const char *value) { field = QString::fromUtf8(value); }
     void Color(const char *, TColor &field, TColor value) { field = value; }
@@ -42,6 +52,10 @@ struct ReaderOp
     template <class T, class D> void Int(const char *name, T &field, D value)
     {
         field = ReadIntValueOf<T>(Reg, QString::fromUtf8(name), static_cast<T>(value));
+    }
+    template <class T> void Choice(const char *name, T &field, int value, int low, int high)
+    {
+        field = static_cast<T>(ReadChoiceValue(Reg, QString::fromUtf8(name), low, high, value));
     }
     void Bool(const char *name, bool &field, bool value)
     {
@@ -73,6 +87,10 @@ struct WriterOp
     TRegistry &Reg;
 
     template <class T, class D> void Int(const char *name, T &field, D)
+    {
+        WriteRegInteger(Reg, QString::fromUtf8(name), field);
+    }
+    template <class T> void Choice(const char *name, T &field, int, int, int)
     {
         WriteRegInteger(Reg, QString::fromUtf8(name), field);
     }

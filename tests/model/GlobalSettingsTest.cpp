@@ -147,6 +147,14 @@ TEST_F(SettingsTest, TVFormatFallsBackToTheLocale)
     Write(QStringLiteral("TVFormat"), QStringLiteral("2"));
     ReadGlobals(QLocale(QStringLiteral("en_GB")));
     EXPECT_EQ(BurnDefaults.TVFormat, 2);
+    // A number that is none of the four formats follows the locale too.
+    for (const char *text : {"7", "4", "-1", "255", "256"}) {
+        Write(QStringLiteral("TVFormat"), QString::fromUtf8(text));
+        ReadGlobals(QLocale(QStringLiteral("en_GB")));
+        EXPECT_EQ(BurnDefaults.TVFormat, 1) << text;
+        ReadGlobals(QLocale(QStringLiteral("en_US")));
+        EXPECT_EQ(BurnDefaults.TVFormat, 0) << text;
+    }
 
     SetDefaultGlobalSettings(QLocale(QStringLiteral("en_GB")));
     EXPECT_EQ(BurnDefaults.TVFormat, 1);
@@ -185,7 +193,10 @@ TEST_F(FallbackTest, BurnerTransportFallsBackToTheOlderSwitch)
            {"", "True", 0},
            {"", "nonsense", 0},
            {"2", "False", 2},
-           {"none", "False", 0}},
+           {"none", "False", 0},
+           {"200", "False", 0},
+           {"3", "True", 0},
+           {"-1", "False", 0}},
           [] { return StarBurnSettings.Transport; });
 }
 
@@ -194,7 +205,19 @@ TEST_F(FallbackTest, BurnerTransportFallsBackToTheOlderSwitch)
 TEST_F(FallbackTest, MemoryHandlingSurvivesARestart)
 {
     Check("BitmapMemoryHandling", "LimitInMemoryBitmapSize",
-          {{"", "", 1}, {"2", "", 2}, {"", "0", 0}, {"2", "0", 2}, {"lots", "0", 0}, {"300", "", 1}},
+          {{"", "", 1},
+           {"2", "", 2},
+           {"", "0", 0},
+           {"2", "0", 2},
+           {"lots", "0", 0},
+           {"300", "", 1},
+           // Numbers that are none of the three choices count as missing.
+           {"9", "", 1},
+           {"9", "0", 0},
+           {"-1", "", 1},
+           {"3", "2", 2},
+           {"", "7", 1},
+           {"9", "9", 1}},
           [] { return AdvancedOptions.LimitInMemoryBitmapSize; });
 
     // The user's choice, written by the writer, is what the next start reads.

@@ -57,10 +57,27 @@ TEST(IniFontStyle, ThreeLetterText)
     EXPECT_EQ(FontStyleToText(TFontStyles(fsBold)), QStringLiteral("B--"));
     EXPECT_EQ(FontStyleToText(TFontStyles()), QStringLiteral("---"));
     EXPECT_EQ(FontStyleToText(fsBold | fsItalic | fsUnderline), QStringLiteral("BIU"));
-    EXPECT_EQ(TextToFontStyle(QStringLiteral("-I-"), true), TFontStyles(fsItalic));
-    EXPECT_EQ(TextToFontStyle(QStringLiteral("---"), true), TFontStyles());
-    EXPECT_EQ(TextToFontStyle(QStringLiteral("B-"), true), TFontStyles(fsBold));
-    EXPECT_EQ(TextToFontStyle(QString(), false), TFontStyles());
+
+    // Any character but "-" sets the style of its place; another length gives the default.
+    struct Case
+    {
+        const char *Text;
+        bool DefaultBold;
+        TFontStyles Expected;
+    };
+    for (const Case &c : {Case{"-I-", true, fsItalic},
+                          Case{"---", true, {}},
+                          Case{"XYZ", false, fsBold | fsItalic | fsUnderline},
+                          Case{"biu", false, fsBold | fsItalic | fsUnderline},
+                          Case{"x-?", false, fsBold | fsUnderline},
+                          Case{" - ", false, fsBold | fsUnderline},
+                          Case{"-\xC3\xA9-", false, fsItalic},
+                          Case{"B-", true, fsBold},
+                          Case{"B-", false, {}},
+                          Case{"B--U", false, {}},
+                          Case{"", false, {}},
+                          Case{"", true, fsBold}})
+        EXPECT_EQ(TextToFontStyle(QString::fromUtf8(c.Text), c.DefaultBold), c.Expected) << c.Text;
 }
 
 class IniHelpersTest : public test::TempDirTest

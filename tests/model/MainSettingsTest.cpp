@@ -8,6 +8,8 @@
 #include "platform/SysUtils.h"
 #include "utility/QFileRoutine.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -315,6 +317,11 @@ TEST_F(MainSettingsTest, ReaderRules)
     Write(QStringLiteral("DefaultLoadProjectFolder"), QStringLiteral("/elsewhere"));
     Write(QStringLiteral("Warning_4_Visible"), QStringLiteral("False"),
           VtlRegistryKey + QStringLiteral("\\Warning"));
+    // A style number that is none of the five styles gives the first.
+    Write(QStringLiteral("UIStyle"), QStringLiteral("5"));
+    // Any letter in a place of a font style sets that style.
+    Write(QStringLiteral("DefaultFontStyle"), QStringLiteral("XYZ"));
+    Write(QStringLiteral("DefaultCaptionFontStyle"), QStringLiteral("-i?"));
 
     int workFilesDeleted = 0;
     const auto handler = Answer(mrNone);
@@ -323,6 +330,9 @@ TEST_F(MainSettingsTest, ReaderRules)
     TMainSettings settings(project, hooks);
     settings.readreg();
     EXPECT_EQ(project.DefaultDelay, 9);
+    EXPECT_EQ(settings.UIStyle, 0);
+    EXPECT_EQ(settings.FDefaultTextFont.Style, fsBold | fsItalic | fsUnderline);
+    EXPECT_EQ(project.FrameCaptions.CaptionFontStyle, fsItalic | fsUnderline);
     EXPECT_EQ(DefaultTemplate, QStringLiteral("Plain (Black)"));
     EXPECT_EQ(TemporaryFolder, path(QStringLiteral("tmp")) + QLatin1Char('/'));
     EXPECT_EQ(settings.FDefaultSaveProjectFolder, QStringLiteral("/shows/trip"));
@@ -345,6 +355,63 @@ TEST_F(MainSettingsTest, ReaderRules)
     EXPECT_EQ(workFilesDeleted, 1);
     EXPECT_FALSE(settings.TipEnabled[4]);
     EXPECT_EQ(DefaultTemplate, QStringLiteral("None"));
+}
+
+TEST_F(MainSettingsTest, WriterStoresEverythingInOneWrite)
+{
+    const auto handler = Answer(mrOk);
+    const QString store = TRegistry::StoreFileName();
+    Write(QStringLiteral("Earlier"), QStringLiteral("kept"));
+    const TFileStamp before = TFileStamp::Of(store);
+    // Half-way through the writer (the program folder and the tips are written): the file holds
+    // none of it yet, and the store is locked against the other program.
+    int midway = 0;
+    TMainSettingsHooks hooks;
+    hooks.SaveRecentProjects = [&](const QString &, const QString &) {
+        ++midway;
+        EXPECT_EQ(TFileStamp::Of(store), before);
+        EXPECT_TRUE(QFileInfo::exists(store + QStringLiteral(".lock")));
+    };
+    TMainSettings settings(project, hooks);
+    settings.TipEnabled[2] = false;
+    settings.writereg();
+    EXPECT_EQ(midway, 1);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(store + QStringLiteral(".lock")));
+
+    TMemIniFile file(store);
+    EXPECT_EQ(file.ReadString(VtlRegistryKey, QStringLiteral("Earlier"), QString()), QStringLiteral("kept"));
+    EXPECT_EQ(file.ReadString(VtlRegistryKey, QStringLiteral("Version"), QString()), TMainSettings::VersionText());
+    EXPECT_EQ(file.ReadString(VtlRegistryKey + QStringLiteral("\\Warning"), QStringLiteral("Warning_2_Visible"),
+                              QString()),
+              QStringLiteral("False"));
+    EXPECT_EQ(file.ReadString(QStringLiteral("SOFTWARE\\Morvik\\Common"), QStringLiteral("DVDVantelo_Path"),
+                              QString()),
+              GetAppFolder());
+}
+
+TEST_F(MainSettingsTest, FailedWriteWarnsOnceAndFreesTheStore)
+{
+    const auto handler = Answer(mrOk);
+    const QString store = TRegistry::StoreFileName();
+    TMainSettingsHooks hooks;
+    bool block = true;
+    // A folder takes the place of the store file while the writer runs: the file cannot be written.
+    hooks.SaveRecentProjects = [&](const QString &, const QString &) {
+        if (block)
+            QDir().mkpath(store);
+    };
+    TMainSettings settings(project, hooks);
+    settings.writereg();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Error encountered writing your settings to the registry!")});
+    EXPECT_FALSE(QFileInfo::exists(store + QStringLiteral(".lock")));
+
+    // The store is free: the next write goes through.
+    ASSERT_TRUE(QDir(store).removeRecursively());
+    block = false;
+    settings.writereg();
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(Read(QStringLiteral("Version")), TMainSettings::VersionText());
 }
 
 TEST_F(MainSettingsTest, DebugLoggingIsConfirmedAtStart)
