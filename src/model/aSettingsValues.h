@@ -37,7 +37,10 @@ inline int ReadChoiceValue(TRegistry &reg, const QString &name, int low, int hig
 struct DefaultsOp
 {
     template <class T, class D> void Int(const char *, T &field, D value) { field = static_cast<T>(value); }
-    template <class T> void Choice(const char *, T &field, int value, int, int) { field = static_cast<T>(value); }
+    template <class T> void Choice(const char *, T &field, int value, int, int)
+    {
+        field = static_cast<T>(value);
+    }
     void Bool(const char *, bool &field, bool value) { field = value; }
     void String(const char *, QString &field, const char *value) { field = QString::fromUtf8(value); }
     void Color(const char *, TColor &field, TColor value) { field = value; }

@@ -9,8 +9,8 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QMutex>
-#include <QRecursiveMutex>
 #include <QMutexLocker>
+#include <QRecursiveMutex>
 #include <QStandardPaths>
 #include <QThread>
 

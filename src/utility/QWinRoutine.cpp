@@ -232,6 +232,7 @@ void SetFontAttributes(QFont &font, int size, const QString &name, bool bold, bo
     font.setBold(bold);
     font.setItalic(italic);
     font.setUnderline(underline);
+    font.setStrikeOut(false); // exactly the styles given
 }
 
 QRect GetWorkArea()

@@ -65,18 +65,13 @@ TEST(IniFontStyle, ThreeLetterText)
         bool DefaultBold;
         TFontStyles Expected;
     };
-    for (const Case &c : {Case{"-I-", true, fsItalic},
-                          Case{"---", true, {}},
-                          Case{"XYZ", false, fsBold | fsItalic | fsUnderline},
-                          Case{"biu", false, fsBold | fsItalic | fsUnderline},
-                          Case{"x-?", false, fsBold | fsUnderline},
-                          Case{" - ", false, fsBold | fsUnderline},
-                          Case{"-\xC3\xA9-", false, fsItalic},
-                          Case{"B-", true, fsBold},
-                          Case{"B-", false, {}},
-                          Case{"B--U", false, {}},
-                          Case{"", false, {}},
-                          Case{"", true, fsBold}})
+    for (const Case &c :
+         {Case{"-I-", true, fsItalic}, Case{"---", true, {}},
+          Case{"XYZ", false, fsBold | fsItalic | fsUnderline},
+          Case{"biu", false, fsBold | fsItalic | fsUnderline}, Case{"x-?", false, fsBold | fsUnderline},
+          Case{" - ", false, fsBold | fsUnderline}, Case{"-\xC3\xA9-", false, fsItalic},
+          Case{"B-", true, fsBold}, Case{"B-", false, {}}, Case{"B--U", false, {}}, Case{"", false, {}},
+          Case{"", true, fsBold}})
         EXPECT_EQ(TextToFontStyle(QString::fromUtf8(c.Text), c.DefaultBold), c.Expected) << c.Text;
 }
 

@@ -381,9 +381,10 @@ TEST_F(MainSettingsTest, WriterStoresEverythingInOneWrite)
 
     TMemIniFile file(store);
     EXPECT_EQ(file.ReadString(VtlRegistryKey, QStringLiteral("Earlier"), QString()), QStringLiteral("kept"));
-    EXPECT_EQ(file.ReadString(VtlRegistryKey, QStringLiteral("Version"), QString()), TMainSettings::VersionText());
-    EXPECT_EQ(file.ReadString(VtlRegistryKey + QStringLiteral("\\Warning"), QStringLiteral("Warning_2_Visible"),
-                              QString()),
+    EXPECT_EQ(file.ReadString(VtlRegistryKey, QStringLiteral("Version"), QString()),
+              TMainSettings::VersionText());
+    EXPECT_EQ(file.ReadString(VtlRegistryKey + QStringLiteral("\\Warning"),
+                              QStringLiteral("Warning_2_Visible"), QString()),
               QStringLiteral("False"));
     EXPECT_EQ(file.ReadString(QStringLiteral("SOFTWARE\\Morvik\\Common"), QStringLiteral("DVDVantelo_Path"),
                               QString()),
@@ -403,7 +404,8 @@ TEST_F(MainSettingsTest, FailedWriteWarnsOnceAndFreesTheStore)
     };
     TMainSettings settings(project, hooks);
     settings.writereg();
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Error encountered writing your settings to the registry!")});
+    EXPECT_EQ(messages,
+              QStringList{QStringLiteral("Error encountered writing your settings to the registry!")});
     EXPECT_FALSE(QFileInfo::exists(store + QStringLiteral(".lock")));
 
     // The store is free: the next write goes through.

@@ -35,6 +35,20 @@ protected:
     QString storeFile;
 };
 
+// Writes name=1 into the main key from another thread; false when that failed or did not end in time
+// (the store is still held).
+bool WriteFromAnotherThread(const QString &name)
+{
+    auto other = std::async(std::launch::async, [name] {
+        TRegistry reg;
+        if (!reg.OpenKey(MainKey, true))
+            return false;
+        reg.WriteString(name, "1");
+        return true;
+    });
+    return other.wait_for(std::chrono::seconds(20)) == std::future_status::ready && other.get();
+}
+
 } // namespace
 
 TEST(RegistryStore, DefaultFileIsInTheConfigFolder)
@@ -346,12 +360,7 @@ TEST_F(RegistryTest, BatchEndedByAnErrorDropsItsChangesAndFreesTheStore)
     EXPECT_EQ(reg.ReadString("Value"), "old");
     EXPECT_FALSE(reg.ValueExists("Added"));
     // Another thread of the process can write at once.
-    auto other = std::async(std::launch::async, [] {
-        TRegistry reg;
-        return reg.OpenKey(MainKey, true) && (reg.WriteString("Thread", "1"), true);
-    });
-    ASSERT_EQ(other.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-    EXPECT_TRUE(other.get());
+    EXPECT_TRUE(WriteFromAnotherThread("Thread"));
     EXPECT_EQ(reg.ReadString("Thread"), "1");
 }
 
@@ -371,12 +380,7 @@ TEST_F(RegistryTest, FailedBatchWriteRaisesAndFreesTheStore)
     }
     EXPECT_FALSE(QFileInfo::exists(storeFile + ".lock"));
     ASSERT_TRUE(QDir(storeFile).removeRecursively());
-    auto other = std::async(std::launch::async, [] {
-        TRegistry reg;
-        return reg.OpenKey(MainKey, true) && (reg.WriteString("Thread", "1"), true);
-    });
-    ASSERT_EQ(other.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-    EXPECT_TRUE(other.get());
+    EXPECT_TRUE(WriteFromAnotherThread("Thread"));
     EXPECT_EQ(reg.ReadString("Value"), ""); // nothing of the batch
     EXPECT_EQ(reg.ReadString("Thread"), "1");
 }

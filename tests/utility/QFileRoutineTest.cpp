@@ -19,6 +19,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+#include <vector>
+
 // Readable QString values in failure messages.
 static void PrintTo(const QString &s, std::ostream *os)
 {
@@ -631,18 +634,65 @@ TEST(ShellExecute, RejectsUnknownSchemesAndVerbs)
     EXPECT_EQ(boxes.Texts, QStringList({"Error encountered launching your web browser"}));
 }
 
-TEST(SpecialFolders, FollowTheUsersStandardFolders)
+// Sets environment variables for one test and puts the old values back.
+class ScopedEnvironment
 {
-    EXPECT_EQ(GetSpecialFolder(CSIDL_LOCAL_APPDATA),
-              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    EXPECT_EQ(GetMyPicturesFolder(),
-              QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + "/");
-    EXPECT_EQ(GetLocalAppDataFolder(), GetSpecialFolder(CSIDL_LOCAL_APPDATA) + "/");
-    EXPECT_EQ(GetLogsFolder(), GetLocalAppDataFolder() + "vantelo/Logs/");
+public:
+    ~ScopedEnvironment()
+    {
+        for (const auto &[name, value] : FSaved) {
+            if (value.isNull())
+                qunsetenv(name.constData());
+            else
+                qputenv(name.constData(), value);
+        }
+    }
+    void Set(const char *name, const QString &value)
+    {
+        FSaved.emplace_back(name, qgetenv(name));
+        qputenv(name, QFile::encodeName(value));
+    }
+
+private:
+    std::vector<std::pair<QByteArray, QByteArray>> FSaved;
+};
+
+class SpecialFolders : public vtl::test::TempDirTest
+{};
+
+TEST_F(SpecialFolders, FollowTheUsersFolders)
+{
+    // A user whose data lives in a folder of its own and whose pictures folder is named in the
+    // user folders file.
+    ScopedEnvironment env;
+    const QString home = path("home");
+    env.Set("HOME", home);
+    env.Set("XDG_DATA_HOME", path("data"));
+    env.Set("XDG_CONFIG_HOME", path("config"));
+    QDir().mkpath(home + "/Fotos");
+    QDir().mkpath(path("config"));
+    writeAll(path("config/user-dirs.dirs"), "XDG_PICTURES_DIR=\"$HOME/Fotos\"\n");
+
+    EXPECT_EQ(GetSpecialFolder(CSIDL_LOCAL_APPDATA), path("data"));
+    EXPECT_EQ(GetLocalAppDataFolder(), path("data") + "/");
+    EXPECT_EQ(GetLogsFolder(), path("data") + "/vantelo/Logs/");
+    EXPECT_EQ(GetMyPicturesFolder(), home + "/Fotos/");
+    EXPECT_EQ(GetSpecialFolder(CSIDL_PROFILE), home);
+    // A folder the user folders file does not name: the usual one in the home folder.
+    EXPECT_EQ(GetMyMusicFolder(), home + "/Music/");
+
+    // Windows folders and unknown numbers have nothing here.
     EXPECT_EQ(GetWindowsFolder(), "");
     EXPECT_EQ(GetSpecialFolder(12345), "");
-    EXPECT_TRUE(GetAppFolder().endsWith('/'));
-    EXPECT_TRUE(GetAppExeName().startsWith(GetAppFolder()));
+}
+
+TEST(ProgramFolders, AreThoseOfTheRunningProgram)
+{
+    const QFileInfo self(QStringLiteral("/proc/self/exe"));
+    const QFileInfo exe(GetAppExeName());
+    EXPECT_EQ(exe.canonicalFilePath(), self.canonicalFilePath());
+    EXPECT_EQ(GetAppFolder(), exe.absolutePath() + "/");
+    EXPECT_TRUE(QFileInfo(GetAppFolder()).isDir());
 }
 
 // ---- File dates and cache keys ----

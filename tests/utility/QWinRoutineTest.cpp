@@ -109,15 +109,44 @@ TEST(Screen, DpiAndHourglass)
         EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
     }
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    QFont font;
-    SetFontAttributes(font, 14, "DejaVu Serif", true, false, true);
-    EXPECT_EQ(font.pointSize(), 14);
-    EXPECT_EQ(font.family(), "DejaVu Serif");
-    EXPECT_TRUE(font.bold());
-    EXPECT_FALSE(font.italic());
-    EXPECT_TRUE(font.underline());
     EXPECT_FALSE(IsShiftDown());
     EXPECT_FALSE(IsCtrlDown());
+}
+
+TEST(Fonts, SetFontAttributesGivesExactlyTheAskedFace)
+{
+    struct Case
+    {
+        int size;
+        const char *name;
+        bool bold, italic, underline;
+    };
+    for (const Case &c :
+         {Case{14, "DejaVu Serif", true, false, true}, Case{9, "Liberation Sans", false, true, false},
+          Case{20, "DejaVu Sans Mono", false, false, false}}) {
+        SCOPED_TRACE(c.name);
+        // A font that had another face, another size and every style before.
+        QFont font(QStringLiteral("Liberation Serif"), 30);
+        font.setBold(true);
+        font.setItalic(true);
+        font.setUnderline(true);
+        font.setStrikeOut(true);
+        SetFontAttributes(font, c.size, QString::fromUtf8(c.name), c.bold, c.italic, c.underline);
+
+        // What the font system gives for the font: that face and size with exactly those styles.
+        const QFontInfo info(font);
+        EXPECT_EQ(info.family(), c.name);
+        EXPECT_EQ(info.pointSize(), c.size);
+        EXPECT_EQ(info.bold(), c.bold);
+        EXPECT_EQ(info.italic(), c.italic);
+        EXPECT_EQ(info.underline(), c.underline);
+        EXPECT_FALSE(info.strikeOut());
+        // Text measures as in that face made afresh.
+        QFont fresh(QString::fromUtf8(c.name), c.size, c.bold ? QFont::Bold : QFont::Normal, c.italic);
+        const QString text = QStringLiteral("Holiday 2026");
+        EXPECT_EQ(QFontMetrics(font).horizontalAdvance(text), QFontMetrics(fresh).horizontalAdvance(text));
+        EXPECT_EQ(QFontMetrics(font).height(), QFontMetrics(fresh).height());
+    }
 }
 
 class TextWidths : public ::testing::Test
