@@ -108,6 +108,12 @@ protected:
     }
 };
 
+// Fixtures by theme, so that the slow conversions spread over several test processes.
+class MclSourceTest : public MclTest
+{};
+class MclRunTest : public MclTest
+{};
+
 // The presets give the frame sizes, rates and codecs of their discs; every picture is held for
 // exactly its time and the audio covers the video.
 TEST_F(MclTest, PresetsEncodeStillsWithAudio)
@@ -206,7 +212,7 @@ TEST_F(MclTest, DvdFileAuthorsWithDvdauthor)
 
 // "Silence~N" stands for N seconds of silence; without truncation the video holds its last picture
 // until the audio ends.
-TEST_F(MclTest, SilenceEntriesAndVideoUntilAudioEnds)
+TEST_F(MclSourceTest, SilenceEntriesAndVideoUntilAudioEnds)
 {
     TStillRun cut;
     cut.Pictures = 3;
@@ -228,7 +234,7 @@ TEST_F(MclTest, SilenceEntriesAndVideoUntilAudioEnds)
 
 // An abort from the progress callback stops the conversion before the end, with an error number
 // and no file left behind.
-TEST_F(MclTest, AbortFromProgressStops)
+TEST_F(MclRunTest, AbortFromProgressStops)
 {
     TStillRun run;
     run.Pictures = 4;
@@ -339,7 +345,7 @@ TEST(MclSettings, PresetFacts)
 
 // A video file as a source is decoded, scaled and retimed to the output rate; its soundtrack is an
 // audio source like any other. AVI and WMV files come out with their codecs.
-TEST_F(MclTest, VideoFilesAsSources)
+TEST_F(MclSourceTest, VideoFilesAsSources)
 {
     TStillRun avi;
     avi.Preset = MCL_PRESET_AVI_XVID;
@@ -396,7 +402,7 @@ TEST_F(MclTest, VideoFilesAsSources)
 }
 
 // An unreadable source asks the error callback: "continue" skips it, "stop" ends the conversion.
-TEST_F(MclTest, UnreadableSourceAsksErrorCallback)
+TEST_F(MclSourceTest, UnreadableSourceAsksErrorCallback)
 {
     writeAll(path("broken.avi"), "not a video at all");
     for (const int answer : {MCL_ACTION_CONTINUE, MCL_ACTION_STOP}) {
@@ -433,7 +439,7 @@ TEST_F(MclTest, UnreadableSourceAsksErrorCallback)
 
 // A conversion whose output is also one of its sources (by its own name, through a link or a hard
 // link) is refused, and the source file stays as it was.
-TEST_F(MclTest, OutputThatIsASourceIsRefused)
+TEST_F(MclRunTest, OutputThatIsASourceIsRefused)
 {
     TStillRun clip;
     clip.Preset = MCL_PRESET_MPEG1;
@@ -512,7 +518,7 @@ TEST_F(MclTest, OutputThatIsASourceIsRefused)
 
 // The written file replaces an older one of the same name only when the conversion succeeds; a link
 // as the output name is written through, and stays a link.
-TEST_F(MclTest, OutputReplacesOldFileThroughLinks)
+TEST_F(MclRunTest, OutputReplacesOldFileThroughLinks)
 {
     ASSERT_TRUE(QDir().mkpath(path("real")));
     writeAll(path("real/show.mpg"), "an older show");
@@ -529,7 +535,7 @@ TEST_F(MclTest, OutputReplacesOldFileThroughLinks)
 
 // An empty picture (a still that could not be read) goes to the error callback like a bad file;
 // going on holds its time with a black frame, so what follows stays in time.
-TEST_F(MclTest, EmptyPictureAsksAndHoldsItsTime)
+TEST_F(MclSourceTest, EmptyPictureAsksAndHoldsItsTime)
 {
     for (const int answer : {MCL_ACTION_CONTINUE, MCL_ACTION_STOP}) {
         SCOPED_TRACE(answer);
@@ -594,7 +600,7 @@ private:
 
 // An error writing the output ends the conversion at once with its error; the error callback is
 // not asked to go on with every frame.
-TEST_F(MclTest, WriteErrorEndsTheConversion)
+TEST_F(MclRunTest, WriteErrorEndsTheConversion)
 {
     TStillRun run;
     run.Pictures = 20;
@@ -621,7 +627,7 @@ TEST_F(MclTest, WriteErrorEndsTheConversion)
 }
 
 // Told the frames to expect, the progress callback gives the share done with every frame.
-TEST_F(MclTest, ProgressGivesTheShareDone)
+TEST_F(MclRunTest, ProgressGivesTheShareDone)
 {
     TStillRun run;
     run.Pictures = 4;
@@ -643,7 +649,7 @@ TEST_F(MclTest, ProgressGivesTheShareDone)
 }
 
 // File names in the library's log show control characters escaped: every entry is one line.
-TEST_F(MclTest, LogEscapesControlCharacters)
+TEST_F(MclRunTest, LogEscapesControlCharacters)
 {
     const QString log = path("mcl.log");
     ASSERT_EQ(MclLogStart(log), MCL_OK);
