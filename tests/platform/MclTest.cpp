@@ -16,6 +16,17 @@ using namespace vtl::test;
 
 namespace {
 
+// A video source that hands over one item (what Hand puts on the source), then finishes.
+TMclVideoSourceFunc OneItem(std::function<void(TMclSource *)> hand)
+{
+    return [hand = std::move(hand), given = false](TMclSource *s) mutable {
+        if (given)
+            return MclSourceFinished(s);
+        given = true;
+        hand(s);
+    };
+}
+
 // One conversion of still pictures (each held HoldSeconds) with an audio list.
 struct TStillRun
 {
@@ -274,14 +285,10 @@ TEST_F(MclTest, AviFourCCs)
                                 uint32_t(uchar(tag[2])) << 16 | uint32_t(uchar(tag[3])) << 24);
         const QString out = path(QString("x%1.avi").arg(c.codec));
         MclVideoSetFileName(h, out);
-        bool given = false;
-        MclAssignVideoSource(h, [&](TMclSource *s) {
-            if (given)
-                return MclSourceFinished(s);
-            given = true;
-            MclSourceSetDIB(s, makeTestPicture(1, 160, 120));
-            MclSourceSetFrameRate(s, 5.0);
-        });
+        MclAssignVideoSource(h, OneItem([](TMclSource *s) {
+                                 MclSourceSetDIB(s, makeTestPicture(1, 160, 120));
+                                 MclSourceSetFrameRate(s, 5.0);
+                             }));
         const int result = MclConvert(h);
         if (*c.codec) {
             EXPECT_EQ(MclVideoGetFileFormat(h), MCL_PRESET_AVI_DIVX);
@@ -373,15 +380,8 @@ TEST_F(MclSourceTest, VideoFilesAsSources)
 
     // The 25 fps clip into an NTSC DVD: 1 s gives 30 frames at 29.97.
     const MclHandle h = MclCreate();
-    bool given = false;
     int frames = 0;
-    MclAssignVideoSource(h, [&](TMclSource *s) {
-        if (given)
-            MclSourceFinished(s);
-        else
-            MclSourceSetFile(s, clip);
-        given = true;
-    });
+    MclAssignVideoSource(h, OneItem([&](TMclSource *s) { MclSourceSetFile(s, clip); }));
     MclAssignVideoFunc(h, [&](QImage &, int) { ++frames; });
     MclAssignAudioSource(h, [&](TMclSource *s, int i) {
         if (i == 0)
@@ -469,16 +469,12 @@ TEST_F(MclRunTest, OutputThatIsASourceIsRefused)
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.output << " <- " << c.videoFile << c.audioFile);
         const MclHandle h = MclCreate();
-        bool given = false;
-        MclAssignVideoSource(h, [&](TMclSource *s) {
-            if (given)
-                return MclSourceFinished(s);
-            given = true;
-            if (*c.videoFile)
-                MclSourceSetFile(s, path(c.videoFile));
-            else
-                MclSourceSetDIB(s, makeTestPicture(1, 352, 288));
-        });
+        MclAssignVideoSource(h, OneItem([&](TMclSource *s) {
+                                 if (*c.videoFile)
+                                     MclSourceSetFile(s, path(c.videoFile));
+                                 else
+                                     MclSourceSetDIB(s, makeTestPicture(1, 352, 288));
+                             }));
         MclAssignAudioSource(h, [&](TMclSource *s, int i) {
             if (i == 0 && *c.audioFile)
                 MclSourceSetFile(s, path(c.audioFile));
