@@ -19,6 +19,11 @@ endfunction()
 
 # One test program per folder of tests/: every .cpp of the folder, with the shared test main.
 # Tests run headless, in a private home so that settings, logs and caches never touch the user's own.
+# CTest runs one process per test suite (see VtlTestSuites.cmake); -DVTL_CTEST_PER_TEST=ON gives one
+# per test instead.
+option(VTL_CTEST_PER_TEST "One CTest entry per test instead of one per test suite" OFF)
+set(VTL_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/VtlTestSuites.cmake)
+
 function(vtl_add_test_program name)
   cmake_parse_arguments(ARG "WIDGETS" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -32,10 +37,21 @@ function(vtl_add_test_program name)
     target_link_libraries(${name} PRIVATE vtl_test_main)
   endif()
   target_link_libraries(${name} PRIVATE vtl_warnings vtl_testsupport ${ARG_DEPS})
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    # One value only: gtest_discover_tests splits a list of properties at ";". The private home and
-    # the sanitizer options are set by the test main itself.
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+
+  # The program's entries are read when CTest starts; the private home and the sanitizer options
+  # are set by the test main itself, so a program run by hand is covered too.
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"set(PROGRAM [==[$<TARGET_FILE:${name}>]==])
+set(FOLDER [==[${folder}]==])
+set(TESTS_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake]==])
+set(HOME_ROOT [==[${CMAKE_BINARY_DIR}/testhome]==])
+set(RESULTS_DIR [==[${CMAKE_BINARY_DIR}/test-results]==])
+set(WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(PER_TEST ${VTL_CTEST_PER_TEST})
+set(INCLUDE_FILE [==[${include_file}]==])
+include([==[${VTL_TEST_SUITES_SCRIPT}]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -40,11 +41,36 @@ int GFFmpegLogBudget = 0;
 // FFmpeg repeats some warnings for every frame ("rc buffer underflow"): a conversion logs at most this many.
 constexpr int FFmpegLogLines = 200;
 
+// Control characters (of file names above all) written as "\n", "\r", "\t" or "\xNN": every entry
+// stays one line.
+QString EscapeControls(const QString &line)
+{
+    QString out;
+    out.reserve(line.size());
+    for (const QChar c : line) {
+        const char16_t u = c.unicode();
+        if (u == '\n')
+            out += QLatin1String("\\n");
+        else if (u == '\r')
+            out += QLatin1String("\\r");
+        else if (u == '\t')
+            out += QLatin1String("\\t");
+        else if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0))
+            out += QString("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        else if (u == 0x2028 || u == 0x2029)
+            out += QString("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
 void WriteLogLine(const QString &line)
 {
     if (!GLogFile)
         return;
-    GLogFile->write((QDateTime::currentDateTime().toString("hh:mm:ss.zzz ") + line + "\n").toUtf8());
+    GLogFile->write(
+        (QDateTime::currentDateTime().toString("hh:mm:ss.zzz ") + EscapeControls(line) + "\n").toUtf8());
     GLogFile->flush();
 }
 
@@ -319,6 +345,11 @@ int MclVideoSetQuality(MclHandle h, double quality)
     return Configure(h, [&](TMclConversion &c) { c.Settings.Quality = quality; });
 }
 
+int MclVideoSetFrameCount(MclHandle h, int frames)
+{
+    return Configure(h, [&](TMclConversion &c) { c.ExpectedFrames = std::max(0, frames); });
+}
+
 int MclVideoGetFileFormat(MclHandle h)
 {
     int result = MCL_FORMAT_LOAD_FAILED + 1;
@@ -418,6 +449,10 @@ void MclSourceFinished(TMclSource *source)
 int MclLogStart(const QString &fileName)
 {
     std::lock_guard lock(GLogMutex);
+    if (fileName.isEmpty()) {
+        GLogFile.reset();
+        return MCL_OK;
+    }
     auto file = std::make_unique<QFile>(fileName);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         return MCL_ERR_OPEN_OUTPUT;

@@ -131,12 +131,19 @@ int MclVideoSetAspectRatio(MclHandle Handle, int AspectCode);
 int MclVideoSetKeepDuration(MclHandle Handle, bool Keep);
 // 0.0 normal, 1.0 highest (slower).
 int MclVideoSetQuality(MclHandle Handle, double Quality);
+// Output frames the caller expects (0: not known): the progress callback's share done is counted
+// against them.
+int MclVideoSetFrameCount(MclHandle Handle, int Frames);
 // The container of the current settings (a preset number), or above MCL_FORMAT_LOAD_FAILED when a
 // needed encoder or muxer is missing.
 int MclVideoGetFileFormat(MclHandle Handle);
 
 // Blocks until the conversion ends: 0 on success, else an error number (MCL_ERR_ABORTED after
-// MclAbort). A failed or aborted conversion leaves no output file behind.
+// MclAbort). The output is written beside its name and takes it at success: a failed or aborted
+// conversion leaves no output file behind. A source that is the output file itself (by any name or
+// link) ends the conversion with MCL_ERR_INVALID_ARGUMENT and is left as it was. An error writing
+// the output ends the conversion at once with MCL_ERR_WRITE; an empty picture from the video source
+// goes to the error callback, and going on holds its time with a black frame.
 int MclConvert(MclHandle Handle);
 // Asks a running conversion to stop before its next frame; safe from any thread and from callbacks.
 int MclAbort(MclHandle Handle);
@@ -157,7 +164,8 @@ void MclSourceFinished(TMclSource *Source);
 // Whole seconds of a silence name: "Silence~" (any case) and a whole number above 0, else 0.
 int MclSilenceSeconds(const QString &FileName);
 
-// The library's own log file; FFmpeg's messages go there too.
+// The library's own log file, one line per entry with control characters escaped; FFmpeg's
+// messages go there too. An empty name ends the log.
 int MclLogStart(const QString &FileName);
 int MclLogExtra(bool Extra);
 

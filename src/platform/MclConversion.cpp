@@ -3,10 +3,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -275,6 +283,26 @@ private:
     std::unique_ptr<TSilenceReader> FSilence;
 };
 
+// A new empty file with a free name beside Target, made as any new file (the umask applies); empty
+// with errno set when none can be made.
+QString CreatePartFile(const QString &target)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = QString("%1.part-%2")
+                                 .arg(target)
+                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        const int fd =
+            ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return name;
+        }
+        if (errno != EEXIST)
+            return QString();
+    }
+    return QString();
+}
+
 // ---------------------------------------------------------------------------------------------
 
 class TRun
@@ -291,6 +319,8 @@ public:
 
 private:
     void OpenOutput();
+    // Gives the finished file the output's name, replacing an older file.
+    void PutInPlace();
     void AddVideoStream(const TMclOutputFormat &f);
     void AddAudioStream(const TMclOutputFormat &f);
     void WritePacket(AVCodecContext *ctx, AVStream *stream);
@@ -308,11 +338,18 @@ private:
     int64_t PendingAudio() const { return int64_t(FAudioFifo.size() / Channels) - FAudioFifoRead; }
 
     void CheckAbort() const;
+    // Refuses a source file that is the output file itself (by any name or link).
+    void CheckNotOutput(const QString &fileName);
     bool AskContinue(int code, const QString &text);
     void CallProgress(int status, int frames, float percent);
 
     TMclConversion &FOwner;
     TMclOutputFormat FFormat;
+    // The file the output name stands for (links resolved), and the file written beside it until the
+    // conversion has succeeded.
+    QString FTarget;
+    QString FPartName;
+    bool FKeepTarget = false; // the failure must not touch the file of the output name
     AVFormatContext *FOutput = nullptr;
     bool FFileOpen = false;
     bool FHeaderWritten = false;
@@ -326,6 +363,7 @@ private:
     int64_t FVideoFrames = 0;   // output frames encoded
     double FSourcePosition = 0; // output frames the sources asked for so far
     QImage FLastPicture;
+    QImage FBlank; // what an unreadable picture's time shows
     qint64 FLastConvertedKey = 0;
 
     CodecPtr FAudioCtx;
@@ -357,6 +395,22 @@ bool TRun::AskContinue(int code, const QString &text)
     return action == MCL_ACTION_CONTINUE;
 }
 
+void TRun::CheckNotOutput(const QString &fileName)
+{
+    std::error_code error;
+    const std::filesystem::path source(QFile::encodeName(fileName).toStdString());
+    for (const QString &written : {FTarget, FPartName}) {
+        if (written.isEmpty())
+            continue;
+        if (std::filesystem::equivalent(source, QFile::encodeName(written).toStdString(), error)) {
+            FKeepTarget = true;
+            throw TMclFailure{MCL_ERR_INVALID_ARGUMENT,
+                              QString("The output file \"%1\" is also a source of the conversion: \"%2\"")
+                                  .arg(FOwner.VideoFileName, fileName)};
+        }
+    }
+}
+
 void TRun::CallProgress(int status, int frames, float percent)
 {
     if (FOwner.Progress)
@@ -371,9 +425,14 @@ void TRun::Close()
             avio_closep(&FOutput->pb);
         avformat_free_context(FOutput);
         FOutput = nullptr;
-        if (FFileOpen && !FFinished)
-            QFile::remove(FOwner.VideoFileName);
         FFileOpen = false;
+    }
+    if (!FFinished && !FPartName.isEmpty()) {
+        QFile::remove(FPartName);
+        // A failed conversion leaves no file of the output name (an older one would pass for it).
+        if (!FKeepTarget && QFileInfo(FTarget).isFile())
+            QFile::remove(FTarget);
+        FPartName.clear();
     }
 }
 
@@ -518,7 +577,22 @@ void TRun::OpenOutput()
                          QFileInfo(FOwner.VideoFileName).absoluteFilePath())
         throw TMclFailure{MCL_ERR_INVALID_ARGUMENT, "Audio can only be written into the video file"};
 
-    const QByteArray url = MclLocalFileUrl(FOwner.VideoFileName);
+    // The file is written under a name of its own beside the output and takes the output's name only
+    // when it is complete: a source that turns out to be the output file is never overwritten.
+    const QFileInfo output(FOwner.VideoFileName);
+    FTarget = output.exists()      ? output.canonicalFilePath()
+              : output.isSymLink() ? output.symLinkTarget()
+                                   : output.absoluteFilePath();
+    if (output.isDir())
+        throw TMclFailure{MCL_ERR_OPEN_OUTPUT,
+                          QString("Cannot create the file \"%1\": it is a folder").arg(FOwner.VideoFileName)};
+    FPartName = CreatePartFile(FTarget);
+    if (FPartName.isEmpty()) {
+        const QString why = QString::fromLocal8Bit(strerror(errno));
+        throw TMclFailure{MCL_ERR_OPEN_OUTPUT,
+                          QString("Cannot create the file \"%1\": %2").arg(FOwner.VideoFileName, why)};
+    }
+    const QByteArray url = MclLocalFileUrl(FPartName);
     avformat_alloc_output_context2(&FOutput, nullptr, FFormat.Muxer.toUtf8().constData(), url.constData());
     if (!FOutput)
         throw TMclFailure{
@@ -555,6 +629,15 @@ void TRun::OpenOutput()
     FPacket = NewPacket();
 }
 
+void TRun::PutInPlace()
+{
+    if (std::rename(QFile::encodeName(FPartName).constData(), QFile::encodeName(FTarget).constData()) != 0) {
+        const QString why = QString::fromLocal8Bit(strerror(errno));
+        throw TMclFailure{MCL_ERR_WRITE,
+                          QString("Cannot write to movie file \"%1\": %2").arg(FOwner.VideoFileName, why)};
+    }
+}
+
 void TRun::WritePacket(AVCodecContext *ctx, AVStream *stream)
 {
     if (FPacket->duration <= 0 && ctx == FVideoCtx.get())
@@ -571,10 +654,14 @@ void TRun::WritePacket(AVCodecContext *ctx, AVStream *stream)
     }
     av_packet_rescale_ts(FPacket.get(), ctx->time_base, stream->time_base);
     FPacket->stream_index = stream->index;
-    const int err = av_interleaved_write_frame(FOutput, FPacket.get());
-    if (err < 0 && !AskContinue(MCL_ERR_WRITE, QString("Cannot write to movie file \"%1\": %2")
-                                                   .arg(FOwner.VideoFileName, AvErrorText(err))))
-        throw TMclFailure{MCL_ERR_WRITE, MclGetErrorStr()};
+    int err = av_interleaved_write_frame(FOutput, FPacket.get());
+    if (err >= 0 && FOutput->pb && FOutput->pb->error < 0)
+        err = FOutput->pb->error;
+    // A full disk or a lost folder does not mend itself: the conversion ends here.
+    if (err < 0)
+        throw TMclFailure{
+            MCL_ERR_WRITE,
+            QString("Cannot write to movie file \"%1\": %2").arg(FOwner.VideoFileName, AvErrorText(err))};
 }
 
 void TRun::Encode(AVCodecContext *ctx, AVStream *stream, const AVFrame *frame)
@@ -620,7 +707,10 @@ void TRun::EmitFrame(const QImage &picture)
     ++FVideoFrames;
     if (FAudioCtx)
         PumpAudio(av_rescale_q(FVideoFrames, FVideoCtx->time_base, AVRational{1, FAudioCtx->sample_rate}));
-    CallProgress(MCL_STATUS_FRAME, int(FVideoFrames), 0.0f);
+    const int expected = FOwner.ExpectedFrames;
+    CallProgress(MCL_STATUS_FRAME, int(FVideoFrames),
+                 expected > 0 ? float(std::min<double>(100.0, double(FVideoFrames) * 100.0 / expected))
+                              : 0.0f);
 }
 
 void TRun::EmitUntil(const QImage &picture, int64_t target)
@@ -632,9 +722,19 @@ void TRun::EmitUntil(const QImage &picture, int64_t target)
 void TRun::HandlePicture(const TMclSource &source)
 {
     QImage picture = source.Picture;
-    if (picture.isNull())
-        return;
     const QSize size(FVideoCtx->width, FVideoCtx->height);
+    if (picture.isNull()) {
+        // A still that could not be read: going on holds its time, so what follows stays in time.
+        if (!AskContinue(MCL_ERR_READ_SOURCE,
+                         QString("Cannot read the picture for output frame %1: it is empty")
+                             .arg(std::llround(FSourcePosition) + 1)))
+            throw TMclFailure{MCL_ERR_READ_SOURCE, MclGetErrorStr()};
+        if (FBlank.isNull()) {
+            FBlank = QImage(size, QImage::Format_RGB32);
+            FBlank.fill(Qt::black);
+        }
+        picture = FBlank;
+    }
     if (picture.format() != QImage::Format_RGB32)
         picture = picture.convertToFormat(QImage::Format_RGB32);
     if (picture.size() != size)
@@ -681,6 +781,7 @@ void TRun::HandleVideoFile(const QString &fileName)
                          QString("Cannot read from AVI file \"%1\": %2").arg(fileName, why)))
             throw TMclFailure{MCL_ERR_READ_SOURCE, MclGetErrorStr()};
     };
+    CheckNotOutput(fileName);
     QString error;
     InputPtr input = MclOpenInput(fileName, error);
     if (!input)
@@ -781,6 +882,7 @@ bool TRun::FillAudio(int64_t wanted)
             if (const int seconds = MclSilenceSeconds(source.FileName); seconds > 0) {
                 FAudioReader = std::make_unique<TSilenceReader>(int64_t(seconds) * rate);
             } else {
+                CheckNotOutput(source.FileName);
                 try {
                     FAudioReader = std::make_unique<TFileAudioReader>(source.FileName, rate);
                 } catch (const TMclFailure &failure) {
@@ -940,12 +1042,11 @@ void TRun::Execute()
     if (FFileOpen) {
         const int closeErr = avio_closep(&FOutput->pb);
         FFileOpen = false;
-        if (closeErr < 0) {
-            QFile::remove(FOwner.VideoFileName);
+        if (closeErr < 0)
             throw TMclFailure{MCL_ERR_WRITE, QString("Cannot write to movie file \"%1\": %2")
                                                  .arg(FOwner.VideoFileName, AvErrorText(closeErr))};
-        }
     }
+    PutInPlace();
     FFinished = true;
     MclLog(QString("Converted %1 frames, %2 audio samples").arg(FVideoFrames).arg(FAudioSamples));
     CallProgress(MCL_STATUS_MULTIPLEXING, int(FVideoFrames), 100.0f);

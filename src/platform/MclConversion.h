@@ -42,6 +42,7 @@ public:
     TMclProgressFunc Progress;
     TMclErrorFunc ErrorFunc;
     bool TruncateAudio = true;
+    int ExpectedFrames = 0; // 0: not known
     QString VideoFileName;
     QString AudioFileName;
 

@@ -6,11 +6,26 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace vtl;
 using namespace vtl::test;
 
 namespace {
+
+// A video source that hands over one item (what Hand puts on the source), then finishes.
+TMclVideoSourceFunc OneItem(std::function<void(TMclSource *)> hand)
+{
+    return [hand = std::move(hand), given = false](TMclSource *s) mutable {
+        if (given)
+            return MclSourceFinished(s);
+        given = true;
+        hand(s);
+    };
+}
 
 // One conversion of still pictures (each held HoldSeconds) with an audio list.
 struct TStillRun
@@ -24,7 +39,14 @@ struct TStillRun
     double HoldSeconds = 1.0;
     QStringList Audio; // empty: no audio track
     bool Truncate = true;
+    int ExpectedFrames = 0; // 0: not told
     std::function<void(MclHandle, int, int, float)> OnProgress;
+    // The picture of each index (default: makeTestPicture); a null picture stands for an unreadable still.
+    std::function<QImage(int)> PictureAt;
+    std::function<void(const QImage &, int)> OnFrame;
+    // Answer of the error callback; its calls and the error texts they saw are counted.
+    int ErrorAnswer = MCL_ACTION_STOP;
+    QStringList ErrorsSeen;
 
     int FrameCalls = 0;
     int LastFrameNumber = 0;
@@ -41,13 +63,20 @@ struct TStillRun
                 MclSourceFinished(source);
                 return;
             }
-            MclSourceSetDIB(source, makeTestPicture(index++));
+            MclSourceSetDIB(source, PictureAt ? PictureAt(index) : makeTestPicture(index));
             MclSourceSetFrameRate(source, 1.0 / HoldSeconds);
+            ++index;
         });
         MclAssignVideoFunc(h, [&](QImage &image, int frameNumber) {
             ++FrameCalls;
             LastFrameNumber = frameNumber;
             FrameSize = image.size();
+            if (OnFrame)
+                OnFrame(image, frameNumber);
+        });
+        MclAssignError(h, [&](int &action) {
+            ErrorsSeen << MclGetErrorStr();
+            action = ErrorAnswer;
         });
         MclAssignAudioSource(h, [&](TMclSource *source, int i) {
             if (i < Audio.size())
@@ -68,6 +97,9 @@ struct TStillRun
         MclAudioSetFileName(h, Audio.isEmpty() ? QString() : output);
         MclVideoSetKeepDuration(h, true);
         MclVideoSetQuality(h, 0.0);
+        if (ExpectedFrames > 0) {
+            EXPECT_EQ(MclVideoSetFrameCount(h, ExpectedFrames), MCL_OK);
+        }
         const int code = MclConvert(h);
         Error = MclGetErrorStr();
         EXPECT_EQ(MclFree(h), MCL_OK);
@@ -86,6 +118,12 @@ protected:
         return file;
     }
 };
+
+// Fixtures by theme, so that the slow conversions spread over several test processes.
+class MclSourceTest : public MclTest
+{};
+class MclRunTest : public MclTest
+{};
 
 // The presets give the frame sizes, rates and codecs of their discs; every picture is held for
 // exactly its time and the audio covers the video.
@@ -185,7 +223,7 @@ TEST_F(MclTest, DvdFileAuthorsWithDvdauthor)
 
 // "Silence~N" stands for N seconds of silence; without truncation the video holds its last picture
 // until the audio ends.
-TEST_F(MclTest, SilenceEntriesAndVideoUntilAudioEnds)
+TEST_F(MclSourceTest, SilenceEntriesAndVideoUntilAudioEnds)
 {
     TStillRun cut;
     cut.Pictures = 3;
@@ -207,7 +245,7 @@ TEST_F(MclTest, SilenceEntriesAndVideoUntilAudioEnds)
 
 // An abort from the progress callback stops the conversion before the end, with an error number
 // and no file left behind.
-TEST_F(MclTest, AbortFromProgressStops)
+TEST_F(MclRunTest, AbortFromProgressStops)
 {
     TStillRun run;
     run.Pictures = 4;
@@ -247,14 +285,10 @@ TEST_F(MclTest, AviFourCCs)
                                 uint32_t(uchar(tag[2])) << 16 | uint32_t(uchar(tag[3])) << 24);
         const QString out = path(QString("x%1.avi").arg(c.codec));
         MclVideoSetFileName(h, out);
-        bool given = false;
-        MclAssignVideoSource(h, [&](TMclSource *s) {
-            if (given)
-                return MclSourceFinished(s);
-            given = true;
-            MclSourceSetDIB(s, makeTestPicture(1, 160, 120));
-            MclSourceSetFrameRate(s, 5.0);
-        });
+        MclAssignVideoSource(h, OneItem([](TMclSource *s) {
+                                 MclSourceSetDIB(s, makeTestPicture(1, 160, 120));
+                                 MclSourceSetFrameRate(s, 5.0);
+                             }));
         const int result = MclConvert(h);
         if (*c.codec) {
             EXPECT_EQ(MclVideoGetFileFormat(h), MCL_PRESET_AVI_DIVX);
@@ -318,7 +352,7 @@ TEST(MclSettings, PresetFacts)
 
 // A video file as a source is decoded, scaled and retimed to the output rate; its soundtrack is an
 // audio source like any other. AVI and WMV files come out with their codecs.
-TEST_F(MclTest, VideoFilesAsSources)
+TEST_F(MclSourceTest, VideoFilesAsSources)
 {
     TStillRun avi;
     avi.Preset = MCL_PRESET_AVI_XVID;
@@ -346,15 +380,8 @@ TEST_F(MclTest, VideoFilesAsSources)
 
     // The 25 fps clip into an NTSC DVD: 1 s gives 30 frames at 29.97.
     const MclHandle h = MclCreate();
-    bool given = false;
     int frames = 0;
-    MclAssignVideoSource(h, [&](TMclSource *s) {
-        if (given)
-            MclSourceFinished(s);
-        else
-            MclSourceSetFile(s, clip);
-        given = true;
-    });
+    MclAssignVideoSource(h, OneItem([&](TMclSource *s) { MclSourceSetFile(s, clip); }));
     MclAssignVideoFunc(h, [&](QImage &, int) { ++frames; });
     MclAssignAudioSource(h, [&](TMclSource *s, int i) {
         if (i == 0)
@@ -375,7 +402,7 @@ TEST_F(MclTest, VideoFilesAsSources)
 }
 
 // An unreadable source asks the error callback: "continue" skips it, "stop" ends the conversion.
-TEST_F(MclTest, UnreadableSourceAsksErrorCallback)
+TEST_F(MclSourceTest, UnreadableSourceAsksErrorCallback)
 {
     writeAll(path("broken.avi"), "not a video at all");
     for (const int answer : {MCL_ACTION_CONTINUE, MCL_ACTION_STOP}) {
@@ -408,6 +435,256 @@ TEST_F(MclTest, UnreadableSourceAsksErrorCallback)
             EXPECT_FALSE(QFile::exists(path("out.mpg")));
         }
     }
+}
+
+// A conversion whose output is also one of its sources (by its own name, through a link or a hard
+// link) is refused, and the source file stays as it was.
+TEST_F(MclRunTest, OutputThatIsASourceIsRefused)
+{
+    TStillRun clip;
+    clip.Preset = MCL_PRESET_MPEG1;
+    clip.Pictures = 1;
+    clip.HoldSeconds = 0.4;
+    clip.Audio = {tone(0.4)};
+    const QString original = path("clip.mpg");
+    ASSERT_EQ(clip.Run(original), MCL_OK) << clip.Error.toStdString();
+    const QByteArray bytes = readAll(original);
+    ASSERT_FALSE(bytes.isEmpty());
+    ASSERT_TRUE(QFile::link(original, path("link.mpg")));
+    ASSERT_TRUE(QDir().mkpath(path("folder")));
+    ASSERT_TRUE(QFile::link(tempDir.path(), path("folder/up")));
+    ASSERT_EQ(
+        ::link(QFile::encodeName(original).constData(), QFile::encodeName(path("hard.mpg")).constData()), 0);
+
+    const struct
+    {
+        const char *output;
+        const char *videoFile; // empty: a picture
+        const char *audioFile; // empty: no audio
+    } cases[] = {
+        {"clip.mpg", "clip.mpg", ""}, {"clip.mpg", "link.mpg", ""},
+        {"link.mpg", "clip.mpg", ""}, {"folder/up/clip.mpg", "folder/../clip.mpg", ""},
+        {"clip.mpg", "", "hard.mpg"}, {"hard.mpg", "", "clip.mpg"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.output << " <- " << c.videoFile << c.audioFile);
+        const MclHandle h = MclCreate();
+        MclAssignVideoSource(h, OneItem([&](TMclSource *s) {
+                                 if (*c.videoFile)
+                                     MclSourceSetFile(s, path(c.videoFile));
+                                 else
+                                     MclSourceSetDIB(s, makeTestPicture(1, 352, 288));
+                             }));
+        MclAssignAudioSource(h, [&](TMclSource *s, int i) {
+            if (i == 0 && *c.audioFile)
+                MclSourceSetFile(s, path(c.audioFile));
+            else
+                MclSourceFinished(s);
+        });
+        int errorCalls = 0;
+        MclAssignError(h, [&](int &action) {
+            ++errorCalls;
+            action = MCL_ACTION_CONTINUE;
+        });
+        MclSetFormatPreset(h, MCL_PRESET_MPEG1, 0);
+        MclVideoSetFileName(h, path(c.output));
+        MclAudioSetFileName(h, *c.audioFile ? path(c.output) : QString());
+        EXPECT_EQ(MclConvert(h), MCL_ERR_INVALID_ARGUMENT);
+        EXPECT_TRUE(MclGetErrorStr().contains("is also a source")) << MclGetErrorStr().toStdString();
+        EXPECT_EQ(errorCalls, 0);
+        MclFree(h);
+        EXPECT_EQ(readAll(original), bytes);
+        // Nothing written aside is left behind either.
+        EXPECT_EQ(QDir(tempDir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 4)
+            << QDir(tempDir.path())
+                   .entryList(QDir::Files | QDir::Hidden | QDir::System)
+                   .join(' ')
+                   .toStdString();
+    }
+
+    // Into a new file beside it, the same sources convert as usual.
+    TStillRun copy;
+    copy.Preset = MCL_PRESET_MPEG1;
+    copy.Pictures = 1;
+    copy.HoldSeconds = 0.4;
+    copy.Audio = {path("link.mpg")};
+    ASSERT_EQ(copy.Run(path("copy.mpg")), MCL_OK) << copy.Error.toStdString();
+    EXPECT_EQ(probeMedia(path("copy.mpg")).FrameCount, 10);
+}
+
+// The written file replaces an older one of the same name only when the conversion succeeds; a link
+// as the output name is written through, and stays a link.
+TEST_F(MclRunTest, OutputReplacesOldFileThroughLinks)
+{
+    ASSERT_TRUE(QDir().mkpath(path("real")));
+    writeAll(path("real/show.mpg"), "an older show");
+    ASSERT_TRUE(QFile::link(path("real/show.mpg"), path("show.mpg")));
+    TStillRun run;
+    run.Preset = MCL_PRESET_MPEG1;
+    run.Pictures = 1;
+    run.HoldSeconds = 0.2;
+    ASSERT_EQ(run.Run(path("show.mpg")), MCL_OK) << run.Error.toStdString();
+    EXPECT_TRUE(QFileInfo(path("show.mpg")).isSymLink());
+    EXPECT_EQ(probeMedia(path("real/show.mpg")).FrameCount, 5);
+    EXPECT_EQ(QDir(path("real")).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// An empty picture (a still that could not be read) goes to the error callback like a bad file;
+// going on holds its time with a black frame, so what follows stays in time.
+TEST_F(MclSourceTest, EmptyPictureAsksAndHoldsItsTime)
+{
+    for (const int answer : {MCL_ACTION_CONTINUE, MCL_ACTION_STOP}) {
+        SCOPED_TRACE(answer);
+        TStillRun run;
+        run.Pictures = 3;
+        run.HoldSeconds = 0.4; // 10 frames each
+        run.Audio = {tone(1.2)};
+        run.ErrorAnswer = answer;
+        run.PictureAt = [](int index) { return index == 1 ? QImage() : makeTestPicture(index); };
+        std::vector<QRgb> centre;
+        run.OnFrame = [&](const QImage &image, int) {
+            centre.push_back(image.pixel(image.width() / 2, image.height() / 4));
+        };
+        const QString out = path("gap.mpg");
+        const int code = run.Run(out);
+        ASSERT_EQ(run.ErrorsSeen.size(), 1);
+        EXPECT_TRUE(run.ErrorsSeen[0].contains("picture")) << run.ErrorsSeen[0].toStdString();
+        if (answer == MCL_ACTION_STOP) {
+            EXPECT_EQ(code, MCL_ERR_READ_SOURCE);
+            EXPECT_FALSE(QFile::exists(out));
+            continue;
+        }
+        ASSERT_EQ(code, MCL_OK) << run.Error.toStdString();
+        ASSERT_EQ(centre.size(), 30u);
+        const QRgb first = makeTestPicture(0).pixel(360, 144);
+        const QRgb third = makeTestPicture(2).pixel(360, 144);
+        EXPECT_EQ(centre[9], first);
+        for (int i = 10; i < 20; ++i)
+            EXPECT_EQ(centre[size_t(i)], qRgb(0, 0, 0)) << i;
+        EXPECT_EQ(centre[20], third);
+        const TProbe p = probeMedia(out);
+        EXPECT_EQ(p.FrameCount, 30);
+        EXPECT_NEAR(p.AudioSeconds, 1.2, 0.05);
+    }
+}
+
+// A process-wide limit on the size of written files, with the signal for it ignored, so that
+// writing beyond it fails like a full disk.
+class TFileSizeLimit
+{
+public:
+    explicit TFileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &FSaved);
+        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = FSaved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &FSaved);
+        std::signal(SIGXFSZ, FOldHandler);
+    }
+    TFileSizeLimit(const TFileSizeLimit &) = delete;
+    TFileSizeLimit &operator=(const TFileSizeLimit &) = delete;
+
+private:
+    rlimit FSaved{};
+    void (*FOldHandler)(int) = nullptr;
+};
+
+// An error writing the output ends the conversion at once with its error; the error callback is
+// not asked to go on with every frame.
+TEST_F(MclRunTest, WriteErrorEndsTheConversion)
+{
+    TStillRun run;
+    run.Pictures = 20;
+    run.HoldSeconds = 0.2; // 100 frames, each picture new
+    run.Audio = {tone(4.0)};
+    run.ErrorAnswer = MCL_ACTION_CONTINUE;
+    int lastFrame = 0;
+    run.OnProgress = [&](MclHandle, int status, int frames, float) {
+        if (status == MCL_STATUS_FRAME)
+            lastFrame = frames;
+    };
+    const QString out = path("full.mpg");
+    int code = MCL_OK;
+    {
+        const TFileSizeLimit limit(32 * 1024);
+        code = run.Run(out);
+    }
+    EXPECT_EQ(code, MCL_ERR_WRITE);
+    EXPECT_TRUE(run.Error.contains("Cannot write to movie file")) << run.Error.toStdString();
+    EXPECT_TRUE(run.ErrorsSeen.isEmpty()) << run.ErrorsSeen.size();
+    EXPECT_LT(lastFrame, 100);
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_EQ(QDir(tempDir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // the tone
+}
+
+// Told the frames to expect, the progress callback gives the share done with every frame.
+TEST_F(MclRunTest, ProgressGivesTheShareDone)
+{
+    TStillRun run;
+    run.Pictures = 4;
+    run.HoldSeconds = 0.4;
+    run.ExpectedFrames = 40;
+    std::vector<std::pair<int, float>> frames;
+    float multiplexed = -1;
+    run.OnProgress = [&](MclHandle, int status, int count, float percent) {
+        if (status == MCL_STATUS_FRAME)
+            frames.emplace_back(count, percent);
+        else if (status == MCL_STATUS_MULTIPLEXING)
+            multiplexed = percent;
+    };
+    ASSERT_EQ(run.Run(path("share.mpg")), MCL_OK) << run.Error.toStdString();
+    ASSERT_EQ(frames.size(), 40u);
+    for (const auto &[count, percent] : frames)
+        EXPECT_NEAR(percent, count * 2.5f, 0.01f) << count;
+    EXPECT_FLOAT_EQ(multiplexed, 100.0f);
+}
+
+// File names in the library's log show control characters escaped: every entry is one line.
+TEST_F(MclRunTest, LogEscapesControlCharacters)
+{
+    const QString log = path("mcl.log");
+    ASSERT_EQ(MclLogStart(log), MCL_OK);
+    MclLogExtra(true);
+    const QString odd = path("bro\nken\t\x1b.avi");
+    writeAll(odd, "not a video at all");
+    const MclHandle h = MclCreate();
+    int step = 0;
+    MclAssignVideoSource(h, [&](TMclSource *s) {
+        if (step == 0)
+            MclSourceSetFile(s, odd);
+        else if (step == 1)
+            MclSourceSetDIB(s, makeTestPicture(1, 352, 288));
+        else
+            MclSourceFinished(s);
+        ++step;
+    });
+    MclAssignError(h, [](int &action) { action = MCL_ACTION_CONTINUE; });
+    MclSetFormatPreset(h, MCL_PRESET_MPEG1, 0);
+    MclVideoSetFileName(h, path("odd\r\nname.mpg"));
+    EXPECT_EQ(MclConvert(h), MCL_OK) << MclGetErrorStr().toStdString();
+    MclFree(h);
+    ASSERT_EQ(MclLogStart(QString()), MCL_OK); // ends the log
+    const QString text = QString::fromUtf8(readAll(log));
+    EXPECT_TRUE(text.contains("bro\\nken\\t\\x1b.avi")) << text.toStdString();
+    EXPECT_TRUE(text.contains("odd\\r\\nname.mpg")) << text.toStdString();
+    static const QRegularExpression entry("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d ");
+    const QStringList lines = text.split('\n', Qt::SkipEmptyParts);
+    EXPECT_GT(lines.size(), 3);
+    for (const QString &line : lines)
+        EXPECT_TRUE(entry.match(line).hasMatch()) << line.toStdString();
+    EXPECT_FALSE(text.contains('\r'));
+    EXPECT_FALSE(text.contains('\t'));
+    // Ended: a later conversion writes nothing more.
+    TStillRun later;
+    later.Pictures = 1;
+    later.HoldSeconds = 0.2;
+    ASSERT_EQ(later.Run(path("later.mpg")), MCL_OK);
+    EXPECT_EQ(QString::fromUtf8(readAll(log)), text);
 }
 
 } // namespace

@@ -24,16 +24,20 @@ bool trySetGerman()
     return false;
 }
 
-// Builds de_DE.UTF-8 into the test home with localedef when the machine has no such locale and
-// points LOCPATH at it (read by setlocale on every call).
+// Points LOCPATH (read by setlocale on every call) at de_DE.UTF-8 in the tests' locale folder, which
+// the build fills; builds it there with localedef when the build could not.
 bool buildGerman()
 {
-    const QString localedef = QStandardPaths::findExecutable(QStringLiteral("localedef"));
-    if (localedef.isEmpty() || !QFileInfo::exists(QStringLiteral("/usr/share/i18n/locales/de_DE")))
-        return false;
+#ifdef VTL_TEST_LOCALE_DIR
+    const QString dir = QStringLiteral(VTL_TEST_LOCALE_DIR);
+#else
     const QString dir = QDir::home().filePath(QStringLiteral("locale"));
+#endif
     const QString target = dir + QStringLiteral("/de_DE.UTF-8");
-    if (!QFileInfo::exists(target)) {
+    if (!QFileInfo::exists(target + QStringLiteral("/LC_NUMERIC"))) {
+        const QString localedef = QStandardPaths::findExecutable(QStringLiteral("localedef"));
+        if (localedef.isEmpty() || !QFileInfo::exists(QStringLiteral("/usr/share/i18n/locales/de_DE")))
+            return false;
         // Built aside and renamed into place: test programs running at once never see half a locale.
         QDir().mkpath(dir);
         QTemporaryDir work(dir + QStringLiteral("/build-XXXXXX"));

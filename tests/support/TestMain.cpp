@@ -29,8 +29,10 @@ extern "C" const char *__lsan_default_suppressions()
 int main(int argc, char **argv)
 {
 #ifdef VTL_TEST_HOME
-    // A private home for settings, logs, caches and the trash, also when the program runs outside CTest.
-    const QByteArray home = VTL_TEST_HOME;
+    // A private home for settings, logs, caches and the trash, also when the program runs outside CTest;
+    // CTest gives every entry a home of its own below it.
+    const QByteArray home =
+        qEnvironmentVariableIsEmpty("VTL_TEST_HOME") ? QByteArray(VTL_TEST_HOME) : qgetenv("VTL_TEST_HOME");
     qputenv("HOME", home);
     qputenv("XDG_CONFIG_HOME", home + "/config");
     qputenv("XDG_DATA_HOME", home + "/data");
