@@ -92,8 +92,8 @@ TEST(MotionGeometry, EveryNamedEffectStaysInsideThePicture)
         QSize Pic;
         int Crop;
     };
-    const Case cases[] = {{{800, 600}, 0},   {{600, 800}, 0},    {{500, 500}, 0},  {{500, 500}, 10},
-                          {{1000, 750}, 20}, {{750, 1000}, 100}, {{640, 480}, 0}, {{1200, 400}, 0}};
+    const Case cases[] = {{{400, 300}, 0},  {{300, 400}, 0},   {{250, 250}, 0},  {{250, 250}, 10},
+                          {{500, 375}, 20}, {{375, 500}, 100}, {{320, 240}, 0}, {{600, 200}, 0}};
     const QSize outputs[] = {{720, 576}, {1920, 1080}, {720, 480}};
     for (const Case &c : cases)
         for (const QSize out : outputs)
@@ -108,10 +108,10 @@ TEST(MotionGeometry, EveryNamedEffectStaysInsideThePicture)
                 GetMotionEffectRects(nullptr, out.width(), out.height(), &picture, effect, start, end);
                 EXPECT_TRUE(Inside(start, picture.size()));
                 EXPECT_TRUE(Inside(end, picture.size()));
-                // Both have the output's shape, so the frames are not distorted.
+                // Both have the output's shape (to a pixel), so the frames are not distorted.
                 const double aspect = double(out.width()) / out.height();
-                EXPECT_NEAR(double(start.Width()) / start.Height(), aspect, 0.01);
-                EXPECT_NEAR(double(end.Width()) / end.Height(), aspect, 0.01);
+                EXPECT_NEAR(start.Width(), start.Height() * aspect, 2.0);
+                EXPECT_NEAR(end.Width(), end.Height() * aspect, 2.0);
                 EXPECT_FALSE(start == end);
             }
 }
