@@ -277,7 +277,8 @@ bool WriteJPEG(const QImage &image, TIOParams &p, QByteArray &out, QString &erro
 
 namespace vtl {
 
-bool JpegLosslessRotate(const QString &source, const QString &target, int angle, QString &error, bool *imperfect)
+bool JpegLosslessRotate(const QString &source, const QString &target, int angle, QString &error,
+                        bool *imperfect)
 {
     if (imperfect)
         *imperfect = false;

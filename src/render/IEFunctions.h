@@ -5,9 +5,9 @@
 
 #include "platform/Exception.h"
 #include "platform/Graphics.h"
-#include "platform/Types.h"
 #include "platform/ImageIO.h"
 #include "platform/SysUtils.h"
+#include "platform/Types.h"
 
 #include <QColor>
 #include <QFont>
@@ -271,7 +271,8 @@ public:
     // Lossless JPEG rotation by a multiple of 90 degrees clockwise, EXIF orientation set to 1. Target
     // is replaced only by a whole new file; the source is never removed. Imperfect is set (and false
     // returned) when the turn would cut partial blocks at the edges.
-    bool RotateJPEGLossless(const QString &Source, const QString &Target, int Angle, bool *Imperfect = nullptr);
+    bool RotateJPEGLossless(const QString &Source, const QString &Target, int Angle,
+                            bool *Imperfect = nullptr);
     // Turns a file upright by its EXIF orientation (3, 6, 8); an empty Target means Source. Raises
     // EError "Rotate Error" or "Copy Error".
     bool RotateImageFileByOrientation(const QString &Source, int Orientation, const QString &Target);
@@ -298,8 +299,8 @@ public:
     // Text cut with "..." to fit the bitmap's width in font.
     QString FitTextToBitmapWidth(const QImage &Bitmap, const QString &Text, const QFont &Font);
     // Draws Bitmap at (Left, Top) clipped to MaxRight and MaxBottom; Bitmap is cut to the drawn size.
-    void DrawBitmapOnCanvas(QImage &Bitmap, QPainter &Canvas, bool Transparent, int Top, int Left, int MaxBottom,
-                            int MaxRight);
+    void DrawBitmapOnCanvas(QImage &Bitmap, QPainter &Canvas, bool Transparent, int Top, int Left,
+                            int MaxBottom, int MaxRight);
 };
 
 } // namespace vtl

@@ -192,9 +192,9 @@ bool TIEFunctions::ResizeAndCrop(QImage &Bitmap, int W, int H, bool ShowProgress
     return true;
 }
 
-bool TIEFunctions::ResizeImageFile(const QString &Source, const QString &Target, int W, int H, int PositionType,
-                                   int Quality, bool ShowProgress, bool To24Bit, bool To256Colors, bool Always,
-                                   bool FalseExtAllowed)
+bool TIEFunctions::ResizeImageFile(const QString &Source, const QString &Target, int W, int H,
+                                   int PositionType, int Quality, bool ShowProgress, bool To24Bit,
+                                   bool To256Colors, bool Always, bool FalseExtAllowed)
 {
     try {
         QImage bitmap;
@@ -220,8 +220,8 @@ bool TIEFunctions::TransformBitmap(QImage &Bitmap, const TImageTransform &Transf
             const int angle = ((Transform.Angle % 360) + 360) % 360;
             // The processor turns counter-clockwise.
             if (angle != 0) {
-                Bitmap =
-                    RotateImage(Bitmap, 360 - angle, Transform.HighQuality, ColorToQColor(Transform.Background));
+                Bitmap = RotateImage(Bitmap, 360 - angle, Transform.HighQuality,
+                                     ColorToQColor(Transform.Background));
                 if (Bitmap.isNull())
                     return false;
             }
@@ -243,8 +243,8 @@ bool TIEFunctions::TransformImageFile(const QString &Source, const QString &Targ
 {
     // Flips are never dropped for the sake of a lossless turn: with a flip the picture is re-encoded.
     const bool lossless = Transform.AllowLossless && IsJPEGFile(Source, false) && Transform.Rotate &&
-                          Transform.Angle % 90 == 0 && Transform.Angle % 360 != 0 && !Transform.FlipVertical &&
-                          !Transform.FlipHorizontal;
+                          Transform.Angle % 90 == 0 && Transform.Angle % 360 != 0 &&
+                          !Transform.FlipVertical && !Transform.FlipHorizontal;
     if (lossless) {
         bool imperfect = false;
         const bool ok = RotateJPEGLossless(Source, Target, Transform.Angle, &imperfect);
@@ -272,7 +272,8 @@ bool TIEFunctions::TransformImageFile(const QString &Source, const QString &Targ
     }
 }
 
-bool TIEFunctions::RotateJPEGLossless(const QString &Source, const QString &Target, int Angle, bool *Imperfect)
+bool TIEFunctions::RotateJPEGLossless(const QString &Source, const QString &Target, int Angle,
+                                      bool *Imperfect)
 {
     if (Imperfect)
         *Imperfect = false;
@@ -284,7 +285,8 @@ bool TIEFunctions::RotateJPEGLossless(const QString &Source, const QString &Targ
         // The new picture is made whole in the target's own folder and then renamed over the target, so
         // the photo stays as it was until the very end and a failed step leaves it untouched.
         const QFileInfo target(Target);
-        TWorkFile work(CreateUniqueFile(target.absolutePath() + QStringLiteral("/~rot.jpg"), QStringLiteral("_")));
+        TWorkFile work(
+            CreateUniqueFile(target.absolutePath() + QStringLiteral("/~rot.jpg"), QStringLiteral("_")));
         if (work.Name().isEmpty())
             throw EIEFunctionError(QStringLiteral("Move file error"));
         QString error;
@@ -296,7 +298,8 @@ bool TIEFunctions::RotateJPEGLossless(const QString &Source, const QString &Targ
         QFile::setPermissions(work.Name(), keep.permissions());
         if (date > 0)
             SetFileDateTime(work.Name(), date);
-        if (std::rename(QFile::encodeName(work.Name()).constData(), QFile::encodeName(Target).constData()) != 0)
+        if (std::rename(QFile::encodeName(work.Name()).constData(), QFile::encodeName(Target).constData()) !=
+            0)
             throw EIEFunctionError(QStringLiteral("Move file error"));
         work.Release();
         return true;
@@ -342,8 +345,8 @@ bool TIEFunctions::ConvertMonoBitmapTo24Bit(QImage &Bitmap)
 
 // ---- Borders, backgrounds and frames ----
 
-void TIEFunctions::FillBitmapBackground(QImage &Bitmap, bool UseColour, const QString &TextureFile, TColor Colour2,
-                                        TColor Colour1)
+void TIEFunctions::FillBitmapBackground(QImage &Bitmap, bool UseColour, const QString &TextureFile,
+                                        TColor Colour2, TColor Colour1)
 {
     if (Bitmap.isNull())
         return;
@@ -411,7 +414,8 @@ bool TIEFunctions::AddFrameImage(QImage &Bitmap, const QString &FrameFile, int E
             bool ok = false;
             EdgeWidth = at < 0 ? 0 : name.mid(at + 2).toInt(&ok, 10);
             if (!ok)
-                throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(name.mid(at + 2)));
+                throw EConvertError(
+                    QStringLiteral("'%1' is not a valid integer value").arg(name.mid(at + 2)));
         }
         const int e = EdgeWidth;
         const int fw = frame.width(), fh = frame.height();
@@ -517,10 +521,11 @@ void TIEFunctions::DrawStamp(QImage &Bitmap, const TStampOptions &Stamp)
     int boxW = 0, boxH = 0;
     if (!Stamp.ImageFile.isEmpty()) {
         if (!LoadBitmapFromFile(picture, Stamp.ImageFile)) {
-            MessageDlg(QStringLiteral("An error was encountered while loading the file, %1.  It may be corrupted or "
-                                      "no longer available")
-                           .arg(Stamp.ImageFile),
-                       TMsgDlgType::mtInformation, mbOK);
+            MessageDlg(
+                QStringLiteral("An error was encountered while loading the file, %1.  It may be corrupted or "
+                               "no longer available")
+                    .arg(Stamp.ImageFile),
+                TMsgDlgType::mtInformation, mbOK);
             return;
         }
         boxW = picture.width();

@@ -96,21 +96,21 @@ struct Ends
 
 // By motion effect id (kind - 1).
 constexpr std::array<Ends, PanZoomNamedEffectCount> EffectEnds = {{
-    {Shape::Z, 0, Shape::Z, 8},           {Shape::Z, 2, Shape::Z, 6},           {Shape::Z, 6, Shape::Z, 2},
-    {Shape::Z, 8, Shape::Z, 0},           {Shape::Z, 0, Shape::Z, 4},           {Shape::Z, 2, Shape::Z, 4},
-    {Shape::Z, 6, Shape::Z, 4},           {Shape::Z, 8, Shape::Z, 4},           {Shape::Z, 4, Shape::Z, 0},
-    {Shape::Z, 4, Shape::Z, 2},           {Shape::Z, 4, Shape::Z, 6},           {Shape::Z, 4, Shape::Z, 8},
-    {Shape::A, 0, Shape::B, 0},           {Shape::A, 0, Shape::Centre, 0},      {Shape::B, 0, Shape::Centre, 0},
-    {Shape::B, 0, Shape::A, 0},           {Shape::Centre, 0, Shape::A, 0},      {Shape::Centre, 0, Shape::B, 0},
-    {Shape::F, 0, Shape::Z, 0},           {Shape::F, 2, Shape::Z, 2},           {Shape::F, 4, Shape::Z, 4},
-    {Shape::F, 6, Shape::Z, 6},           {Shape::F, 8, Shape::Z, 8},           {Shape::Z, 0, Shape::F, 0},
-    {Shape::Z, 2, Shape::F, 2},           {Shape::Z, 4, Shape::F, 4},           {Shape::Z, 6, Shape::F, 6},
-    {Shape::Z, 8, Shape::F, 8},           {Shape::P, 4, Shape::ZP, 0},          {Shape::P, 4, Shape::ZP, 1},
-    {Shape::P, 4, Shape::ZP, 2},          {Shape::P, 4, Shape::ZP, 3},          {Shape::P, 4, Shape::ZP, 4},
-    {Shape::P, 4, Shape::ZP, 5},          {Shape::P, 4, Shape::ZP, 6},          {Shape::P, 4, Shape::ZP, 7},
-    {Shape::P, 4, Shape::ZP, 8},          {Shape::ZP, 0, Shape::P, 4},          {Shape::ZP, 1, Shape::P, 4},
-    {Shape::ZP, 2, Shape::P, 4},          {Shape::ZP, 3, Shape::P, 4},          {Shape::ZP, 4, Shape::P, 4},
-    {Shape::ZP, 5, Shape::P, 4},          {Shape::ZP, 6, Shape::P, 4},          {Shape::ZP, 7, Shape::P, 4},
+    {Shape::Z, 0, Shape::Z, 8},  {Shape::Z, 2, Shape::Z, 6},      {Shape::Z, 6, Shape::Z, 2},
+    {Shape::Z, 8, Shape::Z, 0},  {Shape::Z, 0, Shape::Z, 4},      {Shape::Z, 2, Shape::Z, 4},
+    {Shape::Z, 6, Shape::Z, 4},  {Shape::Z, 8, Shape::Z, 4},      {Shape::Z, 4, Shape::Z, 0},
+    {Shape::Z, 4, Shape::Z, 2},  {Shape::Z, 4, Shape::Z, 6},      {Shape::Z, 4, Shape::Z, 8},
+    {Shape::A, 0, Shape::B, 0},  {Shape::A, 0, Shape::Centre, 0}, {Shape::B, 0, Shape::Centre, 0},
+    {Shape::B, 0, Shape::A, 0},  {Shape::Centre, 0, Shape::A, 0}, {Shape::Centre, 0, Shape::B, 0},
+    {Shape::F, 0, Shape::Z, 0},  {Shape::F, 2, Shape::Z, 2},      {Shape::F, 4, Shape::Z, 4},
+    {Shape::F, 6, Shape::Z, 6},  {Shape::F, 8, Shape::Z, 8},      {Shape::Z, 0, Shape::F, 0},
+    {Shape::Z, 2, Shape::F, 2},  {Shape::Z, 4, Shape::F, 4},      {Shape::Z, 6, Shape::F, 6},
+    {Shape::Z, 8, Shape::F, 8},  {Shape::P, 4, Shape::ZP, 0},     {Shape::P, 4, Shape::ZP, 1},
+    {Shape::P, 4, Shape::ZP, 2}, {Shape::P, 4, Shape::ZP, 3},     {Shape::P, 4, Shape::ZP, 4},
+    {Shape::P, 4, Shape::ZP, 5}, {Shape::P, 4, Shape::ZP, 6},     {Shape::P, 4, Shape::ZP, 7},
+    {Shape::P, 4, Shape::ZP, 8}, {Shape::ZP, 0, Shape::P, 4},     {Shape::ZP, 1, Shape::P, 4},
+    {Shape::ZP, 2, Shape::P, 4}, {Shape::ZP, 3, Shape::P, 4},     {Shape::ZP, 4, Shape::P, 4},
+    {Shape::ZP, 5, Shape::P, 4}, {Shape::ZP, 6, Shape::P, 4},     {Shape::ZP, 7, Shape::P, 4},
     {Shape::ZP, 8, Shape::P, 4},
 }};
 
@@ -235,8 +235,8 @@ TRect RectToPerMille(QSize PicSize, const TRect &Rect)
     const double w = PicSize.width(), h = PicSize.height();
     if (w <= 0 || h <= 0)
         return TRect{};
-    return TRect{TruncInt(Rect.Left / w * 1000), TruncInt(Rect.Top / h * 1000), TruncInt(Rect.Right / w * 1000),
-                 TruncInt(Rect.Bottom / h * 1000)};
+    return TRect{TruncInt(Rect.Left / w * 1000), TruncInt(Rect.Top / h * 1000),
+                 TruncInt(Rect.Right / w * 1000), TruncInt(Rect.Bottom / h * 1000)};
 }
 
 TRect PerMilleToRect(QSize PicSize, const TRect &Rect)
@@ -253,7 +253,8 @@ bool IsSameAspect(double A, double B)
 
 bool IsRectOutsidePicture(const TRect &Rect, int PicW, int PicH)
 {
-    return IsPanZoomRectEmpty(Rect) || Rect.Left < 0 || Rect.Top < 0 || Rect.Right > PicW || Rect.Bottom > PicH;
+    return IsPanZoomRectEmpty(Rect) || Rect.Left < 0 || Rect.Top < 0 || Rect.Right > PicW ||
+           Rect.Bottom > PicH;
 }
 
 TRect PlaceRectAt(int Position, int w, int h, const TRect &WorkRect)
@@ -410,7 +411,8 @@ void CalcMotionEffectRects(int W, int H, int PicW, int PicH, int Kind, const TRe
     clamped.Top = std::max(r.Top, 2);
     clamped.Right = clamped.Left + width;
     clamped.Bottom = clamped.Top + height;
-    const bool same = r.Height() != 0 && H != 0 && IsSameAspect(double(r.Width()) / r.Height(), double(W) / H);
+    const bool same =
+        r.Height() != 0 && H != 0 && IsSameAspect(double(r.Width()) / r.Height(), double(W) / H);
     CalcPanZoomRects(W, H, clamped, Kind, same, PicW < PicH, ZoomInLevel, StartRect, EndRect);
 }
 
@@ -422,8 +424,8 @@ void GetViewMotionEffectRects(const TImageViewState &View, int Kind, const TRect
                           WorkRect, Crop, ZoomInLevel, StartRect, EndRect);
 }
 
-void GetMotionEffectRects(TImageViewState *View, int W, int H, QImage *Bitmap, const TMotionEffectGeometry &Effect,
-                          TRect &StartRect, TRect &EndRect)
+void GetMotionEffectRects(TImageViewState *View, int W, int H, QImage *Bitmap,
+                          const TMotionEffectGeometry &Effect, TRect &StartRect, TRect &EndRect)
 {
     auto picSize = [&] {
         if (Bitmap)
@@ -438,8 +440,8 @@ void GetMotionEffectRects(TImageViewState *View, int W, int H, QImage *Bitmap, c
         GetAlignedFitRect(StartRect, W, H, 1, 1, StartRect);
         GetAlignedFitRect(EndRect, W, H, 1, 1, EndRect);
     } else {
-        CalcMotionEffectRects(W, H, pic.width(), pic.height(), Effect.Kind, disp, Effect.Crop, Effect.ZoomInLevel,
-                              StartRect, EndRect);
+        CalcMotionEffectRects(W, H, pic.width(), pic.height(), Effect.Kind, disp, Effect.Crop,
+                              Effect.ZoomInLevel, StartRect, EndRect);
     }
     const double f = IsPanZoomRectEmpty(disp) && Effect.Crop > 0
                          ? GetZoomFactor(pic.width(), pic.height(), W, H, Effect.Crop)
@@ -495,8 +497,8 @@ QPoint PadImageToAspectRatio(TImageViewState *View, QImage *Bitmap, int W, int H
     return {dx, dy};
 }
 
-double GetMotionEffectScale(int EffectID, const TRect &CustomStart, const TRect &CustomEnd, bool MotionEffectsOn,
-                            const TRect &DisplayRect, int Crop)
+double GetMotionEffectScale(int EffectID, const TRect &CustomStart, const TRect &CustomEnd,
+                            bool MotionEffectsOn, const TRect &DisplayRect, int Crop)
 {
     double s = 1.0;
     auto widen = [&s](int value) {
@@ -581,8 +583,8 @@ void DrawCroppedBitmap(QImage &Bitmap, const TRect &PerMilleRect, QPainter &Canv
     if (r.Width() <= 0 || r.Height() <= 0)
         return;
     const double k = double(W) / r.Width();
-    if (!IEFunc.ResizeBitmap(Bitmap, RoundInt(Bitmap.width() * k), RoundInt(Bitmap.height() * k), false, false,
-                             false, Quality))
+    if (!IEFunc.ResizeBitmap(Bitmap, RoundInt(Bitmap.width() * k), RoundInt(Bitmap.height() * k), false,
+                             false, false, Quality))
         throw EIEFunctionError(QStringLiteral("Bitmap resize error"));
     Canvas.drawImage(RoundInt(-r.Left * k), RoundInt(-r.Top * k), Bitmap);
 }

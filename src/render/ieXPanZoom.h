@@ -97,16 +97,16 @@ struct TMotionEffectGeometry
 // The full computation for any kind, in pixels of Bitmap (or of the view's picture when Bitmap is
 // null). When a rectangle reaches outside the picture, the picture is padded to the output's shape
 // (PadImageToAspectRatio) and the rectangles move with it.
-void GetMotionEffectRects(TImageViewState *View, int W, int H, QImage *Bitmap, const TMotionEffectGeometry &Effect,
-                          TRect &StartRect, TRect &EndRect);
+void GetMotionEffectRects(TImageViewState *View, int W, int H, QImage *Bitmap,
+                          const TMotionEffectGeometry &Effect, TRect &StartRect, TRect &EndRect);
 // Enlarges the picture (Bitmap, or the view's when null) to the smallest W:H size that contains it, the
 // picture centred, the new area in the view's background; returns the picture's offset. W and H below
 // 1 take the view's client size.
 QPoint PadImageToAspectRatio(TImageViewState *View, QImage *Bitmap, int W, int H);
 
 // The factor by which a caller enlarges the size at which it loads a picture for a motion effect.
-double GetMotionEffectScale(int EffectID, const TRect &CustomStart, const TRect &CustomEnd, bool MotionEffectsOn,
-                            const TRect &DisplayRect, int Crop);
+double GetMotionEffectScale(int EffectID, const TRect &CustomStart, const TRect &CustomEnd,
+                            bool MotionEffectsOn, const TRect &DisplayRect, int Crop);
 
 // ---- Frames ----
 

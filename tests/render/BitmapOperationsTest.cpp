@@ -96,7 +96,9 @@ TEST_F(BitmapOperationsTest, ResizeAndCropKeepsTheChosenPart)
         int Type;
         QSize Size;
         QPoint Probe; // a red pixel of the result
-    } cases[] = {{1, {400, 400}, {10, 10}}, {2, {400, 400}, {250, 190}}, {0, {400, 400}, {120, 10}},
+    } cases[] = {{1, {400, 400}, {10, 10}},
+                 {2, {400, 400}, {250, 190}},
+                 {0, {400, 400}, {120, 10}},
                  {3, {533, 400}, {260, 190}}};
     for (const auto &c : cases) {
         QImage bitmap = Picture(1600, 1200);
@@ -123,10 +125,11 @@ TEST_F(BitmapOperationsTest, ResizeAndCropKeepsTheChosenPart)
 TEST_F(BitmapOperationsTest, ResizeImageFile)
 {
     const QString source = Jpeg("big.jpg", Picture(800, 600));
-    ASSERT_TRUE(ie.ResizeImageFile(source, path("small.png"), 200, 100, 1, 2, false, false, false, false, false));
+    ASSERT_TRUE(
+        ie.ResizeImageFile(source, path("small.png"), 200, 100, 1, 2, false, false, false, false, false));
     EXPECT_EQ(Load(path("small.png")).size(), QSize(200, 100));
-    EXPECT_FALSE(
-        ie.ResizeImageFile(path("missing.jpg"), path("x.png"), 200, 100, 1, 2, false, false, false, false, false));
+    EXPECT_FALSE(ie.ResizeImageFile(path("missing.jpg"), path("x.png"), 200, 100, 1, 2, false, false, false,
+                                    false, false));
     EXPECT_TRUE(errors.contains(QStringLiteral("Error loading ") + path("missing.jpg")));
 }
 
@@ -243,10 +246,10 @@ TEST_F(BitmapOperationsTest, BordersAndTiles)
     QImage bitmap = Picture(20, 10);
     ie.AddBorder(bitmap, 5, true, QString(), clLime, 3);
     EXPECT_EQ(bitmap.size(), QSize(30, 16));
-    EXPECT_EQ(bitmap.pixel(0, 0), qRgb(0, 0, 0));        // outer frame line
-    EXPECT_EQ(bitmap.pixel(4, 2), qRgb(0, 0, 0));        // line one pixel outside the picture
-    EXPECT_EQ(bitmap.pixel(2, 8), qRgb(0, 255, 0));      // border
-    EXPECT_EQ(bitmap.pixel(5, 3), Red);                  // the picture
+    EXPECT_EQ(bitmap.pixel(0, 0), qRgb(0, 0, 0));   // outer frame line
+    EXPECT_EQ(bitmap.pixel(4, 2), qRgb(0, 0, 0));   // line one pixel outside the picture
+    EXPECT_EQ(bitmap.pixel(2, 8), qRgb(0, 255, 0)); // border
+    EXPECT_EQ(bitmap.pixel(5, 3), Red);             // the picture
     EXPECT_THROW(ie.TileBitmap(bitmap, QImage()), EError);
 
     QImage tile(3, 3, QImage::Format_RGB32);
@@ -285,9 +288,9 @@ TEST_F(BitmapOperationsTest, FramesFromAFramePicture)
     EXPECT_EQ(bitmap.size(), QSize(108, 68));
     EXPECT_EQ(bitmap.pixel(1, 1), qRgb(0, 255, 0));
     EXPECT_EQ(bitmap.pixel(106, 66), qRgb(0, 255, 0));
-    EXPECT_EQ(bitmap.pixel(60, 1), qRgb(255, 0, 0));  // tiled top edge
-    EXPECT_EQ(bitmap.pixel(1, 40), qRgb(255, 0, 0));  // tiled left edge
-    EXPECT_EQ(bitmap.pixel(4, 4), Red);               // the picture
+    EXPECT_EQ(bitmap.pixel(60, 1), qRgb(255, 0, 0)); // tiled top edge
+    EXPECT_EQ(bitmap.pixel(1, 40), qRgb(255, 0, 0)); // tiled left edge
+    EXPECT_EQ(bitmap.pixel(4, 4), Red);              // the picture
 
     // No number in the name, or edges as wide as half the frame picture: a clean failure.
     QImage other = Picture(50, 50);
@@ -318,8 +321,8 @@ TEST_F(BitmapOperationsTest, Thumbnails)
     o.Background = clWhite;
     ASSERT_TRUE(ie.LoadThumbnail(bitmap, big, o));
     EXPECT_EQ(bitmap.size(), QSize(196 + 4, 147 + 4));
-    EXPECT_EQ(bitmap.pixel(0, 0), qRgb(0, 0, 0));          // frame line
-    EXPECT_EQ(bitmap.pixel(198, 1), qRgb(255, 255, 255));  // shadow offset
+    EXPECT_EQ(bitmap.pixel(0, 0), qRgb(0, 0, 0));           // frame line
+    EXPECT_EQ(bitmap.pixel(198, 1), qRgb(255, 255, 255));   // shadow offset
     EXPECT_EQ(bitmap.pixel(198, 100), qRgb(128, 128, 128)); // shadow
 
     o.ShadowColour = clNone; // soft shadow: room for the blur
@@ -397,7 +400,8 @@ TEST(ImageViewHelpers, HeadlessViewAndDialogHelpers)
     } exts[] = {{1, ".jpg"}, {2, ".png"}, {3, ""}, {4, ""}, {5, ""}, {0, ""}};
     for (const auto &e : exts)
         EXPECT_EQ(GetSaveDialogFilterExt(filter, e.Index), QString::fromLatin1(e.Ext)) << e.Index;
-    EXPECT_EQ(ApplySaveDialogFilterExt(QStringLiteral("/p/a.b.bmp"), filter, 2), QStringLiteral("/p/a.b.png"));
+    EXPECT_EQ(ApplySaveDialogFilterExt(QStringLiteral("/p/a.b.bmp"), filter, 2),
+              QStringLiteral("/p/a.b.png"));
     EXPECT_EQ(ApplySaveDialogFilterExt(QStringLiteral("/p/name"), filter, 1), QStringLiteral("/p/name.jpg"));
 
     EXPECT_EQ(RGBToColor(1, 2, 3), 0x030201);

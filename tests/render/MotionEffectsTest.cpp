@@ -1,6 +1,6 @@
-#include "render/ieXPanZoom.h"
 #include "TestSupport.h"
 #include "render/IEFunctions.h"
+#include "render/ieXPanZoom.h"
 
 #include <QPainter>
 
@@ -92,14 +92,15 @@ TEST(MotionGeometry, EveryNamedEffectStaysInsideThePicture)
         QSize Pic;
         int Crop;
     };
-    const Case cases[] = {{{400, 300}, 0},  {{300, 400}, 0},   {{250, 250}, 0},  {{250, 250}, 10},
+    const Case cases[] = {{{400, 300}, 0},  {{300, 400}, 0},   {{250, 250}, 0}, {{250, 250}, 10},
                           {{500, 375}, 20}, {{375, 500}, 100}, {{320, 240}, 0}, {{600, 200}, 0}};
     const QSize outputs[] = {{720, 576}, {1920, 1080}, {720, 480}};
     for (const Case &c : cases)
         for (const QSize out : outputs)
             for (int kind = 1; kind <= PanZoomNamedEffectCount; ++kind) {
-                SCOPED_TRACE(testing::Message() << c.Pic.width() << "x" << c.Pic.height() << " crop " << c.Crop
-                                                << " to " << out.width() << "x" << out.height() << " kind " << kind);
+                SCOPED_TRACE(testing::Message()
+                             << c.Pic.width() << "x" << c.Pic.height() << " crop " << c.Crop << " to "
+                             << out.width() << "x" << out.height() << " kind " << kind);
                 QImage picture(c.Pic, QImage::Format_RGB32);
                 TMotionEffectGeometry effect;
                 effect.Kind = kind;
@@ -200,7 +201,8 @@ TEST(MotionGeometry, ZoomRectAndFactor)
 
 TEST(MotionGeometry, LoadScale)
 {
-    EXPECT_DOUBLE_EQ(GetMotionEffectScale(46, Rect(0, 0, 500, 1000), Rect(0, 0, 1000, 1000), true, {}, 0), 5.2);
+    EXPECT_DOUBLE_EQ(GetMotionEffectScale(46, Rect(0, 0, 500, 1000), Rect(0, 0, 1000, 1000), true, {}, 0),
+                     5.2);
     EXPECT_DOUBLE_EQ(GetMotionEffectScale(-2, {}, {}, true, {}, 10), 1.1 * 1.3);
     EXPECT_DOUBLE_EQ(GetMotionEffectScale(9005, {}, {}, true, {}, 10), 2.2 * 1.3);
     EXPECT_DOUBLE_EQ(GetMotionEffectScale(9005, {}, {}, false, Rect(0, 0, 250, 1000), 10), 4 * 1.3);
