@@ -139,6 +139,9 @@ void FillBitmap(QImage &Bitmap, int W, int H, TColor Colour);
 TColor RGBToColor(int R, int G, int B);
 // 2 for high quality, else 1.
 int GetResizeQuality(bool HighQuality);
+// Where a Size-long piece starts in the range Lo..Hi: at Lo for Align 0, ending at Hi for 2, else centred
+// (the difference halved, truncated).
+int AlignInRange(int Align, int Lo, int Hi, int Size);
 // Enlarges the canvas to W x H with the picture placed left/top (0), centred (1) or right/bottom (2);
 // the new area opaque in Fill.
 void EnlargeBitmapCanvas(QImage &Bitmap, int W, int H, int HAlign, int VAlign, TColor Fill = 0);

@@ -151,17 +151,20 @@ int GetResizeQuality(bool HighQuality)
     return HighQuality ? 2 : 1;
 }
 
+int AlignInRange(int Align, int Lo, int Hi, int Size)
+{
+    return Align == 0 ? Lo : Align == 2 ? Hi - Size : Lo + (Hi - Lo - Size) / 2;
+}
+
 void EnlargeBitmapCanvas(QImage &Bitmap, int W, int H, int HAlign, int VAlign, TColor Fill)
 {
     if (W <= 0 || H <= 0 || Bitmap.isNull() || Bitmap.size() == QSize(W, H))
         return;
-    auto place = [](int align, int outer, int inner) {
-        return align == 0 ? 0 : align == 2 ? outer - inner : (outer - inner) / 2;
-    };
     QImage canvas(W, H, QImage::Format_RGB32);
     canvas.fill(ColorToQColor(Fill).rgb());
     QPainter p(&canvas);
-    p.drawImage(place(HAlign, W, Bitmap.width()), place(VAlign, H, Bitmap.height()), Bitmap);
+    p.drawImage(AlignInRange(HAlign, 0, W, Bitmap.width()), AlignInRange(VAlign, 0, H, Bitmap.height()),
+                Bitmap);
     p.end();
     Bitmap = std::move(canvas);
 }
@@ -241,9 +244,10 @@ bool TIEFunctions::TransformBitmap(QImage &Bitmap, const TImageTransform &Transf
 bool TIEFunctions::TransformImageFile(const QString &Source, const QString &Target,
                                       const TImageTransform &Transform)
 {
-    // Flips are never dropped for the sake of a lossless turn: with a flip the picture is re-encoded.
-    const bool lossless = Transform.AllowLossless && IsJPEGFile(Source, false) && Transform.Rotate &&
-                          Transform.Angle % 90 == 0 && Transform.Angle % 360 != 0 &&
+    // Flips are never dropped for the sake of a lossless turn: with a flip the picture is re-encoded. A
+    // target of another format gets a picture of its own format.
+    const bool lossless = Transform.AllowLossless && IsJPEGFile(Source, false) && IsJPEGFile(Target, false) &&
+                          Transform.Rotate && Transform.Angle % 90 == 0 && Transform.Angle % 360 != 0 &&
                           !Transform.FlipVertical && !Transform.FlipHorizontal;
     if (lossless) {
         bool imperfect = false;

@@ -259,35 +259,10 @@ bool IsRectOutsidePicture(const TRect &Rect, int PicW, int PicH)
 
 TRect PlaceRectAt(int Position, int w, int h, const TRect &WorkRect)
 {
-    int left = 0, top = 0;
-    switch (Position) {
-    case 0:
-    case 3:
-    case 6:
-        left = WorkRect.Left;
-        break;
-    case 2:
-    case 5:
-    case 8:
-        left = WorkRect.Right - w;
-        break;
-    default:
-        left = WorkRect.Left + (WorkRect.Width() - w) / 2;
-    }
-    switch (Position) {
-    case 0:
-    case 1:
-    case 2:
-        top = WorkRect.Top;
-        break;
-    case 6:
-    case 7:
-    case 8:
-        top = WorkRect.Bottom - h;
-        break;
-    default:
-        top = WorkRect.Top + (WorkRect.Height() - h) / 2;
-    }
+    // Column and row 0 hug the left or top edge, 2 the right or bottom one; any other position is centred.
+    const bool known = Position >= 0 && Position <= 8;
+    const int left = AlignInRange(known ? Position % 3 : 1, WorkRect.Left, WorkRect.Right, w);
+    const int top = AlignInRange(known ? Position / 3 : 1, WorkRect.Top, WorkRect.Bottom, h);
     return TRect{left, top, left + w, top + h};
 }
 
@@ -307,15 +282,8 @@ void GetAlignedFitRect(const TRect &Src, int W, int H, int HAlign, int VAlign, T
         return;
     }
     const QSize size = GetFitSize(W, H, Src.Width(), Src.Height(), true, false);
-    int left = Src.Left, top = Src.Top;
-    if (HAlign == 2)
-        left = Src.Right - size.width();
-    else if (HAlign != 0)
-        left = Src.Left + (Src.Width() - size.width()) / 2;
-    if (VAlign == 2)
-        top = Src.Bottom - size.height();
-    else if (VAlign != 0)
-        top = Src.Top + (Src.Height() - size.height()) / 2;
+    const int left = AlignInRange(HAlign, Src.Left, Src.Right, size.width());
+    const int top = AlignInRange(VAlign, Src.Top, Src.Bottom, size.height());
     Out = TRect{left, top, left + size.width(), top + size.height()};
 }
 

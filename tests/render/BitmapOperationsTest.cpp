@@ -218,6 +218,13 @@ TEST_F(BitmapOperationsTest, TransformsOtherThanRightAnglesReencode)
     EXPECT_TRUE(Near(flipped.pixel(10, 90), Red));
     EXPECT_TRUE(Near(flipped.pixel(10, 10), Blue));
 
+    // A turn into a PNG file writes a PNG picture, not JPEG data under a PNG name.
+    TImageTransform quarterTurn;
+    quarterTurn.Rotate = true;
+    quarterTurn.Angle = 90;
+    ASSERT_TRUE(ie.TransformImageFile(file, path("turned.png"), quarterTurn));
+    EXPECT_EQ(TImageIO::FindFileFormat(path("turned.png")), ioPNG);
+
     QImage bitmap = Picture(40, 20);
     TImageTransform quarter;
     quarter.Rotate = true;
