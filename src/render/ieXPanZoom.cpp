@@ -514,7 +514,7 @@ void RenderMotionEffectFrame(TIETransitionEffects &Engine, int Step, QImage &Bit
 bool PlayMotionEffectEx(TImageViewState &View, TIETransitionEffects &Engine, const QString &FileName,
                         TMotionEffectRun Run)
 {
-    if (Run.Effect.Kind == PanZoomKindNone)
+    if (Run.Effect.Kind == PanZoomKindNone || View.ClientSize.isEmpty())
         return false;
     Engine.Stop();
     if (!FileName.isEmpty()) {

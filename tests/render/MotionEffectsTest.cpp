@@ -289,3 +289,37 @@ TEST(MotionFrames, TimedRunOnAView)
     run.Effect.Kind = PanZoomKindNone;
     EXPECT_FALSE(PlayMotionEffectEx(view, engine, QString(), run));
 }
+
+TEST(MotionFrames, PaddingUsesTheViewsBackground)
+{
+    // A square picture for a 4:3 view: the full zoom starts letterboxed, so the view's picture grows
+    // sideways over the view's background (wallpaper tiled over the colour).
+    TImageViewState view;
+    view.ClientSize = QSize(320, 240);
+    view.Picture = Picture(300, 300);
+    view.BackgroundColor = Qt::green;
+    TIETransitionEffects engine;
+    TMotionEffectRun run;
+    run.Effect.Kind = 33; // full zoom in to centre
+    run.DurationMs = 500;
+    ASSERT_TRUE(PlayMotionEffectEx(view, engine, QString(), run));
+    engine.Stop();
+    EXPECT_EQ(view.Picture.size(), QSize(400, 300));
+    EXPECT_EQ(view.Picture.pixel(10, 150), QColor(Qt::green).rgb());
+    EXPECT_EQ(view.Picture.pixel(60, 10), QColor(Qt::red).rgb());
+    EXPECT_TRUE(Inside(engine.StartRect, view.Picture.size()));
+    EXPECT_TRUE(Inside(engine.EndRect, view.Picture.size()));
+
+    QImage wallpaper(2, 2, QImage::Format_RGB32);
+    wallpaper.fill(Qt::yellow);
+    view.Wallpaper = wallpaper;
+    view.Picture = Picture(300, 300);
+    EXPECT_EQ(PadImageToAspectRatio(&view, nullptr, 0, 0), QPoint(50, 0));
+    EXPECT_EQ(view.Picture.pixel(10, 150), QColor(Qt::yellow).rgb());
+    // A picture of the view's shape, or one too small to have a shape, is left alone.
+    EXPECT_EQ(PadImageToAspectRatio(&view, nullptr, 0, 0), QPoint(0, 0));
+    QImage dot(1, 1, QImage::Format_RGB32);
+    EXPECT_EQ(PadImageToAspectRatio(nullptr, &dot, 320, 240), QPoint(0, 0));
+    view.ClientSize = QSize();
+    EXPECT_FALSE(PlayMotionEffectEx(view, engine, QString(), run));
+}
