@@ -203,8 +203,10 @@ private:
 };
 
 // Lossless JPEG transform (libturbojpeg): rotation by 90, 180 or 270 degrees clockwise, written to target
-// through a temporary file. False with error on failure.
-bool JpegLosslessRotate(const QString &source, const QString &target, int angle, QString &error);
+// through a temporary file. False with error on failure. A picture whose partial edge blocks the turn
+// would have to cut away is refused (imperfect set when given), never trimmed.
+bool JpegLosslessRotate(const QString &source, const QString &target, int angle, QString &error,
+                        bool *imperfect = nullptr);
 
 // Writes EXIF orientation into a JPEG file without re-encoding its picture (temporary file and rename).
 bool JpegWriteOrientation(const QString &fileName, int orientation, QString &error);

@@ -277,8 +277,11 @@ bool WriteJPEG(const QImage &image, TIOParams &p, QByteArray &out, QString &erro
 
 namespace vtl {
 
-bool JpegLosslessRotate(const QString &source, const QString &target, int angle, QString &error)
+bool JpegLosslessRotate(const QString &source, const QString &target, int angle, QString &error,
+                        bool *imperfect)
 {
+    if (imperfect)
+        *imperfect = false;
     QByteArray data;
     if (!ReadFileBytes(source, data, error))
         return false;
@@ -303,9 +306,24 @@ bool JpegLosslessRotate(const QString &source, const QString &target, int angle,
         tjtransform xf;
         std::memset(&xf, 0, sizeof xf);
         xf.op = angle == 90 ? TJXOP_ROT90 : angle == 180 ? TJXOP_ROT180 : TJXOP_ROT270;
-        // Partial blocks at the edges cannot be turned losslessly: they are cut away.
-        xf.options = TJXOPT_TRIM;
+        // Partial blocks at the edges cannot be turned losslessly; the transform refuses rather than
+        // cutting them away, and the caller re-encodes instead.
+        xf.options = TJXOPT_PERFECT;
         ok = tjTransform(h, src, srcSize, 1, &dst, &dstSize, &xf, 0) == 0;
+        if (!ok && imperfect) {
+            // The same turn allowed to trim tells an imperfect transform from a broken file.
+            tjFree(dst);
+            dst = nullptr;
+            xf.options = TJXOPT_TRIM;
+            *imperfect = tjTransform(h, src, srcSize, 1, &dst, &dstSize, &xf, 0) == 0;
+            tjFree(dst);
+            dst = nullptr;
+            if (*imperfect) {
+                tjDestroy(h);
+                error = QStringLiteral("JPEG: the turn would cut partial blocks at the edges");
+                return false;
+            }
+        }
     }
     if (!ok)
         error = QStringLiteral("JPEG: ") + QString::fromLatin1(tjGetErrorStr2(h));

@@ -4,15 +4,21 @@
 #pragma once
 
 #include "platform/Exception.h"
+#include "platform/Graphics.h"
 #include "platform/ImageIO.h"
 #include "platform/SysUtils.h"
+#include "platform/Types.h"
 
+#include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+
+class QPainter;
 
 namespace vtl {
 
@@ -52,6 +58,93 @@ QString GetReadOnlyImageExtensions();
 QString GetColorDepthName(int Bits);
 // True when the picture is at least 2 x 2.
 bool IsIOImageValid(const TImageIO &IO);
+
+// Turning and flipping a picture.
+struct TImageTransform
+{
+    bool Rotate = false;
+    int Angle = 0; // degrees clockwise
+    TColor Background = 0xFFFFFF;
+    bool FlipVertical = false;
+    bool FlipHorizontal = false;
+    bool HighQuality = false;
+    bool AllowLossless = true; // JPEG files by right angles without re-encoding
+    int Quality = 0;           // JPEG quality of a re-encode; 0 keeps the component's
+};
+
+// How LoadThumbnail loads and decorates a thumbnail.
+struct TThumbnailOptions
+{
+    int MaxW = 0;
+    int MaxH = 0;
+    bool ShowProgress = false;
+    TColor Background = 0xFFFFFF;
+    bool Shadow = false;
+    int ShadowWidth = 0;
+    TColor ShadowColour = clNone; // clNone: a soft shadow
+    bool FrameLine = false;
+    TColor FrameColour = 0;
+    bool AllowEnlarge = false;
+    int Quality = 1;
+    bool AutoOrient = true;
+};
+
+// A text or picture stamp. PositionType: 0 top left, 1 top centre, 2 top right, 3 bottom left,
+// 4 bottom centre, 5 bottom right, 6 at (StampLeft, StampTop), 7 the same as wide as the bitmap.
+struct TStampOptions
+{
+    int PositionType = 0;
+    TColor BackColour = 0xFFFFFF;
+    bool Transparent = false;
+    QString FontName = QStringLiteral("Arial");
+    int FontSize = 10;
+    TColor FontColour = 0;
+    TFontStyles FontStyle;
+    int Margin = 0;
+    int StampLeft = 0;
+    int StampTop = 0;
+    QString Text;
+    QString ImageFile;
+};
+
+// What the image-view helpers and the motion effects need of an image view, without the widget.
+struct TImageViewState
+{
+    QImage Picture;
+    QSize ClientSize;
+    QColor BackgroundColor = Qt::black;
+    QImage Wallpaper; // tiled behind the picture when set
+    bool HasSelection = false;
+    TRect Selection;
+    int UpdateLocks = 0;
+
+    // Fills picture with the view's background: the wallpaper tiled, or the background colour.
+    void PaintBackground(QImage &picture) const;
+};
+
+// A zero rectangle removes the selection, any other selects it.
+void SelectViewRect(TImageViewState &View, const TRect &Rect);
+// The selection, or a zero rectangle without one.
+TRect GetViewSelectionRect(const TImageViewState &View);
+QSize GetViewImageSize(const TImageViewState &View);
+QSize GetIOImageSize(const TImageIO &IO);
+void UnlockViewUpdates(TImageViewState &View);
+// The extension ("." and letters) of filter FilterIndex (from 1) of a "text|pattern|..." filter; empty
+// when its pattern does not start with "*".
+QString GetSaveDialogFilterExt(const QString &Filter, int FilterIndex);
+// The chosen name of a save dialog with the selected filter's extension.
+QString ApplySaveDialogFilterExt(const QString &FileName, const QString &Filter, int FilterIndex);
+// Sizes the bitmap to W x H and fills it.
+void FillBitmap(QImage &Bitmap, int W, int H, TColor Colour);
+TColor RGBToColor(int R, int G, int B);
+// 2 for high quality, else 1.
+int GetResizeQuality(bool HighQuality);
+// Where a Size-long piece starts in the range Lo..Hi: at Lo for Align 0, ending at Hi for 2, else centred
+// (the difference halved, truncated).
+int AlignInRange(int Align, int Lo, int Hi, int Size);
+// Enlarges the canvas to W x H with the picture placed left/top (0), centred (1) or right/bottom (2);
+// the new area opaque in Fill.
+void EnlargeBitmapCanvas(QImage &Bitmap, int W, int H, int HAlign, int VAlign, TColor Fill = 0);
 
 class TIEFunctions : public QObject
 {
@@ -160,6 +253,57 @@ private:
     bool FPrinterOutputInChunks = false;
     int FPrinterOutputDPI = 1;
     bool FAutoSetBestRawDisplay = true;
+
+public:
+    // ---- Bitmap operations ----
+
+    // Resized to cover W x H (enlarging when Always or when it is smaller), then, unless PositionType
+    // is 3, cut to W x H keeping the bottom-right part (0), the centre (1) or the top-left part (2).
+    // A zero size leaves the bitmap as it is.
+    bool ResizeAndCrop(QImage &Bitmap, int W, int H, bool ShowProgress, bool To24Bit, bool To256Colors,
+                       int Quality, bool Always, int PositionType);
+    bool ResizeImageFile(const QString &Source, const QString &Target, int W, int H, int PositionType,
+                         int Quality, bool ShowProgress, bool To24Bit, bool To256Colors, bool Always,
+                         bool FalseExtAllowed);
+
+    // Turns (Angle degrees clockwise, corners in Background) and flips the bitmap.
+    bool TransformBitmap(QImage &Bitmap, const TImageTransform &Transform);
+    // Turns and flips an image file into Target: JPEG files by right angles without re-encoding when
+    // Transform.AllowLossless (falling back to a re-encode where that would cut edge pixels).
+    bool TransformImageFile(const QString &Source, const QString &Target, const TImageTransform &Transform);
+    // Lossless JPEG rotation by a multiple of 90 degrees clockwise, EXIF orientation set to 1. Target
+    // is replaced only by a whole new file; the source is never removed. Imperfect is set (and false
+    // returned) when the turn would cut partial blocks at the edges.
+    bool RotateJPEGLossless(const QString &Source, const QString &Target, int Angle,
+                            bool *Imperfect = nullptr);
+    // Turns a file upright by its EXIF orientation (3, 6, 8); an empty Target means Source. Raises
+    // EError "Rotate Error" or "Copy Error".
+    bool RotateImageFileByOrientation(const QString &Source, int Orientation, const QString &Target);
+    bool ConvertMonoBitmapTo24Bit(QImage &Bitmap);
+
+    // Borders, backgrounds and frames.
+    void FillBitmapBackground(QImage &Bitmap, bool UseColour, const QString &TextureFile, TColor Colour2,
+                              TColor Colour1);
+    // Raises EError "Invalid Source Bitmap" for an empty tile.
+    void TileBitmap(QImage &Dest, const QImage &Tile);
+    bool TileFile(QImage &Dest, const QString &FileName);
+    void AddBorder(QImage &Bitmap, int BorderX, bool FrameLines, const QString &TextureFile, TColor Colour,
+                   int BorderY);
+    // Frames the bitmap with the edges of a frame picture EdgeWidth deep (below 1: read from the file
+    // name, "Oak - 40.jpg" gives 40).
+    bool AddFrameImage(QImage &Bitmap, const QString &FrameFile, int EdgeWidth);
+
+    // Thumbnails.
+    bool LoadThumbnail(QImage &Bitmap, const QString &FileName, const TThumbnailOptions &Options);
+
+    // Stamps and drawing.
+    void DrawStamp(QImage &Bitmap, const TStampOptions &Stamp);
+    void DrawTextStamp(QImage &Bitmap, TStampOptions Stamp);
+    // Text cut with "..." to fit the bitmap's width in font.
+    QString FitTextToBitmapWidth(const QImage &Bitmap, const QString &Text, const QFont &Font);
+    // Draws Bitmap at (Left, Top) clipped to MaxRight and MaxBottom; Bitmap is cut to the drawn size.
+    void DrawBitmapOnCanvas(QImage &Bitmap, QPainter &Canvas, bool Transparent, int Top, int Left,
+                            int MaxBottom, int MaxRight);
 };
 
 } // namespace vtl

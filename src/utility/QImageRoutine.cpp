@@ -221,18 +221,25 @@ void DecorateThumbnail(QImage &Bitmap, int W, int H, TColor BackColour, TColor S
     }
     if (Shadow && SoftRadius > 0) {
         AddSoftShadow(Bitmap, SoftRadius, ShadowOffset, ShadowColour, 0, BackColour);
-    } else if (Shadow && ShadowOffset > 0 && !Bitmap.isNull()) {
-        const int w = Bitmap.width(), h = Bitmap.height(), s = ShadowOffset;
-        QImage grown(w + s, h + s, QImage::Format_RGB32);
-        QPainter p(&grown);
-        p.drawImage(0, 0, Bitmap);
-        p.fillRect(w, 0, s, h + s, ColorToQColor(ShadowColour));
-        p.fillRect(0, h, w + s, s, ColorToQColor(ShadowColour));
-        p.fillRect(w, 0, s, s, ColorToQColor(BackColour));
-        p.fillRect(0, h, s, s, ColorToQColor(BackColour));
-        p.end();
-        Bitmap = grown;
+    } else if (Shadow) {
+        AddHardShadow(Bitmap, ShadowOffset, ShadowColour, BackColour);
     }
+}
+
+void AddHardShadow(QImage &Bitmap, int Offset, TColor ShadowColour, TColor BackColour)
+{
+    if (Offset <= 0 || Bitmap.isNull())
+        return;
+    const int w = Bitmap.width(), h = Bitmap.height(), s = Offset;
+    QImage grown(w + s, h + s, QImage::Format_RGB32);
+    QPainter p(&grown);
+    p.drawImage(0, 0, Bitmap);
+    p.fillRect(w, 0, s, h + s, ColorToQColor(ShadowColour));
+    p.fillRect(0, h, w + s, s, ColorToQColor(ShadowColour));
+    p.fillRect(w, 0, s, s, ColorToQColor(BackColour));
+    p.fillRect(0, h, s, s, ColorToQColor(BackColour));
+    p.end();
+    Bitmap = grown;
 }
 
 bool LoadImageForThumbnail(QImage &Bitmap, const QString &FileName, int W, int H, TColor BackColour,

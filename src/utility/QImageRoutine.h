@@ -45,6 +45,9 @@ void DecorateThumbnail(QImage &Bitmap, int W, int H, TColor BackColour, TColor S
 // offset, 2 and 3 the vertical one.
 void AddSoftShadow(QImage &Bitmap, int Radius, int Offset, TColor ShadowColour, int Direction,
                    TColor BackColour);
+// Grows the bitmap by Offset to the right and down for a hard drop shadow in ShadowColour, offset by
+// Offset from the picture; the corners the shadow leaves free in BackColour.
+void AddHardShadow(QImage &Bitmap, int Offset, TColor ShadowColour, TColor BackColour);
 bool LoadImageForThumbnail(QImage &Bitmap, const QString &FileName, int W, int H, TColor BackColour,
                            TColor ShadowColour, int ShadowOffset, int SoftRadius, bool Shadow,
                            TColor FrameColour, bool FrameLine, bool AutoOrient, int Quality,

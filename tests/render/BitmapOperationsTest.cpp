@@ -1,0 +1,425 @@
+#include "TestSupport.h"
+#include "platform/Dialogs.h"
+#include "render/IEFunctions.h"
+#include "utility/QRoutine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFontMetrics>
+#include <QPainter>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+using namespace vtl;
+using vtl::test::Picture;
+using vtl::test::readAll;
+
+namespace {
+
+const QRgb Red = qRgb(255, 0, 0);
+const QRgb Blue = qRgb(30, 90, 160);
+
+bool Near(QRgb a, QRgb b, int tolerance = 40)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// Sets or clears the immutable attribute, which makes even root's rename over the file fail.
+bool SetImmutable(const QString &file, bool on)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+class BitmapOperationsTest : public vtl::test::TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        ie.OnErrorLog = [this](TIEFunctions *, const QString &text) { errors << text; };
+    }
+    QString Jpeg(const QString &name, const QImage &picture, int orientation = 0)
+    {
+        TImageIO io;
+        io.Bitmap() = picture;
+        io.Params.JPEG_Quality = 90;
+        if (orientation > 0) {
+            io.Params.EXIF_HasEXIF = true;
+            io.Params.EXIF_Orientation = orientation;
+        }
+        EXPECT_TRUE(io.SaveToFile(path(name))) << io.LastError().toStdString();
+        return path(name);
+    }
+    QString Png(const QString &name, const QImage &picture)
+    {
+        TImageIO io;
+        io.Bitmap() = picture;
+        EXPECT_TRUE(io.SaveToFile(path(name))) << io.LastError().toStdString();
+        return path(name);
+    }
+    static QImage Load(const QString &file)
+    {
+        TImageIO io;
+        EXPECT_TRUE(io.LoadFromFile(file)) << io.LastError().toStdString();
+        return io.Bitmap().convertToFormat(QImage::Format_RGB32);
+    }
+    int Orientation(const QString &file) { return ie.GetJPEGOrientationEx(file, false); }
+    QStringList Leftovers() const
+    {
+        return QDir(tempDir.path()).entryList({QStringLiteral("~rot*")}, QDir::Files);
+    }
+
+    TIEFunctions ie;
+    QStringList errors;
+};
+
+} // namespace
+
+TEST_F(BitmapOperationsTest, ResizeAndCropKeepsTheChosenPart)
+{
+    // 1600 x 1200 into 400 x 400: resized to 533 x 400, then cut.
+    const struct
+    {
+        int Type;
+        QSize Size;
+        QPoint Probe; // a red pixel of the result
+    } cases[] = {{1, {400, 400}, {10, 10}},
+                 {2, {400, 400}, {250, 190}},
+                 {0, {400, 400}, {120, 10}},
+                 {3, {533, 400}, {260, 190}}};
+    for (const auto &c : cases) {
+        QImage bitmap = Picture(1600, 1200);
+        ASSERT_TRUE(ie.ResizeAndCrop(bitmap, 400, 400, false, false, false, 1, false, c.Type));
+        EXPECT_EQ(bitmap.size(), c.Size) << c.Type;
+        EXPECT_TRUE(Near(bitmap.pixel(c.Probe), Red)) << c.Type;
+    }
+    // Type 2 keeps the top-left part, type 0 the bottom-right: blue at the right edge's top only for 0.
+    QImage bottomRight = Picture(1600, 1200);
+    ASSERT_TRUE(ie.ResizeAndCrop(bottomRight, 400, 400, false, false, false, 1, false, 0));
+    EXPECT_TRUE(Near(bottomRight.pixel(399, 10), Blue));
+    EXPECT_TRUE(Near(bottomRight.pixel(10, 399), Blue));
+
+    // Zero sizes leave the picture as it is; a small picture grows only when asked.
+    QImage same = Picture(100, 80);
+    EXPECT_TRUE(ie.ResizeAndCrop(same, 0, 400, false, false, false, 1, true, 1));
+    EXPECT_EQ(same.size(), QSize(100, 80));
+    EXPECT_TRUE(ie.ResizeAndCrop(same, 200, 200, false, false, false, 1, false, 1));
+    EXPECT_EQ(same.size(), QSize(100, 80));
+    EXPECT_TRUE(ie.ResizeAndCrop(same, 200, 200, false, false, false, 1, true, 1));
+    EXPECT_EQ(same.size(), QSize(200, 200));
+}
+
+TEST_F(BitmapOperationsTest, ResizeImageFile)
+{
+    const QString source = Jpeg("big.jpg", Picture(800, 600));
+    ASSERT_TRUE(
+        ie.ResizeImageFile(source, path("small.png"), 200, 100, 1, 2, false, false, false, false, false));
+    EXPECT_EQ(Load(path("small.png")).size(), QSize(200, 100));
+    EXPECT_FALSE(ie.ResizeImageFile(path("missing.jpg"), path("x.png"), 200, 100, 1, 2, false, false, false,
+                                    false, false));
+    EXPECT_TRUE(errors.contains(QStringLiteral("Error loading ") + path("missing.jpg")));
+}
+
+TEST_F(BitmapOperationsTest, FourLosslessTurnsGiveBackTheOriginal)
+{
+    // Sizes on whole blocks turn without re-encoding; the tag says the picture stands upright.
+    const QString file = Jpeg("photo.jpg", Picture(64, 48), 6);
+    const QImage original = Load(file);
+    TImageTransform turn;
+    turn.Rotate = true;
+    turn.Angle = 90;
+    for (int i = 1; i <= 4; ++i) {
+        ASSERT_TRUE(ie.TransformImageFile(file, file, turn)) << errors.join("; ").toStdString();
+        const QImage now = Load(file);
+        EXPECT_EQ(now.size(), i % 2 ? QSize(48, 64) : QSize(64, 48));
+        EXPECT_EQ(Orientation(file), 1);
+    }
+    EXPECT_EQ(Load(file), original);
+    EXPECT_TRUE(Leftovers().isEmpty());
+
+    // A turn into another file leaves the source as it was.
+    const QByteArray before = readAll(file);
+    turn.Angle = -90;
+    ASSERT_TRUE(ie.TransformImageFile(file, path("left.jpg"), turn));
+    EXPECT_EQ(readAll(file), before);
+    EXPECT_TRUE(Near(Load(path("left.jpg")).pixel(5, 60), Red));
+}
+
+TEST_F(BitmapOperationsTest, ATurnThatWouldCutEdgePixelsIsReencoded)
+{
+    const QString file = Jpeg("odd.jpg", Picture(70, 50));
+    bool imperfect = false;
+    EXPECT_FALSE(ie.RotateJPEGLossless(file, path("cut.jpg"), 90, &imperfect));
+    EXPECT_TRUE(imperfect);
+    EXPECT_FALSE(QFile::exists(path("cut.jpg")));
+
+    TImageTransform turn;
+    turn.Rotate = true;
+    turn.Angle = 90;
+    ASSERT_TRUE(ie.TransformImageFile(file, file, turn));
+    const QImage turned = Load(file);
+    EXPECT_EQ(turned.size(), QSize(50, 70)); // not a pixel lost
+    EXPECT_TRUE(Near(turned.pixel(45, 5), Red));
+    EXPECT_TRUE(Near(turned.pixel(5, 5), Blue));
+    EXPECT_TRUE(Leftovers().isEmpty());
+}
+
+TEST_F(BitmapOperationsTest, AFailedRenameLeavesThePhotoIntact)
+{
+    const QString file = Jpeg("keep.jpg", Picture(64, 48), 6);
+    const QByteArray before = readAll(file);
+    if (!SetImmutable(file, true))
+        GTEST_SKIP() << "the file system cannot make a file immutable here";
+    TImageTransform turn;
+    turn.Rotate = true;
+    turn.Angle = 90;
+    const bool ok = ie.TransformImageFile(file, file, turn);
+    SetImmutable(file, false);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(errors.contains(QStringLiteral("Move file error")));
+    EXPECT_EQ(readAll(file), before);
+    EXPECT_TRUE(Leftovers().isEmpty());
+    EXPECT_THROW(ie.RotateImageFileByOrientation(file, 6, path("missing/x.jpg")), EError);
+}
+
+TEST_F(BitmapOperationsTest, TransformsOtherThanRightAnglesReencode)
+{
+    const QString file = Jpeg("tilt.jpg", Picture(100, 100));
+    TImageTransform tilt;
+    tilt.Rotate = true;
+    tilt.Angle = 45;
+    tilt.Background = clWhite;
+    tilt.Quality = 95;
+    ASSERT_TRUE(ie.TransformImageFile(file, path("tilt2.jpg"), tilt));
+    const QImage turned = Load(path("tilt2.jpg"));
+    EXPECT_GT(turned.width(), 130);
+    EXPECT_TRUE(Near(turned.pixel(2, 2), qRgb(255, 255, 255)));
+
+    // A flip is never dropped for a lossless turn.
+    TImageTransform flip;
+    flip.Rotate = true;
+    flip.Angle = 180;
+    flip.FlipHorizontal = true;
+    ASSERT_TRUE(ie.TransformImageFile(file, path("flip.jpg"), flip));
+    const QImage flipped = Load(path("flip.jpg")); // = a vertical flip
+    EXPECT_TRUE(Near(flipped.pixel(10, 90), Red));
+    EXPECT_TRUE(Near(flipped.pixel(10, 10), Blue));
+
+    // A turn into a PNG file writes a PNG picture, not JPEG data under a PNG name.
+    TImageTransform quarterTurn;
+    quarterTurn.Rotate = true;
+    quarterTurn.Angle = 90;
+    ASSERT_TRUE(ie.TransformImageFile(file, path("turned.png"), quarterTurn));
+    EXPECT_EQ(TImageIO::FindFileFormat(path("turned.png")), ioPNG);
+
+    QImage bitmap = Picture(40, 20);
+    TImageTransform quarter;
+    quarter.Rotate = true;
+    quarter.Angle = 90;
+    ASSERT_TRUE(ie.TransformBitmap(bitmap, quarter));
+    EXPECT_EQ(bitmap.size(), QSize(20, 40));
+    EXPECT_EQ(bitmap.pixel(15, 2), Red); // the red top-left quarter turned to the top right
+}
+
+TEST_F(BitmapOperationsTest, RotateByOrientation)
+{
+    const QString file = Jpeg("tag.jpg", Picture(64, 48), 6);
+    const QByteArray before = readAll(file);
+    EXPECT_TRUE(ie.RotateImageFileByOrientation(file, 1, QString()));
+    EXPECT_EQ(readAll(file), before);
+    EXPECT_TRUE(ie.RotateImageFileByOrientation(file, 1, path("copy.jpg")));
+    EXPECT_EQ(readAll(path("copy.jpg")), before);
+    EXPECT_TRUE(ie.RotateImageFileByOrientation(file, 6, QString()));
+    EXPECT_EQ(Load(file).size(), QSize(48, 64));
+    EXPECT_EQ(Orientation(file), 1);
+    EXPECT_THROW(ie.RotateImageFileByOrientation(path("none.png"), 1, path("c.png")), EError);
+}
+
+TEST_F(BitmapOperationsTest, BordersAndTiles)
+{
+    QImage bitmap = Picture(20, 10);
+    ie.AddBorder(bitmap, 5, true, QString(), clLime, 3);
+    EXPECT_EQ(bitmap.size(), QSize(30, 16));
+    EXPECT_EQ(bitmap.pixel(0, 0), qRgb(0, 0, 0));   // outer frame line
+    EXPECT_EQ(bitmap.pixel(4, 2), qRgb(0, 0, 0));   // line one pixel outside the picture
+    EXPECT_EQ(bitmap.pixel(2, 8), qRgb(0, 255, 0)); // border
+    EXPECT_EQ(bitmap.pixel(5, 3), Red);             // the picture
+    EXPECT_THROW(ie.TileBitmap(bitmap, QImage()), EError);
+
+    QImage tile(3, 3, QImage::Format_RGB32);
+    tile.fill(Qt::yellow);
+    tile.setPixel(0, 0, qRgb(1, 2, 3));
+    const QString tileFile = Png("tile.png", tile);
+    QImage dest(10, 7, QImage::Format_RGB32);
+    ASSERT_TRUE(ie.TileFile(dest, tileFile));
+    EXPECT_EQ(dest.pixel(9, 6), qRgb(1, 2, 3));
+    EXPECT_FALSE(ie.TileFile(dest, path("nothing.png")));
+
+    QImage background(4, 4, QImage::Format_RGB32);
+    ie.FillBitmapBackground(background, true, tileFile, clBlue, clBlue);
+    EXPECT_EQ(background.pixel(3, 3), qRgb(0, 0, 255));
+    ie.FillBitmapBackground(background, false, tileFile, clBlue, clBlue);
+    EXPECT_EQ(background.pixel(3, 3), qRgb(1, 2, 3));
+}
+
+TEST_F(BitmapOperationsTest, FramesFromAFramePicture)
+{
+    // A 30 x 30 frame picture: corners green, edges red, middle blue.
+    QImage frame(30, 30, QImage::Format_RGB32);
+    frame.fill(Qt::blue);
+    QPainter p(&frame);
+    p.fillRect(0, 0, 30, 4, Qt::red);
+    p.fillRect(0, 26, 30, 4, Qt::red);
+    p.fillRect(0, 0, 4, 30, Qt::red);
+    p.fillRect(26, 0, 4, 30, Qt::red);
+    for (QPoint c : {QPoint(0, 0), QPoint(26, 0), QPoint(0, 26), QPoint(26, 26)})
+        p.fillRect(c.x(), c.y(), 4, 4, Qt::green);
+    p.end();
+    const QString named = Png("Oak - 4.png", frame);
+
+    QImage bitmap = Picture(100, 60);
+    ASSERT_TRUE(ie.AddFrameImage(bitmap, named, 0));
+    EXPECT_EQ(bitmap.size(), QSize(108, 68));
+    EXPECT_EQ(bitmap.pixel(1, 1), qRgb(0, 255, 0));
+    EXPECT_EQ(bitmap.pixel(106, 66), qRgb(0, 255, 0));
+    EXPECT_EQ(bitmap.pixel(60, 1), qRgb(255, 0, 0)); // tiled top edge
+    EXPECT_EQ(bitmap.pixel(1, 40), qRgb(255, 0, 0)); // tiled left edge
+    EXPECT_EQ(bitmap.pixel(4, 4), Red);              // the picture
+
+    // No number in the name, or edges as wide as half the frame picture: a clean failure.
+    QImage other = Picture(50, 50);
+    EXPECT_FALSE(ie.AddFrameImage(other, Png("Frame - x.png", frame), 0));
+    EXPECT_FALSE(ie.AddFrameImage(other, named, 15));
+    EXPECT_FALSE(ie.AddFrameImage(other, named, 40));
+    EXPECT_FALSE(ie.AddFrameImage(other, path("gone.png"), 4));
+    EXPECT_EQ(other.size(), QSize(50, 50));
+}
+
+TEST_F(BitmapOperationsTest, Thumbnails)
+{
+    const QString small = Png("small.png", Picture(100, 80));
+    TThumbnailOptions o;
+    o.MaxW = 200;
+    o.MaxH = 200;
+    o.FrameLine = true;
+    o.FrameColour = clBlack;
+    QImage bitmap;
+    ASSERT_TRUE(ie.LoadThumbnail(bitmap, small, o));
+    EXPECT_EQ(bitmap.size(), QSize(100, 80));
+    EXPECT_EQ(bitmap.pixel(0, 0), Red); // no frame line
+
+    const QString big = Jpeg("big.jpg", Picture(800, 600));
+    o.Shadow = true;
+    o.ShadowWidth = 4;
+    o.ShadowColour = clGray;
+    o.Background = clWhite;
+    ASSERT_TRUE(ie.LoadThumbnail(bitmap, big, o));
+    EXPECT_EQ(bitmap.size(), QSize(196 + 4, 147 + 4));
+    EXPECT_EQ(bitmap.pixel(0, 0), qRgb(0, 0, 0));           // frame line
+    EXPECT_EQ(bitmap.pixel(198, 1), qRgb(255, 255, 255));   // shadow offset
+    EXPECT_EQ(bitmap.pixel(198, 100), qRgb(128, 128, 128)); // shadow
+
+    o.ShadowColour = clNone; // soft shadow: room for the blur
+    ASSERT_TRUE(ie.LoadThumbnail(bitmap, big, o));
+    EXPECT_LE(bitmap.width(), 200);
+
+    EXPECT_FALSE(ie.LoadThumbnail(bitmap, path("none.png"), o));
+    EXPECT_TRUE(errors.contains(QStringLiteral("Load Error")));
+}
+
+TEST_F(BitmapOperationsTest, StampsAndText)
+{
+    QImage narrow(10, 20, QImage::Format_RGB32);
+    const QFont font(QStringLiteral("Arial"), 12);
+    EXPECT_EQ(ie.FitTextToBitmapWidth(narrow, QStringLiteral("A text much wider than ten pixels"), font),
+              QStringLiteral("..."));
+    QImage wide(400, 20, QImage::Format_RGB32);
+    EXPECT_EQ(ie.FitTextToBitmapWidth(wide, QStringLiteral("Fits"), font), QStringLiteral("Fits"));
+
+    QImage bitmap(200, 100, QImage::Format_RGB32);
+    bitmap.fill(Qt::white);
+    TStampOptions stamp;
+    stamp.PositionType = 5; // bottom right
+    stamp.BackColour = clBlue;
+    stamp.Text = QStringLiteral("Hi");
+    stamp.Margin = 3;
+    ie.DrawTextStamp(bitmap, stamp);
+    EXPECT_EQ(bitmap.pixel(199, 99), qRgb(0, 0, 255));
+    EXPECT_EQ(bitmap.pixel(0, 0), qRgb(255, 255, 255));
+    QFont stampFont(QStringLiteral("Arial"));
+    stampFont.setPointSize(10);
+    const int boxH = QFontMetrics(stampFont).height() + 6;
+    EXPECT_EQ(bitmap.pixel(199, 100 - boxH), qRgb(0, 0, 255));
+    EXPECT_EQ(bitmap.pixel(199, 99 - boxH), qRgb(255, 255, 255));
+
+    // A picture stamp that cannot be loaded says so and draws nothing.
+    int shown = 0;
+    TScopedMessageHandler answer([&shown](const TMessageRequest &) {
+        ++shown;
+        return mrOk;
+    });
+    stamp.ImageFile = path("gone.png");
+    QImage untouched = bitmap;
+    ie.DrawStamp(bitmap, stamp);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(bitmap, untouched);
+
+    QImage canvas(50, 50, QImage::Format_RGB32);
+    canvas.fill(Qt::black);
+    QImage piece = Picture(40, 40);
+    QPainter p(&canvas);
+    ie.DrawBitmapOnCanvas(piece, p, false, 20, 20, 50, 50);
+    p.end();
+    EXPECT_EQ(piece.size(), QSize(30, 30));
+    EXPECT_EQ(canvas.pixel(25, 25), Red);
+}
+
+TEST(ImageViewHelpers, HeadlessViewAndDialogHelpers)
+{
+    TImageViewState view;
+    EXPECT_EQ(GetViewImageSize(view), QSize(0, 0));
+    SelectViewRect(view, Rect(1, 2, 3, 4));
+    EXPECT_EQ(GetViewSelectionRect(view), Rect(1, 2, 3, 4));
+    SelectViewRect(view, {});
+    EXPECT_EQ(GetViewSelectionRect(view), TRect{});
+    view.UpdateLocks = 3;
+    UnlockViewUpdates(view);
+    EXPECT_EQ(view.UpdateLocks, 0);
+
+    const QString filter = QStringLiteral("JPEG|*.jpg;*.jpeg|PNG|*.png|All|*.*|Odd|name.txt");
+    const struct
+    {
+        int Index;
+        const char *Ext;
+    } exts[] = {{1, ".jpg"}, {2, ".png"}, {3, ""}, {4, ""}, {5, ""}, {0, ""}};
+    for (const auto &e : exts)
+        EXPECT_EQ(GetSaveDialogFilterExt(filter, e.Index), QString::fromLatin1(e.Ext)) << e.Index;
+    EXPECT_EQ(ApplySaveDialogFilterExt(QStringLiteral("/p/a.b.bmp"), filter, 2),
+              QStringLiteral("/p/a.b.png"));
+    EXPECT_EQ(ApplySaveDialogFilterExt(QStringLiteral("/p/name"), filter, 1), QStringLiteral("/p/name.jpg"));
+
+    EXPECT_EQ(RGBToColor(1, 2, 3), 0x030201);
+    EXPECT_EQ(GetResizeQuality(true), 2);
+    EXPECT_EQ(GetResizeQuality(false), 1);
+    QImage bitmap;
+    FillBitmap(bitmap, 5, 4, clRed);
+    EXPECT_EQ(bitmap.size(), QSize(5, 4));
+    EXPECT_EQ(bitmap.pixel(4, 3), qRgb(255, 0, 0));
+    EnlargeBitmapCanvas(bitmap, 9, 6, 2, 0);
+    EXPECT_EQ(bitmap.pixel(8, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(bitmap.pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(bitmap.pixel(8, 5), qRgb(0, 0, 0));
+}
