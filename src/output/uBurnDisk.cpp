@@ -1000,7 +1000,7 @@ QString TBurnDiskJob::GetTempFolder()
 
 QString TBurnDiskJob::GetWorkFolder()
 {
-    if (FWorkFolder.isEmpty() || FWorkFolderUses > MaxNamesPerWorkFolder) {
+    if (FWorkFolder.isEmpty() || FWorkFolderUses >= MaxNamesPerWorkFolder) {
         FWorkFolderUses = 0;
         FWorkFolder = FTemp->CreateFolder(WorkFolderName, QStringLiteral("_"));
         if (!FWorkFolder.isEmpty())
