@@ -930,7 +930,7 @@ void TBurnDiskJob::UpdateProgress(const QString &caption, const QString &titleTe
     FTotalPosition = std::min(FTotalMaximum, offset + PercentOf(current, share));
     FView->ShowProgress(caption, current, FTotalPosition, FTotalMaximum);
     FView->SetProgressBarState(1);
-    FView->SetApplicationTitle(QStringLiteral("%1  - %2%% Complete (%3)")
+    FView->SetApplicationTitle(QStringLiteral("%1  - %2% Complete (%3)")
                                    .arg(ProductTitle)
                                    .arg(CalcPercent(FTotalPosition, FTotalMaximum, true))
                                    .arg(titleText));
