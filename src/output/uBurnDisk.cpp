@@ -45,11 +45,13 @@ struct TActionName
 };
 
 constexpr TActionName ActionNames[] = {
-    {oaBurnVCD, "Burn VCD"},       {oaBurnVideo, "Burn Video"},         {oaSaveVideo, "Save Video"},
-    {oaBurnPC, "Burn PC"},         {oaSavePC, "Save PC"},               {oaBurnDVD, "Burn DVD"},
-    {oaSaveDVD, "Save DVD"},       {oaBurnDVDPC, "Burn DVD + PC"},      {oaSaveDVDPC, "Save DVD + PC"},
-    {oaSaveVideoPC, "Save Video + PC"}, {oaBurnPDF, "Burn PDF"},        {oaSavePDF, "Save PDF"},
-    {oaBurnImages, "Burn Images"}, {oaSaveImages, "Save Images"},
+    {oaBurnVCD, "Burn VCD"},        {oaBurnVideo, "Burn Video"},
+    {oaSaveVideo, "Save Video"},    {oaBurnPC, "Burn PC"},
+    {oaSavePC, "Save PC"},          {oaBurnDVD, "Burn DVD"},
+    {oaSaveDVD, "Save DVD"},        {oaBurnDVDPC, "Burn DVD + PC"},
+    {oaSaveDVDPC, "Save DVD + PC"}, {oaSaveVideoPC, "Save Video + PC"},
+    {oaBurnPDF, "Burn PDF"},        {oaSavePDF, "Save PDF"},
+    {oaBurnImages, "Burn Images"},  {oaSaveImages, "Save Images"},
 };
 
 bool IsFileOutputFormat(int format)
@@ -176,7 +178,8 @@ int TBurnWizardHost::TransitionIdToType(int id, const QString &allowedTransition
     return id + 1;
 }
 
-void TBurnWizardHost::MotionEffectToPanZoomParams(const TFrameMotionEffect &effect, const QString &allowedEffects,
+void TBurnWizardHost::MotionEffectToPanZoomParams(const TFrameMotionEffect &effect,
+                                                  const QString &allowedEffects,
                                                   TCurrentMotionEffectRecord &record)
 {
     ClearCurrentMotionEffect(record);
@@ -246,7 +249,8 @@ TBurnDiskJob::TBurnDiskJob(TBurnWizardHost *host, TBurnJobView *view)
 
     SetDefaultProjectSettings(FProject);
     if (BurnDefaults.MPEGCustomDimensions.X > 0)
-        FPages.CustomVideoSize = QSize(BurnDefaults.MPEGCustomDimensions.X, BurnDefaults.MPEGCustomDimensions.Y);
+        FPages.CustomVideoSize =
+            QSize(BurnDefaults.MPEGCustomDimensions.X, BurnDefaults.MPEGCustomDimensions.Y);
     SetSelectedSlideshowFormat(BurnDefaults.VCDFormat);
     SetTVFormat(BurnDefaults.TVFormat);
     FPages.OutputQuality = BurnDefaults.SlideshowOutputQuality;
@@ -258,14 +262,14 @@ TBurnDiskJob::TBurnDiskJob(TBurnWizardHost *host, TBurnJobView *view)
     FPages.ImageSSNavToolbar = ViewerDefaults.SlideshowNavigationToolbar;
     FPages.ImageSSManualAdvance = ViewerDefaults.SlideshowManualAdvanced;
     if (BurnDefaults.DefaultOutputFolder.isEmpty())
-        BurnDefaults.DefaultOutputFolder = IncludeTrailingSlash(GetMyVideosFolder().isEmpty()
-                                                                    ? QDir::homePath()
-                                                                    : GetMyVideosFolder()) +
-                                           QStringLiteral("Slideshows/");
+        BurnDefaults.DefaultOutputFolder =
+            IncludeTrailingSlash(GetMyVideosFolder().isEmpty() ? QDir::homePath() : GetMyVideosFolder()) +
+            QStringLiteral("Slideshows/");
     FPages.OutputFile =
         IncludeTrailingSlash(BurnDefaults.DefaultOutputFolder) + GetSlideshowName() + QStringLiteral(".mpeg");
     if (PCSlideshowSettings.TitlePageSize.X > 0)
-        FPages.TitlePageSize = QSize(PCSlideshowSettings.TitlePageSize.X, PCSlideshowSettings.TitlePageSize.Y);
+        FPages.TitlePageSize =
+            QSize(PCSlideshowSettings.TitlePageSize.X, PCSlideshowSettings.TitlePageSize.Y);
     FPages.ShrinkLargeImages = PCSlideshowSettings.ShrinkLargeImages;
 }
 
@@ -325,8 +329,8 @@ bool TBurnDiskJob::PrepareDialog(int mode, const QString &purpose, int tvFormat,
     try {
         const bool soundtrack = project.UseVideoSoundTrack &&
                                 FHost->CanUseVideoSoundtrack(frames, GetProjectOutputFormat(project));
-        InitialiseJob(mode, purpose, project, frameRecords, soundtrack, outputPath, quality, formatCode, tvFormat,
-                      slideshowName);
+        InitialiseJob(mode, purpose, project, frameRecords, soundtrack, outputPath, quality, formatCode,
+                      tvFormat, slideshowName);
         FChapters = chapters;
 
         QStringList missing;
@@ -349,10 +353,8 @@ bool TBurnDiskJob::PrepareDialog(int mode, const QString &purpose, int tvFormat,
                 missing << frame;
             }
         }
-        FFramesSummary = QStringLiteral("Frames: %1 (%2 images / %3 videos)")
-                             .arg(frames.size())
-                             .arg(images)
-                             .arg(videos);
+        FFramesSummary =
+            QStringLiteral("Frames: %1 (%2 images / %3 videos)").arg(frames.size()).arg(images).arg(videos);
 
         if (images > 0 || !FUseVideoSoundtrack) {
             for (const QString &track : music) {
@@ -366,15 +368,17 @@ bool TBurnDiskJob::PrepareDialog(int mode, const QString &purpose, int tvFormat,
         if (!missing.isEmpty()) {
             QString text;
             if (missing.size() < 21)
-                text = QStringLiteral("%1 source files referenced by this project cannot be located:\n\n%2\n\n")
-                           .arg(missing.size())
-                           .arg(missing.join(u'\n'));
+                text =
+                    QStringLiteral("%1 source files referenced by this project cannot be located:\n\n%2\n\n")
+                        .arg(missing.size())
+                        .arg(missing.join(u'\n'));
             else
                 text = QStringLiteral("%1 source files referenced by this project cannot be located.\n\n")
                            .arg(missing.size());
-            text += QStringLiteral("Either you have deleted them or they are located on a CD or disc that is not "
-                                   "inserted.\n\nDo you want to continue creating your slideshow disk with the "
-                                   "remaining files?");
+            text +=
+                QStringLiteral("Either you have deleted them or they are located on a CD or disc that is not "
+                               "inserted.\n\nDo you want to continue creating your slideshow disk with the "
+                               "remaining files?");
             if (MessageDlg(text, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
                 return false;
         }
@@ -382,15 +386,16 @@ bool TBurnDiskJob::PrepareDialog(int mode, const QString &purpose, int tvFormat,
         FOriginalMusicFiles = FMusicFiles;
         return true;
     } catch (const std::exception &e) {
-        MessageDlg(QStringLiteral("An error was encountered preparing your files: ") + QString::fromUtf8(e.what()),
+        MessageDlg(QStringLiteral("An error was encountered preparing your files: ") +
+                       QString::fromUtf8(e.what()),
                    TMsgDlgType::mtError, mbOK);
         return false;
     }
 }
 
 void TBurnDiskJob::PrepareDialog_SingleVideo(int mode, const QString &purpose, int tvFormat,
-                                             const QString &outputPath, int quality, const QString &sourceVideo,
-                                             const QString &slideshowName)
+                                             const QString &outputPath, int quality,
+                                             const QString &sourceVideo, const QString &slideshowName)
 {
     if (mode == bjmMultishowVideo && outputPath.isEmpty())
         throw EError(QStringLiteral("Destination file not specified"));
@@ -470,13 +475,14 @@ bool TBurnDiskJob::FormClose(int modalResult)
 {
     if (!CanCancel)
         return false;
-    const bool writeBack = modalResult != mrGoBack && FMode != bjmMultishowBurner && FMode != bjmMultishowVideo &&
-                           FMode != bjmMultishowProject;
+    const bool writeBack = modalResult != mrGoBack && FMode != bjmMultishowBurner &&
+                           FMode != bjmMultishowVideo && FMode != bjmMultishowProject;
     if (writeBack) {
         BurnDefaults.TVFormat = static_cast<std::uint8_t>(GetTVFormat());
         ViewerDefaults.SlideshowNavigationToolbar = FPages.ImageSSNavToolbar;
         ViewerDefaults.SlideshowManualAdvanced = FPages.ImageSSManualAdvance;
-        const bool formatModes = FMode == bjmProject || FMode == bjmSingleVideo || FMode == bjmMultishowCompile;
+        const bool formatModes =
+            FMode == bjmProject || FMode == bjmSingleVideo || FMode == bjmMultishowCompile;
         if (formatModes)
             BurnDefaults.VCDFormat = GetSelectedSlideshowFormat();
         if (FMode <= bjmYouTubeVideo) {
@@ -485,7 +491,8 @@ bool TBurnDiskJob::FormClose(int modalResult)
         }
         if (formatModes)
             BurnDefaults.DefaultOutputToFile = FPages.SaveToFile;
-        BurnDefaults.MPEGCustomDimensions = Point(FPages.CustomVideoSize.width(), FPages.CustomVideoSize.height());
+        BurnDefaults.MPEGCustomDimensions =
+            Point(FPages.CustomVideoSize.width(), FPages.CustomVideoSize.height());
         BurnDefaults.MPEGAddAutoRun = FAddAutoRun;
         DeleteWorkFolders();
         WriteBurnSummary();
@@ -543,8 +550,8 @@ bool TBurnDiskJob::IsOtherVideoFileSelected() const
 
 int TBurnDiskJob::GetOutputAction() const
 {
-    const int format = FMode == bjmMultishowVideo || FMode == bjmMultishowProject || FMode == bjmMultishowBurner ||
-                               FMode == bjmMultishowCompile
+    const int format = FMode == bjmMultishowVideo || FMode == bjmMultishowProject ||
+                               FMode == bjmMultishowBurner || FMode == bjmMultishowCompile
                            ? FCallerFormat
                            : GetSelectedSlideshowFormat();
     if (FMode == bjmMultishowVideo || FMode == bjmMultishowProject)
@@ -666,8 +673,9 @@ QString TBurnDiskJob::GetMemoryUsageHint() const
 {
     if (AdvancedOptions.LimitInMemoryBitmapSize == 0)
         return {};
-    return QStringLiteral("\r\n\r\nNote: If this error continues select View > Options, Other, Advanced and set "
-                          "\"Memory usage\" to \"Extra Safe\"");
+    return QStringLiteral(
+        "\r\n\r\nNote: If this error continues select View > Options, Other, Advanced and set "
+        "\"Memory usage\" to \"Extra Safe\"");
 }
 
 QString TBurnDiskJob::GetFrameFile(int index) const
@@ -677,7 +685,8 @@ QString TBurnDiskJob::GetFrameFile(int index) const
     if (FFrameFiles.isEmpty())
         throw EError(QStringLiteral("Invalid frame index: No frames!"));
     if (index >= FFrameFiles.size())
-        throw EError(QStringLiteral("Invalid frame index: %1 (exceeds %2)").arg(index).arg(FFrameFiles.size() - 1));
+        throw EError(
+            QStringLiteral("Invalid frame index: %1 (exceeds %2)").arg(index).arg(FFrameFiles.size() - 1));
     return FFrameFiles.at(index);
 }
 
@@ -705,15 +714,17 @@ int TBurnDiskJob::ImageTime(int index)
 {
     const QString routine = QStringLiteral("ImageTime");
     if (index < 0 || index >= FFrameTimes.size()) {
-        AddToLog(routine, QStringLiteral("Error: Could not get display time for image %1: Invalid List").arg(index));
+        AddToLog(routine,
+                 QStringLiteral("Error: Could not get display time for image %1: Invalid List").arg(index));
         return FProject.DefaultDelay;
     }
     bool ok = false;
     const int time = FFrameTimes.at(index).trimmed().toInt(&ok);
     if (ok)
         return time;
-    AddToLog(routine,
-             QStringLiteral("Error: Could not get display time for image %1 (%2)").arg(index).arg(FFrameTimes.at(index)));
+    AddToLog(routine, QStringLiteral("Error: Could not get display time for image %1 (%2)")
+                          .arg(index)
+                          .arg(FFrameTimes.at(index)));
     return FProject.DefaultDelay;
 }
 
@@ -757,8 +768,8 @@ void TBurnDiskJob::GetFrameMotion(int index, TCurrentMotionEffectRecord &record)
         record.Kind = 0;
         return;
     }
-    FHost->MotionEffectToPanZoomParams(FFrameRecords->GetMotionEffect(FrameKey(index)), FProject.MotionEffects,
-                                       record);
+    FHost->MotionEffectToPanZoomParams(FFrameRecords->GetMotionEffect(FrameKey(index)),
+                                       FProject.MotionEffects, record);
 }
 
 TRect TBurnDiskJob::GetFrameDisplayRect(int index)
@@ -806,7 +817,8 @@ void TBurnDiskJob::StartSlideshowLog()
         WriteBurnSummary();
     }
     FLogStartTick = TickMs();
-    AddToLog(routine, QStringLiteral("DVD Vantelo: %1 (%2)").arg(GetAppProductVersion(), GetAppFileVersion()), true);
+    AddToLog(routine, QStringLiteral("DVD Vantelo: %1 (%2)").arg(GetAppProductVersion(), GetAppFileVersion()),
+             true);
     AddToLog(routine, QStringLiteral("Windows: ") + GetWindowsVersionName(), true);
     AddToLog(routine, QStringLiteral("Date: ") + DateTimeToDisplayText(Now()), true);
     AddToLog(routine, QString());
@@ -955,7 +967,8 @@ void TBurnDiskJob::UpdateSubTaskProgress(std::int64_t position, std::int64_t max
     QString caption = FSubTaskCaption;
     if (FSubTaskCount >= 2)
         caption += FormatTaskNumber(2);
-    UpdateProgress(caption, FSubTaskCaption, 5, 55, position + maximum * FSubTaskIndex, maximum * FSubTaskCount);
+    UpdateProgress(caption, FSubTaskCaption, 5, 55, position + maximum * FSubTaskIndex,
+                   maximum * FSubTaskCount);
 }
 
 QString TBurnDiskJob::FormatTaskNumber(int task) const
@@ -1108,16 +1121,19 @@ bool TBurnDiskJob::DeleteAllTemporaryFiles(bool ask, bool force)
     if (!DeleteFileIfExists(FVideoFile)) {
         if (!ask)
             return false;
-        const QString lead = FVideoFile.contains(QStringLiteral("Preview")) ? QStringLiteral("Your preview file, ")
-                                                                             : QStringLiteral("The temporary file, ");
-        MessageDlg(lead + FVideoFile +
-                       QStringLiteral(", could not be deleted.  Close any applications that are displaying it and "
-                                      "click OK."),
-                   TMsgDlgType::mtInformation, mbOK);
+        const QString lead = FVideoFile.contains(QStringLiteral("Preview"))
+                                 ? QStringLiteral("Your preview file, ")
+                                 : QStringLiteral("The temporary file, ");
+        MessageDlg(
+            lead + FVideoFile +
+                QStringLiteral(", could not be deleted.  Close any applications that are displaying it and "
+                               "click OK."),
+            TMsgDlgType::mtInformation, mbOK);
         if (!DeleteFileIfExists(FVideoFile))
             return false;
     }
-    AddToLog(QStringLiteral("DeleteAllTemporaryFiles"), QStringLiteral("Flag VCD Source File: ") + FVideoFile);
+    AddToLog(QStringLiteral("DeleteAllTemporaryFiles"),
+             QStringLiteral("Flag VCD Source File: ") + FVideoFile);
     FVideoFile.clear();
     return true;
 }
@@ -1228,19 +1244,21 @@ bool TBurnDiskJob::CheckSpaceOnDisk(std::int64_t freeBytes, std::int64_t neededB
 {
     const QString routine = QStringLiteral("CheckSpaceOnDisk");
     if (freeBytes < 0)
-        return FailSpaceCheck(routine, QStringLiteral("The free space of the inserted disk could not be read."));
+        return FailSpaceCheck(routine,
+                              QStringLiteral("The free space of the inserted disk could not be read."));
     AddToLog(routine, QStringLiteral("Space on Disk: %1MB (%2)").arg(freeBytes / 1048576).arg(freeBytes));
     AddToLog(routine, QStringLiteral("Space Required: %1MB").arg(neededBytes / 1048576));
     if (freeBytes >= neededBytes)
         return true;
-    QString text = freeBytes > 0
-                       ? QStringLiteral("The size of your slideshow will be %1 MB, however the inserted disk appears "
-                                        "to have only %2 MB free space.")
-                             .arg(neededBytes / 1048576)
-                             .arg(freeBytes / 1048576)
-                       : QStringLiteral("The size of your slideshow will be %1 MB, however the inserted disk does not "
-                                        "appear to contain any free space.")
-                             .arg(neededBytes / 1048576);
+    QString text =
+        freeBytes > 0
+            ? QStringLiteral("The size of your slideshow will be %1 MB, however the inserted disk appears "
+                             "to have only %2 MB free space.")
+                  .arg(neededBytes / 1048576)
+                  .arg(freeBytes / 1048576)
+            : QStringLiteral("The size of your slideshow will be %1 MB, however the inserted disk does not "
+                             "appear to contain any free space.")
+                  .arg(neededBytes / 1048576);
     text += QStringLiteral("\n\nAre you sure you want to continue?");
     if (MessageDlg(text, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes) {
         AddToLog(routine, QStringLiteral("Aborted due to excess size"), true);
@@ -1269,18 +1287,21 @@ bool TBurnDiskJob::AddDiskSpaceCheckToLog(int neededMB)
     try {
         const std::int64_t free = FHost->GetDriveFreeSpace(folder);
         if (free < 0)
-            return FailSpaceCheck(routine, QStringLiteral("The free space of the %1 drive could not be read.")
-                                               .arg(DriveName(folder)));
+            return FailSpaceCheck(
+                routine,
+                QStringLiteral("The free space of the %1 drive could not be read.").arg(DriveName(folder)));
         const std::int64_t freeMB = free / 1048576;
-        AddToLog(QStringLiteral("AddDiskSpaceCheck2Log"), QStringLiteral("Disk Space Available: %1MB").arg(freeMB));
+        AddToLog(QStringLiteral("AddDiskSpaceCheck2Log"),
+                 QStringLiteral("Disk Space Available: %1MB").arg(freeMB));
         AddToLog(routine, QStringLiteral("Disk Space Required: %1 MB").arg(neededMB));
         if (neededMB >= freeMB) {
-            const QString text = QStringLiteral("It is estimated that at least %1 MB may be required for this "
-                                                "operation, but you only have %2 MB free on your %3 drive.  Are you "
-                                                "sure you want to continue?")
-                                     .arg(neededMB)
-                                     .arg(freeMB)
-                                     .arg(DriveName(folder).toUpper());
+            const QString text =
+                QStringLiteral("It is estimated that at least %1 MB may be required for this "
+                               "operation, but you only have %2 MB free on your %3 drive.  Are you "
+                               "sure you want to continue?")
+                    .arg(neededMB)
+                    .arg(freeMB)
+                    .arg(DriveName(folder).toUpper());
             if (MessageDlg(text, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes) {
                 AddToLog(routine, QStringLiteral("Cancelled: True"), true);
                 return false;
@@ -1304,19 +1325,21 @@ bool TBurnDiskJob::CheckMinimumDiskSpace()
         const std::int64_t free = FHost->GetDriveFreeSpace(folder);
         const QString drive = DriveName(folder);
         if (free < 0)
-            return FailSpaceCheck(routine,
-                                  QStringLiteral("The free space of the %1 drive could not be read.").arg(drive));
+            return FailSpaceCheck(
+                routine, QStringLiteral("The free space of the %1 drive could not be read.").arg(drive));
         const std::int64_t freeMB = free / 1048576;
         LogDetail(routine, drive + QStringLiteral(" Space: %1").arg(freeMB));
         if (MinimumDiskSpaceWarning >= freeMB) {
             LowSpaceWarned = true;
-            AddToLog(routine, QStringLiteral("Space Warning: Only %1 MB remaining on %2 drive").arg(freeMB).arg(drive),
+            AddToLog(routine,
+                     QStringLiteral("Space Warning: Only %1 MB remaining on %2 drive").arg(freeMB).arg(drive),
                      true);
-            const QString text = QStringLiteral("You have less than %1 MB remaining on %2 drive.  You should free some "
-                                                "disk space before creating your slideshow.\n\nAre you sure you "
-                                                "want to continue?")
-                                     .arg(freeMB)
-                                     .arg(drive);
+            const QString text =
+                QStringLiteral("You have less than %1 MB remaining on %2 drive.  You should free some "
+                               "disk space before creating your slideshow.\n\nAre you sure you "
+                               "want to continue?")
+                    .arg(freeMB)
+                    .arg(drive);
             if (MessageDlg(text, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes) {
                 AddToLog(QStringLiteral("AddDiskSpaceCheckToLog"), QStringLiteral("Cancelled: True"), true);
                 return false;
@@ -1451,8 +1474,9 @@ void TBurnDiskJob::ShowLengthAndSize()
     const int format = GetSelectedSlideshowFormat();
     const std::int64_t size = EstimateOutputSizeKB();
     const bool tooLarge = (size > MaxVCDSizeKB && format >= 0 && format <= 3) || size >= MaxDVDSizeKB;
-    FView->ShowLengthAndSize(QStringLiteral("Display Time: ") + FormatDuration(Round(FTotalDisplayTime), true),
-                             QStringLiteral("Estimated Total Size: %1").arg(FormatOutputSize(size)), tooLarge);
+    FView->ShowLengthAndSize(
+        QStringLiteral("Display Time: ") + FormatDuration(Round(FTotalDisplayTime), true),
+        QStringLiteral("Estimated Total Size: %1").arg(FormatOutputSize(size)), tooLarge);
 }
 
 std::int64_t TBurnDiskJob::EstimateOutputSizeKB()
@@ -1461,7 +1485,8 @@ std::int64_t TBurnDiskJob::EstimateOutputSizeKB()
     if (format == 5)
         return EstimatePCSlideshowSizeKB(PCSlideshowSettings.ShrinkLargeImages);
     if (IsDVDPCFormat(format))
-        return EstimateVideoSize(4, FTotalDisplayTime) + EstimatePCSlideshowSizeKB(PCSlideshowSettings.ShrinkLargeImages);
+        return EstimateVideoSize(4, FTotalDisplayTime) +
+               EstimatePCSlideshowSizeKB(PCSlideshowSettings.ShrinkLargeImages);
     if (format == 100 || format == 101)
         return EstimateFramesSizeKB(FPages.ShrinkLargeImages);
     return EstimateVideoSize(format, FTotalDisplayTime);

@@ -119,7 +119,8 @@ public:
     virtual ~TBurnJobView() = default;
 
     // The task label, the current bar in percent and the total bar.
-    virtual void ShowProgress(const QString &caption, int currentPercent, int totalPosition, int totalMaximum);
+    virtual void ShowProgress(const QString &caption, int currentPercent, int totalPosition,
+                              int totalMaximum);
     virtual void SetProgressBarState(int state);
     virtual void SetApplicationTitle(const QString &title);
     // The process log after a change.
@@ -135,9 +136,9 @@ public:
 // What the wizard's pages hold; the window reads its controls into it and the job reads it.
 struct TBurnPageChoices
 {
-    int FormatCode = 4;            // code of the selected format list item; 8 for "Other Video File"
-    int VideoFileFormatCode = 15;  // the video file format while "Other Video File" is selected
-    int OutputQuality = 1;         // 0 lower, 1 standard, 2 highest, 3 highest with the other encoder
+    int FormatCode = 4;           // code of the selected format list item; 8 for "Other Video File"
+    int VideoFileFormatCode = 15; // the video file format while "Other Video File" is selected
+    int OutputQuality = 1;        // 0 lower, 1 standard, 2 highest, 3 highest with the other encoder
     int YouTubeSizeIndex = 3;
     QSize YouTubeVideoSize;
     QSize CustomVideoSize;
@@ -179,7 +180,8 @@ public:
     // Raises EError "Destination file not specified" in mode 6 without an output path.
     void PrepareDialog_SingleVideo(int mode, const QString &purpose, int tvFormat, const QString &outputPath,
                                    int quality, const QString &sourceVideo, const QString &slideshowName);
-    void PrepareDialog_Special(int mode, const QString &purpose, int formatCode, const QString &slideshowName);
+    void PrepareDialog_Special(int mode, const QString &purpose, int formatCode,
+                               const QString &slideshowName);
 
     // The wizard is shown: starts the log, works out the estimates and gives the page (1 to 5) to open;
     // page 4 starts the job.

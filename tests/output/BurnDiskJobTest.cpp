@@ -21,8 +21,9 @@ protected:
     bool Prepare(TBurnDiskJob &job, const QStringList &frames, const QStringList &music = {},
                  const TVtlProject *project = nullptr, int mode = bjmProject, int format = 4)
     {
-        return job.PrepareDialog(mode, QStringLiteral("Burning project: x"), 0, format, QString(), 1, {}, music,
-                                 &records, frames, project ? *project : Project(), QStringLiteral("Trip"));
+        return job.PrepareDialog(mode, QStringLiteral("Burning project: x"), 0, format, QString(), 1, {},
+                                 music, &records, frames, project ? *project : Project(),
+                                 QStringLiteral("Trip"));
     }
 
     TVtlFrameRecords records;
@@ -38,12 +39,15 @@ TEST(BurnDiskActions, NamesAndKindsOfEveryAction)
         bool Save;
     };
     const TCase cases[] = {
-        {0, "Burn VCD", true, false},         {1, "Burn Video", true, false},  {3, "Save Video", false, true},
-        {4, "Burn PC", true, false},          {5, "Save PC", false, true},     {6, "Burn DVD", true, false},
-        {7, "Save DVD", false, true},         {8, "Burn DVD + PC", true, false}, {9, "Save DVD + PC", false, true},
-        {20, "Save Video + PC", false, true}, {30, "Burn PDF", true, false},   {31, "Save PDF", false, true},
-        {32, "Burn Images", true, false},     {33, "Save Images", false, true}, {2, "Unknown", false, false},
-        {10, "Unknown", false, false},        {-1, "Unknown", false, false},
+        {0, "Burn VCD", true, false},      {1, "Burn Video", true, false},
+        {3, "Save Video", false, true},    {4, "Burn PC", true, false},
+        {5, "Save PC", false, true},       {6, "Burn DVD", true, false},
+        {7, "Save DVD", false, true},      {8, "Burn DVD + PC", true, false},
+        {9, "Save DVD + PC", false, true}, {20, "Save Video + PC", false, true},
+        {30, "Burn PDF", true, false},     {31, "Save PDF", false, true},
+        {32, "Burn Images", true, false},  {33, "Save Images", false, true},
+        {2, "Unknown", false, false},      {10, "Unknown", false, false},
+        {-1, "Unknown", false, false},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Action);
@@ -62,8 +66,8 @@ TEST_F(BurnDiskJobTest, OutputActionOfTheChosenFormatAndTarget)
         int Save;
     };
     const TCase cases[] = {
-        {0, 0, 3},    {1, 0, 3},    {2, 0, 3},    {3, 0, 3},   {4, 6, 7},   {5, 4, 5},    {6, 8, 9},
-        {99, 8, 9},   {7, 1, 3},    {100, 30, 31}, {101, 32, 33}, {12, 1, 3}, {15, 1, 3}, {27, 1, 3},
+        {0, 0, 3},  {1, 0, 3}, {2, 0, 3},     {3, 0, 3},     {4, 6, 7},  {5, 4, 5},  {6, 8, 9},
+        {99, 8, 9}, {7, 1, 3}, {100, 30, 31}, {101, 32, 33}, {12, 1, 3}, {15, 1, 3}, {27, 1, 3},
     };
     auto job = MakeJob();
     for (const TCase &c : cases) {
@@ -119,9 +123,8 @@ TEST_F(BurnDiskJobTest, TVFormatOfTheOutput)
     };
     // Widescreen applies to disc video only; NTSC and PAL widescreen both give their standard otherwise.
     const TCase cases[] = {
-        {2, 4, 2},   {3, 4, 3},   {2, 0, 2},   {3, 1, 3},   {2, 5, 0},   {3, 5, 1},   {2, 100, 0},
-        {3, 101, 1}, {2, 7, 0},   {3, 7, 1},   {2, 16, 0},  {3, 16, 1},  {0, 5, 0},   {1, 5, 1},
-        {1, 4, 1},   {0, 4, 0},
+        {2, 4, 2}, {3, 4, 3}, {2, 0, 2},  {3, 1, 3},  {2, 5, 0}, {3, 5, 1}, {2, 100, 0}, {3, 101, 1},
+        {2, 7, 0}, {3, 7, 1}, {2, 16, 0}, {3, 16, 1}, {0, 5, 0}, {1, 5, 1}, {1, 4, 1},   {0, 4, 0},
     };
     auto job = MakeJob();
     for (const TCase &c : cases) {
@@ -135,7 +138,8 @@ TEST_F(BurnDiskJobTest, TVFormatOfTheOutput)
         EXPECT_DOUBLE_EQ(job->GetFrameRate(), job->IsPALOutput() ? 25.0 : 30000.0 / 1001.0);
     }
     // The multishow steps take the caller's TV format as it is.
-    job->PrepareDialog_SingleVideo(6, QString(), 3, path("out.mpg"), 1, path("in.mpg"), QStringLiteral("One"));
+    job->PrepareDialog_SingleVideo(6, QString(), 3, path("out.mpg"), 1, path("in.mpg"),
+                                   QStringLiteral("One"));
     job->SetTVFormat(0);
     EXPECT_EQ(job->GetTVFormat(), 3);
 }
@@ -188,11 +192,13 @@ TEST_F(BurnDiskJobTest, MissingFilesAreListedUpToTwenty)
         EXPECT_FALSE(Prepare(*job, frames));
         ASSERT_EQ(Boxes.size(), 1);
         const QString &text = Boxes.first();
-        EXPECT_TRUE(text.endsWith("Do you want to continue creating your slideshow disk with the remaining files?"));
+        EXPECT_TRUE(
+            text.endsWith("Do you want to continue creating your slideshow disk with the remaining files?"));
         EXPECT_EQ(text.contains("gone0.jpg"), count == 20);
-        EXPECT_TRUE(text.startsWith(QStringLiteral("%1 source files referenced by this project cannot be located%2")
-                                        .arg(count)
-                                        .arg(count == 20 ? ":" : ".")));
+        EXPECT_TRUE(
+            text.startsWith(QStringLiteral("%1 source files referenced by this project cannot be located%2")
+                                .arg(count)
+                                .arg(count == 20 ? ":" : ".")));
         Answers = {mrYes};
         EXPECT_TRUE(Prepare(*job, frames));
         EXPECT_EQ(job->FrameFiles().size(), 1);
@@ -246,7 +252,8 @@ TEST_F(BurnDiskJobTest, FrameIndexOutsideTheListRaises)
 TEST_F(BurnDiskJobTest, SingleVideoAndSpecialPreparation)
 {
     auto job = MakeJob();
-    EXPECT_THROW(job->PrepareDialog_SingleVideo(6, QString(), 0, QString(), 1, path("in.mpg"), "One"), EError);
+    EXPECT_THROW(job->PrepareDialog_SingleVideo(6, QString(), 0, QString(), 1, path("in.mpg"), "One"),
+                 EError);
     job->PrepareDialog_SingleVideo(6, "Converting video 1 for multishow: One", 1, path("out.mpg"), 0x82,
                                    path("in.mpg"), "One");
     EXPECT_EQ(job->GetSelectedSlideshowFormat(), 12);

@@ -32,8 +32,8 @@ TEST_F(BurnDiskLogTest, RepeatsFoldIntoACount)
         job->AddToLog("CreateSS", "Converting");
     job->AddToLog("CreateSS", "Done");
     job->AddToLog("Finish", "Done"); // same message, another routine: not a repeat
-    const QStringList expected{"[CreateSS] start",     "[CreateSS] Converting", "[CreateSS] Converting",
-                               "REPEATED x 2",         "[CreateSS] Done",       "[Finish] Done"};
+    const QStringList expected{"[CreateSS] start", "[CreateSS] Converting", "[CreateSS] Converting",
+                               "REPEATED x 2",     "[CreateSS] Done",       "[Finish] Done"};
     EXPECT_EQ(LinesAfter(*job, "[CreateSS] start").mid(0, expected.size()), expected);
 }
 
@@ -54,8 +54,8 @@ TEST_F(BurnDiskLogTest, TheLogStartsWithItsHeaderAndTheOldLogIsKept)
 {
     writeAll(LoggingSettings.LogFileName, "previous run\n");
     TBurnDiskJob job(&host, &view);
-    ASSERT_TRUE(job.PrepareDialog(bjmProject, "Burning project: /shows/Trip.vtl", 0, 4, {}, 1, {}, {}, nullptr,
-                                  {MakeFile("a.jpg")}, TVtlProject(), "Trip"));
+    ASSERT_TRUE(job.PrepareDialog(bjmProject, "Burning project: /shows/Trip.vtl", 0, 4, {}, 1, {}, {},
+                                  nullptr, {MakeFile("a.jpg")}, TVtlProject(), "Trip"));
     job.FormShow();
     EXPECT_EQ(readAll(GetLogFileName(LoggingSettings, 1)), "previous run\n");
     const QStringList lines = LogLines(job);

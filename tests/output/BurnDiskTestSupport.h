@@ -20,8 +20,8 @@ namespace vtl::test {
 class TFakeHost : public TBurnWizardHost
 {
 public:
-    int Transition = 1;           // the engine type every frame's transition gets
-    std::int64_t FreeBytes = -2;  // -2: the real free space
+    int Transition = 1;          // the engine type every frame's transition gets
+    std::int64_t FreeBytes = -2; // -2: the real free space
     QString ProjectFile = QStringLiteral("/shows/Trip.vtl");
     int RestoredTitles = 0;
 

@@ -223,8 +223,9 @@ TEST_F(BurnDiskWorkFilesTest, DiscSpaceQuestion)
 
     Answers = {mrYes};
     EXPECT_TRUE(job->CheckSpaceOnDisk(0, 600LL * 1048576));
-    EXPECT_TRUE(Boxes.last().startsWith("The size of your slideshow will be 600 MB, however the inserted disk does "
-                                        "not appear to contain any free space."));
+    EXPECT_TRUE(
+        Boxes.last().startsWith("The size of your slideshow will be 600 MB, however the inserted disk does "
+                                "not appear to contain any free space."));
     EXPECT_TRUE(job->SummaryLines().contains("Warning: Continue with burn despite limited disk space"));
 }
 
@@ -251,8 +252,9 @@ TEST_F(BurnDiskWorkFilesTest, TemporaryDriveSpaceQuestions)
     EXPECT_TRUE(Boxes.isEmpty());
     Answers = {mrNo};
     EXPECT_FALSE(job->AddDiskSpaceCheckToLog(150));
-    EXPECT_TRUE(Boxes.last().startsWith("It is estimated that at least 150 MB may be required for this operation, "
-                                        "but you only have 150 MB free on your "));
+    EXPECT_TRUE(
+        Boxes.last().startsWith("It is estimated that at least 150 MB may be required for this operation, "
+                                "but you only have 150 MB free on your "));
     EXPECT_TRUE(job->SummaryLines().contains("Cancelled: True"));
 
     MinimumDiskSpaceWarning = 0;
@@ -286,8 +288,8 @@ protected:
         project.FadeInOutDuration = 1;
         project.MotionEffects.clear();
         auto job = MakeJob();
-        EXPECT_TRUE(job->PrepareDialog(bjmProject, "x", 0, format, {}, quality, {}, {}, &records, {a, b}, project,
-                                       "Trip"));
+        EXPECT_TRUE(job->PrepareDialog(bjmProject, "x", 0, format, {}, quality, {}, {}, &records, {a, b},
+                                       project, "Trip"));
         job->SetSelectedSlideshowFormat(format);
         job->SetTVFormat(0);
         job->SetFrameRate();
@@ -343,7 +345,8 @@ TEST_F(BurnDiskEstimateTest, ExtraSpaceOfPictureOutputs)
         int ExtraKB;
     };
     // 500 KB per still; transitions and fades count 28 stills a second on DVD + PC discs.
-    const TCase cases[] = {{4, 0}, {5, 1000}, {6, 1000 + 500 * 2 * 28 + 2 * 500 * 28 + 500}, {99, 57500}, {100, 0}};
+    const TCase cases[] = {
+        {4, 0}, {5, 1000}, {6, 1000 + 500 * 2 * 28 + 2 * 500 * 28 + 500}, {99, 57500}, {100, 0}};
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Format);
         auto job = ShowJob(c.Format);
