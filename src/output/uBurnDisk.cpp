@@ -1373,22 +1373,26 @@ int TBurnDiskJob::FramesOfSeconds(double seconds) const
     return static_cast<int>(Round(seconds * FFrameRate));
 }
 
+int TBurnDiskJob::RenderedFramesOfSeconds(double seconds) const
+{
+    // The lower quality renders every other frame of an effect.
+    const int frames = FramesOfSeconds(seconds);
+    return FPages.OutputQuality == 0 ? static_cast<int>(Round(frames / 2.0)) : frames;
+}
+
 int TBurnDiskJob::GetMotionFrames(int index)
 {
-    const int frames = FramesOfSeconds(ImageTime(index));
-    return FPages.OutputQuality == 0 ? static_cast<int>(Round(frames / 2.0)) : frames;
+    return RenderedFramesOfSeconds(ImageTime(index));
 }
 
 int TBurnDiskJob::GetTransitionFrames(int index)
 {
-    const int frames = FramesOfSeconds(GetTransitionSeconds(index));
-    return FPages.OutputQuality == 0 ? static_cast<int>(Round(frames / 2.0)) : frames;
+    return RenderedFramesOfSeconds(GetTransitionSeconds(index));
 }
 
 int TBurnDiskJob::GetFadeFrames()
 {
-    const int frames = FramesOfSeconds(FProject.FadeInOutDuration);
-    return FPages.OutputQuality == 0 ? static_cast<int>(Round(frames / 2.0)) : frames;
+    return RenderedFramesOfSeconds(FProject.FadeInOutDuration);
 }
 
 void TBurnDiskJob::AddFade(int extraPerStill, bool countsExtra)

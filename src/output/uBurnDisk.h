@@ -377,6 +377,7 @@ private:
                        int quality, int formatCode, int tvFormat, const QString &slideshowName);
     QString FrameKey(int index) const;
     int FramesOfSeconds(double seconds) const;
+    int RenderedFramesOfSeconds(double seconds) const;
     void AddFade(int extraPerStill, bool countsExtra);
     bool FailSpaceCheck(const QString &routine, const QString &message);
     QString DriveName(const QString &folder) const;
