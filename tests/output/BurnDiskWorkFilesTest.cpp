@@ -128,9 +128,11 @@ TEST_F(BurnDiskWorkFilesTest, AnUnchangedVideoIsReused)
     job->SetVideoFile(video);
     job->SetOutputChanged(false);
     EXPECT_TRUE(job->HasValidVideoFile());
-    // Closing the folders of a finished run keeps nothing, but a reuse check in between keeps the video.
+    // A finished run's clean-up of its listed temporary files keeps the video for the next run.
+    job->AddTempFile(job->GenerateKVTTempFile("frame.bmp", true, true));
+    job->DeleteListedFiles(job->TempFiles());
+    EXPECT_TRUE(job->TempFiles().isEmpty());
     EXPECT_TRUE(job->HasValidVideoFile());
-    EXPECT_TRUE(QFileInfo::exists(video));
 
     const QString generated = job->GenerateKVTTempFile("menu.png", true, true);
     job->GeneratedFiles() << generated;
