@@ -45,6 +45,11 @@ void TOutputServices::SetLengths(const QString &fileName, int frameCount, float 
     FLengths[Key(fileName)] = TLengths{frameCount, videoLength, audioLength};
 }
 
+void TOutputServices::ClearLengths()
+{
+    FLengths.clear();
+}
+
 void TOutputServices::Log(const QString &, const QString &) {}
 
 void TOutputServices::UpdateMainCaption(const QString &) {}

@@ -22,6 +22,8 @@ public:
     virtual int GetVideoFrameCount(const QString &FileName);
     virtual float GetAudioLength(const QString &FileName);
     virtual void SetLengths(const QString &FileName, int FrameCount, float VideoLength, float AudioLength);
+    // Forgets every stored length (each creation job measures its media again).
+    virtual void ClearLengths();
 
     // A log line of a routine (the burn wizard's log while one is open, else the main window's).
     virtual void Log(const QString &Routine, const QString &Text);

@@ -680,6 +680,9 @@ bool isPlainName(const QString &name)
 
 bool removePath(const QString &path, bool isFolder)
 {
+    // A link put in place of a name made here is removed itself, never what it points to.
+    if (QFileInfo(path).isSymLink())
+        return QFile::remove(path);
     if (isFolder) {
         QDir dir(path);
         return !dir.exists() || dir.removeRecursively();

@@ -1,0 +1,375 @@
+#include "BurnDiskTestSupport.h"
+#include "model/aTypes.h"
+#include "utility/QRoutine.h"
+
+using namespace vtl;
+using namespace vtl::test;
+
+namespace {
+
+class BurnDiskJobTest : public BurnDiskTest
+{
+protected:
+    TVtlProject Project()
+    {
+        TVtlProject project;
+        SetDefaultProjectSettings(project);
+        project.DefaultDelay = 5;
+        return project;
+    }
+
+    bool Prepare(TBurnDiskJob &job, const QStringList &frames, const QStringList &music = {},
+                 const TVtlProject *project = nullptr, int mode = bjmProject, int format = 4)
+    {
+        return job.PrepareDialog(mode, QStringLiteral("Burning project: x"), 0, format, QString(), 1, {},
+                                 music, &records, frames, project ? *project : Project(),
+                                 QStringLiteral("Trip"));
+    }
+
+    TVtlFrameRecords records;
+};
+
+TEST(BurnDiskActions, NamesAndKindsOfEveryAction)
+{
+    struct TCase
+    {
+        int Action;
+        const char *Name;
+        bool Burn;
+        bool Save;
+    };
+    const TCase cases[] = {
+        {0, "Burn VCD", true, false},      {1, "Burn Video", true, false},
+        {3, "Save Video", false, true},    {4, "Burn PC", true, false},
+        {5, "Save PC", false, true},       {6, "Burn DVD", true, false},
+        {7, "Save DVD", false, true},      {8, "Burn DVD + PC", true, false},
+        {9, "Save DVD + PC", false, true}, {20, "Save Video + PC", false, true},
+        {30, "Burn PDF", true, false},     {31, "Save PDF", false, true},
+        {32, "Burn Images", true, false},  {33, "Save Images", false, true},
+        {2, "Unknown", false, false},      {10, "Unknown", false, false},
+        {-1, "Unknown", false, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Action);
+        EXPECT_EQ(GetOutputActionName(c.Action), QString::fromLatin1(c.Name));
+        EXPECT_EQ(IsBurnAction(c.Action), c.Burn);
+        EXPECT_EQ(IsSaveAction(c.Action), c.Save);
+    }
+}
+
+TEST_F(BurnDiskJobTest, OutputActionOfTheChosenFormatAndTarget)
+{
+    struct TCase
+    {
+        int Format; // as selected on the format page; codes of video files select "Other Video File"
+        int Burn;
+        int Save;
+    };
+    const TCase cases[] = {
+        {0, 0, 3},  {1, 0, 3}, {2, 0, 3},     {3, 0, 3},     {4, 6, 7},  {5, 4, 5},  {6, 8, 9},
+        {99, 8, 9}, {7, 1, 3}, {100, 30, 31}, {101, 32, 33}, {12, 1, 3}, {15, 1, 3}, {27, 1, 3},
+    };
+    auto job = MakeJob();
+    for (const TCase &c : cases) {
+        for (const bool save : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("format %1 save %2").arg(c.Format).arg(save).toStdString());
+            job->SetSelectedSlideshowFormat(c.Format);
+            job->Pages().SaveToFile = save;
+            EXPECT_EQ(job->GetOutputAction(), save ? c.Save : c.Burn);
+        }
+    }
+}
+
+TEST_F(BurnDiskJobTest, OutputActionOfTheMultishowSteps)
+{
+    struct TCase
+    {
+        int Mode;
+        int CallerFormat;
+        bool SaveToFile;
+        int Action;
+        int Selected;
+    };
+    const TCase cases[] = {
+        {6, 5, false, 5, 5},   {6, 99, false, 20, 99}, {6, 12, false, 3, 12}, {7, -1, false, 3, 12},
+        {7, 99, true, 20, 99}, {5, 5, false, 4, 5},    {5, 5, true, 5, 5},    {8, 99, false, 8, 6},
+        {8, 99, true, 9, 6},   {8, 6, false, 8, 4},    {8, 12, false, 6, 4},  {8, 12, true, 7, 4},
+    };
+    auto job = MakeJob();
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(QStringLiteral("mode %1 format %2").arg(c.Mode).arg(c.CallerFormat).toStdString());
+        job->PrepareDialog_Special(c.Mode, QStringLiteral("Compiling Multishow: x"), c.CallerFormat,
+                                   QStringLiteral("/shows/One.vtl"));
+        job->Pages().SaveToFile = c.SaveToFile;
+        EXPECT_EQ(job->GetOutputAction(), c.Action);
+        EXPECT_EQ(job->GetSelectedSlideshowFormat(), c.Selected);
+        EXPECT_TRUE(job->IsSpecialMode());
+    }
+    // The job modes that always save to a file.
+    for (const int mode : {2, 3, 4}) {
+        job->PrepareDialog_Special(mode, QString(), 4, QString());
+        job->Pages().SaveToFile = false;
+        EXPECT_TRUE(job->IsSaveToFile()) << mode;
+    }
+}
+
+TEST_F(BurnDiskJobTest, TVFormatOfTheOutput)
+{
+    struct TCase
+    {
+        int TVFormat;
+        int Format;
+        int Expected;
+    };
+    // Widescreen applies to disc video only; NTSC and PAL widescreen both give their standard otherwise.
+    const TCase cases[] = {
+        {2, 4, 2}, {3, 4, 3}, {2, 0, 2},  {3, 1, 3},  {2, 5, 0}, {3, 5, 1}, {2, 100, 0}, {3, 101, 1},
+        {2, 7, 0}, {3, 7, 1}, {2, 16, 0}, {3, 16, 1}, {0, 5, 0}, {1, 5, 1}, {1, 4, 1},   {0, 4, 0},
+    };
+    auto job = MakeJob();
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(QStringLiteral("tv %1 format %2").arg(c.TVFormat).arg(c.Format).toStdString());
+        job->SetTVFormat(c.TVFormat);
+        job->SetSelectedSlideshowFormat(c.Format);
+        EXPECT_EQ(job->GetTVFormat(), c.Expected);
+        EXPECT_EQ(job->IsWidescreenOutput(), c.Expected >= 2);
+        EXPECT_EQ(job->IsPALOutput(), c.Expected == 1 || c.Expected == 3);
+        job->SetFrameRate();
+        EXPECT_DOUBLE_EQ(job->GetFrameRate(), job->IsPALOutput() ? 25.0 : 30000.0 / 1001.0);
+    }
+    // The multishow steps take the caller's TV format as it is.
+    job->PrepareDialog_SingleVideo(6, QString(), 3, path("out.mpg"), 1, path("in.mpg"),
+                                   QStringLiteral("One"));
+    job->SetTVFormat(0);
+    EXPECT_EQ(job->GetTVFormat(), 3);
+}
+
+TEST_F(BurnDiskJobTest, PreparationKeepsExistingFramesWithTheirTimes)
+{
+    const QString a = MakeFile("a.jpg");
+    const QString b = MakeFile("b.jpg");
+    const QString v = MakeFile("v.mpg");
+    const QString song = MakeFile("song.mp3");
+    records.SetDisplayTime(a, 8);
+    records.SetDisplayTime(b, -1);
+    auto job = MakeJob();
+    ASSERT_TRUE(Prepare(*job, {a, v, b}, {song, QStringLiteral("Silence~4")}));
+    EXPECT_EQ(job->FrameFiles(), QStringList({a, v, b}));
+    EXPECT_EQ(job->FrameTimes(), QStringList({"8", "5", "5"}));
+    EXPECT_EQ(job->OriginalFrameTimes(), job->FrameTimes());
+    EXPECT_EQ(job->MusicFiles(), QStringList({song, "Silence~4"}));
+    EXPECT_EQ(job->OriginalMusicFiles(), job->MusicFiles());
+    EXPECT_EQ(job->FramesSummary(), "Frames: 3 (2 images / 1 videos)");
+    EXPECT_TRUE(job->VideoAfterImage());
+    EXPECT_TRUE(Boxes.isEmpty());
+    EXPECT_EQ(job->GetFrameKind(1), 1);
+    EXPECT_EQ(job->ImageTime(0), 8);
+}
+
+TEST_F(BurnDiskJobTest, AllVideoShowWithItsSoundHasNoBackgroundMusic)
+{
+    const QString v1 = MakeFile("v1.mpg");
+    const QString v2 = MakeFile("v2.avi");
+    TVtlProject project = Project();
+    project.UseVideoSoundTrack = true;
+    auto job = MakeJob();
+    ASSERT_TRUE(Prepare(*job, {v1, v2}, {MakeFile("song.mp3"), path("gone.mp3")}, &project));
+    EXPECT_TRUE(job->UseVideoSoundtrack());
+    EXPECT_TRUE(job->MusicFiles().isEmpty());
+    EXPECT_TRUE(Boxes.isEmpty()); // the missing track is not asked about either
+}
+
+TEST_F(BurnDiskJobTest, MissingFilesAreListedUpToTwenty)
+{
+    for (const int count : {20, 21}) {
+        SCOPED_TRACE(count);
+        Boxes.clear();
+        QStringList frames{MakeFile("here.jpg")};
+        for (int i = 0; i < count; ++i)
+            frames << path(QStringLiteral("gone%1.jpg").arg(i));
+        auto job = MakeJob();
+        Answers = {mrNo};
+        EXPECT_FALSE(Prepare(*job, frames));
+        ASSERT_EQ(Boxes.size(), 1);
+        const QString &text = Boxes.first();
+        EXPECT_TRUE(
+            text.endsWith("Do you want to continue creating your slideshow disk with the remaining files?"));
+        EXPECT_EQ(text.contains("gone0.jpg"), count == 20);
+        EXPECT_TRUE(
+            text.startsWith(QStringLiteral("%1 source files referenced by this project cannot be located%2")
+                                .arg(count)
+                                .arg(count == 20 ? ":" : ".")));
+        Answers = {mrYes};
+        EXPECT_TRUE(Prepare(*job, frames));
+        EXPECT_EQ(job->FrameFiles().size(), 1);
+        EXPECT_EQ(job->FramesSummary(), QStringLiteral("Frames: %1 (1 images / 0 videos)").arg(count + 1));
+    }
+}
+
+TEST_F(BurnDiskJobTest, NoFramesIsRefused)
+{
+    auto job = MakeJob();
+    EXPECT_FALSE(Prepare(*job, {}));
+    EXPECT_EQ(Boxes, QStringList{"You have not specified any files to burn."});
+    EXPECT_EQ(BoxTypes.front(), TMsgDlgType::mtError);
+}
+
+TEST_F(BurnDiskJobTest, NullDisplayTimeGivesFiveAndIsLogged)
+{
+    LoggingSettings.LogCreation = true;
+    const QString a = MakeFile("a.jpg");
+    records.SetDisplayTime(a, 0);
+    TVtlProject project = Project();
+    project.DefaultDelay = 0;
+    auto job = MakeJob();
+    job->StartSlideshowLog();
+    ASSERT_TRUE(Prepare(*job, {a}, {}, &project));
+    EXPECT_EQ(job->FrameTimes(), QStringList{"5"});
+    EXPECT_TRUE(LogLines(*job).contains("[CheckTimeValue] Error: Null Display Time  (0/0)"));
+    // A time that is not a number falls back to the project's delay.
+    job->FrameTimes()[0] = "abc";
+    EXPECT_EQ(job->ImageTime(0), 0);
+}
+
+TEST_F(BurnDiskJobTest, FrameIndexOutsideTheListRaises)
+{
+    auto job = MakeJob();
+    const auto message = [&](int index) {
+        try {
+            (void)job->GetFrameFile(index);
+        } catch (const EError &e) {
+            return e.Message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(message(0), "Invalid frame index: No frames!");
+    ASSERT_TRUE(Prepare(*job, {MakeFile("a.jpg"), MakeFile("b.jpg")}));
+    EXPECT_EQ(message(-1), "Invalid frame index: -1");
+    EXPECT_EQ(message(2), "Invalid frame index: 2 (exceeds 1)");
+    EXPECT_EQ(job->GetFrameFile(1), path("b.jpg"));
+}
+
+TEST_F(BurnDiskJobTest, SingleVideoAndSpecialPreparation)
+{
+    auto job = MakeJob();
+    EXPECT_THROW(job->PrepareDialog_SingleVideo(6, QString(), 0, QString(), 1, path("in.mpg"), "One"),
+                 EError);
+    job->PrepareDialog_SingleVideo(6, "Converting video 1 for multishow: One", 1, path("out.mpg"), 0x82,
+                                   path("in.mpg"), "One");
+    EXPECT_EQ(job->GetSelectedSlideshowFormat(), 12);
+    EXPECT_EQ(job->MusicFiles(), QStringList{path("in.mpg")});
+    EXPECT_EQ(job->FramesSummary(), "Frames: 1 (" + path("in.mpg") + ")");
+    EXPECT_EQ(job->GetOutputQuality(), 2);
+    EXPECT_EQ(job->GetOutputPath(), path("out.mpg"));
+    EXPECT_TRUE(job->UseVideoSoundtrack());
+
+    job->ExtraFiles() << "x";
+    job->PrepareDialog_Special(5, "Selection of Burner for Multishow: Trip", 5, "/shows/Trip.zvt");
+    EXPECT_TRUE(job->ExtraFiles().isEmpty());
+    EXPECT_EQ(job->FramesSummary(), "Frames: 1 (Trip.zvt)");
+    EXPECT_EQ(job->GetSlideshowName(), "/shows/Trip.zvt");
+}
+
+TEST_F(BurnDiskJobTest, ShowOpensThePageOfTheMode)
+{
+    struct TCase
+    {
+        int Mode;
+        int Page;
+        int Format;
+    };
+    const TCase cases[] = {{0, 1, 4}, {1, 1, 4}, {2, 2, 16}, {3, 2, 7}, {4, 2, 100}, {5, 3, 4}, {8, 4, 4}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Mode);
+        auto job = MakeJob();
+        job->SetSelectedSlideshowFormat(4);
+        if (c.Mode == 5 || c.Mode == 8)
+            job->PrepareDialog_Special(c.Mode, "Purpose", 4, "Disc");
+        else
+            ASSERT_TRUE(Prepare(*job, {MakeFile("a.jpg")}, {}, nullptr, c.Mode));
+        EXPECT_EQ(job->FormShow(), c.Page);
+        EXPECT_EQ(job->GetSelectedSlideshowFormat(), c.Format);
+        if (c.Mode == 2) {
+            EXPECT_EQ(job->GetOutputVideoSize(), QSize(320, 240));
+            EXPECT_TRUE(job->GetOutputPath().endsWith("/Trip.mpeg"));
+            EXPECT_TRUE(job->IsJobWorkFile(job->GetOutputPath()));
+        }
+        EXPECT_TRUE(job->FormClose(mrCancel));
+    }
+}
+
+TEST_F(BurnDiskJobTest, ClosingWritesTheChoicesBackUnlessGoingBack)
+{
+    BurnDefaults.TVFormat = 0;
+    BurnDefaults.VCDFormat = 4;
+    BurnDefaults.SlideshowOutputQuality = 1;
+    auto job = MakeJob();
+    ASSERT_TRUE(Prepare(*job, {MakeFile("a.jpg")}));
+    job->SetTVFormat(3);
+    job->SetSelectedSlideshowFormat(0);
+    job->Pages().OutputQuality = 2;
+    job->Pages().SaveToFile = true;
+    const TBurnDefaults before = BurnDefaults;
+    EXPECT_TRUE(job->FormClose(mrGoBack));
+    EXPECT_EQ(BurnDefaults, before);
+    EXPECT_EQ(host.RestoredTitles, 1);
+
+    job->CanCancel = false;
+    EXPECT_FALSE(job->FormClose(mrOk));
+    EXPECT_EQ(BurnDefaults, before);
+    job->CanCancel = true;
+    EXPECT_TRUE(job->FormClose(mrOk));
+    EXPECT_EQ(BurnDefaults.TVFormat, 3);
+    EXPECT_EQ(BurnDefaults.VCDFormat, 0);
+    EXPECT_EQ(BurnDefaults.SlideshowOutputQuality, 2);
+    EXPECT_TRUE(BurnDefaults.DefaultOutputToFile);
+}
+
+TEST_F(BurnDiskJobTest, AccessorsOfTheDescription)
+{
+    auto job = MakeJob();
+    TVtlProject project = Project();
+    project.Title = QString();
+    ASSERT_TRUE(Prepare(*job, {MakeFile("a.jpg")}, {}, &project));
+    EXPECT_EQ(job->GetDiscLabel(), "Trip");
+    BurnDefaults.HorzMargin = 7;
+    auto margins = MakeJob();
+    margins->SetSelectedSlideshowFormat(4);
+    EXPECT_EQ(margins->GetOutputMargins(), QPoint(7, BurnDefaults.VertMargin));
+    margins->SetSelectedSlideshowFormat(5);
+    EXPECT_EQ(margins->GetOutputMargins(), QPoint(0, 0));
+
+    VideoOutputOptions.UseJPEGFormatTempImages = true;
+    EXPECT_EQ(job->GetTempImageExtension(), ".jpg");
+    VideoOutputOptions.UseJPEGFormatTempImages = false;
+    EXPECT_EQ(job->GetTempImageExtension(), ".bmp");
+    AdvancedOptions.LimitInMemoryBitmapSize = 0;
+    EXPECT_TRUE(job->GetMemoryUsageHint().isEmpty());
+    AdvancedOptions.LimitInMemoryBitmapSize = 1;
+    EXPECT_TRUE(job->GetMemoryUsageHint().startsWith("\r\n\r\nNote: If this error continues"));
+
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    job->CurrentBitmap = picture;
+    job->AdvanceToNextFrame(picture);
+    EXPECT_EQ(job->CurrentFrameIndex, 0);
+    EXPECT_EQ(job->FrameStep, -1);
+    EXPECT_EQ(job->PreviousBitmap, picture);
+    EXPECT_TRUE(TBurnDiskJob::IsEmptyBitmap(job->CurrentBitmap));
+    EXPECT_FALSE(TBurnDiskJob::IsEmptyBitmap(picture));
+}
+
+TEST_F(BurnDiskJobTest, GlobalReferenceFollowsItsScope)
+{
+    auto job = MakeJob();
+    {
+        TBurnWizardScope scope(job.get());
+        EXPECT_EQ(BurnWizard, job.get());
+    }
+    EXPECT_EQ(BurnWizard, nullptr);
+    BurnWizard = job.get();
+    job.reset();
+    EXPECT_EQ(BurnWizard, nullptr);
+}
+
+} // namespace

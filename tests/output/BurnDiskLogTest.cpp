@@ -1,0 +1,202 @@
+#include "BurnDiskTestSupport.h"
+
+using namespace vtl;
+using namespace vtl::test;
+
+namespace {
+
+class BurnDiskLogTest : public BurnDiskTest
+{
+protected:
+    void SetUp() override
+    {
+        BurnDiskTest::SetUp();
+        LoggingSettings.LogCreation = true;
+    }
+
+    // The lines written after the log's own header.
+    QStringList LinesAfter(TBurnDiskJob &job, const QString &first)
+    {
+        const QStringList lines = LogLines(job);
+        const qsizetype start = lines.indexOf(first);
+        return start < 0 ? QStringList() : lines.mid(start);
+    }
+};
+
+TEST_F(BurnDiskLogTest, RepeatsFoldIntoACount)
+{
+    auto job = MakeJob();
+    job->StartSlideshowLog();
+    job->AddToLog("CreateSS", "start");
+    for (int i = 0; i < 3; ++i)
+        job->AddToLog("CreateSS", "Converting");
+    job->AddToLog("CreateSS", "Done");
+    job->AddToLog("Finish", "Done"); // same message, another routine: not a repeat
+    const QStringList expected{"[CreateSS] start", "[CreateSS] Converting", "[CreateSS] Converting",
+                               "REPEATED x 2",     "[CreateSS] Done",       "[Finish] Done"};
+    EXPECT_EQ(LinesAfter(*job, "[CreateSS] start").mid(0, expected.size()), expected);
+}
+
+TEST_F(BurnDiskLogTest, ALineThatIsAPrefixOfThePreviousIsStillWritten)
+{
+    auto job = MakeJob();
+    job->StartSlideshowLog();
+    job->AddToLog("R", "Writing frames 10");
+    job->AddToLog("R", "Writing frames 1");
+    job->AddToLog("R", "Writing frames 1");
+    job->AddToLog("R", "Writing frames 10");
+    const QStringList expected{"[R] Writing frames 10", "[R] Writing frames 1", "[R] Writing frames 1",
+                               "REPEATED x 1", "[R] Writing frames 10"};
+    EXPECT_EQ(LinesAfter(*job, "[R] Writing frames 10").mid(0, expected.size()), expected);
+}
+
+TEST_F(BurnDiskLogTest, TheLogStartsWithItsHeaderAndTheOldLogIsKept)
+{
+    writeAll(LoggingSettings.LogFileName, "previous run\n");
+    TBurnDiskJob job(&host, &view);
+    ASSERT_TRUE(job.PrepareDialog(bjmProject, "Burning project: /shows/Trip.vtl", 0, 4, {}, 1, {}, {},
+                                  nullptr, {MakeFile("a.jpg")}, TVtlProject(), "Trip"));
+    job.FormShow();
+    EXPECT_EQ(readAll(GetLogFileName(LoggingSettings, 1)), "previous run\n");
+    const QStringList lines = LogLines(job);
+    EXPECT_TRUE(lines.contains("[Prepare] Project File: /shows/Trip.vtl"));
+    EXPECT_TRUE(lines.contains("[Prepare] Frames: 1 (1 images / 0 videos)"));
+    EXPECT_TRUE(lines.contains("[Prepare] Sounds: 0"));
+    EXPECT_TRUE(lines.contains("[Prepare] Purpose: Burning project: /shows/Trip.vtl (0)"));
+    EXPECT_TRUE(lines.contains("[Prepare] Default Start"));
+    EXPECT_EQ(lines.filter("[Prepare] End").size(), 1);
+}
+
+TEST_F(BurnDiskLogTest, SummaryIsWrittenAtTheEnd)
+{
+    auto job = MakeJob();
+    ASSERT_TRUE(job->PrepareDialog(bjmProject, "Burning project: x", 0, 4, {}, 1, {}, {}, nullptr,
+                                   {MakeFile("a.jpg")}, TVtlProject(), "Trip"));
+    job->FormShow();
+    job->AddToLog("CheckSpaceOnDisk", "Aborted due to excess size", true);
+    job->AddToLog("CheckSpaceOnDisk", "Aborted due to excess size", true);
+    job->AddToLog("Finish", "Finished", true);
+    EXPECT_TRUE(job->FormClose(mrOk));
+    const QStringList lines = LogLines(*job);
+    const qsizetype header = lines.lastIndexOf("DVD VANTELO BURN SUMMARY");
+    ASSERT_GE(header, 0);
+    const QStringList summary = lines.mid(header);
+    EXPECT_TRUE(summary.contains("Purpose: Burning project: x (0)"));
+    EXPECT_TRUE(summary.contains("Frames: 1 (1 images / 0 videos)"));
+    EXPECT_EQ(summary.filter("Aborted due to excess size").size(), 1);
+    EXPECT_TRUE(summary.contains("Finished"));
+    EXPECT_TRUE(job->SummaryLines().isEmpty());
+}
+
+TEST_F(BurnDiskLogTest, ASummaryOfOneLineIsDiscarded)
+{
+    auto job = MakeJob();
+    job->StartSlideshowLog();
+    job->WriteBurnSummary(); // the header's summary lines
+    job->AddToLog("X", "only", true);
+    job->WriteBurnSummary();
+    EXPECT_TRUE(job->SummaryLines().isEmpty());
+    const QStringList after = LinesAfter(*job, "[X] only");
+    ASSERT_FALSE(after.isEmpty());
+    EXPECT_FALSE(after.contains("DVD VANTELO BURN SUMMARY"));
+    EXPECT_EQ(after.filter("only").size(), 1);
+}
+
+TEST_F(BurnDiskLogTest, DetailLinesOnlyWithDebugLogging)
+{
+    auto job = MakeJob();
+    job->StartSlideshowLog();
+    job->LogDetail("R", "hidden");
+    LoggingSettings.AdvancedDebugLogging = true;
+    job->LogDetail("R", "shown");
+    LoggingSettings.AdvancedDebugLogging = false;
+    const QStringList lines = LogLines(*job);
+    EXPECT_FALSE(lines.contains("[R] hidden"));
+    EXPECT_TRUE(lines.contains("[R] shown"));
+}
+
+TEST_F(BurnDiskLogTest, ProcessLogKeepsAThousandLinesAndCyclesDots)
+{
+    auto job = MakeJob();
+    for (int i = 0; i < 1001; ++i)
+        job->LogOut(QStringLiteral("Line %1.").arg(i), false, false);
+    ASSERT_EQ(job->ProcessLog().size(), 1000);
+    EXPECT_EQ(job->ProcessLog().first(), "Line 1.");
+
+    job->ClearProcessLog();
+    QStringList seen;
+    for (int i = 0; i < 15; ++i) {
+        job->LogOut("Working", false, false);
+        seen << job->ProcessLog().last();
+    }
+    EXPECT_EQ(job->ProcessLog().size(), 1);
+    EXPECT_EQ(seen.at(0), "Working");
+    EXPECT_EQ(seen.at(12), "Working............");
+    EXPECT_EQ(seen.at(13), "Working.");
+    EXPECT_EQ(seen.at(14), "Working..");
+
+    job->LogCancel("Cancelled by user");
+    EXPECT_TRUE(job->Cancelled);
+    EXPECT_EQ(job->ProcessLog().last(), "Cancelled by user");
+}
+
+TEST_F(BurnDiskLogTest, ProgressOfASavingJobEndsAtTheFullBar)
+{
+    auto job = MakeJob();
+    job->Pages().SaveToFile = true;
+    job->ShowBuildDVDStatus();
+    EXPECT_EQ(view.Caption, "Creating DVD Files (Task 3 of 3)");
+    EXPECT_EQ(view.TotalPosition, 62);
+    EXPECT_EQ(view.TotalMaximum, 65);
+    job->UpdateProgress("Creating DVD Files", "Creating DVD Files", 60, 5, 2, 2);
+    EXPECT_EQ(view.TotalPosition, 65);
+    EXPECT_EQ(view.TotalMaximum, 65);
+    EXPECT_EQ(view.Title, "DVD Vantelo  - 100% Complete (Creating DVD Files)");
+
+    job->Pages().SaveToFile = false;
+    job->UpdateProgress("Creating DVD Files", "Creating DVD Files", 60, 5, 2, 2);
+    EXPECT_EQ(view.TotalPosition, 65);
+    EXPECT_EQ(view.TotalMaximum, 100);
+    EXPECT_EQ(view.Title, "DVD Vantelo  - 65% Complete (Creating DVD Files)");
+    job->PreviewRun = true;
+    EXPECT_EQ(job->FormatTaskNumber(2), " (Task 2 of 3)");
+    job->PreviewRun = false;
+    EXPECT_EQ(job->FormatTaskNumber(2), " (Task 2 of 4)");
+}
+
+TEST_F(BurnDiskLogTest, SubTasksShareTheSlideshowTask)
+{
+    auto job = MakeJob();
+    job->SetSubTask("Creating Slideshow", 1, 2);
+    job->UpdateSubTaskProgress(50, 100);
+    EXPECT_EQ(view.Caption, "Creating Slideshow (Task 2 of 4)");
+    EXPECT_EQ(view.CurrentPercent, 75);
+    EXPECT_EQ(view.TotalPosition, 5 + 41);
+    job->SetSubTask("Creating Slideshow", 0, 1);
+    job->UpdateSubTaskProgress(0, 10);
+    EXPECT_EQ(view.Caption, "Creating Slideshow");
+    EXPECT_EQ(view.TotalPosition, 5);
+    // A started task shows at least 1%, an unfinished one at most 99%.
+    job->UpdateSubTaskProgress(1, 1000);
+    EXPECT_EQ(view.CurrentPercent, 1);
+    job->UpdateSubTaskProgress(999, 1000);
+    EXPECT_EQ(view.CurrentPercent, 99);
+
+    job->ResetProgress("Preparing");
+    EXPECT_EQ(view.TotalPosition, 0);
+    EXPECT_EQ(host.RestoredTitles, 1);
+}
+
+TEST_F(BurnDiskLogTest, ExtraBurnDetailsFollowTheSetting)
+{
+    BurnDefaults.DisplayExtraBurnDetails = false;
+    auto job = MakeJob();
+    job->PrepareDialog_Special(bjmMultishowBurner, "x", 4, "Disc");
+    job->FormShow();
+    EXPECT_EQ(view.ExtraDetails, false);
+    job->SetExtraBurnDetails(true);
+    EXPECT_EQ(view.ExtraDetails, true);
+    EXPECT_TRUE(BurnDefaults.DisplayExtraBurnDetails);
+}
+
+} // namespace

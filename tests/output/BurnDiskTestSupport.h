@@ -1,0 +1,128 @@
+// Fakes and a fixture for the burn wizard job tests: a host with fixed transitions and a settable free
+// disk space, a view that records what it is shown, scripted message boxes, and the program-wide
+// settings reset for every test with the temporary folder and the log inside the test's scratch folder.
+#pragma once
+
+#include "TestSupport.h"
+#include "model/aGlobals.h"
+#include "output/OutputServices.h"
+#include "output/uBurnDisk.h"
+#include "platform/Dialogs.h"
+#include "utility/QLogFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <deque>
+#include <optional>
+
+namespace vtl::test {
+
+class TFakeHost : public TBurnWizardHost
+{
+public:
+    int Transition = 1;          // the engine type every frame's transition gets
+    std::int64_t FreeBytes = -2; // -2: the real free space
+    QString ProjectFile = QStringLiteral("/shows/Trip.vtl");
+    int RestoredTitles = 0;
+
+    int TransitionIdToType(int, const QString &) override { return Transition; }
+    std::int64_t GetDriveFreeSpace(const QString &folder) override
+    {
+        return FreeBytes == -2 ? TBurnWizardHost::GetDriveFreeSpace(folder) : FreeBytes;
+    }
+    QString ProjectFileName() override { return ProjectFile; }
+    void RestoreApplicationTitle() override { ++RestoredTitles; }
+};
+
+class TRecordingView : public TBurnJobView
+{
+public:
+    QString Caption;
+    int CurrentPercent = -1;
+    int TotalPosition = -1;
+    int TotalMaximum = -1;
+    QString Title;
+    QString DisplayTime;
+    QString DisplaySize;
+    bool SizeTooLarge = false;
+    std::optional<bool> ExtraDetails;
+
+    void ShowProgress(const QString &caption, int current, int position, int maximum) override
+    {
+        Caption = caption;
+        CurrentPercent = current;
+        TotalPosition = position;
+        TotalMaximum = maximum;
+    }
+    void SetApplicationTitle(const QString &title) override { Title = title; }
+    void ShowLengthAndSize(const QString &time, const QString &size, bool tooLarge) override
+    {
+        DisplayTime = time;
+        DisplaySize = size;
+        SizeTooLarge = tooLarge;
+    }
+    void ShowExtraBurnDetails(bool on) override { ExtraDetails = on; }
+};
+
+class BurnDiskTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        SetDefaultGlobalSettings();
+        QDir().mkpath(path("temp"));
+        TemporaryFolder = path("temp") + u'/';
+        LoggingSettings.LogFileName = path("logs/VanteloLog.txt");
+        QDir().mkpath(path("logs"));
+        SetOutputServices(&services);
+    }
+    void TearDown() override
+    {
+        SetOutputServices(nullptr);
+        SetDefaultGlobalSettings();
+    }
+
+    std::unique_ptr<TBurnDiskJob> MakeJob() { return std::make_unique<TBurnDiskJob>(&host, &view); }
+
+    // A file of the given size in the scratch folder.
+    QString MakeFile(const QString &name, int bytes = 10)
+    {
+        writeAll(path(name), QByteArray(bytes, 'x'));
+        return path(name);
+    }
+
+    // Lines of the main log without their "seconds - " stamps.
+    QStringList LogLines(TBurnDiskJob &job)
+    {
+        job.SlideshowLog().Close();
+        QStringList lines;
+        for (const QString &line : QString::fromUtf8(readAll(LoggingSettings.LogFileName)).split(u'\n')) {
+            const qsizetype dash = line.indexOf(QStringLiteral(" - "));
+            lines << (dash >= 0 && dash < 8 ? line.mid(dash + 3) : line);
+        }
+        return lines;
+    }
+
+    int Answer(const TMessageRequest &request)
+    {
+        Boxes << request.Text;
+        BoxTypes.push_back(request.Type);
+        if (!Answers.empty()) {
+            const int answer = Answers.front();
+            Answers.pop_front();
+            return answer;
+        }
+        return (request.Buttons & mbYes) ? mrYes : mrOk;
+    }
+
+    TOutputServices services;
+    TFakeHost host;
+    TRecordingView view;
+    QStringList Boxes;
+    std::vector<TMsgDlgType> BoxTypes;
+    std::deque<int> Answers;
+    TScopedMessageHandler scriptedBoxes{[this](const TMessageRequest &r) { return Answer(r); }};
+};
+
+} // namespace vtl::test
