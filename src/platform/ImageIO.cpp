@@ -31,6 +31,18 @@ void TIOParams::ResetFileFacts()
     JPEG_ScaleUsed = 1;
     JPEG_WarningCode = 0;
     JPEG_WarningTot = 0;
+    // Facts of the previous file must not outlive it: a picture without tags is neither turned by an
+    // old orientation nor saved with another file's EXIF.
+    EXIF_HasEXIF = false;
+    EXIF_Orientation = 1;
+    TIFF_Orientation = 1;
+    EXIF_DateTimeOriginal.clear();
+    EXIF_Make.clear();
+    EXIF_Model.clear();
+    EXIF_ExifImageWidth = 0;
+    EXIF_ExifImageHeight = 0;
+    EXIF_Tags.clear();
+    IPTC_Fields.clear();
 }
 
 namespace {
@@ -412,8 +424,12 @@ bool TImageIO::Decode(const QByteArray &data, int fileType, bool paramsOnly)
     // Camera raw pictures come out of LibRaw already upright.
     if (Params.EnableAdjustOrientation && fileType != ioRAW) {
         const int orientation = Params.EXIF_HasEXIF ? Params.EXIF_Orientation : Params.TIFF_Orientation;
-        if (orientation > 1 && orientation <= 8)
+        if (orientation > 1 && orientation <= 8) {
             picture = ApplyOrientation(picture, orientation);
+            // The picture is upright now: saving it must not turn it a second time.
+            Params.EXIF_Orientation = 1;
+            Params.TIFF_Orientation = 1;
+        }
     }
     Bitmap() = codec::ToFrameFormat(picture);
     Params.Width = Bitmap().width();

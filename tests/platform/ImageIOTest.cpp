@@ -205,6 +205,54 @@ TEST_F(ImageIOTest, ExifOrientationTurnsThePictureOnlyWhenAsked)
     EXPECT_TRUE(Near(tiffUpright.Bitmap().pixel(2, 37), qRgb(250, 20, 20), 0));
 }
 
+TEST_F(ImageIOTest, EveryLoadStartsFromEmptyFileFacts)
+{
+    // Sources of stale facts: a JPEG with EXIF orientation 6 and a TIFF with orientation tag 6.
+    TImageIO writer;
+    writer.Bitmap() = TestPicture(40, 30);
+    writer.Params.EXIF_HasEXIF = true;
+    writer.Params.EXIF_Orientation = 6;
+    writer.Params.EXIF_DateTimeOriginal = "2021:03:04 05:06:07";
+    writer.Params.EXIF_Tags.insert("Exif.Image.Make", "Testmaker");
+    ASSERT_TRUE(writer.SaveToFile(path("six.jpg")));
+    TImageIO tiffWriter;
+    tiffWriter.Bitmap() = TestPicture(40, 30);
+    tiffWriter.Params.TIFF_Orientation = 6;
+    ASSERT_TRUE(tiffWriter.SaveToFile(path("six.tif")));
+
+    const QImage plain = TestPicture(40, 30);
+    for (const char *first : {"six.jpg", "six.tif"}) {
+        for (const char *name : {"p.gif", "p.bmp", "p.pcx", "p.tga", "p.png"}) {
+            SCOPED_TRACE(std::string(first) + " then " + name);
+            const QString file = Save(name, plain);
+            TImageIO io;
+            io.Params.EnableAdjustOrientation = true;
+            ASSERT_TRUE(io.LoadFromFile(path(first)));
+            ASSERT_EQ(io.Bitmap().size(), QSize(30, 40));
+            ASSERT_TRUE(io.LoadFromFile(file)) << io.LastError().toStdString();
+            EXPECT_EQ(io.Bitmap().size(), QSize(40, 30));
+            EXPECT_FALSE(io.Params.EXIF_HasEXIF);
+            EXPECT_EQ(io.Params.EXIF_Orientation, 1);
+            EXPECT_EQ(io.Params.TIFF_Orientation, 1);
+            EXPECT_TRUE(io.Params.EXIF_DateTimeOriginal.isEmpty());
+            EXPECT_TRUE(io.Params.EXIF_Make.isEmpty());
+            EXPECT_TRUE(io.Params.EXIF_Tags.isEmpty());
+        }
+    }
+
+    // A picture turned upright while loading is saved upright, without a tag that would turn it again.
+    TImageIO upright;
+    upright.Params.EnableAdjustOrientation = true;
+    ASSERT_TRUE(upright.LoadFromFile(path("six.jpg")));
+    EXPECT_EQ(upright.Params.EXIF_Make, "Testmaker");
+    ASSERT_TRUE(upright.SaveToFile(path("resaved.jpg")));
+    TImageIO again;
+    again.Params.EnableAdjustOrientation = true;
+    ASSERT_TRUE(again.LoadFromFile(path("resaved.jpg")));
+    EXPECT_EQ(again.Bitmap().size(), QSize(30, 40));
+    EXPECT_EQ(again.Params.EXIF_Make, "Testmaker");
+}
+
 TEST_F(ImageIOTest, ExifAndIptcFieldsOfAFixtureReadBack)
 {
     const QString file = Save("meta.jpg", TestPicture(64, 48));
