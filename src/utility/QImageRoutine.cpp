@@ -201,13 +201,16 @@ void DecorateThumbnail(QImage &Bitmap, int W, int H, TColor BackColour, TColor S
                        int SoftRadius, bool Shadow, TColor FrameColour, bool FrameLine, int Quality,
                        bool AlwaysResize)
 {
-    if (Shadow && SoftRadius > 0) {
-        const int margin = SoftShadowMargin(ShadowOffset, SoftRadius);
-        W -= margin;
-        H -= margin;
-    } else if (Shadow) {
-        W -= ShadowOffset;
-        H -= ShadowOffset;
+    if (Shadow) {
+        const int margin = SoftRadius > 0 ? SoftShadowMargin(ShadowOffset, SoftRadius) : ShadowOffset;
+        // A box with no room beside the shadow gets the picture alone, fitted to the whole box: never
+        // the picture at full size.
+        if (W > margin && H > margin) {
+            W -= margin;
+            H -= margin;
+        } else if (W > 0 && H > 0) {
+            Shadow = false;
+        }
     }
     if (Shadow || FrameLine || Bitmap.format() != QImage::Format_RGB32)
         ConvertBitmapTo24Bit(Bitmap);

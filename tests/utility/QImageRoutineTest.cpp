@@ -109,6 +109,14 @@ TEST_F(QImageRoutineTest, ThumbnailsAreFittedFramedAndShadowed)
     EXPECT_EQ(soft.size(), QSize(120, 120));
     EXPECT_EQ(soft.pixel(0, 0), qRgb(255, 255, 255));
 
+    // A box smaller than the shadow's margin still gives a picture of the box's size.
+    for (const int radius : {0, 6}) {
+        SCOPED_TRACE(radius);
+        QImage tight = Picture(400, 400);
+        DecorateThumbnail(tight, 10, 10, clWhite, clBlack, 12, radius, true, clBlue, false, 0, false);
+        EXPECT_EQ(tight.size(), QSize(10, 10));
+    }
+
     ASSERT_TRUE(CreateThumbnailFile(Write("big.jpg", Picture(800, 600)), path("thumb.png"), 160, 120, clWhite,
                                     clGray, 3, 0, true, clBlack, true, false, 1, false, 90));
     QImage thumb;
