@@ -42,4 +42,8 @@ QByteArray BuildExifBlock(const TIOParams &p);
 // The picture as Format_RGB32 or, when it has an alpha channel, Format_ARGB32.
 QImage ToFrameFormat(const QImage &image);
 
+// A new Format_RGB32 picture of that size, its pixels not yet set; null when the size is beyond the
+// limits or memory is short. The memory of big pictures is kept for the next one when they are freed.
+QImage NewFramePicture(int width, int height);
+
 } // namespace vtl::codec

@@ -7,6 +7,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <exiv2/exiv2.hpp>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <tiffio.h>
 #include <zlib.h>
@@ -408,6 +409,104 @@ TEST_F(ImageIOTest, BrokenAndHostileFilesFailWithoutHarm)
                 << io.LastError().toStdString();
         }
     }
+}
+
+// The peak memory of this process so far, in KB.
+long PeakRssKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST_F(ImageIOTest, JpegTakesThePicturesMemoryOnlyWhenTheFileCanHoldThePicture)
+{
+    // A small file whose frame header claims 16000 x 16000 (1 GB of picture): header and a few bytes of
+    // coded data, then the end.
+    QByteArray jpg = readAll(Save("small.jpg", TestPicture(64, 48)));
+    const qsizetype sof = jpg.indexOf("\xFF\xC0");
+    const qsizetype sos = jpg.indexOf("\xFF\xDA");
+    ASSERT_GT(sof, 0);
+    ASSERT_GT(sos, sof);
+    jpg[sof + 5] = jpg[sof + 7] = static_cast<char>(16000 >> 8);
+    jpg[sof + 6] = jpg[sof + 8] = static_cast<char>(16000 & 0xFF);
+    const int sosLength = (uchar(jpg[sos + 2]) << 8) | uchar(jpg[sos + 3]);
+    jpg.truncate(sos + 2 + sosLength + 40);
+    writeAll(path("claims.jpg"), jpg);
+
+    const long before = PeakRssKb();
+    TImageIO io;
+    EXPECT_FALSE(io.LoadFromFile(path("claims.jpg")));
+    EXPECT_TRUE(io.LastError().contains("too little data")) << io.LastError().toStdString();
+    EXPECT_LT(PeakRssKb() - before, 256 * 1024);
+    // Its facts are still there to read.
+    TImageIO facts;
+    ASSERT_TRUE(facts.ParamsFromFile(path("claims.jpg")));
+    EXPECT_EQ(facts.Params.Width, 16000);
+
+    // Real files of the least detail, sequential and progressive with optimised coding, are not refused.
+    QImage flat(4000, 3000, QImage::Format_RGB32);
+    flat.fill(qRgb(128, 128, 128));
+    for (const bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "sequential");
+        const QString file = path(progressive ? "flat-p.jpg" : "flat-s.jpg");
+        QImageWriter writer(file, "jpeg");
+        writer.setQuality(1);
+        writer.setOptimizedWrite(true);
+        writer.setProgressiveScanWrite(progressive);
+        ASSERT_TRUE(writer.write(flat));
+        TImageIO load;
+        ASSERT_TRUE(load.LoadFromFile(file)) << load.LastError().toStdString();
+        EXPECT_EQ(load.Bitmap().size(), QSize(4000, 3000));
+        EXPECT_TRUE(Near(load.Bitmap().pixel(3999, 2999), qRgb(128, 128, 128), 2));
+    }
+
+    // A file that ends inside its picture fails, sequential or progressive, at whatever scale.
+    for (const bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "sequential");
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(progressive);
+        ASSERT_TRUE(writer.write(TestPicture(640, 480)));
+        writeAll(path("cut.jpg"), bytes.left(bytes.size() * 2 / 3));
+        for (const int scale : {1, 8}) {
+            TImageIO load;
+            load.Params.JPEG_Scale = scale;
+            EXPECT_FALSE(load.LoadFromFile(path("cut.jpg")));
+            EXPECT_TRUE(load.LastError().contains("truncated")) << load.LastError().toStdString();
+            EXPECT_TRUE(load.Bitmap().isNull());
+        }
+    }
+}
+
+TEST_F(ImageIOTest, BigPicturesKeepTheirPixelsWhileACopyLives)
+{
+    // Pictures this big take memory that is handed on to the next picture once the last copy is gone.
+    const QImage red = TestPicture(1600, 1200);
+    QImage blue(1600, 1200, QImage::Format_RGB32);
+    blue.fill(qRgb(20, 40, 220));
+    const QString redFile = Save("red.jpg", red);
+    const QString blueFile = Save("blue.jpg", blue);
+    TImageIO io;
+    ASSERT_TRUE(io.LoadFromFile(redFile));
+    QImage copy = io.Bitmap();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(io.LoadFromFile(i % 2 ? redFile : blueFile));
+        // Writing to one picture leaves the others alone.
+        io.Bitmap().setPixel(0, 0, qRgb(1, 2, 3));
+    }
+    EXPECT_TRUE(Near(copy.pixel(2, 2), qRgb(250, 20, 20), 12));
+    EXPECT_TRUE(Near(copy.pixel(1599, 1199), qRgb(20, 240, 20), 12));
+    EXPECT_TRUE(Near(io.Bitmap().pixel(800, 600), qRgb(20, 40, 220), 12));
+    EXPECT_EQ(io.Bitmap().pixel(0, 0), qRgb(1, 2, 3));
+    copy = QImage();
+    io.Bitmap() = QImage();
+    TImageIO again;
+    ASSERT_TRUE(again.LoadFromFile(redFile));
+    EXPECT_TRUE(Near(again.Bitmap().pixel(2, 2), qRgb(250, 20, 20), 12));
+    EXPECT_TRUE(Near(again.Bitmap().pixel(0, 0), qRgb(250, 20, 20), 12));
 }
 
 TEST_F(ImageIOTest, SavingReplacesTheFileThroughARename)

@@ -278,7 +278,8 @@ TEST_F(IEFunctionsTest, ConversionWritesOnlyTheConvertedFilesExif)
     TImageIO gif;
     gif.Bitmap() = Picture(80, 60);
     ASSERT_TRUE(gif.SaveToFile(path("plain.gif")));
-    ASSERT_TRUE(ie.ConvertImageFile(path("plain.gif"), path("plain.jpg"), false, 0, 0, false, false, 90, false));
+    ASSERT_TRUE(
+        ie.ConvertImageFile(path("plain.gif"), path("plain.jpg"), false, 0, 0, false, false, 90, false));
     TImageIO check;
     ASSERT_TRUE(check.ParamsFromFile(path("plain.jpg")));
     EXPECT_FALSE(check.Params.EXIF_HasEXIF);
