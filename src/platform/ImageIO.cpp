@@ -6,9 +6,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QSaveFile>
 #include <QTransform>
 #include <cstring>
@@ -245,14 +242,6 @@ bool WriteFileAtomic(const QString &fileName, const QByteArray &data, QString &e
     }
     return true;
 }
-
-struct TImageIO::PdfState
-{
-    QSaveFile file;
-    std::unique_ptr<QPdfWriter> writer;
-    std::unique_ptr<QPainter> painter;
-    int pages = 0;
-};
 
 TImageIO::TImageIO() = default;
 TImageIO::TImageIO(QImage *attached)
@@ -600,19 +589,12 @@ bool TImageIO::CreatePDFFile(const QString &fileName)
 {
     FAborting = false;
     FLastError.clear();
-    FPdf = std::make_unique<PdfState>();
-    FPdf->file.setFileName(fileName);
-    if (!FPdf->file.open(QIODevice::WriteOnly)) {
+    FPdf = std::make_unique<codec::PdfWriter>();
+    QString error;
+    if (!FPdf->Open(fileName, error)) {
         FPdf.reset();
-        return Fail(QStringLiteral("cannot create %1").arg(fileName));
+        return Fail(error);
     }
-    FPdf->writer = std::make_unique<QPdfWriter>(&FPdf->file);
-    FPdf->writer->setTitle(Params.PDF_Title);
-    FPdf->writer->setCreator(Params.PDF_Author);
-    FPdf->writer->setPageSize(QPageSize(QSizeF(Params.PDF_PaperWidth, Params.PDF_PaperHeight),
-                                        QPageSize::Point, QString(), QPageSize::ExactMatch));
-    FPdf->writer->setPageMargins(QMarginsF(0, 0, 0, 0));
-    FPdf->writer->setResolution(150);
     return true;
 }
 
@@ -620,42 +602,20 @@ bool TImageIO::SaveToPDF()
 {
     if (!FPdf)
         return Fail(QStringLiteral("no PDF file open"));
-    const QImage &image = Bitmap();
-    if (image.isNull())
+    if (Bitmap().isNull())
         return Fail(QStringLiteral("no picture to save"));
-    if (FPdf->pages > 0)
-        FPdf->writer->newPage();
-    if (!FPdf->painter)
-        FPdf->painter = std::make_unique<QPainter>(FPdf->writer.get());
-    QPainter &p = *FPdf->painter;
-    const QRect page = p.viewport();
-    // The picture fitted to the page, centred.
-    const QSize size = image.size().scaled(page.size(), Qt::KeepAspectRatio);
-    const QRect target(page.x() + (page.width() - size.width()) / 2,
-                       page.y() + (page.height() - size.height()) / 2, size.width(), size.height());
-    p.drawImage(target, image);
-    ++FPdf->pages;
-    return true;
+    QString error;
+    return FPdf->AddPage(Bitmap(), Params, error) || Fail(error);
 }
 
 bool TImageIO::ClosePDFFile()
 {
     if (!FPdf)
         return Fail(QStringLiteral("no PDF file open"));
-    if (FPdf->painter)
-        FPdf->painter->end();
-    else {
-        // A document without pages still gets one empty page.
-        QPainter empty(FPdf->writer.get());
-    }
-    FPdf->painter.reset();
-    FPdf->writer.reset();
-    const bool ok = FPdf->file.commit();
-    const QString name = FPdf->file.fileName();
+    QString error;
+    const bool ok = FPdf->Close(Params, error);
     FPdf.reset();
-    if (!ok)
-        return Fail(QStringLiteral("cannot write %1").arg(name));
-    return true;
+    return ok || Fail(error);
 }
 
 } // namespace vtl

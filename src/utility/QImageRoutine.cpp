@@ -21,15 +21,26 @@ bool IsBmpName(const QString &fileName)
     return QFileInfo(fileName).suffix().compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0;
 }
 
-// Paper sizes in points.
+// Paper sizes in points, by paper size code: A0 to A6, B5, US Letter, Legal, Ledger and Tabloid; the
+// last, "Auto", makes every page the size of its picture.
 struct Paper
 {
     double w, h;
 };
 constexpr Paper PaperSizes[] = {
-    {595.28, 841.89},   {612, 792},         {612, 1008},      {841.89, 1190.55}, {419.53, 595.28},
-    {708.66, 1000.63},  {498.90, 708.66},   {522, 756},       {792, 1224},       {1190.55, 1683.78},
-    {1683.78, 2383.94}, {2383.94, 3370.39}, {297.64, 419.53},
+    {2383.94, 3370.39},
+    {1683.78, 2383.94},
+    {1190.55, 1683.78},
+    {841.89, 1190.55},
+    {595.28, 841.89},
+    {419.53, 595.28},
+    {297.64, 419.53},
+    {498.90, 708.66},
+    {612, 792},
+    {612, 1008},
+    {1224, 792},
+    {792, 1224},
+    {0, 0},
 };
 
 } // namespace

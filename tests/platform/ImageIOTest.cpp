@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
+#include <cstring>
 #include <exiv2/exiv2.hpp>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -411,6 +412,8 @@ TEST_F(ImageIOTest, BrokenAndHostileFilesFailWithoutHarm)
     }
 }
 
+namespace {
+
 // The peak memory of this process so far, in KB.
 long PeakRssKb()
 {
@@ -418,6 +421,8 @@ long PeakRssKb()
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
+
+} // namespace
 
 TEST_F(ImageIOTest, JpegTakesThePicturesMemoryOnlyWhenTheFileCanHoldThePicture)
 {
@@ -545,10 +550,91 @@ TEST_F(ImageIOTest, LosslessRotationTurnsWithoutReencoding)
     EXPECT_FALSE(JpegLosslessRotate(file, path("rot45.jpg"), 45, error));
 }
 
+namespace {
+
+struct PdfImage
+{
+    QByteArray filter;
+    int width = 0, height = 0;
+    QByteArray data;
+};
+
+// The image objects of a PDF file we wrote, in file order.
+std::vector<PdfImage> PdfImages(const QByteArray &pdf)
+{
+    std::vector<PdfImage> images;
+    auto value = [](const QByteArray &dict, const char *key) {
+        const qsizetype at = dict.indexOf(key);
+        if (at < 0)
+            return QByteArray();
+        const qsizetype start = at + qsizetype(std::strlen(key)) + 1;
+        qsizetype end = start;
+        while (end < dict.size() && dict[end] != ' ' && dict[end] != '>')
+            ++end;
+        return dict.mid(start, end - start);
+    };
+    for (qsizetype at = pdf.indexOf("/Subtype /Image"); at >= 0;
+         at = pdf.indexOf("/Subtype /Image", at + 1)) {
+        const qsizetype end = pdf.indexOf(">>", at);
+        const QByteArray dict = pdf.mid(at, end - at + 1);
+        PdfImage image;
+        image.filter = value(dict, "/Filter");
+        image.width = value(dict, "/Width").toInt();
+        image.height = value(dict, "/Height").toInt();
+        const qsizetype stream = pdf.indexOf("stream\n", end) + 7;
+        image.data = pdf.mid(stream, value(dict, "/Length").toInt());
+        images.push_back(image);
+    }
+    return images;
+}
+
+// The picture's samples as packed RGB, as an uncompressed PDF image holds them.
+QByteArray RgbBytes(const QImage &image)
+{
+    QByteArray out;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            out += char(qRed(c));
+            out += char(qGreen(c));
+            out += char(qBlue(c));
+        }
+    return out;
+}
+
+// LZW data decoded by libtiff, whose LZW is the one PDF reads.
+QByteArray LzwDecoded(const QString &file, const PdfImage &image)
+{
+    TIFF *t = TIFFOpen(file.toLocal8Bit().constData(), "w");
+    if (!t)
+        return {};
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, image.width);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, image.height);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, image.height);
+    QByteArray raw = image.data;
+    TIFFWriteRawStrip(t, 0, raw.data(), raw.size());
+    TIFFClose(t);
+    t = TIFFOpen(file.toLocal8Bit().constData(), "r");
+    if (!t)
+        return {};
+    QByteArray out(qsizetype(image.width) * image.height * 3, 0);
+    const tmsize_t got = TIFFReadEncodedStrip(t, 0, out.data(), out.size());
+    TIFFClose(t);
+    return got == out.size() ? out : QByteArray();
+}
+
+} // namespace
+
 TEST_F(ImageIOTest, PdfOfPictures)
 {
     TImageIO io;
     io.Params.PDF_Title = "Holiday";
+    io.Params.PDF_Author = "Ann (Photos) \\ Vantelo";
     ASSERT_TRUE(io.CreatePDFFile(path("out.pdf")));
     for (int i = 0; i < 2; ++i) {
         io.Bitmap() = TestPicture(80 + i * 10, 60);
@@ -557,7 +643,96 @@ TEST_F(ImageIOTest, PdfOfPictures)
     ASSERT_TRUE(io.ClosePDFFile());
     const QByteArray pdf = readAll(path("out.pdf"));
     EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_TRUE(pdf.trimmed().endsWith("%%EOF"));
     EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 2);
+    EXPECT_TRUE(pdf.contains("/Title (Holiday)"));
+    EXPECT_TRUE(pdf.contains("/Author (Ann \\(Photos\\) \\\\ Vantelo)"));
+    EXPECT_TRUE(pdf.contains("/MediaBox [0 0 595 842]"));
+    // The cross-reference table points at every object.
+    const qsizetype xref =
+        pdf.mid(pdf.lastIndexOf("startxref") + 10).trimmed().split('\n').value(0).toLongLong();
+    EXPECT_TRUE(pdf.mid(xref).startsWith("xref"));
+    const QList<QByteArray> lines = pdf.mid(xref).split('\n');
+    for (int i = 3; i < lines.size() && lines[i].endsWith(" n "); ++i)
+        EXPECT_TRUE(pdf.mid(lines[i].left(10).toLongLong()).startsWith(QByteArray::number(i - 2) + " 0 obj"));
+
+    // Names beyond ASCII are written as UTF-16.
+    io.Params.PDF_Author = QString::fromUtf8("J\u00F6rg");
+    ASSERT_TRUE(io.CreatePDFFile(path("utf.pdf")));
+    ASSERT_TRUE(io.ClosePDFFile());
+    EXPECT_TRUE(readAll(path("utf.pdf")).contains("/Author <FEFF004A00F600720067>"));
+}
+
+TEST_F(ImageIOTest, PdfPagesTakeTheChosenCompression)
+{
+    // Fine detail, so that every compression has work to do.
+    QImage picture(203, 101, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb((x * 7 + y) & 0xFF, (x ^ y) & 0xFF, (x * y) & 0xFF));
+    const QByteArray rgb = RgbBytes(picture);
+    struct
+    {
+        int compression;
+        const char *filter;
+    } cases[] = {
+        {ioPDF_Uncompressed, ""}, {ioPDF_LZW, "/LZWDecode"}, {ioPDF_JPEG, "/DCTDecode"}, {7, "/FlateDecode"}};
+    TImageIO io;
+    ASSERT_TRUE(io.CreatePDFFile(path("c.pdf")));
+    io.Bitmap() = picture;
+    for (const auto &c : cases) {
+        io.Params.PDF_Compression = c.compression;
+        ASSERT_TRUE(io.SaveToPDF());
+    }
+    ASSERT_TRUE(io.ClosePDFFile());
+    const std::vector<PdfImage> images = PdfImages(readAll(path("c.pdf")));
+    ASSERT_EQ(images.size(), std::size(cases));
+    for (size_t i = 0; i < images.size(); ++i) {
+        SCOPED_TRACE(cases[i].compression);
+        const PdfImage &image = images[i];
+        EXPECT_EQ(image.filter, cases[i].filter);
+        EXPECT_EQ(image.width, 203);
+        EXPECT_EQ(image.height, 101);
+        switch (cases[i].compression) {
+        case ioPDF_Uncompressed:
+            EXPECT_EQ(image.data, rgb);
+            break;
+        case ioPDF_LZW:
+            EXPECT_EQ(LzwDecoded(path("lzw.tif"), image), rgb);
+            break;
+        case ioPDF_JPEG: {
+            TImageIO jpeg;
+            ASSERT_TRUE(jpeg.LoadFromBuffer(image.data, ioJPEG));
+            EXPECT_EQ(jpeg.Bitmap().size(), picture.size());
+            EXPECT_FALSE(jpeg.Params.EXIF_HasEXIF);
+            break;
+        }
+        default: {
+            QByteArray out(rgb.size(), 0);
+            uLongf size = static_cast<uLongf>(out.size());
+            ASSERT_EQ(uncompress(reinterpret_cast<Bytef *>(out.data()), &size,
+                                 reinterpret_cast<const Bytef *>(image.data.constData()),
+                                 static_cast<uLong>(image.data.size())),
+                      Z_OK);
+            EXPECT_EQ(out, rgb);
+            break;
+        }
+        }
+    }
+
+    // LZW over a long, repetitive picture: the code table fills and is cleared many times over.
+    QImage long_(1000, 300, QImage::Format_RGB32);
+    for (int y = 0; y < long_.height(); ++y)
+        for (int x = 0; x < long_.width(); ++x)
+            long_.setPixel(x, y, qRgb((x / 3) & 0xFF, (y * 5) & 0xFF, ((x + y) / 7) & 0xFF));
+    io.Bitmap() = long_;
+    io.Params.PDF_Compression = ioPDF_LZW;
+    ASSERT_TRUE(io.CreatePDFFile(path("long.pdf")));
+    ASSERT_TRUE(io.SaveToPDF());
+    ASSERT_TRUE(io.ClosePDFFile());
+    const std::vector<PdfImage> longImages = PdfImages(readAll(path("long.pdf")));
+    ASSERT_EQ(longImages.size(), 1u);
+    EXPECT_EQ(LzwDecoded(path("long.tif"), longImages[0]), RgbBytes(long_));
 }
 
 TEST(ImageIOHook, VideoFramesComeFromTheMediaLayerWhenItIsThere)
