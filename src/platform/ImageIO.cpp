@@ -42,6 +42,29 @@ void TIOParams::ResetFileFacts()
     IPTC_Fields.clear();
 }
 
+void TIOParams::TakeFileFacts(const TIOParams &from)
+{
+    FileType = from.FileType;
+    BitsPerSample = from.BitsPerSample;
+    SamplesPerPixel = from.SamplesPerPixel;
+    DpiX = from.DpiX;
+    DpiY = from.DpiY;
+    ImageCount = from.ImageCount;
+    JPEG_ScaleUsed = from.JPEG_ScaleUsed;
+    JPEG_WarningCode = from.JPEG_WarningCode;
+    JPEG_WarningTot = from.JPEG_WarningTot;
+    EXIF_HasEXIF = from.EXIF_HasEXIF;
+    EXIF_Orientation = from.EXIF_Orientation;
+    TIFF_Orientation = from.TIFF_Orientation;
+    EXIF_DateTimeOriginal = from.EXIF_DateTimeOriginal;
+    EXIF_Make = from.EXIF_Make;
+    EXIF_Model = from.EXIF_Model;
+    EXIF_ExifImageWidth = from.EXIF_ExifImageWidth;
+    EXIF_ExifImageHeight = from.EXIF_ExifImageHeight;
+    EXIF_Tags = from.EXIF_Tags;
+    IPTC_Fields = from.IPTC_Fields;
+}
+
 namespace {
 
 QMutex formatsMutex;

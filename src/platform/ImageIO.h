@@ -121,6 +121,8 @@ struct TIOParams
     QString IPTC_Caption() const { return IPTC_Fields.value(QStringLiteral("2:120")); }
     // Back to the defaults, keeping what a caller set for the next load.
     void ResetFileFacts();
+    // The facts of the file another object read (what ResetFileFacts resets), keeping our own settings.
+    void TakeFileFacts(const TIOParams &from);
 };
 
 class TImageIO;

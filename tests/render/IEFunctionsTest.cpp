@@ -285,6 +285,16 @@ TEST_F(IEFunctionsTest, ConversionWritesOnlyTheConvertedFilesExif)
     EXPECT_FALSE(check.Params.EXIF_HasEXIF);
     EXPECT_EQ(ie.GetImageDate(path("plain.jpg"), false), 0);
 
+    // A bitmap loaded at a reduced size and saved through the component carries its own file's EXIF.
+    ASSERT_TRUE(ie.LoadBitmap(bitmap, tagged, true, false, -1, -1));
+    ASSERT_TRUE(ie.LoadBitmap(bitmap, Jpeg("untagged.jpg", 400, 300), true, false, 100, 75));
+    EXPECT_EQ(bitmap.size(), QSize(100, 75));
+    ASSERT_TRUE(ie.SaveBitmap(bitmap, path("small.jpg"), false, 90, false));
+    EXPECT_EQ(ie.GetImageDate(path("small.jpg"), false), 0);
+    ASSERT_TRUE(ie.LoadBitmap(bitmap, tagged, true, false, 40, 30));
+    ASSERT_TRUE(ie.SaveBitmap(bitmap, path("small2.jpg"), false, 90, false));
+    EXPECT_GT(ie.GetImageDate(path("small2.jpg"), false), 0);
+
     // The converted JPEG keeps its own date.
     ASSERT_TRUE(ie.ConvertImageFile(tagged, path("copy.jpg"), false, 0, 0, false, false, 90, false));
     TImageIO copy;
