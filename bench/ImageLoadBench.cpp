@@ -165,11 +165,26 @@ BENCHMARK(LoadForFullHd)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
+// "--write-photo FILE" writes the test photo; "--load-once FILE" loads a file once at full size and
+// ends, for timing a whole process beside djpeg ("time ImageLoadBench --load-once photo.jpg").
 int main(int argc, char **argv)
 {
+    const QString mode = argc == 3 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (mode == QLatin1String("--load-once")) {
+        TImageIO io;
+        if (!io.LoadFromFileJpeg(QString::fromLocal8Bit(argv[2]))) {
+            std::fprintf(stderr, "%s\n", qPrintable(io.LastError()));
+            return 1;
+        }
+        return 0;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (mode == QLatin1String("--write-photo")) {
+        MakePhoto(QString::fromLocal8Bit(argv[2]));
+        return 0;
+    }
     QTemporaryDir dir;
     PhotoPath() = dir.filePath(QStringLiteral("photo12mp.jpg"));
     MakePhoto(PhotoPath());

@@ -16,6 +16,11 @@ namespace vtl::codec {
 namespace {
 
 constexpr size_t HugePage = size_t(2) << 20;
+#ifdef MADV_POPULATE_WRITE
+constexpr int PopulateWrite = MADV_POPULATE_WRITE;
+#else
+constexpr int PopulateWrite = 23;
+#endif
 // Smaller pictures take ordinary memory: malloc keeps and reuses what they free.
 constexpr size_t PooledMinBytes = size_t(4) << 20;
 // Freed blocks kept for reuse, and the most memory they may hold together.
@@ -59,7 +64,10 @@ Block MapBlock(size_t size)
     if (tail > 0)
         ::munmap(reinterpret_cast<void *>(aligned + size), tail);
     auto *ptr = reinterpret_cast<void *>(aligned);
+    // Huge pages, faulted in with one call rather than one fault a page (kernels before 5.14 do not
+    // know the second advice and fault the pages in as the decoder writes them).
     ::madvise(ptr, size, MADV_HUGEPAGE);
+    ::madvise(ptr, size, PopulateWrite);
     return {ptr, size};
 }
 
