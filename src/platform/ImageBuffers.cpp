@@ -64,15 +64,12 @@ Block MapBlock(size_t size)
     if (tail > 0)
         ::munmap(reinterpret_cast<void *>(aligned + size), tail);
     auto *ptr = reinterpret_cast<void *>(aligned);
-    // Huge pages, faulted in with one call rather than one fault a page (kernels before 5.14 do not
-    // know the second advice and fault the pages in as the decoder writes them).
     ::madvise(ptr, size, MADV_HUGEPAGE);
-    ::madvise(ptr, size, PopulateWrite);
     return {ptr, size};
 }
 
-// A kept block of exactly this size, or a new one.
-Block TakeBlock(size_t size)
+// A kept block of exactly this size, or a new one; a new one faulted in at once when asked.
+Block TakeBlock(size_t size, bool faultIn)
 {
     {
         QMutexLocker lock(&keptMutex);
@@ -85,7 +82,12 @@ Block TakeBlock(size_t size)
             return b;
         }
     }
-    return MapBlock(size);
+    const Block block = MapBlock(size);
+    // One call rather than one fault a page (kernels before 5.14 do not know this advice and fault the
+    // pages in as the decoder writes them).
+    if (block.ptr && faultIn)
+        ::madvise(block.ptr, block.size, PopulateWrite);
+    return block;
 }
 
 void GiveBack(Block block)
@@ -108,7 +110,7 @@ void ReleasePicture(void *info)
 
 } // namespace
 
-QImage NewFramePicture(int width, int height)
+QImage NewFramePicture(int width, int height, bool faultIn)
 {
     if (!IOSizeAllowed(width, height))
         return {};
@@ -117,7 +119,7 @@ QImage NewFramePicture(int width, int height)
     if (bytes < PooledMinBytes)
         return QImage(width, height, QImage::Format_RGB32);
     const size_t size = (bytes + HugePage - 1) / HugePage * HugePage;
-    const Block block = TakeBlock(size);
+    const Block block = TakeBlock(size, faultIn);
     if (!block.ptr)
         return {};
     auto info = std::make_unique<Block>(block);

@@ -69,6 +69,8 @@ private:
 
 // A new Format_RGB32 picture of that size, its pixels not yet set; null when the size is beyond the
 // limits or memory is short. The memory of big pictures is kept for the next one when they are freed.
-QImage NewFramePicture(int width, int height);
+// faultIn: the memory is certain to be written whole, so it is made present at once (faster than page
+// by page); without it, pages the picture never writes cost nothing.
+QImage NewFramePicture(int width, int height, bool faultIn = true);
 
 } // namespace vtl::codec

@@ -193,7 +193,9 @@ bool DecodeCore(DecodeJob &job, JpegError &err)
     jpeg_start_decompress(&d);
     if (err.truncated)
         return Stop(d, err, "file is truncated");
-    *job.out = NewFramePicture(static_cast<int>(d.output_width), static_cast<int>(d.output_height));
+    // Without a bound on its data (arithmetic coding) the picture's memory is taken only as rows arrive.
+    *job.out =
+        NewFramePicture(static_cast<int>(d.output_width), static_cast<int>(d.output_height), !d.arith_code);
     if (job.out->isNull())
         return Stop(d, err, "out of memory");
     // Rows are decoded straight into the picture (its layout is libjpeg's BGRX), as many at a time as the
