@@ -721,18 +721,18 @@ TEST_F(ImageIOTest, PdfPagesTakeTheChosenCompression)
     }
 
     // LZW over a long, repetitive picture: the code table fills and is cleared many times over.
-    QImage long_(1000, 300, QImage::Format_RGB32);
-    for (int y = 0; y < long_.height(); ++y)
-        for (int x = 0; x < long_.width(); ++x)
-            long_.setPixel(x, y, qRgb((x / 3) & 0xFF, (y * 5) & 0xFF, ((x + y) / 7) & 0xFF));
-    io.Bitmap() = long_;
+    QImage stripes(1000, 300, QImage::Format_RGB32);
+    for (int y = 0; y < stripes.height(); ++y)
+        for (int x = 0; x < stripes.width(); ++x)
+            stripes.setPixel(x, y, qRgb((x / 3) & 0xFF, (y * 5) & 0xFF, ((x + y) / 7) & 0xFF));
+    io.Bitmap() = stripes;
     io.Params.PDF_Compression = ioPDF_LZW;
     ASSERT_TRUE(io.CreatePDFFile(path("long.pdf")));
     ASSERT_TRUE(io.SaveToPDF());
     ASSERT_TRUE(io.ClosePDFFile());
     const std::vector<PdfImage> longImages = PdfImages(readAll(path("long.pdf")));
     ASSERT_EQ(longImages.size(), 1u);
-    EXPECT_EQ(LzwDecoded(path("long.tif"), longImages[0]), RgbBytes(long_));
+    EXPECT_EQ(LzwDecoded(path("long.tif"), longImages[0]), RgbBytes(stripes));
 }
 
 TEST(ImageIOHook, VideoFramesComeFromTheMediaLayerWhenItIsThere)
