@@ -5,6 +5,8 @@
 
 #include "platform/ImageIO.h"
 
+#include <memory>
+
 namespace vtl::codec {
 
 bool ReadJPEG(const QByteArray &data, TIOParams &p, QImage *out, QString &error);
@@ -41,5 +43,34 @@ QByteArray BuildExifBlock(const TIOParams &p);
 
 // The picture as Format_RGB32 or, when it has an alpha channel, Format_ARGB32.
 QImage ToFrameFormat(const QImage &image);
+
+// A PDF file of pictures written page by page through a temporary file that replaces the target when it
+// is closed. Pages take the picture's compression, paper size and JPEG quality from the parameters;
+// the document information takes their title and author.
+class PdfWriter
+{
+public:
+    PdfWriter();
+    ~PdfWriter();
+    PdfWriter(const PdfWriter &) = delete;
+    PdfWriter &operator=(const PdfWriter &) = delete;
+
+    [[nodiscard]] bool Open(const QString &fileName, QString &error);
+    [[nodiscard]] bool AddPage(const QImage &picture, const TIOParams &p, QString &error);
+    [[nodiscard]] bool Close(const TIOParams &p, QString &error);
+
+private:
+    struct State;
+    void Write(const QByteArray &bytes);
+    int NewObject();
+    void WriteObject(int number, const QByteArray &dictionary, const QByteArray *stream = nullptr);
+    std::unique_ptr<State> S;
+};
+
+// A new Format_RGB32 picture of that size, its pixels not yet set; null when the size is beyond the
+// limits or memory is short. The memory of big pictures is kept for the next one when they are freed.
+// faultIn: the memory is certain to be written whole, so it is made present at once (faster than page
+// by page); without it, pages the picture never writes cost nothing.
+QImage NewFramePicture(int width, int height, bool faultIn = true);
 
 } // namespace vtl::codec

@@ -6,9 +6,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QSaveFile>
 #include <QTransform>
 #include <cstring>
@@ -31,6 +28,41 @@ void TIOParams::ResetFileFacts()
     JPEG_ScaleUsed = 1;
     JPEG_WarningCode = 0;
     JPEG_WarningTot = 0;
+    // Facts of the previous file must not outlive it: a picture without tags is neither turned by an
+    // old orientation nor saved with another file's EXIF.
+    EXIF_HasEXIF = false;
+    EXIF_Orientation = 1;
+    TIFF_Orientation = 1;
+    EXIF_DateTimeOriginal.clear();
+    EXIF_Make.clear();
+    EXIF_Model.clear();
+    EXIF_ExifImageWidth = 0;
+    EXIF_ExifImageHeight = 0;
+    EXIF_Tags.clear();
+    IPTC_Fields.clear();
+}
+
+void TIOParams::TakeFileFacts(const TIOParams &from)
+{
+    FileType = from.FileType;
+    BitsPerSample = from.BitsPerSample;
+    SamplesPerPixel = from.SamplesPerPixel;
+    DpiX = from.DpiX;
+    DpiY = from.DpiY;
+    ImageCount = from.ImageCount;
+    JPEG_ScaleUsed = from.JPEG_ScaleUsed;
+    JPEG_WarningCode = from.JPEG_WarningCode;
+    JPEG_WarningTot = from.JPEG_WarningTot;
+    EXIF_HasEXIF = from.EXIF_HasEXIF;
+    EXIF_Orientation = from.EXIF_Orientation;
+    TIFF_Orientation = from.TIFF_Orientation;
+    EXIF_DateTimeOriginal = from.EXIF_DateTimeOriginal;
+    EXIF_Make = from.EXIF_Make;
+    EXIF_Model = from.EXIF_Model;
+    EXIF_ExifImageWidth = from.EXIF_ExifImageWidth;
+    EXIF_ExifImageHeight = from.EXIF_ExifImageHeight;
+    EXIF_Tags = from.EXIF_Tags;
+    IPTC_Fields = from.IPTC_Fields;
 }
 
 namespace {
@@ -234,14 +266,6 @@ bool WriteFileAtomic(const QString &fileName, const QByteArray &data, QString &e
     return true;
 }
 
-struct TImageIO::PdfState
-{
-    QSaveFile file;
-    std::unique_ptr<QPdfWriter> writer;
-    std::unique_ptr<QPainter> painter;
-    int pages = 0;
-};
-
 TImageIO::TImageIO() = default;
 TImageIO::TImageIO(QImage *attached)
     : FAttached(attached)
@@ -412,8 +436,12 @@ bool TImageIO::Decode(const QByteArray &data, int fileType, bool paramsOnly)
     // Camera raw pictures come out of LibRaw already upright.
     if (Params.EnableAdjustOrientation && fileType != ioRAW) {
         const int orientation = Params.EXIF_HasEXIF ? Params.EXIF_Orientation : Params.TIFF_Orientation;
-        if (orientation > 1 && orientation <= 8)
+        if (orientation > 1 && orientation <= 8) {
             picture = ApplyOrientation(picture, orientation);
+            // The picture is upright now: saving it must not turn it a second time.
+            Params.EXIF_Orientation = 1;
+            Params.TIFF_Orientation = 1;
+        }
     }
     Bitmap() = codec::ToFrameFormat(picture);
     Params.Width = Bitmap().width();
@@ -584,19 +612,12 @@ bool TImageIO::CreatePDFFile(const QString &fileName)
 {
     FAborting = false;
     FLastError.clear();
-    FPdf = std::make_unique<PdfState>();
-    FPdf->file.setFileName(fileName);
-    if (!FPdf->file.open(QIODevice::WriteOnly)) {
+    FPdf = std::make_unique<codec::PdfWriter>();
+    QString error;
+    if (!FPdf->Open(fileName, error)) {
         FPdf.reset();
-        return Fail(QStringLiteral("cannot create %1").arg(fileName));
+        return Fail(error);
     }
-    FPdf->writer = std::make_unique<QPdfWriter>(&FPdf->file);
-    FPdf->writer->setTitle(Params.PDF_Title);
-    FPdf->writer->setCreator(Params.PDF_Author);
-    FPdf->writer->setPageSize(QPageSize(QSizeF(Params.PDF_PaperWidth, Params.PDF_PaperHeight),
-                                        QPageSize::Point, QString(), QPageSize::ExactMatch));
-    FPdf->writer->setPageMargins(QMarginsF(0, 0, 0, 0));
-    FPdf->writer->setResolution(150);
     return true;
 }
 
@@ -604,42 +625,20 @@ bool TImageIO::SaveToPDF()
 {
     if (!FPdf)
         return Fail(QStringLiteral("no PDF file open"));
-    const QImage &image = Bitmap();
-    if (image.isNull())
+    if (Bitmap().isNull())
         return Fail(QStringLiteral("no picture to save"));
-    if (FPdf->pages > 0)
-        FPdf->writer->newPage();
-    if (!FPdf->painter)
-        FPdf->painter = std::make_unique<QPainter>(FPdf->writer.get());
-    QPainter &p = *FPdf->painter;
-    const QRect page = p.viewport();
-    // The picture fitted to the page, centred.
-    const QSize size = image.size().scaled(page.size(), Qt::KeepAspectRatio);
-    const QRect target(page.x() + (page.width() - size.width()) / 2,
-                       page.y() + (page.height() - size.height()) / 2, size.width(), size.height());
-    p.drawImage(target, image);
-    ++FPdf->pages;
-    return true;
+    QString error;
+    return FPdf->AddPage(Bitmap(), Params, error) || Fail(error);
 }
 
 bool TImageIO::ClosePDFFile()
 {
     if (!FPdf)
         return Fail(QStringLiteral("no PDF file open"));
-    if (FPdf->painter)
-        FPdf->painter->end();
-    else {
-        // A document without pages still gets one empty page.
-        QPainter empty(FPdf->writer.get());
-    }
-    FPdf->painter.reset();
-    FPdf->writer.reset();
-    const bool ok = FPdf->file.commit();
-    const QString name = FPdf->file.fileName();
+    QString error;
+    const bool ok = FPdf->Close(Params, error);
     FPdf.reset();
-    if (!ok)
-        return Fail(QStringLiteral("cannot write %1").arg(name));
-    return true;
+    return ok || Fail(error);
 }
 
 } // namespace vtl

@@ -50,6 +50,14 @@ enum TIOFileType : int
     ioExtraFirst = 10001,
 };
 
+// Compression of the pictures in a PDF file. Other values compress without loss through Flate.
+enum TIOPDFCompression : int
+{
+    ioPDF_Uncompressed = 0,
+    ioPDF_LZW = 4,
+    ioPDF_JPEG = 5,
+};
+
 // Load and save parameters of an image input object, and the facts a read fills in.
 struct TIOParams
 {
@@ -102,7 +110,8 @@ struct TIOParams
     // IPTC fields by record and dataset ("2:120" -> caption); repeated fields joined with "\n".
     QMap<QString, QString> IPTC_Fields;
 
-    // PDF writing.
+    // PDF writing. The compression of the pages that follow (TIOPDFCompression); a paper width or height
+    // of 0 or less makes every page the size of its picture.
     QString PDF_Title;
     QString PDF_Author;
     int PDF_Compression = 0;
@@ -112,9 +121,14 @@ struct TIOParams
     QString IPTC_Caption() const { return IPTC_Fields.value(QStringLiteral("2:120")); }
     // Back to the defaults, keeping what a caller set for the next load.
     void ResetFileFacts();
+    // The facts of the file another object read (what ResetFileFacts resets), keeping our own settings.
+    void TakeFileFacts(const TIOParams &from);
 };
 
 class TImageIO;
+namespace codec {
+class PdfWriter;
+}
 
 // An extra file format registered with the platform: a content test and a reader (no writer).
 struct TIOFileFormatInfo
@@ -198,8 +212,7 @@ private:
     QImage *FAttached = nullptr;
     bool FAborting = false;
     QString FLastError;
-    struct PdfState;
-    std::unique_ptr<PdfState> FPdf;
+    std::unique_ptr<codec::PdfWriter> FPdf;
 };
 
 // Lossless JPEG transform (libturbojpeg): rotation by 90, 180 or 270 degrees clockwise, written to target

@@ -2,7 +2,9 @@
 // library instead of ending the process. The frames that call setjmp hold no objects with destructors.
 #include "platform/ImageCodecs.h"
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -94,6 +96,34 @@ void CmykRowToRgb32(const JSAMPLE *src, uchar *dst, int width, bool inverted)
     }
 }
 
+// The least entropy-coded data a file needs for its picture. Huffman coding spends at least one bit on
+// every symbol: a block of a sequential scan takes at least a DC symbol and an AC symbol (two bits), a
+// progressive file codes every block's DC value in its first scans (one bit). Counted conservatively:
+// one bit a block of all components for sequential files, one bit a block of the smallest component for
+// progressive ones, so that no real file falls short. Arithmetic coding can go below a bit a block:
+// no bound there (its pictures still stop at the first row past the end of the data).
+uint64_t MinCodedBytes(const jpeg_decompress_struct &d)
+{
+    if (d.arith_code)
+        return 0;
+    uint64_t all = 0, smallest = UINT64_MAX;
+    for (int i = 0; i < d.num_components; ++i) {
+        const jpeg_component_info &c = d.comp_info[i];
+        const uint64_t blocks = uint64_t(c.width_in_blocks) * c.height_in_blocks;
+        all += blocks;
+        smallest = std::min(smallest, blocks);
+    }
+    const uint64_t bits = d.progressive_mode ? smallest : all;
+    return bits / 8;
+}
+
+bool Stop(jpeg_decompress_struct &d, JpegError &err, const char *message)
+{
+    std::snprintf(err.message, sizeof err.message, "%s", message);
+    jpeg_destroy_decompress(&d);
+    return false;
+}
+
 bool DecodeCore(DecodeJob &job, JpegError &err)
 {
     jpeg_decompress_struct d;
@@ -149,41 +179,54 @@ bool DecodeCore(DecodeJob &job, JpegError &err)
         return true;
     }
 
+    // A small file that claims a big picture is refused before the picture takes any memory.
+    if (uint64_t(d.src->bytes_in_buffer) < MinCodedBytes(d))
+        return Stop(d, err, "file is truncated: too little data for the picture's size");
+
     if (p.JPEG_DCTMethod == 1) {
         d.dct_method = JDCT_IFAST;
         d.do_fancy_upsampling = FALSE;
     }
     const bool cmyk = d.jpeg_color_space == JCS_CMYK || d.jpeg_color_space == JCS_YCCK;
     d.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
+    // A progressive file is read whole here.
     jpeg_start_decompress(&d);
-    *job.out = QImage(d.output_width, d.output_height, QImage::Format_RGB32);
-    if (job.out->isNull()) {
-        std::snprintf(err.message, sizeof err.message, "out of memory");
-        jpeg_destroy_decompress(&d);
-        return false;
-    }
+    if (err.truncated)
+        return Stop(d, err, "file is truncated");
+    // Without a bound on its data (arithmetic coding) the picture's memory is taken only as rows arrive.
+    *job.out =
+        NewFramePicture(static_cast<int>(d.output_width), static_cast<int>(d.output_height), !d.arith_code);
+    if (job.out->isNull())
+        return Stop(d, err, "out of memory");
+    // Rows are decoded straight into the picture (its layout is libjpeg's BGRX), as many at a time as the
+    // library gives; a file that ends early stops at the first row past its end.
+    const JDIMENSION height = d.output_height;
     if (cmyk) {
         JSAMPARRAY row =
             (*d.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&d), JPOOL_IMAGE, d.output_width * 4, 1);
-        while (d.output_scanline < d.output_height) {
-            const int y = d.output_scanline;
-            jpeg_read_scanlines(&d, row, 1);
-            CmykRowToRgb32(row[0], job.out->scanLine(y), d.output_width, d.saw_Adobe_marker);
+        while (d.output_scanline < height && !err.truncated) {
+            const int y = static_cast<int>(d.output_scanline);
+            if (jpeg_read_scanlines(&d, row, 1) == 1)
+                CmykRowToRgb32(row[0], job.out->scanLine(y), static_cast<int>(d.output_width),
+                               d.saw_Adobe_marker);
         }
     } else {
-        while (d.output_scanline < d.output_height) {
-            JSAMPROW row = job.out->scanLine(d.output_scanline);
-            jpeg_read_scanlines(&d, &row, 1);
-        }
+        auto rows = static_cast<JSAMPARRAY>((*d.mem->alloc_small)(reinterpret_cast<j_common_ptr>(&d),
+                                                                  JPOOL_IMAGE, sizeof(JSAMPROW) * height));
+        uchar *bits = job.out->bits();
+        const qsizetype stride = job.out->bytesPerLine();
+        for (JDIMENSION y = 0; y < height; ++y)
+            rows[y] = bits + stride * qsizetype(y);
+        while (d.output_scanline < height && !err.truncated)
+            jpeg_read_scanlines(&d, rows + d.output_scanline, height - d.output_scanline);
     }
+    if (err.truncated)
+        return Stop(d, err, "file is truncated");
     jpeg_finish_decompress(&d);
     p.JPEG_WarningTot = static_cast<int>(err.mgr.num_warnings);
     p.JPEG_WarningCode = err.firstWarning;
-    if (err.truncated) {
-        std::snprintf(err.message, sizeof err.message, "file is truncated");
-        jpeg_destroy_decompress(&d);
-        return false;
-    }
+    if (err.truncated)
+        return Stop(d, err, "file is truncated");
     p.Width = d.output_width;
     p.Height = d.output_height;
     jpeg_destroy_decompress(&d);

@@ -13,6 +13,8 @@ void GetFitRect(int W, int H, int BoxW, int BoxH, int BoxLeft, int BoxTop, bool 
         Out = TRect{BoxLeft, BoxTop, 0, 0};
         return;
     }
+    // 100 percent or more would cut the whole picture away (and divide by zero).
+    CropPercent = std::clamp(CropPercent, 0, 99);
     bool wider = double(W) / BoxW > double(H) / BoxH;
     if (Fill)
         wider = !wider;

@@ -436,7 +436,13 @@ bool TIEFunctions::LoadBitmapSized(QImage &Bitmap, const QString &FileName, bool
         if (IsJPEGFile(FileName, true) && TargetW > 1 && TargetH > 1) {
             TImageIO io(&Bitmap);
             io.Params.EnableAdjustOrientation = FIO.Params.EnableAdjustOrientation;
-            return LoadJPEGSizedIO(io, FileName, JPEGScale, TargetW, TargetH);
+            // The component's facts are those of the file its bitmaps came from last: a later save
+            // through the component writes this file's EXIF, no other's.
+            FIO.Params.ResetFileFacts();
+            if (!LoadJPEGSizedIO(io, FileName, JPEGScale, TargetW, TargetH))
+                return false;
+            FIO.Params.TakeFileFacts(io.Params);
+            return true;
         }
         return LoadBitmapIO(Bitmap, FileName, 0, ShowProgress);
     } catch (const Exception &e) {
@@ -452,6 +458,7 @@ bool TIEFunctions::LoadBitmap(QImage &Bitmap, const QString &FileName, bool UseC
         int scale = 1;
         return LoadBitmapSized(Bitmap, FileName, false, FalseExtAllowed, scale, TargetW, TargetH);
     }
+    FIO.Params.ResetFileFacts();
     return LoadImageFileToBitmap(Bitmap, FileName, TargetW, FIO.Params.EnableAdjustOrientation, TargetH);
 }
 
@@ -461,7 +468,11 @@ bool TIEFunctions::LoadJPEGSized(QImage &Bitmap, const QString &FileName, bool S
     Q_UNUSED(ShowProgress);
     Q_UNUSED(FalseExtAllowed);
     TImageIO io(&Bitmap);
-    return LoadImageAtSize(io, FileName, TargetW, FIO.Params.EnableAdjustOrientation, JPEGScale, TargetH);
+    FIO.Params.ResetFileFacts();
+    if (!LoadImageAtSize(io, FileName, TargetW, FIO.Params.EnableAdjustOrientation, JPEGScale, TargetH))
+        return false;
+    FIO.Params.TakeFileFacts(io.Params);
+    return true;
 }
 
 bool TIEFunctions::LoadShellThumbnail(QImage &Bitmap, const QString &FileName, int W, int H)

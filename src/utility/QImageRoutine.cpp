@@ -21,15 +21,26 @@ bool IsBmpName(const QString &fileName)
     return QFileInfo(fileName).suffix().compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0;
 }
 
-// Paper sizes in points.
+// Paper sizes in points, by paper size code: A0 to A6, B5, US Letter, Legal, Ledger and Tabloid; the
+// last, "Auto", makes every page the size of its picture.
 struct Paper
 {
     double w, h;
 };
 constexpr Paper PaperSizes[] = {
-    {595.28, 841.89},   {612, 792},         {612, 1008},      {841.89, 1190.55}, {419.53, 595.28},
-    {708.66, 1000.63},  {498.90, 708.66},   {522, 756},       {792, 1224},       {1190.55, 1683.78},
-    {1683.78, 2383.94}, {2383.94, 3370.39}, {297.64, 419.53},
+    {2383.94, 3370.39},
+    {1683.78, 2383.94},
+    {1190.55, 1683.78},
+    {841.89, 1190.55},
+    {595.28, 841.89},
+    {419.53, 595.28},
+    {297.64, 419.53},
+    {498.90, 708.66},
+    {612, 792},
+    {612, 1008},
+    {1224, 792},
+    {792, 1224},
+    {0, 0},
 };
 
 } // namespace
@@ -201,13 +212,16 @@ void DecorateThumbnail(QImage &Bitmap, int W, int H, TColor BackColour, TColor S
                        int SoftRadius, bool Shadow, TColor FrameColour, bool FrameLine, int Quality,
                        bool AlwaysResize)
 {
-    if (Shadow && SoftRadius > 0) {
-        const int margin = SoftShadowMargin(ShadowOffset, SoftRadius);
-        W -= margin;
-        H -= margin;
-    } else if (Shadow) {
-        W -= ShadowOffset;
-        H -= ShadowOffset;
+    if (Shadow) {
+        const int margin = SoftRadius > 0 ? SoftShadowMargin(ShadowOffset, SoftRadius) : ShadowOffset;
+        // A box with no room beside the shadow gets the picture alone, fitted to the whole box: never
+        // the picture at full size.
+        if (W > margin && H > margin) {
+            W -= margin;
+            H -= margin;
+        } else if (W > 0 && H > 0) {
+            Shadow = false;
+        }
     }
     if (Shadow || FrameLine || Bitmap.format() != QImage::Format_RGB32)
         ConvertBitmapTo24Bit(Bitmap);

@@ -57,8 +57,9 @@ bool CreateThumbnailFile(const QString &Source, const QString &Target, int W, in
                          TColor FrameColour, bool FrameLine, bool AutoOrient, int Quality, bool AlwaysResize,
                          int SaveQuality);
 
-// Paper sizes 0 to 12 (A4, Letter, Legal, A3, A5, B4, B5, Executive, Tabloid, A2, A1, A0, A6); another
-// value keeps the IO's paper size.
+// Paper sizes 0 to 12 (A0, A1, A2, A3, A4, A5, A6, B5, US Letter, US Legal, US Ledger, US Tabloid, and
+// Auto: each page the size of its picture); another value keeps the IO's paper size. Compression: the
+// platform's PDF compression (TIOPDFCompression) for every page.
 bool CreatePDFFromImages(TImageIO &IO, const QString &PDFFile, const QStringList &Files, bool SkipUnknown,
                          const QString &Author, const QString &Title, int Compression, int PaperSize);
 

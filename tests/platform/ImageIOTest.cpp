@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
+#include <cstring>
 #include <exiv2/exiv2.hpp>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <tiffio.h>
 #include <zlib.h>
@@ -205,6 +207,54 @@ TEST_F(ImageIOTest, ExifOrientationTurnsThePictureOnlyWhenAsked)
     EXPECT_TRUE(Near(tiffUpright.Bitmap().pixel(2, 37), qRgb(250, 20, 20), 0));
 }
 
+TEST_F(ImageIOTest, EveryLoadStartsFromEmptyFileFacts)
+{
+    // Sources of stale facts: a JPEG with EXIF orientation 6 and a TIFF with orientation tag 6.
+    TImageIO writer;
+    writer.Bitmap() = TestPicture(40, 30);
+    writer.Params.EXIF_HasEXIF = true;
+    writer.Params.EXIF_Orientation = 6;
+    writer.Params.EXIF_DateTimeOriginal = "2021:03:04 05:06:07";
+    writer.Params.EXIF_Tags.insert("Exif.Image.Make", "Testmaker");
+    ASSERT_TRUE(writer.SaveToFile(path("six.jpg")));
+    TImageIO tiffWriter;
+    tiffWriter.Bitmap() = TestPicture(40, 30);
+    tiffWriter.Params.TIFF_Orientation = 6;
+    ASSERT_TRUE(tiffWriter.SaveToFile(path("six.tif")));
+
+    const QImage plain = TestPicture(40, 30);
+    for (const char *first : {"six.jpg", "six.tif"}) {
+        for (const char *name : {"p.gif", "p.bmp", "p.pcx", "p.tga", "p.png"}) {
+            SCOPED_TRACE(std::string(first) + " then " + name);
+            const QString file = Save(name, plain);
+            TImageIO io;
+            io.Params.EnableAdjustOrientation = true;
+            ASSERT_TRUE(io.LoadFromFile(path(first)));
+            ASSERT_EQ(io.Bitmap().size(), QSize(30, 40));
+            ASSERT_TRUE(io.LoadFromFile(file)) << io.LastError().toStdString();
+            EXPECT_EQ(io.Bitmap().size(), QSize(40, 30));
+            EXPECT_FALSE(io.Params.EXIF_HasEXIF);
+            EXPECT_EQ(io.Params.EXIF_Orientation, 1);
+            EXPECT_EQ(io.Params.TIFF_Orientation, 1);
+            EXPECT_TRUE(io.Params.EXIF_DateTimeOriginal.isEmpty());
+            EXPECT_TRUE(io.Params.EXIF_Make.isEmpty());
+            EXPECT_TRUE(io.Params.EXIF_Tags.isEmpty());
+        }
+    }
+
+    // A picture turned upright while loading is saved upright, without a tag that would turn it again.
+    TImageIO upright;
+    upright.Params.EnableAdjustOrientation = true;
+    ASSERT_TRUE(upright.LoadFromFile(path("six.jpg")));
+    EXPECT_EQ(upright.Params.EXIF_Make, "Testmaker");
+    ASSERT_TRUE(upright.SaveToFile(path("resaved.jpg")));
+    TImageIO again;
+    again.Params.EnableAdjustOrientation = true;
+    ASSERT_TRUE(again.LoadFromFile(path("resaved.jpg")));
+    EXPECT_EQ(again.Bitmap().size(), QSize(30, 40));
+    EXPECT_EQ(again.Params.EXIF_Make, "Testmaker");
+}
+
 TEST_F(ImageIOTest, ExifAndIptcFieldsOfAFixtureReadBack)
 {
     const QString file = Save("meta.jpg", TestPicture(64, 48));
@@ -362,6 +412,108 @@ TEST_F(ImageIOTest, BrokenAndHostileFilesFailWithoutHarm)
     }
 }
 
+namespace {
+
+// The peak memory of this process so far, in KB.
+long PeakRssKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+TEST_F(ImageIOTest, JpegTakesThePicturesMemoryOnlyWhenTheFileCanHoldThePicture)
+{
+    // A small file whose frame header claims 16000 x 16000 (1 GB of picture): header and a few bytes of
+    // coded data, then the end.
+    QByteArray jpg = readAll(Save("small.jpg", TestPicture(64, 48)));
+    const qsizetype sof = jpg.indexOf("\xFF\xC0");
+    const qsizetype sos = jpg.indexOf("\xFF\xDA");
+    ASSERT_GT(sof, 0);
+    ASSERT_GT(sos, sof);
+    jpg[sof + 5] = jpg[sof + 7] = static_cast<char>(16000 >> 8);
+    jpg[sof + 6] = jpg[sof + 8] = static_cast<char>(16000 & 0xFF);
+    const int sosLength = (uchar(jpg[sos + 2]) << 8) | uchar(jpg[sos + 3]);
+    jpg.truncate(sos + 2 + sosLength + 40);
+    writeAll(path("claims.jpg"), jpg);
+
+    const long before = PeakRssKb();
+    TImageIO io;
+    EXPECT_FALSE(io.LoadFromFile(path("claims.jpg")));
+    EXPECT_TRUE(io.LastError().contains("too little data")) << io.LastError().toStdString();
+    EXPECT_LT(PeakRssKb() - before, 256 * 1024);
+    // Its facts are still there to read.
+    TImageIO facts;
+    ASSERT_TRUE(facts.ParamsFromFile(path("claims.jpg")));
+    EXPECT_EQ(facts.Params.Width, 16000);
+
+    // Real files of the least detail, sequential and progressive with optimised coding, are not refused.
+    QImage flat(4000, 3000, QImage::Format_RGB32);
+    flat.fill(qRgb(128, 128, 128));
+    for (const bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "sequential");
+        const QString file = path(progressive ? "flat-p.jpg" : "flat-s.jpg");
+        QImageWriter writer(file, "jpeg");
+        writer.setQuality(1);
+        writer.setOptimizedWrite(true);
+        writer.setProgressiveScanWrite(progressive);
+        ASSERT_TRUE(writer.write(flat));
+        TImageIO load;
+        ASSERT_TRUE(load.LoadFromFile(file)) << load.LastError().toStdString();
+        EXPECT_EQ(load.Bitmap().size(), QSize(4000, 3000));
+        EXPECT_TRUE(Near(load.Bitmap().pixel(3999, 2999), qRgb(128, 128, 128), 2));
+    }
+
+    // A file that ends inside its picture fails, sequential or progressive, at whatever scale.
+    for (const bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "sequential");
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(progressive);
+        ASSERT_TRUE(writer.write(TestPicture(640, 480)));
+        writeAll(path("cut.jpg"), bytes.left(bytes.size() * 2 / 3));
+        for (const int scale : {1, 8}) {
+            TImageIO load;
+            load.Params.JPEG_Scale = scale;
+            EXPECT_FALSE(load.LoadFromFile(path("cut.jpg")));
+            EXPECT_TRUE(load.LastError().contains("truncated")) << load.LastError().toStdString();
+            EXPECT_TRUE(load.Bitmap().isNull());
+        }
+    }
+}
+
+TEST_F(ImageIOTest, BigPicturesKeepTheirPixelsWhileACopyLives)
+{
+    // Pictures this big take memory that is handed on to the next picture once the last copy is gone.
+    const QImage red = TestPicture(1600, 1200);
+    QImage blue(1600, 1200, QImage::Format_RGB32);
+    blue.fill(qRgb(20, 40, 220));
+    const QString redFile = Save("red.jpg", red);
+    const QString blueFile = Save("blue.jpg", blue);
+    TImageIO io;
+    ASSERT_TRUE(io.LoadFromFile(redFile));
+    QImage copy = io.Bitmap();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(io.LoadFromFile(i % 2 ? redFile : blueFile));
+        // Writing to one picture leaves the others alone.
+        io.Bitmap().setPixel(0, 0, qRgb(1, 2, 3));
+    }
+    EXPECT_TRUE(Near(copy.pixel(2, 2), qRgb(250, 20, 20), 12));
+    EXPECT_TRUE(Near(copy.pixel(1599, 1199), qRgb(20, 240, 20), 12));
+    EXPECT_TRUE(Near(io.Bitmap().pixel(800, 600), qRgb(20, 40, 220), 12));
+    EXPECT_EQ(io.Bitmap().pixel(0, 0), qRgb(1, 2, 3));
+    copy = QImage();
+    io.Bitmap() = QImage();
+    TImageIO again;
+    ASSERT_TRUE(again.LoadFromFile(redFile));
+    EXPECT_TRUE(Near(again.Bitmap().pixel(2, 2), qRgb(250, 20, 20), 12));
+    EXPECT_TRUE(Near(again.Bitmap().pixel(0, 0), qRgb(250, 20, 20), 12));
+}
+
 TEST_F(ImageIOTest, SavingReplacesTheFileThroughARename)
 {
     const QString file = Save("keep.png", TestPicture(20, 20));
@@ -398,10 +550,91 @@ TEST_F(ImageIOTest, LosslessRotationTurnsWithoutReencoding)
     EXPECT_FALSE(JpegLosslessRotate(file, path("rot45.jpg"), 45, error));
 }
 
+namespace {
+
+struct PdfImage
+{
+    QByteArray filter;
+    int width = 0, height = 0;
+    QByteArray data;
+};
+
+// The image objects of a PDF file we wrote, in file order.
+std::vector<PdfImage> PdfImages(const QByteArray &pdf)
+{
+    std::vector<PdfImage> images;
+    auto value = [](const QByteArray &dict, const char *key) {
+        const qsizetype at = dict.indexOf(key);
+        if (at < 0)
+            return QByteArray();
+        const qsizetype start = at + qsizetype(std::strlen(key)) + 1;
+        qsizetype end = start;
+        while (end < dict.size() && dict[end] != ' ' && dict[end] != '>')
+            ++end;
+        return dict.mid(start, end - start);
+    };
+    for (qsizetype at = pdf.indexOf("/Subtype /Image"); at >= 0;
+         at = pdf.indexOf("/Subtype /Image", at + 1)) {
+        const qsizetype end = pdf.indexOf(">>", at);
+        const QByteArray dict = pdf.mid(at, end - at + 1);
+        PdfImage image;
+        image.filter = value(dict, "/Filter");
+        image.width = value(dict, "/Width").toInt();
+        image.height = value(dict, "/Height").toInt();
+        const qsizetype stream = pdf.indexOf("stream\n", end) + 7;
+        image.data = pdf.mid(stream, value(dict, "/Length").toInt());
+        images.push_back(image);
+    }
+    return images;
+}
+
+// The picture's samples as packed RGB, as an uncompressed PDF image holds them.
+QByteArray RgbBytes(const QImage &image)
+{
+    QByteArray out;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            out += char(qRed(c));
+            out += char(qGreen(c));
+            out += char(qBlue(c));
+        }
+    return out;
+}
+
+// LZW data decoded by libtiff, whose LZW is the one PDF reads.
+QByteArray LzwDecoded(const QString &file, const PdfImage &image)
+{
+    TIFF *t = TIFFOpen(file.toLocal8Bit().constData(), "w");
+    if (!t)
+        return {};
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, image.width);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, image.height);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, image.height);
+    QByteArray raw = image.data;
+    TIFFWriteRawStrip(t, 0, raw.data(), raw.size());
+    TIFFClose(t);
+    t = TIFFOpen(file.toLocal8Bit().constData(), "r");
+    if (!t)
+        return {};
+    QByteArray out(qsizetype(image.width) * image.height * 3, 0);
+    const tmsize_t got = TIFFReadEncodedStrip(t, 0, out.data(), out.size());
+    TIFFClose(t);
+    return got == out.size() ? out : QByteArray();
+}
+
+} // namespace
+
 TEST_F(ImageIOTest, PdfOfPictures)
 {
     TImageIO io;
     io.Params.PDF_Title = "Holiday";
+    io.Params.PDF_Author = "Ann (Photos) \\ Vantelo";
     ASSERT_TRUE(io.CreatePDFFile(path("out.pdf")));
     for (int i = 0; i < 2; ++i) {
         io.Bitmap() = TestPicture(80 + i * 10, 60);
@@ -410,7 +643,96 @@ TEST_F(ImageIOTest, PdfOfPictures)
     ASSERT_TRUE(io.ClosePDFFile());
     const QByteArray pdf = readAll(path("out.pdf"));
     EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_TRUE(pdf.trimmed().endsWith("%%EOF"));
     EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 2);
+    EXPECT_TRUE(pdf.contains("/Title (Holiday)"));
+    EXPECT_TRUE(pdf.contains("/Author (Ann \\(Photos\\) \\\\ Vantelo)"));
+    EXPECT_TRUE(pdf.contains("/MediaBox [0 0 595 842]"));
+    // The cross-reference table points at every object.
+    const qsizetype xref =
+        pdf.mid(pdf.lastIndexOf("startxref") + 10).trimmed().split('\n').value(0).toLongLong();
+    EXPECT_TRUE(pdf.mid(xref).startsWith("xref"));
+    const QList<QByteArray> lines = pdf.mid(xref).split('\n');
+    for (int i = 3; i < lines.size() && lines[i].endsWith(" n "); ++i)
+        EXPECT_TRUE(pdf.mid(lines[i].left(10).toLongLong()).startsWith(QByteArray::number(i - 2) + " 0 obj"));
+
+    // Names beyond ASCII are written as UTF-16.
+    io.Params.PDF_Author = QString::fromUtf8("J\u00F6rg");
+    ASSERT_TRUE(io.CreatePDFFile(path("utf.pdf")));
+    ASSERT_TRUE(io.ClosePDFFile());
+    EXPECT_TRUE(readAll(path("utf.pdf")).contains("/Author <FEFF004A00F600720067>"));
+}
+
+TEST_F(ImageIOTest, PdfPagesTakeTheChosenCompression)
+{
+    // Fine detail, so that every compression has work to do.
+    QImage picture(203, 101, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb((x * 7 + y) & 0xFF, (x ^ y) & 0xFF, (x * y) & 0xFF));
+    const QByteArray rgb = RgbBytes(picture);
+    struct
+    {
+        int compression;
+        const char *filter;
+    } cases[] = {
+        {ioPDF_Uncompressed, ""}, {ioPDF_LZW, "/LZWDecode"}, {ioPDF_JPEG, "/DCTDecode"}, {7, "/FlateDecode"}};
+    TImageIO io;
+    ASSERT_TRUE(io.CreatePDFFile(path("c.pdf")));
+    io.Bitmap() = picture;
+    for (const auto &c : cases) {
+        io.Params.PDF_Compression = c.compression;
+        ASSERT_TRUE(io.SaveToPDF());
+    }
+    ASSERT_TRUE(io.ClosePDFFile());
+    const std::vector<PdfImage> images = PdfImages(readAll(path("c.pdf")));
+    ASSERT_EQ(images.size(), std::size(cases));
+    for (size_t i = 0; i < images.size(); ++i) {
+        SCOPED_TRACE(cases[i].compression);
+        const PdfImage &image = images[i];
+        EXPECT_EQ(image.filter, cases[i].filter);
+        EXPECT_EQ(image.width, 203);
+        EXPECT_EQ(image.height, 101);
+        switch (cases[i].compression) {
+        case ioPDF_Uncompressed:
+            EXPECT_EQ(image.data, rgb);
+            break;
+        case ioPDF_LZW:
+            EXPECT_EQ(LzwDecoded(path("lzw.tif"), image), rgb);
+            break;
+        case ioPDF_JPEG: {
+            TImageIO jpeg;
+            ASSERT_TRUE(jpeg.LoadFromBuffer(image.data, ioJPEG));
+            EXPECT_EQ(jpeg.Bitmap().size(), picture.size());
+            EXPECT_FALSE(jpeg.Params.EXIF_HasEXIF);
+            break;
+        }
+        default: {
+            QByteArray out(rgb.size(), 0);
+            uLongf size = static_cast<uLongf>(out.size());
+            ASSERT_EQ(uncompress(reinterpret_cast<Bytef *>(out.data()), &size,
+                                 reinterpret_cast<const Bytef *>(image.data.constData()),
+                                 static_cast<uLong>(image.data.size())),
+                      Z_OK);
+            EXPECT_EQ(out, rgb);
+            break;
+        }
+        }
+    }
+
+    // LZW over a long, repetitive picture: the code table fills and is cleared many times over.
+    QImage stripes(1000, 300, QImage::Format_RGB32);
+    for (int y = 0; y < stripes.height(); ++y)
+        for (int x = 0; x < stripes.width(); ++x)
+            stripes.setPixel(x, y, qRgb((x / 3) & 0xFF, (y * 5) & 0xFF, ((x + y) / 7) & 0xFF));
+    io.Bitmap() = stripes;
+    io.Params.PDF_Compression = ioPDF_LZW;
+    ASSERT_TRUE(io.CreatePDFFile(path("long.pdf")));
+    ASSERT_TRUE(io.SaveToPDF());
+    ASSERT_TRUE(io.ClosePDFFile());
+    const std::vector<PdfImage> longImages = PdfImages(readAll(path("long.pdf")));
+    ASSERT_EQ(longImages.size(), 1u);
+    EXPECT_EQ(LzwDecoded(path("long.tif"), longImages[0]), RgbBytes(stripes));
 }
 
 TEST(ImageIOHook, VideoFramesComeFromTheMediaLayerWhenItIsThere)

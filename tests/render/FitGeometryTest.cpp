@@ -141,6 +141,26 @@ TEST(FitGeometry, WorkedCases)
     EXPECT_EQ(out.Height(), -40);
 }
 
+TEST(FitGeometry, CropPercentStaysBelowTheWholePicture)
+{
+    // 100 and more count as 99: the picture stays finite and within the other side of the box.
+    TRect at99;
+    GetFitRect(1600, 1200, 720, 576, 0, 0, true, true, true, true, 99, false, at99);
+    for (int crop : {100, 150, 1000}) {
+        SCOPED_TRACE(crop);
+        TRect out;
+        GetFitRect(1600, 1200, 720, 576, 0, 0, true, true, true, true, crop, false, out);
+        EXPECT_EQ(out, at99);
+        EXPECT_EQ(out.Height(), 576);
+        EXPECT_EQ(out.Width(), 768);
+    }
+    // A negative percentage is no crop.
+    TRect none, negative;
+    GetFitRect(1600, 1200, 720, 576, 0, 0, true, true, true, true, 0, false, none);
+    GetFitRect(1600, 1200, 720, 576, 0, 0, true, true, true, true, -5, false, negative);
+    EXPECT_EQ(negative, none);
+}
+
 TEST(FitGeometry, FitSize)
 {
     EXPECT_EQ(GetFitSize(4000, 3000, 400, 400, false, false), QSize(400, 300));

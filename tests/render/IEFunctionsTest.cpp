@@ -267,6 +267,41 @@ TEST_F(IEFunctionsTest, SavingAndConverting)
     EXPECT_TRUE(ie.ConvertImageFile(path("out.png"), path("out.png"), false, 60, 60, true, false, 90, false));
 }
 
+TEST_F(IEFunctionsTest, ConversionWritesOnlyTheConvertedFilesExif)
+{
+    // The component's own IO first reads a JPEG with EXIF.
+    const QString tagged = Jpeg("tagged.jpg", 80, 60, 1, "2020:01:02 03:04:05");
+    QImage bitmap;
+    ASSERT_TRUE(ie.LoadBitmap(bitmap, tagged, true, false, -1, -1));
+    ASSERT_TRUE(ie.IO().Params.EXIF_HasEXIF);
+
+    TImageIO gif;
+    gif.Bitmap() = Picture(80, 60);
+    ASSERT_TRUE(gif.SaveToFile(path("plain.gif")));
+    ASSERT_TRUE(
+        ie.ConvertImageFile(path("plain.gif"), path("plain.jpg"), false, 0, 0, false, false, 90, false));
+    TImageIO check;
+    ASSERT_TRUE(check.ParamsFromFile(path("plain.jpg")));
+    EXPECT_FALSE(check.Params.EXIF_HasEXIF);
+    EXPECT_EQ(ie.GetImageDate(path("plain.jpg"), false), 0);
+
+    // A bitmap loaded at a reduced size and saved through the component carries its own file's EXIF.
+    ASSERT_TRUE(ie.LoadBitmap(bitmap, tagged, true, false, -1, -1));
+    ASSERT_TRUE(ie.LoadBitmap(bitmap, Jpeg("untagged.jpg", 400, 300), true, false, 100, 75));
+    EXPECT_EQ(bitmap.size(), QSize(100, 75));
+    ASSERT_TRUE(ie.SaveBitmap(bitmap, path("small.jpg"), false, 90, false));
+    EXPECT_EQ(ie.GetImageDate(path("small.jpg"), false), 0);
+    ASSERT_TRUE(ie.LoadBitmap(bitmap, tagged, true, false, 40, 30));
+    ASSERT_TRUE(ie.SaveBitmap(bitmap, path("small2.jpg"), false, 90, false));
+    EXPECT_GT(ie.GetImageDate(path("small2.jpg"), false), 0);
+
+    // The converted JPEG keeps its own date.
+    ASSERT_TRUE(ie.ConvertImageFile(tagged, path("copy.jpg"), false, 0, 0, false, false, 90, false));
+    TImageIO copy;
+    ASSERT_TRUE(copy.ParamsFromFile(path("copy.jpg")));
+    EXPECT_EQ(copy.Params.EXIF_DateTimeOriginal, "2020:01:02 03:04:05");
+}
+
 TEST_F(IEFunctionsTest, FileTypeLists)
 {
     EXPECT_TRUE(IsVideoFile("a/clip.MTS"));

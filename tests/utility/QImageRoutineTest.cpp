@@ -109,6 +109,14 @@ TEST_F(QImageRoutineTest, ThumbnailsAreFittedFramedAndShadowed)
     EXPECT_EQ(soft.size(), QSize(120, 120));
     EXPECT_EQ(soft.pixel(0, 0), qRgb(255, 255, 255));
 
+    // A box smaller than the shadow's margin still gives a picture of the box's size.
+    for (const int radius : {0, 6}) {
+        SCOPED_TRACE(radius);
+        QImage tight = Picture(400, 400);
+        DecorateThumbnail(tight, 10, 10, clWhite, clBlack, 12, radius, true, clBlue, false, 0, false);
+        EXPECT_EQ(tight.size(), QSize(10, 10));
+    }
+
     ASSERT_TRUE(CreateThumbnailFile(Write("big.jpg", Picture(800, 600)), path("thumb.png"), 160, 120, clWhite,
                                     clGray, 3, 0, true, clBlack, true, false, 1, false, 90));
     QImage thumb;
@@ -124,10 +132,44 @@ TEST_F(QImageRoutineTest, PdfSkipsFilesOfUnknownFormat)
                                Write("b.png", Picture(50, 90))};
     vtl::test::writeAll(path("notes.txt"), "just text");
     TImageIO io;
-    ASSERT_TRUE(CreatePDFFromImages(io, path("out.pdf"), files, true, "Me", "Album", 0, 1));
+    ASSERT_TRUE(CreatePDFFromImages(io, path("out.pdf"), files, true, "Me", "Album", ioPDF_JPEG, 8));
     const QByteArray pdf = vtl::test::readAll(path("out.pdf"));
     EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_EQ(pdf.count("/Type /Page "), 2);
+    EXPECT_TRUE(pdf.contains("/Author (Me)"));
+    EXPECT_TRUE(pdf.contains("/Title (Album)"));
+    // Every page in the chosen compression, on the chosen paper (US Letter).
+    EXPECT_EQ(pdf.count("/Filter /DCTDecode"), 2);
+    EXPECT_EQ(pdf.count("/MediaBox [0 0 612 792]"), 2);
     EXPECT_EQ(io.Params.PDF_PaperWidth, 612);
+}
+
+TEST_F(QImageRoutineTest, PdfPaperSizesAndCompressions)
+{
+    const QStringList files = {Write("a.png", Picture(144, 96))};
+    struct
+    {
+        int paper;
+        const char *mediaBox;
+    } papers[] = {
+        {0, "[0 0 2383.94 3370.39]"}, {4, "[0 0 595.28 841.89]"}, {7, "[0 0 498.9 708.66]"},
+        {11, "[0 0 792 1224]"},       {12, "[0 0 108 72]"}, // Auto: the picture at 96 dpi
+    };
+    for (const auto &c : papers) {
+        SCOPED_TRACE(c.paper);
+        TImageIO io;
+        ASSERT_TRUE(
+            CreatePDFFromImages(io, path("p.pdf"), files, false, "", "", ioPDF_Uncompressed, c.paper));
+        EXPECT_TRUE(vtl::test::readAll(path("p.pdf")).contains(QByteArray("/MediaBox ") + c.mediaBox));
+    }
+    // Another code keeps the paper the IO has.
+    TImageIO io;
+    io.Params.PDF_PaperWidth = 300;
+    io.Params.PDF_PaperHeight = 200;
+    ASSERT_TRUE(CreatePDFFromImages(io, path("p.pdf"), files, false, "", "", ioPDF_LZW, 13));
+    const QByteArray pdf = vtl::test::readAll(path("p.pdf"));
+    EXPECT_TRUE(pdf.contains("/MediaBox [0 0 300 200]"));
+    EXPECT_TRUE(pdf.contains("/Filter /LZWDecode"));
 }
 
 TEST(QImageRoutine, ResizeFiltersAndRotation)
