@@ -116,8 +116,8 @@ uint8_t MotionEffectToPanZoomTypeEx(int Id, const QString &Allowed, int16_t &Rev
     if (Id >= MotionEffectIdReveal) {
         // Counted in 64 bits: the largest ids must not wrap into a real transition.
         const int64_t transition = int64_t(Id) - MotionEffectIdReveal;
-        Reveal = int16_t(GetRevealTransition(transition <= LastTransitionEntry ? int(transition)
-                                                                               : RevealTransitionUnset));
+        Reveal = int16_t(
+            GetRevealTransition(transition <= LastTransitionEntry ? int(transition) : RevealTransitionUnset));
         return PanZoomKindReveal;
     }
     if (Id == MotionEffectIdNone)
@@ -185,8 +185,8 @@ QString GetAllowedTransitions(const QString &StoredSelection)
     QString allowed(TransitionEntryCount, QLatin1Char('1'));
     for (int i = 0; i < TransitionEntryCount; ++i) {
         const int category = TransitionTable[size_t(i)].Category;
-        if (category == 0 || category == TransitionCategoryWordEffects || category == TransitionCategoryUnused ||
-            excludedType(i + 1))
+        if (category == 0 || category == TransitionCategoryWordEffects ||
+            category == TransitionCategoryUnused || excludedType(i + 1))
             allowed[i] = QLatin1Char('0');
     }
     return allowed;

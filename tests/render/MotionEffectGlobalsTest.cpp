@@ -49,10 +49,18 @@ TEST(EffectIds, TurnIntoEngineKindsAndTypes)
         int id;
         int kind;
         int reveal;
-    } motion[] = {{-2, 0, 1},       {0, 1, 1},        {45, 46, 1},      {46, 47, 1},     {-1, 0, 1},
-                  {47, 0, 1},       {8999, 0, 1},     {9005, 48, 5},    {9258, 48, 258},
+    } motion[] = {{-2, 0, 1},
+                  {0, 1, 1},
+                  {45, 46, 1},
+                  {46, 47, 1},
+                  {-1, 0, 1},
+                  {47, 0, 1},
+                  {8999, 0, 1},
+                  {9005, 48, 5},
+                  {9258, 48, 258},
                   // Beyond the table's entries: the default reveal, never a wrapped 16-bit number.
-                  {9259, 48, 5},    {2147483647, 48, 5}};
+                  {9259, 48, 5},
+                  {2147483647, 48, 5}};
     for (const auto &c : motion) {
         int16_t reveal = -7;
         EXPECT_EQ(MotionEffectToPanZoomTypeEx(c.id, none, reveal), c.kind) << c.id;
@@ -178,7 +186,8 @@ TEST(RandomPicks, GiveNoneWhenNothingIsAllowed)
 
 TEST(AllowedStrings, DefaultsOfNewProjects)
 {
-    EXPECT_EQ(GetAllowedMotionEffects(QString()), QString(28, QLatin1Char('1')) + QString(18, QLatin1Char('0')));
+    EXPECT_EQ(GetAllowedMotionEffects(QString()),
+              QString(28, QLatin1Char('1')) + QString(18, QLatin1Char('0')));
     const QString stored = QString(45, QLatin1Char('0')) + QStringLiteral("1");
     EXPECT_EQ(GetAllowedMotionEffects(stored), stored);
     EXPECT_EQ(GetAllowedMotionEffects(stored + QStringLiteral("1")).size(), 46);
@@ -189,8 +198,8 @@ TEST(AllowedStrings, DefaultsOfNewProjects)
         const QString built = GetAllowedTransitions(other);
         ASSERT_EQ(built.size(), 259);
         for (int n = 1; n <= 259; ++n) {
-            const bool off = (n >= 2 && n <= 4) || (n >= 151 && n <= 158) || (n >= 161 && n <= 164) || n == 209 ||
-                             n == 210 || n >= 241;
+            const bool off = (n >= 2 && n <= 4) || (n >= 151 && n <= 158) || (n >= 161 && n <= 164) ||
+                             n == 209 || n == 210 || n >= 241;
             EXPECT_EQ(built.at(n - 1), off ? QLatin1Char('0') : QLatin1Char('1')) << n;
         }
     }
