@@ -1,5 +1,5 @@
 #include "platform/Exception.h"
-#include "render/QCanvasUtils.h"
+#include "utility/QCanvasUtils.h"
 
 #include <QFontMetrics>
 #include <QImage>

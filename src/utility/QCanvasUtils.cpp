@@ -1,4 +1,4 @@
-#include "render/QCanvasUtils.h"
+#include "utility/QCanvasUtils.h"
 
 #include "platform/Exception.h"
 #include "utility/QWinRoutine.h"
