@@ -21,10 +21,10 @@ TOwnerDrawDelegate::TOwnerDrawDelegate(QWidget *Control, TOwnerDrawPainter Paint
     : QStyledItemDelegate(Control)
     , FControl(Control)
     , FPainter(std::move(Painter))
-{
-}
+{}
 
-void TOwnerDrawDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void TOwnerDrawDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                               const QModelIndex &index) const
 {
     if (FStandard || !FPainter) {
         QStyledItemDelegate::paint(painter, option, index);
@@ -125,7 +125,8 @@ void DrawListItem(QWidget *Control, QPainter &Canvas, const QRect &Rect, const Q
     QFont secondFont = Canvas.font();
     if (Options.LinkSecondText)
         secondFont.setUnderline(true);
-    const int secondWidth = hasSecond ? QFontMetrics(secondFont).horizontalAdvance(Options.SecondText) + 3 : 0;
+    const int secondWidth =
+        hasSecond ? QFontMetrics(secondFont).horizontalAdvance(Options.SecondText) + 3 : 0;
     int column = 0;
     if (Options.AlignSecondTextRight)
         column = (Options.SecondTextPos == -1 ? itemWidth - 4 : Options.SecondTextPos) - secondWidth;
@@ -180,8 +181,9 @@ void DrawListItem(QWidget *Control, QPainter &Canvas, const QRect &Rect, const Q
         Canvas.restore();
     }
     if (!secondImage.isNull())
-        Canvas.drawImage(QPoint(Rect.left() + secondImageLeft, Rect.top() + (itemHeight - secondImage.height()) / 2),
-                         secondImage);
+        Canvas.drawImage(
+            QPoint(Rect.left() + secondImageLeft, Rect.top() + (itemHeight - secondImage.height()) / 2),
+            secondImage);
 }
 
 void DrawListItemImages(QWidget *Control, QPainter &Canvas, const QRect &Rect, const QString &Text,

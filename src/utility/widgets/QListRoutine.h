@@ -48,7 +48,8 @@ public:
     int ItemHeight() const { return FItemHeight; }
     void SetItemHeight(int Height) { FItemHeight = Height; }
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
