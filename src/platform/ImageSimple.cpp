@@ -36,7 +36,10 @@ bool ReadQt(const QByteArray &data, const char *format, TIOParams &p, QImage *ou
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
+    // Read as this format only: Qt's own guessing never hands the data to another reader.
     QImageReader reader(&buffer, format);
+    reader.setFormat(format);
+    reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(false);
     // Our limit, in megabytes of 32-bit pixels.
