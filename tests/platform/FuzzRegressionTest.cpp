@@ -72,6 +72,12 @@ TEST(FuzzRegression, PngChunksAndPicturesAreTakenOnlyWhenTheFileCanHoldThem)
     } cases[] = {
         // An ancillary chunk that claims 1.7 GB.
         {"huge text chunk", PngHeader(1, 1) + PngChunk("tEXt", QByteArray("Comment\0x", 9), 0x6CCCCCCC)},
+        // Found by fuzzing: a zTXt chunk that claims 553 MB.
+        {"huge compressed text chunk",
+         QByteArray::fromHex(
+             "89504e470d0a1a0a0000000d4948445200000008000000060802000000716748ac000000017352474200aece1ce9210"
+             "0"
+             "00227a545874089963fc2522c200037a295be06c26061c00a704a346c509d274e000000049454e44ae426082")},
         // A picture of 2^28 pixels whose compressed data is a few bytes.
         {"huge picture",
          PngHeader(16384, 16384) + PngChunk("IDAT", QByteArray(10, 0)) + PngChunk("IEND", {})},
@@ -98,6 +104,84 @@ TEST(FuzzRegression, PngChunksAndPicturesAreTakenOnlyWhenTheFileCanHoldThem)
     EXPECT_EQ(back.Bitmap().size(), QSize(5, 3));
     EXPECT_EQ(back.Bitmap().pixel(4, 2), qRgba(10, 20, 30, 40));
     EXPECT_EQ(back.Params.BitsPerSample * back.Params.SamplesPerPixel, 32);
+}
+
+TEST(FuzzRegression, Jpeg2000TilingIsCheckedBeforeTheHeaderIsRead)
+{
+    // Found by fuzzing: 8 x 268435462 pixels in 32768 tiles of 3 components.
+    const QByteArray tall = QByteArray::fromHex(
+        "ff4fff51002f000000000008100000060000000000000000000000080000200600000000000000000003070101070101"
+        "070101ff52000c00000001000004040000ff5c0005424000ff640025000143726561746564206279204f70656e4a5045"
+        "472076657273696f6e20322e352e30ff90000a00000000002b0001ff93c98013ddfae3967fc940111df62493cf80b011"
+        "2df2e3967ffebfe827f5ffd9");
+    // A picture within the limits in 65536 tiles of 16 x 16 pixels.
+    QByteArray tiny = tall;
+    auto put32 = [&tiny](int at, quint32 v) { qToBigEndian<quint32>(v, tiny.data() + at); };
+    put32(8, 4096);
+    put32(12, 4096);
+    put32(24, 16);
+    put32(28, 16);
+    for (const QByteArray &data : {tall, tiny}) {
+        TImageIO io;
+        bool loaded = true;
+        const auto use = MeasureAllocations([&] { loaded = io.LoadFromBuffer(data, ioJ2K); });
+        EXPECT_FALSE(loaded);
+        EXPECT_TRUE(io.LastError().contains("too large") || io.LastError().contains("too many tiles"))
+            << io.LastError().toStdString();
+        if (use.Known) {
+            EXPECT_LT(use.Total, SmallAllocation);
+        }
+    }
+}
+
+TEST(FuzzRegression, PicturesOfOurOwnReadersMustFitInTheFile)
+{
+    auto le16 = [](QByteArray &b, int at, int v) { qToLittleEndian<quint16>(quint16(v), b.data() + at); };
+    auto le32 = [](QByteArray &b, int at, quint32 v) { qToLittleEndian<quint32>(v, b.data() + at); };
+    // Headers of 16000 x 16000 pixels without the pixels.
+    QByteArray tga(18, 0);
+    tga[2] = 2;
+    le16(tga, 12, 16000);
+    le16(tga, 14, 16000);
+    tga[16] = 32;
+    QByteArray packedTga = tga;
+    packedTga[2] = 10;
+    packedTga += QByteArray(40, '\x7F');
+    QByteArray pcx(200, 0);
+    pcx[0] = 0x0A;
+    pcx[1] = 5;
+    pcx[2] = 1;
+    pcx[3] = 8;
+    le16(pcx, 8, 15999);
+    le16(pcx, 10, 15999);
+    pcx[65] = 3;
+    le16(pcx, 66, 16000);
+    QByteArray bmp(54, 0);
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    le32(bmp, 10, 54);
+    le32(bmp, 14, 40);
+    le32(bmp, 18, 16000);
+    le32(bmp, 22, 16000);
+    le16(bmp, 26, 1);
+    le16(bmp, 28, 32);
+    const struct
+    {
+        const char *name;
+        QByteArray data;
+        int type;
+    } cases[] = {
+        {"tga", tga, ioTGA}, {"packed tga", packedTga, ioTGA}, {"pcx", pcx, ioPCX}, {"bmp", bmp, ioBMP}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TImageIO io;
+        bool loaded = true;
+        const auto use = MeasureAllocations([&] { loaded = io.LoadFromBuffer(c.data, c.type); });
+        EXPECT_FALSE(loaded);
+        if (use.Known) {
+            EXPECT_LT(use.Largest, SmallAllocation);
+        }
+    }
 }
 
 TEST(FuzzRegression, GifScreenIsTakenOnlyAfterItsFrameIsRead)
