@@ -4,15 +4,9 @@
 #include "platform/ImageIO.h"
 #include "render/ExtraFormats.h"
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    vtl::fuzz::Initialize(argc, argv);
-    vtl::RegisterExtraFormats();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    vtl::RegisterExtraFormats();
     const QByteArray bytes = vtl::fuzz::Bytes(data, size);
     constexpr int type = VTL_FUZZ_FILE_TYPE;
     if (type == vtl::ioUnknown) {
@@ -21,5 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     vtl::TImageIO io;
     (void)io.LoadFromBuffer(bytes, type);
+    vtl::TImageIO facts;
+    (void)facts.ParamsFromFileFormat(vtl::fuzz::WriteScratch(QStringLiteral("input.picture"), data, size),
+                                     type);
     return 0;
 }

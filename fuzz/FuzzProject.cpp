@@ -3,12 +3,6 @@
 #include "model/VanteloIO.h"
 #include "model/aTypes.h"
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    vtl::fuzz::Initialize(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString file = vtl::fuzz::WriteScratch(QStringLiteral("input.vtl"), data, size);

@@ -4,12 +4,6 @@
 
 #include <QStringList>
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    vtl::fuzz::Initialize(argc, argv);
-    return 0;
-}
-
 namespace {
 
 void ReadKey(vtl::TRegistry &reg, const QString &path, int depth)

@@ -37,3 +37,9 @@ QString WriteScratch(const QString &name, const uint8_t *data, size_t size)
 }
 
 } // namespace vtl::fuzz
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    vtl::fuzz::Initialize(argc, argv);
+    return 0;
+}

@@ -59,7 +59,9 @@ bool BmpFitsInFile(const QByteArray &data)
         return true;
     }
     // Compressions 0 (none), 3 and 6 (bit fields) store rows whole; run-length data may skip rows.
-    if (compression != 0 && compression != 3 && compression != 6)
+    // Sizes beyond the limits are refused by the size check.
+    if ((compression != 0 && compression != 3 && compression != 6) || !IOSizeAllowed(w, h) || bits < 1 ||
+        bits > 64)
         return true;
     const qint64 rowBytes = (w * bits + 31) / 32 * 4;
     return offset >= 0 && offset <= data.size() && rowBytes * h <= data.size() - offset;

@@ -11,6 +11,7 @@
 #include <zlib.h>
 
 using namespace vtl;
+using vtl::test::ExpectRefusedInLittleMemory;
 using vtl::test::MeasureAllocations;
 
 namespace {
@@ -85,13 +86,8 @@ TEST(FuzzRegression, PngChunksAndPicturesAreTakenOnlyWhenTheFileCanHoldThem)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         TImageIO io;
-        bool loaded = true;
-        const auto use = MeasureAllocations([&] { loaded = io.LoadFromBuffer(c.data, ioPNG); });
-        EXPECT_FALSE(loaded);
+        ExpectRefusedInLittleMemory([&] { return io.LoadFromBuffer(c.data, ioPNG); });
         EXPECT_FALSE(io.LastError().isEmpty());
-        if (use.Known) {
-            EXPECT_LT(use.Largest, SmallAllocation);
-        }
     }
     // A good picture still loads, with its alpha channel.
     TImageIO io;
@@ -170,17 +166,20 @@ TEST(FuzzRegression, PicturesOfOurOwnReadersMustFitInTheFile)
         const char *name;
         QByteArray data;
         int type;
-    } cases[] = {
-        {"tga", tga, ioTGA}, {"packed tga", packedTga, ioTGA}, {"pcx", pcx, ioPCX}, {"bmp", bmp, ioBMP}};
+    } cases[] = {{"tga", tga, ioTGA},
+                 {"packed tga", packedTga, ioTGA},
+                 {"pcx", pcx, ioPCX},
+                 {"bmp", bmp, ioBMP},
+                 // Found by fuzzing: a width that overflowed the row size.
+                 {"fuzzed bmp",
+                  QByteArray::fromHex("424dc600000000424dc600000000000000360000002800000008000000060000000008"
+                                      "00200006000000010018000000"
+                                      "000090000000610f0000610f00000000000000000000f19000424d65000000000000"),
+                  ioBMP}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         TImageIO io;
-        bool loaded = true;
-        const auto use = MeasureAllocations([&] { loaded = io.LoadFromBuffer(c.data, c.type); });
-        EXPECT_FALSE(loaded);
-        if (use.Known) {
-            EXPECT_LT(use.Largest, SmallAllocation);
-        }
+        ExpectRefusedInLittleMemory([&] { return io.LoadFromBuffer(c.data, c.type); });
     }
 }
 
@@ -189,12 +188,7 @@ TEST(FuzzRegression, GifScreenIsTakenOnlyAfterItsFrameIsRead)
     // 14 bytes: a screen of 16384 x 16384 pixels and the start of a frame that is not there.
     const QByteArray gif("GIF89a\x00\x40\x00\x40\x00\x00\x00,", 14);
     TImageIO io;
-    bool loaded = true;
-    const auto use = MeasureAllocations([&] { loaded = io.LoadFromBuffer(gif, ioGIF); });
-    EXPECT_FALSE(loaded);
-    if (use.Known) {
-        EXPECT_LT(use.Largest, SmallAllocation);
-    }
+    ExpectRefusedInLittleMemory([&] { return io.LoadFromBuffer(gif, ioGIF); });
 }
 
 TEST(FuzzRegression, MetadataIsReadFromPictureTypesOnly)

@@ -16,8 +16,6 @@ protected:
     void SetUp() override { RegisterExtraFormats(); }
 };
 
-constexpr size_t SmallAllocation = 64u << 20;
-
 } // namespace
 
 TEST_F(ExtraFormatsTest, ResolutionComesFromTheFile)
@@ -103,12 +101,7 @@ TEST_F(ExtraFormatsTest, PictureMemoryIsTakenOnlyWhenTheFileCanHoldThePicture)
         if (compression == 1)
             psd.append(QByteArray(16384 * 4 * 2, '\2'));
         TImageIO io;
-        bool loaded = true;
-        const auto use = MeasureAllocations([&] { loaded = io.LoadFromBuffer(psd, ioPSD); });
-        EXPECT_FALSE(loaded);
-        if (use.Known) {
-            EXPECT_LT(use.Largest, SmallAllocation);
-        }
+        ExpectRefusedInLittleMemory([&] { return io.LoadFromBuffer(psd, ioPSD); });
     }
     // A Paint Shop Pro picture of 9000 x 9000 whose channels claim whole planes from 12 raw bytes.
     QByteArray psp = PspFile({});
@@ -118,12 +111,7 @@ TEST_F(ExtraFormatsTest, PictureMemoryIsTakenOnlyWhenTheFileCanHoldThePicture)
          at = psp.indexOf(QByteArray("~BK\0\5\0", 6), at + 1))
         qToLittleEndian<quint32>(9000 * 9000, psp.data() + at + 10 + 8);
     TImageIO io;
-    bool loaded = true;
-    const auto use = MeasureAllocations([&] { loaded = io.LoadFromBuffer(psp, ioPSP); });
-    EXPECT_FALSE(loaded);
-    if (use.Known) {
-        EXPECT_LT(use.Largest, SmallAllocation);
-    }
+    ExpectRefusedInLittleMemory([&] { return io.LoadFromBuffer(psp, ioPSP); });
 }
 
 TEST_F(ExtraFormatsTest, AutodeskPicturesAreCheckedForSizeFirst)

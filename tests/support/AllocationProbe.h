@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VTL_ALLOCATION_PROBE 1
@@ -75,6 +76,17 @@ template <class F> AllocationUse MeasureAllocations(F &&f, size_t budget = size_
     f();
     return {};
 #endif
+}
+
+// Expects load to refuse its input and to allocate no more than limit bytes at once while it does.
+template <class F> void ExpectRefusedInLittleMemory(F &&load, size_t limit = size_t(64) << 20)
+{
+    bool loaded = true;
+    const AllocationUse use = MeasureAllocations([&] { loaded = load(); });
+    EXPECT_FALSE(loaded);
+    if (use.Known) {
+        EXPECT_LT(use.Largest, limit);
+    }
 }
 
 } // namespace vtl::test
