@@ -35,8 +35,9 @@ QImage ToFrameFormat(const QImage &image)
 
 namespace {
 
-// An uncompressed BMP must hold all its rows: Qt's reader takes the whole picture first.
-bool BmpFitsInFile(const QByteArray &data)
+// A BMP's header must give a size within our limits, and an uncompressed BMP must hold all its rows:
+// Qt's reader takes the whole picture before it reads a row.
+bool BmpHeaderAcceptable(const QByteArray &data)
 {
     const auto *d = reinterpret_cast<const uchar *>(data.constData());
     if (data.size() < 30)
@@ -58,10 +59,10 @@ bool BmpFitsInFile(const QByteArray &data)
     } else {
         return true;
     }
+    if (!IOSizeAllowed(w, h) || bits < 1 || bits > 64)
+        return false;
     // Compressions 0 (none), 3 and 6 (bit fields) store rows whole; run-length data may skip rows.
-    // Sizes beyond the limits are refused by the size check.
-    if ((compression != 0 && compression != 3 && compression != 6) || !IOSizeAllowed(w, h) || bits < 1 ||
-        bits > 64)
+    if (compression != 0 && compression != 3 && compression != 6)
         return true;
     const qint64 rowBytes = (w * bits + 31) / 32 * 4;
     return offset >= 0 && offset <= data.size() && rowBytes * h <= data.size() - offset;
@@ -74,6 +75,10 @@ bool ReadQt(const QByteArray &data, const char *format, TIOParams &p, QImage *ou
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
+    if (qstrcmp(format, "bmp") == 0 && !BmpHeaderAcceptable(data)) {
+        error = QStringLiteral("bmp: picture too large or file truncated");
+        return false;
+    }
     // Read as this format only: Qt's own guessing never hands the data to another reader.
     QImageReader reader(&buffer, format);
     reader.setFormat(format);
@@ -97,10 +102,6 @@ bool ReadQt(const QByteArray &data, const char *format, TIOParams &p, QImage *ou
     const int depth = probe.isNull() ? 24 : probe.depth();
     p.BitsPerSample = depth >= 24 ? 8 : depth;
     p.SamplesPerPixel = probe.hasAlphaChannel() ? 4 : depth >= 24 ? 3 : 1;
-    if (out && qstrcmp(format, "bmp") == 0 && !BmpFitsInFile(data)) {
-        error = QStringLiteral("bmp: file is truncated");
-        return false;
-    }
     if (!out) {
         if (!size.isValid()) {
             // The reader cannot tell the size without decoding.

@@ -170,6 +170,12 @@ TEST(FuzzRegression, PicturesOfOurOwnReadersMustFitInTheFile)
                  {"packed tga", packedTga, ioTGA},
                  {"pcx", pcx, ioPCX},
                  {"bmp", bmp, ioBMP},
+                 // Found by fuzzing: rows of 536870920 pixels, seconds in Qt's reader.
+                 {"wide fuzzed bmp",
+                  QByteArray::fromHex("424dc600000000000000360000002800000008002000f6ffffff010018000000000090"
+                                      "00424d65000000000000003600"
+                                      "0000600f000000"),
+                  ioBMP},
                  // Found by fuzzing: a width that overflowed the row size.
                  {"fuzzed bmp",
                   QByteArray::fromHex("424dc600000000424dc600000000000000360000002800000008000000060000000008"
