@@ -78,7 +78,7 @@ bool ReadGIF(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
         return true;
 
     // The screen is taken only once its frame has been read, so that memory follows the data the
-    // file really holds; it starts as zeroed memory (transparent) that is never written twice.
+    // file really holds. It is zeroed memory from the system (transparent), with no pass to fill it.
     int frame = 0, transparent = -1;
     for (;;) {
         GifRecordType type;
