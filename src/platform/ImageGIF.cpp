@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <gif_lib.h>
 #include <vector>
@@ -76,14 +77,9 @@ bool ReadGIF(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
     if (!out)
         return true;
 
-    QImage canvas(sw, sh, QImage::Format_ARGB32);
-    if (canvas.isNull()) {
-        error = QStringLiteral("GIF: out of memory");
-        return false;
-    }
-    canvas.fill(Qt::transparent);
+    // The screen is taken only once its frame has been read, so that memory follows the data the
+    // file really holds. It is zeroed memory from the system (transparent), with no pass to fill it.
     int frame = 0, transparent = -1;
-    std::vector<GifPixelType> line;
     for (;;) {
         GifRecordType type;
         if (DGifGetRecordType(gif, &type) == GIF_ERROR) {
@@ -139,40 +135,47 @@ bool ReadGIF(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
             error = QStringLiteral("GIF: bad frame");
             return false;
         }
-        line.assign(static_cast<size_t>(d.Width), 0);
-        auto drawRow = [&](int y) {
-            const int cy = d.Top + y;
+        // The frame's rows in the order the file holds them; the buffer grows with the rows read.
+        std::vector<int> order;
+        if (d.Interlace) {
+            static const int offsets[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
+            for (int pass = 0; pass < 4; ++pass)
+                for (int y = offsets[pass]; y < d.Height; y += steps[pass])
+                    order.push_back(y);
+        } else {
+            for (int y = 0; y < d.Height; ++y)
+                order.push_back(y);
+        }
+        const size_t width = static_cast<size_t>(d.Width);
+        std::vector<GifPixelType> pixels;
+        for (size_t i = 0; i < order.size(); ++i) {
+            pixels.resize((i + 1) * width);
+            if (DGifGetLine(gif, pixels.data() + i * width, d.Width) == GIF_ERROR) {
+                error = GifText(gif->Error);
+                return false;
+            }
+        }
+        const qsizetype bytesPerLine = qsizetype(sw) * 4;
+        void *memory = std::calloc(static_cast<size_t>(bytesPerLine * sh), 1);
+        if (!memory) {
+            error = QStringLiteral("GIF: out of memory");
+            return false;
+        }
+        QImage canvas(static_cast<uchar *>(memory), sw, sh, bytesPerLine, QImage::Format_ARGB32, std::free,
+                      memory);
+        for (size_t i = 0; i < order.size(); ++i) {
+            const int cy = d.Top + order[i];
             if (cy < 0 || cy >= sh)
-                return;
+                continue;
             auto *row = reinterpret_cast<QRgb *>(canvas.scanLine(cy));
+            const GifPixelType *line = pixels.data() + i * width;
             for (int x = 0; x < d.Width; ++x) {
                 const int cx = d.Left + x;
-                const int idx = line[static_cast<size_t>(x)];
+                const int idx = line[x];
                 if (cx < 0 || cx >= sw || idx == transparent || idx >= map->ColorCount)
                     continue;
                 const GifColorType &c = map->Colors[idx];
                 row[cx] = qRgb(c.Red, c.Green, c.Blue);
-            }
-        };
-        auto readRow = [&]() { return DGifGetLine(gif, line.data(), d.Width) != GIF_ERROR; };
-        if (d.Interlace) {
-            static const int offsets[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
-            for (int pass = 0; pass < 4; ++pass) {
-                for (int y = offsets[pass]; y < d.Height; y += steps[pass]) {
-                    if (!readRow()) {
-                        error = GifText(gif->Error);
-                        return false;
-                    }
-                    drawRow(y);
-                }
-            }
-        } else {
-            for (int y = 0; y < d.Height; ++y) {
-                if (!readRow()) {
-                    error = GifText(gif->Error);
-                    return false;
-                }
-                drawRow(y);
             }
         }
         if (transparent < 0 && d.Left == 0 && d.Top == 0 && d.Width >= sw && d.Height >= sh)

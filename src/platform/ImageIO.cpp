@@ -135,6 +135,8 @@ uint16_t Get16(const QByteArray &d, qsizetype at, bool bigEndian)
 // A TIFF-based camera raw file: a DNG (DNGVersion in the first directory) or a Canon CR2.
 bool IsTiffRaw(const QByteArray &d)
 {
+    if (d.size() < 8)
+        return false;
     if (d.size() >= 10 && d[8] == 'C' && d[9] == 'R')
         return true;
     const bool be = d[0] == 'M';

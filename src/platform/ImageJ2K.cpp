@@ -2,6 +2,7 @@
 // A reduced resolution level is decoded when the caller wants a smaller picture (JPEG_Scale 0).
 #include "platform/ImageCodecs.h"
 
+#include <QtEndian>
 #include <algorithm>
 #include <cstring>
 #include <openjpeg.h>
@@ -129,11 +130,44 @@ inline int Sample8(const opj_image_comp_t &c, OPJ_INT32 sample)
     return static_cast<int>(std::clamp<int64_t>(v, 0, 255));
 }
 
+// Tile components OpenJPEG may set up for one picture: it makes a structure for each while it reads
+// the header, before any data.
+constexpr int64_t J2KMostTileComponents = 16384;
+
+// The picture size and tiling of the code stream's SIZ marker, checked before OpenJPEG reads the
+// header; true when there is no such marker to check (OpenJPEG then reports the damage).
+bool CodestreamWithinLimits(const QByteArray &data, QString &error)
+{
+    const qsizetype at = data.indexOf(QByteArray("\xFF\x4F\xFF\x51", 4));
+    if (at < 0 || data.size() - at < 6 + 36)
+        return true;
+    const auto *siz = reinterpret_cast<const uchar *>(data.constData()) + at + 6; // Rsiz
+    auto u32 = [siz](int offset) { return int64_t(qFromBigEndian<quint32>(siz + offset)); };
+    const int64_t xsiz = u32(2), ysiz = u32(6), x0 = u32(10), y0 = u32(14);
+    const int64_t tileW = u32(18), tileH = u32(22), tileX0 = u32(26), tileY0 = u32(30);
+    const int64_t components = qFromBigEndian<quint16>(siz + 34);
+    const int64_t w = xsiz - x0, h = ysiz - y0;
+    if (!IOSizeAllowed(w, h)) {
+        error = QStringLiteral("JPEG 2000: picture too large or empty (%1x%2)").arg(w).arg(h);
+        return false;
+    }
+    if (tileW <= 0 || tileH <= 0 || tileX0 > x0 || tileY0 > y0)
+        return true;
+    const int64_t tiles = ((xsiz - tileX0 + tileW - 1) / tileW) * ((ysiz - tileY0 + tileH - 1) / tileH);
+    if (tiles * std::max<int64_t>(components, 1) > J2KMostTileComponents) {
+        error = QStringLiteral("JPEG 2000: too many tiles (%1)").arg(tiles);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool ReadJ2K(const QByteArray &data, bool codestream, TIOParams &p, QImage *out, QString &error)
 {
     ReadMetadata(data, p);
+    if (!CodestreamWithinLimits(data, error))
+        return false;
     MemReader reader{reinterpret_cast<const uchar *>(data.constData()), static_cast<OPJ_SIZE_T>(data.size()),
                      0};
     Codec c;

@@ -17,6 +17,29 @@ void QuietExiv2()
     (void)once;
 }
 
+// Opens the data with exiv2 only when it is a picture type we read: exiv2's readers of video and
+// container files (BMFF, QuickTime, Matroska, RIFF, ASF) are never given outside data.
+Exiv2::Image::AutoPtr OpenPicture(const QByteArray &data)
+{
+    const auto *bytes = reinterpret_cast<const Exiv2::byte *>(data.constData());
+    const long size = static_cast<long>(data.size());
+    switch (Exiv2::ImageFactory::getType(bytes, size)) {
+    case Exiv2::ImageType::jpeg:
+    case Exiv2::ImageType::tiff:
+    case Exiv2::ImageType::png:
+    case Exiv2::ImageType::jp2:
+    case Exiv2::ImageType::cr2:
+    case Exiv2::ImageType::crw:
+    case Exiv2::ImageType::mrw:
+    case Exiv2::ImageType::orf:
+    case Exiv2::ImageType::raf:
+    case Exiv2::ImageType::rw2:
+        return Exiv2::ImageFactory::open(bytes, size);
+    default:
+        return Exiv2::Image::AutoPtr();
+    }
+}
+
 QString Text(const Exiv2::Metadatum &m)
 {
     return QString::fromStdString(m.toString()).trimmed();
@@ -40,8 +63,7 @@ void ReadMetadata(const QByteArray &data, TIOParams &p)
     p.EXIF_Tags.clear();
     p.IPTC_Fields.clear();
     try {
-        auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte *>(data.constData()),
-                                               static_cast<long>(data.size()));
+        auto image = OpenPicture(data);
         if (!image.get())
             return;
         image->readMetadata();
@@ -118,8 +140,11 @@ bool JpegWriteOrientation(const QString &fileName, int orientation, QString &err
     }
     codec::QuietExiv2();
     try {
-        auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte *>(data.constData()),
-                                               static_cast<long>(data.size()));
+        auto image = codec::OpenPicture(data);
+        if (!image.get()) {
+            error = QStringLiteral("not a JPEG file");
+            return false;
+        }
         image->readMetadata();
         Exiv2::ExifData &exif = image->exifData();
         exif["Exif.Image.Orientation"] = static_cast<uint16_t>(qBound(1, orientation, 8));

@@ -1,55 +1,182 @@
-// PNG through libpng's simplified interface, which reports every error as a result (it never ends the
-// process).
+// PNG through libpng: read with its full interface and limits on picture and chunk sizes, written with
+// its simplified interface. Neither ends the process on an error.
 #include "platform/ImageCodecs.h"
 
+#include <QtEndian>
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <png.h>
+#include <vector>
 
 namespace vtl::codec {
+
+namespace {
+
+// Ancillary chunks (text, colour profiles) above this size, unpacked or not, are left out.
+constexpr png_alloc_size_t PngChunkMax = 8 << 20;
+// Deflate makes at most 1032 bytes of one.
+constexpr qsizetype DeflateMostRatio = 1032;
+
+// The file in memory, and the message of libpng's last error.
+struct PngReader
+{
+    const uchar *data = nullptr;
+    size_t size = 0;
+    size_t pos = 0;
+    char message[160] = "";
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~PngReader() { png_destroy_read_struct(&png, &info, nullptr); }
+};
+
+void PngReadData(png_structp png, png_bytep out, size_t n)
+{
+    auto *r = static_cast<PngReader *>(png_get_io_ptr(png));
+    if (n > r->size - r->pos)
+        png_error(png, "file is truncated");
+    std::memcpy(out, r->data + r->pos, n);
+    r->pos += n;
+}
+
+// libpng's errors jump back to the setjmp of PngBegin or PngRows; those hold nothing with a
+// destructor, so the jump skips no clean-up.
+void PngError(png_structp png, png_const_charp message)
+{
+    auto *r = static_cast<PngReader *>(png_get_error_ptr(png));
+    std::snprintf(r->message, sizeof r->message, "%s", message ? message : "error");
+    png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp, png_const_charp) {}
+
+// Reads the header; false on an error.
+bool PngBegin(PngReader &r)
+{
+    if (setjmp(png_jmpbuf(r.png)))
+        return false;
+    png_read_info(r.png, r.info);
+    return true;
+}
+
+// Sets the transforms to 8-bit BGRA (alpha, or 255 where the picture has none) and reads the rows.
+bool PngRows(PngReader &r, png_bytepp rows)
+{
+    if (setjmp(png_jmpbuf(r.png)))
+        return false;
+    const int colour = png_get_color_type(r.png, r.info), depth = png_get_bit_depth(r.png, r.info);
+    if (colour == PNG_COLOR_TYPE_PALETTE)
+        png_set_palette_to_rgb(r.png);
+    if (colour == PNG_COLOR_TYPE_GRAY && depth < 8)
+        png_set_expand_gray_1_2_4_to_8(r.png);
+    if (png_get_valid(r.png, r.info, PNG_INFO_tRNS))
+        png_set_tRNS_to_alpha(r.png);
+    if (depth == 16)
+        png_set_strip_16(r.png);
+    if (!(colour & PNG_COLOR_MASK_COLOR))
+        png_set_gray_to_rgb(r.png);
+    png_set_bgr(r.png);
+    png_set_filler(r.png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(r.png);
+    png_read_update_info(r.png, r.info);
+    if (png_get_rowbytes(r.png, r.info) != size_t(png_get_image_width(r.png, r.info)) * 4)
+        png_error(r.png, "unexpected row layout");
+    png_read_image(r.png, rows);
+    return true;
+}
+
+// Bytes of picture data in the IDAT chunks, as far as the file holds them.
+qsizetype PngDataLength(const QByteArray &data)
+{
+    const auto *d = reinterpret_cast<const uchar *>(data.constData());
+    qsizetype total = 0;
+    for (qsizetype at = 8; data.size() - at >= 12;) {
+        const qsizetype length = qFromBigEndian<quint32>(d + at);
+        const qsizetype held = std::min(length, data.size() - at - 8);
+        if (std::memcmp(d + at + 4, "IDAT", 4) == 0)
+            total += held;
+        at += 12 + length;
+    }
+    return total;
+}
+
+} // namespace
 
 bool ReadPNG(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
 {
     ReadMetadata(data, p);
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&img, data.constData(), static_cast<size_t>(data.size()))) {
-        error = QStringLiteral("PNG: ") + QString::fromLatin1(img.message);
+    PngReader r;
+    r.data = reinterpret_cast<const uchar *>(data.constData());
+    r.size = static_cast<size_t>(data.size());
+    if (data.size() < 8 || png_sig_cmp(r.data, 0, 8) != 0) {
+        error = QStringLiteral("PNG: not a PNG file");
         return false;
     }
-    const png_uint_32 f = img.format;
-    p.Width = static_cast<int>(img.width);
-    p.Height = static_cast<int>(img.height);
-    p.BitsPerSample = (f & PNG_FORMAT_FLAG_LINEAR) ? 16 : 8;
-    p.SamplesPerPixel = ((f & PNG_FORMAT_FLAG_COLOR) ? 3 : 1) + ((f & PNG_FORMAT_FLAG_ALPHA) ? 1 : 0);
-    if (f & PNG_FORMAT_FLAG_COLORMAP) {
-        p.BitsPerSample = 8;
-        p.SamplesPerPixel = 1;
+    // The size in the header is checked first, so that a picture beyond our limits says so.
+    if (data.size() >= 24 && std::memcmp(r.data + 12, "IHDR", 4) == 0) {
+        const quint32 w = qFromBigEndian<quint32>(r.data + 16), h = qFromBigEndian<quint32>(r.data + 20);
+        if (!IOSizeAllowed(w, h)) {
+            error = QStringLiteral("PNG: picture too large or empty (%1x%2)").arg(w).arg(h);
+            return false;
+        }
     }
-    if (!IOSizeAllowed(img.width, img.height)) {
-        png_image_free(&img);
-        error = QStringLiteral("PNG: picture too large (%1x%2)").arg(img.width).arg(img.height);
-        return false;
-    }
-    if (!out) {
-        png_image_free(&img);
-        return true;
-    }
-    const bool alpha = (f & PNG_FORMAT_FLAG_ALPHA) != 0;
-    // BGRA in memory is QImage's (A)RGB32 on little-endian machines.
-    img.format = PNG_FORMAT_BGRA;
-    QImage result(static_cast<int>(img.width), static_cast<int>(img.height),
-                  alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (result.isNull()) {
-        png_image_free(&img);
+    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, PngError, PngWarning);
+    r.info = r.png ? png_create_info_struct(r.png) : nullptr;
+    if (!r.info) {
         error = QStringLiteral("PNG: out of memory");
         return false;
     }
-    // Without alpha the fourth byte comes out as 255, which Format_RGB32 wants.
-    if (!png_image_finish_read(&img, nullptr, result.bits(), static_cast<png_int_32>(result.bytesPerLine()),
-                               nullptr)) {
-        error = QStringLiteral("PNG: ") + QString::fromLatin1(img.message);
-        png_image_free(&img);
+    png_set_read_fn(r.png, &r, PngReadData);
+    png_set_user_limits(r.png, IOMaxDimension, IOMaxDimension);
+    png_set_chunk_cache_max(r.png, 1000);
+    png_set_chunk_malloc_max(r.png, PngChunkMax);
+    // The ancillary chunks are of no use here (metadata comes from exiv2): libpng skips them unread
+    // instead of taking memory for what they claim, and so it does with chunks it does not know.
+    static const png_byte ignored[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0"
+                                      "sCAL\0sPLT\0sRGB\0sTER\0tEXt\0tIME\0zTXt";
+    png_set_keep_unknown_chunks(r.png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(r.png, PNG_HANDLE_CHUNK_NEVER, ignored, int(sizeof ignored / 5));
+    if (!PngBegin(r)) {
+        error = QStringLiteral("PNG: ") + QString::fromLatin1(r.message);
+        return false;
+    }
+    const png_uint_32 w = png_get_image_width(r.png, r.info), h = png_get_image_height(r.png, r.info);
+    const int colour = png_get_color_type(r.png, r.info), depth = png_get_bit_depth(r.png, r.info);
+    const bool alpha = (colour & PNG_COLOR_MASK_ALPHA) || png_get_valid(r.png, r.info, PNG_INFO_tRNS);
+    p.Width = static_cast<int>(w);
+    p.Height = static_cast<int>(h);
+    if (colour == PNG_COLOR_TYPE_PALETTE) {
+        p.BitsPerSample = 8;
+        p.SamplesPerPixel = 1;
+    } else {
+        p.BitsPerSample = depth == 16 ? 16 : 8;
+        p.SamplesPerPixel = ((colour & PNG_COLOR_MASK_COLOR) ? 3 : 1) + (alpha ? 1 : 0);
+    }
+    if (!IOSizeAllowed(w, h)) {
+        error = QStringLiteral("PNG: picture too large (%1x%2)").arg(w).arg(h);
+        return false;
+    }
+    if (!out)
+        return true;
+    // The picture's memory is taken only when the file's data can unpack to it.
+    const qsizetype rowBytes = 1 + (qsizetype(w) * png_get_channels(r.png, r.info) * depth + 7) / 8;
+    if (PngDataLength(data) * DeflateMostRatio < rowBytes * qsizetype(h)) {
+        error = QStringLiteral("PNG: file is truncated");
+        return false;
+    }
+    // BGRA in memory is QImage's (A)RGB32 on little-endian machines.
+    QImage result(static_cast<int>(w), static_cast<int>(h),
+                  alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (result.isNull()) {
+        error = QStringLiteral("PNG: out of memory");
+        return false;
+    }
+    std::vector<png_bytep> rows(h);
+    for (png_uint_32 y = 0; y < h; ++y)
+        rows[y] = result.scanLine(static_cast<int>(y));
+    if (!PngRows(r, rows.data())) {
+        error = QStringLiteral("PNG: ") + QString::fromLatin1(r.message);
         return false;
     }
     *out = std::move(result);

@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QtEndian>
+#include <cstdlib>
 #include <cstring>
 
 namespace vtl::codec {
@@ -31,12 +33,56 @@ QImage ToFrameFormat(const QImage &image)
     return image.format() == f ? image : image.convertToFormat(f);
 }
 
+namespace {
+
+// A BMP's header must give a size within our limits, and an uncompressed BMP must hold all its rows:
+// Qt's reader takes the whole picture before it reads a row.
+bool BmpHeaderAcceptable(const QByteArray &data)
+{
+    const auto *d = reinterpret_cast<const uchar *>(data.constData());
+    if (data.size() < 30)
+        return true; // Qt reports the damage
+    const qsizetype offset = qFromLittleEndian<quint32>(d + 10);
+    const quint32 header = qFromLittleEndian<quint32>(d + 14);
+    qint64 w = 0, h = 0;
+    int bits = 0;
+    quint32 compression = 0;
+    if (header == 12) {
+        w = qFromLittleEndian<quint16>(d + 18);
+        h = qFromLittleEndian<quint16>(d + 20);
+        bits = qFromLittleEndian<quint16>(d + 24);
+    } else if (header >= 40 && data.size() >= 34) {
+        w = qFromLittleEndian<qint32>(d + 18);
+        h = std::abs(qint64(qFromLittleEndian<qint32>(d + 22)));
+        bits = qFromLittleEndian<quint16>(d + 28);
+        compression = qFromLittleEndian<quint32>(d + 30);
+    } else {
+        return true;
+    }
+    if (!IOSizeAllowed(w, h) || bits < 1 || bits > 64)
+        return false;
+    // Compressions 0 (none), 3 and 6 (bit fields) store rows whole; run-length data may skip rows.
+    if (compression != 0 && compression != 3 && compression != 6)
+        return true;
+    const qint64 rowBytes = (w * bits + 31) / 32 * 4;
+    return offset >= 0 && offset <= data.size() && rowBytes * h <= data.size() - offset;
+}
+
+} // namespace
+
 bool ReadQt(const QByteArray &data, const char *format, TIOParams &p, QImage *out, QString &error)
 {
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
+    if (qstrcmp(format, "bmp") == 0 && !BmpHeaderAcceptable(data)) {
+        error = QStringLiteral("bmp: picture too large or file truncated");
+        return false;
+    }
+    // Read as this format only: Qt's own guessing never hands the data to another reader.
     QImageReader reader(&buffer, format);
+    reader.setFormat(format);
+    reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(false);
     // Our limit, in megabytes of 32-bit pixels.
@@ -128,6 +174,11 @@ bool ReadPCX(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
     p.DpiY = U16(d + 14) > 0 ? U16(d + 14) : 96;
     if (!out)
         return true;
+    // Runs make at most 63 bytes of 2: the picture is taken only when the file can hold it.
+    if ((n - 128) * 63 / 2 < qsizetype(bytesPerLine) * planes * h) {
+        error = QStringLiteral("PCX: file is truncated");
+        return false;
+    }
     QImage result(w, h, QImage::Format_RGB32);
     if (result.isNull()) {
         error = QStringLiteral("PCX: out of memory");
@@ -297,6 +348,14 @@ bool ReadTGA(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
         pos += qsizetype(mapLength) * entry;
     }
     const int pixelBytes = (bits + 7) / 8;
+    // The picture is taken only when the file can hold it: raw pixels whole, runs of at most 128
+    // pixels a packet.
+    const qsizetype pixels = qsizetype(w) * h;
+    const qsizetype least = rle ? (pixels + 127) / 128 * (1 + pixelBytes) : pixels * pixelBytes;
+    if (n - pos < least) {
+        error = QStringLiteral("TGA: file is truncated");
+        return false;
+    }
     const bool alpha = bits == 32 || (mapType == 1 && mapBits == 32);
     QImage result(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (result.isNull()) {
@@ -311,7 +370,7 @@ bool ReadTGA(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
         }
         return colour(s, base == 3 ? 8 : bits);
     };
-    const qsizetype total = qsizetype(w) * h;
+    const qsizetype total = pixels;
     qsizetype i = 0;
     auto put = [&](QRgb c) {
         const int y = static_cast<int>(i / w), x = static_cast<int>(i % w);

@@ -1,4 +1,5 @@
 #include "render/IEFunctions.h"
+#include "PictureFiles.h"
 #include "TestSupport.h"
 #include "platform/Dialogs.h"
 #include "render/ExtraFormats.h"
@@ -8,9 +9,7 @@
 #include <QtEndian>
 
 using namespace vtl;
-using vtl::test::Picture;
-using vtl::test::readAll;
-using vtl::test::writeAll;
+using namespace vtl::test;
 
 namespace {
 
@@ -40,57 +39,6 @@ protected:
     TIEFunctions ie;
     QStringList errors;
 };
-
-void Put16BE(QByteArray &b, quint16 v)
-{
-    b.append(char(v >> 8));
-    b.append(char(v & 0xFF));
-}
-void Put32BE(QByteArray &b, quint32 v)
-{
-    Put16BE(b, quint16(v >> 16));
-    Put16BE(b, quint16(v & 0xFFFF));
-}
-void Put16LE(QByteArray &b, quint16 v)
-{
-    b.append(char(v & 0xFF));
-    b.append(char(v >> 8));
-}
-void Put32LE(QByteArray &b, quint32 v)
-{
-    Put16LE(b, quint16(v & 0xFFFF));
-    Put16LE(b, quint16(v >> 16));
-}
-
-// A Photoshop file of 3 RGB planes: raw, or packed (each row one literal run).
-QByteArray Psd(int w, int h, bool packed)
-{
-    QByteArray b("8BPS");
-    Put16BE(b, 1);
-    b.append(QByteArray(6, 0));
-    Put16BE(b, 3);
-    Put32BE(b, quint32(h));
-    Put32BE(b, quint32(w));
-    Put16BE(b, 8);
-    Put16BE(b, 3);
-    Put32BE(b, 0);
-    Put32BE(b, 0);
-    Put32BE(b, 0);
-    Put16BE(b, packed ? 1 : 0);
-    const int values[3] = {200, 100, 50};
-    if (packed) {
-        for (int c = 0; c < 3; ++c)
-            for (int y = 0; y < h; ++y)
-                Put16BE(b, quint16(w + 1));
-    }
-    for (int c = 0; c < 3; ++c)
-        for (int y = 0; y < h; ++y) {
-            if (packed)
-                b.append(char(w - 1));
-            b.append(QByteArray(w, char(values[c])));
-        }
-    return b;
-}
 
 } // namespace
 
@@ -338,21 +286,9 @@ TEST_F(IEFunctionsTest, VideoFramesComeThroughTheMediaHook)
 
 TEST_F(IEFunctionsTest, ExtraFormatsRead)
 {
-    writeAll(path("raw.psd"), Psd(7, 5, false));
-    writeAll(path("packed.pdd"), Psd(9, 4, true));
-    QByteArray cel;
-    Put16LE(cel, 0x9119);
-    Put16LE(cel, 6);
-    Put16LE(cel, 3);
-    cel.append(QByteArray(4, 0));
-    cel.append(char(8));
-    cel.append(char(0));
-    Put32LE(cel, 18);
-    cel.append(QByteArray(16, 0));
-    QByteArray palette(768, 0);
-    palette[3] = 63; // colour 1: red
-    cel += palette;
-    cel.append(QByteArray(18, 1));
+    writeAll(path("raw.psd"), PsdFile({.width = 7, .height = 5}));
+    writeAll(path("packed.pdd"), PsdFile({.width = 9, .height = 4, .packed = true}));
+    const QByteArray cel = AutodeskFile(6, 3, qRgb(255, 0, 0));
     writeAll(path("anim.cel"), cel);
     writeAll(path("other.pic"), QByteArray("\x34\x12", 2) + QByteArray(900, 0));
 
@@ -361,17 +297,9 @@ TEST_F(IEFunctionsTest, ExtraFormatsRead)
     tiff.Bitmap() = Picture(11, 8);
     QByteArray preview;
     ASSERT_TRUE(tiff.SaveToBuffer(preview, ioTIFF));
-    const QByteArray ps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 11 8\n";
-    QByteArray eps("\xC5\xD0\xD3\xC6", 4);
-    Put32LE(eps, 30);
-    Put32LE(eps, quint32(ps.size()));
-    Put32LE(eps, 0);
-    Put32LE(eps, 0);
-    Put32LE(eps, quint32(30 + ps.size()));
-    Put32LE(eps, quint32(preview.size()));
-    Put16LE(eps, 0xFFFF);
-    eps += ps + preview;
+    const QByteArray eps = EpsFile(preview);
     writeAll(path("art.eps"), eps);
+    const QByteArray ps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 11 8\n";
     writeAll(path("text.eps"), ps);
 
     const struct
@@ -402,7 +330,7 @@ TEST_F(IEFunctionsTest, ExtraFormatsRead)
         EXPECT_TRUE(io.Aborting());
     }
     // Damaged files of every extra format fail without harm.
-    const QByteArray psd = Psd(30, 20, true);
+    const QByteArray psd = PsdFile({.width = 30, .height = 20, .packed = true});
     for (qsizetype cut : {qsizetype(30), qsizetype(40), psd.size() / 2, psd.size() - 1}) {
         writeAll(path("cut.psd"), psd.left(cut));
         TImageIO io;

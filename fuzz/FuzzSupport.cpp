@@ -1,0 +1,45 @@
+#include "FuzzSupport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <memory>
+
+namespace vtl::fuzz {
+
+namespace {
+
+QTemporaryDir &Folder()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+
+} // namespace
+
+void Initialize(int *argc, char ***argv)
+{
+    const QString home = Folder().path();
+    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
+        setenv(name, home.toLocal8Bit().constData(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static std::unique_ptr<QCoreApplication> app = std::make_unique<QCoreApplication>(*argc, *argv);
+}
+
+QString WriteScratch(const QString &name, const uint8_t *data, size_t size)
+{
+    const QString path = Folder().filePath(name);
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(reinterpret_cast<const char *>(data), static_cast<qint64>(size));
+    return path;
+}
+
+} // namespace vtl::fuzz
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    vtl::fuzz::Initialize(argc, argv);
+    return 0;
+}

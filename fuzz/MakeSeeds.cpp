@@ -1,0 +1,190 @@
+// Writes the seed inputs of every fuzz target into <folder>/<target>/: small files of each kind, made
+// by our own writers. Usage: make_fuzz_seeds <folder>
+#include "PictureFiles.h"
+#include "model/VanteloIO.h"
+#include "model/aTypes.h"
+#include "platform/ImageIO.h"
+#include "platform/IniFiles.h"
+#include "render/ExtraFormats.h"
+#include "utility/CreateWav.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <tiffio.h>
+#include <vector>
+
+using namespace vtl;
+
+namespace {
+
+QString root;
+
+void Seed(const QString &target, const QString &name, const QByteArray &data)
+{
+    QDir().mkpath(root + QLatin1Char('/') + target);
+    QFile f(root + QLatin1Char('/') + target + QLatin1Char('/') + name);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(f.fileName()));
+}
+
+QImage Picture(bool alpha)
+{
+    QImage image(8, 6, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    image.fill(alpha ? qRgba(40, 120, 200, 128) : qRgb(40, 120, 200));
+    QPainter p(&image);
+    p.fillRect(0, 0, 4, 3, qRgb(250, 20, 20));
+    return image;
+}
+
+QByteArray Encode(const QImage &image, int type, bool exif = false)
+{
+    TImageIO io;
+    io.Bitmap() = image;
+    io.Params.JPEG_Quality = 50;
+    if (exif) {
+        io.Params.EXIF_HasEXIF = true;
+        io.Params.EXIF_Orientation = 6;
+        io.Params.EXIF_DateTimeOriginal = QStringLiteral("2020:01:02 03:04:05");
+        io.Params.EXIF_Tags.insert(QStringLiteral("Exif.Image.Make"), QStringLiteral("Maker"));
+    }
+    QByteArray out;
+    if (!io.SaveToBuffer(out, type))
+        std::fprintf(stderr, "cannot encode type %d: %s\n", type, qPrintable(io.LastError()));
+    return out;
+}
+
+// A small DNG (16-bit Bayer pattern) written with libtiff.
+QByteArray Dng(const QString &scratch)
+{
+    TIFF *t = TIFFOpen(scratch.toLocal8Bit().constData(), "w");
+    if (!t)
+        return {};
+    static const uint8_t version[4] = {1, 4, 0, 0};
+    static const float matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    static const uint16_t repeat[2] = {2, 2};
+    static const uint8_t pattern[4] = {0, 1, 1, 2};
+    const int w = 8, h = 8;
+    TIFFSetField(t, TIFFTAG_SUBFILETYPE, 0);
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 16);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, 32803);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_MAKE, "Testmaker");
+    TIFFSetField(t, TIFFTAG_MODEL, "Bayer");
+    TIFFSetField(t, TIFFTAG_CFAREPEATPATTERNDIM, repeat);
+    TIFFSetField(t, TIFFTAG_CFAPATTERN, 4, pattern);
+    TIFFSetField(t, TIFFTAG_DNGVERSION, version);
+    TIFFSetField(t, TIFFTAG_UNIQUECAMERAMODEL, "Testmaker Bayer");
+    TIFFSetField(t, TIFFTAG_COLORMATRIX1, 9, matrix);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, h);
+    std::vector<uint16_t> row(w);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            row[size_t(x)] = uint16_t(((x + y) % 2 == 0) ? 40000 : 20000);
+        TIFFWriteScanline(t, row.data(), uint32_t(y), 0);
+    }
+    TIFFClose(t);
+    QFile f(scratch);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray ReadBack(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: make_fuzz_seeds <folder>\n");
+        return 2;
+    }
+    root = QString::fromLocal8Bit(argv[1]);
+    RegisterExtraFormats();
+    QTemporaryDir scratch;
+
+    const QImage picture = Picture(false), alpha = Picture(true);
+    struct Kind
+    {
+        const char *target;
+        const char *name;
+        QByteArray data;
+    };
+    std::vector<Kind> pictures = {
+        {"jpeg", "a.jpg", Encode(picture, ioJPEG)},
+        {"jpeg", "exif.jpg", Encode(picture, ioJPEG, true)},
+        {"png", "a.png", Encode(picture, ioPNG)},
+        {"png", "alpha.png", Encode(alpha, ioPNG)},
+        {"tiff", "a.tif", Encode(picture, ioTIFF)},
+        {"gif", "a.gif", Encode(picture, ioGIF)},
+        {"gif", "alpha.gif", Encode(alpha, ioGIF)},
+        {"pcx", "a.pcx", Encode(picture, ioPCX)},
+        {"bmp", "a.bmp", Encode(picture, ioBMP)},
+        {"ico", "a.ico", Encode(alpha, ioICO)},
+        {"tga", "a.tga", Encode(alpha, ioTGA)},
+        {"pxm", "a.ppm", Encode(picture, ioPXM)},
+        {"pxm", "a.pbm", QByteArray("P1\n8 2\n1 0 1 0 1 0 1 0\n0 1 0 1 0 1 0 1\n")},
+        {"pxm", "a.pgm", QByteArray("P5\n4 2\n255\n") + QByteArray("\x10\x20\x30\x40\x50\x60\x70\x80", 8)},
+        {"jp2", "a.jp2", Encode(picture, ioJP2)},
+        {"j2k", "a.j2k", Encode(picture, ioJ2K)},
+        {"xbm", "a.xbm", Encode(picture.convertToFormat(QImage::Format_Mono), ioXBM)},
+        {"xpm", "a.xpm", Encode(picture, ioXPM)},
+        {"raw", "a.dng", Dng(scratch.filePath(QStringLiteral("a.dng")))},
+        {"psd", "raw.psd", test::PsdFile({.dpi = 300})},
+        {"psd", "packed.psd", test::PsdFile({.packed = true})},
+        {"psp", "rgb.psp", test::PspFile({.palette = {}, .dpi = 72})},
+        {"psp", "indexed.psp", test::PspFile({.palette = {qRgb(0, 0, 0), qRgb(255, 0, 0)}})},
+        {"autodesk", "a.cel", test::AutodeskFile(6, 4, qRgb(255, 0, 0))},
+        {"eps", "a.eps", test::EpsFile(Encode(picture, ioTIFF))},
+    };
+    QByteArray cursor = Encode(alpha, ioICO);
+    cursor[2] = 2;
+    pictures.push_back({"cur", "a.cur", cursor});
+    for (const Kind &k : pictures) {
+        Seed(QStringLiteral("fuzz_image_") + QLatin1String(k.target), QLatin1String(k.name), k.data);
+        Seed(QStringLiteral("fuzz_image_sniff"), QLatin1String(k.name), k.data);
+        if (QByteArray("jpeg png tiff jp2 raw").contains(k.target))
+            Seed(QStringLiteral("fuzz_metadata"), QLatin1String(k.name), k.data);
+    }
+
+    const QByteArray ini = "; comment\r\n[Section]\r\nKey=Value\r\nNumber=$1F\r\nFloat=1,5\r\n"
+                           "Date=2020-01-02 03:04:05\r\n[Other]\r\nQuoted=\"text\"\r\n";
+    Seed(QStringLiteral("fuzz_ini"), QStringLiteral("a.ini"), ini);
+    Seed(QStringLiteral("fuzz_ini"), QStringLiteral("latin1.ini"), QByteArray("[S\xE9]\nk\xE9=v\xE9\n"));
+    Seed(QStringLiteral("fuzz_registry"), QStringLiteral("registry.ini"),
+         QByteArray("[SOFTWARE\\Morvik\\DVD Vantelo\\Toolbars]\nCount=3\nName=Main\n"
+                    "[SOFTWARE\\Morvik\\DVD Vantelo\\Toolbars\\Main]\nVisible=1\nLeft=1.5\n"));
+
+    {
+        const QString file = scratch.filePath(QStringLiteral("show.vtl"));
+        TVtlProjectContents contents;
+        contents.Frames = {QStringLiteral("/pictures/a.jpg"), QStringLiteral("/pictures/b.png")};
+        contents.Music = {QStringLiteral("/music/song.mp3")};
+        contents.Chapters = {QStringLiteral("/pictures/b.png")};
+        TVtlFrameRecords frames;
+        frames.SetCaption(QStringLiteral("/pictures/a.jpg"), QStringLiteral("First"));
+        frames.SetDisplayTime(QStringLiteral("/pictures/b.png"), 7);
+        try {
+            SaveVtlProjectFile(file, contents, frames, nullptr);
+            Seed(QStringLiteral("fuzz_project"), QStringLiteral("show.vtl"), ReadBack(file));
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "cannot write the project seed: %s\n", e.what());
+        }
+    }
+
+    // A tenth of a second of silence as WAV.
+    QByteArray wav = MakeWavHeader(1, 16, 8000);
+    wav += QByteArray(1600, 0);
+    Seed(QStringLiteral("fuzz_media_facts"), QStringLiteral("a.wav"), wav);
+    return 0;
+}
