@@ -115,6 +115,28 @@ TEST_F(MultimediaLengthIniTest, StaleLengthIsDroppedWhenTheFileDateChanged)
     EXPECT_EQ(loaded.GetVideoLength(clip), -1);
 }
 
+// Older versions wrote the file's date in the short local form of their machine.
+TEST_F(MultimediaLengthIniTest, DatesInTheOlderLocalFormsAreRead)
+{
+    TVtlMultimediaLengthCache cache;
+    cache.SetLengths(clip, 250, 10.0f, 10.5f);
+    TMemIniFile ini;
+    cache.SaveToIni(clip, ini);
+    const QString key = MakeFileCacheKey(clip, 0) + QStringLiteral("_Date");
+    for (const char *date : {"01.05.2020 10:00:00", "2020/05/01 10:00:00", "2020/5/1 10:00"}) {
+        ini.WriteString(QStringLiteral("Multimedia_Details"), key, QString::fromLatin1(date));
+        TVtlMultimediaLengthCache loaded;
+        loaded.LoadFromIni(clip, ini);
+        EXPECT_EQ(loaded.GetAudioLength(clip), 10.5f) << date;
+    }
+    for (const char *notADate : {"01.05.2020 10:00:02", "soon", ""}) {
+        ini.WriteString(QStringLiteral("Multimedia_Details"), key, QString::fromLatin1(notADate));
+        TVtlMultimediaLengthCache loaded;
+        loaded.LoadFromIni(clip, ini);
+        EXPECT_FALSE(loaded.HasValues()) << notADate;
+    }
+}
+
 TEST_F(MultimediaLengthIniTest, NothingIsWrittenWithoutAudioLengthOrDate)
 {
     TVtlMultimediaLengthCache cache;
@@ -167,11 +189,34 @@ TEST(FileInformationCache, CropRatioAndDate)
     EXPECT_FALSE(cache.HasValues());
 }
 
-TEST(ProcessWideCaches, AreSingleInstances)
+// Each process-wide cache is one store for the whole program: what one part of it stores, another part
+// reads later, and the three caches keep their values apart.
+TEST(ProcessWideCaches, WhatOnePartStoresAnotherReads)
 {
-    EXPECT_EQ(&FrameStartTimesCache(), &FrameStartTimesCache());
-    EXPECT_EQ(&MultimediaLengthCache(), &MultimediaLengthCache());
-    EXPECT_EQ(&FileInformationCache(), &FileInformationCache());
+    const QString clip = QStringLiteral("/shared/clip.mp4");
+    const auto storeFacts = [&] {
+        MultimediaLengthCache().SetLengths(clip, 25, 1.0f, 1.5f);
+        FileInformationCache().SetCropRatio(clip, QStringLiteral("1.78"));
+        FrameStartTimesCache().SetFrameTime(0, clip, 2.5);
+    };
+    storeFacts();
+
+    TVtlMultimediaLengthCache &lengths = MultimediaLengthCache();
+    EXPECT_EQ(lengths.GetVideoFrameCount(clip), 25);
+    EXPECT_EQ(lengths.GetAudioLength(clip), 1.5f);
+    EXPECT_EQ(FileInformationCache().GetCropRatio(clip), QStringLiteral("1.78"));
+    EXPECT_DOUBLE_EQ(FrameStartTimesCache().GetFrameTime(0, clip), 2.5);
+    // Separate stores: no cache sees the fields of another.
+    EXPECT_EQ(lengths.ReadString(clip, QStringLiteral("CROP_RATIO")), QString());
+    EXPECT_EQ(FileInformationCache().ReadString(clip, QStringLiteral("AUD_LEN")), QString());
+
+    // Emptied through one reference, empty for every other.
+    lengths.Clear();
+    EXPECT_EQ(MultimediaLengthCache().GetAudioLength(clip), -1);
+    EXPECT_FALSE(MultimediaLengthCache().HasValues());
+    EXPECT_EQ(FileInformationCache().GetCropRatio(clip), QStringLiteral("1.78"));
+    FileInformationCache().Clear();
+    FrameStartTimesCache().Clear();
 }
 
 QImage Filled(QRgb colour)
