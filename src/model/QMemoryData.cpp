@@ -1,5 +1,9 @@
 #include "model/QMemoryData.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace vtl {
 
 QString MakeMemoryDataKey(const QString &item, const QString &field)
@@ -31,8 +35,8 @@ QString TQCustomMemoryData::ReadString(const QString &item, const QString &field
     const QString key = MakeKey(item, field);
     if (!key.isEmpty() && key == FCacheKey)
         return FCacheValue;
-    const auto it = FEntries.find(MapKey(key));
-    const QString result = it == FEntries.end() ? QString() : it->second.Value;
+    const auto it = FEntries.constFind(MapKey(key));
+    const QString result = it == FEntries.cend() ? QString() : it->Value;
     FCacheKey = key;
     FCacheValue = result;
     return result;
@@ -69,15 +73,15 @@ void TQCustomMemoryData::WriteString(const QString &item, const QString &field, 
     if (item.isEmpty())
         return;
     const QString key = MakeKey(item, field);
-    QString mapKey = MapKey(key);
-    const auto it = FEntries.find(mapKey);
-    if (it != FEntries.end()) {
-        if (value.isEmpty())
-            FEntries.erase(it);
+    const QString mapKey = MapKey(key);
+    if (value.isEmpty()) {
+        FEntries.remove(mapKey);
+    } else {
+        const auto it = FEntries.find(mapKey);
+        if (it != FEntries.end())
+            it->Value = value;
         else
-            it->second.Value = value;
-    } else if (!value.isEmpty()) {
-        FEntries.emplace(std::move(mapKey), Entry{key, value});
+            FEntries.insert(mapKey, Entry{key, value});
     }
     FCacheKey = key;
     FCacheValue = value;
@@ -110,7 +114,7 @@ void TQCustomMemoryData::WriteFloat(const QString &item, const QString &field, d
 
 void TQCustomMemoryData::DeleteValue(const QString &item, const QString &field)
 {
-    FEntries.erase(MapKey(MakeKey(item, field)));
+    FEntries.remove(MapKey(MakeKey(item, field)));
     ClearCache();
 }
 
@@ -141,11 +145,22 @@ int TQCustomMemoryData::Count() const
 
 QStringList TQCustomMemoryData::EntryKeys() const
 {
+    std::vector<std::pair<QString, QString>> entries; // map key, entry key
+    entries.reserve(static_cast<size_t>(FEntries.size()));
+    for (auto it = FEntries.cbegin(); it != FEntries.cend(); ++it)
+        entries.emplace_back(it.key(), it->Key);
+    std::sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     QStringList keys;
-    keys.reserve(static_cast<qsizetype>(FEntries.size()));
-    for (const auto &entry : FEntries)
-        keys.append(entry.second.Key);
+    keys.reserve(static_cast<qsizetype>(entries.size()));
+    for (auto &entry : entries)
+        keys.append(std::move(entry.second));
     return keys;
+}
+
+void TQCustomMemoryData::Reserve(int entries)
+{
+    if (entries > FEntries.size())
+        FEntries.reserve(entries);
 }
 
 void TQCustomMemoryData::DisableSorting() {}

@@ -3,8 +3,9 @@
 // and a field ("CAPTION"); everything is kept as text in the stored forms of QRoutine.h.
 //
 // - Entry key: the item, "~" and the field, upper-cased in ASCII (MakeMemoryDataKey); the entries are
-//   kept sorted and compared without regard to case (any letter), so item "a" with field "b" is the
-//   same entry as "A" with "B". The key is not escaped: ("A~B", "C") and ("A", "B~C") are one entry.
+//   compared without regard to case (any letter), so item "a" with field "b" is the same entry as
+//   "A" with "B"; EntryKeys lists them in sorted order. The key is not escaped: ("A~B", "C") and ("A", "B~C")
+//   are one entry.
 // - No entry holds an empty value: writing "" removes the entry.
 // - A one-entry read cache answers a repeated read of the same key; every write, delete, copy and
 //   clear replaces or empties it, so it never serves a stale value.
@@ -17,10 +18,10 @@
 
 #include "utility/QRoutine.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <map>
 
 namespace vtl {
 
@@ -67,7 +68,9 @@ public:
     int Count() const;
     QStringList EntryKeys() const;
 
-    // Kept for the loaders' bulk appends; the entries stay sorted either way, so both do nothing.
+    // Room for this many entries in all, so that a bulk load does not grow the table step by step.
+    void Reserve(int entries);
+    // Kept for the loaders' bulk appends; look-ups are hashed and EntryKeys sorts, so both do nothing.
     void DisableSorting();
     void EnableSorting();
 
@@ -80,14 +83,14 @@ private:
 
     // The entry key of this store.
     QString MakeKey(const QString &item, const QString &field) const;
-    // The map's key: the entry key case-folded (folded once per look-up, then compared ordinally),
-    // or as it is for exact keys.
+    // The map's key: the entry key case-folded (folded once per look-up, then hashed and compared
+    // ordinally), or as it is for exact keys.
     QString MapKey(const QString &key) const;
     void ClearCache() const;
 
     TMemoryDataKeys FKeys;
 
-    std::map<QString, Entry> FEntries;
+    QHash<QString, Entry> FEntries; // by map key
     mutable QString FCacheKey;
     mutable QString FCacheValue;
 };

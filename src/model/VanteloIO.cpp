@@ -473,6 +473,8 @@ void ReadVtlProject(TCustomIniFile &ini, const QString &projectFile, TVtlProject
     contents.Chapters.clear();
     const QList<int> images = ReadEntryIndexes(ini, SectionImages, ImagePrefix, INT_MAX);
     contents.Frames.reserve(images.size());
+    // Every frame stores at least its show-alternative flag and display rectangle, most a few more.
+    frames.Reserve(frames.Count() + static_cast<int>(qMin<qsizetype>(images.size(), INT_MAX / 8) * 4));
 
     frames.DisableSorting();
     try {
