@@ -125,6 +125,14 @@ QList<int> ReadEntryIndexes(TCustomIniFile &ini, const QString &section, const Q
     return indexes;
 }
 
+// The text before and after the first separator; without one, the whole text and nothing.
+void SplitAt(QStringView text, QChar separator, QString &first, QString &second)
+{
+    const qsizetype at = text.indexOf(separator);
+    first = (at < 0 ? text : text.first(at)).toString();
+    second = at < 0 ? QString() : text.sliced(at + 1).toString();
+}
+
 QString PadEffects(const QString &text, int length)
 {
     if (text.isEmpty() || text.size() >= length)
@@ -157,11 +165,11 @@ TFrameMotionEffect TextToMotionEffect(const QString &text)
 {
     TFrameMotionEffect effect;
     QString main, stationary, id, rects, startRect, endRect;
-    SplitAtText(text, QStringLiteral("|"), main, stationary);
+    SplitAt(text, u'|', main, stationary);
     effect.PercentStationary = static_cast<float>(StrToFloatDef(stationary, 0));
-    SplitAtText(main, QStringLiteral("/"), id, rects);
+    SplitAt(main, u'/', id, rects);
     effect.EffectID = StrToIntDef(id, -1);
-    SplitAtText(rects, QStringLiteral("/"), startRect, endRect);
+    SplitAt(rects, u'/', startRect, endRect);
     effect.StartRect = TextToRect(startRect, TRect());
     effect.EndRect = TextToRect(endRect, TRect());
     return effect;
@@ -177,9 +185,9 @@ TFrameTransition TextToTransition(const QString &text)
 {
     TFrameTransition transition;
     QString effect, rest, time, flag;
-    SplitAtText(text, QStringLiteral("/"), effect, rest);
+    SplitAt(text, u'/', effect, rest);
     transition.Effect = StrToIntDef(effect, -1);
-    SplitAtText(rest, QStringLiteral("/"), time, flag);
+    SplitAt(rest, u'/', time, flag);
     transition.Time = StrToIntDef(time, -1);
     transition.ShowAlternative = TextToBoolDef(flag, false);
     return transition;
@@ -473,8 +481,7 @@ void ReadVtlProject(TCustomIniFile &ini, const QString &projectFile, TVtlProject
     contents.Chapters.clear();
     const QList<int> images = ReadEntryIndexes(ini, SectionImages, ImagePrefix, INT_MAX);
     contents.Frames.reserve(images.size());
-    // Every frame stores at least its show-alternative flag and display rectangle, most a few more.
-    frames.Reserve(frames.Count() + static_cast<int>(qMin<qsizetype>(images.size(), INT_MAX / 8) * 4));
+    frames.ReserveItems(static_cast<int>(images.size()));
 
     frames.DisableSorting();
     try {

@@ -86,7 +86,24 @@ private:
         QString Name;
         friend bool operator==(const TFoldedName &a, const TFoldedName &b) noexcept
         {
-            return SameText(a.Name, b.Name);
+            const qsizetype n = a.Name.size();
+            if (n != b.Name.size())
+                return false;
+            const QChar *x = a.Name.constData();
+            const QChar *y = b.Name.constData();
+            for (qsizetype i = 0; i < n; ++i) {
+                char16_t u = x[i].unicode();
+                char16_t v = y[i].unicode();
+                if (u == v)
+                    continue;
+                if (u >= u'A' && u <= u'Z')
+                    u = char16_t(u + 32);
+                if (v >= u'A' && v <= u'Z')
+                    v = char16_t(v + 32);
+                if (u != v)
+                    return false;
+            }
+            return true;
         }
         friend size_t qHash(const TFoldedName &key, size_t seed = 0) noexcept
         {
