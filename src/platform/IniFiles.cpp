@@ -112,10 +112,10 @@ qsizetype TIniDocument::TSection::FindKey(const QString &ident) const
         KeyIndex.reserve(qsizetype(Lines.size()));
         for (qsizetype i = qsizetype(Lines.size()) - 1; i >= 0; --i)
             if (Lines[i].LineKind == TLine::Key)
-                KeyIndex.insert(TFoldedName{Lines[i].Name}, i);
+                KeyIndex.insert(TFoldedName(Lines[i].Name), i);
         IndexValid = true;
     }
-    return KeyIndex.value(TFoldedName{ident}, -1);
+    return KeyIndex.value(TFoldedName(ident), -1);
 }
 
 TIniDocument::TBreak TIniDocument::NewLineBreak() const
@@ -248,7 +248,7 @@ void TIniDocument::RebuildSectionIndex() const
 {
     FSectionIndex.clear();
     for (qsizetype i = qsizetype(FSections.size()) - 1; i >= 1; --i)
-        FSectionIndex.insert(TFoldedName{FSections[i].Name}, i);
+        FSectionIndex.insert(TFoldedName(FSections[i].Name), i);
     FSectionIndexValid = true;
 }
 
@@ -256,7 +256,7 @@ const TIniDocument::TSection *TIniDocument::FindSection(const QString &section) 
 {
     if (!FSectionIndexValid)
         RebuildSectionIndex();
-    const qsizetype i = FSectionIndex.value(TFoldedName{section}, -1);
+    const qsizetype i = FSectionIndex.value(TFoldedName(section), -1);
     return i < 0 ? nullptr : &FSections[i];
 }
 
@@ -299,8 +299,8 @@ TIniDocument::TSection &TIniDocument::AppendSection(const QString &name)
     section.HasHeader = true;
     section.IndexValid = true;
     FSections.push_back(std::move(section));
-    if (FSectionIndexValid && !FSectionIndex.contains(TFoldedName{name}))
-        FSectionIndex.insert(TFoldedName{name}, qsizetype(FSections.size()) - 1);
+    if (FSectionIndexValid && !FSectionIndex.contains(TFoldedName(name)))
+        FSectionIndex.insert(TFoldedName(name), qsizetype(FSections.size()) - 1);
     return FSections.back();
 }
 
@@ -348,7 +348,7 @@ bool TIniDocument::WriteValue(const QString &section, const QString &ident, cons
     s->Lines.insert(s->Lines.begin() + at, std::move(line));
     // Only non-key lines followed the new one, so the key index stays right.
     if (s->IndexValid)
-        s->KeyIndex.insert(TFoldedName{name}, at);
+        s->KeyIndex.insert(TFoldedName(name), at);
     return true;
 }
 
@@ -390,7 +390,7 @@ QStringList TIniDocument::SectionNames() const
         RebuildSectionIndex();
     QStringList result;
     for (qsizetype i = 1; i < qsizetype(FSections.size()); ++i)
-        if (FSectionIndex.value(TFoldedName{FSections[i].Name}) == i)
+        if (FSectionIndex.value(TFoldedName(FSections[i].Name)) == i)
             result.append(FSections[i].Name);
     return result;
 }

@@ -80,14 +80,32 @@ public:
     QString LineBreak = QStringLiteral("\n");
 
 private:
-    // A section or key name, compared and hashed with ASCII letters folded, without a folded copy.
+    // A section or key name, compared and hashed with ASCII letters folded, without a folded copy. The
+    // hash is worked out once, so that growing a table or probing it does not read the names again.
     struct TFoldedName
     {
+        explicit TFoldedName(const QString &name)
+            : Name(name)
+            , Hash(FoldedHash(name))
+        {}
         QString Name;
+        size_t Hash;
+
+        static size_t FoldedHash(const QString &name) noexcept
+        {
+            size_t h = 0xcbf29ce484222325u;
+            for (const QChar c : name) {
+                char16_t u = c.unicode();
+                if (u >= u'A' && u <= u'Z')
+                    u = char16_t(u + 32);
+                h = (h ^ u) * 0x100000001b3u;
+            }
+            return h;
+        }
         friend bool operator==(const TFoldedName &a, const TFoldedName &b) noexcept
         {
             const qsizetype n = a.Name.size();
-            if (n != b.Name.size())
+            if (a.Hash != b.Hash || n != b.Name.size())
                 return false;
             const QChar *x = a.Name.constData();
             const QChar *y = b.Name.constData();
@@ -107,13 +125,11 @@ private:
         }
         friend size_t qHash(const TFoldedName &key, size_t seed = 0) noexcept
         {
-            size_t h = seed ^ 0xcbf29ce484222325u;
-            for (const QChar c : key.Name) {
-                char16_t u = c.unicode();
-                if (u >= u'A' && u <= u'Z')
-                    u = char16_t(u + 32);
-                h = (h ^ u) * 0x100000001b3u;
-            }
+            // The table picks buckets by the low bits: mix the high ones down.
+            size_t h = key.Hash ^ seed;
+            h ^= h >> 33;
+            h *= 0xff51afd7ed558ccdu;
+            h ^= h >> 33;
             return h;
         }
     };
