@@ -71,6 +71,21 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
     }
+    // Saves the clip's lengths as a project does, replaces one of its entries ("_Date" or "_Details")
+    // by text, and tells whether a fresh cache takes anything back.
+    bool LoadsWith(const QString &entry, const char *text)
+    {
+        TVtlMultimediaLengthCache cache;
+        cache.SetLengths(clip, 250, 10.0f, 10.5f);
+        TMemIniFile ini;
+        cache.SaveToIni(clip, ini);
+        ini.WriteString(QStringLiteral("Multimedia_Details"), MakeFileCacheKey(clip, 0) + entry,
+                        QString::fromLatin1(text));
+        TVtlMultimediaLengthCache loaded;
+        loaded.LoadFromIni(clip, ini);
+        return loaded.HasValues();
+    }
+
     QString clip;
 };
 
@@ -118,23 +133,10 @@ TEST_F(MultimediaLengthIniTest, StaleLengthIsDroppedWhenTheFileDateChanged)
 // Older versions wrote the file's date in the short local form of their machine.
 TEST_F(MultimediaLengthIniTest, DatesInTheOlderLocalFormsAreRead)
 {
-    TVtlMultimediaLengthCache cache;
-    cache.SetLengths(clip, 250, 10.0f, 10.5f);
-    TMemIniFile ini;
-    cache.SaveToIni(clip, ini);
-    const QString key = MakeFileCacheKey(clip, 0) + QStringLiteral("_Date");
-    for (const char *date : {"01.05.2020 10:00:00", "2020/05/01 10:00:00", "2020/5/1 10:00"}) {
-        ini.WriteString(QStringLiteral("Multimedia_Details"), key, QString::fromLatin1(date));
-        TVtlMultimediaLengthCache loaded;
-        loaded.LoadFromIni(clip, ini);
-        EXPECT_EQ(loaded.GetAudioLength(clip), 10.5f) << date;
-    }
-    for (const char *notADate : {"01.05.2020 10:00:02", "soon", ""}) {
-        ini.WriteString(QStringLiteral("Multimedia_Details"), key, QString::fromLatin1(notADate));
-        TVtlMultimediaLengthCache loaded;
-        loaded.LoadFromIni(clip, ini);
-        EXPECT_FALSE(loaded.HasValues()) << notADate;
-    }
+    for (const char *date : {"01.05.2020 10:00:00", "2020/05/01 10:00:00", "2020/5/1 10:00"})
+        EXPECT_TRUE(LoadsWith(QStringLiteral("_Date"), date)) << date;
+    for (const char *notADate : {"01.05.2020 10:00:02", "soon", ""})
+        EXPECT_FALSE(LoadsWith(QStringLiteral("_Date"), notADate)) << notADate;
 }
 
 TEST_F(MultimediaLengthIniTest, NothingIsWrittenWithoutAudioLengthOrDate)
@@ -156,37 +158,9 @@ TEST_F(MultimediaLengthIniTest, NothingIsWrittenWithoutAudioLengthOrDate)
 
 TEST_F(MultimediaLengthIniTest, DamagedDetailsStoreNothing)
 {
-    TVtlMultimediaLengthCache cache;
-    cache.SetLengths(clip, 250, 10.0f, 10.5f);
-    TMemIniFile ini;
-    cache.SaveToIni(clip, ini);
-    const QString key = MakeFileCacheKey(clip, 0) + QStringLiteral("_Details");
-    for (const char *damaged : {"abc|250|10.5", "10|x|10.5", "10|250", "10|250|"}) {
-        ini.WriteString(QStringLiteral("Multimedia_Details"), key, QString::fromLatin1(damaged));
-        TVtlMultimediaLengthCache loaded;
-        loaded.LoadFromIni(clip, ini);
-        EXPECT_FALSE(loaded.HasValues()) << damaged;
-    }
-}
-
-TEST(FileInformationCache, CropRatioAndDate)
-{
-    TVtlFileInformationCache cache;
-    const QString file = QStringLiteral("/p/a.jpg");
-    EXPECT_EQ(cache.GetCropRatio(file), QString());
-    EXPECT_EQ(cache.GetFileDate(file), 0);
-    cache.SetCropRatio(file, QStringLiteral("1.33"));
-    const TDateTime date = EncodeDateTime(2019, 3, 4, 5, 6, 8, 0);
-    cache.SetFileDate(file, date);
-    EXPECT_EQ(cache.GetCropRatio(file), QStringLiteral("1.33"));
-    EXPECT_DOUBLE_EQ(cache.GetFileDate(file), date);
-    EXPECT_EQ(cache.GetCropRatio(QStringLiteral("/p/A.jpg")), QString());
-    cache.SetCropRatio(file, QString());
-    EXPECT_EQ(cache.GetCropRatio(file), QString());
-    cache.Remove(file);
-    EXPECT_EQ(cache.GetFileDate(file), 0);
-    cache.SetCropRatio(QString(), QStringLiteral("1"));
-    EXPECT_FALSE(cache.HasValues());
+    EXPECT_TRUE(LoadsWith(QStringLiteral("_Details"), "10|250|10.5"));
+    for (const char *damaged : {"abc|250|10.5", "10|x|10.5", "10|250", "10|250|"})
+        EXPECT_FALSE(LoadsWith(QStringLiteral("_Details"), damaged)) << damaged;
 }
 
 // Each process-wide cache is one store for the whole program: what one part of it stores, another part

@@ -132,6 +132,15 @@ protected:
         p.SlideshowSizeAsDVD = 120;
     }
 
+    // Saves the project as "Show.vtl" and loads it back into fresh objects.
+    void SaveAndLoad(const TVtlProjectContents &contents, TVtlFrameRecords &frames,
+                     TVtlProjectContents &loaded, TVtlFrameRecords &loadedFrames)
+    {
+        const QString file = path(QStringLiteral("Show.vtl"));
+        SaveVtlProjectFile(file, contents, frames, nullptr);
+        LoadVtlProjectFile(file, loaded, loadedFrames, nullptr);
+    }
+
     QString clip;
     QString song;
 };
@@ -386,17 +395,14 @@ TEST_F(VanteloIOTest, LineBreaksCannotAddKeys)
         a, QStringLiteral("x\r\n[Settings]\r\nTitle=Hacked\r\n[Images]\nImage_2=/etc/passwd\nCount=2"));
     SetDefaultProjectSettings(contents.Project);
     contents.Project.Title = QStringLiteral("Real");
-    const QString file = path(QStringLiteral("Show.vtl"));
-    SaveVtlProjectFile(file, contents, frames, nullptr);
-
     TVtlProjectContents loaded;
     TVtlFrameRecords loadedFrames;
-    LoadVtlProjectFile(file, loaded, loadedFrames, nullptr);
+    SaveAndLoad(contents, frames, loaded, loadedFrames);
     EXPECT_EQ(loaded.Frames, QStringList({a}));
     EXPECT_EQ(loaded.Project.Title, QStringLiteral("Real"));
     EXPECT_EQ(loadedFrames.GetCaption(a), frames.GetCaption(a));
     QStringList sections;
-    TMemIniFile(file).ReadSections(sections);
+    TMemIniFile(path(QStringLiteral("Show.vtl"))).ReadSections(sections);
     EXPECT_EQ(sections.count(QStringLiteral("Settings")), 1);
 }
 
@@ -504,12 +510,9 @@ TEST_F(VanteloIOTest, BackslashOfExistingNamesIsKept)
     contents.Project.Background.BGTextureFile = texture;
     contents.Project.WorkFolder = work;
     frames.SetCaption(photo, QStringLiteral("Caption of a\\b"));
-    const QString file = path(QStringLiteral("Show.vtl"));
-    SaveVtlProjectFile(file, contents, frames, nullptr);
-
     TVtlProjectContents loaded;
     TVtlFrameRecords loadedFrames;
-    LoadVtlProjectFile(file, loaded, loadedFrames, nullptr);
+    SaveAndLoad(contents, frames, loaded, loadedFrames);
     EXPECT_EQ(loaded.Frames, QStringList({photo}));
     EXPECT_EQ(loadedFrames.GetCaption(photo), QStringLiteral("Caption of a\\b"));
     EXPECT_EQ(loaded.Music, QStringList({song}));
@@ -544,12 +547,9 @@ TEST_F(VanteloIOTest, BlanksAtTheEndsOfValuesReadBackAsWritten)
     contents.Project.WordTransitionText = QStringLiteral(" Hi ");
     contents.Project.FrameCaptions.CaptionCustomText = QStringLiteral("%Filename% ");
     frames.SetCaption(trailing, QStringLiteral("  spaced  "));
-    const QString file = path(QStringLiteral("Show.vtl"));
-    SaveVtlProjectFile(file, contents, frames, nullptr);
-
     TVtlProjectContents loaded;
     TVtlFrameRecords loadedFrames;
-    LoadVtlProjectFile(file, loaded, loadedFrames, nullptr);
+    SaveAndLoad(contents, frames, loaded, loadedFrames);
     EXPECT_EQ(loaded.Frames, contents.Frames);
     EXPECT_EQ(loaded.Music, contents.Music);
     EXPECT_EQ(loaded.Chapters, contents.Chapters);
@@ -580,12 +580,9 @@ TEST_F(VanteloIOTest, StationaryShareOfTheDefaultMotionSurvivesSaveAndLoad)
     const QString photo = QStringLiteral("/p/a.jpg");
     contents.Frames = {photo};
     frames.SetEffectPercentStationary(photo, 0.4f);
-    const QString file = path(QStringLiteral("Show.vtl"));
-    SaveVtlProjectFile(file, contents, frames, nullptr);
-
     TVtlProjectContents loaded;
     TVtlFrameRecords loadedFrames;
-    LoadVtlProjectFile(file, loaded, loadedFrames, nullptr);
+    SaveAndLoad(contents, frames, loaded, loadedFrames);
     EXPECT_EQ(loadedFrames.GetMotionEffect(photo), MakeFrameMotionEffect(-1, {}, {}, 0.4f));
     EXPECT_EQ(loadedFrames.GetFileRecord(photo), frames.GetFileRecord(photo));
 }
