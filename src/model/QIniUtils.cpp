@@ -34,14 +34,56 @@ QLatin1StringView CodeOf(QChar c)
     return {};
 }
 
-bool NeedsEscape(const QString &text, qsizetype i, const QString &alsoEscape)
+// What an INI reader trims from the ends of a value: blanks and control characters.
+bool IsTrimmed(QChar c)
+{
+    return c.unicode() <= 32;
+}
+
+// The characters at the ends of a text that a reader would trim: [0, lead) and [trail, size).
+void TrimmedEnds(const QString &text, qsizetype &lead, qsizetype &trail)
+{
+    lead = 0;
+    while (lead < text.size() && IsTrimmed(text.at(lead)))
+        ++lead;
+    trail = text.size();
+    while (trail > lead && IsTrimmed(text.at(trail - 1)))
+        --trail;
+}
+
+bool NeedsEscape(const QString &text, qsizetype i, const QString &alsoEscape, qsizetype lead, qsizetype trail)
 {
     const QChar c = text.at(i);
     if (c == u'\r' || c == u'\n')
         return true;
+    if (IsTrimmed(c) && (i < lead || i >= trail))
+        return true;
     if (c == u'&')
         return i + 1 < text.size() && text.at(i + 1) == u'#';
     return alsoEscape.contains(c) && !CodeOf(c).isEmpty();
+}
+
+void AppendCode(QString &result, QChar c)
+{
+    const QLatin1StringView code = CodeOf(c);
+    if (!code.isEmpty())
+        result += code;
+    else
+        result += QLatin1StringView("&#") + QString::number(c.unicode()) + u';';
+}
+
+// A numeric code the codec writes ("&#9;", "&#32;" ...) at text[i]: its length and character, or 0.
+qsizetype DecodeNumeric(const QString &text, qsizetype i, QChar &c)
+{
+    qsizetype j = i + 2;
+    int code = 0;
+    while (j < text.size() && j < i + 5 && text.at(j) >= u'0' && text.at(j) <= u'9')
+        code = code * 10 + (text.at(j++).unicode() - u'0');
+    if (j == i + 2 || (text.at(i + 2) == u'0' && j > i + 3) || j >= text.size() || text.at(j) != u';' ||
+        !(code <= 32 || !CodeOf(QChar(code)).isEmpty()))
+        return 0;
+    c = QChar(code);
+    return j + 1 - i;
 }
 
 } // namespace
@@ -66,16 +108,19 @@ QString DecodeIniText(const QString &text)
 
 QString EncodeIniLineBreaks(const QString &text, const QString &alsoEscape)
 {
+    qsizetype lead = 0;
+    qsizetype trail = 0;
+    TrimmedEnds(text, lead, trail);
     qsizetype first = 0;
-    while (first < text.size() && !NeedsEscape(text, first, alsoEscape))
+    while (first < text.size() && !NeedsEscape(text, first, alsoEscape, lead, trail))
         ++first;
     if (first == text.size())
         return text;
     QString result = text.left(first);
     result.reserve(text.size() + 16);
     for (qsizetype i = first; i < text.size(); ++i) {
-        if (NeedsEscape(text, i, alsoEscape))
-            result += CodeOf(text.at(i));
+        if (NeedsEscape(text, i, alsoEscape, lead, trail))
+            AppendCode(result, text.at(i));
         else
             result += text.at(i);
     }
@@ -95,19 +140,16 @@ QString DecodeIniLineBreaks(const QString &text)
     result.reserve(text.size());
     qsizetype i = 0;
     while (i < text.size()) {
-        bool decoded = false;
-        if (text.at(i) == u'&') {
-            for (const TEscape &e : Escapes) {
-                if (QStringView(text).sliced(i).startsWith(e.Code)) {
-                    result += e.Char;
-                    i += e.Code.size();
-                    decoded = true;
-                    break;
-                }
-            }
-        }
-        if (!decoded)
+        QChar c;
+        const qsizetype length = text.at(i) == u'&' && i + 1 < text.size() && text.at(i + 1) == u'#'
+                                     ? DecodeNumeric(text, i, c)
+                                     : 0;
+        if (length > 0) {
+            result += c;
+            i += length;
+        } else {
             result += text.at(i++);
+        }
     }
     return result;
 }

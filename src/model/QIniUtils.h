@@ -23,11 +23,13 @@ QString DecodeIniText(const QString &text);
 // written to a project file therefore goes through EncodeIniLineBreaks and every value read back
 // through DecodeIniLineBreaks:
 //   carriage return -> "&#13;"    line feed -> "&#10;"    "&" that begins "&#" -> "&#38;"
+//   blanks and control characters at either end, which a reader would trim -> "&#32;", "&#9;" ...
 // and, only where the caller asks for it, "=" -> "&#61;" (keys) and "|" -> "&#124;" (frame file names,
 // where a "|" would read as the older one-line frame form). The rule for "&" keeps a value that itself
-// holds one of these sequences unchanged through a write and a read. A value without a line break and
-// without "&#" is written unchanged, so files of older versions read as before (only a literal "&#13;",
-// "&#10;", "&#38;", "&#61;" or "&#124;" in such a file now reads as the character it stands for).
+// holds one of these sequences unchanged through a write and a read. A value without a line break,
+// without blanks at its ends and without "&#" is written unchanged, so files of older versions read as
+// before (only a literal "&#0;" to "&#32;", "&#38;", "&#61;" or "&#124;" in such a file now reads as the
+// character it stands for).
 QString EncodeIniLineBreaks(const QString &text, const QString &alsoEscape = QString());
 QString DecodeIniLineBreaks(const QString &text);
 // The codec for a key made from outside text (a file name): "=" would end the key.

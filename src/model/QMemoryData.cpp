@@ -1,5 +1,8 @@
 #include "model/QMemoryData.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace vtl {
 
 QString MakeMemoryDataKey(const QString &item, const QString &field)
@@ -12,30 +15,57 @@ TQCustomMemoryData::TQCustomMemoryData(QObject *owner, TMemoryDataKeys keys)
     , FKeys(keys)
 {}
 
-QString TQCustomMemoryData::MakeKey(const QString &item, const QString &field) const
-{
-    if (FKeys == TMemoryDataKeys::IgnoreCase)
-        return MakeMemoryDataKey(item, field);
-    return field.isEmpty() ? item : item + u'~' + field;
-}
-
-QString TQCustomMemoryData::MapKey(const QString &key) const
-{
-    return FKeys == TMemoryDataKeys::ExactKeys ? key : key.toCaseFolded();
-}
-
 TQCustomMemoryData::~TQCustomMemoryData() = default;
+
+TQCustomMemoryData::TEntryName TQCustomMemoryData::MakeName(const QString &item, const QString &field,
+                                                            bool spelling) const
+{
+    TEntryName name;
+    const qsizetype tilde = item.indexOf(u'~');
+    if (tilde < 0) {
+        name.Item = item;
+        name.Field = field;
+        name.HasField = !field.isEmpty();
+    } else {
+        name.Item = item.left(tilde);
+        name.Field = field.isEmpty() ? item.mid(tilde + 1) : item.mid(tilde + 1) + u'~' + field;
+        name.HasField = true;
+    }
+    if (FKeys == TMemoryDataKeys::IgnoreCase) {
+        // The entry key is upper-cased in ASCII; compared, it is folded too, so that letters of any
+        // case match.
+        name.Item = spelling ? UpperCase(name.Item) : UpperCase(name.Item).toCaseFolded();
+        name.Field = spelling ? UpperCase(name.Field) : UpperCase(name.Field).toCaseFolded();
+    }
+    return name;
+}
+
+TQCustomMemoryData::TItem *TQCustomMemoryData::FindItem(const QString &mapItem) const
+{
+    if (FCacheEntry && mapItem == FCacheItem)
+        return FCacheEntry;
+    const auto it = FItems.find(mapItem);
+    if (it == FItems.end())
+        return nullptr;
+    FCacheItem = mapItem;
+    FCacheEntry = &it.value();
+    return FCacheEntry;
+}
+
+TQCustomMemoryData::TField *TQCustomMemoryData::FindField(TItem &item, const TEntryName &name)
+{
+    for (TField &field : item.Fields)
+        if (field.HasField == name.HasField && field.Field == name.Field)
+            return &field;
+    return nullptr;
+}
 
 QString TQCustomMemoryData::ReadString(const QString &item, const QString &field) const
 {
-    const QString key = MakeKey(item, field);
-    if (!key.isEmpty() && key == FCacheKey)
-        return FCacheValue;
-    const auto it = FEntries.find(MapKey(key));
-    const QString result = it == FEntries.end() ? QString() : it->second.Value;
-    FCacheKey = key;
-    FCacheValue = result;
-    return result;
+    const TEntryName name = MakeName(item, field, false);
+    TItem *entry = FindItem(name.Item);
+    const TField *found = entry ? FindField(*entry, name) : nullptr;
+    return found ? found->Value : QString();
 }
 
 int TQCustomMemoryData::ReadInteger(const QString &item, const QString &field, int defaultValue) const
@@ -68,19 +98,31 @@ void TQCustomMemoryData::WriteString(const QString &item, const QString &field, 
 {
     if (item.isEmpty())
         return;
-    const QString key = MakeKey(item, field);
-    QString mapKey = MapKey(key);
-    const auto it = FEntries.find(mapKey);
-    if (it != FEntries.end()) {
-        if (value.isEmpty())
-            FEntries.erase(it);
-        else
-            it->second.Value = value;
-    } else if (!value.isEmpty()) {
-        FEntries.emplace(std::move(mapKey), Entry{key, value});
+    if (value.isEmpty()) {
+        DeleteValue(item, field);
+        return;
     }
-    FCacheKey = key;
-    FCacheValue = value;
+    const TEntryName name = MakeName(item, field, false);
+    TItem *entry = FindItem(name.Item);
+    if (!entry) {
+        const TEntryName spelling = MakeName(item, field, true);
+        ClearCache(); // the table may move its items
+        entry = &FItems[name.Item];
+        entry->Spelling = spelling.Item;
+        FCacheItem = name.Item;
+        FCacheEntry = entry;
+    }
+    if (TField *found = FindField(*entry, name)) {
+        found->Value = value;
+        return;
+    }
+    TField added;
+    added.Field = name.Field;
+    added.Spelling = FKeys == TMemoryDataKeys::IgnoreCase ? MakeName(item, field, true).Field : name.Field;
+    added.Value = value;
+    added.HasField = name.HasField;
+    entry->Fields.push_back(std::move(added));
+    ++FCount;
 }
 
 void TQCustomMemoryData::WriteInteger(const QString &item, const QString &field, int value)
@@ -110,8 +152,17 @@ void TQCustomMemoryData::WriteFloat(const QString &item, const QString &field, d
 
 void TQCustomMemoryData::DeleteValue(const QString &item, const QString &field)
 {
-    FEntries.erase(MapKey(MakeKey(item, field)));
-    ClearCache();
+    const TEntryName name = MakeName(item, field, false);
+    TItem *entry = FindItem(name.Item);
+    if (!entry)
+        return;
+    const auto removed = std::erase_if(
+        entry->Fields, [&](const TField &f) { return f.HasField == name.HasField && f.Field == name.Field; });
+    FCount -= static_cast<int>(removed);
+    if (entry->Fields.empty()) {
+        ClearCache();
+        FItems.remove(name.Item);
+    }
 }
 
 void TQCustomMemoryData::CopyValue(const QString &oldItem, const QString &newItem, const QString &field,
@@ -120,32 +171,50 @@ void TQCustomMemoryData::CopyValue(const QString &oldItem, const QString &newIte
     WriteString(newItem, field, ReadString(oldItem, field));
     if (deleteOld)
         DeleteValue(oldItem, field);
-    ClearCache();
 }
 
 void TQCustomMemoryData::Clear()
 {
-    FEntries.clear();
     ClearCache();
+    FItems.clear();
+    FCount = 0;
 }
 
 bool TQCustomMemoryData::HasValues() const
 {
-    return !FEntries.empty();
+    return FCount > 0;
 }
 
 int TQCustomMemoryData::Count() const
 {
-    return static_cast<int>(FEntries.size());
+    return FCount;
 }
 
 QStringList TQCustomMemoryData::EntryKeys() const
 {
+    // In the order of the whole entry keys in their compared form.
+    std::vector<std::pair<QString, QString>> entries; // compared key, key as written
+    entries.reserve(static_cast<size_t>(FCount));
+    for (auto it = FItems.cbegin(); it != FItems.cend(); ++it) {
+        for (const TField &f : it->Fields) {
+            if (f.HasField)
+                entries.emplace_back(it.key() + u'~' + f.Field, it->Spelling + u'~' + f.Spelling);
+            else
+                entries.emplace_back(it.key(), it->Spelling);
+        }
+    }
+    std::sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     QStringList keys;
-    keys.reserve(static_cast<qsizetype>(FEntries.size()));
-    for (const auto &entry : FEntries)
-        keys.append(entry.second.Key);
+    keys.reserve(static_cast<qsizetype>(entries.size()));
+    for (auto &entry : entries)
+        keys.append(std::move(entry.second));
     return keys;
+}
+
+void TQCustomMemoryData::ReserveItems(int items)
+{
+    ClearCache();
+    FItems.reserve(FItems.size() + qMax(0, items));
 }
 
 void TQCustomMemoryData::DisableSorting() {}
@@ -154,8 +223,8 @@ void TQCustomMemoryData::EnableSorting() {}
 
 void TQCustomMemoryData::ClearCache() const
 {
-    FCacheKey.clear();
-    FCacheValue.clear();
+    FCacheItem.clear();
+    FCacheEntry = nullptr;
 }
 
 } // namespace vtl

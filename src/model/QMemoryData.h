@@ -3,11 +3,13 @@
 // and a field ("CAPTION"); everything is kept as text in the stored forms of QRoutine.h.
 //
 // - Entry key: the item, "~" and the field, upper-cased in ASCII (MakeMemoryDataKey); the entries are
-//   kept sorted and compared without regard to case (any letter), so item "a" with field "b" is the
-//   same entry as "A" with "B". The key is not escaped: ("A~B", "C") and ("A", "B~C") are one entry.
+//   compared without regard to case (any letter), so item "a" with field "b" is the same entry as
+//   "A" with "B"; EntryKeys lists them in sorted order. The key is not escaped: ("A~B", "C") and ("A", "B~C")
+//   are one entry.
 // - No entry holds an empty value: writing "" removes the entry.
-// - A one-entry read cache answers a repeated read of the same key; every write, delete, copy and
-//   clear replaces or empties it, so it never serves a stale value.
+// - The item of the last look-up is remembered, so reading or writing every field of one frame in a
+//   row looks the frame up once; the remembered item is dropped whenever items are added or removed,
+//   so it never serves a stale value.
 // - Stores keyed by file paths (the frame table, the media caches) are made with
 //   TMemoryDataKeys::ExactKeys: item and field are kept as given and compared exactly, since Linux
 //   file names are case-sensitive (the start-times cache keeps file names as fields).
@@ -17,10 +19,11 @@
 
 #include "utility/QRoutine.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <map>
+#include <vector>
 
 namespace vtl {
 
@@ -67,29 +70,48 @@ public:
     int Count() const;
     QStringList EntryKeys() const;
 
-    // Kept for the loaders' bulk appends; the entries stay sorted either way, so both do nothing.
+    // Room for this many more items, so that a bulk load does not grow the table step by step.
+    void ReserveItems(int items);
+    // Kept for the loaders' bulk appends; look-ups are hashed and EntryKeys sorts, so both do nothing.
     void DisableSorting();
     void EnableSorting();
 
 private:
-    struct Entry
+    // An entry key split at its first "~" into the item part and what follows it, so that
+    // ("A~B", "C") and ("A", "B~C") are one entry and every field of an item sits together. The
+    // parts are case-folded in stores that ignore case.
+    struct TEntryName
     {
-        QString Key; // as first written
+        QString Item;
+        QString Field;
+        bool HasField = false; // the key holds a "~" (Field may then be empty)
+    };
+    struct TField
+    {
+        QString Field;    // as in TEntryName
+        QString Spelling; // the field part as first written
         QString Value;
+        bool HasField = false;
+    };
+    struct TItem
+    {
+        QString Spelling; // the item part as first written
+        std::vector<TField> Fields;
     };
 
-    // The entry key of this store.
-    QString MakeKey(const QString &item, const QString &field) const;
-    // The map's key: the entry key case-folded (folded once per look-up, then compared ordinally),
-    // or as it is for exact keys.
-    QString MapKey(const QString &key) const;
+    TEntryName MakeName(const QString &item, const QString &field, bool spelling) const;
+    // The item's fields, or null; remembers the item for the next look-up.
+    TItem *FindItem(const QString &mapItem) const;
+    static TField *FindField(TItem &item, const TEntryName &name);
     void ClearCache() const;
 
     TMemoryDataKeys FKeys;
 
-    std::map<QString, Entry> FEntries;
-    mutable QString FCacheKey;
-    mutable QString FCacheValue;
+    mutable QHash<QString, TItem> FItems; // by the item part
+    int FCount = 0;
+    // The item of the last look-up: every field of one frame is read or written in a row.
+    mutable QString FCacheItem;
+    mutable TItem *FCacheEntry = nullptr;
 };
 
 } // namespace vtl

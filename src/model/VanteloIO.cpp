@@ -1,6 +1,7 @@
 #include "model/VanteloIO.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <climits>
 
 #include "model/QIniUtils.h"
@@ -50,9 +51,12 @@ QString ReadText(TCustomIniFile &ini, const QString &section, const QString &key
     return DecodeIniLineBreaks(ini.ReadString(section, key, defaultValue));
 }
 
-// A path as stored by another machine may use "\".
+// A path as stored on Windows uses "\\"; on Linux it is an ordinary character of a name. A name that
+// exists as written is kept, so "a\\b.jpg" saved here reads back as itself.
 QString PathFromFile(const QString &path)
 {
+    if (!path.contains(u'\\') || QFileInfo::exists(path))
+        return path;
     QString result = path;
     result.replace(u'\\', u'/');
     return result;
@@ -93,24 +97,40 @@ QString ItemKey(const QString &prefix, int index)
     return prefix + IntToStr(index + 1);
 }
 
-// The "Count" of a section, bounded by the highest numbered entry the section really holds, so a
-// damaged or hostile count cannot make a reader loop over entries that are not there.
-int ReadBoundedCount(TCustomIniFile &ini, const QString &section, const QString &prefix, int limit)
+// The 0-based indexes of the entries prefix + n that a section really holds with n from 1 to its
+// "Count" (and at most limit), in ascending order. Readers visit these and nothing else, so a damaged
+// or hostile count cannot make them walk over entries that are not there.
+QList<int> ReadEntryIndexes(TCustomIniFile &ini, const QString &section, const QString &prefix, int limit)
 {
+    QList<int> indexes;
     const int count = qMin(ReadInt(ini, section, KeyCount, 0), limit);
     if (count <= 0)
-        return 0;
+        return indexes;
     QStringList keys;
     ini.ReadSection(section, keys);
-    int highest = 0;
-    for (const QString &key : keys) {
-        if (!key.startsWith(prefix, Qt::CaseInsensitive))
+    for (const QString &key : std::as_const(keys)) {
+        if (key.size() <= prefix.size() || !key.startsWith(prefix, Qt::CaseInsensitive))
             continue;
-        int n = 0;
-        if (TryStrToInt(key.mid(prefix.size()), n) && n > highest && n <= count)
-            highest = n;
+        // Plain decimal without leading zeros: the only spelling a reader looks up.
+        const QStringView digits = QStringView(key).sliced(prefix.size());
+        if (digits.front() == u'0' ||
+            !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            continue;
+        bool ok = false;
+        const int n = digits.toInt(&ok);
+        if (ok && n <= count)
+            indexes.append(n - 1);
     }
-    return highest;
+    std::sort(indexes.begin(), indexes.end());
+    return indexes;
+}
+
+// The text before and after the first separator; without one, the whole text and nothing.
+void SplitAt(QStringView text, QChar separator, QString &first, QString &second)
+{
+    const qsizetype at = text.indexOf(separator);
+    first = (at < 0 ? text : text.first(at)).toString();
+    second = at < 0 ? QString() : text.sliced(at + 1).toString();
 }
 
 QString PadEffects(const QString &text, int length)
@@ -145,11 +165,11 @@ TFrameMotionEffect TextToMotionEffect(const QString &text)
 {
     TFrameMotionEffect effect;
     QString main, stationary, id, rects, startRect, endRect;
-    SplitAtText(text, QStringLiteral("|"), main, stationary);
+    SplitAt(text, u'|', main, stationary);
     effect.PercentStationary = static_cast<float>(StrToFloatDef(stationary, 0));
-    SplitAtText(main, QStringLiteral("/"), id, rects);
+    SplitAt(main, u'/', id, rects);
     effect.EffectID = StrToIntDef(id, -1);
-    SplitAtText(rects, QStringLiteral("/"), startRect, endRect);
+    SplitAt(rects, u'/', startRect, endRect);
     effect.StartRect = TextToRect(startRect, TRect());
     effect.EndRect = TextToRect(endRect, TRect());
     return effect;
@@ -165,9 +185,9 @@ TFrameTransition TextToTransition(const QString &text)
 {
     TFrameTransition transition;
     QString effect, rest, time, flag;
-    SplitAtText(text, QStringLiteral("/"), effect, rest);
+    SplitAt(text, u'/', effect, rest);
     transition.Effect = StrToIntDef(effect, -1);
-    SplitAtText(rest, QStringLiteral("/"), time, flag);
+    SplitAt(rest, u'/', time, flag);
     transition.Time = StrToIntDef(time, -1);
     transition.ShowAlternative = TextToBoolDef(flag, false);
     return transition;
@@ -292,8 +312,8 @@ void WriteProjectSettings(TCustomIniFile &ini, const QString &projectFile, const
 
 void ReadEntryCounts(TCustomIniFile &ini, int &imageCount, int &musicCount)
 {
-    imageCount = ReadBoundedCount(ini, SectionImages, ImagePrefix, INT_MAX);
-    musicCount = ReadBoundedCount(ini, SectionMusic, MusicPrefix, INT_MAX);
+    imageCount = static_cast<int>(ReadEntryIndexes(ini, SectionImages, ImagePrefix, INT_MAX).size());
+    musicCount = static_cast<int>(ReadEntryIndexes(ini, SectionMusic, MusicPrefix, INT_MAX).size());
 }
 
 TVtlFileRecord ReadImageEntry(TCustomIniFile &ini, int index)
@@ -328,9 +348,8 @@ QString ReadMusicEntry(TCustomIniFile &ini, int index)
 
 QStringList ReadChapters(TCustomIniFile &ini)
 {
-    const int count = ReadBoundedCount(ini, SectionChapters, ChapterPrefix, MaxChapterCount);
     QStringList chapters;
-    for (int i = 0; i < count; ++i)
+    for (const int i : ReadEntryIndexes(ini, SectionChapters, ChapterPrefix, MaxChapterCount))
         chapters << ReadPath(ini, SectionChapters, ItemKey(ChapterPrefix, i));
     return chapters;
 }
@@ -417,7 +436,8 @@ bool ReadProjectSummary(const QString &file, TVtlProjectSummary &summary)
         TMemIniFile ini(file);
         ReadProjectSettings(ini, file, summary.Project);
         ReadEntryCounts(ini, summary.ImageCount, summary.MusicCount);
-        summary.EditDate = ReadIniDateTime(ini, SectionMeta, KeyEditDate, 0);
+        // Older versions wrote the date in the short local form of their machine.
+        summary.EditDate = StrToDateTimeAnyFormDef(ini.ReadString(SectionMeta, KeyEditDate, QString()), 0);
         return true;
     } catch (const std::exception &) {
         return false;
@@ -459,13 +479,13 @@ void ReadVtlProject(TCustomIniFile &ini, const QString &projectFile, TVtlProject
     contents.Frames.clear();
     contents.Music.clear();
     contents.Chapters.clear();
-    int imageCount = 0;
-    int musicCount = 0;
-    ReadEntryCounts(ini, imageCount, musicCount);
+    const QList<int> images = ReadEntryIndexes(ini, SectionImages, ImagePrefix, INT_MAX);
+    contents.Frames.reserve(images.size());
+    frames.ReserveItems(static_cast<int>(images.size()));
 
     frames.DisableSorting();
     try {
-        for (int i = 0; i < imageCount; ++i) {
+        for (const int i : images) {
             const TVtlFileRecord record = ReadImageEntry(ini, i);
             if (record.FileName.isEmpty())
                 continue;
@@ -480,7 +500,7 @@ void ReadVtlProject(TCustomIniFile &ini, const QString &projectFile, TVtlProject
     }
     frames.EnableSorting();
 
-    for (int i = 0; i < musicCount; ++i) {
+    for (const int i : ReadEntryIndexes(ini, SectionMusic, MusicPrefix, INT_MAX)) {
         const QString file = ReadMusicEntry(ini, i);
         if (file.isEmpty())
             continue;

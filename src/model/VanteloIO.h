@@ -3,8 +3,9 @@
 //
 // Every text value goes through the line-break codec of QIniUtils (EncodeIniLineBreaks on the way in,
 // DecodeIniLineBreaks on the way out), so a caption, a title or a file name that holds a line break
-// keeps it and cannot break the file apart. Paths read back have "\" turned into "/" (projects made on
-// another machine). Counts read from the file are bounded by the entries it actually holds.
+// keeps it and cannot break the file apart; blanks at the ends of a value are kept the same way. A path
+// read back that does not exist as written has "\" turned into "/" (projects made on Windows). Readers
+// visit only the numbered entries a section holds within its "Count".
 #pragma once
 
 #include <QString>
@@ -55,7 +56,7 @@ void WriteViewerSettings(TCustomIniFile &ini, const TVtlViewerSettings &viewerSe
 
 // ---- Readers
 
-// [Images] and [Music] "Count", each bounded by the highest entry the section holds.
+// The number of entries [Images] and [Music] hold within their "Count".
 void ReadEntryCounts(TCustomIniFile &ini, int &imageCount, int &musicCount);
 TVtlFileRecord ReadImageEntry(TCustomIniFile &ini, int index);
 QString ReadMusicEntry(TCustomIniFile &ini, int index);

@@ -5,6 +5,7 @@
 
 #include "model/aGlobals.h"
 #include "platform/Dialogs.h"
+#include "platform/Mcl.h"
 #include "platform/SysUtils.h"
 #include "utility/QFileRoutine.h"
 #include "utility/QRoutine.h"
@@ -275,6 +276,8 @@ void TVtlFrameRecords::AddFileRecord(const QString &item, const TVtlFileRecord &
         SetDisplayTime(item, record.DisplayTime);
     if (record.MotionEffect.EffectID != -1)
         SetMotionEffect(item, record.MotionEffect);
+    else if (record.MotionEffect.PercentStationary > 0)
+        SetEffectPercentStationary(item, record.MotionEffect.PercentStationary); // with the project's effect
     if (record.Transition.Effect != -1)
         SetTransitionEffect(item, record.Transition.Effect);
     if (record.Transition.Time != -1)
@@ -404,11 +407,36 @@ QString GetDefaultWorkFolder(const QString &projectFile, bool create, const QStr
         const QString base = GetDefaultSlideshowFolder();
         if (base.isEmpty())
             return QString();
-        folder = WithTrailingSlash(base) + (title.isEmpty() ? DefaultProjectTitle : title) + u'/';
+        folder = WithTrailingSlash(base) + TitleToFolderName(title) + u'/';
+        // Whatever the title, the folder lies inside the base folder.
+        if (!IsInWorkFolder(folder, base))
+            folder = WithTrailingSlash(base) + DefaultProjectTitle + u'/';
     }
     if (create && !MakeFolder(folder))
         return QString();
     return folder;
+}
+
+QString TitleToFolderName(const QString &title)
+{
+    // No separators, no characters Windows refuses (the folder may travel onto a disc), no controls.
+    QString name = MakeValidFileName(title);
+    for (QChar &c : name)
+        if (c.unicode() < 32 || c.unicode() == 127)
+            c = u' ';
+    // Dots and blanks at the ends: "..", a hidden folder, or a name Windows cannot keep.
+    qsizetype first = 0;
+    qsizetype last = name.size();
+    while (first < last && (name.at(first) == u'.' || name.at(first).isSpace()))
+        ++first;
+    while (last > first && (name.at(last - 1) == u'.' || name.at(last - 1).isSpace()))
+        --last;
+    name = name.mid(first, last - first);
+    // A folder name holds at most 255 bytes.
+    while (name.toUtf8().size() > 255)
+        name.chop(name.size() > 1 && name.back().isLowSurrogate() ? 2 : 1);
+    name = name.trimmed();
+    return name.isEmpty() ? DefaultProjectTitle : name;
 }
 
 QString GetProjectWorkFolder(const TVtlProject &project, const QString &projectFile, bool create)
@@ -477,10 +505,8 @@ bool IsImageFile(const QString &file)
 
 bool IsSilenceEntry(const QString &file)
 {
-    if (!file.startsWith(SilencePrefix))
-        return false;
-    double seconds = 0;
-    return TryStrToFloat(file.mid(SilencePrefix.size()), seconds);
+    // The one rule of the media conversion library, which plays these names.
+    return MclSilenceSeconds(file) > 0;
 }
 
 bool IsAudioFile(const QString &file)

@@ -250,9 +250,14 @@ QString GetDefaultSlideshowFolder();
 // that names no existing folder leaves WorkFolder empty.
 void SetProjectWorkFolder(TVtlProject &project, const QString &text);
 // The project file's folder plus its name without extension ("/shows/Trip.vtl" gives "/shows/Trip/");
-// without one, the default slideshow folder plus the title (or "My Slideshow"). With create, the folder
-// is made; when that fails the result is empty.
+// without one, the default slideshow folder plus the title made a folder name (TitleToFolderName); the
+// folder always lies inside the default slideshow folder. With create, the folder is made; when that
+// fails the result is empty.
 QString GetDefaultWorkFolder(const QString &projectFile, bool create, const QString &title);
+// The title as one valid folder name: no "/" or other characters a file name cannot hold, no control
+// characters, no dots or blanks at the ends (so never "." or ".."), at most 255 bytes; "My Slideshow"
+// when nothing is left.
+QString TitleToFolderName(const QString &title);
 QString GetProjectWorkFolder(const TVtlProject &project, const QString &projectFile, bool create);
 // What the project file stores as "WorkFolder".
 QString GetStoredWorkFolder(const TVtlProject &project, const QString &projectFile);
@@ -270,7 +275,8 @@ inline const QString SupportedVideoExtList =
                    "rm;*.m2ts;*.mts;*.mod;*.3gp;");
 inline const QString AudioExtList =
     QStringLiteral("*.mp3;*.mp2;*.mpa;*.wav;*.wma;*.ac3;*.aiff;*.aif;*.aifc;*.m4a;*.wma;");
-// A silence entry of the music list: this text followed by a number of seconds.
+// A silence entry of the music list: this text (in any case) followed by a whole number of seconds
+// above 0.
 inline const QString SilencePrefix = QStringLiteral("Silence~");
 
 bool IsVtlProjectFile(const QString &file);

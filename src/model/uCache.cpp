@@ -124,8 +124,8 @@ void TVtlMultimediaLengthCache::LoadFromIni(const QString &file, TCustomIniFile 
 {
     try {
         const QString key = MakeFileCacheKey(file, 0);
-        const TDateTime stored =
-            StrToDateTimeDef(ini.ReadString(SectionDetails, key + QStringLiteral("_Date"), QString()), 0);
+        const TDateTime stored = StrToDateTimeAnyFormDef(
+            ini.ReadString(SectionDetails, key + QStringLiteral("_Date"), QString()), 0);
         if (!(stored >= 1))
             return;
         const TDateTime current = vtl::GetFileDate(file, false);

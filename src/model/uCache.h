@@ -47,7 +47,8 @@ public:
     // only when an audio length is known and the file has a real date. Errors are swallowed.
     void SaveToIni(const QString &file, TCustomIniFile &ini);
     // Takes the lengths back only while the file still has the date they were stamped with, so a file
-    // changed since the save is measured again.
+    // changed since the save is measured again. The stamp may be in the fixed form or in the short local
+    // form that older versions wrote.
     void LoadFromIni(const QString &file, TCustomIniFile &ini);
 };
 

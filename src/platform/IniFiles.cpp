@@ -7,6 +7,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <utility>
 
 namespace vtl {
@@ -41,6 +42,55 @@ QString Unquote(const QString &value)
 
 // ---- TIniDocument ----
 
+namespace {
+
+bool IsTrimmedChar(QChar c)
+{
+    return c.unicode() <= 32;
+}
+
+// The view without the blanks and control characters at its ends (as Trim).
+QStringView TrimmedView(QStringView text)
+{
+    qsizetype b = 0;
+    qsizetype e = text.size();
+    while (b < e && IsTrimmedChar(text[b]))
+        ++b;
+    while (e > b && IsTrimmedChar(text[e - 1]))
+        --e;
+    return text.sliced(b, e - b);
+}
+
+QLatin1StringView BreakText(quint8 lineBreak)
+{
+    static const QLatin1StringView texts[] = {QLatin1StringView(""), QLatin1StringView("\n"),
+                                              QLatin1StringView("\r\n"), QLatin1StringView("\r")};
+    return texts[lineBreak];
+}
+
+} // namespace
+
+qsizetype TIniDocument::TLine::RawSize() const
+{
+    return (Plain ? Name.size() + 1 + Value.size() : Text.size()) + BreakText(quint8(Break)).size();
+}
+
+void TIniDocument::TLine::AppendRaw(QString &out) const
+{
+    if (Plain) {
+        out += Name;
+        out += u'=';
+        out += Value;
+    } else {
+        out += Text;
+    }
+}
+
+QString TIniDocument::TLine::Raw() const
+{
+    return Plain ? Name + u'=' + Value : Text;
+}
+
 TIniDocument::TIniDocument()
 {
     Clear();
@@ -50,45 +100,65 @@ void TIniDocument::Clear()
 {
     FSections.clear();
     FSections.emplace_back();
+    FSectionIndex.clear();
     FSectionIndexValid = false;
 }
 
-qsizetype TIniDocument::TSection::FindKey(const QString &foldedIdent) const
+qsizetype TIniDocument::TSection::FindKey(const QString &ident) const
 {
     if (!IndexValid) {
         // The first occurrence wins: walk backwards so earlier lines overwrite later ones.
         KeyIndex.clear();
+        KeyIndex.reserve(qsizetype(Lines.size()));
         for (qsizetype i = qsizetype(Lines.size()) - 1; i >= 0; --i)
             if (Lines[i].LineKind == TLine::Key)
-                KeyIndex.insert(LowerCase(Lines[i].Name), i);
+                KeyIndex.insert(TFoldedName(Lines[i].Name), i);
         IndexValid = true;
     }
-    return KeyIndex.value(foldedIdent, -1);
+    return KeyIndex.value(TFoldedName(ident), -1);
 }
 
-void TIniDocument::AddLine(const QString &text, const QString &lineBreak)
+TIniDocument::TBreak TIniDocument::NewLineBreak() const
 {
-    TLine line;
-    line.Text = text;
-    line.Break = lineBreak;
-    const QString trimmed = Trim(text);
+    if (LineBreak == u"\r\n")
+        return TBreak::CRLF;
+    if (LineBreak == u"\r")
+        return TBreak::CR;
+    return TBreak::LF;
+}
+
+void TIniDocument::AddLine(QStringView text, TBreak lineBreak)
+{
+    const QStringView trimmed = TrimmedView(text);
     if (trimmed.size() >= 2 && trimmed.front() == u'[' && trimmed.back() == u']') {
         TSection section;
-        section.Name = Trim(trimmed.mid(1, trimmed.size() - 2));
-        section.Header = std::move(line);
+        section.Name = TrimmedView(trimmed.sliced(1, trimmed.size() - 2)).toString();
+        section.Header.Text = text.toString();
+        section.Header.Break = lineBreak;
         section.HasHeader = true;
         FSections.push_back(std::move(section));
         return;
     }
     TSection &section = FSections.back();
+    TLine line;
+    line.Break = lineBreak;
     if (section.HasHeader && !trimmed.startsWith(u';')) {
         const qsizetype eq = text.indexOf(u'=');
         if (eq >= 0) {
+            const QStringView name = TrimmedView(text.first(eq));
+            const QStringView value = TrimmedView(text.sliced(eq + 1));
             line.LineKind = TLine::Key;
-            line.Name = Trim(text.left(eq));
-            line.Value = Trim(text.mid(eq + 1));
+            line.Name = name.toString();
+            line.Value = value.toString();
+            // Nothing trimmed: the raw text is Name=Value and need not be kept twice.
+            line.Plain = name.size() + 1 + value.size() == text.size();
+            if (!line.Plain)
+                line.Text = text.toString();
+            section.Lines.push_back(std::move(line));
+            return;
         }
     }
+    line.Text = text.toString();
     section.Lines.push_back(std::move(line));
 }
 
@@ -96,29 +166,45 @@ void TIniDocument::SetText(const QString &text)
 {
     Clear();
     LineBreak = DetectLineBreak(text);
+    const QStringView view(text);
     qsizetype start = 0;
-    const qsizetype n = text.size();
+    const qsizetype n = view.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
+        const QChar c = view[i];
         if (c != u'\r' && c != u'\n')
             continue;
-        const qsizetype breakLength = (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ? 2 : 1;
-        AddLine(text.mid(start, i - start), text.mid(i, breakLength));
-        i += breakLength - 1;
+        TBreak lineBreak = c == u'\n' ? TBreak::LF : TBreak::CR;
+        if (c == u'\r' && i + 1 < n && view[i + 1] == u'\n')
+            lineBreak = TBreak::CRLF;
+        AddLine(view.sliced(start, i - start), lineBreak);
+        if (lineBreak == TBreak::CRLF)
+            ++i;
         start = i + 1;
     }
     if (start < n)
-        AddLine(text.mid(start), QString());
+        AddLine(view.sliced(start), TBreak::None);
 }
 
 QString TIniDocument::Text() const
 {
-    QString result;
+    qsizetype size = 0;
     for (const TSection &section : FSections) {
         if (section.HasHeader)
-            result += section.Header.Text + section.Header.Break;
+            size += section.Header.RawSize();
         for (const TLine &line : section.Lines)
-            result += line.Text + line.Break;
+            size += line.RawSize();
+    }
+    QString result;
+    result.reserve(size);
+    for (const TSection &section : FSections) {
+        if (section.HasHeader) {
+            section.Header.AppendRaw(result);
+            result += BreakText(quint8(section.Header.Break));
+        }
+        for (const TLine &line : section.Lines) {
+            line.AppendRaw(result);
+            result += BreakText(quint8(line.Break));
+        }
     }
     return result;
 }
@@ -139,9 +225,9 @@ QStringList TIniDocument::Lines() const
     QStringList result;
     for (const TSection &section : FSections) {
         if (section.HasHeader)
-            result.append(section.Header.Text);
+            result.append(section.Header.Raw());
         for (const TLine &line : section.Lines)
-            result.append(line.Text);
+            result.append(line.Raw());
     }
     return result;
 }
@@ -162,7 +248,7 @@ void TIniDocument::RebuildSectionIndex() const
 {
     FSectionIndex.clear();
     for (qsizetype i = qsizetype(FSections.size()) - 1; i >= 1; --i)
-        FSectionIndex.insert(LowerCase(FSections[i].Name), i);
+        FSectionIndex.insert(TFoldedName(FSections[i].Name), i);
     FSectionIndexValid = true;
 }
 
@@ -170,7 +256,7 @@ const TIniDocument::TSection *TIniDocument::FindSection(const QString &section) 
 {
     if (!FSectionIndexValid)
         RebuildSectionIndex();
-    const qsizetype i = FSectionIndex.value(LowerCase(section), -1);
+    const qsizetype i = FSectionIndex.value(TFoldedName(section), -1);
     return i < 0 ? nullptr : &FSections[i];
 }
 
@@ -184,8 +270,8 @@ void TIniDocument::TerminateLastLine()
     for (auto s = FSections.rbegin(); s != FSections.rend(); ++s) {
         TLine *last = !s->Lines.empty() ? &s->Lines.back() : (s->HasHeader ? &s->Header : nullptr);
         if (last) {
-            if (last->Break.isEmpty())
-                last->Break = LineBreak;
+            if (last->Break == TBreak::None)
+                last->Break = NewLineBreak();
             return;
         }
     }
@@ -198,9 +284,9 @@ TIniDocument::TSection &TIniDocument::AppendSection(const QString &name)
     for (auto s = FSections.rbegin(); s != FSections.rend(); ++s) {
         const TLine *last = !s->Lines.empty() ? &s->Lines.back() : (s->HasHeader ? &s->Header : nullptr);
         if (last) {
-            if (!IsBlank(last->Text)) {
+            if (last->Plain || !IsBlank(last->Text)) {
                 TLine blank;
-                blank.Break = LineBreak;
+                blank.Break = NewLineBreak();
                 FSections.back().Lines.push_back(std::move(blank));
             }
             break;
@@ -209,12 +295,12 @@ TIniDocument::TSection &TIniDocument::AppendSection(const QString &name)
     TSection section;
     section.Name = name;
     section.Header.Text = u'[' + name + u']';
-    section.Header.Break = LineBreak;
+    section.Header.Break = NewLineBreak();
     section.HasHeader = true;
     section.IndexValid = true;
     FSections.push_back(std::move(section));
-    if (FSectionIndexValid && !FSectionIndex.contains(LowerCase(name)))
-        FSectionIndex.insert(LowerCase(name), qsizetype(FSections.size()) - 1);
+    if (FSectionIndexValid && !FSectionIndex.contains(TFoldedName(name)))
+        FSectionIndex.insert(TFoldedName(name), qsizetype(FSections.size()) - 1);
     return FSections.back();
 }
 
@@ -223,7 +309,7 @@ bool TIniDocument::FindValue(const QString &section, const QString &ident, QStri
     const TSection *s = FindSection(section);
     if (!s)
         return false;
-    const qsizetype i = s->FindKey(LowerCase(ident));
+    const qsizetype i = s->FindKey(ident);
     if (i < 0)
         return false;
     value = s->Lines[i].Value;
@@ -237,14 +323,14 @@ bool TIniDocument::WriteValue(const QString &section, const QString &ident, cons
     TSection *s = FindSection(OneLine(section));
     if (!s)
         s = &AppendSection(OneLine(section));
-    const QString folded = LowerCase(name);
-    const qsizetype i = s->FindKey(folded);
+    const qsizetype i = s->FindKey(name);
     if (i >= 0) {
         TLine &line = s->Lines[i];
         if (line.Value == text)
             return false;
-        line.Text = line.Name + u'=' + text;
         line.Value = text;
+        line.Plain = true;
+        line.Text.clear();
         return true;
     }
     // After the last key of the section, before the blank lines and comments that end it.
@@ -254,15 +340,15 @@ bool TIniDocument::WriteValue(const QString &section, const QString &ident, cons
     if (at == qsizetype(s->Lines.size()) && s == &FSections.back())
         TerminateLastLine();
     TLine line;
-    line.Text = name + u'=' + text;
-    line.Break = LineBreak;
+    line.Break = NewLineBreak();
     line.LineKind = TLine::Key;
     line.Name = name;
     line.Value = text;
+    line.Plain = true;
     s->Lines.insert(s->Lines.begin() + at, std::move(line));
     // Only non-key lines followed the new one, so the key index stays right.
     if (s->IndexValid)
-        s->KeyIndex.insert(folded, at);
+        s->KeyIndex.insert(TFoldedName(name), at);
     return true;
 }
 
@@ -276,9 +362,8 @@ bool TIniDocument::AddSection(const QString &section)
 
 bool TIniDocument::EraseSection(const QString &section)
 {
-    const QString folded = LowerCase(section);
     const auto old = FSections.size();
-    std::erase_if(FSections, [&](const TSection &s) { return s.HasHeader && LowerCase(s.Name) == folded; });
+    std::erase_if(FSections, [&](const TSection &s) { return s.HasHeader && SameText(s.Name, section); });
     if (FSections.size() == old)
         return false;
     FSectionIndexValid = false;
@@ -290,9 +375,8 @@ bool TIniDocument::DeleteKey(const QString &section, const QString &ident)
     TSection *s = FindSection(section);
     if (!s)
         return false;
-    const QString folded = LowerCase(ident);
     const auto removed = std::erase_if(s->Lines, [&](const TLine &line) {
-        return line.LineKind == TLine::Key && LowerCase(line.Name) == folded;
+        return line.LineKind == TLine::Key && SameText(line.Name, ident);
     });
     if (removed == 0)
         return false;
@@ -306,7 +390,7 @@ QStringList TIniDocument::SectionNames() const
         RebuildSectionIndex();
     QStringList result;
     for (qsizetype i = 1; i < qsizetype(FSections.size()); ++i)
-        if (FSectionIndex.value(LowerCase(FSections[i].Name)) == i)
+        if (FSectionIndex.value(TFoldedName(FSections[i].Name)) == i)
             result.append(FSections[i].Name);
     return result;
 }
@@ -316,6 +400,13 @@ bool TIniDocument::HasSection(const QString &section) const
     return FindSection(section) != nullptr;
 }
 
+bool TIniDocument::HasKeys(const QString &section) const
+{
+    const TSection *s = FindSection(section);
+    return s && std::any_of(s->Lines.begin(), s->Lines.end(),
+                            [](const TLine &line) { return line.LineKind == TLine::Key; });
+}
+
 QStringList TIniDocument::Keys(const QString &section, bool withValues,
                                QString (*valueText)(const QString &)) const
 {
@@ -323,9 +414,10 @@ QStringList TIniDocument::Keys(const QString &section, bool withValues,
     const TSection *s = FindSection(section);
     if (!s)
         return result;
+    result.reserve(qsizetype(s->Lines.size()));
     for (qsizetype i = 0; i < qsizetype(s->Lines.size()); ++i) {
         const TLine &line = s->Lines[i];
-        if (line.LineKind != TLine::Key || s->FindKey(LowerCase(line.Name)) != i)
+        if (line.LineKind != TLine::Key || s->FindKey(line.Name) != i)
             continue;
         if (!withValues)
             result.append(line.Name);
@@ -509,6 +601,17 @@ void TMemIniFile::ReadSections(QStringList &strings) const
 void TMemIniFile::ReadSectionValues(const QString &section, QStringList &strings) const
 {
     strings = FDoc.KeyValues(section);
+}
+
+bool TMemIniFile::SectionExists(const QString &section) const
+{
+    return FDoc.HasKeys(section);
+}
+
+bool TMemIniFile::ValueExists(const QString &section, const QString &ident) const
+{
+    QString value;
+    return FDoc.FindValue(section, ident, value);
 }
 
 void TMemIniFile::EraseSection(const QString &section)

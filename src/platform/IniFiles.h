@@ -72,24 +72,92 @@ public:
     // "key=value" lines of the section in file order; valueText, when given, turns each value into
     // the text listed.
     QStringList KeyValues(const QString &section, QString (*valueText)(const QString &) = nullptr) const;
+    // True when the section holds at least one key.
+    bool HasKeys(const QString &section) const;
 
     bool Bom = false;
     // Line break of new lines: the file's own, "\n" when it had none.
     QString LineBreak = QStringLiteral("\n");
 
 private:
+    // A section or key name, compared and hashed with ASCII letters folded, without a folded copy. The
+    // hash is worked out once, so that growing a table or probing it does not read the names again.
+    struct TFoldedName
+    {
+        explicit TFoldedName(const QString &name)
+            : Name(name)
+            , Hash(FoldedHash(name))
+        {}
+        QString Name;
+        size_t Hash;
+
+        static size_t FoldedHash(const QString &name) noexcept
+        {
+            size_t h = 0xcbf29ce484222325u;
+            for (const QChar c : name) {
+                char16_t u = c.unicode();
+                if (u >= u'A' && u <= u'Z')
+                    u = char16_t(u + 32);
+                h = (h ^ u) * 0x100000001b3u;
+            }
+            return h;
+        }
+        friend bool operator==(const TFoldedName &a, const TFoldedName &b) noexcept
+        {
+            const qsizetype n = a.Name.size();
+            if (a.Hash != b.Hash || n != b.Name.size())
+                return false;
+            const QChar *x = a.Name.constData();
+            const QChar *y = b.Name.constData();
+            for (qsizetype i = 0; i < n; ++i) {
+                char16_t u = x[i].unicode();
+                char16_t v = y[i].unicode();
+                if (u == v)
+                    continue;
+                if (u >= u'A' && u <= u'Z')
+                    u = char16_t(u + 32);
+                if (v >= u'A' && v <= u'Z')
+                    v = char16_t(v + 32);
+                if (u != v)
+                    return false;
+            }
+            return true;
+        }
+        friend size_t qHash(const TFoldedName &key, size_t seed = 0) noexcept
+        {
+            // The table picks buckets by the low bits: mix the high ones down.
+            size_t h = key.Hash ^ seed;
+            h ^= h >> 33;
+            h *= 0xff51afd7ed558ccdu;
+            h ^= h >> 33;
+            return h;
+        }
+    };
+    enum class TBreak : quint8
+    {
+        None,
+        LF,
+        CRLF,
+        CR
+    };
     struct TLine
     {
-        enum Kind
+        enum Kind : quint8
         {
             Other,
             Key
         };
-        QString Text;  // the raw line without its break
-        QString Break; // its line break; empty for a last line without one
-        Kind LineKind = Other;
+        // The raw line without its break; for a key line only when it is not exactly Name=Value.
+        QString Text;
         QString Name;  // key, trimmed
         QString Value; // value, trimmed
+        Kind LineKind = Other;
+        TBreak Break = TBreak::None; // empty for a last line without one
+        bool Plain = false;          // a key line whose raw text is Name=Value
+
+        qsizetype RawSize() const;
+        void AppendRaw(QString &out) const;
+        QString Raw() const;
     };
     struct TSection
     {
@@ -97,14 +165,15 @@ private:
         TLine Header; // the "[name]" line
         bool HasHeader = false;
         std::vector<TLine> Lines;
-        // Folded key -> index of its first line; rebuilt after removals.
-        mutable QHash<QString, qsizetype> KeyIndex;
+        // Key -> index of its first line; rebuilt after removals.
+        mutable QHash<TFoldedName, qsizetype> KeyIndex;
         mutable bool IndexValid = false;
-        qsizetype FindKey(const QString &foldedIdent) const;
+        qsizetype FindKey(const QString &ident) const;
         void Invalidate() { IndexValid = false; }
     };
 
-    void AddLine(const QString &text, const QString &lineBreak);
+    void AddLine(QStringView text, TBreak lineBreak);
+    TBreak NewLineBreak() const;
     const TSection *FindSection(const QString &section) const;
     TSection *FindSection(const QString &section);
     TSection &AppendSection(const QString &name);
@@ -114,7 +183,7 @@ private:
     QStringList Keys(const QString &section, bool withValues, QString (*valueText)(const QString &)) const;
 
     std::vector<TSection> FSections; // FSections[0]: the lines before the first section
-    mutable QHash<QString, qsizetype> FSectionIndex;
+    mutable QHash<TFoldedName, qsizetype> FSectionIndex;
     mutable bool FSectionIndexValid = false;
 };
 
@@ -194,6 +263,8 @@ public:
     void ReadSection(const QString &section, QStringList &strings) const override;
     void ReadSections(QStringList &strings) const override;
     void ReadSectionValues(const QString &section, QStringList &strings) const override;
+    bool SectionExists(const QString &section) const override;
+    bool ValueExists(const QString &section, const QString &ident) const override;
     void EraseSection(const QString &section) override;
     void DeleteKey(const QString &section, const QString &ident) override;
     void UpdateFile() override;

@@ -411,6 +411,82 @@ bool parseDateTime(const QString &text, bool allowDate, bool allowTime, TDateTim
     return false;
 }
 
+// True when the user's short date form names the day before the month.
+bool userDateIsDayFirst()
+{
+    const QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    const qsizetype day = format.indexOf(u'd');
+    const qsizetype month = format.indexOf(u'M');
+    return day >= 0 && month >= 0 && day < month;
+}
+
+// A two-digit year within fifty years of this one, as the platform reads them.
+int fullYear(int year, qsizetype digits)
+{
+    if (digits > 2)
+        return year;
+    const int now = QDate::currentDate().year();
+    int result = now - now % 100 + year;
+    if (result > now + 50)
+        result -= 100;
+    else if (result <= now - 50)
+        result += 100;
+    return result;
+}
+
+// The short local forms older files were written in: three numbers with "/", "." or "-" between
+// them, then optionally a time with an AM or PM mark.
+bool parseLocalDateTime(const QString &text, TDateTime &value)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^([0-9]{1,4})([./-])([0-9]{1,2})\\2([0-9]{1,4})"
+                       "(?:[ T]+([0-9]{1,2}):([0-9]{1,2})(?::([0-9]{1,2}))?(?: *([^ 0-9:]+))?)?$"));
+    const QRegularExpressionMatch m = form.match(Trim(text));
+    if (!m.hasMatch())
+        return false;
+    const int first = m.captured(1).toInt();
+    const int second = m.captured(3).toInt();
+    const int third = m.captured(4).toInt();
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    if (m.capturedLength(1) > 2) {
+        year = first; // year first: y/m/d
+        month = second;
+        day = third;
+    } else {
+        year = fullYear(third, m.capturedLength(4));
+        // "." is the separator of day-first forms; otherwise a number above 12 or the user's
+        // order tells the day from the month.
+        const bool dayFirst = m.captured(2) == u"." || first > 12 || (second <= 12 && userDateIsDayFirst());
+        day = dayFirst ? first : second;
+        month = dayFirst ? second : first;
+    }
+    double date = 0;
+    if (!TryEncodeDate(year, month, day, date))
+        return false;
+    double time = 0;
+    if (m.hasCaptured(5)) {
+        int hour = m.captured(5).toInt();
+        if (m.hasCaptured(8)) {
+            const QString mark = m.captured(8);
+            const QLocale locale;
+            const bool am = mark.compare(u"AM", Qt::CaseInsensitive) == 0 ||
+                            mark.compare(locale.amText(), Qt::CaseInsensitive) == 0;
+            const bool pm = mark.compare(u"PM", Qt::CaseInsensitive) == 0 ||
+                            mark.compare(locale.pmText(), Qt::CaseInsensitive) == 0;
+            if ((!am && !pm) || hour < 1 || hour > 12)
+                return false;
+            hour = hour % 12 + (pm ? 12 : 0);
+        }
+        if (!TryEncodeTime(hour, m.captured(6).toInt(), m.hasCaptured(7) ? m.captured(7).toInt() : 0, 0,
+                           time))
+            return false;
+    }
+    value = combine(date, time);
+    return true;
+}
+
 QString upperOrLowerAscii(const QString &text, bool upper)
 {
     QString result = text;
@@ -838,6 +914,16 @@ bool TryStrToTime(const QString &text, TDateTime &value)
 TDateTime StrToDateTimeDef(const QString &text, TDateTime defaultValue)
 {
     return valueOr(TryStrToDateTime, text, defaultValue);
+}
+
+bool TryStrToDateTimeAnyForm(const QString &text, TDateTime &value)
+{
+    return parseDateTime(text, true, true, value) || parseLocalDateTime(text, value);
+}
+
+TDateTime StrToDateTimeAnyFormDef(const QString &text, TDateTime defaultValue)
+{
+    return valueOr(TryStrToDateTimeAnyForm, text, defaultValue);
 }
 
 TDateTime StrToDateDef(const QString &text, TDateTime defaultValue)

@@ -121,6 +121,14 @@ bool TryStrToDate(const QString &text, TDateTime &value);
 bool TryStrToTime(const QString &text, TDateTime &value);
 TDateTime StrToDateTimeDef(const QString &text, TDateTime defaultValue);
 TDateTime StrToDateDef(const QString &text, TDateTime defaultValue);
+// Date-times in stored files that older versions wrote in the short local form of the machine
+// ("03/04/2021 13:14:15", "04.03.2021 13:14", "2021/03/04", "3/4/21 1:14 PM"), and the fixed form.
+// A year first gives year, month, day; "." gives day, month, year; otherwise a number above 12, or
+// else the user's short date form, tells the day from the month. Two-digit years fall within fifty
+// years of this one.
+bool TryStrToDateTimeAnyForm(const QString &text, TDateTime &value);
+TDateTime StrToDateTimeAnyFormDef(const QString &text, TDateTime defaultValue);
+
 TDateTime StrToTimeDef(const QString &text, TDateTime defaultValue);
 // Raises EConvertError on invalid text.
 TDateTime StrToDateTime(const QString &text);

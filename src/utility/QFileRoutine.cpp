@@ -845,7 +845,8 @@ void CleanUpTempFolder()
 
 bool ForceFolderExists(const QString &folder, bool ask, bool warn)
 {
-    if (folder.size() <= 3)
+    // Nothing to make of an empty name or the root ("/" is the only root; "/ab" is an ordinary folder).
+    if (folder.isEmpty() || QDir::cleanPath(folder) == u"/")
         return false;
     if (ask &&
         MessageDlg(

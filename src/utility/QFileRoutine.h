@@ -193,6 +193,8 @@ void CleanUpTempFolder();
 
 // ---- Changing files and folders ----
 
+// Makes the folder and its missing parents, after asking when ask is set; false for an empty name or
+// the root, or when the folder cannot be made (with warn, after a warning).
 bool ForceFolderExists(const QString &folder, bool ask, bool warn);
 bool EnsureFolderExists(const QString &folder, bool warn = false);
 // Copies over the target (written to a temporary name and renamed, keeping the source's date and

@@ -3,6 +3,8 @@
 #include "utility/Rounding.h"
 
 #include <QLocale>
+#include <QStringTokenizer>
+#include <charconv>
 #include <cmath>
 
 namespace vtl {
@@ -79,22 +81,53 @@ bool TextToBool(const QString &text)
     return a;
 }
 
+namespace {
+
+// A plain decimal of up to nine digits with an optional "-" (the form RectToText writes), read
+// without a copy; false for anything else, which then takes the general reader.
+bool plainDecimal(QStringView text, int &value)
+{
+    const qsizetype sign = !text.isEmpty() && text.front() == u'-' ? 1 : 0;
+    const qsizetype digits = text.size() - sign;
+    if (digits < 1 || digits > 9)
+        return false;
+    int v = 0;
+    for (qsizetype i = sign; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        v = v * 10 + (c - u'0');
+    }
+    value = sign ? -v : v;
+    return true;
+}
+
+} // namespace
+
 TRect TextToRect(const QString &text, const TRect &defaultValue)
 {
-    const QStringList parts = text.split(u',');
-    if (parts.size() != 4)
-        return defaultValue;
     int v[4];
-    for (int i = 0; i < 4; ++i) {
-        if (!TryStrToInt(parts[i], v[i]))
+    int count = 0;
+    for (const QStringView part : QStringTokenizer(text, u',')) {
+        if (count == 4 || !(plainDecimal(part, v[count]) || TryStrToInt(part.toString(), v[count])))
             return defaultValue;
+        ++count;
     }
+    if (count != 4)
+        return defaultValue;
     return Rect(v[0], v[1], v[2], v[3]);
 }
 
 QString RectToText(const TRect &rect)
 {
-    return QStringLiteral("%1,%2,%3,%4").arg(rect.Left).arg(rect.Top).arg(rect.Right).arg(rect.Bottom);
+    char buffer[48];
+    char *p = buffer;
+    for (const int v : {rect.Left, rect.Top, rect.Right, rect.Bottom}) {
+        if (p != buffer)
+            *p++ = ',';
+        p = std::to_chars(p, buffer + sizeof buffer, v).ptr;
+    }
+    return QString::fromLatin1(buffer, p - buffer);
 }
 
 TPoint TextToPoint(const QString &text)

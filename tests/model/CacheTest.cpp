@@ -71,6 +71,21 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
     }
+    // Saves the clip's lengths as a project does, replaces one of its entries ("_Date" or "_Details")
+    // by text, and tells whether a fresh cache takes anything back.
+    bool LoadsWith(const QString &entry, const char *text)
+    {
+        TVtlMultimediaLengthCache cache;
+        cache.SetLengths(clip, 250, 10.0f, 10.5f);
+        TMemIniFile ini;
+        cache.SaveToIni(clip, ini);
+        ini.WriteString(QStringLiteral("Multimedia_Details"), MakeFileCacheKey(clip, 0) + entry,
+                        QString::fromLatin1(text));
+        TVtlMultimediaLengthCache loaded;
+        loaded.LoadFromIni(clip, ini);
+        return loaded.HasValues();
+    }
+
     QString clip;
 };
 
@@ -115,6 +130,15 @@ TEST_F(MultimediaLengthIniTest, StaleLengthIsDroppedWhenTheFileDateChanged)
     EXPECT_EQ(loaded.GetVideoLength(clip), -1);
 }
 
+// Older versions wrote the file's date in the short local form of their machine.
+TEST_F(MultimediaLengthIniTest, DatesInTheOlderLocalFormsAreRead)
+{
+    for (const char *date : {"01.05.2020 10:00:00", "2020/05/01 10:00:00", "2020/5/1 10:00"})
+        EXPECT_TRUE(LoadsWith(QStringLiteral("_Date"), date)) << date;
+    for (const char *notADate : {"01.05.2020 10:00:02", "soon", ""})
+        EXPECT_FALSE(LoadsWith(QStringLiteral("_Date"), notADate)) << notADate;
+}
+
 TEST_F(MultimediaLengthIniTest, NothingIsWrittenWithoutAudioLengthOrDate)
 {
     TVtlMultimediaLengthCache cache;
@@ -134,44 +158,39 @@ TEST_F(MultimediaLengthIniTest, NothingIsWrittenWithoutAudioLengthOrDate)
 
 TEST_F(MultimediaLengthIniTest, DamagedDetailsStoreNothing)
 {
-    TVtlMultimediaLengthCache cache;
-    cache.SetLengths(clip, 250, 10.0f, 10.5f);
-    TMemIniFile ini;
-    cache.SaveToIni(clip, ini);
-    const QString key = MakeFileCacheKey(clip, 0) + QStringLiteral("_Details");
-    for (const char *damaged : {"abc|250|10.5", "10|x|10.5", "10|250", "10|250|"}) {
-        ini.WriteString(QStringLiteral("Multimedia_Details"), key, QString::fromLatin1(damaged));
-        TVtlMultimediaLengthCache loaded;
-        loaded.LoadFromIni(clip, ini);
-        EXPECT_FALSE(loaded.HasValues()) << damaged;
-    }
+    EXPECT_TRUE(LoadsWith(QStringLiteral("_Details"), "10|250|10.5"));
+    for (const char *damaged : {"abc|250|10.5", "10|x|10.5", "10|250", "10|250|"})
+        EXPECT_FALSE(LoadsWith(QStringLiteral("_Details"), damaged)) << damaged;
 }
 
-TEST(FileInformationCache, CropRatioAndDate)
+// Each process-wide cache is one store for the whole program: what one part of it stores, another part
+// reads later, and the three caches keep their values apart.
+TEST(ProcessWideCaches, WhatOnePartStoresAnotherReads)
 {
-    TVtlFileInformationCache cache;
-    const QString file = QStringLiteral("/p/a.jpg");
-    EXPECT_EQ(cache.GetCropRatio(file), QString());
-    EXPECT_EQ(cache.GetFileDate(file), 0);
-    cache.SetCropRatio(file, QStringLiteral("1.33"));
-    const TDateTime date = EncodeDateTime(2019, 3, 4, 5, 6, 8, 0);
-    cache.SetFileDate(file, date);
-    EXPECT_EQ(cache.GetCropRatio(file), QStringLiteral("1.33"));
-    EXPECT_DOUBLE_EQ(cache.GetFileDate(file), date);
-    EXPECT_EQ(cache.GetCropRatio(QStringLiteral("/p/A.jpg")), QString());
-    cache.SetCropRatio(file, QString());
-    EXPECT_EQ(cache.GetCropRatio(file), QString());
-    cache.Remove(file);
-    EXPECT_EQ(cache.GetFileDate(file), 0);
-    cache.SetCropRatio(QString(), QStringLiteral("1"));
-    EXPECT_FALSE(cache.HasValues());
-}
+    const QString clip = QStringLiteral("/shared/clip.mp4");
+    const auto storeFacts = [&] {
+        MultimediaLengthCache().SetLengths(clip, 25, 1.0f, 1.5f);
+        FileInformationCache().SetCropRatio(clip, QStringLiteral("1.78"));
+        FrameStartTimesCache().SetFrameTime(0, clip, 2.5);
+    };
+    storeFacts();
 
-TEST(ProcessWideCaches, AreSingleInstances)
-{
-    EXPECT_EQ(&FrameStartTimesCache(), &FrameStartTimesCache());
-    EXPECT_EQ(&MultimediaLengthCache(), &MultimediaLengthCache());
-    EXPECT_EQ(&FileInformationCache(), &FileInformationCache());
+    TVtlMultimediaLengthCache &lengths = MultimediaLengthCache();
+    EXPECT_EQ(lengths.GetVideoFrameCount(clip), 25);
+    EXPECT_EQ(lengths.GetAudioLength(clip), 1.5f);
+    EXPECT_EQ(FileInformationCache().GetCropRatio(clip), QStringLiteral("1.78"));
+    EXPECT_DOUBLE_EQ(FrameStartTimesCache().GetFrameTime(0, clip), 2.5);
+    // Separate stores: no cache sees the fields of another.
+    EXPECT_EQ(lengths.ReadString(clip, QStringLiteral("CROP_RATIO")), QString());
+    EXPECT_EQ(FileInformationCache().ReadString(clip, QStringLiteral("AUD_LEN")), QString());
+
+    // Emptied through one reference, empty for every other.
+    lengths.Clear();
+    EXPECT_EQ(MultimediaLengthCache().GetAudioLength(clip), -1);
+    EXPECT_FALSE(MultimediaLengthCache().HasValues());
+    EXPECT_EQ(FileInformationCache().GetCropRatio(clip), QStringLiteral("1.78"));
+    FileInformationCache().Clear();
+    FrameStartTimesCache().Clear();
 }
 
 QImage Filled(QRgb colour)

@@ -101,6 +101,17 @@ TEST(FrameRecords, AddFileRecordWritesOnlyOverrides)
     EXPECT_EQ(frames.ReadString(Photo, QStringLiteral("EFFECT")), QString());
 }
 
+// A stationary share with the project's motion effect (id -1) is an override of its own.
+TEST(FrameRecords, AddFileRecordKeepsTheStationaryShareOfTheDefaultEffect)
+{
+    TVtlFrameRecords frames;
+    TVtlFileRecord record;
+    record.MotionEffect.PercentStationary = 0.4f;
+    frames.AddFileRecord(Photo, record);
+    EXPECT_EQ(frames.GetMotionEffect(Photo), MakeFrameMotionEffect(-1, {}, {}, 0.4f));
+    EXPECT_EQ(frames.GetFileRecord(Photo).MotionEffect, record.MotionEffect);
+}
+
 // Frame keys are file paths, and Linux file names are case-sensitive.
 TEST(FrameRecords, FilesDifferingOnlyInCaseAreTwoFrames)
 {

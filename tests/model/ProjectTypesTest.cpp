@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -136,6 +137,42 @@ TEST_F(ProjectTypesTest, WorkFolderDerivation)
     EXPECT_EQ(GetDefaultWorkFolder(path(QStringLiteral("blocker/Trip.vtl")), true, QString()), QString());
 }
 
+// The title names a folder inside the base folder, whatever it holds.
+TEST_F(ProjectTypesTest, TitleBecomesOneFolderInsideTheBase)
+{
+    struct Case
+    {
+        QString title;
+        QString folder;
+    };
+    const Case cases[] = {
+        {QStringLiteral("../../etc"), QStringLiteral("etc")},
+        {QStringLiteral(".."), QStringLiteral("My Slideshow")},
+        {QStringLiteral("."), QStringLiteral("My Slideshow")},
+        {QStringLiteral("a/b"), QStringLiteral("ab")},
+        {QStringLiteral("/abs/path"), QStringLiteral("abspath")},
+        {QStringLiteral("Trip\n2024\t"), QStringLiteral("Trip 2024")},
+        {QStringLiteral(" .hidden. "), QStringLiteral("hidden")},
+        {QStringLiteral("Summer: \"best\" <days>?"), QStringLiteral("Summer best days")},
+        {QStringLiteral("Été à Zürich"), QStringLiteral("Été à Zürich")},
+        {QString(QChar(7)), QStringLiteral("My Slideshow")},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(TitleToFolderName(c.title), c.folder) << c.title.toStdString();
+        const QString folder = GetDefaultWorkFolder(QString(), false, c.title);
+        EXPECT_EQ(folder, Base() + u'/' + c.folder + u'/') << c.title.toStdString();
+        EXPECT_TRUE(IsInWorkFolder(folder, Base())) << c.title.toStdString();
+    }
+    // A long title is cut to what a folder name can hold.
+    const QString longName = TitleToFolderName(QString(300, QChar(0x00E9)));
+    EXPECT_LE(longName.toUtf8().size(), 255);
+    EXPECT_EQ(longName, QString(127, QChar(0x00E9)));
+    // Creating the folder of a hostile title makes nothing outside the base.
+    EXPECT_EQ(GetDefaultWorkFolder(QString(), true, QStringLiteral("../Escaped")),
+              Base() + QStringLiteral("/Escaped/"));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Escaped"))));
+}
+
 TEST_F(ProjectTypesTest, ProjectAndStoredWorkFolder)
 {
     TVtlProject project;
@@ -204,6 +241,10 @@ TEST_F(ProjectTypesTest, FileKindsByExtension)
         {"song.AIFC", false, false, false, false, true, 0},
         {"Silence~5", false, false, false, false, true, 0},
         {"Silence~x", false, false, false, false, false, 0},
+        {"silence~5", false, false, false, false, true, 0},
+        {"SILENCE~12", false, false, false, false, true, 0},
+        {"Silence~0", false, false, false, false, false, 0},
+        {"Silence~", false, false, false, false, false, 0},
         {"notes.txt", false, false, false, false, false, 0},
         {"noext", false, false, false, false, false, 0},
     };

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -129,6 +130,15 @@ protected:
         p.WordTransitionStyle = fsBold | fsItalic;
         p.SlideshowLength = 95;
         p.SlideshowSizeAsDVD = 120;
+    }
+
+    // Saves the project as "Show.vtl" and loads it back into fresh objects.
+    void SaveAndLoad(const TVtlProjectContents &contents, TVtlFrameRecords &frames,
+                     TVtlProjectContents &loaded, TVtlFrameRecords &loadedFrames)
+    {
+        const QString file = path(QStringLiteral("Show.vtl"));
+        SaveVtlProjectFile(file, contents, frames, nullptr);
+        LoadVtlProjectFile(file, loaded, loadedFrames, nullptr);
     }
 
     QString clip;
@@ -385,17 +395,14 @@ TEST_F(VanteloIOTest, LineBreaksCannotAddKeys)
         a, QStringLiteral("x\r\n[Settings]\r\nTitle=Hacked\r\n[Images]\nImage_2=/etc/passwd\nCount=2"));
     SetDefaultProjectSettings(contents.Project);
     contents.Project.Title = QStringLiteral("Real");
-    const QString file = path(QStringLiteral("Show.vtl"));
-    SaveVtlProjectFile(file, contents, frames, nullptr);
-
     TVtlProjectContents loaded;
     TVtlFrameRecords loadedFrames;
-    LoadVtlProjectFile(file, loaded, loadedFrames, nullptr);
+    SaveAndLoad(contents, frames, loaded, loadedFrames);
     EXPECT_EQ(loaded.Frames, QStringList({a}));
     EXPECT_EQ(loaded.Project.Title, QStringLiteral("Real"));
     EXPECT_EQ(loadedFrames.GetCaption(a), frames.GetCaption(a));
     QStringList sections;
-    TMemIniFile(file).ReadSections(sections);
+    TMemIniFile(path(QStringLiteral("Show.vtl"))).ReadSections(sections);
     EXPECT_EQ(sections.count(QStringLiteral("Settings")), 1);
 }
 
@@ -439,11 +446,168 @@ TEST_F(VanteloIOTest, CountsAreBoundedByTheEntriesTheFileHolds)
     int images = 0;
     int music = 0;
     ReadEntryCounts(ini, images, music);
-    EXPECT_EQ(images, 5); // the last entry within the count
+    EXPECT_EQ(images, 2); // the entries within the count
     EXPECT_EQ(music, 0);
     TVtlProjectContents sparse;
     ReadVtlProject(ini, QString(), sparse, frames, nullptr);
     EXPECT_EQ(sparse.Frames, QStringList({QStringLiteral("/a.jpg"), QStringLiteral("/e.jpg")}));
+}
+
+// A huge count with entries far apart: only the entries that are there are read.
+TEST_F(VanteloIOTest, ReadersVisitOnlyTheEntriesThatExist)
+{
+    const QString file = Write(QStringLiteral("sparse.vtl"), "[Images]\n"
+                                                             "Count=2147483647\n"
+                                                             "Image_2147483647=/p/z.jpg\n"
+                                                             "Image_1=/p/a.jpg\n"
+                                                             "Image_01=/p/leading-zero.jpg\n"
+                                                             "Image_$2=/p/hex.jpg\n"
+                                                             "Image_x=/p/x.jpg\n"
+                                                             "[Captions]\n"
+                                                             "Image_2147483647=~last~\n"
+                                                             "[Music]\n"
+                                                             "Count=2147483647\n"
+                                                             "Music_1=/m/a.mp3\n"
+                                                             "Music_2147483647=/m/z.mp3\n"
+                                                             "[Chapters]\n"
+                                                             "Count=2147483647\n"
+                                                             "Chapter_1=/p/a.jpg\n"
+                                                             "Chapter_10000=/p/z.jpg\n"
+                                                             "Chapter_10001=/p/beyond.jpg\n");
+    TVtlProjectContents contents;
+    TVtlFrameRecords frames;
+    LoadVtlProjectFile(file, contents, frames, nullptr);
+    EXPECT_EQ(contents.Frames, QStringList({QStringLiteral("/p/a.jpg"), QStringLiteral("/p/z.jpg")}));
+    EXPECT_EQ(frames.GetCaption(QStringLiteral("/p/z.jpg")), QStringLiteral("last"));
+    EXPECT_EQ(contents.Music, QStringList({QStringLiteral("/m/a.mp3"), QStringLiteral("/m/z.mp3")}));
+    EXPECT_EQ(contents.Chapters, QStringList({QStringLiteral("/p/a.jpg"), QStringLiteral("/p/z.jpg")}));
+    TVtlProjectSummary summary;
+    ASSERT_TRUE(ReadProjectSummary(file, summary));
+    EXPECT_EQ(summary.ImageCount, 2);
+    EXPECT_EQ(summary.MusicCount, 2);
+}
+
+// On Linux "\" is an ordinary character of a name: a name that exists as written reads back as itself.
+TEST_F(VanteloIOTest, BackslashOfExistingNamesIsKept)
+{
+    ClockGuard clock(FirstSave);
+    const QString photo = path(QStringLiteral("a\\b.jpg"));
+    const QString song = path(QStringLiteral("m\\song.mp3"));
+    const QString logo = path(QStringLiteral("l\\logo.png"));
+    const QString texture = path(QStringLiteral("t\\bg.jpg"));
+    const QString work = path(QStringLiteral("w\\ork"));
+    for (const QString &f : {photo, song, logo, texture})
+        test::writeAll(f, "x");
+    QDir().mkpath(work);
+    TVtlProjectContents contents;
+    TVtlFrameRecords frames;
+    SetDefaultProjectSettings(contents.Project);
+    contents.Frames = {photo};
+    contents.Music = {song};
+    contents.Chapters = {photo};
+    contents.Project.Logo.LogoEnabled = true;
+    contents.Project.Logo.LogoFilename = logo;
+    contents.Project.Background.BGTextureFile = texture;
+    contents.Project.WorkFolder = work;
+    frames.SetCaption(photo, QStringLiteral("Caption of a\\b"));
+    TVtlProjectContents loaded;
+    TVtlFrameRecords loadedFrames;
+    SaveAndLoad(contents, frames, loaded, loadedFrames);
+    EXPECT_EQ(loaded.Frames, QStringList({photo}));
+    EXPECT_EQ(loadedFrames.GetCaption(photo), QStringLiteral("Caption of a\\b"));
+    EXPECT_EQ(loaded.Music, QStringList({song}));
+    EXPECT_EQ(loaded.Chapters, QStringList({photo}));
+    EXPECT_EQ(loaded.Project.Logo.LogoFilename, logo);
+    EXPECT_EQ(loaded.Project.Background.BGTextureFile, texture);
+    EXPECT_EQ(loaded.Project.WorkFolder, work);
+
+    // A name made on Windows that does not exist here has its "\" turned into "/".
+    TMemIniFile ini;
+    ini.SetStrings({QStringLiteral("[Images]"), QStringLiteral("Count=1"),
+                    QStringLiteral("Image_1=C:\\Shows\\x.jpg"), QStringLiteral("[Music]"),
+                    QStringLiteral("Count=1"), QStringLiteral("Music_1=D:\\Music\\a.mp3")});
+    TVtlProjectContents windows;
+    ReadVtlProject(ini, QString(), windows, loadedFrames, nullptr);
+    EXPECT_EQ(windows.Frames, QStringList({QStringLiteral("C:/Shows/x.jpg")}));
+    EXPECT_EQ(windows.Music, QStringList({QStringLiteral("D:/Music/a.mp3")}));
+}
+
+// Blanks at the ends of a value survive the file; values written without the protection read as before.
+TEST_F(VanteloIOTest, BlanksAtTheEndsOfValuesReadBackAsWritten)
+{
+    ClockGuard clock(FirstSave);
+    TVtlProjectContents contents;
+    TVtlFrameRecords frames;
+    SetDefaultProjectSettings(contents.Project);
+    const QString trailing = QStringLiteral("/p/photo.jpg ");
+    contents.Frames = {trailing, QStringLiteral("  /p/lead.jpg"), QStringLiteral("/p/tab.jpg\t")};
+    contents.Music = {QStringLiteral("/m/song.mp3 ")};
+    contents.Chapters = {trailing};
+    contents.Project.Title = QStringLiteral("  padded title  ");
+    contents.Project.WordTransitionText = QStringLiteral(" Hi ");
+    contents.Project.FrameCaptions.CaptionCustomText = QStringLiteral("%Filename% ");
+    frames.SetCaption(trailing, QStringLiteral("  spaced  "));
+    TVtlProjectContents loaded;
+    TVtlFrameRecords loadedFrames;
+    SaveAndLoad(contents, frames, loaded, loadedFrames);
+    EXPECT_EQ(loaded.Frames, contents.Frames);
+    EXPECT_EQ(loaded.Music, contents.Music);
+    EXPECT_EQ(loaded.Chapters, contents.Chapters);
+    EXPECT_EQ(loaded.Project.Title, contents.Project.Title);
+    EXPECT_EQ(loaded.Project.WordTransitionText, contents.Project.WordTransitionText);
+    EXPECT_EQ(loaded.Project.FrameCaptions.CaptionCustomText,
+              contents.Project.FrameCaptions.CaptionCustomText);
+    EXPECT_EQ(loadedFrames.GetCaption(trailing), QStringLiteral("  spaced  "));
+    EXPECT_EQ(loadedFrames.GetCaption(QStringLiteral("/p/photo.jpg")), QString());
+
+    TMemIniFile older;
+    older.SetStrings({QStringLiteral("[Settings]"), QStringLiteral("Title=  Trip  "),
+                      QStringLiteral("[Images]"), QStringLiteral("Count=1"),
+                      QStringLiteral("Image_1= /p/a.jpg ")});
+    TVtlProjectContents old;
+    ReadVtlProject(older, QString(), old, loadedFrames, nullptr);
+    EXPECT_EQ(old.Project.Title, QStringLiteral("Trip"));
+    EXPECT_EQ(old.Frames, QStringList({QStringLiteral("/p/a.jpg")}));
+}
+
+// The stationary share of a frame that keeps the project's motion effect is an override of its own.
+TEST_F(VanteloIOTest, StationaryShareOfTheDefaultMotionSurvivesSaveAndLoad)
+{
+    ClockGuard clock(FirstSave);
+    TVtlProjectContents contents;
+    TVtlFrameRecords frames;
+    SetDefaultProjectSettings(contents.Project);
+    const QString photo = QStringLiteral("/p/a.jpg");
+    contents.Frames = {photo};
+    frames.SetEffectPercentStationary(photo, 0.4f);
+    TVtlProjectContents loaded;
+    TVtlFrameRecords loadedFrames;
+    SaveAndLoad(contents, frames, loaded, loadedFrames);
+    EXPECT_EQ(loadedFrames.GetMotionEffect(photo), MakeFrameMotionEffect(-1, {}, {}, 0.4f));
+    EXPECT_EQ(loadedFrames.GetFileRecord(photo), frames.GetFileRecord(photo));
+}
+
+// Older versions wrote "EditDate" in the short local form of their machine.
+TEST_F(VanteloIOTest, SummaryReadsEditDatesOfOlderVersions)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const std::pair<const char *, TDateTime> cases[] = {
+        {"03/04/2021 13:14:15", EncodeDateTime(2021, 3, 4, 13, 14, 15, 0)},
+        {"04.03.2021 13:14", EncodeDateTime(2021, 3, 4, 13, 14, 0, 0)},
+        {"2021/03/04", EncodeDate(2021, 3, 4)},
+        {"2021-03-04 13:14:15", EncodeDateTime(2021, 3, 4, 13, 14, 15, 0)},
+        {"no date at all", 0},
+        {"", 0},
+    };
+    for (const auto &[text, date] : cases) {
+        const QString file =
+            Write(QStringLiteral("dated.vtl"), QByteArray("[Meta]\nEditDate=") + text + "\n");
+        TVtlProjectSummary summary;
+        ASSERT_TRUE(ReadProjectSummary(file, summary));
+        EXPECT_NEAR(summary.EditDate, date, 1e-9) << text;
+    }
+    QLocale::setDefault(saved);
 }
 
 TEST_F(VanteloIOTest, FailedSaveLeavesThePreviousProjectWhole)

@@ -143,14 +143,16 @@ TEST_F(MediaFactsTest, FileFactsAndCache)
     EXPECT_EQ(GetMediaAudioLength(path("broken.mp3"), true), -1.0f);
     EXPECT_TRUE(HasAudioTrack(path("broken.mp3"), true)); // not read counts as having audio
     EXPECT_EQ(GetMediaAudioLength("Silence~12", false), 12.0f);
+    EXPECT_EQ(GetMediaAudioLength("silence~12", false), 12.0f); // any case, as the music list reads it
 }
 
 // An unreadable track adds nothing to the music's length (not minus one second); missing files are skipped.
 TEST_F(MediaFactsTest, AudioLengthOfFilesSkipsUnreadable)
 {
     writeAll(path("broken.mp3"), QByteArray(64, 'z'));
-    EXPECT_FLOAT_EQ(
-        GetAudioLengthOfFiles({path("broken.mp3"), "Silence~5", path("missing.mp3"), "Silence~0"}), 5.0f);
+    EXPECT_FLOAT_EQ(GetAudioLengthOfFiles(
+                        {path("broken.mp3"), "Silence~5", path("missing.mp3"), "Silence~0", "silence~2"}),
+                    7.0f);
 }
 
 TEST_F(MediaFactsTest, StretchLengthensImagesInPasses)

@@ -247,6 +247,50 @@ TEST_P(SysUtilsTest, TextHelpersFoldOnlyAscii)
     EXPECT_EQ(TrimRight(QStringLiteral(" a ")), QStringLiteral(" a"));
 }
 
+// Dates of older files in the short local form of the machine that wrote them.
+TEST(SysUtilsLocale, LocalDateFormsOfOlderFilesRead)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const struct
+    {
+        const char *text;
+        bool ok;
+        TDateTime value;
+    } cases[] = {
+        {"03/04/2021 13:14:15", true, EncodeDateTime(2021, 3, 4, 13, 14, 15, 0)},
+        {"04.03.2021 13:14", true, EncodeDateTime(2021, 3, 4, 13, 14, 0, 0)},
+        {"2021/03/04", true, EncodeDate(2021, 3, 4)},
+        {"3/4/21 1:14 PM", true, EncodeDateTime(2021, 3, 4, 13, 14, 0, 0)},
+        {"3/4/2021 12:05:09 am", true, EncodeDateTime(2021, 3, 4, 0, 5, 9, 0)},
+        {"25/12/2020 08:00", true, EncodeDateTime(2020, 12, 25, 8, 0, 0, 0)},
+        {" 2021-03-04 13:14:15 ", true, EncodeDateTime(2021, 3, 4, 13, 14, 15, 0)},
+        {"13/13/2021", false, 0},
+        {"2021/02/30", false, 0},
+        {"03/04-2021", false, 0},
+        {"03/04", false, 0},
+        {"3/4/2021 13:00 PM", false, 0},
+        {"3/4/2021 1:00 XM", false, 0},
+        {"3/4/2021 25:00", false, 0},
+        {"yesterday", false, 0},
+        {"", false, 0},
+    };
+    for (const auto &c : cases) {
+        TDateTime v = -5;
+        EXPECT_EQ(TryStrToDateTimeAnyForm(QString::fromLatin1(c.text), v), c.ok) << c.text;
+        EXPECT_NEAR(StrToDateTimeAnyFormDef(QString::fromLatin1(c.text), 0), c.ok ? c.value : 0, 1e-9)
+            << c.text;
+    }
+    // With "/" and both numbers up to 12, the user's order of day and month decides.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    EXPECT_NEAR(StrToDateTimeAnyFormDef(QStringLiteral("03/04/2021"), 0), EncodeDate(2021, 4, 3), 1e-9);
+    EXPECT_NEAR(StrToDateTimeAnyFormDef(QStringLiteral("04.03.2021"), 0), EncodeDate(2021, 3, 4), 1e-9);
+    QLocale::setDefault(saved);
+    // The fixed reader stays strict.
+    TDateTime v = 0;
+    EXPECT_FALSE(TryStrToDateTime(QStringLiteral("03/04/2021"), v));
+}
+
 TEST(SysUtilsLocale, CommaLocaleIsReallyActive)
 {
     test::LocaleScope scope(test::TestLocale::CommaDecimal);

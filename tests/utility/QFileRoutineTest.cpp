@@ -333,9 +333,23 @@ TEST_F(FileChanges, AppendMovesAnOversizedLogAside)
 
 TEST_F(FileChanges, ForceFolderExists)
 {
+    // "/" is the only root; any other name, however short, is a folder to make.
     EXPECT_FALSE(ForceFolderExists("/", false, false));
-    EXPECT_FALSE(ForceFolderExists("/ab", false, false));
+    EXPECT_FALSE(ForceFolderExists("//", false, false));
+    EXPECT_FALSE(ForceFolderExists("", false, false));
     EXPECT_TRUE(EnsureFolderExists("/"));
+    EXPECT_TRUE(ForceFolderExists("/tmp", false, false));
+    {
+        const QString saved = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(tempDir.path()));
+        const bool made = ForceFolderExists("ab", false, false);
+        const bool nested = ForceFolderExists("c/d", false, false);
+        QDir::setCurrent(saved);
+        EXPECT_TRUE(made);
+        EXPECT_TRUE(QFileInfo(path("ab")).isDir());
+        EXPECT_TRUE(nested);
+        EXPECT_TRUE(QFileInfo(path("c/d")).isDir());
+    }
     {
         ScriptedBoxes boxes(mrCancel);
         EXPECT_FALSE(ForceFolderExists(path("a/b"), true, true));
