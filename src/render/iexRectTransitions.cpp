@@ -178,7 +178,8 @@ void DrawRectTransition(int type, const TIETransitionFrame &frame)
     case iettUnrollFromRight: {
         const int r = RollWidth(PW, W);
         CopyInPlace(C, T, Box(W - PW, 0, W, H));
-        StretchMirrored(C, Box(W - PW - r, 0, W - PW, H), T, false, true, Box(W - PW - 2 * r, 0, W - PW - r, H));
+        StretchMirrored(C, Box(W - PW - r, 0, W - PW, H), T, false, true,
+                        Box(W - PW - 2 * r, 0, W - PW - r, H));
         break;
     }
     case iettUnrollFromTop: {
@@ -190,7 +191,8 @@ void DrawRectTransition(int type, const TIETransitionFrame &frame)
     case iettUnrollFromBottom: {
         const int r = RollWidth(PH, H);
         CopyInPlace(C, T, Box(0, H - PH, W, H));
-        StretchMirrored(C, Box(0, H - PH - r, W, H - PH), T, true, false, Box(0, H - PH - 2 * r, W, H - PH - r));
+        StretchMirrored(C, Box(0, H - PH - r, W, H - PH), T, true, false,
+                        Box(0, H - PH - 2 * r, W, H - PH - r));
         break;
     }
     // Slides in.

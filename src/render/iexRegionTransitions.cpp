@@ -98,30 +98,90 @@ bool BarsParts(int type, const TProgressSize &s, TBarsPart &h, TBarsPart &v)
     h = {0, 0};
     v = {0, 0};
     switch (type) {
-    case iettBarsInFromLeft: h = {2, a}; break;
-    case iettBarsInFromRight: h = {1, a}; break;
-    case iettBarsLeftThenRight: h = {4, a}; break;
-    case iettBarsRightThenLeft: h = {5, a}; break;
-    case iettBarsFromBothSides: h = {3, s.PW}; break;
-    case iettBarsFromTop: v = {2, b}; break;
-    case iettBarsFromBottom: v = {1, b}; break;
-    case iettBarsTopThenBottom: v = {4, b}; break;
-    case iettBarsBottomThenTop: v = {5, b}; break;
-    case iettBarsFromTopAndBottom: v = {3, s.PH}; break;
-    case iettCrisscrossWipeFromTopLeft: h = {2, a}; v = {2, b}; break;
-    case iettCrisscrossWipeFromTopRight: h = {1, a}; v = {2, b}; break;
-    case iettCrisscrossWipeFromBottomLeft: h = {2, a}; v = {1, b}; break;
-    case iettCrisscrossWipeFromBottomRight: h = {1, a}; v = {1, b}; break;
-    case iettCrisscrossWipeBounceFromTopLeft: h = {4, a}; v = {4, b}; break;
-    case iettCrisscrossWipeBounceFromTopRight: h = {5, a}; v = {4, b}; break;
-    case iettCrisscrossWipeBounceFromBottomLeft: h = {4, a}; v = {5, b}; break;
-    case iettCrisscrossWipeBounceFromBottomRight: h = {5, a}; v = {5, b}; break;
-    case iettCrisscrossWipeFromLeftRightAndTop: h = {3, s.PW}; v = {2, s.PH}; break;
-    case iettCrisscrossWipeFromLeftRightAndBottom: h = {3, s.PW}; v = {1, s.PH}; break;
-    case iettCrisscrossWipeFromLeftTopAndBottom: h = {2, s.PW}; v = {3, s.PH}; break;
-    case iettCrisscrossWipeFromTopLeftRightAndBottom: h = {3, s.PW}; v = {3, s.PH}; break;
-    case iettCrisscrossWipeFromRightTopAndBottom: h = {1, s.PW}; v = {3, s.PH}; break;
-    default: return false;
+    case iettBarsInFromLeft:
+        h = {2, a};
+        break;
+    case iettBarsInFromRight:
+        h = {1, a};
+        break;
+    case iettBarsLeftThenRight:
+        h = {4, a};
+        break;
+    case iettBarsRightThenLeft:
+        h = {5, a};
+        break;
+    case iettBarsFromBothSides:
+        h = {3, s.PW};
+        break;
+    case iettBarsFromTop:
+        v = {2, b};
+        break;
+    case iettBarsFromBottom:
+        v = {1, b};
+        break;
+    case iettBarsTopThenBottom:
+        v = {4, b};
+        break;
+    case iettBarsBottomThenTop:
+        v = {5, b};
+        break;
+    case iettBarsFromTopAndBottom:
+        v = {3, s.PH};
+        break;
+    case iettCrisscrossWipeFromTopLeft:
+        h = {2, a};
+        v = {2, b};
+        break;
+    case iettCrisscrossWipeFromTopRight:
+        h = {1, a};
+        v = {2, b};
+        break;
+    case iettCrisscrossWipeFromBottomLeft:
+        h = {2, a};
+        v = {1, b};
+        break;
+    case iettCrisscrossWipeFromBottomRight:
+        h = {1, a};
+        v = {1, b};
+        break;
+    case iettCrisscrossWipeBounceFromTopLeft:
+        h = {4, a};
+        v = {4, b};
+        break;
+    case iettCrisscrossWipeBounceFromTopRight:
+        h = {5, a};
+        v = {4, b};
+        break;
+    case iettCrisscrossWipeBounceFromBottomLeft:
+        h = {4, a};
+        v = {5, b};
+        break;
+    case iettCrisscrossWipeBounceFromBottomRight:
+        h = {5, a};
+        v = {5, b};
+        break;
+    case iettCrisscrossWipeFromLeftRightAndTop:
+        h = {3, s.PW};
+        v = {2, s.PH};
+        break;
+    case iettCrisscrossWipeFromLeftRightAndBottom:
+        h = {3, s.PW};
+        v = {1, s.PH};
+        break;
+    case iettCrisscrossWipeFromLeftTopAndBottom:
+        h = {2, s.PW};
+        v = {3, s.PH};
+        break;
+    case iettCrisscrossWipeFromTopLeftRightAndBottom:
+        h = {3, s.PW};
+        v = {3, s.PH};
+        break;
+    case iettCrisscrossWipeFromRightTopAndBottom:
+        h = {1, s.PW};
+        v = {3, s.PH};
+        break;
+    default:
+        return false;
     }
     return true;
 }
@@ -131,8 +191,8 @@ bool BarsParts(int type, const TProgressSize &s, TBarsPart &h, TBarsPart &v)
 
 // One part of the shreds: strips along x (horizontal) or y, with mode 1 from the right (bottom), 2 from
 // the left (top), 3 out from the centre line, 4 in from both edges.
-void AddShreds(TRegionMask &region, TIETransitionEffects &engine, int mode, int extent, int length, int across,
-               int e, bool horizontal)
+void AddShreds(TRegionMask &region, TIETransitionEffects &engine, int mode, int extent, int length,
+               int across, int e, bool horizontal)
 {
     if (mode == 0)
         return;
@@ -142,7 +202,8 @@ void AddShreds(TRegionMask &region, TIETransitionEffects &engine, int mode, int 
         const int m = extent + engine.Random(2 * jitter) - jitter;
         auto strip = [&](int from, int to) {
             if (from < to)
-                region.AddRect(horizontal ? Box(from, y, to, y + thickness) : Box(y, from, y + thickness, to));
+                region.AddRect(horizontal ? Box(from, y, to, y + thickness)
+                                          : Box(y, from, y + thickness, to));
         };
         switch (mode) {
         case 1:
@@ -164,8 +225,9 @@ void AddShreds(TRegionMask &region, TIETransitionEffects &engine, int mode, int 
 
 bool ShredModes(int type, int &h, int &v)
 {
-    static constexpr int modes[][2] = {{2, 0}, {1, 0}, {0, 2}, {0, 1}, {2, 2}, {1, 2}, {2, 1}, {1, 1}, {2, 3},
-                                       {1, 3}, {3, 2}, {3, 1}, {3, 3}, {4, 4}, {0, 4}, {4, 0}, {0, 3}, {3, 0}};
+    static constexpr int modes[][2] = {{2, 0}, {1, 0}, {0, 2}, {0, 1}, {2, 2}, {1, 2},
+                                       {2, 1}, {1, 1}, {2, 3}, {1, 3}, {3, 2}, {3, 1},
+                                       {3, 3}, {4, 4}, {0, 4}, {4, 0}, {0, 3}, {3, 0}};
     if (type < iettShreddedFromLeft || type > iettShreddedOutFromVerticalCenter)
         return false;
     h = modes[type - iettShreddedFromLeft][0];
@@ -242,7 +304,8 @@ void SweepRegion(TRegionMask &region, TComplexRegion &words, const QRect &rect, 
     }
     if (word && percent > 50) {
         words.Clear();
-        WordRegion(words, Box(W * 15 / 100, H * 15 / 100, W * 85 / 100, H * 85 / 100), percent, 0, true, true, 100);
+        WordRegion(words, Box(W * 15 / 100, H * 15 / 100, W * 85 / 100, H * 85 / 100), percent, 0, true, true,
+                   100);
         (void)words.CreateRegion(region);
     }
 }
@@ -267,8 +330,8 @@ void SweepTransition(const TIETransitionFrame &f, TFans fans, int d, bool blackP
             TRegionMask &words = state.Second;
             words.Reset(W, H);
             state.Rects.Clear();
-            WordRegion(state.Rects, Box(W * 15 / 100, H * 15 / 100, W * 85 / 100, H * 85 / 100), p, 0, true, true,
-                       100);
+            WordRegion(state.Rects, Box(W * 15 / 100, H * 15 / 100, W * 85 / 100, H * 85 / 100), p, 0, true,
+                       true, 100);
             if (state.Rects.CreateRegion(words))
                 words.Blit(state.Black, f.ToPicture);
         }
@@ -330,8 +393,8 @@ void DrawRegionTransition(int type, const TIETransitionFrame &f)
                                          {cx + PW / 2, cy + PH / 2},
                                          {cx - PW / 2, cy + PH / 2}});
         const bool spiral = type >= iettSpirallingRectangleClockwise;
-        RotatedPolygonBlit(f.Canvas, f.ToPicture, f.Clockwise, rectangle, spiral ? PW : cx, spiral ? PH : cy, p,
-                           region);
+        RotatedPolygonBlit(f.Canvas, f.ToPicture, f.Clockwise, rectangle, spiral ? PW : cx, spiral ? PH : cy,
+                           p, region);
         return;
     }
     case iettRotationalStar:
@@ -527,10 +590,9 @@ void DrawRegionTransition(int type, const TIETransitionFrame &f)
         const int b = out ? (H - PH) / 2 : PH / 2;
         if (out)
             region.Reset(W, H, true);
-        const QPolygon triangles[] = {Poly({{0, cy - b}, {a, cy}, {0, cy + b}}),
-                                      Poly({{W, cy - b}, {W - a, cy}, {W, cy + b}}),
-                                      Poly({{cx - a, 0}, {cx, b}, {cx + a, 0}}),
-                                      Poly({{cx - a, H}, {cx, H - b}, {cx + a, H}})};
+        const QPolygon triangles[] = {
+            Poly({{0, cy - b}, {a, cy}, {0, cy + b}}), Poly({{W, cy - b}, {W - a, cy}, {W, cy + b}}),
+            Poly({{cx - a, 0}, {cx, b}, {cx + a, 0}}), Poly({{cx - a, H}, {cx, H - b}, {cx + a, H}})};
         for (const QPolygon &t : triangles) {
             if (out)
                 region.CutPolygon(t);

@@ -18,8 +18,8 @@ constexpr int ShapeWord = 100;
 constexpr int ShapeCircle = 101;
 constexpr int ShapeDiamond = 102;
 
-constexpr int HeartKind = 15, SecondHeartKind = 16, Star5Kind = 0, Star6Kind = 1, BoltKind = 6, SecondBoltKind = 7,
-              ExplosionKind = 8, SecondExplosionKind = 9, CrossKind = 10;
+constexpr int HeartKind = 15, SecondHeartKind = 16, Star5Kind = 0, Star6Kind = 1, BoltKind = 6,
+              SecondBoltKind = 7, ExplosionKind = 8, SecondExplosionKind = 9, CrossKind = 10;
 
 int Heart()
 {
@@ -51,8 +51,10 @@ void AddShape(TTransitionState &state, TRegionMask &region, int code, const QRec
             region.AddEllipse(rect);
         break;
     case ShapeDiamond: {
-        const int l = rect.left(), t = rect.top(), r = rect.left() + rect.width(), b = rect.top() + rect.height();
-        const QPolygon diamond(QList<QPoint>{{l, (t + b) / 2}, {(l + r) / 2, t}, {r, (t + b) / 2}, {(l + r) / 2, b}});
+        const int l = rect.left(), t = rect.top(), r = rect.left() + rect.width(),
+                  b = rect.top() + rect.height();
+        const QPolygon diamond(
+            QList<QPoint>{{l, (t + b) / 2}, {(l + r) / 2, t}, {r, (t + b) / 2}, {(l + r) / 2, b}});
         if (cut)
             region.CutPolygon(diamond);
         else
@@ -104,14 +106,16 @@ void CentreShapeWipe(const TIETransitionFrame &f, double scale, bool inward, int
     } else {
         region.Reset(W, H, true);
         if (code == ShapeCircle) {
-            region.CutRoundRect(Box(PW - cx, PH - cy, 3 * cx - PW, 3 * cy - PH), 9 * (W - PW) / 5, 9 * (H - PH) / 5);
+            region.CutRoundRect(Box(PW - cx, PH - cy, 3 * cx - PW, 3 * cy - PH), 9 * (W - PW) / 5,
+                                9 * (H - PH) / 5);
         } else {
             int hx = 2 * cx - PW, hy = 2 * cy - PH;
             if (scale != 1) {
                 hx += int(Round(scale * (W - PW))) / 2;
                 hy += int(Round(scale * (H - PH))) / 2;
             }
-            AddShape(state, region, code, Box(cx - hx, cy - hy, cx + hx, cy + hy), f.Percent, {60, 100, true}, true);
+            AddShape(state, region, code, Box(cx - hx, cy - hy, cx + hx, cy + hy), f.Percent, {60, 100, true},
+                     true);
         }
     }
     if (CopiesOutgoingFirst(code))
@@ -144,7 +148,8 @@ void InAndOutWipe(const TIETransitionFrame &f, double scale, int code)
     TRegionMask &region = state.Region;
     region.Reset(W, H);
     if (code == ShapeDiamond) {
-        region.AddPolygon(QPolygon(QList<QPoint>{{-hx, cy}, {cx, -hy}, {2 * cx + hx, cy}, {cx, 2 * cy + hy}}));
+        region.AddPolygon(
+            QPolygon(QList<QPoint>{{-hx, cy}, {cx, -hy}, {2 * cx + hx, cy}, {cx, 2 * cy + hy}}));
         region.CutPolygon(QPolygon(QList<QPoint>{{hx, cy}, {cx, hy}, {2 * cx - hx, cy}, {cx, 2 * cy - hy}}));
     } else {
         const int sx = int(Round(scale * hx)), sy = int(Round(scale * hy));
@@ -159,17 +164,9 @@ void InAndOutWipe(const TIETransitionFrame &f, double scale, int code)
 // ---------------------------------------------------------------------------------------------------
 // Random layouts
 
-// The seed of a layout: the incoming picture, so that every frame of one transition draws the same
-// layout and a new incoming picture draws a new one.
-uint32_t LayoutSeed(const QImage &picture)
+uint64_t LayoutKey(TTransitionState &state, const TIETransitionFrame &f, int type, uint64_t extra)
 {
-    const auto key = uint64_t(picture.cacheKey());
-    return uint32_t(key ^ (key >> 32) ^ 0x5bd1e995u);
-}
-
-uint64_t LayoutKey(const TIETransitionFrame &f, int type, uint64_t extra)
-{
-    uint64_t key = uint64_t(f.ToPicture.cacheKey());
+    uint64_t key = LayoutSeed(state, f.ToPicture);
     for (uint64_t part : {uint64_t(type), uint64_t(f.Rect.width()), uint64_t(f.Rect.height()),
                           uint64_t(AlternativeTransitions), extra})
         key = (key ^ part) * 0x100000001b3ull;
@@ -193,7 +190,7 @@ void UpdateLayout(TTransitionState &state, const TIETransitionFrame &f, uint64_t
         state.LayoutKey = key;
     }
     step = std::max(1, step); // a step computed from a small frame still advances
-    std::mt19937 generator(LayoutSeed(f.ToPicture));
+    std::mt19937 generator(LayoutSeed(state, f.ToPicture));
     for (int y = first; y < limitY; y += step)
         for (int x = first; x < limitX; x += step) {
             const int r = RandomBelow(generator, 100);
@@ -212,16 +209,17 @@ void RandomShapes(const TIETransitionFrame &f, int type, double scale, int divis
     const bool explosions = type == iettRandomExplosions;
     // The word's letter changes with the percentage: a new letter is a new layout.
     const uint64_t extra = code == ShapeWord ? uint64_t(qHash(WordText(f.Percent, 0, false, 50))) : 0;
-    UpdateLayout(state, f, LayoutKey(f, type, extra), f.Percent, d, 2 * d, W + a, H + a, [&](int x, int y) {
-        const QRect rect = Box(x - a, y - a, x + a, y + a);
-        if (explosions) {
-            // Both outlines are kept: the one of the percentage's parity is shown.
-            AddShape(state, state.Region, ExplosionKind, rect, f.Percent);
-            AddShape(state, state.Second, SecondExplosionKind, rect, f.Percent);
-        } else {
-            AddShape(state, state.Region, code, rect, f.Percent, {0, 50, false});
-        }
-    });
+    UpdateLayout(state, f, LayoutKey(state, f, type, extra), f.Percent, d, 2 * d, W + a, H + a,
+                 [&](int x, int y) {
+                     const QRect rect = Box(x - a, y - a, x + a, y + a);
+                     if (explosions) {
+                         // Both outlines are kept: the one of the percentage's parity is shown.
+                         AddShape(state, state.Region, ExplosionKind, rect, f.Percent);
+                         AddShape(state, state.Second, SecondExplosionKind, rect, f.Percent);
+                     } else {
+                         AddShape(state, state.Region, code, rect, f.Percent, {0, 50, false});
+                     }
+                 });
     if (code == ShapeWord && WordTransitionParams.Word.size() > 1)
         CopyWhole(f.Canvas, f.FromPicture);
     const TRegionMask &shown = explosions && f.Percent % 2 == 1 ? state.Second : state.Region;
@@ -233,7 +231,7 @@ void RandomBigBoxes(const TIETransitionFrame &f)
     TTransitionState &state = TransitionState(f.Engine);
     const int W = f.Rect.width(), H = f.Rect.height();
     const int c = AlternativeTransitions ? (std::min(W, H) / 20) / 2 + 1 : std::min(W, H) / 20 + 1;
-    UpdateLayout(state, f, LayoutKey(f, iettRandomBigBoxes, 0), f.Percent, c, 2 * c, W + c, H + c,
+    UpdateLayout(state, f, LayoutKey(state, f, iettRandomBigBoxes, 0), f.Percent, c, 2 * c, W + c, H + c,
                  [&](int x, int y) { state.Region.AddRect(Box(x - c, y - c, x + c, y + c)); });
     state.Region.Blit(f.Canvas, f.ToPicture);
 }
@@ -247,8 +245,8 @@ void RandomBoxesWithWord(const TIETransitionFrame &f)
     // One threshold for the boxes around the word up to 60 percent, one for those inside it above.
     const bool inside = p > 60;
     const int threshold = inside ? MulDiv(p - 60, 100, 40) : MulDiv(p, 100, 60);
-    UpdateLayout(state, f, LayoutKey(f, iettRandomBoxesWithWord, inside ? 2 : 1), threshold, b, 2 * b, W + b,
-                 H + b, [&](int x, int y) { state.Region.AddRect(Box(x - b, y - b, x + b, y + b)); });
+    UpdateLayout(state, f, LayoutKey(state, f, iettRandomBoxesWithWord, inside ? 2 : 1), threshold, b, 2 * b,
+                 W + b, H + b, [&](int x, int y) { state.Region.AddRect(Box(x - b, y - b, x + b, y + b)); });
     TRegionMask &word = state.Third;
     word.Reset(W, H);
     state.Rects.Clear();
@@ -266,8 +264,7 @@ void RandomBoxesWithWord(const TIETransitionFrame &f)
         word.Invert();
         shown.Unite(word);
     } else {
-        word.Invert();
-        shown.Intersect(word);
+        shown.Subtract(word);
     }
     shown.Blit(f.Canvas, f.ToPicture);
 }
@@ -287,7 +284,7 @@ void RandomPuzzlePieces(const TIETransitionFrame &f)
     };
     // The pieces of this percentage: the squares first, then the blanks are cut and the tabs added, so
     // that a tab fills the neighbour's blank it fits into (the pieces meet as by exclusive or).
-    std::mt19937 generator(LayoutSeed(f.ToPicture));
+    std::mt19937 generator(LayoutSeed(state, f.ToPicture));
     auto pieces = [&](auto visit) {
         std::mt19937 g = generator;
         int j = 0;
@@ -363,8 +360,8 @@ void PacmanWipe(const TIETransitionFrame &f, bool fromRight, bool simultaneous, 
     // Heads first and their mouths cut, then the eaten parts and the pellets, so that a wide-open
     // mouth never bites into what is eaten.
     for (int i = 0; i < count; ++i)
-        region.AddEllipse(Box(head(rows[size_t(i)]) - r, rows[size_t(i)].Index * rh, head(rows[size_t(i)]) + r,
-                              rows[size_t(i)].Index * rh + rh + 1));
+        region.AddEllipse(Box(head(rows[size_t(i)]) - r, rows[size_t(i)].Index * rh,
+                              head(rows[size_t(i)]) + r, rows[size_t(i)].Index * rh + rh + 1));
     int u, v;
     switch (phase) {
     case 1:
@@ -384,7 +381,8 @@ void PacmanWipe(const TIETransitionFrame &f, bool fromRight, bool simultaneous, 
     for (int i = 0; i < count; ++i) {
         const TRow &row = rows[size_t(i)];
         const int y = row.Index * rh;
-        region.CutPolygon(QPolygon(QList<QPoint>{{head(row), y + rh / 2}, {tip(row), y + u}, {tip(row), y + v}}));
+        region.CutPolygon(
+            QPolygon(QList<QPoint>{{head(row), y + rh / 2}, {tip(row), y + u}, {tip(row), y + v}}));
     }
     for (int i = 0; i < count; ++i) {
         const TRow &row = rows[size_t(i)];
@@ -405,12 +403,16 @@ void PacmanWipe(const TIETransitionFrame &f, bool fromRight, bool simultaneous, 
 // ---------------------------------------------------------------------------------------------------
 // Twists
 
-// Draws source whole so that its top-left, top-right and bottom-left corners land on the three points.
-void Parallelogram(QImage &canvas, const QImage &source, const QRect &sourceRect, QPoint topLeft, QPoint topRight,
-                   QPoint bottomLeft)
+// A painter for the parallelogram copies: whole pictures, smoothly resampled.
+struct TTwistPainter : QPainter
 {
-    ProjectiveDraw(canvas, source, sourceRect, {topLeft, topRight, topRight + bottomLeft - topLeft, bottomLeft});
-}
+    explicit TTwistPainter(QImage &canvas)
+        : QPainter(&canvas)
+    {
+        setCompositionMode(QPainter::CompositionMode_Source);
+        setRenderHint(QPainter::SmoothPixmapTransform);
+    }
+};
 
 void MultipleTwist(const TIETransitionFrame &f, bool in)
 {
@@ -420,16 +422,17 @@ void MultipleTwist(const TIETransitionFrame &f, bool in)
     const int bx = MulDiv(cw, q, 1024), by = MulDiv(ch, q, 1024);
     if (!in)
         CopyWhole(f.Canvas, f.ToPicture);
+    TTwistPainter painter(f.Canvas);
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 6; ++j) {
             const int sx = cw * j, sy = ch * i;
             const QRect cell(sx, sy, cw, ch);
             if (in)
-                Parallelogram(f.Canvas, f.ToPicture, cell, {sx + (cw - bx) / 2, sy + (ch - by) / 2}, {sx + cw, sy - 1},
-                              {sx - 1, sy + ch});
+                ParallelogramCopy(painter, f.ToPicture, cell, {sx + (cw - bx) / 2, sy + (ch - by) / 2},
+                                  {sx + cw, sy - 1}, {sx - 1, sy + ch});
             else
-                Parallelogram(f.Canvas, f.FromPicture, cell, {sx + bx / 2, sy + by / 2}, {sx + cw, sy},
-                              {sx, sy + ch});
+                ParallelogramCopy(painter, f.FromPicture, cell, {sx + bx / 2, sy + by / 2}, {sx + cw, sy},
+                                  {sx, sy + ch});
         }
 }
 
@@ -476,7 +479,8 @@ void OverlaySlide(int type, const TIETransitionFrame &f)
     const bool overlay = HasOverlay();
     const QImage &picture = overlay ? KeyedOverlay(W, H) : f.ToPicture;
     QPainter painter(&C);
-    painter.setCompositionMode(overlay ? QPainter::CompositionMode_SourceOver : QPainter::CompositionMode_Source);
+    painter.setCompositionMode(overlay ? QPainter::CompositionMode_SourceOver
+                                       : QPainter::CompositionMode_Source);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     auto at = [&](int x, int y) { painter.drawImage(QPoint(x, y), picture); };
     switch (type) {
@@ -525,8 +529,8 @@ void OverlaySlide(int type, const TIETransitionFrame &f)
 
 constexpr bool IsShapeType(int type)
 {
-    return type == iettExpandingCircles || type == iettCircularWipeFromCenter || type == iettCircularWipeToCenter ||
-           type == iettDiagonalBoxWipe || type == iettRandomBigBoxes ||
+    return type == iettExpandingCircles || type == iettCircularWipeFromCenter ||
+           type == iettCircularWipeToCenter || type == iettDiagonalBoxWipe || type == iettRandomBigBoxes ||
            (type >= iettRandomHearts && type <= iettExplosionWipeInAndOut) ||
            (type >= iettAngledTwistIn && type <= iettPacman6SimRow) ||
            (type >= iettRandomBoxesWithWord && type <= iettWordWipeInAndOut) ||
@@ -644,13 +648,15 @@ void DrawShapeTransition(int type, const TIETransitionFrame &f)
         return PacmanWipe(f, false, true, 6);
     case iettAngledTwistIn: {
         const auto [W, H, PW, PH] = ProgressSize(f.Rect, f.Percent);
-        Parallelogram(f.Canvas, f.ToPicture, f.Rect, {(W - PW) / 2, (H - PH) / 2}, {W, 0}, {0, H});
+        TTwistPainter painter(f.Canvas);
+        ParallelogramCopy(painter, f.ToPicture, f.Rect, {(W - PW) / 2, (H - PH) / 2}, {W, 0}, {0, H});
         return;
     }
     case iettAngledTwistOut: {
         const auto [W, H, PW, PH] = ProgressSize(f.Rect, f.Percent);
         CopyWhole(f.Canvas, f.ToPicture);
-        Parallelogram(f.Canvas, f.FromPicture, f.Rect, {PW / 2, PH / 2}, {W, 0}, {0, H});
+        TTwistPainter painter(f.Canvas);
+        ParallelogramCopy(painter, f.FromPicture, f.Rect, {PW / 2, PH / 2}, {W, 0}, {0, H});
         return;
     }
     case iettMultipleAngledTwistIn:

@@ -13,6 +13,9 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace vtl {
 
@@ -197,24 +200,45 @@ void TRegionMask::RoundRect(const QRect &rect, int cornerWidth, int cornerHeight
     }
 }
 
+namespace {
+
+// Combines the bytes of a with those of b, eight at a time.
+template <class Combine>
+void CombineBytes(std::vector<uchar> &a, const std::vector<uchar> &b, Combine combine)
+{
+    const size_t n = std::min(a.size(), b.size());
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        x = combine(x, y);
+        std::memcpy(a.data() + i, &x, 8);
+    }
+    for (; i < n; ++i)
+        a[i] = uchar(combine(a[i], b[i]));
+}
+
+} // namespace
+
 void TRegionMask::Intersect(const TRegionMask &other)
 {
-    const size_t n = std::min(FBits.size(), other.FBits.size());
-    for (size_t i = 0; i < n; ++i)
-        FBits[i] &= other.FBits[i];
+    CombineBytes(FBits, other.FBits, [](uint64_t x, uint64_t y) { return x & y; });
 }
 
 void TRegionMask::Unite(const TRegionMask &other)
 {
-    const size_t n = std::min(FBits.size(), other.FBits.size());
-    for (size_t i = 0; i < n; ++i)
-        FBits[i] |= other.FBits[i];
+    CombineBytes(FBits, other.FBits, [](uint64_t x, uint64_t y) { return x | y; });
+}
+
+void TRegionMask::Subtract(const TRegionMask &other)
+{
+    CombineBytes(FBits, other.FBits, [](uint64_t x, uint64_t y) { return x & ~y; });
 }
 
 void TRegionMask::Invert()
 {
-    for (uchar &b : FBits)
-        b ^= 255;
+    CombineBytes(FBits, FBits, [](uint64_t x, uint64_t) { return ~x; });
 }
 
 void TRegionMask::Blit(QImage &canvas, const QImage &picture) const
@@ -246,22 +270,33 @@ void TRegionMask::Blit(QImage &canvas, const QImage &picture) const
         auto *dst = reinterpret_cast<QRgb *>(canvas.scanLine(y));
         const auto *src = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
         int x = 0;
-        while (x < width) {
-            // Skip outside pixels eight at a time, then copy the run of inside pixels.
-            uint64_t word;
-            while (x + 8 <= width && (std::memcpy(&word, m + x, 8), word == 0))
-                x += 8;
-            while (x < width && m[x] == 0)
-                ++x;
-            if (x >= width)
-                break;
-            const int start = x;
-            while (x + 8 <= width && (std::memcpy(&word, m + x, 8), word == ~uint64_t(0)))
-                x += 8;
-            while (x < width && m[x] != 0)
-                ++x;
-            std::memcpy(dst + start, src + start, size_t(x - start) * sizeof(QRgb));
+#ifdef __SSE2__
+        // Sixteen pixels at a time: skipped when all outside, copied when all inside, else selected by
+        // the mask widened to one 32-bit lane a pixel.
+        for (; x + 16 <= width; x += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m + x));
+            const int bits = _mm_movemask_epi8(bytes);
+            if (bits == 0)
+                continue;
+            if (bits == 0xffff) {
+                std::memcpy(dst + x, src + x, 16 * sizeof(QRgb));
+                continue;
+            }
+            const __m128i lo = _mm_unpacklo_epi8(bytes, bytes), hi = _mm_unpackhi_epi8(bytes, bytes);
+            const __m128i lanes[4] = {_mm_unpacklo_epi16(lo, lo), _mm_unpackhi_epi16(lo, lo),
+                                      _mm_unpacklo_epi16(hi, hi), _mm_unpackhi_epi16(hi, hi)};
+            for (int k = 0; k < 4; ++k) {
+                auto *d = reinterpret_cast<__m128i *>(dst + x + 4 * k);
+                const __m128i s4 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + x + 4 * k));
+                const __m128i d4 = _mm_loadu_si128(d);
+                _mm_storeu_si128(d,
+                                 _mm_or_si128(_mm_and_si128(lanes[k], s4), _mm_andnot_si128(lanes[k], d4)));
+            }
         }
+#endif
+        for (; x < width; ++x)
+            if (m[x])
+                dst[x] = src[x];
     }
 }
 
@@ -319,7 +354,8 @@ QPolygon PieRegion(int cx, int cy, int radius, bool outward, int count, double e
     points << QPoint(cx, cy);
     for (int i = 0; i <= count; ++i) {
         const double a = startAngle + step * i;
-        points << QPoint(cx + sign * int(Round(std::cos(a) * radius)), cy + sign * int(Round(std::sin(a) * radius)));
+        points << QPoint(cx + sign * int(Round(std::cos(a) * radius)),
+                         cy + sign * int(Round(std::sin(a) * radius)));
     }
     return points;
 }
@@ -335,8 +371,8 @@ void RotatePoints(QPolygon &points, int cx, int cy, double angle)
     }
 }
 
-void RotatedPolygonBlit(QImage &canvas, const QImage &picture, bool clockwise, QPolygon points, int cx, int cy,
-                        int percent, TRegionMask &region)
+void RotatedPolygonBlit(QImage &canvas, const QImage &picture, bool clockwise, QPolygon points, int cx,
+                        int cy, int percent, TRegionMask &region)
 {
     const double angle = percent * std::numbers::pi / 50 * (clockwise ? 1 : -1);
     RotatePoints(points, cx, cy, angle);
@@ -375,6 +411,44 @@ void StretchMirrored(QImage &canvas, const QRect &destRect, const QImage &pictur
     transform.scale(mirrorHorizontally ? -1 : 1, mirrorVertically ? -1 : 1);
     painter.setTransform(transform);
     painter.drawImage(QRectF(0, 0, destRect.width(), destRect.height()), picture, QRectF(source));
+}
+
+bool ParallelogramTransform(const QRect &sourceRect, QPoint topLeft, QPoint topRight, QPoint bottomLeft,
+                            QTransform &transform)
+{
+    if (sourceRect.isEmpty())
+        return false;
+    // The source's corner goes to topLeft, one source width along to topRight, one height down to
+    // bottomLeft.
+    const double m11 = double(topRight.x() - topLeft.x()) / sourceRect.width();
+    const double m12 = double(topRight.y() - topLeft.y()) / sourceRect.width();
+    const double m21 = double(bottomLeft.x() - topLeft.x()) / sourceRect.height();
+    const double m22 = double(bottomLeft.y() - topLeft.y()) / sourceRect.height();
+    if (std::abs(m11 * m22 - m12 * m21) < 1e-6)
+        return false;
+    transform = QTransform(m11, m12, m21, m22, topLeft.x() - m11 * sourceRect.left() - m21 * sourceRect.top(),
+                           topLeft.y() - m12 * sourceRect.left() - m22 * sourceRect.top());
+    return true;
+}
+
+void ParallelogramCopy(QPainter &painter, const QImage &picture, const QRect &sourceRect, QPoint topLeft,
+                       QPoint topRight, QPoint bottomLeft)
+{
+    const QRect source = sourceRect.intersected(picture.rect());
+    QTransform transform;
+    if (source.isEmpty() || !ParallelogramTransform(sourceRect, topLeft, topRight, bottomLeft, transform))
+        return;
+    painter.setTransform(transform);
+    if (source == picture.rect() || picture.depth() != 32) {
+        painter.drawImage(source.topLeft(), picture, source);
+        return;
+    }
+    // A view of the source rectangle without a copy: the painter's transformed drawing of a part of a
+    // picture is much slower than of a whole one.
+    const QImage part(picture.constBits() + source.top() * picture.bytesPerLine() + source.left() * 4,
+                      source.width(), source.height(), picture.bytesPerLine(), picture.format());
+    painter.translate(source.left(), source.top());
+    painter.drawImage(QPoint(0, 0), part);
 }
 
 void BlitThroughRegion(QImage &canvas, const QImage &picture, const TRegionMask *region)
@@ -456,10 +530,11 @@ TOutline Heart(bool round)
         const double s = std::sin(t);
         if (round) {
             // Fuller lobes and a shorter point.
-            outline.emplace_back(s * s * s * 15 + s * 2, -(12 * std::cos(t) - 4 * std::cos(2 * t) - std::cos(3 * t)));
+            outline.emplace_back(s * s * s * 15 + s * 2,
+                                 -(12 * std::cos(t) - 4 * std::cos(2 * t) - std::cos(3 * t)));
         } else {
-            outline.emplace_back(16 * s * s * s,
-                                 -(13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t)));
+            outline.emplace_back(16 * s * s * s, -(13 * std::cos(t) - 5 * std::cos(2 * t) -
+                                                   2 * std::cos(3 * t) - std::cos(4 * t)));
         }
     }
     return outline;
@@ -486,7 +561,8 @@ const TOutline &Outline(int kind)
         std::array<TOutline, 17> o;
         o[0] = Normalised(Star(5, 0.382, 0));
         o[1] = Normalised(Star(6, 0.577, 0));
-        o[6] = Normalised({{0.55, 0}, {0.15, 0.52}, {0.45, 0.52}, {0.2, 1}, {0.85, 0.4}, {0.55, 0.4}, {0.85, 0}});
+        o[6] = Normalised(
+            {{0.55, 0}, {0.15, 0.52}, {0.45, 0.52}, {0.2, 1}, {0.85, 0.4}, {0.55, 0.4}, {0.85, 0}});
         o[7] = Normalised({{0.3, 0},
                            {0.1, 0.45},
                            {0.4, 0.45},
@@ -498,10 +574,12 @@ const TOutline &Outline(int kind)
                            {0.8, 0.35},
                            {0.55, 0.35},
                            {0.75, 0}});
-        o[8] = Normalised(Explosion({1, 0.55, 0.9, 0.45, 1, 0.6, 0.85, 0.4, 0.95, 0.5, 0.8, 0.45, 1, 0.55, 0.9, 0.4}));
+        o[8] = Normalised(
+            Explosion({1, 0.55, 0.9, 0.45, 1, 0.6, 0.85, 0.4, 0.95, 0.5, 0.8, 0.45, 1, 0.55, 0.9, 0.4}));
         o[9] = Normalised(Explosion({1, 0.4, 0.75, 0.5, 0.95, 0.35, 0.8, 0.45, 1, 0.5, 0.7, 0.4}));
         const double a = 1.0 / 3, b = 2.0 / 3;
-        o[10] = {{a, 0}, {b, 0}, {b, a}, {1, a}, {1, b}, {b, b}, {b, 1}, {a, 1}, {a, b}, {0, b}, {0, a}, {a, a}};
+        o[10] = {{a, 0}, {b, 0}, {b, a}, {1, a}, {1, b}, {b, b},
+                 {b, 1}, {a, 1}, {a, b}, {0, b}, {0, a}, {a, a}};
         o[15] = Normalised(Heart(false));
         o[16] = Normalised(Heart(true));
         return o;
@@ -641,7 +719,8 @@ QString WordText(int percent, int startPercent, bool wholeWord, int endPercent)
     if (startPercent >= percent)
         index = 0;
     else if (percent < endPercent && endPercent > startPercent)
-        index = qsizetype(Trunc(double(percent - startPercent) / double(endPercent - startPercent) * double(length)));
+        index = qsizetype(
+            Trunc(double(percent - startPercent) / double(endPercent - startPercent) * double(length)));
     else
         index = length - 1;
     return word.mid(std::clamp<qsizetype>(index, 0, length - 1), 1);
@@ -671,6 +750,33 @@ void WordRegion(TComplexRegion &region, const QRect &rect, int percent, int star
 // ---------------------------------------------------------------------------------------------------
 // State
 
+uint32_t LayoutSeed(TTransitionState &state, const QImage &picture)
+{
+    if (state.LayoutSeeded)
+        return state.LayoutSeed;
+    // FNV-1a over the size and about four thousand pixels spread over the picture.
+    uint32_t hash = 2166136261u;
+    auto mix = [&hash](uint32_t value) {
+        for (int i = 0; i < 4; ++i) {
+            hash ^= (value >> (8 * i)) & 0xff;
+            hash *= 16777619u;
+        }
+    };
+    mix(uint32_t(picture.width()));
+    mix(uint32_t(picture.height()));
+    const qsizetype pixels = qsizetype(picture.width()) * picture.height();
+    if (picture.depth() == 32 && pixels > 0) {
+        const qsizetype step = std::max<qsizetype>(1, pixels / 4096);
+        for (qsizetype i = 0; i < pixels; i += step) {
+            const auto *row = reinterpret_cast<const QRgb *>(picture.constScanLine(int(i / picture.width())));
+            mix(row[i % picture.width()]);
+        }
+    }
+    state.LayoutSeed = hash;
+    state.LayoutSeeded = true;
+    return hash;
+}
+
 TTransitionState &TransitionState(TIETransitionEffects &engine, bool *newTransition)
 {
     auto *state = dynamic_cast<TTransitionState *>(engine.RoutineState.get());
@@ -685,6 +791,7 @@ TTransitionState &TransitionState(TIETransitionEffects &engine, bool *newTransit
         state->MouthTick = 0;
         state->LayoutKey = 0;
         state->LayoutPercent = -1;
+        state->LayoutSeeded = false;
     }
     if (newTransition)
         *newTransition = fresh;

@@ -7,9 +7,11 @@
 #include "render/iexTransitions.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPolygon>
 #include <QRect>
 #include <QString>
+#include <QTransform>
 #include <array>
 #include <cstdint>
 #include <random>
@@ -72,6 +74,8 @@ public:
     void Intersect(const TRegionMask &other);
     // Adds the pixels of other; other must have the same size.
     void Unite(const TRegionMask &other);
+    // Removes the pixels of other; other must have the same size.
+    void Subtract(const TRegionMask &other);
     // Inside becomes outside and the other way round.
     void Invert();
     // Copies picture onto canvas wherever the mask is set, row by row.
@@ -134,11 +138,19 @@ QPolygon PieRegion(int cx, int cy, int radius, bool outward, int count, double e
 void RotatePoints(QPolygon &points, int cx, int cy, double angle);
 // Turns the polygon by percent x pi / 50 (one full turn over the transition) about (cx, cy) and shows
 // picture through it on canvas. region is the scratch mask.
-void RotatedPolygonBlit(QImage &canvas, const QImage &picture, bool clockwise, QPolygon points, int cx, int cy,
-                        int percent, TRegionMask &region);
+void RotatedPolygonBlit(QImage &canvas, const QImage &picture, bool clockwise, QPolygon points, int cx,
+                        int cy, int percent, TRegionMask &region);
 // Stretches sourceRect of picture (clipped to it) into destRect, mirrored as asked.
 void StretchMirrored(QImage &canvas, const QRect &destRect, const QImage &picture, bool mirrorVertically,
                      bool mirrorHorizontally, const QRect &sourceRect);
+// The affine mapping that takes sourceRect's top-left, top-right and bottom-left corners to the three
+// points; false when they lie on a line.
+bool ParallelogramTransform(const QRect &sourceRect, QPoint topLeft, QPoint topRight, QPoint bottomLeft,
+                            QTransform &transform);
+// Draws sourceRect of picture (clipped to it) with painter so that its top-left, top-right and
+// bottom-left corners land on the three points: a parallelogram. One squeezed to a line draws nothing.
+void ParallelogramCopy(QPainter &painter, const QImage &picture, const QRect &sourceRect, QPoint topLeft,
+                       QPoint topRight, QPoint bottomLeft);
 // Shows picture through region on canvas; an absent region shows nothing.
 void BlitThroughRegion(QImage &canvas, const QImage &picture, const TRegionMask *region);
 // True when the overlay of the transparent slides is present (wider than 1 pixel).
@@ -183,7 +195,15 @@ struct TTransitionState : TIETransitionRoutineState
     // The random layout the masks hold: which layout and up to which percentage.
     uint64_t LayoutKey = 0;
     int LayoutPercent = -1;
+    // The seed of this transition's random layouts, taken from the incoming picture.
+    uint32_t LayoutSeed = 0;
+    bool LayoutSeeded = false;
 };
+
+// The seed of the random layouts: a hash of the incoming picture, taken at the first frame of a
+// transition, so that every frame of it draws the same layout, the same picture the same one, and a
+// new picture a new one.
+uint32_t LayoutSeed(TTransitionState &state, const QImage &picture);
 
 // The state of engine's routines; NewTransition tells whether this is the first frame a routine draws
 // in the current transition (the engine clears its flag at step 0 and at every restart).

@@ -29,8 +29,7 @@ void DrawNamedTransition(int type, const TIETransitionFrame &frame)
         DrawShapeTransition(type, frame);
 }
 
-template <int Type>
-void Routine(const TIETransitionFrame &frame)
+template <int Type> void Routine(const TIETransitionFrame &frame)
 {
     DrawNamedTransition(Type, frame);
 }

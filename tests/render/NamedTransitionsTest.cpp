@@ -14,7 +14,8 @@ QImage Picture(int w, int h, int seed)
     for (int y = 0; y < h; ++y) {
         auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < w; ++x)
-            row[x] = qRgb((x * 7 + y * 3 + seed * 50) & 255, (x * 13 + seed * 90) & 255, (y * 11 + seed * 30 + 17) & 255);
+            row[x] = qRgb((x * 7 + y * 3 + seed * 50) & 255, (x * 13 + seed * 90) & 255,
+                          (y * 11 + seed * 30 + 17) & 255);
     }
     return image;
 }
@@ -42,8 +43,7 @@ struct Look
 };
 
 class EveryNamedTransition : public testing::TestWithParam<int>
-{
-};
+{};
 
 // Every type draws at every progress on frames from one pixel up, in both looks, without a hang, a
 // crash or a sanitizer report; progress 0 is the outgoing picture and the end the incoming one (the
@@ -65,8 +65,8 @@ TEST_P(EveryNamedTransition, DrawsEveryProgressOnEverySize)
             if (c.size.width() > 320 && alternative)
                 continue; // full HD in one look only, to keep the test fast under the sanitizers
             const int w = c.size.width(), h = c.size.height();
-            SCOPED_TRACE(testing::Message() << "type " << type << " size " << w << "x" << h << " alternative "
-                                            << alternative);
+            SCOPED_TRACE(testing::Message()
+                         << "type " << type << " size " << w << "x" << h << " alternative " << alternative);
             const QImage from = Picture(w, h, 1);
             const QImage to = Picture(w, h, 2);
             TIETransitionEffects engine;
