@@ -72,10 +72,11 @@ void AddShape(TTransitionState &state, TRegionMask &region, int code, const QRec
         }
         break;
     default:
+        ShapeRegion(code, rect, state.Points);
         if (cut)
-            region.CutPolygon(ShapeRegion(code, rect));
+            region.CutPolygon(state.Points);
         else
-            region.AddPolygon(ShapeRegion(code, rect));
+            region.AddPolygon(state.Points);
         break;
     }
 }

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QTransform>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -478,7 +479,7 @@ void RandomOrder(TRandomOrder &table, int n)
         throw EIEException(QStringLiteral("Too large for random array"));
     if (n < 0)
         return;
-    static uint32_t calls = 0;
+    static std::atomic<uint32_t> calls = 0;
     const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
     std::mt19937 generator(uint32_t(now) ^ uint32_t(uint64_t(now) >> 32) ^ (++calls * 0x9e3779b9u));
     std::array<bool, RandomOrderSize> used{};
@@ -592,20 +593,25 @@ const TOutline &Outline(int kind)
 
 } // namespace
 
-QPolygon ShapeRegion(int kind, const QRect &rect)
+void ShapeRegion(int kind, const QRect &rect, QPolygon &points)
 {
     const TOutline &outline = Outline(kind);
-    QPolygon points;
+    points.clear();
     if (outline.empty()) {
         points << rect.topLeft() << QPoint(rect.left() + rect.width(), rect.top())
                << QPoint(rect.left() + rect.width(), rect.top() + rect.height())
                << QPoint(rect.left(), rect.top() + rect.height());
-        return points;
+        return;
     }
-    points.reserve(qsizetype(outline.size()));
     const double w = rect.width(), h = rect.height();
     for (const QPointF &p : outline)
         points << QPoint(rect.left() + int(std::lround(p.x() * w)), rect.top() + int(std::lround(p.y() * h)));
+}
+
+QPolygon ShapeRegion(int kind, const QRect &rect)
+{
+    QPolygon points;
+    ShapeRegion(kind, rect, points);
     return points;
 }
 

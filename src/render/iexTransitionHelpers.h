@@ -169,6 +169,8 @@ int RandomBelow(std::mt19937 &generator, int range);
 // lightning bolts, 8 and 9 explosions, 10 a cross with arms of a third of the size, 15 and 16 hearts.
 // The outline of the kind inscribed in rect; an unknown kind gives the rectangle.
 QPolygon ShapeRegion(int kind, const QRect &rect);
+// The same into points, reusing its storage.
+void ShapeRegion(int kind, const QRect &rect, QPolygon &points);
 
 // The region of the word transitions' word in rect: spelled letter by letter between startPercent and
 // endPercent unless wholeWord is set (or the word is quoted or one letter long), drawn with the word

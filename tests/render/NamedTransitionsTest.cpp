@@ -1,3 +1,4 @@
+#include "TransitionTestPictures.h"
 #include "render/iexTransitions.h"
 
 #include <gtest/gtest.h>
@@ -7,25 +8,8 @@
 namespace vtl {
 namespace {
 
-// A picture whose pixels differ from their neighbours and from the other seed's.
-QImage Picture(int w, int h, int seed)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y) {
-        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < w; ++x)
-            row[x] = qRgb((x * 7 + y * 3 + seed * 50) & 255, (x * 13 + seed * 90) & 255,
-                          (y * 11 + seed * 30 + 17) & 255);
-    }
-    return image;
-}
-
-QImage Solid(int w, int h, QRgb colour)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(colour);
-    return image;
-}
+using test::SeededPicture;
+using test::SolidPicture;
 
 // The program-wide look and word of one test, restored afterwards.
 struct Look
@@ -67,21 +51,21 @@ TEST_P(EveryNamedTransition, DrawsEveryProgressOnEverySize)
             const int w = c.size.width(), h = c.size.height();
             SCOPED_TRACE(testing::Message()
                          << "type " << type << " size " << w << "x" << h << " alternative " << alternative);
-            const QImage from = Picture(w, h, 1);
-            const QImage to = Picture(w, h, 2);
+            const QImage from = SeededPicture(w, h, 1);
+            const QImage to = SeededPicture(w, h, 2);
             TIETransitionEffects engine;
             engine.Transition = type;
             engine.BackgroundColor = QColor(bg);
             engine.PrepareBitmaps(from, to);
             QImage frame;
             engine.CreateFrameAtStep(frame, 0);
-            EXPECT_EQ(frame, type == iettFadeIn ? Solid(w, h, bg) : from);
+            EXPECT_EQ(frame, type == iettFadeIn ? SolidPicture(w, h, bg) : from);
             for (int step = 1; step < 1024; step += c.stride) {
                 engine.CreateFrameAtStep(frame, step);
                 ASSERT_EQ(frame.size(), QSize(w, h));
             }
             engine.CreateFrameAtStep(frame, 1024);
-            EXPECT_EQ(frame, type == iettFadeOut ? Solid(w, h, bg) : to);
+            EXPECT_EQ(frame, type == iettFadeOut ? SolidPicture(w, h, bg) : to);
         }
     }
 }

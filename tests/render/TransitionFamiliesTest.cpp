@@ -1,3 +1,4 @@
+#include "TransitionTestPictures.h"
 #include "render/TransitionClock.h"
 #include "render/iexShapeTransitions.h"
 #include "render/iexTransitionHelpers.h"
@@ -10,24 +11,8 @@
 namespace vtl {
 namespace {
 
-QImage Picture(int w, int h, int seed)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y) {
-        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < w; ++x)
-            row[x] = qRgb((x * 7 + y * 3 + seed * 50) & 255, (x * 13 + seed * 90) & 255,
-                          (y * 11 + seed * 30 + 17) & 255);
-    }
-    return image;
-}
-
-QImage Solid(int w, int h, QRgb colour)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(colour);
-    return image;
-}
+using test::SeededPicture;
+using test::SolidPicture;
 
 std::unique_ptr<TIETransitionEffects> Prepared(TIETransitionType type, const QImage &from, const QImage &to)
 {
@@ -67,7 +52,7 @@ struct Alternative
 // steps and a video does not, and both show the same picture at the same progress.
 TEST(TransitionFamilies, PushesPlaceTheOutgoingPictureByTheProgressAlone)
 {
-    const QImage from = Picture(64, 48, 1), to = Picture(64, 48, 2);
+    const QImage from = SeededPicture(64, 48, 1), to = SeededPicture(64, 48, 2);
     for (int type = iettPushLeftAndSlideOut; type <= iettPushAndSqueezeDown; ++type) {
         SCOPED_TRACE(type);
         const QImage direct = FrameAfter(TIETransitionType(type), from, to, {20});
@@ -85,7 +70,7 @@ TEST(TransitionFamilies, PushesPlaceTheOutgoingPictureByTheProgressAlone)
 // Offline frames do not depend on how fast they are drawn: the mouth follows the progress.
 TEST(TransitionFamilies, PacmanMouthOfVideoFramesFollowsTheProgress)
 {
-    const QImage from = Picture(120, 60, 1), to = Picture(120, 60, 2);
+    const QImage from = SeededPicture(120, 60, 1), to = SeededPicture(120, 60, 2);
     for (TIETransitionType type : {iettPacmanFromLeft, iettPacman3Row, iettPacman6SimRow}) {
         SCOPED_TRACE(type);
         auto quick = Prepared(type, from, to), slow = Prepared(type, from, to);
@@ -100,7 +85,7 @@ TEST(TransitionFamilies, PacmanMouthOfVideoFramesFollowsTheProgress)
     }
     // The phase itself: one change every 4 percent.
     TIETransitionEffects engine;
-    QImage canvas = Solid(8, 8, 0);
+    QImage canvas = SolidPicture(8, 8, 0);
     auto phase = [&](int step) {
         return PacmanMouthPhase({canvas, canvas, canvas, 0, canvas.rect(), true, step, engine});
     };
@@ -119,11 +104,11 @@ TEST(TransitionFamilies, PacmanMouthOfATimedRunFollowsTheClock)
     TIETransitionEffects engine(nullptr, std::move(manual));
     engine.Transition = iettPacmanFromLeft;
     engine.SetSize(16, 8);
-    engine.FromBitmap() = Picture(16, 8, 1);
-    engine.ToBitmap() = Picture(16, 8, 2);
+    engine.FromBitmap() = SeededPicture(16, 8, 1);
+    engine.ToBitmap() = SeededPicture(16, 8, 2);
     engine.Start(false);
     ASSERT_TRUE(engine.Running());
-    QImage canvas = Solid(16, 8, 0);
+    QImage canvas = SolidPicture(16, 8, 0);
     auto phase = [&] {
         return PacmanMouthPhase({canvas, canvas, canvas, 10, canvas.rect(), true, 100, engine});
     };
@@ -141,12 +126,12 @@ TEST(TransitionFamilies, PacmanMouthOfATimedRunFollowsTheClock)
 // carry a magenta fringe onto the frame.
 TEST(TransitionFamilies, OverlayIsKeyedBeforeItIsSmoothed)
 {
-    QImage overlay = Solid(37, 23, qRgb(255, 0, 255));
+    QImage overlay = SolidPicture(37, 23, qRgb(255, 0, 255));
     for (int y = 6; y < 17; ++y)
         for (int x = 9; x < 28; ++x)
             overlay.setPixel(x, y, qRgb(255, 255, 255));
     WorkBitmap() = overlay;
-    const QImage from = Solid(96, 64, qRgb(0, 0, 0)), to = Picture(96, 64, 2);
+    const QImage from = SolidPicture(96, 64, qRgb(0, 0, 0)), to = SeededPicture(96, 64, 2);
     for (TIETransitionType type : {iettCenterZoom1_Transparent, iettSlideInFromLeft_Transparent,
                                    iettQuartersSlideInToCenter_Transparent}) {
         for (int p : {37, 62, 100}) {
@@ -168,13 +153,13 @@ TEST(TransitionFamilies, OverlayIsKeyedBeforeItIsSmoothed)
     const QImage end = FrameAfter(iettSlideInFromLeft_Transparent, from, to, {100});
     EXPECT_EQ(end.pixel(0, 0), qRgb(0, 0, 0));
     EXPECT_EQ(end.pixel(48, 32), qRgb(255, 255, 255));
-    WorkBitmap() = Solid(1, 1, 0);
+    WorkBitmap() = SolidPicture(1, 1, 0);
 }
 
 TEST(TransitionFamilies, OverlaySlidesWithoutAnOverlayAreTheOpaqueSlides)
 {
     ASSERT_FALSE(HasOverlay());
-    const QImage from = Picture(50, 30, 1), to = Picture(50, 30, 2);
+    const QImage from = SeededPicture(50, 30, 1), to = SeededPicture(50, 30, 2);
     const std::pair<TIETransitionType, TIETransitionType> pairs[] = {
         {iettSlideInFromLeft_Transparent, iettSlideInFromLeft},
         {iettSlideInFromBottom_Transparent, iettSlideInFromBottom},
@@ -204,7 +189,7 @@ TEST(TransitionFamilies, SmallFramesNeitherHangNorDrawFromEmptyRanges)
             for (int h = 1; h <= 12; h += 3)
                 for (TIETransitionType type : types) {
                     SCOPED_TRACE(testing::Message() << "type " << type << " size " << w << "x" << h);
-                    const QImage from = Picture(w, h, 1), to = Picture(w, h, 2);
+                    const QImage from = SeededPicture(w, h, 1), to = SeededPicture(w, h, 2);
                     const QImage end = FrameAfter(type, from, to, {1, 13, 50, 99, 100});
                     ASSERT_EQ(end, to);
                 }
@@ -214,7 +199,7 @@ TEST(TransitionFamilies, SmallFramesNeitherHangNorDrawFromEmptyRanges)
 TEST(TransitionFamilies, BarsFillTheEvenBarsFirstAndThenTheOddOnes)
 {
     // 200 x 100: bars e = 100 / 50 + 1 = 3 pixels thick; even bars at rows 0, 6, 12..., odd at 3, 9...
-    const QImage from = Picture(200, 100, 1), to = Picture(200, 100, 2);
+    const QImage from = SeededPicture(200, 100, 1), to = SeededPicture(200, 100, 2);
     const QImage half = FrameAfter(iettBarsInFromLeft, from, to, {50});
     for (int x : {0, 100, 199}) {
         SCOPED_TRACE(x);
@@ -231,7 +216,7 @@ TEST(TransitionFamilies, BarsFillTheEvenBarsFirstAndThenTheOddOnes)
 
 TEST(TransitionFamilies, HalfSweepAtAQuarterCoversTwelveToThreeOClock)
 {
-    const QImage from = Picture(100, 100, 1), to = Picture(100, 100, 2);
+    const QImage from = SeededPicture(100, 100, 1), to = SeededPicture(100, 100, 2);
     const QImage clockwise = FrameAfter(iettSweepClockwise, from, to, {25});
     EXPECT_EQ(Shows(clockwise, from, to, 75, 25), 'T');
     EXPECT_EQ(Shows(clockwise, from, to, 25, 25), 'F');
@@ -249,7 +234,7 @@ TEST(TransitionFamilies, HalfSweepAtAQuarterCoversTwelveToThreeOClock)
 
 TEST(TransitionFamilies, UnevenBlindsAtZeroDrawNothing)
 {
-    const QImage from = Picture(64, 48, 1), to = Picture(64, 48, 2);
+    const QImage from = SeededPicture(64, 48, 1), to = SeededPicture(64, 48, 2);
     for (int type = iettUnevenBlindsFromLeft; type <= iettUnevenBlindsFromBottom; ++type) {
         TIETransitionEffects engine;
         QImage canvas = from.copy();
@@ -260,7 +245,7 @@ TEST(TransitionFamilies, UnevenBlindsAtZeroDrawNothing)
 
 TEST(TransitionFamilies, RandomLayoutsFollowTheIncomingPicture)
 {
-    const QImage from = Picture(160, 120, 1), to = Picture(160, 120, 2);
+    const QImage from = SeededPicture(160, 120, 1), to = SeededPicture(160, 120, 2);
     for (TIETransitionType type : {iettRandomBigBoxes, iettRandomStar5s, iettRandomPuzzlePieces}) {
         SCOPED_TRACE(type);
         // The same picture gives the same layout, however the frames before it came.
@@ -281,7 +266,7 @@ TEST(TransitionFamilies, RandomLayoutsFollowTheIncomingPicture)
         EXPECT_GT(shownBefore, 0);
         EXPECT_EQ(once, again);
         // Another incoming picture, another layout.
-        const QImage other = Picture(160, 120, 3);
+        const QImage other = SeededPicture(160, 120, 3);
         const QImage otherFrame = FrameAfter(type, from, other, {40});
         int differ = 0;
         for (int y = 0; y < 120; ++y)
@@ -294,7 +279,7 @@ TEST(TransitionFamilies, RandomLayoutsFollowTheIncomingPicture)
 
 TEST(TransitionFamilies, PacmanEatsRowAfterRow)
 {
-    const QImage from = Picture(330, 90, 1), to = Picture(330, 90, 2);
+    const QImage from = SeededPicture(330, 90, 1), to = SeededPicture(330, 90, 2);
     // One row at one half: the left half is eaten (above the mouth and the pellets' line).
     const QImage single = FrameAfter(iettPacmanFromLeft, from, to, {50});
     EXPECT_EQ(Shows(single, from, to, 10, 2), 'T');
@@ -313,7 +298,7 @@ TEST(TransitionFamilies, PacmanEatsRowAfterRow)
 
 TEST(TransitionFamilies, WideBarsKeepOneOrderPerTransition)
 {
-    const QImage from = Picture(120, 120, 1), to = Picture(120, 120, 2);
+    const QImage from = SeededPicture(120, 120, 1), to = SeededPicture(120, 120, 2);
     auto engine = Prepared(iettRectanglesFromTheLeft, from, to);
     QImage a, b;
     engine->CreateFrame(a, 0);
