@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace vtl {
@@ -78,7 +79,10 @@ std::vector<int> NamedTypes()
     return types;
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, EveryNamedTransition, testing::ValuesIn(NamedTypes()));
+INSTANTIATE_TEST_SUITE_P(Types, EveryNamedTransition, testing::ValuesIn(NamedTypes()),
+                         [](const testing::TestParamInfo<int> &info) {
+                             return "Type" + std::to_string(info.param);
+                         });
 
 } // namespace
 } // namespace vtl
