@@ -3,6 +3,7 @@
 #include "platform/IEException.h"
 #include "render/TransitionClock.h"
 #include "render/iexDrawing.h"
+#include "render/iexTransitionRoutines.h"
 #include "utility/Rounding.h"
 
 #include <QPainter>
@@ -332,7 +333,12 @@ namespace {
 
 std::array<TIETransitionRoutine, TransitionTypeCount> &Routines()
 {
-    static std::array<TIETransitionRoutine, TransitionTypeCount> routines{};
+    static std::array<TIETransitionRoutine, TransitionTypeCount> routines = [] {
+        std::array<TIETransitionRoutine, TransitionTypeCount> standard{};
+        for (int type = 0; type < TransitionTypeCount; ++type)
+            standard[size_t(type)] = StandardTransitionRoutine(type);
+        return standard;
+    }();
     return routines;
 }
 
@@ -352,7 +358,7 @@ void RegisterTransitionRoutine(TIETransitionType type, TIETransitionRoutine rout
 {
     if (type < 31 || type > iettCenterZoom1_Transparent || IsEngineTransition(type))
         throw EIEException(QStringLiteral("Unknown Transition!"));
-    Routines()[type] = routine;
+    Routines()[type] = routine ? routine : StandardTransitionRoutine(type);
 }
 
 TIETransitionRoutine TransitionRoutine(int type)

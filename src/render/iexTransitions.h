@@ -371,8 +371,15 @@ struct TIETransitionFrame
 
 using TIETransitionRoutine = void (*)(const TIETransitionFrame &frame);
 
+// What the drawing routines keep between the frames of one engine (buffers, the random order).
+struct TIETransitionRoutineState
+{
+    virtual ~TIETransitionRoutineState() = default;
+};
+
 // Installs the drawing routine of a type that the engine does not draw itself (31 to 259 but for the
-// page flips, soft wipes and cube rotations). Raises EIEException for any other type.
+// page flips, soft wipes and cube rotations); no routine reinstalls the standard one. Raises
+// EIEException for any other type.
 void RegisterTransitionRoutine(TIETransitionType type, TIETransitionRoutine routine);
 TIETransitionRoutine TransitionRoutine(int type);
 // True for the types the engine draws with its own methods.
@@ -424,6 +431,8 @@ public:
     int Random(int range);
     // Set once a routine family drew its random order in this transition; cleared at every restart.
     bool RandomOrderDrawn = false;
+    // Owned by the drawing routines of types 31 to 259.
+    std::unique_ptr<TIETransitionRoutineState> RoutineState;
 
     void SetSize(int width, int height);
     void Start(bool updateOnStop);
