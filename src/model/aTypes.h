@@ -204,7 +204,8 @@ struct TCurrentMotionEffectRecord
     TRect EndRect;
     TRect CustomEndRect;
     float PercentStationary = 0;
-    std::int16_t RevealTransition = 0;
+    // -1: unset, the default reveal transition (0 is Cross Fade).
+    std::int16_t RevealTransition = -1;
     QString RevealImageFile;
     bool RectsGiven = false;
 
@@ -355,7 +356,8 @@ struct TShapeStyle
 // The reveal effect of a page frame.
 struct TRevealSettings
 {
-    std::int16_t Transition = 0;
+    // -1: unset, the default reveal transition (0 is Cross Fade).
+    std::int16_t Transition = -1;
     bool Enabled = false;
     float PercentStationary = 0;
 
