@@ -75,7 +75,7 @@ struct TVtlProjectSummary
     TDateTime EditDate = 0;
 };
 // For listing projects without loading them; false when the file cannot be read.
-bool ReadProjectSummary(const QString &file, TVtlProjectSummary &summary);
+[[nodiscard]] bool ReadProjectSummary(const QString &file, TVtlProjectSummary &summary);
 
 // Motion effect and transition texts of the per-frame sections.
 QString MotionEffectToText(const TFrameMotionEffect &effect);

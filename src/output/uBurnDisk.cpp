@@ -501,8 +501,9 @@ bool TBurnDiskJob::FormClose(int modalResult)
         if (KeepBurnLog) {
             const QString main = vtl::GetLogFileName(LoggingSettings, 0);
             const QString burnLog = vtl::GetLogFileName(LoggingSettings, 2);
+            // A convenience copy: the log itself stays where it is whether or not the copy is made.
             if (SafeFileExists(main))
-                CopyFileVerified(main, burnLog, false);
+                (void)CopyFileVerified(main, burnLog, false);
         }
     } else {
         DeleteWorkFolders();
@@ -1201,8 +1202,9 @@ void TBurnDiskJob::AddExtraFile(const QString &file, const QString &folderName)
     QString target = IncludeTrailingSlash(FPages.OutputFile);
     if (!folderName.isEmpty())
         target += IncludeTrailingSlash(QFileInfo(folderName).fileName());
-    if (EnsureFolderExists(target))
-        CopyFileVerified(file, target + QFileInfo(file).fileName(), false);
+    if (EnsureFolderExists(target) && !CopyFileVerified(file, target + QFileInfo(file).fileName(), false))
+        AddToLog(QStringLiteral("AddExtraFile"),
+                 QStringLiteral("Could not copy ") + file + QStringLiteral(" to ") + target);
 }
 
 void TBurnDiskJob::AddGeneratedFilesToExtraFiles()

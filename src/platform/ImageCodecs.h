@@ -10,31 +10,31 @@
 namespace vtl::codec {
 
 bool ReadJPEG(const QByteArray &data, TIOParams &p, QImage *out, QString &error);
-bool WriteJPEG(const QImage &image, TIOParams &p, QByteArray &out, QString &error);
+[[nodiscard]] bool WriteJPEG(const QImage &image, TIOParams &p, QByteArray &out, QString &error);
 
 bool ReadPNG(const QByteArray &data, TIOParams &p, QImage *out, QString &error);
-bool WritePNG(const QImage &image, TIOParams &p, QByteArray &out, QString &error);
+[[nodiscard]] bool WritePNG(const QImage &image, TIOParams &p, QByteArray &out, QString &error);
 
 bool ReadJ2K(const QByteArray &data, bool codestream, TIOParams &p, QImage *out, QString &error);
 bool WriteJ2K(const QImage &image, bool codestream, TIOParams &p, QByteArray &out, QString &error);
 
 bool ReadTIFF(const QByteArray &data, TIOParams &p, QImage *out, QString &error);
-bool WriteTIFF(const QImage &image, TIOParams &p, QByteArray &out, QString &error);
+[[nodiscard]] bool WriteTIFF(const QImage &image, TIOParams &p, QByteArray &out, QString &error);
 
 bool ReadGIF(const QByteArray &data, TIOParams &p, QImage *out, QString &error);
-bool WriteGIF(const QImage &image, TIOParams &p, QByteArray &out, QString &error);
+[[nodiscard]] bool WriteGIF(const QImage &image, TIOParams &p, QByteArray &out, QString &error);
 
 bool ReadRAW(const QByteArray &data, TIOParams &p, QImage *out, QString &error);
 bool IsRawBuffer(const QByteArray &data);
 
 // Qt's built-in readers and writers (BMP, ICO, CUR, PBM/PGM/PPM, XBM, XPM), after our own checks.
 bool ReadQt(const QByteArray &data, const char *format, TIOParams &p, QImage *out, QString &error);
-bool WriteQt(const QImage &image, const char *format, QByteArray &out, QString &error);
+[[nodiscard]] bool WriteQt(const QImage &image, const char *format, QByteArray &out, QString &error);
 
 bool ReadPCX(const QByteArray &data, TIOParams &p, QImage *out, QString &error);
-bool WritePCX(const QImage &image, QByteArray &out, QString &error);
+[[nodiscard]] bool WritePCX(const QImage &image, QByteArray &out, QString &error);
 bool ReadTGA(const QByteArray &data, TIOParams &p, QImage *out, QString &error);
-bool WriteTGA(const QImage &image, QByteArray &out, QString &error);
+[[nodiscard]] bool WriteTGA(const QImage &image, QByteArray &out, QString &error);
 
 // EXIF and IPTC through exiv2: fills the EXIF_ and IPTC_ fields when the buffer holds them.
 void ReadMetadata(const QByteArray &data, TIOParams &p);

@@ -168,14 +168,20 @@ public:
     const QString &LastError() const { return FLastError; }
 
     // Loads by the file's extension; with detectOnFailure the content decides when that fails.
-    bool LoadFromFile(const QString &fileName, bool detectOnFailure = false);
+    [[nodiscard]] bool LoadFromFile(const QString &fileName, bool detectOnFailure = false);
     // Loads by the format found in the file's content.
-    bool LoadFromFileAuto(const QString &fileName);
+    [[nodiscard]] bool LoadFromFileAuto(const QString &fileName);
     // Loads with the reader of one format.
-    bool LoadFromFileFormat(const QString &fileName, int fileType);
-    bool LoadFromFileJpeg(const QString &fileName) { return LoadFromFileFormat(fileName, ioJPEG); }
-    bool LoadFromFileRAW(const QString &fileName) { return LoadFromFileFormat(fileName, ioRAW); }
-    bool LoadFromBuffer(const QByteArray &data, int fileType);
+    [[nodiscard]] bool LoadFromFileFormat(const QString &fileName, int fileType);
+    [[nodiscard]] bool LoadFromFileJpeg(const QString &fileName)
+    {
+        return LoadFromFileFormat(fileName, ioJPEG);
+    }
+    [[nodiscard]] bool LoadFromFileRAW(const QString &fileName)
+    {
+        return LoadFromFileFormat(fileName, ioRAW);
+    }
+    [[nodiscard]] bool LoadFromBuffer(const QByteArray &data, int fileType);
 
     // Reads the parameters only (size, depth, EXIF, IPTC), not the pixels; by extension, or by content
     // when the extension names no format.
@@ -183,14 +189,14 @@ public:
     bool ParamsFromFileFormat(const QString &fileName, int fileType);
 
     // Saves by the file's extension / in one format. Never writes in place: temporary file and rename.
-    bool SaveToFile(const QString &fileName);
-    bool SaveToFileFormat(const QString &fileName, int fileType);
-    bool SaveToFileJpeg(const QString &fileName) { return SaveToFileFormat(fileName, ioJPEG); }
-    bool SaveToBuffer(QByteArray &data, int fileType);
+    [[nodiscard]] bool SaveToFile(const QString &fileName);
+    [[nodiscard]] bool SaveToFileFormat(const QString &fileName, int fileType);
+    [[nodiscard]] bool SaveToFileJpeg(const QString &fileName) { return SaveToFileFormat(fileName, ioJPEG); }
+    [[nodiscard]] bool SaveToBuffer(QByteArray &data, int fileType);
 
     // PDF output: pages are added with SaveToPDF, the file is written by ClosePDFFile.
-    bool CreatePDFFile(const QString &fileName);
-    bool SaveToPDF();
+    [[nodiscard]] bool CreatePDFFile(const QString &fileName);
+    [[nodiscard]] bool SaveToPDF();
     bool ClosePDFFile();
 
     // Format tests.
@@ -228,9 +234,10 @@ bool JpegWriteOrientation(const QString &fileName, int orientation, QString &err
 QImage ApplyOrientation(const QImage &image, int orientation);
 
 // Reads a whole file, refusing files above maxBytes; false with error when it cannot.
-bool ReadFileBytes(const QString &fileName, QByteArray &data, QString &error, qint64 maxBytes = 1ll << 31);
+[[nodiscard]] bool ReadFileBytes(const QString &fileName, QByteArray &data, QString &error,
+                                 qint64 maxBytes = 1ll << 31);
 // Writes data through a temporary file in the same folder that is renamed over fileName.
-bool WriteFileAtomic(const QString &fileName, const QByteArray &data, QString &error);
+[[nodiscard]] bool WriteFileAtomic(const QString &fileName, const QByteArray &data, QString &error);
 
 // The frame of a video file for thumbnails comes from the media layer, which sets this hook. It returns
 // a null image when it cannot. Without a hook, video files give no picture.

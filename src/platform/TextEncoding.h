@@ -28,9 +28,10 @@ QByteArray EncodeText(const QString &text, bool bom = false);
 QString DetectLineBreak(const QString &text, const QString &fallback = QStringLiteral("\n"));
 
 // Reads and decodes a whole file. False (with a reason in errorText) when it cannot be read.
-bool LoadTextFile(const QString &fileName, TDecodedText &result, QString *errorText = nullptr);
+[[nodiscard]] bool LoadTextFile(const QString &fileName, TDecodedText &result, QString *errorText = nullptr);
 // Writes bytes to a temporary file in the same folder, then renames it over fileName, so the old
 // file stays whole when anything fails. False (with a reason in errorText) on failure.
-bool SaveFileAtomic(const QString &fileName, const QByteArray &bytes, QString *errorText = nullptr);
+[[nodiscard]] bool SaveFileAtomic(const QString &fileName, const QByteArray &bytes,
+                                  QString *errorText = nullptr);
 
 } // namespace vtl

@@ -284,8 +284,8 @@ bool TIEFunctions::LoadIOEx(TImageIO &IO, const QString &FileName, int PageIndex
         IO.Params.RAW_HalfSize = false;
         IO.Params.RAW_GetExifThumbnail = false;
         IO.Params.ImageIndex = PageIndex > 0 ? PageIndex : 0;
-        IO.LoadFromFile(FileName);
-        if (IO.Aborting() || !IsIOImageValid(IO)) {
+        const bool loaded = IO.LoadFromFile(FileName);
+        if (!loaded || IO.Aborting() || !IsIOImageValid(IO)) {
             if (FalseExtAllowed && FileMatchesExtList(FileName, FFalseExtensionformats)) {
                 if (!LoadByContent(IO, FileName))
                     throw EError(QStringLiteral("Load Error"));
@@ -326,8 +326,7 @@ bool TIEFunctions::LoadIOSizedEx(TImageIO &IO, const QString &FileName, bool Aut
     IO.Params.JPEG_Scale = 1;
     IO.Params.RAW_HalfSize = false;
     IO.Params.RAW_GetExifThumbnail = false;
-    IO.LoadFromFile(FileName);
-    if (IO.Aborting() || !IsIOImageValid(IO))
+    if (!IO.LoadFromFile(FileName) || IO.Aborting() || !IsIOImageValid(IO))
         throw EIEFunctionError(QStringLiteral("Error 2 loading ") + FileName);
     return true;
 }
@@ -346,8 +345,8 @@ bool TIEFunctions::LoadRawSized(TImageIO &IO, const QString &FileName, int Targe
             SetBestRawOptions(IO);
         IO.Params.RAW_HalfSize = TargetW <= 1800 && TargetH <= 1400;
         IO.Params.RAW_GetExifThumbnail = TargetW <= 150 && TargetH <= 100;
-        IO.LoadFromFileRAW(FileName);
-        return !IO.Aborting() && IsIOImageValid(IO);
+        const bool loaded = IO.LoadFromFileRAW(FileName);
+        return loaded && !IO.Aborting() && IsIOImageValid(IO);
     } catch (const Exception &e) {
         ErrorLog(e.Message());
         return false;
@@ -366,8 +365,7 @@ bool TIEFunctions::LoadJPEGSizedIO(TImageIO &IO, const QString &FileName, int &J
             IO.Params.JPEG_Scale = 1;
         }
         IO.Params.ImageIndex = PageIndex;
-        IO.LoadFromFileJpeg(FileName);
-        if (IO.Aborting() || !IsIOImageValid(IO))
+        if (!IO.LoadFromFileJpeg(FileName) || IO.Aborting() || !IsIOImageValid(IO))
             throw EError(QStringLiteral("Invalid loaded image"));
         JPEGScale = IO.Params.JPEG_ScaleUsed;
         return true;
@@ -385,8 +383,8 @@ bool TIEFunctions::Fill(TImageIO &IO, const QString &FileName, int type, bool Si
     }
     if (type == ioJPEG)
         IO.Params.JPEG_Scale = 1;
-    IO.LoadFromFileFormat(FileName, type);
-    return !IO.Aborting();
+    const bool loaded = IO.LoadFromFileFormat(FileName, type);
+    return loaded && !IO.Aborting();
 }
 
 bool TIEFunctions::LoadByContent(TImageIO &IO, const QString &FileName, bool Sized, int TargetW, int TargetH)
@@ -539,13 +537,14 @@ bool TIEFunctions::SaveIO(TImageIO &IO, const QString &FileName, bool ForceJPEG,
             IO.Params.EXIF_Orientation = 1;
             IO.Params.TIFF_Orientation = 1;
         }
+        bool saved;
         if (ForceJPEG)
-            IO.SaveToFileJpeg(FileName);
+            saved = IO.SaveToFileJpeg(FileName);
         else if (FileMatchesExtList(FileName, FFalseExtensionformats))
-            SaveByContent(IO, FileName);
+            saved = SaveByContent(IO, FileName);
         else
-            IO.SaveToFile(FileName);
-        if (IO.Aborting()) {
+            saved = IO.SaveToFile(FileName);
+        if (!saved || IO.Aborting()) {
             if (IsJPEGFile(FileName, true) || ForceJPEG)
                 throw EIEFunctionError(
                     QStringLiteral("Error #%1 saving to %2").arg(IO.Params.JPEG_WarningCode).arg(FileName));

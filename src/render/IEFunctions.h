@@ -177,50 +177,53 @@ public:
     TImageIO &IO() { return FIO; }
 
     // Loading.
-    bool LoadIOEx(TImageIO &IO, const QString &FileName, int PageIndex, QString &ErrorText,
-                  bool FalseExtAllowed, bool AutoOrient);
-    bool LoadIO(TImageIO &IO, const QString &FileName, int PageIndex, bool FalseExtAllowed, bool AutoOrient);
+    [[nodiscard]] bool LoadIOEx(TImageIO &IO, const QString &FileName, int PageIndex, QString &ErrorText,
+                                bool FalseExtAllowed, bool AutoOrient);
+    [[nodiscard]] bool LoadIO(TImageIO &IO, const QString &FileName, int PageIndex, bool FalseExtAllowed,
+                              bool AutoOrient);
     // Raises EIEFunctionError on failure.
-    bool LoadIOSizedEx(TImageIO &IO, const QString &FileName, bool AutoOrient, bool Fast, int &JPEGScale,
-                       int TargetW, int TargetH);
-    bool LoadIOSized(TImageIO &IO, const QString &FileName, bool AutoOrient, bool Fast, int TargetW,
-                     int TargetH);
-    bool LoadBitmapIO(QImage &Bitmap, const QString &FileName, int PageIndex, bool ShowProgress);
-    bool LoadBitmapSized(QImage &Bitmap, const QString &FileName, bool ShowProgress, bool FalseExtAllowed,
-                         int &JPEGScale, int TargetW, int TargetH);
-    bool LoadBitmap(QImage &Bitmap, const QString &FileName, bool UseComponent, bool FalseExtAllowed,
-                    int TargetW, int TargetH);
-    bool LoadJPEGSized(QImage &Bitmap, const QString &FileName, bool ShowProgress, bool FalseExtAllowed,
-                       int &JPEGScale, int TargetW, int TargetH);
-    bool LoadRawSized(TImageIO &IO, const QString &FileName, int TargetW, int TargetH);
-    bool LoadJPEGSizedIO(TImageIO &IO, const QString &FileName, int &JPEGScale, int TargetW, int TargetH,
-                         int PageIndex = 0);
-    bool LoadByContent(TImageIO &IO, const QString &FileName, bool Sized = false, int TargetW = 0,
-                       int TargetH = 0);
+    [[nodiscard]] bool LoadIOSizedEx(TImageIO &IO, const QString &FileName, bool AutoOrient, bool Fast,
+                                     int &JPEGScale, int TargetW, int TargetH);
+    [[nodiscard]] bool LoadIOSized(TImageIO &IO, const QString &FileName, bool AutoOrient, bool Fast,
+                                   int TargetW, int TargetH);
+    [[nodiscard]] bool LoadBitmapIO(QImage &Bitmap, const QString &FileName, int PageIndex,
+                                    bool ShowProgress);
+    [[nodiscard]] bool LoadBitmapSized(QImage &Bitmap, const QString &FileName, bool ShowProgress,
+                                       bool FalseExtAllowed, int &JPEGScale, int TargetW, int TargetH);
+    [[nodiscard]] bool LoadBitmap(QImage &Bitmap, const QString &FileName, bool UseComponent,
+                                  bool FalseExtAllowed, int TargetW, int TargetH);
+    [[nodiscard]] bool LoadJPEGSized(QImage &Bitmap, const QString &FileName, bool ShowProgress,
+                                     bool FalseExtAllowed, int &JPEGScale, int TargetW, int TargetH);
+    [[nodiscard]] bool LoadRawSized(TImageIO &IO, const QString &FileName, int TargetW, int TargetH);
+    [[nodiscard]] bool LoadJPEGSizedIO(TImageIO &IO, const QString &FileName, int &JPEGScale, int TargetW,
+                                       int TargetH, int PageIndex = 0);
+    [[nodiscard]] bool LoadByContent(TImageIO &IO, const QString &FileName, bool Sized = false,
+                                     int TargetW = 0, int TargetH = 0);
     void SetBestRawOptions(TImageIO &IO);
 
     // Pictures of non-image files: a video frame through the media layer's hook.
-    bool LoadShellThumbnail(QImage &Bitmap, const QString &FileName, int W, int H);
+    [[nodiscard]] bool LoadShellThumbnail(QImage &Bitmap, const QString &FileName, int W, int H);
     bool IsSupportedOLEFile(const QString &FileName) const;
-    bool LoadOLEFile(QImage &Bitmap, const QString &FileName);
-    bool LoadAVIFrame(QImage &Bitmap, const QString &FileName, int Frame);
-    bool LoadNonImageFile(QImage &Bitmap, const QString &FileName);
+    [[nodiscard]] bool LoadOLEFile(QImage &Bitmap, const QString &FileName);
+    [[nodiscard]] bool LoadAVIFrame(QImage &Bitmap, const QString &FileName, int Frame);
+    [[nodiscard]] bool LoadNonImageFile(QImage &Bitmap, const QString &FileName);
 
     // Saving.
-    bool SaveIO(TImageIO &IO, const QString &FileName, bool ForceJPEG, int Quality, bool ResetOrientation);
-    bool SaveByContent(TImageIO &IO, const QString &FileName);
-    bool SaveBitmapEx(QImage &Bitmap, const QString &FileName, bool ShowProgress, bool To256Colors,
-                      bool ForceJPEG, int Quality, bool ResetOrientation);
-    bool SaveBitmap(QImage &Bitmap, const QString &FileName, bool ShowProgress, int Quality,
-                    bool ResetOrientation);
-    bool SaveBitmapAsJPEG(QImage &Bitmap, const QString &FileName, bool UseComponent, int Quality,
-                          bool ResetOrientation);
+    [[nodiscard]] bool SaveIO(TImageIO &IO, const QString &FileName, bool ForceJPEG, int Quality,
+                              bool ResetOrientation);
+    [[nodiscard]] bool SaveByContent(TImageIO &IO, const QString &FileName);
+    [[nodiscard]] bool SaveBitmapEx(QImage &Bitmap, const QString &FileName, bool ShowProgress,
+                                    bool To256Colors, bool ForceJPEG, int Quality, bool ResetOrientation);
+    [[nodiscard]] bool SaveBitmap(QImage &Bitmap, const QString &FileName, bool ShowProgress, int Quality,
+                                  bool ResetOrientation);
+    [[nodiscard]] bool SaveBitmapAsJPEG(QImage &Bitmap, const QString &FileName, bool UseComponent,
+                                        int Quality, bool ResetOrientation);
     void CheckReadOnlyFile(const QString &FileName);
 
     // Conversion and resizing.
-    bool ConvertImageFile(const QString &Source, const QString &Target, bool AlwaysResize, int MaxHeight,
-                          int MaxWidth, bool ShowWarning, bool ShowProgress, int Quality,
-                          bool FalseExtAllowed);
+    [[nodiscard]] bool ConvertImageFile(const QString &Source, const QString &Target, bool AlwaysResize,
+                                        int MaxHeight, int MaxWidth, bool ShowWarning, bool ShowProgress,
+                                        int Quality, bool FalseExtAllowed);
     bool ResizeBitmap(QImage &Bitmap, int W, int H, bool ShowProgress, bool To24Bit, bool To256Colors,
                       int Quality);
     bool ResizeBitmapToFit(QImage &Bitmap, int MaxW, int MaxH, bool ShowProgress, bool To24Bit,
@@ -267,18 +270,20 @@ public:
                          bool FalseExtAllowed);
 
     // Turns (Angle degrees clockwise, corners in Background) and flips the bitmap.
-    bool TransformBitmap(QImage &Bitmap, const TImageTransform &Transform);
+    [[nodiscard]] bool TransformBitmap(QImage &Bitmap, const TImageTransform &Transform);
     // Turns and flips an image file into Target: JPEG files by right angles without re-encoding when
     // Transform.AllowLossless (falling back to a re-encode where that would cut edge pixels).
-    bool TransformImageFile(const QString &Source, const QString &Target, const TImageTransform &Transform);
+    [[nodiscard]] bool TransformImageFile(const QString &Source, const QString &Target,
+                                          const TImageTransform &Transform);
     // Lossless JPEG rotation by a multiple of 90 degrees clockwise, EXIF orientation set to 1. Target
     // is replaced only by a whole new file; the source is never removed. Imperfect is set (and false
     // returned) when the turn would cut partial blocks at the edges.
-    bool RotateJPEGLossless(const QString &Source, const QString &Target, int Angle,
-                            bool *Imperfect = nullptr);
+    [[nodiscard]] bool RotateJPEGLossless(const QString &Source, const QString &Target, int Angle,
+                                          bool *Imperfect = nullptr);
     // Turns a file upright by its EXIF orientation (3, 6, 8); an empty Target means Source. Raises
     // EError "Rotate Error" or "Copy Error".
-    bool RotateImageFileByOrientation(const QString &Source, int Orientation, const QString &Target);
+    [[nodiscard]] bool RotateImageFileByOrientation(const QString &Source, int Orientation,
+                                                    const QString &Target);
     bool ConvertMonoBitmapTo24Bit(QImage &Bitmap);
 
     // Borders, backgrounds and frames.
@@ -294,7 +299,8 @@ public:
     bool AddFrameImage(QImage &Bitmap, const QString &FrameFile, int EdgeWidth);
 
     // Thumbnails.
-    bool LoadThumbnail(QImage &Bitmap, const QString &FileName, const TThumbnailOptions &Options);
+    [[nodiscard]] bool LoadThumbnail(QImage &Bitmap, const QString &FileName,
+                                     const TThumbnailOptions &Options);
 
     // Stamps and drawing.
     void DrawStamp(QImage &Bitmap, const TStampOptions &Stamp);

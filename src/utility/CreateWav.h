@@ -10,8 +10,9 @@ namespace vtl {
 // bytes per second, block align, bits per sample, "data", 0.
 QByteArray MakeWavHeader(int Channels, int BitsPerSample, int SamplesPerSecond);
 // Creates or replaces the file with the header alone; false on any file error.
-bool WriteWavHeader(int Channels, int BitsPerSample, int SamplesPerSecond, const QString &FileName);
+[[nodiscard]] bool WriteWavHeader(int Channels, int BitsPerSample, int SamplesPerSecond,
+                                  const QString &FileName);
 // Mono or stereo; high quality is 16 bits at 44100 samples per second, else 8 bits at 11025.
-bool CreateRecordingWavFile(const QString &FileName, bool Stereo, bool HighQuality);
+[[nodiscard]] bool CreateRecordingWavFile(const QString &FileName, bool Stereo, bool HighQuality);
 
 } // namespace vtl

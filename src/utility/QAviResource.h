@@ -21,7 +21,7 @@ public:
 // Makes the animation play resource ResId; 0 clears it. False when there is no such animation.
 bool SetAnimateFromResDLL(QMovie *Animate, int ResId);
 // Loads bitmap resource ResId; greyed and lightened when Enabled is false. False (and 1 x 1) when missing.
-bool LoadResDLLBitmap(QImage &Bitmap, int ResId, bool Enabled);
+[[nodiscard]] bool LoadResDLLBitmap(QImage &Bitmap, int ResId, bool Enabled);
 // The grey of a disabled item: (R + G + B) div 3, times 1.4 cut to an integer, at most 255.
 QImage GreyedBitmap(const QImage &Bitmap);
 

@@ -195,16 +195,16 @@ void CleanUpTempFolder();
 
 // Makes the folder and its missing parents, after asking when ask is set; false for an empty name or
 // the root, or when the folder cannot be made (with warn, after a warning).
-bool ForceFolderExists(const QString &folder, bool ask, bool warn);
+[[nodiscard]] bool ForceFolderExists(const QString &folder, bool ask, bool warn);
 bool EnsureFolderExists(const QString &folder, bool warn = false);
 // Copies over the target (written to a temporary name and renamed, keeping the source's date and
 // permissions); with verifySize only true when both sizes agree.
-bool CopyFileVerified(const QString &source, const QString &target, bool verifySize);
-bool MoveFileByCopy(const QString &source, const QString &target, bool verifySize);
+[[nodiscard]] bool CopyFileVerified(const QString &source, const QString &target, bool verifySize);
+[[nodiscard]] bool MoveFileByCopy(const QString &source, const QString &target, bool verifySize);
 bool DeleteFileIfExists(const QString &file);
 // Raises EError "No values specified" for an empty folder or mask.
 bool DeleteFilesByMask(const QString &folder, const QString &mask);
-bool SaveStringToFile(const QString &file, const QString &text);
+[[nodiscard]] bool SaveStringToFile(const QString &file, const QString &text);
 bool AppendToLogFile(const QString &file, const QString &line, bool overwrite = false,
                      const QString &header = {}, const QString &moveTo = {}, int maxMB = 0);
 bool ConfirmOverwrite(const QString &file);

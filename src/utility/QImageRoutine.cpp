@@ -62,11 +62,8 @@ bool LoadImageEx(TImageIO &IO, const QString &FileName, int W, bool ByExtension,
         IO.Params.RAW_GetExifThumbnail = false;
         if (PageIndex != -1)
             IO.Params.ImageIndex = PageIndex;
-        if (ByExtension)
-            IO.LoadFromFile(FileName);
-        else
-            IO.LoadFromFile(FileName, true);
-        return !IO.Aborting() && !IsIOImageTooSmall(IO);
+        const bool loaded = ByExtension ? IO.LoadFromFile(FileName) : IO.LoadFromFile(FileName, true);
+        return loaded && !IO.Aborting() && !IsIOImageTooSmall(IO);
     } catch (...) {
         return false;
     }
@@ -91,8 +88,7 @@ bool LoadImageAtSize(TImageIO &IO, const QString &FileName, int W, bool AutoOrie
             IO.Params.JPEG_DCTMethod = 0;
         }
         IO.Params.EnableAdjustOrientation = AutoOrient;
-        IO.LoadFromFileJpeg(FileName);
-        if (IO.Aborting() || IsIOImageTooSmall(IO))
+        if (!IO.LoadFromFileJpeg(FileName) || IO.Aborting() || IsIOImageTooSmall(IO))
             throw Exception(QStringLiteral("Load Error"));
         Scale = IO.Params.JPEG_ScaleUsed;
         return true;
@@ -106,8 +102,8 @@ bool LoadRawAtSize(TImageIO &IO, const QString &FileName, int W, int H)
     try {
         IO.Params.RAW_HalfSize = W <= 1800 && H <= 1400;
         IO.Params.RAW_GetExifThumbnail = W <= 150 && H <= 100;
-        IO.LoadFromFileRAW(FileName);
-        return !IO.Aborting() && !IsIOImageTooSmall(IO);
+        const bool loaded = IO.LoadFromFileRAW(FileName);
+        return loaded && !IO.Aborting() && !IsIOImageTooSmall(IO);
     } catch (const Exception &) {
         return false;
     }
@@ -118,8 +114,8 @@ bool SaveIOQ(TImageIO &IO, const QString &FileName, int Quality)
     try {
         if (Quality > 0)
             IO.Params.JPEG_Quality = Quality;
-        IO.SaveToFile(FileName);
-        return !IO.Aborting();
+        const bool saved = IO.SaveToFile(FileName);
+        return saved && !IO.Aborting();
     } catch (...) {
         return false;
     }
@@ -309,7 +305,11 @@ bool CreatePDFFromImages(TImageIO &IO, const QString &PDFFile, const QStringList
             if (!IO.LoadFromFile(file))
                 continue;
             IO.Params.PDF_Compression = Compression;
-            IO.SaveToPDF();
+            // A page that cannot be added makes the document incomplete: closed, but not a success.
+            if (!IO.SaveToPDF()) {
+                (void)IO.ClosePDFFile();
+                return false;
+            }
         }
         return IO.ClosePDFFile();
     } catch (...) {

@@ -17,18 +17,20 @@
 
 namespace vtl {
 
-bool LoadImageEx(TImageIO &IO, const QString &FileName, int W, bool ByExtension, int PageIndex,
-                 bool AutoOrient, int H);
-bool LoadImageQ(TImageIO &IO, const QString &FileName, int W, bool AutoOrient, int H);
+[[nodiscard]] bool LoadImageEx(TImageIO &IO, const QString &FileName, int W, bool ByExtension, int PageIndex,
+                               bool AutoOrient, int H);
+[[nodiscard]] bool LoadImageQ(TImageIO &IO, const QString &FileName, int W, bool AutoOrient, int H);
 // JPEG at the reduction that still covers W x H; Scale receives the reduction used (1, 2, 4, 8).
-bool LoadImageAtSize(TImageIO &IO, const QString &FileName, int W, bool AutoOrient, int &Scale, int H);
+[[nodiscard]] bool LoadImageAtSize(TImageIO &IO, const QString &FileName, int W, bool AutoOrient, int &Scale,
+                                   int H);
 // Camera raw: half size up to 1800 x 1400, the embedded thumbnail up to 150 x 100.
-bool LoadRawAtSize(TImageIO &IO, const QString &FileName, int W, int H);
-bool SaveIOQ(TImageIO &IO, const QString &FileName, int Quality);
+[[nodiscard]] bool LoadRawAtSize(TImageIO &IO, const QString &FileName, int W, int H);
+[[nodiscard]] bool SaveIOQ(TImageIO &IO, const QString &FileName, int Quality);
 
-bool LoadImageFileToBitmap(QImage &Bitmap, const QString &FileName, int W, bool AutoOrient, int H);
-bool LoadBitmapFromFile(QImage &Bitmap, const QString &FileName);
-bool SaveBitmapToImageFile(const QImage &Bitmap, const QString &FileName, int Quality);
+[[nodiscard]] bool LoadImageFileToBitmap(QImage &Bitmap, const QString &FileName, int W, bool AutoOrient,
+                                         int H);
+[[nodiscard]] bool LoadBitmapFromFile(QImage &Bitmap, const QString &FileName);
+[[nodiscard]] bool SaveBitmapToImageFile(const QImage &Bitmap, const QString &FileName, int Quality);
 
 // Turns the bitmap by Angle degrees counter-clockwise, corners in Background.
 void RotateBitmap(QImage &Bitmap, double Angle, bool AntiAlias, TColor Background);
@@ -48,20 +50,21 @@ void AddSoftShadow(QImage &Bitmap, int Radius, int Offset, TColor ShadowColour, 
 // Grows the bitmap by Offset to the right and down for a hard drop shadow in ShadowColour, offset by
 // Offset from the picture; the corners the shadow leaves free in BackColour.
 void AddHardShadow(QImage &Bitmap, int Offset, TColor ShadowColour, TColor BackColour);
-bool LoadImageForThumbnail(QImage &Bitmap, const QString &FileName, int W, int H, TColor BackColour,
-                           TColor ShadowColour, int ShadowOffset, int SoftRadius, bool Shadow,
-                           TColor FrameColour, bool FrameLine, bool AutoOrient, int Quality,
-                           bool AlwaysResize);
-bool CreateThumbnailFile(const QString &Source, const QString &Target, int W, int H, TColor BackColour,
-                         TColor ShadowColour, int ShadowOffset, int SoftRadius, bool Shadow,
-                         TColor FrameColour, bool FrameLine, bool AutoOrient, int Quality, bool AlwaysResize,
-                         int SaveQuality);
+[[nodiscard]] bool LoadImageForThumbnail(QImage &Bitmap, const QString &FileName, int W, int H,
+                                         TColor BackColour, TColor ShadowColour, int ShadowOffset,
+                                         int SoftRadius, bool Shadow, TColor FrameColour, bool FrameLine,
+                                         bool AutoOrient, int Quality, bool AlwaysResize);
+[[nodiscard]] bool CreateThumbnailFile(const QString &Source, const QString &Target, int W, int H,
+                                       TColor BackColour, TColor ShadowColour, int ShadowOffset,
+                                       int SoftRadius, bool Shadow, TColor FrameColour, bool FrameLine,
+                                       bool AutoOrient, int Quality, bool AlwaysResize, int SaveQuality);
 
 // Paper sizes 0 to 12 (A0, A1, A2, A3, A4, A5, A6, B5, US Letter, US Legal, US Ledger, US Tabloid, and
 // Auto: each page the size of its picture); another value keeps the IO's paper size. Compression: the
 // platform's PDF compression (TIOPDFCompression) for every page.
-bool CreatePDFFromImages(TImageIO &IO, const QString &PDFFile, const QStringList &Files, bool SkipUnknown,
-                         const QString &Author, const QString &Title, int Compression, int PaperSize);
+[[nodiscard]] bool CreatePDFFromImages(TImageIO &IO, const QString &PDFFile, const QStringList &Files,
+                                       bool SkipUnknown, const QString &Author, const QString &Title,
+                                       int Compression, int PaperSize);
 
 // Shows the hourglass cursor until the last reference is released (HourglassHandler of QWinRoutine).
 std::shared_ptr<HourglassHandler> CreateImageHourglass();

@@ -192,7 +192,7 @@ TEST_F(BitmapOperationsTest, AFailedRenameLeavesThePhotoIntact)
     EXPECT_TRUE(errors.contains(QStringLiteral("Move file error")));
     EXPECT_EQ(readAll(file), before);
     EXPECT_TRUE(Leftovers().isEmpty());
-    EXPECT_THROW(ie.RotateImageFileByOrientation(file, 6, path("missing/x.jpg")), EError);
+    EXPECT_THROW((void)ie.RotateImageFileByOrientation(file, 6, path("missing/x.jpg")), EError);
 }
 
 TEST_F(BitmapOperationsTest, TransformsOtherThanRightAnglesReencode)
@@ -245,7 +245,7 @@ TEST_F(BitmapOperationsTest, RotateByOrientation)
     EXPECT_TRUE(ie.RotateImageFileByOrientation(file, 6, QString()));
     EXPECT_EQ(Load(file).size(), QSize(48, 64));
     EXPECT_EQ(Orientation(file), 1);
-    EXPECT_THROW(ie.RotateImageFileByOrientation(path("none.png"), 1, path("c.png")), EError);
+    EXPECT_THROW((void)ie.RotateImageFileByOrientation(path("none.png"), 1, path("c.png")), EError);
 }
 
 TEST_F(BitmapOperationsTest, BordersAndTiles)

@@ -93,7 +93,7 @@ TEST_F(IEFunctionsTest, SizedLoadsRaiseTheirOwnTexts)
     };
     for (const auto &c : cases) {
         try {
-            ie.LoadIOSizedEx(io, c.file, false, c.fast, scale, 200, 150);
+            (void)ie.LoadIOSizedEx(io, c.file, false, c.fast, scale, 200, 150);
             ADD_FAILURE() << "no exception for " << c.text.toStdString();
         } catch (const EIEFunctionError &e) {
             EXPECT_EQ(e.Message(), c.text);

@@ -27,7 +27,8 @@ const QImage &CachedIcon(TIconCache &Cache, int Resource, int KeyBase, bool Enab
 {
     const int key = KeyBase + (Enabled ? 0 : 10000);
     if (Cache.Bitmap.width() < 2 || Cache.Key != key) {
-        LoadResDLLBitmap(Cache.Bitmap, Resource, Enabled);
+        // A missing picture leaves the cache empty: the item is drawn without its icon.
+        (void)LoadResDLLBitmap(Cache.Bitmap, Resource, Enabled);
         Cache.Key = key;
     }
     return Cache.Bitmap;
