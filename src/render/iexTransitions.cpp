@@ -457,9 +457,16 @@ void TIETransitionEffects::Start(bool updateOnStop)
             // drawn ends the run as if its time were up.
             try {
                 TimerTick();
-            } catch (const Exception &e) {
+                return;
+            } catch (const std::exception &e) {
                 qWarning("Transition %d stopped: %s", int(Transition), e.what());
+            } catch (...) {
+                qWarning("Transition %d stopped by an unknown exception", int(Transition));
+            }
+            try {
                 Stop();
+            } catch (...) {
+                qWarning("Transition %d: its stop handler failed", int(Transition));
             }
         });
     } else {
@@ -1210,12 +1217,13 @@ void TIETransitionEffects::PanZoom(int p)
             FWorkBitmap.fill(Background());
     };
 
-    const double sl = StartRect.Left, st = StartRect.Top, sr = StartRect.Right, sb = StartRect.Bottom;
-    const double el = EndRect.Left, et = EndRect.Top, er = EndRect.Right, eb = EndRect.Bottom;
-    int x = int(Trunc(sl - p * (sl - el) / Unity));
-    int y = int(Trunc(st - p * (st - et) / Unity));
-    int w = int(Trunc(sr - p * (sr - er) / Unity)) - x;
-    int h = int(Trunc(sb - p * (sb - eb) / Unity)) - y;
+    // The window is worked out in 64 bits: a file may hold any 32-bit rectangle, and only the clamped
+    // window, which lies on the picture, comes back to int.
+    auto along = [p](int64_t s, int64_t e) { return Trunc(double(s) - p * (double(s) - double(e)) / Unity); };
+    int64_t x = along(StartRect.Left, EndRect.Left);
+    int64_t y = along(StartRect.Top, EndRect.Top);
+    int64_t w = along(StartRect.Right, EndRect.Right) - x;
+    int64_t h = along(StartRect.Bottom, EndRect.Bottom) - y;
 
     bool clipped = false;
     if (w <= 0 || h <= 0) {
@@ -1226,7 +1234,7 @@ void TIETransitionEffects::PanZoom(int p)
         h = H;
         clipped = true;
     }
-    auto keep = [&](int &v, int nv) {
+    auto keep = [&](int64_t &v, int64_t nv) {
         if (v != nv) {
             v = nv;
             clipped = true;
@@ -1244,30 +1252,34 @@ void TIETransitionEffects::PanZoom(int p)
         keep(h, H);
     if (y + h > H)
         keep(y, H - h);
+    // Now 0 <= x, x + w <= W and the same for y and h.
+    const int X = int(x), Y = int(y), Wd = int(w), Ht = int(h);
+    const bool towardsLeft = EndRect.Left < StartRect.Left, towardsTop = EndRect.Top < StartRect.Top;
+    const bool rightIn = EndRect.Right < StartRect.Right, bottomIn = EndRect.Bottom < StartRect.Bottom;
 
     QRect dest(0, 0, FW, FH);
     if (clipped) {
-        if (w > 0 && h > 0) {
+        if (Wd > 0 && Ht > 0) {
             // Fitted inside the frame keeping its aspect ratio, centred both ways.
-            const double scale = std::min(double(FW) / w, double(FH) / h);
-            const int dw = std::max(1, int(Round(w * scale)));
-            const int dh = std::max(1, int(Round(h * scale)));
+            const double scale = std::min(double(FW) / Wd, double(FH) / Ht);
+            const int dw = std::max(1, int(Round(Wd * scale)));
+            const int dh = std::max(1, int(Round(Ht * scale)));
             dest = QRect((FW - dw) / 2, (FH - dh) / 2, dw, dh);
         }
         fillBackground();
     }
 
     if (p == 0 || FFirstStep || FMinLeft == 0 || FMaxRight == 0 || clipped) {
-        FMinLeft = FMaxLeft = x;
-        FMinTop = FMaxTop = y;
-        FMinRight = FMaxRight = x + w;
-        FMinBottom = FMaxBottom = y + h;
+        FMinLeft = FMaxLeft = X;
+        FMinTop = FMaxTop = Y;
+        FMinRight = FMaxRight = X + Wd;
+        FMinBottom = FMaxBottom = Y + Ht;
     }
     // No edge moves back against the direction of the motion.
-    const int left = el < sl ? std::min(x, FMinLeft) : std::max(x, FMaxLeft);
-    const int top = et < st ? std::min(y, FMinTop) : std::max(y, FMaxTop);
-    const int right = er < sr ? std::min(left + w, FMinRight) : std::max(left + w, FMaxRight);
-    const int bottom = eb < sb ? std::min(top + h, FMinBottom) : std::max(top + h, FMaxBottom);
+    const int left = towardsLeft ? std::min(X, FMinLeft) : std::max(X, FMaxLeft);
+    const int top = towardsTop ? std::min(Y, FMinTop) : std::max(Y, FMaxTop);
+    const int right = rightIn ? std::min(left + Wd, FMinRight) : std::max(left + Wd, FMaxRight);
+    const int bottom = bottomIn ? std::min(top + Ht, FMinBottom) : std::max(top + Ht, FMaxBottom);
 
     // The held edges can reach past the picture; the window is kept on it.
     const QRect window = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).intersected(source.rect());

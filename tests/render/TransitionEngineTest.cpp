@@ -5,6 +5,8 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <limits>
+#include <stdexcept>
 #include <vector>
 
 namespace vtl {
@@ -446,6 +448,36 @@ TEST_F(TimedRun, FrameThatCannotBeDrawnEndsTheRun)
     EXPECT_EQ(owner.locks, 0);
 }
 
+void ThrowsLibraryError(const TIETransitionFrame &)
+{
+    throw std::runtime_error("out of range");
+}
+
+void ThrowsSomethingElse(const TIETransitionFrame &)
+{
+    throw 42;
+}
+
+TEST_F(TimedRun, AnyExceptionOfAFrameEndsTheRunInsideTheTick)
+{
+    // Not only the program's own exceptions: whatever a frame raises stays out of the event loop,
+    // and so does a stop handler that fails in turn.
+    for (TIETransitionRoutine routine : {ThrowsLibraryError, ThrowsSomethingElse}) {
+        stops = 0;
+        RegisterTransitionRoutine(iettExpandFromLeft, routine);
+        EXPECT_NO_THROW(Run(iettExpandFromLeft, 1000));
+        EXPECT_FALSE(engine->Running());
+        EXPECT_EQ(stops, 1);
+        EXPECT_EQ(owner.locks, 0);
+        EXPECT_FALSE(clock->Ticking());
+    }
+    engine->OnTransitionStop = [] { throw std::runtime_error("stop handler"); };
+    EXPECT_NO_THROW(Run(iettExpandFromLeft, 1000));
+    EXPECT_FALSE(engine->Running());
+    EXPECT_FALSE(clock->Ticking());
+    RegisterTransitionRoutine(iettExpandFromLeft, nullptr);
+}
+
 TEST(TransitionEngineClock, RunsOnTheEventLoopTimer)
 {
     TIETransitionEffects engine;
@@ -550,6 +582,43 @@ TEST_F(PanZoomFrames, SmoothingBlendsWithThePreviousFrame)
     const QImage last = Frame(start, end, 100);
     // The new frame is white and gets 128 / 255 of the weight: (0 x 514 + 255 x 510) >> 10.
     EXPECT_EQ(qRed(last.pixel(5, 5)), (255 * 514) >> 10);
+}
+
+TEST_F(PanZoomFrames, AbsurdRectanglesFromAFileGiveAFrame)
+{
+    // Any 32-bit rectangle a file may hold: the window is clamped onto the picture, nothing
+    // overflows on the way.
+    constexpr int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    const TRect whole = Rect(lo, lo, hi, hi);
+    const struct
+    {
+        TRect start, end;
+    } cases[] = {
+        {whole, whole},
+        {whole, Rect(hi, hi, lo, lo)},
+        {Rect(hi, hi, lo, lo), whole},
+        {Rect(lo, 0, hi, 60), Rect(hi, 0, hi, 60)},
+        {Rect(0, lo, 80, lo), Rect(0, hi, 80, hi)},
+        {Rect(hi - 1, hi - 1, hi, hi), Rect(lo, lo, lo + 1, lo + 1)},
+    };
+    engine.Smoothing = 228;
+    engine.BackgroundColor = QColor(qRgb(9, 9, 9));
+    engine.PreparePanZoom(source, 80, 60);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        engine.StartRect = cases[i].start;
+        engine.EndRect = cases[i].end;
+        for (int percent : {0, 1, 50, 99, 100}) {
+            QImage frame;
+            engine.CreateFrame(frame, percent);
+            ASSERT_EQ(frame.size(), QSize(80, 60)) << i << " at " << percent;
+        }
+    }
+    // The whole 32-bit plane is the whole picture.
+    engine.StartRect = whole;
+    engine.EndRect = whole;
+    QImage frame;
+    engine.CreateFrame(frame, 0);
+    EXPECT_EQ(frame, source);
 }
 
 TEST_F(PanZoomFrames, WindowMovesOneWayAtFullSize)
