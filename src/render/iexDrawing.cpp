@@ -72,7 +72,6 @@ struct TSampleTables
     std::vector<int> Column0, Column1;
     std::vector<uint16_t> Fraction;
     std::vector<QRgb> Row;         // two source rows blended
-    std::vector<QRgb> Out;         // a drawn row, before it is laid over the frame
     std::vector<QRgb> Background;  // the shade colour, a row of it
     std::vector<int64_t> V, StepV; // per column: source row at row 0 and per row, 16.16
     std::vector<int> FirstRow, LastRow;
@@ -152,8 +151,9 @@ struct TShade
 #ifdef __SSE2__
 // Pixels i and i + 1 of the two rows at the table's columns: a + (b - a) x f / 256 exactly, in
 // 16-bit lanes, then shaded when asked.
+template<bool Shaded>
 inline __m128i TwoPixels(const QRgb *rowI, const QRgb *rowJ, const int *c0, const int *c1, const uint16_t *f,
-                         int i, __m128i bg, __m128i k, bool shaded)
+                         int i, __m128i bg, __m128i k)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i a = _mm_unpacklo_epi8(
@@ -162,8 +162,8 @@ inline __m128i TwoPixels(const QRgb *rowI, const QRgb *rowJ, const int *c0, cons
         _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(rowI[c1[i]])), _mm_cvtsi32_si128(int(rowJ[c1[i + 1]]))), zero);
     const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(f + size_t(i) * 4));
     __m128i v = _mm_add_epi16(a, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(b, a), 7), w));
-    if (shaded)
-        v = _mm_add_epi16(bg, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(v, bg), 6), k));
+    if constexpr (Shaded)
+        v = Lerp1024(bg, v, k);
     return v;
 }
 #endif
@@ -174,23 +174,47 @@ inline QRgb OnePixel(const QRgb *row, const int *c0, const int *c1, const uint16
     return shade.Weight < 1024 ? Shade(p, shade.Colour, shade.Weight) : p;
 }
 
-// out[k] = row resampled at column k of the table, k = 0..n - 1, shaded when asked.
-void ResampleRow(QRgb *out, const QRgb *row, const TSampleTables &t, int n, const TShade &shade)
+// out[k] = row resampled at column k of the table, k = 0..n - 1, shaded when asked; Over lays it
+// over what out holds with the shade's opacity.
+template<bool Shaded, bool Over>
+void ResampleRowAs(QRgb *out, const QRgb *row, const TSampleTables &t, int n, const TShade &shade)
 {
     const int *c0 = t.Column0.data(), *c1 = t.Column1.data();
     const uint16_t *f = t.Fraction.data();
     int k = 0;
 #ifdef __SSE2__
-    const bool shaded = shade.Weight < 1024;
-    const __m128i bg = _mm_unpacklo_epi8(_mm_set1_epi32(int(shade.Colour)), _mm_setzero_si128());
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bg = _mm_unpacklo_epi8(_mm_set1_epi32(int(shade.Colour)), zero);
     const __m128i weight = _mm_set1_epi16(short(shade.Weight));
-    for (; k + 4 <= n; k += 4)
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + k),
-                         _mm_packus_epi16(TwoPixels(row, row, c0, c1, f, k, bg, weight, shaded),
-                                          TwoPixels(row, row, c0, c1, f, k + 2, bg, weight, shaded)));
+    const __m128i opacity = _mm_set1_epi16(short(shade.Opacity));
+    for (; k + 4 <= n; k += 4) {
+        __m128i lo = TwoPixels<Shaded>(row, row, c0, c1, f, k, bg, weight);
+        __m128i hi = TwoPixels<Shaded>(row, row, c0, c1, f, k + 2, bg, weight);
+        if constexpr (Over) {
+            const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i *>(out + k));
+            lo = Lerp1024(_mm_unpacklo_epi8(old, zero), lo, opacity);
+            hi = Lerp1024(_mm_unpackhi_epi8(old, zero), hi, opacity);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + k), _mm_packus_epi16(lo, hi));
+    }
 #endif
-    for (; k < n; ++k)
-        out[k] = OnePixel(row, c0, c1, f, k, shade);
+    for (; k < n; ++k) {
+        const QRgb p = OnePixel(row, c0, c1, f, k, shade);
+        if constexpr (Over)
+            BlendBytes(reinterpret_cast<uchar *>(out + k), reinterpret_cast<const uchar *>(out + k),
+                       reinterpret_cast<const uchar *>(&p), 4, shade.Opacity);
+        else
+            out[k] = p;
+    }
+}
+
+void ResampleRow(QRgb *out, const QRgb *row, const TSampleTables &t, int n, const TShade &shade)
+{
+    const bool shaded = shade.Weight < 1024, over = shade.Opacity < 1024;
+    if (shaded)
+        over ? ResampleRowAs<true, true>(out, row, t, n, shade) : ResampleRowAs<true, false>(out, row, t, n, shade);
+    else
+        over ? ResampleRowAs<false, true>(out, row, t, n, shade) : ResampleRowAs<false, false>(out, row, t, n, shade);
 }
 
 // The source rows r0 and r1 blended by fy / 256 over the columns base .. base + count - 1.
@@ -224,6 +248,41 @@ bool FastFormats(const QImage &dst, const QImage &src)
 inline int64_t Fixed(double v)
 {
     return int64_t(std::llround(v * 65536));
+}
+
+// The rows of a vertical trapezoid (below): each pixel from the source row rowAt gives for its column.
+template<bool Shaded, typename RowAt>
+void MapColumns(QImage &dst, const TSampleTables &t, int first, int n, int rowsFrom, int rowsTo, const RowAt &rowAt,
+                const TShade &shade)
+{
+    const int *c0 = t.Column0.data(), *c1 = t.Column1.data();
+    const uint16_t *f = t.Fraction.data();
+#ifdef __SSE2__
+    const __m128i bg = _mm_unpacklo_epi8(_mm_set1_epi32(int(shade.Colour)), _mm_setzero_si128());
+    const __m128i weight = _mm_set1_epi16(short(shade.Weight));
+#endif
+    // In bands of columns, so that the source rows one band reads stay in the cache.
+    constexpr int band = 128;
+    for (int bandFrom = 0; bandFrom < n; bandFrom += band)
+    for (int y = rowsFrom; y <= rowsTo; ++y) {
+        // The columns drawn on a row are one run: the shape is convex.
+        int from = bandFrom, to = std::min(n, bandFrom + band) - 1;
+        while (from <= to && (y < t.FirstRow[size_t(from)] || y > t.LastRow[size_t(from)]))
+            ++from;
+        while (to >= from && (y < t.FirstRow[size_t(to)] || y > t.LastRow[size_t(to)]))
+            --to;
+        QRgb *out = reinterpret_cast<QRgb *>(dst.scanLine(y)) + first;
+        int k = from;
+#ifdef __SSE2__
+        for (; k + 4 <= to + 1; k += 4)
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i *>(out + k),
+                _mm_packus_epi16(TwoPixels<Shaded>(rowAt(k, y), rowAt(k + 1, y), c0, c1, f, k, bg, weight),
+                                 TwoPixels<Shaded>(rowAt(k + 2, y), rowAt(k + 3, y), c0, c1, f, k + 2, bg, weight)));
+#endif
+        for (; k <= to; ++k)
+            out[k] = OnePixel(rowAt(k, y), c0, c1, f, k, shade);
+    }
 }
 
 // Rows of dst between a top and a bottom edge, straight lines from (x0, top0) to (x1, top1) and from
@@ -278,32 +337,10 @@ bool DrawVerticalTrapezoid(QImage &dst, const QImage &src, const QRect &srcRect,
         const int64_t position = std::clamp(t.V[size_t(k)] + int64_t(y) * t.StepV[size_t(k)], lo, hi);
         return reinterpret_cast<const QRgb *>(bits + (position >> 16) * stride);
     };
-    const int *c0 = t.Column0.data(), *c1 = t.Column1.data();
-    const uint16_t *f = t.Fraction.data();
-#ifdef __SSE2__
-    const bool shaded = shade.Weight < 1024;
-    const __m128i bg = _mm_unpacklo_epi8(_mm_set1_epi32(int(shade.Colour)), _mm_setzero_si128());
-    const __m128i weight = _mm_set1_epi16(short(shade.Weight));
-#endif
-    for (int y = rowsFrom; y <= rowsTo; ++y) {
-        // The columns drawn on a row are one run: the shape is convex.
-        int from = 0, to = n - 1;
-        while (from <= to && (y < t.FirstRow[size_t(from)] || y > t.LastRow[size_t(from)]))
-            ++from;
-        while (to >= from && (y < t.FirstRow[size_t(to)] || y > t.LastRow[size_t(to)]))
-            --to;
-        QRgb *out = reinterpret_cast<QRgb *>(dst.scanLine(y)) + first;
-        int k = from;
-#ifdef __SSE2__
-        for (; k + 4 <= to + 1; k += 4)
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + k),
-                             _mm_packus_epi16(TwoPixels(rowAt(k, y), rowAt(k + 1, y), c0, c1, f, k, bg, weight, shaded),
-                                              TwoPixels(rowAt(k + 2, y), rowAt(k + 3, y), c0, c1, f, k + 2, bg, weight,
-                                                        shaded)));
-#endif
-        for (; k <= to; ++k)
-            out[k] = OnePixel(rowAt(k, y), c0, c1, f, k, shade);
-    }
+    if (shade.Weight < 1024)
+        MapColumns<true>(dst, t, first, n, rowsFrom, rowsTo, rowAt, shade);
+    else
+        MapColumns<false>(dst, t, first, n, rowsFrom, rowsTo, rowAt, shade);
     return true;
 }
 
@@ -358,11 +395,6 @@ void DrawHorizontalTrapezoid(QImage &dst, const QImage &src, const QRect &srcRec
             BlendBytes(reinterpret_cast<uchar *>(out), reinterpret_cast<const uchar *>(row0),
                        reinterpret_cast<const uchar *>(row1), qsizetype(to - from + 1) * 4, fy * 4);
             ShadeRun(t, out, to - from + 1, shade);
-        } else if (shade.Opacity < 1024) {
-            AtLeast(t.Out, size_t(to - from + 1));
-            ResampleRow(t.Out.data(), BlendedRow(t, src, r0, r1, fy, base, span), t, to - from + 1, shade);
-            BlendBytes(reinterpret_cast<uchar *>(out), reinterpret_cast<const uchar *>(out),
-                       reinterpret_cast<const uchar *>(t.Out.data()), qsizetype(to - from + 1) * 4, shade.Opacity);
         } else {
             ResampleRow(out, BlendedRow(t, src, r0, r1, fy, base, span), t, to - from + 1, shade);
         }

@@ -1242,7 +1242,7 @@ void TIETransitionEffects::DrawPanZoomWindow(QImage &target, const QRect &dest, 
     const QImage *level = &source;
     QRect part = window;
     int halvings = 0;
-    while (part.width() > 2 * dest.width() && part.height() > 2 * dest.height() && halvings < 8) {
+    while ((part.width() > 2 * dest.width() || part.height() > 2 * dest.height()) && halvings < 8) {
         ++halvings;
         part = QRect(part.left() / 2, part.top() / 2, std::max(1, part.width() / 2), std::max(1, part.height() / 2));
     }
