@@ -150,6 +150,31 @@ TEST(TransitionEngine, FadeOutThenInPassesTheBackground)
     EXPECT_EQ(frame, Solid(4, 4, bg));
 }
 
+TEST(TransitionEngine, FramesKeptByTheCallerStayAsTheyWere)
+{
+    // Frames are handed out without a copy: one the caller keeps must not change when the next frame
+    // is drawn, whether the caller passes the same picture again or a fresh one.
+    const QImage from = Picture(48, 32, 1), to = Picture(48, 32, 2);
+    for (TIETransitionType type : {iettCrossDissolve, iettRandomPoints, iettCubeRotateFromLeft2}) {
+        auto engine = Prepared(type, from, to);
+        std::vector<QImage> kept;
+        QImage frame;
+        for (int step : {100, 400, 700, 1000}) {
+            engine->CreateFrameAtStep(frame, step);
+            kept.push_back(frame);
+        }
+        QImage fresh;
+        engine->CreateFrameAtStep(fresh, 1024);
+        EXPECT_EQ(fresh, to) << type;
+        auto again = Prepared(type, from, to);
+        QImage reference;
+        for (size_t i = 0; i < kept.size(); ++i) {
+            again->CreateFrameAtStep(reference, int(100 + 300 * i));
+            EXPECT_EQ(kept[i], reference) << type << " frame " << i;
+        }
+    }
+}
+
 TEST(TransitionEngine, PercentToStep)
 {
     auto prepared = Prepared(iettCrossDissolve, Picture(4, 4, 1), Picture(4, 4, 2));
@@ -619,6 +644,33 @@ TEST_F(PanZoomFrames, AbsurdRectanglesFromAFileGiveAFrame)
     QImage frame;
     engine.CreateFrame(frame, 0);
     EXPECT_EQ(frame, source);
+}
+
+TEST_F(PanZoomFrames, LargePicturesAreReadFromAReducedCopyOfTheRightPicture)
+{
+    // A window many times the frame's size: four flat quarters must come out flat, and a second
+    // picture of the same size must not be shown from the first one's reduced copy.
+    auto quarters = [](const QRgb (&colours)[4]) {
+        QImage image(800, 600, QImage::Format_RGB32);
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                image.setPixel(x, y, colours[(y >= 300 ? 2 : 0) + (x >= 400 ? 1 : 0)]);
+        return image;
+    };
+    const QRgb first[4] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)};
+    const QRgb second[4] = {qRgb(10, 20, 30), qRgb(40, 50, 60), qRgb(70, 80, 90), qRgb(100, 110, 120)};
+    for (const auto *colours : {&first, &second}) {
+        const QImage big = quarters(*colours);
+        engine.Smoothing = 228;
+        engine.PreparePanZoom(big, 40, 30);
+        for (int percent : {0, 50, 100}) {
+            const QImage frame = Frame(big.rect(), QRect(0, 0, 780, 590), percent);
+            EXPECT_EQ(frame.pixel(5, 5), (*colours)[0]) << percent;
+            EXPECT_EQ(frame.pixel(34, 5), (*colours)[1]) << percent;
+            EXPECT_EQ(frame.pixel(5, 24), (*colours)[2]) << percent;
+            EXPECT_EQ(frame.pixel(34, 24), (*colours)[3]) << percent;
+        }
+    }
 }
 
 TEST_F(PanZoomFrames, WindowMovesOneWayAtFullSize)
