@@ -28,7 +28,8 @@ QImage Picture(int w, int h, int seed)
     for (int y = 0; y < h; ++y) {
         auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < w; ++x)
-            row[x] = qRgb((x * 255 / w + seed * 60) & 255, (y * 255 / h) & 255, ((x / 40 + y / 40 + seed) % 2) * 200);
+            row[x] = qRgb((x * 255 / w + seed * 60) & 255, (y * 255 / h) & 255,
+                          ((x / 40 + y / 40 + seed) % 2) * 200);
     }
     return image;
 }
@@ -117,7 +118,8 @@ public:
             const size_t sizeAt = name.rfind('/', percentAt - 1);
             const std::string type = name.substr(0, sizeAt);
             const std::string size = name.substr(sizeAt + 1, percentAt - sizeAt - 1);
-            const double ms = run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMillisecond ? 1.0 : 1e-6);
+            const double ms =
+                run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMillisecond ? 1.0 : 1e-6);
             double &slowest = FSlowest[size][type];
             slowest = std::max(slowest, ms);
         }
@@ -134,9 +136,10 @@ public:
             for (const auto &[type, ms] : types)
                 order.emplace_back(ms, type);
             std::sort(order.rbegin(), order.rend());
-            const auto over = std::count_if(order.begin(), order.end(), [&](const auto &e) { return e.first > goalMs; });
-            std::printf("\nSlowest types at %s (slowest of 25, 50, 75 %%), %td of %zu over %.0f ms:\n", size.c_str(),
-                        over, order.size(), goalMs);
+            const auto over =
+                std::count_if(order.begin(), order.end(), [&](const auto &e) { return e.first > goalMs; });
+            std::printf("\nSlowest types at %s (slowest of 25, 50, 75 %%), %td of %zu over %.0f ms:\n",
+                        size.c_str(), over, order.size(), goalMs);
             for (size_t i = 0; i < order.size() && i < 15; ++i)
                 std::printf("  %8.2f ms  %s\n", order[i].first, order[i].second.c_str());
         }
@@ -162,14 +165,15 @@ std::vector<std::string> RegisterAll()
             for (int percent : {25, 50, 75}) {
                 const std::string name = TypeName(type) + "/" + std::to_string(size.width()) + "x" +
                                          std::to_string(size.height()) + "/" + std::to_string(percent);
-                benchmark::RegisterBenchmark(name.c_str(), DrawFrame, TCase{type, size.width(), size.height(), percent, {}})
+                benchmark::RegisterBenchmark(name.c_str(), DrawFrame,
+                                             TCase{type, size.width(), size.height(), percent, {}})
                     ->Unit(benchmark::kMillisecond);
             }
         // Pan and zoom from a picture of the frame's size and from a 12 megapixel photo.
         for (const QSize &source : {size, QSize(4000, 3000)})
             for (int percent : {25, 50, 75}) {
-                const std::string name = TypeName(iettPanZoom, source) + "/" + std::to_string(size.width()) + "x" +
-                                         std::to_string(size.height()) + "/" + std::to_string(percent);
+                const std::string name = TypeName(iettPanZoom, source) + "/" + std::to_string(size.width()) +
+                                         "x" + std::to_string(size.height()) + "/" + std::to_string(percent);
                 benchmark::RegisterBenchmark(name.c_str(), DrawFrame,
                                              TCase{iettPanZoom, size.width(), size.height(), percent, source})
                     ->Unit(benchmark::kMillisecond);

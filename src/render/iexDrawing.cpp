@@ -83,8 +83,7 @@ TSampleTables &SampleTables()
     return tables;
 }
 
-template<typename T>
-void AtLeast(std::vector<T> &v, size_t n)
+template <typename T> void AtLeast(std::vector<T> &v, size_t n)
 {
     if (v.size() < n)
         v.resize(n);
@@ -151,15 +150,17 @@ struct TShade
 #ifdef __SSE2__
 // Pixels i and i + 1 of the two rows at the table's columns: a + (b - a) x f / 256 exactly, in
 // 16-bit lanes, then shaded when asked.
-template<bool Shaded>
+template <bool Shaded>
 inline __m128i TwoPixels(const QRgb *rowI, const QRgb *rowJ, const int *c0, const int *c1, const uint16_t *f,
                          int i, __m128i bg, __m128i k)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i a = _mm_unpacklo_epi8(
-        _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(rowI[c0[i]])), _mm_cvtsi32_si128(int(rowJ[c0[i + 1]]))), zero);
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(rowI[c0[i]])), _mm_cvtsi32_si128(int(rowJ[c0[i + 1]]))),
+        zero);
     const __m128i b = _mm_unpacklo_epi8(
-        _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(rowI[c1[i]])), _mm_cvtsi32_si128(int(rowJ[c1[i + 1]]))), zero);
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(rowI[c1[i]])), _mm_cvtsi32_si128(int(rowJ[c1[i + 1]]))),
+        zero);
     const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(f + size_t(i) * 4));
     __m128i v = _mm_add_epi16(a, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(b, a), 7), w));
     if constexpr (Shaded)
@@ -168,7 +169,8 @@ inline __m128i TwoPixels(const QRgb *rowI, const QRgb *rowJ, const int *c0, cons
 }
 #endif
 
-inline QRgb OnePixel(const QRgb *row, const int *c0, const int *c1, const uint16_t *f, int i, const TShade &shade)
+inline QRgb OnePixel(const QRgb *row, const int *c0, const int *c1, const uint16_t *f, int i,
+                     const TShade &shade)
 {
     const QRgb p = Lerp256(row[c0[i]], row[c1[i]], f[size_t(i) * 4] >> 1);
     return shade.Weight < 1024 ? Shade(p, shade.Colour, shade.Weight) : p;
@@ -176,7 +178,7 @@ inline QRgb OnePixel(const QRgb *row, const int *c0, const int *c1, const uint16
 
 // out[k] = row resampled at column k of the table, k = 0..n - 1, shaded when asked; Over lays it
 // over what out holds with the shade's opacity.
-template<bool Shaded, bool Over>
+template <bool Shaded, bool Over>
 void ResampleRowAs(QRgb *out, const QRgb *row, const TSampleTables &t, int n, const TShade &shade)
 {
     const int *c0 = t.Column0.data(), *c1 = t.Column1.data();
@@ -212,9 +214,11 @@ void ResampleRow(QRgb *out, const QRgb *row, const TSampleTables &t, int n, cons
 {
     const bool shaded = shade.Weight < 1024, over = shade.Opacity < 1024;
     if (shaded)
-        over ? ResampleRowAs<true, true>(out, row, t, n, shade) : ResampleRowAs<true, false>(out, row, t, n, shade);
+        over ? ResampleRowAs<true, true>(out, row, t, n, shade)
+             : ResampleRowAs<true, false>(out, row, t, n, shade);
     else
-        over ? ResampleRowAs<false, true>(out, row, t, n, shade) : ResampleRowAs<false, false>(out, row, t, n, shade);
+        over ? ResampleRowAs<false, true>(out, row, t, n, shade)
+             : ResampleRowAs<false, false>(out, row, t, n, shade);
 }
 
 // The source rows r0 and r1 blended by fy / 256 over the columns base .. base + count - 1.
@@ -251,9 +255,9 @@ inline int64_t Fixed(double v)
 }
 
 // The rows of a vertical trapezoid (below): each pixel from the source row rowAt gives for its column.
-template<bool Shaded, typename RowAt>
-void MapColumns(QImage &dst, const TSampleTables &t, int first, int n, int rowsFrom, int rowsTo, const RowAt &rowAt,
-                const TShade &shade)
+template <bool Shaded, typename RowAt>
+void MapColumns(QImage &dst, const TSampleTables &t, int first, int n, int rowsFrom, int rowsTo,
+                const RowAt &rowAt, const TShade &shade)
 {
     const int *c0 = t.Column0.data(), *c1 = t.Column1.data();
     const uint16_t *f = t.Fraction.data();
@@ -263,41 +267,43 @@ void MapColumns(QImage &dst, const TSampleTables &t, int first, int n, int rowsF
 #endif
     // In bands of columns, so that the source rows one band reads stay in the cache.
     constexpr int band = 128;
-    for (int bandFrom = 0; bandFrom < n; bandFrom += band)
-    for (int y = rowsFrom; y <= rowsTo; ++y) {
-        // The columns drawn on a row are one run: the shape is convex.
-        int from = bandFrom, to = std::min(n, bandFrom + band) - 1;
-        while (from <= to && (y < t.FirstRow[size_t(from)] || y > t.LastRow[size_t(from)]))
-            ++from;
-        while (to >= from && (y < t.FirstRow[size_t(to)] || y > t.LastRow[size_t(to)]))
-            --to;
-        QRgb *out = reinterpret_cast<QRgb *>(dst.scanLine(y)) + first;
-        int k = from;
+    for (int bandFrom = 0; bandFrom < n; bandFrom += band) {
+        for (int y = rowsFrom; y <= rowsTo; ++y) {
+            // The columns drawn on a row are one run: the shape is convex.
+            int from = bandFrom, to = std::min(n, bandFrom + band) - 1;
+            while (from <= to && (y < t.FirstRow[size_t(from)] || y > t.LastRow[size_t(from)]))
+                ++from;
+            while (to >= from && (y < t.FirstRow[size_t(to)] || y > t.LastRow[size_t(to)]))
+                --to;
+            QRgb *out = reinterpret_cast<QRgb *>(dst.scanLine(y)) + first;
+            int k = from;
 #ifdef __SSE2__
-        for (; k + 4 <= to + 1; k += 4)
-            _mm_storeu_si128(
-                reinterpret_cast<__m128i *>(out + k),
-                _mm_packus_epi16(TwoPixels<Shaded>(rowAt(k, y), rowAt(k + 1, y), c0, c1, f, k, bg, weight),
-                                 TwoPixels<Shaded>(rowAt(k + 2, y), rowAt(k + 3, y), c0, c1, f, k + 2, bg, weight)));
+            for (; k + 4 <= to + 1; k += 4)
+                _mm_storeu_si128(
+                    reinterpret_cast<__m128i *>(out + k),
+                    _mm_packus_epi16(
+                        TwoPixels<Shaded>(rowAt(k, y), rowAt(k + 1, y), c0, c1, f, k, bg, weight),
+                        TwoPixels<Shaded>(rowAt(k + 2, y), rowAt(k + 3, y), c0, c1, f, k + 2, bg, weight)));
 #endif
-        for (; k <= to; ++k)
-            out[k] = OnePixel(rowAt(k, y), c0, c1, f, k, shade);
+            for (; k <= to; ++k)
+                out[k] = OnePixel(rowAt(k, y), c0, c1, f, k, shade);
+        }
     }
 }
 
 // Rows of dst between a top and a bottom edge, straight lines from (x0, top0) to (x1, top1) and from
 // (x0, bottom0) to (x1, bottom1), mapped projectively from srcRect: the source column depends on x
-// alone, and the source row runs linearly down each column. The source is first resampled to the
-// destination's columns (bilinear across, where the squeeze is); each column then takes the nearest
-// of those rows (the height changes by at most a factor of two along a page or a face).
-bool DrawVerticalTrapezoid(QImage &dst, const QImage &src, const QRect &srcRect, double x0, double x1, double top0,
-                           double top1, double bottom0, double bottom1, const TShade &shade)
+// alone, and the source row runs linearly down each column. Bilinear across, where the squeeze is;
+// each pixel takes the nearest source row (the height changes by at most a factor of two along a
+// page or a face), which keeps the perspective faces within a few instructions a pixel.
+void DrawVerticalTrapezoid(QImage &dst, const QImage &src, const QRect &srcRect, double x0, double x1,
+                           double top0, double top1, double bottom0, double bottom1, const TShade &shade)
 {
     const double h0 = bottom0 - top0, h1 = bottom1 - top1;
     const int first = std::max(0, int(std::ceil(x0 - 0.5)));
     const int last = std::min(dst.width() - 1, int(std::ceil(x1 - 0.5)) - 1);
     if (last < first || h0 <= 0 || h1 <= 0)
-        return true;
+        return;
     const int n = last - first + 1;
     const int sl = srcRect.left(), sr = srcRect.right(), st = srcRect.top(), sb = srcRect.bottom();
     const int sh = srcRect.height();
@@ -341,7 +347,6 @@ bool DrawVerticalTrapezoid(QImage &dst, const QImage &src, const QRect &srcRect,
         MapColumns<true>(dst, t, first, n, rowsFrom, rowsTo, rowAt, shade);
     else
         MapColumns<false>(dst, t, first, n, rowsFrom, rowsTo, rowAt, shade);
-    return true;
 }
 
 // The same with the roles of rows and columns exchanged: horizontal top and bottom edges (at y0 from
@@ -366,13 +371,15 @@ void DrawHorizontalTrapezoid(QImage &dst, const QImage &src, const QRect &srcRec
         if (to < from)
             return;
         const double scale = sw / (right - left);
-        base = ColumnTable(t, to - from + 1, Fixed(sl - 0.5 + (from + 0.5 - left) * scale), Fixed(scale), sl, sr);
+        base = ColumnTable(t, to - from + 1, Fixed(sl - 0.5 + (from + 0.5 - left) * scale), Fixed(scale), sl,
+                           sr);
         span = t.Column1[size_t(to - from)] + 1;
     };
     if (rectangle)
         columns(left0, right0);
     // A stretch of the same width whose columns land on pixel centres reads each column once.
-    const bool identity = rectangle && to >= from && w0 == sw && left0 == std::floor(left0) && shade.Opacity >= 1024;
+    const bool identity =
+        rectangle && to >= from && w0 == sw && left0 == std::floor(left0) && shade.Opacity >= 1024;
     for (int y = first; y <= last; ++y) {
         const double yc = y + 0.5;
         double v;
@@ -416,8 +423,8 @@ void StretchDraw(QImage &dst, const QRect &dstRect, const QImage &src, const QRe
         return;
     if (FastFormats(dst, src)) {
         // Bilinear, straight from the rows.
-        DrawHorizontalTrapezoid(dst, src, from, dstRect.top(), dstRect.top() + dstRect.height(), dstRect.left(),
-                                dstRect.left(), dstRect.left() + dstRect.width(),
+        DrawHorizontalTrapezoid(dst, src, from, dstRect.top(), dstRect.top() + dstRect.height(),
+                                dstRect.left(), dstRect.left(), dstRect.left() + dstRect.width(),
                                 dstRect.left() + dstRect.width(), TShade{0, 1024});
         return;
     }
@@ -448,27 +455,29 @@ void StretchBlend(QImage &dst, const QRect &dstRect, const QImage &src, const QR
             }
             return;
         }
-        DrawHorizontalTrapezoid(dst, src, from, dstRect.top(), dstRect.top() + dstRect.height(), dstRect.left(),
-                                dstRect.left(), dstRect.left() + dstRect.width(), dstRect.left() + dstRect.width(),
-                                TShade{0, 1024, weight});
+        DrawHorizontalTrapezoid(dst, src, from, dstRect.top(), dstRect.top() + dstRect.height(),
+                                dstRect.left(), dstRect.left(), dstRect.left() + dstRect.width(),
+                                dstRect.left() + dstRect.width(), TShade{0, 1024, weight});
         return;
     }
     QImage layer(dstRect.size(), QImage::Format_RGB32);
     StretchDraw(layer, layer.rect(), src, srcRect);
     const QRect target = dstRect.intersected(dst.rect());
-    QImage frame = dst.format() == QImage::Format_RGB32 ? QImage() : dst.convertToFormat(QImage::Format_RGB32);
+    QImage frame =
+        dst.format() == QImage::Format_RGB32 ? QImage() : dst.convertToFormat(QImage::Format_RGB32);
     QImage &into = frame.isNull() ? dst : frame;
     for (int y = target.top(); y <= target.bottom(); ++y) {
         auto *out = reinterpret_cast<uchar *>(into.scanLine(y)) + qsizetype(target.left()) * 4;
-        const uchar *in = layer.constScanLine(y - dstRect.top()) + qsizetype(target.left() - dstRect.left()) * 4;
+        const uchar *in =
+            layer.constScanLine(y - dstRect.top()) + qsizetype(target.left() - dstRect.left()) * 4;
         BlendBytes(out, out, in, qsizetype(target.width()) * 4, weight);
     }
     if (!frame.isNull())
         dst = frame.convertToFormat(dst.format());
 }
 
-void ProjectiveDraw(QImage &dst, const QImage &src, const QRect &srcRect, const std::array<QPoint, 4> &corners,
-                    int shadeWeight, QRgb shadeColour)
+void ProjectiveDraw(QImage &dst, const QImage &src, const QRect &srcRect,
+                    const std::array<QPoint, 4> &corners, int shadeWeight, QRgb shadeColour)
 {
     const QRect from = srcRect.intersected(src.rect());
     if (from.isEmpty() || dst.isNull())
@@ -481,9 +490,10 @@ void ProjectiveDraw(QImage &dst, const QImage &src, const QRect &srcRect, const 
             DrawHorizontalTrapezoid(dst, src, from, tl.y(), bl.y(), tl.x(), bl.x(), tr.x(), br.x(), shade);
             return;
         }
-        if (tl.x() == bl.x() && tr.x() == br.x() && tl.x() < tr.x() &&
-            DrawVerticalTrapezoid(dst, src, from, tl.x(), tr.x(), tl.y(), tr.y(), bl.y(), br.y(), shade))
+        if (tl.x() == bl.x() && tr.x() == br.x() && tl.x() < tr.x()) {
+            DrawVerticalTrapezoid(dst, src, from, tl.x(), tr.x(), tl.y(), tr.y(), bl.y(), br.y(), shade);
             return;
+        }
     }
     const QRectF r(from);
     const QPolygonF four{r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()};
@@ -595,10 +605,10 @@ void BlendPixels(QRgb *dst, const QRgb *a, const QRgb *b, const uint16_t *weight
         const __m128i pairs = _mm_unpacklo_epi16(w, w);
         const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i));
         const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
-        const __m128i lo =
-            Lerp1024(_mm_unpacklo_epi8(va, zero), _mm_unpacklo_epi8(vb, zero), _mm_unpacklo_epi32(pairs, pairs));
-        const __m128i hi =
-            Lerp1024(_mm_unpackhi_epi8(va, zero), _mm_unpackhi_epi8(vb, zero), _mm_unpackhi_epi32(pairs, pairs));
+        const __m128i lo = Lerp1024(_mm_unpacklo_epi8(va, zero), _mm_unpacklo_epi8(vb, zero),
+                                    _mm_unpacklo_epi32(pairs, pairs));
+        const __m128i hi = Lerp1024(_mm_unpackhi_epi8(va, zero), _mm_unpackhi_epi8(vb, zero),
+                                    _mm_unpackhi_epi32(pairs, pairs));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), _mm_packus_epi16(lo, hi));
     }
 #endif

@@ -1172,15 +1172,15 @@ void TIETransitionEffects::CubeRotate(int p)
         const QImage &P1 = incomingFirst ? T : F;
         const QImage &P2 = incomingFirst ? F : T;
         if (horizontal) {
-            ProjectiveDraw(C, P1, P1.rect(), {QPoint(0, i1), QPoint(s, 0), QPoint(s, H), QPoint(0, H - i1)}, k1,
-                           bg);
-            ProjectiveDraw(C, P2, P2.rect(), {QPoint(s, 0), QPoint(W, i2), QPoint(W, H - i2), QPoint(s, H)}, k2,
-                           bg);
+            ProjectiveDraw(C, P1, P1.rect(), {QPoint(0, i1), QPoint(s, 0), QPoint(s, H), QPoint(0, H - i1)},
+                           k1, bg);
+            ProjectiveDraw(C, P2, P2.rect(), {QPoint(s, 0), QPoint(W, i2), QPoint(W, H - i2), QPoint(s, H)},
+                           k2, bg);
         } else {
-            ProjectiveDraw(C, P1, P1.rect(), {QPoint(i1, 0), QPoint(W - i1, 0), QPoint(W, s), QPoint(0, s)}, k1,
-                           bg);
-            ProjectiveDraw(C, P2, P2.rect(), {QPoint(0, s), QPoint(W, s), QPoint(W - i2, H), QPoint(i2, H)}, k2,
-                           bg);
+            ProjectiveDraw(C, P1, P1.rect(), {QPoint(i1, 0), QPoint(W - i1, 0), QPoint(W, s), QPoint(0, s)},
+                           k1, bg);
+            ProjectiveDraw(C, P2, P2.rect(), {QPoint(0, s), QPoint(W, s), QPoint(W - i2, H), QPoint(i2, H)},
+                           k2, bg);
         }
     }
 }
@@ -1244,7 +1244,8 @@ void TIETransitionEffects::DrawPanZoomWindow(QImage &target, const QRect &dest, 
     int halvings = 0;
     while ((part.width() > 2 * dest.width() || part.height() > 2 * dest.height()) && halvings < 8) {
         ++halvings;
-        part = QRect(part.left() / 2, part.top() / 2, std::max(1, part.width() / 2), std::max(1, part.height() / 2));
+        part = QRect(part.left() / 2, part.top() / 2, std::max(1, part.width() / 2),
+                     std::max(1, part.height() / 2));
     }
     if (halvings > 0) {
         level = &PanZoomLevel(source, halvings);

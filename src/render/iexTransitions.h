@@ -485,7 +485,8 @@ private:
     void SoftWipe(int p);
     void PanZoom(int p);
     const QImage &PanZoomLevel(const QImage &source, int halvings);
-    void DrawPanZoomWindow(QImage &target, const QRect &dest, const QImage &source, const QRect &window, int weight);
+    void DrawPanZoomWindow(QImage &target, const QRect &dest, const QImage &source, const QRect &window,
+                           int weight);
     const std::vector<QRgb> &BackgroundRow();
 
     TIETransitionOwner *FOwner;

@@ -48,7 +48,6 @@ TEST(Drawing, CopyRectClipsOnBothPictures)
     CopyRect(dst, QPoint(0, 0), src, QRect(2, 2, -3, 4));
 }
 
-
 TEST(Drawing, BlendPixelsUsesEachPixelsOwnWeight)
 {
     // 11 pixels: blocks of four and a tail, weights from 0 to 1024.
@@ -64,7 +63,8 @@ TEST(Drawing, BlendPixelsUsesEachPixelsOwnWeight)
     for (int i = 0; i < n; ++i)
         for (int shift : {0, 8, 16, 24}) {
             const int x = int(a[size_t(i)] >> shift) & 255, y = int(b[size_t(i)] >> shift) & 255;
-            ASSERT_EQ(int(out[size_t(i)] >> shift) & 255, (x * (1024 - w[size_t(i)]) + y * w[size_t(i)]) >> 10)
+            ASSERT_EQ(int(out[size_t(i)] >> shift) & 255,
+                      (x * (1024 - w[size_t(i)]) + y * w[size_t(i)]) >> 10)
                 << "pixel " << i << " shift " << shift;
         }
 }
@@ -124,10 +124,10 @@ QImage PainterProjective(const QImage &src, const std::array<QPoint, 4> &corners
     QImage out = Marked(w, h);
     const QRectF r(src.rect());
     QTransform transform;
-    EXPECT_TRUE(QTransform::quadToQuad(QPolygonF{r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()},
-                                       QPolygonF{QPointF(corners[0]), QPointF(corners[1]), QPointF(corners[2]),
-                                                 QPointF(corners[3])},
-                                       transform));
+    EXPECT_TRUE(QTransform::quadToQuad(
+        QPolygonF{r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()},
+        QPolygonF{QPointF(corners[0]), QPointF(corners[1]), QPointF(corners[2]), QPointF(corners[3])},
+        transform));
     QPainter painter(&out);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -169,10 +169,10 @@ TEST(Drawing, TrapezoidsMatchThePlatformsProjectiveDrawing)
     // The pages and cube faces: two vertical sides, or two horizontal ones.
     const QImage src = Gradient(100, 80);
     const std::array<QPoint, 4> quads[] = {
-        {QPoint(10, 10), QPoint(90, 0), QPoint(90, 100), QPoint(10, 90)},  // near side on the right
-        {QPoint(0, 0), QPoint(50, 20), QPoint(50, 80), QPoint(0, 100)},    // near side on the left
-        {QPoint(20, 0), QPoint(100, 0), QPoint(120, 60), QPoint(0, 60)},   // top edge shorter
-        {QPoint(0, 30), QPoint(120, 30), QPoint(100, 100), QPoint(20, 100)}, // bottom edge shorter
+        {QPoint(10, 10), QPoint(90, 0), QPoint(90, 100), QPoint(10, 90)},     // near side on the right
+        {QPoint(0, 0), QPoint(50, 20), QPoint(50, 80), QPoint(0, 100)},       // near side on the left
+        {QPoint(20, 0), QPoint(100, 0), QPoint(120, 60), QPoint(0, 60)},      // top edge shorter
+        {QPoint(0, 30), QPoint(120, 30), QPoint(100, 100), QPoint(20, 100)},  // bottom edge shorter
         {QPoint(-40, -10), QPoint(60, 10), QPoint(60, 90), QPoint(-40, 110)}, // reaching outside
     };
     for (size_t i = 0; i < std::size(quads); ++i) {
@@ -228,8 +228,8 @@ TEST(Drawing, StretchBlendLaysTheStretchOverTheFrame)
             StretchDraw(stretched, target, src, src.rect());
             QImage expected = base.copy();
             for (int y = 0; y < 60; ++y)
-                BlendBytes(expected.scanLine(y), expected.constScanLine(y), stretched.constScanLine(y), 70 * 4,
-                           weight);
+                BlendBytes(expected.scanLine(y), expected.constScanLine(y), stretched.constScanLine(y),
+                           70 * 4, weight);
             QImage blended = base.copy();
             StretchBlend(blended, target, src, src.rect(), weight);
             ASSERT_EQ(blended, expected) << target.x() << " weight " << weight;

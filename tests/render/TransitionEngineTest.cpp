@@ -650,7 +650,7 @@ TEST_F(PanZoomFrames, LargePicturesAreReadFromAReducedCopyOfTheRightPicture)
 {
     // A window many times the frame's size: four flat quarters must come out flat, and a second
     // picture of the same size must not be shown from the first one's reduced copy.
-    auto quarters = [](const QRgb (&colours)[4]) {
+    auto quarters = [](const QRgb(&colours)[4]) {
         QImage image(800, 600, QImage::Format_RGB32);
         for (int y = 0; y < 600; ++y)
             for (int x = 0; x < 800; ++x)
