@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
+#include <utility>
 #include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -249,6 +251,12 @@ bool FastFormats(const QImage &dst, const QImage &src)
     return dst.format() == QImage::Format_RGB32 && src.format() == QImage::Format_RGB32;
 }
 
+// The pixels, of a row or column of size pixels, whose centres lie in [from, to).
+inline std::pair<int, int> PixelSpan(double from, double to, int size)
+{
+    return {std::max(0, int(std::ceil(from - 0.5))), std::min(size - 1, int(std::ceil(to - 0.5)) - 1)};
+}
+
 inline int64_t Fixed(double v)
 {
     return int64_t(std::llround(v * 65536));
@@ -300,8 +308,7 @@ void DrawVerticalTrapezoid(QImage &dst, const QImage &src, const QRect &srcRect,
                            double top0, double top1, double bottom0, double bottom1, const TShade &shade)
 {
     const double h0 = bottom0 - top0, h1 = bottom1 - top1;
-    const int first = std::max(0, int(std::ceil(x0 - 0.5)));
-    const int last = std::min(dst.width() - 1, int(std::ceil(x1 - 0.5)) - 1);
+    const auto [first, last] = PixelSpan(x0, x1, dst.width());
     if (last < first || h0 <= 0 || h1 <= 0)
         return;
     const int n = last - first + 1;
@@ -331,8 +338,7 @@ void DrawVerticalTrapezoid(QImage &dst, const QImage &src, const QRect &srcRect,
         // The nearest source row: the position rounded.
         t.StepV[size_t(k)] = Fixed(scale);
         t.V[size_t(k)] = Fixed(st - 0.5 + (0.5 - top) * scale) + 32768;
-        t.FirstRow[size_t(k)] = std::max(0, int(std::ceil(top - 0.5)));
-        t.LastRow[size_t(k)] = std::min(dst.height() - 1, int(std::ceil(bottom - 0.5)) - 1);
+        std::tie(t.FirstRow[size_t(k)], t.LastRow[size_t(k)]) = PixelSpan(top, bottom, dst.height());
         rowsFrom = std::min(rowsFrom, t.FirstRow[size_t(k)]);
         rowsTo = std::max(rowsTo, t.LastRow[size_t(k)]);
     }
@@ -356,8 +362,7 @@ void DrawHorizontalTrapezoid(QImage &dst, const QImage &src, const QRect &srcRec
                              double left0, double left1, double right0, double right1, const TShade &shade)
 {
     const double w0 = right0 - left0, w1 = right1 - left1;
-    const int first = std::max(0, int(std::ceil(y0 - 0.5)));
-    const int last = std::min(dst.height() - 1, int(std::ceil(y1 - 0.5)) - 1);
+    const auto [first, last] = PixelSpan(y0, y1, dst.height());
     if (last < first || w0 <= 0 || w1 <= 0)
         return;
     const int sl = srcRect.left(), sr = srcRect.right(), st = srcRect.top(), sb = srcRect.bottom();
@@ -366,8 +371,7 @@ void DrawHorizontalTrapezoid(QImage &dst, const QImage &src, const QRect &srcRec
     TSampleTables &t = SampleTables();
     int from = 0, to = -1, base = 0, span = 0;
     auto columns = [&](double left, double right) {
-        from = std::max(0, int(std::ceil(left - 0.5)));
-        to = std::min(dst.width() - 1, int(std::ceil(right - 0.5)) - 1);
+        std::tie(from, to) = PixelSpan(left, right, dst.width());
         if (to < from)
             return;
         const double scale = sw / (right - left);
