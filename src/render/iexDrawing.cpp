@@ -127,17 +127,19 @@ int ColumnTable(TSampleTables &t, int n, int64_t position, int64_t step, int fir
     AtLeast(t.Column0, size_t(n));
     AtLeast(t.Column1, size_t(n));
     AtLeast(t.Fraction, size_t(n) * 4);
+    // The positions only grow (step > 0): the first one gives the first column read.
+    const int64_t lo = int64_t(first) << 16, hi = int64_t(last) << 16;
+    const int base = int(std::clamp(position, lo, hi) >> 16);
+    int *c0 = t.Column0.data(), *c1 = t.Column1.data();
+    uint16_t *fraction = t.Fraction.data();
     for (int k = 0; k < n; ++k, position += step) {
-        int c0, c1, f;
-        SourcePosition(position, first, last, c0, c1, f);
-        t.Column0[size_t(k)] = c0;
-        t.Column1[size_t(k)] = c1;
-        std::fill_n(t.Fraction.data() + size_t(k) * 4, 4, uint16_t(f << 1));
-    }
-    const int base = n > 0 ? std::min(t.Column0[0], t.Column0[size_t(n - 1)]) : 0;
-    for (int k = 0; k < n; ++k) {
-        t.Column0[size_t(k)] -= base;
-        t.Column1[size_t(k)] -= base;
+        const int64_t p = std::clamp(position, lo, hi);
+        const int column = int(p >> 16);
+        c0[k] = column - base;
+        c1[k] = std::min(column + 1, last) - base;
+        // The fraction times 2 in all four 16-bit lanes of the pixel, in one store.
+        const uint64_t f = uint64_t((p >> 7) & 0x1fe) * 0x0001000100010001ULL;
+        std::memcpy(fraction + size_t(k) * 4, &f, sizeof f);
     }
     return base;
 }
