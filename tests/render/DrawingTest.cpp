@@ -158,6 +158,23 @@ TEST(Drawing, StretchDrawMatchesTheSmoothPlatformStretch)
     QImage small = Marked(20, 20);
     StretchDraw(small, QRect(-50, -50, 500, 30), src, QRect(100, 80, 100, 100));
     StretchDraw(small, QRect(19, 19, 40, 40), src, QRect(-10, -10, 15, 15));
+    // Sources one and two pixels wide or high: nothing is read past their edges.
+    for (const QSize &size : {QSize(1, 3), QSize(2, 2), QSize(3, 1), QSize(2, 5)}) {
+        const QImage tiny = Gradient(size.width() + 1, size.height() + 1).copy(QRect(QPoint(0, 0), size));
+        QImage ours = Marked(9, 7), theirs = Marked(9, 7);
+        StretchDraw(ours, QRect(1, 1, 7, 5), tiny, tiny.rect());
+        {
+            QPainter painter(&theirs);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRectF(1, 1, 7, 5), tiny, QRectF(tiny.rect()));
+        }
+        const TDifference d = Compare(ours, theirs, qRgb(255, 0, 255));
+        EXPECT_EQ(d.CoverageMismatch, 0) << size.width() << "x" << size.height();
+        EXPECT_LE(d.LargestChannel, 2) << size.width() << "x" << size.height();
+        ProjectiveDraw(ours, tiny, tiny.rect(), {QPoint(0, 1), QPoint(9, 0), QPoint(9, 7), QPoint(0, 6)}, 500,
+                       0);
+    }
     // Same size: an exact copy.
     QImage copy = Marked(120, 90);
     StretchDraw(copy, copy.rect(), src, src.rect());
