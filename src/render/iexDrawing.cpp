@@ -69,9 +69,9 @@ namespace {
 // so that drawing a frame allocates nothing.
 struct TSampleTables
 {
-    // Per destination column: the first of the two neighbouring source columns it blends (relative
-    // to the first one read) and the fraction of the second, times 2, once per byte of the pixel.
-    std::vector<int> Column0;
+    // Per destination column: the two source columns (relative to the first one read) and the
+    // fraction of the second, times 2, once per byte of the pixel.
+    std::vector<int> Column0, Column1;
     std::vector<uint16_t> Fraction;
     std::vector<QRgb> Row;         // two source rows blended
     std::vector<QRgb> Background;  // the shade colour, a row of it
@@ -120,42 +120,26 @@ inline void SourcePosition(int64_t position, int first, int last, int &p0, int &
     p1 = std::min(p0 + 1, last);
 }
 
-// The same for a column, as the first of two neighbours read together: at the last column the pair
-// is the last two, with all of the weight on the second. The source is at least 2 pixels wide.
-inline void ColumnPosition(int64_t position, int first, int last, int &c0, int &fraction)
-{
-    position = std::clamp(position, int64_t(first) << 16, int64_t(last) << 16);
-    c0 = int(position >> 16);
-    fraction = int((position >> 8) & 0xff);
-    if (c0 == last) {
-        c0 = last - 1;
-        fraction = 256;
-    }
-}
-
-inline void SetFraction(uint16_t *four, int fraction)
-{
-    // The fraction times 2 in all four 16-bit lanes of the pixel, in one store.
-    const uint64_t f = uint64_t(fraction << 1) * 0x0001000100010001ULL;
-    std::memcpy(four, &f, sizeof f);
-}
-
 // Fills the column table for n destination columns whose source positions start at position and
 // advance by step; returns the first source column read, to which the table is relative.
 int ColumnTable(TSampleTables &t, int n, int64_t position, int64_t step, int first, int last)
 {
     AtLeast(t.Column0, size_t(n));
+    AtLeast(t.Column1, size_t(n));
     AtLeast(t.Fraction, size_t(n) * 4);
     // The positions only grow (step > 0): the first one gives the first column read.
-    int base, f;
-    ColumnPosition(position, first, last, base, f);
-    int *c0 = t.Column0.data();
+    const int64_t lo = int64_t(first) << 16, hi = int64_t(last) << 16;
+    const int base = int(std::clamp(position, lo, hi) >> 16);
+    int *c0 = t.Column0.data(), *c1 = t.Column1.data();
     uint16_t *fraction = t.Fraction.data();
     for (int k = 0; k < n; ++k, position += step) {
-        int column;
-        ColumnPosition(position, first, last, column, f);
+        const int64_t p = std::clamp(position, lo, hi);
+        const int column = int(p >> 16);
         c0[k] = column - base;
-        SetFraction(fraction + size_t(k) * 4, f);
+        c1[k] = std::min(column + 1, last) - base;
+        // The fraction times 2 in all four 16-bit lanes of the pixel, in one store.
+        const uint64_t f = uint64_t((p >> 7) & 0x1fe) * 0x0001000100010001ULL;
+        std::memcpy(fraction + size_t(k) * 4, &f, sizeof f);
     }
     return base;
 }
@@ -171,16 +155,16 @@ struct TShade
 // Pixels i and i + 1 of the two rows at the table's columns: a + (b - a) x f / 256 exactly, in
 // 16-bit lanes, then shaded when asked.
 template <bool Shaded>
-inline __m128i TwoPixels(const QRgb *rowI, const QRgb *rowJ, const int *c0, const uint16_t *f, int i,
-                         __m128i bg, __m128i k)
+inline __m128i TwoPixels(const QRgb *rowI, const QRgb *rowJ, const int *c0, const int *c1, const uint16_t *f,
+                         int i, __m128i bg, __m128i k)
 {
-    // Each pixel's two neighbours in one load: [a, b] of pixel i and of pixel i + 1.
     const __m128i zero = _mm_setzero_si128();
-    const __m128i pi =
-        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(rowI + c0[i])), zero);
-    const __m128i pj =
-        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(rowJ + c0[i + 1])), zero);
-    const __m128i a = _mm_unpacklo_epi64(pi, pj), b = _mm_unpackhi_epi64(pi, pj);
+    const __m128i a = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(rowI[c0[i]])), _mm_cvtsi32_si128(int(rowJ[c0[i + 1]]))),
+        zero);
+    const __m128i b = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(rowI[c1[i]])), _mm_cvtsi32_si128(int(rowJ[c1[i + 1]]))),
+        zero);
     const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(f + size_t(i) * 4));
     __m128i v = _mm_add_epi16(a, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(b, a), 7), w));
     if constexpr (Shaded)
@@ -189,9 +173,10 @@ inline __m128i TwoPixels(const QRgb *rowI, const QRgb *rowJ, const int *c0, cons
 }
 #endif
 
-inline QRgb OnePixel(const QRgb *row, const int *c0, const uint16_t *f, int i, const TShade &shade)
+inline QRgb OnePixel(const QRgb *row, const int *c0, const int *c1, const uint16_t *f, int i,
+                     const TShade &shade)
 {
-    const QRgb p = Lerp256(row[c0[i]], row[c0[i] + 1], f[size_t(i) * 4] >> 1);
+    const QRgb p = Lerp256(row[c0[i]], row[c1[i]], f[size_t(i) * 4] >> 1);
     return shade.Weight < 1024 ? Shade(p, shade.Colour, shade.Weight) : p;
 }
 
@@ -200,7 +185,7 @@ inline QRgb OnePixel(const QRgb *row, const int *c0, const uint16_t *f, int i, c
 template <bool Shaded, bool Over>
 void ResampleRowAs(QRgb *out, const QRgb *row, const TSampleTables &t, int n, const TShade &shade)
 {
-    const int *c0 = t.Column0.data();
+    const int *c0 = t.Column0.data(), *c1 = t.Column1.data();
     const uint16_t *f = t.Fraction.data();
     int k = 0;
 #ifdef __SSE2__
@@ -209,8 +194,8 @@ void ResampleRowAs(QRgb *out, const QRgb *row, const TSampleTables &t, int n, co
     const __m128i weight = _mm_set1_epi16(short(shade.Weight));
     const __m128i opacity = _mm_set1_epi16(short(shade.Opacity));
     for (; k + 4 <= n; k += 4) {
-        __m128i lo = TwoPixels<Shaded>(row, row, c0, f, k, bg, weight);
-        __m128i hi = TwoPixels<Shaded>(row, row, c0, f, k + 2, bg, weight);
+        __m128i lo = TwoPixels<Shaded>(row, row, c0, c1, f, k, bg, weight);
+        __m128i hi = TwoPixels<Shaded>(row, row, c0, c1, f, k + 2, bg, weight);
         if constexpr (Over) {
             const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i *>(out + k));
             lo = Lerp1024(_mm_unpacklo_epi8(old, zero), lo, opacity);
@@ -220,7 +205,7 @@ void ResampleRowAs(QRgb *out, const QRgb *row, const TSampleTables &t, int n, co
     }
 #endif
     for (; k < n; ++k) {
-        const QRgb p = OnePixel(row, c0, f, k, shade);
+        const QRgb p = OnePixel(row, c0, c1, f, k, shade);
         if constexpr (Over)
             BlendBytes(reinterpret_cast<uchar *>(out + k), reinterpret_cast<const uchar *>(out + k),
                        reinterpret_cast<const uchar *>(&p), 4, shade.Opacity);
@@ -263,11 +248,9 @@ void ShadeRun(TSampleTables &t, QRgb *out, int n, const TShade &shade)
                reinterpret_cast<const uchar *>(out), qsizetype(n) * 4, shade.Weight);
 }
 
-// The row resamplers draw 32-bit frames from sources at least two pixels wide (each reads a pixel
-// with its right neighbour).
-bool FastPath(const QImage &dst, const QImage &src, const QRect &from)
+bool FastFormats(const QImage &dst, const QImage &src)
 {
-    return dst.format() == QImage::Format_RGB32 && src.format() == QImage::Format_RGB32 && from.width() >= 2;
+    return dst.format() == QImage::Format_RGB32 && src.format() == QImage::Format_RGB32;
 }
 
 // The pixels, of a row or column of size pixels, whose centres lie in [from, to).
@@ -286,7 +269,7 @@ template <bool Shaded, typename RowAt>
 void MapColumns(QImage &dst, const TSampleTables &t, int first, int n, int rowsFrom, int rowsTo,
                 const RowAt &rowAt, const TShade &shade)
 {
-    const int *c0 = t.Column0.data();
+    const int *c0 = t.Column0.data(), *c1 = t.Column1.data();
     const uint16_t *f = t.Fraction.data();
 #ifdef __SSE2__
     const __m128i bg = _mm_unpacklo_epi8(_mm_set1_epi32(int(shade.Colour)), _mm_setzero_si128());
@@ -309,11 +292,11 @@ void MapColumns(QImage &dst, const TSampleTables &t, int first, int n, int rowsF
                 _mm_storeu_si128(
                     reinterpret_cast<__m128i *>(out + k),
                     _mm_packus_epi16(
-                        TwoPixels<Shaded>(rowAt(k, y), rowAt(k + 1, y), c0, f, k, bg, weight),
-                        TwoPixels<Shaded>(rowAt(k + 2, y), rowAt(k + 3, y), c0, f, k + 2, bg, weight)));
+                        TwoPixels<Shaded>(rowAt(k, y), rowAt(k + 1, y), c0, c1, f, k, bg, weight),
+                        TwoPixels<Shaded>(rowAt(k + 2, y), rowAt(k + 3, y), c0, c1, f, k + 2, bg, weight)));
 #endif
             for (; k <= to; ++k)
-                out[k] = OnePixel(rowAt(k, y), c0, f, k, shade);
+                out[k] = OnePixel(rowAt(k, y), c0, c1, f, k, shade);
         }
     }
 }
@@ -339,6 +322,7 @@ void DrawVerticalTrapezoid(QImage &dst, const QImage &src, const QRect &srcRect,
     AtLeast(t.FirstRow, size_t(n));
     AtLeast(t.LastRow, size_t(n));
     AtLeast(t.Column0, size_t(n));
+    AtLeast(t.Column1, size_t(n));
     AtLeast(t.Fraction, size_t(n) * 4);
     int rowsFrom = dst.height(), rowsTo = -1;
     for (int k = 0; k < n; ++k) {
@@ -347,10 +331,11 @@ void DrawVerticalTrapezoid(QImage &dst, const QImage &src, const QRect &srcRect,
         const double u = (xc - x0) * h1 / (x1 * h0 - x0 * h1 - xc * (h0 - h1));
         const double a = (xc - x0) / (x1 - x0);
         const double top = top0 + (top1 - top0) * a, bottom = bottom0 + (bottom1 - bottom0) * a;
-        int c0, f;
-        ColumnPosition(Fixed(sl + u * srcRect.width() - 0.5), sl, sr, c0, f);
+        int c0, c1, f;
+        SourcePosition(Fixed(sl + u * srcRect.width() - 0.5), sl, sr, c0, c1, f);
         t.Column0[size_t(k)] = c0 - sl;
-        SetFraction(t.Fraction.data() + size_t(k) * 4, f);
+        t.Column1[size_t(k)] = c1 - sl;
+        std::fill_n(t.Fraction.data() + size_t(k) * 4, 4, uint16_t(f << 1));
         const double scale = sh / std::max(bottom - top, 1e-3);
         // The nearest source row: the position rounded.
         t.StepV[size_t(k)] = Fixed(scale);
@@ -394,7 +379,7 @@ void DrawHorizontalTrapezoid(QImage &dst, const QImage &src, const QRect &srcRec
         const double scale = sw / (right - left);
         base = ColumnTable(t, to - from + 1, Fixed(sl - 0.5 + (from + 0.5 - left) * scale), Fixed(scale), sl,
                            sr);
-        span = t.Column0[size_t(to - from)] + 2;
+        span = t.Column1[size_t(to - from)] + 1;
     };
     if (rectangle)
         columns(left0, right0);
@@ -442,7 +427,7 @@ void StretchDraw(QImage &dst, const QRect &dstRect, const QImage &src, const QRe
     const QRect from = srcRect.intersected(src.rect());
     if (from.isEmpty())
         return;
-    if (FastPath(dst, src, from)) {
+    if (FastFormats(dst, src)) {
         // Bilinear, straight from the rows.
         DrawHorizontalTrapezoid(dst, src, from, dstRect.top(), dstRect.top() + dstRect.height(),
                                 dstRect.left(), dstRect.left(), dstRect.left() + dstRect.width(),
@@ -464,7 +449,7 @@ void StretchBlend(QImage &dst, const QRect &dstRect, const QImage &src, const QR
     const QRect from = srcRect.intersected(src.rect());
     if (dstRect.isEmpty() || from.isEmpty() || dst.isNull() || weight <= 0)
         return;
-    if (FastPath(dst, src, from)) {
+    if (FastFormats(dst, src)) {
         if (dstRect.size() == srcRect.size() && from == srcRect) {
             // Unscaled: row by row from the source.
             const QRect target = dstRect.intersected(dst.rect());
@@ -505,7 +490,7 @@ void ProjectiveDraw(QImage &dst, const QImage &src, const QRect &srcRect,
         return;
     const QPoint &tl = corners[0], &tr = corners[1], &br = corners[2], &bl = corners[3];
     const TShade shade{shadeColour | 0xff000000u, std::clamp(shadeWeight, 0, 1024)};
-    if (FastPath(dst, src, from)) {
+    if (FastFormats(dst, src)) {
         // The pages and faces of the transitions have two parallel sides: a scanline mapper.
         if (tl.y() == tr.y() && bl.y() == br.y() && tl.y() < bl.y()) {
             DrawHorizontalTrapezoid(dst, src, from, tl.y(), bl.y(), tl.x(), bl.x(), tr.x(), br.x(), shade);
