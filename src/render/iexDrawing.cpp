@@ -276,7 +276,7 @@ void MapColumns(QImage &dst, const TSampleTables &t, int first, int n, int rowsF
     const __m128i weight = _mm_set1_epi16(short(shade.Weight));
 #endif
     // In bands of columns, so that the source rows one band reads stay in the cache.
-    constexpr int band = 128;
+    constexpr int band = 32;
     for (int bandFrom = 0; bandFrom < n; bandFrom += band) {
         for (int y = rowsFrom; y <= rowsTo; ++y) {
             // The columns drawn on a row are one run: the shape is convex.
