@@ -427,8 +427,9 @@ void StretchDraw(QImage &dst, const QRect &dstRect, const QImage &src, const QRe
     const QRect from = srcRect.intersected(src.rect());
     if (from.isEmpty())
         return;
-    if (FastFormats(dst, src)) {
-        // Bilinear, straight from the rows.
+    if (FastFormats(dst, src) && dstRect.height() == from.height()) {
+        // A squeeze across only (the pages): bilinear along each row, straight from the rows. A
+        // stretch both ways measures faster through the platform's own smooth drawing.
         DrawHorizontalTrapezoid(dst, src, from, dstRect.top(), dstRect.top() + dstRect.height(),
                                 dstRect.left(), dstRect.left(), dstRect.left() + dstRect.width(),
                                 dstRect.left() + dstRect.width(), TShade{0, 1024});

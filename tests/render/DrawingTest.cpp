@@ -139,7 +139,9 @@ QImage PainterProjective(const QImage &src, const std::array<QPoint, 4> &corners
 TEST(Drawing, StretchDrawMatchesTheSmoothPlatformStretch)
 {
     const QImage src = Gradient(120, 90);
-    const QRect cases[] = {{10, 5, 60, 80}, {0, 0, 200, 150}, {-30, -20, 130, 70}, {5, 7, 33, 200}};
+    // Squeezed or widened across only (the pages), and both ways.
+    const QRect cases[] = {
+        {10, 5, 60, 90}, {-30, 20, 190, 90}, {10, 5, 60, 80}, {0, 0, 200, 150}, {5, 7, 33, 200}};
     for (const QRect &target : cases) {
         QImage ours = Marked(160, 120);
         StretchDraw(ours, target, src, src.rect());
@@ -239,7 +241,7 @@ TEST(Drawing, StretchBlendLaysTheStretchOverTheFrame)
     const QImage src = Gradient(50, 40);
     QImage base(70, 60, QImage::Format_RGB32);
     base.fill(qRgb(10, 120, 240));
-    for (const QRect &target : {QRect(0, 0, 70, 60), QRect(5, 5, 50, 40), QRect(-10, 20, 90, 30)})
+    for (const QRect &target : {QRect(0, 0, 70, 40), QRect(5, 5, 50, 40), QRect(-10, 30, 90, 40)})
         for (int weight : {0, 1, 500, 1023, 1024}) {
             QImage stretched = base.copy();
             StretchDraw(stretched, target, src, src.rect());
@@ -251,6 +253,20 @@ TEST(Drawing, StretchBlendLaysTheStretchOverTheFrame)
             StretchBlend(blended, target, src, src.rect(), weight);
             ASSERT_EQ(blended, expected) << target.x() << " weight " << weight;
         }
+    // Stretched both ways (pan and zoom): within a level of the platform's smooth stretch laid over.
+    for (const QRect &target : {QRect(0, 0, 70, 60), QRect(-10, 20, 90, 25)}) {
+        QImage stretched = base.copy();
+        StretchDraw(stretched, target, src, src.rect());
+        QImage expected = base.copy();
+        for (int y = 0; y < 60; ++y)
+            BlendBytes(expected.scanLine(y), expected.constScanLine(y), stretched.constScanLine(y), 70 * 4,
+                       600);
+        QImage blended = base.copy();
+        StretchBlend(blended, target, src, src.rect(), 600);
+        const TDifference d = Compare(blended, expected, qRgb(255, 0, 255));
+        EXPECT_EQ(d.CoverageMismatch, 0) << target.x();
+        EXPECT_LE(d.LargestChannel, 2) << target.x();
+    }
 }
 
 } // namespace
