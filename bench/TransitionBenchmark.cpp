@@ -1,12 +1,21 @@
-// Time per frame of every transition the engine draws itself and of pan and zoom, at 25, 50 and 75
-// percent, on PAL DVD (720 x 576) and full HD (1920 x 1080) frames, single-threaded.
+// Time per frame of every type of the transition table and of pan and zoom, at 25, 50 and 75 percent,
+// on PAL DVD (720 x 576) and full HD (1920 x 1080) frames, on one thread. Types without a drawing
+// routine are listed as skipped; at the end the slowest types of each frame size are listed.
+//
+// One thread for real: Qt's raster engine hands some drawing (smooth scaling, transformed images) to
+// the global thread pool, which is limited to a single thread here before anything is drawn.
 #include "render/iexTransitions.h"
 
 #include <QGuiApplication>
-#include <QPainter>
+#include <QThreadPool>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -25,31 +34,57 @@ QImage Picture(int w, int h, int seed)
     return image;
 }
 
-void DrawFrame(benchmark::State &state, TIETransitionType type, int width, int height, int percent)
+// The pictures of one frame size, made once for all the types.
+const QImage &CachedPicture(int w, int h, int seed)
 {
-    const QImage from = Picture(width, height, 1);
-    const QImage to = Picture(width, height, 2);
-    const int step = percent * 1024 / 100;
+    static std::map<std::tuple<int, int, int>, QImage> pictures;
+    QImage &picture = pictures[{w, h, seed}];
+    if (picture.isNull())
+        picture = Picture(w, h, seed);
+    return picture;
+}
+
+struct TCase
+{
+    TIETransitionType Type;
+    int Width, Height;
+    int Percent;
+    QSize PanZoomSource; // pan and zoom only: the size of the source picture
+};
+
+void DrawFrame(benchmark::State &state, TCase c)
+{
+    const int step = c.Percent * 1024 / 100;
     TIETransitionEffects engine;
-    engine.Transition = type;
+    engine.Transition = c.Type;
     QImage frame;
-    if (type == iettPanZoom) {
+    const QImage &from = CachedPicture(c.Width, c.Height, 1);
+    const QImage &to = CachedPicture(c.Width, c.Height, 2);
+    if (c.Type == iettPanZoom) {
+        // From the whole picture to its middle half, as a slow zoom in.
+        const QImage &source = CachedPicture(c.PanZoomSource.width(), c.PanZoomSource.height(), 3);
+        const int sw = source.width(), sh = source.height();
         engine.Smoothing = 228;
-        engine.StartRect = Rect(0, 0, width, height);
-        engine.EndRect = Rect(width / 4, height / 4, width * 3 / 4, height * 3 / 4);
-        engine.PreparePanZoom(from, width, height);
+        engine.StartRect = Rect(0, 0, sw, sh);
+        engine.EndRect = Rect(sw / 4, sh / 4, sw * 3 / 4, sh * 3 / 4);
+        engine.PreparePanZoom(source, c.Width, c.Height);
     } else {
         engine.PrepareBitmaps(from, to);
     }
     // Random points and boxes add only the points of the frames since the last one: each measured
     // frame follows one 1/25 of the way before, as in a 25 frames per second video of one second.
-    const bool incremental = type == iettRandomPoints || type == iettRandomBoxes;
+    const bool incremental = c.Type == iettRandomPoints || c.Type == iettRandomBoxes;
     engine.CreateFrameAtStep(frame, std::max(1, step - 41));
     for (auto _ : state) {
         if (incremental) {
             state.PauseTiming();
             engine.PrepareBitmaps(from, to);
             engine.CreateFrameAtStep(frame, std::max(1, step - 41));
+            state.ResumeTiming();
+        } else if (c.Type == iettPanZoom) {
+            // Each frame a step on, as a video draws them, so that the window moves.
+            state.PauseTiming();
+            engine.CreateFrameAtStep(frame, step - 1);
             state.ResumeTiming();
         }
         engine.CreateFrameAtStep(frame, step);
@@ -58,25 +93,93 @@ void DrawFrame(benchmark::State &state, TIETransitionType type, int width, int h
     state.SetItemsProcessed(state.iterations());
 }
 
-void RegisterAll()
+std::string TypeName(TIETransitionType type, const QSize &panZoomSource = {})
 {
+    if (type == iettPanZoom)
+        return "Pan and Zoom from " + std::to_string(panZoomSource.width()) + "x" +
+               std::to_string(panZoomSource.height());
+    const TEffect *effect = TransitionEffect(type);
+    return std::to_string(int(type)) + " " + (effect ? effect->Name : "?");
+}
+
+// Prints as the console reporter does and keeps the slowest percentage of each type and size.
+class TSummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
+                continue;
+            // Name: "<type>/<size>/<percent>".
+            const std::string name = run.benchmark_name();
+            const size_t percentAt = name.rfind('/');
+            const size_t sizeAt = name.rfind('/', percentAt - 1);
+            const std::string type = name.substr(0, sizeAt);
+            const std::string size = name.substr(sizeAt + 1, percentAt - sizeAt - 1);
+            const double ms =
+                run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMillisecond ? 1.0 : 1e-6);
+            double &slowest = FSlowest[size][type];
+            slowest = std::max(slowest, ms);
+        }
+    }
+
+    void PrintSummary(const std::vector<std::string> &skipped, double goalMs) const
+    {
+        std::printf("\nSkipped, no drawing routine (%zu):", skipped.size());
+        for (const std::string &name : skipped)
+            std::printf(" %s;", name.c_str());
+        std::printf("\n");
+        for (const auto &[size, types] : FSlowest) {
+            std::vector<std::pair<double, std::string>> order;
+            for (const auto &[type, ms] : types)
+                order.emplace_back(ms, type);
+            std::sort(order.rbegin(), order.rend());
+            const auto over =
+                std::count_if(order.begin(), order.end(), [&](const auto &e) { return e.first > goalMs; });
+            std::printf("\nSlowest types at %s (slowest of 25, 50, 75 %%), %td of %zu over %.0f ms:\n",
+                        size.c_str(), over, order.size(), goalMs);
+            for (size_t i = 0; i < order.size() && i < 15; ++i)
+                std::printf("  %8.2f ms  %s\n", order[i].first, order[i].second.c_str());
+        }
+    }
+
+private:
+    std::map<std::string, std::map<std::string, double>> FSlowest;
+};
+
+std::vector<std::string> RegisterAll()
+{
+    std::vector<std::string> skipped;
     std::vector<TIETransitionType> types;
-    for (int t = 1; t < iettPanZoom; ++t)
-        if (IsEngineTransition(t))
+    for (int t = 1; t < iettPanZoom; ++t) {
+        if (IsEngineTransition(t) || TransitionRoutine(t))
             types.push_back(TIETransitionType(t));
-    types.push_back(iettPanZoom);
+        else
+            skipped.push_back(TypeName(TIETransitionType(t)));
+    }
     const QSize sizes[] = {{720, 576}, {1920, 1080}};
-    for (const QSize &size : sizes)
+    for (const QSize &size : sizes) {
         for (TIETransitionType type : types)
             for (int percent : {25, 50, 75}) {
-                const TEffect *effect = TransitionEffect(type);
-                std::string name = effect ? effect->Name : "Pan and Zoom";
-                name += "/" + std::to_string(size.width()) + "x" + std::to_string(size.height()) + "/" +
-                        std::to_string(percent);
-                benchmark::RegisterBenchmark(name.c_str(), DrawFrame, type, size.width(), size.height(),
-                                             percent)
+                const std::string name = TypeName(type) + "/" + std::to_string(size.width()) + "x" +
+                                         std::to_string(size.height()) + "/" + std::to_string(percent);
+                benchmark::RegisterBenchmark(name.c_str(), DrawFrame,
+                                             TCase{type, size.width(), size.height(), percent, {}})
                     ->Unit(benchmark::kMillisecond);
             }
+        // Pan and zoom from a picture of the frame's size and from a 12 megapixel photo.
+        for (const QSize &source : {size, QSize(4000, 3000)})
+            for (int percent : {25, 50, 75}) {
+                const std::string name = TypeName(iettPanZoom, source) + "/" + std::to_string(size.width()) +
+                                         "x" + std::to_string(size.height()) + "/" + std::to_string(percent);
+                benchmark::RegisterBenchmark(name.c_str(), DrawFrame,
+                                             TCase{iettPanZoom, size.width(), size.height(), percent, source})
+                    ->Unit(benchmark::kMillisecond);
+            }
+    }
+    return skipped;
 }
 
 } // namespace
@@ -85,9 +188,12 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     benchmark::Initialize(&argc, argv);
-    RegisterAll();
-    benchmark::RunSpecifiedBenchmarks();
+    const std::vector<std::string> skipped = RegisterAll();
+    TSummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintSummary(skipped, 4.0);
     benchmark::Shutdown();
     return 0;
 }

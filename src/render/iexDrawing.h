@@ -15,13 +15,18 @@ namespace vtl {
 void CopyRect(QImage &dst, const QPoint &dstPos, const QImage &src, const QRect &srcRect);
 // Copies the whole of src to dst at (0, 0) at src's own size.
 void CopyWhole(QImage &dst, const QImage &src);
-// Stretches srcRect of src into dstRect of dst with smooth (halftone) resampling; a rectangle of the
-// same size is copied exactly. Empty rectangles draw nothing.
+// Stretches srcRect of src into dstRect of dst with smooth (bilinear) resampling, straight from the
+// rows of 32-bit frames; a rectangle of the same size is copied exactly. Empty rectangles draw nothing.
 void StretchDraw(QImage &dst, const QRect &dstRect, const QImage &src, const QRect &srcRect);
+// StretchDraw laid over what dstRect holds with weight / 1024 (the blend of BlendBytes); 1024 draws.
+void StretchBlend(QImage &dst, const QRect &dstRect, const QImage &src, const QRect &srcRect, int weight);
 // Draws srcRect of src so that its top-left, top-right, bottom-right and bottom-left corners land on
-// the four points given, with smooth resampling. A degenerate quadrilateral draws nothing.
+// the four points given, with smooth resampling. A degenerate quadrilateral draws nothing. Shapes with
+// two vertical or two horizontal sides (pages, cube faces) go through a scanline mapper. A
+// shadeWeight under 1024 shades every drawn pixel towards shadeColour:
+// (shadeColour x (1024 - shadeWeight) + pixel x shadeWeight) >> 10.
 void ProjectiveDraw(QImage &dst, const QImage &src, const QRect &srcRect,
-                    const std::array<QPoint, 4> &corners);
+                    const std::array<QPoint, 4> &corners, int shadeWeight = 1024, QRgb shadeColour = 0);
 // Fills rect of dst (clipped) with one colour.
 void FillRect(QImage &dst, const QRect &rect, QRgb colour);
 // Lays colour over rect of dst with constant opacity opacity / 255.
@@ -29,6 +34,8 @@ void AlphaFillRect(QImage &dst, const QRect &rect, QRgb colour, int opacity);
 
 // Per byte: dst = (a x (1024 - weight) + b x weight) >> 10, weight 0..1024. dst may be a or b.
 void BlendBytes(uchar *dst, const uchar *a, const uchar *b, qsizetype count, int weight);
+// The same per pixel, each with its own weight (0..1024): dst may be a or b.
+void BlendPixels(QRgb *dst, const QRgb *a, const QRgb *b, const uint16_t *weights, int count);
 
 // The picture as a Format_RGB32 frame of exactly width x height: converted when needed, placed at
 // (0, 0) over background when its size differs.

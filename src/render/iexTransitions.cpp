@@ -463,9 +463,16 @@ void TIETransitionEffects::Start(bool updateOnStop)
             // drawn ends the run as if its time were up.
             try {
                 TimerTick();
-            } catch (const Exception &e) {
+                return;
+            } catch (const std::exception &e) {
                 qWarning("Transition %d stopped: %s", int(Transition), e.what());
+            } catch (...) {
+                qWarning("Transition %d stopped by an unknown exception", int(Transition));
+            }
+            try {
                 Stop();
+            } catch (...) {
+                qWarning("Transition %d: its stop handler failed", int(Transition));
             }
         });
     } else {
@@ -586,11 +593,15 @@ void TIETransitionEffects::CreateFrame(QImage &bitmap, double percent)
 
 void TIETransitionEffects::CreateFrameAtStep(QImage &bitmap, int step)
 {
-    if (bitmap.width() != FWidth || bitmap.height() != FHeight || bitmap.format() != QImage::Format_RGB32)
-        bitmap = QImage(FWidth, FHeight, QImage::Format_RGB32);
+    // The frame is handed out by sharing the current frame's pixels instead of copying them. A caller
+    // that passes the previous frame back releases it here, so the next frame is composed in place;
+    // one that keeps a frame gets its own copy once the engine writes again (implicit sharing).
+    if (!bitmap.isNull() && bitmap.constBits() == std::as_const(FCurrentBitmap).constBits())
+        bitmap = QImage();
     FStep = std::clamp(step, 0, Unity);
     ++FFrameCount;
-    DrawStep(bitmap, true);
+    ComposeStep(true);
+    bitmap = FCurrentBitmap;
     FFirstStep = false;
 }
 
@@ -924,11 +935,20 @@ void TIETransitionEffects::RandomPoints(int p)
     const int n = int(Round(p * double(W) * (p / 180.0) / Unity));
     const int extra = AlternativeTransitions ? 5 : 0;
     if (n > FRandomCount) {
+        // Hundreds of thousands of points a frame: drawn from a small generator seeded once per frame
+        // from the engine's, so that the same run still renders the same frames.
+        uint64_t state = (uint64_t(FRandom()) << 32 | FRandom()) | 1u;
+        auto random = [&state, W] {
+            state ^= state >> 12;
+            state ^= state << 25;
+            state ^= state >> 27;
+            return int(((state * 0x2545F4914F6CDD1DULL) >> 32) * uint64_t(W) >> 32);
+        };
         for (int y = 0; y < H; ++y) {
             auto *c = reinterpret_cast<QRgb *>(RowOf(FCurrentBitmap, y));
             const auto *t = reinterpret_cast<const QRgb *>(RowOf(std::as_const(FToBitmap), y));
             for (int k = FRandomCount; k < n; ++k) {
-                const int x = Random(W);
+                const int x = random();
                 const int last = std::min(W - 1, x + extra);
                 for (int i = x; i <= last; ++i)
                     c[i] = t[i];
@@ -1131,9 +1151,23 @@ void TIETransitionEffects::CubeRotate(int p)
     const QRect first = horizontal ? QRect(0, 0, s, H) : QRect(0, 0, W, s);
     const QRect second = horizontal ? QRect(s, 0, W - s, H) : QRect(0, s, W, H - s);
     const bool incomingFirst = kind == 0 || kind == 2;
+    // Unless in the alternative look both faces are shaded, as they are drawn.
+    const bool shaded = !AlternativeTransitions;
+    const int kIn = shaded ? std::min<int>(Unity, int(Round(p + 256 + 2.0 / 3))) : Unity;
+    const int kOut = shaded ? std::min<int>(Unity, int(Round(Unity - p + 256 + 2.0 / 3))) : Unity;
+    const int k1 = incomingFirst ? kIn : kOut;
+    const int k2 = incomingFirst ? kOut : kIn;
+    const QRgb bg = Background();
+    auto face = [&](const QImage &picture, const QRect &part, int k) {
+        ProjectiveDraw(C, picture, picture.rect(),
+                       {part.topLeft(), QPoint(part.left() + part.width(), part.top()),
+                        QPoint(part.left() + part.width(), part.top() + part.height()),
+                        QPoint(part.left(), part.top() + part.height())},
+                       k, bg);
+    };
     if (flat) {
-        StretchDraw(C, first, incomingFirst ? T : F, T.rect());
-        StretchDraw(C, second, incomingFirst ? F : T, T.rect());
+        face(incomingFirst ? T : F, first, k1);
+        face(incomingFirst ? F : T, second, k2);
     } else {
         FillRect(C, C.rect(), Background());
         const int dim = horizontal ? H : W;
@@ -1144,18 +1178,16 @@ void TIETransitionEffects::CubeRotate(int p)
         const QImage &P1 = incomingFirst ? T : F;
         const QImage &P2 = incomingFirst ? F : T;
         if (horizontal) {
-            ProjectiveDraw(C, P1, P1.rect(), {QPoint(0, i1), QPoint(s, 0), QPoint(s, H), QPoint(0, H - i1)});
-            ProjectiveDraw(C, P2, P2.rect(), {QPoint(s, 0), QPoint(W, i2), QPoint(W, H - i2), QPoint(s, H)});
+            ProjectiveDraw(C, P1, P1.rect(), {QPoint(0, i1), QPoint(s, 0), QPoint(s, H), QPoint(0, H - i1)},
+                           k1, bg);
+            ProjectiveDraw(C, P2, P2.rect(), {QPoint(s, 0), QPoint(W, i2), QPoint(W, H - i2), QPoint(s, H)},
+                           k2, bg);
         } else {
-            ProjectiveDraw(C, P1, P1.rect(), {QPoint(i1, 0), QPoint(W - i1, 0), QPoint(W, s), QPoint(0, s)});
-            ProjectiveDraw(C, P2, P2.rect(), {QPoint(0, s), QPoint(W, s), QPoint(W - i2, H), QPoint(i2, H)});
+            ProjectiveDraw(C, P1, P1.rect(), {QPoint(i1, 0), QPoint(W - i1, 0), QPoint(W, s), QPoint(0, s)},
+                           k1, bg);
+            ProjectiveDraw(C, P2, P2.rect(), {QPoint(0, s), QPoint(W, s), QPoint(W - i2, H), QPoint(i2, H)},
+                           k2, bg);
         }
-    }
-    if (!AlternativeTransitions) {
-        const int kIn = std::min<int>(Unity, int(Round(p + 256 + 2.0 / 3)));
-        const int kOut = std::min<int>(Unity, int(Round(Unity - p + 256 + 2.0 / 3)));
-        ShadeBand(first, incomingFirst ? kIn : kOut);
-        ShadeBand(second, incomingFirst ? kOut : kIn);
     }
 }
 
@@ -1167,8 +1199,8 @@ void TIETransitionEffects::SoftWipe(int p)
     const int length = horizontal ? W : H;
     const int b = length / (AlternativeTransitions ? 4 : 8);
     const int c = MulDiv(b + length, forward ? p : Unity - p, 1024);
-    // Weight of the second picture for each column (or row); a frame too small for a band gets a
-    // hard edge.
+    // Weight of the second picture for each column (or row), worked out once per frame; a frame too
+    // small for a band gets a hard edge.
     FWeights.resize(size_t(length));
     for (int j = 0; j < length; ++j) {
         int w;
@@ -1176,32 +1208,75 @@ void TIETransitionEffects::SoftWipe(int p)
             w = j < c ? Unity : 0;
         else
             w = j > c ? 0 : std::min(Unity, MulDiv(1024, c - j, b));
-        FWeights[size_t(j)] = w;
+        FWeights[size_t(j)] = uint16_t(w);
     }
     const QImage &A = forward ? FFromBitmap : FToBitmap;
     const QImage &B = forward ? FToBitmap : FFromBitmap;
+    // The weights fall from 1024 to 0 along the row: a copy of B, the band, and a copy of A.
+    int bandFrom = 0, bandTo = horizontal ? W : 0;
+    if (horizontal) {
+        while (bandFrom < W && FWeights[size_t(bandFrom)] == Unity)
+            ++bandFrom;
+        while (bandTo > bandFrom && FWeights[size_t(bandTo - 1)] == 0)
+            --bandTo;
+    }
     for (int y = 0; y < H; ++y) {
-        uchar *dst = RowOf(FCurrentBitmap, y);
-        const uchar *a = RowOf(A, y);
-        const uchar *bRow = RowOf(B, y);
+        auto *dst = reinterpret_cast<QRgb *>(RowOf(FCurrentBitmap, y));
+        const auto *a = reinterpret_cast<const QRgb *>(RowOf(A, y));
+        const auto *bRow = reinterpret_cast<const QRgb *>(RowOf(B, y));
         if (horizontal) {
-            // Runs of one weight at a time: the frame outside the band is a plain copy.
-            for (int x = 0; x < W;) {
-                const int w = FWeights[size_t(x)];
-                int end = x + 1;
-                while (end < W && FWeights[size_t(end)] == w)
-                    ++end;
-                BlendBytes(dst + x * 4, a + x * 4, bRow + x * 4, qsizetype(end - x) * 4, w);
-                x = end;
-            }
+            std::memcpy(dst, bRow, size_t(bandFrom) * 4);
+            BlendPixels(dst + bandFrom, a + bandFrom, bRow + bandFrom, FWeights.data() + bandFrom,
+                        bandTo - bandFrom);
+            std::memcpy(dst + bandTo, a + bandTo, size_t(W - bandTo) * 4);
         } else {
-            BlendBytes(dst, a, bRow, qsizetype(W) * 4, FWeights[size_t(y)]);
+            BlendBytes(reinterpret_cast<uchar *>(dst), reinterpret_cast<const uchar *>(a),
+                       reinterpret_cast<const uchar *>(bRow), qsizetype(W) * 4, FWeights[size_t(y)]);
         }
     }
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Pan and zoom
+
+void TIETransitionEffects::DrawPanZoomWindow(QImage &target, const QRect &dest, const QImage &source,
+                                             const QRect &window, int weight)
+{
+    // Only the window is scaled, straight from the source. A window more than twice the frame's size
+    // is read from a halved copy of the source, made once, so that a moving picture does not
+    // shimmer.
+    const QImage *level = &source;
+    QRect part = window;
+    int halvings = 0;
+    while ((part.width() > 2 * dest.width() || part.height() > 2 * dest.height()) && halvings < 8) {
+        ++halvings;
+        part = QRect(part.left() / 2, part.top() / 2, std::max(1, part.width() / 2),
+                     std::max(1, part.height() / 2));
+    }
+    if (halvings > 0) {
+        level = &PanZoomLevel(source, halvings);
+        part = part.intersected(level->rect());
+    }
+    if (part.size() == dest.size() && weight >= Unity)
+        CopyRect(target, dest.topLeft(), *level, part);
+    else
+        StretchBlend(target, dest, *level, part, weight);
+}
+
+const QImage &TIETransitionEffects::PanZoomLevel(const QImage &source, int halvings)
+{
+    // Kept between frames: rebuilt only when the source or the level changes.
+    if (FLevelKey != source.cacheKey() || FLevelHalvings != halvings || FLevel.isNull()) {
+        QImage level = source.convertToFormat(QImage::Format_RGB32);
+        for (int i = 0; i < halvings && level.width() > 1 && level.height() > 1; ++i)
+            level = level.scaled(level.width() / 2, level.height() / 2, Qt::IgnoreAspectRatio,
+                                 Qt::SmoothTransformation);
+        FLevel = std::move(level);
+        FLevelKey = source.cacheKey();
+        FLevelHalvings = halvings;
+    }
+    return FLevel;
+}
 
 void TIETransitionEffects::PanZoom(int p)
 {
@@ -1216,12 +1291,13 @@ void TIETransitionEffects::PanZoom(int p)
             FWorkBitmap.fill(Background());
     };
 
-    const double sl = StartRect.Left, st = StartRect.Top, sr = StartRect.Right, sb = StartRect.Bottom;
-    const double el = EndRect.Left, et = EndRect.Top, er = EndRect.Right, eb = EndRect.Bottom;
-    int x = int(Trunc(sl - p * (sl - el) / Unity));
-    int y = int(Trunc(st - p * (st - et) / Unity));
-    int w = int(Trunc(sr - p * (sr - er) / Unity)) - x;
-    int h = int(Trunc(sb - p * (sb - eb) / Unity)) - y;
+    // The window is worked out in 64 bits: a file may hold any 32-bit rectangle, and only the clamped
+    // window, which lies on the picture, comes back to int.
+    auto along = [p](int64_t s, int64_t e) { return Trunc(double(s) - p * (double(s) - double(e)) / Unity); };
+    int64_t x = along(StartRect.Left, EndRect.Left);
+    int64_t y = along(StartRect.Top, EndRect.Top);
+    int64_t w = along(StartRect.Right, EndRect.Right) - x;
+    int64_t h = along(StartRect.Bottom, EndRect.Bottom) - y;
 
     bool clipped = false;
     if (w <= 0 || h <= 0) {
@@ -1232,7 +1308,7 @@ void TIETransitionEffects::PanZoom(int p)
         h = H;
         clipped = true;
     }
-    auto keep = [&](int &v, int nv) {
+    auto keep = [&](int64_t &v, int64_t nv) {
         if (v != nv) {
             v = nv;
             clipped = true;
@@ -1250,51 +1326,57 @@ void TIETransitionEffects::PanZoom(int p)
         keep(h, H);
     if (y + h > H)
         keep(y, H - h);
+    // Now 0 <= x, x + w <= W and the same for y and h.
+    const int X = int(x), Y = int(y), Wd = int(w), Ht = int(h);
+    const bool towardsLeft = EndRect.Left < StartRect.Left, towardsTop = EndRect.Top < StartRect.Top;
+    const bool rightIn = EndRect.Right < StartRect.Right, bottomIn = EndRect.Bottom < StartRect.Bottom;
 
     QRect dest(0, 0, FW, FH);
     if (clipped) {
-        if (w > 0 && h > 0) {
+        if (Wd > 0 && Ht > 0) {
             // Fitted inside the frame keeping its aspect ratio, centred both ways.
-            const double scale = std::min(double(FW) / w, double(FH) / h);
-            const int dw = std::max(1, int(Round(w * scale)));
-            const int dh = std::max(1, int(Round(h * scale)));
+            const double scale = std::min(double(FW) / Wd, double(FH) / Ht);
+            const int dw = std::max(1, int(Round(Wd * scale)));
+            const int dh = std::max(1, int(Round(Ht * scale)));
             dest = QRect((FW - dw) / 2, (FH - dh) / 2, dw, dh);
         }
         fillBackground();
     }
 
     if (p == 0 || FFirstStep || FMinLeft == 0 || FMaxRight == 0 || clipped) {
-        FMinLeft = FMaxLeft = x;
-        FMinTop = FMaxTop = y;
-        FMinRight = FMaxRight = x + w;
-        FMinBottom = FMaxBottom = y + h;
+        FMinLeft = FMaxLeft = X;
+        FMinTop = FMaxTop = Y;
+        FMinRight = FMaxRight = X + Wd;
+        FMinBottom = FMaxBottom = Y + Ht;
     }
     // No edge moves back against the direction of the motion.
-    const int left = el < sl ? std::min(x, FMinLeft) : std::max(x, FMaxLeft);
-    const int top = et < st ? std::min(y, FMinTop) : std::max(y, FMaxTop);
-    const int right = er < sr ? std::min(left + w, FMinRight) : std::max(left + w, FMaxRight);
-    const int bottom = eb < sb ? std::min(top + h, FMinBottom) : std::max(top + h, FMaxBottom);
+    const int left = towardsLeft ? std::min(X, FMinLeft) : std::max(X, FMaxLeft);
+    const int top = towardsTop ? std::min(Y, FMinTop) : std::max(Y, FMaxTop);
+    const int right = rightIn ? std::min(left + Wd, FMinRight) : std::max(left + Wd, FMaxRight);
+    const int bottom = bottomIn ? std::min(top + Ht, FMinBottom) : std::max(top + Ht, FMaxBottom);
 
     // The held edges can reach past the picture; the window is kept on it.
     const QRect window = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).intersected(source.rect());
-    if (window.isEmpty()) {
-        fillBackground();
-    } else if (window.size() == dest.size()) {
-        CopyRect(FWorkBitmap, dest.topLeft(), source, window);
+    const bool blend = !(p == 0 || FFirstStep || Smoothing < 1 || Smoothing > 254);
+    const int weight = blend ? MulDiv(Smoothing, Unity, 255) : Unity;
+    if (!clipped && !window.isEmpty()) {
+        // The window fills the frame: scaled straight from the source into the frame, laid over the
+        // previous one when smoothing.
+        DrawPanZoomWindow(blend ? FCurrentBitmap : FWorkBitmap, dest, source, window, weight);
+        if (!blend)
+            std::swap(FCurrentBitmap, FWorkBitmap);
     } else {
-        // Box filtering when shrinking, so that a moving picture does not shimmer.
-        const QImage part =
-            source.copy(window).scaled(dest.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        CopyRect(FWorkBitmap, dest.topLeft(), part, part.rect());
-    }
-
-    if (p == 0 || FFirstStep || Smoothing < 1 || Smoothing > 254) {
-        std::swap(FCurrentBitmap, FWorkBitmap);
-    } else {
-        const int weight = MulDiv(Smoothing, Unity, 255);
-        for (int row = 0; row < FH; ++row) {
-            uchar *c = RowOf(FCurrentBitmap, row);
-            BlendBytes(c, c, RowOf(std::as_const(FWorkBitmap), row), qsizetype(FW) * 4, weight);
+        if (window.isEmpty())
+            fillBackground();
+        else
+            DrawPanZoomWindow(FWorkBitmap, dest, source, window, Unity);
+        if (!blend) {
+            std::swap(FCurrentBitmap, FWorkBitmap);
+        } else {
+            for (int row = 0; row < FH; ++row) {
+                uchar *c = RowOf(FCurrentBitmap, row);
+                BlendBytes(c, c, RowOf(std::as_const(FWorkBitmap), row), qsizetype(FW) * 4, weight);
+            }
         }
     }
 

@@ -493,6 +493,9 @@ private:
     void ShadeBand(const QRect &band, int k);
     void SoftWipe(int p);
     void PanZoom(int p);
+    const QImage &PanZoomLevel(const QImage &source, int halvings);
+    void DrawPanZoomWindow(QImage &target, const QRect &dest, const QImage &source, const QRect &window,
+                           int weight);
     const std::vector<QRgb> &BackgroundRow();
 
     TIETransitionOwner *FOwner;
@@ -503,7 +506,10 @@ private:
     QImage FCurrentBitmap;
     QImage FWorkBitmap; // pan and zoom work picture, kept between frames
     std::vector<QRgb> FBackgroundRow;
-    std::vector<int> FWeights;
+    std::vector<uint16_t> FWeights;
+    QImage FLevel; // the pan and zoom source halved, for windows far larger than the frame
+    qint64 FLevelKey = 0;
+    int FLevelHalvings = 0;
     int FWidth = 1;
     int FHeight = 1;
     bool FRunning = false;

@@ -5,6 +5,8 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <limits>
+#include <stdexcept>
 #include <vector>
 
 namespace vtl {
@@ -146,6 +148,31 @@ TEST(TransitionEngine, FadeOutThenInPassesTheBackground)
     EXPECT_EQ(frame.pixel(2, 2), qRgb((200 * 2) >> 10, (100 * 2) >> 10, 0));
     engine.CreateFrameAtStep(frame, 512);
     EXPECT_EQ(frame, Solid(4, 4, bg));
+}
+
+TEST(TransitionEngine, FramesKeptByTheCallerStayAsTheyWere)
+{
+    // Frames are handed out without a copy: one the caller keeps must not change when the next frame
+    // is drawn, whether the caller passes the same picture again or a fresh one.
+    const QImage from = Picture(48, 32, 1), to = Picture(48, 32, 2);
+    for (TIETransitionType type : {iettCrossDissolve, iettRandomPoints, iettCubeRotateFromLeft2}) {
+        auto engine = Prepared(type, from, to);
+        std::vector<QImage> kept;
+        QImage frame;
+        for (int step : {100, 400, 700, 1000}) {
+            engine->CreateFrameAtStep(frame, step);
+            kept.push_back(frame);
+        }
+        QImage fresh;
+        engine->CreateFrameAtStep(fresh, 1024);
+        EXPECT_EQ(fresh, to) << type;
+        auto again = Prepared(type, from, to);
+        QImage reference;
+        for (size_t i = 0; i < kept.size(); ++i) {
+            again->CreateFrameAtStep(reference, int(100 + 300 * i));
+            EXPECT_EQ(kept[i], reference) << type << " frame " << i;
+        }
+    }
 }
 
 TEST(TransitionEngine, PercentToStep)
@@ -446,6 +473,36 @@ TEST_F(TimedRun, FrameThatCannotBeDrawnEndsTheRun)
     EXPECT_EQ(owner.locks, 0);
 }
 
+void ThrowsLibraryError(const TIETransitionFrame &)
+{
+    throw std::runtime_error("out of range");
+}
+
+void ThrowsSomethingElse(const TIETransitionFrame &)
+{
+    throw 42;
+}
+
+TEST_F(TimedRun, AnyExceptionOfAFrameEndsTheRunInsideTheTick)
+{
+    // Not only the program's own exceptions: whatever a frame raises stays out of the event loop,
+    // and so does a stop handler that fails in turn.
+    for (TIETransitionRoutine routine : {ThrowsLibraryError, ThrowsSomethingElse}) {
+        stops = 0;
+        RegisterTransitionRoutine(iettExpandFromLeft, routine);
+        EXPECT_NO_THROW(Run(iettExpandFromLeft, 1000));
+        EXPECT_FALSE(engine->Running());
+        EXPECT_EQ(stops, 1);
+        EXPECT_EQ(owner.locks, 0);
+        EXPECT_FALSE(clock->Ticking());
+    }
+    engine->OnTransitionStop = [] { throw std::runtime_error("stop handler"); };
+    EXPECT_NO_THROW(Run(iettExpandFromLeft, 1000));
+    EXPECT_FALSE(engine->Running());
+    EXPECT_FALSE(clock->Ticking());
+    RegisterTransitionRoutine(iettExpandFromLeft, nullptr);
+}
+
 TEST(TransitionEngineClock, RunsOnTheEventLoopTimer)
 {
     TIETransitionEffects engine;
@@ -550,6 +607,70 @@ TEST_F(PanZoomFrames, SmoothingBlendsWithThePreviousFrame)
     const QImage last = Frame(start, end, 100);
     // The new frame is white and gets 128 / 255 of the weight: (0 x 514 + 255 x 510) >> 10.
     EXPECT_EQ(qRed(last.pixel(5, 5)), (255 * 514) >> 10);
+}
+
+TEST_F(PanZoomFrames, AbsurdRectanglesFromAFileGiveAFrame)
+{
+    // Any 32-bit rectangle a file may hold: the window is clamped onto the picture, nothing
+    // overflows on the way.
+    constexpr int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    const TRect whole = Rect(lo, lo, hi, hi);
+    const struct
+    {
+        TRect start, end;
+    } cases[] = {
+        {whole, whole},
+        {whole, Rect(hi, hi, lo, lo)},
+        {Rect(hi, hi, lo, lo), whole},
+        {Rect(lo, 0, hi, 60), Rect(hi, 0, hi, 60)},
+        {Rect(0, lo, 80, lo), Rect(0, hi, 80, hi)},
+        {Rect(hi - 1, hi - 1, hi, hi), Rect(lo, lo, lo + 1, lo + 1)},
+    };
+    engine.Smoothing = 228;
+    engine.BackgroundColor = QColor(qRgb(9, 9, 9));
+    engine.PreparePanZoom(source, 80, 60);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        engine.StartRect = cases[i].start;
+        engine.EndRect = cases[i].end;
+        for (int percent : {0, 1, 50, 99, 100}) {
+            QImage frame;
+            engine.CreateFrame(frame, percent);
+            ASSERT_EQ(frame.size(), QSize(80, 60)) << i << " at " << percent;
+        }
+    }
+    // The whole 32-bit plane is the whole picture.
+    engine.StartRect = whole;
+    engine.EndRect = whole;
+    QImage frame;
+    engine.CreateFrame(frame, 0);
+    EXPECT_EQ(frame, source);
+}
+
+TEST_F(PanZoomFrames, LargePicturesAreReadFromAReducedCopyOfTheRightPicture)
+{
+    // A window many times the frame's size: four flat quarters must come out flat, and a second
+    // picture of the same size must not be shown from the first one's reduced copy.
+    auto quarters = [](const QRgb(&colours)[4]) {
+        QImage image(800, 600, QImage::Format_RGB32);
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                image.setPixel(x, y, colours[(y >= 300 ? 2 : 0) + (x >= 400 ? 1 : 0)]);
+        return image;
+    };
+    const QRgb first[4] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)};
+    const QRgb second[4] = {qRgb(10, 20, 30), qRgb(40, 50, 60), qRgb(70, 80, 90), qRgb(100, 110, 120)};
+    for (const auto *colours : {&first, &second}) {
+        const QImage big = quarters(*colours);
+        engine.Smoothing = 228;
+        engine.PreparePanZoom(big, 40, 30);
+        for (int percent : {0, 50, 100}) {
+            const QImage frame = Frame(big.rect(), QRect(0, 0, 780, 590), percent);
+            EXPECT_EQ(frame.pixel(5, 5), (*colours)[0]) << percent;
+            EXPECT_EQ(frame.pixel(34, 5), (*colours)[1]) << percent;
+            EXPECT_EQ(frame.pixel(5, 24), (*colours)[2]) << percent;
+            EXPECT_EQ(frame.pixel(34, 24), (*colours)[3]) << percent;
+        }
+    }
 }
 
 TEST_F(PanZoomFrames, WindowMovesOneWayAtFullSize)
