@@ -65,8 +65,8 @@ public:
     {
         TSinkState state = ReadSink();
         const QByteArray name = state.Name;
-        Wait(pa_context_set_sink_mute_by_name(FContext, name.constData(), on ? 1 : 0, &TServerMixer::OnSuccess,
-                                              this));
+        Wait(pa_context_set_sink_mute_by_name(FContext, name.constData(), on ? 1 : 0,
+                                              &TServerMixer::OnSuccess, this));
     }
 
     bool Available() override { return Connect(); }
@@ -155,7 +155,8 @@ private:
         FSink = TSinkState{};
         if (FDefaultSink.isEmpty())
             NotAvailable();
-        Wait(pa_context_get_sink_info_by_name(FContext, FDefaultSink.constData(), &TServerMixer::OnSinkInfo, this));
+        Wait(pa_context_get_sink_info_by_name(FContext, FDefaultSink.constData(), &TServerMixer::OnSinkInfo,
+                                              this));
         if (!FSink.Found)
             NotAvailable();
         return FSink;
@@ -198,7 +199,8 @@ std::unique_ptr<Tmixer> &GlobalMixer()
 
 unsigned MixerToServerVolume(int value)
 {
-    return static_cast<unsigned>(Round(static_cast<double>(ClampVolume(value)) * PA_VOLUME_NORM / kFullScale));
+    return static_cast<unsigned>(
+        Round(static_cast<double>(ClampVolume(value)) * PA_VOLUME_NORM / kFullScale));
 }
 
 int ServerToMixerVolume(unsigned volume)

@@ -30,7 +30,8 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        if (QStandardPaths::findExecutable("pdfinfo").isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty())
+        if (QStandardPaths::findExecutable("pdfinfo").isEmpty() ||
+            QStandardPaths::findExecutable("pdftoppm").isEmpty())
             GTEST_SKIP() << "poppler-utils missing";
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path("out.pdf"));
@@ -53,15 +54,16 @@ protected:
     QImage PdfPage(int n)
     {
         QProcess p;
-        p.start("pdftoppm", {"-r", "20", "-png", "-f", QString::number(n), "-l", QString::number(n), "-singlefile",
-                             path("out.pdf"), path("page")});
+        p.start("pdftoppm", {"-r", "20", "-png", "-f", QString::number(n), "-l", QString::number(n),
+                             "-singlefile", path("out.pdf"), path("page")});
         EXPECT_TRUE(p.waitForFinished(20000));
         return QImage(path("page.png")).convertToFormat(QImage::Format_RGB32);
     }
 
     static bool Near(QColor a, QColor b)
     {
-        return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 && std::abs(a.blue() - b.blue()) < 40;
+        return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 &&
+               std::abs(a.blue() - b.blue()) < 40;
     }
 
     // The bounding box of the pixels near the colour.
@@ -201,8 +203,8 @@ TEST_F(PrintingTest, PrintBitmapOnePage)
 {
     functions.SetPrinterOutputInChunks(true);
     functions.SetPrinterOutputDPI(6);
-    ASSERT_TRUE(TIEPrinting(functions, printer).PrintBitmap(Solid(300, 900, Qt::red), 10, 10, true, true, "Title",
-                                                            "Caption", "Doc"));
+    ASSERT_TRUE(TIEPrinting(functions, printer)
+                    .PrintBitmap(Solid(300, 900, Qt::red), 10, 10, true, true, "Title", "Caption", "Doc"));
     EXPECT_EQ(PdfPages(), 1);
     const QRect red = Find(PdfPage(1), Qt::red);
     ASSERT_TRUE(red.isValid());
@@ -227,7 +229,8 @@ TEST_F(PrintingTest, EmptyPictureAndBrokenPrinterFailWithMessage)
     printer.setOutputFileName(path("no/such/folder/out.pdf"));
     EXPECT_FALSE(printing.PrintImage(Solid(10, 10, Qt::red), {}));
     EXPECT_FALSE(printing.PrintBitmap(Solid(10, 10, Qt::red), 0, 0, true, true, "", "", ""));
-    EXPECT_EQ(messages, (QStringList{"Printer corrupt or not installed!", "Printer corrupt or not installed!"}));
+    EXPECT_EQ(messages,
+              (QStringList{"Printer corrupt or not installed!", "Printer corrupt or not installed!"}));
 }
 
 TEST_F(PrintingTest, ImageFileLoadFailureWarns)

@@ -34,8 +34,8 @@ TEST(AudioMixer, VolumeStepsClampAtTheEnds)
         bool Up;
         int Result;
     };
-    const Case cases[] = {{64000, true, 65535}, {1000, false, 0}, {32768, true, 34816}, {32768, false, 30720},
-                          {65535, true, 65535}, {0, false, 0}};
+    const Case cases[] = {{64000, true, 65535},  {1000, false, 0},     {32768, true, 34816},
+                          {32768, false, 30720}, {65535, true, 65535}, {0, false, 0}};
     for (const Case &c : cases) {
         FakeMixer mixer;
         mixer.Volume = c.Start;

@@ -56,10 +56,10 @@ struct ColorCase
 TEST_F(ColorComboBoxTest, WritingColorValueSelectsItemAndSetsHtml)
 {
     const ColorCase cases[] = {
-        {0x0000FF, 7, "#FF0000"},   // Red
-        {0x00A5FF, 16, "#FFA500"},  // no named entry: the custom item
-        {0x808000, 15, "#008080"},  // Teal
-        {0xFFFFFF, 3, "#FFFFFF"},   // White, not the custom item that starts white
+        {0x0000FF, 7, "#FF0000"},  // Red
+        {0x00A5FF, 16, "#FFA500"}, // no named entry: the custom item
+        {0x808000, 15, "#008080"}, // Teal
+        {0xFFFFFF, 3, "#FFFFFF"},  // White, not the custom item that starts white
     };
     for (const ColorCase &c : cases) {
         SCOPED_TRACE(c.Html);

@@ -39,8 +39,9 @@ TEST(FontComboBoxRules, TrueTypeMarkHasBlueAndSilverT)
     // Lines end before their end point, as the platform's line drawing does.
     EXPECT_EQ(mark.pixelColor(4 + 6, 3), QColor(0, 0, 0xFF));     // blue bar from (4, 3)
     EXPECT_EQ(mark.pixelColor(4 + 3, 3 + 7), QColor(0, 0, 0xFF)); // blue stem
-    EXPECT_EQ(mark.pixelColor(4 + 6, 3 + 8), QColor(0, 0, 0xFF)); // blue foot
-    EXPECT_EQ(mark.pixelColor(11, 11), QColor(Qt::white));
+    EXPECT_EQ(mark.pixelColor(4 + 5, 3 + 8), QColor(0, 0, 0xFF)); // blue foot
+    EXPECT_EQ(mark.pixelColor(4 + 3, 3 + 8), QColor(0, 0, 0xFF));
+    EXPECT_EQ(mark.pixelColor(4 + 7, 3 + 8), QColor(Qt::white));
 }
 
 TEST(FontComboBoxTest, ListsInstalledFamiliesSortedAndSelectsFirst)
@@ -57,7 +58,8 @@ TEST(FontComboBoxTest, ListsInstalledFamiliesSortedAndSelectsFirst)
         const QString name = box.itemText(i);
         EXPECT_NE(name, "Default");
         EXPECT_FALSE(name.startsWith('@'));
-        EXPECT_EQ((box.ItemFlags(i) & kFontTrueType) != 0, QFontDatabase::isScalable(name)) << name.toStdString();
+        EXPECT_EQ((box.ItemFlags(i) & kFontTrueType) != 0, QFontDatabase::isScalable(name))
+            << name.toStdString();
     }
 }
 

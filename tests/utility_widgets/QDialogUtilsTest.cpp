@@ -40,8 +40,7 @@ void AnswerFileDialog(const QString &typed, int filterIndex, bool accept, QStrin
 }
 
 class DialogUtilsTest : public vtl::test::TempDirTest
-{
-};
+{};
 
 } // namespace
 
@@ -70,8 +69,8 @@ TEST(DialogUtilsRules, SaveNameGetsFilterExtension)
         {"/d/Holiday.2019", 1, "/d/Holiday.2019.vtl"}, // a dot in the name is no extension to replace
         {"/d/Notes.txt", 1, "/d/Notes.vtl"},           // an extension of the filter list is replaced
         {"/d/Notes.vtl", 2, "/d/Notes.txt"},
-        {"/d/Notes.log", 2, "/d/Notes.log"},           // any extension of the selected filter stays
-        {"/d/Anything.xyz", 3, "/d/Anything.xyz"},     // "*.*" adds nothing
+        {"/d/Notes.log", 2, "/d/Notes.log"},       // any extension of the selected filter stays
+        {"/d/Anything.xyz", 3, "/d/Anything.xyz"}, // "*.*" adds nothing
         {"/d/v1.2/Show", 1, "/d/v1.2/Show.vtl"},
     };
     for (const Case &c : cases)

@@ -49,10 +49,7 @@ TEST_F(QSpinTest, WritingValueClampsToBounds)
 {
     const BoundCase cases[] = {
         {0, 0, 5000, "5000"}, // equal bounds: no bound
-        {0, 0, -7, "-7"},
-        {1, 10, 25, "10"},
-        {1, 10, -3, "1"},
-        {1, 10, 4, "4"},
+        {0, 0, -7, "-7"},     {1, 10, 25, "10"}, {1, 10, -3, "1"}, {1, 10, 4, "4"},
     };
     for (const BoundCase &c : cases) {
         SCOPED_TRACE(c.Shown);
@@ -172,4 +169,16 @@ TEST_F(QSpinTest, DisablingPassesToButtons)
     EXPECT_FALSE(spin.UpButton()->isEnabled());
     spin.setEnabled(true);
     EXPECT_TRUE(spin.DownButton()->isEnabled());
+}
+
+TEST_F(QSpinTest, HeightNeverBelowTheMinimum)
+{
+    spin.resize(80, 5);
+    EXPECT_EQ(spin.height(), spin.GetMinHeight());
+    QFont big = spin.font();
+    big.setPointSize(big.pointSize() * 3);
+    const int before = spin.GetMinHeight();
+    spin.setFont(big);
+    EXPECT_GT(spin.GetMinHeight(), before);
+    EXPECT_GE(spin.height(), spin.GetMinHeight());
 }

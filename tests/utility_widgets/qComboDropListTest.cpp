@@ -54,7 +54,8 @@ TEST_F(ComboDropListTest, TypingALetterOpensAtFirstItemWithIt)
 
 TEST_F(ComboDropListTest, LeftAndRightDoNotOpen)
 {
-    for (Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown}) {
+    for (Qt::Key key :
+         {Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown}) {
         QTest::keyClick(edit, key);
         EXPECT_FALSE(edit->Dropped()) << key;
     }
@@ -177,22 +178,25 @@ TEST(ComboDropListPlacement, OpensUpwardsOnlyNearTheBottom)
     const QRect desktop(0, 0, 800, 600);
     const QSize popup(150, 100);
     const PlacementCase cases[] = {
-        {560, TDropDownDirection::ddDown, true},  // no room below
-        {20, TDropDownDirection::ddDown, false},  // near the top: down again
-        {20, TDropDownDirection::ddUp, false},    // no room above
-        {300, TDropDownDirection::ddUp, true},
-        {300, TDropDownDirection::ddDown, false},
-        {100, TDropDownDirection::ddUp, false},   // y equals the height
+        {560, TDropDownDirection::ddDown, true}, // no room below
+        {20, TDropDownDirection::ddDown, false}, // near the top: down again
+        {20, TDropDownDirection::ddUp, false},   // no room above
+        {300, TDropDownDirection::ddUp, true},   {300, TDropDownDirection::ddDown, false},
+        {100, TDropDownDirection::ddUp, false}, // y equals the height
     };
     for (const PlacementCase &c : cases) {
-        const TDropPlacement p = CalcDropPlacement(QRect(100, c.EditTop, 150, 24), popup, desktop, c.Direction, false);
+        const TDropPlacement p =
+            CalcDropPlacement(QRect(100, c.EditTop, 150, 24), popup, desktop, c.Direction, false);
         EXPECT_EQ(p.Upwards, c.Upwards) << c.EditTop;
         EXPECT_EQ(p.Rect.top(), c.Upwards ? c.EditTop - 100 : c.EditTop + 24 - 2);
         EXPECT_EQ(p.Rect.left(), 98);
     }
     // Past the right edge: moved in; right-aligned when wider than the edit.
-    EXPECT_EQ(CalcDropPlacement(QRect(700, 10, 150, 24), popup, desktop, TDropDownDirection::ddDown, false).Rect.left(), 650);
-    EXPECT_EQ(CalcDropPlacement(QRect(100, 10, 80, 24), popup, desktop, TDropDownDirection::ddDown, true).Rect.left(),
+    EXPECT_EQ(CalcDropPlacement(QRect(700, 10, 150, 24), popup, desktop, TDropDownDirection::ddDown, false)
+                  .Rect.left(),
+              650);
+    EXPECT_EQ(CalcDropPlacement(QRect(100, 10, 80, 24), popup, desktop, TDropDownDirection::ddDown, true)
+                  .Rect.left(),
               100 + 80 - 150 - 2);
 }
 

@@ -53,11 +53,16 @@ struct KindCase
 TEST(scBitBtnTest, KindsSetCaptionModalResultAndGlyphEntry)
 {
     const KindCase cases[] = {
-        {TBitBtnKind::bkOK, "OK", mrOk, true, false},       {TBitBtnKind::bkCancel, "Cancel", mrCancel, false, true},
-        {TBitBtnKind::bkHelp, "Help", mrNone, false, false}, {TBitBtnKind::bkYes, "Yes", mrYes, true, false},
-        {TBitBtnKind::bkNo, "No", mrNo, false, true},       {TBitBtnKind::bkClose, "Close", mrOk, false, false},
-        {TBitBtnKind::bkAbort, "Abort", mrAbort, false, false}, {TBitBtnKind::bkRetry, "Retry", mrRetry, false, false},
-        {TBitBtnKind::bkIgnore, "Ignore", mrIgnore, false, false}, {TBitBtnKind::bkAll, "All", mrAll, false, false},
+        {TBitBtnKind::bkOK, "OK", mrOk, true, false},
+        {TBitBtnKind::bkCancel, "Cancel", mrCancel, false, true},
+        {TBitBtnKind::bkHelp, "Help", mrNone, false, false},
+        {TBitBtnKind::bkYes, "Yes", mrYes, true, false},
+        {TBitBtnKind::bkNo, "No", mrNo, false, true},
+        {TBitBtnKind::bkClose, "Close", mrOk, false, false},
+        {TBitBtnKind::bkAbort, "Abort", mrAbort, false, false},
+        {TBitBtnKind::bkRetry, "Retry", mrRetry, false, false},
+        {TBitBtnKind::bkIgnore, "Ignore", mrIgnore, false, false},
+        {TBitBtnKind::bkAll, "All", mrAll, false, false},
     };
     for (const KindCase &c : cases) {
         SCOPED_TRACE(c.Caption);
@@ -130,7 +135,7 @@ struct GlyphShownCase
 TEST(scBitBtnTest, GlyphHiddenOnlyOnSmallCaptionedButtons)
 {
     const GlyphShownCase cases[] = {
-        {true, true, true, 25, false}, {true, true, true, 30, true}, {true, true, false, 25, true},
+        {true, true, true, 25, false}, {true, true, true, 30, true},  {true, true, false, 25, true},
         {true, false, true, 25, true}, {false, true, true, 25, true},
     };
     for (const GlyphShownCase &c : cases)
@@ -169,21 +174,24 @@ TEST(scBitBtnTest, LayoutOfGlyphAndCaption)
     const QSize glyph(16, 16);
     const QSize caption(40, 14);
     const LayoutCase cases[] = {
-        {TButtonLayout::blGlyphLeft, -1, 4, {20, 7}, {40, 8}},   // margin (100 - 60 + 1) / 2 = 20
+        {TButtonLayout::blGlyphLeft, -1, 4, {20, 7}, {40, 8}}, // margin (100 - 60 + 1) / 2 = 20
         {TButtonLayout::blGlyphLeft, 5, 4, {5, 7}, {25, 8}},
         {TButtonLayout::blGlyphRight, 5, 4, {79, 7}, {35, 8}},
-        {TButtonLayout::blGlyphLeft, -1, -1, {14, 7}, {44, 8}},  // (100 - 56) / 3 = 14 each
-        {TButtonLayout::blGlyphLeft, 10, -1, {10, 7}, {43, 8}},  // spacing (100 - 10 - 56) / 2 = 17
+        {TButtonLayout::blGlyphLeft, -1, -1, {14, 7}, {44, 8}}, // (100 - 56) / 3 = 14 each
+        {TButtonLayout::blGlyphLeft, 10, -1, {10, 7}, {43, 8}}, // spacing (100 - 10 - 56) / 2 = 17
         {TButtonLayout::blGlyphTop, 0, 0, {42, 0}, {30, 16}},
         {TButtonLayout::blGlyphBottom, 0, 0, {42, 14}, {30, 0}},
     };
     for (const LayoutCase &c : cases) {
-        const TButtonLayoutResult r = CalcButtonLayout(client, glyph, caption, c.Layout, c.Margin, c.Spacing, false);
+        const TButtonLayoutResult r =
+            CalcButtonLayout(client, glyph, caption, c.Layout, c.Margin, c.Spacing, false);
         EXPECT_EQ(r.GlyphPos, c.Glyph) << static_cast<int>(c.Layout) << " " << c.Margin << " " << c.Spacing;
-        EXPECT_EQ(r.TextBounds.topLeft(), c.Text) << static_cast<int>(c.Layout) << " " << c.Margin << " " << c.Spacing;
+        EXPECT_EQ(r.TextBounds.topLeft(), c.Text)
+            << static_cast<int>(c.Layout) << " " << c.Margin << " " << c.Spacing;
     }
     // Right to left swaps left and right.
-    const TButtonLayoutResult rtl = CalcButtonLayout(client, glyph, caption, TButtonLayout::blGlyphLeft, 5, 4, true);
+    const TButtonLayoutResult rtl =
+        CalcButtonLayout(client, glyph, caption, TButtonLayout::blGlyphLeft, 5, 4, true);
     EXPECT_EQ(rtl.GlyphPos, QPoint(79, 7));
 }
 
@@ -193,7 +201,7 @@ TEST(scBitBtnTest, DisabledStatePictures)
     button.SetGlyph(TwoFrameGlyph());
     // Two frames: the disabled frame's grey turns into the shadow colour, the olive becomes see-through.
     const QImage disabled = button.StatePicture(TButtonState::bsDisabled);
-    EXPECT_EQ(disabled.pixelColor(8, 8), button.palette().color(QPalette::Dark));
+    EXPECT_EQ(disabled.pixel(8, 8), button.palette().color(QPalette::Dark).rgba());
     EXPECT_EQ(disabled.pixelColor(0, 0).alpha(), 0);
     // Down with fewer than three frames uses the up picture.
     EXPECT_EQ(button.StatePicture(TButtonState::bsDown), button.StatePicture(TButtonState::bsUp));
@@ -204,8 +212,8 @@ TEST(scBitBtnTest, DisabledStatePictures)
     QPainter(&one).fillRect(4, 4, 8, 8, Qt::red);
     button.SetGlyph(one);
     const QImage embossed = button.StatePicture(TButtonState::bsDisabled);
-    EXPECT_EQ(embossed.pixelColor(8, 8), button.palette().color(QPalette::Dark));
-    EXPECT_EQ(embossed.pixelColor(12, 12), button.palette().color(QPalette::Light));
+    EXPECT_EQ(embossed.pixel(8, 8), button.palette().color(QPalette::Dark).rgba());
+    EXPECT_EQ(embossed.pixel(12, 12), button.palette().color(QPalette::Light).rgba());
     EXPECT_EQ(embossed.pixelColor(2, 2).alpha(), 0);
 }
 
@@ -244,7 +252,11 @@ TEST(scBitBtnTest, DoubleClickClicksTwice)
     QSignalSpy clicks(&button, &TsitBitBtn::OnClick);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    // What the window system sends for a double click: press, release, double click, release.
+    QTest::mousePress(&button, Qt::LeftButton);
+    QTest::mouseRelease(&button, Qt::LeftButton);
     QTest::mouseDClick(&button, Qt::LeftButton);
+    QTest::mouseRelease(&button, Qt::LeftButton);
     EXPECT_EQ(clicks.count(), 2);
 }
 

@@ -94,8 +94,12 @@ private:
 
 QStringList GetPrinterDPIList()
 {
-    return {QStringLiteral("Max DPI (Best Quality)"), QStringLiteral("600 DPI"), QStringLiteral("400 DPI"),
-            QStringLiteral("300 DPI"),                QStringLiteral("200 DPI"), QStringLiteral("100 DPI"),
+    return {QStringLiteral("Max DPI (Best Quality)"),
+            QStringLiteral("600 DPI"),
+            QStringLiteral("400 DPI"),
+            QStringLiteral("300 DPI"),
+            QStringLiteral("200 DPI"),
+            QStringLiteral("100 DPI"),
             QStringLiteral("50 DPI (Fastest)")};
 }
 
@@ -105,14 +109,28 @@ int GetPrinterDPIFactor(int dpiIndex, int printerDpiX, int printerDpiY)
         return 1;
     int wanted = 300;
     switch (dpiIndex) {
-    case 1: wanted = 600; break;
-    case 2: wanted = 400; break;
-    case 3: wanted = 300; break;
-    case 4: wanted = 200; break;
-    case 5: wanted = 100; break;
+    case 1:
+        wanted = 600;
+        break;
+    case 2:
+        wanted = 400;
+        break;
+    case 3:
+        wanted = 300;
+        break;
+    case 4:
+        wanted = 200;
+        break;
+    case 5:
+        wanted = 100;
+        break;
     case 6:
-    case 7: wanted = 50; break;
-    default: wanted = 300; break;
+    case 7:
+        wanted = 50;
+        break;
+    default:
+        wanted = 300;
+        break;
     }
     return std::clamp(std::max(printerDpiX, printerDpiY) / wanted, 1, 8);
 }
@@ -145,8 +163,9 @@ TPrintLayout CalcPrintImageLayout(const QSize &page, const QSize &picture, const
         const int sw = static_cast<int>(options.SizeW * dpi.width());
         const int sh = static_cast<int>(options.SizeH * dpi.height());
         const QSize first = GetFitSize(picture.width(), picture.height(), sw, sh, true, false);
-        const QSize turned = GetFitSize(picture.width(), picture.height(), static_cast<int>(options.SizeH * dpi.width()),
-                                        static_cast<int>(options.SizeW * dpi.height()), true, false);
+        const QSize turned =
+            GetFitSize(picture.width(), picture.height(), static_cast<int>(options.SizeH * dpi.width()),
+                       static_cast<int>(options.SizeW * dpi.height()), true, false);
         size = turned.width() > first.width() && areaW >= turned.width() ? turned : first;
     } else {
         const double scale = std::min(static_cast<double>(areaW) / picture.width(),
@@ -174,7 +193,8 @@ TIEPrinting::TIEPrinting(TIEFunctions &functions, QPrinter &printer)
 
 int TIEPrinting::DPIFactor() const
 {
-    return GetPrinterDPIFactor(FFunctions.GetPrinterOutputDPI(), FPrinter.resolution(), FPrinter.resolution());
+    return GetPrinterDPIFactor(FFunctions.GetPrinterOutputDPI(), FPrinter.resolution(),
+                               FPrinter.resolution());
 }
 
 bool TIEPrinting::CheckPicture(const QImage &bitmap) const
@@ -186,7 +206,8 @@ bool TIEPrinting::CheckPicture(const QImage &bitmap) const
     return true;
 }
 
-void TIEPrinting::PrintBitmapToDC(QPainter &painter, const QSize &pageSize, const QRect &dest, const QImage &bitmap)
+void TIEPrinting::PrintBitmapToDC(QPainter &painter, const QSize &pageSize, const QRect &dest,
+                                  const QImage &bitmap)
 {
     if (bitmap.isNull() || dest.isEmpty())
         throw EError(QStringLiteral("Bitmap load error"));
@@ -216,10 +237,12 @@ void TIEPrinting::PrintBitmapToDC(QPainter &painter, const QSize &pageSize, cons
 }
 
 bool TIEPrinting::PrintBitmap(const QImage &bitmap, int hMarginPercent, int vMarginPercent, bool centreH,
-                              bool centreV, const QString &title, const QString &caption, const QString &docTitle)
+                              bool centreV, const QString &title, const QString &caption,
+                              const QString &docTitle)
 {
     if (FPrinter.printerState() == QPrinter::Active) {
-        MessageDlg(QStringLiteral("Already printing...  Please try again later!"), TMsgDlgType::mtWarning, mbOK);
+        MessageDlg(QStringLiteral("Already printing...  Please try again later!"), TMsgDlgType::mtWarning,
+                   mbOK);
         return false;
     }
     if (!CheckPicture(bitmap))
@@ -247,16 +270,20 @@ bool TIEPrinting::PrintBitmap(const QImage &bitmap, int hMarginPercent, int vMar
         }
         const int boxTop = t + titleBand;
         TRect fit;
-        GetFitRect(bitmap.width(), bitmap.height(), W - 2 * m, H - d - t - boxTop, m, boxTop, true, true, centreH,
-                   centreV, 0, false, fit);
+        GetFitRect(bitmap.width(), bitmap.height(), W - 2 * m, H - d - t - boxTop, m, boxTop, true, true,
+                   centreH, centreV, 0, false, fit);
         const QRect pic(QPoint(fit.Left, fit.Top), QSize(fit.Width(), fit.Height()));
         PrintBitmapToDC(painter, QSize(W, H), pic, bitmap);
         if (titleBand > 0)
-            DrawTitle(painter, QRect(QPoint(m, pic.top() - titleBand), QPoint(W - m - 1, pic.top() - PercentOf(titleBand, 8) - 1)),
+            DrawTitle(painter,
+                      QRect(QPoint(m, pic.top() - titleBand),
+                            QPoint(W - m - 1, pic.top() - PercentOf(titleBand, 8) - 1)),
                       title);
         if (d > 0)
-            DrawCaption(painter, QRect(QPoint(m, pic.bottom() + 1 + PercentOf(d, 8)), QPoint(W - m - 1, pic.bottom() + d)),
-                        caption);
+            DrawCaption(
+                painter,
+                QRect(QPoint(m, pic.bottom() + 1 + PercentOf(d, 8)), QPoint(W - m - 1, pic.bottom() + d)),
+                caption);
     } catch (const std::exception &e) {
         MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
         ok = false;
@@ -268,7 +295,8 @@ bool TIEPrinting::PrintBitmap(const QImage &bitmap, int hMarginPercent, int vMar
 bool TIEPrinting::PrintImage(const QImage &bitmap, const TPrintImageOptions &options)
 {
     if (FPrinter.printerState() == QPrinter::Active) {
-        MessageDlg(QStringLiteral("The printer is busy.  Please try again later."), TMsgDlgType::mtWarning, mbOK);
+        MessageDlg(QStringLiteral("The printer is busy.  Please try again later."), TMsgDlgType::mtWarning,
+                   mbOK);
         return false;
     }
     if (!CheckPicture(bitmap))
@@ -295,7 +323,8 @@ bool TIEPrinting::PrintImage(const QImage &bitmap, const TPrintImageOptions &opt
         const int captionHeight =
             options.Poster ? 0
                            : CaptionTextHeight(options.Caption,
-                                               across * page.width() - 2 * PercentOf(across * page.width(), options.HMarginPercent),
+                                               across * page.width() - 2 * PercentOf(across * page.width(),
+                                                                                     options.HMarginPercent),
                                                &FPrinter);
         const TPrintLayout layout = CalcPrintImageLayout(page, bitmap.size(), options, captionHeight,
                                                          QSize(FPrinter.resolution(), FPrinter.resolution()));
@@ -303,7 +332,9 @@ bool TIEPrinting::PrintImage(const QImage &bitmap, const TPrintImageOptions &opt
         for (int i = 1; i <= down && ok; ++i) {
             for (int j = 1; j <= across && ok; ++j) {
                 if (abortDialog) {
-                    abortDialog->setLabelText(QStringLiteral("Printing Page %1 of %2").arg((i - 1) * across + j).arg(across * down));
+                    abortDialog->setLabelText(QStringLiteral("Printing Page %1 of %2")
+                                                  .arg((i - 1) * across + j)
+                                                  .arg(across * down));
                     QApplication::processEvents();
                     if (abortDialog->wasCanceled()) {
                         FPrinter.abort();
@@ -322,8 +353,10 @@ bool TIEPrinting::PrintImage(const QImage &bitmap, const TPrintImageOptions &opt
                 PrintBitmapToDC(painter, page, pic, bitmap);
                 if (abortDialog)
                     abortDialog->setValue(100 * ((i - 1) * across + j) / (across * down));
-                DrawTitle(painter, layout.TitleRect.translated(shift), options.Poster ? QString() : options.Title);
-                DrawCaption(painter, layout.CaptionRect.translated(shift), options.Poster ? QString() : options.Caption);
+                DrawTitle(painter, layout.TitleRect.translated(shift),
+                          options.Poster ? QString() : options.Title);
+                DrawCaption(painter, layout.CaptionRect.translated(shift),
+                            options.Poster ? QString() : options.Caption);
             }
         }
     } catch (const std::exception &e) {
@@ -340,7 +373,8 @@ bool TIEPrinting::PrintImageFile(const QString &fileName, int pageIndex, bool sh
     try {
         QImage bitmap;
         if (!FFunctions.LoadBitmapIO(bitmap, fileName, pageIndex, showProgress))
-            throw EIEFunctionError(QStringLiteral("Error encountered loading the file, %1.").arg(QFileInfo(fileName).fileName()));
+            throw EIEFunctionError(QStringLiteral("Error encountered loading the file, %1.")
+                                       .arg(QFileInfo(fileName).fileName()));
         return PrintImage(bitmap, options);
     } catch (const std::exception &e) {
         if (showWarning)

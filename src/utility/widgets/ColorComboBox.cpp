@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QPainter>
 #include <QSaveFile>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 #include <QTextStream>
 
 namespace vtl {
@@ -120,11 +120,12 @@ TColor HTMLToColor(const QString &text)
 
 QStringList DefaultCustomColorLines()
 {
-    return {QStringLiteral("ColorB=808080"), QStringLiteral("ColorC=C0C0C0"), QStringLiteral("ColorD=FFFFFF"),
-            QStringLiteral("ColorE=800000"), QStringLiteral("ColorF=FF0000"), QStringLiteral("ColorG=800080"),
-            QStringLiteral("ColorH=FF00FF"), QStringLiteral("ColorI=000080"), QStringLiteral("ColorJ=0000FF"),
-            QStringLiteral("ColorK=008080"), QStringLiteral("ColorL=00FFFF"), QStringLiteral("ColorM=008000"),
-            QStringLiteral("ColorN=00FF00"), QStringLiteral("ColorO=808000"), QStringLiteral("ColorP=FFFF00")};
+    return {
+        QStringLiteral("ColorB=808080"), QStringLiteral("ColorC=C0C0C0"), QStringLiteral("ColorD=FFFFFF"),
+        QStringLiteral("ColorE=800000"), QStringLiteral("ColorF=FF0000"), QStringLiteral("ColorG=800080"),
+        QStringLiteral("ColorH=FF00FF"), QStringLiteral("ColorI=000080"), QStringLiteral("ColorJ=0000FF"),
+        QStringLiteral("ColorK=008080"), QStringLiteral("ColorL=00FFFF"), QStringLiteral("ColorM=008000"),
+        QStringLiteral("ColorN=00FF00"), QStringLiteral("ColorO=808000"), QStringLiteral("ColorP=FFFF00")};
 }
 
 QStringList LoadCustomColorLines(const QString &fileName)
@@ -246,7 +247,8 @@ void TColorComboBox::DrawItem(QPainter &painter, int index, const QRect &r, bool
     const int nameWidth = FShowText ? kNameColumn : 0;
     QRect swatch;
     if (FShowText)
-        swatch = QRect(QPoint(r.left() + 4, r.top() + 1), QPoint(r.left() + width() - nameWidth, r.bottom() - 1));
+        swatch =
+            QRect(QPoint(r.left() + 4, r.top() + 1), QPoint(r.left() + width() - nameWidth, r.bottom() - 1));
     else if (index == kCustomColorIndex)
         swatch = QRect(QPoint(r.left() + 1, r.top() + 1), QPoint(r.right() - r.width() / 2, r.bottom() - 1));
     else
@@ -265,8 +267,10 @@ void TColorComboBox::DrawItem(QPainter &painter, int index, const QRect &r, bool
         name = ColorComboEntries()[index].Name;
     }
     if (!name.isEmpty()) {
-        painter.setPen(enabled ? (selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text)) : gray);
-        painter.drawText(QRect(x, r.top(), r.right() - x, r.height()), Qt::AlignVCenter | Qt::TextSingleLine, name);
+        painter.setPen(enabled ? (selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text))
+                               : gray);
+        painter.drawText(QRect(x, r.top(), r.right() - x, r.height()), Qt::AlignVCenter | Qt::TextSingleLine,
+                         name);
     }
     painter.restore();
 }
@@ -278,7 +282,8 @@ void TColorComboBox::paintEvent(QPaintEvent *)
     initStyleOption(&option);
     option.currentText.clear();
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
     DrawItem(painter, currentIndex(), field, false);
 }
 

@@ -1,5 +1,7 @@
 #include "utility/widgets/FontComboBox.h"
 
+#include "utility/widgets/QStaticText.h"
+
 #include <QAbstractItemView>
 #include <QEvent>
 #include <QFontDatabase>
@@ -17,14 +19,14 @@ constexpr int kFlagsRole = Qt::UserRole + 1;
 // Draws a "T" of the mark at (x, y) with 1-pixel lines.
 void DrawT(QPainter &p, int x, int y)
 {
-    p.drawLine(x, y, x + 7, y);
-    p.drawLine(x, y, x, y + 3);
-    p.drawLine(x + 7, y, x + 7, y + 3);
-    p.drawLine(x + 1, y, x + 1, y + 1);
-    p.drawLine(x + 6, y, x + 6, y + 1);
-    p.drawLine(x + 3, y, x + 3, y + 8);
-    p.drawLine(x + 4, y, x + 4, y + 8);
-    p.drawLine(x + 1, y + 8, x + 7, y + 8);
+    CanvasLine(p, x, y, x + 7, y);
+    CanvasLine(p, x, y, x, y + 3);
+    CanvasLine(p, x + 7, y, x + 7, y + 3);
+    CanvasLine(p, x + 1, y, x + 1, y + 1);
+    CanvasLine(p, x + 6, y, x + 6, y + 1);
+    CanvasLine(p, x + 3, y, x + 3, y + 8);
+    CanvasLine(p, x + 4, y, x + 4, y + 8);
+    CanvasLine(p, x + 1, y + 8, x + 7, y + 8);
 }
 
 class TFontItemDelegate : public QStyledItemDelegate
@@ -66,7 +68,8 @@ public:
             textColor = pal.color(QPalette::Disabled, QPalette::Text);
         painter->setFont(font);
         painter->setPen(textColor);
-        painter->drawText(r.adjusted(22, 0, 0, 0), Qt::AlignVCenter | Qt::TextSingleLine, index.data().toString());
+        painter->drawText(r.adjusted(22, 0, 0, 0), Qt::AlignVCenter | Qt::TextSingleLine,
+                          index.data().toString());
         painter->restore();
     }
 

@@ -73,12 +73,12 @@ struct TButtonDef
 const QList<TButtonDef> &ButtonDefs()
 {
     static const QList<TButtonDef> defs{
-        {mbYes, mrYes, QMessageBox::YesRole},         {mbNo, mrNo, QMessageBox::NoRole},
-        {mbOK, mrOk, QMessageBox::AcceptRole},        {mbCancel, mrCancel, QMessageBox::RejectRole},
-        {mbAbort, mrAbort, QMessageBox::RejectRole},  {mbRetry, mrRetry, QMessageBox::AcceptRole},
+        {mbYes, mrYes, QMessageBox::YesRole},          {mbNo, mrNo, QMessageBox::NoRole},
+        {mbOK, mrOk, QMessageBox::AcceptRole},         {mbCancel, mrCancel, QMessageBox::RejectRole},
+        {mbAbort, mrAbort, QMessageBox::RejectRole},   {mbRetry, mrRetry, QMessageBox::AcceptRole},
         {mbIgnore, mrIgnore, QMessageBox::AcceptRole}, {mbAll, mrAll, QMessageBox::YesRole},
-        {mbNoToAll, mrNoToAll, QMessageBox::NoRole},  {mbYesToAll, mrYesToAll, QMessageBox::YesRole},
-        {mbHelp, mrNone, QMessageBox::HelpRole},      {mbClose, mrClose, QMessageBox::RejectRole},
+        {mbNoToAll, mrNoToAll, QMessageBox::NoRole},   {mbYesToAll, mrYesToAll, QMessageBox::YesRole},
+        {mbHelp, mrNone, QMessageBox::HelpRole},       {mbClose, mrClose, QMessageBox::RejectRole},
     };
     return defs;
 }
@@ -89,11 +89,16 @@ constexpr const char *kModalResultProperty = "vtlModalResult";
 
 void LoadDialogButtonCaptions()
 {
-    CaptionTable() = {{mrYes, QStringLiteral("&Yes")},        {mrNo, QStringLiteral("&No")},
-                      {mrOk, QStringLiteral("OK")},           {mrCancel, QStringLiteral("Cancel")},
-                      {mrAbort, QStringLiteral("&Abort")},    {mrRetry, QStringLiteral("&Retry")},
-                      {mrIgnore, QStringLiteral("&Ignore")},  {mrAll, QStringLiteral("&All")},
-                      {mrNoToAll, QStringLiteral("N&o to All")}, {mrYesToAll, QStringLiteral("Yes to &All")}};
+    CaptionTable() = {{mrYes, QStringLiteral("&Yes")},
+                      {mrNo, QStringLiteral("&No")},
+                      {mrOk, QStringLiteral("OK")},
+                      {mrCancel, QStringLiteral("Cancel")},
+                      {mrAbort, QStringLiteral("&Abort")},
+                      {mrRetry, QStringLiteral("&Retry")},
+                      {mrIgnore, QStringLiteral("&Ignore")},
+                      {mrAll, QStringLiteral("&All")},
+                      {mrNoToAll, QStringLiteral("N&o to All")},
+                      {mrYesToAll, QStringLiteral("Yes to &All")}};
 }
 
 QString DialogButtonCaption(int modalResult)
@@ -140,7 +145,8 @@ QString ApplySaveFilterExt(const QString &fileName, const QString &filter, int f
 {
     const QString ext = GetSelectedFilterExt(filter, filterIndex);
     // Only a real extension (".vtl"), not "" nor ".*".
-    if (ext.size() < 2 || ext.contains(QLatin1Char('*')) || ext.contains(QLatin1Char('?')) || fileName.isEmpty())
+    if (ext.size() < 2 || ext.contains(QLatin1Char('*')) || ext.contains(QLatin1Char('?')) ||
+        fileName.isEmpty())
         return fileName;
     const QString suffix = QFileInfo(fileName).suffix();
     if (suffix.isEmpty())
@@ -307,11 +313,21 @@ std::unique_ptr<QMessageBox> CreateMessageDialog(const TMessageRequest &request,
     box->setWindowTitle(request.Caption.isEmpty() ? QApplication::applicationName() : request.Caption);
     box->setText(request.Text);
     switch (request.Type) {
-    case TMsgDlgType::mtWarning: box->setIcon(QMessageBox::Warning); break;
-    case TMsgDlgType::mtError: box->setIcon(QMessageBox::Critical); break;
-    case TMsgDlgType::mtInformation: box->setIcon(QMessageBox::Information); break;
-    case TMsgDlgType::mtConfirmation: box->setIcon(QMessageBox::Question); break;
-    case TMsgDlgType::mtCustom: box->setIcon(QMessageBox::NoIcon); break;
+    case TMsgDlgType::mtWarning:
+        box->setIcon(QMessageBox::Warning);
+        break;
+    case TMsgDlgType::mtError:
+        box->setIcon(QMessageBox::Critical);
+        break;
+    case TMsgDlgType::mtInformation:
+        box->setIcon(QMessageBox::Information);
+        break;
+    case TMsgDlgType::mtConfirmation:
+        box->setIcon(QMessageBox::Question);
+        break;
+    case TMsgDlgType::mtCustom:
+        box->setIcon(QMessageBox::NoIcon);
+        break;
     }
     QList<QPushButton *> buttons;
     for (const TButtonDef &def : ButtonDefs()) {
@@ -331,7 +347,8 @@ std::unique_ptr<QMessageBox> CreateMessageDialog(const TMessageRequest &request,
     const QFontMetrics metrics(box->font());
     int width = buttons.isEmpty() ? 0 : buttons.first()->sizeHint().width();
     for (QPushButton *button : std::as_const(buttons))
-        width = std::max(width, metrics.horizontalAdvance(QString(button->text()).remove(QLatin1Char('&'))) + 16);
+        width =
+            std::max(width, metrics.horizontalAdvance(QString(button->text()).remove(QLatin1Char('&'))) + 16);
     for (QPushButton *button : std::as_const(buttons))
         button->setMinimumWidth(width);
     if (!request.CheckCaption.isEmpty() && request.CheckBoxState) {

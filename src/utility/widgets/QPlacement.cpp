@@ -40,12 +40,18 @@ QSize CurrentScreenSize(const QWidget *form)
 HKEY RootKeyOf(TPlacementRegRoot root)
 {
     switch (root) {
-    case TPlacementRegRoot::prCurrentUser: return HKEY_CURRENT_USER;
-    case TPlacementRegRoot::prLocalMachine: return HKEY_LOCAL_MACHINE;
-    case TPlacementRegRoot::prCurrentConfig: return HKEY_CURRENT_CONFIG;
-    case TPlacementRegRoot::prClassesRoot: return HKEY_CLASSES_ROOT;
-    case TPlacementRegRoot::prUsers: return HKEY_USERS;
-    case TPlacementRegRoot::prDynData: return HKEY_DYN_DATA;
+    case TPlacementRegRoot::prCurrentUser:
+        return HKEY_CURRENT_USER;
+    case TPlacementRegRoot::prLocalMachine:
+        return HKEY_LOCAL_MACHINE;
+    case TPlacementRegRoot::prCurrentConfig:
+        return HKEY_CURRENT_CONFIG;
+    case TPlacementRegRoot::prClassesRoot:
+        return HKEY_CLASSES_ROOT;
+    case TPlacementRegRoot::prUsers:
+        return HKEY_USERS;
+    case TPlacementRegRoot::prDynData:
+        return HKEY_DYN_DATA;
     }
     return HKEY_CURRENT_USER;
 }
@@ -70,7 +76,8 @@ class TRegistryStorage : public TPlacementStorage
 {
 public:
     TRegistryStorage(const QString &key, TPlacementRegRoot root, bool readOnly)
-        : FIni(root == TPlacementRegRoot::prCurrentUser ? key : QString(), readOnly ? KEY_READ : KEY_ALL_ACCESS)
+        : FIni(root == TPlacementRegRoot::prCurrentUser ? key : QString(),
+               readOnly ? KEY_READ : KEY_ALL_ACCESS)
     {
         if (!readOnly)
             FBatch = std::make_unique<TRegistryBatch>();
@@ -126,8 +133,8 @@ private:
 
 bool TWinMinMaxInfo::DefaultMinMaxInfo() const
 {
-    return MaxPosLeft == 0 && MaxPosTop == 0 && MaxSizeHeight == 0 && MaxSizeWidth == 0 && MaxTrackHeight == 0 &&
-           MaxTrackWidth == 0 && MinTrackHeight == 0 && MinTrackWidth == 0;
+    return MaxPosLeft == 0 && MaxPosTop == 0 && MaxSizeHeight == 0 && MaxSizeWidth == 0 &&
+           MaxTrackHeight == 0 && MaxTrackWidth == 0 && MinTrackHeight == 0 && MinTrackWidth == 0;
 }
 
 QRect ClampPlacementRect(const QRect &rect, const QList<QRect> &screens)
@@ -144,7 +151,8 @@ QRect ClampPlacementRect(const QRect &rect, const QList<QRect> &screens)
             area = screen;
         }
     }
-    QRect result(rect.topLeft(), QSize(std::min(rect.width(), area.width()), std::min(rect.height(), area.height())));
+    QRect result(rect.topLeft(),
+                 QSize(std::min(rect.width(), area.width()), std::min(rect.height(), area.height())));
     if (result.right() > area.right())
         result.moveRight(area.right());
     if (result.bottom() > area.bottom())
@@ -230,8 +238,8 @@ QString TQFormPlacement::IniFileName() const
         title = QFileInfo(GetAppExeName()).completeBaseName();
     if (FUseRegistry)
         return QStringLiteral("Software\\") + title;
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                           QStringLiteral("/vantelo");
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/vantelo");
     return folder + QLatin1Char('/') + QFileInfo(GetAppExeName()).completeBaseName() + QStringLiteral(".INI");
 }
 
@@ -289,7 +297,8 @@ std::unique_ptr<TPlacementStorage> TQFormPlacement::OpenStorage(bool readOnly) c
     return std::make_unique<TIniStorage>(file);
 }
 
-QString TQFormPlacement::DoReadString(const QString &section, const QString &ident, const QString &defaultValue)
+QString TQFormPlacement::DoReadString(const QString &section, const QString &ident,
+                                      const QString &defaultValue)
 {
     return FStorage ? FStorage->Read(section, ident, defaultValue) : defaultValue;
 }
@@ -341,7 +350,7 @@ void TQFormPlacement::WriteInteger(const QString &ident, int value)
     WriteString(ident, QString::number(value));
 }
 
-template<typename Action> void TQFormPlacement::Guarded(Action action)
+template <typename Action> void TQFormPlacement::Guarded(Action action)
 {
     // Failures of the automatic save and restore never stop the form's own events.
     try {
@@ -452,8 +461,9 @@ void TQFormPlacement::RestorePosition()
     if (ReadInteger(QStringLiteral("PixelsPerInch"), 0) != CurrentPixelsPerInch(FForm))
         return;
     const QRect current = FForm->geometry();
-    QList<int> n = ParsePlacementNumbers(norm, {current.left(), current.top(), current.left() + current.width(),
-                                                current.top() + current.height()});
+    QList<int> n =
+        ParsePlacementNumbers(norm, {current.left(), current.top(), current.left() + current.width(),
+                                     current.top() + current.height()});
     // A form of fixed size keeps its size.
     if (FPreventResize || FForm->minimumSize() == FForm->maximumSize()) {
         n[2] = n[0] + current.width();
@@ -472,9 +482,14 @@ void TQFormPlacement::RestoreState()
     switch (showCmd) {
     case 2:
     case 6:
-    case 7: state |= Qt::WindowMinimized; break;
-    case 3: state |= Qt::WindowMaximized; break;
-    default: break;
+    case 7:
+        state |= Qt::WindowMinimized;
+        break;
+    case 3:
+        state |= Qt::WindowMaximized;
+        break;
+    default:
+        break;
     }
     FForm->setWindowState(state);
 }

@@ -132,7 +132,7 @@ private:
     std::unique_ptr<TPlacementStorage> OpenStorage(bool readOnly) const;
     QString DoReadString(const QString &section, const QString &ident, const QString &defaultValue);
     void DoWriteString(const QString &section, const QString &ident, const QString &value);
-    template<typename Action> void Guarded(Action action);
+    template <typename Action> void Guarded(Action action);
 
     QPointer<QWidget> FForm;
     bool FActive = true;

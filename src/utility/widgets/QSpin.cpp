@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
@@ -28,7 +29,16 @@ TQSpinEdit::TQSpinEdit(QWidget *parent)
     connect(FUp, &QToolButton::clicked, this, [this] { ButtonClick(true); });
     connect(FDown, &QToolButton::clicked, this, [this] { ButtonClick(false); });
     setTextMargins(0, 0, ButtonWidth + 2, 0);
+    setMinimumHeight(GetMinHeight());
     PlaceButtons();
+}
+
+int TQSpinEdit::GetMinHeight() const
+{
+    const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    const int fontHeight = fontMetrics().height();
+    const int systemHeight = QFontMetrics(QApplication::font()).height();
+    return 4 * border + fontHeight + std::min(fontHeight, systemHeight) / 4 + 2;
 }
 
 TQSpinEdit::~TQSpinEdit() = default;
@@ -91,7 +101,8 @@ bool TQSpinEdit::IsAcceptedKey(QChar key) const
         return control && key != QLatin1Char('\b');
     if (control)
         return true;
-    if (key == QLatin1Char('+') || key == QLatin1Char('-') || (key >= QLatin1Char('0') && key <= QLatin1Char('9')))
+    if (key == QLatin1Char('+') || key == QLatin1Char('-') ||
+        (key >= QLatin1Char('0') && key <= QLatin1Char('9')))
         return true;
     return !FZeroText.isEmpty() && key == FZeroText.at(0);
 }
@@ -219,6 +230,8 @@ void TQSpinEdit::resizeEvent(QResizeEvent *event)
 
 void TQSpinEdit::changeEvent(QEvent *event)
 {
+    if (event->type() == QEvent::FontChange)
+        setMinimumHeight(GetMinHeight());
     if (event->type() == QEvent::EnabledChange) {
         FUp->setEnabled(isEnabled());
         FDown->setEnabled(isEnabled());

@@ -52,6 +52,10 @@ public:
 
     TNotifyGetDefaultValue OnGetDefaultValue;
 
+    // The lowest height that shows the text: borders, the font's height and a quarter of the smaller of
+    // it and the application font's height.
+    int GetMinHeight() const;
+
     QToolButton *UpButton() const { return FUp; }
     QToolButton *DownButton() const { return FDown; }
     static constexpr int ButtonWidth = 16;

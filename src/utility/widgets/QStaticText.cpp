@@ -5,6 +5,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace vtl {
 
@@ -15,18 +17,31 @@ constexpr int kChevronHeight = 9;
 
 } // namespace
 
+void CanvasLine(QPainter &painter, int x1, int y1, int x2, int y2)
+{
+    const int dx = x2 - x1;
+    const int dy = y2 - y1;
+    const int steps = std::max(std::abs(dx), std::abs(dy));
+    if (steps == 0)
+        return;
+    // The last pixel before the end point, along the line.
+    const int ex = x1 + static_cast<int>(std::lround(double(dx) * (steps - 1) / steps));
+    const int ey = y1 + static_cast<int>(std::lround(double(dy) * (steps - 1) / steps));
+    painter.drawLine(x1, y1, ex, ey);
+}
+
 void DrawDoubleChevron(QPainter &painter, int x, int y)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
     for (int a : {0, 4}) {
-        painter.drawLine(x, y + a, x + 4, y + a + 4);
-        painter.drawLine(x + 1, y + a, x + 4, y + a + 3);
-        painter.drawLine(x, y + a + 1, x + 4, y + a + 5);
-        painter.drawLine(x + 7, y + a, x + 3, y + a + 4);
-        painter.drawLine(x + 6, y + a, x + 3, y + a + 3);
-        painter.drawLine(x + 7, y + a + 1, x + 3, y + a + 5);
+        CanvasLine(painter, x, y + a, x + 4, y + a + 4);
+        CanvasLine(painter, x + 1, y + a, x + 4, y + a + 3);
+        CanvasLine(painter, x, y + a + 1, x + 4, y + a + 5);
+        CanvasLine(painter, x + 7, y + a, x + 3, y + a + 4);
+        CanvasLine(painter, x + 6, y + a, x + 3, y + a + 3);
+        CanvasLine(painter, x + 7, y + a + 1, x + 3, y + a + 5);
     }
     painter.restore();
 }
@@ -72,12 +87,14 @@ void TQStaticText::paintEvent(QPaintEvent *)
     const int innerW = width() - FSpacingLeft - FSpacingRight;
     const int innerH = height() - FSpacingTop - FSpacingBottom;
     if (FCaption.isEmpty() && FDrawChevron) {
-        DrawDoubleChevron(p, FSpacingLeft + (innerW - kChevronWidth) / 2, FSpacingTop + (innerH - kChevronHeight) / 2);
+        DrawDoubleChevron(p, FSpacingLeft + (innerW - kChevronWidth) / 2,
+                          FSpacingTop + (innerH - kChevronHeight) / 2);
         return;
     }
     const QSize text = QFontMetrics(font()).size(Qt::TextSingleLine, FCaption);
     p.setFont(font());
-    p.setPen(isEnabled() ? palette().color(QPalette::WindowText) : palette().color(QPalette::Disabled, QPalette::WindowText));
+    p.setPen(isEnabled() ? palette().color(QPalette::WindowText)
+                         : palette().color(QPalette::Disabled, QPalette::WindowText));
     p.drawText(QRect(FSpacingLeft + (innerW - text.width()) / 2, FSpacingTop + (innerH - text.height()) / 2,
                      text.width(), text.height()),
                Qt::TextSingleLine, FCaption);

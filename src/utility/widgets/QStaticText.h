@@ -53,8 +53,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    template<typename T>
-    void Set(T &field, const T &value)
+    template <typename T> void Set(T &field, const T &value)
     {
         if (field == value)
             return;
@@ -75,6 +74,10 @@ private:
     bool FAutoSize = true;
     TColor FColor = clBtnFace;
 };
+
+// A 1-pixel line from (x1, y1) up to but not including (x2, y2), as the platform's canvas draws its
+// lines (so the small marks of the controls have their designed size).
+void CanvasLine(QPainter &painter, int x1, int y1, int x2, int y2);
 
 // Draws the double chevron (two downward marks 4 pixels apart) at (x, y).
 void DrawDoubleChevron(QPainter &painter, int x, int y);

@@ -200,9 +200,9 @@ void TComboDropList::DropDown(bool focusList, QChar startChar)
     });
 
     int popupWidth = FDropDownWidth > 0 ? FDropDownWidth : width();
-    const int itemHeight = std::max(1, FDropDownItemHeight > 0 ? FDropDownItemHeight
-                                                               : list->sizeHintForRow(0) > 0 ? list->sizeHintForRow(0)
-                                                                                             : fontMetrics().height() + 2);
+    const int itemHeight = std::max(1, FDropDownItemHeight > 0       ? FDropDownItemHeight
+                                       : list->sizeHintForRow(0) > 0 ? list->sizeHintForRow(0)
+                                                                     : fontMetrics().height() + 2);
     const int rows = std::max(1, FDropDownRowCount);
     if (FAutoDropWidthSize) {
         const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
@@ -217,8 +217,8 @@ void TComboDropList::DropDown(bool focusList, QChar startChar)
     const QRect editRect(mapToGlobal(QPoint(0, 0)), size());
     QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect desktop = screen ? screen->availableVirtualGeometry() : QRect(0, 0, 1024, 768);
-    const TDropPlacement placement =
-        CalcDropPlacement(editRect, QSize(popupWidth, popupHeight), desktop, FDropDownDirection, FDropDownRightAlign);
+    const TDropPlacement placement = CalcDropPlacement(editRect, QSize(popupWidth, popupHeight), desktop,
+                                                       FDropDownDirection, FDropDownRightAlign);
 
     int select = -1;
     if (!startChar.isNull()) {
@@ -302,9 +302,9 @@ void TComboDropList::keyPressEvent(QKeyEvent *event)
     bool allow = true;
     if (OnAllowKeyboard)
         OnAllowKeyboard(this, key, allow);
-    static const QList<int> passive{Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home, Qt::Key_Left,
-                                    Qt::Key_Right,  Qt::Key_Shift,    Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta,
-                                    Qt::Key_Tab,    Qt::Key_Backtab};
+    static const QList<int> passive{Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End,   Qt::Key_Home,
+                                    Qt::Key_Left,   Qt::Key_Right,    Qt::Key_Shift, Qt::Key_Control,
+                                    Qt::Key_Alt,    Qt::Key_Meta,     Qt::Key_Tab,   Qt::Key_Backtab};
     if (allow && !passive.contains(key) && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         const QString typed = event->text();
         const QChar c = typed.size() == 1 && typed.at(0).isPrint() ? typed.at(0) : QChar();

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QListWidget>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QRect>
@@ -32,8 +32,8 @@ enum class TListBoxStyle
 };
 
 class TComboDropList;
-using TDropDrawItem = std::function<void(TComboDropList *Sender, QPainter &painter, int index, const QRect &rect,
-                                         QStyle::State state)>;
+using TDropDrawItem = std::function<void(TComboDropList *Sender, QPainter &painter, int index,
+                                         const QRect &rect, QStyle::State state)>;
 using TNotifyAllowKeyboard = std::function<void(TComboDropList *Sender, int key, bool &allow)>;
 
 struct TDropPlacement

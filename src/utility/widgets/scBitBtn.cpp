@@ -29,16 +29,16 @@ struct TKindDef
 const std::array<TKindDef, 11> &KindDefs()
 {
     static const std::array<TKindDef, 11> defs{{{"", mrNone},
-                                               {"OK", mrOk},
-                                               {"Cancel", mrCancel},
-                                               {"Help", mrNone},
-                                               {"Yes", mrYes},
-                                               {"No", mrNo},
-                                               {"Close", mrOk},
-                                               {"Abort", mrAbort},
-                                               {"Retry", mrRetry},
-                                               {"Ignore", mrIgnore},
-                                               {"All", mrAll}}};
+                                                {"OK", mrOk},
+                                                {"Cancel", mrCancel},
+                                                {"Help", mrNone},
+                                                {"Yes", mrYes},
+                                                {"No", mrNo},
+                                                {"Close", mrOk},
+                                                {"Abort", mrAbort},
+                                                {"Retry", mrRetry},
+                                                {"Ignore", mrIgnore},
+                                                {"All", mrAll}}};
     return defs;
 }
 
@@ -290,8 +290,9 @@ void TsitBitBtn::GlyphFromImages()
         glyph.fill(QColor(0xFF, 0, 0xFF));
         QPainter p(&glyph);
         p.drawPixmap(0, 0, entry);
-        const QImage disabled = EmbossedFrame(KeyedFrame(glyph.copy(0, 0, size.width(), size.height()), qRgb(0xFF, 0, 0xFF)),
-                                              palette().color(QPalette::Light), palette().color(QPalette::Dark));
+        const QImage disabled =
+            EmbossedFrame(KeyedFrame(glyph.copy(0, 0, size.width(), size.height()), qRgb(0xFF, 0, 0xFF)),
+                          palette().color(QPalette::Light), palette().color(QPalette::Dark));
         p.drawImage(size.width(), 0, disabled);
         p.end();
         FGlyph = glyph;
@@ -352,7 +353,9 @@ void TsitBitBtn::paintEvent(QPaintEvent *)
     p.drawControl(QStyle::CE_PushButtonBevel, option);
     const bool down = isDown();
     const QRect client = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-    const TButtonState state = !isEnabled() ? TButtonState::bsDisabled : down ? TButtonState::bsDown : TButtonState::bsUp;
+    const TButtonState state = !isEnabled() ? TButtonState::bsDisabled
+                               : down       ? TButtonState::bsDown
+                                            : TButtonState::bsUp;
     const QString caption = text();
     QSize glyphSize;
     QImage picture;
