@@ -2,6 +2,13 @@
 
 #include "utility/QRoutine.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -89,4 +96,89 @@ TEST(AudioMixer, WithoutSoundServerReportsNotAvailable)
         qunsetenv("PULSE_SERVER");
     else
         qputenv("PULSE_SERVER", server);
+}
+
+namespace {
+
+// A private sound server with one null output, for as long as the test runs.
+class PrivateSoundServer
+{
+public:
+    PrivateSoundServer()
+        : FDir(QDir::tempPath() + "/vtl-pa-XXXXXX")
+    {
+        const QString program = QStandardPaths::findExecutable("pulseaudio");
+        if (program.isEmpty() || !FDir.isValid())
+            return;
+        FSocket = FDir.path() + "/pa.sock";
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", FDir.path());
+        env.insert("HOME", FDir.path());
+        FProcess.setProcessEnvironment(env);
+        FProcess.setProcessChannelMode(QProcess::MergedChannels);
+        FProcess.start(program, {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                                 "--disallow-exit", "-L", "module-null-sink", "-L",
+                                 "module-native-protocol-unix socket=" + FSocket + " auth-anonymous=1"});
+        if (!FProcess.waitForStarted(10000))
+            return;
+        QElapsedTimer clock;
+        clock.start();
+        while (!QFileInfo::exists(FSocket) && clock.elapsed() < 10000 &&
+               FProcess.state() != QProcess::NotRunning)
+            QThread::msleep(50);
+    }
+    ~PrivateSoundServer()
+    {
+        if (FProcess.state() != QProcess::NotRunning) {
+            FProcess.terminate();
+            if (!FProcess.waitForFinished(5000))
+                FProcess.kill();
+            FProcess.waitForFinished(5000);
+        }
+    }
+
+    bool Running() const { return QFileInfo::exists(FSocket) && FProcess.state() == QProcess::Running; }
+    QString Output() { return FProcess.errorString() + " " + QString::fromLocal8Bit(FProcess.readAll()); }
+    QString Address() const { return "unix:" + FSocket; }
+
+private:
+    QTemporaryDir FDir;
+    QString FSocket;
+    QProcess FProcess;
+};
+
+} // namespace
+
+TEST(AudioMixer, SoundServerVolumeAndMute)
+{
+    PrivateSoundServer server;
+    if (!server.Running())
+        GTEST_SKIP() << "no private sound server: " << server.Output().toStdString();
+    const QByteArray previous = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", server.Address().toUtf8());
+    {
+        auto mixer = CreateSoundServerMixer();
+        ASSERT_TRUE(mixer->Available());
+        mixer->SetVolume(32768);
+        EXPECT_EQ(mixer->GetVolume(), 32768);
+        VolumeUp(*mixer);
+        EXPECT_EQ(mixer->GetVolume(), 34816);
+        mixer->SetVolume(64000);
+        VolumeUp(*mixer);
+        EXPECT_EQ(mixer->GetVolume(), 65535);
+        mixer->SetVolume(1000);
+        VolumeDown(*mixer);
+        EXPECT_EQ(mixer->GetVolume(), 0);
+        mixer->SetMute(true);
+        EXPECT_TRUE(mixer->GetMute());
+        mixer->SetMute(false);
+        EXPECT_FALSE(mixer->GetMute());
+        // A second connection sees what the first one set.
+        mixer->SetVolume(40000);
+        EXPECT_EQ(CreateSoundServerMixer()->GetVolume(), 40000);
+    }
+    if (previous.isNull())
+        qunsetenv("PULSE_SERVER");
+    else
+        qputenv("PULSE_SERVER", previous);
 }

@@ -197,10 +197,21 @@ int TIEPrinting::DPIFactor() const
                                FPrinter.resolution());
 }
 
-bool TIEPrinting::CheckPicture(const QImage &bitmap) const
+bool TIEPrinting::BeginDocument(QPainter &painter, const QImage &bitmap, const QString &busyText,
+                                const QString &docTitle)
 {
+    if (FPrinter.printerState() == QPrinter::Active) {
+        MessageDlg(busyText, TMsgDlgType::mtWarning, mbOK);
+        return false;
+    }
     if (bitmap.isNull() || bitmap.width() <= 0 || bitmap.height() <= 0) {
         MessageDlg(QStringLiteral("The picture is empty and cannot be printed."), TMsgDlgType::mtError, mbOK);
+        return false;
+    }
+    FPrinter.setDocName(docTitle);
+    // A printer that cannot start a document says so instead of failing silently.
+    if (!painter.begin(&FPrinter)) {
+        MessageDlg(QStringLiteral("Printer corrupt or not installed!"), TMsgDlgType::mtError, mbOK);
         return false;
     }
     return true;
@@ -240,19 +251,10 @@ bool TIEPrinting::PrintBitmap(const QImage &bitmap, int hMarginPercent, int vMar
                               bool centreV, const QString &title, const QString &caption,
                               const QString &docTitle)
 {
-    if (FPrinter.printerState() == QPrinter::Active) {
-        MessageDlg(QStringLiteral("Already printing...  Please try again later!"), TMsgDlgType::mtWarning,
-                   mbOK);
-        return false;
-    }
-    if (!CheckPicture(bitmap))
-        return false;
-    FPrinter.setDocName(docTitle);
     QPainter painter;
-    if (!painter.begin(&FPrinter)) {
-        MessageDlg(QStringLiteral("Printer corrupt or not installed!"), TMsgDlgType::mtError, mbOK);
+    if (!BeginDocument(painter, bitmap, QStringLiteral("Already printing...  Please try again later!"),
+                       docTitle))
         return false;
-    }
     bool ok = true;
     try {
         TPainterState state(painter);
@@ -294,19 +296,10 @@ bool TIEPrinting::PrintBitmap(const QImage &bitmap, int hMarginPercent, int vMar
 
 bool TIEPrinting::PrintImage(const QImage &bitmap, const TPrintImageOptions &options)
 {
-    if (FPrinter.printerState() == QPrinter::Active) {
-        MessageDlg(QStringLiteral("The printer is busy.  Please try again later."), TMsgDlgType::mtWarning,
-                   mbOK);
-        return false;
-    }
-    if (!CheckPicture(bitmap))
-        return false;
-    FPrinter.setDocName(options.DocTitle);
     QPainter painter;
-    if (!painter.begin(&FPrinter)) {
-        MessageDlg(QStringLiteral("Printer corrupt or not installed!"), TMsgDlgType::mtError, mbOK);
+    if (!BeginDocument(painter, bitmap, QStringLiteral("The printer is busy.  Please try again later."),
+                       options.DocTitle))
         return false;
-    }
     std::unique_ptr<QProgressDialog> abortDialog;
     if (options.ShowAbortDialog) {
         abortDialog = std::make_unique<QProgressDialog>(QApplication::activeWindow());

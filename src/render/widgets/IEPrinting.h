@@ -74,7 +74,9 @@ public:
     void PrintBitmapToDC(QPainter &painter, const QSize &pageSize, const QRect &dest, const QImage &bitmap);
 
 private:
-    bool CheckPicture(const QImage &bitmap) const;
+    // Checks the printer and the picture and begins the document; false (with a message) when it cannot.
+    bool BeginDocument(QPainter &painter, const QImage &bitmap, const QString &busyText,
+                       const QString &docTitle);
     int DPIFactor() const;
 
     TIEFunctions &FFunctions;
