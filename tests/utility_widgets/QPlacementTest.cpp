@@ -5,6 +5,7 @@
 
 #include "TestSupport.h"
 
+#include <QDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
@@ -301,4 +302,21 @@ TEST_F(PlacementTest, SingleValuesAndDefaultSection)
     EXPECT_EQ(placement.ReadInteger("Zoom", 0), 150);
     EXPECT_EQ(placement.ReadString("Name", ""), "\"quoted\"");
     EXPECT_EQ(placement.ReadInteger("Missing", 7), 7);
+}
+
+TEST_F(PlacementTest, DialogClosedByItsButtonsIsSaved)
+{
+    {
+        QDialog dialog;
+        auto *placement = new TQFormPlacement(&dialog);
+        placement->SetIniFileName(ini);
+        placement->SetIniSection("DisplayImage");
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        dialog.setGeometry(60, 70, 320, 240);
+        dialog.accept();
+        EXPECT_TRUE(placement->Saved());
+    }
+    EXPECT_EQ(TIniFile(ini).ReadString("DisplayImage", "NormPos", ""), "60,70,380,310");
+    EXPECT_EQ(TIniFile(ini).ReadString("DisplayImage", "Visible", ""), "0");
 }

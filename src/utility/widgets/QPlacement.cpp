@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -494,6 +495,17 @@ void TQFormPlacement::RestoreState()
     FForm->setWindowState(state);
 }
 
+void TQFormPlacement::SaveOnClose()
+{
+    if (!FActive)
+        return;
+    bool allow = true;
+    if (OnBeforeSavePlacement)
+        OnBeforeSavePlacement(this, allow);
+    if (allow)
+        Guarded([this] { SaveFormPlacement(); });
+}
+
 bool TQFormPlacement::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != FForm || !FForm)
@@ -510,14 +522,13 @@ bool TQFormPlacement::eventFilter(QObject *watched, QEvent *event)
         // The form's own close handling runs first; the placement is saved only when the form closes.
         QPointer<QWidget> form = FForm;
         static_cast<QObject *>(form.data())->event(event);
-        if (form && event->isAccepted() && FActive) {
-            bool allow = true;
-            if (OnBeforeSavePlacement)
-                OnBeforeSavePlacement(this, allow);
-            if (allow)
-                Guarded([this] { SaveFormPlacement(); });
-        }
+        if (form && event->isAccepted())
+            SaveOnClose();
         return true;
+    } else if (event->type() == QEvent::Hide && !event->spontaneous() && !FSaved &&
+               qobject_cast<QDialog *>(FForm)) {
+        // A dialog ended by its buttons is hidden without a close event.
+        SaveOnClose();
     }
     return QObject::eventFilter(watched, event);
 }

@@ -124,6 +124,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void SaveOnClose();
     void SavePlacement();
     void RestorePlacement();
     void RestorePosition();
