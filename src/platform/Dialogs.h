@@ -58,6 +58,10 @@ struct TMessageRequest
     TMsgDlgButtons Buttons = mbOK;
     int HelpContext = 0;
     int DefaultResult = mrNone; // mrNone: the box's own default button
+    // A check box under the text ("Don't show this message again"): shown when CheckCaption is not
+    // empty; CheckBoxState holds its state before and receives it after (nullptr: no check box).
+    QString CheckCaption;
+    bool *CheckBoxState = nullptr;
 };
 
 // Shows the box and gives the modal result of the button pressed (mrNone when not answered).

@@ -1,0 +1,86 @@
+// Printing of pictures for the image operations: one picture a page with an optional title above and
+// caption below, fitted or at a fixed physical size, or spread as a poster over several pages; through
+// Qt's printing (a QPrinter, which may also write a PDF file).
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class QPainter;
+class QPrinter;
+
+namespace vtl {
+
+class TIEFunctions;
+
+struct TPrintImageOptions
+{
+    int HMarginPercent = 0;
+    int VMarginPercent = 0;
+    int TilesDown = 1;
+    int TilesAcross = 1;
+    bool Poster = false;
+    // A fixed size in inches (SizeW across, SizeH down), used with FixedSize.
+    double SizeW = 0;
+    double SizeH = 0;
+    bool FixedSize = false;
+    bool ShowAbortDialog = false;
+    QString DocTitle;
+    QString Caption;
+    QString Title;
+    bool CentreV = true;
+    bool CentreH = true;
+};
+
+// The resolution choices: "Max DPI (Best Quality)", "600 DPI", ... "50 DPI (Fastest)".
+QStringList GetPrinterDPIList();
+// The reduction of the printing resolution for a choice and the printer's resolution: 1 for index 0,
+// else the printer's larger resolution over the chosen one, 1 to 8.
+int GetPrinterDPIFactor(int dpiIndex, int printerDpiX, int printerDpiY);
+
+// Where picture, title and caption go on the whole printed area (all pages side by side).
+struct TPrintLayout
+{
+    QSize Area;
+    QRect Picture;
+    QRect TitleRect;
+    QRect CaptionRect;
+    int TitleBand = 0;
+    int CaptionBand = 0;
+};
+// The page layout of PrintImage for a page of page pixels at dpi; captionHeight is the caption's
+// measured height (0 without a caption).
+TPrintLayout CalcPrintImageLayout(const QSize &page, const QSize &picture, const TPrintImageOptions &options,
+                                  int captionHeight, const QSize &dpi);
+
+// The printing operations of one TIEFunctions (its resolution and banding settings) on one printer.
+class TIEPrinting
+{
+public:
+    TIEPrinting(TIEFunctions &functions, QPrinter &printer);
+
+    // One page: the picture fitted between the margins, title above, caption below.
+    bool PrintBitmap(const QImage &bitmap, int hMarginPercent, int vMarginPercent, bool centreH, bool centreV,
+                     const QString &title, const QString &caption, const QString &docTitle);
+    bool PrintImage(const QImage &bitmap, const TPrintImageOptions &options);
+    bool PrintImageFile(const QString &fileName, int pageIndex, bool showProgress, bool showWarning,
+                        const TPrintImageOptions &options);
+
+    // Draws the picture stretched into dest, with the resolution reduction and banding of the settings.
+    // Raises EError "Bitmap load error" for a picture that cannot be drawn.
+    void PrintBitmapToDC(QPainter &painter, const QSize &pageSize, const QRect &dest, const QImage &bitmap);
+
+private:
+    // Checks the printer and the picture and begins the document; false (with a message) when it cannot.
+    bool BeginDocument(QPainter &painter, const QImage &bitmap, const QString &busyText,
+                       const QString &docTitle);
+    int DPIFactor() const;
+
+    TIEFunctions &FFunctions;
+    QPrinter &FPrinter;
+};
+
+} // namespace vtl

@@ -1,0 +1,88 @@
+// The integer entry field of the dialogs: an edit box with an up/down button pair inside its right
+// edge, bounds, a step, and an optional zero text shown instead of 0.
+#pragma once
+
+#include <QLineEdit>
+#include <QString>
+
+#include <functional>
+
+class QToolButton;
+
+namespace vtl {
+
+class TQSpinEdit;
+// Supplies the value to step from while the text shows the zero text.
+using TNotifyGetDefaultValue = std::function<void(TQSpinEdit *Sender, int &Value)>;
+
+class TQSpinEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TQSpinEdit(QWidget *parent = nullptr);
+    ~TQSpinEdit() override;
+
+    int MinValue() const { return FMinValue; }
+    void SetMinValue(int v) { FMinValue = v; }
+    int MaxValue() const { return FMaxValue; }
+    void SetMaxValue(int v) { FMaxValue = v; }
+    int Increment() const { return FIncrement; }
+    void SetIncrement(int v) { FIncrement = v; }
+    bool EditorEnabled() const { return FEditorEnabled; }
+    void SetEditorEnabled(bool v) { FEditorEnabled = v; }
+    bool AutoSelect() const { return FAutoSelect; }
+    void SetAutoSelect(bool v) { FAutoSelect = v; }
+    const QString &ZeroText() const { return FZeroText; }
+    void SetZeroText(const QString &v) { FZeroText = v; }
+
+    // 0 while the text is the zero text (ignoring case); the text as an integer; MinValue for a text
+    // that is no integer.
+    int Value() const;
+    // Clamped by CheckValue; shows the zero text for 0 when there is one.
+    void SetValue(int v);
+    // v clamped to the bounds (no bound while MinValue equals MaxValue).
+    int CheckValue(int v) const;
+
+    void StepUp();
+    void StepDown();
+    // Whether a typed character may enter the text: signs, digits, control characters except Enter,
+    // and the first character of the zero text. A decimal separator is refused: the value is an integer.
+    bool IsAcceptedKey(QChar key) const;
+
+    TNotifyGetDefaultValue OnGetDefaultValue;
+
+    // The lowest height that shows the text: borders, the font's height and a quarter of the smaller of
+    // it and the application font's height.
+    int GetMinHeight() const;
+
+    QToolButton *UpButton() const { return FUp; }
+    QToolButton *DownButton() const { return FDown; }
+    static constexpr int ButtonWidth = 16;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void Step(int delta);
+    void ButtonClick(bool up);
+    void PlaceButtons();
+    bool CanEdit() const { return FEditorEnabled && !isReadOnly(); }
+
+    int FMinValue = 0;
+    int FMaxValue = 0;
+    int FIncrement = 1;
+    bool FEditorEnabled = true;
+    bool FAutoSelect = true;
+    QString FZeroText;
+    QToolButton *FUp = nullptr;
+    QToolButton *FDown = nullptr;
+};
+
+} // namespace vtl

@@ -1,0 +1,104 @@
+#include "utility/widgets/FontComboBox.h"
+
+#include <QFontDatabase>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace vtl;
+
+struct ListedCase
+{
+    const char *Family;
+    int Flags;
+    bool TTonly;
+    bool Listed;
+};
+
+TEST(FontComboBoxRules, WhichFamiliesAreListed)
+{
+    const ListedCase cases[] = {
+        {"DejaVu Sans", kFontTrueType, false, true},
+        {"Default", kFontTrueType, false, false},
+        {"@MS Mincho", kFontTrueType, false, false},
+        {"WST_Engl", kFontTrueType, false, false},
+        {"Fixed", 0, false, true},
+        {"Fixed", 0, true, false},
+        {"DejaVu Sans", kFontTrueType, true, true},
+    };
+    for (const ListedCase &c : cases) {
+        SCOPED_TRACE(c.Family);
+        EXPECT_EQ(FontFamilyListed(c.Family, c.Flags, c.TTonly), c.Listed);
+    }
+}
+
+TEST(FontComboBoxRules, TrueTypeMarkHasBlueAndSilverT)
+{
+    const QImage mark = MakeTrueTypeMark(Qt::white).toImage();
+    ASSERT_EQ(mark.size(), QSize(12, 12));
+    EXPECT_EQ(mark.pixelColor(0, 0), QColor(0xC0, 0xC0, 0xC0)); // silver bar at (0, 0)
+    // Lines end before their end point, as the platform's line drawing does.
+    EXPECT_EQ(mark.pixelColor(4 + 6, 3), QColor(0, 0, 0xFF));     // blue bar from (4, 3)
+    EXPECT_EQ(mark.pixelColor(4 + 3, 3 + 7), QColor(0, 0, 0xFF)); // blue stem
+    EXPECT_EQ(mark.pixelColor(4 + 5, 3 + 8), QColor(0, 0, 0xFF)); // blue foot
+    EXPECT_EQ(mark.pixelColor(4 + 3, 3 + 8), QColor(0, 0, 0xFF));
+    EXPECT_EQ(mark.pixelColor(4 + 7, 3 + 8), QColor(Qt::white));
+}
+
+TEST(FontComboBoxTest, ListsInstalledFamiliesSortedAndSelectsFirst)
+{
+    TExFontComboBox box;
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    ASSERT_GT(box.count(), 0);
+    EXPECT_EQ(box.currentIndex(), 0);
+    EXPECT_EQ(box.FontName(), box.itemText(0));
+    for (int i = 1; i < box.count(); ++i)
+        EXPECT_LT(box.itemText(i - 1).compare(box.itemText(i), Qt::CaseInsensitive), 0);
+    for (int i = 0; i < box.count(); ++i) {
+        const QString name = box.itemText(i);
+        EXPECT_NE(name, "Default");
+        EXPECT_FALSE(name.startsWith('@'));
+        EXPECT_EQ((box.ItemFlags(i) & kFontTrueType) != 0, QFontDatabase::isScalable(name))
+            << name.toStdString();
+    }
+}
+
+TEST(FontComboBoxTest, FontNameSelectsAndUnknownNameSelectsNothing)
+{
+    TExFontComboBox box;
+    ASSERT_GT(box.count(), 1);
+    const QString second = box.itemText(1);
+    box.SetFontName(second);
+    EXPECT_EQ(box.currentIndex(), 1);
+    EXPECT_EQ(box.FontName(), second);
+    box.SetFontName("No Such Font Family");
+    EXPECT_EQ(box.currentIndex(), -1);
+    EXPECT_EQ(box.FontName(), "");
+}
+
+TEST(FontComboBoxTest, TrueTypeOnlyKeepsSelectedScalableFont)
+{
+    TExFontComboBox box;
+    QString scalable;
+    for (int i = 0; i < box.count() && scalable.isEmpty(); ++i)
+        if (box.ItemFlags(i) & kFontTrueType)
+            scalable = box.itemText(i);
+    ASSERT_FALSE(scalable.isEmpty());
+    box.SetFontName(scalable);
+    box.SetTTonly(true);
+    EXPECT_EQ(box.FontName(), scalable);
+    for (int i = 0; i < box.count(); ++i)
+        EXPECT_TRUE(box.ItemFlags(i) & kFontTrueType);
+}
+
+TEST(FontComboBoxTest, KeysMoveTheSelection)
+{
+    TExFontComboBox box;
+    box.show();
+    box.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    ASSERT_GT(box.count(), 1);
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_Down);
+    EXPECT_EQ(box.FontName(), box.itemText(1));
+}
