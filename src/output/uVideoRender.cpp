@@ -102,8 +102,9 @@ void TVideoRenderHost::DrawLogo(QImage &bitmap, int marginPercent, const TLogoDi
     const int my = PercentOf(bitmap.height(), marginPercent);
     const int pos = logo.LogoPosition;
     const int col = pos % 3;
-    const int x = col == 0 ? mx : col == 2 ? bitmap.width() - picture.width() - mx
-                                           : (bitmap.width() - picture.width()) / 2;
+    const int x = col == 0   ? mx
+                  : col == 2 ? bitmap.width() - picture.width() - mx
+                             : (bitmap.width() - picture.width()) / 2;
     const int y = pos < 3 ? my : bitmap.height() - picture.height() - my;
     QPainter p(&bitmap);
     p.drawImage(x, y, picture);
@@ -124,20 +125,22 @@ int TransitionStepPosition(int step, int count, float holdShare)
     // A hold over the whole time shows the end at once.
     if (moving <= 0)
         return EffectStepScale;
-    return static_cast<int>(std::min<int64_t>(EffectStepScale, Round(double(step) * EffectStepScale / moving)));
+    return static_cast<int>(
+        std::min<int64_t>(EffectStepScale, Round(double(step) * EffectStepScale / moving)));
 }
 
 int MotionStepPosition(int step, int lastStep)
 {
     if (lastStep <= 0)
         return 0;
-    return static_cast<int>(std::clamp<int64_t>(Round(double(step) * EffectStepScale / lastStep), 0,
-                                                EffectStepScale));
+    return static_cast<int>(
+        std::clamp<int64_t>(Round(double(step) * EffectStepScale / lastStep), 0, EffectStepScale));
 }
 
 // ---- Caption wrapping ----
 
-QString WrapCaptionText(const QString &text, const QString &breakText, const QString &breakChars, int maxColumn)
+QString WrapCaptionText(const QString &text, const QString &breakText, const QString &breakChars,
+                        int maxColumn)
 {
     QString result;
     const qsizetype n = text.size();
@@ -188,8 +191,7 @@ public:
     TImpl(TBurnDiskJob &job, TVideoRenderHost *host)
         : Job(job)
         , Host(host ? host : &OwnHost)
-    {
-    }
+    {}
 
     TBurnDiskJob &Job;
     TVideoRenderer *Owner = nullptr;
@@ -275,8 +277,8 @@ public:
 QSize TVideoRenderer::TImpl::ImageSize() const
 {
     QSize size(720, 576);
-    GetSlideshowFormatDisplaySize(Job.GetSelectedSlideshowFormat(), Job.GetTVFormat(), Job.GetOutputVideoSize(),
-                                  size);
+    GetSlideshowFormatDisplaySize(Job.GetSelectedSlideshowFormat(), Job.GetTVFormat(),
+                                  Job.GetOutputVideoSize(), size);
     return size;
 }
 
@@ -304,8 +306,8 @@ bool TVideoRenderer::TImpl::AddAudio(const QString &file, QString &failedTracks)
         AudioTotal += float(silence);
         return true;
     }
-    const float length = file.compare(SilenceFile, Qt::CaseInsensitive) == 0 ? 1.0f
-                                                                             : GetMediaAudioLength(file, true);
+    const float length =
+        file.compare(SilenceFile, Qt::CaseInsensitive) == 0 ? 1.0f : GetMediaAudioLength(file, true);
     if (length < 0) {
         Job.AddToLog(QStringLiteral("AddAudio"), QStringLiteral("Non-supported audio file: ") + file);
         if (!failedTracks.isEmpty())
@@ -339,7 +341,8 @@ bool TVideoRenderer::TImpl::BuildAudioList(const QStringList *music, bool useVid
                 Job.AddToLog(routine, QStringLiteral("Add Video Audio: ") + frames.at(i));
                 AddAudio(frames.at(i), failed);
             }
-        Job.AddToLog(routine, QStringLiteral("Video Soundtrack length (sec): ") + QString::number(AudioTotal));
+        Job.AddToLog(routine,
+                     QStringLiteral("Video Soundtrack length (sec): ") + QString::number(AudioTotal));
     }
     Job.AddToLog(routine, QStringLiteral("Loop Background Music? ") + BoolText(loopMusic));
     if (music && !music->isEmpty()) {
@@ -358,13 +361,14 @@ bool TVideoRenderer::TImpl::BuildAudioList(const QStringList *music, bool useVid
                 }
             }
             if (AudioTotal == 0 && MusicTrackIndex == 0) {
-                MessageDlg(music->size() == 1
-                               ? QStringLiteral("The music file, %1, could not be used because it is not a "
-                                                "compatible format.")
-                                     .arg(QFileInfo(music->first()).fileName())
-                               : QStringLiteral(
-                                     "None of the music files that you specified are of a compatible format."),
-                           TMsgDlgType::mtError, mbOK);
+                MessageDlg(
+                    music->size() == 1
+                        ? QStringLiteral("The music file, %1, could not be used because it is not a "
+                                         "compatible format.")
+                              .arg(QFileInfo(music->first()).fileName())
+                        : QStringLiteral(
+                              "None of the music files that you specified are of a compatible format."),
+                    TMsgDlgType::mtError, mbOK);
                 return false;
             }
             Job.AddToLog(routine, QStringLiteral("BG Music length (sec): ") + QString::number(AudioTotal));
@@ -457,15 +461,18 @@ void TVideoRenderer::TImpl::ErrorCBF(int &action)
         if (ErrorShown)
             action = MCL_ACTION_CONTINUE;
         else
-            ask(QStringLiteral("An error was encountered while creating your slideshow: \r\n\r\nError writing "
-                               "slideshow frame to file\r\n\r\nIf this error continues or you experience "
-                               "problems when playing back the slideshow change the DVD MPEG audio setting in "
-                               "Advanced Options.\r\n\r\nAre you sure want to continue?"));
+            ask(QStringLiteral(
+                "An error was encountered while creating your slideshow: \r\n\r\nError writing "
+                "slideshow frame to file\r\n\r\nIf this error continues or you experience "
+                "problems when playing back the slideshow change the DVD MPEG audio setting in "
+                "Advanced Options.\r\n\r\nAre you sure want to continue?"));
         ErrorShown = true;
     } else if (err.contains(QStringLiteral("Cannot read from AVI file"))) {
-        ask(QStringLiteral("An error was encountered while creating your slideshow because an unsupported video "
-                           "file could not be converted.\r\n\r\nAre you sure want to continue?"));
-    } else if (!CurrentSourceFile.isEmpty() && err.contains(QStringLiteral("Exception EAccessViolation in module"))) {
+        ask(QStringLiteral(
+            "An error was encountered while creating your slideshow because an unsupported video "
+            "file could not be converted.\r\n\r\nAre you sure want to continue?"));
+    } else if (!CurrentSourceFile.isEmpty() &&
+               err.contains(QStringLiteral("Exception EAccessViolation in module"))) {
         ask(QStringLiteral("An error was encountered while creating your slideshow: \r\n\r\n") + err +
             QStringLiteral("\r\n\r\nAre you sure want to continue?"));
     }
@@ -501,7 +508,8 @@ void TVideoRenderer::TImpl::ShowMCLProgress(int done, int total)
     Job.UpdateProgress(QStringLiteral("Creating Slideshow") + Job.FormatTaskNumber(2) + suffix,
                        QStringLiteral("Creating Slideshow"), 5, 55, p, 100);
     if (done > 0 && done % 25 == 0)
-        Job.LogOut(QStringLiteral("Generating output frames (%1 completed)").arg(Thousands(done)), true, true);
+        Job.LogOut(QStringLiteral("Generating output frames (%1 completed)").arg(Thousands(done)), true,
+                   true);
 }
 
 // ---- Captions ----
@@ -582,7 +590,8 @@ void TVideoRenderer::TImpl::DrawCaption(QImage &image)
         if (tooWide && vw - 2 * h > 0) {
             const double ratio = w * 1.2 / (vw - 2 * h);
             const int maxColumn = int(text.size() / ratio);
-            text = WrapCaptionText(text, QStringLiteral("\r\n"), QStringLiteral("\t -."), std::max(1, maxColumn));
+            text = WrapCaptionText(text, QStringLiteral("\r\n"), QStringLiteral("\t -."),
+                                   std::max(1, maxColumn));
         }
         const int lineHeight = ht + 3;
         const QStringList lines = text.split(QStringLiteral("\r\n"));
@@ -610,14 +619,16 @@ void TVideoRenderer::TImpl::SingleVideoSourceCBF(TMclSource *source)
         return;
     }
     const QString file = files.at(Job.CurrentFrameIndex);
-    Job.AddToLog(QStringLiteral("SingleVideo_VideoSourceCBF"), QStringLiteral("Source: Add Video File: ") + file);
+    Job.AddToLog(QStringLiteral("SingleVideo_VideoSourceCBF"),
+                 QStringLiteral("Source: Add Video File: ") + file);
     CurrentSourceFile = QFileInfo(file).fileName();
     MclSourceSetFile(source, file);
     ++EncodedFrameCount;
     ++Job.CurrentFrameIndex;
 }
 
-void TVideoRenderer::TImpl::HandOver(TMclSource *source, const QImage &image, const QString &kind, double rate)
+void TVideoRenderer::TImpl::HandOver(TMclSource *source, const QImage &image, const QString &kind,
+                                     double rate)
 {
     MclSourceSetDIB(source, image);
     if (rate > 0)
@@ -699,12 +710,14 @@ bool TVideoRenderer::TImpl::CreateTransitionFrames(TMclSource *source, int kind,
                          .arg(type)
                          .arg(TransitionShowAlt),
                      true);
-        const QString text = first && kind != 2 && from.height() != to.height()
-                                 ? QStringLiteral("An unexpected sizing issue was encountered while creating "
-                                                  "transition frames for an image.")
-                                 : QStringLiteral("An error was encountered creating the transition frames for "
-                                                  "an image.");
-        if (!AskContinue(text + QStringLiteral("  Are you sure you want to continue?") + Job.GetMemoryUsageHint()))
+        const QString text =
+            first && kind != 2 && from.height() != to.height()
+                ? QStringLiteral("An unexpected sizing issue was encountered while creating "
+                                 "transition frames for an image.")
+                : QStringLiteral("An error was encountered creating the transition frames for "
+                                 "an image.");
+        if (!AskContinue(text + QStringLiteral("  Are you sure you want to continue?") +
+                         Job.GetMemoryUsageHint()))
             throw EError(QStringLiteral("Transition Frame Creation Error"));
         return false;
     }
@@ -722,8 +735,10 @@ bool TVideoRenderer::TImpl::CreateMotionFrames(TMclSource *source, int step, int
             FullBitmap = To24Bit(FullBitmap);
             TMotionEffectGeometry geometry;
             geometry.Kind = CurrentMotion.Kind;
-            geometry.CustomStart = CurrentMotion.CustomStartRect;
-            geometry.CustomEnd = CurrentMotion.CustomEndRect;
+            geometry.CustomStart =
+                CurrentMotion.RectsGiven ? CurrentMotion.StartRect : CurrentMotion.CustomStartRect;
+            geometry.CustomEnd =
+                CurrentMotion.RectsGiven ? CurrentMotion.EndRect : CurrentMotion.CustomEndRect;
             geometry.DisplayRect = CurrentDisplayRect;
             geometry.Crop = Job.GetProject().AutoCropPercent;
             PrepareMotionEffectFrames(*Motion, size.width(), size.height(), FullBitmap, geometry, 0);
@@ -747,9 +762,10 @@ bool TVideoRenderer::TImpl::CreateMotionFrames(TMclSource *source, int step, int
                          .arg(FullBitmap.height()),
                      true);
         Job.SetProgressBarState(2);
-        if (!AskContinue(QStringLiteral("An error was encountered creating the motion frames for an image.  Are "
-                                        "you sure you want to continue?") +
-                         Job.GetMemoryUsageHint()))
+        if (!AskContinue(
+                QStringLiteral("An error was encountered creating the motion frames for an image.  Are "
+                               "you sure you want to continue?") +
+                Job.GetMemoryUsageHint()))
             throw EError(QStringLiteral("Motion Frame Creation Error"));
         return false;
     }
@@ -824,8 +840,9 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
         if (!reveal)
             CurrentMotion.Kind = 0;
         FullBitmap = QImage();
-        const bool ok = Host->GenerateTitlePage(file, mode, Job.CurrentBitmap, project.AutoCropPercent,
-                                                CurrentDisplayRect, margins, project.Background, size, FullBitmap);
+        const bool ok =
+            Host->GenerateTitlePage(file, mode, Job.CurrentBitmap, project.AutoCropPercent,
+                                    CurrentDisplayRect, margins, project.Background, size, FullBitmap);
         Job.AddToLog(QStringLiteral("_GenerateTitlePage_Bitmap"),
                      QStringLiteral("Result : %1 (%2 x %3)  (%4 x %5) ")
                          .arg(BoolText(ok))
@@ -848,14 +865,15 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
             const QSize limit = S.BitmapMemoryHandling == 0   ? QSize(2160, 1728)
                                 : S.BitmapMemoryHandling == 2 ? QSize(7200, 5760)
                                                               : QSize(4320, 3456);
-            const double scale =
-                GetMotionEffectScale(CurrentMotion.Kind - 1, CurrentMotion.CustomStartRect,
-                                     CurrentMotion.CustomEndRect, true, CurrentDisplayRect, project.AutoCropPercent);
+            const double scale = GetMotionEffectScale(CurrentMotion.Kind - 1, CurrentMotion.CustomStartRect,
+                                                      CurrentMotion.CustomEndRect, true, CurrentDisplayRect,
+                                                      project.AutoCropPercent);
             const int tw = std::min(limit.width(), int(Round(size.width() * std::max(1.0, scale))));
             const int th = std::min(limit.height(), int(Round(size.height() * std::max(1.0, scale))));
             int jpegScale = 1;
             FullBitmap = QImage();
-            if (!IEFunc.LoadBitmapSized(FullBitmap, file, false, true, jpegScale, tw, th) || FullBitmap.isNull())
+            if (!IEFunc.LoadBitmapSized(FullBitmap, file, false, true, jpegScale, tw, th) ||
+                FullBitmap.isNull())
                 throw EIEFunctionError(QStringLiteral("Video frame Load Error"));
             if (FullBitmap.width() > limit.width() || FullBitmap.height() > limit.height())
                 FullBitmap = FullBitmap.scaled(limit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -916,7 +934,8 @@ void TVideoRenderer::TImpl::VideoSourceCBF(TMclSource *source)
             }
         }
         if (CurrentMotion.Kind == PanZoomKindReveal && MotionStep < MotionFrameCount) {
-            const int revealKind = CurrentMotion.RevealTransition >= 250 && CurrentMotion.RevealTransition <= 259 ? 2 : 1;
+            const int revealKind =
+                CurrentMotion.RevealTransition >= 250 && CurrentMotion.RevealTransition <= 259 ? 2 : 1;
             if (CreateTransitionFrames(source, revealKind, Job.CurrentBitmap, FullBitmap,
                                        MotionStep == MotionFrameCount - 1, CurrentMotion.PercentStationary,
                                        MotionStep == 0, MotionFrameCount, MotionStep + 1)) {
@@ -1079,8 +1098,9 @@ const QStringList &TVideoRenderer::SourceItems() const
     return d->SourceItems;
 }
 
-bool TVideoRenderer::CreateVideoFrameImage(const QString &file, QImage &bitmap, QSize size, const TRect &displayRect,
-                                           const TVtlBackground &background, int horzMargin, int vertMargin)
+bool TVideoRenderer::CreateVideoFrameImage(const QString &file, QImage &bitmap, QSize size,
+                                           const TRect &displayRect, const TVtlBackground &background,
+                                           int horzMargin, int vertMargin)
 {
     try {
         d->Host->PaintBackgroundBitmap(bitmap, size, background);
@@ -1096,7 +1116,8 @@ bool TVideoRenderer::CreateVideoFrameImage(const QString &file, QImage &bitmap, 
         }
         QImage picture;
         int jpegScale = 1;
-        if (!d->IEFunc.LoadBitmapSized(picture, file, false, true, jpegScale, int(Round(size.width() * factor)),
+        if (!d->IEFunc.LoadBitmapSized(picture, file, false, true, jpegScale,
+                                       int(Round(size.width() * factor)),
                                        int(Round(size.height() * factor))) ||
             picture.isNull()) {
             d->Job.AddToLog(QStringLiteral("CreateVideoFrameImage"),
@@ -1108,8 +1129,8 @@ bool TVideoRenderer::CreateVideoFrameImage(const QString &file, QImage &bitmap, 
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         if (!cropped) {
             TRect r;
-            GetFitRect(picture.width(), picture.height(), size.width() - 2 * hi, size.height() - 2 * vi, hi, vi, true,
-                       true, true, true, d->Job.GetProject().AutoCropPercent, false, r);
+            GetFitRect(picture.width(), picture.height(), size.width() - 2 * hi, size.height() - 2 * vi, hi,
+                       vi, true, true, true, true, d->Job.GetProject().AutoCropPercent, false, r);
             const QSize target(r.Right - r.Left, r.Bottom - r.Top);
             if (target.width() < 1 || target.height() < 1)
                 throw EIEFunctionError(QStringLiteral("Bitmap resize error"));
@@ -1134,11 +1155,12 @@ bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const QString
     TBurnDiskJob &job = d->Job;
     const QString routine = QStringLiteral("ConvertToVideoFile");
     if (singleVideo)
-        job.AddToLog(routine, QStringLiteral("Start, Source Video: %1, Dest: %2").arg(sourceVideos, outputFile));
+        job.AddToLog(routine,
+                     QStringLiteral("Start, Source Video: %1, Dest: %2").arg(sourceVideos, outputFile));
     else
-        job.AddToLog(routine, QStringLiteral("Start, in: %1 images,  out: %2")
-                                  .arg(job.FrameFiles().size())
-                                  .arg(outputFile));
+        job.AddToLog(
+            routine,
+            QStringLiteral("Start, in: %1 images,  out: %2").arg(job.FrameFiles().size()).arg(outputFile));
     // The settings of this run: worker code reads this copy, never the globals.
     d->S = TRenderSettings::FromGlobals(job.PreviewRun);
     if (!continuation) {
@@ -1157,8 +1179,8 @@ bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const QString
         MclLogExtra(true);
     }
     if (!continuation)
-        job.UpdateProgress(QStringLiteral("Preparing") + job.FormatTaskNumber(1), QStringLiteral("Preparing"), 0, 5,
-                           0, 100);
+        job.UpdateProgress(QStringLiteral("Preparing") + job.FormatTaskNumber(1), QStringLiteral("Preparing"),
+                           0, 5, 0, 100);
     d->Handle = MclCreate();
     const MclHandle handle = d->Handle;
     d->AudioFiles.clear();
@@ -1186,8 +1208,8 @@ bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const QString
             MclAudioSetTruncateToVideo(handle, false);
             loopMusic = false;
         } else {
-            job.AddToLog(routine,
-                         QStringLiteral("TruncateAudio (N): ") + BoolText(!d->S.ContinueVideoUntilAudioStops));
+            job.AddToLog(routine, QStringLiteral("TruncateAudio (N): ") +
+                                      BoolText(!d->S.ContinueVideoUntilAudioStops));
             MclAudioSetTruncateToVideo(handle, !d->S.ContinueVideoUntilAudioStops);
         }
         if (!singleVideo && job.FrameFiles().size() != job.FrameTimes().size())
@@ -1234,7 +1256,8 @@ bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const QString
         case 6:
         case 12:
         case 99:
-            MclSetFormatPreset(handle, job.GetOutputQuality() == 3 ? MCL_PRESET_DVD_BEST : MCL_PRESET_DVD, ntsc);
+            MclSetFormatPreset(handle, job.GetOutputQuality() == 3 ? MCL_PRESET_DVD_BEST : MCL_PRESET_DVD,
+                               ntsc);
             MclAudioSetCodec(handle, d->S.UseAC3ForDVDMPEGAudio ? MCL_ACODEC_AC3 : MCL_ACODEC_MP2);
             job.AddToLog(routine,
                          (d->S.UseAC3ForDVDMPEGAudio ? QStringLiteral("Audio Format: AC3 of bit rate: ")
@@ -1289,7 +1312,8 @@ bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const QString
             return false;
         }
         const QSize video = d->VideoSize();
-        job.AddToLog(routine, QStringLiteral("Video Dimensions: %1 x %2").arg(video.width()).arg(video.height()));
+        job.AddToLog(routine,
+                     QStringLiteral("Video Dimensions: %1 x %2").arg(video.width()).arg(video.height()));
         MclVideoSetFileName(handle, outputFile);
         MclAudioSetFileName(handle, singleVideo || d->AudioTotal > 0 ? outputFile : QString());
         MclVideoSetAspectRatio(handle, GetMPEGAspectCode(code));
@@ -1298,7 +1322,8 @@ bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const QString
         MclVideoSetFrameCount(handle, singleVideo ? 0 : job.GetOutputFrameCount());
         if (!job.CheckMinimumDiskSpace())
             throw EError(QStringLiteral("Slideshow creation cancelled"));
-        job.LogOut(QStringLiteral("Total output frames:  ") + Thousands(job.GetOutputFrameCount()), true, false);
+        job.LogOut(QStringLiteral("Total output frames:  ") + Thousands(job.GetOutputFrameCount()), true,
+                   false);
         if (job.GetOutputFrameCount() < 0)
             throw Exception(QStringLiteral("Invalid output frame count: %1").arg(job.GetOutputFrameCount()));
         if (job.GetTotalDisplayTime() > 3600000)
@@ -1344,8 +1369,9 @@ bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const QString
             const QFileInfo out(outputFile);
             if (!out.exists() || out.size() == 0) {
                 if (expectFail)
-                    throw EError(QStringLiteral("Conversion failed due to library load error.  Try restarting "
-                                                "Windows and/or disabling your anti-virus software!"));
+                    throw EError(
+                        QStringLiteral("Conversion failed due to library load error.  Try restarting "
+                                       "Windows and/or disabling your anti-virus software!"));
                 if (d->EncodedFrameCount == 0)
                     throw EError(QStringLiteral("Conversion failed!  No source was found"));
                 throw EError(QStringLiteral("Conversion failed!  No valid file was created"));
@@ -1365,7 +1391,8 @@ bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const QString
     return result;
 }
 
-bool TVideoRenderer::ConvertSingleVideoFile(const QString &outputFile, const QString &sourceVideos, bool continuation)
+bool TVideoRenderer::ConvertSingleVideoFile(const QString &outputFile, const QString &sourceVideos,
+                                            bool continuation)
 {
     TBurnDiskJob &job = d->Job;
     const QString routine = QStringLiteral("ConvertSingleVideoFile");
@@ -1387,8 +1414,8 @@ bool TVideoRenderer::ConvertSingleVideoFile(const QString &outputFile, const QSt
         }
     }
     job.CurrentFrameIndex = -1;
-    const bool ok = ConvertToVideoFile(outputFile, nullptr, false, job.GetTotalDisplayTime(), false, continuation,
-                                       true, sourceVideos);
+    const bool ok = ConvertToVideoFile(outputFile, nullptr, false, job.GetTotalDisplayTime(), false,
+                                       continuation, true, sourceVideos);
     job.AddToLog(routine, ok ? QStringLiteral("End: Success") : QStringLiteral("End: Convert Failed"));
     return ok;
 }
@@ -1445,11 +1472,13 @@ bool TVideoRenderer::ConvertToMultipleVideoFiles(QStringList &videoFiles, QStrin
     const auto convertSegment = [&](int from, int to, float segmentLength) {
         const QString temp = job.GenerateKVTTempMPEGFile();
         d->LastFrameIndex = to;
-        job.AddToLog(routine,
-                     QStringLiteral("Calling ConvertSingleVideoFile for frames %1 to %2").arg(job.CurrentFrameIndex).arg(to));
+        job.AddToLog(routine, QStringLiteral("Calling ConvertSingleVideoFile for frames %1 to %2")
+                                  .arg(job.CurrentFrameIndex)
+                                  .arg(to));
         if (!ConvertToVideoFile(temp, &job.MusicFiles(), false, segmentLength, project.MusicPlayback == 1,
                                 continuation, false, QString()))
-            throw Exception(QStringLiteral("Unable to convert frames %1 to %2").arg(job.CurrentFrameIndex).arg(to));
+            throw Exception(
+                QStringLiteral("Unable to convert frames %1 to %2").arg(job.CurrentFrameIndex).arg(to));
         addVideoFile(temp, from, std::min(to, count - 1), true);
         resetTimes(to + 1);
     };
@@ -1469,7 +1498,8 @@ bool TVideoRenderer::ConvertToMultipleVideoFiles(QStringList &videoFiles, QStrin
                 segmentStart = i + 1;
             } else if (video && HasAudioTrack(file, true)) {
                 const QString temp = job.GenerateKVTTempMPEGFile();
-                job.AddToLog(routine, QStringLiteral("Calling ConvertSingleVideoFile: %1 to %2").arg(file, temp));
+                job.AddToLog(routine,
+                             QStringLiteral("Calling ConvertSingleVideoFile: %1 to %2").arg(file, temp));
                 const int keep = job.CurrentFrameIndex;
                 if (!ConvertSingleVideoFile(temp, file, true))
                     throw Exception(QStringLiteral("Error converting ") + file);
@@ -1486,7 +1516,7 @@ bool TVideoRenderer::ConvertToMultipleVideoFiles(QStringList &videoFiles, QStrin
                 if (t > 36000)
                     throw Exception(QStringLiteral("Unexpected Image Display Time: %1").arg(t));
                 length += float(video ? std::max(0.0f, GetMediaVideoLength(file, true)) : float(t));
-                if (!isLast && job.GetTransitionType(i) != 0 && job.GetFrameKind(i + 1) != 1)
+                if (!isLast && !video && job.GetTransitionType(i) != 0 && job.GetFrameKind(i + 1) != 1)
                     length += float(job.GetTransitionSeconds(i));
                 if (isLast && fadeOut && !video)
                     length += float(project.FadeInOutDuration);
@@ -1499,7 +1529,8 @@ bool TVideoRenderer::ConvertToMultipleVideoFiles(QStringList &videoFiles, QStrin
             }
         }
     } catch (const std::exception &e) {
-        job.AddToLog(routine, QStringLiteral("Convert Videos Error: %1").arg(QString::fromUtf8(e.what())), true);
+        job.AddToLog(routine, QStringLiteral("Convert Videos Error: %1").arg(QString::fromUtf8(e.what())),
+                     true);
         return false;
     }
     job.AddToLog(routine, QStringLiteral("End (Created %1): %2").arg(videoFiles.size()).arg(titlesXML));

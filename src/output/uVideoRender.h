@@ -66,7 +66,8 @@ int MotionStepPosition(int step, int lastStep);
 
 // Text wrapped to lines of about maxColumn characters at the break characters; a line without any
 // stays whole; breakText already present ends a line.
-QString WrapCaptionText(const QString &text, const QString &breakText, const QString &breakChars, int maxColumn);
+QString WrapCaptionText(const QString &text, const QString &breakText, const QString &breakChars,
+                        int maxColumn);
 
 class TVideoRenderer
 {

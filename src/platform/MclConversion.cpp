@@ -360,9 +360,9 @@ private:
     SwsPtr FToEncoder;
     FramePtr FVideoFrame;
     PacketPtr FPacket;
-    int64_t FVideoFrames = 0;   // output frames encoded
+    int64_t FVideoFrames = 0;    // output frames encoded
     bool FForceKeyFrame = false; // the next output frame must be a key frame
-    double FSourcePosition = 0; // output frames the sources asked for so far
+    double FSourcePosition = 0;  // output frames the sources asked for so far
     QImage FLastPicture;
     QImage FBlank; // what an unreadable picture's time shows
     qint64 FLastConvertedKey = 0;
