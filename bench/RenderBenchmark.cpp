@@ -52,8 +52,7 @@ long PeakMB()
     return usage.ru_maxrss / 1024;
 }
 
-template <class F>
-TTimes Measure(F &&work)
+template <class F> TTimes Measure(F &&work)
 {
     const auto w0 = std::chrono::steady_clock::now();
     const double c0 = CpuSeconds();
@@ -68,7 +67,8 @@ void WritePhoto(const QString &file, int index)
     for (int y = 0; y < image.height(); ++y) {
         auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x)
-            row[x] = qRgb((x * 255 / 4000 + index * 37) % 256, y * 255 / 3000, ((x / 60 + y / 60 + index) % 2) * 200);
+            row[x] = qRgb((x * 255 / 4000 + index * 37) % 256, y * 255 / 3000,
+                          ((x / 60 + y / 60 + index) % 2) * 200);
     }
     image.save(file, "JPEG", 90);
 }
@@ -89,7 +89,8 @@ void WriteToneWav(const QString &file, int seconds)
     w.writeRawData("RIFF", 4);
     w << quint32(36 + pcm.size());
     w.writeRawData("WAVEfmt ", 8);
-    w << quint32(16) << quint16(1) << quint16(2) << quint32(rate) << quint32(rate * 4) << quint16(4) << quint16(16);
+    w << quint32(16) << quint16(1) << quint16(2) << quint32(rate) << quint32(rate * 4) << quint16(4)
+      << quint16(16);
     w.writeRawData("data", 4);
     w << quint32(pcm.size());
     QFile f(file);
@@ -109,7 +110,8 @@ int main(int argc, char **argv)
     TemporaryFolder = dir.path() + u'/';
     LoggingSettings.LogFileName = dir.filePath(QStringLiteral("VanteloLog.txt"));
     // Every question of the run is answered as a user going on would.
-    TScopedMessageHandler answers([](const TMessageRequest &r) { return (r.Buttons & mbYes) ? mrYes : mrOk; });
+    TScopedMessageHandler answers(
+        [](const TMessageRequest &r) { return (r.Buttons & mbYes) ? mrYes : mrOk; });
 
     std::printf("Generating %d photos of 4000 x 3000 ...\n", photos);
     QStringList files;
@@ -133,8 +135,8 @@ int main(int argc, char **argv)
     project.MusicPlayback = 1;
     TBenchHost host;
     TBurnDiskJob job(&host);
-    if (!job.PrepareDialog(bjmProject, QStringLiteral("Burning project: bench"), 1, 4, QString(), 1, {}, {music},
-                           &records, files, project, QStringLiteral("Bench"))) {
+    if (!job.PrepareDialog(bjmProject, QStringLiteral("Burning project: bench"), 1, 4, QString(), 1, {},
+                           {music}, &records, files, project, QStringLiteral("Bench"))) {
         std::fprintf(stderr, "The job could not be prepared\n");
         return 1;
     }
@@ -145,8 +147,8 @@ int main(int argc, char **argv)
     const QString renderOut = dir.filePath(QStringLiteral("show.mpg"));
     bool ok = false;
     const TTimes render = Measure([&] {
-        ok = renderer.ConvertToVideoFile(renderOut, &job.MusicFiles(), false, job.GetTotalDisplayTime(), true, false,
-                                         false, QString());
+        ok = renderer.ConvertToVideoFile(renderOut, &job.MusicFiles(), false, job.GetTotalDisplayTime(), true,
+                                         false, false, QString());
     });
     const long renderPeakMB = PeakMB();
     if (!ok) {
@@ -189,11 +191,13 @@ int main(int argc, char **argv)
         MclFree(h);
     });
 
-    std::printf("Show: %d photos, %d output frames (%.0f s)\n", photos, frames, double(job.GetTotalDisplayTime()));
+    std::printf("Show: %d photos, %d output frames (%.0f s)\n", photos, frames,
+                double(job.GetTotalDisplayTime()));
     std::printf("Render:         wall %7.2f s   CPU %7.2f s\n", render.Wall, render.Cpu);
     std::printf("Plain encoding: wall %7.2f s   CPU %7.2f s\n", encode.Wall, encode.Cpu);
-    std::printf("Ratio render / plain: wall %.2f   CPU %.2f\n", render.Wall / encode.Wall, render.Cpu / encode.Cpu);
-    std::printf("Peak memory: %ld MB before the render, %ld MB after it (%ld MB overall)\n", baseMB, renderPeakMB,
-                PeakMB());
+    std::printf("Ratio render / plain: wall %.2f   CPU %.2f\n", render.Wall / encode.Wall,
+                render.Cpu / encode.Cpu);
+    std::printf("Peak memory: %ld MB before the render, %ld MB after it (%ld MB overall)\n", baseMB,
+                renderPeakMB, PeakMB());
     return 0;
 }

@@ -139,6 +139,22 @@ int MotionStepPosition(int step, int lastStep)
 
 // ---- Caption wrapping ----
 
+QString CaptionRawToText(const QString &caption)
+{
+    QString text;
+    text.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == u'/' && i + 1 < caption.size() && caption.at(i + 1) == u'/' &&
+            !(i > 0 && caption.at(i - 1) == u':')) {
+            text += QStringLiteral("\r\n");
+            ++i;
+        } else {
+            text += caption.at(i);
+        }
+    }
+    return text;
+}
+
 QString WrapCaptionText(const QString &text, const QString &breakText, const QString &breakChars,
                         int maxColumn)
 {
@@ -541,10 +557,7 @@ void TVideoRenderer::TImpl::VideoFunctionCBF(QImage &image, int frameNumber)
 void TVideoRenderer::TImpl::DrawCaption(QImage &image)
 {
     const TFrameCaptions &c = Job.GetProject().FrameCaptions;
-    QString text = CurrentCaption;
-    text.replace(QStringLiteral("//"), QStringLiteral("\r\n"));
-    text.replace(QStringLiteral("://\r\n"), QStringLiteral("://")); // never after a web address's scheme
-    text.replace(QStringLiteral(":\r\n"), QStringLiteral("://"));
+    QString text = CaptionRawToText(CurrentCaption);
     const MclText t = MclTextCreate();
     if (t == 0)
         throw EError(QStringLiteral("Cannot create a caption text"));

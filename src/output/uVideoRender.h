@@ -64,6 +64,9 @@ int TransitionStepPosition(int step, int count, float holdShare);
 // Position of motion step (0 .. lastStep).
 int MotionStepPosition(int step, int lastStep);
 
+// A stored caption with each "//" turned into a line break, except the one after a web address's scheme.
+QString CaptionRawToText(const QString &caption);
+
 // Text wrapped to lines of about maxColumn characters at the break characters; a line without any
 // stays whole; breakText already present ends a line.
 QString WrapCaptionText(const QString &text, const QString &breakText, const QString &breakChars,

@@ -397,5 +397,44 @@ TEST_F(VideoRenderTest, SegmentedRunCutsAtVideos)
     EXPECT_EQ(titles.count(QStringLiteral("<pgc>")), 3);
 }
 
+// A progress display that fails on every output frame.
+class TFailingView : public TRecordingView
+{
+public:
+    void ShowProgress(const QString &caption, int current, int position, int maximum) override
+    {
+        if (caption.startsWith(QStringLiteral("Creating Slideshow")))
+            throw EError(QStringLiteral("display gone"));
+        TRecordingView::ShowProgress(caption, current, position, maximum);
+    }
+};
+
+TEST_F(VideoRenderTest, AFrameUpdateErrorShowsOneMessageAndLogsEveryFrame)
+{
+    const QString a = Photo("a.jpg", 1);
+    TVtlProject project = Project();
+    project.SlideshowFadeInOut = 0;
+    TFailingView failing;
+    auto job = std::make_unique<TBurnDiskJob>(&host, &failing);
+    job->StartSlideshowLog();
+    ASSERT_TRUE(job->PrepareDialog(bjmProject, QStringLiteral("Burning project: x"), 1, 0, QString(), 1, {},
+                                   {}, &records, {a}, project, QStringLiteral("Trip")));
+    job->SetTVFormat(1);
+    job->SetFrameRate();
+    TVideoRenderer renderer(*job, &pages);
+    EXPECT_TRUE(
+        renderer.ConvertToVideoFile(path("e.mpg"), nullptr, false, 1.0f, false, false, false, QString()));
+    const QString message =
+        QStringLiteral("An unexpected error was encountered updating a frame: \r\n\r\ndisplay gone");
+    EXPECT_EQ(Boxes.count(message), 1);
+    EXPECT_EQ(job->SummaryLines().filter(QStringLiteral("Frame Update Error: display gone")).size(), 25);
+}
+
+TEST(VideoRenderCaptions, LineBreaksOfStoredCaptions)
+{
+    EXPECT_EQ(CaptionRawToText("Holiday//by the sea"), "Holiday\r\nby the sea");
+    EXPECT_EQ(CaptionRawToText("see http://example.org//now"), "see http://example.org\r\nnow");
+}
+
 } // namespace
 } // namespace vtl::test
