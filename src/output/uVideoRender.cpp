@@ -1161,6 +1161,104 @@ bool TVideoRenderer::CreateVideoFrameImage(const QString &file, QImage &bitmap, 
     }
 }
 
+namespace {
+
+// How a slideshow format code sets the library up.
+enum : int
+{
+    fsPreset = 0,   // the preset's frame size
+    fsStandard = 1, // 720 x 576 or 720 x 480
+    fsOwn = 2,      // the job's own video size
+};
+
+struct TFormatSetup
+{
+    int Preset = -1; // -1: an unknown format
+    int Size = fsPreset;
+    uint32_t VideoCodec = 0;
+    int AudioCodec = 0;
+    QString Log;
+};
+
+uint32_t FourCC(const char *cc)
+{
+    return uint32_t(uint8_t(cc[0])) | uint32_t(uint8_t(cc[1])) << 8 | uint32_t(uint8_t(cc[2])) << 16 |
+           uint32_t(uint8_t(cc[3])) << 24;
+}
+
+TFormatSetup FormatSetupOf(int code, int quality, bool ac3)
+{
+    TFormatSetup s;
+    switch (code) {
+    case 0:
+    case 10:
+        s.Preset = MCL_PRESET_MPEG1;
+        break;
+    case 2:
+    case 15:
+        s.Preset = MCL_PRESET_MPEG1;
+        s.Size = code == 2 ? fsStandard : fsOwn;
+        s.VideoCodec = code == 15 ? uint32_t(MCL_VCODEC_MPEG1) : 0u;
+        break;
+    case 1:
+    case 11:
+        s.Preset = MCL_PRESET_SVCD;
+        break;
+    case 3:
+        s.Preset = MCL_PRESET_SVCD;
+        s.Size = fsStandard;
+        break;
+    case 7:
+    case 14:
+    case 16:
+    case 199:
+        s.Preset = MCL_PRESET_SVCD;
+        s.Size = fsOwn;
+        s.VideoCodec = MCL_VCODEC_MPEG2;
+        break;
+    case 4:
+    case 6:
+    case 12:
+    case 99:
+        s.Preset = quality == 3 ? MCL_PRESET_DVD_BEST : MCL_PRESET_DVD;
+        s.AudioCodec = ac3 ? MCL_ACODEC_AC3 : MCL_ACODEC_MP2;
+        break;
+    case 13:
+    case 17:
+        s.Preset = MCL_PRESET_MPEG4;
+        s.Size = fsOwn;
+        s.Log = QStringLiteral("Format: MPEG-4 (%1)").arg(code);
+        break;
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 24: {
+        static const char *const fourCCs[] = {"cvid", "IV32", "msvc", "mrle", "DIB "};
+        s.Preset = code == 19 ? MCL_PRESET_AVI_XVID : MCL_PRESET_AVI_DIVX;
+        s.Size = fsOwn;
+        s.VideoCodec = code >= 20 ? FourCC(fourCCs[code - 20]) : 0;
+        s.Log = QStringLiteral("Format: AVI (%1)").arg(code);
+        break;
+    }
+    case 25:
+    case 26:
+    case 27:
+    case 28:
+        s.Preset = MCL_PRESET_WMV;
+        s.Size = fsOwn;
+        s.Log = QStringLiteral("Format: WMV (%1, %2)").arg(MCL_PRESET_WMV).arg(code);
+        break;
+    default:
+        break;
+    }
+    return s;
+}
+
+} // namespace
+
 bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const QStringList *musicFiles,
                                         bool useVideoSoundtracks, float slideshowLength, bool loopMusic,
                                         bool continuation, bool singleVideo, const QString &sourceVideos)
@@ -1235,86 +1333,27 @@ bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const QString
         const int code = job.GetSelectedSlideshowFormat();
         const QSize own = job.GetOutputVideoSize();
         const auto setSize = [&](QSize s) { MclVideoSetFormat(handle, s.width(), s.height(), 2147483647); };
-        switch (code) {
-        case 0:
-        case 10:
-            MclSetFormatPreset(handle, MCL_PRESET_MPEG1, ntsc);
-            break;
-        case 2:
-            MclSetFormatPreset(handle, MCL_PRESET_MPEG1, ntsc);
+        const TFormatSetup setup = FormatSetupOf(code, job.GetOutputQuality(), d->S.UseAC3ForDVDMPEGAudio);
+        if (setup.Preset < 0)
+            throw Exception(QStringLiteral("Error!  Unknown Format"));
+        MclSetFormatPreset(handle, setup.Preset, ntsc);
+        if (setup.Size == fsStandard)
             setSize(standard);
-            break;
-        case 15:
-            MclSetFormatPreset(handle, MCL_PRESET_MPEG1, ntsc);
+        else if (setup.Size == fsOwn)
             setSize(own);
-            MclVideoSetCodec(handle, MCL_VCODEC_MPEG1);
-            break;
-        case 1:
-        case 11:
-            MclSetFormatPreset(handle, MCL_PRESET_SVCD, ntsc);
-            break;
-        case 3:
-            MclSetFormatPreset(handle, MCL_PRESET_SVCD, ntsc);
-            setSize(standard);
-            break;
-        case 7:
-        case 14:
-        case 16:
-        case 199:
-            MclSetFormatPreset(handle, MCL_PRESET_SVCD, ntsc);
-            setSize(own);
-            MclVideoSetCodec(handle, MCL_VCODEC_MPEG2);
-            break;
-        case 4:
-        case 6:
-        case 12:
-        case 99:
-            MclSetFormatPreset(handle, job.GetOutputQuality() == 3 ? MCL_PRESET_DVD_BEST : MCL_PRESET_DVD,
-                               ntsc);
-            MclAudioSetCodec(handle, d->S.UseAC3ForDVDMPEGAudio ? MCL_ACODEC_AC3 : MCL_ACODEC_MP2);
+        if (setup.VideoCodec != 0)
+            MclVideoSetCodec(handle, setup.VideoCodec);
+        if (setup.AudioCodec != 0) {
+            MclAudioSetCodec(handle, setup.AudioCodec);
             job.AddToLog(routine,
-                         (d->S.UseAC3ForDVDMPEGAudio ? QStringLiteral("Audio Format: AC3 of bit rate: ")
-                                                     : QStringLiteral("Audio Format: MP2 of bit rate: ")) +
+                         (setup.AudioCodec == MCL_ACODEC_AC3
+                              ? QStringLiteral("Audio Format: AC3 of bit rate: ")
+                              : QStringLiteral("Audio Format: MP2 of bit rate: ")) +
                              QString::number(MclAudioGetBitRate(handle, 1)),
                          true);
-            break;
-        case 13:
-        case 17:
-            MclSetFormatPreset(handle, MCL_PRESET_MPEG4, ntsc);
-            setSize(own);
-            job.AddToLog(routine, QStringLiteral("Format: MPEG-4 (%1)").arg(code), true);
-            break;
-        case 18:
-        case 19:
-            MclSetFormatPreset(handle, code == 18 ? MCL_PRESET_AVI_DIVX : MCL_PRESET_AVI_XVID, ntsc);
-            setSize(own);
-            job.AddToLog(routine, QStringLiteral("Format: AVI (%1)").arg(code), true);
-            break;
-        case 20:
-        case 21:
-        case 22:
-        case 23:
-        case 24: {
-            static const char *const fourCCs[] = {"XVID", "cvid", "IV32", "msvc", "mrle"};
-            const char *cc = fourCCs[code - 20];
-            MclSetFormatPreset(handle, MCL_PRESET_AVI_DIVX, ntsc);
-            setSize(own);
-            MclVideoSetCodec(handle, uint32_t(uint8_t(cc[0])) | uint32_t(uint8_t(cc[1])) << 8 |
-                                         uint32_t(uint8_t(cc[2])) << 16 | uint32_t(uint8_t(cc[3])) << 24);
-            job.AddToLog(routine, QStringLiteral("Format: AVI (%1)").arg(code), true);
-            break;
         }
-        case 25:
-        case 26:
-        case 27:
-        case 28:
-            MclSetFormatPreset(handle, MCL_PRESET_WMV, ntsc);
-            setSize(own);
-            job.AddToLog(routine, QStringLiteral("Format: WMV (%1, %2)").arg(MCL_PRESET_WMV).arg(code), true);
-            break;
-        default:
-            throw Exception(QStringLiteral("Error!  Unknown Format"));
-        }
+        if (!setup.Log.isEmpty())
+            job.AddToLog(routine, setup.Log, true);
         d->FrameRate = MclVideoGetFrameRate(handle);
         job.SetFrameRate(d->FrameRate);
         job.AddToLog(routine, QStringLiteral("Frames/Second: ") + QString::number(d->FrameRate));

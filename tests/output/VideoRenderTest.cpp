@@ -436,5 +436,29 @@ TEST(VideoRenderCaptions, LineBreaksOfStoredCaptions)
     EXPECT_EQ(CaptionRawToText("see http://example.org//now"), "see http://example.org\r\nnow");
 }
 
+TEST_F(VideoRenderTest, UnknownFormatsAreRefusedAndAspectCodesFollowTheSize)
+{
+    const QString a = Photo("a.jpg", 1);
+    TVtlProject project = Project();
+    for (int code : {5, 100, 101}) {
+        auto job = Job({a}, project, 0, 1);
+        job->SetSelectedSlideshowFormat(code);
+        TVideoRenderer renderer(*job, &pages);
+        Boxes.clear();
+        EXPECT_FALSE(
+            renderer.ConvertToVideoFile(path("u.mpg"), nullptr, false, 1.0f, false, false, false, QString()));
+        EXPECT_EQ(Boxes, QStringList{"Error!  Unknown Format"}) << code;
+    }
+    auto job = Job({a}, project, 0, 0);
+    job->SetSelectedSlideshowFormat(17);
+    TVideoRenderer renderer(*job, &pages);
+    const std::pair<QSize, int> sizes[] = {{{640, 480}, 2}, {{1280, 720}, 3}, {{480, 480}, 1}};
+    for (const auto &[size, aspect] : sizes) {
+        job->Pages().CustomVideoSize = size;
+        EXPECT_EQ(renderer.GetMPEGAspectCode(17), aspect);
+    }
+    EXPECT_EQ(renderer.GetMPEGAspectCode(4), 2);
+}
+
 } // namespace
 } // namespace vtl::test
