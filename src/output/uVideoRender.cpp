@@ -24,6 +24,10 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace vtl {
 
@@ -199,6 +203,109 @@ QString WrapCaptionText(const QString &text, const QString &breakText, const QSt
     return result;
 }
 
+// ---- Motion frames ahead of the encoder ----
+
+namespace {
+
+// Renders the steps of a prepared pan and zoom on a worker thread, a few frames ahead of the encoder,
+// into recycled buffers. While it runs, only the worker touches the engine.
+class TMotionPrefetch
+{
+public:
+    ~TMotionPrefetch() { Stop(); }
+
+    bool Running() const { return FThread.joinable(); }
+
+    void Start(TIETransitionEffects &engine, int firstStep, int lastStep)
+    {
+        Stop();
+        FStop = false;
+        FFailure.clear();
+        FThread = std::thread([this, &engine, firstStep, lastStep] { Run(engine, firstStep, lastStep); });
+    }
+
+    // The frame of step; raises EError when the worker failed or the steps are out of order.
+    QImage Take(int step)
+    {
+        std::unique_lock lock(FMutex);
+        FChanged.wait(lock, [&] { return !FReady.empty() || !FFailure.isEmpty() || FFinished; });
+        if (FReady.empty())
+            throw EError(FFailure.isEmpty() ? QStringLiteral("Motion frame %1 was not rendered").arg(step)
+                                            : FFailure);
+        auto [readyStep, frame] = std::move(FReady.front());
+        FReady.pop_front();
+        FChanged.notify_all();
+        if (readyStep != step)
+            throw EError(QStringLiteral("Motion frame %1 came for %2").arg(readyStep).arg(step));
+        return std::move(frame);
+    }
+
+    // A frame handed over goes back for reuse once the library has let go of it.
+    void Recycle(QImage frame)
+    {
+        const std::lock_guard lock(FMutex);
+        if (FFree.size() < Capacity + 2)
+            FFree.push_back(std::move(frame));
+    }
+
+    void Stop()
+    {
+        {
+            const std::lock_guard lock(FMutex);
+            FStop = true;
+        }
+        FChanged.notify_all();
+        if (FThread.joinable())
+            FThread.join();
+        FReady.clear();
+        FFinished = false;
+    }
+
+private:
+    static constexpr std::size_t Capacity = 3;
+
+    void Run(TIETransitionEffects &engine, int firstStep, int lastStep)
+    {
+        try {
+            for (int step = firstStep; step <= lastStep; ++step) {
+                QImage frame;
+                {
+                    std::unique_lock lock(FMutex);
+                    FChanged.wait(lock, [&] { return FStop || FReady.size() < Capacity; });
+                    if (FStop)
+                        return;
+                    while (!FFree.empty() && frame.isNull()) {
+                        if (FFree.front().isDetached())
+                            frame = std::move(FFree.front());
+                        FFree.pop_front();
+                    }
+                }
+                RenderMotionEffectFrame(engine, MotionStepPosition(step, lastStep), frame);
+                const std::lock_guard lock(FMutex);
+                FReady.emplace_back(step, std::move(frame));
+                FChanged.notify_all();
+            }
+        } catch (const std::exception &e) {
+            const std::lock_guard lock(FMutex);
+            FFailure = QString::fromUtf8(e.what());
+        }
+        const std::lock_guard lock(FMutex);
+        FFinished = true;
+        FChanged.notify_all();
+    }
+
+    std::thread FThread;
+    std::mutex FMutex;
+    std::condition_variable FChanged;
+    std::deque<std::pair<int, QImage>> FReady;
+    std::deque<QImage> FFree;
+    QString FFailure;
+    bool FStop = false;
+    bool FFinished = false;
+};
+
+} // namespace
+
 // ---- The renderer ----
 
 class TVideoRenderer::TImpl
@@ -217,6 +324,8 @@ public:
     TIEFunctions IEFunc;
     std::unique_ptr<TIETransitionEffects> Trans = std::make_unique<TIETransitionEffects>();
     std::unique_ptr<TIETransitionEffects> Motion = std::make_unique<TIETransitionEffects>();
+    // Declared after the engine it drives, so that it stops first.
+    TMotionPrefetch Prefetch;
 
     MclHandle Handle = 0;
     QStringList AudioFiles;
@@ -756,15 +865,22 @@ bool TVideoRenderer::TImpl::CreateMotionFrames(TMclSource *source, int step, int
             geometry.Crop = Job.GetProject().AutoCropPercent;
             PrepareMotionEffectFrames(*Motion, size.width(), size.height(), FullBitmap, geometry, 0);
         }
-        RenderMotionEffectFrame(*Motion, MotionStepPosition(step, lastStep), WorkBitmap);
         if (prepare) {
+            RenderMotionEffectFrame(*Motion, MotionStepPosition(step, lastStep), WorkBitmap);
             Job.CurrentBitmap = WorkBitmap.copy();
-        } else {
-            DrawLogoOnFrame(WorkBitmap);
-            HandOver(source, WorkBitmap, QStringLiteral("M"), 0);
+            return true;
         }
-        if (advance)
-            Job.AdvanceToNextFrame(WorkBitmap);
+        // The steps are drawn ahead on a worker while the encoder works on the ones handed over.
+        if (!Prefetch.Running())
+            Prefetch.Start(*Motion, step, lastStep);
+        QImage frame = Prefetch.Take(step);
+        DrawLogoOnFrame(frame);
+        HandOver(source, frame, QStringLiteral("M"), 0);
+        if (advance) {
+            Job.AdvanceToNextFrame(frame);
+            Prefetch.Stop();
+        }
+        Prefetch.Recycle(std::move(frame));
         return true;
     } catch (const std::exception &e) {
         Job.AddToLog(QStringLiteral("CreateMotionFrames"),
@@ -794,6 +910,7 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
     CurrentDisplayRect = TRect();
     MotionFrameCount = 0;
     MotionStep = 0;
+    Prefetch.Stop();
     const int index = Job.CurrentFrameIndex;
     QString file = index < count ? frames.at(index) : BlankFrame;
     if ((LastFrameIndex > -1 && index > LastFrameIndex) || index > count || PreviewTruncated) {
@@ -1017,6 +1134,7 @@ void TVideoRenderer::StopConversion()
 
 void TVideoRenderer::ResetWalk(bool continuation)
 {
+    d->Prefetch.Stop();
     if (!continuation) {
         d->Job.CurrentFrameIndex = -1;
         d->LastFrameIndex = -1;
@@ -1301,6 +1419,7 @@ bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const QString
         TImpl *D;
         ~TGuard()
         {
+            D->Prefetch.Stop();
             MclFree(D->Handle);
             D->Handle = 0;
         }
