@@ -396,6 +396,8 @@ public:
     void ApplyDraftFrameRate(TMclSource *source);
     void DrawLogoOnFrame(QImage &bitmap);
     void Finish(TMclSource *source);
+    // The walk's pictures and counts before a conversion.
+    void ResetRenderer();
     bool AskContinue(const QString &text);
 };
 
@@ -413,6 +415,24 @@ QSize TVideoRenderer::TImpl::VideoSize() const
     GetSlideshowFormatFrameSize(Job.GetSelectedSlideshowFormat(), Job.GetTVFormat(), true, size,
                                 Job.GetOutputVideoSize());
     return size;
+}
+
+void TVideoRenderer::TImpl::ResetRenderer()
+{
+    Prefetch.Stop();
+    SourceFinished = false;
+    Job.FrameStep = -1;
+    TBurnDiskJob::ClearBitmap(Job.CurrentBitmap);
+    TBurnDiskJob::ClearBitmap(Job.PreviousBitmap);
+    LastTransitionKey.clear();
+    RemainingMinutes = 0;
+    EncodedFrameCount = 0;
+    HandedFrames = 0;
+    HandedPosition = 0;
+    ChapterFrames.clear();
+    SourceItems.clear();
+    CaptionVisible = false;
+    CurrentCaption.clear();
 }
 
 bool TVideoRenderer::TImpl::AskContinue(const QString &text)
@@ -1134,7 +1154,6 @@ void TVideoRenderer::StopConversion()
 
 void TVideoRenderer::ResetWalk(bool continuation)
 {
-    d->Prefetch.Stop();
     if (!continuation) {
         d->Job.CurrentFrameIndex = -1;
         d->LastFrameIndex = -1;
@@ -1143,20 +1162,8 @@ void TVideoRenderer::ResetWalk(bool continuation)
     }
     d->S = TRenderSettings::FromGlobals(d->Job.PreviewRun);
     d->FrameRate = d->Job.GetFrameRate();
-    d->SourceFinished = false;
     d->PreviewTruncated = false;
-    d->Job.FrameStep = -1;
-    TBurnDiskJob::ClearBitmap(d->Job.CurrentBitmap);
-    TBurnDiskJob::ClearBitmap(d->Job.PreviousBitmap);
-    d->LastTransitionKey.clear();
-    d->RemainingMinutes = 0;
-    d->EncodedFrameCount = 0;
-    d->HandedFrames = 0;
-    d->HandedPosition = 0;
-    d->ChapterFrames.clear();
-    d->SourceItems.clear();
-    d->CaptionVisible = false;
-    d->CurrentCaption.clear();
+    d->ResetRenderer();
 }
 
 void TVideoRenderer::VideoSourceCBF(TMclSource *source)
@@ -1500,19 +1507,8 @@ bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const QString
         if (job.GetTotalDisplayTime() > 3600000)
             throw Exception(QStringLiteral("Invalid Display Time: %1").arg(job.GetTotalDisplayTime()));
         // Renderer reset.
-        d->SourceFinished = false;
         job.JobState = jobState;
-        job.FrameStep = -1;
-        TBurnDiskJob::ClearBitmap(job.CurrentBitmap);
-        TBurnDiskJob::ClearBitmap(job.PreviousBitmap);
-        d->LastTransitionKey.clear();
-        d->RemainingMinutes = 0;
-        d->HandedFrames = 0;
-        d->HandedPosition = 0;
-        d->ChapterFrames.clear();
-        d->SourceItems.clear();
-        d->CaptionVisible = false;
-        d->CurrentCaption.clear();
+        d->ResetRenderer();
         const int fileFormat = MclVideoGetFileFormat(handle);
         job.AddToLog(routine, QStringLiteral("MCL Format:  %1").arg(fileFormat));
         const bool expectFail = fileFormat > MCL_FORMAT_LOAD_FAILED;
