@@ -1454,7 +1454,8 @@ void TBurnDiskJob::CalculateTotals(int limit)
                 else if ((format == 100 || format == 101) && (FPages.ShrinkLargeImages || kind == 3))
                     FExtraSpaceKB += perStill;
             }
-            if (i < count - 1 && GetTransitionType(i) != 0 && GetFrameKind(i + 1) != 1) {
+            // No transition follows a video: the picture after it starts plainly.
+            if (i < count - 1 && kind != 1 && GetTransitionType(i) != 0 && GetFrameKind(i + 1) != 1) {
                 const int seconds = GetTransitionSeconds(i);
                 FTotalDisplayTime += seconds;
                 FRenderFrameCount += GetTransitionFrames(i);

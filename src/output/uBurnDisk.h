@@ -209,6 +209,8 @@ public:
     bool IsPALOutput() const;
     bool IsDiscVideoFormat() const;
     void SetFrameRate();
+    // The rate the encoder was set up with.
+    void SetFrameRate(double rate) { FFrameRate = rate > 0 ? rate : FFrameRate; }
     double GetFrameRate() const { return FFrameRate; }
     QPoint GetOutputMargins() const;
     QSize GetOutputVideoSize() const;

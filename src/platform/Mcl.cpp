@@ -432,6 +432,12 @@ void MclSourceSetFrameRate(TMclSource *source, double rate)
         source->Rate = rate;
 }
 
+void MclSourceSetKeyFrame(TMclSource *source)
+{
+    if (source)
+        source->KeyFrame = true;
+}
+
 void MclSourceSetFile(TMclSource *source, const QString &fileName)
 {
     if (!source)

@@ -160,6 +160,9 @@ void MclSourceSetFrameRate(TMclSource *Source, double Rate);
 // A video or audio file, or "Silence~N" (N whole seconds of silence) for audio.
 void MclSourceSetFile(TMclSource *Source, const QString &FileName);
 void MclSourceFinished(TMclSource *Source);
+// The first output frame of the item just handed over is a key frame that starts a new (closed) GOP,
+// so that a chapter can begin exactly there.
+void MclSourceSetKeyFrame(TMclSource *Source);
 
 // Whole seconds of a silence name: "Silence~" (any case) and a whole number above 0, else 0.
 int MclSilenceSeconds(const QString &FileName);

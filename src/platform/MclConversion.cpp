@@ -360,8 +360,9 @@ private:
     SwsPtr FToEncoder;
     FramePtr FVideoFrame;
     PacketPtr FPacket;
-    int64_t FVideoFrames = 0;   // output frames encoded
-    double FSourcePosition = 0; // output frames the sources asked for so far
+    int64_t FVideoFrames = 0;    // output frames encoded
+    bool FForceKeyFrame = false; // the next output frame must be a key frame
+    double FSourcePosition = 0;  // output frames the sources asked for so far
     QImage FLastPicture;
     QImage FBlank; // what an unreadable picture's time shows
     qint64 FLastConvertedKey = 0;
@@ -702,7 +703,8 @@ void TRun::EmitFrame(const QImage &picture)
         FLastConvertedKey = drawn ? 0 : frame.cacheKey();
     }
     FVideoFrame->pts = FVideoFrames;
-    FVideoFrame->pict_type = AV_PICTURE_TYPE_NONE;
+    FVideoFrame->pict_type = FForceKeyFrame ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+    FForceKeyFrame = false;
     Encode(FVideoCtx.get(), FVideoStream, FVideoFrame.get());
     ++FVideoFrames;
     if (FAudioCtx)
@@ -996,6 +998,7 @@ void TRun::Execute()
             continue;
         }
         idleCalls = 0;
+        FForceKeyFrame = FForceKeyFrame || source.KeyFrame;
         if (source.Kind == TMclSource::TKind::Picture)
             HandlePicture(source);
         else

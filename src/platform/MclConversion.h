@@ -29,6 +29,7 @@ public:
     QImage Picture;
     double Rate = 0.0; // 0: one output frame
     QString FileName;
+    bool KeyFrame = false; // the item's first output frame starts a GOP
 };
 
 class TMclConversion

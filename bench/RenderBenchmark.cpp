@@ -1,0 +1,203 @@
+// A generated show of 20 photos of 12 megapixels, 3 seconds each, with 1-second cross fades, pan and
+// zoom on every photo, fades in and out and looped music, rendered to a PAL DVD MPEG-2 file; and, for
+// comparison, the same number of plain frames encoded by the media layer alone (two pictures taking
+// turns, so that every frame is converted and encoded). Prints wall and CPU time of both, their ratio
+// and the peak memory. Usage: RenderBenchmark [photos] (default 20).
+#include "model/aGlobals.h"
+#include "model/aTypes.h"
+#include "output/uBurnDisk.h"
+#include "output/uVideoRender.h"
+#include "platform/Dialogs.h"
+#include "platform/Mcl.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <sys/resource.h>
+
+namespace {
+
+using namespace vtl;
+
+class TBenchHost : public TBurnWizardHost
+{
+public:
+    int TransitionIdToType(int, const QString &) override { return 1; }
+};
+
+struct TTimes
+{
+    double Wall = 0;
+    double Cpu = 0;
+};
+
+double CpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+long PeakMB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+template <class F> TTimes Measure(F &&work)
+{
+    const auto w0 = std::chrono::steady_clock::now();
+    const double c0 = CpuSeconds();
+    work();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count(), CpuSeconds() - c0};
+}
+
+// A 4000 x 3000 photo with gradients and edges, different for every index.
+void WritePhoto(const QString &file, int index)
+{
+    QImage image(4000, 3000, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] = qRgb((x * 255 / 4000 + index * 37) % 256, y * 255 / 3000,
+                          ((x / 60 + y / 60 + index) % 2) * 200);
+    }
+    image.save(file, "JPEG", 90);
+}
+
+void WriteToneWav(const QString &file, int seconds)
+{
+    const int rate = 44100;
+    QByteArray pcm;
+    QDataStream out(&pcm, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    for (int i = 0; i < rate * seconds; ++i) {
+        const auto v = qint16(8000 * std::sin(2 * M_PI * 440.0 * i / rate));
+        out << v << v;
+    }
+    QByteArray wav;
+    QDataStream w(&wav, QIODevice::WriteOnly);
+    w.setByteOrder(QDataStream::LittleEndian);
+    w.writeRawData("RIFF", 4);
+    w << quint32(36 + pcm.size());
+    w.writeRawData("WAVEfmt ", 8);
+    w << quint32(16) << quint16(1) << quint16(2) << quint32(rate) << quint32(rate * 4) << quint16(4)
+      << quint16(16);
+    w.writeRawData("data", 4);
+    w << quint32(pcm.size());
+    QFile f(file);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(wav + pcm);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int photos = argc > 1 ? std::max(2, std::atoi(argv[1])) : 20;
+    SetDefaultGlobalSettings();
+    QTemporaryDir dir;
+    TemporaryFolder = dir.path() + u'/';
+    LoggingSettings.LogFileName = dir.filePath(QStringLiteral("VanteloLog.txt"));
+    // Every question of the run is answered as a user going on would.
+    TScopedMessageHandler answers(
+        [](const TMessageRequest &r) { return (r.Buttons & mbYes) ? mrYes : mrOk; });
+
+    std::printf("Generating %d photos of 4000 x 3000 ...\n", photos);
+    QStringList files;
+    TVtlFrameRecords records;
+    for (int i = 0; i < photos; ++i) {
+        const QString file = dir.filePath(QStringLiteral("photo%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
+        WritePhoto(file, i);
+        records.SetMotionEffectID(file, i % 8);
+        files << file;
+    }
+    const QString music = dir.filePath(QStringLiteral("music.wav"));
+    WriteToneWav(music, 20);
+    const long baseMB = PeakMB();
+
+    TVtlProject project;
+    SetDefaultProjectSettings(project);
+    project.DefaultDelay = 3;
+    project.TransitionDuration = 1;
+    project.FadeInOutDuration = 1;
+    project.SlideshowFadeInOut = 3;
+    project.MusicPlayback = 1;
+    TBenchHost host;
+    TBurnDiskJob job(&host);
+    if (!job.PrepareDialog(bjmProject, QStringLiteral("Burning project: bench"), 1, 4, QString(), 1, {},
+                           {music}, &records, files, project, QStringLiteral("Bench"))) {
+        std::fprintf(stderr, "The job could not be prepared\n");
+        return 1;
+    }
+    job.SetTVFormat(1);
+    job.SetFrameRate();
+    job.CalculateTotals(-1);
+    TVideoRenderer renderer(job);
+    const QString renderOut = dir.filePath(QStringLiteral("show.mpg"));
+    bool ok = false;
+    const TTimes render = Measure([&] {
+        ok = renderer.ConvertToVideoFile(renderOut, &job.MusicFiles(), false, job.GetTotalDisplayTime(), true,
+                                         false, false, QString());
+    });
+    const long renderPeakMB = PeakMB();
+    if (!ok) {
+        std::fprintf(stderr, "The render failed\n");
+        return 1;
+    }
+    const int frames = job.GetOutputFrameCount();
+
+    // The same number of plain frames and the same audio through the media layer alone.
+    QImage plain[2];
+    for (int i = 0; i < 2; ++i) {
+        plain[i] = QImage(720, 576, QImage::Format_RGB32);
+        plain[i].fill(i ? QColor(40, 90, 160) : QColor(160, 90, 40));
+        QPainter p(&plain[i]);
+        p.fillRect(100 + i * 8, 100, 300, 200, Qt::white);
+    }
+    const QStringList audio = renderer.AudioFiles();
+    const QString plainOut = dir.filePath(QStringLiteral("plain.mpg"));
+    const TTimes encode = Measure([&] {
+        const MclHandle h = MclCreate();
+        int handed = 0;
+        MclSetFormatPreset(h, MCL_PRESET_DVD, 0);
+        MclAudioSetCodec(h, MCL_ACODEC_MP2);
+        MclVideoSetFileName(h, plainOut);
+        MclAudioSetFileName(h, plainOut);
+        MclAssignVideoSource(h, [&](TMclSource *s) {
+            if (handed >= frames)
+                MclSourceFinished(s);
+            else
+                MclSourceSetDIB(s, plain[handed++ % 2]);
+        });
+        MclAssignAudioSource(h, [&](TMclSource *s, int i) {
+            if (i < audio.size())
+                MclSourceSetFile(s, audio.at(i));
+            else
+                MclSourceFinished(s);
+        });
+        if (MclConvert(h) != 0)
+            std::fprintf(stderr, "Plain encoding failed: %s\n", qPrintable(MclGetErrorStr()));
+        MclFree(h);
+    });
+
+    std::printf("Show: %d photos, %d output frames (%.0f s)\n", photos, frames,
+                double(job.GetTotalDisplayTime()));
+    std::printf("Render:         wall %7.2f s   CPU %7.2f s\n", render.Wall, render.Cpu);
+    std::printf("Plain encoding: wall %7.2f s   CPU %7.2f s\n", encode.Wall, encode.Cpu);
+    std::printf("Ratio render / plain: wall %.2f   CPU %.2f\n", render.Wall / encode.Wall,
+                render.Cpu / encode.Cpu);
+    std::printf("Peak memory: %ld MB before the render, %ld MB after it (%ld MB overall)\n", baseMB,
+                renderPeakMB, PeakMB());
+    return 0;
+}

@@ -1,0 +1,129 @@
+// The renderer of the burn wizard's job: a slideshow (or a list of video files) converted into one
+// MPEG, AVI, WMV or MP4 file through the media conversion library. The video source walks the job's
+// frame list and composes every picture on the project background with margins, logo, fades,
+// transitions and motion effects; the video function draws captions on the output frames; the audio
+// source hands out the music, the videos' soundtracks and silence. Segmented runs cut a slideshow at
+// its video frames. Everything runs headless on the calling thread.
+#pragma once
+
+#include "model/aTypes.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace vtl {
+
+class TBurnDiskJob;
+class TMclSource;
+class TIETransitionEffects;
+class TIEFunctions;
+
+// The program-wide settings a conversion reads, copied when it starts: the windows may change the
+// globals meanwhile.
+struct TRenderSettings
+{
+    bool MCLDebugLogging = false;
+    bool AdvancedDebugLogging = false;
+    bool UseAC3ForDVDMPEGAudio = false;
+    int OverrideAspectRatio = 0;
+    bool ContinueVideoUntilAudioStops = false;
+    bool AdjustDVDResolutionForTVPixels = false;
+    int BitmapMemoryHandling = 1; // 0 extra safe, 1 typical, 2 extra memory
+    bool DisplayExtraBurnDetails = false;
+    int WordTransitionQuality = 0;
+    int PreviewLengthLimit = -1; // seconds of a truncated test run, -1 none
+
+    static TRenderSettings FromGlobals(bool previewRun);
+};
+
+// What the main window and the page renderer give the renderer. The base answers plainly: a
+// background in its colour, captions of the file name or custom text, the logo file drawn at its
+// position, and no title pages.
+class TVideoRenderHost
+{
+public:
+    virtual ~TVideoRenderHost() = default;
+
+    virtual void PaintBackgroundBitmap(QImage &bitmap, QSize size, const TVtlBackground &background);
+    virtual QString BuildFrameCaption(const QString &file, const TFrameCaptions &captions);
+    virtual void DrawLogo(QImage &bitmap, int marginPercent, const TLogoDisplay &logo);
+    // Mode 0 plain (the page into bitmap), 1 reveal, 2 reveal with a transparent transition (the
+    // initial picture into bitmap, the full page into fullBitmap). False when it cannot.
+    virtual bool GenerateTitlePage(const QString &file, int mode, QImage &bitmap, int autoCropPercent,
+                                   const TRect &displayRect, QPoint margins, const TVtlBackground &background,
+                                   QSize size, QImage &fullBitmap);
+};
+
+// Step positions of the effects on the engine's scale of 0 to 1024.
+constexpr int EffectStepScale = 1024;
+// Position of transition step (1 .. count) with the last held steps at the end.
+int TransitionStepPosition(int step, int count, float holdShare);
+// Position of motion step (0 .. lastStep).
+int MotionStepPosition(int step, int lastStep);
+
+// A stored caption with each "//" turned into a line break, except the one after a web address's scheme.
+QString CaptionRawToText(const QString &caption);
+
+// Text wrapped to lines of about maxColumn characters at the break characters; a line without any
+// stays whole; breakText already present ends a line.
+QString WrapCaptionText(const QString &text, const QString &breakText, const QString &breakChars,
+                        int maxColumn);
+
+class TVideoRenderer
+{
+public:
+    // Job and host are not owned; no host gives the base one.
+    explicit TVideoRenderer(TBurnDiskJob &job, TVideoRenderHost *host = nullptr);
+    ~TVideoRenderer();
+    TVideoRenderer(const TVideoRenderer &) = delete;
+    TVideoRenderer &operator=(const TVideoRenderer &) = delete;
+
+    // One output video file from the job's frame list (or from sourceVideos with singleVideo); true
+    // when a non-empty file was made and the run was neither cancelled nor failed.
+    [[nodiscard]] bool ConvertToVideoFile(const QString &outputFile, const QStringList *musicFiles,
+                                          bool useVideoSoundtracks, float slideshowLength, bool loopMusic,
+                                          bool continuation, bool singleVideo, const QString &sourceVideos);
+    [[nodiscard]] bool ConvertSingleVideoFile(const QString &outputFile, const QString &sourceVideos,
+                                              bool continuation);
+    // The slideshow as segments cut at its video frames; titlesXML gets the DVD title elements.
+    [[nodiscard]] bool ConvertToMultipleVideoFiles(QStringList &videoFiles, QStringList &generatedFiles,
+                                                   bool convertVideos, QString &titlesXML);
+
+    // The walk of the video source: reset (as a conversion does before it starts) and one request.
+    void ResetWalk(bool continuation);
+    void VideoSourceCBF(TMclSource *source);
+
+    // Stops a running conversion and marks the job cancelled.
+    void StopConversion();
+
+    // Composes an image file on the background at size; false (logged) on failure.
+    [[nodiscard]] bool CreateVideoFrameImage(const QString &file, QImage &bitmap, QSize size,
+                                             const TRect &displayRect, const TVtlBackground &background,
+                                             int horzMargin, int vertMargin);
+
+    // The square-pixel composition size and the encoded frame size of the job's output.
+    QSize GetImageDimensions() const;
+    QSize GetVideoDimensions() const;
+    // MPEG aspect code of a format code: 1 square pixels, 2 4:3, 3 16:9.
+    int GetMPEGAspectCode(int code) const;
+
+    // What the last conversion did.
+    int EncodedFrameCount() const;
+    const QStringList &AudioFiles() const;
+    float AudioTotal() const;
+    // Output frames at which a chapter starts (forced key frames) in the last conversion.
+    const QList<int> &ChapterFrames() const;
+    const TRenderSettings &Settings() const;
+    // Pictures handed over by the video source: "T" transition, "M" motion, "R" reveal, "S" still,
+    // "V" video, in order (kept for checks of the sequencing).
+    const QStringList &SourceItems() const;
+
+private:
+    class TImpl;
+    std::unique_ptr<TImpl> d;
+};
+
+} // namespace vtl

@@ -1,0 +1,464 @@
+// The renderer: step positions, caption wrapping, the frame walk of the video source driven by a fake
+// library source, and whole conversions checked with ffprobe.
+#include "BurnDiskTestSupport.h"
+#include "MediaTestSupport.h"
+#include "model/QMemoryData.h"
+#include "output/uVideoRender.h"
+#include "platform/Mcl.h"
+#include "platform/MclConversion.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPainter>
+
+namespace vtl::test {
+namespace {
+
+TEST(VideoRenderSteps, TransitionAndMotionPositionsReachTheEnd)
+{
+    struct TCase
+    {
+        int Step;
+        int Count;
+        float Hold;
+        int Position;
+    };
+    const TCase transitions[] = {
+        {1, 4, 0, 256},
+        {4, 4, 0, 1024},
+        {1, 25, 0, 41},
+        {25, 25, 0, 1024},
+        {40, 50, 0.2f, 1024},
+        {39, 50, 0.2f, 998},
+        {41, 50, 0.2f, 1024},
+        {50, 50, 0.2f, 1024},
+        // A hold over the whole time shows the end at once rather than dividing by nothing.
+        {1, 1, 1.0f, 1024},
+        {1, 2, 0.9f, 1024},
+    };
+    for (const TCase &c : transitions)
+        EXPECT_EQ(TransitionStepPosition(c.Step, c.Count, c.Hold), c.Position)
+            << c.Step << " of " << c.Count << " hold " << c.Hold;
+    EXPECT_EQ(MotionStepPosition(0, 74), 0);
+    EXPECT_EQ(MotionStepPosition(1, 74), 14);
+    EXPECT_EQ(MotionStepPosition(74, 74), 1024);
+    // One motion step has nothing to divide by: the start of the path.
+    EXPECT_EQ(MotionStepPosition(0, 0), 0);
+}
+
+TEST(VideoRenderCaptions, WrapsAtBreakCharactersAndKeepsLongWords)
+{
+    const QString br = QStringLiteral("\r\n");
+    const QString chars = QStringLiteral("\t -.");
+    EXPECT_EQ(WrapCaptionText("one two three four", br, chars, 8), "one two \r\nthree \r\nfour");
+    EXPECT_EQ(WrapCaptionText("abcdefghijklmnop", br, chars, 5), "abcdefghijklmnop");
+    EXPECT_EQ(WrapCaptionText("ab\r\ncd ef", br, chars, 20), "ab\r\ncd ef");
+    EXPECT_EQ(WrapCaptionText("well-known words", br, chars, 6), "well-\r\nknown \r\nwords");
+}
+
+// The page renderer's stand-in: a plain page in one colour.
+class TPlainPageHost : public TVideoRenderHost
+{
+public:
+    int Pages = 0;
+    bool EmptyPage = false; // hands back no picture at all
+    std::function<void()> OnCaption;
+    bool GenerateTitlePage(const QString &, int, QImage &bitmap, int, const TRect &, QPoint,
+                           const TVtlBackground &, QSize size, QImage &) override
+    {
+        ++Pages;
+        if (EmptyPage) {
+            bitmap = QImage();
+            return true;
+        }
+        bitmap = QImage(size, QImage::Format_RGB32);
+        bitmap.fill(QColor(30, 90, 200));
+        return true;
+    }
+    QString BuildFrameCaption(const QString &file, const TFrameCaptions &captions) override
+    {
+        if (OnCaption)
+            OnCaption();
+        return TVideoRenderHost::BuildFrameCaption(file, captions);
+    }
+};
+
+class VideoRenderTest : public BurnDiskTest
+{
+protected:
+    TVtlProject Project()
+    {
+        TVtlProject project;
+        SetDefaultProjectSettings(project);
+        project.DefaultDelay = 1;
+        project.TransitionDuration = 1;
+        project.FadeInOutDuration = 1;
+        project.SlideshowFadeInOut = 3;
+        project.MusicPlayback = 1;
+        return project;
+    }
+
+    // A photo; one named "pan..." gets the first named motion effect.
+    QString Photo(const QString &name, int index)
+    {
+        const QString file = path(name);
+        EXPECT_TRUE(makeTestPicture(index, 800, 600).save(file, "JPEG", 85));
+        if (name.startsWith(QStringLiteral("pan")))
+            records.SetMotionEffectID(file, 0);
+        return file;
+    }
+
+    QString Clip(const QString &name, double seconds = 1.0)
+    {
+        const QString file = path(name);
+        QString out;
+        const int rc = runTool("ffmpeg",
+                               {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                QStringLiteral("testsrc=size=320x240:rate=25:duration=%1").arg(seconds), "-f",
+                                "lavfi", "-i", QStringLiteral("sine=duration=%1").arg(seconds), "-c:v",
+                                "mpeg4", "-c:a", "aac", "-shortest", file},
+                               out);
+        EXPECT_EQ(rc, 0) << out.toStdString();
+        return file;
+    }
+
+    std::unique_ptr<TBurnDiskJob> Job(const QStringList &frames, const TVtlProject &project, int format = 4,
+                                      int tvFormat = 1, const QStringList &music = {},
+                                      const QStringList &chapters = {})
+    {
+        auto job = std::make_unique<TBurnDiskJob>(&host, &view);
+        job->StartSlideshowLog();
+        EXPECT_TRUE(job->PrepareDialog(bjmProject, QStringLiteral("Burning project: x"), tvFormat, format,
+                                       QString(), 1, chapters, music, &records, frames, project,
+                                       QStringLiteral("Trip")));
+        job->SetTVFormat(tvFormat);
+        job->SetFrameRate();
+        job->CalculateTotals(-1);
+        return job;
+    }
+
+    // Walks the video source with a fake library source; each item as its letter and rate.
+    QStringList Walk(TVideoRenderer &renderer, QList<double> *rates = nullptr)
+    {
+        renderer.ResetWalk(false);
+        QStringList items;
+        for (int guard = 0; guard < 2000; ++guard) {
+            TMclSource source;
+            const int before = int(renderer.SourceItems().size());
+            renderer.VideoSourceCBF(&source);
+            if (source.Kind == TMclSource::TKind::Finished)
+                return items;
+            if (int(renderer.SourceItems().size()) > before) {
+                items << renderer.SourceItems().last();
+                if (rates)
+                    *rates << source.Rate;
+            }
+        }
+        ADD_FAILURE() << "the walk never finished";
+        return items;
+    }
+
+    static QString Runs(const QStringList &items)
+    {
+        // "T25 S1 M50": letters with their run lengths.
+        QStringList runs;
+        for (qsizetype i = 0; i < items.size();) {
+            qsizetype j = i;
+            while (j < items.size() && items.at(j) == items.at(i))
+                ++j;
+            runs << items.at(i) + QString::number(j - i);
+            i = j;
+        }
+        return runs.join(u' ');
+    }
+
+    TPlainPageHost pages;
+    TVtlFrameRecords records;
+};
+
+TEST_F(VideoRenderTest, FrameWalkHandsOverTheItemsOfTheTable)
+{
+    const QString a = Photo("a.jpg", 1);
+    const QString b = Photo("b.jpg", 2);
+    const QString pan = Photo("pan.jpg", 3);
+    const QString page = MakeFile("page.kvg");
+    const QString clip = Clip("clip.mp4");
+    struct TCase
+    {
+        const char *Name;
+        QStringList Frames;
+        int Fade;
+        int Transition;
+        int Quality;
+        int Delay;
+        const char *Items;
+    };
+    const TCase cases[] = {
+        {"fades and a transition", {a, b}, 3, 1, 1, 1, "T25 S1 T25 S1 T25"},
+        {"no fades", {a, b}, 0, 1, 1, 1, "S1 T25 S1"},
+        {"no transition", {a, b}, 0, 0, 1, 1, "S2"},
+        {"motion of 3 seconds", {a, pan}, 0, 1, 1, 3, "S1 T25 M75"},
+        {"motion at the lowest quality", {pan}, 0, 1, 0, 3, "M38"},
+        {"a video first has no fade-in, the image after it no transition",
+         {clip, a},
+         3,
+         1,
+         1,
+         1,
+         "V1 S1 T25"},
+        {"a video last has no fade-out", {a, clip}, 3, 1, 1, 1, "T25 S1 V1"},
+        {"a title page is a still", {page, a}, 0, 1, 1, 1, "S1 T25 S1"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TVtlProject project = Project();
+        project.SlideshowFadeInOut = std::uint8_t(c.Fade);
+        project.DefaultDelay = c.Delay;
+        host.Transition = c.Transition;
+        auto job = Job(c.Frames, project);
+        job->Pages().OutputQuality = c.Quality;
+        TVideoRenderer renderer(*job, &pages);
+        QList<double> rates;
+        EXPECT_EQ(Runs(Walk(renderer, &rates)), QString::fromLatin1(c.Items));
+        // Stills last their display time; steps one frame (two at the lowest quality).
+        const QStringList items = renderer.SourceItems();
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (items.at(i) == "S") {
+                EXPECT_DOUBLE_EQ(rates.at(i), 1.0 / c.Delay);
+            } else if (items.at(i) == "M" || items.at(i) == "T") {
+                EXPECT_DOUBLE_EQ(rates.at(i), c.Quality == 0 ? 12.5 : 0.0);
+            }
+        }
+    }
+}
+
+TEST_F(VideoRenderTest, ZeroDisplayTimeIsHeldOneSecond)
+{
+    const QString a = Photo("a.jpg", 1);
+    TVtlProject project = Project();
+    project.SlideshowFadeInOut = 0;
+    auto job = Job({a}, project);
+    job->FrameTimes()[0] = QStringLiteral("0");
+    TVideoRenderer renderer(*job, &pages);
+    QList<double> rates;
+    EXPECT_EQ(Runs(Walk(renderer, &rates)), "S1");
+    EXPECT_DOUBLE_EQ(rates.value(0), 1.0);
+}
+
+TEST_F(VideoRenderTest, RendersAProjectToDVDAndMP4WithTheLengthItSays)
+{
+    const QString a = Photo("a.jpg", 1);
+    const QString pan = Photo("pan.jpg", 2);
+    const QString b = Photo("b.jpg", 3);
+    const QString page = MakeFile("page.kvg");
+    const QString clip = Clip("clip.mp4");
+    const QString tone = path("tone.wav");
+    writeToneWav(tone, 2.0);
+    TVtlProject project = Project();
+    project.FrameCaptions.CaptionType = 3;
+    project.FrameCaptions.CaptionCustomText = QStringLiteral("Holiday//by the sea");
+    project.FrameCaptions.CaptionPosition = 4;
+    project.FrameCaptions.CaptionFontName = QStringLiteral("Arial");
+    project.FrameCaptions.CaptionFontSize = 14;
+    project.FrameCaptions.CaptionFontColor = 0xFFFFFF;
+    project.FrameCaptions.CaptionBackgroundColor = clNone;
+    const QStringList frames{a, pan, clip, page, b};
+    struct TCase
+    {
+        int Format;
+        QSize Custom;
+        const char *Output;
+        QSize Expected;
+    };
+    const TCase cases[] = {{4, {}, "show.mpg", {720, 576}}, {17, {320, 240}, "show.mp4", {320, 240}}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Output);
+        auto job = Job(frames, project, 4, 1, {tone}, {b});
+        job->SetSelectedSlideshowFormat(c.Format);
+        job->Pages().CustomVideoSize = c.Custom;
+        TVideoRenderer renderer(*job, &pages);
+        const QString output = path(c.Output);
+        ASSERT_TRUE(renderer.ConvertToVideoFile(output, &job->MusicFiles(), false, job->GetTotalDisplayTime(),
+                                                true, false, false, QString()))
+            << Boxes.join(" | ").toStdString();
+        // Fade 1 + a 1 + transition 1 + pan 1 + clip 1 + page 1 + transition 1 + b 1 + fade 1.
+        EXPECT_FLOAT_EQ(job->GetTotalDisplayTime(), 9.0f);
+        const TProbe probe = probeMedia(output);
+        ASSERT_TRUE(probe.Ok);
+        EXPECT_EQ(probe.FrameCount, job->GetOutputFrameCount());
+        EXPECT_EQ(probe.FrameCount, 225);
+        EXPECT_EQ(QSize(probe.Width, probe.Height), c.Expected);
+        EXPECT_TRUE(probe.HasAudio);
+        EXPECT_NEAR(probe.AudioSeconds, 9.0, 0.15);
+        EXPECT_EQ(pages.Pages, 1);
+        pages.Pages = 0;
+        // Music looped: the 2-second tone five times fills 9 seconds.
+        EXPECT_EQ(renderer.AudioFiles().size(), 5);
+        // The chapter at b starts a key frame: its transition's first step.
+        ASSERT_EQ(renderer.ChapterFrames().size(), 1);
+        QString out;
+        ASSERT_EQ(runTool("ffprobe",
+                          {"-v", "error", "-select_streams", "v:0", "-show_entries", "frame=key_frame", "-of",
+                           "csv=p=0", output},
+                          out),
+                  0);
+        const QStringList keys = out.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_GT(keys.size(), renderer.ChapterFrames().first());
+        EXPECT_TRUE(keys.at(renderer.ChapterFrames().first()).startsWith(u'1'));
+        EXPECT_EQ(renderer.ChapterFrames().first(), 25 * 6);
+    }
+}
+
+TEST_F(VideoRenderTest, UnusableMusicEndsTheRunOrIsSkipped)
+{
+    const QString a = Photo("a.jpg", 1);
+    const QString clip = Clip("clip.mp4");
+    const QString bad = MakeFile("bad.mp3", 300);
+    TVtlProject project = Project();
+    project.SlideshowFadeInOut = 0;
+    {
+        // Nothing at all of the music: the run ends with the box, at once.
+        auto job = Job({a}, project, 0, 1, {bad});
+        TVideoRenderer renderer(*job, &pages);
+        EXPECT_FALSE(renderer.ConvertToVideoFile(path("one.mpg"), &job->MusicFiles(), false, 1.0f, true,
+                                                 false, false, QString()));
+        EXPECT_TRUE(Boxes.contains(QStringLiteral(
+            "The music file, bad.mp3, could not be used because it is not a compatible format.")));
+    }
+    Boxes.clear();
+    {
+        // With a soundtrack and looping on, a pass over unusable music adds nothing: the loop stops and the
+        // video is made with the soundtrack.
+        auto job = Job({clip, a}, project, 0, 1, {bad});
+        TVideoRenderer renderer(*job, &pages);
+        EXPECT_TRUE(renderer.ConvertToVideoFile(path("two.mpg"), &job->MusicFiles(), true, 2.0f, true, false,
+                                                false, QString()));
+        EXPECT_EQ(renderer.AudioFiles(), QStringList{clip});
+        EXPECT_TRUE(QFileInfo(path("two.mpg")).size() > 0);
+    }
+}
+
+TEST_F(VideoRenderTest, AFailedConversionIsNeverAFinishedVideo)
+{
+    const QString a = Photo("a.jpg", 1);
+    const QString page = MakeFile("page.kvg");
+    TVtlProject project = Project();
+    project.SlideshowFadeInOut = 0;
+    // The page comes back without a picture: the library's error callback stops the conversion.
+    pages.EmptyPage = true;
+    auto job = Job({a, page}, project, 0, 1);
+    const QString output = path("failed.mpg");
+    TVideoRenderer renderer(*job, &pages);
+    EXPECT_FALSE(renderer.ConvertToVideoFile(output, nullptr, false, 2.0f, false, false, false, QString()));
+    EXPECT_FALSE(job->Cancelled);
+    EXPECT_FALSE(QFileInfo::exists(output));
+    EXPECT_TRUE(std::any_of(Boxes.begin(), Boxes.end(), [](const QString &box) {
+        return box.startsWith(QStringLiteral("Conversion failed!"));
+    }));
+}
+
+TEST_F(VideoRenderTest, TheRunReadsTheSettingsItStartedWith)
+{
+    const QString a = Photo("a.jpg", 1);
+    TVtlProject project = Project();
+    project.SlideshowFadeInOut = 0;
+    project.FrameCaptions.CaptionType = 1;
+    VideoOutputOptions.OverrideAspectRatio = 0;
+    auto job = Job({a}, project, 0, 1);
+    TVideoRenderer renderer(*job, &pages);
+    // A window changes the settings while the run goes on.
+    pages.OnCaption = [] { VideoOutputOptions.OverrideAspectRatio = 3; };
+    EXPECT_TRUE(
+        renderer.ConvertToVideoFile(path("s.mpg"), nullptr, false, 1.0f, false, false, false, QString()));
+    EXPECT_EQ(VideoOutputOptions.OverrideAspectRatio, 3);
+    EXPECT_EQ(renderer.Settings().OverrideAspectRatio, 0);
+    EXPECT_EQ(renderer.GetMPEGAspectCode(0), 1);
+}
+
+TEST_F(VideoRenderTest, SegmentedRunCutsAtVideos)
+{
+    const QString a = Photo("a.jpg", 1);
+    const QString b = Photo("b.jpg", 2);
+    const QString clip = Clip("clip.mp4");
+    TVtlProject project = Project();
+    auto job = Job({a, clip, b}, project, 0, 1);
+    TVideoRenderer renderer(*job, &pages);
+    QStringList files;
+    QStringList generated;
+    QString titles;
+    ASSERT_TRUE(renderer.ConvertToMultipleVideoFiles(files, generated, false, titles));
+    ASSERT_EQ(files.size(), 3);
+    EXPECT_EQ(files.at(1), clip);
+    EXPECT_EQ(generated.size(), 2);
+    // Fade-in and a; b and the fade-out.
+    EXPECT_EQ(probeMedia(files.at(0)).FrameCount, 50);
+    EXPECT_EQ(probeMedia(files.at(2)).FrameCount, 50);
+    EXPECT_EQ(titles.count(QStringLiteral("<pgc>")), 3);
+}
+
+// A progress display that fails on every output frame.
+class TFailingView : public TRecordingView
+{
+public:
+    void ShowProgress(const QString &caption, int current, int position, int maximum) override
+    {
+        if (caption.startsWith(QStringLiteral("Creating Slideshow")))
+            throw EError(QStringLiteral("display gone"));
+        TRecordingView::ShowProgress(caption, current, position, maximum);
+    }
+};
+
+TEST_F(VideoRenderTest, AFrameUpdateErrorShowsOneMessageAndLogsEveryFrame)
+{
+    const QString a = Photo("a.jpg", 1);
+    TVtlProject project = Project();
+    project.SlideshowFadeInOut = 0;
+    TFailingView failing;
+    auto job = std::make_unique<TBurnDiskJob>(&host, &failing);
+    job->StartSlideshowLog();
+    ASSERT_TRUE(job->PrepareDialog(bjmProject, QStringLiteral("Burning project: x"), 1, 0, QString(), 1, {},
+                                   {}, &records, {a}, project, QStringLiteral("Trip")));
+    job->SetTVFormat(1);
+    job->SetFrameRate();
+    TVideoRenderer renderer(*job, &pages);
+    EXPECT_TRUE(
+        renderer.ConvertToVideoFile(path("e.mpg"), nullptr, false, 1.0f, false, false, false, QString()));
+    const QString message =
+        QStringLiteral("An unexpected error was encountered updating a frame: \r\n\r\ndisplay gone");
+    EXPECT_EQ(Boxes.count(message), 1);
+    EXPECT_EQ(job->SummaryLines().filter(QStringLiteral("Frame Update Error: display gone")).size(), 25);
+}
+
+TEST(VideoRenderCaptions, LineBreaksOfStoredCaptions)
+{
+    EXPECT_EQ(CaptionRawToText("Holiday//by the sea"), "Holiday\r\nby the sea");
+    EXPECT_EQ(CaptionRawToText("see http://example.org//now"), "see http://example.org\r\nnow");
+}
+
+TEST_F(VideoRenderTest, UnknownFormatsAreRefusedAndAspectCodesFollowTheSize)
+{
+    const QString a = Photo("a.jpg", 1);
+    TVtlProject project = Project();
+    for (int code : {5, 100, 101}) {
+        auto job = Job({a}, project, 0, 1);
+        job->SetSelectedSlideshowFormat(code);
+        TVideoRenderer renderer(*job, &pages);
+        Boxes.clear();
+        EXPECT_FALSE(
+            renderer.ConvertToVideoFile(path("u.mpg"), nullptr, false, 1.0f, false, false, false, QString()));
+        EXPECT_EQ(Boxes, QStringList{"Error!  Unknown Format"}) << code;
+    }
+    auto job = Job({a}, project, 0, 0);
+    job->SetSelectedSlideshowFormat(17);
+    TVideoRenderer renderer(*job, &pages);
+    const std::pair<QSize, int> sizes[] = {{{640, 480}, 2}, {{1280, 720}, 3}, {{480, 480}, 1}};
+    for (const auto &[size, aspect] : sizes) {
+        job->Pages().CustomVideoSize = size;
+        EXPECT_EQ(renderer.GetMPEGAspectCode(17), aspect);
+    }
+    EXPECT_EQ(renderer.GetMPEGAspectCode(4), 2);
+}
+
+} // namespace
+} // namespace vtl::test
