@@ -345,44 +345,37 @@ void TQShape::Changed()
         OnRepaint();
 }
 
+template <class T> void TQShape::Assign(T &Field, const T &Value)
+{
+    if (Field == Value)
+        return;
+    Field = Value;
+    Changed();
+}
+
 void TQShape::SetShape(TQShapeType Value)
 {
-    if (FShape == Value)
-        return;
-    FShape = Value;
-    Changed();
+    Assign(FShape, Value);
 }
 
 void TQShape::SetPen(const TQShapePen &Value)
 {
-    if (FPen == Value)
-        return;
-    FPen = Value;
-    Changed();
+    Assign(FPen, Value);
 }
 
 void TQShape::SetBrush(const TQShapeBrush &Value)
 {
-    if (FBrush == Value)
-        return;
-    FBrush = Value;
-    Changed();
+    Assign(FBrush, Value);
 }
 
 void TQShape::SetGradientStyle(TQShapeGradientStyle Value)
 {
-    if (FGradientStyle == Value)
-        return;
-    FGradientStyle = Value;
-    Changed();
+    Assign(FGradientStyle, Value);
 }
 
 void TQShape::SetGradientColor(TColor Value)
 {
-    if (FGradientColor == Value)
-        return;
-    FGradientColor = Value;
-    Changed();
+    Assign(FGradientColor, Value);
 }
 
 void TQShape::SetUserVectorString(const QString &Value)
@@ -392,18 +385,12 @@ void TQShape::SetUserVectorString(const QString &Value)
 
 void TQShape::SetSelected(bool Value)
 {
-    if (FSelected == Value)
-        return;
-    FSelected = Value;
-    Changed();
+    Assign(FSelected, Value);
 }
 
 void TQShape::SetUserFixedRatio(bool Value)
 {
-    if (FUserFixedRatio == Value)
-        return;
-    FUserFixedRatio = Value;
-    Changed();
+    Assign(FUserFixedRatio, Value);
 }
 
 void TQShape::SetBounds(const QRect &Value)

@@ -263,6 +263,8 @@ public:
 
 private:
     void Changed();
+    // Sets a property and repaints when its value changes.
+    template <class T> void Assign(T &Field, const T &Value);
     void Draw(QPainter &Canvas, TQShapeType Type, int Width, int Height, bool Marker);
     void GradientFill(QPainter &Canvas, int Width, int Height) const;
 

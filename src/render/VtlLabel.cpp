@@ -261,6 +261,15 @@ void TVtlLabel::Changed()
         OnRepaint();
 }
 
+template <class T> void TVtlLabel::Assign(T &Field, const T &Value, bool Visible)
+{
+    if (Field == Value)
+        return;
+    Field = Value;
+    if (Visible)
+        Changed();
+}
+
 void TVtlLabel::SetLabelType(TVtlLabelType Value)
 {
     if (Value == pltDVDButton)
@@ -279,10 +288,7 @@ void TVtlLabel::SetDVDButtonEnabled(bool Value)
 
 void TVtlLabel::SetDVDButtonActive(bool Value)
 {
-    if (FDVDButtonActive == Value)
-        return;
-    FDVDButtonActive = Value;
-    Changed();
+    Assign(FDVDButtonActive, Value, true);
 }
 
 void TVtlLabel::SetCaptionRaw(const QString &Value)
@@ -307,36 +313,24 @@ void TVtlLabel::SetBackgroundColor(TColor Value)
 
 void TVtlLabel::SetTextShadowStyle(TShadowStyle Value)
 {
-    if (FTextShadowStyle == Value)
-        return;
-    FTextShadowStyle = Value;
-    Changed();
+    Assign(FTextShadowStyle, Value, true);
 }
 
 void TVtlLabel::SetTextShadowColor(TColor Value)
 {
-    if (FTextShadowColor == Value)
-        return;
-    FTextShadowColor = Value;
-    if (FTextShadowStyle != _tssNoShadow)
-        Changed();
+    // Seen only while a shadow style is set.
+    Assign(FTextShadowColor, Value, FTextShadowStyle != _tssNoShadow);
 }
 
 void TVtlLabel::SetTextShadowDepth(int Value)
 {
-    if (FTextShadowDepth == Value)
-        return;
-    FTextShadowDepth = Value;
-    if (FTextShadowStyle != _tssNoShadow)
-        Changed();
+    // Seen only while a shadow style is set.
+    Assign(FTextShadowDepth, Value, FTextShadowStyle != _tssNoShadow);
 }
 
 void TVtlLabel::SetTextAngle(int Value)
 {
-    if (FTextAngle == Value)
-        return;
-    FTextAngle = Value;
-    Changed();
+    Assign(FTextAngle, Value, true);
 }
 
 void TVtlLabel::SetDVDButtonStyle(const TDVDMenuButtonStyle &Style)

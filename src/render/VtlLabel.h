@@ -149,6 +149,8 @@ public:
 private:
     bool ButtonOn() const { return FLabelType == pltDVDButton && FDVDButtonEnabled; }
     void Changed();
+    // Sets a property; repaints when its value changes and the change can be seen.
+    template <class T> void Assign(T &Field, const T &Value, bool Visible);
 
     TVtlLabelType FLabelType = pltLabel;
     bool FDVDButtonEnabled = false;

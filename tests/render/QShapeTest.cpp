@@ -1,5 +1,8 @@
 #include "render/QShape.h"
 
+#include "LocaleSupport.h"
+#include "TestSupport.h"
+
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
@@ -13,20 +16,12 @@ constexpr QRgb Paper = 0xFFFFFFFF;
 
 QImage Sheet(int w, int h)
 {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Paper);
-    return image;
+    return test::FilledImage(w, h, Paper);
 }
 
-// The box of every pixel that is not paper; empty when nothing was drawn.
 QRect Inked(const QImage &image)
 {
-    QRect box;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != Paper)
-                box |= QRect(x, y, 1, 1);
-    return box;
+    return test::InkBounds(image, Paper);
 }
 
 QImage Draw(TQShape &shape, TQShapeType type, int w, int h)
@@ -161,13 +156,13 @@ TEST(QShapePolygon, RefusesTextsThatDoNotParse)
 
 TEST(QShapePolygon, PointIsTheDecimalSeparatorWhateverTheLocale)
 {
-    const QLocale kept;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     TQShape shape;
     int repaints = 0;
     shape.OnRepaint = [&] { ++repaints; };
-    shape.SetUserVectorString("tri=0.5,0,1,0.75,0,0.25");
-    QLocale::setDefault(kept);
+    {
+        const test::LocaleScope german(test::TestLocale::CommaDecimal);
+        shape.SetUserVectorString("tri=0.5,0,1,0.75,0,0.25");
+    }
     ASSERT_EQ(shape.Polygon().size(), 3);
     EXPECT_DOUBLE_EQ(shape.Polygon()[0].x(), 0.5);
     EXPECT_DOUBLE_EQ(shape.Polygon()[1].y(), 0.75);

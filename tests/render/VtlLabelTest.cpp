@@ -2,6 +2,8 @@
 
 #include "platform/Exception.h"
 
+#include "TestSupport.h"
+
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -12,22 +14,11 @@
 namespace vtl {
 namespace {
 
+using test::PixelBounds;
+
 QImage Sheet(int w, int h)
 {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    return image;
-}
-
-// The box of the pixels that match.
-QRect Where(const QImage &image, const std::function<bool(QRgb)> &match)
-{
-    QRect box;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (match(image.pixel(x, y)))
-                box |= QRect(x, y, 1, 1);
-    return box;
+    return test::FilledImage(w, h);
 }
 
 bool Dark(QRgb c)
@@ -212,21 +203,21 @@ TEST(VtlLabelPaint, TextLandsWhereTheFontMetricsSay)
         const QFontMetrics metrics(label.Font);
         const QRect glyphs = metrics.tightBoundingRect("Hamburg");
 
-        QRect ink = Where(Painted(label), Dark);
+        QRect ink = PixelBounds(Painted(label), Dark);
         EXPECT_NEAR(ink.left(), glyphs.left(), 2) << points;
         EXPECT_NEAR(ink.top(), metrics.ascent() + glyphs.top(), 2) << points;
         EXPECT_NEAR(ink.width(), glyphs.width(), 3) << points;
 
         label.Alignment = taCenter;
         label.Layout = tlCenter;
-        ink = Where(Painted(label), Dark);
+        ink = PixelBounds(Painted(label), Dark);
         const int advance = metrics.horizontalAdvance("Hamburg");
         EXPECT_NEAR(ink.left(), (300 - advance) / 2 + glyphs.left(), 2) << points;
         EXPECT_NEAR(ink.top(), (80 - metrics.height()) / 2 + metrics.ascent() + glyphs.top(), 2) << points;
 
         label.Alignment = taRightJustify;
         label.Layout = tlBottom;
-        ink = Where(Painted(label), Dark);
+        ink = PixelBounds(Painted(label), Dark);
         EXPECT_NEAR(ink.right(), 300 - advance + glyphs.right(), 2) << points;
         EXPECT_NEAR(ink.bottom(), 80 - metrics.height() + metrics.ascent() + glyphs.bottom(), 2) << points;
     }
@@ -239,8 +230,8 @@ TEST(VtlLabelPaint, ShadowsOutlinesAndBackground)
     label.SetTextShadowColor(clRed);
     label.SetTextShadowDepth(-1);
     const QImage shadowed = Painted(label);
-    const QRect text = Where(shadowed, Dark);
-    const QRect shadow = Where(shadowed, Reddish);
+    const QRect text = PixelBounds(shadowed, Dark);
+    const QRect shadow = PixelBounds(shadowed, Reddish);
     EXPECT_EQ(shadow.right() - text.right(), 3); // 72 points: depth 3
     EXPECT_EQ(shadow.bottom() - text.bottom(), 3);
 
@@ -264,18 +255,18 @@ TEST(VtlLabelPaint, ButtonMarkerBesideTheText)
     label.SetDVDButtonStyle({3, clRed, clBlue}); // left dot in the select colour
     const TRect r = label.GetTextRect(TRect{0, 0, 200, 40}, 1.0);
     QImage image = Painted(label);
-    const QRect dot = Where(image, Reddish);
+    const QRect dot = PixelBounds(image, Reddish);
     EXPECT_EQ(dot.left(), r.Left);
     EXPECT_EQ(dot.width(), 9);
     EXPECT_EQ(dot.top(), r.Top + (r.Height() - 9) / 2);
     // The text starts after the marker's room.
-    EXPECT_GE(Where(image, Dark).left(), 15);
+    EXPECT_GE(PixelBounds(image, Dark).left(), 15);
 
     label.SetDVDButtonActive(false);
-    EXPECT_TRUE(Where(Painted(label), Reddish).isEmpty());
+    EXPECT_TRUE(PixelBounds(Painted(label), Reddish).isEmpty());
     label.SetDVDButtonActive(true);
     label.SetDVDButtonEnabled(false);
-    EXPECT_TRUE(Where(Painted(label), Reddish).isEmpty());
+    EXPECT_TRUE(PixelBounds(Painted(label), Reddish).isEmpty());
 }
 
 TEST(VtlLabelPaint, MarkerShapes)
@@ -300,7 +291,7 @@ TEST(VtlLabelPaint, MarkerShapes)
             QPainter painter(&image);
             DrawDVDButtonShape(painter, r, row.Shape, clNone, clRed);
         }
-        EXPECT_EQ(Where(image, Reddish), row.Box) << row.Shape;
+        EXPECT_EQ(PixelBounds(image, Reddish), row.Box) << row.Shape;
     }
     // Double markers: one each side, inside the rectangle.
     for (int shape = 11; shape <= 26; shape += 3) {
@@ -309,7 +300,7 @@ TEST(VtlLabelPaint, MarkerShapes)
             QPainter painter(&image);
             DrawDVDButtonShape(painter, r, shape, clNone, clRed);
         }
-        const QRect ink = Where(image, Reddish);
+        const QRect ink = PixelBounds(image, Reddish);
         EXPECT_TRUE(QRect(20, 10, 100, 30).contains(ink)) << shape;
         EXPECT_LE(ink.left(), 22) << shape;
         EXPECT_GE(ink.right(), 117) << shape;
@@ -321,7 +312,7 @@ TEST(VtlLabelPaint, MarkerShapes)
         QPainter painter(&wavy);
         DrawDVDButtonShape(painter, r, 0, clNone, clRed);
     }
-    const QRect ink = Where(wavy, Reddish);
+    const QRect ink = PixelBounds(wavy, Reddish);
     EXPECT_GE(ink.top(), 40 - 5 - 2 - 1);
     EXPECT_LE(ink.bottom(), 40 - 5 + 2);
     EXPECT_GT(ink.width(), 90);
@@ -341,8 +332,8 @@ TEST(VtlLabelPaint, PaintToCanvasScales)
         QPainter painter(&two);
         (void)label.PaintToCanvas(painter, QRect(0, 0, 400, 200), true, 2.0);
     }
-    const QRect a = Where(one, Dark);
-    const QRect b = Where(two, Dark);
+    const QRect a = PixelBounds(one, Dark);
+    const QRect b = PixelBounds(two, Dark);
     EXPECT_NEAR(double(b.height()) / a.height(), 2.0, 0.25);
     EXPECT_NEAR(double(b.width()) / a.width(), 2.0, 0.25);
     EXPECT_EQ(two.pixel(1, 1), qRgb(255, 255, 0)); // the background behind the text

@@ -2,6 +2,8 @@
 
 #include "platform/IEException.h"
 
+#include "TestSupport.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -13,16 +15,12 @@ namespace {
 
 QImage Sheet(int w, int h)
 {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    return image;
+    return test::FilledImage(w, h);
 }
 
 QImage Green(int w, int h)
 {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(qRgb(0, 200, 0));
-    return image;
+    return test::FilledImage(w, h, qRgb(0, 200, 0));
 }
 
 TEST(VtlImage, LoadKeepsABitmapCopyAndMetafilesStayEmpty)
