@@ -96,30 +96,47 @@ const std::array<TQShapeTypeInfo, QShapeTypeCount> Catalogue = {{
     {"jstUser", "User Defined", 74, false, R::Gradient},
 }};
 
-const std::array<const char *, QShapeGradientStyleCount> GradientNames = {
-    "None",     "Horizontal", "Vertical",       "Horizontal Center", "Vertical Center", "Circular",
-    "Rectangular", "Rounded Rectangular", "Top Burst", "Bottom Burst", "Left Burst", "Right Burst",
-    "Top Left", "Top Right", "Top Left Corner", "Top Right Corner"};
+const std::array<const char *, QShapeGradientStyleCount> GradientNames = {"None",
+                                                                          "Horizontal",
+                                                                          "Vertical",
+                                                                          "Horizontal Center",
+                                                                          "Vertical Center",
+                                                                          "Circular",
+                                                                          "Rectangular",
+                                                                          "Rounded Rectangular",
+                                                                          "Top Burst",
+                                                                          "Bottom Burst",
+                                                                          "Left Burst",
+                                                                          "Right Burst",
+                                                                          "Top Left",
+                                                                          "Top Right",
+                                                                          "Top Left Corner",
+                                                                          "Top Right Corner"};
 
-const char *const Star5 =
-    "STAR_5=0.50,0,0.62,0.36,1,0.36,0.70,0.59,0.81,0.95,0.50,0.73,0.19,0.95,0.31,0.59,0,0.36,0.39,0.36,0.50,0";
-const char *const Star6 = "STAR_6=0.5,0,0.625,0.25,0.9,0.25,0.75,0.5,0.9,0.75,0.625,0.75,0.5,1,0.375,0.75,0.1,"
-                          "0.75,0.25,0.5,0.1,0.25,0.375,0.25,0.5,0";
+const char *const Star5 = "STAR_5=0.50,0,0.62,0.36,1,0.36,0.70,0.59,0.81,0.95,0.50,0.73,0.19,0.95,0.31,0.59,"
+                          "0,0.36,0.39,0.36,0.50,0";
+const char *const Star6 =
+    "STAR_6=0.5,0,0.625,0.25,0.9,0.25,0.75,0.5,0.9,0.75,0.625,0.75,0.5,1,0.375,0.75,0.1,"
+    "0.75,0.25,0.5,0.1,0.25,0.375,0.25,0.5,0";
 const char *const Explosion =
     "EXPLOSION=0.33,0,0.50,0.26,0.62,0.11,0.67,0.28,0.99,0.10,0.78,0.35,1,0.39,0.84,0.54,0.99,0.66,0.75,0.64,"
     "0.78,0.81,0.65,0.71,0.61,1,0.51,0.69,0.38,0.89,0.35,0.66,0.17,0.83,0.22,0.59,0,0.61,0.19,0.48,0.04,0.37,"
     "0.22,0.34,0.16,0.20,0.35,0.25,0.33,0.01";
 const char *const ArrowNW = "Arrow_NW=0,0,0.4,0,0.3,0.1,1,0.8,0.8,1,0.1,0.3,0,0.4,0,0";
-const char *const Lightning = "LIGHTNING_LEFT=1,0.19,0.61,0.01,0.41,0.29,0.49,0.31,0.23,0.55,0.33,0.60,0,1,0.51,"
-                              "0.69,0.46,0.65,0.78,0.45,0.66,0.39,1,0.19";
-const char *const NamePlate = "NAME_PLATE=0,0,1,0,1,1,0,1,0,0,0.05,0.05,0.95,0.05,1,0,0.95,0.05,0.95,0.95,1,1,"
-                              "0.95,0.95,0.05,0.95,0,1,0.05,0.95,0.05,0.05,0,0";
+const char *const Lightning =
+    "LIGHTNING_LEFT=1,0.19,0.61,0.01,0.41,0.29,0.49,0.31,0.23,0.55,0.33,0.60,0,1,0.51,"
+    "0.69,0.46,0.65,0.78,0.45,0.66,0.39,1,0.19";
+const char *const NamePlate =
+    "NAME_PLATE=0,0,1,0,1,1,0,1,0,0,0.05,0.05,0.95,0.05,1,0,0.95,0.05,0.95,0.95,1,1,"
+    "0.95,0.95,0.05,0.95,0,1,0.05,0.95,0.05,0.05,0,0";
 const char *const ArrowNW2 =
-    "ARROW_NW_2=0.15,0,0.2,0.05,0.2,0.15,0.225,0.175,0.225,0.075,0.275,0.125,0.275,0.225,0.3,0.25,0.3,0.15,0.35,"
+    "ARROW_NW_2=0.15,0,0.2,0.05,0.2,0.15,0.225,0.175,0.225,0.075,0.275,0.125,0.275,0.225,0.3,0.25,0.3,0.15,0."
+    "35,"
     "0.2,0.35,0.3,0.85,0.8,0.85,0.7,1,0.85,1,1,0.85,1,0.7,0.85,0.8,0.85,0.3,0.35,0.2,0.35,0.15,0.3,0.25,0.3,"
     "0.225,0.275,0.125,0.275,0.075,0.225,0.175,0.225,0.15,0.2,0.05,0.2,0,0.15,0.15,0.15,0.15,0";
-const char *const Cross = "CROSS=0.4,0,0.6,0,0.6,0.25,1,0.25,1,0.4,0.6,0.4,0.6,1,0.4,1,0.4,0.4,0,0.4,0,0.25,0.4,"
-                          "0.25,0.4,0";
+const char *const Cross =
+    "CROSS=0.4,0,0.6,0,0.6,0.25,1,0.25,1,0.4,0.6,0.4,0.6,1,0.4,1,0.4,0.4,0,0.4,0,0.25,0.4,"
+    "0.25,0.4,0";
 const char *const CutDiamond = "Diamond=0.35,0,0.65,0,0.85,0.15,0.95,0.25,0.5,1,0.05,0.25,0.15,0.15,0.35,0";
 const char *const Badge = "Badge=0.25,0,0.75,0,0.95,0.25,0.5,1,0.05,0.25,0.25,0";
 
@@ -334,10 +351,9 @@ QString QShapeGradientStyleName(TQShapeGradientStyle Style)
 }
 
 TQShape::TQShape()
-    : FUserVectorString(QStringLiteral("usrRectangle=0,0,1,0,1,1,0,1")),
-      FPolygon{QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1)}
-{
-}
+    : FUserVectorString(QStringLiteral("usrRectangle=0,0,1,0,1,1,0,1"))
+    , FPolygon{QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1)}
+{}
 
 void TQShape::Changed()
 {
@@ -434,7 +450,8 @@ void TQShape::SetGradientStyleIndex(int Index)
 
 bool TQShape::IsLineShape(TQShapeType Type)
 {
-    return Type == jstHorzLine || Type == jstVertLine || Type == jstDiagonalLineUp || Type == jstDiagonalLineDown;
+    return Type == jstHorzLine || Type == jstVertLine || Type == jstDiagonalLineUp ||
+           Type == jstDiagonalLineDown;
 }
 
 bool TQShape::LoadPolygonString(const QString &Text, bool Repaint, bool MirrorX, bool MirrorY)
@@ -529,7 +546,8 @@ void TQShape::Draw(QPainter &Canvas, TQShapeType Type, int Width, int Height, bo
     const int pw = FPen.Width;
 
     const auto vertex = [&](QPointF p) {
-        return QPoint(L + static_cast<int>(Round((Rr - L) * p.x())), T + static_cast<int>(Round((Bb - T) * p.y())));
+        return QPoint(L + static_cast<int>(Round((Rr - L) * p.x())),
+                      T + static_cast<int>(Round((Bb - T) * p.y())));
     };
     const auto polygonFigure = [&]() {
         QList<QPoint> points;
@@ -586,8 +604,8 @@ void TQShape::Draw(QPainter &Canvas, TQShapeType Type, int Width, int Height, bo
         f.Outline = PolygonPath({{cx, T}, {r1, cy}, {cx, b1}, {L, cy}});
         break;
     case jstHexagon:
-        f.Outline =
-            PolygonPath({{cx, T}, {Rr, T + H / 4}, {Rr, Bb - H / 4}, {cx, Bb}, {L, Bb - H / 4}, {L, T + H / 4}});
+        f.Outline = PolygonPath(
+            {{cx, T}, {Rr, T + H / 4}, {Rr, Bb - H / 4}, {cx, Bb}, {L, Bb - H / 4}, {L, T + H / 4}});
         break;
     case jstHexagonFlat:
         f.Outline = PolygonPath(
@@ -604,26 +622,11 @@ void TQShape::Draw(QPainter &Canvas, TQShapeType Type, int Width, int Height, bo
                                  {L, T + H / 3}});
         break;
     case jstMoretNamePlate:
-        f.Outline = PolygonPath({{L, T},
-                                 {L, T + H / 4},
-                                 {L + W / 8, T + H / 4},
-                                 {L + W / 8, Bb - H / 4},
-                                 {L, Bb - H / 4},
-                                 {L, Bb},
-                                 {L + W / 4, Bb},
-                                 {L + W / 4, Bb - H / 8},
-                                 {Rr - W / 4, Bb - H / 8},
-                                 {Rr - W / 4, Bb},
-                                 {Rr, Bb},
-                                 {Rr, Bb - H / 4},
-                                 {Rr - W / 8, Bb - H / 4},
-                                 {Rr - W / 8, T + H / 4},
-                                 {Rr, T + H / 4},
-                                 {Rr, T},
-                                 {Rr - W / 4, T},
-                                 {Rr - W / 4, T + H / 8},
-                                 {L + W / 4, T + H / 8},
-                                 {L + W / 4, T}});
+        f.Outline = PolygonPath(
+            {{L, T},   {L, T + H / 4},   {L + W / 8, T + H / 4},   {L + W / 8, Bb - H / 4},  {L, Bb - H / 4},
+             {L, Bb},  {L + W / 4, Bb},  {L + W / 4, Bb - H / 8},  {Rr - W / 4, Bb - H / 8}, {Rr - W / 4, Bb},
+             {Rr, Bb}, {Rr, Bb - H / 4}, {Rr - W / 8, Bb - H / 4}, {Rr - W / 8, T + H / 4},  {Rr, T + H / 4},
+             {Rr, T},  {Rr - W / 4, T},  {Rr - W / 4, T + H / 8},  {L + W / 4, T + H / 8},   {L + W / 4, T}});
         break;
     case jstShield:
         f.Outline = PolygonPath({{L, T},
@@ -716,8 +719,13 @@ void TQShape::Draw(QPainter &Canvas, TQShapeType Type, int Width, int Height, bo
         break;
     }
     case jstFatArrowUp:
-        f.Outline = PolygonPath(
-            {{L + W / 8, Bb}, {L + W / 8, cy}, {L, cy}, {cx, T}, {Rr, cy}, {Rr - W / 8, cy}, {Rr - W / 8, Bb}});
+        f.Outline = PolygonPath({{L + W / 8, Bb},
+                                 {L + W / 8, cy},
+                                 {L, cy},
+                                 {cx, T},
+                                 {Rr, cy},
+                                 {Rr - W / 8, cy},
+                                 {Rr - W / 8, Bb}});
         break;
     case jstFatArrowDown:
         f.Outline = PolygonPath({{L + W / 8, T},
@@ -729,8 +737,13 @@ void TQShape::Draw(QPainter &Canvas, TQShapeType Type, int Width, int Height, bo
                                  {Rr - W / 8, T}});
         break;
     case jstFatArrowLeft:
-        f.Outline = PolygonPath(
-            {{Rr, T + H / 8}, {cx, T + H / 8}, {cx, T}, {L, cy}, {cx, Bb}, {cx, Bb - H / 8}, {Rr, Bb - H / 8}});
+        f.Outline = PolygonPath({{Rr, T + H / 8},
+                                 {cx, T + H / 8},
+                                 {cx, T},
+                                 {L, cy},
+                                 {cx, Bb},
+                                 {cx, Bb - H / 8},
+                                 {Rr, Bb - H / 8}});
         break;
     case jstFatArrowRight:
         f.Outline = PolygonPath({{L, T + H / 8},
@@ -911,11 +924,12 @@ void TQShape::Draw(QPainter &Canvas, TQShapeType Type, int Width, int Height, bo
     }
     case jstPyramid:
         f.Region = PolygonPath({{L, Bb}, {Rr - W / 3, Bb}, {Rr, Bb - H / 3}, {cx, T}});
-        f.EdgePath = QPolygon(
-            {{Rr - W / 3, Bb}, {cx, T}, {L, Bb}, {Rr - W / 3, Bb}, {Rr, Bb - H / 3}, {cx, T}});
+        f.EdgePath =
+            QPolygon({{Rr - W / 3, Bb}, {cx, T}, {L, Bb}, {Rr - W / 3, Bb}, {Rr, Bb - H / 3}, {cx, T}});
         break;
     case jstCubeUpRight:
-        f.Region = PolygonPath({{L, Bb}, {Rr - W / 3, Bb}, {Rr, Bb - H / 3}, {Rr, T}, {L + W / 3, T}, {L, T + H / 3}});
+        f.Region = PolygonPath(
+            {{L, Bb}, {Rr - W / 3, Bb}, {Rr, Bb - H / 3}, {Rr, T}, {L + W / 3, T}, {L, T + H / 3}});
         f.EdgePath = QPolygon({{Rr - W / 3, T + H / 3},
                                {L, T + H / 3},
                                {L, Bb},
@@ -931,7 +945,8 @@ void TQShape::Draw(QPainter &Canvas, TQShapeType Type, int Width, int Height, bo
         break;
     case jstCubeUpLeft:
     case jstCubeDownRight:
-        f.Region = PolygonPath({{L, T}, {L, Bb - H / 3}, {L + W / 3, Bb}, {Rr, Bb}, {Rr, T + H / 3}, {Rr - W / 3, T}});
+        f.Region = PolygonPath(
+            {{L, T}, {L, Bb - H / 3}, {L + W / 3, Bb}, {Rr, Bb}, {Rr, T + H / 3}, {Rr - W / 3, T}});
         if (Type == jstCubeUpLeft)
             f.EdgePath = QPolygon({{L + W / 3, T + H / 3},
                                    {Rr, T + H / 3},
@@ -960,7 +975,8 @@ void TQShape::Draw(QPainter &Canvas, TQShapeType Type, int Width, int Height, bo
                                    {Rr, Bb}});
         break;
     case jstCubeDownLeft:
-        f.Region = PolygonPath({{L, T + H / 3}, {L, Bb}, {Rr - W / 3, Bb}, {Rr, Bb - H / 3}, {Rr, T}, {L + W / 3, T}});
+        f.Region = PolygonPath(
+            {{L, T + H / 3}, {L, Bb}, {Rr - W / 3, Bb}, {Rr, Bb - H / 3}, {Rr, T}, {L + W / 3, T}});
         f.EdgePath = QPolygon({{L + W / 3, Bb - H / 3},
                                {Rr, Bb - H / 3},
                                {Rr, T},
@@ -1090,8 +1106,12 @@ void TQShape::GradientFill(QPainter &Canvas, int Width, int Height) const
                                  channel(GetGValue(startColour), GetGValue(endColour)),
                                  channel(GetBValue(startColour), GetBValue(endColour))));
     };
-    const auto X = [&](double x) { return static_cast<int>(Round(FSx * static_cast<double>(Trunc(x)) + FOx)); };
-    const auto Y = [&](double y) { return static_cast<int>(Round(FSy * static_cast<double>(Trunc(y)) + FOy)); };
+    const auto X = [&](double x) {
+        return static_cast<int>(Round(FSx * static_cast<double>(Trunc(x)) + FOx));
+    };
+    const auto Y = [&](double y) {
+        return static_cast<int>(Round(FSy * static_cast<double>(Trunc(y)) + FOy));
+    };
     const auto rect = [&](double x1, double y1, double x2, double y2, const QColor &c) {
         Canvas.fillRect(QRect(QPoint(X(x1), Y(y1)), QPoint(X(x2) - 1, Y(y2) - 1)), c);
     };
@@ -1138,8 +1158,8 @@ void TQShape::GradientFill(QPainter &Canvas, int Width, int Height) const
         const double dx = w / 2.0 / 255;
         const double dy = h / 2.0 / 255;
         for (int i = 0; i < 256; ++i)
-            rect(Trunc((i + 1) * dx), Trunc((i + 1) * dy), Trunc(w + 2 - (i + 1) * dx), Trunc(h + 2 - (i + 1) * dy),
-                 step(i, 255));
+            rect(Trunc((i + 1) * dx), Trunc((i + 1) * dy), Trunc(w + 2 - (i + 1) * dx),
+                 Trunc(h + 2 - (i + 1) * dy), step(i, 255));
         break;
     }
     case jgdRCModulo:
@@ -1287,7 +1307,8 @@ void TQShape::MouseMove(QPoint Pos)
     case mmfixed:
         break;
     case mmMoveObject:
-        SetBounds(QRect(FBounds.left() + Pos.x() - FGrab.x(), FBounds.top() + Pos.y() - FGrab.y(), Width(), Height()));
+        SetBounds(QRect(FBounds.left() + Pos.x() - FGrab.x(), FBounds.top() + Pos.y() - FGrab.y(), Width(),
+                        Height()));
         break;
     case mmSizeObject:
         // A size dragged past zero stays at one pixel.

@@ -26,15 +26,15 @@ struct TButtonStyleInfo
 };
 
 const std::array<TButtonStyleInfo, DVDButtonStyleCount> ButtonStyles = {{
-    {"Wavy Underline", 0, 0},   {"Dashed Underline", 0, 0}, {"Underline", 0, 0},
-    {"Left Dot", 15, 0},        {"Right Dot", 0, 15},       {"Left Square", 11, 0},
-    {"Right Square", 0, 11},    {"Left Triangle", 12, 0},   {"Right Triangle", 0, 12},
-    {"Left Heart", 23, 0},      {"Right Heart", 0, 23},     {"Double Heart", 23, 23},
-    {"Left Star", 17, 0},       {"Right Star", 0, 17},      {"Double Star", 17, 17},
-    {"Left Star 2", 15, 0},     {"Right Star 2", 0, 15},    {"Double Star 2", 15, 15},
-    {"Left Lightning", 19, 0},  {"Right Lightning", 0, 19}, {"Double Lightning", 19, 19},
-    {"Left Explosion", 20, 0},  {"Right Explosion", 0, 20}, {"Double Explosion", 20, 20},
-    {"Left Cross", 20, 0},      {"Right Cross", 0, 20},     {"Double Cross", 20, 20},
+    {"Wavy Underline", 0, 0},  {"Dashed Underline", 0, 0}, {"Underline", 0, 0},
+    {"Left Dot", 15, 0},       {"Right Dot", 0, 15},       {"Left Square", 11, 0},
+    {"Right Square", 0, 11},   {"Left Triangle", 12, 0},   {"Right Triangle", 0, 12},
+    {"Left Heart", 23, 0},     {"Right Heart", 0, 23},     {"Double Heart", 23, 23},
+    {"Left Star", 17, 0},      {"Right Star", 0, 17},      {"Double Star", 17, 17},
+    {"Left Star 2", 15, 0},    {"Right Star 2", 0, 15},    {"Double Star 2", 15, 15},
+    {"Left Lightning", 19, 0}, {"Right Lightning", 0, 19}, {"Double Lightning", 19, 19},
+    {"Left Explosion", 20, 0}, {"Right Explosion", 0, 20}, {"Double Explosion", 20, 20},
+    {"Left Cross", 20, 0},     {"Right Cross", 0, 20},     {"Double Cross", 20, 20},
     {"Rectangle", 3, 3},
 }};
 
@@ -167,8 +167,9 @@ void DrawDVDButtonShape(QPainter &Canvas, const TRect &Rect, int Shape, TColor F
     case 8: {
         const int y = Rect.Top + h / 2 - 3;
         const QPolygon triangle =
-            Shape == 7 ? QPolygon({QPoint(Rect.Left, y), QPoint(Rect.Left + 6, y + 3), QPoint(Rect.Left, y + 6)})
-                       : QPolygon({QPoint(Rect.Right - 6, y + 3), QPoint(Rect.Right, y), QPoint(Rect.Right, y + 6)});
+            Shape == 7
+                ? QPolygon({QPoint(Rect.Left, y), QPoint(Rect.Left + 6, y + 3), QPoint(Rect.Left, y + 6)})
+                : QPolygon({QPoint(Rect.Right - 6, y + 3), QPoint(Rect.Right, y), QPoint(Rect.Right, y + 6)});
         Canvas.drawPolygon(triangle);
         break;
     }
@@ -187,7 +188,8 @@ void DrawDVDButtonShape(QPainter &Canvas, const TRect &Rect, int Shape, TColor F
             const int y = Rect.Top + (h - group.Height) / 2;
             Canvas.setPen(Qt::NoPen);
             if (which != 1)
-                FillMarkerShape(Canvas, group.LeftKind, QRect(Rect.Left, y, group.Width, group.Height), QPoint());
+                FillMarkerShape(Canvas, group.LeftKind, QRect(Rect.Left, y, group.Width, group.Height),
+                                QPoint());
             if (which != 0)
                 FillMarkerShape(Canvas, group.RightKind,
                                 QRect(Rect.Right - group.Width, y, group.Width, group.Height), QPoint());
@@ -215,8 +217,8 @@ QString CaptionTextToRaw(const QString &Text)
             raw += escape ? QLatin1String("\\\\") : QLatin1String("\\");
         } else if (c == QLatin1Char('/')) {
             const QChar before = k > 0 ? Text[k - 1] : QChar();
-            const bool touches = next == QLatin1Char('/') || IsBreak(next) || before == QLatin1Char('/') ||
-                                 IsBreak(before);
+            const bool touches =
+                next == QLatin1Char('/') || IsBreak(next) || before == QLatin1Char('/') || IsBreak(before);
             raw += touches ? QLatin1String("\\/") : QLatin1String("/");
         } else {
             raw += c;
@@ -252,8 +254,7 @@ QString CaptionRawToText(const QString &Raw)
 
 TVtlLabel::TVtlLabel()
     : Font(QStringLiteral("Arial"), 10)
-{
-}
+{}
 
 void TVtlLabel::Changed()
 {
@@ -393,7 +394,8 @@ TRect TVtlLabel::GetTextRect(const TRect &Rect, double Scale) const
     const int bottom = std::min(ah, ta + ah + tb - (ah - th) / 2);
 
     const auto scaled = [&](int v) { return static_cast<int>(Trunc(v * unit)); };
-    return TRect{Rect.Left + scaled(left), Rect.Top + scaled(top), std::min(Rect.Right, Rect.Left + scaled(right)),
+    return TRect{Rect.Left + scaled(left), Rect.Top + scaled(top),
+                 std::min(Rect.Right, Rect.Left + scaled(right)),
                  std::min(Rect.Bottom, Rect.Top + scaled(bottom))};
 }
 

@@ -83,8 +83,8 @@ public:
     std::function<void()> OnRepaint;
 
     // ---- Inherited label state ----
-    QString Caption;       // line breaks as CR LF
-    QFont Font;            // default "Arial" 10
+    QString Caption; // line breaks as CR LF
+    QFont Font;      // default "Arial" 10
     TColor FontColor = clBlack;
     TAlignment Alignment = taLeftJustify;
     TTextLayout Layout = tlTop;

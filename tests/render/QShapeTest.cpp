@@ -56,7 +56,8 @@ TEST(QShapeCatalogue, NamesRulesAndSquareBoxes)
         {jstHorzLine, "jstHorzLine", "Horizontal Line", 64, false, TShapeFillRule::Line},
         {jstStar5, "jstStar5", "5 Pointed Star", 19, true, TShapeFillRule::Gradient},
         {jstFatFrame, "jstFatFrame", "Fat Frame", 44, false, TShapeFillRule::Region},
-        {jstBubbleLeftInLong, "jstBubbleLeftInLong", "Speech Bubble Left 3", 52, false, TShapeFillRule::Region},
+        {jstBubbleLeftInLong, "jstBubbleLeftInLong", "Speech Bubble Left 3", 52, false,
+         TShapeFillRule::Region},
         {jstArrowSE2, "jstArrowSE2", "Arrow Bottom Right 2", 39, true, TShapeFillRule::Gradient},
         {jstSquareWithHole, "jstSquareWithHole", "Circular Frame 2", 46, false, TShapeFillRule::Region},
         {jstHeart, "jstHeart", "Heart", 57, true, TShapeFillRule::Region},
@@ -216,16 +217,11 @@ TEST(QShapeDrawing, OutlinesAtSeveralSizes)
         QRect Box;
     };
     const Row rows[] = {
-        {jstCircle, 100, 60, QRect(20, 0, 60, 60)},
-        {jstCircle, 30, 90, QRect(0, 30, 30, 30)},
-        {jstEllipse, 100, 60, QRect(0, 0, 100, 60)},
-        {jstRectangle, 37, 23, QRect(0, 0, 37, 23)},
-        {jstSquare, 80, 50, QRect(15, 0, 50, 50)},
-        {jstHeart, 60, 40, QRect(10, 0, 40, 41)},
-        {jstTriangleUp, 64, 32, QRect(0, 0, 64, 32)},
-        {jstStar5, 120, 100, QRect(10, 0, 100, 95)},
-        {jstHorzLine, 50, 20, QRect(0, 9, 50, 1)},
-        {jstVertLine, 20, 50, QRect(9, 0, 1, 50)},
+        {jstCircle, 100, 60, QRect(20, 0, 60, 60)},   {jstCircle, 30, 90, QRect(0, 30, 30, 30)},
+        {jstEllipse, 100, 60, QRect(0, 0, 100, 60)},  {jstRectangle, 37, 23, QRect(0, 0, 37, 23)},
+        {jstSquare, 80, 50, QRect(15, 0, 50, 50)},    {jstHeart, 60, 40, QRect(10, 0, 40, 41)},
+        {jstTriangleUp, 64, 32, QRect(0, 0, 64, 32)}, {jstStar5, 120, 100, QRect(10, 0, 100, 95)},
+        {jstHorzLine, 50, 20, QRect(0, 9, 50, 1)},    {jstVertLine, 20, 50, QRect(9, 0, 1, 50)},
         {jstFrame, 80, 40, QRect(0, 0, 80, 40)},
     };
     for (const Row &row : rows) {

@@ -278,10 +278,10 @@ TEST(VtlLabelPaint, MarkerShapes)
         QRect Box; // where the marker lies; empty: nothing
     };
     const Row rows[] = {
-        {1, QRect(20, 38, 98, 2)},   // 25 dots of 2, every 4 pixels
-        {2, QRect(20, 37, 100, 2)},  // underline of width 2
-        {4, QRect(111, 20, 9, 9)},   // right dot
-        {5, QRect(20, 22, 5, 5)},    // left square
+        {1, QRect(20, 38, 98, 2)},    // 25 dots of 2, every 4 pixels
+        {2, QRect(20, 37, 100, 2)},   // underline of width 2
+        {4, QRect(111, 20, 9, 9)},    // right dot
+        {5, QRect(20, 22, 5, 5)},     // left square
         {27, QRect(20, 10, 100, 30)}, // frame
         {28, QRect()},
     };

@@ -3,8 +3,8 @@
 
 #include <QByteArray>
 #include <QImage>
-#include <QString>
 #include <QRect>
+#include <QString>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>

@@ -43,5 +43,4 @@ void TQShapeControl::mouseReleaseEvent(QMouseEvent *Event)
     QWidget::mouseReleaseEvent(Event);
 }
 
-
 } // namespace vtl
