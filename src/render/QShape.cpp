@@ -113,32 +113,34 @@ const std::array<const char *, QShapeGradientStyleCount> GradientNames = {"None"
                                                                           "Top Left Corner",
                                                                           "Top Right Corner"};
 
-const char *const Star5 = "STAR_5=0.50,0,0.62,0.36,1,0.36,0.70,0.59,0.81,0.95,0.50,0.73,0.19,0.95,0.31,0.59,"
-                          "0,0.36,0.39,0.36,0.50,0";
-const char *const Star6 =
+constexpr const char *Star5 =
+    "STAR_5=0.50,0,0.62,0.36,1,0.36,0.70,0.59,0.81,0.95,0.50,0.73,0.19,0.95,0.31,0.59,"
+    "0,0.36,0.39,0.36,0.50,0";
+constexpr const char *Star6 =
     "STAR_6=0.5,0,0.625,0.25,0.9,0.25,0.75,0.5,0.9,0.75,0.625,0.75,0.5,1,0.375,0.75,0.1,"
     "0.75,0.25,0.5,0.1,0.25,0.375,0.25,0.5,0";
-const char *const Explosion =
+constexpr const char *Explosion =
     "EXPLOSION=0.33,0,0.50,0.26,0.62,0.11,0.67,0.28,0.99,0.10,0.78,0.35,1,0.39,0.84,0.54,0.99,0.66,0.75,0.64,"
     "0.78,0.81,0.65,0.71,0.61,1,0.51,0.69,0.38,0.89,0.35,0.66,0.17,0.83,0.22,0.59,0,0.61,0.19,0.48,0.04,0.37,"
     "0.22,0.34,0.16,0.20,0.35,0.25,0.33,0.01";
-const char *const ArrowNW = "Arrow_NW=0,0,0.4,0,0.3,0.1,1,0.8,0.8,1,0.1,0.3,0,0.4,0,0";
-const char *const Lightning =
+constexpr const char *ArrowNW = "Arrow_NW=0,0,0.4,0,0.3,0.1,1,0.8,0.8,1,0.1,0.3,0,0.4,0,0";
+constexpr const char *Lightning =
     "LIGHTNING_LEFT=1,0.19,0.61,0.01,0.41,0.29,0.49,0.31,0.23,0.55,0.33,0.60,0,1,0.51,"
     "0.69,0.46,0.65,0.78,0.45,0.66,0.39,1,0.19";
-const char *const NamePlate =
+constexpr const char *NamePlate =
     "NAME_PLATE=0,0,1,0,1,1,0,1,0,0,0.05,0.05,0.95,0.05,1,0,0.95,0.05,0.95,0.95,1,1,"
     "0.95,0.95,0.05,0.95,0,1,0.05,0.95,0.05,0.05,0,0";
-const char *const ArrowNW2 =
+constexpr const char *ArrowNW2 =
     "ARROW_NW_2=0.15,0,0.2,0.05,0.2,0.15,0.225,0.175,0.225,0.075,0.275,0.125,0.275,0.225,0.3,0.25,0.3,0.15,0."
     "35,"
     "0.2,0.35,0.3,0.85,0.8,0.85,0.7,1,0.85,1,1,0.85,1,0.7,0.85,0.8,0.85,0.3,0.35,0.2,0.35,0.15,0.3,0.25,0.3,"
     "0.225,0.275,0.125,0.275,0.075,0.225,0.175,0.225,0.15,0.2,0.05,0.2,0,0.15,0.15,0.15,0.15,0";
-const char *const Cross =
+constexpr const char *Cross =
     "CROSS=0.4,0,0.6,0,0.6,0.25,1,0.25,1,0.4,0.6,0.4,0.6,1,0.4,1,0.4,0.4,0,0.4,0,0.25,0.4,"
     "0.25,0.4,0";
-const char *const CutDiamond = "Diamond=0.35,0,0.65,0,0.85,0.15,0.95,0.25,0.5,1,0.05,0.25,0.15,0.15,0.35,0";
-const char *const Badge = "Badge=0.25,0,0.75,0,0.95,0.25,0.5,1,0.05,0.25,0.25,0";
+constexpr const char *CutDiamond =
+    "Diamond=0.35,0,0.65,0,0.85,0.15,0.95,0.25,0.5,1,0.05,0.25,0.15,0.15,0.35,0";
+constexpr const char *Badge = "Badge=0.25,0,0.75,0,0.95,0.25,0.5,1,0.05,0.25,0.25,0";
 
 // One figure ready to paint: the region a gradient or region fill is clipped to, the outline drawn
 // with the pen (and, under the gradient rule without a gradient, filled with the brush), extra lines
@@ -288,61 +290,47 @@ const QList<TQShapeType> &QShapeDisplayOrder()
 
 QString QShapePolygonString(TQShapeType Type, bool *MirrorX, bool *MirrorY)
 {
-    bool mx = false;
-    bool my = false;
-    const char *text = nullptr;
-    switch (Type) {
-    case jstStar5:
-        text = Star5;
-        break;
-    case jstStar6:
-        text = Star6;
-        break;
-    case jstExplosion:
-        text = Explosion;
-        break;
-    case jstArrowNW:
-    case jstArrowNE:
-    case jstArrowSW:
-    case jstArrowSE:
-        text = ArrowNW;
-        mx = Type == jstArrowNE || Type == jstArrowSE;
-        my = Type == jstArrowSW || Type == jstArrowSE;
-        break;
-    case jstLightningLeft:
-    case jstLightningRight:
-        text = Lightning;
-        mx = Type == jstLightningRight;
-        break;
-    case jstNamePlate:
-        text = NamePlate;
-        break;
-    case jstArrowNW2:
-    case jstArrowNE2:
-    case jstArrowSW2:
-    case jstArrowSE2:
-        // The string itself points to the bottom right.
-        text = ArrowNW2;
-        mx = Type == jstArrowNW2 || Type == jstArrowSW2;
-        my = Type == jstArrowNW2 || Type == jstArrowNE2;
-        break;
-    case jstCross:
-        text = Cross;
-        break;
-    case jstCutDiamond:
-        text = CutDiamond;
-        break;
-    case jstBadge:
-        text = Badge;
-        break;
-    default:
-        break;
+    struct TPredefined
+    {
+        TQShapeType Type;
+        const char *Text;
+        bool MirrorX;
+        bool MirrorY;
+    };
+    // "ARROW_NW_2" itself points to the bottom right.
+    static constexpr TPredefined table[] = {
+        {jstStar5, Star5, false, false},
+        {jstStar6, Star6, false, false},
+        {jstExplosion, Explosion, false, false},
+        {jstArrowNW, ArrowNW, false, false},
+        {jstArrowNE, ArrowNW, true, false},
+        {jstArrowSW, ArrowNW, false, true},
+        {jstArrowSE, ArrowNW, true, true},
+        {jstLightningLeft, Lightning, false, false},
+        {jstLightningRight, Lightning, true, false},
+        {jstNamePlate, NamePlate, false, false},
+        {jstArrowNW2, ArrowNW2, true, true},
+        {jstArrowNE2, ArrowNW2, false, true},
+        {jstArrowSW2, ArrowNW2, true, false},
+        {jstArrowSE2, ArrowNW2, false, false},
+        {jstCross, Cross, false, false},
+        {jstCutDiamond, CutDiamond, false, false},
+        {jstBadge, Badge, false, false},
+    };
+    for (const TPredefined &entry : table) {
+        if (entry.Type != Type)
+            continue;
+        if (MirrorX)
+            *MirrorX = entry.MirrorX;
+        if (MirrorY)
+            *MirrorY = entry.MirrorY;
+        return QString::fromLatin1(entry.Text);
     }
     if (MirrorX)
-        *MirrorX = mx;
+        *MirrorX = false;
     if (MirrorY)
-        *MirrorY = my;
-    return text ? QString::fromLatin1(text) : QString();
+        *MirrorY = false;
+    return {};
 }
 
 QString QShapeGradientStyleName(TQShapeGradientStyle Style)

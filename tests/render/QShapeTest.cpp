@@ -117,6 +117,33 @@ TEST(QShapeCatalogue, DisplayOrderAndNameLists)
     EXPECT_EQ(names[15], "Top Right Corner");
 }
 
+TEST(QShapeCatalogue, PredefinedPolygonsAndTheirMirroring)
+{
+    struct Row
+    {
+        TQShapeType Type;
+        const char *Start;
+        bool MirrorX;
+        bool MirrorY;
+    };
+    const Row rows[] = {
+        {jstArrowNE, "Arrow_NW=", true, false},
+        {jstArrowSE, "Arrow_NW=", true, true},
+        {jstArrowSE2, "ARROW_NW_2=", false, false},
+        {jstArrowNW2, "ARROW_NW_2=", true, true},
+        {jstLightningRight, "LIGHTNING_LEFT=", true, false},
+        {jstCutDiamond, "Diamond=", false, false},
+    };
+    for (const Row &row : rows) {
+        bool mx = !row.MirrorX;
+        bool my = !row.MirrorY;
+        EXPECT_TRUE(QShapePolygonString(row.Type, &mx, &my).startsWith(row.Start)) << row.Start;
+        EXPECT_EQ(mx, row.MirrorX) << QShapeTypeInfo(row.Type).Name;
+        EXPECT_EQ(my, row.MirrorY) << QShapeTypeInfo(row.Type).Name;
+    }
+    EXPECT_TRUE(QShapePolygonString(jstCircle).isEmpty());
+}
+
 TEST(QShapeCatalogue, IndexSettersIgnoreOutOfRange)
 {
     TQShape shape;
