@@ -284,6 +284,33 @@ TEST(QShapeDrawing, EveryTypeDrawsInsideItsArea)
     EXPECT_EQ(shape.Shape(), jstRectangle);
 }
 
+TEST(QShapeDrawing, TinyAndEmptySizesDrawSafely)
+{
+    TQShape shape = BlackOnRed();
+    shape.SetGradientColor(clBlue);
+    const auto drawTiny = [&](TQShapeType type) {
+        for (const QSize size : {QSize(0, 0), QSize(1, 1), QSize(2, 7)}) {
+            QImage image = Sheet(12, 12);
+            QPainter painter(&image);
+            painter.translate(2, 2);
+            shape.DrawShapeType(painter, type, size.width(), size.height());
+            painter.end();
+            const QRect inked = Inked(image);
+            EXPECT_TRUE(inked.isEmpty() || QRect(0, 0, 6, 11).contains(inked))
+                << QShapeTypeInfo(type).Name << " gradient " << shape.GradientStyle();
+        }
+    };
+    for (int t = 0; t < QShapeTypeCount; ++t)
+        drawTiny(TQShapeType(t));
+    // Every gradient under each fill rule.
+    for (int g = 1; g < QShapeGradientStyleCount; ++g) {
+        shape.SetGradientStyle(TQShapeGradientStyle(g));
+        for (const TQShapeType type :
+             {jstCircle, jstStar5, jstMoon, jstBubbleLeftInLong, jstPyramid, jstHorzLine})
+            drawTiny(type);
+    }
+}
+
 TEST(QShapeDrawing, CornerArrowsPointWhereTheirNamesSay)
 {
     TQShape shape = BlackOnRed();
