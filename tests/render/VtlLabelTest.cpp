@@ -248,6 +248,24 @@ TEST(VtlLabelPaint, ShadowsOutlinesAndBackground)
     EXPECT_EQ(Painted(plain).pixel(290, 130), qRgb(0, 0, 255));
 }
 
+TEST(VtlLabelPaint, DisabledAndPositionDisplay)
+{
+    TVtlLabel label = Label("Off", 200, 60, 24);
+    label.FontColor = clRed;
+    label.Enabled = false;
+    const QImage image = Painted(label);
+    EXPECT_TRUE(PixelBounds(image, Reddish).isEmpty());
+    EXPECT_FALSE(test::InkBounds(image).isEmpty());
+
+    TVtlLabel shown = Label("", 200, 60);
+    shown.ShowLabelPosition = true;
+    shown.SetBackgroundColor(clBlue);
+    const QImage position = Painted(shown);
+    EXPECT_EQ(position.pixel(119, 19), qRgb(255, 255, 255)); // the white box
+    EXPECT_EQ(position.pixel(121, 19), qRgb(0, 0, 255));
+    EXPECT_FALSE(PixelBounds(position, Dark).isEmpty()); // its text
+}
+
 TEST(VtlLabelPaint, ButtonMarkerBesideTheText)
 {
     TVtlLabel label = Label("Play", 200, 40, 12);
