@@ -40,4 +40,26 @@ QImage Picture(int w, int h)
     return image;
 }
 
+QImage FilledImage(int w, int h, QRgb colour)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+QRect PixelBounds(const QImage &image, const std::function<bool(QRgb)> &match)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (match(image.pixel(x, y)))
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+QRect InkBounds(const QImage &image, QRgb background)
+{
+    return PixelBounds(image, [background](QRgb c) { return c != background; });
+}
+
 } // namespace vtl::test

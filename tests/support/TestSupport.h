@@ -3,8 +3,10 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace vtl::test {
@@ -25,5 +27,12 @@ void writeAll(const QString &path, const QByteArray &data);
 
 // A w x h frame picture: blue with a red top-left quarter, so turns and flips show.
 QImage Picture(int w, int h);
+
+// A w x h picture filled with one colour, to draw on.
+QImage FilledImage(int w, int h, QRgb colour = qRgb(255, 255, 255));
+// The smallest rectangle holding every pixel that matches; empty when none does.
+QRect PixelBounds(const QImage &image, const std::function<bool(QRgb)> &match);
+// The same for every pixel that is not the background colour.
+QRect InkBounds(const QImage &image, QRgb background = qRgb(255, 255, 255));
 
 } // namespace vtl::test
