@@ -205,13 +205,38 @@ bool TThumbnailDiskCache::Enabled() const
 
 QString TThumbnailDiskCache::CacheFileName(const QString &source, const QSize &box) const
 {
+    return CacheFileName(Settings, source, box);
+}
+
+QString TThumbnailDiskCache::CacheFileName(const TThumbnailDiskCacheSettings &settings, const QString &source,
+                                           const QSize &box)
+{
     QString ending;
-    if (Settings.JPEGThumbnails)
-        ending = Settings.NoThumbnailExt ? QStringLiteral("e") : QStringLiteral(".jpg");
+    if (settings.JPEGThumbnails)
+        ending = settings.NoThumbnailExt ? QStringLiteral("e") : QStringLiteral(".jpg");
     else
-        ending = Settings.NoThumbnailExt ? QStringLiteral("b") : QStringLiteral(".bmp");
+        ending = settings.NoThumbnailExt ? QStringLiteral("b") : QStringLiteral(".bmp");
     return QStringLiteral("~x") + QString::number(std::abs(box.width() - box.height())) +
            MakeFileCacheKey(source, GetFileDate(source)) + ending;
+}
+
+QString TThumbnailDiskCache::WriteCacheFile(const QString &folder,
+                                            const TThumbnailDiskCacheSettings &settings, const QImage &image,
+                                            const QString &source, const QSize &box)
+{
+    if (folder.isEmpty() || settings.MaxCount == 0 || image.isNull() || !UsableSource(source))
+        return {};
+    const QString cacheFile = CacheFileName(settings, source, box);
+    QSaveFile file(folder + cacheFile);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    QImageWriter writer(&file,
+                        settings.JPEGThumbnails ? QByteArrayLiteral("jpeg") : QByteArrayLiteral("bmp"));
+    if (settings.JPEGThumbnails)
+        writer.setQuality(settings.JPEGQuality);
+    if (!writer.write(image.convertToFormat(QImage::Format_RGB32)) || !file.commit())
+        return {};
+    return cacheFile;
 }
 
 bool TThumbnailDiskCache::Load(const QString &source, QImage &image)
@@ -238,19 +263,19 @@ bool TThumbnailDiskCache::Load(const QString &source, QImage &image)
 
 bool TThumbnailDiskCache::Save(const QImage &image, const QString &source, const QSize &box)
 {
-    if (!Enabled() || image.isNull() || !UsableSource(source))
+    if (!Enabled())
         return false;
-    const QString cacheFile = CacheFileName(source, box);
-    QSaveFile file(d->Folder + cacheFile);
-    if (!file.open(QIODevice::WriteOnly))
+    const QString cacheFile = WriteCacheFile(d->Folder, Settings, image, source, box);
+    if (cacheFile.isEmpty())
         return false;
-    QImageWriter writer(&file,
-                        Settings.JPEGThumbnails ? QByteArrayLiteral("jpeg") : QByteArrayLiteral("bmp"));
-    if (Settings.JPEGThumbnails)
-        writer.setQuality(Settings.JPEGQuality);
-    if (!writer.write(image.convertToFormat(QImage::Format_RGB32)) || !file.commit())
-        return false;
+    AddEntry(source, cacheFile);
+    return true;
+}
 
+void TThumbnailDiskCache::AddEntry(const QString &source, const QString &cacheFile)
+{
+    if (!Enabled() || cacheFile.isEmpty() || !UsableSource(source))
+        return;
     const int old = d->Find(source);
     if (old >= 0) {
         // A file made for another box or an older date is dropped with its line.
@@ -264,7 +289,6 @@ bool TThumbnailDiskCache::Save(const QImage &image, const QString &source, const
         d->DropAt(0);
     if (++d->SaveCount > SavesBetweenIndexWrites)
         WriteIndex();
-    return true;
 }
 
 void TThumbnailDiskCache::Remove(const QString &source)

@@ -83,6 +83,15 @@ public:
 
     // The cache file name (without folder) of a source for a thumbnail box.
     QString CacheFileName(const QString &source, const QSize &box) const;
+    static QString CacheFileName(const TThumbnailDiskCacheSettings &settings, const QString &source,
+                                 const QSize &box);
+    // Writes a thumbnail's cache file into folder (trailing "/"); the file's name, empty on failure.
+    // Touches no index: safe on a worker thread.
+    static QString WriteCacheFile(const QString &folder, const TThumbnailDiskCacheSettings &settings,
+                                  const QImage &image, const QString &source, const QSize &box);
+    // Lists a written cache file as the source's most recently used entry (then trims and counts the
+    // save like Save).
+    void AddEntry(const QString &source, const QString &cacheFile);
     // Reads a source's thumbnail; a hit becomes the most recently used entry.
     [[nodiscard]] bool Load(const QString &source, QImage &image);
     // Writes a thumbnail and makes it the most recently used entry; evicts the least recently used
