@@ -19,6 +19,9 @@ struct TThumbnailCellKey
     bool Greyed = false;
     QSize CellSize;
     int ItemIndex = -1;
+    // Looks beyond the original key, so a cached cell never shows an old state.
+    bool Active = false;
+    bool Checked = false;
 
     bool operator==(const TThumbnailCellKey &) const = default;
 };

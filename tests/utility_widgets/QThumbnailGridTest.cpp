@@ -285,6 +285,22 @@ TEST(ThumbnailGrid, RenderedCells)
     EXPECT_NE(heading.pixel(5, heading.height() - 1), heading.pixel(5, heading.height() / 2 - 8));
 }
 
+TEST(ThumbnailGrid, CaptionsElidedFromTheirOwnText)
+{
+    const QString longName = QStringLiteral("/p/A very long file name that never fits in one cell.jpg");
+    TGridFixture f(2, {QStringLiteral("/p/a.jpg"), longName});
+    const QFontMetrics fm(f.grid.font());
+    EXPECT_EQ(f.grid.CellCaption(0, 200), QStringLiteral("a.jpg"));
+    for (int width : {40, 80, 120}) {
+        const QString caption = f.grid.CellCaption(1, width);
+        EXPECT_TRUE(caption.endsWith(QChar(0x2026))) << width;
+        EXPECT_LE(fm.horizontalAdvance(caption), width) << width;
+        EXPECT_TRUE(QStringLiteral("A very long file name").startsWith(caption.chopped(1))) << width;
+    }
+    f.grid.Options.HideFileExtensions = true;
+    EXPECT_EQ(f.grid.CellCaption(0, 200), QStringLiteral("a"));
+}
+
 TEST(ThumbnailGrid, ThreadedLoadsRedrawEachCellOnce)
 {
     QTemporaryDir dir;

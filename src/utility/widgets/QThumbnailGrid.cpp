@@ -648,6 +648,12 @@ QImage TQThumbnailGrid::RenderCell(int col, int row)
         back = selected ? FilmSelected : FilmOther;
         text = Qt::white;
     }
+    const bool checked = ShowCheckboxes() && IsItemChecked(FList->Item(item));
+    const TThumbnailCellKey key{file, selected, greyed, size, item, active, checked};
+    QImage cached;
+    if (FCellCache.Get(key, cached) && cached.size() == size)
+        return cached;
+    bool storable = true;
     if (st.ThumbnailDisplay == _tdIcon)
         picture.fill(back);
     else
@@ -665,8 +671,10 @@ QImage TQThumbnailGrid::RenderCell(int col, int row)
     } else {
         QImage thumb;
         bool placeholder = false;
-        if (!Thumbnail(item, file, thumb, placeholder))
+        if (!Thumbnail(item, file, thumb, placeholder)) {
             thumb = IconPicture(file, FLayout.ThumbnailBox());
+            storable = false;
+        }
         if (st.ThumbnailDisplay == _tdHalfSize)
             thumb = thumb.scaled(thumb.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         const QRect pic = areas.Picture;
@@ -706,14 +714,9 @@ QImage TQThumbnailGrid::RenderCell(int col, int row)
 
     // Caption, elided from the original text.
     if (st.TextDisplay != _txNone) {
-        QString caption = QFileInfo(file).fileName();
-        if (Options.HideFileExtensions)
-            caption = QFileInfo(file).completeBaseName();
-        const QFontMetrics fm(font());
-        const QRect textRect = areas.Text;
-        const QString shown = fm.elidedText(caption, Qt::ElideRight, std::max(0, textRect.width()));
         painter.setPen(text);
-        painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, shown);
+        painter.drawText(areas.Text, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+                         CellCaption(item, areas.Text.width()));
     }
     if (ShowCheckboxes()) {
         const QRect box = FLayout.CheckBoxRect(QRect(QPoint(0, 0), cellRect.size()));
@@ -725,7 +728,18 @@ QImage TQThumbnailGrid::RenderCell(int col, int row)
             painter.drawLine(box.center().x(), box.bottom() - 3, box.right() - 3, box.top() + 3);
         }
     }
+    painter.end();
+    if (storable)
+        FCellCache.Put(key, picture);
     return picture;
+}
+
+QString TQThumbnailGrid::CellCaption(int item, int width) const
+{
+    const QString file = GetItemFilename(item);
+    const QString caption =
+        Options.HideFileExtensions ? QFileInfo(file).completeBaseName() : QFileInfo(file).fileName();
+    return QFontMetrics(font()).elidedText(caption, Qt::ElideRight, std::max(0, width));
 }
 
 void TQThumbnailGrid::paintEvent(QPaintEvent * /*event*/)

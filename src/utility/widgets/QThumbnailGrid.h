@@ -101,6 +101,8 @@ public:
 
     // The picture of one cell as it is drawn.
     QImage RenderCell(int col, int row);
+    // A caption cut with "..." from the item's own name to fit width pixels.
+    QString CellCaption(int item, int width) const;
 
 signals:
     void NonCellMouseDown();
