@@ -98,6 +98,35 @@ TEST(ThumbnailGrid, AttachRefusesOtherControlsAndDrawsAfterEndUpdate)
     EXPECT_TRUE(grid.UpdateLocked());
 }
 
+TEST(ThumbnailGrid, DelayedRepaintIsPostedAsItsEvent)
+{
+    struct TCounter : QObject
+    {
+        int Posted = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == TQThumbnailGrid::DelayedRepaintEvent)
+                ++Posted;
+            return false;
+        }
+    } counter;
+    TGridFixture f(5);
+    f.grid.installEventFilter(&counter);
+    f.grid.Options.DelayedExternalRepaint = true;
+    f.grid.DoRepaint();
+    EXPECT_EQ(counter.Posted, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.Posted, 1);
+    // Locked, a repaint is only marked as pending.
+    f.grid.BeginUpdate();
+    f.grid.DoRepaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.Posted, 1);
+    f.grid.EndUpdate(true, true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.Posted, 2);
+}
+
 TEST(ThumbnailGrid, MouseSelection)
 {
     TGridFixture f(30);

@@ -3,6 +3,7 @@
 #include "utility/QRoutine.h"
 #include "utility/QShellIcons.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -109,7 +110,24 @@ void TQThumbnailGrid::DoRepaint()
         FRepaintPending = true;
         return;
     }
+    if (Options.DelayedExternalRepaint) {
+        FDelayedRepaint = true;
+        QCoreApplication::postEvent(this, new QEvent(DelayedRepaintEvent));
+        return;
+    }
     viewport()->update();
+}
+
+bool TQThumbnailGrid::event(QEvent *event)
+{
+    if (event->type() == DelayedRepaintEvent) {
+        if (FDelayedRepaint) {
+            FDelayedRepaint = false;
+            viewport()->update();
+        }
+        return true;
+    }
+    return QAbstractScrollArea::event(event);
 }
 
 void TQThumbnailGrid::UpdateCellSizes()

@@ -7,6 +7,7 @@
 #include "utility/QThumbnailLoader.h"
 
 #include <QAbstractScrollArea>
+#include <QEvent>
 #include <QImage>
 #include <QPointer>
 #include <QSet>
@@ -29,6 +30,8 @@ struct TThumbnailGridOptions
     bool ShowSelectedCells = true;
     bool HighlightActiveCell = true;
     bool DisableComponentKeyEventHandling = true;
+    // Repaints are posted as the grid's delayed-repaint event instead of being asked for at once.
+    bool DelayedExternalRepaint = false;
     TThumbnailStyleType ThumbnailStyle = _tsFlat;
     TCheckBoxClickAreaType CheckBoxClickArea = _ccOnCheckBox;
     qint64 MaxFileSize = 0;
@@ -38,6 +41,9 @@ class TQThumbnailGrid : public QAbstractScrollArea
 {
     Q_OBJECT
 public:
+    // The grid's private events keep the numbers of its window messages.
+    static constexpr QEvent::Type DelayedRepaintEvent = static_cast<QEvent::Type>(QEvent::User + 1974);
+
     explicit TQThumbnailGrid(QWidget *parent = nullptr);
     ~TQThumbnailGrid() override;
 
@@ -122,6 +128,7 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool event(QEvent *event) override;
 
 private:
     TThumbnailLayout FLayout;
@@ -133,6 +140,7 @@ private:
     TThumbnailDisplayMode FDisplayMode = _stlThumbnails;
     int FUpdateLock = 1;
     bool FRepaintPending = false;
+    bool FDelayedRepaint = false;
     QStringList FChecked; // sorted, exact names
     QSet<int> FFailed;
     QSet<int> FRequested; // threaded loads not reported yet
