@@ -1,6 +1,8 @@
 #include "utility/QThumbnailLoader.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -41,7 +43,96 @@ void WaitFor(const std::function<bool()> &done, int ms = 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// A JPEG of one colour whose EXIF block carries a thumbnail of another colour and an orientation.
+QString MakeJpegWithExifThumbnail(const QString &path, QSize size, QSize thumbSize, int orientation)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(QColor(0, 0, 220));
+    QImage thumb(thumbSize, QImage::Format_RGB32);
+    thumb.fill(QColor(220, 0, 0));
+    QByteArray main;
+    QBuffer mainBuffer(&main);
+    mainBuffer.open(QIODevice::WriteOnly);
+    picture.save(&mainBuffer, "JPEG", 90);
+    QByteArray thumbData;
+    QBuffer thumbBuffer(&thumbData);
+    thumbBuffer.open(QIODevice::WriteOnly);
+    thumb.save(&thumbBuffer, "JPEG", 90);
+
+    // Little-endian TIFF: IFD0 with the orientation, IFD1 with the thumbnail's place.
+    QByteArray tiff;
+    QDataStream out(&tiff, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    auto entry = [&](quint16 tag, quint16 type, quint32 value) {
+        out << tag << type << quint32(1);
+        if (type == 3)
+            out << quint16(value) << quint16(0);
+        else
+            out << value;
+    };
+    out.writeRawData("II*\0", 4);
+    out << quint32(8) << quint16(1);
+    entry(0x0112, 3, quint32(orientation));
+    out << quint32(26) << quint16(3);
+    entry(0x0103, 3, 6);
+    entry(0x0201, 4, 68);
+    entry(0x0202, 4, quint32(thumbData.size()));
+    out << quint32(0);
+    tiff += thumbData;
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray segment("\xFF\xE1", 2);
+    segment += char((payload.size() + 2) >> 8);
+    segment += char((payload.size() + 2) & 0xFF);
+    segment += payload;
+    main.insert(2, segment);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(main);
+    return path;
+}
+
+bool IsRed(const QImage &image)
+{
+    const QColor c = image.pixelColor(image.width() / 2, image.height() / 2);
+    return c.red() > 150 && c.blue() < 80;
+}
+
 } // namespace
+
+TEST(ThumbnailLoader, ExifThumbnailOnlyWhenLargeEnoughAndOfTheSameShape)
+{
+    QTemporaryDir dir;
+    TThumbnailLoadOptions options; // box 100 x 90: a 640 x 480 picture fits at 100 x 75
+    QImage image;
+    struct
+    {
+        QSize Thumb;
+        bool UseExif;
+        bool ExpectThumb;
+    } cases[] = {
+        {{160, 120}, true, true},   // large enough, same shape
+        {{160, 120}, false, false}, // ignored on request
+        {{80, 60}, true, false},    // smaller than the fit size
+        {{160, 160}, true, false},  // another shape
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString file = MakeJpegWithExifThumbnail(dir.path() + QStringLiteral("/exif%1.jpg").arg(n++),
+                                                       {640, 480}, c.Thumb, 1);
+        options.UseExifThumbnail = c.UseExif;
+        ASSERT_TRUE(LoadThumbnailPicture(file, options, image)) << n;
+        EXPECT_EQ(IsRed(image), c.ExpectThumb) << n;
+        EXPECT_EQ(image.size(), QSize(100, 75)) << n;
+    }
+    // The thumbnail is turned by the EXIF orientation when asked.
+    const QString turned =
+        MakeJpegWithExifThumbnail(dir.path() + QStringLiteral("/turned.jpg"), {640, 480}, {160, 120}, 6);
+    options.UseExifThumbnail = true;
+    options.AutoAdjustOrientation = true;
+    ASSERT_TRUE(LoadThumbnailPicture(turned, options, image));
+    EXPECT_TRUE(IsRed(image));
+    EXPECT_EQ(image.size(), QSize(68, 90));
+}
 
 TEST(ThumbnailLoader, FiftyPicturesAndACorruptOneReportOnceEach)
 {
