@@ -117,23 +117,24 @@ TThumbnailLoader::~TThumbnailLoader()
     Shutdown();
 }
 
-void TThumbnailLoader::Request(int item, const QString &fileName, const TThumbnailLoadOptions &options,
+bool TThumbnailLoader::Request(int item, const QString &fileName, const TThumbnailLoadOptions &options,
                                const QString &diskFolder, const TThumbnailDiskCacheSettings &diskSettings)
 {
     if (fileName.isEmpty())
-        return;
+        return false;
     std::lock_guard lock(d->Mutex);
     if (d->Stop)
-        return;
+        return false;
     if (d->Loading == fileName)
-        return;
+        return true;
     for (const auto &request : d->Queue)
         if (request.FileName == fileName)
-            return;
+            return true;
     d->Queue.push_back({item, fileName, options, diskFolder, diskSettings, d->Generation.load()});
     if (!d->Worker.joinable())
         d->Worker = std::thread([this] { Run(); });
     d->Wake.notify_one();
+    return true;
 }
 
 void TThumbnailLoader::Cancel()

@@ -43,7 +43,8 @@ public:
 
     // Queues a load; a file already queued or loading is not queued twice. diskFolder (with a trailing
     // "/") and diskSettings say where the worker writes the cache file; an empty folder writes none.
-    void Request(int item, const QString &fileName, const TThumbnailLoadOptions &options,
+    // False when the loader was shut down: the caller loads synchronously.
+    bool Request(int item, const QString &fileName, const TThumbnailLoadOptions &options,
                  const QString &diskFolder = {}, const TThumbnailDiskCacheSettings &diskSettings = {});
     // Drops the queue and the running load: neither reports.
     void Cancel();

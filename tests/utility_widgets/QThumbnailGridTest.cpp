@@ -381,6 +381,15 @@ TEST(ThumbnailGrid, ThreadedLoadsRedrawEachCellOnce)
     WaitFor([&] { return !f.grid.Loading(); });
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_TRUE(redraws.empty());
+
+    // After shutdown a cell loads synchronously instead of waiting for a thread that is gone.
+    f.grid.ShutdownThumbnailing(false);
+    f.grid.CellCache().Clear();
+    f.grid.Layout().CellOfItem(0, col, row);
+    const QImage shown = f.grid.RenderCell(col, row);
+    const QPoint mid = f.grid.Layout().CellAreas(shown.size()).Picture.center();
+    EXPECT_GT(qBlue(shown.pixel(mid)), 120);
+    EXPECT_LT(qRed(shown.pixel(mid)), 100);
 }
 
 TEST(ThumbnailGrid, DestroyedMidLoad)

@@ -588,12 +588,13 @@ bool TQThumbnailGrid::Thumbnail(int item, const QString &file, QImage &image, bo
         return false;
     }
     if (Options.ThreadedThumbnailing && !FFailed.contains(item)) {
-        FRequested.insert(item);
         const bool cacheOnDisk = FDiskCache.Enabled() && FLayout.Settings.ThumbnailDisplay != _tdImage;
-        FLoader.Request(item, file, options, cacheOnDisk ? FDiskCache.Directory() : QString(),
-                        FDiskCache.Settings);
-        placeholder = true;
-        return false;
+        if (FLoader.Request(item, file, options, cacheOnDisk ? FDiskCache.Directory() : QString(),
+                            FDiskCache.Settings)) {
+            FRequested.insert(item);
+            placeholder = true;
+            return false;
+        }
     }
     if (!LoadThumbnailPicture(file, options, image))
         return false;
