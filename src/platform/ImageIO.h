@@ -233,6 +233,10 @@ bool JpegWriteOrientation(const QString &fileName, int orientation, QString &err
 // Applies an EXIF orientation (1..8) to a picture: the picture as it should be shown.
 QImage ApplyOrientation(const QImage &image, int orientation);
 
+// The EXIF thumbnail (JPEG data) of a picture file's content and the picture's EXIF orientation;
+// empty when there is none.
+QByteArray ReadExifThumbnail(const QByteArray &data, int &orientation);
+
 // Reads a whole file, refusing files above maxBytes; false with error when it cannot.
 [[nodiscard]] bool ReadFileBytes(const QString &fileName, QByteArray &data, QString &error,
                                  qint64 maxBytes = 1ll << 31);

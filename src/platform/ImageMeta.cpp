@@ -55,6 +55,27 @@ int IntOf(const Exiv2::ExifData &exif, const char *key, int fallback)
 
 } // namespace
 
+QByteArray ExifThumbnailOf(const QByteArray &data, int &orientation)
+{
+    QuietExiv2();
+    orientation = 1;
+    try {
+        Exiv2::Image::AutoPtr image = OpenPicture(data);
+        if (!image.get())
+            return {};
+        image->readMetadata();
+        const Exiv2::ExifData &exif = image->exifData();
+        orientation = IntOf(exif, "Exif.Image.Orientation", 1);
+        const Exiv2::ExifThumbC thumb(exif);
+        const Exiv2::DataBuf buf = thumb.copy();
+        if (buf.size_ <= 0)
+            return {};
+        return QByteArray(reinterpret_cast<const char *>(buf.pData_), static_cast<qsizetype>(buf.size_));
+    } catch (...) {
+        return {};
+    }
+}
+
 void ReadMetadata(const QByteArray &data, TIOParams &p)
 {
     QuietExiv2();
@@ -159,6 +180,15 @@ bool JpegWriteOrientation(const QString &fileName, int orientation, QString &err
         error = QString::fromLocal8Bit(e.what());
         return false;
     }
+}
+
+} // namespace vtl
+
+namespace vtl {
+
+QByteArray ReadExifThumbnail(const QByteArray &data, int &orientation)
+{
+    return codec::ExifThumbnailOf(data, orientation);
 }
 
 } // namespace vtl

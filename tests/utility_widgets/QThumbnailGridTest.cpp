@@ -1,0 +1,412 @@
+#include "utility/widgets/QThumbnailGrid.h"
+#include "utility/QRoutine.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace vtl;
+
+namespace {
+
+struct TGridFixture
+{
+    TThumbnailItemList list;
+    TQThumbnailGrid grid;
+
+    explicit TGridFixture(int items, const QStringList &files = {})
+    {
+        QStringList names = files;
+        for (int i = static_cast<int>(names.size()); i < items; ++i)
+            names << QStringLiteral("/none/file%1.txt").arg(i);
+        list.SetItems(names);
+        grid.Options.ThreadedThumbnailing = true;
+        grid.resize(800, 600);
+        grid.SetAttachedFileControl(&list);
+        grid.show();
+        grid.EndUpdate();
+        grid.UpdateGrid(true, false, false, false);
+    }
+
+    QPoint Centre(int item)
+    {
+        int col = 0;
+        int row = 0;
+        grid.Layout().CellOfItem(item, col, row);
+        return grid.Layout().CellRect(col, row).center();
+    }
+
+    void Click(int item, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::mouseClick(grid.viewport(), button, mods, Centre(item));
+    }
+
+    std::vector<int> Selected() const
+    {
+        std::vector<int> items;
+        for (int i = 0; i < list.Count(); ++i)
+            if (list.Selected(i))
+                items.push_back(i);
+        return items;
+    }
+};
+
+QString MakeJpeg(const QString &folder, int n, QSize size = {640, 480}, QColor colour = QColor(30, 90, 160))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    const QString path = folder + QStringLiteral("/photo%1.jpg").arg(n, 2, 10, QLatin1Char('0'));
+    EXPECT_TRUE(image.save(path, "JPEG", 95));
+    return path;
+}
+
+void WaitFor(const std::function<bool()> &done, int ms = 30000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+} // namespace
+
+TEST(ThumbnailGrid, AttachRefusesOtherControlsAndDrawsAfterEndUpdate)
+{
+    TQThumbnailGrid grid;
+    EXPECT_TRUE(grid.UpdateLocked());
+    QObject other;
+    try {
+        grid.SetAttachedFileControl(&other);
+        FAIL() << "no exception";
+    } catch (const EError &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Invalid File Source Type"));
+    }
+    EXPECT_EQ(grid.AttachedFileControl(), nullptr);
+    TThumbnailItemList list;
+    grid.SetAttachedFileControl(&list);
+    EXPECT_EQ(grid.AttachedFileControl(), &list);
+    grid.EndUpdate();
+    EXPECT_FALSE(grid.UpdateLocked());
+    grid.EndUpdate(); // never below 0
+    grid.BeginUpdate();
+    EXPECT_TRUE(grid.UpdateLocked());
+}
+
+TEST(ThumbnailGrid, DelayedRepaintIsPostedAsItsEvent)
+{
+    struct TCounter : QObject
+    {
+        int Posted = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == TQThumbnailGrid::DelayedRepaintEvent)
+                ++Posted;
+            return false;
+        }
+    } counter;
+    TGridFixture f(5);
+    f.grid.installEventFilter(&counter);
+    f.grid.Options.DelayedExternalRepaint = true;
+    f.grid.DoRepaint();
+    EXPECT_EQ(counter.Posted, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.Posted, 1);
+    // Locked, a repaint is only marked as pending.
+    f.grid.BeginUpdate();
+    f.grid.DoRepaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.Posted, 1);
+    f.grid.EndUpdate(true, true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.Posted, 2);
+}
+
+TEST(ThumbnailGrid, MouseSelection)
+{
+    TGridFixture f(30);
+    const int cols = f.grid.Layout().ColCount();
+    ASSERT_GT(cols, 3);
+    f.Click(1);
+    f.Click(2, Qt::LeftButton, Qt::ControlModifier);
+    f.Click(3, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(f.Selected(), (std::vector<int>{1, 2, 3}));
+    // A right press on a selected item keeps the whole selection.
+    f.Click(2, Qt::RightButton);
+    EXPECT_EQ(f.Selected(), (std::vector<int>{1, 2, 3}));
+    // A plain press keeps it until the release, which leaves only that item.
+    QTest::mousePress(f.grid.viewport(), Qt::LeftButton, {}, f.Centre(3));
+    EXPECT_EQ(f.Selected().size(), 3u);
+    QTest::mouseRelease(f.grid.viewport(), Qt::LeftButton, {}, f.Centre(3));
+    EXPECT_EQ(f.Selected(), (std::vector<int>{3}));
+    // Shift ranges from the anchor in either direction; Ctrl+Shift adds the range.
+    f.Click(6, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(f.Selected(), (std::vector<int>{3, 4, 5, 6}));
+    f.Click(1, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(f.Selected(), (std::vector<int>{1, 2, 3}));
+    f.Click(10);
+    f.Click(12, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
+    f.Click(20, Qt::LeftButton, Qt::ControlModifier);
+    f.Click(22, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(f.Selected(), (std::vector<int>{10, 11, 12, 20, 21, 22}));
+    // Ctrl on a selected item takes it out.
+    f.Click(21, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(f.Selected(), (std::vector<int>{10, 11, 12, 20, 22}));
+
+    // A press in the spacing between cells hits no item.
+    int misses = 0;
+    QObject::connect(&f.grid, &TQThumbnailGrid::NonCellMouseDown, [&] { ++misses; });
+    QTest::mouseClick(f.grid.viewport(), Qt::LeftButton, {}, QPoint(1, f.Centre(0).y()));
+    EXPECT_EQ(misses, 1);
+    EXPECT_EQ(f.Selected(), (std::vector<int>{10, 11, 12, 20, 22}));
+}
+
+TEST(ThumbnailGrid, ArrowKeysWrapRows)
+{
+    TGridFixture f(30);
+    f.grid.Options.DisableComponentKeyEventHandling = false;
+    const int cols = f.grid.Layout().ColCount();
+    f.Click(cols - 1);
+    QTest::keyClick(f.grid.viewport(), Qt::Key_Right);
+    EXPECT_EQ(f.grid.GetItemIndex(), cols);
+    QTest::keyClick(f.grid.viewport(), Qt::Key_Left);
+    EXPECT_EQ(f.grid.GetItemIndex(), cols - 1);
+    QTest::keyClick(f.grid.viewport(), Qt::Key_Down);
+    EXPECT_EQ(f.grid.GetItemIndex(), 2 * cols - 1);
+    QTest::keyClick(f.grid.viewport(), Qt::Key_Home);
+    EXPECT_EQ(f.grid.GetItemIndex(), 0);
+    QTest::keyClick(f.grid.viewport(), Qt::Key_Up);
+    EXPECT_EQ(f.grid.GetItemIndex(), 0);
+    QTest::keyClick(f.grid.viewport(), Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(f.grid.viewport(), Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(f.Selected(), (std::vector<int>{0, 1, 2}));
+    QTest::keyClick(f.grid.viewport(), Qt::Key_End);
+    EXPECT_EQ(f.grid.GetItemIndex(), 29);
+    EXPECT_EQ(f.Selected(), (std::vector<int>{29}));
+}
+
+TEST(ThumbnailGrid, CheckBoxClickAreasAndSpace)
+{
+    struct
+    {
+        TCheckBoxClickAreaType Area;
+        bool CentreToggles;
+    } cases[] = {{_ccOnCheckBox, false}, {_ccRow, false}, {_ccHalf, false}, {_ccCell, true}};
+    for (const auto &c : cases) {
+        TGridFixture f(10);
+        f.grid.SetShowCheckboxes(true);
+        f.grid.Options.CheckBoxClickArea = c.Area;
+        int checks = 0;
+        QObject::connect(&f.grid, &TQThumbnailGrid::CheckItem, [&] { ++checks; });
+        f.grid.SetItemIndex(1, true);
+        // A press on the check box itself toggles in every area and leaves the selection alone.
+        int col = 0;
+        int row = 0;
+        f.grid.Layout().CellOfItem(2, col, row);
+        const QRect box = f.grid.Layout().CheckBoxRect(f.grid.Layout().CellRect(col, row));
+        QTest::mouseClick(f.grid.viewport(), Qt::LeftButton, {}, box.center());
+        EXPECT_TRUE(f.grid.IsItemChecked(f.list.Item(2))) << c.Area;
+        EXPECT_EQ(checks, 1) << c.Area;
+        EXPECT_EQ(f.Selected(), (std::vector<int>{1})) << c.Area;
+        f.Click(3);
+        EXPECT_EQ(f.grid.IsItemChecked(f.list.Item(3)), c.CentreToggles) << c.Area;
+    }
+
+    // Space with three selected sets all three to the opposite of the current item's state.
+    TGridFixture f(10);
+    f.grid.SetShowCheckboxes(true);
+    f.grid.SetItemChecked(f.list.Item(5), true);
+    f.Click(4);
+    f.Click(5, Qt::LeftButton, Qt::ControlModifier);
+    f.Click(6, Qt::LeftButton, Qt::ControlModifier);
+    ASSERT_EQ(f.grid.GetItemIndex(), 6);
+    QTest::keyClick(f.grid.viewport(), Qt::Key_Space);
+    for (int i : {4, 5, 6})
+        EXPECT_TRUE(f.grid.IsItemChecked(f.list.Item(i))) << i;
+    EXPECT_EQ(f.grid.GetCheckedCount(false), 3);
+    // Names compare exactly.
+    EXPECT_FALSE(f.grid.IsItemChecked(f.list.Item(4).toUpper()));
+}
+
+TEST(ThumbnailGrid, CtrlWheelChangesDisplayMode)
+{
+    TGridFixture f(10);
+    ASSERT_EQ(f.grid.DisplayMode(), _stlThumbnails);
+    auto wheel = [&](int delta) {
+        QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(f.grid.viewport(), &event);
+    };
+    wheel(-120);
+    EXPECT_EQ(f.grid.DisplayMode(), _stlBigThumbs);
+    wheel(120);
+    wheel(120);
+    EXPECT_EQ(f.grid.DisplayMode(), _stlSmallThumbs);
+    f.grid.SetDisplayMode(_stlDetails);
+    wheel(-120);
+    EXPECT_EQ(f.grid.DisplayMode(), _stlFilenames);
+    wheel(120);
+    EXPECT_EQ(f.grid.DisplayMode(), _stlDetails);
+}
+
+TEST(ThumbnailGrid, RenderedCells)
+{
+    QTemporaryDir dir;
+    const QString red = MakeJpeg(dir.path(), 1, {400, 300}, QColor(200, 0, 0));
+    QString movie = dir.path() + QStringLiteral("/clip.avi");
+    QFile::copy(red, movie);
+    TGridFixture f(3, {red, movie});
+    f.grid.Options.ThreadedThumbnailing = false;
+    f.grid.Options.AddFilmStripToVideos = true;
+
+    // Greyed: every second pixel of the picture in the greying colour.
+    bool grey = true;
+    QObject::connect(&f.grid, &TQThumbnailGrid::GrayBitmap, [&](const QString &, bool &g) { g = grey; });
+    const QImage cell = f.grid.RenderCell(0, 0);
+    const QRect pic = f.grid.Layout().CellAreas(cell.size()).Picture;
+    const QPoint mid = pic.center();
+    const QRgb a = cell.pixel(mid);
+    const QRgb b = cell.pixel(mid + QPoint(1, 0));
+    EXPECT_NE(a, b);
+    EXPECT_EQ(cell.pixel(mid + QPoint(1, 1)), a);
+    EXPECT_TRUE(qRed(a) > 150 || qRed(b) > 150);
+    grey = false;
+
+    // The video border: dark band at the picture's left edge.
+    const QImage video = f.grid.RenderCell(1, 0);
+    const QImage plain = f.grid.RenderCell(0, 0);
+    const int y = pic.center().y();
+    int firstRed = pic.left();
+    while (firstRed < pic.right() && qRed(plain.pixel(firstRed, y)) < 150)
+        ++firstRed;
+    EXPECT_LT(qRed(video.pixel(firstRed + 1, y)), 60);
+
+    // A cell after the last item shows only the background.
+    const QImage empty = f.grid.RenderCell(3, 0);
+    const QRgb background = empty.pixel(0, 0);
+    bool uniform = true;
+    for (int yy = 0; yy < empty.height(); ++yy)
+        for (int xx = 0; xx < empty.width(); ++xx)
+            uniform = uniform && empty.pixel(xx, yy) == background;
+    EXPECT_TRUE(uniform);
+
+    // Film strip: sprocket holes 40 pixels apart, in line across cells.
+    f.grid.SetDisplayMode(_stlFilmStrip);
+    f.grid.Layout().Settings.ImagesModeAsFilmStrip = true;
+    f.grid.UpdateCellSizes();
+    const QImage film = f.grid.RenderCell(0, 0);
+    std::vector<int> holes;
+    for (int x = 1; x < film.width(); ++x)
+        if (qRed(film.pixel(x, 4)) > 200 && qRed(film.pixel(x - 1, 4)) < 100)
+            holes.push_back(x);
+    ASSERT_GE(holes.size(), 3u);
+    for (size_t i = 1; i < holes.size(); ++i)
+        EXPECT_EQ(holes[i] - holes[i - 1], 40);
+
+    // Details: the heading row has a line along its bottom.
+    f.grid.SetDisplayMode(_stlDetails);
+    const QImage heading = f.grid.RenderCell(0, 0);
+    EXPECT_NE(heading.pixel(5, heading.height() - 1), heading.pixel(5, heading.height() / 2 - 8));
+}
+
+TEST(ThumbnailGrid, CaptionsElidedFromTheirOwnText)
+{
+    const QString longName = QStringLiteral("/p/A very long file name that never fits in one cell.jpg");
+    TGridFixture f(2, {QStringLiteral("/p/a.jpg"), longName});
+    const QFontMetrics fm(f.grid.font());
+    EXPECT_EQ(f.grid.CellCaption(0, 200), QStringLiteral("a.jpg"));
+    for (int width : {40, 80, 120}) {
+        const QString caption = f.grid.CellCaption(1, width);
+        EXPECT_TRUE(caption.endsWith(QChar(0x2026))) << width;
+        EXPECT_LE(fm.horizontalAdvance(caption), width) << width;
+        EXPECT_TRUE(QStringLiteral("A very long file name").startsWith(caption.chopped(1))) << width;
+    }
+    f.grid.Options.HideFileExtensions = true;
+    EXPECT_EQ(f.grid.CellCaption(0, 200), QStringLiteral("a"));
+}
+
+TEST(ThumbnailGrid, ThreadedLoadsRedrawEachCellOnce)
+{
+    QTemporaryDir dir;
+    QStringList files;
+    for (int i = 0; i < 50; ++i)
+        files << MakeJpeg(dir.path(), i);
+    const QString corrupt = dir.path() + QStringLiteral("/corrupt.jpg");
+    {
+        QFile file(corrupt);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\xFF\xD8\xFF\xE0 no picture");
+    }
+    files << corrupt;
+    TGridFixture f(51, files);
+    f.grid.DiskCache().SetDirectory(dir.path() + QStringLiteral("/cache"));
+    std::map<int, int> redraws;
+    QObject::connect(&f.grid, &TQThumbnailGrid::CellRedrawn, [&](int item) { ++redraws[item]; });
+    for (int i = 0; i < 51; ++i) {
+        int col = 0;
+        int row = 0;
+        f.grid.Layout().CellOfItem(i, col, row);
+        (void)f.grid.RenderCell(col, row);
+    }
+    WaitFor([&] { return redraws.size() == 51 && !f.grid.Loading(); });
+    QCoreApplication::processEvents();
+    ASSERT_EQ(redraws.size(), 51u);
+    for (const auto &[item, count] : redraws)
+        EXPECT_EQ(count, 1) << item;
+    EXPECT_TRUE(f.grid.LoadFailed(50));
+    EXPECT_FALSE(f.grid.LoadFailed(0));
+    EXPECT_EQ(f.grid.DiskCache().Count(), 50);
+    // The failed file now loads synchronously: no new threaded load.
+    int col = 0;
+    int row = 0;
+    f.grid.Layout().CellOfItem(50, col, row);
+    (void)f.grid.RenderCell(col, row);
+    EXPECT_FALSE(f.grid.Loading());
+
+    // A cancelled load redraws nothing.
+    f.grid.hide();
+    redraws.clear();
+    f.grid.DiskCache().Clear();
+    f.grid.UpdateGrid(false, false, true, false);
+    for (int i = 0; i < 10; ++i) {
+        f.grid.Layout().CellOfItem(i, col, row);
+        (void)f.grid.RenderCell(col, row);
+    }
+    f.grid.CancelThreadedLoads();
+    WaitFor([&] { return !f.grid.Loading(); });
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(redraws.empty());
+
+    // After shutdown a cell loads synchronously instead of waiting for a thread that is gone.
+    f.grid.ShutdownThumbnailing(false);
+    f.grid.CellCache().Clear();
+    f.grid.Layout().CellOfItem(0, col, row);
+    const QImage shown = f.grid.RenderCell(col, row);
+    const QPoint mid = f.grid.Layout().CellAreas(shown.size()).Picture.center();
+    EXPECT_GT(qBlue(shown.pixel(mid)), 120);
+    EXPECT_LT(qRed(shown.pixel(mid)), 100);
+}
+
+TEST(ThumbnailGrid, DestroyedMidLoad)
+{
+    QTemporaryDir dir;
+    QStringList files;
+    for (int i = 0; i < 12; ++i)
+        files << MakeJpeg(dir.path(), i, {2000, 1500});
+    auto f = std::make_unique<TGridFixture>(12, files);
+    for (int i = 0; i < 12; ++i) {
+        int col = 0;
+        int row = 0;
+        f->grid.Layout().CellOfItem(i, col, row);
+        (void)f->grid.RenderCell(col, row);
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    f.reset();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    SUCCEED();
+}
