@@ -292,22 +292,30 @@ bool CreateDVDFiles(TBurnDiskJob &job, const QString &destFolder, const QString 
 
 namespace {
 
-QString ChapterTime(float t)
+// h:mm:ss.ff of t. With a frame rate the time is that of the frame the renderer starts at t (where
+// it puts the key frame), rounded up to the hundredth so that dvdauthor never picks the group of
+// pictures before it; without one, whole seconds.
+QString ChapterTime(float t, double frameRate)
 {
-    const int h = int(t) / 3600;
-    t -= 3600.0f * float(h);
-    const int m = int(t) / 60;
-    t -= 60.0f * float(m);
-    const int s = int(t);
-    return QStringLiteral("%1:%2:%3.00")
+    qint64 hundredths = qint64(t) * 100;
+    if (frameRate > 0) {
+        const double frame = std::round(double(t) * frameRate);
+        hundredths = qint64(std::ceil(frame / frameRate * 100.0 - 1e-6));
+    }
+    const qint64 h = hundredths / 360000;
+    const qint64 m = hundredths / 6000 % 60;
+    const qint64 s = hundredths / 100 % 60;
+    return QStringLiteral("%1:%2:%3.%4")
         .arg(h, 2, 10, QLatin1Char('0'))
         .arg(m, 2, 10, QLatin1Char('0'))
-        .arg(s, 2, 10, QLatin1Char('0'));
+        .arg(s, 2, 10, QLatin1Char('0'))
+        .arg(hundredths % 100, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace
 
-QString CreateDVDChapterList(const std::vector<TChapterFrame> &frames, float fadeIn, int first, int last)
+QString CreateDVDChapterList(const std::vector<TChapterFrame> &frames, float fadeIn, int first, int last,
+                             double frameRate)
 {
     const int n = int(frames.size());
     first = std::max(first, 0);
@@ -343,7 +351,7 @@ QString CreateDVDChapterList(const std::vector<TChapterFrame> &frames, float fad
     for (int i = first; i <= last && next >= 0; ++i) {
         if (i == next) {
             if (t > 0)
-                text += ChapterTime(t) + u',';
+                text += ChapterTime(t, frameRate) + u',';
             next = marked ? nextMarked(i) : next + interval;
             if (next < 0)
                 break;
@@ -381,8 +389,8 @@ QString GenerateDVDChapterList(TBurnDiskJob &job, int first, int last)
             frames.push_back(frame);
         }
         const bool fadesIn = project.SlideshowFadeInOut == 1 || project.SlideshowFadeInOut == 3;
-        const QString list =
-            CreateDVDChapterList(frames, fadesIn ? float(project.FadeInOutDuration) : 0.0f, first, last);
+        const QString list = CreateDVDChapterList(frames, fadesIn ? float(project.FadeInOutDuration) : 0.0f,
+                                                  first, last, job.GetFrameRate());
         job.AddToLog(routine, QStringLiteral("Video Str: %1").arg(list));
         return list;
     } catch (const std::exception &e) {

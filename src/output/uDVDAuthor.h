@@ -61,8 +61,11 @@ struct TChapterFrame
 };
 // The chapter times of frames first to last ("00:00:00.00,..."); fadeIn is the project's fade-in
 // length when it fades in (else 0). Marked frames make the chapters; without any, every frame up to
-// 99 frames, every 5th up to 495, every 10th up to 990, else every N/99th rounded up.
-QString CreateDVDChapterList(const std::vector<TChapterFrame> &frames, float fadeIn, int first, int last);
+// 99 frames, every 5th up to 495, every 10th up to 990, else every N/99th rounded up. With the
+// output frame rate a time names the frame the renderer starts there (to the hundredth, rounded
+// up); without one (0), whole seconds.
+QString CreateDVDChapterList(const std::vector<TChapterFrame> &frames, float fadeIn, int first, int last,
+                             double frameRate = 0);
 // The chapter list of the job's frames first to last (-1: the last frame); raises EError
 // "Error creating DVD chapter list: ..." on failure.
 QString GenerateDVDChapterList(TBurnDiskJob &job, int first, int last);

@@ -113,6 +113,10 @@ TEST(DVDAuthorChapters, ChapterListRules)
     EXPECT_EQ(CreateDVDChapterList(stills(3, 3725), 0, 0, -1), "00:00:00.00,01:02:05.00,02:04:10.00");
     EXPECT_EQ(CreateDVDChapterList(stills(2, 360000), 0, 0, -1), "00:00:00.00,100:00:00.00");
 
+    // With the frame rate a time names its frame's start, rounded up to the hundredth.
+    EXPECT_EQ(CreateDVDChapterList(stills(3, 2, 1), 0, 0, -1, 30000.0 / 1001),
+              "00:00:00.00,00:00:02.01,00:00:05.01");
+    EXPECT_EQ(CreateDVDChapterList(stills(3, 2, 1), 0, 0, -1, 25), "00:00:00.00,00:00:02.00,00:00:05.00");
     // Marked chapters: only those in the range, the first at the range start adds no second zero.
     std::vector<TChapterFrame> marked = stills(6, 2, 1);
     marked[0].Chapter = true;
