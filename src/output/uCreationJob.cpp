@@ -1,6 +1,7 @@
 #include "output/uCreationJob.h"
 
 #include "model/aGlobals.h"
+#include "output/MediaFacts.h"
 #include "output/uBurnDisk.h"
 #include "output/uDVDAuthor.h"
 #include "output/uVideoRender.h"
@@ -231,6 +232,23 @@ void TCreationJob::TImpl::Run()
         Log(QStringLiteral("Output: %1 (%2)").arg(Job.GetOutputActionName(), output), true);
     else
         Log(QStringLiteral("Output: UNKNOWN (%1)").arg(Job.GetOutputActionName()), true);
+
+    if ((mode == bjmProject || mode == bjmMultishowProject) && !Job.Stretched() &&
+        Job.GetProject().MusicPlayback == 2) {
+        Job.LogOut(QStringLiteral("Stretching slideshow to match music"), true, true);
+        QStringList times;
+        float length = 0;
+        if (!StretchSlideshowToMatchAudio(Job.FrameFiles(), Job.OriginalFrameTimes(),
+                                          Job.GetProject().DefaultDelay, Job.GetUnstretchedDisplayTime(),
+                                          Job.MusicFiles(), mode != bjmMultishowProject, times, nullptr, true,
+                                          length)) {
+            Result.ModalResult = mrGoBack;
+            return;
+        }
+        Job.FrameTimes() = times;
+        Job.SetTotalDisplayTime(length);
+        Job.SetStretched(true);
+    }
 
     Job.JobState = jsIdle;
     Job.Cancelled = false;
