@@ -93,14 +93,7 @@ void TCreationJob::TImpl::Finish()
         "If you want to write this slideshow to another disc click the \"Previous\" button and "
         "then \"Finish\".");
     QString text;
-    switch (action) {
-    case oaBurnVCD:
-    case oaBurnVideo:
-    case oaBurnPC:
-    case oaBurnDVD:
-    case oaBurnDVDPC:
-    case oaBurnPDF:
-    case oaBurnImages:
+    if (IsBurnAction(action)) {
         if (!Result.CreationError.isEmpty()) {
             MessageDlg(QStringLiteral(
                            "An error was encountered while creating your slideshow disk: \r\n\r\n%1\r\n\r\n"
@@ -124,7 +117,8 @@ void TCreationJob::TImpl::Finish()
                        "Your slideshow disk has been created.  Please test it in your computer.\r\n\r\n") +
                    again;
         }
-        break;
+    }
+    switch (action) {
     case oaSaveVideo:
     case oaSaveVideoPC: {
         const bool youTube = Job.GetSelectedSlideshowFormat() == 7;
