@@ -186,6 +186,31 @@ TEST_F(CreationJobTest, SavesAnMP4File)
     EXPECT_TRUE(probe.HasAudio);
 }
 
+TEST_F(CreationJobTest, AnExistingDVDFolderIsReplacedOnlyWhenTheUserAgrees)
+{
+    const QString folder = path("dvd/");
+    QDir().mkpath(folder + "VIDEO_TS");
+    writeAll(folder + "VIDEO_TS/VIDEO_TS.IFO", "old");
+    writeAll(folder + "VIDEO_TS/VTS_01_0.IFO", "old");
+    // "No": nothing is touched and the job ends as cancelled.
+    Answers = {mrNo};
+    auto job = Job(4, 1, folder);
+    TVideoRenderer renderer(*job);
+    TCreationResult result = TCreationJob(*job, renderer).Run();
+    EXPECT_EQ(result.Processing, 1);
+    EXPECT_EQ(readAll(folder + "VIDEO_TS/VIDEO_TS.IFO"), "old");
+    // "Yes": the old files go first, so a dvdauthor that fails after writing one IFO is no success.
+    const QString stub = path("stub-dvdauthor");
+    writeAll(stub, ("#!/bin/sh\necho new > \"" + folder + "VIDEO_TS/VIDEO_TS.IFO\"\nexit 0\n").toUtf8());
+    QFile::setPermissions(stub, QFile::permissions(stub) | QFileDevice::ExeOwner);
+    DVDAuthorProgram = stub;
+    Answers = {mrYes};
+    job->SetOutputChanged(true);
+    result = TCreationJob(*job, renderer).Run();
+    EXPECT_EQ(result.Processing, 2);
+    EXPECT_FALSE(QFile::exists(folder + "VIDEO_TS/VTS_01_0.IFO"));
+}
+
 TEST_F(CreationJobTest, FailuresEndTheJobWithAnError)
 {
     // A failing dvdauthor: the job ends with an error, never half-way.
