@@ -2,6 +2,7 @@
 
 #include "model/aGlobals.h"
 #include "output/MediaFacts.h"
+#include "output/OutputFormats.h"
 #include "output/uBurnDisk.h"
 #include "output/uDVDAuthor.h"
 #include "output/uVideoRender.h"
@@ -109,8 +110,8 @@ void TCreationJob::TImpl::Finish()
                 QStringLiteral("Your MPEG disk has been created.  Please test it in your computer.\r\n\r\n") +
                 again;
         } else if (action == oaBurnVCD) {
-            text = QStringLiteral(
-                       "Your slideshow disc has been created.  Please test it in your DVD Player.\r\n\r\n") +
+            text = QStringLiteral("Your %1 has been created.  Please test it in your DVD Player.\r\n\r\n")
+                       .arg(GetSlideshowFormatName(Job.GetSelectedSlideshowFormat(), false)) +
                    again;
         } else {
             text = QStringLiteral(
@@ -218,6 +219,10 @@ void TCreationJob::TImpl::Run()
     Job.AddToLog(QStringLiteral("CreateSS"), QStringLiteral("Frame Conversion Type: %1").arg(conversionType),
                  conversionType != 0);
 
+    Log(QStringLiteral("Slideshow Format: %1 (%2)")
+            .arg(GetSlideshowFormatName(format, Job.IsWidescreenOutput()))
+            .arg(format),
+        true);
     if (Job.PreviewRun)
         Log(QStringLiteral("Output: Preview (%1)").arg(Job.GetOutputActionName()), true);
     else if (IsBurnAction(action))

@@ -163,7 +163,9 @@ TEST_F(CreationJobTest, SavesADVDFolderWithItsChaptersAndReusesIt)
         const QDateTime before = QFileInfo(folder + "VIDEO_TS/VIDEO_TS.IFO").lastModified();
         result = creation.Run();
         EXPECT_EQ(result.Processing, 0);
-        EXPECT_TRUE(LogLines(*job).join('\n').contains("Using previously generated DVD files: "));
+        const QString log = LogLines(*job).join('\n');
+        EXPECT_TRUE(log.contains("Using previously generated DVD files: "));
+        EXPECT_TRUE(log.contains("Slideshow Format: DVD (4)"));
         EXPECT_EQ(QFileInfo(folder + "VIDEO_TS/VIDEO_TS.IFO").lastModified(), before);
     }
 }
