@@ -142,6 +142,34 @@ QString GetOutputFormatName(int format, const QString &defaultName)
     return format >= 0 && format < 5 ? QString(names[format]) : defaultName;
 }
 
+QString GetSlideshowFormatName(int code, bool widescreen)
+{
+    static const char *const discs[] = {"VCD", "SVCD", "XVCD", "XSVCD", "DVD", "PC", "DVD + PC", "YouTube"};
+    static const char *const files[] = {
+        "VCD-MPEG", "SVCD-MPEG", "DVD-MPEG", "Bluray-MPEG-4", "YouTube-MPEG-2", "MPEG-1",   "MPEG-2",
+        "MPEG-4",   "AVI-DIVX",  "AVI-XVID", "AVI-CVID",      "AVI-IV32",       "AVI-MSVC", "AVI-MRLE",
+        "AVI-DIB",  "WMV 7",     "WMV 8",    "WMV 9",         "WMV 9 (VC-1)"};
+    QString name;
+    if (code >= 0 && code <= 7)
+        name = QString::fromLatin1(discs[code]);
+    else if (code == 8)
+        name = QStringLiteral("VCD-MPEG");
+    else if (code >= 10 && code <= 28)
+        name = QString::fromLatin1(files[code - 10]);
+    else if (code == 99)
+        name = QStringLiteral("DVD + PC");
+    else if (code == 100)
+        name = QStringLiteral("Adobe PDF");
+    else if (code == 101)
+        name = QStringLiteral("Images");
+    else if (code == 199)
+        name = QStringLiteral("HD-MPEG");
+    else
+        return QStringLiteral("Unknown");
+    const bool disc = (code >= 0 && code <= 4) || code == 6 || code == 99;
+    return widescreen && disc ? QStringLiteral("Widescreen ") + name : name;
+}
+
 QString GetOutputFormatCaption(int format)
 {
     static const char *const captions[] = {"VCD", "SVCD", "DVD (or XVCD/XSVCD)", "Widescreen DVD",

@@ -34,6 +34,9 @@ int64_t EstimateDVDSizeMB(float Seconds);
 
 // The project output formats: 0 VCD, 1 SVCD, 2 DVD, 3 widescreen DVD, 4 computer screen.
 QString GetOutputFormatName(int Format, const QString &Default);
+// The name of a slideshow format code ("Unknown" for a code without one); widescreen puts
+// "Widescreen " before the disc formats' names.
+QString GetSlideshowFormatName(int Code, bool Widescreen);
 QString GetOutputFormatCaption(int Format);
 void GetOutputFormatFrameSize(int Format, bool IsPAL, QSize &Size);
 float GetOutputFormatAspectRatio(int Format, bool IsPAL);

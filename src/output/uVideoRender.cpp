@@ -1,4 +1,5 @@
 #include "output/uVideoRender.h"
+#include "output/uDVDAuthor.h"
 
 #include "model/aGlobals.h"
 #include "output/MediaFacts.h"
@@ -1587,22 +1588,6 @@ bool TVideoRenderer::ConvertSingleVideoFile(const QString &outputFile, const QSt
     return ok;
 }
 
-namespace {
-
-// A dvdauthor title of one file with its chapter marks; post: 1 again from title 1, -2 end, else that
-// title next.
-QString DVDTitlePGC(const QString &file, int post)
-{
-    QString xml = QStringLiteral("<pgc>\r\n<vob file=\"%1\" chapters=\"0\"/>\r\n").arg(file.toHtmlEscaped());
-    if (post == -2)
-        xml += QStringLiteral("<post>exit;</post>\r\n");
-    else
-        xml += QStringLiteral("<post>jump title %1;</post>\r\n").arg(post);
-    return xml + QStringLiteral("</pgc>");
-}
-
-} // namespace
-
 bool TVideoRenderer::ConvertToMultipleVideoFiles(QStringList &videoFiles, QStringList &generatedFiles,
                                                  bool convertVideos, QString &titlesXML)
 {
@@ -1629,7 +1614,7 @@ bool TVideoRenderer::ConvertToMultipleVideoFiles(QStringList &videoFiles, QStrin
         const int post = last ? (project.LoopSlideshow ? 1 : -2) : index + 2;
         if (!titlesXML.isEmpty())
             titlesXML += QStringLiteral("\r\n");
-        titlesXML += DVDTitlePGC(file, post);
+        titlesXML += GetDVDTitlePGC(file, QStringLiteral("00:00:00.00"), post, false, -3);
     };
     resetTimes(-1);
     d->MusicTrackIndex = 0;

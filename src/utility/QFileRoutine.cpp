@@ -1287,6 +1287,15 @@ TProcessResult RunProcess(const QString &program, const QStringList &arguments,
     process.setArguments(arguments);
     if (!options.WorkingFolder.isEmpty())
         process.setWorkingDirectory(options.WorkingFolder);
+    if (!options.Environment.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString &entry : options.Environment) {
+            const qsizetype equals = entry.indexOf(u'=');
+            if (equals > 0)
+                environment.insert(entry.left(equals), entry.mid(equals + 1));
+        }
+        process.setProcessEnvironment(environment);
+    }
     process.setStandardInputFile(QProcess::nullDevice());
     const bool reading = options.CaptureOutput || options.OnOutput;
     if (!reading) {

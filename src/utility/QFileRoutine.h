@@ -250,7 +250,9 @@ struct TProcessOptions
 {
     QString WorkingFolder;
     TCancelCheck Cancel;
-    int TimeoutMs = -1;         // -1: no limit
+    int TimeoutMs = -1; // -1: no limit
+    // "NAME=value" entries set for the program on top of this program's environment.
+    QStringList Environment;
     bool CaptureOutput = false; // keep standard output and error
     // Called with every piece of output as it arrives (standard output and error merged).
     std::function<void(const QByteArray &)> OnOutput;

@@ -58,6 +58,32 @@ TEST_F(OutputFormatsTest, AdjustedDVDResolutionForTVPixels)
     EXPECT_EQ(size, QSize(720, 480));
 }
 
+TEST(SlideshowFormatNames, NamesByCode)
+{
+    struct TCase
+    {
+        int Code;
+        bool Wide;
+        const char *Name;
+    };
+    const TCase cases[] = {{0, false, "VCD"},
+                           {4, true, "Widescreen DVD"},
+                           {5, true, "PC"},
+                           {6, true, "Widescreen DVD + PC"},
+                           {10, false, "VCD-MPEG"},
+                           {11, false, "SVCD-MPEG"},
+                           {12, true, "DVD-MPEG"},
+                           {17, false, "MPEG-4"},
+                           {28, false, "WMV 9 (VC-1)"},
+                           {99, true, "Widescreen DVD + PC"},
+                           {100, false, "Adobe PDF"},
+                           {199, false, "HD-MPEG"},
+                           {9, false, "Unknown"},
+                           {29, false, "Unknown"}};
+    for (const TCase &c : cases)
+        EXPECT_EQ(GetSlideshowFormatName(c.Code, c.Wide), QString::fromLatin1(c.Name)) << c.Code;
+}
+
 TEST_F(OutputFormatsTest, KindsAndUnknownCodes)
 {
     for (int code : {0, 3, 6, 100, 101})

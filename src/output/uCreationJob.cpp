@@ -1,0 +1,445 @@
+#include "output/uCreationJob.h"
+
+#include "model/aGlobals.h"
+#include "output/MediaFacts.h"
+#include "output/OutputFormats.h"
+#include "output/uBurnDisk.h"
+#include "output/uDVDAuthor.h"
+#include "output/uVideoRender.h"
+#include "platform/Dialogs.h"
+#include "utility/QFileRoutine.h"
+#include "utility/QRoutine.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <algorithm>
+
+namespace vtl {
+
+QString TJobBurner::BurnerListText()
+{
+    return QString();
+}
+
+std::int64_t TJobBurner::DiscFreeBytes()
+{
+    return -1;
+}
+
+QString TJobBurner::StartBurning(TBurnDiskJob &)
+{
+    return QStringLiteral("No burner is available");
+}
+
+class TCreationJob::TImpl
+{
+public:
+    TImpl(TBurnDiskJob &job, TVideoRenderer &renderer, TJobBurner *burner)
+        : Job(job)
+        , Renderer(renderer)
+        , Burner(burner ? burner : &OwnBurner)
+    {}
+
+    TBurnDiskJob &Job;
+    TVideoRenderer &Renderer;
+    TJobBurner OwnBurner;
+    TJobBurner *Burner;
+    TCreationResult Result;
+    QString Titles; // the DVD titles of separately converted videos
+
+    void Log(const QString &message, bool summary = false)
+    {
+        Job.AddToLog(QStringLiteral("CreateSS"), message, summary);
+    }
+    void AfterProcessing(int result);
+    void CallCreationFinished(const QString &error);
+    void Finish();
+    bool CheckDVDFolder(const QString &folder, bool reused);
+    void Run();
+};
+
+void TCreationJob::TImpl::AfterProcessing(int result)
+{
+    static const char *const texts[] = {"Result: OK", "Result: Cancelled", "Result: Error"};
+    Job.AddToLog(QStringLiteral("AfterProcessing"), QString::fromLatin1(texts[std::clamp(result, 0, 2)]),
+                 true);
+    Job.EnableBufferDisplay(false);
+    if (Job.Cancelled)
+        Job.SetOutputChanged(true);
+    Job.JobState = jsIdle;
+    Result.Processing = result;
+}
+
+void TCreationJob::TImpl::CallCreationFinished(const QString &error)
+{
+    Job.AddToLog(QStringLiteral("CallCreationFinished"), QStringLiteral("Error: ") + error, !error.isEmpty());
+    Result.CreationError = error;
+    Finish();
+}
+
+// The completion handler: the result page's texts and links.
+void TCreationJob::TImpl::Finish()
+{
+    const QString routine = QStringLiteral("Finish");
+    Job.AddToLog(routine, QStringLiteral("Start"));
+    Job.JobState = jsIdle;
+    Job.ResetProgress(QStringLiteral("Completed"));
+    AfterProcessing(0);
+    Result.Finished = true;
+    Job.AddToLog(routine, QStringLiteral("Advise user of completion"));
+    const int action = Job.GetOutputAction();
+    const QString output = Job.GetOutputPath();
+    const QString again = QStringLiteral(
+        "If you want to write this slideshow to another disc click the \"Previous\" button and "
+        "then \"Finish\".");
+    QString text;
+    if (IsBurnAction(action)) {
+        if (!Result.CreationError.isEmpty()) {
+            MessageDlg(QStringLiteral(
+                           "An error was encountered while creating your slideshow disk: \r\n\r\n%1\r\n\r\n"
+                           "Please ensure you inserted a blank disk and specified the correct settings.")
+                           .arg(Result.CreationError),
+                       TMsgDlgType::mtError, mbOK);
+        } else if (action == oaBurnDVD || action == oaBurnDVDPC) {
+            text = QStringLiteral(
+                       "Your slideshow DVD has been created.  Please test it in your DVD player.\r\n\r\n") +
+                   again;
+        } else if (action == oaBurnVideo) {
+            text =
+                QStringLiteral("Your MPEG disk has been created.  Please test it in your computer.\r\n\r\n") +
+                again;
+        } else if (action == oaBurnVCD) {
+            text = QStringLiteral("Your %1 has been created.  Please test it in your DVD Player.\r\n\r\n")
+                       .arg(GetSlideshowFormatName(Job.GetSelectedSlideshowFormat(), false)) +
+                   again;
+        } else {
+            text = QStringLiteral(
+                       "Your slideshow disk has been created.  Please test it in your computer.\r\n\r\n") +
+                   again;
+        }
+    }
+    switch (action) {
+    case oaSaveVideo:
+    case oaSaveVideoPC: {
+        const bool youTube = Job.GetSelectedSlideshowFormat() == 7;
+        text = (youTube ? QStringLiteral("Your YouTube video has been saved to: \r\n\r\n")
+                        : QStringLiteral("Your MPEG video file has been saved to: \r\n\r\n")) +
+               output;
+        Result.Link1Text =
+            youTube ? QStringLiteral("View the YouTube video") : QStringLiteral("View the Video");
+        Result.Link1 = output;
+        Result.Link2Text = QStringLiteral("Open folder");
+        Result.Link2 = QStringLiteral("/select, \"%1\"").arg(output);
+        Job.AddToLog(routine, QStringLiteral("MPEG (%1) exists = %2")
+                                  .arg(output, QFileInfo::exists(output) ? QStringLiteral("True")
+                                                                         : QStringLiteral("False")));
+        Job.SetVideoFile(QString());
+        break;
+    }
+    case oaSaveDVD:
+    case oaSaveDVDPC:
+        text = QStringLiteral("Your slideshow has been saved to the folder: \r\n") + output;
+        Result.Link1Text = QStringLiteral("Open this folder");
+        Result.Link1 = output;
+        Job.AddToLog(routine, QStringLiteral("Image slideshow created"));
+        break;
+    default:
+        break;
+    }
+    Job.ShowCloseButton(true);
+    if (!text.isEmpty()) {
+        Result.SuccessText = text;
+        Job.AddToLog(routine, QStringLiteral("Success Text: ") + text);
+        Job.AddToLog(routine, QStringLiteral("Link 1 Text: ") + Result.Link1Text);
+        Job.AddToLog(routine, QStringLiteral("Link 1: ") + Result.Link1);
+        Job.AddToLog(routine, QStringLiteral("Link 2 Text: ") + Result.Link2Text);
+        Job.AddToLog(routine, QStringLiteral("Link 2: ") + Result.Link2);
+    }
+    Job.AddToLog(routine, QStringLiteral("End"));
+}
+
+// A DVD folder the job may write into: made, not the folder of the slideshow's own files, and
+// its old DVD files replaced only when the user agrees.
+bool TCreationJob::TImpl::CheckDVDFolder(const QString &folder, bool reused)
+{
+    const auto fail = [&](const QString &message) {
+        MessageDlg(message, TMsgDlgType::mtError, mbOK);
+        Log(QStringLiteral("DVD folder error: ") + message, true);
+        AfterProcessing(2);
+        return false;
+    };
+    if (folder.isEmpty())
+        return fail(QStringLiteral("No output folder was given for the DVD files"));
+    const QString canonicalTarget = QFileInfo(ExcludeTrailingSlash(folder)).absoluteFilePath();
+    for (const QString &frame : Job.FrameFiles()) {
+        if (QFileInfo(frame).absolutePath() == canonicalTarget)
+            return fail(
+                QStringLiteral("The DVD files cannot be saved into the folder of the slideshow's files: %1")
+                    .arg(folder));
+    }
+    if (!EnsureFolderExists(folder))
+        return fail(QStringLiteral("Unable to create output folder for DVD files: %1").arg(folder));
+    if (!reused && QFileInfo::exists(IncludeTrailingSlash(folder) + QStringLiteral("VIDEO_TS"))) {
+        if (MessageDlg(QStringLiteral("The folder %1 already holds DVD files.  Do you want to replace them?")
+                           .arg(folder),
+                       TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes) {
+            Log(QStringLiteral("DVD files kept: ") + folder, true);
+            AfterProcessing(1);
+            return false;
+        }
+        DeleteDVDVideoFiles(folder);
+    }
+    return true;
+}
+
+void TCreationJob::TImpl::Run()
+{
+    const int action = Job.GetOutputAction();
+    const int mode = Job.GetMode();
+    const int format = Job.GetSelectedSlideshowFormat();
+    const bool dvdAction = action >= oaBurnDVD && action <= oaSaveDVDPC;
+    const QString output = Job.GetOutputPath();
+    QStringList segments;
+    QStringList tempFiles;
+    const auto cleanUp = qScopeGuard([&] { Job.DeleteListedFiles(tempFiles); });
+
+    // Reuse of DVD files: the same settings authored them before into the folder this run uses.
+    const QString previousDVD = IncludeTrailingSlash(Job.DVDFilesFolder);
+    const bool reuseDVD =
+        (mode == bjmProject || mode == bjmSingleVideo) && dvdAction && action != oaSaveDVDPC &&
+        (format == 4 || format == 6) && !Job.PreviewRun && !Job.GetOutputChanged() &&
+        !Job.DVDFilesFolder.isEmpty() &&
+        QFileInfo::exists(previousDVD + QStringLiteral("VIDEO_TS/VIDEO_TS.IFO")) &&
+        (action != oaSaveDVD || QFileInfo(previousDVD) == QFileInfo(IncludeTrailingSlash(output)));
+
+    int conversionType = 0;
+    if (Job.VideoAfterImage() && Job.UseVideoSoundtrack())
+        conversionType = (mode == bjmProject && (format == 4 || format == 6) && !Job.PreviewRun) ? 1 : 2;
+    Job.AddToLog(QStringLiteral("CreateSS"), QStringLiteral("Frame Conversion Type: %1").arg(conversionType),
+                 conversionType != 0);
+
+    Log(QStringLiteral("Slideshow Format: %1 (%2)")
+            .arg(GetSlideshowFormatName(format, Job.IsWidescreenOutput()))
+            .arg(format),
+        true);
+    if (Job.PreviewRun)
+        Log(QStringLiteral("Output: Preview (%1)").arg(Job.GetOutputActionName()), true);
+    else if (IsBurnAction(action))
+        Log(QStringLiteral("Output: %1 (%2)").arg(Job.GetOutputActionName(), Burner->BurnerListText()), true);
+    else if (IsSaveAction(action))
+        Log(QStringLiteral("Output: %1 (%2)").arg(Job.GetOutputActionName(), output), true);
+    else
+        Log(QStringLiteral("Output: UNKNOWN (%1)").arg(Job.GetOutputActionName()), true);
+
+    if ((mode == bjmProject || mode == bjmMultishowProject) && !Job.Stretched() &&
+        Job.GetProject().MusicPlayback == 2) {
+        Job.LogOut(QStringLiteral("Stretching slideshow to match music"), true, true);
+        QStringList times;
+        float length = 0;
+        if (!StretchSlideshowToMatchAudio(Job.FrameFiles(), Job.OriginalFrameTimes(),
+                                          Job.GetProject().DefaultDelay, Job.GetUnstretchedDisplayTime(),
+                                          Job.MusicFiles(), mode != bjmMultishowProject, times, nullptr, true,
+                                          length)) {
+            Result.ModalResult = mrGoBack;
+            return;
+        }
+        Job.FrameTimes() = times;
+        Job.SetTotalDisplayTime(length);
+        Job.SetStretched(true);
+    }
+
+    Job.JobState = jsIdle;
+    Job.Cancelled = false;
+
+    const bool needVideo =
+        mode != bjmMultishowCompile && (action == oaBurnVCD || action == oaBurnVideo ||
+                                        action == oaSaveVideo || dvdAction || action == oaSaveVideoPC);
+    const bool needPC = mode != bjmMultishowCompile &&
+                        (action == oaBurnPC || action == oaSavePC || action == oaSaveVideoPC ||
+                         ((action == oaBurnDVDPC || action == oaSaveDVDPC) && !Job.PreviewRun));
+    const bool needOther = mode != bjmMultishowCompile && action >= oaBurnPDF && action <= oaSaveImages;
+    Job.LogOut(QStringLiteral("Commencing creation of slideshow"), true, true);
+    Log(QStringLiteral("Required Formats: %1 %2 %3)")
+            .arg(needVideo ? QStringLiteral("Video") : QString(), needPC ? QStringLiteral("PC") : QString(),
+                 needOther ? QStringLiteral("Other") : QString()));
+
+    if (needPC || needOther) {
+        // The PC slideshow, PDF and image writers are not part of this program yet.
+        Log(QStringLiteral("Slideshow creation error"), true);
+        Job.GeneratedFiles().clear();
+        AfterProcessing(2);
+        return;
+    }
+
+    if (reuseDVD) {
+        Log(QStringLiteral("Using previously generated DVD files: ") + Job.DVDFilesFolder, true);
+    } else if (needVideo) {
+        try {
+            if (Job.HasValidVideoFile() && !Job.IsSpecialMode() && conversionType != 1 &&
+                !(action == oaSaveVideo && !Job.PreviewRun)) {
+                Log(QStringLiteral("Using previous video source file: ") + Job.GetVideoFile(), true);
+            } else {
+                Job.AddDiskSpaceCheck2Log();
+                if (!Job.GetVideoFile().isEmpty())
+                    (void)Job.DeleteAllTemporaryFiles(true, false);
+                QString target;
+                if (conversionType == 1)
+                    target.clear();
+                else if (Job.PreviewRun)
+                    target = Job.GenerateKVTTempFile(QStringLiteral("Preview.mpeg"), true);
+                else if (action == oaSaveVideo || action == oaSaveVideoPC)
+                    target = output;
+                else
+                    target = Job.GenerateKVTTempMPEGFile();
+                Job.SetVideoFile(target);
+                Job.JobState = jsConverting;
+                bool ok = false;
+                QString titles;
+                if (mode == bjmSingleVideo || mode == bjmMultishowVideo) {
+                    Log(QStringLiteral("Calling ConvertSingleVideoFile: ") + target);
+                    ok = Renderer.ConvertSingleVideoFile(target, Job.MusicFiles().value(0), false);
+                } else if (conversionType == 0) {
+                    Log(QStringLiteral("Calling ConvertToVideoFile: ") + target);
+                    ok = Renderer.ConvertToVideoFile(
+                        target, &Job.MusicFiles(), Job.UseVideoSoundtrack(), Job.GetTotalDisplayTime(),
+                        Job.GetProject().MusicPlayback == 1, false, false, QString());
+                } else {
+                    Job.JobState = jsListingSegments;
+                    Log(QStringLiteral("Calling CreateListOfVideos"));
+                    ok = Renderer.ConvertToMultipleVideoFiles(segments, tempFiles, conversionType == 1,
+                                                              titles);
+                    if (ok && conversionType == 2) {
+                        Job.CurrentFrameIndex = -1;
+                        Job.JobState = jsJoiningSegments;
+                        ok = Renderer.ConvertToVideoFile(target, nullptr, false, Job.GetTotalDisplayTime(),
+                                                         false, false, true, segments.join(u'\n'));
+                    }
+                    Titles = titles;
+                }
+                if (!ok)
+                    throw EError(
+                        QStringLiteral("An unexpected error was encountered creating your slideshow.  "
+                                       "Forward your log file to Morvik Support for assistance."));
+            }
+        } catch (const std::exception &e) {
+            const QString message = QString::fromUtf8(e.what());
+            if (!Job.Cancelled)
+                MessageDlg(message, TMsgDlgType::mtError, mbOK);
+            Log(QStringLiteral("Unexpected error: ") + message, true);
+            AfterProcessing(2);
+            return;
+        }
+    }
+
+    if (needVideo && !Job.GetVideoFile().isEmpty())
+        Log(QStringLiteral("FileSize(%1): %2")
+                .arg(Job.GetVideoFile())
+                .arg(double(QFileInfo(Job.GetVideoFile()).size()) / 1048576.0, 0, 'f', 3));
+    Job.JobState = jsIdle;
+
+    if (Job.PreviewRun) {
+        Job.SetOutputChanged(false);
+        if (!Job.Cancelled)
+            Log(QStringLiteral("Launching Preview: ") + Job.GetVideoFile());
+        AfterProcessing(0);
+        return;
+    }
+    if (action == oaSaveVideo || action == oaSaveVideoPC) {
+        CallCreationFinished(QString());
+        return;
+    }
+
+    QString dvdFolder;
+    if (reuseDVD) {
+        Job.KeepBurnLog = true;
+        dvdFolder = Job.DVDFilesFolder;
+    } else if (dvdAction) {
+        Job.SetOutputChanged(false);
+        Job.KeepBurnLog = true;
+        try {
+            dvdFolder = Job.GetDVDFilesFolder();
+        } catch (const std::exception &e) {
+            MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
+            Log(QStringLiteral("Unexpected error: ") + QString::fromUtf8(e.what()), true);
+            AfterProcessing(2);
+            return;
+        }
+        if (!CheckDVDFolder(dvdFolder, false))
+            return;
+        bool made = false;
+        if (mode != bjmMultishowCompile) {
+            Job.DVDAuthorXMLFile = Job.GetTempFolder() + QStringLiteral("_kv_dvd.xml");
+            bool written = false;
+            try {
+                if (conversionType == 1 && !Titles.isEmpty())
+                    written = CreateDVDAuthorXMLFile(Job, Job.DVDAuthorXMLFile, dvdFolder, Titles, QString(),
+                                                     QString(), Job.GetTVFormat(), Job.GetTVFormat());
+                else
+                    written = CreateSingleTitleDVDAuthorXMLFile(
+                        Job, Job.DVDAuthorXMLFile, dvdFolder, Job.GetVideoFile(),
+                        GenerateDVDChapterList(Job, 0, -1), Job.GetTVFormat(),
+                        Job.GetProject().LoopSlideshow);
+            } catch (const std::exception &e) {
+                Log(QString::fromUtf8(e.what()), true);
+            }
+            if (!written)
+                Job.DVDAuthorXMLFile.clear();
+        }
+        if (!Job.DVDAuthorXMLFile.isEmpty())
+            made = CreateDVDFiles(Job, dvdFolder, Job.DVDAuthorXMLFile, Job.GetTVFormat());
+        if (!made) {
+            if (!Job.Cancelled)
+                MessageDlg(
+                    QStringLiteral("Unexpected error encountered while converting slideshow. Try disabling "
+                                   "your anti-virus software or contact Morvik Support!"),
+                    TMsgDlgType::mtInformation, mbOK);
+            Log(QStringLiteral("XML creation error: ") + Job.DVDAuthorXMLFile, true);
+            Job.SetOutputChanged(true);
+            AfterProcessing(2);
+            return;
+        }
+        if (action == oaBurnDVD || action == oaBurnDVDPC || action == oaSaveDVD)
+            Job.DVDFilesFolder = dvdFolder;
+    }
+
+    std::int64_t size = 0;
+    if (action == oaBurnVCD || action == oaBurnVideo)
+        size = QFileInfo(Job.GetVideoFile()).size();
+    else if (action == oaBurnPC || action == oaBurnPDF || action == oaBurnImages)
+        size = Job.ExtraFilesSize;
+    else if (action == oaBurnDVD)
+        size = GetSizeOfDVDVideoFiles(dvdFolder);
+    else if (action == oaBurnDVDPC)
+        size = GetSizeOfDVDVideoFiles(dvdFolder) + Job.ExtraFilesSize;
+    if (size > 0) {
+        const std::int64_t free = Burner->DiscFreeBytes();
+        if (free >= 0 && !Job.CheckSpaceOnDisk(free, size)) {
+            AfterProcessing(1);
+            return;
+        }
+    }
+    if (action == oaSaveDVD || action == oaSaveDVDPC) {
+        Log(QStringLiteral("Created files, calling Finish"));
+        CallCreationFinished(QString());
+        return;
+    }
+    Job.EnableBufferDisplay(true);
+    CallCreationFinished(Burner->StartBurning(Job));
+}
+
+TCreationJob::TCreationJob(TBurnDiskJob &job, TVideoRenderer &renderer, TJobBurner *burner)
+    : d(std::make_unique<TImpl>(job, renderer, burner))
+{}
+
+TCreationJob::~TCreationJob() = default;
+
+TCreationResult TCreationJob::Run()
+{
+    d->Result = TCreationResult();
+    TBurnWizardScope scope(&d->Job);
+    d->Run();
+    return d->Result;
+}
+
+} // namespace vtl

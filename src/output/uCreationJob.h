@@ -1,0 +1,56 @@
+// The creation job of the burn wizard: works out what the chosen output action needs, renders or
+// reuses the slideshow video, authors the DVD folder, checks the disc's space and hands over to the
+// burner, or finishes a save at once; then the completion texts of the result page.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+namespace vtl {
+
+class TBurnDiskJob;
+class TVideoRenderer;
+
+// Burning of the job's output. The base has no burner: the burn actions end with its error.
+class TJobBurner
+{
+public:
+    virtual ~TJobBurner() = default;
+    // The selected burners as a text for the log.
+    virtual QString BurnerListText();
+    // Free bytes of the disc in the selected burner; -1 when there is none.
+    virtual std::int64_t DiscFreeBytes();
+    // Burns the job's output; the error text, empty on success.
+    virtual QString StartBurning(TBurnDiskJob &job);
+};
+
+// How a job ended and what the result page shows.
+struct TCreationResult
+{
+    int Processing = -1;   // AfterProcessing: 0 OK, 1 cancelled, 2 error; -1 none
+    int ModalResult = 0;   // mrGoBack when stretching failed
+    bool Finished = false; // the completion handler ran
+    QString CreationError;
+    QString SuccessText;
+    QString Link1Text, Link1, Link2Text, Link2;
+};
+
+class TCreationJob
+{
+public:
+    // Nothing is owned; no burner gives the base one.
+    TCreationJob(TBurnDiskJob &job, TVideoRenderer &renderer, TJobBurner *burner = nullptr);
+    ~TCreationJob();
+    TCreationJob(const TCreationJob &) = delete;
+    TCreationJob &operator=(const TCreationJob &) = delete;
+
+    // Runs the whole job on the calling thread.
+    TCreationResult Run();
+
+private:
+    class TImpl;
+    std::unique_ptr<TImpl> d;
+};
+
+} // namespace vtl

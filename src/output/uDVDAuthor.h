@@ -1,0 +1,78 @@
+// DVD-Video folders authored with dvdauthor: its XML project file with the titles and chapter lists,
+// the chapter list of a slideshow, the run of the tool with its output shown through the job's log,
+// and the test of what it left behind.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace vtl {
+
+class TBurnDiskJob;
+
+// The dvdauthor program: DVDAuthorProgram when set (tests point it at a stand-in), else "dvdauthor"
+// from the search path.
+extern QString DVDAuthorProgram;
+QString GetDVDAuthorPath();
+
+// The XMLEncoding setting, "UTF-8" when empty.
+QString GetXMLEncoding();
+// A value as written into tool XML: & < > " ' escaped. Raises EError for a control character, which
+// no XML attribute can carry.
+QString EscapeXMLValue(const QString &value);
+
+// The command run at the end of a title: -4 play again, -3 the menu, -2 exit, n title n.
+QString GetDVDPostCommand(int postAction);
+// One pgc element of a title; when conditional the g4 action runs while register g4 holds 1.
+QString GetDVDTitlePGC(const QString &vobFile, const QString &chapters, int postAction, bool conditional,
+                       int g4Action);
+[[nodiscard]] bool CreateDVDAuthorXMLFile(TBurnDiskJob &job, const QString &xmlFile,
+                                          const QString &destFolder, const QString &titles,
+                                          const QString &menuVobFile, const QString &menuButtons,
+                                          int titleTVFormat, int menuTVFormat);
+[[nodiscard]] bool CreateSingleTitleDVDAuthorXMLFile(TBurnDiskJob &job, const QString &xmlFile,
+                                                     const QString &destFolder, const QString &vobFile,
+                                                     const QString &chapters, int tvFormat, bool loop);
+
+// What becomes of one line of dvdauthor's output.
+struct TDVDAuthorLine
+{
+    bool Log = false;   // written to the job log
+    bool Error = false; // the tool reported an exception
+    QString ErrorText;  // the text after ": Exception: "
+    QString Shown;      // the line for the on-screen log
+};
+TDVDAuthorLine DVDAuthorOutputLine(const QString &line, const QString &idleText);
+
+// Runs dvdauthor on the XML file with VIDEO_FORMAT of the TV format. True only when the tool ended
+// with exit status 0 and wrote VIDEO_TS.IFO and VTS_01_0.IFO in this run: the old VIDEO_TS files
+// are removed first so that stale files never pass for new ones.
+[[nodiscard]] bool CreateDVDFiles(TBurnDiskJob &job, const QString &destFolder, const QString &xmlFile,
+                                  int tvFormat);
+
+// The facts of one frame a chapter list needs.
+struct TChapterFrame
+{
+    bool Video = false;
+    bool Chapter = false;        // marked as a chapter in the project
+    float Seconds = 0;           // display time, or the length of a video
+    float TransitionSeconds = 0; // 0 when the frame has no transition
+};
+// The chapter times of frames first to last ("00:00:00.00,..."); fadeIn is the project's fade-in
+// length when it fades in (else 0). Marked frames make the chapters; without any, every frame up to
+// 99 frames, every 5th up to 495, every 10th up to 990, else every N/99th rounded up. With the
+// output frame rate a time names the frame the renderer starts there (to the hundredth, rounded
+// up); without one (0), whole seconds.
+QString CreateDVDChapterList(const std::vector<TChapterFrame> &frames, float fadeIn, int first, int last,
+                             double frameRate = 0);
+// The chapter list of the job's frames first to last (-1: the last frame); raises EError
+// "Error creating DVD chapter list: ..." on failure.
+QString GenerateDVDChapterList(TBurnDiskJob &job, int first, int last);
+
+// The size in bytes of the files of folder/VIDEO_TS; 0 unless it holds more than one file.
+qint64 GetSizeOfDVDVideoFiles(const QString &folder);
+// Removes the DVD-Video files (IFO, BUP, VOB) of folder/VIDEO_TS and the folder when empty.
+void DeleteDVDVideoFiles(const QString &folder);
+
+} // namespace vtl
