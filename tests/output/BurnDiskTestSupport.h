@@ -3,6 +3,7 @@
 // settings reset for every test with the temporary folder and the log inside the test's scratch folder.
 #pragma once
 
+#include "MediaTestSupport.h"
 #include "TestSupport.h"
 #include "model/aGlobals.h"
 #include "output/OutputServices.h"
@@ -90,6 +91,42 @@ protected:
     {
         writeAll(path(name), QByteArray(bytes, 'x'));
         return path(name);
+    }
+
+    // A 800x600 test photo in the scratch folder.
+    QString Photo(const QString &name, int index)
+    {
+        const QString file = path(name);
+        EXPECT_TRUE(makeTestPicture(index, 800, 600).save(file, "JPEG", 85));
+        return file;
+    }
+
+    // A 320x240 MPEG-4 clip with a tone, seconds long, in the scratch folder.
+    QString Clip(const QString &name, double seconds = 1.0)
+    {
+        const QString file = path(name);
+        QString out;
+        const int rc = runTool("ffmpeg",
+                               {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                QStringLiteral("testsrc=size=320x240:rate=25:duration=%1").arg(seconds), "-f",
+                                "lavfi", "-i", QStringLiteral("sine=duration=%1").arg(seconds), "-c:v",
+                                "mpeg4", "-c:a", "aac", "-shortest", file},
+                               out);
+        EXPECT_EQ(rc, 0) << out.toStdString();
+        return file;
+    }
+
+    // A project of one-second stills and transitions with a one-second fade in and out and music.
+    static TVtlProject ShortShowProject()
+    {
+        TVtlProject project;
+        SetDefaultProjectSettings(project);
+        project.DefaultDelay = 1;
+        project.TransitionDuration = 1;
+        project.FadeInOutDuration = 1;
+        project.SlideshowFadeInOut = 3;
+        project.MusicPlayback = 1;
+        return project;
     }
 
     // Lines of the main log without their "seconds - " stamps.

@@ -30,27 +30,6 @@ protected:
         BurnDiskTest::TearDown();
     }
 
-    QString Photo(const QString &name, int index)
-    {
-        const QString file = path(name);
-        EXPECT_TRUE(makeTestPicture(index, 800, 600).save(file, "JPEG", 85));
-        return file;
-    }
-
-    QString Clip(const QString &name)
-    {
-        const QString file = path(name);
-        QString out;
-        EXPECT_EQ(runTool("ffmpeg",
-                          {"-v", "error", "-y", "-f", "lavfi", "-i",
-                           "testsrc=size=320x240:rate=25:duration=1", "-f", "lavfi", "-i", "sine=duration=1",
-                           "-c:v", "mpeg4", "-c:a", "aac", "-shortest", file},
-                          out),
-                  0)
-            << out.toStdString();
-        return file;
-    }
-
     // Stills a, b, c around a clip with music; chapters marked at b and c. Fade 1 + a 1 + transition 1
     // + b 1 + clip 1 + c 1 + fade 1: 7 seconds, chapters at 2 and 5 seconds.
     std::unique_ptr<TBurnDiskJob> Job(int format, int tvFormat, const QString &output)
@@ -60,13 +39,7 @@ protected:
             tone = path("tone.wav");
             writeToneWav(tone, 2.0);
         }
-        TVtlProject project;
-        SetDefaultProjectSettings(project);
-        project.DefaultDelay = 1;
-        project.TransitionDuration = 1;
-        project.FadeInOutDuration = 1;
-        project.SlideshowFadeInOut = 3;
-        project.MusicPlayback = 1;
+        const TVtlProject project = ShortShowProject();
         auto job = std::make_unique<TBurnDiskJob>(&musicHost, &view);
         job->StartSlideshowLog();
         EXPECT_TRUE(job->PrepareDialog(bjmProject, QStringLiteral("Burning project: x"), tvFormat, 4,

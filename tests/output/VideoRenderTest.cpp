@@ -87,39 +87,12 @@ public:
 class VideoRenderTest : public BurnDiskTest
 {
 protected:
-    TVtlProject Project()
-    {
-        TVtlProject project;
-        SetDefaultProjectSettings(project);
-        project.DefaultDelay = 1;
-        project.TransitionDuration = 1;
-        project.FadeInOutDuration = 1;
-        project.SlideshowFadeInOut = 3;
-        project.MusicPlayback = 1;
-        return project;
-    }
-
     // A photo; one named "pan..." gets the first named motion effect.
     QString Photo(const QString &name, int index)
     {
-        const QString file = path(name);
-        EXPECT_TRUE(makeTestPicture(index, 800, 600).save(file, "JPEG", 85));
+        const QString file = BurnDiskTest::Photo(name, index);
         if (name.startsWith(QStringLiteral("pan")))
             records.SetMotionEffectID(file, 0);
-        return file;
-    }
-
-    QString Clip(const QString &name, double seconds = 1.0)
-    {
-        const QString file = path(name);
-        QString out;
-        const int rc = runTool("ffmpeg",
-                               {"-v", "error", "-y", "-f", "lavfi", "-i",
-                                QStringLiteral("testsrc=size=320x240:rate=25:duration=%1").arg(seconds), "-f",
-                                "lavfi", "-i", QStringLiteral("sine=duration=%1").arg(seconds), "-c:v",
-                                "mpeg4", "-c:a", "aac", "-shortest", file},
-                               out);
-        EXPECT_EQ(rc, 0) << out.toStdString();
         return file;
     }
 
@@ -212,7 +185,7 @@ TEST_F(VideoRenderTest, FrameWalkHandsOverTheItemsOfTheTable)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        TVtlProject project = Project();
+        TVtlProject project = ShortShowProject();
         project.SlideshowFadeInOut = std::uint8_t(c.Fade);
         project.DefaultDelay = c.Delay;
         host.Transition = c.Transition;
@@ -236,7 +209,7 @@ TEST_F(VideoRenderTest, FrameWalkHandsOverTheItemsOfTheTable)
 TEST_F(VideoRenderTest, ZeroDisplayTimeIsHeldOneSecond)
 {
     const QString a = Photo("a.jpg", 1);
-    TVtlProject project = Project();
+    TVtlProject project = ShortShowProject();
     project.SlideshowFadeInOut = 0;
     auto job = Job({a}, project);
     job->FrameTimes()[0] = QStringLiteral("0");
@@ -255,7 +228,7 @@ TEST_F(VideoRenderTest, RendersAProjectToDVDAndMP4WithTheLengthItSays)
     const QString clip = Clip("clip.mp4");
     const QString tone = path("tone.wav");
     writeToneWav(tone, 2.0);
-    TVtlProject project = Project();
+    TVtlProject project = ShortShowProject();
     project.FrameCaptions.CaptionType = 3;
     project.FrameCaptions.CaptionCustomText = QStringLiteral("Holiday//by the sea");
     project.FrameCaptions.CaptionPosition = 4;
@@ -315,7 +288,7 @@ TEST_F(VideoRenderTest, UnusableMusicEndsTheRunOrIsSkipped)
     const QString a = Photo("a.jpg", 1);
     const QString clip = Clip("clip.mp4");
     const QString bad = MakeFile("bad.mp3", 300);
-    TVtlProject project = Project();
+    TVtlProject project = ShortShowProject();
     project.SlideshowFadeInOut = 0;
     {
         // Nothing at all of the music: the run ends with the box, at once.
@@ -343,7 +316,7 @@ TEST_F(VideoRenderTest, AFailedConversionIsNeverAFinishedVideo)
 {
     const QString a = Photo("a.jpg", 1);
     const QString page = MakeFile("page.kvg");
-    TVtlProject project = Project();
+    TVtlProject project = ShortShowProject();
     project.SlideshowFadeInOut = 0;
     // The page comes back without a picture: the library's error callback stops the conversion.
     pages.EmptyPage = true;
@@ -361,7 +334,7 @@ TEST_F(VideoRenderTest, AFailedConversionIsNeverAFinishedVideo)
 TEST_F(VideoRenderTest, TheRunReadsTheSettingsItStartedWith)
 {
     const QString a = Photo("a.jpg", 1);
-    TVtlProject project = Project();
+    TVtlProject project = ShortShowProject();
     project.SlideshowFadeInOut = 0;
     project.FrameCaptions.CaptionType = 1;
     VideoOutputOptions.OverrideAspectRatio = 0;
@@ -381,7 +354,7 @@ TEST_F(VideoRenderTest, SegmentedRunCutsAtVideos)
     const QString a = Photo("a.jpg", 1);
     const QString b = Photo("b.jpg", 2);
     const QString clip = Clip("clip.mp4");
-    TVtlProject project = Project();
+    TVtlProject project = ShortShowProject();
     auto job = Job({a, clip, b}, project, 0, 1);
     TVideoRenderer renderer(*job, &pages);
     QStringList files;
@@ -412,7 +385,7 @@ public:
 TEST_F(VideoRenderTest, AFrameUpdateErrorShowsOneMessageAndLogsEveryFrame)
 {
     const QString a = Photo("a.jpg", 1);
-    TVtlProject project = Project();
+    TVtlProject project = ShortShowProject();
     project.SlideshowFadeInOut = 0;
     TFailingView failing;
     auto job = std::make_unique<TBurnDiskJob>(&host, &failing);
@@ -439,7 +412,7 @@ TEST(VideoRenderCaptions, LineBreaksOfStoredCaptions)
 TEST_F(VideoRenderTest, UnknownFormatsAreRefusedAndAspectCodesFollowTheSize)
 {
     const QString a = Photo("a.jpg", 1);
-    TVtlProject project = Project();
+    TVtlProject project = ShortShowProject();
     for (int code : {5, 100, 101}) {
         auto job = Job({a}, project, 0, 1);
         job->SetSelectedSlideshowFormat(code);

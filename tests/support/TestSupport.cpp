@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 
@@ -60,6 +62,27 @@ QRect PixelBounds(const QImage &image, const std::function<bool(QRgb)> &match)
 QRect InkBounds(const QImage &image, QRgb background)
 {
     return PixelBounds(image, [background](QRgb c) { return c != background; });
+}
+
+QString MakeJpeg(const QString &folder, int n, QSize size, QColor colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour.isValid() ? colour : QColor(30 + n % 200, 90, 160));
+    if (!colour.isValid()) {
+        QPainter painter(&image);
+        painter.drawText(image.rect(), Qt::AlignCenter, QString::number(n));
+    }
+    const QString path = folder + QStringLiteral("/photo%1.jpg").arg(n, 2, 10, QLatin1Char('0'));
+    EXPECT_TRUE(image.save(path, "JPEG", 95));
+    return path;
+}
+
+void WaitFor(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 } // namespace vtl::test

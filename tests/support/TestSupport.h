@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -34,5 +35,11 @@ QImage FilledImage(int w, int h, QRgb colour = qRgb(255, 255, 255));
 QRect PixelBounds(const QImage &image, const std::function<bool(QRgb)> &match);
 // The same for every pixel that is not the background colour.
 QRect InkBounds(const QImage &image, QRgb background = qRgb(255, 255, 255));
+
+// A JPEG "photoNN.jpg" in folder. Without a colour it is shaded by n and shows its number.
+QString MakeJpeg(const QString &folder, int n, QSize size = {640, 480}, QColor colour = QColor());
+
+// Runs the event loop until done() holds or ms have passed.
+void WaitFor(const std::function<bool()> &done, int ms = 30000);
 
 } // namespace vtl::test

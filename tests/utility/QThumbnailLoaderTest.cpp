@@ -9,23 +9,14 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "TestSupport.h"
 #include <map>
 
 using namespace vtl;
+using namespace vtl::test;
 
 namespace {
-
-QString MakeJpeg(const QString &folder, int n, QSize size = {640, 480})
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(QColor(30 + n, 90, 160));
-    QPainter painter(&image);
-    painter.drawText(image.rect(), Qt::AlignCenter, QString::number(n));
-    painter.end();
-    const QString path = folder + QStringLiteral("/photo%1.jpg").arg(n, 2, 10, QLatin1Char('0'));
-    EXPECT_TRUE(image.save(path, "JPEG", 85));
-    return path;
-}
 
 struct TResult
 {
@@ -34,14 +25,6 @@ struct TResult
     QSize Size;
     QString CacheFile;
 };
-
-void WaitFor(const std::function<bool()> &done, int ms = 30000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 // A JPEG of one colour whose EXIF block carries a thumbnail of another colour and an orientation.
 QString MakeJpegWithExifThumbnail(const QString &path, QSize size, QSize thumbSize, int orientation)

@@ -9,9 +9,12 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+
+#include "TestSupport.h"
 #include <map>
 
 using namespace vtl;
+using namespace vtl::test;
 
 namespace {
 
@@ -56,23 +59,6 @@ struct TGridFixture
         return items;
     }
 };
-
-QString MakeJpeg(const QString &folder, int n, QSize size = {640, 480}, QColor colour = QColor(30, 90, 160))
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    const QString path = folder + QStringLiteral("/photo%1.jpg").arg(n, 2, 10, QLatin1Char('0'));
-    EXPECT_TRUE(image.save(path, "JPEG", 95));
-    return path;
-}
-
-void WaitFor(const std::function<bool()> &done, int ms = 30000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 } // namespace
 
