@@ -46,10 +46,6 @@ QString AvErrorText(int err)
     return QString::fromUtf8(buf);
 }
 
-struct CodecDeleter
-{
-    void operator()(AVCodecContext *c) const { avcodec_free_context(&c); }
-};
 struct FrameDeleter
 {
     void operator()(AVFrame *f) const { av_frame_free(&f); }
@@ -72,7 +68,7 @@ struct DictDeleter
 };
 
 using InputPtr = TMclInput;
-using CodecPtr = std::unique_ptr<AVCodecContext, CodecDeleter>;
+using CodecPtr = TMclCodec;
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
 using SwsPtr = std::unique_ptr<SwsContext, SwsDeleter>;
@@ -92,29 +88,6 @@ PacketPtr NewPacket()
     if (!p)
         throw TMclFailure{MCL_ERR_ENCODE, "Out of memory"};
     return p;
-}
-
-CodecPtr OpenDecoder(AVStream *stream, QString &error)
-{
-    const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    if (!codec) {
-        error =
-            QString("no decoder for %1").arg(QString::fromUtf8(avcodec_get_name(stream->codecpar->codec_id)));
-        return nullptr;
-    }
-    CodecPtr ctx(avcodec_alloc_context3(codec));
-    if (!ctx || avcodec_parameters_to_context(ctx.get(), stream->codecpar) < 0) {
-        error = "cannot set up the decoder";
-        return nullptr;
-    }
-    ctx->thread_count = 0;
-    ctx->pkt_timebase = stream->time_base;
-    const int err = avcodec_open2(ctx.get(), codec, nullptr);
-    if (err < 0) {
-        error = AvErrorText(err);
-        return nullptr;
-    }
-    return ctx;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -170,7 +143,7 @@ public:
             FSilence = std::make_unique<TSilenceReader>(av_rescale(duration, sampleRate, AV_TIME_BASE));
             return;
         }
-        FDecoder = OpenDecoder(FInput->streams[FStream], error);
+        FDecoder = MclOpenDecoder(FInput->streams[FStream], error);
         if (!FDecoder)
             throw TMclFailure{MCL_ERR_READ_SOURCE,
                               QString("Cannot read audio file \"%1\": %2").arg(fileName, error)};
@@ -792,7 +765,7 @@ void TRun::HandleVideoFile(const QString &fileName)
     if (streamIndex < 0)
         return fail("no video stream");
     AVStream *stream = input->streams[streamIndex];
-    CodecPtr decoder = OpenDecoder(stream, error);
+    CodecPtr decoder = MclOpenDecoder(stream, error);
     if (!decoder)
         return fail(error);
     MclLog("Video source: " + fileName);
@@ -1056,6 +1029,34 @@ void TRun::Execute()
 }
 
 } // namespace
+
+void TMclCodecCloser::operator()(AVCodecContext *context) const
+{
+    avcodec_free_context(&context);
+}
+
+TMclCodec MclOpenDecoder(AVStream *stream, QString &error)
+{
+    const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!codec) {
+        error =
+            QString("no decoder for %1").arg(QString::fromUtf8(avcodec_get_name(stream->codecpar->codec_id)));
+        return nullptr;
+    }
+    TMclCodec ctx(avcodec_alloc_context3(codec));
+    if (!ctx || avcodec_parameters_to_context(ctx.get(), stream->codecpar) < 0) {
+        error = "cannot set up the decoder";
+        return nullptr;
+    }
+    ctx->thread_count = 0;
+    ctx->pkt_timebase = stream->time_base;
+    const int err = avcodec_open2(ctx.get(), codec, nullptr);
+    if (err < 0) {
+        error = AvErrorText(err);
+        return nullptr;
+    }
+    return ctx;
+}
 
 void TMclInputCloser::operator()(AVFormatContext *context) const
 {

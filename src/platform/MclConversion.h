@@ -10,6 +10,8 @@
 #include <memory>
 
 struct AVFormatContext;
+struct AVCodecContext;
+struct AVStream;
 
 namespace vtl {
 
@@ -76,6 +78,14 @@ struct TMclInputCloser
 using TMclInput = std::unique_ptr<AVFormatContext, TMclInputCloser>;
 // Opens a local media file and reads its stream facts; null with Error set when it cannot.
 TMclInput MclOpenInput(const QString &FileName, QString &Error);
+
+struct TMclCodecCloser
+{
+    void operator()(AVCodecContext *Context) const;
+};
+using TMclCodec = std::unique_ptr<AVCodecContext, TMclCodecCloser>;
+// Opens the decoder of an input stream; null with Error set when there is none or it cannot start.
+TMclCodec MclOpenDecoder(AVStream *Stream, QString &Error);
 
 // A name FFmpeg opens as a local file only (never as a protocol such as "http:" or "concat:").
 QByteArray MclLocalFileUrl(const QString &FileName);

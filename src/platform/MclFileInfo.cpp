@@ -4,10 +4,12 @@
 #include "platform/MclConversion.h"
 
 #include <algorithm>
+#include <cmath>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
 }
 
 namespace vtl {
@@ -150,6 +152,136 @@ double MclMpegGetAspectRatio(const QString &fileName)
     const AVRational sar = av_guess_sample_aspect_ratio(input.get(), s, nullptr);
     const double pixel = sar.num > 0 && sar.den > 0 ? av_q2d(sar) : 1.0;
     return double(s->codecpar->width) * pixel / s->codecpar->height;
+}
+
+namespace {
+
+// Frames larger than this are not turned into pictures.
+constexpr int64_t MaxGrabPixels = int64_t(16384) * 16384;
+// Packets read before giving up on a frame (a damaged file must not stall its reader).
+constexpr int MaxGrabPackets = 5000;
+
+struct TFrameCloser
+{
+    void operator()(AVFrame *f) const { av_frame_free(&f); }
+};
+struct TPacketCloser
+{
+    void operator()(AVPacket *p) const { av_packet_free(&p); }
+};
+struct TScalerCloser
+{
+    void operator()(SwsContext *c) const { sws_freeContext(c); }
+};
+
+// The frame as a picture of its display shape fitted inside the box.
+bool FrameToImage(const AVFrame *frame, AVRational sar, int maxWidth, int maxHeight, QImage &image)
+{
+    if (frame->width <= 0 || frame->height <= 0 || int64_t(frame->width) * frame->height > MaxGrabPixels)
+        return false;
+    const double pixel = sar.num > 0 && sar.den > 0 ? av_q2d(sar) : 1.0;
+    double w = frame->width * pixel;
+    double h = frame->height;
+    double scale = 1.0;
+    if (maxWidth > 0)
+        scale = std::min(scale, maxWidth / w);
+    if (maxHeight > 0)
+        scale = std::min(scale, maxHeight / h);
+    const int outW = std::clamp(int(std::lround(w * scale)), 1, 16384);
+    const int outH = std::clamp(int(std::lround(h * scale)), 1, 16384);
+    std::unique_ptr<SwsContext, TScalerCloser> sws(
+        sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), outW, outH, AV_PIX_FMT_BGR0,
+                       SWS_BICUBIC, nullptr, nullptr, nullptr));
+    if (!sws)
+        return false;
+    QImage out(outW, outH, QImage::Format_RGB32);
+    if (out.isNull())
+        return false;
+    uint8_t *dst[1] = {out.bits()};
+    const int dstStride[1] = {int(out.bytesPerLine())};
+    if (sws_scale(sws.get(), frame->data, frame->linesize, 0, frame->height, dst, dstStride) <= 0)
+        return false;
+    image = out;
+    return true;
+}
+
+} // namespace
+
+int MclGrabFrame(const QString &fileName, double seconds, int maxWidth, int maxHeight, QImage &image,
+                 const std::atomic<bool> *abort)
+{
+    const auto aborted = [abort] { return abort && abort->load(); };
+    const auto fail = [&](const QString &why) {
+        MclSetLastError(MCL_ERR_READ_SOURCE, QString("Cannot read a frame of \"%1\": %2").arg(fileName, why));
+        return int(MCL_ERR_READ_SOURCE);
+    };
+    QString error;
+    TMclInput input = MclOpenInput(fileName, error);
+    if (!input)
+        return fail(error);
+    const int video = FindVideoStream(input.get());
+    if (video < 0)
+        return fail("no video stream");
+    AVStream *stream = input->streams[video];
+    TMclCodec decoder = MclOpenDecoder(stream, error);
+    if (!decoder)
+        return fail(error);
+    const AVRational sar = av_guess_sample_aspect_ratio(input.get(), stream, nullptr);
+
+    // Seek to the key frame before the wanted time; a clip shorter than that is read from its start.
+    const double tb = av_q2d(stream->time_base);
+    const int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    const double length = input->duration > 0 ? double(input->duration) / AV_TIME_BASE : 0;
+    int64_t target = start;
+    if (seconds > 0 && tb > 0 && (length <= 0 || seconds < length)) {
+        target = start + int64_t(seconds / tb);
+        if (av_seek_frame(input.get(), video, target, AVSEEK_FLAG_BACKWARD) < 0) {
+            av_seek_frame(input.get(), video, start, AVSEEK_FLAG_BACKWARD);
+            target = start;
+        }
+    }
+
+    std::unique_ptr<AVPacket, TPacketCloser> packet(av_packet_alloc());
+    std::unique_ptr<AVFrame, TFrameCloser> frame(av_frame_alloc());
+    std::unique_ptr<AVFrame, TFrameCloser> last(av_frame_alloc());
+    if (!packet || !frame || !last)
+        return fail("out of memory");
+    bool haveLast = false;
+    bool flushing = false;
+    int packets = 0;
+    for (;;) {
+        if (aborted()) {
+            MclSetLastError(MCL_ERR_ABORTED, "Aborted");
+            return MCL_ERR_ABORTED;
+        }
+        const int got = avcodec_receive_frame(decoder.get(), frame.get());
+        if (got == 0) {
+            const int64_t pts = frame->best_effort_timestamp;
+            if (pts == AV_NOPTS_VALUE || pts >= target)
+                return FrameToImage(frame.get(), sar, maxWidth, maxHeight, image) ? int(MCL_OK)
+                                                                                  : fail("unusable frame");
+            av_frame_unref(last.get());
+            av_frame_move_ref(last.get(), frame.get());
+            haveLast = true;
+            continue;
+        }
+        if (got != AVERROR(EAGAIN))
+            break; // the end, or a decoder that gave up
+        if (flushing)
+            break;
+        if (++packets > MaxGrabPackets || av_read_frame(input.get(), packet.get()) < 0) {
+            flushing = true;
+            avcodec_send_packet(decoder.get(), nullptr);
+            continue;
+        }
+        if (packet->stream_index == video)
+            avcodec_send_packet(decoder.get(), packet.get()); // a damaged packet is skipped
+        av_packet_unref(packet.get());
+    }
+    // The clip ends before the wanted time: its last frame.
+    if (haveLast && FrameToImage(last.get(), sar, maxWidth, maxHeight, image))
+        return MCL_OK;
+    return fail("no frame could be decoded");
 }
 
 } // namespace vtl

@@ -1,8 +1,10 @@
 // Facts about a media file read by the media conversion library: video and audio presence, lengths,
-// frame count, frame size and rate, and the display aspect of MPEG video.
+// frame count, frame size and rate, the display aspect of MPEG video, and one frame as a picture.
 #pragma once
 
+#include <QImage>
 #include <QString>
+#include <atomic>
 #include <functional>
 
 namespace vtl {
@@ -27,6 +29,12 @@ using TMclInfoProgressFunc = std::function<void(const QString &FileName, float P
 // Files whose container keeps no lengths (MPEG program streams) are read through once to count.
 int MclGetFileInfo(const QString &FileName, int Flags, TMclFileInfo &Info,
                    const TMclInfoProgressFunc &Progress, int Reserved);
+// One picture of a video file: the first frame at or after Seconds (a clip not that long gives its first
+// frame, one whose length is not known its last), in its display shape, scaled down to fit inside MaxWidth x
+// MaxHeight (never enlarged; 0 means no limit). Safe on any thread. 0 with Image set, MCL_ERR_ABORTED when
+// Abort was set meanwhile, else MCL_ERR_READ_SOURCE.
+int MclGrabFrame(const QString &FileName, double Seconds, int MaxWidth, int MaxHeight, QImage &Image,
+                 const std::atomic<bool> *Abort = nullptr);
 // Display aspect ratio (width / height) of the file's video, 0 when there is none.
 double MclMpegGetAspectRatio(const QString &FileName);
 

@@ -15,15 +15,6 @@ namespace vtl {
 
 namespace {
 
-const QString VideoExts =
-    QStringLiteral("*.AVI;*.MPG;*.MPE;*.MPEG;*.WMV;*.ASF;*.IVF;*.WM;*.MP4;*.MOV;*.QT;*.RM;"
-                   "*.M2TS;*.MTS;*.MOD;");
-const QString MovieExts =
-    QStringLiteral("*.mpg;*.mpeg;*.mpe;*.avi;*.mov;*.qt;*.dat;*.wmv;*.mp4;*.flic;*.fli;*.flc;"
-                   "*.m1v;*.m2v;*.flv;*.rm;*.mod;");
-const QString RawExts =
-    QStringLiteral("*.DNG;*.ARW;*.CRW;*.CR2;*.DNG;*.NEF;*.RAW;*.PEF;*.RAF;*.X3F;*.BAY;*.ORF;*.MRW;"
-                   "*.SRF;*.DCR;");
 const QString MetafileExts = QStringLiteral("*.wmf;*.emf;");
 
 QString Ext(const QString &FileName)
@@ -109,21 +100,6 @@ private:
 };
 
 } // namespace
-
-bool IsVideoFile(const QString &FileName)
-{
-    return FileMatchesExtList(FileName, VideoExts);
-}
-
-bool IsMovieFile(const QString &FileName)
-{
-    return FileMatchesExtList(FileName, MovieExts);
-}
-
-bool IsCameraRawFile(const QString &FileName)
-{
-    return FileMatchesExtList(FileName, RawExts);
-}
 
 bool IsMetafile(const QString &FileName)
 {

@@ -67,6 +67,10 @@ bool SafeFileExists(const QString &file);
 bool SafeDirectoryExists(const QString &folder);
 bool FileMatchesExtList(const QString &file, const QString &extList);
 bool FileHasExt(const QString &file, const QString &ext);
+// File-type tests by extension.
+bool IsVideoFile(const QString &FileName);
+bool IsMovieFile(const QString &FileName);
+bool IsCameraRawFile(const QString &FileName);
 bool IsFileReadOnly(const QString &file);
 bool ClearReadOnlyAttr(const QString &file);
 std::int64_t GetFileSizeBytes(const QString &file);

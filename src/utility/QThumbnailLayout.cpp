@@ -53,14 +53,20 @@ bool TThumbnailItemList::Selected(int index) const
     return index >= 0 && index < Count() && FItems[static_cast<size_t>(index)].Selected;
 }
 
-void TThumbnailItemList::SetSelected(int index, bool select)
+bool TThumbnailItemList::SetSelected(int index, bool select)
 {
     if (index == -1) {
+        if (select && !MultiSelect && Count() > 1)
+            return false;
         for (TItem &item : FItems)
             item.Selected = select;
     } else if (index >= 0 && index < Count()) {
-        FItems[static_cast<size_t>(index)].Selected = select;
+        TItem &item = FItems[static_cast<size_t>(index)];
+        if (select && !item.Selected && !MultiSelect && SelectedCount() > 0)
+            return false;
+        item.Selected = select;
     }
+    return true;
 }
 
 int TThumbnailItemList::SelectedCount() const
@@ -262,6 +268,13 @@ int TThumbnailLayout::VisibleRows() const
 int TThumbnailLayout::PartlyVisibleRows() const
 {
     return std::max(VisibleRows(), CeilToInt(static_cast<double>(ClientHeight) / DefaultRowHeight()));
+}
+
+bool TThumbnailLayout::RowVisible(int row, bool partly) const
+{
+    if (HasHeading() && row == 0)
+        return true;
+    return row >= TopRow && row < TopRow + (partly ? PartlyVisibleRows() : VisibleRows());
 }
 
 int TThumbnailLayout::ItemOfCell(int col, int row) const

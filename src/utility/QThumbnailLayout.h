@@ -62,6 +62,14 @@ enum TCheckBoxPositionType : int
     _cpBottomRight
 };
 
+// One column of a details row.
+struct TTextFieldRecord
+{
+    QString Text;
+    int Width = 0; // pixels
+};
+using TArrayTextFields = std::vector<TTextFieldRecord>;
+
 // The list whose items a grid shows: item texts are file paths, the item order is the cell order.
 class TThumbnailItemList : public QObject
 {
@@ -77,8 +85,10 @@ public:
     void Clear();
 
     bool Selected(int index) const;
-    // Sets one flag; an index of -1 sets every item. Invalid indices are ignored.
-    void SetSelected(int index, bool select);
+    // Sets one flag; an index of -1 sets every item. Invalid indices are ignored. False when the list
+    // refused: without MultiSelect a second item cannot be selected.
+    bool SetSelected(int index, bool select);
+    bool MultiSelect = true;
     int SelectedCount() const;
 
     int ItemIndex() const { return FItemIndex; }
@@ -170,6 +180,8 @@ public:
     // Rows fully visible below the heading, and those at least partly visible.
     int VisibleRows() const;
     int PartlyVisibleRows() const;
+    // Whether a row is in view; partly visible rows count when partly is set.
+    bool RowVisible(int row, bool partly) const;
 
     int ItemOfCell(int col, int row) const;
     void CellOfItem(int item, int &col, int &row) const;

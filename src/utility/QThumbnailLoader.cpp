@@ -1,16 +1,20 @@
 #include "utility/QThumbnailLoader.h"
 
 #include "platform/ImageIO.h"
+#include "platform/Mcl.h"
+#include "platform/MclFileInfo.h"
+#include "utility/QFileRoutine.h"
 #include "utility/QImageRoutine.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QPointer>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace vtl {
@@ -65,10 +69,16 @@ bool LoadThumbnailPicture(const QString &fileName, const TThumbnailLoadOptions &
                           const std::atomic<bool> *abort)
 {
     const QFileInfo info(fileName);
-    if (!info.isFile() || (options.MaxFileSize > 0 && info.size() > options.MaxFileSize))
+    const qint64 limit = IsMovieFile(fileName) ? options.MaxVideoFileSize : options.MaxFileSize;
+    if (!info.isFile() || (limit > 0 && info.size() > limit))
         return false;
     QImage picture;
-    if (!(options.UseExifThumbnail && IsJpegName(fileName) && ExifThumbnail(fileName, options, picture))) {
+    if (IsVideoFile(fileName)) {
+        if (MclGrabFrame(fileName, ThumbnailVideoSeconds, options.Box.width(), options.Box.height(), picture,
+                         abort) != MCL_OK)
+            return false;
+    } else if (!(options.UseExifThumbnail && IsJpegName(fileName) &&
+                 ExifThumbnail(fileName, options, picture))) {
         TImageIO io;
         if (!LoadImageEx(io, fileName, options.Box.width(), false, -1, options.AutoAdjustOrientation,
                          options.Box.height()))
@@ -96,41 +106,40 @@ struct TThumbnailLoader::TPrivate
         TThumbnailDiskCacheSettings DiskSettings;
         quint64 Generation = 0;
     };
+    QObject *Receiver = nullptr;
     mutable std::mutex Mutex;
     std::condition_variable Wake;
-    std::deque<TRequest> Queue;
-    QString Loading; // file of the running load
+    std::optional<TRequest> Next; // handed to the worker, not taken yet
+    bool Loading = false;         // from Start until the worker has posted its events
     bool Stop = false;
     std::atomic<bool> Abort{false};
-    // Bumped by Cancel; results of older generations are dropped on the owner's thread.
+    // Bumped by Cancel; a load of an older generation posts no event 1976.
     std::atomic<quint64> Generation{0};
     std::thread Worker;
 };
 
-TThumbnailLoader::TThumbnailLoader(QObject *parent)
-    : QObject(parent)
-    , d(std::make_unique<TPrivate>())
-{}
+TThumbnailLoader::TThumbnailLoader(QObject *receiver)
+    : d(std::make_unique<TPrivate>())
+{
+    d->Receiver = receiver;
+}
 
 TThumbnailLoader::~TThumbnailLoader()
 {
     Shutdown();
 }
 
-bool TThumbnailLoader::Request(int item, const QString &fileName, const TThumbnailLoadOptions &options,
-                               const QString &diskFolder, const TThumbnailDiskCacheSettings &diskSettings)
+bool TThumbnailLoader::Start(int item, const QString &fileName, const TThumbnailLoadOptions &options,
+                             const QString &diskFolder, const TThumbnailDiskCacheSettings &diskSettings)
 {
     if (fileName.isEmpty())
         return false;
     std::lock_guard lock(d->Mutex);
-    if (d->Stop)
+    if (d->Stop || d->Loading)
         return false;
-    if (d->Loading == fileName)
-        return true;
-    for (const auto &request : d->Queue)
-        if (request.FileName == fileName)
-            return true;
-    d->Queue.push_back({item, fileName, options, diskFolder, diskSettings, d->Generation.load()});
+    d->Next = TPrivate::TRequest{item, fileName, options, diskFolder, diskSettings, d->Generation.load()};
+    d->Loading = true;
+    d->Abort = false;
     if (!d->Worker.joinable())
         d->Worker = std::thread([this] { Run(); });
     d->Wake.notify_one();
@@ -140,9 +149,8 @@ bool TThumbnailLoader::Request(int item, const QString &fileName, const TThumbna
 void TThumbnailLoader::Cancel()
 {
     std::lock_guard lock(d->Mutex);
-    d->Queue.clear();
     ++d->Generation;
-    if (!d->Loading.isEmpty())
+    if (d->Loading)
         d->Abort = true;
 }
 
@@ -158,16 +166,21 @@ void TThumbnailLoader::Shutdown()
         d->Worker.join();
 }
 
-int TThumbnailLoader::QueuedCount() const
+bool TThumbnailLoader::IsShutDown() const
 {
     std::lock_guard lock(d->Mutex);
-    return static_cast<int>(d->Queue.size());
+    return d->Stop;
 }
 
-bool TThumbnailLoader::Busy() const
+bool TThumbnailLoader::Running() const
 {
     std::lock_guard lock(d->Mutex);
-    return !d->Queue.empty() || !d->Loading.isEmpty();
+    return d->Loading;
+}
+
+quint64 TThumbnailLoader::Generation() const
+{
+    return d->Generation.load();
 }
 
 void TThumbnailLoader::Run()
@@ -176,13 +189,14 @@ void TThumbnailLoader::Run()
         TPrivate::TRequest request;
         {
             std::unique_lock lock(d->Mutex);
-            d->Wake.wait(lock, [this] { return d->Stop || !d->Queue.empty(); });
-            if (d->Stop)
+            d->Wake.wait(lock, [this] { return d->Stop || d->Next.has_value(); });
+            if (d->Stop) {
+                d->Next.reset();
+                d->Loading = false;
                 return;
-            request = d->Queue.front();
-            d->Queue.pop_front();
-            d->Loading = request.FileName;
-            d->Abort = false;
+            }
+            request = std::move(*d->Next);
+            d->Next.reset();
         }
         QImage image;
         const bool ok = LoadThumbnailPicture(request.FileName, request.Options, image, &d->Abort);
@@ -190,21 +204,22 @@ void TThumbnailLoader::Run()
         if (ok && !d->Abort && !request.DiskFolder.isEmpty())
             cacheFile = TThumbnailDiskCache::WriteCacheFile(request.DiskFolder, request.DiskSettings, image,
                                                             request.FileName, request.Options.Box);
-        {
-            std::lock_guard lock(d->Mutex);
-            d->Loading.clear();
-            if (d->Abort || request.Generation != d->Generation)
-                continue;
+        std::lock_guard lock(d->Mutex);
+        // A load cancelled meanwhile redraws nothing and never counts as failed.
+        if (!d->Abort && request.Generation == d->Generation && !d->Stop) {
+            auto *event = new TThumbnailLoadedEvent;
+            event->Item = request.Item;
+            event->FileName = request.FileName;
+            event->Image = image;
+            event->Ok = ok;
+            event->CacheFile = cacheFile;
+            event->Generation = request.Generation;
+            QCoreApplication::postEvent(d->Receiver, event);
         }
-        // Queued to the owner's thread; dropped there when a Cancel came in between.
-        const quint64 generation = request.Generation;
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, item = request.Item, file = request.FileName, image, ok, cacheFile] {
-                if (generation == d->Generation)
-                    emit Loaded(item, file, image, ok, cacheFile);
-            },
-            Qt::QueuedConnection);
+        d->Loading = false;
+        // The next load starts from the receiver's thread; after the redraw of this one.
+        if (!d->Stop)
+            QCoreApplication::postEvent(d->Receiver, new QEvent(CommenceThreadedLoadEvent));
     }
 }
 

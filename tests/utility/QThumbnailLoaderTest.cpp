@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "ClipFiles.h"
 #include "TestSupport.h"
 #include <map>
 
@@ -117,68 +118,106 @@ TEST(ThumbnailLoader, ExifThumbnailOnlyWhenLargeEnoughAndOfTheSameShape)
     EXPECT_EQ(image.size(), QSize(68, 90));
 }
 
+namespace {
+
+// Plays the grid's part: each event 1975 starts the next file, each event 1976 is recorded.
+struct TReceiver : QObject
+{
+    TThumbnailLoader Loader{this};
+    QStringList Files;
+    QString Folder;
+    int Next = 0;
+    std::map<int, TResult> Results;
+    std::vector<int> Events; // 1975 and 1976 in the order they came
+
+    bool event(QEvent *e) override
+    {
+        if (e->type() == CommenceThreadedLoadEvent) {
+            Events.push_back(1975);
+            StartNext();
+            return true;
+        }
+        if (e->type() == RedrawCellEvent) {
+            const auto *loaded = static_cast<TThumbnailLoadedEvent *>(e);
+            Events.push_back(1976);
+            TResult &r = Results[loaded->Item];
+            ++r.Count;
+            r.Ok = loaded->Ok;
+            r.Size = loaded->Image.size();
+            r.CacheFile = loaded->CacheFile;
+            return true;
+        }
+        return QObject::event(e);
+    }
+    void StartNext()
+    {
+        if (Next < Files.size() && Loader.Start(Next, Files[Next], {}, Folder, {}))
+            ++Next;
+    }
+};
+
+} // namespace
+
 TEST(ThumbnailLoader, FiftyPicturesAndACorruptOneReportOnceEach)
 {
     QTemporaryDir dir;
-    QStringList files;
+    TReceiver receiver;
     for (int i = 0; i < 50; ++i)
-        files << MakeJpeg(dir.path(), i);
+        receiver.Files << MakeJpeg(dir.path(), i);
     const QString corrupt = dir.path() + QStringLiteral("/corrupt.jpg");
     {
         QFile file(corrupt);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray("\xFF\xD8\xFF\xE0 this is no picture", 24));
     }
-    files << corrupt;
-    const QString cacheFolder = dir.path() + QStringLiteral("/cache/");
-    ASSERT_TRUE(QDir().mkpath(cacheFolder));
+    receiver.Files << corrupt;
+    receiver.Folder = dir.path() + QStringLiteral("/cache/");
+    ASSERT_TRUE(QDir().mkpath(receiver.Folder));
 
-    TThumbnailLoader loader;
-    std::map<int, TResult> results;
-    QObject::connect(&loader, &TThumbnailLoader::Loaded,
-                     [&](int item, const QString &, const QImage &image, bool ok, const QString &cacheFile) {
-                         TResult &r = results[item];
-                         ++r.Count;
-                         r.Ok = ok;
-                         r.Size = image.size();
-                         r.CacheFile = cacheFile;
-                     });
-    TThumbnailLoadOptions options;
-    for (int i = 0; i < files.size(); ++i)
-        loader.Request(i, files[i], options, cacheFolder, {});
-    loader.Request(3, files[3], options, cacheFolder, {}); // already queued: not twice
-    WaitFor([&] { return !loader.Busy() && results.size() == size_t(files.size()); });
+    receiver.StartNext();
+    // One load at a time.
+    EXPECT_FALSE(receiver.Loader.Start(99, receiver.Files[1], {}));
+    WaitFor([&] {
+        return receiver.Results.size() == size_t(receiver.Files.size()) && !receiver.Loader.Running();
+    });
     QCoreApplication::processEvents();
-    ASSERT_EQ(results.size(), size_t(files.size()));
+    ASSERT_EQ(receiver.Results.size(), size_t(receiver.Files.size()));
     for (int i = 0; i < 50; ++i) {
-        EXPECT_EQ(results[i].Count, 1) << i;
-        EXPECT_TRUE(results[i].Ok) << i;
-        EXPECT_EQ(results[i].Size, QSize(100, 75)) << i;
-        EXPECT_TRUE(QFile::exists(cacheFolder + results[i].CacheFile)) << i;
+        EXPECT_EQ(receiver.Results[i].Count, 1) << i;
+        EXPECT_TRUE(receiver.Results[i].Ok) << i;
+        EXPECT_EQ(receiver.Results[i].Size, QSize(100, 75)) << i;
+        EXPECT_TRUE(QFile::exists(receiver.Folder + receiver.Results[i].CacheFile)) << i;
     }
-    EXPECT_EQ(results[50].Count, 1);
-    EXPECT_FALSE(results[50].Ok);
-    EXPECT_TRUE(results[50].CacheFile.isEmpty());
+    EXPECT_EQ(receiver.Results[50].Count, 1);
+    EXPECT_FALSE(receiver.Results[50].Ok);
+    EXPECT_TRUE(receiver.Results[50].CacheFile.isEmpty());
+    // Each redraw comes before the event that starts the next load.
+    ASSERT_EQ(receiver.Events.size(), 102u);
+    for (size_t i = 0; i < receiver.Events.size(); i += 2) {
+        EXPECT_EQ(receiver.Events[i], 1976) << i;
+        EXPECT_EQ(receiver.Events[i + 1], 1975) << i;
+    }
 }
 
 TEST(ThumbnailLoader, CancelledLoadsReportNothing)
 {
     QTemporaryDir dir;
-    TThumbnailLoader loader;
-    int reports = 0;
-    QObject::connect(&loader, &TThumbnailLoader::Loaded, [&] { ++reports; });
-    for (int i = 0; i < 20; ++i)
-        loader.Request(i, MakeJpeg(dir.path(), i, {1600, 1200}), {});
-    loader.Cancel();
-    WaitFor([&] { return !loader.Busy(); });
+    TReceiver receiver;
+    receiver.Files << MakeJpeg(dir.path(), 1, {3000, 2000});
+    receiver.StartNext();
+    receiver.Loader.Cancel();
+    WaitFor([&] { return !receiver.Events.empty(); });
     QCoreApplication::processEvents();
-    EXPECT_EQ(reports, 0);
-    EXPECT_EQ(loader.QueuedCount(), 0);
+    // No redraw; the next load is still asked for.
+    EXPECT_EQ(receiver.Events, (std::vector<int>{1975}));
+    EXPECT_TRUE(receiver.Results.empty());
 
     // The loader keeps working after a cancel.
-    loader.Request(7, MakeJpeg(dir.path(), 99), {});
-    WaitFor([&] { return reports == 1; });
-    EXPECT_EQ(reports, 1);
+    receiver.Files << MakeJpeg(dir.path(), 99);
+    receiver.StartNext();
+    WaitFor([&] { return receiver.Results.size() == 1; });
+    EXPECT_EQ(receiver.Results.count(1), 1u);
+    EXPECT_TRUE(receiver.Results[1].Ok);
 }
 
 TEST(ThumbnailLoader, DestroyedMidLoadIsClean)
@@ -187,18 +226,49 @@ TEST(ThumbnailLoader, DestroyedMidLoadIsClean)
     QStringList files;
     for (int i = 0; i < 12; ++i)
         files << MakeJpeg(dir.path(), i, {2000, 1500});
-    int reports = 0;
     {
-        auto loader = std::make_unique<TThumbnailLoader>();
-        QObject::connect(loader.get(), &TThumbnailLoader::Loaded, [&] { ++reports; });
-        for (int i = 0; i < files.size(); ++i)
-            loader->Request(i, files[i], {}, dir.path() + QLatin1Char('/'), {});
+        auto receiver = std::make_unique<TReceiver>();
+        receiver->Files = files;
+        receiver->Folder = dir.path() + QLatin1Char('/');
+        receiver->StartNext();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 30);
     }
-    // Reports still posted for the destroyed loader are dropped with it.
-    const int before = reports;
+    // Events still posted for the destroyed receiver are dropped with it.
     QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-    EXPECT_EQ(reports, before);
+    SUCCEED();
+
+    // After shutdown nothing starts.
+    TReceiver receiver;
+    receiver.Loader.Shutdown();
+    EXPECT_TRUE(receiver.Loader.IsShutDown());
+    EXPECT_FALSE(receiver.Loader.Start(0, files[0], {}));
+}
+
+TEST(ThumbnailLoader, VideoFilesGiveAFrame)
+{
+    QTemporaryDir dir;
+    const QString clip = dir.path() + QStringLiteral("/clip.avi");
+    ASSERT_TRUE(MakeColourClip(clip, {QColor(200, 30, 30), QColor(30, 30, 200)}, 320, 180));
+    const QString broken = dir.path() + QStringLiteral("/broken.mpg");
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4000, '\x47'));
+    }
+    TThumbnailLoadOptions options;
+    QImage image;
+    // A frame near the start, fitted into the box in the clip's shape.
+    ASSERT_TRUE(LoadThumbnailPicture(clip, options, image));
+    EXPECT_EQ(image.size(), QSize(100, 56));
+    const QColor middle = image.pixelColor(50, 28);
+    EXPECT_GT(middle.blue(), 150);
+    EXPECT_LT(middle.red(), 80);
+    EXPECT_FALSE(LoadThumbnailPicture(broken, options, image));
+    // Movie files have their own size limit.
+    options.MaxFileSize = 10;
+    EXPECT_TRUE(LoadThumbnailPicture(clip, options, image));
+    options.MaxVideoFileSize = 10;
+    EXPECT_FALSE(LoadThumbnailPicture(clip, options, image));
 }
 
 TEST(ThumbnailLoader, SynchronousLoads)

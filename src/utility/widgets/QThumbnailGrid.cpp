@@ -1,5 +1,7 @@
 #include "utility/widgets/QThumbnailGrid.h"
 
+#include "platform/Dialogs.h"
+#include "utility/QFileRoutine.h"
 #include "utility/QRoutine.h"
 #include "utility/QShellIcons.h"
 
@@ -37,7 +39,6 @@ TQThumbnailGrid::TQThumbnailGrid(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     FLayout.Settings.ScrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    connect(&FLoader, &TThumbnailLoader::Loaded, this, &TQThumbnailGrid::OnLoaded);
     SyncLayout();
 }
 
@@ -120,12 +121,29 @@ void TQThumbnailGrid::DoRepaint()
 
 bool TQThumbnailGrid::event(QEvent *event)
 {
-    if (event->type() == DelayedRepaintEvent) {
+    switch (static_cast<int>(event->type())) {
+    case DelayedRepaintEvent:
         if (FDelayedRepaint) {
             FDelayedRepaint = false;
             viewport()->update();
         }
         return true;
+    case CommenceThreadedLoadEvent:
+        CommenceThreadedLoad();
+        return true;
+    case RedrawCellEvent:
+        RedrawLoadedCell(*static_cast<TThumbnailLoadedEvent *>(event));
+        return true;
+    case CancelUnstartedLoadEvent:
+        // A load marked as running whose thread is gone: forget it, go on with the queue.
+        if (FLoadTag >= 0 && !FLoader.Running()) {
+            FLoadTag = -1;
+            FLoader.Cancel();
+            QCoreApplication::postEvent(this, new QEvent(CommenceThreadedLoadEvent));
+        }
+        return true;
+    default:
+        break;
     }
     return QAbstractScrollArea::event(event);
 }
@@ -144,6 +162,7 @@ void TQThumbnailGrid::UpdateGrid(bool repaintGrid, bool showCurrent, bool resetL
     if (resetLoading) {
         CancelThreadedLoads();
         FFailed.clear();
+        FThreadingOff = false;
     }
     FLayout.UpdateCounts(FList->Count());
     verticalScrollBar()->setRange(FLayout.Heading(),
@@ -218,7 +237,11 @@ void TQThumbnailGrid::SelectItem(int item)
 {
     if (!FList || item < 0 || item >= FList->Count() || FList->Selected(item))
         return;
-    FList->SetSelected(item, true);
+    if (!FList->SetSelected(item, true)) {
+        // The selection keeps what the list accepted.
+        MessageDlg(QStringLiteral("Cell Selection Error!"), TMsgDlgType::mtWarning, mbOK);
+        return;
+    }
     RedrawItem(item);
 }
 
@@ -529,23 +552,162 @@ void TQThumbnailGrid::UncheckAll(bool repaint)
 
 // ---- Loading ----
 
+bool TQThumbnailGrid::Loading() const
+{
+    return !FQueue.empty() || FLoadTag >= 0 || FLoader.Running();
+}
+
 void TQThumbnailGrid::CancelThreadedLoads()
 {
-    FLoader.Cancel();
-    FRequested.clear();
+    FQueue.clear();
+    if (FLoadTag >= 0) {
+        FLoadTag = -1;
+        FLoader.Cancel();
+    }
+}
+
+void TQThumbnailGrid::DisableThreading()
+{
+    FThreadingOff = true;
+    CancelThreadedLoads();
+    viewport()->update();
 }
 
 void TQThumbnailGrid::ShutdownThumbnailing(bool clearDiskCache)
 {
+    CancelThreadedLoads();
+    // The worker is joined here: it only finishes reading one file, so this never hangs for long.
     FLoader.Shutdown();
-    FRequested.clear();
     if (clearDiskCache)
         FDiskCache.Clear();
 }
 
-bool TQThumbnailGrid::Loading() const
+TThumbnailLoadOptions TQThumbnailGrid::LoadOptions() const
 {
-    return FLoader.Busy();
+    TThumbnailLoadOptions options;
+    options.Box = FLayout.ThumbnailBox();
+    options.AutoAdjustOrientation = Options.AutoAdjustOrientation;
+    options.UseExifThumbnail = Options.UseExifThumbnails;
+    options.HighQuality = Options.ThumbQualityHigh;
+    options.MaxFileSize = Options.MaxFileSize;
+    options.MaxVideoFileSize = Options.MaxVideoFileSize;
+    return options;
+}
+
+bool TQThumbnailGrid::ItemRowVisible(int item) const
+{
+    int col = 0;
+    int row = 0;
+    FLayout.CellOfItem(item, col, row);
+    return FLayout.RowVisible(row, true);
+}
+
+void TQThumbnailGrid::PruneQueue()
+{
+    if (Options.PreCacheThumbnails)
+        return;
+    std::erase_if(FQueue, [this](int item) { return !ItemRowVisible(item); });
+}
+
+bool TQThumbnailGrid::RequestThreadedLoad(int item)
+{
+    PruneQueue();
+    if (item == FLoadTag || std::find(FQueue.begin(), FQueue.end(), item) != FQueue.end())
+        return true;
+    if (GetItemFilename(item).isEmpty() || FLoader.IsShutDown())
+        return false;
+    FQueue.push_back(item);
+    QCoreApplication::postEvent(this, new QEvent(CommenceThreadedLoadEvent));
+    return true;
+}
+
+void TQThumbnailGrid::CommenceThreadedLoad()
+{
+    if (FLoadTag < 0 && !FQueue.empty() && !FLoader.Running())
+        StartNextLoad();
+    else if (FLoadTag >= 0 && !FLoader.Running())
+        QCoreApplication::postEvent(this, new QEvent(CancelUnstartedLoadEvent));
+    // While a cancelled load is still ending, its own event 1975 starts the next one.
+}
+
+void TQThumbnailGrid::StartNextLoad()
+{
+    PruneQueue();
+    auto next = std::find_if(FQueue.begin(), FQueue.end(), [this](int item) { return ItemRowVisible(item); });
+    if (next == FQueue.end()) {
+        if (!Options.PreCacheThumbnails || FQueue.empty())
+            return;
+        next = FQueue.begin();
+    }
+    const int item = *next;
+    FQueue.erase(next);
+    const QString file = GetItemFilename(item);
+    const bool cacheOnDisk = FDiskCache.Enabled() && FLayout.Settings.ThumbnailDisplay != _tdImage;
+    if (FLoader.Start(item, file, LoadOptions(), cacheOnDisk ? FDiskCache.Directory() : QString(),
+                      FDiskCache.Settings)) {
+        FLoadTag = item;
+    } else {
+        Trace(QStringLiteral("WMCommenceThreadedLoad"), QStringLiteral("Error: cannot start ") + file);
+        FFailed.insert(item);
+        RedrawItem(item);
+    }
+}
+
+void TQThumbnailGrid::RedrawLoadedCell(const TThumbnailLoadedEvent &loaded)
+{
+    // A load cancelled after it had ended is dropped as well.
+    if (loaded.Generation != FLoader.Generation() || loaded.Item != FLoadTag)
+        return;
+    FLoadTag = -1;
+    if (loaded.Ok) {
+        FLastFile = loaded.FileName;
+        FLastImage = loaded.Image;
+        FDiskCache.AddEntry(loaded.FileName, loaded.CacheFile);
+    } else {
+        FFailed.insert(loaded.Item);
+    }
+    FCellCache.ForgetItem(loaded.Item);
+    if (ItemRowVisible(loaded.Item)) {
+        RedrawItem(loaded.Item);
+        if (FLayout.Settings.ThumbnailDisplay == _tdImage)
+            viewport()->update();
+    } else {
+        Trace(QStringLiteral("WMRedrawCell"), QStringLiteral("Cell Not visible: %1").arg(loaded.Item));
+    }
+    emit CellRedrawn(loaded.Item);
+}
+
+void TQThumbnailGrid::RefreshThumbnail(int scope, const QString &fileName, bool dropBuffer)
+{
+    if ((scope == 1 || scope == 2) && FDiskCache.Settings.MaxCount > 0) {
+        if (fileName.isEmpty())
+            FDiskCache.Clear();
+        else
+            FDiskCache.Remove(fileName);
+    }
+    if (scope == 0 || scope == 2) {
+        if (dropBuffer && fileName == FLastFile)
+            FLastFile.clear();
+        if (fileName.isEmpty()) {
+            FCellCache.Clear();
+            FLastFile.clear();
+        } else {
+            FCellCache.ForgetFile(fileName);
+        }
+    }
+}
+
+void TQThumbnailGrid::Trace(const QString &routine, const QString &text)
+{
+    if (!OnDebugInfo)
+        return;
+    if (!FTraceClock.isValid())
+        FTraceClock.start();
+    try {
+        OnDebugInfo(QStringLiteral("%1 [%2] %3").arg(FTraceClock.elapsed() / 1000).arg(routine, text));
+    } catch (...) {
+        // The owner's trace never stops the grid.
+    }
 }
 
 QImage TQThumbnailGrid::IconPicture(const QString &file, const QSize &size) const
@@ -565,58 +727,145 @@ QImage TQThumbnailGrid::IconPicture(const QString &file, const QSize &size) cons
     return image;
 }
 
+const QString TThumbnailGridOptions::DefaultSupportedFormats = QStringLiteral(
+    "*.BMP;*.CUR;*.DIB;*.DCM;*.DICOM;*.EMF;*.GIF;*.ICB;*.J2K;*.J2C;*.JP2;*.JPC;*.JPE;*.JPEG;*.JPG;*.PBM;*."
+    "PGM;"
+    "*.PPM;*.PXM;*.PCX;*.PIX;*.PNG;*.RLE;*.TARGA;*.TGA;*.TIF;*.TIFF;*.FAX;*.G3N;*.G3F;*.VDA;*.VST;*.WIN;*."
+    "WMF;"
+    "*.XIF;*.PSD;*.DCX;*.ARW;*.CRW;*.CR2;*.DNG;*.NEF;*.RAW;*.PEF;*.RAF;*.X3F;*.BAY;*.ORF;*.MRW;*.SRF;*.DCR;"
+    "*.CEL;*.PIC;*.PDD;*.PSP;*.PSPIMAGE;*.EPS;*.ICO;");
+
+bool TQThumbnailGrid::IsSupported(const QString &file) const
+{
+    const QString formats = Options.SupportedFormats.trimmed();
+    return formats.isEmpty() || FileMatchesExtList(file, formats) || IsVideoFile(file);
+}
+
+QImage TQThumbnailGrid::FitThumbnail(const QImage &image) const
+{
+    const QSize fit = ThumbnailFitSize(image.size(), FLayout.ThumbnailBox());
+    if (fit.isEmpty() || fit == image.size())
+        return image.convertToFormat(QImage::Format_RGB32);
+    return image
+        .scaled(fit, Qt::IgnoreAspectRatio,
+                Options.ThumbQualityHigh ? Qt::SmoothTransformation : Qt::FastTransformation)
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// ---- Permanent store ----
+
+void TThumbnailPermanentStore::SetDirectory(const QString &folder)
+{
+    const QString value = folder.trimmed().isEmpty() ? QString() : IncludeTrailingSlash(folder.trimmed());
+    if (value == FFolder)
+        return;
+    FFolder = value;
+    FEnabled = !FFolder.isEmpty() && QFileInfo(FFolder + QStringLiteral("info.txt")).isFile();
+}
+
+QString TThumbnailPermanentStore::ThumbFileName(const QString &source) const
+{
+    return FFolder + QStringLiteral("x") + MakeFileCacheKey(source, 0) + QStringLiteral(".jpg");
+}
+
+bool TThumbnailPermanentStore::Load(const QString &source, const QSize &box, bool highQuality,
+                                    QImage &image) const
+{
+    if (!FEnabled || source.isEmpty())
+        return false;
+    const QString thumb = ThumbFileName(source);
+    if (!QFileInfo(thumb).isFile())
+        return false;
+    TThumbnailLoadOptions options;
+    options.Box = box;
+    options.HighQuality = highQuality;
+    options.UseExifThumbnail = false;
+    return LoadThumbnailPicture(thumb, options, image);
+}
+
+// ---- The thumbnail chain ----
+
 bool TQThumbnailGrid::Thumbnail(int item, const QString &file, QImage &image, bool &placeholder)
 {
     placeholder = false;
     const QSize box = FLayout.ThumbnailBox();
-    if (!FLastFile.isEmpty() && FLastFile == file) {
-        image = FLastImage;
+    const bool diskCacheable = FLayout.Settings.ThumbnailDisplay != _tdImage;
+    if (FPermanent.Load(file, box, Options.ThumbQualityHigh, image)) {
+        FLastPermanentThumb = file;
         return true;
     }
-    if (FLayout.Settings.ThumbnailDisplay != _tdImage && FDiskCache.Load(file, image)) {
+    if (!FLastFile.isEmpty() && FLastFile == file) {
+        image = FitThumbnail(FLastImage);
+        return true;
+    }
+    if (diskCacheable && FDiskCache.Load(file, image)) {
         const QSize fit = ThumbnailFitSize(image.size(), box);
-        if (image.width() >= fit.width() && image.height() >= fit.height())
+        if (image.width() >= fit.width() && image.height() >= fit.height()) {
+            image = FitThumbnail(image);
             return true;
+        }
+        Trace(QStringLiteral("LoadFromCache"), QStringLiteral("Cached thumbnail too small"));
     }
-    TThumbnailLoadOptions options;
-    options.Box = box;
-    options.AutoAdjustOrientation = Options.AutoAdjustOrientation;
-    options.UseExifThumbnail = Options.UseExifThumbnails;
-    options.MaxFileSize = Options.MaxFileSize;
-    if (FRequested.contains(item)) {
-        placeholder = true;
+    const bool supported = IsSupported(file);
+    if (supported && OnGetThumbnail) {
+        bool set = false;
+        QImage supplied;
+        OnGetThumbnail(-1, file, -1, supplied, set);
+        if (set && !supplied.isNull()) {
+            if (diskCacheable)
+                FDiskCache.Save(supplied, file, box);
+            image = FitThumbnail(supplied);
+            return true;
+        }
+    }
+    const QFileInfo info(file);
+    if (!info.exists() || !supported)
         return false;
-    }
-    if (Options.ThreadedThumbnailing && !FFailed.contains(item)) {
-        const bool cacheOnDisk = FDiskCache.Enabled() && FLayout.Settings.ThumbnailDisplay != _tdImage;
-        if (FLoader.Request(item, file, options, cacheOnDisk ? FDiskCache.Directory() : QString(),
-                            FDiskCache.Settings)) {
-            FRequested.insert(item);
-            placeholder = true;
+    bool threaded = false;
+    if (!LoadImageIntoBitmap(file, image, threaded, item))
+        return false;
+    placeholder = threaded;
+    return !threaded;
+}
+
+bool TQThumbnailGrid::LoadImageIntoBitmap(const QString &fileName, QImage &image, bool &threaded, int item)
+{
+    threaded = false;
+    QString name = fileName;
+    bool handled = false;
+    QImage supplied;
+    if (OnLoadImage)
+        OnLoadImage(supplied, name, handled);
+    const QString shortName = QFileInfo(fileName).fileName();
+    if (handled) {
+        if (supplied.width() < 1 || supplied.height() < 1)
+            return false;
+        image = FitThumbnail(supplied);
+    } else {
+        // Files of these types are read synchronously.
+        static const QString NoThreadExts = QStringLiteral(
+            "*.JBG;*.JBIG;*.BIE;*.PCD;*.AVS;*.CIN;*.DOT;*.DPX;*.FITS;*.FPX;*.HDF;*.MIFF;*.MTV;*.PALM;*.PCL;"
+            "*.PICT;*.SGI;*.SUN;*.SVG;*.VICAR;*.VIFF;*.XBM;*.XCF;*.XPM;*.CUT;*.MAT;*.PIX;*.PWP;*.RLA;*.TTF;"
+            "*.DCM;*.DICOM;");
+        if (item >= 0 && Options.ThreadedThumbnailing && name == fileName && !FThreadingOff &&
+            !FileMatchesExtList(name, NoThreadExts) && !FFailed.contains(item) && RequestThreadedLoad(item)) {
+            Trace(QStringLiteral("LoadImageIntoBitmap"),
+                  QStringLiteral("Requesting load in thread for %1 (%2)").arg(shortName).arg(item));
+            threaded = true;
+            return true;
+        }
+        Trace(QStringLiteral("LoadImageIntoBitmap"),
+              QStringLiteral("Loading normally %1 (%2)").arg(shortName).arg(item));
+        if (!LoadThumbnailPicture(name, LoadOptions(), image)) {
+            Trace(QStringLiteral("LoadImageIntoBitmap"),
+                  QStringLiteral("Error for %1 (%2): Image Load Error").arg(shortName).arg(item));
             return false;
         }
     }
-    if (!LoadThumbnailPicture(file, options, image))
-        return false;
+    // Saved under the name asked for, not one a handler put in its place.
     if (FLayout.Settings.ThumbnailDisplay != _tdImage)
-        FDiskCache.Save(image, file, box);
+        FDiskCache.Save(image, fileName, FLayout.ThumbnailBox());
     return true;
-}
-
-void TQThumbnailGrid::OnLoaded(int item, const QString &fileName, const QImage &image, bool ok,
-                               const QString &cacheFile)
-{
-    FRequested.remove(item);
-    if (ok) {
-        FLastFile = fileName;
-        FLastImage = image;
-        FDiskCache.AddEntry(fileName, cacheFile);
-    } else {
-        FFailed.insert(item);
-    }
-    FCellCache.ForgetItem(item);
-    RedrawItem(item);
-    emit CellRedrawn(item);
 }
 
 // ---- Drawing ----
@@ -636,18 +885,8 @@ QImage TQThumbnailGrid::RenderCell(int col, int row)
 
     if (FLayout.HasHeading() && row == 0) {
         picture.fill(palette().button().color());
-        const QStringList heads = {QStringLiteral("File"), QStringLiteral("Created"),
-                                   QStringLiteral("Dimensions"), QStringLiteral("Size")};
-        int x = areas.Text.left();
-        const int columnWidth = std::max(20, FLayout.ClientWidth / 4);
         painter.setPen(palette().buttonText().color());
-        for (const QString &head : heads) {
-            painter.drawText(QRect(x, 0, columnWidth - 4, size.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                             head);
-            x += columnWidth;
-        }
-        painter.setPen(palette().dark().color());
-        painter.drawLine(0, size.height() - 1, size.width(), size.height() - 1);
+        DrawTextFields(painter, areas.Text, size.height(), HeadingCellIndex, QString(), true);
         return picture;
     }
 
@@ -731,11 +970,49 @@ QImage TQThumbnailGrid::RenderCell(int col, int row)
         }
     }
 
-    // Caption, elided from the original text.
-    if (st.TextDisplay != _txNone) {
-        painter.setPen(text);
-        painter.drawText(areas.Text, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
-                         CellCaption(item, areas.Text.width()));
+    // Texts: the caption, elided from the original text, and the detail lines or columns.
+    painter.setPen(text);
+    const bool multiline = st.TextDisplay == _txMultilineDetails && st.ThumbnailDisplay != _tdIcon;
+    QString caption;
+    if (st.ThumbnailDisplay == _tdIcon || st.TextDisplay != _txNone)
+        caption = CaptionOf(file);
+    QString details;
+    QString date;
+    if (multiline)
+        DetailLines(file, details, date);
+    if (OnShowFilename)
+        OnShowFilename(item, file, caption, details, date);
+    const QFontMetrics metrics(font());
+    const QRect textArea = areas.Text;
+    const auto elide = [&](const QString &line) {
+        return metrics.elidedText(line, Qt::ElideRight, std::max(0, textArea.width()));
+    };
+    const Qt::Alignment across = st.ThumbnailPosition == _tpThumbLeft ? Qt::AlignLeft : Qt::AlignHCenter;
+    const bool oneLine = st.TextDisplay == _txFilename ||
+                         (st.TextDisplay == _txMultilineDetails && st.ThumbnailPosition == _tpThumbTop &&
+                          (st.ThumbnailDisplay == _tdImage || st.ThumbnailDisplay == _tdDoubleSize));
+    if (st.TextDisplay == _txDisplayFields) {
+        DrawTextFields(painter, textArea, size.height(), item, file, false);
+    } else if (st.ThumbnailDisplay == _tdIcon) {
+        painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, elide(caption));
+    } else if (oneLine && st.TextDisplay != _txNone) {
+        QString line = caption;
+        const QString extra = JoinWithSeparator(details, date, QStringLiteral(", "));
+        if (st.TextDisplay == _txMultilineDetails && !extra.isEmpty()) {
+            const QString joined = caption + QStringLiteral("  (") + extra + QStringLiteral(")");
+            if (metrics.horizontalAdvance(joined) <= textArea.width())
+                line = joined;
+        }
+        painter.drawText(textArea, Qt::AlignVCenter | across | Qt::TextSingleLine, elide(line));
+    } else if (multiline) {
+        // Caption above the middle line, the details on it, the date below it.
+        const int th = FLayout.TextHeightUnit();
+        const int step = th + FLayout.Pad();
+        const int middle = textArea.top() + (textArea.height() - th) / 2;
+        const QString lines[] = {caption, details, date};
+        for (int i = 0; i < 3; ++i)
+            painter.drawText(QRect(textArea.left(), middle + (i - 1) * step, textArea.width(), th),
+                             Qt::AlignVCenter | across | Qt::TextSingleLine, elide(lines[i]));
     }
     if (ShowCheckboxes()) {
         const QRect box = FLayout.CheckBoxRect(QRect(QPoint(0, 0), cellRect.size()));
@@ -753,12 +1030,81 @@ QImage TQThumbnailGrid::RenderCell(int col, int row)
     return picture;
 }
 
+QString TQThumbnailGrid::CaptionOf(const QString &file) const
+{
+    return Options.HideFileExtensions ? QFileInfo(file).completeBaseName() : QFileInfo(file).fileName();
+}
+
 QString TQThumbnailGrid::CellCaption(int item, int width) const
 {
-    const QString file = GetItemFilename(item);
-    const QString caption =
-        Options.HideFileExtensions ? QFileInfo(file).completeBaseName() : QFileInfo(file).fileName();
-    return QFontMetrics(font()).elidedText(caption, Qt::ElideRight, std::max(0, width));
+    return QFontMetrics(font()).elidedText(CaptionOf(GetItemFilename(item)), Qt::ElideRight,
+                                           std::max(0, width));
+}
+
+void TQThumbnailGrid::DetailLines(const QString &fileName, QString &details, QString &date) const
+{
+    details.clear();
+    date.clear();
+    std::uint32_t size = 0;
+    TDateTime created = 0;
+    TDateTime written = 0;
+    if (fileName.isEmpty() || !GetFileSizeAndDates(fileName, size, created, written))
+        return;
+    QString dimensions;
+    if (OnGetDimensions)
+        OnGetDimensions(fileName, 0, dimensions);
+    details = JoinWithSeparator(dimensions, FormatByteSize(size, 1), QStringLiteral(", "));
+    date = DateToStr(created);
+}
+
+TArrayTextFields TQThumbnailGrid::TextFields(int cellIndex, const QString &fileName) const
+{
+    TArrayTextFields fields;
+    if (OnGetTextFields) {
+        OnGetTextFields(cellIndex, fileName, fields);
+        return fields;
+    }
+    const int wide = PercentOf(FLayout.ClientWidth, 40);
+    const int narrow = PercentOf(FLayout.ClientWidth, 20);
+    if (cellIndex == HeadingCellIndex)
+        return {{QStringLiteral("File"), wide},
+                {QStringLiteral("Created"), narrow},
+                {QStringLiteral("Dimensions"), narrow},
+                {QStringLiteral("Size"), narrow}};
+    std::uint32_t size = 0;
+    TDateTime created = 0;
+    TDateTime written = 0;
+    const bool facts = GetFileSizeAndDates(fileName, size, created, written);
+    QString dimensions;
+    if (OnGetDimensions)
+        OnGetDimensions(fileName, 0, dimensions);
+    return {{CaptionOf(fileName), wide},
+            {facts ? DateTimeToStr(created) : QString(), facts ? narrow : 0},
+            {dimensions, narrow},
+            {facts ? FormatByteSize(size, 1) : QString(), facts ? narrow : 0}};
+}
+
+void TQThumbnailGrid::DrawTextFields(QPainter &painter, const QRect &textArea, int cellHeight, int cellIndex,
+                                     const QString &file, bool heading)
+{
+    const TArrayTextFields fields = TextFields(cellIndex, file);
+    const QFontMetrics metrics(font());
+    const int clientWidth = FLayout.ClientWidth;
+    int x = textArea.left();
+    for (size_t i = 0; i < fields.size() && x < clientWidth; ++i) {
+        // The last column takes the rest of the width.
+        const int width = i + 1 == fields.size() ? clientWidth - x : std::max(0, fields[i].Width);
+        const QString text = metrics.elidedText(fields[i].Text, Qt::ElideRight, std::max(0, width - 4));
+        painter.drawText(QRect(x, 0, std::max(0, width - 4), cellHeight),
+                         Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
+        x += width;
+        if (heading) {
+            const QPen pen = painter.pen();
+            painter.setPen(palette().dark().color());
+            painter.drawLine(0, cellHeight - 1, clientWidth, cellHeight - 1);
+            painter.setPen(pen);
+        }
+    }
 }
 
 void TQThumbnailGrid::paintEvent(QPaintEvent * /*event*/)

@@ -1,0 +1,36 @@
+// Small video clips made through the media conversion library, for tests that read frames.
+#pragma once
+
+#include "platform/Mcl.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+namespace vtl::test {
+
+// An AVI (MPEG-4 part 2) of one second of each colour in turn, width x height, without sound.
+// True when the library wrote it.
+inline bool MakeColourClip(const QString &path, const QList<QColor> &colours, int width = 160,
+                           int height = 120)
+{
+    const MclHandle h = MclCreate();
+    MclSetFormatPreset(h, MCL_PRESET_AVI_DIVX, 0);
+    MclVideoSetFormat(h, width, height, 2147483647);
+    MclVideoSetFileName(h, path);
+    int given = 0;
+    MclAssignVideoSource(h, [&](TMclSource *s) {
+        if (given == colours.size())
+            return MclSourceFinished(s);
+        QImage picture(width, height, QImage::Format_RGB32);
+        picture.fill(colours[given++]);
+        MclSourceSetDIB(s, picture);
+        MclSourceSetFrameRate(s, 1.0);
+    });
+    const int result = MclConvert(h);
+    MclFree(h);
+    return result == MCL_OK;
+}
+
+} // namespace vtl::test
