@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <cstdlib>
 
@@ -227,15 +228,19 @@ QString TThumbnailDiskCache::WriteCacheFile(const QString &folder,
     if (folder.isEmpty() || settings.MaxCount == 0 || image.isNull() || !UsableSource(source))
         return {};
     const QString cacheFile = CacheFileName(settings, source, box);
-    QSaveFile file(folder + cacheFile);
-    if (!file.open(QIODevice::WriteOnly))
+    // Written beside its place and renamed over it, so a reader never sees half a file. Not synced to
+    // disk: a cache file lost in a crash is only a miss.
+    QTemporaryFile file(folder + QStringLiteral("~xpart-XXXXXX"));
+    if (!file.open())
         return {};
     QImageWriter writer(&file,
                         settings.JPEGThumbnails ? QByteArrayLiteral("jpeg") : QByteArrayLiteral("bmp"));
     if (settings.JPEGThumbnails)
         writer.setQuality(settings.JPEGQuality);
-    if (!writer.write(image.convertToFormat(QImage::Format_RGB32)) || !file.commit())
+    if (!writer.write(image.convertToFormat(QImage::Format_RGB32)) || !file.flush() ||
+        !file.rename(folder + cacheFile))
         return {};
+    file.setAutoRemove(false);
     return cacheFile;
 }
 

@@ -1,15 +1,20 @@
 #include "utility/widgets/QThumbnailGrid.h"
+#include "platform/Dialogs.h"
+#include "utility/QFileRoutine.h"
 #include "utility/QRoutine.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include "ClipFiles.h"
 #include "TestSupport.h"
 #include <map>
 
@@ -395,4 +400,297 @@ TEST(ThumbnailGrid, DestroyedMidLoad)
     f.reset();
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     SUCCEED();
+}
+
+namespace {
+
+// The colour in the middle of a cell's picture area.
+QColor PictureColour(TQThumbnailGrid &grid, int item)
+{
+    int col = 0;
+    int row = 0;
+    grid.Layout().CellOfItem(item, col, row);
+    const QImage cell = grid.RenderCell(col, row);
+    return cell.pixelColor(grid.Layout().CellAreas(cell.size()).Picture.center());
+}
+
+bool Near(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 &&
+           std::abs(a.blue() - b.blue()) < 40;
+}
+
+// Runs of rows of an area that hold dark text pixels.
+int InkBands(const QImage &image, const QRect &area)
+{
+    int bands = 0;
+    bool inBand = false;
+    for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y) {
+        bool ink = false;
+        for (int x = area.left(); x <= area.right() && !ink; ++x)
+            ink = qGray(image.pixel(x, y)) < 140;
+        if (ink && !inBand)
+            ++bands;
+        inBand = ink;
+    }
+    return bands;
+}
+
+} // namespace
+
+TEST(ThumbnailGrid, VideoCellsShowAFrameOfTheClip)
+{
+    QTemporaryDir dir;
+    const QString clip = dir.path() + QStringLiteral("/clip.avi");
+    ASSERT_TRUE(MakeColourClip(clip, {QColor(30, 30, 200), QColor(30, 200, 30)}, 320, 240));
+    const QString broken = dir.path() + QStringLiteral("/broken.mp4");
+    writeAll(broken, QByteArray(3000, '\x11'));
+    for (const bool threaded : {false, true}) {
+        SCOPED_TRACE(threaded);
+        TGridFixture f(2, {clip, broken});
+        f.grid.Options.ThreadedThumbnailing = threaded;
+        (void)PictureColour(f.grid, 0);
+        (void)PictureColour(f.grid, 1);
+        WaitFor([&] { return !f.grid.Loading(); });
+        QCoreApplication::processEvents();
+        // The frame one second in: green.
+        EXPECT_TRUE(Near(PictureColour(f.grid, 0), QColor(30, 200, 30)))
+            << PictureColour(f.grid, 0).name().toStdString();
+        // A clip that gives no frame shows its icon: not the frame, nothing stalls.
+        EXPECT_FALSE(Near(PictureColour(f.grid, 1), QColor(30, 200, 30)));
+        EXPECT_EQ(f.grid.LoadFailed(1), threaded);
+        EXPECT_FALSE(f.grid.Loading());
+    }
+}
+
+TEST(ThumbnailGrid, OwnerHooksAndThePermanentStore)
+{
+    QTemporaryDir dir;
+    const QString red = MakeJpeg(dir.path(), 1, {400, 300}, QColor(200, 0, 0));
+    const QString blue = MakeJpeg(dir.path(), 2, {400, 300}, QColor(0, 0, 200));
+    const QString missing = dir.path() + QStringLiteral("/missing.jpg");
+    TGridFixture f(3, {red, blue, missing});
+    f.grid.DiskCache().SetDirectory(dir.path() + QStringLiteral("/cache"));
+
+    // OnLoadImage fills the picture itself; it is cached under the item's own name.
+    f.grid.OnLoadImage = [](QImage &bitmap, QString &, bool &handled) {
+        bitmap = QImage(300, 200, QImage::Format_RGB32);
+        bitmap.fill(QColor(0, 200, 0));
+        handled = true;
+    };
+    EXPECT_TRUE(Near(PictureColour(f.grid, 0), QColor(0, 200, 0)));
+    EXPECT_FALSE(f.grid.Loading());
+    EXPECT_EQ(f.grid.DiskCache().Sources(), QStringList{red});
+
+    // A handler that names another file: that file loads synchronously, cached under the item's name.
+    f.grid.OnLoadImage = [&](QImage &, QString &fileName, bool &) { fileName = red; };
+    f.grid.CellCache().Clear();
+    EXPECT_TRUE(Near(PictureColour(f.grid, 1), QColor(200, 0, 0)));
+    EXPECT_FALSE(f.grid.Loading());
+    EXPECT_TRUE(f.grid.DiskCache().Sources().contains(blue));
+    f.grid.OnLoadImage = nullptr;
+
+    // OnGetThumbnail supplies a picture even for a file that is not there.
+    QStringList asked;
+    f.grid.OnGetThumbnail = [&](int fileId, const QString &fileName, int storage, QImage &thumb, bool &set) {
+        EXPECT_EQ(fileId, -1);
+        EXPECT_EQ(storage, -1);
+        asked << fileName;
+        if (fileName == missing) {
+            thumb = QImage(50, 40, QImage::Format_RGB32);
+            thumb.fill(QColor(220, 220, 0));
+            set = true;
+        }
+    };
+    EXPECT_TRUE(Near(PictureColour(f.grid, 2), QColor(220, 220, 0)));
+    EXPECT_EQ(asked, QStringList{missing});
+    EXPECT_TRUE(f.grid.DiskCache().Sources().contains(missing));
+    f.grid.OnGetThumbnail = nullptr;
+
+    // The permanent store is read only while its folder holds "info.txt"; it comes before every cache.
+    const QString store = dir.path() + QStringLiteral("/store");
+    ASSERT_TRUE(QDir().mkpath(store));
+    QImage stored(200, 150, QImage::Format_RGB32);
+    stored.fill(QColor(200, 0, 200));
+    ASSERT_TRUE(
+        stored.save(store + QStringLiteral("/x") + MakeFileCacheKey(red, 0) + QStringLiteral(".jpg")));
+    f.grid.SetPermanentCacheDirectory(store);
+    f.grid.CellCache().Clear();
+    EXPECT_TRUE(Near(PictureColour(f.grid, 0), QColor(0, 200, 0))); // from the disk cache
+    EXPECT_TRUE(f.grid.LastPermanentThumb().isEmpty());
+    writeAll(store + QStringLiteral("/info.txt"), "store");
+    f.grid.SetPermanentCacheDirectory(QString());
+    f.grid.SetPermanentCacheDirectory(store);
+    f.grid.CellCache().Clear();
+    EXPECT_TRUE(Near(PictureColour(f.grid, 0), QColor(200, 0, 200)));
+    EXPECT_EQ(f.grid.LastPermanentThumb(), red);
+}
+
+TEST(ThumbnailGrid, DetailsColumnsAndDetailLines)
+{
+    QTemporaryDir dir;
+    const QString photo = MakeJpeg(dir.path(), 3, {400, 300});
+    TGridFixture f(2, {photo});
+    f.grid.OnGetDimensions = [](const QString &, TDateTime date, QString &dimensions) {
+        EXPECT_EQ(date, 0);
+        dimensions = QStringLiteral("400 x 300");
+    };
+    const int w = f.grid.Layout().ClientWidth;
+
+    // The grid's own columns: the heading, then name, creation date, dimensions and size.
+    const TArrayTextFields heading = f.grid.TextFields(TQThumbnailGrid::HeadingCellIndex, QString());
+    ASSERT_EQ(heading.size(), 4u);
+    const QStringList titles = {QStringLiteral("File"), QStringLiteral("Created"),
+                                QStringLiteral("Dimensions"), QStringLiteral("Size")};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(heading[i].Text, titles[int(i)]);
+        EXPECT_EQ(heading[i].Width, PercentOf(w, i == 0 ? 40 : 20));
+    }
+    std::uint32_t size = 0;
+    TDateTime created = 0;
+    TDateTime written = 0;
+    ASSERT_TRUE(GetFileSizeAndDates(photo, size, created, written));
+    const TArrayTextFields row = f.grid.TextFields(0, photo);
+    ASSERT_EQ(row.size(), 4u);
+    EXPECT_EQ(row[0].Text, QStringLiteral("photo03.jpg"));
+    EXPECT_EQ(row[1].Text, DateTimeToStr(created));
+    EXPECT_EQ(row[2].Text, QStringLiteral("400 x 300"));
+    EXPECT_EQ(row[3].Text, FormatByteSize(size, 1));
+    // A file whose facts cannot be read gives empty columns of width 0.
+    const TArrayTextFields none = f.grid.TextFields(1, QStringLiteral("/none/file1.txt"));
+    EXPECT_TRUE(none[1].Text.isEmpty());
+    EXPECT_EQ(none[1].Width, 0);
+
+    // Multiline details: dimensions and size on one line, the date on the next.
+    QString details;
+    QString date;
+    f.grid.DetailLines(photo, details, date);
+    EXPECT_EQ(details, QStringLiteral("400 x 300, ") + FormatByteSize(size, 1));
+    EXPECT_EQ(date, DateToStr(created));
+
+    // The owner's columns: the heading is asked with -123, each row with its item.
+    std::vector<int> asked;
+    f.grid.OnGetTextFields = [&](int cellIndex, const QString &, TArrayTextFields &fields) {
+        asked.push_back(cellIndex);
+        fields = {{QString(), 300}, {QStringLiteral("MMMMMMMM"), 100}};
+    };
+    f.grid.SetDisplayMode(_stlDetails);
+    const QImage head = f.grid.RenderCell(0, 0);
+    const QImage cell = f.grid.RenderCell(0, 1);
+    EXPECT_EQ(asked, (std::vector<int>{TQThumbnailGrid::HeadingCellIndex, 0}));
+    // Nothing is written in the first (empty) column; the second starts 300 pixels in.
+    const QRect text = f.grid.Layout().CellAreas(cell.size()).Text;
+    const QRect firstColumn(text.left(), 0, 300, cell.height());
+    const QRect secondColumn(text.left() + 300, 0, std::min(100, cell.width() - text.left() - 300),
+                             cell.height());
+    EXPECT_EQ(InkBounds(cell.copy(firstColumn), cell.pixel(text.left(), 0)), QRect());
+    EXPECT_FALSE(InkBounds(cell.copy(secondColumn), cell.pixel(text.left(), 0)).isEmpty());
+    // The heading has its line along the bottom.
+    EXPECT_NE(head.pixel(5, head.height() - 1), head.pixel(5, 2));
+}
+
+TEST(ThumbnailGrid, CaptionLinesByDisplay)
+{
+    QTemporaryDir dir;
+    const QString photo = MakeJpeg(dir.path(), 4, {400, 300});
+    TGridFixture f(1, {photo});
+    f.grid.Options.ThreadedThumbnailing = false;
+    f.grid.OnGetDimensions = [](const QString &, TDateTime, QString &dimensions) { dimensions = "4x3"; };
+    std::vector<QString> shown;
+    f.grid.OnShowFilename = [&](int cellIndex, const QString &, QString &caption, QString &fileSize,
+                                QString &dimensions) {
+        EXPECT_EQ(cellIndex, 0);
+        shown = {caption, fileSize, dimensions};
+    };
+    const struct
+    {
+        TThumbnailDisplayMode Mode;
+        int Lines;
+    } cases[] = {{_stlThumbnails, 1}, {_stlSmallThumbs, 3}, {_stlBigThumbs, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Mode);
+        f.grid.SetDisplayMode(c.Mode);
+        f.grid.Layout().Settings.TextMargin = 8; // room between the lines
+        f.grid.UpdateCellSizes();
+        const QImage cell = f.grid.RenderCell(0, 0);
+        const QRect text = f.grid.Layout().CellAreas(cell.size()).Text;
+        EXPECT_EQ(InkBands(cell, text.adjusted(0, -f.grid.Layout().TextHeightUnit(), 0, 0)), c.Lines);
+        ASSERT_EQ(shown.size(), 3u);
+        EXPECT_EQ(shown[0], QStringLiteral("photo04.jpg"));
+    }
+    // Multiline details hand the detail lines to the owner's caption hook.
+    EXPECT_TRUE(shown[1].startsWith(QStringLiteral("4x3, ")));
+    EXPECT_FALSE(shown[2].isEmpty());
+}
+
+TEST(ThumbnailGrid, PreCachingKeepsOrDropsLoadsOfRowsScrolledAway)
+{
+    QTemporaryDir dir;
+    QStringList files;
+    for (int i = 0; i < 120; ++i)
+        files << MakeJpeg(dir.path(), i, {160, 120});
+    for (const bool preCache : {true, false}) {
+        SCOPED_TRACE(preCache);
+        TGridFixture f(120, files);
+        f.grid.Options.PreCacheThumbnails = preCache;
+        struct TCounter : QObject
+        {
+            int Redraws = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                Redraws += event->type() == RedrawCellEvent;
+                return false;
+            }
+        } counter;
+        f.grid.installEventFilter(&counter);
+        std::vector<int> order;
+        QObject::connect(&f.grid, &TQThumbnailGrid::CellRedrawn, [&](int item) { order.push_back(item); });
+        // The first screen asks for its loads; the view moves to the end before any has started.
+        const auto drawScreen = [&] {
+            const TThumbnailLayout &layout = f.grid.Layout();
+            for (int row = layout.TopRow; row < layout.TopRow + layout.PartlyVisibleRows(); ++row)
+                for (int col = 0; col < layout.ColCount(); ++col)
+                    (void)f.grid.RenderCell(col, row);
+        };
+        drawScreen();
+        const int firstScreen = f.grid.QueuedLoadCount();
+        ASSERT_GT(firstScreen, 6);
+        QScrollBar *bar = f.grid.verticalScrollBar();
+        bar->setValue(bar->maximum());
+        ASSERT_GT(f.grid.Layout().TopRow, 5);
+        drawScreen();
+        WaitFor([&] { return !f.grid.Loading(); });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(counter.Redraws, int(order.size()));
+        ASSERT_FALSE(order.empty());
+        // The rows in view load first either way.
+        int col = 0;
+        int row = 0;
+        f.grid.Layout().CellOfItem(order.front(), col, row);
+        EXPECT_GE(row, f.grid.Layout().TopRow);
+        const bool firstScreenLoaded =
+            std::any_of(order.begin(), order.end(), [&](int item) { return item < firstScreen; });
+        EXPECT_EQ(firstScreenLoaded, preCache);
+    }
+}
+
+TEST(ThumbnailGrid, RefusedSelectionShowsItsWarning)
+{
+    std::vector<TMessageRequest> shown;
+    const TMessageHandler old = SetMessageHandler([&](const TMessageRequest &request) {
+        shown.push_back(request);
+        return mrOk;
+    });
+    TGridFixture f(5);
+    f.list.MultiSelect = false;
+    f.Click(1);
+    EXPECT_TRUE(shown.empty());
+    f.Click(2, Qt::LeftButton, Qt::ControlModifier);
+    SetMessageHandler(old);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Text, QStringLiteral("Cell Selection Error!"));
+    EXPECT_EQ(shown[0].Type, TMsgDlgType::mtWarning);
+    EXPECT_EQ(shown[0].Buttons, TMsgDlgButtons(mbOK));
+    // The selection keeps what the list accepted.
+    EXPECT_EQ(f.Selected(), (std::vector<int>{1}));
 }

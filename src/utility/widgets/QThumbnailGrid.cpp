@@ -135,11 +135,10 @@ bool TQThumbnailGrid::event(QEvent *event)
         RedrawLoadedCell(*static_cast<TThumbnailLoadedEvent *>(event));
         return true;
     case CancelUnstartedLoadEvent:
-        // A load marked as running whose thread is gone: forget it, go on with the queue.
-        if (FLoadTag >= 0 && !FLoader.Running()) {
+        // A load marked as running whose thread is gone: forget it.
+        if (FLoadTag >= 0 && FLoader.IsShutDown()) {
             FLoadTag = -1;
             FLoader.Cancel();
-            QCoreApplication::postEvent(this, new QEvent(CommenceThreadedLoadEvent));
         }
         return true;
     default:
@@ -557,6 +556,11 @@ bool TQThumbnailGrid::Loading() const
     return !FQueue.empty() || FLoadTag >= 0 || FLoader.Running();
 }
 
+bool TQThumbnailGrid::ThumbnailPending(int item) const
+{
+    return item == FLoadTag || std::find(FQueue.begin(), FQueue.end(), item) != FQueue.end();
+}
+
 void TQThumbnailGrid::CancelThreadedLoads()
 {
     FQueue.clear();
@@ -612,7 +616,7 @@ void TQThumbnailGrid::PruneQueue()
 bool TQThumbnailGrid::RequestThreadedLoad(int item)
 {
     PruneQueue();
-    if (item == FLoadTag || std::find(FQueue.begin(), FQueue.end(), item) != FQueue.end())
+    if (ThumbnailPending(item))
         return true;
     if (GetItemFilename(item).isEmpty() || FLoader.IsShutDown())
         return false;
@@ -625,9 +629,10 @@ void TQThumbnailGrid::CommenceThreadedLoad()
 {
     if (FLoadTag < 0 && !FQueue.empty() && !FLoader.Running())
         StartNextLoad();
-    else if (FLoadTag >= 0 && !FLoader.Running())
+    else if (FLoadTag >= 0 && FLoader.IsShutDown())
         QCoreApplication::postEvent(this, new QEvent(CancelUnstartedLoadEvent));
-    // While a cancelled load is still ending, its own event 1975 starts the next one.
+    // A load whose thread has ended has its event 1976 on the way, and each load's own event 1975
+    // (also of a cancelled one) starts the next.
 }
 
 void TQThumbnailGrid::StartNextLoad()

@@ -168,6 +168,8 @@ public:
     // Loads are queued or running.
     bool Loading() const;
     int QueuedLoadCount() const { return static_cast<int>(FQueue.size()); }
+    // The item's threaded load is queued or running.
+    bool ThumbnailPending(int item) const;
     // Forgets cached thumbnails: scope 0 memory, 1 disk, 2 both; an empty name means every file.
     void RefreshThumbnail(int scope, const QString &fileName, bool dropBuffer);
     // The columns of a details row (cell index -123: the heading).
