@@ -46,18 +46,6 @@ QString AvErrorText(int err)
     return QString::fromUtf8(buf);
 }
 
-struct FrameDeleter
-{
-    void operator()(AVFrame *f) const { av_frame_free(&f); }
-};
-struct PacketDeleter
-{
-    void operator()(AVPacket *p) const { av_packet_free(&p); }
-};
-struct SwsDeleter
-{
-    void operator()(SwsContext *c) const { sws_freeContext(c); }
-};
 struct SwrDeleter
 {
     void operator()(SwrContext *c) const { swr_free(&c); }
@@ -69,9 +57,9 @@ struct DictDeleter
 
 using InputPtr = TMclInput;
 using CodecPtr = TMclCodec;
-using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
-using SwsPtr = std::unique_ptr<SwsContext, SwsDeleter>;
+using FramePtr = TMclFrame;
+using PacketPtr = TMclPacket;
+using SwsPtr = TMclScaler;
 using SwrPtr = std::unique_ptr<SwrContext, SwrDeleter>;
 
 FramePtr NewFrame()
@@ -1033,6 +1021,21 @@ void TRun::Execute()
 void TMclCodecCloser::operator()(AVCodecContext *context) const
 {
     avcodec_free_context(&context);
+}
+
+void TMclFrameCloser::operator()(AVFrame *frame) const
+{
+    av_frame_free(&frame);
+}
+
+void TMclPacketCloser::operator()(AVPacket *packet) const
+{
+    av_packet_free(&packet);
+}
+
+void TMclScalerCloser::operator()(SwsContext *context) const
+{
+    sws_freeContext(context);
 }
 
 TMclCodec MclOpenDecoder(AVStream *stream, QString &error)

@@ -12,6 +12,9 @@
 struct AVFormatContext;
 struct AVCodecContext;
 struct AVStream;
+struct AVFrame;
+struct AVPacket;
+struct SwsContext;
 
 namespace vtl {
 
@@ -84,6 +87,21 @@ struct TMclCodecCloser
     void operator()(AVCodecContext *Context) const;
 };
 using TMclCodec = std::unique_ptr<AVCodecContext, TMclCodecCloser>;
+struct TMclFrameCloser
+{
+    void operator()(AVFrame *Frame) const;
+};
+using TMclFrame = std::unique_ptr<AVFrame, TMclFrameCloser>;
+struct TMclPacketCloser
+{
+    void operator()(AVPacket *Packet) const;
+};
+using TMclPacket = std::unique_ptr<AVPacket, TMclPacketCloser>;
+struct TMclScalerCloser
+{
+    void operator()(SwsContext *Context) const;
+};
+using TMclScaler = std::unique_ptr<SwsContext, TMclScalerCloser>;
 // Opens the decoder of an input stream; null with Error set when there is none or it cannot start.
 TMclCodec MclOpenDecoder(AVStream *Stream, QString &Error);
 

@@ -161,19 +161,6 @@ constexpr int64_t MaxGrabPixels = int64_t(16384) * 16384;
 // Packets read before giving up on a frame (a damaged file must not stall its reader).
 constexpr int MaxGrabPackets = 5000;
 
-struct TFrameCloser
-{
-    void operator()(AVFrame *f) const { av_frame_free(&f); }
-};
-struct TPacketCloser
-{
-    void operator()(AVPacket *p) const { av_packet_free(&p); }
-};
-struct TScalerCloser
-{
-    void operator()(SwsContext *c) const { sws_freeContext(c); }
-};
-
 // The frame as a picture of its display shape fitted inside the box.
 bool FrameToImage(const AVFrame *frame, AVRational sar, int maxWidth, int maxHeight, QImage &image)
 {
@@ -189,9 +176,8 @@ bool FrameToImage(const AVFrame *frame, AVRational sar, int maxWidth, int maxHei
         scale = std::min(scale, maxHeight / h);
     const int outW = std::clamp(int(std::lround(w * scale)), 1, 16384);
     const int outH = std::clamp(int(std::lround(h * scale)), 1, 16384);
-    std::unique_ptr<SwsContext, TScalerCloser> sws(
-        sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), outW, outH, AV_PIX_FMT_BGR0,
-                       SWS_BICUBIC, nullptr, nullptr, nullptr));
+    TMclScaler sws(sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), outW, outH,
+                                  AV_PIX_FMT_BGR0, SWS_BICUBIC, nullptr, nullptr, nullptr));
     if (!sws)
         return false;
     QImage out(outW, outH, QImage::Format_RGB32);
@@ -241,9 +227,9 @@ int MclGrabFrame(const QString &fileName, double seconds, int maxWidth, int maxH
         }
     }
 
-    std::unique_ptr<AVPacket, TPacketCloser> packet(av_packet_alloc());
-    std::unique_ptr<AVFrame, TFrameCloser> frame(av_frame_alloc());
-    std::unique_ptr<AVFrame, TFrameCloser> last(av_frame_alloc());
+    TMclPacket packet(av_packet_alloc());
+    TMclFrame frame(av_frame_alloc());
+    TMclFrame last(av_frame_alloc());
     if (!packet || !frame || !last)
         return fail("out of memory");
     bool haveLast = false;

@@ -694,3 +694,37 @@ TEST(ThumbnailGrid, RefusedSelectionShowsItsWarning)
     // The selection keeps what the list accepted.
     EXPECT_EQ(f.Selected(), (std::vector<int>{1}));
 }
+
+TEST(ThumbnailGrid, TraceAndRefreshedThumbnails)
+{
+    QTemporaryDir dir;
+    const QString red = MakeJpeg(dir.path(), 1, {400, 300}, QColor(200, 0, 0));
+    const QString blue = MakeJpeg(dir.path(), 2, {400, 300}, QColor(0, 0, 200));
+    TGridFixture f(2, {red, blue});
+    f.grid.DiskCache().SetDirectory(dir.path() + QStringLiteral("/cache"));
+    f.grid.hide(); // only the cells drawn here load
+    QStringList trace;
+    f.grid.OnDebugInfo = [&](const QString &line) { trace << line; };
+    (void)PictureColour(f.grid, 0);
+    WaitFor([&] { return !f.grid.Loading(); });
+    QCoreApplication::processEvents();
+    f.grid.Options.ThreadedThumbnailing = false;
+    EXPECT_TRUE(Near(PictureColour(f.grid, 1), QColor(0, 0, 200)));
+    // Lines carry the seconds since the first one, the routine and the text.
+    EXPECT_TRUE(trace.contains(
+        QStringLiteral("0 [LoadImageIntoBitmap] Requesting load in thread for photo01.jpg (0)")))
+        << trace.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(trace.contains(QStringLiteral("0 [LoadImageIntoBitmap] Loading normally photo02.jpg (1)")));
+    EXPECT_EQ(f.grid.DiskCache().Count(), 2);
+
+    // Refreshing one file's disk entry, then every file in memory and on disk.
+    f.grid.RefreshThumbnail(1, red, false);
+    EXPECT_EQ(f.grid.DiskCache().Sources(), QStringList{blue});
+    f.grid.RefreshThumbnail(0, blue, false);
+    EXPECT_EQ(f.grid.DiskCache().Count(), 1);
+    f.grid.RefreshThumbnail(2, QString(), true);
+    EXPECT_EQ(f.grid.DiskCache().Count(), 0);
+    EXPECT_TRUE(QDir(dir.path() + QStringLiteral("/cache"))
+                    .entryList({QStringLiteral("~x*")}, QDir::Files)
+                    .isEmpty());
+}

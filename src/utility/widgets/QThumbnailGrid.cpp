@@ -161,7 +161,6 @@ void TQThumbnailGrid::UpdateGrid(bool repaintGrid, bool showCurrent, bool resetL
     if (resetLoading) {
         CancelThreadedLoads();
         FFailed.clear();
-        FThreadingOff = false;
     }
     FLayout.UpdateCounts(FList->Count());
     verticalScrollBar()->setRange(FLayout.Heading(),
@@ -570,13 +569,6 @@ void TQThumbnailGrid::CancelThreadedLoads()
     }
 }
 
-void TQThumbnailGrid::DisableThreading()
-{
-    FThreadingOff = true;
-    CancelThreadedLoads();
-    viewport()->update();
-}
-
 void TQThumbnailGrid::ShutdownThumbnailing(bool clearDiskCache)
 {
     CancelThreadedLoads();
@@ -852,7 +844,7 @@ bool TQThumbnailGrid::LoadImageIntoBitmap(const QString &fileName, QImage &image
             "*.JBG;*.JBIG;*.BIE;*.PCD;*.AVS;*.CIN;*.DOT;*.DPX;*.FITS;*.FPX;*.HDF;*.MIFF;*.MTV;*.PALM;*.PCL;"
             "*.PICT;*.SGI;*.SUN;*.SVG;*.VICAR;*.VIFF;*.XBM;*.XCF;*.XPM;*.CUT;*.MAT;*.PIX;*.PWP;*.RLA;*.TTF;"
             "*.DCM;*.DICOM;");
-        if (item >= 0 && Options.ThreadedThumbnailing && name == fileName && !FThreadingOff &&
+        if (item >= 0 && Options.ThreadedThumbnailing && name == fileName &&
             !FileMatchesExtList(name, NoThreadExts) && !FFailed.contains(item) && RequestThreadedLoad(item)) {
             Trace(QStringLiteral("LoadImageIntoBitmap"),
                   QStringLiteral("Requesting load in thread for %1 (%2)").arg(shortName).arg(item));

@@ -161,8 +161,6 @@ public:
 
     // Loading.
     bool LoadFailed(int item) const { return FFailed.contains(item); }
-    // Threaded loading is switched off until UpdateGrid resets loading.
-    bool ThreadingDisabled() const { return FThreadingOff; }
     void CancelThreadedLoads();
     void ShutdownThumbnailing(bool clearDiskCache);
     // Loads are queued or running.
@@ -220,8 +218,7 @@ private:
     std::deque<int> FQueue; // items waiting for a threaded load, in request order
     int FLoadTag = -1;      // the item being loaded, -1 when idle
     QSet<int> FFailed;      // items whose threaded load gave no picture
-    bool FThreadingOff = false;
-    QString FLastFile; // the last finished threaded load
+    QString FLastFile;      // the last finished threaded load
     QImage FLastImage;
     QElapsedTimer FTraceClock;
     // Click bookkeeping.
@@ -246,7 +243,6 @@ private:
     void CommenceThreadedLoad();
     void StartNextLoad();
     void RedrawLoadedCell(const TThumbnailLoadedEvent &loaded);
-    void DisableThreading();
     TThumbnailLoadOptions LoadOptions() const;
     bool IsSupported(const QString &file) const;
     QImage FitThumbnail(const QImage &image) const;
