@@ -196,6 +196,7 @@ bool FrameToImage(const AVFrame *frame, AVRational sar, int maxWidth, int maxHei
 int MclGrabFrame(const QString &fileName, double seconds, int maxWidth, int maxHeight, QImage &image,
                  const std::atomic<bool> *abort)
 {
+    MclInstallFFmpegLog(); // FFmpeg's complaints about damaged files go to the library's log
     const auto aborted = [abort] { return abort && abort->load(); };
     const auto fail = [&](const QString &why) {
         MclSetLastError(MCL_ERR_READ_SOURCE, QString("Cannot read a frame of \"%1\": %2").arg(fileName, why));

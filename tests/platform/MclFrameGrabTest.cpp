@@ -5,6 +5,7 @@
 #include "platform/MclFileInfo.h"
 
 #include <atomic>
+#include <utility>
 
 using namespace vtl;
 using namespace vtl::test;
@@ -27,26 +28,30 @@ bool Near(QRgb pixel, QColor colour)
 TEST_F(MclFrameGrabTest, FrameAtTimeFittedToTheBox)
 {
     const QList<QColor> colours = {QColor(220, 30, 30), QColor(30, 200, 30), QColor(30, 30, 220)};
-    const QString clip = path("clip.avi");
-    ASSERT_TRUE(MakeColourClip(clip, colours, 320, 240));
-    const struct
-    {
-        double Seconds;
-        int MaxW, MaxH;
-        QColor Expected;
-        QSize Size;
-    } cases[] = {
-        {0.0, 0, 0, colours[0], {320, 240}},    {0.0, 100, 90, colours[0], {100, 75}},
-        {1.2, 100, 90, colours[1], {100, 75}},  {2.5, 60, 200, colours[2], {60, 45}},
-        {30.0, 100, 90, colours[0], {100, 75}}, {1.0, 1000, 1000, colours[1], {320, 240}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.Seconds);
-        QImage image;
-        ASSERT_EQ(MclGrabFrame(clip, c.Seconds, c.MaxW, c.MaxH, image), MCL_OK)
-            << MclGetErrorStr().toStdString();
-        EXPECT_EQ(image.size(), c.Size);
-        EXPECT_TRUE(Near(image.pixel(image.width() / 2, image.height() / 2), c.Expected));
+    for (const auto &[name, preset] :
+         {std::pair{"clip.avi", int(MCL_PRESET_AVI_DIVX)}, std::pair{"clip.mp4", int(MCL_PRESET_MPEG4)}}) {
+        SCOPED_TRACE(name);
+        const QString clip = path(name);
+        ASSERT_TRUE(MakeColourClip(clip, colours, 320, 240, preset));
+        const struct
+        {
+            double Seconds;
+            int MaxW, MaxH;
+            QColor Expected;
+            QSize Size;
+        } cases[] = {
+            {0.0, 0, 0, colours[0], {320, 240}},    {0.0, 100, 90, colours[0], {100, 75}},
+            {1.2, 100, 90, colours[1], {100, 75}},  {2.5, 60, 200, colours[2], {60, 45}},
+            {30.0, 100, 90, colours[0], {100, 75}}, {1.0, 1000, 1000, colours[1], {320, 240}},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.Seconds);
+            QImage image;
+            ASSERT_EQ(MclGrabFrame(clip, c.Seconds, c.MaxW, c.MaxH, image), MCL_OK)
+                << MclGetErrorStr().toStdString();
+            EXPECT_EQ(image.size(), c.Size);
+            EXPECT_TRUE(Near(image.pixel(image.width() / 2, image.height() / 2), c.Expected));
+        }
     }
 }
 

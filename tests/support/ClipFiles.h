@@ -10,13 +10,13 @@
 
 namespace vtl::test {
 
-// An AVI (MPEG-4 part 2) of one second of each colour in turn, width x height, without sound.
-// True when the library wrote it.
+// A clip of one second of each colour in turn, width x height, without sound: by default an AVI
+// (MPEG-4 part 2). True when the library wrote it.
 inline bool MakeColourClip(const QString &path, const QList<QColor> &colours, int width = 160,
-                           int height = 120)
+                           int height = 120, int preset = MCL_PRESET_AVI_DIVX)
 {
     const MclHandle h = MclCreate();
-    MclSetFormatPreset(h, MCL_PRESET_AVI_DIVX, 0);
+    MclSetFormatPreset(h, preset, 0);
     MclVideoSetFormat(h, width, height, 2147483647);
     MclVideoSetFileName(h, path);
     int given = 0;

@@ -232,3 +232,23 @@ TEST(ThumbnailCellCache, SlotsFilledInTurn)
     off.Put(a, SmallPicture(1));
     EXPECT_FALSE(off.Get(a, image));
 }
+
+TEST(ThumbnailDiskCache, SavingAgainReplacesTheFileAndLeavesNoPartFiles)
+{
+    QTemporaryDir dir;
+    TThumbnailDiskCache cache;
+    cache.SetDirectory(dir.path());
+    ASSERT_TRUE(cache.Save(SmallPicture(10), Source(1), Box));
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(QColor(0, 0, 250));
+    ASSERT_TRUE(cache.Save(image, Source(1), Box));
+    QImage read;
+    ASSERT_TRUE(cache.Load(Source(1), read));
+    EXPECT_GT(read.pixelColor(4, 3).blue(), 200);
+    EXPECT_EQ(CacheFileCount(dir.path()), 1);
+    // A file that cannot be written leaves nothing behind.
+    EXPECT_TRUE(TThumbnailDiskCache::WriteCacheFile(dir.path() + QStringLiteral("/"), cache.Settings,
+                                                    QImage(), Source(2), Box)
+                    .isEmpty());
+    EXPECT_EQ(CacheFileCount(dir.path()), 1);
+}

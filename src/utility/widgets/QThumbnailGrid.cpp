@@ -674,6 +674,18 @@ void TQThumbnailGrid::RedrawLoadedCell(const TThumbnailLoadedEvent &loaded)
     emit CellRedrawn(loaded.Item);
 }
 
+void TQThumbnailGrid::ClearCellCache()
+{
+    FCellCache.Clear();
+    FLastFile.clear();
+}
+
+void TQThumbnailGrid::ReloadThumbnails()
+{
+    FCellCache.Clear();
+    UpdateGrid(true, false, false, false);
+}
+
 void TQThumbnailGrid::RefreshThumbnail(int scope, const QString &fileName, bool dropBuffer)
 {
     if ((scope == 1 || scope == 2) && FDiskCache.Settings.MaxCount > 0) {
@@ -686,8 +698,7 @@ void TQThumbnailGrid::RefreshThumbnail(int scope, const QString &fileName, bool 
         if (dropBuffer && fileName == FLastFile)
             FLastFile.clear();
         if (fileName.isEmpty()) {
-            FCellCache.Clear();
-            FLastFile.clear();
+            ClearCellCache();
         } else {
             FCellCache.ForgetFile(fileName);
         }

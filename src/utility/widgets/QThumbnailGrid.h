@@ -168,6 +168,10 @@ public:
     int QueuedLoadCount() const { return static_cast<int>(FQueue.size()); }
     // The item's threaded load is queued or running.
     bool ThumbnailPending(int item) const;
+    // Forgets every finished cell and the last threaded result.
+    void ClearCellCache();
+    // Draws every cell afresh.
+    void ReloadThumbnails();
     // Forgets cached thumbnails: scope 0 memory, 1 disk, 2 both; an empty name means every file.
     void RefreshThumbnail(int scope, const QString &fileName, bool dropBuffer);
     // The columns of a details row (cell index -123: the heading).
