@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace vtl {
@@ -237,8 +238,12 @@ QString TThumbnailDiskCache::WriteCacheFile(const QString &folder,
                         settings.JPEGThumbnails ? QByteArrayLiteral("jpeg") : QByteArrayLiteral("bmp"));
     if (settings.JPEGThumbnails)
         writer.setQuality(settings.JPEGQuality);
-    if (!writer.write(image.convertToFormat(QImage::Format_RGB32)) || !file.flush() ||
-        !file.rename(folder + cacheFile))
+    if (!writer.write(image.convertToFormat(QImage::Format_RGB32)) || !file.flush())
+        return {};
+    file.close();
+    // rename() replaces a file saved before (QTemporaryFile::rename would not).
+    if (::rename(QFile::encodeName(file.fileName()).constData(),
+                 QFile::encodeName(folder + cacheFile).constData()) != 0)
         return {};
     file.setAutoRemove(false);
     return cacheFile;
