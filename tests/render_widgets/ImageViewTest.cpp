@@ -287,6 +287,7 @@ TEST_F(ImageViewTest, PaintLockHoldsWhatIsShown)
 TEST_F(ImageViewTest, CrossFadeRunsToItsEndOnTheClock)
 {
     View->SetImage(Solid(200, 100, Red));
+    ASSERT_EQ(Grab().pixel(100, 50), Red);
     View->PrepareTransition();
     View->LockUpdate();
     View->SetImage(Solid(200, 100, Blue));
@@ -312,6 +313,27 @@ TEST_F(ImageViewTest, CrossFadeRunsToItsEndOnTheClock)
     EXPECT_EQ(View->UpdateLockCount(), 0);
     EXPECT_EQ(Grab().pixel(100, 50), Blue);
     EXPECT_FALSE(Clock->Ticking());
+}
+
+TEST_F(ImageViewTest, RevealStartsFromThePictureSetUnderTheLock)
+{
+    // As a reveal effect loads its first picture and then the page while the view is locked: the run
+    // starts from the first picture, which was never on the screen.
+    View->SetImage(Solid(200, 100, Blue));
+    ASSERT_EQ(Grab().pixel(100, 50), Blue);
+    View->LockUpdate();
+    View->SetImage(Solid(200, 100, Green));
+    View->PrepareTransition();
+    View->SetImage(Solid(200, 100, Red));
+    ASSERT_TRUE(View->RunTransition(iettCrossDissolve, 200));
+    EXPECT_EQ(Grab().pixel(100, 50), Blue);
+    ASSERT_TRUE(Clock->Step());
+    EXPECT_EQ(Grab().pixel(100, 50), Green);
+    RunToEnd();
+    EXPECT_EQ(View->UpdateLockCount(), 1);
+    EXPECT_EQ(Grab().pixel(100, 50), Red);
+    View->ReleaseUpdateLocks(true);
+    EXPECT_EQ(Grab().pixel(100, 50), Red);
 }
 
 TEST_F(ImageViewTest, TransitionThatCannotRunShowsTheNewPicture)

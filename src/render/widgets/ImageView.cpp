@@ -396,7 +396,19 @@ void TImageView::PrepareTransition()
     if (size.isEmpty())
         return;
     FEngine->SetSize(size.width(), size.height());
-    FEngine->FromBitmap() = CurrentScreen().convertToFormat(QImage::Format_RGB32);
+    QImage &from = FEngine->FromBitmap();
+    if (FLastRunTransparent && FShowingFrame && FFrame.size() == size) {
+        // A transparent slide left its overlay on the screen only: the next run starts from the screen.
+        from = FFrame.convertToFormat(QImage::Format_RGB32);
+    } else {
+        // The view's present picture as it would paint it, even under the paint lock.
+        from = QImage(size, QImage::Format_RGB32);
+        RenderPicture(from);
+        if (FOverlay) {
+            QPainter p(&from);
+            FOverlay(p, from.rect());
+        }
+    }
 }
 
 bool TImageView::RunTransition(TIETransitionType Type, int DurationMs)
@@ -416,6 +428,7 @@ bool TImageView::RunTransition(TIETransitionType Type, int DurationMs)
     to = QImage(size, QImage::Format_RGB32);
     RenderPicture(to);
     FEngine->SetTargetBitmap(&FState.Picture);
+    FLastRunTransparent = IsTransparentTransition(Type);
     FEngine->Start(true);
     if (!FEngine->Running()) {
         Invalidate();
@@ -440,6 +453,7 @@ bool TImageView::PlayMotionEffect(TMotionEffectRun Run)
     }
     FEngine->BackgroundColor = FBackground.Colour;
     const TRect end = Run.EndRect;
+    FLastRunTransparent = false;
     if (!PlayMotionEffectEx(FState, *FEngine, QString(), std::move(Run)))
         return false;
     // Once the run is over the view itself shows the end rectangle.

@@ -101,7 +101,8 @@ public:
 
     // ---- Transitions and motion effects ----
     TIETransitionEffects &Engine() { return *FEngine; }
-    // Takes what the view shows as the outgoing picture of the next run and sizes the engine to the view.
+    // Sizes the engine to the view and takes the view's present picture (as it paints it, also under the
+    // paint lock) as the outgoing picture of the next run; after a transparent slide, the screen instead.
     void PrepareTransition();
     // Runs Type from the prepared picture to the view's present picture. False when nothing runs (no
     // type, no size, or no prepared picture): the view then shows its picture and no stop signal comes.
