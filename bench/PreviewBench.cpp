@@ -100,11 +100,12 @@ double Max(const std::vector<double> &v)
 void Report(const char *name, const TPhase &p)
 {
     const double fps = p.ActiveMs > 0 ? p.Frames * 1000.0 / p.ActiveMs : 0;
-    const double meanWork = p.Work.empty() ? 0 : std::accumulate(p.Work.begin(), p.Work.end(), 0.0) / double(p.Work.size());
+    const double meanWork =
+        p.Work.empty() ? 0 : std::accumulate(p.Work.begin(), p.Work.end(), 0.0) / double(p.Work.size());
     std::printf("%-11s frames %5d  %6.1f fps  frame work mean %5.2f ms, p95 %5.2f, max %6.2f  "
                 "interval p95 %5.2f ms, worst %6.2f ms\n",
-                name, p.Frames, fps, meanWork, Percentile(p.Work, 0.95), Max(p.Work), Percentile(p.Intervals, 0.95),
-                Max(p.Intervals));
+                name, p.Frames, fps, meanWork, Percentile(p.Work, 0.95), Max(p.Work),
+                Percentile(p.Intervals, 0.95), Max(p.Intervals));
 }
 
 // Waits in the event loop until the view's run stops, timing every frame.

@@ -420,6 +420,35 @@ TEST_F(ImageViewTest, MotionEffectPansAndEndsOnItsEndRectangle)
     EXPECT_EQ(frame.pixel(199, 99), Green);
 }
 
+TEST_F(ImageViewTest, MotionEffectStartedWhenTheTransitionStops)
+{
+    // The preview's hand-over: the frame's motion effect follows its transition.
+    View->SetImage(Solid(200, 100, Blue));
+    ASSERT_EQ(Grab().pixel(100, 50), Blue);
+    View->PrepareTransition();
+    View->SetImage(Quarters(400, 200));
+    int stops = 0;
+    bool motionStarted = false;
+    QObject::connect(View.get(), &TImageView::transitionStopped, [&] {
+        if (++stops == 1) {
+            TMotionEffectRun run;
+            run.Effect.Kind = PanZoomKindCustom;
+            run.DurationMs = 100;
+            run.RectsGiven = true;
+            run.StartRect = TRect{0, 0, 400, 200};
+            run.EndRect = TRect{200, 100, 400, 200};
+            motionStarted = View->PlayMotionEffect(run);
+        }
+    });
+    ASSERT_TRUE(View->RunTransition(iettFadeOutIn, 100));
+    RunToEnd();
+    EXPECT_TRUE(motionStarted);
+    EXPECT_EQ(stops, 2);
+    EXPECT_FALSE(View->TransitionRunning());
+    EXPECT_EQ(View->UpdateLockCount(), 0);
+    EXPECT_EQ(Grab().pixel(100, 50), Yellow);
+}
+
 TEST_F(ImageViewTest, NamedMotionEffectComputesItsRectangles)
 {
     View->SetImage(Quarters(800, 400));
