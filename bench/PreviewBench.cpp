@@ -71,6 +71,7 @@ QImage MakePhoto(int index)
 struct TPhase
 {
     std::vector<double> Work;      // ms from the engine's step event to the frame shown
+    std::vector<double> FirstWork; // the same for the first frame of each run (new buffers, new picture)
     std::vector<double> Intervals; // ms between frames shown
     double ActiveMs = 0;
     int Frames = 0;
@@ -78,6 +79,7 @@ struct TPhase
     void Add(const TPhase &run)
     {
         Work.insert(Work.end(), run.Work.begin(), run.Work.end());
+        FirstWork.insert(FirstWork.end(), run.FirstWork.begin(), run.FirstWork.end());
         Intervals.insert(Intervals.end(), run.Intervals.begin(), run.Intervals.end());
         ActiveMs += run.ActiveMs;
         Frames += run.Frames;
@@ -102,10 +104,11 @@ void Report(const char *name, const TPhase &p)
     const double fps = p.ActiveMs > 0 ? p.Frames * 1000.0 / p.ActiveMs : 0;
     const double meanWork =
         p.Work.empty() ? 0 : std::accumulate(p.Work.begin(), p.Work.end(), 0.0) / double(p.Work.size());
-    std::printf("%-11s frames %5d  %6.1f fps  frame work mean %5.2f ms, p95 %5.2f, max %6.2f  "
-                "interval p95 %5.2f ms, worst %6.2f ms\n",
-                name, p.Frames, fps, meanWork, Percentile(p.Work, 0.95), Max(p.Work),
-                Percentile(p.Intervals, 0.95), Max(p.Intervals));
+    std::printf(
+        "%-11s frames %5d  %6.1f fps  frame work mean %5.2f ms, p95 %5.2f, max %6.2f, first frames median "
+        "%5.2f, max %6.2f  interval p95 %5.2f ms, worst %6.2f ms\n",
+        name, p.Frames, fps, meanWork, Percentile(p.Work, 0.95), Max(p.Work), Percentile(p.FirstWork, 0.5),
+        Max(p.FirstWork), Percentile(p.Intervals, 0.95), Max(p.Intervals));
 }
 
 // Waits in the event loop until the view's run stops, timing every frame.
@@ -122,7 +125,7 @@ TPhase Measure(TImageView &view, bool started)
     engine.OnTransitionPaint = [&](const QImage &, int) {
         const double now = double(clock.nsecsElapsed()) / 1e6;
         if (stepAt >= 0) {
-            phase.Work.push_back(now - stepAt);
+            (phase.Frames == 0 ? phase.FirstWork : phase.Work).push_back(now - stepAt);
             ++phase.Frames;
         }
         if (lastShown >= 0 && stepAt >= 0)
