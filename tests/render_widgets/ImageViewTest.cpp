@@ -449,6 +449,33 @@ TEST_F(ImageViewTest, MotionEffectStartedWhenTheTransitionStops)
     EXPECT_EQ(Grab().pixel(100, 50), Yellow);
 }
 
+TEST_F(ImageViewTest, MotionFrameBesideThePictureShowsTheViewsBackground)
+{
+    // A window wider than the picture is cut to it and shown fitted; the rest of the frame is the
+    // view's own background (a gradient here), not a plain colour.
+    TImageViewBackground b;
+    b.Style = TImageViewBackgroundStyle::Gradient;
+    b.Colour = Qt::black;
+    b.Colour2 = Qt::white;
+    View->SetBackground(b);
+    View->SetImage(Solid(100, 100, Red));
+    TMotionEffectRun run;
+    run.Effect.Kind = PanZoomKindCustom;
+    run.DurationMs = 200;
+    run.RectsGiven = true;
+    run.StartRect = TRect{-50, 0, 150, 100};
+    run.EndRect = run.StartRect;
+    ASSERT_TRUE(View->PlayMotionEffect(run));
+    ASSERT_TRUE(Clock->Step());
+    ASSERT_TRUE(Clock->Step());
+    const QImage frame = Grab();
+    EXPECT_EQ(frame.pixel(100, 50), Red);
+    EXPECT_EQ(frame.pixel(10, 0), qRgb(0, 0, 0));
+    EXPECT_GE(qRed(frame.pixel(10, 99)), 240);
+    EXPECT_EQ(frame.pixel(190, 99), frame.pixel(10, 99));
+    RunToEnd();
+}
+
 TEST_F(ImageViewTest, NamedMotionEffectComputesItsRectangles)
 {
     View->SetImage(Quarters(800, 400));
