@@ -1,0 +1,562 @@
+#include "render/widgets/ImageView.h"
+
+#include "render/FitGeometry.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <cstring>
+
+namespace vtl {
+
+namespace {
+
+// A selection smaller than this either way is a click, not a rectangle to zoom to.
+constexpr int MinSelectionSide = 4;
+
+QRectF ToQRectF(const TRect &r)
+{
+    return QRectF(r.Left, r.Top, r.Width(), r.Height());
+}
+
+} // namespace
+
+// Pictures made from the view's state, kept while what they depend on stays the same.
+struct TImageView::TCache
+{
+    QImage Scaled; // the picture at its display size
+    qint64 ScaledKey = 0;
+    QSize ScaledSize;
+    TResampleFilter ScaledFilter = rfNone;
+
+    QImage Background;
+    TImageViewBackground BackgroundLook;
+    qint64 BackgroundPictureKey = 0;
+};
+
+TImageView::TImageView(QWidget *Parent, std::unique_ptr<TIETransitionClock> Clock)
+    : QAbstractScrollArea(Parent)
+    , FEngine(std::make_unique<TIETransitionEffects>(this, std::move(Clock)))
+    , FCache(std::make_unique<TCache>())
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Every pixel is painted by the view itself.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setMouseTracking(true);
+    FEngine->OnTransitionStop = [this] { emit transitionStopped(); };
+    FState.ClientSize = viewport()->size();
+    FLayout.Client = FState.ClientSize;
+}
+
+TImageView::~TImageView()
+{
+    // The engine calls back into the view while it stops: it goes first.
+    FEngine->OnTransitionStop = nullptr;
+    FEngine.reset();
+}
+
+// ---- Picture ----
+
+void TImageView::SetImage(const QImage &Image)
+{
+    if (Image.isNull()) {
+        FState.Picture = QImage();
+    } else if (Image.hasAlphaChannel()) {
+        FState.Picture = Image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    } else {
+        FState.Picture = Image.convertToFormat(QImage::Format_RGB32);
+    }
+    ImageChanged();
+}
+
+void TImageView::Clear()
+{
+    SetImage(QImage());
+}
+
+void TImageView::ImageChanged()
+{
+    FLayout.Picture = FState.Picture.size();
+    LayoutChanged(false);
+}
+
+// ---- Zoom and scrolling ----
+
+void TImageView::Fit()
+{
+    FLayout.Fit = true;
+    FLayout.Scroll = {0, 0};
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    LayoutChanged(true);
+}
+
+void TImageView::SetZoom(double Percent)
+{
+    if (!(Percent >= 1)) {
+        Fit();
+        return;
+    }
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    FLayout.Client = viewport()->size();
+    ZoomImageViewAt(FLayout, Percent, QPointF(FLayout.Client.width() / 2.0, FLayout.Client.height() / 2.0));
+    LayoutChanged(true);
+}
+
+void TImageView::ZoomIn()
+{
+    SetZoom(GetNextZoomLevel(true, Zoom(),
+                             ImageViewFitZoom(FLayout.Picture, FLayout.Client, FLayout.FitEnlarge)));
+}
+
+void TImageView::ZoomOut()
+{
+    SetZoom(GetNextZoomLevel(false, Zoom(),
+                             ImageViewFitZoom(FLayout.Picture, FLayout.Client, FLayout.FitEnlarge)));
+}
+
+bool TImageView::SetCustomZoom(const QString &Text)
+{
+    int zoom = 0;
+    if (!ParseCustomZoom(Text, zoom)) {
+        QApplication::beep();
+        return false;
+    }
+    SetZoom(zoom);
+    return true;
+}
+
+void TImageView::ZoomToRect(const TRect &PictureRect)
+{
+    FLayout.Client = viewport()->size();
+    ZoomImageViewToRect(FLayout, ToQRectF(PictureRect));
+    LayoutChanged(true);
+}
+
+void TImageView::SetScroll(QPoint Scroll)
+{
+    FLayout.Scroll = Scroll;
+    LayoutChanged(false);
+}
+
+void TImageView::SetFitEnlarge(bool Enlarge)
+{
+    FLayout.FitEnlarge = Enlarge;
+    LayoutChanged(true);
+}
+
+void TImageView::SetMouseInteraction(TImageViewMouseModes Modes)
+{
+    FMouse = Modes;
+    FDrag = TDrag::None;
+}
+
+void TImageView::SetZoomFilter(TResampleFilter Filter)
+{
+    if (FFilter == Filter)
+        return;
+    FFilter = Filter;
+    Invalidate();
+}
+
+void TImageView::SetBorder(bool Single)
+{
+    setFrameShape(Single ? QFrame::Box : QFrame::NoFrame);
+    setLineWidth(1);
+}
+
+void TImageView::LayoutChanged(bool ZoomMoved)
+{
+    const double before = Zoom();
+    FLayout.Picture = FState.Picture.size();
+    FLayout.Client = viewport()->size();
+    FState.ClientSize = FLayout.Client;
+    ClampImageViewScroll(FLayout);
+    SyncScrollBars();
+    Invalidate();
+    if (ZoomMoved || Zoom() != before)
+        emit zoomChanged(Zoom());
+}
+
+void TImageView::SyncScrollBars()
+{
+    FSyncingBars = true;
+    const QPoint m = ImageViewMaxScroll(FLayout);
+    horizontalScrollBar()->setRange(0, m.x());
+    horizontalScrollBar()->setPageStep(std::max(1, FLayout.Client.width()));
+    horizontalScrollBar()->setValue(FLayout.Scroll.x());
+    verticalScrollBar()->setRange(0, m.y());
+    verticalScrollBar()->setPageStep(std::max(1, FLayout.Client.height()));
+    verticalScrollBar()->setValue(FLayout.Scroll.y());
+    FSyncingBars = false;
+}
+
+void TImageView::scrollContentsBy(int Dx, int Dy)
+{
+    (void)Dx;
+    (void)Dy;
+    if (FSyncingBars)
+        return;
+    FLayout.Scroll = {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+    ClampImageViewScroll(FLayout);
+    Invalidate();
+}
+
+void TImageView::resizeEvent(QResizeEvent *Event)
+{
+    QAbstractScrollArea::resizeEvent(Event);
+    LayoutChanged(false);
+}
+
+// ---- Background and overlay ----
+
+void TImageView::SetBackground(const TImageViewBackground &Background)
+{
+    if (FBackground == Background)
+        return;
+    FBackground = Background;
+    FState.BackgroundColor = Background.Colour;
+    FState.Wallpaper =
+        Background.Style == TImageViewBackgroundStyle::Wallpaper ? Background.Wallpaper : QImage();
+    Invalidate();
+}
+
+void TImageView::SetBackgroundColor(const QColor &Colour)
+{
+    TImageViewBackground b = FBackground;
+    b.Colour = Colour;
+    SetBackground(b);
+}
+
+void TImageView::SetOverlay(TOverlayPainter Painter)
+{
+    FOverlay = std::move(Painter);
+    Invalidate();
+}
+
+void TImageView::OverlayChanged()
+{
+    Invalidate();
+}
+
+// ---- Paint lock ----
+
+void TImageView::LockUpdate()
+{
+    ++FState.UpdateLocks;
+}
+
+void TImageView::UnlockUpdate(bool Repaint)
+{
+    if (FState.UpdateLocks > 0)
+        --FState.UpdateLocks;
+    if (FState.UpdateLocks == 0 && Repaint) {
+        FShowingFrame = false;
+        viewport()->update();
+    }
+}
+
+void TImageView::ReleaseUpdateLocks(bool Repaint)
+{
+    FState.UpdateLocks = 0;
+    if (Repaint) {
+        FShowingFrame = false;
+        viewport()->update();
+    }
+}
+
+void TImageView::Update()
+{
+    if (FState.UpdateLocks > 0)
+        return;
+    FShowingFrame = false;
+    viewport()->repaint();
+}
+
+void TImageView::Invalidate()
+{
+    FDirty = true;
+    if (FState.UpdateLocks > 0)
+        return;
+    FShowingFrame = false;
+    viewport()->update();
+}
+
+// ---- Drawing ----
+
+const QImage &TImageView::BackgroundImage(QSize Size)
+{
+    TCache &c = *FCache;
+    const bool blurred = FBackground.Style == TImageViewBackgroundStyle::BlurredImage;
+    const qint64 pictureKey = blurred ? FState.Picture.cacheKey() : 0;
+    if (c.Background.size() != Size || !(c.BackgroundLook == FBackground) ||
+        c.BackgroundPictureKey != pictureKey) {
+        c.Background = QImage(Size, QImage::Format_RGB32);
+        PaintImageViewBackground(c.Background, FBackground, FState.Picture);
+        c.BackgroundLook = FBackground;
+        c.BackgroundPictureKey = pictureKey;
+    }
+    return c.Background;
+}
+
+void TImageView::RenderPicture(QImage &Target)
+{
+    TImageViewLayout layout = FLayout;
+    layout.Client = Target.size();
+    const QRect dest = ImageViewPictureRect(layout);
+    QPainter p(&Target);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    if (IsEmpty() || !dest.contains(Target.rect()) || FState.Picture.hasAlphaChannel())
+        p.drawImage(0, 0, BackgroundImage(Target.size()));
+    if (IsEmpty())
+        return;
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (dest.width() <= FState.Picture.width() && dest.height() <= FState.Picture.height()) {
+        // Shrinking: the whole picture once at its display size, kept for the next paints.
+        TCache &c = *FCache;
+        if (c.ScaledKey != FState.Picture.cacheKey() || c.ScaledSize != dest.size() ||
+            c.ScaledFilter != FFilter) {
+            c.Scaled = ResampleImage(FState.Picture, dest.width(), dest.height(), FFilter);
+            c.ScaledKey = FState.Picture.cacheKey();
+            c.ScaledSize = dest.size();
+            c.ScaledFilter = FFilter;
+        }
+        p.drawImage(dest.topLeft(), c.Scaled);
+    } else {
+        // Enlarging: only the part on the view is scaled, however large the zoom.
+        p.setRenderHint(QPainter::SmoothPixmapTransform, FFilter != rfNone);
+        p.drawImage(QRectF(dest), FState.Picture, QRectF(FState.Picture.rect()));
+    }
+}
+
+void TImageView::RebuildDisplay()
+{
+    const QSize size = viewport()->size();
+    if (FDisplay.size() != size || FDisplay.format() != QImage::Format_RGB32)
+        FDisplay = QImage(size, QImage::Format_RGB32);
+    if (!size.isEmpty()) {
+        RenderPicture(FDisplay);
+        if (FOverlay) {
+            QPainter p(&FDisplay);
+            FOverlay(p, FDisplay.rect());
+        }
+    }
+    FDirty = false;
+}
+
+QImage TImageView::CurrentScreen()
+{
+    const QSize size = viewport()->size();
+    if (FShowingFrame && FFrame.size() == size)
+        return FFrame;
+    if (FState.UpdateLocks == 0 && (FDirty || FDisplay.size() != size))
+        RebuildDisplay();
+    if (FDisplay.size() == size)
+        return FDisplay;
+    // Locked before anything of this size was shown: the background is what such a view shows.
+    return BackgroundImage(size);
+}
+
+QImage TImageView::ShownImage()
+{
+    return CurrentScreen();
+}
+
+void TImageView::paintEvent(QPaintEvent *Event)
+{
+    (void)Event;
+    const QImage shown = CurrentScreen();
+    QPainter p(viewport());
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(0, 0, shown);
+    const QRect all = viewport()->rect();
+    if (!QRect(QPoint(0, 0), shown.size()).contains(all)) {
+        // A frame of an earlier size: the rest in the background colour.
+        const QRegion rest = QRegion(all).subtracted(QRect(QPoint(0, 0), shown.size()));
+        for (const QRect &r : rest)
+            p.fillRect(r, FBackground.Colour);
+    }
+    if (FDrag == TDrag::Select && !FSelection.isEmpty()) {
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setPen(QPen(Qt::white, 1, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(FSelection.adjusted(0, 0, -1, -1));
+    }
+}
+
+// ---- Transitions ----
+
+void TImageView::PrepareTransition()
+{
+    const QSize size = viewport()->size();
+    if (size.isEmpty())
+        return;
+    FEngine->SetSize(size.width(), size.height());
+    QImage &from = FEngine->FromBitmap();
+    if (FLastRunTransparent && FShowingFrame && FFrame.size() == size) {
+        // A transparent slide left its overlay on the screen only: the next run starts from the screen.
+        from = FFrame.convertToFormat(QImage::Format_RGB32);
+    } else {
+        // The view's present picture as it would paint it, even under the paint lock.
+        from = QImage(size, QImage::Format_RGB32);
+        RenderPicture(from);
+        if (FOverlay) {
+            QPainter p(&from);
+            FOverlay(p, from.rect());
+        }
+    }
+}
+
+bool TImageView::RunTransition(TIETransitionType Type, int DurationMs)
+{
+    const QSize size = viewport()->size();
+    const bool prepared = !size.isEmpty() && FEngine->Width() == size.width() &&
+                          FEngine->Height() == size.height() && FEngine->FromBitmap().size() == size;
+    // Pan and zoom needs its rectangles: PlayMotionEffect runs it.
+    if (Type == iettNone || Type == iettPanZoom || !prepared) {
+        Invalidate();
+        return false;
+    }
+    FEngine->Transition = Type;
+    FEngine->Duration = std::max(1, DurationMs);
+    FEngine->BackgroundColor = FBackground.Colour;
+    QImage &to = FEngine->ToBitmap();
+    to = QImage(size, QImage::Format_RGB32);
+    RenderPicture(to);
+    FEngine->SetTargetBitmap(&FState.Picture);
+    FLastRunTransparent = IsTransparentTransition(Type);
+    FEngine->Start(true);
+    if (!FEngine->Running()) {
+        Invalidate();
+        return false;
+    }
+    return true;
+}
+
+bool TImageView::PlayMotionEffect(TMotionEffectRun Run)
+{
+    const QSize size = viewport()->size();
+    if (Run.Effect.Kind == PanZoomKindNone || size.isEmpty() || IsEmpty())
+        return false;
+    FEngine->Stop();
+    FState.ClientSize = size;
+    if (!Run.RectsGiven) {
+        // The picture may be padded to the view's shape here.
+        GetMotionEffectRects(&FState, size.width(), size.height(), nullptr, Run.Effect, Run.StartRect,
+                             Run.EndRect);
+        Run.RectsGiven = true;
+        FLayout.Picture = FState.Picture.size();
+    }
+    FEngine->BackgroundColor = FBackground.Colour;
+    const TRect end = Run.EndRect;
+    FLastRunTransparent = false;
+    if (!PlayMotionEffectEx(FState, *FEngine, QString(), std::move(Run)))
+        return false;
+    // Once the run is over the view itself shows the end rectangle.
+    ZoomImageViewToRect(FLayout, ToQRectF(end));
+    LayoutChanged(true);
+    return FEngine->Running();
+}
+
+void TImageView::StopTransition()
+{
+    FEngine->Stop();
+}
+
+bool TImageView::TransitionRunning() const
+{
+    return FEngine->Running();
+}
+
+void TImageView::PaintFrame(const QImage &Frame)
+{
+    if (FFrame.size() == Frame.size() && FFrame.format() == Frame.format() && !Frame.isNull()) {
+        std::memcpy(FFrame.bits(), Frame.constBits(), size_t(Frame.sizeInBytes()));
+    } else {
+        FFrame = Frame.copy();
+    }
+    FShowingFrame = true;
+    viewport()->repaint();
+}
+
+void TImageView::DrawCanvas(QImage &Frame, const QRect &Rect)
+{
+    if (!FOverlay)
+        return;
+    QPainter p(&Frame);
+    FOverlay(p, Rect);
+}
+
+bool TImageView::PaintBackground(QImage &Picture)
+{
+    if (Picture.isNull())
+        return true;
+    const QImage &bg = BackgroundImage(Picture.size());
+    QPainter p(&Picture);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(0, 0, bg);
+    return true;
+}
+
+// ---- Mouse ----
+
+void TImageView::mousePressEvent(QMouseEvent *Event)
+{
+    const QPoint pos = Event->position().toPoint();
+    emit mousePressed(pos, Event->button(), Event->modifiers());
+    FDrag = TDrag::None;
+    const bool shift = Event->modifiers().testFlag(Qt::ShiftModifier);
+    const bool canScroll = FMouse.testFlag(TImageViewMouse::MovingScroll);
+    if (Event->button() == Qt::LeftButton && FMouse.testFlag(TImageViewMouse::SelectZoom) &&
+        !(shift && canScroll)) {
+        FDrag = TDrag::Select;
+    } else if (canScroll && (Event->button() == Qt::MiddleButton || Event->button() == Qt::LeftButton)) {
+        FDrag = TDrag::Scroll;
+    }
+    FDragStart = FDragLast = pos;
+    FSelection = QRect();
+}
+
+void TImageView::mouseMoveEvent(QMouseEvent *Event)
+{
+    const QPoint pos = Event->position().toPoint();
+    emit mouseMoved(pos, Event->buttons());
+    if (FDrag == TDrag::Select) {
+        FSelection = QRect(FDragStart, pos).normalized();
+        viewport()->update();
+    } else if (FDrag == TDrag::Scroll) {
+        FLayout.Scroll -= pos - FDragLast;
+        LayoutChanged(false);
+    }
+    FDragLast = pos;
+}
+
+void TImageView::mouseReleaseEvent(QMouseEvent *Event)
+{
+    const QPoint pos = Event->position().toPoint();
+    const TDrag drag = FDrag;
+    FDrag = TDrag::None;
+    if (drag == TDrag::Select) {
+        const QRect sel = QRect(FDragStart, pos).normalized();
+        FSelection = QRect();
+        if (sel.width() >= MinSelectionSide && sel.height() >= MinSelectionSide && !IsEmpty()) {
+            ZoomImageViewToRect(FLayout, ImageViewSelectionToPicture(FLayout, sel));
+            LayoutChanged(true);
+        } else {
+            viewport()->update();
+        }
+    }
+    emit mouseReleased(pos, Event->button(), Event->modifiers());
+}
+
+void TImageView::mouseDoubleClickEvent(QMouseEvent *Event)
+{
+    (void)Event;
+    emit doubleClicked();
+}
+
+} // namespace vtl
