@@ -5,6 +5,7 @@
 #include "output/MediaDevice.h"
 #include "platform/Exception.h"
 
+#include <QImage>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,7 @@ public:
         QString OpenError = QStringLiteral("The specified file cannot be played");
         std::int64_t Length = 10000;   // of every file opened
         QSize VideoSize;               // of every file opened
+        QImage Frame;                  // the frame shown while a file is open
         TFakeMediaDevice *Last = nullptr;
     };
 
@@ -78,6 +80,7 @@ public:
     std::int64_t Position() const override { return FPosition; }
     std::int64_t Length() const override { return FFile.isEmpty() ? 0 : FScript.Length; }
     QSize VideoSize() const override { return FFile.isEmpty() ? QSize() : FScript.VideoSize; }
+    QImage CurrentFrame() const override { return FFile.isEmpty() ? QImage() : FScript.Frame; }
 
     // ---- Moved by the test ----
     void SetPosition(std::int64_t ms) { FPosition = ms; }
