@@ -116,7 +116,8 @@ void ShowVideoPreview(const QString &FileName)
 
 // ---- The dialog ----
 
-TdlgPreviewVideo::TdlgPreviewVideo(QWidget *Parent) : QDialog(Parent)
+TdlgPreviewVideo::TdlgPreviewVideo(QWidget *Parent)
+    : QDialog(Parent)
 {
     setObjectName(QStringLiteral("dlgPreviewVideo"));
     setWindowTitle(QStringLiteral("Preview Slideshow"));
@@ -129,8 +130,8 @@ TdlgPreviewVideo::TdlgPreviewVideo(QWidget *Parent) : QDialog(Parent)
 
     const QStyle *s = style();
     tbrPreview = new QToolBar(QStringLiteral("Preview Slideshow"), this);
-    auto addButton = [&](const QString &name, const QString &text, QStyle::StandardPixmap icon, const QString &hint,
-                         bool checkable) {
+    auto addButton = [&](const QString &name, const QString &text, QStyle::StandardPixmap icon,
+                         const QString &hint, bool checkable) {
         QAction *action = tbrPreview->addAction(s->standardIcon(icon), text);
         action->setObjectName(name);
         action->setToolTip(hint);

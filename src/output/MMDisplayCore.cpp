@@ -48,7 +48,8 @@ QString FormatParts(int hours, int minutes, int seconds, bool withUnits)
 {
     QString text;
     if (hours > 0)
-        text = QString::number(hours) + (withUnits ? QStringLiteral("h:") : QStringLiteral(":")) + TwoDigits(minutes);
+        text = QString::number(hours) + (withUnits ? QStringLiteral("h:") : QStringLiteral(":")) +
+               TwoDigits(minutes);
     else
         text = QString::number(minutes);
     text += (withUnits ? QStringLiteral("m:") : QStringLiteral(":")) + TwoDigits(seconds);
@@ -60,7 +61,8 @@ QString FormatParts(int hours, int minutes, int seconds, bool withUnits)
 std::uint32_t PackMilliseconds(std::int64_t ms)
 {
     const std::int64_t seconds = std::max<std::int64_t>(ms, 0) / 1000;
-    return PackHMS(static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
+    return PackHMS(static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
+                   static_cast<int>(seconds % 60));
 }
 
 // Plain texts for the two load failures whose player messages say little to a user.
@@ -149,7 +151,8 @@ struct TMMDisplayCore::TState
     QSize PanelSize{0, 0};
 };
 
-TMMDisplayCore::TMMDisplayCore() : S(std::make_unique<TState>())
+TMMDisplayCore::TMMDisplayCore()
+    : S(std::make_unique<TState>())
 {
     S->Elapsed.start();
 }
@@ -508,8 +511,7 @@ void TMMDisplayCore::UpdatePosition()
     // A length of 0 is not known yet (still loading), not an end.
     const std::int64_t length = device.Length();
     if (length > 0 && position >= length) {
-        Debug(QStringLiteral("UpdatePosition"),
-              QStringLiteral("TrackEnd: %1>%2").arg(position).arg(length));
+        Debug(QStringLiteral("UpdatePosition"), QStringLiteral("TrackEnd: %1>%2").arg(position).arg(length));
         if (IsMP3File(device.FileName()) && WaitForMP3Stop && mode != TMPModes::mpStopped) {
             if (S->Unmoved > 0)
                 --S->Unmoved;
@@ -560,8 +562,9 @@ void TMMDisplayCore::DoTrackEnd(bool FromTimer)
         Play();
     } else {
         if (VideoShows() && DisplayVideoText)
-            ShowCaptionText(NameOnly(FileName) + CRLF + QStringLiteral("%1 x %2").arg(VideoWidth).arg(VideoHeight) +
-                                CRLF + GetLengthText(),
+            ShowCaptionText(NameOnly(FileName) + CRLF +
+                                QStringLiteral("%1 x %2").arg(VideoWidth).arg(VideoHeight) + CRLF +
+                                GetLengthText(),
                             LargeFontSize, false);
         Debug(routine, QStringLiteral("Call Close"));
         Close();
@@ -595,7 +598,8 @@ void TMMDisplayCore::Pause()
         // A paused silence keeps what is left of it for the resume.
         if (TimerEnabled()) {
             StopTimer();
-            S->SilenceRemaining = std::max<std::int64_t>(S->SilenceRemaining - (Now() - S->SilenceStartedAt), 1);
+            S->SilenceRemaining =
+                std::max<std::int64_t>(S->SilenceRemaining - (Now() - S->SilenceStartedAt), 1);
             SetStatus(3);
         } else {
             S->SilenceStartedAt = Now();
@@ -690,7 +694,8 @@ std::int64_t TMMDisplayCore::GetLength()
 QString TMMDisplayCore::GetPositionText(bool WithUnits)
 {
     if (S->Silence)
-        return FormatSeconds(0, WithUnits) + QStringLiteral(" / ") + FormatSeconds(S->SilenceSeconds, WithUnits);
+        return FormatSeconds(0, WithUnits) + QStringLiteral(" / ") +
+               FormatSeconds(S->SilenceSeconds, WithUnits);
     if (!S->Device)
         return {};
     const std::int64_t position = S->Device->Position();
@@ -835,7 +840,8 @@ void TMMDisplayCore::LayoutVideo()
         h = panel.height() - 2 * Border;
     if (w < 0 || w > 30000)
         w = panel.width() - 2 * Border;
-    S->VideoRect = QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(w), static_cast<int>(h));
+    S->VideoRect =
+        QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(w), static_cast<int>(h));
     Zoom = static_cast<int>(w * 100 / VideoWidth);
     if (OnZoomChanged)
         OnZoomChanged(Zoom);

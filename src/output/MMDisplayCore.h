@@ -80,12 +80,12 @@ public:
     void SetShrinkToFit(bool Value);
 
     // ---- Public state ----
-    QString FileName;            // the file last played
-    int Zoom = 100;              // the current zoom percent
+    QString FileName;              // the file last played
+    int Zoom = 100;                // the current zoom percent
     std::int64_t LastPosition = 0; // the last position read from the player, milliseconds
-    int VideoWidth = 0;          // the video's natural size; 0 for audio and silence
+    int VideoWidth = 0;            // the video's natural size; 0 for audio and silence
     int VideoHeight = 0;
-    float StartSeconds = 0;      // used once by the next play, then 0
+    float StartSeconds = 0; // used once by the next play, then 0
 
     // ---- Events ----
     std::function<void()> OnStatusChanged;

@@ -51,10 +51,10 @@ public:
     virtual QImage CurrentFrame() const { return {}; }
 
     // Raised on the main thread.
-    std::function<void()> OnNotify;                    // the mode changed
-    std::function<void(const QString &)> OnError;      // the file cannot be played
-    std::function<void()> OnVideoSizeChanged;          // VideoSize became known
-    std::function<void()> OnFrame;                     // a new frame is there to show
+    std::function<void()> OnNotify;               // the mode changed
+    std::function<void(const QString &)> OnError; // the file cannot be played
+    std::function<void()> OnVideoSizeChanged;     // VideoSize became known
+    std::function<void()> OnFrame;                // a new frame is there to show
 };
 
 using TMediaDeviceFactory = std::function<std::unique_ptr<TMediaDevice>()>;

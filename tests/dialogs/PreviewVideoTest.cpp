@@ -8,14 +8,14 @@
 #include "output/widgets/MMDisplay2.h"
 #include "utility/QRegistry.h"
 
-#include <QDir>
-#include <QStyledItemDelegate>
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QSlider>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -271,8 +271,8 @@ TEST(PreviewVideoChoiceTest, DisplayMethodByFileAndSetting)
         int method;
     };
     const Case cases[] = {
-        {"show.mp4", 0, true, 0},  {"show.mp4", 1, true, 1},  {"show.mp4", 1, false, 0},
-        {"show.mp4", 2, false, 2}, {"VTS_01_1.VOB", 2, true, 0}, {"avseq01.dat", 2, false, 2},
+        {"show.mp4", 0, true, 0},    {"show.mp4", 1, true, 1},     {"show.mp4", 1, false, 0},
+        {"show.mp4", 2, false, 2},   {"VTS_01_1.VOB", 2, true, 0}, {"avseq01.dat", 2, false, 2},
         {"AVSEQ01.DAT", 0, true, 1}, {"avseq01.dat", 0, false, 2}, {"title.vob", 1, true, 1},
     };
     for (const Case &c : cases)

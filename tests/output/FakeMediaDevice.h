@@ -19,16 +19,20 @@ public:
     // What the test sees of every player made; the player keeps a pointer to it.
     struct TScript
     {
-        QStringList Calls;             // "Open <name>", "Play", "Pause", "Resume", "Stop", "Seek <ms>", "Close"
-        QStringList FailingFiles;      // Open raises for these names
+        QStringList Calls;        // "Open <name>", "Play", "Pause", "Resume", "Stop", "Seek <ms>", "Close"
+        QStringList FailingFiles; // Open raises for these names
         QString OpenError = QStringLiteral("The specified file cannot be played");
-        std::int64_t Length = 10000;   // of every file opened
-        QSize VideoSize;               // of every file opened
-        QImage Frame;                  // the frame shown while a file is open
+        std::int64_t Length = 10000; // of every file opened
+        QSize VideoSize;             // of every file opened
+        QImage Frame;                // the frame shown while a file is open
         TFakeMediaDevice *Last = nullptr;
     };
 
-    explicit TFakeMediaDevice(TScript &script) : FScript(script) { FScript.Last = this; }
+    explicit TFakeMediaDevice(TScript &script)
+        : FScript(script)
+    {
+        FScript.Last = this;
+    }
     ~TFakeMediaDevice() override
     {
         if (FScript.Last == this)

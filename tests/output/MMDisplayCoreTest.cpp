@@ -1,8 +1,8 @@
 // The playback panel's logic with a scripted player and a manual clock: silence names and timing,
 // status reports, looping and stopping, the stalled-position stop, track ends, load failures, texts
 // and the video's place and zoom.
-#include "FakeMediaDevice.h"
 #include "output/MMDisplayCore.h"
+#include "FakeMediaDevice.h"
 #include "utility/QRoutine.h"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
 // The playback panel widget: real playback through Qt Multimedia with no audio device, and with a
 // scripted player its painting, its text over the panel and its double click.
+#include "output/widgets/MMDisplay2.h"
 #include "../output/FakeMediaDevice.h"
 #include "MediaTestSupport.h"
 #include "TestSupport.h"
-#include "output/widgets/MMDisplay2.h"
 #include "output/widgets/QtMediaDevice.h"
 
+#include <QAudioDevice>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QAudioDevice>
 #include <QMediaDevices>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -29,8 +29,8 @@ protected:
         const int rc = runTool("ffmpeg",
                                {"-v", "error", "-y", "-f", "lavfi", "-i",
                                 QStringLiteral("testsrc=size=320x240:rate=25:duration=%1").arg(seconds), "-f",
-                                "lavfi", "-i", QStringLiteral("sine=duration=%1").arg(seconds), "-c:v", "libx264",
-                                "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", file},
+                                "lavfi", "-i", QStringLiteral("sine=duration=%1").arg(seconds), "-c:v",
+                                "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", file},
                                out);
         EXPECT_EQ(rc, 0) << out.toStdString();
         return file;
@@ -73,8 +73,8 @@ TEST_F(MMDisplay2PlaybackTest, WavAndMp4PlayToTheirEnd)
         panel.PlayFile(c.file);
         auto *device = dynamic_cast<TQtMediaDevice *>(panel.Device());
         ASSERT_NE(device, nullptr);
-        EXPECT_EQ(device->HasAudioOutput(),
-                  WantAudioOutput(!QMediaDevices::audioOutputs().isEmpty(), qEnvironmentVariable("QT_MEDIA_BACKEND")));
+        EXPECT_EQ(device->HasAudioOutput(), WantAudioOutput(!QMediaDevices::audioOutputs().isEmpty(),
+                                                            qEnvironmentVariable("QT_MEDIA_BACKEND")));
         std::int64_t length = 0;
         WaitFor(
             [&] {
@@ -111,7 +111,7 @@ TEST(QtMediaDeviceTest, AudioOutputOnlyWhereSafe)
         const char *backend;
         bool want;
     };
-    const Case cases[] = {{true, "", true},           {true, "ffmpeg", true},   {false, "", true},
+    const Case cases[] = {{true, "", true},           {true, "ffmpeg", true},     {false, "", true},
                           {false, "gstreamer", true}, {false, "GStreamer", true}, {false, "ffmpeg", false}};
     for (const Case &c : cases)
         EXPECT_EQ(WantAudioOutput(c.listed, c.backend), c.want) << c.listed << ' ' << c.backend;

@@ -33,7 +33,10 @@ QLabel *MakeLabel(QWidget *parent, int pointSize, Qt::Alignment alignment)
 
 } // namespace
 
-TMMDisplay2::TMMDisplay2(QWidget *Parent) : QFrame(Parent), FColor(clBlack), FGradientColor2(clNavy)
+TMMDisplay2::TMMDisplay2(QWidget *Parent)
+    : QFrame(Parent)
+    , FColor(clBlack)
+    , FGradientColor2(clNavy)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     FCaption = MakeLabel(this, 14, Qt::AlignCenter);
@@ -74,8 +77,8 @@ void TMMDisplay2::paintEvent(QPaintEvent *Event)
     if (OnDrawBackground)
         OnDrawBackground(painter, width(), height());
     if (FDrawGradient && FColor != FGradientColor2)
-        GradientFillRect(Rect(area.left(), area.top(), area.right() + 1, area.bottom() + 1), &painter, FColor, true,
-                         FGradientColor2);
+        GradientFillRect(Rect(area.left(), area.top(), area.right() + 1, area.bottom() + 1), &painter, FColor,
+                         true, FGradientColor2);
     const QRect target = VideoRect();
     if (!target.isEmpty() && Device()) {
         const QImage frame = Device()->CurrentFrame();

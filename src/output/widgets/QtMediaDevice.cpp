@@ -39,7 +39,8 @@ struct TQtMediaDevice::TParts
     quint64 Generation = 0;
 };
 
-TQtMediaDevice::TQtMediaDevice() : P(std::make_unique<TParts>())
+TQtMediaDevice::TQtMediaDevice()
+    : P(std::make_unique<TParts>())
 {
     P->Player.setVideoOutput(&P->Sink);
     if (WantAudioOutput(!QMediaDevices::audioOutputs().isEmpty(), qEnvironmentVariable("QT_MEDIA_BACKEND"))) {
