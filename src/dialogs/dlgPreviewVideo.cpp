@@ -16,7 +16,6 @@
 #include <QSlider>
 #include <QStandardPaths>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -42,18 +41,6 @@ bool StartWithFile(const QString &program, const QString &fileName)
         return false;
     return QProcess::startDetached(program, {QFileInfo(fileName).absoluteFilePath()});
 }
-
-// Shows the zoom items as "Fit" and percentages.
-class TZoomItemDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QString displayText(const QVariant &value, const QLocale &) const override
-    {
-        const QString text = value.toString();
-        return text == QLatin1String("Fit") ? text : text + u'%';
-    }
-};
 
 // Sets the override cursor for one scope.
 class TWaitCursor
@@ -158,8 +145,10 @@ TdlgPreviewVideo::TdlgPreviewVideo(QWidget *Parent)
     cmbzoom = new QComboBox(tbrPreview);
     cmbzoom->setObjectName("cmbzoom");
     cmbzoom->setToolTip("Zoom the video");
-    cmbzoom->setItemDelegate(new TZoomItemDelegate(cmbzoom));
-    cmbzoom->addItems({"Fit", "25", "50", "75", "100", "200", "400", "500"});
+    // "Fit" first, then the percentages: each item carries its number.
+    cmbzoom->addItem(QStringLiteral("Fit"), 100);
+    for (const int percent : {25, 50, 75, 100, 200, 400, 500})
+        cmbzoom->addItem(QString::number(percent) + u'%', percent);
     tbrPreview->addWidget(cmbzoom);
     btnFullScreen = addButton("btnFullScreen", "Full Screen", QStyle::SP_TitleBarMaxButton,
                               "Display full size (click Esc to cancel)", true);
@@ -362,7 +351,6 @@ void TdlgPreviewVideo::btnLoopClick()
 
 void TdlgPreviewVideo::cmbzoomChange()
 {
-    const QString item = cmbzoom->currentText();
     if (cmbzoom->currentIndex() <= 0) {
         MMpanel->DefaultZoom = 100;
         MMpanel->SetStretchToFit(true);
@@ -370,8 +358,8 @@ void TdlgPreviewVideo::cmbzoomChange()
         return;
     }
     bool ok = false;
-    int percent = item.toInt(&ok);
-    if (!ok)
+    int percent = cmbzoom->currentData().toInt(&ok);
+    if (!ok || percent <= 0)
         percent = 100;
     MMpanel->DefaultZoom = percent;
     MMpanel->SetStretchToFit(false);

@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QSlider>
-#include <QStyledItemDelegate>
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -85,11 +84,8 @@ TEST_F(PreviewVideoTest, ToolbarItemsAndTexts)
     EXPECT_TRUE(dialog.btnstop->isChecked());
 
     QStringList shown;
-    for (int i = 0; i < dialog.cmbzoom->count(); ++i) {
-        const auto *delegate = dynamic_cast<QStyledItemDelegate *>(dialog.cmbzoom->itemDelegate());
-        ASSERT_NE(delegate, nullptr);
-        shown << delegate->displayText(dialog.cmbzoom->itemText(i), QLocale());
-    }
+    for (int i = 0; i < dialog.cmbzoom->count(); ++i)
+        shown << dialog.cmbzoom->itemText(i);
     EXPECT_EQ((QStringList{"Fit", "25%", "50%", "75%", "100%", "200%", "400%", "500%"}), shown);
     EXPECT_FALSE(dialog.MMpanel->ShowCaption);
     EXPECT_TRUE(dialog.MMpanel->Center());
