@@ -102,6 +102,52 @@ TEST_F(MMDisplay2PlaybackTest, WavAndMp4PlayToTheirEnd)
     }
 }
 
+// With Loop a real track plays again from its start when it ends; pause holds it; Stop ends it
+// without looping.
+TEST_F(MMDisplay2PlaybackTest, LoopPauseAndStopWithTheRealPlayer)
+{
+    const QString wav = path("short.wav");
+    writeToneWav(wav, 1.0);
+    TMMDisplay2 panel;
+    panel.resize(320, 240);
+    panel.Loop = true;
+    int ended = 0;
+    QStringList errors;
+    std::int64_t previous = 0;
+    int restarts = 0;
+    panel.OnTrackEnded = [&] { ++ended; };
+    panel.OnLoadError = [&](const QString &text) { errors << text; };
+    panel.OnPositionChanged = [&](const QString &) {
+        if (panel.LastPosition < previous)
+            ++restarts;
+        previous = panel.LastPosition;
+    };
+    panel.PlayFile(wav);
+    WaitFor([&] { return restarts >= 1 || ended > 0 || !errors.isEmpty(); }, 20000);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(ended, 0);
+    EXPECT_GE(restarts, 1);
+
+    WaitFor([&] { return panel.GetStatus() == 2 && panel.LastPosition > 100; }, 10000);
+    panel.Pause();
+    WaitFor([&] { return panel.IsPaused(); }, 10000);
+    EXPECT_TRUE(panel.IsPaused());
+    const std::int64_t held = panel.Device()->Position();
+    QTest::qWait(400);
+    EXPECT_NEAR(static_cast<double>(panel.Device()->Position()), static_cast<double>(held), 50);
+    panel.Pause();
+    WaitFor([&] { return panel.GetStatus() == 2; }, 10000);
+    EXPECT_EQ(panel.GetStatus(), 2);
+
+    panel.Stop();
+    WaitFor([&] { return ended > 0; }, 10000);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(panel.GetStatus(), 0);
+    const int restartsAtStop = restarts;
+    QTest::qWait(300);
+    EXPECT_EQ(restarts, restartsAtStop);
+}
+
 // An audio output is attached when the machine has one; without one only on the GStreamer backend.
 TEST(QtMediaDeviceTest, AudioOutputOnlyWhereSafe)
 {
