@@ -416,3 +416,37 @@ TEST(MMDisplayTextsTest, AudioTypeTests)
     EXPECT_FALSE(IsMP3File("mp3"));
     EXPECT_FALSE(IsMP3File("/a.mp3/b"));
 }
+
+// After a video ends its name, size and length stay over the panel; not with DisplayVideoText off.
+TEST_F(MMDisplayCoreTest, EndedVideoShowsItsFacts)
+{
+    script.VideoSize = {320, 240};
+    panel.PlayFile("/media/clip.mp4");
+    device().SetPosition(10000);
+    panel.TimerTick();
+    EXPECT_TRUE(panel.CaptionVisible());
+    EXPECT_EQ(panel.CaptionText(), "clip.mp4\r\n320 x 240\r\n0m:10s");
+    EXPECT_EQ(panel.CaptionFontSize(), 14);
+
+    panel.DisplayVideoText = false;
+    panel.PlayFile("/media/clip.mp4");
+    panel.TimerTick();
+    device().SetPosition(10000);
+    panel.TimerTick();
+    EXPECT_FALSE(panel.CaptionVisible());
+}
+
+// Debug lines carry the whole seconds since the first line and the routine's name.
+TEST_F(MMDisplayCoreTest, DebugLines)
+{
+    QStringList lines;
+    panel.OnDebugInfo = [&](const QString &line) { lines << line; };
+    panel.PlayFile("Silence~2");
+    clock += 2500;
+    panel.Stop();
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[0], "0 [_Play] Opening Silence~2");
+    EXPECT_EQ(lines[1], "2 [Stop] Start");
+    EXPECT_TRUE(lines.contains("2 [DoTrackEnd] Call Close"));
+    EXPECT_EQ(lines.last(), "2 [Stop] End");
+}
