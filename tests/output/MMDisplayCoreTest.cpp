@@ -450,3 +450,27 @@ TEST_F(MMDisplayCoreTest, DebugLines)
     EXPECT_TRUE(lines.contains("2 [DoTrackEnd] Call Close"));
     EXPECT_EQ(lines.last(), "2 [Stop] End");
 }
+
+// Two player messages that say little are replaced by plainer texts; others stand as they are.
+TEST_F(MMDisplayCoreTest, LoadErrorTexts)
+{
+    struct Case
+    {
+        const char *message;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"There is a problem initializing MCI.", "This does not appear to be a valid AVI file"},
+        {"Cannot determine the device type from the given filename extension.",
+         "Windows is unable to locate a driver for this file type"},
+        {"Resource not found.", "Resource not found."},
+    };
+    script.FailingFiles << "/media/clip.avi";
+    for (const Case &c : cases) {
+        script.OpenError = c.message;
+        loadErrors.clear();
+        panel.PlayFile("/media/clip.avi");
+        ASSERT_EQ(loadErrors.size(), 1);
+        EXPECT_EQ(loadErrors[0], QString("Error Loading /media/clip.avi:\r\n\r\n") + c.shown);
+    }
+}
