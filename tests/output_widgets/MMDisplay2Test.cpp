@@ -25,14 +25,7 @@ protected:
     QString Mp4(const QString &name, double seconds)
     {
         const QString file = path(name);
-        QString out;
-        const int rc = runTool("ffmpeg",
-                               {"-v", "error", "-y", "-f", "lavfi", "-i",
-                                QStringLiteral("testsrc=size=320x240:rate=25:duration=%1").arg(seconds), "-f",
-                                "lavfi", "-i", QStringLiteral("sine=duration=%1").arg(seconds), "-c:v",
-                                "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", file},
-                               out);
-        EXPECT_EQ(rc, 0) << out.toStdString();
+        writeTestClip(file, seconds, "libx264");
         return file;
     }
 };
