@@ -105,14 +105,7 @@ protected:
     QString Clip(const QString &name, double seconds = 1.0)
     {
         const QString file = path(name);
-        QString out;
-        const int rc = runTool("ffmpeg",
-                               {"-v", "error", "-y", "-f", "lavfi", "-i",
-                                QStringLiteral("testsrc=size=320x240:rate=25:duration=%1").arg(seconds), "-f",
-                                "lavfi", "-i", QStringLiteral("sine=duration=%1").arg(seconds), "-c:v",
-                                "mpeg4", "-c:a", "aac", "-shortest", file},
-                               out);
-        EXPECT_EQ(rc, 0) << out.toStdString();
+        writeTestClip(file, seconds);
         return file;
     }
 

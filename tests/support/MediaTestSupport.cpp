@@ -24,6 +24,33 @@ QImage makeTestPicture(int index, int width, int height)
     return image;
 }
 
+bool writeTestClip(const QString &path, double seconds, const QString &videoCodec)
+{
+    QStringList arguments{"-v",
+                          "error",
+                          "-y",
+                          "-f",
+                          "lavfi",
+                          "-i",
+                          QStringLiteral("testsrc=size=320x240:rate=25:duration=%1").arg(seconds),
+                          "-f",
+                          "lavfi",
+                          "-i",
+                          QStringLiteral("sine=duration=%1").arg(seconds),
+                          "-c:v",
+                          videoCodec};
+    if (videoCodec == QLatin1String("libx264"))
+        arguments << "-pix_fmt"
+                  << "yuv420p";
+    arguments << "-c:a"
+              << "aac"
+              << "-shortest" << path;
+    QString out;
+    const int rc = runTool("ffmpeg", arguments, out);
+    EXPECT_EQ(rc, 0) << out.toStdString();
+    return rc == 0;
+}
+
 void writeToneWav(const QString &path, double seconds, int sampleRate, double frequency)
 {
     const int frames = int(seconds * sampleRate);

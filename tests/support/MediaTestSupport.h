@@ -13,6 +13,10 @@ QImage makeTestPicture(int index, int width = 720, int height = 576);
 // Writes a 16-bit stereo WAV file with a sine tone.
 void writeToneWav(const QString &path, double seconds, int sampleRate = 44100, double frequency = 440.0);
 
+// Writes a 320x240, 25 frames per second test-pattern clip with a tone (AAC) through the ffmpeg tool;
+// false when the tool failed (its output in the test's failure).
+bool writeTestClip(const QString &path, double seconds, const QString &videoCodec = QStringLiteral("mpeg4"));
+
 // What ffprobe says of a media file.
 struct TProbe
 {

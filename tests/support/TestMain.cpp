@@ -20,10 +20,11 @@ extern "C" const char *__ubsan_default_options()
 {
     return "print_stacktrace=1:halt_on_error=1";
 }
-// Caches that system libraries keep for the life of the process.
+// Caches that system libraries keep for the life of the process (fontconfig; PulseAudio and GLib
+// state left by Qt Multimedia's probe for audio devices).
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:libfontconfig\n";
+    return "leak:libfontconfig\nleak:libpulse.so\nleak:libglib-2.0.so\n";
 }
 
 int main(int argc, char **argv)

@@ -1,0 +1,82 @@
+// The player that a media playback panel drives: one audio or video file opened, played, paused,
+// stopped and sought, positions in milliseconds. The program plays through Qt Multimedia; tests put
+// a scripted player in its place through the factory.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace vtl {
+
+// The player's mode, in the order of the platform's media player modes.
+enum class TMPModes
+{
+    mpNotReady,
+    mpStopped,
+    mpPlaying,
+    mpRecording,
+    mpSeeking,
+    mpPaused,
+    mpOpen
+};
+
+class TMediaDevice
+{
+public:
+    virtual ~TMediaDevice() = default;
+
+    // Opens the file. Raises an exception of ours with the reason when the file cannot be opened at
+    // once; a failure found while loading arrives later through OnError.
+    virtual void Open(const QString &FileName) = 0;
+    // Closes the file; no notification follows.
+    virtual void Close() = 0;
+    // The file open now; empty when none.
+    virtual QString FileName() const = 0;
+    virtual TMPModes Mode() const = 0;
+    virtual void Play() = 0;
+    virtual void Pause() = 0;
+    virtual void Resume() = 0;
+    virtual void Stop() = 0;
+    virtual void Seek(std::int64_t Milliseconds) = 0;
+    virtual std::int64_t Position() const = 0;
+    // 0 while not known.
+    virtual std::int64_t Length() const = 0;
+    // The video's natural size; empty for audio and while not known.
+    virtual QSize VideoSize() const = 0;
+    // The video frame to show now; null when there is none.
+    virtual QImage CurrentFrame() const { return {}; }
+
+    // Raised on the main thread.
+    std::function<void()> OnNotify;               // the mode changed
+    std::function<void(const QString &)> OnError; // the file cannot be played
+    std::function<void()> OnVideoSizeChanged;     // VideoSize became known
+    std::function<void()> OnFrame;                // a new frame is there to show
+};
+
+using TMediaDeviceFactory = std::function<std::unique_ptr<TMediaDevice>()>;
+
+// The factory that panels created from now on take their player from; an empty one lets each
+// panel use its own default. Gives back the factory it replaces.
+TMediaDeviceFactory SetMediaDeviceFactory(TMediaDeviceFactory Factory);
+const TMediaDeviceFactory &MediaDeviceFactory();
+
+// Installs a factory for one scope (tests) and puts the previous one back on leaving it.
+class TScopedMediaDeviceFactory
+{
+public:
+    explicit TScopedMediaDeviceFactory(TMediaDeviceFactory Factory)
+        : FPrevious(SetMediaDeviceFactory(std::move(Factory)))
+    {}
+    ~TScopedMediaDeviceFactory() { SetMediaDeviceFactory(std::move(FPrevious)); }
+    TScopedMediaDeviceFactory(const TScopedMediaDeviceFactory &) = delete;
+    TScopedMediaDeviceFactory &operator=(const TScopedMediaDeviceFactory &) = delete;
+
+private:
+    TMediaDeviceFactory FPrevious;
+};
+
+} // namespace vtl

@@ -1,0 +1,220 @@
+#include "output/widgets/QtMediaDevice.h"
+
+#include "utility/QRoutine.h"
+
+#include <QAudioDevice>
+#include <QAudioOutput>
+#include <QFileInfo>
+#include <QMediaDevices>
+#include <QMediaMetaData>
+#include <QMediaPlayer>
+#include <QPointer>
+#include <QUrl>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+namespace vtl {
+
+bool WantAudioOutput(bool OutputListed, const QString &Backend)
+{
+    if (OutputListed)
+        return true;
+    // GStreamer is the default backend here.
+    return Backend.isEmpty() || Backend.compare(QLatin1String("gstreamer"), Qt::CaseInsensitive) == 0;
+}
+
+struct TQtMediaDevice::TParts
+{
+    // Receives the player's signals; handlers that call back into the panel run queued, so the panel
+    // may close or reopen the player from them.
+    QObject Context;
+    QMediaPlayer Player;
+    QVideoSink Sink;
+    std::unique_ptr<QAudioOutput> Audio;
+    QString File;
+    QSize VideoSize;
+    QImage Frame;
+    bool Failed = false;
+    // Counts opens and closes; queued calls of an earlier file are dropped.
+    quint64 Generation = 0;
+};
+
+TQtMediaDevice::TQtMediaDevice()
+    : P(std::make_unique<TParts>())
+{
+    P->Player.setVideoOutput(&P->Sink);
+    if (WantAudioOutput(!QMediaDevices::audioOutputs().isEmpty(), qEnvironmentVariable("QT_MEDIA_BACKEND"))) {
+        P->Audio = std::make_unique<QAudioOutput>();
+        P->Player.setAudioOutput(P->Audio.get());
+    }
+
+    auto queued = [this](auto &&call) {
+        const quint64 generation = P->Generation;
+        QMetaObject::invokeMethod(
+            &P->Context,
+            [this, generation, call = std::forward<decltype(call)>(call)] {
+                if (generation == P->Generation)
+                    call();
+            },
+            Qt::QueuedConnection);
+    };
+
+    QObject::connect(&P->Player, &QMediaPlayer::playbackStateChanged, &P->Context, [this, queued] {
+        if (P->File.isEmpty() || P->Failed)
+            return;
+        queued([this] {
+            if (OnNotify)
+                OnNotify();
+        });
+    });
+    QObject::connect(&P->Player, &QMediaPlayer::errorOccurred, &P->Context,
+                     [this, queued](QMediaPlayer::Error error, const QString &text) {
+                         if (error == QMediaPlayer::NoError || P->File.isEmpty() || P->Failed)
+                             return;
+                         P->Failed = true;
+                         queued([this, text] {
+                             if (OnError)
+                                 OnError(text.isEmpty() ? QStringLiteral("The file cannot be played") : text);
+                         });
+                     });
+    auto noteSize = [this](QSize size) {
+        if (!size.isValid() || size.isEmpty() || size == P->VideoSize)
+            return;
+        P->VideoSize = size;
+        if (OnVideoSizeChanged)
+            OnVideoSizeChanged();
+    };
+    QObject::connect(&P->Player, &QMediaPlayer::mediaStatusChanged, &P->Context,
+                     [this, noteSize](QMediaPlayer::MediaStatus status) {
+                         if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia)
+                             noteSize(P->Player.metaData().value(QMediaMetaData::Resolution).toSize());
+                     });
+    QObject::connect(&P->Sink, &QVideoSink::videoFrameChanged, &P->Context,
+                     [this, noteSize](const QVideoFrame &frame) {
+                         if (P->File.isEmpty() || !frame.isValid())
+                             return;
+                         P->Frame = frame.toImage();
+                         noteSize(P->Frame.size());
+                         if (OnFrame)
+                             OnFrame();
+                     });
+}
+
+TQtMediaDevice::~TQtMediaDevice()
+{
+    OnNotify = nullptr;
+    OnError = nullptr;
+    OnVideoSizeChanged = nullptr;
+    OnFrame = nullptr;
+    ++P->Generation;
+    QObject::disconnect(&P->Player, nullptr, &P->Context, nullptr);
+    QObject::disconnect(&P->Sink, nullptr, &P->Context, nullptr);
+    P->Player.stop();
+}
+
+void TQtMediaDevice::Open(const QString &FileName)
+{
+    Close();
+    if (!QFileInfo(FileName).isFile())
+        throw EError(QStringLiteral("The file could not be found"));
+    ++P->Generation;
+    P->File = FileName;
+    P->Failed = false;
+    P->Player.setSource(QUrl::fromLocalFile(FileName));
+}
+
+void TQtMediaDevice::Close()
+{
+    ++P->Generation;
+    const QString file = P->File;
+    P->File.clear(); // no notification while closing
+    P->VideoSize = QSize();
+    P->Frame = QImage();
+    P->Failed = false;
+    if (!file.isEmpty()) {
+        P->Player.stop();
+        P->Player.setSource(QUrl());
+    }
+}
+
+QString TQtMediaDevice::FileName() const
+{
+    return P->File;
+}
+
+TMPModes TQtMediaDevice::Mode() const
+{
+    if (P->File.isEmpty() || P->Failed)
+        return TMPModes::mpNotReady;
+    switch (P->Player.mediaStatus()) {
+    case QMediaPlayer::NoMedia:
+    case QMediaPlayer::InvalidMedia:
+        return TMPModes::mpNotReady;
+    default:
+        break;
+    }
+    switch (P->Player.playbackState()) {
+    case QMediaPlayer::PlayingState:
+        return TMPModes::mpPlaying;
+    case QMediaPlayer::PausedState:
+        return TMPModes::mpPaused;
+    default:
+        return TMPModes::mpStopped;
+    }
+}
+
+void TQtMediaDevice::Play()
+{
+    if (!P->File.isEmpty())
+        P->Player.play();
+}
+
+void TQtMediaDevice::Pause()
+{
+    if (!P->File.isEmpty())
+        P->Player.pause();
+}
+
+void TQtMediaDevice::Resume()
+{
+    Play();
+}
+
+void TQtMediaDevice::Stop()
+{
+    if (!P->File.isEmpty())
+        P->Player.stop();
+}
+
+void TQtMediaDevice::Seek(std::int64_t Milliseconds)
+{
+    if (!P->File.isEmpty())
+        P->Player.setPosition(Milliseconds);
+}
+
+std::int64_t TQtMediaDevice::Position() const
+{
+    return P->File.isEmpty() ? 0 : P->Player.position();
+}
+
+std::int64_t TQtMediaDevice::Length() const
+{
+    return P->File.isEmpty() ? 0 : P->Player.duration();
+}
+
+QSize TQtMediaDevice::VideoSize() const
+{
+    return P->VideoSize;
+}
+
+QImage TQtMediaDevice::CurrentFrame() const
+{
+    return P->Frame;
+}
+
+bool TQtMediaDevice::HasAudioOutput() const
+{
+    return P->Audio != nullptr;
+}
+
+} // namespace vtl

@@ -1,0 +1,476 @@
+// The playback panel's logic with a scripted player and a manual clock: silence names and timing,
+// status reports, looping and stopping, the stalled-position stop, track ends, load failures, texts
+// and the video's place and zoom.
+#include "output/MMDisplayCore.h"
+#include "FakeMediaDevice.h"
+#include "utility/QRoutine.h"
+
+#include <gtest/gtest.h>
+
+using namespace vtl;
+using namespace vtl::test;
+
+namespace {
+
+class MMDisplayCoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        panel.SetClock([this] { return clock; });
+        panel.SetPanelSize({400, 300});
+        panel.OnStatusChanged = [this] { statuses.push_back(panel.GetStatus()); };
+        panel.OnTrackEnded = [this] { ++trackEnds; };
+        panel.OnLoadError = [this](const QString &text) { loadErrors << text; };
+        panel.OnZoomChanged = [this](int zoom) { zooms.push_back(zoom); };
+        panel.OnPositionChanged = [this](const QString &text) { positions << text; };
+    }
+
+    TFakeMediaDevice &device() { return *script.Last; }
+
+    TFakeMediaDevice::TScript script;
+    TScopedMediaDeviceFactory factory{[this] { return std::make_unique<TFakeMediaDevice>(script); }};
+    std::int64_t clock = 100000;
+    TMMDisplayCore panel;
+    std::vector<int> statuses;
+    std::vector<int> zooms;
+    QStringList loadErrors;
+    QStringList positions;
+    int trackEnds = 0;
+};
+
+} // namespace
+
+// Silence names in any case with a whole number above 0 play by the timer alone; anything else is a
+// file handed to the player.
+TEST_F(MMDisplayCoreTest, SilenceNamesPlayByTimerOthersOpenAsFiles)
+{
+    struct Case
+    {
+        const char *name;
+        int seconds; // 0: not a silence name
+    };
+    const Case cases[] = {
+        {"SILENCE~12", 12}, {"Silence~3", 3}, {"silence~1", 1},
+        {"Silence~0", 0},   {"Silence~", 0},  {"Silence~abc", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TMMDisplayCore p;
+        p.SetPanelSize({400, 300});
+        script.Calls.clear();
+        p.PlayFile(c.name);
+        if (c.seconds > 0) {
+            EXPECT_TRUE(script.Calls.filter("Open").isEmpty());
+            EXPECT_EQ(p.GetStatus(), 2);
+            EXPECT_TRUE(p.IsPlaying());
+            EXPECT_EQ(p.GetLength(), c.seconds * 1000);
+            EXPECT_EQ(p.TimerInterval(), c.seconds * 1000);
+            EXPECT_EQ(p.CaptionText(), "Silence");
+            EXPECT_THROW(p.SetPosition(10), EError);
+        } else {
+            EXPECT_EQ(script.Calls.value(0), QString("Open ") + c.name);
+            EXPECT_EQ(p.GetLength(), 10000);
+        }
+    }
+}
+
+// The silence timer runs length minus start, at least 1 ms; StartSeconds is used once.
+TEST_F(MMDisplayCoreTest, SilenceStartPositionShortensItsTimer)
+{
+    struct Case
+    {
+        int startMs;
+        float startSeconds;
+        int interval;
+    };
+    const Case cases[] = {{0, 0, 5000}, {2000, 0, 3000}, {5000, 0, 1}, {7000, 0, 1}, {0, 1.5f, 3500}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.startMs);
+        panel.StartSeconds = c.startSeconds;
+        panel.PlayEx("Silence~5", true, c.startMs);
+        EXPECT_TRUE(panel.TimerEnabled());
+        EXPECT_EQ(panel.TimerInterval(), c.interval);
+        EXPECT_EQ(panel.StartSeconds, 0.0f);
+    }
+}
+
+// The one tick ends the silence; with Loop it starts again, a Stop ends it for good.
+TEST_F(MMDisplayCoreTest, SilenceEndsOnItsTickLoopsAndStopsOnStop)
+{
+    panel.PlayFile("Silence~2");
+    EXPECT_EQ(panel.GetPositionText(true), "0m:00s / 0m:02s");
+    panel.TimerTick();
+    EXPECT_EQ(trackEnds, 1);
+    EXPECT_EQ(panel.GetStatus(), 0);
+    EXPECT_FALSE(panel.TimerEnabled());
+
+    panel.Loop = true;
+    panel.PlayFile("Silence~2");
+    panel.TimerTick();
+    EXPECT_EQ(trackEnds, 1) << "a looping silence starts again";
+    EXPECT_TRUE(panel.IsPlaying());
+    EXPECT_EQ(panel.TimerInterval(), 2000);
+
+    panel.Stop();
+    EXPECT_EQ(trackEnds, 2);
+    EXPECT_FALSE(panel.IsPlaying());
+    EXPECT_FALSE(panel.TimerEnabled());
+    EXPECT_EQ(panel.GetStatus(), 0);
+}
+
+// A paused silence keeps what was left of it; the pause counts for nothing.
+TEST_F(MMDisplayCoreTest, PausedSilenceKeepsItsRemainingTime)
+{
+    panel.PlayFile("Silence~5");
+    clock += 2000;
+    panel.Pause();
+    EXPECT_TRUE(panel.IsPaused());
+    EXPECT_EQ(panel.GetStatus(), 3);
+    EXPECT_FALSE(panel.TimerEnabled());
+    clock += 60000;
+    panel.Pause();
+    EXPECT_EQ(panel.GetStatus(), 2);
+    EXPECT_EQ(panel.TimerInterval(), 3000);
+    clock += 2500;
+    panel.Pause();
+    panel.Pause();
+    EXPECT_EQ(panel.TimerInterval(), 500);
+    EXPECT_EQ((std::vector<int>{2, 3, 2, 3, 2}), statuses);
+}
+
+// A repeated "playing" is reported once; other repeated states each time.
+TEST_F(MMDisplayCoreTest, RepeatedPlayingIsReportedOnce)
+{
+    panel.PlayFile("/media/song.wav");
+    EXPECT_EQ((std::vector<int>{4, 2}), statuses);
+    device().SetMode(TMPModes::mpPlaying);
+    device().SetMode(TMPModes::mpPlaying);
+    EXPECT_EQ((std::vector<int>{4, 2}), statuses);
+    device().SetMode(TMPModes::mpPaused);
+    device().SetMode(TMPModes::mpPaused);
+    EXPECT_EQ((std::vector<int>{4, 2, 3, 3}), statuses);
+    device().SetMode(TMPModes::mpPlaying);
+    EXPECT_EQ((std::vector<int>{4, 2, 3, 3, 2}), statuses);
+}
+
+// A looping file plays again from its start when it ends, by position or by the player stopping;
+// Stop ends it without looping and closes it.
+TEST_F(MMDisplayCoreTest, LoopReplaysUntilStop)
+{
+    panel.Loop = true;
+    panel.PlayFile("/media/clip.mp4");
+    device().SetPosition(10000); // the end, seen by the position timer
+    script.Calls.clear();
+    panel.TimerTick();
+    EXPECT_EQ((QStringList{"Seek 0", "Play"}), script.Calls);
+    EXPECT_EQ(trackEnds, 0);
+
+    script.Calls.clear();
+    device().SetMode(TMPModes::mpStopped); // the player's own end
+    EXPECT_EQ((QStringList{"Seek 0", "Play"}), script.Calls);
+    EXPECT_EQ(trackEnds, 0);
+
+    script.Calls.clear();
+    panel.Stop();
+    EXPECT_EQ((QStringList{"Stop", "Close"}), script.Calls);
+    EXPECT_EQ(trackEnds, 1);
+    EXPECT_EQ(panel.GetStatus(), 0);
+    EXPECT_FALSE(panel.TimerEnabled());
+}
+
+// Without Loop the end closes the file and fires OnTrackEnded once.
+TEST_F(MMDisplayCoreTest, TrackEndClosesOnce)
+{
+    panel.PlayFile("/media/song.wav");
+    device().SetPosition(10000);
+    panel.TimerTick();
+    EXPECT_EQ(trackEnds, 1);
+    EXPECT_EQ(panel.GetStatus(), 0);
+    EXPECT_TRUE(device().FileName().isEmpty());
+    panel.TimerTick();
+    EXPECT_EQ(trackEnds, 1);
+}
+
+// A length not known yet (still loading) is no end.
+TEST_F(MMDisplayCoreTest, UnknownLengthIsNoTrackEnd)
+{
+    script.Length = 0;
+    panel.PlayFile("/media/song.wav");
+    panel.TimerTick();
+    EXPECT_EQ(trackEnds, 0);
+    EXPECT_EQ(panel.GetStatus(), 2);
+}
+
+// A background MP3 whose position reached its length while still playing waits for the player.
+TEST_F(MMDisplayCoreTest, WaitForMP3StopWaitsForThePlayer)
+{
+    panel.WaitForMP3Stop = true;
+    panel.PlayFile("/media/song.MP3");
+    device().SetPosition(10000);
+    panel.TimerTick();
+    EXPECT_EQ(trackEnds, 0);
+    device().SetMode(TMPModes::mpStopped);
+    EXPECT_EQ(trackEnds, 1);
+
+    panel.PlayFile("/media/song.wav"); // not an MP3: ends by position
+    device().SetPosition(10000);
+    panel.TimerTick();
+    EXPECT_EQ(trackEnds, 2);
+}
+
+// A position that stops moving for TimeOut seconds stops playback on the 16th tick (defaults).
+TEST_F(MMDisplayCoreTest, SixteenthUnmovedTickStops)
+{
+    panel.PlayFile("/media/song.wav");
+    for (int tick = 1; tick <= 15; ++tick)
+        panel.TimerTick();
+    EXPECT_FALSE(script.Calls.contains("Stop"));
+    EXPECT_EQ(panel.GetStatus(), 2);
+    panel.TimerTick();
+    EXPECT_TRUE(script.Calls.contains("Stop"));
+    EXPECT_EQ(trackEnds, 1);
+
+    // A paused player does not count, a moving one starts the count again.
+    panel.PlayFile("/media/song.wav");
+    script.Calls.clear();
+    for (int tick = 1; tick <= 10; ++tick)
+        panel.TimerTick();
+    device().SetMode(TMPModes::mpPaused);
+    for (int tick = 1; tick <= 20; ++tick)
+        panel.TimerTick();
+    device().SetMode(TMPModes::mpPlaying);
+    device().SetPosition(500);
+    for (int tick = 1; tick <= 15; ++tick)
+        panel.TimerTick();
+    EXPECT_FALSE(script.Calls.contains("Stop"));
+    EXPECT_EQ(positions.last(), "0:00 / 0:10");
+}
+
+// A file that cannot be opened leaves the panel closed with its error shown and reported; nothing
+// is raised, whether the player refuses at once or later while loading.
+TEST_F(MMDisplayCoreTest, FailedOpenShowsErrorAndRaisesNothing)
+{
+    script.FailingFiles << "/media/bad.avi";
+    script.OpenError = "Unsupported format";
+    EXPECT_NO_THROW(panel.PlayFile("/media/bad.avi"));
+    EXPECT_EQ(panel.GetStatus(), 0);
+    ASSERT_EQ(loadErrors.size(), 1);
+    EXPECT_EQ(loadErrors[0], "Error Loading /media/bad.avi:\r\n\r\nUnsupported format");
+    EXPECT_TRUE(panel.CaptionVisible());
+    EXPECT_EQ(panel.CaptionText(), loadErrors[0]);
+    EXPECT_FALSE(script.Calls.contains("Play"));
+    EXPECT_FALSE(panel.TimerEnabled());
+
+    panel.PlayFile("/media/late.mp4");
+    EXPECT_EQ(panel.GetStatus(), 2);
+    device().Fail("Your GStreamer installation is missing a plug-in.");
+    EXPECT_EQ(panel.GetStatus(), 0);
+    ASSERT_EQ(loadErrors.size(), 2);
+    EXPECT_EQ(loadErrors[1],
+              "Error Loading /media/late.mp4:\r\n\r\nYour GStreamer installation is missing a plug-in.");
+    EXPECT_TRUE(device().FileName().isEmpty());
+    EXPECT_FALSE(panel.TimerEnabled());
+    EXPECT_EQ(trackEnds, 0);
+}
+
+// File names of 60 characters or more are shown smaller; videos hide the name, audio shows it.
+TEST_F(MMDisplayCoreTest, CaptionSizeFollowsNameLength)
+{
+    const QString shortName = "/media/" + QString(59, 'a') + ".wav";
+    const QString longName = "/media/" + QString(56, 'b') + ".wav";
+    panel.PlayFile(shortName);
+    EXPECT_EQ(panel.CaptionFontSize(), 11) << "63 characters with the extension";
+    panel.PlayFile("/media/" + QString(55, 'c') + ".wav");
+    EXPECT_EQ(panel.CaptionFontSize(), 14);
+    panel.PlayFile(longName);
+    EXPECT_EQ(panel.CaptionFontSize(), 11);
+    panel.TimerTick();
+    EXPECT_EQ(panel.CaptionText(), QString(56, 'b') + ".wav\r\n(0m:00s / 0m:10s)");
+
+    script.VideoSize = {320, 240};
+    panel.PlayFile("/media/clip.mp4");
+    panel.TimerTick();
+    EXPECT_FALSE(panel.CaptionVisible());
+}
+
+// The video's place: 640x480 fitted to a low panel; zoom percent; centring.
+TEST_F(MMDisplayCoreTest, VideoLayout)
+{
+    struct Case
+    {
+        QSize panel;
+        bool shrink, stretch, center;
+        int zoom;
+        QRect rect;
+        int resultZoom;
+    };
+    const Case cases[] = {
+        {{802, 242}, true, false, false, 100, {1, 1, 320, 240}, 50},
+        {{2000, 1000}, false, false, false, 50, {1, 1, 320, 240}, 50},
+        {{2000, 1000}, false, false, true, 50, {839, 379, 320, 240}, 50},
+        {{322, 1000}, true, false, false, 100, {1, 1, 320, 240}, 50},
+        {{322, 1000}, false, true, false, 100, {1, 1, 640, 480}, 100},
+        {{1282, 1000}, false, true, false, 100, {1, 1, 1280, 960}, 200},
+        {{402, 202}, false, false, false, 100, {1, 1, 640, 480}, 100},
+    };
+    script.VideoSize = {640, 480};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.panel.width());
+        TMMDisplayCore p;
+        p.SetPanelSize(c.panel);
+        p.SetShrinkToFit(c.shrink);
+        p.SetStretchToFit(c.stretch);
+        p.SetCenter(c.center);
+        p.DefaultZoom = c.zoom;
+        int reported = -1;
+        p.OnZoomChanged = [&](int zoom) { reported = zoom; };
+        p.PlayFile("/media/clip.mp4");
+        EXPECT_EQ(p.VideoWidth, 640);
+        EXPECT_EQ(p.VideoRect(), c.rect);
+        EXPECT_EQ(p.Zoom, c.resultZoom);
+        EXPECT_EQ(reported, c.resultZoom);
+    }
+}
+
+// SetZoom lays out again; a size that arrives late (while loading) lays out then.
+TEST_F(MMDisplayCoreTest, ZoomAndLateVideoSize)
+{
+    panel.SetPanelSize({2000, 1000});
+    panel.PlayFile("/media/clip.mp4");
+    EXPECT_TRUE(panel.VideoRect().isEmpty());
+    script.VideoSize = {640, 480};
+    device().OnVideoSizeChanged();
+    EXPECT_EQ(panel.VideoRect(), QRect(1, 1, 640, 480));
+    panel.SetZoom(50);
+    EXPECT_EQ(panel.VideoRect(), QRect(1, 1, 320, 240));
+    EXPECT_EQ(zooms.back(), 50);
+    panel.SetZoom(200);
+    EXPECT_EQ(panel.VideoRect(), QRect(1, 1, 1280, 960));
+}
+
+// Rewind jumps back a fourteenth of the length, forward a sixteenth; a paused player stays paused.
+TEST_F(MMDisplayCoreTest, RewindAndFastForwardJumps)
+{
+    script.Length = 112000;
+    panel.PlayFile("/media/song.wav");
+    device().SetPosition(50000);
+    panel.TimerTick();
+    script.Calls.clear();
+    panel.FastForward();
+    EXPECT_EQ((QStringList{"Seek 57000", "Play"}), script.Calls);
+    panel.TimerTick();
+    script.Calls.clear();
+    panel.Pause();
+    panel.Rewind();
+    EXPECT_EQ((QStringList{"Pause", "Seek 49000"}), script.Calls);
+    EXPECT_EQ(panel.GetStatus(), 3);
+    script.Calls.clear();
+    panel.Play(); // a paused file resumes
+    EXPECT_EQ((QStringList{"Resume"}), script.Calls);
+}
+
+// A start position plays from there; a start of 0 uses StartSeconds once.
+TEST_F(MMDisplayCoreTest, StartPositions)
+{
+    panel.PlayEx("/media/song.wav", true, 3000);
+    EXPECT_EQ((QStringList{"Open /media/song.wav", "Seek 0", "Seek 3000", "Play"}), script.Calls);
+    panel.Close();
+    script.Calls.clear();
+    panel.StartSeconds = 2.5f;
+    panel.PlayFile("/media/song.wav");
+    EXPECT_EQ((QStringList{"Open /media/song.wav", "Seek 0", "Seek 2500", "Play"}), script.Calls);
+    EXPECT_EQ(panel.StartSeconds, 0.0f);
+}
+
+TEST(MMDisplayTextsTest, FormatHMSAndSeconds)
+{
+    struct Case
+    {
+        int h, m, s;
+        const char *withUnits;
+        const char *plain;
+    };
+    const Case cases[] = {
+        {0, 0, 0, "0m:00s", "0:00"},
+        {0, 5, 7, "5m:07s", "5:07"},
+        {1, 5, 7, "1h:05m:07s", "1:05:07"},
+        {2, 30, 0, "2h:30m:00s", "2:30:00"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(FormatHMS(PackHMS(c.h, c.m, c.s), true), c.withUnits);
+        EXPECT_EQ(FormatHMS(PackHMS(c.h, c.m, c.s), false), c.plain);
+    }
+    EXPECT_EQ(FormatSeconds(75, true), "1m:15s");
+    EXPECT_EQ(FormatSeconds(4 * 3600, false), "240:00");
+    EXPECT_EQ(FormatSeconds(300 * 60 + 1, false), "300:01") << "minutes are not cut to a byte";
+}
+
+TEST(MMDisplayTextsTest, AudioTypeTests)
+{
+    EXPECT_TRUE(IsMP3File("/a/b.mp3"));
+    EXPECT_TRUE(IsWMAFile("b.WMA"));
+    EXPECT_TRUE(IsWAVFile("b.Wav"));
+    EXPECT_TRUE(IsMP3OrWMAFile("b.wma"));
+    EXPECT_FALSE(IsMP3OrWMAFile("b.wav"));
+    EXPECT_FALSE(IsMP3File("mp3"));
+    EXPECT_FALSE(IsMP3File("/a.mp3/b"));
+}
+
+// After a video ends its name, size and length stay over the panel; not with DisplayVideoText off.
+TEST_F(MMDisplayCoreTest, EndedVideoShowsItsFacts)
+{
+    script.VideoSize = {320, 240};
+    panel.PlayFile("/media/clip.mp4");
+    device().SetPosition(10000);
+    panel.TimerTick();
+    EXPECT_TRUE(panel.CaptionVisible());
+    EXPECT_EQ(panel.CaptionText(), "clip.mp4\r\n320 x 240\r\n0m:10s");
+    EXPECT_EQ(panel.CaptionFontSize(), 14);
+
+    panel.DisplayVideoText = false;
+    panel.PlayFile("/media/clip.mp4");
+    panel.TimerTick();
+    device().SetPosition(10000);
+    panel.TimerTick();
+    EXPECT_FALSE(panel.CaptionVisible());
+}
+
+// Debug lines carry the whole seconds since the first line and the routine's name.
+TEST_F(MMDisplayCoreTest, DebugLines)
+{
+    QStringList lines;
+    panel.OnDebugInfo = [&](const QString &line) { lines << line; };
+    panel.PlayFile("Silence~2");
+    clock += 2500;
+    panel.Stop();
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[0], "0 [_Play] Opening Silence~2");
+    EXPECT_EQ(lines[1], "2 [Stop] Start");
+    EXPECT_TRUE(lines.contains("2 [DoTrackEnd] Call Close"));
+    EXPECT_EQ(lines.last(), "2 [Stop] End");
+}
+
+// Two player messages that say little are replaced by plainer texts; others stand as they are.
+TEST_F(MMDisplayCoreTest, LoadErrorTexts)
+{
+    struct Case
+    {
+        const char *message;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"There is a problem initializing MCI.", "This does not appear to be a valid AVI file"},
+        {"Cannot determine the device type from the given filename extension.",
+         "Windows is unable to locate a driver for this file type"},
+        {"Resource not found.", "Resource not found."},
+    };
+    script.FailingFiles << "/media/clip.avi";
+    for (const Case &c : cases) {
+        script.OpenError = c.message;
+        loadErrors.clear();
+        panel.PlayFile("/media/clip.avi");
+        ASSERT_EQ(loadErrors.size(), 1);
+        EXPECT_EQ(loadErrors[0], QString("Error Loading /media/clip.avi:\r\n\r\n") + c.shown);
+    }
+}

@@ -1,0 +1,265 @@
+// The playback panel widget: real playback through Qt Multimedia with no audio device, and with a
+// scripted player its painting, its text over the panel and its double click.
+#include "output/widgets/MMDisplay2.h"
+#include "../output/FakeMediaDevice.h"
+#include "MediaTestSupport.h"
+#include "TestSupport.h"
+#include "output/widgets/QtMediaDevice.h"
+
+#include <QAudioDevice>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMediaDevices>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace vtl;
+using namespace vtl::test;
+
+namespace {
+
+class MMDisplay2PlaybackTest : public TempDirTest
+{
+protected:
+    // A 320x240 H.264 clip with AAC sound.
+    QString Mp4(const QString &name, double seconds)
+    {
+        const QString file = path(name);
+        writeTestClip(file, seconds, "libx264");
+        return file;
+    }
+};
+
+} // namespace
+
+// A generated WAV and MP4 play to their end through Qt Multimedia on a machine without audio
+// device: the track ends by itself, after about its length, and the video's frames are painted.
+TEST_F(MMDisplay2PlaybackTest, WavAndMp4PlayToTheirEnd)
+{
+    const QString wav = path("tone.wav");
+    writeToneWav(wav, 2.0);
+    const QString mp4 = Mp4("clip.mp4", 3.0);
+
+    struct Case
+    {
+        QString file;
+        int lengthMs;
+        QSize video;
+    };
+    const Case cases[] = {{mp4, 3000, {320, 240}}, {wav, 2000, {}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        TMMDisplay2 panel;
+        panel.resize(640, 480);
+        panel.SetCenter(true);
+        panel.show();
+        int ended = 0;
+        QStringList errors;
+        std::vector<int> statuses;
+        QSize videoSeen;
+        bool framePainted = false;
+        panel.OnTrackEnded = [&] { ++ended; };
+        panel.OnLoadError = [&](const QString &text) { errors << text; };
+        panel.OnStatusChanged = [&] { statuses.push_back(panel.GetStatus()); };
+        QElapsedTimer timer;
+        timer.start();
+        panel.PlayFile(c.file);
+        auto *device = dynamic_cast<TQtMediaDevice *>(panel.Device());
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(device->HasAudioOutput(), WantAudioOutput(!QMediaDevices::audioOutputs().isEmpty(),
+                                                            qEnvironmentVariable("QT_MEDIA_BACKEND")));
+        std::int64_t length = 0;
+        WaitFor(
+            [&] {
+                length = std::max(length, panel.GetLength());
+                if (panel.VideoWidth > 0)
+                    videoSeen = QSize(panel.VideoWidth, panel.VideoHeight);
+                if (!framePainted && !panel.VideoRect().isEmpty() && !device->CurrentFrame().isNull()) {
+                    const QImage shot = panel.grab().toImage();
+                    const QPoint middle = panel.VideoRect().center();
+                    framePainted = shot.pixelColor(middle) != QColor(Qt::black);
+                }
+                return ended > 0 || !errors.isEmpty();
+            },
+            20000);
+        ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+        EXPECT_EQ(ended, 1);
+        EXPECT_GE(timer.elapsed(), c.lengthMs * 8 / 10) << "played, not skipped";
+        EXPECT_NEAR(static_cast<double>(length), c.lengthMs, 100);
+        ASSERT_FALSE(statuses.empty());
+        EXPECT_EQ(statuses.front(), 4);
+        EXPECT_NE(std::find(statuses.begin(), statuses.end(), 2), statuses.end());
+        EXPECT_EQ(panel.GetStatus(), 0);
+        EXPECT_EQ(videoSeen, c.video);
+        EXPECT_EQ(framePainted, c.video.isValid());
+    }
+}
+
+// With Loop a real track plays again from its start when it ends; pause holds it; Stop ends it
+// without looping.
+TEST_F(MMDisplay2PlaybackTest, LoopPauseAndStopWithTheRealPlayer)
+{
+    const QString wav = path("short.wav");
+    writeToneWav(wav, 1.0);
+    TMMDisplay2 panel;
+    panel.resize(320, 240);
+    panel.Loop = true;
+    int ended = 0;
+    QStringList errors;
+    std::int64_t previous = 0;
+    int restarts = 0;
+    panel.OnTrackEnded = [&] { ++ended; };
+    panel.OnLoadError = [&](const QString &text) { errors << text; };
+    panel.OnPositionChanged = [&](const QString &) {
+        if (panel.LastPosition < previous)
+            ++restarts;
+        previous = panel.LastPosition;
+    };
+    panel.PlayFile(wav);
+    WaitFor([&] { return restarts >= 1 || ended > 0 || !errors.isEmpty(); }, 20000);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(ended, 0);
+    EXPECT_GE(restarts, 1);
+
+    WaitFor([&] { return panel.GetStatus() == 2 && panel.LastPosition > 100; }, 10000);
+    panel.Pause();
+    WaitFor([&] { return panel.IsPaused(); }, 10000);
+    EXPECT_TRUE(panel.IsPaused());
+    const std::int64_t held = panel.Device()->Position();
+    QTest::qWait(400);
+    EXPECT_NEAR(static_cast<double>(panel.Device()->Position()), static_cast<double>(held), 50);
+    panel.Pause();
+    WaitFor([&] { return panel.GetStatus() == 2; }, 10000);
+    EXPECT_EQ(panel.GetStatus(), 2);
+
+    panel.Stop();
+    WaitFor([&] { return ended > 0; }, 10000);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(panel.GetStatus(), 0);
+    const int restartsAtStop = restarts;
+    QTest::qWait(300);
+    EXPECT_EQ(restarts, restartsAtStop);
+}
+
+// An audio output is attached when the machine has one; without one only on the GStreamer backend.
+TEST(QtMediaDeviceTest, AudioOutputOnlyWhereSafe)
+{
+    struct Case
+    {
+        bool listed;
+        const char *backend;
+        bool want;
+    };
+    const Case cases[] = {{true, "", true},           {true, "ffmpeg", true},     {false, "", true},
+                          {false, "gstreamer", true}, {false, "GStreamer", true}, {false, "ffmpeg", false}};
+    for (const Case &c : cases)
+        EXPECT_EQ(WantAudioOutput(c.listed, c.backend), c.want) << c.listed << ' ' << c.backend;
+}
+
+// A file the player cannot read is reported over the panel and through OnLoadError.
+TEST_F(MMDisplay2PlaybackTest, UnreadableFileShowsItsError)
+{
+    const QString missing = path("missing.mp4");
+    const QString garbage = path("garbage.mp4");
+    writeAll(garbage, QByteArray(4096, 'x'));
+    for (const QString &file : {missing, garbage}) {
+        SCOPED_TRACE(file.toStdString());
+        TMMDisplay2 panel;
+        panel.resize(400, 300);
+        panel.show();
+        QStringList errors;
+        panel.OnLoadError = [&](const QString &text) { errors << text; };
+        EXPECT_NO_THROW(panel.PlayFile(file));
+        WaitFor([&] { return !errors.isEmpty(); }, 20000);
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].startsWith("Error Loading " + file + ":\r\n\r\n")) << errors[0].toStdString();
+        EXPECT_EQ(panel.GetStatus(), 0);
+        EXPECT_TRUE(panel.CaptionLabel()->isVisible());
+        EXPECT_EQ(panel.CaptionLabel()->text(), errors[0]);
+    }
+}
+
+namespace {
+
+class MMDisplay2Test : public ::testing::Test
+{
+protected:
+    TFakeMediaDevice::TScript script;
+    TScopedMediaDeviceFactory factory{[this] { return std::make_unique<TFakeMediaDevice>(script); }};
+};
+
+} // namespace
+
+// The background, the gradient and the video frame in its place.
+TEST_F(MMDisplay2Test, PaintsBackgroundGradientAndVideo)
+{
+    TMMDisplay2 panel;
+    panel.resize(200, 100);
+    panel.SetBackgroundColor(RGB(255, 0, 0));
+    panel.SetGradientColor2(RGB(0, 0, 255));
+    panel.SetDrawGradient(true);
+    int backgroundCalls = 0;
+    panel.OnDrawBackground = [&](QPainter &, int w, int h) {
+        ++backgroundCalls;
+        EXPECT_EQ(QSize(w, h), QSize(200, 100));
+    };
+    QImage shot = panel.grab().toImage();
+    EXPECT_EQ(backgroundCalls, 1);
+    const QColor top = shot.pixelColor(100, 0);
+    const QColor bottom = shot.pixelColor(100, 99);
+    EXPECT_GT(top.red(), 240);
+    EXPECT_LT(top.blue(), 15);
+    EXPECT_GT(bottom.blue(), 240);
+    EXPECT_LT(bottom.red(), 15);
+
+    panel.SetDrawGradient(false);
+    script.VideoSize = {40, 20};
+    script.Frame = QImage(40, 20, QImage::Format_RGB32);
+    script.Frame.fill(Qt::green);
+    panel.SetCenter(true);
+    panel.PlayFile("/media/clip.mp4");
+    EXPECT_EQ(panel.VideoRect(), QRect(79, 39, 40, 20));
+    shot = panel.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(panel.VideoRect().center()), QColor(Qt::green));
+    EXPECT_EQ(shot.pixelColor(5, 5), QColor(Qt::red));
+    panel.SetZoom(200);
+    EXPECT_EQ(panel.VideoRect(), QRect(59, 29, 80, 40));
+}
+
+// The caption label follows the panel's text: shown with its size, hidden without ShowCaption or in
+// a narrow panel.
+TEST_F(MMDisplay2Test, CaptionLabelShowsTheText)
+{
+    TMMDisplay2 panel;
+    panel.resize(400, 300);
+    panel.show();
+    panel.PlayFile("/media/" + QString(60, 'a') + ".wav");
+    EXPECT_TRUE(panel.CaptionLabel()->isVisible());
+    EXPECT_EQ(panel.CaptionLabel()->text(), QString(60, 'a') + ".wav");
+    EXPECT_EQ(panel.CaptionLabel()->font().pointSize(), 11);
+    EXPECT_EQ(panel.CaptionLabel()->geometry(), QRect(0, 75, 400, 150));
+
+    TMMDisplay2 quiet;
+    quiet.ShowCaption = false;
+    quiet.resize(400, 300);
+    quiet.show();
+    quiet.PlayFile("/media/song.wav");
+    EXPECT_FALSE(quiet.CaptionLabel()->isVisible());
+
+    TMMDisplay2 narrow;
+    narrow.resize(50, 300);
+    narrow.show();
+    narrow.PlayFile("/media/song.wav");
+    EXPECT_FALSE(narrow.CaptionLabel()->isVisible());
+}
+
+TEST_F(MMDisplay2Test, DoubleClickFiresOnDblClick)
+{
+    TMMDisplay2 panel;
+    panel.resize(100, 100);
+    panel.show();
+    int clicks = 0;
+    panel.OnDblClick = [&] { ++clicks; };
+    QTest::mouseDClick(&panel, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_EQ(clicks, 1);
+}
