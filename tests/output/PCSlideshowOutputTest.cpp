@@ -7,8 +7,8 @@
 #include "model/VanteloIO.h"
 #include "output/uCreationJob.h"
 #include "output/uVideoRender.h"
-#include "platform/Exception.h"
 #include "platform/IniFiles.h"
+#include "utility/QRoutine.h"
 
 #include <gtest/gtest.h>
 
