@@ -327,6 +327,48 @@ TEST_F(PCSlideshowOutputTest, SaveDVDPlusPCKeepsTheFilesInTheirFolder)
                  EError);
 }
 
+TEST_F(PCSlideshowOutputTest, SavesDVDPlusPCThroughTheJob)
+{
+    auto job = Job(6, {Photo("A/one.jpg", 1), Photo("A/two.jpg", 2)});
+    job->SetTVFormat(1);
+    job->SetFrameRate();
+    job->Pages().SaveToFileEnabled = true;
+    job->Pages().SaveToFile = true;
+    const QString out = path("disc/");
+    job->Pages().OutputFile = out;
+    job->CalculateTotals(-1);
+    ASSERT_EQ(job->GetOutputAction(), oaSaveDVDPC);
+    TVideoRenderer renderer(*job);
+    TCreationJob creation(*job, renderer);
+    const TCreationResult result = creation.Run();
+    ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+    EXPECT_TRUE(result.Finished);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), (QStringList{"Autorun.inf", "VanteloViewer"}));
+    EXPECT_EQ(QDir(out + "VTL_FILES").entryList(QDir::Files, QDir::Name),
+              (QStringList{"Trip.vantelo", "imglib32.dll", "one.jpg", "two.jpg"}));
+    EXPECT_TRUE(QFileInfo::exists(out + "VIDEO_TS/VIDEO_TS.IFO"));
+}
+
+TEST_F(PCSlideshowOutputTest, TestRunOfImagesGoesToAPreviewFolder)
+{
+    auto job = Job(101, {Photo("a.jpg", 1), Photo("b.jpg", 2)});
+    job->Pages().SaveToFileEnabled = true;
+    job->Pages().SaveToFile = true;
+    job->Pages().OutputFile = path("out/Holiday.jpg");
+    job->PreviewRun = true;
+    TVideoRenderer renderer(*job);
+    const TCreationResult result = TCreationJob(*job, renderer).Run();
+    ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("out")));
+    const QString log = LogLines(*job).join('\n');
+    const QRegularExpressionMatch preview = QRegularExpression("Launching Preview: (.*)").match(log);
+    ASSERT_TRUE(preview.hasMatch()) << log.toStdString();
+    const QString folder = preview.captured(1);
+    EXPECT_TRUE(job->IsJobWorkFile(folder + "Holiday 000.jpg"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
+              (QStringList{"Holiday 000.jpg", "Holiday 001.jpg"}));
+}
+
 TEST_F(PCSlideshowOutputTest, SavesAPCSlideshowFolderThroughTheJob)
 {
     auto job = Job(5, {Photo("A/one.jpg", 1), Photo("A/two.jpg", 2)});
