@@ -1,5 +1,6 @@
 #include "output/ConvertVideo.h"
 
+#include "model/aGlobals.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "platform/IniFiles.h"
@@ -50,6 +51,13 @@ QString GetConversionToolPath()
         return QStandardPaths::findExecutable(program);
     const QFileInfo info(program);
     return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
+}
+
+QString GetConversionLogFile()
+{
+    if (!LoggingSettings.MCLDebugLogging && !LoggingSettings.AdvancedDebugLogging)
+        return {};
+    return GetLogFileName(LoggingSettings, 7);
 }
 
 QString GetConversionSettingsFile()
@@ -209,6 +217,8 @@ void TConvertVideoJob::Show(const QString &line)
 
 void TConvertVideoJob::Start(const QString &source, const QString &target, const QString &formatName)
 {
+    if (FRunning)
+        return;
     FMemo.clear();
     FError.clear();
     FPending.clear();

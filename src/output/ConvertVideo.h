@@ -24,6 +24,8 @@ inline const QString CopyFileOnlyFormat = QStringLiteral("Copy_File_Only");
 // The program's full path; "" when it cannot be found.
 QString GetConversionToolPath();
 QString GetConversionSettingsFile();
+// "VideoConvert.txt" beside the main log while codec or advanced debug logging is on, else "".
+QString GetConversionLogFile();
 // Both the program and its settings file exist; when not and ask is set, offers the download page.
 bool IsConversionPlugInInstalled(bool ask);
 // A video type the tool converts, with the tool installed (no question asked).

@@ -128,22 +128,6 @@ void SetPCSlideshowHost(TPCSlideshowHost *host)
 
 // ---- Free routines ----
 
-TVtlViewerSettings GetViewerSettings(const TBurnDiskJob &job)
-{
-    TVtlViewerSettings &v = ViewerDefaults;
-    if (!job.GetProject().LoopSlideshow)
-        v.SlideshowLooping = 0;
-    else
-        v.SlideshowLooping = AdvancedOptions.ConfirmPCSlideshowLooping ? 1 : 2;
-    v.SlideshowManualAdvanced = job.Pages().ImageSSManualAdvance;
-    v.SlideshowNavigationToolbar = job.Pages().ImageSSNavToolbar;
-    v.MotionEffectMaxZoom = MotionEffectZoomInLevel;
-    v.VideoDisplaySize = VideoDisplaySize;
-    v.AccurateSlideshowTiming = AccuratePreviewTiming;
-    v.HighQualitySlideshow = AdvancedOptions.SlideshowPreviewQuality == 2;
-    return v;
-}
-
 QString NumberedFileName(const QString &numberedName, int index)
 {
     const QString digits = QString::number(index).rightJustified(3, u'0');
@@ -631,6 +615,24 @@ namespace vtl {
 
 namespace {
 
+// The viewer options written into a PC slideshow's project file, from the job's pages and the
+// program's settings; also kept as the viewer defaults.
+TVtlViewerSettings JobViewerSettings(const TBurnDiskJob &job)
+{
+    TVtlViewerSettings &v = ViewerDefaults;
+    if (!job.GetProject().LoopSlideshow)
+        v.SlideshowLooping = 0;
+    else
+        v.SlideshowLooping = AdvancedOptions.ConfirmPCSlideshowLooping ? 1 : 2;
+    v.SlideshowManualAdvanced = job.Pages().ImageSSManualAdvance;
+    v.SlideshowNavigationToolbar = job.Pages().ImageSSNavToolbar;
+    v.MotionEffectMaxZoom = MotionEffectZoomInLevel;
+    v.VideoDisplaySize = VideoDisplaySize;
+    v.AccurateSlideshowTiming = AccuratePreviewTiming;
+    v.HighQualitySlideshow = AdvancedOptions.SlideshowPreviewQuality == 2;
+    return v;
+}
+
 QString PreviewFolder(TBurnDiskJob &job)
 {
     const QString folder = job.CreatePreviewFolder();
@@ -667,7 +669,7 @@ bool CreateFileOutput(TBurnDiskJob &job, bool needOther, TFileOutputResult &resu
         result.Folder = folder;
 
         TPCSlideshowOutput files(job);
-        const TVtlViewerSettings viewer = GetViewerSettings(job);
+        const TVtlViewerSettings viewer = JobViewerSettings(job);
         if (!needOther)
             return files.GeneratePCSlideshowFileList(PCSlideshowSettings, viewer, QString(),
                                                      action == oaSaveDVDPC && !preview, preview, folder);

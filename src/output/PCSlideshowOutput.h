@@ -45,10 +45,6 @@ public:
 TPCSlideshowHost &PCSlideshowHost();
 void SetPCSlideshowHost(TPCSlideshowHost *host);
 
-// The viewer options written into a PC slideshow's project file, from the job's pages and the
-// program's settings; also kept as the viewer defaults.
-TVtlViewerSettings GetViewerSettings(const TBurnDiskJob &job);
-
 // Image folder name of frame index: "Holiday.jpg" gives "Holiday 000.jpg", "Holiday 1234.jpg".
 QString NumberedFileName(const QString &numberedName, int index);
 

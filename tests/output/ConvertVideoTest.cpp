@@ -3,6 +3,7 @@
 #include "output/ConvertVideo.h"
 #include "MediaTestSupport.h"
 #include "TestSupport.h"
+#include "model/aGlobals.h"
 #include "platform/Dialogs.h"
 #include "utility/QRoutine.h"
 
@@ -139,6 +140,18 @@ TEST_F(ConvertVideoTest, SettingsFileFormats)
     EXPECT_EQ(GetConversionFormatExtension("AVI"), ".avi");
     EXPECT_TRUE(CanConvertVideoFile("clip.MOV"));
     EXPECT_FALSE(CanConvertVideoFile("clip.mkv"));
+}
+
+TEST_F(ConvertVideoTest, LogFileOnlyWhileDebugLogging)
+{
+    const TLoggingSettings saved = LoggingSettings;
+    LoggingSettings.LogFileName = path("logs/VanteloLog.txt");
+    LoggingSettings.MCLDebugLogging = false;
+    LoggingSettings.AdvancedDebugLogging = false;
+    EXPECT_TRUE(GetConversionLogFile().isEmpty());
+    LoggingSettings.AdvancedDebugLogging = true;
+    EXPECT_EQ(GetConversionLogFile(), path("logs/VideoConvert.txt"));
+    LoggingSettings = saved;
 }
 
 TEST_F(ConvertVideoTest, ToolLinesShownOrOnlyLogged)
