@@ -145,7 +145,9 @@ struct TBurnPageChoices
     bool SaveToFileEnabled = true;
     bool SaveToFile = false;
     QString OutputFile;
-    bool ShrinkLargeImages = false; // PDF and image output
+    bool ShrinkLargeImages = false;                // PDF and image output
+    QString PDFPaperSize = QStringLiteral("Auto"); // the paper size item's text
+    int PDFCompression = 1;                        // item of "None", "JPEG", "LZW"
     bool ImageSSManualAdvance = false;
     bool ImageSSNavToolbar = false;
     QSize TitlePageSize{1600, 1200};
@@ -220,6 +222,8 @@ public:
     QString GetTempImageExtension() const;
     QString GetMemoryUsageHint() const;
     const TVtlProject &GetProject() const { return FProject; }
+    TVtlFrameRecords *FrameRecords() const { return FFrameRecords; }
+    TBurnWizardHost &Host() const { return *FHost; }
     const TYouTubeLimits &GetYouTubeLimits() const { return FYouTubeLimits; }
     void SetYouTubeLimits(const TYouTubeLimits &limits) { FYouTubeLimits = limits; }
     bool GetAddAutoRun() const { return FAddAutoRun; }

@@ -3,6 +3,7 @@
 #include "model/aGlobals.h"
 #include "output/MediaFacts.h"
 #include "output/OutputFormats.h"
+#include "output/PCSlideshowOutput.h"
 #include "output/uBurnDisk.h"
 #include "output/uDVDAuthor.h"
 #include "output/uVideoRender.h"
@@ -47,6 +48,7 @@ public:
     TJobBurner *Burner;
     TCreationResult Result;
     QString Titles; // the DVD titles of separately converted videos
+    TFileOutputResult FileOutput;
 
     void Log(const QString &message, bool summary = false)
     {
@@ -56,6 +58,19 @@ public:
     void CallCreationFinished(const QString &error);
     void Finish();
     bool CheckDVDFolder(const QString &folder, bool reused);
+    // What a "Test..." run opens: the PDF, the image folder, the viewer of a PC folder, or the video.
+    QString PreviewTarget(bool fileOutput) const
+    {
+        if (!FileOutput.PDFFile.isEmpty())
+            return FileOutput.PDFFile;
+        const int action = Job.GetOutputAction();
+        if (fileOutput)
+            return FileOutput.Folder;
+        if (action == oaBurnPC || action == oaSavePC || action == oaSaveVideoPC)
+            return IncludeTrailingSlash(FileOutput.Folder) +
+                   QFileInfo(Job.Host().GetViewerExePath()).fileName();
+        return Job.GetVideoFile();
+    }
     void Run();
 };
 
@@ -135,6 +150,32 @@ void TCreationJob::TImpl::Finish()
                                   .arg(output, QFileInfo::exists(output) ? QStringLiteral("True")
                                                                          : QStringLiteral("False")));
         Job.SetVideoFile(QString());
+        break;
+    }
+    case oaSavePC: {
+        const QString folder = IncludeTrailingSlash(FileOutput.Folder);
+        text = QStringLiteral("Your slideshow has been saved to the folder: \r\n\r\n") + folder;
+        Result.Link1Text = QStringLiteral("View the Slideshow");
+        Result.Link1 = folder + QFileInfo(Job.Host().GetViewerExePath()).fileName();
+        Result.Link2Text = QStringLiteral("Open folder");
+        Result.Link2 = folder;
+        Job.AddToLog(routine, QStringLiteral("Image slideshow created"));
+        break;
+    }
+    case oaSavePDF:
+        text = QStringLiteral("Your slideshow has been saved to: \r\n\r\n") + output;
+        Result.Link1Text = QStringLiteral("Open Slideshow PDF");
+        Result.Link1 = output;
+        Result.Link2Text = QStringLiteral("Open folder");
+        Result.Link2 = QStringLiteral("/select, \"%1\"").arg(output);
+        Job.AddToLog(routine, QStringLiteral("Image slideshow created"));
+        break;
+    case oaSaveImages: {
+        const QString folder = QFileInfo(output).absolutePath();
+        text = QStringLiteral("Your slideshow has been saved to a folder in: \r\n\r\n") + folder;
+        Result.Link1Text = QStringLiteral("View Folder");
+        Result.Link1 = folder;
+        Job.AddToLog(routine, QStringLiteral("Image slideshow created"));
         break;
     }
     case oaSaveDVD:
@@ -264,8 +305,7 @@ void TCreationJob::TImpl::Run()
             .arg(needVideo ? QStringLiteral("Video") : QString(), needPC ? QStringLiteral("PC") : QString(),
                  needOther ? QStringLiteral("Other") : QString()));
 
-    if (needPC || needOther) {
-        // The PC slideshow, PDF and image writers are not part of this program yet.
+    if ((needPC || needOther) && !CreateFileOutput(Job, needOther, FileOutput)) {
         Log(QStringLiteral("Slideshow creation error"), true);
         Job.GeneratedFiles().clear();
         AfterProcessing(2);
@@ -341,11 +381,12 @@ void TCreationJob::TImpl::Run()
     if (Job.PreviewRun) {
         Job.SetOutputChanged(false);
         if (!Job.Cancelled)
-            Log(QStringLiteral("Launching Preview: ") + Job.GetVideoFile());
+            Log(QStringLiteral("Launching Preview: ") + PreviewTarget(needOther));
         AfterProcessing(0);
         return;
     }
-    if (action == oaSaveVideo || action == oaSaveVideoPC) {
+    if (action == oaSaveVideo || action == oaSaveVideoPC || action == oaSavePC || action == oaSavePDF ||
+        action == oaSaveImages) {
         CallCreationFinished(QString());
         return;
     }

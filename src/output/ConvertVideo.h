@@ -1,0 +1,117 @@
+// The video conversion tool: video and music files the project cannot use directly are converted by
+// an outside program (Debian's ffmpeg) into the target formats its settings file lists. The program
+// runs as a child process with an argument list (never through a shell) while the caller's event loop
+// goes on; its output lines reach the caller as they arrive, and Cancel stops it at once.
+#pragma once
+
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace vtl {
+
+// The conversion program: a name looked up in the search path or a path; tests point it at stand-ins.
+extern QString ConversionToolProgram;
+// The settings file; empty means "ffmpeg/ffmpeg.qdl" in the program folder.
+extern QString ConversionSettingsFile;
+// Where the download question sends the user.
+inline const QString ConversionPlugInAddress = QStringLiteral("https://ffmpeg.org/download.html");
+// The format name that copies the file instead of converting it.
+inline const QString CopyFileOnlyFormat = QStringLiteral("Copy_File_Only");
+
+// The program's full path; "" when it cannot be found.
+QString GetConversionToolPath();
+QString GetConversionSettingsFile();
+// "VideoConvert.txt" beside the main log while codec or advanced debug logging is on, else "".
+QString GetConversionLogFile();
+// Both the program and its settings file exist; when not and ask is set, offers the download page.
+bool IsConversionPlugInInstalled(bool ask);
+// A video type the tool converts, with the tool installed (no question asked).
+bool CanConvertVideoFile(const QString &fileName);
+// The section names of the settings file in their order.
+void GetConversionFormats(QStringList &list);
+QString GetDefaultConversionFormat();
+// The format's "Extension" (empty name: the default format); ".avi" when it has none.
+QString GetConversionFormatExtension(const QString &formatName);
+bool IsMP3OrWAVFile(const QString &fileName);
+
+// One conversion as the tool is asked to do it.
+struct TConversionCommand
+{
+    QString Program;
+    QStringList Arguments;
+    QString WorkFile; // the tool writes here; it becomes the target after a success
+    bool Preconvert = false;
+};
+
+// The tool's arguments for source and target: the format's "Options" split into words as a shell
+// would split them ("-sameq", which the tool no longer knows, dropped), its codecs, and the work file,
+// which lies beside the target and is made here (empty) so that no other writer takes its name.
+// Raises EError "Unknown video format" or "Invalid configuration".
+TConversionCommand BuildConversionCommand(const QString &source, const QString &target,
+                                          const QString &formatName);
+
+// What becomes of one output line of the tool: lines holding one of the tool's banner words are only
+// logged, marked with the word; any other line is also shown.
+struct TConversionLine
+{
+    QString Logged;
+    bool Shown = false;
+};
+TConversionLine ConversionOutputLine(const QString &line);
+
+// One conversion run. Start returns at once; Finished comes when the tool has ended, was cancelled or
+// could not start. The target is replaced only after the tool ended with exit status 0 and left a
+// non-empty work file; a failed or cancelled run leaves an existing target as it was.
+class TConvertVideoJob : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TConvertVideoJob(QObject *parent = nullptr);
+    ~TConvertVideoJob() override;
+
+    // The conversion log file ("" for none): lines of the run are appended there.
+    QString LogFile;
+
+    void Start(const QString &source, const QString &target, const QString &formatName);
+    // Stops a running tool at once; the run ends as failed.
+    void Cancel();
+    bool IsRunning() const;
+    bool Succeeded() const { return FSucceeded; }
+    bool WasCancelled() const { return FCancelled; }
+    // The lines shown so far, and the message of a failure.
+    const QStringList &Memo() const { return FMemo; }
+    const QString &ErrorText() const { return FError; }
+
+signals:
+    void LineAdded(const QString &line);
+    void Finished(bool succeeded);
+
+private:
+    void Log(const QString &text);
+    void Show(const QString &line);
+    void ReadOutput(bool atEnd);
+    void ProcessFinished(int exitCode, QProcess::ExitStatus status);
+    void Fail(const QString &message);
+    void Finish(bool succeeded);
+
+    std::unique_ptr<QProcess> FProcess;
+    QString FTarget;
+    TConversionCommand FCommand;
+    QByteArray FPending;
+    QStringList FMemo;
+    QString FError;
+    bool FSucceeded = false;
+    bool FCancelled = false;
+    bool FRunning = false;
+};
+
+// The conversion with its log, run to its end while the event loop goes on; true when the target
+// was made. The memo (may be null) gets the shown lines.
+[[nodiscard]] bool ConvertVideoToAVI(const QString &source, const QString &target, QStringList *memo,
+                                     const QString &logFile, const QString &formatName);
+
+} // namespace vtl

@@ -1,0 +1,707 @@
+#include "output/PCSlideshowOutput.h"
+
+#include "model/VanteloIO.h"
+#include "model/aGlobals.h"
+#include "output/MediaFacts.h"
+#include "output/SilenceFiles.h"
+#include "output/uBurnDisk.h"
+#include "output/uVideoRender.h"
+#include "platform/Dialogs.h"
+#include "platform/Exception.h"
+#include "platform/ImageIO.h"
+#include "platform/IniFiles.h"
+#include "render/IEFunctions.h"
+#include "render/iexTransitions.h"
+#include "utility/QFileRoutine.h"
+#include "utility/QImageRoutine.h"
+#include "utility/QRoutine.h"
+#include "utility/QWinRoutine.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <algorithm>
+#include <array>
+
+namespace vtl {
+
+namespace {
+
+const QString BuildRoutine = QStringLiteral("_GeneratePCSlideshowFileList");
+
+TPCSlideshowHost BaseHost;
+TPCSlideshowHost *InstalledHost = nullptr;
+
+// The extension with its dot ("" when there is none) and the name without it.
+QString ExtOf(const QString &name)
+{
+    const QString suffix = QFileInfo(name).suffix();
+    return suffix.isEmpty() ? QString() : u'.' + suffix;
+}
+
+QString WithoutExt(const QString &name)
+{
+    return name.left(name.size() - ExtOf(name).size());
+}
+
+QString ChangeExt(const QString &path, const QString &ext)
+{
+    return WithoutExt(path) + ext;
+}
+
+QString BareName(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+// Names that desktops open or run by themselves when a disc is inserted.
+bool IsAutoStartName(const QString &name)
+{
+    static const std::array<QString, 8> names = {
+        QStringLiteral("autorun.inf"), QStringLiteral("autorun"),    QStringLiteral("autorun.sh"),
+        QStringLiteral(".autorun"),    QStringLiteral("autoopen"),   QStringLiteral(".autoopen"),
+        QStringLiteral("autostart"),   QStringLiteral(".autostart"),
+    };
+    const QString lower = name.toLower();
+    return std::find(names.begin(), names.end(), lower) != names.end();
+}
+
+// The file a click map names, when it is a relative name of an existing regular file inside folder
+// (links followed); "" for anything else, so that no other file of the user travels with the show.
+QString ResolveInsideFolder(const QString &folder, const QString &entry)
+{
+    QString name = entry.trimmed();
+    name.replace(u'\\', u'/');
+    if (name.isEmpty() || QDir::isAbsolutePath(name))
+        return {};
+    const QString own = QFileInfo(folder).canonicalFilePath();
+    const QFileInfo info(QDir(folder).filePath(name));
+    const QString target = info.canonicalFilePath();
+    if (own.isEmpty() || target.isEmpty() || !target.startsWith(own + u'/'))
+        return {};
+    return QFileInfo(target).isFile() ? target : QString();
+}
+
+} // namespace
+
+// ---- Host ----
+
+bool TPCSlideshowHost::CreateTitlePageImage(const QString &, const QString &, bool, bool,
+                                            const TVtlBackground &, int, int, int, QSize)
+{
+    return false;
+}
+
+bool TPCSlideshowHost::EnsurePageTransparencyImage(const QString &, QSize, const QString &)
+{
+    return false;
+}
+
+QString TPCSlideshowHost::GetInitialImageFileName(const QString &file)
+{
+    return WithoutExt(file) + QStringLiteral("_Initial") + ExtOf(file);
+}
+
+QString TPCSlideshowHost::GetTransparencyFileName(const QString &file)
+{
+    return WithoutExt(file) + QStringLiteral("_Trans.bmp");
+}
+
+QString TPCSlideshowHost::BuildFrameCaption(const QString &file, const TFrameCaptions &captions,
+                                            const QString &ownCaption)
+{
+    if (captions.CaptionType == 4)
+        return ownCaption;
+    TVideoRenderHost renderHost;
+    return renderHost.BuildFrameCaption(file, captions);
+}
+
+TPCSlideshowHost &PCSlideshowHost()
+{
+    return InstalledHost ? *InstalledHost : BaseHost;
+}
+
+void SetPCSlideshowHost(TPCSlideshowHost *host)
+{
+    InstalledHost = host;
+}
+
+// ---- Free routines ----
+
+QString NumberedFileName(const QString &numberedName, int index)
+{
+    const QString digits = QString::number(index).rightJustified(3, u'0');
+    return WithoutExt(numberedName) + u' ' + digits + ExtOf(numberedName);
+}
+
+QString SlideshowFileName(const QString &name)
+{
+    QString result = TitleToFolderName(name);
+    // Room for the extensions and numbers added to it.
+    while (result.toUtf8().size() > 200)
+        result.chop(result.size() > 1 && result.back().isLowSurrogate() ? 2 : 1);
+    return result.trimmed();
+}
+
+int PDFCompressionCode(int item)
+{
+    if (item == 0)
+        return ioPDF_Uncompressed;
+    return item == 2 ? ioPDF_LZW : ioPDF_JPEG;
+}
+
+int PDFPaperSizeCode(const QString &text)
+{
+    static const std::array<QString, 13> names = {
+        QStringLiteral("A0"),       QStringLiteral("A1"),        QStringLiteral("A2"),
+        QStringLiteral("A3"),       QStringLiteral("A4"),        QStringLiteral("A5"),
+        QStringLiteral("A6"),       QStringLiteral("B5"),        QStringLiteral("US Letter"),
+        QStringLiteral("US Legal"), QStringLiteral("US Ledger"), QStringLiteral("US Tabloid"),
+        QStringLiteral("Auto"),
+    };
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i].compare(text, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return 12;
+}
+
+QStringList GetViewerFiles(const QString &viewerExePath, bool autoRun)
+{
+    const QFileInfo exe(viewerExePath);
+    const QDir folder(exe.absolutePath());
+    QStringList autorun, viewer, rest;
+    for (const QFileInfo &info : folder.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (!info.isFile())
+            continue;
+        const QString name = info.fileName();
+        if (IsAutoStartName(name)) {
+            // The Windows file is inert here and delivered only when asked for.
+            if (autoRun && name.compare(QStringLiteral("Autorun.inf"), Qt::CaseInsensitive) == 0)
+                autorun << info.absoluteFilePath();
+            continue;
+        }
+        if (name == exe.fileName() ||
+            name.compare(QStringLiteral("VanteloViewer.exe"), Qt::CaseInsensitive) == 0)
+            viewer << info.absoluteFilePath();
+        else
+            rest << info.absoluteFilePath();
+    }
+    return autorun + viewer + rest;
+}
+
+// ---- One list build ----
+
+// The working state of one list build: the bare names already delivered (compared without regard to
+// case, so that no two delivered files can meet under one name on a disc) and the job it fills.
+class TPCSlideshowOutput::TBuild
+{
+public:
+    TBuild(TBurnDiskJob &job)
+        : Job(job)
+    {}
+
+    TBurnDiskJob &Job;
+    QStringList NameList;
+
+    bool HasName(const QString &name) const
+    {
+        return std::any_of(NameList.begin(), NameList.end(),
+                           [&](const QString &n) { return n.compare(name, Qt::CaseInsensitive) == 0; });
+    }
+
+    void AddOutputFile(const QString &file)
+    {
+        Job.GeneratedFiles() << file;
+        Job.ExtraFilesSize += std::max<std::int64_t>(0, GetFileSizeBytes(file));
+        if (Job.GetMode() != bjmSingleVideo)
+            NameList << BareName(file);
+    }
+
+    // The file delivered as wantedName or, when that name is taken, as "name 2.ext", "name 3.ext" ...;
+    // a file that keeps its own name is delivered from its place, any other from a copy in the work
+    // folder. Raises EError "Error copying the file: " when the copy fails.
+    QString UniqueWorkCopy(const QString &file, const QString &wantedName)
+    {
+        QString name = wantedName;
+        for (int n = 2; HasName(name); ++n)
+            name = WithoutExt(wantedName) + u' ' + QString::number(n) + ExtOf(wantedName);
+        if (name == BareName(file))
+            return file;
+        const QString target = Job.GetWorkFolder() + name;
+        if (QFileInfo(target).absoluteFilePath() == QFileInfo(file).absoluteFilePath())
+            throw EError(QStringLiteral("Identical paths Error"));
+        if (!CopyFileVerified(file, target, false))
+            throw EError(QStringLiteral("Error copying the file: ") + BareName(file));
+        Job.AddTempFile(target);
+        return target;
+    }
+
+    QString MakeUniqueWorkCopy(const QString &file) { return UniqueWorkCopy(file, BareName(file)); }
+
+    // A click map beside a picture: the files it links to and the map itself under the picture's
+    // delivered name. Errors are shown and the build goes on.
+    void CheckForClickMapFile(const QString &mapFile, const QString &outMapName)
+    {
+        if (!QFileInfo::exists(mapFile))
+            return;
+        const QString routine = QStringLiteral("CheckForClickMapFile");
+        Job.AddToLog(routine, QStringLiteral("Processing Map file: ") + mapFile);
+        try {
+            const QString folder = QFileInfo(mapFile).absolutePath();
+            const QString map = ResolveInsideFolder(folder, BareName(mapFile));
+            if (map.isEmpty())
+                throw EError(QStringLiteral("Not a file of the picture's folder"));
+            const TMemIniFile ini(map);
+            const int count = ini.ReadInteger(QStringLiteral("Files"), QStringLiteral("Count"), 0);
+            for (int k = 1; k <= count; ++k) {
+                const QString entry =
+                    ini.ReadString(QStringLiteral("Files"), QStringLiteral("File_%1").arg(k), {});
+                const QString file = ResolveInsideFolder(folder, entry);
+                if (file.isEmpty()) {
+                    Job.AddToLog(routine, QStringLiteral("Skipped map entry: ") + entry);
+                    continue;
+                }
+                AddOutputFile(MakeUniqueWorkCopy(file));
+            }
+            const QString delivered = UniqueWorkCopy(map, outMapName);
+            AddOutputFile(delivered);
+        } catch (const std::exception &e) {
+            Job.AddToLog(routine, QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+            MessageDlg(QStringLiteral("An error was encountered processing the map file, %1.")
+                           .arg(BareName(mapFile)),
+                       TMsgDlgType::mtError, mbOK);
+        }
+    }
+};
+
+// ---- The outputs ----
+
+TPCSlideshowOutput::TPCSlideshowOutput(TBurnDiskJob &job, TPCSlideshowHost *host)
+    : Job(job)
+    , Host(host ? host : &PCSlideshowHost())
+{}
+
+TPCSlideshowOutput::~TPCSlideshowOutput() = default;
+
+bool TPCSlideshowOutput::GenerateTitlePageFile(const QString &pageFile, QString &imageFile, bool withInitial,
+                                               bool direct, int vertMargin, int horzMargin,
+                                               const TVtlBackground &background, int quality, QSize size)
+{
+    if (Host->CreateTitlePageImage(pageFile, imageFile, withInitial, direct, background, vertMargin,
+                                   horzMargin, quality, size))
+        return true;
+    imageFile = ChangeExt(imageFile, QStringLiteral(".bmp"));
+    Job.AddToLog(QStringLiteral("GenerateTitlePage"),
+                 QStringLiteral("Save error, try to save to: ") + imageFile);
+    return Host->CreateTitlePageImage(pageFile, imageFile, withInitial, direct, background, vertMargin,
+                                      horzMargin, quality, size);
+}
+
+bool TPCSlideshowOutput::BuildPCSlideshowFileList(const TPCSlideshowSettings &options,
+                                                  const TVtlViewerSettings &viewerSettings,
+                                                  const QString &numberedName)
+{
+    Job.ExtraFilesSize = 0;
+    TVtlProject project = Job.GetProject();
+    const int format = Job.GetSelectedSlideshowFormat();
+    const bool outputIsFiles = format == 100 || format == 101;
+    (void)Job.DeleteAllTemporaryFiles(true, false);
+    TBuild build(Job);
+    FProjectFile.clear();
+
+    if (Job.GetMode() == bjmSingleVideo) {
+        build.AddOutputFile(Job.MusicFiles().value(0));
+        for (const QString &file : GetViewerFiles(Job.Host().GetViewerExePath(), true))
+            build.AddOutputFile(file);
+        return true;
+    }
+
+    const QSize pageSize(options.TitlePageSize.X, options.TitlePageSize.Y);
+    const QStringList &frames = Job.FrameFiles();
+    const int frameCount = int(frames.size());
+    std::unique_ptr<TMemIniFile> ini;
+    TIEFunctions images;
+    try {
+        Job.AddToLog(BuildRoutine, QStringLiteral("Source Image Count: %1").arg(frameCount));
+        Job.AddToLog(BuildRoutine, QStringLiteral("Dimensions: ") + PointToText(options.TitlePageSize));
+        Job.JobState = jsPreparing;
+        FProjectFile =
+            Job.GenerateKVTTempFile(SlideshowFileName(Job.GetSlideshowName()) + PCSlideshowProjectExt);
+        Job.AddTempFile(FProjectFile);
+        ini = std::make_unique<TMemIniFile>(FProjectFile);
+        ini->Clear();
+        // The project file is written however the build ends.
+        const auto save = qScopeGuard([&] {
+            try {
+                ini->UpdateFile();
+            } catch (const std::exception &e) {
+                Job.AddToLog(BuildRoutine, QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+            }
+        });
+        QStringList chapters;
+        int imageCount = 0;
+        TVtlFrameRecords *records = Job.FrameRecords();
+
+        for (int i = 0; i < frameCount; ++i) {
+            const QString file = Job.GetFrameFile(i);
+            if (!SafeFileExists(file)) {
+                Job.AddToLog(BuildRoutine, QStringLiteral("fileexists(") + file + QStringLiteral(")=FALSE"));
+                if (MessageDlg(QStringLiteral("One of your source images cannot be found: \r\n") + file +
+                                   QStringLiteral("\r\nAre you sure you want to continue?"),
+                               TMsgDlgType::mtError, mbYes | mbNo) != mrYes)
+                    return false;
+                continue;
+            }
+            Job.UpdateProgress(QStringLiteral("Preparing Files") + Job.FormatTaskNumber(1),
+                               QStringLiteral("Preparing Files"), 0, 5, i, frameCount);
+            if (Job.Cancelled || !Job.CheckMinimumDiskSpace())
+                return false;
+
+            const int kind = Job.GetFrameKind(i);
+            const QString name = BareName(file);
+            QString dest;
+            QString caption;
+            QString length;
+            if (kind == 1) {
+                Job.LogOut(QStringLiteral("Adding video file: ") + name, true, false);
+                if (numberedName.isEmpty()) {
+                    dest = build.MakeUniqueWorkCopy(file);
+                } else {
+                    dest = Job.GenerateKVTTempFile(ChangeExt(NumberedFileName(numberedName, i), ExtOf(file)),
+                                                   false, true);
+                    Job.AddTempFile(dest);
+                    if (!CopyFileVerified(file, dest, false))
+                        dest = build.MakeUniqueWorkCopy(file);
+                }
+                length = FloatToStr(GetMediaVideoLength(dest, true));
+            } else if (kind == 3) {
+                Job.LogOut(QStringLiteral("Creating frame from title page: ") + name, true, false);
+                dest = Job.GenerateKVTTempFile(numberedName.isEmpty()
+                                                   ? WithoutExt(name) + Job.GetTempImageExtension()
+                                                   : NumberedFileName(numberedName, i),
+                                               false, true);
+                Job.AddTempFile(dest);
+                QSize size = pageSize;
+                QString source;
+                try {
+                    if (ModelServices().GetPageSourceFile)
+                        source = ModelServices().GetPageSourceFile(file, false);
+                } catch (...) {
+                    source.clear();
+                }
+                if (!source.isEmpty() && !IsTitlePageFile(source)) {
+                    const QSize photo = images.GetImageSize(source);
+                    const bool tooLarge = options.ShrinkLargeImages && (photo.width() > pageSize.width() ||
+                                                                        photo.height() > pageSize.height());
+                    if (photo.width() > 0 && !tooLarge)
+                        size = photo;
+                }
+                TCurrentMotionEffectRecord motion;
+                Job.GetFrameMotion(i, motion);
+                const bool reveal = motion.Kind == 48;
+                TVtlBackground background;
+                ClearBackground(background);
+                if (!GenerateTitlePageFile(file, dest, reveal, true, 0, 0, background, JPEGSaveQuality, size))
+                    throw EError(QStringLiteral("Image with Text save error"));
+                Job.AddTempFile(dest);
+                if (reveal && !outputIsFiles) {
+                    const QString initial = Host->GetInitialImageFileName(dest);
+                    if (!SafeFileExists(initial))
+                        throw EError(QStringLiteral("Reveal effect image save error"));
+                    build.AddOutputFile(initial);
+                    Job.AddTempFile(initial);
+                    if (IsTransparentTransition(motion.RevealTransition)) {
+                        const QString trans = Host->GetTransparencyFileName(dest);
+                        if (!Host->EnsurePageTransparencyImage(file, pageSize, trans) ||
+                            !SafeFileExists(trans))
+                            throw EError(QStringLiteral("Reveal effect transparent image save error"));
+                        build.AddOutputFile(trans);
+                        Job.AddTempFile(trans);
+                    }
+                }
+            } else {
+                Job.LogOut(QStringLiteral("Creating image frame: ") + name, true, false);
+                const QSize photo = options.ShrinkLargeImages ? images.GetImageSize(file) : QSize(0, 0);
+                const QString numbered =
+                    numberedName.isEmpty() ? QString() : NumberedFileName(numberedName, i);
+                if (photo.width() > pageSize.width() || photo.height() > pageSize.height()) {
+                    dest = Job.GenerateKVTTempFile(
+                        numbered.isEmpty() ? WithoutExt(name) + Job.GetTempImageExtension() : numbered, false,
+                        true);
+                    Job.AddTempFile(dest);
+                    if (!CreateThumbnailFile(file, dest, pageSize.width(), pageSize.height(), clWhite,
+                                             clWhite, 0, 0, false, clWhite, false, true, 2, false,
+                                             JPEGSaveQuality))
+                        throw EError(QStringLiteral("Error encountered resizing image"));
+                } else if (!numbered.isEmpty()) {
+                    dest = Job.GenerateKVTTempFile(numbered, false, true);
+                    Job.AddTempFile(dest);
+                    const bool ok = ExtOf(file).compare(ExtOf(numbered), Qt::CaseInsensitive) == 0
+                                        ? CopyFileVerified(file, dest, false)
+                                        : images.ConvertImageFile(file, dest, false, 0, 0, false, false,
+                                                                  JPEGSaveQuality, true);
+                    if (!ok)
+                        dest = build.MakeUniqueWorkCopy(file);
+                } else {
+                    dest = build.MakeUniqueWorkCopy(file);
+                }
+                caption = Host->BuildFrameCaption(file, project.FrameCaptions,
+                                                  records ? records->GetCaption(file) : QString());
+            }
+            // A prepared file never takes a name already delivered, nor one a click map brings.
+            dest = build.MakeUniqueWorkCopy(dest);
+            build.NameList << BareName(dest);
+
+            build.CheckForClickMapFile(ChangeExt(file, QStringLiteral(".xmp")),
+                                       ChangeExt(BareName(dest), QStringLiteral(".xmp")));
+
+            TVtlFileRecord record = records ? records->GetFileRecord(file) : TVtlFileRecord();
+            record.FileName = dest;
+            record.DisplayTime = Job.ImageTime(i);
+            record.Transition.Time = Job.CheckTimeValue(record.Transition.Time, project.TransitionDuration);
+            record.Caption = caption;
+            WriteImageEntry(*ini, imageCount, record, length);
+            if (Job.Chapters().contains(file))
+                chapters << dest;
+            ++imageCount;
+            if (!(kind == 1 && format == 100)) {
+                build.NameList.removeOne(BareName(dest));
+                build.AddOutputFile(dest);
+            }
+        }
+
+        const QStringList &music = Job.MusicFiles();
+        if (!music.isEmpty() && !outputIsFiles) {
+            for (int j = 0; j < music.size(); ++j) {
+                if (Job.Cancelled || !Job.CheckMinimumDiskSpace())
+                    return false;
+                const bool silence = IsSilenceFileName(music.at(j));
+                const QString file = silence ? music.at(j) : build.MakeUniqueWorkCopy(music.at(j));
+                Job.AddToLog(BuildRoutine, QStringLiteral("Music File: ") + file);
+                WriteMusicEntry(*ini, j, file, FloatToStr(GetMediaAudioLength(file, true)));
+                if (!silence)
+                    build.AddOutputFile(file);
+            }
+            // The written display times are already the stretched ones.
+            if (project.MusicPlayback == 2)
+                project.MusicPlayback = Job.Stretched() ? 0 : 1;
+        }
+
+        const QString texture = project.Background.BGTextureFile;
+        if (!texture.isEmpty() && texture != BlurredImageBackground && SafeFileExists(texture) &&
+            !outputIsFiles) {
+            const QString copy = build.MakeUniqueWorkCopy(texture);
+            project.Background.BGTextureFile = copy;
+            Job.AddToLog(BuildRoutine, QStringLiteral("Background Image: ") + copy);
+            build.AddOutputFile(copy);
+        }
+
+        if (project.Logo.IsLogoEnabled() && SafeFileExists(project.Logo.LogoFilename) && !outputIsFiles) {
+            const QString copy = build.MakeUniqueWorkCopy(project.Logo.LogoFilename);
+            project.Logo.LogoFilename = copy;
+            Job.AddToLog(BuildRoutine, QStringLiteral("Logo Image: ") + copy);
+            build.AddOutputFile(copy);
+        } else {
+            project.Logo.LogoEnabled = false;
+        }
+
+        WriteChapters(*ini, chapters);
+        WriteProjectSettings(*ini, Job.Host().ProjectFileName(), project, int(chapters.size()),
+                             int(music.size()), imageCount);
+        WriteViewerSettings(*ini, viewerSettings);
+
+        const int mode = Job.GetMode();
+        if (mode != bjmMultishowVideo && mode != bjmMultishowProject && !outputIsFiles)
+            for (const QString &file : GetViewerFiles(Job.Host().GetViewerExePath(), options.AutoRun))
+                build.AddOutputFile(file);
+        if (!outputIsFiles)
+            Job.GeneratedFiles() << FProjectFile;
+    } catch (const std::exception &e) {
+        const QString message = QString::fromUtf8(e.what());
+        Job.AddToLog(BuildRoutine, QStringLiteral("PC Slideshow Error: ") + message, true);
+        MessageDlg(QStringLiteral("An error was encountered creating your slideshow file list: ") + message,
+                   TMsgDlgType::mtError, mbOK);
+        return false;
+    }
+
+    const qsizetype count = Job.GeneratedFiles().size();
+    Job.AddToLog(BuildRoutine, QStringLiteral("Count: %1").arg(count));
+    Job.SetOutputChanged(false);
+    return count > 0;
+}
+
+bool TPCSlideshowOutput::GeneratePCSlideshowFileList(const TPCSlideshowSettings &options,
+                                                     const TVtlViewerSettings &viewerSettings,
+                                                     const QString &numberedName, bool useFilesFolder,
+                                                     bool isTestRun, const QString &folder)
+{
+    const QString routine = QStringLiteral("GeneratePCSlideshowFileList");
+    Job.Cancelled = false;
+    QStringList &files = Job.GeneratedFiles();
+    // After a PDF the list holds only the PDF: a PDF is always made from a new list.
+    if (Job.GetOutputChanged() || Job.GetSelectedSlideshowFormat() == 100)
+        files.clear();
+    if (files.isEmpty() && !BuildPCSlideshowFileList(options, viewerSettings, numberedName))
+        return false;
+
+    const qsizetype count = files.size();
+    if (folder.isEmpty()) {
+        Job.AddToLog(routine, QStringLiteral("Count: %1").arg(count));
+        return count > 0;
+    }
+
+    const QString root = IncludeTrailingSlash(folder);
+    QString filesFolder;
+    if (useFilesFolder) {
+        filesFolder = root + PCSlideshowFilesFolder + u'/';
+        if (!EnsureFolderExists(filesFolder))
+            throw EError(QStringLiteral("Could not create Slideshow Files folder"));
+    }
+    const QStringList list = files;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QString &file = list.at(i);
+        Job.UpdateProgress(QStringLiteral("Copying Files") + Job.FormatTaskNumber(2),
+                           QStringLiteral("Copying Files"), 5, 55, i, count);
+        const QString target =
+            (useFilesFolder && !Job.IsDiscRootFile(file) ? filesFolder : root) + BareName(file);
+        // A copy onto its own source would destroy it.
+        const QString source = QFileInfo(file).absolutePath();
+        if (SameFolder(folder, source) || SameFolder(QFileInfo(target).absolutePath(), source))
+            throw EError(QStringLiteral(
+                "ERROR: Destination folder for slideshow output matches source folder location"));
+        if (Job.Cancelled || !Job.CheckMinimumDiskSpace())
+            return false;
+        if (!CopyFileVerified(file, target, false)) {
+            Job.AddToLog(routine, QStringLiteral("XCopyFile Error: %1 to %2").arg(file, target));
+            if (MessageDlg(
+                    QStringLiteral("An error was encountered copying the file, %1.\r\n\r\nAre you sure you "
+                                   "want to continue?")
+                        .arg(BareName(file)),
+                    TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
+                return false;
+        }
+        if (isTestRun)
+            Job.AddTempFile(target);
+    }
+    Job.AddToLog(routine, QStringLiteral("Count: %1").arg(count));
+    return count > 0;
+}
+
+bool TPCSlideshowOutput::ConvertPCSlideshowToPDF(const QString &fileName)
+{
+    try {
+        TImageIO io;
+        const int compression = PDFCompressionCode(Job.Pages().PDFCompression);
+        const int paper = PDFPaperSizeCode(Job.Pages().PDFPaperSize);
+        // A document that could not be finished is no success, even when an older file of the name exists.
+        if (!CreatePDFFromImages(io, fileName, Job.GeneratedFiles(), false,
+                                 QStringLiteral("DVD Vantelo ") + GetAppProductVersion(), Job.GetDiscLabel(),
+                                 compression, paper) ||
+            !SafeFileExists(fileName))
+            throw EError(QStringLiteral("PDF not created: ") + fileName);
+        Job.GeneratedFiles() = QStringList{fileName};
+        Job.ExtraFilesSize = GetFileSizeBytes(fileName);
+        return true;
+    } catch (const std::exception &e) {
+        Job.AddToLog(QStringLiteral("ConvertPCSlideshowToPDF"),
+                     QStringLiteral("Failure: ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+} // namespace vtl
+
+namespace vtl {
+
+namespace {
+
+// The viewer options written into a PC slideshow's project file, from the job's pages and the
+// program's settings; also kept as the viewer defaults.
+TVtlViewerSettings JobViewerSettings(const TBurnDiskJob &job)
+{
+    TVtlViewerSettings &v = ViewerDefaults;
+    if (!job.GetProject().LoopSlideshow)
+        v.SlideshowLooping = 0;
+    else
+        v.SlideshowLooping = AdvancedOptions.ConfirmPCSlideshowLooping ? 1 : 2;
+    v.SlideshowManualAdvanced = job.Pages().ImageSSManualAdvance;
+    v.SlideshowNavigationToolbar = job.Pages().ImageSSNavToolbar;
+    v.MotionEffectMaxZoom = MotionEffectZoomInLevel;
+    v.VideoDisplaySize = VideoDisplaySize;
+    v.AccurateSlideshowTiming = AccuratePreviewTiming;
+    v.HighQualitySlideshow = AdvancedOptions.SlideshowPreviewQuality == 2;
+    return v;
+}
+
+QString PreviewFolder(TBurnDiskJob &job)
+{
+    const QString folder = job.CreatePreviewFolder();
+    return folder.isEmpty() ? job.GetTempFolder() : IncludeTrailingSlash(folder);
+}
+
+} // namespace
+
+bool CreateFileOutput(TBurnDiskJob &job, bool needOther, TFileOutputResult &result)
+{
+    result = TFileOutputResult();
+    const int action = job.GetOutputAction();
+    const bool preview = job.PreviewRun;
+    const QString output = job.GetOutputPath();
+    const QFileInfo outputInfo(output);
+    try {
+        QString folder;
+        if (preview && (action == oaBurnImages || action == oaSaveImages)) {
+            folder = PreviewFolder(job);
+        } else if (action == oaSaveImages) {
+            folder = GetUniqueFolderName(IncludeTrailingSlash(outputInfo.absolutePath()) +
+                                             SlideshowFileName(outputInfo.completeBaseName()),
+                                         QStringLiteral(" "));
+        } else if (!preview && (action == oaSavePC || action == oaSaveDVDPC || action == oaSaveVideoPC)) {
+            const int mode = job.GetMode();
+            folder = mode == bjmMultishowVideo || mode == bjmMultishowProject
+                         ? IncludeTrailingSlash(job.Pages().OutputFile + job.SubFolderName)
+                         : output;
+        } else if (preview || action == oaBurnPDF || action == oaBurnImages) {
+            folder = PreviewFolder(job);
+        }
+        if (!folder.isEmpty() && !EnsureFolderExists(folder))
+            throw EError(QStringLiteral("Could not create Slideshow Files folder"));
+        result.Folder = folder;
+
+        TPCSlideshowOutput files(job);
+        const TVtlViewerSettings viewer = JobViewerSettings(job);
+        if (!needOther)
+            return files.GeneratePCSlideshowFileList(PCSlideshowSettings, viewer, QString(),
+                                                     action == oaSaveDVDPC && !preview, preview, folder);
+
+        PCSlideshowSettings.TitlePageSize =
+            TPoint{job.Pages().TitlePageSize.width(), job.Pages().TitlePageSize.height()};
+        PCSlideshowSettings.ShrinkLargeImages = job.Pages().ShrinkLargeImages;
+        QString numbered;
+        if (action == oaBurnImages || action == oaSaveImages) {
+            numbered = SlideshowFileName(outputInfo.fileName());
+            if (ExtOf(numbered).isEmpty())
+                numbered += QStringLiteral(".jpg");
+        }
+        if (!files.GeneratePCSlideshowFileList(PCSlideshowSettings, viewer, numbered, false, preview, folder))
+            return false;
+        if (action != oaBurnPDF && action != oaSavePDF)
+            return true;
+        QString pdf = output;
+        if (preview || action == oaBurnPDF) {
+            QString name = SlideshowFileName(outputInfo.fileName());
+            if (outputInfo.fileName().size() < 5)
+                name = SlideshowFileName(job.GetSlideshowName()) + QStringLiteral(".pdf");
+            pdf = GetUniqueFileName(IncludeTrailingSlash(folder) + name, QStringLiteral("_"));
+        }
+        result.PDFFile = pdf;
+        return files.ConvertPCSlideshowToPDF(pdf);
+    } catch (const std::exception &e) {
+        const QString message = QString::fromUtf8(e.what());
+        job.AddToLog(QStringLiteral("CreateSS"), QStringLiteral("Error: ") + message, true);
+        MessageDlg(message, TMsgDlgType::mtError, mbOK);
+        return false;
+    }
+}
+
+} // namespace vtl

@@ -1,0 +1,514 @@
+// PC slideshow, PDF and image folder output: the delivery order of the file list, unique names for
+// files that meet under one name, numbered image folders, the PDF read back with pdfinfo, the "Save DVD
+// + PC" layout, the project file written for the viewer, and click maps that try to leave their folder.
+#include "output/PCSlideshowOutput.h"
+#include "BurnDiskTestSupport.h"
+#include "MediaTestSupport.h"
+#include "model/VanteloIO.h"
+#include "output/uCreationJob.h"
+#include "output/uVideoRender.h"
+#include "platform/IniFiles.h"
+#include "utility/QRoutine.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <ostream>
+
+// Readable lists and names in failure messages.
+static void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+static void PrintTo(const QStringList &list, std::ostream *os)
+{
+    *os << '{' << list.join(QStringLiteral(", ")).toStdString() << '}';
+}
+
+namespace vtl::test {
+namespace {
+
+// Viewer files from the scratch folder's "Viewer" folder.
+class TViewerHost : public TFakeHost
+{
+public:
+    QString ViewerFolder;
+    QString GetViewerExePath() override { return ViewerFolder + QStringLiteral("VanteloViewer"); }
+    QString GetViewerImageLibPath() override { return ViewerFolder + QStringLiteral("imglib32.dll"); }
+};
+
+// Pages rendered as plain pictures of the size asked; the initial picture beside them on request.
+class TPageHost : public TPCSlideshowHost
+{
+public:
+    QStringList Rendered;
+    QList<QSize> Sizes;
+
+    bool CreateTitlePageImage(const QString &page, const QString &imageFile, bool withInitial, bool,
+                              const TVtlBackground &, int, int, int, QSize size) override
+    {
+        Rendered << page;
+        Sizes << size;
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        if (withInitial && !image.save(GetInitialImageFileName(imageFile), "JPEG"))
+            return false;
+        return image.save(imageFile, "JPEG");
+    }
+    bool EnsurePageTransparencyImage(const QString &, QSize size, const QString &file) override
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        return image.save(file, "BMP");
+    }
+};
+
+QStringList BareNames(const QStringList &files)
+{
+    QStringList names;
+    for (const QString &file : files)
+        names << QFileInfo(file).fileName();
+    return names;
+}
+
+class PCSlideshowOutputTest : public BurnDiskTest
+{
+protected:
+    void SetUp() override
+    {
+        BurnDiskTest::SetUp();
+        viewerHost.ViewerFolder = path("Viewer/");
+        QDir().mkpath(path("Viewer"));
+        for (const char *name : {"Autorun.inf", "VanteloViewer", "imglib32.dll", "autorun.sh", "autorun"})
+            writeAll(path(QStringLiteral("Viewer/") + name), QByteArray("viewer file ") + name);
+        SetPCSlideshowHost(&pages);
+        PCSlideshowSettings = TPCSlideshowSettings{TPoint{1600, 1200}, true, false};
+    }
+    void TearDown() override
+    {
+        SetPCSlideshowHost(nullptr);
+        BurnDiskTest::TearDown();
+    }
+
+    // A test photo; its folder is made first.
+    QString Photo(const QString &name, int index)
+    {
+        QDir().mkpath(QFileInfo(path(name)).absolutePath());
+        return BurnDiskTest::Photo(name, index);
+    }
+
+    QString Folder(const QString &name)
+    {
+        QDir().mkpath(path(name));
+        return path(name);
+    }
+
+    std::unique_ptr<TBurnDiskJob> Job(int format, const QStringList &frames, const QStringList &music = {},
+                                      const TVtlProject &project = ShortShowProject(),
+                                      const QString &name = QStringLiteral("Trip"))
+    {
+        auto job = std::make_unique<TBurnDiskJob>(&viewerHost, &view);
+        job->StartSlideshowLog();
+        EXPECT_TRUE(job->PrepareDialog(bjmProject, QStringLiteral("Burning project: x"), 1, format, QString(),
+                                       1, chapters, music, &records, frames, project, name));
+        job->SetSelectedSlideshowFormat(format);
+        return job;
+    }
+
+    // The project file of a build read back.
+    TVtlProject WrittenProject(const QString &file)
+    {
+        TMemIniFile ini(file);
+        TVtlProject project;
+        ReadProjectSettings(ini, file, project);
+        return project;
+    }
+
+    TViewerHost viewerHost;
+    TPageHost pages;
+    TVtlFrameRecords records;
+    QStringList chapters;
+};
+
+TEST_F(PCSlideshowOutputTest, ListsEveryFileInDeliveryOrder)
+{
+    const QString a = Folder("A");
+    const QString photo = Photo("A/Photo.jpg", 1);
+    writeAll(a + "/link.html", "<p>linked</p>");
+    writeAll(a + "/Photo.xmp", "[Files]\nCount=1\nFile_1=link.html\n");
+    const QString second = Photo("B/Photo.jpg", 2);
+    const QString page = MakeFile("Title.kvg");
+    records.SetMotionEffectID(page, 9250); // a reveal with a transparent transition
+    const QString clip = Clip("clip.mp4");
+    const QString tone = path("tone.wav");
+    writeToneWav(tone, 1.0);
+    TVtlProject project = ShortShowProject();
+    project.Background.BGTextureFile = Photo("texture.jpg", 5);
+    project.Logo.LogoEnabled = true;
+    project.Logo.LogoFilename = Photo("logo.jpg", 6);
+    chapters = {second};
+
+    auto job = Job(5, {photo, second, page, clip}, {tone, QStringLiteral("Silence~3")}, project);
+    TPCSlideshowOutput output(*job);
+    ASSERT_TRUE(output.GeneratePCSlideshowFileList(PCSlideshowSettings, ViewerDefaults, QString(), false,
+                                                   false, QString()))
+        << Boxes.join(" | ").toStdString();
+
+    const QStringList expected = {"link.html",         "Photo.xmp",       "Photo.jpg",   "Photo 2.jpg",
+                                  "Title_Initial.jpg", "Title_Trans.bmp", "Title.jpg",   "clip.mp4",
+                                  "tone.wav",          "texture.jpg",     "logo.jpg",    "Autorun.inf",
+                                  "VanteloViewer",     "imglib32.dll",    "Trip.vantelo"};
+    EXPECT_EQ(BareNames(job->GeneratedFiles()), expected);
+    // The first file of a name is delivered from its own place, the later one from the work folder.
+    EXPECT_EQ(job->GeneratedFiles().at(2), photo);
+    EXPECT_TRUE(job->IsJobWorkFile(job->GeneratedFiles().at(3)));
+    EXPECT_EQ(pages.Sizes, QList<QSize>{QSize(1600, 1200)});
+
+    // Everything but the project file is counted.
+    std::int64_t size = 0;
+    for (const QString &file : job->GeneratedFiles().mid(0, job->GeneratedFiles().size() - 1))
+        size += QFileInfo(file).size();
+    EXPECT_EQ(job->ExtraFilesSize, size);
+
+    // The project names the prepared files, the music with its silence, the chapter and the copies.
+    TMemIniFile ini(output.ProjectFile());
+    int images = 0, music = 0;
+    ReadEntryCounts(ini, images, music);
+    EXPECT_EQ(images, 4);
+    EXPECT_EQ(music, 2);
+    EXPECT_EQ(ReadImageEntry(ini, 1).FileName, job->GeneratedFiles().at(3));
+    EXPECT_EQ(ReadMusicEntry(ini, 1), "Silence~3");
+    EXPECT_EQ(BareNames(ReadChapters(ini)), QStringList{"Photo 2.jpg"});
+    const TVtlProject written = WrittenProject(output.ProjectFile());
+    EXPECT_EQ(QFileInfo(written.Background.BGTextureFile).fileName(), "texture.jpg");
+    EXPECT_TRUE(written.Logo.LogoEnabled);
+}
+
+TEST_F(PCSlideshowOutputTest, FilesOfOneNameGetNumberedNames)
+{
+    struct TCase
+    {
+        const char *File;
+        const char *Delivered;
+    };
+    // Names compare without regard to case: a disc cannot hold "Photo.jpg" and "photo.JPG" apart.
+    const TCase cases[] = {{"A/Photo.jpg", "Photo.jpg"},       {"B/Photo.jpg", "Photo 2.jpg"},
+                           {"C/Photo.jpg", "Photo 3.jpg"},     {"D/photo.JPG", "photo 4.JPG"},
+                           {"E/Photo 2.jpg", "Photo 2 2.jpg"}, {"F/Other.jpg", "Other.jpg"}};
+    QStringList frames;
+    for (const TCase &c : cases)
+        frames << Photo(c.File, int(frames.size()));
+    auto job = Job(5, frames);
+    TPCSlideshowOutput output(*job);
+    ASSERT_TRUE(output.BuildPCSlideshowFileList(PCSlideshowSettings, ViewerDefaults, QString()));
+    const QStringList names = BareNames(job->GeneratedFiles());
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(names.at(qsizetype(i)), cases[i].Delivered) << cases[i].File;
+
+    // Copied into one folder, every picture arrives.
+    const QString out = Folder("out");
+    ASSERT_TRUE(output.GeneratePCSlideshowFileList(PCSlideshowSettings, ViewerDefaults, QString(), false,
+                                                   false, out));
+    for (const TCase &c : cases)
+        EXPECT_EQ(readAll(out + "/" + c.Delivered), readAll(path(c.File))) << c.Delivered;
+}
+
+TEST_F(PCSlideshowOutputTest, NumberedNames)
+{
+    struct TCase
+    {
+        const char *Name;
+        int Index;
+        const char *Expected;
+    };
+    const TCase cases[] = {{"Holiday.jpg", 0, "Holiday 000.jpg"},
+                           {"Holiday.jpg", 42, "Holiday 042.jpg"},
+                           {"Holiday.jpg", 1234, "Holiday 1234.jpg"},
+                           {"show.final.png", 7, "show.final 007.png"},
+                           {"NoExt", 3, "NoExt 003"}};
+    for (const TCase &c : cases)
+        EXPECT_EQ(NumberedFileName(c.Name, c.Index), c.Expected) << c.Name;
+}
+
+TEST_F(PCSlideshowOutputTest, SavesAnImageFolderOfNumberedPictures)
+{
+    const QString png = path("pic.png");
+    ASSERT_TRUE(makeTestPicture(2, 400, 300).save(png, "PNG"));
+    const QString missing = Photo("gone.jpg", 4);
+    QStringList frames = {Photo("first.jpg", 1), png, Photo("third.jpg", 3), missing, Clip("clip.mp4")};
+    frames.insert(2, Photo("Holiday 002.jpg", 7)); // a picture that already has a numbered name
+    auto job = Job(101, frames);
+    job->Pages().SaveToFileEnabled = true;
+    job->Pages().SaveToFile = true;
+    job->Pages().OutputFile = path("out/Holiday.jpg");
+    QDir().mkpath(path("out/Holiday")); // taken: the folder gets the next free name
+    ASSERT_EQ(job->GetOutputAction(), oaSaveImages);
+    QFile::remove(missing); // lost after the project was opened; the user goes on without it
+    Answers = {mrYes};
+
+    TVideoRenderer renderer(*job);
+    TCreationJob creation(*job, renderer);
+    const TCreationResult result = creation.Run();
+    ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+    EXPECT_EQ(result.SuccessText, "Your slideshow has been saved to a folder in: \r\n\r\n" + path("out"));
+    ASSERT_EQ(Boxes.size(), 1);
+    EXPECT_TRUE(Boxes.at(0).startsWith("One of your source images cannot be found"));
+
+    const QString folder = path("out/Holiday 2/");
+    QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(names, (QStringList{"Holiday 000.jpg", "Holiday 001.jpg", "Holiday 002.jpg", "Holiday 003.jpg",
+                                  "Holiday 005.mp4"}));
+    // The PNG arrives converted, the video as it was; nothing of a PC slideshow is delivered.
+    EXPECT_TRUE(readAll(folder + "Holiday 001.jpg").startsWith("\xFF\xD8\xFF"));
+    EXPECT_EQ(readAll(folder + "Holiday 005.mp4"), readAll(frames.at(5)));
+    EXPECT_EQ(readAll(folder + "Holiday 002.jpg"), readAll(frames.at(2)));
+}
+
+TEST_F(PCSlideshowOutputTest, SavesAPDFWithOnePagePerPicture)
+{
+    const QStringList frames = {Photo("a.jpg", 1), Clip("clip.mp4"), Photo("b.jpg", 2), Photo("c.jpg", 3)};
+    const QString tone = path("tone.wav");
+    writeToneWav(tone, 1.0);
+    auto job = Job(100, frames, {tone});
+    job->Pages().SaveToFileEnabled = true;
+    job->Pages().SaveToFile = true;
+    job->Pages().OutputFile = path("Trip.pdf");
+    job->Pages().PDFPaperSize = "a4";
+    ASSERT_EQ(job->GetOutputAction(), oaSavePDF);
+
+    TVideoRenderer renderer(*job);
+    TCreationJob creation(*job, renderer);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        const TCreationResult result = creation.Run();
+        ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+        EXPECT_EQ(result.SuccessText, "Your slideshow has been saved to: \r\n\r\n" + path("Trip.pdf"));
+        EXPECT_EQ(result.Link1, path("Trip.pdf"));
+        // The list is the PDF alone, and building again makes the list anew.
+        EXPECT_EQ(job->GeneratedFiles(), QStringList{path("Trip.pdf")});
+        QString info;
+        ASSERT_EQ(runTool("pdfinfo", {path("Trip.pdf")}, info), 0) << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+3\\n"))) << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+My Slideshow"))) << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression("Author:\\s+DVD Vantelo"))) << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression("Page size:.*\\(A4\\)"))) << info.toStdString();
+    }
+}
+
+TEST_F(PCSlideshowOutputTest, PDFSettingCodes)
+{
+    const std::pair<int, int> compression[] = {{0, 0}, {1, 5}, {2, 4}, {7, 5}};
+    for (const auto &[item, code] : compression)
+        EXPECT_EQ(PDFCompressionCode(item), code) << item;
+    const std::pair<const char *, int> paper[] = {
+        {"A0", 0},          {"a4", 4},    {"B5", 7},      {"US Letter", 8},
+        {"us tabloid", 11}, {"Auto", 12}, {"Letter", 12}, {"", 12}};
+    for (const auto &[text, code] : paper)
+        EXPECT_EQ(PDFPaperSizeCode(text), code) << text;
+}
+
+TEST_F(PCSlideshowOutputTest, SaveDVDPlusPCKeepsTheFilesInTheirFolder)
+{
+    const QStringList frames = {Photo("A/one.jpg", 1), Photo("A/two.jpg", 2)};
+    auto job = Job(6, frames);
+    TPCSlideshowOutput output(*job);
+    const QString out = Folder("dvd");
+    ASSERT_TRUE(
+        output.GeneratePCSlideshowFileList(PCSlideshowSettings, ViewerDefaults, QString(), true, false, out));
+    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), (QStringList{"Autorun.inf", "VanteloViewer"}));
+    EXPECT_EQ(QDir(out + "/VTL_FILES").entryList(QDir::Files, QDir::Name),
+              (QStringList{"Trip.vantelo", "imglib32.dll", "one.jpg", "two.jpg"}));
+
+    // A folder that holds the slideshow's own files is never written into.
+    EXPECT_THROW((void)output.GeneratePCSlideshowFileList(PCSlideshowSettings, ViewerDefaults, QString(),
+                                                          false, false, path("A")),
+                 EError);
+}
+
+TEST_F(PCSlideshowOutputTest, SavesDVDPlusPCThroughTheJob)
+{
+    auto job = Job(6, {Photo("A/one.jpg", 1), Photo("A/two.jpg", 2)});
+    job->SetTVFormat(1);
+    job->SetFrameRate();
+    job->Pages().SaveToFileEnabled = true;
+    job->Pages().SaveToFile = true;
+    const QString out = path("disc/");
+    job->Pages().OutputFile = out;
+    job->CalculateTotals(-1);
+    ASSERT_EQ(job->GetOutputAction(), oaSaveDVDPC);
+    TVideoRenderer renderer(*job);
+    TCreationJob creation(*job, renderer);
+    const TCreationResult result = creation.Run();
+    ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+    EXPECT_TRUE(result.Finished);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), (QStringList{"Autorun.inf", "VanteloViewer"}));
+    EXPECT_EQ(QDir(out + "VTL_FILES").entryList(QDir::Files, QDir::Name),
+              (QStringList{"Trip.vantelo", "imglib32.dll", "one.jpg", "two.jpg"}));
+    EXPECT_TRUE(QFileInfo::exists(out + "VIDEO_TS/VIDEO_TS.IFO"));
+}
+
+TEST_F(PCSlideshowOutputTest, TestRunOfImagesGoesToAPreviewFolder)
+{
+    auto job = Job(101, {Photo("a.jpg", 1), Photo("b.jpg", 2)});
+    job->Pages().SaveToFileEnabled = true;
+    job->Pages().SaveToFile = true;
+    job->Pages().OutputFile = path("out/Holiday.jpg");
+    job->PreviewRun = true;
+    TVideoRenderer renderer(*job);
+    const TCreationResult result = TCreationJob(*job, renderer).Run();
+    ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("out")));
+    const QString log = LogLines(*job).join('\n');
+    const QRegularExpressionMatch preview = QRegularExpression("Launching Preview: (.*)").match(log);
+    ASSERT_TRUE(preview.hasMatch()) << log.toStdString();
+    const QString folder = preview.captured(1);
+    EXPECT_TRUE(job->IsJobWorkFile(folder + "Holiday 000.jpg"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
+              (QStringList{"Holiday 000.jpg", "Holiday 001.jpg"}));
+}
+
+TEST_F(PCSlideshowOutputTest, SavesAPCSlideshowFolderThroughTheJob)
+{
+    auto job = Job(5, {Photo("A/one.jpg", 1), Photo("A/two.jpg", 2)});
+    job->Pages().SaveToFileEnabled = true;
+    job->Pages().SaveToFile = true;
+    job->Pages().OutputFile = path("show");
+    PCSlideshowSettings.AutoRun = false;
+    ASSERT_EQ(job->GetOutputAction(), oaSavePC);
+    TVideoRenderer renderer(*job);
+    TCreationJob creation(*job, renderer);
+    const TCreationResult result = creation.Run();
+    ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+    EXPECT_EQ(QDir(path("show")).entryList(QDir::Files, QDir::Name),
+              (QStringList{"Trip.vantelo", "VanteloViewer", "imglib32.dll", "one.jpg", "two.jpg"}));
+    EXPECT_EQ(result.Link1, path("show/VanteloViewer"));
+    EXPECT_EQ(result.Link2, path("show/"));
+}
+
+TEST_F(PCSlideshowOutputTest, MusicPlaybackOfTheWrittenProject)
+{
+    struct TCase
+    {
+        int Playback;
+        bool Stretched;
+        int Written;
+    };
+    // Stretched display times already fit the music: it plays once; unstretched ones loop it.
+    const TCase cases[] = {{2, true, 0}, {2, false, 1}, {1, true, 1}, {0, false, 0}};
+    const QStringList frames = {Photo("a.jpg", 1)};
+    const QString tone = path("tone.wav");
+    writeToneWav(tone, 1.0);
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Playback * 10 + c.Stretched);
+        TVtlProject project = ShortShowProject();
+        project.MusicPlayback = std::uint8_t(c.Playback);
+        auto job = Job(5, frames, {tone}, project);
+        job->SetStretched(c.Stretched);
+        TPCSlideshowOutput output(*job);
+        ASSERT_TRUE(output.BuildPCSlideshowFileList(PCSlideshowSettings, ViewerDefaults, QString()));
+        EXPECT_EQ(WrittenProject(output.ProjectFile()).MusicPlayback, c.Written);
+    }
+}
+
+TEST_F(PCSlideshowOutputTest, SlideshowNameBecomesOneFileName)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"Trip", "Trip.vantelo"}, {"../../evil/Show", "evilShow.vantelo"}, {"..", "My Slideshow.vantelo"}};
+    const QStringList frames = {Photo("a.jpg", 1)};
+    for (const auto &[name, file] : cases) {
+        SCOPED_TRACE(name);
+        auto job = Job(5, frames, {}, ShortShowProject(), name);
+        TPCSlideshowOutput output(*job);
+        ASSERT_TRUE(output.BuildPCSlideshowFileList(PCSlideshowSettings, ViewerDefaults, QString()));
+        EXPECT_EQ(QFileInfo(output.ProjectFile()).fileName(), file);
+        EXPECT_EQ(QFileInfo(output.ProjectFile()).absolutePath() + u'/', job->GetTempFolder());
+    }
+}
+
+TEST_F(PCSlideshowOutputTest, ViewerFilesNeverIncludeAutoStartScripts)
+{
+    const QString exe = path("Viewer/VanteloViewer");
+    EXPECT_EQ(BareNames(GetViewerFiles(exe, true)),
+              (QStringList{"Autorun.inf", "VanteloViewer", "imglib32.dll"}));
+    EXPECT_EQ(BareNames(GetViewerFiles(exe, false)), (QStringList{"VanteloViewer", "imglib32.dll"}));
+    EXPECT_TRUE(GetViewerFiles(Folder("Empty") + "/VanteloViewer", true).isEmpty());
+
+    // One video: the video and the viewer files, "Autorun.inf" whatever the setting says.
+    const QString clip = Clip("clip.mp4");
+    auto job = std::make_unique<TBurnDiskJob>(&viewerHost, &view);
+    job->PrepareDialog_SingleVideo(bjmSingleVideo, "video", 1, path("out.mpg"), 1, clip, "Trip");
+    PCSlideshowSettings.AutoRun = false;
+    TPCSlideshowOutput output(*job);
+    ASSERT_TRUE(output.BuildPCSlideshowFileList(PCSlideshowSettings, ViewerDefaults, QString()));
+    EXPECT_EQ(BareNames(job->GeneratedFiles()),
+              (QStringList{"clip.mp4", "Autorun.inf", "VanteloViewer", "imglib32.dll"}));
+}
+
+TEST_F(PCSlideshowOutputTest, HostileClickMapCarriesNothingOutOfItsFolder)
+{
+    const QString a = Folder("A");
+    writeAll(path("secret.txt"), "secret");
+    writeAll(a + "/ok.txt", "ok");
+    QDir().mkpath(a + "/sub");
+    writeAll(a + "/sub/deep.txt", "deep");
+    ASSERT_TRUE(QFile::link(path("secret.txt"), a + "/link.txt"));
+    const QStringList entries = {path("secret.txt"),
+                                 "../secret.txt",
+                                 "link.txt",
+                                 "sub/../../secret.txt",
+                                 "..\\secret.txt",
+                                 "gone.txt",
+                                 "sub",
+                                 "sub/deep.txt",
+                                 "ok.txt"};
+    QByteArray map = "[Files]\nCount=" + QByteArray::number(entries.size()) + "\n";
+    for (int k = 0; k < entries.size(); ++k)
+        map += "File_" + QByteArray::number(k + 1) + "=" + entries.at(k).toUtf8() + "\n";
+    writeAll(a + "/Photo.xmp", map);
+    const QString photo = Photo("A/Photo.jpg", 1);
+
+    // A map that is itself a link out of the folder is not read at all.
+    const QString b = Folder("B");
+    writeAll(path("outside.xmp"), "[Files]\nCount=1\nFile_1=" + path("secret.txt").toUtf8() + "\n");
+    ASSERT_TRUE(QFile::link(path("outside.xmp"), b + "/Other.xmp"));
+    const QString other = Photo("B/Other.jpg", 2);
+
+    auto job = Job(5, {photo, other});
+    TPCSlideshowOutput output(*job);
+    ASSERT_TRUE(output.BuildPCSlideshowFileList(PCSlideshowSettings, ViewerDefaults, QString()));
+    const QStringList files = job->GeneratedFiles();
+    EXPECT_EQ(BareNames(files.mid(0, 4)), (QStringList{"deep.txt", "ok.txt", "Photo.xmp", "Photo.jpg"}));
+    EXPECT_EQ(BareNames(files.mid(4, 1)), QStringList{"Other.jpg"});
+    for (const QString &file : files) {
+        EXPECT_NE(readAll(file), "secret") << file.toStdString();
+        EXPECT_FALSE(file.contains("outside")) << file.toStdString();
+    }
+    EXPECT_EQ(Boxes, QStringList{"An error was encountered processing the map file, Other.xmp."});
+}
+
+TEST_F(PCSlideshowOutputTest, ClickMapsOfOneNameAreBothDelivered)
+{
+    QStringList frames;
+    for (const char *folder : {"A", "B"}) {
+        const QString f = Folder(folder);
+        writeAll(f + "/page.html", QByteArray("page of ") + folder);
+        writeAll(f + "/Photo.xmp", QByteArray("[Files]\nCount=1\nFile_1=page.html\n; ") + folder);
+        frames << Photo(QString(folder) + "/Photo.jpg", int(frames.size()));
+    }
+    auto job = Job(5, frames);
+    TPCSlideshowOutput output(*job);
+    const QString out = Folder("out");
+    ASSERT_TRUE(output.GeneratePCSlideshowFileList(PCSlideshowSettings, ViewerDefaults, QString(), false,
+                                                   false, out));
+    EXPECT_EQ(
+        BareNames(job->GeneratedFiles().mid(0, 6)),
+        (QStringList{"page.html", "Photo.xmp", "Photo.jpg", "page 2.html", "Photo 2.xmp", "Photo 2.jpg"}));
+    EXPECT_EQ(readAll(out + "/page 2.html"), "page of B");
+    EXPECT_TRUE(readAll(out + "/Photo 2.xmp").endsWith("; B"));
+    EXPECT_EQ(readAll(out + "/page.html"), "page of A");
+}
+
+} // namespace
+} // namespace vtl::test
