@@ -234,6 +234,8 @@ TMainSession::TMainSession(const TMainSessionParts &parts, QObject *parent)
     s.FGridSuspended = true;
     s.FFirstShow = true;
     s.ProgressCancelled = false;
+    // The start-time cache is keyed by position and file: times of an earlier project must not count.
+    FrameStartTimesCache().Clear();
 
     TMainSettingsHooks hooks;
     hooks.IsSafeMode = [this] { return IsSafeMode(); };
@@ -1566,6 +1568,7 @@ void TMainSession::ResetFileListsAndCaches(const QString &title)
 void TMainSession::AppendFrame(const QString &file, const TVtlFileRecord &record)
 {
     d->FrameList.Add(file);
+    FrameStartTimesCache().Clear();
     TVtlFileRecord r = record;
     r.FileName = file;
     d->FrameRecords.AddFileRecord(file, r);
