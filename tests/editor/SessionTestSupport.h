@@ -14,6 +14,7 @@
 #include "platform/Registry.h"
 #include "utility/QThumbnailLayout.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <deque>
