@@ -57,7 +57,8 @@ TEST(CsvTest, RowsOfShortLinesUseTheDefaults)
     const TVtlFileRecord threeFields = FrameRecordFromCsv({"/p/a.jpg", "", "7"});
     EXPECT_EQ(threeFields.DisplayTime, 7);
     EXPECT_EQ(threeFields.MotionEffect.EffectID, -1);
-    const TVtlFileRecord nonsense = FrameRecordFromCsv({"/p/a.jpg", "", "soon", "x", "", "", "y", "z", "1,2"});
+    const TVtlFileRecord nonsense =
+        FrameRecordFromCsv({"/p/a.jpg", "", "soon", "x", "", "", "y", "z", "1,2"});
     EXPECT_EQ(nonsense.DisplayTime, -1);
     EXPECT_EQ(nonsense.Transition.Effect, -1);
     EXPECT_EQ(nonsense.Transition.Time, -1);
@@ -117,9 +118,10 @@ TEST_F(FrameListsTest, ExportThenImportGivesTheSameProject)
     session->ExportFrameListToCSV(csv);
 
     const QByteArray bytes = readAll(csv);
-    EXPECT_TRUE(bytes.startsWith("\"Filename\",\"Description\",\"Display_Time\",\"Image_Effect\","
-                                 "\"Custom_Image_Effect_Start_Rect\",\"Custom_Image_Effect_End_Rect\","
-                                 "\"Transition_Effect\",\"Transition_Effect_Duration\",\"Display_Rect\"\r\n"));
+    EXPECT_TRUE(
+        bytes.startsWith("\"Filename\",\"Description\",\"Display_Time\",\"Image_Effect\","
+                         "\"Custom_Image_Effect_Start_Rect\",\"Custom_Image_Effect_End_Rect\","
+                         "\"Transition_Effect\",\"Transition_Effect_Duration\",\"Display_Rect\"\r\n"));
 
     auto other = MakeSession();
     other->LoadProjectFile(csv, false, false);
@@ -142,10 +144,11 @@ TEST_F(FrameListsTest, FirstLineIsSkippedOnlyWhenItNamesNoFile)
     ScriptedMessages messages;
     const QString a = Touch(QStringLiteral("pics/a.jpg"));
     const QString b = Touch(QStringLiteral("pics/b.jpg"));
-    writeAll(path(QStringLiteral("header.csv")), (QStringLiteral("\"Filename\",\"Description\"\r\n\"") + a +
-                                                  QStringLiteral("\",\"A\"\r\n"))
-                                                     .toUtf8());
-    writeAll(path(QStringLiteral("bare.csv")), (a + QStringLiteral("\r\n") + b + QStringLiteral(",,4\r\n")).toUtf8());
+    writeAll(
+        path(QStringLiteral("header.csv")),
+        (QStringLiteral("\"Filename\",\"Description\"\r\n\"") + a + QStringLiteral("\",\"A\"\r\n")).toUtf8());
+    writeAll(path(QStringLiteral("bare.csv")),
+             (a + QStringLiteral("\r\n") + b + QStringLiteral(",,4\r\n")).toUtf8());
     session->LoadProjectFile(path(QStringLiteral("header.csv")), false, false);
     EXPECT_EQ(session->FrameList().Items(), QStringList{a});
     EXPECT_EQ(session->FrameRecords().GetCaption(a), QStringLiteral("A"));
