@@ -3,9 +3,6 @@
 
 #include "editor/aFrameLists.h"
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace vtl::test {
 namespace {
 
@@ -200,20 +197,14 @@ TEST_F(FrameListsTest, ExportOnAFullDiskLeavesTheOldListWhole)
     const QString csv = Touch(QStringLiteral("keep.csv"), "\"old\"\r\n");
     for (int i = 0; i < 200; ++i)
         session->AppendFrame(QStringLiteral("/pics/frame%1.jpg").arg(i));
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 2048;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     bool raised = false;
-    try {
-        session->ExportFrameListToCSV(csv);
-    } catch (const std::exception &) {
-        raised = true;
-    }
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    WithFileSizeLimit(2048, [&] {
+        try {
+            session->ExportFrameListToCSV(csv);
+        } catch (const std::exception &) {
+            raised = true;
+        }
+    });
     EXPECT_TRUE(raised);
     EXPECT_EQ(readAll(csv), QByteArray("\"old\"\r\n"));
 }

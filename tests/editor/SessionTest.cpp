@@ -4,6 +4,8 @@
 #include "platform/IniFiles.h"
 #include "utility/QFileRoutine.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStandardPaths>
 
 namespace vtl::test {
@@ -244,6 +246,22 @@ TEST_F(MainSessionTest, DefaultFilesOfTheProgramFolder)
     // A new session starts with the default music.
     auto fresh = MakeSession();
     EXPECT_EQ(fresh->MusicList(), QStringList{music});
+}
+
+TEST_F(MainSessionTest, TemplatesAndPresentationFrameSize)
+{
+    auto s = MakeSession();
+    EXPECT_EQ(s->GetTitlePageTemplates(), QStringList{QStringLiteral("None")});
+    Touch(QStringLiteral("program/Templates/Plain (Black).kvg"));
+    Touch(QStringLiteral("program/Templates/notes.txt"));
+    EXPECT_EQ(s->GetTitlePageTemplates(),
+              (QStringList{QStringLiteral("None"), QStringLiteral("Plain (Black)")}));
+
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    s->Settings().PowerPointFrameCreationSize = TPoint{50, 600};
+    EXPECT_EQ(s->GetPowerPointFrameSize(), screen);
+    s->Settings().PowerPointFrameCreationSize = TPoint{800, 600};
+    EXPECT_EQ(s->GetPowerPointFrameSize(), QSize(800, 600));
 }
 
 TEST_F(MainSessionTest, UsageTipsShowOncePerRun)
