@@ -515,7 +515,8 @@ bool TMainSession::event(QEvent *event)
     const int type = static_cast<int>(event->type());
     if (type < WM_UPDATE_DETAILS || type > WM_TIP_OF_THE_DAY)
         return QObject::event(event);
-    const int word = static_cast<TSessionMessage *>(event)->Word;
+    const auto *message = dynamic_cast<const TSessionMessage *>(event);
+    const int word = message ? message->Word : 0;
     TMainSessionState &s = d->State;
     switch (type) {
     case WM_UPDATE_DETAILS:
