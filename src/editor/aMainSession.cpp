@@ -10,6 +10,7 @@
 #include "model/uCache.h"
 #include "output/MediaFacts.h"
 #include "output/OutputFormats.h"
+#include "output/OutputServices.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFiles.h"
 #include "platform/Registry.h"
@@ -147,6 +148,41 @@ private:
     TMainSessionView &FView;
 };
 
+// What the output code asks of the program, answered by the open session: media lengths from the
+// multimedia length cache that project files fill, logs and the main caption through the session.
+class TSessionOutputServices : public TOutputServices
+{
+public:
+    explicit TSessionOutputServices(TMainSession &session)
+        : FSession(session)
+    {}
+    float GetVideoLength(const QString &fileName) override
+    {
+        return MultimediaLengthCache().GetVideoLength(CleanPath(fileName));
+    }
+    int GetVideoFrameCount(const QString &fileName) override
+    {
+        return MultimediaLengthCache().GetVideoFrameCount(CleanPath(fileName));
+    }
+    float GetAudioLength(const QString &fileName) override
+    {
+        return MultimediaLengthCache().GetAudioLength(CleanPath(fileName));
+    }
+    void SetLengths(const QString &fileName, int frameCount, float videoLength, float audioLength) override
+    {
+        MultimediaLengthCache().SetLengths(CleanPath(fileName), frameCount, videoLength, audioLength);
+    }
+    void ClearLengths() override { MultimediaLengthCache().Clear(); }
+    void Log(const QString &routine, const QString &text) override
+    {
+        FSession.AddToSlideshowLog(routine, text);
+    }
+    void UpdateMainCaption(const QString &text) override { FSession.UpdateMainCaption(text); }
+
+private:
+    TMainSession &FSession;
+};
+
 // Hides the progress display when the work that showed it ends, also on errors.
 class THideProgress
 {
@@ -237,6 +273,7 @@ struct TMainSession::TPrivate
     QString ThumbnailCacheFolder;
     TSlideshowDetails Details;
     QString MainCaption;
+    std::unique_ptr<TSessionOutputServices> OutputServices;
 };
 
 TMainSession::TMainSession(const TMainSessionParts &parts, QObject *parent)
@@ -278,12 +315,19 @@ TMainSession::TMainSession(const TMainSessionParts &parts, QObject *parent)
                    mbOK);
     }
 
+    d->OutputServices = std::make_unique<TSessionOutputServices>(*this);
+    SetOutputServices(d->OutputServices.get());
+
     d->Undo = std::make_unique<TUndoWithIni>([this](TUndoWithIni &) { SaveUndoState(); },
                                              [this](TUndoWithIni &) { RestoreUndoState(); },
                                              [this](TUndoWithIni &) { UpdateUndoAction(); });
 }
 
-TMainSession::~TMainSession() = default;
+TMainSession::~TMainSession()
+{
+    if (&OutputServices() == d->OutputServices.get())
+        SetOutputServices(nullptr);
+}
 
 TMainSessionView &TMainSession::View()
 {
@@ -438,6 +482,9 @@ void TMainSession::Setup()
             d->ThumbnailCacheFolder = GetFolder(9);
 
         const QString lastProject = d->Settings->readreg();
+        d->OutputServices->AdjustDVDResolutionForTVPixels = AdvancedOptions.AdjustDVDResolutionForTVPixels;
+        d->OutputServices->TruncateMusicListWhenStretching =
+            VideoOutputOptions.TruncateMusicListWhenStretching;
         try {
             View().ApplySettings();
             Dialogs().HideSplash();
@@ -1283,7 +1330,16 @@ void TMainSession::LoadVTLProjectFile(const QString &file, bool merge, bool from
     const QString projectFile = fromSnapshot ? d->ProjectFileName : file;
     TVtlProjectContents contents;
     TVtlFrameRecords read;
-    ReadVtlProject(*ini, projectFile, contents, read, fromSnapshot ? nullptr : &MultimediaLengthCache());
+    TVtlMultimediaLengthCache lengths;
+    ReadVtlProject(*ini, projectFile, contents, read, fromSnapshot ? nullptr : &lengths);
+    // The lengths the file remembers, taken over once the old project's caches are emptied.
+    auto takeLengths = [&lengths](const QString &original, const QString &name) {
+        const float audio = lengths.GetAudioLength(original);
+        const float video = lengths.GetVideoLength(original);
+        if (audio >= 0 || video >= 0)
+            MultimediaLengthCache().SetLengths(CleanPath(name), lengths.GetVideoFrameCount(original), video,
+                                               audio);
+    };
 
     if (!merge)
         ResetFileListsAndCaches(QString());
@@ -1306,6 +1362,7 @@ void TMainSession::LoadVTLProjectFile(const QString &file, bool merge, bool from
             }
             if (!missing && !FrameFileExists(name))
                 missing = true;
+            takeLengths(original, name);
             TVtlFileRecord record = read.GetFileRecord(original);
             record.FileName = name;
             d->FrameRecords.AddFileRecord(name, record);
@@ -1319,10 +1376,13 @@ void TMainSession::LoadVTLProjectFile(const QString &file, bool merge, bool from
     d->FrameList.SetItems(frames);
 
     for (int i = 0; i < contents.Music.size(); ++i) {
-        QString name = contents.Music.at(i);
+        const QString &original = contents.Music.at(i);
+        QString name = original;
         AddToSlideshowLog(routine, QStringLiteral("File %1: %2").arg(i).arg(name));
         if (!IsSilenceEntry(name) && !SafeFileExists(name))
             name = relocate(name);
+        if (!IsSilenceEntry(name))
+            takeLengths(original, name);
         if (!MusicFileExists(name))
             missing = true;
         d->MusicList << name;
