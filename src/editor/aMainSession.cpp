@@ -126,6 +126,21 @@ class TDefaultDialogs : public TMainSessionDialogs
 class TNoView : public TMainSessionView
 {};
 
+// The projects folder: the documents folder's "Vantelo" when it exists, else its "DVD Vantelo Projects"
+// (made when missing), else the documents folder itself.
+QString ProjectsFolder()
+{
+    QString docs = GetMyDocumentsFolder();
+    docs = docs.isEmpty() ? IncludeTrailingSlash(QDir::homePath()) + QStringLiteral("Vantelo_Files/")
+                          : IncludeTrailingSlash(docs);
+    if (SafeDirectoryExists(docs + QStringLiteral("Vantelo")))
+        return docs + QStringLiteral("Vantelo/");
+    const QString projects = docs + QStringLiteral("DVD Vantelo") + QStringLiteral(" Projects/");
+    if (SafeDirectoryExists(projects) || ForceFolderExists(projects, false, false))
+        return projects;
+    return docs;
+}
+
 QString &ProgramFolderOverride()
 {
     static QString folder;
@@ -315,6 +330,12 @@ TMainSession::TMainSession(const TMainSessionParts &parts, QObject *parent)
                    mbOK);
     }
 
+    // The model's default slideshow folder is the projects folder unless the program set another.
+    if (!ModelServices().DefaultSlideshowFolder) {
+        TVtlModelServices services = ModelServices();
+        services.DefaultSlideshowFolder = [] { return ProjectsFolder(); };
+        SetModelServices(services);
+    }
     d->OutputServices = std::make_unique<TSessionOutputServices>(*this);
     SetOutputServices(d->OutputServices.get());
 
@@ -704,17 +725,8 @@ QString TMainSession::GetFolder(int kind)
         return GetProgramFolder() + QStringLiteral("ClipArt/");
     case 17:
         return GetProgramFolder() + QStringLiteral("Textures/");
-    case 18: {
-        QString docs = GetMyDocumentsFolder();
-        docs = docs.isEmpty() ? IncludeTrailingSlash(QDir::homePath()) + QStringLiteral("Vantelo_Files/")
-                              : IncludeTrailingSlash(docs);
-        if (SafeDirectoryExists(docs + QStringLiteral("Vantelo")))
-            return docs + QStringLiteral("Vantelo/");
-        const QString projects = docs + QStringLiteral("DVD Vantelo") + QStringLiteral(" Projects/");
-        if (SafeDirectoryExists(projects) || ForceFolderExists(projects, false, false))
-            return projects;
-        return docs;
-    }
+    case 18:
+        return ProjectsFolder();
     case 19:
         return GetProgramFolder() + QStringLiteral("Templates/");
     case 20:
