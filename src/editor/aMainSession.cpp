@@ -16,6 +16,7 @@
 #include "platform/Registry.h"
 #include "platform/TextEncoding.h"
 #include "utility/QFileRoutine.h"
+#include "utility/QRoutine.h"
 #include "utility/QThumbnailLayout.h"
 #include "utility/Rounding.h"
 
@@ -56,34 +57,7 @@ QString CleanPath(const QString &file)
     return QDir::cleanPath(QFileInfo(file).absoluteFilePath());
 }
 
-bool TextToBool(const QString &text, bool defaultValue)
-{
-    const QString t = text.trimmed();
-    if (SameText(t, QStringLiteral("True")) || SameText(t, QStringLiteral("Yes")) ||
-        t == QStringLiteral("-1"))
-        return true;
-    if (SameText(t, QStringLiteral("False")) || SameText(t, QStringLiteral("No")) || t == QStringLiteral("0"))
-        return false;
-    return defaultValue;
-}
-
 // The text of a list file; a file holding NUL bytes is no text list.
-QStringList LoadListFile(const QString &fileName)
-{
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
-    const QByteArray bytes = f.readAll();
-    if (bytes.contains('\0'))
-        throw Exception(NotAList);
-    QString text = DecodeText(bytes).Text;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
 QString ReadFileText(const QString &fileName)
 {
     QFile f(fileName);
@@ -95,13 +69,24 @@ QString ReadFileText(const QString &fileName)
     return DecodeText(bytes).Text;
 }
 
+// The lines of a list file, without their line ends.
+QStringList LoadListFile(const QString &fileName)
+{
+    QString text = ReadFileText(fileName);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
 void SaveTextOrRaise(const QString &fileName, const QString &text)
 {
     if (!SaveStringToFile(fileName, text))
         throw Exception(QStringLiteral("Unable to write to %1").arg(fileName));
 }
 
-// A name without extension, or ending in dots, loses the dots and gets ext.
+// The name with ext in place of its own extension; trailing dots go first ("a..." gives "a" + ext).
 QString ApplySaveExtension(QString name, const QString &ext)
 {
     const QFileInfo info(name);
@@ -116,15 +101,6 @@ QString ApplySaveExtension(QString name, const QString &ext)
         base = base.left(dot);
     return folder + base + ext;
 }
-
-class TDefaultClock : public TSessionClock
-{};
-
-class TDefaultDialogs : public TMainSessionDialogs
-{};
-
-class TNoView : public TMainSessionView
-{};
 
 // The projects folder: the documents folder's "Vantelo" when it exists, else its "DVD Vantelo Projects"
 // (made when missing), else the documents folder itself.
@@ -264,10 +240,10 @@ struct TMainSession::TPrivate
 {
     TMainSessionParts Parts;
     TCommandLine CommandLine;
-    TNoView NoView;
-    TDefaultDialogs DefaultDialogs;
+    TMainSessionView NoView;
+    TMainSessionDialogs DefaultDialogs;
     TBurnActionStandIn DefaultBurn;
-    TDefaultClock DefaultClock;
+    TSessionClock DefaultClock;
 
     TMainSessionState State;
     TThumbnailItemList FrameList;
@@ -1738,7 +1714,7 @@ void TMainSession::ResetProjectToBlank(const QString &fileName, bool makeUnique,
                 p.WordTransitionFont = wordFont.isEmpty() ? DefaultWordTransitionFont : wordFont;
                 p.WordTransitionStyle = TextToFontStyle(read(QStringLiteral("WordTransitionStyle")), true);
                 p.AllowAlternativeTransitions =
-                    TextToBool(read(QStringLiteral("AllowAlternativeTransitions")), false);
+                    TextToBoolDef(read(QStringLiteral("AllowAlternativeTransitions")), false);
             }
             const QString musicList = GetFolder(4) + QStringLiteral("DefaultMusicList.kdt");
             if (SafeFileExists(musicList)) {
