@@ -1173,6 +1173,7 @@ void TdlgBurnDisk::showEvent(QShowEvent *event)
         return;
     FShownOnce = true;
     const int page = FJob->FormShow();
+    FPages->CheckVideoFileFormat();
     WriteControls();
     FUpdating = true;
     FillFormatInfo();

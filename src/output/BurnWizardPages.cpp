@@ -447,13 +447,15 @@ TBurnWizardPages::TBurnWizardPages(TBurnDiskJob &job)
 void TBurnWizardPages::FormatChanged()
 {
     FJob.SetOutputChanged(true);
-    TBurnPageChoices &pages = FJob.Pages();
-    // "Other Video File" without a video file format of its list (a saved code 8, say) starts at
-    // "VCD Compliant MPEG".
-    if (pages.FormatCode == sfOtherVideoFile &&
-        (pages.VideoFileFormatCode < 10 || pages.VideoFileFormatCode > 28))
-        pages.VideoFileFormatCode = 10;
+    CheckVideoFileFormat();
     (void)UpdateOutputTarget();
+}
+
+void TBurnWizardPages::CheckVideoFileFormat()
+{
+    TBurnPageChoices &pages = FJob.Pages();
+    if (pages.FormatCode == sfOtherVideoFile && (pages.VideoFileFormatCode < 10 || pages.VideoFileFormatCode > 28))
+        pages.VideoFileFormatCode = 10;
 }
 
 TOutputTarget TBurnWizardPages::UpdateOutputTarget()

@@ -144,6 +144,9 @@ public:
     // A new format list item: marks the output changed, puts a missing video file format to "VCD
     // Compliant MPEG" and brings the output target in line.
     void FormatChanged();
+    // "Other Video File" without a video file format of its list (a saved code 8, say) starts at "VCD
+    // Compliant MPEG"; nothing else changes.
+    void CheckVideoFileFormat();
     // Keeps the default output name and the captions in line with the format.
     TOutputTarget UpdateOutputTarget();
 
