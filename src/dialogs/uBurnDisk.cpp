@@ -1060,6 +1060,7 @@ void TdlgBurnDisk::RunJob()
     FRunning = false;
     btnPrevious4->setEnabled(true);
     btnFinish4->setEnabled(true);
+    Q_EMIT JobEnded();
 
     if (result.ModalResult != 0) {
         done(result.ModalResult);
@@ -1075,17 +1076,18 @@ void TdlgBurnDisk::RunJob()
         return;
     const int mode = FJob->GetMode();
     if (mode == bjmMultishowVideo || mode == bjmMultishowProject) {
-        done(result.CreationError.isEmpty() ? mrOk : mrGoBack);
+        done(MultishowStepResult(*FJob, result));
+        return;
+    }
+    if (mode == bjmEmailVideo) {
+        SendEmailVideo(*FJob);
+        FJob->AddToLog(QStringLiteral("Finish"), QStringLiteral("Closing dialog"));
+        done(mrOk);
         return;
     }
     if (!result.SuccessText.isEmpty() && FJob->ShutdownOnCompletion) {
         FJob->AddToLog(QStringLiteral("Finish"), QStringLiteral("Requesting Shutdown"));
         done(mrShutDown);
-        return;
-    }
-    if (mode == bjmEmailVideo) {
-        FJob->AddToLog(QStringLiteral("Finish"), QStringLiteral("Closing dialog"));
-        done(mrOk);
         return;
     }
     if (result.SuccessText.isEmpty())

@@ -142,6 +142,10 @@ public:
     TLinkLabel *lnkLaunch1 = nullptr, *lnkLaunch2 = nullptr, *LinkLabel2 = nullptr;
     QPushButton *btnPrevious5 = nullptr, *btnFinish5 = nullptr, *btnClose5 = nullptr;
 
+Q_SIGNALS:
+    // A job run on page 4 has ended (before the window shows its result or closes).
+    void JobEnded();
+
 public Q_SLOTS:
     void done(int result) override;
 

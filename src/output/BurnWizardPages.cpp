@@ -5,6 +5,7 @@
 #include "output/MediaFacts.h"
 #include "output/OutputFormats.h"
 #include "output/uBurnDisk.h"
+#include "output/uCreationJob.h"
 #include "output/uDVDAuthor.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
@@ -14,6 +15,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
@@ -428,6 +430,12 @@ void TWizardServices::OpenResult(const QString &target)
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
+bool TWizardServices::SendMailWithFile(const QString &subject, const QString &file)
+{
+    return QProcess::startDetached(QStringLiteral("xdg-email"),
+                                   {QStringLiteral("--subject"), subject, QStringLiteral("--attach"), file});
+}
+
 TWizardServices &WizardServices()
 {
     return InstalledServices ? *InstalledServices : BuiltInServices;
@@ -649,6 +657,72 @@ bool TBurnWizardPages::CheckFinish(bool preview)
     FJob.WriteSlideshowLogLine(preview ? QStringLiteral("COMMENCING PREVIEW CREATION")
                                        : QStringLiteral("COMMENCING SLIDESHOW CREATION"));
     return true;
+}
+
+// ---- Endings of the special modes ----
+
+int MultishowStepResult(TBurnDiskJob &job, const TCreationResult &result)
+{
+    const int action = job.GetOutputAction();
+    const QString output = job.GetOutputPath();
+    if ((action == oaSaveVideo || action == oaSaveVideoPC) && !QFileInfo::exists(output)) {
+        job.AddToLog(QStringLiteral("Finish"), QStringLiteral("Error: No video file created"), true);
+        (void)MessageDlg(QStringLiteral("An error was encountered while building your slideshow.  Not found: ") + output,
+                         TMsgDlgType::mtError, mbOK);
+        return mrGoBack;
+    }
+    return result.CreationError.isEmpty() ? mrOk : mrGoBack;
+}
+
+void SendEmailVideo(TBurnDiskJob &job)
+{
+    const QString routine = QStringLiteral("CreateSS");
+    const QString file = job.GetOutputPath();
+    const QFileInfo info(file);
+    const qint64 size = info.exists() ? info.size() : 0;
+    job.AddToLog(routine, QStringLiteral("Email FileSize(%1): %2").arg(file).arg(double(size) / 1048576.0, 0, 'f', 3));
+    if (!info.isFile()) {
+        job.AddToLog(routine, QStringLiteral("Error: No video file to send"), true);
+        (void)MessageDlg(QStringLiteral("An error was encountered while creating your slideshow file for e-mailing."),
+                         TMsgDlgType::mtError, mbOK);
+        return;
+    }
+    const QString sizeText = QStringLiteral("%1 MB").arg(double(size) / 1048576.0, 0, 'f', 2);
+    if (size > 10485760) {
+        job.AddToLog(routine, QStringLiteral("Video too large to send"));
+        (void)MessageDlg(QStringLiteral("The created slideshow file is %1.  This is too large to send by e-mail.\r\n\r\n"
+                                        "We recommend you upload your slideshow to YouTube (see the Help file for "
+                                        "details) and email the link.  Alternatively you can shorten the slideshow "
+                                        "display time.")
+                             .arg(sizeText),
+                         TMsgDlgType::mtError, mbOK);
+        return;
+    }
+    if (size >= 3145728 &&
+        MessageDlg(QStringLiteral("The slideshow is %1, which will take a long time to send via e-mail.  Are you sure "
+                                  "you want to continue?")
+                       .arg(sizeText),
+                   TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
+        return;
+    job.AddToLog(routine, QStringLiteral("E-mailing file..."));
+    if (!WizardServices().SendMailWithFile(job.GetDiscLabel(), file))
+        (void)MessageDlg(QStringLiteral("Error Sending Mail!"), TMsgDlgType::mtError, mbOK);
+}
+
+TVtlViewerSettings GetViewerSettings(const TBurnDiskJob &job)
+{
+    const TBurnPageChoices &pages = job.Pages();
+    if (!job.GetProject().LoopSlideshow)
+        ViewerDefaults.SlideshowLooping = 0;
+    else
+        ViewerDefaults.SlideshowLooping = AdvancedOptions.ConfirmPCSlideshowLooping ? 1 : 2;
+    ViewerDefaults.SlideshowManualAdvanced = pages.ImageSSManualAdvance;
+    ViewerDefaults.SlideshowNavigationToolbar = pages.ImageSSNavToolbar;
+    ViewerDefaults.MotionEffectMaxZoom = MotionEffectZoomInLevel;
+    ViewerDefaults.VideoDisplaySize = VideoDisplaySize;
+    ViewerDefaults.AccurateSlideshowTiming = AccuratePreviewTiming;
+    ViewerDefaults.HighQualitySlideshow = AdvancedOptions.SlideshowPreviewQuality == 2;
+    return ViewerDefaults;
 }
 
 // ---- PC slideshow options ----

@@ -4,6 +4,8 @@
 // and before a job starts. The wizard window holds the widgets and calls these.
 #pragma once
 
+#include "model/aTypes.h"
+
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -12,6 +14,7 @@
 namespace vtl {
 
 class TBurnDiskJob;
+struct TCreationResult;
 
 // ---- The output format list ----
 
@@ -114,6 +117,8 @@ public:
     // Opens a result of the job: a file or folder with its program; "/select, " and a quoted path opens
     // the folder that holds the path.
     virtual void OpenResult(const QString &target);
+    // Hands the file to the mail program as an attachment; false when it cannot be started.
+    virtual bool SendMailWithFile(const QString &subject, const QString &file);
     virtual bool YouTubeLengthWarningOff() { return FYouTubeWarningOff; }
     virtual void SetYouTubeLengthWarningOff(bool off) { FYouTubeWarningOff = off; }
 
@@ -172,6 +177,18 @@ private:
 
     TBurnDiskJob &FJob;
 };
+
+// The modal result of a finished multi-slideshow step (modes 6 and 7): mrGoBack after an error or when
+// the video file it was to make is missing (shown in an error box), else mrOk.
+int MultishowStepResult(TBurnDiskJob &job, const TCreationResult &result);
+
+// The e-mail step of mode 2 once its video is made: a missing or too large file is reported, from
+// 3 MiB the user is asked, then the mail program gets the video as an attachment. The video stays in
+// the job's folder (the mail program reads it later) until the wizard closes.
+void SendEmailVideo(TBurnDiskJob &job);
+
+// The viewer settings of a PC slideshow from the wizard's choices; also stored as the viewer defaults.
+TVtlViewerSettings GetViewerSettings(const TBurnDiskJob &job);
 
 // The values of the "PC Slideshow Options" dialog, moved from and to the settings by the wizard.
 struct TPCSlideshowOptionValues

@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -62,6 +63,7 @@ protected:
     }
     void TearDown() override
     {
+        jobsEnded.reset();
         wizard.reset();
         BurnDiskTest::TearDown();
     }
@@ -78,6 +80,7 @@ protected:
         EXPECT_TRUE(wizard->Job().PrepareDialog(mode, QStringLiteral("Burning project: x"), 1, 4, QString(), 1, {},
                                                 {tone}, &records, frames, ShortShowProject(),
                                                 QStringLiteral("Trip")));
+        jobsEnded = std::make_unique<QSignalSpy>(wizard.get(), &TdlgBurnDisk::JobEnded);
         wizard->show();
         return *wizard;
     }
@@ -93,11 +96,13 @@ protected:
         ADD_FAILURE() << "no row " << text.toStdString();
     }
 
-    // Waits until the running job has ended.
+    // Waits until the job started on page 4 has ended.
     bool WaitForJob(int timeoutMs = 180000)
     {
-        QTest::qWait(80);
-        return QTest::qWaitFor([this] { return !wizard->Running(); }, timeoutMs);
+        if (jobsEnded->isEmpty() && !jobsEnded->wait(timeoutMs))
+            return false;
+        jobsEnded->clear();
+        return true;
     }
 
     TRecordingWizardServices services;
@@ -107,6 +112,7 @@ protected:
     QStringList frames;
     QString tone;
     std::unique_ptr<TdlgBurnDisk> wizard;
+    std::unique_ptr<QSignalSpy> jobsEnded;
 };
 
 TEST_F(BurnDiskDialogTest, FormatListWithHeadingsAndTheFormatPanel)
@@ -450,6 +456,12 @@ TEST_F(BurnDiskDialogTest, EmailVideoStartsItsJobFromTheSettingsPage)
     ASSERT_TRUE(WaitForJob());
     EXPECT_EQ(w.result(), mrOk) << Boxes.join(" | ").toStdString();
     EXPECT_FALSE(w.isVisible());
+    // The small video went to the mail program, and stays until the wizard goes.
+    ASSERT_EQ(services.Mailed.size(), 1);
+    const QString video = services.Mailed.at(0);
+    EXPECT_TRUE(probeMedia(video).Ok);
+    wizard.reset();
+    EXPECT_FALSE(QFileInfo::exists(video));
 }
 
 TEST_F(BurnDiskDialogTest, GenerationPageOptionsAndDetails)

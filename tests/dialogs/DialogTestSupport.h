@@ -1,5 +1,5 @@
 // Helpers of the dialog tests: answering the next modal dialog, and wizard services that record the
-// usage tips and help topics instead of showing them.
+// usage tips, help topics, opened results and mails instead of showing or sending them.
 #pragma once
 
 #include "output/BurnWizardPages.h"
@@ -32,10 +32,16 @@ public:
     QList<int> Tips;
     QStringList Topics;
     QStringList Opened;
+    QStringList Mailed;
     void ShowUsageTip(int tip, const QString &, const QString &) override { Tips << tip; }
     void ShowHelpTopic(const QString &topic) override { Topics << topic; }
     void OpenWebPage(const QString &url) override { Opened << url; }
     void OpenResult(const QString &target) override { Opened << target; }
+    bool SendMailWithFile(const QString &, const QString &file) override
+    {
+        Mailed << file;
+        return true;
+    }
 };
 
 // Installs the recording services for one scope.

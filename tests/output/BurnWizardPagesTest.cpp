@@ -4,6 +4,7 @@
 #include "BurnDiskTestSupport.h"
 #include "model/aTypes.h"
 #include "output/BurnWizardPages.h"
+#include "output/uCreationJob.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,7 +18,14 @@ class TRecordingServices : public TWizardServices
 {
 public:
     QList<int> Tips;
+    QStringList Mailed;
+    bool MailWorks = true;
     void ShowUsageTip(int tip, const QString &, const QString &) override { Tips << tip; }
+    bool SendMailWithFile(const QString &subject, const QString &file) override
+    {
+        Mailed << subject + u'|' + file;
+        return MailWorks;
+    }
 };
 
 class BurnWizardPagesTest : public BurnDiskTest
@@ -552,6 +560,109 @@ TEST_F(BurnWizardPagesTest, PCSlideshowOptionsMoveBetweenSettingsAndDialog)
     EXPECT_EQ(job->Pages().TitlePageSize, QSize(1920, 1080));
     EXPECT_EQ(PCSlideshowSettings.TitlePageSize.X, 1920);
     EXPECT_TRUE(job->GetOutputChanged());
+}
+
+TEST_F(BurnWizardPagesTest, EmailVideoBySize)
+{
+    job->PrepareDialog_Special(bjmEmailVideo, "x", 16, "Trip");
+    const QString video = path("mail.mpeg");
+    job->Pages().OutputFile = video;
+    struct TCase
+    {
+        qint64 Bytes; // -1: no file
+        std::deque<int> Answers;
+        bool Asked;
+        bool Sent;
+        const char *ErrorStart;
+    };
+    const TCase cases[] = {
+        {-1, {}, false, false, "An error was encountered while creating your slideshow file for e-mailing."},
+        {0, {}, false, true, nullptr},
+        {3145727, {}, false, true, nullptr},
+        {3145728, {mrNo}, true, false, nullptr},
+        {3145728, {mrYes}, true, true, nullptr},
+        {10485760, {mrYes}, true, true, nullptr},
+        {10485761, {}, false, false, "The created slideshow file is 10.00 MB.  This is too large to send by e-mail."},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Bytes);
+        QFile::remove(video);
+        if (c.Bytes >= 0) {
+            QFile file(video);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(file.resize(c.Bytes));
+        }
+        Boxes.clear();
+        BoxTypes.clear();
+        services.Mailed.clear();
+        Answers = c.Answers;
+        SendEmailVideo(*job);
+        EXPECT_EQ(Boxes.size(), (c.Asked ? 1 : 0) + (c.ErrorStart ? 1 : 0)) << Boxes.join(" | ").toStdString();
+        if (c.Asked) {
+            EXPECT_TRUE(Boxes.at(0).contains("which will take a long time to send via e-mail."));
+        }
+        if (c.ErrorStart) {
+            ASSERT_FALSE(Boxes.isEmpty());
+            EXPECT_TRUE(Boxes.last().startsWith(QString::fromLatin1(c.ErrorStart))) << Boxes.last().toStdString();
+            EXPECT_EQ(BoxTypes.back(), TMsgDlgType::mtError);
+        }
+        EXPECT_EQ(services.Mailed, c.Sent ? QStringList{job->GetDiscLabel() + "|" + video} : QStringList());
+        // The mail program reads the attachment later: it stays.
+        EXPECT_EQ(QFileInfo::exists(video), c.Bytes >= 0);
+    }
+    // A mail program that cannot start is reported.
+    services.MailWorks = false;
+    writeAll(video, "x");
+    Boxes.clear();
+    SendEmailVideo(*job);
+    EXPECT_EQ(Boxes, QStringList{"Error Sending Mail!"});
+}
+
+TEST_F(BurnWizardPagesTest, MultishowStepEndsWithItsResult)
+{
+    const QString output = path("step.mpeg");
+    job->PrepareDialog_SingleVideo(bjmMultishowVideo, "x", 0, output, 1, path("clip.mp4"), "Clip");
+    ASSERT_EQ(job->GetOutputAction(), oaSaveVideo);
+    TCreationResult result;
+    EXPECT_EQ(MultishowStepResult(*job, result), mrGoBack);
+    ASSERT_EQ(Boxes.size(), 1);
+    EXPECT_EQ(Boxes.at(0), "An error was encountered while building your slideshow.  Not found: " + output);
+    writeAll(output, "video");
+    EXPECT_EQ(MultishowStepResult(*job, result), mrOk);
+    result.CreationError = "failed";
+    EXPECT_EQ(MultishowStepResult(*job, result), mrGoBack);
+    EXPECT_EQ(Boxes.size(), 1);
+}
+
+TEST_F(BurnWizardPagesTest, ViewerSettingsOfAPCSlideshow)
+{
+    struct TCase
+    {
+        bool Loops;
+        bool Confirm;
+        int Looping;
+    };
+    const TCase cases[] = {{false, true, 0}, {false, false, 0}, {true, true, 1}, {true, false, 2}};
+    QStringList frames{Photo("a.jpg", 1)};
+    TVtlFrameRecords records;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Looping);
+        TVtlProject project = ShortShowProject();
+        project.LoopSlideshow = c.Loops;
+        ASSERT_TRUE(job->PrepareDialog(bjmProject, "x", 0, 5, QString(), 1, {}, {}, &records, frames, project, "Trip"));
+        AdvancedOptions.ConfirmPCSlideshowLooping = c.Confirm;
+        AdvancedOptions.SlideshowPreviewQuality = c.Loops ? 2 : 1;
+        job->Pages().ImageSSManualAdvance = c.Confirm;
+        job->Pages().ImageSSNavToolbar = !c.Confirm;
+        MotionEffectZoomInLevel = 150;
+        const TVtlViewerSettings settings = GetViewerSettings(*job);
+        EXPECT_EQ(settings.SlideshowLooping, c.Looping);
+        EXPECT_EQ(settings.SlideshowManualAdvanced, c.Confirm);
+        EXPECT_EQ(settings.SlideshowNavigationToolbar, !c.Confirm);
+        EXPECT_EQ(settings.HighQualitySlideshow, c.Loops);
+        EXPECT_EQ(settings.MotionEffectMaxZoom, 150);
+        EXPECT_EQ(ViewerDefaults, settings);
+    }
 }
 
 } // namespace
