@@ -128,7 +128,8 @@ TQSpinEdit *Spin(QWidget *parent, const QString &name, int minimum, int maximum,
 
 // ---- Browse dialogs ----
 
-bool TBurnWizardBrowser::SelectFolder(QWidget *owner, const QString &caption, const QString &start, QString &folder)
+bool TBurnWizardBrowser::SelectFolder(QWidget *owner, const QString &caption, const QString &start,
+                                      QString &folder)
 {
     const QString chosen = QFileDialog::getExistingDirectory(owner, caption, start);
     if (chosen.isEmpty())
@@ -148,7 +149,8 @@ bool TBurnWizardBrowser::SaveFile(QWidget *owner, const QString &filter, const Q
 
 // ---- The window ----
 
-TdlgBurnDisk::TdlgBurnDisk(QWidget *owner, TBurnWizardHost *host, TBurnWizardBrowser *browser, TJobBurner *burner)
+TdlgBurnDisk::TdlgBurnDisk(QWidget *owner, TBurnWizardHost *host, TBurnWizardBrowser *browser,
+                           TJobBurner *burner)
     : QDialog(owner)
     , FBurner(burner)
 {
@@ -188,7 +190,8 @@ QPushButton *TdlgBurnDisk::Button(const QString &name, const QString &caption)
     return button;
 }
 
-QWidget *TdlgBurnDisk::ButtonRow(std::initializer_list<QPushButton *> left, std::initializer_list<QPushButton *> right)
+QWidget *TdlgBurnDisk::ButtonRow(std::initializer_list<QPushButton *> left,
+                                 std::initializer_list<QPushButton *> right)
 {
     auto *row = new QWidget(this);
     auto *layout = new QHBoxLayout(row);
@@ -214,8 +217,9 @@ QWidget *TdlgBurnDisk::CreateFormatPage()
     cmbOutputFormat_->setItemDelegate(new TFormatListDelegate(cmbOutputFormat_));
     for (const QString &text : FormatListItems()) {
         const int code = GetFormatItemCode(text);
-        auto *item = new QListWidgetItem(code >= 0 ? GetFormatDisplayName(code)
-                                                   : IsFormatListSeparator(text) ? QString() : text);
+        auto *item = new QListWidgetItem(code >= 0                     ? GetFormatDisplayName(code)
+                                         : IsFormatListSeparator(text) ? QString()
+                                                                       : text);
         item->setData(ItemTextRole, text);
         cmbOutputFormat_->addItem(item);
     }
@@ -306,10 +310,12 @@ QWidget *TdlgBurnDisk::CreateSettingsPage()
     pnlVideoFileOptions = new QGroupBox(QStringLiteral("Video File"), page);
     pnlVideoFileOptions->setObjectName(QStringLiteral("pnlVideoFileOptions"));
     auto *video = new QGridLayout(pnlVideoFileOptions);
-    cmbVideoFileFormat = Combo(pnlVideoFileOptions, QStringLiteral("cmbVideoFileFormat"), VideoFileFormatItems());
+    cmbVideoFileFormat =
+        Combo(pnlVideoFileOptions, QStringLiteral("cmbVideoFileFormat"), VideoFileFormatItems());
     lblVideoFileFormat = new QLabel(QStringLiteral("Codec:"), pnlVideoFileOptions);
     lblVideoFileFormat->setObjectName(QStringLiteral("lblVideoFileFormat"));
-    cmbVideoFileCodec = Combo(pnlVideoFileOptions, QStringLiteral("cmbVideoFileCodec"), VideoFileCodecItems());
+    cmbVideoFileCodec =
+        Combo(pnlVideoFileOptions, QStringLiteral("cmbVideoFileCodec"), VideoFileCodecItems());
     lblVideoFileSize = new QLabel(QStringLiteral("Size:"), pnlVideoFileOptions);
     spnVideoFileCustomX = Spin(pnlVideoFileOptions, QStringLiteral("spnVideoFileCustomX"), 16, 4096, 2);
     spnVideoFileCustomY = Spin(pnlVideoFileOptions, QStringLiteral("spnVideoFileCustomY"), 16, 4096, 2);
@@ -329,7 +335,8 @@ QWidget *TdlgBurnDisk::CreateSettingsPage()
     chkImageSSManualAdvance->setObjectName(QStringLiteral("chkImageSSManualAdvance"));
     chkImageSSNavToolbar = new QCheckBox(QStringLiteral("Show navigation toolbar"), pnlImageSSOptions);
     chkImageSSNavToolbar->setObjectName(QStringLiteral("chkImageSSNavToolbar"));
-    btnOtherPCSlideshowSettings = Button(QStringLiteral("btnOtherPCSlideshowSettings"), QStringLiteral("Other Settings..."));
+    btnOtherPCSlideshowSettings =
+        Button(QStringLiteral("btnOtherPCSlideshowSettings"), QStringLiteral("Other Settings..."));
     pc->addWidget(chkImageSSManualAdvance);
     pc->addWidget(chkImageSSNavToolbar);
     pc->addWidget(btnOtherPCSlideshowSettings, 0, Qt::AlignLeft);
@@ -339,13 +346,15 @@ QWidget *TdlgBurnDisk::CreateSettingsPage()
     auto *pdf = new QGridLayout(pnlPDFOptions);
     spnTitlePageDimsX = Spin(pnlPDFOptions, QStringLiteral("spnTitlePageDimsX"), 100, 10000, 10);
     spnTitlePageDimsY = Spin(pnlPDFOptions, QStringLiteral("spnTitlePageDimsY"), 100, 10000, 10);
-    chkShrinkLargeImages = new QCheckBox(QStringLiteral("Also reduce large photos to this size"), pnlPDFOptions);
+    chkShrinkLargeImages =
+        new QCheckBox(QStringLiteral("Also reduce large photos to this size"), pnlPDFOptions);
     chkShrinkLargeImages->setObjectName(QStringLiteral("chkShrinkLargeImages"));
-    cmbPDFPaperSize = Combo(pnlPDFOptions, QStringLiteral("cmbPDFPaperSize"),
-                            {QStringLiteral("A0"), QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3"),
-                             QStringLiteral("A4"), QStringLiteral("A5"), QStringLiteral("A6"), QStringLiteral("B5"),
-                             QStringLiteral("US Letter"), QStringLiteral("US Legal"), QStringLiteral("US Ledger"),
-                             QStringLiteral("US Tabloid"), QStringLiteral("Auto")});
+    cmbPDFPaperSize =
+        Combo(pnlPDFOptions, QStringLiteral("cmbPDFPaperSize"),
+              {QStringLiteral("A0"), QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3"),
+               QStringLiteral("A4"), QStringLiteral("A5"), QStringLiteral("A6"), QStringLiteral("B5"),
+               QStringLiteral("US Letter"), QStringLiteral("US Legal"), QStringLiteral("US Ledger"),
+               QStringLiteral("US Tabloid"), QStringLiteral("Auto")});
     cmbPDFPaperSize->setCurrentIndex(cmbPDFPaperSize->count() - 1);
     cmbPDFCompression = Combo(pnlPDFOptions, QStringLiteral("cmbPDFCompression"),
                               {QStringLiteral("None"), QStringLiteral("JPEG"), QStringLiteral("LZW")});
@@ -469,7 +478,8 @@ QWidget *TdlgBurnDisk::CreateDestinationPage()
     for (QPushButton *button : {btnCancel1, btnCancel2, btnCancel3})
         connect(button, &QPushButton::clicked, this, [this] { btnCancel1Click(); });
     for (QPushButton *button : {btnHelp1, btnHelp2, btnHelp3})
-        connect(button, &QPushButton::clicked, this, [this] { WizardServices().ShowHelpTopic(FPages->HelpTopic()); });
+        connect(button, &QPushButton::clicked, this,
+                [this] { WizardServices().ShowHelpTopic(FPages->HelpTopic()); });
     connect(btnFinish3, &QPushButton::clicked, this, [this] { Guarded([this] { btnFinish3Click(false); }); });
     return page;
 }
@@ -504,7 +514,8 @@ QWidget *TdlgBurnDisk::CreateGenerationPage()
     tbiShowConversion->setObjectName(QStringLiteral("tbiShowConversion"));
     QAction *tbiMoreBurnDetail = popBurnOptions->addAction(QStringLiteral("Display More Processing Detail"));
     tbiMoreBurnDetail->setObjectName(QStringLiteral("tbiMoreBurnDetail"));
-    QAction *tbiShutdownOnCompletion = popBurnOptions->addAction(QStringLiteral("Shutdown PC after Burning Completes"));
+    QAction *tbiShutdownOnCompletion =
+        popBurnOptions->addAction(QStringLiteral("Shutdown PC after Burning Completes"));
     tbiShutdownOnCompletion->setObjectName(QStringLiteral("tbiShutdownOnCompletion"));
     for (QAction *action : popBurnOptions->actions())
         action->setCheckable(true);
@@ -519,8 +530,9 @@ QWidget *TdlgBurnDisk::CreateGenerationPage()
             [this] { FJob->SetExtraBurnDetails(!FJob->GetExtraBurnDetails()); });
     connect(tbiShutdownOnCompletion, &QAction::triggered, this,
             [this] { FJob->ShutdownOnCompletion = !FJob->ShutdownOnCompletion; });
-    connect(btnBurnOptions, &QPushButton::clicked, this,
-            [this] { popBurnOptions->popup(btnBurnOptions->mapToGlobal(QPoint(0, btnBurnOptions->height()))); });
+    connect(btnBurnOptions, &QPushButton::clicked, this, [this] {
+        popBurnOptions->popup(btnBurnOptions->mapToGlobal(QPoint(0, btnBurnOptions->height())));
+    });
 
     LinkLabel1 = new TLinkLabel(QStringLiteral("E-mail Support"), page);
     LinkLabel1->setObjectName(QStringLiteral("LinkLabel1"));
@@ -620,8 +632,9 @@ void TdlgBurnDisk::PageShown(int index)
         lblOutputQuality->setEnabled(state.Quality);
         cmbOutputQuality->setEnabled(state.Quality);
         lblDisplayOptions->setEnabled(state.DisplayOptions);
-        for (QWidget *widget : std::initializer_list<QWidget *>{spnVideoFileCustomX, spnVideoFileCustomY,
-                                                                lblVideoFileSize, cmbVideoFileCodec, lblVideoFileFormat})
+        for (QWidget *widget :
+             std::initializer_list<QWidget *>{spnVideoFileCustomX, spnVideoFileCustomY, lblVideoFileSize,
+                                              cmbVideoFileCodec, lblVideoFileFormat})
             widget->setEnabled(state.CustomSize);
         chkImageSSNavToolbar->setEnabled(chkImageSSManualAdvance->isChecked());
         edtTVFormat->setText(GetTVFormatName(FJob->GetTVFormat()));
@@ -805,7 +818,8 @@ void TdlgBurnDisk::UpdateOutputControls()
     const bool save = rdbSaveToFile->isChecked();
     for (QWidget *widget : std::initializer_list<QWidget *>{edtOutputFile, btnBrowse, lblSaveToFile})
         widget->setEnabled(save);
-    for (QWidget *widget : std::initializer_list<QWidget *>{cmbBurner, lblCDROM, btnChangeTransport, lnkNoBurnerInfo})
+    for (QWidget *widget :
+         std::initializer_list<QWidget *>{cmbBurner, lblCDROM, btnChangeTransport, lnkNoBurnerInfo})
         widget->setEnabled(!save);
     bAdvance->setEnabled(!save && cmbBurner->currentIndex() >= 0);
     FJob->Pages().SaveToFile = save;
@@ -849,11 +863,12 @@ void TdlgBurnDisk::cmbOutputQualityChange()
     FJob->SetOutputChanged(true);
     FJob->CalculateTotals(-1);
     if (FShownOnce && cmbOutputQuality->currentIndex() == 3)
-        WizardServices().ShowUsageTip(1,
-                                      QStringLiteral("The Alternate Encoder is much slower than the standard "
-                                                     "encoder (up to ten times slower).  It is only recommended if "
-                                                     "you are unsatisfied with the other quality options."),
-                                      QStringLiteral("Conversion with Alternate Encoder"));
+        WizardServices().ShowUsageTip(
+            1,
+            QStringLiteral("The Alternate Encoder is much slower than the standard "
+                           "encoder (up to ten times slower).  It is only recommended if "
+                           "you are unsatisfied with the other quality options."),
+            QStringLiteral("Conversion with Alternate Encoder"));
 }
 
 void TdlgBurnDisk::cmbVideoFileFormatChange()
@@ -868,8 +883,9 @@ void TdlgBurnDisk::cmbVideoFileFormatChange()
     }
     UpdateCustomVideoSize();
     const bool custom = code >= 15 && code <= 28;
-    for (QWidget *widget : std::initializer_list<QWidget *>{spnVideoFileCustomX, spnVideoFileCustomY, lblVideoFileSize,
-                                                            cmbVideoFileCodec, lblVideoFileFormat})
+    for (QWidget *widget :
+         std::initializer_list<QWidget *>{spnVideoFileCustomX, spnVideoFileCustomY, lblVideoFileSize,
+                                          cmbVideoFileCodec, lblVideoFileFormat})
         widget->setEnabled(custom);
     FJob->SetOutputChanged(true);
     UpdateOutputTarget();
@@ -953,7 +969,8 @@ void TdlgBurnDisk::btnCancel4Click()
         if (MessageDlg(QStringLiteral("Are you sure you want to cancel generation of your slideshow?"),
                        TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes) {
             FJob->LogCancel(QStringLiteral("CONVERSION CANCELED!"));
-            FJob->AddToLog(QStringLiteral("StopConversion"), QStringLiteral("Conversion cancelled: True"), true);
+            FJob->AddToLog(QStringLiteral("StopConversion"), QStringLiteral("Conversion cancelled: True"),
+                           true);
             if (FRenderer)
                 FRenderer->StopConversion();
         } else {
@@ -1050,8 +1067,8 @@ void TdlgBurnDisk::RunJob()
             result = TCreationJob(*FJob, *FRenderer, FBurner).Run();
         } catch (const std::exception &e) {
             // The job's own steps catch what they expect; anything else ends the run here.
-            FJob->AddToLog(QStringLiteral("CreateSS"), QStringLiteral("Unexpected error: ") + QString::fromUtf8(e.what()),
-                           true);
+            FJob->AddToLog(QStringLiteral("CreateSS"),
+                           QStringLiteral("Unexpected error: ") + QString::fromUtf8(e.what()), true);
             (void)MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
             FJob->JobState = jsIdle;
         }
@@ -1104,7 +1121,8 @@ void TdlgBurnDisk::RunJob()
 
 // ---- TBurnJobView ----
 
-void TdlgBurnDisk::ShowProgress(const QString &caption, int currentPercent, int totalPosition, int totalMaximum)
+void TdlgBurnDisk::ShowProgress(const QString &caption, int currentPercent, int totalPosition,
+                                int totalMaximum)
 {
     lblCurrentTask->setText(caption);
     pbrCurrent->setRange(0, 100);
@@ -1142,7 +1160,8 @@ void TdlgBurnDisk::ProcessMessages()
     QCoreApplication::processEvents();
 }
 
-void TdlgBurnDisk::ShowLengthAndSize(const QString &displayTime, const QString &displaySize, bool sizeTooLarge)
+void TdlgBurnDisk::ShowLengthAndSize(const QString &displayTime, const QString &displaySize,
+                                     bool sizeTooLarge)
 {
     lblDisplayTime->setText(displayTime);
     lblDisplaySize->setText(displaySize);

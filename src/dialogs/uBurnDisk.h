@@ -80,12 +80,14 @@ public:
 
     // ---- TBurnJobView ----
 
-    void ShowProgress(const QString &caption, int currentPercent, int totalPosition, int totalMaximum) override;
+    void ShowProgress(const QString &caption, int currentPercent, int totalPosition,
+                      int totalMaximum) override;
     void SetProgressBarState(int state) override;
     void SetApplicationTitle(const QString &title) override;
     void ProcessLogChanged(const QStringList &lines) override;
     void ProcessMessages() override;
-    void ShowLengthAndSize(const QString &displayTime, const QString &displaySize, bool sizeTooLarge) override;
+    void ShowLengthAndSize(const QString &displayTime, const QString &displaySize,
+                           bool sizeTooLarge) override;
     void ShowExtraBurnDetails(bool on) override;
     void EnableBufferDisplay(bool on) override;
     void ShowCloseButton(bool close) override;
@@ -96,8 +98,8 @@ public:
     // Page 1
     QListWidget *cmbOutputFormat_ = nullptr;
     QGroupBox *grpFormat = nullptr;
-    QLabel *lblFormat = nullptr, *lblNotes = nullptr, *lblquality = nullptr, *lblplayercompatibility = nullptr,
-           *lblPCcompatiblity = nullptr, *lblusabledisks = nullptr;
+    QLabel *lblFormat = nullptr, *lblNotes = nullptr, *lblquality = nullptr,
+           *lblplayercompatibility = nullptr, *lblPCcompatiblity = nullptr, *lblusabledisks = nullptr;
     QLabel *lblDisplayTime = nullptr, *lblDisplaySize = nullptr;
     QPushButton *btnPrevious1 = nullptr, *btnNext1 = nullptr, *btnCancel1 = nullptr, *btnPreview1 = nullptr,
                 *btnHelp1 = nullptr;

@@ -1,5 +1,7 @@
 #include "dialogs/uPCSlideshowOptions.h"
 
+#include "dialogs/DialogButtons.h"
+
 #include "platform/Dialogs.h"
 #include "utility/Rounding.h"
 #include "utility/widgets/LinkLabel.h"
@@ -31,9 +33,10 @@ TQSpinEdit *TitlePageSpin(QWidget *parent, const QString &name, int value, const
     spin->SetMaxValue(10000);
     spin->SetIncrement(10);
     spin->SetValue(value);
-    spin->setToolTip(QStringLiteral("Specifies the %1 that title pages will be created at.  For best quality the "
-                                    "value should be the same or larger than screen size")
-                         .arg(dimension));
+    spin->setToolTip(
+        QStringLiteral("Specifies the %1 that title pages will be created at.  For best quality the "
+                       "value should be the same or larger than screen size")
+            .arg(dimension));
     return spin;
 }
 
@@ -64,13 +67,16 @@ TdlgPCSlideshowOptions::TdlgPCSlideshowOptions(QWidget *owner)
 
     grpQuality = new QGroupBox(QStringLiteral("Frame Size"), this);
     auto *quality = new QGridLayout(grpQuality);
-    spnTitlePageDimsX = TitlePageSpin(grpQuality, QStringLiteral("spnTitlePageDimsX"), 1600, QStringLiteral("width"));
-    spnTitlePageDimsY = TitlePageSpin(grpQuality, QStringLiteral("spnTitlePageDimsY"), 1200, QStringLiteral("height"));
-    chkShrinkLargeImages =
-        Check(grpQuality, QStringLiteral("chkShrinkLargeImages"), QStringLiteral("Also reduce large photos to this size"));
-    lblSizeWarning = new QLabel(QStringLiteral("Note: If you are using motion effects it is not recommended to "
-                                               "output your frames smaller than XXX x YYY"),
-                                grpQuality);
+    spnTitlePageDimsX =
+        TitlePageSpin(grpQuality, QStringLiteral("spnTitlePageDimsX"), 1600, QStringLiteral("width"));
+    spnTitlePageDimsY =
+        TitlePageSpin(grpQuality, QStringLiteral("spnTitlePageDimsY"), 1200, QStringLiteral("height"));
+    chkShrinkLargeImages = Check(grpQuality, QStringLiteral("chkShrinkLargeImages"),
+                                 QStringLiteral("Also reduce large photos to this size"));
+    lblSizeWarning =
+        new QLabel(QStringLiteral("Note: If you are using motion effects it is not recommended to "
+                                  "output your frames smaller than XXX x YYY"),
+                   grpQuality);
     lblSizeWarning->setWordWrap(true);
     quality->addWidget(new QLabel(QStringLiteral("Create title pages at size:"), grpQuality), 0, 0);
     quality->addWidget(spnTitlePageDimsX, 0, 1);
@@ -81,7 +87,8 @@ TdlgPCSlideshowOptions::TdlgPCSlideshowOptions(QWidget *owner)
 
     grpToolbar = new QGroupBox(QStringLiteral("Extra Slideshow Buttons"), this);
     auto *toolbar = new QGridLayout(grpToolbar);
-    chkPrintButton = Check(grpToolbar, QStringLiteral("chkPrintButton"), QStringLiteral("Print photo or slideshow"));
+    chkPrintButton =
+        Check(grpToolbar, QStringLiteral("chkPrintButton"), QStringLiteral("Print photo or slideshow"));
     chkEmailButton = Check(grpToolbar, QStringLiteral("chkEmailButton"), QStringLiteral("Send email to:"));
     edtEmailButton = new QLineEdit(grpToolbar);
     edtEmailButton->setObjectName(QStringLiteral("edtEmailButton"));
@@ -90,8 +97,8 @@ TdlgPCSlideshowOptions::TdlgPCSlideshowOptions(QWidget *owner)
     edtWebButton = new QLineEdit(grpToolbar);
     edtWebButton->setObjectName(QStringLiteral("edtWebButton"));
     edtWebButton->setToolTip(QStringLiteral("Enter the web page to display (e.g. https://www.example.com)"));
-    chkViewerDVDChapterButtons =
-        Check(grpToolbar, QStringLiteral("chkViewerDVDChapterButtons"), QStringLiteral("Navigate DVD chapters"));
+    chkViewerDVDChapterButtons = Check(grpToolbar, QStringLiteral("chkViewerDVDChapterButtons"),
+                                       QStringLiteral("Navigate DVD chapters"));
     lnkPCViewerKeyboard = new TLinkLabel(QStringLiteral("View Keyboard Shortcuts"), grpToolbar);
     lnkPCViewerKeyboard->setObjectName(QStringLiteral("lnkPCViewerKeyboard"));
     lnkPCViewerKeyboard->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -115,23 +122,15 @@ TdlgPCSlideshowOptions::TdlgPCSlideshowOptions(QWidget *owner)
     auto *other = new QVBoxLayout(grpOther);
     chkPromptBeforeLoopingPCSlideshow = Check(grpOther, QStringLiteral("chkPromptBeforeLoopingPCSlideshow"),
                                               QStringLiteral("Prompt before looping PC slideshows"));
-    chkRandomPlayOrder =
-        Check(grpOther, QStringLiteral("chkRandomPlayOrder"), QStringLiteral("Play slideshow in random order"));
+    chkRandomPlayOrder = Check(grpOther, QStringLiteral("chkRandomPlayOrder"),
+                               QStringLiteral("Play slideshow in random order"));
     other->addWidget(chkPromptBeforeLoopingPCSlideshow);
     other->addWidget(chkRandomPlayOrder);
 
-    btnOK = new TsitBitBtn(this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setText(QStringLiteral("OK"));
+    btnOK = CreateDialogButton(this, QStringLiteral("btnOK"), QStringLiteral("OK"), mrOk);
     btnOK->setDefault(true);
-    btnCancel = new TsitBitBtn(this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setText(QStringLiteral("Cancel"));
-    btnHelp = new TsitBitBtn(this);
-    btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    btnHelp->setText(QStringLiteral("Help"));
-    connect(btnOK, &QPushButton::clicked, this, [this] { done(mrOk); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    btnCancel = CreateDialogButton(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"), mrCancel);
+    btnHelp = CreateDialogButton(this, QStringLiteral("btnHelp"), QStringLiteral("Help"), 0);
     connect(btnHelp, &QPushButton::clicked, this,
             [] { WizardServices().ShowHelpTopic(QStringLiteral("PC_Format_Slideshow_Options.htm")); });
     auto *buttons = new QHBoxLayout;

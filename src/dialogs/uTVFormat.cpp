@@ -1,5 +1,7 @@
 #include "dialogs/uTVFormat.h"
 
+#include "dialogs/DialogButtons.h"
+
 #include "model/aTypes.h"
 #include "output/BurnWizardPages.h"
 #include "platform/Dialogs.h"
@@ -24,18 +26,21 @@ TdlgTVFormat::TdlgTVFormat(QWidget *owner)
 
     grpTVRegion = new QGroupBox(QStringLiteral("Television Format"), this);
     auto *region = new QVBoxLayout(grpTVRegion);
-    rdbNTSC = new QRadioButton(QStringLiteral("NTSC (used in USA, Canada, South America and Japan)"), grpTVRegion);
+    rdbNTSC =
+        new QRadioButton(QStringLiteral("NTSC (used in USA, Canada, South America and Japan)"), grpTVRegion);
     rdbNTSC->setObjectName(QStringLiteral("rdbNTSC"));
-    rdbNTSC->setToolTip(QStringLiteral(
-        "If you are sharing this disk with people in Japan or North or South America then select this option."));
+    rdbNTSC->setToolTip(QStringLiteral("If you are sharing this disk with people in Japan or North or South "
+                                       "America then select this option."));
     rdbPAL = new QRadioButton(QStringLiteral("PAL (used in Europe, Australia, NZ and Africa)"), grpTVRegion);
     rdbPAL->setObjectName(QStringLiteral("rdbPAL"));
-    rdbPAL->setToolTip(QStringLiteral("If you are only sharing this disk with people OUTSIDE of America and Japan "
-                                      "then select this option (though most DVD players in Europe can also "
-                                      "playback NTSC disks)"));
-    lblTVNote = new QLabel(QStringLiteral("International Disks: If you are unsure of the playback region select "
-                                          "NTSC.  All PAL DVD Players will playback NTSC disks"),
-                           grpTVRegion);
+    rdbPAL->setToolTip(
+        QStringLiteral("If you are only sharing this disk with people OUTSIDE of America and Japan "
+                       "then select this option (though most DVD players in Europe can also "
+                       "playback NTSC disks)"));
+    lblTVNote =
+        new QLabel(QStringLiteral("International Disks: If you are unsure of the playback region select "
+                                  "NTSC.  All PAL DVD Players will playback NTSC disks"),
+                   grpTVRegion);
     lblTVNote->setWordWrap(true);
     region->addWidget(rdbNTSC);
     region->addWidget(rdbPAL);
@@ -59,15 +64,9 @@ TdlgTVFormat::TdlgTVFormat(QWidget *owner)
             rdbWideScreenClick();
     });
 
-    btnOK = new TsitBitBtn(this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setText(QStringLiteral("OK"));
+    btnOK = CreateDialogButton(this, QStringLiteral("btnOK"), QStringLiteral("OK"), mrOk);
     btnOK->setDefault(true);
-    btnCancel = new TsitBitBtn(this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setText(QStringLiteral("Cancel"));
-    connect(btnOK, &QPushButton::clicked, this, [this] { done(mrOk); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    btnCancel = CreateDialogButton(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"), mrCancel);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnOK);
@@ -117,9 +116,10 @@ void TdlgTVFormat::rdbWideScreenClick()
     if (FShown && FWidescreenNotRecommended)
         WizardServices().ShowUsageTip(
             0,
-            QStringLiteral("This function reformats the slideshow video for better display on widescreen TV's.  "
-                           "This is NOT a standard format and may give unexpected results.  It works best with "
-                           "DVD format."),
+            QStringLiteral(
+                "This function reformats the slideshow video for better display on widescreen TV's.  "
+                "This is NOT a standard format and may give unexpected results.  It works best with "
+                "DVD format."),
             QStringLiteral("Wide Screen Format"));
 }
 

@@ -20,6 +20,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <iterator>
+
 namespace vtl {
 
 namespace {
@@ -111,13 +113,15 @@ TWizardServices *InstalledServices = nullptr;
 
 const QStringList &FormatListItems()
 {
-    static const QStringList items = {
-        QStringLiteral("Recommended"), QStringLiteral("4"),   QStringLiteral("5"),
-        QStringLiteral("6"),           QStringLiteral("-"),   QStringLiteral("CD Formats"),
-        QStringLiteral("0"),           QStringLiteral("1"),   QStringLiteral("2"),
-        QStringLiteral("3"),           QStringLiteral("-"),   QStringLiteral("Video Files"),
-        QStringLiteral("7"),           QStringLiteral("8"),   QStringLiteral("-"),
-        QStringLiteral("Other Formats"), QStringLiteral("100"), QStringLiteral("101")};
+    static const QStringList items = {QStringLiteral("Recommended"), QStringLiteral("4"),
+                                      QStringLiteral("5"),           QStringLiteral("6"),
+                                      QStringLiteral("-"),           QStringLiteral("CD Formats"),
+                                      QStringLiteral("0"),           QStringLiteral("1"),
+                                      QStringLiteral("2"),           QStringLiteral("3"),
+                                      QStringLiteral("-"),           QStringLiteral("Video Files"),
+                                      QStringLiteral("7"),           QStringLiteral("8"),
+                                      QStringLiteral("-"),           QStringLiteral("Other Formats"),
+                                      QStringLiteral("100"),         QStringLiteral("101")};
     return items;
 }
 
@@ -148,9 +152,10 @@ bool GetFormatInfo(int code, TFormatInfo &info)
     if (!row)
         return false;
     info.Title = QString::fromUtf8(row->Title);
-    info.Notes = row->Notes ? QString::fromUtf8(row->Notes)
-                            : QStringLiteral("Output a video file for uploading to YouTube (") + YouTubeWebAddress +
-                                  QStringLiteral(").  YouTube allows you to share videos with other Internet users");
+    info.Notes = row->Notes
+                     ? QString::fromUtf8(row->Notes)
+                     : QStringLiteral("Output a video file for uploading to YouTube (") + YouTubeWebAddress +
+                           QStringLiteral(").  YouTube allows you to share videos with other Internet users");
     info.Quality = QString::fromUtf8(row->Quality);
     info.PlayerCompatibility = QString::fromUtf8(row->Players);
     info.PCCompatibility = QString::fromUtf8(row->PC);
@@ -170,33 +175,38 @@ const QStringList &OutputQualityItems()
 
 const QStringList &VideoFileFormatItems()
 {
-    static const QStringList items = {QStringLiteral("VCD Compliant MPEG"),
-                                      QStringLiteral("SVCD Compliant MPEG"),
-                                      QStringLiteral("DVD Compliant MPEG"),
-                                      QStringLiteral("Blu-ray Compliant MPEG-4"),
-                                      QStringLiteral("YouTube Compliant Video"),
-                                      QStringLiteral("Custom Format...")};
+    static const QStringList items = {
+        QStringLiteral("VCD Compliant MPEG"),      QStringLiteral("SVCD Compliant MPEG"),
+        QStringLiteral("DVD Compliant MPEG"),      QStringLiteral("Blu-ray Compliant MPEG-4"),
+        QStringLiteral("YouTube Compliant Video"), QStringLiteral("Custom Format...")};
     return items;
 }
 
 const QStringList &VideoFileCodecItems()
 {
-    static const QStringList items = {
-        QStringLiteral("MPEG-1"),           QStringLiteral("MPEG-2"),
-        QStringLiteral("MPEG-4"),           QStringLiteral("AVI (DivX)"),
-        QStringLiteral("AVI (XviD)"),       QStringLiteral("AVI (Cinepak)"),
-        QStringLiteral("AVI (Intel Indeo)"), QStringLiteral("AVI (Microsoft)"),
-        QStringLiteral("AVI (RLE)"),        QStringLiteral("AVI (Uncompressed)"),
-        QStringLiteral("WMV 7"),            QStringLiteral("WMV 8"),
-        QStringLiteral("WMV 9"),            QStringLiteral("WMV 9 (Advanced)")};
+    static const QStringList items = {QStringLiteral("MPEG-1"),
+                                      QStringLiteral("MPEG-2"),
+                                      QStringLiteral("MPEG-4"),
+                                      QStringLiteral("AVI (DivX)"),
+                                      QStringLiteral("AVI (XviD)"),
+                                      QStringLiteral("AVI (Cinepak)"),
+                                      QStringLiteral("AVI (Intel Indeo)"),
+                                      QStringLiteral("AVI (Microsoft)"),
+                                      QStringLiteral("AVI (RLE)"),
+                                      QStringLiteral("AVI (Uncompressed)"),
+                                      QStringLiteral("WMV 7"),
+                                      QStringLiteral("WMV 8"),
+                                      QStringLiteral("WMV 9"),
+                                      QStringLiteral("WMV 9 (Advanced)")};
     return items;
 }
 
 const QStringList &YouTubeSizeItems()
 {
-    static const QStringList items = {QStringLiteral("240p (426x240)"),   QStringLiteral("360p (640x360)"),
-                                      QStringLiteral("480p (854x480)"),   QStringLiteral("720p (1280x720)"),
-                                      QStringLiteral("1080p (1920x1080)"), QStringLiteral("1440p (2560x1440)")};
+    static const QStringList items = {
+        QStringLiteral("240p (426x240)"),    QStringLiteral("360p (640x360)"),
+        QStringLiteral("480p (854x480)"),    QStringLiteral("720p (1280x720)"),
+        QStringLiteral("1080p (1920x1080)"), QStringLiteral("1440p (2560x1440)")};
     return items;
 }
 
@@ -300,59 +310,50 @@ int GetOutputFileKind(int format)
     return 1;
 }
 
+namespace {
+
+struct TOutputFileKindRow
+{
+    int Kind;
+    const char *Ext;
+    const char *Mask;
+    const char *Filter;
+};
+
+constexpr TOutputFileKindRow OutputFileKinds[] = {
+    {3, ".mp4", "*.mp4", "MPEG-4 Video File (*.mp4)|*.mp4"},
+    {2, ".avi", "*.avi", "AVI Video File (*.avi)|*.avi"},
+    {13, ".wmv", "*.wmv", "Windows Media Video File (*.wmv)|*.wmv"},
+    {999, ".pdf", "*.pdf", "Adobe Acrobat File (*.pdf)|*.pdf"},
+    // The image files the program writes and reads.
+    {998, ".jpg", "*.jpg;*.jpeg;*.png;*.bmp;*.tif;*.tiff;*.gif", "JPEG Image (*.jpeg)|*.jpeg"},
+    {1, ".mpeg", "*.mpeg;*.mpg;*.mpe", "MPEG Video File (*.mpeg)|*.mpeg|MPEG Video File (*.mpg)|*.mpg"},
+};
+
+const TOutputFileKindRow &OutputFileKindRow(int format)
+{
+    const int kind = GetOutputFileKind(format);
+    for (const TOutputFileKindRow &row : OutputFileKinds)
+        if (row.Kind == kind)
+            return row;
+    return OutputFileKinds[std::size(OutputFileKinds) - 1];
+}
+
+} // namespace
+
 QString GetOutputFileExt(int format)
 {
-    switch (GetOutputFileKind(format)) {
-    case 3:
-        return QStringLiteral(".mp4");
-    case 2:
-        return QStringLiteral(".avi");
-    case 13:
-        return QStringLiteral(".wmv");
-    case 999:
-        return QStringLiteral(".pdf");
-    case 998:
-        return QStringLiteral(".jpg");
-    default:
-        return QStringLiteral(".mpeg");
-    }
+    return QString::fromLatin1(OutputFileKindRow(format).Ext);
 }
 
 QString GetOutputFileMask(int format)
 {
-    switch (GetOutputFileKind(format)) {
-    case 3:
-        return QStringLiteral("*.mp4");
-    case 2:
-        return QStringLiteral("*.avi");
-    case 13:
-        return QStringLiteral("*.wmv");
-    case 999:
-        return QStringLiteral("*.pdf");
-    case 998:
-        // The image files the program writes and reads.
-        return QStringLiteral("*.jpg;*.jpeg;*.png;*.bmp;*.tif;*.tiff;*.gif");
-    default:
-        return QStringLiteral("*.mpeg;*.mpg;*.mpe");
-    }
+    return QString::fromLatin1(OutputFileKindRow(format).Mask);
 }
 
 QString GetOutputFileFilter(int format)
 {
-    switch (GetOutputFileKind(format)) {
-    case 3:
-        return QStringLiteral("MPEG-4 Video File (*.mp4)|*.mp4");
-    case 2:
-        return QStringLiteral("AVI Video File (*.avi)|*.avi");
-    case 13:
-        return QStringLiteral("Windows Media Video File (*.wmv)|*.wmv");
-    case 999:
-        return QStringLiteral("Adobe Acrobat File (*.pdf)|*.pdf");
-    case 998:
-        return QStringLiteral("JPEG Image (*.jpeg)|*.jpeg");
-    default:
-        return QStringLiteral("MPEG Video File (*.mpeg)|*.mpeg|MPEG Video File (*.mpg)|*.mpg");
-    }
+    return QString::fromLatin1(OutputFileKindRow(format).Filter);
 }
 
 bool MatchesOutputFileMask(const QString &file, int format)
@@ -462,7 +463,8 @@ void TBurnWizardPages::FormatChanged()
 void TBurnWizardPages::CheckVideoFileFormat()
 {
     TBurnPageChoices &pages = FJob.Pages();
-    if (pages.FormatCode == sfOtherVideoFile && (pages.VideoFileFormatCode < 10 || pages.VideoFileFormatCode > 28))
+    if (pages.FormatCode == sfOtherVideoFile &&
+        (pages.VideoFileFormatCode < 10 || pages.VideoFileFormatCode > 28))
         pages.VideoFileFormatCode = 10;
 }
 
@@ -472,7 +474,8 @@ TOutputTarget TBurnWizardPages::UpdateOutputTarget()
     TOutputTarget target;
     const QString output = pages.OutputFile;
     const QString folder = IncludeTrailingSlash(BurnDefaults.DefaultOutputFolder);
-    const QString base = HasExtension(output) ? output : folder + FJob.GetSlideshowName() + QStringLiteral(".mpeg");
+    const QString base =
+        HasExtension(output) ? output : folder + FJob.GetSlideshowName() + QStringLiteral(".mpeg");
     const int mode = FJob.GetMode();
     if (mode == bjmMultishowVideo || mode == bjmMultishowProject || mode == bjmMultishowCompile)
         return target;
@@ -480,21 +483,24 @@ TOutputTarget TBurnWizardPages::UpdateOutputTarget()
     if (mode == bjmMultishowBurner || IsFolderOutputFormat(format)) {
         target.SaveToCaption = QStringLiteral("Save slideshow to Folder");
         target.LabelCaption = QStringLiteral("Folder:");
-        pages.OutputFile = IncludeTrailingSlash(GetUniqueFolderName(folder + FJob.GetSlideshowName(), QStringLiteral("_")));
+        pages.OutputFile =
+            IncludeTrailingSlash(GetUniqueFolderName(folder + FJob.GetSlideshowName(), QStringLiteral("_")));
         return target;
     }
     target.LabelCaption = QStringLiteral("Filename:");
     if (FJob.IsOtherVideoFileSelected()) {
         target.SaveToCaption = QStringLiteral("Save to Video file");
         if (!MatchesOutputFileMask(output, format))
-            pages.OutputFile = GetUniqueFileName(ReplaceExt(base, GetOutputFileExt(format)), QStringLiteral("_"));
+            pages.OutputFile =
+                GetUniqueFileName(ReplaceExt(base, GetOutputFileExt(format)), QStringLiteral("_"));
     } else if (format == 100) {
         target.SaveToCaption = QStringLiteral("Save to Adobe PDF file");
         pages.OutputFile = GetUniqueFileName(ReplaceExt(base, QStringLiteral(".pdf")), QStringLiteral("_"));
     } else if (format == 101) {
         target.SaveToCaption = QStringLiteral("Save to Images");
         if (!IsImageFile(output))
-            pages.OutputFile = GetUniqueFileName(ReplaceExt(base, QStringLiteral(".jpg")), QStringLiteral("_"));
+            pages.OutputFile =
+                GetUniqueFileName(ReplaceExt(base, QStringLiteral(".jpg")), QStringLiteral("_"));
     } else {
         target.SaveToCaption = QStringLiteral("Save to Video file");
         pages.OutputFile = GetUniqueFileName(ReplaceExt(base, QStringLiteral(".mpeg")), QStringLiteral("_"));
@@ -518,11 +524,13 @@ bool TBurnWizardPages::Next1()
     else if (format == 1)
         ShowEstimatedVCDSize = false;
 
-    const QString dvdauthor =
-        DVDAuthorProgram.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("dvdauthor")) : DVDAuthorProgram;
-    FJob.AddToLog(QStringLiteral("DVDAuthorPath"),
-                  QStringLiteral("File Exists (") + (dvdauthor.isEmpty() ? QStringLiteral("dvdauthor") : dvdauthor) +
-                      QStringLiteral("): ") + YesNoText(!dvdauthor.isEmpty() && QFileInfo(dvdauthor).isExecutable()));
+    const QString dvdauthor = DVDAuthorProgram.isEmpty()
+                                  ? QStandardPaths::findExecutable(QStringLiteral("dvdauthor"))
+                                  : DVDAuthorProgram;
+    FJob.AddToLog(
+        QStringLiteral("DVDAuthorPath"),
+        QStringLiteral("File Exists (") + (dvdauthor.isEmpty() ? QStringLiteral("dvdauthor") : dvdauthor) +
+            QStringLiteral("): ") + YesNoText(!dvdauthor.isEmpty() && QFileInfo(dvdauthor).isExecutable()));
 
     if (format == 7) {
         const int maxLength = FJob.GetYouTubeLimits().MaxLength;
@@ -532,11 +540,12 @@ bool TBurnWizardPages::Next1()
             bool dontShow = false;
             TMessageRequest request;
             request.Caption = QStringLiteral("YouTube Video Too Long!");
-            request.Text = QStringLiteral("Your slideshow is %1 long.  If you have not verified your account on "
-                                          "YouTube there is a maximum length of %2 minutes.\r\n\r\nAre you sure you "
-                                          "want to continue?")
-                               .arg(FormatDuration(length))
-                               .arg(maxLength / 60);
+            request.Text =
+                QStringLiteral("Your slideshow is %1 long.  If you have not verified your account on "
+                               "YouTube there is a maximum length of %2 minutes.\r\n\r\nAre you sure you "
+                               "want to continue?")
+                    .arg(FormatDuration(length))
+                    .arg(maxLength / 60);
             request.Type = TMsgDlgType::mtWarning;
             request.Buttons = mbYes | mbNo;
             request.CheckCaption = QStringLiteral("Don't show this message again");
@@ -551,17 +560,19 @@ bool TBurnWizardPages::Next1()
             FJob.Pages().SaveToFile = true;
     }
     if (format == 5)
-        WizardServices().ShowUsageTip(21,
-                                      QStringLiteral("The PC Slideshow format is primarily for creating disks for "
-                                                     "playback on computers.  Most DVD Players CANNOT play disks "
-                                                     "of this type."),
-                                      QStringLiteral("PC Slideshows"));
+        WizardServices().ShowUsageTip(
+            21,
+            QStringLiteral("The PC Slideshow format is primarily for creating disks for "
+                           "playback on computers.  Most DVD Players CANNOT play disks "
+                           "of this type."),
+            QStringLiteral("PC Slideshows"));
     else if (format == sfOtherVideoFile)
-        WizardServices().ShowUsageTip(20,
-                                      QStringLiteral("MPEG disks will playback automatically on most computers, "
-                                                     "however many DVD players will NOT be able to playback a "
-                                                     "disk of this type."),
-                                      QStringLiteral("MPEG and Video Disks"));
+        WizardServices().ShowUsageTip(
+            20,
+            QStringLiteral("MPEG disks will playback automatically on most computers, "
+                           "however many DVD players will NOT be able to playback a "
+                           "disk of this type."),
+            QStringLiteral("MPEG and Video Disks"));
     return true;
 }
 
@@ -580,7 +591,8 @@ int TBurnWizardPages::Previous3() const
 int TBurnWizardPages::Previous4() const
 {
     const int mode = FJob.GetMode();
-    return mode == bjmMultishowVideo || mode == bjmMultishowProject || mode == bjmMultishowCompile ? mrGoBack : 0;
+    return mode == bjmMultishowVideo || mode == bjmMultishowProject || mode == bjmMultishowCompile ? mrGoBack
+                                                                                                   : 0;
 }
 
 QString TBurnWizardPages::HelpTopic() const
@@ -619,14 +631,16 @@ bool TBurnWizardPages::CheckFinish(bool preview)
         const bool toFolder = IsFolderOutputFormat(format) || mode == bjmMultishowBurner;
         if (!toFolder) {
             if (!MatchesOutputFileMask(output, format) || output.endsWith(u'/'))
-                return Inform(QStringLiteral("You have not specified a valid filename for the %1 file you are "
-                                             "trying to create")
-                                  .arg(GetOutputFileExt(format).toUpper()));
+                return Inform(
+                    QStringLiteral("You have not specified a valid filename for the %1 file you are "
+                                   "trying to create")
+                        .arg(GetOutputFileExt(format).toUpper()));
             if (QFileInfo::exists(output) &&
-                MessageDlg(QStringLiteral("A file already exists by the filename:\r\n\r\n%1\r\n\r\nAre you sure "
-                                          "you want to overwrite it?")
-                               .arg(output),
-                           TMsgDlgType::mtInformation, mbYes | mbNo) != mrYes)
+                MessageDlg(
+                    QStringLiteral("A file already exists by the filename:\r\n\r\n%1\r\n\r\nAre you sure "
+                                   "you want to overwrite it?")
+                        .arg(output),
+                    TMsgDlgType::mtInformation, mbYes | mbNo) != mrYes)
                 return false;
         } else {
             const QString folder = IncludeTrailingSlash(output);
@@ -634,10 +648,11 @@ bool TBurnWizardPages::CheckFinish(bool preview)
                                  QFileInfo::exists(folder + QStringLiteral("VanteloViewer")) ||
                                  QFileInfo(folder + QStringLiteral("VIDEO_TS")).isDir();
             if (project &&
-                MessageDlg(QStringLiteral("A project already exists in the folder:\r\n\r\n%1\r\n\r\nAre you sure "
-                                          "you want to overwrite it?")
-                               .arg(output),
-                           TMsgDlgType::mtInformation, mbYes | mbNo) != mrYes)
+                MessageDlg(
+                    QStringLiteral("A project already exists in the folder:\r\n\r\n%1\r\n\r\nAre you sure "
+                                   "you want to overwrite it?")
+                        .arg(output),
+                    TMsgDlgType::mtInformation, mbYes | mbNo) != mrYes)
                 return false;
         }
         // The target folder must exist or be made before the job starts.
@@ -647,7 +662,8 @@ bool TBurnWizardPages::CheckFinish(bool preview)
         folders << QFileInfo(toFolder ? ExcludeTrailingSlash(output) : output).absolutePath();
         for (const QString &needed : folders)
             if (!EnsureFolderExists(needed))
-                return Inform(QStringLiteral("An error was encountered creating the output folder, %1.").arg(needed));
+                return Inform(
+                    QStringLiteral("An error was encountered creating the output folder, %1.").arg(needed));
     }
 
     for (int i = 0; i < 3; ++i)
@@ -667,8 +683,9 @@ int MultishowStepResult(TBurnDiskJob &job, const TCreationResult &result)
     const QString output = job.GetOutputPath();
     if ((action == oaSaveVideo || action == oaSaveVideoPC) && !QFileInfo::exists(output)) {
         job.AddToLog(QStringLiteral("Finish"), QStringLiteral("Error: No video file created"), true);
-        (void)MessageDlg(QStringLiteral("An error was encountered while building your slideshow.  Not found: ") + output,
-                         TMsgDlgType::mtError, mbOK);
+        (void)MessageDlg(
+            QStringLiteral("An error was encountered while building your slideshow.  Not found: ") + output,
+            TMsgDlgType::mtError, mbOK);
         return mrGoBack;
     }
     return result.CreationError.isEmpty() ? mrOk : mrGoBack;
@@ -680,27 +697,31 @@ void SendEmailVideo(TBurnDiskJob &job)
     const QString file = job.GetOutputPath();
     const QFileInfo info(file);
     const qint64 size = info.exists() ? info.size() : 0;
-    job.AddToLog(routine, QStringLiteral("Email FileSize(%1): %2").arg(file).arg(double(size) / 1048576.0, 0, 'f', 3));
+    job.AddToLog(routine,
+                 QStringLiteral("Email FileSize(%1): %2").arg(file).arg(double(size) / 1048576.0, 0, 'f', 3));
     if (!info.isFile()) {
         job.AddToLog(routine, QStringLiteral("Error: No video file to send"), true);
-        (void)MessageDlg(QStringLiteral("An error was encountered while creating your slideshow file for e-mailing."),
-                         TMsgDlgType::mtError, mbOK);
+        (void)MessageDlg(
+            QStringLiteral("An error was encountered while creating your slideshow file for e-mailing."),
+            TMsgDlgType::mtError, mbOK);
         return;
     }
     const QString sizeText = QStringLiteral("%1 MB").arg(double(size) / 1048576.0, 0, 'f', 2);
     if (size > 10485760) {
         job.AddToLog(routine, QStringLiteral("Video too large to send"));
-        (void)MessageDlg(QStringLiteral("The created slideshow file is %1.  This is too large to send by e-mail.\r\n\r\n"
-                                        "We recommend you upload your slideshow to YouTube (see the Help file for "
-                                        "details) and email the link.  Alternatively you can shorten the slideshow "
-                                        "display time.")
-                             .arg(sizeText),
-                         TMsgDlgType::mtError, mbOK);
+        (void)MessageDlg(
+            QStringLiteral("The created slideshow file is %1.  This is too large to send by e-mail.\r\n\r\n"
+                           "We recommend you upload your slideshow to YouTube (see the Help file for "
+                           "details) and email the link.  Alternatively you can shorten the slideshow "
+                           "display time.")
+                .arg(sizeText),
+            TMsgDlgType::mtError, mbOK);
         return;
     }
     if (size >= 3145728 &&
-        MessageDlg(QStringLiteral("The slideshow is %1, which will take a long time to send via e-mail.  Are you sure "
-                                  "you want to continue?")
+        MessageDlg(QStringLiteral(
+                       "The slideshow is %1, which will take a long time to send via e-mail.  Are you sure "
+                       "you want to continue?")
                        .arg(sizeText),
                    TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
         return;

@@ -77,8 +77,8 @@ protected:
             writeToneWav(tone, 2.0);
         }
         wizard = std::make_unique<TdlgBurnDisk>(nullptr, &host, &browser);
-        EXPECT_TRUE(wizard->Job().PrepareDialog(mode, QStringLiteral("Burning project: x"), 1, 4, QString(), 1, {},
-                                                {tone}, &records, frames, ShortShowProject(),
+        EXPECT_TRUE(wizard->Job().PrepareDialog(mode, QStringLiteral("Burning project: x"), 1, 4, QString(),
+                                                1, {}, {tone}, &records, frames, ShortShowProject(),
                                                 QStringLiteral("Trip")));
         jobsEnded = std::make_unique<QSignalSpy>(wizard.get(), &TdlgBurnDisk::JobEnded);
         wizard->show();
@@ -279,7 +279,8 @@ TEST_F(BurnDiskDialogTest, OutputKindsBrowseAndFinishChecks)
     w.btnFinish3->click();
     EXPECT_EQ(w.ActivePage(), 3);
     ASSERT_FALSE(Boxes.isEmpty());
-    EXPECT_EQ(Boxes.last(), "You have specified the option to output to a file or folder, but have not specified one.");
+    EXPECT_EQ(Boxes.last(),
+              "You have specified the option to output to a file or folder, but have not specified one.");
     w.rdbBurnToDisk->click();
     EXPECT_FALSE(w.edtOutputFile->isEnabled());
     EXPECT_FALSE(w.bAdvance->isEnabled());
@@ -305,7 +306,8 @@ TEST_F(BurnDiskDialogTest, OutputKindsBrowseAndFinishChecks)
     w.edtOutputFile->setText(path("movie.avi"));
     w.btnFinish3->click();
     EXPECT_EQ(w.ActivePage(), 3);
-    EXPECT_EQ(Boxes.last(), "You have not specified a valid filename for the .MP4 file you are trying to create");
+    EXPECT_EQ(Boxes.last(),
+              "You have not specified a valid filename for the .MP4 file you are trying to create");
 
     // The help buttons and the TV format button.
     w.btnHelp3->click();

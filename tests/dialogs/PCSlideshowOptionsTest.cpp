@@ -24,7 +24,7 @@ TEST(PCSlideshowOptions, SizeWarningIsOneAndAHalfScreens)
         const char *Size;
     };
     const TCase cases[] = {
-        {{1024, 768}, "1536 x 1152"}, {{800, 600}, "1536 x 1152"},  {{0, 0}, "1536 x 1152"},
+        {{1024, 768}, "1536 x 1152"},  {{800, 600}, "1536 x 1152"},  {{0, 0}, "1536 x 1152"},
         {{1920, 1080}, "2880 x 1620"}, {{1365, 768}, "2048 x 1152"}, {{1367, 1025}, "2050 x 1538"},
     };
     for (const TCase &c : cases)
@@ -108,7 +108,8 @@ TEST(PCSlideshowOptions, OKGivesTheValuesAndCancelKeepsThem)
     EXPECT_EQ(services.Topics, QStringList{"PC_Format_Slideshow_Options.htm"});
 
     const auto cancelWays = {
-        std::function<void(TdlgPCSlideshowOptions &)>([](TdlgPCSlideshowOptions &d) { d.btnCancel->click(); }),
+        std::function<void(TdlgPCSlideshowOptions &)>(
+            [](TdlgPCSlideshowOptions &d) { d.btnCancel->click(); }),
         std::function<void(TdlgPCSlideshowOptions &)>(
             [](TdlgPCSlideshowOptions &d) { QTest::keyRelease(&d, Qt::Key_Escape); }),
     };

@@ -1,9 +1,9 @@
 // The wizard pages' logic without widgets: the format list and its codes, the settings lists and their
 // format codes, output file kinds, what the settings page shows, the default output target, and the
 // checks of "Next" and "Finish".
+#include "output/BurnWizardPages.h"
 #include "BurnDiskTestSupport.h"
 #include "model/aTypes.h"
-#include "output/BurnWizardPages.h"
 #include "output/uCreationJob.h"
 
 #include <QDir>
@@ -166,10 +166,10 @@ TEST(BurnWizardSettings, CodecAndSizeThatGoWithAFormat)
     const QSize custom(500, 300);
     const QSize youTube(854, 480);
     const TCase cases[] = {
-        {10, 5, 0, true, {352, 288}},     {10, 5, 0, false, {352, 240}},   {11, 5, 1, true, {480, 576}},
-        {11, 5, 1, false, {480, 480}},    {12, 5, 1, true, {720, 576}},    {12, 5, 1, false, {720, 480}},
-        {99, 5, 1, false, {720, 480}},    {13, 5, 2, true, {1920, 1080}},  {199, 5, 1, false, {1920, 1080}},
-        {14, 5, 1, true, youTube},        {17, 5, 5, true, custom},        {28, 13, 13, false, custom},
+        {10, 5, 0, true, {352, 288}},  {10, 5, 0, false, {352, 240}},  {11, 5, 1, true, {480, 576}},
+        {11, 5, 1, false, {480, 480}}, {12, 5, 1, true, {720, 576}},   {12, 5, 1, false, {720, 480}},
+        {99, 5, 1, false, {720, 480}}, {13, 5, 2, true, {1920, 1080}}, {199, 5, 1, false, {1920, 1080}},
+        {14, 5, 1, true, youTube},     {17, 5, 5, true, custom},       {28, 13, 13, false, custom},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Format);
@@ -217,9 +217,9 @@ TEST(BurnWizardOutputFiles, KindExtensionMaskAndFilter)
         bool Matches;
     };
     const TMatch matches[] = {
-        {"/v/Show.MPG", 10, true}, {"/v/a.mpe", 16, true},   {"/v/a.mp4", 16, false}, {"/v/a.mpeg/", 16, false},
-        {"/v/", 17, false},        {"/v/a.MP4", 17, true},   {"/v/a.mp4.txt", 17, false},
-        {"/v/a.png", 101, true},   {"/v/a.pdf", 101, false},
+        {"/v/Show.MPG", 10, true},   {"/v/a.mpe", 16, true},  {"/v/a.mp4", 16, false},
+        {"/v/a.mpeg/", 16, false},   {"/v/", 17, false},      {"/v/a.MP4", 17, true},
+        {"/v/a.mp4.txt", 17, false}, {"/v/a.png", 101, true}, {"/v/a.pdf", 101, false},
     };
     for (const TMatch &m : matches)
         EXPECT_EQ(MatchesOutputFileMask(QString::fromLatin1(m.File), m.Format), m.Matches) << m.File;
@@ -372,7 +372,8 @@ TEST_F(BurnWizardPagesTest, YouTubeLengthWarningFromOneSecondOverTheLimit)
     Answers = {mrNo};
     EXPECT_FALSE(pages.Next1());
     ASSERT_EQ(Boxes.size(), 1);
-    EXPECT_TRUE(Boxes.at(0).startsWith("Your slideshow is 15 minutes, 1 seconds long.")) << Boxes.at(0).toStdString();
+    EXPECT_TRUE(Boxes.at(0).startsWith("Your slideshow is 15 minutes, 1 seconds long."))
+        << Boxes.at(0).toStdString();
     EXPECT_TRUE(Boxes.at(0).contains("maximum length of 15 minutes."));
     Answers = {mrYes};
     EXPECT_TRUE(pages.Next1());
@@ -475,7 +476,8 @@ TEST_F(BurnWizardPagesTest, FinishChecksTheOutputFile)
     Boxes.clear();
     EXPECT_FALSE(pages.CheckFinish(false));
     ASSERT_EQ(Boxes.size(), 1);
-    EXPECT_EQ(Boxes.at(0), "An error was encountered creating the output folder, " + path("blocker/sub") + ".");
+    EXPECT_EQ(Boxes.at(0),
+              "An error was encountered creating the output folder, " + path("blocker/sub") + ".");
 
     // A missing folder is made; a "Test..." run checks no output at all.
     job->Pages().OutputFile = path("new/deeper/show.mp4");
@@ -542,8 +544,8 @@ TEST_F(BurnWizardPagesTest, PCSlideshowOptionsMoveBetweenSettingsAndDialog)
     EXPECT_EQ(values.EmailAddress, "me@example.com");
     EXPECT_FALSE(values.WebButton);
     EXPECT_TRUE(values.PrintButton);
-    EXPECT_FALSE(values.ChapterButtonsEnabled);        // only with the navigation toolbar
-    EXPECT_FALSE(values.PromptBeforeLoopingEnabled);   // only when the project loops
+    EXPECT_FALSE(values.ChapterButtonsEnabled);      // only with the navigation toolbar
+    EXPECT_FALSE(values.PromptBeforeLoopingEnabled); // only when the project loops
     EXPECT_TRUE(values.PromptBeforeLooping);
 
     // An address whose box is off is stored empty.
@@ -582,7 +584,11 @@ TEST_F(BurnWizardPagesTest, EmailVideoBySize)
         {3145728, {mrNo}, true, false, nullptr},
         {3145728, {mrYes}, true, true, nullptr},
         {10485760, {mrYes}, true, true, nullptr},
-        {10485761, {}, false, false, "The created slideshow file is 10.00 MB.  This is too large to send by e-mail."},
+        {10485761,
+         {},
+         false,
+         false,
+         "The created slideshow file is 10.00 MB.  This is too large to send by e-mail."},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Bytes);
@@ -597,13 +603,15 @@ TEST_F(BurnWizardPagesTest, EmailVideoBySize)
         services.Mailed.clear();
         Answers = c.Answers;
         SendEmailVideo(*job);
-        EXPECT_EQ(Boxes.size(), (c.Asked ? 1 : 0) + (c.ErrorStart ? 1 : 0)) << Boxes.join(" | ").toStdString();
+        EXPECT_EQ(Boxes.size(), (c.Asked ? 1 : 0) + (c.ErrorStart ? 1 : 0))
+            << Boxes.join(" | ").toStdString();
         if (c.Asked) {
             EXPECT_TRUE(Boxes.at(0).contains("which will take a long time to send via e-mail."));
         }
         if (c.ErrorStart) {
             ASSERT_FALSE(Boxes.isEmpty());
-            EXPECT_TRUE(Boxes.last().startsWith(QString::fromLatin1(c.ErrorStart))) << Boxes.last().toStdString();
+            EXPECT_TRUE(Boxes.last().startsWith(QString::fromLatin1(c.ErrorStart)))
+                << Boxes.last().toStdString();
             EXPECT_EQ(BoxTypes.back(), TMsgDlgType::mtError);
         }
         EXPECT_EQ(services.Mailed, c.Sent ? QStringList{job->GetDiscLabel() + "|" + video} : QStringList());
@@ -649,7 +657,8 @@ TEST_F(BurnWizardPagesTest, ViewerSettingsOfAPCSlideshow)
         SCOPED_TRACE(c.Looping);
         TVtlProject project = ShortShowProject();
         project.LoopSlideshow = c.Loops;
-        ASSERT_TRUE(job->PrepareDialog(bjmProject, "x", 0, 5, QString(), 1, {}, {}, &records, frames, project, "Trip"));
+        ASSERT_TRUE(job->PrepareDialog(bjmProject, "x", 0, 5, QString(), 1, {}, {}, &records, frames, project,
+                                       "Trip"));
         AdvancedOptions.ConfirmPCSlideshowLooping = c.Confirm;
         AdvancedOptions.SlideshowPreviewQuality = c.Loops ? 2 : 1;
         job->Pages().ImageSSManualAdvance = c.Confirm;
