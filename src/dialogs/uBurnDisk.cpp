@@ -14,7 +14,6 @@
 #include "utility/widgets/QSpin.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -1199,8 +1198,7 @@ void TdlgBurnDisk::showEvent(QShowEvent *event)
     FUpdating = true;
     FillFormatInfo();
     FUpdating = false;
-    if (FJob->GetMode() <= bjmPDF)
-        UpdateOutputTarget();
+    UpdateOutputTarget();
     ShowPage(page);
 }
 
@@ -1216,14 +1214,12 @@ void TdlgBurnDisk::done(int result)
     QDialog::done(result);
 }
 
-void TdlgBurnDisk::closeEvent(QCloseEvent *event)
+void TdlgBurnDisk::reject()
 {
-    if (FRunning) {
-        event->ignore();
+    if (ActivePage() == 4 || FRunning)
         btnCancel4Click();
-        return;
-    }
-    QDialog::closeEvent(event);
+    else
+        btnCancel1Click();
 }
 
 } // namespace vtl

@@ -150,10 +150,11 @@ Q_SIGNALS:
 
 public Q_SLOTS:
     void done(int result) override;
+    // Esc and the close box: "Cancel" of the page shown.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     QWidget *CreateFormatPage();

@@ -152,6 +152,31 @@ TEST_F(BurnDiskDialogTest, FormatListWithHeadingsAndTheFormatPanel)
     EXPECT_EQ(w.ActivePage(), 1);
 }
 
+TEST_F(BurnDiskDialogTest, CancelEscAndCloseEndWithCancelled)
+{
+    struct TCase
+    {
+        const char *Name;
+        int Page;
+        std::function<void(TdlgBurnDisk &)> Act;
+    };
+    const TCase cases[] = {
+        {"Cancel on page 1", 1, [](TdlgBurnDisk &w) { w.btnCancel1->click(); }},
+        {"Cancel on page 2", 2, [](TdlgBurnDisk &w) { w.btnCancel2->click(); }},
+        {"Cancel on page 3", 3, [](TdlgBurnDisk &w) { w.btnCancel3->click(); }},
+        {"Esc on page 2", 2, [](TdlgBurnDisk &w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+        {"close box on page 3", 3, [](TdlgBurnDisk &w) { w.close(); }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TdlgBurnDisk &w = Open();
+        w.ShowPage(c.Page);
+        c.Act(w);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(w.result(), mrCancel);
+    }
+}
+
 TEST_F(BurnDiskDialogTest, SavedOtherVideoFileStartsAtVCDCompliantMPEG)
 {
     BurnDefaults.VCDFormat = sfOtherVideoFile;
