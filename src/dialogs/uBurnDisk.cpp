@@ -9,6 +9,7 @@
 #include "output/uVideoRender.h"
 #include "platform/Dialogs.h"
 #include "utility/QFileRoutine.h"
+#include "utility/QLogFile.h"
 #include "utility/widgets/LinkLabel.h"
 #include "utility/widgets/QDialogUtils.h"
 #include "utility/widgets/QSpin.h"
@@ -535,6 +536,7 @@ QWidget *TdlgBurnDisk::CreateGenerationPage()
 
     LinkLabel1 = new TLinkLabel(QStringLiteral("E-mail Support"), page);
     LinkLabel1->setObjectName(QStringLiteral("LinkLabel1"));
+    connect(LinkLabel1, &TLinkLabel::OnClick, this, [this] { LinkLabel1Click(); });
     btnPrevious4 = Button(QStringLiteral("btnPrevious4"), QStringLiteral("< Previous"));
     btnFinish4 = Button(QStringLiteral("btnFinish4"), QStringLiteral("Finish"));
     btnCancel4 = Button(QStringLiteral("btnCancel4"), QStringLiteral("Cancel"));
@@ -568,6 +570,7 @@ QWidget *TdlgBurnDisk::CreateCompletionPage()
     lnkLaunch2->setObjectName(QStringLiteral("lnkLaunch2"));
     LinkLabel2 = new TLinkLabel(QStringLiteral("E-mail Support"), page);
     LinkLabel2->setObjectName(QStringLiteral("LinkLabel2"));
+    connect(LinkLabel2, &TLinkLabel::OnClick, this, [this] { LinkLabel1Click(); });
     connect(lnkLaunch1, &TLinkLabel::OnClick, this, [this] { lnkLaunchClick(lnkLaunch1); });
     connect(lnkLaunch2, &TLinkLabel::OnClick, this, [this] { lnkLaunchClick(lnkLaunch2); });
 
@@ -1047,6 +1050,14 @@ void TdlgBurnDisk::ShowPCSlideshowOptions()
 void TdlgBurnDisk::lnkLaunchClick(const TLinkLabel *link)
 {
     WizardServices().OpenResult(link->toolTip());
+}
+
+void TdlgBurnDisk::LinkLabel1Click()
+{
+    // The log files go out complete: the summary written and the log closed first.
+    FJob->WriteBurnSummary();
+    FJob->SlideshowLog().Close();
+    WizardServices().EmailDebugFiles();
 }
 
 // ---- The job ----

@@ -188,6 +188,7 @@ private:
     void btnBrowseClick();
     void btnTVFormatClick();
     void lnkLaunchClick(const TLinkLabel *link);
+    void LinkLabel1Click();
     void RunJob();
 
     std::unique_ptr<TBurnDiskJob> FJob;

@@ -431,6 +431,8 @@ void TWizardServices::OpenResult(const QString &target)
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
+void TWizardServices::EmailDebugFiles() {}
+
 bool TWizardServices::SendMailWithFile(const QString &subject, const QString &file)
 {
     return QProcess::startDetached(QStringLiteral("xdg-email"),

@@ -117,6 +117,8 @@ public:
     // Opens a result of the job: a file or folder with its program; "/select, " and a quoted path opens
     // the folder that holds the path.
     virtual void OpenResult(const QString &target);
+    // Sends the log files to technical support (the main window's mail of its debug files).
+    virtual void EmailDebugFiles();
     // Hands the file to the mail program as an attachment; false when it cannot be started.
     virtual bool SendMailWithFile(const QString &subject, const QString &file);
     virtual bool YouTubeLengthWarningOff() { return FYouTubeWarningOff; }

@@ -426,6 +426,31 @@ TEST_F(BurnDiskDialogTest, SavesAnMP4FileToTheCompletionPage)
     EXPECT_FALSE(w.isVisible());
 }
 
+TEST_F(BurnDiskDialogTest, TestRunPlaysThePreviewAndGoesBack)
+{
+    TdlgBurnDisk &w = Open();
+    SelectRow("8");
+    w.btnNext1->click();
+    w.cmbVideoFileFormat->setCurrentIndex(0);
+    w.btnNext2->click();
+    ASSERT_EQ(w.ActivePage(), 3);
+    // Burning is chosen, but a test run needs no burner.
+    w.rdbBurnToDisk->click();
+    w.btnPreview3->click();
+    ASSERT_EQ(w.ActivePage(), 4) << Boxes.join(" | ").toStdString();
+    ASSERT_TRUE(WaitForJob());
+    EXPECT_EQ(w.ActivePage(), 3);
+    ASSERT_EQ(services.Opened.size(), 1);
+    const QString preview = services.Opened.at(0);
+    EXPECT_TRUE(probeMedia(preview).Ok);
+    EXPECT_FALSE(w.Job().GetOutputChanged());
+    EXPECT_TRUE(LogLines(w.Job()).contains("COMMENCING PREVIEW CREATION"));
+
+    // The e-mail support link writes the log out first.
+    w.LinkLabel1->Click();
+    EXPECT_EQ(services.DebugMails, 1);
+}
+
 TEST_F(BurnDiskDialogTest, CancellingARunningConversionKeepsTheWindow)
 {
     TdlgBurnDisk &w = Open();

@@ -33,10 +33,12 @@ public:
     QStringList Topics;
     QStringList Opened;
     QStringList Mailed;
+    int DebugMails = 0;
     void ShowUsageTip(int tip, const QString &, const QString &) override { Tips << tip; }
     void ShowHelpTopic(const QString &topic) override { Topics << topic; }
     void OpenWebPage(const QString &url) override { Opened << url; }
     void OpenResult(const QString &target) override { Opened << target; }
+    void EmailDebugFiles() override { ++DebugMails; }
     bool SendMailWithFile(const QString &, const QString &file) override
     {
         Mailed << file;
