@@ -637,7 +637,9 @@ bool TBurnWizardPages::CheckFinish(bool preview)
                     QStringLiteral("You have not specified a valid filename for the %1 file you are "
                                    "trying to create")
                         .arg(GetOutputFileExt(format).toUpper()));
-            if (QFileInfo::exists(output) &&
+            // The job's own work file (the e-mail video, made empty when its name was taken) is no
+            // file of the user's.
+            if (QFileInfo::exists(output) && !FJob.IsJobWorkFile(output) &&
                 MessageDlg(
                     QStringLiteral("A file already exists by the filename:\r\n\r\n%1\r\n\r\nAre you sure "
                                    "you want to overwrite it?")

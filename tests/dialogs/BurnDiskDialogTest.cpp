@@ -507,6 +507,8 @@ TEST_F(BurnDiskDialogTest, EmailVideoStartsItsJobFromTheSettingsPage)
     EXPECT_EQ(w.ActivePage(), 4);
     ASSERT_TRUE(WaitForJob());
     EXPECT_EQ(w.result(), mrOk) << Boxes.join(" | ").toStdString();
+    // The video's own work file is not offered for overwriting.
+    EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
     EXPECT_FALSE(w.isVisible());
     // The small video went to the mail program, and stays until the wizard goes.
     ASSERT_EQ(services.Mailed.size(), 1);
