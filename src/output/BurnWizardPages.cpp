@@ -1,0 +1,791 @@
+#include "output/BurnWizardPages.h"
+
+#include "model/aGlobals.h"
+#include "model/aTypes.h"
+#include "output/MediaFacts.h"
+#include "output/OutputFormats.h"
+#include "output/uBurnDisk.h"
+#include "output/uCreationJob.h"
+#include "output/uDVDAuthor.h"
+#include "platform/Dialogs.h"
+#include "platform/Exception.h"
+#include "utility/QFileRoutine.h"
+#include "utility/Rounding.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <iterator>
+
+namespace vtl {
+
+namespace {
+
+struct TFormatRow
+{
+    int Code;
+    const char *DisplayName;
+    const char *Title;
+    const char *Notes;
+    const char *Quality;
+    const char *Players;
+    const char *PC;
+    const char *Disks;
+};
+
+constexpr TFormatRow FormatRows[] = {
+    {0, "VCD Format", "VCD Format",
+     "Offers the widest compatibility with DVD players when using CD disks, however the quality is low",
+     "Fair (equivalent to SD TV)", "Very Good (94% of players)", "Fair", "CD-R and CD-RW"},
+    {1, "SVCD Format", "SVCD Format",
+     "Offers better output quality than VCD but lower compatibility with DVD players", "Good",
+     "Good (74% of players)", "Fair", "CD-R and CD-RW"},
+    {2, "XVCD Format", "XVCD Format",
+     "Offers DVD output quality on CD disks, however DVD player compatiblity is lower than VCD format",
+     "Excellent (equivalent to DVD disks)", "Good (77% of players)", "Fair", "CD-R and CD-RW"},
+    {3, "XSVCD Format", "XSVCD Format",
+     "Offers DVD output quality on CD disks.  It is similar to XVCD format, but has better compression and "
+     "lower compatibility with DVD players",
+     "Excellent (equivalent to DVD disks)", "Good (67% of players)", "Fair", "CD-R and CD-RW"},
+    {4, "DVD Format (for DVD players)", "DVD Movie Format",
+     "Offers the best quality on DVD players.  The disc will play in all players that support writable "
+     "discs.  Will also play on computers with DVD player software",
+     "Excellent", "Excellent", "Very Good", "All DVD discs (CDs also possible)"},
+    {5, "PC Format (for computers)", "PC Format (Images and Video Files)",
+     "Primarily for playback of disks on computers.  It offers the highest quality output by displaying "
+     "your original files.",
+     "Excellent", "Low", "Excellent", "All CD and DVD discs"},
+    {6, "Combined DVD and PC Format", "Combined DVD Movie and PC Format",
+     "Mixed format that provides the highest compatiblity and quality on both DVD players and computers "
+     "(however it uses more disk space)",
+     "Excellent", "Excellent", "Excellent", "All DVD discs (CDs may also work)"},
+    {7, "YouTube Video File (and Facebook)", "YouTube Format", nullptr, "Good", "-", "Excellent", "-"},
+    {8, "Other Video File", "MPEG (or AVI, WMV) Format",
+     "Output a video file for playback on computers (PC's and Mac's), uploading to web sites or sharing "
+     "via email",
+     "Excellent", "Fair", "Excellent", "All CD and DVD discs"},
+    {100, "Adobe Acrobat (PDF) File", "Adobe Acrobat (PDF) Format",
+     "Export your slideshow to the widely supported PDF file that can be emailed and printed", "Excellent",
+     "-", "Excellent", "All CD and DVD discs"},
+    {101, "Images and Video Files", "Images", "Export your slideshow as images and video files", "Excellent",
+     "-", "Excellent", "All CD and DVD discs"},
+};
+
+const TFormatRow *FindFormatRow(int code)
+{
+    if (code == 99)
+        code = 6;
+    for (const TFormatRow &row : FormatRows)
+        if (row.Code == code)
+            return &row;
+    return nullptr;
+}
+
+QString ReplaceExt(const QString &file, const QString &ext)
+{
+    const QFileInfo info(file);
+    const QString suffix = info.suffix();
+    const QString stem = suffix.isEmpty() ? file : file.left(file.size() - suffix.size() - 1);
+    return stem + ext;
+}
+
+bool HasExtension(const QString &file)
+{
+    return !file.endsWith(u'/') && !QFileInfo(file).suffix().isEmpty();
+}
+
+QString YesNoText(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+TWizardServices BuiltInServices;
+TWizardServices *InstalledServices = nullptr;
+
+} // namespace
+
+// ---- The output format list ----
+
+const QStringList &FormatListItems()
+{
+    static const QStringList items = {QStringLiteral("Recommended"), QStringLiteral("4"),
+                                      QStringLiteral("5"),           QStringLiteral("6"),
+                                      QStringLiteral("-"),           QStringLiteral("CD Formats"),
+                                      QStringLiteral("0"),           QStringLiteral("1"),
+                                      QStringLiteral("2"),           QStringLiteral("3"),
+                                      QStringLiteral("-"),           QStringLiteral("Video Files"),
+                                      QStringLiteral("7"),           QStringLiteral("8"),
+                                      QStringLiteral("-"),           QStringLiteral("Other Formats"),
+                                      QStringLiteral("100"),         QStringLiteral("101")};
+    return items;
+}
+
+int GetFormatItemCode(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^[0-9]+$"));
+    if (!number.match(text).hasMatch())
+        return -1;
+    bool ok = false;
+    const int code = text.toInt(&ok);
+    return ok ? code : -1;
+}
+
+bool IsFormatListSeparator(const QString &text)
+{
+    return text == QStringLiteral("-");
+}
+
+QString GetFormatDisplayName(int code)
+{
+    const TFormatRow *row = FindFormatRow(code);
+    return row && code != 99 ? QString::fromUtf8(row->DisplayName) : QString();
+}
+
+bool GetFormatInfo(int code, TFormatInfo &info)
+{
+    const TFormatRow *row = FindFormatRow(code);
+    if (!row)
+        return false;
+    info.Title = QString::fromUtf8(row->Title);
+    info.Notes = row->Notes
+                     ? QString::fromUtf8(row->Notes)
+                     : QStringLiteral("Output a video file for uploading to YouTube (") + YouTubeWebAddress +
+                           QStringLiteral(").  YouTube allows you to share videos with other Internet users");
+    info.Quality = QString::fromUtf8(row->Quality);
+    info.PlayerCompatibility = QString::fromUtf8(row->Players);
+    info.PCCompatibility = QString::fromUtf8(row->PC);
+    info.UsableDisks = QString::fromUtf8(row->Disks);
+    return true;
+}
+
+// ---- Settings lists ----
+
+const QStringList &OutputQualityItems()
+{
+    static const QStringList items = {QStringLiteral("Lower (much faster)"), QStringLiteral("Standard"),
+                                      QStringLiteral("Highest (much slower)"),
+                                      QStringLiteral("Highest/Alternate (very slow)")};
+    return items;
+}
+
+const QStringList &VideoFileFormatItems()
+{
+    static const QStringList items = {
+        QStringLiteral("VCD Compliant MPEG"),      QStringLiteral("SVCD Compliant MPEG"),
+        QStringLiteral("DVD Compliant MPEG"),      QStringLiteral("Blu-ray Compliant MPEG-4"),
+        QStringLiteral("YouTube Compliant Video"), QStringLiteral("Custom Format...")};
+    return items;
+}
+
+const QStringList &VideoFileCodecItems()
+{
+    static const QStringList items = {QStringLiteral("MPEG-1"),
+                                      QStringLiteral("MPEG-2"),
+                                      QStringLiteral("MPEG-4"),
+                                      QStringLiteral("AVI (DivX)"),
+                                      QStringLiteral("AVI (XviD)"),
+                                      QStringLiteral("AVI (Cinepak)"),
+                                      QStringLiteral("AVI (Intel Indeo)"),
+                                      QStringLiteral("AVI (Microsoft)"),
+                                      QStringLiteral("AVI (RLE)"),
+                                      QStringLiteral("AVI (Uncompressed)"),
+                                      QStringLiteral("WMV 7"),
+                                      QStringLiteral("WMV 8"),
+                                      QStringLiteral("WMV 9"),
+                                      QStringLiteral("WMV 9 (Advanced)")};
+    return items;
+}
+
+const QStringList &YouTubeSizeItems()
+{
+    static const QStringList items = {
+        QStringLiteral("240p (426x240)"),    QStringLiteral("360p (640x360)"),
+        QStringLiteral("480p (854x480)"),    QStringLiteral("720p (1280x720)"),
+        QStringLiteral("1080p (1920x1080)"), QStringLiteral("1440p (2560x1440)")};
+    return items;
+}
+
+QSize GetYouTubeVideoSize(int index)
+{
+    switch (index) {
+    case 0:
+        return {426, 240};
+    case 1:
+        return {640, 360};
+    case 2:
+        return {854, 480};
+    case 4:
+        return {1920, 1080};
+    case 5:
+        return {2560, 1440};
+    default:
+        return {1280, 720};
+    }
+}
+
+int VideoFileFormatCodeOf(int formatItem, int codecItem)
+{
+    if (formatItem == CustomVideoFormatItem)
+        return 15 + std::max(0, codecItem);
+    return formatItem + 10;
+}
+
+bool VideoFileFormatItemsOf(int code, int &formatItem, int &codecItem)
+{
+    if (code < 10 || code > 28)
+        return false;
+    if (code < 15) {
+        formatItem = code - 10;
+    } else {
+        formatItem = CustomVideoFormatItem;
+        codecItem = code - 15;
+    }
+    return true;
+}
+
+int SelectCodecForFormat(int format, int codecItem)
+{
+    switch (format) {
+    case 10:
+        return 0;
+    case 11:
+    case 12:
+    case 14:
+    case 99:
+    case 199:
+        return 1;
+    case 13:
+        return 2;
+    default:
+        return codecItem;
+    }
+}
+
+QSize CustomVideoSizeFor(int format, bool pal, QSize youTubeSize, QSize customSize)
+{
+    QSize size = customSize;
+    switch (format) {
+    case 10:
+        GetSlideshowFormatEncodedSize(0, pal, customSize, size);
+        break;
+    case 11:
+        GetSlideshowFormatEncodedSize(1, pal, customSize, size);
+        break;
+    case 12:
+    case 99:
+        size = pal ? QSize(720, 576) : QSize(720, 480);
+        break;
+    case 13:
+    case 199:
+        size = QSize(1920, 1080);
+        break;
+    case 14:
+        size = youTubeSize;
+        break;
+    default:
+        break;
+    }
+    return size;
+}
+
+// ---- Output files ----
+
+int GetOutputFileKind(int format)
+{
+    if (format == 13 || format == 17)
+        return 3;
+    if (format >= 18 && format <= 24)
+        return 2;
+    if (format >= 25 && format <= 28)
+        return 13;
+    if (format == 100)
+        return 999;
+    if (format == 101)
+        return 998;
+    return 1;
+}
+
+namespace {
+
+struct TOutputFileKindRow
+{
+    int Kind;
+    const char *Ext;
+    const char *Mask;
+    const char *Filter;
+};
+
+constexpr TOutputFileKindRow OutputFileKinds[] = {
+    {3, ".mp4", "*.mp4", "MPEG-4 Video File (*.mp4)|*.mp4"},
+    {2, ".avi", "*.avi", "AVI Video File (*.avi)|*.avi"},
+    {13, ".wmv", "*.wmv", "Windows Media Video File (*.wmv)|*.wmv"},
+    {999, ".pdf", "*.pdf", "Adobe Acrobat File (*.pdf)|*.pdf"},
+    // The image files the program writes and reads.
+    {998, ".jpg", "*.jpg;*.jpeg;*.png;*.bmp;*.tif;*.tiff;*.gif", "JPEG Image (*.jpeg)|*.jpeg"},
+    {1, ".mpeg", "*.mpeg;*.mpg;*.mpe", "MPEG Video File (*.mpeg)|*.mpeg|MPEG Video File (*.mpg)|*.mpg"},
+};
+
+const TOutputFileKindRow &OutputFileKindRow(int format)
+{
+    const int kind = GetOutputFileKind(format);
+    for (const TOutputFileKindRow &row : OutputFileKinds)
+        if (row.Kind == kind)
+            return row;
+    return OutputFileKinds[std::size(OutputFileKinds) - 1];
+}
+
+} // namespace
+
+QString GetOutputFileExt(int format)
+{
+    return QString::fromLatin1(OutputFileKindRow(format).Ext);
+}
+
+QString GetOutputFileMask(int format)
+{
+    return QString::fromLatin1(OutputFileKindRow(format).Mask);
+}
+
+QString GetOutputFileFilter(int format)
+{
+    return QString::fromLatin1(OutputFileKindRow(format).Filter);
+}
+
+bool MatchesOutputFileMask(const QString &file, int format)
+{
+    const QString name = QFileInfo(file).fileName();
+    if (name.isEmpty())
+        return false;
+    for (const QString &pattern : GetOutputFileMask(format).split(u';')) {
+        const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern),
+                                    QRegularExpression::CaseInsensitiveOption);
+        if (re.match(name).hasMatch())
+            return true;
+    }
+    return false;
+}
+
+bool IsFolderOutputFormat(int format)
+{
+    return format == 4 || format == 5 || format == 6 || format == 99;
+}
+
+// ---- Page states ----
+
+TSettingsPageState GetSettingsPageState(const TBurnDiskJob &job)
+{
+    TSettingsPageState state;
+    const int format = job.GetSelectedSlideshowFormat();
+    state.VideoFileOptions = job.IsOtherVideoFileSelected();
+    state.YouTubeSize = format == 7;
+    state.ImageSSOptions = (format == 5 || format == 6 || format == 99) && job.GetMode() != bjmSingleVideo;
+    state.PDFOptions = format == 100 || format == 101;
+    state.PDFDetails = format == 100;
+    state.TVFormat = !(format == 5 || format == 7 || format == 100 || format == 101);
+    state.Quality = !(format == 5 || format == 100 || format == 101);
+    state.DisplayOptions = state.TVFormat || state.Quality;
+    state.CustomSize = format >= 15 && format <= 28;
+    return state;
+}
+
+// ---- Services ----
+
+void TWizardServices::ShowUsageTip(int tip, const QString &text, const QString &heading)
+{
+    if (!FShownTips.insert(tip).second)
+        return;
+    TMessageRequest request;
+    request.Caption = heading;
+    request.Text = text;
+    request.Type = TMsgDlgType::mtInformation;
+    request.Buttons = mbOK;
+    (void)ShowMessageRequest(request);
+}
+
+void TWizardServices::ShowHelpTopic(const QString &) {}
+
+void TWizardServices::OpenWebPage(const QString &url)
+{
+    const QUrl address(url);
+    if (address.scheme() == QStringLiteral("http") || address.scheme() == QStringLiteral("https"))
+        QDesktopServices::openUrl(address);
+}
+
+void TWizardServices::OpenResult(const QString &target)
+{
+    QString path = target;
+    const QString select = QStringLiteral("/select, ");
+    if (path.startsWith(select)) {
+        path = path.mid(select.size());
+        if (path.size() >= 2 && path.startsWith(u'"') && path.endsWith(u'"'))
+            path = path.mid(1, path.size() - 2);
+        path = QFileInfo(path).absolutePath();
+    }
+    // Only what exists on this machine is opened, and only as a local file.
+    if (!path.isEmpty() && QFileInfo::exists(path))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void TWizardServices::EmailDebugFiles() {}
+
+bool TWizardServices::SendMailWithFile(const QString &subject, const QString &file)
+{
+    return QProcess::startDetached(QStringLiteral("xdg-email"),
+                                   {QStringLiteral("--subject"), subject, QStringLiteral("--attach"), file});
+}
+
+TWizardServices &WizardServices()
+{
+    return InstalledServices ? *InstalledServices : BuiltInServices;
+}
+
+void SetWizardServices(TWizardServices *services)
+{
+    InstalledServices = services;
+}
+
+// ---- Navigation and checks ----
+
+TBurnWizardPages::TBurnWizardPages(TBurnDiskJob &job)
+    : FJob(job)
+{}
+
+void TBurnWizardPages::FormatChanged()
+{
+    FJob.SetOutputChanged(true);
+    CheckVideoFileFormat();
+    (void)UpdateOutputTarget();
+}
+
+void TBurnWizardPages::CheckVideoFileFormat()
+{
+    TBurnPageChoices &pages = FJob.Pages();
+    if (pages.FormatCode == sfOtherVideoFile &&
+        (pages.VideoFileFormatCode < 10 || pages.VideoFileFormatCode > 28))
+        pages.VideoFileFormatCode = 10;
+}
+
+TOutputTarget TBurnWizardPages::UpdateOutputTarget()
+{
+    TBurnPageChoices &pages = FJob.Pages();
+    TOutputTarget target;
+    const QString output = pages.OutputFile;
+    const QString folder = IncludeTrailingSlash(BurnDefaults.DefaultOutputFolder);
+    const QString base =
+        HasExtension(output) ? output : folder + FJob.GetSlideshowName() + QStringLiteral(".mpeg");
+    const int mode = FJob.GetMode();
+    if (mode == bjmMultishowVideo || mode == bjmMultishowProject || mode == bjmMultishowCompile)
+        return target;
+    const int format = FJob.GetSelectedSlideshowFormat();
+    if (mode == bjmMultishowBurner || IsFolderOutputFormat(format)) {
+        target.SaveToCaption = QStringLiteral("Save slideshow to Folder");
+        target.LabelCaption = QStringLiteral("Folder:");
+        pages.OutputFile =
+            IncludeTrailingSlash(GetUniqueFolderName(folder + FJob.GetSlideshowName(), QStringLiteral("_")));
+        return target;
+    }
+    target.LabelCaption = QStringLiteral("Filename:");
+    if (FJob.IsOtherVideoFileSelected()) {
+        target.SaveToCaption = QStringLiteral("Save to Video file");
+        if (!MatchesOutputFileMask(output, format))
+            pages.OutputFile =
+                GetUniqueFileName(ReplaceExt(base, GetOutputFileExt(format)), QStringLiteral("_"));
+    } else if (format == 100) {
+        target.SaveToCaption = QStringLiteral("Save to Adobe PDF file");
+        pages.OutputFile = GetUniqueFileName(ReplaceExt(base, QStringLiteral(".pdf")), QStringLiteral("_"));
+    } else if (format == 101) {
+        target.SaveToCaption = QStringLiteral("Save to Images");
+        if (!IsImageFile(output))
+            pages.OutputFile =
+                GetUniqueFileName(ReplaceExt(base, QStringLiteral(".jpg")), QStringLiteral("_"));
+    } else {
+        target.SaveToCaption = QStringLiteral("Save to Video file");
+        pages.OutputFile = GetUniqueFileName(ReplaceExt(base, QStringLiteral(".mpeg")), QStringLiteral("_"));
+    }
+    return target;
+}
+
+bool TBurnWizardPages::Inform(const QString &text)
+{
+    (void)MessageDlg(text, TMsgDlgType::mtInformation, mbOK);
+    return false;
+}
+
+bool TBurnWizardPages::Next1()
+{
+    const int format = FJob.Pages().FormatCode;
+    if (format < 0)
+        return Inform(QStringLiteral("You need to select a Slideshow Format to proceed."));
+    if (format == 0)
+        ShowEstimatedVCDSize = true;
+    else if (format == 1)
+        ShowEstimatedVCDSize = false;
+
+    const QString dvdauthor = DVDAuthorProgram.isEmpty()
+                                  ? QStandardPaths::findExecutable(QStringLiteral("dvdauthor"))
+                                  : DVDAuthorProgram;
+    FJob.AddToLog(
+        QStringLiteral("DVDAuthorPath"),
+        QStringLiteral("File Exists (") + (dvdauthor.isEmpty() ? QStringLiteral("dvdauthor") : dvdauthor) +
+            QStringLiteral("): ") + YesNoText(!dvdauthor.isEmpty() && QFileInfo(dvdauthor).isExecutable()));
+
+    if (format == 7) {
+        const int maxLength = FJob.GetYouTubeLimits().MaxLength;
+        const std::int64_t length = Round(FJob.GetTotalDisplayTime());
+        TWizardServices &services = WizardServices();
+        if (maxLength < length && !services.YouTubeLengthWarningOff()) {
+            bool dontShow = false;
+            TMessageRequest request;
+            request.Caption = QStringLiteral("YouTube Video Too Long!");
+            request.Text =
+                QStringLiteral("Your slideshow is %1 long.  If you have not verified your account on "
+                               "YouTube there is a maximum length of %2 minutes.\r\n\r\nAre you sure you "
+                               "want to continue?")
+                    .arg(FormatDuration(length))
+                    .arg(maxLength / 60);
+            request.Type = TMsgDlgType::mtWarning;
+            request.Buttons = mbYes | mbNo;
+            request.CheckCaption = QStringLiteral("Don't show this message again");
+            request.CheckBoxState = &dontShow;
+            const int answer = ShowMessageRequest(request);
+            if (dontShow)
+                services.SetYouTubeLengthWarningOff(true);
+            if (answer == mrNo)
+                return false;
+        }
+        if (BurnDefaults.VCDFormat != 7)
+            FJob.Pages().SaveToFile = true;
+    }
+    if (format == 5)
+        WizardServices().ShowUsageTip(
+            21,
+            QStringLiteral("The PC Slideshow format is primarily for creating disks for "
+                           "playback on computers.  Most DVD Players CANNOT play disks "
+                           "of this type."),
+            QStringLiteral("PC Slideshows"));
+    else if (format == sfOtherVideoFile)
+        WizardServices().ShowUsageTip(
+            20,
+            QStringLiteral("MPEG disks will playback automatically on most computers, "
+                           "however many DVD players will NOT be able to playback a "
+                           "disk of this type."),
+            QStringLiteral("MPEG and Video Disks"));
+    return true;
+}
+
+TNextStep TBurnWizardPages::Next2() const
+{
+    // The e-mail job has no destination page. Every encoder comes with the system's packages, so no
+    // format needs a download first.
+    return FJob.GetMode() == bjmEmailVideo ? TNextStep::StartJob : TNextStep::DestinationPage;
+}
+
+int TBurnWizardPages::Previous3() const
+{
+    return FJob.GetMode() == bjmMultishowBurner ? mrGoBack : 0;
+}
+
+int TBurnWizardPages::Previous4() const
+{
+    const int mode = FJob.GetMode();
+    return mode == bjmMultishowVideo || mode == bjmMultishowProject || mode == bjmMultishowCompile ? mrGoBack
+                                                                                                   : 0;
+}
+
+QString TBurnWizardPages::HelpTopic() const
+{
+    return FJob.IsSpecialMode() ? QStringLiteral("multishow.htm") : QStringLiteral("index26.htm");
+}
+
+bool TBurnWizardPages::ValidateSelectedDevice()
+{
+    // No burner is offered yet: a burn cannot start.
+    const QString message = QStringLiteral("You have not selected a valid disk burner.");
+    FJob.AddToLog(QStringLiteral("ValidateSelectedDevice"), QStringLiteral("Device Error: ") + message, true);
+    (void)MessageDlg(message, TMsgDlgType::mtError, mbOK);
+    return false;
+}
+
+bool TBurnWizardPages::CheckFinish(bool preview)
+{
+    FJob.LowSpaceWarned = false;
+    FJob.ShutdownOnCompletion = false;
+    FJob.PreviewRun = preview;
+    const int mode = FJob.GetMode();
+    const int action = FJob.GetOutputAction();
+    const int format = FJob.GetSelectedSlideshowFormat();
+
+    if (mode != bjmMultishowBurner && !FJob.AddDiskSpaceCheckToLog(FJob.GetMaxProjectSpaceRequired()))
+        return false;
+    if (IsBurnAction(action) && !preview && !ValidateSelectedDevice())
+        return false;
+
+    if (IsSaveAction(action) && !preview) {
+        const QString output = FJob.GetOutputPath();
+        if (output.trimmed().isEmpty())
+            return Inform(QStringLiteral(
+                "You have specified the option to output to a file or folder, but have not specified one."));
+        const bool toFolder = IsFolderOutputFormat(format) || mode == bjmMultishowBurner;
+        if (!toFolder) {
+            if (!MatchesOutputFileMask(output, format) || output.endsWith(u'/'))
+                return Inform(
+                    QStringLiteral("You have not specified a valid filename for the %1 file you are "
+                                   "trying to create")
+                        .arg(GetOutputFileExt(format).toUpper()));
+            // The job's own work file (the e-mail video, made empty when its name was taken) is no
+            // file of the user's.
+            if (QFileInfo::exists(output) && !FJob.IsJobWorkFile(output) &&
+                MessageDlg(
+                    QStringLiteral("A file already exists by the filename:\r\n\r\n%1\r\n\r\nAre you sure "
+                                   "you want to overwrite it?")
+                        .arg(output),
+                    TMsgDlgType::mtInformation, mbYes | mbNo) != mrYes)
+                return false;
+        } else {
+            const QString folder = IncludeTrailingSlash(output);
+            const bool project = QFileInfo::exists(folder + QStringLiteral("VanteloViewer.exe")) ||
+                                 QFileInfo::exists(folder + QStringLiteral("VanteloViewer")) ||
+                                 QFileInfo(folder + QStringLiteral("VIDEO_TS")).isDir();
+            if (project &&
+                MessageDlg(
+                    QStringLiteral("A project already exists in the folder:\r\n\r\n%1\r\n\r\nAre you sure "
+                                   "you want to overwrite it?")
+                        .arg(output),
+                    TMsgDlgType::mtInformation, mbYes | mbNo) != mrYes)
+                return false;
+        }
+        // The target folder must exist or be made before the job starts.
+        QStringList folders;
+        if (toFolder)
+            folders << output;
+        folders << QFileInfo(toFolder ? ExcludeTrailingSlash(output) : output).absolutePath();
+        for (const QString &needed : folders)
+            if (!EnsureFolderExists(needed))
+                return Inform(
+                    QStringLiteral("An error was encountered creating the output folder, %1.").arg(needed));
+    }
+
+    for (int i = 0; i < 3; ++i)
+        FJob.AddToLog(QStringLiteral("-"), QString());
+    FJob.WriteSlideshowLogLine(QString(68, u'*'));
+    FJob.WriteSlideshowLogLine(QString());
+    FJob.WriteSlideshowLogLine(preview ? QStringLiteral("COMMENCING PREVIEW CREATION")
+                                       : QStringLiteral("COMMENCING SLIDESHOW CREATION"));
+    return true;
+}
+
+// ---- Endings of the special modes ----
+
+int MultishowStepResult(TBurnDiskJob &job, const TCreationResult &result)
+{
+    const int action = job.GetOutputAction();
+    const QString output = job.GetOutputPath();
+    if ((action == oaSaveVideo || action == oaSaveVideoPC) && !QFileInfo::exists(output)) {
+        job.AddToLog(QStringLiteral("Finish"), QStringLiteral("Error: No video file created"), true);
+        (void)MessageDlg(
+            QStringLiteral("An error was encountered while building your slideshow.  Not found: ") + output,
+            TMsgDlgType::mtError, mbOK);
+        return mrGoBack;
+    }
+    return result.CreationError.isEmpty() ? mrOk : mrGoBack;
+}
+
+void SendEmailVideo(TBurnDiskJob &job)
+{
+    const QString routine = QStringLiteral("CreateSS");
+    const QString file = job.GetOutputPath();
+    const QFileInfo info(file);
+    const qint64 size = info.exists() ? info.size() : 0;
+    job.AddToLog(routine,
+                 QStringLiteral("Email FileSize(%1): %2").arg(file).arg(double(size) / 1048576.0, 0, 'f', 3));
+    if (!info.isFile()) {
+        job.AddToLog(routine, QStringLiteral("Error: No video file to send"), true);
+        (void)MessageDlg(
+            QStringLiteral("An error was encountered while creating your slideshow file for e-mailing."),
+            TMsgDlgType::mtError, mbOK);
+        return;
+    }
+    const QString sizeText = QStringLiteral("%1 MB").arg(double(size) / 1048576.0, 0, 'f', 2);
+    if (size > 10485760) {
+        job.AddToLog(routine, QStringLiteral("Video too large to send"));
+        (void)MessageDlg(
+            QStringLiteral("The created slideshow file is %1.  This is too large to send by e-mail.\r\n\r\n"
+                           "We recommend you upload your slideshow to YouTube (see the Help file for "
+                           "details) and email the link.  Alternatively you can shorten the slideshow "
+                           "display time.")
+                .arg(sizeText),
+            TMsgDlgType::mtError, mbOK);
+        return;
+    }
+    if (size >= 3145728 &&
+        MessageDlg(QStringLiteral(
+                       "The slideshow is %1, which will take a long time to send via e-mail.  Are you sure "
+                       "you want to continue?")
+                       .arg(sizeText),
+                   TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
+        return;
+    job.AddToLog(routine, QStringLiteral("E-mailing file..."));
+    if (!WizardServices().SendMailWithFile(job.GetDiscLabel(), file))
+        (void)MessageDlg(QStringLiteral("Error Sending Mail!"), TMsgDlgType::mtError, mbOK);
+}
+
+TVtlViewerSettings GetViewerSettings(const TBurnDiskJob &job)
+{
+    const TBurnPageChoices &pages = job.Pages();
+    if (!job.GetProject().LoopSlideshow)
+        ViewerDefaults.SlideshowLooping = 0;
+    else
+        ViewerDefaults.SlideshowLooping = AdvancedOptions.ConfirmPCSlideshowLooping ? 1 : 2;
+    ViewerDefaults.SlideshowManualAdvanced = pages.ImageSSManualAdvance;
+    ViewerDefaults.SlideshowNavigationToolbar = pages.ImageSSNavToolbar;
+    ViewerDefaults.MotionEffectMaxZoom = MotionEffectZoomInLevel;
+    ViewerDefaults.VideoDisplaySize = VideoDisplaySize;
+    ViewerDefaults.AccurateSlideshowTiming = AccuratePreviewTiming;
+    ViewerDefaults.HighQualitySlideshow = AdvancedOptions.SlideshowPreviewQuality == 2;
+    return ViewerDefaults;
+}
+
+// ---- PC slideshow options ----
+
+TPCSlideshowOptionValues ReadPCSlideshowOptions(const TBurnDiskJob &job)
+{
+    const TBurnPageChoices &pages = job.Pages();
+    TPCSlideshowOptionValues values;
+    values.TitlePageSize = pages.TitlePageSize;
+    values.ShrinkLargeImages = pages.ShrinkLargeImages;
+    values.PrintButton = ViewerDefaults.AddPrintingButton;
+    values.ChapterButtons = ViewerDefaults.AddDVDChapterButtons;
+    values.ChapterButtonsEnabled = pages.ImageSSNavToolbar;
+    values.EmailAddress = ViewerDefaults.ButtonSendEmailTo;
+    values.EmailButton = !values.EmailAddress.isEmpty();
+    values.WebAddress = ViewerDefaults.ButtonWebPageTo;
+    values.WebButton = !values.WebAddress.isEmpty();
+    values.PromptBeforeLooping = AdvancedOptions.ConfirmPCSlideshowLooping;
+    values.PromptBeforeLoopingEnabled = job.GetProject().LoopSlideshow;
+    values.RandomPlayOrder = ViewerDefaults.RandomPlayOrder;
+    return values;
+}
+
+void StorePCSlideshowOptions(TBurnDiskJob &job, const TPCSlideshowOptionValues &values)
+{
+    TBurnPageChoices &pages = job.Pages();
+    pages.TitlePageSize = values.TitlePageSize;
+    pages.ShrinkLargeImages = values.ShrinkLargeImages;
+    PCSlideshowSettings.TitlePageSize = Point(values.TitlePageSize.width(), values.TitlePageSize.height());
+    PCSlideshowSettings.ShrinkLargeImages = values.ShrinkLargeImages;
+    ViewerDefaults.AddPrintingButton = values.PrintButton;
+    ViewerDefaults.AddDVDChapterButtons = values.ChapterButtons;
+    ViewerDefaults.ButtonSendEmailTo = values.EmailButton ? values.EmailAddress : QString();
+    ViewerDefaults.ButtonWebPageTo = values.WebButton ? values.WebAddress : QString();
+    AdvancedOptions.ConfirmPCSlideshowLooping = values.PromptBeforeLooping;
+    ViewerDefaults.RandomPlayOrder = values.RandomPlayOrder;
+    job.SetOutputChanged(true);
+    job.CalculateTotals(-1);
+}
+
+} // namespace vtl

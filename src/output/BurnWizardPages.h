@@ -1,0 +1,216 @@
+// The burn wizard's pages without their widgets: the output format list with its headings, the format
+// information, the quality, video file format, codec and YouTube size lists, the output file kinds,
+// which settings show for a format, the default output target, and the checks made on leaving a page
+// and before a job starts. The wizard window holds the widgets and calls these.
+#pragma once
+
+#include "model/aTypes.h"
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <set>
+
+namespace vtl {
+
+class TBurnDiskJob;
+struct TCreationResult;
+
+// ---- The output format list ----
+
+// The item texts of the format list: a number is a format code, "-" a separator, any other text a
+// heading.
+const QStringList &FormatListItems();
+// The format code of an item text; -1 for headings and separators.
+int GetFormatItemCode(const QString &text);
+bool IsFormatListSeparator(const QString &text);
+// The text shown for an item: the display name of a format, the heading itself, empty for a separator.
+QString GetFormatDisplayName(int code);
+
+// The information panel of a format.
+struct TFormatInfo
+{
+    QString Title;
+    QString Notes;
+    QString Quality;
+    QString PlayerCompatibility;
+    QString PCCompatibility;
+    QString UsableDisks;
+};
+// False for a code without information (headings, separators).
+[[nodiscard]] bool GetFormatInfo(int code, TFormatInfo &info);
+
+// The video service's web address named in the YouTube notes.
+inline const QString YouTubeWebAddress = QStringLiteral("https://www.youtube.com");
+
+// ---- Settings lists ----
+
+const QStringList &OutputQualityItems();
+const QStringList &VideoFileFormatItems();
+const QStringList &VideoFileCodecItems();
+const QStringList &YouTubeSizeItems();
+// The size in brackets of a YouTube size item; 720p for any other index.
+QSize GetYouTubeVideoSize(int index);
+
+// The item "Custom Format..." of the video file format list.
+constexpr int CustomVideoFormatItem = 5;
+// The video file format code of the list choices: item + 10, or 15 + codec for "Custom Format...".
+int VideoFileFormatCodeOf(int formatItem, int codecItem);
+// The list choices of a code: below 15 the format item (code - 10), the codec stays; else "Custom
+// Format..." and codec code - 15. False for a code outside 10 to 28.
+[[nodiscard]] bool VideoFileFormatItemsOf(int code, int &formatItem, int &codecItem);
+// The codec item that goes with a format: MPEG-1 for 10, MPEG-2 for 11, 12, 14, 99, 199, MPEG-4 for 13;
+// other formats keep the given one.
+int SelectCodecForFormat(int format, int codecItem);
+// The video size of a format: the VCD or SVCD size of the TV standard, DVD size, 1920x1080 for Blu-ray
+// and HD, the YouTube size for 14; other formats keep the custom size.
+QSize CustomVideoSizeFor(int format, bool pal, QSize youTubeSize, QSize customSize);
+
+// ---- Output files ----
+
+// 1 MPEG, 2 AVI, 3 MP4, 13 WMV, 998 images, 999 PDF.
+int GetOutputFileKind(int format);
+QString GetOutputFileExt(int format);
+// "*.mpeg;*.mpg;*.mpe" and the like.
+QString GetOutputFileMask(int format);
+// The save dialog filter ("MPEG-4 Video File (*.mp4)|*.mp4").
+QString GetOutputFileFilter(int format);
+// The file name matches the kind's mask (case-insensitive).
+bool MatchesOutputFileMask(const QString &file, int format);
+// Formats written to a folder: DVD, PC, DVD + PC.
+bool IsFolderOutputFormat(int format);
+
+// ---- Page states ----
+
+// Which parts of the settings page show and which are enabled for the selected format.
+struct TSettingsPageState
+{
+    bool VideoFileOptions = false; // the video file panel
+    bool YouTubeSize = false;
+    bool ImageSSOptions = false; // the PC slideshow panel
+    bool PDFOptions = false;
+    bool PDFDetails = false; // paper size and compression
+    bool TVFormat = true;
+    bool Quality = true;
+    bool DisplayOptions = true; // the heading of TV format and quality
+    bool CustomSize = false;    // size spin edits and codec list
+};
+TSettingsPageState GetSettingsPageState(const TBurnDiskJob &job);
+
+// The destination page's texts that follow the format.
+struct TOutputTarget
+{
+    QString SaveToCaption; // the "Save to" radio button
+    QString LabelCaption;  // "Folder:" or "Filename:"
+};
+
+// What the wizard asks of the main window besides the job's host: usage tips, help topics, web pages,
+// and the YouTube length warning's switch. The base shows a tip once per object, opens nothing, and
+// keeps the switch in memory.
+class TWizardServices
+{
+public:
+    virtual ~TWizardServices() = default;
+    virtual void ShowUsageTip(int tip, const QString &text, const QString &heading);
+    virtual void ShowHelpTopic(const QString &topic);
+    virtual void OpenWebPage(const QString &url);
+    // Opens a result of the job: a file or folder with its program; "/select, " and a quoted path opens
+    // the folder that holds the path.
+    virtual void OpenResult(const QString &target);
+    // Sends the log files to technical support (the main window's mail of its debug files).
+    virtual void EmailDebugFiles();
+    // Hands the file to the mail program as an attachment; false when it cannot be started.
+    virtual bool SendMailWithFile(const QString &subject, const QString &file);
+    virtual bool YouTubeLengthWarningOff() { return FYouTubeWarningOff; }
+    virtual void SetYouTubeLengthWarningOff(bool off) { FYouTubeWarningOff = off; }
+
+private:
+    std::set<int> FShownTips;
+    bool FYouTubeWarningOff = false;
+};
+
+// The services in use; never null.
+TWizardServices &WizardServices();
+// Installs services (not owned; null goes back to the built-in ones).
+void SetWizardServices(TWizardServices *services);
+
+// Where "Next" on the settings page goes.
+enum class TNextStep
+{
+    Stay,
+    DestinationPage,
+    StartJob,
+};
+
+// The navigation and checks of the wizard's pages over one job.
+class TBurnWizardPages
+{
+public:
+    explicit TBurnWizardPages(TBurnDiskJob &job);
+
+    // A new format list item: marks the output changed, puts a missing video file format to "VCD
+    // Compliant MPEG" and brings the output target in line.
+    void FormatChanged();
+    // "Other Video File" without a video file format of its list (a saved code 8, say) starts at "VCD
+    // Compliant MPEG"; nothing else changes.
+    void CheckVideoFileFormat();
+    // Keeps the default output name and the captions in line with the format.
+    TOutputTarget UpdateOutputTarget();
+
+    // Leaving the format page: false stays (no format, or the YouTube length warning answered "No").
+    [[nodiscard]] bool Next1();
+    TNextStep Next2() const;
+    // The result that going back from the destination page gives: mrGoBack in mode 5, else 0 (page 2).
+    int Previous3() const;
+    // Going back from the generation or completion page: mrGoBack in the multi-slideshow steps, else 0
+    // (page 3).
+    int Previous4() const;
+
+    // The checks of "Finish" and "Test...": true when the job may start. Writes the start lines to the
+    // log when it may.
+    [[nodiscard]] bool CheckFinish(bool preview);
+
+    // Help topic of the help buttons.
+    QString HelpTopic() const;
+
+private:
+    [[nodiscard]] bool ValidateSelectedDevice();
+    bool Inform(const QString &text);
+
+    TBurnDiskJob &FJob;
+};
+
+// The modal result of a finished multi-slideshow step (modes 6 and 7): mrGoBack after an error or when
+// the video file it was to make is missing (shown in an error box), else mrOk.
+int MultishowStepResult(TBurnDiskJob &job, const TCreationResult &result);
+
+// The e-mail step of mode 2 once its video is made: a missing or too large file is reported, from
+// 3 MiB the user is asked, then the mail program gets the video as an attachment. The video stays in
+// the job's folder (the mail program reads it later) until the wizard closes.
+void SendEmailVideo(TBurnDiskJob &job);
+
+// The viewer settings of a PC slideshow from the wizard's choices; also stored as the viewer defaults.
+TVtlViewerSettings GetViewerSettings(const TBurnDiskJob &job);
+
+// The values of the "PC Slideshow Options" dialog, moved from and to the settings by the wizard.
+struct TPCSlideshowOptionValues
+{
+    QSize TitlePageSize{1600, 1200};
+    bool ShrinkLargeImages = false;
+    bool PrintButton = false;
+    bool ChapterButtons = false;
+    bool ChapterButtonsEnabled = true;
+    QString EmailAddress;
+    bool EmailButton = false;
+    QString WebAddress;
+    bool WebButton = false;
+    bool PromptBeforeLooping = false;
+    bool PromptBeforeLoopingEnabled = true;
+    bool RandomPlayOrder = false;
+};
+// The dialog's values from the job's pages and the settings.
+TPCSlideshowOptionValues ReadPCSlideshowOptions(const TBurnDiskJob &job);
+// Stores the values after OK: an address whose box is off is stored empty; marks the output changed.
+void StorePCSlideshowOptions(TBurnDiskJob &job, const TPCSlideshowOptionValues &values);
+
+} // namespace vtl

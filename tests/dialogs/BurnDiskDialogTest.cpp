@@ -1,0 +1,545 @@
+// The burn wizard window driven offscreen: the format list with its headings, the settings of a
+// format and the custom codecs, the output kinds with their browse dialogs and checks, the job run to
+// the completion page, cancelling a running conversion, and mode 2 starting its job from page 2.
+#include "../output/BurnDiskTestSupport.h"
+#include "DialogTestSupport.h"
+#include "dialogs/uBurnDisk.h"
+#include "model/aTypes.h"
+#include "utility/widgets/LinkLabel.h"
+#include "utility/widgets/QSpin.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+
+using namespace vtl;
+using namespace vtl::test;
+
+namespace {
+
+class TFakeBrowser : public TBurnWizardBrowser
+{
+public:
+    QString Folder;
+    QString File;
+    QStringList Filters;
+    QStringList Captions;
+    bool SelectFolder(QWidget *, const QString &caption, const QString &, QString &folder) override
+    {
+        Captions << caption;
+        folder = Folder;
+        return !Folder.isEmpty();
+    }
+    bool SaveFile(QWidget *, const QString &filter, const QString &, QString &file) override
+    {
+        Filters << filter;
+        file = File;
+        return !File.isEmpty();
+    }
+};
+
+class BurnDiskDialogTest : public BurnDiskTest
+{
+protected:
+    void SetUp() override
+    {
+        BurnDiskTest::SetUp();
+        QDir().mkpath(path("out"));
+        BurnDefaults.DefaultOutputFolder = path("out") + u'/';
+        BurnDefaults.TVFormat = 1;
+        host.FreeBytes = std::int64_t(1) << 40;
+    }
+    void TearDown() override
+    {
+        jobsEnded.reset();
+        wizard.reset();
+        BurnDiskTest::TearDown();
+    }
+
+    // A wizard over two stills with a tone, shown on the page of its mode.
+    TdlgBurnDisk &Open(int mode = bjmProject)
+    {
+        if (frames.isEmpty()) {
+            frames = {Photo("a.jpg", 1), Photo("b.jpg", 2)};
+            tone = path("tone.wav");
+            writeToneWav(tone, 2.0);
+        }
+        wizard = std::make_unique<TdlgBurnDisk>(nullptr, &host, &browser);
+        EXPECT_TRUE(wizard->Job().PrepareDialog(mode, QStringLiteral("Burning project: x"), 1, 4, QString(),
+                                                1, {}, {tone}, &records, frames, ShortShowProject(),
+                                                QStringLiteral("Trip")));
+        jobsEnded = std::make_unique<QSignalSpy>(wizard.get(), &TdlgBurnDisk::JobEnded);
+        wizard->show();
+        return *wizard;
+    }
+
+    // Selects the list row of an item text ("8", "Video Files").
+    void SelectRow(const QString &text)
+    {
+        for (int i = 0; i < wizard->cmbOutputFormat_->count(); ++i)
+            if (wizard->cmbOutputFormat_->item(i)->data(Qt::UserRole + 1).toString() == text) {
+                wizard->cmbOutputFormat_->setCurrentRow(i);
+                return;
+            }
+        ADD_FAILURE() << "no row " << text.toStdString();
+    }
+
+    // Waits until the job started on page 4 has ended.
+    bool WaitForJob(int timeoutMs = 180000)
+    {
+        if (jobsEnded->isEmpty() && !jobsEnded->wait(timeoutMs))
+            return false;
+        jobsEnded->clear();
+        return true;
+    }
+
+    TRecordingWizardServices services;
+    TScopedWizardServices installed{&services};
+    TFakeBrowser browser;
+    TVtlFrameRecords records;
+    QStringList frames;
+    QString tone;
+    std::unique_ptr<TdlgBurnDisk> wizard;
+    std::unique_ptr<QSignalSpy> jobsEnded;
+};
+
+TEST_F(BurnDiskDialogTest, FormatListWithHeadingsAndTheFormatPanel)
+{
+    TdlgBurnDisk &w = Open();
+    EXPECT_EQ(w.ActivePage(), 1);
+    EXPECT_EQ(w.windowTitle(), "Slideshow Burn Wizard - Step 1 of 3");
+    ASSERT_EQ(w.cmbOutputFormat_->count(), FormatListItems().size());
+    EXPECT_EQ(w.GetFormatListCode(), 4);
+    EXPECT_EQ(w.cmbOutputFormat_->currentItem()->text(), "DVD Format (for DVD players)");
+    EXPECT_EQ(w.lblFormat->text(), "DVD Movie Format");
+    EXPECT_FALSE(w.grpFormat->isHidden());
+
+    // A heading or a separator plus "Next": the page stays with its message.
+    for (const char *row : {"CD Formats", "-"}) {
+        SCOPED_TRACE(row);
+        Boxes.clear();
+        SelectRow(QString::fromLatin1(row));
+        EXPECT_EQ(w.GetFormatListCode(), -1);
+        EXPECT_TRUE(w.grpFormat->isHidden());
+        w.btnNext1->click();
+        EXPECT_EQ(w.ActivePage(), 1);
+        ASSERT_EQ(Boxes.size(), 1);
+        EXPECT_EQ(Boxes.at(0), "You need to select a Slideshow Format to proceed.");
+    }
+
+    SelectRow("100");
+    EXPECT_FALSE(w.grpFormat->isHidden());
+    EXPECT_EQ(w.lblFormat->text(), "Adobe Acrobat (PDF) Format");
+    EXPECT_EQ(w.lblusabledisks->text(), "All CD and DVD discs");
+    EXPECT_EQ(w.Job().GetSelectedSlideshowFormat(), 100);
+    EXPECT_TRUE(w.Job().GetOutputChanged());
+    w.btnNext1->click();
+    EXPECT_EQ(w.ActivePage(), 2);
+    EXPECT_EQ(w.windowTitle(), "Slideshow Burn Wizard - Step 2 of 3");
+    w.btnPrevious2->click();
+    EXPECT_EQ(w.ActivePage(), 1);
+}
+
+TEST_F(BurnDiskDialogTest, CancelEscAndCloseEndWithCancelled)
+{
+    struct TCase
+    {
+        const char *Name;
+        int Page;
+        std::function<void(TdlgBurnDisk &)> Act;
+    };
+    const TCase cases[] = {
+        {"Cancel on page 1", 1, [](TdlgBurnDisk &w) { w.btnCancel1->click(); }},
+        {"Cancel on page 2", 2, [](TdlgBurnDisk &w) { w.btnCancel2->click(); }},
+        {"Cancel on page 3", 3, [](TdlgBurnDisk &w) { w.btnCancel3->click(); }},
+        {"Esc on page 2", 2, [](TdlgBurnDisk &w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+        {"close box on page 3", 3, [](TdlgBurnDisk &w) { w.close(); }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TdlgBurnDisk &w = Open();
+        w.ShowPage(c.Page);
+        c.Act(w);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(w.result(), mrCancel);
+    }
+}
+
+TEST_F(BurnDiskDialogTest, SavedOtherVideoFileStartsAtVCDCompliantMPEG)
+{
+    BurnDefaults.VCDFormat = sfOtherVideoFile;
+    TdlgBurnDisk &w = Open();
+    EXPECT_TRUE(w.IsOtherVideoFileSelected());
+    w.btnNext1->click();
+    ASSERT_EQ(w.ActivePage(), 2);
+    EXPECT_EQ(services.Tips, QList<int>{20});
+    EXPECT_EQ(w.cmbVideoFileFormat->currentText(), "VCD Compliant MPEG");
+    EXPECT_EQ(w.GetVideoFileFormatCode(), 10);
+    EXPECT_EQ(w.Job().GetSelectedSlideshowFormat(), 10);
+    EXPECT_EQ(w.cmbVideoFileCodec->currentText(), "MPEG-1");
+}
+
+TEST_F(BurnDiskDialogTest, SettingsPageShowsWhatTheFormatUses)
+{
+    struct TCase
+    {
+        const char *Row;
+        bool VideoFile, YouTube, PC, PDF, PaperSize, TV, Quality;
+    };
+    const TCase cases[] = {
+        {"4", false, false, false, false, false, true, true},
+        {"5", false, false, true, false, false, false, false},
+        {"7", false, true, false, false, false, false, true},
+        {"8", true, false, false, false, false, true, true},
+        {"100", false, false, false, true, true, false, false},
+        {"101", false, false, false, true, false, false, false},
+    };
+    TdlgBurnDisk &w = Open();
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Row);
+        Boxes.clear();
+        w.ShowPage(1);
+        SelectRow(QString::fromLatin1(c.Row));
+        w.btnNext1->click();
+        ASSERT_EQ(w.ActivePage(), 2);
+        EXPECT_EQ(!w.pnlVideoFileOptions->isHidden(), c.VideoFile);
+        EXPECT_EQ(!w.cmbYouTubeSize->isHidden(), c.YouTube);
+        EXPECT_EQ(!w.pnlImageSSOptions->isHidden(), c.PC);
+        EXPECT_EQ(!w.pnlPDFOptions->isHidden(), c.PDF);
+        EXPECT_EQ(w.cmbPDFPaperSize->isEnabled(), c.PaperSize);
+        EXPECT_EQ(w.btnTVFormat->isEnabled(), c.TV);
+        EXPECT_EQ(w.cmbOutputQuality->isEnabled(), c.Quality);
+        EXPECT_EQ(w.lblDisplayOptions->isEnabled(), c.TV || c.Quality);
+    }
+    // The TV format as its name.
+    EXPECT_EQ(w.edtTVFormat->text(), GetTVFormatName(1));
+    // The navigation toolbar is offered only with manual advance.
+    w.ShowPage(1);
+    SelectRow("5");
+    w.btnNext1->click();
+    w.chkImageSSManualAdvance->setChecked(false);
+    EXPECT_FALSE(w.chkImageSSNavToolbar->isEnabled());
+    w.chkImageSSManualAdvance->setChecked(true);
+    EXPECT_TRUE(w.chkImageSSNavToolbar->isEnabled());
+}
+
+TEST_F(BurnDiskDialogTest, CustomCodecsAndTheVideoFileFormats)
+{
+    TdlgBurnDisk &w = Open();
+    SelectRow("8");
+    w.btnNext1->click();
+    ASSERT_EQ(w.ActivePage(), 2);
+
+    // A compliant format sets its codec and size and locks both.
+    w.cmbVideoFileFormat->setCurrentIndex(2);
+    EXPECT_EQ(w.GetVideoFileFormatCode(), 12);
+    EXPECT_EQ(w.cmbVideoFileCodec->currentText(), "MPEG-2");
+    EXPECT_EQ(w.spnVideoFileCustomX->Value(), 720);
+    EXPECT_EQ(w.spnVideoFileCustomY->Value(), 576); // PAL
+    EXPECT_FALSE(w.cmbVideoFileCodec->isEnabled());
+    EXPECT_FALSE(w.spnVideoFileCustomX->isEnabled());
+
+    // "Custom Format..." with "WMV 9 (Advanced)" is format 28: sizes free, a .wmv file.
+    w.cmbVideoFileFormat->setCurrentIndex(5);
+    w.cmbVideoFileCodec->setCurrentIndex(13);
+    EXPECT_EQ(w.GetVideoFileFormatCode(), 28);
+    EXPECT_EQ(w.Job().GetSelectedSlideshowFormat(), 28);
+    EXPECT_TRUE(w.cmbVideoFileCodec->isEnabled());
+    EXPECT_TRUE(w.spnVideoFileCustomX->isEnabled());
+    w.spnVideoFileCustomX->SetValue(400);
+    w.spnVideoFileCustomY->SetValue(300);
+    Boxes.clear();
+    w.btnNext2->click();
+    EXPECT_TRUE(Boxes.isEmpty());
+    ASSERT_EQ(w.ActivePage(), 3);
+    EXPECT_EQ(w.lblSaveToFile->text(), "Filename:");
+    EXPECT_EQ(w.rdbSaveToFile->text(), "Save to Video file");
+    EXPECT_TRUE(w.edtOutputFile->text().endsWith(".wmv")) << w.edtOutputFile->text().toStdString();
+    EXPECT_EQ(w.Job().GetOutputVideoSize(), QSize(400, 300));
+
+    // Every codec of the custom list gives its own code.
+    w.btnPrevious3->click();
+    ASSERT_EQ(w.ActivePage(), 2);
+    for (int codec = 0; codec < w.cmbVideoFileCodec->count(); ++codec) {
+        w.cmbVideoFileCodec->setCurrentIndex(codec);
+        EXPECT_EQ(w.Job().GetSelectedSlideshowFormat(), 15 + codec);
+        EXPECT_TRUE(MatchesOutputFileMask(w.edtOutputFile->text(), 15 + codec)) << codec;
+    }
+}
+
+TEST_F(BurnDiskDialogTest, OutputKindsBrowseAndFinishChecks)
+{
+    TdlgBurnDisk &w = Open();
+    // A DVD goes to a folder.
+    w.btnNext1->click();
+    w.btnNext2->click();
+    ASSERT_EQ(w.ActivePage(), 3);
+    EXPECT_EQ(w.windowTitle(), "Slideshow Burn Wizard - Step 3 of 3");
+    EXPECT_EQ(w.lblSaveToFile->text(), "Folder:");
+    EXPECT_EQ(w.rdbSaveToFile->text(), "Save slideshow to Folder");
+    EXPECT_EQ(w.edtOutputFile->text(), path("out") + "/Trip/");
+    w.rdbSaveToFile->click();
+    EXPECT_TRUE(w.edtOutputFile->isEnabled());
+    EXPECT_FALSE(w.cmbBurner->isEnabled());
+    browser.Folder = path("chosen");
+    w.btnBrowse->click();
+    EXPECT_EQ(browser.Captions, QStringList{"Select a folder for your Slideshow Project"});
+    EXPECT_EQ(w.edtOutputFile->text(), path("chosen") + u'/');
+    EXPECT_EQ(BurnDefaults.DefaultOutputFolder, path("chosen") + u'/');
+
+    // Finish without an output, then burning without a burner: the page stays.
+    w.edtOutputFile->clear();
+    w.btnFinish3->click();
+    EXPECT_EQ(w.ActivePage(), 3);
+    ASSERT_FALSE(Boxes.isEmpty());
+    EXPECT_EQ(Boxes.last(),
+              "You have specified the option to output to a file or folder, but have not specified one.");
+    w.rdbBurnToDisk->click();
+    EXPECT_FALSE(w.edtOutputFile->isEnabled());
+    EXPECT_FALSE(w.bAdvance->isEnabled());
+    w.btnFinish3->click();
+    EXPECT_EQ(w.ActivePage(), 3);
+    EXPECT_EQ(Boxes.last(), "You have not selected a valid disk burner.");
+
+    // An MP4 file: the browse dialog gets its filter, a name without extension gets ".mp4".
+    w.btnPrevious3->click();
+    w.btnPrevious2->click();
+    SelectRow("8");
+    w.btnNext1->click();
+    w.cmbVideoFileFormat->setCurrentIndex(5);
+    w.cmbVideoFileCodec->setCurrentIndex(2);
+    w.btnNext2->click();
+    ASSERT_EQ(w.ActivePage(), 3);
+    w.rdbSaveToFile->click();
+    browser.File = path("movie");
+    w.btnBrowse->click();
+    EXPECT_EQ(browser.Filters.last(), "MPEG-4 Video File (*.mp4)|*.mp4");
+    EXPECT_EQ(w.edtOutputFile->text(), path("movie.mp4"));
+    // A wrong name is refused with the kind's extension.
+    w.edtOutputFile->setText(path("movie.avi"));
+    w.btnFinish3->click();
+    EXPECT_EQ(w.ActivePage(), 3);
+    EXPECT_EQ(Boxes.last(),
+              "You have not specified a valid filename for the .MP4 file you are trying to create");
+
+    // The help buttons and the TV format button.
+    w.btnHelp3->click();
+    EXPECT_EQ(services.Topics, QStringList{"index26.htm"});
+}
+
+TEST_F(BurnDiskDialogTest, TVFormatButtonChangesTheOutput)
+{
+    TdlgBurnDisk &w = Open();
+    w.btnNext1->click();
+    ASSERT_EQ(w.ActivePage(), 2);
+    EXPECT_EQ(w.edtTVFormat->text(), GetTVFormatName(1));
+    w.Job().SetOutputChanged(false);
+    WhenModal<QDialog>([](QDialog &d) {
+        d.findChild<QRadioButton *>("rdbNTSC")->click();
+        d.findChild<QPushButton *>("btnOK")->click();
+    });
+    w.btnTVFormat->click();
+    EXPECT_EQ(w.Job().GetTVFormat(), 0);
+    EXPECT_EQ(w.edtTVFormat->text(), GetTVFormatName(0));
+    EXPECT_TRUE(w.Job().GetOutputChanged());
+    // Cancel changes nothing.
+    w.Job().SetOutputChanged(false);
+    WhenModal<QDialog>([](QDialog &d) {
+        d.findChild<QRadioButton *>("rdbPAL")->click();
+        d.findChild<QPushButton *>("btnCancel")->click();
+    });
+    w.btnTVFormat->click();
+    EXPECT_EQ(w.Job().GetTVFormat(), 0);
+    EXPECT_FALSE(w.Job().GetOutputChanged());
+}
+
+TEST_F(BurnDiskDialogTest, PCSlideshowOptionsFromTheSettingsPage)
+{
+    ViewerDefaults.ButtonSendEmailTo = "me@example.com";
+    TdlgBurnDisk &w = Open();
+    SelectRow("5");
+    w.btnNext1->click();
+    ASSERT_EQ(w.ActivePage(), 2);
+    w.chkImageSSManualAdvance->setChecked(true);
+    w.chkImageSSNavToolbar->setChecked(false);
+    WhenModal<QDialog>([](QDialog &d) {
+        EXPECT_FALSE(d.findChild<QCheckBox *>("chkViewerDVDChapterButtons")->isEnabled());
+        EXPECT_TRUE(d.findChild<QCheckBox *>("chkEmailButton")->isChecked());
+        d.findChild<QCheckBox *>("chkEmailButton")->setChecked(false);
+        d.findChild<QCheckBox *>("chkShrinkLargeImages")->setChecked(true);
+        d.findChild<QPushButton *>("btnOK")->click();
+    });
+    w.btnOtherPCSlideshowSettings->click();
+    EXPECT_TRUE(ViewerDefaults.ButtonSendEmailTo.isEmpty());
+    EXPECT_TRUE(w.Job().Pages().ShrinkLargeImages);
+    EXPECT_TRUE(w.chkShrinkLargeImages->isChecked());
+}
+
+TEST_F(BurnDiskDialogTest, SavesAnMP4FileToTheCompletionPage)
+{
+    TdlgBurnDisk &w = Open();
+    SelectRow("8");
+    w.btnNext1->click();
+    w.cmbVideoFileFormat->setCurrentIndex(5);
+    w.cmbVideoFileCodec->setCurrentIndex(2);
+    w.spnVideoFileCustomX->SetValue(320);
+    w.spnVideoFileCustomY->SetValue(240);
+    w.btnNext2->click();
+    ASSERT_EQ(w.ActivePage(), 3);
+    w.rdbSaveToFile->click();
+    const QString output = path("out/show.mp4");
+    w.edtOutputFile->setText(output);
+    w.btnFinish3->click();
+    ASSERT_EQ(w.ActivePage(), 4) << Boxes.join(" | ").toStdString();
+    EXPECT_EQ(w.windowTitle(), "Slideshow Creation Wizard - Generating Slideshow");
+    ASSERT_TRUE(WaitForJob());
+    ASSERT_EQ(w.ActivePage(), 5) << Boxes.join(" | ").toStdString();
+    EXPECT_EQ(w.windowTitle(), "Slideshow Creation Wizard - Generation Completed");
+    EXPECT_EQ(w.lblSuccess->text(), "Your MPEG video file has been saved to: \r\n\r\n" + output);
+    EXPECT_EQ(w.lnkLaunch1->text(), "View the Video");
+    EXPECT_EQ(w.lnkLaunch1->toolTip(), output);
+    EXPECT_EQ(w.lnkLaunch2->toolTip(), "/select, \"" + output + "\"");
+    EXPECT_EQ(w.btnCancel4->text(), "Close");
+    EXPECT_FALSE(w.memLog->toPlainText().isEmpty());
+    const TProbe probe = probeMedia(output);
+    ASSERT_TRUE(probe.Ok);
+    EXPECT_EQ(probe.Width, 320);
+    EXPECT_TRUE(probe.HasAudio);
+
+    // The links open their targets; "Close" ends the wizard with "finished".
+    w.lnkLaunch2->Click();
+    EXPECT_EQ(services.Opened.last(), "/select, \"" + output + "\"");
+    w.btnClose5->click();
+    EXPECT_EQ(w.result(), mrOk);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(BurnDiskDialogTest, TestRunPlaysThePreviewAndGoesBack)
+{
+    TdlgBurnDisk &w = Open();
+    SelectRow("8");
+    w.btnNext1->click();
+    w.cmbVideoFileFormat->setCurrentIndex(0);
+    w.btnNext2->click();
+    ASSERT_EQ(w.ActivePage(), 3);
+    // Burning is chosen, but a test run needs no burner.
+    w.rdbBurnToDisk->click();
+    w.btnPreview3->click();
+    ASSERT_EQ(w.ActivePage(), 4) << Boxes.join(" | ").toStdString();
+    ASSERT_TRUE(WaitForJob());
+    EXPECT_EQ(w.ActivePage(), 3);
+    ASSERT_EQ(services.Opened.size(), 1);
+    const QString preview = services.Opened.at(0);
+    EXPECT_TRUE(probeMedia(preview).Ok);
+    EXPECT_FALSE(w.Job().GetOutputChanged());
+    EXPECT_TRUE(LogLines(w.Job()).contains("COMMENCING PREVIEW CREATION"));
+
+    // The e-mail support link writes the log out first.
+    w.LinkLabel1->Click();
+    EXPECT_EQ(services.DebugMails, 1);
+}
+
+TEST_F(BurnDiskDialogTest, CancellingARunningConversionKeepsTheWindow)
+{
+    TdlgBurnDisk &w = Open();
+    SelectRow("8");
+    w.btnNext1->click();
+    w.cmbVideoFileFormat->setCurrentIndex(0);
+    w.btnNext2->click();
+    w.rdbSaveToFile->click();
+    w.edtOutputFile->setText(path("out/cancel.mpeg"));
+
+    // While converting: closing the window asks first ("No" goes on), then Cancel with "Yes" stops.
+    int step = 0;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (w.Job().JobState != jsConverting)
+            return;
+        if (step == 0) {
+            step = 1;
+            Answers = {mrNo};
+            w.reject();
+            EXPECT_TRUE(w.isVisible());
+        } else if (step == 1) {
+            step = 2;
+            Answers = {mrYes};
+            w.btnCancel4->click();
+        }
+    });
+    poll.start();
+    w.btnFinish3->click();
+    ASSERT_TRUE(WaitForJob());
+    poll.stop();
+    ASSERT_EQ(step, 2);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.ActivePage(), 4);
+    EXPECT_EQ(Boxes.count("Are you sure you want to cancel generation of your slideshow?"), 2);
+    EXPECT_TRUE(w.memLog->toPlainText().contains("CONVERSION CANCELED!"));
+    EXPECT_TRUE(w.Job().Cancelled);
+    EXPECT_TRUE(w.Job().GetOutputChanged());
+    EXPECT_TRUE(w.btnPrevious4->isEnabled());
+    // Once stopped the window closes on "Cancel".
+    w.btnCancel4->click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), mrCancel);
+}
+
+TEST_F(BurnDiskDialogTest, EmailVideoStartsItsJobFromTheSettingsPage)
+{
+    TdlgBurnDisk &w = Open(bjmEmailVideo);
+    ASSERT_EQ(w.ActivePage(), 2);
+    EXPECT_FALSE(w.btnPrevious2->isEnabled());
+    EXPECT_EQ(w.Job().GetSelectedSlideshowFormat(), 16);
+    w.btnNext2->click();
+    EXPECT_EQ(w.ActivePage(), 4);
+    ASSERT_TRUE(WaitForJob());
+    EXPECT_EQ(w.result(), mrOk) << Boxes.join(" | ").toStdString();
+    // The video's own work file is not offered for overwriting.
+    EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
+    EXPECT_FALSE(w.isVisible());
+    // The small video went to the mail program, and stays until the wizard goes.
+    ASSERT_EQ(services.Mailed.size(), 1);
+    const QString video = services.Mailed.at(0);
+    EXPECT_TRUE(probeMedia(video).Ok);
+    wizard.reset();
+    EXPECT_FALSE(QFileInfo::exists(video));
+}
+
+TEST_F(BurnDiskDialogTest, GenerationPageOptionsAndDetails)
+{
+    BurnDefaults.DisplayExtraBurnDetails = false;
+    TdlgBurnDisk &w = Open();
+    EXPECT_TRUE(w.pbrBuffer->isHidden());
+    EXPECT_TRUE(w.lblBuffer->isHidden());
+    auto *more = w.popBurnOptions->findChild<QAction *>("tbiMoreBurnDetail");
+    auto *shutdown = w.popBurnOptions->findChild<QAction *>("tbiShutdownOnCompletion");
+    ASSERT_TRUE(more && shutdown);
+    more->trigger();
+    EXPECT_TRUE(w.Job().GetExtraBurnDetails());
+    EXPECT_FALSE(w.pbrBuffer->isHidden());
+    more->trigger();
+    EXPECT_TRUE(w.pbrBuffer->isHidden());
+    shutdown->trigger();
+    EXPECT_TRUE(w.Job().ShutdownOnCompletion);
+    // Progress as the job reports it.
+    w.Job().UpdateProgress("Creating Slideshow", "Creating Slideshow", 5, 55, 1, 2);
+    EXPECT_EQ(w.lblCurrentTask->text(), "Creating Slideshow");
+    EXPECT_EQ(w.pbrCurrent->value(), 50);
+    EXPECT_EQ(w.pbrTotal->maximum(), w.Job().GetTotalProgressMaximum());
+    EXPECT_EQ(w.pbrTotal->value(), w.Job().GetTotalProgressPosition());
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+// The "TV Format" dialog: the code as two choices, the answers of SelectTVFormat, the disabled aspect,
+// and the widescreen tip only after showing and only when widescreen is not recommended.
+#include "DialogTestSupport.h"
+#include "dialogs/uTVFormat.h"
+#include "utility/widgets/scBitBtn.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace vtl;
+using namespace vtl::test;
+
+namespace {
+
+class TVFormatDialogTest : public ::testing::Test
+{
+protected:
+    TRecordingWizardServices services;
+    TScopedWizardServices installed{&services};
+};
+
+TEST_F(TVFormatDialogTest, CodeIsStandardAndAspect)
+{
+    struct TCase
+    {
+        int Format;
+        bool PAL;
+        bool Wide;
+    };
+    const TCase cases[] = {{0, false, false}, {1, true, false}, {2, false, true}, {3, true, true}};
+    TdlgTVFormat dialog;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Format);
+        dialog.SetTVFormat(c.Format);
+        EXPECT_EQ(dialog.rdbPAL->isChecked(), c.PAL);
+        EXPECT_EQ(dialog.rdbNTSC->isChecked(), !c.PAL);
+        EXPECT_EQ(dialog.rdbWideScreen->isChecked(), c.Wide);
+        EXPECT_EQ(dialog.rdbStandardAspect->isChecked(), !c.Wide);
+        EXPECT_EQ(dialog.GetTVFormat(), c.Format);
+    }
+}
+
+TEST_F(TVFormatDialogTest, AnswersOfSelectTVFormat)
+{
+    struct TCase
+    {
+        const char *Name;
+        int Given;
+        bool AspectEnabled;
+        std::function<void(TdlgTVFormat &)> User;
+        int Answer;
+    };
+    const auto ok = [](TdlgTVFormat &d) { d.btnOK->click(); };
+    const TCase cases[] = {
+        {"OK without a change", 2, true, ok, 2},
+        {"Cancel after switching to PAL", 2, true,
+         [](TdlgTVFormat &d) {
+             d.rdbPAL->click();
+             d.btnCancel->click();
+         },
+         2},
+        {"Esc after switching to PAL", 2, true,
+         [](TdlgTVFormat &d) {
+             d.rdbPAL->click();
+             QTest::keyClick(&d, Qt::Key_Escape);
+         },
+         2},
+        {"OK after switching to PAL", 2, true,
+         [](TdlgTVFormat &d) {
+             d.rdbPAL->click();
+             d.btnOK->click();
+         },
+         3},
+        {"aspect disabled keeps widescreen", 3, false, ok, 3},
+        {"aspect disabled, NTSC chosen", 3, false,
+         [](TdlgTVFormat &d) {
+             EXPECT_FALSE(d.grpTVAspect->isEnabled());
+             EXPECT_FALSE(d.rdbWideScreen->isEnabled());
+             EXPECT_FALSE(d.rdbStandardAspect->isEnabled());
+             d.rdbNTSC->click();
+             d.btnOK->click();
+         },
+         2},
+        {"standard chosen", 3, true,
+         [](TdlgTVFormat &d) {
+             d.rdbStandardAspect->click();
+             d.btnOK->click();
+         },
+         1},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        WhenModal<TdlgTVFormat>(c.User);
+        EXPECT_EQ(SelectTVFormat(nullptr, c.Given, false, c.AspectEnabled), c.Answer);
+    }
+}
+
+TEST_F(TVFormatDialogTest, WidescreenTipOnlyWhenShownAndNotRecommended)
+{
+    TdlgTVFormat dialog;
+    dialog.SetWidescreenNotRecommended(true);
+    EXPECT_EQ(dialog.rdbWideScreen->text(), "Widescreen (16:9) - Not Recommended");
+    // Checking it before the dialog shows gives no tip.
+    dialog.SetTVFormat(3);
+    EXPECT_FALSE(dialog.Shown());
+    EXPECT_TRUE(services.Tips.isEmpty());
+
+    WhenModal<TdlgTVFormat>([](TdlgTVFormat &d) {
+        d.rdbStandardAspect->click();
+        d.rdbWideScreen->click();
+        d.btnOK->click();
+    });
+    EXPECT_EQ(dialog.exec(), 1);
+    EXPECT_TRUE(dialog.Shown());
+    EXPECT_EQ(services.Tips, QList<int>{0});
+
+    // Recommended again: the caption is plain and a click gives no tip.
+    dialog.SetWidescreenNotRecommended(false);
+    EXPECT_EQ(dialog.rdbWideScreen->text(), "Widescreen (16:9)");
+    dialog.rdbStandardAspect->click();
+    dialog.rdbWideScreen->click();
+    EXPECT_EQ(services.Tips, QList<int>{0});
+}
+
+} // namespace

@@ -1,0 +1,677 @@
+// The wizard pages' logic without widgets: the format list and its codes, the settings lists and their
+// format codes, output file kinds, what the settings page shows, the default output target, and the
+// checks of "Next" and "Finish".
+#include "output/BurnWizardPages.h"
+#include "BurnDiskTestSupport.h"
+#include "model/aTypes.h"
+#include "output/uCreationJob.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace vtl;
+using namespace vtl::test;
+
+namespace {
+
+class TRecordingServices : public TWizardServices
+{
+public:
+    QList<int> Tips;
+    QStringList Mailed;
+    bool MailWorks = true;
+    void ShowUsageTip(int tip, const QString &, const QString &) override { Tips << tip; }
+    bool SendMailWithFile(const QString &subject, const QString &file) override
+    {
+        Mailed << subject + u'|' + file;
+        return MailWorks;
+    }
+};
+
+class BurnWizardPagesTest : public BurnDiskTest
+{
+protected:
+    void SetUp() override
+    {
+        BurnDiskTest::SetUp();
+        BurnDefaults.DefaultOutputFolder = path("out") + u'/';
+        QDir().mkpath(path("out"));
+        SetWizardServices(&services);
+        job = MakeJob();
+        job->StartSlideshowLog();
+    }
+    void TearDown() override
+    {
+        job.reset();
+        SetWizardServices(nullptr);
+        BurnDiskTest::TearDown();
+    }
+
+    // Chooses a format as the format list does.
+    void Choose(int code)
+    {
+        job->SetSelectedSlideshowFormat(code);
+        TBurnWizardPages(*job).FormatChanged();
+    }
+
+    TRecordingServices services;
+    std::unique_ptr<TBurnDiskJob> job;
+};
+
+TEST(BurnWizardFormatList, ItemsAreCodesHeadingsAndSeparators)
+{
+    const QStringList &items = FormatListItems();
+    ASSERT_EQ(items.size(), 18);
+    QList<int> codes;
+    int headings = 0;
+    int separators = 0;
+    for (const QString &text : items) {
+        const int code = GetFormatItemCode(text);
+        if (code >= 0) {
+            codes << code;
+            EXPECT_FALSE(GetFormatDisplayName(code).isEmpty()) << code;
+        } else if (IsFormatListSeparator(text)) {
+            ++separators;
+        } else {
+            ++headings;
+        }
+    }
+    EXPECT_EQ(codes, (QList<int>{4, 5, 6, 0, 1, 2, 3, 7, 8, 100, 101}));
+    EXPECT_EQ(headings, 4);
+    EXPECT_EQ(separators, 3);
+    for (const char *text : {"Recommended", "-", "", "4a", "-1", " 4"})
+        EXPECT_EQ(GetFormatItemCode(QString::fromLatin1(text)), -1) << text;
+}
+
+TEST(BurnWizardFormatList, DisplayNamesAndInformation)
+{
+    struct TCase
+    {
+        int Code;
+        const char *DisplayName;
+        const char *Title;
+        const char *Players;
+    };
+    const TCase cases[] = {
+        {0, "VCD Format", "VCD Format", "Very Good (94% of players)"},
+        {4, "DVD Format (for DVD players)", "DVD Movie Format", "Excellent"},
+        {6, "Combined DVD and PC Format", "Combined DVD Movie and PC Format", "Excellent"},
+        {7, "YouTube Video File (and Facebook)", "YouTube Format", "-"},
+        {8, "Other Video File", "MPEG (or AVI, WMV) Format", "Fair"},
+        {100, "Adobe Acrobat (PDF) File", "Adobe Acrobat (PDF) Format", "-"},
+        {101, "Images and Video Files", "Images", "-"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Code);
+        EXPECT_EQ(GetFormatDisplayName(c.Code), QString::fromUtf8(c.DisplayName));
+        TFormatInfo info;
+        ASSERT_TRUE(GetFormatInfo(c.Code, info));
+        EXPECT_EQ(info.Title, QString::fromUtf8(c.Title));
+        EXPECT_EQ(info.PlayerCompatibility, QString::fromUtf8(c.Players));
+        EXPECT_FALSE(info.Notes.isEmpty());
+    }
+    // The multi-slideshow DVD + PC shares the combined format's panel; headings have none.
+    TFormatInfo combined;
+    TFormatInfo dvdPC;
+    ASSERT_TRUE(GetFormatInfo(99, dvdPC));
+    ASSERT_TRUE(GetFormatInfo(6, combined));
+    EXPECT_EQ(dvdPC.Title, combined.Title);
+    TFormatInfo none;
+    EXPECT_FALSE(GetFormatInfo(-1, none));
+    EXPECT_FALSE(GetFormatInfo(10, none));
+    TFormatInfo youTube;
+    ASSERT_TRUE(GetFormatInfo(7, youTube));
+    EXPECT_TRUE(youTube.Notes.contains("(" + YouTubeWebAddress + ")"));
+}
+
+TEST(BurnWizardSettings, VideoFileFormatCodesOfTheListChoices)
+{
+    struct TCase
+    {
+        int FormatItem;
+        int CodecItem;
+        int Code;
+    };
+    const TCase cases[] = {
+        {0, 7, 10}, {1, 0, 11}, {2, 3, 12}, {3, 0, 13}, {4, 13, 14},
+        {5, 0, 15}, {5, 2, 17}, {5, 3, 18}, {5, 9, 24}, {5, 13, 28},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Code);
+        EXPECT_EQ(VideoFileFormatCodeOf(c.FormatItem, c.CodecItem), c.Code);
+        int formatItem = -1;
+        int codecItem = c.CodecItem;
+        ASSERT_TRUE(VideoFileFormatItemsOf(c.Code, formatItem, codecItem));
+        EXPECT_EQ(formatItem, c.FormatItem);
+        EXPECT_EQ(codecItem, c.CodecItem); // below 15 the codec stays as it was
+    }
+    EXPECT_EQ(VideoFileCodecItems().at(13), "WMV 9 (Advanced)");
+    for (int code : {8, 9, 29, -1}) {
+        int formatItem = -1;
+        int codecItem = -1;
+        EXPECT_FALSE(VideoFileFormatItemsOf(code, formatItem, codecItem)) << code;
+    }
+}
+
+TEST(BurnWizardSettings, CodecAndSizeThatGoWithAFormat)
+{
+    struct TCase
+    {
+        int Format;
+        int CodecIn;
+        int CodecOut;
+        bool PAL;
+        QSize Size;
+    };
+    const QSize custom(500, 300);
+    const QSize youTube(854, 480);
+    const TCase cases[] = {
+        {10, 5, 0, true, {352, 288}},  {10, 5, 0, false, {352, 240}},  {11, 5, 1, true, {480, 576}},
+        {11, 5, 1, false, {480, 480}}, {12, 5, 1, true, {720, 576}},   {12, 5, 1, false, {720, 480}},
+        {99, 5, 1, false, {720, 480}}, {13, 5, 2, true, {1920, 1080}}, {199, 5, 1, false, {1920, 1080}},
+        {14, 5, 1, true, youTube},     {17, 5, 5, true, custom},       {28, 13, 13, false, custom},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Format);
+        EXPECT_EQ(SelectCodecForFormat(c.Format, c.CodecIn), c.CodecOut);
+        EXPECT_EQ(CustomVideoSizeFor(c.Format, c.PAL, youTube, custom), c.Size);
+    }
+    EXPECT_EQ(GetYouTubeVideoSize(0), QSize(426, 240));
+    EXPECT_EQ(GetYouTubeVideoSize(5), QSize(2560, 1440));
+    EXPECT_EQ(GetYouTubeVideoSize(9), QSize(1280, 720));
+    EXPECT_EQ(GetYouTubeVideoSize(-1), QSize(1280, 720));
+}
+
+TEST(BurnWizardOutputFiles, KindExtensionMaskAndFilter)
+{
+    struct TCase
+    {
+        int Format;
+        int Kind;
+        const char *Ext;
+        const char *Filter;
+    };
+    const TCase cases[] = {
+        {13, 3, ".mp4", "MPEG-4 Video File (*.mp4)|*.mp4"},
+        {17, 3, ".mp4", "MPEG-4 Video File (*.mp4)|*.mp4"},
+        {18, 2, ".avi", "AVI Video File (*.avi)|*.avi"},
+        {24, 2, ".avi", "AVI Video File (*.avi)|*.avi"},
+        {25, 13, ".wmv", "Windows Media Video File (*.wmv)|*.wmv"},
+        {28, 13, ".wmv", "Windows Media Video File (*.wmv)|*.wmv"},
+        {100, 999, ".pdf", "Adobe Acrobat File (*.pdf)|*.pdf"},
+        {101, 998, ".jpg", "JPEG Image (*.jpeg)|*.jpeg"},
+        {10, 1, ".mpeg", "MPEG Video File (*.mpeg)|*.mpeg|MPEG Video File (*.mpg)|*.mpg"},
+        {7, 1, ".mpeg", "MPEG Video File (*.mpeg)|*.mpeg|MPEG Video File (*.mpg)|*.mpg"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Format);
+        EXPECT_EQ(GetOutputFileKind(c.Format), c.Kind);
+        EXPECT_EQ(GetOutputFileExt(c.Format), QString::fromLatin1(c.Ext));
+        EXPECT_EQ(GetOutputFileFilter(c.Format), QString::fromLatin1(c.Filter));
+        EXPECT_TRUE(MatchesOutputFileMask(QStringLiteral("/v/show") + c.Ext, c.Format));
+    }
+    struct TMatch
+    {
+        const char *File;
+        int Format;
+        bool Matches;
+    };
+    const TMatch matches[] = {
+        {"/v/Show.MPG", 10, true},   {"/v/a.mpe", 16, true},  {"/v/a.mp4", 16, false},
+        {"/v/a.mpeg/", 16, false},   {"/v/", 17, false},      {"/v/a.MP4", 17, true},
+        {"/v/a.mp4.txt", 17, false}, {"/v/a.png", 101, true}, {"/v/a.pdf", 101, false},
+    };
+    for (const TMatch &m : matches)
+        EXPECT_EQ(MatchesOutputFileMask(QString::fromLatin1(m.File), m.Format), m.Matches) << m.File;
+}
+
+TEST_F(BurnWizardPagesTest, SettingsPageFollowsTheFormat)
+{
+    struct TCase
+    {
+        int Format;
+        bool VideoFile, YouTube, PC, PDF, PDFDetails, TV, Quality, CustomSize;
+    };
+    const TCase cases[] = {
+        {4, false, false, false, false, false, true, true, false},
+        {5, false, false, true, false, false, false, false, false},
+        {6, false, false, true, false, false, true, true, false},
+        {7, false, true, false, false, false, false, true, false},
+        {12, true, false, false, false, false, true, true, false},
+        {17, true, false, false, false, false, true, true, true},
+        {100, false, false, false, true, true, false, false, false},
+        {101, false, false, false, true, false, false, false, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Format);
+        Choose(c.Format);
+        const TSettingsPageState state = GetSettingsPageState(*job);
+        EXPECT_EQ(state.VideoFileOptions, c.VideoFile);
+        EXPECT_EQ(state.YouTubeSize, c.YouTube);
+        EXPECT_EQ(state.ImageSSOptions, c.PC);
+        EXPECT_EQ(state.PDFOptions, c.PDF);
+        EXPECT_EQ(state.PDFDetails, c.PDFDetails);
+        EXPECT_EQ(state.TVFormat, c.TV);
+        EXPECT_EQ(state.Quality, c.Quality);
+        EXPECT_EQ(state.DisplayOptions, c.TV || c.Quality);
+        EXPECT_EQ(state.CustomSize, c.CustomSize);
+    }
+    // A single video has no PC slideshow panel.
+    job->PrepareDialog_SingleVideo(bjmSingleVideo, "x", 0, QString(), 1, path("clip.mp4"), "Clip");
+    Choose(5);
+    EXPECT_FALSE(GetSettingsPageState(*job).ImageSSOptions);
+}
+
+TEST_F(BurnWizardPagesTest, ASavedOtherVideoFileWithoutFormatBecomesVCDCompliantMPEG)
+{
+    job->SetSelectedSlideshowFormat(sfOtherVideoFile);
+    job->SetOutputChanged(false);
+    TBurnWizardPages(*job).FormatChanged();
+    EXPECT_TRUE(job->IsOtherVideoFileSelected());
+    EXPECT_EQ(job->Pages().VideoFileFormatCode, 10);
+    EXPECT_EQ(job->GetSelectedSlideshowFormat(), 10);
+    EXPECT_TRUE(job->GetOutputChanged());
+    // A format of the list stays.
+    job->SetSelectedSlideshowFormat(28);
+    TBurnWizardPages(*job).FormatChanged();
+    EXPECT_EQ(job->GetSelectedSlideshowFormat(), 28);
+}
+
+TEST_F(BurnWizardPagesTest, OutputTargetFollowsTheFormat)
+{
+    TBurnWizardPages pages(*job);
+    const QString out = path("out") + u'/';
+
+    Choose(4);
+    TOutputTarget target = pages.UpdateOutputTarget();
+    EXPECT_EQ(target.LabelCaption, "Folder:");
+    EXPECT_EQ(target.SaveToCaption, "Save slideshow to Folder");
+    EXPECT_EQ(job->Pages().OutputFile, out + "Slideshow/");
+    QDir().mkpath(out + "Slideshow");
+    pages.UpdateOutputTarget();
+    EXPECT_EQ(job->Pages().OutputFile, out + "Slideshow_2/");
+
+    // Other video files keep a name of their kind and change the extension of any other.
+    Choose(17);
+    target = pages.UpdateOutputTarget();
+    EXPECT_EQ(target.LabelCaption, "Filename:");
+    EXPECT_EQ(target.SaveToCaption, "Save to Video file");
+    EXPECT_EQ(job->Pages().OutputFile, out + "Slideshow.mp4");
+    job->Pages().OutputFile = path("mine.MP4");
+    pages.UpdateOutputTarget();
+    EXPECT_EQ(job->Pages().OutputFile, path("mine.MP4"));
+    Choose(10);
+    EXPECT_EQ(job->Pages().OutputFile, path("mine.mpeg"));
+
+    // "Save to" a PDF always proposes a new, free file name.
+    Choose(100);
+    target = pages.UpdateOutputTarget();
+    EXPECT_EQ(target.SaveToCaption, "Save to Adobe PDF file");
+    const QString pdf = job->Pages().OutputFile;
+    EXPECT_EQ(pdf, path("mine.pdf"));
+    writeAll(pdf, "x");
+    pages.UpdateOutputTarget();
+    EXPECT_EQ(job->Pages().OutputFile, path("mine_2.pdf"));
+    EXPECT_FALSE(QFileInfo::exists(job->Pages().OutputFile));
+
+    Choose(101);
+    target = pages.UpdateOutputTarget();
+    EXPECT_EQ(target.SaveToCaption, "Save to Images");
+    EXPECT_EQ(QFileInfo(job->Pages().OutputFile).suffix(), "jpg");
+
+    Choose(7);
+    target = pages.UpdateOutputTarget();
+    EXPECT_EQ(target.SaveToCaption, "Save to Video file");
+    EXPECT_EQ(QFileInfo(job->Pages().OutputFile).suffix(), "mpeg");
+}
+
+TEST_F(BurnWizardPagesTest, NextOnTheFormatPage)
+{
+    TBurnWizardPages pages(*job);
+    // A heading or separator selected.
+    job->Pages().FormatCode = -1;
+    EXPECT_FALSE(pages.Next1());
+    ASSERT_EQ(Boxes.size(), 1);
+    EXPECT_EQ(Boxes.at(0), "You need to select a Slideshow Format to proceed.");
+
+    ShowEstimatedVCDSize = false;
+    Choose(0);
+    EXPECT_TRUE(pages.Next1());
+    EXPECT_TRUE(ShowEstimatedVCDSize);
+    Choose(1);
+    EXPECT_TRUE(pages.Next1());
+    EXPECT_FALSE(ShowEstimatedVCDSize);
+    EXPECT_TRUE(LogLines(*job).join('\n').contains("[DVDAuthorPath] File Exists ("));
+
+    // The usage tips of the PC and video file formats.
+    Choose(5);
+    EXPECT_TRUE(pages.Next1());
+    Choose(8);
+    EXPECT_TRUE(pages.Next1());
+    EXPECT_EQ(services.Tips, (QList<int>{21, 20}));
+    EXPECT_EQ(Boxes.size(), 1);
+}
+
+TEST_F(BurnWizardPagesTest, YouTubeLengthWarningFromOneSecondOverTheLimit)
+{
+    TYouTubeLimits limits;
+    limits.MaxLength = 900;
+    job->SetYouTubeLimits(limits);
+    BurnDefaults.VCDFormat = 4;
+    TBurnWizardPages pages(*job);
+    Choose(7);
+    job->Pages().SaveToFile = false;
+
+    job->SetTotalDisplayTime(900.0F);
+    EXPECT_TRUE(pages.Next1());
+    EXPECT_TRUE(Boxes.isEmpty());
+    // Not the saved format: the video goes to a file.
+    EXPECT_TRUE(job->Pages().SaveToFile);
+
+    job->SetTotalDisplayTime(901.0F);
+    Answers = {mrNo};
+    EXPECT_FALSE(pages.Next1());
+    ASSERT_EQ(Boxes.size(), 1);
+    EXPECT_TRUE(Boxes.at(0).startsWith("Your slideshow is 15 minutes, 1 seconds long."))
+        << Boxes.at(0).toStdString();
+    EXPECT_TRUE(Boxes.at(0).contains("maximum length of 15 minutes."));
+    Answers = {mrYes};
+    EXPECT_TRUE(pages.Next1());
+    EXPECT_EQ(Boxes.size(), 2);
+
+    // The check box switches the warning off for good.
+    TScopedMessageHandler ticked([](const TMessageRequest &request) {
+        if (request.CheckBoxState)
+            *request.CheckBoxState = true;
+        return mrYes;
+    });
+    EXPECT_TRUE(pages.Next1());
+    EXPECT_TRUE(services.YouTubeLengthWarningOff());
+    TScopedMessageHandler none([](const TMessageRequest &) {
+        ADD_FAILURE() << "no box expected";
+        return mrNo;
+    });
+    EXPECT_TRUE(pages.Next1());
+}
+
+TEST_F(BurnWizardPagesTest, WhereTheOtherButtonsGo)
+{
+    TBurnWizardPages pages(*job);
+    Choose(28); // WMV 9 (Advanced): the encoder is part of the system, nothing to download
+    EXPECT_EQ(pages.Next2(), TNextStep::DestinationPage);
+    EXPECT_TRUE(Boxes.isEmpty());
+    EXPECT_EQ(pages.Previous3(), 0);
+    EXPECT_EQ(pages.Previous4(), 0);
+    EXPECT_EQ(pages.HelpTopic(), "index26.htm");
+
+    struct TCase
+    {
+        int Mode;
+        TNextStep Next2;
+        int Previous3;
+        int Previous4;
+        const char *Help;
+    };
+    const TCase cases[] = {
+        {bjmEmailVideo, TNextStep::StartJob, 0, 0, "index26.htm"},
+        {bjmYouTubeVideo, TNextStep::DestinationPage, 0, 0, "index26.htm"},
+        {bjmMultishowBurner, TNextStep::DestinationPage, mrGoBack, 0, "multishow.htm"},
+        {bjmMultishowVideo, TNextStep::DestinationPage, 0, mrGoBack, "multishow.htm"},
+        {bjmMultishowProject, TNextStep::DestinationPage, 0, mrGoBack, "multishow.htm"},
+        {bjmMultishowCompile, TNextStep::DestinationPage, 0, mrGoBack, "multishow.htm"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Mode);
+        job->PrepareDialog_Special(c.Mode, "x", 4, "Trip");
+        EXPECT_EQ(pages.Next2(), c.Next2);
+        EXPECT_EQ(pages.Previous3(), c.Previous3);
+        EXPECT_EQ(pages.Previous4(), c.Previous4);
+        EXPECT_EQ(pages.HelpTopic(), QString::fromLatin1(c.Help));
+    }
+}
+
+TEST_F(BurnWizardPagesTest, FinishChecksTheOutputFile)
+{
+    host.FreeBytes = std::int64_t(1) << 40;
+    TBurnWizardPages pages(*job);
+    Choose(17);
+    job->Pages().SaveToFile = true;
+
+    struct TCase
+    {
+        const char *Output;
+        const char *Box;
+    };
+    const TCase refused[] = {
+        {"", "You have specified the option to output to a file or folder, but have not specified one."},
+        {"   ", "You have specified the option to output to a file or folder, but have not specified one."},
+        {"show.mpg", "You have not specified a valid filename for the .MP4 file you are trying to create"},
+        {"sub.mp4/", "You have not specified a valid filename for the .MP4 file you are trying to create"},
+    };
+    for (const TCase &c : refused) {
+        SCOPED_TRACE(c.Output);
+        Boxes.clear();
+        const QString output = QString::fromLatin1(c.Output);
+        job->Pages().OutputFile = output.trimmed().isEmpty() ? output : path(output);
+        EXPECT_FALSE(pages.CheckFinish(false));
+        ASSERT_EQ(Boxes.size(), 1);
+        EXPECT_EQ(Boxes.at(0), QString::fromLatin1(c.Box));
+    }
+
+    // An existing file is overwritten only when the user agrees.
+    job->Pages().OutputFile = path("show.mp4");
+    writeAll(path("show.mp4"), "old");
+    Boxes.clear();
+    Answers = {mrNo};
+    EXPECT_FALSE(pages.CheckFinish(false));
+    ASSERT_EQ(Boxes.size(), 1);
+    EXPECT_TRUE(Boxes.at(0).startsWith("A file already exists by the filename:\r\n\r\n" + path("show.mp4")));
+    Answers = {mrYes};
+    EXPECT_TRUE(pages.CheckFinish(false));
+    EXPECT_FALSE(job->PreviewRun);
+
+    // A folder that cannot be made: the job does not start.
+    writeAll(path("blocker"), "file");
+    job->Pages().OutputFile = path("blocker/sub/show.mp4");
+    Boxes.clear();
+    EXPECT_FALSE(pages.CheckFinish(false));
+    ASSERT_EQ(Boxes.size(), 1);
+    EXPECT_EQ(Boxes.at(0),
+              "An error was encountered creating the output folder, " + path("blocker/sub") + ".");
+
+    // A missing folder is made; a "Test..." run checks no output at all.
+    job->Pages().OutputFile = path("new/deeper/show.mp4");
+    EXPECT_TRUE(pages.CheckFinish(false));
+    EXPECT_TRUE(QFileInfo(path("new/deeper")).isDir());
+    job->Pages().OutputFile.clear();
+    EXPECT_TRUE(pages.CheckFinish(true));
+    EXPECT_TRUE(job->PreviewRun);
+    const QStringList lines = LogLines(*job);
+    EXPECT_TRUE(lines.contains("COMMENCING SLIDESHOW CREATION"));
+    EXPECT_TRUE(lines.contains("COMMENCING PREVIEW CREATION"));
+    EXPECT_TRUE(lines.contains(QString(68, u'*')));
+}
+
+TEST_F(BurnWizardPagesTest, FinishChecksTheOutputFolderAndTheBurner)
+{
+    host.FreeBytes = std::int64_t(1) << 40;
+    TBurnWizardPages pages(*job);
+    Choose(4);
+    job->Pages().SaveToFile = true;
+    const QString folder = path("dvd/");
+    QDir().mkpath(folder + "VIDEO_TS");
+    job->Pages().OutputFile = folder;
+    Answers = {mrNo};
+    EXPECT_FALSE(pages.CheckFinish(false));
+    ASSERT_EQ(Boxes.size(), 1);
+    EXPECT_EQ(Boxes.at(0), "A project already exists in the folder:\r\n\r\n" + folder +
+                               "\r\n\r\nAre you sure you want to overwrite it?");
+    Answers = {mrYes};
+    EXPECT_TRUE(pages.CheckFinish(false));
+
+    // A new folder is made before the job starts.
+    job->Pages().OutputFile = path("fresh/show/");
+    Boxes.clear();
+    EXPECT_TRUE(pages.CheckFinish(false));
+    EXPECT_TRUE(Boxes.isEmpty());
+    EXPECT_TRUE(QFileInfo(path("fresh/show")).isDir());
+
+    // Burning needs a burner, and there is none.
+    job->Pages().SaveToFile = false;
+    ASSERT_EQ(job->GetOutputAction(), oaBurnDVD);
+    EXPECT_FALSE(pages.CheckFinish(false));
+    EXPECT_EQ(Boxes.last(), "You have not selected a valid disk burner.");
+    EXPECT_TRUE(job->SummaryLines().contains("Device Error: You have not selected a valid disk burner."));
+
+    // Not enough temporary space: the user declines and nothing starts.
+    job->Pages().SaveToFile = true;
+    host.FreeBytes = 1024;
+    Boxes.clear();
+    Answers = {mrNo};
+    EXPECT_FALSE(pages.CheckFinish(false));
+    EXPECT_FALSE(Boxes.isEmpty());
+}
+
+TEST_F(BurnWizardPagesTest, PCSlideshowOptionsMoveBetweenSettingsAndDialog)
+{
+    ViewerDefaults.ButtonSendEmailTo = "me@example.com";
+    ViewerDefaults.ButtonWebPageTo.clear();
+    ViewerDefaults.AddPrintingButton = true;
+    AdvancedOptions.ConfirmPCSlideshowLooping = true;
+    job->Pages().ImageSSNavToolbar = false;
+    TPCSlideshowOptionValues values = ReadPCSlideshowOptions(*job);
+    EXPECT_TRUE(values.EmailButton);
+    EXPECT_EQ(values.EmailAddress, "me@example.com");
+    EXPECT_FALSE(values.WebButton);
+    EXPECT_TRUE(values.PrintButton);
+    EXPECT_FALSE(values.ChapterButtonsEnabled);      // only with the navigation toolbar
+    EXPECT_FALSE(values.PromptBeforeLoopingEnabled); // only when the project loops
+    EXPECT_TRUE(values.PromptBeforeLooping);
+
+    // An address whose box is off is stored empty.
+    values.EmailButton = false;
+    values.WebAddress = "https://example.com";
+    values.WebButton = true;
+    values.TitlePageSize = QSize(1920, 1080);
+    values.RandomPlayOrder = true;
+    job->SetOutputChanged(false);
+    StorePCSlideshowOptions(*job, values);
+    EXPECT_TRUE(ViewerDefaults.ButtonSendEmailTo.isEmpty());
+    EXPECT_EQ(ViewerDefaults.ButtonWebPageTo, "https://example.com");
+    EXPECT_TRUE(ViewerDefaults.RandomPlayOrder);
+    EXPECT_EQ(job->Pages().TitlePageSize, QSize(1920, 1080));
+    EXPECT_EQ(PCSlideshowSettings.TitlePageSize.X, 1920);
+    EXPECT_TRUE(job->GetOutputChanged());
+}
+
+TEST_F(BurnWizardPagesTest, EmailVideoBySize)
+{
+    job->PrepareDialog_Special(bjmEmailVideo, "x", 16, "Trip");
+    const QString video = path("mail.mpeg");
+    job->Pages().OutputFile = video;
+    struct TCase
+    {
+        qint64 Bytes; // -1: no file
+        std::deque<int> Answers;
+        bool Asked;
+        bool Sent;
+        const char *ErrorStart;
+    };
+    const TCase cases[] = {
+        {-1, {}, false, false, "An error was encountered while creating your slideshow file for e-mailing."},
+        {0, {}, false, true, nullptr},
+        {3145727, {}, false, true, nullptr},
+        {3145728, {mrNo}, true, false, nullptr},
+        {3145728, {mrYes}, true, true, nullptr},
+        {10485760, {mrYes}, true, true, nullptr},
+        {10485761,
+         {},
+         false,
+         false,
+         "The created slideshow file is 10.00 MB.  This is too large to send by e-mail."},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Bytes);
+        QFile::remove(video);
+        if (c.Bytes >= 0) {
+            QFile file(video);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(file.resize(c.Bytes));
+        }
+        Boxes.clear();
+        BoxTypes.clear();
+        services.Mailed.clear();
+        Answers = c.Answers;
+        SendEmailVideo(*job);
+        EXPECT_EQ(Boxes.size(), (c.Asked ? 1 : 0) + (c.ErrorStart ? 1 : 0))
+            << Boxes.join(" | ").toStdString();
+        if (c.Asked) {
+            EXPECT_TRUE(Boxes.at(0).contains("which will take a long time to send via e-mail."));
+        }
+        if (c.ErrorStart) {
+            ASSERT_FALSE(Boxes.isEmpty());
+            EXPECT_TRUE(Boxes.last().startsWith(QString::fromLatin1(c.ErrorStart)))
+                << Boxes.last().toStdString();
+            EXPECT_EQ(BoxTypes.back(), TMsgDlgType::mtError);
+        }
+        EXPECT_EQ(services.Mailed, c.Sent ? QStringList{job->GetDiscLabel() + "|" + video} : QStringList());
+        // The mail program reads the attachment later: it stays.
+        EXPECT_EQ(QFileInfo::exists(video), c.Bytes >= 0);
+    }
+    // A mail program that cannot start is reported.
+    services.MailWorks = false;
+    writeAll(video, "x");
+    Boxes.clear();
+    SendEmailVideo(*job);
+    EXPECT_EQ(Boxes, QStringList{"Error Sending Mail!"});
+}
+
+TEST_F(BurnWizardPagesTest, MultishowStepEndsWithItsResult)
+{
+    const QString output = path("step.mpeg");
+    job->PrepareDialog_SingleVideo(bjmMultishowVideo, "x", 0, output, 1, path("clip.mp4"), "Clip");
+    ASSERT_EQ(job->GetOutputAction(), oaSaveVideo);
+    TCreationResult result;
+    EXPECT_EQ(MultishowStepResult(*job, result), mrGoBack);
+    ASSERT_EQ(Boxes.size(), 1);
+    EXPECT_EQ(Boxes.at(0), "An error was encountered while building your slideshow.  Not found: " + output);
+    writeAll(output, "video");
+    EXPECT_EQ(MultishowStepResult(*job, result), mrOk);
+    result.CreationError = "failed";
+    EXPECT_EQ(MultishowStepResult(*job, result), mrGoBack);
+    EXPECT_EQ(Boxes.size(), 1);
+}
+
+TEST_F(BurnWizardPagesTest, ViewerSettingsOfAPCSlideshow)
+{
+    struct TCase
+    {
+        bool Loops;
+        bool Confirm;
+        int Looping;
+    };
+    const TCase cases[] = {{false, true, 0}, {false, false, 0}, {true, true, 1}, {true, false, 2}};
+    QStringList frames{Photo("a.jpg", 1)};
+    TVtlFrameRecords records;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Looping);
+        TVtlProject project = ShortShowProject();
+        project.LoopSlideshow = c.Loops;
+        ASSERT_TRUE(job->PrepareDialog(bjmProject, "x", 0, 5, QString(), 1, {}, {}, &records, frames, project,
+                                       "Trip"));
+        AdvancedOptions.ConfirmPCSlideshowLooping = c.Confirm;
+        AdvancedOptions.SlideshowPreviewQuality = c.Loops ? 2 : 1;
+        job->Pages().ImageSSManualAdvance = c.Confirm;
+        job->Pages().ImageSSNavToolbar = !c.Confirm;
+        MotionEffectZoomInLevel = 150;
+        const TVtlViewerSettings settings = GetViewerSettings(*job);
+        EXPECT_EQ(settings.SlideshowLooping, c.Looping);
+        EXPECT_EQ(settings.SlideshowManualAdvanced, c.Confirm);
+        EXPECT_EQ(settings.SlideshowNavigationToolbar, !c.Confirm);
+        EXPECT_EQ(settings.HighQualitySlideshow, c.Loops);
+        EXPECT_EQ(settings.MotionEffectMaxZoom, 150);
+        EXPECT_EQ(ViewerDefaults, settings);
+    }
+}
+
+} // namespace
