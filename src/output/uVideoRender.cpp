@@ -962,8 +962,11 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
             ChapterFrames << HandedFrames;
             PendingKeyFrame = false;
         }
-        const int videoFrames = GetMediaVideoFrameCount(file, true);
-        HandedPosition += std::max(0, videoFrames);
+        // The clip lasts as long in the output as in the file: its frames are those of the output
+        // rate, whatever rate it was made at.
+        const float videoSeconds = GetMediaVideoLength(file, true);
+        HandedPosition += videoSeconds > 0 ? double(videoSeconds) * FrameRate
+                                           : double(std::max(0, GetMediaVideoFrameCount(file, true)));
         HandedFrames = int(std::llround(HandedPosition));
         ++EncodedFrameCount;
         SourceItems << QStringLiteral("V");

@@ -102,10 +102,12 @@ TEST_F(CreationJobTest, SavesADVDFolderWithItsChaptersAndReusesIt)
         const char *Folder;
         double Frame;
         const char *Chapters;
+        QList<int> KeyFrames; // output frames where the chapters start
     };
-    // NTSC frames 60 and 150 start at 2.002 and 5.005 seconds.
-    const TCase cases[] = {{1, "pal", 1.0 / 25, "chapters=\"00:00:00.00,00:00:02.00,00:00:05.00\""},
-                           {0, "ntsc", 1001.0 / 30000, "chapters=\"00:00:00.00,00:00:02.01,00:00:05.01\""}};
+    // NTSC frames 60 and 150 start at 2.002 and 5.005 seconds; the 25 fps clip lasts 30 of them.
+    const TCase cases[] = {
+        {1, "pal", 1.0 / 25, "chapters=\"00:00:00.00,00:00:02.00,00:00:05.00\"", {50, 125}},
+        {0, "ntsc", 1001.0 / 30000, "chapters=\"00:00:00.00,00:00:02.01,00:00:05.01\"", {60, 150}}};
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Folder);
         const QString folder = path(c.Folder) + u'/';
@@ -117,20 +119,19 @@ TEST_F(CreationJobTest, SavesADVDFolderWithItsChaptersAndReusesIt)
         ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
         EXPECT_TRUE(result.Finished);
         EXPECT_TRUE(result.SuccessText.startsWith("Your slideshow has been saved to the folder: "));
+        EXPECT_EQ(renderer.ChapterFrames(), c.KeyFrames);
         const QString xml = QString::fromUtf8(readAll(job->DVDAuthorXMLFile));
         EXPECT_TRUE(xml.contains(c.Chapters)) << xml.toStdString();
         const TDVDFacts dvd = ReadDVD(folder);
 
+        // lsdvd counts NTSC time in frames of 1/30 s.
+        const double unit = c.TVFormat == 1 ? 1.0 : 1001.0 / 1000;
         EXPECT_EQ(dvd.Titles, 1);
-        EXPECT_NEAR(dvd.Length, 7.0, c.Frame + 0.01);
+        EXPECT_NEAR(dvd.Length * unit, 7.0, c.Frame + 0.01);
         ASSERT_EQ(dvd.Chapters.size(), 3);
-        EXPECT_NEAR(dvd.Chapters.at(0), 2.0, c.Frame + 0.01);
-        // NTSC: dvdauthor places the second chapter one group of pictures early (4.67 s), not yet
-        // explained; only PAL is held to the frame there.
-        if (c.TVFormat == 1) {
-            EXPECT_NEAR(dvd.Chapters.at(1), 3.0, c.Frame + 0.01);
-            EXPECT_NEAR(dvd.Chapters.at(2), 2.0, c.Frame + 0.01);
-        }
+        EXPECT_NEAR(dvd.Chapters.at(0) * unit, 2.0, c.Frame + 0.01);
+        EXPECT_NEAR(dvd.Chapters.at(1) * unit, 3.0, c.Frame + 0.01);
+        EXPECT_NEAR(dvd.Chapters.at(2) * unit, 2.0, c.Frame + 0.01);
 
         // The same job again: the DVD files are reused as they are.
         const QDateTime before = QFileInfo(folder + "VIDEO_TS/VIDEO_TS.IFO").lastModified();
