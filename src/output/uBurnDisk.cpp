@@ -1375,6 +1375,12 @@ int TBurnDiskJob::FramesOfSeconds(double seconds) const
     return static_cast<int>(Round(seconds * FFrameRate));
 }
 
+int TBurnDiskJob::VideoOutputFrames(float seconds, int frames) const
+{
+    // A video lasts as long in the output as in its file, whatever rate it was made at.
+    return seconds > 0 ? FramesOfSeconds(seconds) : std::max(0, frames);
+}
+
 int TBurnDiskJob::RenderedFramesOfSeconds(double seconds) const
 {
     // The lower quality renders every other frame of an effect.
@@ -1424,7 +1430,7 @@ void TBurnDiskJob::CalculateTotals(int limit)
             const int frames = GetMediaVideoFrameCount(video, true);
             FTotalDisplayTime = std::max(0.0f, length);
             FRenderFrameCount = std::max(0, frames);
-            FOutputFrameCount = FRenderFrameCount;
+            FOutputFrameCount = VideoOutputFrames(length, frames);
         }
     } else {
         const int count = static_cast<int>(FFrameFiles.size());
@@ -1436,10 +1442,11 @@ void TBurnDiskJob::CalculateTotals(int limit)
             const int kind = GetFrameKind(i);
             if (kind == 1) {
                 const QString video = FFrameFiles.at(i);
-                FTotalDisplayTime += std::max(0.0f, GetMediaVideoLength(video, true));
+                const float length = GetMediaVideoLength(video, true);
                 const int frames = std::max(0, GetMediaVideoFrameCount(video, true));
+                FTotalDisplayTime += std::max(0.0f, length);
                 FRenderFrameCount += frames;
-                FOutputFrameCount += frames;
+                FOutputFrameCount += VideoOutputFrames(length, frames);
             } else {
                 const int t = ImageTime(i);
                 if (t > 36000)

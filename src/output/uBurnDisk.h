@@ -380,6 +380,8 @@ private:
     QString FrameKey(int index) const;
     int FramesOfSeconds(double seconds) const;
     int RenderedFramesOfSeconds(double seconds) const;
+    // Output frames of a video of the given length and frame count.
+    int VideoOutputFrames(float seconds, int frames) const;
     void AddFade(int extraPerStill, bool countsExtra);
     bool FailSpaceCheck(const QString &routine, const QString &message);
     QString DriveName(const QString &folder) const;

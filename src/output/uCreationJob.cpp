@@ -236,7 +236,8 @@ void TCreationJob::TImpl::Run()
         Job.GetProject().MusicPlayback == 2) {
         Job.LogOut(QStringLiteral("Stretching slideshow to match music"), true, true);
         QStringList times;
-        float length = 0;
+        // Music too short for stretching leaves the length unset and the slideshow as it is.
+        float length = -1;
         if (!StretchSlideshowToMatchAudio(Job.FrameFiles(), Job.OriginalFrameTimes(),
                                           Job.GetProject().DefaultDelay, Job.GetUnstretchedDisplayTime(),
                                           Job.MusicFiles(), mode != bjmMultishowProject, times, nullptr, true,
@@ -244,9 +245,11 @@ void TCreationJob::TImpl::Run()
             Result.ModalResult = mrGoBack;
             return;
         }
-        Job.FrameTimes() = times;
-        Job.SetTotalDisplayTime(length);
-        Job.SetStretched(true);
+        if (length >= 0) {
+            Job.FrameTimes() = times;
+            Job.SetTotalDisplayTime(length);
+            Job.SetStretched(true);
+        }
     }
 
     Job.JobState = jsIdle;

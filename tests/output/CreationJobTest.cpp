@@ -34,24 +34,34 @@ protected:
     // + b 1 + clip 1 + c 1 + fade 1: 7 seconds, chapters at 2 and 5 seconds.
     std::unique_ptr<TBurnDiskJob> Job(int format, int tvFormat, const QString &output)
     {
+        return Job(format, tvFormat, output, ShortShowProject(), {});
+    }
+    // The same with its own project settings, music (none: the 2-second tone) and host.
+    std::unique_ptr<TBurnDiskJob> Job(int format, int tvFormat, const QString &output,
+                                      const TVtlProject &project, QStringList music,
+                                      TBurnWizardHost *jobHost = nullptr, QStringList showFrames = {})
+    {
         if (frames.isEmpty()) {
             frames = {Photo("a.jpg", 1), Photo("b.jpg", 2), Clip("clip.mp4"), Photo("c.jpg", 3)};
             tone = path("tone.wav");
             writeToneWav(tone, 2.0);
         }
-        const TVtlProject project = ShortShowProject();
-        auto job = std::make_unique<TBurnDiskJob>(&musicHost, &view);
+        if (music.isEmpty())
+            music = {tone};
+        if (showFrames.isEmpty())
+            showFrames = frames;
+        auto job = std::make_unique<TBurnDiskJob>(jobHost ? jobHost : &musicHost, &view);
         job->StartSlideshowLog();
         EXPECT_TRUE(job->PrepareDialog(bjmProject, QStringLiteral("Burning project: x"), tvFormat, 4,
-                                       QString(), 1, {frames.at(1), frames.at(3)}, {tone}, &records, frames,
-                                       project, QStringLiteral("Trip")));
+                                       QString(), 1, {frames.at(1), frames.at(3)}, music, &records,
+                                       showFrames, project, QStringLiteral("Trip")));
         job->SetSelectedSlideshowFormat(format);
         job->SetTVFormat(tvFormat);
         job->SetFrameRate();
         job->Pages().SaveToFileEnabled = true;
         job->Pages().SaveToFile = true;
         job->Pages().OutputFile = output;
-        job->CalculateTotals(-1);
+        EXPECT_EQ(job->FormShow(), 1);
         return job;
     }
 
@@ -160,6 +170,117 @@ TEST_F(CreationJobTest, SavesAnMP4File)
     ASSERT_TRUE(probe.Ok);
     EXPECT_EQ(probe.FrameCount, 175);
     EXPECT_TRUE(probe.HasAudio);
+}
+
+// "Other Video File" with the VCD and SVCD compliant MPEG formats: the disc players' own streams.
+TEST_F(CreationJobTest, SavesVCDAndSVCDMPEGFiles)
+{
+    struct TCase
+    {
+        int Format;
+        int TVFormat;
+        const char *Name;
+        const char *Codec;
+        QSize Size;
+        const char *Rate;
+        int Frames;
+    };
+    const TCase cases[] = {
+        {10, 1, "vcd.mpg", "mpeg1video", {352, 288}, "25/1", 175},
+        {10, 0, "vcd-ntsc.mpg", "mpeg1video", {352, 240}, "30000/1001", 210},
+        {11, 1, "svcd.mpg", "mpeg2video", {480, 576}, "25/1", 175},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString output = path(c.Name);
+        auto job = Job(c.Format, c.TVFormat, output);
+        job->Pages().CustomVideoSize = c.Size; // as the settings page sets it for these formats
+        ASSERT_EQ(job->GetOutputAction(), oaSaveVideo);
+        TVideoRenderer renderer(*job);
+        const TCreationResult result = TCreationJob(*job, renderer).Run();
+        ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+        EXPECT_TRUE(result.SuccessText.startsWith("Your MPEG video file has been saved to: "));
+        const TProbe probe = probeMedia(output);
+        ASSERT_TRUE(probe.Ok);
+        EXPECT_EQ(probe.FormatName, "mpeg");
+        EXPECT_EQ(probe.VideoCodec, c.Codec);
+        EXPECT_EQ(QSize(probe.Width, probe.Height), c.Size);
+        EXPECT_EQ(probe.FrameRate, c.Rate);
+        EXPECT_EQ(probe.FrameCount, c.Frames);
+        EXPECT_EQ(probe.FrameCount, job->GetOutputFrameCount());
+        EXPECT_EQ(probe.AudioCodec, "mp2");
+        EXPECT_EQ(probe.SampleRate, 44100);
+        EXPECT_NEAR(probe.AudioSeconds, 7.0, 0.1);
+        EXPECT_TRUE(LogLines(*job).join('\n').contains(QStringLiteral("Slideshow Format: %1 (%2)")
+                                                           .arg(c.Format == 10 ? "VCD-MPEG" : "SVCD-MPEG")
+                                                           .arg(c.Format)));
+    }
+}
+
+// Music playback 2 stretches the pictures' times to the music before the video is made, once per
+// job; music too short for it leaves the slideshow as it is, and a slideshow without pictures to
+// stretch sends the wizard back to its caller.
+TEST_F(CreationJobTest, StretchesTheSlideshowToItsMusic)
+{
+    TVtlProject project = ShortShowProject();
+    project.MusicPlayback = 2;
+    const QString longTone = path("long.wav");
+    writeToneWav(longTone, 12.0);
+    const QString shortTone = path("short.wav");
+    writeToneWav(shortTone, 5.0);
+    struct TCase
+    {
+        const char *Name;
+        QString Music;
+        int Frames;
+        QStringList Times; // the display times of a, b, clip and c after the job
+        bool Stretched;
+        const char *Box; // asked on every run
+    };
+    // 5 seconds more over the three pictures: a and b get 2 more, c 1 more.
+    const TCase cases[] = {{"long", longTone, 300, {"3", "3", "1", "2"}, true, nullptr},
+                           {"short", shortTone, 175, {"1", "1", "1", "1"}, false, "not long enough"}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString output = path(QStringLiteral("%1.mp4").arg(c.Name));
+        auto job = Job(17, 1, output, project, {c.Music});
+        job->Pages().CustomVideoSize = QSize(160, 120);
+        TVideoRenderer renderer(*job);
+        TCreationJob creation(*job, renderer);
+        Boxes.clear();
+        TCreationResult result = creation.Run();
+        ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+        EXPECT_EQ(job->FrameTimes(), c.Times);
+        EXPECT_EQ(job->Stretched(), c.Stretched);
+        if (c.Box)
+            EXPECT_TRUE(Boxes.join('\n').contains(c.Box)) << Boxes.join('\n').toStdString();
+        else
+            EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join('\n').toStdString();
+        TProbe probe = probeMedia(output);
+        ASSERT_TRUE(probe.Ok);
+        // A stretched slideshow holds its last picture until the music ends: one frame more at most.
+        EXPECT_NEAR(probe.FrameCount, c.Frames, 1);
+        EXPECT_NEAR(probe.AudioSeconds, c.Frames / 25.0, 0.1);
+
+        // Again: the times are not stretched a second time.
+        result = creation.Run();
+        ASSERT_EQ(result.Processing, 0);
+        EXPECT_EQ(job->FrameTimes(), c.Times);
+        EXPECT_EQ(LogLines(*job).filter("Stretching slideshow to match music").size(), c.Stretched ? 1 : 2);
+        probe = probeMedia(output);
+        EXPECT_NEAR(probe.FrameCount, c.Frames, 1);
+    }
+
+    // Nothing but a video: nothing can be stretched, and the wizard goes back.
+    auto job = Job(17, 1, path("clip-only.mp4"), project, {longTone}, nullptr, {frames.at(2)});
+    job->Pages().CustomVideoSize = QSize(160, 120);
+    TVideoRenderer renderer(*job);
+    Boxes.clear();
+    const TCreationResult result = TCreationJob(*job, renderer).Run();
+    EXPECT_EQ(result.ModalResult, mrGoBack);
+    EXPECT_EQ(result.Processing, -1);
+    EXPECT_TRUE(Boxes.join('\n').contains("There are no images within your slideshow"));
+    EXPECT_FALSE(QFile::exists(path("clip-only.mp4")));
 }
 
 TEST_F(CreationJobTest, AnExistingDVDFolderIsReplacedOnlyWhenTheUserAgrees)
