@@ -316,7 +316,8 @@ void TCreationJob::TImpl::Run()
                         Job.CurrentFrameIndex = -1;
                         Job.JobState = jsJoiningSegments;
                         ok = Renderer.ConvertToVideoFile(target, nullptr, false, Job.GetTotalDisplayTime(),
-                                                         false, false, true, segments.join(u'\n'));
+                                                         false, false, true,
+                                                         segments.join(QStringLiteral("\r\n")));
                     }
                     Titles = titles;
                 }

@@ -1617,7 +1617,8 @@ bool TVideoRenderer::ConvertToMultipleVideoFiles(QStringList &videoFiles, QStrin
         const int post = last ? (project.LoopSlideshow ? 1 : -2) : index + 2;
         if (!titlesXML.isEmpty())
             titlesXML += QStringLiteral("\r\n");
-        titlesXML += GetDVDTitlePGC(file, QStringLiteral("00:00:00.00"), post, false, -3);
+        titlesXML +=
+            GetDVDTitlePGC(file, GenerateDVDChapterList(job, from, std::min(to, count - 1)), post, false, -3);
     };
     resetTimes(-1);
     d->MusicTrackIndex = 0;
@@ -1634,7 +1635,7 @@ bool TVideoRenderer::ConvertToMultipleVideoFiles(QStringList &videoFiles, QStrin
                                 continuation, false, QString()))
             throw Exception(
                 QStringLiteral("Unable to convert frames %1 to %2").arg(job.CurrentFrameIndex).arg(to));
-        addVideoFile(temp, from, std::min(to, count - 1), true);
+        addVideoFile(temp, from, to, true);
         resetTimes(to + 1);
     };
     try {

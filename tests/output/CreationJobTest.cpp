@@ -21,6 +21,13 @@ public:
     bool CanUseVideoSoundtrack(const QStringList &, int) override { return false; }
 };
 
+// The clip keeps its own sound: the slideshow is made as separate videos.
+class TSoundtrackHost : public TFakeHost
+{
+public:
+    bool CanUseVideoSoundtrack(const QStringList &, int) override { return true; }
+};
+
 class CreationJobTest : public BurnDiskTest
 {
 protected:
@@ -281,6 +288,75 @@ TEST_F(CreationJobTest, StretchesTheSlideshowToItsMusic)
     EXPECT_EQ(result.Processing, -1);
     EXPECT_TRUE(Boxes.join('\n').contains("There are no images within your slideshow"));
     EXPECT_FALSE(QFile::exists(path("clip-only.mp4")));
+}
+
+// With the clip's own sound the pictures around it become videos of their own. On a DVD each is a
+// title of its own, with the chapters of its frames, playing on into the next.
+TEST_F(CreationJobTest, SeparateVideosBecomeDVDTitles)
+{
+    TVtlProject project = ShortShowProject();
+    project.UseVideoSoundTrack = true;
+    TSoundtrackHost soundtrackHost;
+    const QString folder = path("dvd/");
+    auto job = Job(4, 1, folder, project, {}, &soundtrackHost);
+    ASSERT_TRUE(job->UseVideoSoundtrack());
+    TVideoRenderer renderer(*job);
+    const TCreationResult result = TCreationJob(*job, renderer).Run();
+    ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+    const QStringList log = LogLines(*job);
+    EXPECT_TRUE(log.contains("[CreateSS] Frame Conversion Type: 1"));
+    EXPECT_TRUE(log.contains("[CreateSS] Calling CreateListOfVideos"));
+    const QString xml = QString::fromUtf8(readAll(job->DVDAuthorXMLFile));
+    EXPECT_EQ(xml.count("<pgc>"), 3) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("chapters=\"00:00:00.00,00:00:02.00\"")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<post>jump title 2; </post>")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<post>jump title 3; </post>")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<post>exit; </post>")) << xml.toStdString();
+
+    QString out;
+    ASSERT_EQ(runTool("lsdvd", {"-c", folder}, out), 0) << out.toStdString();
+    // Fade, a, the transition and b; the clip; c and the fade.
+    QRegularExpression title(QStringLiteral("Title: \\d+, Length: 00:00:([\\d.]+) Chapters: (\\d+)"));
+    QList<double> lengths;
+    QList<int> chapters;
+    for (auto it = title.globalMatch(out); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        lengths << m.captured(1).toDouble();
+        chapters << m.captured(2).toInt();
+    }
+    ASSERT_EQ(lengths.size(), 3) << out.toStdString();
+    EXPECT_NEAR(lengths.at(0), 4.0, 0.05);
+    EXPECT_NEAR(lengths.at(1), 1.0, 0.05);
+    EXPECT_NEAR(lengths.at(2), 2.0, 0.05);
+    EXPECT_EQ(chapters, QList<int>({2, 1, 1}));
+}
+
+// Outside a DVD the separate videos are joined into the one output file.
+TEST_F(CreationJobTest, SeparateVideosAreJoinedIntoOneFile)
+{
+    TVtlProject project = ShortShowProject();
+    project.UseVideoSoundTrack = true;
+    TSoundtrackHost soundtrackHost;
+    const QString output = path("joined.mp4");
+    auto job = Job(17, 1, output, project, {}, &soundtrackHost);
+    job->Pages().CustomVideoSize = QSize(160, 120);
+    TVideoRenderer renderer(*job);
+    const TCreationResult result = TCreationJob(*job, renderer).Run();
+    ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+    const QStringList log = LogLines(*job);
+    EXPECT_TRUE(log.contains("[CreateSS] Frame Conversion Type: 2"));
+    const TProbe probe = probeMedia(output);
+    ASSERT_TRUE(probe.Ok);
+    EXPECT_EQ(probe.VideoCodec, "h264");
+    EXPECT_NEAR(probe.FrameCount, 175, 1);
+    EXPECT_NEAR(probe.AudioSeconds, 7.0, 0.15);
+    // The separate videos were work files of the job: none is left.
+    for (const QString &line : log.filter("Adding Video File: ")) {
+        const QString file = line.section(": ", 1).section(" (", 0, 0);
+        if (file != frames.at(2)) {
+            EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
+        }
+    }
 }
 
 TEST_F(CreationJobTest, AnExistingDVDFolderIsReplacedOnlyWhenTheUserAgrees)
