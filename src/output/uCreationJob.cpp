@@ -1,6 +1,7 @@
 #include "output/uCreationJob.h"
 
 #include "model/aGlobals.h"
+#include "output/DVDFileSet.h"
 #include "output/MediaFacts.h"
 #include "output/OutputFormats.h"
 #include "output/uBurnDisk.h"
@@ -188,7 +189,7 @@ bool TCreationJob::TImpl::CheckDVDFolder(const QString &folder, bool reused)
             AfterProcessing(1);
             return false;
         }
-        DeleteDVDVideoFiles(folder);
+        (void)DeleteDVDFolderFiles(Job, folder);
     }
     return true;
 }
@@ -361,6 +362,11 @@ void TCreationJob::TImpl::Run()
     } else if (dvdAction) {
         Job.SetOutputChanged(false);
         Job.KeepBurnLog = true;
+        // The DVD files made last go first, when they are the job's own; a folder the user saved
+        // them to is only forgotten.
+        if (Job.IsJobWorkFile(Job.DVDFilesFolder))
+            DeleteDVDVideoFiles(Job);
+        Job.DVDFilesFolder.clear();
         try {
             dvdFolder = Job.GetDVDFilesFolder();
         } catch (const std::exception &e) {
@@ -408,14 +414,20 @@ void TCreationJob::TImpl::Run()
     }
 
     std::int64_t size = 0;
-    if (action == oaBurnVCD || action == oaBurnVideo)
-        size = QFileInfo(Job.GetVideoFile()).size();
-    else if (action == oaBurnPC || action == oaBurnPDF || action == oaBurnImages)
-        size = Job.ExtraFilesSize;
-    else if (action == oaBurnDVD)
-        size = GetSizeOfDVDVideoFiles(dvdFolder);
-    else if (action == oaBurnDVDPC)
-        size = GetSizeOfDVDVideoFiles(dvdFolder) + Job.ExtraFilesSize;
+    try {
+        if (action == oaBurnVCD || action == oaBurnVideo)
+            size = QFileInfo(Job.GetVideoFile()).size();
+        else if (action == oaBurnPC || action == oaBurnPDF || action == oaBurnImages)
+            size = Job.ExtraFilesSize;
+        else if (action == oaBurnDVD)
+            size = GetSizeOfDVDVideoFiles(Job, dvdFolder);
+        else if (action == oaBurnDVDPC)
+            size = GetSizeOfDVDVideoFiles(Job, dvdFolder) + Job.ExtraFilesSize;
+    } catch (const std::exception &e) {
+        Log(QStringLiteral("Unexpected error: ") + QString::fromUtf8(e.what()), true);
+        AfterProcessing(2);
+        return;
+    }
     if (size > 0) {
         const std::int64_t free = Burner->DiscFreeBytes();
         if (free >= 0 && !Job.CheckSpaceOnDisk(free, size)) {

@@ -158,6 +158,17 @@ TEST_F(CreationJobTest, SavesADVDFolderWithItsChaptersAndReusesIt)
         EXPECT_TRUE(log.contains("Using previously generated DVD files: "));
         EXPECT_TRUE(log.contains("Slideshow Format: DVD (4)"));
         EXPECT_EQ(QFileInfo(folder + "VIDEO_TS/VIDEO_TS.IFO").lastModified(), before);
+
+        // Saved elsewhere next: the folder saved before is the user's and stays as it is.
+        if (c.TVFormat == 1) {
+            job->Pages().OutputFile = path("other") + u'/';
+            job->SetOutputChanged(true);
+            result = creation.Run();
+            EXPECT_EQ(result.Processing, 0);
+            EXPECT_EQ(ReadDVD(path("other")).Titles, 1);
+            EXPECT_EQ(QFileInfo(folder + "VIDEO_TS/VIDEO_TS.IFO").lastModified(), before);
+            EXPECT_EQ(ReadDVD(folder).Titles, 1);
+        }
     }
 }
 
