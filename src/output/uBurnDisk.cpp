@@ -227,6 +227,8 @@ void TBurnJobView::ShowExtraBurnDetails(bool) {}
 void TBurnJobView::EnableBufferDisplay(bool) {}
 void TBurnJobView::ShowCloseButton(bool) {}
 
+void TBurnJobView::Beep() {}
+
 // ---- Creation ----
 
 TBurnDiskJob::TBurnDiskJob(TBurnWizardHost *host, TBurnJobView *view)
@@ -279,6 +281,7 @@ TBurnDiskJob::~TBurnDiskJob()
         BurnWizard = nullptr;
     FHost->SetImageErrorLog({});
     FSlideshowLog->Close();
+    DeleteMailedFiles();
     // The private folder goes with everything this job made in it.
     FTemp->CleanUp();
 }
@@ -475,6 +478,7 @@ bool TBurnDiskJob::FormClose(int modalResult)
 {
     if (!CanCancel)
         return false;
+    DeleteMailedFiles();
     const bool writeBack = modalResult != mrGoBack && FMode != bjmMultishowBurner &&
                            FMode != bjmMultishowVideo && FMode != bjmMultishowProject;
     if (writeBack) {
@@ -883,10 +887,19 @@ void TBurnDiskJob::LogOut(const QString &message, bool alsoLog, bool pump)
     FView->ProcessLogChanged(FProcessLog);
     if (alsoLog)
         AddToLog(QStringLiteral("LogOut"), message);
-    if (pump) {
-        FView->ProcessMessages();
-        FLastMessagePump = TickMs();
-    }
+    if (pump)
+        ProcessMessages();
+}
+
+void TBurnDiskJob::ProcessMessages()
+{
+    FView->ProcessMessages();
+    FLastMessagePump = TickMs();
+}
+
+void TBurnDiskJob::Beep()
+{
+    FView->Beep();
 }
 
 void TBurnDiskJob::LogCancel(const QString &message)
@@ -1176,6 +1189,19 @@ void TBurnDiskJob::DeleteWorkFolders()
         FWorkFolders.clear();
     }
     FWorkFolder.clear();
+}
+
+void TBurnDiskJob::KeepMailedFile(const QString &file)
+{
+    if (!FMailedFiles.contains(file))
+        FMailedFiles << file;
+}
+
+void TBurnDiskJob::DeleteMailedFiles()
+{
+    for (const QString &file : std::as_const(FMailedFiles))
+        QFile::remove(file);
+    FMailedFiles.clear();
 }
 
 QString TBurnDiskJob::GetDVDFilesFolder()

@@ -131,6 +131,8 @@ public:
     virtual void ShowExtraBurnDetails(bool on);
     virtual void EnableBufferDisplay(bool on);
     virtual void ShowCloseButton(bool close);
+    // The system's default sound.
+    virtual void Beep();
 };
 
 // What the wizard's pages hold; the window reads its controls into it and the job reads it.
@@ -192,6 +194,7 @@ public:
     // ---- The job's description ----
 
     int GetMode() const { return FMode; }
+    TBurnWizardHost &Host() { return *FHost; }
     bool IsSpecialMode() const;
     TBurnPageChoices &Pages() { return FPages; }
     const TBurnPageChoices &Pages() const { return FPages; }
@@ -292,6 +295,9 @@ public:
     const QStringList &SummaryLines() const { return FSummaryLines; }
     const QStringList &ProcessLog() const { return FProcessLog; }
     void ClearProcessLog();
+    // Lets the window handle what is pending (a "Cancel" among it).
+    void ProcessMessages();
+    void Beep();
     static QString DescribeFileVersion(const QString &file);
     TQLogFile &SlideshowLog() { return *FSlideshowLog; }
 
@@ -345,6 +351,10 @@ public:
     void AddExtraFile(const QString &file, const QString &folderName);
     void AddGeneratedFilesToExtraFiles();
     bool IsDiscRootFile(const QString &file) const;
+    // A video handed to the mail program: the mail program reads it later, so it is deleted only
+    // when the wizard closes.
+    void KeepMailedFile(const QString &file);
+    const QStringList &MailedFiles() const { return FMailedFiles; }
 
     // ---- Disk space ----
 
@@ -386,6 +396,7 @@ private:
     bool FailSpaceCheck(const QString &routine, const QString &message);
     QString DriveName(const QString &folder) const;
     void DeletePreviewFolders();
+    void DeleteMailedFiles();
 
     TBurnWizardHost *FHost;
     TBurnJobView *FView;
@@ -426,6 +437,7 @@ private:
     QStringList FTempFiles;
     QStringList FWorkFolders;
     QStringList FPreviewFolders;
+    QStringList FMailedFiles;
     QString FWorkFolder;
     int FWorkFolderUses = 0;
     std::unique_ptr<TTempFolder> FTemp;

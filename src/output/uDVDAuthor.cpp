@@ -215,6 +215,11 @@ bool CreateDVDFiles(TBurnDiskJob &job, const QString &destFolder, const QString 
         job.AddToLog(routine, QStringLiteral("Command: %1 -x %2").arg(program, xmlFile));
         const QDateTime started = QDateTime::currentDateTimeUtc().addSecs(-1);
         TProcessOptions options;
+        // A cancel while the tool runs stops it at once.
+        options.Cancel = [&job] {
+            job.ProcessMessages();
+            return job.Cancelled;
+        };
         options.Environment << (IsPALFormat(tvFormat) ? QStringLiteral("VIDEO_FORMAT=PAL")
                                                       : QStringLiteral("VIDEO_FORMAT=NTSC"));
         QByteArray pending;

@@ -1151,6 +1151,7 @@ TVideoRenderer::~TVideoRenderer() = default;
 
 void TVideoRenderer::StopConversion()
 {
+    d->Job.AddToLog(QStringLiteral("StopConversion"), QStringLiteral("Conversion cancelled: True"), true);
     d->Job.Cancelled = true;
     if (d->Handle)
         MclAbort(d->Handle);

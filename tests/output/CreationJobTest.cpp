@@ -10,6 +10,9 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QThread>
+#include <csignal>
+#include <functional>
 
 namespace vtl::test {
 namespace {
@@ -19,6 +22,38 @@ class TMusicHost : public TFakeHost
 {
 public:
     bool CanUseVideoSoundtrack(const QStringList &, int) override { return false; }
+};
+
+// A view that lets the test press buttons while the job pumps messages, and counts beeps.
+class TPumpView : public TRecordingView
+{
+public:
+    std::function<void()> OnPump;
+    int Beeps = 0;
+    int BarState = 1;
+    void ProcessMessages() override
+    {
+        if (OnPump)
+            OnPump();
+    }
+    void Beep() override { ++Beeps; }
+    void SetProgressBarState(int state) override { BarState = state; }
+};
+
+// A burner that burns until it is asked to stop, pumping messages meanwhile.
+class TSlowBurner : public TJobBurner
+{
+public:
+    bool CancelAsked = false;
+    QString StartBurning(TBurnDiskJob &job) override
+    {
+        job.JobState = jsBurning;
+        for (int i = 0; i < 1000 && !CancelAsked; ++i)
+            job.ProcessMessages();
+        job.JobState = jsIdle;
+        return CancelAsked ? QStringLiteral("Burning was cancelled") : QString();
+    }
+    void Cancel() override { CancelAsked = true; }
 };
 
 // The clip keeps its own sound: the slideshow is made as separate videos.
@@ -34,7 +69,17 @@ protected:
     void TearDown() override
     {
         DVDAuthorProgram.clear();
+        MailProgram.clear();
         BurnDiskTest::TearDown();
+    }
+
+    // An executable shell script in the scratch folder.
+    QString Script(const QString &name, const QString &text)
+    {
+        const QString file = path(name);
+        writeAll(file, ("#!/bin/sh\n" + text).toUtf8());
+        QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ExeOwner);
+        return file;
     }
 
     // Stills a, b, c around a clip with music; chapters marked at b and c. Fade 1 + a 1 + transition 1
@@ -46,7 +91,8 @@ protected:
     // The same with its own project settings, music (none: the 2-second tone) and host.
     std::unique_ptr<TBurnDiskJob> Job(int format, int tvFormat, const QString &output,
                                       const TVtlProject &project, QStringList music,
-                                      TBurnWizardHost *jobHost = nullptr, QStringList showFrames = {})
+                                      TBurnWizardHost *jobHost = nullptr, QStringList showFrames = {},
+                                      TBurnJobView *jobView = nullptr)
     {
         if (frames.isEmpty()) {
             frames = {Photo("a.jpg", 1), Photo("b.jpg", 2), Clip("clip.mp4"), Photo("c.jpg", 3)};
@@ -57,7 +103,7 @@ protected:
             music = {tone};
         if (showFrames.isEmpty())
             showFrames = frames;
-        auto job = std::make_unique<TBurnDiskJob>(jobHost ? jobHost : &musicHost, &view);
+        auto job = std::make_unique<TBurnDiskJob>(jobHost ? jobHost : &musicHost, jobView ? jobView : &view);
         job->StartSlideshowLog();
         EXPECT_TRUE(job->PrepareDialog(bjmProject, QStringLiteral("Burning project: x"), tvFormat, 4,
                                        QString(), 1, {frames.at(1), frames.at(3)}, music, &records,
@@ -368,6 +414,283 @@ TEST_F(CreationJobTest, SeparateVideosAreJoinedIntoOneFile)
             EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
         }
     }
+}
+
+// An e-mailed video goes to the mail program as an attachment when it is small enough, asking first
+// from 3 MiB on; it stays until the wizard closes, as the mail program reads it later.
+TEST_F(CreationJobTest, AnEMailedVideoIsHandedToTheMailProgram)
+{
+    const QString calls = path("mail-calls.txt");
+    struct TCase
+    {
+        const char *Name;
+        qint64 Size; // -1: no file
+        int Answer;  // to the question, when asked
+        bool Asked;
+        bool Sent;
+        const char *Box;
+    };
+    const TCase cases[] = {
+        {"small", 1000, mrNone, false, true, nullptr},
+        {"large, sent", 3145728, mrYes, true, true, nullptr},
+        {"large, kept back", 3145728, mrNo, true, false, nullptr},
+        {"largest", 10485760, mrYes, true, true, nullptr},
+        {"too large", 10485761, mrNone, false, false, "This is too large to send by e-mail."},
+        {"missing", -1, mrNone, false, false,
+         "An error was encountered while creating your slideshow file for e-mailing."},
+    };
+    MailProgram = Script("mail", "for a in \"$@\"; do echo \"$a\"; done >> \"" + calls + "\"\n");
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile::remove(calls);
+        const QString video = path(QStringLiteral("mail %1.mp4").arg(c.Name));
+        if (c.Size >= 0) {
+            QFile file(video);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(file.resize(c.Size));
+        }
+        auto job = MakeJob();
+        job->StartSlideshowLog();
+        TVtlProject project = ShortShowProject();
+        project.Title = "Summer; rm -rf ~";
+        ASSERT_TRUE(job->PrepareDialog(bjmEmailVideo, "E-mail", 1, 17, video, 1, {}, {}, nullptr,
+                                       {MakeFile("a.jpg")}, project, "Trip"));
+        job->SetSelectedSlideshowFormat(17);
+        ASSERT_EQ(job->GetOutputAction(), oaSaveVideo);
+        TVideoRenderer renderer(*job);
+        TCreationJob creation(*job, renderer);
+        Boxes.clear();
+        if (c.Asked)
+            Answers = {c.Answer};
+        const TCreationResult result = creation.CallCreationFinished(QString());
+        EXPECT_EQ(result.ModalResult, mrOk);
+        EXPECT_TRUE(result.SuccessText.isEmpty());
+        EXPECT_EQ(Boxes.join('\n').contains("which will take a long time to send via e-mail"), c.Asked);
+        if (c.Box) {
+            EXPECT_TRUE(Boxes.join('\n').contains(c.Box)) << Boxes.join('\n').toStdString();
+        }
+        const QStringList log = LogLines(*job);
+        EXPECT_TRUE(log.contains("[Finish] Closing dialog"));
+        if (c.Sent) {
+            EXPECT_EQ(QString::fromUtf8(readAll(calls)).split('\n', Qt::SkipEmptyParts),
+                      QStringList({"--subject", "Summer; rm -rf ~", "--attach", video}));
+        } else {
+            EXPECT_FALSE(QFile::exists(calls));
+        }
+        // Kept for the mail program until the wizard closes.
+        EXPECT_EQ(QFile::exists(video), c.Size >= 0);
+        EXPECT_TRUE(job->FormClose(mrOk));
+        EXPECT_FALSE(QFile::exists(video));
+    }
+
+    // A mail program that fails is reported.
+    MailProgram = Script("mail-fails", "exit 3\n");
+    const QString video = path("fails.mp4");
+    writeAll(video, "video");
+    auto job = MakeJob();
+    ASSERT_TRUE(job->PrepareDialog(bjmEmailVideo, "E-mail", 1, 17, video, 1, {}, {}, nullptr,
+                                   {MakeFile("a.jpg")}, ShortShowProject(), "Trip"));
+    job->SetSelectedSlideshowFormat(17);
+    TVideoRenderer renderer(*job);
+    Boxes.clear();
+    (void)TCreationJob(*job, renderer).CallCreationFinished(QString());
+    EXPECT_EQ(Boxes, QStringList({"Error Sending Mail!"}));
+    EXPECT_TRUE(job->SummaryLines().join('\n').contains("exit status 3"));
+}
+
+// The completion handler's modal results, texts and links by mode and action.
+TEST_F(CreationJobTest, CompletionTextsAndModalResults)
+{
+    const QString made = MakeFile("made.mpg");
+    const QString folder = path("out");
+    struct TCase
+    {
+        const char *Name;
+        int Mode;
+        int Format;
+        bool Save;
+        QString Output;
+        QString Error;
+        bool Shutdown;
+        int ModalResult;
+        QString Text; // the start of the success text
+        const char *Link1Text;
+        QString Link1;
+        const char *Box;
+    };
+    const TCase cases[] = {
+        {"one video made", bjmMultishowVideo, 12, true, made, "", false, mrOk, "", "", "", nullptr},
+        {"one video missing", bjmMultishowVideo, 12, true, path("none.mpg"), "", false, mrGoBack, "", "", "",
+         "An error was encountered while building your slideshow.  Not found: "},
+        {"a project with an error", bjmMultishowProject, 12, true, made, "failed", false, mrGoBack, "", "",
+         "", nullptr},
+        {"PDF", bjmProject, 100, true, folder + "/show.pdf", "", false, mrNone,
+         "Your slideshow has been saved to: \r\n\r\n" + folder + "/show.pdf", "Open Slideshow PDF",
+         folder + "/show.pdf", nullptr},
+        {"images", bjmProject, 101, true, folder + "/show.jpg", "", false, mrNone,
+         "Your slideshow has been saved to a folder in: \r\n\r\n" + folder, "View Folder", folder, nullptr},
+        {"PC slideshow", bjmProject, 5, true, folder, "", false, mrNone,
+         "Your slideshow has been saved to the folder: \r\n\r\n" + folder + "/", "View the Slideshow",
+         folder + "/VanteloViewer", nullptr},
+        {"burnt, then shut down", bjmProject, 4, false, "", "", true, mrShutDown, "", "", "", nullptr},
+        {"burn failed: no shut down", bjmProject, 4, false, "", "No disc", true, mrNone, "", "", "",
+         "An error was encountered while creating your slideshow disk: "},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto job = MakeJob();
+        job->StartSlideshowLog();
+        if (c.Mode == bjmMultishowVideo)
+            job->PrepareDialog_SingleVideo(c.Mode, "Video", 1, c.Output, 1, made, "Trip");
+        else
+            ASSERT_TRUE(job->PrepareDialog(c.Mode, "Project", 1, c.Format, c.Output, 1, {}, {}, nullptr,
+                                           {MakeFile("a.jpg")}, ShortShowProject(), "Trip"));
+        job->SetSelectedSlideshowFormat(c.Format);
+        job->Pages().SaveToFileEnabled = true;
+        job->Pages().SaveToFile = c.Save;
+        job->Pages().OutputFile = c.Output;
+        job->ShutdownOnCompletion = c.Shutdown;
+        TVideoRenderer renderer(*job);
+        Boxes.clear();
+        const TCreationResult result = TCreationJob(*job, renderer).CallCreationFinished(c.Error);
+        EXPECT_TRUE(result.Finished);
+        EXPECT_EQ(result.ModalResult, c.ModalResult);
+        EXPECT_EQ(result.SuccessText.left(c.Text.size()), c.Text);
+        EXPECT_EQ(result.SuccessText.isEmpty(), c.Text.isEmpty());
+        EXPECT_EQ(result.Link1Text, c.Link1Text);
+        EXPECT_EQ(result.Link1, c.Link1);
+        if (c.Box)
+            EXPECT_TRUE(Boxes.join('\n').startsWith(c.Box)) << Boxes.join('\n').toStdString();
+        else
+            EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join('\n').toStdString();
+        const QStringList log = LogLines(*job);
+        EXPECT_EQ(log.contains("[Finish] Requesting Shutdown"), c.ModalResult == mrShutDown);
+        EXPECT_EQ(log.contains("[Finish] Closing dialog"), c.Mode != bjmProject);
+    }
+}
+
+// "Cancel" on the generation page: a conversion stops at once after the user agrees and the job
+// ends as cancelled; "No" lets it go on.
+TEST_F(CreationJobTest, CancellingStopsTheConversion)
+{
+    struct TCase
+    {
+        int Answer;
+        int Processing;
+        bool Made;
+    };
+    const TCase cases[] = {{mrYes, 1, false}, {mrNo, 0, true}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Answer);
+        TPumpView pumpView;
+        const QString output = path(QStringLiteral("cancel%1.mp4").arg(c.Answer));
+        auto pumped = Job(17, 1, output, ShortShowProject(), {}, nullptr, {}, &pumpView);
+        pumped->Pages().CustomVideoSize = QSize(160, 120);
+        TVideoRenderer renderer(*pumped);
+        TCreationJob creation(*pumped, renderer);
+        int pressed = -1;
+        int barWhileAsked = 0;
+        pumpView.OnPump = [&] {
+            if (pressed < 0 && pumped->JobState == jsConverting) {
+                Answers = {c.Answer};
+                OnBox = [&](const TMessageRequest &) { barWhileAsked = pumpView.BarState; };
+                pressed = mrCancel; // pressed once: the handler pumps messages itself
+                pressed = creation.btnCancel4Click();
+                OnBox = nullptr;
+            }
+        };
+        Boxes.clear();
+        const TCreationResult result = creation.Run();
+        EXPECT_EQ(pressed, mrNone);
+        EXPECT_EQ(barWhileAsked, 3);
+        EXPECT_EQ(result.Processing, c.Processing);
+        EXPECT_EQ(result.Finished, c.Made);
+        EXPECT_EQ(QFile::exists(output), c.Made);
+        // The question is the only box: a stop the user asked for is no error.
+        EXPECT_EQ(Boxes, QStringList({"Are you sure you want to cancel generation of your slideshow?"}));
+        const QStringList log = LogLines(*pumped);
+        EXPECT_EQ(pumped->ProcessLog().join('\n').contains("CONVERSION CANCELED!"), !c.Made);
+        EXPECT_EQ(log.contains("[StopConversion] Conversion cancelled: True"), !c.Made);
+        EXPECT_EQ(pumped->GetOutputChanged(), !c.Made);
+    }
+}
+
+// "Cancel" while dvdauthor runs closes the wizard and stops the tool at once; while burning it asks
+// the burner to stop, unless the burn cannot be stopped; with nothing running it closes the wizard.
+TEST_F(CreationJobTest, CancellingAuthoringBurningAndTheIdleWizard)
+{
+    TPumpView pumpView;
+    auto job = std::make_unique<TBurnDiskJob>(&musicHost, &pumpView);
+    job->StartSlideshowLog();
+    frames = {Photo("a.jpg", 1)};
+    tone = path("tone.wav");
+    writeToneWav(tone, 2.0);
+    ASSERT_TRUE(job->PrepareDialog(bjmProject, "Burning project: x", 1, 4, QString(), 1, {}, {tone}, &records,
+                                   frames, ShortShowProject(), "Trip"));
+    job->SetSelectedSlideshowFormat(4);
+    job->SetTVFormat(1);
+    job->Pages().SaveToFileEnabled = job->Pages().SaveToFile = true;
+    job->Pages().OutputFile = path("dvd/");
+    job->FormShow();
+    TVideoRenderer renderer(*job);
+    TSlowBurner burner;
+    TCreationJob creation(*job, renderer, &burner);
+
+    // Idle: the wizard closes.
+    EXPECT_EQ(creation.btnCancel4Click(), mrCancel);
+    EXPECT_TRUE(job->ProcessLog().contains("Canceled dialog"));
+
+    // dvdauthor that would run for a minute: stopped at once.
+    const QString pidFile = path("dvdauthor.pid");
+    const QString finished = path("dvdauthor.finished");
+    DVDAuthorProgram =
+        Script("slow-dvdauthor", "echo $$ > \"" + pidFile + "\"\nsleep 30\ntouch \"" + finished + "\"\n");
+    int pressed = -1;
+    pumpView.OnPump = [&] {
+        if (pressed < 0 && job->JobState == jsAuthoring && QFile::exists(pidFile)) {
+            pressed = mrNone;
+            pressed = creation.btnCancel4Click();
+        }
+    };
+    Boxes.clear();
+    TCreationResult result = creation.Run();
+    EXPECT_EQ(pressed, mrCancel);
+    EXPECT_EQ(result.Processing, 1);
+    EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
+    const pid_t pid = pid_t(readAll(pidFile).trimmed().toInt());
+    ASSERT_GT(pid, 0);
+    EXPECT_NE(::kill(pid, 0), 0) << "dvdauthor still runs";
+    EXPECT_FALSE(QFile::exists(finished)) << "dvdauthor ran to its end";
+
+    // Burning: a burn that cannot be stopped only beeps; one that can is asked to stop.
+    DVDAuthorProgram.clear();
+    job->Pages().SaveToFile = false;
+    job->SetOutputChanged(true);
+    ASSERT_EQ(job->GetOutputAction(), oaBurnDVD);
+    int presses = 0;
+    bool pressing = false;
+    pumpView.OnPump = [&] {
+        if (job->JobState != jsBurning || presses >= 2 || pressing)
+            return;
+        pressing = true;
+        ++presses;
+        job->CanCancel = presses == 2;
+        if (presses == 2)
+            Answers = {mrYes};
+        pressed = creation.btnCancel4Click();
+        pressing = false;
+    };
+    Boxes.clear();
+    result = creation.Run();
+    EXPECT_EQ(pumpView.Beeps, 2); // one for "Unable to cancel...", one for the burn's end
+    EXPECT_TRUE(job->ProcessLog().join('\n').contains("Unable to cancel..."));
+    EXPECT_TRUE(burner.CancelAsked);
+    EXPECT_EQ(pressed, mrNone);
+    EXPECT_EQ(result.CreationError, "Burning was cancelled");
+    EXPECT_TRUE(job->ProcessLog().join('\n').contains("BURNING CANCELED!"));
+    // The DVD files made for the burn are gone.
+    EXPECT_TRUE(job->DVDFilesFolder.isEmpty());
+    EXPECT_TRUE(LogLines(*job).join('\n').contains("[DeleteDVDVideoFiles] Done: "));
 }
 
 TEST_F(CreationJobTest, AnExistingDVDFolderIsReplacedOnlyWhenTheUserAgrees)
