@@ -206,9 +206,10 @@ bool CreateDVDFiles(TBurnDiskJob &job, const QString &destFolder, const QString 
     job.JobState = jsAuthoring;
     bool made = false;
     try {
+        // Old DVD files go first (with the folders they leave empty), so that none passes for new.
+        (void)DeleteDVDFolderFiles(job, destFolder);
         if (!EnsureFolderExists(destFolder))
             throw EError(QStringLiteral("Unable to create output folder for DVD files"));
-        (void)DeleteDVDFolderFiles(job, destFolder);
         const QString program = GetDVDAuthorPath();
         job.AddToLog(routine, QStringLiteral("DVDAuthor Path: ") + program);
         const QStringList arguments{QStringLiteral("-x"), xmlFile};

@@ -118,7 +118,16 @@ protected:
         return job;
     }
 
+    // The show with the clip keeping its own sound.
+    std::unique_ptr<TBurnDiskJob> SoundtrackJob(int format, const QString &output)
+    {
+        TVtlProject project = ShortShowProject();
+        project.UseVideoSoundTrack = true;
+        return Job(format, 1, output, project, {}, &soundtrackHost);
+    }
+
     TMusicHost musicHost;
+    TSoundtrackHost soundtrackHost;
     TVtlFrameRecords records;
     QStringList frames;
     QString tone;
@@ -351,11 +360,8 @@ TEST_F(CreationJobTest, StretchesTheSlideshowToItsMusic)
 // title of its own, with the chapters of its frames, playing on into the next.
 TEST_F(CreationJobTest, SeparateVideosBecomeDVDTitles)
 {
-    TVtlProject project = ShortShowProject();
-    project.UseVideoSoundTrack = true;
-    TSoundtrackHost soundtrackHost;
     const QString folder = path("dvd/");
-    auto job = Job(4, 1, folder, project, {}, &soundtrackHost);
+    auto job = SoundtrackJob(4, folder);
     ASSERT_TRUE(job->UseVideoSoundtrack());
     TVideoRenderer renderer(*job);
     const TCreationResult result = TCreationJob(*job, renderer).Run();
@@ -391,11 +397,8 @@ TEST_F(CreationJobTest, SeparateVideosBecomeDVDTitles)
 // Outside a DVD the separate videos are joined into the one output file.
 TEST_F(CreationJobTest, SeparateVideosAreJoinedIntoOneFile)
 {
-    TVtlProject project = ShortShowProject();
-    project.UseVideoSoundTrack = true;
-    TSoundtrackHost soundtrackHost;
     const QString output = path("joined.mp4");
-    auto job = Job(17, 1, output, project, {}, &soundtrackHost);
+    auto job = SoundtrackJob(17, output);
     job->Pages().CustomVideoSize = QSize(160, 120);
     TVideoRenderer renderer(*job);
     const TCreationResult result = TCreationJob(*job, renderer).Run();
