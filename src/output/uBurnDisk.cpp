@@ -227,6 +227,8 @@ void TBurnJobView::ShowExtraBurnDetails(bool) {}
 void TBurnJobView::EnableBufferDisplay(bool) {}
 void TBurnJobView::ShowCloseButton(bool) {}
 
+void TBurnJobView::Beep() {}
+
 // ---- Creation ----
 
 TBurnDiskJob::TBurnDiskJob(TBurnWizardHost *host, TBurnJobView *view)
@@ -279,6 +281,7 @@ TBurnDiskJob::~TBurnDiskJob()
         BurnWizard = nullptr;
     FHost->SetImageErrorLog({});
     FSlideshowLog->Close();
+    DeleteMailedFiles();
     // The private folder goes with everything this job made in it.
     FTemp->CleanUp();
 }
@@ -475,6 +478,7 @@ bool TBurnDiskJob::FormClose(int modalResult)
 {
     if (!CanCancel)
         return false;
+    DeleteMailedFiles();
     const bool writeBack = modalResult != mrGoBack && FMode != bjmMultishowBurner &&
                            FMode != bjmMultishowVideo && FMode != bjmMultishowProject;
     if (writeBack) {
@@ -883,10 +887,19 @@ void TBurnDiskJob::LogOut(const QString &message, bool alsoLog, bool pump)
     FView->ProcessLogChanged(FProcessLog);
     if (alsoLog)
         AddToLog(QStringLiteral("LogOut"), message);
-    if (pump) {
-        FView->ProcessMessages();
-        FLastMessagePump = TickMs();
-    }
+    if (pump)
+        ProcessMessages();
+}
+
+void TBurnDiskJob::ProcessMessages()
+{
+    FView->ProcessMessages();
+    FLastMessagePump = TickMs();
+}
+
+void TBurnDiskJob::Beep()
+{
+    FView->Beep();
 }
 
 void TBurnDiskJob::LogCancel(const QString &message)
@@ -1178,6 +1191,19 @@ void TBurnDiskJob::DeleteWorkFolders()
     FWorkFolder.clear();
 }
 
+void TBurnDiskJob::KeepMailedFile(const QString &file)
+{
+    if (!FMailedFiles.contains(file))
+        FMailedFiles << file;
+}
+
+void TBurnDiskJob::DeleteMailedFiles()
+{
+    for (const QString &file : std::as_const(FMailedFiles))
+        QFile::remove(file);
+    FMailedFiles.clear();
+}
+
 QString TBurnDiskJob::GetDVDFilesFolder()
 {
     const int action = GetOutputAction();
@@ -1375,6 +1401,12 @@ int TBurnDiskJob::FramesOfSeconds(double seconds) const
     return static_cast<int>(Round(seconds * FFrameRate));
 }
 
+int TBurnDiskJob::VideoOutputFrames(float seconds, int frames) const
+{
+    // A video lasts as long in the output as in its file, whatever rate it was made at.
+    return seconds > 0 ? FramesOfSeconds(seconds) : std::max(0, frames);
+}
+
 int TBurnDiskJob::RenderedFramesOfSeconds(double seconds) const
 {
     // The lower quality renders every other frame of an effect.
@@ -1424,7 +1456,7 @@ void TBurnDiskJob::CalculateTotals(int limit)
             const int frames = GetMediaVideoFrameCount(video, true);
             FTotalDisplayTime = std::max(0.0f, length);
             FRenderFrameCount = std::max(0, frames);
-            FOutputFrameCount = FRenderFrameCount;
+            FOutputFrameCount = VideoOutputFrames(length, frames);
         }
     } else {
         const int count = static_cast<int>(FFrameFiles.size());
@@ -1436,10 +1468,11 @@ void TBurnDiskJob::CalculateTotals(int limit)
             const int kind = GetFrameKind(i);
             if (kind == 1) {
                 const QString video = FFrameFiles.at(i);
-                FTotalDisplayTime += std::max(0.0f, GetMediaVideoLength(video, true));
+                const float length = GetMediaVideoLength(video, true);
                 const int frames = std::max(0, GetMediaVideoFrameCount(video, true));
+                FTotalDisplayTime += std::max(0.0f, length);
                 FRenderFrameCount += frames;
-                FOutputFrameCount += frames;
+                FOutputFrameCount += VideoOutputFrames(length, frames);
             } else {
                 const int t = ImageTime(i);
                 if (t > 36000)

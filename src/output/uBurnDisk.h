@@ -131,6 +131,8 @@ public:
     virtual void ShowExtraBurnDetails(bool on);
     virtual void EnableBufferDisplay(bool on);
     virtual void ShowCloseButton(bool close);
+    // The system's default sound.
+    virtual void Beep();
 };
 
 // What the wizard's pages hold; the window reads its controls into it and the job reads it.
@@ -194,6 +196,7 @@ public:
     // ---- The job's description ----
 
     int GetMode() const { return FMode; }
+    TBurnWizardHost &Host() { return *FHost; }
     bool IsSpecialMode() const;
     TBurnPageChoices &Pages() { return FPages; }
     const TBurnPageChoices &Pages() const { return FPages; }
@@ -296,6 +299,9 @@ public:
     const QStringList &SummaryLines() const { return FSummaryLines; }
     const QStringList &ProcessLog() const { return FProcessLog; }
     void ClearProcessLog();
+    // Lets the window handle what is pending (a "Cancel" among it).
+    void ProcessMessages();
+    void Beep();
     static QString DescribeFileVersion(const QString &file);
     TQLogFile &SlideshowLog() { return *FSlideshowLog; }
 
@@ -349,6 +355,10 @@ public:
     void AddExtraFile(const QString &file, const QString &folderName);
     void AddGeneratedFilesToExtraFiles();
     bool IsDiscRootFile(const QString &file) const;
+    // A video handed to the mail program: the mail program reads it later, so it is deleted only
+    // when the wizard closes.
+    void KeepMailedFile(const QString &file);
+    const QStringList &MailedFiles() const { return FMailedFiles; }
 
     // ---- Disk space ----
 
@@ -384,10 +394,13 @@ private:
     QString FrameKey(int index) const;
     int FramesOfSeconds(double seconds) const;
     int RenderedFramesOfSeconds(double seconds) const;
+    // Output frames of a video of the given length and frame count.
+    int VideoOutputFrames(float seconds, int frames) const;
     void AddFade(int extraPerStill, bool countsExtra);
     bool FailSpaceCheck(const QString &routine, const QString &message);
     QString DriveName(const QString &folder) const;
     void DeletePreviewFolders();
+    void DeleteMailedFiles();
 
     TBurnWizardHost *FHost;
     TBurnJobView *FView;
@@ -428,6 +441,7 @@ private:
     QStringList FTempFiles;
     QStringList FWorkFolders;
     QStringList FPreviewFolders;
+    QStringList FMailedFiles;
     QString FWorkFolder;
     int FWorkFolderUses = 0;
     std::unique_ptr<TTempFolder> FTemp;

@@ -1,6 +1,7 @@
 #include "output/uCreationJob.h"
 
 #include "model/aGlobals.h"
+#include "output/DVDFileSet.h"
 #include "output/MediaFacts.h"
 #include "output/OutputFormats.h"
 #include "output/PCSlideshowOutput.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <algorithm>
 
 namespace vtl {
@@ -31,6 +33,34 @@ std::int64_t TJobBurner::DiscFreeBytes()
 QString TJobBurner::StartBurning(TBurnDiskJob &)
 {
     return QStringLiteral("No burner is available");
+}
+
+void TJobBurner::Cancel() {}
+
+QString MailProgram;
+
+bool SendMailWithFile(const QString &subject, const QString &file, QString &error)
+{
+    QString program = MailProgram;
+    if (program.isEmpty()) {
+        program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
+        if (program.isEmpty()) {
+            error = QStringLiteral("xdg-email was not found");
+            return false;
+        }
+    }
+    // The file goes as an argument of its own: no shell ever sees it.
+    const TProcessResult run = RunProcess(
+        program, {QStringLiteral("--subject"), subject, QStringLiteral("--attach"), file}, TProcessOptions());
+    if (!run.Started) {
+        error = run.Error;
+        return false;
+    }
+    if (run.ExitCode != 0) {
+        error = QStringLiteral("%1 ended with exit status %2").arg(program).arg(run.ExitCode);
+        return false;
+    }
+    return true;
 }
 
 class TCreationJob::TImpl
@@ -57,6 +87,8 @@ public:
     void AfterProcessing(int result);
     void CallCreationFinished(const QString &error);
     void Finish();
+    void MailVideo(const QString &file);
+    int CancelPressed();
     bool CheckDVDFolder(const QString &folder, bool reused);
     // What a "Test..." run opens: the PDF, the image folder, the viewer of a PC folder, or the video.
     QString PreviewTarget(bool fileOutput) const
@@ -90,10 +122,14 @@ void TCreationJob::TImpl::CallCreationFinished(const QString &error)
 {
     Job.AddToLog(QStringLiteral("CallCreationFinished"), QStringLiteral("Error: ") + error, !error.isEmpty());
     Result.CreationError = error;
+    Job.CreationError = error;
+    if (Job.GetMode() != bjmMultishowVideo && Job.GetMode() != bjmMultishowProject)
+        Job.Beep();
     Finish();
 }
 
-// The completion handler: the result page's texts and links.
+// The completion handler: the result page's texts and links, the e-mail hand-over and the modal
+// result.
 void TCreationJob::TImpl::Finish()
 {
     const QString routine = QStringLiteral("Finish");
@@ -103,13 +139,29 @@ void TCreationJob::TImpl::Finish()
     AfterProcessing(0);
     Result.Finished = true;
     Job.AddToLog(routine, QStringLiteral("Advise user of completion"));
+    const int mode = Job.GetMode();
     const int action = Job.GetOutputAction();
     const QString output = Job.GetOutputPath();
     const QString again = QStringLiteral(
         "If you want to write this slideshow to another disc click the \"Previous\" button and "
         "then \"Finish\".");
+    const auto selectLink = [&](const QString &file) { return QStringLiteral("/select, \"%1\"").arg(file); };
     QString text;
-    if (IsBurnAction(action)) {
+    if (mode == bjmMultishowVideo || mode == bjmMultishowProject) {
+        if ((action == oaSaveVideo || action == oaSaveVideoPC) && !QFileInfo::exists(output)) {
+            Job.AddToLog(routine, QStringLiteral("Error: No video file created"), true);
+            MessageDlg(
+                QStringLiteral("An error was encountered while building your slideshow.  Not found: ") +
+                    output,
+                TMsgDlgType::mtError, mbOK);
+            Result.ModalResult = mrGoBack;
+        } else {
+            Result.ModalResult = Result.CreationError.isEmpty() ? mrOk : mrGoBack;
+        }
+    } else if (mode == bjmEmailVideo) {
+        MailVideo(output);
+        Result.ModalResult = mrOk;
+    } else if (IsBurnAction(action)) {
         if (!Result.CreationError.isEmpty()) {
             MessageDlg(QStringLiteral(
                            "An error was encountered while creating your slideshow disk: \r\n\r\n%1\r\n\r\n"
@@ -133,63 +185,69 @@ void TCreationJob::TImpl::Finish()
                        "Your slideshow disk has been created.  Please test it in your computer.\r\n\r\n") +
                    again;
         }
-    }
-    switch (action) {
-    case oaSaveVideo:
-    case oaSaveVideoPC: {
-        const bool youTube = Job.GetSelectedSlideshowFormat() == 7;
-        text = (youTube ? QStringLiteral("Your YouTube video has been saved to: \r\n\r\n")
-                        : QStringLiteral("Your MPEG video file has been saved to: \r\n\r\n")) +
-               output;
-        Result.Link1Text =
-            youTube ? QStringLiteral("View the YouTube video") : QStringLiteral("View the Video");
-        Result.Link1 = output;
-        Result.Link2Text = QStringLiteral("Open folder");
-        Result.Link2 = QStringLiteral("/select, \"%1\"").arg(output);
-        Job.AddToLog(routine, QStringLiteral("MPEG (%1) exists = %2")
-                                  .arg(output, QFileInfo::exists(output) ? QStringLiteral("True")
-                                                                         : QStringLiteral("False")));
-        Job.SetVideoFile(QString());
-        break;
-    }
-    case oaSavePC: {
-        const QString folder = IncludeTrailingSlash(FileOutput.Folder);
-        text = QStringLiteral("Your slideshow has been saved to the folder: \r\n\r\n") + folder;
-        Result.Link1Text = QStringLiteral("View the Slideshow");
-        Result.Link1 = folder + QFileInfo(Job.Host().GetViewerExePath()).fileName();
-        Result.Link2Text = QStringLiteral("Open folder");
-        Result.Link2 = folder;
-        Job.AddToLog(routine, QStringLiteral("Image slideshow created"));
-        break;
-    }
-    case oaSavePDF:
-        text = QStringLiteral("Your slideshow has been saved to: \r\n\r\n") + output;
-        Result.Link1Text = QStringLiteral("Open Slideshow PDF");
-        Result.Link1 = output;
-        Result.Link2Text = QStringLiteral("Open folder");
-        Result.Link2 = QStringLiteral("/select, \"%1\"").arg(output);
-        Job.AddToLog(routine, QStringLiteral("Image slideshow created"));
-        break;
-    case oaSaveImages: {
-        const QString folder = QFileInfo(output).absolutePath();
-        text = QStringLiteral("Your slideshow has been saved to a folder in: \r\n\r\n") + folder;
-        Result.Link1Text = QStringLiteral("View Folder");
-        Result.Link1 = folder;
-        Job.AddToLog(routine, QStringLiteral("Image slideshow created"));
-        break;
-    }
-    case oaSaveDVD:
-    case oaSaveDVDPC:
-        text = QStringLiteral("Your slideshow has been saved to the folder: \r\n") + output;
-        Result.Link1Text = QStringLiteral("Open this folder");
-        Result.Link1 = output;
-        Job.AddToLog(routine, QStringLiteral("Image slideshow created"));
-        break;
-    default:
-        break;
+    } else {
+        switch (action) {
+        case oaSaveVideo:
+        case oaSaveVideoPC: {
+            const bool youTube = Job.GetSelectedSlideshowFormat() == 7;
+            text = (youTube ? QStringLiteral("Your YouTube video has been saved to: \r\n\r\n")
+                            : QStringLiteral("Your MPEG video file has been saved to: \r\n\r\n")) +
+                   output;
+            Result.Link1Text =
+                youTube ? QStringLiteral("View the YouTube video") : QStringLiteral("View the Video");
+            Result.Link1 = output;
+            Result.Link2Text = QStringLiteral("Open folder");
+            Result.Link2 = selectLink(output);
+            Job.AddToLog(routine, QStringLiteral("MPEG (%1) exists = %2")
+                                      .arg(output, QFileInfo::exists(output) ? QStringLiteral("True")
+                                                                             : QStringLiteral("False")));
+            Job.SetVideoFile(QString());
+            break;
+        }
+        case oaSavePC: {
+            const QString folder = IncludeTrailingSlash(FileOutput.Folder);
+            text = QStringLiteral("Your slideshow has been saved to the folder: \r\n\r\n") + folder;
+            Result.Link1Text = QStringLiteral("View the Slideshow");
+            Result.Link1 = folder + QFileInfo(Job.Host().GetViewerExePath()).fileName();
+            Result.Link2Text = QStringLiteral("Open folder");
+            Result.Link2 = folder;
+            Job.AddToLog(routine, QStringLiteral("Image slideshow created"));
+            break;
+        }
+        case oaSaveDVD:
+        case oaSaveDVDPC:
+            text = QStringLiteral("Your slideshow has been saved to the folder: \r\n") + output;
+            Result.Link1Text = QStringLiteral("Open this folder");
+            Result.Link1 = output;
+            Job.AddToLog(routine, QStringLiteral("Image slideshow created"));
+            break;
+        case oaSavePDF:
+            text = QStringLiteral("Your slideshow has been saved to: \r\n\r\n") + output;
+            Result.Link1Text = QStringLiteral("Open Slideshow PDF");
+            Result.Link1 = output;
+            Result.Link2Text = QStringLiteral("Open folder");
+            Result.Link2 = selectLink(output);
+            Job.AddToLog(routine, QStringLiteral("Image slideshow created"));
+            break;
+        case oaSaveImages: {
+            const QString folder = QFileInfo(output).absolutePath();
+            text = QStringLiteral("Your slideshow has been saved to a folder in: \r\n\r\n") + folder;
+            Result.Link1Text = QStringLiteral("View Folder");
+            Result.Link1 = folder;
+            Job.AddToLog(routine, QStringLiteral("Image slideshow created"));
+            break;
+        }
+        default:
+            break;
+        }
     }
     Job.ShowCloseButton(true);
-    if (!text.isEmpty()) {
+    if (!text.isEmpty() && Job.ShutdownOnCompletion) {
+        Job.AddToLog(routine, QStringLiteral("Requesting Shutdown"));
+        Result.ModalResult = mrShutDown;
+    } else if (mode == bjmEmailVideo || mode == bjmMultishowVideo || mode == bjmMultishowProject) {
+        Job.AddToLog(routine, QStringLiteral("Closing dialog"));
+    } else if (!text.isEmpty()) {
         Result.SuccessText = text;
         Job.AddToLog(routine, QStringLiteral("Success Text: ") + text);
         Job.AddToLog(routine, QStringLiteral("Link 1 Text: ") + Result.Link1Text);
@@ -198,6 +256,49 @@ void TCreationJob::TImpl::Finish()
         Job.AddToLog(routine, QStringLiteral("Link 2: ") + Result.Link2);
     }
     Job.AddToLog(routine, QStringLiteral("End"));
+}
+
+// An e-mail job's video goes to the mail program when it is small enough. The mail program reads
+// the file after it has been handed over, so it is kept until the wizard closes.
+void TCreationJob::TImpl::MailVideo(const QString &file)
+{
+    const QFileInfo info(file);
+    const std::int64_t size = info.exists() ? info.size() : 0;
+    Log(QStringLiteral("Email FileSize(%1): %2").arg(file).arg(double(size) / 1048576.0, 0, 'f', 3));
+    constexpr std::int64_t largest = 10485760;
+    constexpr std::int64_t large = 3145728;
+    if (!info.exists()) {
+        Log(QStringLiteral("Error: No video file to send"), true);
+        MessageDlg(
+            QStringLiteral("An error was encountered while creating your slideshow file for e-mailing."),
+            TMsgDlgType::mtError, mbOK);
+        return;
+    }
+    Job.KeepMailedFile(file);
+    if (size > largest) {
+        Log(QStringLiteral("Video too large to send"));
+        MessageDlg(
+            QStringLiteral("The created slideshow file is %1.  This is too large to send by e-mail.\r\n\r\n"
+                           "We recommend you upload your slideshow to YouTube (see the Help file for "
+                           "details) and email the link.  Alternatively you can shorten the slideshow "
+                           "display time.")
+                .arg(BytesToMBText(size, 2)),
+            TMsgDlgType::mtError, mbOK);
+        return;
+    }
+    if (size >= large &&
+        MessageDlg(
+            QStringLiteral("The slideshow is %1, which will take a long time to send via e-mail.  Are you "
+                           "sure you want to continue?")
+                .arg(BytesToMBText(size, 2)),
+            TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
+        return;
+    Log(QStringLiteral("E-mailing file..."));
+    QString error;
+    if (!SendMailWithFile(Job.GetDiscLabel(), info.absoluteFilePath(), error)) {
+        Log(QStringLiteral("Mail error: ") + error, true);
+        MessageDlg(QStringLiteral("Error Sending Mail!"), TMsgDlgType::mtError, mbOK);
+    }
 }
 
 // A DVD folder the job may write into: made, not the folder of the slideshow's own files, and
@@ -229,7 +330,7 @@ bool TCreationJob::TImpl::CheckDVDFolder(const QString &folder, bool reused)
             AfterProcessing(1);
             return false;
         }
-        DeleteDVDVideoFiles(folder);
+        (void)DeleteDVDFolderFiles(Job, folder);
     }
     return true;
 }
@@ -277,7 +378,8 @@ void TCreationJob::TImpl::Run()
         Job.GetProject().MusicPlayback == 2) {
         Job.LogOut(QStringLiteral("Stretching slideshow to match music"), true, true);
         QStringList times;
-        float length = 0;
+        // Music too short for stretching leaves the length unset and the slideshow as it is.
+        float length = -1;
         if (!StretchSlideshowToMatchAudio(Job.FrameFiles(), Job.OriginalFrameTimes(),
                                           Job.GetProject().DefaultDelay, Job.GetUnstretchedDisplayTime(),
                                           Job.MusicFiles(), mode != bjmMultishowProject, times, nullptr, true,
@@ -285,9 +387,11 @@ void TCreationJob::TImpl::Run()
             Result.ModalResult = mrGoBack;
             return;
         }
-        Job.FrameTimes() = times;
-        Job.SetTotalDisplayTime(length);
-        Job.SetStretched(true);
+        if (length >= 0) {
+            Job.FrameTimes() = times;
+            Job.SetTotalDisplayTime(length);
+            Job.SetStretched(true);
+        }
     }
 
     Job.JobState = jsIdle;
@@ -353,7 +457,8 @@ void TCreationJob::TImpl::Run()
                         Job.CurrentFrameIndex = -1;
                         Job.JobState = jsJoiningSegments;
                         ok = Renderer.ConvertToVideoFile(target, nullptr, false, Job.GetTotalDisplayTime(),
-                                                         false, false, true, segments.join(u'\n'));
+                                                         false, false, true,
+                                                         segments.join(QStringLiteral("\r\n")));
                     }
                     Titles = titles;
                 }
@@ -367,7 +472,8 @@ void TCreationJob::TImpl::Run()
             if (!Job.Cancelled)
                 MessageDlg(message, TMsgDlgType::mtError, mbOK);
             Log(QStringLiteral("Unexpected error: ") + message, true);
-            AfterProcessing(2);
+            // A stop the user asked for ends as cancelled, not as an error.
+            AfterProcessing(Job.Cancelled ? 1 : 2);
             return;
         }
     }
@@ -398,6 +504,11 @@ void TCreationJob::TImpl::Run()
     } else if (dvdAction) {
         Job.SetOutputChanged(false);
         Job.KeepBurnLog = true;
+        // The DVD files made last go first, when they are the job's own; a folder the user saved
+        // them to is only forgotten.
+        if (Job.IsJobWorkFile(Job.DVDFilesFolder))
+            DeleteDVDVideoFiles(Job);
+        Job.DVDFilesFolder.clear();
         try {
             dvdFolder = Job.GetDVDFilesFolder();
         } catch (const std::exception &e) {
@@ -437,7 +548,7 @@ void TCreationJob::TImpl::Run()
                     TMsgDlgType::mtInformation, mbOK);
             Log(QStringLiteral("XML creation error: ") + Job.DVDAuthorXMLFile, true);
             Job.SetOutputChanged(true);
-            AfterProcessing(2);
+            AfterProcessing(Job.Cancelled ? 1 : 2);
             return;
         }
         if (action == oaBurnDVD || action == oaBurnDVDPC || action == oaSaveDVD)
@@ -445,14 +556,20 @@ void TCreationJob::TImpl::Run()
     }
 
     std::int64_t size = 0;
-    if (action == oaBurnVCD || action == oaBurnVideo)
-        size = QFileInfo(Job.GetVideoFile()).size();
-    else if (action == oaBurnPC || action == oaBurnPDF || action == oaBurnImages)
-        size = Job.ExtraFilesSize;
-    else if (action == oaBurnDVD)
-        size = GetSizeOfDVDVideoFiles(dvdFolder);
-    else if (action == oaBurnDVDPC)
-        size = GetSizeOfDVDVideoFiles(dvdFolder) + Job.ExtraFilesSize;
+    try {
+        if (action == oaBurnVCD || action == oaBurnVideo)
+            size = QFileInfo(Job.GetVideoFile()).size();
+        else if (action == oaBurnPC || action == oaBurnPDF || action == oaBurnImages)
+            size = Job.ExtraFilesSize;
+        else if (action == oaBurnDVD)
+            size = GetSizeOfDVDVideoFiles(Job, dvdFolder);
+        else if (action == oaBurnDVDPC)
+            size = GetSizeOfDVDVideoFiles(Job, dvdFolder) + Job.ExtraFilesSize;
+    } catch (const std::exception &e) {
+        Log(QStringLiteral("Unexpected error: ") + QString::fromUtf8(e.what()), true);
+        AfterProcessing(2);
+        return;
+    }
     if (size > 0) {
         const std::int64_t free = Burner->DiscFreeBytes();
         if (free >= 0 && !Job.CheckSpaceOnDisk(free, size)) {
@@ -469,6 +586,48 @@ void TCreationJob::TImpl::Run()
     CallCreationFinished(Burner->StartBurning(Job));
 }
 
+int TCreationJob::TImpl::CancelPressed()
+{
+    Result.ModalResult = mrNone;
+    const int mode = Job.GetMode();
+    const std::uint8_t state = Job.JobState;
+    if (state == jsConverting || state == jsListingSegments || state == jsJoiningSegments) {
+        Job.SetProgressBarState(3);
+        if (MessageDlg(QStringLiteral("Are you sure you want to cancel generation of your slideshow?"),
+                       TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes) {
+            Job.LogCancel(QStringLiteral("CONVERSION CANCELED!"));
+            Renderer.StopConversion();
+        } else {
+            Job.SetProgressBarState(1);
+        }
+    } else if (state == jsErasing || state == jsBurning) {
+        if (!Job.CanCancel) {
+            Job.Beep();
+            Job.LogOut(QStringLiteral("Unable to cancel..."), false, true);
+        } else {
+            Job.SetProgressBarState(3);
+            if (MessageDlg(QStringLiteral("Are you sure you want to cancel burning of your slideshow?"),
+                           TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes) {
+                Job.LogCancel(QStringLiteral("BURNING CANCELED!"));
+                Burner->Cancel();
+                AfterProcessing(1);
+                DeleteDVDVideoFiles(Job);
+            } else {
+                Job.SetProgressBarState(1);
+            }
+        }
+    } else {
+        // A running dvdauthor sees the job cancelled and is stopped at once.
+        Job.LogCancel(QStringLiteral("Canceled dialog"));
+        Result.ModalResult = mrCancel;
+    }
+    if (mode == bjmMultishowVideo || mode == bjmMultishowProject || mode == bjmMultishowCompile) {
+        Job.LogCancel(QStringLiteral("Canceled dialog"));
+        Result.ModalResult = mrCancel;
+    }
+    return Result.ModalResult;
+}
+
 TCreationJob::TCreationJob(TBurnDiskJob &job, TVideoRenderer &renderer, TJobBurner *burner)
     : d(std::make_unique<TImpl>(job, renderer, burner))
 {}
@@ -481,6 +640,19 @@ TCreationResult TCreationJob::Run()
     TBurnWizardScope scope(&d->Job);
     d->Run();
     return d->Result;
+}
+
+TCreationResult TCreationJob::CallCreationFinished(const QString &error)
+{
+    d->Result = TCreationResult();
+    TBurnWizardScope scope(&d->Job);
+    d->CallCreationFinished(error);
+    return d->Result;
+}
+
+int TCreationJob::btnCancel4Click()
+{
+    return d->CancelPressed();
 }
 
 } // namespace vtl

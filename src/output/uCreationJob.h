@@ -12,6 +12,13 @@ namespace vtl {
 class TBurnDiskJob;
 class TVideoRenderer;
 
+// The program an e-mailed video is handed to ("xdg-email" from the search path when empty; tests
+// point it at a stand-in). It is started with "--subject", the subject, "--attach" and the file.
+extern QString MailProgram;
+// Hands the file to the mail program as the attachment of a new message; false (with the reason)
+// when the program could not be started or reported a failure.
+[[nodiscard]] bool SendMailWithFile(const QString &subject, const QString &file, QString &error);
+
 // Burning of the job's output. The base has no burner: the burn actions end with its error.
 class TJobBurner
 {
@@ -23,6 +30,8 @@ public:
     virtual std::int64_t DiscFreeBytes();
     // Burns the job's output; the error text, empty on success.
     virtual QString StartBurning(TBurnDiskJob &job);
+    // Asks a running burn or erase to stop.
+    virtual void Cancel();
 };
 
 // How a job ended and what the result page shows.
@@ -47,6 +56,14 @@ public:
 
     // Runs the whole job on the calling thread.
     TCreationResult Run();
+    // The end of a job (a burn reports its error text here): the completion handler's texts,
+    // the e-mail hand-over and the modal result.
+    TCreationResult CallCreationFinished(const QString &error);
+    // The generation page's "Cancel": while converting (after the user agrees) the render stops at
+    // once and the job ends as cancelled; while burning the burner is asked to stop; otherwise the
+    // wizard closes, and a running dvdauthor is stopped at once. Gives the modal result (mrNone: the
+    // wizard stays).
+    int btnCancel4Click();
 
 private:
     class TImpl;

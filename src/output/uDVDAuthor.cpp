@@ -2,6 +2,7 @@
 
 #include "model/aGlobals.h"
 #include "model/aTypes.h"
+#include "output/DVDFileSet.h"
 #include "output/MediaFacts.h"
 #include "output/uBurnDisk.h"
 #include "utility/QFileRoutine.h"
@@ -196,31 +197,6 @@ TDVDAuthorLine DVDAuthorOutputLine(const QString &line, const QString &idleText)
     return result;
 }
 
-qint64 GetSizeOfDVDVideoFiles(const QString &folder)
-{
-    const QFileInfoList files =
-        QDir(IncludeTrailingSlash(folder) + QStringLiteral("VIDEO_TS")).entryInfoList(QDir::Files);
-    if (files.size() <= 1)
-        return 0;
-    qint64 size = 0;
-    for (const QFileInfo &file : files)
-        size += file.size();
-    return size;
-}
-
-void DeleteDVDVideoFiles(const QString &folder)
-{
-    if (folder.isEmpty())
-        return;
-    QDir dir(IncludeTrailingSlash(folder) + QStringLiteral("VIDEO_TS"));
-    if (!dir.exists())
-        return;
-    for (const QFileInfo &file : dir.entryInfoList(
-             {QStringLiteral("*.IFO"), QStringLiteral("*.BUP"), QStringLiteral("*.VOB")}, QDir::Files))
-        QFile::remove(file.absoluteFilePath());
-    dir.rmdir(dir.absolutePath());
-}
-
 bool CreateDVDFiles(TBurnDiskJob &job, const QString &destFolder, const QString &xmlFile, int tvFormat)
 {
     const QString routine = QStringLiteral("CreateDVDFiles");
@@ -230,15 +206,21 @@ bool CreateDVDFiles(TBurnDiskJob &job, const QString &destFolder, const QString 
     job.JobState = jsAuthoring;
     bool made = false;
     try {
+        // Old DVD files go first (with the folders they leave empty), so that none passes for new.
+        (void)DeleteDVDFolderFiles(job, destFolder);
         if (!EnsureFolderExists(destFolder))
             throw EError(QStringLiteral("Unable to create output folder for DVD files"));
-        DeleteDVDVideoFiles(destFolder);
         const QString program = GetDVDAuthorPath();
         job.AddToLog(routine, QStringLiteral("DVDAuthor Path: ") + program);
         const QStringList arguments{QStringLiteral("-x"), xmlFile};
         job.AddToLog(routine, QStringLiteral("Command: %1 -x %2").arg(program, xmlFile));
         const QDateTime started = QDateTime::currentDateTimeUtc().addSecs(-1);
         TProcessOptions options;
+        // A cancel while the tool runs stops it at once.
+        options.Cancel = [&job] {
+            job.ProcessMessages();
+            return job.Cancelled;
+        };
         options.Environment << (IsPALFormat(tvFormat) ? QStringLiteral("VIDEO_FORMAT=PAL")
                                                       : QStringLiteral("VIDEO_FORMAT=NTSC"));
         QByteArray pending;
@@ -272,7 +254,7 @@ bool CreateDVDFiles(TBurnDiskJob &job, const QString &destFolder, const QString 
             return info.exists() && info.size() > 0 && info.lastModified().toUTC() >= started;
         };
         made = run.Started && run.ExitCode == 0 && writtenNow(QStringLiteral("VIDEO_TS.IFO")) &&
-               writtenNow(QStringLiteral("VTS_01_0.IFO"));
+               writtenNow(QStringLiteral("VTS_01_0.IFO")) && GetSizeOfDVDVideoFiles(job, destFolder) > 0;
         job.AddToLog(routine, QStringLiteral("DVD Files Exist? - ") +
                                   (made ? QStringLiteral("True") : QStringLiteral("False")));
         if (!made) {

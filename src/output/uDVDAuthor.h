@@ -70,9 +70,4 @@ QString CreateDVDChapterList(const std::vector<TChapterFrame> &frames, float fad
 // "Error creating DVD chapter list: ..." on failure.
 QString GenerateDVDChapterList(TBurnDiskJob &job, int first, int last);
 
-// The size in bytes of the files of folder/VIDEO_TS; 0 unless it holds more than one file.
-qint64 GetSizeOfDVDVideoFiles(const QString &folder);
-// Removes the DVD-Video files (IFO, BUP, VOB) of folder/VIDEO_TS and the folder when empty.
-void DeleteDVDVideoFiles(const QString &folder);
-
 } // namespace vtl

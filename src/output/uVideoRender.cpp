@@ -962,8 +962,11 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
             ChapterFrames << HandedFrames;
             PendingKeyFrame = false;
         }
-        const int videoFrames = GetMediaVideoFrameCount(file, true);
-        HandedPosition += std::max(0, videoFrames);
+        // The clip lasts as long in the output as in the file: its frames are those of the output
+        // rate, whatever rate it was made at.
+        const float videoSeconds = GetMediaVideoLength(file, true);
+        HandedPosition += videoSeconds > 0 ? double(videoSeconds) * FrameRate
+                                           : double(std::max(0, GetMediaVideoFrameCount(file, true)));
         HandedFrames = int(std::llround(HandedPosition));
         ++EncodedFrameCount;
         SourceItems << QStringLiteral("V");
@@ -1148,6 +1151,7 @@ TVideoRenderer::~TVideoRenderer() = default;
 
 void TVideoRenderer::StopConversion()
 {
+    d->Job.AddToLog(QStringLiteral("StopConversion"), QStringLiteral("Conversion cancelled: True"), true);
     d->Job.Cancelled = true;
     if (d->Handle)
         MclAbort(d->Handle);
@@ -1614,7 +1618,8 @@ bool TVideoRenderer::ConvertToMultipleVideoFiles(QStringList &videoFiles, QStrin
         const int post = last ? (project.LoopSlideshow ? 1 : -2) : index + 2;
         if (!titlesXML.isEmpty())
             titlesXML += QStringLiteral("\r\n");
-        titlesXML += GetDVDTitlePGC(file, QStringLiteral("00:00:00.00"), post, false, -3);
+        titlesXML +=
+            GetDVDTitlePGC(file, GenerateDVDChapterList(job, from, std::min(to, count - 1)), post, false, -3);
     };
     resetTimes(-1);
     d->MusicTrackIndex = 0;
@@ -1631,7 +1636,7 @@ bool TVideoRenderer::ConvertToMultipleVideoFiles(QStringList &videoFiles, QStrin
                                 continuation, false, QString()))
             throw Exception(
                 QStringLiteral("Unable to convert frames %1 to %2").arg(job.CurrentFrameIndex).arg(to));
-        addVideoFile(temp, from, std::min(to, count - 1), true);
+        addVideoFile(temp, from, to, true);
         resetTimes(to + 1);
     };
     try {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -291,6 +292,10 @@ private:
     void HandleVideoFile(const QString &fileName);
     void EmitUntil(const QImage &picture, int64_t target);
     void EmitFrame(const QImage &picture);
+    // Encodes the converted picture in FVideoFrame, through the key frame lead of DVD output.
+    void EncodePicture(bool key);
+    // Encodes held frames until at most keep are left.
+    void ReleaseHeldFrames(std::size_t keep);
     void FitFrame(const AVFrame *frame, SwsPtr &sws, QImage &target);
 
     void PumpAudio(int64_t targetSamples);
@@ -323,7 +328,17 @@ private:
     PacketPtr FPacket;
     int64_t FVideoFrames = 0;    // output frames encoded
     bool FForceKeyFrame = false; // the next output frame must be a key frame
-    double FSourcePosition = 0;  // output frames the sources asked for so far
+    // DVD output: the muxer opens a VOBU (where a chapter can start) only at a key frame 0.4 s or
+    // more after the last VOBU start. Frames are held back that long, so that a key frame asked for
+    // can put another key frame FKeyLead frames before it and no regular key frame falls between.
+    int FKeyLead = 0;
+    struct THeldFrame
+    {
+        FramePtr Frame;
+        bool Key = false;
+    };
+    std::deque<THeldFrame> FHeldFrames;
+    double FSourcePosition = 0; // output frames the sources asked for so far
     QImage FLastPicture;
     QImage FBlank; // what an unreadable picture's time shows
     qint64 FLastConvertedKey = 0;
@@ -476,6 +491,10 @@ void TRun::AddVideoStream(const TMclOutputFormat &f)
         if (dst)
             memcpy(dst, sd.data, sd.size);
     }
+    // The fewest frames that last 0.4 s (36000 ticks of 90 kHz): 10 for PAL, 12 for NTSC.
+    if (f.Muxer == "dvd")
+        FKeyLead = int((2 * int64_t(f.FrameRate.num) + 5 * int64_t(f.FrameRate.den) - 1) /
+                       (5 * int64_t(f.FrameRate.den)));
     FVideoFrame = NewFrame();
     FVideoFrame->format = c->pix_fmt;
     FVideoFrame->width = c->width;
@@ -664,9 +683,8 @@ void TRun::EmitFrame(const QImage &picture)
         FLastConvertedKey = drawn ? 0 : frame.cacheKey();
     }
     FVideoFrame->pts = FVideoFrames;
-    FVideoFrame->pict_type = FForceKeyFrame ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+    EncodePicture(FForceKeyFrame);
     FForceKeyFrame = false;
-    Encode(FVideoCtx.get(), FVideoStream, FVideoFrame.get());
     ++FVideoFrames;
     if (FAudioCtx)
         PumpAudio(av_rescale_q(FVideoFrames, FVideoCtx->time_base, AVRational{1, FAudioCtx->sample_rate}));
@@ -674,6 +692,35 @@ void TRun::EmitFrame(const QImage &picture)
     CallProgress(MCL_STATUS_FRAME, int(FVideoFrames),
                  expected > 0 ? float(std::min<double>(100.0, double(FVideoFrames) * 100.0 / expected))
                               : 0.0f);
+}
+
+void TRun::EncodePicture(bool key)
+{
+    if (FKeyLead <= 0) {
+        FVideoFrame->pict_type = key ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+        Encode(FVideoCtx.get(), FVideoStream, FVideoFrame.get());
+        return;
+    }
+    // The held copy shares the picture's buffers; a new picture makes FVideoFrame writable again
+    // by giving it buffers of its own.
+    FramePtr held(av_frame_clone(FVideoFrame.get()));
+    if (!held)
+        throw TMclFailure{MCL_ERR_ENCODE, "Out of memory"};
+    FHeldFrames.push_back({std::move(held), key});
+    const std::size_t lead = std::size_t(FKeyLead);
+    if (key && FHeldFrames.size() > lead)
+        FHeldFrames[FHeldFrames.size() - 1 - lead].Key = true;
+    ReleaseHeldFrames(lead);
+}
+
+void TRun::ReleaseHeldFrames(std::size_t keep)
+{
+    while (FHeldFrames.size() > keep) {
+        THeldFrame frame = std::move(FHeldFrames.front());
+        FHeldFrames.pop_front();
+        frame.Frame->pict_type = frame.Key ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+        Encode(FVideoCtx.get(), FVideoStream, frame.Frame.get());
+    }
 }
 
 void TRun::EmitUntil(const QImage &picture, int64_t target)
@@ -995,6 +1042,7 @@ void TRun::Execute()
     }
 
     CallProgress(MCL_STATUS_MULTIPLEXING, int(FVideoFrames), 0.0f);
+    ReleaseHeldFrames(0);
     Encode(FVideoCtx.get(), FVideoStream, nullptr);
     if (FAudioCtx)
         Encode(FAudioCtx.get(), FAudioStream, nullptr);

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace vtl::test {
@@ -136,6 +137,8 @@ protected:
 
     int Answer(const TMessageRequest &request)
     {
+        if (OnBox)
+            OnBox(request);
         Boxes << request.Text;
         BoxTypes.push_back(request.Type);
         if (!Answers.empty()) {
@@ -152,6 +155,7 @@ protected:
     QStringList Boxes;
     std::vector<TMsgDlgType> BoxTypes;
     std::deque<int> Answers;
+    std::function<void(const TMessageRequest &)> OnBox; // called as each box is shown
     TScopedMessageHandler scriptedBoxes{[this](const TMessageRequest &r) { return Answer(r); }};
 };
 

@@ -420,14 +420,28 @@ TEST_F(BurnDiskEstimateTest, APictureTimeBeyondTenHoursIsRefused)
 
 TEST_F(BurnDiskEstimateTest, OneVideoTakesItsOwnLength)
 {
-    auto job = MakeJob();
-    const QString video = MakeFile("clip.mpg");
-    job->PrepareDialog_SingleVideo(bjmSingleVideo, "Burn single video: clip", 0, {}, 1, video, "clip");
-    services.SetLengths(video, 300, 10.0f, 10.0f);
-    job->CalculateTotals(-1);
-    EXPECT_FLOAT_EQ(job->GetTotalDisplayTime(), 10);
-    EXPECT_EQ(job->GetRenderFrameCount(), 300);
-    EXPECT_EQ(job->GetOutputFrameCount(), 300);
+    struct TCase
+    {
+        int Frames;
+        int TVFormat;
+        int OutputFrames;
+    };
+    // A 25 fps video in NTSC output lasts the same 10 seconds: 300 frames of 29.97.
+    const TCase cases[] = {{300, 0, 300}, {250, 0, 300}, {250, 1, 250}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Frames);
+        auto job = MakeJob();
+        const QString video = MakeFile("clip.mpg");
+        job->PrepareDialog_SingleVideo(bjmSingleVideo, "Burn single video: clip", c.TVFormat, {}, 1, video,
+                                       "clip");
+        job->SetTVFormat(c.TVFormat);
+        job->SetFrameRate();
+        services.SetLengths(video, c.Frames, 10.0f, 10.0f);
+        job->CalculateTotals(-1);
+        EXPECT_FLOAT_EQ(job->GetTotalDisplayTime(), 10);
+        EXPECT_EQ(job->GetRenderFrameCount(), c.Frames);
+        EXPECT_EQ(job->GetOutputFrameCount(), c.OutputFrames);
+    }
 }
 
 } // namespace

@@ -10,6 +10,9 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QThread>
+#include <csignal>
+#include <functional>
 
 namespace vtl::test {
 namespace {
@@ -21,41 +24,110 @@ public:
     bool CanUseVideoSoundtrack(const QStringList &, int) override { return false; }
 };
 
+// A view that lets the test press buttons while the job pumps messages, and counts beeps.
+class TPumpView : public TRecordingView
+{
+public:
+    std::function<void()> OnPump;
+    int Beeps = 0;
+    int BarState = 1;
+    void ProcessMessages() override
+    {
+        if (OnPump)
+            OnPump();
+    }
+    void Beep() override { ++Beeps; }
+    void SetProgressBarState(int state) override { BarState = state; }
+};
+
+// A burner that burns until it is asked to stop, pumping messages meanwhile.
+class TSlowBurner : public TJobBurner
+{
+public:
+    bool CancelAsked = false;
+    QString StartBurning(TBurnDiskJob &job) override
+    {
+        job.JobState = jsBurning;
+        for (int i = 0; i < 1000 && !CancelAsked; ++i)
+            job.ProcessMessages();
+        job.JobState = jsIdle;
+        return CancelAsked ? QStringLiteral("Burning was cancelled") : QString();
+    }
+    void Cancel() override { CancelAsked = true; }
+};
+
+// The clip keeps its own sound: the slideshow is made as separate videos.
+class TSoundtrackHost : public TFakeHost
+{
+public:
+    bool CanUseVideoSoundtrack(const QStringList &, int) override { return true; }
+};
+
 class CreationJobTest : public BurnDiskTest
 {
 protected:
     void TearDown() override
     {
         DVDAuthorProgram.clear();
+        MailProgram.clear();
         BurnDiskTest::TearDown();
+    }
+
+    // An executable shell script in the scratch folder.
+    QString Script(const QString &name, const QString &text)
+    {
+        const QString file = path(name);
+        writeAll(file, ("#!/bin/sh\n" + text).toUtf8());
+        QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ExeOwner);
+        return file;
     }
 
     // Stills a, b, c around a clip with music; chapters marked at b and c. Fade 1 + a 1 + transition 1
     // + b 1 + clip 1 + c 1 + fade 1: 7 seconds, chapters at 2 and 5 seconds.
     std::unique_ptr<TBurnDiskJob> Job(int format, int tvFormat, const QString &output)
     {
+        return Job(format, tvFormat, output, ShortShowProject(), {});
+    }
+    // The same with its own project settings, music (none: the 2-second tone) and host.
+    std::unique_ptr<TBurnDiskJob> Job(int format, int tvFormat, const QString &output,
+                                      const TVtlProject &project, QStringList music,
+                                      TBurnWizardHost *jobHost = nullptr, QStringList showFrames = {},
+                                      TBurnJobView *jobView = nullptr)
+    {
         if (frames.isEmpty()) {
             frames = {Photo("a.jpg", 1), Photo("b.jpg", 2), Clip("clip.mp4"), Photo("c.jpg", 3)};
             tone = path("tone.wav");
             writeToneWav(tone, 2.0);
         }
-        const TVtlProject project = ShortShowProject();
-        auto job = std::make_unique<TBurnDiskJob>(&musicHost, &view);
+        if (music.isEmpty())
+            music = {tone};
+        if (showFrames.isEmpty())
+            showFrames = frames;
+        auto job = std::make_unique<TBurnDiskJob>(jobHost ? jobHost : &musicHost, jobView ? jobView : &view);
         job->StartSlideshowLog();
         EXPECT_TRUE(job->PrepareDialog(bjmProject, QStringLiteral("Burning project: x"), tvFormat, 4,
-                                       QString(), 1, {frames.at(1), frames.at(3)}, {tone}, &records, frames,
-                                       project, QStringLiteral("Trip")));
+                                       QString(), 1, {frames.at(1), frames.at(3)}, music, &records,
+                                       showFrames, project, QStringLiteral("Trip")));
         job->SetSelectedSlideshowFormat(format);
         job->SetTVFormat(tvFormat);
         job->SetFrameRate();
         job->Pages().SaveToFileEnabled = true;
         job->Pages().SaveToFile = true;
         job->Pages().OutputFile = output;
-        job->CalculateTotals(-1);
+        EXPECT_EQ(job->FormShow(), 1);
         return job;
     }
 
+    // The show with the clip keeping its own sound.
+    std::unique_ptr<TBurnDiskJob> SoundtrackJob(int format, const QString &output)
+    {
+        TVtlProject project = ShortShowProject();
+        project.UseVideoSoundTrack = true;
+        return Job(format, 1, output, project, {}, &soundtrackHost);
+    }
+
     TMusicHost musicHost;
+    TSoundtrackHost soundtrackHost;
     TVtlFrameRecords records;
     QStringList frames;
     QString tone;
@@ -102,10 +174,12 @@ TEST_F(CreationJobTest, SavesADVDFolderWithItsChaptersAndReusesIt)
         const char *Folder;
         double Frame;
         const char *Chapters;
+        QList<int> KeyFrames; // output frames where the chapters start
     };
-    // NTSC frames 60 and 150 start at 2.002 and 5.005 seconds.
-    const TCase cases[] = {{1, "pal", 1.0 / 25, "chapters=\"00:00:00.00,00:00:02.00,00:00:05.00\""},
-                           {0, "ntsc", 1001.0 / 30000, "chapters=\"00:00:00.00,00:00:02.01,00:00:05.01\""}};
+    // NTSC frames 60 and 150 start at 2.002 and 5.005 seconds; the 25 fps clip lasts 30 of them.
+    const TCase cases[] = {
+        {1, "pal", 1.0 / 25, "chapters=\"00:00:00.00,00:00:02.00,00:00:05.00\"", {50, 125}},
+        {0, "ntsc", 1001.0 / 30000, "chapters=\"00:00:00.00,00:00:02.01,00:00:05.01\"", {60, 150}}};
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Folder);
         const QString folder = path(c.Folder) + u'/';
@@ -117,20 +191,19 @@ TEST_F(CreationJobTest, SavesADVDFolderWithItsChaptersAndReusesIt)
         ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
         EXPECT_TRUE(result.Finished);
         EXPECT_TRUE(result.SuccessText.startsWith("Your slideshow has been saved to the folder: "));
+        EXPECT_EQ(renderer.ChapterFrames(), c.KeyFrames);
         const QString xml = QString::fromUtf8(readAll(job->DVDAuthorXMLFile));
         EXPECT_TRUE(xml.contains(c.Chapters)) << xml.toStdString();
         const TDVDFacts dvd = ReadDVD(folder);
 
+        // lsdvd counts NTSC time in frames of 1/30 s.
+        const double unit = c.TVFormat == 1 ? 1.0 : 1001.0 / 1000;
         EXPECT_EQ(dvd.Titles, 1);
-        EXPECT_NEAR(dvd.Length, 7.0, c.Frame + 0.01);
+        EXPECT_NEAR(dvd.Length * unit, 7.0, c.Frame + 0.01);
         ASSERT_EQ(dvd.Chapters.size(), 3);
-        EXPECT_NEAR(dvd.Chapters.at(0), 2.0, c.Frame + 0.01);
-        // NTSC: dvdauthor places the second chapter one group of pictures early (4.67 s), not yet
-        // explained; only PAL is held to the frame there.
-        if (c.TVFormat == 1) {
-            EXPECT_NEAR(dvd.Chapters.at(1), 3.0, c.Frame + 0.01);
-            EXPECT_NEAR(dvd.Chapters.at(2), 2.0, c.Frame + 0.01);
-        }
+        EXPECT_NEAR(dvd.Chapters.at(0) * unit, 2.0, c.Frame + 0.01);
+        EXPECT_NEAR(dvd.Chapters.at(1) * unit, 3.0, c.Frame + 0.01);
+        EXPECT_NEAR(dvd.Chapters.at(2) * unit, 2.0, c.Frame + 0.01);
 
         // The same job again: the DVD files are reused as they are.
         const QDateTime before = QFileInfo(folder + "VIDEO_TS/VIDEO_TS.IFO").lastModified();
@@ -140,6 +213,17 @@ TEST_F(CreationJobTest, SavesADVDFolderWithItsChaptersAndReusesIt)
         EXPECT_TRUE(log.contains("Using previously generated DVD files: "));
         EXPECT_TRUE(log.contains("Slideshow Format: DVD (4)"));
         EXPECT_EQ(QFileInfo(folder + "VIDEO_TS/VIDEO_TS.IFO").lastModified(), before);
+
+        // Saved elsewhere next: the folder saved before is the user's and stays as it is.
+        if (c.TVFormat == 1) {
+            job->Pages().OutputFile = path("other") + u'/';
+            job->SetOutputChanged(true);
+            result = creation.Run();
+            EXPECT_EQ(result.Processing, 0);
+            EXPECT_EQ(ReadDVD(path("other")).Titles, 1);
+            EXPECT_EQ(QFileInfo(folder + "VIDEO_TS/VIDEO_TS.IFO").lastModified(), before);
+            EXPECT_EQ(ReadDVD(folder).Titles, 1);
+        }
     }
 }
 
@@ -159,6 +243,457 @@ TEST_F(CreationJobTest, SavesAnMP4File)
     ASSERT_TRUE(probe.Ok);
     EXPECT_EQ(probe.FrameCount, 175);
     EXPECT_TRUE(probe.HasAudio);
+}
+
+// "Other Video File" with the VCD and SVCD compliant MPEG formats: the disc players' own streams.
+TEST_F(CreationJobTest, SavesVCDAndSVCDMPEGFiles)
+{
+    struct TCase
+    {
+        int Format;
+        int TVFormat;
+        const char *Name;
+        const char *Codec;
+        QSize Size;
+        const char *Rate;
+        int Frames;
+    };
+    const TCase cases[] = {
+        {10, 1, "vcd.mpg", "mpeg1video", {352, 288}, "25/1", 175},
+        {10, 0, "vcd-ntsc.mpg", "mpeg1video", {352, 240}, "30000/1001", 210},
+        {11, 1, "svcd.mpg", "mpeg2video", {480, 576}, "25/1", 175},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString output = path(c.Name);
+        auto job = Job(c.Format, c.TVFormat, output);
+        job->Pages().CustomVideoSize = c.Size; // as the settings page sets it for these formats
+        ASSERT_EQ(job->GetOutputAction(), oaSaveVideo);
+        TVideoRenderer renderer(*job);
+        const TCreationResult result = TCreationJob(*job, renderer).Run();
+        ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+        EXPECT_TRUE(result.SuccessText.startsWith("Your MPEG video file has been saved to: "));
+        const TProbe probe = probeMedia(output);
+        ASSERT_TRUE(probe.Ok);
+        EXPECT_EQ(probe.FormatName, "mpeg");
+        EXPECT_EQ(probe.VideoCodec, c.Codec);
+        EXPECT_EQ(QSize(probe.Width, probe.Height), c.Size);
+        EXPECT_EQ(probe.FrameRate, c.Rate);
+        EXPECT_EQ(probe.FrameCount, c.Frames);
+        EXPECT_EQ(probe.FrameCount, job->GetOutputFrameCount());
+        EXPECT_EQ(probe.AudioCodec, "mp2");
+        EXPECT_EQ(probe.SampleRate, 44100);
+        EXPECT_NEAR(probe.AudioSeconds, 7.0, 0.1);
+        EXPECT_TRUE(LogLines(*job).join('\n').contains(QStringLiteral("Slideshow Format: %1 (%2)")
+                                                           .arg(c.Format == 10 ? "VCD-MPEG" : "SVCD-MPEG")
+                                                           .arg(c.Format)));
+    }
+}
+
+// Music playback 2 stretches the pictures' times to the music before the video is made, once per
+// job; music too short for it leaves the slideshow as it is, and a slideshow without pictures to
+// stretch sends the wizard back to its caller.
+TEST_F(CreationJobTest, StretchesTheSlideshowToItsMusic)
+{
+    TVtlProject project = ShortShowProject();
+    project.MusicPlayback = 2;
+    const QString longTone = path("long.wav");
+    writeToneWav(longTone, 12.0);
+    const QString shortTone = path("short.wav");
+    writeToneWav(shortTone, 5.0);
+    struct TCase
+    {
+        const char *Name;
+        QString Music;
+        int Frames;
+        QStringList Times; // the display times of a, b, clip and c after the job
+        bool Stretched;
+        const char *Box; // asked on every run
+    };
+    // 5 seconds more over the three pictures: a and b get 2 more, c 1 more.
+    const TCase cases[] = {{"long", longTone, 300, {"3", "3", "1", "2"}, true, nullptr},
+                           {"short", shortTone, 175, {"1", "1", "1", "1"}, false, "not long enough"}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString output = path(QStringLiteral("%1.mp4").arg(c.Name));
+        auto job = Job(17, 1, output, project, {c.Music});
+        job->Pages().CustomVideoSize = QSize(160, 120);
+        TVideoRenderer renderer(*job);
+        TCreationJob creation(*job, renderer);
+        Boxes.clear();
+        TCreationResult result = creation.Run();
+        ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+        EXPECT_EQ(job->FrameTimes(), c.Times);
+        EXPECT_EQ(job->Stretched(), c.Stretched);
+        if (c.Box)
+            EXPECT_TRUE(Boxes.join('\n').contains(c.Box)) << Boxes.join('\n').toStdString();
+        else
+            EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join('\n').toStdString();
+        TProbe probe = probeMedia(output);
+        ASSERT_TRUE(probe.Ok);
+        // A stretched slideshow holds its last picture until the music ends: one frame more at most.
+        EXPECT_NEAR(probe.FrameCount, c.Frames, 1);
+        EXPECT_NEAR(probe.AudioSeconds, c.Frames / 25.0, 0.1);
+
+        // Again: the times are not stretched a second time.
+        result = creation.Run();
+        ASSERT_EQ(result.Processing, 0);
+        EXPECT_EQ(job->FrameTimes(), c.Times);
+        EXPECT_EQ(LogLines(*job).filter("Stretching slideshow to match music").size(), c.Stretched ? 1 : 2);
+        probe = probeMedia(output);
+        EXPECT_NEAR(probe.FrameCount, c.Frames, 1);
+    }
+
+    // Nothing but a video: nothing can be stretched, and the wizard goes back.
+    auto job = Job(17, 1, path("clip-only.mp4"), project, {longTone}, nullptr, {frames.at(2)});
+    job->Pages().CustomVideoSize = QSize(160, 120);
+    TVideoRenderer renderer(*job);
+    Boxes.clear();
+    const TCreationResult result = TCreationJob(*job, renderer).Run();
+    EXPECT_EQ(result.ModalResult, mrGoBack);
+    EXPECT_EQ(result.Processing, -1);
+    EXPECT_TRUE(Boxes.join('\n').contains("There are no images within your slideshow"));
+    EXPECT_FALSE(QFile::exists(path("clip-only.mp4")));
+}
+
+// With the clip's own sound the pictures around it become videos of their own. On a DVD each is a
+// title of its own, with the chapters of its frames, playing on into the next.
+TEST_F(CreationJobTest, SeparateVideosBecomeDVDTitles)
+{
+    const QString folder = path("dvd/");
+    auto job = SoundtrackJob(4, folder);
+    ASSERT_TRUE(job->UseVideoSoundtrack());
+    TVideoRenderer renderer(*job);
+    const TCreationResult result = TCreationJob(*job, renderer).Run();
+    ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+    const QStringList log = LogLines(*job);
+    EXPECT_TRUE(log.contains("[CreateSS] Frame Conversion Type: 1"));
+    EXPECT_TRUE(log.contains("[CreateSS] Calling CreateListOfVideos"));
+    const QString xml = QString::fromUtf8(readAll(job->DVDAuthorXMLFile));
+    EXPECT_EQ(xml.count("<pgc>"), 3) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("chapters=\"00:00:00.00,00:00:02.00\"")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<post>jump title 2; </post>")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<post>jump title 3; </post>")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<post>exit; </post>")) << xml.toStdString();
+
+    QString out;
+    ASSERT_EQ(runTool("lsdvd", {"-c", folder}, out), 0) << out.toStdString();
+    // Fade, a, the transition and b; the clip; c and the fade.
+    QRegularExpression title(QStringLiteral("Title: \\d+, Length: 00:00:([\\d.]+) Chapters: (\\d+)"));
+    QList<double> lengths;
+    QList<int> chapters;
+    for (auto it = title.globalMatch(out); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        lengths << m.captured(1).toDouble();
+        chapters << m.captured(2).toInt();
+    }
+    ASSERT_EQ(lengths.size(), 3) << out.toStdString();
+    EXPECT_NEAR(lengths.at(0), 4.0, 0.05);
+    EXPECT_NEAR(lengths.at(1), 1.0, 0.05);
+    EXPECT_NEAR(lengths.at(2), 2.0, 0.05);
+    EXPECT_EQ(chapters, QList<int>({2, 1, 1}));
+}
+
+// Outside a DVD the separate videos are joined into the one output file.
+TEST_F(CreationJobTest, SeparateVideosAreJoinedIntoOneFile)
+{
+    const QString output = path("joined.mp4");
+    auto job = SoundtrackJob(17, output);
+    job->Pages().CustomVideoSize = QSize(160, 120);
+    TVideoRenderer renderer(*job);
+    const TCreationResult result = TCreationJob(*job, renderer).Run();
+    ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+    const QStringList log = LogLines(*job);
+    EXPECT_TRUE(log.contains("[CreateSS] Frame Conversion Type: 2"));
+    const TProbe probe = probeMedia(output);
+    ASSERT_TRUE(probe.Ok);
+    EXPECT_EQ(probe.VideoCodec, "h264");
+    EXPECT_NEAR(probe.FrameCount, 175, 1);
+    EXPECT_NEAR(probe.AudioSeconds, 7.0, 0.15);
+    // The separate videos were work files of the job: none is left.
+    for (const QString &line : log.filter("Adding Video File: ")) {
+        const QString file = line.section(": ", 1).section(" (", 0, 0);
+        if (file != frames.at(2)) {
+            EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
+        }
+    }
+}
+
+// An e-mailed video goes to the mail program as an attachment when it is small enough, asking first
+// from 3 MiB on; it stays until the wizard closes, as the mail program reads it later.
+TEST_F(CreationJobTest, AnEMailedVideoIsHandedToTheMailProgram)
+{
+    const QString calls = path("mail-calls.txt");
+    struct TCase
+    {
+        const char *Name;
+        qint64 Size; // -1: no file
+        int Answer;  // to the question, when asked
+        bool Asked;
+        bool Sent;
+        const char *Box;
+    };
+    const TCase cases[] = {
+        {"small", 1000, mrNone, false, true, nullptr},
+        {"large, sent", 3145728, mrYes, true, true, nullptr},
+        {"large, kept back", 3145728, mrNo, true, false, nullptr},
+        {"largest", 10485760, mrYes, true, true, nullptr},
+        {"too large", 10485761, mrNone, false, false, "This is too large to send by e-mail."},
+        {"missing", -1, mrNone, false, false,
+         "An error was encountered while creating your slideshow file for e-mailing."},
+    };
+    MailProgram = Script("mail", "for a in \"$@\"; do echo \"$a\"; done >> \"" + calls + "\"\n");
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile::remove(calls);
+        const QString video = path(QStringLiteral("mail %1.mp4").arg(c.Name));
+        if (c.Size >= 0) {
+            QFile file(video);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(file.resize(c.Size));
+        }
+        auto job = MakeJob();
+        job->StartSlideshowLog();
+        TVtlProject project = ShortShowProject();
+        project.Title = "Summer; rm -rf ~";
+        ASSERT_TRUE(job->PrepareDialog(bjmEmailVideo, "E-mail", 1, 17, video, 1, {}, {}, nullptr,
+                                       {MakeFile("a.jpg")}, project, "Trip"));
+        job->SetSelectedSlideshowFormat(17);
+        ASSERT_EQ(job->GetOutputAction(), oaSaveVideo);
+        TVideoRenderer renderer(*job);
+        TCreationJob creation(*job, renderer);
+        Boxes.clear();
+        if (c.Asked)
+            Answers = {c.Answer};
+        const TCreationResult result = creation.CallCreationFinished(QString());
+        EXPECT_EQ(result.ModalResult, mrOk);
+        EXPECT_TRUE(result.SuccessText.isEmpty());
+        EXPECT_EQ(Boxes.join('\n').contains("which will take a long time to send via e-mail"), c.Asked);
+        if (c.Box) {
+            EXPECT_TRUE(Boxes.join('\n').contains(c.Box)) << Boxes.join('\n').toStdString();
+        }
+        const QStringList log = LogLines(*job);
+        EXPECT_TRUE(log.contains("[Finish] Closing dialog"));
+        if (c.Sent) {
+            EXPECT_EQ(QString::fromUtf8(readAll(calls)).split('\n', Qt::SkipEmptyParts),
+                      QStringList({"--subject", "Summer; rm -rf ~", "--attach", video}));
+        } else {
+            EXPECT_FALSE(QFile::exists(calls));
+        }
+        // Kept for the mail program until the wizard closes.
+        EXPECT_EQ(QFile::exists(video), c.Size >= 0);
+        EXPECT_TRUE(job->FormClose(mrOk));
+        EXPECT_FALSE(QFile::exists(video));
+    }
+
+    // A mail program that fails is reported.
+    MailProgram = Script("mail-fails", "exit 3\n");
+    const QString video = path("fails.mp4");
+    writeAll(video, "video");
+    auto job = MakeJob();
+    ASSERT_TRUE(job->PrepareDialog(bjmEmailVideo, "E-mail", 1, 17, video, 1, {}, {}, nullptr,
+                                   {MakeFile("a.jpg")}, ShortShowProject(), "Trip"));
+    job->SetSelectedSlideshowFormat(17);
+    TVideoRenderer renderer(*job);
+    Boxes.clear();
+    (void)TCreationJob(*job, renderer).CallCreationFinished(QString());
+    EXPECT_EQ(Boxes, QStringList({"Error Sending Mail!"}));
+    EXPECT_TRUE(job->SummaryLines().join('\n').contains("exit status 3"));
+}
+
+// The completion handler's modal results, texts and links by mode and action.
+TEST_F(CreationJobTest, CompletionTextsAndModalResults)
+{
+    const QString made = MakeFile("made.mpg");
+    const QString folder = path("out");
+    struct TCase
+    {
+        const char *Name;
+        int Mode;
+        int Format;
+        bool Save;
+        QString Output;
+        QString Error;
+        bool Shutdown;
+        int ModalResult;
+        QString Text; // the start of the success text
+        const char *Link1Text;
+        QString Link1;
+        const char *Box;
+    };
+    const TCase cases[] = {
+        {"one video made", bjmMultishowVideo, 12, true, made, "", false, mrOk, "", "", "", nullptr},
+        {"one video missing", bjmMultishowVideo, 12, true, path("none.mpg"), "", false, mrGoBack, "", "", "",
+         "An error was encountered while building your slideshow.  Not found: "},
+        {"a project with an error", bjmMultishowProject, 12, true, made, "failed", false, mrGoBack, "", "",
+         "", nullptr},
+        {"PDF", bjmProject, 100, true, folder + "/show.pdf", "", false, mrNone,
+         "Your slideshow has been saved to: \r\n\r\n" + folder + "/show.pdf", "Open Slideshow PDF",
+         folder + "/show.pdf", nullptr},
+        {"images", bjmProject, 101, true, folder + "/show.jpg", "", false, mrNone,
+         "Your slideshow has been saved to a folder in: \r\n\r\n" + folder, "View Folder", folder, nullptr},
+        {"PC slideshow", bjmProject, 5, true, folder, "", false, mrNone,
+         "Your slideshow has been saved to the folder: \r\n\r\n" + folder + "/", "View the Slideshow",
+         folder + "/VanteloViewer", nullptr},
+        {"burnt, then shut down", bjmProject, 4, false, "", "", true, mrShutDown, "", "", "", nullptr},
+        {"burn failed: no shut down", bjmProject, 4, false, "", "No disc", true, mrNone, "", "", "",
+         "An error was encountered while creating your slideshow disk: "},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto job = MakeJob();
+        job->StartSlideshowLog();
+        if (c.Mode == bjmMultishowVideo)
+            job->PrepareDialog_SingleVideo(c.Mode, "Video", 1, c.Output, 1, made, "Trip");
+        else
+            ASSERT_TRUE(job->PrepareDialog(c.Mode, "Project", 1, c.Format, c.Output, 1, {}, {}, nullptr,
+                                           {MakeFile("a.jpg")}, ShortShowProject(), "Trip"));
+        job->SetSelectedSlideshowFormat(c.Format);
+        job->Pages().SaveToFileEnabled = true;
+        job->Pages().SaveToFile = c.Save;
+        job->Pages().OutputFile = c.Output;
+        job->ShutdownOnCompletion = c.Shutdown;
+        TVideoRenderer renderer(*job);
+        Boxes.clear();
+        const TCreationResult result = TCreationJob(*job, renderer).CallCreationFinished(c.Error);
+        EXPECT_TRUE(result.Finished);
+        EXPECT_EQ(result.ModalResult, c.ModalResult);
+        EXPECT_EQ(result.SuccessText.left(c.Text.size()), c.Text);
+        EXPECT_EQ(result.SuccessText.isEmpty(), c.Text.isEmpty());
+        EXPECT_EQ(result.Link1Text, c.Link1Text);
+        EXPECT_EQ(result.Link1, c.Link1);
+        if (c.Box)
+            EXPECT_TRUE(Boxes.join('\n').startsWith(c.Box)) << Boxes.join('\n').toStdString();
+        else
+            EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join('\n').toStdString();
+        const QStringList log = LogLines(*job);
+        EXPECT_EQ(log.contains("[Finish] Requesting Shutdown"), c.ModalResult == mrShutDown);
+        EXPECT_EQ(log.contains("[Finish] Closing dialog"), c.Mode != bjmProject);
+    }
+}
+
+// "Cancel" on the generation page: a conversion stops at once after the user agrees and the job
+// ends as cancelled; "No" lets it go on.
+TEST_F(CreationJobTest, CancellingStopsTheConversion)
+{
+    struct TCase
+    {
+        int Answer;
+        int Processing;
+        bool Made;
+    };
+    const TCase cases[] = {{mrYes, 1, false}, {mrNo, 0, true}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Answer);
+        TPumpView pumpView;
+        const QString output = path(QStringLiteral("cancel%1.mp4").arg(c.Answer));
+        auto pumped = Job(17, 1, output, ShortShowProject(), {}, nullptr, {}, &pumpView);
+        pumped->Pages().CustomVideoSize = QSize(160, 120);
+        TVideoRenderer renderer(*pumped);
+        TCreationJob creation(*pumped, renderer);
+        int pressed = -1;
+        int barWhileAsked = 0;
+        pumpView.OnPump = [&] {
+            if (pressed < 0 && pumped->JobState == jsConverting) {
+                Answers = {c.Answer};
+                OnBox = [&](const TMessageRequest &) { barWhileAsked = pumpView.BarState; };
+                pressed = mrCancel; // pressed once: the handler pumps messages itself
+                pressed = creation.btnCancel4Click();
+                OnBox = nullptr;
+            }
+        };
+        Boxes.clear();
+        const TCreationResult result = creation.Run();
+        EXPECT_EQ(pressed, mrNone);
+        EXPECT_EQ(barWhileAsked, 3);
+        EXPECT_EQ(result.Processing, c.Processing);
+        EXPECT_EQ(result.Finished, c.Made);
+        EXPECT_EQ(QFile::exists(output), c.Made);
+        // The question is the only box: a stop the user asked for is no error.
+        EXPECT_EQ(Boxes, QStringList({"Are you sure you want to cancel generation of your slideshow?"}));
+        const QStringList log = LogLines(*pumped);
+        EXPECT_EQ(pumped->ProcessLog().join('\n').contains("CONVERSION CANCELED!"), !c.Made);
+        EXPECT_EQ(log.contains("[StopConversion] Conversion cancelled: True"), !c.Made);
+        EXPECT_EQ(pumped->GetOutputChanged(), !c.Made);
+    }
+}
+
+// "Cancel" while dvdauthor runs closes the wizard and stops the tool at once; while burning it asks
+// the burner to stop, unless the burn cannot be stopped; with nothing running it closes the wizard.
+TEST_F(CreationJobTest, CancellingAuthoringBurningAndTheIdleWizard)
+{
+    TPumpView pumpView;
+    auto job = std::make_unique<TBurnDiskJob>(&musicHost, &pumpView);
+    job->StartSlideshowLog();
+    frames = {Photo("a.jpg", 1)};
+    tone = path("tone.wav");
+    writeToneWav(tone, 2.0);
+    ASSERT_TRUE(job->PrepareDialog(bjmProject, "Burning project: x", 1, 4, QString(), 1, {}, {tone}, &records,
+                                   frames, ShortShowProject(), "Trip"));
+    job->SetSelectedSlideshowFormat(4);
+    job->SetTVFormat(1);
+    job->Pages().SaveToFileEnabled = job->Pages().SaveToFile = true;
+    job->Pages().OutputFile = path("dvd/");
+    job->FormShow();
+    TVideoRenderer renderer(*job);
+    TSlowBurner burner;
+    TCreationJob creation(*job, renderer, &burner);
+
+    // Idle: the wizard closes.
+    EXPECT_EQ(creation.btnCancel4Click(), mrCancel);
+    EXPECT_TRUE(job->ProcessLog().contains("Canceled dialog"));
+
+    // dvdauthor that would run for a minute: stopped at once.
+    const QString pidFile = path("dvdauthor.pid");
+    const QString finished = path("dvdauthor.finished");
+    DVDAuthorProgram =
+        Script("slow-dvdauthor", "echo $$ > \"" + pidFile + "\"\nsleep 30\ntouch \"" + finished + "\"\n");
+    int pressed = -1;
+    pumpView.OnPump = [&] {
+        if (pressed < 0 && job->JobState == jsAuthoring && QFile::exists(pidFile)) {
+            pressed = mrNone;
+            pressed = creation.btnCancel4Click();
+        }
+    };
+    Boxes.clear();
+    TCreationResult result = creation.Run();
+    EXPECT_EQ(pressed, mrCancel);
+    EXPECT_EQ(result.Processing, 1);
+    EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
+    const pid_t pid = pid_t(readAll(pidFile).trimmed().toInt());
+    ASSERT_GT(pid, 0);
+    EXPECT_NE(::kill(pid, 0), 0) << "dvdauthor still runs";
+    EXPECT_FALSE(QFile::exists(finished)) << "dvdauthor ran to its end";
+
+    // Burning: a burn that cannot be stopped only beeps; one that can is asked to stop.
+    DVDAuthorProgram.clear();
+    job->Pages().SaveToFile = false;
+    job->SetOutputChanged(true);
+    ASSERT_EQ(job->GetOutputAction(), oaBurnDVD);
+    int presses = 0;
+    bool pressing = false;
+    pumpView.OnPump = [&] {
+        if (job->JobState != jsBurning || presses >= 2 || pressing)
+            return;
+        pressing = true;
+        ++presses;
+        job->CanCancel = presses == 2;
+        if (presses == 2)
+            Answers = {mrYes};
+        pressed = creation.btnCancel4Click();
+        pressing = false;
+    };
+    Boxes.clear();
+    result = creation.Run();
+    EXPECT_EQ(pumpView.Beeps, 2); // one for "Unable to cancel...", one for the burn's end
+    EXPECT_TRUE(job->ProcessLog().join('\n').contains("Unable to cancel..."));
+    EXPECT_TRUE(burner.CancelAsked);
+    EXPECT_EQ(pressed, mrNone);
+    EXPECT_EQ(result.CreationError, "Burning was cancelled");
+    EXPECT_TRUE(job->ProcessLog().join('\n').contains("BURNING CANCELED!"));
+    // The DVD files made for the burn are gone.
+    EXPECT_TRUE(job->DVDFilesFolder.isEmpty());
+    EXPECT_TRUE(LogLines(*job).join('\n').contains("[DeleteDVDVideoFiles] Done: "));
 }
 
 TEST_F(CreationJobTest, AnExistingDVDFolderIsReplacedOnlyWhenTheUserAgrees)

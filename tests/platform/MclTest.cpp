@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -44,6 +45,7 @@ struct TStillRun
     // The picture of each index (default: makeTestPicture); a null picture stands for an unreadable still.
     std::function<QImage(int)> PictureAt;
     std::function<void(const QImage &, int)> OnFrame;
+    QList<int> KeyPictures; // pictures whose first frame must be a key frame
     // Answer of the error callback; its calls and the error texts they saw are counted.
     int ErrorAnswer = MCL_ACTION_STOP;
     QStringList ErrorsSeen;
@@ -65,6 +67,8 @@ struct TStillRun
             }
             MclSourceSetDIB(source, PictureAt ? PictureAt(index) : makeTestPicture(index));
             MclSourceSetFrameRate(source, 1.0 / HoldSeconds);
+            if (KeyPictures.contains(index))
+                MclSourceSetKeyFrame(source);
             ++index;
         });
         MclAssignVideoFunc(h, [&](QImage &image, int frameNumber) {
@@ -219,6 +223,71 @@ TEST_F(MclTest, DvdFileAuthorsWithDvdauthor)
     EXPECT_TRUE(text.contains("<aspect>4/3</aspect>")) << text.toStdString();
     EXPECT_TRUE(text.contains("<length>2.000</length>")) << text.toStdString();
     EXPECT_TRUE(text.contains("<frequency>48000</frequency>")) << text.toStdString();
+}
+
+// The output frames at which the VOBUs of a DVD program stream start: the first video time after
+// each navigation pack (a pack with a system header and private stream 2).
+QList<int> VobuStartFrames(const QString &file, double frameRate)
+{
+    const QByteArray data = readAll(file);
+    const auto at = [&](qsizetype i, const char *code) {
+        return i + 4 <= data.size() && std::memcmp(data.constData() + i, code, 4) == 0;
+    };
+    const auto byte = [&](qsizetype i) { return i < data.size() ? quint8(data.at(i)) : 0; };
+    QList<qint64> starts;
+    bool navSeen = false;
+    for (qsizetype pack = 0; pack + 2048 <= data.size(); pack += 2048) {
+        if (!at(pack, "\x00\x00\x01\xBA"))
+            continue;
+        qsizetype i = pack + 14 + (byte(pack + 13) & 7);
+        if (at(i, "\x00\x00\x01\xBB")) {
+            const qsizetype next = i + 6 + (byte(i + 4) << 8 | byte(i + 5));
+            navSeen = navSeen || at(next, "\x00\x00\x01\xBF");
+            i = next;
+        }
+        if (!navSeen || !at(i, "\x00\x00\x01\xE0") || !(byte(i + 7) & 0x80))
+            continue;
+        const qsizetype p = i + 9;
+        starts << ((qint64(byte(p) & 0x0E) << 29) | (qint64(byte(p + 1)) << 22) |
+                   (qint64(byte(p + 2) & 0xFE) << 14) | (qint64(byte(p + 3)) << 7) | (byte(p + 4) >> 1));
+        navSeen = false;
+    }
+    QList<int> frames;
+    for (const qint64 pts : starts)
+        frames << int(std::llround(double(pts - starts.value(0)) / 90000.0 * frameRate));
+    return frames;
+}
+
+// A key frame asked for starts a VOBU (where dvdauthor can put a chapter) even when it comes less
+// than 0.4 s after a regular key frame: the muxer opens no VOBU at so short a distance, so another
+// key frame is put 0.4 s before it.
+TEST_F(MclTest, KeyFramesAskedForStartVOBUs)
+{
+    struct Case
+    {
+        const char *name;
+        int ntsc;
+        double rate;
+        QList<int> keys; // each 9 or 10 frames after a regular key frame
+    };
+    const Case cases[] = {{"pal.mpg", 0, 25.0, {22, 57}}, {"ntsc.mpg", 1, 30000.0 / 1001, {26, 68}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TStillRun run;
+        run.Ntsc = c.ntsc;
+        run.Pictures = 90;
+        run.HoldSeconds = 1.0 / c.rate;
+        run.KeyPictures = c.keys;
+        const QString out = path(c.name);
+        ASSERT_EQ(run.Run(out), MCL_OK) << run.Error.toStdString();
+        const QList<int> vobus = VobuStartFrames(out, c.rate);
+        ASSERT_GE(vobus.size(), 4);
+        EXPECT_EQ(vobus.value(0), 0);
+        for (const int key : c.keys)
+            EXPECT_TRUE(vobus.contains(key)) << key << " not in " << ::testing::PrintToString(vobus);
+        const TProbe p = probeMedia(out);
+        EXPECT_EQ(p.FrameCount, 90);
+    }
 }
 
 // "Silence~N" stands for N seconds of silence; without truncation the video holds its last picture
