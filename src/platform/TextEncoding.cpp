@@ -131,7 +131,10 @@ bool SaveFileAtomic(const QString &fileName, const QByteArray &bytes, QString *e
 {
     QSaveFile file(fileName);
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // Unbuffered, so that a short write (a full disk) shows in write's count: a buffered short flush
+    // lets commit rename a truncated file over the old one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
+        !file.commit()) {
         if (errorText)
             *errorText = file.errorString();
         file.cancelWriting();

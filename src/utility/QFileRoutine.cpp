@@ -968,7 +968,8 @@ bool DeleteFilesByMask(const QString &folder, const QString &mask)
 bool SaveStringToFile(const QString &file, const QString &text)
 {
     QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly))
+    // Unbuffered: a short write on a full disk must fail here, not pass through commit.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     const QByteArray bytes = text.toUtf8();
     if (f.write(bytes) != bytes.size()) {

@@ -41,6 +41,36 @@ void TThumbnailItemList::SetItems(const QStringList &items)
     emit Changed();
 }
 
+void TThumbnailItemList::SetItem(int index, const QString &item)
+{
+    if (index < 0 || index >= Count())
+        return;
+    FItems[static_cast<size_t>(index)].Text = item;
+    emit Changed();
+}
+
+void TThumbnailItemList::Insert(int index, const QString &item)
+{
+    if (index < 0 || index > Count())
+        index = Count();
+    FItems.insert(FItems.begin() + index, {item, false});
+    if (FItemIndex >= index)
+        ++FItemIndex;
+    emit Changed();
+}
+
+void TThumbnailItemList::Delete(int index)
+{
+    if (index < 0 || index >= Count())
+        return;
+    FItems.erase(FItems.begin() + index);
+    if (FItemIndex >= Count())
+        FItemIndex = Count() - 1;
+    else if (FItemIndex > index)
+        --FItemIndex;
+    emit Changed();
+}
+
 void TThumbnailItemList::Clear()
 {
     FItems.clear();

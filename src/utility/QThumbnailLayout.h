@@ -74,6 +74,11 @@ public:
     QStringList Items() const;
     void Add(const QString &item);
     void SetItems(const QStringList &items);
+    // Replaces the text of one item, keeping its selection; invalid indices are ignored.
+    void SetItem(int index, const QString &item);
+    // Inserts before index (at the end when index is out of range); removes one item.
+    void Insert(int index, const QString &item);
+    void Delete(int index);
     void Clear();
 
     bool Selected(int index) const;

@@ -1,0 +1,28 @@
+// Small services of the main window that other parts call: which music files need converting before
+// the output can use them, the converter that does it, and facts about transition types.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace vtl {
+
+// A file needs converting when it is an AIFF, M4A or WMA file, or a WAV file while convertWav is set.
+[[nodiscard]] bool MusicNeedsConversion(const QString &file, bool convertWav);
+
+// Converts an audio file to target (its extension gives the format); progress gets percentages and
+// 999 when done. True on success.
+using TAudioProgress = std::function<void(int percent)>;
+using TAudioConverter =
+    std::function<bool(const QString &source, const QString &target, const TAudioProgress &)>;
+// Installs the converter and gives the one it replaces. Without one nothing can be converted.
+TAudioConverter SetAudioConverter(TAudioConverter converter);
+[[nodiscard]] bool ConvertAudioFileForOutput(const QString &source, const QString &target,
+                                             const TAudioProgress &progress);
+
+// The word transitions: engine types 241 to 249.
+[[nodiscard]] bool IsWordTransitionType(int type);
+// The engine types whose drawing has an alternative view.
+[[nodiscard]] bool TransitionTypeHasAlternative(int type);
+
+} // namespace vtl

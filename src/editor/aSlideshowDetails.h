@@ -1,0 +1,62 @@
+// The slideshow details panel's texts, the duration texts and the main window's caption, worked out
+// without the window.
+#pragma once
+
+#include <QString>
+
+namespace vtl {
+
+// The texts and colours of the details panel after a refresh.
+struct TSlideshowDetails
+{
+    QString FileCountLabel; // "Image Count:" or "File Count:"
+    QString FileCountText;
+    QString TimeText; // also the new-project wizard's duration label
+    QString SizeDVDText;
+    bool SizeDVDRed = false;
+    QString SizeVCDText;
+    bool SizeVCDRed = false;
+    int ImageCount = 0;
+    int VideoCount = 0;
+    int LengthSeconds = 0;
+    int SizeAsDVD = 0; // MB
+
+    bool operator==(const TSlideshowDetails &) const = default;
+};
+
+// The facts a details refresh starts from.
+struct TSlideshowDetailsInput
+{
+    int ImageCount = 0;
+    int VideoCount = 0;
+    double LengthSeconds = 0;
+    int MusicPlayback = 0;       // 2: stretched to the music
+    QString StretchedLengthText; // the length after stretching, when known
+    bool ShowEstimatedVCDSize = true;
+    int VCDFormat = 4;
+};
+
+// The DVD size is shown red from this many MB up; the VCD size above VCDSizeLimitMB when the burn
+// defaults' format is VCD.
+constexpr int DVDSizeLimitMB = 4484;
+constexpr int VCDSizeLimitMB = 650;
+
+[[nodiscard]] TSlideshowDetails MakeSlideshowDetails(const TSlideshowDetailsInput &input);
+// The panel's texts for given DVD and VCD (or SVCD) sizes in MB and the formats' red marks.
+void SetDetailsSizes(TSlideshowDetails &details, int dvdMB, int vcdMB, bool showVCD, int vcdFormat);
+
+// The main window's duration text (TMainSession::FormatDuration): "1 second"; up to 60 seconds
+// "%s seconds" with one decimal at most ("2.5 seconds", "60 seconds"); above, "1 min, 1 sec" or, in
+// the long form, "1 minute, 1 seconds" and "2 minutes, 5 seconds".
+[[nodiscard]] QString FormatDurationText(double seconds, bool longForm);
+// "%d:%.2d" of minutes and seconds.
+[[nodiscard]] QString FormatMinSec(int seconds);
+
+// The main window's caption: text when given, else "DVD Vantelo - " and the project's name, else
+// "DVD Vantelo".
+[[nodiscard]] QString MakeMainCaption(const QString &text, const QString &projectFile, const QString &title);
+
+inline const QString MainCaptionBase = QStringLiteral("DVD Vantelo");
+inline const QString ApplicationTitle = QStringLiteral("DVD Vantelo, Photo Slideshow Disk Creation Software");
+
+} // namespace vtl

@@ -1,0 +1,419 @@
+// Opening and saving projects: the save question, names, relocation of moved files, chapters, the
+// creation date, failed saves that leave the old file whole, and files that are no projects.
+#include "SessionTestSupport.h"
+
+#include "model/VanteloIO.h"
+#include "platform/IniFiles.h"
+#include "utility/QFileRoutine.h"
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace vtl::test {
+namespace {
+
+class ProjectFilesTest : public SessionTest
+{
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        session = MakeSession();
+    }
+    // A session holding count pictures of the scratch folder, changed and never saved.
+    void AddPictures(int count, const QString &folder = QStringLiteral("pics"))
+    {
+        for (int i = 0; i < count; ++i)
+            session->AppendFrame(Touch(QStringLiteral("%1/pic%2.jpg").arg(folder).arg(i)));
+        session->SetProjectHasChanged(true);
+    }
+    // Saves the session as name through the save dialog.
+    bool SaveAs(const QString &name, int filter = 1)
+    {
+        Dialogs.SaveAnswer = path(name);
+        Dialogs.SaveFilterIndex = filter;
+        return session->SaveProject(true, false);
+    }
+    std::unique_ptr<TMainSession> Reopen(const QString &file)
+    {
+        auto other = MakeSession();
+        other->LoadProjectFile(file, false, false);
+        return other;
+    }
+
+    std::unique_ptr<TMainSession> session;
+};
+
+TEST_F(ProjectFilesTest, SavedProjectOpensAsItWasSaved)
+{
+    ScriptedMessages messages;
+    AddPictures(3);
+    TVtlFrameRecords &r = session->FrameRecords();
+    r.SetCaption(session->GetFrameFilename(1), QStringLiteral("Beach, evening"));
+    r.SetDisplayTime(session->GetFrameFilename(2), 9);
+    session->ChapterList() << session->GetFrameFilename(2);
+    session->SetSlideshowTitle(QStringLiteral("Summer"));
+    ASSERT_TRUE(SaveAs(QStringLiteral("show.vtl")));
+    EXPECT_EQ(session->ProjectFileName(), path(QStringLiteral("show.vtl")));
+    EXPECT_FALSE(session->ProjectChanged());
+    EXPECT_EQ(View.Caption, QStringLiteral("DVD Vantelo - Summer (show.vtl)"));
+    EXPECT_EQ(session->RecentProjects().value(0), path(QStringLiteral("show.vtl")));
+
+    auto other = Reopen(path(QStringLiteral("show.vtl")));
+    EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(other->FrameList().Items(), session->FrameList().Items());
+    EXPECT_EQ(other->FrameRecords().GetCaption(other->GetFrameFilename(1)), QStringLiteral("Beach, evening"));
+    EXPECT_EQ(other->FrameRecords().GetDisplayTime(other->GetFrameFilename(2)), 9);
+    EXPECT_EQ(other->ChapterList(), session->ChapterList());
+    EXPECT_EQ(other->Project().Title, QStringLiteral("Summer"));
+    EXPECT_EQ(other->ProjectFileName(), path(QStringLiteral("show.vtl")));
+    EXPECT_FALSE(other->ProjectChanged());
+    EXPECT_FALSE(other->State().FMissingFilesPending);
+    EXPECT_TRUE(other->State().FShowFramePending);
+}
+
+TEST_F(ProjectFilesTest, SaveDialogNamesGetTheProjectExtension)
+{
+    struct Case
+    {
+        const char *Chosen;
+        int Filter;
+        const char *Written;
+    };
+    const Case cases[] = {
+        {"a...", 1, "a.vtl"},      {"plain", 1, "plain.vtl"},   {"dot.", 1, "dot.vtl"},
+        {"b.vtl", 1, "b.vtl"},     {"list.csv", 2, "list.csv"}, {"files", 4, "files.txt"},
+        {"odd.txt", 1, "odd.vtl"},
+    };
+    ScriptedMessages messages;
+    AddPictures(1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Chosen);
+        ASSERT_TRUE(SaveAs(QString::fromUtf8(c.Chosen), c.Filter));
+        EXPECT_TRUE(QFileInfo::exists(path(QString::fromUtf8(c.Written))));
+    }
+    // Only project targets become the project's file.
+    EXPECT_EQ(session->ProjectFileName(), path(QStringLiteral("odd.vtl")));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("a..."))));
+}
+
+TEST_F(ProjectFilesTest, CancelledDialogKeepsAProjectWithoutName)
+{
+    AddPictures(1);
+    Dialogs.SaveAnswer.clear();
+    EXPECT_FALSE(session->SaveProject(false, false));
+    EXPECT_EQ(Dialogs.SaveDialogs, 1);
+    EXPECT_TRUE(session->ProjectFileName().isEmpty());
+    EXPECT_TRUE(session->ProjectChanged());
+    // The proposal is the projects folder and "Vantelo Project.vtl".
+    EXPECT_TRUE(Dialogs.LastSaveRequest.FileName.endsWith(QStringLiteral("/Vantelo Project.vtl")));
+}
+
+TEST_F(ProjectFilesTest, CreationDateIsKeptAcrossSaves)
+{
+    ScriptedMessages messages;
+    const TProjectClock previous = SetProjectClock([] { return EncodeDateTime(2024, 3, 4, 10, 0, 0, 0); });
+    AddPictures(1);
+    ASSERT_TRUE(SaveAs(QStringLiteral("dated.vtl")));
+    SetProjectClock([] { return EncodeDateTime(2025, 6, 7, 11, 0, 0, 0); });
+    session->SetProjectHasChanged(false);
+    ASSERT_TRUE(session->SaveProject(false, false));
+    SetProjectClock(previous);
+    TMemIniFile ini(path(QStringLiteral("dated.vtl")));
+    EXPECT_TRUE(ini.ReadString(SectionMeta, QStringLiteral("CreateDate"), {})
+                    .startsWith(QStringLiteral("2024-03-04")));
+    EXPECT_TRUE(
+        ini.ReadString(SectionMeta, QStringLiteral("EditDate"), {}).startsWith(QStringLiteral("2025-06-07")));
+}
+
+TEST_F(ProjectFilesTest, OverwritingAsksAndCancelLeavesTheFile)
+{
+    const QString target = Touch(QStringLiteral("taken.vtl"), "old contents");
+    AddPictures(1);
+    {
+        ScriptedMessages messages({mrCancel});
+        EXPECT_FALSE(SaveAs(QStringLiteral("taken.vtl")));
+        EXPECT_EQ(messages.Count(QStringLiteral("already exists.  Are you sure you want to overwrite it?")),
+                  1);
+        EXPECT_EQ(readAll(target), QByteArray("old contents"));
+    }
+    ScriptedMessages messages({mrOk});
+    EXPECT_TRUE(SaveAs(QStringLiteral("taken.vtl")));
+    EXPECT_TRUE(readAll(target).contains("[Images]"));
+}
+
+TEST_F(ProjectFilesTest, ReadOnlyTargetFolderGivesTheDiskSpaceWarning)
+{
+    AddPictures(1);
+    QString target;
+    if (geteuid() != 0) {
+        QDir().mkpath(path(QStringLiteral("ro")));
+        QFile::setPermissions(path(QStringLiteral("ro")), QFile::ReadOwner | QFile::ExeOwner);
+        target = QStringLiteral("ro/show.vtl");
+    } else {
+        // Permissions do not bind root; a file standing where the folder should be refuses as well.
+        Touch(QStringLiteral("ro"));
+        target = QStringLiteral("ro/show.vtl");
+    }
+    ScriptedMessages messages;
+    EXPECT_FALSE(SaveAs(target));
+    QFile::setPermissions(path(QStringLiteral("ro")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_EQ(messages.Texts.size(), 1);
+    EXPECT_TRUE(messages.Texts.at(0).startsWith(
+        QStringLiteral("Error encountered saving the project file, ") + path(target)));
+    EXPECT_TRUE(messages.Texts.at(0).endsWith(
+        QStringLiteral(".\r\n\r\nPlease ensure that there is sufficient disk space on the selected drive.")));
+    EXPECT_TRUE(session->ProjectChanged());
+    EXPECT_TRUE(session->ProjectFileName().isEmpty());
+}
+
+TEST_F(ProjectFilesTest, FullDiskLeavesTheOldProjectWhole)
+{
+    ScriptedMessages messages;
+    AddPictures(1);
+    ASSERT_TRUE(SaveAs(QStringLiteral("big.vtl")));
+    const QByteArray before = readAll(path(QStringLiteral("big.vtl")));
+    for (int i = 0; i < 300; ++i)
+        session->AppendFrame(path(QStringLiteral("pics/more%1.jpg").arg(i)));
+    session->SetProjectHasChanged(true);
+
+    // Writes beyond a few kilobytes fail as on a full disk.
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = static_cast<rlim_t>(before.size() + 2048);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = session->SaveProject(false, false);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(readAll(path(QStringLiteral("big.vtl"))).size(), before.size());
+    EXPECT_EQ(readAll(path(QStringLiteral("big.vtl"))), before);
+    EXPECT_TRUE(session->ProjectChanged());
+    EXPECT_EQ(messages.Count(QStringLiteral("Error encountered saving the project file")), 1);
+}
+
+TEST_F(ProjectFilesTest, FilesMovedBesideTheProjectAreRelocatedWhenTheUserAgrees)
+{
+    ScriptedMessages none;
+    AddPictures(3, QStringLiteral("old"));
+    session->ChapterList() << session->GetFrameFilename(1);
+    QDir().mkpath(path(QStringLiteral("p")));
+    ASSERT_TRUE(SaveAs(QStringLiteral("p/show.vtl")));
+    ASSERT_TRUE(QDir().rename(path(QStringLiteral("old")), path(QStringLiteral("p/show"))));
+
+    for (const int answer : {mrYes, mrNo}) {
+        SCOPED_TRACE(answer);
+        ScriptedMessages messages({answer});
+        auto other = Reopen(path(QStringLiteral("p/show.vtl")));
+        ASSERT_EQ(messages.Texts.size(), 1) << "asked once for the whole load";
+        EXPECT_TRUE(messages.Texts.at(0).startsWith(QStringLiteral("A file was not found: \r\n\r\n") +
+                                                    path(QStringLiteral("old/pic0.jpg"))));
+        EXPECT_TRUE(messages.Texts.at(0).endsWith(QStringLiteral("Have you moved it to:\r\n\r\n") +
+                                                  path(QStringLiteral("p/show/"))));
+        ASSERT_EQ(other->GetFrameCount(), 3);
+        if (answer == mrYes) {
+            EXPECT_EQ(other->GetFrameFilename(2), path(QStringLiteral("p/show/pic2.jpg")));
+            EXPECT_EQ(other->ChapterList(), QStringList{path(QStringLiteral("p/show/pic1.jpg"))});
+            EXPECT_TRUE(other->ProjectChanged());
+            EXPECT_FALSE(other->State().FMissingFilesPending);
+        } else {
+            EXPECT_EQ(other->GetFrameFilename(2), path(QStringLiteral("old/pic2.jpg")));
+            EXPECT_FALSE(other->ProjectChanged());
+            EXPECT_TRUE(other->State().FMissingFilesPending);
+        }
+    }
+}
+
+TEST_F(ProjectFilesTest, OnlyTheFirst10000ChaptersAreRead)
+{
+    ScriptedMessages messages;
+    AddPictures(1);
+    for (int i = 0; i < 20000; ++i)
+        session->ChapterList() << QStringLiteral("/chapters/c%1.jpg").arg(i);
+    ASSERT_TRUE(SaveAs(QStringLiteral("chapters.vtl")));
+    auto other = Reopen(path(QStringLiteral("chapters.vtl")));
+    ASSERT_EQ(other->ChapterList().size(), 10000);
+    EXPECT_EQ(other->ChapterList().last(), QStringLiteral("/chapters/c9999.jpg"));
+
+    // An empty chapter list writes no chapter section.
+    session->ChapterList().clear();
+    ASSERT_TRUE(session->SaveProject(false, false));
+    EXPECT_FALSE(TMemIniFile(path(QStringLiteral("chapters.vtl"))).SectionExists(SectionChapters));
+}
+
+TEST_F(ProjectFilesTest, DamagedFilesAreReportedAfterTheSaveQuestion)
+{
+    AddPictures(2);
+    const QStringList frames = session->FrameList().Items();
+    const QString damagedProject =
+        Touch(QStringLiteral("damaged.vtl"), QByteArray("\x00\x01\x02garbage", 10));
+    const QString damagedList = Touch(QStringLiteral("damaged.txt"), QByteArray("a.jpg\n\x00\x00\x00", 9));
+    const QString notAProject = Touch(QStringLiteral("words.vtl"), "just some words\nnothing more\n");
+    for (const QString &file : {damagedProject, damagedList, notAProject}) {
+        SCOPED_TRACE(file.toStdString());
+        ScriptedMessages messages({mrNo});
+        session->LoadProjectFile(file, false, false);
+        ASSERT_EQ(messages.Texts.size(), 2);
+        EXPECT_EQ(messages.Texts.at(0),
+                  QStringLiteral("Your Slideshow project has changed.  Do you want to save it?"));
+        EXPECT_TRUE(
+            messages.Texts.at(1).startsWith(QStringLiteral("An error was encountered loading the file, ") +
+                                            file + QStringLiteral(":\r\n\r\n")));
+        EXPECT_EQ(session->FrameList().Items(), frames) << "the open project is kept";
+        EXPECT_TRUE(session->ProjectChanged());
+    }
+}
+
+TEST_F(ProjectFilesTest, MissingAndUnknownFilesHaveTheirMessages)
+{
+    ScriptedMessages messages;
+    session->LoadProjectFile(path(QStringLiteral("nowhere.vtl")), false, false);
+    const QString unknown = Touch(QStringLiteral("picture.xyz"));
+    session->LoadProjectFile(unknown, false, false);
+    ASSERT_EQ(messages.Texts.size(), 2);
+    EXPECT_EQ(messages.Texts.at(0), QStringLiteral("The file, ") + path(QStringLiteral("nowhere.vtl")) +
+                                        QStringLiteral(", could not be found."));
+    EXPECT_EQ(messages.Texts.at(1),
+              QStringLiteral("The file, ") + unknown +
+                  QStringLiteral(", could not be opened because it is an unknown file type."));
+}
+
+TEST_F(ProjectFilesTest, SaveQuestionAnswers)
+{
+    struct Case
+    {
+        const char *Name;
+        bool Changed;
+        bool Named;
+        bool AutoSave;
+        bool AlwaysAsk;
+        int Answer;
+        bool Result;
+        int Questions;
+        bool Saved;
+    };
+    const Case cases[] = {
+        {"unchanged", false, true, false, false, mrNone, true, 0, false},
+        {"yes saves", true, true, false, false, mrYes, true, 1, true},
+        {"no goes on", true, true, false, false, mrNo, true, 1, false},
+        {"cancel stops", true, true, false, false, mrCancel, false, 1, false},
+        {"unanswered stops", true, true, false, false, mrNone, false, 1, false},
+        {"auto save", true, true, true, false, mrNone, true, 0, true},
+        {"auto save but always ask", true, true, true, true, mrNo, true, 1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto s = MakeSession();
+        s->AppendFrame(Touch(QStringLiteral("q/a.jpg")));
+        const QString file = path(QStringLiteral("q/%1.vtl").arg(QString::fromUtf8(c.Name)));
+        if (c.Named)
+            s->SetProjectFileName(file);
+        if (c.Changed)
+            s->SetProjectHasChanged(false);
+        AutoSaveProjects = c.AutoSave;
+        ScriptedMessages messages({c.Answer});
+        EXPECT_EQ(s->PromptToSaveProject(c.AlwaysAsk), c.Result);
+        EXPECT_EQ(messages.Texts.size(), c.Questions);
+        if (c.Questions > 0) {
+            EXPECT_EQ(messages.Texts.at(0), QStringLiteral("Your Slideshow project, ") +
+                                                QFileInfo(file).fileName() +
+                                                QStringLiteral(", has changed.  Do you want to save it?"));
+        }
+        EXPECT_EQ(QFileInfo::exists(file), c.Saved);
+    }
+    // An empty unnamed project and the automatic mode never ask.
+    auto empty = MakeSession();
+    empty->SetProjectHasChanged(false);
+    ScriptedMessages messages;
+    EXPECT_TRUE(empty->PromptToSaveProject(true));
+    auto automatic = MakeSession({QStringLiteral("x.vtl"), QStringLiteral("/AUTO")});
+    automatic->AppendFrame(QStringLiteral("/x/a.jpg"));
+    automatic->SetProjectHasChanged(false);
+    EXPECT_TRUE(automatic->PromptToSaveProject(true));
+    EXPECT_TRUE(messages.Texts.isEmpty());
+}
+
+TEST_F(ProjectFilesTest, UndoSnapshotLeavesTheChangedFlag)
+{
+    ScriptedMessages messages;
+    AddPictures(2);
+    ASSERT_TRUE(SaveAs(QStringLiteral("undo.vtl")));
+    session->SetProjectHasChanged(false);
+    session->SaveUndo(QStringLiteral("Remove Frames"));
+    EXPECT_TRUE(session->Undo().CanUndo());
+    EXPECT_TRUE(session->ProjectChanged()) << "the edit before the snapshot is still unsaved";
+
+    // Undo brings the frames back and keeps the name.
+    session->FrameList().Delete(0);
+    session->Undo().Undo();
+    EXPECT_EQ(session->GetFrameCount(), 2);
+    EXPECT_EQ(session->ProjectFileName(), path(QStringLiteral("undo.vtl")));
+    EXPECT_TRUE(session->ProjectChanged());
+}
+
+TEST_F(ProjectFilesTest, FrameLookUpComparesPathsExactly)
+{
+    session->AppendFrame(QStringLiteral("/shows/Beach.jpg"));
+    session->AppendFrame(QStringLiteral("/shows/beach.jpg"));
+    EXPECT_EQ(session->IndexOfFrame(QStringLiteral("/shows/Beach.jpg")), 0);
+    EXPECT_EQ(session->IndexOfFrame(QStringLiteral("/shows/beach.jpg")), 1);
+    EXPECT_EQ(session->IndexOfFrame(QStringLiteral("/shows/BEACH.JPG")), -1);
+    EXPECT_EQ(session->IndexOfFrame(QStringLiteral("/shows/./other/../beach.jpg")), 1);
+    EXPECT_EQ(session->IndexOfFrame(QString()), -1);
+}
+
+TEST_F(ProjectFilesTest, ProjectsInTheExportFolderAskForANewName)
+{
+    ScriptedMessages messages;
+    AddPictures(1);
+    session->SetProjectFileName(GetTempFolder() + QStringLiteral("EXPORT/show.vtl"));
+    Dialogs.SaveAnswer = path(QStringLiteral("kept.vtl"));
+    ASSERT_TRUE(session->SaveProject(false, false));
+    EXPECT_EQ(Dialogs.SaveDialogs, 1);
+    EXPECT_EQ(session->ProjectFileName(), path(QStringLiteral("kept.vtl")));
+}
+
+TEST_F(ProjectFilesTest, SaveAsWithCopyPutsTheFilesBesideTheNewProject)
+{
+    SourceFileCopying.Images = true;
+    AddPictures(2);
+    {
+        ScriptedMessages messages;
+        ASSERT_TRUE(SaveAs(QStringLiteral("first.vtl")));
+    }
+    ScriptedMessages messages({mrYes});
+    ASSERT_TRUE(SaveAs(QStringLiteral("copy/second.vtl")));
+    EXPECT_EQ(messages.Count(QStringLiteral("Do you want to copy all of its content?")), 1);
+    EXPECT_EQ(session->GetFrameFilename(0), path(QStringLiteral("copy/second/pic0.jpg")));
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("copy/second/pic1.jpg"))));
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("pics/pic1.jpg"))));
+    EXPECT_EQ(session->ProjectFileName(), path(QStringLiteral("copy/second.vtl")));
+}
+
+TEST_F(ProjectFilesTest, MergingKeepsTheOpenProjectsSettings)
+{
+    ScriptedMessages messages;
+    AddPictures(1, QStringLiteral("other"));
+    session->SetSlideshowTitle(QStringLiteral("Other"));
+    session->Project().DefaultDelay = 11;
+    ASSERT_TRUE(SaveAs(QStringLiteral("other.vtl")));
+
+    auto s = MakeSession();
+    s->AppendFrame(Touch(QStringLiteral("mine/a.jpg")));
+    s->SetSlideshowTitle(QStringLiteral("Mine"));
+    s->Project().DefaultDelay = 4;
+    s->SetProjectFileName(path(QStringLiteral("mine.vtl")));
+    s->LoadProjectFile(path(QStringLiteral("other.vtl")), true, false);
+    EXPECT_EQ(s->GetFrameCount(), 2);
+    EXPECT_EQ(s->Project().Title, QStringLiteral("Mine"));
+    EXPECT_EQ(s->Project().DefaultDelay, 4);
+    EXPECT_EQ(s->ProjectFileName(), path(QStringLiteral("mine.vtl")));
+    EXPECT_TRUE(s->ProjectChanged());
+}
+
+} // namespace
+} // namespace vtl::test

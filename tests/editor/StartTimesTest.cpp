@@ -1,0 +1,185 @@
+// Frame start times and retiming a range of frames to a target length.
+#include "SessionTestSupport.h"
+
+namespace vtl::test {
+namespace {
+
+class StartTimesTest : public SessionTest
+{
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        session = MakeSession();
+        TVtlProject &p = session->Project();
+        p.DefaultDelay = 5;
+        p.Transitions.clear();
+        p.TransitionDuration = 2;
+        p.SlideshowFadeInOut = 0;
+        p.FadeInOutDuration = 0;
+    }
+    void AddImages(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            session->AppendFrame(QStringLiteral("/shows/pic%1.jpg").arg(i));
+        session->SetSlideshowTimesHaveChanged();
+    }
+
+    std::unique_ptr<TMainSession> session;
+};
+
+TEST_F(StartTimesTest, ThreeImagesWithTransitionsAndFades)
+{
+    TVtlProject &p = session->Project();
+    p.Transitions = QString(249, QLatin1Char('1'));
+    p.SlideshowFadeInOut = 3;
+    p.FadeInOutDuration = 3;
+    AddImages(3);
+    for (const bool cache : {true, false}) {
+        SCOPED_TRACE(cache);
+        EXPECT_DOUBLE_EQ(session->GetFrameStartTime(0, 2, cache), 3);
+        EXPECT_DOUBLE_EQ(session->GetFrameStartTime(1, 2, cache), 10);
+        EXPECT_DOUBLE_EQ(session->GetFrameStartTime(2, 2, cache), 17);
+        EXPECT_DOUBLE_EQ(session->GetSlideshowLength(cache), 25);
+        EXPECT_DOUBLE_EQ(session->GetFrameStartTime(3, 0, cache), 22);
+        EXPECT_DOUBLE_EQ(session->GetFrameStartTime(1, 0, cache), 8);
+        EXPECT_DOUBLE_EQ(session->GetFrameStartTime(1, 1, cache), 9);
+        EXPECT_DOUBLE_EQ(session->GetFrameStartTime(0, 0, cache), 0);
+        EXPECT_DOUBLE_EQ(session->GetNextFrameStartTime(0, 2, cache), 10);
+    }
+    // A changed frame time is seen once the times are marked changed.
+    session->FrameRecords().SetDisplayTime(session->GetFrameFilename(0), 9);
+    session->SetSlideshowTimesHaveChanged();
+    EXPECT_DOUBLE_EQ(session->GetSlideshowLength(true), 29);
+}
+
+TEST_F(StartTimesTest, DisplayAndTransitionTimeRules)
+{
+    TVtlProject &p = session->Project();
+    session->AppendFrame(QStringLiteral("/shows/a.jpg"));
+    session->AppendFrame(QStringLiteral("/shows/clip.mp4"));
+    session->AppendFrame(QStringLiteral("/shows/b.jpg"));
+    session->AppendFrame(QStringLiteral("/shows/c.jpg"));
+    TVtlFrameRecords &r = session->FrameRecords();
+    r.SetTransitionTime(QStringLiteral("/shows/c.jpg"), 4);
+
+    // No allowed transitions: the project default (-1) means none.
+    EXPECT_DOUBLE_EQ(session->GetTransitionTimeInto(3), 0);
+    p.Transitions = QString(249, QLatin1Char('1'));
+    EXPECT_DOUBLE_EQ(session->GetTransitionTimeInto(0), 0);
+    EXPECT_DOUBLE_EQ(session->GetTransitionTimeInto(1), 2);
+    EXPECT_DOUBLE_EQ(session->GetTransitionTimeInto(2), 0) << "after a video";
+    EXPECT_DOUBLE_EQ(session->GetTransitionTimeInto(3), 4) << "its own time";
+    EXPECT_DOUBLE_EQ(session->GetTransitionTimeInto(4), 0) << "beyond the frames";
+    r.SetTransitionEffect(QStringLiteral("/shows/c.jpg"), -2);
+    EXPECT_DOUBLE_EQ(session->GetTransitionTimeInto(3), 0) << "no transition";
+    p.TransitionDuration = 0;
+    EXPECT_DOUBLE_EQ(session->GetTransitionTimeInto(1), 5) << "a duration of 0 counts as 5";
+
+    EXPECT_DOUBLE_EQ(session->GetFrameDisplayTimeAt(0, false, true), 5);
+    r.SetDisplayTime(QStringLiteral("/shows/a.jpg"), 8);
+    EXPECT_DOUBLE_EQ(session->GetFrameDisplayTimeAt(0, false, true), 8);
+    EXPECT_DOUBLE_EQ(session->GetFrameDisplayTime(QStringLiteral("/shows/a.jpg"), false, -1, true), 8);
+    EXPECT_DOUBLE_EQ(session->GetFrameDisplayTimeAt(2, true, true), 5) << "no transition after the video";
+    p.DefaultDelay = 0;
+    EXPECT_DOUBLE_EQ(session->GetFrameDisplayTimeAt(2, false, true), 5) << "a default of 0 counts as 5";
+    // A video whose length cannot be read lasts the default time.
+    p.DefaultDelay = 6;
+    EXPECT_DOUBLE_EQ(session->GetFrameDisplayTimeAt(1, false, true), 6);
+
+    // Fades count only next to images.
+    p.SlideshowFadeInOut = 3;
+    p.FadeInOutDuration = 2;
+    EXPECT_DOUBLE_EQ(session->GetFadeInDuration(), 2);
+    EXPECT_DOUBLE_EQ(session->GetFadeOutDuration(), 2);
+    session->AppendFrame(QStringLiteral("/shows/last.avi"));
+    EXPECT_DOUBLE_EQ(session->GetFadeOutDuration(), 0);
+    p.SlideshowFadeInOut = 1;
+    EXPECT_DOUBLE_EQ(session->GetFadeInDuration(), 2);
+}
+
+TEST_F(StartTimesTest, StretchingFourImagesTo27SecondsEndsAt28)
+{
+    ScriptedMessages messages;
+    AddImages(4);
+    EXPECT_DOUBLE_EQ(session->GetFrameStartTime(4, 1, false), 19);
+    session->SetTotalDisplayTimeToFrameNo(0, 3, 27);
+    EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(session->Project().DefaultDelay, 7);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(session->FrameRecords().GetDisplayTime(session->GetFrameFilename(i)), -1) << i;
+    EXPECT_DOUBLE_EQ(session->GetSlideshowLength(true), 28);
+    EXPECT_TRUE(session->ProjectChanged());
+    EXPECT_EQ(session->Undo().UndoDescription(), QStringLiteral("Retime Frames"));
+
+    // Undo brings the first times back.
+    session->Undo().Undo();
+    EXPECT_EQ(session->Project().DefaultDelay, 5);
+    EXPECT_DOUBLE_EQ(session->GetSlideshowLength(true), 20);
+}
+
+TEST_F(StartTimesTest, StretchingAPartOfTheShowKeepsTheDefault)
+{
+    ScriptedMessages messages;
+    AddImages(4);
+    // Frames 1 and 2 end at 15 s (kind 1 of frame 3: 14); reaching 18 adds 4 s, 2 each.
+    session->SetTotalDisplayTimeToFrameNo(1, 2, 18);
+    EXPECT_EQ(session->Project().DefaultDelay, 5);
+    TVtlFrameRecords &r = session->FrameRecords();
+    EXPECT_EQ(r.GetDisplayTime(session->GetFrameFilename(0)), -1);
+    EXPECT_EQ(r.GetDisplayTime(session->GetFrameFilename(1)), 7);
+    EXPECT_EQ(r.GetDisplayTime(session->GetFrameFilename(2)), 7);
+    EXPECT_EQ(r.GetDisplayTime(session->GetFrameFilename(3)), -1);
+}
+
+TEST_F(StartTimesTest, ShorteningBelowOneSecondPerFrameIsRefused)
+{
+    ScriptedMessages messages;
+    AddImages(4);
+    session->SetTotalDisplayTimeToFrameNo(0, 3, 2);
+    ASSERT_EQ(messages.Texts.size(), 1);
+    EXPECT_EQ(messages.Texts.at(0),
+              QStringLiteral("There are too many frames to shorten the display time to 3 seconds"));
+    EXPECT_EQ(session->Project().DefaultDelay, 5);
+    EXPECT_FALSE(session->Undo().CanUndo());
+}
+
+TEST_F(StartTimesTest, ShorteningAsksBeforeHalvingAndRemovesASecondAtATime)
+{
+    ScriptedMessages messages({mrYes});
+    AddImages(4);
+    // 20 s to 11 s: ratio 1.8 asks first.
+    session->SetTotalDisplayTimeToFrameNo(0, 3, 10);
+    ASSERT_EQ(messages.Count(QStringLiteral("reduce it 1.8x")), 1)
+        << messages.Texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_DOUBLE_EQ(session->GetSlideshowLength(true), 11);
+}
+
+TEST_F(StartTimesTest, ARangeOfVideosOnlyCannotBeStretched)
+{
+    ScriptedMessages messages;
+    session->AppendFrame(QStringLiteral("/shows/one.mp4"));
+    session->AppendFrame(QStringLiteral("/shows/two.mp4"));
+    session->SetSlideshowTimesHaveChanged();
+    session->SetTotalDisplayTimeToFrameNo(0, 1, 14);
+    ASSERT_EQ(messages.Texts.size(), 1);
+    EXPECT_EQ(messages.Texts.at(0),
+              QStringLiteral(
+                  "Your slideshow could not be stretched:\r\n\r\nThere are no images within your slideshow"));
+    EXPECT_FALSE(session->Undo().CanUndo()) << "the undo step was spent on restoring";
+    EXPECT_EQ(session->Project().DefaultDelay, 5);
+}
+
+TEST_F(StartTimesTest, OutOfRangeRequestsDoNothing)
+{
+    ScriptedMessages messages;
+    AddImages(2);
+    session->SetTotalDisplayTimeToFrameNo(0, 2, 30);
+    session->SetTotalDisplayTimeToFrameNo(1, 0, 30);
+    session->SetTotalDisplayTimeToFrameNo(0, -1, 30);
+    EXPECT_FALSE(session->Undo().CanUndo());
+    EXPECT_FALSE(session->ProjectChanged());
+}
+
+} // namespace
+} // namespace vtl::test
