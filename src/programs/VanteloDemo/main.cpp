@@ -138,9 +138,10 @@ int MakeDemo(const QString &folder, QTextStream &out, QTextStream &err)
             return 1;
         }
         contents.Frames << file;
-        frames.AddFileRecord(file, MakeFileRecord(file, QString::fromLatin1(demo.Title), FrameSeconds,
-                                                  MakeFrameMotionEffect(demo.MotionEffect, {}, {}, 0),
-                                                  MakeFrameTransition(CrossFadeTransition, 1, false), {}, {}));
+        frames.AddFileRecord(file,
+                             MakeFileRecord(file, QString::fromLatin1(demo.Title), FrameSeconds,
+                                            MakeFrameMotionEffect(demo.MotionEffect, {}, {}, 0),
+                                            MakeFrameTransition(CrossFadeTransition, 1, false), {}, {}));
     }
     const QString tone = dir.absoluteFilePath(QStringLiteral("Tone.wav"));
     if (!WriteFile(tone, MakeTone())) {
@@ -185,8 +186,8 @@ int main(int argc, char **argv)
         err << "usage: VanteloDemo [folder]   (default: $XDG_DATA_HOME/vantelo/Demo)" << Qt::endl;
         return 2;
     }
-    const QString folder = args.isEmpty()
-                               ? IncludeTrailingSlash(GetLocalAppDataFolder()) + QStringLiteral("vantelo/Demo")
-                               : QDir(args[0]).absolutePath();
+    const QString folder =
+        args.isEmpty() ? IncludeTrailingSlash(GetLocalAppDataFolder()) + QStringLiteral("vantelo/Demo")
+                       : QDir(args[0]).absolutePath();
     return MakeDemo(folder, out, err);
 }
