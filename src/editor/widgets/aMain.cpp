@@ -485,24 +485,28 @@ void TfrmMain::CreateImageFunctions()
     pnlImageFunctions = new QWidget(pnlImage);
     pnlImageFunctions->setObjectName(QStringLiteral("pnlImageFunctions"));
     pnlImageFunctions->setGeometry(PreviewLeft, 0, 400, 60);
-    MakeLabel(QStringLiteral("Motion Effect:"), pnlImageFunctions)->setGeometry(0, 4, 96, 22);
-    auto *motion = new TEffectComboBox(&DrawMotionEffectItem, pnlImageFunctions);
-    motion->setObjectName(QStringLiteral("cmbFMotionEffect"));
-    FillMotionEffectComboItems(*motion, QString());
-    SetOwnerDraw(*motion, MotionEffectItemPainter());
-    motion->setGeometry(100, 4, 260, 22);
-    cmbFMotionEffect = motion;
-    MakeLabel(QStringLiteral("Transition:"), pnlImageFunctions)->setGeometry(0, 32, 96, 22);
-    auto *transition = new TEffectComboBox(&DrawTransitionItem, pnlImageFunctions);
-    transition->setObjectName(QStringLiteral("cmbImageTrans"));
-    FillTransitionComboItems(*transition, QString());
-    SetOwnerDraw(*transition, TransitionItemPainter());
-    transition->setGeometry(100, 32, 260, 22);
-    cmbImageTrans = transition;
+    // A captioned effect combo of the frame panel at a row.
+    const auto effectCombo = [this](const QString &caption, const QString &name, int top,
+                                    TEffectComboBox::TPaint paint, void (*fill)(QComboBox &, const QString &),
+                                    TOwnerDrawPainter painter) {
+        MakeLabel(caption, pnlImageFunctions)->setGeometry(0, top, 96, 22);
+        auto *combo = new TEffectComboBox(paint, pnlImageFunctions);
+        combo->setObjectName(name);
+        fill(*combo, QString());
+        SetOwnerDraw(*combo, std::move(painter));
+        combo->setGeometry(100, top, 260, 22);
+        return combo;
+    };
+    cmbFMotionEffect =
+        effectCombo(QStringLiteral("Motion Effect:"), QStringLiteral("cmbFMotionEffect"), 4,
+                    &DrawMotionEffectItem, &FillMotionEffectComboItems, MotionEffectItemPainter());
+    cmbImageTrans = effectCombo(QStringLiteral("Transition:"), QStringLiteral("cmbImageTrans"), 32,
+                                &DrawTransitionItem, &FillTransitionComboItems, TransitionItemPainter());
     btnDefaultDisplayTime = new QPushButton(QStringLiteral("Default Time"), pnlImageFunctions);
     btnDefaultDisplayTime->setGeometry(0, 0, 90, 22);
     // Frame editing comes with the frame controls.
-    for (QWidget *w : std::initializer_list<QWidget *>{motion, transition, btnDefaultDisplayTime})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{cmbFMotionEffect, cmbImageTrans, btnDefaultDisplayTime})
         w->setEnabled(false);
 
     pnlVideoFunctions = new QWidget(pnlImage);
@@ -574,6 +578,12 @@ void TfrmMain::ApplySettings()
     ShowSettingsPanel(settings.ShowSlideshowSettingsPanel);
     if (AlwaysShowFrameCaptionsBox)
         ShowCaptionsRow(true);
+    const TThumbGridSettings &grid = settings.ThumbGrid;
+    FThumbGrid->Options.ThreadedThumbnailing = grid.ThreadedThumbnailing;
+    FThumbGrid->Options.HideFileExtensions = grid.HideFileExtensions;
+    FThumbGrid->Options.AddFilmStripToVideos = grid.AddFilmStripToVideos;
+    FThumbGrid->SetDisplayMode(
+        static_cast<TThumbnailDisplayMode>(std::clamp(grid.DisplayMode, 0, int(_stlDetails))));
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event)
@@ -608,6 +618,7 @@ void TfrmMain::StoreWindowPlacement()
     settings.FImagePanelWidth = ImagePanel->width();
     settings.FileGridWidth = LeftPanel->width();
     settings.ShowSlideshowSettingsPanel = IsSettingsPanelShown();
+    settings.ThumbGrid.DisplayMode = FThumbGrid->DisplayMode();
 }
 
 bool TfrmMain::IsMainFormActive()
