@@ -23,9 +23,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStandardPaths>
-#include <QUrl>
 
 namespace vtl {
 
@@ -147,6 +147,21 @@ private:
     TMainSessionView &FView;
 };
 
+// Hides the progress display when the work that showed it ends, also on errors.
+class THideProgress
+{
+public:
+    explicit THideProgress(TMainSession &session)
+        : FSession(session)
+    {}
+    ~THideProgress() { FSession.HideProgress(); }
+    THideProgress(const THideProgress &) = delete;
+    THideProgress &operator=(const THideProgress &) = delete;
+
+private:
+    TMainSession &FSession;
+};
+
 } // namespace
 
 // ---- Stand-ins ----
@@ -219,6 +234,7 @@ struct TMainSession::TPrivate
     QString AppDataFolder;
     QString SilenceFile;
     QString VideosFolder;
+    QString ThumbnailCacheFolder;
     TSlideshowDetails Details;
     QString MainCaption;
 };
@@ -417,7 +433,9 @@ void TMainSession::Setup()
         s.FHideAll = false;
         s.FLoadingFrame = false;
         s.FCancelLoad = false;
-        ForceFolderExists(GetFolder(3), false, false) || ForceFolderExists(GetFolder(9), false, false);
+        d->ThumbnailCacheFolder = GetFolder(3);
+        if (!ForceFolderExists(d->ThumbnailCacheFolder, false, false))
+            d->ThumbnailCacheFolder = GetFolder(9);
 
         const QString lastProject = d->Settings->readreg();
         try {
@@ -713,6 +731,29 @@ QString TMainSession::GetDefaultImagesFolder()
 {
     const QString folder = d->Settings->FDefaultImagesFolder;
     return folder.isEmpty() ? GetFolder(11) : folder;
+}
+
+const QString &TMainSession::ThumbnailCacheFolder() const
+{
+    return d->ThumbnailCacheFolder;
+}
+
+QStringList TMainSession::GetTitlePageTemplates()
+{
+    QStringList names = {QStringLiteral("None")};
+    for (const QFileInfo &info :
+         QDir(GetFolder(19)).entryInfoList({QStringLiteral("*.kvg")}, QDir::Files, QDir::Name))
+        names << info.completeBaseName();
+    return names;
+}
+
+QSize TMainSession::GetPowerPointFrameSize()
+{
+    const TPoint size = d->Settings->PowerPointFrameCreationSize;
+    if (size.X >= 100 && size.Y >= 100)
+        return QSize(size.X, size.Y);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->size() : QSize(1024, 768);
 }
 
 // ---- Progress ----
@@ -1245,10 +1286,6 @@ void TMainSession::LoadVTLProjectFile(const QString &file, bool merge, bool from
 
     if (!merge)
         ResetFileListsAndCaches(QString());
-    if (fromSnapshot) {
-        // The frame list is replaced as a whole.
-        d->FrameList.Clear();
-    }
     AddToSlideshowLog(routine, QStringLiteral("Image count: %1").arg(contents.Frames.size()));
     AddToSlideshowLog(routine, QStringLiteral("Music count: %1").arg(contents.Music.size()));
 
@@ -1396,11 +1433,7 @@ bool TMainSession::SaveProject(bool saveAs, bool toSnapshot)
 
 void TMainSession::WriteProjectFile(const QString &file, bool toSnapshot)
 {
-    struct THide
-    {
-        TMainSession &Session;
-        ~THide() { Session.HideProgress(); }
-    } hide{*this};
+    const THideProgress hide(*this);
     View().CheckImageChanges();
     TVtlProjectContents contents;
     contents.Project = d->Project;
@@ -1417,11 +1450,7 @@ void TMainSession::WriteProjectFile(const QString &file, bool toSnapshot)
 
 void TMainSession::CopyProjectFilesToFolder(const QString &folder)
 {
-    struct THide
-    {
-        TMainSession &Session;
-        ~THide() { Session.HideProgress(); }
-    } hide{*this};
+    const THideProgress hide(*this);
     TBusy busy(View());
     View().CheckImageChanges();
     const int frames = GetFrameCount();

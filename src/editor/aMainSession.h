@@ -11,6 +11,7 @@
 
 #include <QEvent>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -311,6 +312,12 @@ public:
     QString GetSilenceFile(bool raiseIfMissing);
     QString GetDefaultImagesFolder();
     QString GetDefaultDataFolder(bool withProductFolder);
+    // The grid's disk cache folder chosen by Setup (folder 3, else folder 9 when 3 cannot be made).
+    const QString &ThumbnailCacheFolder() const;
+    // The names (without extension) of the title page templates (folder 19), "None" first.
+    QStringList GetTitlePageTemplates();
+    // The frame size of imported presentation pages: the setting, else the primary screen's size.
+    QSize GetPowerPointFrameSize();
 
     // ---- Progress ----
     void _ShowProgress(bool show, bool allowDialog, bool cancellable, int animation, const QString &message,

@@ -3,9 +3,6 @@
 
 #include "editor/aFrameLists.h"
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace vtl::test {
 namespace {
 
@@ -57,7 +54,8 @@ TEST(CsvTest, RowsOfShortLinesUseTheDefaults)
     const TVtlFileRecord threeFields = FrameRecordFromCsv({"/p/a.jpg", "", "7"});
     EXPECT_EQ(threeFields.DisplayTime, 7);
     EXPECT_EQ(threeFields.MotionEffect.EffectID, -1);
-    const TVtlFileRecord nonsense = FrameRecordFromCsv({"/p/a.jpg", "", "soon", "x", "", "", "y", "z", "1,2"});
+    const TVtlFileRecord nonsense =
+        FrameRecordFromCsv({"/p/a.jpg", "", "soon", "x", "", "", "y", "z", "1,2"});
     EXPECT_EQ(nonsense.DisplayTime, -1);
     EXPECT_EQ(nonsense.Transition.Effect, -1);
     EXPECT_EQ(nonsense.Transition.Time, -1);
@@ -117,9 +115,10 @@ TEST_F(FrameListsTest, ExportThenImportGivesTheSameProject)
     session->ExportFrameListToCSV(csv);
 
     const QByteArray bytes = readAll(csv);
-    EXPECT_TRUE(bytes.startsWith("\"Filename\",\"Description\",\"Display_Time\",\"Image_Effect\","
-                                 "\"Custom_Image_Effect_Start_Rect\",\"Custom_Image_Effect_End_Rect\","
-                                 "\"Transition_Effect\",\"Transition_Effect_Duration\",\"Display_Rect\"\r\n"));
+    EXPECT_TRUE(
+        bytes.startsWith("\"Filename\",\"Description\",\"Display_Time\",\"Image_Effect\","
+                         "\"Custom_Image_Effect_Start_Rect\",\"Custom_Image_Effect_End_Rect\","
+                         "\"Transition_Effect\",\"Transition_Effect_Duration\",\"Display_Rect\"\r\n"));
 
     auto other = MakeSession();
     other->LoadProjectFile(csv, false, false);
@@ -142,10 +141,11 @@ TEST_F(FrameListsTest, FirstLineIsSkippedOnlyWhenItNamesNoFile)
     ScriptedMessages messages;
     const QString a = Touch(QStringLiteral("pics/a.jpg"));
     const QString b = Touch(QStringLiteral("pics/b.jpg"));
-    writeAll(path(QStringLiteral("header.csv")), (QStringLiteral("\"Filename\",\"Description\"\r\n\"") + a +
-                                                  QStringLiteral("\",\"A\"\r\n"))
-                                                     .toUtf8());
-    writeAll(path(QStringLiteral("bare.csv")), (a + QStringLiteral("\r\n") + b + QStringLiteral(",,4\r\n")).toUtf8());
+    writeAll(
+        path(QStringLiteral("header.csv")),
+        (QStringLiteral("\"Filename\",\"Description\"\r\n\"") + a + QStringLiteral("\",\"A\"\r\n")).toUtf8());
+    writeAll(path(QStringLiteral("bare.csv")),
+             (a + QStringLiteral("\r\n") + b + QStringLiteral(",,4\r\n")).toUtf8());
     session->LoadProjectFile(path(QStringLiteral("header.csv")), false, false);
     EXPECT_EQ(session->FrameList().Items(), QStringList{a});
     EXPECT_EQ(session->FrameRecords().GetCaption(a), QStringLiteral("A"));
@@ -197,20 +197,14 @@ TEST_F(FrameListsTest, ExportOnAFullDiskLeavesTheOldListWhole)
     const QString csv = Touch(QStringLiteral("keep.csv"), "\"old\"\r\n");
     for (int i = 0; i < 200; ++i)
         session->AppendFrame(QStringLiteral("/pics/frame%1.jpg").arg(i));
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 2048;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     bool raised = false;
-    try {
-        session->ExportFrameListToCSV(csv);
-    } catch (const std::exception &) {
-        raised = true;
-    }
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    WithFileSizeLimit(2048, [&] {
+        try {
+            session->ExportFrameListToCSV(csv);
+        } catch (const std::exception &) {
+            raised = true;
+        }
+    });
     EXPECT_TRUE(raised);
     EXPECT_EQ(readAll(csv), QByteArray("\"old\"\r\n"));
 }

@@ -6,8 +6,6 @@
 #include "platform/IniFiles.h"
 #include "utility/QFileRoutine.h"
 
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace vtl::test {
@@ -179,16 +177,9 @@ TEST_F(ProjectFilesTest, FullDiskLeavesTheOldProjectWhole)
     session->SetProjectHasChanged(true);
 
     // Writes beyond a few kilobytes fail as on a full disk.
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = static_cast<rlim_t>(before.size() + 2048);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved = session->SaveProject(false, false);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
-
+    bool saved = true;
+    WithFileSizeLimit(static_cast<rlim_t>(before.size() + 2048),
+                      [&] { saved = session->SaveProject(false, false); });
     EXPECT_FALSE(saved);
     EXPECT_EQ(readAll(path(QStringLiteral("big.vtl"))).size(), before.size());
     EXPECT_EQ(readAll(path(QStringLiteral("big.vtl"))), before);

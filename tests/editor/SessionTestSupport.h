@@ -17,8 +17,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <csignal>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <sys/resource.h>
 
 namespace vtl::test {
 
@@ -138,6 +141,20 @@ private:
     std::deque<int> FAnswers;
     TScopedMessageHandler FScope;
 };
+
+// Runs work while files cannot grow beyond bytes, as on a full disk (writes beyond fail).
+inline void WithFileSizeLimit(rlim_t bytes, const std::function<void()> &work)
+{
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = bytes;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    work();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+}
 
 // A scratch folder, a registry store of its own, the first-start settings and an empty program folder.
 class SessionTest : public TempDirTest
