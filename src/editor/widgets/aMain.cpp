@@ -558,7 +558,7 @@ void TfrmMain::FormShow()
             FSession->AppIdle();
     });
     FSession->Setup();
-    FThumbGrid->DiskCache().SetDirectory(FSession->GetFolder(3));
+    FThumbGrid->DiskCache().SetDirectory(FSession->ThumbnailCacheFolder());
     ClearCurrentFile();
 }
 
