@@ -66,6 +66,8 @@ TEST_F(MainWindowTest, StartWithAProjectReachesTheFirstIdleWithTheGridReleased)
     ASSERT_NE(window->ThumbGrid().AttachedFileControl(), nullptr);
     EXPECT_EQ(window->ThumbGrid().AttachedFileControl()->Count(), 3);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("DVD Vantelo - Trip"));
+    EXPECT_EQ(window->ApplicationTitle(),
+              QStringLiteral("DVD Vantelo, Photo Slideshow Disk Creation Software"));
     // The details panel is filled by the idle chain's refresh.
     RunUntil([&] { return window->lblFileCount->text() == QStringLiteral("3"); }, 5000);
     EXPECT_EQ(window->lblFileCount2->text(), QStringLiteral("Image Count:"));
@@ -123,7 +125,12 @@ TEST_F(MainWindowTest, CloseAsksToSaveAChangedProject)
         int Questions;
     };
     const Case cases[] = {{false, mrCancel, false, 1}, {false, mrNo, true, 1}, {true, mrCancel, true, 0}};
-    const bool autoSave = AutoSaveProjects;
+    // The setting is a program-wide global: put back whatever happens.
+    struct Restore
+    {
+        bool Value = AutoSaveProjects;
+        ~Restore() { AutoSaveProjects = Value; }
+    } restore;
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.AutoSave << " " << c.Answer);
         const QString project = MakeProject(QStringLiteral("Changed"), 2);
@@ -146,7 +153,6 @@ TEST_F(MainWindowTest, CloseAsksToSaveAChangedProject)
         // Saved only by the automatic save.
         EXPECT_EQ(window->Session().ProjectChanged(), !c.AutoSave);
     }
-    AutoSaveProjects = autoSave;
 }
 
 TEST_F(MainWindowTest, AutoBurnsOnceAtTheFirstIdleAndClosesWithoutAsking)

@@ -715,7 +715,9 @@ void TfrmMain::SetMainCaption(const QString &caption)
 
 void TfrmMain::SetApplicationTitle(const QString &title)
 {
-    QApplication::setApplicationDisplayName(title);
+    // Kept for the task bar's entry, not made the application's display name: Qt would add that to
+    // every window caption.
+    FApplicationTitle = title;
 }
 
 void TfrmMain::SetLoadGauge(bool visible, int percent)

@@ -47,6 +47,8 @@ public:
 
     TMainSession &Session() { return *FSession; }
     TQThumbnailGrid &ThumbGrid() { return *FThumbGrid; }
+    // The program's title ("DVD Vantelo, Photo Slideshow Disk Creation Software").
+    const QString &ApplicationTitle() const { return FApplicationTitle; }
 
     // ---- Actions (shared by menus and keys) ----
     QAction *actNewProject = nullptr;
@@ -159,6 +161,7 @@ private:
     std::unique_ptr<TMainSession> FSession;
     std::unique_ptr<TIdleHandler> FIdle;
     TQThumbnailGrid *FThumbGrid = nullptr;
+    QString FApplicationTitle;
     int FBusyCount = 0;
     bool FCloseWithoutQuestion = false;
     bool FClosed = false;

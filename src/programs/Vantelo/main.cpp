@@ -80,7 +80,6 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantelo"));
-    QApplication::setApplicationDisplayName(QStringLiteral("DVD Vantelo"));
     InstallWidgetMessageHandler();
 
     TMainWindowOptions options;
