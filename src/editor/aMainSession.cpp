@@ -10,11 +10,13 @@
 #include "model/uCache.h"
 #include "output/MediaFacts.h"
 #include "output/OutputFormats.h"
+#include "output/OutputServices.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFiles.h"
 #include "platform/Registry.h"
 #include "platform/TextEncoding.h"
 #include "utility/QFileRoutine.h"
+#include "utility/QRoutine.h"
 #include "utility/QThumbnailLayout.h"
 #include "utility/Rounding.h"
 
@@ -55,34 +57,7 @@ QString CleanPath(const QString &file)
     return QDir::cleanPath(QFileInfo(file).absoluteFilePath());
 }
 
-bool TextToBool(const QString &text, bool defaultValue)
-{
-    const QString t = text.trimmed();
-    if (SameText(t, QStringLiteral("True")) || SameText(t, QStringLiteral("Yes")) ||
-        t == QStringLiteral("-1"))
-        return true;
-    if (SameText(t, QStringLiteral("False")) || SameText(t, QStringLiteral("No")) || t == QStringLiteral("0"))
-        return false;
-    return defaultValue;
-}
-
 // The text of a list file; a file holding NUL bytes is no text list.
-QStringList LoadListFile(const QString &fileName)
-{
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
-    const QByteArray bytes = f.readAll();
-    if (bytes.contains('\0'))
-        throw Exception(NotAList);
-    QString text = DecodeText(bytes).Text;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
 QString ReadFileText(const QString &fileName)
 {
     QFile f(fileName);
@@ -94,13 +69,24 @@ QString ReadFileText(const QString &fileName)
     return DecodeText(bytes).Text;
 }
 
+// The lines of a list file, without their line ends.
+QStringList LoadListFile(const QString &fileName)
+{
+    QString text = ReadFileText(fileName);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
 void SaveTextOrRaise(const QString &fileName, const QString &text)
 {
     if (!SaveStringToFile(fileName, text))
         throw Exception(QStringLiteral("Unable to write to %1").arg(fileName));
 }
 
-// A name without extension, or ending in dots, loses the dots and gets ext.
+// The name with ext in place of its own extension; trailing dots go first ("a..." gives "a" + ext).
 QString ApplySaveExtension(QString name, const QString &ext)
 {
     const QFileInfo info(name);
@@ -116,14 +102,20 @@ QString ApplySaveExtension(QString name, const QString &ext)
     return folder + base + ext;
 }
 
-class TDefaultClock : public TSessionClock
-{};
-
-class TDefaultDialogs : public TMainSessionDialogs
-{};
-
-class TNoView : public TMainSessionView
-{};
+// The projects folder: the documents folder's "Vantelo" when it exists, else its "DVD Vantelo Projects"
+// (made when missing), else the documents folder itself.
+QString ProjectsFolder()
+{
+    QString docs = GetMyDocumentsFolder();
+    docs = docs.isEmpty() ? IncludeTrailingSlash(QDir::homePath()) + QStringLiteral("Vantelo_Files/")
+                          : IncludeTrailingSlash(docs);
+    if (SafeDirectoryExists(docs + QStringLiteral("Vantelo")))
+        return docs + QStringLiteral("Vantelo/");
+    const QString projects = docs + QStringLiteral("DVD Vantelo") + QStringLiteral(" Projects/");
+    if (SafeDirectoryExists(projects) || ForceFolderExists(projects, false, false))
+        return projects;
+    return docs;
+}
 
 QString &ProgramFolderOverride()
 {
@@ -145,6 +137,41 @@ public:
 
 private:
     TMainSessionView &FView;
+};
+
+// What the output code asks of the program, answered by the open session: media lengths from the
+// multimedia length cache that project files fill, logs and the main caption through the session.
+class TSessionOutputServices : public TOutputServices
+{
+public:
+    explicit TSessionOutputServices(TMainSession &session)
+        : FSession(session)
+    {}
+    float GetVideoLength(const QString &fileName) override
+    {
+        return MultimediaLengthCache().GetVideoLength(CleanPath(fileName));
+    }
+    int GetVideoFrameCount(const QString &fileName) override
+    {
+        return MultimediaLengthCache().GetVideoFrameCount(CleanPath(fileName));
+    }
+    float GetAudioLength(const QString &fileName) override
+    {
+        return MultimediaLengthCache().GetAudioLength(CleanPath(fileName));
+    }
+    void SetLengths(const QString &fileName, int frameCount, float videoLength, float audioLength) override
+    {
+        MultimediaLengthCache().SetLengths(CleanPath(fileName), frameCount, videoLength, audioLength);
+    }
+    void ClearLengths() override { MultimediaLengthCache().Clear(); }
+    void Log(const QString &routine, const QString &text) override
+    {
+        FSession.AddToSlideshowLog(routine, text);
+    }
+    void UpdateMainCaption(const QString &text) override { FSession.UpdateMainCaption(text); }
+
+private:
+    TMainSession &FSession;
 };
 
 // Hides the progress display when the work that showed it ends, also on errors.
@@ -213,10 +240,10 @@ struct TMainSession::TPrivate
 {
     TMainSessionParts Parts;
     TCommandLine CommandLine;
-    TNoView NoView;
-    TDefaultDialogs DefaultDialogs;
+    TMainSessionView NoView;
+    TMainSessionDialogs DefaultDialogs;
     TBurnActionStandIn DefaultBurn;
-    TDefaultClock DefaultClock;
+    TSessionClock DefaultClock;
 
     TMainSessionState State;
     TThumbnailItemList FrameList;
@@ -237,6 +264,7 @@ struct TMainSession::TPrivate
     QString ThumbnailCacheFolder;
     TSlideshowDetails Details;
     QString MainCaption;
+    std::unique_ptr<TSessionOutputServices> OutputServices;
 };
 
 TMainSession::TMainSession(const TMainSessionParts &parts, QObject *parent)
@@ -278,12 +306,25 @@ TMainSession::TMainSession(const TMainSessionParts &parts, QObject *parent)
                    mbOK);
     }
 
+    // The model's default slideshow folder is the projects folder unless the program set another.
+    if (!ModelServices().DefaultSlideshowFolder) {
+        TVtlModelServices services = ModelServices();
+        services.DefaultSlideshowFolder = [] { return ProjectsFolder(); };
+        SetModelServices(services);
+    }
+    d->OutputServices = std::make_unique<TSessionOutputServices>(*this);
+    SetOutputServices(d->OutputServices.get());
+
     d->Undo = std::make_unique<TUndoWithIni>([this](TUndoWithIni &) { SaveUndoState(); },
                                              [this](TUndoWithIni &) { RestoreUndoState(); },
                                              [this](TUndoWithIni &) { UpdateUndoAction(); });
 }
 
-TMainSession::~TMainSession() = default;
+TMainSession::~TMainSession()
+{
+    if (&OutputServices() == d->OutputServices.get())
+        SetOutputServices(nullptr);
+}
 
 TMainSessionView &TMainSession::View()
 {
@@ -438,6 +479,9 @@ void TMainSession::Setup()
             d->ThumbnailCacheFolder = GetFolder(9);
 
         const QString lastProject = d->Settings->readreg();
+        d->OutputServices->AdjustDVDResolutionForTVPixels = AdvancedOptions.AdjustDVDResolutionForTVPixels;
+        d->OutputServices->TruncateMusicListWhenStretching =
+            VideoOutputOptions.TruncateMusicListWhenStretching;
         try {
             View().ApplySettings();
             Dialogs().HideSplash();
@@ -515,7 +559,8 @@ bool TMainSession::event(QEvent *event)
     const int type = static_cast<int>(event->type());
     if (type < WM_UPDATE_DETAILS || type > WM_TIP_OF_THE_DAY)
         return QObject::event(event);
-    const int word = static_cast<TSessionMessage *>(event)->Word;
+    const auto *message = dynamic_cast<const TSessionMessage *>(event);
+    const int word = message ? message->Word : 0;
     TMainSessionState &s = d->State;
     switch (type) {
     case WM_UPDATE_DETAILS:
@@ -656,17 +701,8 @@ QString TMainSession::GetFolder(int kind)
         return GetProgramFolder() + QStringLiteral("ClipArt/");
     case 17:
         return GetProgramFolder() + QStringLiteral("Textures/");
-    case 18: {
-        QString docs = GetMyDocumentsFolder();
-        docs = docs.isEmpty() ? IncludeTrailingSlash(QDir::homePath()) + QStringLiteral("Vantelo_Files/")
-                              : IncludeTrailingSlash(docs);
-        if (SafeDirectoryExists(docs + QStringLiteral("Vantelo")))
-            return docs + QStringLiteral("Vantelo/");
-        const QString projects = docs + QStringLiteral("DVD Vantelo") + QStringLiteral(" Projects/");
-        if (SafeDirectoryExists(projects) || ForceFolderExists(projects, false, false))
-            return projects;
-        return docs;
-    }
+    case 18:
+        return ProjectsFolder();
     case 19:
         return GetProgramFolder() + QStringLiteral("Templates/");
     case 20:
@@ -1282,7 +1318,16 @@ void TMainSession::LoadVTLProjectFile(const QString &file, bool merge, bool from
     const QString projectFile = fromSnapshot ? d->ProjectFileName : file;
     TVtlProjectContents contents;
     TVtlFrameRecords read;
-    ReadVtlProject(*ini, projectFile, contents, read, fromSnapshot ? nullptr : &MultimediaLengthCache());
+    TVtlMultimediaLengthCache lengths;
+    ReadVtlProject(*ini, projectFile, contents, read, fromSnapshot ? nullptr : &lengths);
+    // The lengths the file remembers, taken over once the old project's caches are emptied.
+    auto takeLengths = [&lengths](const QString &original, const QString &name) {
+        const float audio = lengths.GetAudioLength(original);
+        const float video = lengths.GetVideoLength(original);
+        if (audio >= 0 || video >= 0)
+            MultimediaLengthCache().SetLengths(CleanPath(name), lengths.GetVideoFrameCount(original), video,
+                                               audio);
+    };
 
     if (!merge)
         ResetFileListsAndCaches(QString());
@@ -1305,6 +1350,7 @@ void TMainSession::LoadVTLProjectFile(const QString &file, bool merge, bool from
             }
             if (!missing && !FrameFileExists(name))
                 missing = true;
+            takeLengths(original, name);
             TVtlFileRecord record = read.GetFileRecord(original);
             record.FileName = name;
             d->FrameRecords.AddFileRecord(name, record);
@@ -1318,10 +1364,13 @@ void TMainSession::LoadVTLProjectFile(const QString &file, bool merge, bool from
     d->FrameList.SetItems(frames);
 
     for (int i = 0; i < contents.Music.size(); ++i) {
-        QString name = contents.Music.at(i);
+        const QString &original = contents.Music.at(i);
+        QString name = original;
         AddToSlideshowLog(routine, QStringLiteral("File %1: %2").arg(i).arg(name));
         if (!IsSilenceEntry(name) && !SafeFileExists(name))
             name = relocate(name);
+        if (!IsSilenceEntry(name))
+            takeLengths(original, name);
         if (!MusicFileExists(name))
             missing = true;
         d->MusicList << name;
@@ -1665,7 +1714,7 @@ void TMainSession::ResetProjectToBlank(const QString &fileName, bool makeUnique,
                 p.WordTransitionFont = wordFont.isEmpty() ? DefaultWordTransitionFont : wordFont;
                 p.WordTransitionStyle = TextToFontStyle(read(QStringLiteral("WordTransitionStyle")), true);
                 p.AllowAlternativeTransitions =
-                    TextToBool(read(QStringLiteral("AllowAlternativeTransitions")), false);
+                    TextToBoolDef(read(QStringLiteral("AllowAlternativeTransitions")), false);
             }
             const QString musicList = GetFolder(4) + QStringLiteral("DefaultMusicList.kdt");
             if (SafeFileExists(musicList)) {

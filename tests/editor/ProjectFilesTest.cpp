@@ -3,6 +3,7 @@
 #include "SessionTestSupport.h"
 
 #include "model/VanteloIO.h"
+#include "output/OutputServices.h"
 #include "platform/IniFiles.h"
 #include "utility/QFileRoutine.h"
 
@@ -69,6 +70,25 @@ TEST_F(ProjectFilesTest, SavedProjectOpensAsItWasSaved)
     EXPECT_FALSE(other->ProjectChanged());
     EXPECT_FALSE(other->State().FMissingFilesPending);
     EXPECT_TRUE(other->State().FShowFramePending);
+}
+
+TEST_F(ProjectFilesTest, MediaLengthsTravelWithTheProject)
+{
+    ScriptedMessages messages;
+    const QString video = Touch(QStringLiteral("clips/clip.mp4"), "not really a video");
+    const QString song = Touch(QStringLiteral("music/song.mp3"), "not really music");
+    MultimediaLengthCache().SetLengths(video, 250, 10.0f, 10.0f);
+    MultimediaLengthCache().SetLengths(song, -1, -1.0f, 42.0f);
+    session->AppendFrame(video);
+    session->MusicList() = {song};
+    ASSERT_TRUE(SaveAs(QStringLiteral("clips.vtl")));
+    EXPECT_DOUBLE_EQ(session->GetFrameDisplayTimeAt(0, false, true), 10);
+
+    MultimediaLengthCache().Clear();
+    auto other = Reopen(path(QStringLiteral("clips.vtl")));
+    EXPECT_DOUBLE_EQ(other->GetFrameDisplayTimeAt(0, false, true), 10)
+        << "the length came from the project file";
+    EXPECT_FLOAT_EQ(OutputServices().GetAudioLength(song), 42.0f);
 }
 
 TEST_F(ProjectFilesTest, SaveDialogNamesGetTheProjectExtension)

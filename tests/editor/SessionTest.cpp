@@ -217,6 +217,8 @@ TEST_F(MainSessionTest, FolderMap)
     docs = docs.isEmpty() ? QDir::homePath() + QStringLiteral("/Vantelo_Files/") : IncludeTrailingSlash(docs);
     EXPECT_EQ(s->GetFolder(18), docs + QStringLiteral("DVD Vantelo Projects/"));
     EXPECT_TRUE(QFileInfo(s->GetFolder(18)).isDir());
+    EXPECT_EQ(IncludeTrailingSlash(GetDefaultSlideshowFolder()), s->GetFolder(18))
+        << "new projects' work folders lie there";
     ASSERT_TRUE(QDir().mkpath(docs + QStringLiteral("Vantelo")));
     EXPECT_EQ(s->GetFolder(18), docs + QStringLiteral("Vantelo/"));
     // The videos folder is worked out once per run.

@@ -1,0 +1,155 @@
+// Small services of the session: the slideshow log, music conversion, work-folder rules, transition
+// facts and the start-times listing.
+#include "SessionTestSupport.h"
+
+#include "editor/aMainServices.h"
+#include "utility/QFileRoutine.h"
+
+namespace vtl::test {
+namespace {
+
+class ServicesTest : public SessionTest
+{};
+
+TEST_F(ServicesTest, SlideshowLogIsWrittenOnlyWhenAskedFor)
+{
+    const QString log = GetLogFileName(LoggingSettings, 5);
+    QFile::remove(log);
+    auto quiet = MakeSession();
+    quiet->AddToSlideshowLog(QStringLiteral("Routine"), QStringLiteral("step"));
+    EXPECT_FALSE(QFileInfo::exists(log));
+
+    struct FixedClock : TSessionClock
+    {
+        std::uint64_t TickCount() override { return 123456789; }
+    } clock;
+    auto debug = MakeSession({QStringLiteral("/DEBUG")});
+    debug->SetClock(&clock);
+    debug->AddToSlideshowLog(QStringLiteral("LoadProjectFile"), QStringLiteral("Start: x.vtl"));
+    EXPECT_EQ(readAll(log), QByteArray("3456 [LoadProjectFile] Start: x.vtl\n"));
+    QFile::remove(log);
+}
+
+TEST_F(ServicesTest, MusicThatNeedsConvertingGoesThroughTheConverter)
+{
+    struct Case
+    {
+        const char *File;
+        bool ConvertWav;
+        bool Needs;
+    };
+    const Case cases[] = {{"a.mp3", true, false}, {"a.wav", false, false}, {"a.WAV", true, true},
+                          {"a.m4a", false, true}, {"a.WMA", false, true},  {"a.aif", false, true}};
+    for (const Case &c : cases)
+        EXPECT_EQ(MusicNeedsConversion(QString::fromUtf8(c.File), c.ConvertWav), c.Needs) << c.File;
+
+    QStringList converted;
+    const TAudioConverter previous =
+        SetAudioConverter([&](const QString &source, const QString &target, const TAudioProgress &progress) {
+            converted << source + QStringLiteral(" -> ") + target;
+            progress(50);
+            writeAll(target, "converted");
+            progress(999);
+            return true;
+        });
+    ScriptedMessages messages;
+    auto s = MakeSession();
+    s->SetProjectFileName(path(QStringLiteral("show.vtl")));
+    const QString song = Touch(QStringLiteral("music/song.m4a"));
+    QString file = song;
+    ASSERT_TRUE(s->ConvertMusicFileIfNeeded(file, QString()));
+    EXPECT_EQ(file, path(QStringLiteral("show/song.mp3")));
+    AdvancedOptions.AudioConversionFormat_IsMP3 = false;
+    file = song;
+    ASSERT_TRUE(s->ConvertMusicFileIfNeeded(file, QString()));
+    EXPECT_EQ(file, path(QStringLiteral("show/song.wav")));
+    ConvertWAVtoMP3 = true;
+    QString wav = Touch(QStringLiteral("music/take.wav"));
+    ASSERT_TRUE(s->ConvertMusicFileIfNeeded(wav, QString()));
+    EXPECT_EQ(wav, path(QStringLiteral("show/take.mp3")));
+    QString plain = QStringLiteral("/music/plain.mp3");
+    EXPECT_TRUE(s->ConvertMusicFileIfNeeded(plain, QString()));
+    EXPECT_EQ(plain, QStringLiteral("/music/plain.mp3"));
+    EXPECT_EQ(converted.size(), 3);
+
+    // Without a converter the file cannot be used and a text list leaves it out.
+    SetAudioConverter({});
+    writeAll(path(QStringLiteral("list.txt")), (song + QStringLiteral("\n")).toUtf8());
+    s->LoadProjectFile(path(QStringLiteral("list.txt")), false, false);
+    EXPECT_TRUE(s->MusicList().isEmpty());
+    SetAudioConverter(previous);
+}
+
+TEST_F(ServicesTest, WorkFolderRules)
+{
+    auto s = MakeSession();
+    s->SetProjectFileName(path(QStringLiteral("show.vtl")));
+    const QString inside = Touch(QStringLiteral("show/in.jpg"));
+    const QString outside = Touch(QStringLiteral("elsewhere/out.jpg"));
+    SourceFileCopying = TSourceFileCopying{};
+    EXPECT_TRUE(s->ShouldCopyToWorkFolder(inside, true));
+    EXPECT_FALSE(s->ShouldCopyToWorkFolder(inside, false));
+    EXPECT_FALSE(s->ShouldCopyToWorkFolder(outside, true));
+    EXPECT_TRUE(s->ShouldCopyToWorkFolder(QStringLiteral("/p/page.kvg"), false));
+    SourceFileCopying.Images = true;
+    EXPECT_TRUE(s->ShouldCopyToWorkFolder(outside, false));
+    EXPECT_FALSE(s->ShouldCopyToWorkFolder(QStringLiteral("/p/clip.mp4"), false));
+    SourceFileCopying.Videos = true;
+    EXPECT_TRUE(s->ShouldCopyToWorkFolder(QStringLiteral("/p/clip.mp4"), false));
+
+    // Removed files are deleted only inside the work folder and only when asked for.
+    s->DeleteWorkFile(inside);
+    EXPECT_TRUE(QFileInfo::exists(inside));
+    AdvancedOptions.DeleteRemovedProjectFiles = true;
+    s->DeleteWorkFile(outside);
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    s->DeleteWorkFile(inside);
+    EXPECT_FALSE(QFileInfo::exists(inside));
+
+    EXPECT_EQ(s->GetProjectBaseName(), QStringLiteral("show"));
+    // A numbered copy of the same size counts as the same file.
+    const QString copy = Touch(QStringLiteral("show/out 2.jpg"));
+    s->AppendFrame(copy);
+    EXPECT_TRUE(s->ProjectContainsFile(outside));
+    EXPECT_FALSE(s->ProjectContainsFile(Touch(QStringLiteral("elsewhere/out.png"), "longer data")));
+}
+
+TEST_F(ServicesTest, TransitionFacts)
+{
+    int alternatives = 0;
+    for (int type = 0; type <= 260; ++type)
+        alternatives += TMainSession::TransitionHasAlternative(type) ? 1 : 0;
+    EXPECT_EQ(alternatives, 113);
+    for (const int type : {6, 8, 85, 112, 114, 248})
+        EXPECT_TRUE(TMainSession::TransitionHasAlternative(type)) << type;
+    for (const int type : {7, 113, 249, 256})
+        EXPECT_FALSE(TMainSession::TransitionHasAlternative(type)) << type;
+    EXPECT_FALSE(TMainSession::IsWordTransition(240));
+    EXPECT_TRUE(TMainSession::IsWordTransition(241));
+    EXPECT_TRUE(TMainSession::IsWordTransition(249));
+    EXPECT_FALSE(TMainSession::IsWordTransition(250));
+}
+
+TEST_F(ServicesTest, StartTimesListing)
+{
+    ScriptedMessages messages;
+    auto s = MakeSession();
+    s->Project().DefaultDelay = 5;
+    s->Project().Transitions.clear();
+    s->Project().SlideshowFadeInOut = 0;
+    for (int i = 0; i < 52; ++i)
+        s->AppendFrame(QStringLiteral("/p/%1.jpg").arg(i));
+    s->FrameRecords().SetDisplayTime(QStringLiteral("/p/0.jpg"), 3);
+    s->SetSlideshowTimesHaveChanged();
+    const QStringList lines = s->ShowFrameStartTimes().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 53);
+    EXPECT_EQ(lines.at(0), QStringLiteral("Frame #1: 0 s"));
+    EXPECT_EQ(lines.at(1), QStringLiteral("Frame #2: 3 s"));
+    EXPECT_EQ(lines.at(50), QStringLiteral("..."));
+    EXPECT_EQ(lines.at(51), QString());
+    EXPECT_EQ(lines.at(52), QStringLiteral("Total Length: 258 s"));
+    EXPECT_EQ(messages.Texts.size(), 1);
+}
+
+} // namespace
+} // namespace vtl::test
