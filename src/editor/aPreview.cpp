@@ -7,6 +7,7 @@
 #include "output/PCSlideshowOutput.h"
 #include "platform/Dialogs.h"
 #include "render/TransitionClock.h"
+#include "render/ieXPanZoom.h"
 #include "render/uMotionEffectGlobals.h"
 #include "utility/QFileRoutine.h"
 #include "utility/Rounding.h"
@@ -602,8 +603,9 @@ void TMainPreview::loadimagefile(const QString &file, bool isPage)
     try {
         const bool effects = PreviewShowsEffects();
         TCurrentMotionEffectRecord effect;
+        const TFrameMotionEffect own = records.GetMotionEffect(frameFile);
+        const TRect displayRect = records.GetDisplayRect(frameFile);
         if (effects) {
-            const TFrameMotionEffect own = records.GetMotionEffect(frameFile);
             const TMotionEffectParams params = MotionEffectToPanZoomParams(
                 own.EffectID, own.StartRect, own.EndRect, own.PercentStationary, project.MotionEffects);
             effect.Kind = params.Kind;
@@ -625,15 +627,18 @@ void TMainPreview::loadimagefile(const QString &file, bool isPage)
                 effect.Kind = 0;
             }
         }
+        const double scale = effects ? GetMotionEffectScale(own.EffectID, own.StartRect, own.EndRect, effects,
+                                                            displayRect, project.AutoCropPercent)
+                                     : 1.0;
         QString error;
-        if (!d->View.LoadPicture(loadFile, effect, error)) {
+        if (!d->View.LoadPicture(loadFile, effect, scale, error)) {
             d->Log(QStringLiteral("_LoadImageIntoIE"), QStringLiteral("Error: ") + error);
             throw ELoadError(LoadErrorText.toStdString());
         }
         s.FCurrentMotionEffect = effect;
         const bool motion = effect.Kind != 0 && effect.Kind != RevealKind;
         if (!motion)
-            d->View.ShowDisplayRect(records.GetDisplayRect(frameFile), project.AutoCropPercent);
+            d->View.ShowDisplayRect(displayRect, project.AutoCropPercent);
         if (AdvancedOptions.ShowFrameTimingAndSelectionRects) {
             const double start = d->Session.GetFrameStartTime(index, 2, true);
             s.FFrameTimingText = QStringLiteral("Frame #%1 starts at %2")

@@ -35,11 +35,11 @@ class TPreviewView
 public:
     virtual ~TPreviewView() = default;
 
-    // Loads the picture at the view's size (more when the effect needs over-sampling) and shows it,
-    // under the paint lock when one is taken. False with a message when it cannot be loaded or the load
-    // was aborted through TMainPreview::LoadProgress.
+    // Loads the picture at the view's size times scale (the over-sampling of a motion effect) and shows
+    // it, under the paint lock when one is taken. False with a message when it cannot be loaded or the
+    // load was aborted through TMainPreview::LoadProgress.
     [[nodiscard]] virtual bool LoadPicture(const QString &file, const TCurrentMotionEffectRecord &effect,
-                                           QString &error) = 0;
+                                           double scale, QString &error) = 0;
     // Keeps what the view shows as the start of the next transition and holds back painting.
     virtual void PrepareTransition() {}
     // Runs a transition from the prepared picture; false when nothing runs (no stop event comes then).

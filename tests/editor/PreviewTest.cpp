@@ -20,7 +20,7 @@ namespace {
 class FakePreviewView : public TPreviewView
 {
 public:
-    bool LoadPicture(const QString &file, const TCurrentMotionEffectRecord &, QString &error) override
+    bool LoadPicture(const QString &file, const TCurrentMotionEffectRecord &, double, QString &error) override
     {
         Calls << QStringLiteral("load ") + QFileInfo(file).fileName();
         if (DuringLoad)
