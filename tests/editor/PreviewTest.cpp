@@ -38,14 +38,14 @@ public:
     bool StartTransition(const TPreviewTransition &t) override
     {
         Calls << QStringLiteral("transition %1 %2").arg(t.Type).arg(t.DurationMs);
-        Running = true;
-        return true;
+        Running = !NothingRuns;
+        return Running;
     }
     bool StartMotion(const TCurrentMotionEffectRecord &effect, const TRect &, int, int durationMs) override
     {
         Calls << QStringLiteral("motion %1 %2").arg(effect.Kind).arg(durationMs);
-        Running = true;
-        return true;
+        Running = !NothingRuns;
+        return Running;
     }
     bool StartReveal(int type, const QString &startImage, const QString &file, int durationMs) override
     {
@@ -76,6 +76,8 @@ public:
     QString RevealFolder;
     int Beeps = 0;
     bool Running = false;
+    // Transitions and effects refuse to start (a view without size).
+    bool NothingRuns = false;
     std::function<void()> DuringLoad;
 };
 
@@ -177,6 +179,7 @@ protected:
 
     ForwardingView Window;
     FakePreviewView View;
+    TPreviewHooks Hooks;
     TIEManualClock Clock;
     FakePageHost Host;
     std::unique_ptr<TMainSession> Session;
@@ -398,6 +401,117 @@ TEST_F(PreviewTest, PausingHoldsTheFrameAndClearsTheStartTick)
     Idle();
     EXPECT_EQ(Preview->TimerInterval(), 4000);
     EXPECT_TRUE(Preview->TimingSlipText().isEmpty());
+}
+
+TEST_F(PreviewTest, EffectsAndFadesThatCannotStartDoNotHoldUpTheRun)
+{
+    View.NothingRuns = true;
+    Session->Project().SlideshowFadeInOut = 3;
+    Session->Project().FadeInOutDuration = 1;
+    AddFrame(QStringLiteral("a.jpg"), Record(2, 0, -2, 0));
+    AddFrame(QStringLiteral("b.jpg"), Record(2, 0, 0, 1));
+    Session->SelectFrame(0);
+    Preview->ActivateSlideshow(true, false);
+    Preview->State().FLoopPreview = true;
+    // Each failed start is handled as the end of that step: the run moves through its messages alone.
+    QList<int> shown{Current()};
+    for (int i = 0; i < 4; ++i) {
+        Pump();
+        if (shown.last() != Current())
+            shown << Current();
+    }
+    EXPECT_EQ(shown, QList<int>({0, 1, 0}));
+    EXPECT_TRUE(Session->State().FPreviewRunning);
+    EXPECT_FALSE(Preview->State().FFinalFadeRunning);
+    // The fade-out that could not run replayed the show once; the idle chain does not do it again.
+    const auto calls = View.Calls.size();
+    Session->AppIdle();
+    EXPECT_EQ(View.Calls.size(), calls);
+    EXPECT_EQ(Current(), 0);
+}
+
+TEST_F(PreviewTest, TitlePageWithoutRevealLeavesNoRenderedFile)
+{
+    AddFrame(QStringLiteral("page.kvg"), Record(2, -2, -2, 0));
+    Session->SelectFrame(0);
+    Preview->ShowCurrentFrame(true, false);
+    ASSERT_EQ(Host.Rendered.size(), 1);
+    EXPECT_EQ(View.Calls, QStringList({"load _kv_show.bmp"}));
+    EXPECT_FALSE(QFileInfo::exists(Host.Rendered[0]));
+    EXPECT_EQ(View.Label, QStringLiteral("Frame 1: page.kvg"));
+}
+
+TEST_F(PreviewTest, NavigationStepsAndChapters)
+{
+    for (int i = 0; i < 25; ++i)
+        AddFrame(QStringLiteral("f%1.jpg").arg(i, 2, 10, QLatin1Char('0')), Record(2, -2, -2, 0));
+    Session->ChapterList() << Session->GetFrameFilename(5) << Session->GetFrameFilename(12);
+    struct Case
+    {
+        const char *name;
+        int from;
+        std::function<void(TMainPreview &)> step;
+        int to;
+    };
+    const Case cases[] = {
+        {"next", 3, [](TMainPreview &p) { p.NextFrame(false); }, 4},
+        {"next, big step", 3, [](TMainPreview &p) { p.NextFrame(true); }, 13},
+        {"next at the end stays", 24, [](TMainPreview &p) { p.NextFrame(false); }, 24},
+        {"previous, big step clamps", 4, [](TMainPreview &p) { p.PreviousFrame(true); }, 0},
+        {"previous", 4, [](TMainPreview &p) { p.PreviousFrame(false); }, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Session->SelectFrame(c.from);
+        c.step(*Preview);
+        EXPECT_EQ(Current(), c.to);
+        EXPECT_EQ(Session->State().FCurrentFile, Session->GetFrameFilename(c.to));
+    }
+    EXPECT_EQ(Preview->FindPreviousChapterStart(12), 5);
+    EXPECT_EQ(Preview->FindPreviousChapterStart(5), 0);
+    EXPECT_EQ(Preview->FindNextChapterStart(5), 12);
+    EXPECT_EQ(Preview->FindNextChapterStart(12), 24);
+}
+
+TEST_F(PreviewTest, SteppingInFullScreenClearsTheStartTick)
+{
+    for (int i = 0; i < 3; ++i)
+        AddFrame(QStringLiteral("f%1.jpg").arg(i), Record(4, -2, -2, 0));
+    Session->SelectFrame(0);
+    Preview->ActivateSlideshow(true, false);
+    Session->State().FFullScreen = true;
+    Session->State().FFullScreenIndex = 0;
+    Clock.Advance(60000); // far behind the show's time
+    Preview->NextFrame(false);
+    EXPECT_EQ(Current(), 1);
+    EXPECT_FALSE(Preview->State().FSlideshowTimeRunning);
+    Idle();
+    EXPECT_EQ(Preview->TimerInterval(), 4000);
+}
+
+TEST_F(PreviewTest, StoppingASetTimingRunAsksToKeepTheRecordedTimes)
+{
+    struct RecordingHooks : TPreviewHooks
+    {
+        void ApplyRecordedTimes(const QStringList &times) override { Applied = times; }
+        QStringList Applied;
+    } hooks;
+    TMainPreview preview(*Session, View, Clock, &hooks);
+    AddFrame(QStringLiteral("a.jpg"), Record(2, -2, -2, 0));
+    AddFrame(QStringLiteral("b.jpg"), Record(2, -2, -2, 0));
+    Session->SelectFrame(0);
+    for (const int answer : {mrNo, mrYes}) {
+        View.preview = &preview;
+        ScriptedMessages messages({answer});
+        preview.State().FSetTimingMode = true;
+        preview.ActivateSlideshow(true, false);
+        preview.State().FNewDisplayTimes << QStringLiteral("3") << QStringLiteral("4");
+        preview.ActivateSlideshow(false, false);
+        EXPECT_EQ(messages.Count(RecordedTimesQuestion.arg(2)), 1);
+        EXPECT_EQ(hooks.Applied, answer == mrYes ? QStringList({"3", "4"}) : QStringList());
+        EXPECT_FALSE(preview.State().FSetTimingMode);
+    }
+    View.preview = Preview.get();
 }
 
 } // namespace
