@@ -470,7 +470,6 @@ void TMainPreview::ShowCurrentFrame(bool load, bool autoplay)
     shared.FLoadingFrame = true;
     s.FVideoPlaying = false;
     shared.FPreviewEmpty = false;
-    bool showFrameInfo = true;
     try {
         if (!load) {
             d->View.ClearView(project.Background.BGColor);
@@ -507,17 +506,14 @@ void TMainPreview::ShowCurrentFrame(bool load, bool autoplay)
         } else {
             loadimagefile(file, false);
         }
-        if (shared.FSkipFrameInfo) {
+        if (shared.FSkipFrameInfo)
             shared.FSkipFrameInfo = false;
-            showFrameInfo = false;
-        } else if (!shared.FPreviewEmpty || !load) {
+        else if (!shared.FPreviewEmpty || !load)
             UpdateFrameInfo();
-        }
     } catch (const std::exception &) {
         ShowLoadErrorOn(d->View, project.Background.BGColor,
                         QStringLiteral("Error encountered loading file, ") + file);
     }
-    (void)showFrameInfo;
     shared.FLoadingFrame = false;
     d->View.SetCursorHidden(shared.FPreviewRunning);
     d->Hooks.PreviewStateChanged();
@@ -599,7 +595,6 @@ void TMainPreview::loadimagefile(const QString &file, bool isPage)
 
     d->Log(routine, QStringLiteral("LoadImage (%1): %2").arg(index + 1).arg(QFileInfo(file).fileName()));
     d->View.LockPaint();
-    bool locked = true;
     try {
         const bool effects = PreviewShowsEffects();
         TCurrentMotionEffectRecord effect;
@@ -646,10 +641,8 @@ void TMainPreview::loadimagefile(const QString &file, bool isPage)
                                      .arg(TMainSession::FormatMinSec(static_cast<int>(Round(start))));
             d->View.OverlayTextsChanged();
         }
-        if (!motion) {
+        if (!motion)
             d->View.UnlockPaint();
-            locked = false;
-        }
         s.FTransitionStage = 1;
         bool started = false;
         if (runTransition) {
@@ -662,7 +655,6 @@ void TMainPreview::loadimagefile(const QString &file, bool isPage)
             TransitionStopped();
     } catch (const std::exception &) {
         d->View.ReleasePaintLocks();
-        (void)locked;
         s.FCurrentMotionEffect = TCurrentMotionEffectRecord();
         s.FTransitionStage = 0;
         shared.FPreviewEmpty = true;
