@@ -1,10 +1,12 @@
 #include "dialogs/uBurnDisk.h"
 
+#include "dialogs/dlgPreviewVideo.h"
 #include "dialogs/uPCSlideshowOptions.h"
 #include "dialogs/uTVFormat.h"
 #include "model/aGlobals.h"
 #include "model/aTypes.h"
 #include "output/BurnWizardPages.h"
+#include "output/PCSlideshowOutput.h"
 #include "output/uCreationJob.h"
 #include "output/uVideoRender.h"
 #include "platform/Dialogs.h"
@@ -17,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -349,12 +352,7 @@ QWidget *TdlgBurnDisk::CreateSettingsPage()
     chkShrinkLargeImages =
         new QCheckBox(QStringLiteral("Also reduce large photos to this size"), pnlPDFOptions);
     chkShrinkLargeImages->setObjectName(QStringLiteral("chkShrinkLargeImages"));
-    cmbPDFPaperSize =
-        Combo(pnlPDFOptions, QStringLiteral("cmbPDFPaperSize"),
-              {QStringLiteral("A0"), QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3"),
-               QStringLiteral("A4"), QStringLiteral("A5"), QStringLiteral("A6"), QStringLiteral("B5"),
-               QStringLiteral("US Letter"), QStringLiteral("US Legal"), QStringLiteral("US Ledger"),
-               QStringLiteral("US Tabloid"), QStringLiteral("Auto")});
+    cmbPDFPaperSize = Combo(pnlPDFOptions, QStringLiteral("cmbPDFPaperSize"), PDFPaperSizeNames());
     cmbPDFPaperSize->setCurrentIndex(cmbPDFPaperSize->count() - 1);
     cmbPDFCompression = Combo(pnlPDFOptions, QStringLiteral("cmbPDFCompression"),
                               {QStringLiteral("None"), QStringLiteral("JPEG"), QStringLiteral("LZW")});
@@ -764,6 +762,10 @@ void TdlgBurnDisk::WriteControls()
     chkImageSSManualAdvance->setChecked(pages.ImageSSManualAdvance);
     chkImageSSNavToolbar->setChecked(pages.ImageSSNavToolbar);
     chkImageSSNavToolbar->setEnabled(pages.ImageSSManualAdvance);
+    // A paper size the list does not hold means "Auto", its last item.
+    const int paper = cmbPDFPaperSize->findText(pages.PDFPaperSize, Qt::MatchFixedString);
+    cmbPDFPaperSize->setCurrentIndex(paper >= 0 ? paper : cmbPDFPaperSize->count() - 1);
+    cmbPDFCompression->setCurrentIndex(std::clamp(pages.PDFCompression, 0, cmbPDFCompression->count() - 1));
     edtTVFormat->setText(GetTVFormatName(FJob->GetTVFormat()));
     FUpdating = updating;
 }
@@ -786,6 +788,8 @@ void TdlgBurnDisk::ReadControls()
     pages.ShrinkLargeImages = chkShrinkLargeImages->isChecked();
     pages.ImageSSManualAdvance = chkImageSSManualAdvance->isChecked();
     pages.ImageSSNavToolbar = chkImageSSNavToolbar->isChecked();
+    pages.PDFPaperSize = cmbPDFPaperSize->currentText();
+    pages.PDFCompression = std::max(0, cmbPDFCompression->currentIndex());
 }
 
 void TdlgBurnDisk::FillFormatInfo()
@@ -1049,7 +1053,33 @@ void TdlgBurnDisk::ShowPCSlideshowOptions()
 
 void TdlgBurnDisk::lnkLaunchClick(const TLinkLabel *link)
 {
-    WizardServices().OpenResult(link->toolTip());
+    OpenJobResult(link->toolTip());
+}
+
+void TdlgBurnDisk::OpenJobResult(const QString &target)
+{
+    QString path = target;
+    const QString select = QStringLiteral("/select, ");
+    bool folderOfFile = false;
+    if (path.startsWith(select)) {
+        path = path.mid(select.size());
+        if (path.size() >= 2 && path.startsWith(u'"') && path.endsWith(u'"'))
+            path = path.mid(1, path.size() - 2);
+        folderOfFile = true;
+    }
+    path = QDir::cleanPath(path);
+    const QFileInfo info(path);
+    // Only what exists on this machine is opened.
+    if (path.isEmpty() || !info.exists()) {
+        FJob->AddToLog(QStringLiteral("OpenResult"), QStringLiteral("Not found: ") + path);
+        return;
+    }
+    if (folderOfFile)
+        (void)OpenWithDefaultViewer(info.absolutePath());
+    else if (info.isFile() && IsVideoFile(path))
+        PlayVideoFile(this, path);
+    else
+        (void)OpenWithDefaultViewer(path);
 }
 
 void TdlgBurnDisk::LinkLabel1Click()
@@ -1094,8 +1124,8 @@ void TdlgBurnDisk::RunJob()
         return;
     }
     if (FJob->PreviewRun) {
-        if (result.Processing == 0 && !FJob->Cancelled && !FJob->GetVideoFile().isEmpty())
-            WizardServices().OpenResult(FJob->GetVideoFile());
+        if (result.Processing == 0 && !FJob->Cancelled && !result.PreviewTarget.isEmpty())
+            OpenJobResult(result.PreviewTarget);
         ShowPage(FStartPage);
         return;
     }
@@ -1107,8 +1137,7 @@ void TdlgBurnDisk::RunJob()
         return;
     }
     if (mode == bjmEmailVideo) {
-        SendEmailVideo(*FJob);
-        FJob->AddToLog(QStringLiteral("Finish"), QStringLiteral("Closing dialog"));
+        // The job's completion has handed the video to the mail program.
         done(mrOk);
         return;
     }

@@ -188,6 +188,10 @@ private:
     void btnBrowseClick();
     void btnTVFormatClick();
     void lnkLaunchClick(const TLinkLabel *link);
+    // Opens a result of the job: a video as the video preview setting says, anything else (a PDF,
+    // a folder, the viewer) with the desktop's program; "/select, " and a quoted path opens the
+    // folder that holds the path.
+    void OpenJobResult(const QString &target);
     void LinkLabel1Click();
     void RunJob();
 
