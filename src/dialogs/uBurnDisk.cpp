@@ -42,6 +42,7 @@
 
 #include <exception>
 #include <functional>
+#include <utility>
 
 namespace vtl {
 
@@ -969,23 +970,15 @@ void TdlgBurnDisk::btnCancel1Click()
 
 void TdlgBurnDisk::btnCancel4Click()
 {
-    const std::uint8_t state = FJob->JobState;
-    if (state == jsConverting || state == jsListingSegments || state == jsJoiningSegments) {
-        FJob->SetProgressBarState(3);
-        if (MessageDlg(QStringLiteral("Are you sure you want to cancel generation of your slideshow?"),
-                       TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes) {
-            FJob->LogCancel(QStringLiteral("CONVERSION CANCELED!"));
-            FJob->AddToLog(QStringLiteral("StopConversion"), QStringLiteral("Conversion cancelled: True"),
-                           true);
-            if (FRenderer)
-                FRenderer->StopConversion();
-        } else {
-            FJob->SetProgressBarState(1);
-        }
+    if (FRunning && FCreation) {
+        // The job decides: a conversion stops once the user agrees, a burn is asked to stop, any other
+        // step (dvdauthor among them) stops at once; the window closes when the job has returned.
+        const int result = FCreation->btnCancel4Click();
+        if (result != mrNone)
+            FCloseAfterRun = result;
         return;
     }
     if (FRunning) {
-        // Authoring and the other steps of a running job end by themselves; the window stays until then.
         FJob->LogOut(QStringLiteral("Unable to cancel..."), false, false);
         return;
     }
@@ -1103,8 +1096,10 @@ void TdlgBurnDisk::RunJob()
     {
         const TBurnWizardScope scope(FJob.get());
         FRenderer = std::make_unique<TVideoRenderer>(*FJob);
+        FCreation = std::make_unique<TCreationJob>(*FJob, *FRenderer, FBurner);
+        FCloseAfterRun = 0;
         try {
-            result = TCreationJob(*FJob, *FRenderer, FBurner).Run();
+            result = FCreation->Run();
         } catch (const std::exception &e) {
             // The job's own steps catch what they expect; anything else ends the run here.
             FJob->AddToLog(QStringLiteral("CreateSS"),
@@ -1112,6 +1107,7 @@ void TdlgBurnDisk::RunJob()
             (void)MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
             FJob->JobState = jsIdle;
         }
+        FCreation.reset();
         FRenderer.reset();
     }
     FRunning = false;
@@ -1119,6 +1115,10 @@ void TdlgBurnDisk::RunJob()
     btnFinish4->setEnabled(true);
     Q_EMIT JobEnded();
 
+    if (FCloseAfterRun != 0) {
+        done(std::exchange(FCloseAfterRun, 0));
+        return;
+    }
     if (result.ModalResult != 0) {
         done(result.ModalResult);
         return;

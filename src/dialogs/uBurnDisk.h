@@ -26,6 +26,7 @@ class QWidget;
 namespace vtl {
 
 class TBurnWizardPages;
+class TCreationJob;
 class TJobBurner;
 class TLinkLabel;
 class TQSpinEdit;
@@ -201,6 +202,8 @@ private:
     TBurnWizardBrowser *FBrowser = nullptr;
     TJobBurner *FBurner = nullptr;
     std::unique_ptr<TVideoRenderer> FRenderer;
+    std::unique_ptr<TCreationJob> FCreation; // while a job runs
+    int FCloseAfterRun = 0;                  // the result to close with once the running job returns
     bool FUpdating = false;
     bool FRunning = false;
     bool FShownOnce = false;

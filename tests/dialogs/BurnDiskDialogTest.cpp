@@ -7,6 +7,7 @@
 #include "dialogs/uBurnDisk.h"
 #include "model/aTypes.h"
 #include "output/uCreationJob.h"
+#include "output/uDVDAuthor.h"
 #include "utility/widgets/LinkLabel.h"
 #include "utility/widgets/QSpin.h"
 
@@ -26,6 +27,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <csignal>
 
 using namespace vtl;
 using namespace vtl::test;
@@ -69,6 +71,7 @@ protected:
         jobsEnded.reset();
         wizard.reset();
         MailProgram.clear();
+        DVDAuthorProgram.clear();
         DefaultViewerProgram = QStringLiteral("xdg-open");
         MediaPlayerProgram.clear();
         BurnDiskTest::TearDown();
@@ -592,6 +595,41 @@ TEST_F(BurnDiskDialogTest, CancellingARunningConversionKeepsTheWindow)
     w.btnCancel4->click();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.result(), mrCancel);
+}
+
+// "Cancel" while dvdauthor runs: the job stops it at once and the window closes as cancelled.
+TEST_F(BurnDiskDialogTest, CancelWhileAuthoringStopsDVDAuthorAndCloses)
+{
+    const QString pidFile = path("dvdauthor.pid");
+    const QString finished = path("dvdauthor.finished");
+    DVDAuthorProgram =
+        Script("slow-dvdauthor", "echo $$ > \"" + pidFile + "\"\nsleep 30\ntouch \"" + finished + "\"\n");
+    TdlgBurnDisk &w = Open();
+    w.btnNext1->click();
+    w.btnNext2->click();
+    ASSERT_EQ(w.ActivePage(), 3);
+    w.rdbSaveToFile->click();
+    w.edtOutputFile->setText(path("out/dvd") + u'/');
+    bool pressed = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (pressed || w.Job().JobState != jsAuthoring || !QFile::exists(pidFile))
+            return;
+        pressed = true;
+        w.btnCancel4->click();
+    });
+    poll.start();
+    w.btnFinish3->click();
+    ASSERT_TRUE(WaitForJob());
+    poll.stop();
+    ASSERT_TRUE(pressed);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), mrCancel);
+    const pid_t pid = pid_t(readAll(pidFile).trimmed().toInt());
+    ASSERT_GT(pid, 0);
+    EXPECT_NE(::kill(pid, 0), 0) << "dvdauthor still runs";
+    EXPECT_FALSE(QFile::exists(finished));
 }
 
 TEST_F(BurnDiskDialogTest, EmailVideoStartsItsJobFromTheSettingsPage)
