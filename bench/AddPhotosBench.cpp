@@ -47,7 +47,8 @@ QStringList Photos()
             p.fillRect(image.rect(), gradient);
             for (int k = 0; k < 40; ++k) {
                 p.setBrush(QColor::fromHsv((i * 13 + k * 29) % 360, 180, 200));
-                p.drawEllipse(QPoint((k * 733 + i * 97) % 6000, (k * 419 + i * 53) % 4000), 300 + k * 7, 200 + k * 5);
+                p.drawEllipse(QPoint((k * 733 + i * 97) % 6000, (k * 419 + i * 53) % 4000), 300 + k * 7,
+                              200 + k * 5);
             }
             p.end();
             image.save(file, "JPEG", 92);
@@ -77,8 +78,9 @@ void AddPhotos(benchmark::State &state, int megapixels)
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * PhotoCount);
-    state.counters["ms_per_photo"] = benchmark::Counter(static_cast<double>(state.iterations() * PhotoCount) / 1000.0,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ms_per_photo"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * PhotoCount) / 1000.0,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_AddDownsized(benchmark::State &state)

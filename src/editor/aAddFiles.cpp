@@ -37,6 +37,14 @@ QString CopyQuestion(const QString &file)
                "image in its current location instead?");
 }
 
+// A video that could not be converted is left out, and named so that the user knows which.
+void WarnNotConverted(const QString &file)
+{
+    MessageDlg(QStringLiteral("The video file, ") + file +
+                   QStringLiteral(", could not be converted.  It will not be added."),
+               TMsgDlgType::mtWarning, mbOK);
+}
+
 QString FileNameOf(const QString &file)
 {
     return QFileInfo(file).fileName();
@@ -295,9 +303,7 @@ bool TAddFiles::AddFileToProject(QString fileName, const QString &undoDescriptio
     const bool videoBefore = CanUseVideoSoundtrack(&frames);
 
     if (!ConvertVideoIfNeeded(fileName, false)) {
-        MessageDlg(QStringLiteral("The video file, ") + fileName +
-                       QStringLiteral(", could not be converted.  It will not be added."),
-                   TMsgDlgType::mtWarning, mbOK);
+        WarnNotConverted(fileName);
         return true;
     }
     if (!checksupportedformat(fileName, true, true, true))
@@ -615,9 +621,7 @@ void TAddFiles::AddFilesAtPosition(const QStringList &files, int position, bool 
         QString file = files.at(i);
         // Frames being repositioned are in the list already: they are neither converted nor copied.
         if (!reposition && !ConvertVideoIfNeeded(file, false)) {
-            MessageDlg(QStringLiteral("The video file, ") + file +
-                           QStringLiteral(", could not be converted.  It will not be added."),
-                       TMsgDlgType::mtWarning, mbOK);
+            WarnNotConverted(file);
             return;
         }
         if (checksupportedformat(file, true, false, true)) {

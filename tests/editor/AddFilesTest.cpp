@@ -500,6 +500,49 @@ TEST_F(AddFilesTest, WorkFolderThatCannotBeWrittenLinksTheRestOnYes)
     QFile::setPermissions(Work(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// Cancels the progress display when it reaches a position.
+class CancellingView : public RecordingView
+{
+public:
+    void ShowProgressDialog(const TProgressRequest &request) override
+    {
+        RecordingView::ShowProgressDialog(request);
+        Shown << request.Message;
+        if (request.Position == CancelAt)
+            Session->CancelProgress();
+    }
+    TMainSession *Session = nullptr;
+    int CancelAt = -1;
+    QStringList Shown;
+};
+
+TEST_F(AddFilesTest, CancelledProgressKeepsWhatWasAdded)
+{
+    SourceFileCopying.Images = true;
+    const QString a = Photo("in/a.jpg", {60, 40});
+    const QString b = Photo("in/b.jpg", {61, 40});
+    const QString c = Photo("in/c.jpg", {62, 40});
+    const QString first = Photo("in/first.jpg", {63, 40});
+    CancellingView view;
+    view.Session = Session.get();
+    view.CancelAt = 1;
+    Session->SetView(&view);
+    Session->Settings().FShowDlgProgress = true;
+    Session->FrameList().SetItems({first});
+
+    Add->AddFilesToProject({a, b, c}, false, false);
+    EXPECT_EQ(Frames(), (QStringList{first, Work() + "a.jpg"}));
+    EXPECT_EQ(view.Shown, (QStringList{"Adding a.jpg", "Adding b.jpg"}));
+    EXPECT_EQ(view.LastProgress.Caption, "Adding Files to Slideshow");
+    EXPECT_EQ(view.LastProgress.Animation, 1005);
+    EXPECT_GE(view.DialogHides, 1);
+    // No copy is left for the file the cancel stopped at.
+    EXPECT_FALSE(QFileInfo::exists(Work() + "b.jpg"));
+    Session->Undo().Undo();
+    EXPECT_EQ(Frames(), QStringList{first});
+    Session->SetView(&View);
+}
+
 TEST_F(AddFilesTest, AddImagesDialogAnswers)
 {
     const QString a = Photo("in/a.jpg", {60, 40});
