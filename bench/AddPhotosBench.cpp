@@ -103,6 +103,8 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
         qputenv(name, home.path().toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     TRegistry::SetStoreFileName(home.filePath(QStringLiteral("registry.ini")));
     SetDefaultGlobalSettings();

@@ -24,6 +24,8 @@ class QToolButton;
 
 namespace vtl {
 
+class TAddFiles;
+class TAddFilesWindowTools;
 class TQThumbnailGrid;
 class TQSpinEdit;
 class TIdleHandler;
@@ -47,6 +49,8 @@ public:
 
     TMainSession &Session() { return *FSession; }
     TQThumbnailGrid &ThumbGrid() { return *FThumbGrid; }
+    // The add road (photos, videos and pages into the frame list).
+    TAddFiles &AddFiles();
     // The program's title ("DVD Vantelo, Photo Slideshow Disk Creation Software").
     const QString &ApplicationTitle() const { return FApplicationTitle; }
 
@@ -58,6 +62,7 @@ public:
     QAction *actBurnDisk = nullptr;
     QAction *actUndo = nullptr;
     QAction *actClose = nullptr;
+    QAction *actAddPhotos = nullptr;
     QMenu *mnuRecentProjects = nullptr;
 
     // ---- Panels and labels the layout works on ----
@@ -166,6 +171,9 @@ private:
     bool FCloseWithoutQuestion = false;
     bool FClosed = false;
     bool FCreated = false;
+    // Declared last: gone before the session it works on.
+    std::unique_ptr<TAddFilesWindowTools> FAddFilesTools;
+    std::unique_ptr<TAddFiles> FAddFiles;
 
     void CreateActions();
     void CreateMenus();
@@ -184,6 +192,7 @@ private:
     void UndoClick();
     void ExitClick();
     void ImagePanelResize();
+    void AddPhotosClick();
 };
 
 } // namespace vtl
