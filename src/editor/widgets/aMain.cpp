@@ -1,6 +1,8 @@
 #include "editor/widgets/aMain.h"
 
+#include "editor/aAddFiles.h"
 #include "editor/aPreview.h"
+#include "editor/widgets/aAddFilesWindowTools.h"
 #include "editor/widgets/aPreviewView.h"
 #include "render/TransitionClock.h"
 #include "render/widgets/ImageView.h"
@@ -34,6 +36,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -260,6 +263,8 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
     parts.BurnAction = FBurnAction;
     parts.Clock = options.Clock;
     FSession = std::make_unique<TMainSession>(parts);
+    FAddFilesTools = std::make_unique<TAddFilesWindowTools>(this);
+    FAddFiles = std::make_unique<TAddFiles>(*FSession, FAddFilesTools.get());
 
     CreateActions();
     CreateMenus();
@@ -335,6 +340,26 @@ void TfrmMain::CreateActions()
     connect(actPreviewSS, &QAction::triggered, this, &TfrmMain::PreviewClick);
     actClose = make(QStringLiteral("Exit"), QStringLiteral("Close DVD Vantelo"),
                     QKeySequence(Qt::ALT | Qt::Key_F4), &TfrmMain::ExitClick);
+    actAddPhotos = make(QStringLiteral("Add Photos and Videos..."),
+                        QStringLiteral("Select images and videos to add to your slideshow"),
+                        QKeySequence(Qt::CTRL | Qt::Key_I), &TfrmMain::AddPhotosClick);
+}
+
+TAddFiles &TfrmMain::AddFiles()
+{
+    return *FAddFiles;
+}
+
+void TfrmMain::AddPhotosClick()
+{
+    // Now and then the hint that dropping files on the window adds them too.
+    if (QRandomGenerator::global()->bounded(20) == 3)
+        FSession->ShowUsageTip(
+            15,
+            QStringLiteral("You can also add Images to your slideshow by dragging them from "
+                           "Windows Explorer and dropping them on the DVD Vantelo Window"),
+            QStringLiteral("Adding Images using Drag and Drop"));
+    (void)FAddFiles->AddPhotosFromDialog(false);
 }
 
 void TfrmMain::CreateMenus()
@@ -354,6 +379,7 @@ void TfrmMain::CreateMenus()
     QMenu *slideshow = menuBar()->addMenu(QStringLiteral("&Slideshow"));
     slideshow->addAction(actPreviewSS);
     slideshow->addAction(actBurnDisk);
+    slideshow->addAction(actAddPhotos);
     RebuildRecentProjectsMenu(false);
 }
 

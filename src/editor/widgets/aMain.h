@@ -25,6 +25,8 @@ class QToolButton;
 
 namespace vtl {
 
+class TAddFiles;
+class TAddFilesWindowTools;
 class TQThumbnailGrid;
 class TMainPreview;
 class TPreviewImageView;
@@ -52,6 +54,8 @@ public:
 
     TMainSession &Session() { return *FSession; }
     TQThumbnailGrid &ThumbGrid() { return *FThumbGrid; }
+    // The add road (photos, videos and pages into the frame list).
+    TAddFiles &AddFiles();
     TMainPreview &Preview() { return *FPreview; }
     // The program's title ("DVD Vantelo, Photo Slideshow Disk Creation Software").
     const QString &ApplicationTitle() const { return FApplicationTitle; }
@@ -64,6 +68,7 @@ public:
     QAction *actBurnDisk = nullptr;
     QAction *actUndo = nullptr;
     QAction *actClose = nullptr;
+    QAction *actAddPhotos = nullptr;
     QAction *actPreviewSS = nullptr;
     QMenu *mnuRecentProjects = nullptr;
 
@@ -180,6 +185,9 @@ private:
     bool FCloseWithoutQuestion = false;
     bool FClosed = false;
     bool FCreated = false;
+    // Declared last: gone before the session it works on.
+    std::unique_ptr<TAddFilesWindowTools> FAddFilesTools;
+    std::unique_ptr<TAddFiles> FAddFiles;
 
     void CreateActions();
     void CreateMenus();
@@ -199,6 +207,7 @@ private:
     void ExitClick();
     void PreviewClick(bool checked);
     void ImagePanelResize();
+    void AddPhotosClick();
 };
 
 } // namespace vtl
