@@ -129,9 +129,9 @@ TActionStates SelectionStatusStates(const TActionUpdateFacts &f)
     s[QStringLiteral("actPrint")].Enabled = f.FrameCount > 0;
     s[QStringLiteral("actPreviewSS")].Enabled = f.FrameCount > 0;
     const bool page = f.CurrentType == 2 || f.CurrentType == 3;
-    s[QStringLiteral("actEditText")].Hint = page
-                                                ? QStringLiteral("Edit the text or clip art of the current image or title page")
-                                                : QStringLiteral("Add text, shapes or clip art to the current image");
+    s[QStringLiteral("actEditText")].Hint =
+        page ? QStringLiteral("Edit the text or clip art of the current image or title page")
+             : QStringLiteral("Add text, shapes or clip art to the current image");
     return s;
 }
 

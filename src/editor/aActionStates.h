@@ -33,8 +33,8 @@ struct TActionUpdateFacts
     int FrameCount = 0;
     QString CurrentFile; // empty when there is no current frame
     bool LoadingFrame = false;
-    bool CurrentEditable = false;    // the image behind the current frame can be edited
-    int CurrentType = 0;             // 3 page, 2 page made from a photo, 1 video, 0 image
+    bool CurrentEditable = false; // the image behind the current frame can be edited
+    int CurrentType = 0;          // 3 page, 2 page made from a photo, 1 video, 0 image
     bool CurrentIsVideo = false;
     bool CurrentConvertible = false; // a video the converter can convert
     int CurrentMotionEffect = -1;    // the motion effect id chosen for the current frame
@@ -47,9 +47,9 @@ struct TActionUpdateFacts
     bool UndoEnabled = false;
     QString UndoCaption;
     bool HasProjectFileName = false;
-    int GridDisplayMode = 4;         // 1 small thumbnails ... 5 full details
+    int GridDisplayMode = 4; // 1 small thumbnails ... 5 full details
     bool FullScreen = false;
-    bool PreviewEnabled = false;     // the state of actPreviewSS
+    bool PreviewEnabled = false; // the state of actPreviewSS
 };
 
 // What only the window knows.
@@ -61,7 +61,8 @@ struct TActionEnvironment
 };
 
 // Reads the facts from the session.
-[[nodiscard]] TActionUpdateFacts GatherActionUpdateFacts(TMainSession &session, const TActionEnvironment &env);
+[[nodiscard]] TActionUpdateFacts GatherActionUpdateFacts(TMainSession &session,
+                                                         const TActionEnvironment &env);
 
 // The list's update event: every state it owns, computed afresh.
 [[nodiscard]] TActionStates ActionListUpdate(const TActionUpdateFacts &facts);

@@ -67,9 +67,11 @@ bool TakeCameraSwitch(TMainSession &session, const QString &param)
     return true;
 }
 
-void OneInstance2InstanceStarted(TMainSession &session, TInstanceHandOverHost &host, const QStringList &params)
+void OneInstance2InstanceStarted(TMainSession &session, TInstanceHandOverHost &host,
+                                 const QStringList &params)
 {
-    if (params.isEmpty())
+    // Nothing to do, or the window is on its way out and opens nothing more.
+    if (params.isEmpty() || session.State().FClosing)
         return;
     try {
         const QString first = params.first();
@@ -101,7 +103,8 @@ QStringList ParametersForHandOver(const QStringList &params, const QString &curr
     const QDir folder(currentFolder);
     for (const QString &p : params) {
         // Switches and absolute paths both start with "/"; "/CAM:" may stand inside a parameter.
-        if (p.isEmpty() || p.startsWith(QLatin1Char('/')) || p.contains(QStringLiteral("/CAM:"), Qt::CaseInsensitive))
+        if (p.isEmpty() || p.startsWith(QLatin1Char('/')) ||
+            p.contains(QStringLiteral("/CAM:"), Qt::CaseInsensitive))
             result << p;
         else
             result << QDir::cleanPath(folder.absoluteFilePath(p));

@@ -28,7 +28,7 @@ public:
 bool TakeCameraSwitch(TMainSession &session, const QString &param);
 
 // Runs in the running instance with the parameters of a second start, first parameter first. Errors
-// are logged and go no further.
+// are logged and go no further; a window that is closing takes nothing.
 void OneInstance2InstanceStarted(TMainSession &session, TInstanceHandOverHost &host,
                                  const QStringList &params);
 

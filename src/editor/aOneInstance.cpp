@@ -115,7 +115,8 @@ TOneInstance::~TOneInstance()
 
 bool TOneInstance::OneInstance2CheckInstances(const QStringList &parameters)
 {
-    return parameters.size() >= 2 && parameters.at(1).compare(QStringLiteral("/AUTO"), Qt::CaseInsensitive) == 0;
+    return parameters.size() >= 2 &&
+           parameters.at(1).compare(QStringLiteral("/AUTO"), Qt::CaseInsensitive) == 0;
 }
 
 QString TOneInstance::DefaultFolder()
@@ -201,7 +202,8 @@ TOneInstance::TStartResult TOneInstance::Start(const QStringList &parameters)
             });
             if (d->Server->listen(path))
                 return TStartResult::Primary;
-            d->Log(QStringLiteral("Single instance: cannot listen on %1: %2").arg(path, d->Server->errorString()));
+            d->Log(QStringLiteral("Single instance: cannot listen on %1: %2")
+                       .arg(path, d->Server->errorString()));
             d->Server.reset();
             d->Lock->unlock();
             return TStartResult::Alone;

@@ -78,41 +78,98 @@ TEST(ActionStatesTest, StatesFollowFramesSelectionAndFrameKind)
         QString EditTextCaption;
         std::vector<Expect> Expected;
     } cases[] = {
-        {"no frames", Frames(0, 0), QStringLiteral("Add Text"),
-         {{"actPreviewSS", 'e', false}, {"actPrint", 'e', false}, {"actFullScreen", 'e', false},
-          {"actSelectAll", 'e', false}, {"actPDF", 'e', false}, {"actYouTube", 'e', false},
-          {"actPreviewAll", 'e', false}, {"actPreviewAndSetTiming", 'e', false}, {"actEmailSlideshow", 'e', false},
-          {"actSortSlideshow", 'e', false}, {"actRemove", 'e', false}, {"actCut", 'e', false},
-          {"actEditText", 'e', false}, {"actFrameProperties", 'e', false}, {"actFrameMore", 'e', false},
-          {"actCloseProject", 'v', false}, {"actEmailSlideshow", 'v', false}, {"actBurnVideoFile", 'v', false}}},
-        {"one frame", Frames(1, 1), QStringLiteral("Add Text"),
-         {{"actPreviewSS", 'e', true}, {"actPrint", 'e', true}, {"actFullScreen", 'e', true},
-          {"actSelectAll", 'e', true}, {"actPDF", 'e', false}, {"actYouTube", 'e', false},
-          {"actSortSlideshow", 'e', false}, {"actEditText", 'e', true}, {"actEditImage", 'e', true},
-          {"actOpenInEditor", 'e', true}, {"actViewFrame", 'e', true}, {"actCloneFrame", 'e', true},
-          {"actRotateLeft", 'e', true}, {"actFrameProperties", 'e', true}, {"actRemoveText", 'v', false},
+        {"no frames",
+         Frames(0, 0),
+         QStringLiteral("Add Text"),
+         {{"actPreviewSS", 'e', false},
+          {"actPrint", 'e', false},
+          {"actFullScreen", 'e', false},
+          {"actSelectAll", 'e', false},
+          {"actPDF", 'e', false},
+          {"actYouTube", 'e', false},
+          {"actPreviewAll", 'e', false},
+          {"actPreviewAndSetTiming", 'e', false},
+          {"actEmailSlideshow", 'e', false},
+          {"actSortSlideshow", 'e', false},
+          {"actRemove", 'e', false},
+          {"actCut", 'e', false},
+          {"actEditText", 'e', false},
+          {"actFrameProperties", 'e', false},
+          {"actFrameMore", 'e', false},
+          {"actCloseProject", 'v', false},
+          {"actEmailSlideshow", 'v', false},
+          {"actBurnVideoFile", 'v', false}}},
+        {"one frame",
+         Frames(1, 1),
+         QStringLiteral("Add Text"),
+         {{"actPreviewSS", 'e', true},
+          {"actPrint", 'e', true},
+          {"actFullScreen", 'e', true},
+          {"actSelectAll", 'e', true},
+          {"actPDF", 'e', false},
+          {"actYouTube", 'e', false},
+          {"actSortSlideshow", 'e', false},
+          {"actEditText", 'e', true},
+          {"actEditImage", 'e', true},
+          {"actOpenInEditor", 'e', true},
+          {"actViewFrame", 'e', true},
+          {"actCloneFrame", 'e', true},
+          {"actRotateLeft", 'e', true},
+          {"actFrameProperties", 'e', true},
+          {"actRemoveText", 'v', false},
           {"actConvertVideo", 'v', false}}},
-        {"two selected", Frames(3, 2), QStringLiteral("Add Text"),
-         {{"actEditText", 'e', false}, {"actEditImage", 'e', false}, {"actViewFrame", 'e', false},
-          {"actCloneFrame", 'e', false}, {"actOpenInEditor", 'e', false}, {"actRemove", 'e', true},
-          {"actCut", 'e', true}, {"actCopy", 'e', true}, {"actMoveFrame", 'e', true},
-          {"actRotateRight", 'e', true}, {"actFrameProperties", 'e', true}, {"actPDF", 'e', true},
-          {"actYouTube", 'e', true}, {"actSortSlideshow", 'e', true}}},
-        {"page made from a photo", page2, QStringLiteral("Edit Text"),
+        {"two selected",
+         Frames(3, 2),
+         QStringLiteral("Add Text"),
+         {{"actEditText", 'e', false},
+          {"actEditImage", 'e', false},
+          {"actViewFrame", 'e', false},
+          {"actCloneFrame", 'e', false},
+          {"actOpenInEditor", 'e', false},
+          {"actRemove", 'e', true},
+          {"actCut", 'e', true},
+          {"actCopy", 'e', true},
+          {"actMoveFrame", 'e', true},
+          {"actRotateRight", 'e', true},
+          {"actFrameProperties", 'e', true},
+          {"actPDF", 'e', true},
+          {"actYouTube", 'e', true},
+          {"actSortSlideshow", 'e', true}}},
+        {"page made from a photo",
+         page2,
+         QStringLiteral("Edit Text"),
          {{"actRemoveText", 'v', true}, {"actEditRevealEffect", 'v', true}, {"actEditText", 'e', true}}},
-        {"page", page3, QStringLiteral("Edit Text"),
+        {"page",
+         page3,
+         QStringLiteral("Edit Text"),
          {{"actRemoveText", 'v', false}, {"actEditRevealEffect", 'v', false}, {"actEditText", 'e', true}}},
-        {"page with a reveal effect", page3Reveal, QStringLiteral("Edit Text"),
+        {"page with a reveal effect",
+         page3Reveal,
+         QStringLiteral("Edit Text"),
          {{"actRemoveText", 'v', false}, {"actEditRevealEffect", 'v', true}}},
-        {"video", video, QStringLiteral("Add Text"),
-         {{"actEditText", 'e', false}, {"actFrameProperties", 'e', false}, {"actEditImage", 'e', false},
-          {"actRotateLeft", 'e', false}, {"actViewFrame", 'e', true}, {"actConvertVideo", 'v', true},
+        {"video",
+         video,
+         QStringLiteral("Add Text"),
+         {{"actEditText", 'e', false},
+          {"actFrameProperties", 'e', false},
+          {"actEditImage", 'e', false},
+          {"actRotateLeft", 'e', false},
+          {"actViewFrame", 'e', true},
+          {"actConvertVideo", 'v', true},
           {"actEditRevealEffect", 'v', false}}},
-        {"frame still loading", loading, QStringLiteral("Add Text"),
-         {{"actFrameMore", 'e', false}, {"actViewFrame", 'e', false}, {"actEditText", 'e', false},
-          {"actEditImage", 'e', false}, {"actRotateLeft", 'e', false}, {"actCloneFrame", 'e', true},
+        {"frame still loading",
+         loading,
+         QStringLiteral("Add Text"),
+         {{"actFrameMore", 'e', false},
+          {"actViewFrame", 'e', false},
+          {"actEditText", 'e', false},
+          {"actEditImage", 'e', false},
+          {"actRotateLeft", 'e', false},
+          {"actCloneFrame", 'e', true},
           {"actRemove", 'e', true}}},
-        {"full screen", fullScreen, QStringLiteral("Add Text"),
+        {"full screen",
+         fullScreen,
+         QStringLiteral("Add Text"),
          {{"actSelectAll", 'e', false}, {"actFullScreen", 'c', true}, {"actFullScreen", 'e', true}}},
     };
     for (const auto &c : cases) {
@@ -207,16 +264,7 @@ TEST(ActionStatesTest, StatesReachTheActionsByName)
     EXPECT_EQ(other->text(), QStringLiteral("x"));
 }
 
-class SessionActionsTest : public SessionTest
-{
-protected:
-    void SetUp() override
-    {
-        SessionTest::SetUp();
-        session = MakeSession();
-    }
-    std::unique_ptr<TMainSession> session;
-};
+using SessionActionsTest = OneSessionTest;
 
 TEST_F(SessionActionsTest, FactsComeFromTheSession)
 {
@@ -279,12 +327,9 @@ TEST_F(SessionActionsTest, TemporaryFolderPathsAreNotRecorded)
         QString File;
         bool Recorded;
     } cases[] = {
-        {QStringLiteral("/home/u/Temp/a.vtl"), false},
-        {QStringLiteral("/home/u/TEMP/b.vtl"), false},
-        {QStringLiteral("/data/temp/c.vtl"), false},
-        {GetTempFolder() + QStringLiteral("d.vtl"), false},
-        {QStringLiteral("/home/u/MyTemp/e.vtl"), true},
-        {QStringLiteral("/home/u/Temporary/f.vtl"), true},
+        {QStringLiteral("/home/u/Temp/a.vtl"), false},    {QStringLiteral("/home/u/TEMP/b.vtl"), false},
+        {QStringLiteral("/data/temp/c.vtl"), false},      {GetTempFolder() + QStringLiteral("d.vtl"), false},
+        {QStringLiteral("/home/u/MyTemp/e.vtl"), true},   {QStringLiteral("/home/u/Temporary/f.vtl"), true},
         {QStringLiteral("/home/u/shows/Temp.vtl"), true},
     };
     for (const auto &c : cases) {
@@ -303,10 +348,11 @@ TEST_F(SessionActionsTest, MissingRecentProjectIsReportedAndDropped)
     ScriptedMessages messages({mrOk});
     MRUClick(*session, QStringLiteral("  ") + gone + QStringLiteral(" "));
     ASSERT_EQ(messages.Texts.size(), 1);
-    EXPECT_EQ(messages.Texts.first(),
-              QStringLiteral("The project, %1, cannot be located.  Please use the \"Open...\" function to browse "
-                             "to its new location.")
-                  .arg(gone));
+    EXPECT_EQ(
+        messages.Texts.first(),
+        QStringLiteral("The project, %1, cannot be located.  Please use the \"Open...\" function to browse "
+                       "to its new location.")
+            .arg(gone));
     EXPECT_EQ(session->RecentProjects(), QStringList{here});
 }
 

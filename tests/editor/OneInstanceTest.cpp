@@ -141,7 +141,8 @@ TEST(OneInstanceTest, MalformedMessagesAreDroppedAndTheInstanceRuns)
         EXPECT_EQ(socket.readAll(), QByteArray()); // no confirmation
         WaitFor([&running] { return !running.Log.isEmpty(); }, 5000);
         ASSERT_EQ(running.Log.size(), 1);
-        EXPECT_TRUE(running.Log.first().contains(QLatin1String(c.Reason))) << running.Log.first().toStdString();
+        EXPECT_TRUE(running.Log.first().contains(QLatin1String(c.Reason)))
+            << running.Log.first().toStdString();
     }
     // A peer that leaves half-way is dropped too.
     {
@@ -256,7 +257,8 @@ TEST(OneInstanceTest, AutomaticBurnRunsAsItsOwnInstance)
         {{}, false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(TOneInstance::OneInstance2CheckInstances(c.Params), c.Own) << c.Params.join(' ').toStdString();
+        EXPECT_EQ(TOneInstance::OneInstance2CheckInstances(c.Params), c.Own)
+            << c.Params.join(' ').toStdString();
 }
 
 TEST(OneInstanceTest, DefaultSocketLiesInTheUsersRuntimeFolder)
@@ -270,12 +272,13 @@ TEST(OneInstanceTest, DefaultSocketLiesInTheUsersRuntimeFolder)
 
 TEST(OneInstanceTest, RelativeFilesAreMadeAbsoluteForTheRunningInstance)
 {
-    const QStringList params = {QStringLiteral("a.jpg"), QStringLiteral("../up/b.jpg"), QStringLiteral("/KILL"),
-                                QStringLiteral("/abs/c.jpg"), QStringLiteral("x/cam:Sony"), QString()};
+    const QStringList params = {QStringLiteral("a.jpg"),      QStringLiteral("../up/b.jpg"),
+                                QStringLiteral("/KILL"),      QStringLiteral("/abs/c.jpg"),
+                                QStringLiteral("x/cam:Sony"), QString()};
     EXPECT_EQ(ParametersForHandOver(params, QStringLiteral("/home/u/pics")),
               (QStringList{QStringLiteral("/home/u/pics/a.jpg"), QStringLiteral("/home/u/up/b.jpg"),
-                           QStringLiteral("/KILL"), QStringLiteral("/abs/c.jpg"), QStringLiteral("x/cam:Sony"),
-                           QString()}));
+                           QStringLiteral("/KILL"), QStringLiteral("/abs/c.jpg"),
+                           QStringLiteral("x/cam:Sony"), QString()}));
 }
 
 // ---- The running window's side ----
@@ -295,16 +298,14 @@ public:
     QList<int> Positions;
 };
 
-class HandOverTest : public SessionTest
+class HandOverTest : public OneSessionTest
 {
 protected:
     void SetUp() override
     {
-        SessionTest::SetUp();
-        session = MakeSession();
+        OneSessionTest::SetUp();
         session->State().FSettingUp = false;
     }
-    std::unique_ptr<TMainSession> session;
     RecordingHost host;
 };
 
@@ -321,7 +322,11 @@ TEST_F(HandOverTest, EachKindOfCommandLineTakesItsRoad)
         int Drops;
     } cases[] = {
         {"nothing", {}, QString(), {}, 0},
-        {"camera in any case", {QStringLiteral("x/cAm:Canon EOS/DCIM"), photo}, QStringLiteral("Canon EOS/DCIM"), {}, 0},
+        {"camera in any case",
+         {QStringLiteral("x/cAm:Canon EOS/DCIM"), photo},
+         QStringLiteral("Canon EOS/DCIM"),
+         {},
+         0},
         {"a title page takes the drop road", {page}, QString(), {page}, 1},
         {"photos", {photo}, QString(), {photo}, 1},
         {"a missing file is left out", {path(QStringLiteral("p/gone.jpg"))}, QString(), {}, 1},
@@ -337,6 +342,13 @@ TEST_F(HandOverTest, EachKindOfCommandLineTakesItsRoad)
         EXPECT_EQ(host.Dropped.size(), c.Drops);
         EXPECT_EQ(View.Closes, 0);
     }
+    // A window that is closing takes nothing more.
+    session->FrameList().Clear();
+    session->State().FClosing = true;
+    OneInstance2InstanceStarted(*session, host, {photo});
+    OneInstance2InstanceStarted(*session, host, {QStringLiteral("/KILL")});
+    EXPECT_EQ(session->GetFrameCount(), 0);
+    EXPECT_EQ(View.Closes, 0);
 }
 
 TEST_F(HandOverTest, FramesAlreadyInTheProjectMoveToTheEnd)
@@ -386,8 +398,9 @@ TEST_F(HandOverTest, SecondStartInAnotherProcess)
 {
     RunningInstance running;
     ASSERT_EQ(running.Instance->Start({}), TOneInstance::TStartResult::Primary);
-    QObject::connect(running.Instance.get(), &TOneInstance::InstanceStarted,
-                     [this](const QStringList &params) { OneInstance2InstanceStarted(*session, host, params); });
+    QObject::connect(
+        running.Instance.get(), &TOneInstance::InstanceStarted,
+        [this](const QStringList &params) { OneInstance2InstanceStarted(*session, host, params); });
 
     // Two photos are appended.
     const QString a = Touch(QStringLiteral("pics/a.jpg"));
