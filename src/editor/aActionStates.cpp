@@ -159,14 +159,6 @@ void ApplyActionStates(const TActionStates &states, QObject &owner)
     }
 }
 
-QList<TRecentProjectItem> RecentProjectItems(const QStringList &recentProjects)
-{
-    QList<TRecentProjectItem> items;
-    for (const QString &path : recentProjects)
-        items.append({QFileInfo(path).completeBaseName(), path});
-    return items;
-}
-
 void DropMissingRecentProjects(QStringList &recentProjects)
 {
     for (qsizetype i = recentProjects.size() - 1; i >= 0; --i) {

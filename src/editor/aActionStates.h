@@ -76,13 +76,6 @@ void ApplyActionStates(const TActionStates &states, QObject &owner);
 
 // ---- Recent projects ----
 
-struct TRecentProjectItem
-{
-    QString Title; // the file name without folder and extension
-    QString Path;
-};
-[[nodiscard]] QList<TRecentProjectItem> RecentProjectItems(const QStringList &recentProjects);
-
 // Removes the entries whose files are gone, from the end of the list to its start.
 void DropMissingRecentProjects(QStringList &recentProjects);
 

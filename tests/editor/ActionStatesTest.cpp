@@ -301,10 +301,7 @@ TEST_F(SessionActionsTest, EleventhRecentProjectIsShownButNotSaved)
     }
     ASSERT_EQ(session->RecentProjects().size(), 11);
     EXPECT_EQ(session->RecentProjects().first(), files.last());
-    const QList<TRecentProjectItem> items = RecentProjectItems(session->RecentProjects());
-    ASSERT_EQ(items.size(), 11);
-    EXPECT_EQ(items.first().Title, QStringLiteral("show11"));
-    EXPECT_EQ(items.last().Path, files.first());
+    EXPECT_EQ(session->RecentProjects().last(), files.first());
 
     const QString key = QStringLiteral("SOFTWARE\\Morvik\\DVD Vantelo");
     session->SaveRecentProjects(key, QStringLiteral("MRUList"));

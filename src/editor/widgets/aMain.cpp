@@ -1,5 +1,7 @@
 #include "editor/widgets/aMain.h"
 
+#include "editor/aActionStates.h"
+#include "editor/widgets/aActionUpdater.h"
 #include "model/UndoWithIni.h"
 #include "model/aGlobals.h"
 #include "model/aMainSettings.h"
@@ -259,6 +261,7 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
     CreateMenus();
     CreatePanels();
     CreateStatusBar();
+    new TActionUpdater(*this);
     // Held until the first idle tick.
     FThumbGrid->SetAttachedFileControl(&FSession->FrameList());
     ShowFrameCaptionPanel(false);
@@ -307,6 +310,16 @@ void TfrmMain::CreateActions()
     actUndo->setEnabled(false);
     actClose = make(QStringLiteral("Exit"), QStringLiteral("Close DVD Vantelo"),
                     QKeySequence(Qt::ALT | Qt::Key_F4), &TfrmMain::ExitClick);
+    // The update rule finds the actions by these names.
+    const std::pair<QAction *, const char *> names[] = {{actNewProject, "actNewProject"},
+                                                        {actOpenProject, "actOpenProject"},
+                                                        {actSaveProject, "actSaveProject"},
+                                                        {actSaveProjectAs, "actSaveProjectAs"},
+                                                        {actBurnDisk, "actBurnDisk"},
+                                                        {actUndo, "actUndo"},
+                                                        {actClose, "actClose"}};
+    for (const auto &[action, name] : names)
+        action->setObjectName(QLatin1String(name));
 }
 
 void TfrmMain::CreateMenus()
@@ -676,9 +689,7 @@ void TfrmMain::RebuildRecentProjectsMenu(bool dropMissing)
 {
     QStringList &recent = FSession->RecentProjects();
     if (dropMissing)
-        for (qsizetype i = recent.size() - 1; i >= 0; --i)
-            if (!QFileInfo::exists(recent[i]))
-                recent.removeAt(i);
+        DropMissingRecentProjects(recent);
     mnuRecentProjects->clear();
     for (const QString &file : recent) {
         QAction *item = mnuRecentProjects->addAction(QFileInfo(file).completeBaseName());
@@ -692,17 +703,7 @@ void TfrmMain::RebuildRecentProjectsMenu(bool dropMissing)
 
 void TfrmMain::MRUClick(const QString &file)
 {
-    const QString path = file.trimmed();
-    if (QFileInfo::exists(path)) {
-        FSession->LoadProjectFile(path, false, false);
-        return;
-    }
-    MessageDlg(
-        QStringLiteral("The project, %1, cannot be located.  Please use the \"Open...\" function to browse "
-                       "to its new location.")
-            .arg(path),
-        TMsgDlgType::mtError, mbOK);
-    RebuildRecentProjectsMenu(true);
+    vtl::MRUClick(*FSession, file);
 }
 
 // ---- What the session shows ----
