@@ -247,7 +247,7 @@ void TOneInstance::Accept(QLocalSocket *socket)
 
     auto received = std::make_shared<QByteArray>();
     auto done = std::make_shared<bool>(false);
-    connect(socket, &QLocalSocket::readyRead, this, [this, guard, received, done, drop] {
+    connect(socket, &QLocalSocket::readyRead, this, [this, guard, timer, received, done, drop] {
         if (!guard || *done)
             return;
         // Never more than one message's worth is kept.
@@ -271,6 +271,7 @@ void TOneInstance::Accept(QLocalSocket *socket)
             break;
         }
         *done = true;
+        timer->stop();
         guard->write(&Ack, 1);
         guard->flush();
         guard->disconnectFromServer();
