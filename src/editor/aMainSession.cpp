@@ -1584,9 +1584,8 @@ void TMainSession::AddToRecentProjects(const QString &file)
     const int at = d->RecentProjects.indexOf(file);
     if (at >= 0)
         d->RecentProjects.removeAt(at);
+    // Not cut here: only the first ten are saved and read back.
     d->RecentProjects.prepend(file);
-    while (d->RecentProjects.size() > 10)
-        d->RecentProjects.removeLast();
     AddToRecentDocs(file);
     View().RebuildRecentProjectsMenu();
 }

@@ -199,4 +199,16 @@ protected:
     CountingBurn Burn;
 };
 
+// The same with one session made at the start.
+class OneSessionTest : public SessionTest
+{
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        session = MakeSession();
+    }
+    std::unique_ptr<TMainSession> session;
+};
+
 } // namespace vtl::test

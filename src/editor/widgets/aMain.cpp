@@ -1,7 +1,9 @@
 #include "editor/widgets/aMain.h"
 
+#include "editor/aActionStates.h"
 #include "editor/aAddFiles.h"
 #include "editor/aPreview.h"
+#include "editor/widgets/aActionUpdater.h"
 #include "editor/widgets/aAddFilesWindowTools.h"
 #include "editor/widgets/aPreviewView.h"
 #include "render/TransitionClock.h"
@@ -283,6 +285,7 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
         painter.setPen(Qt::yellow);
         painter.drawText(rect.adjusted(6, 6, -6, -6), Qt::AlignLeft | Qt::AlignTop, text);
     });
+    new TActionUpdater(*this);
     // Held until the first idle tick.
     FThumbGrid->SetAttachedFileControl(&FSession->FrameList());
     ShowFrameCaptionPanel(false);
@@ -343,6 +346,18 @@ void TfrmMain::CreateActions()
     actAddPhotos = make(QStringLiteral("Add Photos and Videos..."),
                         QStringLiteral("Select images and videos to add to your slideshow"),
                         QKeySequence(Qt::CTRL | Qt::Key_I), &TfrmMain::AddPhotosClick);
+    // The update rule finds the actions by these names.
+    const std::pair<QAction *, const char *> names[] = {{actNewProject, "actNewProject"},
+                                                        {actOpenProject, "actOpenProject"},
+                                                        {actSaveProject, "actSaveProject"},
+                                                        {actSaveProjectAs, "actSaveProjectAs"},
+                                                        {actBurnDisk, "actBurnDisk"},
+                                                        {actUndo, "actUndo"},
+                                                        {actPreviewSS, "actPreviewSS"},
+                                                        {actAddPhotos, "actAddPhotos"},
+                                                        {actClose, "actClose"}};
+    for (const auto &[action, name] : names)
+        action->setObjectName(QLatin1String(name));
 }
 
 TAddFiles &TfrmMain::AddFiles()
@@ -753,9 +768,7 @@ void TfrmMain::RebuildRecentProjectsMenu(bool dropMissing)
 {
     QStringList &recent = FSession->RecentProjects();
     if (dropMissing)
-        for (qsizetype i = recent.size() - 1; i >= 0; --i)
-            if (!QFileInfo::exists(recent[i]))
-                recent.removeAt(i);
+        DropMissingRecentProjects(recent);
     mnuRecentProjects->clear();
     for (const QString &file : recent) {
         QAction *item = mnuRecentProjects->addAction(QFileInfo(file).completeBaseName());
@@ -769,17 +782,7 @@ void TfrmMain::RebuildRecentProjectsMenu(bool dropMissing)
 
 void TfrmMain::MRUClick(const QString &file)
 {
-    const QString path = file.trimmed();
-    if (QFileInfo::exists(path)) {
-        FSession->LoadProjectFile(path, false, false);
-        return;
-    }
-    MessageDlg(
-        QStringLiteral("The project, %1, cannot be located.  Please use the \"Open...\" function to browse "
-                       "to its new location.")
-            .arg(path),
-        TMsgDlgType::mtError, mbOK);
-    RebuildRecentProjectsMenu(true);
+    vtl::MRUClick(*FSession, file);
 }
 
 // ---- What the session shows ----

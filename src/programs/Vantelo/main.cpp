@@ -7,11 +7,15 @@
 // - VANTELO_GRAB names a PNG file: once the grid is filled and the first frame shown, the window is
 //   grabbed from the screen into it, its size and caption are printed, and the window closes without
 //   the save question.
+#include "editor/aInstanceHandOver.h"
+#include "editor/aOneInstance.h"
 #include "editor/widgets/aMain.h"
+#include "editor/widgets/aMainHandOver.h"
 #include "output/widgets/QtPlaybackFormatProbe.h"
 #include "utility/widgets/QDialogUtils.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPixmap>
 #include <QScreen>
@@ -87,6 +91,15 @@ int main(int argc, char **argv)
 
     TMainWindowOptions options;
     options.Parameters = QApplication::arguments().mid(1);
+    // One window per user: a second start hands its command line over and ends; an automatic burn
+    // runs beside a running window.
+    std::unique_ptr<TOneInstance> oneInstance;
+    if (!TOneInstance::OneInstance2CheckInstances(options.Parameters)) {
+        oneInstance = std::make_unique<TOneInstance>();
+        if (oneInstance->Start(ParametersForHandOver(options.Parameters, QDir::currentPath())) ==
+            TOneInstance::TStartResult::HandedOver)
+            return 0;
+    }
     std::unique_ptr<TBurnAction> loggedBurn;
     const QString testLog = qEnvironmentVariable("VANTELO_TEST_LOG");
     if (!testLog.isEmpty()) {
@@ -99,6 +112,12 @@ int main(int argc, char **argv)
     }
 
     TfrmMain window(options);
+    TMainHandOverHost handOverHost(window);
+    if (oneInstance)
+        QObject::connect(oneInstance.get(), &TOneInstance::InstanceStarted, &window,
+                         [&window, &handOverHost](const QStringList &params) {
+                             OneInstance2InstanceStarted(window.Session(), handOverHost, params);
+                         });
     const QString grabFile = qEnvironmentVariable("VANTELO_GRAB");
     if (!grabFile.isEmpty())
         QObject::connect(&window, &TfrmMain::GridReleased, &window, [&window, grabFile] {

@@ -1,0 +1,90 @@
+// The update rule of the main window's actions as a function of the session's state: which actions
+// are enabled, visible, checked, and which caption and hint they carry. The window applies the result
+// to its QActions at every idle update; tests read it directly.
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QObject;
+
+namespace vtl {
+
+class TMainSession;
+
+// What the rule sets on one action; what it leaves alone stays empty.
+struct TActionUpdate
+{
+    std::optional<bool> Enabled;
+    std::optional<bool> Visible;
+    std::optional<bool> Checked;
+    std::optional<QString> Caption;
+    std::optional<QString> Hint;
+};
+// By action name ("actEditText").
+using TActionStates = QHash<QString, TActionUpdate>;
+
+// The facts the rule reads.
+struct TActionUpdateFacts
+{
+    int SelectedCount = 0;
+    int FrameCount = 0;
+    QString CurrentFile; // empty when there is no current frame
+    bool LoadingFrame = false;
+    bool CurrentEditable = false; // the image behind the current frame can be edited
+    int CurrentType = 0;          // 3 page, 2 page made from a photo, 1 video, 0 image
+    bool CurrentIsVideo = false;
+    bool CurrentConvertible = false; // a video the converter can convert
+    int CurrentMotionEffect = -1;    // the motion effect id chosen for the current frame
+    int CurrentFrameIndex = -1;
+    bool HasVideoFrames = false;
+    bool ScreenOutputFormat = true;
+    bool ClipboardHasImage = false;
+    bool HasUndo = false;
+    bool CanUndo = false;
+    bool UndoEnabled = false;
+    QString UndoCaption;
+    bool HasProjectFileName = false;
+    int GridDisplayMode = 4; // 1 small thumbnails ... 5 full details
+    bool FullScreen = false;
+    bool PreviewEnabled = false; // the state of actPreviewSS
+};
+
+// What only the window knows.
+struct TActionEnvironment
+{
+    bool ClipboardHasImage = false;
+    int GridDisplayMode = 4;
+    bool PreviewEnabled = false;
+};
+
+// Reads the facts from the session.
+[[nodiscard]] TActionUpdateFacts GatherActionUpdateFacts(TMainSession &session,
+                                                         const TActionEnvironment &env);
+
+// The list's update event: every state it owns, computed afresh.
+[[nodiscard]] TActionStates ActionListUpdate(const TActionUpdateFacts &facts);
+
+// The part of the selection status that follows from the frame count and the current frame: actPrint
+// and actPreviewSS need frames; the hint of actEditText follows the frame kind.
+[[nodiscard]] TActionStates SelectionStatusStates(const TActionUpdateFacts &facts);
+
+// Sets the states on the QActions among owner's children whose object names match.
+void ApplyActionStates(const TActionStates &states, QObject &owner);
+
+// ---- Recent projects ----
+
+// Removes the entries whose files are gone, from the end of the list to its start.
+void DropMissingRecentProjects(QStringList &recentProjects);
+
+// A click on a recent project: opens it when it exists; else says it cannot be found and takes the
+// missing entries out of the list.
+void MRUClick(TMainSession &session, const QString &path);
+
+inline const QString RecentProjectMissingText = QStringLiteral(
+    "The project, %1, cannot be located.  Please use the \"Open...\" function to browse to its new "
+    "location.");
+
+} // namespace vtl

@@ -1,0 +1,39 @@
+// What the running authoring window does with the command line of a second start: quit, import from
+// the camera, open a project, or add the files to the slideshow.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace vtl {
+
+class TMainSession;
+
+// What the hand-over needs of the window besides the session. The defaults are the headless roads.
+class TInstanceHandOverHost
+{
+public:
+    virtual ~TInstanceHandOverHost() = default;
+    // Brings the main window to the front (restored unless it is maximized).
+    virtual void showmainwindow() {}
+    // Closes the main window through its close road, which asks to save a changed project.
+    virtual void CloseMainWindow(TMainSession &session);
+    // The drop road of the frame list: the files go in at position as new files; files that are
+    // already frames of the project are moved there rather than added twice.
+    virtual void DropFiles(TMainSession &session, const QStringList &files, int position);
+};
+
+// When the parameter holds "/CAM:" (any case), the text after it becomes the pending camera source,
+// imported at the next idle tick; true then.
+bool TakeCameraSwitch(TMainSession &session, const QString &param);
+
+// Runs in the running instance with the parameters of a second start, first parameter first. Errors
+// are logged and go no further; a window that is closing takes nothing.
+void OneInstance2InstanceStarted(TMainSession &session, TInstanceHandOverHost &host,
+                                 const QStringList &params);
+
+// The parameters as a second start hands them over: relative file names made absolute against this
+// process's folder, since the running instance has a working folder of its own. Switches stay.
+[[nodiscard]] QStringList ParametersForHandOver(const QStringList &params, const QString &currentFolder);
+
+} // namespace vtl

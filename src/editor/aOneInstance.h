@@ -1,0 +1,80 @@
+// One authoring window per user: the first start listens on a local socket, a second start hands its
+// command line to it and ends.
+//
+// The socket lies in the user's private runtime folder ($XDG_RUNTIME_DIR) and is made under a lock
+// file: only the process that holds the lock listens, and only it removes a socket left behind by an
+// owner that died. A connection counts only when its peer runs as the same user (SO_PEERCRED) and sends
+// one well-formed message: the magic "VTLH", a 32-bit big-endian byte count and that many bytes of UTF-8
+// holding the parameters separated by NUL characters. Anything else is dropped and logged.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QLocalSocket;
+
+namespace vtl {
+
+struct TOneInstanceOptions
+{
+    // Folder of the socket and its lock; empty: the user's runtime folder.
+    QString Folder;
+    QString Name = QStringLiteral("vantelo-editor");
+    // Largest message body accepted, in bytes.
+    int MaxMessageBytes = 64 * 1024;
+    // How long a second start tries to reach the running instance, and how long the running instance
+    // waits for a connected peer to send its whole message.
+    int TimeoutMs = 5000;
+    // Where dropped connections and other troubles are reported; empty: the Qt warning log.
+    std::function<void(const QString &)> Log;
+};
+
+class TOneInstance : public QObject
+{
+    Q_OBJECT
+public:
+    enum class TStartResult
+    {
+        Primary,    // this process is the running instance and listens
+        HandedOver, // a running instance took the parameters: this start ends
+        Alone,      // neither: this process runs on its own (no lock, no socket)
+    };
+
+    explicit TOneInstance(TOneInstanceOptions options = {}, QObject *parent = nullptr);
+    ~TOneInstance() override;
+    TOneInstance(const TOneInstance &) = delete;
+    TOneInstance &operator=(const TOneInstance &) = delete;
+
+    // Whether this start may run beside a running instance: an automatic burn ("/AUTO" as
+    // parameter 2) does.
+    [[nodiscard]] static bool OneInstance2CheckInstances(const QStringList &parameters);
+
+    // Becomes the running instance, or hands the parameters to the one that runs.
+    [[nodiscard]] TStartResult Start(const QStringList &parameters);
+    // Hands the parameters to the running instance only; true once it confirmed them.
+    [[nodiscard]] bool HandOver(const QStringList &parameters);
+
+    [[nodiscard]] bool IsListening() const;
+    [[nodiscard]] QString ServerPath() const;
+    [[nodiscard]] QString LockPath() const;
+    [[nodiscard]] static QString DefaultFolder();
+
+    // The message that carries parameters (also for tests that speak the protocol by hand).
+    [[nodiscard]] static QByteArray EncodeParameters(const QStringList &parameters);
+
+signals:
+    // A second start handed over its parameters (first parameter first).
+    void InstanceStarted(const QStringList &parameters);
+
+private:
+    // Takes one connection: checks its peer and reads its message.
+    void Accept(QLocalSocket *socket);
+
+    struct TPrivate;
+    std::unique_ptr<TPrivate> d;
+};
+
+} // namespace vtl

@@ -1,0 +1,44 @@
+#include "editor/widgets/aActionUpdater.h"
+
+#include "editor/aActionStates.h"
+#include "editor/widgets/aMain.h"
+#include "utility/widgets/QThumbnailGrid.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace vtl {
+
+TActionUpdater::TActionUpdater(TfrmMain &window)
+    : QObject(&window)
+    , FWindow(window)
+{
+    // The clipboard is asked only when it changes: asking may wait on another program.
+    if (QClipboard *clipboard = QGuiApplication::clipboard()) {
+        auto read = [this, clipboard] {
+            const QMimeData *data = clipboard->mimeData();
+            FClipboardHasImage = data && data->hasImage();
+        };
+        connect(clipboard, &QClipboard::dataChanged, this, read);
+        read();
+    }
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread()))
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TActionUpdater::ActionListUpdate);
+}
+
+void TActionUpdater::ActionListUpdate()
+{
+    TMainSession &session = FWindow.Session();
+    TActionEnvironment env;
+    env.ClipboardHasImage = FClipboardHasImage;
+    env.GridDisplayMode = static_cast<int>(FWindow.ThumbGrid().DisplayMode());
+    // The preview action's own state, set with the selection status; frames are needed without it.
+    const auto *preview = FWindow.findChild<QAction *>(QStringLiteral("actPreviewSS"));
+    env.PreviewEnabled = preview ? preview->isEnabled() : session.GetFrameCount() > 0;
+    ApplyActionStates(vtl::ActionListUpdate(GatherActionUpdateFacts(session, env)), FWindow);
+}
+
+} // namespace vtl

@@ -1,0 +1,445 @@
+// One authoring window per user: a second start in another process hands its command line to the
+// running instance, which appends the files, opens the project or closes through the save question;
+// malformed messages are dropped and the instance keeps running; a socket left by a dead owner is
+// replaced.
+#include "SessionTestSupport.h"
+
+#include "editor/aInstanceHandOver.h"
+#include "editor/aOneInstance.h"
+
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <csignal>
+#include <unistd.h>
+
+namespace vtl::test {
+namespace {
+
+const QString ChildProgram = QStringLiteral(VTL_HANDOVER_CHILD);
+const QString ServerName = QStringLiteral("vantelo-test");
+
+// Runs the child program while this process's event loop keeps serving; its exit code, -1 when it
+// did not finish.
+int RunChild(const QStringList &arguments)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(ChildProgram, arguments);
+    if (!child.waitForStarted(10000))
+        return -1;
+    WaitFor([&child] { return child.state() == QProcess::NotRunning; }, 30000);
+    if (child.state() != QProcess::NotRunning) {
+        child.kill();
+        child.waitForFinished();
+        return -1;
+    }
+    return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+}
+
+// A running instance in this process, with a socket folder of its own (short enough for a socket
+// path) and every hand-over and log line kept.
+class RunningInstance
+{
+public:
+    explicit RunningInstance(int timeoutMs = 5000)
+    {
+        TOneInstanceOptions options;
+        options.Folder = Folder.path();
+        options.Name = ServerName;
+        options.TimeoutMs = timeoutMs;
+        options.Log = [this](const QString &line) { Log << line; };
+        Instance = std::make_unique<TOneInstance>(options);
+        QObject::connect(Instance.get(), &TOneInstance::InstanceStarted,
+                         [this](const QStringList &params) { Received << params; });
+    }
+    // A second start handing params over; its exit code.
+    int SecondStart(const QStringList &params)
+    {
+        return RunChild(QStringList{QStringLiteral("send"), Folder.path(), ServerName} + params);
+    }
+    // Waits until count hand-overs have arrived.
+    void WaitForHandOvers(int count)
+    {
+        WaitFor([this, count] { return Received.size() >= count; }, 10000);
+    }
+
+    QTemporaryDir Folder;
+    std::unique_ptr<TOneInstance> Instance;
+    QList<QStringList> Received;
+    QStringList Log;
+};
+
+TEST(OneInstanceTest, ParametersTravelWholeToTheRunningInstance)
+{
+    RunningInstance running;
+    ASSERT_TRUE(running.Folder.isValid());
+    ASSERT_EQ(running.Instance->Start({}), TOneInstance::TStartResult::Primary);
+    EXPECT_TRUE(running.Instance->IsListening());
+    // Only the owner may reach the socket.
+    EXPECT_EQ(QFileInfo(running.Instance->ServerPath()).permissions() &
+                  (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
+              QFile::Permissions());
+
+    const QList<QStringList> cases = {
+        {QStringLiteral("/photos/a.jpg"), QStringLiteral("/photos/b.jpg")},
+        {QStringLiteral("/KILL")},
+        {QStringLiteral("/Fotos/Grüße aus Köln.jpg"), QString(), QStringLiteral("日本.png")},
+        {},
+    };
+    for (const QStringList &params : cases) {
+        SCOPED_TRACE(params.join(QLatin1Char('|')).toStdString());
+        running.Received.clear();
+        EXPECT_EQ(running.SecondStart(params), 0);
+        running.WaitForHandOvers(1);
+        ASSERT_EQ(running.Received.size(), 1);
+        EXPECT_EQ(running.Received.first(), params);
+    }
+    EXPECT_TRUE(running.Log.isEmpty()) << running.Log.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(OneInstanceTest, MalformedMessagesAreDroppedAndTheInstanceRuns)
+{
+    RunningInstance running(500);
+    ASSERT_EQ(running.Instance->Start({}), TOneInstance::TStartResult::Primary);
+
+    auto header = [](quint32 length) {
+        char bytes[4];
+        qToBigEndian<quint32>(length, bytes);
+        return QByteArrayLiteral("VTLH") + QByteArray(bytes, 4);
+    };
+    const QByteArray valid = TOneInstance::EncodeParameters({QStringLiteral("/x/a.jpg")});
+    const struct
+    {
+        const char *Name;
+        QByteArray Bytes;
+        const char *Reason;
+    } cases[] = {
+        {"plain text", QByteArrayLiteral("hello, instance\n"), "not a hand-over message"},
+        {"too large", header(1u << 30), "too large"},
+        {"one byte over the limit", header(64 * 1024 + 1), "too large"},
+        {"not UTF-8", header(3) + QByteArray("\xff\xfe\0", 3), "not UTF-8"},
+        {"unterminated", header(3) + QByteArrayLiteral("abc"), "unterminated"},
+        {"bytes after the message", valid + QByteArrayLiteral("more"), "after the message"},
+        {"cut short", header(40) + QByteArrayLiteral("/x/a"), "incomplete"},
+        {"header alone", header(10), "incomplete"},
+        {"nothing", QByteArray(), "incomplete"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        running.Log.clear();
+        QLocalSocket socket;
+        socket.connectToServer(running.Instance->ServerPath());
+        ASSERT_TRUE(socket.waitForConnected(5000));
+        socket.write(c.Bytes);
+        socket.flush();
+        // The instance ends the connection by itself, at the latest when its wait runs out.
+        WaitFor([&socket] { return socket.state() == QLocalSocket::UnconnectedState; }, 10000);
+        EXPECT_EQ(socket.state(), QLocalSocket::UnconnectedState);
+        EXPECT_EQ(socket.readAll(), QByteArray()); // no confirmation
+        WaitFor([&running] { return !running.Log.isEmpty(); }, 5000);
+        ASSERT_EQ(running.Log.size(), 1);
+        EXPECT_TRUE(running.Log.first().contains(QLatin1String(c.Reason)))
+            << running.Log.first().toStdString();
+    }
+    // A peer that leaves half-way is dropped too.
+    {
+        running.Log.clear();
+        QLocalSocket socket;
+        socket.connectToServer(running.Instance->ServerPath());
+        ASSERT_TRUE(socket.waitForConnected(5000));
+        socket.write(valid.left(valid.size() - 2));
+        socket.flush();
+        socket.disconnectFromServer();
+        WaitFor([&running] { return !running.Log.isEmpty(); }, 5000);
+        ASSERT_EQ(running.Log.size(), 1);
+        EXPECT_TRUE(running.Log.first().contains(QLatin1String("before the message was complete")));
+    }
+    EXPECT_TRUE(running.Received.isEmpty());
+
+    // Still serving.
+    EXPECT_TRUE(running.Instance->IsListening());
+    EXPECT_EQ(running.SecondStart({QStringLiteral("/x/after.jpg")}), 0);
+    running.WaitForHandOvers(1);
+    ASSERT_EQ(running.Received.size(), 1);
+    EXPECT_EQ(running.Received.first(), QStringList{QStringLiteral("/x/after.jpg")});
+}
+
+TEST(OneInstanceTest, PeersOfAnotherUserAreRefused)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to start a process under another user";
+    RunningInstance running;
+    ASSERT_EQ(running.Instance->Start({}), TOneInstance::TStartResult::Primary);
+    // Opened up on purpose, so that only the peer check stands in the way.
+    const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                     QFile::WriteOther | QFile::ExeOther;
+    QFile::setPermissions(running.Folder.path(), all);
+    QFile::setPermissions(running.Instance->ServerPath(), all);
+    const int code = RunChild({QStringLiteral("send-as"), QStringLiteral("65534"), running.Folder.path(),
+                               ServerName, QStringLiteral("/x/a.jpg")});
+    EXPECT_NE(code, 0);
+    WaitFor([&running] { return !running.Log.isEmpty(); }, 5000);
+    ASSERT_FALSE(running.Log.isEmpty());
+    EXPECT_TRUE(running.Log.first().contains(QLatin1String("peer of user 65534")));
+    EXPECT_TRUE(running.Received.isEmpty());
+}
+
+TEST(OneInstanceTest, SocketOfADeadOwnerIsReplaced)
+{
+    QTemporaryDir folder;
+    QProcess owner;
+    owner.start(ChildProgram, {QStringLiteral("serve"), folder.path(), ServerName});
+    ASSERT_TRUE(owner.waitForStarted(10000));
+    ASSERT_TRUE(owner.waitForReadyRead(20000));
+    EXPECT_EQ(owner.readLine().trimmed(), QByteArray("ready"));
+    ::kill(static_cast<pid_t>(owner.processId()), SIGKILL);
+    owner.waitForFinished(10000);
+
+    const QString socketPath = QDir(folder.path()).filePath(ServerName);
+    ASSERT_TRUE(QFileInfo::exists(socketPath)) << "the dead owner left its socket";
+    ASSERT_TRUE(QFileInfo::exists(socketPath + QStringLiteral(".lock")));
+
+    TOneInstanceOptions options;
+    options.Folder = folder.path();
+    options.Name = ServerName;
+    TOneInstance instance(options);
+    QList<QStringList> received;
+    QObject::connect(&instance, &TOneInstance::InstanceStarted,
+                     [&received](const QStringList &params) { received << params; });
+    ASSERT_EQ(instance.Start({}), TOneInstance::TStartResult::Primary);
+    EXPECT_EQ(RunChild({QStringLiteral("send"), folder.path(), ServerName, QStringLiteral("/x/a.jpg")}), 0);
+    WaitFor([&received] { return !received.isEmpty(); }, 10000);
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received.first(), QStringList{QStringLiteral("/x/a.jpg")});
+}
+
+TEST(OneInstanceTest, OnlyTheLockOwnerRemovesTheSocket)
+{
+    QTemporaryDir folder;
+    const QString socketPath = QDir(folder.path()).filePath(ServerName);
+    // A live owner that holds the lock but does not (yet) answer.
+    QLockFile held(socketPath + QStringLiteral(".lock"));
+    ASSERT_TRUE(held.tryLock(0));
+    writeAll(socketPath, "not a socket");
+
+    TOneInstanceOptions options;
+    options.Folder = folder.path();
+    options.Name = ServerName;
+    options.TimeoutMs = 300;
+    QStringList log;
+    options.Log = [&log](const QString &line) { log << line; };
+    TOneInstance instance(options);
+    EXPECT_EQ(instance.Start({QStringLiteral("/x/a.jpg")}), TOneInstance::TStartResult::Alone);
+    EXPECT_FALSE(instance.IsListening());
+    EXPECT_EQ(readAll(socketPath), QByteArray("not a socket"));
+    EXPECT_TRUE(log.join(QLatin1Char('\n')).contains(QLatin1String("did not answer")));
+
+    // Once the owner is gone, the next start takes over.
+    held.unlock();
+    EXPECT_EQ(instance.Start({}), TOneInstance::TStartResult::Primary);
+    EXPECT_TRUE(instance.IsListening());
+}
+
+TEST(OneInstanceTest, AutomaticBurnRunsAsItsOwnInstance)
+{
+    const struct
+    {
+        QStringList Params;
+        bool Own;
+    } cases[] = {
+        {{QStringLiteral("/p/show.vtl"), QStringLiteral("/AUTO")}, true},
+        {{QStringLiteral("/p/show.vtl"), QStringLiteral("/auto"), QStringLiteral("/DELAY:4")}, true},
+        {{QStringLiteral("/AUTO")}, false},
+        {{QStringLiteral("/p/show.vtl"), QStringLiteral("/AUTOMATIC")}, false},
+        {{}, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TOneInstance::OneInstance2CheckInstances(c.Params), c.Own)
+            << c.Params.join(' ').toStdString();
+}
+
+TEST(OneInstanceTest, DefaultSocketLiesInTheUsersRuntimeFolder)
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    ASSERT_FALSE(runtime.isEmpty());
+    TOneInstance instance;
+    EXPECT_EQ(instance.ServerPath(), QDir(runtime).filePath(QStringLiteral("vantelo-editor")));
+    EXPECT_EQ(instance.LockPath(), instance.ServerPath() + QStringLiteral(".lock"));
+}
+
+TEST(OneInstanceTest, RelativeFilesAreMadeAbsoluteForTheRunningInstance)
+{
+    const QStringList params = {QStringLiteral("a.jpg"),      QStringLiteral("../up/b.jpg"),
+                                QStringLiteral("/KILL"),      QStringLiteral("/abs/c.jpg"),
+                                QStringLiteral("x/cam:Sony"), QString()};
+    EXPECT_EQ(ParametersForHandOver(params, QStringLiteral("/home/u/pics")),
+              (QStringList{QStringLiteral("/home/u/pics/a.jpg"), QStringLiteral("/home/u/up/b.jpg"),
+                           QStringLiteral("/KILL"), QStringLiteral("/abs/c.jpg"),
+                           QStringLiteral("x/cam:Sony"), QString()}));
+}
+
+// ---- The running window's side ----
+
+class RecordingHost : public TInstanceHandOverHost
+{
+public:
+    void showmainwindow() override { ++Shown; }
+    void DropFiles(TMainSession &session, const QStringList &files, int position) override
+    {
+        Dropped << files;
+        Positions << position;
+        TInstanceHandOverHost::DropFiles(session, files, position);
+    }
+    int Shown = 0;
+    QList<QStringList> Dropped;
+    QList<int> Positions;
+};
+
+class HandOverTest : public OneSessionTest
+{
+protected:
+    void SetUp() override
+    {
+        OneSessionTest::SetUp();
+        session->State().FSettingUp = false;
+    }
+    RecordingHost host;
+};
+
+TEST_F(HandOverTest, EachKindOfCommandLineTakesItsRoad)
+{
+    const QString photo = Touch(QStringLiteral("p/photo.jpg"));
+    const QString page = Touch(QStringLiteral("p/title.kvg"));
+    const struct
+    {
+        const char *Name;
+        QStringList Params;
+        QString Camera;
+        QStringList Frames;
+        int Drops;
+    } cases[] = {
+        {"nothing", {}, QString(), {}, 0},
+        {"camera in any case",
+         {QStringLiteral("x/cAm:Canon EOS/DCIM"), photo},
+         QStringLiteral("Canon EOS/DCIM"),
+         {},
+         0},
+        {"a title page takes the drop road", {page}, QString(), {page}, 1},
+        {"photos", {photo}, QString(), {photo}, 1},
+        {"a missing file is left out", {path(QStringLiteral("p/gone.jpg"))}, QString(), {}, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        session->FrameList().Clear();
+        session->State().FPendingCameraSource.clear();
+        host.Dropped.clear();
+        OneInstance2InstanceStarted(*session, host, c.Params);
+        EXPECT_EQ(session->State().FPendingCameraSource, c.Camera);
+        EXPECT_EQ(session->FrameList().Items(), c.Frames);
+        EXPECT_EQ(host.Dropped.size(), c.Drops);
+        EXPECT_EQ(View.Closes, 0);
+    }
+    // A window that is closing takes nothing more.
+    session->FrameList().Clear();
+    session->State().FClosing = true;
+    OneInstance2InstanceStarted(*session, host, {photo});
+    OneInstance2InstanceStarted(*session, host, {QStringLiteral("/KILL")});
+    EXPECT_EQ(session->GetFrameCount(), 0);
+    EXPECT_EQ(View.Closes, 0);
+}
+
+TEST_F(HandOverTest, FramesAlreadyInTheProjectMoveToTheEnd)
+{
+    const QString a = Touch(QStringLiteral("a.jpg"));
+    const QString b = Touch(QStringLiteral("b.jpg"));
+    const QString c = Touch(QStringLiteral("c.jpg"));
+    const QString d = Touch(QStringLiteral("d.jpg"));
+    for (const QString &f : {a, b, c})
+        session->AppendFrame(f);
+    session->FrameRecords().SetCaption(a, QStringLiteral("Kept"));
+    OneInstance2InstanceStarted(*session, host, {a, d});
+    EXPECT_EQ(session->FrameList().Items(), (QStringList{b, c, a, d}));
+    EXPECT_EQ(host.Positions, QList<int>{3});
+    EXPECT_EQ(session->FrameRecords().GetCaption(a), QStringLiteral("Kept"));
+    EXPECT_TRUE(session->ProjectChanged());
+    EXPECT_EQ(host.Shown, 1);
+}
+
+TEST_F(HandOverTest, KillAsksToSaveAChangedProject)
+{
+    session->AppendFrame(Touch(QStringLiteral("a.jpg")));
+    session->SetProjectHasChanged(true);
+    const struct
+    {
+        const char *Name;
+        int Answer;
+        int Closes;
+    } cases[] = {
+        {"cancel keeps the window", mrCancel, 0},
+        {"no box answered keeps the window", mrNone, 0},
+        {"no closes without saving", mrNo, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        View.Closes = 0;
+        session->State().FClosing = false;
+        ScriptedMessages messages({c.Answer});
+        OneInstance2InstanceStarted(*session, host, {QStringLiteral("/kill")});
+        EXPECT_EQ(messages.Count(QStringLiteral("has changed")), 1);
+        EXPECT_EQ(View.Closes, c.Closes);
+    }
+}
+
+// Both sides for real: a child process hands over to the session of this process.
+TEST_F(HandOverTest, SecondStartInAnotherProcess)
+{
+    RunningInstance running;
+    ASSERT_EQ(running.Instance->Start({}), TOneInstance::TStartResult::Primary);
+    QObject::connect(
+        running.Instance.get(), &TOneInstance::InstanceStarted,
+        [this](const QStringList &params) { OneInstance2InstanceStarted(*session, host, params); });
+
+    // Two photos are appended.
+    const QString a = Touch(QStringLiteral("pics/a.jpg"));
+    const QString b = Touch(QStringLiteral("pics/b.jpg"));
+    ASSERT_EQ(running.SecondStart({a, b}), 0);
+    running.WaitForHandOvers(1);
+    EXPECT_EQ(session->FrameList().Items(), (QStringList{a, b}));
+
+    // A project is opened (after the question about the changed one).
+    auto other = MakeSession();
+    other->AppendFrame(Touch(QStringLiteral("pics/c.jpg")));
+    Dialogs.SaveAnswer = path(QStringLiteral("other.vtl"));
+    ASSERT_TRUE(other->SaveProject(true, false));
+    {
+        ScriptedMessages messages({mrNo});
+        ASSERT_EQ(running.SecondStart({path(QStringLiteral("other.vtl"))}), 0);
+        running.WaitForHandOvers(2);
+        EXPECT_EQ(messages.Count(QStringLiteral("has changed")), 1);
+    }
+    EXPECT_EQ(session->ProjectFileName(), path(QStringLiteral("other.vtl")));
+    EXPECT_EQ(session->FrameList().Items(), QStringList{path(QStringLiteral("pics/c.jpg"))});
+
+    // "/KILL" asks to save the changed project; Cancel keeps the window.
+    AutoSaveProjects = false;
+    session->SetProjectHasChanged(true);
+    {
+        ScriptedMessages messages({mrCancel});
+        ASSERT_EQ(running.SecondStart({QStringLiteral("/KILL")}), 0);
+        running.WaitForHandOvers(3);
+        EXPECT_EQ(messages.Count(QStringLiteral("has changed")), 1);
+        EXPECT_EQ(View.Closes, 0);
+    }
+    {
+        ScriptedMessages messages({mrNo});
+        ASSERT_EQ(running.SecondStart({QStringLiteral("/KILL")}), 0);
+        running.WaitForHandOvers(4);
+        EXPECT_EQ(View.Closes, 1);
+    }
+}
+
+} // namespace
+} // namespace vtl::test

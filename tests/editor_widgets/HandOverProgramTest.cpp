@@ -1,0 +1,114 @@
+// The program as two processes: a second start hands its files to the running window and ends; "/KILL"
+// closes the running window through its save question.
+#include "MainWindowTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+
+namespace vtl::test {
+namespace {
+
+class HandOverProgramTest : public MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("VANTELO_TEST_LOG"), path(QStringLiteral("running.log")));
+        socket = QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
+                     .filePath(QStringLiteral("vantelo-editor"));
+    }
+    void TearDown() override
+    {
+        if (running.state() != QProcess::NotRunning) {
+            running.kill();
+            running.waitForFinished(10000);
+        }
+        MainWindowFixture::TearDown();
+    }
+    // The first start, listening once it holds the lock (a socket may be left from a killed one).
+    bool StartRunning()
+    {
+        running.setProcessEnvironment(env);
+        running.setWorkingDirectory(tempDir.path());
+        running.start(QStringLiteral(VANTELO_PROGRAM), {QStringLiteral("/NOSPLASH")});
+        if (!running.waitForStarted(10000))
+            return false;
+        const QByteArray pid = QByteArray::number(running.processId());
+        auto listening = [this, pid] {
+            QFile lock(socket + QStringLiteral(".lock"));
+            return QFileInfo::exists(socket) && lock.open(QIODevice::ReadOnly) &&
+                   lock.readLine().trimmed() == pid;
+        };
+        WaitFor([&] { return listening() || running.state() == QProcess::NotRunning; }, 60000);
+        return listening() && running.state() == QProcess::Running;
+    }
+    // A second start with params, from the scratch folder; its exit code (-1 when it did not end).
+    int SecondStart(const QStringList &params)
+    {
+        QProcess second;
+        QProcessEnvironment own = env;
+        own.insert(QStringLiteral("VANTELO_TEST_LOG"), path(QStringLiteral("second.log")));
+        second.setProcessEnvironment(own);
+        second.setWorkingDirectory(tempDir.path());
+        second.start(QStringLiteral(VANTELO_PROGRAM), params);
+        if (!second.waitForStarted(10000) || !second.waitForFinished(60000)) {
+            second.kill();
+            second.waitForFinished(5000);
+            return -1;
+        }
+        return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+    }
+    // A log file's text; empty while it does not exist.
+    QByteArray Log(const QString &name) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QByteArray RunningLog() const { return Log(QStringLiteral("running.log")); }
+
+    QProcessEnvironment env;
+    QString socket;
+    QProcess running;
+};
+
+TEST_F(HandOverProgramTest, FilesAreAppendedAndKillAsksToSave)
+{
+    ASSERT_TRUE(StartRunning()) << running.readAllStandardError().toStdString();
+    MakeProject(QStringLiteral("demo"), 2);
+    const QStringList pictures = QDir(path(QStringLiteral("demo_pictures")))
+                                     .entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(pictures.size(), 2);
+    // Named relative to the second start's folder.
+    EXPECT_EQ(SecondStart({QStringLiteral("demo_pictures/") + pictures.at(0),
+                           QStringLiteral("demo_pictures/") + pictures.at(1)}),
+              0);
+
+    // The frames made the project a changed one: "/KILL" asks, the unshown box cancels, the window stays.
+    EXPECT_EQ(SecondStart({QStringLiteral("/KILL")}), 0);
+    WaitFor([this] { return RunningLog().contains("has changed"); }, 30000);
+    EXPECT_TRUE(RunningLog().contains("has changed")) << RunningLog().toStdString();
+    EXPECT_FALSE(running.waitForFinished(1000));
+    EXPECT_EQ(running.state(), QProcess::Running);
+    EXPECT_TRUE(Log(QStringLiteral("second.log")).isEmpty());
+}
+
+TEST_F(HandOverProgramTest, KillClosesAnUnchangedWindowAndItsSocketGoes)
+{
+    ASSERT_TRUE(StartRunning()) << running.readAllStandardError().toStdString();
+    EXPECT_EQ(SecondStart({QStringLiteral("/kill")}), 0);
+    ASSERT_TRUE(running.waitForFinished(60000));
+    EXPECT_EQ(running.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(running.exitCode(), 0);
+    EXPECT_FALSE(RunningLog().contains("has changed"));
+    EXPECT_FALSE(QFileInfo::exists(socket));
+}
+
+} // namespace
+} // namespace vtl::test
