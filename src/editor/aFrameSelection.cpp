@@ -6,6 +6,7 @@
 #include "editor/aMainSession.h"
 #include "model/aTypes.h"
 #include "platform/Dialogs.h"
+#include "render/IEFunctions.h"
 #include "utility/QThumbnailLayout.h"
 
 namespace vtl {
@@ -46,6 +47,12 @@ TSelectStatus doselectstatus(const TSelectStatusInput &input)
     return st;
 }
 
+bool IsEditableImageFile(const QString &file)
+{
+    const QString ext = QStringLiteral("*.") + QFileInfo(file).suffix().toLower() + QLatin1Char(';');
+    return ext.size() > 3 && GetImageFileExtensions(false, false).toLower().contains(ext);
+}
+
 TSelectStatusInput GetSelectStatusInput(TMainSession &session)
 {
     TSelectStatusInput in;
@@ -59,7 +66,7 @@ TSelectStatusInput GetSelectStatusInput(TMainSession &session)
         in.CurrentIsTitlePage = HasTitlePageExt(file);
         in.CurrentIsChapter = session.ChapterList().contains(file);
         const QString image = in.CurrentIsTitlePage ? TMainSession::GetFrameSourceImage(file) : file;
-        in.CurrentIsEditable = !image.isEmpty() && !HasTitlePageExt(image) && IsImageFile(image);
+        in.CurrentIsEditable = !image.isEmpty() && !HasTitlePageExt(image) && IsEditableImageFile(image);
     }
     return in;
 }
