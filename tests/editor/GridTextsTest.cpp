@@ -20,9 +20,9 @@ TEST(GridTextsTest, DisplayTimeTexts)
         QString expected;
     };
     const Case cases[] = {
-        {1, false, true, "1 second"},        {2.5, false, true, "2.5 seconds"},  {7, false, false, "7 sec"},
-        {5, true, false, "5 sec *"},         {5, true, true, "5 seconds (default)"}, {0, false, true, ""},
-        {12.04, false, false, "12 sec"},     {0.96, false, true, "1 second"},
+        {1, false, true, "1 second"},    {2.5, false, true, "2.5 seconds"},      {7, false, false, "7 sec"},
+        {5, true, false, "5 sec *"},     {5, true, true, "5 seconds (default)"}, {0, false, true, ""},
+        {12.04, false, false, "12 sec"}, {0.96, false, true, "1 second"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(FormatDisplayTimeText(c.seconds, c.isDefault, c.longForm), c.expected) << c.seconds;
@@ -150,13 +150,14 @@ TEST_F(GridSessionTest, HeadingRowAndFrameRowColumns)
     r.SetMotionEffectID(path("c.jpg"), 2);
 
     QStringList layout{"0:40", "1:150", "3:80", "bad", "5:200", "7:100", "9:100", "4:90"};
-    const TArrayTextFields heading = ThumbGridGetTextFields(*session, HeadingRowIndex, QString(), layout, false);
+    const TArrayTextFields heading =
+        ThumbGridGetTextFields(*session, HeadingRowIndex, QString(), layout, false);
     QStringList texts;
     QList<int> widths;
     for (const TTextFieldRecord &f : heading)
         texts << f.Text, widths << f.Width;
-    EXPECT_EQ(texts, QStringList({"Frame", "Filename", "Display Time", "", "Transition Effect", "Caption", "Folder",
-                                  "Motion Effect"}));
+    EXPECT_EQ(texts, QStringList({"Frame", "Filename", "Display Time", "", "Transition Effect", "Caption",
+                                  "Folder", "Motion Effect"}));
     EXPECT_EQ(widths, QList<int>({40, 150, 80, 0, 200, 100, 100, 90}));
 
     const auto row = [&](int index, const QString &file) {
