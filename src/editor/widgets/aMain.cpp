@@ -1,5 +1,7 @@
 #include "editor/widgets/aMain.h"
 
+#include "editor/aSettingsDisplay.h"
+
 #include "model/UndoWithIni.h"
 #include "model/aGlobals.h"
 #include "model/aMainSettings.h"
@@ -225,11 +227,6 @@ void PlaceSettingsRow(QWidget *panel, int row, const QString &caption, QLineEdit
     button->setGeometry(SettingsEditLeft + 204, top, SettingsButtonWidth, SettingsEditHeight);
     if (labelOut)
         *labelOut = label;
-}
-
-int CountAllowed(const QString &allowed)
-{
-    return static_cast<int>(allowed.count(u'1'));
 }
 
 } // namespace
@@ -833,22 +830,10 @@ void TfrmMain::UpdateDisplayToMatchCurrentProjectSettings()
 {
     const TVtlProject &project = FSession->Project();
     spnSSDelay_->SetValue(project.DefaultDelay);
-    const auto describe = [](const QString &allowed, auto name) {
-        const int count = CountAllowed(allowed);
-        if (count == 0)
-            return QStringLiteral("(none)");
-        if (count == 1)
-            return name(static_cast<int>(allowed.indexOf(u'1')));
-        return QStringLiteral("%1 selected").arg(count);
-    };
-    edtTransitionEffects->setText(describe(project.Transitions, GetTransitionName));
-    edtMotionEffects->setText(describe(project.MotionEffects, GetMotionEffectName));
+    edtTransitionEffects->setText(GetEffectsSummary(project.Transitions, false));
+    edtMotionEffects->setText(GetEffectsSummary(project.MotionEffects, true));
     const int captionType = project.FrameCaptions.CaptionType;
-    static const QStringList captionNames = {QStringLiteral("None"), QStringLiteral("File Name"),
-                                             QStringLiteral("File Date"), QStringLiteral("Custom Text"),
-                                             QStringLiteral("Each Frame's Own Caption")};
-    edtFrameCaptions->setText(
-        captionType >= 0 && captionType < captionNames.size() ? captionNames[captionType] : QString());
+    edtFrameCaptions->setText(GetCaptionTypeText(project.FrameCaptions));
     ShowCaptionsRow(AlwaysShowFrameCaptionsBox || captionType != 0);
     ShowFrameCaptionPanel(captionType == 4);
 }
