@@ -110,32 +110,43 @@ bool ContainsIPTCMacro(const QString &text)
     return text.contains(QLatin1String("%IPTC-"), Qt::CaseInsensitive);
 }
 
+namespace {
+
+// Replaces each macro (any case) by its value, or in sample mode an empty value by its sample text.
+struct TMacroValue
+{
+    QString Macro;
+    QString Value;
+    QString Sample;
+};
+
+QString ReplaceMacros(QString text, const QList<TMacroValue> &values, bool sample)
+{
+    for (const TMacroValue &m : values)
+        text.replace(m.Macro, sample && m.Value.isEmpty() ? m.Sample : m.Value, Qt::CaseInsensitive);
+    return text;
+}
+
+} // namespace
+
 QString ExpandIPTCMacros(const QString &text, const QMap<QString, QString> &fields, bool sample)
 {
-    QString result = text;
     if (!ContainsIPTCMacro(text))
-        return result;
-    for (const TIPTCMacro &m : IPTCMacros()) {
-        QString value = fields.value(m.Dataset);
-        if (sample && value.isEmpty())
-            value = m.Sample;
-        result.replace(m.Macro, value, Qt::CaseInsensitive);
-    }
-    return result;
+        return text;
+    QList<TMacroValue> values;
+    for (const TIPTCMacro &m : IPTCMacros())
+        values.append({m.Macro, fields.value(m.Dataset), m.Sample});
+    return ReplaceMacros(text, values, sample);
 }
 
 QString ExpandEXIFMacros(const QString &text, const QMap<QString, QString> &tags, bool sample)
 {
-    QString result = text;
     if (!ContainsEXIFMacro(text))
-        return result;
-    for (const TEXIFMacro &m : EXIFMacros()) {
-        QString value = tags.value(m.Key);
-        if (sample && value.isEmpty())
-            value = QStringLiteral("Sample ") + m.Name;
-        result.replace(m.Macro(), value, Qt::CaseInsensitive);
-    }
-    return result;
+        return text;
+    QList<TMacroValue> values;
+    for (const TEXIFMacro &m : EXIFMacros())
+        values.append({m.Macro(), tags.value(m.Key), QStringLiteral("Sample ") + m.Name});
+    return ReplaceMacros(text, values, sample);
 }
 
 void AddIPTCCaptionMacros(QStringList &strings, bool descriptionOnly, bool clear)

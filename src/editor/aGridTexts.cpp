@@ -237,23 +237,24 @@ void GetCropFormat(int pictureWidth, int pictureHeight, int motionEffect, const 
         return;
     const double r = w / h;
     ntsc = !BurnDefaultsArePAL();
-    const auto in = [r](double low, double high) { return r > low && r <= high; };
-    if (in(1.75, 1.79)) {
-        format = 3;
-    } else if (in(1.48, 1.53)) {
-        format = 2;
-        ntsc = true;
-    } else if (in(1.44, 1.48)) {
-        format = 0;
-        ntsc = true;
-    } else if (in(1.31, 1.36)) {
-        format = 1;
-    } else if (in(1.235, 1.275)) {
-        format = 2;
-        ntsc = false;
-    } else if (in(1.2, 1.235)) {
-        format = 0;
-        ntsc = false;
+    // Each interval is open below and closed above; the first that holds R decides.
+    struct TCropRange
+    {
+        double Low, High;
+        int Format;
+        int Ntsc; // -1 unchanged, 0 PAL, 1 NTSC
+    };
+    static constexpr TCropRange ranges[] = {
+        {1.75, 1.79, 3, -1}, {1.48, 1.53, 2, 1},   {1.44, 1.48, 0, 1},
+        {1.31, 1.36, 1, -1}, {1.235, 1.275, 2, 0}, {1.2, 1.235, 0, 0},
+    };
+    for (const TCropRange &range : ranges) {
+        if (r > range.Low && r <= range.High) {
+            format = range.Format;
+            if (range.Ntsc >= 0)
+                ntsc = range.Ntsc == 1;
+            return;
+        }
     }
 }
 

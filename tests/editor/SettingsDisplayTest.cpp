@@ -1,7 +1,9 @@
 // The settings panel's texts, the display-time fallback and the preview overlay's caption and logo.
 #include "TestSupport.h"
 
+#include "editor/aPreviewOverlay.h"
 #include "editor/aSettingsDisplay.h"
+#include "model/aGlobals.h"
 #include "render/uMotionEffectGlobals.h"
 
 #include <QPainter>
@@ -213,6 +215,54 @@ TEST_F(OverlayTest, AFailingLogoIsReportedOnceAndLeftOut)
     EXPECT_EQ(errors, QStringList({"Unable to draw logo (" + path("missing.png") + ") to frame"}));
     EXPECT_EQ(painter.LoadCount(), 1);
     EXPECT_TRUE(InkBounds(canvas).isEmpty());
+}
+
+TEST_F(OverlayTest, PreviewOverlayPerStateAndDrawingMode)
+{
+    const QString logoFile = path("logo.png");
+    ASSERT_TRUE(FilledImage(20, 10, qRgb(255, 0, 0)).save(logoFile));
+    TVtlProject project;
+    project.FrameCaptions = Captions(4);
+    project.Logo.LogoEnabled = true;
+    project.Logo.LogoFilename = logoFile;
+    project.Logo.LogoSize = 100;
+    project.Logo.LogoPosition = 0;
+    const auto isRed = [](QRgb c) { return c == qRgb(255, 0, 0); };
+    const auto isText = [](QRgb c) { return qRed(c) < 100 && qGreen(c) < 100 && qBlue(c) < 100; };
+    const auto paint = [&](TPreviewOverlay &overlay, bool running, bool transition) {
+        QImage image = FilledImage(320, 240);
+        QPainter p(&image);
+        overlay.Paint(p, image.rect(), project, {running, transition, QSize(320, 240), QSize(640, 480)});
+        p.end();
+        return image;
+    };
+    const int oldMode = FlashDebugging;
+    FlashDebugging = 0;
+    TPreviewOverlay overlay;
+    overlay.FPreviewCaption = "Caption";
+
+    QImage still = paint(overlay, false, false);
+    EXPECT_FALSE(PixelBounds(still, isText).isEmpty());
+    EXPECT_TRUE(PixelBounds(still, isRed).isEmpty()); // the logo only while the preview runs
+
+    QImage running = paint(overlay, true, false);
+    EXPECT_FALSE(PixelBounds(running, isRed).isEmpty());
+    EXPECT_FALSE(PixelBounds(running, isText).isEmpty());
+
+    QImage inTransition = paint(overlay, true, true);
+    EXPECT_TRUE(PixelBounds(inTransition, isText).isEmpty());
+
+    FlashDebugging = 3;
+    EXPECT_TRUE(InkBounds(paint(overlay, true, false)).isEmpty());
+
+    FlashDebugging = 2;
+    overlay.DisableFrameCaption();
+    EXPECT_EQ(overlay.FPreviewCaption, "Caption");
+    FlashDebugging = 0;
+    overlay.DisableFrameCaption();
+    EXPECT_TRUE(overlay.FPreviewCaption.isEmpty());
+    FlashDebugging = oldMode;
+    EXPECT_EQ(overlay.Logo().LoadCount(), 1);
 }
 
 } // namespace
