@@ -1,6 +1,10 @@
 #include "editor/widgets/aMain.h"
 
+#include "editor/aPreview.h"
 #include "editor/aSettingsDisplay.h"
+#include "editor/widgets/aPreviewView.h"
+#include "render/TransitionClock.h"
+#include "render/widgets/ImageView.h"
 
 #include "model/UndoWithIni.h"
 #include "model/aGlobals.h"
@@ -28,6 +32,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -256,6 +261,19 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
     CreateMenus();
     CreatePanels();
     CreateStatusBar();
+    // The preview plays on the image view with the event loop's clock.
+    FPreviewClock = std::make_unique<TIETimerClock>();
+    FPreviewView = std::make_unique<TPreviewImageView>(*ieImage, *lblCurrentFrame);
+    FPreviewHooks = std::make_unique<TPreviewActionHooks>(*actPreviewSS);
+    FPreview = std::make_unique<TMainPreview>(*FSession, *FPreviewView, *FPreviewClock, FPreviewHooks.get());
+    connect(ieImage, &TImageView::transitionStopped, this, [this] { FPreview->TransitionStopped(); });
+    ieImage->SetOverlay([this](QPainter &painter, const QRect &rect) {
+        const QString text = FPreview->FrameTimingText() + FPreview->TimingSlipText();
+        if (text.isEmpty())
+            return;
+        painter.setPen(Qt::yellow);
+        painter.drawText(rect.adjusted(6, 6, -6, -6), Qt::AlignLeft | Qt::AlignTop, text);
+    });
     // Held until the first idle tick.
     FThumbGrid->SetAttachedFileControl(&FSession->FrameList());
     ShowFrameCaptionPanel(false);
@@ -269,6 +287,10 @@ TfrmMain::~TfrmMain()
 {
     // The idle chain and the grid's loader stop before the session they read goes.
     FIdle.reset();
+    // The preview stops before the view and the session it drives go.
+    ieImage->disconnect(this);
+    ieImage->StopTransition();
+    FPreview.reset();
     if (FThumbGrid) {
         FThumbGrid->ShutdownThumbnailing(false);
         FThumbGrid->SetAttachedFileControl(nullptr);
@@ -302,6 +324,11 @@ void TfrmMain::CreateActions()
     actUndo = make(QStringLiteral("Undo"), QStringLiteral("Undo the last action"),
                    QKeySequence(Qt::CTRL | Qt::Key_Z), &TfrmMain::UndoClick);
     actUndo->setEnabled(false);
+    actPreviewSS = new QAction(QStringLiteral("Preview"), this);
+    actPreviewSS->setStatusTip(QStringLiteral("Preview the slideshow"));
+    actPreviewSS->setToolTip(QStringLiteral("Preview the slideshow"));
+    actPreviewSS->setCheckable(true);
+    connect(actPreviewSS, &QAction::triggered, this, &TfrmMain::PreviewClick);
     actClose = make(QStringLiteral("Exit"), QStringLiteral("Close DVD Vantelo"),
                     QKeySequence(Qt::ALT | Qt::Key_F4), &TfrmMain::ExitClick);
 }
@@ -321,6 +348,7 @@ void TfrmMain::CreateMenus()
     QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->addAction(actUndo);
     QMenu *slideshow = menuBar()->addMenu(QStringLiteral("&Slideshow"));
+    slideshow->addAction(actPreviewSS);
     slideshow->addAction(actBurnDisk);
     RebuildRecentProjectsMenu(false);
 }
@@ -467,9 +495,9 @@ void TfrmMain::CreateImageFunctions()
     bvlPreview->setFrameShape(QFrame::StyledPanel);
     bvlPreview->setFrameShadow(QFrame::Sunken);
     bvlPreview->move(PreviewLeft, PreviewTop);
-    ieImage = new QLabel(pnlImage);
+    ieImage = new TImageView(pnlImage);
     ieImage->setObjectName(QStringLiteral("ieImage"));
-    ieImage->setAlignment(Qt::AlignCenter);
+    ieImage->SetBackgroundColor(Qt::black);
     ieImage->setAutoFillBackground(true);
     QPalette black = ieImage->palette();
     black.setColor(QPalette::Window, Qt::black);
@@ -598,6 +626,28 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     FClosed = true;
     FThumbGrid->ShutdownThumbnailing(false);
     event->accept();
+}
+
+void TfrmMain::StopPreview()
+{
+    // At once, not through the message: the window may be closing.
+    FPreviewHooks->SetPreviewActionChecked(false);
+    FPreview->ActivateSlideshow(false, false);
+}
+
+void TfrmMain::PreviewIdle()
+{
+    FPreview->PreviewIdle();
+}
+
+void TfrmMain::HandleMessage(int message, int word)
+{
+    (void)FPreview->HandleMessage(message, word);
+}
+
+void TfrmMain::PreviewClick(bool checked)
+{
+    FSession->PostMessage(WM_ACTIVATE_SLIDESHOW, checked ? 1 : 0);
 }
 
 void TfrmMain::CloseWindow()
@@ -848,14 +898,13 @@ void TfrmMain::UpdateUndoAction(bool canUndo, const QString &caption)
 void TfrmMain::ClearCurrentFile()
 {
     FSession->State().FCurrentFile.clear();
-    ieImage->clear();
+    ieImage->Clear();
     lblCurrentFrame->clear();
     edtFrameCaption->clear();
 }
 
 void TfrmMain::ShowCurrentFrame(bool load, bool autoplay)
 {
-    (void)autoplay;
     const int count = FSession->GetFrameCount();
     // Without a current frame the first one is shown.
     if (FSession->GetCurrentFrameIndex() < 0 && count > 0)
@@ -875,16 +924,8 @@ void TfrmMain::ShowCurrentFrame(bool load, bool autoplay)
         cmbImageTrans->findText(QString::number(records.GetTransitionEffect(file))));
     if (!load && FSession->State().FCurrentFile == file)
         return;
-    FSession->State().FCurrentFile = file;
-    FSession->State().FPreviewEmpty = false;
-    QImage picture;
-    TIEFunctions functions;
-    const QSize box = ieImage->size().boundedTo(QSize(4096, 4096)).expandedTo(QSize(16, 16));
-    if (functions.LoadBitmap(picture, file, false, true, box.width(), box.height()) && !picture.isNull())
-        ieImage->setPixmap(
-            QPixmap::fromImage(picture.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    else
-        ieImage->setText(QFileInfo(file).fileName());
+    if (FPreview)
+        FPreview->ShowCurrentFrame(load, autoplay);
 }
 
 // ---- Panel layout ----
