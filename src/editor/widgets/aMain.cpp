@@ -3,6 +3,7 @@
 #include "editor/aActionStates.h"
 #include "editor/aAddFiles.h"
 #include "editor/aPreview.h"
+#include "editor/aSettingsDisplay.h"
 #include "editor/widgets/aActionUpdater.h"
 #include "editor/widgets/aAddFilesWindowTools.h"
 #include "editor/widgets/aPreviewView.h"
@@ -236,11 +237,6 @@ void PlaceSettingsRow(QWidget *panel, int row, const QString &caption, QLineEdit
     button->setGeometry(SettingsEditLeft + 204, top, SettingsButtonWidth, SettingsEditHeight);
     if (labelOut)
         *labelOut = label;
-}
-
-int CountAllowed(const QString &allowed)
-{
-    return static_cast<int>(allowed.count(u'1'));
 }
 
 } // namespace
@@ -913,22 +909,10 @@ void TfrmMain::UpdateDisplayToMatchCurrentProjectSettings()
 {
     const TVtlProject &project = FSession->Project();
     spnSSDelay_->SetValue(project.DefaultDelay);
-    const auto describe = [](const QString &allowed, auto name) {
-        const int count = CountAllowed(allowed);
-        if (count == 0)
-            return QStringLiteral("(none)");
-        if (count == 1)
-            return name(static_cast<int>(allowed.indexOf(u'1')));
-        return QStringLiteral("%1 selected").arg(count);
-    };
-    edtTransitionEffects->setText(describe(project.Transitions, GetTransitionName));
-    edtMotionEffects->setText(describe(project.MotionEffects, GetMotionEffectName));
+    edtTransitionEffects->setText(GetEffectsSummary(project.Transitions, false));
+    edtMotionEffects->setText(GetEffectsSummary(project.MotionEffects, true));
     const int captionType = project.FrameCaptions.CaptionType;
-    static const QStringList captionNames = {QStringLiteral("None"), QStringLiteral("File Name"),
-                                             QStringLiteral("File Date"), QStringLiteral("Custom Text"),
-                                             QStringLiteral("Each Frame's Own Caption")};
-    edtFrameCaptions->setText(
-        captionType >= 0 && captionType < captionNames.size() ? captionNames[captionType] : QString());
+    edtFrameCaptions->setText(GetCaptionTypeText(project.FrameCaptions));
     ShowCaptionsRow(AlwaysShowFrameCaptionsBox || captionType != 0);
     ShowFrameCaptionPanel(captionType == 4);
 }

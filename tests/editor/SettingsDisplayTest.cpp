@@ -1,0 +1,269 @@
+// The settings panel's texts, the display-time fallback and the preview overlay's caption and logo.
+#include "TestSupport.h"
+
+#include "editor/aPreviewOverlay.h"
+#include "editor/aSettingsDisplay.h"
+#include "model/aGlobals.h"
+#include "render/uMotionEffectGlobals.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace vtl::test {
+namespace {
+
+TEST(SettingsDisplayTest, EffectsSummaries)
+{
+    const QString zeros46(46, '0');
+    const QString zeros249(249, '0');
+    struct Case
+    {
+        QString mask;
+        bool motion;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"", true, "Disabled"},
+        {"", false, "Disabled"},
+        {"000", true, "0 enabled"},
+        {"001", true, GetMotionEffectName(2)},
+        {"0110", true, "2 enabled"},
+        {zeros46 + "1", true, "0 enabled"},
+        {"1" + zeros46.mid(1) + "1", true, GetMotionEffectName(0)},
+        {zeros249.left(248) + "1", false, GetTransitionName(248)},
+        {zeros249 + "1", false, "0 enabled"},
+        {zeros249 + "1111111111", false, "0 enabled"},
+        {"1" + zeros249.mid(1) + "1", false, GetTransitionName(0)},
+        {"11", false, "2 enabled"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mask.size());
+        EXPECT_EQ(GetEffectsSummary(c.mask, c.motion), c.expected);
+    }
+}
+
+TEST(SettingsDisplayTest, CaptionModeTextsAndRows)
+{
+    TFrameCaptions c;
+    const std::pair<int, QString> cases[] = {
+        {0, "None"}, {1, "Filename"}, {2, "File Date"}, {3, "My %Filename%"}, {4, "Text for Each Image"},
+        {9, "None"}};
+    c.CaptionCustomText = "My %Filename%";
+    for (const auto &[type, text] : cases) {
+        c.CaptionType = type;
+        EXPECT_EQ(GetCaptionTypeText(c), text) << type;
+        EXPECT_EQ(ShowsFrameCaptionPanel(type), type == 4);
+        EXPECT_EQ(ShowsCaptionsRow(false, type), type != 0);
+        EXPECT_TRUE(ShowsCaptionsRow(true, type));
+    }
+    TVtlProject p;
+    EXPECT_EQ(GetDefaultDisplayTime(p), 1);
+    p.DefaultDelay = 6;
+    EXPECT_EQ(GetDefaultDisplayTime(p), 6);
+    p.Transitions = "true";
+    NormalizeProjectTransitions(p);
+    EXPECT_EQ(p.Transitions, GetAllowedTransitions(QString()));
+}
+
+TEST(SettingsDisplayTest, CheckTimeValue)
+{
+    struct Case
+    {
+        int value, fallback, expected;
+        bool logged;
+    };
+    const Case cases[] = {
+        {0, 0, 5, true},  {0, 7, 7, false},   {3, 7, 3, false},
+        {-1, 0, 5, true}, {0, -2, -2, false}, {-4, -1, -1, false},
+    };
+    for (const Case &c : cases) {
+        QStringList lines;
+        const int result =
+            CheckTimeValue(c.value, c.fallback, [&](const QString &routine, const QString &line) {
+                EXPECT_EQ(routine, "CheckTimeValue");
+                lines << line;
+            });
+        EXPECT_EQ(result, c.expected) << c.value << "/" << c.fallback;
+        EXPECT_EQ(!lines.isEmpty(), c.logged);
+        if (c.logged) {
+            EXPECT_EQ(lines.first(),
+                      QStringLiteral("Error: Null Display Time  (%1/%2)").arg(c.value).arg(c.fallback));
+        }
+    }
+    EXPECT_EQ(CheckTimeValue(0, 0), 5); // without a log
+}
+
+TEST(SettingsDisplayTest, SixLogoPositions)
+{
+    const QRect rect(0, 0, 1000, 500);
+    const QSize logo(100, 50);
+    const QPoint expected[] = {{100, 50}, {450, 50}, {800, 50}, {100, 400}, {450, 400}, {800, 400}};
+    for (int pos = 0; pos < 6; ++pos)
+        EXPECT_EQ(GetLogoPoint(rect, 10, pos, logo), expected[pos]) << pos;
+    // A rectangle away from the origin moves the logo with it.
+    EXPECT_EQ(GetLogoPoint(QRect(20, 30, 1000, 500), 0, 5, logo), QPoint(20 + 900, 30 + 450));
+}
+
+TEST(SettingsDisplayTest, CaptionTopsAndPreviewArea)
+{
+    const QRect area(10, 20, 200, 100);
+    EXPECT_EQ(GetCaptionTextTop(area, 30, false, 1), 20);
+    EXPECT_EQ(GetCaptionTextTop(area, 30, false, 4), 90);
+    EXPECT_EQ(GetCaptionTextTop(area, 30, true, 1), 20 + 35 - 6);
+    EXPECT_EQ(GetCaptionTextTop(area, 30, true, 5), 20 + 35 + 6);
+    EXPECT_EQ(GetCaptionTextTop(area, 97, true, 5), 21);
+    EXPECT_EQ(GetPreviewCaptionArea(QRect(0, 0, 640, 480), QSize(640, 480), 5),
+              QRect(QPoint(32, 24), QPoint(607, 479)));
+    EXPECT_DOUBLE_EQ(GetPreviewCaptionScale(true, QSize(320, 240), QSize(1920, 1080)), 1.0);
+    EXPECT_DOUBLE_EQ(GetPreviewCaptionScale(false, QSize(320, 240), QSize(1280, 720)), 1.0 / 3.0);
+}
+
+class OverlayTest : public TempDirTest
+{
+protected:
+    TFrameCaptions Captions(int position)
+    {
+        TFrameCaptions c;
+        c.CaptionPosition = position;
+        c.CaptionFontName = "DejaVu Sans";
+        c.CaptionFontSize = 20;
+        c.CaptionFontColor = clBlack;
+        c.CaptionBackgroundColor = clNone;
+        c.CaptionMargin = 5;
+        return c;
+    }
+};
+
+TEST_F(OverlayTest, BottomRightCaptionIsFlushWithTheBottomAndATopOneKeepsTheMargin)
+{
+    const QSize size(640, 480);
+    const QRect rect(QPoint(0, 0), size);
+    const QRect area = GetPreviewCaptionArea(rect, size, 5);
+
+    QImage bottom = FilledImage(640, 480);
+    {
+        QPainter p(&bottom);
+        DrawCaption(p, area, false, 1.0, Captions(5), "Caption");
+    }
+    const QRect inkBottom = InkBounds(bottom);
+    ASSERT_FALSE(inkBottom.isEmpty());
+    const QFontMetrics fm(QFont("DejaVu Sans", 20));
+    EXPECT_GE(inkBottom.bottom(), 479 - fm.descent() - 2);
+    EXPECT_LE(inkBottom.right(), area.right());
+    EXPECT_GT(inkBottom.left(), 320); // right aligned
+
+    QImage top = FilledImage(640, 480);
+    {
+        QPainter p(&top);
+        DrawCaption(p, area, false, 1.0, Captions(0), "Caption");
+    }
+    const QRect inkTop = InkBounds(top);
+    ASSERT_FALSE(inkTop.isEmpty());
+    EXPECT_GE(inkTop.top(), area.top());
+    EXPECT_LT(inkTop.top(), area.top() + fm.height());
+    EXPECT_GE(inkTop.left(), area.left());
+    EXPECT_LT(inkTop.left(), area.left() + 10);
+}
+
+TEST_F(OverlayTest, LogoIsLoadedOncePerFileAndSize)
+{
+    const QString file = path("logo.png");
+    ASSERT_TRUE(FilledImage(40, 20, qRgb(255, 0, 0)).save(file));
+    TLogoDisplay logo;
+    logo.LogoEnabled = true;
+    logo.LogoFilename = file;
+    logo.LogoSize = 100;
+    logo.LogoPosition = 5;
+    TLogoPainter painter;
+    QImage canvas = FilledImage(200, 100);
+    {
+        QPainter p(&canvas);
+        EXPECT_TRUE(painter.Draw(p, canvas.rect(), 0, logo));
+        EXPECT_TRUE(painter.Draw(p, canvas.rect(), 0, logo));
+    }
+    EXPECT_EQ(painter.LoadCount(), 1);
+    EXPECT_EQ(PixelBounds(canvas, [](QRgb c) { return c == qRgb(255, 0, 0); }), QRect(160, 80, 40, 20));
+
+    logo.LogoSize = 50;
+    QImage half = FilledImage(200, 100);
+    {
+        QPainter p(&half);
+        EXPECT_TRUE(painter.Draw(p, half.rect(), 10, logo));
+    }
+    EXPECT_EQ(painter.LoadCount(), 2);
+    EXPECT_EQ(painter.Bitmap().size(), QSize(20, 10));
+
+    logo.LogoEnabled = false;
+    QPainter p(&half);
+    EXPECT_FALSE(painter.Draw(p, half.rect(), 0, logo));
+}
+
+TEST_F(OverlayTest, AFailingLogoIsReportedOnceAndLeftOut)
+{
+    TLogoDisplay logo;
+    logo.LogoEnabled = true;
+    logo.LogoFilename = path("missing.png");
+    logo.LogoSize = 100;
+    TLogoPainter painter;
+    QStringList errors;
+    painter.OnError = [&](const QString &message) { errors << message; };
+    QImage canvas = FilledImage(100, 100);
+    QPainter p(&canvas);
+    EXPECT_FALSE(painter.Draw(p, canvas.rect(), 0, logo));
+    EXPECT_FALSE(painter.Draw(p, canvas.rect(), 0, logo));
+    p.end();
+    EXPECT_EQ(errors, QStringList({"Unable to draw logo (" + path("missing.png") + ") to frame"}));
+    EXPECT_EQ(painter.LoadCount(), 1);
+    EXPECT_TRUE(InkBounds(canvas).isEmpty());
+}
+
+TEST_F(OverlayTest, PreviewOverlayPerStateAndDrawingMode)
+{
+    const QString logoFile = path("logo.png");
+    ASSERT_TRUE(FilledImage(20, 10, qRgb(255, 0, 0)).save(logoFile));
+    TVtlProject project;
+    project.FrameCaptions = Captions(4);
+    project.Logo.LogoEnabled = true;
+    project.Logo.LogoFilename = logoFile;
+    project.Logo.LogoSize = 100;
+    project.Logo.LogoPosition = 0;
+    const auto isRed = [](QRgb c) { return c == qRgb(255, 0, 0); };
+    const auto isText = [](QRgb c) { return qRed(c) < 100 && qGreen(c) < 100 && qBlue(c) < 100; };
+    const auto paint = [&](TPreviewOverlay &overlay, bool running, bool transition) {
+        QImage image = FilledImage(320, 240);
+        QPainter p(&image);
+        overlay.Paint(p, image.rect(), project, {running, transition, QSize(320, 240), QSize(640, 480)});
+        p.end();
+        return image;
+    };
+    const int oldMode = FlashDebugging;
+    FlashDebugging = 0;
+    TPreviewOverlay overlay;
+    overlay.FPreviewCaption = "Caption";
+
+    QImage still = paint(overlay, false, false);
+    EXPECT_FALSE(PixelBounds(still, isText).isEmpty());
+    EXPECT_TRUE(PixelBounds(still, isRed).isEmpty()); // the logo only while the preview runs
+
+    QImage running = paint(overlay, true, false);
+    EXPECT_FALSE(PixelBounds(running, isRed).isEmpty());
+    EXPECT_FALSE(PixelBounds(running, isText).isEmpty());
+
+    QImage inTransition = paint(overlay, true, true);
+    EXPECT_TRUE(PixelBounds(inTransition, isText).isEmpty());
+
+    FlashDebugging = 3;
+    EXPECT_TRUE(InkBounds(paint(overlay, true, false)).isEmpty());
+
+    FlashDebugging = 2;
+    overlay.DisableFrameCaption();
+    EXPECT_EQ(overlay.FPreviewCaption, "Caption");
+    FlashDebugging = 0;
+    overlay.DisableFrameCaption();
+    EXPECT_TRUE(overlay.FPreviewCaption.isEmpty());
+    FlashDebugging = oldMode;
+    EXPECT_EQ(overlay.Logo().LoadCount(), 1);
+}
+
+} // namespace
+} // namespace vtl::test
