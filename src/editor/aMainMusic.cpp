@@ -75,6 +75,10 @@ TMainMusic::~TMainMusic() = default;
 
 void TMainMusic::SetBackgroundPlayer(TMMDisplayCore *player)
 {
+    if (d->Player && d->Player != player) {
+        d->Player->OnTrackEnded = nullptr;
+        d->Player->OnLoadError = nullptr;
+    }
     d->Player = player;
     if (!player)
         return;

@@ -1,5 +1,10 @@
 #include "editor/widgets/aMain.h"
 
+#include "editor/aMainMusic.h"
+#include "editor/aPreviewKeepAwake.h"
+#include "editor/widgets/aMediaPanel.h"
+#include "output/widgets/MMDisplay2.h"
+
 #include "model/UndoWithIni.h"
 #include "model/aGlobals.h"
 #include "model/aMainSettings.h"
@@ -513,6 +518,7 @@ void TfrmMain::CreateImageFunctions()
     pnlVideoFunctions->setObjectName(QStringLiteral("pnlVideoFunctions"));
     pnlVideoFunctions->setGeometry(PreviewLeft, 0, 400, 60);
     pnlVideoFunctions->hide();
+    FMediaPanel = std::make_unique<TMainMediaPanel>(*FSession, ieImage, pnlVideoFunctions, this, TMediaPanelHooks());
 
     pnlFrameCaption = new QWidget(pnlImage);
     pnlFrameCaption->setObjectName(QStringLiteral("pnlFrameCaption"));
@@ -556,6 +562,8 @@ void TfrmMain::FormShow()
     FIdle = std::make_unique<TIdleHandler>([this] {
         if (!FClosed)
             FSession->AppIdle();
+        if (!FClosed)
+            FKeepAwake.Update(FSession->State());
     });
     FSession->Setup();
     FThumbGrid->DiskCache().SetDirectory(FSession->ThumbnailCacheFolder());
@@ -599,6 +607,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
         return;
     }
     FClosed = true;
+    FKeepAwake.Release();
     FThumbGrid->ShutdownThumbnailing(false);
     event->accept();
 }
@@ -822,10 +831,8 @@ void TfrmMain::ShowNoFramesHint(bool show)
 
 void TfrmMain::UpdateBGMusicDisplay()
 {
-    QStringList names;
-    for (const QString &file : FSession->MusicList())
-        names << QFileInfo(file).fileName();
-    edtBGMusicList->setText(names.isEmpty() ? QStringLiteral("(none)") : names.join(QStringLiteral("; ")));
+    edtBGMusicList->setText(
+        FSession->Music().GetBGMusicDisplayText(QFontMetrics(edtBGMusicList->font()), edtBGMusicList->width()));
     edtBGMusicList->setToolTip(FSession->MusicList().join(u'\n'));
 }
 
@@ -1005,6 +1012,7 @@ void TfrmMain::LayoutImagePanel()
     pbrload->setGeometry(bevel.x(), bvlPreview->geometry().bottom() + 1, bvlPreview->width(),
                          LoadGaugeHeight);
     ieImage->setGeometry(bvlPreview->geometry());
+    FMediaPanel->MMPanel->setGeometry(ieImage->rect());
     bvlHorz->resize(std::max(0, imageWidth - 2 * bvlHorz->x()), bvlHorz->height());
     pnlImageFunctions->resize(bvlPreview->width(), pnlImageFunctions->height());
     pnlFrameCaption->resize(bvlPreview->width(), pnlFrameCaption->height());

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "editor/aMainSession.h"
+#include "editor/aPreviewKeepAwake.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -27,6 +28,7 @@ namespace vtl {
 class TQThumbnailGrid;
 class TQSpinEdit;
 class TIdleHandler;
+class TMainMediaPanel;
 
 // What the window is made with. Null parts get the built-in ones: file dialogs of the program, the
 // burn action's stand-in, the system clock.
@@ -47,6 +49,8 @@ public:
 
     TMainSession &Session() { return *FSession; }
     TQThumbnailGrid &ThumbGrid() { return *FThumbGrid; }
+    // The media panel in the preview and the hidden background music player.
+    TMainMediaPanel &MediaPanel() { return *FMediaPanel; }
     // The program's title ("DVD Vantelo, Photo Slideshow Disk Creation Software").
     const QString &ApplicationTitle() const { return FApplicationTitle; }
 
@@ -160,6 +164,9 @@ private:
     TBurnAction *FBurnAction = nullptr;
     std::unique_ptr<TMainSession> FSession;
     std::unique_ptr<TIdleHandler> FIdle;
+    std::unique_ptr<TMainMediaPanel> FMediaPanel;
+    // The computer stays awake while the preview runs or the view is full screen.
+    TPreviewKeepAwake FKeepAwake;
     TQThumbnailGrid *FThumbGrid = nullptr;
     QString FApplicationTitle;
     int FBusyCount = 0;
