@@ -425,7 +425,8 @@ bool TMainMusic::StopNarrationRecording()
             return false;
         FSession.SaveUndo(QStringLiteral("Add Narration"));
         FSession.MusicList() = QStringList{GetNarrationFilename(false)};
-        FSession.Project().BackgroundMusicLength = static_cast<std::int32_t>(Round(recorder->RecordedSeconds()));
+        FSession.Project().BackgroundMusicLength =
+            static_cast<std::int32_t>(Round(recorder->RecordedSeconds()));
         FSession.View().UpdateBGMusicDisplay();
         FSession.SetProjectHasChanged(false);
         return true;

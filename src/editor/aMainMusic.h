@@ -99,7 +99,7 @@ inline const QString StartNarrationQuestion = QStringLiteral(
     "narration\r\n\r\nAre you ready to start recording?\r\n\r\nNote: If you add images or change your "
     "slideshow length the narration will no longer match your slideshow, so it recommended that you add "
     "narration as the last step before burning your slideshow to disk.");
-inline const QString NarrationSavedText =
-    QStringLiteral("Your narration has been saved.  It is %1 in length.  It will now replace your music list.");
+inline const QString NarrationSavedText = QStringLiteral(
+    "Your narration has been saved.  It is %1 in length.  It will now replace your music list.");
 
 } // namespace vtl

@@ -88,8 +88,15 @@ TEST_F(MainMusicTest, TrackAtAFrameInTestMode)
         {"a video plays its own sound", twoTracks, 0, 0, true, mixed, 2, -1, 0},
         {"soundtrack unused without the setting", twoTracks, 0, 0, false, mixed, 3, 0, 30},
         {"no music", {}, 0, 0, false, TenSecondImages(3), 2, -1, 0},
-        {"tracks without length while looping", {"/music/bad.mp3", "/music/worse.mp3"}, 1, 0, false,
-         TenSecondImages(4), 3, -1, 0},
+        {"tracks without length while looping",
+         {"/music/bad.mp3", "/music/worse.mp3"},
+         1,
+         0,
+         false,
+         TenSecondImages(4),
+         3,
+         -1,
+         0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -216,7 +223,8 @@ TEST_F(MainMusicPlayTest, ABadTrackIsLoggedAndSkipped)
 
 TEST_F(MainMusicPlayTest, ALoopingListOfBadTracksGivesUp)
 {
-    script.FailingFiles << "/music/bad1.mp3" << "/music/bad2.mp3";
+    script.FailingFiles << "/music/bad1.mp3"
+                        << "/music/bad2.mp3";
     session->MusicList() = {"/music/bad1.mp3", "/music/bad2.mp3"};
     session->Project().MusicPlayback = 1;
     session->Music().PlayBGMusic(0);
@@ -259,7 +267,12 @@ TEST_F(MainMusicTest, MusicFieldTexts)
         {"narration", {"<narration>"}, images, false, 125, "Narration (2:05)"},
         {"soundtrack alone", {}, mixed, true, 0, "Video Soundtrack"},
         {"soundtrack and a track", {"/m/a.mp3"}, mixed, true, 30, "Video Soundtrack + 1 Music Track"},
-        {"soundtrack and tracks", {"/m/a.mp3", "/m/b.mp3"}, mixed, true, 0, "Video Soundtrack + 2 Music Tracks"},
+        {"soundtrack and tracks",
+         {"/m/a.mp3", "/m/b.mp3"},
+         mixed,
+         true,
+         0,
+         "Video Soundtrack + 2 Music Tracks"},
         {"videos only", {"/m/a.mp3"}, {"/shows/clip.mp4"}, true, 0, "Video Soundtrack"},
         {"soundtrack set without videos", {"/m/a.mp3"}, images, true, 0, "a.mp3"},
     };
@@ -293,8 +306,7 @@ TEST_F(MainMusicTest, ALongFileNameIsShortenedToTheField)
 TEST_F(MainMusicTest, MissingMusicFilesAreRemovedAndSilenceIsKept)
 {
     const QString present = Touch(QStringLiteral("music/present.mp3"));
-    const QStringList list{present,        "Silence~5",  "/gone/a.mp3", "SILENCE~12",
-                           "Silence~0",    "/gone/b.mp3"};
+    const QStringList list{present, "Silence~5", "/gone/a.mp3", "SILENCE~12", "Silence~0", "/gone/b.mp3"};
     for (const bool show : {false, true}) {
         SCOPED_TRACE(show);
         ScriptedMessages messages;

@@ -518,7 +518,8 @@ void TfrmMain::CreateImageFunctions()
     pnlVideoFunctions->setObjectName(QStringLiteral("pnlVideoFunctions"));
     pnlVideoFunctions->setGeometry(PreviewLeft, 0, 400, 60);
     pnlVideoFunctions->hide();
-    FMediaPanel = std::make_unique<TMainMediaPanel>(*FSession, ieImage, pnlVideoFunctions, this, TMediaPanelHooks());
+    FMediaPanel =
+        std::make_unique<TMainMediaPanel>(*FSession, ieImage, pnlVideoFunctions, this, TMediaPanelHooks());
 
     pnlFrameCaption = new QWidget(pnlImage);
     pnlFrameCaption->setObjectName(QStringLiteral("pnlFrameCaption"));
@@ -831,8 +832,8 @@ void TfrmMain::ShowNoFramesHint(bool show)
 
 void TfrmMain::UpdateBGMusicDisplay()
 {
-    edtBGMusicList->setText(
-        FSession->Music().GetBGMusicDisplayText(QFontMetrics(edtBGMusicList->font()), edtBGMusicList->width()));
+    edtBGMusicList->setText(FSession->Music().GetBGMusicDisplayText(QFontMetrics(edtBGMusicList->font()),
+                                                                    edtBGMusicList->width()));
     edtBGMusicList->setToolTip(FSession->MusicList().join(u'\n'));
 }
 
