@@ -353,7 +353,7 @@ void TMainMusic::RemoveMissingMusicFiles(bool showMessage)
     QString names;
     for (qsizetype i = music.size() - 1; i >= 0; --i) {
         const QString &entry = music.at(i);
-        if (IsSilenceEntry(entry) || QFileInfo(entry).isFile())
+        if (TMainSession::MusicFileExists(entry))
             continue;
         names += entry + QStringLiteral("\r\n");
         music.removeAt(i);

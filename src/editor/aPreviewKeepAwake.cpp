@@ -20,16 +20,17 @@ TPreviewKeepAwake::~TPreviewKeepAwake()
 
 void TPreviewKeepAwake::Update(bool previewRunning, bool fullScreen)
 {
-    if (!previewRunning && !fullScreen) {
-        Release();
+    const bool wanted = previewRunning || fullScreen;
+    if (wanted == FWanted)
         return;
+    // Asked once per showing: a desktop that refused is not asked again at every idle tick.
+    FWanted = wanted;
+    if (wanted) {
+        FCritical.SetDisplayRequired(true);
+        FCritical.SetCritical(true);
+    } else {
+        FCritical.SetCritical(false);
     }
-    if (FHeld)
-        return;
-    FCritical.SetDisplayRequired(true);
-    FCritical.SetCritical(true);
-    // Held only once the desktop took the request; the next update asks again otherwise.
-    FHeld = FCritical.GetCritical();
 }
 
 void TPreviewKeepAwake::Update(const TMainSessionState &state)
@@ -39,15 +40,12 @@ void TPreviewKeepAwake::Update(const TMainSessionState &state)
 
 void TPreviewKeepAwake::Release()
 {
-    if (!FHeld)
-        return;
-    FHeld = false;
-    FCritical.SetCritical(false);
+    Update(false, false);
 }
 
 bool TPreviewKeepAwake::Active() const
 {
-    return FHeld;
+    return FWanted && FCritical.GetCritical();
 }
 
 } // namespace vtl

@@ -17,16 +17,17 @@ public:
     TPreviewKeepAwake(const TPreviewKeepAwake &) = delete;
     TPreviewKeepAwake &operator=(const TPreviewKeepAwake &) = delete;
 
-    // Asks to stay awake while the preview runs or the view is full screen, else lets go.
+    // Asks to stay awake when the preview starts or the view goes full screen, and lets go when both
+    // have ended.
     void Update(bool previewRunning, bool fullScreen);
     void Update(const TMainSessionState &state);
     void Release();
-    // The request stands.
+    // The desktop took the request and it stands.
     bool Active() const;
 
 private:
     TSystemCritical &FCritical;
-    bool FHeld = false;
+    bool FWanted = false;
 };
 
 } // namespace vtl

@@ -54,15 +54,31 @@ TEST(PreviewKeepAwake, AskedWhileThePreviewRunsOrTheViewIsFullScreen)
     EXPECT_EQ(saver.LastReleased, 1002u);
 }
 
-TEST(PreviewKeepAwake, WithoutTheDesktopItAsksAgainLater)
+class CountingCritical : public TSystemCritical
 {
-    TSystemCritical critical(QStringLiteral("unix:path=/nonexistent/bus"));
+public:
+    bool ApplyExecutionState(bool value) override
+    {
+        Calls << value;
+        return Succeed;
+    }
+    QList<bool> Calls;
+    bool Succeed = false;
+};
+
+TEST(PreviewKeepAwake, ADesktopThatRefusesIsAskedOncePerShowing)
+{
+    CountingCritical critical;
     TPreviewKeepAwake awake(critical);
-    awake.Update(true, false);
+    for (int tick = 0; tick < 5; ++tick)
+        awake.Update(true, tick % 2 == 0);
     EXPECT_FALSE(awake.Active());
-    EXPECT_FALSE(critical.GetCritical());
+    EXPECT_EQ(critical.Calls, QList<bool>({true}));
     awake.Update(false, false);
-    EXPECT_FALSE(awake.Active());
+    critical.Succeed = true;
+    awake.Update(false, true);
+    EXPECT_TRUE(awake.Active());
+    EXPECT_EQ(critical.Calls, QList<bool>({true, true}));
 }
 
 } // namespace
