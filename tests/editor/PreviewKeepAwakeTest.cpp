@@ -54,21 +54,10 @@ TEST(PreviewKeepAwake, AskedWhileThePreviewRunsOrTheViewIsFullScreen)
     EXPECT_EQ(saver.LastReleased, 1002u);
 }
 
-class CountingCritical : public TSystemCritical
-{
-public:
-    bool ApplyExecutionState(bool value) override
-    {
-        Calls << value;
-        return Succeed;
-    }
-    QList<bool> Calls;
-    bool Succeed = false;
-};
-
 TEST(PreviewKeepAwake, ADesktopThatRefusesIsAskedOncePerShowing)
 {
     CountingCritical critical;
+    critical.Succeed = false;
     TPreviewKeepAwake awake(critical);
     for (int tick = 0; tick < 5; ++tick)
         awake.Update(true, tick % 2 == 0);

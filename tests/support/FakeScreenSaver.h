@@ -4,6 +4,8 @@
 // that link QtDBus.
 #pragma once
 
+#include "utility/QWinRoutine.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
@@ -12,6 +14,19 @@
 #include <atomic>
 
 namespace vtl::test {
+
+// A keep-awake request that only counts what it is asked and answers as told.
+class CountingCritical : public TSystemCritical
+{
+public:
+    bool ApplyExecutionState(bool value) override
+    {
+        Calls << value;
+        return Succeed;
+    }
+    QList<bool> Calls;
+    bool Succeed = true;
+};
 
 class FakeScreenSaver : public QDBusVirtualObject
 {

@@ -184,21 +184,7 @@ TEST_F(TextWidths, ShortenPath)
 
 // ---- Keeping the machine awake ----
 
-namespace {
-
-class CountingCritical : public TSystemCritical
-{
-public:
-    bool ApplyExecutionState(bool value) override
-    {
-        Calls << value;
-        return Succeed;
-    }
-    QList<bool> Calls;
-    bool Succeed = true;
-};
-
-} // namespace
+using test::CountingCritical;
 
 TEST(SystemCritical, AppliesOnlyChanges)
 {
