@@ -94,6 +94,11 @@ void PlayVideoFile(QWidget *Owner, const QString &FileName)
     }
 }
 
+bool OpenWithDefaultViewer(const QString &FileName)
+{
+    return StartWithFile(DefaultViewerProgram, FileName);
+}
+
 void ShowVideoPreview(const QString &FileName)
 {
     TdlgPreviewVideo dialog;

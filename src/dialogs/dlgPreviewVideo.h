@@ -33,6 +33,9 @@ int VideoDisplayMethodFor(const QString &FileName, int Setting, bool HaveMediaPl
 // Shows the video as the TestVideoDisplayMethod setting says. Outside programs get the file as one
 // argument; failures of the last choice are not reported.
 void PlayVideoFile(QWidget *Owner, const QString &FileName);
+// Opens the file or folder with DefaultViewerProgram (one absolute argument); false when the program
+// could not be started.
+bool OpenWithDefaultViewer(const QString &FileName);
 // Runs the preview dialog modally on the file.
 void ShowVideoPreview(const QString &FileName);
 

@@ -1,10 +1,12 @@
 #include "dialogs/uBurnDisk.h"
 
+#include "dialogs/dlgPreviewVideo.h"
 #include "dialogs/uPCSlideshowOptions.h"
 #include "dialogs/uTVFormat.h"
 #include "model/aGlobals.h"
 #include "model/aTypes.h"
 #include "output/BurnWizardPages.h"
+#include "output/PCSlideshowOutput.h"
 #include "output/uCreationJob.h"
 #include "output/uVideoRender.h"
 #include "platform/Dialogs.h"
@@ -17,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -39,6 +42,7 @@
 
 #include <exception>
 #include <functional>
+#include <utility>
 
 namespace vtl {
 
@@ -349,12 +353,7 @@ QWidget *TdlgBurnDisk::CreateSettingsPage()
     chkShrinkLargeImages =
         new QCheckBox(QStringLiteral("Also reduce large photos to this size"), pnlPDFOptions);
     chkShrinkLargeImages->setObjectName(QStringLiteral("chkShrinkLargeImages"));
-    cmbPDFPaperSize =
-        Combo(pnlPDFOptions, QStringLiteral("cmbPDFPaperSize"),
-              {QStringLiteral("A0"), QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3"),
-               QStringLiteral("A4"), QStringLiteral("A5"), QStringLiteral("A6"), QStringLiteral("B5"),
-               QStringLiteral("US Letter"), QStringLiteral("US Legal"), QStringLiteral("US Ledger"),
-               QStringLiteral("US Tabloid"), QStringLiteral("Auto")});
+    cmbPDFPaperSize = Combo(pnlPDFOptions, QStringLiteral("cmbPDFPaperSize"), PDFPaperSizeNames());
     cmbPDFPaperSize->setCurrentIndex(cmbPDFPaperSize->count() - 1);
     cmbPDFCompression = Combo(pnlPDFOptions, QStringLiteral("cmbPDFCompression"),
                               {QStringLiteral("None"), QStringLiteral("JPEG"), QStringLiteral("LZW")});
@@ -764,6 +763,10 @@ void TdlgBurnDisk::WriteControls()
     chkImageSSManualAdvance->setChecked(pages.ImageSSManualAdvance);
     chkImageSSNavToolbar->setChecked(pages.ImageSSNavToolbar);
     chkImageSSNavToolbar->setEnabled(pages.ImageSSManualAdvance);
+    // A paper size the list does not hold means "Auto", its last item.
+    const int paper = cmbPDFPaperSize->findText(pages.PDFPaperSize, Qt::MatchFixedString);
+    cmbPDFPaperSize->setCurrentIndex(paper >= 0 ? paper : cmbPDFPaperSize->count() - 1);
+    cmbPDFCompression->setCurrentIndex(std::clamp(pages.PDFCompression, 0, cmbPDFCompression->count() - 1));
     edtTVFormat->setText(GetTVFormatName(FJob->GetTVFormat()));
     FUpdating = updating;
 }
@@ -786,6 +789,8 @@ void TdlgBurnDisk::ReadControls()
     pages.ShrinkLargeImages = chkShrinkLargeImages->isChecked();
     pages.ImageSSManualAdvance = chkImageSSManualAdvance->isChecked();
     pages.ImageSSNavToolbar = chkImageSSNavToolbar->isChecked();
+    pages.PDFPaperSize = cmbPDFPaperSize->currentText();
+    pages.PDFCompression = std::max(0, cmbPDFCompression->currentIndex());
 }
 
 void TdlgBurnDisk::FillFormatInfo()
@@ -965,23 +970,15 @@ void TdlgBurnDisk::btnCancel1Click()
 
 void TdlgBurnDisk::btnCancel4Click()
 {
-    const std::uint8_t state = FJob->JobState;
-    if (state == jsConverting || state == jsListingSegments || state == jsJoiningSegments) {
-        FJob->SetProgressBarState(3);
-        if (MessageDlg(QStringLiteral("Are you sure you want to cancel generation of your slideshow?"),
-                       TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes) {
-            FJob->LogCancel(QStringLiteral("CONVERSION CANCELED!"));
-            FJob->AddToLog(QStringLiteral("StopConversion"), QStringLiteral("Conversion cancelled: True"),
-                           true);
-            if (FRenderer)
-                FRenderer->StopConversion();
-        } else {
-            FJob->SetProgressBarState(1);
-        }
+    if (FRunning && FCreation) {
+        // The job decides: a conversion stops once the user agrees, a burn is asked to stop, any other
+        // step (dvdauthor among them) stops at once; the window closes when the job has returned.
+        const int result = FCreation->btnCancel4Click();
+        if (result != mrNone)
+            FCloseAfterRun = result;
         return;
     }
     if (FRunning) {
-        // Authoring and the other steps of a running job end by themselves; the window stays until then.
         FJob->LogOut(QStringLiteral("Unable to cancel..."), false, false);
         return;
     }
@@ -1049,7 +1046,33 @@ void TdlgBurnDisk::ShowPCSlideshowOptions()
 
 void TdlgBurnDisk::lnkLaunchClick(const TLinkLabel *link)
 {
-    WizardServices().OpenResult(link->toolTip());
+    OpenJobResult(link->toolTip());
+}
+
+void TdlgBurnDisk::OpenJobResult(const QString &target)
+{
+    QString path = target;
+    const QString select = QStringLiteral("/select, ");
+    bool folderOfFile = false;
+    if (path.startsWith(select)) {
+        path = path.mid(select.size());
+        if (path.size() >= 2 && path.startsWith(u'"') && path.endsWith(u'"'))
+            path = path.mid(1, path.size() - 2);
+        folderOfFile = true;
+    }
+    path = QDir::cleanPath(path);
+    const QFileInfo info(path);
+    // Only what exists on this machine is opened.
+    if (path.isEmpty() || !info.exists()) {
+        FJob->AddToLog(QStringLiteral("OpenResult"), QStringLiteral("Not found: ") + path);
+        return;
+    }
+    if (folderOfFile)
+        (void)OpenWithDefaultViewer(info.absolutePath());
+    else if (info.isFile() && IsVideoFile(path))
+        PlayVideoFile(this, path);
+    else
+        (void)OpenWithDefaultViewer(path);
 }
 
 void TdlgBurnDisk::LinkLabel1Click()
@@ -1073,8 +1096,10 @@ void TdlgBurnDisk::RunJob()
     {
         const TBurnWizardScope scope(FJob.get());
         FRenderer = std::make_unique<TVideoRenderer>(*FJob);
+        FCreation = std::make_unique<TCreationJob>(*FJob, *FRenderer, FBurner);
+        FCloseAfterRun = 0;
         try {
-            result = TCreationJob(*FJob, *FRenderer, FBurner).Run();
+            result = FCreation->Run();
         } catch (const std::exception &e) {
             // The job's own steps catch what they expect; anything else ends the run here.
             FJob->AddToLog(QStringLiteral("CreateSS"),
@@ -1082,6 +1107,7 @@ void TdlgBurnDisk::RunJob()
             (void)MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
             FJob->JobState = jsIdle;
         }
+        FCreation.reset();
         FRenderer.reset();
     }
     FRunning = false;
@@ -1089,13 +1115,17 @@ void TdlgBurnDisk::RunJob()
     btnFinish4->setEnabled(true);
     Q_EMIT JobEnded();
 
+    if (FCloseAfterRun != 0) {
+        done(std::exchange(FCloseAfterRun, 0));
+        return;
+    }
     if (result.ModalResult != 0) {
         done(result.ModalResult);
         return;
     }
     if (FJob->PreviewRun) {
-        if (result.Processing == 0 && !FJob->Cancelled && !FJob->GetVideoFile().isEmpty())
-            WizardServices().OpenResult(FJob->GetVideoFile());
+        if (result.Processing == 0 && !FJob->Cancelled && !result.PreviewTarget.isEmpty())
+            OpenJobResult(result.PreviewTarget);
         ShowPage(FStartPage);
         return;
     }
@@ -1107,8 +1137,7 @@ void TdlgBurnDisk::RunJob()
         return;
     }
     if (mode == bjmEmailVideo) {
-        SendEmailVideo(*FJob);
-        FJob->AddToLog(QStringLiteral("Finish"), QStringLiteral("Closing dialog"));
+        // The job's completion has handed the video to the mail program.
         done(mrOk);
         return;
     }

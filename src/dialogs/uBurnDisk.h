@@ -26,6 +26,7 @@ class QWidget;
 namespace vtl {
 
 class TBurnWizardPages;
+class TCreationJob;
 class TJobBurner;
 class TLinkLabel;
 class TQSpinEdit;
@@ -188,6 +189,10 @@ private:
     void btnBrowseClick();
     void btnTVFormatClick();
     void lnkLaunchClick(const TLinkLabel *link);
+    // Opens a result of the job: a video as the video preview setting says, anything else (a PDF,
+    // a folder, the viewer) with the desktop's program; "/select, " and a quoted path opens the
+    // folder that holds the path.
+    void OpenJobResult(const QString &target);
     void LinkLabel1Click();
     void RunJob();
 
@@ -197,6 +202,8 @@ private:
     TBurnWizardBrowser *FBrowser = nullptr;
     TJobBurner *FBurner = nullptr;
     std::unique_ptr<TVideoRenderer> FRenderer;
+    std::unique_ptr<TCreationJob> FCreation; // while a job runs
+    int FCloseAfterRun = 0;                  // the result to close with once the running job returns
     bool FUpdating = false;
     bool FRunning = false;
     bool FShownOnce = false;

@@ -416,27 +416,11 @@ void TWizardServices::OpenWebPage(const QString &url)
         QDesktopServices::openUrl(address);
 }
 
-void TWizardServices::OpenResult(const QString &target)
-{
-    QString path = target;
-    const QString select = QStringLiteral("/select, ");
-    if (path.startsWith(select)) {
-        path = path.mid(select.size());
-        if (path.size() >= 2 && path.startsWith(u'"') && path.endsWith(u'"'))
-            path = path.mid(1, path.size() - 2);
-        path = QFileInfo(path).absolutePath();
-    }
-    // Only what exists on this machine is opened, and only as a local file.
-    if (!path.isEmpty() && QFileInfo::exists(path))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
-
 void TWizardServices::EmailDebugFiles() {}
 
-bool TWizardServices::SendMailWithFile(const QString &subject, const QString &file)
+bool TWizardServices::SendMailWithFile(const QString &subject, const QString &file, QString &error)
 {
-    return QProcess::startDetached(QStringLiteral("xdg-email"),
-                                   {QStringLiteral("--subject"), subject, QStringLiteral("--attach"), file});
+    return vtl::SendMailWithFile(subject, file, error);
 }
 
 TWizardServices &WizardServices()
@@ -616,6 +600,7 @@ bool TBurnWizardPages::CheckFinish(bool preview)
     FJob.LowSpaceWarned = false;
     FJob.ShutdownOnCompletion = false;
     FJob.PreviewRun = preview;
+    FJob.ConfirmedOutputFolder.clear();
     const int mode = FJob.GetMode();
     const int action = FJob.GetOutputAction();
     const int format = FJob.GetSelectedSlideshowFormat();
@@ -658,6 +643,7 @@ bool TBurnWizardPages::CheckFinish(bool preview)
                         .arg(output),
                     TMsgDlgType::mtInformation, mbYes | mbNo) != mrYes)
                 return false;
+            FJob.ConfirmedOutputFolder = output;
         }
         // The target folder must exist or be made before the job starts.
         QStringList folders;
@@ -710,6 +696,8 @@ void SendEmailVideo(TBurnDiskJob &job)
             TMsgDlgType::mtError, mbOK);
         return;
     }
+    // The mail program reads the file after it has been handed over: kept until the wizard closes.
+    job.KeepMailedFile(file);
     const QString sizeText = QStringLiteral("%1 MB").arg(double(size) / 1048576.0, 0, 'f', 2);
     if (size > 10485760) {
         job.AddToLog(routine, QStringLiteral("Video too large to send"));
@@ -730,8 +718,11 @@ void SendEmailVideo(TBurnDiskJob &job)
                    TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
         return;
     job.AddToLog(routine, QStringLiteral("E-mailing file..."));
-    if (!WizardServices().SendMailWithFile(job.GetDiscLabel(), file))
+    QString error;
+    if (!WizardServices().SendMailWithFile(job.GetDiscLabel(), info.absoluteFilePath(), error)) {
+        job.AddToLog(routine, QStringLiteral("Mail error: ") + error, true);
         (void)MessageDlg(QStringLiteral("Error Sending Mail!"), TMsgDlgType::mtError, mbOK);
+    }
 }
 
 TVtlViewerSettings GetViewerSettings(const TBurnDiskJob &job)

@@ -114,13 +114,11 @@ public:
     virtual void ShowUsageTip(int tip, const QString &text, const QString &heading);
     virtual void ShowHelpTopic(const QString &topic);
     virtual void OpenWebPage(const QString &url);
-    // Opens a result of the job: a file or folder with its program; "/select, " and a quoted path opens
-    // the folder that holds the path.
-    virtual void OpenResult(const QString &target);
     // Sends the log files to technical support (the main window's mail of its debug files).
     virtual void EmailDebugFiles();
-    // Hands the file to the mail program as an attachment; false when it cannot be started.
-    virtual bool SendMailWithFile(const QString &subject, const QString &file);
+    // Hands the file to the mail program as an attachment (MailProgram, uCreationJob.h); false with
+    // the reason when it could not be started or reported a failure.
+    virtual bool SendMailWithFile(const QString &subject, const QString &file, QString &error);
     virtual bool YouTubeLengthWarningOff() { return FYouTubeWarningOff; }
     virtual void SetYouTubeLengthWarningOff(bool off) { FYouTubeWarningOff = off; }
 
@@ -184,9 +182,9 @@ private:
 // the video file it was to make is missing (shown in an error box), else mrOk.
 int MultishowStepResult(TBurnDiskJob &job, const TCreationResult &result);
 
-// The e-mail step of mode 2 once its video is made: a missing or too large file is reported, from
-// 3 MiB the user is asked, then the mail program gets the video as an attachment. The video stays in
-// the job's folder (the mail program reads it later) until the wizard closes.
+// The e-mail step of mode 2 once its video is made (the creation job's completion runs it, once): a missing
+// or too large file is reported, from 3 MiB the user is asked, then the mail program gets the video as an
+// attachment. The video stays in the job's folder (the mail program reads it later) until the wizard closes.
 void SendEmailVideo(TBurnDiskJob &job);
 
 // The viewer settings of a PC slideshow from the wizard's choices; also stored as the viewer defaults.

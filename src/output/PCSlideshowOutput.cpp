@@ -2,6 +2,7 @@
 
 #include "model/VanteloIO.h"
 #include "model/aGlobals.h"
+#include "output/BurnWizardPages.h"
 #include "output/MediaFacts.h"
 #include "output/SilenceFiles.h"
 #include "output/uBurnDisk.h"
@@ -150,19 +151,25 @@ int PDFCompressionCode(int item)
     return item == 2 ? ioPDF_LZW : ioPDF_JPEG;
 }
 
-int PDFPaperSizeCode(const QString &text)
+const QStringList &PDFPaperSizeNames()
 {
-    static const std::array<QString, 13> names = {
+    static const QStringList names = {
         QStringLiteral("A0"),       QStringLiteral("A1"),        QStringLiteral("A2"),
         QStringLiteral("A3"),       QStringLiteral("A4"),        QStringLiteral("A5"),
         QStringLiteral("A6"),       QStringLiteral("B5"),        QStringLiteral("US Letter"),
         QStringLiteral("US Legal"), QStringLiteral("US Ledger"), QStringLiteral("US Tabloid"),
         QStringLiteral("Auto"),
     };
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (names[i].compare(text, Qt::CaseInsensitive) == 0)
+    return names;
+}
+
+int PDFPaperSizeCode(const QString &text)
+{
+    const QStringList &names = PDFPaperSizeNames();
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (names.at(i).compare(text, Qt::CaseInsensitive) == 0)
             return int(i);
-    return 12;
+    return int(names.size() - 1);
 }
 
 QStringList GetViewerFiles(const QString &viewerExePath, bool autoRun)
@@ -617,22 +624,6 @@ namespace {
 
 // The viewer options written into a PC slideshow's project file, from the job's pages and the
 // program's settings; also kept as the viewer defaults.
-TVtlViewerSettings JobViewerSettings(const TBurnDiskJob &job)
-{
-    TVtlViewerSettings &v = ViewerDefaults;
-    if (!job.GetProject().LoopSlideshow)
-        v.SlideshowLooping = 0;
-    else
-        v.SlideshowLooping = AdvancedOptions.ConfirmPCSlideshowLooping ? 1 : 2;
-    v.SlideshowManualAdvanced = job.Pages().ImageSSManualAdvance;
-    v.SlideshowNavigationToolbar = job.Pages().ImageSSNavToolbar;
-    v.MotionEffectMaxZoom = MotionEffectZoomInLevel;
-    v.VideoDisplaySize = VideoDisplaySize;
-    v.AccurateSlideshowTiming = AccuratePreviewTiming;
-    v.HighQualitySlideshow = AdvancedOptions.SlideshowPreviewQuality == 2;
-    return v;
-}
-
 QString PreviewFolder(TBurnDiskJob &job)
 {
     const QString folder = job.CreatePreviewFolder();
@@ -669,7 +660,7 @@ bool CreateFileOutput(TBurnDiskJob &job, bool needOther, TFileOutputResult &resu
         result.Folder = folder;
 
         TPCSlideshowOutput files(job);
-        const TVtlViewerSettings viewer = JobViewerSettings(job);
+        const TVtlViewerSettings viewer = GetViewerSettings(job);
         if (!needOther)
             return files.GeneratePCSlideshowFileList(PCSlideshowSettings, viewer, QString(),
                                                      action == oaSaveDVDPC && !preview, preview, folder);

@@ -56,6 +56,8 @@ QString SlideshowFileName(const QString &name);
 // text that is not a paper size).
 int PDFCompressionCode(int item);
 int PDFPaperSizeCode(const QString &text);
+// The paper size names in code order, "Auto" last.
+const QStringList &PDFPaperSizeNames();
 
 // The viewer files delivered beside a PC slideshow: the regular files of the viewer's folder, with
 // "Autorun.inf" first and only when autoRun, then the viewer program, then the rest by name. Names

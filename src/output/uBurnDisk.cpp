@@ -1,6 +1,7 @@
 #include "output/uBurnDisk.h"
 
 #include "model/aGlobals.h"
+#include "output/BurnWizardPages.h"
 #include "output/MediaFacts.h"
 #include "output/OutputFormats.h"
 #include "output/OutputServices.h"
@@ -656,7 +657,15 @@ QPoint TBurnDiskJob::GetOutputMargins() const
 
 QSize TBurnDiskJob::GetOutputVideoSize() const
 {
-    return GetSelectedSlideshowFormat() == 7 ? FPages.YouTubeVideoSize : FPages.CustomVideoSize;
+    // A job run without the settings page has no sizes filled in; the disc and HD formats have
+    // sizes of their own whatever custom size is left from an earlier run.
+    const int format = GetSelectedSlideshowFormat();
+    const QSize youTube = FPages.YouTubeVideoSize.isEmpty() ? GetYouTubeVideoSize(FPages.YouTubeSizeIndex)
+                                                            : FPages.YouTubeVideoSize;
+    if (format == 7)
+        return youTube;
+    const QSize size = CustomVideoSizeFor(format, IsPALOutput(), youTube, FPages.CustomVideoSize);
+    return size.isEmpty() ? QSize(320, 240) : size;
 }
 
 QString TBurnDiskJob::GetSlideshowName() const

@@ -270,6 +270,9 @@ public:
     bool ShutdownOnCompletion = false;
     bool KeepBurnLog = false;
     bool LowSpaceWarned = false;
+    // The output folder whose old project the user agreed at "Finish" to replace: the job does not ask
+    // about it again. Empty when nobody was asked (a job run without the wizard asks itself).
+    QString ConfirmedOutputFolder;
     QString DVDAuthorXMLFile;
     QString DVDFilesFolder;
     std::int64_t ExtraFilesSize = 0;

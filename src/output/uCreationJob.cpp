@@ -1,6 +1,7 @@
 #include "output/uCreationJob.h"
 
 #include "model/aGlobals.h"
+#include "output/BurnWizardPages.h"
 #include "output/DVDFileSet.h"
 #include "output/MediaFacts.h"
 #include "output/OutputFormats.h"
@@ -87,7 +88,6 @@ public:
     void AfterProcessing(int result);
     void CallCreationFinished(const QString &error);
     void Finish();
-    void MailVideo(const QString &file);
     int CancelPressed();
     bool CheckDVDFolder(const QString &folder, bool reused);
     // What a "Test..." run opens: the PDF, the image folder, the viewer of a PC folder, or the video.
@@ -159,7 +159,7 @@ void TCreationJob::TImpl::Finish()
             Result.ModalResult = Result.CreationError.isEmpty() ? mrOk : mrGoBack;
         }
     } else if (mode == bjmEmailVideo) {
-        MailVideo(output);
+        SendEmailVideo(Job);
         Result.ModalResult = mrOk;
     } else if (IsBurnAction(action)) {
         if (!Result.CreationError.isEmpty()) {
@@ -205,6 +205,7 @@ void TCreationJob::TImpl::Finish()
             break;
         }
         case oaSavePC: {
+            // The folder the files went to; a completion without this run's files names the output.
             const QString folder =
                 IncludeTrailingSlash(FileOutput.Folder.isEmpty() ? output : FileOutput.Folder);
             text = QStringLiteral("Your slideshow has been saved to the folder: \r\n\r\n") + folder;
@@ -259,49 +260,6 @@ void TCreationJob::TImpl::Finish()
     Job.AddToLog(routine, QStringLiteral("End"));
 }
 
-// An e-mail job's video goes to the mail program when it is small enough. The mail program reads
-// the file after it has been handed over, so it is kept until the wizard closes.
-void TCreationJob::TImpl::MailVideo(const QString &file)
-{
-    const QFileInfo info(file);
-    const std::int64_t size = info.exists() ? info.size() : 0;
-    Log(QStringLiteral("Email FileSize(%1): %2").arg(file).arg(double(size) / 1048576.0, 0, 'f', 3));
-    constexpr std::int64_t largest = 10485760;
-    constexpr std::int64_t large = 3145728;
-    if (!info.exists()) {
-        Log(QStringLiteral("Error: No video file to send"), true);
-        MessageDlg(
-            QStringLiteral("An error was encountered while creating your slideshow file for e-mailing."),
-            TMsgDlgType::mtError, mbOK);
-        return;
-    }
-    Job.KeepMailedFile(file);
-    if (size > largest) {
-        Log(QStringLiteral("Video too large to send"));
-        MessageDlg(
-            QStringLiteral("The created slideshow file is %1.  This is too large to send by e-mail.\r\n\r\n"
-                           "We recommend you upload your slideshow to YouTube (see the Help file for "
-                           "details) and email the link.  Alternatively you can shorten the slideshow "
-                           "display time.")
-                .arg(BytesToMBText(size, 2)),
-            TMsgDlgType::mtError, mbOK);
-        return;
-    }
-    if (size >= large &&
-        MessageDlg(
-            QStringLiteral("The slideshow is %1, which will take a long time to send via e-mail.  Are you "
-                           "sure you want to continue?")
-                .arg(BytesToMBText(size, 2)),
-            TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
-        return;
-    Log(QStringLiteral("E-mailing file..."));
-    QString error;
-    if (!SendMailWithFile(Job.GetDiscLabel(), info.absoluteFilePath(), error)) {
-        Log(QStringLiteral("Mail error: ") + error, true);
-        MessageDlg(QStringLiteral("Error Sending Mail!"), TMsgDlgType::mtError, mbOK);
-    }
-}
-
 // A DVD folder the job may write into: made, not the folder of the slideshow's own files, and
 // its old DVD files replaced only when the user agrees.
 bool TCreationJob::TImpl::CheckDVDFolder(const QString &folder, bool reused)
@@ -323,8 +281,13 @@ bool TCreationJob::TImpl::CheckDVDFolder(const QString &folder, bool reused)
     }
     if (!EnsureFolderExists(folder))
         return fail(QStringLiteral("Unable to create output folder for DVD files: %1").arg(folder));
+    // The wizard's "Finish" has asked about the folder already: one question is enough.
+    const bool confirmed =
+        !Job.ConfirmedOutputFolder.isEmpty() &&
+        QFileInfo(ExcludeTrailingSlash(Job.ConfirmedOutputFolder)).absoluteFilePath() == canonicalTarget;
     if (!reused && QFileInfo::exists(IncludeTrailingSlash(folder) + QStringLiteral("VIDEO_TS"))) {
-        if (MessageDlg(QStringLiteral("The folder %1 already holds DVD files.  Do you want to replace them?")
+        if (!confirmed &&
+            MessageDlg(QStringLiteral("The folder %1 already holds DVD files.  Do you want to replace them?")
                            .arg(folder),
                        TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes) {
             Log(QStringLiteral("DVD files kept: ") + folder, true);
@@ -487,8 +450,10 @@ void TCreationJob::TImpl::Run()
 
     if (Job.PreviewRun) {
         Job.SetOutputChanged(false);
-        if (!Job.Cancelled)
-            Log(QStringLiteral("Launching Preview: ") + PreviewTarget(needOther));
+        if (!Job.Cancelled) {
+            Result.PreviewTarget = PreviewTarget(needOther);
+            Log(QStringLiteral("Launching Preview: ") + Result.PreviewTarget);
+        }
         AfterProcessing(0);
         return;
     }

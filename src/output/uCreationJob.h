@@ -43,6 +43,7 @@ struct TCreationResult
     QString CreationError;
     QString SuccessText;
     QString Link1Text, Link1, Link2Text, Link2;
+    QString PreviewTarget; // what a finished "Test..." run opens: the video, PDF, folder or viewer
 };
 
 class TCreationJob

@@ -3,8 +3,11 @@
 // the completion page, cancelling a running conversion, and mode 2 starting its job from page 2.
 #include "../output/BurnDiskTestSupport.h"
 #include "DialogTestSupport.h"
+#include "dialogs/dlgPreviewVideo.h"
 #include "dialogs/uBurnDisk.h"
 #include "model/aTypes.h"
+#include "output/uCreationJob.h"
+#include "output/uDVDAuthor.h"
 #include "utility/widgets/LinkLabel.h"
 #include "utility/widgets/QSpin.h"
 
@@ -20,9 +23,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <csignal>
 
 using namespace vtl;
 using namespace vtl::test;
@@ -65,6 +70,10 @@ protected:
     {
         jobsEnded.reset();
         wizard.reset();
+        MailProgram.clear();
+        DVDAuthorProgram.clear();
+        DefaultViewerProgram = QStringLiteral("xdg-open");
+        MediaPlayerProgram.clear();
         BurnDiskTest::TearDown();
     }
 
@@ -418,12 +427,99 @@ TEST_F(BurnDiskDialogTest, SavesAnMP4FileToTheCompletionPage)
     EXPECT_EQ(probe.Width, 320);
     EXPECT_TRUE(probe.HasAudio);
 
-    // The links open their targets; "Close" ends the wizard with "finished".
+    // The links open their targets: the video as the preview setting says (here the media player),
+    // the folder with the desktop's program; "Close" ends the wizard with "finished".
+    const QString player = WriteArgsStub(path("player"));
+    const QString viewer = WriteArgsStub(path("viewer"));
+    MediaPlayerProgram = player;
+    DefaultViewerProgram = viewer;
+    TestVideoSettings.DisplayMethod = 1;
+    w.lnkLaunch1->Click();
+    EXPECT_EQ(TakeStubArgs(player), QStringList{output});
     w.lnkLaunch2->Click();
-    EXPECT_EQ(services.Opened.last(), "/select, \"" + output + "\"");
+    EXPECT_EQ(TakeStubArgs(viewer), QStringList{path("out")});
     w.btnClose5->click();
     EXPECT_EQ(w.result(), mrOk);
     EXPECT_FALSE(w.isVisible());
+}
+
+// "Save DVD folder" PAL into a folder that holds an earlier DVD: "Finish" asks once, the old files
+// go, and the new folder opens in lsdvd with one title of the show's length.
+TEST_F(BurnDiskDialogTest, SavesAPALDVDFolderAskingOnceAboutTheOldOne)
+{
+    const QString folder = path("out/dvd") + u'/';
+    QDir().mkpath(folder + "VIDEO_TS");
+    writeAll(folder + "VIDEO_TS/VIDEO_TS.IFO", "stale");
+    writeAll(folder + "VIDEO_TS/VTS_09_1.VOB", "stale");
+    TdlgBurnDisk &w = Open();
+    ASSERT_EQ(w.GetFormatListCode(), 4);
+    w.btnNext1->click();
+    ASSERT_TRUE(w.Job().IsPALOutput());
+    w.btnNext2->click();
+    ASSERT_EQ(w.ActivePage(), 3);
+    w.rdbSaveToFile->click();
+    w.edtOutputFile->setText(folder);
+    w.btnFinish3->click();
+    ASSERT_EQ(w.ActivePage(), 4) << Boxes.join(" | ").toStdString();
+    ASSERT_TRUE(WaitForJob());
+    ASSERT_EQ(w.ActivePage(), 5) << Boxes.join(" | ").toStdString();
+    ASSERT_EQ(Boxes.size(), 1) << Boxes.join(" | ").toStdString();
+    EXPECT_TRUE(Boxes.at(0).startsWith("A project already exists in the folder:"));
+    EXPECT_EQ(w.lblSuccess->text(), "Your slideshow has been saved to the folder: \r\n" + folder);
+    EXPECT_FALSE(QFileInfo::exists(folder + "VIDEO_TS/VTS_09_1.VOB"));
+    const TDVDFacts dvd = ReadDVD(folder);
+    EXPECT_EQ(dvd.Titles, 1);
+    EXPECT_NEAR(dvd.Length, w.Job().GetTotalDisplayTime(), 1.0 / 25 + 0.01);
+    // The result link opens the folder with the desktop's program.
+    const QString viewer = WriteArgsStub(path("viewer"));
+    DefaultViewerProgram = viewer;
+    w.lnkLaunch1->Click();
+    EXPECT_EQ(TakeStubArgs(viewer), QStringList{path("out/dvd")});
+}
+
+// A PDF through the wizard: the paper size and compression chosen on the settings page reach the
+// file, one page a picture; its "Test..." run opens the test PDF with the desktop's program.
+TEST_F(BurnDiskDialogTest, SavesAPDFWithThePagesPaperSize)
+{
+    TdlgBurnDisk &w = Open();
+    SelectRow("100");
+    w.btnNext1->click();
+    ASSERT_EQ(w.ActivePage(), 2);
+    ASSERT_TRUE(w.cmbPDFPaperSize->isEnabled());
+    w.cmbPDFPaperSize->setCurrentText("A4");
+    w.cmbPDFCompression->setCurrentIndex(0);
+    w.btnNext2->click();
+    ASSERT_EQ(w.ActivePage(), 3);
+    EXPECT_EQ(w.Job().Pages().PDFPaperSize, "A4");
+    EXPECT_EQ(w.Job().Pages().PDFCompression, 0);
+
+    const QString viewer = WriteArgsStub(path("viewer"));
+    DefaultViewerProgram = viewer;
+    w.btnPreview3->click();
+    ASSERT_TRUE(WaitForJob());
+    ASSERT_EQ(w.ActivePage(), 3) << Boxes.join(" | ").toStdString();
+    const QStringList opened = TakeStubArgs(viewer);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.at(0).endsWith(".pdf")) << opened.at(0).toStdString();
+
+    const QString output = path("out/show.pdf");
+    w.rdbSaveToFile->click();
+    w.edtOutputFile->setText(output);
+    w.btnFinish3->click();
+    ASSERT_TRUE(WaitForJob());
+    ASSERT_EQ(w.ActivePage(), 5) << Boxes.join(" | ").toStdString();
+    QString info;
+    ASSERT_EQ(runTool("pdfinfo", {output}, info), 0) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+2\\n"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression("Page size:.*\\(A4\\)"))) << info.toStdString();
+
+    // Back from the job's choices: the page shows what the job holds.
+    w.Job().Pages().PDFPaperSize = "us letter";
+    w.Job().Pages().PDFCompression = 2;
+    w.Job().Pages().FormatCode = 100;
+    w.SetSelectedSlideshowFormat(100);
+    EXPECT_EQ(w.cmbPDFPaperSize->currentText(), "US Letter");
+    EXPECT_EQ(w.cmbPDFCompression->currentText(), "LZW");
 }
 
 TEST_F(BurnDiskDialogTest, TestRunPlaysThePreviewAndGoesBack)
@@ -434,14 +530,18 @@ TEST_F(BurnDiskDialogTest, TestRunPlaysThePreviewAndGoesBack)
     w.cmbVideoFileFormat->setCurrentIndex(0);
     w.btnNext2->click();
     ASSERT_EQ(w.ActivePage(), 3);
-    // Burning is chosen, but a test run needs no burner.
+    // Burning is chosen, but a test run needs no burner. The preview plays in the media player.
+    const QString player = WriteArgsStub(path("player"));
+    MediaPlayerProgram = player;
+    TestVideoSettings.DisplayMethod = 1;
     w.rdbBurnToDisk->click();
     w.btnPreview3->click();
     ASSERT_EQ(w.ActivePage(), 4) << Boxes.join(" | ").toStdString();
     ASSERT_TRUE(WaitForJob());
     EXPECT_EQ(w.ActivePage(), 3);
-    ASSERT_EQ(services.Opened.size(), 1);
-    const QString preview = services.Opened.at(0);
+    const QStringList played = TakeStubArgs(player);
+    ASSERT_EQ(played.size(), 1);
+    const QString preview = played.at(0);
     EXPECT_TRUE(probeMedia(preview).Ok);
     EXPECT_FALSE(w.Job().GetOutputChanged());
     EXPECT_TRUE(LogLines(w.Job()).contains("COMMENCING PREVIEW CREATION"));
@@ -497,8 +597,48 @@ TEST_F(BurnDiskDialogTest, CancellingARunningConversionKeepsTheWindow)
     EXPECT_EQ(w.result(), mrCancel);
 }
 
+// "Cancel" while dvdauthor runs: the job stops it at once and the window closes as cancelled.
+TEST_F(BurnDiskDialogTest, CancelWhileAuthoringStopsDVDAuthorAndCloses)
+{
+    const QString pidFile = path("dvdauthor.pid");
+    const QString finished = path("dvdauthor.finished");
+    DVDAuthorProgram =
+        Script("slow-dvdauthor", "echo $$ > \"" + pidFile + "\"\nsleep 30\ntouch \"" + finished + "\"\n");
+    TdlgBurnDisk &w = Open();
+    w.btnNext1->click();
+    w.btnNext2->click();
+    ASSERT_EQ(w.ActivePage(), 3);
+    w.rdbSaveToFile->click();
+    w.edtOutputFile->setText(path("out/dvd") + u'/');
+    bool pressed = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (pressed || w.Job().JobState != jsAuthoring || !QFile::exists(pidFile))
+            return;
+        pressed = true;
+        w.btnCancel4->click();
+    });
+    poll.start();
+    w.btnFinish3->click();
+    ASSERT_TRUE(WaitForJob());
+    poll.stop();
+    ASSERT_TRUE(pressed);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), mrCancel);
+    const pid_t pid = pid_t(readAll(pidFile).trimmed().toInt());
+    ASSERT_GT(pid, 0);
+    EXPECT_NE(::kill(pid, 0), 0) << "dvdauthor still runs";
+    EXPECT_FALSE(QFile::exists(finished));
+}
+
 TEST_F(BurnDiskDialogTest, EmailVideoStartsItsJobFromTheSettingsPage)
 {
+    // Every road to a mail program is watched: the video goes out exactly once.
+    const QString calls = path("mail-calls.txt");
+    MailProgram = Script("mail", "echo \"$@\" >> \"" + calls + "\"\n");
+    bool playable = false;
+    services.OnMail = [&playable](const QString &file) { playable = probeMedia(file).Ok; };
     TdlgBurnDisk &w = Open(bjmEmailVideo);
     ASSERT_EQ(w.ActivePage(), 2);
     EXPECT_FALSE(w.btnPrevious2->isEnabled());
@@ -510,12 +650,11 @@ TEST_F(BurnDiskDialogTest, EmailVideoStartsItsJobFromTheSettingsPage)
     // The video's own work file is not offered for overwriting.
     EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
     EXPECT_FALSE(w.isVisible());
-    // The small video went to the mail program, and stays until the wizard goes.
+    // The small video went to the mail program once, complete; it is kept until the wizard closes.
     ASSERT_EQ(services.Mailed.size(), 1);
-    const QString video = services.Mailed.at(0);
-    EXPECT_TRUE(probeMedia(video).Ok);
-    wizard.reset();
-    EXPECT_FALSE(QFileInfo::exists(video));
+    EXPECT_FALSE(QFileInfo::exists(calls));
+    EXPECT_TRUE(playable);
+    EXPECT_FALSE(QFileInfo::exists(services.Mailed.at(0)));
 }
 
 TEST_F(BurnDiskDialogTest, GenerationPageOptionsAndDetails)

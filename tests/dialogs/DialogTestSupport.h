@@ -1,12 +1,14 @@
 // Helpers of the dialog tests: answering the next modal dialog, and wizard services that record the
-// usage tips, help topics, opened results and mails instead of showing or sending them.
+// usage tips, help topics, web pages and mails instead of showing or sending them.
 #pragma once
 
+#include "TestSupport.h"
 #include "output/BurnWizardPages.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -37,14 +39,36 @@ public:
     void ShowUsageTip(int tip, const QString &, const QString &) override { Tips << tip; }
     void ShowHelpTopic(const QString &topic) override { Topics << topic; }
     void OpenWebPage(const QString &url) override { Opened << url; }
-    void OpenResult(const QString &target) override { Opened << target; }
     void EmailDebugFiles() override { ++DebugMails; }
-    bool SendMailWithFile(const QString &, const QString &file) override
+    std::function<void(const QString &)> OnMail; // sees the file while the mail program has it
+    bool SendMailWithFile(const QString &, const QString &file, QString &) override
     {
         Mailed << file;
+        if (OnMail)
+            OnMail(file);
         return true;
     }
 };
+
+// Makes file a program that writes its arguments, one a line, to file + ".args".
+inline QString WriteArgsStub(const QString &file)
+{
+    writeAll(file, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args.tmp\"\n"
+                   "mv \"$0.args.tmp\" \"$0.args\"\n");
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return file;
+}
+
+// The arguments of the stub's last run (waiting for it), and the record cleared for the next run.
+inline QStringList TakeStubArgs(const QString &stub, int timeoutMs = 10000)
+{
+    WaitFor([&] { return QFile::exists(stub + ".args"); }, timeoutMs);
+    QStringList lines = QString::fromUtf8(readAll(stub + ".args")).split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    QFile::remove(stub + ".args");
+    return lines;
+}
 
 // Installs the recording services for one scope.
 class TScopedWizardServices

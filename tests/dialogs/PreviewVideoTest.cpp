@@ -2,6 +2,7 @@
 // full screen keeping the playing position, a failed load showing its error, the zoom choice; and
 // the choice of player with a stub outside program receiving the file.
 #include "../output/FakeMediaDevice.h"
+#include "DialogTestSupport.h"
 #include "TestSupport.h"
 #include "dialogs/dlgPreviewVideo.h"
 #include "model/aGlobals.h"
@@ -288,23 +289,8 @@ protected:
         TestVideoSettings.DisplayMethod = 0;
     }
 
-    // A program that writes its arguments, one a line, to name + ".args".
-    QString Stub(const QString &name)
-    {
-        const QString file = path(name);
-        writeAll(file, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args.tmp\"\n"
-                       "mv \"$0.args.tmp\" \"$0.args\"\n");
-        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        return file;
-    }
-    QStringList ArgsOf(const QString &stub)
-    {
-        WaitFor([&] { return QFile::exists(stub + ".args"); }, 10000);
-        QStringList lines = QString::fromUtf8(readAll(stub + ".args")).split(u'\n');
-        if (!lines.isEmpty() && lines.last().isEmpty())
-            lines.removeLast();
-        return lines;
-    }
+    QString Stub(const QString &name) { return WriteArgsStub(path(name)); }
+    QStringList ArgsOf(const QString &stub) { return TakeStubArgs(stub); }
 };
 
 } // namespace

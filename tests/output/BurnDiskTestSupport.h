@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -66,6 +67,40 @@ public:
     void ShowExtraBurnDetails(bool on) override { ExtraDetails = on; }
 };
 
+struct TDVDFacts
+{
+    int Titles = 0;
+    double Length = 0;
+    QList<double> Chapters; // chapter lengths in seconds
+};
+
+// The titles and chapters of a DVD folder as lsdvd reads them.
+inline TDVDFacts ReadDVD(const QString &folder)
+{
+    QString out;
+    TDVDFacts facts;
+    if (runTool("lsdvd", {"-c", folder}, out) != 0) {
+        ADD_FAILURE() << out.toStdString();
+        return facts;
+    }
+    const auto seconds = [](const QRegularExpressionMatch &m) {
+        return m.captured(1).toDouble() * 3600 + m.captured(2).toDouble() * 60 + m.captured(3).toDouble();
+    };
+    QRegularExpression title(QStringLiteral("^Title: \\d+, Length: (\\d+):(\\d+):([\\d.]+)"));
+    QRegularExpression chapter(QStringLiteral("Chapter: \\d+, Length: (\\d+):(\\d+):([\\d.]+)"));
+    for (const QString &line : out.split(u'\n')) {
+        const QRegularExpressionMatch t = title.match(line);
+        if (t.hasMatch()) {
+            ++facts.Titles;
+            facts.Length = seconds(t);
+        }
+        const QRegularExpressionMatch c = chapter.match(line);
+        if (c.hasMatch())
+            facts.Chapters << seconds(c);
+    }
+    return facts;
+}
+
 class BurnDiskTest : public TempDirTest
 {
 protected:
@@ -92,6 +127,15 @@ protected:
     {
         writeAll(path(name), QByteArray(bytes, 'x'));
         return path(name);
+    }
+
+    // An executable shell script in the scratch folder.
+    QString Script(const QString &name, const QString &text)
+    {
+        const QString file = path(name);
+        writeAll(file, ("#!/bin/sh\n" + text).toUtf8());
+        QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ExeOwner);
+        return file;
     }
 
     // A 800x600 test photo in the scratch folder.

@@ -21,7 +21,7 @@ public:
     QStringList Mailed;
     bool MailWorks = true;
     void ShowUsageTip(int tip, const QString &, const QString &) override { Tips << tip; }
-    bool SendMailWithFile(const QString &subject, const QString &file) override
+    bool SendMailWithFile(const QString &subject, const QString &file, QString &) override
     {
         Mailed << subject + u'|' + file;
         return MailWorks;

@@ -73,15 +73,6 @@ protected:
         BurnDiskTest::TearDown();
     }
 
-    // An executable shell script in the scratch folder.
-    QString Script(const QString &name, const QString &text)
-    {
-        const QString file = path(name);
-        writeAll(file, ("#!/bin/sh\n" + text).toUtf8());
-        QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ExeOwner);
-        return file;
-    }
-
     // Stills a, b, c around a clip with music; chapters marked at b and c. Fade 1 + a 1 + transition 1
     // + b 1 + clip 1 + c 1 + fade 1: 7 seconds, chapters at 2 and 5 seconds.
     std::unique_ptr<TBurnDiskJob> Job(int format, int tvFormat, const QString &output)
@@ -132,39 +123,6 @@ protected:
     QStringList frames;
     QString tone;
 };
-
-struct TDVDFacts
-{
-    int Titles = 0;
-    double Length = 0;
-    QList<double> Chapters; // chapter lengths in seconds
-};
-
-TDVDFacts ReadDVD(const QString &folder)
-{
-    QString out;
-    TDVDFacts facts;
-    if (runTool("lsdvd", {"-c", folder}, out) != 0) {
-        ADD_FAILURE() << out.toStdString();
-        return facts;
-    }
-    const auto seconds = [](const QRegularExpressionMatch &m) {
-        return m.captured(1).toDouble() * 3600 + m.captured(2).toDouble() * 60 + m.captured(3).toDouble();
-    };
-    QRegularExpression title(QStringLiteral("^Title: \\d+, Length: (\\d+):(\\d+):([\\d.]+)"));
-    QRegularExpression chapter(QStringLiteral("Chapter: \\d+, Length: (\\d+):(\\d+):([\\d.]+)"));
-    for (const QString &line : out.split(u'\n')) {
-        const QRegularExpressionMatch t = title.match(line);
-        if (t.hasMatch()) {
-            ++facts.Titles;
-            facts.Length = seconds(t);
-        }
-        const QRegularExpressionMatch c = chapter.match(line);
-        if (c.hasMatch())
-            facts.Chapters << seconds(c);
-    }
-    return facts;
-}
 
 TEST_F(CreationJobTest, SavesADVDFolderWithItsChaptersAndReusesIt)
 {
@@ -257,17 +215,22 @@ TEST_F(CreationJobTest, SavesVCDAndSVCDMPEGFiles)
         QSize Size;
         const char *Rate;
         int Frames;
+        std::optional<QSize> Custom; // the custom size left by the settings page; none: the format's
     };
     const TCase cases[] = {
-        {10, 1, "vcd.mpg", "mpeg1video", {352, 288}, "25/1", 175},
-        {10, 0, "vcd-ntsc.mpg", "mpeg1video", {352, 240}, "30000/1001", 210},
-        {11, 1, "svcd.mpg", "mpeg2video", {480, 576}, "25/1", 175},
+        {10, 1, "vcd.mpg", "mpeg1video", {352, 288}, "25/1", 175, {}},
+        {10, 0, "vcd-ntsc.mpg", "mpeg1video", {352, 240}, "30000/1001", 210, {}},
+        {11, 1, "svcd.mpg", "mpeg2video", {480, 576}, "25/1", 175, {}},
+        // A job run without the settings page, and a size left from a custom format before.
+        {10, 1, "vcd-unset.mpg", "mpeg1video", {352, 288}, "25/1", 175, QSize()},
+        {11, 1, "svcd-stale.mpg", "mpeg2video", {480, 576}, "25/1", 175, QSize(640, 480)},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         const QString output = path(c.Name);
         auto job = Job(c.Format, c.TVFormat, output);
-        job->Pages().CustomVideoSize = c.Size; // as the settings page sets it for these formats
+        // As the settings page sets it for these formats, unless the case leaves its own.
+        job->Pages().CustomVideoSize = c.Custom.value_or(c.Size);
         ASSERT_EQ(job->GetOutputAction(), oaSaveVideo);
         TVideoRenderer renderer(*job);
         const TCreationResult result = TCreationJob(*job, renderer).Run();

@@ -1,9 +1,15 @@
 #include "editor/widgets/aMain.h"
 
+#include "editor/aAddFiles.h"
 #include "editor/aMainMusic.h"
+#include "editor/aPreview.h"
 #include "editor/aPreviewKeepAwake.h"
+#include "editor/widgets/aAddFilesWindowTools.h"
 #include "editor/widgets/aMediaPanel.h"
+#include "editor/widgets/aPreviewView.h"
 #include "output/widgets/MMDisplay2.h"
+#include "render/TransitionClock.h"
+#include "render/widgets/ImageView.h"
 
 #include "model/UndoWithIni.h"
 #include "model/aGlobals.h"
@@ -31,8 +37,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -259,11 +267,26 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
     parts.BurnAction = FBurnAction;
     parts.Clock = options.Clock;
     FSession = std::make_unique<TMainSession>(parts);
+    FAddFilesTools = std::make_unique<TAddFilesWindowTools>(this);
+    FAddFiles = std::make_unique<TAddFiles>(*FSession, FAddFilesTools.get());
 
     CreateActions();
     CreateMenus();
     CreatePanels();
     CreateStatusBar();
+    // The preview plays on the image view with the event loop's clock.
+    FPreviewClock = std::make_unique<TIETimerClock>();
+    FPreviewView = std::make_unique<TPreviewImageView>(*ieImage, *lblCurrentFrame);
+    FPreviewHooks = std::make_unique<TPreviewActionHooks>(*actPreviewSS);
+    FPreview = std::make_unique<TMainPreview>(*FSession, *FPreviewView, *FPreviewClock, FPreviewHooks.get());
+    connect(ieImage, &TImageView::transitionStopped, this, [this] { FPreview->TransitionStopped(); });
+    ieImage->SetOverlay([this](QPainter &painter, const QRect &rect) {
+        const QString text = FPreview->FrameTimingText() + FPreview->TimingSlipText();
+        if (text.isEmpty())
+            return;
+        painter.setPen(Qt::yellow);
+        painter.drawText(rect.adjusted(6, 6, -6, -6), Qt::AlignLeft | Qt::AlignTop, text);
+    });
     // Held until the first idle tick.
     FThumbGrid->SetAttachedFileControl(&FSession->FrameList());
     ShowFrameCaptionPanel(false);
@@ -277,6 +300,10 @@ TfrmMain::~TfrmMain()
 {
     // The idle chain and the grid's loader stop before the session they read goes.
     FIdle.reset();
+    // The preview stops before the view and the session it drives go.
+    ieImage->disconnect(this);
+    ieImage->StopTransition();
+    FPreview.reset();
     if (FThumbGrid) {
         FThumbGrid->ShutdownThumbnailing(false);
         FThumbGrid->SetAttachedFileControl(nullptr);
@@ -310,8 +337,33 @@ void TfrmMain::CreateActions()
     actUndo = make(QStringLiteral("Undo"), QStringLiteral("Undo the last action"),
                    QKeySequence(Qt::CTRL | Qt::Key_Z), &TfrmMain::UndoClick);
     actUndo->setEnabled(false);
+    actPreviewSS = new QAction(QStringLiteral("Preview"), this);
+    actPreviewSS->setStatusTip(QStringLiteral("Preview the slideshow"));
+    actPreviewSS->setToolTip(QStringLiteral("Preview the slideshow"));
+    actPreviewSS->setCheckable(true);
+    connect(actPreviewSS, &QAction::triggered, this, &TfrmMain::PreviewClick);
     actClose = make(QStringLiteral("Exit"), QStringLiteral("Close DVD Vantelo"),
                     QKeySequence(Qt::ALT | Qt::Key_F4), &TfrmMain::ExitClick);
+    actAddPhotos = make(QStringLiteral("Add Photos and Videos..."),
+                        QStringLiteral("Select images and videos to add to your slideshow"),
+                        QKeySequence(Qt::CTRL | Qt::Key_I), &TfrmMain::AddPhotosClick);
+}
+
+TAddFiles &TfrmMain::AddFiles()
+{
+    return *FAddFiles;
+}
+
+void TfrmMain::AddPhotosClick()
+{
+    // Now and then the hint that dropping files on the window adds them too.
+    if (QRandomGenerator::global()->bounded(20) == 3)
+        FSession->ShowUsageTip(
+            15,
+            QStringLiteral("You can also add Images to your slideshow by dragging them from "
+                           "Windows Explorer and dropping them on the DVD Vantelo Window"),
+            QStringLiteral("Adding Images using Drag and Drop"));
+    (void)FAddFiles->AddPhotosFromDialog(false);
 }
 
 void TfrmMain::CreateMenus()
@@ -329,7 +381,9 @@ void TfrmMain::CreateMenus()
     QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->addAction(actUndo);
     QMenu *slideshow = menuBar()->addMenu(QStringLiteral("&Slideshow"));
+    slideshow->addAction(actPreviewSS);
     slideshow->addAction(actBurnDisk);
+    slideshow->addAction(actAddPhotos);
     RebuildRecentProjectsMenu(false);
 }
 
@@ -475,9 +529,9 @@ void TfrmMain::CreateImageFunctions()
     bvlPreview->setFrameShape(QFrame::StyledPanel);
     bvlPreview->setFrameShadow(QFrame::Sunken);
     bvlPreview->move(PreviewLeft, PreviewTop);
-    ieImage = new QLabel(pnlImage);
+    ieImage = new TImageView(pnlImage);
     ieImage->setObjectName(QStringLiteral("ieImage"));
-    ieImage->setAlignment(Qt::AlignCenter);
+    ieImage->SetBackgroundColor(Qt::black);
     ieImage->setAutoFillBackground(true);
     QPalette black = ieImage->palette();
     black.setColor(QPalette::Window, Qt::black);
@@ -611,6 +665,28 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     FKeepAwake.Release();
     FThumbGrid->ShutdownThumbnailing(false);
     event->accept();
+}
+
+void TfrmMain::StopPreview()
+{
+    // At once, not through the message: the window may be closing.
+    FPreviewHooks->SetPreviewActionChecked(false);
+    FPreview->ActivateSlideshow(false, false);
+}
+
+void TfrmMain::PreviewIdle()
+{
+    FPreview->PreviewIdle();
+}
+
+void TfrmMain::HandleMessage(int message, int word)
+{
+    (void)FPreview->HandleMessage(message, word);
+}
+
+void TfrmMain::PreviewClick(bool checked)
+{
+    FSession->PostMessage(WM_ACTIVATE_SLIDESHOW, checked ? 1 : 0);
 }
 
 void TfrmMain::CloseWindow()
@@ -871,14 +947,13 @@ void TfrmMain::UpdateUndoAction(bool canUndo, const QString &caption)
 void TfrmMain::ClearCurrentFile()
 {
     FSession->State().FCurrentFile.clear();
-    ieImage->clear();
+    ieImage->Clear();
     lblCurrentFrame->clear();
     edtFrameCaption->clear();
 }
 
 void TfrmMain::ShowCurrentFrame(bool load, bool autoplay)
 {
-    (void)autoplay;
     const int count = FSession->GetFrameCount();
     // Without a current frame the first one is shown.
     if (FSession->GetCurrentFrameIndex() < 0 && count > 0)
@@ -898,16 +973,8 @@ void TfrmMain::ShowCurrentFrame(bool load, bool autoplay)
         cmbImageTrans->findText(QString::number(records.GetTransitionEffect(file))));
     if (!load && FSession->State().FCurrentFile == file)
         return;
-    FSession->State().FCurrentFile = file;
-    FSession->State().FPreviewEmpty = false;
-    QImage picture;
-    TIEFunctions functions;
-    const QSize box = ieImage->size().boundedTo(QSize(4096, 4096)).expandedTo(QSize(16, 16));
-    if (functions.LoadBitmap(picture, file, false, true, box.width(), box.height()) && !picture.isNull())
-        ieImage->setPixmap(
-            QPixmap::fromImage(picture.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    else
-        ieImage->setText(QFileInfo(file).fileName());
+    if (FPreview)
+        FPreview->ShowCurrentFrame(load, autoplay);
 }
 
 // ---- Panel layout ----

@@ -6,6 +6,7 @@
 
 #include "editor/aMainSession.h"
 #include "editor/aPreviewKeepAwake.h"
+#include "render/widgets/ImageView.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -25,7 +26,13 @@ class QToolButton;
 
 namespace vtl {
 
+class TAddFiles;
+class TAddFilesWindowTools;
 class TQThumbnailGrid;
+class TMainPreview;
+class TPreviewImageView;
+class TPreviewActionHooks;
+class TIETransitionClock;
 class TQSpinEdit;
 class TIdleHandler;
 class TMainMediaPanel;
@@ -51,6 +58,9 @@ public:
     TQThumbnailGrid &ThumbGrid() { return *FThumbGrid; }
     // The media panel in the preview and the hidden background music player.
     TMainMediaPanel &MediaPanel() { return *FMediaPanel; }
+    // The add road (photos, videos and pages into the frame list).
+    TAddFiles &AddFiles();
+    TMainPreview &Preview() { return *FPreview; }
     // The program's title ("DVD Vantelo, Photo Slideshow Disk Creation Software").
     const QString &ApplicationTitle() const { return FApplicationTitle; }
 
@@ -62,6 +72,8 @@ public:
     QAction *actBurnDisk = nullptr;
     QAction *actUndo = nullptr;
     QAction *actClose = nullptr;
+    QAction *actAddPhotos = nullptr;
+    QAction *actPreviewSS = nullptr;
     QMenu *mnuRecentProjects = nullptr;
 
     // ---- Panels and labels the layout works on ----
@@ -96,7 +108,7 @@ public:
     QLabel *lblCurrentFrame = nullptr;
     QFrame *bvlPreview = nullptr;
     QProgressBar *pbrload = nullptr;
-    QLabel *ieImage = nullptr; // the preview (a picture label until the image view is here)
+    TImageView *ieImage = nullptr; // the preview
     QWidget *pnlImageFunctions = nullptr;
     QWidget *pnlVideoFunctions = nullptr;
     QWidget *pnlFrameCaption = nullptr;
@@ -148,6 +160,9 @@ public:
     void ApplySettings() override;
     void StoreWindowPlacement() override;
     void CloseWindow() override;
+    void StopPreview() override;
+    void PreviewIdle() override;
+    void HandleMessage(int message, int word) override;
 
 signals:
     // The first idle tick released the thumbnail grid.
@@ -167,12 +182,19 @@ private:
     std::unique_ptr<TMainMediaPanel> FMediaPanel;
     // The computer stays awake while the preview runs or the view is full screen.
     TPreviewKeepAwake FKeepAwake;
+    std::unique_ptr<TIETransitionClock> FPreviewClock;
+    std::unique_ptr<TPreviewImageView> FPreviewView;
+    std::unique_ptr<TPreviewActionHooks> FPreviewHooks;
+    std::unique_ptr<TMainPreview> FPreview;
     TQThumbnailGrid *FThumbGrid = nullptr;
     QString FApplicationTitle;
     int FBusyCount = 0;
     bool FCloseWithoutQuestion = false;
     bool FClosed = false;
     bool FCreated = false;
+    // Declared last: gone before the session it works on.
+    std::unique_ptr<TAddFilesWindowTools> FAddFilesTools;
+    std::unique_ptr<TAddFiles> FAddFiles;
 
     void CreateActions();
     void CreateMenus();
@@ -190,7 +212,9 @@ private:
     void BurnDisk();
     void UndoClick();
     void ExitClick();
+    void PreviewClick(bool checked);
     void ImagePanelResize();
+    void AddPhotosClick();
 };
 
 } // namespace vtl

@@ -8,6 +8,7 @@
 //   grabbed from the screen into it, its size and caption are printed, and the window closes without
 //   the save question.
 #include "editor/widgets/aMain.h"
+#include "output/widgets/QtPlaybackFormatProbe.h"
 #include "utility/widgets/QDialogUtils.h"
 
 #include <QApplication>
@@ -81,6 +82,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantelo"));
     InstallWidgetMessageHandler();
+    // The file type check asks the playback layer which types it can open.
+    (void)InstallQtPlaybackFormatProbe();
 
     TMainWindowOptions options;
     options.Parameters = QApplication::arguments().mid(1);
