@@ -278,6 +278,11 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
     FPreviewClock = std::make_unique<TIETimerClock>();
     FPreviewView = std::make_unique<TPreviewImageView>(*ieImage, *lblCurrentFrame);
     FPreviewHooks = std::make_unique<TPreviewActionHooks>(*actPreviewSS);
+    // The preview starts the music at its first frame, or at the track and position of a later one.
+    FPreviewHooks->OnPlayBackgroundMusic = [this](double fromSeconds) {
+        FSession->Music().PlayBGMusic(fromSeconds > 0 ? 2 : 0);
+    };
+    FPreviewHooks->OnStopBackgroundMusic = [this] { FSession->Music().StopBackgroundMusic(); };
     FPreview = std::make_unique<TMainPreview>(*FSession, *FPreviewView, *FPreviewClock, FPreviewHooks.get());
     connect(ieImage, &TImageView::transitionStopped, this, [this] { FPreview->TransitionStopped(); });
     ieImage->SetOverlay([this](QPainter &painter, const QRect &rect) {
