@@ -1,6 +1,7 @@
 #include "editor/aMainSession.h"
 
 #include "editor/aFrameLists.h"
+#include "editor/aMainMusic.h"
 #include "editor/aMainServices.h"
 #include "editor/aStartTimes.h"
 #include "model/UndoWithIni.h"
@@ -265,6 +266,7 @@ struct TMainSession::TPrivate
     TSlideshowDetails Details;
     QString MainCaption;
     std::unique_ptr<TSessionOutputServices> OutputServices;
+    std::unique_ptr<TMainMusic> Music;
 };
 
 TMainSession::TMainSession(const TMainSessionParts &parts, QObject *parent)
@@ -429,6 +431,13 @@ QStringList &TMainSession::StretchedMusic()
 TUndoWithIni &TMainSession::Undo()
 {
     return *d->Undo;
+}
+
+TMainMusic &TMainSession::Music()
+{
+    if (!d->Music)
+        d->Music = std::make_unique<TMainMusic>(*this);
+    return *d->Music;
 }
 
 const QString &TMainSession::ProjectFileName() const

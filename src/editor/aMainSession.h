@@ -23,6 +23,7 @@
 
 namespace vtl {
 
+class TMainMusic;
 class TMainSession;
 class TMainSettings;
 class TMemIniFile;
@@ -282,6 +283,8 @@ public:
     QStringList &StretchedTimes();
     QStringList &StretchedMusic();
     TUndoWithIni &Undo();
+    // The background music, the music list's upkeep and narration.
+    TMainMusic &Music();
     const QString &ProjectFileName() const;
     void SetProjectFileName(const QString &file);
     bool ProjectChanged() const;

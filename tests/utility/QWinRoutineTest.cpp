@@ -1,4 +1,5 @@
 #include "utility/QWinRoutine.h"
+#include "FakeScreenSaver.h"
 #include "TestSupport.h"
 #include "utility/QFileRoutine.h"
 #include "utility/QRoutine.h"
@@ -183,21 +184,7 @@ TEST_F(TextWidths, ShortenPath)
 
 // ---- Keeping the machine awake ----
 
-namespace {
-
-class CountingCritical : public TSystemCritical
-{
-public:
-    bool ApplyExecutionState(bool value) override
-    {
-        Calls << value;
-        return Succeed;
-    }
-    QList<bool> Calls;
-    bool Succeed = true;
-};
-
-} // namespace
+using test::CountingCritical;
 
 TEST(SystemCritical, AppliesOnlyChanges)
 {
@@ -229,80 +216,29 @@ TEST(SystemCritical, WithoutASessionBusNothingFailsOrHangs)
     EXPECT_LT(clock.elapsed(), 20000);
 }
 
-namespace {
-
-// A stand-in for the desktop's screen saver service, answering on its own thread.
-class FakeScreenSaver : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
-
-public:
-    std::atomic<int> Inhibits{0};
-    std::atomic<int> Releases{0};
-    std::atomic<uint> LastReleased{0};
-
-public slots:
-    uint Inhibit(const QString &application, const QString &reason)
-    {
-        Q_UNUSED(application)
-        Q_UNUSED(reason)
-        return 1000u + uint(++Inhibits);
-    }
-    void UnInhibit(uint cookie)
-    {
-        LastReleased = cookie;
-        ++Releases;
-    }
-};
-
-} // namespace
-
 TEST(SystemCritical, AsksTheDesktopAndReleasesAgain)
 {
-    QProcess daemon;
-    daemon.start("dbus-daemon",
-                 {"--config-file=/usr/share/dbus-1/session.conf", "--nofork", "--print-address=1"});
-    if (!daemon.waitForStarted(5000) || !daemon.waitForReadyRead(5000))
+    test::PrivateScreenSaverBus bus;
+    if (bus.Address.isEmpty())
         GTEST_SKIP() << "no dbus-daemon";
-    const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
-    ASSERT_FALSE(address.isEmpty());
-
-    QThread serviceThread;
-    serviceThread.start();
-    auto *saver = new FakeScreenSaver;
-    saver->moveToThread(&serviceThread);
+    ASSERT_TRUE(bus.Registered);
+    test::FakeScreenSaver *saver = bus.Saver;
     {
-        QDBusConnection service = QDBusConnection::connectToBus(address, "fake-screensaver");
-        ASSERT_TRUE(service.isConnected());
-        ASSERT_TRUE(service.registerService("org.freedesktop.ScreenSaver"));
-        ASSERT_TRUE(
-            service.registerObject("/org/freedesktop/ScreenSaver", saver, QDBusConnection::ExportAllSlots));
-
-        {
-            TSystemCritical critical(address);
-            critical.SetDisplayRequired(true);
-            critical.SetCritical(true);
-            EXPECT_TRUE(critical.GetCritical());
-            EXPECT_EQ(saver->Inhibits, 1);
-            critical.SetCritical(true);
-            EXPECT_EQ(saver->Inhibits, 1);
-            critical.SetCritical(false);
-            EXPECT_EQ(saver->Releases, 1);
-            EXPECT_EQ(saver->LastReleased, 1001u);
-            critical.SetCritical(true);
-        } // going away ends the request
-        EXPECT_EQ(saver->Inhibits, 2);
-        EXPECT_EQ(saver->Releases, 2);
-        EXPECT_EQ(saver->LastReleased, 1002u);
-        service.unregisterObject("/org/freedesktop/ScreenSaver");
-    }
-    QDBusConnection::disconnectFromBus("fake-screensaver");
-    serviceThread.quit();
-    serviceThread.wait();
-    delete saver;
-    daemon.terminate();
-    daemon.waitForFinished(5000);
+        TSystemCritical critical(bus.Address);
+        critical.SetDisplayRequired(true);
+        critical.SetCritical(true);
+        EXPECT_TRUE(critical.GetCritical());
+        EXPECT_EQ(saver->Inhibits, 1);
+        critical.SetCritical(true);
+        EXPECT_EQ(saver->Inhibits, 1);
+        critical.SetCritical(false);
+        EXPECT_EQ(saver->Releases, 1);
+        EXPECT_EQ(saver->LastReleased, 1001u);
+        critical.SetCritical(true);
+    } // going away ends the request
+    EXPECT_EQ(saver->Inhibits, 2);
+    EXPECT_EQ(saver->Releases, 2);
+    EXPECT_EQ(saver->LastReleased, 1002u);
 }
 
 // ---- Clean termination ----
@@ -318,5 +254,3 @@ TEST(CleanTermination, ErrorsAtShutDownAreLogged)
     InstallCleanTermination();
     EXPECT_TRUE(IsTerminatingCleanly());
 }
-
-#include "QWinRoutineTest.moc"

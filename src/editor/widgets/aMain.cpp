@@ -2,11 +2,15 @@
 
 #include "editor/aActionStates.h"
 #include "editor/aAddFiles.h"
+#include "editor/aMainMusic.h"
 #include "editor/aPreview.h"
+#include "editor/aPreviewKeepAwake.h"
 #include "editor/aSettingsDisplay.h"
 #include "editor/widgets/aActionUpdater.h"
 #include "editor/widgets/aAddFilesWindowTools.h"
+#include "editor/widgets/aMediaPanel.h"
 #include "editor/widgets/aPreviewView.h"
+#include "output/widgets/MMDisplay2.h"
 #include "render/TransitionClock.h"
 #include "render/widgets/ImageView.h"
 
@@ -272,6 +276,11 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
     FPreviewClock = std::make_unique<TIETimerClock>();
     FPreviewView = std::make_unique<TPreviewImageView>(*ieImage, *lblCurrentFrame);
     FPreviewHooks = std::make_unique<TPreviewActionHooks>(*actPreviewSS);
+    // The preview starts the music at its first frame, or at the track and position of a later one.
+    FPreviewHooks->OnPlayBackgroundMusic = [this](double fromSeconds) {
+        FSession->Music().PlayBGMusic(fromSeconds > 0 ? 2 : 0);
+    };
+    FPreviewHooks->OnStopBackgroundMusic = [this] { FSession->Music().StopBackgroundMusic(); };
     FPreview = std::make_unique<TMainPreview>(*FSession, *FPreviewView, *FPreviewClock, FPreviewHooks.get());
     connect(ieImage, &TImageView::transitionStopped, this, [this] { FPreview->TransitionStopped(); });
     ieImage->SetOverlay([this](QPainter &painter, const QRect &rect) {
@@ -579,6 +588,8 @@ void TfrmMain::CreateImageFunctions()
     pnlVideoFunctions->setObjectName(QStringLiteral("pnlVideoFunctions"));
     pnlVideoFunctions->setGeometry(PreviewLeft, 0, 400, 60);
     pnlVideoFunctions->hide();
+    FMediaPanel =
+        std::make_unique<TMainMediaPanel>(*FSession, ieImage, pnlVideoFunctions, this, TMediaPanelHooks());
 
     pnlFrameCaption = new QWidget(pnlImage);
     pnlFrameCaption->setObjectName(QStringLiteral("pnlFrameCaption"));
@@ -622,6 +633,8 @@ void TfrmMain::FormShow()
     FIdle = std::make_unique<TIdleHandler>([this] {
         if (!FClosed)
             FSession->AppIdle();
+        if (!FClosed)
+            FKeepAwake.Update(FSession->State());
     });
     FSession->Setup();
     FThumbGrid->DiskCache().SetDirectory(FSession->ThumbnailCacheFolder());
@@ -665,6 +678,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
         return;
     }
     FClosed = true;
+    FKeepAwake.Release();
     FThumbGrid->ShutdownThumbnailing(false);
     event->accept();
 }
@@ -898,10 +912,8 @@ void TfrmMain::ShowNoFramesHint(bool show)
 
 void TfrmMain::UpdateBGMusicDisplay()
 {
-    QStringList names;
-    for (const QString &file : FSession->MusicList())
-        names << QFileInfo(file).fileName();
-    edtBGMusicList->setText(names.isEmpty() ? QStringLiteral("(none)") : names.join(QStringLiteral("; ")));
+    edtBGMusicList->setText(FSession->Music().GetBGMusicDisplayText(QFontMetrics(edtBGMusicList->font()),
+                                                                    edtBGMusicList->width()));
     edtBGMusicList->setToolTip(FSession->MusicList().join(u'\n'));
 }
 
@@ -1060,6 +1072,7 @@ void TfrmMain::LayoutImagePanel()
     pbrload->setGeometry(bevel.x(), bvlPreview->geometry().bottom() + 1, bvlPreview->width(),
                          LoadGaugeHeight);
     ieImage->setGeometry(bvlPreview->geometry());
+    FMediaPanel->MMPanel->setGeometry(ieImage->rect());
     bvlHorz->resize(std::max(0, imageWidth - 2 * bvlHorz->x()), bvlHorz->height());
     pnlImageFunctions->resize(bvlPreview->width(), pnlImageFunctions->height());
     pnlFrameCaption->resize(bvlPreview->width(), pnlFrameCaption->height());

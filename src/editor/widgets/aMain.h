@@ -5,6 +5,7 @@
 #pragma once
 
 #include "editor/aMainSession.h"
+#include "editor/aPreviewKeepAwake.h"
 #include "render/widgets/ImageView.h"
 
 #include <QMainWindow>
@@ -34,6 +35,7 @@ class TPreviewActionHooks;
 class TIETransitionClock;
 class TQSpinEdit;
 class TIdleHandler;
+class TMainMediaPanel;
 
 // What the window is made with. Null parts get the built-in ones: file dialogs of the program, the
 // burn action's stand-in, the system clock.
@@ -54,6 +56,8 @@ public:
 
     TMainSession &Session() { return *FSession; }
     TQThumbnailGrid &ThumbGrid() { return *FThumbGrid; }
+    // The media panel in the preview and the hidden background music player.
+    TMainMediaPanel &MediaPanel() { return *FMediaPanel; }
     // The add road (photos, videos and pages into the frame list).
     TAddFiles &AddFiles();
     TMainPreview &Preview() { return *FPreview; }
@@ -175,6 +179,9 @@ private:
     TBurnAction *FBurnAction = nullptr;
     std::unique_ptr<TMainSession> FSession;
     std::unique_ptr<TIdleHandler> FIdle;
+    std::unique_ptr<TMainMediaPanel> FMediaPanel;
+    // The computer stays awake while the preview runs or the view is full screen.
+    TPreviewKeepAwake FKeepAwake;
     std::unique_ptr<TIETransitionClock> FPreviewClock;
     std::unique_ptr<TPreviewImageView> FPreviewView;
     std::unique_ptr<TPreviewActionHooks> FPreviewHooks;

@@ -189,4 +189,16 @@ void TPreviewActionHooks::SetPreviewActionChecked(bool checked)
     FAction.setChecked(checked);
 }
 
+void TPreviewActionHooks::PlayBackgroundMusic(double fromSeconds)
+{
+    if (OnPlayBackgroundMusic)
+        OnPlayBackgroundMusic(fromSeconds);
+}
+
+void TPreviewActionHooks::StopBackgroundMusic()
+{
+    if (OnStopBackgroundMusic)
+        OnStopBackgroundMusic();
+}
+
 } // namespace vtl

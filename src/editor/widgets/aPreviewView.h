@@ -3,6 +3,8 @@
 // lock) and the frame label above it.
 #pragma once
 
+#include <functional>
+
 #include "editor/aPreview.h"
 
 class QAction;
@@ -54,6 +56,12 @@ class TPreviewActionHooks : public TPreviewHooks
 public:
     explicit TPreviewActionHooks(QAction &previewAction);
     void SetPreviewActionChecked(bool checked) override;
+    void PlayBackgroundMusic(double fromSeconds) override;
+    void StopBackgroundMusic() override;
+
+    // The window's background music (none until it sets them).
+    std::function<void(double)> OnPlayBackgroundMusic;
+    std::function<void()> OnStopBackgroundMusic;
 
 private:
     QAction &FAction;
