@@ -220,6 +220,24 @@ TKeyAction MapDiagnosticKeyUp(int key, Qt::KeyboardModifiers shift)
     }
 }
 
+TKeyAction MapKeyUpCommand(int key, Qt::KeyboardModifiers modifiers, const TKeyState &state)
+{
+    const bool keypad = modifiers & Qt::KeypadModifier;
+    key = NormalizeKey(key, modifiers);
+    const Qt::KeyboardModifiers shift = ShiftState(modifiers);
+    if (key == 0)
+        return {};
+
+    // A command of the modifier blocks is the key's only command.
+    if (TKeyAction action = MapShiftedKeyUp(key, keypad, shift, state); action.Consumed())
+        return action;
+    if (IsDirectionKey(key) && !state.FullScreen && state.Navigation)
+        return Grid(TKeyCommand::GridKeyUp, shift);
+    if (TKeyAction action = MapPlainKeyUp(key, shift, state); action.Consumed())
+        return action;
+    return MapDiagnosticKeyUp(key, shift);
+}
+
 } // namespace
 
 QString KeyCommandName(TKeyCommand command)
@@ -333,25 +351,16 @@ TKeyAction MapKeyDown(int key, Qt::KeyboardModifiers modifiers, const TKeyState 
         return {};
     if (key == Qt::Key_Home || key == Qt::Key_End)
         shift &= ~Qt::ControlModifier;
-    return Grid(TKeyCommand::GridKeyDown, shift);
+    TKeyAction action = Grid(TKeyCommand::GridKeyDown, shift);
+    action.Key = key;
+    return action;
 }
 
 TKeyAction MapKeyUp(int key, Qt::KeyboardModifiers modifiers, const TKeyState &state)
 {
-    const bool keypad = modifiers & Qt::KeypadModifier;
-    key = NormalizeKey(key, modifiers);
-    const Qt::KeyboardModifiers shift = ShiftState(modifiers);
-    if (key == 0)
-        return {};
-
-    // A command of the modifier blocks is the key's only command.
-    if (TKeyAction action = MapShiftedKeyUp(key, keypad, shift, state); action.Consumed())
-        return action;
-    if (IsDirectionKey(key) && !state.FullScreen && state.Navigation)
-        return Grid(TKeyCommand::GridKeyUp, shift);
-    if (TKeyAction action = MapPlainKeyUp(key, shift, state); action.Consumed())
-        return action;
-    return MapDiagnosticKeyUp(key, shift);
+    TKeyAction action = MapKeyUpCommand(key, modifiers, state);
+    action.Key = NormalizeKey(key, modifiers);
+    return action;
 }
 
 } // namespace vtl

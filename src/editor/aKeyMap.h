@@ -77,6 +77,7 @@ struct TKeyState
 struct TKeyAction
 {
     TKeyCommand Command = TKeyCommand::None;
+    int Key = 0;          // the key as the map knew it
     bool BigStep = false; // frame steps by 10
     bool Ask = false;     // Esc: the view reset is offered
     // The shift state handed to the grid's key handling.
