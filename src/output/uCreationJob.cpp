@@ -205,7 +205,8 @@ void TCreationJob::TImpl::Finish()
             break;
         }
         case oaSavePC: {
-            const QString folder = IncludeTrailingSlash(FileOutput.Folder);
+            const QString folder =
+                IncludeTrailingSlash(FileOutput.Folder.isEmpty() ? output : FileOutput.Folder);
             text = QStringLiteral("Your slideshow has been saved to the folder: \r\n\r\n") + folder;
             Result.Link1Text = QStringLiteral("View the Slideshow");
             Result.Link1 = folder + QFileInfo(Job.Host().GetViewerExePath()).fileName();

@@ -1,0 +1,1065 @@
+#include "editor/widgets/aMain.h"
+
+#include "model/UndoWithIni.h"
+#include "model/aGlobals.h"
+#include "model/aMainSettings.h"
+#include "platform/Graphics.h"
+#include "render/IEFunctions.h"
+#include "render/uMotionEffectGlobals.h"
+#include "render/widgets/uMotionEffectGlobals.h"
+#include "utility/QThumbnailLayout.h"
+#include "utility/widgets/QDialogUtils.h"
+#include "utility/widgets/QListRoutine.h"
+#include "utility/widgets/QSpin.h"
+#include "utility/widgets/QThumbnailGrid.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
+
+namespace vtl {
+
+// ---- Idle handling ----
+
+// Runs the session's idle chain when the event loop is about to wait, once after every round of other
+// events: the loop's about-to-block signal posts one idle event, and only events other than that one
+// arm the next. So the chain runs as often as something happens, and never spins on its own.
+class TIdleHandler : public QObject
+{
+public:
+    explicit TIdleHandler(std::function<void()> tick)
+        : FTick(std::move(tick))
+    {
+        qApp->installEventFilter(this);
+        if (auto *dispatcher = QAbstractEventDispatcher::instance(thread()))
+            connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TIdleHandler::AboutToBlock);
+        // The first tick does not wait for other events.
+        AboutToBlock();
+    }
+    ~TIdleHandler() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != IdleEventType())
+            FActivity = true;
+        return QObject::eventFilter(watched, event);
+    }
+
+    bool event(QEvent *event) override
+    {
+        if (event->type() != IdleEventType())
+            return QObject::event(event);
+        FPosted = false;
+        FTick();
+        return true;
+    }
+
+private:
+    std::function<void()> FTick;
+    bool FActivity = true;
+    bool FPosted = false;
+
+    static QEvent::Type IdleEventType()
+    {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+
+    void AboutToBlock()
+    {
+        if (!FActivity || FPosted)
+            return;
+        FActivity = false;
+        FPosted = true;
+        QCoreApplication::postEvent(this, new QEvent(IdleEventType()));
+    }
+};
+
+namespace {
+
+// ---- File dialogs of the window ----
+
+class TMainWindowDialogs : public TMainSessionDialogs
+{
+public:
+    explicit TMainWindowDialogs(QWidget *owner)
+        : FOwner(owner)
+    {}
+
+    bool ExecuteOpenDialog(TFileDialogRequest &request, QString &file) override
+    {
+        return Run(request, file, false);
+    }
+    bool ExecuteSaveDialog(TFileDialogRequest &request, QString &file) override
+    {
+        return Run(request, file, true);
+    }
+
+private:
+    QWidget *FOwner;
+
+    bool Run(TFileDialogRequest &request, QString &file, bool save)
+    {
+        auto dialog = CreateFileDialog(FOwner, request.Title, request.Filter, save);
+        if (!request.InitialFolder.isEmpty())
+            dialog->setDirectory(request.InitialFolder);
+        if (!request.FileName.isEmpty()) {
+            const QFileInfo proposed(request.FileName);
+            if (proposed.isAbsolute())
+                dialog->setDirectory(proposed.absolutePath());
+            dialog->selectFile(proposed.fileName());
+        }
+        const QStringList filters = FilterToNameFilters(request.Filter);
+        if (request.FilterIndex >= 1 && request.FilterIndex <= filters.size())
+            dialog->selectNameFilter(filters[request.FilterIndex - 1]);
+        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+            return false;
+        // The session gives the name the chosen filter's extension.
+        file = dialog->selectedFiles().first();
+        request.FilterIndex = SelectedFilterIndex(*dialog, request.Filter);
+        return true;
+    }
+};
+
+// A combo box of effect ids that shows its current item with the effect list's painter, as its list does.
+class TEffectComboBox : public QComboBox
+{
+public:
+    using TPaint = void (*)(QWidget *, QPainter &, const QRect &, const QString &);
+    TEffectComboBox(TPaint paint, QWidget *parent)
+        : QComboBox(parent)
+        , FPaint(paint)
+    {}
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        (void)event;
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.currentText.clear();
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        if (currentIndex() < 0)
+            return;
+        const QRect field =
+            style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+        FPaint(this, painter, field, currentText());
+    }
+
+private:
+    TPaint FPaint;
+};
+
+// Geometry of the slideshow settings rows.
+constexpr int SettingsLabelLeft = 8;
+constexpr int SettingsEditLeft = 124;
+constexpr int SettingsRowTop = 6;
+constexpr int SettingsRowHeight = 26;
+constexpr int SettingsEditHeight = 22;
+constexpr int SettingsButtonWidth = 28;
+constexpr int DetailsHeight = 84;
+// Below this width of the preview side the settings panel cannot be hidden.
+constexpr int NarrowPreviewSide = 150;
+constexpr int PreviewLeft = 6;
+constexpr int PreviewTop = 24;
+constexpr int LoadGaugeHeight = 6;
+// The two sides at the first start.
+constexpr int DefaultFileGridWidth = 420;
+constexpr int DefaultImagePanelWidth = 580;
+
+const QString NoFramesHintText = QStringLiteral(
+    "\r\n\r\nThere are no frames in your slideshow!\r\n\r\nSelect \"File > New Project\" to display "
+    "the New Slideshow Wizard\r\n\r\nOr click \"Add Images\" to browse for images and videos");
+constexpr TColor NoFramesHintColour = 1052898;
+
+void SetTextColour(QLabel &label, bool red)
+{
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText,
+                     red ? QColor(Qt::red) : QApplication::palette().color(QPalette::WindowText));
+    label.setPalette(palette);
+}
+
+QLabel *MakeLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+// A row of the settings panel: a caption, a read-only edit showing the project's choice and a button.
+void PlaceSettingsRow(QWidget *panel, int row, const QString &caption, QLineEdit *&edit, QPushButton *&button,
+                      QLabel **labelOut = nullptr)
+{
+    const int top = SettingsRowTop + row * SettingsRowHeight;
+    QLabel *label = MakeLabel(caption, panel);
+    label->setGeometry(SettingsLabelLeft, top, SettingsEditLeft - SettingsLabelLeft - 4, SettingsEditHeight);
+    edit = new QLineEdit(panel);
+    edit->setReadOnly(true);
+    edit->setGeometry(SettingsEditLeft, top, 200, SettingsEditHeight);
+    button = new QPushButton(QStringLiteral("..."), panel);
+    button->setGeometry(SettingsEditLeft + 204, top, SettingsButtonWidth, SettingsEditHeight);
+    if (labelOut)
+        *labelOut = label;
+}
+
+int CountAllowed(const QString &allowed)
+{
+    return static_cast<int>(allowed.count(u'1'));
+}
+
+} // namespace
+
+// ---- Creation ----
+
+TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    FOwnDialogs = std::make_unique<TMainWindowDialogs>(this);
+    if (options.BurnAction) {
+        FBurnAction = options.BurnAction;
+    } else {
+        FOwnBurnAction = std::make_unique<TBurnActionStandIn>();
+        FBurnAction = FOwnBurnAction.get();
+    }
+    TMainSessionParts parts;
+    parts.Parameters = options.Parameters;
+    parts.View = this;
+    parts.Dialogs = options.Dialogs ? options.Dialogs : FOwnDialogs.get();
+    parts.BurnAction = FBurnAction;
+    parts.Clock = options.Clock;
+    FSession = std::make_unique<TMainSession>(parts);
+
+    CreateActions();
+    CreateMenus();
+    CreatePanels();
+    CreateStatusBar();
+    // Held until the first idle tick.
+    FThumbGrid->SetAttachedFileControl(&FSession->FrameList());
+    ShowFrameCaptionPanel(false);
+    SetLoadGauge(false, 0);
+    FSession->UpdateMainCaption();
+    FCreated = true;
+    resize(1000, 700);
+}
+
+TfrmMain::~TfrmMain()
+{
+    // The idle chain and the grid's loader stop before the session they read goes.
+    FIdle.reset();
+    if (FThumbGrid) {
+        FThumbGrid->ShutdownThumbnailing(false);
+        FThumbGrid->SetAttachedFileControl(nullptr);
+    }
+    FSession->SetView(nullptr);
+}
+
+void TfrmMain::CreateActions()
+{
+    auto make = [this](const QString &caption, const QString &hint, const QKeySequence &keys,
+                       void (TfrmMain::*handler)()) {
+        auto *action = new QAction(caption, this);
+        action->setStatusTip(hint);
+        action->setToolTip(hint);
+        if (!keys.isEmpty())
+            action->setShortcut(keys);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    actNewProject = make(QStringLiteral("New Project..."), QStringLiteral("Create a new slideshow"),
+                         QKeySequence(Qt::CTRL | Qt::Key_N), &TfrmMain::NewProject);
+    actOpenProject = make(QStringLiteral("Open Project..."), QStringLiteral("Open a slideshow project"),
+                          QKeySequence(Qt::CTRL | Qt::Key_O), &TfrmMain::OpenProject);
+    actSaveProject = make(QStringLiteral("Save Project"), QStringLiteral("Save changes to your project"),
+                          QKeySequence(Qt::CTRL | Qt::Key_S), &TfrmMain::SaveProjectClick);
+    actSaveProjectAs = make(QStringLiteral("Save Project as..."),
+                            QStringLiteral("Make a copy of this project to another file"), {},
+                            &TfrmMain::SaveProjectAsClick);
+    actBurnDisk = make(QStringLiteral("Burn Disk"),
+                       QStringLiteral("Burn the current slideshow to a CD or DVD"), {}, &TfrmMain::BurnDisk);
+    actUndo = make(QStringLiteral("Undo"), QStringLiteral("Undo the last action"),
+                   QKeySequence(Qt::CTRL | Qt::Key_Z), &TfrmMain::UndoClick);
+    actUndo->setEnabled(false);
+    actClose = make(QStringLiteral("Exit"), QStringLiteral("Close DVD Vantelo"),
+                    QKeySequence(Qt::ALT | Qt::Key_F4), &TfrmMain::ExitClick);
+}
+
+void TfrmMain::CreateMenus()
+{
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(actNewProject);
+    file->addAction(actOpenProject);
+    file->addSeparator();
+    file->addAction(actSaveProject);
+    file->addAction(actSaveProjectAs);
+    file->addSeparator();
+    mnuRecentProjects = file->addMenu(QStringLiteral("Recent Projects"));
+    file->addSeparator();
+    file->addAction(actClose);
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    edit->addAction(actUndo);
+    QMenu *slideshow = menuBar()->addMenu(QStringLiteral("&Slideshow"));
+    slideshow->addAction(actBurnDisk);
+    RebuildRecentProjectsMenu(false);
+}
+
+void TfrmMain::CreatePanels()
+{
+    splVert = new QSplitter(Qt::Horizontal, this);
+    splVert->setObjectName(QStringLiteral("splVert"));
+    splVert->setChildrenCollapsible(false);
+    LeftPanel = CreateFileGridPanel();
+    splVert->addWidget(LeftPanel);
+    splVert->addWidget(CreateImagePanel());
+    splVert->setStretchFactor(0, 0);
+    splVert->setStretchFactor(1, 1);
+    splVert->setSizes({DefaultFileGridWidth, DefaultImagePanelWidth});
+    setCentralWidget(splVert);
+}
+
+QWidget *TfrmMain::CreateFileGridPanel()
+{
+    auto *left = new QWidget;
+    left->setObjectName(QStringLiteral("LeftPanel"));
+    left->setMinimumWidth(160);
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    pnlFileGrid = new QWidget(left);
+    pnlFileGrid->setObjectName(QStringLiteral("pnlFileGrid"));
+    leftLayout->addWidget(pnlFileGrid);
+    auto *gridLayout = new QVBoxLayout(pnlFileGrid);
+    gridLayout->setContentsMargins(4, 4, 0, 4);
+    gridLayout->setSpacing(2);
+    lblSlideshowF = MakeLabel(QStringLiteral(" Slideshow Frames"), pnlFileGrid);
+    QFont heading = lblSlideshowF->font();
+    heading.setBold(true);
+    lblSlideshowF->setFont(heading);
+    gridLayout->addWidget(lblSlideshowF);
+    FThumbGrid = new TQThumbnailGrid(pnlFileGrid);
+    FThumbGrid->setObjectName(QStringLiteral("ThumbGrid"));
+    FThumbGrid->Options.ThreadedThumbnailing = true;
+    gridLayout->addWidget(FThumbGrid, 1);
+    lblAddFramesWarning = MakeLabel(QStringLiteral("Add Some Images!"), FThumbGrid->viewport());
+    lblAddFramesWarning->setObjectName(QStringLiteral("lblAddFramesWarning"));
+    lblAddFramesWarning->hide();
+    FThumbGrid->installEventFilter(this);
+    return left;
+}
+
+QWidget *TfrmMain::CreateImagePanel()
+{
+    auto *panel = new QWidget;
+    ImagePanel = panel;
+    panel->setObjectName(QStringLiteral("ImagePanel"));
+    panel->installEventFilter(this);
+    pnlSlideshow = new QWidget(panel);
+    pnlSlideshow->setObjectName(QStringLiteral("pnlSlideshow"));
+    pnlSlideshow->installEventFilter(this);
+    pnlImage = new QWidget(panel);
+    pnlImage->setObjectName(QStringLiteral("pnlImage"));
+    pnlImage->installEventFilter(this);
+    CreateSlideshowPanel();
+    CreateImageFunctions();
+    LayoutSlideshowPanel();
+    LayoutImagePanel();
+    return panel;
+}
+
+void TfrmMain::CreateSlideshowPanel()
+{
+    pnlSSDetails = new QWidget(pnlSlideshow);
+    pnlSSDetails->setObjectName(QStringLiteral("pnlSSDetails"));
+    pnlSSDetails->installEventFilter(this);
+    pnlSSDetails->resize(pnlSSDetails->width(), DetailsHeight);
+    auto *details = new QGridLayout(pnlSSDetails);
+    details->setContentsMargins(8, 6, 40, 6);
+    details->setHorizontalSpacing(8);
+    details->setVerticalSpacing(2);
+    lblFileCount2 = MakeLabel(QStringLiteral("Image Count:"), pnlSSDetails);
+    lblFileCount = MakeLabel(QStringLiteral("0"), pnlSSDetails);
+    lblSSTime = MakeLabel(QStringLiteral("0 Sec."), pnlSSDetails);
+    lblSizeDVD = MakeLabel(QStringLiteral("0 MB (DVD Format)"), pnlSSDetails);
+    lblSizeVCD = MakeLabel(QStringLiteral("0 MB (VCD Format)"), pnlSSDetails);
+    for (QLabel *size : {lblSizeDVD, lblSizeVCD}) {
+        size->setToolTip(QStringLiteral("Double click to switch between the VCD and SVCD estimate"));
+        size->installEventFilter(this);
+    }
+    // Counts and length, then the two size estimates, one a line: the side may be narrow.
+    details->addWidget(lblFileCount2, 0, 0);
+    details->addWidget(lblFileCount, 0, 1);
+    details->addWidget(MakeLabel(QStringLiteral("Duration:"), pnlSSDetails), 1, 0);
+    details->addWidget(lblSSTime, 1, 1);
+    details->addWidget(lblSizeDVD, 2, 0, 1, 2);
+    details->addWidget(lblSizeVCD, 3, 0, 1, 2);
+    details->setColumnStretch(1, 1);
+    imgExpand = new QToolButton(pnlSSDetails);
+    imgExpand->setArrowType(Qt::DownArrow);
+    imgExpand->setToolTip(QStringLiteral("Show the slideshow settings"));
+    imgCollapse = new QToolButton(pnlSSDetails);
+    imgCollapse->setArrowType(Qt::UpArrow);
+    imgCollapse->setToolTip(QStringLiteral("Hide the slideshow settings"));
+    for (QToolButton *button : {imgExpand, imgCollapse}) {
+        button->setAutoRaise(true);
+        button->setGeometry(0, 6, 20, 20);
+        connect(button, &QToolButton::clicked, this, &TfrmMain::imgCollapseClick);
+    }
+    imgExpand->hide();
+
+    bvlHorz = new QFrame(pnlSlideshow);
+    bvlHorz->setObjectName(QStringLiteral("bvlHorz"));
+    bvlHorz->setFrameShape(QFrame::HLine);
+    bvlHorz->setFrameShadow(QFrame::Sunken);
+    bvlHorz->setGeometry(PreviewLeft, DetailsHeight, 100, 2);
+    // The splitter bevel is not shown.
+    bvlHorz->hide();
+
+    pnlSSSettings = new QWidget(pnlSlideshow);
+    pnlSSSettings->setObjectName(QStringLiteral("pnlSSSettings"));
+    QLabel *delay = MakeLabel(QStringLiteral("Display Time:"), pnlSSSettings);
+    delay->setGeometry(SettingsLabelLeft, SettingsRowTop, SettingsEditLeft - SettingsLabelLeft - 4,
+                       SettingsEditHeight);
+    spnSSDelay_ = new TQSpinEdit(pnlSSSettings);
+    spnSSDelay_->SetMinValue(1);
+    spnSSDelay_->SetMaxValue(999);
+    spnSSDelay_->setReadOnly(true);
+    spnSSDelay_->setGeometry(SettingsEditLeft, SettingsRowTop, 70, SettingsEditHeight);
+    PlaceSettingsRow(pnlSSSettings, 1, QStringLiteral("Transitions:"), edtTransitionEffects, btnTransitions);
+    PlaceSettingsRow(pnlSSSettings, 2, QStringLiteral("Motion Effects:"), edtMotionEffects, btnMotionEffects);
+    PlaceSettingsRow(pnlSSSettings, 3, QStringLiteral("Music:"), edtBGMusicList, btnBGMusic);
+    PlaceSettingsRow(pnlSSSettings, 4, QStringLiteral("Frame Captions:"), edtFrameCaptions, btnFrameCaptions,
+                     &lblFrameCaps);
+    // The dialogs behind these buttons come later.
+    for (QPushButton *button : {btnTransitions, btnMotionEffects, btnBGMusic, btnFrameCaptions})
+        button->setEnabled(false);
+    for (QWidget *w : std::initializer_list<QWidget *>{edtFrameCaptions, lblFrameCaps, btnFrameCaptions})
+        w->hide();
+}
+
+void TfrmMain::CreateImageFunctions()
+{
+    lblCurrentFrame = MakeLabel(QString(), pnlImage);
+    lblCurrentFrame->setObjectName(QStringLiteral("lblCurrentFrame"));
+    lblCurrentFrame->setGeometry(PreviewLeft, 4, 400, 18);
+    bvlPreview = new QFrame(pnlImage);
+    bvlPreview->setObjectName(QStringLiteral("bvlPreview"));
+    bvlPreview->setFrameShape(QFrame::StyledPanel);
+    bvlPreview->setFrameShadow(QFrame::Sunken);
+    bvlPreview->move(PreviewLeft, PreviewTop);
+    ieImage = new QLabel(pnlImage);
+    ieImage->setObjectName(QStringLiteral("ieImage"));
+    ieImage->setAlignment(Qt::AlignCenter);
+    ieImage->setAutoFillBackground(true);
+    QPalette black = ieImage->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    ieImage->setPalette(black);
+    pbrload = new QProgressBar(pnlImage);
+    pbrload->setObjectName(QStringLiteral("pbrload"));
+    pbrload->setRange(0, 100);
+    pbrload->setTextVisible(false);
+
+    pnlImageFunctions = new QWidget(pnlImage);
+    pnlImageFunctions->setObjectName(QStringLiteral("pnlImageFunctions"));
+    pnlImageFunctions->setGeometry(PreviewLeft, 0, 400, 60);
+    // A captioned effect combo of the frame panel at a row.
+    const auto effectCombo = [this](const QString &caption, const QString &name, int top,
+                                    TEffectComboBox::TPaint paint, void (*fill)(QComboBox &, const QString &),
+                                    TOwnerDrawPainter painter) {
+        MakeLabel(caption, pnlImageFunctions)->setGeometry(0, top, 96, 22);
+        auto *combo = new TEffectComboBox(paint, pnlImageFunctions);
+        combo->setObjectName(name);
+        fill(*combo, QString());
+        SetOwnerDraw(*combo, std::move(painter));
+        combo->setGeometry(100, top, 260, 22);
+        return combo;
+    };
+    cmbFMotionEffect =
+        effectCombo(QStringLiteral("Motion Effect:"), QStringLiteral("cmbFMotionEffect"), 4,
+                    &DrawMotionEffectItem, &FillMotionEffectComboItems, MotionEffectItemPainter());
+    cmbImageTrans = effectCombo(QStringLiteral("Transition:"), QStringLiteral("cmbImageTrans"), 32,
+                                &DrawTransitionItem, &FillTransitionComboItems, TransitionItemPainter());
+    btnDefaultDisplayTime = new QPushButton(QStringLiteral("Default Time"), pnlImageFunctions);
+    btnDefaultDisplayTime->setGeometry(0, 0, 90, 22);
+    // Frame editing comes with the frame controls.
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{cmbFMotionEffect, cmbImageTrans, btnDefaultDisplayTime})
+        w->setEnabled(false);
+
+    pnlVideoFunctions = new QWidget(pnlImage);
+    pnlVideoFunctions->setObjectName(QStringLiteral("pnlVideoFunctions"));
+    pnlVideoFunctions->setGeometry(PreviewLeft, 0, 400, 60);
+    pnlVideoFunctions->hide();
+
+    pnlFrameCaption = new QWidget(pnlImage);
+    pnlFrameCaption->setObjectName(QStringLiteral("pnlFrameCaption"));
+    pnlFrameCaption->setGeometry(PreviewLeft, 0, 400, 28);
+    MakeLabel(QStringLiteral("Caption:"), pnlFrameCaption)->setGeometry(0, 3, 96, 22);
+    edtFrameCaption = new QLineEdit(pnlFrameCaption);
+    edtFrameCaption->setObjectName(QStringLiteral("edtFrameCaption"));
+    edtFrameCaption->setReadOnly(true);
+    edtFrameCaption->setGeometry(100, 3, 260, 22);
+}
+
+void TfrmMain::CreateStatusBar()
+{
+    lblProgressMessage = new QLabel(this);
+    pbrProgress = new QProgressBar(this);
+    pbrProgress->setMaximumWidth(200);
+    btnCancelProgress = new QPushButton(QStringLiteral("Cancel"), this);
+    connect(btnCancelProgress, &QPushButton::clicked, this, [this] { FSession->CancelProgress(); });
+    statusBar()->addWidget(lblProgressMessage, 1);
+    statusBar()->addPermanentWidget(pbrProgress);
+    statusBar()->addPermanentWidget(btnCancelProgress);
+    HideProgressDialog();
+}
+
+// ---- Showing and closing ----
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    FormShow();
+}
+
+void TfrmMain::FormShow()
+{
+    FSession->RestoreApplicationTitle();
+    TMainSessionState &state = FSession->State();
+    if (!state.FFirstShow)
+        return;
+    state.FFirstShow = false;
+    // The idle chain runs from now on; its first tick releases the grid.
+    FIdle = std::make_unique<TIdleHandler>([this] {
+        if (!FClosed)
+            FSession->AppIdle();
+    });
+    FSession->Setup();
+    FThumbGrid->DiskCache().SetDirectory(FSession->ThumbnailCacheFolder());
+    ClearCurrentFile();
+}
+
+void TfrmMain::ApplySettings()
+{
+    TMainSettings &settings = FSession->Settings();
+    if (settings.FWindowBounds.isValid())
+        setGeometry(TMainSettings::ClampWindowBounds(settings.FWindowBounds));
+    if (settings.FWindowMaximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    const int total = std::max(1, splVert->width());
+    int imageWidth = settings.FImagePanelWidth;
+    if (imageWidth <= 0)
+        imageWidth = total * DefaultImagePanelWidth / (DefaultFileGridWidth + DefaultImagePanelWidth);
+    imageWidth = std::min(imageWidth, width() * 85 / 100);
+    splVert->setSizes({std::max(1, total - imageWidth), imageWidth});
+    ShowSettingsPanel(settings.ShowSlideshowSettingsPanel);
+    if (AlwaysShowFrameCaptionsBox)
+        ShowCaptionsRow(true);
+    const TThumbGridSettings &grid = settings.ThumbGrid;
+    FThumbGrid->Options.ThreadedThumbnailing = grid.ThreadedThumbnailing;
+    FThumbGrid->Options.HideFileExtensions = grid.HideFileExtensions;
+    FThumbGrid->Options.AddFilmStripToVideos = grid.AddFilmStripToVideos;
+    FThumbGrid->SetDisplayMode(
+        static_cast<TThumbnailDisplayMode>(std::clamp(grid.DisplayMode, 0, int(_stlDetails))));
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    if (FClosed) {
+        event->accept();
+        return;
+    }
+    if (FCloseWithoutQuestion) {
+        FSession->FormClose();
+    } else if (!FSession->FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FClosed = true;
+    FThumbGrid->ShutdownThumbnailing(false);
+    event->accept();
+}
+
+void TfrmMain::CloseWindow()
+{
+    FCloseWithoutQuestion = true;
+    close();
+}
+
+void TfrmMain::StoreWindowPlacement()
+{
+    TMainSettings &settings = FSession->Settings();
+    settings.FWindowMaximized = isMaximized();
+    if (!settings.FWindowMaximized && !FSession->State().FFullScreen)
+        settings.FWindowBounds = geometry();
+    settings.FImagePanelWidth = ImagePanel->width();
+    settings.FileGridWidth = LeftPanel->width();
+    settings.ShowSlideshowSettingsPanel = IsSettingsPanelShown();
+    settings.ThumbGrid.DisplayMode = FThumbGrid->DisplayMode();
+}
+
+bool TfrmMain::IsMainFormActive()
+{
+    const QWidget *active = QApplication::activeWindow();
+    return !active || active == this;
+}
+
+// ---- Commands ----
+
+void TfrmMain::NewProject()
+{
+    if (FSession->PromptToSaveProject(false))
+        FSession->PromptToCreateNewProject();
+}
+
+void TfrmMain::OpenProject()
+{
+    QString file;
+    if (FSession->SelectProjectFile(file))
+        FSession->LoadProjectFile(file, false, false);
+}
+
+void TfrmMain::SaveProjectClick()
+{
+    (void)FSession->SaveProject(false, false);
+}
+
+void TfrmMain::SaveProjectAsClick()
+{
+    (void)FSession->SaveProject(true, false);
+}
+
+void TfrmMain::BurnDisk()
+{
+    FBurnAction->Execute(*FSession);
+}
+
+void TfrmMain::UndoClick()
+{
+    FSession->Undo().Undo();
+}
+
+void TfrmMain::ExitClick()
+{
+    close();
+}
+
+void TfrmMain::RebuildRecentProjectsMenu()
+{
+    RebuildRecentProjectsMenu(false);
+}
+
+void TfrmMain::RebuildRecentProjectsMenu(bool dropMissing)
+{
+    QStringList &recent = FSession->RecentProjects();
+    if (dropMissing)
+        for (qsizetype i = recent.size() - 1; i >= 0; --i)
+            if (!QFileInfo::exists(recent[i]))
+                recent.removeAt(i);
+    mnuRecentProjects->clear();
+    for (const QString &file : recent) {
+        QAction *item = mnuRecentProjects->addAction(QFileInfo(file).completeBaseName());
+        item->setToolTip(file);
+        item->setStatusTip(file);
+        item->setData(file);
+        connect(item, &QAction::triggered, this, [this, file] { MRUClick(file); });
+    }
+    mnuRecentProjects->setEnabled(!recent.isEmpty());
+}
+
+void TfrmMain::MRUClick(const QString &file)
+{
+    const QString path = file.trimmed();
+    if (QFileInfo::exists(path)) {
+        FSession->LoadProjectFile(path, false, false);
+        return;
+    }
+    MessageDlg(
+        QStringLiteral("The project, %1, cannot be located.  Please use the \"Open...\" function to browse "
+                       "to its new location.")
+            .arg(path),
+        TMsgDlgType::mtError, mbOK);
+    RebuildRecentProjectsMenu(true);
+}
+
+// ---- What the session shows ----
+
+void TfrmMain::SetMainCaption(const QString &caption)
+{
+    if (windowTitle() != caption)
+        setWindowTitle(caption);
+}
+
+void TfrmMain::SetApplicationTitle(const QString &title)
+{
+    // Kept for the task bar's entry, not made the application's display name: Qt would add that to
+    // every window caption.
+    FApplicationTitle = title;
+}
+
+void TfrmMain::SetLoadGauge(bool visible, int percent)
+{
+    pbrload->setValue(visible ? std::clamp(percent, 0, 100) : 0);
+    pbrload->setVisible(visible);
+}
+
+void TfrmMain::ShowProgressDialog(const TProgressRequest &request)
+{
+    lblProgressMessage->setText(request.Message);
+    lblProgressMessage->setToolTip(request.Caption);
+    pbrProgress->setRange(0, std::max(1, request.Maximum));
+    pbrProgress->setValue(std::clamp(request.Position, 0, std::max(1, request.Maximum)));
+    pbrProgress->show();
+    btnCancelProgress->setVisible(request.Cancellable);
+    lblProgressMessage->repaint();
+}
+
+void TfrmMain::HideProgressDialog()
+{
+    lblProgressMessage->clear();
+    pbrProgress->hide();
+    btnCancelProgress->hide();
+}
+
+void TfrmMain::ProcessMessages()
+{
+    QCoreApplication::processEvents();
+}
+
+void TfrmMain::SetBusy(bool busy)
+{
+    if (busy) {
+        if (FBusyCount++ == 0)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (FBusyCount > 0 && --FBusyCount == 0) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void TfrmMain::ReleaseThumbGrid()
+{
+    if (FThumbGrid->UpdateLocked())
+        FThumbGrid->EndUpdate(false);
+    FThumbGrid->UpdateGrid(true, true, false, false);
+    emit GridReleased();
+}
+
+void TfrmMain::UpdateThumbGrid()
+{
+    if (!FThumbGrid->UpdateLocked())
+        FThumbGrid->UpdateGrid(true, true, true, false);
+}
+
+void TfrmMain::RepaintThumbGrid()
+{
+    if (!FThumbGrid->UpdateLocked())
+        FThumbGrid->DoRepaint();
+}
+
+void TfrmMain::ShowSlideshowDetails(const TSlideshowDetails &details)
+{
+    lblFileCount2->setText(details.FileCountLabel);
+    lblFileCount->setText(details.FileCountText);
+    lblSSTime->setText(details.TimeText);
+    lblSizeDVD->setText(details.SizeDVDText);
+    SetTextColour(*lblSizeDVD, details.SizeDVDRed);
+    lblSizeVCD->setText(details.SizeVCDText);
+    SetTextColour(*lblSizeVCD, details.SizeVCDRed);
+}
+
+bool TfrmMain::IsNoFramesHintShowing() const
+{
+    return lblAddFramesWarning->parentWidget() == FThumbGrid->viewport() &&
+           !lblAddFramesWarning->isHidden() && lblAddFramesWarning->text() == NoFramesHintText;
+}
+
+void TfrmMain::ShowNoFramesHint(bool show)
+{
+    if (show == IsNoFramesHintShowing())
+        return;
+    if (!show) {
+        lblAddFramesWarning->hide();
+        return;
+    }
+    lblAddFramesWarning->setParent(FThumbGrid->viewport());
+    lblAddFramesWarning->setGeometry(0, 0, FThumbGrid->viewport()->width(), 240);
+    lblAddFramesWarning->setWordWrap(true);
+    lblAddFramesWarning->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lblAddFramesWarning->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSize(10);
+    font.setBold(true);
+    lblAddFramesWarning->setFont(font);
+    QPalette palette = lblAddFramesWarning->palette();
+    palette.setColor(QPalette::WindowText, ColorToQColor(NoFramesHintColour));
+    lblAddFramesWarning->setPalette(palette);
+    lblAddFramesWarning->setText(NoFramesHintText);
+    lblAddFramesWarning->show();
+}
+
+void TfrmMain::UpdateBGMusicDisplay()
+{
+    QStringList names;
+    for (const QString &file : FSession->MusicList())
+        names << QFileInfo(file).fileName();
+    edtBGMusicList->setText(names.isEmpty() ? QStringLiteral("(none)") : names.join(QStringLiteral("; ")));
+    edtBGMusicList->setToolTip(FSession->MusicList().join(u'\n'));
+}
+
+void TfrmMain::UpdateDisplayToMatchCurrentProjectSettings()
+{
+    const TVtlProject &project = FSession->Project();
+    spnSSDelay_->SetValue(project.DefaultDelay);
+    const auto describe = [](const QString &allowed, auto name) {
+        const int count = CountAllowed(allowed);
+        if (count == 0)
+            return QStringLiteral("(none)");
+        if (count == 1)
+            return name(static_cast<int>(allowed.indexOf(u'1')));
+        return QStringLiteral("%1 selected").arg(count);
+    };
+    edtTransitionEffects->setText(describe(project.Transitions, GetTransitionName));
+    edtMotionEffects->setText(describe(project.MotionEffects, GetMotionEffectName));
+    const int captionType = project.FrameCaptions.CaptionType;
+    static const QStringList captionNames = {QStringLiteral("None"), QStringLiteral("File Name"),
+                                             QStringLiteral("File Date"), QStringLiteral("Custom Text"),
+                                             QStringLiteral("Each Frame's Own Caption")};
+    edtFrameCaptions->setText(
+        captionType >= 0 && captionType < captionNames.size() ? captionNames[captionType] : QString());
+    ShowCaptionsRow(AlwaysShowFrameCaptionsBox || captionType != 0);
+    ShowFrameCaptionPanel(captionType == 4);
+}
+
+void TfrmMain::UpdateUndoAction(bool canUndo, const QString &caption)
+{
+    actUndo->setEnabled(canUndo);
+    actUndo->setToolTip(caption);
+    actUndo->setStatusTip(caption);
+}
+
+void TfrmMain::ClearCurrentFile()
+{
+    FSession->State().FCurrentFile.clear();
+    ieImage->clear();
+    lblCurrentFrame->clear();
+    edtFrameCaption->clear();
+}
+
+void TfrmMain::ShowCurrentFrame(bool load, bool autoplay)
+{
+    (void)autoplay;
+    const int count = FSession->GetFrameCount();
+    // Without a current frame the first one is shown.
+    if (FSession->GetCurrentFrameIndex() < 0 && count > 0)
+        FSession->SelectFrame(0);
+    const int index = FSession->GetCurrentFrameIndex();
+    if (index < 0 || index >= count) {
+        ClearCurrentFile();
+        return;
+    }
+    const QString file = FSession->GetFrameFilename(index);
+    lblCurrentFrame->setText(
+        QStringLiteral("Frame %1 of %2: %3").arg(index + 1).arg(count).arg(QFileInfo(file).fileName()));
+    TVtlFrameRecords &records = FSession->FrameRecords();
+    edtFrameCaption->setText(records.GetCaption(file));
+    SetComboMotionEffect(*cmbFMotionEffect, records.GetMotionEffectID(file));
+    cmbImageTrans->setCurrentIndex(
+        cmbImageTrans->findText(QString::number(records.GetTransitionEffect(file))));
+    if (!load && FSession->State().FCurrentFile == file)
+        return;
+    FSession->State().FCurrentFile = file;
+    FSession->State().FPreviewEmpty = false;
+    QImage picture;
+    TIEFunctions functions;
+    const QSize box = ieImage->size().boundedTo(QSize(4096, 4096)).expandedTo(QSize(16, 16));
+    if (functions.LoadBitmap(picture, file, false, true, box.width(), box.height()) && !picture.isNull())
+        ieImage->setPixmap(
+            QPixmap::fromImage(picture.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    else
+        ieImage->setText(QFileInfo(file).fileName());
+}
+
+// ---- Panel layout ----
+
+bool TfrmMain::IsSettingsPanelShown() const
+{
+    return !pnlSSSettings->isHidden();
+}
+
+void TfrmMain::ShowSettingsPanel(bool show)
+{
+    // While the preview side is narrow the expand buttons are gone, so the panel stays shown.
+    if (!show && ImagePanel->width() < NarrowPreviewSide)
+        return;
+    if (show == IsSettingsPanelShown())
+        return;
+    pnlSSSettings->setVisible(show);
+    LayoutSlideshowPanel();
+}
+
+void TfrmMain::LayoutSlideshowPanel()
+{
+    const QPushButton *lowest = IsCaptionsRowShown() ? btnFrameCaptions : btnBGMusic;
+    pnlSSSettings->resize(pnlSSSettings->width(), lowest->geometry().bottom() + 1 + 9);
+    const int detailsHeight = pnlSSDetails->height();
+    if (IsSettingsPanelShown()) {
+        pnlSlideshow->resize(pnlSlideshow->width(), detailsHeight + pnlSSSettings->height());
+        pnlSSSettings->move(0, detailsHeight);
+    } else {
+        pnlSlideshow->resize(pnlSlideshow->width(), detailsHeight + bvlHorz->height());
+    }
+    bvlHorz->move(bvlHorz->x(), detailsHeight);
+    ImagePanelResize();
+    UpdateExpandButtons();
+}
+
+void TfrmMain::UpdateExpandButtons()
+{
+    const bool wide = ImagePanel->width() >= NarrowPreviewSide;
+    imgExpand->setVisible(wide && !IsSettingsPanelShown());
+    imgCollapse->setVisible(wide && IsSettingsPanelShown());
+    if (imgExpand->isHidden())
+        ShowSettingsPanel(true);
+}
+
+void TfrmMain::imgCollapseClick()
+{
+    ShowSettingsPanel(!IsSettingsPanelShown());
+    LayoutImagePanel();
+    ShowCurrentFrame(true, false);
+}
+
+void TfrmMain::pnlSlideshowResize()
+{
+    const int panelWidth = pnlSlideshow->width();
+    pnlSSDetails->resize(panelWidth, pnlSSDetails->height());
+    pnlSSSettings->resize(panelWidth, pnlSSSettings->height());
+    const int left = edtTransitionEffects->x();
+    const int w = std::max(0, std::min(400 - left, panelWidth - left - btnTransitions->width() - 16));
+    for (QLineEdit *edit : {edtTransitionEffects, edtMotionEffects, edtBGMusicList, edtFrameCaptions})
+        edit->resize(w, edit->height());
+    for (QPushButton *button : {btnTransitions, btnMotionEffects, btnBGMusic, btnFrameCaptions})
+        button->move(left + w + 4, button->y());
+    imgExpand->move(panelWidth - imgExpand->width() - 12, imgExpand->y());
+    imgCollapse->move(imgExpand->x(), imgCollapse->y());
+}
+
+bool TfrmMain::IsCaptionsRowShown() const
+{
+    return !btnFrameCaptions->isHidden();
+}
+
+void TfrmMain::ShowCaptionsRow(bool show)
+{
+    if (show == IsCaptionsRowShown())
+        return;
+    for (QWidget *w : std::initializer_list<QWidget *>{edtFrameCaptions, lblFrameCaps, btnFrameCaptions})
+        w->setVisible(show);
+    LayoutSlideshowPanel();
+}
+
+void TfrmMain::ImagePanelResize()
+{
+    const int w = ImagePanel->width();
+    pnlSlideshow->setGeometry(0, 0, w, pnlSlideshow->height());
+    pnlImage->setGeometry(0, pnlSlideshow->height(), w,
+                          std::max(0, ImagePanel->height() - pnlSlideshow->height()));
+}
+
+void TfrmMain::LayoutImagePanel()
+{
+    const int imageHeight = pnlImage->height();
+    const int imageWidth = pnlImage->width();
+    int h = pnlVideoFunctions->isHidden() ? pnlImageFunctions->height() : pnlVideoFunctions->height();
+    if (IsFrameCaptionPanelShown())
+        h += pnlFrameCaption->height();
+    pnlImageFunctions->move(pnlImageFunctions->x(), imageHeight - h - 6);
+    pnlVideoFunctions->move(pnlVideoFunctions->x(), imageHeight - h - 6);
+    pnlFrameCaption->move(pnlFrameCaption->x(), imageHeight - pnlFrameCaption->height() - 6);
+    const QPoint bevel = bvlPreview->pos();
+    bvlPreview->resize(std::max(0, imageWidth - 2 * bevel.x() - 1),
+                       std::max(0, pnlImageFunctions->y() - bevel.y() - 8));
+    pbrload->setGeometry(bevel.x(), bvlPreview->geometry().bottom() + 1, bvlPreview->width(),
+                         LoadGaugeHeight);
+    ieImage->setGeometry(bvlPreview->geometry());
+    bvlHorz->resize(std::max(0, imageWidth - 2 * bvlHorz->x()), bvlHorz->height());
+    pnlImageFunctions->resize(bvlPreview->width(), pnlImageFunctions->height());
+    pnlFrameCaption->resize(bvlPreview->width(), pnlFrameCaption->height());
+    const int comboWidth = std::max(0, std::min(pnlImageFunctions->width() - cmbFMotionEffect->x(),
+                                                400 - pnlImageFunctions->x() - cmbImageTrans->x()));
+    for (QWidget *w : std::initializer_list<QWidget *>{cmbFMotionEffect, cmbImageTrans, edtFrameCaption})
+        w->resize(comboWidth, w->height());
+    const QRect motion = cmbFMotionEffect->geometry();
+    btnDefaultDisplayTime->move(motion.right() + 1 + 1 - btnDefaultDisplayTime->width(),
+                                cmbImageTrans->geometry().bottom() + 4);
+    pnlImageFunctions->resize(
+        pnlImageFunctions->width(),
+        std::max(pnlImageFunctions->height(), btnDefaultDisplayTime->geometry().bottom() + 3));
+}
+
+bool TfrmMain::IsFrameCaptionPanelShown() const
+{
+    return !pnlFrameCaption->isHidden();
+}
+
+void TfrmMain::ShowFrameCaptionPanel(bool show)
+{
+    if (show == IsFrameCaptionPanelShown())
+        return;
+    pnlFrameCaption->setVisible(show);
+    LayoutImagePanel();
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    // Panels report sizes while the window is still being made.
+    if (!FCreated)
+        return QMainWindow::eventFilter(watched, event);
+    if (event->type() == QEvent::Resize) {
+        if (watched == ImagePanel) {
+            ImagePanelResize();
+            UpdateExpandButtons();
+        } else if (watched == pnlSlideshow) {
+            pnlSlideshowResize();
+        } else if (watched == pnlSSDetails) {
+            UpdateExpandButtons();
+        } else if (watched == pnlImage) {
+            if (!FSession->State().FFullScreen)
+                LayoutImagePanel();
+        } else if (watched == FThumbGrid) {
+            // The hint follows the grid's width.
+            if (IsNoFramesHintShowing())
+                lblAddFramesWarning->resize(FThumbGrid->viewport()->width(), lblAddFramesWarning->height());
+        }
+    } else if (event->type() == QEvent::MouseButtonDblClick &&
+               (watched == lblSizeDVD || watched == lblSizeVCD)) {
+        FSession->ToggleEstimatedVCDSize();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace vtl

@@ -1,0 +1,189 @@
+// The authoring program's main window: the frame grid on the left, the slideshow details and settings
+// and the preview on the right, the menus and the status bar. The window owns the headless session
+// (TMainSession) and forwards to it; it holds widgets, reads them and calls. The session reaches the
+// window through TMainSessionView.
+#pragma once
+
+#include "editor/aMainSession.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QSplitter;
+class QToolButton;
+
+namespace vtl {
+
+class TQThumbnailGrid;
+class TQSpinEdit;
+class TIdleHandler;
+
+// What the window is made with. Null parts get the built-in ones: file dialogs of the program, the
+// burn action's stand-in, the system clock.
+struct TMainWindowOptions
+{
+    QStringList Parameters; // the command line without the program
+    TMainSessionDialogs *Dialogs = nullptr;
+    TBurnAction *BurnAction = nullptr;
+    TSessionClock *Clock = nullptr;
+};
+
+class TfrmMain : public QMainWindow, public TMainSessionView
+{
+    Q_OBJECT
+public:
+    explicit TfrmMain(const TMainWindowOptions &options, QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    TMainSession &Session() { return *FSession; }
+    TQThumbnailGrid &ThumbGrid() { return *FThumbGrid; }
+    // The program's title ("DVD Vantelo, Photo Slideshow Disk Creation Software").
+    const QString &ApplicationTitle() const { return FApplicationTitle; }
+
+    // ---- Actions (shared by menus and keys) ----
+    QAction *actNewProject = nullptr;
+    QAction *actOpenProject = nullptr;
+    QAction *actSaveProject = nullptr;
+    QAction *actSaveProjectAs = nullptr;
+    QAction *actBurnDisk = nullptr;
+    QAction *actUndo = nullptr;
+    QAction *actClose = nullptr;
+    QMenu *mnuRecentProjects = nullptr;
+
+    // ---- Panels and labels the layout works on ----
+    QWidget *LeftPanel = nullptr;
+    QWidget *pnlFileGrid = nullptr;
+    QLabel *lblSlideshowF = nullptr;
+    QLabel *lblAddFramesWarning = nullptr;
+    QSplitter *splVert = nullptr;
+    QWidget *ImagePanel = nullptr;
+    QWidget *pnlSlideshow = nullptr;
+    QWidget *pnlSSDetails = nullptr;
+    QWidget *pnlSSSettings = nullptr;
+    QFrame *bvlHorz = nullptr;
+    QLabel *lblFileCount2 = nullptr;
+    QLabel *lblFileCount = nullptr;
+    QLabel *lblSSTime = nullptr;
+    QLabel *lblSizeDVD = nullptr;
+    QLabel *lblSizeVCD = nullptr;
+    QToolButton *imgExpand = nullptr;
+    QToolButton *imgCollapse = nullptr;
+    TQSpinEdit *spnSSDelay_ = nullptr;
+    QLineEdit *edtTransitionEffects = nullptr;
+    QLineEdit *edtMotionEffects = nullptr;
+    QLineEdit *edtBGMusicList = nullptr;
+    QLineEdit *edtFrameCaptions = nullptr;
+    QLabel *lblFrameCaps = nullptr;
+    QPushButton *btnTransitions = nullptr;
+    QPushButton *btnMotionEffects = nullptr;
+    QPushButton *btnBGMusic = nullptr;
+    QPushButton *btnFrameCaptions = nullptr;
+    QWidget *pnlImage = nullptr;
+    QLabel *lblCurrentFrame = nullptr;
+    QFrame *bvlPreview = nullptr;
+    QProgressBar *pbrload = nullptr;
+    QLabel *ieImage = nullptr; // the preview (a picture label until the image view is here)
+    QWidget *pnlImageFunctions = nullptr;
+    QWidget *pnlVideoFunctions = nullptr;
+    QWidget *pnlFrameCaption = nullptr;
+    QLineEdit *edtFrameCaption = nullptr;
+    QComboBox *cmbFMotionEffect = nullptr;
+    QComboBox *cmbImageTrans = nullptr;
+    QPushButton *btnDefaultDisplayTime = nullptr;
+    // The progress of long operations in the status bar (the "Progress" display).
+    QLabel *lblProgressMessage = nullptr;
+    QProgressBar *pbrProgress = nullptr;
+    QPushButton *btnCancelProgress = nullptr;
+
+    // ---- Slideshow settings panel and frame panels ----
+    bool IsSettingsPanelShown() const;
+    void ShowSettingsPanel(bool show);
+    void LayoutSlideshowPanel();
+    void UpdateExpandButtons();
+    void imgCollapseClick();
+    void pnlSlideshowResize();
+    bool IsCaptionsRowShown() const;
+    void ShowCaptionsRow(bool show);
+    void LayoutImagePanel();
+    bool IsFrameCaptionPanelShown() const;
+    void ShowFrameCaptionPanel(bool show);
+    bool IsNoFramesHintShowing() const;
+    void RebuildRecentProjectsMenu(bool dropMissing);
+    void MRUClick(const QString &file);
+
+    // ---- TMainSessionView ----
+    void SetMainCaption(const QString &caption) override;
+    void SetApplicationTitle(const QString &title) override;
+    void SetLoadGauge(bool visible, int percent) override;
+    void ShowProgressDialog(const TProgressRequest &request) override;
+    void HideProgressDialog() override;
+    void ProcessMessages() override;
+    void SetBusy(bool busy) override;
+    void ReleaseThumbGrid() override;
+    void UpdateThumbGrid() override;
+    void RepaintThumbGrid() override;
+    void ShowSlideshowDetails(const TSlideshowDetails &details) override;
+    void ShowNoFramesHint(bool show) override;
+    void UpdateBGMusicDisplay() override;
+    void UpdateDisplayToMatchCurrentProjectSettings() override;
+    void RebuildRecentProjectsMenu() override;
+    void UpdateUndoAction(bool canUndo, const QString &caption) override;
+    void ClearCurrentFile() override;
+    void ShowCurrentFrame(bool load, bool autoplay) override;
+    bool IsMainFormActive() override;
+    void ApplySettings() override;
+    void StoreWindowPlacement() override;
+    void CloseWindow() override;
+
+signals:
+    // The first idle tick released the thumbnail grid.
+    void GridReleased();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::unique_ptr<TMainSessionDialogs> FOwnDialogs;
+    std::unique_ptr<TBurnAction> FOwnBurnAction;
+    TBurnAction *FBurnAction = nullptr;
+    std::unique_ptr<TMainSession> FSession;
+    std::unique_ptr<TIdleHandler> FIdle;
+    TQThumbnailGrid *FThumbGrid = nullptr;
+    QString FApplicationTitle;
+    int FBusyCount = 0;
+    bool FCloseWithoutQuestion = false;
+    bool FClosed = false;
+    bool FCreated = false;
+
+    void CreateActions();
+    void CreateMenus();
+    void CreatePanels();
+    QWidget *CreateFileGridPanel();
+    QWidget *CreateImagePanel();
+    void CreateSlideshowPanel();
+    void CreateImageFunctions();
+    void CreateStatusBar();
+    void FormShow();
+    void NewProject();
+    void OpenProject();
+    void SaveProjectClick();
+    void SaveProjectAsClick();
+    void BurnDisk();
+    void UndoClick();
+    void ExitClick();
+    void ImagePanelResize();
+};
+
+} // namespace vtl

@@ -1,0 +1,343 @@
+// The main window on the offscreen platform: the start with a project up to the first idle tick, the
+// close question and the settings written at close, "/AUTO", the panel layout rules and the recent
+// projects menu.
+#include "MainWindowTestSupport.h"
+
+#include "editor/widgets/aMain.h"
+#include "model/aGlobals.h"
+#include "model/aMainSettings.h"
+#include "platform/Dialogs.h"
+#include "platform/Registry.h"
+#include "utility/widgets/QThumbnailGrid.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolButton>
+
+namespace vtl::test {
+namespace {
+
+class CountingBurnAction : public TBurnAction
+{
+public:
+    void Execute(TMainSession &session) override
+    {
+        ++Count;
+        HadProject = !session.ProjectFileName().isEmpty();
+    }
+    int Count = 0;
+    bool HadProject = false;
+};
+
+class MainWindowTest : public MainWindowFixture
+{
+protected:
+    // A window on the parameters, shown and run to its first idle tick.
+    std::unique_ptr<TfrmMain> Start(const QStringList &parameters, TBurnAction *burn = nullptr)
+    {
+        TMainWindowOptions options;
+        options.Parameters = parameters;
+        options.BurnAction = burn;
+        auto window = std::make_unique<TfrmMain>(options);
+        window->show();
+        RunUntil([&] { return !window->Session().State().FGridSuspended; }, 10000);
+        return window;
+    }
+};
+
+TEST_F(MainWindowTest, StartWithAProjectReachesTheFirstIdleWithTheGridReleased)
+{
+    const QString project = MakeProject(QStringLiteral("Trip"), 3);
+    auto window = Start({project});
+    const TMainSessionState &state = window->Session().State();
+
+    EXPECT_FALSE(state.FSettingUp);
+    EXPECT_FALSE(state.FGridSuspended);
+    EXPECT_FALSE(window->ThumbGrid().UpdateLocked());
+    EXPECT_EQ(window->Session().ProjectFileName(), project);
+    ASSERT_NE(window->ThumbGrid().AttachedFileControl(), nullptr);
+    EXPECT_EQ(window->ThumbGrid().AttachedFileControl()->Count(), 3);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("DVD Vantelo - Trip"));
+    EXPECT_EQ(window->ApplicationTitle(),
+              QStringLiteral("DVD Vantelo, Photo Slideshow Disk Creation Software"));
+    // The details panel is filled by the idle chain's refresh.
+    RunUntil([&] { return window->lblFileCount->text() == QStringLiteral("3"); }, 5000);
+    EXPECT_EQ(window->lblFileCount2->text(), QStringLiteral("Image Count:"));
+    EXPECT_EQ(window->lblFileCount->text(), QStringLiteral("3"));
+    EXPECT_FALSE(window->IsNoFramesHintShowing());
+    // The current frame reaches the preview.
+    RunUntil([&] { return !window->lblCurrentFrame->text().isEmpty(); }, 5000);
+    EXPECT_TRUE(window->lblCurrentFrame->text().startsWith(QStringLiteral("Frame 1 of 3")))
+        << window->lblCurrentFrame->text().toStdString();
+}
+
+TEST_F(MainWindowTest, AProjectWithoutFramesShowsTheHint)
+{
+    const QString project = MakeProject(QStringLiteral("Empty"), 0);
+    auto window = Start({project});
+    RunUntil([&] { return window->IsNoFramesHintShowing(); }, 5000);
+    EXPECT_TRUE(window->IsNoFramesHintShowing());
+    EXPECT_TRUE(window->lblAddFramesWarning->text().contains(
+        QStringLiteral("There are no frames in your slideshow!")));
+    EXPECT_EQ(window->lblAddFramesWarning->height(), 240);
+    EXPECT_EQ(window->lblSSTime->text(), QStringLiteral("0 Sec."));
+    EXPECT_EQ(window->lblSizeDVD->text(), QStringLiteral("0 MB (DVD Format)"));
+}
+
+TEST_F(MainWindowTest, ClosingWritesTheSettings)
+{
+    const QString project = MakeProject(QStringLiteral("Trip"), 2);
+    {
+        auto window = Start({project});
+        window->setGeometry(150, 140, 610, 450);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(window->close());
+    }
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(VtlRegistryKey));
+    EXPECT_EQ(reg.ReadString(QStringLiteral("MainWindowSizeWidth")), QStringLiteral("610"));
+    EXPECT_EQ(reg.ReadString(QStringLiteral("MainWindowSizeHeight")), QStringLiteral("450"));
+    EXPECT_EQ(reg.ReadString(QStringLiteral("MainWindowMaximized")), QStringLiteral("False"));
+    EXPECT_FALSE(reg.ReadString(QStringLiteral("ImagePanelwidth")).isEmpty());
+
+    // The next start places the window where the last one was.
+    auto again = Start({project});
+    EXPECT_EQ(again->geometry().size(), QSize(610, 450));
+}
+
+// The close question while the project has unsaved changes, by answer; with automatic saving the
+// project is saved without one.
+TEST_F(MainWindowTest, CloseAsksToSaveAChangedProject)
+{
+    struct Case
+    {
+        bool AutoSave;
+        int Answer;
+        bool Closes;
+        int Questions;
+    };
+    const Case cases[] = {{false, mrCancel, false, 1}, {false, mrNo, true, 1}, {true, mrCancel, true, 0}};
+    // The setting is a program-wide global: put back whatever happens.
+    struct Restore
+    {
+        bool Value = AutoSaveProjects;
+        ~Restore() { AutoSaveProjects = Value; }
+    } restore;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.AutoSave << " " << c.Answer);
+        const QString project = MakeProject(QStringLiteral("Changed"), 2);
+        auto window = Start({project});
+        AutoSaveProjects = c.AutoSave;
+        window->Session().SetProjectHasChanged(false);
+        QStringList asked;
+        TScopedMessageHandler handler([&](const TMessageRequest &request) {
+            asked << request.Text;
+            return c.Answer;
+        });
+        EXPECT_EQ(window->close(), c.Closes);
+        ASSERT_EQ(asked.size(), c.Questions);
+        if (c.Questions > 0) {
+            EXPECT_EQ(
+                asked[0],
+                QStringLiteral("Your Slideshow project, Changed.vtl, has changed.  Do you want to save it?"));
+        }
+        EXPECT_EQ(window->isVisible(), !c.Closes);
+        // Saved only by the automatic save.
+        EXPECT_EQ(window->Session().ProjectChanged(), !c.AutoSave);
+    }
+}
+
+TEST_F(MainWindowTest, AutoBurnsOnceAtTheFirstIdleAndClosesWithoutAsking)
+{
+    const QString project = MakeProject(QStringLiteral("Auto"), 2);
+    CountingBurnAction burn;
+    QStringList asked;
+    TScopedMessageHandler handler([&](const TMessageRequest &request) {
+        asked << request.Text;
+        return mrCancel;
+    });
+    TMainWindowOptions options;
+    options.Parameters = {project, QStringLiteral("/AUTO")};
+    options.BurnAction = &burn;
+    TfrmMain window(options);
+    window.show();
+    // Changes that would ask at close in a normal start.
+    window.Session().SetProjectHasChanged(false);
+    RunUntil([&] { return !window.isVisible(); }, 10000);
+
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(burn.Count, 1);
+    EXPECT_TRUE(burn.HadProject);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u'|').toStdString();
+}
+
+TEST_F(MainWindowTest, BurnActionRunsTheBurnStandIn)
+{
+    const QString project = MakeProject(QStringLiteral("Burn"), 1);
+    CountingBurnAction burn;
+    auto window = Start({project}, &burn);
+    window->actBurnDisk->trigger();
+    EXPECT_EQ(burn.Count, 1);
+}
+
+// Narrowing the preview side: below 150 pixels the settings cannot be hidden and no expand button shows.
+TEST_F(MainWindowTest, SettingsPanelFollowsThePreviewSideWidth)
+{
+    const QString project = MakeProject(QStringLiteral("Layout"), 1);
+    auto window = Start({project});
+    struct Case
+    {
+        int Width;
+        bool Shown; // the panel's state before the request to hide it
+        bool HiddenAfter;
+        bool ExpandVisible;
+        bool CollapseVisible;
+    };
+    const Case cases[] = {
+        {400, true, true, true, false},
+        {149, true, false, false, false},
+        {150, true, true, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Width);
+        window->ShowSettingsPanel(true);
+        window->ImagePanel->resize(c.Width, 500);
+        ASSERT_EQ(window->IsSettingsPanelShown(), c.Shown);
+        window->ShowSettingsPanel(false);
+        EXPECT_EQ(!window->IsSettingsPanelShown(), c.HiddenAfter);
+        EXPECT_EQ(!window->imgExpand->isHidden(), c.ExpandVisible);
+        EXPECT_EQ(!window->imgCollapse->isHidden(), c.CollapseVisible);
+    }
+    // A hidden panel comes back when the side narrows.
+    window->ImagePanel->resize(400, 500);
+    window->ShowSettingsPanel(false);
+    ASSERT_FALSE(window->IsSettingsPanelShown());
+    window->ImagePanel->resize(120, 500);
+    EXPECT_TRUE(window->IsSettingsPanelShown());
+    EXPECT_TRUE(window->imgExpand->isHidden());
+    EXPECT_TRUE(window->imgCollapse->isHidden());
+}
+
+TEST_F(MainWindowTest, SlideshowPanelHeightFollowsItsRows)
+{
+    const QString project = MakeProject(QStringLiteral("Rows"), 1);
+    auto window = Start({project});
+    window->ImagePanel->resize(500, 600);
+    const int details = window->pnlSSDetails->height();
+
+    window->ShowSettingsPanel(true);
+    window->ShowCaptionsRow(false);
+    EXPECT_EQ(window->pnlSSSettings->height(), window->btnBGMusic->geometry().bottom() + 1 + 9);
+    EXPECT_EQ(window->pnlSlideshow->height(), details + window->pnlSSSettings->height());
+    EXPECT_EQ(window->pnlSSSettings->y(), details);
+
+    window->ShowCaptionsRow(true);
+    EXPECT_FALSE(window->edtFrameCaptions->isHidden());
+    EXPECT_EQ(window->pnlSSSettings->height(), window->btnFrameCaptions->geometry().bottom() + 1 + 9);
+    EXPECT_EQ(window->pnlSlideshow->height(), details + window->pnlSSSettings->height());
+
+    window->ShowSettingsPanel(false);
+    EXPECT_EQ(window->pnlSlideshow->height(), details + window->bvlHorz->height());
+    // The preview starts under the slideshow panel.
+    EXPECT_EQ(window->pnlImage->y(), window->pnlSlideshow->height());
+    EXPECT_EQ(window->pnlImage->height(), 600 - window->pnlSlideshow->height());
+}
+
+// The settings row widths: the smaller of 400 less the edits' left and what the panel leaves.
+TEST_F(MainWindowTest, SettingsEditsFitThePanelWidth)
+{
+    const QString project = MakeProject(QStringLiteral("Edits"), 1);
+    auto window = Start({project});
+    const int left = window->edtTransitionEffects->x();
+    const int button = window->btnTransitions->width();
+    for (const int panelWidth : {300, 460, 900}) {
+        SCOPED_TRACE(panelWidth);
+        window->ImagePanel->resize(panelWidth, 600);
+        const int expected = std::min(400 - left, panelWidth - left - button - 16);
+        for (QLineEdit *edit : {window->edtTransitionEffects, window->edtMotionEffects,
+                                window->edtBGMusicList, window->edtFrameCaptions})
+            EXPECT_EQ(edit->width(), expected);
+        for (QPushButton *b :
+             {window->btnTransitions, window->btnMotionEffects, window->btnBGMusic, window->btnFrameCaptions})
+            EXPECT_EQ(b->x(), left + expected + 4);
+        EXPECT_EQ(window->imgExpand->x(), panelWidth - window->imgExpand->width() - 12);
+        EXPECT_EQ(window->imgCollapse->x(), window->imgExpand->x());
+    }
+}
+
+// The frame panels sit at the bottom of the preview area; the preview and its gauge fill the rest.
+TEST_F(MainWindowTest, FramePanelsAndPreviewShareTheImagePanel)
+{
+    const QString project = MakeProject(QStringLiteral("Frames"), 1);
+    auto window = Start({project});
+    for (const bool caption : {false, true}) {
+        SCOPED_TRACE(caption);
+        window->ShowFrameCaptionPanel(caption);
+        window->pnlImage->resize(520, 480);
+        window->LayoutImagePanel();
+        const int functions =
+            window->pnlImageFunctions->height() + (caption ? window->pnlFrameCaption->height() : 0);
+        EXPECT_EQ(window->pnlImageFunctions->y(), 480 - functions - 6);
+        EXPECT_EQ(window->pnlFrameCaption->y(), 480 - window->pnlFrameCaption->height() - 6);
+        const QRect bevel = window->bvlPreview->geometry();
+        EXPECT_EQ(bevel.height(), window->pnlImageFunctions->y() - bevel.y() - 8);
+        EXPECT_EQ(bevel.width(), 520 - 2 * bevel.x() - 1);
+        EXPECT_EQ(window->ieImage->geometry(), bevel);
+        EXPECT_EQ(window->pbrload->y(), bevel.bottom() + 1);
+        EXPECT_EQ(window->pbrload->width(), bevel.width());
+        EXPECT_EQ(window->pnlImageFunctions->width(), bevel.width());
+        EXPECT_EQ(window->pnlFrameCaption->width(), bevel.width());
+        EXPECT_EQ(window->cmbImageTrans->width(), window->cmbFMotionEffect->width());
+        EXPECT_EQ(window->btnDefaultDisplayTime->geometry().right(),
+                  window->cmbFMotionEffect->geometry().right() + 1);
+    }
+}
+
+TEST_F(MainWindowTest, LoadGaugeAndStatusBarProgress)
+{
+    const QString project = MakeProject(QStringLiteral("Progress"), 1);
+    auto window = Start({project});
+    TMainSession &session = window->Session();
+    session.ShowProgress(1, 4, true, 0, QStringLiteral("Copying"), QStringLiteral("Progress"));
+    EXPECT_FALSE(window->pbrload->isHidden());
+    EXPECT_EQ(window->pbrload->value(), 25);
+    session.HideProgress();
+    EXPECT_TRUE(window->pbrload->isHidden());
+    EXPECT_TRUE(window->pbrProgress->isHidden());
+}
+
+TEST_F(MainWindowTest, MissingRecentProjectIsReportedAndDropped)
+{
+    const QString project = MakeProject(QStringLiteral("Recent"), 1);
+    auto window = Start({project});
+    const QString gone = path(QStringLiteral("Gone.vtl"));
+    window->Session().RecentProjects().prepend(gone);
+    window->RebuildRecentProjectsMenu(false);
+    ASSERT_EQ(window->mnuRecentProjects->actions().size(), window->Session().RecentProjects().size());
+
+    QStringList asked;
+    TScopedMessageHandler handler([&](const TMessageRequest &request) {
+        asked << request.Text;
+        return mrOk;
+    });
+    window->mnuRecentProjects->actions().first()->trigger();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0],
+              QStringLiteral("The project, %1, cannot be located.  Please use the \"Open...\" function to "
+                             "browse to its new location.")
+                  .arg(gone));
+    EXPECT_FALSE(window->Session().RecentProjects().contains(gone));
+    for (QAction *item : window->mnuRecentProjects->actions())
+        EXPECT_NE(item->data().toString(), gone);
+}
+
+} // namespace
+} // namespace vtl::test

@@ -1,0 +1,57 @@
+#include "MainWindowTestSupport.h"
+
+#include "model/VanteloIO.h"
+#include "model/aTypes.h"
+#include "platform/Registry.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace vtl::test {
+
+bool RunUntil(const std::function<bool()> &done, int ms)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(10);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+void MainWindowFixture::SetUp()
+{
+    TempDirTest::SetUp();
+    // Settings written by one test never reach the next.
+    TRegistry::SetStoreFileName(path(QStringLiteral("registry.ini")));
+}
+
+void MainWindowFixture::TearDown()
+{
+    TRegistry::SetStoreFileName(QString());
+    TempDirTest::TearDown();
+}
+
+QString MainWindowFixture::MakeProject(const QString &title, int frames)
+{
+    const QString folder = path(title + QStringLiteral("_pictures"));
+    QDir().mkpath(folder);
+    TVtlProjectContents contents;
+    TVtlFrameRecords records;
+    SetDefaultProjectSettings(contents.Project);
+    contents.Project.Title = title;
+    for (int n = 1; n <= frames; ++n)
+        contents.Frames << MakeJpeg(folder, n, QSize(320, 240));
+    const QString file = path(title + QStringLiteral(".vtl"));
+    SaveVtlProjectFile(file, contents, records, nullptr);
+    return file;
+}
+
+} // namespace vtl::test

@@ -1,0 +1,26 @@
+// The fixture of the main window's tests: a scratch folder, a registry store of its own, and small
+// projects of generated pictures written with the project writer.
+#pragma once
+
+#include "TestSupport.h"
+
+#include <QString>
+#include <functional>
+
+namespace vtl::test {
+
+// Runs a real event loop (one that waits, so the window's idle chain runs when it is about to) until
+// done() holds or ms have passed; gives done()'s last answer.
+bool RunUntil(const std::function<bool()> &done, int ms = 10000);
+
+class MainWindowFixture : public TempDirTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // "<title>.vtl" in the scratch folder with frames pictures of its own; gives the project's path.
+    QString MakeProject(const QString &title, int frames);
+};
+
+} // namespace vtl::test
