@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -81,6 +82,8 @@ protected:
         rightLayout->addWidget(label);
         View = new TImageView(right);
         rightLayout->addWidget(View);
+        Caption = new QLineEdit(right);
+        rightLayout->addWidget(Caption);
         Window->setCentralWidget(splitter);
         Window->resize(800, 600);
 
@@ -143,6 +146,7 @@ protected:
     std::unique_ptr<QMainWindow> Window;
     TQThumbnailGrid *Grid = nullptr;
     TImageView *View = nullptr;
+    QLineEdit *Caption = nullptr;
     std::unique_ptr<TFullScreenWindow> Screen;
     QString ZoomAnswer;
     int Beeps = 0;
@@ -204,6 +208,21 @@ TEST_F(FullScreenWindowTest, KeysReachTheMapThroughTheWindow)
         EXPECT_EQ(counter.Released.contains(c.Key), c.Command == TKeyCommand::None);
     }
     Grid->removeEventFilter(&counter);
+}
+
+TEST_F(FullScreenWindowTest, KeysTypedIntoATextFieldStayThere)
+{
+    AddFrames(2);
+    Caption->setFocus();
+    Key(Qt::Key_E);
+    Key(Qt::Key_W);
+    Key(Qt::Key_F5);
+    EXPECT_TRUE(Commands.isEmpty());
+    EXPECT_EQ(Caption->text(), QStringLiteral("ew"));
+    // The same keys on the grid are the window's.
+    Grid->setFocus();
+    Key(Qt::Key_E);
+    EXPECT_EQ(Commands, QList<TKeyCommand>{TKeyCommand::EmailLink});
 }
 
 TEST_F(FullScreenWindowTest, EscLeavesThePreviewThenHideAllThenFullScreen)

@@ -8,16 +8,21 @@
 #include "render/widgets/ImageView.h"
 #include "utility/widgets/QThumbnailGrid.h"
 
+#include <QAbstractSpinBox>
 #include <QActionGroup>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTextEdit>
 #include <QToolButton>
 #include <array>
 #include <exception>
@@ -41,6 +46,16 @@ QToolButton *MakeOverlayButton(QWidget *parent, const QString &name, const QStri
     button->resize(button->sizeHint());
     button->hide();
     return button;
+}
+
+// Keys typed into a text field are the field's.
+bool IsTextEntry(const QWidget *widget)
+{
+    if (qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget) ||
+        qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget))
+        return true;
+    const auto *combo = qobject_cast<const QComboBox *>(widget);
+    return combo && combo->isEditable();
 }
 
 } // namespace
@@ -72,8 +87,10 @@ TFullScreenWindow::TFullScreenWindow(TMainSession &session, const TFullScreenWid
     , d(std::make_unique<TPrivate>(session, widgets, std::move(options)))
     , FLogic(std::make_unique<TMainFullScreen>(session, *this))
 {
-    Q_ASSERT(d->W.Window && d->W.View);
-    QWidget *host = d->W.View;
+    if (!d->W.Preview)
+        d->W.Preview = d->W.View;
+    Q_ASSERT(d->W.Window && d->W.Preview);
+    QWidget *host = d->W.Preview;
     imgCloseFS = MakeOverlayButton(host, QStringLiteral("imgCloseFS"), QStringLiteral("X"),
                                    QStringLiteral("Return to the main window"));
     imgNextChapter = MakeOverlayButton(host, QStringLiteral("imgNextChapter"), QStringLiteral(">>"),
@@ -111,6 +128,8 @@ TFullScreenWindow::~TFullScreenWindow()
 
 void TFullScreenWindow::SetViewBackground(const TVtlBackground &background)
 {
+    if (!d->W.View)
+        return;
     TImageView &view = *d->W.View;
     const bool blurred = background.BGTextureFile == BlurredImageBackground;
     QImage texture;
@@ -165,7 +184,8 @@ int TFullScreenWindow::LockPaint()
 {
     if (d->PaintLocks++ == 0)
         d->W.Window->setUpdatesEnabled(false);
-    d->W.View->LockUpdate();
+    if (d->W.View)
+        d->W.View->LockUpdate();
     return d->PaintLocks;
 }
 
@@ -175,7 +195,8 @@ int TFullScreenWindow::UnlockPaint()
         return 0;
     if (--d->PaintLocks == 0)
         d->W.Window->setUpdatesEnabled(true);
-    d->W.View->UnlockUpdate(true);
+    if (d->W.View)
+        d->W.View->UnlockUpdate(true);
     return d->PaintLocks;
 }
 
@@ -194,6 +215,8 @@ void TFullScreenWindow::HoldGridRepaint(bool hold)
 
 void TFullScreenWindow::ClearPreview()
 {
+    if (!d->W.View)
+        return;
     d->W.View->StopTransition();
     d->W.View->Clear();
 }
@@ -228,8 +251,8 @@ bool TFullScreenWindow::IsGridOrPreviewFocused()
     const QWidget *focus = QApplication::focusWidget();
     if (!focus)
         return false;
-    return (d->W.Grid && (focus == d->W.Grid || d->W.Grid->isAncestorOf(focus))) || focus == d->W.View ||
-           d->W.View->isAncestorOf(focus);
+    return (d->W.Grid && (focus == d->W.Grid || d->W.Grid->isAncestorOf(focus))) || focus == d->W.Preview ||
+           d->W.Preview->isAncestorOf(focus);
 }
 
 bool TFullScreenWindow::IsWindowMaximized()
@@ -259,7 +282,8 @@ void TFullScreenWindow::SetFullScreenWindow(bool on)
     if (on) {
         d->NormalBounds = window.geometry();
         d->WasMaximized = window.isMaximized();
-        d->W.View->SetBorder(false);
+        if (d->W.View)
+            d->W.View->SetBorder(false);
         window.setWindowState(window.windowState() | Qt::WindowFullScreen);
     } else {
         window.setWindowState(window.windowState() & ~Qt::WindowFullScreen);
@@ -288,8 +312,10 @@ void TFullScreenWindow::ShowFullScreenLayout(const QRect &viewRect)
                                                            screen.width() - viewRect.right() - 1,
                                                            screen.height() - viewRect.bottom() - 1);
     }
-    d->W.View->raise();
-    d->W.View->setContextMenuPolicy(Qt::CustomContextMenu);
+    if (d->Options.PlacePreview)
+        d->Options.PlacePreview(true, viewRect);
+    d->W.Preview->raise();
+    d->W.Preview->setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
 int TFullScreenWindow::PreviewSideWidth()
@@ -318,8 +344,11 @@ void TFullScreenWindow::ShowEditingLayout(int imagePanelWidth)
         if (imagePanelWidth > 0 && imagePanelWidth < total)
             d->W.Splitter->setSizes({total - imagePanelWidth, imagePanelWidth});
     }
-    d->W.View->setContextMenuPolicy(Qt::DefaultContextMenu);
-    d->W.View->SetBorder(true);
+    if (d->Options.PlacePreview)
+        d->Options.PlacePreview(false, QRect());
+    d->W.Preview->setContextMenuPolicy(Qt::DefaultContextMenu);
+    if (d->W.View)
+        d->W.View->SetBorder(true);
 }
 
 void TFullScreenWindow::SetKeepAwake(bool on)
@@ -349,7 +378,7 @@ void TFullScreenWindow::PositionOverlayButtons(bool onlyIfVisible)
 {
     if (onlyIfVisible && imgCloseFS->isHidden())
         return;
-    QWidget *parent = IsMediaPanelVisible() ? d->W.MediaPanel : static_cast<QWidget *>(d->W.View);
+    QWidget *parent = IsMediaPanelVisible() ? d->W.MediaPanel : d->W.Preview;
     const bool shown = !d->Session.State().FPreviewRunning;
     int accumulated = imgCloseFS->width();
     bool first = true;
@@ -374,11 +403,13 @@ void TFullScreenWindow::RefreshActions()
 
 double TFullScreenWindow::ViewZoom()
 {
-    return d->W.View->Zoom();
+    return d->W.View ? d->W.View->Zoom() : 100;
 }
 
 double TFullScreenWindow::NextZoomStep(bool zoomIn)
 {
+    if (!d->W.View)
+        return TFullScreenView::NextZoomStep(zoomIn);
     const TImageViewLayout &layout = d->W.View->Layout();
     return GetNextZoomLevel(zoomIn, d->W.View->Zoom(),
                             ImageViewFitZoom(layout.Picture, layout.Client, layout.FitEnlarge));
@@ -386,6 +417,8 @@ double TFullScreenWindow::NextZoomStep(bool zoomIn)
 
 void TFullScreenWindow::ApplyZoom(int zoom)
 {
+    if (!d->W.View)
+        return;
     TImageView &view = *d->W.View;
     if (zoom < 1) {
         view.Fit();
@@ -446,7 +479,7 @@ bool TFullScreenWindow::eventFilter(QObject *watched, QEvent *event)
     QWidget *target = QApplication::focusWidget();
     if (!target || target->window() != d->W.Window)
         target = d->W.Window;
-    if (watched != target)
+    if (watched != target || IsTextEntry(target))
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
     if (key->isAutoRepeat() && type == QEvent::KeyRelease)

@@ -24,11 +24,12 @@ class TImageView;
 class TMainSession;
 class TQThumbnailGrid;
 
-// The window's parts that the switch shows, hides and moves. Only Window and View are needed.
+// The window's parts that the switch shows, hides and moves. Only Window and Preview are needed.
 struct TFullScreenWidgets
 {
     QWidget *Window = nullptr;
-    TImageView *View = nullptr;
+    QWidget *Preview = nullptr;     // the preview control
+    TImageView *View = nullptr;     // the preview when it is an image view (zoom and background)
     QWidget *LeftSide = nullptr;    // the frame grid's side
     QWidget *PreviewSide = nullptr; // the preview's side
     QSplitter *Splitter = nullptr;  // between the two sides
@@ -51,6 +52,9 @@ struct TFullScreenWindowOptions
     std::function<void()> RefreshActions;
     // The key commands that the window's other parts carry out (frame steps, actions, dialogs).
     std::function<void(const TKeyAction &action)> KeyCommand;
+    // Places the preview after the layout switch, for windows that place their controls themselves:
+    // full screen (in viewRect, or filling its side when empty) or back in the editing layout.
+    std::function<void(bool fullScreen, const QRect &viewRect)> PlacePreview;
 };
 
 class TFullScreenWindow : public QObject, public TFullScreenView

@@ -1,11 +1,14 @@
 #include "editor/widgets/aMain.h"
 
+#include "editor/widgets/aFullScreenWindow.h"
+
 #include "model/UndoWithIni.h"
 #include "model/aGlobals.h"
 #include "model/aMainSettings.h"
 #include "platform/Graphics.h"
 #include "render/IEFunctions.h"
 #include "render/uMotionEffectGlobals.h"
+#include "render/widgets/ImageView.h"
 #include "render/widgets/uMotionEffectGlobals.h"
 #include "utility/QThumbnailLayout.h"
 #include "utility/widgets/QDialogUtils.h"
@@ -259,6 +262,7 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
     CreateMenus();
     CreatePanels();
     CreateStatusBar();
+    CreateFullScreen();
     // Held until the first idle tick.
     FThumbGrid->SetAttachedFileControl(&FSession->FrameList());
     ShowFrameCaptionPanel(false);
@@ -307,6 +311,9 @@ void TfrmMain::CreateActions()
     actUndo->setEnabled(false);
     actClose = make(QStringLiteral("Exit"), QStringLiteral("Close DVD Vantelo"),
                     QKeySequence(Qt::ALT | Qt::Key_F4), &TfrmMain::ExitClick);
+    actFullScreen =
+        make(QStringLiteral("Full Screen"), QStringLiteral("View the slideshow frames full screen"), {},
+             &TfrmMain::FullScreenClick);
 }
 
 void TfrmMain::CreateMenus()
@@ -325,6 +332,7 @@ void TfrmMain::CreateMenus()
     edit->addAction(actUndo);
     QMenu *slideshow = menuBar()->addMenu(QStringLiteral("&Slideshow"));
     slideshow->addAction(actBurnDisk);
+    slideshow->addAction(actFullScreen);
     RebuildRecentProjectsMenu(false);
 }
 
@@ -987,6 +995,8 @@ void TfrmMain::ImagePanelResize()
     pnlSlideshow->setGeometry(0, 0, w, pnlSlideshow->height());
     pnlImage->setGeometry(0, pnlSlideshow->height(), w,
                           std::max(0, ImagePanel->height() - pnlSlideshow->height()));
+    if (FFullScreen && FSession->State().FFullScreen)
+        PlaceFullScreenPreview(true, FFullScreenViewRect);
 }
 
 void TfrmMain::LayoutImagePanel()
@@ -1060,6 +1070,81 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- Full screen and keys ----
+
+void TfrmMain::CreateFullScreen()
+{
+    TFullScreenWidgets widgets;
+    widgets.Window = this;
+    widgets.Preview = ieImage;
+    widgets.View = qobject_cast<TImageView *>(ieImage);
+    widgets.LeftSide = LeftPanel;
+    widgets.PreviewSide = ImagePanel;
+    widgets.Splitter = splVert;
+    widgets.SlideshowPanel = pnlSlideshow;
+    widgets.FrameLabel = lblCurrentFrame;
+    widgets.Bevel = bvlPreview;
+    widgets.Ribbon = menuBar();
+    widgets.Grid = FThumbGrid;
+    TFullScreenWindowOptions options;
+    options.KeyCommand = [this](const TKeyAction &action) { RunKeyCommand(action); };
+    options.PlacePreview = [this](bool fullScreen, const QRect &viewRect) {
+        PlaceFullScreenPreview(fullScreen, viewRect);
+    };
+    FFullScreen = std::make_unique<TFullScreenWindow>(*FSession, widgets, options);
+}
+
+void TfrmMain::FullScreenClick()
+{
+    FFullScreen->Logic().actFullScreenExecute();
+}
+
+void TfrmMain::PlaceFullScreenPreview(bool fullScreen, const QRect &viewRect)
+{
+    FFullScreenViewRect = viewRect;
+    if (!fullScreen) {
+        ImagePanelResize();
+        LayoutImagePanel();
+        return;
+    }
+    // The preview alone: its panel fills the window's side, the view the panel or the given rectangle.
+    pnlImage->setGeometry(ImagePanel->rect());
+    if (viewRect.isEmpty())
+        ieImage->setGeometry(pnlImage->rect());
+    else
+        ieImage->setGeometry(viewRect.translated(-pnlImage->mapToGlobal(QPoint(0, 0))));
+    ieImage->raise();
+}
+
+void TfrmMain::RunKeyCommand(const TKeyAction &action)
+{
+    const int count = FSession->GetFrameCount();
+    if (count == 0)
+        return;
+    const int step = action.BigStep ? 10 : 1;
+    int index = FSession->GetCurrentFrameIndex();
+    switch (action.Command) {
+    case TKeyCommand::NextFrame:
+        index += step;
+        break;
+    case TKeyCommand::PreviousFrame:
+        index -= step;
+        break;
+    case TKeyCommand::FirstFrame:
+        index = 0;
+        break;
+    case TKeyCommand::LastFrame:
+        index = count - 1;
+        break;
+    default:
+        return;
+    }
+    FSession->SelectFrame(std::clamp(index, 0, count - 1));
+    if (!FSession->State().FFullScreen)
+        RepaintThumbGrid();
+    ShowCurrentFrame(true, false);
 }
 
 } // namespace vtl

@@ -27,6 +27,8 @@ namespace vtl {
 class TQThumbnailGrid;
 class TQSpinEdit;
 class TIdleHandler;
+class TFullScreenWindow;
+struct TKeyAction;
 
 // What the window is made with. Null parts get the built-in ones: file dialogs of the program, the
 // burn action's stand-in, the system clock.
@@ -58,6 +60,7 @@ public:
     QAction *actBurnDisk = nullptr;
     QAction *actUndo = nullptr;
     QAction *actClose = nullptr;
+    QAction *actFullScreen = nullptr;
     QMenu *mnuRecentProjects = nullptr;
 
     // ---- Panels and labels the layout works on ----
@@ -120,6 +123,8 @@ public:
     bool IsNoFramesHintShowing() const;
     void RebuildRecentProjectsMenu(bool dropMissing);
     void MRUClick(const QString &file);
+    // Full screen, hide-all, zoom and the window's keys.
+    TFullScreenWindow &FullScreen() { return *FFullScreen; }
 
     // ---- TMainSessionView ----
     void SetMainCaption(const QString &caption) override;
@@ -166,6 +171,8 @@ private:
     bool FCloseWithoutQuestion = false;
     bool FClosed = false;
     bool FCreated = false;
+    std::unique_ptr<TFullScreenWindow> FFullScreen;
+    QRect FFullScreenViewRect;
 
     void CreateActions();
     void CreateMenus();
@@ -184,6 +191,10 @@ private:
     void UndoClick();
     void ExitClick();
     void ImagePanelResize();
+    void CreateFullScreen();
+    void FullScreenClick();
+    void PlaceFullScreenPreview(bool fullScreen, const QRect &viewRect);
+    void RunKeyCommand(const TKeyAction &action);
 };
 
 } // namespace vtl
