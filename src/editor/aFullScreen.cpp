@@ -66,7 +66,9 @@ void TMainFullScreen::DoFullScreen(bool on, bool keepPlacement)
     FResizeEnabled = false;
 
     if (on) {
-        state.FFullScreenIndex = FSession.FrameList().ItemIndex();
+        // A refresh of the full-screen view keeps the frame shown; the grid's item is not current then.
+        if (!FLayoutFullScreen)
+            state.FFullScreenIndex = FSession.FrameList().ItemIndex();
         const QRect stored = settings.FWindowBounds;
         if (!keepPlacement || stored.width() < 20 || stored.height() < 20) {
             FGridTopRow = FView.GridTopRow();
@@ -91,6 +93,7 @@ void TMainFullScreen::DoFullScreen(bool on, bool keepPlacement)
         settings.FImagePanelWidth = FView.PreviewSideWidth();
         FView.ShowFullScreenLayout(viewRect);
         FView.SetKeepAwake(true);
+        FLayoutFullScreen = true;
     } else {
         FView.SetKeepAwake(false);
         if (FView.IsMediaPanelVisible())
@@ -107,6 +110,7 @@ void TMainFullScreen::DoFullScreen(bool on, bool keepPlacement)
         }
         FView.SetGridTopRow(FGridTopRow);
         FView.FocusGridOnCurrent();
+        FLayoutFullScreen = false;
     }
 
     FView.RefreshActions();
@@ -139,7 +143,8 @@ void TMainFullScreen::EnableHideAllMode(bool on)
         state.FHideAll = false;
         state.FFullScreen = false;
         DoFullScreen(false, false);
-    } else {
+    } else if (state.FFullScreen) {
+        // Only a full-screen view is refreshed; the editing layout stays as it is.
         DoFullScreen(true, true);
     }
     if (!state.FPreviewRunning)

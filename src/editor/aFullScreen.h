@@ -133,6 +133,7 @@ private:
     int FGridTopRow = 0;
     bool FResizeEnabled = true;
     int FZoomBeforeCustom = 0;
+    bool FLayoutFullScreen = false; // the window shows the full-screen layout
 };
 
 } // namespace vtl

@@ -194,6 +194,27 @@ TEST_F(FullScreenTest, HideAllNeedsFramesAndAlwaysReleasesTheWindow)
     EXPECT_EQ(Layout.Locks, 0);
 }
 
+TEST_F(FullScreenTest, LeavingHideAllOutsideFullScreenLeavesTheEditingLayout)
+{
+    // A preview that stops without having entered hide-all (a project without frames, say).
+    AddFrames(2);
+    screen->EnableHideAllMode(false);
+    EXPECT_FALSE(session->State().FFullScreen);
+    EXPECT_EQ(Layout.WindowSwitches, 0);
+    EXPECT_FALSE(Layout.FullScreenWindow);
+    EXPECT_EQ(Layout.Layout, QStringLiteral("editing"));
+
+    // In plain full screen the view is refreshed and stays full screen on the frame it showed.
+    screen->actFullScreenExecute();
+    session->SelectFrame(1);
+    screen->EnableHideAllMode(false);
+    EXPECT_TRUE(session->State().FFullScreen);
+    EXPECT_EQ(session->State().FFullScreenIndex, 1);
+    EXPECT_TRUE(Layout.FullScreenWindow);
+    EXPECT_EQ(Layout.Layout, QStringLiteral("full"));
+    EXPECT_EQ(Layout.Locks, 0);
+}
+
 TEST_F(FullScreenTest, DebugPreviewClosureKeepsThePaintUnlocked)
 {
     AddFrames(1);

@@ -249,16 +249,22 @@ TEST_F(FullScreenWindowTest, EscLeavesThePreviewThenHideAllThenFullScreen)
     EXPECT_TRUE(Window->menuBar()->isVisible());
     EXPECT_TRUE(Grid->isVisible());
 
-    // Full screen without hide-all keeps the ribbon and is left by one Esc too.
+    // Full screen without hide-all keeps the ribbon and is left by one Esc too, back to the window's
+    // bounds, also after the full-screen view was refreshed.
+    const QRect normal = Window->geometry();
     Screen->Logic().actFullScreenExecute();
     QApplication::processEvents();
     EXPECT_TRUE(Window->isFullScreen());
     EXPECT_TRUE(Window->menuBar()->isVisible());
     EXPECT_TRUE(Screen->imgCloseFS->isVisible());
     EXPECT_GT(Screen->imgCloseFS->x(), Screen->imgNextFrame->x());
+    Screen->Logic().EnableHideAllMode(false);
+    QApplication::processEvents();
+    EXPECT_TRUE(Window->isFullScreen());
     Key(Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_FALSE(Window->isFullScreen());
+    EXPECT_EQ(Window->geometry(), normal);
     EXPECT_FALSE(Screen->imgCloseFS->isVisible());
     EXPECT_TRUE(Window->updatesEnabled());
 }

@@ -280,8 +280,11 @@ void TFullScreenWindow::SetFullScreenWindow(bool on)
 {
     QWidget &window = *d->W.Window;
     if (on) {
-        d->NormalBounds = window.geometry();
-        d->WasMaximized = window.isMaximized();
+        // Switching on again (a refresh) keeps the bounds to go back to.
+        if (!window.isFullScreen()) {
+            d->NormalBounds = window.geometry();
+            d->WasMaximized = window.isMaximized();
+        }
         if (d->W.View)
             d->W.View->SetBorder(false);
         window.setWindowState(window.windowState() | Qt::WindowFullScreen);
