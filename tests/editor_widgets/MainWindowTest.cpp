@@ -75,7 +75,7 @@ TEST_F(MainWindowTest, StartWithAProjectReachesTheFirstIdleWithTheGridReleased)
     EXPECT_FALSE(window->IsNoFramesHintShowing());
     // The current frame reaches the preview.
     RunUntil([&] { return !window->lblCurrentFrame->text().isEmpty(); }, 5000);
-    EXPECT_TRUE(window->lblCurrentFrame->text().startsWith(QStringLiteral("Frame 1 of 3")))
+    EXPECT_TRUE(window->lblCurrentFrame->text().startsWith(QStringLiteral("Frame 1: ")))
         << window->lblCurrentFrame->text().toStdString();
 }
 

@@ -1,6 +1,10 @@
 #include "editor/widgets/aMain.h"
 
+#include "editor/aPreview.h"
 #include "editor/widgets/aFullScreenWindow.h"
+#include "editor/widgets/aPreviewView.h"
+#include "render/TransitionClock.h"
+#include "render/widgets/ImageView.h"
 
 #include "model/UndoWithIni.h"
 #include "model/aGlobals.h"
@@ -8,7 +12,6 @@
 #include "platform/Graphics.h"
 #include "render/IEFunctions.h"
 #include "render/uMotionEffectGlobals.h"
-#include "render/widgets/ImageView.h"
 #include "render/widgets/uMotionEffectGlobals.h"
 #include "utility/QThumbnailLayout.h"
 #include "utility/widgets/QDialogUtils.h"
@@ -29,6 +32,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -262,6 +266,19 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
     CreateMenus();
     CreatePanels();
     CreateStatusBar();
+    // The preview plays on the image view with the event loop's clock.
+    FPreviewClock = std::make_unique<TIETimerClock>();
+    FPreviewView = std::make_unique<TPreviewImageView>(*ieImage, *lblCurrentFrame);
+    FPreviewHooks = std::make_unique<TPreviewActionHooks>(*actPreviewSS);
+    FPreview = std::make_unique<TMainPreview>(*FSession, *FPreviewView, *FPreviewClock, FPreviewHooks.get());
+    connect(ieImage, &TImageView::transitionStopped, this, [this] { FPreview->TransitionStopped(); });
+    ieImage->SetOverlay([this](QPainter &painter, const QRect &rect) {
+        const QString text = FPreview->FrameTimingText() + FPreview->TimingSlipText();
+        if (text.isEmpty())
+            return;
+        painter.setPen(Qt::yellow);
+        painter.drawText(rect.adjusted(6, 6, -6, -6), Qt::AlignLeft | Qt::AlignTop, text);
+    });
     CreateFullScreen();
     // Held until the first idle tick.
     FThumbGrid->SetAttachedFileControl(&FSession->FrameList());
@@ -276,6 +293,10 @@ TfrmMain::~TfrmMain()
 {
     // The idle chain and the grid's loader stop before the session they read goes.
     FIdle.reset();
+    // The preview stops before the view and the session it drives go.
+    ieImage->disconnect(this);
+    ieImage->StopTransition();
+    FPreview.reset();
     if (FThumbGrid) {
         FThumbGrid->ShutdownThumbnailing(false);
         FThumbGrid->SetAttachedFileControl(nullptr);
@@ -309,6 +330,11 @@ void TfrmMain::CreateActions()
     actUndo = make(QStringLiteral("Undo"), QStringLiteral("Undo the last action"),
                    QKeySequence(Qt::CTRL | Qt::Key_Z), &TfrmMain::UndoClick);
     actUndo->setEnabled(false);
+    actPreviewSS = new QAction(QStringLiteral("Preview"), this);
+    actPreviewSS->setStatusTip(QStringLiteral("Preview the slideshow"));
+    actPreviewSS->setToolTip(QStringLiteral("Preview the slideshow"));
+    actPreviewSS->setCheckable(true);
+    connect(actPreviewSS, &QAction::triggered, this, &TfrmMain::PreviewClick);
     actClose = make(QStringLiteral("Exit"), QStringLiteral("Close DVD Vantelo"),
                     QKeySequence(Qt::ALT | Qt::Key_F4), &TfrmMain::ExitClick);
     actFullScreen =
@@ -331,6 +357,7 @@ void TfrmMain::CreateMenus()
     QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->addAction(actUndo);
     QMenu *slideshow = menuBar()->addMenu(QStringLiteral("&Slideshow"));
+    slideshow->addAction(actPreviewSS);
     slideshow->addAction(actBurnDisk);
     slideshow->addAction(actFullScreen);
     RebuildRecentProjectsMenu(false);
@@ -478,9 +505,9 @@ void TfrmMain::CreateImageFunctions()
     bvlPreview->setFrameShape(QFrame::StyledPanel);
     bvlPreview->setFrameShadow(QFrame::Sunken);
     bvlPreview->move(PreviewLeft, PreviewTop);
-    ieImage = new QLabel(pnlImage);
+    ieImage = new TImageView(pnlImage);
     ieImage->setObjectName(QStringLiteral("ieImage"));
-    ieImage->setAlignment(Qt::AlignCenter);
+    ieImage->SetBackgroundColor(Qt::black);
     ieImage->setAutoFillBackground(true);
     QPalette black = ieImage->palette();
     black.setColor(QPalette::Window, Qt::black);
@@ -609,6 +636,28 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     FClosed = true;
     FThumbGrid->ShutdownThumbnailing(false);
     event->accept();
+}
+
+void TfrmMain::StopPreview()
+{
+    // At once, not through the message: the window may be closing.
+    FPreviewHooks->SetPreviewActionChecked(false);
+    FPreview->ActivateSlideshow(false, false);
+}
+
+void TfrmMain::PreviewIdle()
+{
+    FPreview->PreviewIdle();
+}
+
+void TfrmMain::HandleMessage(int message, int word)
+{
+    (void)FPreview->HandleMessage(message, word);
+}
+
+void TfrmMain::PreviewClick(bool checked)
+{
+    FSession->PostMessage(WM_ACTIVATE_SLIDESHOW, checked ? 1 : 0);
 }
 
 void TfrmMain::CloseWindow()
@@ -871,14 +920,13 @@ void TfrmMain::UpdateUndoAction(bool canUndo, const QString &caption)
 void TfrmMain::ClearCurrentFile()
 {
     FSession->State().FCurrentFile.clear();
-    ieImage->clear();
+    ieImage->Clear();
     lblCurrentFrame->clear();
     edtFrameCaption->clear();
 }
 
 void TfrmMain::ShowCurrentFrame(bool load, bool autoplay)
 {
-    (void)autoplay;
     const int count = FSession->GetFrameCount();
     // Without a current frame the first one is shown.
     if (FSession->GetCurrentFrameIndex() < 0 && count > 0)
@@ -898,16 +946,8 @@ void TfrmMain::ShowCurrentFrame(bool load, bool autoplay)
         cmbImageTrans->findText(QString::number(records.GetTransitionEffect(file))));
     if (!load && FSession->State().FCurrentFile == file)
         return;
-    FSession->State().FCurrentFile = file;
-    FSession->State().FPreviewEmpty = false;
-    QImage picture;
-    TIEFunctions functions;
-    const QSize box = ieImage->size().boundedTo(QSize(4096, 4096)).expandedTo(QSize(16, 16));
-    if (functions.LoadBitmap(picture, file, false, true, box.width(), box.height()) && !picture.isNull())
-        ieImage->setPixmap(
-            QPixmap::fromImage(picture.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    else
-        ieImage->setText(QFileInfo(file).fileName());
+    if (FPreview)
+        FPreview->ShowCurrentFrame(load, autoplay);
 }
 
 // ---- Panel layout ----
@@ -1079,7 +1119,7 @@ void TfrmMain::CreateFullScreen()
     TFullScreenWidgets widgets;
     widgets.Window = this;
     widgets.Preview = ieImage;
-    widgets.View = qobject_cast<TImageView *>(ieImage);
+    widgets.View = ieImage;
     widgets.LeftSide = LeftPanel;
     widgets.PreviewSide = ImagePanel;
     widgets.Splitter = splVert;
@@ -1094,6 +1134,8 @@ void TfrmMain::CreateFullScreen()
         PlaceFullScreenPreview(fullScreen, viewRect);
     };
     FFullScreen = std::make_unique<TFullScreenWindow>(*FSession, widgets, options);
+    // The preview runs in hide-all full screen.
+    FPreviewHooks->OnEnableHideAllMode = [this](bool on) { FFullScreen->Logic().EnableHideAllMode(on); };
 }
 
 void TfrmMain::FullScreenClick()
@@ -1123,15 +1165,18 @@ void TfrmMain::RunKeyCommand(const TKeyAction &action)
     const int count = FSession->GetFrameCount();
     if (count == 0)
         return;
-    const int step = action.BigStep ? 10 : 1;
     int index = FSession->GetCurrentFrameIndex();
     switch (action.Command) {
     case TKeyCommand::NextFrame:
-        index += step;
-        break;
+        FPreview->NextFrame(action.BigStep);
+        return;
     case TKeyCommand::PreviousFrame:
-        index -= step;
-        break;
+        FPreview->PreviousFrame(action.BigStep);
+        return;
+    case TKeyCommand::Pause:
+    case TKeyCommand::PauseWithMusic:
+        FPreview->SetPaused(!FPreview->State().FPaused);
+        return;
     case TKeyCommand::FirstFrame:
         index = 0;
         break;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "editor/aMainSession.h"
+#include "render/widgets/ImageView.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -25,6 +26,10 @@ class QToolButton;
 namespace vtl {
 
 class TQThumbnailGrid;
+class TMainPreview;
+class TPreviewImageView;
+class TPreviewActionHooks;
+class TIETransitionClock;
 class TQSpinEdit;
 class TIdleHandler;
 class TFullScreenWindow;
@@ -49,6 +54,7 @@ public:
 
     TMainSession &Session() { return *FSession; }
     TQThumbnailGrid &ThumbGrid() { return *FThumbGrid; }
+    TMainPreview &Preview() { return *FPreview; }
     // The program's title ("DVD Vantelo, Photo Slideshow Disk Creation Software").
     const QString &ApplicationTitle() const { return FApplicationTitle; }
 
@@ -61,6 +67,7 @@ public:
     QAction *actUndo = nullptr;
     QAction *actClose = nullptr;
     QAction *actFullScreen = nullptr;
+    QAction *actPreviewSS = nullptr;
     QMenu *mnuRecentProjects = nullptr;
 
     // ---- Panels and labels the layout works on ----
@@ -95,7 +102,7 @@ public:
     QLabel *lblCurrentFrame = nullptr;
     QFrame *bvlPreview = nullptr;
     QProgressBar *pbrload = nullptr;
-    QLabel *ieImage = nullptr; // the preview (a picture label until the image view is here)
+    TImageView *ieImage = nullptr; // the preview
     QWidget *pnlImageFunctions = nullptr;
     QWidget *pnlVideoFunctions = nullptr;
     QWidget *pnlFrameCaption = nullptr;
@@ -149,6 +156,9 @@ public:
     void ApplySettings() override;
     void StoreWindowPlacement() override;
     void CloseWindow() override;
+    void StopPreview() override;
+    void PreviewIdle() override;
+    void HandleMessage(int message, int word) override;
 
 signals:
     // The first idle tick released the thumbnail grid.
@@ -165,6 +175,10 @@ private:
     TBurnAction *FBurnAction = nullptr;
     std::unique_ptr<TMainSession> FSession;
     std::unique_ptr<TIdleHandler> FIdle;
+    std::unique_ptr<TIETransitionClock> FPreviewClock;
+    std::unique_ptr<TPreviewImageView> FPreviewView;
+    std::unique_ptr<TPreviewActionHooks> FPreviewHooks;
+    std::unique_ptr<TMainPreview> FPreview;
     TQThumbnailGrid *FThumbGrid = nullptr;
     QString FApplicationTitle;
     int FBusyCount = 0;
@@ -190,6 +204,7 @@ private:
     void BurnDisk();
     void UndoClick();
     void ExitClick();
+    void PreviewClick(bool checked);
     void ImagePanelResize();
     void CreateFullScreen();
     void FullScreenClick();

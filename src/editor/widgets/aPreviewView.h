@@ -1,0 +1,71 @@
+// The preview's picture view in the main window: the preview playback drives the image view through
+// this adapter (pictures loaded at the view's size, transitions, motion and reveal effects, the paint
+// lock) and the frame label above it.
+#pragma once
+
+#include <functional>
+
+#include "editor/aPreview.h"
+
+class QAction;
+class QLabel;
+
+namespace vtl {
+
+class TImageView;
+
+class TPreviewImageView : public TPreviewView
+{
+public:
+    // Neither is owned; both outlive the adapter.
+    TPreviewImageView(TImageView &view, QLabel &frameLabel);
+
+    bool LoadPicture(const QString &file, const TCurrentMotionEffectRecord &effect, double scale,
+                     QString &error) override;
+    void PrepareTransition() override;
+    bool StartTransition(const TPreviewTransition &transition) override;
+    bool StartMotion(const TCurrentMotionEffectRecord &effect, const TRect &displayRect, int autoCropPercent,
+                     int durationMs) override;
+    bool StartReveal(int transitionType, const QString &startImage, const QString &file,
+                     int durationMs) override;
+    void StopTransition() override;
+    bool TransitionRunning() const override;
+    QSize ViewSize() const override;
+    void ShowDisplayRect(const TRect &rect, int autoCropPercent) override;
+    void ClearView(TColor background) override;
+    void LockPaint() override;
+    void UnlockPaint() override;
+    void ReleasePaintLocks() override;
+    void SetHighQuality(bool high) override;
+    void SetFrameLabel(const QString &text, const QString &hint) override;
+    void OverlayTextsChanged() override;
+    void SetCursorHidden(bool hidden) override;
+    void Beep() override;
+
+private:
+    // The picture at the view's size times scale; false with a message.
+    bool ReadPicture(const QString &file, double scale, QImage &picture, QString &error);
+
+    TImageView &FView;
+    QLabel &FLabel;
+};
+
+// The preview's hand-overs to the window: the preview action follows the run.
+class TPreviewActionHooks : public TPreviewHooks
+{
+public:
+    explicit TPreviewActionHooks(QAction &previewAction);
+    void SetPreviewActionChecked(bool checked) override;
+    void EnableHideAllMode(bool on) override
+    {
+        if (OnEnableHideAllMode)
+            OnEnableHideAllMode(on);
+    }
+    // The window's hide-all switch.
+    std::function<void(bool on)> OnEnableHideAllMode;
+
+private:
+    QAction &FAction;
+};
+
+} // namespace vtl

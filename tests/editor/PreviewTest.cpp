@@ -1,0 +1,518 @@
+// Preview playback on a manual clock: the timing rule, a whole run through transitions, motion and
+// reveal effects and the final fade, looping, random order, loads that fail or are interrupted.
+#include "SessionTestSupport.h"
+
+#include "editor/aPreview.h"
+#include "output/PCSlideshowOutput.h"
+#include "render/TransitionClock.h"
+#include "utility/QFileRoutine.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace vtl::test {
+namespace {
+
+// A picture view that records what the preview asks of it. Transitions and effects run until the
+// test finishes them.
+class FakePreviewView : public TPreviewView
+{
+public:
+    bool LoadPicture(const QString &file, const TCurrentMotionEffectRecord &, double, QString &error) override
+    {
+        Calls << QStringLiteral("load ") + QFileInfo(file).fileName();
+        if (DuringLoad)
+            DuringLoad();
+        if (preview && !preview->LoadProgress(30)) {
+            error = QStringLiteral("aborted");
+            return false;
+        }
+        if (FailLoads.contains(QFileInfo(file).fileName())) {
+            error = QStringLiteral("bad picture");
+            return false;
+        }
+        return true;
+    }
+    bool StartTransition(const TPreviewTransition &t) override
+    {
+        Calls << QStringLiteral("transition %1 %2").arg(t.Type).arg(t.DurationMs);
+        Running = !NothingRuns;
+        return Running;
+    }
+    bool StartMotion(const TCurrentMotionEffectRecord &effect, const TRect &, int, int durationMs) override
+    {
+        Calls << QStringLiteral("motion %1 %2").arg(effect.Kind).arg(durationMs);
+        Running = !NothingRuns;
+        return Running;
+    }
+    bool StartReveal(int type, const QString &startImage, const QString &file, int durationMs) override
+    {
+        Calls << QStringLiteral("reveal %1 %2 %3 %4")
+                     .arg(type)
+                     .arg(QFileInfo(startImage).fileName(), QFileInfo(file).fileName())
+                     .arg(durationMs);
+        RevealFolder = QFileInfo(file).absolutePath();
+        Running = true;
+        return true;
+    }
+    bool TransitionRunning() const override { return Running; }
+    void SetFrameLabel(const QString &text, const QString &) override { Label = text; }
+    void Beep() override { ++Beeps; }
+
+    // The running transition or effect ends.
+    void Finish()
+    {
+        ASSERT_TRUE(Running);
+        Running = false;
+        preview->TransitionStopped();
+    }
+
+    TMainPreview *preview = nullptr;
+    QStringList Calls;
+    QStringList FailLoads;
+    QString Label;
+    QString RevealFolder;
+    int Beeps = 0;
+    bool Running = false;
+    // Transitions and effects refuse to start (a view without size).
+    bool NothingRuns = false;
+    std::function<void()> DuringLoad;
+};
+
+// The window's part: messages, idle and frame requests reach the preview.
+class ForwardingView : public TMainSessionView
+{
+public:
+    void ShowCurrentFrame(bool load, bool autoplay) override { preview->ShowCurrentFrame(load, autoplay); }
+    void PreviewIdle() override { preview->PreviewIdle(); }
+    void HandleMessage(int message, int word) override { (void)preview->HandleMessage(message, word); }
+    TMainPreview *preview = nullptr;
+};
+
+// Renders a page as two files: the page and its first reveal picture.
+class FakePageHost : public TPCSlideshowHost
+{
+public:
+    bool CreateTitlePageImage(const QString &, const QString &imageFile, bool withInitial, bool,
+                              const TVtlBackground &, int, int, int, QSize) override
+    {
+        Rendered << imageFile;
+        QFile(imageFile).open(QIODevice::WriteOnly);
+        if (withInitial)
+            QFile(GetInitialImageFileName(imageFile)).open(QIODevice::WriteOnly);
+        return true;
+    }
+    QStringList Rendered;
+};
+
+class PreviewTest : public SessionTest
+{
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        TMainSessionParts parts;
+        parts.View = &Window;
+        parts.Dialogs = &Dialogs;
+        Session = std::make_unique<TMainSession>(parts);
+        Session->State().FSettingUp = false;
+        Session->State().FGridSuspended = false;
+        Session->Settings().FSlideshowAlwaysFromStart = false;
+        Session->Project().DefaultDelay = 5;
+        Session->Project().SlideshowFadeInOut = 0;
+        Preview = std::make_unique<TMainPreview>(*Session, View, Clock);
+        Preview->SetRandomSeed(7);
+        View.preview = Preview.get();
+        Window.preview = Preview.get();
+        SetPCSlideshowHost(&Host);
+        Clock.Advance(100000);
+    }
+    void TearDown() override
+    {
+        SetPCSlideshowHost(nullptr);
+        Preview.reset();
+        Session.reset();
+        SessionTest::TearDown();
+    }
+
+    QString AddFrame(const QString &name, const TVtlFileRecord &record = TVtlFileRecord(), bool exists = true)
+    {
+        const QString file = exists ? Touch(name) : path(name);
+        Session->AppendFrame(file, record);
+        return file;
+    }
+    static TVtlFileRecord Record(int displayTime, int motionId, int transitionId, int transitionTime,
+                                 float stationary = 0)
+    {
+        TVtlFileRecord r;
+        r.DisplayTime = displayTime;
+        r.MotionEffect = MakeFrameMotionEffect(motionId, TRect(), TRect(), stationary);
+        r.Transition = MakeFrameTransition(transitionId, transitionTime, false);
+        return r;
+    }
+    void Pump() { QCoreApplication::sendPostedEvents(Session.get()); }
+    // The idle chain's turn, after posted messages are handled.
+    void Idle()
+    {
+        Pump();
+        Session->AppIdle();
+        Pump();
+    }
+    int Current() const { return Session->GetCurrentFrameIndex(); }
+    // Plays a run where nothing transitions: idle arms the timer, the timer shows the next frame.
+    QList<int> PlayPlainRun(int maxSteps)
+    {
+        QList<int> shown{Current()};
+        for (int i = 0; i < maxSteps && Session->State().FPreviewRunning; ++i) {
+            Idle();
+            if (!Preview->TimerEnabled())
+                break;
+            EXPECT_TRUE(Clock.Step());
+            Pump();
+            if (Session->State().FPreviewRunning)
+                shown << Current();
+        }
+        return shown;
+    }
+
+    ForwardingView Window;
+    FakePreviewView View;
+    TPreviewHooks Hooks;
+    TIEManualClock Clock;
+    FakePageHost Host;
+    std::unique_ptr<TMainSession> Session;
+    std::unique_ptr<TMainPreview> Preview;
+};
+
+TEST_F(PreviewTest, IntervalFollowsTheTimingRule)
+{
+    struct Case
+    {
+        const char *name;
+        bool accurate;
+        bool startTickSet;
+        std::int64_t elapsedMs; // since the show's start; frame 1 is due at 5000
+        bool random;
+        int interval;
+        QString slip;
+    };
+    const Case cases[] = {
+        {"accurate, due in 0.5 s", true, true, 4500, false, 1000,
+         QStringLiteral(" - Preview timing has slipped by 0.5 sec!")},
+        {"not accurate, due in 0.5 s", false, true, 4500, false, 3500, QString()},
+        {"on time", true, true, 0, false, 5000, QString()},
+        {"early by 2 s", false, true, -2000, false, 7000, QString()},
+        {"start tick cleared (pause or step)", false, false, 4500, false, 5000, QString()},
+        {"random order", true, true, 4500, true, 5000, QString()},
+    };
+    for (int i = 0; i < 3; ++i)
+        AddFrame(QStringLiteral("f%1.jpg").arg(i), Record(5, -2, -2, 0));
+    Session->SelectFrame(0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AccuratePreviewTiming = c.accurate;
+        ViewerDefaults.RandomPlayOrder = c.random;
+        Preview->State().FSlideshowTimeRunning = c.startTickSet;
+        Preview->State().FSlideshowStartTick = Clock.NowMs() - c.elapsedMs;
+        EXPECT_EQ(Preview->GetFrameInterval(), c.interval);
+        EXPECT_EQ(Preview->TimingSlipText(), c.slip);
+    }
+}
+
+TEST_F(PreviewTest, ThreeFramesRunThroughMotionRevealAndFinalFade)
+{
+    Session->Project().SlideshowFadeInOut = 3;
+    Session->Project().FadeInOutDuration = 1;
+    AddFrame(QStringLiteral("a.jpg"), Record(5, 0, -2, 0));            // pan and zoom, kind 1
+    AddFrame(QStringLiteral("page.kvg"), Record(4, 9000, 0, 1, 0.5f)); // reveal, cross fade in
+    AddFrame(QStringLiteral("c.jpg"), Record(3, -2, 0, 2));            // no effect, 2 s cross fade
+    Session->SelectFrame(0);
+
+    Preview->ActivateSlideshow(true, false);
+    ASSERT_TRUE(Session->State().FPreviewRunning);
+    // Frame 1 fades in, then its motion runs until frame 2's transition is due (1 s fade + 5 s).
+    EXPECT_EQ(View.Calls, QStringList({"load a.jpg", "transition 1 1000"}));
+    Clock.Advance(1000);
+    View.Finish();
+    Pump();
+    EXPECT_EQ(View.Calls.last(), QStringLiteral("motion 1 5000"));
+    EXPECT_EQ(Preview->State().FTransitionStage, 2);
+    Idle(); // the effect runs: the idle chain leaves the timer alone
+    EXPECT_FALSE(Preview->TimerEnabled());
+
+    // The motion ends: the page is rendered into the private temporary folder and revealed.
+    Clock.Advance(5000);
+    View.Finish();
+    Pump();
+    EXPECT_EQ(Current(), 1);
+    ASSERT_EQ(Host.Rendered.size(), 1);
+    EXPECT_EQ(QFileInfo(Host.Rendered[0]).fileName(), QStringLiteral("_kv_show.bmp"));
+    EXPECT_EQ(QFileInfo(Host.Rendered[0]).absolutePath() + QStringLiteral("/"), GetTempFolder());
+    EXPECT_EQ(View.Calls.mid(3), QStringList({"load _kv_show_Initial.bmp", "transition 1 1000"}));
+    Clock.Advance(1000);
+    View.Finish();
+    Pump();
+    // 4 s shown: half of it reveals, the other half stands still on the timer.
+    EXPECT_EQ(View.Calls.last(), QStringLiteral("reveal 1 _kv_show_Initial.bmp _kv_show.bmp 2000"));
+    EXPECT_EQ(View.RevealFolder + QStringLiteral("/"), GetTempFolder());
+    EXPECT_EQ(Preview->State().FTransitionStage, 3);
+    Clock.Advance(2000);
+    View.Finish();
+    ASSERT_TRUE(Preview->TimerEnabled());
+    EXPECT_EQ(Preview->TimerInterval(), 2000);
+    ASSERT_TRUE(Clock.Step());
+    Pump();
+
+    // Frame 3 cross fades in without an effect; idle arms the timer for the rest of its 3 s.
+    EXPECT_EQ(Current(), 2);
+    EXPECT_EQ(View.Calls.mid(6), QStringList({"load c.jpg", "transition 1 2000"}));
+    Clock.Advance(2000);
+    View.Finish();
+    Idle();
+    ASSERT_TRUE(Preview->TimerEnabled());
+    EXPECT_EQ(Preview->TimerInterval(), 3000);
+    ASSERT_TRUE(Clock.Step());
+    Pump();
+
+    // The end: the final fade, then the run stops back on the frame it started from.
+    EXPECT_EQ(View.Calls.last(), QStringLiteral("transition 1 1000"));
+    EXPECT_TRUE(Preview->State().FFinalFadeRunning);
+    Idle();
+    EXPECT_TRUE(Session->State().FPreviewRunning);
+    View.Finish();
+    Idle();
+    EXPECT_FALSE(Session->State().FPreviewRunning);
+    EXPECT_EQ(Current(), 0);
+    EXPECT_EQ(View.Calls.size(), 9);
+}
+
+TEST_F(PreviewTest, LoopReplaysFromTheFirstFrame)
+{
+    for (int i = 0; i < 3; ++i)
+        AddFrame(QStringLiteral("f%1.jpg").arg(i), Record(2, -2, -2, 0));
+    Session->SelectFrame(1);
+    Preview->ActivateSlideshow(true, false);
+    Preview->State().FLoopPreview = true;
+    const QList<int> shown = PlayPlainRun(5);
+    EXPECT_EQ(shown, QList<int>({1, 2, 0, 1, 2, 0}));
+    EXPECT_TRUE(Session->State().FPreviewRunning);
+    // A replay starts the show's time afresh: frame 1 of the new round gets its full interval.
+    EXPECT_EQ(Preview->TimerInterval(), 2000);
+}
+
+TEST_F(PreviewTest, RandomOrderShowsEachFrameOnceThenEnds)
+{
+    ViewerDefaults.RandomPlayOrder = true;
+    for (int i = 0; i < 6; ++i)
+        AddFrame(QStringLiteral("f%1.jpg").arg(i), Record(1, -2, -2, 0));
+    Session->SelectFrame(2);
+    Preview->ActivateSlideshow(true, false);
+    const QList<int> shown = PlayPlainRun(20);
+    ASSERT_EQ(shown.size(), 6);
+    EXPECT_EQ(shown.first(), 2);
+    EXPECT_EQ(std::set<int>(shown.begin(), shown.end()), std::set<int>({0, 1, 2, 3, 4, 5}));
+    EXPECT_NE(shown, QList<int>({2, 3, 4, 5, 0, 1}));
+    EXPECT_FALSE(Session->State().FPreviewRunning);
+}
+
+TEST_F(PreviewTest, OneFrameProjectEndsAfterItsFrame)
+{
+    AddFrame(QStringLiteral("only.jpg"), Record(3, -2, -2, 0));
+    Session->SelectFrame(0);
+    Preview->ActivateSlideshow(true, false);
+    EXPECT_EQ(View.Calls, QStringList({"load only.jpg"}));
+    const QList<int> shown = PlayPlainRun(5);
+    EXPECT_EQ(shown, QList<int>({0}));
+    EXPECT_FALSE(Session->State().FPreviewRunning);
+    EXPECT_FALSE(Preview->TimerEnabled());
+}
+
+TEST_F(PreviewTest, LoadRequestDuringALoadAbortsItAndShowsTheNewFrame)
+{
+    AddFrame(QStringLiteral("a.jpg"), Record(3, -2, -2, 0));
+    AddFrame(QStringLiteral("b.jpg"), Record(3, -2, -2, 0));
+    Session->SelectFrame(0);
+    int requests = 0;
+    View.DuringLoad = [&] {
+        if (requests++ > 0)
+            return;
+        // The user moves on while a.jpg loads.
+        Session->SelectFrame(1);
+        Preview->ShowCurrentFrame(true, false);
+    };
+    Preview->ShowCurrentFrame(true, false);
+    EXPECT_EQ(View.Calls, QStringList({"load a.jpg", "load b.jpg"}));
+    EXPECT_EQ(View.Label, QStringLiteral("Frame 2: b.jpg"));
+    EXPECT_EQ(Session->State().FCurrentFile, path(QStringLiteral("b.jpg")));
+    EXPECT_FALSE(Session->State().FLoadingFrame);
+    EXPECT_FALSE(Session->State().FCancelLoad);
+}
+
+TEST_F(PreviewTest, MissingOrBrokenFramesShowTheirErrorAndTheRunGoesOn)
+{
+    AddFrame(QStringLiteral("a.jpg"), Record(2, -2, -2, 0));
+    const QString missing = AddFrame(QStringLiteral("gone.jpg"), Record(2, -2, -2, 0), false);
+    AddFrame(QStringLiteral("broken.jpg"), Record(2, -2, -2, 0));
+    AddFrame(QStringLiteral("d.jpg"), Record(2, -2, -2, 0));
+    View.FailLoads << QStringLiteral("broken.jpg");
+    Session->SelectFrame(0);
+    Preview->ActivateSlideshow(true, false);
+
+    QStringList labels{View.Label};
+    QList<int> shown{Current()};
+    for (int i = 0; i < 3; ++i) {
+        Idle();
+        ASSERT_TRUE(Preview->TimerEnabled());
+        ASSERT_TRUE(Clock.Step());
+        Pump();
+        labels << View.Label;
+        shown << Current();
+    }
+    EXPECT_EQ(shown, QList<int>({0, 1, 2, 3}));
+    EXPECT_EQ(labels,
+              QStringList({"Frame 1: a.jpg", CannotFindFileText + missing, "Load Error", "Frame 4: d.jpg"}));
+    EXPECT_EQ(View.Beeps, 1);
+    EXPECT_FALSE(View.Calls.contains(QStringLiteral("load gone.jpg")));
+}
+
+TEST_F(PreviewTest, PausingHoldsTheFrameAndClearsTheStartTick)
+{
+    AccuratePreviewTiming = true;
+    for (int i = 0; i < 3; ++i)
+        AddFrame(QStringLiteral("f%1.jpg").arg(i), Record(4, -2, -2, 0));
+    Session->SelectFrame(0);
+    Preview->ActivateSlideshow(true, false);
+    Idle();
+    Preview->SetPaused(true);
+    EXPECT_FALSE(AccuratePreviewTiming);
+    EXPECT_FALSE(Preview->State().FSlideshowTimeRunning);
+    // Paused for a long time: the timer only re-arms itself.
+    for (int i = 0; i < 30; ++i) {
+        Clock.Advance(Preview->TimerInterval());
+        Preview->tmrSlideshowTimer(false);
+    }
+    EXPECT_EQ(Current(), 0);
+    EXPECT_EQ(Preview->TimerInterval(), 1000);
+    // Resuming shows the next frame at once; it keeps its full display time, not the minimum.
+    Preview->SetPaused(false);
+    EXPECT_EQ(Current(), 1);
+    Idle();
+    EXPECT_EQ(Preview->TimerInterval(), 4000);
+    EXPECT_TRUE(Preview->TimingSlipText().isEmpty());
+}
+
+TEST_F(PreviewTest, EffectsAndFadesThatCannotStartDoNotHoldUpTheRun)
+{
+    View.NothingRuns = true;
+    Session->Project().SlideshowFadeInOut = 3;
+    Session->Project().FadeInOutDuration = 1;
+    AddFrame(QStringLiteral("a.jpg"), Record(2, 0, -2, 0));
+    AddFrame(QStringLiteral("b.jpg"), Record(2, 0, 0, 1));
+    Session->SelectFrame(0);
+    Preview->ActivateSlideshow(true, false);
+    Preview->State().FLoopPreview = true;
+    // Each failed start is handled as the end of that step: the run moves through its messages alone.
+    QList<int> shown{Current()};
+    for (int i = 0; i < 4; ++i) {
+        Pump();
+        if (shown.last() != Current())
+            shown << Current();
+    }
+    EXPECT_EQ(shown, QList<int>({0, 1, 0}));
+    EXPECT_TRUE(Session->State().FPreviewRunning);
+    EXPECT_FALSE(Preview->State().FFinalFadeRunning);
+    // The fade-out that could not run replayed the show once; the idle chain does not do it again.
+    const auto calls = View.Calls.size();
+    Session->AppIdle();
+    EXPECT_EQ(View.Calls.size(), calls);
+    EXPECT_EQ(Current(), 0);
+}
+
+TEST_F(PreviewTest, TitlePageWithoutRevealLeavesNoRenderedFile)
+{
+    AddFrame(QStringLiteral("page.kvg"), Record(2, -2, -2, 0));
+    Session->SelectFrame(0);
+    Preview->ShowCurrentFrame(true, false);
+    ASSERT_EQ(Host.Rendered.size(), 1);
+    EXPECT_EQ(View.Calls, QStringList({"load _kv_show.bmp"}));
+    EXPECT_FALSE(QFileInfo::exists(Host.Rendered[0]));
+    EXPECT_EQ(View.Label, QStringLiteral("Frame 1: page.kvg"));
+}
+
+TEST_F(PreviewTest, NavigationStepsAndChapters)
+{
+    for (int i = 0; i < 25; ++i)
+        AddFrame(QStringLiteral("f%1.jpg").arg(i, 2, 10, QLatin1Char('0')), Record(2, -2, -2, 0));
+    Session->ChapterList() << Session->GetFrameFilename(5) << Session->GetFrameFilename(12);
+    struct Case
+    {
+        const char *name;
+        int from;
+        std::function<void(TMainPreview &)> step;
+        int to;
+    };
+    const Case cases[] = {
+        {"next", 3, [](TMainPreview &p) { p.NextFrame(false); }, 4},
+        {"next, big step", 3, [](TMainPreview &p) { p.NextFrame(true); }, 13},
+        {"next at the end stays", 24, [](TMainPreview &p) { p.NextFrame(false); }, 24},
+        {"previous, big step clamps", 4, [](TMainPreview &p) { p.PreviousFrame(true); }, 0},
+        {"previous", 4, [](TMainPreview &p) { p.PreviousFrame(false); }, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Session->SelectFrame(c.from);
+        c.step(*Preview);
+        EXPECT_EQ(Current(), c.to);
+        EXPECT_EQ(Session->State().FCurrentFile, Session->GetFrameFilename(c.to));
+    }
+    EXPECT_EQ(Preview->FindPreviousChapterStart(12), 5);
+    EXPECT_EQ(Preview->FindPreviousChapterStart(5), 0);
+    EXPECT_EQ(Preview->FindNextChapterStart(5), 12);
+    EXPECT_EQ(Preview->FindNextChapterStart(12), 24);
+}
+
+TEST_F(PreviewTest, SteppingInFullScreenClearsTheStartTick)
+{
+    for (int i = 0; i < 3; ++i)
+        AddFrame(QStringLiteral("f%1.jpg").arg(i), Record(4, -2, -2, 0));
+    Session->SelectFrame(0);
+    Preview->ActivateSlideshow(true, false);
+    Session->State().FFullScreen = true;
+    Session->State().FFullScreenIndex = 0;
+    Clock.Advance(60000); // far behind the show's time
+    Preview->NextFrame(false);
+    EXPECT_EQ(Current(), 1);
+    EXPECT_FALSE(Preview->State().FSlideshowTimeRunning);
+    Idle();
+    EXPECT_EQ(Preview->TimerInterval(), 4000);
+}
+
+TEST_F(PreviewTest, StoppingASetTimingRunAsksToKeepTheRecordedTimes)
+{
+    struct RecordingHooks : TPreviewHooks
+    {
+        void ApplyRecordedTimes(const QStringList &times) override { Applied = times; }
+        QStringList Applied;
+    } hooks;
+    TMainPreview preview(*Session, View, Clock, &hooks);
+    AddFrame(QStringLiteral("a.jpg"), Record(2, -2, -2, 0));
+    AddFrame(QStringLiteral("b.jpg"), Record(2, -2, -2, 0));
+    Session->SelectFrame(0);
+    for (const int answer : {mrNo, mrYes}) {
+        View.preview = &preview;
+        ScriptedMessages messages({answer});
+        preview.State().FSetTimingMode = true;
+        preview.ActivateSlideshow(true, false);
+        preview.State().FNewDisplayTimes << QStringLiteral("3") << QStringLiteral("4");
+        preview.ActivateSlideshow(false, false);
+        EXPECT_EQ(messages.Count(RecordedTimesQuestion.arg(2)), 1);
+        EXPECT_EQ(hooks.Applied, answer == mrYes ? QStringList({"3", "4"}) : QStringList());
+        EXPECT_FALSE(preview.State().FSetTimingMode);
+    }
+    View.preview = Preview.get();
+}
+
+} // namespace
+} // namespace vtl::test
