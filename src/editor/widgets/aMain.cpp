@@ -8,6 +8,7 @@
 #include "editor/aSettingsDisplay.h"
 #include "editor/widgets/aActionUpdater.h"
 #include "editor/widgets/aAddFilesWindowTools.h"
+#include "editor/widgets/aFullScreenWindow.h"
 #include "editor/widgets/aMediaPanel.h"
 #include "editor/widgets/aPreviewView.h"
 #include "output/widgets/MMDisplay2.h"
@@ -291,6 +292,7 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
         painter.drawText(rect.adjusted(6, 6, -6, -6), Qt::AlignLeft | Qt::AlignTop, text);
     });
     new TActionUpdater(*this);
+    CreateFullScreen();
     // Held until the first idle tick.
     FThumbGrid->SetAttachedFileControl(&FSession->FrameList());
     ShowFrameCaptionPanel(false);
@@ -380,6 +382,9 @@ void TfrmMain::AddPhotosClick()
                            "Windows Explorer and dropping them on the DVD Vantelo Window"),
             QStringLiteral("Adding Images using Drag and Drop"));
     (void)FAddFiles->AddPhotosFromDialog(false);
+    actFullScreen =
+        make(QStringLiteral("Full Screen"), QStringLiteral("View the slideshow frames full screen"), {},
+             &TfrmMain::FullScreenClick);
 }
 
 void TfrmMain::CreateMenus()
@@ -400,6 +405,7 @@ void TfrmMain::CreateMenus()
     slideshow->addAction(actPreviewSS);
     slideshow->addAction(actBurnDisk);
     slideshow->addAction(actAddPhotos);
+    slideshow->addAction(actFullScreen);
     RebuildRecentProjectsMenu(false);
 }
 
@@ -1054,6 +1060,8 @@ void TfrmMain::ImagePanelResize()
     pnlSlideshow->setGeometry(0, 0, w, pnlSlideshow->height());
     pnlImage->setGeometry(0, pnlSlideshow->height(), w,
                           std::max(0, ImagePanel->height() - pnlSlideshow->height()));
+    if (FFullScreen && FSession->State().FFullScreen)
+        PlaceFullScreenPreview(true, FFullScreenViewRect);
 }
 
 void TfrmMain::LayoutImagePanel()
@@ -1128,6 +1136,86 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- Full screen and keys ----
+
+void TfrmMain::CreateFullScreen()
+{
+    TFullScreenWidgets widgets;
+    widgets.Window = this;
+    widgets.Preview = ieImage;
+    widgets.View = ieImage;
+    widgets.LeftSide = LeftPanel;
+    widgets.PreviewSide = ImagePanel;
+    widgets.Splitter = splVert;
+    widgets.SlideshowPanel = pnlSlideshow;
+    widgets.FrameLabel = lblCurrentFrame;
+    widgets.Bevel = bvlPreview;
+    widgets.Ribbon = menuBar();
+    widgets.Grid = FThumbGrid;
+    TFullScreenWindowOptions options;
+    options.KeyCommand = [this](const TKeyAction &action) { RunKeyCommand(action); };
+    options.PlacePreview = [this](bool fullScreen, const QRect &viewRect) {
+        PlaceFullScreenPreview(fullScreen, viewRect);
+    };
+    FFullScreen = std::make_unique<TFullScreenWindow>(*FSession, widgets, options);
+    // The preview runs in hide-all full screen.
+    FPreviewHooks->OnEnableHideAllMode = [this](bool on) { FFullScreen->Logic().EnableHideAllMode(on); };
+}
+
+void TfrmMain::FullScreenClick()
+{
+    FFullScreen->Logic().actFullScreenExecute();
+}
+
+void TfrmMain::PlaceFullScreenPreview(bool fullScreen, const QRect &viewRect)
+{
+    FFullScreenViewRect = viewRect;
+    if (!fullScreen) {
+        ImagePanelResize();
+        LayoutImagePanel();
+        return;
+    }
+    // The preview alone: its panel fills the window's side, the view the panel or the given rectangle.
+    pnlImage->setGeometry(ImagePanel->rect());
+    if (viewRect.isEmpty())
+        ieImage->setGeometry(pnlImage->rect());
+    else
+        ieImage->setGeometry(viewRect.translated(-pnlImage->mapToGlobal(QPoint(0, 0))));
+    ieImage->raise();
+}
+
+void TfrmMain::RunKeyCommand(const TKeyAction &action)
+{
+    const int count = FSession->GetFrameCount();
+    if (count == 0)
+        return;
+    int index = FSession->GetCurrentFrameIndex();
+    switch (action.Command) {
+    case TKeyCommand::NextFrame:
+        FPreview->NextFrame(action.BigStep);
+        return;
+    case TKeyCommand::PreviousFrame:
+        FPreview->PreviousFrame(action.BigStep);
+        return;
+    case TKeyCommand::Pause:
+    case TKeyCommand::PauseWithMusic:
+        FPreview->SetPaused(!FPreview->State().FPaused);
+        return;
+    case TKeyCommand::FirstFrame:
+        index = 0;
+        break;
+    case TKeyCommand::LastFrame:
+        index = count - 1;
+        break;
+    default:
+        return;
+    }
+    FSession->SelectFrame(std::clamp(index, 0, count - 1));
+    if (!FSession->State().FFullScreen)
+        RepaintThumbGrid();
+    ShowCurrentFrame(true, false);
 }
 
 } // namespace vtl

@@ -36,6 +36,8 @@ class TIETransitionClock;
 class TQSpinEdit;
 class TIdleHandler;
 class TMainMediaPanel;
+class TFullScreenWindow;
+struct TKeyAction;
 
 // What the window is made with. Null parts get the built-in ones: file dialogs of the program, the
 // burn action's stand-in, the system clock.
@@ -73,6 +75,7 @@ public:
     QAction *actUndo = nullptr;
     QAction *actClose = nullptr;
     QAction *actAddPhotos = nullptr;
+    QAction *actFullScreen = nullptr;
     QAction *actPreviewSS = nullptr;
     QMenu *mnuRecentProjects = nullptr;
 
@@ -136,6 +139,8 @@ public:
     bool IsNoFramesHintShowing() const;
     void RebuildRecentProjectsMenu(bool dropMissing);
     void MRUClick(const QString &file);
+    // Full screen, hide-all, zoom and the window's keys.
+    TFullScreenWindow &FullScreen() { return *FFullScreen; }
 
     // ---- TMainSessionView ----
     void SetMainCaption(const QString &caption) override;
@@ -195,6 +200,8 @@ private:
     // Declared last: gone before the session it works on.
     std::unique_ptr<TAddFilesWindowTools> FAddFilesTools;
     std::unique_ptr<TAddFiles> FAddFiles;
+    std::unique_ptr<TFullScreenWindow> FFullScreen;
+    QRect FFullScreenViewRect;
 
     void CreateActions();
     void CreateMenus();
@@ -215,6 +222,10 @@ private:
     void PreviewClick(bool checked);
     void ImagePanelResize();
     void AddPhotosClick();
+    void CreateFullScreen();
+    void FullScreenClick();
+    void PlaceFullScreenPreview(bool fullScreen, const QRect &viewRect);
+    void RunKeyCommand(const TKeyAction &action);
 };
 
 } // namespace vtl

@@ -62,6 +62,13 @@ public:
     // The window's background music (none until it sets them).
     std::function<void(double)> OnPlayBackgroundMusic;
     std::function<void()> OnStopBackgroundMusic;
+    void EnableHideAllMode(bool on) override
+    {
+        if (OnEnableHideAllMode)
+            OnEnableHideAllMode(on);
+    }
+    // The window's hide-all switch.
+    std::function<void(bool on)> OnEnableHideAllMode;
 
 private:
     QAction &FAction;
