@@ -353,6 +353,9 @@ void TfrmMain::CreateActions()
     actAddPhotos = make(QStringLiteral("Add Photos and Videos..."),
                         QStringLiteral("Select images and videos to add to your slideshow"),
                         QKeySequence(Qt::CTRL | Qt::Key_I), &TfrmMain::AddPhotosClick);
+    actFullScreen =
+        make(QStringLiteral("Full Screen"), QStringLiteral("View the slideshow frames full screen"), {},
+             &TfrmMain::FullScreenClick);
     // The update rule finds the actions by these names.
     const std::pair<QAction *, const char *> names[] = {{actNewProject, "actNewProject"},
                                                         {actOpenProject, "actOpenProject"},
@@ -382,9 +385,6 @@ void TfrmMain::AddPhotosClick()
                            "Windows Explorer and dropping them on the DVD Vantelo Window"),
             QStringLiteral("Adding Images using Drag and Drop"));
     (void)FAddFiles->AddPhotosFromDialog(false);
-    actFullScreen =
-        make(QStringLiteral("Full Screen"), QStringLiteral("View the slideshow frames full screen"), {},
-             &TfrmMain::FullScreenClick);
 }
 
 void TfrmMain::CreateMenus()
