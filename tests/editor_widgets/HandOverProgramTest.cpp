@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QThread>
 
 namespace vtl::test {
 namespace {
@@ -34,6 +35,19 @@ protected:
     }
     // The first start, listening once it holds the lock (a socket may be left from a killed one).
     bool StartRunning()
+    {
+        // On a loaded machine the previous test's instance can still be answering when this start
+        // begins; a start that handed over at once is tried again.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (StartRunningOnce())
+                return true;
+            if (running.state() != QProcess::NotRunning || running.exitCode() != 0)
+                return false;
+            QThread::msleep(500);
+        }
+        return false;
+    }
+    bool StartRunningOnce()
     {
         running.setProcessEnvironment(env);
         running.setWorkingDirectory(tempDir.path());
