@@ -586,12 +586,13 @@ bool TAddFiles::checksupportedformat(QString &file, bool videoCheck, bool showMe
                        "format."));
 }
 
-void TAddFiles::AddFilesAtPosition(const QStringList &files, int position, bool after, bool reposition,
-                                   bool moveExisting)
+int TAddFiles::AddFilesAtPosition(const QStringList &files, int position, bool after, bool reposition,
+                                  bool moveExisting)
 {
     TMainSession &session = d->Session;
+    int frames = 0;
     if (files.isEmpty())
-        return;
+        return frames;
     TThumbnailItemList &list = session.FrameList();
     session.SaveUndo(reposition ? QStringLiteral("Reposition Frame") : QStringLiteral("Add File"));
     bool framesAdded = false;
@@ -622,7 +623,7 @@ void TAddFiles::AddFilesAtPosition(const QStringList &files, int position, bool 
         // Frames being repositioned are in the list already: they are neither converted nor copied.
         if (!reposition && !ConvertVideoIfNeeded(file, false)) {
             WarnNotConverted(file);
-            return;
+            return frames;
         }
         if (checksupportedformat(file, true, false, true)) {
             int existing = session.IndexOfFrame(file);
@@ -638,14 +639,15 @@ void TAddFiles::AddFilesAtPosition(const QStringList &files, int position, bool 
                 if (!session.ShowCancellableProgress(i, total, 1005,
                                                      QStringLiteral("Copying ") + FileNameOf(file),
                                                      QStringLiteral("Copying Files to Project")))
-                    return;
+                    return frames;
                 QString copy;
                 try {
                     (void)CopyFileToWorkFolder(file, true, copy);
                     file = copy;
                 } catch (const std::exception &) {
-                    if (MessageDlg(CopyQuestion(file), TMsgDlgType::mtError, mbYes | mbNo) != mrYes)
-                        return;
+                    if (MessageDlg(CopyQuestion(FileNameOf(file)), TMsgDlgType::mtError, mbYes | mbNo) !=
+                        mrYes)
+                        return frames;
                 }
             }
             bool movedDown = false;
@@ -669,6 +671,7 @@ void TAddFiles::AddFilesAtPosition(const QStringList &files, int position, bool 
                 }
             }
             framesAdded = true;
+            ++frames;
             list.SetSelected(-1, false);
             list.SetSelected(position, true);
             list.SetItemIndex(position);
@@ -695,8 +698,9 @@ void TAddFiles::AddFilesAtPosition(const QStringList &files, int position, bool 
                                  QStringLiteral(") is not a supported format so it will be skipped."),
                              TMsgDlgType::mtWarning, mbOK | mbCancel);
         if (answer == mrCancel)
-            return;
+            return frames;
     }
+    return frames;
 }
 
 } // namespace vtl

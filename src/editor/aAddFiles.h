@@ -103,9 +103,10 @@ public:
     // read (one forced conversion for those that cannot). showMessages shows why a file fails.
     [[nodiscard]] bool checksupportedformat(QString &file, bool videoCheck, bool showMessages,
                                             bool acceptPages);
-    // The drop road: inserts (or moves, for frames already in the list) files at position.
-    void AddFilesAtPosition(const QStringList &files, int position, bool after, bool reposition,
-                            bool moveExisting);
+    // The drop road: inserts (or moves, for frames already in the list) files at position. Gives the
+    // number of frames added or moved.
+    int AddFilesAtPosition(const QStringList &files, int position, bool after, bool reposition,
+                           bool moveExisting);
 
     // Set when the duplicate question was answered All during the current add.
     bool AddAllDuplicates() const;

@@ -1,5 +1,7 @@
 #include "editor/aFrameDrops.h"
 
+#include "editor/aAddFiles.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -74,90 +76,9 @@ bool checksupportedformat(const QString &file, const TSupportedFormatOptions &op
 int AddFilesAtPosition(TMainSession &session, const QStringList &files, int position,
                        const TAddFilesOptions &options)
 {
-    session.SaveUndo(options.Reposition ? QStringLiteral("Reposition Frame") : QStringLiteral("Add File"));
-    TThumbnailItemList &list = session.FrameList();
-    bool after = options.After;
-    int pos = std::max(0, position);
-    int frames = 0;
-    bool music = false;
-    for (const QString &entry : files) {
-        QString file = entry;
-        const QString name = QFileInfo(file).fileName();
-        if (checksupportedformat(file, {true, false, true})) {
-            int existing = session.IndexOfFrame(file);
-            try {
-                if (existing >= 0 && HasTitlePageExt(file) && !options.MoveExisting) {
-                    // A page that is a frame already is added again as a copy of its own.
-                    file = session.CopyFileToWorkFolder(file, session.GetWorkFolder(true));
-                    existing = -1;
-                } else if (!options.Reposition && existing < 0 &&
-                           session.ShouldCopyToWorkFolder(file, false)) {
-                    if (!session.ShowCancellableProgress(0, 0, 1005, QStringLiteral("Copying ") + name,
-                                                         QStringLiteral("Copying Files to Project")))
-                        break;
-                    file = session.CopyFileToWorkFolder(file, session.GetWorkFolder(true));
-                }
-            } catch (const std::exception &) {
-                if (MessageDlg(
-                        QStringLiteral("An error was encountered copying ") + name +
-                            QStringLiteral(" to your Project folder.  You may be low on disk space.  Do you "
-                                           "want to link to this image in its current location instead?"),
-                        TMsgDlgType::mtError, mbYes | mbNo) != mrYes)
-                    break;
-                file = entry;
-            }
-            bool movedDown = false;
-            if (existing >= 0 && options.MoveExisting) {
-                pos = std::min(pos, list.Count() - 1);
-                if (pos > 0 && after && existing >= pos)
-                    pos = std::min(pos + 1, list.Count() - 1);
-                movedDown = existing < pos;
-                MoveFrameItem(list, existing, pos);
-                after = false;
-            } else {
-                pos = std::min(pos, list.Count());
-                if (pos == list.Count())
-                    session.AppendFrame(file);
-                else
-                    list.Insert(pos, file);
-            }
-            list.SetSelected(-1, false);
-            list.SetItemIndex(pos);
-            list.SetSelected(pos, true);
-            if (!movedDown)
-                ++pos;
-            ++frames;
-        } else if (IsAudioFile(file) || IsSilenceEntry(file)) {
-            QString converted = file;
-            if (session.ConvertMusicFileIfNeeded(converted, QString())) {
-                if (!session.MusicList().contains(converted))
-                    session.MusicList() << converted;
-                session.ClearMusicLength();
-                music = true;
-            }
-        } else if (QFileInfo(file).isDir()) {
-            if (MessageDlg(
-                    QStringLiteral("Folders cannot be added to your slideshow list.  If you want to add the "
-                                   "images in this folder then open it and drag the files it contains to DVD "
-                                   "Vantelo."),
-                    TMsgDlgType::mtInformation, mbOK | mbCancel) == mrCancel)
-                break;
-        } else {
-            if (MessageDlg(QStringLiteral("The file you are adding (") + name +
-                               QStringLiteral(") is not a supported format so it will be skipped."),
-                           TMsgDlgType::mtWarning, mbOK | mbCancel) == mrCancel)
-                break;
-        }
-    }
-    if (frames > 0 || music)
-        session.SetProjectHasChanged(frames > 0);
-    if (frames > 0)
-        session.View().UpdateThumbGrid();
-    if (music)
-        session.View().UpdateBGMusicDisplay();
-    session.View().DoSelectStatus();
-    session.HideProgress();
-    return frames;
+    // One road for adds, drops and pastes.
+    TAddFiles add(session);
+    return add.AddFilesAtPosition(files, position, options.After, options.Reposition, options.MoveExisting);
 }
 
 QStringList GetMimeFileNames(const QMimeData &data)

@@ -3,6 +3,7 @@
 
 #include "editor/aFrameDrops.h"
 
+#include <QImage>
 #include <QMimeData>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -27,7 +28,19 @@ protected:
         SourceFileCopying = oldCopying;
         SessionTest::TearDown();
     }
-    QString Photo(const QString &letter) { return Touch("pics/" + letter + ".jpg"); }
+    // A small real picture: the add road reads each picture's header.
+    QString Picture(const QString &name)
+    {
+        const QString file = path(name);
+        if (!QFileInfo::exists(file)) {
+            QDir().mkpath(QFileInfo(file).absolutePath());
+            QImage image(16, 12, QImage::Format_RGB32);
+            image.fill(Qt::gray);
+            (void)image.save(file, "JPEG");
+        }
+        return file;
+    }
+    QString Photo(const QString &letter) { return Picture("pics/" + letter + ".jpg"); }
     void Frames(const QString &letters)
     {
         session->ResetFileListsAndCaches(QString());
@@ -170,7 +183,7 @@ TEST_F(FrameDropsTest, SupportedFormats)
 TEST_F(FrameDropsTest, ClipboardFileListsRoundTripAndLongNamesAreReadWhole)
 {
     const QString longName =
-        Touch(QString(120, 'x') + "/" + QString(120, 'y') + "/" + QString(40, 'z') + ".jpg");
+        Picture(QString(120, 'x') + "/" + QString(120, 'y') + "/" + QString(40, 'z') + ".jpg");
     ASSERT_GT(longName.size(), 260);
     const auto data = MakeFileListMimeData({longName, Photo("a")}, true);
     EXPECT_TRUE(data->data("x-special/gnome-copied-files").startsWith("cut\nfile://"));
