@@ -83,6 +83,8 @@ public:
     TMainTools(const TMainTools &) = delete;
     TMainTools &operator=(const TMainTools &) = delete;
 
+    TMainToolsHost &Host() { return FHost; }
+
     // ---- Web pages, help and the log folder ----
     void actMorvikWebSiteExecute(TWebPage page);
     void actQuickStartGuideExecute();
