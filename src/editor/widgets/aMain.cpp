@@ -9,6 +9,7 @@
 #include "editor/widgets/aActionUpdater.h"
 #include "editor/widgets/aAddFilesWindowTools.h"
 #include "editor/widgets/aFullScreenWindow.h"
+#include "editor/widgets/aMainFramePanel.h"
 #include "editor/widgets/aMediaPanel.h"
 #include "editor/widgets/aPreviewView.h"
 #include "output/widgets/MMDisplay2.h"
@@ -300,6 +301,7 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
     FSession->UpdateMainCaption();
     FCreated = true;
     resize(1000, 700);
+    FFramePanel = std::make_unique<TMainFramePanel>(*this);
 }
 
 TfrmMain::~TfrmMain()
@@ -703,7 +705,15 @@ void TfrmMain::PreviewIdle()
 
 void TfrmMain::HandleMessage(int message, int word)
 {
+    if (message == WM_FRAME_CHANGED && FFramePanel)
+        FFramePanel->WMFrameChanged();
     (void)FPreview->HandleMessage(message, word);
+}
+
+void TfrmMain::CheckImageChanges()
+{
+    if (FFramePanel)
+        FFramePanel->CheckImageChanges();
 }
 
 void TfrmMain::PreviewClick(bool checked)
@@ -925,6 +935,8 @@ void TfrmMain::UpdateBGMusicDisplay()
 
 void TfrmMain::UpdateDisplayToMatchCurrentProjectSettings()
 {
+    if (FFramePanel)
+        FFramePanel->PrepareSettingsDisplay();
     const TVtlProject &project = FSession->Project();
     spnSSDelay_->SetValue(project.DefaultDelay);
     edtTransitionEffects->setText(GetEffectsSummary(project.Transitions, false));
@@ -933,6 +945,8 @@ void TfrmMain::UpdateDisplayToMatchCurrentProjectSettings()
     edtFrameCaptions->setText(GetCaptionTypeText(project.FrameCaptions));
     ShowCaptionsRow(AlwaysShowFrameCaptionsBox || captionType != 0);
     ShowFrameCaptionPanel(captionType == 4);
+    if (FFramePanel)
+        FFramePanel->FinishSettingsDisplay();
 }
 
 void TfrmMain::UpdateUndoAction(bool canUndo, const QString &caption)
@@ -964,11 +978,8 @@ void TfrmMain::ShowCurrentFrame(bool load, bool autoplay)
     const QString file = FSession->GetFrameFilename(index);
     lblCurrentFrame->setText(
         QStringLiteral("Frame %1 of %2: %3").arg(index + 1).arg(count).arg(QFileInfo(file).fileName()));
-    TVtlFrameRecords &records = FSession->FrameRecords();
-    edtFrameCaption->setText(records.GetCaption(file));
-    SetComboMotionEffect(*cmbFMotionEffect, records.GetMotionEffectID(file));
-    cmbImageTrans->setCurrentIndex(
-        cmbImageTrans->findText(QString::number(records.GetTransitionEffect(file))));
+    if (FFramePanel)
+        FFramePanel->UpdateFrameControls(false);
     if (!load && FSession->State().FCurrentFile == file)
         return;
     if (FPreview)

@@ -37,6 +37,7 @@ class TQSpinEdit;
 class TIdleHandler;
 class TMainMediaPanel;
 class TFullScreenWindow;
+class TMainFramePanel;
 struct TKeyAction;
 
 // What the window is made with. Null parts get the built-in ones: file dialogs of the program, the
@@ -63,6 +64,9 @@ public:
     // The add road (photos, videos and pages into the frame list).
     TAddFiles &AddFiles();
     TMainPreview &Preview() { return *FPreview; }
+    TPreviewActionHooks &PreviewHooks() { return *FPreviewHooks; }
+    // The frame panel under the preview and the overlay drawn on the preview.
+    TMainFramePanel &FramePanel() { return *FFramePanel; }
     // The program's title ("DVD Vantelo, Photo Slideshow Disk Creation Software").
     const QString &ApplicationTitle() const { return FApplicationTitle; }
 
@@ -168,6 +172,7 @@ public:
     void StopPreview() override;
     void PreviewIdle() override;
     void HandleMessage(int message, int word) override;
+    void CheckImageChanges() override;
 
 signals:
     // The first idle tick released the thumbnail grid.
@@ -202,6 +207,7 @@ private:
     std::unique_ptr<TAddFiles> FAddFiles;
     std::unique_ptr<TFullScreenWindow> FFullScreen;
     QRect FFullScreenViewRect;
+    std::unique_ptr<TMainFramePanel> FFramePanel;
 
     void CreateActions();
     void CreateMenus();
