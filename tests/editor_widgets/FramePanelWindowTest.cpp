@@ -41,6 +41,7 @@ protected:
         const QString project = MakeProject(QStringLiteral("Panel"), photos);
         TMainWindowOptions options;
         options.Parameters = {project};
+        options.Dialogs = &Tips;
         Window = std::make_unique<TfrmMain>(options);
         Window->show();
         Window->activateWindow();
@@ -67,6 +68,16 @@ protected:
     // Leaves whatever control has the focus, as a click elsewhere does.
     void Leave() { Window->ThumbGrid().setFocus(); }
 
+    // The usage tips shown.
+    struct TTips : TMainSessionDialogs
+    {
+        QList<int> Shown;
+        bool ShowUsageTip(int number, const QString &, const QString &) override
+        {
+            Shown << number;
+            return true;
+        }
+    } Tips;
     std::unique_ptr<TfrmMain> Window;
 };
 
@@ -197,6 +208,50 @@ TEST_F(FramePanelWindowTest, APendingEditIsWrittenToItsFrameBeforeAClickInTheGri
     EXPECT_FALSE(Panel().Logic().FCaptionChanged);
     for (int i = 1; i < 3; ++i)
         EXPECT_EQ(Session().FrameRecords().GetCaption(Frame(i)), QString());
+}
+
+TEST_F(FramePanelWindowTest, AFrameShownByThePreviewFillsThePanelAndTheCaptionOverThePreview)
+{
+    Open(3);
+    Session().Project().FrameCaptions.CaptionType = 1;
+    TVtlFrameRecords &records = Session().FrameRecords();
+    records.SetDisplayTime(Frame(2), 8);
+    records.SetMotionEffectID(Frame(2), 12);
+    records.SetTransitionEffect(Frame(2), 7);
+    records.SetCaption(Frame(2), QStringLiteral("Own text"));
+    // The grid's keys and the preview's steps change the frame and show it; the panel follows.
+    Session().SelectFrame(2);
+    Window->ShowCurrentFrame(true, false);
+    EXPECT_EQ(Panel().spnImageDisplayTime->text(), QStringLiteral("8"));
+    EXPECT_TRUE(Window->btnDefaultDisplayTime->isEnabled());
+    EXPECT_EQ(Panel().GetPanelMotionEffect(), 12);
+    EXPECT_EQ(Window->cmbImageTrans->currentText(), QStringLiteral("7"));
+    EXPECT_EQ(Window->edtFrameCaption->text(), QStringLiteral("Own text"));
+    EXPECT_EQ(Panel().Overlay().FPreviewCaption, QFileInfo(Frame(2)).fileName());
+
+    Session().SelectFrame(0);
+    Window->ShowCurrentFrame(true, false);
+    EXPECT_EQ(Panel().spnImageDisplayTime->text(), QString()) << "the project default shows as empty";
+    EXPECT_FALSE(Window->btnDefaultDisplayTime->isEnabled());
+    EXPECT_EQ(Window->edtFrameCaption->text(), QString());
+    EXPECT_EQ(Panel().Overlay().FPreviewCaption, QFileInfo(Frame(0)).fileName());
+    EXPECT_FALSE(Panel().Logic().HasPendingChanges());
+}
+
+TEST_F(FramePanelWindowTest, TheDefaultDisplayTimeTypedIsTheProjectsAndLeavingItShowsItsTip)
+{
+    Open(2);
+    Window->UpdateDisplayToMatchCurrentProjectSettings();
+    ASSERT_EQ(Window->spnSSDelay_->text(), QString::number(Session().Project().DefaultDelay));
+    EXPECT_FALSE(Session().ProjectChanged()) << "showing the project's value is no change";
+    Window->spnSSDelay_->setFocus();
+    QTest::keyClick(Window->spnSSDelay_, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Window->spnSSDelay_, QStringLiteral("11"));
+    EXPECT_EQ(Session().Project().DefaultDelay, 11);
+    EXPECT_TRUE(Session().ProjectChanged());
+    EXPECT_FALSE(Tips.Shown.contains(18));
+    Leave();
+    EXPECT_TRUE(Tips.Shown.contains(18));
 }
 
 // ---- Several frames selected ----

@@ -100,6 +100,7 @@ void TMainFramePanel::CreateControls()
 
     FWindow.cmbFMotionEffect->setEnabled(true);
     FWindow.cmbImageTrans->setEnabled(true);
+    FWindow.spnSSDelay_->setReadOnly(false);
 }
 
 void TMainFramePanel::ConnectControls()
@@ -115,8 +116,10 @@ void TMainFramePanel::ConnectControls()
     connect(FWindow.edtFrameCaption, &QLineEdit::textEdited, this,
             [this] { FLogic->edtImageCaptionChange(); });
     connect(actCaptionTemplates, &QAction::triggered, this, [this] { ShowCaptionTemplates(); });
-    for (QObject *control : std::initializer_list<QObject *>{spnImageDisplayTime, FWindow.edtFrameCaption,
-                                                             FWindow.cmbImageTrans, FWindow.cmbFMotionEffect})
+    connect(FWindow.spnSSDelay_, &QLineEdit::textChanged, this, [this] { spnSSDelay_Change(); });
+    for (QObject *control :
+         std::initializer_list<QObject *>{spnImageDisplayTime, FWindow.edtFrameCaption, FWindow.cmbImageTrans,
+                                          FWindow.cmbFMotionEffect, FWindow.spnSSDelay_})
         control->installEventFilter(this);
     // Pending edits belong to the frame that is current before a click in the grid changes it.
     connect(&FWindow.ThumbGrid(), &TQThumbnailGrid::BeforeMouseDown, this, [this] { CheckImageChanges(); });
@@ -134,7 +137,8 @@ void TMainFramePanel::ConnectControls()
 bool TMainFramePanel::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    const bool textEditor = watched == spnImageDisplayTime || watched == FWindow.edtFrameCaption;
+    const bool textEditor = watched == spnImageDisplayTime || watched == FWindow.edtFrameCaption ||
+                            watched == FWindow.spnSSDelay_;
     if (type == QEvent::FocusIn && textEditor) {
         SetEditingMode(false);
     } else if (type == QEvent::FocusOut && LeavesControl(event)) {
@@ -148,6 +152,8 @@ bool TMainFramePanel::eventFilter(QObject *watched, QEvent *event)
             FLogic->cmbImageTransExit();
         else if (watched == FWindow.cmbFMotionEffect)
             FLogic->cmbFMotionEffectExit();
+        else if (watched == FWindow.spnSSDelay_)
+            spnSSDelay_Exit();
     } else if (type == QEvent::MouseButtonPress || type == QEvent::KeyPress) {
         // Before the list drops down.
         if (watched == FWindow.cmbFMotionEffect)
@@ -244,6 +250,33 @@ void TMainFramePanel::WMFrameChanged()
     // As a click on the grid's current item: the idle chain shows it.
     FSession.State().FShowFramePending = true;
     FSession.View().DoSelectStatus();
+}
+
+void TMainFramePanel::spnSSDelay_Change()
+{
+    const QString text = FWindow.spnSSDelay_->text().trimmed();
+    bool number = false;
+    const int seconds = text.toInt(&number);
+    // Showing the project's own value, or a text on its way to a number, changes nothing.
+    TVtlProject &project = FSession.Project();
+    if (!number || seconds < 1 || seconds == project.DefaultDelay)
+        return;
+    project.DefaultDelay = seconds;
+    FSession.SetProjectHasChanged(true);
+}
+
+void TMainFramePanel::spnSSDelay_Exit()
+{
+    FSession.ShowUsageTip(18,
+                          QStringLiteral("You can set custom delays for specific frames by changing the "
+                                         "\"Display Time\" under the image preview"),
+                          QStringLiteral("Specifying Custom Frame Delays"));
+}
+
+void TMainFramePanel::SetDefaultDisplayTime(int seconds)
+{
+    FWindow.spnSSDelay_->SetValue(seconds);
+    FSession.Project().DefaultDelay = seconds;
 }
 
 // ---- Settings display ----

@@ -58,6 +58,10 @@ public:
     void SetEditingMode(bool keysActive);
     // Message 2274.
     void WMFrameChanged();
+    // The slideshow's default display time: typed into its edit, written into the project.
+    void spnSSDelay_Change();
+    void spnSSDelay_Exit();
+    void SetDefaultDisplayTime(int seconds);
 
     // ---- Settings display and preview overlay ----
     // The parts of the settings refresh beyond the panel's texts: old transition texts, the title,
