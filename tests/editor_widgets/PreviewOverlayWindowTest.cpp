@@ -145,6 +145,17 @@ TEST_F(PreviewOverlayWindowTest, TheLogoIsDrawnOnlyWhileThePreviewRuns)
     EXPECT_FALSE(Bounds(Grab(true), LogoColour).isEmpty());
 }
 
+TEST_F(PreviewOverlayWindowTest, ANewProjectLeavesNoCaptionOverThePreview)
+{
+    Open();
+    SetOverlay(3, QString(), 0);
+    ASSERT_FALSE(Bounds(Grab(false), CaptionBack).isEmpty());
+    Window->Session().ResetProjectToBlank(path(QStringLiteral("New.vtl")), false, QStringLiteral("New"));
+    EXPECT_EQ(Window->Session().GetFrameCount(), 0);
+    EXPECT_EQ(Window->FramePanel().Overlay().FPreviewCaption, QString());
+    EXPECT_TRUE(Bounds(Grab(false), CaptionBack).isEmpty());
+}
+
 TEST_F(PreviewOverlayWindowTest, ALogoThatCannotBeReadIsLoggedOnceAndTheCaptionStillDrawn)
 {
     Open();

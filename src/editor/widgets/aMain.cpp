@@ -962,6 +962,8 @@ void TfrmMain::ClearCurrentFile()
     ieImage->Clear();
     lblCurrentFrame->clear();
     edtFrameCaption->clear();
+    if (FFramePanel)
+        FFramePanel->FrameCleared();
 }
 
 void TfrmMain::ShowCurrentFrame(bool load, bool autoplay)

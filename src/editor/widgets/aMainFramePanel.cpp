@@ -335,6 +335,14 @@ void TMainFramePanel::DisableFrameCaption(bool repaint)
     FWindow.ieImage->OverlayChanged();
 }
 
+void TMainFramePanel::FrameCleared()
+{
+    FOverlay.FPreviewCaption.clear();
+    FOverlay.FFrameTimingText.clear();
+    FWindow.ieImage->OverlayChanged();
+    UpdateFrameControls(false);
+}
+
 void TMainFramePanel::ieImageDrawCanvas(QPainter &canvas, const QRect &rect)
 {
     TMainPreview &preview = FWindow.Preview();

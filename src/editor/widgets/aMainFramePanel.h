@@ -70,6 +70,8 @@ public:
     void FinishSettingsDisplay();
     void DisplayFrameCaptionForCurrentImage(bool repaint);
     void DisableFrameCaption(bool repaint);
+    // No frame is shown: nothing is drawn over the preview, the panel shows the current frame or none.
+    void FrameCleared();
     void ieImageDrawCanvas(QPainter &canvas, const QRect &rect);
     TPreviewOverlay &Overlay() { return FOverlay; }
 
