@@ -5,30 +5,9 @@
 #include "platform/Dialogs.h"
 #include "utility/QThumbnailLayout.h"
 
+#include <QScopedValueRollback>
+
 namespace vtl {
-
-namespace {
-
-// Sets the flag that mutes change marks for one scope and restores it after.
-class TLoadingControls
-{
-public:
-    explicit TLoadingControls(TMainSessionState &state)
-        : FState(state)
-        , FWas(state.FLoadingFrameControls)
-    {
-        FState.FLoadingFrameControls = true;
-    }
-    ~TLoadingControls() { FState.FLoadingFrameControls = FWas; }
-    TLoadingControls(const TLoadingControls &) = delete;
-    TLoadingControls &operator=(const TLoadingControls &) = delete;
-
-private:
-    TMainSessionState &FState;
-    bool FWas;
-};
-
-} // namespace
 
 TFramePanel::TFramePanel(TMainSession &session, TFramePanelControls &controls)
     : FSession(session)
@@ -47,7 +26,7 @@ void TFramePanel::UpdateFrameControls(bool reloadGrid)
     const bool hasFrame = FSession.GetCurrentFrameFile(file);
     {
         // Filling is no change of the project.
-        const TLoadingControls loading(FSession.State());
+        const QScopedValueRollback loading(FSession.State().FLoadingFrameControls, true);
         SetFrameDisplayTimeEdit(hasFrame ? records.GetDisplayTime(file) : -1);
         FControls.SetPanelMotionEffect(hasFrame ? records.GetMotionEffectID(file) : -1);
         const TTransitionComboState transition = GetTransitionComboState(FSession);
@@ -85,7 +64,7 @@ int TFramePanel::GetFrameDisplayTimeEdit()
 
 void TFramePanel::SetFrameDisplayTimeEdit(int value)
 {
-    const TLoadingControls loading(FSession.State());
+    const QScopedValueRollback loading(FSession.State().FLoadingFrameControls, true);
     FControls.SetDisplayTimeEdit(DisplayTimeToEdit(value));
     spnImageDisplayTimeChange();
 }
@@ -105,9 +84,7 @@ void TFramePanel::spnImageDisplayTimeExit()
     FDisplayTimeChanged = false;
     TFrameProperties properties;
     properties.DisplayTime = GetFrameDisplayTimeEdit();
-    (void)ApplyFrameProperties(FSession, DisplayTimeQuestion, fpmDisplayTime,
-                               QStringLiteral("Set Display Time"), properties);
-    PostFrameChangedWhenSeveralSelected();
+    Apply(DisplayTimeQuestion, fpmDisplayTime, QStringLiteral("Set Display Time"), properties);
 }
 
 void TFramePanel::btnDefaultDisplayTimeClick()
@@ -139,9 +116,7 @@ void TFramePanel::cmbImageTransExit()
     properties.Transition.Effect = FControls.GetPanelTransition();
     properties.Transition.Time = 0;
     properties.Transition.ShowAlternative = false;
-    (void)ApplyFrameProperties(FSession, TransitionQuestion, fpmTransitionEffect,
-                               QStringLiteral("Set Transition Effect"), properties);
-    PostFrameChangedWhenSeveralSelected();
+    Apply(TransitionQuestion, fpmTransitionEffect, QStringLiteral("Set Transition Effect"), properties);
 }
 
 // ---- Motion effect ----
@@ -166,7 +141,7 @@ void TFramePanel::cmbFMotionEffectChange()
             FControls.EditPageText();
         } else {
             MessageDlg(RevealNeedsTextMessage, TMsgDlgType::mtInformation, mbOK);
-            const TLoadingControls loading(FSession.State());
+            const QScopedValueRollback loading(FSession.State().FLoadingFrameControls, true);
             FControls.SetPanelMotionEffect(-1);
         }
     }
@@ -182,9 +157,7 @@ void TFramePanel::cmbFMotionEffectExit()
     properties.MotionEffect.StartRect = TRect();
     properties.MotionEffect.EndRect = TRect();
     properties.MotionEffect.PercentStationary = 0;
-    (void)ApplyFrameProperties(FSession, MotionEffectQuestion, fpmMotionEffect,
-                               QStringLiteral("Set Motion Effect"), properties);
-    PostFrameChangedWhenSeveralSelected();
+    Apply(MotionEffectQuestion, fpmMotionEffect, QStringLiteral("Set Motion Effect"), properties);
 }
 
 // ---- Caption ----
@@ -203,10 +176,8 @@ void TFramePanel::edtImageCaptionExit()
     FCaptionChanged = false;
     TFrameProperties properties;
     properties.Caption = FControls.GetCaption();
-    (void)ApplyFrameProperties(FSession, CaptionQuestion, fpmCaption, QStringLiteral("Set Frame Caption"),
-                               properties);
+    Apply(CaptionQuestion, fpmCaption, QStringLiteral("Set Frame Caption"), properties);
     FControls.DisplayFrameCaptionForCurrentImage();
-    PostFrameChangedWhenSeveralSelected();
 }
 
 // ---- Message 2274 ----
@@ -216,8 +187,11 @@ void TFramePanel::PostFrameChanged()
     FSession.PostMessage(WM_FRAME_CHANGED);
 }
 
-void TFramePanel::PostFrameChangedWhenSeveralSelected()
+void TFramePanel::Apply(const QString &question, std::uint16_t mask, const QString &undoDescription,
+                        const TFrameProperties &properties)
 {
+    (void)ApplyFrameProperties(FSession, question, mask, undoDescription, properties);
+    // Several frames changed: the shown one is shown again (the message comes after this change).
     if (FSession.FrameList().SelectedCount() > 1)
         PostFrameChanged();
 }

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 
 namespace vtl {
 
 class TMainSession;
+struct TFrameProperties;
 
 // What the panel reads and writes of its controls. The window implements it with its widgets.
 class TFramePanelControls
@@ -91,7 +93,9 @@ private:
     TMainSession &FSession;
     TFramePanelControls &FControls;
 
-    void PostFrameChangedWhenSeveralSelected();
+    // Writes one change under its undo step and question.
+    void Apply(const QString &question, std::uint16_t mask, const QString &undoDescription,
+               const TFrameProperties &properties);
 };
 
 inline const QString DisplayTimeQuestion = QStringLiteral(
