@@ -5,6 +5,7 @@
 
 #include "editor/aFramePanel.h"
 #include "editor/widgets/aMain.h"
+#include "editor/widgets/aMainActions.h"
 #include "editor/widgets/aMainFramePanel.h"
 #include "model/UndoWithIni.h"
 #include "model/aGlobals.h"
@@ -301,18 +302,10 @@ TEST_F(FramePanelWindowTest, DeleteInTheCaptionFieldEditsTheTextAndLeavesTheFram
 {
     Open(3);
     Current(0);
-    QAction *remove = Window->findChild<QAction *>(QStringLiteral("actRemove"));
-    if (!remove) {
-        remove = new QAction(QStringLiteral("Remove"), Window.get());
-        remove->setObjectName(QStringLiteral("actRemove"));
-        remove->setShortcut(QKeySequence(Qt::Key_Delete));
-        Window->addAction(remove);
-    }
+    QAction *remove = Window->Actions().actRemove;
     ASSERT_EQ(remove->shortcut(), QKeySequence(Qt::Key_Delete));
     int removals = 0;
-    // Counted before any handler of the window's runs; the handler is taken out for the test.
-    remove->disconnect();
-    QObject::connect(remove, &QAction::triggered, [&] { ++removals; });
+    Window->Actions().SetHandler(remove, [&] { ++removals; });
 
     QLineEdit *caption = Window->edtFrameCaption;
     caption->setFocus();

@@ -6,6 +6,7 @@
 #include "editor/aSettingsDisplay.h"
 #include "editor/widgets/aFullScreenWindow.h"
 #include "editor/widgets/aMain.h"
+#include "editor/widgets/aMainActions.h"
 #include "editor/widgets/aMediaPanel.h"
 #include "editor/widgets/aPreviewView.h"
 #include "model/aGlobals.h"
@@ -230,9 +231,7 @@ void TMainFramePanel::SetEditingMode(bool keysActive)
     FEditing = !keysActive;
     // The window's keys pause by themselves while a text field has the focus; Delete must too, so
     // that it deletes text and not frames.
-    QAction *remove = FWindow.findChild<QAction *>(QStringLiteral("actRemove"));
-    if (!remove)
-        return;
+    QAction *remove = FWindow.Actions().actRemove;
     if (FEditing) {
         FRemoveShortcuts = remove->shortcuts();
         remove->setShortcuts(QList<QKeySequence>());
@@ -466,18 +465,12 @@ void TMainFramePanel::ReloadGridThumbnails()
 
 void TMainFramePanel::ShowFrameProperties()
 {
-    TriggerAction("actFrameProperties");
+    FWindow.Actions().actFrameProperties->trigger();
 }
 
 void TMainFramePanel::EditPageText()
 {
-    TriggerAction("actEditText");
-}
-
-void TMainFramePanel::TriggerAction(const char *name)
-{
-    if (QAction *action = FWindow.findChild<QAction *>(QLatin1String(name)); action && action->isEnabled())
-        action->trigger();
+    FWindow.Actions().actEditText->trigger();
 }
 
 } // namespace vtl

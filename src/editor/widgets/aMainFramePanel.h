@@ -111,7 +111,6 @@ private:
     void CreateControls();
     void ConnectControls();
     void ShowCaptionTemplates();
-    void TriggerAction(const char *name);
 };
 
 } // namespace vtl
