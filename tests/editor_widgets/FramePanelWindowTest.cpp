@@ -407,6 +407,42 @@ TEST_F(FramePanelWindowTest, ACaptionTemplateChosenFromTheListIsTheFramesCaption
     EXPECT_EQ(Panel().Overlay().FPreviewCaption, QFileInfo(Frame(1)).fileName());
 }
 
+TEST_F(FramePanelWindowTest, CustomAndRevealEffectsAreWrittenAtOnceAndOpenTheirEditors)
+{
+    struct TCase
+    {
+        const char *Name;
+        int Frame;
+        Qt::Key Key;     // from the project default (-1)
+        int Effect;      // written before the combo is left
+        bool Properties; // the frame properties open, else the page editor
+    };
+    const TCase cases[] = {
+        {"custom rectangles on a photo", 0, Qt::Key_Down, 46, true},
+        {"reveal on a page", 2, Qt::Key_End, 9000 + GetRevealTransition(DefaultRevealEffect.Transition),
+         false},
+    };
+    Open(2, {path(QStringLiteral("page.kvg"))});
+    int properties = 0;
+    int pageEditor = 0;
+    Window->Actions().SetHandler(Window->Actions().actFrameProperties, [&] { ++properties; });
+    Window->Actions().SetHandler(Window->Actions().actEditText, [&] { ++pageEditor; });
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        properties = pageEditor = 0;
+        Current(c.Frame);
+        EXPECT_EQ(Window->edtFrameCaption->isEnabled(), c.Frame != 2) << "a page has no caption of its own";
+        QComboBox &motion = *Window->cmbFMotionEffect;
+        motion.setFocus();
+        QTest::keyClick(&motion, c.Key);
+        EXPECT_EQ(Session().FrameRecords().GetMotionEffectID(Frame(c.Frame)), c.Effect);
+        EXPECT_EQ(properties, c.Properties ? 1 : 0);
+        EXPECT_EQ(pageEditor, c.Properties ? 0 : 1);
+        EXPECT_FALSE(Panel().Logic().FMotionEffectChanged);
+        Leave();
+    }
+}
+
 TEST_F(FramePanelWindowTest, ARevealEffectForAPhotoIsRefusedAndLeavesTheProjectDefault)
 {
     Open(2);
