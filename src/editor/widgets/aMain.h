@@ -40,6 +40,7 @@ class TMainMediaPanel;
 class TFullScreenWindow;
 class TMainActions;
 class TMainToolCommands;
+class TMainFramePanel;
 
 // What the window is made with. Null parts get the built-in ones: file dialogs of the program, the
 // burn action's stand-in, the system clock.
@@ -69,6 +70,9 @@ public:
     TMainActions &Actions() { return *FActions; }
     // The tool commands (printing, web pages, help, views, video information ...).
     TMainToolCommands &ToolCommands() { return *FToolCommands; }
+    TPreviewActionHooks &PreviewHooks() { return *FPreviewHooks; }
+    // The frame panel under the preview and the overlay drawn on the preview.
+    TMainFramePanel &FramePanel() { return *FFramePanel; }
     // The program's title ("DVD Vantelo, Photo Slideshow Disk Creation Software").
     const QString &ApplicationTitle() const { return FApplicationTitle; }
 
@@ -174,6 +178,7 @@ public:
     void StopPreview() override;
     void PreviewIdle() override;
     void HandleMessage(int message, int word) override;
+    void CheckImageChanges() override;
 
 signals:
     // The first idle tick released the thumbnail grid.
@@ -212,6 +217,7 @@ private:
     std::unique_ptr<TFullScreenWindow> FFullScreen;
     QRect FFullScreenViewRect;
     std::unique_ptr<TMainToolCommands> FToolCommands;
+    std::unique_ptr<TMainFramePanel> FFramePanel;
 
     void CreateActions();
     void CreateMenus();

@@ -69,6 +69,19 @@ public:
     }
     // The window's hide-all switch.
     std::function<void(bool on)> OnEnableHideAllMode;
+    void FrameLoadStarted() override
+    {
+        if (OnFrameLoadStarted)
+            OnFrameLoadStarted();
+    }
+    void FrameInfoUpdated() override
+    {
+        if (OnFrameInfoUpdated)
+            OnFrameInfoUpdated();
+    }
+    // The frame panel and the preview's caption.
+    std::function<void()> OnFrameLoadStarted;
+    std::function<void()> OnFrameInfoUpdated;
 
 private:
     QAction &FAction;
