@@ -9,6 +9,7 @@
 #include "editor/widgets/aActionUpdater.h"
 #include "editor/widgets/aAddFilesWindowTools.h"
 #include "editor/widgets/aFullScreenWindow.h"
+#include "editor/widgets/aMainVideo.h"
 #include "editor/widgets/aMediaPanel.h"
 #include "editor/widgets/aPreviewView.h"
 #include "output/widgets/MMDisplay2.h"
@@ -300,6 +301,7 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
     FSession->UpdateMainCaption();
     FCreated = true;
     resize(1000, 700);
+    FVideoPreview = std::make_unique<TMainVideoPreview>(*this);
 }
 
 TfrmMain::~TfrmMain()
@@ -1154,7 +1156,9 @@ void TfrmMain::CreateFullScreen()
     widgets.Bevel = bvlPreview;
     widgets.Ribbon = menuBar();
     widgets.Grid = FThumbGrid;
+    widgets.MediaPanel = FMediaPanel->MMPanel;
     TFullScreenWindowOptions options;
+    options.StopMediaPanel = [this] { FMediaPanel->MMPanel->Stop(); };
     options.KeyCommand = [this](const TKeyAction &action) { RunKeyCommand(action); };
     options.PlacePreview = [this](bool fullScreen, const QRect &viewRect) {
         PlaceFullScreenPreview(fullScreen, viewRect);

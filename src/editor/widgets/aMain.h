@@ -37,6 +37,7 @@ class TQSpinEdit;
 class TIdleHandler;
 class TMainMediaPanel;
 class TFullScreenWindow;
+class TMainVideoPreview;
 struct TKeyAction;
 
 // What the window is made with. Null parts get the built-in ones: file dialogs of the program, the
@@ -63,6 +64,9 @@ public:
     // The add road (photos, videos and pages into the frame list).
     TAddFiles &AddFiles();
     TMainPreview &Preview() { return *FPreview; }
+    // The preview's picture view, and the video frames in the media panel.
+    TPreviewImageView &PreviewView() { return *FPreviewView; }
+    TMainVideoPreview &VideoPreview() { return *FVideoPreview; }
     // The program's title ("DVD Vantelo, Photo Slideshow Disk Creation Software").
     const QString &ApplicationTitle() const { return FApplicationTitle; }
 
@@ -202,6 +206,7 @@ private:
     std::unique_ptr<TAddFiles> FAddFiles;
     std::unique_ptr<TFullScreenWindow> FFullScreen;
     QRect FFullScreenViewRect;
+    std::unique_ptr<TMainVideoPreview> FVideoPreview;
 
     void CreateActions();
     void CreateMenus();
