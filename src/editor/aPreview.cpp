@@ -224,6 +224,12 @@ void TMainPreview::ActivateSlideshow(bool running, bool force)
         s.FAllowTransition = true;
         s.FCurrentMotionEffect = TCurrentMotionEffectRecord();
         d->Log(routine, QStringLiteral("Position=%1").arg(d->Session.GetCurrentFrameIndex()));
+        if (shared.FRecordNarration && !d->Session.Music().StartNarrationRecording()) {
+            // Without its recording the run does not start.
+            ActivateSlideshow(false, true);
+            d->Hooks.SetPreviewActionChecked(false);
+            return;
+        }
         s.FNewDisplayTimes.clear();
         s.FSlideshowStartTick = d->Clock.NowMs() - Round(startOffset * 1000);
         s.FSlideshowTimeRunning = true;
@@ -241,6 +247,8 @@ void TMainPreview::ActivateSlideshow(bool running, bool force)
     }
     s.FSlideshowTimeRunning = false;
     SetTimerEnabled(false);
+    if (shared.FRecordNarration || d->Session.Music().IsRecordingNarration())
+        (void)d->Session.Music().StopNarrationRecording();
     s.FFinalFadeRunning = false;
     s.FRandomOrder.clear();
     d->Hooks.StopBackgroundMusic();
@@ -833,8 +841,10 @@ void TMainPreview::PreviewIdle()
     TPreviewState &s = d->State;
     if (d->View.TransitionRunning() || !shared.FPreviewRunning || shared.FLoadingFrame)
         return;
+    // A narration run waits only while its recorder has not started.
+    const bool waitingForRecorder = shared.FRecordNarration && !d->Session.Music().IsRecordingNarration();
     if (!s.FVideoPlaying && !s.FFinalFadeRunning && !s.FSetTimingMode && !d->TimerEnabled &&
-        !d->EffectPending && s.FTransitionStage == 0 && !shared.FRecordNarration) {
+        !d->EffectPending && s.FTransitionStage == 0 && !waitingForRecorder) {
         EnableSlideshowTimer();
         return;
     }

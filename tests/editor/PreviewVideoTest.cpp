@@ -3,12 +3,14 @@
 // message, and the usage tips at the start of a run.
 #include "SessionTestSupport.h"
 
+#include "editor/aMainMusic.h"
 #include "editor/aPreview.h"
 #include "render/TransitionClock.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace vtl::test {
 namespace {
@@ -62,11 +64,11 @@ class UsageTipDialogs : public ScriptedDialogs
 public:
     bool ShowUsageTip(int number, const QString &, const QString &text) override
     {
-        Tips << number;
+        Tips.push_back(number);
         Texts << text;
         return true;
     }
-    QList<int> Tips;
+    std::vector<int> Tips;
     QStringList Texts;
 };
 
@@ -248,7 +250,7 @@ TEST_F(PreviewVideoTest, UsageTipsAtTheStartOfARun)
         const char *name;
         bool cancelTipDue;
         bool alwaysFromStart;
-        QList<int> tips; // over 60 runs
+        std::vector<int> tips; // over 60 runs
     };
     const Case cases[] = {
         {"the cancel tip is due: it comes first", true, true, {6, 4}},
@@ -268,14 +270,78 @@ TEST_F(PreviewVideoTest, UsageTipsAtTheStartOfARun)
         for (int run = 0; run < 60; ++run) {
             Preview->ActivateSlideshow(true, false);
             Preview->ActivateSlideshow(false, false);
-            if (runsBeforeTip < 0 && !Dialogs.Tips.isEmpty())
+            if (runsBeforeTip < 0 && !Dialogs.Tips.empty())
                 runsBeforeTip = run;
         }
         EXPECT_EQ(Dialogs.Tips, c.tips);
-        if (c.tips == QList<int>{4}) {
+        if (c.tips == std::vector<int>{4}) {
             EXPECT_EQ(Dialogs.Texts.first(), PreviewFromHereTip);
             EXPECT_GT(runsBeforeTip, 0) << "a chance, not every run";
         }
+    }
+}
+
+class FakeRecorder : public TNarrationRecorder
+{
+public:
+    explicit FakeRecorder(QStringList &calls, bool starts)
+        : FCalls(calls)
+        , FStarts(starts)
+    {}
+    bool StartRecording(const QString &fileName, int format) override
+    {
+        FCalls << QStringLiteral("start %1 %2").arg(QFileInfo(fileName).fileName()).arg(format);
+        return FStarts;
+    }
+    bool StopRecording() override
+    {
+        FCalls << QStringLiteral("stop");
+        return true;
+    }
+    double RecordedSeconds() const override { return 12; }
+    QString RecordedTimeText() const override { return QStringLiteral("12 seconds"); }
+
+private:
+    QStringList &FCalls;
+    bool FStarts;
+};
+
+// A narration run starts its recorder with the run, plays through (the recorder does not hold the
+// timer once it records) and ends the recording with the run; a recorder that cannot start keeps
+// the run from starting.
+TEST_F(PreviewVideoTest, NarrationIsRecordedWhileTheRunPlays)
+{
+    AddFrames({"a.jpg", "b.jpg"});
+    for (const bool starts : {true, false}) {
+        SCOPED_TRACE(starts ? "recorder starts" : "recorder fails");
+        QStringList calls;
+        Session->Music().SetNarrationRecorderFactory(
+            [&calls, starts] { return std::make_unique<FakeRecorder>(calls, starts); });
+        ScriptedMessages messages({mrYes, mrOk});
+        Session->SelectFrame(1);
+        Session->State().FRecordNarration = true;
+        Preview->ActivateSlideshow(true, false);
+        ASSERT_EQ(calls.value(0), QStringLiteral("start Narration.wav 3"));
+        if (!starts) {
+            EXPECT_FALSE(Session->State().FPreviewRunning);
+            EXPECT_FALSE(Session->State().FRecordNarration);
+            EXPECT_EQ(calls.size(), 1);
+            continue;
+        }
+        EXPECT_TRUE(Session->State().FPreviewRunning);
+        EXPECT_EQ(Current(), 0) << "a narration starts at the first frame";
+        Idle();
+        ASSERT_TRUE(Preview->TimerEnabled());
+        EXPECT_TRUE(Clock.Step());
+        EXPECT_EQ(Current(), 1);
+        Idle();
+        EXPECT_TRUE(Clock.Step()); // the end
+        Idle();
+        EXPECT_FALSE(Session->State().FPreviewRunning);
+        EXPECT_EQ(calls, QStringList({"start Narration.wav 3", "stop"}));
+        EXPECT_EQ(messages.Count(NarrationSavedText.arg(QStringLiteral("12 seconds"))), 1);
+        EXPECT_EQ(Session->MusicList(), QStringList({Session->Music().GetNarrationFilename(false)}));
+        EXPECT_FALSE(Session->State().FRecordNarration);
     }
 }
 

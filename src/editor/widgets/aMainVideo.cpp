@@ -1,11 +1,13 @@
 #include "editor/widgets/aMainVideo.h"
 
 #include "editor/aFormResize.h"
+#include "editor/aMainMusic.h"
 #include "editor/aMainSession.h"
 #include "editor/aPreview.h"
 #include "editor/widgets/aFullScreenWindow.h"
 #include "editor/widgets/aMain.h"
 #include "editor/widgets/aMediaPanel.h"
+#include "editor/widgets/aNarrationRecorder.h"
 #include "editor/widgets/aPreviewView.h"
 #include "model/aGlobals.h"
 #include "output/MediaFacts.h"
@@ -118,12 +120,17 @@ TMainVideoPreview::TMainVideoPreview(TfrmMain &window)
     panel.OnDblClick = [this] { ImageDblClick(); };
     view.installEventFilter(this);
     window.installEventFilter(this);
+
+    // Narration is recorded from the computer's sound input by a hidden recorder.
+    session.Music().SetNarrationRecorderFactory(
+        [&window]() -> std::unique_ptr<TNarrationRecorder> { return std::make_unique<TWindowNarrationRecorder>(&window); });
 }
 
 TMainVideoPreview::~TMainVideoPreview()
 {
     FWindow.removeEventFilter(this);
     FWindow.ieImage->removeEventFilter(this);
+    FWindow.Session().Music().SetNarrationRecorderFactory(nullptr);
     TMainMediaPanel &media = FWindow.MediaPanel();
     media.MMPanel->OnDblClick = nullptr;
     media.SetHooks(TMediaPanelHooks());
