@@ -5,12 +5,15 @@
 #include "MainWindowTestSupport.h"
 
 #include "MediaTestSupport.h"
+#include "editor/aMainMusic.h"
 #include "editor/aMainSession.h"
 #include "editor/aPreview.h"
 #include "editor/widgets/aMain.h"
 #include "editor/widgets/aMediaPanel.h"
 #include "model/VanteloIO.h"
 #include "output/widgets/MMDisplay2.h"
+#include "output/widgets/SoundRecorder.h"
+#include "output/widgets/uRecSound.h"
 #include "platform/Dialogs.h"
 
 #include <QAction>
@@ -213,6 +216,28 @@ TEST_F(VideoPreviewWindowTest, PreviewSideKeepsTo85PercentOfTheWindow)
     ASSERT_TRUE(RunUntil([&] { return window->ImagePanel->width() <= 1700 * 85 / 100; }, 5000))
         << window->ImagePanel->width();
     EXPECT_GE(window->ImagePanel->width(), 1700 * 85 / 100 - 10);
+}
+
+// A narration run on a computer without sound input: the recorder says why nothing can be recorded and
+// the run does not start.
+TEST_F(VideoPreviewWindowTest, NarrationWithoutSoundInputSaysSoAndDoesNotStart)
+{
+    if (SoundInputAvailable())
+        GTEST_SKIP() << "this computer has a sound input";
+    auto window = OpenWindow(MakeProject(QStringLiteral("Spoken"), 2));
+    TMainSessionState &state = window->Session().State();
+    state.FRecordNarration = true;
+    window->actPreviewSS->trigger();
+    RunUntil([&] { return Messages.size() >= 2; }, 5000);
+    RunUntil([] { return false; }, 200);
+    ASSERT_EQ(Messages.size(), 2) << Messages.join('\n').toStdString();
+    EXPECT_TRUE(Messages[0].startsWith(QLatin1String("DVD Vantelo will now display your slideshow.")));
+    EXPECT_EQ(Messages[1], RecordErrorText + QStringLiteral("\r\n\r\n") + NoSoundInputText);
+    EXPECT_FALSE(state.FPreviewRunning);
+    EXPECT_FALSE(state.FRecordNarration);
+    EXPECT_FALSE(state.FFullScreen);
+    EXPECT_FALSE(window->actPreviewSS->isChecked());
+    EXPECT_FALSE(window->Session().Music().IsRecordingNarration());
 }
 
 } // namespace
