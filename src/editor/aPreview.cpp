@@ -180,8 +180,10 @@ void TMainPreview::ActivateSlideshow(bool running, bool force)
         constexpr std::size_t cancelTip = 6;
         if (settings.TipEnabled[cancelTip] && !settings.TipShown[cancelTip])
             d->Session.ShowUsageTip(6, CancelPreviewTip, QStringLiteral("Canceling Preview"));
-        else if (settings.FSlideshowAlwaysFromStart && std::uniform_int_distribution<int>(0, 9)(d->Random) == 0)
-            d->Session.ShowUsageTip(4, PreviewFromHereTip, QStringLiteral("Previewing from Current Position"));
+        else if (settings.FSlideshowAlwaysFromStart &&
+                 std::uniform_int_distribution<int>(0, 9)(d->Random) == 0)
+            d->Session.ShowUsageTip(4, PreviewFromHereTip,
+                                    QStringLiteral("Previewing from Current Position"));
     }
     const TVtlProject &project = d->Session.Project();
     if (running && project.MusicPlayback == 2 && !d->Session.MusicList().isEmpty() &&

@@ -219,8 +219,8 @@ inline const QString TitlePageShowFileName = QStringLiteral("_kv_show.bmp");
 inline const QString CannotFindFileText = QStringLiteral("Cannot find file: ");
 inline const QString CancelPreviewTip =
     QStringLiteral("You can cancel the preview at any time by clicking the \"Esc\" key");
-inline const QString PreviewFromHereTip =
-    QStringLiteral("To preview the slideshow from the current position select View > Preview from this frame");
+inline const QString PreviewFromHereTip = QStringLiteral(
+    "To preview the slideshow from the current position select View > Preview from this frame");
 inline const QString TimingSlipFormat = QStringLiteral(" - Preview timing has slipped by %1 sec!");
 inline const QString RecordedTimesQuestion =
     QStringLiteral("You have set new display times for %1 frames. Do you want to uses these new times?");

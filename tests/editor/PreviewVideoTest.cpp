@@ -74,7 +74,10 @@ public:
 
 struct MusicHooks : TPreviewHooks
 {
-    void PlayBackgroundMusic(double fromSeconds) override { Calls << QStringLiteral("play %1").arg(fromSeconds); }
+    void PlayBackgroundMusic(double fromSeconds) override
+    {
+        Calls << QStringLiteral("play %1").arg(fromSeconds);
+    }
     void StopBackgroundMusic() override { Calls << QStringLiteral("stop"); }
     void EnableHideAllMode(bool on) override { Calls << QStringLiteral("hide all %1").arg(on); }
     QStringList Calls;

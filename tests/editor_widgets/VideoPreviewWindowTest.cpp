@@ -40,7 +40,8 @@ protected:
         TVtlFrameRecords records;
         SetDefaultProjectSettings(contents.Project);
         contents.Project.Title = title;
-        contents.Frames << MakeJpeg(folder, 1, QSize(320, 240)) << clip << MakeJpeg(folder, 3, QSize(320, 240));
+        contents.Frames << MakeJpeg(folder, 1, QSize(320, 240)) << clip
+                        << MakeJpeg(folder, 3, QSize(320, 240));
         const QString file = path(title + QStringLiteral(".vtl"));
         SaveVtlProjectFile(file, contents, records, nullptr);
         return file;
@@ -98,7 +99,8 @@ struct RunWatch
     }
     bool Saw(const QString &prefix) const
     {
-        return std::any_of(Labels.begin(), Labels.end(), [&](const QString &l) { return l.startsWith(prefix); });
+        return std::any_of(Labels.begin(), Labels.end(),
+                           [&](const QString &l) { return l.startsWith(prefix); });
     }
 };
 
@@ -115,7 +117,8 @@ TEST_F(VideoPreviewWindowTest, ClipInTheMiddlePlaysToItsEndAndTheRunGoesOn)
     ASSERT_TRUE(RunUntil([&] { return watch.Watch(*window); }, 60000));
 
     for (const char *prefix : {"Frame 1: ", "Frame 2: clip.mp4", "Frame 3: "})
-        EXPECT_TRUE(watch.Saw(QString::fromLatin1(prefix))) << prefix << "\n" << watch.Labels.join('\n').toStdString();
+        EXPECT_TRUE(watch.Saw(QString::fromLatin1(prefix))) << prefix << "\n"
+                                                            << watch.Labels.join('\n').toStdString();
     EXPECT_TRUE(watch.PanelPlayed);
     EXPECT_TRUE(watch.FramePainted);
     ASSERT_GE(watch.PanelPlayedAt, 0);
@@ -160,7 +163,9 @@ TEST_F(VideoPreviewWindowTest, DoubleClickSwitchesHideAllOrStopsARun)
     window->Session().Project().DefaultDelay = 30;
     TMainSessionState &state = window->Session().State();
     QWidget *view = window->ieImage->viewport();
-    auto doubleClick = [&](QWidget *target) { QTest::mouseDClick(target, Qt::LeftButton, {}, target->rect().center()); };
+    auto doubleClick = [&](QWidget *target) {
+        QTest::mouseDClick(target, Qt::LeftButton, {}, target->rect().center());
+    };
 
     doubleClick(view);
     ASSERT_TRUE(RunUntil([&] { return state.FHideAll; }, 5000));

@@ -1,10 +1,10 @@
 // The sound recorder "Record Narration" with a scripted recording layer and player: its time label,
 // record, stop and play, the narration question, cancel and save, and what it says when nothing can
 // be recorded, also with the real recording layer on a computer without sound input.
-#include "output/widgets/uRecSound.h"
 #include "../output/FakeMediaDevice.h"
 #include "TestSupport.h"
 #include "output/widgets/SoundRecorder.h"
+#include "output/widgets/uRecSound.h"
 #include "platform/Dialogs.h"
 #include "utility/CreateWav.h"
 
@@ -29,7 +29,10 @@ public:
     {}
     bool StartRecording(const QString &fileName, int channels, int sampleRate, QString &error) override
     {
-        FCalls << QStringLiteral("start %1 %2 %3").arg(QFileInfo(fileName).fileName()).arg(channels).arg(sampleRate);
+        FCalls << QStringLiteral("start %1 %2 %3")
+                      .arg(QFileInfo(fileName).fileName())
+                      .arg(channels)
+                      .arg(sampleRate);
         if (!FailWith.isEmpty()) {
             error = FailWith;
             return false;
@@ -93,7 +96,8 @@ TEST_F(RecSoundTest, TimeLabelCountsTheSeconds)
         int ticks;
         const char *label;
     };
-    const Case cases[] = {{1, "Length: 1 second"}, {12, "Length: 12 seconds"}, {65, "Length: 1 minute, 5 seconds"}};
+    const Case cases[] = {
+        {1, "Length: 1 second"}, {12, "Length: 12 seconds"}, {65, "Length: 1 minute, 5 seconds"}};
     for (const Case &c : cases) {
         Dialog->FElapsedSeconds = 0;
         for (int i = 0; i < c.ticks; ++i)
@@ -130,8 +134,7 @@ TEST_F(RecSoundTest, RecordStopAndPlayToTheEnd)
     EXPECT_TRUE(Dialog->btnPlay->isEnabled());
 
     Dialog->btnPlay->click();
-    EXPECT_EQ(Script.Calls.mid(0, 3),
-              QStringList({"Open " + Dialog->FRecordFileName, "Seek 0", "Play"}));
+    EXPECT_EQ(Script.Calls.mid(0, 3), QStringList({"Open " + Dialog->FRecordFileName, "Seek 0", "Play"}));
     EXPECT_FALSE(Dialog->btnRecord->isEnabled());
     EXPECT_FALSE(Dialog->btnPlay->isEnabled());
     EXPECT_TRUE(Dialog->btnStop->isEnabled());

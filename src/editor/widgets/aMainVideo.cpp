@@ -47,7 +47,8 @@ public:
     }
     bool IsWindowNormal() override
     {
-        return (FWindow.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) == 0;
+        return (FWindow.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) ==
+               0;
     }
     QSize WindowSize() override { return FWindow.size(); }
     QSize ScreenSize() override
@@ -122,8 +123,9 @@ TMainVideoPreview::TMainVideoPreview(TfrmMain &window)
     window.installEventFilter(this);
 
     // Narration is recorded from the computer's sound input by a hidden recorder.
-    session.Music().SetNarrationRecorderFactory(
-        [&window]() -> std::unique_ptr<TNarrationRecorder> { return std::make_unique<TWindowNarrationRecorder>(&window); });
+    session.Music().SetNarrationRecorderFactory([&window]() -> std::unique_ptr<TNarrationRecorder> {
+        return std::make_unique<TWindowNarrationRecorder>(&window);
+    });
 }
 
 TMainVideoPreview::~TMainVideoPreview()

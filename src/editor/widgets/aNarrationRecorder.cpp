@@ -5,7 +5,8 @@
 
 namespace vtl {
 
-TWindowNarrationRecorder::TWindowNarrationRecorder(QWidget *owner, std::unique_ptr<TSoundRecorderDevice> device)
+TWindowNarrationRecorder::TWindowNarrationRecorder(QWidget *owner,
+                                                   std::unique_ptr<TSoundRecorderDevice> device)
     : FDialog(std::make_unique<TdlgRecSound>(owner, std::move(device)))
 {
     FDialog->hide();

@@ -8,8 +8,8 @@
 namespace vtl {
 
 // Said when the computer has no sound input to record from.
-inline const QString NoSoundInputText =
-    QStringLiteral("No microphone or other sound input was found on this computer, so nothing can be recorded.");
+inline const QString NoSoundInputText = QStringLiteral(
+    "No microphone or other sound input was found on this computer, so nothing can be recorded.");
 
 class TSoundRecorderDevice
 {

@@ -26,7 +26,8 @@ inline const QString RecordErrorText = QStringLiteral("An error was encountered 
 inline const QString ProcessErrorText =
     QStringLiteral("An error was encountered processing your sound file: \r\n\r\n");
 inline const QString PlayErrorText = QStringLiteral("An error was encountered playing your sound file");
-inline const QString SaveErrorText = QStringLiteral("An error was encountered saving your sound file: \r\n\r\n");
+inline const QString SaveErrorText =
+    QStringLiteral("An error was encountered saving your sound file: \r\n\r\n");
 inline const QString OverwriteNarrationQuestion =
     QStringLiteral("This project already has a narration file.  Are you sure you want to overwrite it?");
 
@@ -35,7 +36,8 @@ class TdlgRecSound : public QDialog
 public:
     // Without a recorder the computer's sound input records (Qt Multimedia); playback takes the
     // media panels' player.
-    explicit TdlgRecSound(QWidget *parent = nullptr, std::unique_ptr<TSoundRecorderDevice> recorder = nullptr);
+    explicit TdlgRecSound(QWidget *parent = nullptr,
+                          std::unique_ptr<TSoundRecorderDevice> recorder = nullptr);
     ~TdlgRecSound() override;
 
     QString FRecordFileName;
