@@ -1,6 +1,7 @@
 // Video frames in the preview on a manual clock: a clip the media panel cannot open shows its error in
 // the frame label and the run goes on, the music waits while videos play their own sound, the hide-all
 // message, and the usage tips at the start of a run.
+#include "PreviewTestSupport.h"
 #include "SessionTestSupport.h"
 
 #include "editor/aMainMusic.h"
@@ -48,15 +49,6 @@ public:
     QString Hint;
     bool FailAtOnce = false;
     int PanelHides = 0;
-};
-
-class ForwardingView : public TMainSessionView
-{
-public:
-    void ShowCurrentFrame(bool load, bool autoplay) override { preview->ShowCurrentFrame(load, autoplay); }
-    void PreviewIdle() override { preview->PreviewIdle(); }
-    void HandleMessage(int message, int word) override { (void)preview->HandleMessage(message, word); }
-    TMainPreview *preview = nullptr;
 };
 
 class UsageTipDialogs : public ScriptedDialogs
@@ -129,7 +121,7 @@ protected:
     }
     int Current() const { return Session->GetCurrentFrameIndex(); }
 
-    ForwardingView Window;
+    PreviewForwardingView Window;
     VideoView View;
     UsageTipDialogs Dialogs;
     MusicHooks Hooks;

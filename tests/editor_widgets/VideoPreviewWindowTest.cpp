@@ -10,7 +10,6 @@
 #include "editor/aPreview.h"
 #include "editor/widgets/aMain.h"
 #include "editor/widgets/aMediaPanel.h"
-#include "model/VanteloIO.h"
 #include "output/widgets/MMDisplay2.h"
 #include "output/widgets/SoundRecorder.h"
 #include "output/widgets/uRecSound.h"
@@ -36,15 +35,8 @@ protected:
     {
         const QString folder = path(title + QStringLiteral("_pictures"));
         QDir().mkpath(folder);
-        TVtlProjectContents contents;
-        TVtlFrameRecords records;
-        SetDefaultProjectSettings(contents.Project);
-        contents.Project.Title = title;
-        contents.Frames << MakeJpeg(folder, 1, QSize(320, 240)) << clip
-                        << MakeJpeg(folder, 3, QSize(320, 240));
-        const QString file = path(title + QStringLiteral(".vtl"));
-        SaveVtlProjectFile(file, contents, records, nullptr);
-        return file;
+        return SaveProject(
+            title, {MakeJpeg(folder, 1, QSize(320, 240)), clip, MakeJpeg(folder, 3, QSize(320, 240))});
     }
 
     // The window with the project open and its grid released; runs of one second per picture.
@@ -97,6 +89,14 @@ struct RunWatch
             ThirdFrameAt = Clock.elapsed();
         return !window.Session().State().FPreviewRunning;
     }
+    // Starts the preview and watches it to its end; false when it did not start or end.
+    bool Play(TfrmMain &window)
+    {
+        Clock.start();
+        window.actPreviewSS->trigger();
+        return RunUntil([&] { return window.Session().State().FPreviewRunning; }, 5000) &&
+               RunUntil([&] { return Watch(window); }, 60000);
+    }
     bool Saw(const QString &prefix) const
     {
         return std::any_of(Labels.begin(), Labels.end(),
@@ -111,10 +111,7 @@ TEST_F(VideoPreviewWindowTest, ClipInTheMiddlePlaysToItsEndAndTheRunGoesOn)
     auto window = OpenWindow(MakeVideoProject(QStringLiteral("Holiday"), clip));
 
     RunWatch watch;
-    watch.Clock.start();
-    window->actPreviewSS->trigger();
-    ASSERT_TRUE(RunUntil([&] { return window->Session().State().FPreviewRunning; }, 5000));
-    ASSERT_TRUE(RunUntil([&] { return watch.Watch(*window); }, 60000));
+    ASSERT_TRUE(watch.Play(*window));
 
     for (const char *prefix : {"Frame 1: ", "Frame 2: clip.mp4", "Frame 3: "})
         EXPECT_TRUE(watch.Saw(QString::fromLatin1(prefix))) << prefix << "\n"
@@ -143,10 +140,7 @@ TEST_F(VideoPreviewWindowTest, BrokenClipShowsItsErrorAndTheRunGoesOn)
     auto window = OpenWindow(MakeVideoProject(QStringLiteral("Broken"), clip));
 
     RunWatch watch;
-    watch.Clock.start();
-    window->actPreviewSS->trigger();
-    ASSERT_TRUE(RunUntil([&] { return window->Session().State().FPreviewRunning; }, 5000));
-    ASSERT_TRUE(RunUntil([&] { return watch.Watch(*window); }, 60000));
+    ASSERT_TRUE(watch.Play(*window));
 
     const QString error = QStringLiteral("Error Loading ") + clip + QStringLiteral(":\r\n\r\n");
     EXPECT_TRUE(watch.Saw(error)) << watch.Labels.join('\n').toStdString();
