@@ -1,9 +1,11 @@
 #include "editor/aPreview.h"
 
+#include "editor/aMainMusic.h"
 #include "editor/aMainSession.h"
 #include "model/aGlobals.h"
 #include "model/aMainSettings.h"
 #include "model/uCache.h"
+#include "output/MMDisplayCore.h"
 #include "output/PCSlideshowOutput.h"
 #include "platform/Dialogs.h"
 #include "render/TransitionClock.h"
@@ -63,6 +65,8 @@ struct TMainPreview::TPrivate
     bool LoadAborted = false;
     // The picture a reveal effect ends on (the rendered page of a title page).
     QString RevealTargetFile;
+    // The media panel's error for the video being loaded.
+    QString VideoError;
 
     void Log(const QString &routine, const QString &text) { Session.AddToSlideshowLog(routine, text); }
     TMainSessionState &Shared() { return Session.State(); }
@@ -171,10 +175,16 @@ void TMainPreview::ActivateSlideshow(bool running, bool force)
         d->Hooks.SetPreviewActionChecked(false);
         return;
     }
-    if (running && !shared.FRecordNarration && !s.FSetTimingMode)
-        d->Session.ShowUsageTip(
-            6, QStringLiteral("You can cancel the preview at any time by clicking the \"Esc\" key"),
-            QStringLiteral("Canceling Preview"));
+    if (running && !shared.FRecordNarration && !s.FSetTimingMode) {
+        const TMainSettings &settings = d->Session.Settings();
+        constexpr std::size_t cancelTip = 6;
+        if (settings.TipEnabled[cancelTip] && !settings.TipShown[cancelTip])
+            d->Session.ShowUsageTip(6, CancelPreviewTip, QStringLiteral("Canceling Preview"));
+        else if (settings.FSlideshowAlwaysFromStart &&
+                 std::uniform_int_distribution<int>(0, 9)(d->Random) == 0)
+            d->Session.ShowUsageTip(4, PreviewFromHereTip,
+                                    QStringLiteral("Previewing from Current Position"));
+    }
     const TVtlProject &project = d->Session.Project();
     if (running && project.MusicPlayback == 2 && !d->Session.MusicList().isEmpty() &&
         !project.UseVideoSoundTrack && !shared.FRecordNarration && !IsRandomPlayOrder()) {
@@ -210,11 +220,18 @@ void TMainPreview::ActivateSlideshow(bool running, bool force)
             BuildRandomOrder(d->Session.GetCurrentFrameIndex());
 
         d->View.SetHighQuality(AdvancedOptions.SlideshowPreviewQuality == 2);
+        s.FStartMusicAfterVideos = false;
         d->Hooks.PlayBackgroundMusic(startOffset);
         s.FFirstPreviewFrame = d->Session.GetCurrentFrameIndex() == 0;
         s.FAllowTransition = true;
         s.FCurrentMotionEffect = TCurrentMotionEffectRecord();
         d->Log(routine, QStringLiteral("Position=%1").arg(d->Session.GetCurrentFrameIndex()));
+        if (shared.FRecordNarration && !d->Session.Music().StartNarrationRecording()) {
+            // Without its recording the run does not start.
+            ActivateSlideshow(false, true);
+            d->Hooks.SetPreviewActionChecked(false);
+            return;
+        }
         s.FNewDisplayTimes.clear();
         s.FSlideshowStartTick = d->Clock.NowMs() - Round(startOffset * 1000);
         s.FSlideshowTimeRunning = true;
@@ -232,6 +249,8 @@ void TMainPreview::ActivateSlideshow(bool running, bool force)
     }
     s.FSlideshowTimeRunning = false;
     SetTimerEnabled(false);
+    if (shared.FRecordNarration || d->Session.Music().IsRecordingNarration())
+        (void)d->Session.Music().StopNarrationRecording();
     s.FFinalFadeRunning = false;
     s.FRandomOrder.clear();
     d->Hooks.StopBackgroundMusic();
@@ -494,10 +513,16 @@ void TMainPreview::ShowCurrentFrame(bool load, bool autoplay)
                 QFile::remove(host.GetInitialImageFileName(showFile));
             }
         } else if (IsSupportedVideoFile(file)) {
+            // The videos play their own sound: the music waits for the next picture.
+            if (project.UseVideoSoundTrack) {
+                d->Hooks.StopBackgroundMusic();
+                s.FStartMusicAfterVideos = true;
+            }
             s.FVideoPlaying = true;
             s.FAllowTransition = false;
             const bool play = autoplay || shared.FPreviewRunning || shared.FFullScreen;
             d->View.ClearView(project.Background.BGColor);
+            d->VideoError.clear();
             if (!d->View.ShowVideo(file, play)) {
                 s.FVideoPlaying = false;
                 throw ELoadError(LoadErrorText.toStdString());
@@ -509,8 +534,11 @@ void TMainPreview::ShowCurrentFrame(bool load, bool autoplay)
         }
         if (shared.FSkipFrameInfo)
             shared.FSkipFrameInfo = false;
+        else if (!d->VideoError.isEmpty())
+            ShowLoadErrorOn(d->View, project.Background.BGColor, d->VideoError);
         else if (!shared.FPreviewEmpty || !load)
             UpdateFrameInfo();
+        d->VideoError.clear();
     } catch (const std::exception &) {
         ShowLoadErrorOn(d->View, project.Background.BGColor,
                         QStringLiteral("Error encountered loading file, ") + file);
@@ -561,6 +589,12 @@ void TMainPreview::loadimagefile(const QString &file, bool isPage)
     const int index = std::max(d->Session.GetCurrentFrameIndex(), 0);
     d->Log(routine, QStringLiteral("start"));
     shared.FZoom = 0;
+    if (shared.FPreviewRunning && s.FStartMusicAfterVideos && !d->Session.MusicList().isEmpty() &&
+        !d->Session.Music().MMBackground().IsPlaying()) {
+        d->Log(routine, QStringLiteral("Start music after videos"));
+        d->Hooks.PlayBackgroundMusic(d->Session.GetFrameStartTime(index, 2, true));
+    }
+    s.FStartMusicAfterVideos = false;
     s.FCurrentMotionEffect = TCurrentMotionEffectRecord();
     d->RevealTargetFile.clear();
     d->View.HideMediaPanel();
@@ -764,6 +798,9 @@ void TMainPreview::WMPanZoom()
 bool TMainPreview::HandleMessage(int message, int word)
 {
     switch (message) {
+    case WM_HIDE_ALL:
+        d->Hooks.EnableHideAllMode(word != 0);
+        return true;
     case WM_ACTIVATE_SLIDESHOW:
         ActivateSlideshow(word != 0, false);
         return true;
@@ -787,14 +824,31 @@ void TMainPreview::VideoEnded()
         tmrSlideshowTimer(false);
 }
 
+void TMainPreview::VideoLoadError(const QString &file, const QString &text)
+{
+    TMainSessionState &shared = d->Shared();
+    if (file.isEmpty() || file != shared.FCurrentFile || !IsSupportedVideoFile(file))
+        return; // a report of a clip no longer shown
+    d->Log(QStringLiteral("LoadVideo"), QStringLiteral("Error: ") + text);
+    d->State.FVideoPlaying = false;
+    if (shared.FLoadingFrame) {
+        // Shown once the frame's load is over, in place of the frame's details.
+        d->VideoError = text;
+        return;
+    }
+    ShowLoadErrorOn(d->View, d->Session.Project().Background.BGColor, text);
+}
+
 void TMainPreview::PreviewIdle()
 {
     TMainSessionState &shared = d->Shared();
     TPreviewState &s = d->State;
     if (d->View.TransitionRunning() || !shared.FPreviewRunning || shared.FLoadingFrame)
         return;
+    // A narration run waits only while its recorder has not started.
+    const bool waitingForRecorder = shared.FRecordNarration && !d->Session.Music().IsRecordingNarration();
     if (!s.FVideoPlaying && !s.FFinalFadeRunning && !s.FSetTimingMode && !d->TimerEnabled &&
-        !d->EffectPending && s.FTransitionStage == 0 && !shared.FRecordNarration) {
+        !d->EffectPending && s.FTransitionStage == 0 && !waitingForRecorder) {
         EnableSlideshowTimer();
         return;
     }

@@ -125,6 +125,8 @@ struct TPreviewState
     bool FFirstPreviewFrame = false;
     bool FAllowTransition = true;
     bool FVideoPlaying = false;
+    // The music was stopped while the videos play their own sound; it starts again at the next picture.
+    bool FStartMusicAfterVideos = false;
     bool FFinalFadeRunning = false;
     bool FLoopPreview = false;
     bool FSetTimingMode = false;
@@ -183,10 +185,13 @@ public:
     // ---- Events of the view and the window ----
     // The view reports that a transition or an effect has ended.
     void TransitionStopped();
-    // A private message (2261, 2269, 2270) the window hands over; false when it is not the preview's.
+    // A private message (2260, 2261, 2269, 2270) the window hands over; false when it is not the preview's.
     bool HandleMessage(int message, int word);
     // The video of the shown frame has ended.
     void VideoEnded();
+    // The media panel could not open file: when it is the shown frame's video, the text shows in the
+    // frame label and a run goes on after the frame's time, as for a picture that cannot be loaded.
+    void VideoLoadError(const QString &file, const QString &text);
     // The idle chain's preview steps: arming the timer, the end of the final fade.
     void PreviewIdle();
 
@@ -216,6 +221,10 @@ private:
 
 inline const QString TitlePageShowFileName = QStringLiteral("_kv_show.bmp");
 inline const QString CannotFindFileText = QStringLiteral("Cannot find file: ");
+inline const QString CancelPreviewTip =
+    QStringLiteral("You can cancel the preview at any time by clicking the \"Esc\" key");
+inline const QString PreviewFromHereTip = QStringLiteral(
+    "To preview the slideshow from the current position select View > Preview from this frame");
 inline const QString TimingSlipFormat = QStringLiteral(" - Preview timing has slipped by %1 sec!");
 inline const QString RecordedTimesQuestion =
     QStringLiteral("You have set new display times for %1 frames. Do you want to uses these new times?");

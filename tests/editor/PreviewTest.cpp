@@ -1,5 +1,6 @@
 // Preview playback on a manual clock: the timing rule, a whole run through transitions, motion and
 // reveal effects and the final fade, looping, random order, loads that fail or are interrupted.
+#include "PreviewTestSupport.h"
 #include "SessionTestSupport.h"
 
 #include "editor/aPreview.h"
@@ -79,16 +80,6 @@ public:
     // Transitions and effects refuse to start (a view without size).
     bool NothingRuns = false;
     std::function<void()> DuringLoad;
-};
-
-// The window's part: messages, idle and frame requests reach the preview.
-class ForwardingView : public TMainSessionView
-{
-public:
-    void ShowCurrentFrame(bool load, bool autoplay) override { preview->ShowCurrentFrame(load, autoplay); }
-    void PreviewIdle() override { preview->PreviewIdle(); }
-    void HandleMessage(int message, int word) override { (void)preview->HandleMessage(message, word); }
-    TMainPreview *preview = nullptr;
 };
 
 // Renders a page as two files: the page and its first reveal picture.
@@ -177,7 +168,7 @@ protected:
         return shown;
     }
 
-    ForwardingView Window;
+    PreviewForwardingView Window;
     FakePreviewView View;
     TPreviewHooks Hooks;
     TIEManualClock Clock;

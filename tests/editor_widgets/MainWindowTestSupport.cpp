@@ -43,12 +43,19 @@ QString MainWindowFixture::MakeProject(const QString &title, int frames)
 {
     const QString folder = path(title + QStringLiteral("_pictures"));
     QDir().mkpath(folder);
+    QStringList pictures;
+    for (int n = 1; n <= frames; ++n)
+        pictures << MakeJpeg(folder, n, QSize(320, 240));
+    return SaveProject(title, pictures);
+}
+
+QString MainWindowFixture::SaveProject(const QString &title, const QStringList &frames)
+{
     TVtlProjectContents contents;
     TVtlFrameRecords records;
     SetDefaultProjectSettings(contents.Project);
     contents.Project.Title = title;
-    for (int n = 1; n <= frames; ++n)
-        contents.Frames << MakeJpeg(folder, n, QSize(320, 240));
+    contents.Frames = frames;
     const QString file = path(title + QStringLiteral(".vtl"));
     SaveVtlProjectFile(file, contents, records, nullptr);
     return file;

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace vtl::test {
@@ -21,6 +22,8 @@ protected:
 
     // "<title>.vtl" in the scratch folder with frames pictures of its own; gives the project's path.
     QString MakeProject(const QString &title, int frames);
+    // "<title>.vtl" in the scratch folder with these frames; gives the project's path.
+    QString SaveProject(const QString &title, const QStringList &frames);
 };
 
 } // namespace vtl::test

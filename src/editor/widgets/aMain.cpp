@@ -12,6 +12,7 @@
 #include "editor/widgets/aAddFilesWindowTools.h"
 #include "editor/widgets/aFullScreenWindow.h"
 #include "editor/widgets/aMainFramePanel.h"
+#include "editor/widgets/aMainVideo.h"
 #include "editor/widgets/aMediaPanel.h"
 #include "editor/widgets/aPreviewView.h"
 #include "output/widgets/MMDisplay2.h"
@@ -298,6 +299,7 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
     resize(1000, 700);
     FToolCommands = std::make_unique<TMainToolCommands>(*this);
     FFramePanel = std::make_unique<TMainFramePanel>(*this);
+    FVideoPreview = std::make_unique<TMainVideoPreview>(*this);
 }
 
 TfrmMain::~TfrmMain()
@@ -1135,7 +1137,9 @@ void TfrmMain::CreateFullScreen()
     widgets.Bevel = bvlPreview;
     widgets.Ribbon = menuBar();
     widgets.Grid = FThumbGrid;
+    widgets.MediaPanel = FMediaPanel->MMPanel;
     TFullScreenWindowOptions options;
+    options.StopMediaPanel = [this] { FMediaPanel->MMPanel->Stop(); };
     options.KeyCommand = [this](const TKeyAction &action) { RunKeyCommand(action); };
     options.PlacePreview = [this](bool fullScreen, const QRect &viewRect) {
         PlaceFullScreenPreview(fullScreen, viewRect);

@@ -38,6 +38,7 @@ class TQSpinEdit;
 class TIdleHandler;
 class TMainMediaPanel;
 class TFullScreenWindow;
+class TMainVideoPreview;
 class TMainActions;
 class TMainToolCommands;
 class TMainFramePanel;
@@ -66,6 +67,9 @@ public:
     // The add road (photos, videos and pages into the frame list).
     TAddFiles &AddFiles();
     TMainPreview &Preview() { return *FPreview; }
+    // The preview's picture view, and the video frames in the media panel.
+    TPreviewImageView &PreviewView() { return *FPreviewView; }
+    TMainVideoPreview &VideoPreview() { return *FVideoPreview; }
     // Every command of the window; command units install their handlers here.
     TMainActions &Actions() { return *FActions; }
     // The tool commands (printing, web pages, help, views, video information ...).
@@ -218,6 +222,7 @@ private:
     QRect FFullScreenViewRect;
     std::unique_ptr<TMainToolCommands> FToolCommands;
     std::unique_ptr<TMainFramePanel> FFramePanel;
+    std::unique_ptr<TMainVideoPreview> FVideoPreview;
 
     void CreateActions();
     void CreateMenus();

@@ -65,7 +65,6 @@ TMainFramePanel::~TMainFramePanel()
 {
     // The view and the media panel may paint after the panel is gone.
     FWindow.ieImage->SetOverlay({});
-    FWindow.MediaPanel().Hooks().DrawCaptionLayer = {};
     FWindow.PreviewHooks().OnFrameInfoUpdated = {};
     FWindow.PreviewHooks().OnFrameLoadStarted = {};
 }
@@ -127,7 +126,6 @@ void TMainFramePanel::ConnectControls()
 
     const auto paint = [this](QPainter &canvas, const QRect &rect) { ieImageDrawCanvas(canvas, rect); };
     FWindow.ieImage->SetOverlay(paint);
-    FWindow.MediaPanel().Hooks().DrawCaptionLayer = paint;
     FWindow.PreviewHooks().OnFrameInfoUpdated = [this] {
         UpdateFrameControls(false);
         DisplayFrameCaptionForCurrentImage(true);

@@ -164,6 +164,8 @@ void TMainMediaPanel::MMPanelTrackEnded()
 
 void TMainMediaPanel::MMPanelLoadError(const QString &text)
 {
+    if (FHooks.VideoLoadError)
+        FHooks.VideoLoadError(MMPanel->FileName, text);
     const TMainSessionState &state = FSession.State();
     if (!state.FPreviewRunning && !state.FFullScreen)
         MessageDlg(text, TMsgDlgType::mtError, mbOK);

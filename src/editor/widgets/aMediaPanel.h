@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QRect>
+#include <QString>
 #include <functional>
 
 class QImage;
@@ -31,6 +32,8 @@ struct TMediaPanelHooks
     std::function<QImage()> Wallpaper;
     // Draws the preview's caption layer into the rectangle.
     std::function<void(QPainter &, const QRect &)> DrawCaptionLayer;
+    // The panel could not open the file; the text is the panel's error.
+    std::function<void(const QString &file, const QString &text)> VideoLoadError;
 };
 
 class TMainMediaPanel : public QObject
@@ -49,6 +52,9 @@ public:
     QToolButton *btnMMplay = nullptr;
     QToolButton *btnMMstop = nullptr;
     QSlider *trkmm = nullptr;
+
+    // What the panels do on their events from now on.
+    void SetHooks(TMediaPanelHooks hooks) { FHooks = std::move(hooks); }
 
     // Set while the window itself writes the media controls, so that their change events do nothing.
     bool MediaUpdateGuard() const { return FGuard; }

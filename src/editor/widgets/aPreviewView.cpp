@@ -179,6 +179,17 @@ void TPreviewImageView::Beep()
     QApplication::beep();
 }
 
+bool TPreviewImageView::ShowVideo(const QString &file, bool play)
+{
+    return OnShowVideo && OnShowVideo(file, play);
+}
+
+void TPreviewImageView::HideMediaPanel()
+{
+    if (OnHideMediaPanel)
+        OnHideMediaPanel();
+}
+
 TPreviewActionHooks::TPreviewActionHooks(QAction &previewAction)
     : FAction(previewAction)
 {}

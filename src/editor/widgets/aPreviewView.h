@@ -41,6 +41,12 @@ public:
     void OverlayTextsChanged() override;
     void SetCursorHidden(bool hidden) override;
     void Beep() override;
+    bool ShowVideo(const QString &file, bool play) override;
+    void HideMediaPanel() override;
+
+    // The media panel that plays video frames (none until the window sets them).
+    std::function<bool(const QString &file, bool play)> OnShowVideo;
+    std::function<void()> OnHideMediaPanel;
 
 private:
     // The picture at the view's size times scale; false with a message.

@@ -159,9 +159,7 @@ void TMMDisplay2::Beep()
 
 std::unique_ptr<TMediaDevice> TMMDisplay2::CreateDevice()
 {
-    if (MediaDeviceFactory())
-        return MediaDeviceFactory()();
-    return std::make_unique<TQtMediaDevice>();
+    return MakeMediaDevice();
 }
 
 } // namespace vtl

@@ -23,6 +23,13 @@ bool WantAudioOutput(bool OutputListed, const QString &Backend)
     return Backend.isEmpty() || Backend.compare(QLatin1String("gstreamer"), Qt::CaseInsensitive) == 0;
 }
 
+std::unique_ptr<TMediaDevice> MakeMediaDevice()
+{
+    if (MediaDeviceFactory())
+        return MediaDeviceFactory()();
+    return std::make_unique<TQtMediaDevice>();
+}
+
 struct TQtMediaDevice::TParts
 {
     // Receives the player's signals; handlers that call back into the panel run queued, so the panel

@@ -15,6 +15,9 @@ namespace vtl {
 // sound files fail to play. The FFmpeg backend crashes with an output and no device, so it gets none.
 bool WantAudioOutput(bool OutputListed, const QString &Backend);
 
+// A player from the installed factory, else one on Qt Multimedia.
+std::unique_ptr<TMediaDevice> MakeMediaDevice();
+
 class TQtMediaDevice : public TMediaDevice
 {
 public:

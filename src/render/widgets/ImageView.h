@@ -86,6 +86,7 @@ public:
 
     // ---- Overlay ----
     void SetOverlay(TOverlayPainter Painter);
+    const TOverlayPainter &Overlay() const { return FOverlay; }
     // Repaints after what the overlay draws has changed.
     void OverlayChanged();
 

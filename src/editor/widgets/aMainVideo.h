@@ -1,0 +1,50 @@
+// The main window's video side of the preview: a video frame plays in the media panel, which takes the
+// preview's place and gives it back for the next picture; the panel's events reach the preview (the
+// end of a video moves a run on, a clip that cannot be opened shows its error in the frame label); a
+// double click on the preview or the panel stops a run or switches hide-all; the window's resize rule;
+// and the narration recorder of the music.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QLabel;
+
+namespace vtl {
+
+class TfrmMain;
+class TMainFormResize;
+
+class TMainVideoPreview : public QObject
+{
+public:
+    // Connects itself to the window's preview, media panel and resize; the window outlives it.
+    explicit TMainVideoPreview(TfrmMain &window);
+    ~TMainVideoPreview() override;
+    TMainVideoPreview(const TMainVideoPreview &) = delete;
+    TMainVideoPreview &operator=(const TMainVideoPreview &) = delete;
+
+    // The media panel over the preview, or the preview alone; the frame panels follow.
+    void ShowMediaPanel(bool show);
+    // Shows file in the media panel, playing when play is set.
+    bool LoadVideo(const QString &file, bool play);
+    // The double click on the preview or the media panel.
+    void ImageDblClick();
+    // The window's size or state changed.
+    void FormResize();
+
+    // The video's length under the media controls.
+    QLabel *lblVideoLength = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct TPrivate;
+    std::unique_ptr<TPrivate> d;
+    TfrmMain &FWindow;
+    bool FFirstMediaShow = true;
+};
+
+} // namespace vtl

@@ -1,0 +1,45 @@
+// The sound recorder's recording layer: records the computer's default sound input into a WAV file.
+// The program records through Qt Multimedia; tests put a scripted recorder in its place.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+namespace vtl {
+
+// Said when the computer has no sound input to record from.
+inline const QString NoSoundInputText = QStringLiteral(
+    "No microphone or other sound input was found on this computer, so nothing can be recorded.");
+
+class TSoundRecorderDevice
+{
+public:
+    virtual ~TSoundRecorderDevice() = default;
+    // Starts recording 16-bit PCM sound into FileName (replacing it); false with the reason.
+    [[nodiscard]] virtual bool StartRecording(const QString &FileName, int Channels, int SampleRate,
+                                              QString &Error) = 0;
+    // Ends the recording; the file is complete once it returns true. False with the reason.
+    [[nodiscard]] virtual bool StopRecording(QString &Error) = 0;
+    virtual bool Recording() const = 0;
+};
+
+// True when the computer lists a sound input.
+bool SoundInputAvailable();
+
+// Records through a QMediaCaptureSession with a QAudioInput into a QMediaRecorder writing WAV.
+class TQtSoundRecorder : public TSoundRecorderDevice
+{
+public:
+    TQtSoundRecorder();
+    ~TQtSoundRecorder() override;
+
+    bool StartRecording(const QString &FileName, int Channels, int SampleRate, QString &Error) override;
+    bool StopRecording(QString &Error) override;
+    bool Recording() const override;
+
+private:
+    struct TParts;
+    std::unique_ptr<TParts> P;
+};
+
+} // namespace vtl

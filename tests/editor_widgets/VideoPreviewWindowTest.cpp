@@ -1,0 +1,243 @@
+// Video frames in the main window's preview on the real clock and the real player: a generated clip in
+// the middle of a project plays in the media panel to its end and the run goes on; a broken clip shows
+// its error in the frame label and the run goes on; a double click switches hide-all or stops a run;
+// the preview side keeps to 85 % of a resized window.
+#include "MainWindowTestSupport.h"
+
+#include "MediaTestSupport.h"
+#include "editor/aMainMusic.h"
+#include "editor/aMainSession.h"
+#include "editor/aPreview.h"
+#include "editor/widgets/aMain.h"
+#include "editor/widgets/aMediaPanel.h"
+#include "output/widgets/MMDisplay2.h"
+#include "output/widgets/SoundRecorder.h"
+#include "output/widgets/uRecSound.h"
+#include "platform/Dialogs.h"
+
+#include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QTest>
+
+namespace vtl::test {
+namespace {
+
+class VideoPreviewWindowTest : public MainWindowFixture
+{
+protected:
+    // "<title>.vtl" with a picture, the given clip and a picture.
+    QString MakeVideoProject(const QString &title, const QString &clip)
+    {
+        const QString folder = path(title + QStringLiteral("_pictures"));
+        QDir().mkpath(folder);
+        return SaveProject(
+            title, {MakeJpeg(folder, 1, QSize(320, 240)), clip, MakeJpeg(folder, 3, QSize(320, 240))});
+    }
+
+    // The window with the project open and its grid released; runs of one second per picture.
+    std::unique_ptr<TfrmMain> OpenWindow(const QString &project)
+    {
+        TMainWindowOptions options;
+        options.Parameters = {project};
+        auto window = std::make_unique<TfrmMain>(options);
+        window->show();
+        EXPECT_TRUE(RunUntil([&] { return !window->Session().State().FGridSuspended; }, 10000));
+        TVtlProject &settings = window->Session().Project();
+        settings.DefaultDelay = 1;
+        settings.TransitionDuration = 1;
+        settings.SlideshowFadeInOut = 0;
+        settings.LoopSlideshow = false;
+        return window;
+    }
+
+    // Message boxes are answered and kept, so that none waits for a user.
+    QStringList Messages;
+    TScopedMessageHandler MessageScope{[this](const TMessageRequest &request) {
+        Messages << request.Text;
+        return mrOk;
+    }};
+};
+
+// What a run showed, watched from the event loop.
+struct RunWatch
+{
+    QStringList Labels;
+    bool PanelPlayed = false;
+    bool FramePainted = false;
+    qint64 PanelPlayedAt = -1;
+    qint64 ThirdFrameAt = -1;
+    QElapsedTimer Clock;
+
+    bool Watch(TfrmMain &window)
+    {
+        const QString label = window.lblCurrentFrame->text();
+        if (Labels.isEmpty() || Labels.last() != label)
+            Labels << label;
+        TMMDisplay2 &panel = *window.MediaPanel().MMPanel;
+        if (panel.isVisible() && panel.GetStatus() == 2) {
+            PanelPlayed = true;
+            if (PanelPlayedAt < 0)
+                PanelPlayedAt = Clock.elapsed();
+            FramePainted = FramePainted || (panel.Device() && !panel.Device()->CurrentFrame().isNull());
+        }
+        if (ThirdFrameAt < 0 && label.startsWith(QLatin1String("Frame 3: ")))
+            ThirdFrameAt = Clock.elapsed();
+        return !window.Session().State().FPreviewRunning;
+    }
+    // Starts the preview and watches it to its end; false when it did not start or end.
+    bool Play(TfrmMain &window)
+    {
+        Clock.start();
+        window.actPreviewSS->trigger();
+        return RunUntil([&] { return window.Session().State().FPreviewRunning; }, 5000) &&
+               RunUntil([&] { return Watch(window); }, 60000);
+    }
+    bool Saw(const QString &prefix) const
+    {
+        return std::any_of(Labels.begin(), Labels.end(),
+                           [&](const QString &l) { return l.startsWith(prefix); });
+    }
+};
+
+TEST_F(VideoPreviewWindowTest, ClipInTheMiddlePlaysToItsEndAndTheRunGoesOn)
+{
+    const QString clip = path(QStringLiteral("clip.mp4"));
+    ASSERT_TRUE(writeTestClip(clip, 2.0, QStringLiteral("libx264")));
+    auto window = OpenWindow(MakeVideoProject(QStringLiteral("Holiday"), clip));
+
+    RunWatch watch;
+    ASSERT_TRUE(watch.Play(*window));
+
+    for (const char *prefix : {"Frame 1: ", "Frame 2: clip.mp4", "Frame 3: "})
+        EXPECT_TRUE(watch.Saw(QString::fromLatin1(prefix))) << prefix << "\n"
+                                                            << watch.Labels.join('\n').toStdString();
+    EXPECT_TRUE(watch.PanelPlayed);
+    EXPECT_TRUE(watch.FramePainted);
+    ASSERT_GE(watch.PanelPlayedAt, 0);
+    ASSERT_GT(watch.ThirdFrameAt, watch.PanelPlayedAt);
+    EXPECT_GE(watch.ThirdFrameAt - watch.PanelPlayedAt, 1500) << "the clip played, not skipped";
+    // The preview has its place back; the run ended on the frame it started from.
+    EXPECT_TRUE(window->MediaPanel().MMPanel->isHidden());
+    EXPECT_FALSE(window->Preview().State().FVideoPlaying);
+    EXPECT_EQ(window->Session().GetCurrentFrameIndex(), 0);
+    EXPECT_FALSE(window->actPreviewSS->isChecked());
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+}
+
+TEST_F(VideoPreviewWindowTest, BrokenClipShowsItsErrorAndTheRunGoesOn)
+{
+    const QString clip = path(QStringLiteral("broken.mp4"));
+    {
+        QFile file(clip);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    }
+    auto window = OpenWindow(MakeVideoProject(QStringLiteral("Broken"), clip));
+
+    RunWatch watch;
+    ASSERT_TRUE(watch.Play(*window));
+
+    const QString error = QStringLiteral("Error Loading ") + clip + QStringLiteral(":\r\n\r\n");
+    EXPECT_TRUE(watch.Saw(error)) << watch.Labels.join('\n').toStdString();
+    EXPECT_TRUE(watch.Saw(QStringLiteral("Frame 3: "))) << watch.Labels.join('\n').toStdString();
+    EXPECT_EQ(window->MediaPanel().MMPanel->GetStatus(), 0);
+    EXPECT_EQ(window->Session().GetCurrentFrameIndex(), 0);
+    // A run shows no message box for the clip.
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+}
+
+TEST_F(VideoPreviewWindowTest, DoubleClickSwitchesHideAllOrStopsARun)
+{
+    auto window = OpenWindow(MakeProject(QStringLiteral("Trip"), 3));
+    window->Session().Project().DefaultDelay = 30;
+    TMainSessionState &state = window->Session().State();
+    QWidget *view = window->ieImage->viewport();
+    auto doubleClick = [&](QWidget *target) {
+        QTest::mouseDClick(target, Qt::LeftButton, {}, target->rect().center());
+    };
+
+    doubleClick(view);
+    ASSERT_TRUE(RunUntil([&] { return state.FHideAll; }, 5000));
+    EXPECT_TRUE(state.FFullScreen);
+    EXPECT_TRUE(window->menuBar()->isHidden());
+    doubleClick(view);
+    ASSERT_TRUE(RunUntil([&] { return !state.FFullScreen; }, 5000));
+    EXPECT_FALSE(state.FHideAll);
+    EXPECT_FALSE(window->menuBar()->isHidden());
+
+    // While a run plays, a double click on the preview or on the media panel stops it.
+    for (const bool onPanel : {false, true}) {
+        SCOPED_TRACE(onPanel ? "media panel" : "preview");
+        window->actPreviewSS->trigger();
+        ASSERT_TRUE(RunUntil([&] { return state.FPreviewRunning; }, 5000));
+        TMMDisplay2 &panel = *window->MediaPanel().MMPanel;
+        if (onPanel) {
+            panel.show();
+            doubleClick(&panel);
+        } else {
+            doubleClick(view);
+        }
+        ASSERT_TRUE(RunUntil([&] { return !state.FPreviewRunning && !state.FFullScreen; }, 5000));
+        EXPECT_FALSE(window->actPreviewSS->isChecked());
+        panel.hide();
+    }
+}
+
+TEST_F(VideoPreviewWindowTest, DoubleClickOnAnEmptyProjectChangesNothing)
+{
+    TfrmMain window{TMainWindowOptions()};
+    window.show();
+    ASSERT_TRUE(RunUntil([&] { return !window.Session().State().FGridSuspended; }, 10000));
+    QWidget *view = window.ieImage->viewport();
+    QTest::mouseDClick(view, Qt::LeftButton, {}, view->rect().center());
+    RunUntil([] { return false; }, 200);
+    EXPECT_FALSE(window.Session().State().FFullScreen);
+    EXPECT_FALSE(window.Session().State().FHideAll);
+    EXPECT_TRUE(window.updatesEnabled());
+    EXPECT_FALSE(window.menuBar()->isHidden());
+}
+
+TEST_F(VideoPreviewWindowTest, PreviewSideKeepsTo85PercentOfTheWindow)
+{
+    auto window = OpenWindow(MakeProject(QStringLiteral("Wide"), 2));
+    ASSERT_TRUE(RunUntil([&] { return !window->Session().State().FCurrentFile.isEmpty(); }, 5000));
+    window->resize(1800, 700);
+    RunUntil([] { return false; }, 100);
+    window->splVert->setSizes({180, window->splVert->width() - 180});
+    RunUntil([] { return false; }, 100);
+    ASSERT_GT(window->ImagePanel->width(), 1800 * 85 / 100) << "the splitter let the side grow";
+    window->resize(1700, 700);
+    ASSERT_TRUE(RunUntil([&] { return window->ImagePanel->width() <= 1700 * 85 / 100; }, 5000))
+        << window->ImagePanel->width();
+    EXPECT_GE(window->ImagePanel->width(), 1700 * 85 / 100 - 10);
+}
+
+// A narration run on a computer without sound input: the recorder says why nothing can be recorded and
+// the run does not start.
+TEST_F(VideoPreviewWindowTest, NarrationWithoutSoundInputSaysSoAndDoesNotStart)
+{
+    if (SoundInputAvailable())
+        GTEST_SKIP() << "this computer has a sound input";
+    auto window = OpenWindow(MakeProject(QStringLiteral("Spoken"), 2));
+    TMainSessionState &state = window->Session().State();
+    state.FRecordNarration = true;
+    window->actPreviewSS->trigger();
+    RunUntil([&] { return Messages.size() >= 2; }, 5000);
+    RunUntil([] { return false; }, 200);
+    ASSERT_EQ(Messages.size(), 2) << Messages.join('\n').toStdString();
+    EXPECT_TRUE(Messages[0].startsWith(QLatin1String("DVD Vantelo will now display your slideshow.")));
+    EXPECT_EQ(Messages[1], RecordErrorText + QStringLiteral("\r\n\r\n") + NoSoundInputText);
+    EXPECT_FALSE(state.FPreviewRunning);
+    EXPECT_FALSE(state.FRecordNarration);
+    EXPECT_FALSE(state.FFullScreen);
+    EXPECT_FALSE(window->actPreviewSS->isChecked());
+    EXPECT_FALSE(window->Session().Music().IsRecordingNarration());
+}
+
+} // namespace
+} // namespace vtl::test
