@@ -1,6 +1,7 @@
 #include "editor/widgets/aActionUpdater.h"
 
 #include "editor/aActionStates.h"
+#include "editor/aFrameDrops.h"
 #include "editor/widgets/aMain.h"
 #include "utility/widgets/QThumbnailGrid.h"
 
@@ -21,6 +22,7 @@ TActionUpdater::TActionUpdater(TfrmMain &window)
         auto read = [this, clipboard] {
             const QMimeData *data = clipboard->mimeData();
             FClipboardHasImage = data && data->hasImage();
+            FClipboardHasFiles = data && CanPasteMimeData(*data);
         };
         connect(clipboard, &QClipboard::dataChanged, this, read);
         read();
@@ -34,6 +36,7 @@ void TActionUpdater::ActionListUpdate()
     TMainSession &session = FWindow.Session();
     TActionEnvironment env;
     env.ClipboardHasImage = FClipboardHasImage;
+    env.ClipboardHasFiles = FClipboardHasFiles;
     env.GridDisplayMode = static_cast<int>(FWindow.ThumbGrid().DisplayMode());
     // The preview action's own state, set with the selection status; frames are needed without it.
     const auto *preview = FWindow.findChild<QAction *>(QStringLiteral("actPreviewSS"));
