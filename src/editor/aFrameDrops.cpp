@@ -7,7 +7,6 @@
 #include "platform/Dialogs.h"
 #include "utility/QThumbnailLayout.h"
 
-#include <QCollator>
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
@@ -71,10 +70,9 @@ int DropFiles(TAddFiles &add, QStringList files, int position, bool internalDrag
     if (position < 0 || position > count)
         position = count;
     if (!internalDrag) {
-        QCollator collator;
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        std::stable_sort(files.begin(), files.end(),
-                         [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+        std::stable_sort(files.begin(), files.end(), [](const QString &a, const QString &b) {
+            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+        });
     }
     TAddFilesOptions options;
     options.Reposition = internalDrag;

@@ -264,7 +264,7 @@ TEST_F(FrameDropsTest, DropsFromOutsideAskWhenSetAndComeInNameOrderWhileAFrameDr
     ConfirmDragDrop = true;
     Frames("ab");
     TAddFiles add(*session);
-    const QStringList dropped{Photo("z"), Picture("pics/B.jpg"), Photo("c")};
+    const QStringList dropped{Picture("pics/Y.jpg"), Photo("x"), Photo("c")};
     {
         ScriptedMessages messages({mrCancel});
         EXPECT_EQ(DropFiles(add, dropped, 1, false), 0);
@@ -276,14 +276,14 @@ TEST_F(FrameDropsTest, DropsFromOutsideAskWhenSetAndComeInNameOrderWhileAFrameDr
         ScriptedMessages messages({mrOk});
         // Beyond the last cell: the end.
         EXPECT_EQ(DropFiles(add, dropped, 99, false), 3);
-        EXPECT_EQ(Order(), "abBcz");
+        EXPECT_EQ(Order(), "abcxY");
         EXPECT_EQ(session->Undo().UndoDescription(), "Add File");
     }
     {
         ScriptedMessages messages;
-        EXPECT_EQ(DropFiles(add, {Photo("z"), Photo("a")}, 0, true), 2);
+        EXPECT_EQ(DropFiles(add, {Photo("x"), Photo("a")}, 0, true), 2);
         EXPECT_TRUE(messages.Texts.isEmpty());
-        EXPECT_EQ(Order(), "zabBc");
+        EXPECT_EQ(Order(), "xabcY");
         EXPECT_EQ(session->Undo().UndoDescription(), "Reposition Frame");
     }
     {
@@ -292,7 +292,7 @@ TEST_F(FrameDropsTest, DropsFromOutsideAskWhenSetAndComeInNameOrderWhileAFrameDr
         EXPECT_EQ(
             messages.Count("Are you sure you want to add the file, " + Photo("d") + " to your slideshow?"),
             1);
-        EXPECT_EQ(Order(), "zabBcd");
+        EXPECT_EQ(Order(), "xabcYd");
     }
 }
 

@@ -37,6 +37,7 @@ class TQSpinEdit;
 class TIdleHandler;
 class TMainMediaPanel;
 class TFullScreenWindow;
+class TMainFrameTransfer;
 struct TKeyAction;
 
 // What the window is made with. Null parts get the built-in ones: file dialogs of the program, the
@@ -141,6 +142,8 @@ public:
     void MRUClick(const QString &file);
     // Full screen, hide-all, zoom and the window's keys.
     TFullScreenWindow &FullScreen() { return *FFullScreen; }
+    // Drags, drops and the clipboard of the frame list.
+    TMainFrameTransfer &FrameTransfer() { return *FFrameTransfer; }
 
     // ---- TMainSessionView ----
     void SetMainCaption(const QString &caption) override;
@@ -202,6 +205,7 @@ private:
     std::unique_ptr<TAddFiles> FAddFiles;
     std::unique_ptr<TFullScreenWindow> FFullScreen;
     QRect FFullScreenViewRect;
+    std::unique_ptr<TMainFrameTransfer> FFrameTransfer;
 
     void CreateActions();
     void CreateMenus();
