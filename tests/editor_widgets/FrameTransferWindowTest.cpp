@@ -271,6 +271,24 @@ TEST_F(FrameTransferWindowTest, AFrameDraggedInsideTheGridMovesWithoutCopies)
     EXPECT_EQ(WorkFiles(), QStringList({QStringLiteral("new.jpg")}));
 }
 
+TEST_F(FrameTransferWindowTest, TheHintNamesTheFrameUnderTheMouse)
+{
+    window->Session().FrameRecords().SetDisplayTime(frames[1], 7);
+    auto hover = [&](const QPoint &point) {
+        QMouseEvent event(QEvent::MouseMove, point, viewport()->mapToGlobal(point), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport(), &event);
+        return viewport()->toolTip();
+    };
+    const QStringList lines = hover(CellCentre(1)).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], QStringLiteral("Frame 2:"));
+    EXPECT_EQ(lines[1], frames[1]);
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Starts at 0:0"))) << lines[2].toStdString();
+    EXPECT_EQ(lines[3], QStringLiteral("Displays for 7 seconds"));
+    EXPECT_EQ(hover(AfterLastCell()), QString());
+}
+
 TEST_F(FrameTransferWindowTest, SelectAllSelectsEveryFrame)
 {
     Select({1});

@@ -3,6 +3,7 @@
 #include "editor/aAddFiles.h"
 #include "editor/aFrameDrops.h"
 #include "editor/aFrameSelection.h"
+#include "editor/aGridTexts.h"
 #include "editor/aMainSession.h"
 #include "editor/widgets/aMain.h"
 #include "model/UndoWithIni.h"
@@ -17,6 +18,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QToolTip>
 
 namespace vtl {
 
@@ -35,6 +37,8 @@ TMainFrameTransfer::TMainFrameTransfer(TfrmMain &window)
     TQThumbnailGrid &grid = window.ThumbGrid();
     grid.setAcceptDrops(true);
     grid.viewport()->setAcceptDrops(true);
+    // Moves without a button held update the hint.
+    grid.viewport()->setMouseTracking(true);
     grid.viewport()->installEventFilter(this);
     // Files dropped anywhere else in the window are added at the end.
     window.setAcceptDrops(true);
@@ -175,6 +179,15 @@ bool TMainFrameTransfer::GridMouseEvent(QEvent *event)
         FMouseDownPoint = QPoint(-1, -1);
         StartDrag();
         return true;
+    } else {
+        // The hint names the frame under the mouse; a new frame's hint replaces the one showing.
+        TQThumbnailGrid &grid = FWindow.ThumbGrid();
+        const QString hint =
+            GetFrameCellHint(FWindow.Session(), grid.GetItemAtPos(point.x(), point.y(), true, true));
+        if (hint != grid.viewport()->toolTip()) {
+            QToolTip::hideText();
+            grid.viewport()->setToolTip(hint);
+        }
     }
     // The grid sees every press and release as well.
     return false;
@@ -183,7 +196,7 @@ bool TMainFrameTransfer::GridMouseEvent(QEvent *event)
 void TMainFrameTransfer::StartDrag()
 {
     TQThumbnailGrid &grid = FWindow.ThumbGrid();
-    grid.setToolTip(QString());
+    grid.viewport()->setToolTip(QString());
     grid.CancelThreadedLoads();
     std::unique_ptr<QMimeData> data = MakeFrameDragData();
     if (!data)
