@@ -4,12 +4,14 @@
 
 #include "editor/aFrameDrops.h"
 #include "editor/widgets/aMain.h"
+#include "editor/widgets/aMainActions.h"
 #include "editor/widgets/aMainFrameTransfer.h"
 #include "model/UndoWithIni.h"
 #include "model/aGlobals.h"
 #include "platform/Dialogs.h"
 #include "utility/widgets/QThumbnailGrid.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QDir>
 #include <QDropEvent>
@@ -70,6 +72,14 @@ protected:
         EXPECT_TRUE(image.save(file, "JPEG"));
         return file;
     }
+    TMainActions &actions() { return window->Actions(); }
+    // Runs an action as a menu or its key does: once the idle update has enabled it.
+    void Trigger(QAction *action)
+    {
+        ASSERT_TRUE(RunUntil([&] { return action->isEnabled(); }, 5000))
+            << action->objectName().toStdString();
+        action->trigger();
+    }
     QWidget *viewport() { return window->ThumbGrid().viewport(); }
     // The centre of an item's cell in the grid's viewport.
     QPoint CellCentre(int item)
@@ -118,7 +128,7 @@ TEST_F(FrameTransferWindowTest, CopyThenPasteAddsTheFramesAgainBeforeTheCurrentF
 {
     ASSERT_EQ(frames.size(), 4);
     Select({0, 2});
-    transfer().actCopyExecute();
+    Trigger(actions().actCopy);
     const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(copied->urls(), QList<QUrl>({QUrl::fromLocalFile(frames[0]), QUrl::fromLocalFile(frames[2])}));
@@ -126,11 +136,56 @@ TEST_F(FrameTransferWindowTest, CopyThenPasteAddsTheFramesAgainBeforeTheCurrentF
     EXPECT_EQ(Items(), frames);
 
     Select({3});
-    transfer().actPasteExecute();
+    Trigger(actions().actPaste);
     EXPECT_EQ(Items(), QStringList({frames[0], frames[1], frames[2], frames[0], frames[2], frames[3]}));
     EXPECT_EQ(beeps, 0);
-    transfer().actUndoExecute();
+    Trigger(actions().actUndo);
     EXPECT_EQ(Items(), frames);
+}
+
+TEST_F(FrameTransferWindowTest, CutPutsTheFramesOnTheClipboardAndThenRemovesThemUnderOneUndoStep)
+{
+    // The Remove command is the frame commands' own; this one removes the selected frames the same way,
+    // under its undo step, and notes what the clipboard held when it ran.
+    QList<QUrl> clipboardAtRemove;
+    actions().SetHandler(actions().actRemove, [&] {
+        clipboardAtRemove = QGuiApplication::clipboard()->mimeData()->urls();
+        session().SaveUndo(QStringLiteral("Remove Frame"));
+        for (int i = session().GetFrameCount() - 1; i >= 0; --i)
+            if (session().FrameList().Selected(i))
+                session().FrameList().Delete(i);
+    });
+    Select({1, 2});
+    Trigger(actions().actCut);
+    EXPECT_EQ(clipboardAtRemove,
+              QList<QUrl>({QUrl::fromLocalFile(frames[1]), QUrl::fromLocalFile(frames[2])}));
+    EXPECT_TRUE(
+        QGuiApplication::clipboard()->mimeData()->data("x-special/gnome-copied-files").startsWith("cut\n"));
+    EXPECT_EQ(Items(), QStringList({frames[0], frames[3]}));
+    Trigger(actions().actUndo);
+    EXPECT_EQ(Items(), frames);
+
+    // Cut frames pasted elsewhere are added there.
+    Trigger(actions().actCut);
+    Select({1});
+    Trigger(actions().actPaste);
+    EXPECT_EQ(Items(), QStringList({frames[0], frames[1], frames[2], frames[3]}));
+}
+
+TEST_F(FrameTransferWindowTest, PasteIsEnabledWhileTheClipboardHoldsAPictureOrFiles)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    const auto pasteEnabled = [&](bool enabled) {
+        return RunUntil([&] { return actions().actPaste->isEnabled() == enabled; }, 5000);
+    };
+    clipboard->setText(QStringLiteral("words"));
+    EXPECT_TRUE(pasteEnabled(false));
+    clipboard->setMimeData(UriList({frames[0]}).release());
+    EXPECT_TRUE(pasteEnabled(true));
+    clipboard->clear();
+    EXPECT_TRUE(pasteEnabled(false));
+    clipboard->setImage(QImage(4, 4, QImage::Format_RGB32));
+    EXPECT_TRUE(pasteEnabled(true));
 }
 
 TEST_F(FrameTransferWindowTest, FileListsPasteFromUriListsAndGnomeCopiedFiles)
@@ -155,7 +210,7 @@ TEST_F(FrameTransferWindowTest, FileListsPasteFromUriListsAndGnomeCopiedFiles)
         auto data = std::make_unique<QMimeData>();
         data->setData(QString::fromLatin1(c.format), c.data);
         QGuiApplication::clipboard()->setMimeData(data.release());
-        transfer().actPasteExecute();
+        Trigger(actions().actPaste);
         EXPECT_EQ(session().GetFrameFilename(1), c.file);
         EXPECT_EQ(session().GetFrameCount(), frames.size() + 1);
         EXPECT_EQ(beeps, 0);
@@ -170,7 +225,7 @@ TEST_F(FrameTransferWindowTest, APastedPictureBecomesAFrameFileInTheWorkFolder)
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::red);
     QGuiApplication::clipboard()->setImage(picture);
-    transfer().actPasteExecute();
+    Trigger(actions().actPaste);
     ASSERT_EQ(session().GetFrameCount(), frames.size() + 1);
     const QString pasted = session().GetFrameFilename(1);
     EXPECT_EQ(QFileInfo(pasted).absoluteDir(), QDir(session().GetWorkFolder(false)));
@@ -194,6 +249,7 @@ TEST_F(FrameTransferWindowTest, AnEmptyClipboardBeepsAndTakesNoUndoStep)
         if (!text.isEmpty())
             QGuiApplication::clipboard()->setText(text.first());
         const int before = beeps;
+        // The handler itself: the action is disabled while there is nothing to paste.
         transfer().actPasteExecute();
         EXPECT_EQ(beeps, before + 1);
         EXPECT_FALSE(session().Undo().CanUndo());
@@ -292,7 +348,7 @@ TEST_F(FrameTransferWindowTest, TheHintNamesTheFrameUnderTheMouse)
 TEST_F(FrameTransferWindowTest, SelectAllSelectsEveryFrame)
 {
     Select({1});
-    transfer().actSelectAllExecute();
+    Trigger(actions().actSelectAll);
     EXPECT_EQ(session().FrameList().SelectedCount(), frames.size());
 }
 

@@ -6,11 +6,13 @@
 #include "editor/aGridTexts.h"
 #include "editor/aMainSession.h"
 #include "editor/widgets/aMain.h"
+#include "editor/widgets/aMainActions.h"
 #include "model/UndoWithIni.h"
 #include "platform/Dialogs.h"
 #include "utility/QThumbnailLayout.h"
 #include "utility/widgets/QThumbnailGrid.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDrag>
@@ -43,6 +45,13 @@ TMainFrameTransfer::TMainFrameTransfer(TfrmMain &window)
     // Files dropped anywhere else in the window are added at the end.
     window.setAcceptDrops(true);
     window.installEventFilter(this);
+
+    TMainActions &a = window.Actions();
+    a.SetHandler(a.actCut, [this] { actCutExecute(); });
+    a.SetHandler(a.actCopy, [this] { actCopyExecute(); });
+    a.SetHandler(a.actPaste, [this] { actPasteExecute(); });
+    a.SetHandler(a.actUndo, [this] { actUndoExecute(); });
+    a.SetHandler(a.actSelectAll, [this] { actSelectAllExecute(); });
 }
 
 TMainFrameTransfer::~TMainFrameTransfer() = default;
@@ -87,7 +96,8 @@ void TMainFrameTransfer::CopyFramesToClipboard(bool cut)
         return;
     }
     clipboard->setMimeData(data.release());
-    (void)cut; // the Remove command follows a cut once the action table is in
+    if (cut)
+        FWindow.Actions().actRemove->trigger();
 }
 
 void TMainFrameTransfer::PasteFromClipboard()
