@@ -133,14 +133,14 @@ bool CanPasteMimeData(const QMimeData &data)
     return data.hasImage() || !GetMimeFileNames(data).isEmpty();
 }
 
-std::unique_ptr<QMimeData> FramesClipboardData(TMainSession &session, bool cut)
+std::unique_ptr<QMimeData> FramesClipboardData(TMainSession &session)
 {
     if (session.State().FFullScreen || session.FrameList().SelectedCount() == 0)
         return nullptr;
     const QStringList files = GetSelectedFiles(session);
     if (files.isEmpty())
         return nullptr;
-    return MakeFileListMimeData(files, cut);
+    return MakeFileListMimeData(files, false);
 }
 
 TPasteResult PasteFromMimeData(TAddFiles &add, const QMimeData &data, int position)

@@ -56,8 +56,10 @@ int DropFiles(TAddFiles &add, QStringList files, int position, bool internalDrag
 
 // The clipboard offers a picture or file names a paste can take.
 [[nodiscard]] bool CanPasteMimeData(const QMimeData &data);
-// The selected frames' files for the clipboard; null in full screen or with nothing selected.
-[[nodiscard]] std::unique_ptr<QMimeData> FramesClipboardData(TMainSession &session, bool cut);
+// The selected frames' files for the clipboard, for Copy and Cut alike; null in full screen or with
+// nothing selected. The list is offered as a copy even for Cut: cutting frames takes them out of the
+// show, and a file manager that pasted a cut list would move the photos themselves away.
+[[nodiscard]] std::unique_ptr<QMimeData> FramesClipboardData(TMainSession &session);
 
 // What a paste did.
 enum class TPasteResult

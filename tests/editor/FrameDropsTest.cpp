@@ -311,19 +311,17 @@ TEST_F(FrameDropsTest, ClipboardDataNeedsASelectionOutsideFullScreen)
 {
     Frames("abc");
     session->FrameList().SetSelected(-1, false);
-    EXPECT_EQ(FramesClipboardData(*session, false), nullptr);
+    EXPECT_EQ(FramesClipboardData(*session), nullptr);
     session->FrameList().SetSelected(0, true);
     session->FrameList().SetSelected(2, true);
-    const auto copied = FramesClipboardData(*session, false);
+    const auto copied = FramesClipboardData(*session);
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(GetMimeFileNames(*copied), QStringList({Photo("a"), Photo("c")}));
+    // Offered as a copy: a file manager never moves the photos away.
     EXPECT_TRUE(copied->data("x-special/gnome-copied-files").startsWith("copy\n"));
-    const auto cut = FramesClipboardData(*session, true);
-    ASSERT_NE(cut, nullptr);
-    EXPECT_TRUE(cut->data("x-special/gnome-copied-files").startsWith("cut\n"));
     session->State().FFullScreen = true;
     session->State().FFullScreenIndex = 1;
-    EXPECT_EQ(FramesClipboardData(*session, false), nullptr);
+    EXPECT_EQ(FramesClipboardData(*session), nullptr);
     session->State().FFullScreen = false;
 
     struct Case

@@ -159,8 +159,9 @@ TEST_F(FrameTransferWindowTest, CutPutsTheFramesOnTheClipboardAndThenRemovesThem
     Trigger(actions().actCut);
     EXPECT_EQ(clipboardAtRemove,
               QList<QUrl>({QUrl::fromLocalFile(frames[1]), QUrl::fromLocalFile(frames[2])}));
+    // Offered to file managers as a copy: pasting there never moves the photos away.
     EXPECT_TRUE(
-        QGuiApplication::clipboard()->mimeData()->data("x-special/gnome-copied-files").startsWith("cut\n"));
+        QGuiApplication::clipboard()->mimeData()->data("x-special/gnome-copied-files").startsWith("copy\n"));
     EXPECT_EQ(Items(), QStringList({frames[0], frames[3]}));
     Trigger(actions().actUndo);
     EXPECT_EQ(Items(), frames);

@@ -86,7 +86,7 @@ void TMainFrameTransfer::actSelectAllExecute()
 
 void TMainFrameTransfer::CopyFramesToClipboard(bool cut)
 {
-    std::unique_ptr<QMimeData> data = FramesClipboardData(FWindow.Session(), cut);
+    std::unique_ptr<QMimeData> data = FramesClipboardData(FWindow.Session());
     if (!data)
         return;
     QClipboard *clipboard = QGuiApplication::clipboard();
@@ -146,26 +146,19 @@ int TMainFrameTransfer::DrpFilesDrop(const QMimeData &data, int position)
 
 bool TMainFrameTransfer::eventFilter(QObject *watched, QEvent *event)
 {
-    TQThumbnailGrid &grid = FWindow.ThumbGrid();
-    if (watched == grid.viewport()) {
+    const bool onGrid = watched == FWindow.ThumbGrid().viewport();
+    if (onGrid || watched == &FWindow) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseMove:
         case QEvent::MouseButtonRelease:
-            return GridMouseEvent(event);
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
-            return DragEvent(event, true);
-        default:
+            if (onGrid)
+                return GridMouseEvent(event);
             break;
-        }
-    } else if (watched == &FWindow) {
-        switch (event->type()) {
         case QEvent::DragEnter:
         case QEvent::DragMove:
         case QEvent::Drop:
-            return DragEvent(event, false);
+            return DragEvent(event, onGrid);
         default:
             break;
         }

@@ -30,8 +30,9 @@ public:
     void actPasteExecute();
     void actUndoExecute();
     void actSelectAllExecute();
-    // Puts the selected frames' files on the clipboard; with cut the frames are then removed (the
-    // Remove command). Nothing happens in full screen or with nothing selected.
+    // Puts the selected frames' files on the clipboard (as a copy, so that other programs never move
+    // the photos); with cut the frames are then removed (the Remove command). Nothing happens in full
+    // screen or with nothing selected.
     void CopyFramesToClipboard(bool cut);
     // Pastes the clipboard's files or picture before the current frame; beeps when it holds neither.
     void PasteFromClipboard();
