@@ -282,12 +282,23 @@ TEST_F(FrameTransferWindowTest, FilesDroppedOnACellComeBeforeItAndAfterTheLastCe
     EXPECT_EQ(Items().size(), 8);
     EXPECT_EQ(Items().last(), work + "d.jpg");
 
-    // Nothing that names a file is refused.
+    // Data that names no file is refused, and so is a drop that could only move the files away.
     QMimeData text;
     text.setText(QStringLiteral("words"));
-    QDragEnterEvent enter(CellCentre(0), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(viewport(), &enter);
-    EXPECT_FALSE(enter.isAccepted());
+    const auto files = UriList({NewPhoto(QStringLiteral("e.jpg"))});
+    const struct
+    {
+        const QMimeData *data;
+        Qt::DropActions actions;
+    } refused[] = {{&text, Qt::CopyAction}, {files.get(), Qt::MoveAction}};
+    for (const auto &r : refused) {
+        QDragEnterEvent enter(CellCentre(0), r.actions, r.data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport(), &enter);
+        EXPECT_FALSE(enter.isAccepted());
+        QDropEvent drop(CellCentre(0), r.actions, r.data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport(), &drop);
+        EXPECT_FALSE(drop.isAccepted());
+    }
     EXPECT_EQ(Items().size(), 8);
 }
 

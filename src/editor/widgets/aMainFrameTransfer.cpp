@@ -219,11 +219,17 @@ bool TMainFrameTransfer::DragEvent(QEvent *event, bool onGrid)
 {
     auto *drop = static_cast<QDropEvent *>(event);
     const QMimeData *data = drop->mimeData();
-    if (!data || GetMimeFileNames(*data).isEmpty()) {
+    // The files stay where they are: a drop is taken as a copy or a link, never as a move, after which
+    // the program the files came from could delete them.
+    const Qt::DropActions possible = drop->possibleActions();
+    const Qt::DropAction action = (possible & Qt::CopyAction)   ? Qt::CopyAction
+                                  : (possible & Qt::LinkAction) ? Qt::LinkAction
+                                                                : Qt::IgnoreAction;
+    if (!data || action == Qt::IgnoreAction || GetMimeFileNames(*data).isEmpty()) {
         drop->ignore();
         return true;
     }
-    drop->setDropAction(Qt::CopyAction);
+    drop->setDropAction(action);
     drop->accept();
     if (event->type() != QEvent::Drop)
         return true;
