@@ -1,5 +1,6 @@
 #include "editor/widgets/aMain.h"
 #include "editor/widgets/aMainActions.h"
+#include "editor/widgets/aMainToolCommands.h"
 
 #include "editor/aActionStates.h"
 #include "editor/aAddFiles.h"
@@ -302,6 +303,7 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
     FSession->UpdateMainCaption();
     FCreated = true;
     resize(1000, 700);
+    FToolCommands = std::make_unique<TMainToolCommands>(*this);
     FFrameTransfer = std::make_unique<TMainFrameTransfer>(*this);
 }
 

@@ -40,6 +40,7 @@ class TMainMediaPanel;
 class TFullScreenWindow;
 class TMainFrameTransfer;
 class TMainActions;
+class TMainToolCommands;
 
 // What the window is made with. Null parts get the built-in ones: file dialogs of the program, the
 // burn action's stand-in, the system clock.
@@ -67,6 +68,8 @@ public:
     TMainPreview &Preview() { return *FPreview; }
     // Every command of the window; command units install their handlers here.
     TMainActions &Actions() { return *FActions; }
+    // The tool commands (printing, web pages, help, views, video information ...).
+    TMainToolCommands &ToolCommands() { return *FToolCommands; }
     // The program's title ("DVD Vantelo, Photo Slideshow Disk Creation Software").
     const QString &ApplicationTitle() const { return FApplicationTitle; }
 
@@ -211,6 +214,7 @@ private:
     std::unique_ptr<TAddFiles> FAddFiles;
     std::unique_ptr<TFullScreenWindow> FFullScreen;
     QRect FFullScreenViewRect;
+    std::unique_ptr<TMainToolCommands> FToolCommands;
     std::unique_ptr<TMainFrameTransfer> FFrameTransfer;
 
     void CreateActions();
