@@ -52,6 +52,7 @@ TActionUpdateFacts GatherActionUpdateFacts(TMainSession &session, const TActionE
     f.HasVideoFrames = session.HasVideos();
     f.ScreenOutputFormat = GetProjectOutputFormat(session.Project()) == 4;
     f.ClipboardHasImage = env.ClipboardHasImage;
+    f.ClipboardHasFiles = env.ClipboardHasFiles;
     f.HasUndo = true;
     f.CanUndo = session.Undo().CanUndo();
     f.UndoEnabled = session.Undo().Enabled();
@@ -78,7 +79,7 @@ TActionStates ActionListUpdate(const TActionUpdateFacts &f)
         s[QLatin1String(name)].Visible = false;
     s[QStringLiteral("actSortSlideshow")].Enabled = N > 1;
     s[QStringLiteral("actMoveVideosToStart")].Enabled = f.HasVideoFrames && !f.ScreenOutputFormat;
-    s[QStringLiteral("actPaste")].Enabled = f.ClipboardHasImage;
+    s[QStringLiteral("actPaste")].Enabled = f.ClipboardHasImage || f.ClipboardHasFiles;
     if (f.HasUndo) {
         TActionUpdate &undo = s[QStringLiteral("actUndo")];
         undo.Enabled = f.CanUndo;

@@ -42,6 +42,7 @@ struct TActionUpdateFacts
     bool HasVideoFrames = false;
     bool ScreenOutputFormat = true;
     bool ClipboardHasImage = false;
+    bool ClipboardHasFiles = false; // file names a paste can take
     bool HasUndo = false;
     bool CanUndo = false;
     bool UndoEnabled = false;
@@ -58,6 +59,7 @@ struct TActionEnvironment
     bool ClipboardHasImage = false;
     int GridDisplayMode = 4;
     bool PreviewEnabled = false;
+    bool ClipboardHasFiles = false;
 };
 
 // Reads the facts from the session.

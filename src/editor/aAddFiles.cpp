@@ -184,6 +184,11 @@ TAddFiles::TAddFiles(TMainSession &session, TAddFilesTools *tools)
 
 TAddFiles::~TAddFiles() = default;
 
+TMainSession &TAddFiles::Session()
+{
+    return d->Session;
+}
+
 void TAddFiles::SetTools(TAddFilesTools *tools)
 {
     d->Tools = tools;

@@ -65,6 +65,7 @@ public:
     TAddFiles(const TAddFiles &) = delete;
     TAddFiles &operator=(const TAddFiles &) = delete;
 
+    TMainSession &Session();
     void SetTools(TAddFilesTools *tools);
     TAddFilesTools &Tools();
 

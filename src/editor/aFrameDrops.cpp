@@ -1,84 +1,95 @@
 #include "editor/aFrameDrops.h"
 
 #include "editor/aAddFiles.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QImage>
-#include <QMimeData>
-#include <QUrl>
-
 #include "editor/aFrameSelection.h"
 #include "editor/aMainSession.h"
-#include "model/aTypes.h"
-#include "output/MediaFacts.h"
+#include "model/aGlobals.h"
 #include "platform/Dialogs.h"
-#include "platform/Exception.h"
-#include "render/IEFunctions.h"
-#include "utility/QFileRoutine.h"
 #include "utility/QThumbnailLayout.h"
+
+#include <QFile>
+#include <QImage>
+#include <QMimeData>
+#include <QPainter>
+#include <QUrl>
+#include <algorithm>
 
 namespace vtl {
 
 namespace {
 
 const QString GnomeCopiedFiles = QStringLiteral("x-special/gnome-copied-files");
+// Marks a drag of frames out of a grid; its data names the grid.
+const QString FrameDragFormat = QStringLiteral("application/x-vantelo-frame-drag");
 
-bool HasImageExtension(const QString &file)
+// Saves a pasted picture as a JPEG in the work folder; gives its name, or "" when it could not.
+QString SavePastedImage(TAddFiles &add, const QImage &image)
 {
-    const QString suffix = QFileInfo(file).suffix();
-    if (suffix.isEmpty())
-        return false;
-    const QString ext = QStringLiteral("*.") + suffix.toLower() + QLatin1Char(';');
-    return GetImageFileExtensions(true, false).toLower().contains(ext);
-}
-
-bool IsDropVideo(const QString &file)
-{
-    return IsSupportedVideoFile(file) ||
-           DropVideoExtList.contains(QStringLiteral("*.") + QFileInfo(file).suffix().toLower() +
-                                     QLatin1Char(';'));
+    if (image.isNull())
+        return QString();
+    const QString target = add.GetUniqueWorkFilename(QStringLiteral("Image.jpg"));
+    if (target.isEmpty())
+        return QString();
+    // A JPEG keeps no transparency: the picture is laid on white.
+    QImage flat(image.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    {
+        QPainter painter(&flat);
+        painter.drawImage(0, 0, image);
+    }
+    if (!flat.save(target, "JPEG", 95)) {
+        QFile::remove(target);
+        return QString();
+    }
+    return target;
 }
 
 } // namespace
 
-bool checksupportedformat(const QString &file, const TSupportedFormatOptions &options,
-                          const std::function<double(const QString &)> &videoLength)
+int AddFilesAtPosition(TAddFiles &add, const QStringList &files, int position,
+                       const TAddFilesOptions &options)
 {
-    if (!options.VideoCheck || !IsDropVideo(file)) {
-        if (HasImageExtension(file) || (options.AcceptPages && HasTitlePageExt(file)))
-            return true;
-        if (options.ShowMessages)
-            MessageDlg(
-                QStringLiteral("The file, ") + file +
-                    QStringLiteral(", is not a supported image or video format.  It will not be added."),
-                TMsgDlgType::mtWarning, mbOK);
-        return false;
-    }
-    const double length = videoLength ? videoLength(file) : double(GetMediaVideoLength(file, true));
-    if (length > 0)
-        return true;
-    if (options.ShowMessages) {
-        if (QFileInfo::exists(file))
-            MessageDlg(
-                QStringLiteral("The file, ") + file +
-                    QStringLiteral(", is not a compatible video format.  Video files need to be in MPEG "
-                                   "or standard AVI format."),
-                TMsgDlgType::mtWarning, mbOK);
-        else
-            MessageDlg(QStringLiteral("The file, ") + file +
-                           QStringLiteral(", cannot be found.  It will not be added."),
-                       TMsgDlgType::mtWarning, mbOK);
-    }
-    return false;
+    return add.AddFilesAtPosition(files, position, options.After, options.Reposition, options.MoveExisting);
 }
 
 int AddFilesAtPosition(TMainSession &session, const QStringList &files, int position,
                        const TAddFilesOptions &options)
 {
-    // One road for adds, drops and pastes.
     TAddFiles add(session);
-    return add.AddFilesAtPosition(files, position, options.After, options.Reposition, options.MoveExisting);
+    return AddFilesAtPosition(add, files, position, options);
+}
+
+int DropFiles(TAddFiles &add, QStringList files, int position, bool internalDrag)
+{
+    if (files.isEmpty())
+        return 0;
+    if (ConfirmDragDrop && !internalDrag &&
+        MessageDlg(GetDropQuestion(files), TMsgDlgType::mtConfirmation, mbOK | mbCancel) != mrOk)
+        return 0;
+    const int count = add.Session().GetFrameCount();
+    if (position < 0 || position > count)
+        position = count;
+    if (!internalDrag) {
+        std::stable_sort(files.begin(), files.end(), [](const QString &a, const QString &b) {
+            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+        });
+    }
+    TAddFilesOptions options;
+    options.Reposition = internalDrag;
+    options.MoveExisting = true;
+    return AddFilesAtPosition(add, files, position, options);
+}
+
+std::unique_ptr<QMimeData> MakeFrameDragMimeData(const QStringList &files, const QByteArray &token)
+{
+    auto data = MakeFileListMimeData(files, false);
+    data->setData(FrameDragFormat, token);
+    return data;
+}
+
+bool IsFrameDragFrom(const QMimeData &data, const QByteArray &token)
+{
+    return !token.isEmpty() && data.hasFormat(FrameDragFormat) && data.data(FrameDragFormat) == token;
 }
 
 QStringList GetMimeFileNames(const QMimeData &data)
@@ -109,33 +120,69 @@ std::unique_ptr<QMimeData> MakeFileListMimeData(const QStringList &files, bool c
     QList<QUrl> urls;
     QByteArray gnome = cut ? "cut" : "copy";
     for (const QString &file : files) {
-        const QUrl url = QUrl::fromLocalFile(file);
-        urls << url;
-        gnome += '\n' + url.toEncoded();
+        urls << QUrl::fromLocalFile(file);
+        gnome += '\n' + urls.last().toEncoded();
     }
     data->setUrls(urls);
     data->setData(GnomeCopiedFiles, gnome);
     return data;
 }
 
+bool CanPasteMimeData(const QMimeData &data)
+{
+    return data.hasImage() || !GetMimeFileNames(data).isEmpty();
+}
+
+std::unique_ptr<QMimeData> FramesClipboardData(TMainSession &session)
+{
+    if (session.State().FFullScreen || session.FrameList().SelectedCount() == 0)
+        return nullptr;
+    const QStringList files = GetSelectedFiles(session);
+    if (files.isEmpty())
+        return nullptr;
+    return MakeFileListMimeData(files, false);
+}
+
+TPasteResult PasteFromMimeData(TAddFiles &add, const QMimeData &data, int position)
+{
+    TMainSession &session = add.Session();
+    const QStringList files = GetMimeFileNames(data);
+    if (!files.isEmpty()) {
+        // Pasted files are new frames: a frame of the show pasted again is added once more.
+        TAddFilesOptions options;
+        options.MoveExisting = false;
+        return AddFilesAtPosition(add, files, position, options) > 0 ? TPasteResult::Added
+                                                                     : TPasteResult::Nothing;
+    }
+    if (!data.hasImage())
+        return TPasteResult::Empty;
+
+    session.View().ClearCurrentFile();
+    const QString pasted = SavePastedImage(add, qvariant_cast<QImage>(data.imageData()));
+    if (pasted.isEmpty()) {
+        MessageDlg(QStringLiteral("An error was encountered pasting the image from the clipboard"),
+                   TMsgDlgType::mtError, mbOK);
+        return TPasteResult::Nothing;
+    }
+    const int before = session.GetFrameCount();
+    const int at = position < 0 || position >= before ? -1 : position;
+    (void)add.AddFileToProject(pasted, QStringLiteral("Paste Image"), at);
+    if (session.GetFrameCount() == before) {
+        // The picture was refused: its file would lie unused in the work folder.
+        QFile::remove(pasted);
+        return TPasteResult::Nothing;
+    }
+    session.SetSlideshowTimesHaveChanged();
+    session.SelectFrame(at < 0 ? session.GetFrameCount() - 1 : at);
+    session.View().UpdateThumbGrid();
+    session.View().ShowCurrentFrame(true, false);
+    return TPasteResult::Added;
+}
+
 TPasteResult PasteFromMimeData(TMainSession &session, const QMimeData &data, int position)
 {
-    QStringList files = GetMimeFileNames(data);
-    if (files.isEmpty() && data.hasImage()) {
-        const QImage image = qvariant_cast<QImage>(data.imageData());
-        const QString folder = session.GetWorkFolder(true);
-        if (!image.isNull() && !folder.isEmpty()) {
-            const QString target = GetUniqueFileName(
-                QDir(folder).filePath(QStringLiteral("Pasted Image.png")), QStringLiteral(" "));
-            if (image.save(target, "PNG"))
-                files << target;
-        }
-    }
-    if (files.isEmpty())
-        return TPasteResult::Empty;
-    TAddFilesOptions options;
-    return AddFilesAtPosition(session, files, position, options) > 0 ? TPasteResult::Added
-                                                                     : TPasteResult::Nothing;
+    TAddFiles add(session);
+    return PasteFromMimeData(add, data, position);
 }
 
 } // namespace vtl

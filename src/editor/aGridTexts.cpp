@@ -62,6 +62,17 @@ QString GetDisplayTimeText(TMainSession &session, const QString &fileName, bool 
     return FormatDisplayTimeText(seconds, isDefault, longForm);
 }
 
+QString GetFrameCellHint(TMainSession &session, int index)
+{
+    if (index < 0 || index >= session.GetFrameCount())
+        return QString();
+    const QString file = session.GetFrameFilename(index);
+    return QStringLiteral("Frame %1:").arg(index + 1) + QLatin1Char('\n') + file + QLatin1Char('\n') +
+           QStringLiteral("Starts at ") + MinSec(session.GetFrameStartTime(index, 2, true)) +
+           QLatin1Char('\n') + QStringLiteral("Displays for ") +
+           GetDisplayTimeText(session, file, true, false);
+}
+
 TCellTexts GetThumbCellTexts(int mode, int index, const QString &caption, const QString &time,
                              double startSeconds, bool showFilenamesInGrid)
 {

@@ -45,6 +45,10 @@ inline constexpr int HeadingRowIndex = -123;
 [[nodiscard]] QString GetDisplayTimeText(TMainSession &session, const QString &fileName, bool longForm,
                                          bool ownOnly);
 
+// The hint of a frame's cell under the mouse: its number, file, start and display time, one a line;
+// empty for an index outside the frame list.
+[[nodiscard]] QString GetFrameCellHint(TMainSession &session, int index);
+
 // A cell's texts in the thumbnail modes.
 struct TCellTexts
 {

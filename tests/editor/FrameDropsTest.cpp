@@ -1,11 +1,14 @@
 // Dropping, dragging and pasting files into the frame list.
+#include "MediaTestSupport.h"
 #include "SessionTestSupport.h"
 
+#include "editor/aAddFiles.h"
 #include "editor/aFrameDrops.h"
 
 #include <QImage>
 #include <QMimeData>
 #include <QUrl>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace vtl::test {
@@ -159,25 +162,49 @@ TEST_F(FrameDropsTest, UnsupportedFilesAndFoldersAskAndCancelStopsButOneUndoTake
 
 TEST_F(FrameDropsTest, SupportedFormats)
 {
-    ScriptedMessages messages;
-    const auto noLength = [](const QString &) { return 0.0; };
-    const auto length = [](const QString &) { return 3.0; };
-    EXPECT_TRUE(checksupportedformat("/x/a.JPG", {}, noLength));
-    EXPECT_TRUE(checksupportedformat("/x/p.kvg", {}, noLength));
-    EXPECT_FALSE(checksupportedformat("/x/p.kvg", {true, false, false}, noLength));
-    EXPECT_TRUE(checksupportedformat("/x/v.mpg", {}, length));
-    EXPECT_FALSE(checksupportedformat(path("gone.avi"), {true, true, true}, noLength));
-    EXPECT_EQ(messages.Count("The file, " + path("gone.avi") + ", cannot be found.  It will not be added."),
-              1);
-    const QString broken = Touch("broken.avi");
-    EXPECT_FALSE(checksupportedformat(broken, {true, true, true}, noLength));
-    EXPECT_EQ(
-        messages.Count(", is not a compatible video format.  Video files need to be in MPEG or standard AVI"),
-        1);
-    EXPECT_FALSE(checksupportedformat("/x/a.doc", {true, true, true}, noLength));
-    EXPECT_EQ(messages.Count(
-                  "The file, /x/a.doc, is not a supported image or video format.  It will not be added."),
-              1);
+    TAddFiles add(*session);
+    const QString upper = Picture("pics/UPPER.JPG");
+    const QString page = Touch("pics/p.kvg");
+    const QString clip = path("pics/clip.avi");
+    ASSERT_TRUE(writeTestClip(clip, 1.0));
+    const QString gone = path("gone.avi");
+    const QString broken = Touch("broken.avi", "not a video at all");
+    const QString doc = Touch("a.doc");
+    struct Case
+    {
+        QString file;
+        bool videoCheck;
+        bool acceptPages;
+        bool supported;
+        QString message; // shown when refused
+    };
+    const QString unsupported = ", is not a supported image or video format.  It will not be added.";
+    const Case cases[] = {
+        {upper, true, true, true, {}},
+        {page, true, true, true, {}},
+        {page, true, false, false, "The file, " + page + unsupported},
+        {clip, true, true, true, {}},
+        {clip, false, true, false, "The file, " + clip + unsupported},
+        {gone, true, true, false, "The file, " + gone + ", cannot be found.  It will not be added."},
+        {broken, true, true, false,
+         "The file, " + broken +
+             ", is not a compatible video format.  Video files need to be in MPEG or standard AVI format."},
+        {doc, true, true, false, "The file, " + doc + unsupported},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        ScriptedMessages messages;
+        QString file = c.file;
+        EXPECT_EQ(add.checksupportedformat(file, c.videoCheck, true, c.acceptPages), c.supported);
+        if (c.supported)
+            EXPECT_TRUE(messages.Texts.isEmpty());
+        else
+            EXPECT_EQ(messages.Count(c.message), 1);
+        ScriptedMessages silent;
+        file = c.file;
+        EXPECT_EQ(add.checksupportedformat(file, c.videoCheck, false, c.acceptPages), c.supported);
+        EXPECT_EQ(silent.Count("The file, "), 0);
+    }
 }
 
 TEST_F(FrameDropsTest, ClipboardFileListsRoundTripAndLongNamesAreReadWhole)
@@ -193,9 +220,10 @@ TEST_F(FrameDropsTest, ClipboardFileListsRoundTripAndLongNamesAreReadWhole)
     uris.setUrls({QUrl::fromLocalFile(Photo("b")), QUrl("https://example.org/x.jpg")});
     EXPECT_EQ(GetMimeFileNames(uris), QStringList({Photo("b")}));
 
+    // Pasted files are new frames: a frame of the show is added once more, not moved.
     Frames("a");
     EXPECT_EQ(PasteFromMimeData(*session, *data, 1), TPasteResult::Added);
-    EXPECT_EQ(session->GetFrameFilename(0), longName);
+    EXPECT_EQ(session->FrameList().Items(), QStringList({Photo("a"), longName, Photo("a")}));
 }
 
 TEST_F(FrameDropsTest, AnEmptyPasteTakesNoUndoStepAndAPictureIsSavedFirst)
@@ -213,6 +241,107 @@ TEST_F(FrameDropsTest, AnEmptyPasteTakesNoUndoStepAndAPictureIsSavedFirst)
     const QString pasted = session->GetFrameFilename(1);
     EXPECT_EQ(QFileInfo(pasted).absolutePath(), path("Show"));
     EXPECT_EQ(QImage(pasted).size(), QSize(32, 16));
+    EXPECT_EQ(pasted, path("Show/Image.jpg"));
+    EXPECT_EQ(session->Undo().UndoDescription(), "Paste Image");
+    EXPECT_EQ(session->GetCurrentFrameIndex(), 1);
+    EXPECT_EQ(session->FrameList().SelectedCount(), 1);
+
+    // A transparent picture is laid on white; without a selection it goes to the end under a free name.
+    QImage clear(8, 8, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    picture.setImageData(clear);
+    EXPECT_EQ(PasteFromMimeData(*session, picture, -1), TPasteResult::Added);
+    ASSERT_EQ(session->GetFrameCount(), 3);
+    EXPECT_EQ(session->GetFrameFilename(2), path("Show/Image 2.jpg"));
+    EXPECT_EQ(session->GetCurrentFrameIndex(), 2);
+    EXPECT_GT(qGray(QImage(path("Show/Image 2.jpg")).pixel(4, 4)), 240);
+    session->Undo().Undo();
+    EXPECT_EQ(session->GetFrameCount(), 2);
+}
+
+TEST_F(FrameDropsTest, DropsFromOutsideAskWhenSetAndComeInNameOrderWhileAFrameDragNeverAsks)
+{
+    ConfirmDragDrop = true;
+    Frames("ab");
+    TAddFiles add(*session);
+    const QStringList dropped{Picture("pics/Y.jpg"), Photo("x"), Photo("c")};
+    {
+        ScriptedMessages messages({mrCancel});
+        EXPECT_EQ(DropFiles(add, dropped, 1, false), 0);
+        EXPECT_EQ(messages.Texts,
+                  QStringList({"Are you sure you want to add these 3 files to your slideshow?"}));
+        EXPECT_EQ(Order(), "ab");
+    }
+    {
+        ScriptedMessages messages({mrOk});
+        // Beyond the last cell: the end.
+        EXPECT_EQ(DropFiles(add, dropped, 99, false), 3);
+        EXPECT_EQ(Order(), "abcxY");
+        EXPECT_EQ(session->Undo().UndoDescription(), "Add File");
+    }
+    {
+        ScriptedMessages messages;
+        EXPECT_EQ(DropFiles(add, {Photo("x"), Photo("a")}, 0, true), 2);
+        EXPECT_TRUE(messages.Texts.isEmpty());
+        EXPECT_EQ(Order(), "xabcY");
+        EXPECT_EQ(session->Undo().UndoDescription(), "Reposition Frame");
+    }
+    {
+        ScriptedMessages messages({mrOk});
+        EXPECT_EQ(DropFiles(add, {Photo("d")}, -1, false), 1);
+        EXPECT_EQ(
+            messages.Count("Are you sure you want to add the file, " + Photo("d") + " to your slideshow?"),
+            1);
+        EXPECT_EQ(Order(), "xabcYd");
+    }
+}
+
+TEST_F(FrameDropsTest, AFrameDragNamesItsGridAndCarriesFileUrls)
+{
+    const auto data = MakeFrameDragMimeData({Photo("a"), Photo("b")}, "grid-1");
+    EXPECT_EQ(data->urls(), QList<QUrl>({QUrl::fromLocalFile(Photo("a")), QUrl::fromLocalFile(Photo("b"))}));
+    EXPECT_EQ(GetMimeFileNames(*data), QStringList({Photo("a"), Photo("b")}));
+    EXPECT_TRUE(IsFrameDragFrom(*data, "grid-1"));
+    EXPECT_FALSE(IsFrameDragFrom(*data, "grid-2"));
+    EXPECT_FALSE(IsFrameDragFrom(*data, QByteArray()));
+    EXPECT_FALSE(IsFrameDragFrom(*MakeFileListMimeData({Photo("a")}, false), "grid-1"));
+}
+
+TEST_F(FrameDropsTest, ClipboardDataNeedsASelectionOutsideFullScreen)
+{
+    Frames("abc");
+    session->FrameList().SetSelected(-1, false);
+    EXPECT_EQ(FramesClipboardData(*session), nullptr);
+    session->FrameList().SetSelected(0, true);
+    session->FrameList().SetSelected(2, true);
+    const auto copied = FramesClipboardData(*session);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(GetMimeFileNames(*copied), QStringList({Photo("a"), Photo("c")}));
+    // Offered as a copy: a file manager never moves the photos away.
+    EXPECT_TRUE(copied->data("x-special/gnome-copied-files").startsWith("copy\n"));
+    session->State().FFullScreen = true;
+    session->State().FFullScreenIndex = 1;
+    EXPECT_EQ(FramesClipboardData(*session), nullptr);
+    session->State().FFullScreen = false;
+
+    struct Case
+    {
+        const char *name;
+        std::function<void(QMimeData &)> fill;
+        bool canPaste;
+    };
+    const Case cases[] = {
+        {"text only", [](QMimeData &d) { d.setText("words"); }, false},
+        {"a web address", [](QMimeData &d) { d.setUrls({QUrl("https://example.org/a.jpg")}); }, false},
+        {"a picture", [](QMimeData &d) { d.setImageData(FilledImage(4, 4)); }, true},
+        {"local files", [&](QMimeData &d) { d.setUrls({QUrl::fromLocalFile(Photo("a"))}); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QMimeData data;
+        c.fill(data);
+        EXPECT_EQ(CanPasteMimeData(data), c.canPaste);
+    }
 }
 
 } // namespace

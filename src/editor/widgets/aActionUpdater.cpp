@@ -1,6 +1,7 @@
 #include "editor/widgets/aActionUpdater.h"
 
 #include "editor/aActionStates.h"
+#include "editor/aFrameDrops.h"
 #include "editor/aFrameSelection.h"
 #include "editor/widgets/aMain.h"
 #include "editor/widgets/aMainActions.h"
@@ -23,6 +24,7 @@ TActionUpdater::TActionUpdater(TfrmMain &window)
         auto read = [this, clipboard] {
             const QMimeData *data = clipboard->mimeData();
             FClipboardHasImage = data && data->hasImage();
+            FClipboardHasFiles = data && CanPasteMimeData(*data);
         };
         connect(clipboard, &QClipboard::dataChanged, this, read);
         read();
@@ -48,6 +50,7 @@ void TActionUpdater::ActionListUpdate()
     a.actEditText->setStatusTip(status.EditTextHint);
     TActionEnvironment env;
     env.ClipboardHasImage = FClipboardHasImage;
+    env.ClipboardHasFiles = FClipboardHasFiles;
     env.GridDisplayMode = static_cast<int>(FWindow.ThumbGrid().DisplayMode());
     env.PreviewEnabled = a.actPreviewSS->isEnabled();
     ApplyActionStates(vtl::ActionListUpdate(GatherActionUpdateFacts(session, env)), FWindow);

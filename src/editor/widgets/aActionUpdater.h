@@ -19,6 +19,7 @@ public:
 private:
     TfrmMain &FWindow;
     bool FClipboardHasImage = false;
+    bool FClipboardHasFiles = false;
 };
 
 } // namespace vtl

@@ -12,6 +12,7 @@
 #include "editor/widgets/aAddFilesWindowTools.h"
 #include "editor/widgets/aFullScreenWindow.h"
 #include "editor/widgets/aMainFramePanel.h"
+#include "editor/widgets/aMainFrameTransfer.h"
 #include "editor/widgets/aMainVideo.h"
 #include "editor/widgets/aMediaPanel.h"
 #include "editor/widgets/aPreviewView.h"
@@ -300,6 +301,7 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
     FToolCommands = std::make_unique<TMainToolCommands>(*this);
     FFramePanel = std::make_unique<TMainFramePanel>(*this);
     FVideoPreview = std::make_unique<TMainVideoPreview>(*this);
+    FFrameTransfer = std::make_unique<TMainFrameTransfer>(*this);
 }
 
 TfrmMain::~TfrmMain()
@@ -338,7 +340,6 @@ void TfrmMain::CreateActions()
     a.SetHandler(a.actSaveProject, [this] { SaveProjectClick(); });
     a.SetHandler(a.actSaveProjectAs, [this] { SaveProjectAsClick(); });
     a.SetHandler(a.actBurnDisk, [this] { BurnDisk(); });
-    a.SetHandler(a.actUndo, [this] { UndoClick(); });
     a.SetHandler(a.actPreviewSS, [this] { PreviewClick(actPreviewSS->isChecked()); });
     a.SetHandler(a.actClose, [this] { ExitClick(); });
     a.SetHandler(a.actAddPhotos, [this] { AddPhotosClick(); });
@@ -743,11 +744,6 @@ void TfrmMain::SaveProjectAsClick()
 void TfrmMain::BurnDisk()
 {
     FBurnAction->Execute(*FSession);
-}
-
-void TfrmMain::UndoClick()
-{
-    FSession->Undo().Undo();
 }
 
 void TfrmMain::ExitClick()

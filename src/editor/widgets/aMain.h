@@ -39,6 +39,7 @@ class TIdleHandler;
 class TMainMediaPanel;
 class TFullScreenWindow;
 class TMainVideoPreview;
+class TMainFrameTransfer;
 class TMainActions;
 class TMainToolCommands;
 class TMainFramePanel;
@@ -155,6 +156,8 @@ public:
     void MRUClick(const QString &file);
     // Full screen, hide-all, zoom and the window's keys.
     TFullScreenWindow &FullScreen() { return *FFullScreen; }
+    // Drags, drops and the clipboard of the frame list.
+    TMainFrameTransfer &FrameTransfer() { return *FFrameTransfer; }
 
     // ---- TMainSessionView ----
     void SetMainCaption(const QString &caption) override;
@@ -223,6 +226,7 @@ private:
     std::unique_ptr<TMainToolCommands> FToolCommands;
     std::unique_ptr<TMainFramePanel> FFramePanel;
     std::unique_ptr<TMainVideoPreview> FVideoPreview;
+    std::unique_ptr<TMainFrameTransfer> FFrameTransfer;
 
     void CreateActions();
     void CreateMenus();
@@ -240,7 +244,6 @@ private:
     void SaveProjectClick();
     void SaveProjectAsClick();
     void BurnDisk();
-    void UndoClick();
     void ExitClick();
     void PreviewClick(bool checked);
     void ImagePanelResize();
