@@ -216,6 +216,8 @@ void TMainPreview::ActivateSlideshow(bool running, bool force)
         s.FCurrentMotionEffect = TCurrentMotionEffectRecord();
         d->Log(routine, QStringLiteral("Position=%1").arg(d->Session.GetCurrentFrameIndex()));
         s.FNewDisplayTimes.clear();
+        s.FTimingStartTick = d->Clock.NowMs();
+        s.FTimingRecordedSeconds = d->Session.GetFadeInDuration();
         s.FSlideshowStartTick = d->Clock.NowMs() - Round(startOffset * 1000);
         s.FSlideshowTimeRunning = true;
         d->Log(routine, QStringLiteral("SlideshowStartTime: %1").arg(s.FSlideshowStartTick));
@@ -765,6 +767,9 @@ bool TMainPreview::HandleMessage(int message, int word)
     case WM_ACTIVATE_SLIDESHOW:
         ActivateSlideshow(word != 0, false);
         return true;
+    case WM_HIDE_ALL:
+        d->Hooks.EnableHideAllMode(word != 0);
+        return true;
     case WM_PAN_ZOOM:
         WMPanZoom();
         return true;
@@ -812,18 +817,36 @@ void TMainPreview::RestartPreviewTiming()
 
 void TMainPreview::SetPaused(bool paused)
 {
+    SetPaused(paused, true);
+}
+
+void TMainPreview::SetPaused(bool paused, bool alsoMusic)
+{
     TPreviewState &s = d->State;
     if (s.FPaused == paused)
         return;
     RestartPreviewTiming();
     s.FPaused = paused;
-    d->Hooks.PauseMedia(paused);
+    d->Hooks.PauseMediaPlayers(paused, alsoMusic);
     if (paused) {
         AccuratePreviewTiming = false;
         return;
     }
     if (d->TimerEnabled)
         tmrSlideshowTimer(false);
+}
+
+void TMainPreview::RecordTimingKey()
+{
+    TPreviewState &s = d->State;
+    const double elapsed = static_cast<double>(d->Clock.NowMs() - s.FTimingStartTick) / 1000.0;
+    const std::int64_t seconds = std::max<std::int64_t>(Round(elapsed - s.FTimingRecordedSeconds), 1);
+    // Frames skipped since the last press get the same time.
+    const int index = std::max(d->Session.GetCurrentFrameIndex(), 0);
+    while (s.FNewDisplayTimes.size() <= index)
+        s.FNewDisplayTimes << QString::number(seconds);
+    s.FTimingRecordedSeconds += static_cast<double>(seconds);
+    tmrSlideshowTimer(false);
 }
 
 void TMainPreview::PreviousFrame(bool bigStep)
