@@ -176,8 +176,12 @@ void TMainPreview::ActivateSlideshow(bool running, bool force)
             6, QStringLiteral("You can cancel the preview at any time by clicking the \"Esc\" key"),
             QStringLiteral("Canceling Preview"));
     const TVtlProject &project = d->Session.Project();
-    if (running && project.MusicPlayback == 2 && !d->Session.MusicList().isEmpty() &&
-        !project.UseVideoSoundTrack && !shared.FRecordNarration && !IsRandomPlayOrder()) {
+    // The video soundtracks are in use only when the project asks for them and has videos.
+    bool videoSoundtrack = false;
+    for (int i = 0; project.UseVideoSoundTrack && !videoSoundtrack && i < d->Session.GetFrameCount(); ++i)
+        videoSoundtrack = d->Session.IsFrameVideo(i);
+    if (running && project.MusicPlayback == 2 && !d->Session.MusicList().isEmpty() && !videoSoundtrack &&
+        !shared.FRecordNarration && !IsRandomPlayOrder()) {
         if (!d->Hooks.CalculateStretchedTimes()) {
             d->Hooks.SetPreviewActionChecked(false);
             return;
