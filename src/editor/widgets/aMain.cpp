@@ -1,5 +1,6 @@
 #include "editor/widgets/aMain.h"
 #include "editor/widgets/aMainActions.h"
+#include "editor/widgets/aMainPreviewCommands.h"
 
 #include "editor/aActionStates.h"
 #include "editor/aAddFiles.h"
@@ -301,6 +302,7 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
     FSession->UpdateMainCaption();
     FCreated = true;
     resize(1000, 700);
+    FPreviewCommands = std::make_unique<TMainPreviewCommands>(*this);
 }
 
 TfrmMain::~TfrmMain()
@@ -1193,7 +1195,7 @@ void TfrmMain::RunKeyCommand(const TKeyAction &action)
         return;
     case TKeyCommand::Pause:
     case TKeyCommand::PauseWithMusic:
-        FPreview->SetPaused(!FPreview->State().FPaused);
+        FPreview->SetPaused(!FPreview->State().FPaused, action.Command == TKeyCommand::PauseWithMusic);
         return;
     case TKeyCommand::FirstFrame:
         index = 0;

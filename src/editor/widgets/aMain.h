@@ -39,6 +39,7 @@ class TIdleHandler;
 class TMainMediaPanel;
 class TFullScreenWindow;
 class TMainActions;
+class TMainPreviewCommands;
 
 // What the window is made with. Null parts get the built-in ones: file dialogs of the program, the
 // burn action's stand-in, the system clock.
@@ -64,6 +65,9 @@ public:
     // The add road (photos, videos and pages into the frame list).
     TAddFiles &AddFiles();
     TMainPreview &Preview() { return *FPreview; }
+    TPreviewActionHooks &PreviewHooks() { return *FPreviewHooks; }
+    // The preview, view-frame and go-to-frame commands with the preview's menu and gestures.
+    TMainPreviewCommands &PreviewCommands() { return *FPreviewCommands; }
     // Every command of the window; command units install their handlers here.
     TMainActions &Actions() { return *FActions; }
     // The program's title ("DVD Vantelo, Photo Slideshow Disk Creation Software").
@@ -208,6 +212,7 @@ private:
     std::unique_ptr<TAddFiles> FAddFiles;
     std::unique_ptr<TFullScreenWindow> FFullScreen;
     QRect FFullScreenViewRect;
+    std::unique_ptr<TMainPreviewCommands> FPreviewCommands;
 
     void CreateActions();
     void CreateMenus();
