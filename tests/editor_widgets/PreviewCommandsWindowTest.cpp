@@ -114,7 +114,9 @@ TEST_F(PreviewCommandsWindowTest, ContextMenuShowsItsItemsAndZooms)
     EXPECT_FALSE(commands.pitRestartSlideshow->isVisible());
     EXPECT_EQ(commands.pitExitSlideshow->text(), QStringLiteral("Exit Image View"));
     EXPECT_TRUE(commands.pitZoom->menuAction()->isVisible());
-    EXPECT_TRUE(menu->actions().contains(Window->Actions().actGotoFrame));
+    EXPECT_TRUE(commands.pitGotoFrame->isVisible());
+    EXPECT_TRUE(commands.pitPrint->isVisible());
+    EXPECT_EQ(commands.pitPrint->isEnabled(), Window->Actions().actPrint->isEnabled());
 
     // The next-frame item, then the zoom items.
     commands.pitNextFrame->trigger();

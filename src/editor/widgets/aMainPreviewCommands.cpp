@@ -108,6 +108,9 @@ void TMainPreviewCommands::CreateSlideshowMenu()
         connect(action, &QAction::triggered, this, std::move(handler));
         return action;
     };
+    const auto proxy = [&item](const char *name, QAction *target) {
+        return item(name, target->text(), false, [target] { target->trigger(); });
+    };
     TPreviewCommands &c = *FCommands;
     pitPreviousFrame = item("pitPreviousFrame", QStringLiteral("Previous Frame"), false,
                             [&c] { c.tbpPreviousFrameClick(); });
@@ -118,7 +121,7 @@ void TMainPreviewCommands::CreateSlideshowMenu()
         item("pitNextChapter", QStringLiteral("Next Chapter"), false, [&c] { c.imgNextChapterClick(); });
     pitRestartSlideshow = item("pitRestartSlideshow", QStringLiteral("Restart Slideshow"), false,
                                [&c] { c.imgFirstFrameClick(); });
-    menu->addAction(a.actGotoFrame);
+    pitGotoFrame = proxy("pitGotoFrame", a.actGotoFrame);
     menu->addSeparator();
     pitRandomPlayOrder = item("pitRandomPlayOrder", QStringLiteral("Random Play Order"), true,
                               [&c] { c.pitRandomPlayOrderClick(); });
@@ -136,14 +139,14 @@ void TMainPreviewCommands::CreateSlideshowMenu()
     pitZoom->setTitle(QStringLiteral("Zoom"));
     pitZoom->setObjectName(QStringLiteral("pitZoom"));
     menu->addMenu(pitZoom);
-    menu->addAction(a.actPrint);
+    pitPrint = proxy("pitPrint", a.actPrint);
     // Saving the shown picture comes with the tools.
     pitSaveImage = item("pitSaveImage", QStringLiteral("Save Image..."), false, [&a] {
         if (a.OnNotAvailable)
             a.OnNotAvailable(QStringLiteral("Save Image"));
     });
     menu->addSeparator();
-    menu->addAction(a.actAboutVantelo);
+    pitAbout = proxy("pitAbout", a.actAboutVantelo);
     connect(menu, &QMenu::aboutToShow, this, &TMainPreviewCommands::popSlideshowPopup);
 }
 
@@ -170,11 +173,15 @@ void TMainPreviewCommands::popSlideshowPopup()
     pitExitSlideshow->setText(state.ExitCaption);
     pitZoom->menuAction()->setVisible(state.Zoom.Visible);
     apply(pitSaveImage, state.SaveImage);
-    // Actions of the table keep their enabled state; only their place in this menu is shown or hidden.
+    // The stand-ins take their action's enabled state.
     TMainActions &a = FWindow.Actions();
-    a.actPrint->setVisible(state.Print.Visible);
-    a.actGotoFrame->setVisible(state.GotoFrame.Visible);
-    a.actAboutVantelo->setVisible(state.About.Visible);
+    const std::pair<QAction *, const QAction *> proxies[] = {
+        {pitGotoFrame, a.actGotoFrame}, {pitPrint, a.actPrint}, {pitAbout, a.actAboutVantelo}};
+    for (const auto &[proxy, target] : proxies)
+        proxy->setEnabled(target->isEnabled());
+    pitGotoFrame->setVisible(state.GotoFrame.Visible);
+    pitPrint->setVisible(state.Print.Visible);
+    pitAbout->setVisible(state.About.Visible);
 }
 
 void TMainPreviewCommands::ShowSlideshowMenu(QPoint viewPos)

@@ -46,6 +46,11 @@ public:
     QAction *pitExitSlideshow = nullptr;
     QAction *pitSaveImage = nullptr;
     QMenu *pitZoom = nullptr;
+    // The menu's stand-ins for actions of the table, which also sit in other menus: they run the
+    // action and take its enabled state, and only they are hidden here.
+    QAction *pitGotoFrame = nullptr;
+    QAction *pitPrint = nullptr;
+    QAction *pitAbout = nullptr;
 
     // Sets the items' states as the menu opens.
     void popSlideshowPopup();
