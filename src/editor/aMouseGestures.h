@@ -5,9 +5,9 @@
 // the diagonals ("7" up-left, "9" up-right, "1" down-left, "3" down-right). The direction at a point
 // of the trail is that of the chord over the last grid's length of the path; a direction held over
 // two thirds of a grid adds its code unless it repeats the last one (the first direction counts at
-// once, the last however short). So the short sweeps through other
-// directions at a corner add nothing, a half circle drawn counter-clockwise from the bottom gives
-// "U7L1D" and a straight move to the left gives "L".
+// once, the last however short). So the short sweeps through other directions at a corner add
+// nothing, a half circle drawn counter-clockwise from the bottom gives "U7L1D" and a straight move to
+// the left gives "L".
 #pragma once
 
 #include <QPoint>
@@ -22,7 +22,7 @@ struct TMouseGestureOptions
     int Grid = 15;         // pixels a stroke needs before it counts
     int TrailLimit = 1000; // points a trail may hold; a longer one is no gesture
     int TrailInterval = 2; // pixels between two points of the trail
-    int DelayMs = 500;     // a rest longer than this abandons the gesture
+    int DelayMs = 500;     // a rest longer than this, and the trail going on, abandons the gesture
 };
 
 class TMouseGesture

@@ -110,10 +110,10 @@ void TPreviewCommands::actPreviewSSExecute(TPreviewSender sender)
     // A call that switches a running preview off (or comes without a sender, from a stop) leaves the
     // mode of the run alone: a set-timing run still offers its recorded times when it ends.
     const bool stopping = sender == TPreviewSender::None || (running && FView.PreviewActionChecked());
+    if (sender != TPreviewSender::None && sender != TPreviewSender::LoopLabel)
+        ViewerDefaults.RandomPlayOrder = false;
     if (!stopping) {
         preview.FSetTimingMode = sender == TPreviewSender::PreviewAndSetTiming;
-        if (sender != TPreviewSender::LoopLabel)
-            ViewerDefaults.RandomPlayOrder = false;
         if (preview.FSetTimingMode) {
             if (FSession.HasVideos()) {
                 MessageDlg(SetTimingRefusedText, TMsgDlgType::mtInformation, mbOK);
@@ -125,12 +125,12 @@ void TPreviewCommands::actPreviewSSExecute(TPreviewSender sender)
                 return;
             }
         }
-        bool &fromStart = FSession.Settings().FSlideshowAlwaysFromStart;
-        if (sender == TPreviewSender::PreviewAll || preview.FSetTimingMode)
-            fromStart = true;
-        else if (sender == TPreviewSender::PreviewFromHere)
-            fromStart = false;
     }
+    bool &fromStart = FSession.Settings().FSlideshowAlwaysFromStart;
+    if (sender == TPreviewSender::PreviewAll || (sender != TPreviewSender::None && preview.FSetTimingMode))
+        fromStart = true;
+    else if (sender == TPreviewSender::PreviewFromHere)
+        fromStart = false;
     if (sender != TPreviewSender::None)
         FView.SetPreviewActionChecked(!FView.PreviewActionChecked());
     FSession.View().CheckImageChanges();
