@@ -4,7 +4,6 @@
 #include "MainWindowTestSupport.h"
 
 #include "editor/aPreview.h"
-#include "editor/widgets/aFrameComboBox.h"
 #include "editor/widgets/aGotoFrameDialog.h"
 #include "editor/widgets/aMain.h"
 #include "editor/widgets/aMainActions.h"
@@ -15,6 +14,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QImage>
 #include <QMenu>
 #include <QRadioButton>
 #include <QTest>
@@ -47,10 +48,11 @@ private:
 class PreviewCommandsWindowTest : public MainWindowFixture
 {
 protected:
-    void Open(int frames)
+    void Open(int frames, TMainSessionDialogs *dialogs = nullptr)
     {
         TMainWindowOptions options;
         options.Parameters = {MakeProject(QStringLiteral("Commands"), frames)};
+        options.Dialogs = dialogs;
         Window = std::make_unique<TfrmMain>(options);
         Window->show();
         RunUntil([&] { return !Window->Session().State().FGridSuspended; }, 10000);
@@ -183,17 +185,11 @@ TEST_F(PreviewCommandsWindowTest, GoToFrameDialogChoosesOrFinds)
     Open(5);
     TMainSession &session = Session();
     session.FrameRecords().SetCaption(session.GetFrameFilename(3), QStringLiteral("Sunny beach"));
-    // The frame combo: indexes as texts, "Frame n: name" as shown.
-    QComboBox combo;
-    FillFrameComboBox(combo, session, 2);
-    EXPECT_EQ(combo.count(), 5);
-    EXPECT_EQ(combo.currentIndex(), 2);
-    EXPECT_EQ(combo.itemText(4), QStringLiteral("4"));
-    EXPECT_TRUE(FrameComboItemText(session, 0, true).startsWith(QStringLiteral("Frame 1: ")));
-
     {
         // Chosen from the list.
         TdlgFrameGoto dialog(session, 1);
+        EXPECT_EQ(dialog.cmbGotoFrame->count(), 5);
+        EXPECT_EQ(dialog.cmbGotoFrame->currentIndex(), 1);
         dialog.cmbGotoFrame->setCurrentIndex(4);
         dialog.btnOKClick();
         EXPECT_EQ(dialog.ResultIndex(), 4);
@@ -217,6 +213,35 @@ TEST_F(PreviewCommandsWindowTest, GoToFrameDialogChoosesOrFinds)
     session.SelectFrame(1);
     Window->Actions().actGotoFrame->trigger();
     EXPECT_EQ(Current(), 3);
+}
+
+// The save dialog answers with a name of the test's.
+class SaveDialogs : public TMainSessionDialogs
+{
+public:
+    bool ExecuteSaveDialog(TFileDialogRequest &request, QString &file) override
+    {
+        Requests << request;
+        file = Target;
+        return !Target.isEmpty();
+    }
+    QString Target;
+    QList<TFileDialogRequest> Requests;
+};
+
+TEST_F(PreviewCommandsWindowTest, SaveImageConvertsTheFrameShownAndKeepsThePauseState)
+{
+    SaveDialogs dialogs;
+    dialogs.Target = path(QStringLiteral("saved.png"));
+    Open(2, &dialogs);
+    Session().SelectFrame(1);
+    Window->ShowCurrentFrame(true, false);
+    ASSERT_TRUE(RunUntil([&] { return !Session().State().FCurrentFile.isEmpty(); }, 5000));
+    Window->PreviewCommands().tbpSaveImageClick();
+    ASSERT_EQ(dialogs.Requests.size(), 1);
+    EXPECT_EQ(dialogs.Requests[0].FileName, QFileInfo(Session().GetFrameFilename(1)).fileName());
+    EXPECT_FALSE(QImage(dialogs.Target).isNull());
+    EXPECT_FALSE(Window->Preview().State().FPaused);
 }
 
 } // namespace

@@ -1,54 +1,64 @@
 #include "editor/widgets/aFrameComboBox.h"
 
 #include "editor/aMainSession.h"
-#include "platform/Graphics.h"
+#include "model/aMainSettings.h"
+#include "model/aTypes.h"
 #include "utility/widgets/QListRoutine.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QPainter>
+#include <QStyle>
 
 namespace vtl {
 
 namespace {
 
-// The dotted line over a chapter's first frame.
-constexpr TColor ChapterLineColour = 13882323;
+// The chapter mark along an item's top edge.
+const QColor ChapterLineColour = QColor(0xD3, 0xD3, 0xD3);
+
+QImage FrameMark(const QWidget &control, bool video)
+{
+    const QStyle::StandardPixmap kind = video ? QStyle::SP_MediaPlay : QStyle::SP_FileIcon;
+    const int size = control.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &control);
+    return control.style()->standardIcon(kind, nullptr, &control).pixmap(size, size).toImage();
+}
 
 } // namespace
 
-void FillFrameComboBox(QComboBox &combo, TMainSession &session, int selected)
+QString FrameComboItemText(TMainSession &session, int index)
+{
+    const QFileInfo file(session.GetFrameFilename(index));
+    const QString name =
+        session.Settings().ThumbGrid.HideFileExtensions ? file.completeBaseName() : file.fileName();
+    return QStringLiteral("Frame %1: %2").arg(index + 1).arg(name);
+}
+
+void FillFrameComboBox(TMainSession &session, QComboBox &combo, int selected)
 {
     combo.clear();
     const int count = session.GetFrameCount();
     for (int i = 0; i < count; ++i)
         combo.addItem(QString::number(i));
-    if (selected < 0)
-        selected = session.GetCurrentFrameIndex();
-    combo.setCurrentIndex(selected >= 0 && selected < count ? selected : (count > 0 ? 0 : -1));
+    combo.setCurrentIndex(selected == -1 ? session.GetCurrentFrameIndex() : selected);
+    SetOwnerDraw(combo, [&session, &combo](const TOwnerDrawItem &item) {
+        DrawFrameComboItem(session, combo, item.Canvas, item.Index, item.Rect);
+    });
 }
 
-QString FrameComboItemText(TMainSession &session, int index, bool hideExtensions)
+void DrawFrameComboItem(TMainSession &session, QComboBox &combo, QPainter &canvas, int index,
+                        const QRect &rect)
 {
-    const QFileInfo file(session.GetFrameFilename(index));
-    const QString name = hideExtensions ? file.completeBaseName() : file.fileName();
-    return QStringLiteral("Frame %1: %2").arg(index + 1).arg(name);
-}
-
-void DrawFrameComboItem(const TOwnerDrawItem &item, TMainSession &session, bool hideExtensions)
-{
-    bool ok = false;
-    const int index = item.Text.toInt(&ok);
-    if (!ok || index < 0 || index >= session.GetFrameCount())
+    if (index < 0 || index >= session.GetFrameCount())
         return;
-    QPainter &canvas = item.Canvas;
-    canvas.fillRect(item.Rect, canvas.brush());
-    canvas.drawText(item.Rect.adjusted(4, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                    FrameComboItemText(session, index, hideExtensions));
-    if (session.ChapterList().contains(session.GetFrameFilename(index))) {
+    const QString file = session.GetFrameFilename(index);
+    DrawListItemBitmap(&combo, canvas, rect, FrameComboItemText(session, index),
+                       FrameMark(combo, IsSupportedVideoFile(file)));
+    if (session.ChapterList().contains(file)) {
         canvas.save();
-        canvas.setPen(QPen(ColorToQColor(ChapterLineColour), 1, Qt::DotLine));
-        canvas.drawLine(item.Rect.topLeft(), item.Rect.topRight());
+        canvas.setPen(QPen(ChapterLineColour, 1, Qt::DotLine));
+        canvas.drawLine(rect.left(), rect.top(), rect.right(), rect.top());
         canvas.restore();
     }
 }

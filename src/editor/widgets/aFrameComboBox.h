@@ -1,23 +1,28 @@
-// Combo boxes of the project's frames (the go-to-frame, frame move and music sync dialogs): one item
-// per frame whose text is the frame's 0-based index, drawn as "Frame n: name" with a dotted line over
-// a frame that starts a DVD chapter.
+// The frame combo boxes that the frame move, go-to and music sync dialogs show: one item per frame,
+// drawn as "Frame n: name" with a picture or video mark, and a dotted line over frames that start a
+// DVD chapter.
 #pragma once
 
+#include <QRect>
 #include <QString>
 
 class QComboBox;
+class QPainter;
 
 namespace vtl {
 
 class TMainSession;
-struct TOwnerDrawItem;
 
-// Clears the combo, adds the frames and selects selected (-1: the current frame).
-void FillFrameComboBox(QComboBox &combo, TMainSession &session, int selected);
-// The text an item shows: "Frame %d: %s" with index + 1 and the file name, without its extension
-// when hideExtensions is set.
-[[nodiscard]] QString FrameComboItemText(TMainSession &session, int index, bool hideExtensions);
-// Draws an item of a frame combo.
-void DrawFrameComboItem(const TOwnerDrawItem &item, TMainSession &session, bool hideExtensions);
+// The text drawn for the frame at index (0-based): "Frame %d: %s" with index + 1 and the file name
+// without folder, and without its extension while the thumbnail grid hides extensions.
+[[nodiscard]] QString FrameComboItemText(TMainSession &session, int index);
+
+// Clears the combo, adds one item per frame whose text is the frame's 0-based index, selects selected
+// (-1: the current frame) and draws the items with DrawFrameComboItem.
+void FillFrameComboBox(TMainSession &session, QComboBox &combo, int selected);
+
+// Draws one item of such a combo (index is the frame's).
+void DrawFrameComboItem(TMainSession &session, QComboBox &combo, QPainter &canvas, int index,
+                        const QRect &rect);
 
 } // namespace vtl

@@ -3,7 +3,6 @@
 #include "editor/aMainSession.h"
 #include "editor/widgets/aFrameComboBox.h"
 #include "platform/Dialogs.h"
-#include "utility/widgets/QListRoutine.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -38,9 +37,7 @@ TdlgFrameGoto::TdlgFrameGoto(TMainSession &session, int current, QWidget *parent
     cmbGotoFrame = new QComboBox(this);
     cmbGotoFrame->setObjectName(QStringLiteral("cmbGotoFrame"));
     cmbGotoFrame->setMinimumWidth(280);
-    SetOwnerDraw(*cmbGotoFrame,
-                 [&session](const TOwnerDrawItem &item) { DrawFrameComboItem(item, session, false); });
-    FillFrameComboBox(*cmbGotoFrame, session, current);
+    FillFrameComboBox(session, *cmbGotoFrame, current);
     cmbFindFrame = new QComboBox(this);
     cmbFindFrame->setObjectName(QStringLiteral("cmbFindFrame"));
     cmbFindFrame->setEditable(true);

@@ -40,6 +40,7 @@ class TMainMediaPanel;
 class TFullScreenWindow;
 class TMainActions;
 class TMainPreviewCommands;
+class TMainToolCommands;
 
 // What the window is made with. Null parts get the built-in ones: file dialogs of the program, the
 // burn action's stand-in, the system clock.
@@ -70,6 +71,8 @@ public:
     TMainPreviewCommands &PreviewCommands() { return *FPreviewCommands; }
     // Every command of the window; command units install their handlers here.
     TMainActions &Actions() { return *FActions; }
+    // The tool commands (printing, web pages, help, views, video information ...).
+    TMainToolCommands &ToolCommands() { return *FToolCommands; }
     // The program's title ("DVD Vantelo, Photo Slideshow Disk Creation Software").
     const QString &ApplicationTitle() const { return FApplicationTitle; }
 
@@ -213,6 +216,7 @@ private:
     std::unique_ptr<TFullScreenWindow> FFullScreen;
     QRect FFullScreenViewRect;
     std::unique_ptr<TMainPreviewCommands> FPreviewCommands;
+    std::unique_ptr<TMainToolCommands> FToolCommands;
 
     void CreateActions();
     void CreateMenus();

@@ -3,13 +3,16 @@
 #include "editor/aFullScreen.h"
 #include "editor/aKeyMap.h"
 #include "editor/aMainSession.h"
+#include "editor/aMainTools.h"
 #include "editor/aPreview.h"
 #include "editor/widgets/aFullScreenWindow.h"
 #include "editor/widgets/aGotoFrameDialog.h"
 #include "editor/widgets/aMain.h"
 #include "editor/widgets/aMainActions.h"
+#include "editor/widgets/aMainToolCommands.h"
 #include "editor/widgets/aMediaPanel.h"
 #include "editor/widgets/aPreviewView.h"
+#include "model/aTypes.h"
 #include "output/widgets/MMDisplay2.h"
 #include "render/widgets/ImageView.h"
 #include "utility/widgets/QThumbnailGrid.h"
@@ -17,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QToolButton>
@@ -30,6 +34,9 @@ namespace {
 constexpr int ClickTolerance = 2;
 // Clicks this near the overlay buttons are theirs.
 constexpr int OverlayMargin = 20;
+const QString SaveImageFilter =
+    QStringLiteral("JPEG Image (*.jpg)|*.jpg;*.jpeg|PNG Image (*.png)|*.png|Bitmap (*.bmp)|*.bmp|TIFF Image "
+                   "(*.tif)|*.tif;*.tiff");
 
 } // namespace
 
@@ -140,11 +147,8 @@ void TMainPreviewCommands::CreateSlideshowMenu()
     pitZoom->setObjectName(QStringLiteral("pitZoom"));
     menu->addMenu(pitZoom);
     pitPrint = proxy("pitPrint", a.actPrint);
-    // Saving the shown picture comes with the tools.
-    pitSaveImage = item("pitSaveImage", QStringLiteral("Save Image..."), false, [&a] {
-        if (a.OnNotAvailable)
-            a.OnNotAvailable(QStringLiteral("Save Image"));
-    });
+    pitSaveImage =
+        item("pitSaveImage", QStringLiteral("Save Image..."), false, [this] { tbpSaveImageClick(); });
     menu->addSeparator();
     pitAbout = proxy("pitAbout", a.actAboutVantelo);
     connect(menu, &QMenu::aboutToShow, this, &TMainPreviewCommands::popSlideshowPopup);
@@ -190,6 +194,27 @@ void TMainPreviewCommands::ShowSlideshowMenu(QPoint viewPos)
     if (FWindow.ieImage->contextMenuPolicy() != Qt::CustomContextMenu)
         return;
     FWindow.Actions().popSlideshow->popup(FWindow.ieImage->mapToGlobal(viewPos));
+}
+
+void TMainPreviewCommands::tbpSaveImageClick()
+{
+    TMainSession &session = FWindow.Session();
+    const QString file = session.State().FCurrentFile;
+    if (file.isEmpty() || IsSupportedVideoFile(file))
+        return;
+    // The preview holds still while the user chooses; its pause state is restored afterwards.
+    const bool paused = FWindow.Preview().State().FPaused;
+    FCommands->Pause(true);
+    const QFileInfo info(file);
+    TFileDialogRequest request;
+    request.Title = QStringLiteral("Save Image");
+    request.InitialFolder = info.absolutePath();
+    request.FileName = info.fileName();
+    request.Filter = SaveImageFilter;
+    QString target;
+    if (session.Dialogs().ExecuteSaveDialog(request, target))
+        (void)FWindow.ToolCommands().Tools().SaveFrameFileAs(file, target);
+    FCommands->Pause(paused);
 }
 
 // ---- The mouse on the preview ----

@@ -54,6 +54,8 @@ public:
 
     // Sets the items' states as the menu opens.
     void popSlideshowPopup();
+    // "Save Image...": the frame shown saved under a chosen name (copied, converted or rendered).
+    void tbpSaveImageClick();
     // The mouse on the preview (view coordinates).
     void ieImageMouseDown(QPoint pos, Qt::MouseButton button);
     void ieImageMouseMove(QPoint pos);
