@@ -219,6 +219,36 @@ TEST_F(PreviewCommandsTest, SetTimingRecordsTheSpaceBarAndOffersTheTimesAtTheEnd
     EXPECT_FALSE(Preview->State().FSetTimingMode);
 }
 
+TEST_F(PreviewCommandsTest, RecordedTimesThatAreNoTimesStopTheUpdateWithAnError)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList times;
+        QList<int> result; // the display times afterwards, from 5 each
+        bool error;
+    };
+    const Case cases[] = {
+        {"all good", {"2", "3", "4"}, {2, 3, 4}, false},
+        {"fewer than frames", {"7"}, {7, 5, 5}, false},
+        {"not a number", {"2", "x", "4"}, {2, 5, 5}, true},
+        {"more than frames", {"1", "1", "1", "1"}, {1, 1, 1}, true},
+    };
+    AddFrames(3);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 3; ++i)
+            Session->FrameRecords().SetDisplayTime(Session->GetFrameFilename(i), 5);
+        ScriptedMessages messages;
+        Commands->ApplyRecordedTimes(c.times);
+        QList<int> times;
+        for (int i = 0; i < 3; ++i)
+            times << Session->FrameRecords().GetDisplayTime(Session->GetFrameFilename(i));
+        EXPECT_EQ(times, c.result);
+        EXPECT_EQ(messages.Texts, c.error ? QStringList({RecordedTimesErrorText}) : QStringList());
+    }
+}
+
 TEST_F(PreviewCommandsTest, SetTimingIsRefusedWithVideosAndCancelled)
 {
     struct Case
