@@ -475,6 +475,7 @@ void TMainPreview::ShowCurrentFrame(bool load, bool autoplay)
 
     shared.FLoadingFrame = true;
     s.FVideoPlaying = false;
+    d->Hooks.FrameLoadStarted();
     shared.FPreviewEmpty = false;
     try {
         if (!load) {
@@ -687,6 +688,7 @@ void TMainPreview::UpdateFrameInfo()
                          QStringLiteral("\r\nStarts at ") +
                          TMainSession::FormatMinSec(static_cast<int>(Round(start)));
     d->View.SetFrameLabel(text, hint);
+    d->Hooks.FrameInfoUpdated();
 }
 
 // ---- Events ----

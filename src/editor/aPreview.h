@@ -110,6 +110,10 @@ public:
     virtual void ApplyRecordedTimes(const QStringList &times) { (void)times; }
     // The run stopped: action states and the frame controls follow.
     virtual void PreviewStateChanged() {}
+    // A frame starts loading: the caption drawn over the preview goes.
+    virtual void FrameLoadStarted() {}
+    // A frame is shown: the frame panel and the caption drawn over the preview follow it.
+    virtual void FrameInfoUpdated() {}
 };
 
 // The preview's state (the preview fields of the main window).

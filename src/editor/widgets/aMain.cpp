@@ -12,6 +12,7 @@
 #include "editor/widgets/aActionUpdater.h"
 #include "editor/widgets/aAddFilesWindowTools.h"
 #include "editor/widgets/aFullScreenWindow.h"
+#include "editor/widgets/aMainFramePanel.h"
 #include "editor/widgets/aMediaPanel.h"
 #include "editor/widgets/aPreviewView.h"
 #include "output/widgets/MMDisplay2.h"
@@ -287,13 +288,6 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
     FPreviewHooks->OnStopBackgroundMusic = [this] { FSession->Music().StopBackgroundMusic(); };
     FPreview = std::make_unique<TMainPreview>(*FSession, *FPreviewView, *FPreviewClock, FPreviewHooks.get());
     connect(ieImage, &TImageView::transitionStopped, this, [this] { FPreview->TransitionStopped(); });
-    ieImage->SetOverlay([this](QPainter &painter, const QRect &rect) {
-        const QString text = FPreview->FrameTimingText() + FPreview->TimingSlipText();
-        if (text.isEmpty())
-            return;
-        painter.setPen(Qt::yellow);
-        painter.drawText(rect.adjusted(6, 6, -6, -6), Qt::AlignLeft | Qt::AlignTop, text);
-    });
     new TActionUpdater(*this);
     CreateFullScreen();
     // Held until the first idle tick.
@@ -305,6 +299,7 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
     resize(1000, 700);
     FPreviewCommands = std::make_unique<TMainPreviewCommands>(*this);
     FToolCommands = std::make_unique<TMainToolCommands>(*this);
+    FFramePanel = std::make_unique<TMainFramePanel>(*this);
 }
 
 TfrmMain::~TfrmMain()
@@ -668,7 +663,15 @@ void TfrmMain::PreviewIdle()
 
 void TfrmMain::HandleMessage(int message, int word)
 {
+    if (message == WM_FRAME_CHANGED && FFramePanel)
+        FFramePanel->WMFrameChanged();
     (void)FPreview->HandleMessage(message, word);
+}
+
+void TfrmMain::CheckImageChanges()
+{
+    if (FFramePanel)
+        FFramePanel->CheckImageChanges();
 }
 
 void TfrmMain::PreviewClick(bool checked)
@@ -902,6 +905,8 @@ void TfrmMain::UpdateBGMusicDisplay()
 
 void TfrmMain::UpdateDisplayToMatchCurrentProjectSettings()
 {
+    if (FFramePanel)
+        FFramePanel->PrepareSettingsDisplay();
     const TVtlProject &project = FSession->Project();
     spnSSDelay_->SetValue(project.DefaultDelay);
     edtTransitionEffects->setText(GetEffectsSummary(project.Transitions, false));
@@ -910,6 +915,8 @@ void TfrmMain::UpdateDisplayToMatchCurrentProjectSettings()
     edtFrameCaptions->setText(GetCaptionTypeText(project.FrameCaptions));
     ShowCaptionsRow(AlwaysShowFrameCaptionsBox || captionType != 0);
     ShowFrameCaptionPanel(captionType == 4);
+    if (FFramePanel)
+        FFramePanel->FinishSettingsDisplay();
 }
 
 void TfrmMain::UpdateUndoAction(bool canUndo, const QString &caption)
@@ -925,6 +932,8 @@ void TfrmMain::ClearCurrentFile()
     ieImage->Clear();
     lblCurrentFrame->clear();
     edtFrameCaption->clear();
+    if (FFramePanel)
+        FFramePanel->FrameCleared();
 }
 
 void TfrmMain::ShowCurrentFrame(bool load, bool autoplay)
@@ -941,11 +950,8 @@ void TfrmMain::ShowCurrentFrame(bool load, bool autoplay)
     const QString file = FSession->GetFrameFilename(index);
     lblCurrentFrame->setText(
         QStringLiteral("Frame %1 of %2: %3").arg(index + 1).arg(count).arg(QFileInfo(file).fileName()));
-    TVtlFrameRecords &records = FSession->FrameRecords();
-    edtFrameCaption->setText(records.GetCaption(file));
-    SetComboMotionEffect(*cmbFMotionEffect, records.GetMotionEffectID(file));
-    cmbImageTrans->setCurrentIndex(
-        cmbImageTrans->findText(QString::number(records.GetTransitionEffect(file))));
+    if (FFramePanel)
+        FFramePanel->UpdateFrameControls(false);
     if (!load && FSession->State().FCurrentFile == file)
         return;
     if (FPreview)

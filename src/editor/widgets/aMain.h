@@ -41,6 +41,7 @@ class TFullScreenWindow;
 class TMainActions;
 class TMainPreviewCommands;
 class TMainToolCommands;
+class TMainFramePanel;
 
 // What the window is made with. Null parts get the built-in ones: file dialogs of the program, the
 // burn action's stand-in, the system clock.
@@ -66,13 +67,15 @@ public:
     // The add road (photos, videos and pages into the frame list).
     TAddFiles &AddFiles();
     TMainPreview &Preview() { return *FPreview; }
-    TPreviewActionHooks &PreviewHooks() { return *FPreviewHooks; }
     // The preview, view-frame and go-to-frame commands with the preview's menu and gestures.
     TMainPreviewCommands &PreviewCommands() { return *FPreviewCommands; }
     // Every command of the window; command units install their handlers here.
     TMainActions &Actions() { return *FActions; }
     // The tool commands (printing, web pages, help, views, video information ...).
     TMainToolCommands &ToolCommands() { return *FToolCommands; }
+    TPreviewActionHooks &PreviewHooks() { return *FPreviewHooks; }
+    // The frame panel under the preview and the overlay drawn on the preview.
+    TMainFramePanel &FramePanel() { return *FFramePanel; }
     // The program's title ("DVD Vantelo, Photo Slideshow Disk Creation Software").
     const QString &ApplicationTitle() const { return FApplicationTitle; }
 
@@ -178,6 +181,7 @@ public:
     void StopPreview() override;
     void PreviewIdle() override;
     void HandleMessage(int message, int word) override;
+    void CheckImageChanges() override;
 
 signals:
     // The first idle tick released the thumbnail grid.
@@ -217,6 +221,7 @@ private:
     QRect FFullScreenViewRect;
     std::unique_ptr<TMainPreviewCommands> FPreviewCommands;
     std::unique_ptr<TMainToolCommands> FToolCommands;
+    std::unique_ptr<TMainFramePanel> FFramePanel;
 
     void CreateActions();
     void CreateMenus();

@@ -71,6 +71,9 @@ public:
     // Raises when the mute cannot be set.
     static void ToggleMuteAudio();
 
+    // The window's hand-overs, set after it is made.
+    TMediaPanelHooks &Hooks() { return FHooks; }
+
 private:
     TMainSession &FSession;
     TMediaPanelHooks FHooks;

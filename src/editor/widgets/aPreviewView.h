@@ -87,6 +87,19 @@ public:
     std::function<bool()> OnCalculateStretchedTimes;
     std::function<void(const QStringList &times)> OnApplyRecordedTimes;
     std::function<void(bool paused, bool alsoMusic)> OnPauseMediaPlayers;
+    void FrameLoadStarted() override
+    {
+        if (OnFrameLoadStarted)
+            OnFrameLoadStarted();
+    }
+    void FrameInfoUpdated() override
+    {
+        if (OnFrameInfoUpdated)
+            OnFrameInfoUpdated();
+    }
+    // The frame panel and the preview's caption.
+    std::function<void()> OnFrameLoadStarted;
+    std::function<void()> OnFrameInfoUpdated;
 
 private:
     QAction &FAction;
