@@ -253,6 +253,8 @@ TKeyState TMainFullScreen::KeyState()
     const int current = FSession.GetCurrentFrameIndex();
     keys.CurrentFrameIsImage =
         current >= 0 && current < FSession.GetFrameCount() && !FSession.IsFrameVideo(current);
+    if (OnKeyState)
+        OnKeyState(keys);
     return keys;
 }
 

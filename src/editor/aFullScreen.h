@@ -8,6 +8,7 @@
 
 #include <QRect>
 #include <QString>
+#include <functional>
 
 namespace vtl {
 
@@ -113,6 +114,8 @@ public:
 
     bool IsPreviewOrGridFocused();
     TKeyState KeyState();
+    // Completes the key state with what the preview knows (set-timing mode, random order).
+    std::function<void(TKeyState &keys)> OnKeyState;
     // The form's key handlers: the command is run (or handed to the view) and returned.
     TKeyAction FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     TKeyAction FormKeyUp(int key, Qt::KeyboardModifiers modifiers);

@@ -1048,7 +1048,8 @@ QString TMainSession::ShowFrameStartTimes()
 
 bool TMainSession::UsingStretchedTimes() const
 {
-    return d->State.FPreviewRunning && !d->StretchedTimes.isEmpty() && !d->State.FRecordNarration;
+    return d->State.FPreviewRunning && !d->StretchedTimes.isEmpty() && !d->StretchedTimes.first().isEmpty() &&
+           !d->State.FRecordNarration;
 }
 
 double TMainSession::GetFrameDisplayTime(const QString &fileName, bool withTransition, int index,

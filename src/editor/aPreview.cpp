@@ -186,8 +186,12 @@ void TMainPreview::ActivateSlideshow(bool running, bool force)
                                     QStringLiteral("Previewing from Current Position"));
     }
     const TVtlProject &project = d->Session.Project();
-    if (running && project.MusicPlayback == 2 && !d->Session.MusicList().isEmpty() &&
-        !project.UseVideoSoundTrack && !shared.FRecordNarration && !IsRandomPlayOrder()) {
+    // The video soundtracks are in use only when the project asks for them and has videos.
+    bool videoSoundtrack = false;
+    for (int i = 0; project.UseVideoSoundTrack && !videoSoundtrack && i < d->Session.GetFrameCount(); ++i)
+        videoSoundtrack = d->Session.IsFrameVideo(i);
+    if (running && project.MusicPlayback == 2 && !d->Session.MusicList().isEmpty() && !videoSoundtrack &&
+        !shared.FRecordNarration && !IsRandomPlayOrder()) {
         if (!d->Hooks.CalculateStretchedTimes()) {
             d->Hooks.SetPreviewActionChecked(false);
             return;
@@ -233,6 +237,8 @@ void TMainPreview::ActivateSlideshow(bool running, bool force)
             return;
         }
         s.FNewDisplayTimes.clear();
+        s.FTimingStartTick = d->Clock.NowMs();
+        s.FTimingRecordedSeconds = d->Session.GetFadeInDuration();
         s.FSlideshowStartTick = d->Clock.NowMs() - Round(startOffset * 1000);
         s.FSlideshowTimeRunning = true;
         d->Log(routine, QStringLiteral("SlideshowStartTime: %1").arg(s.FSlideshowStartTick));
@@ -868,18 +874,36 @@ void TMainPreview::RestartPreviewTiming()
 
 void TMainPreview::SetPaused(bool paused)
 {
+    SetPaused(paused, true);
+}
+
+void TMainPreview::SetPaused(bool paused, bool alsoMusic)
+{
     TPreviewState &s = d->State;
     if (s.FPaused == paused)
         return;
     RestartPreviewTiming();
     s.FPaused = paused;
-    d->Hooks.PauseMedia(paused);
+    d->Hooks.PauseMediaPlayers(paused, alsoMusic);
     if (paused) {
         AccuratePreviewTiming = false;
         return;
     }
     if (d->TimerEnabled)
         tmrSlideshowTimer(false);
+}
+
+void TMainPreview::RecordTimingKey()
+{
+    TPreviewState &s = d->State;
+    const double elapsed = static_cast<double>(d->Clock.NowMs() - s.FTimingStartTick) / 1000.0;
+    const std::int64_t seconds = std::max<std::int64_t>(Round(elapsed - s.FTimingRecordedSeconds), 1);
+    // Frames skipped since the last press get the same time.
+    const int index = std::max(d->Session.GetCurrentFrameIndex(), 0);
+    while (s.FNewDisplayTimes.size() <= index)
+        s.FNewDisplayTimes << QString::number(seconds);
+    s.FTimingRecordedSeconds += static_cast<double>(seconds);
+    tmrSlideshowTimer(false);
 }
 
 void TMainPreview::PreviousFrame(bool bigStep)

@@ -96,6 +96,12 @@ public:
     [[nodiscard]] virtual bool CalculateStretchedTimes() { return true; }
     // Media players pause or go on with the preview.
     virtual void PauseMedia(bool paused) { (void)paused; }
+    // The same, the background music only when alsoMusic is set (resuming resumes both).
+    virtual void PauseMediaPlayers(bool paused, bool alsoMusic)
+    {
+        (void)alsoMusic;
+        PauseMedia(paused);
+    }
     // The preview action's checked state follows the run.
     virtual void SetPreviewActionChecked(bool checked) { (void)checked; }
     // Tool bars and panels hidden while the preview runs.
@@ -131,6 +137,10 @@ struct TPreviewState
     bool FLoopPreview = false;
     bool FSetTimingMode = false;
     QStringList FNewDisplayTimes;
+    // Set-timing mode: the clock's milliseconds at the start of the run, and the seconds already handed
+    // out to recorded frames (the fade-in counts as handed out).
+    std::int64_t FTimingStartTick = 0;
+    double FTimingRecordedSeconds = 0;
     QStringList FRandomOrder;
     TCurrentMotionEffectRecord FCurrentMotionEffect;
     QString FTimingSlipText;
@@ -197,6 +207,10 @@ public:
 
     // ---- Pause and navigation ----
     void SetPaused(bool paused);
+    // Pausing pauses the background music only with alsoMusic; resuming resumes whatever was paused.
+    void SetPaused(bool paused, bool alsoMusic);
+    // Set-timing mode: the space bar gives the frame shown its display time and moves on.
+    void RecordTimingKey();
     // The next frame computes its timing afresh (start tick cleared) unless set-timing mode is on.
     void RestartPreviewTiming();
     void PreviousFrame(bool bigStep);

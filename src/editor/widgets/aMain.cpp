@@ -1,5 +1,6 @@
 #include "editor/widgets/aMain.h"
 #include "editor/widgets/aMainActions.h"
+#include "editor/widgets/aMainPreviewCommands.h"
 #include "editor/widgets/aMainToolCommands.h"
 
 #include "editor/aActionStates.h"
@@ -298,6 +299,7 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
     FSession->UpdateMainCaption();
     FCreated = true;
     resize(1000, 700);
+    FPreviewCommands = std::make_unique<TMainPreviewCommands>(*this);
     FToolCommands = std::make_unique<TMainToolCommands>(*this);
     FFramePanel = std::make_unique<TMainFramePanel>(*this);
     FVideoPreview = std::make_unique<TMainVideoPreview>(*this);
@@ -1201,7 +1203,7 @@ void TfrmMain::RunKeyCommand(const TKeyAction &action)
         return;
     case TKeyCommand::Pause:
     case TKeyCommand::PauseWithMusic:
-        FPreview->SetPaused(!FPreview->State().FPaused);
+        FPreview->SetPaused(!FPreview->State().FPaused, action.Command == TKeyCommand::PauseWithMusic);
         return;
     case TKeyCommand::FirstFrame:
         index = 0;

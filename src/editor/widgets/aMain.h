@@ -41,6 +41,7 @@ class TFullScreenWindow;
 class TMainVideoPreview;
 class TMainFrameTransfer;
 class TMainActions;
+class TMainPreviewCommands;
 class TMainToolCommands;
 class TMainFramePanel;
 
@@ -71,6 +72,8 @@ public:
     // The preview's picture view, and the video frames in the media panel.
     TPreviewImageView &PreviewView() { return *FPreviewView; }
     TMainVideoPreview &VideoPreview() { return *FVideoPreview; }
+    // The preview, view-frame and go-to-frame commands with the preview's menu and gestures.
+    TMainPreviewCommands &PreviewCommands() { return *FPreviewCommands; }
     // Every command of the window; command units install their handlers here.
     TMainActions &Actions() { return *FActions; }
     // The tool commands (printing, web pages, help, views, video information ...).
@@ -223,6 +226,7 @@ private:
     std::unique_ptr<TAddFiles> FAddFiles;
     std::unique_ptr<TFullScreenWindow> FFullScreen;
     QRect FFullScreenViewRect;
+    std::unique_ptr<TMainPreviewCommands> FPreviewCommands;
     std::unique_ptr<TMainToolCommands> FToolCommands;
     std::unique_ptr<TMainFramePanel> FFramePanel;
     std::unique_ptr<TMainVideoPreview> FVideoPreview;

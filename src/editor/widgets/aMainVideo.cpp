@@ -1,4 +1,5 @@
 #include "editor/widgets/aMainVideo.h"
+#include "editor/widgets/aMainPreviewCommands.h"
 
 #include "editor/aFormResize.h"
 #include "editor/aMainMusic.h"
@@ -117,8 +118,8 @@ TMainVideoPreview::TMainVideoPreview(TfrmMain &window)
     };
     media.SetHooks(std::move(hooks));
 
-    connect(&view, &TImageView::doubleClicked, this, [this] { ImageDblClick(); });
-    panel.OnDblClick = [this] { ImageDblClick(); };
+    // A double click on the playing clip acts as one on the preview.
+    panel.OnDblClick = [&window] { window.PreviewCommands().Commands().ImageDblClick(); };
     view.installEventFilter(this);
     window.installEventFilter(this);
 
@@ -192,19 +193,6 @@ bool TMainVideoPreview::LoadVideo(const QString &file, bool play)
         panel.FileName = file;
     }
     return true;
-}
-
-void TMainVideoPreview::ImageDblClick()
-{
-    TMainSession &session = FWindow.Session();
-    const QString routine = QStringLiteral("ImageDblClick");
-    session.AddToSlideshowLog(routine, QStringLiteral("Start"));
-    session.View().CheckImageChanges();
-    if (session.State().FPreviewRunning)
-        session.View().StopPreview();
-    else
-        session.PostMessage(WM_HIDE_ALL, session.State().FHideAll ? 0 : 1);
-    session.AddToSlideshowLog(routine, QStringLiteral("End"));
 }
 
 void TMainVideoPreview::FormResize()

@@ -29,8 +29,6 @@ public:
     void ShowMediaPanel(bool show);
     // Shows file in the media panel, playing when play is set.
     bool LoadVideo(const QString &file, bool play);
-    // The double click on the preview or the media panel.
-    void ImageDblClick();
     // The window's size or state changed.
     void FormResize();
 

@@ -75,6 +75,24 @@ public:
     }
     // The window's hide-all switch.
     std::function<void(bool on)> OnEnableHideAllMode;
+    bool CalculateStretchedTimes() override
+    {
+        return OnCalculateStretchedTimes ? OnCalculateStretchedTimes() : true;
+    }
+    void ApplyRecordedTimes(const QStringList &times) override
+    {
+        if (OnApplyRecordedTimes)
+            OnApplyRecordedTimes(times);
+    }
+    void PauseMediaPlayers(bool paused, bool alsoMusic) override
+    {
+        if (OnPauseMediaPlayers)
+            OnPauseMediaPlayers(paused, alsoMusic);
+    }
+    // The preview commands: stretching, recorded times, the media players in a pause.
+    std::function<bool()> OnCalculateStretchedTimes;
+    std::function<void(const QStringList &times)> OnApplyRecordedTimes;
+    std::function<void(bool paused, bool alsoMusic)> OnPauseMediaPlayers;
     void FrameLoadStarted() override
     {
         if (OnFrameLoadStarted)

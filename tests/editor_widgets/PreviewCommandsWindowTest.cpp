@@ -1,0 +1,248 @@
+// The preview commands in the main window: media keys in and out of full screen, the preview's context
+// menu, a gesture and a right click drawn on the preview, set timing by the space bar, and the
+// go-to-frame dialog.
+#include "MainWindowTestSupport.h"
+
+#include "editor/aPreview.h"
+#include "editor/widgets/aGotoFrameDialog.h"
+#include "editor/widgets/aMain.h"
+#include "editor/widgets/aMainActions.h"
+#include "editor/widgets/aMainPreviewCommands.h"
+#include "platform/Dialogs.h"
+#include "render/widgets/ImageView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QImage>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTest>
+#include <deque>
+
+namespace vtl::test {
+namespace {
+
+// Message boxes answered in turn (OK once the answers run out); every text is kept.
+class Answers
+{
+public:
+    explicit Answers(std::deque<int> answers = {})
+        : FAnswers(std::move(answers))
+    {}
+    QStringList Texts;
+
+private:
+    std::deque<int> FAnswers;
+    TScopedMessageHandler FScope{[this](const TMessageRequest &request) {
+        Texts << request.Text;
+        if (FAnswers.empty())
+            return mrOk;
+        const int answer = FAnswers.front();
+        FAnswers.pop_front();
+        return answer;
+    }};
+};
+
+class PreviewCommandsWindowTest : public MainWindowFixture
+{
+protected:
+    void Open(int frames, TMainSessionDialogs *dialogs = nullptr)
+    {
+        TMainWindowOptions options;
+        options.Parameters = {MakeProject(QStringLiteral("Commands"), frames)};
+        options.Dialogs = dialogs;
+        Window = std::make_unique<TfrmMain>(options);
+        Window->show();
+        RunUntil([&] { return !Window->Session().State().FGridSuspended; }, 10000);
+        ASSERT_EQ(Window->Session().GetFrameCount(), frames);
+    }
+    void TearDown() override
+    {
+        Window.reset();
+        MainWindowFixture::TearDown();
+    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget *target = QApplication::focusWidget();
+        if (!target || target->window() != Window.get())
+            target = Window.get();
+        QTest::keyClick(target, key, modifiers);
+    }
+    TMainSession &Session() { return Window->Session(); }
+    int Current() { return Session().GetCurrentFrameIndex(); }
+
+    std::unique_ptr<TfrmMain> Window;
+};
+
+TEST_F(PreviewCommandsWindowTest, MediaKeysStepOnlyInFullScreen)
+{
+    Open(4);
+    Session().SelectFrame(1);
+    Key(Qt::Key_MediaNext);
+    EXPECT_EQ(Current(), 1);
+
+    Window->actFullScreen->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(Session().State().FFullScreen);
+    Key(Qt::Key_MediaNext);
+    EXPECT_EQ(Current(), 2);
+    Key(Qt::Key_MediaPrevious);
+    Key(Qt::Key_MediaPrevious);
+    EXPECT_EQ(Current(), 0);
+    Key(Qt::Key_VolumeUp);
+    Key(Qt::Key_HomePage);
+    EXPECT_EQ(Current(), 0);
+    Key(Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(Session().State().FFullScreen);
+}
+
+TEST_F(PreviewCommandsWindowTest, ContextMenuShowsItsItemsAndZooms)
+{
+    Open(3);
+    Session().SelectFrame(0);
+    Window->actFullScreen->trigger();
+    QApplication::processEvents();
+    TMainPreviewCommands &commands = Window->PreviewCommands();
+    QMenu *menu = Window->Actions().popSlideshow;
+    emit menu->aboutToShow();
+    EXPECT_FALSE(commands.pitPreviousFrame->isEnabled());
+    EXPECT_TRUE(commands.pitNextFrame->isEnabled());
+    EXPECT_TRUE(commands.pitPreviousChapter->isVisible());
+    EXPECT_FALSE(commands.pitLoopSlideshow->isVisible());
+    EXPECT_FALSE(commands.pitPauseSlideshow->isVisible());
+    EXPECT_FALSE(commands.pitRestartSlideshow->isVisible());
+    EXPECT_EQ(commands.pitExitSlideshow->text(), QStringLiteral("Exit Image View"));
+    EXPECT_TRUE(commands.pitZoom->menuAction()->isVisible());
+    EXPECT_TRUE(commands.pitGotoFrame->isVisible());
+    EXPECT_TRUE(commands.pitPrint->isVisible());
+    EXPECT_EQ(commands.pitPrint->isEnabled(), Window->Actions().actPrint->isEnabled());
+
+    // The next-frame item, then the zoom items.
+    commands.pitNextFrame->trigger();
+    EXPECT_EQ(Current(), 1);
+    for (QAction *zoom : commands.pitZoom->actions()) {
+        if (zoom->text() == QStringLiteral("100%"))
+            zoom->trigger();
+    }
+    EXPECT_EQ(Session().State().FZoom, 100);
+    commands.pitExitSlideshow->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(Session().State().FFullScreen);
+}
+
+TEST_F(PreviewCommandsWindowTest, RightButtonGestureRunsItsCommandAndAClickOpensTheMenu)
+{
+    Open(4);
+    Session().SelectFrame(1);
+    Window->actFullScreen->trigger();
+    QApplication::processEvents();
+    QWidget *viewport = Window->ieImage->viewport();
+    QMenu *menu = Window->Actions().popSlideshow;
+    // A stroke to the left: the next frame, and no menu.
+    QPoint at(200, 100);
+    QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, at);
+    for (int i = 0; i < 20; ++i) {
+        at.rx() -= 3;
+        QTest::mouseMove(viewport, at);
+    }
+    QTest::mouseRelease(viewport, Qt::RightButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+    EXPECT_EQ(Window->PreviewCommands().MouseGesture().Gesture(), QStringLiteral("L"));
+    EXPECT_EQ(Current(), 2);
+    EXPECT_FALSE(menu->isVisible());
+    // A right click without a stroke opens the menu.
+    QTest::mouseClick(viewport, Qt::RightButton, Qt::NoModifier, QPoint(150, 80));
+    QApplication::processEvents();
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
+    EXPECT_EQ(Current(), 2);
+}
+
+TEST_F(PreviewCommandsWindowTest, SpaceBarSetsTheTimesOfASetTimingRun)
+{
+    Open(3);
+    Answers answers({mrOk, mrYes});
+    Window->Actions().actPreviewAndSetTiming->trigger();
+    ASSERT_TRUE(RunUntil([&] { return Session().State().FPreviewRunning; }, 10000));
+    EXPECT_TRUE(Window->Actions().actPreviewSS->isChecked());
+    // Two quick presses: one second each; Esc ends the run and the times are taken.
+    Key(Qt::Key_Space);
+    Key(Qt::Key_Space);
+    EXPECT_EQ(Window->Preview().State().FNewDisplayTimes, QStringList({"1", "1"}));
+    Key(Qt::Key_Escape);
+    ASSERT_TRUE(RunUntil([&] { return !Session().State().FPreviewRunning; }, 10000));
+    EXPECT_TRUE(answers.Texts.contains(RecordedTimesQuestion.arg(2)));
+    EXPECT_EQ(Session().FrameRecords().GetDisplayTime(Session().GetFrameFilename(0)), 1);
+    EXPECT_EQ(Session().FrameRecords().GetDisplayTime(Session().GetFrameFilename(1)), 1);
+    EXPECT_FALSE(Window->Actions().actPreviewSS->isChecked());
+}
+
+TEST_F(PreviewCommandsWindowTest, GoToFrameDialogChoosesOrFinds)
+{
+    Open(5);
+    TMainSession &session = Session();
+    session.FrameRecords().SetCaption(session.GetFrameFilename(3), QStringLiteral("Sunny beach"));
+    {
+        // Chosen from the list.
+        TdlgFrameGoto dialog(session, 1);
+        EXPECT_EQ(dialog.cmbGotoFrame->count(), 5);
+        EXPECT_EQ(dialog.cmbGotoFrame->currentIndex(), 1);
+        dialog.cmbGotoFrame->setCurrentIndex(4);
+        dialog.btnOKClick();
+        EXPECT_EQ(dialog.ResultIndex(), 4);
+    }
+    {
+        // Found by caption; empty and unknown texts keep the dialog open.
+        Answers answers;
+        TdlgFrameGoto dialog(session, 1);
+        dialog.rdbFindFrame->setChecked(true);
+        dialog.btnOKClick();
+        dialog.cmbFindFrame->setCurrentText(QStringLiteral("no such frame"));
+        dialog.btnOKClick();
+        EXPECT_EQ(answers.Texts, QStringList({NoSearchText, SearchTextNotFound}));
+        EXPECT_EQ(dialog.ResultIndex(), -1);
+        dialog.cmbFindFrame->setCurrentText(QStringLiteral("BEACH"));
+        dialog.btnOKClick();
+        EXPECT_EQ(dialog.ResultIndex(), 3);
+    }
+    // The action goes there through the dialog.
+    Window->PreviewCommands().OnSelectGotoFrame = [](int current) { return current + 2; };
+    session.SelectFrame(1);
+    Window->Actions().actGotoFrame->trigger();
+    EXPECT_EQ(Current(), 3);
+}
+
+// The save dialog answers with a name of the test's.
+class SaveDialogs : public TMainSessionDialogs
+{
+public:
+    bool ExecuteSaveDialog(TFileDialogRequest &request, QString &file) override
+    {
+        Requests << request;
+        file = Target;
+        return !Target.isEmpty();
+    }
+    QString Target;
+    QList<TFileDialogRequest> Requests;
+};
+
+TEST_F(PreviewCommandsWindowTest, SaveImageConvertsTheFrameShownAndKeepsThePauseState)
+{
+    SaveDialogs dialogs;
+    dialogs.Target = path(QStringLiteral("saved.png"));
+    Open(2, &dialogs);
+    Session().SelectFrame(1);
+    Window->ShowCurrentFrame(true, false);
+    ASSERT_TRUE(RunUntil([&] { return !Session().State().FCurrentFile.isEmpty(); }, 5000));
+    Window->PreviewCommands().tbpSaveImageClick();
+    ASSERT_EQ(dialogs.Requests.size(), 1);
+    EXPECT_EQ(dialogs.Requests[0].FileName, QFileInfo(Session().GetFrameFilename(1)).fileName());
+    EXPECT_FALSE(QImage(dialogs.Target).isNull());
+    EXPECT_FALSE(Window->Preview().State().FPaused);
+}
+
+} // namespace
+} // namespace vtl::test
