@@ -9,6 +9,7 @@
 #include "editor/widgets/aActionUpdater.h"
 #include "editor/widgets/aAddFilesWindowTools.h"
 #include "editor/widgets/aFullScreenWindow.h"
+#include "editor/widgets/aMainWizardCommands.h"
 #include "editor/widgets/aMediaPanel.h"
 #include "editor/widgets/aPreviewView.h"
 #include "output/widgets/MMDisplay2.h"
@@ -300,6 +301,9 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
     FSession->UpdateMainCaption();
     FCreated = true;
     resize(1000, 700);
+    FWizardCommands = std::make_unique<TMainWizardCommands>(*this);
+    if (!options.BurnAction)
+        FSession->SetBurnAction(FBurnAction = &FWizardCommands->BurnAction());
 }
 
 TfrmMain::~TfrmMain()

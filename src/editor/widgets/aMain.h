@@ -37,6 +37,7 @@ class TQSpinEdit;
 class TIdleHandler;
 class TMainMediaPanel;
 class TFullScreenWindow;
+class TMainWizardCommands;
 struct TKeyAction;
 
 // What the window is made with. Null parts get the built-in ones: file dialogs of the program, the
@@ -141,6 +142,8 @@ public:
     void MRUClick(const QString &file);
     // Full screen, hide-all, zoom and the window's keys.
     TFullScreenWindow &FullScreen() { return *FFullScreen; }
+    // The roads into the wizards and dialogs.
+    TMainWizardCommands &WizardCommands() { return *FWizardCommands; }
 
     // ---- TMainSessionView ----
     void SetMainCaption(const QString &caption) override;
@@ -202,6 +205,7 @@ private:
     std::unique_ptr<TAddFiles> FAddFiles;
     std::unique_ptr<TFullScreenWindow> FFullScreen;
     QRect FFullScreenViewRect;
+    std::unique_ptr<TMainWizardCommands> FWizardCommands;
 
     void CreateActions();
     void CreateMenus();

@@ -1,0 +1,102 @@
+// The main window's roads into the wizards: Burn Disk opens the real burn wizard on the project, the
+// settings panel's buttons reach the project options, and the burn wizard's services are the window's.
+#include "MainWindowTestSupport.h"
+
+#include "dialogs/uBurnDisk.h"
+#include "editor/aProjectDialogs.h"
+#include "editor/widgets/aMain.h"
+#include "editor/widgets/aMainWizardCommands.h"
+#include "output/BurnWizardPages.h"
+#include "platform/Dialogs.h"
+#include "utility/QThumbnailLayout.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
+namespace vtl::test {
+namespace {
+
+class WizardCommandsWindowTest : public MainWindowFixture
+{
+protected:
+    std::unique_ptr<TfrmMain> Start(const QStringList &parameters)
+    {
+        TMainWindowOptions options;
+        options.Parameters = parameters;
+        auto window = std::make_unique<TfrmMain>(options);
+        window->show();
+        RunUntil([&] { return !window->Session().State().FGridSuspended; }, 10000);
+        return window;
+    }
+};
+
+TEST_F(WizardCommandsWindowTest, BurnDiskOpensTheBurnWizardOnTheProject)
+{
+    const QString project = MakeProject(QStringLiteral("Coast"), 2);
+    QStringList asked;
+    TScopedMessageHandler handler([&](const TMessageRequest &request) {
+        asked << request.Text;
+        return mrYes;
+    });
+    auto window = Start({project});
+
+    struct Seen
+    {
+        bool Wizard = false;
+        bool ReferenceSet = false;
+        int Mode = -1;
+        QString Name;
+        QStringList Frames;
+    } seen;
+    // Closes the wizard once it is up, noting what it was prepared with.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto *wizard = qobject_cast<TdlgBurnDisk *>(QApplication::activeModalWidget());
+        if (!wizard)
+            return;
+        closer.stop();
+        seen.Wizard = true;
+        seen.ReferenceSet = BurnWizard == &wizard->Job();
+        seen.Mode = wizard->Job().GetMode();
+        seen.Name = wizard->Job().GetSlideshowName();
+        seen.Frames = wizard->Job().FrameFiles();
+        wizard->reject();
+    });
+    closer.start(20);
+    window->actBurnDisk->trigger();
+
+    EXPECT_TRUE(seen.Wizard);
+    EXPECT_TRUE(seen.ReferenceSet);
+    EXPECT_EQ(seen.Mode, 0);
+    EXPECT_EQ(seen.Name, QStringLiteral("Coast"));
+    EXPECT_EQ(seen.Frames, window->Session().FrameList().Items());
+    // The missing-music question came first; the reference is gone with the wizard.
+    EXPECT_EQ(
+        asked.count(QStringLiteral("You have not specified any music.  Are you sure you want to continue?")),
+        1);
+    EXPECT_EQ(BurnWizard, nullptr);
+}
+
+TEST_F(WizardCommandsWindowTest, SettingsPanelButtonsAndWizardServicesAreTheWindows)
+{
+    QStringList asked;
+    TScopedMessageHandler handler([&](const TMessageRequest &request) {
+        asked << request.Text;
+        return mrOk;
+    });
+    const TWizardServices *before = &WizardServices();
+    {
+        auto window = Start({});
+        for (QPushButton *button :
+             {window->btnMotionEffects, window->btnTransitions, window->btnBGMusic, window->btnFrameCaptions})
+            button->click();
+        EXPECT_EQ(asked.count(ProjectOptionsMissingText), 4);
+        EXPECT_NE(&WizardServices(), before);
+    }
+    EXPECT_EQ(&WizardServices(), before);
+}
+
+} // namespace
+} // namespace vtl::test
