@@ -3,8 +3,10 @@
 #include "MainWindowTestSupport.h"
 
 #include "dialogs/uBurnDisk.h"
+#include "editor/aOutputWizards.h"
 #include "editor/aProjectDialogs.h"
 #include "editor/widgets/aMain.h"
+#include "editor/widgets/aMainActions.h"
 #include "editor/widgets/aMainWizardCommands.h"
 #include "output/BurnWizardPages.h"
 #include "platform/Dialogs.h"
@@ -32,7 +34,7 @@ protected:
     }
 };
 
-TEST_F(WizardCommandsWindowTest, BurnDiskOpensTheBurnWizardOnTheProject)
+TEST_F(WizardCommandsWindowTest, OutputActionsOpenTheBurnWizardInTheirMode)
 {
     const QString project = MakeProject(QStringLiteral("Coast"), 2);
     QStringList asked;
@@ -41,6 +43,8 @@ TEST_F(WizardCommandsWindowTest, BurnDiskOpensTheBurnWizardOnTheProject)
         return mrYes;
     });
     auto window = Start({project});
+    RunUntil([&] { return window->Actions().actPDF->isEnabled(); }, 5000);
+    TMainActions &a = window->Actions();
 
     struct Seen
     {
@@ -49,34 +53,44 @@ TEST_F(WizardCommandsWindowTest, BurnDiskOpensTheBurnWizardOnTheProject)
         int Mode = -1;
         QString Name;
         QStringList Frames;
-    } seen;
-    // Closes the wizard once it is up, noting what it was prepared with.
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        auto *wizard = qobject_cast<TdlgBurnDisk *>(QApplication::activeModalWidget());
-        if (!wizard)
-            return;
-        closer.stop();
-        seen.Wizard = true;
-        seen.ReferenceSet = BurnWizard == &wizard->Job();
-        seen.Mode = wizard->Job().GetMode();
-        seen.Name = wizard->Job().GetSlideshowName();
-        seen.Frames = wizard->Job().FrameFiles();
-        wizard->reject();
-    });
-    closer.start(20);
-    window->actBurnDisk->trigger();
+    };
+    const std::pair<QAction *, int> cases[] = {{a.actBurnDisk, bjmProject},
+                                               {a.actEmailSlideshow, bjmEmailVideo},
+                                               {a.actYouTube, bjmYouTubeVideo},
+                                               {a.actPDF, bjmPDF}};
+    for (const auto &[action, mode] : cases) {
+        Seen seen;
+        // Closes the wizard once it is up, noting what it was prepared with.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            auto *wizard = qobject_cast<TdlgBurnDisk *>(QApplication::activeModalWidget());
+            if (!wizard)
+                return;
+            closer.stop();
+            seen.Wizard = true;
+            seen.ReferenceSet = BurnWizard == &wizard->Job();
+            seen.Mode = wizard->Job().GetMode();
+            seen.Name = wizard->Job().GetSlideshowName();
+            seen.Frames = wizard->Job().FrameFiles();
+            wizard->reject();
+        });
+        closer.start(20);
+        asked.clear();
+        action->trigger();
 
-    EXPECT_TRUE(seen.Wizard);
-    EXPECT_TRUE(seen.ReferenceSet);
-    EXPECT_EQ(seen.Mode, 0);
-    EXPECT_EQ(seen.Name, QStringLiteral("Coast"));
-    EXPECT_EQ(seen.Frames, window->Session().FrameList().Items());
-    // The missing-music question came first; the reference is gone with the wizard.
-    EXPECT_EQ(
-        asked.count(QStringLiteral("You have not specified any music.  Are you sure you want to continue?")),
-        1);
-    EXPECT_EQ(BurnWizard, nullptr);
+        const std::string name = action->objectName().toStdString();
+        EXPECT_TRUE(seen.Wizard) << name;
+        EXPECT_TRUE(seen.ReferenceSet) << name;
+        EXPECT_EQ(seen.Mode, mode) << name;
+        EXPECT_EQ(seen.Name, QStringLiteral("Coast")) << name;
+        EXPECT_EQ(seen.Frames, window->Session().FrameList().Items()) << name;
+        // The missing-music question came first; the reference is gone with the wizard.
+        EXPECT_EQ(asked.count(QStringLiteral(
+                      "You have not specified any music.  Are you sure you want to continue?")),
+                  1)
+            << name;
+        EXPECT_EQ(BurnWizard, nullptr) << name;
+    }
 }
 
 TEST_F(WizardCommandsWindowTest, SettingsPanelButtonsAndWizardServicesAreTheWindows)
@@ -93,6 +107,11 @@ TEST_F(WizardCommandsWindowTest, SettingsPanelButtonsAndWizardServicesAreTheWind
              {window->btnMotionEffects, window->btnTransitions, window->btnBGMusic, window->btnFrameCaptions})
             button->click();
         EXPECT_EQ(asked.count(ProjectOptionsMissingText), 4);
+        // The Properties action reaches the same dialog; Multi-Slideshow its own stand-in.
+        window->Actions().actSlideshowProperties->trigger();
+        EXPECT_EQ(asked.count(ProjectOptionsMissingText), 5);
+        window->Actions().actBurnMulti->trigger();
+        EXPECT_EQ(asked.count(MultiShowMissingText), 1);
         EXPECT_NE(&WizardServices(), before);
     }
     EXPECT_EQ(&WizardServices(), before);

@@ -10,6 +10,7 @@
 #include "editor/aPreview.h"
 #include "editor/aProjectDialogs.h"
 #include "editor/widgets/aMain.h"
+#include "editor/widgets/aMainActions.h"
 #include "model/aTypes.h"
 #include "output/BurnWizardPages.h"
 #include "platform/Dialogs.h"
@@ -167,6 +168,22 @@ TMainWizardCommands::TMainWizardCommands(TfrmMain &window, TComputerPower *power
                      [&dialogs] { dialogs.btnBGMusicClick(); });
     QObject::connect(window.btnFrameCaptions, &QPushButton::clicked, &window,
                      [&dialogs] { dialogs.btnFrameCaptionsClick(); });
+    TOutputWizards &wizards = d->Wizards;
+    TMainSession &session = window.Session();
+    TMainActions &a = window.Actions();
+    a.SetHandler(a.actEmailSlideshow, [&wizards] { wizards.actEmailSlideshowExecute(); });
+    a.SetHandler(a.actYouTube, [&wizards] { wizards.BurnSlideshow(false, true, false); });
+    a.SetHandler(a.actPDF, [&wizards] { wizards.BurnSlideshow(false, false, true); });
+    a.SetHandler(a.actBurnMulti, [&wizards] { wizards.ShowMultishow(QString()); });
+    a.SetHandler(a.actBurnVideoFile, [&wizards] { wizards.actBurnVideoFileExecute(); });
+    a.SetHandler(a.actSlideshowProperties, [&dialogs] { dialogs.ShowSlideshowProperties(-1, false, true); });
+    a.SetHandler(a.actEmailSupport, [&session] { EmailDebugFiles(session); });
+    TDiscTest &disc = d->Disc;
+    a.SetHandler(a.actTestDisk, [&disc, &session] {
+        session.View().SetBusy(true);
+        disc.actTestDiskExecute();
+        session.View().SetBusy(false);
+    });
     // The buttons lead to the project options from now on.
     for (QPushButton *button :
          {window.btnTransitions, window.btnMotionEffects, window.btnBGMusic, window.btnFrameCaptions})
