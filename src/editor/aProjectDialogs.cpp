@@ -74,33 +74,18 @@ void TProjectDialogs::btnFrameCaptionsClick()
 
 void TProjectDialogs::ShowStartUpDialog()
 {
-    if (FSession.IsAutoMode())
+    const std::unique_ptr<TStartUpDialog> dialog = FHost.CreateStartUpDialog();
+    if (!dialog || dialog->ShowModal() != mrOk)
         return;
-    {
-        const std::unique_ptr<TStartUpDialog> dialog = FHost.CreateStartUpDialog();
-        if (dialog && dialog->ShowModal() == mrOk) {
-            const QString project = dialog->ChosenProject();
-            if (!project.isEmpty()) {
-                FSession.LoadProjectFile(project, false, false);
-            } else {
-                FSession.AddToSlideshowLog(QStringLiteral("WMGetStarted"), QStringLiteral("Create New"));
-                FSession.PromptToCreateNewProject();
-                if (AdvancedOptions.FixInvalidWindowHandleError)
-                    FHost.FreeAddImagesDialog();
-            }
-        }
+    const QString project = dialog->ChosenProject();
+    if (!project.isEmpty()) {
+        FSession.LoadProjectFile(project, false, false);
+        return;
     }
-    FSession.State().FStartupFileHandled = true;
-    if (FSession.GetFrameCount() == 0)
-        FSession.UpdateSlideshowDetails();
-}
-
-void TProjectDialogs::AfterMissingFiles()
-{
-    if (FSession.ProjectChanged()) {
-        FSession.View().UpdateThumbGrid();
-        FSession.View().DoSelectStatus();
-    }
+    FSession.AddToSlideshowLog(QStringLiteral("WMGetStarted"), QStringLiteral("Create New"));
+    FSession.PromptToCreateNewProject();
+    if (AdvancedOptions.FixInvalidWindowHandleError)
+        FHost.FreeAddImagesDialog();
 }
 
 } // namespace vtl

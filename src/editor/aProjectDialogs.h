@@ -1,6 +1,6 @@
 // The main window's roads into the project's dialogs: the slideshow properties (project options) with
 // the page to open and what is refreshed afterwards, the settings panel's buttons that open one of
-// its pages, and what follows the start-up and missing-files dialogs. The dialogs are windows of
+// its pages, and what follows the start-up dialog. The dialogs are windows of
 // later work; the roads reach them through TProjectDialogsHost.
 #pragma once
 
@@ -85,11 +85,9 @@ public:
     void btnBGMusicClick();
     void btnFrameCaptionsClick();
 
-    // The start-up dialog (message 2259 and Close Project): opens the chosen project or starts a new one.
+    // The start-up dialog (message 2259 and Close Project; the session decides when it is due): opens
+    // the chosen project or starts a new one.
     void ShowStartUpDialog();
-    // What follows the missing-files dialog: the grid and the selection status when the project
-    // counts as changed.
-    void AfterMissingFiles();
 
 private:
     TMainSession &FSession;

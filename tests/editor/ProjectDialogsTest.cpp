@@ -161,10 +161,10 @@ TEST_F(ProjectDialogsTest, WithoutTheDialogItSaysSo)
 TEST_F(ProjectDialogsTest, StartUpDialogOpensTheChosenProjectOrStartsANewOne)
 {
     TProjectDialogs dialogs(*session, host);
-    // Cancel: nothing opened; the start-up is handled all the same.
+    // Cancel: nothing opened, nothing made.
     dialogs.ShowStartUpDialog();
     EXPECT_EQ(host.StartUps, 1);
-    EXPECT_TRUE(session->State().FStartupFileHandled);
+    EXPECT_TRUE(session->ProjectFileName().isEmpty());
 
     // OK with a project: it is opened.
     auto writer = MakeSession();
@@ -179,14 +179,18 @@ TEST_F(ProjectDialogsTest, StartUpDialogOpensTheChosenProjectOrStartsANewOne)
     dialogs.ShowStartUpDialog();
     EXPECT_EQ(session->ProjectFileName(), path(QStringLiteral("chosen.vtl")));
     EXPECT_EQ(session->GetFrameCount(), 1);
-}
+    EXPECT_EQ(host.AddImagesFreed, 0);
 
-TEST_F(ProjectDialogsTest, NoStartUpDialogInAutomaticMode)
-{
-    auto automatic = MakeSession({path(QStringLiteral("x.vtl")), QStringLiteral("/AUTO")});
-    TProjectDialogs dialogs(*automatic, host);
-    dialogs.ShowStartUpDialog();
-    EXPECT_EQ(host.StartUps, 0);
+    // OK without one: a new project through the new-project wizard; the kept add-images dialog is
+    // freed while the window-handle fix is on.
+    host.StartUpProject.clear();
+    for (bool fix : {false, true}) {
+        AdvancedOptions.FixInvalidWindowHandleError = fix;
+        dialogs.ShowStartUpDialog();
+        EXPECT_EQ(host.AddImagesFreed, fix ? 1 : 0);
+        EXPECT_TRUE(session->ProjectFileName().isEmpty());
+        EXPECT_EQ(session->GetFrameCount(), 0);
+    }
 }
 
 } // namespace

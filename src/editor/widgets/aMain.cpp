@@ -4,8 +4,10 @@
 #include "editor/aActionStates.h"
 #include "editor/aAddFiles.h"
 #include "editor/aMainMusic.h"
+#include "editor/aOutputWizards.h"
 #include "editor/aPreview.h"
 #include "editor/aPreviewKeepAwake.h"
+#include "editor/aProjectDialogs.h"
 #include "editor/aSettingsDisplay.h"
 #include "editor/widgets/aActionUpdater.h"
 #include "editor/widgets/aAddFilesWindowTools.h"
@@ -134,6 +136,16 @@ public:
     bool ExecuteSaveDialog(TFileDialogRequest &request, QString &file) override
     {
         return Run(request, file, true);
+    }
+    void ShowStartUpDialog(TMainSession &) override
+    {
+        if (auto *window = qobject_cast<TfrmMain *>(FOwner))
+            window->WizardCommands().ProjectDialogs().ShowStartUpDialog();
+    }
+    void ShowMultishow(TMainSession &, const QString &file) override
+    {
+        if (auto *window = qobject_cast<TfrmMain *>(FOwner))
+            window->WizardCommands().Wizards().ShowMultishow(file);
     }
 
 private:
