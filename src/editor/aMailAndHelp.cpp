@@ -193,15 +193,21 @@ void ShowHelpTopic(const QString &topic)
                    TMsgDlgType::mtWarning, mbOK);
         return;
     }
-    // A topic is a page of the help folder, never a path elsewhere.
+    // A topic is a page of the help folder, never a path elsewhere, with an optional "#" anchor.
     QString page = file;
-    const QString name = QFileInfo(topic).fileName();
+    const qsizetype hash = topic.indexOf(u'#');
+    const QString name = QFileInfo(hash < 0 ? topic : topic.left(hash)).fileName();
+    QUrl url = QUrl::fromLocalFile(file);
     if (!name.isEmpty()) {
         const QString topicFile = QFileInfo(file).absolutePath() + u'/' + name;
-        if (SafeFileExists(topicFile))
+        if (SafeFileExists(topicFile)) {
             page = topicFile;
+            url = QUrl::fromLocalFile(page);
+            if (hash >= 0 && hash + 1 < topic.size())
+                url.setFragment(topic.mid(hash + 1));
+        }
     }
-    if (!DesktopLauncher().OpenUrl(QUrl::fromLocalFile(page)))
+    if (!DesktopLauncher().OpenUrl(url))
         MessageDlg(QStringLiteral("The help file, ") + page + QStringLiteral(", cannot be opened."),
                    TMsgDlgType::mtWarning, mbOK);
 }

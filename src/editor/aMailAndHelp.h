@@ -72,8 +72,8 @@ void EmailDebugFiles(TMainSession &session);
 
 // The help: HTML pages in the folder "Help" of the program folder, "index.htm" the contents.
 QString GetHelpFile();
-// Opens the topic (a page name such as "index4.htm"; empty: the contents) in the default viewer; a
-// missing help gives the reinstall message.
+// Opens the topic (a page name such as "index4.htm", with an optional "#" anchor; empty or unknown:
+// the contents) in the default viewer; a missing help gives the reinstall message.
 void ShowHelpTopic(const QString &topic);
 
 } // namespace vtl

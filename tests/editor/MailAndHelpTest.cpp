@@ -187,11 +187,15 @@ TEST_F(MailAndHelpTest, HelpTopicsOpenInTheDefaultViewer)
     ShowHelpTopic(QString());
     ShowHelpTopic(QStringLiteral("missing.htm"));
     ShowHelpTopic(QStringLiteral("../../secret.htm"));
-    ASSERT_EQ(launcher.Opened.size(), 4);
+    ShowHelpTopic(QStringLiteral("index4.htm#Keyboard_Shortcuts"));
+    ASSERT_EQ(launcher.Opened.size(), 5);
     EXPECT_EQ(launcher.Opened[0], QUrl::fromLocalFile(topic));
     EXPECT_EQ(launcher.Opened[1], QUrl::fromLocalFile(index));
     EXPECT_EQ(launcher.Opened[2], QUrl::fromLocalFile(index));
     EXPECT_EQ(launcher.Opened[3], QUrl::fromLocalFile(index));
+    QUrl anchored = QUrl::fromLocalFile(topic);
+    anchored.setFragment(QStringLiteral("Keyboard_Shortcuts"));
+    EXPECT_EQ(launcher.Opened[4], anchored);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "dialogs/uBurnDisk.h"
 #include "editor/aOutputWizards.h"
+#include "editor/aPreview.h"
 #include "editor/aProjectDialogs.h"
 #include "editor/widgets/aMain.h"
 #include "editor/widgets/aMainActions.h"
@@ -14,6 +15,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTimer>
 
@@ -115,6 +118,68 @@ TEST_F(WizardCommandsWindowTest, SettingsPanelButtonsAndWizardServicesAreTheWind
         EXPECT_NE(&WizardServices(), before);
     }
     EXPECT_EQ(&WizardServices(), before);
+}
+
+// A save dialog that answers with a file name and filter of the test's choosing.
+class AnsweringDialogs : public TMainSessionDialogs
+{
+public:
+    bool ExecuteSaveDialog(TFileDialogRequest &request, QString &file) override
+    {
+        ++Asked;
+        file = Answer;
+        request.FilterIndex = FilterIndex;
+        return !Answer.isEmpty();
+    }
+    QString Answer;
+    int FilterIndex = 1;
+    int Asked = 0;
+};
+
+TEST_F(WizardCommandsWindowTest, SaveImageSavesTheCurrentFrameWithThePreviewPaused)
+{
+    const QString project = MakeProject(QStringLiteral("Save"), 2);
+    AnsweringDialogs dialogs;
+    TMainWindowOptions options;
+    options.Parameters = {project};
+    options.Dialogs = &dialogs;
+    TfrmMain window(options);
+    window.show();
+    RunUntil([&] { return !window.Session().State().FGridSuspended; }, 10000);
+    window.Session().SelectFrame(1);
+    QString frame;
+    ASSERT_TRUE(window.Session().GetCurrentFrameFile(frame));
+    QStringList told;
+    TScopedMessageHandler handler([&](const TMessageRequest &request) {
+        told << request.Text;
+        return mrOk;
+    });
+
+    // A JPEG of the same type: a copy; the preview's pause state is put back.
+    bool pausedWhileAsked = false;
+    dialogs.Answer = path(QStringLiteral("copy"));
+    window.WizardCommands().SetFrameSaver([&](const QString &source, const QString &target) {
+        pausedWhileAsked = window.Preview().State().FPaused;
+        return QFile::copy(source, target);
+    });
+    window.WizardCommands().tbpSaveImageClick();
+    EXPECT_TRUE(pausedWhileAsked);
+    EXPECT_FALSE(window.Preview().State().FPaused);
+    EXPECT_EQ(readAll(path(QStringLiteral("copy.jpg"))), readAll(frame));
+
+    // Without a saver of the frame's type service, another type is refused and told.
+    window.WizardCommands().SetFrameSaver({});
+    dialogs.Answer = path(QStringLiteral("other.png"));
+    dialogs.FilterIndex = 2;
+    window.WizardCommands().tbpSaveImageClick();
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("other.png"))));
+    EXPECT_EQ(told, QStringList{QStringLiteral("An error was encountered saving your frame")});
+
+    // Cancelled: nothing saved.
+    dialogs.Answer.clear();
+    window.WizardCommands().tbpSaveImageClick();
+    EXPECT_EQ(dialogs.Asked, 3);
+    EXPECT_EQ(told.size(), 1);
 }
 
 } // namespace

@@ -153,7 +153,21 @@ struct TMainWizardCommands::TPrivate
     TProjectDialogs Dialogs;
     TMainWizardServices Services;
     TDiscTest Disc;
+    TMainWizardCommands::TFrameSaver FrameSaver;
 };
+
+namespace {
+
+bool CopySameType(const QString &source, const QString &target)
+{
+    if (QFileInfo(source).suffix().compare(QFileInfo(target).suffix(), Qt::CaseInsensitive) == 0 &&
+        CopyFileVerified(source, target, true))
+        return true;
+    MessageDlg(QStringLiteral("An error was encountered saving your frame"), TMsgDlgType::mtError, mbOK);
+    return false;
+}
+
+} // namespace
 
 TMainWizardCommands::TMainWizardCommands(TfrmMain &window, TComputerPower *power)
     : d(std::make_unique<TPrivate>(window, power))
@@ -221,6 +235,11 @@ void TMainWizardCommands::imgEmailLinkClick()
     vtl::imgEmailLinkClick(d->Window.Session());
 }
 
+void TMainWizardCommands::SetFrameSaver(TFrameSaver saver)
+{
+    d->FrameSaver = std::move(saver);
+}
+
 void TMainWizardCommands::tbpSaveImageClick()
 {
     TMainSession &session = d->Window.Session();
@@ -228,7 +247,7 @@ void TMainWizardCommands::tbpSaveImageClick()
     if (!session.GetCurrentFrameFile(source) || source.isEmpty() || IsSupportedVideoFile(source))
         return;
     TMainPreview &preview = d->Window.Preview();
-    const bool paused = session.State().FPaused;
+    const bool paused = preview.State().FPaused;
     preview.SetPaused(true);
     TFileDialogRequest request;
     request.Title = QStringLiteral("Save Image");
@@ -239,11 +258,7 @@ void TMainWizardCommands::tbpSaveImageClick()
         const QString ext = GetSaveDialogFilterExt(SaveImageFilter, request.FilterIndex);
         if (QFileInfo(target).suffix().isEmpty() && !ext.isEmpty())
             target += ext;
-        // The frame's own file is copied; a change of type is the frame saving service's.
-        if (QFileInfo(source).suffix().compare(QFileInfo(target).suffix(), Qt::CaseInsensitive) != 0 ||
-            !CopyFileVerified(source, target, true))
-            MessageDlg(QStringLiteral("An error was encountered saving your frame"), TMsgDlgType::mtError,
-                       mbOK);
+        (void)(d->FrameSaver ? d->FrameSaver(source, target) : CopySameType(source, target));
     }
     preview.SetPaused(paused);
 }

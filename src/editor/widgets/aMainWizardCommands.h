@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace vtl {
@@ -34,6 +35,10 @@ public:
     // The preview menu's "Save Image...": the current frame (not a video) saved to a chosen file,
     // with the preview paused meanwhile.
     void tbpSaveImageClick();
+    // What saves a frame's file to a file of the target's type (and tells its own failures); true when
+    // made. Until one is set a file of the same type is copied and another type is refused.
+    using TFrameSaver = std::function<bool(const QString &source, const QString &target)>;
+    void SetFrameSaver(TFrameSaver saver);
     // The full-screen navigation bar's e-mail link.
     void imgEmailLinkClick();
 
