@@ -74,15 +74,14 @@ void TOutputWizards::BurnSlideshow(bool emailVideo, bool youTubeVideo, bool pdfF
         bool &enabled = FSession.Settings().TipEnabled[MissingMusicWarning];
         if (enabled) {
             bool dontShow = false;
-            TMessageRequest request;
-            request.Caption = QStringLiteral("Slideshow Music");
-            request.Text =
+            TMessageCheckOptions question;
+            question.Caption = QStringLiteral("Slideshow Music");
+            question.Text =
                 QStringLiteral("You have not specified any music.  Are you sure you want to continue?");
-            request.Type = TMsgDlgType::mtConfirmation;
-            request.Buttons = mbYes | mbNo;
-            request.CheckCaption = QStringLiteral("Don't show this message again");
-            request.CheckBoxState = &dontShow;
-            const int answer = ShowMessageRequest(request);
+            question.Type = TMsgDlgType::mtConfirmation;
+            question.Buttons = mbYes | mbNo;
+            question.DefaultResult = mrYes;
+            const int answer = MessageDlgDontShowAgain(question, dontShow);
             if (dontShow)
                 enabled = false;
             if (answer != mrYes) {

@@ -1,16 +1,13 @@
 // The roads into the burn wizard: modes and captions, the missing-music question, the single-video
 // road, the auto-crop limit, and powering off after a job only once the project is on disk.
+#include "PrivateBus.h"
 #include "SessionTestSupport.h"
 
 #include "editor/aOutputWizards.h"
 #include "editor/aPowerOff.h"
 #include "output/uBurnDisk.h"
 
-#include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusVirtualObject>
-#include <QProcess>
-#include <QThread>
 #include <atomic>
 
 namespace vtl::test {
@@ -391,50 +388,13 @@ public:
     }
 };
 
-class PrivateLogin1Bus
+class PrivateLogin1Bus : public PrivateBus<FakeLogin1>
 {
 public:
     PrivateLogin1Bus()
-    {
-        FDaemon.start(QStringLiteral("dbus-daemon"),
-                      {QStringLiteral("--config-file=/usr/share/dbus-1/session.conf"),
-                       QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        if (FDaemon.waitForStarted(5000) && FDaemon.waitForReadyRead(5000))
-            Address = QString::fromUtf8(FDaemon.readLine()).trimmed();
-        if (Address.isEmpty())
-            return;
-        FThread.start();
-        Login1 = new FakeLogin1;
-        Login1->moveToThread(&FThread);
-        QDBusConnection service = QDBusConnection::connectToBus(Address, Connection());
-        Registered = service.isConnected() &&
-                     service.registerService(QStringLiteral("org.freedesktop.login1")) &&
-                     service.registerVirtualObject(QStringLiteral("/org/freedesktop/login1"), Login1);
-    }
-    ~PrivateLogin1Bus()
-    {
-        if (Login1) {
-            QDBusConnection::connectToBus(Address, Connection())
-                .unregisterObject(QStringLiteral("/org/freedesktop/login1"));
-            QDBusConnection::disconnectFromBus(Connection());
-            FThread.quit();
-            FThread.wait();
-            delete Login1;
-        }
-        FDaemon.terminate();
-        FDaemon.waitForFinished(5000);
-    }
-    PrivateLogin1Bus(const PrivateLogin1Bus &) = delete;
-    PrivateLogin1Bus &operator=(const PrivateLogin1Bus &) = delete;
-
-    QString Address;
-    FakeLogin1 *Login1 = nullptr;
-    bool Registered = false;
-
-private:
-    static QString Connection() { return QStringLiteral("fake-login1"); }
-    QProcess FDaemon;
-    QThread FThread;
+        : PrivateBus(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+                     QStringLiteral("fake-login1"))
+    {}
 };
 
 TEST_F(OutputWizardsTest, LogindSeesOneInteractivePowerOffOnlyAfterASuccessfulSave)
@@ -456,7 +416,7 @@ TEST_F(OutputWizardsTest, LogindSeesOneInteractivePowerOffOnlyAfterASuccessfulSa
         ScriptedMessages messages;
         wizards->BurnSlideshow(false, false, false);
     }
-    EXPECT_EQ(bus.Login1->PowerOffs.load(), 0);
+    EXPECT_EQ(bus.Service->PowerOffs.load(), 0);
     EXPECT_EQ(View.Closes, 0);
 
     // A good save: PowerOff(true) once, and the window closes.
@@ -466,12 +426,12 @@ TEST_F(OutputWizardsTest, LogindSeesOneInteractivePowerOffOnlyAfterASuccessfulSa
         wizards->BurnSlideshow(false, false, false);
         EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join(u'|').toStdString();
     }
-    EXPECT_EQ(bus.Login1->PowerOffs.load(), 1);
-    EXPECT_EQ(bus.Login1->LastInteractive.load(), 1);
+    EXPECT_EQ(bus.Service->PowerOffs.load(), 1);
+    EXPECT_EQ(bus.Service->LastInteractive.load(), 1);
     EXPECT_EQ(View.Closes, 1);
 
     // logind refusing is told with its reason.
-    bus.Login1->Refuse = true;
+    bus.Service->Refuse = true;
     QString error;
     EXPECT_FALSE(logind.PowerOff(error));
     EXPECT_EQ(error, QStringLiteral("Not now"));
