@@ -79,9 +79,13 @@ QUrl MakeMailtoUrl(const QString &address, const QString &subject, const QString
     if (!IsPlainMailAddress(address))
         return {};
     QByteArray text = "mailto:" + QUrl::toPercentEncoding(address, "@");
-    text += "?subject=" + QUrl::toPercentEncoding(subject);
+    QByteArrayList query;
+    if (!subject.isEmpty())
+        query << "subject=" + QUrl::toPercentEncoding(subject);
     if (!body.isEmpty())
-        text += "&body=" + QUrl::toPercentEncoding(body);
+        query << "body=" + QUrl::toPercentEncoding(body);
+    if (!query.isEmpty())
+        text += '?' + query.join('&');
     return QUrl::fromEncoded(text, QUrl::StrictMode);
 }
 
@@ -107,8 +111,9 @@ bool SendMail(const TMailMessage &mail, QString &error)
         arguments << QStringLiteral("--body") << mail.Body;
     for (const QString &file : mail.Attachments)
         arguments << QStringLiteral("--attach") << QFileInfo(file).absoluteFilePath();
-    // The recipient as a checked mailto: URL, so that it can never be read as an option.
-    arguments << MakeMailtoUrl(mail.RecipientAddress, mail.Subject).toString(QUrl::FullyEncoded);
+    // The recipient as a checked mailto: URL, so that it can never be read as an option; the subject
+    // and body travel in the options above.
+    arguments << MakeMailtoUrl(mail.RecipientAddress, QString()).toString(QUrl::FullyEncoded);
     return DesktopLauncher().Run(program, arguments, error);
 }
 
@@ -166,7 +171,6 @@ void EmailDebugFiles(TMainSession &session)
 {
     TMailMessage mail;
     mail.Subject = QStringLiteral("DVD Vantelo Technical Support");
-    mail.RecipientName = QStringLiteral("Morvik Support");
     mail.RecipientAddress = GetSupportMailAddress();
     mail.Attachments = GetDebugAttachments(LoggingSettings, session.ProjectFileName());
     QString error;

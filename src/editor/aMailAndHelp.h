@@ -31,11 +31,11 @@ public:
 TDesktopLauncher &DesktopLauncher();
 void SetDesktopLauncher(TDesktopLauncher *launcher);
 
+// The mail programs take a plain address; a recipient's display name is not passed on.
 struct TMailMessage
 {
     QString Subject;
     QString Body;
-    QString RecipientName;
     QString RecipientAddress;
     QStringList Attachments;
 };
@@ -44,7 +44,7 @@ struct TMailMessage
 // domain of letters, digits and "-" after it, nothing else (no blanks, no second recipient, no
 // "?", "&", "%" or line breaks that would add to a mailto: URL), at most 254 characters.
 bool IsPlainMailAddress(const QString &address);
-// "mailto:" + the address, with the subject (and body when not empty) as percent-encoded query
+// "mailto:" + the address, with the subject and body (each when not empty) as percent-encoded query
 // values; an empty URL when the address is not plain.
 QUrl MakeMailtoUrl(const QString &address, const QString &subject, const QString &body = {});
 

@@ -64,6 +64,11 @@ TEST_F(MailAndHelpTest, HostileAddressesNeverReachAMailtoUrl)
     const QByteArray encoded = url.toEncoded();
     EXPECT_FALSE(encoded.contains('\n'));
     EXPECT_FALSE(encoded.contains("&cc"));
+    EXPECT_EQ(MakeMailtoUrl(QStringLiteral("a@example.org"), QString()).toEncoded(),
+              QByteArray("mailto:a@example.org"));
+    EXPECT_EQ(MakeMailtoUrl(QStringLiteral("a@example.org"), QStringLiteral("S"), QStringLiteral("B&C"))
+                  .toEncoded(),
+              QByteArray("mailto:a@example.org?subject=S&body=B%26C"));
 }
 
 TEST_F(MailAndHelpTest, TheViewerMailLinkOpensACheckedAddressOnly)
@@ -140,8 +145,7 @@ TEST_F(MailAndHelpTest, SupportMailAttachesTheLogsInOrderAsArguments)
                                missing,
                                QStringLiteral("--attach"),
                                slideshow,
-                               QStringLiteral("mailto:") + DefaultSupportMailAddress +
-                                   QStringLiteral("?subject=DVD%20Vantelo%20Technical%20Support")};
+                               QStringLiteral("mailto:") + DefaultSupportMailAddress};
     EXPECT_EQ(launcher.Runs.first(), expected);
 
     // A failing mail program is told.

@@ -45,6 +45,13 @@ public:
         return std::make_unique<FakeWizard>(*this);
     }
     int GetWindowState() override { return WindowState; }
+    bool ConvertVideoIfNeeded(QString &file) override
+    {
+        Converted << file;
+        if (!ConvertTo.isEmpty())
+            file = ConvertTo;
+        return ConvertSucceeds;
+    }
     void SetWindowState(int state) override
     {
         WindowState = state;
@@ -58,6 +65,9 @@ public:
     int WindowState = 0;
     int StateDuringRun = -1; // the wizard changes the window's state while it runs
     int StateRestores = 0;
+    QStringList Converted;
+    QString ConvertTo; // the converted copy's name; empty: no conversion needed
+    bool ConvertSucceeds = true;
 };
 
 bool FakeWizard::PrepareDialog(const TBurnWizardSetup &setup)
@@ -356,6 +366,74 @@ TEST_F(OutputWizardsTest, PowerOffOnlyOnceTheProjectIsSaved)
         EXPECT_EQ(power.Calls, 1);
         EXPECT_EQ(View.Closes, 1);
         EXPECT_EQ(messages.Count(QStringLiteral("The computer could not be shut down")), 1);
+    }
+}
+
+// An open dialog that answers with the test's file and keeps the question.
+class OpenAnswerDialogs : public ScriptedDialogs
+{
+public:
+    bool ExecuteOpenDialog(TFileDialogRequest &request, QString &file) override
+    {
+        Asked << request;
+        file = OpenAnswer;
+        return !file.isEmpty();
+    }
+    QList<TFileDialogRequest> Asked;
+    QString OpenAnswer;
+};
+
+TEST_F(OutputWizardsTest, BurnAVideoFileConvertsWhenNeededAndDeletesOnlyTheCopy)
+{
+    OpenAnswerDialogs dialogs;
+    session->SetDialogs(&dialogs);
+    struct Case
+    {
+        const char *Name;
+        QString Chosen;
+        QString ConvertTo; // empty: used as it is
+        bool ConvertSucceeds;
+        QString Burned; // empty: no wizard
+        bool CopyDeleted;
+    };
+    const QString mov = Touch(QStringLiteral("clips/Trip.mov"));
+    const QString avi = Touch(QStringLiteral("clips/Old.avi"));
+    const QString mpg = Touch(QStringLiteral("clips/Ready.mpg"));
+    const QString movCopy = path(QStringLiteral("work/Trip.mpg"));
+    const QString aviCopy = path(QStringLiteral("work/Old.mpg"));
+    const Case cases[] = {
+        {"converted .mov: the copy goes", mov, movCopy, true, movCopy, true},
+        {"converted .avi: the copy stays", avi, aviCopy, true, aviCopy, false},
+        {"no conversion needed", mpg, QString(), true, mpg, false},
+        {"conversion failed", mov, movCopy, false, QString(), false},
+        {"nothing chosen", QString(), QString(), true, QString(), false},
+    };
+    for (const Case &c : cases) {
+        host.Wizards.clear();
+        host.Converted.clear();
+        if (!c.ConvertTo.isEmpty())
+            Touch(QStringLiteral("work/") + QFileInfo(c.ConvertTo).fileName());
+        host.ConvertTo = c.ConvertTo;
+        host.ConvertSucceeds = c.ConvertSucceeds;
+        dialogs.OpenAnswer = c.Chosen;
+        session->Settings().FDefaultVideoFolder.clear();
+        wizards->actBurnVideoFileExecute();
+
+        ASSERT_FALSE(dialogs.Asked.isEmpty());
+        EXPECT_EQ(dialogs.Asked.last().Title, QStringLiteral("Select a Video")) << c.Name;
+        EXPECT_EQ(dialogs.Asked.last().Filter, SupportedVideoFilter) << c.Name;
+        EXPECT_EQ(host.Wizards.size(), c.Burned.isEmpty() ? 0 : 1) << c.Name;
+        if (!c.Burned.isEmpty()) {
+            EXPECT_TRUE(host.Wizards.first().SingleVideo) << c.Name;
+            EXPECT_EQ(host.Wizards.first().Setup.SourceVideo, c.Burned) << c.Name;
+        }
+        if (!c.Chosen.isEmpty()) {
+            EXPECT_TRUE(QFileInfo::exists(c.Chosen)) << c.Name;
+            EXPECT_EQ(session->Settings().FDefaultVideoFolder, path(QStringLiteral("clips/"))) << c.Name;
+        }
+        if (!c.ConvertTo.isEmpty()) {
+            EXPECT_EQ(QFileInfo::exists(c.ConvertTo), !c.CopyDeleted) << c.Name;
+        }
     }
 }
 
