@@ -1,4 +1,5 @@
 #include "editor/aMainTools.h"
+#include "editor/aMailAndHelp.h"
 
 #include "editor/aMainSession.h"
 #include "editor/aPreview.h"
@@ -75,8 +76,7 @@ bool TMainToolsHost::OpenDocument(const QString &fileOrAddress)
 
 void TMainToolsHost::ShowHelpTopic(const QString &topic)
 {
-    (void)topic;
-    ShowMessage(NotAvailableYetText(QStringLiteral("The help file")));
+    vtl::ShowHelpTopic(topic);
 }
 
 void TMainToolsHost::RunPrintDialog(const QImage &picture)

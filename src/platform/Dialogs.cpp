@@ -49,6 +49,43 @@ int MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, in
     return ShowMessageRequest(request);
 }
 
+namespace {
+
+const QString &DontShowAgainText()
+{
+    static const QString text = QStringLiteral("Don't show this message again");
+    return text;
+}
+
+} // namespace
+
+int MessageDlgDontShowAgain(const TMessageCheckOptions &options, bool &dontShow)
+{
+    if (dontShow)
+        return options.DefaultResult;
+    TMessageCheckOptions shown = options;
+    if (shown.CheckCaption.isEmpty())
+        shown.CheckCaption = DontShowAgainText();
+    bool state = false;
+    const int result = MessageDlgWithCheckBox(shown, state);
+    dontShow = state;
+    return result;
+}
+
+int MessageDlgWithCheckBox(const TMessageCheckOptions &options, bool &checked)
+{
+    TMessageRequest request;
+    request.Caption = options.Caption;
+    request.Text = options.Text;
+    request.Type = options.Type;
+    request.Buttons = options.Buttons;
+    request.HelpContext = options.HelpContext;
+    request.DefaultResult = options.DefaultResult;
+    request.CheckCaption = options.CheckCaption.isEmpty() ? DontShowAgainText() : options.CheckCaption;
+    request.CheckBoxState = &checked;
+    return ShowMessageRequest(request);
+}
+
 void ShowMessage(const QString &text)
 {
     MessageDlg(text, TMsgDlgType::mtInformation, mbOK);

@@ -71,6 +71,23 @@ using TMessageHandler = std::function<int(const TMessageRequest &)>;
 TMessageHandler SetMessageHandler(TMessageHandler handler);
 
 int ShowMessageRequest(const TMessageRequest &request);
+
+struct TMessageCheckOptions
+{
+    QString Caption;
+    QString Text;
+    TMsgDlgType Type = TMsgDlgType::mtInformation;
+    QString CheckCaption; // empty: "Don't show this message again"
+    int HelpContext = 0;
+    int DefaultResult = mrNone;
+    TMsgDlgButtons Buttons = mbOK;
+};
+
+// Nothing is shown while dontShow is set (the result is the default result); afterwards dontShow holds
+// the check box's state.
+int MessageDlgDontShowAgain(const TMessageCheckOptions &options, bool &dontShow);
+// Always shown; checked gives the box's first state and receives its last.
+int MessageDlgWithCheckBox(const TMessageCheckOptions &options, bool &checked);
 int MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext = 0);
 void ShowMessage(const QString &text);
 

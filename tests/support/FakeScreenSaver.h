@@ -4,13 +4,12 @@
 // that link QtDBus.
 #pragma once
 
+#include "PrivateBus.h"
 #include "utility/QWinRoutine.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
-#include <QProcess>
-#include <QThread>
 #include <atomic>
 
 namespace vtl::test {
@@ -61,51 +60,16 @@ public:
     }
 };
 
-class PrivateScreenSaverBus
+class PrivateScreenSaverBus : public PrivateBus<FakeScreenSaver>
 {
 public:
     PrivateScreenSaverBus()
-    {
-        FDaemon.start(QStringLiteral("dbus-daemon"),
-                      {QStringLiteral("--config-file=/usr/share/dbus-1/session.conf"),
-                       QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        if (FDaemon.waitForStarted(5000) && FDaemon.waitForReadyRead(5000))
-            Address = QString::fromUtf8(FDaemon.readLine()).trimmed();
-        if (Address.isEmpty())
-            return;
-        FThread.start();
-        Saver = new FakeScreenSaver;
-        Saver->moveToThread(&FThread);
-        QDBusConnection service = QDBusConnection::connectToBus(Address, Connection());
-        Registered = service.isConnected() &&
-                     service.registerService(QStringLiteral("org.freedesktop.ScreenSaver")) &&
-                     service.registerVirtualObject(QStringLiteral("/org/freedesktop/ScreenSaver"), Saver);
-    }
-    ~PrivateScreenSaverBus()
-    {
-        if (Saver) {
-            QDBusConnection::connectToBus(Address, Connection())
-                .unregisterObject(QStringLiteral("/org/freedesktop/ScreenSaver"));
-            QDBusConnection::disconnectFromBus(Connection());
-            FThread.quit();
-            FThread.wait();
-            delete Saver;
-        }
-        FDaemon.terminate();
-        FDaemon.waitForFinished(5000);
-    }
-    PrivateScreenSaverBus(const PrivateScreenSaverBus &) = delete;
-    PrivateScreenSaverBus &operator=(const PrivateScreenSaverBus &) = delete;
+        : PrivateBus(QStringLiteral("org.freedesktop.ScreenSaver"),
+                     QStringLiteral("/org/freedesktop/ScreenSaver"), QStringLiteral("fake-screensaver"))
+        , Saver(Service)
+    {}
 
-    // Empty when no dbus-daemon could be started.
-    QString Address;
-    FakeScreenSaver *Saver = nullptr;
-    bool Registered = false;
-
-private:
-    static QString Connection() { return QStringLiteral("fake-screensaver"); }
-    QProcess FDaemon;
-    QThread FThread;
+    FakeScreenSaver *Saver;
 };
 
 } // namespace vtl::test

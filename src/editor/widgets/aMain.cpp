@@ -6,8 +6,10 @@
 #include "editor/aActionStates.h"
 #include "editor/aAddFiles.h"
 #include "editor/aMainMusic.h"
+#include "editor/aOutputWizards.h"
 #include "editor/aPreview.h"
 #include "editor/aPreviewKeepAwake.h"
+#include "editor/aProjectDialogs.h"
 #include "editor/aSettingsDisplay.h"
 #include "editor/widgets/aActionUpdater.h"
 #include "editor/widgets/aAddFilesWindowTools.h"
@@ -15,6 +17,7 @@
 #include "editor/widgets/aMainFramePanel.h"
 #include "editor/widgets/aMainFrameTransfer.h"
 #include "editor/widgets/aMainVideo.h"
+#include "editor/widgets/aMainWizardCommands.h"
 #include "editor/widgets/aMediaPanel.h"
 #include "editor/widgets/aPreviewView.h"
 #include "output/widgets/MMDisplay2.h"
@@ -138,6 +141,16 @@ public:
     bool ExecuteSaveDialog(TFileDialogRequest &request, QString &file) override
     {
         return Run(request, file, true);
+    }
+    void ShowStartUpDialog(TMainSession &) override
+    {
+        if (auto *window = qobject_cast<TfrmMain *>(FOwner))
+            window->WizardCommands().ProjectDialogs().ShowStartUpDialog();
+    }
+    void ShowMultishow(TMainSession &, const QString &file) override
+    {
+        if (auto *window = qobject_cast<TfrmMain *>(FOwner))
+            window->WizardCommands().Wizards().ShowMultishow(file);
     }
 
 private:
@@ -304,6 +317,9 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
     FFramePanel = std::make_unique<TMainFramePanel>(*this);
     FVideoPreview = std::make_unique<TMainVideoPreview>(*this);
     FFrameTransfer = std::make_unique<TMainFrameTransfer>(*this);
+    FWizardCommands = std::make_unique<TMainWizardCommands>(*this);
+    if (!options.BurnAction)
+        FSession->SetBurnAction(FBurnAction = &FWizardCommands->BurnAction());
 }
 
 TfrmMain::~TfrmMain()

@@ -44,6 +44,7 @@ class TMainActions;
 class TMainPreviewCommands;
 class TMainToolCommands;
 class TMainFramePanel;
+class TMainWizardCommands;
 
 // What the window is made with. Null parts get the built-in ones: file dialogs of the program, the
 // burn action's stand-in, the system clock.
@@ -161,6 +162,8 @@ public:
     TFullScreenWindow &FullScreen() { return *FFullScreen; }
     // Drags, drops and the clipboard of the frame list.
     TMainFrameTransfer &FrameTransfer() { return *FFrameTransfer; }
+    // The roads into the wizards and dialogs.
+    TMainWizardCommands &WizardCommands() { return *FWizardCommands; }
 
     // ---- TMainSessionView ----
     void SetMainCaption(const QString &caption) override;
@@ -231,6 +234,7 @@ private:
     std::unique_ptr<TMainFramePanel> FFramePanel;
     std::unique_ptr<TMainVideoPreview> FVideoPreview;
     std::unique_ptr<TMainFrameTransfer> FFrameTransfer;
+    std::unique_ptr<TMainWizardCommands> FWizardCommands;
 
     void CreateActions();
     void CreateMenus();

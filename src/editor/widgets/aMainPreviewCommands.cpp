@@ -1,4 +1,5 @@
 #include "editor/widgets/aMainPreviewCommands.h"
+#include "render/IEFunctions.h"
 
 #include "editor/aFullScreen.h"
 #include "editor/aKeyMap.h"
@@ -199,8 +200,8 @@ void TMainPreviewCommands::ShowSlideshowMenu(QPoint viewPos)
 void TMainPreviewCommands::tbpSaveImageClick()
 {
     TMainSession &session = FWindow.Session();
-    const QString file = session.State().FCurrentFile;
-    if (file.isEmpty() || IsSupportedVideoFile(file))
+    QString file;
+    if (!session.GetCurrentFrameFile(file) || file.isEmpty() || IsSupportedVideoFile(file))
         return;
     // The preview holds still while the user chooses; its pause state is restored afterwards.
     const bool paused = FWindow.Preview().State().FPaused;
@@ -212,8 +213,13 @@ void TMainPreviewCommands::tbpSaveImageClick()
     request.FileName = info.fileName();
     request.Filter = SaveImageFilter;
     QString target;
-    if (session.Dialogs().ExecuteSaveDialog(request, target))
+    if (session.Dialogs().ExecuteSaveDialog(request, target) && !target.isEmpty()) {
+        // A name typed without an extension takes the chosen file type's.
+        const QString ext = GetSaveDialogFilterExt(SaveImageFilter, request.FilterIndex);
+        if (QFileInfo(target).suffix().isEmpty() && !ext.isEmpty())
+            target += ext;
         (void)FWindow.ToolCommands().Tools().SaveFrameFileAs(file, target);
+    }
     FCommands->Pause(paused);
 }
 

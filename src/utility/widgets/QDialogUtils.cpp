@@ -33,12 +33,6 @@ QList<TButtonCaption> &CaptionTable()
     return table;
 }
 
-const QString &DontShowAgainText()
-{
-    static const QString text = QStringLiteral("Don't show this message again");
-    return text;
-}
-
 // The owner of a dialog: the active window of the application.
 QWidget *ActiveForm()
 {
@@ -273,33 +267,6 @@ bool BrowseFolderToEdit(const QString &caption, QLineEdit *edit, bool newFolderB
         return false;
     edit->setText(folder);
     return true;
-}
-
-int MessageDlgDontShowAgain(const TMessageCheckOptions &options, bool &dontShow)
-{
-    if (dontShow)
-        return options.DefaultResult;
-    TMessageCheckOptions shown = options;
-    if (shown.CheckCaption.isEmpty())
-        shown.CheckCaption = DontShowAgainText();
-    bool state = false;
-    const int result = MessageDlgWithCheckBox(shown, state);
-    dontShow = state;
-    return result;
-}
-
-int MessageDlgWithCheckBox(const TMessageCheckOptions &options, bool &checked)
-{
-    TMessageRequest request;
-    request.Caption = options.Caption;
-    request.Text = options.Text;
-    request.Type = options.Type;
-    request.Buttons = options.Buttons;
-    request.HelpContext = options.HelpContext;
-    request.DefaultResult = options.DefaultResult;
-    request.CheckCaption = options.CheckCaption.isEmpty() ? DontShowAgainText() : options.CheckCaption;
-    request.CheckBoxState = &checked;
-    return ShowMessageRequest(request);
 }
 
 int ShowMessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext)

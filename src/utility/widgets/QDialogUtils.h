@@ -51,22 +51,6 @@ void BrowseForFolder(const QString &caption, const QString &startFolder, const Q
                      QString &folder, bool newFolderButton);
 bool BrowseFolderToEdit(const QString &caption, QLineEdit *edit, bool newFolderButton);
 
-struct TMessageCheckOptions
-{
-    QString Caption;
-    QString Text;
-    TMsgDlgType Type = TMsgDlgType::mtInformation;
-    QString CheckCaption; // empty: "Don't show this message again" (MessageDlgDontShowAgain)
-    int HelpContext = 0;
-    int DefaultResult = mrNone;
-    TMsgDlgButtons Buttons = mbOK;
-};
-
-// Nothing is shown while dontShow is set (the result is the default result); afterwards dontShow holds
-// the check box's state.
-int MessageDlgDontShowAgain(const TMessageCheckOptions &options, bool &dontShow);
-// Always shown; checked gives the box's first state and receives its last.
-int MessageDlgWithCheckBox(const TMessageCheckOptions &options, bool &checked);
 int ShowMessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext = 0);
 
 // The program's message box for a request: captions from the caption table, the default button,

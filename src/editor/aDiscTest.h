@@ -1,0 +1,71 @@
+// The test of a finished slideshow disc: finds what a disc (or an output folder) holds to play - a
+// Video CD, a Super Video CD, a DVD or a PC slideshow - and plays it. Nothing on a disc is ever run:
+// videos play in the program's video player, and a PC slideshow plays in the installed VanteloViewer
+// with the disc's own project. The steps are logged to "TestVCDLog.txt" in the logs folder.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace vtl {
+
+// Kinds of playable content.
+inline const QString DiscKindVCD = QStringLiteral("VCD");
+inline const QString DiscKindSVCD = QStringLiteral("SVCD");
+inline const QString DiscKindDVD = QStringLiteral("DVD");
+inline const QString DiscKindPCSlideshow = QStringLiteral("PC Slideshow");
+
+// The disc test's log file in the logs folder.
+QString GetDiscTestLogFile();
+// Appends the whole seconds since the program started, " - " and the text to the disc test's log.
+void WriteDiscTestLog(const QString &text);
+// Starts the disc test's log anew with the product's version and the system's name.
+void StartDiscTestLog();
+
+// The first match in the folder of: "MPEGAV/*.dat" (VCD), "MPEG2/*.mpg" (SVCD), "VIDEO_TS/VIDEO_TS.IFO"
+// and "VIDEO_TS/*.vob" (DVD); else the slideshow viewer beside a PC slideshow ("VanteloViewer.exe" or
+// "VanteloViewer", PC Slideshow). Names compare in any case, as discs spell them either way. False
+// when nothing is found.
+[[nodiscard]] bool FindPlayableContent(const QString &folder, QString &kind, QString &file);
+// The project a PC slideshow folder plays: the first ".VanteloMenu", ".vantelo" or ".vtl" file (in
+// that order of extensions), looked for in "VTL_FILES" and then in the folder itself; empty when
+// there is none.
+QString FindPCSlideshowProject(const QString &folder);
+// The installed slideshow viewer: "VanteloViewer" beside this program, else on the search path;
+// empty when it is not installed.
+QString GetInstalledViewerProgram();
+
+// What the disc test uses of the system; tests replace each part.
+struct TDiscTestTools
+{
+    // The mount points of the optical drives that hold a medium.
+    std::function<QStringList()> ListOpticalDrives;
+    // Plays a video in the program's video player.
+    std::function<void(const QString &file)> PlayVideoFile;
+    // The installed slideshow viewer (empty: not installed).
+    std::function<QString()> ViewerProgram;
+};
+
+class TDiscTest
+{
+public:
+    explicit TDiscTest(TDiscTestTools tools = {});
+
+    // Tries each optical drive's root in order; false when none holds playable content. No drive at
+    // all shows "No CD drives could be found!".
+    [[nodiscard]] bool FindPlayableDisc(QString &drive, QString &kind, QString &file);
+    // Plays what the folder holds; raises EError when it holds nothing playable or the viewer that
+    // a PC slideshow needs is missing.
+    void PlayDiscFolder(const QString &folder);
+    // Plays found content: a PC slideshow in the installed viewer, anything else as a video.
+    void PlayContent(const QString &kind, const QString &file);
+    // The Test Disk action: searches the drives until a disc is found or the user gives up, and plays
+    // the disc when the user agrees.
+    void actTestDiskExecute();
+
+private:
+    TDiscTestTools FTools;
+};
+
+} // namespace vtl

@@ -1,0 +1,219 @@
+#include "editor/widgets/aMainWizardCommands.h"
+
+#include "dialogs/dlgPreviewVideo.h"
+#include "dialogs/uBurnDisk.h"
+#include "editor/aAddFiles.h"
+#include "editor/aDiscTest.h"
+#include "editor/aMailAndHelp.h"
+#include "editor/aOutputWizards.h"
+#include "editor/aPowerOff.h"
+#include "editor/aPreview.h"
+#include "editor/aProjectDialogs.h"
+#include "editor/widgets/aMain.h"
+#include "editor/widgets/aMainActions.h"
+#include "model/aTypes.h"
+#include "output/BurnWizardPages.h"
+#include "platform/Dialogs.h"
+#include "render/IEFunctions.h"
+#include "utility/QFileRoutine.h"
+#include "utility/QRoutine.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QPointer>
+#include <QPushButton>
+
+namespace vtl {
+
+namespace {
+
+// The burn wizard's questions answered by the main window.
+class TMainBurnHost : public TBurnWizardHost
+{
+public:
+    explicit TMainBurnHost(TMainSession &session)
+        : FSession(session)
+    {}
+    bool FrameFileExists(const QString &file) override { return TMainSession::FrameFileExists(file); }
+    bool MusicFileExists(const QString &file) override { return TMainSession::MusicFileExists(file); }
+    QString ProjectFileName() override { return FSession.ProjectFileName(); }
+    void RestoreApplicationTitle() override { FSession.RestoreApplicationTitle(); }
+
+private:
+    TMainSession &FSession;
+};
+
+// The real burn wizard for one use; the program-wide reference points at its job while it exists.
+class TWindowBurnWizard : public TBurnWizardDialog
+{
+public:
+    TWindowBurnWizard(QWidget *owner, TBurnWizardHost &host)
+        : FDialog(std::make_unique<TdlgBurnDisk>(owner, &host))
+        , FScope(&FDialog->Job())
+    {}
+    bool PrepareDialog(const TBurnWizardSetup &setup) override
+    {
+        // No TV format or output format of the caller's: the wizard takes its defaults.
+        return FDialog->Job().PrepareDialog(setup.Mode, setup.Caption, 0, -1, QString(), setup.Quality,
+                                            setup.Chapters, setup.Music, setup.FrameRecords, setup.Frames,
+                                            setup.Project, setup.SlideshowName);
+    }
+    void PrepareDialog_SingleVideo(const TBurnWizardSetup &setup) override
+    {
+        FDialog->Job().PrepareDialog_SingleVideo(setup.Mode, setup.Caption, 0, QString(), setup.Quality,
+                                                 setup.SourceVideo, setup.SlideshowName);
+    }
+    int ShowModal() override { return FDialog->exec(); }
+
+private:
+    std::unique_ptr<TdlgBurnDisk> FDialog;
+    TBurnWizardScope FScope; // declared after the dialog: cleared before the job goes
+};
+
+class TWindowHost : public TOutputWizardHost, public TProjectDialogsHost
+{
+public:
+    TWindowHost(TfrmMain &window, TMainBurnHost &burnHost)
+        : FWindow(window)
+        , FBurnHost(burnHost)
+    {}
+    std::unique_ptr<TBurnWizardDialog> CreateBurnWizard() override
+    {
+        return std::make_unique<TWindowBurnWizard>(&FWindow, FBurnHost);
+    }
+    int GetWindowState() override { return static_cast<int>(FWindow.windowState()); }
+    void SetWindowState(int state) override { FWindow.setWindowState(static_cast<Qt::WindowStates>(state)); }
+    bool ConvertVideoIfNeeded(QString &file) override
+    {
+        return FWindow.AddFiles().ConvertVideoIfNeeded(file, false);
+    }
+    void StartPreview() override
+    {
+        if (FWindow.actPreviewSS && !FWindow.actPreviewSS->isChecked())
+            FWindow.actPreviewSS->trigger();
+    }
+
+private:
+    TfrmMain &FWindow;
+    TMainBurnHost &FBurnHost;
+};
+
+// The burn wizard's services from the main window.
+class TMainWizardServices : public TWizardServices
+{
+public:
+    explicit TMainWizardServices(TMainSession &session)
+        : FSession(session)
+    {}
+    void ShowUsageTip(int tip, const QString &text, const QString &heading) override
+    {
+        FSession.ShowUsageTip(tip, text, heading);
+    }
+    void ShowHelpTopic(const QString &topic) override { vtl::ShowHelpTopic(topic); }
+    void EmailDebugFiles() override { vtl::EmailDebugFiles(FSession); }
+
+private:
+    TMainSession &FSession;
+};
+
+} // namespace
+
+struct TMainWizardCommands::TPrivate
+{
+    TPrivate(TfrmMain &window, TComputerPower *power)
+        : Window(window)
+        , BurnHost(window.Session())
+        , Host(window, BurnHost)
+        , Power(power ? power : &Logind)
+        , Wizards(window.Session(), Host, *Power)
+        , Dialogs(window.Session(), Host)
+        , Services(window.Session())
+        , Disc(DiscTools(window))
+    {}
+
+    static TDiscTestTools DiscTools(TfrmMain &window)
+    {
+        TDiscTestTools tools;
+        QPointer<TfrmMain> owner(&window);
+        tools.PlayVideoFile = [owner](const QString &file) { PlayVideoFile(owner, file); };
+        return tools;
+    }
+
+    TfrmMain &Window;
+    TMainBurnHost BurnHost;
+    TWindowHost Host;
+    TLogindPower Logind;
+    TComputerPower *Power;
+    TOutputWizards Wizards;
+    TProjectDialogs Dialogs;
+    TMainWizardServices Services;
+    TDiscTest Disc;
+};
+
+TMainWizardCommands::TMainWizardCommands(TfrmMain &window, TComputerPower *power)
+    : d(std::make_unique<TPrivate>(window, power))
+{
+    SetWizardServices(&d->Services);
+    TProjectDialogs &dialogs = d->Dialogs;
+    QObject::connect(window.btnTransitions, &QPushButton::clicked, &window,
+                     [&dialogs] { dialogs.lblTransitionClick(); });
+    QObject::connect(window.btnMotionEffects, &QPushButton::clicked, &window,
+                     [&dialogs] { dialogs.btnMotionEffectsClick(); });
+    QObject::connect(window.btnBGMusic, &QPushButton::clicked, &window,
+                     [&dialogs] { dialogs.btnBGMusicClick(); });
+    QObject::connect(window.btnFrameCaptions, &QPushButton::clicked, &window,
+                     [&dialogs] { dialogs.btnFrameCaptionsClick(); });
+    TOutputWizards &wizards = d->Wizards;
+    TMainSession &session = window.Session();
+    TMainActions &a = window.Actions();
+    a.SetHandler(a.actEmailSlideshow, [&wizards] { wizards.actEmailSlideshowExecute(); });
+    a.SetHandler(a.actYouTube, [&wizards] { wizards.BurnSlideshow(false, true, false); });
+    a.SetHandler(a.actPDF, [&wizards] { wizards.BurnSlideshow(false, false, true); });
+    a.SetHandler(a.actBurnMulti, [&wizards] { wizards.ShowMultishow(QString()); });
+    a.SetHandler(a.actBurnVideoFile, [&wizards] { wizards.actBurnVideoFileExecute(); });
+    a.SetHandler(a.actSlideshowProperties, [&dialogs] { dialogs.ShowSlideshowProperties(-1, false, true); });
+    a.SetHandler(a.actEmailSupport, [&session] { EmailDebugFiles(session); });
+    TDiscTest &disc = d->Disc;
+    a.SetHandler(a.actTestDisk, [&disc, &session] {
+        session.View().SetBusy(true);
+        disc.actTestDiskExecute();
+        session.View().SetBusy(false);
+    });
+    // The buttons lead to the project options from now on.
+    for (QPushButton *button :
+         {window.btnTransitions, window.btnMotionEffects, window.btnBGMusic, window.btnFrameCaptions})
+        button->setEnabled(true);
+}
+
+TMainWizardCommands::~TMainWizardCommands()
+{
+    if (&WizardServices() == &d->Services)
+        SetWizardServices(nullptr);
+}
+
+TOutputWizards &TMainWizardCommands::Wizards()
+{
+    return d->Wizards;
+}
+
+TProjectDialogs &TMainWizardCommands::ProjectDialogs()
+{
+    return d->Dialogs;
+}
+
+TDiscTest &TMainWizardCommands::DiscTest()
+{
+    return d->Disc;
+}
+
+TBurnAction &TMainWizardCommands::BurnAction()
+{
+    return d->Wizards;
+}
+
+void TMainWizardCommands::imgEmailLinkClick()
+{
+    vtl::imgEmailLinkClick(d->Window.Session());
+}
+
+} // namespace vtl

@@ -1,0 +1,188 @@
+// The main window's roads into the wizards: Burn Disk opens the real burn wizard on the project, the
+// settings panel's buttons reach the project options, and the burn wizard's services are the window's.
+#include "MainWindowTestSupport.h"
+
+#include "dialogs/uBurnDisk.h"
+#include "editor/aOutputWizards.h"
+#include "editor/aPreview.h"
+#include "editor/aProjectDialogs.h"
+#include "editor/widgets/aMain.h"
+#include "editor/widgets/aMainActions.h"
+#include "editor/widgets/aMainPreviewCommands.h"
+#include "editor/widgets/aMainWizardCommands.h"
+#include "output/BurnWizardPages.h"
+#include "platform/Dialogs.h"
+#include "utility/QThumbnailLayout.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPushButton>
+#include <QTimer>
+
+namespace vtl::test {
+namespace {
+
+class WizardCommandsWindowTest : public MainWindowFixture
+{
+protected:
+    std::unique_ptr<TfrmMain> Start(const QStringList &parameters)
+    {
+        TMainWindowOptions options;
+        options.Parameters = parameters;
+        auto window = std::make_unique<TfrmMain>(options);
+        window->show();
+        RunUntil([&] { return !window->Session().State().FGridSuspended; }, 10000);
+        return window;
+    }
+};
+
+TEST_F(WizardCommandsWindowTest, OutputActionsOpenTheBurnWizardInTheirMode)
+{
+    const QString project = MakeProject(QStringLiteral("Coast"), 2);
+    QStringList asked;
+    TScopedMessageHandler handler([&](const TMessageRequest &request) {
+        asked << request.Text;
+        return mrYes;
+    });
+    auto window = Start({project});
+    RunUntil([&] { return window->Actions().actPDF->isEnabled(); }, 5000);
+    TMainActions &a = window->Actions();
+
+    struct Seen
+    {
+        bool Wizard = false;
+        bool ReferenceSet = false;
+        int Mode = -1;
+        QString Name;
+        QStringList Frames;
+    };
+    const std::pair<QAction *, int> cases[] = {{a.actBurnDisk, bjmProject},
+                                               {a.actEmailSlideshow, bjmEmailVideo},
+                                               {a.actYouTube, bjmYouTubeVideo},
+                                               {a.actPDF, bjmPDF}};
+    for (const auto &[action, mode] : cases) {
+        Seen seen;
+        // Closes the wizard once it is up, noting what it was prepared with.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            auto *wizard = qobject_cast<TdlgBurnDisk *>(QApplication::activeModalWidget());
+            if (!wizard)
+                return;
+            closer.stop();
+            seen.Wizard = true;
+            seen.ReferenceSet = BurnWizard == &wizard->Job();
+            seen.Mode = wizard->Job().GetMode();
+            seen.Name = wizard->Job().GetSlideshowName();
+            seen.Frames = wizard->Job().FrameFiles();
+            wizard->reject();
+        });
+        closer.start(20);
+        asked.clear();
+        action->trigger();
+
+        const std::string name = action->objectName().toStdString();
+        EXPECT_TRUE(seen.Wizard) << name;
+        EXPECT_TRUE(seen.ReferenceSet) << name;
+        EXPECT_EQ(seen.Mode, mode) << name;
+        EXPECT_EQ(seen.Name, QStringLiteral("Coast")) << name;
+        EXPECT_EQ(seen.Frames, window->Session().FrameList().Items()) << name;
+        // The missing-music question came first; the reference is gone with the wizard.
+        EXPECT_EQ(asked.count(QStringLiteral(
+                      "You have not specified any music.  Are you sure you want to continue?")),
+                  1)
+            << name;
+        EXPECT_EQ(BurnWizard, nullptr) << name;
+    }
+}
+
+TEST_F(WizardCommandsWindowTest, SettingsPanelButtonsAndWizardServicesAreTheWindows)
+{
+    QStringList asked;
+    TScopedMessageHandler handler([&](const TMessageRequest &request) {
+        asked << request.Text;
+        return mrOk;
+    });
+    const TWizardServices *before = &WizardServices();
+    {
+        auto window = Start({});
+        for (QPushButton *button :
+             {window->btnMotionEffects, window->btnTransitions, window->btnBGMusic, window->btnFrameCaptions})
+            button->click();
+        EXPECT_EQ(asked.count(ProjectOptionsMissingText), 4);
+        // The Properties action reaches the same dialog; Multi-Slideshow its own stand-in.
+        window->Actions().actSlideshowProperties->trigger();
+        EXPECT_EQ(asked.count(ProjectOptionsMissingText), 5);
+        window->Actions().actBurnMulti->trigger();
+        EXPECT_EQ(asked.count(MultiShowMissingText), 1);
+        EXPECT_NE(&WizardServices(), before);
+    }
+    EXPECT_EQ(&WizardServices(), before);
+}
+
+// A save dialog that answers with a file name and filter of the test's choosing.
+class AnsweringDialogs : public TMainSessionDialogs
+{
+public:
+    bool ExecuteSaveDialog(TFileDialogRequest &request, QString &file) override
+    {
+        ++Asked;
+        if (OnAsk)
+            OnAsk();
+        file = Answer;
+        request.FilterIndex = FilterIndex;
+        return !Answer.isEmpty();
+    }
+    QString Answer;
+    int FilterIndex = 1;
+    int Asked = 0;
+    std::function<void()> OnAsk;
+};
+
+TEST_F(WizardCommandsWindowTest, SaveImageSavesTheCurrentFrameWithThePreviewPaused)
+{
+    const QString project = MakeProject(QStringLiteral("Save"), 2);
+    AnsweringDialogs dialogs;
+    TMainWindowOptions options;
+    options.Parameters = {project};
+    options.Dialogs = &dialogs;
+    TfrmMain window(options);
+    window.show();
+    RunUntil([&] { return !window.Session().State().FGridSuspended; }, 10000);
+    window.Session().SelectFrame(1);
+    QString frame;
+    ASSERT_TRUE(window.Session().GetCurrentFrameFile(frame));
+    QStringList told;
+    TScopedMessageHandler handler([&](const TMessageRequest &request) {
+        told << request.Text;
+        return mrOk;
+    });
+
+    // A JPEG of the same type: a copy; the preview's pause state is put back. A name without an
+    // extension takes the chosen type's.
+    bool pausedWhileAsked = false;
+    dialogs.OnAsk = [&] { pausedWhileAsked = window.Preview().State().FPaused; };
+    dialogs.Answer = path(QStringLiteral("copy"));
+    window.PreviewCommands().tbpSaveImageClick();
+    EXPECT_TRUE(pausedWhileAsked);
+    EXPECT_FALSE(window.Preview().State().FPaused);
+    EXPECT_EQ(readAll(path(QStringLiteral("copy.jpg"))), readAll(frame));
+
+    // Another type is converted.
+    dialogs.Answer = path(QStringLiteral("other"));
+    dialogs.FilterIndex = 2;
+    window.PreviewCommands().tbpSaveImageClick();
+    EXPECT_FALSE(QImage(path(QStringLiteral("other.png"))).isNull());
+    EXPECT_TRUE(told.isEmpty()) << told.join(u'|').toStdString();
+
+    // Cancelled: nothing saved.
+    dialogs.Answer.clear();
+    window.PreviewCommands().tbpSaveImageClick();
+    EXPECT_EQ(dialogs.Asked, 3);
+    EXPECT_TRUE(told.isEmpty());
+}
+
+} // namespace
+} // namespace vtl::test
