@@ -10,6 +10,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "platform/ImageIO.h"
+#include "platform/IniFiles.h"
 #include "render/IEFunctions.h"
 #include "utility/QFileRoutine.h"
 #include "utility/QThumbnailLayout.h"
@@ -123,11 +124,11 @@ bool ParseGPSRationals(const QString &text, double &degrees)
 
 // ---- Default tools ----
 
-QString TFrameCommandTools::GetPageSourceFile(const QString &pageFile)
+bool TFrameCommandTools::IsPlainPhotoPage(const QString &pageFile, QString &source)
 {
-    if (ModelServices().GetPageSourceFile)
-        return ModelServices().GetPageSourceFile(pageFile, false);
-    return {};
+    const TMemIniFile page(pageFile);
+    source = page.ReadString(QStringLiteral("Page_Style"), QStringLiteral("SourceFile"), QString());
+    return !source.isEmpty() && page.ReadInteger(QStringLiteral("PageInfo"), QStringLiteral("Items"), 0) <= 0;
 }
 
 void TFrameCommandTools::AutoRotateImages(const QStringList &files)
@@ -344,6 +345,8 @@ void TFrameCommands::actRemoveExecute()
         d->View().ShowCurrentFrame(true, false);
     } else if (state.FFullScreen) {
         MessageDlg(NoImagesRemainingText, TMsgDlgType::mtInformation, mbOK);
+        state.FFullScreen = false;
+        state.FHideAll = false;
         d->Tools->LeaveFullScreen();
         d->View().ClearCurrentFile();
     }
@@ -523,7 +526,7 @@ void TFrameCommands::actEditTextExecute(bool convertToPage)
         return;
     session.State().FCurrentFile = file;
     const bool isPage = HasTitlePageExt(file);
-    const QString photo = isPage ? d->Tools->GetPageSourceFile(file) : file;
+    const QString photo = isPage ? d->AddFiles.Tools().GetPageSourceFile(file) : file;
     QStringList suggestions;
     if (!photo.isEmpty())
         FillCaptionChoices(session, photo, suggestions);

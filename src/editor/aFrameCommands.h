@@ -122,16 +122,11 @@ public:
         (void)pageFile, (void)reveal;
         return false;
     }
-    // True when the page names a source photo and holds no objects.
-    virtual bool IsPlainPhotoPage(const QString &pageFile, QString &source)
-    {
-        (void)pageFile, (void)source;
-        return false;
-    }
+    // True when the page names a source photo (source receives it) and holds no objects; by default
+    // read from the page file.
+    virtual bool IsPlainPhotoPage(const QString &pageFile, QString &source);
     // The images rendered from a page, so that they are drawn again.
     virtual void DeletePageImageFiles(const QString &pageFile) { (void)pageFile; }
-    // The photo a page was made from; empty when none.
-    virtual QString GetPageSourceFile(const QString &pageFile);
 
     // ---- Dialogs ----
     // The map dialog with pins at coordinates (none: a plain map); the new picture, empty when cancelled.

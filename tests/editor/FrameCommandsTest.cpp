@@ -57,7 +57,6 @@ public:
     {
         Calls << "DeletePageImageFiles " + pageFile;
     }
-    QString GetPageSourceFile(const QString &) override { return {}; }
     QString CreateMapImage(const QStringList *coordinates) override
     {
         Calls << "CreateMapImage " + (coordinates ? coordinates->join(';') : QStringLiteral("(none)"));
@@ -304,6 +303,8 @@ TEST_F(FrameCommandsTest, RemovingTheLastFrameInFullScreenSaysSoAndLeavesFullScr
     EXPECT_EQ(session->GetFrameCount(), 0);
     EXPECT_EQ(messages.Texts, QStringList{"There are no images remaining in your project!"});
     EXPECT_EQ(tools.FullScreenLeft, 1);
+    EXPECT_FALSE(session->State().FFullScreen);
+    EXPECT_FALSE(session->State().FHideAll);
 }
 
 TEST_F(FrameCommandsTest, NothingSelectedRemovesNothingAndAsksNothing)
@@ -959,6 +960,101 @@ TEST_F(FrameCommandsTest, FramePropertiesNeedAnExistingFrameThatIsNoVideo)
     commands->ShowFrameProperties(false, false);
     EXPECT_EQ(messages.Texts.size(), 2);
     EXPECT_TRUE(tools.Requests.isEmpty());
+}
+
+} // namespace
+} // namespace vtl::test
+
+namespace vtl::test {
+namespace {
+
+// ---- Converting a video frame ----
+
+class ConvertingTools : public TAddFilesTools
+{
+public:
+    bool ConvertVideoFile(const QString &source, const QString &target, const QString &) override
+    {
+        Conversions << source;
+        if (Fail)
+            return false;
+        writeAll(target, "converted");
+        return true;
+    }
+    QStringList Conversions;
+    bool Fail = false;
+};
+
+TEST_F(FrameCommandsTest, AVideoFrameIsReplacedByItsConversionOrLeftAsItWas)
+{
+    ConvertingTools converter;
+    addFiles->SetTools(&converter);
+    struct Case
+    {
+        int answer;
+        bool fail;
+        bool replaced;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {mrYes, false, true, {"Do you want to convert V.mpg to a more compatible video format?"}},
+        {mrNo, false, false, {"Do you want to convert V.mpg to a more compatible video format?"}},
+        {mrYes,
+         true,
+         false,
+         {"Do you want to convert V.mpg to a more compatible video format?",
+          "The video file, V.mpg, could not be converted."}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer * 10 + c.fail);
+        Frames("aV");
+        Touch("videos/V.mpg");
+        Select("V", 1);
+        session->Undo().Clear(true);
+        converter.Conversions.clear();
+        converter.Fail = c.fail;
+        tools.Refreshed.clear();
+        ScriptedMessages messages({c.answer, mrOk});
+        commands->actConvertVideoExecute();
+        EXPECT_EQ(messages.Texts, c.messages);
+        EXPECT_EQ(converter.Conversions.size(), c.answer == mrYes ? 1 : 0);
+        const QString frame = session->GetFrameFilename(1);
+        if (c.replaced) {
+            EXPECT_TRUE(frame.startsWith(path("Show/V")));
+            EXPECT_EQ(readAll(frame), "converted");
+            EXPECT_EQ(session->State().FCurrentFile, frame);
+            EXPECT_EQ(tools.Refreshed, QStringList{path("videos/V.mpg")});
+            EXPECT_EQ(session->Undo().UndoDescription(), "Convert Video");
+        } else {
+            EXPECT_EQ(frame, path("videos/V.mpg"));
+        }
+    }
+    addFiles->SetTools(nullptr);
+}
+
+// ---- Text on a page ----
+
+TEST_F(FrameCommandsTest, APageLeftWithoutObjectsBecomesItsPhotoAgain)
+{
+    Frames("ab");
+    const QString page = Touch("Show/b.kvg", "[Page_Style]\r\nSourceFile=" + Photo("b").toUtf8() +
+                                                 "\r\n[PageInfo]\r\nItems=2\r\n");
+    session->ReplaceFrameFile(1, page);
+    Select("b", 1);
+    tools.PanelEffect = 4;
+
+    // Saved with objects: the page stays and keeps the panel's effect.
+    commands->actEditTextExecute(false);
+    EXPECT_EQ(tools.Calls.value(0).left(QString("CreateTitleFrame " + page).size()),
+              "CreateTitleFrame " + page);
+    EXPECT_EQ(session->GetFrameFilename(1), page);
+    EXPECT_EQ(session->FrameRecords().GetMotionEffectID(page), 4);
+
+    // Saved with every object taken out: the photo comes back in the page's place.
+    writeAll(page, "[Page_Style]\r\nSourceFile=" + Photo("b").toUtf8() + "\r\n[PageInfo]\r\nItems=0\r\n");
+    commands->actEditTextExecute(false);
+    EXPECT_EQ(session->GetFrameFilename(1), Photo("b"));
+    EXPECT_EQ(session->State().FCurrentFile, Photo("b"));
 }
 
 } // namespace

@@ -1,0 +1,147 @@
+#include "editor/widgets/aMainFrameCommands.h"
+
+#include "editor/aFullScreen.h"
+#include "editor/aMainSession.h"
+#include "editor/aPreview.h"
+#include "editor/widgets/aFullScreenWindow.h"
+#include "editor/widgets/aMain.h"
+#include "editor/widgets/aMoveFramesDialog.h"
+#include "platform/Dialogs.h"
+#include "utility/widgets/QThumbnailGrid.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace vtl {
+
+void ShowNotAvailableYet(const QString &what)
+{
+    MessageDlg(StandInMissingText.arg(what), TMsgDlgType::mtInformation, mbOK);
+}
+
+// ---- TFrameCommandWindowTools ----
+
+TFrameCommandWindowTools::TFrameCommandWindowTools(TfrmMain &form)
+    : FForm(form)
+{}
+
+void TFrameCommandWindowTools::LockGrid(bool lock)
+{
+    if (lock)
+        FForm.ThumbGrid().BeginUpdate();
+    else
+        FForm.ThumbGrid().EndUpdate(true);
+}
+
+void TFrameCommandWindowTools::RefreshThumbnail(const QString &file)
+{
+    FForm.ThumbGrid().RefreshThumbnail(2, file, true);
+}
+
+void TFrameCommandWindowTools::LeaveFullScreen()
+{
+    FForm.FullScreen().Logic().DoFullScreen(false, false);
+}
+
+void TFrameCommandWindowTools::ShowPreviousFrame()
+{
+    FForm.Preview().PreviousFrame(false);
+}
+
+void TFrameCommandWindowTools::ShowNextFrame()
+{
+    FForm.Preview().NextFrame(false);
+}
+
+int TFrameCommandWindowTools::PanelMotionEffect()
+{
+    QString file;
+    if (!FForm.Session().GetCurrentFrameFile(file))
+        return -1;
+    return FForm.Session().FrameRecords().GetMotionEffectID(file);
+}
+
+bool TFrameCommandWindowTools::CreateTitleFrame(QString &, const QStringList &, TRevealSettings &)
+{
+    ShowNotAvailableYet(QStringLiteral("The page editor"));
+    return false;
+}
+
+bool TFrameCommandWindowTools::EditTitleFrame(QString &, const QString &, const QString &, TRevealSettings &)
+{
+    ShowNotAvailableYet(QStringLiteral("The page editor"));
+    return false;
+}
+
+bool TFrameCommandWindowTools::EditImageText(const QString &, QString &, const QString &, TRevealSettings &,
+                                             const QStringList &)
+{
+    ShowNotAvailableYet(QStringLiteral("The page editor"));
+    return false;
+}
+
+bool TFrameCommandWindowTools::EditPageRevealEffect(const QString &, TRevealSettings &)
+{
+    ShowNotAvailableYet(QStringLiteral("The reveal effect dialog"));
+    return false;
+}
+
+QString TFrameCommandWindowTools::CreateMapImage(const QStringList *)
+{
+    ShowNotAvailableYet(QStringLiteral("The map dialog"));
+    return {};
+}
+
+bool TFrameCommandWindowTools::SelectFrameMovePosition(int frameCount, int &position)
+{
+    return vtl::SelectFrameMovePosition(&FForm, frameCount, FForm.Session().GetCurrentFrameIndex(), position);
+}
+
+bool TFrameCommandWindowTools::ShowSortDialog(bool, TSortChoice &)
+{
+    ShowNotAvailableYet(QStringLiteral("The sort dialog"));
+    return false;
+}
+
+int TFrameCommandWindowTools::ShowFramePropertiesDialog(const TFramePropertiesRequest &request, int &pageLeft)
+{
+    ShowNotAvailableYet(QStringLiteral("The frame properties dialog"));
+    pageLeft = request.Page;
+    return mrCancel;
+}
+
+void TFrameCommandWindowTools::EditFrameImage()
+{
+    ShowNotAvailableYet(QStringLiteral("The image editor"));
+}
+
+QString TFrameCommandWindowTools::SelectPhotoEditor(const QString &current)
+{
+    const QString folder = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
+    const QString chosen =
+        QFileDialog::getOpenFileName(&FForm, QStringLiteral("Select your Photo Editor"), folder);
+    return chosen.isEmpty() ? current : chosen;
+}
+
+bool TFrameCommandWindowTools::StartEditor(const QString &program, const QStringList &arguments)
+{
+    return QProcess::startDetached(program, arguments);
+}
+
+// ---- TMainFrameCommands ----
+
+TMainFrameCommands::TMainFrameCommands(TfrmMain &form)
+    : FForm(form)
+    , FTools(std::make_unique<TFrameCommandWindowTools>(form))
+    , FCommands(std::make_unique<TFrameCommands>(form.Session(), form.AddFiles(), FTools.get()))
+{
+    InstallHandlers();
+}
+
+TMainFrameCommands::~TMainFrameCommands() = default;
+
+void TMainFrameCommands::InstallHandlers() {}
+
+} // namespace vtl
