@@ -1684,6 +1684,19 @@ void TMainSession::PromptToCreateNewProject()
     AddToSlideshowLog(QStringLiteral("PromptToCreateNewProject"), QStringLiteral("End"));
 }
 
+void TMainSession::CloseProject()
+{
+    if (!PromptToSaveProject(true))
+        return;
+    d->ProjectChanged = false;
+    ResetProjectToBlank(QString(), false, QString());
+    if (!IsAutoMode())
+        Dialogs().ShowStartUpDialog(*this);
+    d->State.FStartupFileHandled = true;
+    if (GetFrameCount() == 0)
+        UpdateSlideshowDetails();
+}
+
 void TMainSession::ResetProjectToBlank(const QString &fileName, bool makeUnique, const QString &title)
 {
     const QString routine = QStringLiteral("ResetProjectToBlank");

@@ -414,6 +414,8 @@ public:
 
     // ---- New project and change tracking ----
     void PromptToCreateNewProject();
+    // Close Project: asks to save (always), leaves a blank project and offers the start-up dialog.
+    void CloseProject();
     void ResetProjectToBlank(const QString &fileName, bool makeUnique, const QString &title);
     void UpdateAllDisplay();
     void SetProjectHasChanged(bool alsoTimes);

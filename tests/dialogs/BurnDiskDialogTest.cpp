@@ -603,7 +603,8 @@ TEST_F(BurnDiskDialogTest, CancelWhileAuthoringStopsDVDAuthorAndCloses)
     const QString pidFile = path("dvdauthor.pid");
     const QString finished = path("dvdauthor.finished");
     DVDAuthorProgram =
-        Script("slow-dvdauthor", "echo $$ > \"" + pidFile + "\"\nsleep 30\ntouch \"" + finished + "\"\n");
+        Script("slow-dvdauthor", "echo $$ > \"" + pidFile + ".new\"\nmv \"" + pidFile + ".new\" \"" +
+                                     pidFile + "\"\nsleep 30\ntouch \"" + finished + "\"\n");
     TdlgBurnDisk &w = Open();
     w.btnNext1->click();
     w.btnNext2->click();

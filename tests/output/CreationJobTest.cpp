@@ -610,7 +610,8 @@ TEST_F(CreationJobTest, CancellingAuthoringBurningAndTheIdleWizard)
     const QString pidFile = path("dvdauthor.pid");
     const QString finished = path("dvdauthor.finished");
     DVDAuthorProgram =
-        Script("slow-dvdauthor", "echo $$ > \"" + pidFile + "\"\nsleep 30\ntouch \"" + finished + "\"\n");
+        Script("slow-dvdauthor", "echo $$ > \"" + pidFile + ".new\"\nmv \"" + pidFile + ".new\" \"" +
+                                     pidFile + "\"\nsleep 30\ntouch \"" + finished + "\"\n");
     int pressed = -1;
     pumpView.OnPump = [&] {
         if (pressed < 0 && job->JobState == jsAuthoring && QFile::exists(pidFile)) {

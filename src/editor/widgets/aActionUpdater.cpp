@@ -1,7 +1,9 @@
 #include "editor/widgets/aActionUpdater.h"
 
 #include "editor/aActionStates.h"
+#include "editor/aFrameSelection.h"
 #include "editor/widgets/aMain.h"
+#include "editor/widgets/aMainActions.h"
 #include "utility/widgets/QThumbnailGrid.h"
 
 #include <QAbstractEventDispatcher>
@@ -32,12 +34,22 @@ TActionUpdater::TActionUpdater(TfrmMain &window)
 void TActionUpdater::ActionListUpdate()
 {
     TMainSession &session = FWindow.Session();
+    // The states the selection status owns: promote and demote by position, print, the chapter mark and
+    // the preview need frames, the edit-text hint follows the frame kind.
+    const TSelectStatus status = doselectstatus(GetSelectStatusInput(session));
+    const TMainActions &a = FWindow.Actions();
+    a.actPromote->setEnabled(status.Promote);
+    a.actDemote->setEnabled(status.Demote);
+    a.actPrint->setEnabled(status.Print);
+    a.actChapter->setEnabled(status.SetChapter);
+    a.actChapter->setChecked(status.SetChapterChecked);
+    a.actPreviewSS->setEnabled(status.Preview);
+    a.actEditText->setToolTip(status.EditTextHint);
+    a.actEditText->setStatusTip(status.EditTextHint);
     TActionEnvironment env;
     env.ClipboardHasImage = FClipboardHasImage;
     env.GridDisplayMode = static_cast<int>(FWindow.ThumbGrid().DisplayMode());
-    // The preview action's own state, set with the selection status; frames are needed without it.
-    const auto *preview = FWindow.findChild<QAction *>(QStringLiteral("actPreviewSS"));
-    env.PreviewEnabled = preview ? preview->isEnabled() : session.GetFrameCount() > 0;
+    env.PreviewEnabled = a.actPreviewSS->isEnabled();
     ApplyActionStates(vtl::ActionListUpdate(GatherActionUpdateFacts(session, env)), FWindow);
 }
 

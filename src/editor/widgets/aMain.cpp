@@ -1,4 +1,5 @@
 #include "editor/widgets/aMain.h"
+#include "editor/widgets/aMainActions.h"
 
 #include "editor/aActionStates.h"
 #include "editor/aAddFiles.h"
@@ -319,55 +320,30 @@ TfrmMain::~TfrmMain()
 
 void TfrmMain::CreateActions()
 {
-    auto make = [this](const QString &caption, const QString &hint, const QKeySequence &keys,
-                       void (TfrmMain::*handler)()) {
-        auto *action = new QAction(caption, this);
-        action->setStatusTip(hint);
-        action->setToolTip(hint);
-        if (!keys.isEmpty())
-            action->setShortcut(keys);
-        connect(action, &QAction::triggered, this, handler);
-        return action;
-    };
-    actNewProject = make(QStringLiteral("New Project..."), QStringLiteral("Create a new slideshow"),
-                         QKeySequence(Qt::CTRL | Qt::Key_N), &TfrmMain::NewProject);
-    actOpenProject = make(QStringLiteral("Open Project..."), QStringLiteral("Open a slideshow project"),
-                          QKeySequence(Qt::CTRL | Qt::Key_O), &TfrmMain::OpenProject);
-    actSaveProject = make(QStringLiteral("Save Project"), QStringLiteral("Save changes to your project"),
-                          QKeySequence(Qt::CTRL | Qt::Key_S), &TfrmMain::SaveProjectClick);
-    actSaveProjectAs = make(QStringLiteral("Save Project as..."),
-                            QStringLiteral("Make a copy of this project to another file"), {},
-                            &TfrmMain::SaveProjectAsClick);
-    actBurnDisk = make(QStringLiteral("Burn Disk"),
-                       QStringLiteral("Burn the current slideshow to a CD or DVD"), {}, &TfrmMain::BurnDisk);
-    actUndo = make(QStringLiteral("Undo"), QStringLiteral("Undo the last action"),
-                   QKeySequence(Qt::CTRL | Qt::Key_Z), &TfrmMain::UndoClick);
-    actUndo->setEnabled(false);
-    actPreviewSS = new QAction(QStringLiteral("Preview"), this);
-    actPreviewSS->setStatusTip(QStringLiteral("Preview the slideshow"));
-    actPreviewSS->setToolTip(QStringLiteral("Preview the slideshow"));
-    actPreviewSS->setCheckable(true);
-    connect(actPreviewSS, &QAction::triggered, this, &TfrmMain::PreviewClick);
-    actClose = make(QStringLiteral("Exit"), QStringLiteral("Close DVD Vantelo"),
-                    QKeySequence(Qt::ALT | Qt::Key_F4), &TfrmMain::ExitClick);
-    actAddPhotos = make(QStringLiteral("Add Photos and Videos..."),
-                        QStringLiteral("Select images and videos to add to your slideshow"),
-                        QKeySequence(Qt::CTRL | Qt::Key_I), &TfrmMain::AddPhotosClick);
-    actFullScreen =
-        make(QStringLiteral("Full Screen"), QStringLiteral("View the slideshow frames full screen"), {},
-             &TfrmMain::FullScreenClick);
-    // The update rule finds the actions by these names.
-    const std::pair<QAction *, const char *> names[] = {{actNewProject, "actNewProject"},
-                                                        {actOpenProject, "actOpenProject"},
-                                                        {actSaveProject, "actSaveProject"},
-                                                        {actSaveProjectAs, "actSaveProjectAs"},
-                                                        {actBurnDisk, "actBurnDisk"},
-                                                        {actUndo, "actUndo"},
-                                                        {actPreviewSS, "actPreviewSS"},
-                                                        {actAddPhotos, "actAddPhotos"},
-                                                        {actClose, "actClose"}};
-    for (const auto &[action, name] : names)
-        action->setObjectName(QLatin1String(name));
+    FActions = new TMainActions(*this);
+    TMainActions &a = *FActions;
+    actNewProject = a.actNewProject;
+    actOpenProject = a.actOpenProject;
+    actSaveProject = a.actSaveProject;
+    actSaveProjectAs = a.actSaveProjectAs;
+    actBurnDisk = a.actBurnDisk;
+    actUndo = a.actUndo;
+    actClose = a.actClose;
+    actAddPhotos = a.actAddPhotos;
+    actFullScreen = a.actFullScreen;
+    actPreviewSS = a.actPreviewSS;
+    a.SetHandler(a.actNewProject, [this] { NewProject(); });
+    a.SetHandler(a.actOpenProject, [this] { OpenProject(); });
+    a.SetHandler(a.actImport, [this] { ImportProject(); });
+    a.SetHandler(a.actCloseProject, [this] { CloseProjectClick(); });
+    a.SetHandler(a.actSaveProject, [this] { SaveProjectClick(); });
+    a.SetHandler(a.actSaveProjectAs, [this] { SaveProjectAsClick(); });
+    a.SetHandler(a.actBurnDisk, [this] { BurnDisk(); });
+    a.SetHandler(a.actUndo, [this] { UndoClick(); });
+    a.SetHandler(a.actPreviewSS, [this] { PreviewClick(actPreviewSS->isChecked()); });
+    a.SetHandler(a.actClose, [this] { ExitClick(); });
+    a.SetHandler(a.actAddPhotos, [this] { AddPhotosClick(); });
+    a.SetHandler(a.actFullScreen, [this] { FullScreenClick(); });
 }
 
 TAddFiles &TfrmMain::AddFiles()
@@ -389,23 +365,8 @@ void TfrmMain::AddPhotosClick()
 
 void TfrmMain::CreateMenus()
 {
-    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->addAction(actNewProject);
-    file->addAction(actOpenProject);
-    file->addSeparator();
-    file->addAction(actSaveProject);
-    file->addAction(actSaveProjectAs);
-    file->addSeparator();
-    mnuRecentProjects = file->addMenu(QStringLiteral("Recent Projects"));
-    file->addSeparator();
-    file->addAction(actClose);
-    QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    edit->addAction(actUndo);
-    QMenu *slideshow = menuBar()->addMenu(QStringLiteral("&Slideshow"));
-    slideshow->addAction(actPreviewSS);
-    slideshow->addAction(actBurnDisk);
-    slideshow->addAction(actAddPhotos);
-    slideshow->addAction(actFullScreen);
+    FActions->CreateMenus(*menuBar());
+    mnuRecentProjects = FActions->mnuRecentProjects;
     RebuildRecentProjectsMenu(false);
 }
 
@@ -748,6 +709,18 @@ void TfrmMain::OpenProject()
     QString file;
     if (FSession->SelectProjectFile(file))
         FSession->LoadProjectFile(file, false, false);
+}
+
+void TfrmMain::ImportProject()
+{
+    QString file;
+    if (FSession->SelectProjectFile(file))
+        FSession->LoadProjectFile(file, true, false);
+}
+
+void TfrmMain::CloseProjectClick()
+{
+    FSession->CloseProject();
 }
 
 void TfrmMain::SaveProjectClick()
@@ -1188,6 +1161,25 @@ void TfrmMain::PlaceFullScreenPreview(bool fullScreen, const QRect &viewRect)
 
 void TfrmMain::RunKeyCommand(const TKeyAction &action)
 {
+    // Keys that stand for an action run it (a disabled action does nothing).
+    const TMainActions &a = *FActions;
+    const std::pair<TKeyCommand, QAction *> forwards[] = {{TKeyCommand::CopyFrames, a.actCopy},
+                                                          {TKeyCommand::CutFrames, a.actCut},
+                                                          {TKeyCommand::Paste, a.actPaste},
+                                                          {TKeyCommand::SetChapter, a.actChapter},
+                                                          {TKeyCommand::ExternalEditor, a.actOpenInEditor},
+                                                          {TKeyCommand::GoToFrame, a.actGotoFrame},
+                                                          {TKeyCommand::RemoveFrameText, a.actRemoveText},
+                                                          {TKeyCommand::OpenLogFolder, a.actShowDebugFolder},
+                                                          {TKeyCommand::WebSite, a.actMorvikWebSite}};
+    for (const auto &[command, forward] : forwards) {
+        if (command == action.Command) {
+            forward->trigger();
+            return;
+        }
+    }
+    // Commands with a unit of their own (mute, video details, conversion ...).
+    emit keyCommand(action);
     const int count = FSession->GetFrameCount();
     if (count == 0)
         return;

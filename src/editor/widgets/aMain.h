@@ -4,6 +4,7 @@
 // window through TMainSessionView.
 #pragma once
 
+#include "editor/aKeyMap.h"
 #include "editor/aMainSession.h"
 #include "editor/aPreviewKeepAwake.h"
 #include "render/widgets/ImageView.h"
@@ -37,7 +38,7 @@ class TQSpinEdit;
 class TIdleHandler;
 class TMainMediaPanel;
 class TFullScreenWindow;
-struct TKeyAction;
+class TMainActions;
 
 // What the window is made with. Null parts get the built-in ones: file dialogs of the program, the
 // burn action's stand-in, the system clock.
@@ -63,6 +64,8 @@ public:
     // The add road (photos, videos and pages into the frame list).
     TAddFiles &AddFiles();
     TMainPreview &Preview() { return *FPreview; }
+    // Every command of the window; command units install their handlers here.
+    TMainActions &Actions() { return *FActions; }
     // The program's title ("DVD Vantelo, Photo Slideshow Disk Creation Software").
     const QString &ApplicationTitle() const { return FApplicationTitle; }
 
@@ -172,6 +175,8 @@ public:
 signals:
     // The first idle tick released the thumbnail grid.
     void GridReleased();
+    // A key command that no action stands for; the units that carry it out listen here.
+    void keyCommand(const vtl::TKeyAction &action);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -180,6 +185,7 @@ protected:
 
 private:
     std::unique_ptr<TMainSessionDialogs> FOwnDialogs;
+    TMainActions *FActions = nullptr; // owned by the window (Qt parent)
     std::unique_ptr<TBurnAction> FOwnBurnAction;
     TBurnAction *FBurnAction = nullptr;
     std::unique_ptr<TMainSession> FSession;
@@ -214,6 +220,8 @@ private:
     void FormShow();
     void NewProject();
     void OpenProject();
+    void ImportProject();
+    void CloseProjectClick();
     void SaveProjectClick();
     void SaveProjectAsClick();
     void BurnDisk();

@@ -1,0 +1,188 @@
+// The main window's action table: captions, shortcuts and names as the menus show them, the stand-in of
+// an action without a handler, the pop-up menus, and the update rule on the real window (no frames, and
+// Ctrl+F4 closing the project although its menu entry is hidden).
+#include "MainWindowTestSupport.h"
+
+#include "editor/widgets/aMain.h"
+#include "editor/widgets/aMainActions.h"
+#include "platform/Dialogs.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+#include <QTest>
+
+namespace vtl::test {
+namespace {
+
+class MainActionsTest : public MainWindowFixture
+{
+protected:
+    std::unique_ptr<TfrmMain> Start(const QStringList &parameters)
+    {
+        auto window = std::make_unique<TfrmMain>(TMainWindowOptions{parameters});
+        window->show();
+        RunUntil([&] { return !window->Session().State().FGridSuspended; }, 10000);
+        return window;
+    }
+};
+
+QStringList MenuTexts(const QMenu &menu)
+{
+    QStringList texts;
+    for (const QAction *item : menu.actions())
+        texts << (item->isSeparator() ? QStringLiteral("-") : item->text());
+    return texts;
+}
+
+TEST_F(MainActionsTest, EveryActionHasItsNameCaptionAndShortcut)
+{
+    auto window = Start({});
+    TMainActions &a = window->Actions();
+    QSet<QString> names;
+    for (const QAction *action : a.All()) {
+        EXPECT_FALSE(action->objectName().isEmpty()) << action->text().toStdString();
+        EXPECT_FALSE(names.contains(action->objectName())) << action->objectName().toStdString();
+        names << action->objectName();
+        EXPECT_EQ(window->findChild<QAction *>(action->objectName()), action);
+    }
+    struct Row
+    {
+        QAction *Action;
+        const char *Name;
+        const char *Caption;
+        QKeySequence Keys;
+    };
+    const Row rows[] = {
+        {a.actNewProject, "actNewProject", "New Project...", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {a.actCloseProject, "actCloseProject", "Close Project", QKeySequence(Qt::CTRL | Qt::Key_F4)},
+        {a.actPrint, "actPrint", "Print Slideshow...", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {a.actClose, "actClose", "Exit", QKeySequence(Qt::ALT | Qt::Key_F4)},
+        {a.actTitleFrame, "actTitleFrame", "Title Frame", QKeySequence(Qt::CTRL | Qt::Key_T)},
+        {a.actSlideshowProperties, "actSlideshowProperties", "Properties",
+         QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_Return)},
+        {a.actEditText, "actEditText", "Add Text", QKeySequence(Qt::ALT | Qt::Key_T)},
+        {a.actPromote, "actPromote", "Promote", QKeySequence(Qt::ALT | Qt::Key_Left)},
+        {a.actDemote, "actDemote", "Demote", QKeySequence(Qt::ALT | Qt::Key_Right)},
+        {a.actMoveFrame, "actMoveFrame", "Move Frame", QKeySequence(Qt::ALT | Qt::Key_M)},
+        {a.actRemove, "actRemove", "Remove", QKeySequence(Qt::Key_Delete)},
+        {a.actFrameProperties, "actFrameProperties", "Properties", QKeySequence(Qt::ALT | Qt::Key_Return)},
+        {a.actViewFrame, "actViewFrame", "View Frame", QKeySequence(Qt::CTRL | Qt::Key_Space)},
+        {a.actEditImage, "actEditImage", "Edit Image", QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {a.actRotateLeft, "actRotateLeft", "Rotate Left", QKeySequence(Qt::CTRL | Qt::Key_Comma)},
+        {a.actRotateRight, "actRotateRight", "Rotate Right", QKeySequence(Qt::CTRL | Qt::Key_Period)},
+        {a.actSelectAll, "actSelectAll", "Select All", QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {a.actMoveVideosToStart, "actMoveVideosToStart", "Move Videos to Start",
+         QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_M)},
+        {a.actFullScreen, "actFullScreen", "View Full Screen", QKeySequence()},
+        {a.actViewFullDetails, "actViewFullDetails", "Full Details", QKeySequence()},
+        {a.actBurnVideoFile, "actBurnVideoFile", "Burn a Video to Disk...", QKeySequence()},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.Name);
+        ASSERT_NE(row.Action, nullptr);
+        EXPECT_EQ(row.Action->objectName(), QLatin1String(row.Name));
+        EXPECT_EQ(row.Action->text(), QLatin1String(row.Caption));
+        EXPECT_EQ(row.Action->shortcut(), row.Keys);
+    }
+    EXPECT_EQ(a.actPromote->data().toInt(), -1);
+    EXPECT_EQ(a.actDemote->data().toInt(), 1);
+    EXPECT_TRUE(a.actChapter->toolTip().startsWith(
+        QStringLiteral("Specify that the current frame is the start of a new DVD chapter.  DVD Chapters")));
+    // The window's own members are the table's actions.
+    EXPECT_EQ(window->actUndo, a.actUndo);
+    EXPECT_EQ(window->actPreviewSS, a.actPreviewSS);
+}
+
+TEST_F(MainActionsTest, AnActionWithoutHandlerSaysItIsNotThereAndSetHandlerReplacesIt)
+{
+    auto window = Start({});
+    TMainActions &a = window->Actions();
+    QStringList said;
+    a.OnNotAvailable = [&](const QString &caption) { said << caption; };
+    EXPECT_FALSE(a.HasHandler(a.actCheckForUpdates));
+    a.actCheckForUpdates->trigger();
+    EXPECT_EQ(said, QStringList{QStringLiteral("Check for Updates")});
+
+    int runs = 0;
+    a.SetHandler(a.actCheckForUpdates, [&] { ++runs; });
+    EXPECT_TRUE(a.HasHandler(a.actCheckForUpdates));
+    a.actCheckForUpdates->trigger();
+    a.SetHandler(a.actCheckForUpdates, [&] { runs += 10; });
+    a.actCheckForUpdates->trigger();
+    EXPECT_EQ(runs, 11); // each trigger ran only the handler installed at the time
+    EXPECT_EQ(said.size(), 1);
+
+    // The header buttons run their menu items' handlers.
+    int adds = 0;
+    a.SetHandler(a.actAddMap, [&] { ++adds; });
+    a.actAddMapHeader->trigger();
+    EXPECT_EQ(adds, 1);
+}
+
+TEST_F(MainActionsTest, PopupMenusHoldTheirItemsInOrder)
+{
+    auto window = Start({});
+    const TMainActions &a = window->Actions();
+    EXPECT_EQ(MenuTexts(*a.popPreview),
+              (QStringList{QStringLiteral("Preview Slideshow"), QStringLiteral("Preview from this frame"),
+                           QStringLiteral("-"), QStringLiteral("Preview and Set Timing")}));
+    EXPECT_EQ(MenuTexts(*a.popFrameMore), (QStringList{QStringLiteral("View Frame"), QStringLiteral("-"),
+                                                       QStringLiteral("Remove Text from Frame"),
+                                                       QStringLiteral("Edit Reveal Effect...")}));
+    const QStringList files = MenuTexts(*a.PopFiles);
+    EXPECT_EQ(files.size(), 27);
+    EXPECT_EQ(files.first(), QStringLiteral("Select All"));
+    EXPECT_EQ(files[4], QStringLiteral("Convert Photo to Page..."));
+    EXPECT_EQ(files.last(), QStringLiteral("Title Frame"));
+    // The File menu in its order, the recent projects as a sub-menu.
+    const QStringList file = MenuTexts(*a.mnuFile);
+    EXPECT_EQ(file.first(), QStringLiteral("New Project..."));
+    EXPECT_TRUE(file.contains(QStringLiteral("Recent Projects")));
+    EXPECT_EQ(file.last(), QStringLiteral("Exit"));
+    EXPECT_EQ(window->mnuRecentProjects, a.mnuRecentProjects);
+}
+
+TEST_F(MainActionsTest, WithoutFramesTheUpdateRuleDisablesFrameCommands)
+{
+    auto window = Start({});
+    RunUntil([] { return false; }, 200);
+    const TMainActions &a = window->Actions();
+    for (const QAction *action : {a.actPreviewSS, a.actPrint, a.actFullScreen, a.actSelectAll, a.actPDF,
+                                  a.actYouTube, a.actRemove, a.actEditText})
+        EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+    for (const QAction *action : {a.actCloseProject, a.actEmailSlideshow, a.actBurnVideoFile})
+        EXPECT_FALSE(action->isVisible()) << action->objectName().toStdString();
+
+    const QString project = MakeProject(QStringLiteral("Two"), 2);
+    auto two = Start({project});
+    RunUntil([] { return false; }, 200);
+    const TMainActions &b = two->Actions();
+    EXPECT_TRUE(b.actPDF->isEnabled());
+    EXPECT_TRUE(b.actPreviewSS->isEnabled());
+    EXPECT_TRUE(b.actFullScreen->isEnabled());
+}
+
+TEST_F(MainActionsTest, CtrlF4ClosesTheProjectThoughItsEntryIsHidden)
+{
+    const QString project = MakeProject(QStringLiteral("Closing"), 2);
+    auto window = Start({project});
+    RunUntil([] { return false; }, 200);
+    ASSERT_FALSE(window->Actions().actCloseProject->isVisible());
+    ASSERT_EQ(window->Session().GetFrameCount(), 2);
+    window->Session().SetProjectHasChanged(false);
+    QStringList asked;
+    TScopedMessageHandler handler([&](const TMessageRequest &request) {
+        asked << request.Text;
+        return mrNo;
+    });
+    window->activateWindow();
+    QTest::keyClick(window.get(), Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(window->Session().GetFrameCount(), 0);
+    EXPECT_TRUE(window->Session().ProjectFileName().isEmpty());
+}
+
+} // namespace
+} // namespace vtl::test
