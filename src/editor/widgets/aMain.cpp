@@ -1,5 +1,6 @@
 #include "editor/widgets/aMain.h"
 #include "editor/widgets/aMainActions.h"
+#include "editor/widgets/aMainFrameCommands.h"
 
 #include "editor/aActionStates.h"
 #include "editor/aAddFiles.h"
@@ -301,6 +302,7 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
     FSession->UpdateMainCaption();
     FCreated = true;
     resize(1000, 700);
+    FFrameCommands = std::make_unique<TMainFrameCommands>(*this);
 }
 
 TfrmMain::~TfrmMain()

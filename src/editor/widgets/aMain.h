@@ -39,6 +39,7 @@ class TIdleHandler;
 class TMainMediaPanel;
 class TFullScreenWindow;
 class TMainActions;
+class TMainFrameCommands;
 
 // What the window is made with. Null parts get the built-in ones: file dialogs of the program, the
 // burn action's stand-in, the system clock.
@@ -66,6 +67,8 @@ public:
     TMainPreview &Preview() { return *FPreview; }
     // Every command of the window; command units install their handlers here.
     TMainActions &Actions() { return *FActions; }
+    // The frame commands (removal, rotation, pages, chapters, the outside editor ...).
+    TMainFrameCommands &FrameCommands() { return *FFrameCommands; }
     // The program's title ("DVD Vantelo, Photo Slideshow Disk Creation Software").
     const QString &ApplicationTitle() const { return FApplicationTitle; }
 
@@ -208,6 +211,7 @@ private:
     std::unique_ptr<TAddFiles> FAddFiles;
     std::unique_ptr<TFullScreenWindow> FFullScreen;
     QRect FFullScreenViewRect;
+    std::unique_ptr<TMainFrameCommands> FFrameCommands;
 
     void CreateActions();
     void CreateMenus();

@@ -5,6 +5,7 @@
 #include "editor/aPreview.h"
 #include "editor/widgets/aFullScreenWindow.h"
 #include "editor/widgets/aMain.h"
+#include "editor/widgets/aMainActions.h"
 #include "editor/widgets/aMoveFramesDialog.h"
 #include "platform/Dialogs.h"
 #include "utility/widgets/QThumbnailGrid.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
 #include <QProcess>
 
 namespace vtl {
@@ -142,6 +144,39 @@ TMainFrameCommands::TMainFrameCommands(TfrmMain &form)
 
 TMainFrameCommands::~TMainFrameCommands() = default;
 
-void TMainFrameCommands::InstallHandlers() {}
+void TMainFrameCommands::InstallHandlers()
+{
+    TMainActions &a = FForm.Actions();
+    TFrameCommands &c = *FCommands;
+    a.SetHandler(a.actRemove, [&c] { c.actRemoveExecute(); });
+    a.SetHandler(a.actRotateLeft, [&c] { c.actRotateLeftExecute(true); });
+    a.SetHandler(a.actRotateRight, [&c] { c.actRotateLeftExecute(false); });
+    a.SetHandler(a.actAutoRotate, [&c] { c.actAutoRotateExecute(); });
+    a.SetHandler(a.actEditText, [&c] { c.actEditTextExecute(false); });
+    a.SetHandler(a.pitConvertToTitlePage, [&c] { c.actEditTextExecute(true); });
+    a.SetHandler(a.actTitleFrame, [&c] { c.actTitleFrameExecute(false); });
+    a.SetHandler(a.actBlankFrame, [&c] { c.actTitleFrameExecute(true); });
+    a.SetHandler(a.actAddMap, [&c] { c.actAddMapExecute(false); });
+    a.SetHandler(a.actAddMapHeader, [&c] { c.actAddMapExecute(false); });
+    a.SetHandler(a.actAddMapForFiles, [&c] { c.actAddMapExecute(true); });
+    a.SetHandler(a.actCloneFrame, [&c] { c.actCloneFrameExecute(); });
+    a.SetHandler(a.actMoveFrame, [&c] { c.actMoveFrameExecute(); });
+    a.SetHandler(a.actPromote, [&c] { c.actPromoteExecute(-1); });
+    a.SetHandler(a.actDemote, [&c] { c.actPromoteExecute(1); });
+    a.SetHandler(a.actChapter, [&c] { c.actChapterExecute(); });
+    a.SetHandler(a.actOpenInEditor, [&c] { c.actOpenInEditorExecute(); });
+    a.SetHandler(a.actConvertVideo, [&c] { c.actConvertVideoExecute(); });
+    a.SetHandler(a.actMoveVideosToStart, [&c] { c.actMoveVideosToStartExecute(); });
+    a.SetHandler(a.actSortSlideshowHeader, [&c] { c.actSortSlideshowHeaderExecute(); });
+    a.SetHandler(a.actSortSlideshow, [&c] { c.actSortSlideshowHeaderExecute(); });
+    a.SetHandler(a.actRemoveBorders, [&c] { c.actRemoveBordersExecute(); });
+    a.SetHandler(a.actEditRevealEffect, [&c] { c.actEditRevealEffectExecute(); });
+    a.SetHandler(a.actFrameProperties, [&c] { c.actFramePropertiesExecute(-1); });
+    // The drop-downs that offer a map of the selection enable it when a selected frame has a position.
+    for (QMenu *menu : {a.popAddPhotos, a.popFrameMore, a.popAddMap}) {
+        QObject::connect(menu, &QMenu::aboutToShow, menu,
+                         [&a, &c] { a.actAddMapForFiles->setEnabled(c.GetGPSOfSelectedFrames(nullptr)); });
+    }
+}
 
 } // namespace vtl
