@@ -577,6 +577,36 @@ void TFrameCommands::actEditTextExecute(bool convertToPage)
     session.SetProjectHasChanged(false);
 }
 
+bool TFrameCommands::RemoveTextFromFrame()
+{
+    TMainSession &session = d->Session;
+    QString file;
+    if (d->List().SelectedCount() == 0 || !session.GetCurrentFrameFile(file))
+        return false;
+    const bool isPage = HasTitlePageExt(file);
+    const QString photo = isPage ? d->AddFiles.Tools().GetPageSourceFile(file) : QString();
+    if (photo.isEmpty()) {
+        MessageDlg(isPage ? TitlePageTextText : NoTextAssignedText, TMsgDlgType::mtInformation, mbOK);
+        return false;
+    }
+    if (MessageDlg(RemoveTextQuestion.arg(FileNameOf(photo)), TMsgDlgType::mtConfirmation, mbYes | mbNo) !=
+        mrYes)
+        return false;
+    session.SaveUndo(QStringLiteral("Remove Text"));
+    ReplaceCurrentFrameFile(photo);
+    d->Tools->RefreshThumbnail(file);
+    d->View().RepaintThumbGrid();
+    // A photo cannot keep a page's reveal effect: it goes back to the project default.
+    if (d->Tools->PanelMotionEffect() >= RevealEffectBase ||
+        session.FrameRecords().GetMotionEffectID(photo) >= RevealEffectBase) {
+        session.FrameRecords().SetMotionEffectID(photo, -1);
+        d->Tools->SetPanelMotionEffect(-1);
+    }
+    d->View().ShowCurrentFrame(true, false);
+    session.SetProjectHasChanged(false);
+    return true;
+}
+
 void TFrameCommands::actTitleFrameExecute(bool blank)
 {
     TMainSession &session = d->Session;

@@ -46,6 +46,12 @@ inline const QString MapErrorText = QStringLiteral("An error was encountered cre
 inline const QString GPSReadErrorText = QStringLiteral("Error encountered reading GPS data from your files");
 inline const QString NoImageSelectedText = QStringLiteral("You have not selected an image");
 inline const QString FileNotFoundText = QStringLiteral("The file could not be found: \r\n");
+inline const QString TitlePageTextText =
+    QStringLiteral("Text cannot be automatically removed from title pages.");
+inline const QString NoTextAssignedText =
+    QStringLiteral("The selected image does not have any text assigned to it.");
+inline const QString RemoveTextQuestion =
+    QStringLiteral("Are you sure you want to remove all text and clip art from the file, %1?");
 inline const QString StandInMissingText = QStringLiteral("%1 is not available in this version yet.");
 
 // The sort dialog's answer.
@@ -201,6 +207,8 @@ public:
     void actSortSlideshowHeaderExecute();
     void actRemoveBordersExecute();
     void actEditRevealEffectExecute();
+    // Turns a photo page back into its photo after a question; false when nothing was removed.
+    bool RemoveTextFromFrame();
     // page: below 0 the page last left, else the page to open on (the labels under the preview ask for
     // theirs).
     void actFramePropertiesExecute(int page);

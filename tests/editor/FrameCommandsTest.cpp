@@ -1059,3 +1059,49 @@ TEST_F(FrameCommandsTest, APageLeftWithoutObjectsBecomesItsPhotoAgain)
 
 } // namespace
 } // namespace vtl::test
+
+namespace vtl::test {
+namespace {
+
+TEST_F(FrameCommandsTest, RemovingTextTurnsAPhotoPageBackIntoItsPhoto)
+{
+    Frames("ab");
+    const QString photoPage = Touch("Show/b.kvg", "[Page_Style]\r\nSourceFile=" + Photo("b").toUtf8() +
+                                                      "\r\n[PageInfo]\r\nItems=2\r\n");
+    const QString titlePage = Touch("Show/t.kvg", "[PageInfo]\r\nItems=1\r\n");
+    session->ReplaceFrameFile(1, photoPage);
+    session->AppendFrame(titlePage);
+    session->FrameRecords().SetMotionEffectID(photoPage, 9005);
+
+    struct Case
+    {
+        int row;
+        int answer;
+        QString message;
+        bool removed;
+    };
+    const Case cases[] = {
+        {0, mrYes, "The selected image does not have any text assigned to it.", false},
+        {2, mrYes, "Text cannot be automatically removed from title pages.", false},
+        {1, mrNo, "Are you sure you want to remove all text and clip art from the file, b.jpg?", false},
+        {1, mrYes, "Are you sure you want to remove all text and clip art from the file, b.jpg?", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.row * 10 + c.answer);
+        session->FrameList().SetSelected(-1, false);
+        session->FrameList().SetSelected(c.row, true);
+        session->FrameList().SetItemIndex(c.row);
+        session->Undo().Clear(true);
+        ScriptedMessages messages({c.answer});
+        EXPECT_EQ(commands->RemoveTextFromFrame(), c.removed);
+        EXPECT_EQ(messages.Texts, QStringList{c.message});
+        EXPECT_EQ(session->GetFrameFilename(1), c.removed ? Photo("b") : photoPage);
+        EXPECT_EQ(session->Undo().CanUndo(), c.removed);
+    }
+    EXPECT_EQ(session->FrameRecords().GetMotionEffectID(Photo("b")), -1) << "no reveal effect on a photo";
+    session->Undo().Undo();
+    EXPECT_EQ(session->GetFrameFilename(1), photoPage);
+}
+
+} // namespace
+} // namespace vtl::test

@@ -209,6 +209,7 @@ TEST_F(FrameCommandsWindowTest, DialogsStillToComeSayTheyAreNotThereYet)
         {a.actAddMap, "The map dialog is not available in this version yet."},
         {a.actSortSlideshow, "The sort dialog is not available in this version yet."},
         {a.actFrameProperties, "The frame properties dialog is not available in this version yet."},
+        {a.actEditImage, "The image editor is not available in this version yet."},
     };
     for (const Case &c : cases) {
         AnsweredMessages messages(mrOk);

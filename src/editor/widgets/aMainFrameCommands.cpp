@@ -172,6 +172,8 @@ void TMainFrameCommands::InstallHandlers()
     a.SetHandler(a.actRemoveBorders, [&c] { c.actRemoveBordersExecute(); });
     a.SetHandler(a.actEditRevealEffect, [&c] { c.actEditRevealEffectExecute(); });
     a.SetHandler(a.actFrameProperties, [&c] { c.actFramePropertiesExecute(-1); });
+    a.SetHandler(a.actRemoveText, [&c] { (void)c.RemoveTextFromFrame(); });
+    a.SetHandler(a.actEditImage, [this] { FTools->EditFrameImage(); });
     // The drop-downs that offer a map of the selection enable it when a selected frame has a position.
     for (QMenu *menu : {a.popAddPhotos, a.popFrameMore, a.popAddMap}) {
         QObject::connect(menu, &QMenu::aboutToShow, menu,
