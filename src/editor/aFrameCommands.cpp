@@ -17,6 +17,7 @@
 #include "utility/qStringListUtils.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
 
@@ -45,56 +46,26 @@ int RevealTransitionOf(int transition)
 }
 
 // The grid's update lock for one command, released (with a repaint) on every way out.
-class TGridLock
+[[nodiscard]] auto LockGrid(TFrameCommandTools &tools)
 {
-public:
-    explicit TGridLock(TFrameCommandTools &tools)
-        : FTools(tools)
-    {
-        FTools.LockGrid(true);
-    }
-    ~TGridLock() { FTools.LockGrid(false); }
-    TGridLock(const TGridLock &) = delete;
-    TGridLock &operator=(const TGridLock &) = delete;
-
-private:
-    TFrameCommandTools &FTools;
-};
+    tools.LockGrid(true);
+    return qScopeGuard([&tools] { tools.LockGrid(false); });
+}
 
 // The hourglass for one command.
-class TBusyCursor
+[[nodiscard]] auto BusyCursor(TMainSessionView &view)
 {
-public:
-    explicit TBusyCursor(TMainSessionView &view)
-        : FView(view)
-    {
-        FView.SetBusy(true);
-    }
-    ~TBusyCursor() { FView.SetBusy(false); }
-    TBusyCursor(const TBusyCursor &) = delete;
-    TBusyCursor &operator=(const TBusyCursor &) = delete;
-
-private:
-    TMainSessionView &FView;
-};
+    view.SetBusy(true);
+    return qScopeGuard([&view] { view.SetBusy(false); });
+}
 
 // The preview stopped and the window's keys off while a command runs; the keys back at the end.
-class TKeyPreparation
+[[nodiscard]] auto PrepareKeys(TMainSession &session, TFrameCommandTools &tools)
 {
-public:
-    TKeyPreparation(TMainSession &session, TFrameCommandTools &tools)
-        : FTools(tools)
-    {
-        session.View().StopPreview();
-        FTools.SetKeyPreview(false);
-    }
-    ~TKeyPreparation() { FTools.SetKeyPreview(true); }
-    TKeyPreparation(const TKeyPreparation &) = delete;
-    TKeyPreparation &operator=(const TKeyPreparation &) = delete;
-
-private:
-    TFrameCommandTools &FTools;
-};
+    session.View().StopPreview();
+    tools.SetKeyPreview(false);
+    return qScopeGuard([&tools] { tools.SetKeyPreview(true); });
+}
 
 // Reads "d/1 m/1 s/100" (degrees, minutes, seconds as rationals) into degrees.
 bool ParseGPSRationals(const QString &text, double &degrees)
@@ -315,7 +286,7 @@ void TFrameCommands::actRemoveExecute()
     session.StorePosition();
     bool soundtrackBefore = false;
     {
-        TGridLock lock(*d->Tools);
+        const auto lock = LockGrid(*d->Tools);
         session.SaveUndo(QStringLiteral("Remove Frame"));
         soundtrackBefore = d->AddFiles.CanUseVideoSoundtrack();
         auto removeAt = [&](int index) {
@@ -397,14 +368,10 @@ void TFrameCommands::actRotateLeftExecute(bool left)
         return;
     }
     {
-        TKeyPreparation keys(session, *d->Tools);
-        TGridLock lock(*d->Tools);
-        TBusyCursor busy(d->View());
-        struct THideProgress
-        {
-            TMainSession &Session;
-            ~THideProgress() { Session.HideProgress(); }
-        } hideProgress{session};
+        const auto keys = PrepareKeys(session, *d->Tools);
+        const auto lock = LockGrid(*d->Tools);
+        const auto busy = BusyCursor(d->View());
+        const auto hideProgress = qScopeGuard([&session] { session.HideProgress(); });
 
         if (state.FFullScreen) {
             if (ImageIsEditable(TMainSession::GetFrameSourceImage(current), true))
@@ -444,9 +411,9 @@ void TFrameCommands::actAutoRotateExecute()
     TMainSession &session = d->Session;
     session.StorePosition();
     {
-        TKeyPreparation keys(session, *d->Tools);
-        TGridLock lock(*d->Tools);
-        TBusyCursor busy(d->View());
+        const auto keys = PrepareKeys(session, *d->Tools);
+        const auto lock = LockGrid(*d->Tools);
+        const auto busy = BusyCursor(d->View());
         QStringList frames, images;
         for (int i = 0; i < session.GetFrameCount(); ++i) {
             const QString frame = session.GetFrameFilename(i);
@@ -458,13 +425,10 @@ void TFrameCommands::actAutoRotateExecute()
             frames << frame;
             images << image;
         }
-        try {
+        {
+            const auto hideProgress = qScopeGuard([&session] { session.HideProgress(); });
             d->Tools->AutoRotateImages(images);
-        } catch (...) {
-            session.HideProgress();
-            throw;
         }
-        session.HideProgress();
         for (const QString &frame : frames)
             d->Tools->RefreshThumbnail(frame);
     }
@@ -694,7 +658,7 @@ void TFrameCommands::actCloneFrameExecute()
     QString file;
     if (!session.GetCurrentFrameFile(file))
         return;
-    TBusyCursor busy(d->View());
+    const auto busy = BusyCursor(d->View());
     QString copy;
     try {
         (void)d->AddFiles.CopyFileToWorkFolder(file, true, copy);
@@ -795,8 +759,8 @@ void TFrameCommands::actOpenInEditorExecute()
         return true;
     };
     {
-        TKeyPreparation keys(session, *d->Tools);
-        TBusyCursor busy(d->View());
+        const auto keys = PrepareKeys(session, *d->Tools);
+        const auto busy = BusyCursor(d->View());
         if (state.FFullScreen) {
             const QString image = TMainSession::GetFrameSourceImage(current);
             if (ImageIsEditable(image, true))
@@ -848,7 +812,7 @@ void TFrameCommands::actMoveVideosToStartExecute()
 {
     TMainSession &session = d->Session;
     TThumbnailItemList &list = d->List();
-    TBusyCursor busy(d->View());
+    const auto busy = BusyCursor(d->View());
     session.SaveUndo(QStringLiteral("Move Videos to Start"));
     int i = list.Count() - 1;
     int moved = 0;
