@@ -1,14 +1,27 @@
 #include "editor/aMainServices.h"
 
+#include "platform/Mcl.h"
 #include "utility/QFileRoutine.h"
 
 namespace vtl {
 
 namespace {
 
+// The media conversion library's converter; 999 tells the end of the progress.
+bool ConvertWithMediaLibrary(const QString &source, const QString &target, const TAudioProgress &progress)
+{
+    const int result = MclConvertAudioFile(source, target, [&progress](int percent) {
+        if (progress)
+            progress(percent);
+    });
+    if (progress)
+        progress(999);
+    return result == MCL_OK;
+}
+
 TAudioConverter &Converter()
 {
-    static TAudioConverter converter;
+    static TAudioConverter converter = ConvertWithMediaLibrary;
     return converter;
 }
 

@@ -15,7 +15,8 @@ namespace vtl {
 using TAudioProgress = std::function<void(int percent)>;
 using TAudioConverter =
     std::function<bool(const QString &source, const QString &target, const TAudioProgress &)>;
-// Installs the converter and gives the one it replaces. Without one nothing can be converted.
+// Installs the converter and gives the one it replaces (the default converts with FFmpeg's
+// libraries). Without one nothing can be converted.
 TAudioConverter SetAudioConverter(TAudioConverter converter);
 [[nodiscard]] bool ConvertAudioFileForOutput(const QString &source, const QString &target,
                                              const TAudioProgress &progress);

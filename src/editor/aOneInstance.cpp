@@ -108,7 +108,13 @@ TOneInstance::TOneInstance(TOneInstanceOptions options, QObject *parent)
 
 TOneInstance::~TOneInstance()
 {
-    // The server goes first so that its socket file is gone before the lock is given up.
+    Stop();
+}
+
+void TOneInstance::Stop()
+{
+    // The server goes first so that its socket file is gone before the lock is given up. Connections
+    // taken but not yet confirmed are closed with it: their senders see no confirmation.
     d->Server.reset();
     d->Lock.reset();
 }

@@ -56,6 +56,9 @@ public:
     [[nodiscard]] TStartResult Start(const QStringList &parameters);
     // Hands the parameters to the running instance only; true once it confirmed them.
     [[nodiscard]] bool HandOver(const QStringList &parameters);
+    // Stops listening and gives up the lock, so that an instance which is ending confirms no hand-over
+    // it would never act on, and the next start becomes the running instance at once.
+    void Stop();
 
     [[nodiscard]] bool IsListening() const;
     [[nodiscard]] QString ServerPath() const;

@@ -164,6 +164,12 @@ void MclSourceFinished(TMclSource *Source);
 // so that a chapter can begin exactly there.
 void MclSourceSetKeyFrame(TMclSource *Source);
 
+// Converts one audio file to an MP3 or WAV file (by the target's extension), 44.1 kHz stereo; Progress
+// (may be empty) gets whole percentages up to 100. 0 on success, else an error number; the target is
+// replaced only by a finished file, and a failure leaves an existing target as it was.
+using TMclPercentFunc = std::function<void(int Percent)>;
+int MclConvertAudioFile(const QString &Source, const QString &Target, const TMclPercentFunc &Progress);
+
 // Whole seconds of a silence name: "Silence~" (any case) and a whole number above 0, else 0.
 int MclSilenceSeconds(const QString &FileName);
 

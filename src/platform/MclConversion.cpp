@@ -245,6 +245,41 @@ private:
     std::unique_ptr<TSilenceReader> FSilence;
 };
 
+// Fills an encoder's audio frame of size sample frames (format set, buffer allocated) from interleaved
+// float stereo: the first frames from src, silence after them.
+void PutStereoSamples(AVFrame *f, const float *src, int frames, int size)
+{
+    const auto fmt = AVSampleFormat(f->format);
+    av_samples_set_silence(f->extended_data, 0, size, Channels, fmt);
+    const bool planar = av_sample_fmt_is_planar(fmt);
+    const AVSampleFormat packed = av_get_packed_sample_fmt(fmt);
+    for (int i = 0; i < frames; ++i) {
+        for (int ch = 0; ch < Channels; ++ch) {
+            const float v = std::clamp(src[i * Channels + ch], -1.0f, 1.0f);
+            const int plane = planar ? ch : 0;
+            const int index = planar ? i : i * Channels + ch;
+            switch (packed) {
+            case AV_SAMPLE_FMT_S16:
+                reinterpret_cast<int16_t *>(f->extended_data[plane])[index] =
+                    int16_t(std::lrint(v * 32767.0f));
+                break;
+            case AV_SAMPLE_FMT_S32:
+                reinterpret_cast<int32_t *>(f->extended_data[plane])[index] =
+                    int32_t(std::lrint(double(v) * 2147483647.0));
+                break;
+            case AV_SAMPLE_FMT_FLT:
+                reinterpret_cast<float *>(f->extended_data[plane])[index] = v;
+                break;
+            case AV_SAMPLE_FMT_DBL:
+                reinterpret_cast<double *>(f->extended_data[plane])[index] = v;
+                break;
+            default:
+                throw TMclFailure{MCL_ERR_ENCODE, "Unsupported audio sample format"};
+            }
+        }
+    }
+}
+
 // A new empty file with a free name beside Target, made as any new file (the umask applies); empty
 // with errno set when none can be made.
 QString CreatePartFile(const QString &target)
@@ -931,36 +966,7 @@ void TRun::EncodeAudioFrame(int frames)
     f->nb_samples = size;
     if (av_frame_get_buffer(f, 0) < 0)
         throw TMclFailure{MCL_ERR_ENCODE, "Out of memory"};
-    av_samples_set_silence(f->extended_data, 0, size, Channels, c->sample_fmt);
-    const float *src = FAudioFifo.data() + FAudioFifoRead * Channels;
-    const auto fmt = AVSampleFormat(c->sample_fmt);
-    const bool planar = av_sample_fmt_is_planar(fmt);
-    const AVSampleFormat packed = av_get_packed_sample_fmt(fmt);
-    for (int i = 0; i < frames; ++i) {
-        for (int ch = 0; ch < Channels; ++ch) {
-            const float v = std::clamp(src[i * Channels + ch], -1.0f, 1.0f);
-            const int plane = planar ? ch : 0;
-            const int index = planar ? i : i * Channels + ch;
-            switch (packed) {
-            case AV_SAMPLE_FMT_S16:
-                reinterpret_cast<int16_t *>(f->extended_data[plane])[index] =
-                    int16_t(std::lrint(v * 32767.0f));
-                break;
-            case AV_SAMPLE_FMT_S32:
-                reinterpret_cast<int32_t *>(f->extended_data[plane])[index] =
-                    int32_t(std::lrint(double(v) * 2147483647.0));
-                break;
-            case AV_SAMPLE_FMT_FLT:
-                reinterpret_cast<float *>(f->extended_data[plane])[index] = v;
-                break;
-            case AV_SAMPLE_FMT_DBL:
-                reinterpret_cast<double *>(f->extended_data[plane])[index] = v;
-                break;
-            default:
-                throw TMclFailure{MCL_ERR_ENCODE, "Unsupported audio sample format"};
-            }
-        }
-    }
+    PutStereoSamples(f, FAudioFifo.data() + FAudioFifoRead * Channels, frames, size);
     FAudioFifoRead += frames;
     f->pts = FAudioSamples;
     FAudioSamples += size;
@@ -1172,6 +1178,226 @@ int TMclConversion::Convert()
     FLastElapsedMs = FTimer.elapsed();
     Running = false;
     return code;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Audio file conversion (music the output cannot use as it is).
+
+namespace {
+
+struct TAudioTargetFormat
+{
+    const char *Muxer;
+    const char *Encoder;
+    int BitRate;
+};
+
+// The format the target's extension names; null for extensions this conversion does not write.
+const TAudioTargetFormat *AudioTargetFormat(const QString &target)
+{
+    static const TAudioTargetFormat mp3{"mp3", "libmp3lame", 192000};
+    static const TAudioTargetFormat wav{"wav", "pcm_s16le", 0};
+    const QString ext = QFileInfo(target).suffix().toLower();
+    if (ext == QLatin1String("mp3"))
+        return &mp3;
+    if (ext == QLatin1String("wav"))
+        return &wav;
+    return nullptr;
+}
+
+class TAudioFileRun
+{
+public:
+    TAudioFileRun(const QString &source, const QString &target, const TMclPercentFunc &progress)
+        : FSource(source)
+        , FTarget(QFileInfo(target).absoluteFilePath())
+        , FProgress(progress)
+    {}
+    ~TAudioFileRun()
+    {
+        if (FOutput) {
+            if (FOutput->pb)
+                avio_closep(&FOutput->pb);
+            avformat_free_context(FOutput);
+        }
+        if (!FPartName.isEmpty())
+            QFile::remove(FPartName);
+    }
+    TAudioFileRun(const TAudioFileRun &) = delete;
+    TAudioFileRun &operator=(const TAudioFileRun &) = delete;
+
+    void Execute()
+    {
+        const TAudioTargetFormat *format = AudioTargetFormat(FTarget);
+        if (!format)
+            throw TMclFailure{MCL_ERR_INVALID_ARGUMENT,
+                              QString("Cannot write audio files of the type of \"%1\"").arg(FTarget)};
+        const QFileInfo source(FSource);
+        if (source.exists() && source.canonicalFilePath() == QFileInfo(FTarget).canonicalFilePath())
+            throw TMclFailure{MCL_ERR_INVALID_ARGUMENT, "The audio file cannot be converted onto itself"};
+        QString error;
+        double seconds = 0.0;
+        if (const TMclInput input = MclOpenInput(FSource, error); input && input->duration > 0)
+            seconds = double(input->duration) / AV_TIME_BASE;
+        OpenOutput(*format);
+        TFileAudioReader reader(FSource, FCodec->sample_rate);
+        const int size = FCodec->frame_size > 0 ? FCodec->frame_size : 1024;
+        std::vector<float> fifo;
+        std::size_t read = 0; // sample frames of the fifo already encoded
+        bool more = true;
+        int shown = -1;
+        while (more) {
+            more = reader.Read(fifo);
+            while (int64_t(fifo.size() / Channels - read) >= (more ? size : 1)) {
+                const int frames = int(std::min<std::size_t>(fifo.size() / Channels - read, size_t(size)));
+                EncodeSamples(fifo.data() + read * Channels, frames, size);
+                read += size_t(frames);
+            }
+            fifo.erase(fifo.begin(), fifo.begin() + std::ptrdiff_t(read * Channels));
+            read = 0;
+            const int percent =
+                seconds > 0.0 ? int(std::min(99.0, 100.0 * double(FSamples) / FCodec->sample_rate / seconds))
+                              : 0;
+            if (percent != shown && FProgress) {
+                shown = percent;
+                FProgress(percent);
+            }
+        }
+        if (FSamples == 0)
+            throw TMclFailure{MCL_ERR_READ_SOURCE,
+                              QString("Cannot read audio file \"%1\": no audio in it").arg(FSource)};
+        Encode(nullptr);
+        int err = av_write_trailer(FOutput);
+        if (err >= 0)
+            err = avio_closep(&FOutput->pb);
+        if (err < 0)
+            throw TMclFailure{
+                MCL_ERR_WRITE,
+                QString("Cannot write to the audio file \"%1\": %2").arg(FTarget, AvErrorText(err))};
+        if (std::rename(QFile::encodeName(FPartName).constData(), QFile::encodeName(FTarget).constData()) !=
+            0)
+            throw TMclFailure{MCL_ERR_WRITE, QString("Cannot write to the audio file \"%1\": %2")
+                                                 .arg(FTarget, QString::fromLocal8Bit(strerror(errno)))};
+        FPartName.clear();
+        if (FProgress)
+            FProgress(100);
+    }
+
+private:
+    void OpenOutput(const TAudioTargetFormat &format)
+    {
+        FPartName = CreatePartFile(FTarget);
+        if (FPartName.isEmpty())
+            throw TMclFailure{MCL_ERR_OPEN_OUTPUT,
+                              QString("Cannot create the file \"%1\": %2")
+                                  .arg(FTarget, QString::fromLocal8Bit(strerror(errno)))};
+        const QByteArray url = MclLocalFileUrl(FPartName);
+        avformat_alloc_output_context2(&FOutput, nullptr, format.Muxer, url.constData());
+        const AVCodec *codec = avcodec_find_encoder_by_name(format.Encoder);
+        if (!FOutput || !codec)
+            throw TMclFailure{MCL_ERR_CODEC_NOT_AVAILABLE,
+                              QString("The audio format \"%1\" is not available in this system's FFmpeg")
+                                  .arg(QString::fromLatin1(format.Muxer))};
+        FCodec.reset(avcodec_alloc_context3(codec));
+        AVCodecContext *c = FCodec.get();
+        c->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+        c->sample_rate = 44100;
+        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+        av_channel_layout_copy(&c->ch_layout, &stereo);
+        c->bit_rate = format.BitRate;
+        c->time_base = {1, c->sample_rate};
+        int err = avcodec_open2(c, codec, nullptr);
+        if (err < 0)
+            throw TMclFailure{MCL_ERR_ENCODE,
+                              QString("The audio encoder %1 refused the settings: %2")
+                                  .arg(QString::fromLatin1(format.Encoder), AvErrorText(err))};
+        FStream = avformat_new_stream(FOutput, nullptr);
+        if (!FStream)
+            throw TMclFailure{MCL_ERR_ENCODE, "Cannot add the audio stream"};
+        avcodec_parameters_from_context(FStream->codecpar, c);
+        FStream->time_base = c->time_base;
+        err = avio_open(&FOutput->pb, url.constData(), AVIO_FLAG_WRITE);
+        if (err >= 0)
+            err = avformat_write_header(FOutput, nullptr);
+        if (err < 0)
+            throw TMclFailure{MCL_ERR_OPEN_OUTPUT,
+                              QString("Cannot create the file \"%1\": %2").arg(FTarget, AvErrorText(err))};
+        FFrame = NewFrame();
+        FPacket = NewPacket();
+    }
+
+    void EncodeSamples(const float *src, int frames, int size)
+    {
+        AVCodecContext *c = FCodec.get();
+        AVFrame *f = FFrame.get();
+        av_frame_unref(f);
+        f->format = c->sample_fmt;
+        f->sample_rate = c->sample_rate;
+        av_channel_layout_copy(&f->ch_layout, &c->ch_layout);
+        // A codec with a fixed frame size takes a silent tail; any other one the samples there are.
+        f->nb_samples = c->frame_size > 0 ? size : frames;
+        if (av_frame_get_buffer(f, 0) < 0)
+            throw TMclFailure{MCL_ERR_ENCODE, "Out of memory"};
+        PutStereoSamples(f, src, frames, f->nb_samples);
+        f->pts = FSamples;
+        FSamples += f->nb_samples;
+        Encode(f);
+    }
+
+    void Encode(const AVFrame *frame)
+    {
+        int err = avcodec_send_frame(FCodec.get(), frame);
+        if (err < 0 && err != AVERROR_EOF)
+            throw TMclFailure{MCL_ERR_ENCODE, QString("The encoder failed: %1").arg(AvErrorText(err))};
+        for (;;) {
+            err = avcodec_receive_packet(FCodec.get(), FPacket.get());
+            if (err == AVERROR(EAGAIN) || err == AVERROR_EOF)
+                return;
+            if (err < 0)
+                throw TMclFailure{MCL_ERR_ENCODE, QString("The encoder failed: %1").arg(AvErrorText(err))};
+            av_packet_rescale_ts(FPacket.get(), FCodec->time_base, FStream->time_base);
+            FPacket->stream_index = FStream->index;
+            err = av_interleaved_write_frame(FOutput, FPacket.get());
+            if (err < 0)
+                throw TMclFailure{
+                    MCL_ERR_WRITE,
+                    QString("Cannot write to the audio file \"%1\": %2").arg(FTarget, AvErrorText(err))};
+        }
+    }
+
+    QString FSource;
+    QString FTarget;
+    TMclPercentFunc FProgress;
+    QString FPartName;
+    AVFormatContext *FOutput = nullptr;
+    CodecPtr FCodec;
+    AVStream *FStream = nullptr;
+    FramePtr FFrame;
+    PacketPtr FPacket;
+    int64_t FSamples = 0;
+};
+
+} // namespace
+
+int MclConvertAudioFile(const QString &Source, const QString &Target, const TMclPercentFunc &Progress)
+{
+    MclInstallFFmpegLog();
+    MclSetLastError(MCL_OK, QString());
+    MclLog(QString("Convert audio: %1 to %2").arg(Source, Target));
+    try {
+        TAudioFileRun run(Source, Target, Progress);
+        run.Execute();
+        return MCL_OK;
+    } catch (const TMclFailure &failure) {
+        MclSetLastError(failure.Code, failure.Text);
+        MclLog("Failed: " + failure.Text);
+        return failure.Code;
+    } catch (const std::exception &e) {
+        MclSetLastError(MCL_ERR_CALLBACK,
+                        QString("Exception in a callback: %1").arg(QString::fromUtf8(e.what())));
+        MclLog(MclGetErrorStr());
+        return MCL_ERR_CALLBACK;
+    }
 }
 
 } // namespace vtl

@@ -243,6 +243,32 @@ TEST(OneInstanceTest, OnlyTheLockOwnerRemovesTheSocket)
     EXPECT_TRUE(instance.IsListening());
 }
 
+TEST(OneInstanceTest, AnEndingInstanceLeavesTheHandOversToTheNextStart)
+{
+    RunningInstance ending;
+    ASSERT_EQ(ending.Instance->Start({}), TOneInstance::TStartResult::Primary);
+    const QString socketPath = ending.Instance->ServerPath();
+    ending.Instance->Stop();
+    EXPECT_FALSE(ending.Instance->IsListening());
+    EXPECT_FALSE(QFileInfo::exists(socketPath));
+
+    // The ending instance object still lives; a start meanwhile becomes the running instance at once
+    // and gets the next hand-over.
+    TOneInstanceOptions options;
+    options.Folder = ending.Folder.path();
+    options.Name = ServerName;
+    options.TimeoutMs = 300;
+    TOneInstance next(options);
+    QList<QStringList> received;
+    QObject::connect(&next, &TOneInstance::InstanceStarted,
+                     [&received](const QStringList &params) { received << params; });
+    ASSERT_EQ(next.Start({}), TOneInstance::TStartResult::Primary);
+    EXPECT_EQ(ending.SecondStart({QStringLiteral("/x/a.jpg")}), 0);
+    WaitFor([&received] { return !received.isEmpty(); }, 10000);
+    EXPECT_EQ(received, QList<QStringList>{{QStringLiteral("/x/a.jpg")}});
+    EXPECT_TRUE(ending.Received.isEmpty());
+}
+
 TEST(OneInstanceTest, AutomaticBurnRunsAsItsOwnInstance)
 {
     const struct

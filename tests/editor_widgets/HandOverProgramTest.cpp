@@ -7,8 +7,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
-#include <QThread>
+
+#include <csignal>
+#include <sys/prctl.h>
 
 namespace vtl::test {
 namespace {
@@ -19,11 +20,16 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
+        // A runtime folder of this test's own: its instances never meet those of another test, of a
+        // run still ending or of an earlier run that left a socket behind.
+        const QString runtime = path(QStringLiteral("runtime"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         env.insert(QStringLiteral("VANTELO_TEST_LOG"), path(QStringLiteral("running.log")));
-        socket = QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
-                     .filePath(QStringLiteral("vantelo-editor"));
+        socket = QDir(runtime).filePath(QStringLiteral("vantelo-editor"));
     }
     void TearDown() override
     {
@@ -33,25 +39,19 @@ protected:
         }
         MainWindowFixture::TearDown();
     }
-    // The first start, listening once it holds the lock (a socket may be left from a killed one).
+    // A child program that ends with this test program, however that ends.
+    static void StartChild(QProcess &process, const QProcessEnvironment &environment, const QString &folder,
+                           const QStringList &params)
+    {
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(folder);
+        process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        process.start(QStringLiteral(VANTELO_PROGRAM), params);
+    }
+    // The first start, listening once it holds the lock.
     bool StartRunning()
     {
-        // On a loaded machine the previous test's instance can still be answering when this start
-        // begins; a start that handed over at once is tried again.
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            if (StartRunningOnce())
-                return true;
-            if (running.state() != QProcess::NotRunning || running.exitCode() != 0)
-                return false;
-            QThread::msleep(500);
-        }
-        return false;
-    }
-    bool StartRunningOnce()
-    {
-        running.setProcessEnvironment(env);
-        running.setWorkingDirectory(tempDir.path());
-        running.start(QStringLiteral(VANTELO_PROGRAM), {QStringLiteral("/NOSPLASH")});
+        StartChild(running, env, tempDir.path(), {QStringLiteral("/NOSPLASH")});
         if (!running.waitForStarted(10000))
             return false;
         const QByteArray pid = QByteArray::number(running.processId());
@@ -69,9 +69,7 @@ protected:
         QProcess second;
         QProcessEnvironment own = env;
         own.insert(QStringLiteral("VANTELO_TEST_LOG"), path(QStringLiteral("second.log")));
-        second.setProcessEnvironment(own);
-        second.setWorkingDirectory(tempDir.path());
-        second.start(QStringLiteral(VANTELO_PROGRAM), params);
+        StartChild(second, own, tempDir.path(), params);
         if (!second.waitForStarted(10000) || !second.waitForFinished(60000)) {
             second.kill();
             second.waitForFinished(5000);

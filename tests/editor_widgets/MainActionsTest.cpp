@@ -101,16 +101,28 @@ TEST_F(MainActionsTest, AnActionWithoutHandlerSaysItIsNotThereAndSetHandlerRepla
     TMainActions &a = window->Actions();
     QStringList said;
     a.OnNotAvailable = [&](const QString &caption) { said << caption; };
-    EXPECT_FALSE(a.HasHandler(a.actCheckForUpdates));
-    a.actCheckForUpdates->trigger();
-    EXPECT_EQ(said, QStringList{QStringLiteral("Check for Updates")});
+    // Any action that no command unit has taken yet.
+    QAction *open = nullptr;
+    for (QAction *action : a.All()) {
+        if (!a.HasHandler(action) && action != a.actFrameMore) {
+            open = action;
+            break;
+        }
+    }
+    ASSERT_NE(open, nullptr);
+    QString caption = open->text();
+    while (caption.endsWith(QLatin1Char('.')))
+        caption.chop(1);
+    open->setEnabled(true);
+    open->trigger();
+    EXPECT_EQ(said, QStringList{caption});
 
     int runs = 0;
-    a.SetHandler(a.actCheckForUpdates, [&] { ++runs; });
-    EXPECT_TRUE(a.HasHandler(a.actCheckForUpdates));
-    a.actCheckForUpdates->trigger();
-    a.SetHandler(a.actCheckForUpdates, [&] { runs += 10; });
-    a.actCheckForUpdates->trigger();
+    a.SetHandler(open, [&] { ++runs; });
+    EXPECT_TRUE(a.HasHandler(open));
+    open->trigger();
+    a.SetHandler(open, [&] { runs += 10; });
+    open->trigger();
     EXPECT_EQ(runs, 11); // each trigger ran only the handler installed at the time
     EXPECT_EQ(said.size(), 1);
 

@@ -1,6 +1,7 @@
 #include "editor/widgets/aMain.h"
 #include "editor/widgets/aMainActions.h"
 #include "editor/widgets/aMainFrameCommands.h"
+#include "editor/widgets/aMainToolCommands.h"
 
 #include "editor/aActionStates.h"
 #include "editor/aAddFiles.h"
@@ -303,6 +304,7 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
     FCreated = true;
     resize(1000, 700);
     FFrameCommands = std::make_unique<TMainFrameCommands>(*this);
+    FToolCommands = std::make_unique<TMainToolCommands>(*this);
 }
 
 TfrmMain::~TfrmMain()

@@ -40,6 +40,7 @@ class TMainMediaPanel;
 class TFullScreenWindow;
 class TMainActions;
 class TMainFrameCommands;
+class TMainToolCommands;
 
 // What the window is made with. Null parts get the built-in ones: file dialogs of the program, the
 // burn action's stand-in, the system clock.
@@ -69,6 +70,8 @@ public:
     TMainActions &Actions() { return *FActions; }
     // The frame commands (removal, rotation, pages, chapters, the outside editor ...).
     TMainFrameCommands &FrameCommands() { return *FFrameCommands; }
+    // The tool commands (printing, web pages, help, views, video information ...).
+    TMainToolCommands &ToolCommands() { return *FToolCommands; }
     // The program's title ("DVD Vantelo, Photo Slideshow Disk Creation Software").
     const QString &ApplicationTitle() const { return FApplicationTitle; }
 
@@ -212,6 +215,7 @@ private:
     std::unique_ptr<TFullScreenWindow> FFullScreen;
     QRect FFullScreenViewRect;
     std::unique_ptr<TMainFrameCommands> FFrameCommands;
+    std::unique_ptr<TMainToolCommands> FToolCommands;
 
     void CreateActions();
     void CreateMenus();

@@ -113,11 +113,16 @@ int main(int argc, char **argv)
 
     TfrmMain window(options);
     TMainHandOverHost handOverHost(window);
-    if (oneInstance)
+    if (oneInstance) {
         QObject::connect(oneInstance.get(), &TOneInstance::InstanceStarted, &window,
                          [&window, &handOverHost](const QStringList &params) {
                              OneInstance2InstanceStarted(window.Session(), handOverHost, params);
                          });
+        // Once the event loop ends, nothing takes a hand-over any more: the socket and the lock go
+        // before the window is torn down, so a start in the meantime becomes the running instance
+        // itself instead of handing its files to one that is ending.
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, oneInstance.get(), &TOneInstance::Stop);
+    }
     const QString grabFile = qEnvironmentVariable("VANTELO_GRAB");
     if (!grabFile.isEmpty())
         QObject::connect(&window, &TfrmMain::GridReleased, &window, [&window, grabFile] {

@@ -1,0 +1,150 @@
+// The tool commands on the real window: the handlers of the tool, web page, help and view actions,
+// the five view actions sharing one handler, and the video keys.
+#include "MainWindowTestSupport.h"
+
+#include "editor/aKeyMap.h"
+#include "editor/widgets/aMain.h"
+#include "editor/widgets/aMainActions.h"
+#include "editor/widgets/aMainToolCommands.h"
+#include "model/aMainSettings.h"
+#include "utility/widgets/QThumbnailGrid.h"
+
+#include <QAction>
+
+namespace vtl::test {
+namespace {
+
+class RecordingHost : public TMainToolsHost
+{
+public:
+    bool OpenDocument(const QString &fileOrAddress) override
+    {
+        Calls << QStringLiteral("open ") + fileOrAddress;
+        return true;
+    }
+    void ShowHelpTopic(const QString &topic) override { Calls << QStringLiteral("help ") + topic; }
+    void RunPrintDialog(const QImage &) override { Calls << QStringLiteral("print"); }
+    void CheckForUpdates(const QString &, const QString &, bool manual) override
+    {
+        Calls << QStringLiteral("update %1").arg(manual);
+    }
+    bool SelectDetailsColumns() override
+    {
+        Calls << QStringLiteral("columns");
+        return true;
+    }
+    void ShowOptionsDialog() override { Calls << QStringLiteral("options"); }
+    void ShowAboutBox() override { Calls << QStringLiteral("about"); }
+    QStringList Calls;
+};
+
+class OpenDialogs : public TMainSessionDialogs
+{
+public:
+    bool ExecuteOpenDialog(TFileDialogRequest &request, QString &) override
+    {
+        Titles << request.Title;
+        return false;
+    }
+    QStringList Titles;
+};
+
+class MainToolCommandsTest : public MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        TMainWindowOptions options;
+        options.Dialogs = &Dialogs;
+        Window = std::make_unique<TfrmMain>(options);
+        Window->show();
+        RunUntil([this] { return !Window->Session().State().FGridSuspended; }, 10000);
+        Window->ToolCommands().SetHost(&Host);
+    }
+    void TearDown() override
+    {
+        Window.reset();
+        MainWindowFixture::TearDown();
+    }
+    OpenDialogs Dialogs;
+    RecordingHost Host;
+    std::unique_ptr<TfrmMain> Window;
+};
+
+TEST_F(MainToolCommandsTest, ToolActionsRunTheirTools)
+{
+    TMainActions &a = Window->Actions();
+    const struct
+    {
+        QAction *Action;
+        const char *Call;
+    } rows[] = {
+        {a.actPrint, "print"},
+        {a.actMorvikWebSite, "open https://www.morvik.com/"},
+        {a.actFAQ, "open https://www.morvik.com/support/vantelo/"},
+        {a.actSupportPage, "open https://www.morvik.com/support/"},
+        {a.actQuickStartGuide, "help index4.htm"},
+        {a.actCheckForUpdates, "update 1"},
+        {a.actOptions, "options"},
+        {a.actAboutVantelo, "about"},
+    };
+    for (const auto &row : rows) {
+        EXPECT_TRUE(a.HasHandler(row.Action)) << row.Action->objectName().toStdString();
+        Host.Calls.clear();
+        row.Action->setEnabled(true);
+        row.Action->trigger();
+        EXPECT_EQ(Host.Calls, QStringList{QString::fromUtf8(row.Call)})
+            << row.Action->objectName().toStdString();
+    }
+    Host.Calls.clear();
+    a.actShowDebugFolder->trigger();
+    ASSERT_EQ(Host.Calls.size(), 1);
+    EXPECT_TRUE(Host.Calls.first().startsWith(QStringLiteral("open /"))) << Host.Calls.first().toStdString();
+}
+
+TEST_F(MainToolCommandsTest, ViewActionsShareOneHandlerThatSetsTheGridsMode)
+{
+    TMainActions &a = Window->Actions();
+    const struct
+    {
+        QAction *Action;
+        TThumbnailDisplayMode Mode;
+    } rows[] = {{a.actViewFullDetails, _stlDetails},
+                {a.actViewSmallThumbnails, _stlSmallThumbs},
+                {a.actViewFilmStrip, _stlFilmStrip},
+                {a.actViewLargeThumbnails, _stlBigThumbs},
+                {a.actViewThumbnails, _stlThumbnails}};
+    for (const auto &row : rows) {
+        row.Action->trigger();
+        EXPECT_EQ(Window->ThumbGrid().DisplayMode(), row.Mode) << row.Action->objectName().toStdString();
+        EXPECT_EQ(Window->Session().Settings().ThumbGrid.DisplayMode, static_cast<int>(row.Mode));
+        // The update rule checks the action of the mode.
+        RunUntil([&] { return row.Action->isChecked(); }, 2000);
+        EXPECT_TRUE(row.Action->isChecked()) << row.Action->objectName().toStdString();
+    }
+    // Another sender changes nothing.
+    Window->ToolCommands().ViewActionExecute(a.actGridColumns);
+    Window->ToolCommands().ViewActionExecute(nullptr);
+    EXPECT_EQ(Window->ThumbGrid().DisplayMode(), _stlThumbnails);
+
+    // The columns dialog is asked in the details view.
+    a.actViewFullDetails->trigger();
+    a.actGridColumns->setEnabled(true);
+    a.actGridColumns->trigger();
+    EXPECT_EQ(Host.Calls, QStringList{QStringLiteral("columns")});
+}
+
+TEST_F(MainToolCommandsTest, VideoKeysOpenTheirDialogs)
+{
+    for (const TKeyCommand command : {TKeyCommand::ShowVideoDetails, TKeyCommand::VideoConversion}) {
+        TKeyAction action;
+        action.Command = command;
+        emit Window->keyCommand(action);
+    }
+    EXPECT_EQ(Dialogs.Titles,
+              (QStringList{QStringLiteral("Select a Video"), QStringLiteral("Select a video to convert")}));
+}
+
+} // namespace
+} // namespace vtl::test
