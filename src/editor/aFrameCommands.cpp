@@ -196,6 +196,27 @@ struct TFrameCommands::TPrivate
     int LastPropertiesPage = 0;
 
     TThumbnailItemList &List() { return Session.FrameList(); }
+
+    // The frames a command on images works on: the current one in full screen, else the selected ones
+    // in list order (taken first: the commands show messages and progress). False, after saying so,
+    // when there are none.
+    bool ImageCommandFrames(QString &current, QStringList &selected)
+    {
+        Session.StorePosition();
+        current = Session.GetFrameFilename(Session.GetCurrentFrameIndex());
+        selected.clear();
+        const bool fullScreen = Session.State().FFullScreen;
+        if (!fullScreen) {
+            for (int i = 0; i < List().Count(); ++i)
+                if (List().Selected(i))
+                    selected << List().Item(i);
+        }
+        if (fullScreen ? current.isEmpty() : selected.isEmpty()) {
+            MessageDlg(NoImagesSelectedText, TMsgDlgType::mtInformation, mbOK);
+            return false;
+        }
+        return true;
+    }
     TMainSessionView &View() { return Session.View(); }
 
     // The frame insertion of title, blank and map frames: selected and made current.
@@ -360,13 +381,10 @@ void TFrameCommands::actRotateLeftExecute(bool left)
 {
     TMainSession &session = d->Session;
     const TMainSessionState &state = session.State();
-    TThumbnailItemList &list = d->List();
-    session.StorePosition();
-    const QString current = session.GetFrameFilename(session.GetCurrentFrameIndex());
-    if ((!state.FFullScreen && list.SelectedCount() == 0) || (state.FFullScreen && current.isEmpty())) {
-        MessageDlg(NoImagesSelectedText, TMsgDlgType::mtInformation, mbOK);
+    QString current;
+    QStringList files;
+    if (!d->ImageCommandFrames(current, files))
         return;
-    }
     {
         const auto keys = PrepareKeys(session, *d->Tools);
         const auto lock = LockGrid(*d->Tools);
@@ -378,11 +396,6 @@ void TFrameCommands::actRotateLeftExecute(bool left)
                 (void)RotateFrameImage(current, left);
             d->View().ShowCurrentFrame(true, false);
         } else {
-            // The selection is taken first: the loop shows messages and progress.
-            QStringList files;
-            for (int i = 0; i < list.Count(); ++i)
-                if (list.Selected(i))
-                    files << list.Item(i);
             const int selected = static_cast<int>(files.size());
             bool currentTurned = false;
             for (int done = 0; done < selected; ++done) {
@@ -727,13 +740,10 @@ void TFrameCommands::actOpenInEditorExecute()
 {
     TMainSession &session = d->Session;
     const TMainSessionState &state = session.State();
-    TThumbnailItemList &list = d->List();
-    session.StorePosition();
-    const QString current = session.GetFrameFilename(session.GetCurrentFrameIndex());
-    if ((!state.FFullScreen && list.SelectedCount() == 0) || (state.FFullScreen && current.isEmpty())) {
-        MessageDlg(NoImagesSelectedText, TMsgDlgType::mtInformation, mbOK);
+    QString current;
+    QStringList files;
+    if (!d->ImageCommandFrames(current, files))
         return;
-    }
     if (ExtView.isEmpty()) {
         if (MessageDlg(NoPhotoEditorQuestion, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
             return;
@@ -766,10 +776,6 @@ void TFrameCommands::actOpenInEditorExecute()
             if (ImageIsEditable(image, true))
                 (void)launch(current, image);
         } else {
-            QStringList files;
-            for (int i = 0; i < list.Count(); ++i)
-                if (list.Selected(i))
-                    files << list.Item(i);
             for (const QString &frame : files) {
                 const QString image = TMainSession::GetFrameSourceImage(frame);
                 if (ImageIsEditable(image, files.size() < 2) && !launch(frame, image))

@@ -157,7 +157,6 @@ void TMainFrameCommands::InstallHandlers()
     a.SetHandler(a.actTitleFrame, [&c] { c.actTitleFrameExecute(false); });
     a.SetHandler(a.actBlankFrame, [&c] { c.actTitleFrameExecute(true); });
     a.SetHandler(a.actAddMap, [&c] { c.actAddMapExecute(false); });
-    a.SetHandler(a.actAddMapHeader, [&c] { c.actAddMapExecute(false); });
     a.SetHandler(a.actAddMapForFiles, [&c] { c.actAddMapExecute(true); });
     a.SetHandler(a.actCloneFrame, [&c] { c.actCloneFrameExecute(); });
     a.SetHandler(a.actMoveFrame, [&c] { c.actMoveFrameExecute(); });
@@ -167,7 +166,6 @@ void TMainFrameCommands::InstallHandlers()
     a.SetHandler(a.actOpenInEditor, [&c] { c.actOpenInEditorExecute(); });
     a.SetHandler(a.actConvertVideo, [&c] { c.actConvertVideoExecute(); });
     a.SetHandler(a.actMoveVideosToStart, [&c] { c.actMoveVideosToStartExecute(); });
-    a.SetHandler(a.actSortSlideshowHeader, [&c] { c.actSortSlideshowHeaderExecute(); });
     a.SetHandler(a.actSortSlideshow, [&c] { c.actSortSlideshowHeaderExecute(); });
     a.SetHandler(a.actRemoveBorders, [&c] { c.actRemoveBordersExecute(); });
     a.SetHandler(a.actEditRevealEffect, [&c] { c.actEditRevealEffectExecute(); });
