@@ -1,5 +1,6 @@
 #include "editor/widgets/aMain.h"
 #include "editor/widgets/aMainActions.h"
+#include "editor/widgets/aMainFrameCommands.h"
 #include "editor/widgets/aMainPreviewCommands.h"
 #include "editor/widgets/aMainToolCommands.h"
 
@@ -313,6 +314,7 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
     FCreated = true;
     resize(1000, 700);
     FPreviewCommands = std::make_unique<TMainPreviewCommands>(*this);
+    FFrameCommands = std::make_unique<TMainFrameCommands>(*this);
     FToolCommands = std::make_unique<TMainToolCommands>(*this);
     FFramePanel = std::make_unique<TMainFramePanel>(*this);
     FVideoPreview = std::make_unique<TMainVideoPreview>(*this);

@@ -42,6 +42,7 @@ class TMainVideoPreview;
 class TMainFrameTransfer;
 class TMainActions;
 class TMainPreviewCommands;
+class TMainFrameCommands;
 class TMainToolCommands;
 class TMainFramePanel;
 class TMainWizardCommands;
@@ -77,6 +78,8 @@ public:
     TMainPreviewCommands &PreviewCommands() { return *FPreviewCommands; }
     // Every command of the window; command units install their handlers here.
     TMainActions &Actions() { return *FActions; }
+    // The frame commands (removal, rotation, pages, chapters, the outside editor ...).
+    TMainFrameCommands &FrameCommands() { return *FFrameCommands; }
     // The tool commands (printing, web pages, help, views, video information ...).
     TMainToolCommands &ToolCommands() { return *FToolCommands; }
     TPreviewActionHooks &PreviewHooks() { return *FPreviewHooks; }
@@ -230,6 +233,7 @@ private:
     std::unique_ptr<TFullScreenWindow> FFullScreen;
     QRect FFullScreenViewRect;
     std::unique_ptr<TMainPreviewCommands> FPreviewCommands;
+    std::unique_ptr<TMainFrameCommands> FFrameCommands;
     std::unique_ptr<TMainToolCommands> FToolCommands;
     std::unique_ptr<TMainFramePanel> FFramePanel;
     std::unique_ptr<TMainVideoPreview> FVideoPreview;

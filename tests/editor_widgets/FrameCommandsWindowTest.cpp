@@ -1,0 +1,223 @@
+// The frame commands on the main window: the handlers on the actions, removal through the Delete key's
+// action, the outside editor started as a real process with the path as one argument, the "Move
+// Frames" dialog and the stand-ins of the dialogs still to come.
+#include "MainWindowTestSupport.h"
+
+#include "editor/widgets/aMain.h"
+#include "editor/widgets/aMainActions.h"
+#include "editor/widgets/aMainFrameCommands.h"
+#include "editor/widgets/aMoveFramesDialog.h"
+#include "model/aGlobals.h"
+#include "platform/Dialogs.h"
+#include "utility/QThumbnailLayout.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
+
+namespace vtl::test {
+namespace {
+
+// Every box is answered with answer; the texts are kept.
+class AnsweredMessages
+{
+public:
+    explicit AnsweredMessages(int answer)
+        : FScope([this, answer](const TMessageRequest &request) {
+            Texts << request.Text;
+            return answer;
+        })
+    {}
+    QStringList Texts;
+
+private:
+    TScopedMessageHandler FScope;
+};
+
+class FrameCommandsWindowTest : public MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        oldExtView = ExtView;
+        oldConfirm = ConfirmFrameRemoval;
+    }
+    void TearDown() override
+    {
+        window.reset();
+        ExtView = oldExtView;
+        ConfirmFrameRemoval = oldConfirm;
+        MainWindowFixture::TearDown();
+    }
+    void Start(int frames)
+    {
+        const QString project = MakeProject(QStringLiteral("Trip"), frames);
+        window = std::make_unique<TfrmMain>(TMainWindowOptions{{project}});
+        window->show();
+        RunUntil([&] { return !window->Session().State().FGridSuspended; }, 10000);
+        ASSERT_EQ(window->Session().GetFrameCount(), frames);
+    }
+    void Select(const QList<int> &rows, int current)
+    {
+        TThumbnailItemList &list = window->Session().FrameList();
+        list.SetSelected(-1, false);
+        for (const int row : rows)
+            list.SetSelected(row, true);
+        list.SetItemIndex(current);
+        window->Session().State().FCurrentFile = list.Item(current);
+    }
+    // Runs the action once the update rule has enabled it for the selection.
+    void Run(QAction *action)
+    {
+        ASSERT_TRUE(RunUntil([&] { return action->isEnabled(); }, 5000))
+            << action->objectName().toStdString();
+        action->trigger();
+    }
+
+    std::unique_ptr<TfrmMain> window;
+    QString oldExtView;
+    int oldConfirm = 0;
+};
+
+TEST_F(FrameCommandsWindowTest, TheFrameActionsCarryTheirHandlers)
+{
+    Start(1);
+    TMainActions &a = window->Actions();
+    for (QAction *action : {a.actRemove,
+                            a.actRotateLeft,
+                            a.actRotateRight,
+                            a.actAutoRotate,
+                            a.actEditText,
+                            a.pitConvertToTitlePage,
+                            a.actTitleFrame,
+                            a.actBlankFrame,
+                            a.actAddMap,
+                            a.actAddMapHeader,
+                            a.actAddMapForFiles,
+                            a.actCloneFrame,
+                            a.actMoveFrame,
+                            a.actPromote,
+                            a.actDemote,
+                            a.actChapter,
+                            a.actOpenInEditor,
+                            a.actConvertVideo,
+                            a.actMoveVideosToStart,
+                            a.actSortSlideshowHeader,
+                            a.actSortSlideshow,
+                            a.actRemoveBorders,
+                            a.actEditRevealEffect,
+                            a.actFrameProperties})
+        EXPECT_TRUE(a.HasHandler(action)) << action->objectName().toStdString();
+}
+
+TEST_F(FrameCommandsWindowTest, RemoveAsksAndTakesTheSelectedFramesOut)
+{
+    Start(4);
+    ConfirmFrameRemoval = 0;
+    const QString kept = window->Session().GetFrameFilename(3);
+    Select({1, 2}, 1);
+    AnsweredMessages messages(mrYes);
+    Run(window->Actions().actRemove);
+    EXPECT_EQ(messages.Texts,
+              QStringList{"Are you sure you want to remove these 2 files from your project?"});
+    ASSERT_EQ(window->Session().GetFrameCount(), 2);
+    EXPECT_EQ(window->Session().GetFrameFilename(1), kept);
+    Run(window->Actions().actUndo);
+    EXPECT_EQ(window->Session().GetFrameCount(), 4);
+}
+
+TEST_F(FrameCommandsWindowTest, TheOutsideEditorGetsThePathAsOneArgumentWithoutAShell)
+{
+    Start(1);
+    // A picture whose name a shell would split and run: it must arrive whole and run nothing.
+    const QString odd = path("odd dir/it's a $(touch pwned); `x` & \"y\".jpg");
+    QDir().mkpath(QFileInfo(odd).absolutePath());
+    ASSERT_TRUE(QFile::copy(window->Session().GetFrameFilename(0), odd));
+    window->Session().ReplaceFrameFile(0, odd);
+    Select({0}, 0);
+
+    const QString record = path("args.txt");
+    const QString editor = path("editor.sh");
+    writeAll(editor, QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '%1'; done\n")
+                         .arg(record)
+                         .toUtf8());
+    QFile::setPermissions(editor, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ExtView = editor;
+    AnsweredMessages messages(mrOk);
+    Run(window->Actions().actOpenInEditor);
+    EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join('\n').toStdString();
+    ASSERT_TRUE(RunUntil([&] { return QFileInfo(record).size() > 0; }, 10000));
+    EXPECT_EQ(QString::fromUtf8(readAll(record)), odd + "\n");
+    EXPECT_FALSE(QFileInfo::exists(path("odd dir/pwned")));
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("pwned")));
+}
+
+TEST_F(FrameCommandsWindowTest, TheMoveFramesDialogGivesThePosition)
+{
+    struct Case
+    {
+        const char *choice;
+        int spin;
+        int expected;
+    };
+    for (const Case &c : {Case{"rbtStart", 3, 0}, Case{"rbtEnd", 3, 6}, Case{"rbtPosition", 4, 3}}) {
+        TdlgMoveFrames dialog(6, 1);
+        EXPECT_EQ(dialog.windowTitle(), "Move Frames");
+        EXPECT_EQ(dialog.spnPosition->value(), 2) << "the current frame's position is offered";
+        dialog.spnPosition->setValue(c.spin);
+        dialog.findChild<QRadioButton *>(c.choice)->setChecked(true);
+        EXPECT_EQ(dialog.Position(), c.expected) << c.choice;
+    }
+}
+
+TEST_F(FrameCommandsWindowTest, MoveFrameRunsTheDialogAndMovesTheSelection)
+{
+    Start(4);
+    const QStringList before = window->Session().FrameList().Items();
+    Select({2, 3}, 2);
+    QAction *move = window->Actions().actMoveFrame;
+    ASSERT_TRUE(RunUntil([&] { return move->isEnabled(); }, 5000));
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<TdlgMoveFrames *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->rbtStart->setChecked(true);
+        dialog->accept();
+    });
+    move->trigger();
+    EXPECT_EQ(window->Session().FrameList().Items(),
+              (QStringList{before.at(2), before.at(3), before.at(0), before.at(1)}));
+}
+
+TEST_F(FrameCommandsWindowTest, DialogsStillToComeSayTheyAreNotThereYet)
+{
+    Start(2);
+    Select({1}, 1);
+    struct Case
+    {
+        QAction *action;
+        QString text;
+    };
+    TMainActions &a = window->Actions();
+    const Case cases[] = {
+        {a.actTitleFrame, "The page editor is not available in this version yet."},
+        {a.actEditText, "The page editor is not available in this version yet."},
+        {a.actAddMap, "The map dialog is not available in this version yet."},
+        {a.actSortSlideshow, "The sort dialog is not available in this version yet."},
+        {a.actFrameProperties, "The frame properties dialog is not available in this version yet."},
+        {a.actEditImage, "The image editor is not available in this version yet."},
+    };
+    for (const Case &c : cases) {
+        AnsweredMessages messages(mrOk);
+        Run(c.action);
+        EXPECT_EQ(messages.Texts, QStringList{c.text}) << c.action->objectName().toStdString();
+        EXPECT_EQ(window->Session().GetFrameCount(), 2);
+    }
+}
+
+} // namespace
+} // namespace vtl::test
