@@ -8,17 +8,21 @@
 #include "model/aMainSettings.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
+#include "utility/QThumbnailLayout.h"
 #include "utility/widgets/QThumbnailGrid.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QToolButton>
 
@@ -77,6 +81,31 @@ TEST_F(MainWindowTest, StartWithAProjectReachesTheFirstIdleWithTheGridReleased)
     RunUntil([&] { return !window->lblCurrentFrame->text().isEmpty(); }, 5000);
     EXPECT_TRUE(window->lblCurrentFrame->text().startsWith(QStringLiteral("Frame 1: ")))
         << window->lblCurrentFrame->text().toStdString();
+}
+
+// Showing the current frame when there is none selects the first frame, and the grid on the screen
+// shows it selected, not only a fresh rendering of the grid.
+TEST_F(MainWindowTest, ShowingWithoutACurrentFrameSelectsTheFirstOnScreen)
+{
+    const QString project = MakeProject(QStringLiteral("Shown"), 3);
+    auto window = Start({project});
+    ASSERT_TRUE(RunUntil([&] { return !window->lblCurrentFrame->text().isEmpty(); }, 5000));
+    // Without a current frame, showing the current frame selects the first one.
+    TThumbnailItemList &frames = window->Session().FrameList();
+    frames.SetSelected(-1, false);
+    frames.SetItemIndex(-1);
+    window->ThumbGrid().viewport()->repaint();
+    window->ShowCurrentFrame(false, false);
+    RunUntil([] { return false; }, 300);
+    ASSERT_EQ(window->Session().GetCurrentFrameIndex(), 0);
+    QWidget *viewport = window->ThumbGrid().viewport();
+    const QImage onScreen = window->screen()->grabWindow(window->winId()).toImage();
+    const QImage fresh = viewport->grab().toImage();
+    // The first cell's caption area, where a selected cell has its highlight.
+    const QPoint inCell(12, 100);
+    const QPoint inWindow = viewport->mapTo(window.get(), inCell);
+    ASSERT_TRUE(onScreen.rect().contains(inWindow));
+    EXPECT_EQ(onScreen.pixelColor(inWindow), fresh.pixelColor(inCell));
 }
 
 TEST_F(MainWindowTest, AProjectWithoutFramesShowsTheHint)

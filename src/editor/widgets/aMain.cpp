@@ -956,8 +956,10 @@ void TfrmMain::ShowCurrentFrame(bool load, bool autoplay)
 {
     const int count = FSession->GetFrameCount();
     // Without a current frame the first one is shown.
-    if (FSession->GetCurrentFrameIndex() < 0 && count > 0)
+    if (FSession->GetCurrentFrameIndex() < 0 && count > 0) {
         FSession->SelectFrame(0);
+        RepaintThumbGrid();
+    }
     const int index = FSession->GetCurrentFrameIndex();
     if (index < 0 || index >= count) {
         ClearCurrentFile();
