@@ -1,6 +1,8 @@
 #include "editor/aActionStates.h"
 
+#include "editor/aFrameSelection.h"
 #include "editor/aMainSession.h"
+#include "editor/aMainTools.h"
 #include "model/UndoWithIni.h"
 #include "model/aTypes.h"
 #include "output/ConvertVideo.h"
@@ -15,25 +17,6 @@
 
 namespace vtl {
 
-namespace {
-
-// The grid's display modes and the view actions that show them.
-const struct
-{
-    int Mode;
-    const char *Action;
-} ViewActions[] = {
-    {1, "actViewSmallThumbnails"}, {2, "actViewThumbnails"},  {3, "actViewLargeThumbnails"},
-    {4, "actViewFilmStrip"},       {5, "actViewFullDetails"},
-};
-
-bool IsEditableImage(const QString &file)
-{
-    return FileMatchesExtList(file, GetImageFileExtensions(true, true));
-}
-
-} // namespace
-
 TActionUpdateFacts GatherActionUpdateFacts(TMainSession &session, const TActionEnvironment &env)
 {
     TActionUpdateFacts f;
@@ -42,13 +25,14 @@ TActionUpdateFacts GatherActionUpdateFacts(TMainSession &session, const TActionE
     f.CurrentFile = session.State().FCurrentFile;
     f.LoadingFrame = session.State().FLoadingFrame;
     if (!f.CurrentFile.isEmpty()) {
-        f.CurrentEditable = IsEditableImage(TMainSession::GetFrameSourceImage(f.CurrentFile));
+        f.CurrentEditable = IsEditableImageFile(TMainSession::GetFrameSourceImage(f.CurrentFile));
         f.CurrentType = GetFrameFileType(f.CurrentFile, true);
         f.CurrentIsVideo = IsVideoFile(f.CurrentFile);
         f.CurrentConvertible = f.CurrentIsVideo && CanConvertVideoFile(f.CurrentFile);
         f.CurrentMotionEffect = session.FrameRecords().GetMotionEffectID(f.CurrentFile);
     }
     f.CurrentFrameIndex = session.GetCurrentFrameIndex();
+    f.CurrentIsChapter = !f.CurrentFile.isEmpty() && session.ChapterList().contains(f.CurrentFile);
     f.HasVideoFrames = session.HasVideos();
     f.ScreenOutputFormat = GetProjectOutputFormat(session.Project()) == 4;
     f.ClipboardHasImage = env.ClipboardHasImage;
@@ -60,7 +44,6 @@ TActionUpdateFacts GatherActionUpdateFacts(TMainSession &session, const TActionE
     f.HasProjectFileName = !session.ProjectFileName().isEmpty();
     f.GridDisplayMode = env.GridDisplayMode;
     f.FullScreen = session.State().FFullScreen;
-    f.PreviewEnabled = env.PreviewEnabled;
     return f;
 }
 
@@ -102,8 +85,8 @@ TActionStates ActionListUpdate(const TActionUpdateFacts &f)
     s[QStringLiteral("actFrameProperties")].Enabled = usable && !f.CurrentIsVideo;
     s[QStringLiteral("actViewFrame")].Enabled = usable && S == 1;
 
-    for (const auto &view : ViewActions)
-        s[QLatin1String(view.Action)].Checked = f.GridDisplayMode == view.Mode;
+    for (int mode = 1; mode <= 5; ++mode)
+        s[ViewActionOfDisplayMode(mode)].Checked = f.GridDisplayMode == mode;
     s[QStringLiteral("actGridColumns")].Enabled = f.GridDisplayMode == 5;
 
     s[QStringLiteral("actPreviewAll")].Enabled = f.PreviewEnabled;
@@ -126,13 +109,27 @@ TActionStates ActionListUpdate(const TActionUpdateFacts &f)
 
 TActionStates SelectionStatusStates(const TActionUpdateFacts &f)
 {
+    TSelectStatusInput in;
+    in.CurrentIndex = f.CurrentFrameIndex;
+    // In full screen the frame shown counts as the only selected one.
+    in.SelectedCount = f.FullScreen ? 1 : f.SelectedCount;
+    in.FrameCount = f.FrameCount;
+    if (!f.CurrentFile.isEmpty()) {
+        in.CurrentIsVideo = f.CurrentIsVideo;
+        in.CurrentIsTitlePage = f.CurrentType == 2 || f.CurrentType == 3;
+        in.CurrentIsChapter = f.CurrentIsChapter;
+        in.CurrentIsEditable = f.CurrentEditable;
+    }
+    const TSelectStatus status = doselectstatus(in);
     TActionStates s;
-    s[QStringLiteral("actPrint")].Enabled = f.FrameCount > 0;
-    s[QStringLiteral("actPreviewSS")].Enabled = f.FrameCount > 0;
-    const bool page = f.CurrentType == 2 || f.CurrentType == 3;
-    s[QStringLiteral("actEditText")].Hint =
-        page ? QStringLiteral("Edit the text or clip art of the current image or title page")
-             : QStringLiteral("Add text, shapes or clip art to the current image");
+    s[QStringLiteral("actPromote")].Enabled = status.Promote;
+    s[QStringLiteral("actDemote")].Enabled = status.Demote;
+    s[QStringLiteral("actPrint")].Enabled = status.Print;
+    TActionUpdate &chapter = s[QStringLiteral("actChapter")];
+    chapter.Enabled = status.SetChapter;
+    chapter.Checked = status.SetChapterChecked;
+    s[QStringLiteral("actPreviewSS")].Enabled = status.Preview;
+    s[QStringLiteral("actEditText")].Hint = status.EditTextHint;
     return s;
 }
 

@@ -39,6 +39,7 @@ struct TActionUpdateFacts
     bool CurrentConvertible = false; // a video the converter can convert
     int CurrentMotionEffect = -1;    // the motion effect id chosen for the current frame
     int CurrentFrameIndex = -1;
+    bool CurrentIsChapter = false; // the current frame starts a DVD chapter
     bool HasVideoFrames = false;
     bool ScreenOutputFormat = true;
     bool ClipboardHasImage = false;
@@ -50,7 +51,7 @@ struct TActionUpdateFacts
     bool HasProjectFileName = false;
     int GridDisplayMode = 4; // 1 small thumbnails ... 5 full details
     bool FullScreen = false;
-    bool PreviewEnabled = false; // the state of actPreviewSS
+    bool PreviewEnabled = false; // the state of actPreviewSS, which the selection status sets
 };
 
 // What only the window knows.
@@ -58,7 +59,6 @@ struct TActionEnvironment
 {
     bool ClipboardHasImage = false;
     int GridDisplayMode = 4;
-    bool PreviewEnabled = false;
     bool ClipboardHasFiles = false;
 };
 
@@ -69,8 +69,9 @@ struct TActionEnvironment
 // The list's update event: every state it owns, computed afresh.
 [[nodiscard]] TActionStates ActionListUpdate(const TActionUpdateFacts &facts);
 
-// The part of the selection status that follows from the frame count and the current frame: actPrint
-// and actPreviewSS need frames; the hint of actEditText follows the frame kind.
+// The actions the selection status owns: actPromote and actDemote by position and selection, actPrint
+// and actPreviewSS need frames, actChapter (enabled past the first frame, checked on a chapter start)
+// and the hint of actEditText, which follows the frame kind.
 [[nodiscard]] TActionStates SelectionStatusStates(const TActionUpdateFacts &facts);
 
 // Sets the states on the QActions among owner's children whose object names match.

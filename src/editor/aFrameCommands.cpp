@@ -111,8 +111,7 @@ void TFrameCommandTools::AutoRotateImages(const QStringList &files)
 
 bool ImageIsEditable(const QString &file, bool showMessage)
 {
-    if (!file.isEmpty() && !HasTitlePageExt(file) &&
-        FileMatchesExtList(file, GetImageFileExtensions(true, true)))
+    if (IsEditableImageFile(file))
         return true;
     if (showMessage)
         MessageDlg(NotEditableText.arg(FileNameOf(file)), TMsgDlgType::mtInformation, mbOK);

@@ -7,6 +7,7 @@
 #include "model/aTypes.h"
 #include "platform/Dialogs.h"
 #include "render/IEFunctions.h"
+#include "utility/QFileRoutine.h"
 #include "utility/QThumbnailLayout.h"
 
 namespace vtl {
@@ -49,8 +50,8 @@ TSelectStatus doselectstatus(const TSelectStatusInput &input)
 
 bool IsEditableImageFile(const QString &file)
 {
-    const QString ext = QStringLiteral("*.") + QFileInfo(file).suffix().toLower() + QLatin1Char(';');
-    return ext.size() > 3 && GetImageFileExtensions(false, false).toLower().contains(ext);
+    return !file.isEmpty() && !HasTitlePageExt(file) &&
+           FileMatchesExtList(file, GetImageFileExtensions(true, true));
 }
 
 TSelectStatusInput GetSelectStatusInput(TMainSession &session)
@@ -66,7 +67,7 @@ TSelectStatusInput GetSelectStatusInput(TMainSession &session)
         in.CurrentIsTitlePage = HasTitlePageExt(file);
         in.CurrentIsChapter = session.ChapterList().contains(file);
         const QString image = in.CurrentIsTitlePage ? TMainSession::GetFrameSourceImage(file) : file;
-        in.CurrentIsEditable = !image.isEmpty() && !HasTitlePageExt(image) && IsEditableImageFile(image);
+        in.CurrentIsEditable = IsEditableImageFile(image);
     }
     return in;
 }

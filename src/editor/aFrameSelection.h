@@ -57,7 +57,8 @@ inline const QString AddTextHintText = QStringLiteral("Add text, shapes or clip 
 
 // The action states for a selection.
 [[nodiscard]] TSelectStatus doselectstatus(const TSelectStatusInput &input);
-// A picture the image editor can change (by extension, among the readable image formats).
+// A picture the image editor can change: not a page, and of an image type (icons and the formats of
+// the imaging libraries included).
 [[nodiscard]] bool IsEditableImageFile(const QString &file);
 // The facts of the session's selection (editable: the current frame's file is an image or a page).
 [[nodiscard]] TSelectStatusInput GetSelectStatusInput(TMainSession &session);

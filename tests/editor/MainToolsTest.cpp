@@ -1,6 +1,7 @@
 // The main window's tools: web pages and help topics, the log folder, printing with the pause kept,
 // the update check, the video information box and conversion, saving a frame's file by the target's
 // type, the view actions and the exception box.
+#include "PreviewTestSupport.h"
 #include "SessionTestSupport.h"
 
 #include "editor/aMainTools.h"
@@ -13,18 +14,6 @@
 
 namespace vtl::test {
 namespace {
-
-class StillView : public TPreviewView
-{
-public:
-    bool LoadPicture(const QString &, const TCurrentMotionEffectRecord &, double, QString &) override
-    {
-        return true;
-    }
-    bool StartTransition(const TPreviewTransition &) override { return false; }
-    bool StartMotion(const TCurrentMotionEffectRecord &, const TRect &, int, int) override { return false; }
-    bool StartReveal(int, const QString &, const QString &, int) override { return false; }
-};
 
 class RecordingHost : public TMainToolsHost
 {
@@ -105,7 +94,7 @@ protected:
     }
 
     OpenAnswerDialogs Open;
-    StillView Still;
+    InstantPreviewView Still;
     TIEManualClock Clock;
     RecordingHost Host;
     std::unique_ptr<TMainSession> Session;

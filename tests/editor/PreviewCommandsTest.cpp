@@ -1,6 +1,7 @@
 // The preview commands on a manual clock: the preview actions and set-timing mode, stretching to the
 // music, pause, the preview's context menu, media keys in and out of full screen, gestures and the
 // go-to-frame and view-frame commands.
+#include "PreviewTestSupport.h"
 #include "SessionTestSupport.h"
 
 #include "editor/aFullScreen.h"
@@ -15,26 +16,10 @@
 namespace vtl::test {
 namespace {
 
-// Pictures load at once; nothing transitions.
-class InstantView : public TPreviewView
-{
-public:
-    bool LoadPicture(const QString &, const TCurrentMotionEffectRecord &, double, QString &) override
-    {
-        return true;
-    }
-    bool StartTransition(const TPreviewTransition &) override { return false; }
-    bool StartMotion(const TCurrentMotionEffectRecord &, const TRect &, int, int) override { return false; }
-    bool StartReveal(int, const QString &, const QString &, int) override { return false; }
-};
-
 // The window's part: messages, idle and frame requests reach the preview.
-class Window : public TMainSessionView
+class Window : public PreviewForwardingView
 {
 public:
-    void ShowCurrentFrame(bool load, bool autoplay) override { preview->ShowCurrentFrame(load, autoplay); }
-    void PreviewIdle() override { preview->PreviewIdle(); }
-    void HandleMessage(int message, int word) override { (void)preview->HandleMessage(message, word); }
     void CheckImageChanges() override { ++Commits; }
     void RepaintThumbGrid() override { ++GridRepaints; }
     void StopPreview() override
@@ -42,7 +27,6 @@ public:
         hooks->SetPreviewActionChecked(false);
         preview->ActivateSlideshow(false, false);
     }
-    TMainPreview *preview = nullptr;
     TPreviewHooks *hooks = nullptr;
     int Commits = 0;
     int GridRepaints = 0;
@@ -102,15 +86,7 @@ protected:
     void SetUp() override
     {
         SessionTest::SetUp();
-        TMainSessionParts parts;
-        parts.View = &Win;
-        parts.Dialogs = &Dialogs;
-        Session = std::make_unique<TMainSession>(parts);
-        Session->State().FSettingUp = false;
-        Session->State().FGridSuspended = false;
-        Session->Settings().FSlideshowAlwaysFromStart = false;
-        Session->Project().DefaultDelay = 5;
-        Session->Project().SlideshowFadeInOut = 0;
+        Session = MakePreviewSession(Win, Dialogs, 5);
         Session->Project().Transitions.clear();
         // New projects use the soundtracks of their videos; these have none.
         Session->Project().UseVideoSoundTrack = true;
@@ -164,7 +140,7 @@ protected:
     }
 
     Window Win;
-    InstantView View;
+    InstantPreviewView View;
     Hooks Hook;
     TFullScreenView LayoutView;
     TIEManualClock Clock;

@@ -81,15 +81,7 @@ protected:
     void SetUp() override
     {
         SessionTest::SetUp();
-        TMainSessionParts parts;
-        parts.View = &Window;
-        parts.Dialogs = &Dialogs;
-        Session = std::make_unique<TMainSession>(parts);
-        Session->State().FSettingUp = false;
-        Session->State().FGridSuspended = false;
-        Session->Settings().FSlideshowAlwaysFromStart = false;
-        Session->Project().DefaultDelay = 4;
-        Session->Project().SlideshowFadeInOut = 0;
+        Session = MakePreviewSession(Window, Dialogs, 4);
         Preview = std::make_unique<TMainPreview>(*Session, View, Clock, &Hooks);
         Preview->SetRandomSeed(7);
         View.preview = Preview.get();

@@ -2,9 +2,7 @@
 
 #include "editor/aActionStates.h"
 #include "editor/aFrameDrops.h"
-#include "editor/aFrameSelection.h"
 #include "editor/widgets/aMain.h"
-#include "editor/widgets/aMainActions.h"
 #include "utility/widgets/QThumbnailGrid.h"
 
 #include <QAbstractEventDispatcher>
@@ -35,25 +33,16 @@ TActionUpdater::TActionUpdater(TfrmMain &window)
 
 void TActionUpdater::ActionListUpdate()
 {
-    TMainSession &session = FWindow.Session();
-    // The states the selection status owns: promote and demote by position, print, the chapter mark and
-    // the preview need frames, the edit-text hint follows the frame kind.
-    const TSelectStatus status = doselectstatus(GetSelectStatusInput(session));
-    const TMainActions &a = FWindow.Actions();
-    a.actPromote->setEnabled(status.Promote);
-    a.actDemote->setEnabled(status.Demote);
-    a.actPrint->setEnabled(status.Print);
-    a.actChapter->setEnabled(status.SetChapter);
-    a.actChapter->setChecked(status.SetChapterChecked);
-    a.actPreviewSS->setEnabled(status.Preview);
-    a.actEditText->setToolTip(status.EditTextHint);
-    a.actEditText->setStatusTip(status.EditTextHint);
     TActionEnvironment env;
     env.ClipboardHasImage = FClipboardHasImage;
     env.ClipboardHasFiles = FClipboardHasFiles;
     env.GridDisplayMode = static_cast<int>(FWindow.ThumbGrid().DisplayMode());
-    env.PreviewEnabled = a.actPreviewSS->isEnabled();
-    ApplyActionStates(vtl::ActionListUpdate(GatherActionUpdateFacts(session, env)), FWindow);
+    TActionUpdateFacts facts = GatherActionUpdateFacts(FWindow.Session(), env);
+    // The selection status first: the list's rule reads the preview action's state from it.
+    const TActionStates selection = SelectionStatusStates(facts);
+    ApplyActionStates(selection, FWindow);
+    facts.PreviewEnabled = selection.value(QStringLiteral("actPreviewSS")).Enabled.value_or(false);
+    ApplyActionStates(vtl::ActionListUpdate(facts), FWindow);
 }
 
 } // namespace vtl

@@ -273,12 +273,8 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     FOwnDialogs = std::make_unique<TMainWindowDialogs>(this);
-    if (options.BurnAction) {
-        FBurnAction = options.BurnAction;
-    } else {
-        FOwnBurnAction = std::make_unique<TBurnActionStandIn>();
-        FBurnAction = FOwnBurnAction.get();
-    }
+    // Without a burn action of the caller's, the wizard commands give the real one once they exist.
+    FBurnAction = options.BurnAction;
     TMainSessionParts parts;
     parts.Parameters = options.Parameters;
     parts.View = this;
@@ -320,7 +316,7 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
     FVideoPreview = std::make_unique<TMainVideoPreview>(*this);
     FFrameTransfer = std::make_unique<TMainFrameTransfer>(*this);
     FWizardCommands = std::make_unique<TMainWizardCommands>(*this);
-    if (!options.BurnAction)
+    if (!FBurnAction)
         FSession->SetBurnAction(FBurnAction = &FWizardCommands->BurnAction());
 }
 

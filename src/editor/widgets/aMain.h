@@ -48,7 +48,7 @@ class TMainFramePanel;
 class TMainWizardCommands;
 
 // What the window is made with. Null parts get the built-in ones: file dialogs of the program, the
-// burn action's stand-in, the system clock.
+// burn wizard, the system clock.
 struct TMainWindowOptions
 {
     QStringList Parameters; // the command line without the program
@@ -210,7 +210,6 @@ protected:
 private:
     std::unique_ptr<TMainSessionDialogs> FOwnDialogs;
     TMainActions *FActions = nullptr; // owned by the window (Qt parent)
-    std::unique_ptr<TBurnAction> FOwnBurnAction;
     TBurnAction *FBurnAction = nullptr;
     std::unique_ptr<TMainSession> FSession;
     std::unique_ptr<TIdleHandler> FIdle;
