@@ -66,7 +66,7 @@ void StartDiscTestLog()
 {
     (void)DeleteFileIfExists(GetDiscTestLogFile());
     WriteDiscTestLog(QStringLiteral("DVD Vantelo Version=") + GetAppProductVersion());
-    WriteDiscTestLog(QStringLiteral("Windows=") + GetWindowsVersionName());
+    WriteDiscTestLog(QStringLiteral("Operating System=") + GetWindowsVersionName());
 }
 
 bool FindPlayableContent(const QString &folder, QString &kind, QString &file)
@@ -147,10 +147,12 @@ TDiscTest::TDiscTest(TDiscTestTools tools)
 bool TDiscTest::FindPlayableDisc(QString &drive, QString &kind, QString &file)
 {
     drive.clear();
+    FNoDrive = false;
     try {
         const QStringList drives = FTools.ListOpticalDrives();
         WriteDiscTestLog(QStringLiteral("CD drives found: ") + QString::number(drives.size()));
         if (drives.isEmpty()) {
+            FNoDrive = true;
             WriteDiscTestLog(QStringLiteral("No CD drives detected"));
             MessageDlg(QStringLiteral("No CD drives could be found!"), TMsgDlgType::mtError, mbOK);
             return false;
@@ -203,6 +205,9 @@ void TDiscTest::actTestDiskExecute()
         QString kind;
         QString file;
         while (!FindPlayableDisc(drive, kind, file)) {
+            // Without a drive its box has told the user; asking for a disc would tell it again.
+            if (FNoDrive)
+                return;
             WriteDiscTestLog(QStringLiteral("No VCD or DVD disks detected"));
             if (MessageDlg(
                     QStringLiteral("No VCD or DVD disks can be detected in your CD/DVD drives.  Please "

@@ -66,6 +66,8 @@ public:
 
 private:
     TDiscTestTools FTools;
+    // The last search found no drive at all (and said so).
+    bool FNoDrive = false;
 };
 
 } // namespace vtl

@@ -1,6 +1,7 @@
 #include "editor/aFrameCaptions.h"
 
 #include <QFileInfo>
+#include <cmath>
 
 #include "editor/aMainSession.h"
 #include "model/uCache.h"
@@ -48,6 +49,14 @@ TDateTime GetFrameFileDate(const QString &fileName)
     if (date > 0)
         FileInformationCache().SetFileDate(fileName, date);
     return date;
+}
+
+QString GetImageDateText(const QString &fileName, bool withTime)
+{
+    const TDateTime date = GetFrameFileDate(fileName);
+    if (date == 0)
+        return {};
+    return withTime ? DateTimeToStr(date) : DateToStr(std::trunc(date));
 }
 
 TCaptionFileFacts ReadCaptionFileFacts(const QString &fileName, bool withMetadata)

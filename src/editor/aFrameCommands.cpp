@@ -7,6 +7,7 @@
 #include "editor/aMainSession.h"
 #include "model/aGlobals.h"
 #include "model/uCache.h"
+#include "output/PCSlideshowOutput.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "platform/ImageIO.h"
@@ -16,6 +17,7 @@
 #include "utility/QThumbnailLayout.h"
 #include "utility/qStringListUtils.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <algorithm>
@@ -100,6 +102,20 @@ bool TFrameCommandTools::IsPlainPhotoPage(const QString &pageFile, QString &sour
     const TMemIniFile page(pageFile);
     source = page.ReadString(QStringLiteral("Page_Style"), QStringLiteral("SourceFile"), QString());
     return !source.isEmpty() && page.ReadInteger(QStringLiteral("PageInfo"), QStringLiteral("Items"), 0) <= 0;
+}
+
+void TFrameCommandTools::DeletePageImageFiles(const QString &pageFile)
+{
+    if (pageFile.isEmpty())
+        return;
+    TPCSlideshowHost &host = PCSlideshowHost();
+    const QString preview = pageFile + QStringLiteral("_Preview.jpg");
+    // Only the names derived from the page, and only plain files: never the page or a folder.
+    for (const QString &derived :
+         {preview, host.GetInitialImageFileName(preview), host.GetTransparencyFileName(pageFile)}) {
+        if (derived != pageFile && QFileInfo(derived).isFile())
+            QFile::remove(derived);
+    }
 }
 
 void TFrameCommandTools::AutoRotateImages(const QStringList &files)

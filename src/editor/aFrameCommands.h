@@ -131,8 +131,9 @@ public:
     // True when the page names a source photo (source receives it) and holds no objects; by default
     // read from the page file.
     virtual bool IsPlainPhotoPage(const QString &pageFile, QString &source);
-    // The images rendered from a page, so that they are drawn again.
-    virtual void DeletePageImageFiles(const QString &pageFile) { (void)pageFile; }
+    // The images rendered from a page (its preview, the preview's first reveal picture and its
+    // transparency picture), so that they are drawn again; the page itself stays.
+    virtual void DeletePageImageFiles(const QString &pageFile);
 
     // ---- Dialogs ----
     // The map dialog with pins at coordinates (none: a plain map); the new picture, empty when cancelled.

@@ -164,7 +164,10 @@ void imgEmailLinkClick(TMainSession &session)
         return;
     }
     if (!DesktopLauncher().OpenUrl(url))
-        MessageDlg(QStringLiteral("Error Sending Mail!"), TMsgDlgType::mtError, mbOK);
+        MessageDlg(MailErrorText(QStringLiteral("No program on this computer opened the mail address %1 "
+                                                "(the desktop's mail program is not set up).")
+                                     .arg(address)),
+                   TMsgDlgType::mtError, mbOK);
 }
 
 void EmailDebugFiles(TMainSession &session)
@@ -176,7 +179,7 @@ void EmailDebugFiles(TMainSession &session)
     QString error;
     if (!SendMail(mail, error)) {
         session.AddToSlideshowLog(QStringLiteral("EmailDebugFiles"), error);
-        MessageDlg(QStringLiteral("Error Sending Mail!"), TMsgDlgType::mtError, mbOK);
+        MessageDlg(MailErrorText(error), TMsgDlgType::mtError, mbOK);
     }
 }
 
@@ -192,8 +195,8 @@ void ShowHelpTopic(const QString &topic)
     const QString file = GetHelpFile();
     if (!SafeFileExists(file)) {
         MessageDlg(QStringLiteral("The help file, ") + file +
-                       QStringLiteral(", cannot be found.  Please reinstall ") +
-                       QStringLiteral("DVD Vantelo") + QStringLiteral("."),
+                       QStringLiteral(", cannot be found.  Please reinstall ") + ProgramTitle() +
+                       QStringLiteral("."),
                    TMsgDlgType::mtWarning, mbOK);
         return;
     }

@@ -2,6 +2,8 @@
 // without the window.
 #pragma once
 
+#include "platform/Dialogs.h"
+
 #include <QString>
 
 namespace vtl {
@@ -56,7 +58,7 @@ void SetDetailsSizes(TSlideshowDetails &details, int dvdMB, int vcdMB, bool show
 // "DVD Vantelo".
 [[nodiscard]] QString MakeMainCaption(const QString &text, const QString &projectFile, const QString &title);
 
-inline const QString MainCaptionBase = QStringLiteral("DVD Vantelo");
+inline const QString MainCaptionBase = ProgramTitle();
 inline const QString ApplicationTitle = QStringLiteral("DVD Vantelo, Photo Slideshow Disk Creation Software");
 
 } // namespace vtl

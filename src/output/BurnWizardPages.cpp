@@ -721,7 +721,7 @@ void SendEmailVideo(TBurnDiskJob &job)
     QString error;
     if (!WizardServices().SendMailWithFile(job.GetDiscLabel(), info.absoluteFilePath(), error)) {
         job.AddToLog(routine, QStringLiteral("Mail error: ") + error, true);
-        (void)MessageDlg(QStringLiteral("Error Sending Mail!"), TMsgDlgType::mtError, mbOK);
+        (void)MessageDlg(MailErrorText(error), TMsgDlgType::mtError, mbOK);
     }
 }
 

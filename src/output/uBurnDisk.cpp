@@ -26,7 +26,7 @@ TBurnDiskJob *BurnWizard = nullptr;
 
 namespace {
 
-const QString ProductTitle = QStringLiteral("DVD Vantelo");
+const QString ProductTitle = ProgramTitle();
 const QString PreviewFolderName = QStringLiteral("~kvtpreview");
 const QString WorkFolderName = QStringLiteral("~kvt");
 const QString DVDFilesFolderName = QStringLiteral("~kvt_dvdf");
@@ -833,7 +833,7 @@ void TBurnDiskJob::StartSlideshowLog()
     FLogStartTick = TickMs();
     AddToLog(routine, QStringLiteral("DVD Vantelo: %1 (%2)").arg(GetAppProductVersion(), GetAppFileVersion()),
              true);
-    AddToLog(routine, QStringLiteral("Windows: ") + GetWindowsVersionName(), true);
+    AddToLog(routine, QStringLiteral("Operating System: ") + GetWindowsVersionName(), true);
     AddToLog(routine, QStringLiteral("Date: ") + DateTimeToDisplayText(Now()), true);
     AddToLog(routine, QString());
     if (FMode == bjmProject || (FMode >= bjmEmailVideo && FMode <= bjmPDF))

@@ -144,12 +144,13 @@ TEST_F(DiscTestTest, TestDiskSearchesTheDrivesUntilFoundOrGivenUp)
     tools.PlayVideoFile = [&](const QString &file) { played << file; };
     TDiscTest test(tools);
 
-    // No drive: told, then asked to insert a disc; Cancel ends.
+    // No drive: told once, in one box; nothing more is asked.
     {
         ScriptedMessages messages({mrOk, mrCancel});
         test.actTestDiskExecute();
         EXPECT_EQ(messages.Count(QStringLiteral("No CD drives could be found!")), 1);
-        EXPECT_EQ(messages.Count(QStringLiteral("No VCD or DVD disks can be detected")), 1);
+        EXPECT_EQ(messages.Count(QStringLiteral("No VCD or DVD disks can be detected")), 0);
+        EXPECT_EQ(messages.Texts.size(), 1);
     }
     // An empty drive, then the user inserts a Video CD and searches again.
     drives = {Disc(QStringLiteral("drive1"), {}), Disc(QStringLiteral("drive2"), {})};
@@ -172,7 +173,8 @@ TEST_F(DiscTestTest, TestDiskSearchesTheDrivesUntilFoundOrGivenUp)
     EXPECT_EQ(played, QStringList{path(QStringLiteral("drive2/MPEGAV/AVSEQ01.DAT"))});
     const QString log = QString::fromUtf8(readAll(GetDiscTestLogFile()));
     EXPECT_TRUE(log.contains(QStringLiteral("Version=")));
-    EXPECT_TRUE(log.contains(QStringLiteral(" - Windows=")));
+    EXPECT_TRUE(log.contains(QStringLiteral(" - Operating System=")));
+    EXPECT_FALSE(log.contains(QStringLiteral("Windows")));
     EXPECT_TRUE(log.contains(QStringLiteral(" - CD drives found: 2")));
     EXPECT_TRUE(log.contains(QStringLiteral(" - No VCD or DVD disks detected")));
     EXPECT_TRUE(

@@ -157,6 +157,17 @@ TEST_F(CaptionFileTest, CaptionsReadTheFilesDateAndIPTC)
     EXPECT_EQ(GetFrameCaptionFromTemplate(*session, file, "%Filename%"), "harbour");
 }
 
+TEST_F(CaptionFileTest, ImageDateTextWithAndWithoutTheTime)
+{
+    const QString file = Photo("dated.jpg", QString(), QString());
+    const TDateTime date = EncodeDateTime(2010, 5, 1, 14, 30, 0, 0);
+    EXPECT_EQ(GetImageDateText(file, true), DateTimeToStr(date));
+    EXPECT_EQ(GetImageDateText(file, false), DateToStr(EncodeDateTime(2010, 5, 1, 0, 0, 0, 0)));
+    EXPECT_FALSE(GetImageDateText(file, false).contains(QStringLiteral("14")));
+    // A file without any date has no text.
+    EXPECT_EQ(GetImageDateText(path("missing.jpg"), true), QString());
+}
+
 TEST_F(CaptionFileTest, SampleModeOnAMissingFileUsesNow)
 {
     TCaptionRequest r;

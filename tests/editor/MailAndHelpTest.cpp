@@ -153,6 +153,8 @@ TEST_F(MailAndHelpTest, SupportMailAttachesTheLogsInOrderAsArguments)
     ScriptedMessages messages;
     EmailDebugFiles(*session);
     EXPECT_EQ(messages.Count(QStringLiteral("Error Sending Mail!")), 1);
+    // The box says why.
+    EXPECT_EQ(messages.Count(QStringLiteral("mail program failed")), 1);
 }
 
 TEST_F(MailAndHelpTest, SupportAddressIsASetting)

@@ -7,6 +7,7 @@
 #include "editor/widgets/aMainActions.h"
 #include "editor/widgets/aMainFrameCommands.h"
 #include "editor/widgets/aMoveFramesDialog.h"
+#include "model/UndoWithIni.h"
 #include "model/aGlobals.h"
 #include "platform/Dialogs.h"
 #include "utility/QThumbnailLayout.h"
@@ -205,6 +206,7 @@ TEST_F(FrameCommandsWindowTest, DialogsStillToComeSayTheyAreNotThereYet)
     TMainActions &a = window->Actions();
     const Case cases[] = {
         {a.actTitleFrame, "The page editor is not available in this version yet."},
+        {a.actBlankFrame, "The page editor is not available in this version yet."},
         {a.actEditText, "The page editor is not available in this version yet."},
         {a.actAddMap, "The map dialog is not available in this version yet."},
         {a.actSortSlideshow, "The sort dialog is not available in this version yet."},
@@ -216,6 +218,9 @@ TEST_F(FrameCommandsWindowTest, DialogsStillToComeSayTheyAreNotThereYet)
         Run(c.action);
         EXPECT_EQ(messages.Texts, QStringList{c.text}) << c.action->objectName().toStdString();
         EXPECT_EQ(window->Session().GetFrameCount(), 2);
+        // Nothing happened, so there is nothing to undo and nothing to save.
+        EXPECT_FALSE(window->Session().Undo().CanUndo()) << c.action->objectName().toStdString();
+        EXPECT_FALSE(window->Session().ProjectChanged()) << c.action->objectName().toStdString();
     }
 }
 

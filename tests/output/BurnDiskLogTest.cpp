@@ -1,5 +1,7 @@
 #include "BurnDiskTestSupport.h"
 
+#include "utility/QWinRoutine.h"
+
 using namespace vtl;
 using namespace vtl::test;
 
@@ -62,6 +64,9 @@ TEST_F(BurnDiskLogTest, TheLogStartsWithItsHeaderAndTheOldLogIsKept)
     EXPECT_TRUE(lines.contains("[Prepare] Project File: /shows/Trip.vtl"));
     EXPECT_TRUE(lines.contains("[Prepare] Frames: 1 (1 images / 0 videos)"));
     EXPECT_TRUE(lines.contains("[Prepare] Sounds: 0"));
+    // The system is named as what it is, not as a Windows version.
+    EXPECT_TRUE(lines.contains(QStringLiteral("[Prepare] Operating System: ") + GetWindowsVersionName()));
+    EXPECT_TRUE(lines.filter("Windows").isEmpty());
     EXPECT_TRUE(lines.contains("[Prepare] Purpose: Burning project: /shows/Trip.vtl (0)"));
     EXPECT_TRUE(lines.contains("[Prepare] Default Start"));
     EXPECT_EQ(lines.filter("[Prepare] End").size(), 1);

@@ -21,9 +21,11 @@ public:
     QStringList Mailed;
     bool MailWorks = true;
     void ShowUsageTip(int tip, const QString &, const QString &) override { Tips << tip; }
-    bool SendMailWithFile(const QString &subject, const QString &file, QString &) override
+    bool SendMailWithFile(const QString &subject, const QString &file, QString &error) override
     {
         Mailed << subject + u'|' + file;
+        if (!MailWorks)
+            error = QStringLiteral("xdg-email was not found");
         return MailWorks;
     }
 };
@@ -623,7 +625,7 @@ TEST_F(BurnWizardPagesTest, EmailVideoBySize)
     writeAll(video, "x");
     Boxes.clear();
     SendEmailVideo(*job);
-    EXPECT_EQ(Boxes, QStringList{"Error Sending Mail!"});
+    EXPECT_EQ(Boxes, QStringList{"Error Sending Mail!\r\n\r\nxdg-email was not found"});
 }
 
 TEST_F(BurnWizardPagesTest, MultishowStepEndsWithItsResult)

@@ -460,7 +460,10 @@ TEST_F(CreationJobTest, AnEMailedVideoIsHandedToTheMailProgram)
     TVideoRenderer renderer(*job);
     Boxes.clear();
     (void)TCreationJob(*job, renderer).CallCreationFinished(QString());
-    EXPECT_EQ(Boxes, QStringList({"Error Sending Mail!"}));
+    ASSERT_EQ(Boxes.size(), 1);
+    // The box says why the mail did not go.
+    EXPECT_TRUE(Boxes.first().startsWith("Error Sending Mail!"));
+    EXPECT_TRUE(Boxes.first().contains("exit status 3")) << Boxes.first().toStdString();
     EXPECT_TRUE(job->SummaryLines().join('\n').contains("exit status 3"));
 }
 

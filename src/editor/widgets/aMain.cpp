@@ -229,8 +229,8 @@ constexpr int DefaultFileGridWidth = 420;
 constexpr int DefaultImagePanelWidth = 580;
 
 const QString NoFramesHintText = QStringLiteral(
-    "\r\n\r\nThere are no frames in your slideshow!\r\n\r\nSelect \"File > New Project\" to display "
-    "the New Slideshow Wizard\r\n\r\nOr click \"Add Images\" to browse for images and videos");
+    "\r\n\r\nThere are no frames in your slideshow!\r\n\r\nSelect \"Home > Add Photos and Videos...\" "
+    "to browse for images and videos\r\n\r\nOr drag them from your file manager and drop them here");
 constexpr TColor NoFramesHintColour = 1052898;
 
 void SetTextColour(QLabel &label, bool red)
@@ -1171,6 +1171,9 @@ void TfrmMain::FullScreenClick()
 void TfrmMain::PlaceFullScreenPreview(bool fullScreen, const QRect &viewRect)
 {
     FFullScreenViewRect = viewRect;
+    // Full screen is the preview alone: no menus above it and no status strip below it.
+    menuBar()->setVisible(!fullScreen && !FSession->State().FHideAll);
+    statusBar()->setVisible(!fullScreen);
     if (!fullScreen) {
         ImagePanelResize();
         LayoutImagePanel();

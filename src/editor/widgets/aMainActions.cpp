@@ -1,11 +1,12 @@
 #include "editor/widgets/aMainActions.h"
 
+#include "platform/Dialogs.h"
+
 #include <QAction>
 #include <QHash>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QShortcut>
 #include <QWidget>
 
@@ -39,8 +40,8 @@ TMainActions::TMainActions(QWidget &window)
     , d(std::make_unique<Private>(window))
 {
     OnNotAvailable = [this](const QString &caption) {
-        QMessageBox::information(&d->Window, QStringLiteral("DVD Vantelo"),
-                                 QStringLiteral("\"%1\" is not available in this version yet.").arg(caption));
+        MessageDlg(QStringLiteral("\"%1\" is not available in this version yet.").arg(caption),
+                   TMsgDlgType::mtInformation, mbOK);
     };
     CreateActions();
     CreatePopups();

@@ -6,6 +6,7 @@
 #include "editor/widgets/aFullScreenWindow.h"
 #include "editor/widgets/aMain.h"
 #include "editor/widgets/aMainActions.h"
+#include "editor/widgets/aMainFramePanel.h"
 #include "editor/widgets/aMoveFramesDialog.h"
 #include "platform/Dialogs.h"
 #include "utility/widgets/QThumbnailGrid.h"
@@ -17,6 +18,17 @@
 #include <QProcess>
 
 namespace vtl {
+
+namespace {
+
+const QString PageEditorName = QStringLiteral("The page editor");
+const QString MapDialogName = QStringLiteral("The map dialog");
+const QString RevealDialogName = QStringLiteral("The reveal effect dialog");
+const QString SortDialogName = QStringLiteral("The sort dialog");
+const QString PropertiesDialogName = QStringLiteral("The frame properties dialog");
+const QString ImageEditorName = QStringLiteral("The image editor");
+
+} // namespace
 
 void ShowNotAvailableYet(const QString &what)
 {
@@ -65,34 +77,44 @@ int TFrameCommandWindowTools::PanelMotionEffect()
     return FForm.Session().FrameRecords().GetMotionEffectID(file);
 }
 
+void TFrameCommandWindowTools::SetPanelMotionEffect(int effect)
+{
+    FForm.FramePanel().SetPanelMotionEffect(effect);
+}
+
+void TFrameCommandWindowTools::UpdateFrameControls()
+{
+    FForm.FramePanel().UpdateFrameControls(false);
+}
+
 bool TFrameCommandWindowTools::CreateTitleFrame(QString &, const QStringList &, TRevealSettings &)
 {
-    ShowNotAvailableYet(QStringLiteral("The page editor"));
+    ShowNotAvailableYet(PageEditorName);
     return false;
 }
 
 bool TFrameCommandWindowTools::EditTitleFrame(QString &, const QString &, const QString &, TRevealSettings &)
 {
-    ShowNotAvailableYet(QStringLiteral("The page editor"));
+    ShowNotAvailableYet(PageEditorName);
     return false;
 }
 
 bool TFrameCommandWindowTools::EditImageText(const QString &, QString &, const QString &, TRevealSettings &,
                                              const QStringList &)
 {
-    ShowNotAvailableYet(QStringLiteral("The page editor"));
+    ShowNotAvailableYet(PageEditorName);
     return false;
 }
 
 bool TFrameCommandWindowTools::EditPageRevealEffect(const QString &, TRevealSettings &)
 {
-    ShowNotAvailableYet(QStringLiteral("The reveal effect dialog"));
+    ShowNotAvailableYet(RevealDialogName);
     return false;
 }
 
 QString TFrameCommandWindowTools::CreateMapImage(const QStringList *)
 {
-    ShowNotAvailableYet(QStringLiteral("The map dialog"));
+    ShowNotAvailableYet(MapDialogName);
     return {};
 }
 
@@ -103,20 +125,20 @@ bool TFrameCommandWindowTools::SelectFrameMovePosition(int frameCount, int &posi
 
 bool TFrameCommandWindowTools::ShowSortDialog(bool, TSortChoice &)
 {
-    ShowNotAvailableYet(QStringLiteral("The sort dialog"));
+    ShowNotAvailableYet(SortDialogName);
     return false;
 }
 
 int TFrameCommandWindowTools::ShowFramePropertiesDialog(const TFramePropertiesRequest &request, int &pageLeft)
 {
-    ShowNotAvailableYet(QStringLiteral("The frame properties dialog"));
+    ShowNotAvailableYet(PropertiesDialogName);
     pageLeft = request.Page;
     return mrCancel;
 }
 
 void TFrameCommandWindowTools::EditFrameImage()
 {
-    ShowNotAvailableYet(QStringLiteral("The image editor"));
+    ShowNotAvailableYet(ImageEditorName);
 }
 
 QString TFrameCommandWindowTools::SelectPhotoEditor(const QString &current)
@@ -172,6 +194,22 @@ void TMainFrameCommands::InstallHandlers()
     a.SetHandler(a.actFrameProperties, [&c] { c.actFramePropertiesExecute(-1); });
     a.SetHandler(a.actRemoveText, [&c] { (void)c.RemoveTextFromFrame(); });
     a.SetHandler(a.actEditImage, [this] { FTools->EditFrameImage(); });
+    // Commands whose whole work is a window that is not there yet say so and change nothing: no undo
+    // step, no change mark, no frame.
+    const std::pair<QAction *, QString> missing[] = {{a.actEditText, PageEditorName},
+                                                     {a.pitConvertToTitlePage, PageEditorName},
+                                                     {a.actTitleFrame, PageEditorName},
+                                                     {a.actBlankFrame, PageEditorName},
+                                                     {a.actAddMap, MapDialogName},
+                                                     {a.actAddMapForFiles, MapDialogName},
+                                                     {a.actEditRevealEffect, RevealDialogName},
+                                                     {a.actSortSlideshow, SortDialogName},
+                                                     {a.actFrameProperties, PropertiesDialogName},
+                                                     {a.actRemoveBorders, PropertiesDialogName}};
+    for (const auto &[action, what] : missing) {
+        const QString name = what;
+        a.SetHandler(action, [name] { ShowNotAvailableYet(name); });
+    }
     // The drop-downs that offer a map of the selection enable it when a selected frame has a position.
     for (QMenu *menu : {a.popAddPhotos, a.popFrameMore, a.popAddMap}) {
         QObject::connect(menu, &QMenu::aboutToShow, menu,

@@ -25,6 +25,8 @@ public:
     void ShowNextFrame() override;
     // The frame panel shows the current frame's stored effect while no edit is pending.
     int PanelMotionEffect() override;
+    void SetPanelMotionEffect(int effect) override;
+    void UpdateFrameControls() override;
 
     bool CreateTitleFrame(QString &pageFile, const QStringList &suggestions,
                           TRevealSettings &reveal) override;

@@ -176,6 +176,8 @@ bool TMainFrameTransfer::GridMouseEvent(QEvent *event)
             FMouseDownPoint = point;
     } else if (event->type() == QEvent::MouseButtonRelease) {
         FMouseDownPoint = QPoint(-1, -1);
+        // The idle chain shows the frame the click made current, with its controls.
+        FWindow.Session().State().FShowFramePending = true;
     } else if (FMouseDownPoint != QPoint(-1, -1) && (mouse->buttons() & dragButtons) &&
                (std::abs(point.x() - FMouseDownPoint.x()) > DragDistance ||
                 std::abs(point.y() - FMouseDownPoint.y()) > DragDistance)) {

@@ -37,7 +37,12 @@ public:
     bool FrameFileExists(const QString &file) override { return TMainSession::FrameFileExists(file); }
     bool MusicFileExists(const QString &file) override { return TMainSession::MusicFileExists(file); }
     QString ProjectFileName() override { return FSession.ProjectFileName(); }
-    void RestoreApplicationTitle() override { FSession.RestoreApplicationTitle(); }
+    // The wizard writes its progress into the window's caption; the project's caption comes back.
+    void RestoreApplicationTitle() override
+    {
+        FSession.RestoreApplicationTitle();
+        FSession.View().SetMainCaption(FSession.MainCaption());
+    }
 
 private:
     TMainSession &FSession;
@@ -48,7 +53,8 @@ class TWindowBurnWizard : public TBurnWizardDialog
 {
 public:
     TWindowBurnWizard(QWidget *owner, TBurnWizardHost &host)
-        : FDialog(std::make_unique<TdlgBurnDisk>(owner, &host))
+        : FHost(host)
+        , FDialog(std::make_unique<TdlgBurnDisk>(owner, &host))
         , FScope(&FDialog->Job())
     {}
     bool PrepareDialog(const TBurnWizardSetup &setup) override
@@ -63,9 +69,16 @@ public:
         FDialog->Job().PrepareDialog_SingleVideo(setup.Mode, setup.Caption, 0, QString(), setup.Quality,
                                                  setup.SourceVideo, setup.SlideshowName);
     }
-    int ShowModal() override { return FDialog->exec(); }
+    int ShowModal() override
+    {
+        const int result = FDialog->exec();
+        // Whatever the run's last progress said, the caption is the project's again.
+        FHost.RestoreApplicationTitle();
+        return result;
+    }
 
 private:
+    TBurnWizardHost &FHost;
     std::unique_ptr<TdlgBurnDisk> FDialog;
     TBurnWizardScope FScope; // declared after the dialog: cleared before the job goes
 };

@@ -116,7 +116,15 @@ QStringList FilterToNameFilters(const QString &filter)
         QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
         for (QString &p : patterns)
             p = p.trimmed();
-        result += QStringLiteral("%1 (%2)").arg(parts[i], patterns.join(QLatin1Char(' ')));
+        // A caption that already lists its patterns ("Vantelo Project (*.vtl)") loses that list: the
+        // dialog shows the real patterns once, in the form it reads them.
+        QString caption = parts[i].trimmed();
+        if (caption.endsWith(QLatin1Char(')'))) {
+            const qsizetype open = caption.lastIndexOf(QLatin1Char('('));
+            if (open > 0 && caption.mid(open).contains(QLatin1Char('*')))
+                caption = caption.left(open).trimmed();
+        }
+        result += QStringLiteral("%1 (%2)").arg(caption, patterns.join(QLatin1Char(' ')));
     }
     return result;
 }
@@ -277,7 +285,7 @@ int ShowMessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons
 std::unique_ptr<QMessageBox> CreateMessageDialog(const TMessageRequest &request, QWidget *owner)
 {
     auto box = std::make_unique<QMessageBox>(owner);
-    box->setWindowTitle(request.Caption.isEmpty() ? QApplication::applicationName() : request.Caption);
+    box->setWindowTitle(request.Caption.isEmpty() ? ProgramTitle() : request.Caption);
     box->setText(request.Text);
     switch (request.Type) {
     case TMsgDlgType::mtWarning:

@@ -448,7 +448,8 @@ void TQThumbnailGrid::HandleKeyDown(int key, Qt::KeyboardModifiers modifiers)
             return;
         target = FLayout.ItemOfCell(col, row);
     }
-    MouseDownAt(Qt::LeftButton, modifiers, -1, target >= count ? count : target);
+    // The simulated press keeps only the Shift state: Ctrl+arrow moves, it does not add to the selection.
+    MouseDownAt(Qt::LeftButton, modifiers & Qt::ShiftModifier, -1, target >= count ? count : target);
 }
 
 void TQThumbnailGrid::HandleKeyUp(int key, Qt::KeyboardModifiers modifiers)

@@ -1,0 +1,302 @@
+// The main window as a new user meets it: a click on a thumbnail makes that frame the one edited, the
+// grid's keys, full screen and back, the caption after a wizard run, the layout at 1024x768, the texts
+// the window shows and the commands whose window is not there yet.
+#include "MainWindowTestSupport.h"
+
+#include "dialogs/uBurnDisk.h"
+#include "editor/aMailAndHelp.h"
+#include "editor/aMainSession.h"
+#include "editor/widgets/aFullScreenWindow.h"
+#include "editor/widgets/aMain.h"
+#include "editor/widgets/aMainActions.h"
+#include "editor/widgets/aMainFrameCommands.h"
+#include "editor/widgets/aMainFramePanel.h"
+#include "platform/Dialogs.h"
+#include "render/widgets/ImageView.h"
+#include "utility/QThumbnailLayout.h"
+#include "utility/widgets/QDialogUtils.h"
+#include "utility/widgets/QThumbnailGrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+namespace vtl::test {
+namespace {
+
+class MainWindowUserTest : public MainWindowFixture
+{
+protected:
+    std::unique_ptr<TfrmMain> Start(const QStringList &parameters)
+    {
+        TMainWindowOptions options;
+        options.Parameters = parameters;
+        auto window = std::make_unique<TfrmMain>(options);
+        window->show();
+        RunUntil([&] { return !window->Session().State().FGridSuspended; }, 10000);
+        return window;
+    }
+
+    static QPoint CellCentre(TQThumbnailGrid &grid, int item)
+    {
+        int col = 0;
+        int row = 0;
+        grid.Layout().CellOfItem(item, col, row);
+        return grid.Layout().CellRect(col, row).center();
+    }
+
+    // The preview shows a picture: its middle is not the black of an empty view.
+    static bool PreviewShowsPicture(TfrmMain &window)
+    {
+        if (window.ieImage->IsEmpty() || window.ieImage->width() < 10)
+            return false;
+        const QImage shot = window.ieImage->grab().toImage();
+        return shot.pixelColor(shot.rect().center()) != QColor(Qt::black);
+    }
+};
+
+TEST_F(MainWindowUserTest, ClickingAThumbnailMakesItsFrameTheShownAndEditedOne)
+{
+    const QString project = MakeProject(QStringLiteral("Clicks"), 3);
+    auto window = Start({project});
+    TMainSession &session = window->Session();
+    ASSERT_TRUE(RunUntil([&] { return !session.State().FCurrentFile.isEmpty(); }, 5000));
+    ASSERT_EQ(session.GetCurrentFrameIndex(), 0);
+
+    TQThumbnailGrid &grid = window->ThumbGrid();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, CellCentre(grid, 2));
+    EXPECT_EQ(session.GetCurrentFrameIndex(), 2);
+    // The frame panel and the preview follow the click: the next edit goes to the chosen frame.
+    EXPECT_TRUE(RunUntil([&] { return session.State().FCurrentFile == session.GetFrameFilename(2); }, 5000));
+    EXPECT_TRUE(window->lblCurrentFrame->text().startsWith(QStringLiteral("Frame 3 of 3")))
+        << window->lblCurrentFrame->text().toStdString();
+}
+
+TEST_F(MainWindowUserTest, CtrlArrowInTheGridMovesWithoutAddingToTheSelection)
+{
+    const QString project = MakeProject(QStringLiteral("Keys"), 4);
+    auto window = Start({project});
+    TMainSession &session = window->Session();
+    ASSERT_TRUE(RunUntil([&] { return session.GetCurrentFrameIndex() == 0; }, 5000));
+    QApplication::setActiveWindow(window.get());
+    window->ThumbGrid().setFocus();
+    QApplication::processEvents();
+
+    QTest::keyClick(&window->ThumbGrid(), Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(session.GetCurrentFrameIndex(), 1);
+    EXPECT_EQ(session.FrameList().SelectedCount(), 1);
+    EXPECT_TRUE(session.FrameList().Selected(1));
+    // Shift still extends the selection.
+    QTest::keyClick(&window->ThumbGrid(), Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(session.FrameList().SelectedCount(), 2);
+}
+
+TEST_F(MainWindowUserTest, FullScreenShowsThePreviewAloneAndLeavingItShowsTheFrameAgain)
+{
+    const QString project = MakeProject(QStringLiteral("Screen"), 3);
+    auto window = Start({project});
+    TMainSession &session = window->Session();
+    ASSERT_TRUE(RunUntil([&] { return PreviewShowsPicture(*window); }, 5000));
+
+    window->actFullScreen->trigger();
+    ASSERT_TRUE(session.State().FFullScreen);
+    QApplication::processEvents();
+    // Neither the menus nor the status strip stand over or under the preview.
+    EXPECT_FALSE(window->menuBar()->isVisible());
+    EXPECT_FALSE(window->statusBar()->isVisible());
+    EXPECT_TRUE(RunUntil([&] { return PreviewShowsPicture(*window); }, 5000));
+    EXPECT_EQ(window->ieImage->mapTo(window.get(), QPoint(0, 0)), QPoint(0, 0));
+    EXPECT_EQ(window->ieImage->size(), window->size());
+
+    window->actFullScreen->trigger();
+    ASSERT_FALSE(session.State().FFullScreen);
+    EXPECT_TRUE(window->menuBar()->isVisible());
+    EXPECT_TRUE(window->statusBar()->isVisible());
+    EXPECT_TRUE(RunUntil([&] { return PreviewShowsPicture(*window); }, 5000));
+}
+
+TEST_F(MainWindowUserTest, TheCaptionIsTheProjectsAgainAfterTheWizard)
+{
+    const QString project = MakeProject(QStringLiteral("Titled"), 2);
+    TScopedMessageHandler handler([](const TMessageRequest &) { return mrYes; });
+    auto window = Start({project});
+    const QString caption = window->windowTitle();
+    ASSERT_EQ(caption, QStringLiteral("DVD Vantelo - Titled"));
+    RunUntil([&] { return window->actBurnDisk->isEnabled(); }, 5000);
+    bool seen = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto *wizard = qobject_cast<TdlgBurnDisk *>(QApplication::activeModalWidget());
+        if (!wizard)
+            return;
+        closer.stop();
+        seen = true;
+        // What the wizard's last progress step leaves in the caption.
+        wizard->SetApplicationTitle(QStringLiteral("DVD Vantelo  - 0% Complete (Completed)"));
+        wizard->reject();
+    });
+    closer.start(20);
+    window->actBurnDisk->trigger();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(window->windowTitle(), caption);
+}
+
+// The hint of an empty project names only menu items that exist, by their captions.
+TEST_F(MainWindowUserTest, TheEmptyProjectHintNamesMenuItemsThatExist)
+{
+    const QString project = MakeProject(QStringLiteral("Empty"), 0);
+    auto window = Start({project});
+    ASSERT_TRUE(RunUntil([&] { return window->IsNoFramesHintShowing(); }, 5000));
+    const QString hint = window->lblAddFramesWarning->text();
+    EXPECT_FALSE(hint.contains(QStringLiteral("Wizard"))) << hint.toStdString();
+    const QRegularExpression quoted(QStringLiteral("\"([^\"]+)\""));
+    int named = 0;
+    for (auto match = quoted.globalMatch(hint); match.hasNext();) {
+        const QStringList path = match.next().captured(1).split(QStringLiteral(" > "));
+        ASSERT_EQ(path.size(), 2) << hint.toStdString();
+        ++named;
+        bool found = false;
+        for (QAction *menu : window->menuBar()->actions()) {
+            if (menu->text().remove(u'&') != path[0] || !menu->menu())
+                continue;
+            for (QAction *item : menu->menu()->actions())
+                found = found || item->text().remove(u'&') == path[1];
+        }
+        EXPECT_TRUE(found) << path.join(QStringLiteral(" > ")).toStdString();
+    }
+    EXPECT_GT(named, 0);
+}
+
+// The Save As dialog lists each kind once, with its patterns once.
+TEST_F(MainWindowUserTest, SaveAsListsEachFileKindOnce)
+{
+    const QString project = MakeProject(QStringLiteral("Saved"), 1);
+    auto window = Start({project});
+    QStringList filters;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        closer.stop();
+        filters = dialog->nameFilters();
+        dialog->reject();
+    });
+    closer.start(20);
+    window->actSaveProjectAs->trigger();
+    ASSERT_FALSE(filters.isEmpty());
+    EXPECT_EQ(filters.first(), QStringLiteral("Vantelo Project (*.vtl)"));
+    for (const QString &filter : filters)
+        EXPECT_EQ(filter.count(u'('), 1) << filter.toStdString();
+}
+
+// Every message box carries the program's one title, the one the window's caption starts with.
+TEST_F(MainWindowUserTest, MessageBoxesCarryTheProgramsTitle)
+{
+    const QString project = MakeProject(QStringLiteral("Boxes"), 1);
+    auto window = Start({project});
+    TMessageRequest request;
+    request.Text = QStringLiteral("Something to say");
+    const auto box = CreateMessageDialog(request, window.get());
+    EXPECT_EQ(box->windowTitle(), ProgramTitle());
+    EXPECT_TRUE(window->windowTitle().startsWith(ProgramTitle()));
+    // A command that is not there yet says so through the same road.
+    QStringList said;
+    TScopedMessageHandler handler([&](const TMessageRequest &shown) {
+        said << shown.Caption + u'|' + shown.Text;
+        return mrOk;
+    });
+    TMainActions &a = window->Actions();
+    a.OnNotAvailable(QStringLiteral("Printing"));
+    EXPECT_EQ(said, QStringList{QStringLiteral("|\"Printing\" is not available in this version yet.")});
+}
+
+// The help pages ship beside the built program, one for every topic the program opens, and the
+// Start Guide opens its page.
+TEST_F(MainWindowUserTest, TheHelpPagesShipWithTheProgram)
+{
+    const QString data = QFileInfo(QStringLiteral(VANTELO_PROGRAM)).absolutePath() + QStringLiteral("/data");
+    for (const char *topic :
+         {"index.htm", "index4.htm", "index26.htm", "multishow.htm", "PC_Format_Slideshow_Options.htm"}) {
+        QFile page(data + QStringLiteral("/Help/") + QString::fromLatin1(topic));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << topic;
+        const QString text = QString::fromUtf8(page.readAll());
+        EXPECT_TRUE(text.contains(QStringLiteral("<title>"))) << topic;
+        EXPECT_GT(text.size(), 600) << topic;
+    }
+    QFile options(data + QStringLiteral("/Help/PC_Format_Slideshow_Options.htm"));
+    ASSERT_TRUE(options.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(options.readAll().contains("id=\"Keyboard_Shortcuts\""));
+
+    class Opener : public TDesktopLauncher
+    {
+    public:
+        bool OpenUrl(const QUrl &url) override
+        {
+            Opened << url;
+            return true;
+        }
+        QList<QUrl> Opened;
+    } opener;
+    SetDesktopLauncher(&opener);
+    TMainSession::SetProgramFolder(data);
+    QStringList said;
+    TScopedMessageHandler handler([&](const TMessageRequest &shown) {
+        said << shown.Text;
+        return mrOk;
+    });
+    const QString project = MakeProject(QStringLiteral("Helped"), 1);
+    auto window = Start({project});
+    window->Actions().actQuickStartGuide->trigger();
+    TMainSession::SetProgramFolder(QString());
+    SetDesktopLauncher(nullptr);
+    EXPECT_TRUE(said.isEmpty()) << said.join(u'\n').toStdString();
+    ASSERT_EQ(opener.Opened.size(), 1);
+    EXPECT_EQ(opener.Opened.first(),
+              QUrl::fromLocalFile(QDir::cleanPath(data + QStringLiteral("/Help/index4.htm"))));
+}
+
+// The frame commands reach the frame panel: its effect choice, its refresh from the current frame, and
+// the pictures rendered from a page go so that they are drawn again.
+TEST_F(MainWindowUserTest, TheFrameCommandsWindowToolsWorkOnThePanelAndThePageFiles)
+{
+    const QString project = MakeProject(QStringLiteral("Tools"), 2);
+    auto window = Start({project});
+    TMainSession &session = window->Session();
+    ASSERT_TRUE(RunUntil([&] { return !session.State().FCurrentFile.isEmpty(); }, 5000));
+    TFrameCommandWindowTools &tools = window->FrameCommands().WindowTools();
+
+    tools.SetPanelMotionEffect(3);
+    EXPECT_EQ(window->FramePanel().GetPanelMotionEffect(), 3);
+
+    // A change behind the panel's back shows once the panel is filled again from the frame.
+    session.FrameRecords().SetMotionEffectID(session.State().FCurrentFile, 5);
+    tools.UpdateFrameControls();
+    EXPECT_EQ(window->FramePanel().GetPanelMotionEffect(), 5);
+
+    const QString page = path(QStringLiteral("Title.vtp"));
+    const QStringList derived{page + QStringLiteral("_Preview.jpg"),
+                              page + QStringLiteral("_Preview_Initial.jpg"),
+                              path(QStringLiteral("Title_Trans.bmp"))};
+    const QString other = path(QStringLiteral("Title.jpg"));
+    for (const QString &file : derived + QStringList{page, other})
+        writeAll(file, "x");
+    tools.DeletePageImageFiles(page);
+    for (const QString &file : derived)
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(page));
+    EXPECT_TRUE(QFileInfo::exists(other));
+}
+
+} // namespace
+} // namespace vtl::test
