@@ -11,6 +11,7 @@
 #include "editor/widgets/aMainActions.h"
 #include "editor/widgets/aMainFrameCommands.h"
 #include "editor/widgets/aMainFramePanel.h"
+#include "model/aMainSettings.h"
 #include "platform/Dialogs.h"
 #include "render/widgets/ImageView.h"
 #include "utility/QThumbnailLayout.h"
@@ -27,6 +28,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -296,6 +298,61 @@ TEST_F(MainWindowUserTest, TheFrameCommandsWindowToolsWorkOnThePanelAndThePageFi
         EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
     EXPECT_TRUE(QFileInfo::exists(page));
     EXPECT_TRUE(QFileInfo::exists(other));
+}
+
+// The frame panel's controls are whole, inside the panel and clear of each other, and the preview keeps
+// a useful height.
+void ExpectFramePanelWhole(TfrmMain &window, const std::string &name)
+{
+    const QWidget *panel = window.pnlImageFunctions;
+    EXPECT_TRUE(window.pnlImage->rect().contains(panel->geometry())) << name;
+    EXPECT_GE(window.ieImage->height(), 200) << name;
+    QList<const QWidget *> controls;
+    for (const QWidget *child : panel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->isVisibleTo(&window))
+            controls << child;
+    ASSERT_GE(controls.size(), 6) << name;
+    const auto label = [](const QWidget *w) {
+        const auto *l = qobject_cast<const QLabel *>(w);
+        return (l ? l->text() : w->objectName()).toStdString();
+    };
+    for (int i = 0; i < controls.size(); ++i) {
+        const QRect a = controls[i]->geometry();
+        EXPECT_TRUE(panel->rect().contains(a)) << name << ": " << label(controls[i]);
+        if (const auto *text = qobject_cast<const QLabel *>(controls[i]))
+            EXPECT_GE(a.width(), text->sizeHint().width()) << name << ": " << label(text);
+        for (int j = i + 1; j < controls.size(); ++j)
+            EXPECT_FALSE(a.intersects(controls[j]->geometry()))
+                << name << ": " << label(controls[i]) << " / " << label(controls[j]);
+    }
+}
+
+// At 1024x768 and 1200x800 with the first start's preview side (a quarter of the width) the frame panel
+// is whole; a side narrowed by hand still shows it whole, the button under the display time.
+TEST_F(MainWindowUserTest, TheFramePanelLaysOutWholeAt1024x768And1200x800)
+{
+    const QString project = MakeProject(QStringLiteral("Layout"), 3);
+    auto window = Start({project});
+    ASSERT_TRUE(RunUntil([&] { return PreviewShowsPicture(*window); }, 5000));
+    TMainSettings &settings = window->Session().Settings();
+    for (const QSize size : {QSize(1024, 768), QSize(1200, 800)}) {
+        window->resize(size);
+        QApplication::processEvents();
+        settings.FWindowBounds = QRect();
+        settings.FWindowMaximized = false;
+        settings.FImagePanelWidth = size.width() / 4;
+        window->ApplySettings();
+        RunUntil([] { return false; }, 200);
+        const QString name = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        QDir().mkpath(QStringLiteral(VANTELO_GRAB_FOLDER));
+        window->grab().save(QStringLiteral(VANTELO_GRAB_FOLDER) +
+                            QStringLiteral("/main-window-%1.png").arg(name));
+        ExpectFramePanelWhole(*window, name.toStdString());
+    }
+    window->splVert->setSizes({window->width() - 260, 260});
+    RunUntil([] { return false; }, 200);
+    window->grab().save(QStringLiteral(VANTELO_GRAB_FOLDER) + QStringLiteral("/main-window-narrow.png"));
+    ExpectFramePanelWhole(*window, "narrow");
 }
 
 } // namespace

@@ -224,6 +224,8 @@ constexpr int NarrowPreviewSide = 150;
 constexpr int PreviewLeft = 6;
 constexpr int PreviewTop = 24;
 constexpr int LoadGaugeHeight = 6;
+// The preview side's width that shows every control of the frame panel beside its caption.
+constexpr int FramePanelSideWidth = 360 + 2 * PreviewLeft + 1;
 // The two sides at the first start.
 constexpr int DefaultFileGridWidth = 420;
 constexpr int DefaultImagePanelWidth = 580;
@@ -635,6 +637,9 @@ void TfrmMain::ApplySettings()
     int imageWidth = settings.FImagePanelWidth;
     if (imageWidth <= 0)
         imageWidth = total * DefaultImagePanelWidth / (DefaultFileGridWidth + DefaultImagePanelWidth);
+    // The preview side takes at least the width that shows the frame panel whole, as long as the grid
+    // keeps its own least width.
+    imageWidth = std::max(imageWidth, std::min(FramePanelSideWidth, width() - LeftPanel->minimumWidth()));
     imageWidth = std::min(imageWidth, width() * 85 / 100);
     splVert->setSizes({std::max(1, total - imageWidth), imageWidth});
     ShowSettingsPanel(settings.ShowSlideshowSettingsPanel);
@@ -1065,32 +1070,59 @@ void TfrmMain::LayoutImagePanel()
 {
     const int imageHeight = pnlImage->height();
     const int imageWidth = pnlImage->width();
+    const QPoint bevel = bvlPreview->pos();
+    const int panelWidth = std::max(0, imageWidth - 2 * bevel.x() - 1);
+    // The frame panel is arranged first: its height decides where the preview ends.
+    pnlImageFunctions->resize(panelWidth, pnlImageFunctions->height());
+    pnlFrameCaption->resize(panelWidth, pnlFrameCaption->height());
+    const int comboWidth = std::max(0, std::min(pnlImageFunctions->width() - cmbFMotionEffect->x(),
+                                                400 - pnlImageFunctions->x() - cmbImageTrans->x()));
+    for (QWidget *w : std::initializer_list<QWidget *>{cmbFMotionEffect, cmbImageTrans, edtFrameCaption})
+        w->resize(comboWidth, w->height());
+    ArrangeFrameButtons();
+
     int h = pnlVideoFunctions->isHidden() ? pnlImageFunctions->height() : pnlVideoFunctions->height();
     if (IsFrameCaptionPanelShown())
         h += pnlFrameCaption->height();
     pnlImageFunctions->move(pnlImageFunctions->x(), imageHeight - h - 6);
     pnlVideoFunctions->move(pnlVideoFunctions->x(), imageHeight - h - 6);
     pnlFrameCaption->move(pnlFrameCaption->x(), imageHeight - pnlFrameCaption->height() - 6);
-    const QPoint bevel = bvlPreview->pos();
-    bvlPreview->resize(std::max(0, imageWidth - 2 * bevel.x() - 1),
-                       std::max(0, pnlImageFunctions->y() - bevel.y() - 8));
+    bvlPreview->resize(panelWidth, std::max(0, pnlImageFunctions->y() - bevel.y() - 8));
     pbrload->setGeometry(bevel.x(), bvlPreview->geometry().bottom() + 1, bvlPreview->width(),
                          LoadGaugeHeight);
     ieImage->setGeometry(bvlPreview->geometry());
     FMediaPanel->MMPanel->setGeometry(ieImage->rect());
     bvlHorz->resize(std::max(0, imageWidth - 2 * bvlHorz->x()), bvlHorz->height());
-    pnlImageFunctions->resize(bvlPreview->width(), pnlImageFunctions->height());
-    pnlFrameCaption->resize(bvlPreview->width(), pnlFrameCaption->height());
-    const int comboWidth = std::max(0, std::min(pnlImageFunctions->width() - cmbFMotionEffect->x(),
-                                                400 - pnlImageFunctions->x() - cmbImageTrans->x()));
-    for (QWidget *w : std::initializer_list<QWidget *>{cmbFMotionEffect, cmbImageTrans, edtFrameCaption})
-        w->resize(comboWidth, w->height());
+}
+
+void TfrmMain::ArrangeFrameButtons()
+{
+    // "Default Time" ends where the combos end, on the display time's row when that row leaves room
+    // for it, else under the row; the panel is as high as what it holds.
     const QRect motion = cmbFMotionEffect->geometry();
-    btnDefaultDisplayTime->move(motion.right() + 1 + 1 - btnDefaultDisplayTime->width(),
-                                cmbImageTrans->geometry().bottom() + 4);
-    pnlImageFunctions->resize(
-        pnlImageFunctions->width(),
-        std::max(pnlImageFunctions->height(), btnDefaultDisplayTime->geometry().bottom() + 3));
+    QRect button(QPoint(std::max(0, motion.right() + 1 - btnDefaultDisplayTime->width()),
+                        cmbImageTrans->geometry().bottom() + 4),
+                 btnDefaultDisplayTime->size());
+    const QList<QWidget *> controls =
+        pnlImageFunctions->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    int rowRight = -1;
+    int rowBottom = button.bottom();
+    for (const QWidget *control : controls) {
+        const QRect g = control->geometry();
+        if (control == btnDefaultDisplayTime || control->isHidden() || g.bottom() < button.top() ||
+            g.top() > button.bottom())
+            continue;
+        rowRight = std::max(rowRight, g.right());
+        rowBottom = std::max(rowBottom, g.bottom());
+    }
+    if (rowRight >= 0 && rowRight + 6 > button.left())
+        button.moveTop(rowBottom + 4);
+    btnDefaultDisplayTime->setGeometry(button);
+    int bottom = 0;
+    for (const QWidget *control : controls)
+        if (!control->isHidden())
+            bottom = std::max(bottom, control->geometry().bottom());
+    pnlImageFunctions->resize(pnlImageFunctions->width(), bottom + 1 + 3);
 }
 
 bool TfrmMain::IsFrameCaptionPanelShown() const

@@ -156,6 +156,8 @@ public:
     bool IsCaptionsRowShown() const;
     void ShowCaptionsRow(bool show);
     void LayoutImagePanel();
+    // Places the frame panel's "Default Time" button and fits the panel's height to its controls.
+    void ArrangeFrameButtons();
     bool IsFrameCaptionPanelShown() const;
     void ShowFrameCaptionPanel(bool show);
     bool IsNoFramesHintShowing() const;
