@@ -3,6 +3,7 @@
 #include "editor/aMainSession.h"
 #include "model/aGlobals.h"
 #include "platform/Dialogs.h"
+#include "platform/ProgramTexts.h"
 #include "platform/Registry.h"
 #include "utility/QFileRoutine.h"
 

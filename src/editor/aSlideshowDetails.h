@@ -2,7 +2,7 @@
 // without the window.
 #pragma once
 
-#include "platform/Dialogs.h"
+#include "platform/ProgramTexts.h"
 
 #include <QString>
 

@@ -9,6 +9,7 @@
 #include "output/uDVDAuthor.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
+#include "platform/ProgramTexts.h"
 #include "utility/QFileRoutine.h"
 #include "utility/Rounding.h"
 

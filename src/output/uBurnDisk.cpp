@@ -7,6 +7,7 @@
 #include "output/OutputServices.h"
 #include "output/SilenceFiles.h"
 #include "platform/Dialogs.h"
+#include "platform/ProgramTexts.h"
 #include "utility/QFileRoutine.h"
 #include "utility/QLogFile.h"
 #include "utility/QRoutine.h"

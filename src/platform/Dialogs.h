@@ -50,20 +50,6 @@ constexpr int mrNoToAll = 9;
 constexpr int mrYesToAll = 10;
 constexpr int mrClose = 11;
 
-// The program's own title: the caption of every message box that names no other, and the start of the
-// main window's caption. Said in this one place.
-[[nodiscard]] inline QString ProgramTitle()
-{
-    return QStringLiteral("DVD Vantelo");
-}
-
-// "Error Sending Mail!" with the reason the mail could not be handed over.
-[[nodiscard]] inline QString MailErrorText(const QString &reason)
-{
-    return reason.isEmpty() ? QStringLiteral("Error Sending Mail!")
-                            : QStringLiteral("Error Sending Mail!\r\n\r\n") + reason;
-}
-
 struct TMessageRequest
 {
     QString Caption; // empty: the program's own title

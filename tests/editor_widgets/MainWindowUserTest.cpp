@@ -13,6 +13,7 @@
 #include "editor/widgets/aMainFramePanel.h"
 #include "model/aMainSettings.h"
 #include "platform/Dialogs.h"
+#include "platform/ProgramTexts.h"
 #include "render/widgets/ImageView.h"
 #include "utility/QThumbnailLayout.h"
 #include "utility/widgets/QDialogUtils.h"

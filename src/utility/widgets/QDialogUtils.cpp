@@ -1,5 +1,6 @@
 #include "utility/widgets/QDialogUtils.h"
 
+#include "platform/ProgramTexts.h"
 #include "utility/QFileRoutine.h"
 #include "utility/QRoutine.h"
 #include "utility/qStringListUtils.h"
