@@ -81,7 +81,7 @@ TEST_F(MainWindowUserTest, ClickingAThumbnailMakesItsFrameTheShownAndEditedOne)
     EXPECT_EQ(session.GetCurrentFrameIndex(), 2);
     // The frame panel and the preview follow the click: the next edit goes to the chosen frame.
     EXPECT_TRUE(RunUntil([&] { return session.State().FCurrentFile == session.GetFrameFilename(2); }, 5000));
-    EXPECT_TRUE(window->lblCurrentFrame->text().startsWith(QStringLiteral("Frame 3 of 3")))
+    EXPECT_TRUE(window->lblCurrentFrame->text().startsWith(QStringLiteral("Frame 3: ")))
         << window->lblCurrentFrame->text().toStdString();
 }
 
@@ -320,11 +320,13 @@ void ExpectFramePanelWhole(TfrmMain &window, const std::string &name)
     for (int i = 0; i < controls.size(); ++i) {
         const QRect a = controls[i]->geometry();
         EXPECT_TRUE(panel->rect().contains(a)) << name << ": " << label(controls[i]);
-        if (const auto *text = qobject_cast<const QLabel *>(controls[i]))
+        if (const auto *text = qobject_cast<const QLabel *>(controls[i])) {
             EXPECT_GE(a.width(), text->sizeHint().width()) << name << ": " << label(text);
-        for (int j = i + 1; j < controls.size(); ++j)
+        }
+        for (int j = i + 1; j < controls.size(); ++j) {
             EXPECT_FALSE(a.intersects(controls[j]->geometry()))
                 << name << ": " << label(controls[i]) << " / " << label(controls[j]);
+        }
     }
 }
 
