@@ -1100,8 +1100,9 @@ void TfrmMain::ArrangeFrameButtons()
     // "Default Time" ends where the combos end, on the display time's row when that row leaves room
     // for it, else under the row; the panel is as high as what it holds.
     const QRect motion = cmbFMotionEffect->geometry();
-    QRect button(QPoint(std::max(0, motion.right() + 1 - btnDefaultDisplayTime->width()),
-                        cmbImageTrans->geometry().bottom() + 4),
+    const int width = btnDefaultDisplayTime->width();
+    const int left = std::min(motion.right() + 1 + 1 - width, pnlImageFunctions->width() - width);
+    QRect button(QPoint(std::max(0, left), cmbImageTrans->geometry().bottom() + 4),
                  btnDefaultDisplayTime->size());
     const QList<QWidget *> controls =
         pnlImageFunctions->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
