@@ -346,7 +346,7 @@ TEST_F(VideoRenderTest, TheRunReadsTheSettingsItStartedWith)
         renderer.ConvertToVideoFile(path("s.mpg"), nullptr, false, 1.0f, false, false, false, QString()));
     EXPECT_EQ(VideoOutputOptions.OverrideAspectRatio, 3);
     EXPECT_EQ(renderer.Settings().OverrideAspectRatio, 0);
-    EXPECT_EQ(renderer.GetMPEGAspectCode(0), 1);
+    EXPECT_EQ(renderer.GetMPEGAspectCode(0), 2);
 }
 
 TEST_F(VideoRenderTest, SegmentedRunCutsAtVideos)
@@ -431,6 +431,9 @@ TEST_F(VideoRenderTest, UnknownFormatsAreRefusedAndAspectCodesFollowTheSize)
         EXPECT_EQ(renderer.GetMPEGAspectCode(17), aspect);
     }
     EXPECT_EQ(renderer.GetMPEGAspectCode(4), 2);
+    // Video CDs show their frames at 4:3 like the other disc formats.
+    for (int code : {0, 1, 10, 11})
+        EXPECT_EQ(renderer.GetMPEGAspectCode(code), 2) << code;
 }
 
 } // namespace
