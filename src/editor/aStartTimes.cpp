@@ -158,7 +158,11 @@ void SetTotalDisplayTimeToFrameNo(TMainSession &session, int fromIndex, int toIn
     const bool whole = fromIndex == 0 && toIndex == count - 1;
     TVtlProject &project = session.Project();
     const int def = std::max(project.DefaultDelay, 1);
-    const double end = GetFrameStartTime(session, toIndex + 1, 1, false);
+    // Where the range ends: the end of the show after its last frame, else half-way through the
+    // transition into the next frame (where that frame takes over; at once without a transition).
+    const double end = toIndex == count - 1 ? GetFrameStartTime(session, count, 2, false)
+                                            : GetFrameStartTime(session, toIndex + 1, 2, false) -
+                                                  GetTransitionTimeInto(session, toIndex + 1) / 2;
     const int diff = static_cast<int>(Round(target - end));
     const bool add = target > end;
     const double total = GetFrameStartTime(session, count, 2, false);
@@ -234,12 +238,14 @@ void SetTotalDisplayTimeToFrameNo(TMainSession &session, int fromIndex, int toIn
         if (whole)
             finalDefault = lastPassChange < frames / 2 ? previousDefault : movedDefault;
         finalDefault = std::max(finalDefault, 1);
+        // Each frame keeps the time it has now: a frame left on the old default gets it as its own
+        // when the default moves, so that moving it changes no length.
         for (int i = fromIndex; i <= toIndex; ++i) {
             if (session.IsFrameVideo(i))
                 continue;
             const QString file = session.GetFrameFilename(i);
-            if (records.GetDisplayTime(file) == finalDefault)
-                records.SetDisplayTime(file, -1);
+            const int t = static_cast<int>(Round(GetFrameDisplayTime(session, file, false, i, true)));
+            records.SetDisplayTime(file, t == finalDefault ? -1 : t);
         }
         if (whole)
             project.DefaultDelay = finalDefault;

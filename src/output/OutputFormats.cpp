@@ -34,14 +34,20 @@ int GetSlideshowFormatKind(int code)
 void GetSlideshowFormatFrameSize(int code, int tvFormat, bool encoded, QSize &size, const QSize &customSize)
 {
     const bool pal = IsPALTV(tvFormat);
+    // Video CDs are composed for the 4:3 set (square pixels) and scaled to their encoded size.
     if (code == 11 && !encoded) {
         size = pal ? QSize(768, 576) : QSize(640, 480);
+    } else if (code == 10 && !encoded) {
+        size = pal ? QSize(384, 288) : QSize(320, 240);
     } else if (GetSlideshowFormatKind(code) != sfkDiscOrOther) {
         size = customSize;
     } else {
         switch (code) {
         case 0:
-            size = pal ? QSize(352, 288) : QSize(352, 240);
+            if (encoded)
+                size = pal ? QSize(352, 288) : QSize(352, 240);
+            else
+                size = pal ? QSize(384, 288) : QSize(320, 240);
             break;
         case 1:
             if (encoded)

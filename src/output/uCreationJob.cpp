@@ -64,6 +64,31 @@ bool SendMailWithFile(const QString &subject, const QString &file, QString &erro
     return true;
 }
 
+namespace {
+
+// The note of the completion page on the frames a conversion left out; empty when there are none.
+QString LeftOutFramesText(const QList<TLeftOutFrame> &frames)
+{
+    if (frames.isEmpty())
+        return QString();
+    // A long list is cut: the log names every frame.
+    constexpr int shown = 20;
+    QString text =
+        frames.size() == 1
+            ? QStringLiteral("\r\n\r\n1 frame could not be used and was left out of the video:\r\n")
+            : QStringLiteral("\r\n\r\n%1 frames could not be used and were left out of the video:\r\n")
+                  .arg(frames.size());
+    for (qsizetype i = 0; i < std::min<qsizetype>(frames.size(), shown); ++i)
+        text += QStringLiteral("\r\nFrame %1: %2")
+                    .arg(frames.at(i).Index + 1)
+                    .arg(QFileInfo(frames.at(i).File).fileName());
+    if (frames.size() > shown)
+        text += QStringLiteral("\r\nand %1 more").arg(frames.size() - shown);
+    return text;
+}
+
+} // namespace
+
 class TCreationJob::TImpl
 {
 public:
@@ -243,6 +268,8 @@ void TCreationJob::TImpl::Finish()
             break;
         }
     }
+    if (!text.isEmpty())
+        text += LeftOutFramesText(Renderer.LeftOutFrames());
     Job.ShowCloseButton(true);
     if (!text.isEmpty() && Job.ShutdownOnCompletion) {
         Job.AddToLog(routine, QStringLiteral("Requesting Shutdown"));
@@ -603,6 +630,7 @@ TCreationJob::~TCreationJob() = default;
 TCreationResult TCreationJob::Run()
 {
     d->Result = TCreationResult();
+    d->Renderer.ClearLeftOutFrames();
     TBurnWizardScope scope(&d->Job);
     d->Run();
     return d->Result;

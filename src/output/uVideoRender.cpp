@@ -366,6 +366,8 @@ public:
     double HandedPosition = 0;
     QList<int> ChapterFrames;
     QStringList SourceItems;
+    QList<TLeftOutFrame> LeftOutFrames;
+    int HandedClipIndex = -1; // the frame of the clip handed over last
 
     QString Routine = QStringLiteral("VideoSourceCBF");
 
@@ -400,6 +402,8 @@ public:
     // The walk's pictures and counts before a conversion.
     void ResetRenderer();
     bool AskContinue(const QString &text);
+    // Notes a frame of the job's list as left out of the video.
+    void LeaveOut(int index);
 };
 
 QSize TVideoRenderer::TImpl::ImageSize() const
@@ -432,6 +436,7 @@ void TVideoRenderer::TImpl::ResetRenderer()
     HandedPosition = 0;
     ChapterFrames.clear();
     SourceItems.clear();
+    HandedClipIndex = -1;
     CaptionVisible = false;
     CurrentCaption.clear();
 }
@@ -439,6 +444,15 @@ void TVideoRenderer::TImpl::ResetRenderer()
 bool TVideoRenderer::TImpl::AskContinue(const QString &text)
 {
     return MessageDlg(text, TMsgDlgType::mtError, TMsgDlgButtons(mbYes) | mbNo) == mrYes;
+}
+
+void TVideoRenderer::TImpl::LeaveOut(int index)
+{
+    if (index < 0 || index >= Job.FrameFiles().size())
+        return;
+    LeftOutFrames.append({index, Job.FrameFiles().at(index)});
+    Job.AddToLog(QStringLiteral("LeaveOut"),
+                 QStringLiteral("Frame left out: %1 (%2)").arg(index).arg(Job.FrameFiles().at(index)), true);
 }
 
 // ---- Audio ----
@@ -492,8 +506,13 @@ bool TVideoRenderer::TImpl::BuildAudioList(const QStringList *music, bool useVid
     }
     Job.AddToLog(routine, QStringLiteral("Loop Background Music? ") + BoolText(loopMusic));
     if (music && !music->isEmpty()) {
-        while (AudioTotal < slideshowLength) {
+        // A segment after a clip goes on with the next track; past the last one the music starts
+        // again when it loops, as the preview plays it, and is over when it does not.
+        if (MusicTrackIndex >= music->size() && loopMusic)
+            MusicTrackIndex = 0;
+        while (AudioTotal < slideshowLength && MusicTrackIndex < music->size()) {
             const float passStart = AudioTotal;
+            const bool fromFirstTrack = MusicTrackIndex == 0;
             bool reached = false;
             for (int i = MusicTrackIndex; i < music->size(); ++i) {
                 Job.AddToLog(routine, QStringLiteral("Add Music File: ") + music->at(i));
@@ -518,8 +537,12 @@ bool TVideoRenderer::TImpl::BuildAudioList(const QStringList *music, bool useVid
                 return false;
             }
             Job.AddToLog(routine, QStringLiteral("BG Music length (sec): ") + QString::number(AudioTotal));
-            // A pass that added nothing (every track unusable) would loop for ever.
-            if (reached || !loopMusic || AudioTotal <= passStart)
+            if (reached)
+                break;
+            // Every track was used up: later segments have none left unless the music loops. A whole
+            // pass that added nothing (every track unusable) would loop for ever.
+            MusicTrackIndex = int(music->size());
+            if (!loopMusic || (fromFirstTrack && AudioTotal <= passStart))
                 break;
             MusicTrackIndex = 0;
         }
@@ -617,6 +640,8 @@ void TVideoRenderer::TImpl::ErrorCBF(int &action)
         ask(QStringLiteral(
             "An error was encountered while creating your slideshow because an unsupported video "
             "file could not be converted.\r\n\r\nAre you sure want to continue?"));
+        if (action == MCL_ACTION_CONTINUE)
+            LeaveOut(HandedClipIndex);
     } else if (!CurrentSourceFile.isEmpty() &&
                err.contains(QStringLiteral("Exception EAccessViolation in module"))) {
         ask(QStringLiteral("An error was encountered while creating your slideshow: \r\n\r\n") + err +
@@ -970,6 +995,7 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
         HandedFrames = int(std::llround(HandedPosition));
         ++EncodedFrameCount;
         SourceItems << QStringLiteral("V");
+        HandedClipIndex = index;
         CurrentCaption = Host->BuildFrameCaption(file, project.FrameCaptions);
         CaptionVisible = true;
         TBurnDiskJob::ClearBitmap(Job.PreviousBitmap);
@@ -1128,6 +1154,7 @@ void TVideoRenderer::TImpl::VideoSourceCBF(TMclSource *source)
         if (AskContinue(QStringLiteral("An error was encountered processing a source file: \r\n\r\n") +
                         QString::fromUtf8(e.what()) +
                         QStringLiteral("\r\n\r\nDo you want to continue processing?"))) {
+            LeaveOut(Job.CurrentFrameIndex);
             ++Job.CurrentFrameIndex;
             Job.FrameStep = -1;
         } else {
@@ -1193,10 +1220,12 @@ int TVideoRenderer::GetMPEGAspectCode(int code) const
     if (d->Job.IsWidescreenOutput() || code == 13)
         return 3;
     switch (code) {
+    case 0:
     case 1:
     case 3:
     case 4:
     case 6:
+    case 10:
     case 11:
     case 12:
     case 99:
@@ -1214,6 +1243,16 @@ int TVideoRenderer::GetMPEGAspectCode(int code) const
 int TVideoRenderer::EncodedFrameCount() const
 {
     return d->EncodedFrameCount;
+}
+
+const QList<TLeftOutFrame> &TVideoRenderer::LeftOutFrames() const
+{
+    return d->LeftOutFrames;
+}
+
+void TVideoRenderer::ClearLeftOutFrames()
+{
+    d->LeftOutFrames.clear();
 }
 
 const QStringList &TVideoRenderer::AudioFiles() const

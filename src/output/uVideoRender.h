@@ -72,6 +72,13 @@ QString CaptionRawToText(const QString &caption);
 QString WrapCaptionText(const QString &text, const QString &breakText, const QString &breakChars,
                         int maxColumn);
 
+// A frame a conversion had to leave out: its place in the job's frame list and its file.
+struct TLeftOutFrame
+{
+    int Index = -1;
+    QString File;
+};
+
 class TVideoRenderer
 {
 public:
@@ -117,6 +124,10 @@ public:
     // Output frames at which a chapter starts (forced key frames) in the last conversion.
     const QList<int> &ChapterFrames() const;
     const TRenderSettings &Settings() const;
+    // The frames left out of the conversions (they could not be loaded and the user went on), in
+    // order, until cleared; the creation job clears them when it starts.
+    const QList<TLeftOutFrame> &LeftOutFrames() const;
+    void ClearLeftOutFrames();
     // Pictures handed over by the video source: "T" transition, "M" motion, "R" reveal, "S" still,
     // "V" video, in order (kept for checks of the sequencing).
     const QStringList &SourceItems() const;

@@ -98,17 +98,19 @@ TEST_F(StartTimesTest, DisplayAndTransitionTimeRules)
     EXPECT_DOUBLE_EQ(session->GetFadeInDuration(), 2);
 }
 
-TEST_F(StartTimesTest, StretchingFourImagesTo27SecondsEndsAt28)
+TEST_F(StartTimesTest, StretchingFourImagesTo27SecondsEndsAt27)
 {
     ScriptedMessages messages;
     AddImages(4);
-    EXPECT_DOUBLE_EQ(session->GetFrameStartTime(4, 1, false), 19);
+    EXPECT_DOUBLE_EQ(session->GetSlideshowLength(true), 20);
     session->SetTotalDisplayTimeToFrameNo(0, 3, 27);
     EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join(QLatin1Char('|')).toStdString();
+    // 7 s added, one a frame and then three more: 7, 7, 7 and 6.
     EXPECT_EQ(session->Project().DefaultDelay, 7);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 3; ++i)
         EXPECT_EQ(session->FrameRecords().GetDisplayTime(session->GetFrameFilename(i)), -1) << i;
-    EXPECT_DOUBLE_EQ(session->GetSlideshowLength(true), 28);
+    EXPECT_EQ(session->FrameRecords().GetDisplayTime(session->GetFrameFilename(3)), 6);
+    EXPECT_DOUBLE_EQ(session->GetSlideshowLength(true), 27);
     EXPECT_TRUE(session->ProjectChanged());
     EXPECT_EQ(session->Undo().UndoDescription(), QStringLiteral("Retime Frames"));
 
@@ -118,17 +120,71 @@ TEST_F(StartTimesTest, StretchingFourImagesTo27SecondsEndsAt28)
     EXPECT_DOUBLE_EQ(session->GetSlideshowLength(true), 20);
 }
 
+// Retiming lands on the whole second nearest the target: the show's length when the range reaches its
+// end, else the moment the frame after the range takes over (half-way through its transition).
+TEST_F(StartTimesTest, RetimingLandsOnTheNearestWholeSecond)
+{
+    struct TCase
+    {
+        const char *Name;
+        int Images;
+        bool Transitions; // 2 s transitions between the frames
+        int Fade;         // fade in and out
+        int From, To;
+        double Target;
+        double End; // where the range ends afterwards
+    };
+    const TCase cases[] = {
+        {"longer", 4, false, 0, 0, 3, 22, 22},
+        {"shorter", 4, false, 0, 0, 3, 18, 18},
+        {"one more", 4, false, 0, 0, 3, 21, 21},
+        {"one less", 4, false, 0, 0, 3, 19, 19},
+        {"rounded down", 4, false, 0, 0, 3, 23.4, 23},
+        {"rounded up", 4, false, 0, 0, 3, 23.6, 24},
+        {"unchanged", 4, false, 0, 0, 3, 20, 20},
+        {"with transitions and fades", 3, true, 3, 0, 2, 30, 30},
+        {"shorter with transitions and fades", 3, true, 3, 0, 2, 22, 22},
+        {"a part", 4, false, 0, 1, 2, 18, 18},
+        {"a part shorter", 4, false, 0, 1, 2, 13, 13},
+        {"a part before a transition", 4, true, 0, 0, 1, 16, 16},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        session = MakeSession();
+        TVtlProject &p = session->Project();
+        p.DefaultDelay = 5;
+        p.TransitionDuration = 2;
+        p.Transitions = c.Transitions ? QString(249, QLatin1Char('1')) : QString();
+        p.SlideshowFadeInOut = c.Fade > 0 ? 3 : 0;
+        p.FadeInOutDuration = c.Fade;
+        AddImages(c.Images);
+        const auto rangeEnd = [&] {
+            if (c.To == c.Images - 1)
+                return session->GetSlideshowLength(false);
+            return session->GetFrameStartTime(c.To + 1, 2, false) -
+                   session->GetTransitionTimeInto(c.To + 1) / 2;
+        };
+        const double restBefore = session->GetSlideshowLength(false) - rangeEnd();
+        ScriptedMessages messages({mrYes});
+        session->SetTotalDisplayTimeToFrameNo(c.From, c.To, c.Target);
+        EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_DOUBLE_EQ(rangeEnd(), c.End);
+        // The frames after the range keep their times.
+        EXPECT_DOUBLE_EQ(session->GetSlideshowLength(false) - rangeEnd(), restBefore);
+    }
+}
+
 TEST_F(StartTimesTest, StretchingAPartOfTheShowKeepsTheDefault)
 {
     ScriptedMessages messages;
     AddImages(4);
-    // Frames 1 and 2 end at 15 s (kind 1 of frame 3: 14); reaching 18 adds 4 s, 2 each.
+    // Frames 1 and 2 end at 15 s, when frame 3 comes; reaching 18 adds 3 s, 2 and 1.
     session->SetTotalDisplayTimeToFrameNo(1, 2, 18);
     EXPECT_EQ(session->Project().DefaultDelay, 5);
     TVtlFrameRecords &r = session->FrameRecords();
     EXPECT_EQ(r.GetDisplayTime(session->GetFrameFilename(0)), -1);
     EXPECT_EQ(r.GetDisplayTime(session->GetFrameFilename(1)), 7);
-    EXPECT_EQ(r.GetDisplayTime(session->GetFrameFilename(2)), 7);
+    EXPECT_EQ(r.GetDisplayTime(session->GetFrameFilename(2)), 6);
     EXPECT_EQ(r.GetDisplayTime(session->GetFrameFilename(3)), -1);
 }
 
@@ -136,7 +192,7 @@ TEST_F(StartTimesTest, ShorteningBelowOneSecondPerFrameIsRefused)
 {
     ScriptedMessages messages;
     AddImages(4);
-    session->SetTotalDisplayTimeToFrameNo(0, 3, 2);
+    session->SetTotalDisplayTimeToFrameNo(0, 3, 3);
     ASSERT_EQ(messages.Texts.size(), 1);
     EXPECT_EQ(messages.Texts.at(0),
               QStringLiteral("There are too many frames to shorten the display time to 3 seconds"));
@@ -149,7 +205,7 @@ TEST_F(StartTimesTest, ShorteningAsksBeforeHalvingAndRemovesASecondAtATime)
     ScriptedMessages messages({mrYes});
     AddImages(4);
     // 20 s to 11 s: ratio 1.8 asks first.
-    session->SetTotalDisplayTimeToFrameNo(0, 3, 10);
+    session->SetTotalDisplayTimeToFrameNo(0, 3, 11);
     ASSERT_EQ(messages.Count(QStringLiteral("reduce it 1.8x")), 1)
         << messages.Texts.join(QLatin1Char('|')).toStdString();
     EXPECT_DOUBLE_EQ(session->GetSlideshowLength(true), 11);

@@ -203,6 +203,14 @@ TEST_F(CreationJobTest, SavesAnMP4File)
     EXPECT_TRUE(probe.HasAudio);
 }
 
+// "4:3" as a number; 0 for what is not a ratio.
+double AspectValue(const QString &ratio)
+{
+    const QStringList parts = ratio.split(u':');
+    return parts.size() == 2 && parts.at(1).toDouble() > 0 ? parts.at(0).toDouble() / parts.at(1).toDouble()
+                                                           : 0;
+}
+
 // "Other Video File" with the VCD and SVCD compliant MPEG formats: the disc players' own streams.
 TEST_F(CreationJobTest, SavesVCDAndSVCDMPEGFiles)
 {
@@ -247,6 +255,12 @@ TEST_F(CreationJobTest, SavesVCDAndSVCDMPEGFiles)
         EXPECT_EQ(probe.AudioCodec, "mp2");
         EXPECT_EQ(probe.SampleRate, 44100);
         EXPECT_NEAR(probe.AudioSeconds, 7.0, 0.1);
+        // Composed for a 4:3 set and flagged so: the players show the picture as it was composed.
+        EXPECT_NEAR(AspectValue(probe.DisplayAspect), 4.0 / 3.0, 0.01) << probe.DisplayAspect.toStdString();
+        const QSize composed = renderer.GetImageDimensions();
+        EXPECT_NEAR(double(composed.width()) / composed.height(), 4.0 / 3.0, 0.01);
+        EXPECT_NEAR(AspectValue(probe.SampleAspect) * c.Size.width() / c.Size.height(), 4.0 / 3.0, 0.01)
+            << probe.SampleAspect.toStdString();
         EXPECT_TRUE(LogLines(*job).join('\n').contains(QStringLiteral("Slideshow Format: %1 (%2)")
                                                            .arg(c.Format == 10 ? "VCD-MPEG" : "SVCD-MPEG")
                                                            .arg(c.Format)));
@@ -378,6 +392,70 @@ TEST_F(CreationJobTest, SeparateVideosAreJoinedIntoOneFile)
         const QString file = line.section(": ", 1).section(" (", 0, 0);
         if (file != frames.at(2)) {
             EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
+        }
+    }
+}
+
+// A clip keeping its own sound interrupts a looping song, which goes on after the clip as the preview
+// plays it: from its start, and round again until the show ends. The song is a 440 Hz tone, the clip's
+// sound 1000 Hz; the levels are read from the decoded output in windows of time.
+TEST_F(CreationJobTest, LoopingMusicGoesOnAfterAClipWithItsOwnSound)
+{
+    const QString a = Photo("song-a.jpg", 1);
+    const QString clip = path("tone-clip.mp4");
+    ASSERT_TRUE(writeTestClip(clip, 2.0, QStringLiteral("mpeg4"), 1000.0));
+    const QString c = Photo("song-c.jpg", 3);
+    const QString song = path("song.wav");
+    writeToneWav(song, 3.0);
+    TVtlProject project = ShortShowProject();
+    project.UseVideoSoundTrack = true;
+    project.SlideshowFadeInOut = 0;
+    project.DefaultDelay = 3;
+    records.SetDisplayTime(c, 4);
+    struct TCase
+    {
+        const char *Name;
+        int Format;
+        QString Output;
+        QString Audio; // the file whose sound is read
+    };
+    const TCase cases[] = {
+        {"mp4", 17, path("song.mp4"), path("song.mp4")},
+        {"dvd", 4, path("song-dvd/"), path("song-dvd/VIDEO_TS/VTS_01_1.VOB")},
+    };
+    for (const TCase &t : cases) {
+        SCOPED_TRACE(t.Name);
+        // a for 3 s, the clip for 2 s, c for 4 s.
+        auto job = Job(t.Format, 1, t.Output, project, {song}, &soundtrackHost, {a, clip, c});
+        job->Pages().CustomVideoSize = QSize(160, 120);
+        ASSERT_TRUE(job->UseVideoSoundtrack());
+        TVideoRenderer renderer(*job);
+        const TCreationResult result = TCreationJob(*job, renderer).Run();
+        ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+        const int rate = 8000;
+        const std::vector<float> sound = decodeAudio(t.Audio, rate);
+        ASSERT_GE(sound.size(), size_t(8.5 * rate));
+        struct TWindow
+        {
+            double From, To;
+            bool Song, Clip;
+        };
+        const TWindow windows[] = {{0.5, 2.5, true, false},
+                                   {3.5, 4.5, false, true},
+                                   {5.5, 7.5, true, false},
+                                   {7.8, 8.8, true, false}};
+        for (const TWindow &w : windows) {
+            SCOPED_TRACE(QStringLiteral("%1 to %2 s").arg(w.From).arg(w.To).toStdString());
+            const double songLevel = toneLevel(sound, rate, 440, w.From, w.To);
+            const double clipLevel = toneLevel(sound, rate, 1000, w.From, w.To);
+            if (w.Song)
+                EXPECT_GT(songLevel, 0.1);
+            else
+                EXPECT_LT(songLevel, 0.01);
+            if (w.Clip)
+                EXPECT_GT(clipLevel, 0.05);
+            else
+                EXPECT_LT(clipLevel, 0.01);
         }
     }
 }
@@ -536,6 +614,45 @@ TEST_F(CreationJobTest, CompletionTextsAndModalResults)
         EXPECT_EQ(log.contains("[Finish] Requesting Shutdown"), c.ModalResult == mrShutDown);
         EXPECT_EQ(log.contains("[Finish] Closing dialog"), c.Mode != bjmProject);
     }
+}
+
+// Frames that fail in the video (gone since the job began, empty, unreadable pictures and clips) are
+// left out after the user agrees to go on; the completion page says how many and which.
+TEST_F(CreationJobTest, FramesLeftOutAreNamedOnTheCompletionPage)
+{
+    const QString a = Photo("good-a.jpg", 1);
+    const QString gone = Photo("gone.jpg", 2);
+    const QString empty = MakeFile("empty.jpg", 0);
+    const QString junk = MakeFile("junk.jpg", 5000);
+    const QString junkClip = MakeFile("junk.mp4", 5000);
+    const QString c = Photo("good-c.jpg", 3);
+    const QString output = path("left-out.mp4");
+    auto job = Job(17, 1, output, ShortShowProject(), {}, nullptr, {a, gone, empty, junk, junkClip, c});
+    job->Pages().CustomVideoSize = QSize(160, 120);
+    ASSERT_TRUE(QFile::remove(gone));
+    TVideoRenderer renderer(*job);
+    TCreationJob creation(*job, renderer);
+    Boxes.clear();
+    TCreationResult result = creation.Run();
+    ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+    EXPECT_TRUE(result.SuccessText.startsWith("Your MPEG video file has been saved to: \r\n\r\n" + output))
+        << result.SuccessText.toStdString();
+    EXPECT_TRUE(result.SuccessText.endsWith(
+        "\r\n\r\n4 frames could not be used and were left out of the video:\r\n\r\nFrame 2: gone.jpg\r\n"
+        "Frame 3: empty.jpg\r\nFrame 4: junk.jpg\r\nFrame 5: junk.mp4"))
+        << result.SuccessText.toStdString();
+    EXPECT_TRUE(probeMedia(output).Ok);
+
+    // The next run starts afresh: with every frame back, nothing is left out.
+    Photo("gone.jpg", 2);
+    Photo("empty.jpg", 4);
+    Photo("junk.jpg", 5);
+    ASSERT_TRUE(writeTestClip(junkClip, 1.0));
+    Boxes.clear();
+    result = creation.Run();
+    ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+    EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
+    EXPECT_FALSE(result.SuccessText.contains("left out")) << result.SuccessText.toStdString();
 }
 
 // "Cancel" on the generation page: a conversion stops at once after the user agrees and the job

@@ -32,13 +32,14 @@ TEST_F(OutputFormatsTest, FrameSizesByCodeAndTVFormat)
         QSize expected;
     };
     const Case cases[] = {
-        {0, 1, true, {352, 288}},    {0, 0, false, {352, 240}},  {1, 1, true, {480, 576}},
-        {1, 1, false, {768, 576}},   {1, 0, false, {640, 480}},  {1, 0, true, {480, 480}},
-        {4, 3, true, {720, 576}},    {4, 3, false, {1024, 576}}, {4, 2, false, {853, 480}},
-        {4, 0, false, {720, 480}},   {2, 1, false, {720, 576}},  {6, 0, true, {720, 480}},
-        {11, 3, false, {1024, 576}}, {11, 0, false, {640, 480}}, {11, 1, true, {1280, 720}},
-        {17, 3, false, {1280, 720}}, {17, 1, true, {1280, 720}}, {5, 1, false, {1, 1}},
-        {100, 0, true, {1, 1}},
+        {0, 1, true, {352, 288}},   {0, 0, false, {320, 240}},   {0, 1, false, {384, 288}},
+        {0, 3, false, {512, 288}},  {10, 1, false, {384, 288}},  {10, 0, true, {1280, 720}},
+        {1, 1, true, {480, 576}},   {1, 1, false, {768, 576}},   {1, 0, false, {640, 480}},
+        {1, 0, true, {480, 480}},   {4, 3, true, {720, 576}},    {4, 3, false, {1024, 576}},
+        {4, 2, false, {853, 480}},  {4, 0, false, {720, 480}},   {2, 1, false, {720, 576}},
+        {6, 0, true, {720, 480}},   {11, 3, false, {1024, 576}}, {11, 0, false, {640, 480}},
+        {11, 1, true, {1280, 720}}, {17, 3, false, {1280, 720}}, {17, 1, true, {1280, 720}},
+        {5, 1, false, {1, 1}},      {100, 0, true, {1, 1}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << c.code << " tv " << c.tv << " encoded " << c.encoded);
@@ -134,7 +135,7 @@ TEST_F(OutputFormatsTest, ProjectOutputFormats)
         int format;
         bool pal;
         QSize size;
-    } sizes[] = {{0, true, {352, 288}},  {1, false, {640, 480}}, {2, true, {720, 576}},
+    } sizes[] = {{0, true, {384, 288}},  {1, false, {640, 480}}, {2, true, {720, 576}},
                  {9, false, {720, 480}}, {3, true, {1024, 576}}, {3, false, {853, 480}},
                  {4, true, {1024, 768}}};
     for (const auto &s : sizes) {

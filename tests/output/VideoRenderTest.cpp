@@ -346,7 +346,7 @@ TEST_F(VideoRenderTest, TheRunReadsTheSettingsItStartedWith)
         renderer.ConvertToVideoFile(path("s.mpg"), nullptr, false, 1.0f, false, false, false, QString()));
     EXPECT_EQ(VideoOutputOptions.OverrideAspectRatio, 3);
     EXPECT_EQ(renderer.Settings().OverrideAspectRatio, 0);
-    EXPECT_EQ(renderer.GetMPEGAspectCode(0), 1);
+    EXPECT_EQ(renderer.GetMPEGAspectCode(0), 2);
 }
 
 TEST_F(VideoRenderTest, SegmentedRunCutsAtVideos)
@@ -368,6 +368,53 @@ TEST_F(VideoRenderTest, SegmentedRunCutsAtVideos)
     EXPECT_EQ(probeMedia(files.at(0)).FrameCount, 50);
     EXPECT_EQ(probeMedia(files.at(2)).FrameCount, 50);
     EXPECT_EQ(titles.count(QStringLiteral("<pgc>")), 3);
+}
+
+// The music of the segment after a clip follows the preview: the next track from its start, round to
+// the first when the music loops, none once it has run out when it does not.
+TEST_F(VideoRenderTest, TheSegmentAfterAClipGoesOnWithTheNextTrack)
+{
+    const QString a = Photo("a.jpg", 1);
+    const QString clip = Clip("clip.mp4");
+    const QString b = Photo("b.jpg", 2);
+    const QString shortTrack = path("short.wav");
+    writeToneWav(shortTrack, 2.0);
+    const QString longTrack = path("long.wav");
+    writeToneWav(longTrack, 4.0);
+    struct TCase
+    {
+        const char *Name;
+        QStringList Music;
+        bool Loop;
+        QStringList After; // the audio of the segment after the clip; "-" a second of silence
+    };
+    const TCase cases[] = {
+        {"one track, looping", {longTrack}, true, {"long.wav"}},
+        {"one track, once", {longTrack}, false, {"-", "-", "-"}},
+        {"the next track", {longTrack, shortTrack}, false, {"short.wav", "-"}},
+        {"run out before the clip", {shortTrack}, false, {"-", "-", "-"}},
+        {"round again", {shortTrack, longTrack}, true, {"short.wav", "long.wav"}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TVtlProject project = ShortShowProject();
+        project.SlideshowFadeInOut = 0;
+        project.DefaultDelay = 3;
+        project.MusicPlayback = c.Loop ? 1 : 0;
+        // a for 3 s, the clip, b for 3 s.
+        auto job = Job({a, clip, b}, project, 0, 1, c.Music);
+        TVideoRenderer renderer(*job, &pages);
+        QStringList files;
+        QStringList generated;
+        QString titles;
+        ASSERT_TRUE(renderer.ConvertToMultipleVideoFiles(files, generated, false, titles))
+            << Boxes.join(" | ").toStdString();
+        ASSERT_EQ(files.size(), 3);
+        QStringList after;
+        for (const QString &file : renderer.AudioFiles())
+            after << (QFileInfo::exists(file) ? QFileInfo(file).fileName() : QStringLiteral("-"));
+        EXPECT_EQ(after, c.After);
+    }
 }
 
 // A progress display that fails on every output frame.
@@ -431,6 +478,9 @@ TEST_F(VideoRenderTest, UnknownFormatsAreRefusedAndAspectCodesFollowTheSize)
         EXPECT_EQ(renderer.GetMPEGAspectCode(17), aspect);
     }
     EXPECT_EQ(renderer.GetMPEGAspectCode(4), 2);
+    // Video CDs show their frames at 4:3 like the other disc formats.
+    for (int code : {0, 1, 10, 11})
+        EXPECT_EQ(renderer.GetMPEGAspectCode(code), 2) << code;
 }
 
 } // namespace

@@ -24,7 +24,7 @@ QImage makeTestPicture(int index, int width, int height)
     return image;
 }
 
-bool writeTestClip(const QString &path, double seconds, const QString &videoCodec)
+bool writeTestClip(const QString &path, double seconds, const QString &videoCodec, double frequency)
 {
     QStringList arguments{"-v",
                           "error",
@@ -36,7 +36,7 @@ bool writeTestClip(const QString &path, double seconds, const QString &videoCode
                           "-f",
                           "lavfi",
                           "-i",
-                          QStringLiteral("sine=duration=%1").arg(seconds),
+                          QStringLiteral("sine=duration=%1:frequency=%2").arg(seconds).arg(frequency),
                           "-c:v",
                           videoCodec};
     if (videoCodec == QLatin1String("libx264"))
@@ -49,6 +49,45 @@ bool writeTestClip(const QString &path, double seconds, const QString &videoCode
     const int rc = runTool("ffmpeg", arguments, out);
     EXPECT_EQ(rc, 0) << out.toStdString();
     return rc == 0;
+}
+
+std::vector<float> decodeAudio(const QString &path, int sampleRate)
+{
+    QProcess process;
+    process.start("ffmpeg", {"-v", "error", "-i", path, "-map", "0:a:0", "-ac", "1", "-ar",
+                             QString::number(sampleRate), "-f", "s16le", "-"});
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        ADD_FAILURE() << "ffmpeg could not decode " << path.toStdString() << ": "
+                      << process.readAllStandardError().toStdString();
+        return {};
+    }
+    const QByteArray data = process.readAllStandardOutput();
+    std::vector<float> samples(size_t(data.size() / 2));
+    const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = float(qFromLittleEndian<qint16>(bytes + 2 * i)) / 32768.0f;
+    return samples;
+}
+
+double toneLevel(const std::vector<float> &samples, int sampleRate, double frequency, double fromSeconds,
+                 double toSeconds)
+{
+    const auto first = size_t(std::max(0.0, fromSeconds * sampleRate));
+    const size_t last = std::min(samples.size(), size_t(std::max(0.0, toSeconds * sampleRate)));
+    if (last <= first)
+        return 0;
+    const double coefficient = 2 * std::cos(2 * M_PI * frequency / sampleRate);
+    double previous = 0;
+    double beforePrevious = 0;
+    for (size_t i = first; i < last; ++i) {
+        const double current = samples[i] + coefficient * previous - beforePrevious;
+        beforePrevious = previous;
+        previous = current;
+    }
+    const double power =
+        previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+    return 2 * std::sqrt(std::max(0.0, power)) / double(last - first);
 }
 
 void writeToneWav(const QString &path, double seconds, int sampleRate, double frequency)

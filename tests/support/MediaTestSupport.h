@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace vtl::test {
 
@@ -15,7 +16,16 @@ void writeToneWav(const QString &path, double seconds, int sampleRate = 44100, d
 
 // Writes a 320x240, 25 frames per second test-pattern clip with a tone (AAC) through the ffmpeg tool;
 // false when the tool failed (its output in the test's failure).
-bool writeTestClip(const QString &path, double seconds, const QString &videoCodec = QStringLiteral("mpeg4"));
+bool writeTestClip(const QString &path, double seconds, const QString &videoCodec = QStringLiteral("mpeg4"),
+                   double frequency = 440.0);
+
+// The first audio stream of a file decoded to mono samples (-1 to 1) at the rate through the ffmpeg
+// tool, in the order its packets come (the titles of a DVD one after the other); empty on failure.
+std::vector<float> decodeAudio(const QString &path, int sampleRate = 8000);
+// The amplitude (0 to 1 of full scale) of one frequency in the samples from..to seconds (a Goertzel
+// filter); 0 when the window lies outside the samples.
+double toneLevel(const std::vector<float> &samples, int sampleRate, double frequency, double fromSeconds,
+                 double toSeconds);
 
 // What ffprobe says of a media file.
 struct TProbe
