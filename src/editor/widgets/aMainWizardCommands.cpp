@@ -38,6 +38,7 @@ public:
     bool MusicFileExists(const QString &file) override { return TMainSession::MusicFileExists(file); }
     QString ProjectFileName() override { return FSession.ProjectFileName(); }
     void RestoreApplicationTitle() override { FSession.RestoreApplicationTitle(); }
+    QString GetProgramFolder() override { return TMainSession::GetProgramFolder(); }
 
 private:
     TMainSession &FSession;
