@@ -1416,10 +1416,6 @@ TFormatSetup FormatSetupOf(int code, int quality, bool ac3)
     return s;
 }
 
-} // namespace
-
-namespace {
-
 // The on-screen totals of a conversion about to start; raises for totals no conversion can have.
 void ShowTotals(TBurnDiskJob &job, qsizetype soundFiles)
 {
