@@ -4,6 +4,7 @@
 #include <QString>
 
 class QDialog;
+class QHBoxLayout;
 
 namespace vtl {
 
@@ -11,5 +12,7 @@ class TsitBitBtn;
 
 // A button of the dialog, named and captioned; a modal result other than mrNone closes the dialog with it.
 TsitBitBtn *CreateDialogButton(QDialog *dialog, const QString &name, const QString &caption, int modalResult);
+// "OK" (the default button, btnOK) and "Cancel" (btnCancel) at the right of a new row.
+QHBoxLayout *CreateOKCancelRow(QDialog *dialog, TsitBitBtn *&ok, TsitBitBtn *&cancel);
 
 } // namespace vtl

@@ -1,11 +1,14 @@
 #include "dialogs/uBurnDisk.h"
 
+#include "dialogs/PreviewConversionWindow.h"
+#include "dialogs/TestSlideshowDialog.h"
 #include "dialogs/dlgPreviewVideo.h"
 #include "dialogs/uPCSlideshowOptions.h"
 #include "dialogs/uTVFormat.h"
 #include "model/aGlobals.h"
 #include "model/aTypes.h"
 #include "output/BurnWizardPages.h"
+#include "output/ConversionPreview.h"
 #include "output/PCSlideshowOutput.h"
 #include "output/uCreationJob.h"
 #include "output/uVideoRender.h"
@@ -165,6 +168,15 @@ TdlgBurnDisk::TdlgBurnDisk(QWidget *owner, TBurnWizardHost *host, TBurnWizardBro
         browser = FOwnBrowser.get();
     }
     FBrowser = browser;
+    // The frames come from the conversion, which may run on another thread: queued, always.
+    TConversionPreview &preview = FJob->ConversionPreview();
+    connect(
+        &preview, &TConversionPreview::FrameReady, this,
+        [this](const QImage &picture, QSize clientSize) { ShowConversionFrame(picture, clientSize); },
+        Qt::QueuedConnection);
+    connect(
+        &preview, &TConversionPreview::Ended, this, [this] { FreeConversionPreview(); },
+        Qt::QueuedConnection);
 
     pgcWiz = new QStackedWidget(this);
     pgcWiz->setObjectName(QStringLiteral("pgcWiz"));
@@ -182,6 +194,7 @@ TdlgBurnDisk::TdlgBurnDisk(QWidget *owner, TBurnWizardHost *host, TBurnWizardBro
 TdlgBurnDisk::~TdlgBurnDisk()
 {
     // The job's view goes with the window: nothing may reach it afterwards.
+    FConversionPreviewForm.reset();
     FRenderer.reset();
     FJob.reset();
 }
@@ -523,8 +536,10 @@ QWidget *TdlgBurnDisk::CreateGenerationPage()
         tbiMoreBurnDetail->setChecked(FJob->GetExtraBurnDetails());
         tbiShutdownOnCompletion->setChecked(FJob->ShutdownOnCompletion);
     });
-    connect(tbiShowConversion, &QAction::triggered, this,
-            [] { BurnDefaults.ShowConversionPreview = !BurnDefaults.ShowConversionPreview; });
+    connect(tbiShowConversion, &QAction::triggered, this, [this] {
+        BurnDefaults.ShowConversionPreview = !BurnDefaults.ShowConversionPreview;
+        FJob->ConversionPreview().SetOn(BurnDefaults.ShowConversionPreview);
+    });
     connect(tbiMoreBurnDetail, &QAction::triggered, this,
             [this] { FJob->SetExtraBurnDetails(!FJob->GetExtraBurnDetails()); });
     connect(tbiShutdownOnCompletion, &QAction::triggered, this,
@@ -992,7 +1007,8 @@ void TdlgBurnDisk::btnFinish3Click(bool preview)
         return;
     ReadControls();
     FStartPage = ActivePage();
-    if (!FPages->CheckFinish(preview))
+    if (!FPages->CheckFinish(preview,
+                             [this](TPreviewLength &choice) { return AskPreviewLength(this, choice); }))
         return;
     if (FJob->GetMode() == bjmMultishowBurner) {
         done(mrOk);
@@ -1156,6 +1172,23 @@ void TdlgBurnDisk::RunJob()
     lnkLaunch2->setToolTip(result.Link2);
     lnkLaunch2->setVisible(!result.Link2.isEmpty());
     ShowPage(5);
+}
+
+void TdlgBurnDisk::ShowConversionFrame(const QImage &picture, QSize clientSize)
+{
+    const TConversionPreview &preview = FJob->ConversionPreview();
+    // A frame that arrives after the user closed the window, or after the conversion, opens nothing.
+    if (!preview.IsOn() || !preview.Running())
+        return;
+    if (!FConversionPreviewForm)
+        FConversionPreviewForm = std::make_unique<TdlgPreviewConversion>(this, FJob->ConversionPreview());
+    FConversionPreviewForm->ShowAt(clientSize);
+    FConversionPreviewForm->ShowPicture(picture);
+}
+
+void TdlgBurnDisk::FreeConversionPreview()
+{
+    FConversionPreviewForm.reset();
 }
 
 // ---- TBurnJobView ----

@@ -27,6 +27,7 @@ namespace vtl {
 
 class TBurnWizardPages;
 class TCreationJob;
+class TdlgPreviewConversion;
 class TJobBurner;
 class TLinkLabel;
 class TQSpinEdit;
@@ -78,6 +79,8 @@ public:
     void ShowPCSlideshowOptions();
     // A job is running on page 4.
     bool Running() const { return FRunning; }
+    // The live preview window while a conversion shows its frames; none otherwise.
+    TdlgPreviewConversion *ConversionPreviewForm() const { return FConversionPreviewForm.get(); }
 
     // ---- TBurnJobView ----
 
@@ -195,6 +198,10 @@ private:
     void OpenJobResult(const QString &target);
     void LinkLabel1Click();
     void RunJob();
+    // A frame of the running conversion: the preview window opens for the first one.
+    void ShowConversionFrame(const QImage &picture, QSize clientSize);
+    // The conversion has ended: its preview window goes, the setting stays as it is.
+    void FreeConversionPreview();
 
     std::unique_ptr<TBurnDiskJob> FJob;
     std::unique_ptr<TBurnWizardPages> FPages;
@@ -203,7 +210,8 @@ private:
     TJobBurner *FBurner = nullptr;
     std::unique_ptr<TVideoRenderer> FRenderer;
     std::unique_ptr<TCreationJob> FCreation; // while a job runs
-    int FCloseAfterRun = 0;                  // the result to close with once the running job returns
+    std::unique_ptr<TdlgPreviewConversion> FConversionPreviewForm;
+    int FCloseAfterRun = 0; // the result to close with once the running job returns
     bool FUpdating = false;
     bool FRunning = false;
     bool FShownOnce = false;

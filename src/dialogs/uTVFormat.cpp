@@ -64,13 +64,7 @@ TdlgTVFormat::TdlgTVFormat(QWidget *owner)
             rdbWideScreenClick();
     });
 
-    btnOK = CreateDialogButton(this, QStringLiteral("btnOK"), QStringLiteral("OK"), mrOk);
-    btnOK->setDefault(true);
-    btnCancel = CreateDialogButton(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"), mrCancel);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout *buttons = CreateOKCancelRow(this, btnOK, btnCancel);
 
     layout->addWidget(grpTVRegion);
     layout->addWidget(grpTVAspect);

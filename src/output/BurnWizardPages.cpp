@@ -21,6 +21,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <algorithm>
 #include <iterator>
 
 namespace vtl {
@@ -511,13 +512,9 @@ bool TBurnWizardPages::Next1()
     else if (format == 1)
         ShowEstimatedVCDSize = false;
 
-    const QString dvdauthor = DVDAuthorProgram.isEmpty()
-                                  ? QStandardPaths::findExecutable(QStringLiteral("dvdauthor"))
-                                  : DVDAuthorProgram;
-    FJob.AddToLog(
-        QStringLiteral("DVDAuthorPath"),
-        QStringLiteral("File Exists (") + (dvdauthor.isEmpty() ? QStringLiteral("dvdauthor") : dvdauthor) +
-            QStringLiteral("): ") + YesNoText(!dvdauthor.isEmpty() && QFileInfo(dvdauthor).isExecutable()));
+    FJob.AddToLog(QStringLiteral("DVDAuthorPath"), QStringLiteral("File Exists (") + GetDVDAuthorPath() +
+                                                       QStringLiteral("): ") +
+                                                       YesNoText(DVDAuthorAvailable()));
 
     if (format == 7) {
         const int maxLength = FJob.GetYouTubeLimits().MaxLength;
@@ -596,7 +593,23 @@ bool TBurnWizardPages::ValidateSelectedDevice()
     return false;
 }
 
-bool TBurnWizardPages::CheckFinish(bool preview)
+TPreviewLength TBurnWizardPages::PreviewLengthChoice() const
+{
+    TPreviewLength choice;
+    const int stored = TestVideoSettings.PreviewLength;
+    choice.Minutes = std::clamp(stored / 60, TPreviewLength::MinMinutes, TPreviewLength::MaxMinutes);
+    choice.Truncate = TestVideoSettings.TruncatePreview && float(stored) < FJob.GetTotalDisplayTime();
+    return choice;
+}
+
+void TBurnWizardPages::StorePreviewLength(const TPreviewLength &choice)
+{
+    TestVideoSettings.TruncatePreview = choice.Truncate;
+    TestVideoSettings.PreviewLength =
+        std::clamp(choice.Minutes, TPreviewLength::MinMinutes, TPreviewLength::MaxMinutes) * 60;
+}
+
+bool TBurnWizardPages::CheckFinish(bool preview, const TAskPreviewLength &askPreviewLength)
 {
     FJob.LowSpaceWarned = false;
     FJob.ShutdownOnCompletion = false;
@@ -605,6 +618,14 @@ bool TBurnWizardPages::CheckFinish(bool preview)
     const int mode = FJob.GetMode();
     const int action = FJob.GetOutputAction();
     const int format = FJob.GetSelectedSlideshowFormat();
+
+    // A test run that makes a new video may show only the first minutes: the user says.
+    if (preview && askPreviewLength && !FJob.HasValidVideoFile() && FJob.CanTruncatePreview()) {
+        TPreviewLength choice = PreviewLengthChoice();
+        if (!askPreviewLength(choice))
+            return false;
+        StorePreviewLength(choice);
+    }
 
     if (mode != bjmMultishowBurner && !FJob.AddDiskSpaceCheckToLog(FJob.GetMaxProjectSpaceRequired()))
         return false;

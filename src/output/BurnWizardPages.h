@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <set>
 
 namespace vtl {
@@ -132,6 +133,17 @@ TWizardServices &WizardServices();
 // Installs services (not owned; null goes back to the built-in ones).
 void SetWizardServices(TWizardServices *services);
 
+// The answer to "Test Slideshow": only the first minutes of the slideshow, or all of it.
+struct TPreviewLength
+{
+    static constexpr int MinMinutes = 1;
+    static constexpr int MaxMinutes = 180;
+    bool Truncate = true;
+    int Minutes = 3;
+};
+// Asks the user with the choice preset; false when the user cancelled.
+using TAskPreviewLength = std::function<bool(TPreviewLength &)>;
+
 // Where "Next" on the settings page goes.
 enum class TNextStep
 {
@@ -165,8 +177,14 @@ public:
     int Previous4() const;
 
     // The checks of "Finish" and "Test...": true when the job may start. Writes the start lines to the
-    // log when it may.
-    [[nodiscard]] bool CheckFinish(bool preview);
+    // log when it may. A "Test..." run that makes a new video of a slideshow that may be cut short
+    // asks its length first (none given: the stored test settings stand).
+    [[nodiscard]] bool CheckFinish(bool preview, const TAskPreviewLength &askPreviewLength = {});
+    // The preset of the length question: the stored length in minutes, cut short only while
+    // truncation is on and the stored length is below the slideshow's.
+    TPreviewLength PreviewLengthChoice() const;
+    // Keeps the answer as the test settings (the length in seconds).
+    static void StorePreviewLength(const TPreviewLength &choice);
 
     // Help topic of the help buttons.
     QString HelpTopic() const;

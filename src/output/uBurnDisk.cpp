@@ -2,12 +2,14 @@
 
 #include "model/aGlobals.h"
 #include "output/BurnWizardPages.h"
+#include "output/ConversionPreview.h"
 #include "output/MediaFacts.h"
 #include "output/OutputFormats.h"
 #include "output/OutputServices.h"
 #include "output/SilenceFiles.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramTexts.h"
+#include "platform/IniFiles.h"
 #include "utility/QFileRoutine.h"
 #include "utility/QLogFile.h"
 #include "utility/QRoutine.h"
@@ -214,6 +216,11 @@ QString TBurnWizardHost::GetViewerImageLibPath()
     return GetAppFolder() + QStringLiteral("Viewer/imglib32.dll");
 }
 
+QString TBurnWizardHost::GetProgramFolder()
+{
+    return GetAppFolder();
+}
+
 std::int64_t TBurnWizardHost::GetDriveFreeSpace(const QString &folder)
 {
     return vtl::GetDriveFreeSpace(folder);
@@ -233,9 +240,34 @@ void TBurnJobView::Beep() {}
 
 // ---- Creation ----
 
+TYouTubeLimits ReadYouTubeLimits(const QString &iniFile)
+{
+    // A settings file of a few keys: anything but a small regular file is not read.
+    constexpr qint64 MaxIniBytes = 64 * 1024;
+    const TYouTubeLimits defaults;
+    const QFileInfo info(iniFile);
+    if (!info.isFile() || info.size() > MaxIniBytes)
+        return defaults;
+    try {
+        const TMemIniFile ini(iniFile);
+        const QString section = QStringLiteral("YouTube");
+        TYouTubeLimits limits;
+        limits.Stereo = ini.ReadBool(section, QStringLiteral("Stereo"), defaults.Stereo);
+        limits.SampleRate = ini.ReadInteger(section, QStringLiteral("SampleRate"), defaults.SampleRate);
+        limits.MaxLength = ini.ReadInteger(section, QStringLiteral("MaxLength"), defaults.MaxLength);
+        limits.MaxSize = ini.ReadInteger(section, QStringLiteral("MaxSize"), defaults.MaxSize);
+        if (limits.SampleRate <= 0 || limits.MaxLength <= 0 || limits.MaxSize <= 0)
+            return defaults;
+        return limits;
+    } catch (const std::exception &) {
+        return defaults;
+    }
+}
+
 TBurnDiskJob::TBurnDiskJob(TBurnWizardHost *host, TBurnJobView *view)
     : FHost(host)
     , FView(view)
+    , FConversionPreview(std::make_unique<TConversionPreview>())
     , FSlideshowLog(std::make_unique<TQLogFile>())
 {
     if (!FHost) {
@@ -275,6 +307,8 @@ TBurnDiskJob::TBurnDiskJob(TBurnWizardHost *host, TBurnJobView *view)
         FPages.TitlePageSize =
             QSize(PCSlideshowSettings.TitlePageSize.X, PCSlideshowSettings.TitlePageSize.Y);
     FPages.ShrinkLargeImages = PCSlideshowSettings.ShrinkLargeImages;
+    FYouTubeLimits =
+        ReadYouTubeLimits(IncludeTrailingSlash(FHost->GetProgramFolder()) + QStringLiteral("YouTube.ini"));
 }
 
 TBurnDiskJob::~TBurnDiskJob()
@@ -1182,6 +1216,22 @@ void TBurnDiskJob::SetOutputChanged(bool changed)
     } catch (...) {
         // a setting change never fails for its clean-up
     }
+}
+
+bool TBurnDiskJob::CanTruncatePreview() const
+{
+    const int format = GetSelectedSlideshowFormat();
+    if (format == 5 || format == 100 || format == 101)
+        return false;
+    return FMode == bjmProject || FMode == bjmEmailVideo || FMode == bjmYouTubeVideo || FMode == bjmPDF;
+}
+
+int TBurnDiskJob::GetPreviewLengthLimit() const
+{
+    const int stored = TestVideoSettings.PreviewLength;
+    if (!PreviewRun || !CanTruncatePreview() || !TestVideoSettings.TruncatePreview || stored <= 0)
+        return -1;
+    return FTotalDisplayTime + 10 > float(stored) ? stored : -1;
 }
 
 bool TBurnDiskJob::HasValidVideoFile() const

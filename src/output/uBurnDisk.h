@@ -18,6 +18,7 @@
 
 namespace vtl {
 
+class TConversionPreview;
 class TQLogFile;
 class TTempFolder;
 class TVtlFrameRecords;
@@ -107,6 +108,8 @@ public:
                                              TCurrentMotionEffectRecord &record);
     virtual QString GetViewerExePath();
     virtual QString GetViewerImageLibPath();
+    // The folder of the data shipped with the program (with "/").
+    virtual QString GetProgramFolder();
     // Free bytes of the volume that holds the folder; -1 when it cannot be read.
     virtual std::int64_t GetDriveFreeSpace(const QString &folder);
 };
@@ -159,9 +162,15 @@ struct TYouTubeLimits
 {
     bool Stereo = true;
     int SampleRate = 44100;
-    int MaxLength = 600;
-    int MaxSize = 2048;
+    int MaxLength = 900; // seconds
+    int MaxSize = 20480;
+
+    bool operator==(const TYouTubeLimits &) const = default;
 };
+
+// The limits in section [YouTube] of the INI file; a missing or unreadable file, or a value that is
+// not a positive number, gives all four defaults.
+TYouTubeLimits ReadYouTubeLimits(const QString &iniFile);
 
 class TBurnDiskJob
 {
@@ -229,6 +238,12 @@ public:
     TBurnWizardHost &Host() const { return *FHost; }
     const TYouTubeLimits &GetYouTubeLimits() const { return FYouTubeLimits; }
     void SetYouTubeLimits(const TYouTubeLimits &limits) { FYouTubeLimits = limits; }
+    // A "Test..." run of this job may be cut short: not for PC, PDF and image output, and only in the
+    // modes of one project or video.
+    bool CanTruncatePreview() const;
+    // Seconds a "Test..." run stops at: the stored test length when truncation is on and the slideshow
+    // runs more than 10 seconds past it; -1 for the whole slideshow.
+    int GetPreviewLengthLimit() const;
     bool GetAddAutoRun() const { return FAddAutoRun; }
     void SetAddAutoRun(bool value) { FAddAutoRun = value; }
 
@@ -285,6 +300,8 @@ public:
     static bool IsEmptyBitmap(const QImage &bitmap);
     static void ClearBitmap(QImage &bitmap);
     void AdvanceToNextFrame(const QImage &bitmap);
+    // The live preview of the running conversion; the wizard's window shows it.
+    TConversionPreview &ConversionPreview() { return *FConversionPreview; }
 
     // ---- Job log and progress ----
 
@@ -448,6 +465,7 @@ private:
     QString FWorkFolder;
     int FWorkFolderUses = 0;
     std::unique_ptr<TTempFolder> FTemp;
+    std::unique_ptr<TConversionPreview> FConversionPreview;
 
     float FTotalDisplayTime = 0;
     float FUnstretchedDisplayTime = 0;

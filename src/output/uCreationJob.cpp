@@ -476,11 +476,18 @@ void TCreationJob::TImpl::Run()
     Job.JobState = jsIdle;
 
     if (Job.PreviewRun) {
-        Job.SetOutputChanged(false);
+        const bool truncated = Renderer.PreviewTruncated();
+        if (!truncated)
+            Job.SetOutputChanged(false);
+        if (Job.GetPreviewLengthLimit() > 0)
+            Job.CalculateTotals(-1);
         if (!Job.Cancelled) {
             Result.PreviewTarget = PreviewTarget(needOther);
             Log(QStringLiteral("Launching Preview: ") + Result.PreviewTarget);
         }
+        // A video cut short is shown, but it is no video of the slideshow: "Finish" makes the whole one.
+        if (truncated)
+            Job.SetVideoFile(QString());
         AfterProcessing(0);
         return;
     }
@@ -534,7 +541,8 @@ void TCreationJob::TImpl::Run()
         if (!Job.DVDAuthorXMLFile.isEmpty())
             made = CreateDVDFiles(Job, dvdFolder, Job.DVDAuthorXMLFile, Job.GetTVFormat());
         if (!made) {
-            if (!Job.Cancelled)
+            // A missing dvdauthor has had its own message.
+            if (!Job.Cancelled && DVDAuthorAvailable())
                 MessageDlg(
                     QStringLiteral("Unexpected error encountered while converting slideshow. Try disabling "
                                    "your anti-virus software or contact Morvik Support!"),

@@ -5,6 +5,7 @@
 #include "output/DVDFileSet.h"
 #include "output/MediaFacts.h"
 #include "output/uBurnDisk.h"
+#include "platform/Dialogs.h"
 #include "utility/QFileRoutine.h"
 #include "utility/QRoutine.h"
 
@@ -26,6 +27,12 @@ QString GetDVDAuthorPath()
         return DVDAuthorProgram;
     const QString found = QStandardPaths::findExecutable(QStringLiteral("dvdauthor"));
     return found.isEmpty() ? QStringLiteral("dvdauthor") : found;
+}
+
+bool DVDAuthorAvailable()
+{
+    const QFileInfo program(GetDVDAuthorPath());
+    return program.isAbsolute() && program.isFile() && program.isExecutable();
 }
 
 QString GetXMLEncoding()
@@ -257,7 +264,13 @@ bool CreateDVDFiles(TBurnDiskJob &job, const QString &destFolder, const QString 
                writtenNow(QStringLiteral("VTS_01_0.IFO")) && GetSizeOfDVDVideoFiles(job, destFolder) > 0;
         job.AddToLog(routine, QStringLiteral("DVD Files Exist? - ") +
                                   (made ? QStringLiteral("True") : QStringLiteral("False")));
-        if (!made) {
+        if (!made && !DVDAuthorAvailable()) {
+            job.AddToLog(routine, QStringLiteral("DVDAuthor Exists? False"), true);
+            (void)MessageDlg(QStringLiteral("The DVD Exporting files cannot be located.  You will need to "
+                                            "reinstall %1!")
+                                 .arg(QStringLiteral("DVD Vantelo")),
+                             TMsgDlgType::mtError, mbOK);
+        } else if (!made) {
             job.AddToLog(routine, QStringLiteral("DVDAuthor Error"));
             job.AddToLog(routine,
                          QStringLiteral("XML Exists? ") +

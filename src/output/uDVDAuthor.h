@@ -15,6 +15,8 @@ class TBurnDiskJob;
 // from the search path.
 extern QString DVDAuthorProgram;
 QString GetDVDAuthorPath();
+// The dvdauthor program exists and may be run.
+bool DVDAuthorAvailable();
 
 // The XMLEncoding setting, "UTF-8" when empty.
 QString GetXMLEncoding();
@@ -47,7 +49,8 @@ TDVDAuthorLine DVDAuthorOutputLine(const QString &line, const QString &idleText)
 
 // Runs dvdauthor on the XML file with VIDEO_FORMAT of the TV format. True only when the tool ended
 // with exit status 0 and wrote VIDEO_TS.IFO and VTS_01_0.IFO in this run: the old VIDEO_TS files
-// are removed first so that stale files never pass for new ones.
+// are removed first so that stale files never pass for new ones. A missing dvdauthor is reported to
+// the user as a part of the program to reinstall.
 [[nodiscard]] bool CreateDVDFiles(TBurnDiskJob &job, const QString &destFolder, const QString &xmlFile,
                                   int tvFormat);
 

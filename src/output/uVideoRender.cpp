@@ -2,6 +2,7 @@
 #include "output/uDVDAuthor.h"
 
 #include "model/aGlobals.h"
+#include "output/ConversionPreview.h"
 #include "output/MediaFacts.h"
 #include "output/OutputFormats.h"
 #include "output/SilenceFiles.h"
@@ -9,6 +10,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "platform/Graphics.h"
+#include "platform/IniFiles.h"
 #include "platform/Mcl.h"
 #include "platform/MclText.h"
 #include "render/FitGeometry.h"
@@ -56,7 +58,7 @@ QImage To24Bit(const QImage &image)
 
 // ---- Settings and host ----
 
-TRenderSettings TRenderSettings::FromGlobals(bool previewRun)
+TRenderSettings TRenderSettings::FromGlobals(int previewLengthLimit)
 {
     TRenderSettings s;
     s.MCLDebugLogging = LoggingSettings.MCLDebugLogging;
@@ -68,10 +70,7 @@ TRenderSettings TRenderSettings::FromGlobals(bool previewRun)
     s.BitmapMemoryHandling = AdvancedOptions.LimitInMemoryBitmapSize;
     s.DisplayExtraBurnDetails = BurnDefaults.DisplayExtraBurnDetails;
     s.WordTransitionQuality = vtl::WordTransitionQuality;
-    s.PreviewLengthLimit =
-        previewRun && TestVideoSettings.TruncatePreview && TestVideoSettings.PreviewLength > 0
-            ? TestVideoSettings.PreviewLength
-            : -1;
+    s.PreviewLengthLimit = previewLengthLimit > 0 ? previewLengthLimit : -1;
     return s;
 }
 
@@ -119,6 +118,15 @@ bool TVideoRenderHost::GenerateTitlePage(const QString &, int, QImage &, int, co
                                          const TVtlBackground &, QSize, QImage &)
 {
     return false;
+}
+
+QString SplitPartFileName(const QString &outputFile)
+{
+    const QFileInfo info(outputFile);
+    const QString suffix = info.suffix();
+    if (suffix.isEmpty() || info.fileName() == u'.' + suffix)
+        return outputFile + QStringLiteral(".part02");
+    return outputFile.left(outputFile.size() - suffix.size() - 1) + QStringLiteral(".part02.") + suffix;
 }
 
 // ---- Step positions ----
@@ -388,6 +396,7 @@ public:
     void ErrorCBF(int &action);
     void VideoFunctionCBF(QImage &image, int frameNumber);
     void DrawCaption(QImage &image);
+    void ShowConversionPreview(const QImage &image);
     void ShowMCLProgress(int done, int total);
     void SingleVideoSourceCBF(TMclSource *source);
     void VideoSourceCBF(TMclSource *source);
@@ -695,6 +704,7 @@ void TVideoRenderer::TImpl::VideoFunctionCBF(QImage &image, int frameNumber)
             PreviewTruncated = true;
         if (CaptionVisible && !CurrentCaption.isEmpty())
             DrawCaption(image);
+        ShowConversionPreview(image);
     } catch (const std::exception &e) {
         // One message for the job; later frames only log.
         Job.AddToLog(routine, QStringLiteral("Frame Update Error: ") + QString::fromUtf8(e.what()), true);
@@ -706,6 +716,20 @@ void TVideoRenderer::TImpl::VideoFunctionCBF(QImage &image, int frameNumber)
                            QString::fromUtf8(e.what()),
                        TMsgDlgType::mtError, mbOK);
         }
+    }
+}
+
+void TVideoRenderer::TImpl::ShowConversionPreview(const QImage &image)
+{
+    const QString routine = QStringLiteral("VideoFunctionCBF");
+    TConversionPreview &preview = Job.ConversionPreview();
+    Detail(routine, QStringLiteral("ShowConversionPreview: ") + BoolText(preview.IsOn()));
+    try {
+        if (preview.Offer(image))
+            Detail(routine, QStringLiteral("Show Preview"));
+    } catch (const std::exception &e) {
+        // The preview is only a view of the output: its failure never stops the conversion.
+        Job.AddToLog(routine, QStringLiteral("Frame Update Error: ") + QString::fromUtf8(e.what()), true);
     }
 }
 
@@ -1192,7 +1216,7 @@ void TVideoRenderer::ResetWalk(bool continuation)
         d->MusicTrackIndex = 0;
         d->SegmentFrameOffset = 0;
     }
-    d->S = TRenderSettings::FromGlobals(d->Job.PreviewRun);
+    d->S = TRenderSettings::FromGlobals(d->Job.GetPreviewLengthLimit());
     d->FrameRate = d->Job.GetFrameRate();
     d->PreviewTruncated = false;
     d->ResetRenderer();
@@ -1273,6 +1297,11 @@ const QList<int> &TVideoRenderer::ChapterFrames() const
 const TRenderSettings &TVideoRenderer::Settings() const
 {
     return d->S;
+}
+
+bool TVideoRenderer::PreviewTruncated() const
+{
+    return d->PreviewTruncated;
 }
 
 const QStringList &TVideoRenderer::SourceItems() const
@@ -1426,6 +1455,26 @@ TFormatSetup FormatSetupOf(int code, int quality, bool ac3)
     return s;
 }
 
+// The on-screen totals of a conversion about to start; raises for totals no conversion can have.
+void ShowTotals(TBurnDiskJob &job, qsizetype soundFiles)
+{
+    const QString routine = QStringLiteral("ConvertToVideoFile");
+    job.LogOut(QStringLiteral("Total input frames:  ") + Thousands(job.GetRenderFrameCount()), true, false);
+    job.LogOut(QStringLiteral("Total output frames:  ") + Thousands(job.GetOutputFrameCount()), true, false);
+    if (job.GetOutputFrameCount() < 0)
+        throw Exception(QStringLiteral("Invalid output frame count: %1").arg(job.GetOutputFrameCount()));
+    job.LogOut(QStringLiteral("Total sound files: %1").arg(soundFiles), true, false);
+    const float seconds = job.GetTotalDisplayTime();
+    job.AddToLog(routine, QStringLiteral("Total Slideshow Display Time (sec): ") + QString::number(seconds),
+                 true);
+    if (seconds > 3600000)
+        throw Exception(QStringLiteral("Invalid Display Time: %1").arg(seconds));
+    job.LogOut(QStringLiteral("Total slideshow display time:  ") + FormatDuration(Round(seconds)), true,
+               false);
+    if (job.GetRenderFrameCount() < 0)
+        throw EError(QStringLiteral("Unexpected Error: Nothing found to convert."));
+}
+
 } // namespace
 
 bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const QStringList *musicFiles,
@@ -1442,7 +1491,7 @@ bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const QString
             routine,
             QStringLiteral("Start, in: %1 images,  out: %2").arg(job.FrameFiles().size()).arg(outputFile));
     // The settings of this run: worker code reads this copy, never the globals.
-    d->S = TRenderSettings::FromGlobals(job.PreviewRun);
+    d->S = TRenderSettings::FromGlobals(job.GetPreviewLengthLimit());
     if (!continuation) {
         job.CurrentFrameIndex = -1;
         d->LastFrameIndex = -1;
@@ -1473,6 +1522,7 @@ bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const QString
             D->Prefetch.Stop();
             MclFree(D->Handle);
             D->Handle = 0;
+            D->Job.ConversionPreview().End();
         }
     } guard{d.get()};
     try {
@@ -1544,18 +1594,18 @@ bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const QString
         MclVideoSetFrameCount(handle, singleVideo ? 0 : job.GetOutputFrameCount());
         if (!job.CheckMinimumDiskSpace())
             throw EError(QStringLiteral("Slideshow creation cancelled"));
-        job.LogOut(QStringLiteral("Total output frames:  ") + Thousands(job.GetOutputFrameCount()), true,
-                   false);
-        if (job.GetOutputFrameCount() < 0)
-            throw Exception(QStringLiteral("Invalid output frame count: %1").arg(job.GetOutputFrameCount()));
-        if (job.GetTotalDisplayTime() > 3600000)
-            throw Exception(QStringLiteral("Invalid Display Time: %1").arg(job.GetTotalDisplayTime()));
+        ShowTotals(job, d->AudioFiles.size());
         // Renderer reset.
         job.JobState = jobState;
         d->ResetRenderer();
+        const QSize image = d->ImageSize();
+        job.ConversionPreview().Begin(BurnDefaults.ShowConversionPreview, video / 3, image / 3);
         const int fileFormat = MclVideoGetFileFormat(handle);
         job.AddToLog(routine, QStringLiteral("MCL Format:  %1").arg(fileFormat));
         const bool expectFail = fileFormat > MCL_FORMAT_LOAD_FAILED;
+        // A part written by a split of the output: only one this conversion writes counts.
+        const QString splitPart = SplitPartFileName(outputFile);
+        const TFileStamp splitBefore = TFileStamp::Of(splitPart);
         job.AddToLog(routine, QStringLiteral("Calling MclConvert"));
         d->EncodedFrameCount = 0;
         const int rc = MclConvert(handle);
@@ -1587,7 +1637,14 @@ bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const QString
                     throw EError(QStringLiteral("Conversion failed!  No source was found"));
                 throw EError(QStringLiteral("Conversion failed!  No valid file was created"));
             }
+            if (QFileInfo(splitPart).isFile() && TFileStamp::Of(splitPart) != splitBefore) {
+                job.AddToLog(routine, QStringLiteral("SPLIT WARNING: ") + splitPart, true);
+                MessageDlg(
+                    QStringLiteral("Your video file may have truncated.  Check it plays to completion!"),
+                    TMsgDlgType::mtWarning, mbOK);
+            }
             job.LogOut(QStringLiteral("Slideshow generation completed"), true, false);
+            job.LogOut(QString(), false, false);
             result = true;
         }
     } catch (const std::exception &e) {

@@ -36,7 +36,8 @@ struct TRenderSettings
     int WordTransitionQuality = 0;
     int PreviewLengthLimit = -1; // seconds of a truncated test run, -1 none
 
-    static TRenderSettings FromGlobals(bool previewRun);
+    // previewLengthLimit: the job's GetPreviewLengthLimit.
+    static TRenderSettings FromGlobals(int previewLengthLimit);
 };
 
 // What the main window and the page renderer give the renderer. The base answers plainly: a
@@ -63,6 +64,10 @@ constexpr int EffectStepScale = 1024;
 int TransitionStepPosition(int step, int count, float holdShare);
 // Position of motion step (0 .. lastStep).
 int MotionStepPosition(int step, int lastStep);
+
+// The file a conversion that had to split its output writes the second part to: the output file with
+// ".part02" before its extension.
+QString SplitPartFileName(const QString &outputFile);
 
 // A stored caption with each "//" turned into a line break, except the one after a web address's scheme.
 QString CaptionRawToText(const QString &caption);
@@ -128,6 +133,8 @@ public:
     // order, until cleared; the creation job clears them when it starts.
     const QList<TLeftOutFrame> &LeftOutFrames() const;
     void ClearLeftOutFrames();
+    // The last conversion was a "Test..." run cut short at its length limit.
+    bool PreviewTruncated() const;
     // Pictures handed over by the video source: "T" transition, "M" motion, "R" reveal, "S" still,
     // "V" video, in order (kept for checks of the sequencing).
     const QStringList &SourceItems() const;

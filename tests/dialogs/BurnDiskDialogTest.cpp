@@ -3,9 +3,12 @@
 // the completion page, cancelling a running conversion, and mode 2 starting its job from page 2.
 #include "../output/BurnDiskTestSupport.h"
 #include "DialogTestSupport.h"
+#include "dialogs/PreviewConversionWindow.h"
+#include "dialogs/TestSlideshowDialog.h"
 #include "dialogs/dlgPreviewVideo.h"
 #include "dialogs/uBurnDisk.h"
 #include "model/aTypes.h"
+#include "output/ConversionPreview.h"
 #include "output/uCreationJob.h"
 #include "output/uDVDAuthor.h"
 #include "utility/widgets/LinkLabel.h"
@@ -77,17 +80,20 @@ protected:
         BurnDiskTest::TearDown();
     }
 
-    // A wizard over two stills with a tone, shown on the page of its mode.
-    TdlgBurnDisk &Open(int mode = bjmProject)
+    // A wizard over two stills with a tone (or its own project and count of stills), shown on the page
+    // of its mode.
+    TdlgBurnDisk &Open(int mode = bjmProject, const TVtlProject &project = ShortShowProject(), int stills = 2)
     {
-        if (frames.isEmpty()) {
-            frames = {Photo("a.jpg", 1), Photo("b.jpg", 2)};
+        if (frames.size() != stills) {
+            frames.clear();
+            for (int i = 0; i < stills; ++i)
+                frames << Photo(QStringLiteral("%1.jpg").arg(QChar(u'a' + i)), i + 1);
             tone = path("tone.wav");
             writeToneWav(tone, 2.0);
         }
         wizard = std::make_unique<TdlgBurnDisk>(nullptr, &host, &browser);
         EXPECT_TRUE(wizard->Job().PrepareDialog(mode, QStringLiteral("Burning project: x"), 1, 4, QString(),
-                                                1, {}, {tone}, &records, frames, ShortShowProject(),
+                                                1, {}, {tone}, &records, frames, project,
                                                 QStringLiteral("Trip")));
         jobsEnded = std::make_unique<QSignalSpy>(wizard.get(), &TdlgBurnDisk::JobEnded);
         wizard->show();
@@ -535,7 +541,15 @@ TEST_F(BurnDiskDialogTest, TestRunPlaysThePreviewAndGoesBack)
     MediaPlayerProgram = player;
     TestVideoSettings.DisplayMethod = 1;
     w.rdbBurnToDisk->click();
+    // The whole slideshow: its length is shorter than the stored test length.
+    bool asked = false;
+    WhenModal<TdlgTestSlideshow>([&](TdlgTestSlideshow &d) {
+        asked = true;
+        EXPECT_TRUE(d.rdbEntirePreview->isChecked());
+        d.findChild<QPushButton *>("btnOK")->click();
+    });
     w.btnPreview3->click();
+    EXPECT_TRUE(asked);
     ASSERT_EQ(w.ActivePage(), 4) << Boxes.join(" | ").toStdString();
     ASSERT_TRUE(WaitForJob());
     EXPECT_EQ(w.ActivePage(), 3);
@@ -680,6 +694,153 @@ TEST_F(BurnDiskDialogTest, GenerationPageOptionsAndDetails)
     EXPECT_EQ(w.pbrCurrent->value(), 50);
     EXPECT_EQ(w.pbrTotal->maximum(), w.Job().GetTotalProgressMaximum());
     EXPECT_EQ(w.pbrTotal->value(), w.Job().GetTotalProgressPosition());
+}
+
+// The settings page of "Other Video File" with a small MPEG-4 of the given size; then page 3.
+void ChooseSmallMP4(TdlgBurnDisk &w, QSize size)
+{
+    for (int i = 0; i < w.cmbOutputFormat_->count(); ++i)
+        if (w.cmbOutputFormat_->item(i)->data(Qt::UserRole + 1).toString() == "8")
+            w.cmbOutputFormat_->setCurrentRow(i);
+    w.btnNext1->click();
+    w.cmbVideoFileFormat->setCurrentIndex(5);
+    w.cmbVideoFileCodec->setCurrentIndex(2);
+    w.spnVideoFileCustomX->SetValue(size.width());
+    w.spnVideoFileCustomY->SetValue(size.height());
+    w.btnNext2->click();
+}
+
+// "Test..." asks how much to make: the first minute of a slideshow of two minutes is made and shown;
+// a video cut short is not reused, so the next "Test..." asks again, and "Cancel" starts nothing.
+TEST_F(BurnDiskDialogTest, TestAsksItsLengthAndMakesOnlyThatMuch)
+{
+    TVtlProject project = ShortShowProject();
+    project.DefaultDelay = 20;
+    TdlgBurnDisk &w = Open(bjmProject, project, 6);
+    // Fade 1 + 6 x 20 + 5 transitions + fade 1.
+    ASSERT_FLOAT_EQ(w.Job().GetTotalDisplayTime(), 127.0f);
+    ChooseSmallMP4(w, QSize(160, 120));
+    ASSERT_EQ(w.ActivePage(), 3);
+    const QString player = WriteArgsStub(path("player"));
+    MediaPlayerProgram = player;
+    TestVideoSettings.DisplayMethod = 1;
+    ASSERT_TRUE(TestVideoSettings.TruncatePreview);
+    ASSERT_EQ(TestVideoSettings.PreviewLength, 180);
+
+    bool asked = false;
+    WhenModal<TdlgTestSlideshow>([&](TdlgTestSlideshow &d) {
+        asked = true;
+        EXPECT_EQ(d.windowTitle(), "Test Slideshow");
+        // Three stored minutes cover the slideshow: all of it is preset.
+        EXPECT_TRUE(d.rdbEntirePreview->isChecked());
+        EXPECT_EQ(d.spnPreviewLength->Value(), 3);
+        EXPECT_FALSE(d.spnPreviewLength->isEnabled());
+        d.rdbTruncatePreview->click();
+        d.spnPreviewLength->SetValue(1);
+        d.findChild<QPushButton *>("btnOK")->click();
+    });
+    w.btnPreview3->click();
+    ASSERT_TRUE(asked);
+    ASSERT_EQ(w.ActivePage(), 4) << Boxes.join(" | ").toStdString();
+    ASSERT_TRUE(WaitForJob());
+    EXPECT_EQ(w.ActivePage(), 3) << Boxes.join(" | ").toStdString();
+    EXPECT_TRUE(TestVideoSettings.TruncatePreview);
+    EXPECT_EQ(TestVideoSettings.PreviewLength, 60);
+    const QStringList played = TakeStubArgs(player);
+    ASSERT_EQ(played.size(), 1);
+    const TProbe probe = probeMedia(played.at(0));
+    ASSERT_TRUE(probe.Ok);
+    // Past the minute by a still at most: 1 + 20 + 1 + 20 + 1 + 20 + 1 + 20, not the whole 127 seconds.
+    EXPECT_GT(probe.FormatSeconds, 59.0);
+    EXPECT_LT(probe.FormatSeconds, 86.0);
+    // The wizard shows the whole slideshow's length again.
+    EXPECT_FLOAT_EQ(w.Job().GetTotalDisplayTime(), 127.0f);
+
+    asked = false;
+    WhenModal<TdlgTestSlideshow>([&](TdlgTestSlideshow &d) {
+        asked = true;
+        EXPECT_TRUE(d.rdbTruncatePreview->isChecked());
+        EXPECT_EQ(d.spnPreviewLength->Value(), 1);
+        d.rdbEntirePreview->click();
+        d.findChild<QPushButton *>("btnCancel")->click();
+    });
+    w.btnPreview3->click();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(w.ActivePage(), 3);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(jobsEnded->isEmpty());
+    EXPECT_TRUE(TestVideoSettings.TruncatePreview);
+    EXPECT_EQ(TestVideoSettings.PreviewLength, 60);
+}
+
+// With "Show Preview of Generation" on, a small window shows the frames as they are encoded, at its
+// stored place, a third of the picture's size; it goes with the conversion. Closing it switches the
+// preview off for good and keeps its place.
+TEST_F(BurnDiskDialogTest, TheLivePreviewShowsTheFramesBeingEncoded)
+{
+    for (const bool closeIt : {false, true}) {
+        SCOPED_TRACE(closeIt);
+        BurnDefaults.ShowConversionPreview = true;
+        BurnDefaults.PreviewConversiondlgPosX = 40;
+        BurnDefaults.PreviewConversiondlgPosY = 30;
+        TdlgBurnDisk &w = Open();
+        ChooseSmallMP4(w, QSize(480, 360));
+        ASSERT_EQ(w.ActivePage(), 3);
+        w.rdbSaveToFile->click();
+        w.edtOutputFile->setText(path(closeIt ? "out/closed.mp4" : "out/shown.mp4"));
+        qint64 now = 0;
+        w.Job().ConversionPreview().Clock = [&] { return now += 200; };
+
+        int shownFrames = 0;
+        bool photoSeen = false;
+        bool closed = false;
+        bool shownAfterClose = false;
+        QPoint closedAt;
+        QTimer poll;
+        poll.setInterval(0);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            TdlgPreviewConversion *form = w.ConversionPreviewForm();
+            if (!form || !form->isVisible())
+                return;
+            if (closed) {
+                shownAfterClose = true;
+                return;
+            }
+            ++shownFrames;
+            EXPECT_EQ(form->windowTitle(), "Slideshow Preview");
+            EXPECT_EQ(form->pos(), QPoint(40, 30));
+            EXPECT_EQ(form->size(), QSize(160, 120));
+            const QImage shown = form->Image1->pixmap().toImage();
+            if (shown.isNull() ||
+                QColor(shown.pixel(shown.width() / 2, shown.height() / 2)) == QColor(Qt::black))
+                return;
+            photoSeen = true;
+            const QString grabs = qEnvironmentVariable("VTL_GRAB_DIR");
+            if (!grabs.isEmpty())
+                form->grab().save(grabs + "/ConversionPreview.png");
+            if (closeIt) {
+                closedAt = form->pos();
+                form->close();
+                closed = true;
+            }
+        });
+        poll.start();
+        w.btnFinish3->click();
+        ASSERT_TRUE(WaitForJob());
+        poll.stop();
+        ASSERT_EQ(w.ActivePage(), 5) << Boxes.join(" | ").toStdString();
+        EXPECT_GT(shownFrames, 0);
+        EXPECT_TRUE(photoSeen);
+        EXPECT_FALSE(shownAfterClose);
+        // The window went with the conversion; the setting is what the user left.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.ConversionPreviewForm(), nullptr);
+        EXPECT_EQ(BurnDefaults.ShowConversionPreview, !closeIt);
+        if (closeIt) {
+            EXPECT_EQ(QPoint(BurnDefaults.PreviewConversiondlgPosX, BurnDefaults.PreviewConversiondlgPosY),
+                      closedAt);
+        }
+    }
 }
 
 } // namespace

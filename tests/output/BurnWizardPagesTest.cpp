@@ -677,3 +677,186 @@ TEST_F(BurnWizardPagesTest, ViewerSettingsOfAPCSlideshow)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BurnWizardPagesTest, YouTubeLimitsFromTheIniFileOrTheirDefaults)
+{
+    const TYouTubeLimits defaults{true, 44100, 900, 20480};
+    EXPECT_EQ(TYouTubeLimits(), defaults);
+    struct TCase
+    {
+        const char *Name;
+        const char *Text; // nullptr: no file
+        TYouTubeLimits Expected;
+    };
+    const TCase cases[] = {
+        {"no file", nullptr, defaults},
+        {"all four",
+         "[YouTube]\nStereo=0\nSampleRate=48000\nMaxLength=600\nMaxSize=2048\n",
+         {false, 48000, 600, 2048}},
+        {"names in any case", "[youtube]\nmaxlength=1200\n", {true, 44100, 1200, 20480}},
+        {"other sections only", "[Video]\nMaxLength=5\n", defaults},
+        {"a value that is no number keeps its default",
+         "[YouTube]\nMaxLength=long\nMaxSize=100\n",
+         {true, 44100, 900, 100}},
+        {"a length of 0 is no limit to trust", "[YouTube]\nMaxLength=0\nMaxSize=100\n", defaults},
+        {"a negative size", "[YouTube]\nMaxSize=-1\nMaxLength=60\n", defaults},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString file = path("YouTube.ini");
+        QFile::remove(file);
+        if (c.Text)
+            writeAll(file, c.Text);
+        EXPECT_EQ(ReadYouTubeLimits(file), c.Expected);
+    }
+    // A folder, or a file far too large for a settings file, reads as nothing.
+    QDir().mkpath(path("dir.ini"));
+    EXPECT_EQ(ReadYouTubeLimits(path("dir.ini")), defaults);
+    writeAll(path("big.ini"), "[YouTube]\nMaxLength=60\n" + QByteArray(200000, ';'));
+    EXPECT_EQ(ReadYouTubeLimits(path("big.ini")), defaults);
+}
+
+// The job reads "YouTube.ini" of the program folder when it is made; the length warning follows it.
+TEST_F(BurnWizardPagesTest, TheJobTakesTheProgramFoldersYouTubeLimits)
+{
+    class TFolderHost : public TFakeHost
+    {
+    public:
+        QString Folder;
+        QString GetProgramFolder() override { return Folder; }
+    } folderHost;
+    folderHost.Folder = path("program");
+    QDir().mkpath(folderHost.Folder);
+    // None there: the defaults, and a slideshow of 15 minutes passes without a warning.
+    {
+        TBurnDiskJob plain(&folderHost, &view);
+        EXPECT_EQ(plain.GetYouTubeLimits(), TYouTubeLimits());
+        plain.SetSelectedSlideshowFormat(7);
+        plain.SetTotalDisplayTime(900.0F);
+        EXPECT_TRUE(TBurnWizardPages(plain).Next1());
+        EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
+    }
+    writeAll(path("program/YouTube.ini"), "[YouTube]\r\nMaxLength=120\r\n");
+    TBurnDiskJob limited(&folderHost, &view);
+    EXPECT_EQ(limited.GetYouTubeLimits().MaxLength, 120);
+    limited.SetSelectedSlideshowFormat(7);
+    limited.SetTotalDisplayTime(121.0F);
+    Answers = {mrNo};
+    EXPECT_FALSE(TBurnWizardPages(limited).Next1());
+    ASSERT_EQ(Boxes.size(), 1);
+    EXPECT_TRUE(Boxes.at(0).contains("maximum length of 2 minutes.")) << Boxes.at(0).toStdString();
+}
+
+TEST_F(BurnWizardPagesTest, WhichTestRunsAreCutShortAndWhere)
+{
+    TestVideoSettings.TruncatePreview = true;
+    TestVideoSettings.PreviewLength = 40;
+    struct TCase
+    {
+        const char *Name;
+        int Mode;
+        int Format;
+        bool Preview;
+        bool Truncate;
+        float Length;
+        bool CanTruncate;
+        int Limit;
+    };
+    const TCase cases[] = {
+        {"a long DVD test", bjmProject, 4, true, true, 43, true, 40},
+        {"a video file test", bjmProject, 17, true, true, 43, true, 40},
+        {"finish is never cut", bjmProject, 4, false, true, 43, true, -1},
+        {"truncation off", bjmProject, 4, true, false, 43, true, -1},
+        {"ten seconds short of the length", bjmProject, 4, true, true, 30, true, -1},
+        {"nine seconds short", bjmProject, 4, true, true, 31, true, 40},
+        {"PC", bjmProject, 5, true, true, 300, false, -1},
+        {"PDF", bjmProject, 100, true, true, 300, false, -1},
+        {"images", bjmProject, 101, true, true, 300, false, -1},
+        {"e-mail", bjmEmailVideo, 17, true, true, 300, true, 40},
+        {"a multi-slideshow step", bjmMultishowVideo, 12, true, true, 300, false, -1},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        job->PrepareDialog_Special(c.Mode, "x", c.Format, "Trip");
+        job->SetSelectedSlideshowFormat(c.Format);
+        job->PreviewRun = c.Preview;
+        TestVideoSettings.TruncatePreview = c.Truncate;
+        job->SetTotalDisplayTime(c.Length);
+        EXPECT_EQ(job->CanTruncatePreview(), c.CanTruncate);
+        EXPECT_EQ(job->GetPreviewLengthLimit(), c.Limit);
+    }
+}
+
+// "Test..." asks how much of the slideshow to make, preset from the stored test settings; the
+// answer is stored, "Cancel" starts nothing, and "Finish" or a run that cannot be cut asks nothing.
+TEST_F(BurnWizardPagesTest, TestRunsAskTheirLength)
+{
+    host.FreeBytes = std::int64_t(1) << 40;
+    TBurnWizardPages pages(*job);
+    Choose(17);
+    job->SetTotalDisplayTime(300.0F);
+    QList<TPreviewLength> asked;
+    bool accept = true;
+    TPreviewLength answer;
+    const TAskPreviewLength ask = [&](TPreviewLength &choice) {
+        asked << choice;
+        choice = answer;
+        return accept;
+    };
+    struct TPreset
+    {
+        bool Truncate;
+        int Stored;
+        bool ExpectTruncate;
+        int ExpectMinutes;
+    };
+    const TPreset presets[] = {
+        {true, 180, true, 3},   // the stored three minutes are shorter than the slideshow
+        {true, 90, true, 1},    // whole minutes: 90 seconds show 1
+        {true, 300, false, 5},  // covers the slideshow: all of it
+        {false, 120, false, 2}, // truncation off
+        {true, 20, true, 1},    // never below one minute
+    };
+    for (const TPreset &p : presets) {
+        SCOPED_TRACE(p.Stored);
+        TestVideoSettings.TruncatePreview = p.Truncate;
+        TestVideoSettings.PreviewLength = p.Stored;
+        asked.clear();
+        answer = {true, 2};
+        EXPECT_TRUE(pages.CheckFinish(true, ask));
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked.at(0).Truncate, p.ExpectTruncate);
+        EXPECT_EQ(asked.at(0).Minutes, p.ExpectMinutes);
+        EXPECT_TRUE(TestVideoSettings.TruncatePreview);
+        EXPECT_EQ(TestVideoSettings.PreviewLength, 120);
+    }
+
+    // "Cancel": no run, the settings as they were.
+    const qsizetype started = LogLines(*job).count("COMMENCING PREVIEW CREATION");
+    asked.clear();
+    accept = false;
+    answer = {false, 9};
+    EXPECT_FALSE(pages.CheckFinish(true, ask));
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(TestVideoSettings.PreviewLength, 120);
+    EXPECT_EQ(LogLines(*job).count("COMMENCING PREVIEW CREATION"), started);
+
+    // Not asked: "Finish"; a video of these settings is there to show; a PDF.
+    accept = true;
+    asked.clear();
+    job->Pages().SaveToFile = true;
+    job->Pages().OutputFile = path("out/show.mp4");
+    EXPECT_TRUE(pages.CheckFinish(false, ask)) << Boxes.join(" | ").toStdString();
+    const QString video = MakeFile("video.mp4");
+    job->SetVideoFile(video);
+    job->SetOutputChanged(false);
+    EXPECT_TRUE(pages.CheckFinish(true, ask));
+    job->SetVideoFile(QString());
+    Choose(100);
+    EXPECT_TRUE(pages.CheckFinish(true, ask));
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+} // namespace

@@ -840,5 +840,63 @@ TEST_F(CreationJobTest, FailuresEndTheJobWithAnError)
     EXPECT_TRUE(Boxes.join('\n').contains("No burner is available"));
 }
 
+// Without dvdauthor (none at the path given, or none on the search path) the user is told to reinstall,
+// once, and the job ends with an error.
+TEST_F(CreationJobTest, AMissingDVDAuthorAsksForAReinstall)
+{
+    const QString reinstall =
+        QStringLiteral("The DVD Exporting files cannot be located.  You will need to reinstall DVD Vantelo!");
+    const QByteArray searchPath = qgetenv("PATH");
+    QDir().mkpath(path("empty-bin"));
+    struct TCase
+    {
+        const char *Name;
+        QString Program;
+        QByteArray SearchPath;
+    };
+    const TCase cases[] = {{"a path to nothing", path("no-such-dvdauthor"), searchPath},
+                           {"a search path without it", QString(), path("empty-bin").toUtf8()}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        DVDAuthorProgram = c.Program;
+        auto job = Job(4, 1, path("out/"));
+        qputenv("PATH", c.SearchPath);
+        EXPECT_FALSE(DVDAuthorAvailable());
+        TVideoRenderer renderer(*job);
+        Boxes.clear();
+        const TCreationResult result = TCreationJob(*job, renderer).Run();
+        qputenv("PATH", searchPath);
+        EXPECT_EQ(result.Processing, 2);
+        EXPECT_EQ(Boxes, QStringList{reinstall});
+        EXPECT_TRUE(job->SummaryLines().join('\n').contains("DVDAuthor Exists? False"));
+    }
+    DVDAuthorProgram.clear();
+    EXPECT_TRUE(DVDAuthorAvailable());
+}
+
+// A "Test..." run cut short leaves no video for "Finish" to reuse, and the wizard shows the whole
+// slideshow's length again; a whole test video is kept for "Finish".
+TEST_F(CreationJobTest, ATestRunCutShortIsNotReused)
+{
+    TestVideoSettings.PreviewLength = 2;
+    for (const bool truncate : {true, false}) {
+        SCOPED_TRACE(truncate);
+        TestVideoSettings.TruncatePreview = truncate;
+        auto job = Job(17, 1, path("show.mp4"));
+        job->Pages().CustomVideoSize = QSize(160, 120);
+        const float whole = job->GetTotalDisplayTime();
+        ASSERT_FLOAT_EQ(whole, 7.0f);
+        job->PreviewRun = true;
+        TVideoRenderer renderer(*job);
+        const TCreationResult result = TCreationJob(*job, renderer).Run();
+        ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+        const TProbe probe = probeMedia(result.PreviewTarget);
+        ASSERT_TRUE(probe.Ok);
+        EXPECT_EQ(probe.FormatSeconds < 5.0, truncate) << probe.FormatSeconds;
+        EXPECT_EQ(job->HasValidVideoFile(), !truncate);
+        EXPECT_FLOAT_EQ(job->GetTotalDisplayTime(), whole);
+    }
+}
+
 } // namespace
 } // namespace vtl::test

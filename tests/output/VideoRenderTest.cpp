@@ -3,6 +3,7 @@
 #include "BurnDiskTestSupport.h"
 #include "MediaTestSupport.h"
 #include "model/QMemoryData.h"
+#include "output/MediaFacts.h"
 #include "output/uVideoRender.h"
 #include "platform/Mcl.h"
 #include "platform/MclConversion.h"
@@ -11,6 +12,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <utility>
 
 namespace vtl::test {
 namespace {
@@ -481,6 +483,132 @@ TEST_F(VideoRenderTest, UnknownFormatsAreRefusedAndAspectCodesFollowTheSize)
     // Video CDs show their frames at 4:3 like the other disc formats.
     for (int code : {0, 1, 10, 11})
         EXPECT_EQ(renderer.GetMPEGAspectCode(code), 2) << code;
+}
+
+// Before the conversion starts the process log shows its totals: frames in and out, sound files and
+// the display time.
+TEST_F(VideoRenderTest, TheTotalsAreShownBeforeTheConversion)
+{
+    const QString a = Photo("a.jpg", 1);
+    const QString b = Photo("b.jpg", 2);
+    TVtlProject project = ShortShowProject();
+    project.SlideshowFadeInOut = 0;
+    auto job = Job({a, b}, project, 0, 1);
+    TVideoRenderer renderer(*job, &pages);
+    ASSERT_TRUE(
+        renderer.ConvertToVideoFile(path("t.mpg"), nullptr, false, 3.0f, false, false, false, QString()));
+    // a 1 + transition 1 + b 1: two stills and the transition's steps in, 75 frames out, three seconds
+    // of silence.
+    const QStringList shown = job->ProcessLog();
+    const QString inputFrames = QStringLiteral("Total input frames:  %1").arg(job->GetRenderFrameCount());
+    EXPECT_TRUE(shown.contains(inputFrames)) << shown.join('\n').toStdString();
+    EXPECT_TRUE(shown.contains("Total output frames:  75"));
+    EXPECT_TRUE(shown.contains("Total sound files: 3"));
+    EXPECT_TRUE(shown.contains("Total slideshow display time:  " + FormatDuration(3)));
+    EXPECT_LT(shown.indexOf(inputFrames), shown.indexOf("Slideshow generation completed"));
+    EXPECT_TRUE(job->SummaryLines().join('\n').contains("Total Slideshow Display Time (sec): 3"));
+}
+
+TEST(VideoRenderSplit, TheSecondPartsName)
+{
+    const std::pair<const char *, const char *> names[] = {
+        {"/v/movie.mpg", "/v/movie.part02.mpg"},
+        {"/v/show.tar.mp4", "/v/show.tar.part02.mp4"},
+        {"/v.d/movie", "/v.d/movie.part02"},
+        {"/v/.hidden", "/v/.hidden.part02"},
+    };
+    for (const auto &[output, part] : names)
+        EXPECT_EQ(SplitPartFileName(QString::fromLatin1(output)), QString::fromLatin1(part));
+}
+
+// A view that writes a file once the conversion has started, as an output split in two would.
+class TSplittingView : public TRecordingView
+{
+public:
+    QString Part;
+    void ProcessLogChanged(const QStringList &lines) override
+    {
+        if (!Part.isEmpty() && !lines.isEmpty() &&
+            lines.last().startsWith(QStringLiteral("Generating output")))
+            writeAll(std::exchange(Part, QString()), "second part");
+    }
+};
+
+// A second part written by the conversion is reported; one left from before is neither reported nor
+// touched.
+TEST_F(VideoRenderTest, ASplitOutputIsReported)
+{
+    const QString a = Photo("a.jpg", 1);
+    TVtlProject project = ShortShowProject();
+    project.SlideshowFadeInOut = 0;
+    const QString warning =
+        QStringLiteral("Your video file may have truncated.  Check it plays to completion!");
+    const QString output = path("split.mpg");
+    const QString part = path("split.part02.mpg");
+    struct TCase
+    {
+        const char *Name;
+        bool Before;  // the part is there before the conversion
+        bool Written; // the conversion writes it
+        bool Warned;
+    };
+    const TCase cases[] = {{"no part", false, false, false},
+                           {"written by the conversion", false, true, true},
+                           {"an old part", true, false, false}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile::remove(part);
+        if (c.Before)
+            writeAll(part, "old");
+        TSplittingView splitting;
+        splitting.Part = c.Written ? part : QString();
+        auto job = std::make_unique<TBurnDiskJob>(&host, &splitting);
+        job->StartSlideshowLog();
+        ASSERT_TRUE(job->PrepareDialog(bjmProject, QStringLiteral("Burning project: x"), 1, 0, QString(), 1,
+                                       {}, {}, &records, {a}, project, QStringLiteral("Trip")));
+        job->SetTVFormat(1);
+        job->SetFrameRate();
+        TVideoRenderer renderer(*job, &pages);
+        Boxes.clear();
+        EXPECT_TRUE(
+            renderer.ConvertToVideoFile(output, nullptr, false, 1.0f, false, false, false, QString()));
+        EXPECT_EQ(Boxes.contains(warning), c.Warned) << Boxes.join(" | ").toStdString();
+        EXPECT_EQ(job->SummaryLines().join('\n').contains(QStringLiteral("SPLIT WARNING: ") + part), c.Warned)
+            << job->SummaryLines().join('\n').toStdString();
+        if (c.Before) {
+            EXPECT_EQ(readAll(part), "old");
+        }
+    }
+}
+
+// A "Test..." run stops once it has passed the stored length: the conversion ends with the picture it
+// holds then.
+TEST_F(VideoRenderTest, ATestRunStopsAtItsLength)
+{
+    QStringList frames;
+    for (int i = 0; i < 4; ++i)
+        frames << Photo(QStringLiteral("%1.jpg").arg(i), i + 1);
+    TVtlProject project = ShortShowProject();
+    project.SlideshowFadeInOut = 0;
+    project.DefaultDelay = 10;
+    TestVideoSettings.TruncatePreview = true;
+    TestVideoSettings.PreviewLength = 20;
+    auto job = Job(frames, project, 0, 1);
+    // 4 x 10 + 3 transitions.
+    ASSERT_FLOAT_EQ(job->GetTotalDisplayTime(), 43.0f);
+    job->PreviewRun = true;
+    ASSERT_EQ(job->GetPreviewLengthLimit(), 20);
+    TVideoRenderer renderer(*job, &pages);
+    const QString output = path("test.mpg");
+    ASSERT_TRUE(renderer.ConvertToVideoFile(output, &job->MusicFiles(), false, job->GetTotalDisplayTime(),
+                                            false, false, false, QString()));
+    EXPECT_TRUE(renderer.PreviewTruncated());
+    EXPECT_EQ(renderer.Settings().PreviewLengthLimit, 20);
+    // 10 + 1 + 10 + 1 pass the 20 seconds; the still then shown ends the video.
+    const TProbe probe = probeMedia(output);
+    ASSERT_TRUE(probe.Ok);
+    EXPECT_GE(double(probe.FrameCount) / 25.0, 20.0);
+    EXPECT_LE(double(probe.FrameCount) / 25.0, 33.0);
 }
 
 } // namespace

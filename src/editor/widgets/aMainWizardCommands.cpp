@@ -43,6 +43,7 @@ public:
         FSession.RestoreApplicationTitle();
         FSession.View().SetMainCaption(FSession.MainCaption());
     }
+    QString GetProgramFolder() override { return TMainSession::GetProgramFolder(); }
 
 private:
     TMainSession &FSession;
