@@ -2,7 +2,8 @@
 // zoom on every photo, fades in and out and looped music, rendered to a PAL DVD MPEG-2 file; and, for
 // comparison, the same number of plain frames encoded by the media layer alone (two pictures taking
 // turns, so that every frame is converted and encoded), and the show's finished frames (decoded from
-// the render, untimed) encoded by the ffmpeg command with the same DVD settings. Each is run several
+// the render into the encoder's 4:2:0 planes, untimed) encoded by the ffmpeg command with the same DVD
+// settings: the bare encode, with no composition and no colour conversion. Each is run several
 // times; prints the least wall and CPU time of each (ffmpeg's CPU time is its process's), the ratios
 // and the peak memory. Usage: RenderBenchmark [photos] [runs] (default 20 and 3).
 #include "model/aGlobals.h"
@@ -228,14 +229,14 @@ int main(int argc, char **argv)
                      MclFree(h);
                  }));
 
-    // The show's finished frames, as the renderer handed them to the encoder after the codec's loss,
+    // The show's finished frames, as the renderer handed them to the encoder but for the codec's loss,
     // encoded by the ffmpeg command: the library's DVD settings, FFmpeg's own thread choice.
-    const QString raw = dir.filePath(QStringLiteral("frames.bgra"));
-    if (!RunFFmpeg({"-v", "error", "-y", "-i", renderOut, "-f", "rawvideo", "-pix_fmt", "bgra", raw}))
+    const QString raw = dir.filePath(QStringLiteral("frames.yuv"));
+    if (!RunFFmpeg({"-v", "error", "-y", "-i", renderOut, "-f", "rawvideo", "-pix_fmt", "yuv420p", raw}))
         return 1;
     const QStringList bare = {
         "-v",         "error",    "-y",         "-f",          "rawvideo", "-pix_fmt",
-        "bgra",       "-s",       "720x576",    "-r",          "25",       "-i",
+        "yuv420p",    "-s",       "720x576",    "-r",          "25",       "-i",
         raw,          "-c:v",     "mpeg2video", "-b:v",        "6000k",    "-maxrate",
         "9000k",      "-minrate", "0",          "-bufsize",    "1835008",  "-g",
         "15",         "-bf",      "2",          "-flags",      "+cgop",    "-sc_threshold",
