@@ -1,8 +1,11 @@
 // A generated show of 20 photos of 12 megapixels, 3 seconds each, with 1-second cross fades, pan and
 // zoom on every photo, fades in and out and looped music, rendered to a PAL DVD MPEG-2 file; and, for
 // comparison, the same number of plain frames encoded by the media layer alone (two pictures taking
-// turns, so that every frame is converted and encoded). Prints wall and CPU time of both, their ratio
-// and the peak memory. Usage: RenderBenchmark [photos] (default 20).
+// turns, so that every frame is converted and encoded), and the show's finished frames (decoded from
+// the render into the encoder's 4:2:0 planes, untimed) encoded by the ffmpeg command with the same DVD
+// settings: the bare encode, with no composition and no colour conversion. Each is run several
+// times; prints the least wall and CPU time of each (ffmpeg's CPU time is its process's), the ratios
+// and the peak memory. Usage: RenderBenchmark [photos] [runs] (default 20 and 3).
 #include "model/aGlobals.h"
 #include "model/aTypes.h"
 #include "output/uBurnDisk.h"
@@ -15,6 +18,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cmath>
@@ -52,12 +56,39 @@ long PeakMB()
     return usage.ru_maxrss / 1024;
 }
 
+double ChildCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The least wall and the least CPU time of the runs so far.
+void KeepBest(TTimes &best, const TTimes &run)
+{
+    best.Wall = best.Wall > 0 ? std::min(best.Wall, run.Wall) : run.Wall;
+    best.Cpu = best.Cpu > 0 ? std::min(best.Cpu, run.Cpu) : run.Cpu;
+}
+
 template <class F> TTimes Measure(F &&work)
 {
     const auto w0 = std::chrono::steady_clock::now();
-    const double c0 = CpuSeconds();
+    const double c0 = CpuSeconds() + ChildCpuSeconds();
     work();
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count(), CpuSeconds() - c0};
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count(),
+            CpuSeconds() + ChildCpuSeconds() - c0};
+}
+
+bool RunFFmpeg(const QStringList &args)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"), args);
+    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
+        std::fprintf(stderr, "ffmpeg failed: %s\n", process.readAllStandardError().constData());
+        return false;
+    }
+    return true;
 }
 
 // A 4000 x 3000 photo with gradients and edges, different for every index.
@@ -105,6 +136,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const int photos = argc > 1 ? std::max(2, std::atoi(argv[1])) : 20;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     SetDefaultGlobalSettings();
     QTemporaryDir dir;
     TemporaryFolder = dir.path() + u'/';
@@ -145,16 +177,20 @@ int main(int argc, char **argv)
     job.CalculateTotals(-1);
     TVideoRenderer renderer(job);
     const QString renderOut = dir.filePath(QStringLiteral("show.mpg"));
-    bool ok = false;
-    const TTimes render = Measure([&] {
-        ok = renderer.ConvertToVideoFile(renderOut, &job.MusicFiles(), false, job.GetTotalDisplayTime(), true,
-                                         false, false, QString());
-    });
-    const long renderPeakMB = PeakMB();
-    if (!ok) {
-        std::fprintf(stderr, "The render failed\n");
-        return 1;
+    TTimes render;
+    for (int run = 0; run < runs; ++run) {
+        bool ok = false;
+        KeepBest(render, Measure([&] {
+                     ok = renderer.ConvertToVideoFile(renderOut, &job.MusicFiles(), false,
+                                                      job.GetTotalDisplayTime(), true, false, false,
+                                                      QString());
+                 }));
+        if (!ok) {
+            std::fprintf(stderr, "The render failed\n");
+            return 1;
+        }
     }
+    const long renderPeakMB = PeakMB();
     const int frames = job.GetOutputFrameCount();
 
     // The same number of plain frames and the same audio through the media layer alone.
@@ -167,36 +203,60 @@ int main(int argc, char **argv)
     }
     const QStringList audio = renderer.AudioFiles();
     const QString plainOut = dir.filePath(QStringLiteral("plain.mpg"));
-    const TTimes encode = Measure([&] {
-        const MclHandle h = MclCreate();
-        int handed = 0;
-        MclSetFormatPreset(h, MCL_PRESET_DVD, 0);
-        MclAudioSetCodec(h, MCL_ACODEC_MP2);
-        MclVideoSetFileName(h, plainOut);
-        MclAudioSetFileName(h, plainOut);
-        MclAssignVideoSource(h, [&](TMclSource *s) {
-            if (handed >= frames)
-                MclSourceFinished(s);
-            else
-                MclSourceSetDIB(s, plain[handed++ % 2]);
-        });
-        MclAssignAudioSource(h, [&](TMclSource *s, int i) {
-            if (i < audio.size())
-                MclSourceSetFile(s, audio.at(i));
-            else
-                MclSourceFinished(s);
-        });
-        if (MclConvert(h) != 0)
-            std::fprintf(stderr, "Plain encoding failed: %s\n", qPrintable(MclGetErrorStr()));
-        MclFree(h);
-    });
+    TTimes encode;
+    for (int run = 0; run < runs; ++run)
+        KeepBest(encode, Measure([&] {
+                     const MclHandle h = MclCreate();
+                     int handed = 0;
+                     MclSetFormatPreset(h, MCL_PRESET_DVD, 0);
+                     MclAudioSetCodec(h, MCL_ACODEC_MP2);
+                     MclVideoSetFileName(h, plainOut);
+                     MclAudioSetFileName(h, plainOut);
+                     MclAssignVideoSource(h, [&](TMclSource *s) {
+                         if (handed >= frames)
+                             MclSourceFinished(s);
+                         else
+                             MclSourceSetDIB(s, plain[handed++ % 2]);
+                     });
+                     MclAssignAudioSource(h, [&](TMclSource *s, int i) {
+                         if (i < audio.size())
+                             MclSourceSetFile(s, audio.at(i));
+                         else
+                             MclSourceFinished(s);
+                     });
+                     if (MclConvert(h) != 0)
+                         std::fprintf(stderr, "Plain encoding failed: %s\n", qPrintable(MclGetErrorStr()));
+                     MclFree(h);
+                 }));
+
+    // The show's finished frames, as the renderer handed them to the encoder but for the codec's loss,
+    // encoded by the ffmpeg command: the library's DVD settings, FFmpeg's own thread choice.
+    const QString raw = dir.filePath(QStringLiteral("frames.yuv"));
+    if (!RunFFmpeg({"-v", "error", "-y", "-i", renderOut, "-f", "rawvideo", "-pix_fmt", "yuv420p", raw}))
+        return 1;
+    const QStringList bare = {
+        "-v",         "error",    "-y",         "-f",          "rawvideo", "-pix_fmt",
+        "yuv420p",    "-s",       "720x576",    "-r",          "25",       "-i",
+        raw,          "-c:v",     "mpeg2video", "-b:v",        "6000k",    "-maxrate",
+        "9000k",      "-minrate", "0",          "-bufsize",    "1835008",  "-g",
+        "15",         "-bf",      "2",          "-flags",      "+cgop",    "-sc_threshold",
+        "1000000000", "-aspect",  "4:3",        "-threads",    "0",        "-f",
+        "dvd",        "-muxrate", "10080000",   "-packetsize", "2048",     dir.filePath("bare.mpg")};
+    TTimes ffmpeg;
+    for (int run = 0; run < runs; ++run)
+        KeepBest(ffmpeg, Measure([&] { RunFFmpeg(bare); }));
+    QFile::remove(raw);
 
     std::printf("Show: %d photos, %d output frames (%.0f s)\n", photos, frames,
                 double(job.GetTotalDisplayTime()));
-    std::printf("Render:         wall %7.2f s   CPU %7.2f s\n", render.Wall, render.Cpu);
-    std::printf("Plain encoding: wall %7.2f s   CPU %7.2f s\n", encode.Wall, encode.Cpu);
+    std::printf("Least of %d runs\n", runs);
+    std::printf("Render:                wall %7.2f s   CPU %7.2f s\n", render.Wall, render.Cpu);
+    std::printf("Plain encoding:        wall %7.2f s   CPU %7.2f s\n", encode.Wall, encode.Cpu);
+    std::printf("ffmpeg, finished frames: wall %5.2f s   CPU %7.2f s\n", ffmpeg.Wall, ffmpeg.Cpu);
     std::printf("Ratio render / plain: wall %.2f   CPU %.2f\n", render.Wall / encode.Wall,
                 render.Cpu / encode.Cpu);
+    std::printf("Ratio render / ffmpeg: wall %.2f   CPU %.2f\n", render.Wall / ffmpeg.Wall,
+                render.Cpu / ffmpeg.Cpu);
     std::printf("Peak memory: %ld MB before the render, %ld MB after it (%ld MB overall)\n", baseMB,
                 renderPeakMB, PeakMB());
     return 0;

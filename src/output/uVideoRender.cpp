@@ -30,7 +30,9 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
 namespace vtl {
 
@@ -313,6 +315,179 @@ private:
     bool FFinished = false;
 };
 
+// ---- Slideshow pictures composed ahead of the walk ----
+
+// A line for the job's log, which only the walk's thread writes.
+struct TLogLine
+{
+    enum class TKind
+    {
+        Line,
+        Summary,  // also in the job's summary
+        DiskSpace // the free disk space
+    };
+    TKind Kind = TKind::Line;
+    QString Routine;
+    QString Text;
+};
+
+// What a composition on a worker has of its own: its picture loader, and the log lines that wait
+// for the walk to take the picture.
+struct TComposeWorker
+{
+    TIEFunctions ImageFunctions;
+    QList<TLogLine> Log;
+};
+thread_local TComposeWorker *ComposeWorker = nullptr;
+
+// What one slideshow frame's picture is made from, read from the job on the walk's thread: the
+// workers never read the job.
+struct TPictureRequest
+{
+    int Index = -1;
+    QString File; // empty: the frame has no photo to compose (a video, a title page, the end)
+    int MotionKind = 0;
+    TRect DisplayRect;
+    QSize Size;
+    QPoint Margins;
+    TVtlBackground Background;
+    QSize LoadSize; // a pan and zoom's photo: loaded at this size, never above Limit
+    QSize Limit;
+};
+
+struct TComposedPicture
+{
+    QImage Picture;
+    bool Ok = false;
+    QList<TLogLine> Log;
+};
+
+// The next slideshow pictures composed on worker threads while the walk hands earlier frames to the
+// encoder. The walk queues requests in its order and takes the pictures in that order; at most
+// Depth are queued or being composed at a time. Stop (and the destructor) ends and joins every
+// worker; a composition under way is finished first.
+class TPicturesAhead
+{
+public:
+    using TCompose = std::function<void(const TPictureRequest &, TComposedPicture &)>;
+    static constexpr int Depth = 3;
+
+    ~TPicturesAhead() { Stop(); }
+
+    // Requests queued and not yet taken.
+    int Pending() const
+    {
+        const std::lock_guard lock(FMutex);
+        return int(FSlots.size());
+    }
+
+    void Queue(const TCompose &compose, TPictureRequest request)
+    {
+        const std::lock_guard lock(FMutex);
+        if (FWorkers.empty()) {
+            FStop = false;
+            const int workers = std::clamp(int(std::thread::hardware_concurrency()) / 2, 1, Depth);
+            for (int i = 0; i < workers; ++i)
+                FWorkers.emplace_back([this, compose] { Run(compose); });
+        }
+        FSlots.push_back({std::move(request), {}, TState::Waiting});
+        FChanged.notify_all();
+    }
+
+    // The picture of index once it is composed; nothing when it was not queued. Pictures queued
+    // before it (frames the walk skipped) are dropped.
+    std::optional<TComposedPicture> Take(int index)
+    {
+        std::unique_lock lock(FMutex);
+        for (;;) {
+            if (FSlots.empty() || FSlots.front().Request.Index > index)
+                return std::nullopt;
+            const TSlot &front = FSlots.front();
+            if (front.Request.Index == index && front.State == TState::Done)
+                break;
+            if (front.Request.Index < index && front.State != TState::Busy)
+                FSlots.pop_front();
+            else
+                FChanged.wait(lock);
+        }
+        TComposedPicture picture = std::move(FSlots.front().Result);
+        FSlots.pop_front();
+        FChanged.notify_all();
+        return picture;
+    }
+
+    void Stop()
+    {
+        {
+            const std::lock_guard lock(FMutex);
+            FStop = true;
+        }
+        FChanged.notify_all();
+        for (std::thread &worker : FWorkers)
+            worker.join();
+        FWorkers.clear();
+        FSlots.clear();
+    }
+
+private:
+    enum class TState
+    {
+        Waiting,
+        Busy,
+        Done
+    };
+    struct TSlot
+    {
+        TPictureRequest Request;
+        TComposedPicture Result;
+        TState State = TState::Waiting;
+    };
+
+    void Run(const TCompose &compose)
+    {
+        TComposeWorker worker;
+        ComposeWorker = &worker;
+        for (;;) {
+            TSlot *slot = nullptr;
+            {
+                std::unique_lock lock(FMutex);
+                const auto waiting = [&] {
+                    return std::find_if(FSlots.begin(), FSlots.end(),
+                                        [](const TSlot &s) { return s.State == TState::Waiting; });
+                };
+                FChanged.wait(lock, [&] { return FStop || waiting() != FSlots.end(); });
+                if (FStop)
+                    break;
+                // Slots keep their place in the deque while busy: only taken or stopped ones go.
+                slot = &*waiting();
+                slot->State = TState::Busy;
+            }
+            TComposedPicture picture;
+            try {
+                compose(slot->Request, picture);
+            } catch (const std::exception &e) {
+                picture.Ok = false;
+                worker.Log.append({TLogLine::TKind::Summary, QStringLiteral("ComposePicture"),
+                                   QString::fromUtf8(e.what())});
+            }
+            picture.Log = std::exchange(worker.Log, {});
+            {
+                const std::lock_guard lock(FMutex);
+                slot->Result = std::move(picture);
+                slot->State = TState::Done;
+            }
+            FChanged.notify_all();
+        }
+        ComposeWorker = nullptr;
+    }
+
+    mutable std::mutex FMutex;
+    std::condition_variable FChanged;
+    std::deque<TSlot> FSlots;
+    std::vector<std::thread> FWorkers;
+    bool FStop = false;
+};
+
 } // namespace
 
 // ---- The renderer ----
@@ -335,6 +510,10 @@ public:
     std::unique_ptr<TIETransitionEffects> Motion = std::make_unique<TIETransitionEffects>();
     // Declared after the engine it drives, so that it stops first.
     TMotionPrefetch Prefetch;
+    TComposeThreading Threading = TComposeThreading::Ahead;
+    // Declared after everything its compositions use, so that it stops first.
+    TPicturesAhead Ahead;
+    int AheadEnd = 0; // frames before it are queued or taken
 
     MclHandle Handle = 0;
     QStringList AudioFiles;
@@ -401,6 +580,16 @@ public:
     void SingleVideoSourceCBF(TMclSource *source);
     void VideoSourceCBF(TMclSource *source);
     void LoadSourceFrame(TMclSource *source, bool &handled);
+    // The picture of a slideshow frame: for a pan and zoom into FullBitmap, else into CurrentBitmap.
+    void TakePicture(int index);
+    TPictureRequest PictureRequest(int index);
+    // Runs on the walk's thread or a worker: reads the request and the project's fixed settings.
+    void ComposePicture(const TPictureRequest &request, TComposedPicture &picture);
+    TIEFunctions &ImageFunctions() { return ComposeWorker ? ComposeWorker->ImageFunctions : IEFunc; }
+    // Into the job's log on the walk's thread, kept with the picture on a worker.
+    void ComposeLog(const TLogLine &line);
+    void WriteLog(const TLogLine &line);
+    void StopAhead();
     void HandOver(TMclSource *source, const QImage &image, const QString &kind, double rate);
     bool CreateTransitionFrames(TMclSource *source, int kind, const QImage &from, const QImage &to, bool last,
                                 float holdShare, bool first, int count, int step);
@@ -434,6 +623,7 @@ QSize TVideoRenderer::TImpl::VideoSize() const
 void TVideoRenderer::TImpl::ResetRenderer()
 {
     Prefetch.Stop();
+    StopAhead();
     SourceFinished = false;
     Job.FrameStep = -1;
     TBurnDiskJob::ClearBitmap(Job.CurrentBitmap);
@@ -941,9 +1131,14 @@ bool TVideoRenderer::TImpl::CreateMotionFrames(TMclSource *source, int step, int
             return true;
         }
         // The steps are drawn ahead on a worker while the encoder works on the ones handed over.
-        if (!Prefetch.Running())
-            Prefetch.Start(*Motion, step, lastStep);
-        QImage frame = Prefetch.Take(step);
+        QImage frame;
+        if (Threading == TComposeThreading::CallingThread) {
+            RenderMotionEffectFrame(*Motion, MotionStepPosition(step, lastStep), frame);
+        } else {
+            if (!Prefetch.Running())
+                Prefetch.Start(*Motion, step, lastStep);
+            frame = Prefetch.Take(step);
+        }
         DrawLogoOnFrame(frame);
         HandOver(source, frame, QStringLiteral("M"), 0);
         if (advance) {
@@ -1064,27 +1259,7 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
         if (CurrentMotion.Kind == PanZoomKindReveal)
             CurrentMotion.Kind = 0;
         CurrentDisplayRect = Job.GetFrameDisplayRect(index);
-        if (CurrentMotion.Kind != 0) {
-            // Loaded once at the size the pan needs (scaled JPEG decoding), never above the memory limit.
-            const QSize limit = S.BitmapMemoryHandling == 0   ? QSize(2160, 1728)
-                                : S.BitmapMemoryHandling == 2 ? QSize(7200, 5760)
-                                                              : QSize(4320, 3456);
-            const double scale = GetMotionEffectScale(CurrentMotion.Kind - 1, CurrentMotion.CustomStartRect,
-                                                      CurrentMotion.CustomEndRect, true, CurrentDisplayRect,
-                                                      project.AutoCropPercent);
-            const int tw = std::min(limit.width(), int(Round(size.width() * std::max(1.0, scale))));
-            const int th = std::min(limit.height(), int(Round(size.height() * std::max(1.0, scale))));
-            int jpegScale = 1;
-            FullBitmap = QImage();
-            if (!IEFunc.LoadBitmapSized(FullBitmap, file, false, true, jpegScale, tw, th) ||
-                FullBitmap.isNull())
-                throw EIEFunctionError(QStringLiteral("Video frame Load Error"));
-            if (FullBitmap.width() > limit.width() || FullBitmap.height() > limit.height())
-                FullBitmap = FullBitmap.scaled(limit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        } else if (!Owner->CreateVideoFrameImage(file, Job.CurrentBitmap, size, CurrentDisplayRect,
-                                                 project.Background, margins.x(), margins.y())) {
-            throw EError(QStringLiteral("Video Frame creation error"));
-        }
+        TakePicture(index);
     }
     if (CurrentMotion.Kind != 0) {
         MotionFrameCount = std::max(1, Job.GetMotionFrames(index));
@@ -1107,6 +1282,104 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
         TransitionFrameCount = Job.GetTransitionFrames(index - 1);
     }
     Job.FrameStep = 0;
+}
+
+TPictureRequest TVideoRenderer::TImpl::PictureRequest(int index)
+{
+    TPictureRequest r;
+    const QStringList &frames = Job.FrameFiles();
+    if (index < 0 || index >= frames.size() || IsSupportedVideoFile(frames.at(index)) ||
+        IsTitlePageFile(frames.at(index)))
+        return r;
+    r.Index = index;
+    r.File = frames.at(index);
+    TCurrentMotionEffectRecord motion;
+    Job.GetFrameMotion(index, motion);
+    r.MotionKind = motion.Kind == PanZoomKindReveal ? 0 : motion.Kind;
+    r.DisplayRect = Job.GetFrameDisplayRect(index);
+    r.Size = ImageSize();
+    r.Margins = Job.GetOutputMargins();
+    r.Background = Job.GetProject().Background;
+    if (r.MotionKind != 0) {
+        // Loaded once at the size the pan needs (scaled JPEG decoding), never above the memory limit.
+        r.Limit = S.BitmapMemoryHandling == 0   ? QSize(2160, 1728)
+                  : S.BitmapMemoryHandling == 2 ? QSize(7200, 5760)
+                                                : QSize(4320, 3456);
+        const double scale =
+            GetMotionEffectScale(r.MotionKind - 1, motion.CustomStartRect, motion.CustomEndRect, true,
+                                 r.DisplayRect, Job.GetProject().AutoCropPercent);
+        r.LoadSize = QSize(std::min(r.Limit.width(), int(Round(r.Size.width() * std::max(1.0, scale)))),
+                           std::min(r.Limit.height(), int(Round(r.Size.height() * std::max(1.0, scale)))));
+    }
+    return r;
+}
+
+void TVideoRenderer::TImpl::ComposePicture(const TPictureRequest &r, TComposedPicture &picture)
+{
+    if (r.MotionKind == 0) {
+        picture.Ok = Owner->CreateVideoFrameImage(r.File, picture.Picture, r.Size, r.DisplayRect,
+                                                  r.Background, r.Margins.x(), r.Margins.y());
+        return;
+    }
+    int jpegScale = 1;
+    picture.Ok = ImageFunctions().LoadBitmapSized(picture.Picture, r.File, false, true, jpegScale,
+                                                  r.LoadSize.width(), r.LoadSize.height()) &&
+                 !picture.Picture.isNull();
+    if (picture.Ok &&
+        (picture.Picture.width() > r.Limit.width() || picture.Picture.height() > r.Limit.height()))
+        picture.Picture = picture.Picture.scaled(r.Limit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+void TVideoRenderer::TImpl::TakePicture(int index)
+{
+    // The next frames' pictures are composed on workers while this one's frames are encoded.
+    const int count = Threading == TComposeThreading::Ahead ? int(Job.FrameFiles().size()) : 0;
+    const int end = std::min(count, LastFrameIndex > -1 ? LastFrameIndex + 1 : count);
+    if (AheadEnd <= index || AheadEnd > index + TPicturesAhead::Depth)
+        StopAhead();
+    for (AheadEnd = std::max(AheadEnd, index); AheadEnd < end && AheadEnd < index + TPicturesAhead::Depth;
+         ++AheadEnd)
+        if (TPictureRequest r = PictureRequest(AheadEnd); !r.File.isEmpty())
+            Ahead.Queue([this](const TPictureRequest &q, TComposedPicture &p) { ComposePicture(q, p); },
+                        std::move(r));
+    std::optional<TComposedPicture> picture = Ahead.Take(index);
+    if (!picture) {
+        picture.emplace();
+        ComposePicture(PictureRequest(index), *picture);
+    }
+    for (const TLogLine &line : picture->Log)
+        WriteLog(line);
+    if (CurrentMotion.Kind != 0) {
+        if (!picture->Ok)
+            throw EIEFunctionError(QStringLiteral("Video frame Load Error"));
+        FullBitmap = std::move(picture->Picture);
+    } else {
+        if (!picture->Ok)
+            throw EError(QStringLiteral("Video Frame creation error"));
+        Job.CurrentBitmap = std::move(picture->Picture);
+    }
+}
+
+void TVideoRenderer::TImpl::StopAhead()
+{
+    Ahead.Stop();
+    AheadEnd = 0;
+}
+
+void TVideoRenderer::TImpl::ComposeLog(const TLogLine &line)
+{
+    if (ComposeWorker)
+        ComposeWorker->Log.append(line);
+    else
+        WriteLog(line);
+}
+
+void TVideoRenderer::TImpl::WriteLog(const TLogLine &line)
+{
+    if (line.Kind == TLogLine::TKind::DiskSpace)
+        Job.AddDiskSpaceCheck2Log();
+    else
+        Job.AddToLog(line.Routine, line.Text, line.Kind == TLogLine::TKind::Summary);
 }
 
 void TVideoRenderer::TImpl::VideoSourceCBF(TMclSource *source)
@@ -1199,6 +1472,11 @@ TVideoRenderer::TVideoRenderer(TBurnDiskJob &job, TVideoRenderHost *host)
 }
 
 TVideoRenderer::~TVideoRenderer() = default;
+
+void TVideoRenderer::SetComposeThreading(TComposeThreading threading)
+{
+    d->Threading = threading;
+}
 
 void TVideoRenderer::StopConversion()
 {
@@ -1327,12 +1605,12 @@ bool TVideoRenderer::CreateVideoFrameImage(const QString &file, QImage &bitmap, 
         }
         QImage picture;
         int jpegScale = 1;
-        if (!d->IEFunc.LoadBitmapSized(picture, file, false, true, jpegScale,
-                                       int(Round(size.width() * factor)),
-                                       int(Round(size.height() * factor))) ||
+        if (!d->ImageFunctions().LoadBitmapSized(picture, file, false, true, jpegScale,
+                                                 int(Round(size.width() * factor)),
+                                                 int(Round(size.height() * factor))) ||
             picture.isNull()) {
-            d->Job.AddToLog(QStringLiteral("CreateVideoFrameImage"),
-                            QStringLiteral("Load Error - FileExists: ") + BoolText(QFileInfo::exists(file)));
+            d->ComposeLog({TLogLine::TKind::Line, QStringLiteral("CreateVideoFrameImage"),
+                           QStringLiteral("Load Error - FileExists: ") + BoolText(QFileInfo::exists(file))});
             throw EIEFunctionError(QStringLiteral("Image Load Error"));
         }
         picture = To24Bit(picture);
@@ -1348,13 +1626,14 @@ bool TVideoRenderer::CreateVideoFrameImage(const QString &file, QImage &bitmap, 
             painter.drawImage(QPoint(r.Left, r.Top),
                               picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         } else {
-            DrawCroppedBitmap(picture, displayRect, painter, size.width(), size.height(), d->IEFunc, 2);
+            DrawCroppedBitmap(picture, displayRect, painter, size.width(), size.height(), d->ImageFunctions(),
+                              2);
         }
         return true;
     } catch (const std::exception &e) {
-        d->Job.AddToLog(QStringLiteral("CreateVideoFrameImage"),
-                        QStringLiteral("Video Frame Create Error: ") + QString::fromUtf8(e.what()), true);
-        d->Job.AddDiskSpaceCheck2Log();
+        d->ComposeLog({TLogLine::TKind::Summary, QStringLiteral("CreateVideoFrameImage"),
+                       QStringLiteral("Video Frame Create Error: ") + QString::fromUtf8(e.what())});
+        d->ComposeLog({TLogLine::TKind::DiskSpace, {}, {}});
         return false;
     }
 }
@@ -1520,6 +1799,7 @@ bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const QString
         ~TGuard()
         {
             D->Prefetch.Stop();
+            D->StopAhead();
             MclFree(D->Handle);
             D->Handle = 0;
             D->Job.ConversionPreview().End();

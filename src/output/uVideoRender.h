@@ -3,7 +3,9 @@
 // frame list and composes every picture on the project background with margins, logo, fades,
 // transitions and motion effects; the video function draws captions on the output frames; the audio
 // source hands out the music, the videos' soundtracks and silence. Segmented runs cut a slideshow at
-// its video frames. Everything runs headless on the calling thread.
+// its video frames. Everything runs headless on the calling thread, but for the photos, which are
+// composed on worker threads a few frames ahead, and the pan and zoom steps, which a worker draws
+// ahead of the encoder; they are handed over in order (see TVideoRenderHost for what that asks).
 #pragma once
 
 #include "model/aTypes.h"
@@ -43,6 +45,11 @@ struct TRenderSettings
 // What the main window and the page renderer give the renderer. The base answers plainly: a
 // background in its colour, captions of the file name or custom text, the logo file drawn at its
 // position, and no title pages.
+//
+// Threads: PaintBackgroundBitmap is called from the renderer's worker threads, several at once and
+// beside the calling thread's own host calls, so it must be reentrant (it may read shared state that
+// nothing changes during a run, never change it, and never touch a widget). Every other call comes
+// from the thread that runs the conversion.
 class TVideoRenderHost
 {
 public:
@@ -84,6 +91,13 @@ struct TLeftOutFrame
     QString File;
 };
 
+// Where the pictures of the slideshow are composed.
+enum class TComposeThreading
+{
+    Ahead,        // on worker threads, a few frames ahead of the encoder, handed over in order
+    CallingThread // all on the thread that runs the conversion (the reference for checks)
+};
+
 class TVideoRenderer
 {
 public:
@@ -110,6 +124,7 @@ public:
 
     // Stops a running conversion and marks the job cancelled.
     void StopConversion();
+    void SetComposeThreading(TComposeThreading threading);
 
     // Composes an image file on the background at size; false (logged) on failure.
     [[nodiscard]] bool CreateVideoFrameImage(const QString &file, QImage &bitmap, QSize size,

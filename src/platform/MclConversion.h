@@ -105,6 +105,11 @@ using TMclScaler = std::unique_ptr<SwsContext, TMclScalerCloser>;
 // Opens the decoder of an input stream; null with Error set when there is none or it cannot start.
 TMclCodec MclOpenDecoder(AVStream *Stream, QString &Error);
 
+// Converts a picture of QImage::Format_RGB32 into the planes of a YUV420P frame (its buffers set):
+// BT.601 studio range, each chroma sample the mean of its 2 x 2 pixels. Only the part both cover is
+// written.
+void MclPictureToYuv420(const QImage &Picture, AVFrame *Frame);
+
 // A name FFmpeg opens as a local file only (never as a protocol such as "http:" or "concat:").
 QByteArray MclLocalFileUrl(const QString &FileName);
 

@@ -12,6 +12,9 @@
 
 #include <QFile>
 #include <QPainter>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <utility>
 
 namespace vtl::test {
@@ -450,6 +453,122 @@ TEST_F(VideoRenderTest, AFrameUpdateErrorShowsOneMessageAndLogsEveryFrame)
         QStringLiteral("An unexpected error was encountered updating a frame: \r\n\r\ndisplay gone");
     EXPECT_EQ(Boxes.count(message), 1);
     EXPECT_EQ(job->SummaryLines().filter(QStringLiteral("Frame Update Error: display gone")).size(), 25);
+}
+
+// A page host that notes the threads the photo backgrounds are painted on.
+class TThreadNotingHost : public TPlainPageHost
+{
+public:
+    void PaintBackgroundBitmap(QImage &bitmap, QSize size, const TVtlBackground &background) override
+    {
+        {
+            const std::lock_guard lock(Mutex);
+            Threads.insert(std::this_thread::get_id());
+        }
+        TPlainPageHost::PaintBackgroundBitmap(bitmap, size, background);
+    }
+    bool OnlyOn(std::thread::id thread)
+    {
+        const std::lock_guard lock(Mutex);
+        return Threads == std::set<std::thread::id>{thread};
+    }
+
+private:
+    std::mutex Mutex;
+    std::set<std::thread::id> Threads;
+};
+
+// The decoded frames of a video, one checksum each.
+QString FrameSums(const QString &video)
+{
+    QString out;
+    EXPECT_EQ(runTool("ffmpeg", {"-v", "error", "-i", video, "-map", "0:v", "-f", "framemd5", "-"}, out), 0);
+    return out;
+}
+
+TEST_F(VideoRenderTest, FramesComposedAheadOnWorkersAreThoseOfTheCallingThread)
+{
+    QStringList frames;
+    for (int i = 0; i < 4; ++i)
+        frames << Photo(QStringLiteral("%1%2.jpg").arg(i % 2 ? "pan" : "still").arg(i), i + 1);
+    frames.insert(2, MakeFile("page.kvg"));
+    frames.insert(4, Clip("clip.mp4"));
+    TVtlProject project = ShortShowProject();
+    const TComposeThreading threadings[] = {TComposeThreading::CallingThread, TComposeThreading::Ahead};
+    QStringList sums;
+    QStringList items;
+    for (const TComposeThreading threading : threadings) {
+        const bool ahead = threading == TComposeThreading::Ahead;
+        SCOPED_TRACE(ahead ? "ahead" : "calling thread");
+        TThreadNotingHost notes;
+        auto job = Job(frames, project, 0);
+        TVideoRenderer renderer(*job, &notes);
+        renderer.SetComposeThreading(threading);
+        const QString output = path(ahead ? "ahead.mpg" : "calling.mpg");
+        ASSERT_TRUE(renderer.ConvertToVideoFile(output, nullptr, false, job->GetTotalDisplayTime(), false,
+                                                false, false, QString()))
+            << Boxes.join(" | ").toStdString();
+        EXPECT_EQ(probeMedia(output).FrameCount, job->GetOutputFrameCount());
+        // The photos were composed on workers, or all on this thread.
+        EXPECT_NE(notes.OnlyOn(std::this_thread::get_id()), ahead);
+        sums << FrameSums(output);
+        items << Runs(renderer.SourceItems());
+    }
+    EXPECT_EQ(items.at(0), items.at(1));
+    EXPECT_FALSE(sums.at(0).isEmpty());
+    EXPECT_EQ(sums.at(0), sums.at(1));
+}
+
+TEST_F(VideoRenderTest, ACancelOrAFailedPhotoMidRenderStopsTheWorkersCleanly)
+{
+    QStringList frames;
+    for (int i = 0; i < 5; ++i)
+        frames << Photo(QStringLiteral("%1%2.jpg").arg(i % 2 ? "pan" : "still").arg(i), i + 1);
+    TVtlProject project = ShortShowProject();
+    project.FrameCaptions.CaptionType = 1;
+    {
+        SCOPED_TRACE("cancelled at the fourth photo");
+        auto job = Job(frames, project, 0);
+        TVideoRenderer renderer(*job, &pages);
+        int photos = 0;
+        pages.OnCaption = [&] {
+            if (++photos == 4)
+                renderer.StopConversion();
+        };
+        const QString output = path("cancelled.mpg");
+        EXPECT_FALSE(renderer.ConvertToVideoFile(output, nullptr, false, job->GetTotalDisplayTime(), false,
+                                                 false, false, QString()));
+        pages.OnCaption = nullptr;
+        EXPECT_TRUE(job->Cancelled);
+        EXPECT_EQ(photos, 4);
+        EXPECT_FALSE(QFileInfo::exists(output));
+        EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
+    }
+    frames.insert(2, MakeFile("broken.jpg", 3000));
+    frames.removeLast();
+    const QString question = QStringLiteral("An error was encountered processing a source file: ");
+    for (const int answer : {mrNo, mrYes}) {
+        SCOPED_TRACE(answer == mrNo ? "a broken photo ends the run" : "a broken photo is left out");
+        for (const TComposeThreading threading :
+             {TComposeThreading::CallingThread, TComposeThreading::Ahead}) {
+            Boxes.clear();
+            Answers = {answer};
+            auto job = Job(frames, project, 0);
+            TVideoRenderer renderer(*job, &pages);
+            renderer.SetComposeThreading(threading);
+            const QString output = path("broken.mpg");
+            const bool made = renderer.ConvertToVideoFile(output, nullptr, false, job->GetTotalDisplayTime(),
+                                                          false, false, false, QString());
+            ASSERT_EQ(Boxes.size(), 1) << Boxes.join(" | ").toStdString();
+            EXPECT_TRUE(Boxes.first().startsWith(question));
+            EXPECT_EQ(made, answer == mrYes);
+            EXPECT_EQ(job->Cancelled, answer == mrNo);
+            EXPECT_EQ(QFileInfo::exists(output), answer == mrYes);
+            // Two photos with their fade-in and transition; after the broken one the other two.
+            EXPECT_EQ(Runs(renderer.SourceItems()),
+                      answer == mrNo ? "T25 S1 T25 M25" : "T25 S1 T25 M25 T25 S1 T25 M25 T25");
+        }
+    }
 }
 
 TEST(VideoRenderCaptions, LineBreaksOfStoredCaptions)

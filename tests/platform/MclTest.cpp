@@ -1,6 +1,7 @@
 #include "platform/Mcl.h"
 #include "MediaTestSupport.h"
 #include "TestSupport.h"
+#include "platform/MclConversion.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,10 @@
 #include <cstring>
 #include <sys/resource.h>
 #include <unistd.h>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
 
 using namespace vtl;
 using namespace vtl::test;
@@ -754,6 +759,50 @@ TEST_F(MclRunTest, LogEscapesControlCharacters)
     later.HoldSeconds = 0.2;
     ASSERT_EQ(later.Run(path("later.mpg")), MCL_OK);
     EXPECT_EQ(QString::fromUtf8(readAll(log)), text);
+}
+
+TEST(MclPictureConversion, StudioRangeColoursAndChromaOfTwoByTwoPixels)
+{
+    struct TCase
+    {
+        QRgb Colour;
+        int Y, U, V;
+    };
+    const TCase cases[] = {{qRgb(255, 255, 255), 235, 128, 128}, {qRgb(0, 0, 0), 16, 128, 128},
+                           {qRgb(255, 0, 0), 82, 90, 240},       {qRgb(0, 255, 0), 144, 54, 34},
+                           {qRgb(0, 0, 255), 41, 240, 110},      {qRgb(128, 128, 128), 126, 128, 128}};
+    // Even and odd sizes: a last odd row or column has chroma of its own.
+    for (const QSize size : {QSize(6, 4), QSize(5, 3)}) {
+        std::unique_ptr<AVFrame, void (*)(AVFrame *)> frame(av_frame_alloc(),
+                                                            [](AVFrame *f) { av_frame_free(&f); });
+        frame->format = AV_PIX_FMT_YUV420P;
+        frame->width = size.width();
+        frame->height = size.height();
+        ASSERT_EQ(av_frame_get_buffer(frame.get(), 0), 0);
+        for (const TCase &c : cases) {
+            SCOPED_TRACE(QString::number(c.Colour, 16).toStdString());
+            QImage picture(size, QImage::Format_RGB32);
+            picture.fill(c.Colour);
+            MclPictureToYuv420(picture, frame.get());
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    EXPECT_EQ(frame->data[0][y * frame->linesize[0] + x], c.Y);
+            for (int y = 0; y < (size.height() + 1) / 2; ++y)
+                for (int x = 0; x < (size.width() + 1) / 2; ++x) {
+                    EXPECT_EQ(frame->data[1][y * frame->linesize[1] + x], c.U);
+                    EXPECT_EQ(frame->data[2][y * frame->linesize[2] + x], c.V);
+                }
+        }
+        // Red and blue pixels in one 2 x 2 block give the chroma of their mean.
+        QImage mixed(size, QImage::Format_RGB32);
+        mixed.fill(qRgb(255, 0, 0));
+        mixed.setPixel(1, 0, qRgb(0, 0, 255));
+        mixed.setPixel(0, 1, qRgb(0, 0, 255));
+        MclPictureToYuv420(mixed, frame.get());
+        EXPECT_EQ(frame->data[0][1], 41);
+        EXPECT_EQ(frame->data[1][0], 165); // mean of 90 and 240
+        EXPECT_EQ(frame->data[2][0], 175); // mean of 240 and 110
+    }
 }
 
 } // namespace
