@@ -91,7 +91,8 @@ function(vtl_write_suite_tests)
     # which keeps no frame pointers, so only the full unwinder gives those allocations the stack that
     # the test main's system-library suppressions match. Our own code is checked as everywhere.
     string(REGEX REPLACE "^([^.=]+)\\..*$" "\\1" suite_of_entry "${filter}")
-    if(suite_of_entry IN_LIST FULL_UNWIND_SUITES)
+    list(FIND FULL_UNWIND_SUITES "${suite_of_entry}" full_unwind) # IN_LIST needs a policy CTest lacks
+    if(full_unwind GREATER -1)
       string(APPEND environment ";ASAN_OPTIONS=fast_unwind_on_malloc=0")
     endif()
     string(APPEND content
