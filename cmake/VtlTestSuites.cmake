@@ -6,7 +6,7 @@
 # share settings, logs or caches.
 #
 # Included by CTest from the program's INCLUDE_FILE, which sets PROGRAM, FOLDER, TESTS_FILE,
-# HOME_ROOT, RESULTS_DIR, WORKING_DIR and PER_TEST.
+# HOME_ROOT, RESULTS_DIR, WORKING_DIR, PER_TEST and FULL_UNWIND_SUITES.
 
 function(vtl_write_suite_tests)
   execute_process(
@@ -86,12 +86,21 @@ function(vtl_write_suite_tests)
       string(REGEX REPLACE "\\.\\*$" "" name "${FOLDER}.${filter}")
     endif()
     string(REGEX REPLACE "[^A-Za-z0-9_.-]" "_" file_name "${name}")
+    set(environment "QT_QPA_PLATFORM=offscreen;VTL_TEST_HOME=${HOME_ROOT}/${file_name}")
+    # Suites that load Qt Multimedia's backend: its GStreamer plugins allocate through the C library,
+    # which keeps no frame pointers, so only the full unwinder gives those allocations the stack that
+    # the test main's system-library suppressions match. Our own code is checked as everywhere.
+    string(REGEX REPLACE "^([^.=]+)\\..*$" "\\1" suite_of_entry "${filter}")
+    list(FIND FULL_UNWIND_SUITES "${suite_of_entry}" full_unwind) # IN_LIST needs a policy CTest lacks
+    if(full_unwind GREATER -1)
+      string(APPEND environment ";ASAN_OPTIONS=fast_unwind_on_malloc=0")
+    endif()
     string(APPEND content
       "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${filter}]==]"
       " [==[--gtest_output=xml:${RESULTS_DIR}/${file_name}.xml]==])\n"
       "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
       " LABELS [==[${FOLDER}]==]"
-      " ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen;VTL_TEST_HOME=${HOME_ROOT}/${file_name}]==])\n")
+      " ENVIRONMENT [==[${environment}]==])\n")
   endforeach()
   file(WRITE "${TESTS_FILE}" "${content}")
 endfunction()

@@ -14,6 +14,7 @@
 #include "output/OutputServices.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFiles.h"
+#include "platform/OutsideFile.h"
 #include "platform/Registry.h"
 #include "platform/TextEncoding.h"
 #include "utility/QFileRoutine.h"
@@ -24,7 +25,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -61,10 +61,10 @@ QString CleanPath(const QString &file)
 // The text of a list file; a file holding NUL bytes is no text list.
 QString ReadFileText(const QString &fileName)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
-    const QByteArray bytes = f.readAll();
+    QByteArray bytes;
+    QString error;
+    if (!ReadOutsideFile(fileName, MaxTextFileBytes, bytes, error))
+        throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, error));
     if (bytes.contains('\0'))
         throw Exception(NotAList);
     return DecodeText(bytes).Text;

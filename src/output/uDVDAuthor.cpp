@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringEncoder>
+#include <algorithm>
 #include <cmath>
 
 namespace vtl {
@@ -287,16 +288,30 @@ bool CreateDVDFiles(TBurnDiskJob &job, const QString &destFolder, const QString 
 
 namespace {
 
+// The latest time a chapter list names (999:59:59): later times, and lengths that are no number, are
+// held to the range rather than overflowing the conversion to whole hundredths.
+constexpr double MaxChapterSeconds = 999.0 * 3600 + 59 * 60 + 59;
+
+// A length in seconds held to 0..MaxChapterSeconds; one that is no number counts as 0.
+double ChapterSeconds(double seconds)
+{
+    return std::isfinite(seconds) ? std::clamp(seconds, 0.0, MaxChapterSeconds)
+                                  : (seconds > 0 ? MaxChapterSeconds : 0.0);
+}
+
 // h:mm:ss.ff of t. With a frame rate the time is that of the frame the renderer starts at t (where
 // it puts the key frame), rounded up to the hundredth so that dvdauthor never picks the group of
 // pictures before it; without one, whole seconds.
-QString ChapterTime(float t, double frameRate)
+QString ChapterTime(double t, double frameRate)
 {
-    qint64 hundredths = qint64(t) * 100;
-    if (frameRate > 0) {
-        const double frame = std::round(double(t) * frameRate);
-        hundredths = qint64(std::ceil(frame / frameRate * 100.0 - 1e-6));
+    t = ChapterSeconds(t);
+    double exact = std::floor(t) * 100;
+    if (std::isfinite(frameRate) && frameRate > 0) {
+        const double frame = std::round(t * frameRate);
+        exact = std::ceil(frame / frameRate * 100.0 - 1e-6);
     }
+    const qint64 hundredths =
+        qint64(std::isfinite(exact) ? std::clamp(exact, 0.0, MaxChapterSeconds * 100) : 0.0);
     const qint64 h = hundredths / 360000;
     const qint64 m = hundredths / 6000 % 60;
     const qint64 s = hundredths / 100 % 60;
@@ -313,7 +328,8 @@ QString CreateDVDChapterList(const std::vector<TChapterFrame> &frames, float fad
                              double frameRate)
 {
     const int n = int(frames.size());
-    first = std::max(first, 0);
+    // A start past the end names no frame; holding it to n keeps first + interval in range.
+    first = std::clamp(first, 0, n);
     if (last < 0 || last > n - 1)
         last = n - 1;
     bool marked = false;
@@ -340,9 +356,9 @@ QString CreateDVDChapterList(const std::vector<TChapterFrame> &frames, float fad
     };
     QString text = QStringLiteral("00:00:00.00,");
     int next = marked ? (chapters.isEmpty() ? -1 : chapters.first()) : first + interval;
-    float t = 0;
+    double t = 0;
     if (first == 0 && n > 0 && !frames[0].Video)
-        t = fadeIn;
+        t = ChapterSeconds(fadeIn);
     for (int i = first; i <= last && next >= 0; ++i) {
         if (i == next) {
             if (t > 0)
@@ -352,10 +368,10 @@ QString CreateDVDChapterList(const std::vector<TChapterFrame> &frames, float fad
                 break;
         }
         const TChapterFrame &frame = frames[std::size_t(i)];
-        float d = frame.Seconds;
+        double d = ChapterSeconds(frame.Seconds);
         if (!frame.Video && i > 0 && frame.TransitionSeconds > 0 && !frames[std::size_t(i - 1)].Video)
-            d += frame.TransitionSeconds;
-        t += d;
+            d += ChapterSeconds(frame.TransitionSeconds);
+        t = ChapterSeconds(t + d);
     }
     text.chop(1);
     return text;

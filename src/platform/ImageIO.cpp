@@ -1,6 +1,7 @@
 #include "platform/ImageIO.h"
 
 #include "platform/ImageCodecs.h"
+#include "platform/OutsideFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -241,21 +242,7 @@ QImage ApplyOrientation(const QImage &image, int orientation)
 
 bool ReadFileBytes(const QString &fileName, QByteArray &data, QString &error, qint64 maxBytes)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("cannot open %1: %2").arg(fileName, f.errorString());
-        return false;
-    }
-    if (f.size() > maxBytes) {
-        error = QStringLiteral("file too large: %1").arg(fileName);
-        return false;
-    }
-    data = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        error = QStringLiteral("cannot read %1: %2").arg(fileName, f.errorString());
-        return false;
-    }
-    return true;
+    return ReadOutsideFile(fileName, maxBytes, data, error);
 }
 
 bool WriteFileAtomic(const QString &fileName, const QByteArray &data, QString &error)

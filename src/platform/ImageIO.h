@@ -7,6 +7,8 @@
 // Files are written to a temporary file beside the target and renamed over it (QSaveFile).
 #pragma once
 
+#include "platform/OutsideFile.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QMap>
@@ -237,9 +239,10 @@ QImage ApplyOrientation(const QImage &image, int orientation);
 // empty when there is none.
 QByteArray ReadExifThumbnail(const QByteArray &data, int &orientation);
 
-// Reads a whole file, refusing files above maxBytes; false with error when it cannot.
+// Reads a whole picture file (ReadOutsideFile: only a regular file, at most maxBytes); false with
+// error when it cannot.
 [[nodiscard]] bool ReadFileBytes(const QString &fileName, QByteArray &data, QString &error,
-                                 qint64 maxBytes = 1ll << 31);
+                                 qint64 maxBytes = MaxPictureFileBytes);
 // Writes data through a temporary file in the same folder that is renamed over fileName.
 [[nodiscard]] bool WriteFileAtomic(const QString &fileName, const QByteArray &data, QString &error);
 

@@ -1,5 +1,7 @@
 #include "platform/MclConversion.h"
 
+#include "platform/OutsideFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -1162,8 +1164,22 @@ void TMclScalerCloser::operator()(SwsContext *context) const
     sws_freeContext(context);
 }
 
+bool MclVideoSizeAllowed(int64_t width, int64_t height, QString &error)
+{
+    if (width <= 0 || height <= 0 || width * height <= MclMaxVideoPixels)
+        return true;
+    error = QString("the video picture (%1 x %2) is larger than the %3 megapixels a clip may have")
+                .arg(width)
+                .arg(height)
+                .arg(MclMaxVideoPixels / 1000000);
+    return false;
+}
+
 TMclCodec MclOpenDecoder(AVStream *stream, QString &error)
 {
+    if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+        !MclVideoSizeAllowed(stream->codecpar->width, stream->codecpar->height, error))
+        return nullptr;
     const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!codec) {
         error =
@@ -1177,6 +1193,7 @@ TMclCodec MclOpenDecoder(AVStream *stream, QString &error)
     }
     ctx->thread_count = 0;
     ctx->pkt_timebase = stream->time_base;
+    ctx->max_pixels = MclMaxVideoPixels; // a picture larger than the stream said is refused too
     const int err = avcodec_open2(ctx.get(), codec, nullptr);
     if (err < 0) {
         error = AvErrorText(err);
@@ -1192,6 +1209,9 @@ void TMclInputCloser::operator()(AVFormatContext *context) const
 
 TMclInput MclOpenInput(const QString &fileName, QString &error)
 {
+    // A FIFO or a device would block the open or feed the reader without end.
+    if (!CheckOutsideFile(fileName, UnlimitedFileBytes, error))
+        return nullptr;
     AVFormatContext *raw = nullptr;
     AVDictionary *opts = nullptr;
     av_dict_set(&opts, "protocol_whitelist", "file", 0);
@@ -1203,7 +1223,22 @@ TMclInput MclOpenInput(const QString &fileName, QString &error)
         return nullptr;
     }
     TMclInput input(raw);
-    const int infoErr = avformat_find_stream_info(input.get(), nullptr);
+    // A clip whose container declares a picture too large to decode is refused before any decoding
+    // (cover pictures of music files are only left undecoded).
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        const AVStream *s = input->streams[i];
+        if (s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            !(s->disposition & AV_DISPOSITION_ATTACHED_PIC) &&
+            !MclVideoSizeAllowed(s->codecpar->width, s->codecpar->height, error))
+            return nullptr;
+    }
+    // The facts may need a decoded picture: the decoders that give them are bounded as ours are.
+    std::vector<AVDictionary *> streamOpts(input->nb_streams, nullptr);
+    for (AVDictionary *&o : streamOpts)
+        av_dict_set_int(&o, "max_pixels", MclMaxVideoPixels, 0);
+    const int infoErr = avformat_find_stream_info(input.get(), streamOpts.data());
+    for (AVDictionary *&o : streamOpts)
+        av_dict_free(&o);
     if (infoErr < 0) {
         error = AvErrorText(infoErr);
         return nullptr;

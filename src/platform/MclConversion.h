@@ -79,7 +79,14 @@ struct TMclInputCloser
     void operator()(AVFormatContext *Context) const;
 };
 using TMclInput = std::unique_ptr<AVFormatContext, TMclInputCloser>;
-// Opens a local media file and reads its stream facts; null with Error set when it cannot.
+// Largest video picture any decoder is opened for or gives: 8192 x 8192 pixels, far above any camera's
+// clips (8K is 7680 x 4320). Larger pictures are refused before decoding, as their frames alone would
+// take gigabytes.
+constexpr int64_t MclMaxVideoPixels = int64_t(8192) * 8192;
+
+// Opens a local media file (a regular file only: CheckOutsideFile) and reads its stream facts, decoding
+// no picture above MclMaxVideoPixels; null with Error set when it cannot, or when a video stream declares
+// a larger picture.
 TMclInput MclOpenInput(const QString &FileName, QString &Error);
 
 struct TMclCodecCloser
@@ -102,7 +109,10 @@ struct TMclScalerCloser
     void operator()(SwsContext *Context) const;
 };
 using TMclScaler = std::unique_ptr<SwsContext, TMclScalerCloser>;
-// Opens the decoder of an input stream; null with Error set when there is none or it cannot start.
+// Whether a video picture of width x height is within MclMaxVideoPixels; Error says why not.
+[[nodiscard]] bool MclVideoSizeAllowed(int64_t Width, int64_t Height, QString &Error);
+// Opens the decoder of an input stream, bounded to MclMaxVideoPixels; null with Error set when there is
+// none, the stream's picture is larger, or it cannot start.
 TMclCodec MclOpenDecoder(AVStream *Stream, QString &Error);
 
 // Converts a picture of QImage::Format_RGB32 into the planes of a YUV420P frame (its buffers set):

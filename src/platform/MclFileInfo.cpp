@@ -156,15 +156,13 @@ double MclMpegGetAspectRatio(const QString &fileName)
 
 namespace {
 
-// Frames larger than this are not turned into pictures.
-constexpr int64_t MaxGrabPixels = int64_t(16384) * 16384;
 // Packets read before giving up on a frame (a damaged file must not stall its reader).
 constexpr int MaxGrabPackets = 5000;
 
 // The frame as a picture of its display shape fitted inside the box.
 bool FrameToImage(const AVFrame *frame, AVRational sar, int maxWidth, int maxHeight, QImage &image)
 {
-    if (frame->width <= 0 || frame->height <= 0 || int64_t(frame->width) * frame->height > MaxGrabPixels)
+    if (frame->width <= 0 || frame->height <= 0 || int64_t(frame->width) * frame->height > MclMaxVideoPixels)
         return false;
     const double pixel = sar.num > 0 && sar.den > 0 ? av_q2d(sar) : 1.0;
     double w = frame->width * pixel;

@@ -1,5 +1,7 @@
 #include "platform/TextEncoding.h"
 
+#include "platform/OutsideFile.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -111,16 +113,11 @@ QString DetectLineBreak(const QString &text, const QString &fallback)
 
 bool LoadTextFile(const QString &fileName, TDecodedText &result, QString *errorText)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    QString error;
+    if (!ReadOutsideFile(fileName, MaxTextFileBytes, bytes, error)) {
         if (errorText)
-            *errorText = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (errorText)
-            *errorText = file.errorString();
+            *errorText = error;
         return false;
     }
     result = DecodeText(bytes);

@@ -354,8 +354,10 @@ bool IsRegionTransition(int type)
 void DrawRegionTransition(int type, const TIETransitionFrame &f)
 {
     const int p = f.Percent;
+    // Plain names rather than structured bindings, which the lambdas below capture (C++20 allows
+    // that; clang before 16 does not).
     const TProgressSize s = ProgressSize(f.Rect, p);
-    const auto [W, H, PW, PH] = s;
+    const int W = s.W, H = s.H, PW = s.PW, PH = s.PH;
     const int cx = W / 2, cy = H / 2;
     const bool alt = AlternativeTransitions;
 

@@ -8,6 +8,9 @@
 
 #include <QFile>
 
+#include <cmath>
+#include <limits>
+
 namespace vtl::test {
 namespace {
 
@@ -133,6 +136,55 @@ TEST(DVDAuthorChapters, ChapterListRules)
     std::vector<TChapterFrame> after = stills(3, 2, 1);
     after[1].Video = true;
     EXPECT_EQ(CreateDVDChapterList(after, 0, 0, -1), "00:00:00.00,00:00:02.00,00:00:04.00");
+}
+
+TEST(DVDAuthorChapters, OutOfRangeArgumentsAreHeldToTheRange)
+{
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr int most = std::numeric_limits<int>::max();
+    const auto stills = [](std::initializer_list<float> seconds, float transition = 0) {
+        std::vector<TChapterFrame> frames;
+        for (const float s : seconds)
+            frames.push_back({false, false, s, transition});
+        return frames;
+    };
+    struct TCase
+    {
+        const char *Name;
+        std::vector<TChapterFrame> Frames;
+        float FadeIn;
+        int First;
+        int Last;
+        double FrameRate;
+        const char *Expected;
+    };
+    // The latest time a list names is 999:59:59; a length that is no number, or below 0, counts as 0.
+    const TCase cases[] = {
+        {"start past the end", stills({1, 1, 1}), 0, most, -1, 0, "00:00:00.00"},
+        {"start and end past the end", stills({1, 1, 1}), 0, most, most, 25, "00:00:00.00"},
+        {"start below 0", stills({1, 1}), 0, std::numeric_limits<int>::min(), most, 0,
+         "00:00:00.00,00:00:01.00"},
+        {"huge length", stills({1e30f, 1, 1}), 0, 0, -1, 0, "00:00:00.00,999:59:59.00,999:59:59.00"},
+        {"huge length at a frame rate", stills({1e30f, 1}), 0, 0, -1, 25, "00:00:00.00,999:59:59.00"},
+        {"infinite length", stills({inf, 1}), 0, 0, -1, 30000.0 / 1001, "00:00:00.00,999:59:59.00"},
+        {"length no number", stills({nan, 1, 1}), 0, 0, -1, 0, "00:00:00.00,00:00:01.00"},
+        {"negative length", stills({-5, 1, 1}), 0, 0, -1, 25, "00:00:00.00,00:00:01.00"},
+        {"huge transition", stills({1, 1, 1}, 1e30f), 0, 0, -1, 0, "00:00:00.00,00:00:01.00,999:59:59.00"},
+        {"transition no number", stills({1, 1}, nan), 0, 0, -1, 0, "00:00:00.00,00:00:01.00"},
+        {"huge fade-in", stills({1, 1}), 1e30f, 0, -1, 0, "00:00:00.00,999:59:59.00"},
+        {"fade-in no number", stills({1, 1}), nan, 0, -1, 0, "00:00:00.00,00:00:01.00"},
+        {"negative infinite fade-in", stills({1, 1}), -inf, 0, -1, 0, "00:00:00.00,00:00:01.00"},
+        {"frame rate no number", stills({2, 1}), 0, 0, -1, std::nan(""), "00:00:00.00,00:00:02.00"},
+        {"infinite frame rate", stills({2, 1}), 0, 0, -1, std::numeric_limits<double>::infinity(),
+         "00:00:00.00,00:00:02.00"},
+        {"negative frame rate", stills({2, 1}), 0, 0, -1, -25, "00:00:00.00,00:00:02.00"},
+        {"huge frame rate", stills({2, 1}), 0, 0, -1, 1e300, "00:00:00.00,00:00:02.00"},
+        {"tiny frame rate", stills({2, 1}), 0, 0, -1, 1e-300, "00:00:00.00,00:00:00.00"},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(CreateDVDChapterList(c.Frames, c.FadeIn, c.First, c.Last, c.FrameRate), c.Expected)
+            << c.Name;
 }
 
 TEST(DVDAuthorOutput, LineHandlerTable)

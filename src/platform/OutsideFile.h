@@ -1,0 +1,29 @@
+// Reading files that come from outside the program (pictures, clips, music, projects, INI files):
+// only regular files are opened, so that a FIFO, a device or a socket named as a file never blocks its
+// reader or feeds it without end, and a file read whole has a size cap.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+#include <limits>
+
+namespace vtl {
+
+// Largest picture file read whole: far above any photo, camera raw or layered picture in use.
+constexpr qint64 MaxPictureFileBytes = qint64(1) << 30;
+// Largest text file read whole (projects, INI files, lists): a 20,000-frame project is a few MB.
+constexpr qint64 MaxTextFileBytes = qint64(256) << 20;
+// Clips and music are streamed by their readers, never held whole.
+constexpr qint64 UnlimitedFileBytes = std::numeric_limits<qint64>::max();
+
+// True when fileName names a regular file (links followed) of at most maxBytes; else false with
+// error saying why ("... is not a regular file", "... is larger than N MB"). Never opens the file.
+[[nodiscard]] bool CheckOutsideFile(const QString &fileName, qint64 maxBytes, QString &error);
+
+// Reads the whole of a regular file of at most maxBytes (checked on the open file itself, and the
+// read stops there even if the file grows meanwhile); false with error when it cannot.
+[[nodiscard]] bool ReadOutsideFile(const QString &fileName, qint64 maxBytes, QByteArray &data,
+                                   QString &error);
+
+} // namespace vtl
