@@ -4,6 +4,9 @@
 //
 // One thread for real: Qt's raster engine hands some drawing (smooth scaling, transformed images) to
 // the global thread pool, which is limited to a single thread here before anything is drawn.
+//
+// Usage: TransitionBenchmark [--sse2] [benchmark options]; --sse2 keeps to the SSE2 loops.
+#include "render/iexSampling.h"
 #include "render/iexTransitions.h"
 
 #include <QGuiApplication>
@@ -125,7 +128,8 @@ public:
         }
     }
 
-    void PrintSummary(const std::vector<std::string> &skipped, double goalMs) const
+    // Lists the types of each size over goalMs, and those over watchMs, at least the 15 slowest.
+    void PrintSummary(const std::vector<std::string> &skipped, double goalMs, double watchMs) const
     {
         std::printf("\nSkipped, no drawing routine (%zu):", skipped.size());
         for (const std::string &name : skipped)
@@ -140,7 +144,7 @@ public:
                 std::count_if(order.begin(), order.end(), [&](const auto &e) { return e.first > goalMs; });
             std::printf("\nSlowest types at %s (slowest of 25, 50, 75 %%), %td of %zu over %.0f ms:\n",
                         size.c_str(), over, order.size(), goalMs);
-            for (size_t i = 0; i < order.size() && i < 15; ++i)
+            for (size_t i = 0; i < order.size() && (i < 15 || order[i].first > watchMs); ++i)
                 std::printf("  %8.2f ms  %s\n", order[i].first, order[i].second.c_str());
         }
     }
@@ -189,11 +193,20 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QThreadPool::globalInstance()->setMaxThreadCount(1);
+    // --sse2 measures the baseline loops on a processor that has AVX2.
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--sse2") {
+            (void)SetSamplingIsa(TSamplingIsa::Sse2);
+            std::copy(argv + i + 1, argv + argc + 1, argv + i);
+            --argc;
+            break;
+        }
+    std::printf("Sampling loops: %s\n", SamplingIsa() == TSamplingIsa::Avx2 ? "AVX2" : "SSE2");
     benchmark::Initialize(&argc, argv);
     const std::vector<std::string> skipped = RegisterAll();
     TSummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintSummary(skipped, 4.0);
+    reporter.PrintSummary(skipped, 4.0, 3.5);
     benchmark::Shutdown();
     return 0;
 }
