@@ -5,6 +5,7 @@
 #include <atomic>
 #ifdef __SSE2__
 #include <emmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 namespace vtl {
@@ -116,6 +117,12 @@ template <bool Shaded> void ColumnsAs(const TColumnRow &r, const TTone &tone)
 #ifdef __SSE2__
     const void *pairs[4];
     for (; k + 4 <= r.To + 1; k += 4) {
+        // The source row of a few output rows further down is asked for now (see PrefetchRows).
+        int32_t ahead = int32_t(uint32_t(r.Start[k]) +
+                                uint32_t(r.Y + PrefetchRows - r.FirstRow[k]) * uint32_t(r.Step[k]));
+        ahead = ahead < r.Lo ? r.Lo : (ahead > r.Hi ? r.Hi : ahead);
+        _mm_prefetch(reinterpret_cast<const char *>(r.Bits + (ahead >> 16) * r.Stride + r.Offset[k]),
+                     _MM_HINT_T0);
         for (int j = 0; j < 4; ++j) {
             int32_t p = int32_t(uint32_t(r.Start[k + j]) +
                                 uint32_t(r.Y - r.FirstRow[k + j]) * uint32_t(r.Step[k + j]));
@@ -164,6 +171,13 @@ void Affine(const TAffineRow &r)
         return Lerp512x(_mm_unpacklo_epi64(p0, p1), _mm_unpackhi_epi64(p0, p1), w);
     };
     for (; k + 4 <= r.N; k += 4) {
+        // The source pixels of a few output rows further down are asked for now (see PrefetchRows).
+        int c, row, w;
+        Locate(int32_t(u + uint32_t(r.AheadU)), r.MaxU, lastU, c, w);
+        Locate(int32_t(v + uint32_t(r.AheadV)), r.MaxV, lastV, row, w);
+        const unsigned char *ahead = r.Bits + row * r.Stride + c * 4;
+        _mm_prefetch(reinterpret_cast<const char *>(ahead), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char *>(ahead + r.Stride), _MM_HINT_T0);
         const __m128i lo = two();
         const __m128i hi = two();
         _mm_storeu_si128(reinterpret_cast<__m128i *>(r.Out + k), _mm_packus_epi16(lo, hi));
