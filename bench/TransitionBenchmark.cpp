@@ -116,8 +116,12 @@ public:
         for (const Run &run : runs) {
             if (run.run_type != Run::RT_Iteration || run.iterations == 0)
                 continue;
-            // Name: "<type>/<size>/<percent>".
-            const std::string name = run.benchmark_name();
+            // Name: "<type>/<size>/<percent>", and "/process_time" when measured so.
+            std::string name = run.benchmark_name();
+            const std::string suffix = "/process_time";
+            if (name.size() > suffix.size() &&
+                name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+                name.resize(name.size() - suffix.size());
             const size_t percentAt = name.rfind('/');
             const size_t sizeAt = name.rfind('/', percentAt - 1);
             const std::string type = name.substr(0, sizeAt);

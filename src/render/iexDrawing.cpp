@@ -762,7 +762,10 @@ void AffineDraw(QImage &dst, const QImage &src, const QRect &srcRect, const QTra
         int32_t((from.height() - 1) << 16),
         int32_t(Fixed(std::clamp(inverse.m21() * sampling::PrefetchRows, -limit, limit))),
         int32_t(Fixed(std::clamp(inverse.m22() * sampling::PrefetchRows, -limit, limit)))};
-    for (int y = 0; y < dst.height(); ++y) {
+    // Only the rows the mapped rectangle reaches.
+    const QRectF bounds = transform.mapRect(QRectF(from));
+    const auto [firstRow, lastRow] = PixelSpan(bounds.top(), bounds.bottom(), dst.height());
+    for (int y = firstRow; y <= lastRow; ++y) {
         const double yc = y + 0.5;
         const double a0 = inverse.m21() * yc + inverse.dx(), b0 = inverse.m22() * yc + inverse.dy();
         int first = 0, last = dst.width() - 1;

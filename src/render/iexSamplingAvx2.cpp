@@ -101,6 +101,9 @@ template <bool Shaded, bool Over> void StretchAs(const TRowStretch &r, const TTo
         __m256i column, weight;
         Locate8(p, hi, lastMinus1, column, weight);
         const __m256i offsets = _mm256_slli_epi32(column, 2);
+        // The row is read forwards; the loads of a gather train no prefetching of their own.
+        _mm_prefetch(reinterpret_cast<const char *>(row + _mm256_extract_epi32(offsets, 7) + 512),
+                     _MM_HINT_T0);
         const __m256i lo =
             PairsLerp(Gather4(row, _mm256_castsi256_si128(offsets)), _mm256_castsi256_si128(weight));
         const __m256i hi4 = PairsLerp(Gather4(row, _mm256_extracti128_si256(offsets, 1)),
@@ -211,19 +214,19 @@ void Affine(const TAffineRow &r)
                   lastV = _mm256_set1_epi32((r.MaxV >> 16) - 1);
     const __m256i stride = _mm256_set1_epi32(r.Stride);
     const unsigned char *below = r.Bits + r.Stride;
-    const __m256i aheadU = _mm256_set1_epi32(r.AheadU), aheadV = _mm256_set1_epi32(r.AheadV);
+    uint32_t uAhead = uint32_t(r.U) + uint32_t(r.AheadU), vAhead = uint32_t(r.V) + uint32_t(r.AheadV);
+    const uint32_t du8Scalar = uint32_t(r.DU) * 8u, dv8Scalar = uint32_t(r.DV) * 8u;
     for (; k + 8 <= r.N; k += 8, u = _mm256_add_epi32(u, du8), v = _mm256_add_epi32(v, dv8)) {
         __m256i column, wx, row, wy;
         // The source pixels of a few output rows further down are asked for now (see PrefetchRows).
-        Locate8(_mm256_add_epi32(u, aheadU), maxU, lastU, column, wx);
-        Locate8(_mm256_add_epi32(v, aheadV), maxV, lastV, row, wy);
-        const __m256i aheadOffsets =
-            _mm256_add_epi32(_mm256_mullo_epi32(row, stride), _mm256_slli_epi32(column, 2));
-        const int first = _mm256_extract_epi32(aheadOffsets, 0), last = _mm256_extract_epi32(aheadOffsets, 7);
-        _mm_prefetch(reinterpret_cast<const char *>(r.Bits + first), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char *>(below + first), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char *>(r.Bits + last), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char *>(below + last), _MM_HINT_T0);
+        int aheadColumn, aheadRow, unused;
+        Locate(int32_t(uAhead), r.MaxU, r.MaxU >> 16, aheadColumn, unused);
+        Locate(int32_t(vAhead), r.MaxV, r.MaxV >> 16, aheadRow, unused);
+        uAhead += du8Scalar;
+        vAhead += dv8Scalar;
+        const unsigned char *ahead = r.Bits + aheadRow * r.Stride + aheadColumn * 4;
+        _mm_prefetch(reinterpret_cast<const char *>(ahead), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char *>(ahead + r.Stride), _MM_HINT_T0);
         Locate8(u, maxU, lastU, column, wx);
         Locate8(v, maxV, lastV, row, wy);
         const __m256i offsets =
