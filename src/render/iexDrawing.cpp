@@ -390,7 +390,8 @@ void DrawVerticalTrapezoid(QImage &dst, const QImage &src, const QRect &srcRect,
                            const QRgb *fill = nullptr)
 {
     const double h0 = bottom0 - top0, h1 = bottom1 - top1;
-    const auto [first, last] = PixelSpan(x0, x1, dst.width());
+    int first, last; // not structured bindings: the lambda below captures them
+    std::tie(first, last) = PixelSpan(x0, x1, dst.width());
     auto fillColumns = [&] {
         if (fill && last >= first)
             FillRect(dst, QRect(first, 0, last - first + 1, dst.height()), *fill);
@@ -454,7 +455,8 @@ void DrawHorizontalTrapezoid(QImage &dst, const QImage &src, const QRect &srcRec
                              const QRgb *fill = nullptr)
 {
     const double w0 = right0 - left0, w1 = right1 - left1;
-    const auto [first, last] = PixelSpan(y0, y1, dst.height());
+    int first, last; // not structured bindings: the lambda below captures them
+    std::tie(first, last) = PixelSpan(y0, y1, dst.height());
     auto fillRows = [&] {
         if (fill && last >= first)
             FillRect(dst, QRect(0, first, dst.width(), last - first + 1), *fill);
@@ -625,8 +627,10 @@ void ProjectiveDraw(QImage &dst, const QImage &src, const QRect &srcRect,
     const QRgb background = options.Background | 0xff000000u;
     const bool fillColumns = options.Fill == TProjectiveFill::Columns && verticalSides;
     const bool fillRows = options.Fill == TProjectiveFill::Rows && horizontalSides;
-    const auto [left, right] = PixelSpan(std::min(tl.x(), tr.x()), std::max(tl.x(), tr.x()), dst.width());
-    const auto [top, bottom] = PixelSpan(std::min(tl.y(), bl.y()), std::max(tl.y(), bl.y()), dst.height());
+    // Not structured bindings: the lambda below captures them.
+    int left, right, top, bottom;
+    std::tie(left, right) = PixelSpan(std::min(tl.x(), tr.x()), std::max(tl.x(), tr.x()), dst.width());
+    std::tie(top, bottom) = PixelSpan(std::min(tl.y(), bl.y()), std::max(tl.y(), bl.y()), dst.height());
     // Fills the columns (rows) the shape spans but for the rows (columns) from .. to.
     auto fillBand = [&](int from, int to) {
         if (fillColumns) {
