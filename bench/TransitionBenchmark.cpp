@@ -4,6 +4,10 @@
 //
 // One thread for real: Qt's raster engine hands some drawing (smooth scaling, transformed images) to
 // the global thread pool, which is limited to a single thread here before anything is drawn.
+//
+// Usage: TransitionBenchmark [--sse2] [--cpu] [benchmark options]; --sse2 keeps to the SSE2 loops,
+// --cpu ranks the types by the CPU time of all the process's threads.
+#include "render/iexSampling.h"
 #include "render/iexTransitions.h"
 
 #include <QGuiApplication>
@@ -112,41 +116,58 @@ public:
         for (const Run &run : runs) {
             if (run.run_type != Run::RT_Iteration || run.iterations == 0)
                 continue;
-            // Name: "<type>/<size>/<percent>".
-            const std::string name = run.benchmark_name();
+            // Name: "<type>/<size>/<percent>", and "/process_time" when measured so.
+            std::string name = run.benchmark_name();
+            const std::string suffix = "/process_time";
+            if (name.size() > suffix.size() &&
+                name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+                name.resize(name.size() - suffix.size());
             const size_t percentAt = name.rfind('/');
             const size_t sizeAt = name.rfind('/', percentAt - 1);
             const std::string type = name.substr(0, sizeAt);
             const std::string size = name.substr(sizeAt + 1, percentAt - sizeAt - 1);
-            const double ms =
-                run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMillisecond ? 1.0 : 1e-6);
-            double &slowest = FSlowest[size][type];
-            slowest = std::max(slowest, ms);
+            const double scale = run.time_unit == benchmark::kMillisecond ? 1.0 : 1e-6;
+            const double ms = (FByCpu ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime()) * scale;
+            // The fastest of the repetitions of one percentage.
+            double &best = FTimes[size][type][name.substr(percentAt + 1)];
+            best = best == 0 ? ms : std::min(best, ms);
         }
     }
 
-    void PrintSummary(const std::vector<std::string> &skipped, double goalMs) const
+    // Ranks by the CPU time of the whole process (its threads included) instead of the wall time.
+    void RankByCpu() { FByCpu = true; }
+
+    // Lists the types of each size over goalMs, and those over watchMs, at least the 15 slowest.
+    void PrintSummary(const std::vector<std::string> &skipped, double goalMs, double watchMs) const
     {
         std::printf("\nSkipped, no drawing routine (%zu):", skipped.size());
         for (const std::string &name : skipped)
             std::printf(" %s;", name.c_str());
         std::printf("\n");
-        for (const auto &[size, types] : FSlowest) {
+        for (const auto &[size, types] : FTimes) {
             std::vector<std::pair<double, std::string>> order;
-            for (const auto &[type, ms] : types)
-                order.emplace_back(ms, type);
+            for (const auto &[type, percents] : types) {
+                double slowest = 0;
+                for (const auto &[percent, ms] : percents)
+                    slowest = std::max(slowest, ms);
+                order.emplace_back(slowest, type);
+            }
             std::sort(order.rbegin(), order.rend());
             const auto over =
                 std::count_if(order.begin(), order.end(), [&](const auto &e) { return e.first > goalMs; });
-            std::printf("\nSlowest types at %s (slowest of 25, 50, 75 %%), %td of %zu over %.0f ms:\n",
-                        size.c_str(), over, order.size(), goalMs);
-            for (size_t i = 0; i < order.size() && i < 15; ++i)
+            std::printf(
+                "\nSlowest types at %s by %s (slowest of 25, 50, 75 %%; the fastest repetition), %td of "
+                "%zu over %.0f ms:\n",
+                size.c_str(), FByCpu ? "process CPU time" : "wall time", over, order.size(), goalMs);
+            for (size_t i = 0; i < order.size() && (i < 15 || order[i].first > watchMs); ++i)
                 std::printf("  %8.2f ms  %s\n", order[i].first, order[i].second.c_str());
         }
     }
 
 private:
-    std::map<std::string, std::map<std::string, double>> FSlowest;
+    bool FByCpu = false;
+    // Size, type and percentage: milliseconds.
+    std::map<std::string, std::map<std::string, std::map<std::string, double>>> FTimes;
 };
 
 std::vector<std::string> RegisterAll()
@@ -167,7 +188,8 @@ std::vector<std::string> RegisterAll()
                                          std::to_string(size.height()) + "/" + std::to_string(percent);
                 benchmark::RegisterBenchmark(name.c_str(), DrawFrame,
                                              TCase{type, size.width(), size.height(), percent, {}})
-                    ->Unit(benchmark::kMillisecond);
+                    ->Unit(benchmark::kMillisecond)
+                    ->MeasureProcessCPUTime();
             }
         // Pan and zoom from a picture of the frame's size and from a 12 megapixel photo.
         for (const QSize &source : {size, QSize(4000, 3000)})
@@ -176,7 +198,8 @@ std::vector<std::string> RegisterAll()
                                          "x" + std::to_string(size.height()) + "/" + std::to_string(percent);
                 benchmark::RegisterBenchmark(name.c_str(), DrawFrame,
                                              TCase{iettPanZoom, size.width(), size.height(), percent, source})
-                    ->Unit(benchmark::kMillisecond);
+                    ->Unit(benchmark::kMillisecond)
+                    ->MeasureProcessCPUTime();
             }
     }
     return skipped;
@@ -189,11 +212,27 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QThreadPool::globalInstance()->setMaxThreadCount(1);
+    // --sse2 measures the baseline loops on a processor that has AVX2; --cpu ranks by CPU time, which a
+    // busy machine distorts less than the wall time.
+    TSummaryReporter reporter;
+    for (int i = 1; i < argc;) {
+        const std::string arg = argv[i];
+        if (arg == "--sse2")
+            (void)SetSamplingIsa(TSamplingIsa::Sse2);
+        else if (arg == "--cpu")
+            reporter.RankByCpu();
+        else {
+            ++i;
+            continue;
+        }
+        std::copy(argv + i + 1, argv + argc + 1, argv + i);
+        --argc;
+    }
+    std::printf("Sampling loops: %s\n", SamplingIsa() == TSamplingIsa::Avx2 ? "AVX2" : "SSE2");
     benchmark::Initialize(&argc, argv);
     const std::vector<std::string> skipped = RegisterAll();
-    TSummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintSummary(skipped, 4.0);
+    reporter.PrintSummary(skipped, 4.0, 3.5);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,10 +1,14 @@
 #include "render/iexDrawing.h"
 
+#include "render/iexSampling.h"
+
 #include <QPainter>
 #include <QPolygonF>
 #include <QTransform>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <tuple>
 #include <utility>
@@ -74,9 +78,11 @@ struct TSampleTables
     std::vector<int> Column0, Column1;
     std::vector<uint16_t> Fraction;
     std::vector<QRgb> Row;         // two source rows blended
-    std::vector<QRgb> Background;  // the shade colour, a row of it
     std::vector<int64_t> V, StepV; // per column: source row at row 0 and per row, 16.16
     std::vector<int> FirstRow, LastRow;
+    // The same for the vector loops: the source row at the first row drawn, its step, the byte offset
+    // of the pair of pixels read and the weight of its second.
+    std::vector<int32_t> Start, Step, Offset, Weight;
 };
 
 TSampleTables &SampleTables()
@@ -238,16 +244,6 @@ const QRgb *BlendedRow(TSampleTables &t, const QImage &src, int r0, int r1, int 
     return t.Row.data();
 }
 
-void ShadeRun(TSampleTables &t, QRgb *out, int n, const TShade &shade)
-{
-    if (shade.Weight >= 1024 || n <= 0)
-        return;
-    if (t.Background.size() < size_t(n) || t.Background[0] != shade.Colour)
-        t.Background.assign(std::max(t.Background.size(), size_t(n)), shade.Colour);
-    BlendBytes(reinterpret_cast<uchar *>(out), reinterpret_cast<const uchar *>(t.Background.data()),
-               reinterpret_cast<const uchar *>(out), qsizetype(n) * 4, shade.Weight);
-}
-
 bool FastFormats(const QImage &dst, const QImage &src)
 {
     return dst.format() == QImage::Format_RGB32 && src.format() == QImage::Format_RGB32;
@@ -301,18 +297,109 @@ void MapColumns(QImage &dst, const TSampleTables &t, int first, int n, int rowsF
     }
 }
 
+// The rows of a vertical trapezoid whose table is in t (below) through the vector loops, row by row;
+// when fill is given, the pixels of the n columns outside the shape get it. False, with nothing drawn,
+// when the positions would not fit their 32 bits or the source is one pixel wide.
+bool MapColumnsFast(QImage &dst, const QImage &src, const QRect &srcRect, TSampleTables &t, int first, int n,
+                    const TShade &shade, const QRgb *fill)
+{
+    const int sl = srcRect.left(), sr = srcRect.right(), st = srcRect.top(), sb = srcRect.bottom();
+    constexpr int64_t limit = int64_t(1) << 30;
+    if (sr <= sl || (int64_t(sb) << 16) >= limit || int64_t(src.bytesPerLine()) * (sb + 1) >= limit)
+        return false;
+    AtLeast(t.Start, size_t(n));
+    AtLeast(t.Step, size_t(n));
+    AtLeast(t.Offset, size_t(n));
+    AtLeast(t.Weight, size_t(n));
+    for (int k = 0; k < n; ++k) {
+        const size_t i = size_t(k);
+        const int64_t start = t.V[i] + int64_t(t.FirstRow[i]) * t.StepV[i];
+        const int64_t end = t.V[i] + int64_t(std::max(t.FirstRow[i], t.LastRow[i])) * t.StepV[i];
+        if (std::abs(start) >= limit || std::abs(end) >= limit ||
+            (t.LastRow[i] > t.FirstRow[i] && std::abs(t.StepV[i]) >= limit))
+            return false;
+        t.Start[i] = int32_t(start);
+        t.Step[i] = t.LastRow[i] > t.FirstRow[i] ? int32_t(t.StepV[i]) : 0;
+        // The pair of pixels read: at the last column the one before it, all weight on the right.
+        const bool atLast = t.Column1[i] == t.Column0[i];
+        t.Offset[i] = (t.Column0[i] - (atLast ? 1 : 0)) * 4;
+        t.Weight[i] = atLast ? 512 : t.Fraction[i * 4];
+    }
+    // The columns a row crosses are one run: the top and bottom edges are straight.
+    const int *firstRow = t.FirstRow.data(), *lastRow = t.LastRow.data();
+    const bool topFalls = firstRow[n - 1] >= firstRow[0], bottomFalls = lastRow[n - 1] >= lastRow[0];
+    const sampling::TKernels &kernels = sampling::Kernels();
+    const sampling::TTone tone{shade.Colour, shade.Weight, shade.Opacity};
+    sampling::TColumnRow row{nullptr,
+                             src.constBits() + qsizetype(sl) * 4,
+                             int(src.bytesPerLine()),
+                             0,
+                             0,
+                             -1,
+                             t.Start.data(),
+                             t.Step.data(),
+                             firstRow,
+                             t.Offset.data(),
+                             t.Weight.data(),
+                             int32_t(int64_t(st) << 16),
+                             int32_t(int64_t(sb) << 16)};
+    int rowsFrom = dst.height(), rowsTo = -1;
+    for (int k = 0; k < n; ++k) {
+        rowsFrom = std::min(rowsFrom, firstRow[k]);
+        rowsTo = std::max(rowsTo, lastRow[k]);
+    }
+    if (fill) {
+        rowsFrom = 0;
+        rowsTo = dst.height() - 1;
+    }
+    for (int y = rowsFrom; y <= rowsTo; ++y) {
+        // Columns whose first row is at or above y, and whose last row is at or below it.
+        const int *below = topFalls
+                               ? std::partition_point(firstRow, firstRow + n, [y](int r) { return r <= y; })
+                               : std::partition_point(firstRow, firstRow + n, [y](int r) { return r > y; });
+        const int *above = bottomFalls
+                               ? std::partition_point(lastRow, lastRow + n, [y](int r) { return r < y; })
+                               : std::partition_point(lastRow, lastRow + n, [y](int r) { return r >= y; });
+        const int from =
+            std::max(topFalls ? 0 : int(below - firstRow), bottomFalls ? int(above - lastRow) : 0);
+        const int to =
+            std::min(topFalls ? int(below - firstRow) : n, bottomFalls ? n : int(above - lastRow)) - 1;
+        auto *out = reinterpret_cast<uint32_t *>(dst.scanLine(y)) + first;
+        if (fill) {
+            std::fill(out, out + std::clamp(from, 0, n), *fill);
+            std::fill(out + std::clamp(to + 1, 0, n), out + n, *fill);
+        }
+        if (to < from)
+            continue;
+        row.Out = out;
+        row.Y = y;
+        row.From = from;
+        row.To = to;
+        kernels.Columns(row, tone);
+    }
+    return true;
+}
+
 // Rows of dst between a top and a bottom edge, straight lines from (x0, top0) to (x1, top1) and from
 // (x0, bottom0) to (x1, bottom1), mapped projectively from srcRect: the source column depends on x
 // alone, and the source row runs linearly down each column. Bilinear across, where the squeeze is;
 // each pixel takes the nearest source row (the height changes by at most a factor of two along a
 // page or a face), which keeps the perspective faces within a few instructions a pixel.
 void DrawVerticalTrapezoid(QImage &dst, const QImage &src, const QRect &srcRect, double x0, double x1,
-                           double top0, double top1, double bottom0, double bottom1, const TShade &shade)
+                           double top0, double top1, double bottom0, double bottom1, const TShade &shade,
+                           const QRgb *fill = nullptr)
 {
     const double h0 = bottom0 - top0, h1 = bottom1 - top1;
-    const auto [first, last] = PixelSpan(x0, x1, dst.width());
-    if (last < first || h0 <= 0 || h1 <= 0)
+    int first, last; // not structured bindings: the lambda below captures them
+    std::tie(first, last) = PixelSpan(x0, x1, dst.width());
+    auto fillColumns = [&] {
+        if (fill && last >= first)
+            FillRect(dst, QRect(first, 0, last - first + 1, dst.height()), *fill);
+    };
+    if (last < first || h0 <= 0 || h1 <= 0) {
+        fillColumns();
         return;
+    }
     const int n = last - first + 1;
     const int sl = srcRect.left(), sr = srcRect.right(), st = srcRect.top(), sb = srcRect.bottom();
     const int sh = srcRect.height();
@@ -347,6 +434,9 @@ void DrawVerticalTrapezoid(QImage &dst, const QImage &src, const QRect &srcRect,
     const int64_t lo = int64_t(st) << 16, hi = int64_t(sb) << 16;
     const uchar *bits = src.constBits() + qsizetype(sl) * 4;
     const qsizetype stride = src.bytesPerLine();
+    if (MapColumnsFast(dst, src, srcRect, t, first, n, shade, fill))
+        return;
+    fillColumns();
     auto rowAt = [&](int k, int y) {
         const int64_t position = std::clamp(t.V[size_t(k)] + int64_t(y) * t.StepV[size_t(k)], lo, hi);
         return reinterpret_cast<const QRgb *>(bits + (position >> 16) * stride);
@@ -361,31 +451,55 @@ void DrawVerticalTrapezoid(QImage &dst, const QImage &src, const QRect &srcRect,
 // left0 to right0, at y1 from left1 to right1), the source row depends on y alone and the source
 // column runs linearly along each row; bilinear both ways. A rectangle is the plain stretch.
 void DrawHorizontalTrapezoid(QImage &dst, const QImage &src, const QRect &srcRect, double y0, double y1,
-                             double left0, double left1, double right0, double right1, const TShade &shade)
+                             double left0, double left1, double right0, double right1, const TShade &shade,
+                             const QRgb *fill = nullptr)
 {
     const double w0 = right0 - left0, w1 = right1 - left1;
-    const auto [first, last] = PixelSpan(y0, y1, dst.height());
-    if (last < first || w0 <= 0 || w1 <= 0)
+    int first, last; // not structured bindings: the lambda below captures them
+    std::tie(first, last) = PixelSpan(y0, y1, dst.height());
+    auto fillRows = [&] {
+        if (fill && last >= first)
+            FillRect(dst, QRect(0, first, dst.width(), last - first + 1), *fill);
+    };
+    if (last < first || w0 <= 0 || w1 <= 0) {
+        fillRows();
         return;
+    }
     const int sl = srcRect.left(), sr = srcRect.right(), st = srcRect.top(), sb = srcRect.bottom();
     const double sw = srcRect.width(), sh = srcRect.height();
     const bool rectangle = w0 == w1 && left0 == left1;
     TSampleTables &t = SampleTables();
+    const sampling::TKernels &kernels = sampling::Kernels();
+    const sampling::TTone tone{shade.Colour, shade.Weight, shade.Opacity};
+    // The columns of a row: the pixels drawn, the 16.16 source position of the first and its step, the
+    // first source column read and how many are read.
     int from = 0, to = -1, base = 0, span = 0;
+    int64_t position = 0, step = 0;
+    bool tabled = false;
     auto columns = [&](double left, double right) {
         std::tie(from, to) = PixelSpan(left, right, dst.width());
         if (to < from)
             return;
         const double scale = sw / (right - left);
-        base = ColumnTable(t, to - from + 1, Fixed(sl - 0.5 + (from + 0.5 - left) * scale), Fixed(scale), sl,
-                           sr);
-        span = t.Column1[size_t(to - from)] + 1;
+        position = Fixed(sl - 0.5 + (from + 0.5 - left) * scale);
+        step = Fixed(scale);
+        const int64_t lo = int64_t(sl) << 16, hi = int64_t(sr) << 16;
+        const int64_t end = position + int64_t(to - from) * step;
+        base = int(std::clamp(position, lo, hi) >> 16);
+        span = std::min(int(std::clamp(end, lo, hi) >> 16) + 1, sr) - base + 1;
+        // The vector loops take 32-bit positions and a pair of pixels to read; anything else goes
+        // through the table.
+        constexpr int64_t limit = int64_t(1) << 30;
+        const int64_t offset = int64_t(base) << 16;
+        tabled = sr - base < 1 || step >= limit || std::abs(position - offset) >= limit ||
+                 std::abs(end - offset) >= limit;
+        if (tabled)
+            base = ColumnTable(t, to - from + 1, position, step, sl, sr);
     };
     if (rectangle)
         columns(left0, right0);
     // A stretch of the same width whose columns land on pixel centres reads each column once.
-    const bool identity =
-        rectangle && to >= from && w0 == sw && left0 == std::floor(left0) && shade.Opacity >= 1024;
+    const bool identity = rectangle && to >= from && w0 == sw && left0 == std::floor(left0);
     for (int y = first; y <= last; ++y) {
         const double yc = y + 0.5;
         double v;
@@ -396,20 +510,33 @@ void DrawHorizontalTrapezoid(QImage &dst, const QImage &src, const QRect &srcRec
             const double a = (yc - y0) / (y1 - y0);
             columns(left0 + (left1 - left0) * a, right0 + (right1 - right0) * a);
         }
+        auto *line = reinterpret_cast<QRgb *>(dst.scanLine(y));
+        if (fill) {
+            std::fill(line, line + std::clamp(from, 0, dst.width()), *fill);
+            std::fill(line + std::clamp(to + 1, 0, dst.width()), line + dst.width(), *fill);
+        }
         if (to < from)
             continue;
         int r0, r1, fy;
         SourcePosition(Fixed(st + v * sh - 0.5), st, sb, r0, r1, fy);
-        QRgb *out = reinterpret_cast<QRgb *>(dst.scanLine(y)) + from;
+        QRgb *out = line + from;
+        const int n = to - from + 1;
         if (identity) {
-            // Rows only: blended straight into the frame.
-            const auto *row0 = reinterpret_cast<const QRgb *>(src.constScanLine(r0)) + base;
-            const auto *row1 = reinterpret_cast<const QRgb *>(src.constScanLine(r1)) + base;
-            BlendBytes(reinterpret_cast<uchar *>(out), reinterpret_cast<const uchar *>(row0),
-                       reinterpret_cast<const uchar *>(row1), qsizetype(to - from + 1) * 4, fy * 4);
-            ShadeRun(t, out, to - from + 1, shade);
+            // Rows only: blended and shaded straight into the frame.
+            const sampling::TRowBlend rows{out, reinterpret_cast<const QRgb *>(src.constScanLine(r0)) + base,
+                                           reinterpret_cast<const QRgb *>(src.constScanLine(r1)) + base, n,
+                                           fy * 2};
+            kernels.Blend(rows, tone);
+        } else if (tabled) {
+            ResampleRow(out, BlendedRow(t, src, r0, r1, fy, base, t.Column1[size_t(n - 1)] + 1), t, n, shade);
         } else {
-            ResampleRow(out, BlendedRow(t, src, r0, r1, fy, base, span), t, to - from + 1, shade);
+            const sampling::TRowStretch row{out,
+                                            BlendedRow(t, src, r0, r1, fy, base, span),
+                                            n,
+                                            int32_t(position - (int64_t(base) << 16)),
+                                            int32_t(step),
+                                            sr - base};
+            kernels.Stretch(row, tone);
         }
     }
 }
@@ -427,9 +554,8 @@ void StretchDraw(QImage &dst, const QRect &dstRect, const QImage &src, const QRe
     const QRect from = srcRect.intersected(src.rect());
     if (from.isEmpty())
         return;
-    if (FastFormats(dst, src) && dstRect.height() == from.height()) {
-        // A squeeze across only (the pages): bilinear along each row, straight from the rows. A
-        // stretch both ways measures faster through the platform's own smooth drawing.
+    if (FastFormats(dst, src) && Resampler() == TResampler::Own) {
+        // Bilinear: two source rows blended, then resampled along the row.
         DrawHorizontalTrapezoid(dst, src, from, dstRect.top(), dstRect.top() + dstRect.height(),
                                 dstRect.left(), dstRect.left(), dstRect.left() + dstRect.width(),
                                 dstRect.left() + dstRect.width(), TShade{0, 1024});
@@ -450,7 +576,7 @@ void StretchBlend(QImage &dst, const QRect &dstRect, const QImage &src, const QR
     const QRect from = srcRect.intersected(src.rect());
     if (dstRect.isEmpty() || from.isEmpty() || dst.isNull() || weight <= 0)
         return;
-    if (FastFormats(dst, src)) {
+    if (FastFormats(dst, src) && Resampler() == TResampler::Own) {
         if (dstRect.size() == srcRect.size() && from == srcRect) {
             // Unscaled: row by row from the source.
             const QRect target = dstRect.intersected(dst.rect());
@@ -486,22 +612,58 @@ void StretchBlend(QImage &dst, const QRect &dstRect, const QImage &src, const QR
 void ProjectiveDraw(QImage &dst, const QImage &src, const QRect &srcRect,
                     const std::array<QPoint, 4> &corners, int shadeWeight, QRgb shadeColour)
 {
-    const QRect from = srcRect.intersected(src.rect());
-    if (from.isEmpty() || dst.isNull())
-        return;
+    TProjectiveOptions options;
+    options.ShadeWeight = shadeWeight;
+    options.ShadeColour = shadeColour;
+    ProjectiveDraw(dst, src, srcRect, corners, options);
+}
+
+void ProjectiveDraw(QImage &dst, const QImage &src, const QRect &srcRect,
+                    const std::array<QPoint, 4> &corners, const TProjectiveOptions &options)
+{
     const QPoint &tl = corners[0], &tr = corners[1], &br = corners[2], &bl = corners[3];
-    const TShade shade{shadeColour | 0xff000000u, std::clamp(shadeWeight, 0, 1024)};
-    if (FastFormats(dst, src)) {
+    const bool verticalSides = tl.x() == bl.x() && tr.x() == br.x();
+    const bool horizontalSides = tl.y() == tr.y() && bl.y() == br.y();
+    const QRgb background = options.Background | 0xff000000u;
+    const bool fillColumns = options.Fill == TProjectiveFill::Columns && verticalSides;
+    const bool fillRows = options.Fill == TProjectiveFill::Rows && horizontalSides;
+    // Not structured bindings: the lambda below captures them.
+    int left, right, top, bottom;
+    std::tie(left, right) = PixelSpan(std::min(tl.x(), tr.x()), std::max(tl.x(), tr.x()), dst.width());
+    std::tie(top, bottom) = PixelSpan(std::min(tl.y(), bl.y()), std::max(tl.y(), bl.y()), dst.height());
+    // Fills the columns (rows) the shape spans but for the rows (columns) from .. to.
+    auto fillBand = [&](int from, int to) {
+        if (fillColumns) {
+            FillRect(dst, QRect(left, 0, right - left + 1, from), background);
+            FillRect(dst, QRect(left, to + 1, right - left + 1, dst.height() - to - 1), background);
+        } else if (fillRows) {
+            FillRect(dst, QRect(0, top, from, bottom - top + 1), background);
+            FillRect(dst, QRect(to + 1, top, dst.width() - to - 1, bottom - top + 1), background);
+        }
+    };
+    const QRect from = srcRect.intersected(src.rect());
+    if (from.isEmpty() || dst.isNull()) {
+        fillBand(0, -1);
+        return;
+    }
+    const TShade shade{options.ShadeColour | 0xff000000u, std::clamp(options.ShadeWeight, 0, 1024)};
+    if (FastFormats(dst, src) && Resampler() == TResampler::Own) {
         // The pages and faces of the transitions have two parallel sides: a scanline mapper.
-        if (tl.y() == tr.y() && bl.y() == br.y() && tl.y() < bl.y()) {
-            DrawHorizontalTrapezoid(dst, src, from, tl.y(), bl.y(), tl.x(), bl.x(), tr.x(), br.x(), shade);
+        if (horizontalSides && tl.y() < bl.y()) {
+            // A rectangle is a stretch both ways whichever band it fills.
+            if (fillColumns)
+                fillBand(top, bottom);
+            DrawHorizontalTrapezoid(dst, src, from, tl.y(), bl.y(), tl.x(), bl.x(), tr.x(), br.x(), shade,
+                                    fillRows ? &background : nullptr);
             return;
         }
-        if (tl.x() == bl.x() && tr.x() == br.x() && tl.x() < tr.x()) {
-            DrawVerticalTrapezoid(dst, src, from, tl.x(), tr.x(), tl.y(), tr.y(), bl.y(), br.y(), shade);
+        if (verticalSides && tl.x() < tr.x()) {
+            DrawVerticalTrapezoid(dst, src, from, tl.x(), tr.x(), tl.y(), tr.y(), bl.y(), br.y(), shade,
+                                  fillColumns ? &background : nullptr);
             return;
         }
     }
+    fillBand(0, -1);
     const QRectF r(from);
     const QPolygonF four{r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()};
     QPolygonF target;
@@ -539,6 +701,110 @@ void ProjectiveDraw(QImage &dst, const QImage &src, const QRect &srcRect,
                     row[x] = Shade(row[x], shade.Colour, shade.Weight);
         }
     }
+}
+
+void AffineDraw(QImage &dst, const QImage &src, const QRect &srcRect, const QTransform &transform)
+{
+    const QRect from = srcRect.intersected(src.rect());
+    if (from.isEmpty() || dst.isNull() || !transform.isAffine() || !transform.isInvertible())
+        return;
+    const double det = transform.m11() * transform.m22() - transform.m12() * transform.m21();
+    constexpr double limit = 1 << 13;
+    const bool own = FastFormats(dst, src) && Resampler() == TResampler::Own && from.width() >= 2 &&
+                     from.height() >= 2 && from.width() < limit && from.height() < limit &&
+                     std::abs(det) > 1e-9;
+    if (!own) {
+        QPainter painter(&dst);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setTransform(transform);
+        if (from == src.rect() || src.depth() != 32) {
+            painter.drawImage(from.topLeft(), src, from);
+            return;
+        }
+        // A view of the source rectangle without a copy: the painter's transformed drawing of a part
+        // of a picture is much slower than of a whole one.
+        const QImage part(src.constBits() + from.top() * src.bytesPerLine() + from.left() * 4, from.width(),
+                          from.height(), src.bytesPerLine(), src.format());
+        painter.translate(from.left(), from.top());
+        painter.drawImage(QPoint(0, 0), part);
+        return;
+    }
+    // The inverse mapping, from a point of dst to the source picture: u = a0 + da x, v = b0 + db x along
+    // a row.
+    const QTransform inverse = transform.inverted();
+    const double da = inverse.m11(), db = inverse.m12();
+    if (std::abs(da) >= limit || std::abs(db) >= limit)
+        return;
+    const double left = from.left(), top = from.top(), right = left + from.width(),
+                 bottom = top + from.height();
+    // The pixel centres x + 0.5 of a row for which lo <= a0 + d (x + 0.5) < hi.
+    auto inside = [&](double a0, double d, double lo, double hi, int &first, int &last) {
+        if (d == 0) {
+            if (a0 < lo || a0 >= hi)
+                last = -1;
+            return;
+        }
+        double x0 = (lo - a0) / d, x1 = (hi - a0) / d;
+        if (d < 0)
+            std::swap(x0, x1);
+        const auto [f, l] = PixelSpan(x0, x1, dst.width());
+        first = std::max(first, f);
+        last = std::min(last, l);
+    };
+    const sampling::TKernels &kernels = sampling::Kernels();
+    sampling::TAffineRow row{
+        nullptr,
+        src.constBits() + qsizetype(from.top()) * src.bytesPerLine() + qsizetype(from.left()) * 4,
+        int(src.bytesPerLine()),
+        0,
+        0,
+        0,
+        int32_t(Fixed(da)),
+        int32_t(Fixed(db)),
+        int32_t((from.width() - 1) << 16),
+        int32_t((from.height() - 1) << 16),
+        int32_t(Fixed(std::clamp(inverse.m21() * sampling::PrefetchRows, -limit, limit))),
+        int32_t(Fixed(std::clamp(inverse.m22() * sampling::PrefetchRows, -limit, limit)))};
+    // Only the rows the mapped rectangle reaches.
+    const QRectF bounds = transform.mapRect(QRectF(from));
+    const auto [firstRow, lastRow] = PixelSpan(bounds.top(), bounds.bottom(), dst.height());
+    for (int y = firstRow; y <= lastRow; ++y) {
+        const double yc = y + 0.5;
+        const double a0 = inverse.m21() * yc + inverse.dx(), b0 = inverse.m22() * yc + inverse.dy();
+        int first = 0, last = dst.width() - 1;
+        inside(a0, da, left, right, first, last);
+        inside(b0, db, top, bottom, first, last);
+        if (last < first)
+            continue;
+        // Sampled relative to the rectangle's first pixel centre.
+        const double xc = first + 0.5;
+        row.Out = reinterpret_cast<uint32_t *>(dst.scanLine(y)) + first;
+        row.N = last - first + 1;
+        row.U = int32_t(Fixed(std::clamp(a0 + da * xc - left - 0.5, -2.0, double(from.width()) + 1)));
+        row.V = int32_t(Fixed(std::clamp(b0 + db * xc - top - 0.5, -2.0, double(from.height()) + 1)));
+        kernels.Affine(row);
+    }
+}
+
+namespace {
+
+std::atomic<TResampler> &CurrentResampler()
+{
+    static std::atomic<TResampler> resampler{TResampler::Own};
+    return resampler;
+}
+
+} // namespace
+
+TResampler Resampler()
+{
+    return CurrentResampler().load(std::memory_order_relaxed);
+}
+
+void SetResampler(TResampler resampler)
+{
+    CurrentResampler().store(resampler, std::memory_order_relaxed);
 }
 
 void FillRect(QImage &dst, const QRect &rect, QRgb colour)

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QTransform>
 #include <array>
 #include <cstdint>
 
@@ -20,13 +21,47 @@ void CopyWhole(QImage &dst, const QImage &src);
 void StretchDraw(QImage &dst, const QRect &dstRect, const QImage &src, const QRect &srcRect);
 // StretchDraw laid over what dstRect holds with weight / 1024 (the blend of BlendBytes); 1024 draws.
 void StretchBlend(QImage &dst, const QRect &dstRect, const QImage &src, const QRect &srcRect, int weight);
+// Which pixels besides the shape ProjectiveDraw fills with a background colour: a quadrilateral with
+// two vertical sides the rest of the columns it spans, one with two horizontal sides the rest of the
+// rows, so that faces drawn side by side need no background under them.
+enum class TProjectiveFill : uint8_t
+{
+    None,
+    Columns,
+    Rows
+};
+
+// What ProjectiveDraw does besides drawing.
+struct TProjectiveOptions
+{
+    // Under 1024 every drawn pixel is shaded towards ShadeColour:
+    // (ShadeColour x (1024 - ShadeWeight) + pixel x ShadeWeight) >> 10.
+    int ShadeWeight = 1024;
+    QRgb ShadeColour = 0;
+    TProjectiveFill Fill = TProjectiveFill::None;
+    QRgb Background = 0;
+};
 // Draws srcRect of src so that its top-left, top-right, bottom-right and bottom-left corners land on
 // the four points given, with smooth resampling. A degenerate quadrilateral draws nothing. Shapes with
-// two vertical or two horizontal sides (pages, cube faces) go through a scanline mapper. A
-// shadeWeight under 1024 shades every drawn pixel towards shadeColour:
-// (shadeColour x (1024 - shadeWeight) + pixel x shadeWeight) >> 10.
+// two vertical or two horizontal sides (pages, cube faces) go through a scanline mapper.
+void ProjectiveDraw(QImage &dst, const QImage &src, const QRect &srcRect,
+                    const std::array<QPoint, 4> &corners, const TProjectiveOptions &options);
 void ProjectiveDraw(QImage &dst, const QImage &src, const QRect &srcRect,
                     const std::array<QPoint, 4> &corners, int shadeWeight = 1024, QRgb shadeColour = 0);
+// Draws srcRect of src (clipped to it) mapped into dst by transform (an affine mapping from src's
+// coordinates), bilinear and clamped at the rectangle's edges: the pixels whose centres the mapped
+// rectangle covers. A mapping that squeezes it to a line draws nothing.
+void AffineDraw(QImage &dst, const QImage &src, const QRect &srcRect, const QTransform &transform);
+
+// Who resamples the stretches, projective and affine drawings of 32-bit frames: our own fixed-point
+// loops, or the platform's smooth painter (a reference for comparisons).
+enum class TResampler : uint8_t
+{
+    Own,
+    Platform
+};
+TResampler Resampler();
+void SetResampler(TResampler resampler);
 // Fills rect of dst (clipped) with one colour.
 void FillRect(QImage &dst, const QRect &rect, QRgb colour);
 // Lays colour over rect of dst with constant opacity opacity / 255.

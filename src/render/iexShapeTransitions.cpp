@@ -404,17 +404,6 @@ void PacmanWipe(const TIETransitionFrame &f, bool fromRight, bool simultaneous, 
 // ---------------------------------------------------------------------------------------------------
 // Twists
 
-// A painter for the parallelogram copies: whole pictures, smoothly resampled.
-struct TTwistPainter : QPainter
-{
-    explicit TTwistPainter(QImage &canvas)
-        : QPainter(&canvas)
-    {
-        setCompositionMode(QPainter::CompositionMode_Source);
-        setRenderHint(QPainter::SmoothPixmapTransform);
-    }
-};
-
 void MultipleTwist(const TIETransitionFrame &f, bool in)
 {
     const int W = f.Rect.width(), H = f.Rect.height();
@@ -423,16 +412,15 @@ void MultipleTwist(const TIETransitionFrame &f, bool in)
     const int bx = MulDiv(cw, q, 1024), by = MulDiv(ch, q, 1024);
     if (!in)
         CopyWhole(f.Canvas, f.ToPicture);
-    TTwistPainter painter(f.Canvas);
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 6; ++j) {
             const int sx = cw * j, sy = ch * i;
             const QRect cell(sx, sy, cw, ch);
             if (in)
-                ParallelogramCopy(painter, f.ToPicture, cell, {sx + (cw - bx) / 2, sy + (ch - by) / 2},
+                ParallelogramCopy(f.Canvas, f.ToPicture, cell, {sx + (cw - bx) / 2, sy + (ch - by) / 2},
                                   {sx + cw, sy - 1}, {sx - 1, sy + ch});
             else
-                ParallelogramCopy(painter, f.FromPicture, cell, {sx + bx / 2, sy + by / 2}, {sx + cw, sy},
+                ParallelogramCopy(f.Canvas, f.FromPicture, cell, {sx + bx / 2, sy + by / 2}, {sx + cw, sy},
                                   {sx, sy + ch});
         }
 }
@@ -649,15 +637,13 @@ void DrawShapeTransition(int type, const TIETransitionFrame &f)
         return PacmanWipe(f, false, true, 6);
     case iettAngledTwistIn: {
         const auto [W, H, PW, PH] = ProgressSize(f.Rect, f.Percent);
-        TTwistPainter painter(f.Canvas);
-        ParallelogramCopy(painter, f.ToPicture, f.Rect, {(W - PW) / 2, (H - PH) / 2}, {W, 0}, {0, H});
+        ParallelogramCopy(f.Canvas, f.ToPicture, f.Rect, {(W - PW) / 2, (H - PH) / 2}, {W, 0}, {0, H});
         return;
     }
     case iettAngledTwistOut: {
         const auto [W, H, PW, PH] = ProgressSize(f.Rect, f.Percent);
         CopyWhole(f.Canvas, f.ToPicture);
-        TTwistPainter painter(f.Canvas);
-        ParallelogramCopy(painter, f.FromPicture, f.Rect, {PW / 2, PH / 2}, {W, 0}, {0, H});
+        ParallelogramCopy(f.Canvas, f.FromPicture, f.Rect, {PW / 2, PH / 2}, {W, 0}, {0, H});
         return;
     }
     case iettMultipleAngledTwistIn:

@@ -432,24 +432,12 @@ bool ParallelogramTransform(const QRect &sourceRect, QPoint topLeft, QPoint topR
     return true;
 }
 
-void ParallelogramCopy(QPainter &painter, const QImage &picture, const QRect &sourceRect, QPoint topLeft,
+void ParallelogramCopy(QImage &canvas, const QImage &picture, const QRect &sourceRect, QPoint topLeft,
                        QPoint topRight, QPoint bottomLeft)
 {
-    const QRect source = sourceRect.intersected(picture.rect());
     QTransform transform;
-    if (source.isEmpty() || !ParallelogramTransform(sourceRect, topLeft, topRight, bottomLeft, transform))
-        return;
-    painter.setTransform(transform);
-    if (source == picture.rect() || picture.depth() != 32) {
-        painter.drawImage(source.topLeft(), picture, source);
-        return;
-    }
-    // A view of the source rectangle without a copy: the painter's transformed drawing of a part of a
-    // picture is much slower than of a whole one.
-    const QImage part(picture.constBits() + source.top() * picture.bytesPerLine() + source.left() * 4,
-                      source.width(), source.height(), picture.bytesPerLine(), picture.format());
-    painter.translate(source.left(), source.top());
-    painter.drawImage(QPoint(0, 0), part);
+    if (ParallelogramTransform(sourceRect, topLeft, topRight, bottomLeft, transform))
+        AffineDraw(canvas, picture, sourceRect, transform);
 }
 
 void BlitThroughRegion(QImage &canvas, const QImage &picture, const TRegionMask *region)

@@ -147,9 +147,10 @@ void StretchMirrored(QImage &canvas, const QRect &destRect, const QImage &pictur
 // points; false when they lie on a line.
 bool ParallelogramTransform(const QRect &sourceRect, QPoint topLeft, QPoint topRight, QPoint bottomLeft,
                             QTransform &transform);
-// Draws sourceRect of picture (clipped to it) with painter so that its top-left, top-right and
-// bottom-left corners land on the three points: a parallelogram. One squeezed to a line draws nothing.
-void ParallelogramCopy(QPainter &painter, const QImage &picture, const QRect &sourceRect, QPoint topLeft,
+// Draws sourceRect of picture (clipped to it) on canvas so that its top-left, top-right and
+// bottom-left corners land on the three points: a parallelogram, smoothly resampled. One squeezed to a
+// line draws nothing.
+void ParallelogramCopy(QImage &canvas, const QImage &picture, const QRect &sourceRect, QPoint topLeft,
                        QPoint topRight, QPoint bottomLeft);
 // Shows picture through region on canvas; an absent region shows nothing.
 void BlitThroughRegion(QImage &canvas, const QImage &picture, const TRegionMask *region);

@@ -944,9 +944,21 @@ void TIETransitionEffects::RandomPoints(int p)
             state ^= state >> 27;
             return int(((state * 0x2545F4914F6CDD1DULL) >> 32) * uint64_t(W) >> 32);
         };
+        // With points on most cache lines of a row, the rows a little further down are fetched while
+        // this one is drawn: the points fall in random order, which the processor cannot foresee.
+        constexpr int ahead = 2;
+        const bool prefetch = (n - FRandomCount) * 32 >= W;
         for (int y = 0; y < H; ++y) {
             auto *c = reinterpret_cast<QRgb *>(RowOf(FCurrentBitmap, y));
             const auto *t = reinterpret_cast<const QRgb *>(RowOf(std::as_const(FToBitmap), y));
+            if (prefetch && y + ahead < H) {
+                const uchar *nextC = std::as_const(FCurrentBitmap).constScanLine(y + ahead);
+                const uchar *nextT = RowOf(std::as_const(FToBitmap), y + ahead);
+                for (qsizetype i = 0; i < qsizetype(W) * 4; i += 64) {
+                    __builtin_prefetch(nextC + i, 1);
+                    __builtin_prefetch(nextT + i, 0);
+                }
+            }
             for (int k = FRandomCount; k < n; ++k) {
                 const int x = random();
                 const int last = std::min(W - 1, x + extra);
@@ -1083,13 +1095,20 @@ void TIETransitionEffects::PageFlip3D(int p)
     const int half = W / 2;
     const QRect left(0, 0, half, H);
     const QRect right(half, 0, W - half, H);
-    FillRect(C, C.rect(), Background());
+    // The two pages lying open fill the rest of their columns with the background; the strips
+    // beside them are filled here.
+    TProjectiveOptions open;
+    open.Fill = TProjectiveFill::Columns;
+    open.Background = Background();
+    FillRect(C, QRect(0, 0, ha, H), Background());
+    FillRect(C, QRect(W - ha, 0, ha, H), Background());
     int e;
     if (Transition == iettPageFlip2) {
-        ProjectiveDraw(C, F, left,
-                       {QPoint(ha, ha), QPoint(half, a), QPoint(half, H - a), QPoint(ha, H - ha)});
+        ProjectiveDraw(C, F, left, {QPoint(ha, ha), QPoint(half, a), QPoint(half, H - a), QPoint(ha, H - ha)},
+                       open);
         ProjectiveDraw(C, T, right,
-                       {QPoint(half, a), QPoint(W - ha, ha), QPoint(W - ha, H - ha), QPoint(half, H - a)});
+                       {QPoint(half, a), QPoint(W - ha, ha), QPoint(W - ha, H - ha), QPoint(half, H - a)},
+                       open);
         if (p > 512) {
             const int d = MulDiv(W, p - 512, 512) / 2;
             ProjectiveDraw(C, T, left,
@@ -1102,9 +1121,10 @@ void TIETransitionEffects::PageFlip3D(int p)
             e = half + d;
         }
     } else {
-        ProjectiveDraw(C, T, left, {QPoint(ha, 0), QPoint(half, a), QPoint(half, H - a), QPoint(ha, H)});
+        ProjectiveDraw(C, T, left, {QPoint(ha, 0), QPoint(half, a), QPoint(half, H - a), QPoint(ha, H)},
+                       open);
         ProjectiveDraw(C, F, right,
-                       {QPoint(half, a), QPoint(W - ha, 0), QPoint(W - ha, H), QPoint(half, H - a)});
+                       {QPoint(half, a), QPoint(W - ha, 0), QPoint(W - ha, H), QPoint(half, H - a)}, open);
         if (p > 512) {
             const int d = MulDiv(W, p - 512, 512) / 2;
             ProjectiveDraw(C, T, right,
@@ -1169,7 +1189,7 @@ void TIETransitionEffects::CubeRotate(int p)
         face(incomingFirst ? T : F, first, k1);
         face(incomingFirst ? F : T, second, k2);
     } else {
-        FillRect(C, C.rect(), Background());
+        // The two faces side by side fill the rest of their columns (rows) with the background.
         const int dim = horizontal ? H : W;
         const int iIn = MulDiv(dim, Unity - p, 4096);
         const int iOut = MulDiv(dim, p, 4096);
@@ -1177,16 +1197,22 @@ void TIETransitionEffects::CubeRotate(int p)
         const int i2 = incomingFirst ? iOut : iIn;
         const QImage &P1 = incomingFirst ? T : F;
         const QImage &P2 = incomingFirst ? F : T;
+        TProjectiveOptions face1, face2;
+        face1.Fill = face2.Fill = horizontal ? TProjectiveFill::Columns : TProjectiveFill::Rows;
+        face1.Background = face2.Background = bg;
+        face1.ShadeColour = face2.ShadeColour = bg;
+        face1.ShadeWeight = k1;
+        face2.ShadeWeight = k2;
         if (horizontal) {
             ProjectiveDraw(C, P1, P1.rect(), {QPoint(0, i1), QPoint(s, 0), QPoint(s, H), QPoint(0, H - i1)},
-                           k1, bg);
+                           face1);
             ProjectiveDraw(C, P2, P2.rect(), {QPoint(s, 0), QPoint(W, i2), QPoint(W, H - i2), QPoint(s, H)},
-                           k2, bg);
+                           face2);
         } else {
             ProjectiveDraw(C, P1, P1.rect(), {QPoint(i1, 0), QPoint(W - i1, 0), QPoint(W, s), QPoint(0, s)},
-                           k1, bg);
+                           face1);
             ProjectiveDraw(C, P2, P2.rect(), {QPoint(0, s), QPoint(W, s), QPoint(W - i2, H), QPoint(i2, H)},
-                           k2, bg);
+                           face2);
         }
     }
 }

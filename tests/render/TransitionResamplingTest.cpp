@@ -1,0 +1,215 @@
+// The transitions that stretch, turn or bend a picture resample it with our own fixed-point loops:
+// they draw the same pixels with either instruction set, and stay within a few levels of the
+// platform's smooth painter, which is the straightforward reference.
+#include "TransitionTestPictures.h"
+#include "render/iexDrawing.h"
+#include "render/iexSampling.h"
+#include "render/iexTransitions.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace vtl {
+namespace {
+
+// The types drawn through the resampling loops.
+std::vector<TIETransitionType> ResampledTypes()
+{
+    std::vector<TIETransitionType> types;
+    auto range = [&](int from, int to) {
+        for (int t = from; t <= to; ++t)
+            types.push_back(TIETransitionType(t));
+    };
+    range(iettCenterZoom1, iettExpandOutFromVerticalCenter); // 29 .. 48: expands and zooms
+    range(iettBuildUpFromLeft, iettUnrollFromBottom);        // 57 .. 64
+    range(iettShrinkToTopLeft, iettShrinkToCenter);          // 69 .. 73
+    types.push_back(iettQuartersExpandToCenter);
+    range(iettPushAndSqueezeLeft, iettPushAndSqueezeDown); // 155 .. 158
+    range(iettPageFlip, iettReversePageFlip2);             // 186 .. 189
+    range(iettCubeRotateFromLeft, iettCubeRotateFromBottom);
+    range(iettAngledTwistIn, iettMultipleAngledTwistOut);
+    range(iettCubeRotateFromLeft2, iettCubeRotateFromBottom2);
+    return types;
+}
+
+constexpr int Steps[] = {1, 103, 256, 400, 512, 640, 777, 1000};
+
+// A smooth picture without seams: neighbouring pixels differ by a level or two, so that two good resamplers
+// agree closely wherever both draw.
+QImage Smooth(int w, int h, int seed)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            row[x] = qRgb(x * 200 / (w - 1) + seed * 20, y * 200 / (h - 1) + seed * 25,
+                          255 - (x + y) * 200 / (w + h - 2) - seed * 15);
+    }
+    return image;
+}
+
+// The frames of one type at the steps, one after the other as a video draws them.
+std::vector<QImage> Frames(TIETransitionType type, const QImage &from, const QImage &to, bool alternative)
+{
+    AlternativeTransitions = alternative;
+    TIETransitionEffects engine;
+    engine.Transition = type;
+    engine.BackgroundColor = QColor(20, 40, 200);
+    engine.PrepareBitmaps(from, to);
+    std::vector<QImage> frames;
+    QImage frame;
+    for (int step : Steps) {
+        engine.CreateFrameAtStep(frame, step);
+        frames.push_back(frame.copy());
+    }
+    AlternativeTransitions = false;
+    return frames;
+}
+
+struct TRestore
+{
+    TSamplingIsa Isa = SamplingIsa();
+    ~TRestore()
+    {
+        (void)SetSamplingIsa(Isa);
+        SetResampler(TResampler::Own);
+        AlternativeTransitions = false;
+    }
+};
+
+TEST(TransitionResampling, BothInstructionSetsDrawTheSamePixels)
+{
+    TRestore restore;
+    if (!SetSamplingIsa(TSamplingIsa::Avx2))
+        GTEST_SKIP() << "the processor has no AVX2";
+    // Odd sizes leave pixels over after the vector loops; the detailed pictures show any difference.
+    const QImage from = test::SeededPicture(203, 117, 1), to = test::SeededPicture(203, 117, 2);
+    for (TIETransitionType type : ResampledTypes())
+        for (bool alternative : {false, true}) {
+            ASSERT_TRUE(SetSamplingIsa(TSamplingIsa::Avx2));
+            const std::vector<QImage> wide = Frames(type, from, to, alternative);
+            ASSERT_TRUE(SetSamplingIsa(TSamplingIsa::Sse2));
+            const std::vector<QImage> narrow = Frames(type, from, to, alternative);
+            for (size_t i = 0; i < wide.size(); ++i)
+                ASSERT_EQ(wide[i], narrow[i])
+                    << "type " << type << " step " << Steps[i] << " alternative " << alternative;
+        }
+}
+
+// How far two frames are apart: pixels more than tolerance levels apart in some channel, and the
+// largest difference among the others.
+struct TDistance
+{
+    int Far = 0;
+    int Largest = 0;
+};
+
+TDistance Distance(const QImage &a, const QImage &b, int tolerance)
+{
+    TDistance d;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *p = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *q = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            int largest = 0;
+            for (int shift : {0, 8, 16})
+                largest =
+                    std::max(largest, std::abs(int((p[x] >> shift) & 255) - int((q[x] >> shift) & 255)));
+            if (largest > tolerance)
+                ++d.Far;
+            else
+                d.Largest = std::max(d.Largest, largest);
+        }
+    }
+    return d;
+}
+
+TEST(TransitionResampling, OwnLoopsStayCloseToThePlatformPainter)
+{
+    TRestore restore;
+    const int w = 240, h = 150;
+    const QImage from = Smooth(w, h, 1), to = Smooth(w, h, 2);
+    for (TIETransitionType type : ResampledTypes()) {
+        SetResampler(TResampler::Own);
+        const std::vector<QImage> ours = Frames(type, from, to, false);
+        SetResampler(TResampler::Platform);
+        const std::vector<QImage> reference = Frames(type, from, to, false);
+        for (size_t i = 0; i < ours.size(); ++i) {
+            const TDistance d = Distance(ours[i], reference[i], 4);
+            // Only pixels on the slanted or moving edges may be decided differently: a few lines.
+            EXPECT_LE(d.Far, 4 * (w + h)) << "type " << type << " step " << Steps[i];
+            EXPECT_LE(d.Largest, 4) << "type " << type << " step " << Steps[i];
+        }
+    }
+}
+
+// A straightforward bilinear affine drawing in floating point: each pixel whose centre maps into the
+// rectangle, sampled at its centre with the neighbours clamped to the rectangle.
+QImage ReferenceAffine(const QImage &canvas, const QImage &src, const QRect &rect,
+                       const QTransform &transform)
+{
+    QImage out = canvas.copy();
+    const QTransform inverse = transform.inverted();
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x) {
+            const QPointF p = inverse.map(QPointF(x + 0.5, y + 0.5));
+            if (p.x() < rect.left() || p.x() >= rect.left() + rect.width() || p.y() < rect.top() ||
+                p.y() >= rect.top() + rect.height())
+                continue;
+            const double u = std::clamp(p.x() - rect.left() - 0.5, 0.0, rect.width() - 1.0);
+            const double v = std::clamp(p.y() - rect.top() - 0.5, 0.0, rect.height() - 1.0);
+            const int c0 = std::min(int(u), rect.width() - 2), r0 = std::min(int(v), rect.height() - 2);
+            const double fx = u - c0, fy = v - r0;
+            QRgb pixel = 0xff000000u;
+            for (int shift : {0, 8, 16}) {
+                auto at = [&](int c, int r) {
+                    return double((src.pixel(rect.left() + c, rect.top() + r) >> shift) & 255);
+                };
+                const double top = at(c0, r0) + (at(c0 + 1, r0) - at(c0, r0)) * fx;
+                const double bottom = at(c0, r0 + 1) + (at(c0 + 1, r0 + 1) - at(c0, r0 + 1)) * fx;
+                pixel |= QRgb(std::lround(top + (bottom - top) * fy)) << shift;
+            }
+            out.setPixel(x, y, pixel);
+        }
+    return out;
+}
+
+TEST(TransitionResampling, AffineDrawingMatchesAStraightforwardSampler)
+{
+    TRestore restore;
+    const QImage src = Smooth(90, 70, 3);
+    QImage canvas(120, 100, QImage::Format_RGB32);
+    canvas.fill(qRgb(255, 0, 255));
+    struct TCase
+    {
+        QRect Rect;
+        QTransform Transform;
+    };
+    const TCase cases[] = {
+        {src.rect(), QTransform(1.2, 0.3, -0.4, 0.9, 30, 5)},            // turned and sheared
+        {QRect(10, 5, 40, 50), QTransform(0.5, -0.2, 0.7, 1.1, 20, 30)}, // a part, squeezed
+        {src.rect(), QTransform(-1, 0, 0, 1, 100, 10)},                  // mirrored
+        {QRect(60, 40, 50, 50), QTransform(2, 0, 0, 2, -150, -90)},      // a part clipped to the picture
+        {src.rect(), QTransform(1, 0, 0, 1, 15, 12)},                    // moved only
+    };
+    for (TSamplingIsa isa : {TSamplingIsa::Sse2, TSamplingIsa::Avx2}) {
+        if (!SetSamplingIsa(isa))
+            continue;
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            QImage ours = canvas.copy();
+            AffineDraw(ours, src, cases[i].Rect, cases[i].Transform);
+            const QImage reference =
+                ReferenceAffine(canvas, src, cases[i].Rect.intersected(src.rect()), cases[i].Transform);
+            const TDistance d = Distance(ours, reference, 2);
+            // Pixel centres on an edge may fall either way; every other pixel within two levels.
+            EXPECT_LE(d.Far, 12) << "case " << i;
+            EXPECT_LE(d.Largest, 2) << "case " << i;
+        }
+    }
+}
+
+} // namespace
+} // namespace vtl
