@@ -61,13 +61,14 @@ QStringList Photos()
 void AddPhotos(benchmark::State &state, int megapixels)
 {
     const QStringList photos = Photos();
-    SourceFileCopying.Images = true;
-    DownsizeLargePhotos = megapixels;
-    AutoRotateCameraImages = false;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
         TMainSession session(TMainSessionParts{});
+        // After the session, whose settings start from the defaults.
+        SourceFileCopying.Images = true;
+        DownsizeLargePhotos = megapixels;
+        AutoRotateCameraImages = false;
         session.SetProjectFileName(dir.filePath(QStringLiteral("Show.vtl")));
         TAddFiles add(session);
         state.ResumeTiming();

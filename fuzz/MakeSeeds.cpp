@@ -161,6 +161,8 @@ int main(int argc, char **argv)
                            "Date=2020-01-02 03:04:05\r\n[Other]\r\nQuoted=\"text\"\r\n";
     Seed(QStringLiteral("fuzz_ini"), QStringLiteral("a.ini"), ini);
     Seed(QStringLiteral("fuzz_ini"), QStringLiteral("latin1.ini"), QByteArray("[S\xE9]\nk\xE9=v\xE9\n"));
+    Seed(QStringLiteral("fuzz_click_map"), QStringLiteral("Photo.xmp"),
+         QByteArray("[Files]\r\nCount=3\r\nFile_1=page.html\r\nFile_3=sub/more.html\r\nfile_2=a b.htm\r\n"));
     Seed(QStringLiteral("fuzz_registry"), QStringLiteral("registry.ini"),
          QByteArray("[SOFTWARE\\Morvik\\DVD Vantelo\\Toolbars]\nCount=3\nName=Main\n"
                     "[SOFTWARE\\Morvik\\DVD Vantelo\\Toolbars\\Main]\nVisible=1\nLeft=1.5\n"));

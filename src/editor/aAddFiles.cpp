@@ -7,6 +7,7 @@
 #include "output/MediaFacts.h"
 #include "platform/Dialogs.h"
 #include "platform/Graphics.h"
+#include "platform/ImageIO.h"
 #include "platform/IniFiles.h"
 #include "render/IEFunctions.h"
 #include "utility/QFileRoutine.h"
@@ -16,8 +17,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
+#include <QThreadPool>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <future>
+#include <memory>
+#include <vector>
 
 namespace vtl {
 
@@ -118,6 +125,129 @@ int GetDownsizeLimit(int megapixels)
 {
     return static_cast<int>(std::sqrt(static_cast<double>(megapixels) * 1.5 * 1048576.0));
 }
+
+// ---- Downsizing ----
+
+// What downsizing is asked to do with one photo: the limit, and the name its smaller copy wants (the
+// photo's own, or a JPEG for formats that are read but never written).
+struct TDownsizeRequest
+{
+    QString Source;
+    QString TargetName;
+    int Limit = 0;
+    int Filter = 1;
+    int Quality = 0;
+};
+
+// What downsizing made of one photo.
+struct TDownsizedPhoto
+{
+    bool Needed = false;  // the photo is larger than the limit
+    bool Encoded = false; // Data holds the smaller copy's file
+    QString TargetName;
+    QByteArray Data;
+};
+
+namespace {
+
+// The request for a photo under the current settings; none (an empty Source) when the file is not
+// downsized at all.
+TDownsizeRequest DownsizeRequestFor(const QString &fileName)
+{
+    TDownsizeRequest request;
+    if (DownsizeLargePhotos <= 0 || !HasImageExtension(fileName))
+        return request;
+    request.Source = fileName;
+    request.TargetName = FileMatchesExtList(fileName, GetReadOnlyImageExtensions())
+                             ? QFileInfo(fileName).completeBaseName() + QStringLiteral(".jpg")
+                             : FileNameOf(fileName);
+    request.Limit = GetDownsizeLimit(DownsizeLargePhotos);
+    request.Filter = AdvancedOptions.SlideshowPreviewQuality == 2 ? 2 : 1;
+    request.Quality = JPEGSaveQuality;
+    return request;
+}
+
+// Reads the photo's size and, when it exceeds the limit, decodes, scales and encodes the smaller copy.
+// Touches neither the session nor a widget: runs on a worker thread. Cancelled before the decoding, the
+// copy is not made.
+TDownsizedPhoto DownsizePhoto(const TDownsizeRequest &request, const std::atomic<bool> *cancelled = nullptr)
+{
+    TDownsizedPhoto result;
+    if (request.Source.isEmpty())
+        return result;
+    try {
+        TIEFunctions ie;
+        const QSize size = ie.GetImageSize(request.Source);
+        if (size.width() <= request.Limit && size.height() <= request.Limit)
+            return result;
+        result.Needed = true;
+        result.TargetName = request.TargetName;
+        if (cancelled && cancelled->load())
+            return result;
+        QImage bitmap;
+        result.Encoded =
+            LoadImageForThumbnail(bitmap, request.Source, request.Limit, request.Limit, clWhite, clWhite, 0,
+                                  0, false, clWhite, false, true, request.Filter, false) &&
+            EncodeBitmapForImageFile(bitmap, request.TargetName, request.Quality, result.Data);
+    } catch (...) {
+        return TDownsizedPhoto();
+    }
+    return result;
+}
+
+} // namespace
+
+// The downsizing of one add's photos, done ahead of the loop that adds them on a pool of worker
+// threads; the loop takes each photo's result in order on its own thread. Only a few photos are
+// worked on ahead, so memory stays bounded; leaving cancels what has not started and waits for the rest.
+class TAddFiles::TDownsizeAhead
+{
+public:
+    explicit TDownsizeAhead(const QStringList &files)
+        : FFiles(files)
+    {
+        FPool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, MaxThreads));
+        FResults.resize(static_cast<size_t>(files.size()));
+    }
+    ~TDownsizeAhead()
+    {
+        FCancelled = true;
+        FPool.clear();
+        FPool.waitForDone();
+    }
+    TDownsizeAhead(const TDownsizeAhead &) = delete;
+    TDownsizeAhead &operator=(const TDownsizeAhead &) = delete;
+
+    // The result for file i, waited for when it is not there yet.
+    TDownsizedPhoto Take(int i)
+    {
+        const int ahead = FPool.maxThreadCount() + 1;
+        while (FNext < FFiles.size() && FNext <= i + ahead)
+            Start(FNext++);
+        std::future<TDownsizedPhoto> &result = FResults[static_cast<size_t>(i)];
+        return result.valid() ? result.get() : TDownsizedPhoto();
+    }
+
+private:
+    static constexpr int MaxThreads = 8;
+
+    void Start(int i)
+    {
+        TDownsizeRequest request = DownsizeRequestFor(FFiles.at(i));
+        if (request.Source.isEmpty())
+            return;
+        auto task = std::make_shared<std::packaged_task<TDownsizedPhoto()>>(
+            [request = std::move(request), this] { return DownsizePhoto(request, &FCancelled); });
+        FResults[static_cast<size_t>(i)] = task->get_future();
+        FPool.start([task] { (*task)(); });
+    }
+
+    const QStringList FFiles;
+    std::vector<std::future<TDownsizedPhoto>> FResults;
+    qsizetype FNext = 0;
+    std::atomic<bool> FCancelled = false;
+    QThreadPool FPool; // last: its threads end before the rest goes
+};
 
 // ---- Default tools ----
 
@@ -257,6 +387,7 @@ void TAddFiles::AddFilesToProject(const QStringList &files, bool insertAtCurrent
 
     const int count = static_cast<int>(files.size());
     bool linkInPlace = false;
+    TDownsizeAhead downsizing(files);
     for (int i = 0; i < count; ++i) {
         const QString listed = files.at(i);
         QString file = listed;
@@ -265,7 +396,7 @@ void TAddFiles::AddFilesToProject(const QStringList &files, bool insertAtCurrent
             const QString caption = QStringLiteral("Adding Files to Slideshow");
             try {
                 QString prepared = listed;
-                if (DownsizeLargePhoto(prepared)) {
+                if (PlaceDownsizedPhoto(prepared, downsizing.Take(i))) {
                     file = prepared;
                     if (!session.ShowCancellableProgress(i, count, 1005, message, caption)) {
                         DeleteFileIfExists(file);
@@ -351,26 +482,21 @@ bool TAddFiles::AddFileToProject(QString fileName, const QString &undoDescriptio
 
 bool TAddFiles::DownsizeLargePhoto(QString &fileName)
 {
-    if (DownsizeLargePhotos <= 0 || !HasImageExtension(fileName))
+    return PlaceDownsizedPhoto(fileName, DownsizePhoto(DownsizeRequestFor(fileName)));
+}
+
+bool TAddFiles::PlaceDownsizedPhoto(QString &fileName, const TDownsizedPhoto &photo)
+{
+    if (!photo.Needed)
         return false;
     try {
-        const int limit = GetDownsizeLimit(DownsizeLargePhotos);
-        TIEFunctions ie;
-        const QSize size = ie.GetImageSize(fileName);
-        if (size.width() <= limit && size.height() <= limit)
-            return false;
         if (d->Session.GetWorkFolder(true).isEmpty())
             return false;
-        QString target = fileName;
-        // Formats that are read but never written (camera raw and the like) give a JPEG copy.
-        if (FileMatchesExtList(fileName, GetReadOnlyImageExtensions()))
-            target = QFileInfo(fileName).completeBaseName() + QStringLiteral(".jpg");
-        target = GetUniqueWorkFilename(target);
-        if (target.isEmpty())
+        const QString target = GetUniqueWorkFilename(photo.TargetName);
+        if (target.isEmpty() || !photo.Encoded)
             return false;
-        const int filter = AdvancedOptions.SlideshowPreviewQuality == 2 ? 2 : 1;
-        if (!CreateThumbnailFile(fileName, target, limit, limit, clWhite, clWhite, 0, 0, false, clWhite,
-                                 false, true, filter, false, JPEGSaveQuality)) {
+        QString error;
+        if (!WriteFileAtomic(target, photo.Data, error)) {
             DeleteFileIfExists(target);
             return false;
         }

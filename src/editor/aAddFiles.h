@@ -16,6 +16,7 @@
 namespace vtl {
 
 class TMainSession;
+struct TDownsizedPhoto;
 
 // The largest width or height that an added photo may keep: the longer side of a 3:2 picture of that
 // many megapixels (of 1048576 pixels); 20 gives 5608.
@@ -82,6 +83,9 @@ public:
     // Replaces a photo larger than the downsize limit by a smaller copy in the work folder; true when
     // it did (fileName then names the copy).
     [[nodiscard]] bool DownsizeLargePhoto(QString &fileName);
+    // Puts a photo's smaller copy, made by DownsizePhoto, into the work folder under a free name; true
+    // when it did (fileName then names the copy).
+    [[nodiscard]] bool PlaceDownsizedPhoto(QString &fileName, const TDownsizedPhoto &photo);
     // Videos of the types the preview cannot play (any video with force) are converted into the work
     // folder; false when that was needed and failed.
     [[nodiscard]] bool ConvertVideoIfNeeded(QString &fileName, bool force);
@@ -113,6 +117,7 @@ public:
     bool AddAllDuplicates() const;
 
 private:
+    class TDownsizeAhead;
     struct TPrivate;
     std::unique_ptr<TPrivate> d;
 };

@@ -5,7 +5,12 @@
 // file: only the process that holds the lock listens, and only it removes a socket left behind by an
 // owner that died. A connection counts only when its peer runs as the same user (SO_PEERCRED) and sends
 // one well-formed message: the magic "VTLH", a 32-bit big-endian byte count and that many bytes of UTF-8
-// holding the parameters separated by NUL characters. Anything else is dropped and logged.
+// holding the parameters separated by NUL characters, and then ends its sending (shuts down its writing
+// side). Anything else, a message followed by more bytes too, is dropped and logged.
+//
+// The listener outlives floods: a connection that does not deliver within the timeout is dropped, at most
+// MaxConnections wait at a time (more are refused at once), and no failed connection, nor running out of
+// descriptors, ends the listening.
 #pragma once
 
 #include <QObject>
@@ -13,8 +18,6 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
-
-class QLocalSocket;
 
 namespace vtl {
 
@@ -28,6 +31,8 @@ struct TOneInstanceOptions
     // How long a second start tries to reach the running instance, and how long the running instance
     // waits for a connected peer to send its whole message.
     int TimeoutMs = 5000;
+    // Connections that may wait for their message at one time.
+    int MaxConnections = 8;
     // Where dropped connections and other troubles are reported; empty: the Qt warning log.
     std::function<void(const QString &)> Log;
 };
@@ -73,8 +78,16 @@ signals:
     void InstanceStarted(const QStringList &parameters);
 
 private:
-    // Takes one connection: checks its peer and reads its message.
-    void Accept(QLocalSocket *socket);
+    class TConnection;
+
+    // Takes the connections waiting on the listening socket.
+    void TakeConnections();
+    // Takes one connection: checks its peer and starts reading its message.
+    void Accept(int descriptor);
+    // Reads what a connection's peer sent; at its end the message is taken or dropped.
+    void Read(TConnection *connection);
+    void Drop(TConnection *connection, const QString &reason);
+    void Forget(TConnection *connection);
 
     struct TPrivate;
     std::unique_ptr<TPrivate> d;

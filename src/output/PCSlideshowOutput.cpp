@@ -21,8 +21,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QSet>
 #include <algorithm>
 #include <array>
+#include <map>
 
 namespace vtl {
 
@@ -84,6 +86,34 @@ QString ResolveInsideFolder(const QString &folder, const QString &entry)
 }
 
 } // namespace
+
+QStringList ReadClickMapEntries(const TCustomIniFile &map)
+{
+    const QString section = QStringLiteral("Files");
+    const int count = map.ReadInteger(section, QStringLiteral("Count"), 0);
+    if (count <= 0)
+        return {};
+    const QString prefix = QStringLiteral("File_");
+    QStringList lines;
+    map.ReadSectionValues(section, lines);
+    std::map<int, QString> entries;
+    for (const QString &line : std::as_const(lines)) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0 || !line.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        const QStringView digits = QStringView(line).sliced(prefix.size(), eq - prefix.size());
+        bool ok = false;
+        const int k = digits.toInt(&ok);
+        // Only the name the key of number k is read by: "File_7", not "File_07" or "File_+7".
+        if (ok && k >= 1 && k <= count && digits == QString::number(k))
+            entries.emplace(k, line.sliced(eq + 1));
+    }
+    QStringList result;
+    result.reserve(qsizetype(entries.size()));
+    for (auto &[k, value] : entries)
+        result << std::move(value);
+    return result;
+}
 
 // ---- Host ----
 
@@ -208,20 +238,16 @@ public:
     {}
 
     TBurnDiskJob &Job;
-    QStringList NameList;
 
-    bool HasName(const QString &name) const
-    {
-        return std::any_of(NameList.begin(), NameList.end(),
-                           [&](const QString &n) { return n.compare(name, Qt::CaseInsensitive) == 0; });
-    }
+    bool HasName(const QString &name) const { return Names.contains(name.toCaseFolded()); }
+    void ReserveName(const QString &name) { Names.insert(name.toCaseFolded()); }
 
     void AddOutputFile(const QString &file)
     {
         Job.GeneratedFiles() << file;
         Job.ExtraFilesSize += std::max<std::int64_t>(0, GetFileSizeBytes(file));
         if (Job.GetMode() != bjmSingleVideo)
-            NameList << BareName(file);
+            ReserveName(BareName(file));
     }
 
     // The file delivered as wantedName or, when that name is taken, as "name 2.ext", "name 3.ext" ...;
@@ -259,15 +285,16 @@ public:
             if (map.isEmpty())
                 throw EError(QStringLiteral("Not a file of the picture's folder"));
             const TMemIniFile ini(map);
-            const int count = ini.ReadInteger(QStringLiteral("Files"), QStringLiteral("Count"), 0);
-            for (int k = 1; k <= count; ++k) {
-                const QString entry =
-                    ini.ReadString(QStringLiteral("Files"), QStringLiteral("File_%1").arg(k), {});
+            for (const QString &entry : ReadClickMapEntries(ini)) {
                 const QString file = ResolveInsideFolder(folder, entry);
                 if (file.isEmpty()) {
                     Job.AddToLog(routine, QStringLiteral("Skipped map entry: ") + entry);
                     continue;
                 }
+                // A file linked again (by this map or another) is delivered once.
+                if (LinkedFiles.contains(file))
+                    continue;
+                LinkedFiles.insert(file);
                 AddOutputFile(MakeUniqueWorkCopy(file));
             }
             const QString delivered = UniqueWorkCopy(map, outMapName);
@@ -279,6 +306,12 @@ public:
                        TMsgDlgType::mtError, mbOK);
         }
     }
+
+private:
+    // The delivered bare names, case-folded.
+    QSet<QString> Names;
+    // The files click maps linked to (canonical paths), each delivered once.
+    QSet<QString> LinkedFiles;
 };
 
 // ---- The outputs ----
@@ -457,7 +490,7 @@ bool TPCSlideshowOutput::BuildPCSlideshowFileList(const TPCSlideshowSettings &op
             }
             // A prepared file never takes a name already delivered, nor one a click map brings.
             dest = build.MakeUniqueWorkCopy(dest);
-            build.NameList << BareName(dest);
+            build.ReserveName(BareName(dest));
 
             build.CheckForClickMapFile(ChangeExt(file, QStringLiteral(".xmp")),
                                        ChangeExt(BareName(dest), QStringLiteral(".xmp")));
@@ -471,10 +504,8 @@ bool TPCSlideshowOutput::BuildPCSlideshowFileList(const TPCSlideshowSettings &op
             if (Job.Chapters().contains(file))
                 chapters << dest;
             ++imageCount;
-            if (!(kind == 1 && format == 100)) {
-                build.NameList.removeOne(BareName(dest));
+            if (!(kind == 1 && format == 100))
                 build.AddOutputFile(dest);
-            }
         }
 
         const QStringList &music = Job.MusicFiles();

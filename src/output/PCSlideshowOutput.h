@@ -14,6 +14,7 @@
 namespace vtl {
 
 class TBurnDiskJob;
+class TCustomIniFile;
 
 // The PC slideshow folder for "Save DVD + PC" keeps everything but the disc-root files in this folder.
 inline const QString PCSlideshowFilesFolder = QStringLiteral("VTL_FILES");
@@ -47,6 +48,10 @@ void SetPCSlideshowHost(TPCSlideshowHost *host);
 
 // Image folder name of frame index: "Holiday.jpg" gives "Holiday 000.jpg", "Holiday 1234.jpg".
 QString NumberedFileName(const QString &numberedName, int index);
+
+// The files a click map links to: the values of [Files] "File_1" to "File_<Count>" in number order, as
+// written. Only the entries the map holds are visited, whatever its Count claims.
+[[nodiscard]] QStringList ReadClickMapEntries(const TCustomIniFile &map);
 
 // The slideshow name as a file name of its own: no folder separators, never "." or "..".
 QString SlideshowFileName(const QString &name);

@@ -1,7 +1,9 @@
 #include "platform/MclConversion.h"
+#include "platform/FileDescriptor.h"
 
 #include "platform/OutsideFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -17,6 +19,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 extern "C" {
@@ -287,18 +291,68 @@ void PutStereoSamples(AVFrame *f, const float *src, int frames, int size)
     }
 }
 
-// A new empty file with a free name beside Target, made as any new file (the umask applies); empty
+// Locks an open file for this run alone; false when another holds it.
+bool LockForRun(int fd)
+{
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+const QString PartInfix = QStringLiteral(".part-");
+constexpr int PartDigits = 8;
+
+// Whether name is that of a file CreatePartFile makes for the target named targetName.
+bool IsPartFileName(const QString &name, const QString &targetName)
+{
+    if (name.size() != targetName.size() + PartInfix.size() + PartDigits || !name.startsWith(targetName) ||
+        QStringView(name).sliced(targetName.size(), PartInfix.size()) != PartInfix)
+        return false;
+    const QStringView digits = QStringView(name).last(PartDigits);
+    return std::all_of(digits.begin(), digits.end(),
+                       [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
+}
+
+// Removes the files a run that was killed left beside Target: regular files of the names
+// CreatePartFile makes for it that no running conversion holds locked.
+void RemoveStalePartFiles(const QString &target)
+{
+    const QFileInfo info(target);
+    const QString targetName = info.fileName();
+    const QDir folder = info.dir();
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!IsPartFileName(name, targetName))
+            continue;
+        const QByteArray path = QFile::encodeName(folder.filePath(name));
+        const TFileDescriptor file(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat opened
+        {};
+        struct stat named
+        {};
+        // Only the regular file the name still stands for, once no run holds it.
+        if (file.Get() < 0 || ::fstat(file.Get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
+            !LockForRun(file.Get()) || ::lstat(path.constData(), &named) != 0 ||
+            named.st_dev != opened.st_dev || named.st_ino != opened.st_ino)
+            continue;
+        ::unlink(path.constData());
+    }
+}
+
+// A new empty file with a free name beside Target, made as any new file (the umask applies) and held
+// locked through lock while the run lives, so that the next run on Target knows it is not stale; empty
 // with errno set when none can be made.
-QString CreatePartFile(const QString &target)
+QString CreatePartFile(const QString &target, TFileDescriptor &lock)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name = QString("%1.part-%2")
-                                 .arg(target)
-                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        const int fd =
-            ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
+        const QString name =
+            QString("%1%2%3")
+                .arg(target, PartInfix)
+                .arg(QRandomGenerator::global()->generate(), PartDigits, 16, QLatin1Char('0'));
+        TFileDescriptor fd(
+            ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (fd.Get() >= 0) {
+            // Another run clearing stale files may have taken the new file first: it removes it.
+            if (!LockForRun(fd.Get()))
+                continue;
+            lock = std::move(fd);
             return name;
         }
         if (errno != EEXIST)
@@ -360,6 +414,7 @@ private:
     // conversion has succeeded.
     QString FTarget;
     QString FPartName;
+    TFileDescriptor FPartLock;
     bool FKeepTarget = false; // the failure must not touch the file of the output name
     AVFormatContext *FOutput = nullptr;
     bool FFileOpen = false;
@@ -457,6 +512,7 @@ void TRun::Close()
             QFile::remove(FTarget);
         FPartName.clear();
     }
+    FPartLock.Reset();
 }
 
 void TRun::AddVideoStream(const TMclOutputFormat &f)
@@ -612,7 +668,8 @@ void TRun::OpenOutput()
     if (output.isDir())
         throw TMclFailure{MCL_ERR_OPEN_OUTPUT,
                           QString("Cannot create the file \"%1\": it is a folder").arg(FOwner.VideoFileName)};
-    FPartName = CreatePartFile(FTarget);
+    RemoveStalePartFiles(FTarget);
+    FPartName = CreatePartFile(FTarget, FPartLock);
     if (FPartName.isEmpty()) {
         const QString why = QString::fromLocal8Bit(strerror(errno));
         throw TMclFailure{MCL_ERR_OPEN_OUTPUT,
@@ -1391,7 +1448,8 @@ public:
 private:
     void OpenOutput(const TAudioTargetFormat &format)
     {
-        FPartName = CreatePartFile(FTarget);
+        RemoveStalePartFiles(FTarget);
+        FPartName = CreatePartFile(FTarget, FPartLock);
         if (FPartName.isEmpty())
             throw TMclFailure{MCL_ERR_OPEN_OUTPUT,
                               QString("Cannot create the file \"%1\": %2")
@@ -1474,6 +1532,7 @@ private:
     QString FTarget;
     TMclPercentFunc FProgress;
     QString FPartName;
+    TFileDescriptor FPartLock;
     AVFormatContext *FOutput = nullptr;
     CodecPtr FCodec;
     AVStream *FStream = nullptr;

@@ -156,11 +156,32 @@ bool LoadBitmapFromFile(QImage &Bitmap, const QString &FileName)
 bool SaveBitmapToImageFile(const QImage &Bitmap, const QString &FileName, int Quality)
 {
     try {
-        QImage picture = IsBmpName(FileName) ? Bitmap : ConvertTo24Bit(Bitmap);
+        if (!IsBmpName(FileName) && IsExt(FileName, ioPDF)) {
+            QImage picture = ConvertTo24Bit(Bitmap);
+            TImageIO io(&picture);
+            return SaveIOQ(io, FileName, Quality);
+        }
+        QByteArray data;
+        QString error;
+        return EncodeBitmapForImageFile(Bitmap, FileName, Quality, data) &&
+               WriteFileAtomic(FileName, data, error);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool EncodeBitmapForImageFile(const QImage &Bitmap, const QString &FileName, int Quality, QByteArray &Data)
+{
+    try {
+        const bool bmp = IsBmpName(FileName);
+        const int type = bmp ? ioBMP : TImageIO::FileTypeFromExtension(FileName);
+        if (type == ioPDF)
+            return false;
+        QImage picture = bmp ? Bitmap : ConvertTo24Bit(Bitmap);
         TImageIO io(&picture);
-        if (IsBmpName(FileName))
-            return io.SaveToFileFormat(FileName, ioBMP);
-        return SaveIOQ(io, FileName, Quality);
+        if (!bmp && Quality > 0)
+            io.Params.JPEG_Quality = Quality;
+        return io.SaveToBuffer(Data, type) && !io.Aborting();
     } catch (...) {
         return false;
     }

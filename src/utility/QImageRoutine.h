@@ -31,6 +31,10 @@ namespace vtl {
                                          int H);
 [[nodiscard]] bool LoadBitmapFromFile(QImage &Bitmap, const QString &FileName);
 [[nodiscard]] bool SaveBitmapToImageFile(const QImage &Bitmap, const QString &FileName, int Quality);
+// The bytes SaveBitmapToImageFile writes for FileName (the type by its extension; never a PDF), made in
+// memory. Touches nothing but its arguments: safe on a worker thread.
+[[nodiscard]] bool EncodeBitmapForImageFile(const QImage &Bitmap, const QString &FileName, int Quality,
+                                            QByteArray &Data);
 
 // Turns the bitmap by Angle degrees counter-clockwise, corners in Background.
 void RotateBitmap(QImage &Bitmap, double Angle, bool AntiAlias, TColor Background);

@@ -157,6 +157,19 @@ struct TThumbnailDiskCache::TPrivate
         Dropped.insert(Index[i].CacheFile);
         Index.erase(Index.begin() + static_cast<std::ptrdiff_t>(i));
     }
+
+    // Drops the least recently used entries until at most maxCount are left, in one pass.
+    void TrimTo(int maxCount)
+    {
+        if (maxCount <= 0 || maxCount == DiskCacheNoLimit || static_cast<int>(Index.size()) <= maxCount)
+            return;
+        const auto excess = static_cast<std::ptrdiff_t>(Index.size()) - maxCount;
+        for (auto it = Index.begin(); it != Index.begin() + excess; ++it) {
+            QFile::remove(Folder + it->CacheFile);
+            Dropped.insert(it->CacheFile);
+        }
+        Index.erase(Index.begin(), Index.begin() + excess);
+    }
 };
 
 TThumbnailDiskCache::TThumbnailDiskCache()
@@ -295,8 +308,7 @@ void TThumbnailDiskCache::AddEntry(const QString &source, const QString &cacheFi
     }
     d->Dropped.remove(cacheFile);
     d->Index.push_back({source, cacheFile});
-    if (Settings.MaxCount != DiskCacheNoLimit && static_cast<int>(d->Index.size()) > Settings.MaxCount)
-        d->DropAt(0);
+    d->TrimTo(Settings.MaxCount);
     if (++d->SaveCount > SavesBetweenIndexWrites)
         WriteIndex();
 }
@@ -339,9 +351,7 @@ bool TThumbnailDiskCache::WriteIndex()
     }
     merged.insert(merged.end(), d->Index.begin(), d->Index.end());
     d->Index = std::move(merged);
-    if (Settings.MaxCount > 0 && Settings.MaxCount != DiskCacheNoLimit)
-        while (static_cast<int>(d->Index.size()) > Settings.MaxCount)
-            d->DropAt(0);
+    d->TrimTo(Settings.MaxCount);
     d->Dropped.clear();
 
     const QString path = d->Folder + IndexFileName;

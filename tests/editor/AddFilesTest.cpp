@@ -9,6 +9,7 @@
 #include "output/MediaFacts.h"
 #include "platform/IniFiles.h"
 #include "utility/QFileRoutine.h"
+#include "utility/QImageRoutine.h"
 
 #include <QImageReader>
 #include <exiv2/exiv2.hpp>
@@ -125,6 +126,32 @@ TEST_F(AddFilesTest, LargePhotosAreReplacedByASmallerCopyInTheWorkFolder)
                     1);
     }
     EXPECT_EQ(readAll(big), bigBytes); // the original is never touched
+}
+
+// Photos downsized on worker threads come out as one at a time would make them: in order, under the
+// free names, with the bytes of the single-photo road.
+TEST_F(AddFilesTest, ManyLargePhotosAreDownsizedInOrderAsOneAtATime)
+{
+    DownsizeLargePhotos = 1; // a limit of 1254 pixels
+    QStringList files;
+    for (int i = 0; i < 6; ++i)
+        files << Photo(QStringLiteral("in%1/photo.jpg").arg(i % 2), {1400 + 10 * i, 900});
+    files << Photo("in/small.jpg", {200, 100}) << Photo("in/last.png", {1300, 1300});
+    Add->AddFilesToProject(files, false, false);
+    EXPECT_EQ(FrameNames(), (QStringList{"photo.jpg", "photo 2.jpg", "photo 3.jpg", "photo 4.jpg",
+                                         "photo 5.jpg", "photo 6.jpg", "small.jpg", "last.png"}));
+    const QStringList frames = Frames();
+    ASSERT_EQ(frames.size(), files.size());
+    EXPECT_EQ(frames.at(6), files.at(6));
+    const int limit = GetDownsizeLimit(1);
+    for (int i : {0, 1, 5, 7}) {
+        SCOPED_TRACE(i);
+        const QString single =
+            path(QStringLiteral("single%1.%2").arg(i).arg(QFileInfo(files.at(i)).suffix()));
+        ASSERT_TRUE(CreateThumbnailFile(files.at(i), single, limit, limit, clWhite, clWhite, 0, 0, false,
+                                        clWhite, false, true, 1, false, JPEGSaveQuality));
+        EXPECT_EQ(readAll(frames.at(i)), readAll(single));
+    }
 }
 
 TEST_F(AddFilesTest, DuplicateQuestionAnsweredAllNoCancel)

@@ -13,7 +13,12 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace vtl::test {
 namespace {
@@ -123,6 +128,7 @@ TEST(OneInstanceTest, MalformedMessagesAreDroppedAndTheInstanceRuns)
         {"not UTF-8", header(3) + QByteArray("\xff\xfe\0", 3), "not UTF-8"},
         {"unterminated", header(3) + QByteArrayLiteral("abc"), "unterminated"},
         {"bytes after the message", valid + QByteArrayLiteral("more"), "after the message"},
+        {"a message whose sender never ends", valid, "no end after the message"},
         {"cut short", header(40) + QByteArrayLiteral("/x/a"), "incomplete"},
         {"header alone", header(10), "incomplete"},
         {"nothing", QByteArray(), "incomplete"},
@@ -165,6 +171,86 @@ TEST(OneInstanceTest, MalformedMessagesAreDroppedAndTheInstanceRuns)
     running.WaitForHandOvers(1);
     ASSERT_EQ(running.Received.size(), 1);
     EXPECT_EQ(running.Received.first(), QStringList{QStringLiteral("/x/after.jpg")});
+}
+
+// The sender wrote a whole message, and more after the instance had read it: the message is dropped.
+TEST(OneInstanceTest, BytesAfterACompleteMessageDropIt)
+{
+    RunningInstance running(5000);
+    ASSERT_EQ(running.Instance->Start({}), TOneInstance::TStartResult::Primary);
+    QLocalSocket socket;
+    socket.connectToServer(running.Instance->ServerPath());
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    socket.write(TOneInstance::EncodeParameters({QStringLiteral("/x/a.jpg")}));
+    ASSERT_TRUE(socket.waitForBytesWritten(5000));
+    // Time for the instance to read the message by itself.
+    WaitFor([] { return false; }, 300);
+    socket.write("more");
+    ASSERT_TRUE(socket.waitForBytesWritten(5000));
+    ::shutdown(static_cast<int>(socket.socketDescriptor()), SHUT_WR);
+    WaitFor([&socket] { return socket.state() == QLocalSocket::UnconnectedState; }, 10000);
+    EXPECT_EQ(socket.readAll(), QByteArray()); // no confirmation
+    WaitFor([&running] { return !running.Log.isEmpty(); }, 5000);
+    EXPECT_TRUE(running.Received.isEmpty());
+    ASSERT_EQ(running.Log.size(), 1);
+    EXPECT_TRUE(running.Log.first().contains(QLatin1String("bytes after the message")))
+        << running.Log.first().toStdString();
+}
+
+// Idle connections by the hundred, until the process has no descriptor left: the instance keeps
+// listening, says what happened, and the next start after the flood reaches it.
+TEST(OneInstanceTest, AFloodOfIdleConnectionsLeavesTheInstanceServing)
+{
+    RunningInstance running(1000);
+    ASSERT_EQ(running.Instance->Start({}), TOneInstance::TStartResult::Primary);
+    const QByteArray path = QFile::encodeName(running.Instance->ServerPath());
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), static_cast<qsizetype>(sizeof(address.sun_path)));
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+
+    // Few descriptors left for this process, so that the flood exhausts them.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(probe, 0);
+    ::close(probe);
+    rlimit low = saved;
+    low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, static_cast<rlim_t>(probe) + 200);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+
+    std::vector<int> flood;
+    for (int i = 0; i < 400; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            break;
+        flood.push_back(fd);
+        if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0) {
+            // The queue is full: let the instance take connections.
+            WaitFor([] { return false; }, 20);
+        }
+        if (i % 25 == 24)
+            QCoreApplication::processEvents();
+    }
+    WaitFor([] { return false; }, 300);
+    const bool listening = running.Instance->IsListening();
+    const bool socketThere = QFileInfo::exists(running.Instance->ServerPath());
+    for (const int fd : flood)
+        ::close(fd);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_GT(flood.size(), 100u);
+    EXPECT_TRUE(listening);
+    EXPECT_TRUE(socketThere);
+
+    // The idle connections are let go; then a second start is served at once.
+    WaitFor([] { return false; }, 1500);
+    EXPECT_EQ(running.SecondStart({QStringLiteral("/x/after.jpg")}), 0);
+    running.WaitForHandOvers(1);
+    ASSERT_EQ(running.Received.size(), 1);
+    EXPECT_EQ(running.Received.first(), QStringList{QStringLiteral("/x/after.jpg")});
+    const QString log = running.Log.join(QLatin1Char('\n'));
+    EXPECT_TRUE(log.contains(QLatin1String("refusing more"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QLatin1String("were refused"))) << log.toStdString();
 }
 
 TEST(OneInstanceTest, PeersOfAnotherUserAreRefused)

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <ostream>
 
 // Readable lists and names in failure messages.
@@ -508,6 +509,59 @@ TEST_F(PCSlideshowOutputTest, ClickMapsOfOneNameAreBothDelivered)
     EXPECT_EQ(readAll(out + "/page 2.html"), "page of B");
     EXPECT_TRUE(readAll(out + "/Photo 2.xmp").endsWith("; B"));
     EXPECT_EQ(readAll(out + "/page.html"), "page of A");
+}
+
+TEST(ClickMapEntries, OnlyTheEntriesTheMapHoldsAreVisitedInNumberOrder)
+{
+    QTemporaryDir dir;
+    const struct
+    {
+        const char *Name;
+        QByteArray Map;
+        QStringList Entries;
+    } cases[] = {
+        {"a count far beyond the entries",
+         "[Files]\nCount=2147483647\nFile_2=b.html\nFile_1=a.html\n",
+         {"a.html", "b.html"}},
+        {"entries beyond the count", "[Files]\nCount=1\nFile_1=a.html\nFile_2=b.html\n", {"a.html"}},
+        {"gaps and keys in any case", "[Files]\nCount=9\nfile_9=c\nFILE_3=b\nFile_1=a\n", {"a", "b", "c"}},
+        {"names no number key stands for",
+         "[Files]\nCount=20\nFile_01=x\nFile_+2=x\nFile_3x=x\nFile_=x\nFile_0=x\nFile_-1=x\nFile_4=d\n",
+         {"d"}},
+        {"the first of two equal keys", "[Files]\nCount=1\nFile_1=first\nFile_1=second\n", {"first"}},
+        {"no count", "[Files]\nFile_1=a\n", {}},
+        {"a negative count", "[Files]\nCount=-5\nFile_1=a\n", {}},
+        {"no section", "Count=3\nFile_1=a\n", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString file = dir.filePath(QStringLiteral("map.xmp"));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.Map);
+        f.close();
+        EXPECT_EQ(ReadClickMapEntries(TMemIniFile(file)), c.Entries);
+    }
+}
+
+TEST_F(PCSlideshowOutputTest, ClickMapsDeliverEachLinkedFileOnce)
+{
+    // A map whose count claims two billion entries, and one that names one page two thousand times.
+    const QString a = Folder("A");
+    writeAll(a + "/page.html", "page");
+    writeAll(a + "/other.html", "other");
+    writeAll(a + "/First.xmp", "[Files]\nCount=2147483647\nFile_1=page.html\n");
+    QByteArray map = "[Files]\nCount=2001\n";
+    for (int k = 1; k <= 2000; ++k)
+        map += "File_" + QByteArray::number(k) + "=page.html\n";
+    map += "File_2001=other.html\n";
+    writeAll(a + "/Second.xmp", map);
+    auto job = Job(5, {Photo("A/First.jpg", 1), Photo("A/Second.jpg", 2)});
+    TPCSlideshowOutput output(*job);
+    ASSERT_TRUE(output.BuildPCSlideshowFileList(PCSlideshowSettings, ViewerDefaults, QString()));
+    EXPECT_EQ(BareNames(job->GeneratedFiles().mid(0, 6)),
+              (QStringList{"page.html", "First.xmp", "First.jpg", "other.html", "Second.xmp", "Second.jpg"}));
+    EXPECT_EQ(job->GeneratedFiles().filter("page").size(), 1);
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -601,6 +603,40 @@ TEST_F(MclRunTest, OutputReplacesOldFileThroughLinks)
     EXPECT_TRUE(QFileInfo(path("show.mpg")).isSymLink());
     EXPECT_EQ(probeMedia(path("real/show.mpg")).FrameCount, 5);
     EXPECT_EQ(QDir(path("real")).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// A run that was killed left its partial file beside the output: the next run on that output removes
+// it, but never a partial file a running conversion holds, nor files of other names.
+TEST_F(MclRunTest, StalePartialFilesOfTheOutputAreRemoved)
+{
+    ASSERT_TRUE(QDir().mkpath(path("out")));
+    const QStringList stale = {"show.mp4.part-0badf00d", "show.mp4.part-00000000"};
+    const QStringList kept = {"show.mp4.part-1234abcd", // held by a running conversion
+                              "show.mp4.part-0badf00",      "show.mp4.part-0BADF00D",
+                              "show.mp4.part-0badf00dx",    "other.mp4.part-0badf00d",
+                              "xshow.mp4.part-0badf00d",    "show.mp4.part-",
+                              "show.mp4.part-0badf00d.keep"};
+    for (const QString &name : stale + kept)
+        writeAll(path("out/" + name), "partial");
+    QDir().mkpath(path("out/show.mp4.part-feedbeef")); // a folder of that name is no file of ours
+    ASSERT_TRUE(QFile::link(path("out/other.mp4.part-0badf00d"), path("out/show.mp4.part-abcdef01")));
+    const int held = ::open(QFile::encodeName(path("out/show.mp4.part-1234abcd")).constData(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    TStillRun run;
+    run.Preset = MCL_PRESET_MPEG1;
+    run.Pictures = 1;
+    run.HoldSeconds = 0.2;
+    ASSERT_EQ(run.Run(path("out/show.mp4")), MCL_OK) << run.Error.toStdString();
+    ::close(held);
+    for (const QString &name : stale)
+        EXPECT_FALSE(QFileInfo::exists(path("out/" + name))) << name.toStdString();
+    for (const QString &name : kept)
+        EXPECT_EQ(readAll(path("out/" + name)), QByteArray("partial")) << name.toStdString();
+    EXPECT_TRUE(QFileInfo(path("out/show.mp4.part-feedbeef")).isDir());
+    EXPECT_TRUE(QFileInfo(path("out/show.mp4.part-abcdef01")).isSymLink());
+    EXPECT_EQ(probeMedia(path("out/show.mp4")).FrameCount, 5);
 }
 
 // An empty picture (a still that could not be read) goes to the error callback like a bad file;

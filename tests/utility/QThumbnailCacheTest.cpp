@@ -252,3 +252,37 @@ TEST(ThumbnailDiskCache, SavingAgainReplacesTheFileAndLeavesNoPartFiles)
                     .isEmpty());
     EXPECT_EQ(CacheFileCount(dir.path()), 1);
 }
+
+TEST(ThumbnailDiskCache, LongIndexIsTrimmedToTheNewestEntries)
+{
+    QTemporaryDir dir;
+    constexpr int Lines = 20000;
+    QByteArray text;
+    for (int i = 0; i < Lines; ++i)
+        text += "~x10" + QByteArray::number(i) + "e\t/photos/Picture " + QByteArray::number(i) + ".jpg\r\n";
+    QFile index(dir.filePath(QStringLiteral("~cche.idx")));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write(text);
+    index.close();
+    for (int i : {0, 1, Lines - 2, Lines - 1}) {
+        QFile file(dir.filePath(QStringLiteral("~x10%1e").arg(i)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    TThumbnailDiskCache cache;
+    cache.Settings.MaxCount = 500;
+    cache.SetDirectory(dir.path());
+    EXPECT_EQ(cache.Count(), Lines);
+    ASSERT_TRUE(cache.WriteIndex());
+    const QStringList sources = cache.Sources();
+    ASSERT_EQ(sources.size(), 500);
+    EXPECT_EQ(sources.first(), QStringLiteral("/photos/Picture %1.jpg").arg(Lines - 500));
+    EXPECT_EQ(sources.last(), QStringLiteral("/photos/Picture %1.jpg").arg(Lines - 1));
+    EXPECT_EQ(CacheFileCount(dir.path()), 2);
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("~x10%1e").arg(Lines - 1))));
+
+    // Read back from disk: the same 500 lines.
+    TThumbnailDiskCache reread;
+    reread.SetDirectory(dir.path());
+    EXPECT_EQ(reread.Sources(), sources);
+}
