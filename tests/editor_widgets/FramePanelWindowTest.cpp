@@ -464,3 +464,34 @@ TEST_F(FramePanelWindowTest, ARevealEffectForAPhotoIsRefusedAndLeavesTheProjectD
 
 } // namespace
 } // namespace vtl::test
+
+namespace vtl::test {
+namespace {
+
+// A transition picked from the list with the mouse is a finished choice (the list closes and the combo
+// keeps the focus): the frame takes it at once and the show's length follows.
+TEST_F(FramePanelWindowTest, ATransitionPickedFromTheListRefreshesTheShowsLength)
+{
+    Open(3);
+    Session().Project().TransitionDuration = 3;
+    Session().SetSlideshowTimesHaveChanged();
+    Current(1);
+    ASSERT_TRUE(RunUntil([&] { return !Session().State().FDetailsNeedUpdate; }));
+    QApplication::processEvents();
+    const double before = Session().GetSlideshowLength(false);
+    const QString shown = Window->lblSSTime->text();
+    QComboBox &combo = *Window->cmbImageTrans;
+    combo.setFocus();
+    const int none = combo.findText(QString::number(TransitionIdNone));
+    ASSERT_GE(none, 0);
+    combo.setCurrentIndex(none);
+    Q_EMIT combo.activated(none);
+    EXPECT_EQ(Session().FrameRecords().GetTransitionEffect(Frame(1)), TransitionIdNone);
+    EXPECT_DOUBLE_EQ(Session().GetSlideshowLength(false), before - 3);
+    EXPECT_TRUE(RunUntil([&] { return Window->lblSSTime->text() != shown; }))
+        << Window->lblSSTime->text().toStdString();
+    EXPECT_EQ(Session().Undo().GetUndoCaption(), QStringLiteral("Undo Set Transition Effect"));
+}
+
+} // namespace
+} // namespace vtl::test
