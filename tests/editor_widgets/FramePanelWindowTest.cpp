@@ -16,7 +16,9 @@
 #include "utility/widgets/QThumbnailGrid.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -474,6 +476,7 @@ TEST_F(FramePanelWindowTest, ATransitionPickedFromTheListRefreshesTheShowsLength
 {
     Open(3);
     Session().Project().TransitionDuration = 3;
+    Session().FrameRecords().SetTransitionEffect(Frame(1), TransitionIdNone);
     Session().SetSlideshowTimesHaveChanged();
     Current(1);
     ASSERT_TRUE(RunUntil([&] { return !Session().State().FDetailsNeedUpdate; }));
@@ -481,13 +484,14 @@ TEST_F(FramePanelWindowTest, ATransitionPickedFromTheListRefreshesTheShowsLength
     const double before = Session().GetSlideshowLength(false);
     const QString shown = Window->lblSSTime->text();
     QComboBox &combo = *Window->cmbImageTrans;
+    const int picked = NeighbouringTransitions(combo).first;
+    ASSERT_GE(picked, 0);
     combo.setFocus();
-    const int none = combo.findText(QString::number(TransitionIdNone));
-    ASSERT_GE(none, 0);
-    combo.setCurrentIndex(none);
-    Q_EMIT combo.activated(none);
-    EXPECT_EQ(Session().FrameRecords().GetTransitionEffect(Frame(1)), TransitionIdNone);
-    EXPECT_DOUBLE_EQ(Session().GetSlideshowLength(false), before - 3);
+    const int item = combo.findText(QString::number(picked));
+    combo.setCurrentIndex(item);
+    Q_EMIT combo.activated(item);
+    EXPECT_EQ(Session().FrameRecords().GetTransitionEffect(Frame(1)), picked);
+    EXPECT_DOUBLE_EQ(Session().GetSlideshowLength(false), before + 3);
     EXPECT_TRUE(RunUntil([&] { return Window->lblSSTime->text() != shown; }))
         << Window->lblSSTime->text().toStdString();
     EXPECT_EQ(Session().Undo().GetUndoCaption(), QStringLiteral("Undo Set Transition Effect"));
