@@ -6,6 +6,7 @@
 #include "SessionTestSupport.h"
 
 #include "editor/SessionBurnHost.h"
+#include "editor/aFrameCaptions.h"
 #include "editor/aOutputWizards.h"
 #include "editor/aPowerOff.h"
 #include "output/uBurnDisk.h"
@@ -246,6 +247,28 @@ TEST_F(ShowOutputTest, TheVideoShowsTheBackgroundCaptionsAndTransitionsOfThePrev
         EXPECT_LT(Distance(Mean(wipe, at(60, 60, 30, 60)).rgb(), Purple), 40);
         EXPECT_LT(Distance(Mean(wipe, at(230, 60, 30, 60)).rgb(), Green), 40);
     }
+}
+
+// The main window's host gives the output the captions the preview shows, of every type.
+TEST_F(ShowOutputTest, TheOutputsCaptionsAreThePreviewsOfEveryType)
+{
+    const QString file = Touch(QStringLiteral("pics/Harbour.jpg"));
+    session->AppendFrame(file);
+    session->FrameRecords().SetCaption(file, QStringLiteral("Own words"));
+    TSessionBurnHost burnHost(*session);
+    const std::unique_ptr<TVideoRenderHost> host = burnHost.CreateRenderHost();
+    ASSERT_TRUE(host);
+    TFrameCaptions &captions = session->Project().FrameCaptions;
+    captions.CaptionCustomText = QStringLiteral("At %Filename%");
+    for (const int type : {1, 2, 3, 4}) {
+        SCOPED_TRACE(type);
+        captions.CaptionType = type;
+        const QString expected = GetFrameCaption(*session, file);
+        EXPECT_FALSE(expected.isEmpty());
+        EXPECT_EQ(host->BuildFrameCaption(file, captions, QStringLiteral("Own words")), expected);
+    }
+    captions.CaptionType = 3;
+    EXPECT_EQ(host->BuildFrameCaption(file, captions, QString()), QStringLiteral("At Harbour.jpg"));
 }
 
 } // namespace
