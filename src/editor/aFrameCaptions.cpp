@@ -232,16 +232,21 @@ QString BuildFrameCaption(const QString &fileName, const TCaptionRequest &reques
     return BuildFrameCaptionFromFacts(fileName, request, facts);
 }
 
-QString GetFrameCaption(TMainSession &session, const QString &fileName)
+QString GetFrameCaption(const TFrameCaptions &settings, const QString &fileName, const QString &ownCaption)
 {
-    const TFrameCaptions &settings = session.Project().FrameCaptions;
     TCaptionRequest request;
     request.CaptionType = settings.CaptionType;
     request.CustomTemplate = settings.CaptionCustomText;
     request.HideExt = settings.CaptionHideExt;
     request.DateLong = settings.CaptionDateLong;
-    request.FrameCaption = session.FrameRecords().GetCaption(fileName);
+    request.FrameCaption = ownCaption;
     return BuildFrameCaption(fileName, request);
+}
+
+QString GetFrameCaption(TMainSession &session, const QString &fileName)
+{
+    return GetFrameCaption(session.Project().FrameCaptions, fileName,
+                           session.FrameRecords().GetCaption(fileName));
 }
 
 QString GetFrameCaptionFromTemplate(TMainSession &session, const QString &fileName,

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "model/aTypes.h"
 #include "platform/SysUtils.h"
 
 namespace vtl {
@@ -79,6 +80,10 @@ struct TCaptionRequest
 // not exist takes the current date and time.
 [[nodiscard]] QString BuildFrameCaption(const QString &fileName, const TCaptionRequest &request);
 
+// A frame's caption under the caption settings, with the frame's own text (the preview's and the
+// output's captions both come from here).
+[[nodiscard]] QString GetFrameCaption(const TFrameCaptions &settings, const QString &fileName,
+                                      const QString &ownCaption);
 // A frame's caption under the project's caption settings.
 [[nodiscard]] QString GetFrameCaption(TMainSession &session, const QString &fileName);
 [[nodiscard]] QString GetFrameCaptionFromTemplate(TMainSession &session, const QString &fileName,

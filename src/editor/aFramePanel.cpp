@@ -100,8 +100,12 @@ void TFramePanel::btnDefaultDisplayTimeClick()
 void TFramePanel::cmbImageTransChange()
 {
     FSession.SetProjectHasChanged(false);
-    if (!FSession.State().FLoadingFrameControls)
-        FTransitionChanged = true;
+    if (FSession.State().FLoadingFrameControls)
+        return;
+    // A choice from the list is finished (the combo keeps the focus): the frame takes it at once, and
+    // the show's length follows.
+    FTransitionChanged = true;
+    cmbImageTransExit();
 }
 
 void TFramePanel::cmbImageTransExit()

@@ -1,7 +1,8 @@
 // The frame panel under the preview: the current frame's display time, transition, motion effect and
 // caption. The panel is filled from the frame table whenever the current frame changes; a change the
 // user makes is marked and written back, through ApplyFrameProperties under one undo step, when the
-// control is left or before the selection changes (CheckImageChanges).
+// control is left or before the selection changes (CheckImageChanges); a transition chosen from its
+// list is written at once.
 #pragma once
 
 #include <QString>

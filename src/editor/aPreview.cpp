@@ -5,6 +5,7 @@
 #include "model/aGlobals.h"
 #include "model/aMainSettings.h"
 #include "model/uCache.h"
+#include "output/FrameTransition.h"
 #include "output/MMDisplayCore.h"
 #include "output/PCSlideshowOutput.h"
 #include "platform/Dialogs.h"
@@ -613,20 +614,13 @@ void TMainPreview::loadimagefile(const QString &file, bool isPage)
         transition.Type = (fadeMode == 1 || fadeMode == 3) ? 1 : 0;
         transition.DurationMs = project.FadeInOutDuration * 1000;
     } else {
-        const TFrameTransition own = records.GetTransition(frameFile);
-        transition.Type = TransitionIdToType(own.Effect, project.Transitions);
-        if (own.Effect == -1) {
-            transition.ShowAlternative = project.AllowAlternativeTransitions &&
-                                         std::uniform_int_distribution<int>(0, 1)(d->Random) == 1;
-            transition.WordText = project.WordTransitionText;
-        } else {
-            transition.ShowAlternative = own.ShowAlternative;
-            transition.WordText = records.GetWordTransitionText(frameFile);
-            if (transition.WordText.isEmpty())
-                transition.WordText = project.WordTransitionText;
-        }
-        const int seconds = own.Time > 0 ? own.Time : project.TransitionDuration;
-        transition.DurationMs = seconds * 1000;
+        // The transition into the frame, by the rule the start times and the renderer follow.
+        const TTransitionInto into =
+            GetTransitionInto(index > 0 ? d->Session.GetFrameFilename(index - 1) : QString(), frameFile,
+                              &records, project, &d->Random);
+        transition.Type = into.Runs() ? TransitionIdToType(into.Effect, project.Transitions) : 0;
+        transition.Look = GetTransitionLook(into, project);
+        transition.DurationMs = into.Seconds * 1000;
     }
     const bool runTransition = shared.FPreviewRunning && s.FAllowTransition && transition.Type != 0;
     s.FAllowTransition = true;

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "model/aTypes.h"
+#include "render/iexTransitions.h"
 
 namespace vtl {
 
@@ -25,8 +26,7 @@ struct TPreviewTransition
 {
     int Type = 0; // engine type, 1 is the cross fade
     int DurationMs = 0;
-    bool ShowAlternative = false;
-    QString WordText;
+    TTransitionLook Look; // the alternative look and the word transitions' word, font and style
 };
 
 // What the preview asks of the picture view.

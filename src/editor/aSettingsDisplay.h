@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "model/aTypes.h"
+#include "output/LogoPainter.h"
 
 class QPainter;
 
@@ -42,17 +43,6 @@ CheckTimeValue(int value, int fallback,
 
 // ---- Placement ----
 
-// Horizontal alignment of the six positions: 0 and 3 left, 2 and 5 right, 1 and 4 centred.
-[[nodiscard]] constexpr int PositionColumn(int position)
-{
-    return position % 3;
-}
-[[nodiscard]] constexpr bool IsBottomPosition(int position)
-{
-    return position > 2;
-}
-// Where a logo of logoSize stands in rect with a margin in percent of the rectangle's size.
-[[nodiscard]] QPoint GetLogoPoint(const QRect &rect, int marginPercent, int position, const QSize &logoSize);
 // The top of a caption text of height textHeight in area.
 [[nodiscard]] int GetCaptionTextTop(const QRect &area, int textHeight, bool centreVertically, int position);
 // The preview caption's area: the rectangle moved in by the margin at the left, right and top.
@@ -64,27 +54,5 @@ CheckTimeValue(int value, int fallback,
 // Draws a caption with the settings of the project's captions; returns the rectangle drawn into.
 QRect DrawCaption(QPainter &canvas, const QRect &area, bool centreVertically, double scale,
                   const TFrameCaptions &settings, const QString &text);
-
-// The logo of the preview, loaded once per file and size. A logo that cannot be loaded is reported once
-// through OnError and left out; the paint goes on.
-class TLogoPainter
-{
-public:
-    std::function<void(const QString &message)> OnError;
-
-    // False when nothing was drawn (no logo, or one that failed).
-    bool Draw(QPainter &canvas, const QRect &rect, int marginPercent, const TLogoDisplay &logo);
-    int LoadCount() const { return FLoads; }
-    const QImage &Bitmap() const { return FBitmap; }
-
-private:
-    QString FKey;
-    QImage FBitmap;
-    bool FFailed = false;
-    int FLoads = 0;
-    QSet<QString> FReported;
-};
-
-inline const QString LogoDrawErrorText = QStringLiteral("Unable to draw logo (%1) to frame");
 
 } // namespace vtl

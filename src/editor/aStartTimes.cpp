@@ -4,6 +4,7 @@
 #include "editor/aSlideshowDetails.h"
 #include "model/UndoWithIni.h"
 #include "model/uCache.h"
+#include "output/FrameTransition.h"
 #include "output/MediaFacts.h"
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
@@ -64,14 +65,9 @@ double GetTransitionTimeInto(TMainSession &session, int index)
 {
     if (index <= 0 || index >= session.GetFrameCount())
         return 0;
-    const QString file = session.GetFrameFilename(index);
-    int effect = session.FrameRecords().GetTransitionEffect(file);
-    if (effect == -1 && session.Project().Transitions.isEmpty())
-        effect = -2;
-    if (effect == -2 || session.IsPreviousFrameVideo(index))
-        return 0;
-    const int own = session.FrameRecords().GetTransitionTime(file);
-    return own > 0 ? own : CheckTimeValue(session, session.Project().TransitionDuration);
+    return GetTransitionInto(session.GetFrameFilename(index - 1), session.GetFrameFilename(index),
+                             &session.FrameRecords(), session.Project())
+        .Seconds;
 }
 
 double GetFadeInDuration(TMainSession &session)

@@ -13,7 +13,8 @@ class TMainSession;
 // time while the preview runs stretched to the music. index -1: the file's frame, else the current one.
 double GetFrameDisplayTime(TMainSession &session, const QString &fileName, bool withTransition, int index,
                            bool useVideoLength);
-// The incoming transition's seconds: 0 for frame 0, for no transition and after a video.
+// The incoming transition's seconds (GetTransitionInto): 0 for frame 0, for no transition, into and
+// after a video.
 double GetTransitionTimeInto(TMainSession &session, int index);
 double GetFadeInDuration(TMainSession &session);
 double GetFadeOutDuration(TMainSession &session);

@@ -138,15 +138,6 @@ QString TPCSlideshowHost::GetTransparencyFileName(const QString &file)
     return WithoutExt(file) + QStringLiteral("_Trans.bmp");
 }
 
-QString TPCSlideshowHost::BuildFrameCaption(const QString &file, const TFrameCaptions &captions,
-                                            const QString &ownCaption)
-{
-    if (captions.CaptionType == 4)
-        return ownCaption;
-    TVideoRenderHost renderHost;
-    return renderHost.BuildFrameCaption(file, captions);
-}
-
 TPCSlideshowHost &PCSlideshowHost()
 {
     return InstalledHost ? *InstalledHost : BaseHost;
@@ -381,6 +372,8 @@ bool TPCSlideshowOutput::BuildPCSlideshowFileList(const TPCSlideshowSettings &op
         QStringList chapters;
         int imageCount = 0;
         TVtlFrameRecords *records = Job.FrameRecords();
+        // Captions as the video and the preview build them.
+        const std::unique_ptr<TVideoRenderHost> renderHost = Job.Host().CreateRenderHost();
 
         for (int i = 0; i < frameCount; ++i) {
             const QString file = Job.GetFrameFile(i);
@@ -485,8 +478,8 @@ bool TPCSlideshowOutput::BuildPCSlideshowFileList(const TPCSlideshowSettings &op
                 } else {
                     dest = build.MakeUniqueWorkCopy(file);
                 }
-                caption = Host->BuildFrameCaption(file, project.FrameCaptions,
-                                                  records ? records->GetCaption(file) : QString());
+                caption = renderHost->BuildFrameCaption(file, project.FrameCaptions,
+                                                        records ? records->GetCaption(file) : QString());
             }
             // A prepared file never takes a name already delivered, nor one a click map brings.
             dest = build.MakeUniqueWorkCopy(dest);

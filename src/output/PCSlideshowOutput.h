@@ -37,9 +37,6 @@ public:
     // "a/b.jpg" gives "a/b_Initial.jpg"; "_Trans.bmp" for the transparency picture.
     virtual QString GetInitialImageFileName(const QString &file);
     virtual QString GetTransparencyFileName(const QString &file);
-    // The automatic caption of a picture; type 4 is the frame's own caption.
-    virtual QString BuildFrameCaption(const QString &file, const TFrameCaptions &captions,
-                                      const QString &ownCaption);
 };
 
 // The host in use; never null. Installs host (not owned; null goes back to the base).

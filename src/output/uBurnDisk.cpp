@@ -1,4 +1,5 @@
 #include "output/uBurnDisk.h"
+#include "output/FrameTransition.h"
 
 #include "model/aGlobals.h"
 #include "output/BurnWizardPages.h"
@@ -7,6 +8,7 @@
 #include "output/OutputFormats.h"
 #include "output/OutputServices.h"
 #include "output/SilenceFiles.h"
+#include "output/uVideoRender.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFiles.h"
 #include "platform/ProgramTexts.h"
@@ -172,6 +174,11 @@ QString TBurnWizardHost::ProjectFileName()
 void TBurnWizardHost::RestoreApplicationTitle() {}
 
 void TBurnWizardHost::SetImageErrorLog(std::function<void(const QString &)>) {}
+
+std::unique_ptr<TVideoRenderHost> TBurnWizardHost::CreateRenderHost()
+{
+    return std::make_unique<TVideoRenderHost>();
+}
 
 int TBurnWizardHost::TransitionIdToType(int id, const QString &allowedTransitions)
 {
@@ -777,37 +784,21 @@ int TBurnDiskJob::ImageTime(int index)
     return FProject.DefaultDelay;
 }
 
+TTransitionInto TBurnDiskJob::GetTransitionInto(int index)
+{
+    return vtl::GetTransitionInto(index > 0 ? FrameKey(index - 1) : QString(), FrameKey(index), FFrameRecords,
+                                  FProject);
+}
+
 int TBurnDiskJob::GetTransitionSeconds(int index)
 {
-    const int time = FFrameRecords ? FFrameRecords->GetTransitionTime(FrameKey(index)) : -1;
-    return CheckTimeValue(time, FProject.TransitionDuration);
+    return GetTransitionInto(index).Seconds;
 }
 
 int TBurnDiskJob::GetTransitionType(int index)
 {
-    const int effect = FFrameRecords ? FFrameRecords->GetTransitionEffect(FrameKey(index)) : -2;
-    return FHost->TransitionIdToType(effect, FProject.Transitions);
-}
-
-bool TBurnDiskJob::GetTransitionShowAlt(int index)
-{
-    if (!FFrameRecords)
-        return false;
-    const QString key = FrameKey(index);
-    if (FFrameRecords->GetTransitionEffect(key) == -1)
-        return FProject.AllowAlternativeTransitions && QRandomGenerator::global()->bounded(2) == 1;
-    return FFrameRecords->GetTransitionShowAlt(key);
-}
-
-QString TBurnDiskJob::GetWordTransitionText(int index)
-{
-    QString text;
-    if (FFrameRecords) {
-        const QString key = FrameKey(index);
-        if (FFrameRecords->GetTransitionEffect(key) != -1)
-            text = FFrameRecords->GetWordTransitionText(key);
-    }
-    return text.isEmpty() ? FProject.WordTransitionText : text;
+    const TTransitionInto into = GetTransitionInto(index);
+    return into.Runs() ? FHost->TransitionIdToType(into.Effect, FProject.Transitions) : 0;
 }
 
 void TBurnDiskJob::GetFrameMotion(int index, TCurrentMotionEffectRecord &record)
@@ -1526,6 +1517,15 @@ void TBurnDiskJob::CalculateTotals(int limit)
         bool limited = false;
         for (int i = 0; i < count; ++i) {
             const int kind = GetFrameKind(i);
+            // The transition into the frame (none into or after a video, none into the first).
+            if (GetTransitionType(i) != 0) {
+                const int seconds = GetTransitionSeconds(i);
+                FTotalDisplayTime += seconds;
+                FRenderFrameCount += GetTransitionFrames(i);
+                FOutputFrameCount += FramesOfSeconds(seconds);
+                if (!fileOutput)
+                    FExtraSpaceKB += perStill * seconds * 28;
+            }
             if (kind == 1) {
                 const QString video = FFrameFiles.at(i);
                 const float length = GetMediaVideoLength(video, true);
@@ -1546,15 +1546,6 @@ void TBurnDiskJob::CalculateTotals(int limit)
                     FExtraSpaceKB += perStill;
                 else if ((format == 100 || format == 101) && (FPages.ShrinkLargeImages || kind == 3))
                     FExtraSpaceKB += perStill;
-            }
-            // No transition follows a video: the picture after it starts plainly.
-            if (i < count - 1 && kind != 1 && GetTransitionType(i) != 0 && GetFrameKind(i + 1) != 1) {
-                const int seconds = GetTransitionSeconds(i);
-                FTotalDisplayTime += seconds;
-                FRenderFrameCount += GetTransitionFrames(i);
-                FOutputFrameCount += FramesOfSeconds(seconds);
-                if (!fileOutput)
-                    FExtraSpaceKB += perStill * seconds * 28;
             }
             if (limit > 0 && FTotalDisplayTime >= limit) {
                 limited = true;

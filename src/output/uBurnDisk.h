@@ -6,6 +6,7 @@
 #pragma once
 
 #include "model/aTypes.h"
+#include "output/FrameTransition.h"
 
 #include <QImage>
 #include <QPoint>
@@ -22,6 +23,7 @@ class TConversionPreview;
 class TQLogFile;
 class TTempFolder;
 class TVtlFrameRecords;
+class TVideoRenderHost;
 
 // Job modes.
 enum : std::uint8_t
@@ -112,6 +114,8 @@ public:
     virtual QString GetProgramFolder();
     // Free bytes of the volume that holds the folder; -1 when it cannot be read.
     virtual std::int64_t GetDriveFreeSpace(const QString &folder);
+    // What one job's renderer paints and captions its frames with (the base: TVideoRenderHost).
+    virtual std::unique_ptr<TVideoRenderHost> CreateRenderHost();
 };
 
 // The progress and log display of the generation page and the estimates of the format page. The
@@ -266,10 +270,11 @@ public:
     int GetFrameKind(int index) const;
     // Whole seconds of frame index (the project's default delay when the entry is not a number).
     int ImageTime(int index);
+    // The transition into frame index (see FrameTransition.h): its seconds (0 when none runs) and
+    // its engine type (0 when none runs; a random one picked anew on every call).
+    TTransitionInto GetTransitionInto(int index);
     int GetTransitionSeconds(int index);
     int GetTransitionType(int index);
-    bool GetTransitionShowAlt(int index);
-    QString GetWordTransitionText(int index);
     void GetFrameMotion(int index, TCurrentMotionEffectRecord &record);
     TRect GetFrameDisplayRect(int index);
     // The value when above 0, else the default; 5 (and a log line) when that gives nothing.

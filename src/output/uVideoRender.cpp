@@ -3,6 +3,7 @@
 
 #include "model/aGlobals.h"
 #include "output/ConversionPreview.h"
+#include "output/FrameTransition.h"
 #include "output/MediaFacts.h"
 #include "output/OutputFormats.h"
 #include "output/SilenceFiles.h"
@@ -76,20 +77,22 @@ TRenderSettings TRenderSettings::FromGlobals(int previewLengthLimit)
     return s;
 }
 
-void TVideoRenderHost::PaintBackgroundBitmap(QImage &bitmap, QSize size, const TVtlBackground &background)
+void TVideoRenderHost::PaintBackgroundBitmap(QImage &bitmap, QSize size, const TVtlBackground &background,
+                                             const QImage &picture)
 {
-    if (bitmap.size() != size || bitmap.format() != QImage::Format_RGB32)
-        bitmap = QImage(size, QImage::Format_RGB32);
-    bitmap.fill(ColorToQColor(ColorToRGB(background.BGColor)));
+    FBackground.Paint(bitmap, size, background, picture);
 }
 
-QString TVideoRenderHost::BuildFrameCaption(const QString &file, const TFrameCaptions &captions)
+QString TVideoRenderHost::BuildFrameCaption(const QString &file, const TFrameCaptions &captions,
+                                            const QString &ownCaption)
 {
     switch (captions.CaptionType) {
     case 1:
         return captions.CaptionHideExt ? QFileInfo(file).completeBaseName() : QFileInfo(file).fileName();
     case 3:
         return captions.CaptionCustomText;
+    case 4:
+        return ownCaption;
     default:
         return {};
     }
@@ -97,23 +100,8 @@ QString TVideoRenderHost::BuildFrameCaption(const QString &file, const TFrameCap
 
 void TVideoRenderHost::DrawLogo(QImage &bitmap, int marginPercent, const TLogoDisplay &logo)
 {
-    QImage picture(logo.LogoFilename);
-    if (picture.isNull())
-        return;
-    if (logo.LogoSize > 0 && logo.LogoSize != 100)
-        picture = picture.scaled(std::max(1, picture.width() * logo.LogoSize / 100),
-                                 std::max(1, picture.height() * logo.LogoSize / 100), Qt::KeepAspectRatio,
-                                 Qt::SmoothTransformation);
-    const int mx = PercentOf(bitmap.width(), marginPercent);
-    const int my = PercentOf(bitmap.height(), marginPercent);
-    const int pos = logo.LogoPosition;
-    const int col = pos % 3;
-    const int x = col == 0   ? mx
-                  : col == 2 ? bitmap.width() - picture.width() - mx
-                             : (bitmap.width() - picture.width()) / 2;
-    const int y = pos < 3 ? my : bitmap.height() - picture.height() - my;
     QPainter p(&bitmap);
-    p.drawImage(x, y, picture);
+    (void)FLogo.Draw(p, bitmap.rect(), marginPercent, logo);
 }
 
 bool TVideoRenderHost::GenerateTitlePage(const QString &, int, QImage &, int, const TRect &, QPoint,
@@ -497,12 +485,14 @@ class TVideoRenderer::TImpl
 public:
     TImpl(TBurnDiskJob &job, TVideoRenderHost *host)
         : Job(job)
-        , Host(host ? host : &OwnHost)
+        , OwnHost(host ? nullptr : job.Host().CreateRenderHost())
+        , Host(host ? host : OwnHost.get())
     {}
 
     TBurnDiskJob &Job;
     TVideoRenderer *Owner = nullptr;
-    TVideoRenderHost OwnHost;
+    // The job's host, made for this renderer when none was given (its logo is loaded once).
+    std::unique_ptr<TVideoRenderHost> OwnHost;
     TVideoRenderHost *Host;
     TRenderSettings S;
     TIEFunctions IEFunc;
@@ -541,8 +531,7 @@ public:
     int MotionFrameCount = 0;
     int MotionStep = 0;
     int TransitionEffect = 0;
-    bool TransitionShowAlt = false;
-    QString WordTransitionText;
+    TTransitionLook TransitionLook;
     int TransitionFrameCount = 0;
     int HoldSeconds = 1;
     QString CurrentCaption;
@@ -596,6 +585,10 @@ public:
     bool CreateMotionFrames(TMclSource *source, int step, int lastStep, bool prepare, bool advance);
     void ApplyDraftFrameRate(TMclSource *source);
     void DrawLogoOnFrame(QImage &bitmap);
+    QString OwnCaption(const QString &file) const
+    {
+        return Job.FrameRecords() ? Job.FrameRecords()->GetCaption(file) : QString();
+    }
     void Finish(TMclSource *source);
     // The walk's pictures and counts before a conversion.
     void ResetRenderer();
@@ -1060,6 +1053,9 @@ bool TVideoRenderer::TImpl::CreateTransitionFrames(TMclSource *source, int kind,
         Detail(QStringLiteral("CreateTransitionFrames"), QStringLiteral("Frame #%1: %2").arg(step).arg(type));
         const QSize size = ImageSize();
         Trans->BackgroundColor = ColorToQColor(ColorToRGB(Job.GetProject().Background.BGColor));
+        // The engine reads its look while it draws: a reveal takes the plain look, a frame's transition
+        // the look of the frame.
+        ApplyTransitionLook(kind == 0 ? TransitionLook : TTransitionLook());
         if (first) {
             if (from.width() <= 1)
                 throw EError(QStringLiteral("Invalid Previous Bitmap"));
@@ -1090,7 +1086,7 @@ bool TVideoRenderer::TImpl::CreateTransitionFrames(TMclSource *source, int kind,
                          .arg(QString::fromUtf8(e.what()))
                          .arg(step)
                          .arg(type)
-                         .arg(TransitionShowAlt),
+                         .arg(TransitionLook.Alternative),
                      true);
         const QString text =
             first && kind != 2 && from.height() != to.height()
@@ -1215,7 +1211,7 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
         ++EncodedFrameCount;
         SourceItems << QStringLiteral("V");
         HandedClipIndex = index;
-        CurrentCaption = Host->BuildFrameCaption(file, project.FrameCaptions);
+        CurrentCaption = Host->BuildFrameCaption(file, project.FrameCaptions, OwnCaption(file));
         CaptionVisible = true;
         TBurnDiskJob::ClearBitmap(Job.PreviousBitmap);
         ++Job.CurrentFrameIndex;
@@ -1254,7 +1250,7 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
             throw EError(QStringLiteral("Image with Text creation error"));
     } else {
         Job.LogOut(QStringLiteral("Creating image frame: ") + QFileInfo(file).fileName(), true, false);
-        CurrentCaption = Host->BuildFrameCaption(file, project.FrameCaptions);
+        CurrentCaption = Host->BuildFrameCaption(file, project.FrameCaptions, OwnCaption(file));
         Job.GetFrameMotion(index, CurrentMotion);
         if (CurrentMotion.Kind == PanZoomKindReveal)
             CurrentMotion.Kind = 0;
@@ -1271,15 +1267,14 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
         TransitionFrameCount = 0;
     } else if (file == BlankFrame || index == 0) {
         TransitionEffect = iettCrossDissolve;
-        TransitionShowAlt = false;
-        WordTransitionText.clear();
+        TransitionLook = TTransitionLook();
         TransitionFrameCount = Job.GetFadeFrames();
     } else {
-        // The incoming transition is the one set on the frame before.
-        TransitionEffect = Job.GetTransitionType(index - 1);
-        TransitionShowAlt = Job.GetTransitionShowAlt(index - 1);
-        WordTransitionText = Job.GetWordTransitionText(index - 1);
-        TransitionFrameCount = Job.GetTransitionFrames(index - 1);
+        // A frame's transition is the one into it.
+        const TTransitionInto into = Job.GetTransitionInto(index);
+        TransitionEffect = into.Runs() ? Job.Host().TransitionIdToType(into.Effect, project.Transitions) : 0;
+        TransitionLook = GetTransitionLook(into, project);
+        TransitionFrameCount = Job.GetTransitionFrames(index);
     }
     Job.FrameStep = 0;
 }
@@ -1592,7 +1587,6 @@ bool TVideoRenderer::CreateVideoFrameImage(const QString &file, QImage &bitmap, 
                                            int horzMargin, int vertMargin)
 {
     try {
-        d->Host->PaintBackgroundBitmap(bitmap, size, background);
         const int hi = PercentOf(size.width(), horzMargin);
         const int vi = PercentOf(size.height(), vertMargin);
         const bool cropped = !IsPanZoomRectEmpty(displayRect);
@@ -1614,6 +1608,8 @@ bool TVideoRenderer::CreateVideoFrameImage(const QString &file, QImage &bitmap, 
             throw EIEFunctionError(QStringLiteral("Image Load Error"));
         }
         picture = To24Bit(picture);
+        // Painted once the picture is there: a blurred background is made from it.
+        d->Host->PaintBackgroundBitmap(bitmap, size, background, picture);
         QPainter painter(&bitmap);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         if (!cropped) {
@@ -2049,7 +2045,7 @@ bool TVideoRenderer::ConvertToMultipleVideoFiles(QStringList &videoFiles, QStrin
                 if (t > 36000)
                     throw Exception(QStringLiteral("Unexpected Image Display Time: %1").arg(t));
                 length += float(video ? std::max(0.0f, GetMediaVideoLength(file, true)) : float(t));
-                if (!isLast && !video && job.GetTransitionType(i) != 0 && job.GetFrameKind(i + 1) != 1)
+                if (job.GetTransitionType(i) != 0)
                     length += float(job.GetTransitionSeconds(i));
                 if (isLast && fadeOut && !video)
                     length += float(project.FadeInOutDuration);

@@ -319,6 +319,12 @@ float PanZoomStationaryFraction = 0;
 bool AlternativeTransitions = false;
 TIEWordTransitionParams WordTransitionParams;
 
+void ApplyTransitionLook(const TTransitionLook &Look)
+{
+    AlternativeTransitions = Look.Alternative;
+    WordTransitionParams = Look.Word;
+}
+
 QImage &WorkBitmap()
 {
     static QImage bitmap = [] {

@@ -324,6 +324,16 @@ extern float PanZoomStationaryFraction;
 // Selects the alternative look of many transitions (grey lines, bigger blocks, no shading...).
 extern bool AlternativeTransitions;
 extern TIEWordTransitionParams WordTransitionParams;
+
+// How the next run of a transition looks: the alternative look and the word transitions' word, font,
+// style and size. Every caller that runs a transition (the preview, the renderer) sets it through
+// ApplyTransitionLook right before it prepares the run.
+struct TTransitionLook
+{
+    bool Alternative = false;
+    TIEWordTransitionParams Word;
+};
+void ApplyTransitionLook(const TTransitionLook &Look);
 // The overlay that the transparent slides move in; 1 pixel wide when no overlay is wanted.
 QImage &WorkBitmap();
 

@@ -67,14 +67,17 @@ TEST_F(StartTimesTest, DisplayAndTransitionTimeRules)
     EXPECT_DOUBLE_EQ(session->GetTransitionTimeInto(3), 0);
     p.Transitions = QString(249, QLatin1Char('1'));
     EXPECT_DOUBLE_EQ(session->GetTransitionTimeInto(0), 0);
-    EXPECT_DOUBLE_EQ(session->GetTransitionTimeInto(1), 2);
+    EXPECT_DOUBLE_EQ(session->GetTransitionTimeInto(1), 0) << "into a video";
     EXPECT_DOUBLE_EQ(session->GetTransitionTimeInto(2), 0) << "after a video";
     EXPECT_DOUBLE_EQ(session->GetTransitionTimeInto(3), 4) << "its own time";
     EXPECT_DOUBLE_EQ(session->GetTransitionTimeInto(4), 0) << "beyond the frames";
     r.SetTransitionEffect(QStringLiteral("/shows/c.jpg"), -2);
     EXPECT_DOUBLE_EQ(session->GetTransitionTimeInto(3), 0) << "no transition";
+    r.SetTransitionEffect(QStringLiteral("/shows/c.jpg"), -1);
+    r.SetTransitionTime(QStringLiteral("/shows/c.jpg"), -1);
+    EXPECT_DOUBLE_EQ(session->GetTransitionTimeInto(3), 2) << "the project's time";
     p.TransitionDuration = 0;
-    EXPECT_DOUBLE_EQ(session->GetTransitionTimeInto(1), 5) << "a duration of 0 counts as 5";
+    EXPECT_DOUBLE_EQ(session->GetTransitionTimeInto(3), 5) << "a duration of 0 counts as 5";
 
     EXPECT_DOUBLE_EQ(session->GetFrameDisplayTimeAt(0, false, true), 5);
     r.SetDisplayTime(QStringLiteral("/shows/a.jpg"), 8);

@@ -16,7 +16,9 @@
 #include "utility/widgets/QThumbnailGrid.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -460,6 +462,39 @@ TEST_F(FramePanelWindowTest, ARevealEffectForAPhotoIsRefusedAndLeavesTheProjectD
     EXPECT_EQ(Panel().GetPanelMotionEffect(), -1);
     Leave();
     EXPECT_EQ(Session().FrameRecords().GetMotionEffectID(Frame(1)), -1);
+}
+
+} // namespace
+} // namespace vtl::test
+
+namespace vtl::test {
+namespace {
+
+// A transition picked from the list with the mouse is a finished choice (the list closes and the combo
+// keeps the focus): the frame takes it at once and the show's length follows.
+TEST_F(FramePanelWindowTest, ATransitionPickedFromTheListRefreshesTheShowsLength)
+{
+    Open(3);
+    Session().Project().TransitionDuration = 3;
+    Session().FrameRecords().SetTransitionEffect(Frame(1), TransitionIdNone);
+    Session().SetSlideshowTimesHaveChanged();
+    Current(1);
+    ASSERT_TRUE(RunUntil([&] { return !Session().State().FDetailsNeedUpdate; }));
+    QApplication::processEvents();
+    const double before = Session().GetSlideshowLength(false);
+    const QString shown = Window->lblSSTime->text();
+    QComboBox &combo = *Window->cmbImageTrans;
+    const int picked = NeighbouringTransitions(combo).first;
+    ASSERT_GE(picked, 0);
+    combo.setFocus();
+    const int item = combo.findText(QString::number(picked));
+    combo.setCurrentIndex(item);
+    Q_EMIT combo.activated(item);
+    EXPECT_EQ(Session().FrameRecords().GetTransitionEffect(Frame(1)), picked);
+    EXPECT_DOUBLE_EQ(Session().GetSlideshowLength(false), before + 3);
+    EXPECT_TRUE(RunUntil([&] { return Window->lblSSTime->text() != shown; }))
+        << Window->lblSSTime->text().toStdString();
+    EXPECT_EQ(Session().Undo().GetUndoCaption(), QStringLiteral("Undo Set Transition Effect"));
 }
 
 } // namespace

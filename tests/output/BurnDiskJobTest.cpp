@@ -15,6 +15,7 @@ protected:
         TVtlProject project;
         SetDefaultProjectSettings(project);
         project.DefaultDelay = 5;
+        project.Transitions = QString(TransitionIdCount, u'1');
         return project;
     }
 

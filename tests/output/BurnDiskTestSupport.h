@@ -9,6 +9,7 @@
 #include "output/OutputServices.h"
 #include "output/uBurnDisk.h"
 #include "platform/Dialogs.h"
+#include "render/uMotionEffectGlobals.h"
 #include "utility/QLogFile.h"
 
 #include <QDir>
@@ -164,6 +165,8 @@ protected:
         project.FadeInOutDuration = 1;
         project.SlideshowFadeInOut = 3;
         project.MusicPlayback = 1;
+        // Every transition allowed, as a new project of the program has them.
+        project.Transitions = QString(TransitionIdCount, u'1');
         return project;
     }
 

@@ -286,6 +286,7 @@ protected:
         SetDefaultProjectSettings(project);
         project.DefaultDelay = 5;
         project.TransitionDuration = 2;
+        project.Transitions = QString(TransitionIdCount, u'1');
         project.SlideshowFadeInOut = static_cast<std::uint8_t>(fade);
         project.FadeInOutDuration = 1;
         project.MotionEffects.clear();
@@ -335,8 +336,9 @@ TEST_F(BurnDiskEstimateTest, ALengthLimitLeavesTheFadeOutOut)
 {
     auto job = ShowJob(4);
     job->CalculateTotals(6);
-    EXPECT_FLOAT_EQ(job->GetTotalDisplayTime(), 1 + 5 + 2);
-    EXPECT_EQ(job->GetOutputFrameCount(), 30 + 150 + 60);
+    // The limit is reached with a; the transition into b belongs to b.
+    EXPECT_FLOAT_EQ(job->GetTotalDisplayTime(), 1 + 5);
+    EXPECT_EQ(job->GetOutputFrameCount(), 30 + 150);
 }
 
 TEST_F(BurnDiskEstimateTest, ExtraSpaceOfPictureOutputs)

@@ -7,6 +7,8 @@
 #include "output/uVideoRender.h"
 #include "platform/Mcl.h"
 #include "platform/MclConversion.h"
+#include "render/iexTransitions.h"
+#include "render/uMotionEffectGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -81,11 +83,12 @@ public:
         bitmap.fill(QColor(30, 90, 200));
         return true;
     }
-    QString BuildFrameCaption(const QString &file, const TFrameCaptions &captions) override
+    QString BuildFrameCaption(const QString &file, const TFrameCaptions &captions,
+                              const QString &ownCaption) override
     {
         if (OnCaption)
             OnCaption();
-        return TVideoRenderHost::BuildFrameCaption(file, captions);
+        return TVideoRenderHost::BuildFrameCaption(file, captions, ownCaption);
     }
 };
 
@@ -103,9 +106,9 @@ protected:
 
     std::unique_ptr<TBurnDiskJob> Job(const QStringList &frames, const TVtlProject &project, int format = 4,
                                       int tvFormat = 1, const QStringList &music = {},
-                                      const QStringList &chapters = {})
+                                      const QStringList &chapters = {}, TBurnWizardHost *jobHost = nullptr)
     {
-        auto job = std::make_unique<TBurnDiskJob>(&host, &view);
+        auto job = std::make_unique<TBurnDiskJob>(jobHost ? jobHost : &host, &view);
         job->StartSlideshowLog();
         EXPECT_TRUE(job->PrepareDialog(bjmProject, QStringLiteral("Burning project: x"), tvFormat, format,
                                        QString(), 1, chapters, music, &records, frames, project,
@@ -459,13 +462,14 @@ TEST_F(VideoRenderTest, AFrameUpdateErrorShowsOneMessageAndLogsEveryFrame)
 class TThreadNotingHost : public TPlainPageHost
 {
 public:
-    void PaintBackgroundBitmap(QImage &bitmap, QSize size, const TVtlBackground &background) override
+    void PaintBackgroundBitmap(QImage &bitmap, QSize size, const TVtlBackground &background,
+                               const QImage &picture) override
     {
         {
             const std::lock_guard lock(Mutex);
             Threads.insert(std::this_thread::get_id());
         }
-        TPlainPageHost::PaintBackgroundBitmap(bitmap, size, background);
+        TPlainPageHost::PaintBackgroundBitmap(bitmap, size, background, picture);
     }
     bool OnlyOn(std::thread::id thread)
     {
@@ -728,6 +732,113 @@ TEST_F(VideoRenderTest, ATestRunStopsAtItsLength)
     ASSERT_TRUE(probe.Ok);
     EXPECT_GE(double(probe.FrameCount) / 25.0, 20.0);
     EXPECT_LE(double(probe.FrameCount) / 25.0, 33.0);
+}
+
+} // namespace
+} // namespace vtl::test
+
+namespace vtl::test {
+namespace {
+
+// A host that resolves transition ids as the program does (the fixture's host gives every frame one).
+class TResolvingHost : public TFakeHost
+{
+public:
+    int TransitionIdToType(int id, const QString &allowed) override
+    {
+        return TBurnWizardHost::TransitionIdToType(id, allowed);
+    }
+};
+
+TEST_F(VideoRenderTest, EachFrameComesInWithItsOwnTransition)
+{
+    // b has none, c a 3-second wipe, the last frame d a 2-second one of its own; a's is never used.
+    const QString a = Photo("a.jpg", 1);
+    const QString b = Photo("b.jpg", 2);
+    const QString c = Photo("c.jpg", 3);
+    const QString d = Photo("d.jpg", 4);
+    records.SetTransitionEffect(a, 20);
+    records.SetTransitionTime(a, 4);
+    records.SetTransitionEffect(b, TransitionIdNone);
+    records.SetTransitionEffect(c, 4);
+    records.SetTransitionTime(c, 3);
+    records.SetTransitionTime(d, 2);
+    TVtlProject project = ShortShowProject();
+    project.SlideshowFadeInOut = 0;
+    TResolvingHost resolving;
+    auto job = Job({a, b, c, d}, project, 4, 1, {}, {}, &resolving);
+    EXPECT_EQ(job->GetTransitionType(0), 0) << "the first frame comes in with the fade-in";
+    EXPECT_EQ(job->GetTransitionType(1), 0);
+    EXPECT_EQ(job->GetTransitionType(2), 5);
+    EXPECT_EQ(job->GetTransitionSeconds(3), 2);
+    // Four one-second stills, 3 seconds into c and 2 into d.
+    EXPECT_FLOAT_EQ(job->GetTotalDisplayTime(), 9.0f);
+    TVideoRenderer renderer(*job, &pages);
+    EXPECT_EQ(Runs(Walk(renderer)), "S2 T75 S1 T50 S1");
+}
+
+// The engine draws a frame's transition with the frame's look and the project's word, font and style.
+TEST_F(VideoRenderTest, TransitionsTakeTheFramesLookAndTheProjectsWord)
+{
+    const QString a = Photo("a.jpg", 1);
+    const QString b = Photo("b.jpg", 2);
+    records.SetTransitionEffect(b, 200);
+    records.SetTransitionShowAlt(b, true);
+    records.SetWordTransitionText(b, QStringLiteral("Bye"));
+    TVtlProject project = ShortShowProject();
+    project.SlideshowFadeInOut = 0;
+    project.WordTransitionFont = QStringLiteral("DejaVu Serif");
+    project.WordTransitionStyle = TFontStyles(fsItalic);
+    ApplyTransitionLook(TTransitionLook());
+    TResolvingHost resolving;
+    auto job = Job({a, b}, project, 4, 1, {}, {}, &resolving);
+    TVideoRenderer renderer(*job, &pages);
+    EXPECT_EQ(Runs(Walk(renderer)), "S1 T25 S1");
+    EXPECT_TRUE(AlternativeTransitions);
+    EXPECT_EQ(WordTransitionParams.Word, QStringLiteral("Bye"));
+    EXPECT_EQ(WordTransitionParams.FontName, QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(WordTransitionParams.Style, TFontStyles(fsItalic));
+    ApplyTransitionLook(TTransitionLook());
+}
+
+// The renderer made for a job takes the job's host, one per job: its logo is read once, whatever the
+// number of frames.
+class TCountingRenderHostJobHost : public TFakeHost
+{
+public:
+    std::unique_ptr<TVideoRenderHost> CreateRenderHost() override
+    {
+        auto made = std::make_unique<TVideoRenderHost>();
+        Made << made.get();
+        return made;
+    }
+    QList<TVideoRenderHost *> Made;
+};
+
+TEST_F(VideoRenderTest, TheJobsRendererPaintsWithTheJobsHostAndReadsTheLogoOnce)
+{
+    const QString a = Photo("a.jpg", 1);
+    const QString pan = Photo("pan.jpg", 2);
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(QColor(250, 250, 0));
+    ASSERT_TRUE(logo.save(path("logo.png")));
+    TVtlProject project = ShortShowProject();
+    project.Logo.LogoEnabled = true;
+    project.Logo.LogoFilename = path("logo.png");
+    project.Logo.LogoPosition = 0;
+    project.Logo.LogoSize = 100;
+    TCountingRenderHostJobHost counting;
+    auto job = Job({a, pan}, project, 17, 1, {}, {}, &counting);
+    job->SetSelectedSlideshowFormat(17);
+    job->Pages().CustomVideoSize = QSize(320, 240);
+    job->CalculateTotals(-1);
+    TVideoRenderer renderer(*job);
+    ASSERT_EQ(counting.Made.size(), 1);
+    ASSERT_TRUE(renderer.ConvertToVideoFile(path("logo.mp4"), nullptr, false, job->GetTotalDisplayTime(),
+                                            false, false, false, QString()))
+        << Boxes.join(" | ").toStdString();
+    EXPECT_EQ(counting.Made.first()->LogoLoads(), 1);
+    EXPECT_GT(renderer.EncodedFrameCount(), 50);
 }
 
 } // namespace

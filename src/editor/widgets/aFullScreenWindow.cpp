@@ -1,10 +1,8 @@
 #include "editor/widgets/aFullScreenWindow.h"
 
 #include "editor/aMainSession.h"
-#include "platform/Graphics.h"
+#include "output/ProjectBackground.h"
 #include "render/FitGeometry.h"
-#include "render/IEFunctions.h"
-#include "render/ImageViewBackground.h"
 #include "render/widgets/ImageView.h"
 #include "utility/widgets/QThumbnailGrid.h"
 
@@ -12,7 +10,6 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLayout>
@@ -30,10 +27,6 @@
 namespace vtl {
 
 namespace {
-
-// The largest texture a background keeps.
-constexpr int MaxTextureWidth = 2250;
-constexpr int MaxTextureHeight = 3000;
 
 QToolButton *MakeOverlayButton(QWidget *parent, const QString &name, const QString &text, const QString &hint)
 {
@@ -76,9 +69,8 @@ struct TFullScreenWindow::TPrivate
     QRect NormalBounds;
     bool WasMaximized = false;
     QMargins PreviewMargins;
-    // The texture of the last texture background and its file.
-    QImage Texture;
-    QString TextureFile;
+    // The background's look, its texture loaded once.
+    TProjectBackground Background;
 };
 
 TFullScreenWindow::TFullScreenWindow(TMainSession &session, const TFullScreenWidgets &widgets,
@@ -128,33 +120,8 @@ TFullScreenWindow::~TFullScreenWindow()
 
 void TFullScreenWindow::SetViewBackground(const TVtlBackground &background)
 {
-    if (!d->W.View)
-        return;
-    TImageView &view = *d->W.View;
-    const bool blurred = background.BGTextureFile == BlurredImageBackground;
-    QImage texture;
-    if (!blurred && !background.BGTextureFile.isEmpty() && QFileInfo::exists(background.BGTextureFile)) {
-        if (background.BGTextureFile != d->TextureFile) {
-            // A texture that cannot be loaded leaves the one shown before.
-            try {
-                TIEFunctions functions;
-                QImage loaded;
-                if (functions.LoadBitmap(loaded, background.BGTextureFile, false, true, MaxTextureWidth,
-                                         MaxTextureHeight) &&
-                    !loaded.isNull()) {
-                    d->Texture = loaded;
-                    d->TextureFile = background.BGTextureFile;
-                }
-            } catch (const std::exception &) {
-            }
-        }
-        texture = d->Texture;
-        if (texture.isNull()) {
-            view.SetBackgroundColor(ColorToQColor(background.BGColor));
-            return;
-        }
-    }
-    view.SetBackground(MakeImageViewBackground(background.BGColor, background.BGColor2, texture, blurred));
+    if (d->W.View)
+        d->W.View->SetBackground(d->Background.Look(background));
 }
 
 QMenu *TFullScreenWindow::CreateZoomMenu(QWidget *parent)

@@ -2,6 +2,7 @@
 
 #include "dialogs/dlgPreviewVideo.h"
 #include "dialogs/uBurnDisk.h"
+#include "editor/SessionBurnHost.h"
 #include "editor/aAddFiles.h"
 #include "editor/aDiscTest.h"
 #include "editor/aMailAndHelp.h"
@@ -26,28 +27,6 @@
 namespace vtl {
 
 namespace {
-
-// The burn wizard's questions answered by the main window.
-class TMainBurnHost : public TBurnWizardHost
-{
-public:
-    explicit TMainBurnHost(TMainSession &session)
-        : FSession(session)
-    {}
-    bool FrameFileExists(const QString &file) override { return TMainSession::FrameFileExists(file); }
-    bool MusicFileExists(const QString &file) override { return TMainSession::MusicFileExists(file); }
-    QString ProjectFileName() override { return FSession.ProjectFileName(); }
-    // The wizard writes its progress into the window's caption; the project's caption comes back.
-    void RestoreApplicationTitle() override
-    {
-        FSession.RestoreApplicationTitle();
-        FSession.View().SetMainCaption(FSession.MainCaption());
-    }
-    QString GetProgramFolder() override { return TMainSession::GetProgramFolder(); }
-
-private:
-    TMainSession &FSession;
-};
 
 // The real burn wizard for one use; the program-wide reference points at its job while it exists.
 class TWindowBurnWizard : public TBurnWizardDialog
@@ -87,7 +66,7 @@ private:
 class TWindowHost : public TOutputWizardHost, public TProjectDialogsHost
 {
 public:
-    TWindowHost(TfrmMain &window, TMainBurnHost &burnHost)
+    TWindowHost(TfrmMain &window, TSessionBurnHost &burnHost)
         : FWindow(window)
         , FBurnHost(burnHost)
     {}
@@ -109,7 +88,7 @@ public:
 
 private:
     TfrmMain &FWindow;
-    TMainBurnHost &FBurnHost;
+    TSessionBurnHost &FBurnHost;
 };
 
 // The burn wizard's services from the main window.
@@ -154,7 +133,7 @@ struct TMainWizardCommands::TPrivate
     }
 
     TfrmMain &Window;
-    TMainBurnHost BurnHost;
+    TSessionBurnHost BurnHost;
     TWindowHost Host;
     TLogindPower Logind;
     TComputerPower *Power;

@@ -57,8 +57,7 @@ bool TPreviewImageView::StartTransition(const TPreviewTransition &transition)
 {
     // The engine's shared settings are set right before every run.
     PanZoomStationaryFraction = 0;
-    AlternativeTransitions = transition.ShowAlternative;
-    WordTransitionParams.Word = transition.WordText;
+    ApplyTransitionLook(transition.Look);
     FView.ReleaseUpdateLocks(false);
     return FView.RunTransition(static_cast<TIETransitionType>(transition.Type), transition.DurationMs);
 }

@@ -1,0 +1,50 @@
+#include "editor/SessionBurnHost.h"
+
+#include "editor/aFrameCaptions.h"
+#include "editor/aMainSession.h"
+
+namespace vtl {
+
+QString TSessionRenderHost::BuildFrameCaption(const QString &file, const TFrameCaptions &captions,
+                                              const QString &ownCaption)
+{
+    return GetFrameCaption(captions, file, ownCaption);
+}
+
+TSessionBurnHost::TSessionBurnHost(TMainSession &session)
+    : FSession(session)
+{}
+
+bool TSessionBurnHost::FrameFileExists(const QString &file)
+{
+    return TMainSession::FrameFileExists(file);
+}
+
+bool TSessionBurnHost::MusicFileExists(const QString &file)
+{
+    return TMainSession::MusicFileExists(file);
+}
+
+QString TSessionBurnHost::ProjectFileName()
+{
+    return FSession.ProjectFileName();
+}
+
+// The wizard writes its progress into the window's caption; the project's caption comes back.
+void TSessionBurnHost::RestoreApplicationTitle()
+{
+    FSession.RestoreApplicationTitle();
+    FSession.View().SetMainCaption(FSession.MainCaption());
+}
+
+QString TSessionBurnHost::GetProgramFolder()
+{
+    return TMainSession::GetProgramFolder();
+}
+
+std::unique_ptr<TVideoRenderHost> TSessionBurnHost::CreateRenderHost()
+{
+    return std::make_unique<TSessionRenderHost>();
+}
+
+} // namespace vtl

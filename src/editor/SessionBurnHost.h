@@ -1,0 +1,38 @@
+// The main window's answers to the burn wizard's job: its questions about the project's files, and
+// the renderer's host, which composes output frames with the code the preview uses (background, logo,
+// word transitions) and builds captions as the preview's caption does.
+#pragma once
+
+#include "output/uBurnDisk.h"
+#include "output/uVideoRender.h"
+
+#include <memory>
+
+namespace vtl {
+
+class TMainSession;
+
+class TSessionRenderHost : public TVideoRenderHost
+{
+public:
+    QString BuildFrameCaption(const QString &file, const TFrameCaptions &captions,
+                              const QString &ownCaption) override;
+};
+
+class TSessionBurnHost : public TBurnWizardHost
+{
+public:
+    // The session is not owned and outlives the host.
+    explicit TSessionBurnHost(TMainSession &session);
+    bool FrameFileExists(const QString &file) override;
+    bool MusicFileExists(const QString &file) override;
+    QString ProjectFileName() override;
+    void RestoreApplicationTitle() override;
+    QString GetProgramFolder() override;
+    std::unique_ptr<TVideoRenderHost> CreateRenderHost() override;
+
+private:
+    TMainSession &FSession;
+};
+
+} // namespace vtl

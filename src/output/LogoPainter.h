@@ -1,0 +1,54 @@
+// The project's logo over a preview or an output frame: where it stands and its picture, loaded once.
+// The preview and the renderer draw it through the same painter.
+#pragma once
+
+#include "model/aTypes.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QSet>
+#include <QString>
+#include <functional>
+
+class QPainter;
+
+namespace vtl {
+
+// ---- Placement ----
+
+// Horizontal alignment of the six positions: 0 and 3 left, 2 and 5 right, 1 and 4 centred.
+[[nodiscard]] constexpr int PositionColumn(int position)
+{
+    return position % 3;
+}
+[[nodiscard]] constexpr bool IsBottomPosition(int position)
+{
+    return position > 2;
+}
+// Where a logo of logoSize stands in rect with a margin in percent of the rectangle's size.
+[[nodiscard]] QPoint GetLogoPoint(const QRect &rect, int marginPercent, int position, const QSize &logoSize);
+// The project's logo as the preview and the renderer draw it, loaded once per file and size (one
+// painter per view or per job). A logo that cannot be loaded is reported once
+// through OnError and left out; the paint goes on.
+class TLogoPainter
+{
+public:
+    std::function<void(const QString &message)> OnError;
+
+    // False when nothing was drawn (no logo, or one that failed).
+    bool Draw(QPainter &canvas, const QRect &rect, int marginPercent, const TLogoDisplay &logo);
+    int LoadCount() const { return FLoads; }
+    const QImage &Bitmap() const { return FBitmap; }
+
+private:
+    QString FKey;
+    QImage FBitmap;
+    bool FFailed = false;
+    int FLoads = 0;
+    QSet<QString> FReported;
+};
+
+inline const QString LogoDrawErrorText = QStringLiteral("Unable to draw logo (%1) to frame");
+
+} // namespace vtl
