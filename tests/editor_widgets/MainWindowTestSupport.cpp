@@ -1,5 +1,6 @@
 #include "MainWindowTestSupport.h"
 
+#include "editor/widgets/aMain.h"
 #include "model/VanteloIO.h"
 #include "model/aTypes.h"
 #include "platform/Registry.h"
@@ -59,6 +60,16 @@ QString MainWindowFixture::SaveProject(const QString &title, const QStringList &
     const QString file = path(title + QStringLiteral(".vtl"));
     SaveVtlProjectFile(file, contents, records, nullptr);
     return file;
+}
+
+std::unique_ptr<TfrmMain> MainWindowFixture::Start(const QStringList &parameters)
+{
+    TMainWindowOptions options;
+    options.Parameters = parameters;
+    auto window = std::make_unique<TfrmMain>(options);
+    window->show();
+    RunUntil([&] { return !window->Session().State().FGridSuspended; }, 10000);
+    return window;
 }
 
 } // namespace vtl::test

@@ -7,6 +7,11 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+
+namespace vtl {
+class TfrmMain;
+}
 
 namespace vtl::test {
 
@@ -24,6 +29,8 @@ protected:
     QString MakeProject(const QString &title, int frames);
     // "<title>.vtl" in the scratch folder with these frames; gives the project's path.
     QString SaveProject(const QString &title, const QStringList &frames);
+    // The main window started with these command-line parameters, shown, once its grid is filled.
+    std::unique_ptr<TfrmMain> Start(const QStringList &parameters);
 };
 
 } // namespace vtl::test

@@ -40,16 +40,6 @@ namespace {
 class MainWindowUserTest : public MainWindowFixture
 {
 protected:
-    std::unique_ptr<TfrmMain> Start(const QStringList &parameters)
-    {
-        TMainWindowOptions options;
-        options.Parameters = parameters;
-        auto window = std::make_unique<TfrmMain>(options);
-        window->show();
-        RunUntil([&] { return !window->Session().State().FGridSuspended; }, 10000);
-        return window;
-    }
-
     static QPoint CellCentre(TQThumbnailGrid &grid, int item)
     {
         int col = 0;

@@ -26,18 +26,7 @@ namespace vtl::test {
 namespace {
 
 class WizardCommandsWindowTest : public MainWindowFixture
-{
-protected:
-    std::unique_ptr<TfrmMain> Start(const QStringList &parameters)
-    {
-        TMainWindowOptions options;
-        options.Parameters = parameters;
-        auto window = std::make_unique<TfrmMain>(options);
-        window->show();
-        RunUntil([&] { return !window->Session().State().FGridSuspended; }, 10000);
-        return window;
-    }
-};
+{};
 
 TEST_F(WizardCommandsWindowTest, OutputActionsOpenTheBurnWizardInTheirMode)
 {
