@@ -521,7 +521,8 @@ void TMMDisplayCore::UpdatePosition()
         }
     }
     const int interval = std::max(TimerInterval(), 1);
-    if (S->Unmoved > static_cast<int>(TimeOut * 1000 / static_cast<unsigned>(interval))) {
+    const unsigned timeOut = length > 0 ? TimeOut : std::max(TimeOut, LoadTimeOut);
+    if (S->Unmoved > static_cast<int>(timeOut * 1000 / static_cast<unsigned>(interval))) {
         Debug(QStringLiteral("UpdatePosition"), QStringLiteral("Unmoved!  Calling Stop!"));
         S->Unmoved = 0;
         Stop();

@@ -69,6 +69,9 @@ public:
     bool OwnVideoWindow = false;
     int Border = 1;
     unsigned TimeOut = 3; // seconds without a position change before playback is stopped
+    // The same while the player is still loading (its length not known yet): a busy machine may take
+    // longer than TimeOut to get a clip's first frame, and that is not a stuck player.
+    unsigned LoadTimeOut = 30;
     bool ShowCaption = true;
     bool DisplayVideoText = true;
     bool WaitForMP3Stop = false;

@@ -28,6 +28,17 @@ protected:
 
     TFakeMediaDevice &device() { return *script.Last; }
 
+    // With the position standing still, `ticks` ticks leave the track playing and one more stops it.
+    void ExpectStopAfterTicks(int ticks)
+    {
+        for (int tick = 1; tick <= ticks; ++tick)
+            panel.TimerTick();
+        EXPECT_FALSE(script.Calls.contains("Stop"));
+        EXPECT_EQ(panel.GetStatus(), 2);
+        panel.TimerTick();
+        EXPECT_TRUE(script.Calls.contains("Stop"));
+    }
+
     TFakeMediaDevice::TScript script;
     TScopedMediaDeviceFactory factory{[this] { return std::make_unique<TFakeMediaDevice>(script); }};
     std::int64_t clock = 100000;
@@ -223,12 +234,7 @@ TEST_F(MMDisplayCoreTest, WaitForMP3StopWaitsForThePlayer)
 TEST_F(MMDisplayCoreTest, SixteenthUnmovedTickStops)
 {
     panel.PlayFile("/media/song.wav");
-    for (int tick = 1; tick <= 15; ++tick)
-        panel.TimerTick();
-    EXPECT_FALSE(script.Calls.contains("Stop"));
-    EXPECT_EQ(panel.GetStatus(), 2);
-    panel.TimerTick();
-    EXPECT_TRUE(script.Calls.contains("Stop"));
+    ExpectStopAfterTicks(15);
     EXPECT_EQ(trackEnds, 1);
 
     // A paused player does not count, a moving one starts the count again.
@@ -245,6 +251,22 @@ TEST_F(MMDisplayCoreTest, SixteenthUnmovedTickStops)
         panel.TimerTick();
     EXPECT_FALSE(script.Calls.contains("Stop"));
     EXPECT_EQ(positions.last(), "0:00 / 0:10");
+}
+
+// While the player is still loading (no length yet) the position stands still for up to LoadTimeOut
+// seconds before playback is stopped; once the length is known, TimeOut counts again.
+TEST_F(MMDisplayCoreTest, LoadingPlayerGetsLoadTimeOut)
+{
+    script.Length = 0;
+    panel.PlayFile("/media/clip.mp4");
+    ExpectStopAfterTicks(int(panel.LoadTimeOut * 1000 / unsigned(panel.TimerInterval())));
+    EXPECT_EQ(trackEnds, 1);
+
+    // Loaded, but stuck: the usual TimeOut.
+    script.Length = 10000;
+    panel.PlayFile("/media/clip.mp4");
+    script.Calls.clear();
+    ExpectStopAfterTicks(int(panel.TimeOut * 1000 / unsigned(panel.TimerInterval())));
 }
 
 // A file that cannot be opened leaves the panel closed with its error shown and reported; nothing
