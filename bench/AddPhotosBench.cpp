@@ -2,11 +2,11 @@
 // downsized to the 20-megapixel limit (a 5608-pixel long side) into the project's work folder; for
 // comparison the same add with downsizing off, where each photo is only copied. The photos are made
 // once and kept in $VTL_BENCH_DATA/addphotos or build/bench-data/addphotos. Reports the time per photo.
-#include "editor/aAddFiles.h"
-#include "editor/aMainSession.h"
-#include "model/aGlobals.h"
+#include "editor/AddFiles.h"
+#include "editor/MainSession.h"
+#include "model/Globals.h"
 #include "platform/Registry.h"
-#include "utility/QThumbnailLayout.h"
+#include "utility/ThumbnailLayout.h"
 
 #include <QDir>
 #include <QGuiApplication>

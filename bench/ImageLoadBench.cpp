@@ -2,7 +2,7 @@
 // 1920 x 1080 target through the load-at-size routine. Beside our loads, a plain libjpeg-turbo decode
 // of the same file (read once, decoded to a buffer of the same layout) as the yardstick.
 #include "platform/ImageIO.h"
-#include "utility/QImageRoutine.h"
+#include "utility/ImageRoutine.h"
 
 #include <QElapsedTimer>
 #include <QFile>

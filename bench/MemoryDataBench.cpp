@@ -1,7 +1,7 @@
 // The keyed record store under a project-sized load: frames x fields, loaded in bulk, then read the way
 // the preview and the renderer read them (the same entry repeatedly, and every field of every frame).
-#include "model/QMemoryData.h"
-#include "utility/qStringListUtils.h"
+#include "model/MemoryData.h"
+#include "utility/StringListUtils.h"
 
 #include <benchmark/benchmark.h>
 

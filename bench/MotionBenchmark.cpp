@@ -3,7 +3,7 @@
 // a motion effect loads it at (the output's size times the load scale), then every frame is drawn from
 // that picture. The "Unscaled" runs draw the same frames straight from the full photo, for comparison.
 #include "render/IEFunctions.h"
-#include "render/ieXPanZoom.h"
+#include "render/MotionEffects.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>

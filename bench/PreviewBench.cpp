@@ -6,7 +6,7 @@
 //
 // Usage: PreviewBench [photos] [motion ms]   (defaults 10 and 2000)
 #include "render/IEFunctions.h"
-#include "render/ieXPanZoom.h"
+#include "render/MotionEffects.h"
 #include "render/widgets/ImageView.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // Project files at scale: a slideshow of N frames, every frame with its own caption, display time,
 // motion effect, transition, display rectangle and word transition text, saved to a file and loaded
 // back into a fresh frame table, the way the main window's save and open do it.
+#include "model/ProjectCaches.h"
 #include "model/VanteloIO.h"
-#include "model/uCache.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

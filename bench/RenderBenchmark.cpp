@@ -6,10 +6,10 @@
 // settings: the bare encode, with no composition and no colour conversion. Each is run several
 // times; prints the least wall and CPU time of each (ffmpeg's CPU time is its process's), the ratios
 // and the peak memory. Usage: RenderBenchmark [photos] [runs] (default 20 and 3).
-#include "model/aGlobals.h"
-#include "model/aTypes.h"
-#include "output/uBurnDisk.h"
-#include "output/uVideoRender.h"
+#include "model/Globals.h"
+#include "model/ProjectTypes.h"
+#include "output/BurnDiskJob.h"
+#include "output/VideoRenderer.h"
 #include "platform/Dialogs.h"
 #include "platform/Mcl.h"
 

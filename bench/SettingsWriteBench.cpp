@@ -1,9 +1,9 @@
 // Writing the settings into the registry store: the main window's whole writer (about 250 values in
 // three keys) and the program-wide globals alone, into a store on the disk that holds the user's
 // cache folder (a memory file system would hide the cost of syncing).
-#include "model/aGlobals.h"
-#include "model/aMainSettings.h"
-#include "model/aTypes.h"
+#include "model/Globals.h"
+#include "model/MainSettings.h"
+#include "model/ProjectTypes.h"
 #include "platform/Registry.h"
 
 #include <QCoreApplication>

@@ -6,8 +6,8 @@
 // and cold with EXIF thumbnails ignored (every picture decoded at a reduced scale).
 //
 // The pictures are made once and kept in $VTL_BENCH_DATA/thumbgrid, else build/bench-data/thumbgrid.
-#include "utility/QThumbnailLayout.h"
-#include "utility/widgets/QThumbnailGrid.h"
+#include "utility/ThumbnailLayout.h"
+#include "utility/widgets/ThumbnailGrid.h"
 
 #include <QApplication>
 #include <QDir>

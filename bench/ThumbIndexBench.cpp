@@ -1,7 +1,7 @@
 // The thumbnail cache's index grown long by another program or an older version: an index of 100,000
 // lines read and trimmed to the limit of 500 entries, and for comparison read and written whole (no
 // limit). Each run writes the index afresh into a temporary folder; only the cache's own work is timed.
-#include "utility/QThumbnailCache.h"
+#include "utility/ThumbnailCache.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

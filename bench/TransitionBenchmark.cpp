@@ -7,8 +7,8 @@
 //
 // Usage: TransitionBenchmark [--sse2] [--cpu] [benchmark options]; --sse2 keeps to the SSE2 loops,
 // --cpu ranks the types by the CPU time of all the process's threads.
-#include "render/iexSampling.h"
-#include "render/iexTransitions.h"
+#include "render/TransitionEffects.h"
+#include "render/TransitionSampling.h"
 
 #include <QGuiApplication>
 #include <QThreadPool>

@@ -3,7 +3,7 @@
 // one page: 260 rows make 13 files, "<prefix>-01.png" to "<prefix>-13.png". A type without a drawing
 // routine keeps its row, marked as such.
 // Usage: TransitionContactSheet [prefix] [--alternative]
-#include "render/iexTransitions.h"
+#include "render/TransitionEffects.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // The project file reader: a whole project loaded, and its summary read.
 #include "FuzzSupport.h"
+#include "model/ProjectTypes.h"
 #include "model/VanteloIO.h"
-#include "model/aTypes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

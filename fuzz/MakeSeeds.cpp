@@ -1,8 +1,8 @@
 // Writes the seed inputs of every fuzz target into <folder>/<target>/: small files of each kind, made
 // by our own writers. Usage: make_fuzz_seeds <folder>
 #include "PictureFiles.h"
+#include "model/ProjectTypes.h"
 #include "model/VanteloIO.h"
-#include "model/aTypes.h"
 #include "platform/ImageIO.h"
 #include "platform/IniFiles.h"
 #include "render/ExtraFormats.h"

@@ -1,7 +1,7 @@
 #include "dialogs/DialogButtons.h"
 
 #include "platform/Dialogs.h"
-#include "utility/widgets/scBitBtn.h"
+#include "utility/widgets/BitBtn.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "dialogs/PreviewConversionWindow.h"
 
-#include "model/aGlobals.h"
+#include "model/Globals.h"
 #include "output/ConversionPreview.h"
 
 #include <QCloseEvent>

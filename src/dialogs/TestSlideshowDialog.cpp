@@ -3,8 +3,8 @@
 #include "dialogs/DialogButtons.h"
 #include "output/BurnWizardPages.h"
 #include "platform/Dialogs.h"
-#include "utility/widgets/QSpin.h"
-#include "utility/widgets/scBitBtn.h"
+#include "utility/widgets/BitBtn.h"
+#include "utility/widgets/SpinEdit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "editor/SessionBurnHost.h"
 
-#include "editor/aFrameCaptions.h"
-#include "editor/aMainSession.h"
+#include "editor/FrameCaptions.h"
+#include "editor/MainSession.h"
 
 namespace vtl {
 

@@ -3,8 +3,8 @@
 // word transitions) and builds captions as the preview's caption does.
 #pragma once
 
-#include "output/uBurnDisk.h"
-#include "output/uVideoRender.h"
+#include "output/BurnDiskJob.h"
+#include "output/VideoRenderer.h"
 
 #include <memory>
 

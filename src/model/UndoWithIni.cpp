@@ -4,7 +4,7 @@
 #include <QRandomGenerator>
 
 #include "platform/IniFiles.h"
-#include "utility/QFileRoutine.h"
+#include "utility/FileRoutine.h"
 
 namespace vtl {
 

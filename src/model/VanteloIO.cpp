@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <climits>
 
-#include "model/QIniUtils.h"
-#include "model/uCache.h"
+#include "model/IniUtils.h"
+#include "model/ProjectCaches.h"
 #include "platform/Graphics.h"
 #include "platform/IniFiles.h"
-#include "utility/QRoutine.h"
-#include "utility/QWinRoutine.h"
+#include "utility/Routine.h"
+#include "utility/SystemRoutine.h"
 
 namespace vtl {
 

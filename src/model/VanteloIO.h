@@ -1,7 +1,7 @@
 // The project file (".vtl", ".vantelo"): the writer and reader of each of its parts, and the whole
 // project written to and read from an INI object or a file.
 //
-// Every text value goes through the line-break codec of QIniUtils (EncodeIniLineBreaks on the way in,
+// Every text value goes through the line-break codec of IniUtils (EncodeIniLineBreaks on the way in,
 // DecodeIniLineBreaks on the way out), so a caption, a title or a file name that holds a line break
 // keeps it and cannot break the file apart; blanks at the ends of a value are kept the same way. A path
 // read back that does not exist as written has "\" turned into "/" (projects made on Windows). Readers
@@ -12,7 +12,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "model/aTypes.h"
+#include "model/ProjectTypes.h"
 #include "platform/SysUtils.h"
 
 namespace vtl {

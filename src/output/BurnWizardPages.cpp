@@ -1,16 +1,16 @@
 #include "output/BurnWizardPages.h"
 
-#include "model/aGlobals.h"
-#include "model/aTypes.h"
+#include "model/Globals.h"
+#include "model/ProjectTypes.h"
+#include "output/BurnDiskJob.h"
+#include "output/CreationJob.h"
+#include "output/DVDAuthor.h"
 #include "output/MediaFacts.h"
 #include "output/OutputFormats.h"
-#include "output/uBurnDisk.h"
-#include "output/uCreationJob.h"
-#include "output/uDVDAuthor.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "platform/ProgramTexts.h"
-#include "utility/QFileRoutine.h"
+#include "utility/FileRoutine.h"
 #include "utility/Rounding.h"
 
 #include <QDesktopServices>

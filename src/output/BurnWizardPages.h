@@ -4,7 +4,7 @@
 // and before a job starts. The wizard window holds the widgets and calls these.
 #pragma once
 
-#include "model/aTypes.h"
+#include "model/ProjectTypes.h"
 
 #include <QSize>
 #include <QString>
@@ -117,7 +117,7 @@ public:
     virtual void OpenWebPage(const QString &url);
     // Sends the log files to technical support (the main window's mail of its debug files).
     virtual void EmailDebugFiles();
-    // Hands the file to the mail program as an attachment (MailProgram, uCreationJob.h); false with
+    // Hands the file to the mail program as an attachment (MailProgram, CreationJob.h); false with
     // the reason when it could not be started or reported a failure.
     virtual bool SendMailWithFile(const QString &subject, const QString &file, QString &error);
     virtual bool YouTubeLengthWarningOff() { return FYouTubeWarningOff; }

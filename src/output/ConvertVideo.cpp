@@ -1,11 +1,11 @@
 #include "output/ConvertVideo.h"
 
-#include "model/aGlobals.h"
+#include "model/Globals.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "platform/IniFiles.h"
-#include "utility/QFileRoutine.h"
-#include "utility/QRoutine.h"
+#include "utility/FileRoutine.h"
+#include "utility/Routine.h"
 
 #include <QDir>
 #include <QEventLoop>

@@ -1,7 +1,7 @@
 #include "output/FrameTransition.h"
 
-#include "model/aGlobals.h"
-#include "render/uMotionEffectGlobals.h"
+#include "model/Globals.h"
+#include "render/MotionEffectGlobals.h"
 
 #include <QRandomGenerator>
 

@@ -5,8 +5,8 @@
 // of one, nor for a frame set to no transition (or to a random one while the project allows none).
 #pragma once
 
-#include "model/aTypes.h"
-#include "render/iexTransitions.h"
+#include "model/ProjectTypes.h"
+#include "render/TransitionEffects.h"
 
 #include <QString>
 #include <random>

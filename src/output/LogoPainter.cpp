@@ -1,7 +1,7 @@
 #include "output/LogoPainter.h"
 
 #include "render/IEFunctions.h"
-#include "utility/QRoutine.h"
+#include "utility/Routine.h"
 
 #include <QPainter>
 

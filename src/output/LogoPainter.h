@@ -2,7 +2,7 @@
 // The preview and the renderer draw it through the same painter.
 #pragma once
 
-#include "model/aTypes.h"
+#include "model/ProjectTypes.h"
 
 #include <QImage>
 #include <QPoint>

@@ -3,8 +3,8 @@
 #include "output/SilenceFiles.h"
 #include "platform/Exception.h"
 #include "platform/SysUtils.h"
-#include "utility/QRoutine.h"
 #include "utility/Rounding.h"
+#include "utility/Routine.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -1,14 +1,14 @@
 #include "output/MediaFacts.h"
 
-#include "model/aTypes.h"
+#include "model/ProjectTypes.h"
 #include "output/OutputServices.h"
 #include "output/SilenceFiles.h"
 #include "platform/Dialogs.h"
 #include "platform/MclFileInfo.h"
 #include "platform/SysUtils.h"
-#include "utility/QRoutine.h"
-#include "utility/QWinRoutine.h"
 #include "utility/Rounding.h"
+#include "utility/Routine.h"
+#include "utility/SystemRoutine.h"
 
 #include <QFileInfo>
 #include <cmath>

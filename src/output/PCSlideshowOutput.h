@@ -4,7 +4,7 @@
 // start from one list of files in delivery order, which the job keeps in its GeneratedFiles.
 #pragma once
 
-#include "model/aTypes.h"
+#include "model/ProjectTypes.h"
 
 #include <QSize>
 #include <QString>

@@ -3,7 +3,7 @@
 // image view takes the look; the renderer paints output frames with it.
 #pragma once
 
-#include "model/aTypes.h"
+#include "model/ProjectTypes.h"
 #include "render/ImageViewBackground.h"
 
 #include <QImage>

@@ -4,9 +4,9 @@
 #include "platform/ImageProc.h"
 #include "render/ExtraFormats.h"
 #include "render/FitGeometry.h"
-#include "utility/QFileRoutine.h"
-#include "utility/QImageRoutine.h"
-#include "utility/QRoutine.h"
+#include "utility/FileRoutine.h"
+#include "utility/ImageRoutine.h"
+#include "utility/Routine.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -8,7 +8,7 @@
 #include "platform/ImageIO.h"
 #include "platform/SysUtils.h"
 #include "platform/Types.h"
-#include "utility/QFileRoutine.h"
+#include "utility/FileRoutine.h"
 
 #include <QColor>
 #include <QFont>
@@ -47,7 +47,7 @@ using TNotifyProgress = std::function<void(TIEFunctions *Sender, int per)>;
 using TNotifyIOEvent = std::function<void(TImageIO *Sender)>;
 using TNotifyErrorLog = std::function<void(TIEFunctions *Sender, const QString &sError)>;
 
-// File-type tests by extension (IsVideoFile, IsMovieFile and IsCameraRawFile are in QFileRoutine).
+// File-type tests by extension (IsVideoFile, IsMovieFile and IsCameraRawFile are in FileRoutine).
 bool IsMetafile(const QString &FileName);
 bool IsJPEGFile(const QString &FileName, bool AlsoX);
 bool IsAVIFile(const QString &FileName);

@@ -5,10 +5,10 @@
 #include "platform/ImageProc.h"
 #include "render/FitGeometry.h"
 #include "render/IEFunctions.h"
-#include "utility/QFileRoutine.h"
-#include "utility/QImageRoutine.h"
-#include "utility/QRoutine.h"
-#include "utility/qGradient.h"
+#include "utility/FileRoutine.h"
+#include "utility/Gradient.h"
+#include "utility/ImageRoutine.h"
+#include "utility/Routine.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "render/ImageViewBackground.h"
 
 #include "platform/Types.h"
+#include "utility/Gradient.h"
 #include "utility/Rounding.h"
-#include "utility/qGradient.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "render/VtlLabel.h"
 
 #include "platform/Exception.h"
-#include "utility/QCanvasUtils.h"
-#include "utility/QWinRoutine.h"
+#include "utility/CanvasUtils.h"
 #include "utility/Rounding.h"
+#include "utility/SystemRoutine.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -3,16 +3,16 @@
 // the completion page, cancelling a running conversion, and mode 2 starting its job from page 2.
 #include "../output/BurnDiskTestSupport.h"
 #include "DialogTestSupport.h"
+#include "dialogs/BurnDiskWizard.h"
 #include "dialogs/PreviewConversionWindow.h"
+#include "dialogs/PreviewVideoDialog.h"
 #include "dialogs/TestSlideshowDialog.h"
-#include "dialogs/dlgPreviewVideo.h"
-#include "dialogs/uBurnDisk.h"
-#include "model/aTypes.h"
+#include "model/ProjectTypes.h"
 #include "output/ConversionPreview.h"
-#include "output/uCreationJob.h"
-#include "output/uDVDAuthor.h"
+#include "output/CreationJob.h"
+#include "output/DVDAuthor.h"
 #include "utility/widgets/LinkLabel.h"
-#include "utility/widgets/QSpin.h"
+#include "utility/widgets/SpinEdit.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // The "Convert Video" dialog over stand-in tools: it shows the tool's lines, closes with the result,
 // and "Cancel" stops a running conversion without touching the target.
+#include "dialogs/ConvertVideoDialog.h"
 #include "TestSupport.h"
-#include "dialogs/dlgConvertVideo.h"
 #include "platform/Dialogs.h"
 
 #include <gtest/gtest.h>

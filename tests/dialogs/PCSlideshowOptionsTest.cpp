@@ -1,9 +1,9 @@
 // The "PC Slideshow Options" dialog: the frame size warning of the screen size, the title page limits,
 // the address boxes that follow their text, and its values in and out.
 #include "DialogTestSupport.h"
-#include "dialogs/uPCSlideshowOptions.h"
-#include "utility/widgets/QSpin.h"
-#include "utility/widgets/scBitBtn.h"
+#include "dialogs/PCSlideshowOptionsDialog.h"
+#include "utility/widgets/BitBtn.h"
+#include "utility/widgets/SpinEdit.h"
 
 #include <QCheckBox>
 #include <QLabel>

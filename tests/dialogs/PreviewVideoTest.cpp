@@ -4,10 +4,10 @@
 #include "../output/FakeMediaDevice.h"
 #include "DialogTestSupport.h"
 #include "TestSupport.h"
-#include "dialogs/dlgPreviewVideo.h"
-#include "model/aGlobals.h"
+#include "dialogs/PreviewVideoDialog.h"
+#include "model/Globals.h"
 #include "output/widgets/MMDisplay2.h"
-#include "utility/QRegistry.h"
+#include "utility/RegistryUtils.h"
 
 #include <QAction>
 #include <QComboBox>

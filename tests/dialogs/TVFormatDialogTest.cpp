@@ -1,8 +1,8 @@
 // The "TV Format" dialog: the code as two choices, the answers of SelectTVFormat, the disabled aspect,
 // and the widescreen tip only after showing and only when widescreen is not recommended.
+#include "dialogs/TVFormatDialog.h"
 #include "DialogTestSupport.h"
-#include "dialogs/uTVFormat.h"
-#include "utility/widgets/scBitBtn.h"
+#include "utility/widgets/BitBtn.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>

@@ -3,8 +3,8 @@
 #include "dialogs/TestSlideshowDialog.h"
 #include "DialogTestSupport.h"
 #include "output/BurnWizardPages.h"
-#include "utility/widgets/QSpin.h"
-#include "utility/widgets/scBitBtn.h"
+#include "utility/widgets/BitBtn.h"
+#include "utility/widgets/SpinEdit.h"
 
 #include <QLabel>
 #include <QRadioButton>

@@ -1,8 +1,8 @@
 // The update rule of the main window's actions and the list of recent projects.
 #include "SessionTestSupport.h"
 
-#include "editor/aActionStates.h"
-#include "utility/QFileRoutine.h"
+#include "editor/ActionStates.h"
+#include "utility/FileRoutine.h"
 
 #include <QAction>
 

@@ -4,12 +4,12 @@
 #include "MediaTestSupport.h"
 #include "SessionTestSupport.h"
 
-#include "editor/aAddFiles.h"
+#include "editor/AddFiles.h"
 #include "output/ConvertVideo.h"
 #include "output/MediaFacts.h"
 #include "platform/IniFiles.h"
-#include "utility/QFileRoutine.h"
-#include "utility/QImageRoutine.h"
+#include "utility/FileRoutine.h"
+#include "utility/ImageRoutine.h"
 
 #include <QImageReader>
 #include <exiv2/exiv2.hpp>

@@ -1,5 +1,5 @@
 // The command line as the start-up reads it.
-#include "editor/aCommandLine.h"
+#include "editor/CommandLine.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "RecordingLauncher.h"
 #include "SessionTestSupport.h"
 
-#include "editor/aDiscTest.h"
-#include "editor/aMailAndHelp.h"
-#include "utility/QFileRoutine.h"
-#include "utility/QRoutine.h"
+#include "editor/DiscTest.h"
+#include "editor/MailAndHelp.h"
+#include "utility/FileRoutine.h"
+#include "utility/Routine.h"
 
 namespace vtl::test {
 namespace {

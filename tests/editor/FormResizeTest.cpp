@@ -2,7 +2,7 @@
 // that come back to a normal window grown to the screen, the chosen zoom and the window state.
 #include "SessionTestSupport.h"
 
-#include "editor/aFormResize.h"
+#include "editor/FormResize.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Frame captions built from the caption settings, the macros they hold and the caption choices.
 #include "SessionTestSupport.h"
 
-#include "editor/aFrameCaptions.h"
+#include "editor/FrameCaptions.h"
 
 #include <QImage>
 #include <exiv2/exiv2.hpp>

@@ -3,9 +3,9 @@
 // step and the frame properties road.
 #include "SessionTestSupport.h"
 
-#include "editor/aAddFiles.h"
-#include "editor/aFrameCommands.h"
-#include "model/aGlobals.h"
+#include "editor/AddFiles.h"
+#include "editor/FrameCommands.h"
+#include "model/Globals.h"
 
 #include <QDateTime>
 #include <QImage>

@@ -2,8 +2,8 @@
 #include "MediaTestSupport.h"
 #include "SessionTestSupport.h"
 
-#include "editor/aAddFiles.h"
-#include "editor/aFrameDrops.h"
+#include "editor/AddFiles.h"
+#include "editor/FrameTransfer.h"
 
 #include <QImage>
 #include <QMimeData>

@@ -1,7 +1,7 @@
 // The CSV export and import of the frame list and the text lists.
 #include "SessionTestSupport.h"
 
-#include "editor/aFrameLists.h"
+#include "editor/FrameLists.h"
 
 namespace vtl::test {
 namespace {

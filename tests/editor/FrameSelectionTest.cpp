@@ -2,8 +2,8 @@
 // writes of the frame panel.
 #include "SessionTestSupport.h"
 
-#include "editor/aFrameEditing.h"
-#include "editor/aFrameSelection.h"
+#include "editor/FrameEditing.h"
+#include "editor/FrameSelection.h"
 #include "model/UndoWithIni.h"
 
 #include <gtest/gtest.h>

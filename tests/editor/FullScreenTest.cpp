@@ -1,7 +1,7 @@
 // Full screen, hide-all, the Esc order, the preview's zoom and the keys run through the session.
 #include "SessionTestSupport.h"
 
-#include "editor/aFullScreen.h"
+#include "editor/FullScreen.h"
 #include "model/UndoWithIni.h"
 
 namespace vtl::test {

@@ -2,8 +2,8 @@
 // marks.
 #include "SessionTestSupport.h"
 
-#include "editor/aGridTexts.h"
-#include "render/uMotionEffectGlobals.h"
+#include "editor/GridTexts.h"
+#include "render/MotionEffectGlobals.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>

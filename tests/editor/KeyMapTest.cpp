@@ -1,5 +1,5 @@
 // The main window's key map: key, shift state and window state to command.
-#include "editor/aKeyMap.h"
+#include "editor/KeyMap.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "RecordingLauncher.h"
 #include "SessionTestSupport.h"
 
-#include "editor/aMailAndHelp.h"
-#include "utility/QFileRoutine.h"
+#include "editor/MailAndHelp.h"
+#include "utility/FileRoutine.h"
 
 #include <QUrlQuery>
 

@@ -3,7 +3,7 @@
 #include "SessionTestSupport.h"
 
 #include "../output/FakeMediaDevice.h"
-#include "editor/aMainMusic.h"
+#include "editor/MainMusic.h"
 #include "output/MMDisplayCore.h"
 
 #include <QFontMetrics>

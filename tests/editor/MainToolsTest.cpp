@@ -4,9 +4,9 @@
 #include "PreviewTestSupport.h"
 #include "SessionTestSupport.h"
 
-#include "editor/aMainTools.h"
-#include "editor/aPreview.h"
-#include "model/aGlobals.h"
+#include "editor/MainTools.h"
+#include "editor/Preview.h"
+#include "model/Globals.h"
 #include "platform/Registry.h"
 #include "render/TransitionClock.h"
 

@@ -1,5 +1,5 @@
 // The gesture recogniser's texts for drawn trails, and the table from texts to commands.
-#include "editor/aMouseGestures.h"
+#include "editor/MouseGestures.h"
 
 #include <QList>
 #include <QPoint>

@@ -4,8 +4,8 @@
 // replaced.
 #include "SessionTestSupport.h"
 
-#include "editor/aInstanceHandOver.h"
-#include "editor/aOneInstance.h"
+#include "editor/InstanceHandOver.h"
+#include "editor/OneInstance.h"
 
 #include <QLocalSocket>
 #include <QLockFile>

@@ -3,9 +3,9 @@
 #include "PrivateBus.h"
 #include "SessionTestSupport.h"
 
-#include "editor/aOutputWizards.h"
-#include "editor/aPowerOff.h"
-#include "output/uBurnDisk.h"
+#include "editor/OutputWizards.h"
+#include "editor/PowerOff.h"
+#include "output/BurnDiskJob.h"
 
 #include <QDBusMessage>
 #include <atomic>

@@ -1,5 +1,5 @@
 // The Paste action is enabled while the clipboard holds something a paste can take.
-#include "editor/aActionStates.h"
+#include "editor/ActionStates.h"
 
 #include <gtest/gtest.h>
 

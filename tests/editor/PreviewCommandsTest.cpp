@@ -4,9 +4,9 @@
 #include "PreviewTestSupport.h"
 #include "SessionTestSupport.h"
 
-#include "editor/aFullScreen.h"
-#include "editor/aPreview.h"
-#include "editor/aPreviewCommands.h"
+#include "editor/FullScreen.h"
+#include "editor/Preview.h"
+#include "editor/PreviewCommands.h"
 #include "output/SilenceFiles.h"
 #include "render/TransitionClock.h"
 

@@ -1,8 +1,8 @@
 // The computer and its display are kept awake while the preview runs or the view is full screen; the
 // desktop's screen saver service is a fake on a private bus.
-#include "editor/aMainSession.h"
-#include "editor/aPreviewKeepAwake.h"
-#include "utility/QWinRoutine.h"
+#include "editor/PreviewKeepAwake.h"
+#include "editor/MainSession.h"
+#include "utility/SystemRoutine.h"
 
 #include "FakeScreenSaver.h"
 

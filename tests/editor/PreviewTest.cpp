@@ -3,10 +3,10 @@
 #include "PreviewTestSupport.h"
 #include "SessionTestSupport.h"
 
-#include "editor/aPreview.h"
+#include "editor/Preview.h"
 #include "output/PCSlideshowOutput.h"
 #include "render/TransitionClock.h"
-#include "utility/QFileRoutine.h"
+#include "utility/FileRoutine.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -2,9 +2,9 @@
 // requests, idle ticks and private messages to the preview, and the session they run on.
 #pragma once
 
-#include "editor/aMainSession.h"
-#include "editor/aPreview.h"
-#include "model/aMainSettings.h"
+#include "editor/MainSession.h"
+#include "editor/Preview.h"
+#include "model/MainSettings.h"
 
 #include <memory>
 

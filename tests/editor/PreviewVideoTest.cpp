@@ -4,8 +4,8 @@
 #include "PreviewTestSupport.h"
 #include "SessionTestSupport.h"
 
-#include "editor/aMainMusic.h"
-#include "editor/aPreview.h"
+#include "editor/MainMusic.h"
+#include "editor/Preview.h"
 #include "render/TransitionClock.h"
 
 #include <QCoreApplication>

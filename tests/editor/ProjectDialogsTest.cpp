@@ -2,7 +2,7 @@
 // refreshed, narration on request, and the transitions field of a project of videos only.
 #include "SessionTestSupport.h"
 
-#include "editor/aProjectDialogs.h"
+#include "editor/ProjectDialogs.h"
 
 namespace vtl::test {
 namespace {

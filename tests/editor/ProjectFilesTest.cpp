@@ -5,7 +5,7 @@
 #include "model/VanteloIO.h"
 #include "output/OutputServices.h"
 #include "platform/IniFiles.h"
-#include "utility/QFileRoutine.h"
+#include "utility/FileRoutine.h"
 
 #include <unistd.h>
 

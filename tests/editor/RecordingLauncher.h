@@ -2,7 +2,7 @@
 // It is the program's launcher while it exists.
 #pragma once
 
-#include "editor/aMailAndHelp.h"
+#include "editor/MailAndHelp.h"
 
 #include <QList>
 #include <QStringList>

@@ -2,8 +2,8 @@
 // facts and the start-times listing.
 #include "SessionTestSupport.h"
 
-#include "editor/aMainServices.h"
-#include "utility/QFileRoutine.h"
+#include "editor/MainServices.h"
+#include "utility/FileRoutine.h"
 
 namespace vtl::test {
 namespace {

@@ -2,7 +2,7 @@
 #include "SessionTestSupport.h"
 
 #include "platform/IniFiles.h"
-#include "utility/QFileRoutine.h"
+#include "utility/FileRoutine.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -5,14 +5,14 @@
 
 #include "TestSupport.h"
 
-#include "editor/aMainSession.h"
+#include "editor/MainSession.h"
+#include "model/Globals.h"
+#include "model/MainSettings.h"
+#include "model/ProjectCaches.h"
 #include "model/UndoWithIni.h"
-#include "model/aGlobals.h"
-#include "model/aMainSettings.h"
-#include "model/uCache.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
-#include "utility/QThumbnailLayout.h"
+#include "utility/ThumbnailLayout.h"
 
 #include <QCoreApplication>
 #include <QDir>

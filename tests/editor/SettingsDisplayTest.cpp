@@ -1,10 +1,10 @@
 // The settings panel's texts, the display-time fallback and the preview overlay's caption and logo.
 #include "TestSupport.h"
 
-#include "editor/aPreviewOverlay.h"
-#include "editor/aSettingsDisplay.h"
-#include "model/aGlobals.h"
-#include "render/uMotionEffectGlobals.h"
+#include "editor/PreviewOverlay.h"
+#include "editor/SettingsDisplay.h"
+#include "model/Globals.h"
+#include "render/MotionEffectGlobals.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>

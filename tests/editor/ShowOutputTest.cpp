@@ -5,13 +5,13 @@
 #include "MediaTestSupport.h"
 #include "SessionTestSupport.h"
 
+#include "editor/FrameCaptions.h"
+#include "editor/OutputWizards.h"
+#include "editor/PowerOff.h"
 #include "editor/SessionBurnHost.h"
-#include "editor/aFrameCaptions.h"
-#include "editor/aOutputWizards.h"
-#include "editor/aPowerOff.h"
-#include "output/uBurnDisk.h"
-#include "output/uCreationJob.h"
-#include "output/uVideoRender.h"
+#include "output/BurnDiskJob.h"
+#include "output/CreationJob.h"
+#include "output/VideoRenderer.h"
 
 #include <QImage>
 

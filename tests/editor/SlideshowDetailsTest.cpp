@@ -1,6 +1,6 @@
 // The details panel's texts, durations and the window caption.
-#include "editor/aMainSession.h"
-#include "editor/aSlideshowDetails.h"
+#include "editor/SlideshowDetails.h"
+#include "editor/MainSession.h"
 #include "output/OutputFormats.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 // window's add road reaching the frame grid.
 #include "MainWindowTestSupport.h"
 
-#include "editor/aAddFiles.h"
-#include "editor/widgets/aAddFilesWindowTools.h"
-#include "editor/widgets/aMain.h"
-#include "utility/widgets/QThumbnailGrid.h"
+#include "editor/AddFiles.h"
+#include "editor/widgets/AddFilesWindow.h"
+#include "editor/widgets/MainWindow.h"
+#include "utility/widgets/ThumbnailGrid.h"
 
 #include <QAction>
 #include <QDir>

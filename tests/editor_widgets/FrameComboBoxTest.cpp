@@ -2,9 +2,9 @@
 // default, items drawn as "Frame n: name" with a dotted line over chapter frames.
 #include "MainWindowTestSupport.h"
 
-#include "editor/aMainSession.h"
-#include "editor/widgets/aFrameComboBox.h"
-#include "model/aMainSettings.h"
+#include "editor/MainSession.h"
+#include "editor/widgets/FrameComboBox.h"
+#include "model/MainSettings.h"
 
 #include <QComboBox>
 #include <QPainter>

@@ -3,14 +3,14 @@
 // Frames" dialog and the stand-ins of the dialogs still to come.
 #include "MainWindowTestSupport.h"
 
-#include "editor/widgets/aMain.h"
-#include "editor/widgets/aMainActions.h"
-#include "editor/widgets/aMainFrameCommands.h"
-#include "editor/widgets/aMoveFramesDialog.h"
+#include "editor/widgets/FrameCommandsWindow.h"
+#include "editor/widgets/MainActions.h"
+#include "editor/widgets/MainWindow.h"
+#include "editor/widgets/MoveFramesDialog.h"
+#include "model/Globals.h"
 #include "model/UndoWithIni.h"
-#include "model/aGlobals.h"
 #include "platform/Dialogs.h"
-#include "utility/QThumbnailLayout.h"
+#include "utility/ThumbnailLayout.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,17 +3,17 @@
 // frames are asked about; Delete in a text field stays the field's.
 #include "MainWindowTestSupport.h"
 
-#include "editor/aFramePanel.h"
-#include "editor/widgets/aMain.h"
-#include "editor/widgets/aMainActions.h"
-#include "editor/widgets/aMainFramePanel.h"
+#include "editor/FramePanel.h"
+#include "editor/widgets/FramePanelWindow.h"
+#include "editor/widgets/MainActions.h"
+#include "editor/widgets/MainWindow.h"
+#include "model/Globals.h"
 #include "model/UndoWithIni.h"
-#include "model/aGlobals.h"
 #include "platform/Dialogs.h"
-#include "render/uMotionEffectGlobals.h"
-#include "utility/QThumbnailLayout.h"
-#include "utility/widgets/QSpin.h"
-#include "utility/widgets/QThumbnailGrid.h"
+#include "render/MotionEffectGlobals.h"
+#include "utility/ThumbnailLayout.h"
+#include "utility/widgets/SpinEdit.h"
+#include "utility/widgets/ThumbnailGrid.h"
 
 #include <QAction>
 #include <QApplication>

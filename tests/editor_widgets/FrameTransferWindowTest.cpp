@@ -2,14 +2,14 @@
 // clipboard, files dropped on the grid and the window, and frames dragged inside the grid.
 #include "MainWindowTestSupport.h"
 
-#include "editor/aFrameDrops.h"
-#include "editor/widgets/aMain.h"
-#include "editor/widgets/aMainActions.h"
-#include "editor/widgets/aMainFrameTransfer.h"
+#include "editor/FrameTransfer.h"
+#include "editor/widgets/FrameTransferWindow.h"
+#include "editor/widgets/MainActions.h"
+#include "editor/widgets/MainWindow.h"
+#include "model/Globals.h"
 #include "model/UndoWithIni.h"
-#include "model/aGlobals.h"
 #include "platform/Dialogs.h"
-#include "utility/widgets/QThumbnailGrid.h"
+#include "utility/widgets/ThumbnailGrid.h"
 
 #include <QAction>
 #include <QClipboard>

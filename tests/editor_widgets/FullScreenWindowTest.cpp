@@ -2,15 +2,15 @@
 // full screen, the custom zoom and the preview's backgrounds as the image view paints them.
 #include "TestSupport.h"
 
-#include "editor/aMainSession.h"
-#include "editor/widgets/aFullScreenWindow.h"
-#include "model/aGlobals.h"
-#include "model/aMainSettings.h"
+#include "editor/MainSession.h"
+#include "editor/widgets/FullScreenWindow.h"
+#include "model/Globals.h"
+#include "model/MainSettings.h"
 #include "platform/Graphics.h"
 #include "platform/Registry.h"
 #include "render/widgets/ImageView.h"
-#include "utility/QThumbnailLayout.h"
-#include "utility/widgets/QThumbnailGrid.h"
+#include "utility/ThumbnailLayout.h"
+#include "utility/widgets/ThumbnailGrid.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,8 +3,8 @@
 // Ctrl+F4 closing the project although its menu entry is hidden).
 #include "MainWindowTestSupport.h"
 
-#include "editor/widgets/aMain.h"
-#include "editor/widgets/aMainActions.h"
+#include "editor/widgets/MainActions.h"
+#include "editor/widgets/MainWindow.h"
 #include "platform/Dialogs.h"
 
 #include <QAction>

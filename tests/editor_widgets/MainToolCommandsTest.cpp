@@ -2,12 +2,12 @@
 // the five view actions sharing one handler, and the video keys.
 #include "MainWindowTestSupport.h"
 
-#include "editor/aKeyMap.h"
-#include "editor/widgets/aMain.h"
-#include "editor/widgets/aMainActions.h"
-#include "editor/widgets/aMainToolCommands.h"
-#include "model/aMainSettings.h"
-#include "utility/widgets/QThumbnailGrid.h"
+#include "editor/KeyMap.h"
+#include "editor/widgets/MainActions.h"
+#include "editor/widgets/MainToolsWindow.h"
+#include "editor/widgets/MainWindow.h"
+#include "model/MainSettings.h"
+#include "utility/widgets/ThumbnailGrid.h"
 
 #include <QAction>
 

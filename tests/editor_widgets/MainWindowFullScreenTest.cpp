@@ -2,10 +2,10 @@
 // key, and Esc back to the editing layout with the grid's selection.
 #include "MainWindowTestSupport.h"
 
-#include "editor/widgets/aFullScreenWindow.h"
-#include "editor/widgets/aMain.h"
-#include "utility/QThumbnailLayout.h"
-#include "utility/widgets/QThumbnailGrid.h"
+#include "editor/widgets/FullScreenWindow.h"
+#include "editor/widgets/MainWindow.h"
+#include "utility/ThumbnailLayout.h"
+#include "utility/widgets/ThumbnailGrid.h"
 
 #include <QAction>
 #include <QApplication>

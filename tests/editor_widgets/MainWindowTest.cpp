@@ -3,13 +3,13 @@
 // projects menu.
 #include "MainWindowTestSupport.h"
 
-#include "editor/widgets/aMain.h"
-#include "model/aGlobals.h"
-#include "model/aMainSettings.h"
+#include "editor/widgets/MainWindow.h"
+#include "model/Globals.h"
+#include "model/MainSettings.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
-#include "utility/QThumbnailLayout.h"
-#include "utility/widgets/QThumbnailGrid.h"
+#include "utility/ThumbnailLayout.h"
+#include "utility/widgets/ThumbnailGrid.h"
 
 #include <QAction>
 #include <QComboBox>

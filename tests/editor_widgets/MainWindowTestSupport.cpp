@@ -1,8 +1,8 @@
 #include "MainWindowTestSupport.h"
 
-#include "editor/widgets/aMain.h"
+#include "editor/widgets/MainWindow.h"
+#include "model/ProjectTypes.h"
 #include "model/VanteloIO.h"
-#include "model/aTypes.h"
 #include "platform/Registry.h"
 
 #include <QDir>

@@ -3,21 +3,21 @@
 // the window shows and the commands whose window is not there yet.
 #include "MainWindowTestSupport.h"
 
-#include "dialogs/uBurnDisk.h"
-#include "editor/aMailAndHelp.h"
-#include "editor/aMainSession.h"
-#include "editor/widgets/aFullScreenWindow.h"
-#include "editor/widgets/aMain.h"
-#include "editor/widgets/aMainActions.h"
-#include "editor/widgets/aMainFrameCommands.h"
-#include "editor/widgets/aMainFramePanel.h"
-#include "model/aMainSettings.h"
+#include "dialogs/BurnDiskWizard.h"
+#include "editor/MailAndHelp.h"
+#include "editor/MainSession.h"
+#include "editor/widgets/FrameCommandsWindow.h"
+#include "editor/widgets/FramePanelWindow.h"
+#include "editor/widgets/FullScreenWindow.h"
+#include "editor/widgets/MainActions.h"
+#include "editor/widgets/MainWindow.h"
+#include "model/MainSettings.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramTexts.h"
 #include "render/widgets/ImageView.h"
-#include "utility/QThumbnailLayout.h"
-#include "utility/widgets/QDialogUtils.h"
-#include "utility/widgets/QThumbnailGrid.h"
+#include "utility/ThumbnailLayout.h"
+#include "utility/widgets/DialogUtils.h"
+#include "utility/widgets/ThumbnailGrid.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,13 +4,13 @@
 #include "MainWindowTestSupport.h"
 
 #include "../output/FakeMediaDevice.h"
-#include "editor/aMainMusic.h"
-#include "editor/aMainSession.h"
-#include "editor/widgets/aMain.h"
-#include "editor/widgets/aMediaPanel.h"
+#include "editor/MainMusic.h"
+#include "editor/MainSession.h"
+#include "editor/widgets/MainWindow.h"
+#include "editor/widgets/MediaPanelWindow.h"
 #include "output/widgets/MMDisplay2.h"
 #include "platform/Dialogs.h"
-#include "utility/AudioMixer.h"
+#include "utility/Mixer.h"
 
 #include <QImage>
 #include <QLineEdit>

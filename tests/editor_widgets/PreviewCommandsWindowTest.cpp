@@ -3,11 +3,11 @@
 // go-to-frame dialog.
 #include "MainWindowTestSupport.h"
 
-#include "editor/aPreview.h"
-#include "editor/widgets/aGotoFrameDialog.h"
-#include "editor/widgets/aMain.h"
-#include "editor/widgets/aMainActions.h"
-#include "editor/widgets/aMainPreviewCommands.h"
+#include "editor/Preview.h"
+#include "editor/widgets/GotoFrameDialog.h"
+#include "editor/widgets/MainActions.h"
+#include "editor/widgets/MainWindow.h"
+#include "editor/widgets/PreviewCommandsWindow.h"
 #include "platform/Dialogs.h"
 #include "render/widgets/ImageView.h"
 

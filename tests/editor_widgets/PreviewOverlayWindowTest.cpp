@@ -3,12 +3,12 @@
 // with one line in the log.
 #include "MainWindowTestSupport.h"
 
-#include "editor/widgets/aMain.h"
-#include "editor/widgets/aMainFramePanel.h"
-#include "model/aGlobals.h"
+#include "editor/widgets/FramePanelWindow.h"
+#include "editor/widgets/MainWindow.h"
+#include "model/Globals.h"
 #include "platform/Graphics.h"
 #include "render/widgets/ImageView.h"
-#include "utility/QRoutine.h"
+#include "utility/Routine.h"
 
 #include <QFile>
 #include <QImage>

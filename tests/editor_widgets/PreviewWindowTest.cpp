@@ -2,8 +2,8 @@
 // the image view's transitions and motion effects to its end and stops on the frame it started from.
 #include "MainWindowTestSupport.h"
 
-#include "editor/aPreview.h"
-#include "editor/widgets/aMain.h"
+#include "editor/Preview.h"
+#include "editor/widgets/MainWindow.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,8 +1,8 @@
 // The slideshow settings panel shows the project's effect summaries and caption mode.
 #include "MainWindowTestSupport.h"
 
-#include "editor/widgets/aMain.h"
-#include "render/uMotionEffectGlobals.h"
+#include "editor/widgets/MainWindow.h"
+#include "render/MotionEffectGlobals.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>

@@ -5,14 +5,14 @@
 #include "MainWindowTestSupport.h"
 
 #include "MediaTestSupport.h"
-#include "editor/aMainMusic.h"
-#include "editor/aMainSession.h"
-#include "editor/aPreview.h"
-#include "editor/widgets/aMain.h"
-#include "editor/widgets/aMediaPanel.h"
+#include "editor/MainMusic.h"
+#include "editor/MainSession.h"
+#include "editor/Preview.h"
+#include "editor/widgets/MainWindow.h"
+#include "editor/widgets/MediaPanelWindow.h"
 #include "output/widgets/MMDisplay2.h"
+#include "output/widgets/RecSoundDialog.h"
 #include "output/widgets/SoundRecorder.h"
-#include "output/widgets/uRecSound.h"
 #include "platform/Dialogs.h"
 
 #include <QAction>

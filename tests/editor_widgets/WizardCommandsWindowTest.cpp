@@ -2,17 +2,17 @@
 // settings panel's buttons reach the project options, and the burn wizard's services are the window's.
 #include "MainWindowTestSupport.h"
 
-#include "dialogs/uBurnDisk.h"
-#include "editor/aOutputWizards.h"
-#include "editor/aPreview.h"
-#include "editor/aProjectDialogs.h"
-#include "editor/widgets/aMain.h"
-#include "editor/widgets/aMainActions.h"
-#include "editor/widgets/aMainPreviewCommands.h"
-#include "editor/widgets/aMainWizardCommands.h"
+#include "dialogs/BurnDiskWizard.h"
+#include "editor/OutputWizards.h"
+#include "editor/Preview.h"
+#include "editor/ProjectDialogs.h"
+#include "editor/widgets/MainActions.h"
+#include "editor/widgets/MainWindow.h"
+#include "editor/widgets/OutputWizardsWindow.h"
+#include "editor/widgets/PreviewCommandsWindow.h"
 #include "output/BurnWizardPages.h"
 #include "platform/Dialogs.h"
-#include "utility/QThumbnailLayout.h"
+#include "utility/ThumbnailLayout.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "model/aTypes.h"
+#include "model/ProjectTypes.h"
 
 namespace vtl {
 namespace {

@@ -2,7 +2,7 @@
 // a write and a read in a fresh process, nonsense in the store, and the values with rules of their own.
 #include "SettingsTestSupport.h"
 
-#include "utility/QFileRoutine.h"
+#include "utility/FileRoutine.h"
 
 #include <QProcess>
 #include <QStorageInfo>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "model/QIniUtils.h"
+#include "model/IniUtils.h"
 #include "platform/IniFiles.h"
 
 namespace vtl {

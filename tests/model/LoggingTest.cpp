@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "model/aGlobals.h"
-#include "model/aTypes.h"
+#include "model/Globals.h"
+#include "model/ProjectTypes.h"
 #include "platform/Dialogs.h"
-#include "utility/QFileRoutine.h"
+#include "utility/FileRoutine.h"
 
 namespace vtl {
 namespace {

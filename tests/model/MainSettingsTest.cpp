@@ -2,11 +2,11 @@
 // read in a fresh process, nonsense in the store, the window placement and the reader's rules.
 #include "SettingsTestSupport.h"
 
-#include "model/aMainSettings.h"
+#include "model/MainSettings.h"
 #include "platform/Dialogs.h"
 #include "platform/Graphics.h"
 #include "platform/SysUtils.h"
-#include "utility/QFileRoutine.h"
+#include "utility/FileRoutine.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "model/aTypes.h"
+#include "model/ProjectTypes.h"
 
 namespace vtl {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "TestSupport.h"
 
-#include "model/aGlobals.h"
+#include "model/Globals.h"
 #include "platform/IniFiles.h"
 #include "platform/Registry.h"
 

@@ -5,7 +5,7 @@
 #include "model/UndoWithIni.h"
 #include "model/VanteloIO.h"
 #include "platform/IniFiles.h"
-#include "utility/QFileRoutine.h"
+#include "utility/FileRoutine.h"
 
 namespace vtl {
 namespace {

@@ -8,10 +8,10 @@
 #include <sys/resource.h>
 
 #include "TestSupport.h"
+#include "model/ProjectCaches.h"
 #include "model/VanteloIO.h"
-#include "model/uCache.h"
 #include "platform/IniFiles.h"
-#include "utility/QFileRoutine.h"
+#include "utility/FileRoutine.h"
 
 namespace vtl {
 namespace {

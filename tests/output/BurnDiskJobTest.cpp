@@ -1,6 +1,6 @@
 #include "BurnDiskTestSupport.h"
-#include "model/aTypes.h"
-#include "utility/QRoutine.h"
+#include "model/ProjectTypes.h"
+#include "utility/Routine.h"
 
 using namespace vtl;
 using namespace vtl::test;

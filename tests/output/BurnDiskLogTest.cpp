@@ -1,6 +1,6 @@
 #include "BurnDiskTestSupport.h"
 
-#include "utility/QWinRoutine.h"
+#include "utility/SystemRoutine.h"
 
 using namespace vtl;
 using namespace vtl::test;

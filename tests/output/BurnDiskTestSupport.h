@@ -5,12 +5,12 @@
 
 #include "MediaTestSupport.h"
 #include "TestSupport.h"
-#include "model/aGlobals.h"
+#include "model/Globals.h"
+#include "output/BurnDiskJob.h"
 #include "output/OutputServices.h"
-#include "output/uBurnDisk.h"
 #include "platform/Dialogs.h"
-#include "render/uMotionEffectGlobals.h"
-#include "utility/QLogFile.h"
+#include "render/MotionEffectGlobals.h"
+#include "utility/LogFile.h"
 
 #include <QDir>
 #include <QFile>

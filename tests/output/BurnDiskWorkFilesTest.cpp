@@ -1,6 +1,6 @@
 #include "BurnDiskTestSupport.h"
 #include "output/OutputFormats.h"
-#include "utility/QFileRoutine.h"
+#include "utility/FileRoutine.h"
 #include "utility/Rounding.h"
 
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 // checks of "Next" and "Finish".
 #include "output/BurnWizardPages.h"
 #include "BurnDiskTestSupport.h"
-#include "model/aTypes.h"
-#include "output/uCreationJob.h"
+#include "model/ProjectTypes.h"
+#include "output/CreationJob.h"
 
 #include <QDir>
 #include <QFileInfo>

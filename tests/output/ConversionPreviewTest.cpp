@@ -4,7 +4,7 @@
 // the conversion.
 #include "output/ConversionPreview.h"
 #include "BurnDiskTestSupport.h"
-#include "output/uVideoRender.h"
+#include "output/VideoRenderer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "output/ConvertVideo.h"
 #include "MediaTestSupport.h"
 #include "TestSupport.h"
-#include "model/aGlobals.h"
+#include "model/Globals.h"
 #include "platform/Dialogs.h"
-#include "utility/QRoutine.h"
+#include "utility/Routine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The creation job end to end: a small project saved as a DVD folder (read back with lsdvd) and as an
 // MP4 file (read back with ffprobe), the reuse of unchanged DVD files, and the job's endings on errors.
+#include "output/CreationJob.h"
 #include "BurnDiskTestSupport.h"
 #include "MediaTestSupport.h"
-#include "output/uCreationJob.h"
-#include "output/uDVDAuthor.h"
-#include "output/uVideoRender.h"
+#include "output/DVDAuthor.h"
+#include "output/VideoRenderer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // DVD authoring: the XML of dvdauthor, the chapter list rules, the line handler of the tool's output
 // and the judgement of a run (a stand-in that fails after writing a VIDEO_TS.IFO).
+#include "output/DVDAuthor.h"
 #include "BurnDiskTestSupport.h"
-#include "output/uDVDAuthor.h"
-#include "utility/QRoutine.h"
+#include "utility/Routine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The DVD file set of a folder: its subfolder names, the burning order of its files, their size,
 // deleting a generated folder again, and the file system of each output action.
-#include "output/DVDFileSet.h"
 #include "BurnDiskTestSupport.h"
+#include "output/DiscFileSystem.h"
 
 #include <gtest/gtest.h>
 

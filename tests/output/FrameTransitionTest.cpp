@@ -1,8 +1,8 @@
 // The transition into a frame: the one rule every part of the program follows.
 #include "output/FrameTransition.h"
-#include "model/aGlobals.h"
-#include "model/aTypes.h"
-#include "render/uMotionEffectGlobals.h"
+#include "model/Globals.h"
+#include "model/ProjectTypes.h"
+#include "render/MotionEffectGlobals.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // and the video's place and zoom.
 #include "output/MMDisplayCore.h"
 #include "FakeMediaDevice.h"
-#include "utility/QRoutine.h"
+#include "utility/Routine.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include "BurnDiskTestSupport.h"
 #include "MediaTestSupport.h"
 #include "model/VanteloIO.h"
-#include "output/uCreationJob.h"
-#include "output/uVideoRender.h"
+#include "output/CreationJob.h"
+#include "output/VideoRenderer.h"
 #include "platform/IniFiles.h"
-#include "utility/QRoutine.h"
+#include "utility/Routine.h"
 
 #include <gtest/gtest.h>
 

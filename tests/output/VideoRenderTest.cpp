@@ -2,13 +2,13 @@
 // library source, and whole conversions checked with ffprobe.
 #include "BurnDiskTestSupport.h"
 #include "MediaTestSupport.h"
-#include "model/QMemoryData.h"
+#include "model/MemoryData.h"
 #include "output/MediaFacts.h"
-#include "output/uVideoRender.h"
+#include "output/VideoRenderer.h"
 #include "platform/Mcl.h"
 #include "platform/MclConversion.h"
-#include "render/iexTransitions.h"
-#include "render/uMotionEffectGlobals.h"
+#include "render/MotionEffectGlobals.h"
+#include "render/TransitionEffects.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 #include "platform/Dialogs.h"
 #include "render/IEFunctions.h"
-#include "utility/QRoutine.h"
+#include "utility/Routine.h"
 
 #include <QDir>
 #include <QFile>

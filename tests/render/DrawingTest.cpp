@@ -1,4 +1,4 @@
-#include "render/iexDrawing.h"
+#include "render/TransitionDrawing.h"
 
 #include <QPainter>
 #include <QPolygonF>

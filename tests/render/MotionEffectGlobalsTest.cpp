@@ -1,6 +1,6 @@
-#include "render/ieXPanZoom.h"
-#include "render/iexTransitions.h"
-#include "render/uMotionEffectGlobals.h"
+#include "render/MotionEffectGlobals.h"
+#include "render/MotionEffects.h"
+#include "render/TransitionEffects.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -1,6 +1,6 @@
+#include "render/MotionEffects.h"
 #include "TestSupport.h"
 #include "render/IEFunctions.h"
-#include "render/ieXPanZoom.h"
 
 #include <QPainter>
 

@@ -1,5 +1,5 @@
 #include "TransitionTestPictures.h"
-#include "render/iexTransitions.h"
+#include "render/TransitionEffects.h"
 
 #include <gtest/gtest.h>
 #include <memory>

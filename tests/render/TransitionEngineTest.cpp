@@ -1,6 +1,6 @@
 #include "platform/IEException.h"
 #include "render/TransitionClock.h"
-#include "render/iexTransitions.h"
+#include "render/TransitionEffects.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -1,8 +1,8 @@
 #include "TransitionTestPictures.h"
+#include "render/ShapeTransitions.h"
 #include "render/TransitionClock.h"
-#include "render/iexShapeTransitions.h"
-#include "render/iexTransitionHelpers.h"
-#include "render/iexTransitions.h"
+#include "render/TransitionEffects.h"
+#include "render/TransitionHelpers.h"
 
 #include <QThread>
 #include <gtest/gtest.h>

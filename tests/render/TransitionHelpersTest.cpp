@@ -1,5 +1,5 @@
+#include "render/TransitionHelpers.h"
 #include "platform/IEException.h"
-#include "render/iexTransitionHelpers.h"
 
 #include <QPainter>
 #include <algorithm>

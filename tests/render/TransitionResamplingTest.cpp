@@ -2,9 +2,9 @@
 // they draw the same pixels with either instruction set, and stay within a few levels of the
 // platform's smooth painter, which is the straightforward reference.
 #include "TransitionTestPictures.h"
-#include "render/iexDrawing.h"
-#include "render/iexSampling.h"
-#include "render/iexTransitions.h"
+#include "render/TransitionDrawing.h"
+#include "render/TransitionEffects.h"
+#include "render/TransitionSampling.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "render/iexTransitions.h"
+#include "render/TransitionEffects.h"
 
 #include <gtest/gtest.h>
 #include <set>

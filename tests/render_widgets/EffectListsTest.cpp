@@ -1,6 +1,6 @@
+#include "render/widgets/EffectLists.h"
 #include "platform/Exception.h"
-#include "render/uMotionEffectGlobals.h"
-#include "render/widgets/uMotionEffectGlobals.h"
+#include "render/MotionEffectGlobals.h"
 
 #include <QComboBox>
 #include <QImage>

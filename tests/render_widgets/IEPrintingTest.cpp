@@ -2,7 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "render/IEFunctions.h"
-#include "utility/QRoutine.h"
+#include "utility/Routine.h"
 
 #include "TestSupport.h"
 

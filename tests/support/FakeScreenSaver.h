@@ -5,7 +5,7 @@
 #pragma once
 
 #include "PrivateBus.h"
-#include "utility/QWinRoutine.h"
+#include "utility/SystemRoutine.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

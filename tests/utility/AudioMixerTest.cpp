@@ -1,6 +1,6 @@
-#include "utility/AudioMixer.h"
+#include "utility/Mixer.h"
 
-#include "utility/QRoutine.h"
+#include "utility/Routine.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -33,7 +33,7 @@ public:
 
 } // namespace
 
-TEST(AudioMixer, VolumeStepsClampAtTheEnds)
+TEST(Mixer, VolumeStepsClampAtTheEnds)
 {
     struct Case
     {
@@ -54,7 +54,7 @@ TEST(AudioMixer, VolumeStepsClampAtTheEnds)
     }
 }
 
-TEST(AudioMixer, ScaleConversionRoundTrips)
+TEST(Mixer, ScaleConversionRoundTrips)
 {
     EXPECT_EQ(MixerToServerVolume(0), 0u);
     EXPECT_EQ(MixerToServerVolume(65535), 0x10000u);
@@ -66,7 +66,7 @@ TEST(AudioMixer, ScaleConversionRoundTrips)
         EXPECT_EQ(ServerToMixerVolume(MixerToServerVolume(v)), v) << v;
 }
 
-TEST(AudioMixer, GlobalMixerCanBeReplaced)
+TEST(Mixer, GlobalMixerCanBeReplaced)
 {
     auto fake = std::make_unique<FakeMixer>();
     FakeMixer *raw = fake.get();
@@ -77,7 +77,7 @@ TEST(AudioMixer, GlobalMixerCanBeReplaced)
     SetAudioMixer(nullptr);
 }
 
-TEST(AudioMixer, WithoutSoundServerReportsNotAvailable)
+TEST(Mixer, WithoutSoundServerReportsNotAvailable)
 {
     // The tests' private runtime folder holds no sound server socket; make sure no server is named either.
     const QByteArray server = qgetenv("PULSE_SERVER");
@@ -149,7 +149,7 @@ private:
 
 } // namespace
 
-TEST(AudioMixer, SoundServerVolumeAndMute)
+TEST(Mixer, SoundServerVolumeAndMute)
 {
     PrivateSoundServer server;
     if (!server.Running())

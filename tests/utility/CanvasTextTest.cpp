@@ -1,5 +1,5 @@
 #include "platform/Exception.h"
-#include "utility/QCanvasUtils.h"
+#include "utility/CanvasUtils.h"
 
 #include <QFontMetrics>
 #include <QImage>

@@ -1,5 +1,5 @@
 #include "utility/widgets/LinkLabel.h"
-#include "utility/widgets/QStaticText.h"
+#include "utility/widgets/StaticText.h"
 
 #include "TestSupport.h"
 

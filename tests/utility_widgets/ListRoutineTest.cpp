@@ -1,5 +1,5 @@
+#include "utility/widgets/ListRoutine.h"
 #include "platform/Exception.h"
-#include "utility/widgets/QListRoutine.h"
 
 #include <QComboBox>
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "output/widgets/MMDisplay2.h"
 
 #include "output/widgets/QtMediaDevice.h"
-#include "utility/qGradient.h"
+#include "utility/Gradient.h"
 
 #include <QApplication>
 #include <QLabel>

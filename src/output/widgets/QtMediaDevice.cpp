@@ -1,6 +1,6 @@
 #include "output/widgets/QtMediaDevice.h"
 
-#include "utility/QRoutine.h"
+#include "utility/Routine.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>

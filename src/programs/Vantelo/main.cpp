@@ -7,12 +7,12 @@
 // - VANTELO_GRAB names a PNG file: once the grid is filled and the first frame shown, the window is
 //   grabbed from the screen into it, its size and caption are printed, and the window closes without
 //   the save question.
-#include "editor/aInstanceHandOver.h"
-#include "editor/aOneInstance.h"
-#include "editor/widgets/aMain.h"
-#include "editor/widgets/aMainHandOver.h"
+#include "editor/InstanceHandOver.h"
+#include "editor/OneInstance.h"
+#include "editor/widgets/InstanceHandOverWindow.h"
+#include "editor/widgets/MainWindow.h"
 #include "output/widgets/QtPlaybackFormatProbe.h"
-#include "utility/widgets/QDialogUtils.h"
+#include "utility/widgets/DialogUtils.h"
 
 #include <QApplication>
 #include <QDir>

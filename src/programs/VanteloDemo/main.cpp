@@ -1,10 +1,10 @@
 // VanteloDemo: writes a demo project of eight generated pictures and a 30 second tone, with cross
 // fades and pan and zoom, into $XDG_DATA_HOME/vantelo/Demo (or the folder given), and prints the
 // path of the project file. Needs no display.
+#include "model/ProjectTypes.h"
 #include "model/VanteloIO.h"
-#include "model/aTypes.h"
 #include "utility/CreateWav.h"
-#include "utility/QFileRoutine.h"
+#include "utility/FileRoutine.h"
 
 #include <QDir>
 #include <QFont>

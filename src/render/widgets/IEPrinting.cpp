@@ -3,7 +3,7 @@
 #include "platform/Dialogs.h"
 #include "render/FitGeometry.h"
 #include "render/IEFunctions.h"
-#include "utility/QRoutine.h"
+#include "utility/Routine.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -10,8 +10,8 @@
 #include "render/IEFunctions.h"
 #include "render/ImageViewBackground.h"
 #include "render/ImageViewLayout.h"
-#include "render/ieXPanZoom.h"
-#include "render/iexTransitions.h"
+#include "render/MotionEffects.h"
+#include "render/TransitionEffects.h"
 
 #include <QAbstractScrollArea>
 #include <QFlags>

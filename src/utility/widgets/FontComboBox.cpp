@@ -1,6 +1,6 @@
 #include "utility/widgets/FontComboBox.h"
 
-#include "utility/widgets/QStaticText.h"
+#include "utility/widgets/StaticText.h"
 
 #include <QAbstractItemView>
 #include <QEvent>

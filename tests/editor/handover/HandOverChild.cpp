@@ -4,7 +4,7 @@
 //                                                      process became the instance, 4 when alone
 //   HandOverChild serve <folder> <name>                 becomes the instance, says "ready" and runs
 //   HandOverChild send-as <uid> <folder> <name> [...]   as send, under another user id
-#include "editor/aOneInstance.h"
+#include "editor/OneInstance.h"
 
 #include <QCoreApplication>
 #include <cstdio>

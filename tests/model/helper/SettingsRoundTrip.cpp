@@ -1,7 +1,7 @@
 // Reads settings from a registry store in a process of its own and writes what it read into a
 // second store: "globals" the program-wide globals only, "all" everything the main window keeps.
-#include "model/aGlobals.h"
-#include "model/aMainSettings.h"
+#include "model/Globals.h"
+#include "model/MainSettings.h"
 #include "platform/Registry.h"
 
 #include <QGuiApplication>

@@ -1,0 +1,222 @@
+// The burn wizard window: five pages over one creation job. Page 1 chooses the output format, page 2
+// its settings, page 3 the destination, page 4 runs the job with its log and progress, page 5 shows
+// the result. The window owns the job (output/BurnDiskJob.h), reads its controls into the job's page
+// choices and forwards to it; it is the job's progress and log display.
+#pragma once
+
+#include "output/BurnDiskJob.h"
+
+#include <QDialog>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QWidget;
+
+namespace vtl {
+
+class TBurnWizardPages;
+class TCreationJob;
+class TdlgPreviewConversion;
+class TJobBurner;
+class TLinkLabel;
+class TQSpinEdit;
+class TVideoRenderer;
+
+// The browse dialogs of the destination page; tests answer them without a window.
+class TBurnWizardBrowser
+{
+public:
+    virtual ~TBurnWizardBrowser() = default;
+    // A folder chosen starting at start; false when none was chosen.
+    virtual bool SelectFolder(QWidget *owner, const QString &caption, const QString &start, QString &folder);
+    // A file name to save to with the filter ("Name (*.ext)|*.ext"); the filter's extension is added when the
+    // name has none. False when none was chosen.
+    virtual bool SaveFile(QWidget *owner, const QString &filter, const QString &start, QString &file);
+};
+
+class TdlgBurnDisk : public QDialog, public TBurnJobView
+{
+    Q_OBJECT
+
+public:
+    // Host, browser and burner are not owned; none gives the plain ones.
+    explicit TdlgBurnDisk(QWidget *owner = nullptr, TBurnWizardHost *host = nullptr,
+                          TBurnWizardBrowser *browser = nullptr, TJobBurner *burner = nullptr);
+    ~TdlgBurnDisk() override;
+
+    TBurnDiskJob &Job() { return *FJob; }
+
+    // ---- Pages ----
+
+    // Activates page 1 to 5; an active page's show handler runs again.
+    void ShowPage(int index);
+    int ActivePage() const;
+    void ShowStepCaption(int step);
+
+    // ---- Format list and settings ----
+
+    // The code of the selected list item, -1 for a heading, a separator or none.
+    int GetFormatListCode() const;
+    void SelectFormatListCode(int code);
+    bool IsOtherVideoFileSelected() const;
+    int GetVideoFileFormatCode() const;
+    void SetVideoFileFormatCode(int code);
+    void SetSelectedSlideshowFormat(int code);
+    void SetSaveToFile(bool saveToFile);
+    void SetOutputPath(const QString &path);
+    void SetTVFormat(int tvFormat);
+    void ShowPCSlideshowOptions();
+    // A job is running on page 4.
+    bool Running() const { return FRunning; }
+    // The live preview window while a conversion shows its frames; none otherwise.
+    TdlgPreviewConversion *ConversionPreviewForm() const { return FConversionPreviewForm.get(); }
+
+    // ---- TBurnJobView ----
+
+    void ShowProgress(const QString &caption, int currentPercent, int totalPosition,
+                      int totalMaximum) override;
+    void SetProgressBarState(int state) override;
+    void SetApplicationTitle(const QString &title) override;
+    void ProcessLogChanged(const QStringList &lines) override;
+    void ProcessMessages() override;
+    void ShowLengthAndSize(const QString &displayTime, const QString &displaySize,
+                           bool sizeTooLarge) override;
+    void ShowExtraBurnDetails(bool on) override;
+    void EnableBufferDisplay(bool on) override;
+    void ShowCloseButton(bool close) override;
+
+    // ---- Controls ----
+
+    QStackedWidget *pgcWiz = nullptr;
+    // Page 1
+    QListWidget *cmbOutputFormat_ = nullptr;
+    QGroupBox *grpFormat = nullptr;
+    QLabel *lblFormat = nullptr, *lblNotes = nullptr, *lblquality = nullptr,
+           *lblplayercompatibility = nullptr, *lblPCcompatiblity = nullptr, *lblusabledisks = nullptr;
+    QLabel *lblDisplayTime = nullptr, *lblDisplaySize = nullptr;
+    QPushButton *btnPrevious1 = nullptr, *btnNext1 = nullptr, *btnCancel1 = nullptr, *btnPreview1 = nullptr,
+                *btnHelp1 = nullptr;
+    // Page 2
+    QLabel *lblDisplayOptions = nullptr, *lblOutputQuality = nullptr, *lblTVFormat = nullptr,
+           *lblYouTubeSize = nullptr;
+    QComboBox *cmbOutputQuality = nullptr, *cmbYouTubeSize = nullptr;
+    QLineEdit *edtTVFormat = nullptr;
+    QPushButton *btnTVFormat = nullptr;
+    QWidget *pnlVideoFileOptions = nullptr;
+    QComboBox *cmbVideoFileFormat = nullptr, *cmbVideoFileCodec = nullptr;
+    QLabel *lblVideoFileFormat = nullptr, *lblVideoFileSize = nullptr;
+    TQSpinEdit *spnVideoFileCustomX = nullptr, *spnVideoFileCustomY = nullptr;
+    QWidget *pnlImageSSOptions = nullptr;
+    QCheckBox *chkImageSSManualAdvance = nullptr, *chkImageSSNavToolbar = nullptr;
+    QPushButton *btnOtherPCSlideshowSettings = nullptr;
+    QWidget *pnlPDFOptions = nullptr;
+    TQSpinEdit *spnTitlePageDimsX = nullptr, *spnTitlePageDimsY = nullptr;
+    QCheckBox *chkShrinkLargeImages = nullptr;
+    QComboBox *cmbPDFPaperSize = nullptr, *cmbPDFCompression = nullptr;
+    QPushButton *btnPrevious2 = nullptr, *btnNext2 = nullptr, *btnCancel2 = nullptr, *btnPreview2 = nullptr,
+                *btnHelp2 = nullptr;
+    // Page 3
+    QRadioButton *rdbBurnToDisk = nullptr, *rdbSaveToFile = nullptr;
+    QComboBox *cmbBurner = nullptr;
+    QLabel *lblCDROM = nullptr, *lblSaveToFile = nullptr;
+    QPushButton *bAdvance = nullptr, *btnChangeTransport = nullptr, *btnBrowse = nullptr;
+    TLinkLabel *lnkNoBurnerInfo = nullptr;
+    QLineEdit *edtOutputFile = nullptr;
+    QPushButton *btnPrevious3 = nullptr, *btnFinish3 = nullptr, *btnCancel3 = nullptr, *btnPreview3 = nullptr,
+                *btnHelp3 = nullptr;
+    // Page 4
+    QLabel *lblCurrentTask = nullptr, *lblBuffer = nullptr;
+    QProgressBar *pbrCurrent = nullptr, *pbrTotal = nullptr, *pbrBuffer = nullptr;
+    QPlainTextEdit *memLog = nullptr;
+    QPushButton *btnBurnOptions = nullptr;
+    QMenu *popBurnOptions = nullptr;
+    TLinkLabel *LinkLabel1 = nullptr;
+    QPushButton *btnPrevious4 = nullptr, *btnFinish4 = nullptr, *btnCancel4 = nullptr;
+    // Page 5
+    QLabel *lblSuccess = nullptr;
+    TLinkLabel *lnkLaunch1 = nullptr, *lnkLaunch2 = nullptr, *LinkLabel2 = nullptr;
+    QPushButton *btnPrevious5 = nullptr, *btnFinish5 = nullptr, *btnClose5 = nullptr;
+
+Q_SIGNALS:
+    // A job run on page 4 has ended (before the window shows its result or closes).
+    void JobEnded();
+
+public Q_SLOTS:
+    void done(int result) override;
+    // Esc and the close box: "Cancel" of the page shown.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *CreateFormatPage();
+    QWidget *CreateSettingsPage();
+    QWidget *CreateDestinationPage();
+    QWidget *CreateGenerationPage();
+    QWidget *CreateCompletionPage();
+    QWidget *ButtonRow(std::initializer_list<QPushButton *> left, std::initializer_list<QPushButton *> right);
+    QPushButton *Button(const QString &name, const QString &caption);
+
+    void WriteControls();
+    void ReadControls();
+    void PageShown(int index);
+    void FillFormatInfo();
+    void UpdateOutputTarget();
+    void UpdateOutputControls();
+    void UpdateCustomVideoSize();
+
+    void cmbOutputFormat_Change();
+    void cmbOutputQualityChange();
+    void cmbVideoFileFormatChange();
+    void cmbVideoFileCodecChange();
+    void SlideshowControlChange();
+    void btnNext1Click();
+    void btnNext2Click();
+    void btnPrevious3Click();
+    void btnPrevious4Click();
+    void btnCancel1Click();
+    void btnCancel4Click();
+    void btnFinish3Click(bool preview);
+    void btnBrowseClick();
+    void btnTVFormatClick();
+    void lnkLaunchClick(const TLinkLabel *link);
+    // Opens a result of the job: a video as the video preview setting says, anything else (a PDF,
+    // a folder, the viewer) with the desktop's program; "/select, " and a quoted path opens the
+    // folder that holds the path.
+    void OpenJobResult(const QString &target);
+    void LinkLabel1Click();
+    void RunJob();
+    // A frame of the running conversion: the preview window opens for the first one.
+    void ShowConversionFrame(const QImage &picture, QSize clientSize);
+    // The conversion has ended: its preview window goes, the setting stays as it is.
+    void FreeConversionPreview();
+
+    std::unique_ptr<TBurnDiskJob> FJob;
+    std::unique_ptr<TBurnWizardPages> FPages;
+    std::unique_ptr<TBurnWizardBrowser> FOwnBrowser;
+    TBurnWizardBrowser *FBrowser = nullptr;
+    TJobBurner *FBurner = nullptr;
+    std::unique_ptr<TVideoRenderer> FRenderer;
+    std::unique_ptr<TCreationJob> FCreation; // while a job runs
+    std::unique_ptr<TdlgPreviewConversion> FConversionPreviewForm;
+    int FCloseAfterRun = 0; // the result to close with once the running job returns
+    bool FUpdating = false;
+    bool FRunning = false;
+    bool FShownOnce = false;
+    int FStartPage = 1;
+    int FCodecItem = 0;
+};
+
+} // namespace vtl

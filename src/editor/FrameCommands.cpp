@@ -1,0 +1,1008 @@
+#include "editor/FrameCommands.h"
+
+#include "editor/AddFiles.h"
+#include "editor/FrameCaptions.h"
+#include "editor/FrameEditing.h"
+#include "editor/FrameSelection.h"
+#include "editor/MainSession.h"
+#include "model/Globals.h"
+#include "model/ProjectCaches.h"
+#include "output/PCSlideshowOutput.h"
+#include "platform/Dialogs.h"
+#include "platform/Exception.h"
+#include "platform/ImageIO.h"
+#include "platform/IniFiles.h"
+#include "render/IEFunctions.h"
+#include "utility/FileRoutine.h"
+#include "utility/StringListUtils.h"
+#include "utility/ThumbnailLayout.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <algorithm>
+#include <cmath>
+
+namespace vtl {
+
+namespace {
+
+constexpr int CustomMotionEffect = 46;
+constexpr int RevealEffectBase = 9000;
+constexpr int NoMotionEffect = -2;
+constexpr int DefaultRevealTransition = 5;
+constexpr int RotateAnimation = 1000;
+// The launch of this number asks first whether to go on.
+constexpr int LaunchQuestionAt = 5;
+// The pop-up menus' GPS test looks at no more selected frames than this.
+constexpr int GPSTestLimit = 20;
+
+QString FileNameOf(const QString &file)
+{
+    return QFileInfo(file).fileName();
+}
+
+int RevealTransitionOf(int transition)
+{
+    return transition <= 0 ? DefaultRevealTransition : transition;
+}
+
+// The grid's update lock for one command, released (with a repaint) on every way out.
+[[nodiscard]] auto LockGrid(TFrameCommandTools &tools)
+{
+    tools.LockGrid(true);
+    return qScopeGuard([&tools] { tools.LockGrid(false); });
+}
+
+// The hourglass for one command.
+[[nodiscard]] auto BusyCursor(TMainSessionView &view)
+{
+    view.SetBusy(true);
+    return qScopeGuard([&view] { view.SetBusy(false); });
+}
+
+// The preview stopped and the window's keys off while a command runs; the keys back at the end.
+[[nodiscard]] auto PrepareKeys(TMainSession &session, TFrameCommandTools &tools)
+{
+    session.View().StopPreview();
+    tools.SetKeyPreview(false);
+    return qScopeGuard([&tools] { tools.SetKeyPreview(true); });
+}
+
+// Reads "d/1 m/1 s/100" (degrees, minutes, seconds as rationals) into degrees.
+bool ParseGPSRationals(const QString &text, double &degrees)
+{
+    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.isEmpty() || parts.size() > 3)
+        return false;
+    double value = 0;
+    double scale = 1;
+    for (const QString &part : parts) {
+        const QStringList fraction = part.split(QLatin1Char('/'));
+        bool okNumerator = false, okDenominator = true;
+        const double numerator = fraction.value(0).toDouble(&okNumerator);
+        const double denominator = fraction.size() > 1 ? fraction.at(1).toDouble(&okDenominator) : 1.0;
+        if (!okNumerator || !okDenominator || fraction.size() > 2 || denominator == 0)
+            return false;
+        value += numerator / denominator / scale;
+        scale *= 60;
+    }
+    if (!std::isfinite(value))
+        return false;
+    degrees = value;
+    return true;
+}
+
+} // namespace
+
+// ---- Default tools ----
+
+bool TFrameCommandTools::IsPlainPhotoPage(const QString &pageFile, QString &source)
+{
+    const TMemIniFile page(pageFile);
+    source = page.ReadString(QStringLiteral("Page_Style"), QStringLiteral("SourceFile"), QString());
+    return !source.isEmpty() && page.ReadInteger(QStringLiteral("PageInfo"), QStringLiteral("Items"), 0) <= 0;
+}
+
+void TFrameCommandTools::DeletePageImageFiles(const QString &pageFile)
+{
+    if (pageFile.isEmpty())
+        return;
+    TPCSlideshowHost &host = PCSlideshowHost();
+    const QString preview = pageFile + QStringLiteral("_Preview.jpg");
+    // Only the names derived from the page, and only plain files: never the page or a folder.
+    for (const QString &derived :
+         {preview, host.GetInitialImageFileName(preview), host.GetTransparencyFileName(pageFile)}) {
+        if (derived != pageFile && QFileInfo(derived).isFile())
+            QFile::remove(derived);
+    }
+}
+
+void TFrameCommandTools::AutoRotateImages(const QStringList &files)
+{
+    AutoRotateByOrientation(files);
+}
+
+// ---- Free helpers ----
+
+bool ImageIsEditable(const QString &file, bool showMessage)
+{
+    if (IsEditableImageFile(file))
+        return true;
+    if (showMessage)
+        MessageDlg(NotEditableText.arg(FileNameOf(file)), TMsgDlgType::mtInformation, mbOK);
+    return false;
+}
+
+bool FrameHasBorders(TMainSession &session, const QString &file)
+{
+    TVtlFrameRecords &records = session.FrameRecords();
+    return records.GetDisplayRect(file) == TRect() && records.GetMotionEffectID(file) != CustomMotionEffect &&
+           GetFrameFileType(file, true) != 3;
+}
+
+bool ReadGPSPosition(const QString &file, TGPSPosition &position)
+{
+    TImageIO io;
+    if (!io.ParamsFromFile(file) || !io.Params.EXIF_HasEXIF)
+        return false;
+    const QMap<QString, QString> &tags = io.Params.EXIF_Tags;
+    double latitude = 0, longitude = 0;
+    if (!ParseGPSRationals(tags.value(QStringLiteral("Exif.GPSInfo.GPSLatitude")), latitude) ||
+        !ParseGPSRationals(tags.value(QStringLiteral("Exif.GPSInfo.GPSLongitude")), longitude))
+        return false;
+    if (latitude > 90 || longitude > 180)
+        return false;
+    if (tags.value(QStringLiteral("Exif.GPSInfo.GPSLatitudeRef"))
+            .startsWith(QLatin1Char('S'), Qt::CaseInsensitive))
+        latitude = -latitude;
+    if (tags.value(QStringLiteral("Exif.GPSInfo.GPSLongitudeRef"))
+            .startsWith(QLatin1Char('W'), Qt::CaseInsensitive))
+        longitude = -longitude;
+    position.Latitude = latitude;
+    position.Longitude = longitude;
+    return true;
+}
+
+QString FormatMapCoordinates(double longitude, double latitude)
+{
+    return QStringLiteral("%1,%2").arg(latitude, 0, 'f', 6).arg(longitude, 0, 'f', 6);
+}
+
+int AutoRotateByOrientation(const QStringList &files)
+{
+    int turned = 0;
+    for (const QString &file : files) {
+        if (!IsJPEGFile(file, false))
+            continue;
+        TImageIO io;
+        if (!io.ParamsFromFile(file) || !io.Params.EXIF_HasEXIF)
+            continue;
+        const int orientation = io.Params.EXIF_Orientation;
+        if (orientation != 3 && orientation != 6 && orientation != 8)
+            continue;
+        try {
+            TIEFunctions ie;
+            if (ie.RotateImageFileByOrientation(file, orientation, QString())) {
+                FileInformationCache().Remove(file);
+                ++turned;
+            }
+        } catch (const Exception &e) {
+            MessageDlg(RotateErrorText.arg(file) + QStringLiteral("\r\n\r\n") + e.Message(),
+                       TMsgDlgType::mtInformation, mbOK);
+        }
+    }
+    return turned;
+}
+
+// ---- TFrameCommands ----
+
+struct TFrameCommands::TPrivate
+{
+    TPrivate(TMainSession &session, TAddFiles &addFiles)
+        : Session(session)
+        , AddFiles(addFiles)
+    {}
+
+    TMainSession &Session;
+    TAddFiles &AddFiles;
+    TFrameCommandTools OwnTools;
+    TFrameCommandTools *Tools = &OwnTools;
+    int LastPropertiesPage = 0;
+
+    TThumbnailItemList &List() { return Session.FrameList(); }
+
+    // The frames a command on images works on: the current one in full screen, else the selected ones
+    // in list order (taken first: the commands show messages and progress). False, after saying so,
+    // when there are none.
+    bool ImageCommandFrames(QString &current, QStringList &selected)
+    {
+        Session.StorePosition();
+        current = Session.GetFrameFilename(Session.GetCurrentFrameIndex());
+        selected.clear();
+        const bool fullScreen = Session.State().FFullScreen;
+        if (!fullScreen) {
+            for (int i = 0; i < List().Count(); ++i)
+                if (List().Selected(i))
+                    selected << List().Item(i);
+        }
+        if (fullScreen ? current.isEmpty() : selected.isEmpty()) {
+            MessageDlg(NoImagesSelectedText, TMsgDlgType::mtInformation, mbOK);
+            return false;
+        }
+        return true;
+    }
+    TMainSessionView &View() { return Session.View(); }
+
+    // The frame insertion of title, blank and map frames: selected and made current.
+    void InsertNewFrame(int position, const QString &file)
+    {
+        TThumbnailItemList &list = List();
+        const int at = std::clamp(position, 0, list.Count());
+        list.Insert(at, file);
+        list.SetSelected(-1, false);
+        list.SetSelected(at, true);
+        list.SetItemIndex(at);
+    }
+    void AfterNewFrame()
+    {
+        View().UpdateThumbGrid();
+        View().DoSelectStatus();
+        Tools->UpdateFrameControls();
+        Session.SetSlideshowTimesHaveChanged();
+        Session.State().FShowFramePending = true;
+    }
+};
+
+TFrameCommands::TFrameCommands(TMainSession &session, TAddFiles &addFiles, TFrameCommandTools *tools)
+    : d(std::make_unique<TPrivate>(session, addFiles))
+{
+    SetTools(tools);
+}
+
+TFrameCommands::~TFrameCommands() = default;
+
+void TFrameCommands::SetTools(TFrameCommandTools *tools)
+{
+    d->Tools = tools ? tools : &d->OwnTools;
+}
+
+TFrameCommandTools &TFrameCommands::Tools()
+{
+    return *d->Tools;
+}
+
+int TFrameCommands::LastFramePropertiesPage() const
+{
+    return d->LastPropertiesPage;
+}
+
+// ---- Removing ----
+
+void TFrameCommands::actRemoveExecute()
+{
+    TMainSession &session = d->Session;
+    TMainSessionState &state = session.State();
+    TThumbnailItemList &list = d->List();
+
+    QString name;
+    int count = 0;
+    if (state.FFullScreen) {
+        name = session.GetFrameFilename(state.FFullScreenIndex);
+        count = name.isEmpty() ? 0 : 1;
+    } else {
+        const int index = list.ItemIndex();
+        name = index >= 0 && list.Selected(index) ? list.Item(index) : QStringLiteral("the selected file");
+        count = list.SelectedCount();
+    }
+    if (count == 0)
+        return;
+
+    QString question;
+    if (count == 1 && ConfirmFrameRemoval == 0)
+        question = RemoveOneFrameQuestion.arg(FileNameOf(name));
+    else if (count > 1 && ConfirmFrameRemoval < 2)
+        question = RemoveFramesQuestion.arg(count);
+    if (!question.isEmpty()) {
+        bool alwaysConfirm = true;
+        TMessageRequest request;
+        request.Caption = RemoveFramesCaption;
+        request.Text = question;
+        request.Type = TMsgDlgType::mtConfirmation;
+        request.Buttons = mbYes | mbNo;
+        request.DefaultResult = mrYes;
+        request.CheckCaption = AlwaysConfirmRemovalText;
+        request.CheckBoxState = &alwaysConfirm;
+        if (ShowMessageRequest(request) != mrYes)
+            return;
+        if (!alwaysConfirm)
+            ConfirmFrameRemoval = count == 1 ? 1 : 2;
+    }
+
+    session.StorePosition();
+    bool soundtrackBefore = false;
+    {
+        const auto lock = LockGrid(*d->Tools);
+        session.SaveUndo(QStringLiteral("Remove Frame"));
+        soundtrackBefore = d->AddFiles.CanUseVideoSoundtrack();
+        auto removeAt = [&](int index) {
+            RemoveFrameFileData(session, list.Item(index));
+            list.Delete(index);
+        };
+        if (state.FFullScreen) {
+            removeAt(state.FFullScreenIndex);
+        } else {
+            int i = 0;
+            while (i < list.Count()) {
+                if (list.Selected(i))
+                    removeAt(i);
+                else
+                    ++i;
+            }
+        }
+        session.SetProjectHasChanged(true);
+        d->View().UpdateThumbGrid();
+        list.SetSelected(-1, false);
+        session.readposition();
+    }
+
+    state.FCurrentFile.clear();
+    d->View().DoSelectStatus();
+    if (list.Count() > 0) {
+        d->View().ShowCurrentFrame(true, false);
+    } else if (state.FFullScreen) {
+        MessageDlg(NoImagesRemainingText, TMsgDlgType::mtInformation, mbOK);
+        state.FFullScreen = false;
+        state.FHideAll = false;
+        d->Tools->LeaveFullScreen();
+        d->View().ClearCurrentFile();
+    }
+    session.SetSlideshowTimesHaveChanged();
+    if (d->AddFiles.CanUseVideoSoundtrack() != soundtrackBefore)
+        d->View().UpdateBGMusicDisplay();
+}
+
+// ---- Rotating ----
+
+bool TFrameCommands::RotateFrameImage(const QString &file, bool left)
+{
+    const QString image = TMainSession::GetFrameSourceImage(file);
+    TImageTransform transform;
+    transform.Rotate = true;
+    transform.Angle = left ? 270 : 90;
+    transform.Background = 0xFFFFFF;
+    transform.AllowLossless = true;
+    transform.Quality = JPEGSaveQuality;
+    bool ok = false;
+    try {
+        TIEFunctions ie;
+        ok = ie.TransformImageFile(image, image, transform);
+    } catch (const Exception &) {
+        ok = false;
+    }
+    if (!ok) {
+        MessageDlg(RotateErrorText.arg(file), TMsgDlgType::mtInformation, mbOK);
+        return false;
+    }
+    if (HasTitlePageExt(file))
+        d->Tools->DeletePageImageFiles(file);
+    // The picture's size and crop facts changed with it.
+    FileInformationCache().Remove(image);
+    d->Tools->RefreshThumbnail(file);
+    return true;
+}
+
+void TFrameCommands::actRotateLeftExecute(bool left)
+{
+    TMainSession &session = d->Session;
+    const TMainSessionState &state = session.State();
+    QString current;
+    QStringList files;
+    if (!d->ImageCommandFrames(current, files))
+        return;
+    {
+        const auto keys = PrepareKeys(session, *d->Tools);
+        const auto lock = LockGrid(*d->Tools);
+        const auto busy = BusyCursor(d->View());
+        const auto hideProgress = qScopeGuard([&session] { session.HideProgress(); });
+
+        if (state.FFullScreen) {
+            if (ImageIsEditable(TMainSession::GetFrameSourceImage(current), true))
+                (void)RotateFrameImage(current, left);
+            d->View().ShowCurrentFrame(true, false);
+        } else {
+            const int selected = static_cast<int>(files.size());
+            bool currentTurned = false;
+            for (int done = 0; done < selected; ++done) {
+                const QString &file = files.at(done);
+                if (ImageIsEditable(TMainSession::GetFrameSourceImage(file), selected < 2)) {
+                    if (!RotateFrameImage(file, left))
+                        break;
+                    currentTurned = currentTurned || file == current;
+                }
+                if (selected > 1 &&
+                    !session.ShowCancellableProgress(done + 1, selected, RotateAnimation,
+                                                     QStringLiteral("Rotating the file, ") + FileNameOf(file),
+                                                     QStringLiteral("Processing...")))
+                    break;
+            }
+            // The preview shows the turned picture.
+            if (currentTurned)
+                d->View().ShowCurrentFrame(true, false);
+        }
+    }
+    d->View().UpdateThumbGrid();
+}
+
+void TFrameCommands::actAutoRotateExecute()
+{
+    TMainSession &session = d->Session;
+    session.StorePosition();
+    {
+        const auto keys = PrepareKeys(session, *d->Tools);
+        const auto lock = LockGrid(*d->Tools);
+        const auto busy = BusyCursor(d->View());
+        QStringList frames, images;
+        for (int i = 0; i < session.GetFrameCount(); ++i) {
+            const QString frame = session.GetFrameFilename(i);
+            const QString image = TMainSession::GetFrameSourceImage(frame);
+            if (!ImageIsEditable(image, false))
+                continue;
+            if (HasTitlePageExt(frame))
+                d->Tools->DeletePageImageFiles(frame);
+            frames << frame;
+            images << image;
+        }
+        {
+            const auto hideProgress = qScopeGuard([&session] { session.HideProgress(); });
+            d->Tools->AutoRotateImages(images);
+        }
+        for (const QString &frame : frames)
+            d->Tools->RefreshThumbnail(frame);
+    }
+    d->View().UpdateThumbGrid();
+}
+
+// ---- Text, title, blank and map frames ----
+
+TRevealSettings TFrameCommands::GetFrameRevealProps()
+{
+    TRevealSettings reveal;
+    const int effect = d->Tools->PanelMotionEffect();
+    if (effect < RevealEffectBase) {
+        reveal.Enabled = false;
+        reveal.Transition = static_cast<std::int16_t>(RevealTransitionOf(DefaultRevealEffect.Transition));
+        reveal.PercentStationary = DefaultPhotoWithTextRevealEffect.PercentStationary;
+    } else {
+        reveal.Enabled = true;
+        reveal.Transition = static_cast<std::int16_t>(effect - RevealEffectBase);
+        QString file;
+        reveal.PercentStationary = d->Session.GetCurrentFrameFile(file)
+                                       ? d->Session.FrameRecords().GetEffectPercentStationary(file)
+                                       : 0.0f;
+    }
+    return reveal;
+}
+
+void TFrameCommands::SetFrameRevealEffect(const QString &file, const TRevealSettings &reveal,
+                                          bool updatePanel, int motionEffect)
+{
+    TVtlFrameRecords &records = d->Session.FrameRecords();
+    int stored = motionEffect;
+    if (reveal.Enabled) {
+        stored = RevealEffectBase + RevealTransitionOf(reveal.Transition);
+        records.SetMotionEffectID(file, stored);
+        records.SetEffectPercentStationary(file, reveal.PercentStationary);
+    } else {
+        records.SetMotionEffectID(file, motionEffect);
+    }
+    // The panel shows what the frame now holds.
+    if (updatePanel)
+        d->Tools->SetPanelMotionEffect(stored);
+}
+
+void TFrameCommands::ReplaceCurrentFrameFile(const QString &file)
+{
+    try {
+        d->Session.ReplaceCurrentFrameFile(file);
+    } catch (...) {
+        // The frame keeps its old file.
+    }
+}
+
+void TFrameCommands::actEditTextExecute(bool convertToPage)
+{
+    TMainSession &session = d->Session;
+    QString file;
+    if (!session.GetCurrentFrameFile(file))
+        return;
+    session.State().FCurrentFile = file;
+    const bool isPage = HasTitlePageExt(file);
+    const QString photo = isPage ? d->AddFiles.Tools().GetPageSourceFile(file) : file;
+    QStringList suggestions;
+    if (!photo.isEmpty())
+        FillCaptionChoices(session, photo, suggestions);
+    if (suggestions.isEmpty())
+        suggestions << session.GetSlideshowTitle();
+    const int panelEffect = d->Tools->PanelMotionEffect();
+    const int keptEffect = panelEffect < RevealEffectBase ? panelEffect : NoMotionEffect;
+
+    if (isPage) {
+        TRevealSettings reveal = GetFrameRevealProps();
+        QString page = file;
+        if (d->Tools->CreateTitleFrame(page, suggestions, reveal)) {
+            QString source;
+            if (d->Tools->IsPlainPhotoPage(page, source)) {
+                ReplaceCurrentFrameFile(source);
+            } else {
+                if (page != file)
+                    ReplaceCurrentFrameFile(page);
+                SetFrameRevealEffect(page, reveal, true, keptEffect);
+            }
+        }
+    } else {
+        TRevealSettings reveal = panelEffect == -1 && DefaultPhotoWithTextRevealEffect.Enabled
+                                     ? DefaultPhotoWithTextRevealEffect
+                                     : GetFrameRevealProps();
+        QString page;
+        bool saved;
+        if (convertToPage) {
+            session.SaveUndo(QStringLiteral("Convert Image to Page"));
+            saved = d->Tools->EditTitleFrame(page, file, suggestions.first(), reveal);
+        } else {
+            session.SaveUndo(QStringLiteral("Add Text to Image"));
+            saved = d->Tools->EditImageText(file, page, suggestions.first(), reveal, suggestions);
+        }
+        if (saved && !page.isEmpty()) {
+            ReplaceCurrentFrameFile(page);
+            if (reveal.Enabled)
+                SetFrameRevealEffect(page, reveal, true, -1);
+        }
+    }
+
+    d->Tools->RefreshThumbnail(file);
+    const int index = session.GetCurrentFrameIndex();
+    if (index >= 0 && !session.State().FFullScreen)
+        d->List().SetSelected(index, true);
+    d->View().RepaintThumbGrid();
+    d->View().ShowCurrentFrame(true, false);
+    session.SetProjectHasChanged(false);
+}
+
+bool TFrameCommands::RemoveTextFromFrame()
+{
+    TMainSession &session = d->Session;
+    QString file;
+    if (d->List().SelectedCount() == 0 || !session.GetCurrentFrameFile(file))
+        return false;
+    const bool isPage = HasTitlePageExt(file);
+    const QString photo = isPage ? d->AddFiles.Tools().GetPageSourceFile(file) : QString();
+    if (photo.isEmpty()) {
+        MessageDlg(isPage ? TitlePageTextText : NoTextAssignedText, TMsgDlgType::mtInformation, mbOK);
+        return false;
+    }
+    if (MessageDlg(RemoveTextQuestion.arg(FileNameOf(photo)), TMsgDlgType::mtConfirmation, mbYes | mbNo) !=
+        mrYes)
+        return false;
+    session.SaveUndo(QStringLiteral("Remove Text"));
+    ReplaceCurrentFrameFile(photo);
+    d->Tools->RefreshThumbnail(file);
+    d->View().RepaintThumbGrid();
+    // A photo cannot keep a page's reveal effect: it goes back to the project default.
+    if (d->Tools->PanelMotionEffect() >= RevealEffectBase ||
+        session.FrameRecords().GetMotionEffectID(photo) >= RevealEffectBase) {
+        session.FrameRecords().SetMotionEffectID(photo, -1);
+        d->Tools->SetPanelMotionEffect(-1);
+    }
+    d->View().ShowCurrentFrame(true, false);
+    session.SetProjectHasChanged(false);
+    return true;
+}
+
+void TFrameCommands::actTitleFrameExecute(bool blank)
+{
+    TMainSession &session = d->Session;
+    const int position = std::max(0, d->List().ItemIndex());
+    const bool soundtrackBefore = d->AddFiles.CanUseVideoSoundtrack();
+    session.SaveUndo(blank ? QStringLiteral("Insert Blank Frame") : QStringLiteral("Insert Title Frame"));
+    TRevealSettings reveal = DefaultRevealEffect;
+    QString page;
+    const bool saved =
+        blank ? d->Tools->EditTitleFrame(page, QString(), QString(), reveal)
+              : d->Tools->EditTitleFrame(page, DefaultTemplate, session.GetSlideshowTitle(), reveal);
+    if (saved && !page.isEmpty()) {
+        try {
+            d->InsertNewFrame(position, page);
+            SetFrameRevealEffect(page, reveal, false, NoMotionEffect);
+            d->AfterNewFrame();
+        } catch (const std::exception &) {
+            MessageDlg(TextPageErrorText, TMsgDlgType::mtInformation, mbOK);
+        }
+    }
+    session.SetProjectHasChanged(false);
+    if (d->AddFiles.CanUseVideoSoundtrack() != soundtrackBefore)
+        d->View().UpdateBGMusicDisplay();
+}
+
+void TFrameCommands::actAddMapExecute(bool forSelection)
+{
+    TMainSession &session = d->Session;
+    const int position = std::max(0, d->List().ItemIndex());
+    const bool soundtrackBefore = d->AddFiles.CanUseVideoSoundtrack();
+    QStringList coordinates;
+    if (forSelection)
+        (void)GetGPSOfSelectedFrames(&coordinates);
+    const QString map = d->Tools->CreateMapImage(forSelection ? &coordinates : nullptr);
+    if (!map.isEmpty()) {
+        try {
+            d->InsertNewFrame(position, map);
+            TFrameMotionEffect none;
+            none.EffectID = NoMotionEffect;
+            session.FrameRecords().SetMotionEffect(map, none);
+            d->AfterNewFrame();
+        } catch (const std::exception &) {
+            MessageDlg(MapErrorText, TMsgDlgType::mtInformation, mbOK);
+        }
+    }
+    session.SetProjectHasChanged(false);
+    if (d->AddFiles.CanUseVideoSoundtrack() != soundtrackBefore)
+        d->View().UpdateBGMusicDisplay();
+}
+
+bool TFrameCommands::GetGPSOfSelectedFrames(QStringList *list)
+{
+    TMainSession &session = d->Session;
+    TThumbnailItemList &frames = d->List();
+    if (session.State().FFullScreen || frames.SelectedCount() == 0)
+        return false;
+    bool found = false;
+    int examined = 0;
+    try {
+        for (int i = 0; i < frames.Count(); ++i) {
+            if (!frames.Selected(i))
+                continue;
+            if (!list && ++examined > GPSTestLimit)
+                break;
+            TGPSPosition position;
+            if (!ReadGPSPosition(TMainSession::GetFrameSourceImage(frames.Item(i)), position))
+                continue;
+            found = true;
+            if (!list)
+                break;
+            *list << FormatMapCoordinates(position.Longitude, position.Latitude);
+        }
+    } catch (const std::exception &) {
+        if (list)
+            MessageDlg(GPSReadErrorText, TMsgDlgType::mtError, mbOK);
+    }
+    return found;
+}
+
+// ---- Cloning, moving, promoting ----
+
+void TFrameCommands::actCloneFrameExecute()
+{
+    TMainSession &session = d->Session;
+    QString file;
+    if (!session.GetCurrentFrameFile(file))
+        return;
+    const auto busy = BusyCursor(d->View());
+    QString copy;
+    try {
+        (void)d->AddFiles.CopyFileToWorkFolder(file, true, copy);
+    } catch (const Exception &e) {
+        MessageDlg(e.Message(), TMsgDlgType::mtError, mbOK);
+        return;
+    }
+    (void)d->AddFiles.AddFileToProject(copy, QStringLiteral("Clone Frame"), d->List().ItemIndex() + 1);
+    d->View().UpdateThumbGrid();
+}
+
+void TFrameCommands::actMoveFrameExecute()
+{
+    TMainSession &session = d->Session;
+    int position = 0;
+    if (!d->Tools->SelectFrameMovePosition(session.GetFrameCount(), position))
+        return;
+    const QStringList files = GetSelectedFiles(session);
+    if (files.isEmpty())
+        return;
+    d->AddFiles.AddFilesAtPosition(files, position, false, true, true);
+}
+
+void TFrameCommands::actPromoteExecute(int tag)
+{
+    const TMainSessionState &state = d->Session.State();
+    if (!state.FPreviewRunning && !state.FFullScreen)
+        (void)MoveSelectedFrame(d->Session, tag);
+    else if (tag < 0)
+        d->Tools->ShowPreviousFrame();
+    else
+        d->Tools->ShowNextFrame();
+}
+
+// ---- Chapters ----
+
+bool TFrameCommands::IsChapter(const QString &file) const
+{
+    return d->Session.ChapterList().contains(file);
+}
+
+void TFrameCommands::SetChapter(const QString &file, bool on)
+{
+    if (on && d->Session.IndexOfFrame(file) < 0)
+        return;
+    vtl::SetChapter(d->Session, file, on);
+}
+
+void TFrameCommands::actChapterExecute()
+{
+    TMainSession &session = d->Session;
+    QString file;
+    if (!session.GetCurrentFrameFile(file))
+        return;
+    session.State().FCurrentFile = file;
+    session.SaveUndo(QStringLiteral("Set DVD Chapter"));
+    SetChapter(file, !IsChapter(file));
+    session.SetProjectHasChanged(false);
+    d->View().RepaintThumbGrid();
+    d->View().DoSelectStatus();
+}
+
+// ---- The outside photo editor ----
+
+void TFrameCommands::actOpenInEditorExecute()
+{
+    TMainSession &session = d->Session;
+    const TMainSessionState &state = session.State();
+    QString current;
+    QStringList files;
+    if (!d->ImageCommandFrames(current, files))
+        return;
+    if (ExtView.isEmpty()) {
+        if (MessageDlg(NoPhotoEditorQuestion, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
+            return;
+        ExtView = d->Tools->SelectPhotoEditor(ExtView);
+        if (ExtView.isEmpty())
+            return;
+    }
+
+    int launches = 0;
+    // Launches one frame's image; false when the user or the system refused.
+    auto launch = [&](const QString &frame, const QString &image) {
+        if (++launches == LaunchQuestionAt &&
+            MessageDlg(ContinueLaunchingQuestion, TMsgDlgType::mtConfirmation, mbOK | mbCancel) != mrOk)
+            return false;
+        // The name goes to the editor as one argument of its own, whatever characters it holds.
+        if (!d->Tools->StartEditor(ExtView, {image})) {
+            MessageDlg(QStringLiteral("Your photo editor, %1, could not be started.").arg(ExtView),
+                       TMsgDlgType::mtError, mbOK);
+            return false;
+        }
+        if (HasTitlePageExt(frame))
+            d->Tools->DeletePageImageFiles(frame);
+        return true;
+    };
+    {
+        const auto keys = PrepareKeys(session, *d->Tools);
+        const auto busy = BusyCursor(d->View());
+        if (state.FFullScreen) {
+            const QString image = TMainSession::GetFrameSourceImage(current);
+            if (ImageIsEditable(image, true))
+                (void)launch(current, image);
+        } else {
+            for (const QString &frame : files) {
+                const QString image = TMainSession::GetFrameSourceImage(frame);
+                if (ImageIsEditable(image, files.size() < 2) && !launch(frame, image))
+                    break;
+            }
+        }
+    }
+    d->View().UpdateThumbGrid();
+    d->View().RepaintThumbGrid();
+}
+
+// ---- Videos ----
+
+void TFrameCommands::actConvertVideoExecute()
+{
+    TMainSession &session = d->Session;
+    if (d->List().ItemIndex() < 0)
+        return;
+    QString file;
+    if (!session.GetCurrentFrameFile(file))
+        return;
+    if (MessageDlg(ConvertVideoQuestion.arg(FileNameOf(file)), TMsgDlgType::mtConfirmation, mbYes | mbNo) ==
+        mrNo)
+        return;
+    session.SaveUndo(QStringLiteral("Convert Video"));
+    QString converted = file;
+    if (!d->AddFiles.ConvertVideoToWorkFolder(converted) || converted == file) {
+        MessageDlg(QStringLiteral("The video file, %1, could not be converted.").arg(FileNameOf(file)),
+                   TMsgDlgType::mtWarning, mbOK);
+        return;
+    }
+    ReplaceCurrentFrameFile(converted);
+    d->Tools->RefreshThumbnail(file);
+    d->View().RepaintThumbGrid();
+    d->View().ShowCurrentFrame(true, false);
+    session.SetProjectHasChanged(false);
+}
+
+void TFrameCommands::actMoveVideosToStartExecute()
+{
+    TMainSession &session = d->Session;
+    TThumbnailItemList &list = d->List();
+    const auto busy = BusyCursor(d->View());
+    session.SaveUndo(QStringLiteral("Move Videos to Start"));
+    int i = list.Count() - 1;
+    int moved = 0;
+    // The frames in front of i that were moved there are videos already: the walk ends at them.
+    while (i > 0 && i > moved) {
+        if (IsSupportedVideoFile(list.Item(i))) {
+            MoveFrameItem(list, i, 0);
+            session.SetProjectHasChanged(true);
+            ++moved;
+        } else {
+            --i;
+        }
+    }
+    d->View().RepaintThumbGrid();
+}
+
+// ---- Sorting ----
+
+void TFrameCommands::actSortSlideshowHeaderExecute()
+{
+    TMainSession &session = d->Session;
+    TThumbnailItemList &list = d->List();
+    TSortChoice choice;
+    choice.SortType = CurrentSortMethod > 0 ? CurrentSortMethod : 1;
+    choice.Reverse = CurrentSortReverse;
+    if (!d->Tools->ShowSortDialog(list.SelectedCount() > 1, choice))
+        return;
+    CurrentSortMethod = choice.SortType;
+    CurrentSortReverse = choice.Reverse;
+
+    QStringList items = list.Items();
+    QList<int> selectedRows;
+    QStringList selectedFiles;
+    for (int i = 0; i < list.Count(); ++i) {
+        if (list.Selected(i)) {
+            selectedRows << i;
+            selectedFiles << list.Item(i);
+        }
+    }
+    const QString current = list.Item(list.ItemIndex());
+    const bool reverse = choice.Reverse;
+    const TStringListCompare byPhotoDate = [reverse](const QString &a, const QString &b) {
+        const TDateTime da = GetFrameFileDate(a), db = GetFrameFileDate(b);
+        const int result = da == db ? 0 : (da > db ? 1 : -1);
+        return reverse ? -result : result;
+    };
+    try {
+        SortListBoxItems(items, selectedRows, false, choice.SortType, reverse, byPhotoDate,
+                         choice.SortAllFiles || selectedRows.size() < 2);
+    } catch (const Exception &e) {
+        MessageDlg(e.Message(), TMsgDlgType::mtError, mbOK);
+        return;
+    }
+    if (items == list.Items())
+        return;
+    session.SaveUndo(QStringLiteral("Sort Slideshow"));
+    list.SetItems(items);
+    // The same frames stay selected and current.
+    for (int i = 0; i < list.Count(); ++i)
+        list.SetSelected(i, selectedFiles.contains(list.Item(i)));
+    list.SetItemIndex(static_cast<int>(items.indexOf(current)));
+    session.SetProjectHasChanged(true);
+    d->View().UpdateThumbGrid();
+}
+
+// ---- Borders, reveal effects and properties ----
+
+int TFrameCommands::FindNextImageFrame(int start, bool backwards, bool bordersOnly)
+{
+    TMainSession &session = d->Session;
+    const int count = session.GetFrameCount();
+    const int step = backwards ? -1 : 1;
+    for (int i = start + step; i >= 0 && i < count; i += step) {
+        const QString file = session.GetFrameFilename(i);
+        if (IsSupportedVideoFile(file) || !TMainSession::FrameFileExists(file))
+            continue;
+        if (bordersOnly && !FrameHasBorders(session, file))
+            continue;
+        return i;
+    }
+    return -1;
+}
+
+void TFrameCommands::actRemoveBordersExecute()
+{
+    TMainSession &session = d->Session;
+    const int index = FindNextImageFrame(-1, false, true);
+    if (index < 0) {
+        MessageDlg(BordersRemovedText, TMsgDlgType::mtInformation, mbOK);
+        return;
+    }
+    (void)session.GoToFrame(index);
+    d->View().RepaintThumbGrid();
+    d->View().ShowCurrentFrame(true, false);
+    ShowFrameProperties(false, true);
+}
+
+bool TFrameCommands::EditFrameRevealEffect()
+{
+    TMainSession &session = d->Session;
+    QString file;
+    if (!session.GetCurrentFrameFile(file))
+        return false;
+    TRevealSettings reveal = GetFrameRevealProps();
+    if (!HasTitlePageExt(file) || !d->Tools->EditPageRevealEffect(file, reveal))
+        return false;
+    const int panelEffect = d->Tools->PanelMotionEffect();
+    SetFrameRevealEffect(file, reveal, true, panelEffect < RevealEffectBase ? panelEffect : NoMotionEffect);
+    d->Tools->RefreshThumbnail(file);
+    d->View().RepaintThumbGrid();
+    d->View().ShowCurrentFrame(true, false);
+    session.SetProjectHasChanged(false);
+    return true;
+}
+
+void TFrameCommands::actEditRevealEffectExecute()
+{
+    QString file;
+    if (!d->Session.GetCurrentFrameFile(file))
+        return;
+    d->Session.State().FCurrentFile = file;
+    (void)EditFrameRevealEffect();
+}
+
+void TFrameCommands::ShowFrameProperties(bool motionPage, bool removeBordersMode)
+{
+    TMainSession &session = d->Session;
+    QString file;
+    if (!session.GetCurrentFrameFile(file)) {
+        MessageDlg(NoImageSelectedText, TMsgDlgType::mtInformation, mbOK);
+        return;
+    }
+    if (!TMainSession::FrameFileExists(file)) {
+        const QString source = TMainSession::GetFrameSourceImage(file);
+        MessageDlg(FileNotFoundText + (SafeFileExists(file) ? source : file), TMsgDlgType::mtInformation,
+                   mbOK);
+        return;
+    }
+    if (IsSupportedVideoFile(file))
+        return;
+    d->View().CheckImageChanges();
+    TFramePropertiesRequest request;
+    request.Page = motionPage ? FramePropertiesMotionPage : d->LastPropertiesPage;
+    request.RemoveBordersMode = removeBordersMode;
+    int pageLeft = request.Page;
+    const int result = d->Tools->ShowFramePropertiesDialog(request, pageLeft);
+    if (!removeBordersMode)
+        d->LastPropertiesPage = pageLeft;
+    switch (result) {
+    case FramePropertiesEditReveal:
+        (void)EditFrameRevealEffect();
+        break;
+    case FramePropertiesEditImage:
+        d->Tools->EditFrameImage();
+        break;
+    case FramePropertiesEditText:
+        actEditTextExecute(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void TFrameCommands::actFramePropertiesExecute(int page)
+{
+    if (page >= 0)
+        d->LastPropertiesPage = page;
+    ShowFrameProperties(false, false);
+    d->Tools->UpdateFrameControls();
+}
+
+} // namespace vtl

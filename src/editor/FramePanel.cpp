@@ -1,0 +1,211 @@
+#include "editor/FramePanel.h"
+
+#include "editor/FrameEditing.h"
+#include "editor/MainSession.h"
+#include "platform/Dialogs.h"
+#include "utility/ThumbnailLayout.h"
+
+#include <QScopedValueRollback>
+
+namespace vtl {
+
+TFramePanel::TFramePanel(TMainSession &session, TFramePanelControls &controls)
+    : FSession(session)
+    , FControls(controls)
+{}
+
+bool TFramePanel::HasPendingChanges() const
+{
+    return FMotionEffectChanged || FTransitionChanged || FDisplayTimeChanged || FCaptionChanged;
+}
+
+void TFramePanel::UpdateFrameControls(bool reloadGrid)
+{
+    TVtlFrameRecords &records = FSession.FrameRecords();
+    QString file;
+    const bool hasFrame = FSession.GetCurrentFrameFile(file);
+    {
+        // Filling is no change of the project.
+        const QScopedValueRollback loading(FSession.State().FLoadingFrameControls, true);
+        SetFrameDisplayTimeEdit(hasFrame ? records.GetDisplayTime(file) : -1);
+        FControls.SetPanelMotionEffect(hasFrame ? records.GetMotionEffectID(file) : -1);
+        const TTransitionComboState transition = GetTransitionComboState(FSession);
+        FControls.SetTransitionEnabled(transition.Enabled);
+        FControls.SetPanelTransition(transition.Transition);
+        FControls.SetCaption(hasFrame ? records.GetCaption(file) : QString());
+        FControls.SetCaptionEnabled(!hasFrame || !HasTitlePageExt(file));
+    }
+    FMotionEffectChanged = false;
+    FTransitionChanged = false;
+    FDisplayTimeChanged = false;
+    FCaptionChanged = false;
+    if (reloadGrid)
+        FControls.ReloadGridThumbnails();
+}
+
+void TFramePanel::CheckImageChanges()
+{
+    if (FDisplayTimeChanged)
+        spnImageDisplayTimeExit();
+    if (FMotionEffectChanged)
+        cmbFMotionEffectExit();
+    if (FTransitionChanged)
+        cmbImageTransExit();
+    if (FCaptionChanged)
+        edtImageCaptionExit();
+}
+
+// ---- Display time ----
+
+int TFramePanel::GetFrameDisplayTimeEdit()
+{
+    return DisplayTimeFromEdit(FControls.GetDisplayTimeEdit());
+}
+
+void TFramePanel::SetFrameDisplayTimeEdit(int value)
+{
+    const QScopedValueRollback loading(FSession.State().FLoadingFrameControls, true);
+    FControls.SetDisplayTimeEdit(DisplayTimeToEdit(value));
+    spnImageDisplayTimeChange();
+}
+
+void TFramePanel::spnImageDisplayTimeChange()
+{
+    FControls.SetDisplayTimeButtonsEnabled(FControls.GetDisplayTimeEdit() > 0);
+    FSession.SetProjectHasChanged(true);
+    if (!FSession.State().FLoadingFrameControls)
+        FDisplayTimeChanged = true;
+}
+
+void TFramePanel::spnImageDisplayTimeExit()
+{
+    if (!FDisplayTimeChanged)
+        return;
+    FDisplayTimeChanged = false;
+    TFrameProperties properties;
+    properties.DisplayTime = GetFrameDisplayTimeEdit();
+    Apply(DisplayTimeQuestion, fpmDisplayTime, QStringLiteral("Set Display Time"), properties);
+}
+
+void TFramePanel::btnDefaultDisplayTimeClick()
+{
+    SetFrameDisplayTimeEdit(-1);
+    FDisplayTimeChanged = true;
+    // Written at once: nothing else would leave the edit and write it.
+    spnImageDisplayTimeExit();
+}
+
+// ---- Transition ----
+
+void TFramePanel::cmbImageTransChange()
+{
+    FSession.SetProjectHasChanged(false);
+    if (FSession.State().FLoadingFrameControls)
+        return;
+    // A choice from the list is finished (the combo keeps the focus): the frame takes it at once, and
+    // the show's length follows.
+    FTransitionChanged = true;
+    cmbImageTransExit();
+}
+
+void TFramePanel::cmbImageTransExit()
+{
+    if (!FTransitionChanged || !FControls.IsTransitionEnabled())
+        return;
+    FTransitionChanged = false;
+    // A category header names no transition.
+    if (FControls.IsTransitionHeaderSelected())
+        return;
+    TFrameProperties properties;
+    properties.Transition.Effect = FControls.GetPanelTransition();
+    properties.Transition.Time = 0;
+    properties.Transition.ShowAlternative = false;
+    Apply(TransitionQuestion, fpmTransitionEffect, QStringLiteral("Set Transition Effect"), properties);
+}
+
+// ---- Motion effect ----
+
+void TFramePanel::cmbFMotionEffectChange()
+{
+    FSession.SetProjectHasChanged(false);
+    if (FSession.State().FLoadingFrameControls)
+        return;
+    FMotionEffectChanged = true;
+    QString file;
+    if (!FSession.GetCurrentFrameFile(file))
+        return;
+    const int id = FControls.GetPanelMotionEffect();
+    if (id == 46) {
+        // Custom rectangles are drawn in the frame properties.
+        cmbFMotionEffectExit();
+        FControls.ShowFrameProperties();
+    } else if (id > 8999) {
+        if (HasTitlePageExt(file)) {
+            cmbFMotionEffectExit();
+            FControls.EditPageText();
+        } else {
+            MessageDlg(RevealNeedsTextMessage, TMsgDlgType::mtInformation, mbOK);
+            const QScopedValueRollback loading(FSession.State().FLoadingFrameControls, true);
+            FControls.SetPanelMotionEffect(-1);
+        }
+    }
+}
+
+void TFramePanel::cmbFMotionEffectExit()
+{
+    if (!FMotionEffectChanged)
+        return;
+    FMotionEffectChanged = false;
+    TFrameProperties properties;
+    properties.MotionEffect.EffectID = FControls.GetPanelMotionEffect();
+    properties.MotionEffect.StartRect = TRect();
+    properties.MotionEffect.EndRect = TRect();
+    properties.MotionEffect.PercentStationary = 0;
+    Apply(MotionEffectQuestion, fpmMotionEffect, QStringLiteral("Set Motion Effect"), properties);
+}
+
+// ---- Caption ----
+
+void TFramePanel::edtImageCaptionChange()
+{
+    FSession.SetProjectHasChanged(false);
+    if (!FSession.State().FLoadingFrameControls)
+        FCaptionChanged = true;
+}
+
+void TFramePanel::edtImageCaptionExit()
+{
+    if (!FCaptionChanged)
+        return;
+    FCaptionChanged = false;
+    TFrameProperties properties;
+    properties.Caption = FControls.GetCaption();
+    Apply(CaptionQuestion, fpmCaption, QStringLiteral("Set Frame Caption"), properties);
+    FControls.DisplayFrameCaptionForCurrentImage();
+}
+
+// ---- Message 2274 ----
+
+void TFramePanel::PostFrameChanged()
+{
+    FSession.PostMessage(WM_FRAME_CHANGED);
+}
+
+void TFramePanel::Apply(const QString &question, std::uint16_t mask, const QString &undoDescription,
+                        const TFrameProperties &properties)
+{
+    (void)ApplyFrameProperties(FSession, question, mask, undoDescription, properties);
+    // Several frames changed: the shown one is shown again (the message comes after this change).
+    if (FSession.FrameList().SelectedCount() > 1)
+        PostFrameChanged();
+}
+
+bool TFramePanel::IsShownFrameStale() const
+{
+    QString file;
+    if (!FSession.GetCurrentFrameFile(file))
+        return false;
+    return file != FSession.State().FCurrentFile;
+}
+
+} // namespace vtl

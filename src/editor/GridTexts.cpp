@@ -1,0 +1,361 @@
+#include "editor/GridTexts.h"
+
+#include <QFileInfo>
+#include <QPainter>
+
+#include "editor/FrameCaptions.h"
+#include "editor/MainSession.h"
+#include "model/Globals.h"
+#include "model/ProjectCaches.h"
+#include "model/ProjectTypes.h"
+#include "output/MediaFacts.h"
+#include "platform/Graphics.h"
+#include "render/IEFunctions.h"
+#include "render/MotionEffectGlobals.h"
+#include "utility/Rounding.h"
+
+namespace vtl {
+
+namespace {
+
+// One decimal, trailing zeros and a trailing point dropped.
+QString OneDecimal(double seconds)
+{
+    QString text = QString::number(seconds, 'f', 1);
+    if (text.endsWith(QLatin1String(".0")))
+        text.chop(2);
+    return text;
+}
+
+QString MinSec(double seconds)
+{
+    return TMainSession::FormatMinSec(static_cast<int>(Round(seconds)));
+}
+
+} // namespace
+
+QString FormatDisplayTimeText(double seconds, bool isDefault, bool longForm)
+{
+    if (!(seconds > 0))
+        return QString();
+    const QString number = OneDecimal(seconds);
+    QString text = number;
+    if (longForm)
+        text += number == QLatin1String("1") ? QStringLiteral(" second") : QStringLiteral(" seconds");
+    else
+        text += QStringLiteral(" sec");
+    if (isDefault)
+        text += longForm ? QStringLiteral(" (default)") : QStringLiteral(" *");
+    return text;
+}
+
+QString GetDisplayTimeText(TMainSession &session, const QString &fileName, bool longForm, bool ownOnly)
+{
+    const bool video = IsSupportedVideoFile(fileName);
+    double seconds =
+        video ? GetMediaVideoLength(fileName, true) : session.FrameRecords().GetDisplayTime(fileName);
+    bool isDefault = false;
+    if (!ownOnly && !video && !(seconds > 0)) {
+        seconds = session.Project().DefaultDelay;
+        isDefault = true;
+    }
+    return FormatDisplayTimeText(seconds, isDefault, longForm);
+}
+
+QString GetFrameCellHint(TMainSession &session, int index)
+{
+    if (index < 0 || index >= session.GetFrameCount())
+        return QString();
+    const QString file = session.GetFrameFilename(index);
+    return QStringLiteral("Frame %1:").arg(index + 1) + QLatin1Char('\n') + file + QLatin1Char('\n') +
+           QStringLiteral("Starts at ") + MinSec(session.GetFrameStartTime(index, 2, true)) +
+           QLatin1Char('\n') + QStringLiteral("Displays for ") +
+           GetDisplayTimeText(session, file, true, false);
+}
+
+TCellTexts GetThumbCellTexts(int mode, int index, const QString &caption, const QString &time,
+                             double startSeconds, bool showFilenamesInGrid)
+{
+    TCellTexts t;
+    const QString name = caption;
+    const QString frameName = QStringLiteral("Frame ") + QString::number(index + 1);
+    t.Caption = showFilenamesInGrid ? caption : frameName;
+    const QString starts =
+        mode == gdmThumbnails ? QString() : QStringLiteral("Starts at ") + MinSec(startSeconds);
+    switch (mode) {
+    case gdmSmallThumbnails:
+    case gdmBigThumbnails:
+        t.Line1 = time;
+        t.Line2 = starts;
+        break;
+    case gdmThumbnails:
+        if (!time.isEmpty())
+            t.Caption += QStringLiteral("  (") + time + QStringLiteral(")");
+        break;
+    case gdmFilmStrip:
+        t.Caption = frameName;
+        t.Line1 = name;
+        t.Line2 = time;
+        if (!t.Line2.isEmpty() && !starts.isEmpty())
+            t.Line2 += QStringLiteral(", ");
+        t.Line2 += starts;
+        break;
+    default:
+        break;
+    }
+    return t;
+}
+
+void ThumbgridShowFilename(TMainSession &session, int mode, int index, const QString &fileName,
+                           QString &caption, QString &line1, QString &line2)
+{
+    if (mode == gdmFileNames || mode == gdmDetails)
+        return;
+    const QString time = GetDisplayTimeText(session, fileName, false, mode != gdmSmallThumbnails);
+    const double start = mode == gdmThumbnails ? 0 : session.GetFrameStartTime(index, 2, true);
+    const TCellTexts t = GetThumbCellTexts(mode, index, caption, time, start, ShowFilenamesInGrid);
+    caption = t.Caption;
+    line1 = t.Line1;
+    line2 = t.Line2;
+}
+
+QStringList DefaultColumnLayout()
+{
+    return {QStringLiteral("0:50"),  QStringLiteral("1:160"), QStringLiteral("2:70"), QStringLiteral("3:90"),
+            QStringLiteral("4:140"), QStringLiteral("5:160"), QStringLiteral("7:160")};
+}
+
+QString GetColumnHeading(int kind)
+{
+    static const QStringList headings = {
+        QStringLiteral("Frame"),        QStringLiteral("Filename"),      QStringLiteral("Start Time"),
+        QStringLiteral("Display Time"), QStringLiteral("Motion Effect"), QStringLiteral("Transition Effect"),
+        QStringLiteral("Crop Ratio"),   QStringLiteral("Caption"),       QStringLiteral("Date"),
+        QStringLiteral("Folder"),       QStringLiteral("End Time")};
+    return kind >= 0 && kind < headings.size() ? headings.at(kind) : QString();
+}
+
+namespace {
+
+QString TransitionColumnText(TMainSession &session, int index, const QString &fileName)
+{
+    if (index == 0) {
+        const int fade = session.Project().SlideshowFadeInOut;
+        return fade == 1 || fade == 3 ? QStringLiteral("Fade In") : QStringLiteral("None");
+    }
+    if (session.IsPreviousFrameVideo(index))
+        return QStringLiteral("None (Follows Video)");
+    TVtlFrameRecords &records = session.FrameRecords();
+    const int transition = records.GetTransitionEffect(fileName);
+    QString name = GetTransitionName(transition);
+    const int time = records.GetTransitionTime(fileName);
+    if (transition != -2 && time > 0)
+        name = QStringLiteral("%1 for %2 Sec.").arg(name).arg(time);
+    return name;
+}
+
+QString ColumnText(TMainSession &session, int kind, int width, int index, const QString &fileName,
+                   bool hideExtensions)
+{
+    const bool video = IsSupportedVideoFile(fileName);
+    switch (kind) {
+    case 0:
+        return QString::number(index + 1);
+    case 1: {
+        const QFileInfo info(fileName);
+        return hideExtensions ? info.completeBaseName() : info.fileName();
+    }
+    case 2:
+        return MinSec(session.GetFrameStartTime(index, 2, true));
+    case 3:
+        return GetDisplayTimeText(session, fileName, false, false);
+    case 4:
+        return video ? QString() : GetMotionEffectName(session.FrameRecords().GetMotionEffectID(fileName));
+    case 5:
+        return video ? QString() : TransitionColumnText(session, index, fileName);
+    case 6:
+        return GetCropRatioText(session, fileName, true);
+    case 7:
+        return video ? QString() : GetFrameCaption(session, fileName);
+    case 8: {
+        const TDateTime date = GetFrameFileDate(fileName);
+        if (!(date > 0))
+            return QString();
+        const TFormatSettings fs = UserFormatSettings();
+        const QString format =
+            width > 120 ? fs.ShortDateFormat + QLatin1Char(' ') + fs.ShortTimeFormat : fs.ShortDateFormat;
+        return FormatDateTime(format, date, fs);
+    }
+    case 9:
+        return QFileInfo(fileName).absolutePath() + QLatin1Char('/');
+    case 10:
+        return MinSec(session.GetFrameStartTime(index, 2, true) +
+                      session.GetFrameDisplayTimeAt(index, false, true));
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+TArrayTextFields ThumbGridGetTextFields(TMainSession &session, int index, const QString &fileName,
+                                        QStringList &columnLayout, bool hideExtensions)
+{
+    if (columnLayout.isEmpty())
+        columnLayout = DefaultColumnLayout();
+    TArrayTextFields fields;
+    for (const QString &entry : columnLayout) {
+        TTextFieldRecord field;
+        const int colon = entry.indexOf(QLatin1Char(':'));
+        bool kindOk = false;
+        bool widthOk = false;
+        const int kind = colon > 0 ? entry.left(colon).trimmed().toInt(&kindOk) : -1;
+        const int width = colon > 0 ? entry.mid(colon + 1).trimmed().toInt(&widthOk) : 0;
+        if (kindOk && widthOk) {
+            try {
+                field.Text = index == HeadingRowIndex
+                                 ? GetColumnHeading(kind)
+                                 : ColumnText(session, kind, width, index, fileName, hideExtensions);
+                field.Width = width;
+            } catch (const std::exception &) {
+                field = TTextFieldRecord();
+            }
+        }
+        fields.push_back(field);
+    }
+    return fields;
+}
+
+void GetCropFormat(int pictureWidth, int pictureHeight, int motionEffect, const TRect &startRect,
+                   const TRect &endRect, const TRect &displayRect, int &format, bool &ntsc)
+{
+    format = -1;
+    const auto isEmpty = [](const TRect &r) { return r.Right - r.Left <= 0 || r.Bottom - r.Top <= 0; };
+    TRect judged;
+    if (motionEffect == 46 && !isEmpty(startRect))
+        judged = startRect;
+    else if (motionEffect == 46 && !isEmpty(endRect))
+        judged = endRect;
+    else if (!isEmpty(displayRect))
+        judged = displayRect;
+    else
+        return;
+    if (pictureWidth <= 0 || pictureHeight <= 0)
+        return;
+    const double w = double(judged.Right - judged.Left) * pictureWidth / 1000.0;
+    const double h = double(judged.Bottom - judged.Top) * pictureHeight / 1000.0;
+    if (!(h > 0))
+        return;
+    const double r = w / h;
+    ntsc = !BurnDefaultsArePAL();
+    // Each interval is open below and closed above; the first that holds R decides.
+    struct TCropRange
+    {
+        double Low, High;
+        int Format;
+        int Ntsc; // -1 unchanged, 0 PAL, 1 NTSC
+    };
+    static constexpr TCropRange ranges[] = {
+        {1.75, 1.79, 3, -1}, {1.48, 1.53, 2, 1},   {1.44, 1.48, 0, 1},
+        {1.31, 1.36, 1, -1}, {1.235, 1.275, 2, 0}, {1.2, 1.235, 0, 0},
+    };
+    for (const TCropRange &range : ranges) {
+        if (r > range.Low && r <= range.High) {
+            format = range.Format;
+            if (range.Ntsc >= 0)
+                ntsc = range.Ntsc == 1;
+            return;
+        }
+    }
+}
+
+QString GetCropFormatText(int format, bool ntsc)
+{
+    switch (format) {
+    case -1:
+        return QStringLiteral("Not Cropped");
+    case 1:
+        return QStringLiteral("Cropped for SVCD/Screen");
+    case 3:
+        return QStringLiteral("Cropped for Widescreen DVD");
+    case 0:
+    case 2:
+        return QStringLiteral("Cropped for %1 (%2)")
+            .arg(format == 0 ? QStringLiteral("VCD") : QStringLiteral("DVD"),
+                 ntsc ? QStringLiteral("NTSC") : QStringLiteral("PAL"));
+    default:
+        return QStringLiteral("Unknown");
+    }
+}
+
+QString GetCropRatioText(TMainSession &session, const QString &fileName, bool useCache)
+{
+    if (useCache) {
+        const QString cached = FileInformationCache().GetCropRatio(fileName);
+        if (!cached.isEmpty())
+            return cached;
+    }
+    QString picture = fileName;
+    if (HasTitlePageExt(fileName)) {
+        picture = TMainSession::GetFrameSourceImage(fileName);
+        if (picture.isEmpty() || HasTitlePageExt(picture)) {
+            FileInformationCache().SetCropRatio(fileName, QStringLiteral("N/A"));
+            return QStringLiteral("N/A");
+        }
+    }
+    try {
+        TIEFunctions functions;
+        TImageProperties props;
+        if (!functions.GetImageProperties(picture, props) || props.Height <= 0 || props.Width <= 0)
+            return QStringLiteral("Unknown");
+        TVtlFrameRecords &records = session.FrameRecords();
+        const TFrameMotionEffect effect = records.GetMotionEffect(fileName);
+        int format = -1;
+        bool ntsc = !BurnDefaultsArePAL();
+        GetCropFormat(props.Width, props.Height, effect.EffectID, records.GetEffectStartRect(fileName),
+                      records.GetEffectEndRect(fileName), records.GetDisplayRect(fileName), format, ntsc);
+        const QString text = GetCropFormatText(format, ntsc);
+        FileInformationCache().SetCropRatio(fileName, text);
+        return text;
+    } catch (const std::exception &) {
+        return QStringLiteral("Unknown");
+    }
+}
+
+void DrawChapterMark(QPainter &canvas, const QRect &rect, int mode, const QColor &windowColor)
+{
+    if (mode == gdmFileNames)
+        return;
+    canvas.save();
+    if (mode == gdmFilmStrip || mode == gdmDetails) {
+        QPen pen(Qt::red, 1, Qt::DotLine);
+        pen.setBrush(Qt::red);
+        canvas.setPen(pen);
+        canvas.setBackground(mode == gdmFilmStrip ? QColor(Qt::black) : windowColor);
+        canvas.setBackgroundMode(Qt::OpaqueMode);
+        canvas.drawLine(rect.left(), rect.top(), rect.right(), rect.top());
+    } else {
+        canvas.setPen(QPen(ColorToQColor(3103226), 1, Qt::SolidLine));
+        const int x = rect.left();
+        const int quarter = static_cast<int>(Trunc(rect.height() * 0.25));
+        int y1 = rect.top() + quarter;
+        int y2 = rect.top() + rect.height() - quarter;
+        for (int i = 0; i < 3 && y1 < y2; ++i) {
+            canvas.drawPoint(x, y1);
+            canvas.drawPoint(x, y2);
+            y1 += 2;
+            y2 -= 2;
+        }
+        for (int i = 0; i < 2 && y1 < y2; ++i) {
+            canvas.drawLine(x, y1, x, y1 + 1);
+            canvas.drawLine(x, y2, x, y2 - 1);
+            y1 += 3;
+            y2 -= 3;
+        }
+        if (y1 < y2)
+            canvas.drawLine(x, y1, x, y2 + 1);
+    }
+    canvas.restore();
+}
+
+} // namespace vtl

@@ -1,0 +1,346 @@
+#include "editor/MainTools.h"
+#include "editor/MailAndHelp.h"
+
+#include "editor/MainSession.h"
+#include "editor/Preview.h"
+#include "model/Globals.h"
+#include "model/MainSettings.h"
+#include "model/ProjectTypes.h"
+#include "output/ConvertVideo.h"
+#include "output/MediaFacts.h"
+#include "platform/Dialogs.h"
+#include "platform/Exception.h"
+#include "platform/Registry.h"
+#include "render/IEFunctions.h"
+#include "utility/FileRoutine.h"
+#include "utility/Routine.h"
+#include "utility/SystemRoutine.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+namespace vtl {
+
+namespace {
+
+const QString DefaultMakerWebSite = QStringLiteral("https://www.morvik.com");
+const QString UpdateEdition = QStringLiteral("KVX");
+
+struct TViewAction
+{
+    const char *Name;
+    int Mode;
+};
+constexpr TViewAction ViewActions[] = {
+    {"actViewSmallThumbnails", 1}, {"actViewThumbnails", 2},  {"actViewLargeThumbnails", 3},
+    {"actViewFilmStrip", 4},       {"actViewFullDetails", 5},
+};
+
+QString CompatibilityText(int compatibilityClass)
+{
+    switch (compatibilityClass) {
+    case dfcNTSC:
+        return QStringLiteral("NTSC DVD");
+    case dfcPAL:
+        return QStringLiteral("PAL DVD");
+    case dfcNTSCWide:
+        return QStringLiteral("Widescreen NTSC DVD");
+    case dfcPALWide:
+        return QStringLiteral("Widescreen PAL DVD");
+    default:
+        return QStringLiteral("Unknown");
+    }
+}
+
+QString ExceptionMessage(const std::exception &e)
+{
+    if (const auto *own = dynamic_cast<const Exception *>(&e))
+        return own->Message();
+    return QString::fromUtf8(e.what());
+}
+
+void ShowError(const QString &text)
+{
+    MessageDlg(text, TMsgDlgType::mtError, mbOK);
+}
+
+} // namespace
+
+// ---- The host's defaults ----
+
+bool TMainToolsHost::OpenDocument(const QString &fileOrAddress)
+{
+    return ShellOpen(fileOrAddress);
+}
+
+void TMainToolsHost::ShowHelpTopic(const QString &topic)
+{
+    vtl::ShowHelpTopic(topic);
+}
+
+void TMainToolsHost::RunPrintDialog(const QImage &picture)
+{
+    (void)picture;
+    ShowMessage(NotAvailableYetText(QStringLiteral("Printing")));
+}
+
+void TMainToolsHost::CheckForUpdates(const QString &edition, const QString &registryKey, bool manual)
+{
+    (void)edition, (void)registryKey;
+    // The automatic check stays silent; only a check the user asked for answers.
+    if (manual)
+        ShowMessage(NotAvailableYetText(QStringLiteral("The update check")));
+}
+
+bool TMainToolsHost::SelectDetailsColumns()
+{
+    ShowMessage(NotAvailableYetText(QStringLiteral("The column selection")));
+    return false;
+}
+
+void TMainToolsHost::ShowOptionsDialog()
+{
+    ShowMessage(NotAvailableYetText(QStringLiteral("The options dialog")));
+}
+
+void TMainToolsHost::ShowAboutBox()
+{
+    MessageDlg(QStringLiteral("DVD Vantelo\r\nVersion ") + GetAppProductVersion(), TMsgDlgType::mtInformation,
+               mbOK);
+}
+
+bool TMainToolsHost::ConvertVideoFile(const QString &source, const QString &target, const QString &formatName)
+{
+    return ConvertVideoToAVI(source, target, nullptr, GetConversionLogFile(), formatName);
+}
+
+bool TMainToolsHost::RenderPageToImageFile(const QString &pageFile, const QString &target)
+{
+    (void)pageFile, (void)target;
+    ShowMessage(NotAvailableYetText(QStringLiteral("Saving a page as a picture")));
+    return false;
+}
+
+QString NotAvailableYetText(const QString &what)
+{
+    return what + QStringLiteral(" is not available in this version yet.");
+}
+
+// ---- Free services ----
+
+QString MakerWebSite()
+{
+    TRegistry reg(KEY_READ);
+    if (reg.OpenKeyReadOnly(VtlRegistryKey) && reg.ValueExists(QStringLiteral("WebSiteAddress"))) {
+        QString address = reg.ReadString(QStringLiteral("WebSiteAddress")).trimmed();
+        while (address.endsWith(QLatin1Char('/')))
+            address.chop(1);
+        if (!address.isEmpty())
+            return address;
+    }
+    return DefaultMakerWebSite;
+}
+
+QString WebPageAddress(TWebPage page)
+{
+    switch (page) {
+    case TWebPage::FAQ:
+        return MakerWebSite() + QStringLiteral("/support/vantelo/");
+    case TWebPage::Support:
+        return MakerWebSite() + QStringLiteral("/support/");
+    case TWebPage::Site:
+        break;
+    }
+    return MakerWebSite() + QStringLiteral("/");
+}
+
+int DisplayModeOfViewAction(const QString &actionName)
+{
+    for (const TViewAction &action : ViewActions) {
+        if (actionName == QLatin1String(action.Name))
+            return action.Mode;
+    }
+    return 0;
+}
+
+QString ViewActionOfDisplayMode(int mode)
+{
+    for (const TViewAction &action : ViewActions) {
+        if (action.Mode == mode)
+            return QString::fromLatin1(action.Name);
+    }
+    return QString();
+}
+
+QString VideoInformationText(const QString &fileName, const TVideoFacts &facts)
+{
+    return QStringLiteral("Details of %1:\r\n\r\n").arg(QFileInfo(fileName).completeBaseName()) +
+           QStringLiteral("Video Frames: %1\r\n").arg(facts.FrameCount) +
+           QStringLiteral("Video Length: %1\r\n")
+               .arg(TMainSession::FormatDuration(facts.VideoLength, false)) +
+           QStringLiteral("Audio Length: %1\r\n")
+               .arg(TMainSession::FormatDuration(facts.AudioLength, false)) +
+           QStringLiteral("Compatibility: %1").arg(CompatibilityText(facts.CompatibilityClass));
+}
+
+const QString VideoFileFilter = QStringLiteral(
+    "Supported Video Formats|*.avi;*.flic;*.fli;*.flc;*.mpg;*.mpeg;*.mpe;*.m1v;*.m2v;*.wmv;*.flv;*.mov;*.qt;"
+    "*.mp4;*.rm;*.m2ts;*.mts;*.mod;*.3gp;|Windows Audio Video Interleaved (*.avi)|*.avi|Autodesk "
+    "FLIC/FLIC-Pro "
+    "(*.flic;*.flc)|*.flic;*.fli;*.flc|Moving Pictures Expert Group (*.mpg;*.mpeg)|*.mpg;*.mpeg;*.mpe;*.m1v;"
+    "*.m2v;*.mod|MPEG4 Video (*.mp4)|*.mp4|QuickTime Movie (*.mov)|*.mov;*.qt|Flash Video (*.flv)|*.flv|Real "
+    "Media (*.rm)|*.rm");
+
+bool RandomBoolean()
+{
+    return QRandomGenerator::global()->bounded(2) == 1;
+}
+
+// ---- The tools ----
+
+TMainTools::TMainTools(TMainSession &session, TMainPreview &preview, TMainToolsHost &host)
+    : FSession(session)
+    , FPreview(preview)
+    , FHost(host)
+{}
+
+void TMainTools::actMorvikWebSiteExecute(TWebPage page)
+{
+    const QString address = WebPageAddress(page);
+    if (!FHost.OpenDocument(address))
+        MessageDlg(QStringLiteral("Error encountered launching your web browser"), TMsgDlgType::mtWarning,
+                   mbOK);
+}
+
+void TMainTools::actQuickStartGuideExecute()
+{
+    FHost.ShowHelpTopic(QStringLiteral("index4.htm"));
+}
+
+void TMainTools::tmsToolbarHelpClick()
+{
+    FHost.ShowHelpTopic(QStringLiteral("index.htm"));
+}
+
+void TMainTools::actShowDebugFolderExecute()
+{
+    const QString folder = QFileInfo(GetLogFileName(LoggingSettings, 0)).absolutePath();
+    QDir().mkpath(folder);
+    if (!FHost.OpenDocument(folder))
+        ShowError(QStringLiteral("Cannot open the folder ") + folder);
+}
+
+void TMainTools::actPrintExecute(const QImage &shownPicture)
+{
+    const bool paused = FPreview.State().FPaused;
+    FPreview.SetPaused(true);
+    QString current;
+    const bool video = FSession.GetCurrentFrameFile(current) && IsSupportedVideoFile(current);
+    try {
+        FHost.RunPrintDialog(video ? QImage() : shownPicture);
+    } catch (...) {
+        FPreview.SetPaused(paused);
+        throw;
+    }
+    FPreview.SetPaused(paused);
+}
+
+void TMainTools::actCheckForUpdatesExecute()
+{
+    RunUpdateCheck(true);
+}
+
+void TMainTools::RunUpdateCheck(bool manual)
+{
+    FHost.CheckForUpdates(UpdateEdition, VtlRegistryKey, manual);
+}
+
+void TMainTools::ShowVideoInformation()
+{
+    TFileDialogRequest request;
+    request.Title = QStringLiteral("Select a Video");
+    request.InitialFolder = FSession.Settings().FDefaultVideoFolder;
+    request.Filter = VideoFileFilter;
+    QString file;
+    if (!FSession.Dialogs().ExecuteOpenDialog(request, file))
+        return;
+    try {
+        TVideoFacts facts;
+        uint8_t aspect = dfcNone;
+        if (!GetMultimediaFileInfo(file, facts.VideoLength, facts.FrameCount, facts.AudioLength, true,
+                                   aspect))
+            throw EError(QStringLiteral("Video Read Error"));
+        facts.CompatibilityClass = aspect;
+        MessageDlg(VideoInformationText(file, facts), TMsgDlgType::mtInformation, mbOK);
+    } catch (const std::exception &e) {
+        ShowError(ExceptionMessage(e));
+    }
+}
+
+void TMainTools::ConvertVideoFileDialog()
+{
+    TFileDialogRequest open;
+    open.Title = QStringLiteral("Select a video to convert");
+    open.InitialFolder = FSession.Settings().FDefaultVideoFolder;
+    open.Filter =
+        QStringLiteral("Video Files|*.avi;*.flic;*.fli;*.flc;*.mpg;*.mpeg;*.mpe;*.m1v;*.m2v;*.wmv;*.flv;"
+                       "*.mov;*.qt;*.mp4;*.rm;*.m2ts;*.mts;*.mod;*.3gp;|All Files|*.*");
+    QString source;
+    if (!FSession.Dialogs().ExecuteOpenDialog(open, source))
+        return;
+    const QString format = AdvancedOptions.VideoConversionFormat;
+    const QString ext = GetConversionFormatExtension(format);
+    TFileDialogRequest save;
+    save.Title = QStringLiteral("Specify your save filename");
+    save.InitialFolder = QFileInfo(source).absolutePath();
+    save.FileName = QFileInfo(source).completeBaseName() + ext;
+    save.Filter = ext + QStringLiteral(" File|*") + ext;
+    QString target;
+    if (!FSession.Dialogs().ExecuteSaveDialog(save, target))
+        return;
+    if (QFileInfo(target).suffix().isEmpty())
+        target += ext;
+    if (!FHost.ConvertVideoFile(source, target, format))
+        ShowError(QStringLiteral("Your video could not be converted."));
+}
+
+bool TMainTools::SaveFrameFileAs(const QString &source, const QString &target)
+{
+    try {
+        auto copy = [&] {
+            if (!CopyFileVerified(source, target, true))
+                throw EError(QStringLiteral("Cannot copy file"));
+        };
+        const bool sameType =
+            QFileInfo(source).suffix().compare(QFileInfo(target).suffix(), Qt::CaseInsensitive) == 0;
+        if ((IsJPEGFile(source, false) && IsJPEGFile(target, false)) || sameType) {
+            copy();
+        } else if (IsTitlePageFile(source)) {
+            if (!FHost.RenderPageToImageFile(source, target))
+                throw EError(QStringLiteral("Cannot convert file"));
+        } else {
+            TIEFunctions ie;
+            if (!ie.ConvertImageFile(source, target, false, 0, 0, false, false, JPEGSaveQuality, false))
+                throw EError(QStringLiteral("Cannot convert file"));
+        }
+        return true;
+    } catch (const std::exception &e) {
+        FSession.AddToSlideshowLog(QStringLiteral("SaveFrameFileAs"), ExceptionMessage(e));
+        ShowError(QStringLiteral("An error was encountered saving your frame"));
+        return false;
+    }
+}
+
+void TMainTools::AppException(const std::exception &exception)
+{
+    AppException(ExceptionMessage(exception));
+}
+
+void TMainTools::AppException(const QString &message)
+{
+    (void)AppendToLogFile(GetLogFileName(LoggingSettings, 0), QStringLiteral("AppException: ") + message);
+    ShowError(message);
+}
+
+} // namespace vtl

@@ -1,0 +1,942 @@
+#include "editor/Preview.h"
+
+#include "editor/MainMusic.h"
+#include "editor/MainSession.h"
+#include "model/Globals.h"
+#include "model/MainSettings.h"
+#include "model/ProjectCaches.h"
+#include "output/FrameTransition.h"
+#include "output/MMDisplayCore.h"
+#include "output/PCSlideshowOutput.h"
+#include "platform/Dialogs.h"
+#include "render/MotionEffectGlobals.h"
+#include "render/MotionEffects.h"
+#include "render/TransitionClock.h"
+#include "utility/FileRoutine.h"
+#include "utility/Rounding.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <random>
+#include <stdexcept>
+
+namespace vtl {
+
+namespace {
+
+// A load that fails; caught where the frame is shown.
+class ELoadError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+const QString LoadErrorText = QStringLiteral("Load Error");
+
+// Kind 48 is the reveal effect; 0 none.
+constexpr std::uint8_t RevealKind = 48;
+
+} // namespace
+
+struct TMainPreview::TPrivate
+{
+    TPrivate(TMainSession &session, TPreviewView &view, TIETransitionClock &clock, TPreviewHooks *hooks)
+        : Session(session)
+        , View(view)
+        , Clock(clock)
+        , Hooks(hooks ? *hooks : DefaultHooks)
+    {}
+
+    TMainSession &Session;
+    TPreviewView &View;
+    TIETransitionClock &Clock;
+    TPreviewHooks DefaultHooks;
+    TPreviewHooks &Hooks;
+    TPreviewState State;
+    std::mt19937 Random{std::random_device{}()};
+
+    bool TimerEnabled = false;
+    int TimerInterval = 1000;
+    // The message 2269 was posted and not yet handled: the effect, not the idle chain, moves on.
+    bool EffectPending = false;
+    // A request to show a frame came while one was loading: it is shown once that load is over.
+    bool ShowAfterLoad = false;
+    // The loader was asked to abort: no error is shown for it.
+    bool LoadAborted = false;
+    // The picture a reveal effect ends on (the rendered page of a title page).
+    QString RevealTargetFile;
+    // The media panel's error for the video being loaded.
+    QString VideoError;
+
+    void Log(const QString &routine, const QString &text) { Session.AddToSlideshowLog(routine, text); }
+    TMainSessionState &Shared() { return Session.State(); }
+};
+
+TMainPreview::TMainPreview(TMainSession &session, TPreviewView &view, TIETransitionClock &clock,
+                           TPreviewHooks *hooks)
+    : d(std::make_unique<TPrivate>(session, view, clock, hooks))
+{}
+
+TMainPreview::~TMainPreview()
+{
+    d->Clock.StopTicks();
+}
+
+TPreviewState &TMainPreview::State()
+{
+    return d->State;
+}
+
+const TPreviewState &TMainPreview::State() const
+{
+    return d->State;
+}
+
+void TMainPreview::SetRandomSeed(std::uint32_t seed)
+{
+    d->Random.seed(seed);
+}
+
+const QString &TMainPreview::TimingSlipText() const
+{
+    return d->State.FTimingSlipText;
+}
+
+const QString &TMainPreview::FrameTimingText() const
+{
+    return d->State.FFrameTimingText;
+}
+
+QString TMainPreview::TitlePageShowFile()
+{
+    return ProgramTempFolder().FilePath(TitlePageShowFileName);
+}
+
+// ---- The slideshow timer ----
+
+bool TMainPreview::TimerEnabled() const
+{
+    return d->TimerEnabled;
+}
+
+int TMainPreview::TimerInterval() const
+{
+    return d->TimerInterval;
+}
+
+void TMainPreview::SetTimerEnabled(bool enabled)
+{
+    d->TimerEnabled = enabled;
+    if (!enabled) {
+        d->Clock.StopTicks();
+        return;
+    }
+    d->Clock.StartTicks(std::max(d->TimerInterval, 1), [this] { tmrSlideshowTimer(false); });
+}
+
+// ---- Runs ----
+
+bool TMainPreview::PreviewShowsEffects() const
+{
+    return d->Shared().FPreviewRunning || d->Session.Settings().FShowMotionEffectInPreview;
+}
+
+bool TMainPreview::IsRandomPlayOrder() const
+{
+    return ViewerDefaults.RandomPlayOrder && !d->State.FSetTimingMode;
+}
+
+void TMainPreview::BuildRandomOrder(int current)
+{
+    QStringList &order = d->State.FRandomOrder;
+    order.clear();
+    const int count = d->Session.GetFrameCount();
+    for (int i = 0; i < count; ++i) {
+        if (i == current)
+            continue;
+        std::uniform_int_distribution<int> pick(0, static_cast<int>(order.size()));
+        order.insert(pick(d->Random), QString::number(i));
+    }
+}
+
+void TMainPreview::ActivateSlideshow(bool running, bool force)
+{
+    TMainSessionState &shared = d->Shared();
+    TPreviewState &s = d->State;
+    const QString routine = QStringLiteral("ActivateSlideshow");
+    if (!force && running == shared.FPreviewRunning)
+        return;
+    d->Log(routine,
+           QStringLiteral("Activate: ") + (running ? QStringLiteral("True") : QStringLiteral("False")));
+    d->Session.StretchedTimes().clear();
+    d->Session.StretchedMusic().clear();
+
+    if (running && d->Session.GetFrameCount() == 0) {
+        d->Hooks.SetPreviewActionChecked(false);
+        return;
+    }
+    if (running && !shared.FRecordNarration && !s.FSetTimingMode) {
+        const TMainSettings &settings = d->Session.Settings();
+        constexpr std::size_t cancelTip = 6;
+        if (settings.TipEnabled[cancelTip] && !settings.TipShown[cancelTip])
+            d->Session.ShowUsageTip(6, CancelPreviewTip, QStringLiteral("Canceling Preview"));
+        else if (settings.FSlideshowAlwaysFromStart &&
+                 std::uniform_int_distribution<int>(0, 9)(d->Random) == 0)
+            d->Session.ShowUsageTip(4, PreviewFromHereTip,
+                                    QStringLiteral("Previewing from Current Position"));
+    }
+    const TVtlProject &project = d->Session.Project();
+    // The video soundtracks are in use only when the project asks for them and has videos.
+    bool videoSoundtrack = false;
+    for (int i = 0; project.UseVideoSoundTrack && !videoSoundtrack && i < d->Session.GetFrameCount(); ++i)
+        videoSoundtrack = d->Session.IsFrameVideo(i);
+    if (running && project.MusicPlayback == 2 && !d->Session.MusicList().isEmpty() && !videoSoundtrack &&
+        !shared.FRecordNarration && !IsRandomPlayOrder()) {
+        if (!d->Hooks.CalculateStretchedTimes()) {
+            d->Hooks.SetPreviewActionChecked(false);
+            return;
+        }
+    }
+
+    FrameStartTimesCache().Clear();
+    shared.FPreviewRunning = running;
+    d->Log(routine,
+           QStringLiteral("Running=") + (running ? QStringLiteral("True") : QStringLiteral("False")));
+    s.FTransitionStage = 0;
+    d->EffectPending = false;
+    if (!shared.FLoadingFrame)
+        d->View.ClearView(project.Background.BGColor);
+    d->Hooks.EnableHideAllMode(running);
+
+    double startOffset = 0;
+    if (running) {
+        s.FPaused = false;
+        s.FFinalFadeRunning = false;
+        s.FPreviewStartIndex = d->Session.GetCurrentFrameIndex();
+        if (d->Session.Settings().FSlideshowAlwaysFromStart || shared.FRecordNarration) {
+            d->Session.SelectFrame(0);
+        } else if (d->Session.GetCurrentFrameIndex() > 0) {
+            startOffset = d->Session.GetFrameStartTime(d->Session.GetCurrentFrameIndex(), 2, true);
+        } else if (d->Session.GetCurrentFrameIndex() < 0) {
+            d->Session.SelectFrame(0);
+        }
+        if (IsRandomPlayOrder())
+            BuildRandomOrder(d->Session.GetCurrentFrameIndex());
+
+        d->View.SetHighQuality(AdvancedOptions.SlideshowPreviewQuality == 2);
+        s.FStartMusicAfterVideos = false;
+        d->Hooks.PlayBackgroundMusic(startOffset);
+        s.FFirstPreviewFrame = d->Session.GetCurrentFrameIndex() == 0;
+        s.FAllowTransition = true;
+        s.FCurrentMotionEffect = TCurrentMotionEffectRecord();
+        d->Log(routine, QStringLiteral("Position=%1").arg(d->Session.GetCurrentFrameIndex()));
+        if (shared.FRecordNarration && !d->Session.Music().StartNarrationRecording()) {
+            // Without its recording the run does not start.
+            ActivateSlideshow(false, true);
+            d->Hooks.SetPreviewActionChecked(false);
+            return;
+        }
+        s.FNewDisplayTimes.clear();
+        s.FTimingStartTick = d->Clock.NowMs();
+        s.FTimingRecordedSeconds = d->Session.GetFadeInDuration();
+        s.FSlideshowStartTick = d->Clock.NowMs() - Round(startOffset * 1000);
+        s.FSlideshowTimeRunning = true;
+        d->Log(routine, QStringLiteral("SlideshowStartTime: %1").arg(s.FSlideshowStartTick));
+        if (!shared.FLoadingFrame)
+            tmrSlideshowTimer(true);
+        return;
+    }
+
+    if (s.FSlideshowTimeRunning) {
+        const double elapsed = static_cast<double>(d->Clock.NowMs() - s.FSlideshowStartTick) / 1000.0;
+        d->Log(routine, QStringLiteral("Slideshow Time: %1").arg(elapsed, 0, 'f', 1));
+        d->Log(routine,
+               QStringLiteral("Expected Time : %1").arg(d->Session.GetSlideshowLength(true), 0, 'f', 1));
+    }
+    s.FSlideshowTimeRunning = false;
+    SetTimerEnabled(false);
+    if (shared.FRecordNarration || d->Session.Music().IsRecordingNarration())
+        (void)d->Session.Music().StopNarrationRecording();
+    s.FFinalFadeRunning = false;
+    s.FRandomOrder.clear();
+    d->Hooks.StopBackgroundMusic();
+    d->View.SetHighQuality(true);
+    d->View.SetCursorHidden(false);
+    if (shared.FLoadingFrame) {
+        shared.FCancelLoad = true;
+        shared.FSkipFrameInfo = true;
+    }
+    if (s.FSetTimingMode && !s.FNewDisplayTimes.isEmpty()) {
+        if (MessageDlg(RecordedTimesQuestion.arg(s.FNewDisplayTimes.size()), TMsgDlgType::mtConfirmation,
+                       mbYes | mbNo) == mrYes)
+            d->Hooks.ApplyRecordedTimes(s.FNewDisplayTimes);
+        s.FNewDisplayTimes.clear();
+    } else if (project.MusicPlayback == 2) {
+        d->Session.UpdateSlideshowDetails();
+    }
+    s.FSetTimingMode = false;
+    d->Hooks.PreviewStateChanged();
+}
+
+void TMainPreview::StopSlideshow(bool returnToStart)
+{
+    if (!d->Shared().FPreviewRunning)
+        return;
+    d->Log(QStringLiteral("StopSlideshow"), QStringLiteral("Stop"));
+    if (returnToStart)
+        d->Session.GoToFrame(d->State.FPreviewStartIndex);
+    d->Hooks.SetPreviewActionChecked(false);
+    d->Session.PostMessage(WM_ACTIVATE_SLIDESHOW, 0);
+}
+
+void TMainPreview::Keypreparation()
+{
+    d->Log(QStringLiteral("KeyPreparation"), QStringLiteral("Stop Slideshow"));
+    StopSlideshow(false);
+    if (d->Shared().FLoadingFrame)
+        d->Shared().FCancelLoad = true;
+}
+
+void TMainPreview::tmrSlideshowTimer(bool firstFrame)
+{
+    TPreviewState &s = d->State;
+    SetTimerEnabled(false);
+    if (s.FPaused) {
+        d->TimerInterval = 1000;
+        SetTimerEnabled(true);
+        return;
+    }
+    if (!d->Shared().FPreviewRunning)
+        return;
+    const bool atEnd = firstFrame ? false : AdvanceFrame(1, false);
+    if (!atEnd) {
+        ShowCurrentFrame(true, true);
+        return;
+    }
+    const int fadeMode = d->Session.Project().SlideshowFadeInOut;
+    if (fadeMode == 2 || fadeMode == 3) {
+        PerformFinalFadeOut();
+        // A fade that runs ends the show from the idle chain once it is over.
+        if (d->View.TransitionRunning())
+            return;
+    }
+    s.FFinalFadeRunning = false;
+    StopOrReplaySlideshow();
+}
+
+bool TMainPreview::AdvanceFrame(int step, bool showNow)
+{
+    TMainSessionState &shared = d->Shared();
+    if (shared.FFullScreenIndex < 0)
+        shared.FFullScreenIndex = 0;
+    const bool random = IsRandomPlayOrder();
+    d->Log(QStringLiteral("AdvanceFrame"),
+           QStringLiteral("RandomPlayOrder: ") + (random ? QStringLiteral("True") : QStringLiteral("False")));
+    bool atEnd = false;
+    if (random && shared.FPreviewRunning) {
+        if (d->State.FRandomOrder.isEmpty()) {
+            atEnd = true;
+        } else {
+            const int next = d->State.FRandomOrder.takeFirst().toInt();
+            d->Session.GoToFrame(next);
+        }
+    } else if (d->Session.GetFrameCount() < 2) {
+        atEnd = true;
+    } else {
+        atEnd = d->Session.GoToFrame(d->Session.GetCurrentFrameIndex() + step);
+    }
+    if (showNow && !atEnd)
+        ShowCurrentFrame(true, false);
+    return atEnd;
+}
+
+void TMainPreview::StopOrReplaySlideshow()
+{
+    const bool loop = d->State.FLoopPreview;
+    d->Log(QStringLiteral("StopOrReplaySlideshow"), QStringLiteral("Action: %1").arg(loop ? 1 : 2));
+    if (loop)
+        Replay();
+    else
+        StopSlideshow(true);
+}
+
+void TMainPreview::Replay()
+{
+    d->Session.GoToFrame(0);
+    ActivateSlideshow(true, true);
+}
+
+void TMainPreview::PerformFinalFadeOut()
+{
+    TMainSessionState &shared = d->Shared();
+    const QString routine = QStringLiteral("PerformFinalFadeOut");
+    d->Log(routine, QStringLiteral("Start"));
+    shared.FLoadingFrame = true;
+    const TVtlProject &project = d->Session.Project();
+    d->View.PrepareTransition();
+    d->View.ClearView(project.Background.BGColor);
+    TPreviewTransition fade;
+    fade.Type = 1;
+    fade.DurationMs = project.FadeInOutDuration * 1000;
+    if (d->View.StartTransition(fade)) {
+        d->State.FTransitionRunning = true;
+        d->State.FFinalFadeRunning = true;
+    } else {
+        d->View.ReleasePaintLocks();
+    }
+    shared.FLoadingFrame = false;
+    d->Log(routine, QStringLiteral("End"));
+}
+
+int TMainPreview::GetFrameInterval()
+{
+    TPreviewState &s = d->State;
+    const QString routine = QStringLiteral("EnableSlideshowTimer");
+    s.FTimingSlipText.clear();
+    const int index = d->Session.GetCurrentFrameIndex();
+    const double displayTime =
+        d->Session.GetFrameDisplayTime(d->Session.GetFrameFilename(index), false, index, true);
+    const std::int64_t nominal = Round(displayTime * 1000);
+    d->Log(routine, QStringLiteral("Image Delay: %1").arg(nominal));
+    const int maxSpeedUp = AccuratePreviewTiming ? 80 : 30;
+    d->Log(routine, QStringLiteral("MaxSpeedUp: %1").arg(maxSpeedUp));
+    if (!s.FSlideshowTimeRunning || IsRandomPlayOrder())
+        return static_cast<int>(std::clamp<std::int64_t>(nominal, 0, INT32_MAX));
+
+    const double target = d->Session.GetNextFrameStartTime(index, 0, true);
+    const std::int64_t nextStart = s.FSlideshowStartTick + Round(target * 1000);
+    d->Log(routine, QStringLiteral("NextFrameStart: %1").arg(nextStart));
+    const std::int64_t now = d->Clock.NowMs();
+    const std::int64_t remaining = nextStart - now;
+    const std::int64_t minimum = Round(static_cast<double>(nominal) * (100 - maxSpeedUp) / 100.0);
+    const double elapsed = static_cast<double>(now - s.FSlideshowStartTick) / 1000.0;
+    std::int64_t interval = 0;
+    if (remaining < minimum) {
+        interval = minimum;
+        d->Log(routine, QStringLiteral("Interval was: %1").arg(remaining));
+        d->Log(routine, QStringLiteral("PROGRESS - File #%1: %2 s - %3 s - %4 s OVER")
+                            .arg(index + 1)
+                            .arg(elapsed, 0, 'f', 1)
+                            .arg(target, 0, 'f', 1)
+                            .arg(static_cast<double>(interval) / 1000.0, 0, 'f', 1));
+        if (AccuratePreviewTiming)
+            s.FTimingSlipText =
+                TimingSlipFormat.arg(static_cast<double>(minimum - remaining) / 1000.0, 0, 'f', 1);
+    } else {
+        interval = remaining;
+        std::int64_t percent = nominal > 0 ? remaining * 100 / nominal : 100;
+        if (percent > 0 && percent < 100)
+            percent = std::clamp<std::int64_t>(percent, 1, 99);
+        d->Log(routine, QStringLiteral("PROGRESS - File #%1: %2 s - %3 s - %4 s (%5%)")
+                            .arg(index + 1)
+                            .arg(elapsed, 0, 'f', 1)
+                            .arg(target, 0, 'f', 1)
+                            .arg(static_cast<double>(remaining) / 1000.0, 0, 'f', 1)
+                            .arg(percent));
+    }
+    d->Log(routine, QStringLiteral("Interval now: %1").arg(interval));
+    d->View.OverlayTextsChanged();
+    return static_cast<int>(std::clamp<std::int64_t>(interval, 0, INT32_MAX));
+}
+
+void TMainPreview::EnableSlideshowTimer()
+{
+    d->TimerInterval = GetFrameInterval();
+    if (d->Shared().FPreviewRunning)
+        SetTimerEnabled(true);
+}
+
+// ---- Showing a frame ----
+
+namespace {
+
+// Shows the frame label for a frame that could not be shown.
+void ShowLoadErrorOn(TPreviewView &view, TColor background, const QString &text)
+{
+    view.ClearView(background);
+    view.SetFrameLabel(text, QStringLiteral("No Image\r\n") + text);
+}
+
+} // namespace
+
+void TMainPreview::ShowCurrentFrame(bool load, bool autoplay)
+{
+    TMainSessionState &shared = d->Shared();
+    TPreviewState &s = d->State;
+    if (d->Session.GetFrameCount() == 0)
+        return;
+    if (shared.FLoadingFrame) {
+        shared.FCancelLoad = true;
+        d->ShowAfterLoad = load;
+        return;
+    }
+    const TVtlProject &project = d->Session.Project();
+    const int index = std::max(d->Session.GetCurrentFrameIndex(), 0);
+    const QString file = d->Session.GetFrameFilename(index);
+    shared.FCurrentFile = file;
+
+    auto noFrame = [&] {
+        d->View.Beep();
+        shared.FCurrentFile.clear();
+        shared.FLoadingFrame = false;
+    };
+    if (file.isEmpty()) {
+        noFrame();
+        return;
+    }
+    if (!TMainSession::FrameFileExists(file)) {
+        const QString shownName =
+            IsTitlePageFile(file) && QFileInfo::exists(file) ? TMainSession::GetFrameSourceImage(file) : file;
+        ShowLoadErrorOn(d->View, project.Background.BGColor, CannotFindFileText + shownName);
+        noFrame();
+        return;
+    }
+
+    shared.FLoadingFrame = true;
+    s.FVideoPlaying = false;
+    d->Hooks.FrameLoadStarted();
+    shared.FPreviewEmpty = false;
+    try {
+        if (!load) {
+            d->View.ClearView(project.Background.BGColor);
+            shared.FPreviewEmpty = true;
+        } else if (IsTitlePageFile(file)) {
+            // The page is rendered at the view's size into the private temporary folder.
+            const QString showFile = TitlePageShowFile();
+            TPCSlideshowHost &host = PCSlideshowHost();
+            const int effectID = d->Session.FrameRecords().GetMotionEffectID(file);
+            const bool reveal = PreviewShowsEffects() &&
+                                MotionEffectToPanZoomType(effectID, project.MotionEffects) == RevealKind;
+            QFile::remove(showFile);
+            QFile::remove(host.GetInitialImageFileName(showFile));
+            if (!host.CreateTitlePageImage(file, showFile, reveal, false, project.Background, 0, 0,
+                                           AdvancedOptions.SlideshowPreviewQuality != 0 ? 1 : 0,
+                                           d->View.ViewSize()))
+                throw ELoadError(LoadErrorText.toStdString());
+            loadimagefile(showFile, true);
+            if (!reveal) {
+                QFile::remove(showFile);
+                QFile::remove(host.GetInitialImageFileName(showFile));
+            }
+        } else if (IsSupportedVideoFile(file)) {
+            // The videos play their own sound: the music waits for the next picture.
+            if (project.UseVideoSoundTrack) {
+                d->Hooks.StopBackgroundMusic();
+                s.FStartMusicAfterVideos = true;
+            }
+            s.FVideoPlaying = true;
+            s.FAllowTransition = false;
+            const bool play = autoplay || shared.FPreviewRunning || shared.FFullScreen;
+            d->View.ClearView(project.Background.BGColor);
+            d->VideoError.clear();
+            if (!d->View.ShowVideo(file, play)) {
+                s.FVideoPlaying = false;
+                throw ELoadError(LoadErrorText.toStdString());
+            }
+            if (!play)
+                s.FVideoPlaying = false;
+        } else {
+            loadimagefile(file, false);
+        }
+        if (shared.FSkipFrameInfo)
+            shared.FSkipFrameInfo = false;
+        else if (!d->VideoError.isEmpty())
+            ShowLoadErrorOn(d->View, project.Background.BGColor, d->VideoError);
+        else if (!shared.FPreviewEmpty || !load)
+            UpdateFrameInfo();
+        d->VideoError.clear();
+    } catch (const std::exception &) {
+        ShowLoadErrorOn(d->View, project.Background.BGColor,
+                        QStringLiteral("Error encountered loading file, ") + file);
+    }
+    shared.FLoadingFrame = false;
+    d->View.SetCursorHidden(shared.FPreviewRunning);
+    d->Hooks.PreviewStateChanged();
+    if (d->ShowAfterLoad) {
+        // A request that came during the load: the frame now current is shown.
+        d->ShowAfterLoad = false;
+        shared.FCancelLoad = false;
+        ShowCurrentFrame(true, false);
+    }
+}
+
+void TMainPreview::ClearCurrentFile()
+{
+    TMainSessionState &shared = d->Shared();
+    shared.FCurrentFile.clear();
+    d->View.SetFrameLabel(QStringLiteral("Current Frame:"), QStringLiteral("No Image"));
+    d->Hooks.PreviewStateChanged();
+    if (!shared.FPreviewRunning)
+        d->View.ClearView(d->Session.Project().Background.BGColor);
+}
+
+bool TMainPreview::LoadProgress(int percent)
+{
+    TMainSessionState &shared = d->Shared();
+    if (!shared.FCancelLoad)
+        return true;
+    shared.FCancelLoad = false;
+    d->LoadAborted = true;
+    if (percent < 50)
+        shared.FPreviewEmpty = true;
+    return false;
+}
+
+// ---- Loading a picture ----
+
+void TMainPreview::loadimagefile(const QString &file, bool isPage)
+{
+    TMainSessionState &shared = d->Shared();
+    TPreviewState &s = d->State;
+    const QString routine = QStringLiteral("loadimagefile");
+    const TVtlProject &project = d->Session.Project();
+    TVtlFrameRecords &records = d->Session.FrameRecords();
+    const QString frameFile = shared.FCurrentFile;
+    const int index = std::max(d->Session.GetCurrentFrameIndex(), 0);
+    d->Log(routine, QStringLiteral("start"));
+    shared.FZoom = 0;
+    if (shared.FPreviewRunning && s.FStartMusicAfterVideos && !d->Session.MusicList().isEmpty() &&
+        !d->Session.Music().MMBackground().IsPlaying()) {
+        d->Log(routine, QStringLiteral("Start music after videos"));
+        d->Hooks.PlayBackgroundMusic(d->Session.GetFrameStartTime(index, 2, true));
+    }
+    s.FStartMusicAfterVideos = false;
+    s.FCurrentMotionEffect = TCurrentMotionEffectRecord();
+    d->RevealTargetFile.clear();
+    d->View.HideMediaPanel();
+
+    // The transition into the frame.
+    TPreviewTransition transition;
+    if (s.FFirstPreviewFrame) {
+        d->View.ClearView(project.Background.BGColor);
+        const int fadeMode = project.SlideshowFadeInOut;
+        transition.Type = (fadeMode == 1 || fadeMode == 3) ? 1 : 0;
+        transition.DurationMs = project.FadeInOutDuration * 1000;
+    } else {
+        // The transition into the frame, by the rule the start times and the renderer follow.
+        const TTransitionInto into =
+            GetTransitionInto(index > 0 ? d->Session.GetFrameFilename(index - 1) : QString(), frameFile,
+                              &records, project, &d->Random);
+        transition.Type = into.Runs() ? TransitionIdToType(into.Effect, project.Transitions) : 0;
+        transition.Look = GetTransitionLook(into, project);
+        transition.DurationMs = into.Seconds * 1000;
+    }
+    const bool runTransition = shared.FPreviewRunning && s.FAllowTransition && transition.Type != 0;
+    s.FAllowTransition = true;
+    s.FFirstPreviewFrame = false;
+    if (runTransition)
+        d->View.PrepareTransition();
+
+    d->Log(routine, QStringLiteral("LoadImage (%1): %2").arg(index + 1).arg(QFileInfo(file).fileName()));
+    d->View.LockPaint();
+    try {
+        const bool effects = PreviewShowsEffects();
+        TCurrentMotionEffectRecord effect;
+        const TFrameMotionEffect own = records.GetMotionEffect(frameFile);
+        const TRect displayRect = records.GetDisplayRect(frameFile);
+        if (effects) {
+            const TMotionEffectParams params = MotionEffectToPanZoomParams(
+                own.EffectID, own.StartRect, own.EndRect, own.PercentStationary, project.MotionEffects);
+            effect.Kind = params.Kind;
+            effect.CustomStartRect = params.CustomStartRect;
+            effect.CustomEndRect = params.CustomEndRect;
+            effect.PercentStationary = params.PercentStationary;
+            effect.RevealTransition = params.RevealTransition;
+            effect.RectsGiven = params.Kind == 47;
+        }
+        QString loadFile = file;
+        if (effect.Kind == RevealKind) {
+            const QString initial = PCSlideshowHost().GetInitialImageFileName(file);
+            if (isPage && QFileInfo::exists(initial)) {
+                loadFile = initial;
+                effect.RevealImageFile = initial;
+                d->RevealTargetFile = file;
+            } else {
+                // A reveal counts only for a page whose first picture exists.
+                effect.Kind = 0;
+            }
+        }
+        const double scale = effects ? GetMotionEffectScale(own.EffectID, own.StartRect, own.EndRect, effects,
+                                                            displayRect, project.AutoCropPercent)
+                                     : 1.0;
+        QString error;
+        if (!d->View.LoadPicture(loadFile, effect, scale, error)) {
+            d->Log(QStringLiteral("_LoadImageIntoIE"), QStringLiteral("Error: ") + error);
+            throw ELoadError(LoadErrorText.toStdString());
+        }
+        s.FCurrentMotionEffect = effect;
+        const bool motion = effect.Kind != 0 && effect.Kind != RevealKind;
+        if (!motion)
+            d->View.ShowDisplayRect(displayRect, project.AutoCropPercent);
+        if (AdvancedOptions.ShowFrameTimingAndSelectionRects) {
+            const double start = d->Session.GetFrameStartTime(index, 2, true);
+            s.FFrameTimingText = QStringLiteral("Frame #%1 starts at %2")
+                                     .arg(index + 1)
+                                     .arg(TMainSession::FormatMinSec(static_cast<int>(Round(start))));
+            d->View.OverlayTextsChanged();
+        }
+        if (!motion)
+            d->View.UnlockPaint();
+        s.FTransitionStage = 1;
+        bool started = false;
+        if (runTransition) {
+            d->Log(routine, QStringLiteral("RunTransition: %1").arg(transition.Type));
+            started = d->View.StartTransition(transition);
+            s.FTransitionRunning = started;
+        }
+        d->Log(routine, QStringLiteral("Loaded (%1)").arg(index + 1));
+        if (!started)
+            TransitionStopped();
+    } catch (const std::exception &) {
+        d->View.ReleasePaintLocks();
+        s.FCurrentMotionEffect = TCurrentMotionEffectRecord();
+        s.FTransitionStage = 0;
+        shared.FPreviewEmpty = true;
+        if (d->LoadAborted)
+            d->View.ClearView(project.Background.BGColor);
+        else
+            ShowLoadErrorOn(d->View, project.Background.BGColor, LoadErrorText);
+    }
+    d->LoadAborted = false;
+    shared.FLoadingFrame = false;
+}
+
+void TMainPreview::UpdateFrameInfo()
+{
+    TMainSessionState &shared = d->Shared();
+    d->Session.UpdateMainCaption();
+    if (shared.FCurrentFile.isEmpty())
+        return;
+    const int index = std::max(d->Session.GetCurrentFrameIndex(), 0);
+    const QFileInfo info(shared.FCurrentFile);
+    const double start = d->Session.GetFrameStartTime(index, 2, true);
+    const QString text = QStringLiteral("Frame %1: %2").arg(index + 1).arg(info.fileName());
+    const QString hint = info.fileName() + QStringLiteral("\r\n") + info.absolutePath() +
+                         QStringLiteral("\r\nStarts at ") +
+                         TMainSession::FormatMinSec(static_cast<int>(Round(start)));
+    d->View.SetFrameLabel(text, hint);
+    d->Hooks.FrameInfoUpdated();
+}
+
+// ---- Events ----
+
+void TMainPreview::TransitionStopped()
+{
+    TPreviewState &s = d->State;
+    const QString routine = QStringLiteral("ieImageTransitionStop");
+    s.FTransitionRunning = false;
+    switch (s.FTransitionStage) {
+    case 1:
+        s.FTransitionStage = 0;
+        if (PreviewShowsEffects() && s.FCurrentMotionEffect.Kind != 0) {
+            d->Log(routine, QStringLiteral("WM_PAN_ZOOM"));
+            d->EffectPending = true;
+            d->Session.PostMessage(WM_PAN_ZOOM);
+            return;
+        }
+        d->Log(routine, QStringLiteral("_atsPanZoom - ResetLockPaint"));
+        d->View.ReleasePaintLocks();
+        break;
+    case 2:
+        d->Log(routine, QStringLiteral("WM_LOAD_NEXT_IMAGE"));
+        s.FTransitionStage = 0;
+        d->View.ReleasePaintLocks();
+        if (d->Shared().FPreviewRunning)
+            d->Session.PostMessage(WM_LOAD_NEXT_IMAGE);
+        break;
+    case 3:
+        d->Log(routine, QStringLiteral("Enable Timer"));
+        d->View.ReleasePaintLocks();
+        s.FTransitionStage = 0;
+        if (d->Shared().FPreviewRunning)
+            SetTimerEnabled(true);
+        break;
+    default:
+        d->Log(routine, QStringLiteral("ResetLockPaint"));
+        d->View.ReleasePaintLocks();
+        break;
+    }
+}
+
+void TMainPreview::WMPanZoom()
+{
+    TPreviewState &s = d->State;
+    d->EffectPending = false;
+    const TCurrentMotionEffectRecord effect = s.FCurrentMotionEffect;
+    d->Log(QStringLiteral("WMPanZoom"), QStringLiteral("Show Motion Effect: %1").arg(effect.Kind));
+    if (effect.Kind == 0)
+        return;
+    // The effect's end moves the run on; the timer waits for it.
+    SetTimerEnabled(false);
+    const int duration = GetFrameInterval();
+    bool started = false;
+    if (effect.Kind == RevealKind) {
+        const int stationary =
+            static_cast<int>(Round(duration * static_cast<double>(effect.PercentStationary)));
+        if (stationary > 9) {
+            d->TimerInterval = stationary;
+            s.FTransitionStage = 3;
+        } else {
+            s.FTransitionStage = 2;
+        }
+        const QString target = d->RevealTargetFile.isEmpty() ? d->Shared().FCurrentFile : d->RevealTargetFile;
+        const int type = GetRevealTransition(effect.RevealTransition) + 1;
+        started =
+            d->View.StartReveal(type, effect.RevealImageFile, target, std::max(duration - stationary, 10));
+    } else {
+        const QString frameFile = d->Shared().FCurrentFile;
+        s.FTransitionStage = 2;
+        started = d->View.StartMotion(effect, d->Session.FrameRecords().GetDisplayRect(frameFile),
+                                      d->Session.Project().AutoCropPercent, duration);
+    }
+    s.FTransitionRunning = started;
+    if (!started)
+        TransitionStopped();
+}
+
+bool TMainPreview::HandleMessage(int message, int word)
+{
+    switch (message) {
+    case WM_HIDE_ALL:
+        d->Hooks.EnableHideAllMode(word != 0);
+        return true;
+    case WM_ACTIVATE_SLIDESHOW:
+        ActivateSlideshow(word != 0, false);
+        return true;
+    case WM_PAN_ZOOM:
+        WMPanZoom();
+        return true;
+    case WM_LOAD_NEXT_IMAGE:
+        tmrSlideshowTimer(false);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TMainPreview::VideoEnded()
+{
+    if (!d->State.FVideoPlaying)
+        return;
+    d->State.FVideoPlaying = false;
+    if (d->Shared().FPreviewRunning)
+        tmrSlideshowTimer(false);
+}
+
+void TMainPreview::VideoLoadError(const QString &file, const QString &text)
+{
+    TMainSessionState &shared = d->Shared();
+    if (file.isEmpty() || file != shared.FCurrentFile || !IsSupportedVideoFile(file))
+        return; // a report of a clip no longer shown
+    d->Log(QStringLiteral("LoadVideo"), QStringLiteral("Error: ") + text);
+    d->State.FVideoPlaying = false;
+    if (shared.FLoadingFrame) {
+        // Shown once the frame's load is over, in place of the frame's details.
+        d->VideoError = text;
+        return;
+    }
+    ShowLoadErrorOn(d->View, d->Session.Project().Background.BGColor, text);
+}
+
+void TMainPreview::PreviewIdle()
+{
+    TMainSessionState &shared = d->Shared();
+    TPreviewState &s = d->State;
+    if (d->View.TransitionRunning() || !shared.FPreviewRunning || shared.FLoadingFrame)
+        return;
+    // A narration run waits only while its recorder has not started.
+    const bool waitingForRecorder = shared.FRecordNarration && !d->Session.Music().IsRecordingNarration();
+    if (!s.FVideoPlaying && !s.FFinalFadeRunning && !s.FSetTimingMode && !d->TimerEnabled &&
+        !d->EffectPending && s.FTransitionStage == 0 && !waitingForRecorder) {
+        EnableSlideshowTimer();
+        return;
+    }
+    if (s.FFinalFadeRunning) {
+        s.FFinalFadeRunning = false;
+        StopOrReplaySlideshow();
+    }
+}
+
+// ---- Pause and navigation ----
+
+void TMainPreview::RestartPreviewTiming()
+{
+    if (!d->State.FSetTimingMode)
+        d->State.FSlideshowTimeRunning = false;
+}
+
+void TMainPreview::SetPaused(bool paused)
+{
+    SetPaused(paused, true);
+}
+
+void TMainPreview::SetPaused(bool paused, bool alsoMusic)
+{
+    TPreviewState &s = d->State;
+    if (s.FPaused == paused)
+        return;
+    RestartPreviewTiming();
+    s.FPaused = paused;
+    d->Hooks.PauseMediaPlayers(paused, alsoMusic);
+    if (paused) {
+        AccuratePreviewTiming = false;
+        return;
+    }
+    if (d->TimerEnabled)
+        tmrSlideshowTimer(false);
+}
+
+void TMainPreview::RecordTimingKey()
+{
+    TPreviewState &s = d->State;
+    const double elapsed = static_cast<double>(d->Clock.NowMs() - s.FTimingStartTick) / 1000.0;
+    const std::int64_t seconds = std::max<std::int64_t>(Round(elapsed - s.FTimingRecordedSeconds), 1);
+    // Frames skipped since the last press get the same time.
+    const int index = std::max(d->Session.GetCurrentFrameIndex(), 0);
+    while (s.FNewDisplayTimes.size() <= index)
+        s.FNewDisplayTimes << QString::number(seconds);
+    s.FTimingRecordedSeconds += static_cast<double>(seconds);
+    tmrSlideshowTimer(false);
+}
+
+void TMainPreview::PreviousFrame(bool bigStep)
+{
+    if (d->Shared().FFullScreen)
+        RestartPreviewTiming();
+    AdvanceFrame(bigStep ? -10 : -1, false);
+    ShowCurrentFrame(true, false);
+}
+
+void TMainPreview::NextFrame(bool bigStep)
+{
+    if (d->Shared().FFullScreen)
+        RestartPreviewTiming();
+    if (IsRandomPlayOrder() && d->Shared().FPreviewRunning)
+        bigStep = false;
+    AdvanceFrame(bigStep ? 10 : 1, false);
+    ShowCurrentFrame(true, false);
+}
+
+int TMainPreview::FindPreviousChapterStart(int index)
+{
+    const QStringList &chapters = d->Session.ChapterList();
+    for (int i = index - 1; i >= 0; --i) {
+        if (chapters.contains(d->Session.GetFrameFilename(i)))
+            return i;
+    }
+    return 0;
+}
+
+int TMainPreview::FindNextChapterStart(int index)
+{
+    const QStringList &chapters = d->Session.ChapterList();
+    const int count = d->Session.GetFrameCount();
+    for (int i = index + 1; i < count; ++i) {
+        if (chapters.contains(d->Session.GetFrameFilename(i)))
+            return i;
+    }
+    return count - 1;
+}
+
+} // namespace vtl

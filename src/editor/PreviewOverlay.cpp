@@ -1,0 +1,58 @@
+#include "editor/PreviewOverlay.h"
+
+#include <QPainter>
+
+#include "model/Globals.h"
+#include "utility/CanvasUtils.h"
+
+namespace vtl {
+
+void TPreviewOverlay::DisableFrameCaption()
+{
+    if (FlashDebugging == 2 || FlashDebugging == 4)
+        return;
+    FPreviewCaption.clear();
+    FFrameTimingText.clear();
+}
+
+void TPreviewOverlay::DrawPreviewCaption(QPainter &canvas, const QRect &rect, const TVtlProject &project,
+                                         const TState &state, const QString &text)
+{
+    if (text.isEmpty() || state.TransitionRunning)
+        return;
+    const TFrameCaptions &captions = project.FrameCaptions;
+    const QRect area = GetPreviewCaptionArea(rect, state.ViewSize, captions.CaptionMargin);
+    DrawCaption(canvas, area, false,
+                GetPreviewCaptionScale(state.PreviewRunning, state.ViewSize, state.ScreenSize), captions,
+                text);
+}
+
+void TPreviewOverlay::Paint(QPainter &canvas, const QRect &rect, const TVtlProject &project,
+                            const TState &state)
+{
+    if (FlashDebugging == 3 || FlashDebugging == 4)
+        return;
+    DrawPreviewCaption(canvas, rect, project, state, FPreviewCaption);
+    if (!state.PreviewRunning)
+        return;
+    FLogo.OnError = OnLogoError;
+    FLogo.Draw(canvas, rect, project.FrameCaptions.CaptionMargin, project.Logo);
+    if (AdvancedOptions.ShowFrameTimingAndSelectionRects && !FFrameTimingText.isEmpty()) {
+        const TFrameCaptions &c = project.FrameCaptions;
+        TCanvasTextOptions options;
+        options.Alignment = TTextAlignment::Left;
+        options.FontSize = 8;
+        options.FontColour = c.CaptionFontColor;
+        if (!c.CaptionFontName.isEmpty())
+            options.FontName = c.CaptionFontName;
+        options.ShadowColour = c.CaptionShadowColor;
+        options.ShadowStyle = static_cast<TTextShadowStyle>(std::min<int>(c.CaptionShadowStyle, 2));
+        options.BackColour = clNone;
+        DrawCanvasText(
+            canvas,
+            QRect(QPoint(rect.left() + 10, rect.bottom() - 30), QPoint(rect.right() - 100, rect.bottom())),
+            options, FFrameTimingText + FTimingSlipText);
+    }
+}
+
+} // namespace vtl

@@ -1,0 +1,48 @@
+// What the preview draws over its picture: the current frame's caption, the project's logo while the
+// preview runs, and the preview's timing note. The view hands its painter and rectangle over.
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <functional>
+
+#include "editor/SettingsDisplay.h"
+
+class QPainter;
+class QRect;
+
+namespace vtl {
+
+class TPreviewOverlay
+{
+public:
+    // The caption of the current frame and the preview's notes.
+    QString FPreviewCaption;
+    QString FFrameTimingText;
+    QString FTimingSlipText;
+    // Logged once per logo that cannot be drawn.
+    std::function<void(const QString &message)> OnLogoError;
+
+    // The caption is dropped, except in the drawing workaround modes 2 and 4.
+    void DisableFrameCaption();
+
+    struct TState
+    {
+        bool PreviewRunning = false;
+        bool TransitionRunning = false;
+        QSize ViewSize;
+        QSize ScreenSize;
+    };
+    // Paints the overlay for the project (nothing in the drawing workaround modes 3 and 4).
+    void Paint(QPainter &canvas, const QRect &rect, const TVtlProject &project, const TState &state);
+    // The caption alone: nothing for an empty text or while a transition runs.
+    void DrawPreviewCaption(QPainter &canvas, const QRect &rect, const TVtlProject &project,
+                            const TState &state, const QString &text);
+
+    const TLogoPainter &Logo() const { return FLogo; }
+
+private:
+    TLogoPainter FLogo;
+};
+
+} // namespace vtl

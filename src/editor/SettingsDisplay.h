@@ -1,0 +1,58 @@
+// The project settings shown beside the preview (summaries, caption mode, default display time) and the
+// overlay drawn on the preview: the frame caption and the project's logo.
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QSet>
+#include <QString>
+#include <functional>
+
+#include "model/ProjectTypes.h"
+#include "output/LogoPainter.h"
+
+class QPainter;
+
+namespace vtl {
+
+// "Disabled" for an empty mask; the effect's name when exactly one is on; else "%d enabled". Motion
+// masks are read for 46 effects, transition masks for 249 transitions.
+[[nodiscard]] QString GetEffectsSummary(const QString &mask, bool motion);
+// The caption mode's text: "Filename", "File Date", the custom text, "Text for Each Image" or "None".
+[[nodiscard]] QString GetCaptionTypeText(const TFrameCaptions &captions);
+// The per-frame caption box is shown for the frame's own captions.
+[[nodiscard]] constexpr bool ShowsFrameCaptionPanel(int captionType)
+{
+    return captionType == 4;
+}
+[[nodiscard]] constexpr bool ShowsCaptionsRow(bool alwaysShowFrameCaptionsBox, int captionType)
+{
+    return alwaysShowFrameCaptionsBox || captionType != 0;
+}
+// The project's default display time, 1 when it is not above 0.
+[[nodiscard]] int GetDefaultDisplayTime(const TVtlProject &project);
+// An old "TRUE" transitions text becomes the default allowed list.
+void NormalizeProjectTransitions(TVtlProject &project);
+
+// The display time used: value when above 0, else fallback; a result of 0 is logged through log
+// ("Error: Null Display Time  (value/fallback)") and becomes 5.
+[[nodiscard]] int
+CheckTimeValue(int value, int fallback,
+               const std::function<void(const QString &routine, const QString &line)> &log = {});
+
+// ---- Placement ----
+
+// The top of a caption text of height textHeight in area.
+[[nodiscard]] int GetCaptionTextTop(const QRect &area, int textHeight, bool centreVertically, int position);
+// The preview caption's area: the rectangle moved in by the margin at the left, right and top.
+[[nodiscard]] QRect GetPreviewCaptionArea(const QRect &rect, const QSize &viewSize, int marginPercent);
+// 1 while the preview runs, else what makes the small view show the caption as full screen does.
+[[nodiscard]] double GetPreviewCaptionScale(bool previewRunning, const QSize &viewSize,
+                                            const QSize &screenSize);
+
+// Draws a caption with the settings of the project's captions; returns the rectangle drawn into.
+QRect DrawCaption(QPainter &canvas, const QRect &area, bool centreVertically, double scale,
+                  const TFrameCaptions &settings, const QString &text);
+
+} // namespace vtl

@@ -1,0 +1,108 @@
+#include "editor/SlideshowDetails.h"
+
+#include "model/ProjectTypes.h"
+#include "output/OutputFormats.h"
+#include "platform/SysUtils.h"
+#include "utility/Rounding.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+namespace vtl {
+
+QString FormatDurationText(double seconds, bool longForm)
+{
+    const std::int64_t s = Round(seconds);
+    if (s == 1)
+        return QStringLiteral("1 second");
+    if (s > 60) {
+        const auto minutes = static_cast<long long>(s / 60);
+        const auto rest = static_cast<long long>(s % 60);
+        if (longForm && s < 120)
+            return QStringLiteral("%1 minute, %2 seconds").arg(minutes).arg(rest);
+        if (longForm)
+            return QStringLiteral("%1 minutes, %2 seconds").arg(minutes).arg(rest);
+        return QStringLiteral("%1 min, %2 sec").arg(minutes).arg(rest);
+    }
+    QString text = FloatToStrFixed(seconds, 1);
+    if (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text + QStringLiteral(" seconds");
+}
+
+QString FormatMinSec(int seconds)
+{
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+void SetDetailsSizes(TSlideshowDetails &details, int dvdMB, int vcdMB, bool showVCD, int vcdFormat)
+{
+    details.SizeAsDVD = dvdMB;
+    details.SizeDVDText = MegabytesToText(dvdMB) + QStringLiteral(" MB (DVD Format)");
+    details.SizeDVDRed = dvdMB >= DVDSizeLimitMB;
+    details.SizeVCDText = MegabytesToText(vcdMB) + (showVCD ? QStringLiteral(" MB (VCD Format)")
+                                                            : QStringLiteral(" MB (SVCD Format)"));
+    details.SizeVCDRed = vcdMB > VCDSizeLimitMB && vcdFormat == 0;
+}
+
+TSlideshowDetails MakeSlideshowDetails(const TSlideshowDetailsInput &input)
+{
+    TSlideshowDetails details;
+    details.ImageCount = input.ImageCount;
+    details.VideoCount = input.VideoCount;
+    const int count = input.ImageCount + input.VideoCount;
+    const QLocale locale;
+    if (input.VideoCount > 0) {
+        details.FileCountLabel = QStringLiteral("File Count:");
+        details.FileCountText = locale.toString(count) + QStringLiteral("  (") +
+                                QString::number(input.VideoCount) + QStringLiteral(" Video") +
+                                (input.VideoCount > 1 ? QStringLiteral("s") : QString()) +
+                                QStringLiteral(")");
+    } else {
+        details.FileCountLabel = QStringLiteral("Image Count:");
+        details.FileCountText = locale.toString(count);
+    }
+    const int length = static_cast<int>(Round(input.LengthSeconds));
+    details.LengthSeconds = length;
+    if (length <= 0) {
+        details.TimeText = QStringLiteral("0 Sec.");
+        details.SizeDVDText = QStringLiteral("0 MB (DVD Format)");
+        details.SizeVCDText = input.ShowEstimatedVCDSize ? QStringLiteral("0 MB (VCD Format)")
+                                                         : QStringLiteral("0 MB (SVCD Format)");
+        return details;
+    }
+    details.TimeText = FormatDurationText(length, false);
+    if (input.MusicPlayback == 2) {
+        details.TimeText =
+            input.StretchedLengthText.isEmpty()
+                ? QStringLiteral("%1 (Auto-stretch enabled)").arg(details.TimeText)
+                : QStringLiteral("%1 (Stretches to %2)").arg(details.TimeText, input.StretchedLengthText);
+    }
+    const auto seconds = static_cast<float>(length);
+    const int dvd = static_cast<int>(EstimateDVDSizeMB(seconds));
+    const int vcd = static_cast<int>(input.ShowEstimatedVCDSize ? EstimateVCDSizeMB(seconds)
+                                                                : EstimateSVCDSizeMB(seconds));
+    SetDetailsSizes(details, dvd, vcd, input.ShowEstimatedVCDSize, input.VCDFormat);
+    return details;
+}
+
+QString MakeMainCaption(const QString &text, const QString &projectFile, const QString &title)
+{
+    if (!text.isEmpty())
+        return text;
+    QString name;
+    if (!projectFile.isEmpty()) {
+        const QFileInfo info(projectFile);
+        if (title.isEmpty())
+            name = info.fileName();
+        else if (title == info.completeBaseName())
+            name = title;
+        else
+            name = title + QStringLiteral(" (") + info.fileName() + QStringLiteral(")");
+    }
+    return name.isEmpty() ? MainCaptionBase : MainCaptionBase + QStringLiteral(" - ") + name;
+}
+
+} // namespace vtl

@@ -1,0 +1,48 @@
+#include "editor/widgets/ActionUpdater.h"
+
+#include "editor/ActionStates.h"
+#include "editor/FrameTransfer.h"
+#include "editor/widgets/MainWindow.h"
+#include "utility/widgets/ThumbnailGrid.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace vtl {
+
+TActionUpdater::TActionUpdater(TfrmMain &window)
+    : QObject(&window)
+    , FWindow(window)
+{
+    // The clipboard is asked only when it changes: asking may wait on another program.
+    if (QClipboard *clipboard = QGuiApplication::clipboard()) {
+        auto read = [this, clipboard] {
+            const QMimeData *data = clipboard->mimeData();
+            FClipboardHasImage = data && data->hasImage();
+            FClipboardHasFiles = data && CanPasteMimeData(*data);
+        };
+        connect(clipboard, &QClipboard::dataChanged, this, read);
+        read();
+    }
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread()))
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TActionUpdater::ActionListUpdate);
+}
+
+void TActionUpdater::ActionListUpdate()
+{
+    TActionEnvironment env;
+    env.ClipboardHasImage = FClipboardHasImage;
+    env.ClipboardHasFiles = FClipboardHasFiles;
+    env.GridDisplayMode = static_cast<int>(FWindow.ThumbGrid().DisplayMode());
+    TActionUpdateFacts facts = GatherActionUpdateFacts(FWindow.Session(), env);
+    // The selection status first: the list's rule reads the preview action's state from it.
+    const TActionStates selection = SelectionStatusStates(facts);
+    ApplyActionStates(selection, FWindow);
+    facts.PreviewEnabled = selection.value(QStringLiteral("actPreviewSS")).Enabled.value_or(false);
+    ApplyActionStates(vtl::ActionListUpdate(facts), FWindow);
+}
+
+} // namespace vtl

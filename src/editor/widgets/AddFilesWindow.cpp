@@ -1,0 +1,58 @@
+#include "editor/widgets/AddFilesWindow.h"
+
+#include "dialogs/ConvertVideoDialog.h"
+#include "model/Globals.h"
+#include "model/ProjectTypes.h"
+#include "platform/Dialogs.h"
+#include "render/IEFunctions.h"
+#include "utility/FileRoutine.h"
+
+#include <QFileDialog>
+
+namespace vtl {
+
+namespace {
+
+// "*.JPG;*.mov;" as the file dialog's patterns, in both cases (names on Linux keep their case).
+QString Patterns(const QString &extList)
+{
+    QStringList patterns;
+    for (const QString &ext : extList.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString lower = ext.toLower();
+        if (!patterns.contains(lower))
+            patterns << lower << ext.toUpper();
+    }
+    return patterns.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+TAddFilesWindowTools::TAddFilesWindowTools(QWidget *owner)
+    : FOwner(owner)
+{}
+
+QString TAddFilesWindowTools::AddFilesFilter()
+{
+    return QStringLiteral("Images and Videos (") +
+           Patterns(GetImageFileExtensions(true, true) + SupportedVideoExtList + TitlePageExtList) +
+           QStringLiteral(");;All Files (*)");
+}
+
+TAddImagesAnswer TAddFilesWindowTools::ShowAddImagesDialog(bool hideInsertPosition)
+{
+    TAddImagesAnswer answer;
+    answer.Files = QFileDialog::getOpenFileNames(FOwner, QStringLiteral("Add Photos and Videos"),
+                                                 GetMyPicturesFolder(), AddFilesFilter());
+    answer.Checked = QList<bool>(answer.Files.size(), true);
+    answer.ModalResult = answer.Files.isEmpty() ? mrCancel : mrOk;
+    answer.InsertAtCurrent = !hideInsertPosition && AddImagesDialogSettings.AtCurrentPosition;
+    return answer;
+}
+
+bool TAddFilesWindowTools::ConvertVideoFile(const QString &source, const QString &target,
+                                            const QString &formatName)
+{
+    return vtl::ConvertVideoFile(FOwner, source, target, formatName);
+}
+
+} // namespace vtl

@@ -1,0 +1,28 @@
+// The add road's dialogs as the main window gives them: video conversion in the "Convert Video"
+// dialog, and a file dialog standing in for the add-images dialog until that is built.
+#pragma once
+
+#include "editor/AddFiles.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace vtl {
+
+class TAddFilesWindowTools : public TAddFilesTools
+{
+public:
+    explicit TAddFilesWindowTools(QWidget *owner);
+
+    // Every chosen file counts as checked; "Add Selected" when files were chosen, else "Cancel".
+    TAddImagesAnswer ShowAddImagesDialog(bool hideInsertPosition) override;
+    bool ConvertVideoFile(const QString &source, const QString &target, const QString &formatName) override;
+
+    // The file dialog's filter: the readable images, the videos and the pages.
+    static QString AddFilesFilter();
+
+private:
+    QPointer<QWidget> FOwner;
+};
+
+} // namespace vtl

@@ -1,0 +1,474 @@
+#include "editor/widgets/FramePanelWindow.h"
+
+#include "editor/FrameCaptions.h"
+#include "editor/MainSession.h"
+#include "editor/Preview.h"
+#include "editor/SettingsDisplay.h"
+#include "editor/widgets/FullScreenWindow.h"
+#include "editor/widgets/MainActions.h"
+#include "editor/widgets/MainWindow.h"
+#include "editor/widgets/MediaPanelWindow.h"
+#include "editor/widgets/PreviewWindow.h"
+#include "model/Globals.h"
+#include "output/widgets/MMDisplay2.h"
+#include "render/MotionEffectGlobals.h"
+#include "render/widgets/EffectLists.h"
+#include "render/widgets/ImageView.h"
+#include "utility/FileRoutine.h"
+#include "utility/ThumbnailLayout.h"
+#include "utility/widgets/SpinEdit.h"
+#include "utility/widgets/ThumbnailGrid.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+namespace vtl {
+
+namespace {
+
+// Focus moves that do not leave a control: its own pop-up opened, or the window was deactivated.
+bool LeavesControl(const QEvent *event)
+{
+    const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
+    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+}
+
+constexpr int DisplayTimeRowTop = 58;
+
+} // namespace
+
+TMainFramePanel::TMainFramePanel(TfrmMain &window)
+    : FWindow(window)
+    , FSession(window.Session())
+    , FLogic(std::make_unique<TFramePanel>(window.Session(), *this))
+{
+    FOverlay.OnLogoError = [](const QString &message) {
+        // Reported once per logo; the preview paints on without it.
+        AppendToLogFile(GetLogFileName(LoggingSettings, 5),
+                        QStringLiteral("[ieImageDrawCanvas] Error: ") + message);
+    };
+    CreateControls();
+    ConnectControls();
+    UpdateFrameControls(false);
+}
+
+TMainFramePanel::~TMainFramePanel()
+{
+    // The view and the media panel may paint after the panel is gone.
+    FWindow.ieImage->SetOverlay({});
+    FWindow.PreviewHooks().OnFrameInfoUpdated = {};
+    FWindow.PreviewHooks().OnFrameLoadStarted = {};
+}
+
+void TMainFramePanel::CreateControls()
+{
+    QWidget *functions = FWindow.pnlImageFunctions;
+    auto *label = new QLabel(QStringLiteral("Display Time:"), functions);
+    label->setGeometry(0, DisplayTimeRowTop, 96, 22);
+    spnImageDisplayTime = new TQSpinEdit(functions);
+    spnImageDisplayTime->setObjectName(QStringLiteral("spnImageDisplayTime"));
+    spnImageDisplayTime->SetMinValue(0);
+    spnImageDisplayTime->SetMaxValue(999);
+    spnImageDisplayTime->setGeometry(100, DisplayTimeRowTop, 64, 22);
+    spnImageDisplayTime->setToolTip(
+        QStringLiteral("Leave empty to use the slideshow's default display time"));
+    // Stepping from an empty edit starts at the slideshow's default.
+    spnImageDisplayTime->OnGetDefaultValue = [this](TQSpinEdit *, int &value) {
+        value = FSession.Project().DefaultDelay;
+    };
+    lblSeconds = new QLabel(QStringLiteral("Seconds"), functions);
+    lblSeconds->setObjectName(QStringLiteral("lblSeconds"));
+    lblSeconds->setGeometry(168, DisplayTimeRowTop, 60, 22);
+
+    lblFrameCaption = FWindow.pnlFrameCaption->findChild<QLabel *>();
+    if (lblFrameCaption)
+        lblFrameCaption->setObjectName(QStringLiteral("lblFrameCaption"));
+    FWindow.edtFrameCaption->setReadOnly(false);
+    actCaptionTemplates = FWindow.edtFrameCaption->addAction(
+        FWindow.edtFrameCaption->style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    actCaptionTemplates->setObjectName(QStringLiteral("actCaptionTemplates"));
+    actCaptionTemplates->setToolTip(QStringLiteral("Caption templates"));
+
+    FWindow.cmbFMotionEffect->setEnabled(true);
+    FWindow.cmbImageTrans->setEnabled(true);
+    FWindow.spnSSDelay_->setReadOnly(false);
+}
+
+void TMainFramePanel::ConnectControls()
+{
+    connect(spnImageDisplayTime, &QLineEdit::textChanged, this,
+            [this] { FLogic->spnImageDisplayTimeChange(); });
+    connect(FWindow.btnDefaultDisplayTime, &QPushButton::clicked, this,
+            [this] { FLogic->btnDefaultDisplayTimeClick(); });
+    // Activation is the user's choice; choices made by the panel itself do not signal it.
+    connect(FWindow.cmbImageTrans, &QComboBox::activated, this, [this] { FLogic->cmbImageTransChange(); });
+    connect(FWindow.cmbFMotionEffect, &QComboBox::activated, this,
+            [this] { FLogic->cmbFMotionEffectChange(); });
+    connect(FWindow.edtFrameCaption, &QLineEdit::textEdited, this,
+            [this] { FLogic->edtImageCaptionChange(); });
+    connect(actCaptionTemplates, &QAction::triggered, this, [this] { ShowCaptionTemplates(); });
+    connect(FWindow.spnSSDelay_, &QLineEdit::textChanged, this, [this] { spnSSDelay_Change(); });
+    for (QObject *control :
+         std::initializer_list<QObject *>{spnImageDisplayTime, FWindow.edtFrameCaption, FWindow.cmbImageTrans,
+                                          FWindow.cmbFMotionEffect, FWindow.spnSSDelay_})
+        control->installEventFilter(this);
+    // Pending edits belong to the frame that is current before a click in the grid changes it.
+    connect(&FWindow.ThumbGrid(), &TQThumbnailGrid::BeforeMouseDown, this, [this] { CheckImageChanges(); });
+
+    const auto paint = [this](QPainter &canvas, const QRect &rect) { ieImageDrawCanvas(canvas, rect); };
+    FWindow.ieImage->SetOverlay(paint);
+    FWindow.PreviewHooks().OnFrameInfoUpdated = [this] {
+        UpdateFrameControls(false);
+        DisplayFrameCaptionForCurrentImage(true);
+    };
+    FWindow.PreviewHooks().OnFrameLoadStarted = [this] { DisableFrameCaption(false); };
+}
+
+bool TMainFramePanel::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    const bool textEditor = watched == spnImageDisplayTime || watched == FWindow.edtFrameCaption ||
+                            watched == FWindow.spnSSDelay_;
+    if (type == QEvent::FocusIn && textEditor) {
+        SetEditingMode(false);
+    } else if (type == QEvent::FocusOut && LeavesControl(event)) {
+        if (textEditor)
+            SetEditingMode(true);
+        if (watched == spnImageDisplayTime)
+            FLogic->spnImageDisplayTimeExit();
+        else if (watched == FWindow.edtFrameCaption)
+            FLogic->edtImageCaptionExit();
+        else if (watched == FWindow.cmbImageTrans)
+            FLogic->cmbImageTransExit();
+        else if (watched == FWindow.cmbFMotionEffect)
+            FLogic->cmbFMotionEffectExit();
+        else if (watched == FWindow.spnSSDelay_)
+            spnSSDelay_Exit();
+    } else if (type == QEvent::MouseButtonPress || type == QEvent::KeyPress) {
+        // Before the list drops down.
+        if (watched == FWindow.cmbFMotionEffect)
+            cmbFMotionEffectDropDown();
+        else if (watched == FWindow.cmbImageTrans)
+            cmbImageTransDropDown();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// ---- Frame panel ----
+
+int TMainFramePanel::GetSelectedCount() const
+{
+    return FSession.FrameList().SelectedCount();
+}
+
+void TMainFramePanel::InvalidateEffectLists()
+{
+    FMotionEffectListStale = true;
+    FTransitionListStale = true;
+}
+
+void TMainFramePanel::cmbFMotionEffectDropDown()
+{
+    if (FMotionEffectListStale)
+        SetPanelMotionEffect(GetPanelMotionEffect());
+}
+
+void TMainFramePanel::cmbImageTransDropDown()
+{
+    if (FTransitionListStale)
+        SetPanelTransition(GetPanelTransition());
+}
+
+QStringList TMainFramePanel::CaptionTemplates() const
+{
+    QStringList strings;
+    FillCaptionTemplates(strings, std::max(0, FSession.GetCurrentFrameIndex()));
+    return strings;
+}
+
+void TMainFramePanel::ShowCaptionTemplates()
+{
+    QMenu menu(FWindow.edtFrameCaption);
+    for (const QString &text : CaptionTemplates())
+        menu.addAction(text);
+    const QAction *chosen =
+        menu.exec(FWindow.edtFrameCaption->mapToGlobal(FWindow.edtFrameCaption->rect().bottomLeft()));
+    if (chosen)
+        ChooseCaptionTemplate(chosen->text());
+}
+
+void TMainFramePanel::ChooseCaptionTemplate(const QString &text)
+{
+    if (!FWindow.edtFrameCaption->isEnabled())
+        return;
+    FWindow.edtFrameCaption->setText(text);
+    FLogic->edtImageCaptionChange();
+    // Without the focus in the field nothing else would leave it and write the caption.
+    if (!FWindow.edtFrameCaption->hasFocus())
+        FLogic->edtImageCaptionExit();
+}
+
+void TMainFramePanel::FillCaptionChoices(const QString &file, QStringList &strings)
+{
+    vtl::FillCaptionChoices(FSession, file, strings);
+}
+
+void TMainFramePanel::SetEditingMode(bool keysActive)
+{
+    if (keysActive == !FEditing)
+        return;
+    FEditing = !keysActive;
+    // The window's keys pause by themselves while a text field has the focus; Delete must too, so
+    // that it deletes text and not frames.
+    QAction *remove = FWindow.Actions().actRemove;
+    if (FEditing) {
+        FRemoveShortcuts = remove->shortcuts();
+        remove->setShortcuts(QList<QKeySequence>());
+    } else {
+        remove->setShortcuts(FRemoveShortcuts.isEmpty() ? QList<QKeySequence>{QKeySequence(Qt::Key_Delete)}
+                                                        : FRemoveShortcuts);
+        FRemoveShortcuts.clear();
+    }
+}
+
+void TMainFramePanel::WMFrameChanged()
+{
+    if (!FLogic->IsShownFrameStale())
+        return;
+    // As a click on the grid's current item: the idle chain shows it.
+    FSession.State().FShowFramePending = true;
+    FSession.View().DoSelectStatus();
+}
+
+void TMainFramePanel::spnSSDelay_Change()
+{
+    const QString text = FWindow.spnSSDelay_->text().trimmed();
+    bool number = false;
+    const int seconds = text.toInt(&number);
+    // Showing the project's own value, or a text on its way to a number, changes nothing.
+    TVtlProject &project = FSession.Project();
+    if (!number || seconds < 1 || seconds == project.DefaultDelay)
+        return;
+    project.DefaultDelay = seconds;
+    FSession.SetProjectHasChanged(true);
+}
+
+void TMainFramePanel::spnSSDelay_Exit()
+{
+    FSession.ShowUsageTip(18,
+                          QStringLiteral("You can set custom delays for specific frames by changing the "
+                                         "\"Display Time\" under the image preview"),
+                          QStringLiteral("Specifying Custom Frame Delays"));
+}
+
+void TMainFramePanel::SetDefaultDisplayTime(int seconds)
+{
+    FWindow.spnSSDelay_->SetValue(seconds);
+    FSession.Project().DefaultDelay = seconds;
+}
+
+// ---- Settings display ----
+
+void TMainFramePanel::PrepareSettingsDisplay()
+{
+    const QString routine = QStringLiteral("UpdateDisplayToMatchCurrentProjectSettings");
+    FSession.AddToSlideshowLog(routine, QStringLiteral("Start"));
+    TVtlProject &project = FSession.Project();
+    NormalizeProjectTransitions(project);
+    FSession.AddToSlideshowLog(routine, QStringLiteral("Get Title"));
+    if (project.Title.isEmpty())
+        project.Title = QFileInfo(FSession.ProjectFileName()).completeBaseName();
+}
+
+void TMainFramePanel::FinishSettingsDisplay()
+{
+    const QString routine = QStringLiteral("UpdateDisplayToMatchCurrentProjectSettings");
+    FSession.AddToSlideshowLog(routine, QStringLiteral("Get Background"));
+    const TVtlBackground &background = FSession.Project().Background;
+    FWindow.FullScreen().SetViewBackground(background);
+    TMMDisplay2 &media = *FWindow.MediaPanel().MMPanel;
+    media.SetBackgroundColor(background.BGColor);
+    media.SetDrawGradient(background.BGColor2 != background.BGColor);
+    media.SetGradientColor2(background.BGColor2);
+    InvalidateEffectLists();
+    FSession.AddToSlideshowLog(routine, QStringLiteral("End"));
+}
+
+// ---- Preview overlay ----
+
+void TMainFramePanel::DisplayFrameCaptionForCurrentImage(bool repaint)
+{
+    FOverlay.FFrameTimingText.clear();
+    QString file;
+    FOverlay.FPreviewCaption =
+        FSession.GetCurrentFrameFile(file) ? GetFrameCaption(FSession, file) : QString();
+    if (!repaint)
+        return;
+    FSession.AddToSlideshowLog(QStringLiteral("DisplayFrameCaptionForCurrentImage"),
+                               QStringLiteral("Repaint"));
+    TMMDisplay2 *media = FWindow.MediaPanel().MMPanel;
+    if (media && media->isVisible())
+        media->update();
+    else
+        FWindow.ieImage->OverlayChanged();
+}
+
+void TMainFramePanel::DisableFrameCaption(bool repaint)
+{
+    const QString before = FOverlay.FPreviewCaption;
+    FOverlay.DisableFrameCaption();
+    if (!repaint || FOverlay.FPreviewCaption == before)
+        return;
+    FSession.AddToSlideshowLog(QStringLiteral("DisableFrameCaption"), QStringLiteral("Repaint"));
+    FWindow.ieImage->OverlayChanged();
+}
+
+void TMainFramePanel::FrameCleared()
+{
+    FOverlay.FPreviewCaption.clear();
+    FOverlay.FFrameTimingText.clear();
+    FWindow.ieImage->OverlayChanged();
+    UpdateFrameControls(false);
+}
+
+void TMainFramePanel::ieImageDrawCanvas(QPainter &canvas, const QRect &rect)
+{
+    TMainPreview &preview = FWindow.Preview();
+    FOverlay.FFrameTimingText = preview.FrameTimingText();
+    FOverlay.FTimingSlipText = preview.TimingSlipText();
+    TPreviewOverlay::TState state;
+    state.PreviewRunning = FSession.State().FPreviewRunning;
+    state.TransitionRunning = preview.State().FTransitionRunning;
+    state.ViewSize = rect.size();
+    if (const QScreen *screen = FWindow.ieImage->screen())
+        state.ScreenSize = screen->size();
+    FOverlay.Paint(canvas, rect, FSession.Project(), state);
+}
+
+// ---- The controls ----
+
+int TMainFramePanel::GetDisplayTimeEdit()
+{
+    return spnImageDisplayTime->text().trimmed().isEmpty() ? 0 : spnImageDisplayTime->Value();
+}
+
+void TMainFramePanel::SetDisplayTimeEdit(int value)
+{
+    if (value <= 0)
+        spnImageDisplayTime->clear();
+    else
+        spnImageDisplayTime->SetValue(value);
+}
+
+void TMainFramePanel::SetDisplayTimeButtonsEnabled(bool enabled)
+{
+    FWindow.btnDefaultDisplayTime->setEnabled(enabled);
+    lblSeconds->setEnabled(enabled);
+}
+
+int TMainFramePanel::GetPanelMotionEffect()
+{
+    return GetComboMotionEffect(*FWindow.cmbFMotionEffect, DefaultRevealEffect.Transition);
+}
+
+void TMainFramePanel::SetPanelMotionEffect(int id)
+{
+    if (FMotionEffectListStale) {
+        FillMotionEffectComboItems(
+            *FWindow.cmbFMotionEffect,
+            EffectListFilter(false, HideEffectsNotUsedInProject, FSession.Project().MotionEffects));
+        FMotionEffectListStale = false;
+    }
+    SetComboMotionEffect(*FWindow.cmbFMotionEffect, id);
+}
+
+int TMainFramePanel::GetPanelTransition()
+{
+    return EffectItemId(FWindow.cmbImageTrans->currentText(), -1);
+}
+
+bool TMainFramePanel::IsTransitionHeaderSelected()
+{
+    return IsHeaderItem(FWindow.cmbImageTrans->currentText());
+}
+
+void TMainFramePanel::SetPanelTransition(int number)
+{
+    QComboBox &combo = *FWindow.cmbImageTrans;
+    if (FTransitionListStale) {
+        FillTransitionComboItems(
+            combo, EffectListFilter(false, HideEffectsNotUsedInProject, FSession.Project().Transitions));
+        FTransitionListStale = false;
+    }
+    const QString text = QString::number(number);
+    int index = combo.findText(text, Qt::MatchExactly);
+    if (index < 0) {
+        // A transition the project no longer allows is still shown for the frame that has it.
+        combo.addItem(text);
+        index = combo.count() - 1;
+    }
+    combo.setCurrentIndex(index);
+}
+
+void TMainFramePanel::SetTransitionEnabled(bool enabled)
+{
+    FWindow.cmbImageTrans->setEnabled(enabled);
+}
+
+bool TMainFramePanel::IsTransitionEnabled()
+{
+    return FWindow.cmbImageTrans->isEnabled();
+}
+
+QString TMainFramePanel::GetCaption()
+{
+    return FWindow.edtFrameCaption->text();
+}
+
+void TMainFramePanel::SetCaption(const QString &text)
+{
+    FWindow.edtFrameCaption->setText(text);
+}
+
+void TMainFramePanel::SetCaptionEnabled(bool enabled)
+{
+    FWindow.edtFrameCaption->setEnabled(enabled);
+    if (lblFrameCaption)
+        lblFrameCaption->setEnabled(enabled);
+}
+
+void TMainFramePanel::ReloadGridThumbnails()
+{
+    // Only the display modes whose cells show texts of the frame table.
+    switch (FWindow.ThumbGrid().DisplayMode()) {
+    case _stlSmallThumbs:
+    case _stlBigThumbs:
+    case _stlFilmStrip:
+    case _stlDetails:
+        FWindow.ThumbGrid().ReloadThumbnails();
+        break;
+    default:
+        break;
+    }
+}
+
+void TMainFramePanel::ShowFrameProperties()
+{
+    FWindow.Actions().actFrameProperties->trigger();
+}
+
+void TMainFramePanel::EditPageText()
+{
+    FWindow.Actions().actEditText->trigger();
+}
+
+} // namespace vtl

@@ -1,0 +1,116 @@
+// The frame panel under the preview in the main window (display time, transition, motion effect,
+// caption with its template list) and what is drawn over the preview (the frame's caption, the logo
+// while the preview runs, the timing note). The widgets read and show; TFramePanel decides.
+#pragma once
+
+#include "editor/FramePanel.h"
+#include "editor/PreviewOverlay.h"
+
+#include <QKeySequence>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QPainter;
+class QRect;
+
+namespace vtl {
+
+class TfrmMain;
+class TMainSession;
+class TQSpinEdit;
+
+class TMainFramePanel : public QObject, public TFramePanelControls
+{
+public:
+    explicit TMainFramePanel(TfrmMain &window);
+    ~TMainFramePanel() override;
+    TMainFramePanel(const TMainFramePanel &) = delete;
+    TMainFramePanel &operator=(const TMainFramePanel &) = delete;
+
+    TFramePanel &Logic() { return *FLogic; }
+
+    // ---- Controls the panel adds ----
+    TQSpinEdit *spnImageDisplayTime = nullptr;
+    QLabel *lblSeconds = nullptr;
+    QLabel *lblFrameCaption = nullptr;
+    // The caption field's drop-down of templates.
+    QAction *actCaptionTemplates = nullptr;
+
+    // ---- Frame panel ----
+    void UpdateFrameControls(bool reloadGrid) { FLogic->UpdateFrameControls(reloadGrid); }
+    void CheckImageChanges() { FLogic->CheckImageChanges(); }
+    [[nodiscard]] int GetSelectedCount() const;
+    // The effect lists are rebuilt with the project's allowed effects before they are next used.
+    void InvalidateEffectLists();
+    void cmbFMotionEffectDropDown();
+    void cmbImageTransDropDown();
+    // The templates the caption field offers for the current frame.
+    [[nodiscard]] QStringList CaptionTemplates() const;
+    // A template chosen from the drop-down: the field takes it as a change of the user's.
+    void ChooseCaptionTemplate(const QString &text);
+    // The texts offered for a photo (its captions, name, dates, IPTC and EXIF texts).
+    void FillCaptionChoices(const QString &file, QStringList &strings);
+    // False while a panel editor has the focus: the window's keys pause and Delete stays the editor's.
+    void SetEditingMode(bool keysActive);
+    // Message 2274.
+    void WMFrameChanged();
+    // The slideshow's default display time: typed into its edit, written into the project.
+    void spnSSDelay_Change();
+    void spnSSDelay_Exit();
+    void SetDefaultDisplayTime(int seconds);
+
+    // ---- Settings display and preview overlay ----
+    // The parts of the settings refresh beyond the panel's texts: old transition texts, the title,
+    // the background, the effect lists.
+    void PrepareSettingsDisplay();
+    void FinishSettingsDisplay();
+    void DisplayFrameCaptionForCurrentImage(bool repaint);
+    void DisableFrameCaption(bool repaint);
+    // No frame is shown: nothing is drawn over the preview, the panel shows the current frame or none.
+    void FrameCleared();
+    void ieImageDrawCanvas(QPainter &canvas, const QRect &rect);
+    TPreviewOverlay &Overlay() { return FOverlay; }
+
+    // ---- TFramePanelControls ----
+    int GetDisplayTimeEdit() override;
+    void SetDisplayTimeEdit(int value) override;
+    void SetDisplayTimeButtonsEnabled(bool enabled) override;
+    int GetPanelMotionEffect() override;
+    void SetPanelMotionEffect(int id) override;
+    int GetPanelTransition() override;
+    bool IsTransitionHeaderSelected() override;
+    void SetPanelTransition(int number) override;
+    void SetTransitionEnabled(bool enabled) override;
+    bool IsTransitionEnabled() override;
+    QString GetCaption() override;
+    void SetCaption(const QString &text) override;
+    void SetCaptionEnabled(bool enabled) override;
+    void DisplayFrameCaptionForCurrentImage() override { DisplayFrameCaptionForCurrentImage(true); }
+    void ReloadGridThumbnails() override;
+    void ShowFrameProperties() override;
+    void EditPageText() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    TfrmMain &FWindow;
+    TMainSession &FSession;
+    std::unique_ptr<TFramePanel> FLogic;
+    TPreviewOverlay FOverlay;
+    bool FMotionEffectListStale = true;
+    bool FTransitionListStale = true;
+    bool FEditing = false;
+    // Remove's shortcuts while they are switched off.
+    QList<QKeySequence> FRemoveShortcuts;
+
+    void CreateControls();
+    void ConnectControls();
+    void ShowCaptionTemplates();
+};
+
+} // namespace vtl

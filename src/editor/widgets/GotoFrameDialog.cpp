@@ -1,0 +1,99 @@
+#include "editor/widgets/GotoFrameDialog.h"
+
+#include "editor/MainSession.h"
+#include "editor/widgets/FrameComboBox.h"
+#include "platform/Dialogs.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace vtl {
+
+namespace {
+
+// The search texts of this run, most recent first; and whether the last choice was a search.
+QStringList &FindHistory()
+{
+    static QStringList history;
+    return history;
+}
+bool FindInGoto = false;
+constexpr int FindHistoryLength = 8;
+
+} // namespace
+
+TdlgFrameGoto::TdlgFrameGoto(TMainSession &session, int current, QWidget *parent)
+    : QDialog(parent)
+    , FSession(session)
+{
+    setObjectName(QStringLiteral("dlgFrameGoto"));
+    setWindowTitle(QStringLiteral("Go to Frame"));
+    auto *layout = new QGridLayout(this);
+    rdbGotoFrame = new QRadioButton(QStringLiteral("Go to frame:"), this);
+    rdbFindFrame = new QRadioButton(QStringLiteral("Find frame:"), this);
+    cmbGotoFrame = new QComboBox(this);
+    cmbGotoFrame->setObjectName(QStringLiteral("cmbGotoFrame"));
+    cmbGotoFrame->setMinimumWidth(280);
+    FillFrameComboBox(session, *cmbGotoFrame, current);
+    cmbFindFrame = new QComboBox(this);
+    cmbFindFrame->setObjectName(QStringLiteral("cmbFindFrame"));
+    cmbFindFrame->setEditable(true);
+    cmbFindFrame->setInsertPolicy(QComboBox::NoInsert);
+    cmbFindFrame->setToolTip(QStringLiteral("Specify a filename or caption to search"));
+    cmbFindFrame->addItems(FindHistory());
+    cmbFindFrame->setCurrentText(QString());
+    layout->addWidget(rdbGotoFrame, 0, 0);
+    layout->addWidget(cmbGotoFrame, 0, 1);
+    layout->addWidget(rdbFindFrame, 1, 0);
+    layout->addWidget(cmbFindFrame, 1, 1);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    layout->addWidget(buttons, 2, 0, 1, 2);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TdlgFrameGoto::btnOKClick);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    const auto modeChanged = [this] {
+        cmbGotoFrame->setEnabled(rdbGotoFrame->isChecked());
+        cmbFindFrame->setEnabled(rdbFindFrame->isChecked());
+    };
+    connect(rdbGotoFrame, &QRadioButton::toggled, this, modeChanged);
+    (FindInGoto ? rdbFindFrame : rdbGotoFrame)->setChecked(true);
+    modeChanged();
+}
+
+void TdlgFrameGoto::btnOKClick()
+{
+    const bool find = rdbFindFrame->isChecked();
+    if (find) {
+        const QString text = cmbFindFrame->currentText();
+        if (text.isEmpty()) {
+            MessageDlg(NoSearchText, TMsgDlgType::mtInformation, mbOK);
+            return;
+        }
+        const int found = FSession.FindFrameByText(text);
+        if (found < 0 || found >= FSession.GetFrameCount()) {
+            MessageDlg(SearchTextNotFound, TMsgDlgType::mtInformation, mbOK);
+            return;
+        }
+        FResult = found;
+        QStringList &history = FindHistory();
+        history.removeIf(
+            [&text](const QString &entry) { return entry.compare(text, Qt::CaseInsensitive) == 0; });
+        while (history.size() >= FindHistoryLength)
+            history.removeLast();
+        history.prepend(text);
+    } else {
+        FResult = cmbGotoFrame->currentIndex();
+    }
+    FindInGoto = find;
+    accept();
+}
+
+int SelectGotoFrame(TMainSession &session, int current, QWidget *parent)
+{
+    TdlgFrameGoto dialog(session, current, parent);
+    return dialog.exec() == QDialog::Accepted ? dialog.ResultIndex() : -1;
+}
+
+} // namespace vtl

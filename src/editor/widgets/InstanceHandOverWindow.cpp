@@ -1,0 +1,23 @@
+#include "editor/widgets/InstanceHandOverWindow.h"
+
+namespace vtl {
+
+void TMainHandOverHost::showmainwindow()
+{
+    if (!FWindow)
+        return;
+    // Out of the task bar, back to its normal or maximized size.
+    FWindow->setWindowState(FWindow->windowState() & ~Qt::WindowMinimized);
+    FWindow->show();
+    FWindow->raise();
+    FWindow->activateWindow();
+}
+
+void TMainHandOverHost::CloseMainWindow(TMainSession &session)
+{
+    (void)session;
+    if (FWindow)
+        FWindow->close();
+}
+
+} // namespace vtl

@@ -1,0 +1,270 @@
+// The authoring program's main window: the frame grid on the left, the slideshow details and settings
+// and the preview on the right, the menus and the status bar. The window owns the headless session
+// (TMainSession) and forwards to it; it holds widgets, reads them and calls. The session reaches the
+// window through TMainSessionView.
+#pragma once
+
+#include "editor/KeyMap.h"
+#include "editor/MainSession.h"
+#include "editor/PreviewKeepAwake.h"
+#include "render/widgets/ImageView.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QSplitter;
+class QToolButton;
+
+namespace vtl {
+
+class TAddFiles;
+class TAddFilesWindowTools;
+class TQThumbnailGrid;
+class TMainPreview;
+class TPreviewImageView;
+class TPreviewActionHooks;
+class TIETransitionClock;
+class TQSpinEdit;
+class TIdleHandler;
+class TMainMediaPanel;
+class TFullScreenWindow;
+class TMainVideoPreview;
+class TMainFrameTransfer;
+class TMainActions;
+class TMainPreviewCommands;
+class TMainFrameCommands;
+class TMainToolCommands;
+class TMainFramePanel;
+class TMainWizardCommands;
+
+// What the window is made with. Null parts get the built-in ones: file dialogs of the program, the
+// burn wizard, the system clock.
+struct TMainWindowOptions
+{
+    QStringList Parameters; // the command line without the program
+    TMainSessionDialogs *Dialogs = nullptr;
+    TBurnAction *BurnAction = nullptr;
+    TSessionClock *Clock = nullptr;
+};
+
+class TfrmMain : public QMainWindow, public TMainSessionView
+{
+    Q_OBJECT
+public:
+    explicit TfrmMain(const TMainWindowOptions &options, QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    TMainSession &Session() { return *FSession; }
+    TQThumbnailGrid &ThumbGrid() { return *FThumbGrid; }
+    // The media panel in the preview and the hidden background music player.
+    TMainMediaPanel &MediaPanel() { return *FMediaPanel; }
+    // The add road (photos, videos and pages into the frame list).
+    TAddFiles &AddFiles();
+    TMainPreview &Preview() { return *FPreview; }
+    // The preview's picture view, and the video frames in the media panel.
+    TPreviewImageView &PreviewView() { return *FPreviewView; }
+    TMainVideoPreview &VideoPreview() { return *FVideoPreview; }
+    // The preview, view-frame and go-to-frame commands with the preview's menu and gestures.
+    TMainPreviewCommands &PreviewCommands() { return *FPreviewCommands; }
+    // Every command of the window; command units install their handlers here.
+    TMainActions &Actions() { return *FActions; }
+    // The frame commands (removal, rotation, pages, chapters, the outside editor ...).
+    TMainFrameCommands &FrameCommands() { return *FFrameCommands; }
+    // The tool commands (printing, web pages, help, views, video information ...).
+    TMainToolCommands &ToolCommands() { return *FToolCommands; }
+    TPreviewActionHooks &PreviewHooks() { return *FPreviewHooks; }
+    // The frame panel under the preview and the overlay drawn on the preview.
+    TMainFramePanel &FramePanel() { return *FFramePanel; }
+    // The program's title ("DVD Vantelo, Photo Slideshow Disk Creation Software").
+    const QString &ApplicationTitle() const { return FApplicationTitle; }
+
+    // ---- Actions (shared by menus and keys) ----
+    QAction *actNewProject = nullptr;
+    QAction *actOpenProject = nullptr;
+    QAction *actSaveProject = nullptr;
+    QAction *actSaveProjectAs = nullptr;
+    QAction *actBurnDisk = nullptr;
+    QAction *actUndo = nullptr;
+    QAction *actClose = nullptr;
+    QAction *actAddPhotos = nullptr;
+    QAction *actFullScreen = nullptr;
+    QAction *actPreviewSS = nullptr;
+    QMenu *mnuRecentProjects = nullptr;
+
+    // ---- Panels and labels the layout works on ----
+    QWidget *LeftPanel = nullptr;
+    QWidget *pnlFileGrid = nullptr;
+    QLabel *lblSlideshowF = nullptr;
+    QLabel *lblAddFramesWarning = nullptr;
+    QSplitter *splVert = nullptr;
+    QWidget *ImagePanel = nullptr;
+    QWidget *pnlSlideshow = nullptr;
+    QWidget *pnlSSDetails = nullptr;
+    QWidget *pnlSSSettings = nullptr;
+    QFrame *bvlHorz = nullptr;
+    QLabel *lblFileCount2 = nullptr;
+    QLabel *lblFileCount = nullptr;
+    QLabel *lblSSTime = nullptr;
+    QLabel *lblSizeDVD = nullptr;
+    QLabel *lblSizeVCD = nullptr;
+    QToolButton *imgExpand = nullptr;
+    QToolButton *imgCollapse = nullptr;
+    TQSpinEdit *spnSSDelay_ = nullptr;
+    QLineEdit *edtTransitionEffects = nullptr;
+    QLineEdit *edtMotionEffects = nullptr;
+    QLineEdit *edtBGMusicList = nullptr;
+    QLineEdit *edtFrameCaptions = nullptr;
+    QLabel *lblFrameCaps = nullptr;
+    QPushButton *btnTransitions = nullptr;
+    QPushButton *btnMotionEffects = nullptr;
+    QPushButton *btnBGMusic = nullptr;
+    QPushButton *btnFrameCaptions = nullptr;
+    QWidget *pnlImage = nullptr;
+    QLabel *lblCurrentFrame = nullptr;
+    QFrame *bvlPreview = nullptr;
+    QProgressBar *pbrload = nullptr;
+    TImageView *ieImage = nullptr; // the preview
+    QWidget *pnlImageFunctions = nullptr;
+    QWidget *pnlVideoFunctions = nullptr;
+    QWidget *pnlFrameCaption = nullptr;
+    QLineEdit *edtFrameCaption = nullptr;
+    QComboBox *cmbFMotionEffect = nullptr;
+    QComboBox *cmbImageTrans = nullptr;
+    QPushButton *btnDefaultDisplayTime = nullptr;
+    // The progress of long operations in the status bar (the "Progress" display).
+    QLabel *lblProgressMessage = nullptr;
+    QProgressBar *pbrProgress = nullptr;
+    QPushButton *btnCancelProgress = nullptr;
+
+    // ---- Slideshow settings panel and frame panels ----
+    bool IsSettingsPanelShown() const;
+    void ShowSettingsPanel(bool show);
+    void LayoutSlideshowPanel();
+    void UpdateExpandButtons();
+    void imgCollapseClick();
+    void pnlSlideshowResize();
+    bool IsCaptionsRowShown() const;
+    void ShowCaptionsRow(bool show);
+    void LayoutImagePanel();
+    // Places the frame panel's "Default Time" button and fits the panel's height to its controls.
+    void ArrangeFrameButtons();
+    bool IsFrameCaptionPanelShown() const;
+    void ShowFrameCaptionPanel(bool show);
+    bool IsNoFramesHintShowing() const;
+    void RebuildRecentProjectsMenu(bool dropMissing);
+    void MRUClick(const QString &file);
+    // Full screen, hide-all, zoom and the window's keys.
+    TFullScreenWindow &FullScreen() { return *FFullScreen; }
+    // Drags, drops and the clipboard of the frame list.
+    TMainFrameTransfer &FrameTransfer() { return *FFrameTransfer; }
+    // The roads into the wizards and dialogs.
+    TMainWizardCommands &WizardCommands() { return *FWizardCommands; }
+
+    // ---- TMainSessionView ----
+    void SetMainCaption(const QString &caption) override;
+    void SetApplicationTitle(const QString &title) override;
+    void SetLoadGauge(bool visible, int percent) override;
+    void ShowProgressDialog(const TProgressRequest &request) override;
+    void HideProgressDialog() override;
+    void ProcessMessages() override;
+    void SetBusy(bool busy) override;
+    void ReleaseThumbGrid() override;
+    void UpdateThumbGrid() override;
+    void RepaintThumbGrid() override;
+    void ShowSlideshowDetails(const TSlideshowDetails &details) override;
+    void ShowNoFramesHint(bool show) override;
+    void UpdateBGMusicDisplay() override;
+    void UpdateDisplayToMatchCurrentProjectSettings() override;
+    void RebuildRecentProjectsMenu() override;
+    void UpdateUndoAction(bool canUndo, const QString &caption) override;
+    void ClearCurrentFile() override;
+    void ShowCurrentFrame(bool load, bool autoplay) override;
+    bool IsMainFormActive() override;
+    void ApplySettings() override;
+    void StoreWindowPlacement() override;
+    void CloseWindow() override;
+    void StopPreview() override;
+    void PreviewIdle() override;
+    void HandleMessage(int message, int word) override;
+    void CheckImageChanges() override;
+
+signals:
+    // The first idle tick released the thumbnail grid.
+    void GridReleased();
+    // A key command that no action stands for; the units that carry it out listen here.
+    void keyCommand(const vtl::TKeyAction &action);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::unique_ptr<TMainSessionDialogs> FOwnDialogs;
+    TMainActions *FActions = nullptr; // owned by the window (Qt parent)
+    TBurnAction *FBurnAction = nullptr;
+    std::unique_ptr<TMainSession> FSession;
+    std::unique_ptr<TIdleHandler> FIdle;
+    std::unique_ptr<TMainMediaPanel> FMediaPanel;
+    // The computer stays awake while the preview runs or the view is full screen.
+    TPreviewKeepAwake FKeepAwake;
+    std::unique_ptr<TIETransitionClock> FPreviewClock;
+    std::unique_ptr<TPreviewImageView> FPreviewView;
+    std::unique_ptr<TPreviewActionHooks> FPreviewHooks;
+    std::unique_ptr<TMainPreview> FPreview;
+    TQThumbnailGrid *FThumbGrid = nullptr;
+    QString FApplicationTitle;
+    int FBusyCount = 0;
+    bool FCloseWithoutQuestion = false;
+    bool FClosed = false;
+    bool FCreated = false;
+    // Declared last: gone before the session it works on.
+    std::unique_ptr<TAddFilesWindowTools> FAddFilesTools;
+    std::unique_ptr<TAddFiles> FAddFiles;
+    std::unique_ptr<TFullScreenWindow> FFullScreen;
+    QRect FFullScreenViewRect;
+    std::unique_ptr<TMainPreviewCommands> FPreviewCommands;
+    std::unique_ptr<TMainFrameCommands> FFrameCommands;
+    std::unique_ptr<TMainToolCommands> FToolCommands;
+    std::unique_ptr<TMainFramePanel> FFramePanel;
+    std::unique_ptr<TMainVideoPreview> FVideoPreview;
+    std::unique_ptr<TMainFrameTransfer> FFrameTransfer;
+    std::unique_ptr<TMainWizardCommands> FWizardCommands;
+
+    void CreateActions();
+    void CreateMenus();
+    void CreatePanels();
+    QWidget *CreateFileGridPanel();
+    QWidget *CreateImagePanel();
+    void CreateSlideshowPanel();
+    void CreateImageFunctions();
+    void CreateStatusBar();
+    void FormShow();
+    void NewProject();
+    void OpenProject();
+    void ImportProject();
+    void CloseProjectClick();
+    void SaveProjectClick();
+    void SaveProjectAsClick();
+    void BurnDisk();
+    void ExitClick();
+    void PreviewClick(bool checked);
+    void ImagePanelResize();
+    void AddPhotosClick();
+    void CreateFullScreen();
+    void FullScreenClick();
+    void PlaceFullScreenPreview(bool fullScreen, const QRect &viewRect);
+    void RunKeyCommand(const TKeyAction &action);
+};
+
+} // namespace vtl

@@ -1,0 +1,114 @@
+// The preview's picture view in the main window: the preview playback drives the image view through
+// this adapter (pictures loaded at the view's size, transitions, motion and reveal effects, the paint
+// lock) and the frame label above it.
+#pragma once
+
+#include <functional>
+
+#include "editor/Preview.h"
+
+class QAction;
+class QLabel;
+
+namespace vtl {
+
+class TImageView;
+
+class TPreviewImageView : public TPreviewView
+{
+public:
+    // Neither is owned; both outlive the adapter.
+    TPreviewImageView(TImageView &view, QLabel &frameLabel);
+
+    bool LoadPicture(const QString &file, const TCurrentMotionEffectRecord &effect, double scale,
+                     QString &error) override;
+    void PrepareTransition() override;
+    bool StartTransition(const TPreviewTransition &transition) override;
+    bool StartMotion(const TCurrentMotionEffectRecord &effect, const TRect &displayRect, int autoCropPercent,
+                     int durationMs) override;
+    bool StartReveal(int transitionType, const QString &startImage, const QString &file,
+                     int durationMs) override;
+    void StopTransition() override;
+    bool TransitionRunning() const override;
+    QSize ViewSize() const override;
+    void ShowDisplayRect(const TRect &rect, int autoCropPercent) override;
+    void ClearView(TColor background) override;
+    void LockPaint() override;
+    void UnlockPaint() override;
+    void ReleasePaintLocks() override;
+    void SetHighQuality(bool high) override;
+    void SetFrameLabel(const QString &text, const QString &hint) override;
+    void OverlayTextsChanged() override;
+    void SetCursorHidden(bool hidden) override;
+    void Beep() override;
+    bool ShowVideo(const QString &file, bool play) override;
+    void HideMediaPanel() override;
+
+    // The media panel that plays video frames (none until the window sets them).
+    std::function<bool(const QString &file, bool play)> OnShowVideo;
+    std::function<void()> OnHideMediaPanel;
+
+private:
+    // The picture at the view's size times scale; false with a message.
+    bool ReadPicture(const QString &file, double scale, QImage &picture, QString &error);
+
+    TImageView &FView;
+    QLabel &FLabel;
+};
+
+// The preview's hand-overs to the window: the preview action follows the run.
+class TPreviewActionHooks : public TPreviewHooks
+{
+public:
+    explicit TPreviewActionHooks(QAction &previewAction);
+    void SetPreviewActionChecked(bool checked) override;
+    void PlayBackgroundMusic(double fromSeconds) override;
+    void StopBackgroundMusic() override;
+
+    // The window's background music (none until it sets them).
+    std::function<void(double)> OnPlayBackgroundMusic;
+    std::function<void()> OnStopBackgroundMusic;
+    void EnableHideAllMode(bool on) override
+    {
+        if (OnEnableHideAllMode)
+            OnEnableHideAllMode(on);
+    }
+    // The window's hide-all switch.
+    std::function<void(bool on)> OnEnableHideAllMode;
+    bool CalculateStretchedTimes() override
+    {
+        return OnCalculateStretchedTimes ? OnCalculateStretchedTimes() : true;
+    }
+    void ApplyRecordedTimes(const QStringList &times) override
+    {
+        if (OnApplyRecordedTimes)
+            OnApplyRecordedTimes(times);
+    }
+    void PauseMediaPlayers(bool paused, bool alsoMusic) override
+    {
+        if (OnPauseMediaPlayers)
+            OnPauseMediaPlayers(paused, alsoMusic);
+    }
+    // The preview commands: stretching, recorded times, the media players in a pause.
+    std::function<bool()> OnCalculateStretchedTimes;
+    std::function<void(const QStringList &times)> OnApplyRecordedTimes;
+    std::function<void(bool paused, bool alsoMusic)> OnPauseMediaPlayers;
+    void FrameLoadStarted() override
+    {
+        if (OnFrameLoadStarted)
+            OnFrameLoadStarted();
+    }
+    void FrameInfoUpdated() override
+    {
+        if (OnFrameInfoUpdated)
+            OnFrameInfoUpdated();
+    }
+    // The frame panel and the preview's caption.
+    std::function<void()> OnFrameLoadStarted;
+    std::function<void()> OnFrameInfoUpdated;
+
+private:
+    QAction &FAction;
+};
+
+} // namespace vtl

@@ -1,0 +1,660 @@
+#include "output/CreationJob.h"
+
+#include "model/Globals.h"
+#include "output/BurnDiskJob.h"
+#include "output/BurnWizardPages.h"
+#include "output/DVDAuthor.h"
+#include "output/DiscFileSystem.h"
+#include "output/MediaFacts.h"
+#include "output/OutputFormats.h"
+#include "output/PCSlideshowOutput.h"
+#include "output/VideoRenderer.h"
+#include "platform/Dialogs.h"
+#include "utility/FileRoutine.h"
+#include "utility/Routine.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <algorithm>
+
+namespace vtl {
+
+QString TJobBurner::BurnerListText()
+{
+    return QString();
+}
+
+std::int64_t TJobBurner::DiscFreeBytes()
+{
+    return -1;
+}
+
+QString TJobBurner::StartBurning(TBurnDiskJob &)
+{
+    return QStringLiteral("No burner is available");
+}
+
+void TJobBurner::Cancel() {}
+
+QString MailProgram;
+
+bool SendMailWithFile(const QString &subject, const QString &file, QString &error)
+{
+    QString program = MailProgram;
+    if (program.isEmpty()) {
+        program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
+        if (program.isEmpty()) {
+            error = QStringLiteral("xdg-email was not found");
+            return false;
+        }
+    }
+    // The file goes as an argument of its own: no shell ever sees it.
+    const TProcessResult run = RunProcess(
+        program, {QStringLiteral("--subject"), subject, QStringLiteral("--attach"), file}, TProcessOptions());
+    if (!run.Started) {
+        error = run.Error;
+        return false;
+    }
+    if (run.ExitCode != 0) {
+        error = QStringLiteral("%1 ended with exit status %2").arg(program).arg(run.ExitCode);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The note of the completion page on the frames a conversion left out; empty when there are none.
+QString LeftOutFramesText(const QList<TLeftOutFrame> &frames)
+{
+    if (frames.isEmpty())
+        return QString();
+    // A long list is cut: the log names every frame.
+    constexpr int shown = 20;
+    QString text =
+        frames.size() == 1
+            ? QStringLiteral("\r\n\r\n1 frame could not be used and was left out of the video:\r\n")
+            : QStringLiteral("\r\n\r\n%1 frames could not be used and were left out of the video:\r\n")
+                  .arg(frames.size());
+    for (qsizetype i = 0; i < std::min<qsizetype>(frames.size(), shown); ++i)
+        text += QStringLiteral("\r\nFrame %1: %2")
+                    .arg(frames.at(i).Index + 1)
+                    .arg(QFileInfo(frames.at(i).File).fileName());
+    if (frames.size() > shown)
+        text += QStringLiteral("\r\nand %1 more").arg(frames.size() - shown);
+    return text;
+}
+
+} // namespace
+
+class TCreationJob::TImpl
+{
+public:
+    TImpl(TBurnDiskJob &job, TVideoRenderer &renderer, TJobBurner *burner)
+        : Job(job)
+        , Renderer(renderer)
+        , Burner(burner ? burner : &OwnBurner)
+    {}
+
+    TBurnDiskJob &Job;
+    TVideoRenderer &Renderer;
+    TJobBurner OwnBurner;
+    TJobBurner *Burner;
+    TCreationResult Result;
+    QString Titles; // the DVD titles of separately converted videos
+    TFileOutputResult FileOutput;
+
+    void Log(const QString &message, bool summary = false)
+    {
+        Job.AddToLog(QStringLiteral("CreateSS"), message, summary);
+    }
+    void AfterProcessing(int result);
+    void CallCreationFinished(const QString &error);
+    void Finish();
+    int CancelPressed();
+    bool CheckDVDFolder(const QString &folder, bool reused);
+    // What a "Test..." run opens: the PDF, the image folder, the viewer of a PC folder, or the video.
+    QString PreviewTarget(bool fileOutput) const
+    {
+        if (!FileOutput.PDFFile.isEmpty())
+            return FileOutput.PDFFile;
+        const int action = Job.GetOutputAction();
+        if (fileOutput)
+            return FileOutput.Folder;
+        if (action == oaBurnPC || action == oaSavePC || action == oaSaveVideoPC)
+            return IncludeTrailingSlash(FileOutput.Folder) +
+                   QFileInfo(Job.Host().GetViewerExePath()).fileName();
+        return Job.GetVideoFile();
+    }
+    void Run();
+};
+
+void TCreationJob::TImpl::AfterProcessing(int result)
+{
+    static const char *const texts[] = {"Result: OK", "Result: Cancelled", "Result: Error"};
+    Job.AddToLog(QStringLiteral("AfterProcessing"), QString::fromLatin1(texts[std::clamp(result, 0, 2)]),
+                 true);
+    Job.EnableBufferDisplay(false);
+    if (Job.Cancelled)
+        Job.SetOutputChanged(true);
+    Job.JobState = jsIdle;
+    Result.Processing = result;
+}
+
+void TCreationJob::TImpl::CallCreationFinished(const QString &error)
+{
+    Job.AddToLog(QStringLiteral("CallCreationFinished"), QStringLiteral("Error: ") + error, !error.isEmpty());
+    Result.CreationError = error;
+    Job.CreationError = error;
+    if (Job.GetMode() != bjmMultishowVideo && Job.GetMode() != bjmMultishowProject)
+        Job.Beep();
+    Finish();
+}
+
+// The completion handler: the result page's texts and links, the e-mail hand-over and the modal
+// result.
+void TCreationJob::TImpl::Finish()
+{
+    const QString routine = QStringLiteral("Finish");
+    Job.AddToLog(routine, QStringLiteral("Start"));
+    Job.JobState = jsIdle;
+    Job.ResetProgress(QStringLiteral("Completed"));
+    AfterProcessing(0);
+    Result.Finished = true;
+    Job.AddToLog(routine, QStringLiteral("Advise user of completion"));
+    const int mode = Job.GetMode();
+    const int action = Job.GetOutputAction();
+    const QString output = Job.GetOutputPath();
+    const QString again = QStringLiteral(
+        "If you want to write this slideshow to another disc click the \"Previous\" button and "
+        "then \"Finish\".");
+    const auto selectLink = [&](const QString &file) { return QStringLiteral("/select, \"%1\"").arg(file); };
+    QString text;
+    if (mode == bjmMultishowVideo || mode == bjmMultishowProject) {
+        if ((action == oaSaveVideo || action == oaSaveVideoPC) && !QFileInfo::exists(output)) {
+            Job.AddToLog(routine, QStringLiteral("Error: No video file created"), true);
+            MessageDlg(
+                QStringLiteral("An error was encountered while building your slideshow.  Not found: ") +
+                    output,
+                TMsgDlgType::mtError, mbOK);
+            Result.ModalResult = mrGoBack;
+        } else {
+            Result.ModalResult = Result.CreationError.isEmpty() ? mrOk : mrGoBack;
+        }
+    } else if (mode == bjmEmailVideo) {
+        SendEmailVideo(Job);
+        Result.ModalResult = mrOk;
+    } else if (IsBurnAction(action)) {
+        if (!Result.CreationError.isEmpty()) {
+            MessageDlg(QStringLiteral(
+                           "An error was encountered while creating your slideshow disk: \r\n\r\n%1\r\n\r\n"
+                           "Please ensure you inserted a blank disk and specified the correct settings.")
+                           .arg(Result.CreationError),
+                       TMsgDlgType::mtError, mbOK);
+        } else if (action == oaBurnDVD || action == oaBurnDVDPC) {
+            text = QStringLiteral(
+                       "Your slideshow DVD has been created.  Please test it in your DVD player.\r\n\r\n") +
+                   again;
+        } else if (action == oaBurnVideo) {
+            text =
+                QStringLiteral("Your MPEG disk has been created.  Please test it in your computer.\r\n\r\n") +
+                again;
+        } else if (action == oaBurnVCD) {
+            text = QStringLiteral("Your %1 has been created.  Please test it in your DVD Player.\r\n\r\n")
+                       .arg(GetSlideshowFormatName(Job.GetSelectedSlideshowFormat(), false)) +
+                   again;
+        } else {
+            text = QStringLiteral(
+                       "Your slideshow disk has been created.  Please test it in your computer.\r\n\r\n") +
+                   again;
+        }
+    } else {
+        switch (action) {
+        case oaSaveVideo:
+        case oaSaveVideoPC: {
+            const bool youTube = Job.GetSelectedSlideshowFormat() == 7;
+            text = (youTube ? QStringLiteral("Your YouTube video has been saved to: \r\n\r\n")
+                            : QStringLiteral("Your MPEG video file has been saved to: \r\n\r\n")) +
+                   output;
+            Result.Link1Text =
+                youTube ? QStringLiteral("View the YouTube video") : QStringLiteral("View the Video");
+            Result.Link1 = output;
+            Result.Link2Text = QStringLiteral("Open folder");
+            Result.Link2 = selectLink(output);
+            Job.AddToLog(routine, QStringLiteral("MPEG (%1) exists = %2")
+                                      .arg(output, QFileInfo::exists(output) ? QStringLiteral("True")
+                                                                             : QStringLiteral("False")));
+            Job.SetVideoFile(QString());
+            break;
+        }
+        case oaSavePC: {
+            // The folder the files went to; a completion without this run's files names the output.
+            const QString folder =
+                IncludeTrailingSlash(FileOutput.Folder.isEmpty() ? output : FileOutput.Folder);
+            text = QStringLiteral("Your slideshow has been saved to the folder: \r\n\r\n") + folder;
+            Result.Link1Text = QStringLiteral("View the Slideshow");
+            Result.Link1 = folder + QFileInfo(Job.Host().GetViewerExePath()).fileName();
+            Result.Link2Text = QStringLiteral("Open folder");
+            Result.Link2 = folder;
+            Job.AddToLog(routine, QStringLiteral("Image slideshow created"));
+            break;
+        }
+        case oaSaveDVD:
+        case oaSaveDVDPC:
+            text = QStringLiteral("Your slideshow has been saved to the folder: \r\n") + output;
+            Result.Link1Text = QStringLiteral("Open this folder");
+            Result.Link1 = output;
+            Job.AddToLog(routine, QStringLiteral("Image slideshow created"));
+            break;
+        case oaSavePDF:
+            text = QStringLiteral("Your slideshow has been saved to: \r\n\r\n") + output;
+            Result.Link1Text = QStringLiteral("Open Slideshow PDF");
+            Result.Link1 = output;
+            Result.Link2Text = QStringLiteral("Open folder");
+            Result.Link2 = selectLink(output);
+            Job.AddToLog(routine, QStringLiteral("Image slideshow created"));
+            break;
+        case oaSaveImages: {
+            const QString folder = QFileInfo(output).absolutePath();
+            text = QStringLiteral("Your slideshow has been saved to a folder in: \r\n\r\n") + folder;
+            Result.Link1Text = QStringLiteral("View Folder");
+            Result.Link1 = folder;
+            Job.AddToLog(routine, QStringLiteral("Image slideshow created"));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (!text.isEmpty())
+        text += LeftOutFramesText(Renderer.LeftOutFrames());
+    Job.ShowCloseButton(true);
+    if (!text.isEmpty() && Job.ShutdownOnCompletion) {
+        Job.AddToLog(routine, QStringLiteral("Requesting Shutdown"));
+        Result.ModalResult = mrShutDown;
+    } else if (mode == bjmEmailVideo || mode == bjmMultishowVideo || mode == bjmMultishowProject) {
+        Job.AddToLog(routine, QStringLiteral("Closing dialog"));
+    } else if (!text.isEmpty()) {
+        Result.SuccessText = text;
+        Job.AddToLog(routine, QStringLiteral("Success Text: ") + text);
+        Job.AddToLog(routine, QStringLiteral("Link 1 Text: ") + Result.Link1Text);
+        Job.AddToLog(routine, QStringLiteral("Link 1: ") + Result.Link1);
+        Job.AddToLog(routine, QStringLiteral("Link 2 Text: ") + Result.Link2Text);
+        Job.AddToLog(routine, QStringLiteral("Link 2: ") + Result.Link2);
+    }
+    Job.AddToLog(routine, QStringLiteral("End"));
+}
+
+// A DVD folder the job may write into: made, not the folder of the slideshow's own files, and
+// its old DVD files replaced only when the user agrees.
+bool TCreationJob::TImpl::CheckDVDFolder(const QString &folder, bool reused)
+{
+    const auto fail = [&](const QString &message) {
+        MessageDlg(message, TMsgDlgType::mtError, mbOK);
+        Log(QStringLiteral("DVD folder error: ") + message, true);
+        AfterProcessing(2);
+        return false;
+    };
+    if (folder.isEmpty())
+        return fail(QStringLiteral("No output folder was given for the DVD files"));
+    const QString canonicalTarget = QFileInfo(ExcludeTrailingSlash(folder)).absoluteFilePath();
+    for (const QString &frame : Job.FrameFiles()) {
+        if (QFileInfo(frame).absolutePath() == canonicalTarget)
+            return fail(
+                QStringLiteral("The DVD files cannot be saved into the folder of the slideshow's files: %1")
+                    .arg(folder));
+    }
+    if (!EnsureFolderExists(folder))
+        return fail(QStringLiteral("Unable to create output folder for DVD files: %1").arg(folder));
+    // The wizard's "Finish" has asked about the folder already: one question is enough.
+    const bool confirmed =
+        !Job.ConfirmedOutputFolder.isEmpty() &&
+        QFileInfo(ExcludeTrailingSlash(Job.ConfirmedOutputFolder)).absoluteFilePath() == canonicalTarget;
+    if (!reused && QFileInfo::exists(IncludeTrailingSlash(folder) + QStringLiteral("VIDEO_TS"))) {
+        if (!confirmed &&
+            MessageDlg(QStringLiteral("The folder %1 already holds DVD files.  Do you want to replace them?")
+                           .arg(folder),
+                       TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes) {
+            Log(QStringLiteral("DVD files kept: ") + folder, true);
+            AfterProcessing(1);
+            return false;
+        }
+        (void)DeleteDVDFolderFiles(Job, folder);
+    }
+    return true;
+}
+
+void TCreationJob::TImpl::Run()
+{
+    const int action = Job.GetOutputAction();
+    const int mode = Job.GetMode();
+    const int format = Job.GetSelectedSlideshowFormat();
+    const bool dvdAction = action >= oaBurnDVD && action <= oaSaveDVDPC;
+    const QString output = Job.GetOutputPath();
+    QStringList segments;
+    QStringList tempFiles;
+    const auto cleanUp = qScopeGuard([&] { Job.DeleteListedFiles(tempFiles); });
+
+    // Reuse of DVD files: the same settings authored them before into the folder this run uses.
+    const QString previousDVD = IncludeTrailingSlash(Job.DVDFilesFolder);
+    const bool reuseDVD =
+        (mode == bjmProject || mode == bjmSingleVideo) && dvdAction && action != oaSaveDVDPC &&
+        (format == 4 || format == 6) && !Job.PreviewRun && !Job.GetOutputChanged() &&
+        !Job.DVDFilesFolder.isEmpty() &&
+        QFileInfo::exists(previousDVD + QStringLiteral("VIDEO_TS/VIDEO_TS.IFO")) &&
+        (action != oaSaveDVD || QFileInfo(previousDVD) == QFileInfo(IncludeTrailingSlash(output)));
+
+    int conversionType = 0;
+    if (Job.VideoAfterImage() && Job.UseVideoSoundtrack())
+        conversionType = (mode == bjmProject && (format == 4 || format == 6) && !Job.PreviewRun) ? 1 : 2;
+    Job.AddToLog(QStringLiteral("CreateSS"), QStringLiteral("Frame Conversion Type: %1").arg(conversionType),
+                 conversionType != 0);
+
+    Log(QStringLiteral("Slideshow Format: %1 (%2)")
+            .arg(GetSlideshowFormatName(format, Job.IsWidescreenOutput()))
+            .arg(format),
+        true);
+    if (Job.PreviewRun)
+        Log(QStringLiteral("Output: Preview (%1)").arg(Job.GetOutputActionName()), true);
+    else if (IsBurnAction(action))
+        Log(QStringLiteral("Output: %1 (%2)").arg(Job.GetOutputActionName(), Burner->BurnerListText()), true);
+    else if (IsSaveAction(action))
+        Log(QStringLiteral("Output: %1 (%2)").arg(Job.GetOutputActionName(), output), true);
+    else
+        Log(QStringLiteral("Output: UNKNOWN (%1)").arg(Job.GetOutputActionName()), true);
+
+    if ((mode == bjmProject || mode == bjmMultishowProject) && !Job.Stretched() &&
+        Job.GetProject().MusicPlayback == 2) {
+        Job.LogOut(QStringLiteral("Stretching slideshow to match music"), true, true);
+        QStringList times;
+        // Music too short for stretching leaves the length unset and the slideshow as it is.
+        float length = -1;
+        if (!StretchSlideshowToMatchAudio(Job.FrameFiles(), Job.OriginalFrameTimes(),
+                                          Job.GetProject().DefaultDelay, Job.GetUnstretchedDisplayTime(),
+                                          Job.MusicFiles(), mode != bjmMultishowProject, times, nullptr, true,
+                                          length)) {
+            Result.ModalResult = mrGoBack;
+            return;
+        }
+        if (length >= 0) {
+            Job.FrameTimes() = times;
+            Job.SetTotalDisplayTime(length);
+            Job.SetStretched(true);
+        }
+    }
+
+    Job.JobState = jsIdle;
+    Job.Cancelled = false;
+
+    const bool needVideo =
+        mode != bjmMultishowCompile && (action == oaBurnVCD || action == oaBurnVideo ||
+                                        action == oaSaveVideo || dvdAction || action == oaSaveVideoPC);
+    const bool needPC = mode != bjmMultishowCompile &&
+                        (action == oaBurnPC || action == oaSavePC || action == oaSaveVideoPC ||
+                         ((action == oaBurnDVDPC || action == oaSaveDVDPC) && !Job.PreviewRun));
+    const bool needOther = mode != bjmMultishowCompile && action >= oaBurnPDF && action <= oaSaveImages;
+    Job.LogOut(QStringLiteral("Commencing creation of slideshow"), true, true);
+    Log(QStringLiteral("Required Formats: %1 %2 %3)")
+            .arg(needVideo ? QStringLiteral("Video") : QString(), needPC ? QStringLiteral("PC") : QString(),
+                 needOther ? QStringLiteral("Other") : QString()));
+
+    if ((needPC || needOther) && !CreateFileOutput(Job, needOther, FileOutput)) {
+        Log(QStringLiteral("Slideshow creation error"), true);
+        Job.GeneratedFiles().clear();
+        AfterProcessing(2);
+        return;
+    }
+
+    if (reuseDVD) {
+        Log(QStringLiteral("Using previously generated DVD files: ") + Job.DVDFilesFolder, true);
+    } else if (needVideo) {
+        try {
+            if (Job.HasValidVideoFile() && !Job.IsSpecialMode() && conversionType != 1 &&
+                !(action == oaSaveVideo && !Job.PreviewRun)) {
+                Log(QStringLiteral("Using previous video source file: ") + Job.GetVideoFile(), true);
+            } else {
+                Job.AddDiskSpaceCheck2Log();
+                if (!Job.GetVideoFile().isEmpty())
+                    (void)Job.DeleteAllTemporaryFiles(true, false);
+                QString target;
+                if (conversionType == 1)
+                    target.clear();
+                else if (Job.PreviewRun)
+                    target = Job.GenerateKVTTempFile(QStringLiteral("Preview.mpeg"), true);
+                else if (action == oaSaveVideo || action == oaSaveVideoPC)
+                    target = output;
+                else
+                    target = Job.GenerateKVTTempMPEGFile();
+                Job.SetVideoFile(target);
+                Job.JobState = jsConverting;
+                bool ok = false;
+                QString titles;
+                if (mode == bjmSingleVideo || mode == bjmMultishowVideo) {
+                    Log(QStringLiteral("Calling ConvertSingleVideoFile: ") + target);
+                    ok = Renderer.ConvertSingleVideoFile(target, Job.MusicFiles().value(0), false);
+                } else if (conversionType == 0) {
+                    Log(QStringLiteral("Calling ConvertToVideoFile: ") + target);
+                    ok = Renderer.ConvertToVideoFile(
+                        target, &Job.MusicFiles(), Job.UseVideoSoundtrack(), Job.GetTotalDisplayTime(),
+                        Job.GetProject().MusicPlayback == 1, false, false, QString());
+                } else {
+                    Job.JobState = jsListingSegments;
+                    Log(QStringLiteral("Calling CreateListOfVideos"));
+                    ok = Renderer.ConvertToMultipleVideoFiles(segments, tempFiles, conversionType == 1,
+                                                              titles);
+                    if (ok && conversionType == 2) {
+                        Job.CurrentFrameIndex = -1;
+                        Job.JobState = jsJoiningSegments;
+                        ok = Renderer.ConvertToVideoFile(target, nullptr, false, Job.GetTotalDisplayTime(),
+                                                         false, false, true,
+                                                         segments.join(QStringLiteral("\r\n")));
+                    }
+                    Titles = titles;
+                }
+                if (!ok)
+                    throw EError(
+                        QStringLiteral("An unexpected error was encountered creating your slideshow.  "
+                                       "Forward your log file to Morvik Support for assistance."));
+            }
+        } catch (const std::exception &e) {
+            const QString message = QString::fromUtf8(e.what());
+            if (!Job.Cancelled)
+                MessageDlg(message, TMsgDlgType::mtError, mbOK);
+            Log(QStringLiteral("Unexpected error: ") + message, true);
+            // A stop the user asked for ends as cancelled, not as an error.
+            AfterProcessing(Job.Cancelled ? 1 : 2);
+            return;
+        }
+    }
+
+    if (needVideo && !Job.GetVideoFile().isEmpty())
+        Log(QStringLiteral("FileSize(%1): %2")
+                .arg(Job.GetVideoFile())
+                .arg(double(QFileInfo(Job.GetVideoFile()).size()) / 1048576.0, 0, 'f', 3));
+    Job.JobState = jsIdle;
+
+    if (Job.PreviewRun) {
+        const bool truncated = Renderer.PreviewTruncated();
+        if (!truncated)
+            Job.SetOutputChanged(false);
+        if (Job.GetPreviewLengthLimit() > 0)
+            Job.CalculateTotals(-1);
+        if (!Job.Cancelled) {
+            Result.PreviewTarget = PreviewTarget(needOther);
+            Log(QStringLiteral("Launching Preview: ") + Result.PreviewTarget);
+        }
+        // A video cut short is shown, but it is no video of the slideshow: "Finish" makes the whole one.
+        if (truncated)
+            Job.SetVideoFile(QString());
+        AfterProcessing(0);
+        return;
+    }
+    if (action == oaSaveVideo || action == oaSaveVideoPC || action == oaSavePC || action == oaSavePDF ||
+        action == oaSaveImages) {
+        CallCreationFinished(QString());
+        return;
+    }
+
+    QString dvdFolder;
+    if (reuseDVD) {
+        Job.KeepBurnLog = true;
+        dvdFolder = Job.DVDFilesFolder;
+    } else if (dvdAction) {
+        Job.SetOutputChanged(false);
+        Job.KeepBurnLog = true;
+        // The DVD files made last go first, when they are the job's own; a folder the user saved
+        // them to is only forgotten.
+        if (Job.IsJobWorkFile(Job.DVDFilesFolder))
+            DeleteDVDVideoFiles(Job);
+        Job.DVDFilesFolder.clear();
+        try {
+            dvdFolder = Job.GetDVDFilesFolder();
+        } catch (const std::exception &e) {
+            MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
+            Log(QStringLiteral("Unexpected error: ") + QString::fromUtf8(e.what()), true);
+            AfterProcessing(2);
+            return;
+        }
+        if (!CheckDVDFolder(dvdFolder, false))
+            return;
+        bool made = false;
+        if (mode != bjmMultishowCompile) {
+            Job.DVDAuthorXMLFile = Job.GetTempFolder() + QStringLiteral("_kv_dvd.xml");
+            bool written = false;
+            try {
+                if (conversionType == 1 && !Titles.isEmpty())
+                    written = CreateDVDAuthorXMLFile(Job, Job.DVDAuthorXMLFile, dvdFolder, Titles, QString(),
+                                                     QString(), Job.GetTVFormat(), Job.GetTVFormat());
+                else
+                    written = CreateSingleTitleDVDAuthorXMLFile(
+                        Job, Job.DVDAuthorXMLFile, dvdFolder, Job.GetVideoFile(),
+                        GenerateDVDChapterList(Job, 0, -1), Job.GetTVFormat(),
+                        Job.GetProject().LoopSlideshow);
+            } catch (const std::exception &e) {
+                Log(QString::fromUtf8(e.what()), true);
+            }
+            if (!written)
+                Job.DVDAuthorXMLFile.clear();
+        }
+        if (!Job.DVDAuthorXMLFile.isEmpty())
+            made = CreateDVDFiles(Job, dvdFolder, Job.DVDAuthorXMLFile, Job.GetTVFormat());
+        if (!made) {
+            // A missing dvdauthor has had its own message.
+            if (!Job.Cancelled && DVDAuthorAvailable())
+                MessageDlg(
+                    QStringLiteral("Unexpected error encountered while converting slideshow. Try disabling "
+                                   "your anti-virus software or contact Morvik Support!"),
+                    TMsgDlgType::mtInformation, mbOK);
+            Log(QStringLiteral("XML creation error: ") + Job.DVDAuthorXMLFile, true);
+            Job.SetOutputChanged(true);
+            AfterProcessing(Job.Cancelled ? 1 : 2);
+            return;
+        }
+        if (action == oaBurnDVD || action == oaBurnDVDPC || action == oaSaveDVD)
+            Job.DVDFilesFolder = dvdFolder;
+    }
+
+    std::int64_t size = 0;
+    try {
+        if (action == oaBurnVCD || action == oaBurnVideo)
+            size = QFileInfo(Job.GetVideoFile()).size();
+        else if (action == oaBurnPC || action == oaBurnPDF || action == oaBurnImages)
+            size = Job.ExtraFilesSize;
+        else if (action == oaBurnDVD)
+            size = GetSizeOfDVDVideoFiles(Job, dvdFolder);
+        else if (action == oaBurnDVDPC)
+            size = GetSizeOfDVDVideoFiles(Job, dvdFolder) + Job.ExtraFilesSize;
+    } catch (const std::exception &e) {
+        Log(QStringLiteral("Unexpected error: ") + QString::fromUtf8(e.what()), true);
+        AfterProcessing(2);
+        return;
+    }
+    if (size > 0) {
+        const std::int64_t free = Burner->DiscFreeBytes();
+        if (free >= 0 && !Job.CheckSpaceOnDisk(free, size)) {
+            AfterProcessing(1);
+            return;
+        }
+    }
+    if (action == oaSaveDVD || action == oaSaveDVDPC) {
+        Log(QStringLiteral("Created files, calling Finish"));
+        CallCreationFinished(QString());
+        return;
+    }
+    Job.EnableBufferDisplay(true);
+    CallCreationFinished(Burner->StartBurning(Job));
+}
+
+int TCreationJob::TImpl::CancelPressed()
+{
+    Result.ModalResult = mrNone;
+    const int mode = Job.GetMode();
+    const std::uint8_t state = Job.JobState;
+    if (state == jsConverting || state == jsListingSegments || state == jsJoiningSegments) {
+        Job.SetProgressBarState(3);
+        if (MessageDlg(QStringLiteral("Are you sure you want to cancel generation of your slideshow?"),
+                       TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes) {
+            Job.LogCancel(QStringLiteral("CONVERSION CANCELED!"));
+            Renderer.StopConversion();
+        } else {
+            Job.SetProgressBarState(1);
+        }
+    } else if (state == jsErasing || state == jsBurning) {
+        if (!Job.CanCancel) {
+            Job.Beep();
+            Job.LogOut(QStringLiteral("Unable to cancel..."), false, true);
+        } else {
+            Job.SetProgressBarState(3);
+            if (MessageDlg(QStringLiteral("Are you sure you want to cancel burning of your slideshow?"),
+                           TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes) {
+                Job.LogCancel(QStringLiteral("BURNING CANCELED!"));
+                Burner->Cancel();
+                AfterProcessing(1);
+                DeleteDVDVideoFiles(Job);
+            } else {
+                Job.SetProgressBarState(1);
+            }
+        }
+    } else {
+        // A running dvdauthor sees the job cancelled and is stopped at once.
+        Job.LogCancel(QStringLiteral("Canceled dialog"));
+        Result.ModalResult = mrCancel;
+    }
+    if (mode == bjmMultishowVideo || mode == bjmMultishowProject || mode == bjmMultishowCompile) {
+        Job.LogCancel(QStringLiteral("Canceled dialog"));
+        Result.ModalResult = mrCancel;
+    }
+    return Result.ModalResult;
+}
+
+TCreationJob::TCreationJob(TBurnDiskJob &job, TVideoRenderer &renderer, TJobBurner *burner)
+    : d(std::make_unique<TImpl>(job, renderer, burner))
+{}
+
+TCreationJob::~TCreationJob() = default;
+
+TCreationResult TCreationJob::Run()
+{
+    d->Result = TCreationResult();
+    d->Renderer.ClearLeftOutFrames();
+    TBurnWizardScope scope(&d->Job);
+    d->Run();
+    return d->Result;
+}
+
+TCreationResult TCreationJob::CallCreationFinished(const QString &error)
+{
+    d->Result = TCreationResult();
+    TBurnWizardScope scope(&d->Job);
+    d->CallCreationFinished(error);
+    return d->Result;
+}
+
+int TCreationJob::btnCancel4Click()
+{
+    return d->CancelPressed();
+}
+
+} // namespace vtl

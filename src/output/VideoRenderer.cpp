@@ -1,0 +1,2069 @@
+#include "output/VideoRenderer.h"
+#include "output/DVDAuthor.h"
+
+#include "model/Globals.h"
+#include "output/BurnDiskJob.h"
+#include "output/ConversionPreview.h"
+#include "output/FrameTransition.h"
+#include "output/MediaFacts.h"
+#include "output/OutputFormats.h"
+#include "output/SilenceFiles.h"
+#include "platform/Dialogs.h"
+#include "platform/Exception.h"
+#include "platform/Graphics.h"
+#include "platform/IniFiles.h"
+#include "platform/Mcl.h"
+#include "platform/MclText.h"
+#include "render/FitGeometry.h"
+#include "render/IEFunctions.h"
+#include "render/MotionEffects.h"
+#include "render/TransitionEffects.h"
+#include "utility/Rounding.h"
+#include "utility/Routine.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace vtl {
+
+namespace {
+
+const QString BlankFrame = QStringLiteral("BLANK_FRAME");
+const QString SilenceFile = QStringLiteral("Silence~1");
+
+QString BoolText(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+QString Thousands(qint64 value)
+{
+    return QLocale(QLocale::English).toString(value);
+}
+
+QImage To24Bit(const QImage &image)
+{
+    return image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+// ---- Settings and host ----
+
+TRenderSettings TRenderSettings::FromGlobals(int previewLengthLimit)
+{
+    TRenderSettings s;
+    s.MCLDebugLogging = LoggingSettings.MCLDebugLogging;
+    s.AdvancedDebugLogging = LoggingSettings.AdvancedDebugLogging;
+    s.UseAC3ForDVDMPEGAudio = VideoOutputOptions.UseAC3ForDVDMPEGAudio;
+    s.OverrideAspectRatio = VideoOutputOptions.OverrideAspectRatio;
+    s.ContinueVideoUntilAudioStops = VideoOutputOptions.ContinueVideoUntilAudioStops;
+    s.AdjustDVDResolutionForTVPixels = AdvancedOptions.AdjustDVDResolutionForTVPixels;
+    s.BitmapMemoryHandling = AdvancedOptions.LimitInMemoryBitmapSize;
+    s.DisplayExtraBurnDetails = BurnDefaults.DisplayExtraBurnDetails;
+    s.WordTransitionQuality = vtl::WordTransitionQuality;
+    s.PreviewLengthLimit = previewLengthLimit > 0 ? previewLengthLimit : -1;
+    return s;
+}
+
+void TVideoRenderHost::PaintBackgroundBitmap(QImage &bitmap, QSize size, const TVtlBackground &background,
+                                             const QImage &picture)
+{
+    FBackground.Paint(bitmap, size, background, picture);
+}
+
+QString TVideoRenderHost::BuildFrameCaption(const QString &file, const TFrameCaptions &captions,
+                                            const QString &ownCaption)
+{
+    switch (captions.CaptionType) {
+    case 1:
+        return captions.CaptionHideExt ? QFileInfo(file).completeBaseName() : QFileInfo(file).fileName();
+    case 3:
+        return captions.CaptionCustomText;
+    case 4:
+        return ownCaption;
+    default:
+        return {};
+    }
+}
+
+void TVideoRenderHost::DrawLogo(QImage &bitmap, int marginPercent, const TLogoDisplay &logo)
+{
+    QPainter p(&bitmap);
+    (void)FLogo.Draw(p, bitmap.rect(), marginPercent, logo);
+}
+
+bool TVideoRenderHost::GenerateTitlePage(const QString &, int, QImage &, int, const TRect &, QPoint,
+                                         const TVtlBackground &, QSize, QImage &)
+{
+    return false;
+}
+
+QString SplitPartFileName(const QString &outputFile)
+{
+    const QFileInfo info(outputFile);
+    const QString suffix = info.suffix();
+    if (suffix.isEmpty() || info.fileName() == u'.' + suffix)
+        return outputFile + QStringLiteral(".part02");
+    return outputFile.left(outputFile.size() - suffix.size() - 1) + QStringLiteral(".part02.") + suffix;
+}
+
+// ---- Step positions ----
+
+int TransitionStepPosition(int step, int count, float holdShare)
+{
+    const int held = holdShare > 0 ? static_cast<int>(Round(count * double(holdShare))) : 0;
+    const int moving = count - held;
+    // A hold over the whole time shows the end at once.
+    if (moving <= 0)
+        return EffectStepScale;
+    return static_cast<int>(
+        std::min<int64_t>(EffectStepScale, Round(double(step) * EffectStepScale / moving)));
+}
+
+int MotionStepPosition(int step, int lastStep)
+{
+    if (lastStep <= 0)
+        return 0;
+    return static_cast<int>(
+        std::clamp<int64_t>(Round(double(step) * EffectStepScale / lastStep), 0, EffectStepScale));
+}
+
+// ---- Caption wrapping ----
+
+QString CaptionRawToText(const QString &caption)
+{
+    QString text;
+    text.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == u'/' && i + 1 < caption.size() && caption.at(i + 1) == u'/' &&
+            !(i > 0 && caption.at(i - 1) == u':')) {
+            text += QStringLiteral("\r\n");
+            ++i;
+        } else {
+            text += caption.at(i);
+        }
+    }
+    return text;
+}
+
+QString WrapCaptionText(const QString &text, const QString &breakText, const QString &breakChars,
+                        int maxColumn)
+{
+    QString result;
+    const qsizetype n = text.size();
+    qsizetype lineStart = 0;
+    qsizetype i = 0;
+    while (i < n) {
+        // A break already in the text ends the line.
+        if (!breakText.isEmpty() && text.mid(i, breakText.size()) == breakText) {
+            result += text.mid(lineStart, i - lineStart) + breakText;
+            i += breakText.size();
+            lineStart = i;
+            continue;
+        }
+        const qsizetype column = i - lineStart + 1;
+        if (column > maxColumn) {
+            // The last break character of the line so far.
+            qsizetype cut = -1;
+            for (qsizetype k = i; k > lineStart; --k)
+                if (breakChars.contains(text.at(k - 1))) {
+                    cut = k;
+                    break;
+                }
+            if (cut > lineStart) {
+                result += text.mid(lineStart, cut - lineStart);
+                qsizetype next = cut;
+                while (next < n && (breakChars.contains(text.at(next)) || text.at(next) == u'\r' ||
+                                    text.at(next) == u'\n'))
+                    ++next;
+                if (next < n)
+                    result += breakText;
+                lineStart = next;
+                i = next;
+                continue;
+            }
+        }
+        ++i;
+    }
+    result += text.mid(lineStart);
+    // Trailing blanks before inserted breaks are left to the drawing, which ignores them.
+    return result;
+}
+
+// ---- Motion frames ahead of the encoder ----
+
+namespace {
+
+// Renders the steps of a prepared pan and zoom on a worker thread, a few frames ahead of the encoder,
+// into recycled buffers. While it runs, only the worker touches the engine.
+class TMotionPrefetch
+{
+public:
+    ~TMotionPrefetch() { Stop(); }
+
+    bool Running() const { return FThread.joinable(); }
+
+    void Start(TIETransitionEffects &engine, int firstStep, int lastStep)
+    {
+        Stop();
+        FStop = false;
+        FFailure.clear();
+        FThread = std::thread([this, &engine, firstStep, lastStep] { Run(engine, firstStep, lastStep); });
+    }
+
+    // The frame of step; raises EError when the worker failed or the steps are out of order.
+    QImage Take(int step)
+    {
+        std::unique_lock lock(FMutex);
+        FChanged.wait(lock, [&] { return !FReady.empty() || !FFailure.isEmpty() || FFinished; });
+        if (FReady.empty())
+            throw EError(FFailure.isEmpty() ? QStringLiteral("Motion frame %1 was not rendered").arg(step)
+                                            : FFailure);
+        auto [readyStep, frame] = std::move(FReady.front());
+        FReady.pop_front();
+        FChanged.notify_all();
+        if (readyStep != step)
+            throw EError(QStringLiteral("Motion frame %1 came for %2").arg(readyStep).arg(step));
+        return std::move(frame);
+    }
+
+    // A frame handed over goes back for reuse once the library has let go of it.
+    void Recycle(QImage frame)
+    {
+        const std::lock_guard lock(FMutex);
+        if (FFree.size() < Capacity + 2)
+            FFree.push_back(std::move(frame));
+    }
+
+    void Stop()
+    {
+        {
+            const std::lock_guard lock(FMutex);
+            FStop = true;
+        }
+        FChanged.notify_all();
+        if (FThread.joinable())
+            FThread.join();
+        FReady.clear();
+        FFinished = false;
+    }
+
+private:
+    static constexpr std::size_t Capacity = 3;
+
+    void Run(TIETransitionEffects &engine, int firstStep, int lastStep)
+    {
+        try {
+            for (int step = firstStep; step <= lastStep; ++step) {
+                QImage frame;
+                {
+                    std::unique_lock lock(FMutex);
+                    FChanged.wait(lock, [&] { return FStop || FReady.size() < Capacity; });
+                    if (FStop)
+                        return;
+                    while (!FFree.empty() && frame.isNull()) {
+                        if (FFree.front().isDetached())
+                            frame = std::move(FFree.front());
+                        FFree.pop_front();
+                    }
+                }
+                RenderMotionEffectFrame(engine, MotionStepPosition(step, lastStep), frame);
+                const std::lock_guard lock(FMutex);
+                FReady.emplace_back(step, std::move(frame));
+                FChanged.notify_all();
+            }
+        } catch (const std::exception &e) {
+            const std::lock_guard lock(FMutex);
+            FFailure = QString::fromUtf8(e.what());
+        }
+        const std::lock_guard lock(FMutex);
+        FFinished = true;
+        FChanged.notify_all();
+    }
+
+    std::thread FThread;
+    std::mutex FMutex;
+    std::condition_variable FChanged;
+    std::deque<std::pair<int, QImage>> FReady;
+    std::deque<QImage> FFree;
+    QString FFailure;
+    bool FStop = false;
+    bool FFinished = false;
+};
+
+// ---- Slideshow pictures composed ahead of the walk ----
+
+// A line for the job's log, which only the walk's thread writes.
+struct TLogLine
+{
+    enum class TKind
+    {
+        Line,
+        Summary,  // also in the job's summary
+        DiskSpace // the free disk space
+    };
+    TKind Kind = TKind::Line;
+    QString Routine;
+    QString Text;
+};
+
+// What a composition on a worker has of its own: its picture loader, and the log lines that wait
+// for the walk to take the picture.
+struct TComposeWorker
+{
+    TIEFunctions ImageFunctions;
+    QList<TLogLine> Log;
+};
+thread_local TComposeWorker *ComposeWorker = nullptr;
+
+// What one slideshow frame's picture is made from, read from the job on the walk's thread: the
+// workers never read the job.
+struct TPictureRequest
+{
+    int Index = -1;
+    QString File; // empty: the frame has no photo to compose (a video, a title page, the end)
+    int MotionKind = 0;
+    TRect DisplayRect;
+    QSize Size;
+    QPoint Margins;
+    TVtlBackground Background;
+    QSize LoadSize; // a pan and zoom's photo: loaded at this size, never above Limit
+    QSize Limit;
+};
+
+struct TComposedPicture
+{
+    QImage Picture;
+    bool Ok = false;
+    QList<TLogLine> Log;
+};
+
+// The next slideshow pictures composed on worker threads while the walk hands earlier frames to the
+// encoder. The walk queues requests in its order and takes the pictures in that order; at most
+// Depth are queued or being composed at a time. Stop (and the destructor) ends and joins every
+// worker; a composition under way is finished first.
+class TPicturesAhead
+{
+public:
+    using TCompose = std::function<void(const TPictureRequest &, TComposedPicture &)>;
+    static constexpr int Depth = 3;
+
+    ~TPicturesAhead() { Stop(); }
+
+    // Requests queued and not yet taken.
+    int Pending() const
+    {
+        const std::lock_guard lock(FMutex);
+        return int(FSlots.size());
+    }
+
+    void Queue(const TCompose &compose, TPictureRequest request)
+    {
+        const std::lock_guard lock(FMutex);
+        if (FWorkers.empty()) {
+            FStop = false;
+            const int workers = std::clamp(int(std::thread::hardware_concurrency()) / 2, 1, Depth);
+            for (int i = 0; i < workers; ++i)
+                FWorkers.emplace_back([this, compose] { Run(compose); });
+        }
+        FSlots.push_back({std::move(request), {}, TState::Waiting});
+        FChanged.notify_all();
+    }
+
+    // The picture of index once it is composed; nothing when it was not queued. Pictures queued
+    // before it (frames the walk skipped) are dropped.
+    std::optional<TComposedPicture> Take(int index)
+    {
+        std::unique_lock lock(FMutex);
+        for (;;) {
+            if (FSlots.empty() || FSlots.front().Request.Index > index)
+                return std::nullopt;
+            const TSlot &front = FSlots.front();
+            if (front.Request.Index == index && front.State == TState::Done)
+                break;
+            if (front.Request.Index < index && front.State != TState::Busy)
+                FSlots.pop_front();
+            else
+                FChanged.wait(lock);
+        }
+        TComposedPicture picture = std::move(FSlots.front().Result);
+        FSlots.pop_front();
+        FChanged.notify_all();
+        return picture;
+    }
+
+    void Stop()
+    {
+        {
+            const std::lock_guard lock(FMutex);
+            FStop = true;
+        }
+        FChanged.notify_all();
+        for (std::thread &worker : FWorkers)
+            worker.join();
+        FWorkers.clear();
+        FSlots.clear();
+    }
+
+private:
+    enum class TState
+    {
+        Waiting,
+        Busy,
+        Done
+    };
+    struct TSlot
+    {
+        TPictureRequest Request;
+        TComposedPicture Result;
+        TState State = TState::Waiting;
+    };
+
+    void Run(const TCompose &compose)
+    {
+        TComposeWorker worker;
+        ComposeWorker = &worker;
+        for (;;) {
+            TSlot *slot = nullptr;
+            {
+                std::unique_lock lock(FMutex);
+                const auto waiting = [&] {
+                    return std::find_if(FSlots.begin(), FSlots.end(),
+                                        [](const TSlot &s) { return s.State == TState::Waiting; });
+                };
+                FChanged.wait(lock, [&] { return FStop || waiting() != FSlots.end(); });
+                if (FStop)
+                    break;
+                // Slots keep their place in the deque while busy: only taken or stopped ones go.
+                slot = &*waiting();
+                slot->State = TState::Busy;
+            }
+            TComposedPicture picture;
+            try {
+                compose(slot->Request, picture);
+            } catch (const std::exception &e) {
+                picture.Ok = false;
+                worker.Log.append({TLogLine::TKind::Summary, QStringLiteral("ComposePicture"),
+                                   QString::fromUtf8(e.what())});
+            }
+            picture.Log = std::exchange(worker.Log, {});
+            {
+                const std::lock_guard lock(FMutex);
+                slot->Result = std::move(picture);
+                slot->State = TState::Done;
+            }
+            FChanged.notify_all();
+        }
+        ComposeWorker = nullptr;
+    }
+
+    mutable std::mutex FMutex;
+    std::condition_variable FChanged;
+    std::deque<TSlot> FSlots;
+    std::vector<std::thread> FWorkers;
+    bool FStop = false;
+};
+
+} // namespace
+
+// ---- The renderer ----
+
+class TVideoRenderer::TImpl
+{
+public:
+    TImpl(TBurnDiskJob &job, TVideoRenderHost *host)
+        : Job(job)
+        , OwnHost(host ? nullptr : job.Host().CreateRenderHost())
+        , Host(host ? host : OwnHost.get())
+    {}
+
+    TBurnDiskJob &Job;
+    TVideoRenderer *Owner = nullptr;
+    // The job's host, made for this renderer when none was given (its logo is loaded once).
+    std::unique_ptr<TVideoRenderHost> OwnHost;
+    TVideoRenderHost *Host;
+    TRenderSettings S;
+    TIEFunctions IEFunc;
+    std::unique_ptr<TIETransitionEffects> Trans = std::make_unique<TIETransitionEffects>();
+    std::unique_ptr<TIETransitionEffects> Motion = std::make_unique<TIETransitionEffects>();
+    // Declared after the engine it drives, so that it stops first.
+    TMotionPrefetch Prefetch;
+    TComposeThreading Threading = TComposeThreading::Ahead;
+    // Declared after everything its compositions use, so that it stops first.
+    TPicturesAhead Ahead;
+    int AheadEnd = 0; // frames before it are queued or taken
+
+    MclHandle Handle = 0;
+    QStringList AudioFiles;
+    float AudioTotal = 0;
+    QString SourceVideoList;
+    int LastFrameIndex = -1;
+    int MusicTrackIndex = 0;
+    int SegmentFrameOffset = 0;
+    int LastOutputFrame = 0;
+    int EncodedFrameCount = 0;
+    double FrameRate = 25;
+    bool PreviewTruncated = false;
+    bool SourceFinished = false;
+    bool ErrorShown = false;
+    bool CaptionErrorShown = false;
+    int RemainingMinutes = 0;
+
+    QString CurrentFrameFile;
+    QImage FullBitmap;
+    QImage TransitionBitmap;
+    QImage WorkBitmap;
+    QString LastTransitionKey;
+    TCurrentMotionEffectRecord CurrentMotion;
+    TRect CurrentDisplayRect;
+    int MotionFrameCount = 0;
+    int MotionStep = 0;
+    int TransitionEffect = 0;
+    TTransitionLook TransitionLook;
+    int TransitionFrameCount = 0;
+    int HoldSeconds = 1;
+    QString CurrentCaption;
+    bool CaptionVisible = false;
+    QString CurrentSourceFile;
+    bool PendingKeyFrame = false;
+    int HandedFrames = 0; // output frames of the items handed over so far (for chapter marks)
+    double HandedPosition = 0;
+    QList<int> ChapterFrames;
+    QStringList SourceItems;
+    QList<TLeftOutFrame> LeftOutFrames;
+    int HandedClipIndex = -1; // the frame of the clip handed over last
+
+    QString Routine = QStringLiteral("VideoSourceCBF");
+
+    QSize ImageSize() const;
+    QSize VideoSize() const;
+    bool LowQuality() const { return Job.GetOutputQuality() == 0; }
+    void Detail(const QString &routine, const QString &text)
+    {
+        if (S.AdvancedDebugLogging)
+            Job.AddToLog(routine, text);
+    }
+
+    bool BuildAudioList(const QStringList *music, bool useVideoSoundtracks, float slideshowLength,
+                        bool loopMusic, bool singleVideo, const QString &sourceVideos);
+    bool AddAudio(const QString &file, QString &failedTracks);
+    void AudioSourceCBF(TMclSource *source, int index);
+    void ProgressCBF(int status, int frames, float percent);
+    void ErrorCBF(int &action);
+    void VideoFunctionCBF(QImage &image, int frameNumber);
+    void DrawCaption(QImage &image);
+    void ShowConversionPreview(const QImage &image);
+    void ShowMCLProgress(int done, int total);
+    void SingleVideoSourceCBF(TMclSource *source);
+    void VideoSourceCBF(TMclSource *source);
+    void LoadSourceFrame(TMclSource *source, bool &handled);
+    // The picture of a slideshow frame: for a pan and zoom into FullBitmap, else into CurrentBitmap.
+    void TakePicture(int index);
+    TPictureRequest PictureRequest(int index);
+    // Runs on the walk's thread or a worker: reads the request and the project's fixed settings.
+    void ComposePicture(const TPictureRequest &request, TComposedPicture &picture);
+    TIEFunctions &ImageFunctions() { return ComposeWorker ? ComposeWorker->ImageFunctions : IEFunc; }
+    // Into the job's log on the walk's thread, kept with the picture on a worker.
+    void ComposeLog(const TLogLine &line);
+    void WriteLog(const TLogLine &line);
+    void StopAhead();
+    void HandOver(TMclSource *source, const QImage &image, const QString &kind, double rate);
+    bool CreateTransitionFrames(TMclSource *source, int kind, const QImage &from, const QImage &to, bool last,
+                                float holdShare, bool first, int count, int step);
+    bool CreateMotionFrames(TMclSource *source, int step, int lastStep, bool prepare, bool advance);
+    void ApplyDraftFrameRate(TMclSource *source);
+    void DrawLogoOnFrame(QImage &bitmap);
+    QString OwnCaption(const QString &file) const
+    {
+        return Job.FrameRecords() ? Job.FrameRecords()->GetCaption(file) : QString();
+    }
+    void Finish(TMclSource *source);
+    // The walk's pictures and counts before a conversion.
+    void ResetRenderer();
+    bool AskContinue(const QString &text);
+    // Notes a frame of the job's list as left out of the video.
+    void LeaveOut(int index);
+};
+
+QSize TVideoRenderer::TImpl::ImageSize() const
+{
+    QSize size(720, 576);
+    GetSlideshowFormatDisplaySize(Job.GetSelectedSlideshowFormat(), Job.GetTVFormat(),
+                                  Job.GetOutputVideoSize(), size);
+    return size;
+}
+
+QSize TVideoRenderer::TImpl::VideoSize() const
+{
+    QSize size(720, 576);
+    GetSlideshowFormatFrameSize(Job.GetSelectedSlideshowFormat(), Job.GetTVFormat(), true, size,
+                                Job.GetOutputVideoSize());
+    return size;
+}
+
+void TVideoRenderer::TImpl::ResetRenderer()
+{
+    Prefetch.Stop();
+    StopAhead();
+    SourceFinished = false;
+    Job.FrameStep = -1;
+    TBurnDiskJob::ClearBitmap(Job.CurrentBitmap);
+    TBurnDiskJob::ClearBitmap(Job.PreviousBitmap);
+    LastTransitionKey.clear();
+    RemainingMinutes = 0;
+    EncodedFrameCount = 0;
+    HandedFrames = 0;
+    HandedPosition = 0;
+    ChapterFrames.clear();
+    SourceItems.clear();
+    HandedClipIndex = -1;
+    CaptionVisible = false;
+    CurrentCaption.clear();
+}
+
+bool TVideoRenderer::TImpl::AskContinue(const QString &text)
+{
+    return MessageDlg(text, TMsgDlgType::mtError, TMsgDlgButtons(mbYes) | mbNo) == mrYes;
+}
+
+void TVideoRenderer::TImpl::LeaveOut(int index)
+{
+    if (index < 0 || index >= Job.FrameFiles().size())
+        return;
+    LeftOutFrames.append({index, Job.FrameFiles().at(index)});
+    Job.AddToLog(QStringLiteral("LeaveOut"),
+                 QStringLiteral("Frame left out: %1 (%2)").arg(index).arg(Job.FrameFiles().at(index)), true);
+}
+
+// ---- Audio ----
+
+bool TVideoRenderer::TImpl::AddAudio(const QString &file, QString &failedTracks)
+{
+    const int silence = ParseSilenceFileName(file);
+    if (silence > 0) {
+        for (int i = 0; i < silence; ++i)
+            AudioFiles << SilenceFile;
+        AudioTotal += float(silence);
+        return true;
+    }
+    const float length =
+        file.compare(SilenceFile, Qt::CaseInsensitive) == 0 ? 1.0f : GetMediaAudioLength(file, true);
+    if (length < 0) {
+        Job.AddToLog(QStringLiteral("AddAudio"), QStringLiteral("Non-supported audio file: ") + file);
+        if (!failedTracks.isEmpty())
+            failedTracks += QStringLiteral(", ");
+        failedTracks += file;
+        return false;
+    }
+    AudioTotal += length;
+    AudioFiles << file;
+    return true;
+}
+
+bool TVideoRenderer::TImpl::BuildAudioList(const QStringList *music, bool useVideoSoundtracks,
+                                           float slideshowLength, bool loopMusic, bool singleVideo,
+                                           const QString &sourceVideos)
+{
+    const QString routine = QStringLiteral("ConvertToVideoFile");
+    AudioTotal = 0;
+    if (singleVideo) {
+        Job.AddToLog(routine, QStringLiteral("MclListAdd: ") + QFileInfo(sourceVideos).fileName());
+        SourceVideoList = sourceVideos;
+        AudioFiles = sourceVideos.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        AudioTotal = 1; // the sources' own soundtracks
+        return true;
+    }
+    QString failed;
+    if (useVideoSoundtracks) {
+        const QStringList &frames = Job.FrameFiles();
+        for (int i = 0; i < frames.size(); ++i)
+            if (Job.GetFrameKind(i) == 1) {
+                Job.AddToLog(routine, QStringLiteral("Add Video Audio: ") + frames.at(i));
+                AddAudio(frames.at(i), failed);
+            }
+        Job.AddToLog(routine,
+                     QStringLiteral("Video Soundtrack length (sec): ") + QString::number(AudioTotal));
+    }
+    Job.AddToLog(routine, QStringLiteral("Loop Background Music? ") + BoolText(loopMusic));
+    if (music && !music->isEmpty()) {
+        // A segment after a clip goes on with the next track; past the last one the music starts
+        // again when it loops, as the preview plays it, and is over when it does not.
+        if (MusicTrackIndex >= music->size() && loopMusic)
+            MusicTrackIndex = 0;
+        while (AudioTotal < slideshowLength && MusicTrackIndex < music->size()) {
+            const float passStart = AudioTotal;
+            const bool fromFirstTrack = MusicTrackIndex == 0;
+            bool reached = false;
+            for (int i = MusicTrackIndex; i < music->size(); ++i) {
+                Job.AddToLog(routine, QStringLiteral("Add Music File: ") + music->at(i));
+                AddAudio(music->at(i), failed);
+                if (AudioTotal >= slideshowLength) {
+                    MusicTrackIndex = i + 1;
+                    Job.AddToLog(routine,
+                                 QStringLiteral("Reached slideshow length, no need to add further tracks"));
+                    reached = true;
+                    break;
+                }
+            }
+            if (AudioTotal == 0 && MusicTrackIndex == 0) {
+                MessageDlg(
+                    music->size() == 1
+                        ? QStringLiteral("The music file, %1, could not be used because it is not a "
+                                         "compatible format.")
+                              .arg(QFileInfo(music->first()).fileName())
+                        : QStringLiteral(
+                              "None of the music files that you specified are of a compatible format."),
+                    TMsgDlgType::mtError, mbOK);
+                return false;
+            }
+            Job.AddToLog(routine, QStringLiteral("BG Music length (sec): ") + QString::number(AudioTotal));
+            if (reached)
+                break;
+            // Every track was used up: later segments have none left unless the music loops. A whole
+            // pass that added nothing (every track unusable) would loop for ever.
+            MusicTrackIndex = int(music->size());
+            if (!loopMusic || (fromFirstTrack && AudioTotal <= passStart))
+                break;
+            MusicTrackIndex = 0;
+        }
+    }
+    if (!useVideoSoundtracks)
+        while (AudioTotal < slideshowLength) {
+            Job.AddToLog(routine, QStringLiteral("Add Silence"));
+            AddAudio(SilenceFile, failed);
+        }
+    Job.AddToLog(routine, QStringLiteral("Total Music length (sec): ") + QString::number(AudioTotal));
+    if (!failed.isEmpty() &&
+        MessageDlg(QStringLiteral("The following background tracks could not be added to your slideshow "
+                                  "because they are not of a compatible format:\r\n\r\n") +
+                       failed,
+                   TMsgDlgType::mtInformation, TMsgDlgButtons(mbOK) | mbCancel) == mrCancel)
+        return false;
+    return true;
+}
+
+void TVideoRenderer::TImpl::AudioSourceCBF(TMclSource *source, int index)
+{
+    const QString routine = QStringLiteral("AudioSourceCBF");
+    try {
+        const QString file = index >= 0 && index < AudioFiles.size() ? AudioFiles.at(index) : QString();
+        if (!file.isEmpty()) {
+            Job.AddToLog(routine, QStringLiteral("Audio File: ") + file);
+            CurrentSourceFile = QFileInfo(file).fileName();
+            MclSourceSetFile(source, file);
+        } else {
+            Job.AddToLog(routine, QStringLiteral("No more audio"));
+            MclSourceFinished(source);
+        }
+    } catch (const std::exception &e) {
+        Job.SetProgressBarState(2);
+        Job.AddToLog(routine, QStringLiteral("Audio Source Error: ") + QString::fromUtf8(e.what()), true);
+        Job.AddDiskSpaceCheck2Log();
+        MessageDlg(QStringLiteral("An unexpected error was encountered setting audio: \r\n\r\n") +
+                       QString::fromUtf8(e.what()),
+                   TMsgDlgType::mtError, mbOK);
+        MclSourceFinished(source);
+    }
+}
+
+// ---- Progress and errors ----
+
+void TVideoRenderer::TImpl::ProgressCBF(int status, int frames, float percent)
+{
+    const QString routine = QStringLiteral("ProgressCBF");
+    switch (status) {
+    case 0:
+        Job.AddToLog(routine, QStringLiteral("Status Ready"));
+        break;
+    case 1:
+        Job.LogOut(QStringLiteral("Starting conversion..."), true, true);
+        break;
+    case 2:
+        Job.AddToLog(routine, QStringLiteral("Reducing colors, done frames: %1").arg(frames));
+        break;
+    case 3:
+        break;
+    case 4:
+        Job.LogOut(QStringLiteral("Multiplexing - %1%").arg(int(percent) / 5 * 5), true, true);
+        break;
+    default:
+        Job.AddToLog(routine, QStringLiteral("Error: Unknown Status: %1").arg(status));
+    }
+}
+
+void TVideoRenderer::TImpl::ErrorCBF(int &action)
+{
+    const QString routine = QStringLiteral("ErrorCBF");
+    action = MCL_ACTION_STOP;
+    Job.SetProgressBarState(2);
+    const QString err = MclGetErrorStr();
+    Job.AddToLog(routine, QStringLiteral("Error Callback: ") + err, true);
+    if (SourceFinished)
+        return;
+    const auto ask = [&](const QString &text) {
+        if (AskContinue(text))
+            action = MCL_ACTION_CONTINUE;
+        else
+            Job.Cancelled = true;
+    };
+    if (err.contains(QStringLiteral("Cannot write to movie file"))) {
+        if (ErrorShown)
+            action = MCL_ACTION_CONTINUE;
+        else
+            ask(QStringLiteral(
+                "An error was encountered while creating your slideshow: \r\n\r\nError writing "
+                "slideshow frame to file\r\n\r\nIf this error continues or you experience "
+                "problems when playing back the slideshow change the DVD MPEG audio setting in "
+                "Advanced Options.\r\n\r\nAre you sure want to continue?"));
+        ErrorShown = true;
+    } else if (err.contains(QStringLiteral("Cannot read from AVI file"))) {
+        ask(QStringLiteral(
+            "An error was encountered while creating your slideshow because an unsupported video "
+            "file could not be converted.\r\n\r\nAre you sure want to continue?"));
+        if (action == MCL_ACTION_CONTINUE)
+            LeaveOut(HandedClipIndex);
+    } else if (!CurrentSourceFile.isEmpty() &&
+               err.contains(QStringLiteral("Exception EAccessViolation in module"))) {
+        ask(QStringLiteral("An error was encountered while creating your slideshow: \r\n\r\n") + err +
+            QStringLiteral("\r\n\r\nAre you sure want to continue?"));
+    }
+    Job.AddToLog(routine, QStringLiteral("End"));
+}
+
+void TVideoRenderer::TImpl::ShowMCLProgress(int done, int total)
+{
+    if (done % 200 == 1) {
+        Job.AddDiskSpaceCheck2Log();
+        if (!Job.CheckMinimumDiskSpace()) {
+            Job.Cancelled = true;
+            MclAbort(Handle);
+        }
+    }
+    QString suffix;
+    if (S.DisplayExtraBurnDetails && done > 0) {
+        const double elapsed = MclGetElapsedTime(Handle);
+        const double estimate = double(Round(double(total) / done * elapsed));
+        const int minutes = int(Round((estimate - elapsed) / 60.0));
+        RemainingMinutes = RemainingMinutes <= 0 ? minutes : (minutes + RemainingMinutes) / 2;
+        if (RemainingMinutes >= 1)
+            suffix = QStringLiteral(" - %1:%2 Remaining")
+                         .arg(RemainingMinutes / 60)
+                         .arg(RemainingMinutes % 60, 2, 10, QLatin1Char('0'));
+    }
+    // No expected count: the bar stays at its start rather than dividing by nothing.
+    int p = total > 0 ? int(std::min<int64_t>(100, Round(double(done) * 100.0 / total))) : 0;
+    if (Job.JobState == jsListingSegments)
+        p = p / 2;
+    else if (Job.JobState == jsJoiningSegments)
+        p = p / 2 + 50;
+    Job.UpdateProgress(QStringLiteral("Creating Slideshow") + Job.FormatTaskNumber(2) + suffix,
+                       QStringLiteral("Creating Slideshow"), 5, 55, p, 100);
+    if (done > 0 && done % 25 == 0)
+        Job.LogOut(QStringLiteral("Generating output frames (%1 completed)").arg(Thousands(done)), true,
+                   true);
+}
+
+// ---- Captions ----
+
+void TVideoRenderer::TImpl::VideoFunctionCBF(QImage &image, int frameNumber)
+{
+    const QString routine = QStringLiteral("VideoFunctionCBF");
+    try {
+        ShowMCLProgress(frameNumber + SegmentFrameOffset, Job.GetOutputFrameCount());
+        LastOutputFrame = frameNumber;
+        if (S.PreviewLengthLimit > 0 && frameNumber >= Job.GetOutputFrameCount())
+            PreviewTruncated = true;
+        if (CaptionVisible && !CurrentCaption.isEmpty())
+            DrawCaption(image);
+        ShowConversionPreview(image);
+    } catch (const std::exception &e) {
+        // One message for the job; later frames only log.
+        Job.AddToLog(routine, QStringLiteral("Frame Update Error: ") + QString::fromUtf8(e.what()), true);
+        if (!CaptionErrorShown) {
+            CaptionErrorShown = true;
+            Job.SetProgressBarState(2);
+            Job.AddDiskSpaceCheck2Log();
+            MessageDlg(QStringLiteral("An unexpected error was encountered updating a frame: \r\n\r\n") +
+                           QString::fromUtf8(e.what()),
+                       TMsgDlgType::mtError, mbOK);
+        }
+    }
+}
+
+void TVideoRenderer::TImpl::ShowConversionPreview(const QImage &image)
+{
+    const QString routine = QStringLiteral("VideoFunctionCBF");
+    TConversionPreview &preview = Job.ConversionPreview();
+    Detail(routine, QStringLiteral("ShowConversionPreview: ") + BoolText(preview.IsOn()));
+    try {
+        if (preview.Offer(image))
+            Detail(routine, QStringLiteral("Show Preview"));
+    } catch (const std::exception &e) {
+        // The preview is only a view of the output: its failure never stops the conversion.
+        Job.AddToLog(routine, QStringLiteral("Frame Update Error: ") + QString::fromUtf8(e.what()), true);
+    }
+}
+
+void TVideoRenderer::TImpl::DrawCaption(QImage &image)
+{
+    const TFrameCaptions &c = Job.GetProject().FrameCaptions;
+    QString text = CaptionRawToText(CurrentCaption);
+    const MclText t = MclTextCreate();
+    if (t == 0)
+        throw EError(QStringLiteral("Cannot create a caption text"));
+    struct TFree
+    {
+        MclText T;
+        ~TFree() { MclTextFree(T); }
+    } guard{t};
+    int style = 0;
+    if (c.CaptionIsBold())
+        style |= MCL_FONT_BOLD;
+    if (c.CaptionIsItalic())
+        style |= MCL_FONT_ITALIC;
+    if (c.CaptionIsUnderline())
+        style |= MCL_FONT_UNDERLINE;
+    if (MclTextSetFont(t, c.CaptionFontName, c.CaptionFontSize > 0 ? c.CaptionFontSize : 12, style, 1) != 0)
+        throw EError(MclGetErrorStr());
+    const TColor none = clNone;
+    MclTextSetColor(t, ColorToRGB(c.CaptionFontColor), ColorToRGB(c.CaptionShadowColor),
+                    c.CaptionBackgroundColor == none ? 0 : ColorToRGB(c.CaptionBackgroundColor),
+                    c.CaptionBackgroundColor == none);
+    MclTextShadow(t, c.CaptionShadowStyle == 1 || c.CaptionShadowStyle == 2 ? c.CaptionShadowStyle : 0, 1, 1);
+    const QPoint margins = Job.GetOutputMargins();
+    const int vw = image.width();
+    const int vh = image.height();
+    const int h = PercentOf(vw, margins.x() + c.GetCaptionOffset());
+    const int v = PercentOf(vh, margins.y() + c.GetCaptionOffset());
+    int w = 0;
+    int ht = 0;
+    MclTextGetExtents(t, text, w, ht);
+    const int pos = std::clamp(c.CaptionPosition, 0, 5);
+    const auto output = [&](const QString &line, int y) {
+        int lw = 0;
+        int lh = 0;
+        MclTextGetExtents(t, line, lw, lh);
+        const int col = pos % 3;
+        const int x = col == 0 ? h : col == 2 ? vw - lw - h : (vw - lw) / 2;
+        if (MclImgText(image, t, x, y, line) != 0)
+            throw EError(MclGetErrorStr());
+    };
+    const bool tooWide = vw - 2 * h < w;
+    if (tooWide || text.contains(u'\r')) {
+        if (tooWide && vw - 2 * h > 0) {
+            const double ratio = w * 1.2 / (vw - 2 * h);
+            const int maxColumn = int(text.size() / ratio);
+            text = WrapCaptionText(text, QStringLiteral("\r\n"), QStringLiteral("\t -."),
+                                   std::max(1, maxColumn));
+        }
+        const int lineHeight = ht + 3;
+        const QStringList lines = text.split(QStringLiteral("\r\n"));
+        int y = pos <= 2 ? v : vh - (v + int(lines.size()) * lineHeight);
+        for (const QString &line : lines) {
+            output(line.trimmed(), y);
+            y += lineHeight;
+        }
+    } else {
+        output(text, pos <= 2 ? v : vh - (v + ht));
+    }
+}
+
+// ---- Video sources ----
+
+void TVideoRenderer::TImpl::SingleVideoSourceCBF(TMclSource *source)
+{
+    const QStringList files = SourceVideoList.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    if (Job.CurrentFrameIndex == -1)
+        Job.CurrentFrameIndex = 0;
+    if (Job.CurrentFrameIndex >= files.size()) {
+        Job.AddToLog(QStringLiteral("SingleVideo_VideoSourceCBF"), QStringLiteral("Calling MclSrcFinished"));
+        SourceFinished = true;
+        MclSourceFinished(source);
+        return;
+    }
+    const QString file = files.at(Job.CurrentFrameIndex);
+    Job.AddToLog(QStringLiteral("SingleVideo_VideoSourceCBF"),
+                 QStringLiteral("Source: Add Video File: ") + file);
+    CurrentSourceFile = QFileInfo(file).fileName();
+    MclSourceSetFile(source, file);
+    ++EncodedFrameCount;
+    ++Job.CurrentFrameIndex;
+}
+
+void TVideoRenderer::TImpl::HandOver(TMclSource *source, const QImage &image, const QString &kind,
+                                     double rate)
+{
+    MclSourceSetDIB(source, image);
+    if (rate > 0)
+        MclSourceSetFrameRate(source, rate);
+    if (PendingKeyFrame) {
+        MclSourceSetKeyFrame(source);
+        ChapterFrames << HandedFrames;
+        PendingKeyFrame = false;
+    }
+    HandedPosition += rate > 0 ? FrameRate / rate : 1.0;
+    HandedFrames = int(std::llround(HandedPosition));
+    ++EncodedFrameCount;
+    SourceItems << kind;
+}
+
+void TVideoRenderer::TImpl::Finish(TMclSource *source)
+{
+    Job.AddToLog(Routine, QStringLiteral("Calling MclSrcFinished"));
+    SourceFinished = true;
+    MclSourceFinished(source);
+}
+
+void TVideoRenderer::TImpl::DrawLogoOnFrame(QImage &bitmap)
+{
+    const TVtlProject &project = Job.GetProject();
+    if (project.Logo.IsLogoEnabled())
+        Host->DrawLogo(bitmap, project.FrameCaptions.GetCaptionOffset(), project.Logo);
+}
+
+void TVideoRenderer::TImpl::ApplyDraftFrameRate(TMclSource *source)
+{
+    if (LowQuality()) {
+        MclSourceSetFrameRate(source, FrameRate / 2);
+        HandedPosition += 1.0; // the step lasts two output frames
+        HandedFrames = int(std::llround(HandedPosition));
+    }
+}
+
+bool TVideoRenderer::TImpl::CreateTransitionFrames(TMclSource *source, int kind, const QImage &from,
+                                                   const QImage &to, bool last, float holdShare, bool first,
+                                                   int count, int step)
+{
+    const int type = kind == 0 ? TransitionEffect : CurrentMotion.RevealTransition;
+    if (type == 0)
+        return false;
+    try {
+        Detail(QStringLiteral("CreateTransitionFrames"), QStringLiteral("Frame #%1: %2").arg(step).arg(type));
+        const QSize size = ImageSize();
+        Trans->BackgroundColor = ColorToQColor(ColorToRGB(Job.GetProject().Background.BGColor));
+        // The engine reads its look while it draws: a reveal takes the plain look, a frame's transition
+        // the look of the frame.
+        ApplyTransitionLook(kind == 0 ? TransitionLook : TTransitionLook());
+        if (first) {
+            if (from.width() <= 1)
+                throw EError(QStringLiteral("Invalid Previous Bitmap"));
+            if (kind != 2 && to.width() <= 1)
+                throw EError(QStringLiteral("Invalid Current Bitmap"));
+            Trans->Transition = static_cast<TIETransitionType>(type);
+            Trans->StartRect = TRect();
+            Trans->EndRect = TRect();
+            Trans->SetSize(size.width(), size.height());
+            Trans->PrepareBitmaps(To24Bit(from), kind == 2 ? To24Bit(from) : To24Bit(to));
+        }
+        const int n = TransitionStepPosition(step, count, holdShare);
+        const QString key =
+            QStringLiteral("%1/%2/%3/%4").arg(Job.CurrentFrameIndex).arg(type).arg(n).arg(kind);
+        if (key != LastTransitionKey || first) {
+            Trans->CreateFrameAtStep(TransitionBitmap, n);
+            DrawLogoOnFrame(TransitionBitmap);
+            LastTransitionKey = key;
+        }
+        HandOver(source, TransitionBitmap, kind == 0 ? QStringLiteral("T") : QStringLiteral("R"), 0);
+        if (last)
+            Job.AdvanceToNextFrame(TransitionBitmap);
+        return true;
+    } catch (const std::exception &e) {
+        Job.SetProgressBarState(2);
+        Job.AddToLog(QStringLiteral("CreateTransitionFrames"),
+                     QStringLiteral("Create Transition Frame Error: %1 (%2/%3/%4)")
+                         .arg(QString::fromUtf8(e.what()))
+                         .arg(step)
+                         .arg(type)
+                         .arg(TransitionLook.Alternative),
+                     true);
+        const QString text =
+            first && kind != 2 && from.height() != to.height()
+                ? QStringLiteral("An unexpected sizing issue was encountered while creating "
+                                 "transition frames for an image.")
+                : QStringLiteral("An error was encountered creating the transition frames for "
+                                 "an image.");
+        if (!AskContinue(text + QStringLiteral("  Are you sure you want to continue?") +
+                         Job.GetMemoryUsageHint()))
+            throw EError(QStringLiteral("Transition Frame Creation Error"));
+        return false;
+    }
+}
+
+bool TVideoRenderer::TImpl::CreateMotionFrames(TMclSource *source, int step, int lastStep, bool prepare,
+                                               bool advance)
+{
+    if (CurrentMotion.Kind == 0)
+        return false;
+    try {
+        const QSize size = ImageSize();
+        Motion->BackgroundColor = ColorToQColor(ColorToRGB(Job.GetProject().Background.BGColor));
+        if (prepare) {
+            FullBitmap = To24Bit(FullBitmap);
+            TMotionEffectGeometry geometry;
+            geometry.Kind = CurrentMotion.Kind;
+            geometry.CustomStart =
+                CurrentMotion.RectsGiven ? CurrentMotion.StartRect : CurrentMotion.CustomStartRect;
+            geometry.CustomEnd =
+                CurrentMotion.RectsGiven ? CurrentMotion.EndRect : CurrentMotion.CustomEndRect;
+            geometry.DisplayRect = CurrentDisplayRect;
+            geometry.Crop = Job.GetProject().AutoCropPercent;
+            PrepareMotionEffectFrames(*Motion, size.width(), size.height(), FullBitmap, geometry, 0);
+        }
+        if (prepare) {
+            RenderMotionEffectFrame(*Motion, MotionStepPosition(step, lastStep), WorkBitmap);
+            Job.CurrentBitmap = WorkBitmap.copy();
+            return true;
+        }
+        // The steps are drawn ahead on a worker while the encoder works on the ones handed over.
+        QImage frame;
+        if (Threading == TComposeThreading::CallingThread) {
+            RenderMotionEffectFrame(*Motion, MotionStepPosition(step, lastStep), frame);
+        } else {
+            if (!Prefetch.Running())
+                Prefetch.Start(*Motion, step, lastStep);
+            frame = Prefetch.Take(step);
+        }
+        DrawLogoOnFrame(frame);
+        HandOver(source, frame, QStringLiteral("M"), 0);
+        if (advance) {
+            Job.AdvanceToNextFrame(frame);
+            Prefetch.Stop();
+        }
+        Prefetch.Recycle(std::move(frame));
+        return true;
+    } catch (const std::exception &e) {
+        Job.AddToLog(QStringLiteral("CreateMotionFrames"),
+                     QStringLiteral("Create Motion Frame Error: %1 (%2 - %3, %4)")
+                         .arg(QString::fromUtf8(e.what()))
+                         .arg(step)
+                         .arg(FullBitmap.width())
+                         .arg(FullBitmap.height()),
+                     true);
+        Job.SetProgressBarState(2);
+        if (!AskContinue(
+                QStringLiteral("An error was encountered creating the motion frames for an image.  Are "
+                               "you sure you want to continue?") +
+                Job.GetMemoryUsageHint()))
+            throw EError(QStringLiteral("Motion Frame Creation Error"));
+        return false;
+    }
+}
+
+void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
+{
+    const TVtlProject &project = Job.GetProject();
+    const QStringList &frames = Job.FrameFiles();
+    const int count = int(frames.size());
+    ClearCurrentMotionEffect(CurrentMotion);
+    CurrentMotion.Kind = 0;
+    CurrentDisplayRect = TRect();
+    MotionFrameCount = 0;
+    MotionStep = 0;
+    Prefetch.Stop();
+    const int index = Job.CurrentFrameIndex;
+    QString file = index < count ? frames.at(index) : BlankFrame;
+    if ((LastFrameIndex > -1 && index > LastFrameIndex) || index > count || PreviewTruncated) {
+        Finish(source);
+        handled = true;
+        return;
+    }
+    if (index == count) {
+        const bool fadeOut = project.SlideshowFadeInOut == 2 || project.SlideshowFadeInOut == 3;
+        if (!fadeOut || TBurnDiskJob::IsEmptyBitmap(Job.PreviousBitmap)) {
+            Finish(source);
+            handled = true;
+            return;
+        }
+    }
+    if (file != BlankFrame && !QFileInfo::exists(file))
+        throw EError(QStringLiteral("File not found: ") + file);
+    CurrentFrameFile = file;
+    PendingKeyFrame = file != BlankFrame && Job.Chapters().contains(file);
+    const QSize size = ImageSize();
+    const QPoint margins = Job.GetOutputMargins();
+    if (file != BlankFrame && IsSupportedVideoFile(file)) {
+        Job.LogOut(QStringLiteral("Source: Add video file: ") + QFileInfo(file).fileName(), true, false);
+        CurrentSourceFile = QFileInfo(file).fileName();
+        MclSourceSetFile(source, file);
+        if (PendingKeyFrame) {
+            MclSourceSetKeyFrame(source);
+            ChapterFrames << HandedFrames;
+            PendingKeyFrame = false;
+        }
+        // The clip lasts as long in the output as in the file: its frames are those of the output
+        // rate, whatever rate it was made at.
+        const float videoSeconds = GetMediaVideoLength(file, true);
+        HandedPosition += videoSeconds > 0 ? double(videoSeconds) * FrameRate
+                                           : double(std::max(0, GetMediaVideoFrameCount(file, true)));
+        HandedFrames = int(std::llround(HandedPosition));
+        ++EncodedFrameCount;
+        SourceItems << QStringLiteral("V");
+        HandedClipIndex = index;
+        CurrentCaption = Host->BuildFrameCaption(file, project.FrameCaptions, OwnCaption(file));
+        CaptionVisible = true;
+        TBurnDiskJob::ClearBitmap(Job.PreviousBitmap);
+        ++Job.CurrentFrameIndex;
+        Job.FrameStep = -1;
+        handled = true;
+        return;
+    }
+    HoldSeconds = std::max(1, file == BlankFrame ? 1 : Job.ImageTime(index));
+    if (file == BlankFrame) {
+        Host->PaintBackgroundBitmap(Job.CurrentBitmap, size, project.Background);
+        CurrentCaption.clear();
+    } else if (IsTitlePageFile(file)) {
+        CurrentCaption.clear();
+        Job.GetFrameMotion(index, CurrentMotion);
+        CurrentDisplayRect = Job.GetFrameDisplayRect(index);
+        const bool reveal = CurrentMotion.Kind == PanZoomKindReveal;
+        const bool transparent =
+            reveal && CurrentMotion.RevealTransition >= 250 && CurrentMotion.RevealTransition <= 259;
+        const int mode = reveal ? (transparent ? 2 : 1) : 0;
+        // Pan and zoom over a page is not drawn: the page is a still.
+        if (!reveal)
+            CurrentMotion.Kind = 0;
+        FullBitmap = QImage();
+        const bool ok =
+            Host->GenerateTitlePage(file, mode, Job.CurrentBitmap, project.AutoCropPercent,
+                                    CurrentDisplayRect, margins, project.Background, size, FullBitmap);
+        Job.AddToLog(QStringLiteral("_GenerateTitlePage_Bitmap"),
+                     QStringLiteral("Result : %1 (%2 x %3)  (%4 x %5) ")
+                         .arg(BoolText(ok))
+                         .arg(Job.CurrentBitmap.width())
+                         .arg(Job.CurrentBitmap.height())
+                         .arg(FullBitmap.width())
+                         .arg(FullBitmap.height()),
+                     !ok);
+        if (!ok)
+            throw EError(QStringLiteral("Image with Text creation error"));
+    } else {
+        Job.LogOut(QStringLiteral("Creating image frame: ") + QFileInfo(file).fileName(), true, false);
+        CurrentCaption = Host->BuildFrameCaption(file, project.FrameCaptions, OwnCaption(file));
+        Job.GetFrameMotion(index, CurrentMotion);
+        if (CurrentMotion.Kind == PanZoomKindReveal)
+            CurrentMotion.Kind = 0;
+        CurrentDisplayRect = Job.GetFrameDisplayRect(index);
+        TakePicture(index);
+    }
+    if (CurrentMotion.Kind != 0) {
+        MotionFrameCount = std::max(1, Job.GetMotionFrames(index));
+        if (CurrentMotion.Kind != PanZoomKindReveal)
+            CreateMotionFrames(source, 0, MotionFrameCount - 1, true, false);
+    }
+    if (TBurnDiskJob::IsEmptyBitmap(Job.PreviousBitmap) || TBurnDiskJob::IsEmptyBitmap(Job.CurrentBitmap)) {
+        TransitionEffect = 0;
+        TransitionFrameCount = 0;
+    } else if (file == BlankFrame || index == 0) {
+        TransitionEffect = iettCrossDissolve;
+        TransitionLook = TTransitionLook();
+        TransitionFrameCount = Job.GetFadeFrames();
+    } else {
+        // A frame's transition is the one into it.
+        const TTransitionInto into = Job.GetTransitionInto(index);
+        TransitionEffect = into.Runs() ? Job.Host().TransitionIdToType(into.Effect, project.Transitions) : 0;
+        TransitionLook = GetTransitionLook(into, project);
+        TransitionFrameCount = Job.GetTransitionFrames(index);
+    }
+    Job.FrameStep = 0;
+}
+
+TPictureRequest TVideoRenderer::TImpl::PictureRequest(int index)
+{
+    TPictureRequest r;
+    const QStringList &frames = Job.FrameFiles();
+    if (index < 0 || index >= frames.size() || IsSupportedVideoFile(frames.at(index)) ||
+        IsTitlePageFile(frames.at(index)))
+        return r;
+    r.Index = index;
+    r.File = frames.at(index);
+    TCurrentMotionEffectRecord motion;
+    Job.GetFrameMotion(index, motion);
+    r.MotionKind = motion.Kind == PanZoomKindReveal ? 0 : motion.Kind;
+    r.DisplayRect = Job.GetFrameDisplayRect(index);
+    r.Size = ImageSize();
+    r.Margins = Job.GetOutputMargins();
+    r.Background = Job.GetProject().Background;
+    if (r.MotionKind != 0) {
+        // Loaded once at the size the pan needs (scaled JPEG decoding), never above the memory limit.
+        r.Limit = S.BitmapMemoryHandling == 0   ? QSize(2160, 1728)
+                  : S.BitmapMemoryHandling == 2 ? QSize(7200, 5760)
+                                                : QSize(4320, 3456);
+        const double scale =
+            GetMotionEffectScale(r.MotionKind - 1, motion.CustomStartRect, motion.CustomEndRect, true,
+                                 r.DisplayRect, Job.GetProject().AutoCropPercent);
+        r.LoadSize = QSize(std::min(r.Limit.width(), int(Round(r.Size.width() * std::max(1.0, scale)))),
+                           std::min(r.Limit.height(), int(Round(r.Size.height() * std::max(1.0, scale)))));
+    }
+    return r;
+}
+
+void TVideoRenderer::TImpl::ComposePicture(const TPictureRequest &r, TComposedPicture &picture)
+{
+    if (r.MotionKind == 0) {
+        picture.Ok = Owner->CreateVideoFrameImage(r.File, picture.Picture, r.Size, r.DisplayRect,
+                                                  r.Background, r.Margins.x(), r.Margins.y());
+        return;
+    }
+    int jpegScale = 1;
+    picture.Ok = ImageFunctions().LoadBitmapSized(picture.Picture, r.File, false, true, jpegScale,
+                                                  r.LoadSize.width(), r.LoadSize.height()) &&
+                 !picture.Picture.isNull();
+    if (picture.Ok &&
+        (picture.Picture.width() > r.Limit.width() || picture.Picture.height() > r.Limit.height()))
+        picture.Picture = picture.Picture.scaled(r.Limit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+void TVideoRenderer::TImpl::TakePicture(int index)
+{
+    // The next frames' pictures are composed on workers while this one's frames are encoded.
+    const int count = Threading == TComposeThreading::Ahead ? int(Job.FrameFiles().size()) : 0;
+    const int end = std::min(count, LastFrameIndex > -1 ? LastFrameIndex + 1 : count);
+    if (AheadEnd <= index || AheadEnd > index + TPicturesAhead::Depth)
+        StopAhead();
+    for (AheadEnd = std::max(AheadEnd, index); AheadEnd < end && AheadEnd < index + TPicturesAhead::Depth;
+         ++AheadEnd)
+        if (TPictureRequest r = PictureRequest(AheadEnd); !r.File.isEmpty())
+            Ahead.Queue([this](const TPictureRequest &q, TComposedPicture &p) { ComposePicture(q, p); },
+                        std::move(r));
+    std::optional<TComposedPicture> picture = Ahead.Take(index);
+    if (!picture) {
+        picture.emplace();
+        ComposePicture(PictureRequest(index), *picture);
+    }
+    for (const TLogLine &line : picture->Log)
+        WriteLog(line);
+    if (CurrentMotion.Kind != 0) {
+        if (!picture->Ok)
+            throw EIEFunctionError(QStringLiteral("Video frame Load Error"));
+        FullBitmap = std::move(picture->Picture);
+    } else {
+        if (!picture->Ok)
+            throw EError(QStringLiteral("Video Frame creation error"));
+        Job.CurrentBitmap = std::move(picture->Picture);
+    }
+}
+
+void TVideoRenderer::TImpl::StopAhead()
+{
+    Ahead.Stop();
+    AheadEnd = 0;
+}
+
+void TVideoRenderer::TImpl::ComposeLog(const TLogLine &line)
+{
+    if (ComposeWorker)
+        ComposeWorker->Log.append(line);
+    else
+        WriteLog(line);
+}
+
+void TVideoRenderer::TImpl::WriteLog(const TLogLine &line)
+{
+    if (line.Kind == TLogLine::TKind::DiskSpace)
+        Job.AddDiskSpaceCheck2Log();
+    else
+        Job.AddToLog(line.Routine, line.Text, line.Kind == TLogLine::TKind::Summary);
+}
+
+void TVideoRenderer::TImpl::VideoSourceCBF(TMclSource *source)
+{
+    Detail(Routine, QStringLiteral("Start: %1").arg(Job.CurrentFrameIndex));
+    CurrentSourceFile.clear();
+    const TVtlProject &project = Job.GetProject();
+    const int count = int(Job.FrameFiles().size());
+    try {
+        if (Job.CurrentFrameIndex == -1) {
+            Job.CurrentFrameIndex = 0;
+            if ((project.SlideshowFadeInOut == 1 || project.SlideshowFadeInOut == 3) && count > 0 &&
+                Job.GetFrameKind(0) != 1)
+                Host->PaintBackgroundBitmap(Job.PreviousBitmap, ImageSize(), project.Background);
+        }
+        if (Job.FrameStep == -1) {
+            bool handled = false;
+            LoadSourceFrame(source, handled);
+            if (handled)
+                return;
+        }
+        if (TransitionEffect != 0 && Job.FrameStep < TransitionFrameCount) {
+            if (CreateTransitionFrames(source, 0, Job.PreviousBitmap, Job.CurrentBitmap, false, 0,
+                                       Job.FrameStep == 0, TransitionFrameCount, Job.FrameStep + 1)) {
+                ++Job.FrameStep;
+                CaptionVisible = false;
+                ApplyDraftFrameRate(source);
+                return;
+            }
+        }
+        if (CurrentMotion.Kind == PanZoomKindReveal && MotionStep < MotionFrameCount) {
+            const int revealKind =
+                CurrentMotion.RevealTransition >= 250 && CurrentMotion.RevealTransition <= 259 ? 2 : 1;
+            if (CreateTransitionFrames(source, revealKind, Job.CurrentBitmap, FullBitmap,
+                                       MotionStep == MotionFrameCount - 1, CurrentMotion.PercentStationary,
+                                       MotionStep == 0, MotionFrameCount, MotionStep + 1)) {
+                ++MotionStep;
+                CaptionVisible = true;
+                ApplyDraftFrameRate(source);
+                return;
+            }
+        } else if (CurrentMotion.Kind != 0 && MotionStep < MotionFrameCount) {
+            if (CreateMotionFrames(source, MotionStep, MotionFrameCount - 1, false,
+                                   MotionStep == MotionFrameCount - 1)) {
+                ++MotionStep;
+                CaptionVisible = true;
+                ApplyDraftFrameRate(source);
+                return;
+            }
+        }
+        if (Job.CurrentFrameIndex >= count) {
+            Job.AddToLog(Routine, QStringLiteral("Reached %1").arg(count));
+            Finish(source);
+            return;
+        }
+        if (project.Logo.IsLogoEnabled()) {
+            QImage withLogo = Job.CurrentBitmap.copy();
+            DrawLogoOnFrame(withLogo);
+            HandOver(source, withLogo, QStringLiteral("S"), 1.0 / HoldSeconds);
+        } else {
+            HandOver(source, Job.CurrentBitmap, QStringLiteral("S"), 1.0 / HoldSeconds);
+        }
+        CaptionVisible = true;
+        Job.AdvanceToNextFrame(Job.CurrentBitmap);
+    } catch (const std::exception &e) {
+        Job.SetProgressBarState(2);
+        Job.AddToLog(Routine, QStringLiteral("Video Source Error: ") + QString::fromUtf8(e.what()), true);
+        Job.AddDiskSpaceCheck2Log();
+        if (AskContinue(QStringLiteral("An error was encountered processing a source file: \r\n\r\n") +
+                        QString::fromUtf8(e.what()) +
+                        QStringLiteral("\r\n\r\nDo you want to continue processing?"))) {
+            LeaveOut(Job.CurrentFrameIndex);
+            ++Job.CurrentFrameIndex;
+            Job.FrameStep = -1;
+        } else {
+            Job.Cancelled = true;
+            MclAbort(Handle);
+            // Nothing more is asked of the walk.
+            Finish(source);
+        }
+    }
+}
+
+// ---- TVideoRenderer ----
+
+TVideoRenderer::TVideoRenderer(TBurnDiskJob &job, TVideoRenderHost *host)
+    : d(std::make_unique<TImpl>(job, host))
+{
+    d->Owner = this;
+}
+
+TVideoRenderer::~TVideoRenderer() = default;
+
+void TVideoRenderer::SetComposeThreading(TComposeThreading threading)
+{
+    d->Threading = threading;
+}
+
+void TVideoRenderer::StopConversion()
+{
+    d->Job.AddToLog(QStringLiteral("StopConversion"), QStringLiteral("Conversion cancelled: True"), true);
+    d->Job.Cancelled = true;
+    if (d->Handle)
+        MclAbort(d->Handle);
+}
+
+void TVideoRenderer::ResetWalk(bool continuation)
+{
+    if (!continuation) {
+        d->Job.CurrentFrameIndex = -1;
+        d->LastFrameIndex = -1;
+        d->MusicTrackIndex = 0;
+        d->SegmentFrameOffset = 0;
+    }
+    d->S = TRenderSettings::FromGlobals(d->Job.GetPreviewLengthLimit());
+    d->FrameRate = d->Job.GetFrameRate();
+    d->PreviewTruncated = false;
+    d->ResetRenderer();
+}
+
+void TVideoRenderer::VideoSourceCBF(TMclSource *source)
+{
+    d->VideoSourceCBF(source);
+}
+
+QSize TVideoRenderer::GetImageDimensions() const
+{
+    return d->ImageSize();
+}
+
+QSize TVideoRenderer::GetVideoDimensions() const
+{
+    return d->VideoSize();
+}
+
+int TVideoRenderer::GetMPEGAspectCode(int code) const
+{
+    if (d->S.OverrideAspectRatio >= 1)
+        return d->S.OverrideAspectRatio;
+    if (d->Job.IsWidescreenOutput() || code == 13)
+        return 3;
+    switch (code) {
+    case 0:
+    case 1:
+    case 3:
+    case 4:
+    case 6:
+    case 10:
+    case 11:
+    case 12:
+    case 99:
+        return 2;
+    case 17: {
+        const QSize size = d->Job.GetOutputVideoSize();
+        const float r = size.height() > 0 ? float(size.width()) / float(size.height()) : 1.0f;
+        return r > 1.55f ? 3 : r > 1.17f ? 2 : 1;
+    }
+    default:
+        return 1;
+    }
+}
+
+int TVideoRenderer::EncodedFrameCount() const
+{
+    return d->EncodedFrameCount;
+}
+
+const QList<TLeftOutFrame> &TVideoRenderer::LeftOutFrames() const
+{
+    return d->LeftOutFrames;
+}
+
+void TVideoRenderer::ClearLeftOutFrames()
+{
+    d->LeftOutFrames.clear();
+}
+
+const QStringList &TVideoRenderer::AudioFiles() const
+{
+    return d->AudioFiles;
+}
+
+float TVideoRenderer::AudioTotal() const
+{
+    return d->AudioTotal;
+}
+
+const QList<int> &TVideoRenderer::ChapterFrames() const
+{
+    return d->ChapterFrames;
+}
+
+const TRenderSettings &TVideoRenderer::Settings() const
+{
+    return d->S;
+}
+
+bool TVideoRenderer::PreviewTruncated() const
+{
+    return d->PreviewTruncated;
+}
+
+const QStringList &TVideoRenderer::SourceItems() const
+{
+    return d->SourceItems;
+}
+
+bool TVideoRenderer::CreateVideoFrameImage(const QString &file, QImage &bitmap, QSize size,
+                                           const TRect &displayRect, const TVtlBackground &background,
+                                           int horzMargin, int vertMargin)
+{
+    try {
+        const int hi = PercentOf(size.width(), horzMargin);
+        const int vi = PercentOf(size.height(), vertMargin);
+        const bool cropped = !IsPanZoomRectEmpty(displayRect);
+        // A crop needs the part at full size: load larger by the share it keeps.
+        double factor = 1.0;
+        if (cropped) {
+            const int w = std::max(1, displayRect.Right - displayRect.Left);
+            const int h = std::max(1, displayRect.Bottom - displayRect.Top);
+            factor = std::max(1000.0 / w, 1000.0 / h);
+        }
+        QImage picture;
+        int jpegScale = 1;
+        if (!d->ImageFunctions().LoadBitmapSized(picture, file, false, true, jpegScale,
+                                                 int(Round(size.width() * factor)),
+                                                 int(Round(size.height() * factor))) ||
+            picture.isNull()) {
+            d->ComposeLog({TLogLine::TKind::Line, QStringLiteral("CreateVideoFrameImage"),
+                           QStringLiteral("Load Error - FileExists: ") + BoolText(QFileInfo::exists(file))});
+            throw EIEFunctionError(QStringLiteral("Image Load Error"));
+        }
+        picture = To24Bit(picture);
+        // Painted once the picture is there: a blurred background is made from it.
+        d->Host->PaintBackgroundBitmap(bitmap, size, background, picture);
+        QPainter painter(&bitmap);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (!cropped) {
+            TRect r;
+            GetFitRect(picture.width(), picture.height(), size.width() - 2 * hi, size.height() - 2 * vi, hi,
+                       vi, true, true, true, true, d->Job.GetProject().AutoCropPercent, false, r);
+            const QSize target(r.Right - r.Left, r.Bottom - r.Top);
+            if (target.width() < 1 || target.height() < 1)
+                throw EIEFunctionError(QStringLiteral("Bitmap resize error"));
+            painter.drawImage(QPoint(r.Left, r.Top),
+                              picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        } else {
+            DrawCroppedBitmap(picture, displayRect, painter, size.width(), size.height(), d->ImageFunctions(),
+                              2);
+        }
+        return true;
+    } catch (const std::exception &e) {
+        d->ComposeLog({TLogLine::TKind::Summary, QStringLiteral("CreateVideoFrameImage"),
+                       QStringLiteral("Video Frame Create Error: ") + QString::fromUtf8(e.what())});
+        d->ComposeLog({TLogLine::TKind::DiskSpace, {}, {}});
+        return false;
+    }
+}
+
+namespace {
+
+// How a slideshow format code sets the library up.
+enum : int
+{
+    fsPreset = 0,   // the preset's frame size
+    fsStandard = 1, // 720 x 576 or 720 x 480
+    fsOwn = 2,      // the job's own video size
+};
+
+struct TFormatSetup
+{
+    int Preset = -1; // -1: an unknown format
+    int Size = fsPreset;
+    uint32_t VideoCodec = 0;
+    int AudioCodec = 0;
+    QString Log;
+};
+
+uint32_t FourCC(const char *cc)
+{
+    return uint32_t(uint8_t(cc[0])) | uint32_t(uint8_t(cc[1])) << 8 | uint32_t(uint8_t(cc[2])) << 16 |
+           uint32_t(uint8_t(cc[3])) << 24;
+}
+
+TFormatSetup FormatSetupOf(int code, int quality, bool ac3)
+{
+    TFormatSetup s;
+    switch (code) {
+    case 0:
+    case 10:
+        s.Preset = MCL_PRESET_MPEG1;
+        break;
+    case 2:
+    case 15:
+        s.Preset = MCL_PRESET_MPEG1;
+        s.Size = code == 2 ? fsStandard : fsOwn;
+        s.VideoCodec = code == 15 ? uint32_t(MCL_VCODEC_MPEG1) : 0u;
+        break;
+    case 1:
+    case 11:
+        s.Preset = MCL_PRESET_SVCD;
+        break;
+    case 3:
+        s.Preset = MCL_PRESET_SVCD;
+        s.Size = fsStandard;
+        break;
+    case 7:
+    case 14:
+    case 16:
+    case 199:
+        s.Preset = MCL_PRESET_SVCD;
+        s.Size = fsOwn;
+        s.VideoCodec = MCL_VCODEC_MPEG2;
+        break;
+    case 4:
+    case 6:
+    case 12:
+    case 99:
+        s.Preset = quality == 3 ? MCL_PRESET_DVD_BEST : MCL_PRESET_DVD;
+        s.AudioCodec = ac3 ? MCL_ACODEC_AC3 : MCL_ACODEC_MP2;
+        break;
+    case 13:
+    case 17:
+        s.Preset = MCL_PRESET_MPEG4;
+        s.Size = fsOwn;
+        s.Log = QStringLiteral("Format: MPEG-4 (%1)").arg(code);
+        break;
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 24: {
+        static const char *const fourCCs[] = {"cvid", "IV32", "msvc", "mrle", "DIB "};
+        s.Preset = code == 19 ? MCL_PRESET_AVI_XVID : MCL_PRESET_AVI_DIVX;
+        s.Size = fsOwn;
+        s.VideoCodec = code >= 20 ? FourCC(fourCCs[code - 20]) : 0;
+        s.Log = QStringLiteral("Format: AVI (%1)").arg(code);
+        break;
+    }
+    case 25:
+    case 26:
+    case 27:
+    case 28:
+        s.Preset = MCL_PRESET_WMV;
+        s.Size = fsOwn;
+        s.Log = QStringLiteral("Format: WMV (%1, %2)").arg(MCL_PRESET_WMV).arg(code);
+        break;
+    default:
+        break;
+    }
+    return s;
+}
+
+// The on-screen totals of a conversion about to start; raises for totals no conversion can have.
+void ShowTotals(TBurnDiskJob &job, qsizetype soundFiles)
+{
+    const QString routine = QStringLiteral("ConvertToVideoFile");
+    job.LogOut(QStringLiteral("Total input frames:  ") + Thousands(job.GetRenderFrameCount()), true, false);
+    job.LogOut(QStringLiteral("Total output frames:  ") + Thousands(job.GetOutputFrameCount()), true, false);
+    if (job.GetOutputFrameCount() < 0)
+        throw Exception(QStringLiteral("Invalid output frame count: %1").arg(job.GetOutputFrameCount()));
+    job.LogOut(QStringLiteral("Total sound files: %1").arg(soundFiles), true, false);
+    const float seconds = job.GetTotalDisplayTime();
+    job.AddToLog(routine, QStringLiteral("Total Slideshow Display Time (sec): ") + QString::number(seconds),
+                 true);
+    if (seconds > 3600000)
+        throw Exception(QStringLiteral("Invalid Display Time: %1").arg(seconds));
+    job.LogOut(QStringLiteral("Total slideshow display time:  ") + FormatDuration(Round(seconds)), true,
+               false);
+    if (job.GetRenderFrameCount() < 0)
+        throw EError(QStringLiteral("Unexpected Error: Nothing found to convert."));
+}
+
+} // namespace
+
+bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const QStringList *musicFiles,
+                                        bool useVideoSoundtracks, float slideshowLength, bool loopMusic,
+                                        bool continuation, bool singleVideo, const QString &sourceVideos)
+{
+    TBurnDiskJob &job = d->Job;
+    const QString routine = QStringLiteral("ConvertToVideoFile");
+    if (singleVideo)
+        job.AddToLog(routine,
+                     QStringLiteral("Start, Source Video: %1, Dest: %2").arg(sourceVideos, outputFile));
+    else
+        job.AddToLog(
+            routine,
+            QStringLiteral("Start, in: %1 images,  out: %2").arg(job.FrameFiles().size()).arg(outputFile));
+    // The settings of this run: worker code reads this copy, never the globals.
+    d->S = TRenderSettings::FromGlobals(job.GetPreviewLengthLimit());
+    if (!continuation) {
+        job.CurrentFrameIndex = -1;
+        d->LastFrameIndex = -1;
+        d->MusicTrackIndex = 0;
+        d->SegmentFrameOffset = 0;
+    }
+    bool result = false;
+    job.Cancelled = false;
+    d->PreviewTruncated = false;
+    const std::uint8_t jobState = job.JobState;
+    job.JobState = jsPreparing;
+    if (d->S.MCLDebugLogging) {
+        MclLogStart(QFileInfo(LoggingSettings.LogFileName).absolutePath() + QStringLiteral("/MclLog.txt"));
+        MclLogExtra(true);
+    }
+    if (!continuation)
+        job.UpdateProgress(QStringLiteral("Preparing") + job.FormatTaskNumber(1), QStringLiteral("Preparing"),
+                           0, 5, 0, 100);
+    d->Handle = MclCreate();
+    const MclHandle handle = d->Handle;
+    d->AudioFiles.clear();
+    MclListSetSeparator(QStringLiteral("|"));
+    struct TGuard
+    {
+        TImpl *D;
+        ~TGuard()
+        {
+            D->Prefetch.Stop();
+            D->StopAhead();
+            MclFree(D->Handle);
+            D->Handle = 0;
+            D->Job.ConversionPreview().End();
+        }
+    } guard{d.get()};
+    try {
+        MclAssignAudioSource(handle, [this](TMclSource *s, int i) { d->AudioSourceCBF(s, i); });
+        MclAssignProgress(handle, [this](int st, int fr, float p) { d->ProgressCBF(st, fr, p); });
+        MclAssignError(handle, [this](int &a) { d->ErrorCBF(a); });
+        if (singleVideo)
+            MclAssignVideoSource(handle, [this](TMclSource *s) { d->SingleVideoSourceCBF(s); });
+        else
+            MclAssignVideoSource(handle, [this](TMclSource *s) { d->VideoSourceCBF(s); });
+        MclAssignVideoFunc(handle, [this](QImage &im, int n) { d->VideoFunctionCBF(im, n); });
+        if (job.Stretched() && d->S.PreviewLengthLimit <= 0) {
+            job.AddToLog(routine, QStringLiteral("TruncateAudio (S): False"));
+            MclAudioSetTruncateToVideo(handle, false);
+            loopMusic = false;
+        } else {
+            job.AddToLog(routine, QStringLiteral("TruncateAudio (N): ") +
+                                      BoolText(!d->S.ContinueVideoUntilAudioStops));
+            MclAudioSetTruncateToVideo(handle, !d->S.ContinueVideoUntilAudioStops);
+        }
+        if (!singleVideo && job.FrameFiles().size() != job.FrameTimes().size())
+            throw EError(QStringLiteral("Invalid Slideshow list (%1/%2)")
+                             .arg(job.FrameFiles().size())
+                             .arg(job.FrameTimes().size()));
+        const bool pal = job.IsPALOutput();
+        const QSize standard = pal ? QSize(720, 576) : QSize(720, 480);
+        const int ntsc = pal ? 0 : 1;
+        const int code = job.GetSelectedSlideshowFormat();
+        const QSize own = job.GetOutputVideoSize();
+        const auto setSize = [&](QSize s) { MclVideoSetFormat(handle, s.width(), s.height(), 2147483647); };
+        const TFormatSetup setup = FormatSetupOf(code, job.GetOutputQuality(), d->S.UseAC3ForDVDMPEGAudio);
+        if (setup.Preset < 0)
+            throw Exception(QStringLiteral("Error!  Unknown Format"));
+        MclSetFormatPreset(handle, setup.Preset, ntsc);
+        if (setup.Size == fsStandard)
+            setSize(standard);
+        else if (setup.Size == fsOwn)
+            setSize(own);
+        if (setup.VideoCodec != 0)
+            MclVideoSetCodec(handle, setup.VideoCodec);
+        if (setup.AudioCodec != 0) {
+            MclAudioSetCodec(handle, setup.AudioCodec);
+            job.AddToLog(routine,
+                         (setup.AudioCodec == MCL_ACODEC_AC3
+                              ? QStringLiteral("Audio Format: AC3 of bit rate: ")
+                              : QStringLiteral("Audio Format: MP2 of bit rate: ")) +
+                             QString::number(MclAudioGetBitRate(handle, 1)),
+                         true);
+        }
+        if (!setup.Log.isEmpty())
+            job.AddToLog(routine, setup.Log, true);
+        d->FrameRate = MclVideoGetFrameRate(handle);
+        job.SetFrameRate(d->FrameRate);
+        job.AddToLog(routine, QStringLiteral("Frames/Second: ") + QString::number(d->FrameRate));
+        job.CalculateTotals(d->S.PreviewLengthLimit);
+        if (!d->BuildAudioList(musicFiles, useVideoSoundtracks, slideshowLength, loopMusic, singleVideo,
+                               sourceVideos)) {
+            job.JobState = jobState;
+            return false;
+        }
+        const QSize video = d->VideoSize();
+        job.AddToLog(routine,
+                     QStringLiteral("Video Dimensions: %1 x %2").arg(video.width()).arg(video.height()));
+        MclVideoSetFileName(handle, outputFile);
+        MclAudioSetFileName(handle, singleVideo || d->AudioTotal > 0 ? outputFile : QString());
+        MclVideoSetAspectRatio(handle, GetMPEGAspectCode(code));
+        MclVideoSetKeepDuration(handle, true);
+        MclVideoSetQuality(handle, job.GetOutputQuality() >= 3 ? 1.0 : 0.0);
+        MclVideoSetFrameCount(handle, singleVideo ? 0 : job.GetOutputFrameCount());
+        if (!job.CheckMinimumDiskSpace())
+            throw EError(QStringLiteral("Slideshow creation cancelled"));
+        ShowTotals(job, d->AudioFiles.size());
+        // Renderer reset.
+        job.JobState = jobState;
+        d->ResetRenderer();
+        const QSize image = d->ImageSize();
+        job.ConversionPreview().Begin(BurnDefaults.ShowConversionPreview, video / 3, image / 3);
+        const int fileFormat = MclVideoGetFileFormat(handle);
+        job.AddToLog(routine, QStringLiteral("MCL Format:  %1").arg(fileFormat));
+        const bool expectFail = fileFormat > MCL_FORMAT_LOAD_FAILED;
+        // A part written by a split of the output: only one this conversion writes counts.
+        const QString splitPart = SplitPartFileName(outputFile);
+        const TFileStamp splitBefore = TFileStamp::Of(splitPart);
+        job.AddToLog(routine, QStringLiteral("Calling MclConvert"));
+        d->EncodedFrameCount = 0;
+        const int rc = MclConvert(handle);
+        if (rc == 0)
+            job.AddToLog(routine, QStringLiteral("Convert: OK (%1)").arg(d->EncodedFrameCount));
+        else
+            job.AddToLog(routine,
+                         QStringLiteral("Convert FAIL: MCL ERROR %1 (%2 frames added): %3")
+                             .arg(rc)
+                             .arg(d->EncodedFrameCount)
+                             .arg(MclGetErrorStr()),
+                         true);
+        if (job.Cancelled) {
+            job.AddToLog(routine, QStringLiteral("CONVERSION WAS CANCELED!"), true);
+        } else {
+            // A failed conversion never counts as a video, whatever the error callback answered.
+            if (rc != 0) {
+                job.LogOut(MclGetErrorStr(), true, false);
+                throw EError(QStringLiteral("Conversion failed!  ") + MclGetErrorStr());
+            }
+            d->SegmentFrameOffset += d->LastOutputFrame;
+            const QFileInfo out(outputFile);
+            if (!out.exists() || out.size() == 0) {
+                if (expectFail)
+                    throw EError(
+                        QStringLiteral("Conversion failed due to library load error.  Try restarting "
+                                       "Windows and/or disabling your anti-virus software!"));
+                if (d->EncodedFrameCount == 0)
+                    throw EError(QStringLiteral("Conversion failed!  No source was found"));
+                throw EError(QStringLiteral("Conversion failed!  No valid file was created"));
+            }
+            if (QFileInfo(splitPart).isFile() && TFileStamp::Of(splitPart) != splitBefore) {
+                job.AddToLog(routine, QStringLiteral("SPLIT WARNING: ") + splitPart, true);
+                MessageDlg(
+                    QStringLiteral("Your video file may have truncated.  Check it plays to completion!"),
+                    TMsgDlgType::mtWarning, mbOK);
+            }
+            job.LogOut(QStringLiteral("Slideshow generation completed"), true, false);
+            job.LogOut(QString(), false, false);
+            result = true;
+        }
+    } catch (const std::exception &e) {
+        result = false;
+        const QString message = QString::fromUtf8(e.what());
+        job.AddToLog(routine, QStringLiteral("Convert Error: ") + message, true);
+        if (message != QStringLiteral("Slideshow creation cancelled"))
+            MessageDlg(message, TMsgDlgType::mtInformation, mbOK);
+    }
+    job.JobState = jobState;
+    job.AddToLog(routine, QStringLiteral("End"));
+    return result;
+}
+
+bool TVideoRenderer::ConvertSingleVideoFile(const QString &outputFile, const QString &sourceVideos,
+                                            bool continuation)
+{
+    TBurnDiskJob &job = d->Job;
+    const QString routine = QStringLiteral("ConvertSingleVideoFile");
+    job.AddToLog(routine, QStringLiteral("Start, Source Video: %1, Dest: %2").arg(sourceVideos, outputFile));
+    const int code = job.GetSelectedSlideshowFormat();
+    int cls = dfcNone;
+    if (code == 4 || code == 6 || code == 12 || code == 99) {
+        static const int classes[] = {dfcNTSC, dfcPAL, dfcNTSCWide, dfcPALWide};
+        cls = classes[std::clamp(job.GetTVFormat(), 0, 3)];
+    }
+    const QString suffix = QFileInfo(sourceVideos).suffix().toLower();
+    if (cls != dfcNone && (suffix == QStringLiteral("mpg") || suffix == QStringLiteral("mpeg")) &&
+        job.GetMode() == bjmSingleVideo) {
+        uint8_t sourceClass = dfcNone;
+        GetMediaVideoLengthAndAspect(sourceVideos, sourceClass);
+        if (sourceClass == cls) {
+            QFile::remove(outputFile);
+            return QFile::copy(sourceVideos, outputFile);
+        }
+    }
+    job.CurrentFrameIndex = -1;
+    const bool ok = ConvertToVideoFile(outputFile, nullptr, false, job.GetTotalDisplayTime(), false,
+                                       continuation, true, sourceVideos);
+    job.AddToLog(routine, ok ? QStringLiteral("End: Success") : QStringLiteral("End: Convert Failed"));
+    return ok;
+}
+
+bool TVideoRenderer::ConvertToMultipleVideoFiles(QStringList &videoFiles, QStringList &generatedFiles,
+                                                 bool convertVideos, QString &titlesXML)
+{
+    TBurnDiskJob &job = d->Job;
+    const QString routine = QStringLiteral("ConvertToMultipleVideoFiles");
+    const TVtlProject &project = job.GetProject();
+    const int count = int(job.FrameFiles().size());
+    job.AddToLog(routine, QStringLiteral("Start: %1").arg(count));
+    titlesXML.clear();
+    videoFiles.clear();
+    float length = 0;
+    const auto resetTimes = [&](int index) {
+        job.AddToLog(routine, QStringLiteral("ResetTimes (%1)").arg(index));
+        length = 0;
+        job.CurrentFrameIndex = index;
+    };
+    const auto addVideoFile = [&](const QString &file, int from, int to, bool generated) {
+        job.AddToLog(routine, QStringLiteral("Adding Video File: %1 (%2 to %3)").arg(file).arg(from).arg(to));
+        const int index = int(videoFiles.size());
+        videoFiles << file;
+        if (generated)
+            generatedFiles << file;
+        const bool last = to >= count - 1;
+        const int post = last ? (project.LoopSlideshow ? 1 : -2) : index + 2;
+        if (!titlesXML.isEmpty())
+            titlesXML += QStringLiteral("\r\n");
+        titlesXML +=
+            GetDVDTitlePGC(file, GenerateDVDChapterList(job, from, std::min(to, count - 1)), post, false, -3);
+    };
+    resetTimes(-1);
+    d->MusicTrackIndex = 0;
+    d->SegmentFrameOffset = 0;
+    // Every segment continues the walk, the music and the frame count that this routine reset.
+    const bool continuation = true;
+    const auto convertSegment = [&](int from, int to, float segmentLength) {
+        const QString temp = job.GenerateKVTTempMPEGFile();
+        d->LastFrameIndex = to;
+        job.AddToLog(routine, QStringLiteral("Calling ConvertSingleVideoFile for frames %1 to %2")
+                                  .arg(job.CurrentFrameIndex)
+                                  .arg(to));
+        if (!ConvertToVideoFile(temp, &job.MusicFiles(), false, segmentLength, project.MusicPlayback == 1,
+                                continuation, false, QString()))
+            throw Exception(
+                QStringLiteral("Unable to convert frames %1 to %2").arg(job.CurrentFrameIndex).arg(to));
+        addVideoFile(temp, from, to, true);
+        resetTimes(to + 1);
+    };
+    try {
+        const bool fadeIn = project.SlideshowFadeInOut == 1 || project.SlideshowFadeInOut == 3;
+        const bool fadeOut = project.SlideshowFadeInOut == 2 || project.SlideshowFadeInOut == 3;
+        int segmentStart = 0;
+        for (int i = 0; i < count; ++i) {
+            const bool isLast = i == count - 1;
+            const QString file = job.GetFrameFile(i);
+            job.AddToLog(routine, QStringLiteral("Check file %1: %2").arg(i).arg(file));
+            const bool video = job.GetFrameKind(i) == 1;
+            if (video && !convertVideos) {
+                addVideoFile(file, i, i, false);
+                resetTimes(i + 1);
+                d->SegmentFrameOffset += std::max(0, GetMediaVideoFrameCount(file, true));
+                segmentStart = i + 1;
+            } else if (video && HasAudioTrack(file, true)) {
+                const QString temp = job.GenerateKVTTempMPEGFile();
+                job.AddToLog(routine,
+                             QStringLiteral("Calling ConvertSingleVideoFile: %1 to %2").arg(file, temp));
+                const int keep = job.CurrentFrameIndex;
+                if (!ConvertSingleVideoFile(temp, file, true))
+                    throw Exception(QStringLiteral("Error converting ") + file);
+                job.CurrentFrameIndex = keep;
+                addVideoFile(temp, i, i, true);
+                resetTimes(i + 1);
+                segmentStart = i + 1;
+            } else {
+                if (video)
+                    job.AddToLog(routine, QStringLiteral("Video lacks audio: %1").arg(file));
+                if (i == 0 && fadeIn && !video)
+                    length += float(project.FadeInOutDuration);
+                const int t = job.ImageTime(i);
+                if (t > 36000)
+                    throw Exception(QStringLiteral("Unexpected Image Display Time: %1").arg(t));
+                length += float(video ? std::max(0.0f, GetMediaVideoLength(file, true)) : float(t));
+                if (job.GetTransitionType(i) != 0)
+                    length += float(job.GetTransitionSeconds(i));
+                if (isLast && fadeOut && !video)
+                    length += float(project.FadeInOutDuration);
+                if (!isLast && job.GetFrameKind(i + 1) == 1) {
+                    convertSegment(segmentStart, i, length);
+                    segmentStart = i + 1;
+                } else if (isLast) {
+                    convertSegment(segmentStart, count + 1, length);
+                }
+            }
+        }
+    } catch (const std::exception &e) {
+        job.AddToLog(routine, QStringLiteral("Convert Videos Error: %1").arg(QString::fromUtf8(e.what())),
+                     true);
+        return false;
+    }
+    job.AddToLog(routine, QStringLiteral("End (Created %1): %2").arg(videoFiles.size()).arg(titlesXML));
+    return true;
+}
+
+} // namespace vtl

@@ -1,0 +1,178 @@
+// The renderer of the burn wizard's job: a slideshow (or a list of video files) converted into one
+// MPEG, AVI, WMV or MP4 file through the media conversion library. The video source walks the job's
+// frame list and composes every picture on the project background with margins, logo, fades,
+// transitions and motion effects; the video function draws captions on the output frames; the audio
+// source hands out the music, the videos' soundtracks and silence. Segmented runs cut a slideshow at
+// its video frames. Everything runs headless on the calling thread, but for the photos, which are
+// composed on worker threads a few frames ahead, and the pan and zoom steps, which a worker draws
+// ahead of the encoder; they are handed over in order (see TVideoRenderHost for what that asks).
+#pragma once
+
+#include "model/ProjectTypes.h"
+#include "output/LogoPainter.h"
+#include "output/ProjectBackground.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace vtl {
+
+class TBurnDiskJob;
+class TMclSource;
+class TIETransitionEffects;
+class TIEFunctions;
+
+// The program-wide settings a conversion reads, copied when it starts: the windows may change the
+// globals meanwhile.
+struct TRenderSettings
+{
+    bool MCLDebugLogging = false;
+    bool AdvancedDebugLogging = false;
+    bool UseAC3ForDVDMPEGAudio = false;
+    int OverrideAspectRatio = 0;
+    bool ContinueVideoUntilAudioStops = false;
+    bool AdjustDVDResolutionForTVPixels = false;
+    int BitmapMemoryHandling = 1; // 0 extra safe, 1 typical, 2 extra memory
+    bool DisplayExtraBurnDetails = false;
+    int WordTransitionQuality = 0;
+    int PreviewLengthLimit = -1; // seconds of a truncated test run, -1 none
+
+    // previewLengthLimit: the job's GetPreviewLengthLimit.
+    static TRenderSettings FromGlobals(int previewLengthLimit);
+};
+
+// What the main window and the page renderer give the renderer. The base paints the project's
+// background and logo as the preview does (ProjectBackground.h, LogoPainter.h; the logo loaded once
+// per host, and the job's renderer makes one host per job through TBurnWizardHost::CreateRenderHost),
+// and answers captions plainly: the file name, the custom text as it stands or the frame's own text.
+// The main window's host builds captions as the preview does.
+//
+// Threads: PaintBackgroundBitmap is called from the renderer's worker threads, several at once and
+// beside the calling thread's own host calls, so it must be reentrant (it may read shared state that
+// nothing changes during a run, never change it, and never touch a widget). Every other call comes
+// from the thread that runs the conversion.
+class TVideoRenderHost
+{
+public:
+    virtual ~TVideoRenderHost() = default;
+
+    // Bitmap made at size and filled with the background; picture is what a blurred background is
+    // made from.
+    virtual void PaintBackgroundBitmap(QImage &bitmap, QSize size, const TVtlBackground &background,
+                                       const QImage &picture = QImage());
+    // The caption of file under the project's caption settings; ownCaption is the frame's own text.
+    virtual QString BuildFrameCaption(const QString &file, const TFrameCaptions &captions,
+                                      const QString &ownCaption);
+    virtual void DrawLogo(QImage &bitmap, int marginPercent, const TLogoDisplay &logo);
+    // Mode 0 plain (the page into bitmap), 1 reveal, 2 reveal with a transparent transition (the
+    // initial picture into bitmap, the full page into fullBitmap). False when it cannot.
+    virtual bool GenerateTitlePage(const QString &file, int mode, QImage &bitmap, int autoCropPercent,
+                                   const TRect &displayRect, QPoint margins, const TVtlBackground &background,
+                                   QSize size, QImage &fullBitmap);
+    // How often the logo and background textures were read.
+    int LogoLoads() const { return FLogo.LoadCount(); }
+    int TextureLoads() const { return FBackground.TextureLoads(); }
+
+private:
+    TProjectBackground FBackground;
+    TLogoPainter FLogo;
+};
+
+// Step positions of the effects on the engine's scale of 0 to 1024.
+constexpr int EffectStepScale = 1024;
+// Position of transition step (1 .. count) with the last held steps at the end.
+int TransitionStepPosition(int step, int count, float holdShare);
+// Position of motion step (0 .. lastStep).
+int MotionStepPosition(int step, int lastStep);
+
+// The file a conversion that had to split its output writes the second part to: the output file with
+// ".part02" before its extension.
+QString SplitPartFileName(const QString &outputFile);
+
+// A stored caption with each "//" turned into a line break, except the one after a web address's scheme.
+QString CaptionRawToText(const QString &caption);
+
+// Text wrapped to lines of about maxColumn characters at the break characters; a line without any
+// stays whole; breakText already present ends a line.
+QString WrapCaptionText(const QString &text, const QString &breakText, const QString &breakChars,
+                        int maxColumn);
+
+// A frame a conversion had to leave out: its place in the job's frame list and its file.
+struct TLeftOutFrame
+{
+    int Index = -1;
+    QString File;
+};
+
+// Where the pictures of the slideshow are composed.
+enum class TComposeThreading
+{
+    Ahead,        // on worker threads, a few frames ahead of the encoder, handed over in order
+    CallingThread // all on the thread that runs the conversion (the reference for checks)
+};
+
+class TVideoRenderer
+{
+public:
+    // Job and host are not owned; no host gives the job's (TBurnWizardHost::CreateRenderHost).
+    explicit TVideoRenderer(TBurnDiskJob &job, TVideoRenderHost *host = nullptr);
+    ~TVideoRenderer();
+    TVideoRenderer(const TVideoRenderer &) = delete;
+    TVideoRenderer &operator=(const TVideoRenderer &) = delete;
+
+    // One output video file from the job's frame list (or from sourceVideos with singleVideo); true
+    // when a non-empty file was made and the run was neither cancelled nor failed.
+    [[nodiscard]] bool ConvertToVideoFile(const QString &outputFile, const QStringList *musicFiles,
+                                          bool useVideoSoundtracks, float slideshowLength, bool loopMusic,
+                                          bool continuation, bool singleVideo, const QString &sourceVideos);
+    [[nodiscard]] bool ConvertSingleVideoFile(const QString &outputFile, const QString &sourceVideos,
+                                              bool continuation);
+    // The slideshow as segments cut at its video frames; titlesXML gets the DVD title elements.
+    [[nodiscard]] bool ConvertToMultipleVideoFiles(QStringList &videoFiles, QStringList &generatedFiles,
+                                                   bool convertVideos, QString &titlesXML);
+
+    // The walk of the video source: reset (as a conversion does before it starts) and one request.
+    void ResetWalk(bool continuation);
+    void VideoSourceCBF(TMclSource *source);
+
+    // Stops a running conversion and marks the job cancelled.
+    void StopConversion();
+    void SetComposeThreading(TComposeThreading threading);
+
+    // Composes an image file on the background at size; false (logged) on failure.
+    [[nodiscard]] bool CreateVideoFrameImage(const QString &file, QImage &bitmap, QSize size,
+                                             const TRect &displayRect, const TVtlBackground &background,
+                                             int horzMargin, int vertMargin);
+
+    // The square-pixel composition size and the encoded frame size of the job's output.
+    QSize GetImageDimensions() const;
+    QSize GetVideoDimensions() const;
+    // MPEG aspect code of a format code: 1 square pixels, 2 4:3, 3 16:9.
+    int GetMPEGAspectCode(int code) const;
+
+    // What the last conversion did.
+    int EncodedFrameCount() const;
+    const QStringList &AudioFiles() const;
+    float AudioTotal() const;
+    // Output frames at which a chapter starts (forced key frames) in the last conversion.
+    const QList<int> &ChapterFrames() const;
+    const TRenderSettings &Settings() const;
+    // The frames left out of the conversions (they could not be loaded and the user went on), in
+    // order, until cleared; the creation job clears them when it starts.
+    const QList<TLeftOutFrame> &LeftOutFrames() const;
+    void ClearLeftOutFrames();
+    // The last conversion was a "Test..." run cut short at its length limit.
+    bool PreviewTruncated() const;
+    // Pictures handed over by the video source: "T" transition, "M" motion, "R" reveal, "S" still,
+    // "V" video, in order (kept for checks of the sequencing).
+    const QStringList &SourceItems() const;
+
+private:
+    class TImpl;
+    std::unique_ptr<TImpl> d;
+};
+
+} // namespace vtl

@@ -1,0 +1,261 @@
+// The AVX2 set of the sampling loops. This file alone is compiled for AVX2 (see CMakeLists.txt) and is
+// only called after the processor was found to have it; it uses no inline code it could share with
+// the rest of the program.
+#include "render/TransitionSampling.h"
+
+#include "render/TransitionSamplingPixels.h"
+
+#ifdef __AVX2__
+#include <immintrin.h>
+#endif
+
+namespace vtl::sampling {
+
+#ifdef __AVX2__
+namespace {
+
+inline __m256i Lerp512x(__m256i a, __m256i b, __m256i w)
+{
+    return _mm256_add_epi16(a, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(b, a), 7), w));
+}
+
+inline __m256i Lerp1024x(__m256i a, __m256i b, __m256i w)
+{
+    return _mm256_add_epi16(a, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(b, a), 6), w));
+}
+
+// Four 32-bit weights, each spread over the four 16-bit lanes of its pixel: [w0 w1 | w2 w3].
+inline __m256i SpreadWeights(__m128i w)
+{
+    const __m256i wide = _mm256_cvtepu32_epi64(w);
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(wide, 0), 0);
+}
+
+// Four pixel pairs, gathered as 64-bit elements [p0 p1 | p2 p3], split into their left and right
+// pixels in 16-bit lanes: [l0 l1 | l2 l3] and [r0 r1 | r2 r3].
+inline void SplitPairs(__m256i pairs, __m256i &left, __m256i &right)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i first = _mm256_unpacklo_epi8(pairs, zero), second = _mm256_unpackhi_epi8(pairs, zero);
+    left = _mm256_unpacklo_epi64(first, second);
+    right = _mm256_unpackhi_epi64(first, second);
+}
+
+inline __m256i PairsLerp(__m256i pairs, __m128i weights)
+{
+    __m256i left, right;
+    SplitPairs(pairs, left, right);
+    return Lerp512x(left, right, SpreadWeights(weights));
+}
+
+// Shades and lays over the results of pixels [0 1 | 2 3] and [4 5 | 6 7], then stores them at out.
+template <bool Shaded, bool Over> inline void Store8(uint32_t *out, __m256i lo, __m256i hi, const TTone &tone)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    if constexpr (Shaded) {
+        const __m256i colour = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(tone.Colour)), zero);
+        const __m256i k = _mm256_set1_epi16(short(tone.Weight));
+        lo = Lerp1024x(colour, lo, k);
+        hi = Lerp1024x(colour, hi, k);
+    }
+    if constexpr (Over) {
+        // The old pixels in the same order: [0 1 4 5 | 2 3 6 7] as 64-bit pairs.
+        const __m256i old =
+            _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(out)), 0xd8);
+        const __m256i opacity = _mm256_set1_epi16(short(tone.Opacity));
+        lo = Lerp1024x(_mm256_unpacklo_epi8(old, zero), lo, opacity);
+        hi = Lerp1024x(_mm256_unpackhi_epi8(old, zero), hi, opacity);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out),
+                        _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xd8));
+}
+
+// Clamped 16.16 positions of 8 pixels: the left pixel of each pair read and the weight (0..512) of
+// the right one, as Locate does.
+inline void Locate8(__m256i p, __m256i hi, __m256i lastMinus1, __m256i &column, __m256i &weight)
+{
+    p = _mm256_min_epi32(_mm256_max_epi32(p, _mm256_setzero_si256()), hi);
+    const __m256i c = _mm256_srai_epi32(p, 16);
+    column = _mm256_min_epi32(c, lastMinus1);
+    // At the last pixel the pair is the one before, with the whole weight on its right pixel.
+    const __m256i f = _mm256_add_epi32(_mm256_and_si256(_mm256_srli_epi32(p, 8), _mm256_set1_epi32(0xff)),
+                                       _mm256_slli_epi32(_mm256_sub_epi32(c, column), 8));
+    weight = _mm256_add_epi32(f, f);
+}
+
+inline __m256i Gather4(const unsigned char *base, __m128i offsets)
+{
+    return _mm256_i32gather_epi64(reinterpret_cast<const long long *>(base), offsets, 1);
+}
+
+template <bool Shaded, bool Over> void StretchAs(const TRowStretch &r, const TTone &tone)
+{
+    int k = 0;
+    const __m256i hi = _mm256_set1_epi32(r.Last << 16), lastMinus1 = _mm256_set1_epi32(r.Last - 1);
+    const __m256i step8 = _mm256_set1_epi32(int(uint32_t(r.Step) * 8u));
+    __m256i p = _mm256_add_epi32(
+        _mm256_set1_epi32(r.Pos),
+        _mm256_mullo_epi32(_mm256_set1_epi32(r.Step), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    const auto *row = reinterpret_cast<const unsigned char *>(r.Row);
+    for (; k + 8 <= r.N; k += 8, p = _mm256_add_epi32(p, step8)) {
+        __m256i column, weight;
+        Locate8(p, hi, lastMinus1, column, weight);
+        const __m256i offsets = _mm256_slli_epi32(column, 2);
+        // The row is read forwards; the loads of a gather train no prefetching of their own.
+        _mm_prefetch(reinterpret_cast<const char *>(row + _mm256_extract_epi32(offsets, 7) + 512),
+                     _MM_HINT_T0);
+        const __m256i lo =
+            PairsLerp(Gather4(row, _mm256_castsi256_si128(offsets)), _mm256_castsi256_si128(weight));
+        const __m256i hi4 = PairsLerp(Gather4(row, _mm256_extracti128_si256(offsets, 1)),
+                                      _mm256_extracti128_si256(weight, 1));
+        Store8<Shaded, Over>(r.Out + k, lo, hi4, tone);
+    }
+    for (; k < r.N; ++k)
+        StretchPixel<Shaded, Over>(r, k, tone);
+}
+
+void Stretch(const TRowStretch &r, const TTone &tone)
+{
+    const bool shaded = tone.Weight < 1024, over = tone.Opacity < 1024;
+    if (shaded)
+        over ? StretchAs<true, true>(r, tone) : StretchAs<true, false>(r, tone);
+    else
+        over ? StretchAs<false, true>(r, tone) : StretchAs<false, false>(r, tone);
+}
+
+template <bool Shaded, bool Over> void BlendAs(const TRowBlend &r, const TTone &tone)
+{
+    int k = 0;
+    const __m256i zero = _mm256_setzero_si256(), w = _mm256_set1_epi16(short(r.W2));
+    // Loaded as [0 1 4 5 | 2 3 6 7] (64-bit pairs), the order Store8 takes.
+    auto load = [](const uint32_t *p) {
+        return _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)), 0xd8);
+    };
+    for (; k + 8 <= r.N; k += 8) {
+        const __m256i a = load(r.Row0 + k), b = load(r.Row1 + k);
+        Store8<Shaded, Over>(r.Out + k,
+                             Lerp512x(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), w),
+                             Lerp512x(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), w), tone);
+    }
+    for (; k < r.N; ++k)
+        BlendPixel<Shaded, Over>(r, k, tone);
+}
+
+void Blend(const TRowBlend &r, const TTone &tone)
+{
+    const bool shaded = tone.Weight < 1024, over = tone.Opacity < 1024;
+    if (shaded)
+        over ? BlendAs<true, true>(r, tone) : BlendAs<true, false>(r, tone);
+    else
+        over ? BlendAs<false, true>(r, tone) : BlendAs<false, false>(r, tone);
+}
+
+template <bool Shaded> void ColumnsAs(const TColumnRow &r, const TTone &tone)
+{
+    int k = r.From;
+    const __m256i y = _mm256_set1_epi32(r.Y), lo = _mm256_set1_epi32(r.Lo), hi = _mm256_set1_epi32(r.Hi);
+    const __m256i stride = _mm256_set1_epi32(r.Stride), rowsAhead = _mm256_set1_epi32(PrefetchRows);
+    auto load = [](const int32_t *v) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(v)); };
+    for (; k + 8 <= r.To + 1; k += 8) {
+        __m256i p =
+            _mm256_add_epi32(load(r.Start + k),
+                             _mm256_mullo_epi32(_mm256_sub_epi32(y, load(r.FirstRow + k)), load(r.Step + k)));
+        // The source rows of a few output rows further down are asked for now (see PrefetchRows).
+        const __m256i ahead = _mm256_min_epi32(
+            _mm256_max_epi32(_mm256_add_epi32(p, _mm256_mullo_epi32(load(r.Step + k), rowsAhead)), lo), hi);
+        const __m256i aheadOffsets =
+            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(ahead, 16), stride), load(r.Offset + k));
+        _mm_prefetch(reinterpret_cast<const char *>(r.Bits + _mm256_extract_epi32(aheadOffsets, 0)),
+                     _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char *>(r.Bits + _mm256_extract_epi32(aheadOffsets, 7)),
+                     _MM_HINT_T0);
+        p = _mm256_min_epi32(_mm256_max_epi32(p, lo), hi);
+        const __m256i offsets =
+            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(p, 16), stride), load(r.Offset + k));
+        const __m256i weight = load(r.Weight + k);
+        const __m256i first =
+            PairsLerp(Gather4(r.Bits, _mm256_castsi256_si128(offsets)), _mm256_castsi256_si128(weight));
+        const __m256i second = PairsLerp(Gather4(r.Bits, _mm256_extracti128_si256(offsets, 1)),
+                                         _mm256_extracti128_si256(weight, 1));
+        Store8<Shaded, false>(r.Out + k, first, second, tone);
+    }
+    for (; k <= r.To; ++k)
+        ColumnPixel<Shaded>(r, k, tone);
+}
+
+void Columns(const TColumnRow &r, const TTone &tone)
+{
+    tone.Weight < 1024 ? ColumnsAs<true>(r, tone) : ColumnsAs<false>(r, tone);
+}
+
+// Four pixels from their top and bottom pairs: blended down by the row weights, then across.
+inline __m256i Bilinear4(__m256i top, __m256i bottom, __m128i wx, __m128i wy)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    // [pair 0 | pair 2] and [pair 1 | pair 3] in 16-bit lanes, each with its row weight in all 8 lanes.
+    const __m256i spread = SpreadWeights(wy);
+    const __m256i even = Lerp512x(_mm256_unpacklo_epi8(top, zero), _mm256_unpacklo_epi8(bottom, zero),
+                                  _mm256_unpacklo_epi64(spread, spread));
+    const __m256i odd = Lerp512x(_mm256_unpackhi_epi8(top, zero), _mm256_unpackhi_epi8(bottom, zero),
+                                 _mm256_unpackhi_epi64(spread, spread));
+    return Lerp512x(_mm256_unpacklo_epi64(even, odd), _mm256_unpackhi_epi64(even, odd), SpreadWeights(wx));
+}
+
+void Affine(const TAffineRow &r)
+{
+    int k = 0;
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i u = _mm256_add_epi32(_mm256_set1_epi32(r.U), _mm256_mullo_epi32(_mm256_set1_epi32(r.DU), lanes));
+    __m256i v = _mm256_add_epi32(_mm256_set1_epi32(r.V), _mm256_mullo_epi32(_mm256_set1_epi32(r.DV), lanes));
+    const __m256i du8 = _mm256_set1_epi32(int(uint32_t(r.DU) * 8u)),
+                  dv8 = _mm256_set1_epi32(int(uint32_t(r.DV) * 8u));
+    const __m256i maxU = _mm256_set1_epi32(r.MaxU), maxV = _mm256_set1_epi32(r.MaxV);
+    const __m256i lastU = _mm256_set1_epi32((r.MaxU >> 16) - 1),
+                  lastV = _mm256_set1_epi32((r.MaxV >> 16) - 1);
+    const __m256i stride = _mm256_set1_epi32(r.Stride);
+    const unsigned char *below = r.Bits + r.Stride;
+    uint32_t uAhead = uint32_t(r.U) + uint32_t(r.AheadU), vAhead = uint32_t(r.V) + uint32_t(r.AheadV);
+    const uint32_t du8Scalar = uint32_t(r.DU) * 8u, dv8Scalar = uint32_t(r.DV) * 8u;
+    for (; k + 8 <= r.N; k += 8, u = _mm256_add_epi32(u, du8), v = _mm256_add_epi32(v, dv8)) {
+        __m256i column, wx, row, wy;
+        // The source pixels of a few output rows further down are asked for now (see PrefetchRows).
+        int aheadColumn, aheadRow, unused;
+        Locate(int32_t(uAhead), r.MaxU, r.MaxU >> 16, aheadColumn, unused);
+        Locate(int32_t(vAhead), r.MaxV, r.MaxV >> 16, aheadRow, unused);
+        uAhead += du8Scalar;
+        vAhead += dv8Scalar;
+        const unsigned char *ahead = r.Bits + aheadRow * r.Stride + aheadColumn * 4;
+        _mm_prefetch(reinterpret_cast<const char *>(ahead), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char *>(ahead + r.Stride), _MM_HINT_T0);
+        Locate8(u, maxU, lastU, column, wx);
+        Locate8(v, maxV, lastV, row, wy);
+        const __m256i offsets =
+            _mm256_add_epi32(_mm256_mullo_epi32(row, stride), _mm256_slli_epi32(column, 2));
+        const __m128i o0 = _mm256_castsi256_si128(offsets), o1 = _mm256_extracti128_si256(offsets, 1);
+        const __m256i lo = Bilinear4(Gather4(r.Bits, o0), Gather4(below, o0), _mm256_castsi256_si128(wx),
+                                     _mm256_castsi256_si128(wy));
+        const __m256i hi = Bilinear4(Gather4(r.Bits, o1), Gather4(below, o1), _mm256_extracti128_si256(wx, 1),
+                                     _mm256_extracti128_si256(wy, 1));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(r.Out + k),
+                            _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xd8));
+    }
+    for (; k < r.N; ++k)
+        AffinePixel(r, k);
+}
+
+const TKernels Avx2Set{&Blend, &Stretch, &Columns, &Affine};
+
+} // namespace
+
+const TKernels &Avx2Kernels()
+{
+    return Avx2Set;
+}
+#else
+const TKernels &Avx2Kernels()
+{
+    return Sse2Kernels();
+}
+#endif
+
+} // namespace vtl::sampling

@@ -1,0 +1,226 @@
+#include "utility/ThumbnailLoader.h"
+
+#include "platform/ImageIO.h"
+#include "platform/Mcl.h"
+#include "platform/MclFileInfo.h"
+#include "utility/FileRoutine.h"
+#include "utility/ImageRoutine.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace vtl {
+
+QSize ThumbnailFitSize(const QSize &picture, const QSize &box)
+{
+    if (picture.width() <= 0 || picture.height() <= 0 || box.width() <= 0 || box.height() <= 0)
+        return {};
+    const double scale =
+        std::min(double(box.width()) / picture.width(), double(box.height()) / picture.height());
+    return {std::max(1, int(std::lround(picture.width() * scale))),
+            std::max(1, int(std::lround(picture.height() * scale)))};
+}
+
+namespace {
+
+bool IsJpegName(const QString &fileName)
+{
+    const QString ext = QFileInfo(fileName).suffix().toLower();
+    return ext == QLatin1String("jpg") || ext == QLatin1String("jpeg") || ext == QLatin1String("jpe");
+}
+
+// The EXIF thumbnail when it covers the fit size and has the picture's shape.
+bool ExifThumbnail(const QString &fileName, const TThumbnailLoadOptions &options, QImage &image)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // The EXIF block sits in the first 64 KiB segment after the start marker.
+    const QByteArray head = file.read(128 * 1024);
+    int orientation = 1;
+    const QByteArray thumbData = ReadExifThumbnail(head, orientation);
+    if (thumbData.isEmpty())
+        return false;
+    QImageReader pictureReader(fileName);
+    const QSize picture = pictureReader.size();
+    QImage thumb;
+    if (!picture.isValid() || !thumb.loadFromData(thumbData, "JPEG") || thumb.isNull())
+        return false;
+    const QSize fit = ThumbnailFitSize(picture, options.Box);
+    const double aspect = double(picture.width()) / picture.height();
+    const double thumbAspect = double(thumb.width()) / thumb.height();
+    if (thumb.width() < fit.width() || thumb.height() < fit.height() || std::abs(aspect - thumbAspect) > 0.02)
+        return false;
+    image = options.AutoAdjustOrientation ? ApplyOrientation(thumb, orientation) : thumb;
+    return true;
+}
+
+} // namespace
+
+bool LoadThumbnailPicture(const QString &fileName, const TThumbnailLoadOptions &options, QImage &image,
+                          const std::atomic<bool> *abort)
+{
+    const QFileInfo info(fileName);
+    const qint64 limit = IsMovieFile(fileName) ? options.MaxVideoFileSize : options.MaxFileSize;
+    if (!info.isFile() || (limit > 0 && info.size() > limit))
+        return false;
+    QImage picture;
+    if (IsVideoFile(fileName)) {
+        if (MclGrabFrame(fileName, ThumbnailVideoSeconds, options.Box.width(), options.Box.height(), picture,
+                         abort) != MCL_OK)
+            return false;
+    } else if (!(options.UseExifThumbnail && IsJpegName(fileName) &&
+                 ExifThumbnail(fileName, options, picture))) {
+        TImageIO io;
+        if (!LoadImageEx(io, fileName, options.Box.width(), false, -1, options.AutoAdjustOrientation,
+                         options.Box.height()))
+            return false;
+        picture = io.Bitmap();
+    }
+    if ((abort && abort->load()) || picture.width() < 2 || picture.height() < 2)
+        return false;
+    const QSize fit = ThumbnailFitSize(picture.size(), options.Box);
+    if (fit != picture.size())
+        picture = picture.scaled(fit, Qt::IgnoreAspectRatio,
+                                 options.HighQuality ? Qt::SmoothTransformation : Qt::FastTransformation);
+    image = picture.convertToFormat(QImage::Format_RGB32);
+    return true;
+}
+
+struct TThumbnailLoader::TPrivate
+{
+    struct TRequest
+    {
+        int Item = -1;
+        QString FileName;
+        TThumbnailLoadOptions Options;
+        QString DiskFolder;
+        TThumbnailDiskCacheSettings DiskSettings;
+        quint64 Generation = 0;
+    };
+    QObject *Receiver = nullptr;
+    mutable std::mutex Mutex;
+    std::condition_variable Wake;
+    std::optional<TRequest> Next; // handed to the worker, not taken yet
+    bool Loading = false;         // from Start until the worker has posted its events
+    bool Stop = false;
+    std::atomic<bool> Abort{false};
+    // Bumped by Cancel; a load of an older generation posts no event 1976.
+    std::atomic<quint64> Generation{0};
+    std::thread Worker;
+};
+
+TThumbnailLoader::TThumbnailLoader(QObject *receiver)
+    : d(std::make_unique<TPrivate>())
+{
+    d->Receiver = receiver;
+}
+
+TThumbnailLoader::~TThumbnailLoader()
+{
+    Shutdown();
+}
+
+bool TThumbnailLoader::Start(int item, const QString &fileName, const TThumbnailLoadOptions &options,
+                             const QString &diskFolder, const TThumbnailDiskCacheSettings &diskSettings)
+{
+    if (fileName.isEmpty())
+        return false;
+    std::lock_guard lock(d->Mutex);
+    if (d->Stop || d->Loading)
+        return false;
+    d->Next = TPrivate::TRequest{item, fileName, options, diskFolder, diskSettings, d->Generation.load()};
+    d->Loading = true;
+    d->Abort = false;
+    if (!d->Worker.joinable())
+        d->Worker = std::thread([this] { Run(); });
+    d->Wake.notify_one();
+    return true;
+}
+
+void TThumbnailLoader::Cancel()
+{
+    std::lock_guard lock(d->Mutex);
+    ++d->Generation;
+    if (d->Loading)
+        d->Abort = true;
+}
+
+void TThumbnailLoader::Shutdown()
+{
+    Cancel();
+    {
+        std::lock_guard lock(d->Mutex);
+        d->Stop = true;
+        d->Wake.notify_all();
+    }
+    if (d->Worker.joinable())
+        d->Worker.join();
+}
+
+bool TThumbnailLoader::IsShutDown() const
+{
+    std::lock_guard lock(d->Mutex);
+    return d->Stop;
+}
+
+bool TThumbnailLoader::Running() const
+{
+    std::lock_guard lock(d->Mutex);
+    return d->Loading;
+}
+
+quint64 TThumbnailLoader::Generation() const
+{
+    return d->Generation.load();
+}
+
+void TThumbnailLoader::Run()
+{
+    for (;;) {
+        TPrivate::TRequest request;
+        {
+            std::unique_lock lock(d->Mutex);
+            d->Wake.wait(lock, [this] { return d->Stop || d->Next.has_value(); });
+            if (d->Stop) {
+                d->Next.reset();
+                d->Loading = false;
+                return;
+            }
+            request = std::move(*d->Next);
+            d->Next.reset();
+        }
+        QImage image;
+        const bool ok = LoadThumbnailPicture(request.FileName, request.Options, image, &d->Abort);
+        QString cacheFile;
+        if (ok && !d->Abort && !request.DiskFolder.isEmpty())
+            cacheFile = TThumbnailDiskCache::WriteCacheFile(request.DiskFolder, request.DiskSettings, image,
+                                                            request.FileName, request.Options.Box);
+        std::lock_guard lock(d->Mutex);
+        // A load cancelled meanwhile redraws nothing and never counts as failed.
+        if (!d->Abort && request.Generation == d->Generation && !d->Stop) {
+            auto *event = new TThumbnailLoadedEvent;
+            event->Item = request.Item;
+            event->FileName = request.FileName;
+            event->Image = image;
+            event->Ok = ok;
+            event->CacheFile = cacheFile;
+            event->Generation = request.Generation;
+            QCoreApplication::postEvent(d->Receiver, event);
+        }
+        d->Loading = false;
+        // The next load starts from the receiver's thread; after the redraw of this one.
+        if (!d->Stop)
+            QCoreApplication::postEvent(d->Receiver, new QEvent(CommenceThreadedLoadEvent));
+    }
+}
+
+} // namespace vtl

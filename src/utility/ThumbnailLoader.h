@@ -1,0 +1,95 @@
+// Loading of thumbnail pictures: one file at a time at the thumbnail box size, synchronously or on the
+// grid's own worker thread. The worker only reads files and writes cache files; finished pictures reach
+// the owner's thread as posted events, where the queue, the caches and the failure list are kept.
+#pragma once
+
+#include "utility/ThumbnailCache.h"
+
+#include <QEvent>
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <atomic>
+#include <memory>
+
+namespace vtl {
+
+struct TThumbnailLoadOptions
+{
+    QSize Box{100, 90};
+    bool AutoAdjustOrientation = false;
+    // Take a JPEG's EXIF thumbnail when it is large enough and has the picture's shape.
+    bool UseExifThumbnail = true;
+    bool HighQuality = true;
+    // Bytes; a larger file is not loaded (0 or less: no limit). Movie files have their own limit.
+    qint64 MaxFileSize = 0;
+    qint64 MaxVideoFileSize = 0;
+};
+
+// Where in a video file its thumbnail frame is taken (seconds from the start).
+constexpr double ThumbnailVideoSeconds = 1.0;
+
+// The fit size of a picture in a box: inside it, small pictures enlarged.
+QSize ThumbnailFitSize(const QSize &picture, const QSize &box);
+
+// Loads a file's picture fitted into the box; a video file gives a frame near its start. False for a
+// missing, unreadable, corrupt or too large file, or when abort is set meanwhile.
+[[nodiscard]] bool LoadThumbnailPicture(const QString &fileName, const TThumbnailLoadOptions &options,
+                                        QImage &image, const std::atomic<bool> *abort = nullptr);
+
+// The grid's private events keep the numbers of its window messages.
+constexpr QEvent::Type CommenceThreadedLoadEvent = static_cast<QEvent::Type>(QEvent::User + 1975);
+constexpr QEvent::Type RedrawCellEvent = static_cast<QEvent::Type>(QEvent::User + 1976);
+constexpr QEvent::Type CancelUnstartedLoadEvent = static_cast<QEvent::Type>(QEvent::User + 1977);
+
+// The end of one threaded load (event 1976): the picture, or Ok false when the file gave none.
+class TThumbnailLoadedEvent : public QEvent
+{
+public:
+    TThumbnailLoadedEvent()
+        : QEvent(RedrawCellEvent)
+    {}
+    int Item = -1;
+    QString FileName;
+    QImage Image;
+    bool Ok = false;
+    // The cache file the worker wrote (name inside the cache folder), empty when none.
+    QString CacheFile;
+    // The loader's generation when the load started; an older one was cancelled meanwhile.
+    quint64 Generation = 0;
+};
+
+// One worker thread that loads one file at a time. It only reads the file and writes its cache file;
+// at the end of each load it posts event 1976 (unless the load was cancelled) and then event 1975 to
+// the receiver, whose thread keeps the queue, the caches and the failure list.
+class TThumbnailLoader
+{
+public:
+    explicit TThumbnailLoader(QObject *receiver);
+    // Aborts the running load and joins the worker.
+    ~TThumbnailLoader();
+    TThumbnailLoader(const TThumbnailLoader &) = delete;
+    TThumbnailLoader &operator=(const TThumbnailLoader &) = delete;
+
+    // Starts loading one file. diskFolder (with a trailing "/") and diskSettings say where the worker
+    // writes the cache file; an empty folder writes none. False while a load runs and after shutdown.
+    [[nodiscard]] bool Start(int item, const QString &fileName, const TThumbnailLoadOptions &options,
+                             const QString &diskFolder = {},
+                             const TThumbnailDiskCacheSettings &diskSettings = {});
+    // Aborts the running load: it posts no event 1976 (event 1975 still follows).
+    void Cancel();
+    // Cancel, then ends and joins the worker; later starts are refused.
+    void Shutdown();
+    bool IsShutDown() const;
+    // A load thread is running (the count of running load threads, 0 or 1).
+    bool Running() const;
+    quint64 Generation() const;
+
+private:
+    struct TPrivate;
+    std::unique_ptr<TPrivate> d;
+    void Run();
+};
+
+} // namespace vtl

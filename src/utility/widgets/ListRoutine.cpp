@@ -1,0 +1,501 @@
+#include "utility/widgets/ListRoutine.h"
+
+#include "platform/Exception.h"
+#include "platform/Graphics.h"
+#include "utility/AviResource.h"
+#include "utility/CanvasUtils.h"
+#include "utility/SystemRoutine.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPainter>
+#include <QStyle>
+#include <algorithm>
+
+namespace vtl {
+
+// ---- Owner-drawn items ----
+
+TOwnerDrawDelegate::TOwnerDrawDelegate(QWidget *Control, TOwnerDrawPainter Painter)
+    : QStyledItemDelegate(Control)
+    , FControl(Control)
+    , FPainter(std::move(Painter))
+{}
+
+void TOwnerDrawDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                               const QModelIndex &index) const
+{
+    if (FStandard || !FPainter) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    const QPalette &palette = option.palette;
+    painter->save();
+    try {
+        painter->setFont(option.font);
+        painter->setBrush(selected ? palette.highlight() : palette.base());
+        painter->setPen(selected ? palette.highlightedText().color() : palette.text().color());
+        FPainter(TOwnerDrawItem{FControl, *painter, option.rect, index.row(),
+                                index.data(Qt::DisplayRole).toString(), selected});
+        painter->restore();
+    } catch (...) {
+        // A broken item painter must not take the program down: the control draws its items the
+        // standard way from now on.
+        painter->restore();
+        FStandard = true;
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+}
+
+QSize TOwnerDrawDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(std::max(size.height(), FItemHeight));
+    return size;
+}
+
+TOwnerDrawDelegate *SetOwnerDraw(QComboBox &Combo, TOwnerDrawPainter Painter)
+{
+    auto *delegate = new TOwnerDrawDelegate(&Combo, std::move(Painter));
+    Combo.setItemDelegate(delegate);
+    return delegate;
+}
+
+TOwnerDrawDelegate *SetOwnerDraw(QListWidget &List, TOwnerDrawPainter Painter)
+{
+    auto *delegate = new TOwnerDrawDelegate(&List, std::move(Painter));
+    List.setItemDelegate(delegate);
+    return delegate;
+}
+
+namespace {
+
+enum class TControlKind
+{
+    Combo,
+    List
+};
+
+TControlKind KindOf(QWidget *Control)
+{
+    if (qobject_cast<QComboBox *>(Control))
+        return TControlKind::Combo;
+    if (qobject_cast<QAbstractItemView *>(Control))
+        return TControlKind::List;
+    throw Exception(QStringLiteral("Unsupported Control Type"));
+}
+
+void DrawGraphic(QPainter &Canvas, QPoint At, const QImage &Graphic, bool Enabled)
+{
+    Canvas.drawImage(At, Enabled ? Graphic : GreyedBitmap(Graphic));
+}
+
+} // namespace
+
+void DrawListItem(QWidget *Control, QPainter &Canvas, const QRect &Rect, const QString &Text,
+                  const TListItemOptions &Options)
+{
+    const TControlKind kind = KindOf(Control);
+    const QFontMetrics metrics(Canvas.font());
+    const int itemWidth = Rect.width();
+    const int itemHeight = Rect.height();
+
+    const std::vector<QImage> *images = Options.Images;
+    QImage graphic;
+    if (images && Options.ImageIndex >= 0 && size_t(Options.ImageIndex) < images->size())
+        graphic = (*images)[size_t(Options.ImageIndex)];
+    else if (Options.Bitmap.width() > 1)
+        graphic = Options.Bitmap;
+    const bool hasGraphic = !graphic.isNull();
+
+    int textLeft = Options.TextLeft;
+    int graphicLeft = Options.GraphicLeft;
+    int graphicTop = Options.GraphicTop;
+    if (textLeft == -1)
+        textLeft = hasGraphic ? graphic.width() + 5 : 4;
+    if (graphicLeft == -1)
+        graphicLeft = 2;
+    if (graphicTop == -1)
+        graphicTop = (itemHeight - graphic.height()) / 2;
+    const int textTop = Options.TextTop == -1 ? (itemHeight - metrics.height()) / 2 : Options.TextTop;
+
+    const bool hasSecond = !Options.SecondText.isEmpty();
+    QFont secondFont = Canvas.font();
+    if (Options.LinkSecondText)
+        secondFont.setUnderline(true);
+    const int secondWidth =
+        hasSecond ? QFontMetrics(secondFont).horizontalAdvance(Options.SecondText) + 3 : 0;
+    int column = 0;
+    if (Options.AlignSecondTextRight)
+        column = (Options.SecondTextPos == -1 ? itemWidth - 4 : Options.SecondTextPos) - secondWidth;
+    else
+        column = Options.SecondTextPos == -1 ? itemWidth - 100 : Options.SecondTextPos;
+
+    QImage secondImage;
+    int secondImageLeft = 0;
+    if (images && Options.SecondImageIndex >= 0) {
+        const int imageWidth = images->empty() ? 0 : images->front().width();
+        const int oldColumn = column;
+        column -= imageWidth;
+        secondImageLeft = oldColumn + secondWidth - imageWidth;
+        if (Options.SecondImageIndex != 9999 && size_t(Options.SecondImageIndex) < images->size())
+            secondImage = (*images)[size_t(Options.SecondImageIndex)];
+    }
+
+    QString text = Text;
+    const int room = (hasSecond ? column - 4 : itemWidth) - textLeft;
+    if (Options.EllipsisMode == 1)
+        text = EllipsizeText(metrics, text, room);
+    else if (Options.EllipsisMode == 2)
+        text = ShortenPathToWidth(metrics, text, room);
+
+    if (kind == TControlKind::List && !Control->isEnabled())
+        Canvas.setBrush(ColorToQColor(clWindow));
+    Canvas.fillRect(Rect, Canvas.brush());
+
+    bool graphicEnabled = Control->isEnabled();
+    if (Options.GraphicState == 1)
+        graphicEnabled = true;
+    else if (Options.GraphicState == 2)
+        graphicEnabled = false;
+    const QPoint graphicAt = Rect.topLeft() + QPoint(graphicLeft, graphicTop);
+    if (hasGraphic && kind == TControlKind::Combo)
+        DrawGraphic(Canvas, graphicAt, graphic, graphicEnabled);
+
+    if (!graphicEnabled)
+        Canvas.setPen(ColorToQColor(clGrayText));
+    const int baseline = Rect.top() + textTop + metrics.ascent();
+    Canvas.drawText(QPoint(Rect.left() + textLeft, baseline), text);
+    if (hasGraphic && kind == TControlKind::List)
+        DrawGraphic(Canvas, graphicAt, graphic, graphicEnabled);
+
+    if (hasSecond) {
+        Canvas.save();
+        if (Options.LinkSecondText) {
+            Canvas.setFont(secondFont);
+            Canvas.setPen(ColorToQColor(clBlue));
+        }
+        Canvas.drawText(QPoint(Rect.left() + column, baseline), Options.SecondText);
+        Canvas.restore();
+    }
+    if (!secondImage.isNull())
+        Canvas.drawImage(
+            QPoint(Rect.left() + secondImageLeft, Rect.top() + (itemHeight - secondImage.height()) / 2),
+            secondImage);
+}
+
+void DrawListItemImages(QWidget *Control, QPainter &Canvas, const QRect &Rect, const QString &Text,
+                        const std::vector<QImage> &Images, int ImageIndex, TListItemOptions Options)
+{
+    Options.Images = &Images;
+    Options.ImageIndex = ImageIndex;
+    Options.Bitmap = QImage();
+    DrawListItem(Control, Canvas, Rect, Text, Options);
+}
+
+void DrawListItemBitmap(QWidget *Control, QPainter &Canvas, const QRect &Rect, const QString &Text,
+                        const QImage &Bitmap, TListItemOptions Options)
+{
+    Options.Images = nullptr;
+    Options.Bitmap = Bitmap;
+    DrawListItem(Control, Canvas, Rect, Text, Options);
+}
+
+void DrawCheckListItem(QWidget *Control, QPainter &Canvas, const QRect &Rect, const QString &Text,
+                       const std::vector<QImage> &Images, int ImageIndex, TListItemOptions Options)
+{
+    Options.EllipsisMode = 1;
+    DrawListItemImages(Control, Canvas, Rect, Text, Images, ImageIndex, Options);
+}
+
+void DrawBitmapTextItem(QWidget *Control, QPainter &Canvas, const QRect &Rect, const QString &Text,
+                        const QImage &Bitmap)
+{
+    const TControlKind kind = KindOf(Control);
+    const bool hasBitmap = Bitmap.width() > 1;
+    const int textStart = hasBitmap ? Bitmap.width() + 6 : 2;
+    const bool enabled = Control->isEnabled();
+    if (!enabled) {
+        Canvas.setBrush(ColorToQColor(clWindow));
+        Canvas.setPen(ColorToQColor(clGrayText));
+    }
+    Canvas.fillRect(Rect, Canvas.brush());
+    const QPoint bitmapAt(Rect.left() + 3, Rect.top() + (Rect.height() - Bitmap.height()) / 2);
+    if (hasBitmap && kind == TControlKind::Combo)
+        Canvas.drawImage(bitmapAt, Bitmap);
+    TCanvasTextOptions options;
+    options.ShadowStyle = TTextShadowStyle::None;
+    options.BackColour = clNone;
+    options.WordWrap = true;
+    const QRect textRect(QPoint(Rect.left() + textStart, Rect.top() + 4),
+                         QPoint(Rect.left() + Rect.width() - 4 - 1, Rect.top() + Rect.height() - 4 - 1));
+    DrawCanvasTextEllipsis(Canvas, textRect, options, Text);
+    if (hasBitmap && kind == TControlKind::List)
+        Canvas.drawImage(bitmapAt, Bitmap);
+}
+
+void DrawSeparatorItem(QPainter &Canvas, const QRect &Rect, const QColor &Colour, int Indent)
+{
+    Canvas.fillRect(Rect, Canvas.brush());
+    const int middle = Rect.top() + Rect.height() / 2;
+    Canvas.save();
+    Canvas.setPen(Colour);
+    Canvas.drawLine(Rect.left() + Indent, middle, Rect.left() + Rect.width() - Indent, middle);
+    Canvas.restore();
+}
+
+void FixComboItemHeight(QComboBox &Combo)
+{
+    auto *delegate = dynamic_cast<TOwnerDrawDelegate *>(Combo.itemDelegate());
+    if (!delegate)
+        return;
+    const int border = Combo.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &Combo);
+    const int needed = QFontMetrics(Combo.font()).height() + 2 * border;
+    if (delegate->ItemHeight() < needed)
+        delegate->SetItemHeight(needed);
+}
+
+// ---- Selection and lookup ----
+
+void SetComboIndexBounded(QComboBox &Combo, int Index)
+{
+    if (Combo.count() == 0)
+        return;
+    Combo.setCurrentIndex(std::clamp(Index, 0, Combo.count() - 1));
+}
+
+void SetListBoxIndexBounded(QListWidget &List, int Index)
+{
+    if (List.count() == 0)
+        return;
+    List.setCurrentRow(std::clamp(Index, 0, List.count() - 1));
+}
+
+QString GetComboSelText(const QComboBox &Combo)
+{
+    return Combo.currentIndex() < 0 ? QString() : Combo.itemText(Combo.currentIndex());
+}
+
+void SelectComboText(QComboBox &Combo, const QString &Text, int DefaultIndex)
+{
+    if (Combo.isEditable()) {
+        Combo.setEditText(Text);
+        return;
+    }
+    const int found = Combo.findText(Text, Qt::MatchExactly);
+    if (found >= 0)
+        Combo.setCurrentIndex(found);
+    else if (DefaultIndex == -1)
+        Combo.setCurrentIndex(-1);
+    else
+        SetComboIndexBounded(Combo, DefaultIndex);
+}
+
+void SelectComboInt(QComboBox &Combo, int Value, int DefaultIndex)
+{
+    SelectComboText(Combo, QString::number(Value), DefaultIndex);
+}
+
+bool IsListBoxEmpty(const QListWidget &List)
+{
+    for (int i = 0; i < List.count(); ++i)
+        if (!List.item(i)->text().isEmpty())
+            return false;
+    return true;
+}
+
+void ClearListBoxSelection(QListWidget &List)
+{
+    if (IsMultiSelect(List))
+        List.clearSelection();
+}
+
+void SelectAllListItems(QListWidget &List)
+{
+    const bool visible = List.isVisible();
+    struct Restore
+    {
+        QListWidget &List;
+        bool Visible;
+        ~Restore() { List.setVisible(Visible); }
+    } restore{List, visible};
+    List.setVisible(false);
+    for (int i = 0; i < List.count(); ++i)
+        List.item(i)->setSelected(true);
+}
+
+bool IsMultiSelect(const QListWidget &List)
+{
+    const auto mode = List.selectionMode();
+    return mode == QAbstractItemView::MultiSelection || mode == QAbstractItemView::ExtendedSelection;
+}
+
+// ---- Moving and deleting ----
+
+namespace {
+
+// Moves item From to To (a neighbour), keeping its selection and making it current when it was.
+void MoveItem(QListWidget &List, int From, int To)
+{
+    const bool selected = List.item(From)->isSelected();
+    const bool current = List.currentRow() == From;
+    QListWidgetItem *item = List.takeItem(From);
+    List.insertItem(To, item);
+    item->setSelected(selected);
+    if (current)
+        List.setCurrentRow(To, selected ? QItemSelectionModel::Select : QItemSelectionModel::NoUpdate);
+}
+
+void MoveSelected(QListWidget &List, int Direction)
+{
+    const int count = List.count();
+    if (IsMultiSelect(List)) {
+        if (Direction > 0) {
+            int barrier = count;
+            for (int i = count - 1; i >= 0; --i) {
+                if (!List.item(i)->isSelected())
+                    continue;
+                if (i + 1 >= barrier)
+                    barrier = i;
+                else
+                    MoveItem(List, i, i + 1);
+            }
+        } else {
+            int barrier = -1;
+            for (int i = 0; i < count; ++i) {
+                if (!List.item(i)->isSelected())
+                    continue;
+                if (i - 1 <= barrier)
+                    barrier = i;
+                else
+                    MoveItem(List, i, i - 1);
+            }
+        }
+        return;
+    }
+    const int row = List.currentRow();
+    if (row < 0 || count < 2)
+        return;
+    int target = row + Direction;
+    if (target >= count)
+        target = 0;
+    else if (target < 0)
+        target = count - 1;
+    QListWidgetItem *item = List.takeItem(row);
+    List.insertItem(target, item);
+    List.setCurrentRow(target);
+}
+
+} // namespace
+
+void MoveListItemsDown(QListWidget &List)
+{
+    MoveSelected(List, +1);
+}
+
+void MoveListItemsUp(QListWidget &List)
+{
+    MoveSelected(List, -1);
+}
+
+void DeleteSelectedListItems(QListWidget &List)
+{
+    int index = List.currentRow();
+    if (IsMultiSelect(List)) {
+        std::vector<int> selected;
+        for (int i = 0; i < List.count(); ++i)
+            if (List.item(i)->isSelected())
+                selected.push_back(i);
+        if (selected.empty())
+            return;
+        if (index < 0)
+            index = selected.front();
+        for (auto it = selected.rbegin(); it != selected.rend(); ++it)
+            delete List.takeItem(*it);
+    } else {
+        if (index < 0)
+            return;
+        delete List.takeItem(index);
+    }
+    if (List.count() == 0)
+        return;
+    index = std::min(index, List.count() - 1);
+    List.setCurrentRow(index);
+    if (IsMultiSelect(List))
+        List.item(index)->setSelected(true);
+}
+
+// ---- Check lists ----
+
+void AddCheckListHeader(QListWidget &List, const QString &Text)
+{
+    auto *item = new QListWidgetItem(Text, &List);
+    item->setFlags(Qt::ItemIsEnabled);
+}
+
+bool IsCheckListHeader(const QListWidget &List, int Index)
+{
+    const QListWidgetItem *item = List.item(Index);
+    return item && !item->flags().testFlag(Qt::ItemIsUserCheckable);
+}
+
+void SetAllChecked(QListWidget &List, bool Checked)
+{
+    for (int i = 0; i < List.count(); ++i)
+        if (!IsCheckListHeader(List, i))
+            List.item(i)->setCheckState(Checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void CheckAllItems(QListWidget &List)
+{
+    SetAllChecked(List, true);
+}
+
+void UncheckAllItems(QListWidget &List)
+{
+    SetAllChecked(List, false);
+}
+
+int FirstCheckedIndex(const QListWidget &List)
+{
+    for (int i = 0; i < List.count(); ++i)
+        if (List.item(i)->checkState() == Qt::Checked)
+            return i;
+    return -1;
+}
+
+bool HasCheckedItem(const QListWidget &List)
+{
+    return FirstCheckedIndex(List) >= 0;
+}
+
+void AddCheckedItem(QListWidget &List, const QString &Text, bool Checked)
+{
+    auto *item = new QListWidgetItem(Text, &List);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Checked ? Qt::Checked : Qt::Unchecked);
+}
+
+TCheckedBits CheckedItemsToBits(const QListWidget &List)
+{
+    TCheckedBits result;
+    for (int i = 0; i < List.count(); ++i) {
+        const bool checked = List.item(i)->checkState() == Qt::Checked;
+        result.Bits += checked ? QLatin1Char('1') : QLatin1Char('0');
+        result.Count += checked ? 1 : 0;
+    }
+    return result;
+}
+
+void BitsToCheckedItems(QListWidget &List, const QString &Bits, bool Default)
+{
+    for (int i = 0; i < List.count(); ++i) {
+        const bool checked = i < Bits.size() ? Bits.at(i) == QLatin1Char('1') : Default;
+        if (!IsCheckListHeader(List, i))
+            List.item(i)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+} // namespace vtl

@@ -1,0 +1,242 @@
+#include "utility/widgets/SpinEdit.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMenu>
+#include <QStyle>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace vtl {
+
+TQSpinEdit::TQSpinEdit(QWidget *parent)
+    : QLineEdit(parent)
+{
+    setText(QStringLiteral("0"));
+    FUp = new QToolButton(this);
+    FDown = new QToolButton(this);
+    FUp->setArrowType(Qt::UpArrow);
+    FDown->setArrowType(Qt::DownArrow);
+    for (QToolButton *button : {FUp, FDown}) {
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setAutoRepeat(true);
+        button->setCursor(Qt::ArrowCursor);
+    }
+    connect(FUp, &QToolButton::clicked, this, [this] { ButtonClick(true); });
+    connect(FDown, &QToolButton::clicked, this, [this] { ButtonClick(false); });
+    setTextMargins(0, 0, ButtonWidth + 2, 0);
+    setMinimumHeight(GetMinHeight());
+    PlaceButtons();
+}
+
+int TQSpinEdit::GetMinHeight() const
+{
+    const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    const int fontHeight = fontMetrics().height();
+    const int systemHeight = QFontMetrics(QApplication::font()).height();
+    return 4 * border + fontHeight + std::min(fontHeight, systemHeight) / 4 + 2;
+}
+
+TQSpinEdit::~TQSpinEdit() = default;
+
+int TQSpinEdit::Value() const
+{
+    const QString t = text();
+    if (!FZeroText.isEmpty() && t.compare(FZeroText, Qt::CaseInsensitive) == 0)
+        return 0;
+    bool ok = false;
+    const int v = t.trimmed().toInt(&ok);
+    return ok ? v : FMinValue;
+}
+
+void TQSpinEdit::SetValue(int v)
+{
+    const int value = CheckValue(v);
+    const QString t = !FZeroText.isEmpty() && value == 0 ? FZeroText : QString::number(value);
+    setText(t);
+}
+
+int TQSpinEdit::CheckValue(int v) const
+{
+    if (FMinValue == FMaxValue)
+        return v;
+    return std::clamp(v, std::min(FMinValue, FMaxValue), std::max(FMinValue, FMaxValue));
+}
+
+void TQSpinEdit::Step(int delta)
+{
+    if (isReadOnly()) {
+        QApplication::beep();
+        return;
+    }
+    int v = Value() + delta;
+    if (!FZeroText.isEmpty() && text() == FZeroText && OnGetDefaultValue) {
+        int def = Value();
+        OnGetDefaultValue(this, def);
+        v = def + delta;
+    }
+    SetValue(v);
+}
+
+void TQSpinEdit::StepUp()
+{
+    Step(FIncrement);
+}
+
+void TQSpinEdit::StepDown()
+{
+    Step(-FIncrement);
+}
+
+bool TQSpinEdit::IsAcceptedKey(QChar key) const
+{
+    if (key == QLatin1Char('\r') || key == QLatin1Char('\n'))
+        return false;
+    const bool control = key.category() == QChar::Other_Control;
+    if (!FEditorEnabled)
+        return control && key != QLatin1Char('\b');
+    if (control)
+        return true;
+    if (key == QLatin1Char('+') || key == QLatin1Char('-') ||
+        (key >= QLatin1Char('0') && key <= QLatin1Char('9')))
+        return true;
+    return !FZeroText.isEmpty() && key == FZeroText.at(0);
+}
+
+void TQSpinEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Up) {
+        StepUp();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Down) {
+        StepDown();
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut)) {
+        if (!CanEdit()) {
+            event->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    // Backspace and Delete count as typed characters: no change while the editor is off.
+    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
+        if (!FEditorEnabled) {
+            QApplication::beep();
+            event->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    const QString typed = event->text();
+    if (typed.size() == 1 && (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0) {
+        const QChar c = typed.at(0);
+        if (c.category() != QChar::Other_Control) {
+            if (!IsAcceptedKey(c)) {
+                QApplication::beep();
+                event->accept();
+                return;
+            }
+            if (!FZeroText.isEmpty()) {
+                const QChar first = FZeroText.at(0);
+                const bool plain = c == QLatin1Char('+') || c == QLatin1Char('-') || c.isDigit();
+                if (!plain && (c == first.toLower() || c == first.toUpper())) {
+                    SetValue(0);
+                    event->accept();
+                    return;
+                }
+            }
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TQSpinEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    if (FAutoSelect && !(QApplication::mouseButtons() & Qt::LeftButton))
+        selectAll();
+}
+
+void TQSpinEdit::focusOutEvent(QFocusEvent *event)
+{
+    const int v = Value();
+    if (CheckValue(v) != v)
+        SetValue(v);
+    QLineEdit::focusOutEvent(event);
+}
+
+void TQSpinEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    // The selection paste of the middle button is a paste too.
+    if (event->button() == Qt::MiddleButton && !CanEdit()) {
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void TQSpinEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    if (!CanEdit()) {
+        for (QAction *action : menu->actions()) {
+            const QString name = action->objectName();
+            if (name == QLatin1String("edit-paste") || name == QLatin1String("edit-cut") ||
+                name == QLatin1String("edit-delete"))
+                action->setEnabled(false);
+        }
+    }
+    menu->exec(event->globalPos());
+}
+
+void TQSpinEdit::ButtonClick(bool up)
+{
+    if (focusPolicy() != Qt::NoFocus && !hasFocus() && isEnabled())
+        setFocus(Qt::MouseFocusReason);
+    if (isReadOnly()) {
+        QApplication::beep();
+        return;
+    }
+    if (up)
+        StepUp();
+    else
+        StepDown();
+}
+
+void TQSpinEdit::PlaceButtons()
+{
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    const int h = std::max(2, height() - 2 * frame);
+    const int x = width() - ButtonWidth - frame;
+    FUp->setGeometry(x, frame, ButtonWidth, h / 2);
+    FDown->setGeometry(x, frame + h / 2, ButtonWidth, h - h / 2);
+}
+
+void TQSpinEdit::resizeEvent(QResizeEvent *event)
+{
+    QLineEdit::resizeEvent(event);
+    PlaceButtons();
+}
+
+void TQSpinEdit::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        setMinimumHeight(GetMinHeight());
+    if (event->type() == QEvent::EnabledChange) {
+        FUp->setEnabled(isEnabled());
+        FDown->setEnabled(isEnabled());
+    }
+    QLineEdit::changeEvent(event);
+}
+
+} // namespace vtl

@@ -1,0 +1,129 @@
+#include "utility/widgets/StaticText.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace vtl {
+
+namespace {
+
+constexpr int kChevronWidth = 8;
+constexpr int kChevronHeight = 9;
+
+} // namespace
+
+void CanvasLine(QPainter &painter, int x1, int y1, int x2, int y2)
+{
+    const int dx = x2 - x1;
+    const int dy = y2 - y1;
+    const int steps = std::max(std::abs(dx), std::abs(dy));
+    if (steps == 0)
+        return;
+    // The last pixel before the end point, along the line.
+    const int ex = x1 + static_cast<int>(std::lround(double(dx) * (steps - 1) / steps));
+    const int ey = y1 + static_cast<int>(std::lround(double(dy) * (steps - 1) / steps));
+    painter.drawLine(x1, y1, ex, ey);
+}
+
+void DrawDoubleChevron(QPainter &painter, int x, int y)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
+    for (int a : {0, 4}) {
+        CanvasLine(painter, x, y + a, x + 4, y + a + 4);
+        CanvasLine(painter, x + 1, y + a, x + 4, y + a + 3);
+        CanvasLine(painter, x, y + a + 1, x + 4, y + a + 5);
+        CanvasLine(painter, x + 7, y + a, x + 3, y + a + 4);
+        CanvasLine(painter, x + 6, y + a, x + 3, y + a + 3);
+        CanvasLine(painter, x + 7, y + a + 1, x + 3, y + a + 5);
+    }
+    painter.restore();
+}
+
+TQStaticText::TQStaticText(QWidget *parent)
+    : QWidget(parent)
+{
+    AdjustSize();
+}
+
+QSize TQStaticText::ContentSize() const
+{
+    QSize extent;
+    if (FCaption.isEmpty() && FDrawChevron)
+        extent = QSize(kChevronWidth, kChevronHeight);
+    else
+        extent = QFontMetrics(font()).size(Qt::TextSingleLine, FCaption);
+    return {FSpacingLeft + extent.width() + FSpacingRight, FSpacingTop + extent.height() + FSpacingBottom};
+}
+
+void TQStaticText::AdjustSize()
+{
+    if (FAutoSize)
+        resize(ContentSize());
+}
+
+void TQStaticText::paintEvent(QPaintEvent *)
+{
+    if (!parentWidget())
+        return;
+    QPainter p(this);
+    const QColor color = ColorToQColor(FColor);
+    p.setPen(color);
+    p.setBrush(color);
+    const int eh = std::max(FCurveHeight, 2 * height());
+    const int ew = FCurveWidth != 0 ? FCurveWidth : eh;
+    if (FCurveWidth != 0) {
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.drawEllipse(QRect(0, 0, ew, eh).adjusted(0, 0, -1, -1));
+        p.setRenderHint(QPainter::Antialiasing, false);
+    }
+    p.fillRect(QRect(QPoint(FCurveWidth / 2, 0), QPoint(width() - 1, height() - 1)), color);
+    const int innerW = width() - FSpacingLeft - FSpacingRight;
+    const int innerH = height() - FSpacingTop - FSpacingBottom;
+    if (FCaption.isEmpty() && FDrawChevron) {
+        DrawDoubleChevron(p, FSpacingLeft + (innerW - kChevronWidth) / 2,
+                          FSpacingTop + (innerH - kChevronHeight) / 2);
+        return;
+    }
+    const QSize text = QFontMetrics(font()).size(Qt::TextSingleLine, FCaption);
+    p.setFont(font());
+    p.setPen(isEnabled() ? palette().color(QPalette::WindowText)
+                         : palette().color(QPalette::Disabled, QPalette::WindowText));
+    p.drawText(QRect(FSpacingLeft + (innerW - text.width()) / 2, FSpacingTop + (innerH - text.height()) / 2,
+                     text.width(), text.height()),
+               Qt::TextSingleLine, FCaption);
+}
+
+void TQStaticText::mouseReleaseEvent(QMouseEvent *event)
+{
+    QWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT OnClick();
+}
+
+void TQStaticText::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    Q_EMIT OnMouseEnter();
+}
+
+void TQStaticText::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    Q_EMIT OnMouseLeave();
+}
+
+void TQStaticText::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        AdjustSize();
+    QWidget::changeEvent(event);
+}
+
+} // namespace vtl

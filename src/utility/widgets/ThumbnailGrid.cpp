@@ -1,0 +1,1205 @@
+#include "utility/widgets/ThumbnailGrid.h"
+
+#include "platform/Dialogs.h"
+#include "utility/FileRoutine.h"
+#include "utility/Routine.h"
+#include "utility/ShellIcons.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWheelEvent>
+#include <algorithm>
+
+namespace vtl {
+
+namespace {
+
+const QStringList VideoBorderExtensions = {
+    QStringLiteral("avi"), QStringLiteral("flic"), QStringLiteral("fli"),  QStringLiteral("flc"),
+    QStringLiteral("mod"), QStringLiteral("mpg"),  QStringLiteral("mpeg"), QStringLiteral("mpe"),
+    QStringLiteral("m1v"), QStringLiteral("m2v"),  QStringLiteral("mov"),  QStringLiteral("wmv")};
+
+constexpr int SprocketPitch = 40;
+const QColor FilmSelected(60, 60, 60);
+const QColor FilmOther(20, 20, 20);
+const QColor GreyingColour(192, 192, 192);
+
+} // namespace
+
+TQThumbnailGrid::TQThumbnailGrid(QWidget *parent)
+    : QAbstractScrollArea(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    FLayout.Settings.ScrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    SyncLayout();
+}
+
+TQThumbnailGrid::~TQThumbnailGrid()
+{
+    FLoader.Shutdown();
+}
+
+void TQThumbnailGrid::SetAttachedFileControl(QObject *control)
+{
+    auto *list = qobject_cast<TThumbnailItemList *>(control);
+    if (control && !list) {
+        FList = nullptr;
+        throw EError(QStringLiteral("Invalid File Source Type"));
+    }
+    FList = list;
+}
+
+void TQThumbnailGrid::SetAttachedIconList(TQShellIcons *icons)
+{
+    FIcons = icons;
+    const int size = icons && icons->SmallImages() ? icons->SmallImages()->GetSize() : 0;
+    FLayout.Settings.SmallIconWidth = size;
+    FLayout.Settings.SmallIconHeight = size;
+    UpdateCellSizes();
+}
+
+void TQThumbnailGrid::SyncLayout()
+{
+    FLayout.Font = font();
+    FLayout.Width = width();
+    FLayout.Height = height();
+    FLayout.ClientWidth = viewport()->width();
+    FLayout.ClientHeight = viewport()->height();
+}
+
+void TQThumbnailGrid::SetDisplayMode(TThumbnailDisplayMode mode)
+{
+    FDisplayMode = mode;
+    BeginUpdate();
+    TThumbnailLayout::ApplyDisplayMode(FLayout.Settings, mode);
+    UpdateCellSizes();
+    EndUpdate(true, true);
+}
+
+void TQThumbnailGrid::SetShowCheckboxes(bool show)
+{
+    FLayout.Settings.ShowCheckboxes = show;
+    FCellCache.Clear();
+    viewport()->update();
+}
+
+void TQThumbnailGrid::BeginUpdate()
+{
+    ++FUpdateLock;
+}
+
+void TQThumbnailGrid::EndUpdate(bool repaint, bool onlyIfPending)
+{
+    FUpdateLock = std::max(0, FUpdateLock - 1);
+    if (FUpdateLock == 0 && repaint && (!onlyIfPending || FRepaintPending)) {
+        DoRepaint();
+        FRepaintPending = false;
+    }
+}
+
+void TQThumbnailGrid::DoRepaint()
+{
+    if (FUpdateLock > 0) {
+        FRepaintPending = true;
+        return;
+    }
+    if (Options.DelayedExternalRepaint) {
+        FDelayedRepaint = true;
+        QCoreApplication::postEvent(this, new QEvent(DelayedRepaintEvent));
+        return;
+    }
+    viewport()->update();
+}
+
+bool TQThumbnailGrid::event(QEvent *event)
+{
+    switch (static_cast<int>(event->type())) {
+    case DelayedRepaintEvent:
+        if (FDelayedRepaint) {
+            FDelayedRepaint = false;
+            viewport()->update();
+        }
+        return true;
+    case CommenceThreadedLoadEvent:
+        CommenceThreadedLoad();
+        return true;
+    case RedrawCellEvent:
+        RedrawLoadedCell(*static_cast<TThumbnailLoadedEvent *>(event));
+        return true;
+    case CancelUnstartedLoadEvent:
+        // A load marked as running whose thread is gone: forget it.
+        if (FLoadTag >= 0 && FLoader.IsShutDown()) {
+            FLoadTag = -1;
+            FLoader.Cancel();
+        }
+        return true;
+    default:
+        break;
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void TQThumbnailGrid::UpdateCellSizes()
+{
+    FCellCache.Clear();
+    UpdateGrid(true, true, false, false);
+}
+
+void TQThumbnailGrid::UpdateGrid(bool repaintGrid, bool showCurrent, bool resetLoading, bool clearChecks)
+{
+    if (!FList)
+        return;
+    SyncLayout();
+    if (resetLoading) {
+        CancelThreadedLoads();
+        FFailed.clear();
+    }
+    FLayout.UpdateCounts(FList->Count());
+    verticalScrollBar()->setRange(FLayout.Heading(),
+                                  std::max(FLayout.Heading(), FLayout.RowCount() - FLayout.VisibleRows()));
+    verticalScrollBar()->setPageStep(std::max(1, FLayout.VisibleRows()));
+    if (clearChecks)
+        FChecked.clear();
+    FPressedSinceUpdate = false;
+    if (showCurrent && GetItemIndex() >= 0)
+        MakeItemVisible(GetItemIndex());
+    if (repaintGrid)
+        DoRepaint();
+}
+
+int TQThumbnailGrid::GetItemAtPos(int x, int y, bool noneAfterLast, bool insideOnly) const
+{
+    return FLayout.GetItemAtPos(x, y, noneAfterLast, insideOnly);
+}
+
+QString TQThumbnailGrid::GetItemFilename(int index) const
+{
+    if (!FList || index < 0 || index >= FList->Count())
+        return {};
+    return ResolveShortcut(FList->Item(index));
+}
+
+int TQThumbnailGrid::GetItemIndex() const
+{
+    return FList && FList->Count() > 0 ? FList->ItemIndex() : -1;
+}
+
+void TQThumbnailGrid::SetItemIndex(int index, bool select)
+{
+    if (!FList || FList->Count() == 0)
+        return;
+    FList->SetItemIndex(index);
+    if (select)
+        FList->SetSelected(index, true);
+}
+
+// ---- Selection ----
+
+void TQThumbnailGrid::ClearSelection()
+{
+    if (!FList)
+        return;
+    FList->SetSelected(-1, false);
+    FScrolled = false;
+    DoRepaint();
+}
+
+void TQThumbnailGrid::SelectAll()
+{
+    if (!FList)
+        return;
+    FList->SetSelected(-1, true);
+    DoRepaint();
+}
+
+void TQThumbnailGrid::SetItemSelected(int index, bool select)
+{
+    if (FList)
+        FList->SetSelected(index, select);
+}
+
+int TQThumbnailGrid::GetSelectedCount() const
+{
+    return FList ? FList->SelectedCount() : 0;
+}
+
+void TQThumbnailGrid::SelectItem(int item)
+{
+    if (!FList || item < 0 || item >= FList->Count() || FList->Selected(item))
+        return;
+    if (!FList->SetSelected(item, true)) {
+        // The selection keeps what the list accepted.
+        MessageDlg(QStringLiteral("Cell Selection Error!"), TMsgDlgType::mtWarning, mbOK);
+        return;
+    }
+    RedrawItem(item);
+}
+
+void TQThumbnailGrid::RedrawItem(int item)
+{
+    int col = 0;
+    int row = 0;
+    FLayout.CellOfItem(item, col, row);
+    const QRect rect = FLayout.CellRect(col, row);
+    if (!rect.isEmpty())
+        viewport()->update(rect);
+}
+
+void TQThumbnailGrid::MakeItemVisible(int index)
+{
+    if (index < 0)
+        return;
+    int col = 0;
+    int row = 0;
+    FLayout.CellOfItem(index, col, row);
+    const int visible = std::max(1, FLayout.VisibleRows());
+    if (row < FLayout.TopRow)
+        verticalScrollBar()->setValue(row);
+    else if (row >= FLayout.TopRow + visible)
+        verticalScrollBar()->setValue(row - visible + 1);
+}
+
+void TQThumbnailGrid::ShowCurrentItem(bool redraw)
+{
+    const int current = GetItemIndex();
+    FAnchor = std::max(current, 0);
+    MakeItemVisible(current);
+    if (redraw)
+        DoRepaint();
+}
+
+bool TQThumbnailGrid::InCheckBoxArea(int item, int x, int y) const
+{
+    int col = 0;
+    int row = 0;
+    FLayout.CellOfItem(item, col, row);
+    const QRect c = FLayout.CellRect(col, row);
+    const QRect b = FLayout.CheckBoxRect(c);
+    const auto inside = [](int v, int low, int high) { return v > low && v < high; };
+    const int cRight = c.left() + c.width();
+    const int cBottom = c.top() + c.height();
+    switch (Options.CheckBoxClickArea) {
+    case _ccOnCheckBox:
+        return inside(x, b.left() - 5, b.left() + b.width() + 5) &&
+               inside(y, b.top() - 5, b.top() + b.height() + 5);
+    case _ccRow:
+        return inside(x, c.left(), cRight) && inside(y, b.top() - 5, b.top() + b.height() + 5);
+    case _ccHalf: {
+        const bool bottom = FLayout.Settings.CheckBoxPosition == _cpBottomLeft ||
+                            FLayout.Settings.CheckBoxPosition == _cpBottomRight;
+        if (!inside(x, c.left(), cRight) || !inside(y, c.top(), cBottom))
+            return false;
+        if (!bottom)
+            return y < c.top() + PercentOf(c.height(), 40);
+        if (FLayout.Settings.ThumbnailDisplay == _tdIcon)
+            return x < c.left() + 20;
+        if (FLayout.Settings.ThumbnailDisplay == _tdHalfSize)
+            return x < c.left() + PercentOf(c.width(), 33);
+        return y > c.top() + PercentOf(c.height(), 60);
+    }
+    case _ccCell:
+        return inside(x, c.left(), cRight) && inside(y, c.top(), cBottom);
+    }
+    return false;
+}
+
+void TQThumbnailGrid::MouseDownAt(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y)
+{
+    FPressedSinceUpdate = true;
+    if (!FList || FList->Count() == 0)
+        return;
+    const bool shift = modifiers & Qt::ShiftModifier;
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    const bool real = x != -1;
+    if (!ctrl)
+        FScrolled = false;
+    int item = real ? FLayout.GetItemAtPos(x, y, true, true) : (y == -1 ? GetItemIndex() : y);
+    FMissed = item < 0 || item >= FList->Count();
+    FCheckPress = false;
+    if (FMissed) {
+        emit NonCellMouseDown();
+        return;
+    }
+    if (real && button != Qt::RightButton && ShowCheckboxes() && InCheckBoxArea(item, x, y)) {
+        const QString file = FList->Item(item);
+        SetItemChecked(file, !IsItemChecked(file));
+        RedrawItem(item);
+        FCheckPress = true;
+        return;
+    }
+    if (real)
+        emit BeforeMouseDown();
+    FPrevCurrent = GetItemIndex();
+    FList->SetItemIndex(item);
+    FPressedItem = item;
+    FWasSelected = FList->Selected(item);
+    if (!shift)
+        FAnchor = item;
+    if (!(button == Qt::RightButton && FWasSelected)) {
+        if (!Options.MultipleSelect || (!FWasSelected && !shift && !ctrl))
+            ClearSelection();
+    }
+    SelectItem(item);
+    if (FPrevCurrent >= 0)
+        RedrawItem(FPrevCurrent);
+}
+
+void TQThumbnailGrid::MouseUpAt(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int /*y*/)
+{
+    const bool real = x != -1;
+    if (FCheckPress) {
+        FCheckPress = false;
+        if (real)
+            emit CheckItem();
+        return;
+    }
+    if (FMissed || !FList || FList->Count() == 0)
+        return;
+    const bool shift = modifiers & Qt::ShiftModifier;
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    const int current = GetItemIndex();
+    if (!FPressedSinceUpdate) {
+        SelectItem(current);
+    } else if (shift && Options.MultipleSelect) {
+        if (!ctrl)
+            FList->SetSelected(-1, false);
+        const int from = std::min(FAnchor, current);
+        const int to = std::max(FAnchor, current);
+        for (int i = from; i <= to; ++i)
+            FList->SetSelected(i, true);
+        DoRepaint();
+    } else if (ctrl && Options.MultipleSelect) {
+        if (!real)
+            FList->SetSelected(current, true);
+        else if (FWasSelected) {
+            FList->SetSelected(FPressedItem, false);
+            RedrawItem(FPressedItem);
+        }
+    } else if (FWasSelected && button != Qt::RightButton) {
+        FList->SetSelected(-1, false);
+        FList->SetSelected(current, true);
+        DoRepaint();
+    }
+    MakeItemVisible(current);
+}
+
+void TQThumbnailGrid::HandleKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (!FList || FList->Count() == 0)
+        return;
+    const int count = FList->Count();
+    const int cols = FLayout.ColCount();
+    const int h = FLayout.Heading();
+    const int current = std::max(GetItemIndex(), 0);
+    int col = 0;
+    int row = 0;
+    FLayout.CellOfItem(current, col, row);
+    const int page = std::max(1, FLayout.VisibleRows() - 1) * cols;
+    int target = -2;
+    switch (key) {
+    case Qt::Key_PageUp:
+        target = std::max(0, current - page);
+        break;
+    case Qt::Key_PageDown:
+        target = std::min(count - 1, current + page);
+        break;
+    case Qt::Key_End:
+        target = count - 1;
+        break;
+    case Qt::Key_Home:
+        target = 0;
+        break;
+    case Qt::Key_Left:
+        if (col > 0)
+            --col;
+        else if (row > h) {
+            col = cols - 1;
+            --row;
+        }
+        break;
+    case Qt::Key_Up:
+        row = std::max(h, row - 1);
+        break;
+    case Qt::Key_Right:
+        if (col < cols - 1)
+            ++col;
+        else {
+            col = 0;
+            ++row;
+        }
+        break;
+    case Qt::Key_Down:
+        if (row + 1 < FLayout.RowCount())
+            ++row;
+        break;
+    default:
+        return;
+    }
+    if (target == -2) {
+        if (col >= cols || row >= FLayout.RowCount())
+            return;
+        target = FLayout.ItemOfCell(col, row);
+    }
+    // The simulated press keeps only the Shift state: Ctrl+arrow moves, it does not add to the selection.
+    MouseDownAt(Qt::LeftButton, modifiers & Qt::ShiftModifier, -1, target >= count ? count : target);
+}
+
+void TQThumbnailGrid::HandleKeyUp(int key, Qt::KeyboardModifiers modifiers)
+{
+    switch (key) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        MouseUpAt(Qt::LeftButton,
+                  (modifiers & Qt::ControlModifier)
+                      ? Qt::ControlModifier
+                      : (modifiers & Qt::ShiftModifier ? Qt::ShiftModifier : Qt::NoModifier),
+                  -1, -1);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Check marks ----
+
+bool TQThumbnailGrid::IsItemChecked(const QString &fileName) const
+{
+    return ShowCheckboxes() && std::binary_search(FChecked.begin(), FChecked.end(), fileName);
+}
+
+void TQThumbnailGrid::SetItemChecked(const QString &fileName, bool checked)
+{
+    const auto it = std::lower_bound(FChecked.begin(), FChecked.end(), fileName);
+    const bool present = it != FChecked.end() && *it == fileName;
+    if (checked && !present)
+        FChecked.insert(it, fileName);
+    else if (!checked && present)
+        FChecked.erase(it);
+}
+
+int TQThumbnailGrid::GetCheckedCount(bool cached)
+{
+    if (!cached && FList) {
+        QStringList now;
+        for (int i = 0; i < FList->Count(); ++i)
+            if (std::binary_search(FChecked.begin(), FChecked.end(), FList->Item(i)))
+                now << FList->Item(i);
+        now.sort();
+        now.removeDuplicates();
+        FChecked = now;
+    }
+    return static_cast<int>(FChecked.size());
+}
+
+void TQThumbnailGrid::ToggleCurrentCheck()
+{
+    const QString file = FList ? FList->Item(GetItemIndex()) : QString();
+    if (file.isEmpty())
+        return;
+    SetItemChecked(file, !IsItemChecked(file));
+    emit CheckItem();
+    RedrawItem(GetItemIndex());
+}
+
+void TQThumbnailGrid::ToggleSelectedChecks(bool repaint)
+{
+    if (!FList)
+        return;
+    const bool state = !IsItemChecked(FList->Item(GetItemIndex()));
+    for (int i = 0; i < FList->Count(); ++i)
+        if (FList->Selected(i))
+            SetItemChecked(FList->Item(i), state);
+    if (repaint)
+        DoRepaint();
+    emit CheckItem();
+}
+
+void TQThumbnailGrid::CheckAll(bool repaint)
+{
+    if (!FList)
+        return;
+    for (int i = 0; i < FList->Count(); ++i)
+        SetItemChecked(FList->Item(i), true);
+    emit CheckItem();
+    if (repaint)
+        DoRepaint();
+}
+
+void TQThumbnailGrid::UncheckAll(bool repaint)
+{
+    const bool any = !FChecked.isEmpty();
+    FChecked.clear();
+    if (any)
+        emit CheckItem();
+    if (repaint)
+        DoRepaint();
+}
+
+// ---- Loading ----
+
+bool TQThumbnailGrid::Loading() const
+{
+    return !FQueue.empty() || FLoadTag >= 0 || FLoader.Running();
+}
+
+bool TQThumbnailGrid::ThumbnailPending(int item) const
+{
+    return item == FLoadTag || std::find(FQueue.begin(), FQueue.end(), item) != FQueue.end();
+}
+
+void TQThumbnailGrid::CancelThreadedLoads()
+{
+    FQueue.clear();
+    if (FLoadTag >= 0) {
+        FLoadTag = -1;
+        FLoader.Cancel();
+    }
+}
+
+void TQThumbnailGrid::ShutdownThumbnailing(bool clearDiskCache)
+{
+    CancelThreadedLoads();
+    // The worker is joined here: it only finishes reading one file, so this never hangs for long.
+    FLoader.Shutdown();
+    if (clearDiskCache)
+        FDiskCache.Clear();
+}
+
+TThumbnailLoadOptions TQThumbnailGrid::LoadOptions() const
+{
+    TThumbnailLoadOptions options;
+    options.Box = FLayout.ThumbnailBox();
+    options.AutoAdjustOrientation = Options.AutoAdjustOrientation;
+    options.UseExifThumbnail = Options.UseExifThumbnails;
+    options.HighQuality = Options.ThumbQualityHigh;
+    options.MaxFileSize = Options.MaxFileSize;
+    options.MaxVideoFileSize = Options.MaxVideoFileSize;
+    return options;
+}
+
+bool TQThumbnailGrid::ItemRowVisible(int item) const
+{
+    int col = 0;
+    int row = 0;
+    FLayout.CellOfItem(item, col, row);
+    return FLayout.RowVisible(row, true);
+}
+
+void TQThumbnailGrid::PruneQueue()
+{
+    if (Options.PreCacheThumbnails)
+        return;
+    std::erase_if(FQueue, [this](int item) { return !ItemRowVisible(item); });
+}
+
+bool TQThumbnailGrid::RequestThreadedLoad(int item)
+{
+    PruneQueue();
+    if (ThumbnailPending(item))
+        return true;
+    if (GetItemFilename(item).isEmpty() || FLoader.IsShutDown())
+        return false;
+    FQueue.push_back(item);
+    QCoreApplication::postEvent(this, new QEvent(CommenceThreadedLoadEvent));
+    return true;
+}
+
+void TQThumbnailGrid::CommenceThreadedLoad()
+{
+    if (FLoadTag < 0 && !FQueue.empty() && !FLoader.Running())
+        StartNextLoad();
+    else if (FLoadTag >= 0 && FLoader.IsShutDown())
+        QCoreApplication::postEvent(this, new QEvent(CancelUnstartedLoadEvent));
+    // A load whose thread has ended has its event 1976 on the way, and each load's own event 1975
+    // (also of a cancelled one) starts the next.
+}
+
+void TQThumbnailGrid::StartNextLoad()
+{
+    PruneQueue();
+    auto next = std::find_if(FQueue.begin(), FQueue.end(), [this](int item) { return ItemRowVisible(item); });
+    if (next == FQueue.end()) {
+        if (!Options.PreCacheThumbnails || FQueue.empty())
+            return;
+        next = FQueue.begin();
+    }
+    const int item = *next;
+    FQueue.erase(next);
+    const QString file = GetItemFilename(item);
+    const bool cacheOnDisk = FDiskCache.Enabled() && FLayout.Settings.ThumbnailDisplay != _tdImage;
+    if (FLoader.Start(item, file, LoadOptions(), cacheOnDisk ? FDiskCache.Directory() : QString(),
+                      FDiskCache.Settings)) {
+        FLoadTag = item;
+    } else {
+        Trace(QStringLiteral("WMCommenceThreadedLoad"), QStringLiteral("Error: cannot start ") + file);
+        FFailed.insert(item);
+        RedrawItem(item);
+    }
+}
+
+void TQThumbnailGrid::RedrawLoadedCell(const TThumbnailLoadedEvent &loaded)
+{
+    // A load cancelled after it had ended is dropped as well.
+    if (loaded.Generation != FLoader.Generation() || loaded.Item != FLoadTag)
+        return;
+    FLoadTag = -1;
+    if (loaded.Ok) {
+        FLastFile = loaded.FileName;
+        FLastImage = loaded.Image;
+        FDiskCache.AddEntry(loaded.FileName, loaded.CacheFile);
+    } else {
+        FFailed.insert(loaded.Item);
+    }
+    FCellCache.ForgetItem(loaded.Item);
+    if (ItemRowVisible(loaded.Item)) {
+        RedrawItem(loaded.Item);
+        if (FLayout.Settings.ThumbnailDisplay == _tdImage)
+            viewport()->update();
+    } else {
+        Trace(QStringLiteral("WMRedrawCell"), QStringLiteral("Cell Not visible: %1").arg(loaded.Item));
+    }
+    emit CellRedrawn(loaded.Item);
+}
+
+void TQThumbnailGrid::ClearCellCache()
+{
+    FCellCache.Clear();
+    FLastFile.clear();
+}
+
+void TQThumbnailGrid::ReloadThumbnails()
+{
+    FCellCache.Clear();
+    UpdateGrid(true, false, false, false);
+}
+
+void TQThumbnailGrid::RefreshThumbnail(int scope, const QString &fileName, bool dropBuffer)
+{
+    if ((scope == 1 || scope == 2) && FDiskCache.Settings.MaxCount > 0) {
+        if (fileName.isEmpty())
+            FDiskCache.Clear();
+        else
+            FDiskCache.Remove(fileName);
+    }
+    if (scope == 0 || scope == 2) {
+        if (dropBuffer && fileName == FLastFile)
+            FLastFile.clear();
+        if (fileName.isEmpty()) {
+            ClearCellCache();
+        } else {
+            FCellCache.ForgetFile(fileName);
+        }
+    }
+}
+
+void TQThumbnailGrid::Trace(const QString &routine, const QString &text)
+{
+    if (!OnDebugInfo)
+        return;
+    if (!FTraceClock.isValid())
+        FTraceClock.start();
+    try {
+        OnDebugInfo(QStringLiteral("%1 [%2] %3").arg(FTraceClock.elapsed() / 1000).arg(routine, text));
+    } catch (...) {
+        // The owner's trace never stops the grid.
+    }
+}
+
+QImage TQThumbnailGrid::IconPicture(const QString &file, const QSize &size) const
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(palette().base().color());
+    if (FIcons && FIcons->LargeImages()) {
+        const QPixmap icon = FIcons->LargeImages()->GetBitmap(GetSysIconIndex(file));
+        if (!icon.isNull()) {
+            QPainter painter(&image);
+            const QSize fit = ThumbnailFitSize(icon.size(), size);
+            painter.drawPixmap(
+                QRect(QPoint((size.width() - fit.width()) / 2, (size.height() - fit.height()) / 2), fit),
+                icon);
+        }
+    }
+    return image;
+}
+
+const QString TThumbnailGridOptions::DefaultSupportedFormats = QStringLiteral(
+    "*.BMP;*.CUR;*.DIB;*.DCM;*.DICOM;*.EMF;*.GIF;*.ICB;*.J2K;*.J2C;*.JP2;*.JPC;*.JPE;*.JPEG;*.JPG;*.PBM;*."
+    "PGM;"
+    "*.PPM;*.PXM;*.PCX;*.PIX;*.PNG;*.RLE;*.TARGA;*.TGA;*.TIF;*.TIFF;*.FAX;*.G3N;*.G3F;*.VDA;*.VST;*.WIN;*."
+    "WMF;"
+    "*.XIF;*.PSD;*.DCX;*.ARW;*.CRW;*.CR2;*.DNG;*.NEF;*.RAW;*.PEF;*.RAF;*.X3F;*.BAY;*.ORF;*.MRW;*.SRF;*.DCR;"
+    "*.CEL;*.PIC;*.PDD;*.PSP;*.PSPIMAGE;*.EPS;*.ICO;");
+
+bool TQThumbnailGrid::IsSupported(const QString &file) const
+{
+    const QString formats = Options.SupportedFormats.trimmed();
+    return formats.isEmpty() || FileMatchesExtList(file, formats) || IsVideoFile(file);
+}
+
+QImage TQThumbnailGrid::FitThumbnail(const QImage &image) const
+{
+    const QSize fit = ThumbnailFitSize(image.size(), FLayout.ThumbnailBox());
+    if (fit.isEmpty() || fit == image.size())
+        return image.convertToFormat(QImage::Format_RGB32);
+    return image
+        .scaled(fit, Qt::IgnoreAspectRatio,
+                Options.ThumbQualityHigh ? Qt::SmoothTransformation : Qt::FastTransformation)
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// ---- Permanent store ----
+
+void TThumbnailPermanentStore::SetDirectory(const QString &folder)
+{
+    const QString value = folder.trimmed().isEmpty() ? QString() : IncludeTrailingSlash(folder.trimmed());
+    if (value == FFolder)
+        return;
+    FFolder = value;
+    FEnabled = !FFolder.isEmpty() && QFileInfo(FFolder + QStringLiteral("info.txt")).isFile();
+}
+
+QString TThumbnailPermanentStore::ThumbFileName(const QString &source) const
+{
+    return FFolder + QStringLiteral("x") + MakeFileCacheKey(source, 0) + QStringLiteral(".jpg");
+}
+
+bool TThumbnailPermanentStore::Load(const QString &source, const QSize &box, bool highQuality,
+                                    QImage &image) const
+{
+    if (!FEnabled || source.isEmpty())
+        return false;
+    const QString thumb = ThumbFileName(source);
+    if (!QFileInfo(thumb).isFile())
+        return false;
+    TThumbnailLoadOptions options;
+    options.Box = box;
+    options.HighQuality = highQuality;
+    options.UseExifThumbnail = false;
+    return LoadThumbnailPicture(thumb, options, image);
+}
+
+// ---- The thumbnail chain ----
+
+bool TQThumbnailGrid::Thumbnail(int item, const QString &file, QImage &image, bool &placeholder)
+{
+    placeholder = false;
+    const QSize box = FLayout.ThumbnailBox();
+    const bool diskCacheable = FLayout.Settings.ThumbnailDisplay != _tdImage;
+    if (FPermanent.Load(file, box, Options.ThumbQualityHigh, image)) {
+        FLastPermanentThumb = file;
+        return true;
+    }
+    if (!FLastFile.isEmpty() && FLastFile == file) {
+        image = FitThumbnail(FLastImage);
+        return true;
+    }
+    if (diskCacheable && FDiskCache.Load(file, image)) {
+        const QSize fit = ThumbnailFitSize(image.size(), box);
+        if (image.width() >= fit.width() && image.height() >= fit.height()) {
+            image = FitThumbnail(image);
+            return true;
+        }
+        Trace(QStringLiteral("LoadFromCache"), QStringLiteral("Cached thumbnail too small"));
+    }
+    const bool supported = IsSupported(file);
+    if (supported && OnGetThumbnail) {
+        bool set = false;
+        QImage supplied;
+        OnGetThumbnail(-1, file, -1, supplied, set);
+        if (set && !supplied.isNull()) {
+            if (diskCacheable)
+                FDiskCache.Save(supplied, file, box);
+            image = FitThumbnail(supplied);
+            return true;
+        }
+    }
+    const QFileInfo info(file);
+    if (!info.exists() || !supported)
+        return false;
+    bool threaded = false;
+    if (!LoadImageIntoBitmap(file, image, threaded, item))
+        return false;
+    placeholder = threaded;
+    return !threaded;
+}
+
+bool TQThumbnailGrid::LoadImageIntoBitmap(const QString &fileName, QImage &image, bool &threaded, int item)
+{
+    threaded = false;
+    QString name = fileName;
+    bool handled = false;
+    QImage supplied;
+    if (OnLoadImage)
+        OnLoadImage(supplied, name, handled);
+    const QString shortName = QFileInfo(fileName).fileName();
+    if (handled) {
+        if (supplied.width() < 1 || supplied.height() < 1)
+            return false;
+        image = FitThumbnail(supplied);
+    } else {
+        // Files of these types are read synchronously.
+        static const QString NoThreadExts = QStringLiteral(
+            "*.JBG;*.JBIG;*.BIE;*.PCD;*.AVS;*.CIN;*.DOT;*.DPX;*.FITS;*.FPX;*.HDF;*.MIFF;*.MTV;*.PALM;*.PCL;"
+            "*.PICT;*.SGI;*.SUN;*.SVG;*.VICAR;*.VIFF;*.XBM;*.XCF;*.XPM;*.CUT;*.MAT;*.PIX;*.PWP;*.RLA;*.TTF;"
+            "*.DCM;*.DICOM;");
+        if (item >= 0 && Options.ThreadedThumbnailing && name == fileName &&
+            !FileMatchesExtList(name, NoThreadExts) && !FFailed.contains(item) && RequestThreadedLoad(item)) {
+            Trace(QStringLiteral("LoadImageIntoBitmap"),
+                  QStringLiteral("Requesting load in thread for %1 (%2)").arg(shortName).arg(item));
+            threaded = true;
+            return true;
+        }
+        Trace(QStringLiteral("LoadImageIntoBitmap"),
+              QStringLiteral("Loading normally %1 (%2)").arg(shortName).arg(item));
+        if (!LoadThumbnailPicture(name, LoadOptions(), image)) {
+            Trace(QStringLiteral("LoadImageIntoBitmap"),
+                  QStringLiteral("Error for %1 (%2): Image Load Error").arg(shortName).arg(item));
+            return false;
+        }
+    }
+    // Saved under the name asked for, not one a handler put in its place.
+    if (FLayout.Settings.ThumbnailDisplay != _tdImage)
+        FDiskCache.Save(image, fileName, FLayout.ThumbnailBox());
+    return true;
+}
+
+// ---- Drawing ----
+
+QImage TQThumbnailGrid::RenderCell(int col, int row)
+{
+    SyncLayout();
+    const QRect cellRect = FLayout.CellRect(col, row);
+    const QSize size = FLayout.CellPictureSize(cellRect);
+    const TThumbnailLayoutSettings &st = FLayout.Settings;
+    const bool filmStrip = FLayout.FilmStrip();
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(filmStrip ? FilmOther : palette().base().color());
+    QPainter painter(&picture);
+    painter.setFont(font());
+    const TThumbnailCellAreas areas = FLayout.CellAreas(size);
+
+    if (FLayout.HasHeading() && row == 0) {
+        picture.fill(palette().button().color());
+        painter.setPen(palette().buttonText().color());
+        DrawTextFields(painter, areas.Text, size.height(), HeadingCellIndex, QString(), true);
+        return picture;
+    }
+
+    const int item = FLayout.ItemOfCell(col, row);
+    if (!FList || item < 0 || item >= FList->Count())
+        return picture;
+    const QString file = GetItemFilename(item);
+    bool greyed = false;
+    emit GrayBitmap(file, greyed);
+    const bool selected = Options.ShowSelectedCells && FList->Selected(item);
+    const bool active = Options.ShowSelectedCells && Options.HighlightActiveCell && item == GetItemIndex();
+
+    QColor back = selected ? palette().highlight().color() : palette().base().color();
+    QColor text = greyed ? palette().color(QPalette::Disabled, QPalette::Text)
+                         : (selected ? palette().highlightedText().color() : palette().text().color());
+    if (filmStrip) {
+        back = selected ? FilmSelected : FilmOther;
+        text = Qt::white;
+    }
+    const bool checked = ShowCheckboxes() && IsItemChecked(FList->Item(item));
+    const TThumbnailCellKey key{file, selected, greyed, size, item, active, checked};
+    QImage cached;
+    if (FCellCache.Get(key, cached) && cached.size() == size)
+        return cached;
+    bool storable = true;
+    if (st.ThumbnailDisplay == _tdIcon)
+        picture.fill(back);
+    else
+        painter.fillRect(areas.Cell, back);
+    if (st.ThumbnailDisplay != _tdIcon && Options.ThumbnailStyle != _tsNone) {
+        painter.setPen(active ? palette().highlight().color().darker() : palette().mid().color());
+        painter.drawRect(areas.Cell.adjusted(0, 0, -1, -1));
+    }
+
+    // The picture: thumbnail, else the file's icon.
+    if (st.ThumbnailDisplay == _tdIcon) {
+        if (FIcons && FIcons->SmallImages())
+            FIcons->SmallImages()->Draw(painter, areas.Picture.left(), areas.Picture.top(),
+                                        GetSysIconIndex(file));
+    } else {
+        QImage thumb;
+        bool placeholder = false;
+        if (!Thumbnail(item, file, thumb, placeholder)) {
+            thumb = IconPicture(file, FLayout.ThumbnailBox());
+            storable = false;
+        }
+        if (st.ThumbnailDisplay == _tdHalfSize)
+            thumb = thumb.scaled(thumb.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QRect pic = areas.Picture;
+        const QPoint at(pic.left() + (pic.width() - thumb.width()) / 2,
+                        pic.top() + (pic.height() - thumb.height()) / 2);
+        if (greyed) {
+            // Every second pixel in the greying colour, a checkerboard.
+            thumb = thumb.convertToFormat(QImage::Format_RGB32);
+            for (int y = 0; y < thumb.height(); ++y) {
+                auto *line = reinterpret_cast<QRgb *>(thumb.scanLine(y));
+                for (int x = (y % 2); x < thumb.width(); x += 2)
+                    line[x] = GreyingColour.rgb();
+            }
+        }
+        painter.drawImage(at, thumb);
+        if (Options.AddFilmStripToVideos && !filmStrip &&
+            VideoBorderExtensions.contains(QFileInfo(file).suffix().toLower())) {
+            // The video border: dark bands with holes down both sides of the picture.
+            const int band = std::max(4, thumb.width() / 12);
+            const QRect left(at.x(), at.y(), band, thumb.height());
+            const QRect right(at.x() + thumb.width() - band, at.y(), band, thumb.height());
+            for (const QRect &r : {left, right}) {
+                painter.fillRect(r, Qt::black);
+                for (int y = r.top() + 2; y + 4 < r.top() + r.height(); y += 8)
+                    painter.fillRect(r.left() + band / 4, y, band / 2, 4, Qt::white);
+            }
+        }
+    }
+    if (filmStrip) {
+        // Sprocket holes along the top and bottom, aligned across cells by the client position.
+        const int offset = ((SprocketPitch - cellRect.left() % SprocketPitch) % SprocketPitch);
+        for (int x = offset; x < size.width(); x += SprocketPitch) {
+            painter.fillRect(x, 2, 20, 6, QColor(220, 220, 220));
+            painter.fillRect(x, size.height() - 8, 20, 6, QColor(220, 220, 220));
+        }
+    }
+
+    // Texts: the caption, elided from the original text, and the detail lines or columns.
+    painter.setPen(text);
+    const bool multiline = st.TextDisplay == _txMultilineDetails && st.ThumbnailDisplay != _tdIcon;
+    QString caption;
+    if (st.ThumbnailDisplay == _tdIcon || st.TextDisplay != _txNone)
+        caption = CaptionOf(file);
+    QString details;
+    QString date;
+    if (multiline)
+        DetailLines(file, details, date);
+    if (OnShowFilename)
+        OnShowFilename(item, file, caption, details, date);
+    const QFontMetrics metrics(font());
+    const QRect textArea = areas.Text;
+    const auto elide = [&](const QString &line) {
+        return metrics.elidedText(line, Qt::ElideRight, std::max(0, textArea.width()));
+    };
+    const Qt::Alignment across = st.ThumbnailPosition == _tpThumbLeft ? Qt::AlignLeft : Qt::AlignHCenter;
+    const bool oneLine = st.TextDisplay == _txFilename ||
+                         (st.TextDisplay == _txMultilineDetails && st.ThumbnailPosition == _tpThumbTop &&
+                          (st.ThumbnailDisplay == _tdImage || st.ThumbnailDisplay == _tdDoubleSize));
+    if (st.TextDisplay == _txDisplayFields) {
+        DrawTextFields(painter, textArea, size.height(), item, file, false);
+    } else if (st.ThumbnailDisplay == _tdIcon) {
+        painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, elide(caption));
+    } else if (oneLine && st.TextDisplay != _txNone) {
+        QString line = caption;
+        const QString extra = JoinWithSeparator(details, date, QStringLiteral(", "));
+        if (st.TextDisplay == _txMultilineDetails && !extra.isEmpty()) {
+            const QString joined = caption + QStringLiteral("  (") + extra + QStringLiteral(")");
+            if (metrics.horizontalAdvance(joined) <= textArea.width())
+                line = joined;
+        }
+        painter.drawText(textArea, Qt::AlignVCenter | across | Qt::TextSingleLine, elide(line));
+    } else if (multiline) {
+        // Caption above the middle line, the details on it, the date below it.
+        const int th = FLayout.TextHeightUnit();
+        const int step = th + FLayout.Pad();
+        const int middle = textArea.top() + (textArea.height() - th) / 2;
+        const QString lines[] = {caption, details, date};
+        for (int i = 0; i < 3; ++i)
+            painter.drawText(QRect(textArea.left(), middle + (i - 1) * step, textArea.width(), th),
+                             Qt::AlignVCenter | across | Qt::TextSingleLine, elide(lines[i]));
+    }
+    if (ShowCheckboxes()) {
+        const QRect box = FLayout.CheckBoxRect(QRect(QPoint(0, 0), cellRect.size()));
+        painter.fillRect(box, Qt::white);
+        painter.setPen(Qt::black);
+        painter.drawRect(box.adjusted(0, 0, -1, -1));
+        if (IsItemChecked(FList->Item(item))) {
+            painter.drawLine(box.left() + 3, box.center().y(), box.center().x(), box.bottom() - 3);
+            painter.drawLine(box.center().x(), box.bottom() - 3, box.right() - 3, box.top() + 3);
+        }
+    }
+    painter.end();
+    if (storable)
+        FCellCache.Put(key, picture);
+    return picture;
+}
+
+QString TQThumbnailGrid::CaptionOf(const QString &file) const
+{
+    return Options.HideFileExtensions ? QFileInfo(file).completeBaseName() : QFileInfo(file).fileName();
+}
+
+QString TQThumbnailGrid::CellCaption(int item, int width) const
+{
+    return QFontMetrics(font()).elidedText(CaptionOf(GetItemFilename(item)), Qt::ElideRight,
+                                           std::max(0, width));
+}
+
+void TQThumbnailGrid::DetailLines(const QString &fileName, QString &details, QString &date) const
+{
+    details.clear();
+    date.clear();
+    std::uint32_t size = 0;
+    TDateTime created = 0;
+    TDateTime written = 0;
+    if (fileName.isEmpty() || !GetFileSizeAndDates(fileName, size, created, written))
+        return;
+    QString dimensions;
+    if (OnGetDimensions)
+        OnGetDimensions(fileName, 0, dimensions);
+    details = JoinWithSeparator(dimensions, FormatByteSize(size, 1), QStringLiteral(", "));
+    date = DateToStr(created);
+}
+
+TArrayTextFields TQThumbnailGrid::TextFields(int cellIndex, const QString &fileName) const
+{
+    TArrayTextFields fields;
+    if (OnGetTextFields) {
+        OnGetTextFields(cellIndex, fileName, fields);
+        return fields;
+    }
+    const int wide = PercentOf(FLayout.ClientWidth, 40);
+    const int narrow = PercentOf(FLayout.ClientWidth, 20);
+    if (cellIndex == HeadingCellIndex)
+        return {{QStringLiteral("File"), wide},
+                {QStringLiteral("Created"), narrow},
+                {QStringLiteral("Dimensions"), narrow},
+                {QStringLiteral("Size"), narrow}};
+    std::uint32_t size = 0;
+    TDateTime created = 0;
+    TDateTime written = 0;
+    const bool facts = GetFileSizeAndDates(fileName, size, created, written);
+    QString dimensions;
+    if (OnGetDimensions)
+        OnGetDimensions(fileName, 0, dimensions);
+    return {{CaptionOf(fileName), wide},
+            {facts ? DateTimeToStr(created) : QString(), facts ? narrow : 0},
+            {dimensions, narrow},
+            {facts ? FormatByteSize(size, 1) : QString(), facts ? narrow : 0}};
+}
+
+void TQThumbnailGrid::DrawTextFields(QPainter &painter, const QRect &textArea, int cellHeight, int cellIndex,
+                                     const QString &file, bool heading)
+{
+    const TArrayTextFields fields = TextFields(cellIndex, file);
+    const QFontMetrics metrics(font());
+    const int clientWidth = FLayout.ClientWidth;
+    int x = textArea.left();
+    for (size_t i = 0; i < fields.size() && x < clientWidth; ++i) {
+        // The last column takes the rest of the width.
+        const int width = i + 1 == fields.size() ? clientWidth - x : std::max(0, fields[i].Width);
+        const QString text = metrics.elidedText(fields[i].Text, Qt::ElideRight, std::max(0, width - 4));
+        painter.drawText(QRect(x, 0, std::max(0, width - 4), cellHeight),
+                         Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
+        x += width;
+        if (heading) {
+            const QPen pen = painter.pen();
+            painter.setPen(palette().dark().color());
+            painter.drawLine(0, cellHeight - 1, clientWidth, cellHeight - 1);
+            painter.setPen(pen);
+        }
+    }
+}
+
+void TQThumbnailGrid::paintEvent(QPaintEvent * /*event*/)
+{
+    if (FUpdateLock > 0 || !FList) {
+        FRepaintPending = true;
+        return;
+    }
+    QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), palette().base());
+    const int rows = FLayout.PartlyVisibleRows();
+    std::vector<int> drawRows;
+    if (FLayout.HasHeading())
+        drawRows.push_back(0);
+    for (int r = FLayout.TopRow; r < std::min(FLayout.RowCount(), FLayout.TopRow + rows); ++r)
+        drawRows.push_back(r);
+    for (const int row : drawRows)
+        for (int col = 0; col < FLayout.ColCount(); ++col) {
+            const QRect rect = FLayout.CellRect(col, row);
+            if (!rect.isEmpty())
+                painter.drawImage(rect.topLeft(), RenderCell(col, row));
+        }
+}
+
+void TQThumbnailGrid::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    FRepaintPending = true;
+    if (FLayout.Settings.ThumbnailDisplay == _tdImage)
+        UpdateCellSizes();
+    else
+        UpdateGrid(false, false, false, false);
+    DoRepaint();
+}
+
+void TQThumbnailGrid::mousePressEvent(QMouseEvent *event)
+{
+    MouseDownAt(event->button(), event->modifiers(), event->position().toPoint().x(),
+                event->position().toPoint().y());
+}
+
+void TQThumbnailGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    MouseUpAt(event->button(), event->modifiers(), event->position().toPoint().x(),
+              event->position().toPoint().y());
+}
+
+void TQThumbnailGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (!Options.DisableComponentKeyEventHandling && event->key() != Qt::Key_Shift &&
+        event->key() != Qt::Key_Control)
+        HandleKeyDown(event->key(), event->modifiers());
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void TQThumbnailGrid::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space && ShowCheckboxes()) {
+        if (GetSelectedCount() > 1)
+            ToggleSelectedChecks(true);
+        else
+            ToggleCurrentCheck();
+        return;
+    }
+    if (FPressedSinceUpdate && !Options.DisableComponentKeyEventHandling)
+        HandleKeyUp(event->key(), event->modifiers());
+    QAbstractScrollArea::keyReleaseEvent(event);
+}
+
+void TQThumbnailGrid::wheelEvent(QWheelEvent *event)
+{
+    const bool down = event->angleDelta().y() < 0;
+    if (event->modifiers() & Qt::ControlModifier) {
+        const int mode = (static_cast<int>(FDisplayMode) + (down ? 1 : 5)) % 6;
+        SetDisplayMode(static_cast<TThumbnailDisplayMode>(mode));
+    } else {
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + (down ? 1 : -1));
+    }
+    event->accept();
+}
+
+void TQThumbnailGrid::scrollContentsBy(int /*dx*/, int /*dy*/)
+{
+    FLayout.TopRow = verticalScrollBar()->value();
+    FScrolled = true;
+    viewport()->update();
+}
+
+} // namespace vtl

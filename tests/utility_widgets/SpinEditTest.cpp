@@ -1,0 +1,184 @@
+#include "utility/widgets/SpinEdit.h"
+
+#include <QLocale>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace vtl;
+
+namespace {
+
+class QSpinTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        spin.show();
+        spin.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&spin));
+        spin.setFocus();
+    }
+    void Type(const QString &text) { QTest::keyClicks(&spin, text); }
+    void Clear()
+    {
+        spin.selectAll();
+        QTest::keyClick(&spin, Qt::Key_Backspace);
+    }
+
+    TQSpinEdit spin;
+};
+
+} // namespace
+
+TEST_F(QSpinTest, NewControlShowsZero)
+{
+    EXPECT_EQ(spin.text(), "0");
+    EXPECT_EQ(spin.Value(), 0);
+}
+
+struct BoundCase
+{
+    int Min;
+    int Max;
+    int Written;
+    const char *Shown;
+};
+
+TEST_F(QSpinTest, WritingValueClampsToBounds)
+{
+    const BoundCase cases[] = {
+        {0, 0, 5000, "5000"}, // equal bounds: no bound
+        {0, 0, -7, "-7"},     {1, 10, 25, "10"}, {1, 10, -3, "1"}, {1, 10, 4, "4"},
+    };
+    for (const BoundCase &c : cases) {
+        SCOPED_TRACE(c.Shown);
+        spin.SetMinValue(c.Min);
+        spin.SetMaxValue(c.Max);
+        spin.SetValue(c.Written);
+        EXPECT_EQ(spin.text(), c.Shown);
+    }
+}
+
+TEST_F(QSpinTest, TypedValueOutsideBoundsIsClampedOnLeaving)
+{
+    spin.SetMinValue(1);
+    spin.SetMaxValue(10);
+    Clear();
+    Type("25");
+    EXPECT_EQ(spin.text(), "25");
+    spin.clearFocus();
+    EXPECT_EQ(spin.text(), "10");
+}
+
+TEST_F(QSpinTest, ArrowKeysAndButtonsStep)
+{
+    spin.SetIncrement(5);
+    QTest::keyClick(&spin, Qt::Key_Up);
+    QTest::keyClick(&spin, Qt::Key_Up);
+    EXPECT_EQ(spin.Value(), 10);
+    QTest::keyClick(&spin, Qt::Key_Down);
+    EXPECT_EQ(spin.Value(), 5);
+    QTest::mouseClick(spin.UpButton(), Qt::LeftButton);
+    EXPECT_EQ(spin.Value(), 10);
+    QTest::mouseClick(spin.DownButton(), Qt::LeftButton);
+    QTest::mouseClick(spin.DownButton(), Qt::LeftButton);
+    EXPECT_EQ(spin.Value(), 0);
+}
+
+TEST_F(QSpinTest, ReadOnlyDoesNotStep)
+{
+    spin.setReadOnly(true);
+    QTest::keyClick(&spin, Qt::Key_Up);
+    QTest::mouseClick(spin.UpButton(), Qt::LeftButton);
+    EXPECT_EQ(spin.Value(), 0);
+}
+
+TEST_F(QSpinTest, RefusedCharactersLeaveTextAlone)
+{
+    Clear();
+    Type("1a2");
+    EXPECT_EQ(spin.text(), "12");
+    // The value is an integer: a decimal separator is refused instead of making the text unreadable
+    // (which would read as the minimum).
+    spin.SetMinValue(3);
+    spin.SetMaxValue(100);
+    Type(QLocale().decimalPoint());
+    Type(".");
+    Type(",");
+    EXPECT_EQ(spin.text(), "12");
+    EXPECT_EQ(spin.Value(), 12);
+    EXPECT_FALSE(spin.IsAcceptedKey(QLatin1Char('.')));
+    EXPECT_TRUE(spin.IsAcceptedKey(QLatin1Char('-')));
+    EXPECT_FALSE(spin.IsAcceptedKey(QLatin1Char('\r')));
+}
+
+TEST_F(QSpinTest, TextThatIsNoIntegerReadsAsMinimum)
+{
+    spin.SetMinValue(4);
+    spin.SetMaxValue(9);
+    spin.setText("abc");
+    EXPECT_EQ(spin.Value(), 4);
+}
+
+TEST_F(QSpinTest, ZeroText)
+{
+    spin.SetZeroText("Default");
+    spin.SetValue(0);
+    EXPECT_EQ(spin.text(), "Default");
+
+    spin.SetValue(7);
+    spin.selectAll();
+    Type("D");
+    EXPECT_EQ(spin.text(), "Default");
+    EXPECT_EQ(spin.Value(), 0);
+
+    spin.SetValue(7);
+    spin.selectAll();
+    Type("d");
+    EXPECT_EQ(spin.text(), "7");
+
+    spin.setText("DEFAULT");
+    EXPECT_EQ(spin.Value(), 0);
+}
+
+TEST_F(QSpinTest, DefaultValueHandlerGivesBaseForStepping)
+{
+    spin.SetZeroText("Default");
+    spin.SetValue(0);
+    spin.OnGetDefaultValue = [](TQSpinEdit *, int &v) { v = 30; };
+    QTest::keyClick(&spin, Qt::Key_Up);
+    EXPECT_EQ(spin.Value(), 31);
+}
+
+TEST_F(QSpinTest, EditorDisabledRefusesTypingButSteps)
+{
+    spin.SetValue(5);
+    spin.SetEditorEnabled(false);
+    spin.end(false);
+    Type("9");
+    QTest::keyClick(&spin, Qt::Key_Backspace);
+    EXPECT_EQ(spin.text(), "5");
+    QTest::keyClick(&spin, Qt::Key_Up);
+    EXPECT_EQ(spin.Value(), 6);
+}
+
+TEST_F(QSpinTest, DisablingPassesToButtons)
+{
+    spin.setEnabled(false);
+    EXPECT_FALSE(spin.UpButton()->isEnabled());
+    spin.setEnabled(true);
+    EXPECT_TRUE(spin.DownButton()->isEnabled());
+}
+
+TEST_F(QSpinTest, HeightNeverBelowTheMinimum)
+{
+    spin.resize(80, 5);
+    EXPECT_EQ(spin.height(), spin.GetMinHeight());
+    QFont big = spin.font();
+    big.setPointSize(big.pointSize() * 3);
+    const int before = spin.GetMinHeight();
+    spin.setFont(big);
+    EXPECT_GT(spin.GetMinHeight(), before);
+    EXPECT_GE(spin.height(), spin.GetMinHeight());
+}

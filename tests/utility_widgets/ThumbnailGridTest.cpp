@@ -1,0 +1,730 @@
+#include "utility/widgets/ThumbnailGrid.h"
+#include "platform/Dialogs.h"
+#include "utility/FileRoutine.h"
+#include "utility/Routine.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include "ClipFiles.h"
+#include "TestSupport.h"
+#include <map>
+
+using namespace vtl;
+using namespace vtl::test;
+
+namespace {
+
+struct TGridFixture
+{
+    TThumbnailItemList list;
+    TQThumbnailGrid grid;
+
+    explicit TGridFixture(int items, const QStringList &files = {})
+    {
+        QStringList names = files;
+        for (int i = static_cast<int>(names.size()); i < items; ++i)
+            names << QStringLiteral("/none/file%1.txt").arg(i);
+        list.SetItems(names);
+        grid.Options.ThreadedThumbnailing = true;
+        grid.resize(800, 600);
+        grid.SetAttachedFileControl(&list);
+        grid.show();
+        grid.EndUpdate();
+        grid.UpdateGrid(true, false, false, false);
+    }
+
+    QPoint Centre(int item)
+    {
+        int col = 0;
+        int row = 0;
+        grid.Layout().CellOfItem(item, col, row);
+        return grid.Layout().CellRect(col, row).center();
+    }
+
+    void Click(int item, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::mouseClick(grid.viewport(), button, mods, Centre(item));
+    }
+
+    std::vector<int> Selected() const
+    {
+        std::vector<int> items;
+        for (int i = 0; i < list.Count(); ++i)
+            if (list.Selected(i))
+                items.push_back(i);
+        return items;
+    }
+};
+
+} // namespace
+
+TEST(ThumbnailGrid, AttachRefusesOtherControlsAndDrawsAfterEndUpdate)
+{
+    TQThumbnailGrid grid;
+    EXPECT_TRUE(grid.UpdateLocked());
+    QObject other;
+    try {
+        grid.SetAttachedFileControl(&other);
+        FAIL() << "no exception";
+    } catch (const EError &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Invalid File Source Type"));
+    }
+    EXPECT_EQ(grid.AttachedFileControl(), nullptr);
+    TThumbnailItemList list;
+    grid.SetAttachedFileControl(&list);
+    EXPECT_EQ(grid.AttachedFileControl(), &list);
+    grid.EndUpdate();
+    EXPECT_FALSE(grid.UpdateLocked());
+    grid.EndUpdate(); // never below 0
+    grid.BeginUpdate();
+    EXPECT_TRUE(grid.UpdateLocked());
+}
+
+TEST(ThumbnailGrid, DelayedRepaintIsPostedAsItsEvent)
+{
+    struct TCounter : QObject
+    {
+        int Posted = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == TQThumbnailGrid::DelayedRepaintEvent)
+                ++Posted;
+            return false;
+        }
+    } counter;
+    TGridFixture f(5);
+    f.grid.installEventFilter(&counter);
+    f.grid.Options.DelayedExternalRepaint = true;
+    f.grid.DoRepaint();
+    EXPECT_EQ(counter.Posted, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.Posted, 1);
+    // Locked, a repaint is only marked as pending.
+    f.grid.BeginUpdate();
+    f.grid.DoRepaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.Posted, 1);
+    f.grid.EndUpdate(true, true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.Posted, 2);
+}
+
+TEST(ThumbnailGrid, MouseSelection)
+{
+    TGridFixture f(30);
+    const int cols = f.grid.Layout().ColCount();
+    ASSERT_GT(cols, 3);
+    f.Click(1);
+    f.Click(2, Qt::LeftButton, Qt::ControlModifier);
+    f.Click(3, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(f.Selected(), (std::vector<int>{1, 2, 3}));
+    // A right press on a selected item keeps the whole selection.
+    f.Click(2, Qt::RightButton);
+    EXPECT_EQ(f.Selected(), (std::vector<int>{1, 2, 3}));
+    // A plain press keeps it until the release, which leaves only that item.
+    QTest::mousePress(f.grid.viewport(), Qt::LeftButton, {}, f.Centre(3));
+    EXPECT_EQ(f.Selected().size(), 3u);
+    QTest::mouseRelease(f.grid.viewport(), Qt::LeftButton, {}, f.Centre(3));
+    EXPECT_EQ(f.Selected(), (std::vector<int>{3}));
+    // Shift ranges from the anchor in either direction; Ctrl+Shift adds the range.
+    f.Click(6, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(f.Selected(), (std::vector<int>{3, 4, 5, 6}));
+    f.Click(1, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(f.Selected(), (std::vector<int>{1, 2, 3}));
+    f.Click(10);
+    f.Click(12, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
+    f.Click(20, Qt::LeftButton, Qt::ControlModifier);
+    f.Click(22, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(f.Selected(), (std::vector<int>{10, 11, 12, 20, 21, 22}));
+    // Ctrl on a selected item takes it out.
+    f.Click(21, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(f.Selected(), (std::vector<int>{10, 11, 12, 20, 22}));
+
+    // A press in the spacing between cells hits no item.
+    int misses = 0;
+    QObject::connect(&f.grid, &TQThumbnailGrid::NonCellMouseDown, [&] { ++misses; });
+    QTest::mouseClick(f.grid.viewport(), Qt::LeftButton, {}, QPoint(1, f.Centre(0).y()));
+    EXPECT_EQ(misses, 1);
+    EXPECT_EQ(f.Selected(), (std::vector<int>{10, 11, 12, 20, 22}));
+}
+
+TEST(ThumbnailGrid, ArrowKeysWrapRows)
+{
+    TGridFixture f(30);
+    f.grid.Options.DisableComponentKeyEventHandling = false;
+    const int cols = f.grid.Layout().ColCount();
+    f.Click(cols - 1);
+    QTest::keyClick(f.grid.viewport(), Qt::Key_Right);
+    EXPECT_EQ(f.grid.GetItemIndex(), cols);
+    QTest::keyClick(f.grid.viewport(), Qt::Key_Left);
+    EXPECT_EQ(f.grid.GetItemIndex(), cols - 1);
+    QTest::keyClick(f.grid.viewport(), Qt::Key_Down);
+    EXPECT_EQ(f.grid.GetItemIndex(), 2 * cols - 1);
+    QTest::keyClick(f.grid.viewport(), Qt::Key_Home);
+    EXPECT_EQ(f.grid.GetItemIndex(), 0);
+    QTest::keyClick(f.grid.viewport(), Qt::Key_Up);
+    EXPECT_EQ(f.grid.GetItemIndex(), 0);
+    QTest::keyClick(f.grid.viewport(), Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(f.grid.viewport(), Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(f.Selected(), (std::vector<int>{0, 1, 2}));
+    QTest::keyClick(f.grid.viewport(), Qt::Key_End);
+    EXPECT_EQ(f.grid.GetItemIndex(), 29);
+    EXPECT_EQ(f.Selected(), (std::vector<int>{29}));
+}
+
+TEST(ThumbnailGrid, CheckBoxClickAreasAndSpace)
+{
+    struct
+    {
+        TCheckBoxClickAreaType Area;
+        bool CentreToggles;
+    } cases[] = {{_ccOnCheckBox, false}, {_ccRow, false}, {_ccHalf, false}, {_ccCell, true}};
+    for (const auto &c : cases) {
+        TGridFixture f(10);
+        f.grid.SetShowCheckboxes(true);
+        f.grid.Options.CheckBoxClickArea = c.Area;
+        int checks = 0;
+        QObject::connect(&f.grid, &TQThumbnailGrid::CheckItem, [&] { ++checks; });
+        f.grid.SetItemIndex(1, true);
+        // A press on the check box itself toggles in every area and leaves the selection alone.
+        int col = 0;
+        int row = 0;
+        f.grid.Layout().CellOfItem(2, col, row);
+        const QRect box = f.grid.Layout().CheckBoxRect(f.grid.Layout().CellRect(col, row));
+        QTest::mouseClick(f.grid.viewport(), Qt::LeftButton, {}, box.center());
+        EXPECT_TRUE(f.grid.IsItemChecked(f.list.Item(2))) << c.Area;
+        EXPECT_EQ(checks, 1) << c.Area;
+        EXPECT_EQ(f.Selected(), (std::vector<int>{1})) << c.Area;
+        f.Click(3);
+        EXPECT_EQ(f.grid.IsItemChecked(f.list.Item(3)), c.CentreToggles) << c.Area;
+    }
+
+    // Space with three selected sets all three to the opposite of the current item's state.
+    TGridFixture f(10);
+    f.grid.SetShowCheckboxes(true);
+    f.grid.SetItemChecked(f.list.Item(5), true);
+    f.Click(4);
+    f.Click(5, Qt::LeftButton, Qt::ControlModifier);
+    f.Click(6, Qt::LeftButton, Qt::ControlModifier);
+    ASSERT_EQ(f.grid.GetItemIndex(), 6);
+    QTest::keyClick(f.grid.viewport(), Qt::Key_Space);
+    for (int i : {4, 5, 6})
+        EXPECT_TRUE(f.grid.IsItemChecked(f.list.Item(i))) << i;
+    EXPECT_EQ(f.grid.GetCheckedCount(false), 3);
+    // Names compare exactly.
+    EXPECT_FALSE(f.grid.IsItemChecked(f.list.Item(4).toUpper()));
+}
+
+TEST(ThumbnailGrid, CtrlWheelChangesDisplayMode)
+{
+    TGridFixture f(10);
+    ASSERT_EQ(f.grid.DisplayMode(), _stlThumbnails);
+    auto wheel = [&](int delta) {
+        QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(f.grid.viewport(), &event);
+    };
+    wheel(-120);
+    EXPECT_EQ(f.grid.DisplayMode(), _stlBigThumbs);
+    wheel(120);
+    wheel(120);
+    EXPECT_EQ(f.grid.DisplayMode(), _stlSmallThumbs);
+    f.grid.SetDisplayMode(_stlDetails);
+    wheel(-120);
+    EXPECT_EQ(f.grid.DisplayMode(), _stlFilenames);
+    wheel(120);
+    EXPECT_EQ(f.grid.DisplayMode(), _stlDetails);
+}
+
+TEST(ThumbnailGrid, RenderedCells)
+{
+    QTemporaryDir dir;
+    const QString red = MakeJpeg(dir.path(), 1, {400, 300}, QColor(200, 0, 0));
+    QString movie = dir.path() + QStringLiteral("/clip.avi");
+    QFile::copy(red, movie);
+    TGridFixture f(3, {red, movie});
+    f.grid.Options.ThreadedThumbnailing = false;
+    f.grid.Options.AddFilmStripToVideos = true;
+
+    // Greyed: every second pixel of the picture in the greying colour.
+    bool grey = true;
+    QObject::connect(&f.grid, &TQThumbnailGrid::GrayBitmap, [&](const QString &, bool &g) { g = grey; });
+    const QImage cell = f.grid.RenderCell(0, 0);
+    const QRect pic = f.grid.Layout().CellAreas(cell.size()).Picture;
+    const QPoint mid = pic.center();
+    const QRgb a = cell.pixel(mid);
+    const QRgb b = cell.pixel(mid + QPoint(1, 0));
+    EXPECT_NE(a, b);
+    EXPECT_EQ(cell.pixel(mid + QPoint(1, 1)), a);
+    EXPECT_TRUE(qRed(a) > 150 || qRed(b) > 150);
+    grey = false;
+
+    // The video border: dark band at the picture's left edge.
+    const QImage video = f.grid.RenderCell(1, 0);
+    const QImage plain = f.grid.RenderCell(0, 0);
+    const int y = pic.center().y();
+    int firstRed = pic.left();
+    while (firstRed < pic.right() && qRed(plain.pixel(firstRed, y)) < 150)
+        ++firstRed;
+    EXPECT_LT(qRed(video.pixel(firstRed + 1, y)), 60);
+
+    // A cell after the last item shows only the background.
+    const QImage empty = f.grid.RenderCell(3, 0);
+    const QRgb background = empty.pixel(0, 0);
+    bool uniform = true;
+    for (int yy = 0; yy < empty.height(); ++yy)
+        for (int xx = 0; xx < empty.width(); ++xx)
+            uniform = uniform && empty.pixel(xx, yy) == background;
+    EXPECT_TRUE(uniform);
+
+    // Film strip: sprocket holes 40 pixels apart, in line across cells.
+    f.grid.SetDisplayMode(_stlFilmStrip);
+    f.grid.Layout().Settings.ImagesModeAsFilmStrip = true;
+    f.grid.UpdateCellSizes();
+    const QImage film = f.grid.RenderCell(0, 0);
+    std::vector<int> holes;
+    for (int x = 1; x < film.width(); ++x)
+        if (qRed(film.pixel(x, 4)) > 200 && qRed(film.pixel(x - 1, 4)) < 100)
+            holes.push_back(x);
+    ASSERT_GE(holes.size(), 3u);
+    for (size_t i = 1; i < holes.size(); ++i)
+        EXPECT_EQ(holes[i] - holes[i - 1], 40);
+
+    // Details: the heading row has a line along its bottom.
+    f.grid.SetDisplayMode(_stlDetails);
+    const QImage heading = f.grid.RenderCell(0, 0);
+    EXPECT_NE(heading.pixel(5, heading.height() - 1), heading.pixel(5, heading.height() / 2 - 8));
+}
+
+TEST(ThumbnailGrid, CaptionsElidedFromTheirOwnText)
+{
+    const QString longName = QStringLiteral("/p/A very long file name that never fits in one cell.jpg");
+    TGridFixture f(2, {QStringLiteral("/p/a.jpg"), longName});
+    const QFontMetrics fm(f.grid.font());
+    EXPECT_EQ(f.grid.CellCaption(0, 200), QStringLiteral("a.jpg"));
+    for (int width : {40, 80, 120}) {
+        const QString caption = f.grid.CellCaption(1, width);
+        EXPECT_TRUE(caption.endsWith(QChar(0x2026))) << width;
+        EXPECT_LE(fm.horizontalAdvance(caption), width) << width;
+        EXPECT_TRUE(QStringLiteral("A very long file name").startsWith(caption.chopped(1))) << width;
+    }
+    f.grid.Options.HideFileExtensions = true;
+    EXPECT_EQ(f.grid.CellCaption(0, 200), QStringLiteral("a"));
+}
+
+TEST(ThumbnailGrid, ThreadedLoadsRedrawEachCellOnce)
+{
+    QTemporaryDir dir;
+    QStringList files;
+    for (int i = 0; i < 50; ++i)
+        files << MakeJpeg(dir.path(), i);
+    const QString corrupt = dir.path() + QStringLiteral("/corrupt.jpg");
+    {
+        QFile file(corrupt);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\xFF\xD8\xFF\xE0 no picture");
+    }
+    files << corrupt;
+    TGridFixture f(51, files);
+    f.grid.DiskCache().SetDirectory(dir.path() + QStringLiteral("/cache"));
+    std::map<int, int> redraws;
+    QObject::connect(&f.grid, &TQThumbnailGrid::CellRedrawn, [&](int item) { ++redraws[item]; });
+    for (int i = 0; i < 51; ++i) {
+        int col = 0;
+        int row = 0;
+        f.grid.Layout().CellOfItem(i, col, row);
+        (void)f.grid.RenderCell(col, row);
+    }
+    WaitFor([&] { return redraws.size() == 51 && !f.grid.Loading(); });
+    QCoreApplication::processEvents();
+    ASSERT_EQ(redraws.size(), 51u);
+    for (const auto &[item, count] : redraws)
+        EXPECT_EQ(count, 1) << item;
+    EXPECT_TRUE(f.grid.LoadFailed(50));
+    EXPECT_FALSE(f.grid.LoadFailed(0));
+    EXPECT_EQ(f.grid.DiskCache().Count(), 50);
+    // The failed file now loads synchronously: no new threaded load.
+    int col = 0;
+    int row = 0;
+    f.grid.Layout().CellOfItem(50, col, row);
+    (void)f.grid.RenderCell(col, row);
+    EXPECT_FALSE(f.grid.Loading());
+
+    // A cancelled load redraws nothing.
+    f.grid.hide();
+    redraws.clear();
+    f.grid.DiskCache().Clear();
+    f.grid.UpdateGrid(false, false, true, false);
+    for (int i = 0; i < 10; ++i) {
+        f.grid.Layout().CellOfItem(i, col, row);
+        (void)f.grid.RenderCell(col, row);
+    }
+    f.grid.CancelThreadedLoads();
+    WaitFor([&] { return !f.grid.Loading(); });
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(redraws.empty());
+
+    // After shutdown a cell loads synchronously instead of waiting for a thread that is gone.
+    f.grid.ShutdownThumbnailing(false);
+    f.grid.CellCache().Clear();
+    f.grid.Layout().CellOfItem(0, col, row);
+    const QImage shown = f.grid.RenderCell(col, row);
+    const QPoint mid = f.grid.Layout().CellAreas(shown.size()).Picture.center();
+    EXPECT_GT(qBlue(shown.pixel(mid)), 120);
+    EXPECT_LT(qRed(shown.pixel(mid)), 100);
+}
+
+TEST(ThumbnailGrid, DestroyedMidLoad)
+{
+    QTemporaryDir dir;
+    QStringList files;
+    for (int i = 0; i < 12; ++i)
+        files << MakeJpeg(dir.path(), i, {2000, 1500});
+    auto f = std::make_unique<TGridFixture>(12, files);
+    for (int i = 0; i < 12; ++i) {
+        int col = 0;
+        int row = 0;
+        f->grid.Layout().CellOfItem(i, col, row);
+        (void)f->grid.RenderCell(col, row);
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    f.reset();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    SUCCEED();
+}
+
+namespace {
+
+// The colour in the middle of a cell's picture area.
+QColor PictureColour(TQThumbnailGrid &grid, int item)
+{
+    int col = 0;
+    int row = 0;
+    grid.Layout().CellOfItem(item, col, row);
+    const QImage cell = grid.RenderCell(col, row);
+    return cell.pixelColor(grid.Layout().CellAreas(cell.size()).Picture.center());
+}
+
+bool Near(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 &&
+           std::abs(a.blue() - b.blue()) < 40;
+}
+
+// Runs of rows of an area that hold dark text pixels.
+int InkBands(const QImage &image, const QRect &area)
+{
+    int bands = 0;
+    bool inBand = false;
+    for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y) {
+        bool ink = false;
+        for (int x = area.left(); x <= area.right() && !ink; ++x)
+            ink = qGray(image.pixel(x, y)) < 140;
+        if (ink && !inBand)
+            ++bands;
+        inBand = ink;
+    }
+    return bands;
+}
+
+} // namespace
+
+TEST(ThumbnailGrid, VideoCellsShowAFrameOfTheClip)
+{
+    QTemporaryDir dir;
+    const QString clip = dir.path() + QStringLiteral("/clip.avi");
+    ASSERT_TRUE(MakeColourClip(clip, {QColor(30, 30, 200), QColor(30, 200, 30)}, 320, 240));
+    const QString broken = dir.path() + QStringLiteral("/broken.mp4");
+    writeAll(broken, QByteArray(3000, '\x11'));
+    for (const bool threaded : {false, true}) {
+        SCOPED_TRACE(threaded);
+        TGridFixture f(2, {clip, broken});
+        f.grid.Options.ThreadedThumbnailing = threaded;
+        (void)PictureColour(f.grid, 0);
+        (void)PictureColour(f.grid, 1);
+        WaitFor([&] { return !f.grid.Loading(); });
+        QCoreApplication::processEvents();
+        // The frame one second in: green.
+        EXPECT_TRUE(Near(PictureColour(f.grid, 0), QColor(30, 200, 30)))
+            << PictureColour(f.grid, 0).name().toStdString();
+        // A clip that gives no frame shows its icon: not the frame, nothing stalls.
+        EXPECT_FALSE(Near(PictureColour(f.grid, 1), QColor(30, 200, 30)));
+        EXPECT_EQ(f.grid.LoadFailed(1), threaded);
+        EXPECT_FALSE(f.grid.Loading());
+    }
+}
+
+TEST(ThumbnailGrid, OwnerHooksAndThePermanentStore)
+{
+    QTemporaryDir dir;
+    const QString red = MakeJpeg(dir.path(), 1, {400, 300}, QColor(200, 0, 0));
+    const QString blue = MakeJpeg(dir.path(), 2, {400, 300}, QColor(0, 0, 200));
+    const QString missing = dir.path() + QStringLiteral("/missing.jpg");
+    TGridFixture f(3, {red, blue, missing});
+    f.grid.DiskCache().SetDirectory(dir.path() + QStringLiteral("/cache"));
+
+    // OnLoadImage fills the picture itself; it is cached under the item's own name.
+    f.grid.OnLoadImage = [](QImage &bitmap, QString &, bool &handled) {
+        bitmap = QImage(300, 200, QImage::Format_RGB32);
+        bitmap.fill(QColor(0, 200, 0));
+        handled = true;
+    };
+    EXPECT_TRUE(Near(PictureColour(f.grid, 0), QColor(0, 200, 0)));
+    EXPECT_FALSE(f.grid.Loading());
+    EXPECT_EQ(f.grid.DiskCache().Sources(), QStringList{red});
+
+    // A handler that names another file: that file loads synchronously, cached under the item's name.
+    f.grid.OnLoadImage = [&](QImage &, QString &fileName, bool &) { fileName = red; };
+    f.grid.CellCache().Clear();
+    EXPECT_TRUE(Near(PictureColour(f.grid, 1), QColor(200, 0, 0)));
+    EXPECT_FALSE(f.grid.Loading());
+    EXPECT_TRUE(f.grid.DiskCache().Sources().contains(blue));
+    f.grid.OnLoadImage = nullptr;
+
+    // OnGetThumbnail supplies a picture even for a file that is not there.
+    QStringList asked;
+    f.grid.OnGetThumbnail = [&](int fileId, const QString &fileName, int storage, QImage &thumb, bool &set) {
+        EXPECT_EQ(fileId, -1);
+        EXPECT_EQ(storage, -1);
+        asked << fileName;
+        if (fileName == missing) {
+            thumb = QImage(50, 40, QImage::Format_RGB32);
+            thumb.fill(QColor(220, 220, 0));
+            set = true;
+        }
+    };
+    EXPECT_TRUE(Near(PictureColour(f.grid, 2), QColor(220, 220, 0)));
+    EXPECT_EQ(asked, QStringList{missing});
+    EXPECT_TRUE(f.grid.DiskCache().Sources().contains(missing));
+    f.grid.OnGetThumbnail = nullptr;
+
+    // The permanent store is read only while its folder holds "info.txt"; it comes before every cache.
+    const QString store = dir.path() + QStringLiteral("/store");
+    ASSERT_TRUE(QDir().mkpath(store));
+    QImage stored(200, 150, QImage::Format_RGB32);
+    stored.fill(QColor(200, 0, 200));
+    ASSERT_TRUE(
+        stored.save(store + QStringLiteral("/x") + MakeFileCacheKey(red, 0) + QStringLiteral(".jpg")));
+    f.grid.SetPermanentCacheDirectory(store);
+    f.grid.CellCache().Clear();
+    EXPECT_TRUE(Near(PictureColour(f.grid, 0), QColor(0, 200, 0))); // from the disk cache
+    EXPECT_TRUE(f.grid.LastPermanentThumb().isEmpty());
+    writeAll(store + QStringLiteral("/info.txt"), "store");
+    f.grid.SetPermanentCacheDirectory(QString());
+    f.grid.SetPermanentCacheDirectory(store);
+    f.grid.CellCache().Clear();
+    EXPECT_TRUE(Near(PictureColour(f.grid, 0), QColor(200, 0, 200)));
+    EXPECT_EQ(f.grid.LastPermanentThumb(), red);
+}
+
+TEST(ThumbnailGrid, DetailsColumnsAndDetailLines)
+{
+    QTemporaryDir dir;
+    const QString photo = MakeJpeg(dir.path(), 3, {400, 300});
+    TGridFixture f(2, {photo});
+    f.grid.OnGetDimensions = [](const QString &, TDateTime date, QString &dimensions) {
+        EXPECT_EQ(date, 0);
+        dimensions = QStringLiteral("400 x 300");
+    };
+    const int w = f.grid.Layout().ClientWidth;
+
+    // The grid's own columns: the heading, then name, creation date, dimensions and size.
+    const TArrayTextFields heading = f.grid.TextFields(TQThumbnailGrid::HeadingCellIndex, QString());
+    ASSERT_EQ(heading.size(), 4u);
+    const QStringList titles = {QStringLiteral("File"), QStringLiteral("Created"),
+                                QStringLiteral("Dimensions"), QStringLiteral("Size")};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(heading[i].Text, titles[int(i)]);
+        EXPECT_EQ(heading[i].Width, PercentOf(w, i == 0 ? 40 : 20));
+    }
+    std::uint32_t size = 0;
+    TDateTime created = 0;
+    TDateTime written = 0;
+    ASSERT_TRUE(GetFileSizeAndDates(photo, size, created, written));
+    const TArrayTextFields row = f.grid.TextFields(0, photo);
+    ASSERT_EQ(row.size(), 4u);
+    EXPECT_EQ(row[0].Text, QStringLiteral("photo03.jpg"));
+    EXPECT_EQ(row[1].Text, DateTimeToStr(created));
+    EXPECT_EQ(row[2].Text, QStringLiteral("400 x 300"));
+    EXPECT_EQ(row[3].Text, FormatByteSize(size, 1));
+    // A file whose facts cannot be read gives empty columns of width 0.
+    const TArrayTextFields none = f.grid.TextFields(1, QStringLiteral("/none/file1.txt"));
+    EXPECT_TRUE(none[1].Text.isEmpty());
+    EXPECT_EQ(none[1].Width, 0);
+
+    // Multiline details: dimensions and size on one line, the date on the next.
+    QString details;
+    QString date;
+    f.grid.DetailLines(photo, details, date);
+    EXPECT_EQ(details, QStringLiteral("400 x 300, ") + FormatByteSize(size, 1));
+    EXPECT_EQ(date, DateToStr(created));
+
+    // The owner's columns: the heading is asked with -123, each row with its item.
+    std::vector<int> asked;
+    f.grid.OnGetTextFields = [&](int cellIndex, const QString &, TArrayTextFields &fields) {
+        asked.push_back(cellIndex);
+        fields = {{QString(), 300}, {QStringLiteral("MMMMMMMM"), 100}};
+    };
+    f.grid.SetDisplayMode(_stlDetails);
+    const QImage head = f.grid.RenderCell(0, 0);
+    const QImage cell = f.grid.RenderCell(0, 1);
+    EXPECT_EQ(asked, (std::vector<int>{TQThumbnailGrid::HeadingCellIndex, 0}));
+    // Nothing is written in the first (empty) column; the second starts 300 pixels in.
+    const QRect text = f.grid.Layout().CellAreas(cell.size()).Text;
+    const QRect firstColumn(text.left(), 0, 300, cell.height());
+    const QRect secondColumn(text.left() + 300, 0, std::min(100, cell.width() - text.left() - 300),
+                             cell.height());
+    EXPECT_EQ(InkBounds(cell.copy(firstColumn), cell.pixel(text.left(), 0)), QRect());
+    EXPECT_FALSE(InkBounds(cell.copy(secondColumn), cell.pixel(text.left(), 0)).isEmpty());
+    // The heading has its line along the bottom.
+    EXPECT_NE(head.pixel(5, head.height() - 1), head.pixel(5, 2));
+}
+
+TEST(ThumbnailGrid, CaptionLinesByDisplay)
+{
+    QTemporaryDir dir;
+    const QString photo = MakeJpeg(dir.path(), 4, {400, 300});
+    TGridFixture f(1, {photo});
+    f.grid.Options.ThreadedThumbnailing = false;
+    f.grid.OnGetDimensions = [](const QString &, TDateTime, QString &dimensions) { dimensions = "4x3"; };
+    std::vector<QString> shown;
+    f.grid.OnShowFilename = [&](int cellIndex, const QString &, QString &caption, QString &fileSize,
+                                QString &dimensions) {
+        EXPECT_EQ(cellIndex, 0);
+        shown = {caption, fileSize, dimensions};
+    };
+    const struct
+    {
+        TThumbnailDisplayMode Mode;
+        int Lines;
+    } cases[] = {{_stlThumbnails, 1}, {_stlSmallThumbs, 3}, {_stlBigThumbs, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Mode);
+        f.grid.SetDisplayMode(c.Mode);
+        f.grid.Layout().Settings.TextMargin = 8; // room between the lines
+        f.grid.UpdateCellSizes();
+        const QImage cell = f.grid.RenderCell(0, 0);
+        const QRect text = f.grid.Layout().CellAreas(cell.size()).Text;
+        EXPECT_EQ(InkBands(cell, text.adjusted(0, -f.grid.Layout().TextHeightUnit(), 0, 0)), c.Lines);
+        ASSERT_EQ(shown.size(), 3u);
+        EXPECT_EQ(shown[0], QStringLiteral("photo04.jpg"));
+    }
+    // Multiline details hand the detail lines to the owner's caption hook.
+    EXPECT_TRUE(shown[1].startsWith(QStringLiteral("4x3, ")));
+    EXPECT_FALSE(shown[2].isEmpty());
+}
+
+TEST(ThumbnailGrid, PreCachingKeepsOrDropsLoadsOfRowsScrolledAway)
+{
+    QTemporaryDir dir;
+    QStringList files;
+    for (int i = 0; i < 120; ++i)
+        files << MakeJpeg(dir.path(), i, {160, 120});
+    for (const bool preCache : {true, false}) {
+        SCOPED_TRACE(preCache);
+        TGridFixture f(120, files);
+        f.grid.Options.PreCacheThumbnails = preCache;
+        struct TCounter : QObject
+        {
+            int Redraws = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                Redraws += event->type() == RedrawCellEvent;
+                return false;
+            }
+        } counter;
+        f.grid.installEventFilter(&counter);
+        std::vector<int> order;
+        QObject::connect(&f.grid, &TQThumbnailGrid::CellRedrawn, [&](int item) { order.push_back(item); });
+        // The first screen asks for its loads; the view moves to the end before any has started.
+        const auto drawScreen = [&] {
+            const TThumbnailLayout &layout = f.grid.Layout();
+            for (int row = layout.TopRow; row < layout.TopRow + layout.PartlyVisibleRows(); ++row)
+                for (int col = 0; col < layout.ColCount(); ++col)
+                    (void)f.grid.RenderCell(col, row);
+        };
+        drawScreen();
+        const int firstScreen = f.grid.QueuedLoadCount();
+        ASSERT_GT(firstScreen, 6);
+        QScrollBar *bar = f.grid.verticalScrollBar();
+        bar->setValue(bar->maximum());
+        ASSERT_GT(f.grid.Layout().TopRow, 5);
+        drawScreen();
+        WaitFor([&] { return !f.grid.Loading(); });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(counter.Redraws, int(order.size()));
+        ASSERT_FALSE(order.empty());
+        // The rows in view load first either way.
+        int col = 0;
+        int row = 0;
+        f.grid.Layout().CellOfItem(order.front(), col, row);
+        EXPECT_GE(row, f.grid.Layout().TopRow);
+        const bool firstScreenLoaded =
+            std::any_of(order.begin(), order.end(), [&](int item) { return item < firstScreen; });
+        EXPECT_EQ(firstScreenLoaded, preCache);
+    }
+}
+
+TEST(ThumbnailGrid, RefusedSelectionShowsItsWarning)
+{
+    std::vector<TMessageRequest> shown;
+    const TMessageHandler old = SetMessageHandler([&](const TMessageRequest &request) {
+        shown.push_back(request);
+        return mrOk;
+    });
+    TGridFixture f(5);
+    f.list.MultiSelect = false;
+    f.Click(1);
+    EXPECT_TRUE(shown.empty());
+    f.Click(2, Qt::LeftButton, Qt::ControlModifier);
+    SetMessageHandler(old);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Text, QStringLiteral("Cell Selection Error!"));
+    EXPECT_EQ(shown[0].Type, TMsgDlgType::mtWarning);
+    EXPECT_EQ(shown[0].Buttons, TMsgDlgButtons(mbOK));
+    // The selection keeps what the list accepted.
+    EXPECT_EQ(f.Selected(), (std::vector<int>{1}));
+}
+
+TEST(ThumbnailGrid, TraceAndRefreshedThumbnails)
+{
+    QTemporaryDir dir;
+    const QString red = MakeJpeg(dir.path(), 1, {400, 300}, QColor(200, 0, 0));
+    const QString blue = MakeJpeg(dir.path(), 2, {400, 300}, QColor(0, 0, 200));
+    TGridFixture f(2, {red, blue});
+    f.grid.DiskCache().SetDirectory(dir.path() + QStringLiteral("/cache"));
+    f.grid.hide(); // only the cells drawn here load
+    QStringList trace;
+    f.grid.OnDebugInfo = [&](const QString &line) { trace << line; };
+    (void)PictureColour(f.grid, 0);
+    WaitFor([&] { return !f.grid.Loading(); });
+    QCoreApplication::processEvents();
+    f.grid.Options.ThreadedThumbnailing = false;
+    EXPECT_TRUE(Near(PictureColour(f.grid, 1), QColor(0, 0, 200)));
+    // Lines carry the seconds since the first one, the routine and the text.
+    EXPECT_TRUE(trace.contains(
+        QStringLiteral("0 [LoadImageIntoBitmap] Requesting load in thread for photo01.jpg (0)")))
+        << trace.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(trace.contains(QStringLiteral("0 [LoadImageIntoBitmap] Loading normally photo02.jpg (1)")));
+    EXPECT_EQ(f.grid.DiskCache().Count(), 2);
+
+    // Refreshing one file's disk entry, then every file in memory and on disk.
+    f.grid.RefreshThumbnail(1, red, false);
+    EXPECT_EQ(f.grid.DiskCache().Sources(), QStringList{blue});
+    f.grid.RefreshThumbnail(0, blue, false);
+    EXPECT_EQ(f.grid.DiskCache().Count(), 1);
+    f.grid.RefreshThumbnail(2, QString(), true);
+    EXPECT_EQ(f.grid.DiskCache().Count(), 0);
+    EXPECT_TRUE(QDir(dir.path() + QStringLiteral("/cache"))
+                    .entryList({QStringLiteral("~x*")}, QDir::Files)
+                    .isEmpty());
+}
