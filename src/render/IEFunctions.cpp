@@ -253,7 +253,7 @@ bool TIEFunctions::LoadIOEx(TImageIO &IO, const QString &FileName, int PageIndex
                             bool FalseExtAllowed, bool AutoOrient)
 {
     try {
-        if (IsCameraRawFile(FileName) && FAutoSetBestRawDisplay)
+        if (IsCameraRawFile(FileName) && Options.AutoSetBestRawDisplay)
             SetBestRawOptions(IO);
         IO.Params.JPEG_Scale = 1;
         IO.Params.EnableAdjustOrientation = AutoOrient;
@@ -262,7 +262,7 @@ bool TIEFunctions::LoadIOEx(TImageIO &IO, const QString &FileName, int PageIndex
         IO.Params.ImageIndex = PageIndex > 0 ? PageIndex : 0;
         const bool loaded = IO.LoadFromFile(FileName);
         if (!loaded || IO.Aborting() || !IsIOImageValid(IO)) {
-            if (FalseExtAllowed && FileMatchesExtList(FileName, FFalseExtensionformats)) {
+            if (FalseExtAllowed && FileMatchesExtList(FileName, Options.FalseExtensionformats)) {
                 if (!LoadByContent(IO, FileName))
                     throw EError(QStringLiteral("Load Error"));
             } else {
@@ -317,7 +317,7 @@ bool TIEFunctions::LoadIOSized(TImageIO &IO, const QString &FileName, bool AutoO
 bool TIEFunctions::LoadRawSized(TImageIO &IO, const QString &FileName, int TargetW, int TargetH)
 {
     try {
-        if (FAutoSetBestRawDisplay)
+        if (Options.AutoSetBestRawDisplay)
             SetBestRawOptions(IO);
         IO.Params.RAW_HalfSize = TargetW <= 1800 && TargetH <= 1400;
         IO.Params.RAW_GetExifThumbnail = TargetW <= 150 && TargetH <= 100;
@@ -460,7 +460,7 @@ bool TIEFunctions::LoadShellThumbnail(QImage &Bitmap, const QString &FileName, i
 
 bool TIEFunctions::IsSupportedOLEFile(const QString &FileName) const
 {
-    return FileMatchesExtList(FileName, FSupportedOLETypes);
+    return FileMatchesExtList(FileName, Options.SupportedOLETypes);
 }
 
 bool TIEFunctions::LoadOLEFile(QImage &Bitmap, const QString &FileName)
@@ -516,7 +516,7 @@ bool TIEFunctions::SaveIO(TImageIO &IO, const QString &FileName, bool ForceJPEG,
         bool saved;
         if (ForceJPEG)
             saved = IO.SaveToFileJpeg(FileName);
-        else if (FileMatchesExtList(FileName, FFalseExtensionformats))
+        else if (FileMatchesExtList(FileName, Options.FalseExtensionformats))
             saved = SaveByContent(IO, FileName);
         else
             saved = IO.SaveToFile(FileName);

@@ -144,6 +144,18 @@ int AlignInRange(int Align, int Lo, int Hi, int Size);
 // the new area opaque in Fill.
 void EnlargeBitmapCanvas(QImage &Bitmap, int W, int H, int HAlign, int VAlign, TColor Fill = 0);
 
+// How pictures are read, saved and printed.
+struct TIEFunctionsOptions
+{
+    QString FalseExtensionformats;  // extensions whose files are read by content when their type is wrong
+    bool MaintainFileDates = false; // converted and resized files keep their source's date
+    bool ForceJPEGRGBColorSpace = false;
+    QString SupportedOLETypes = QStringLiteral("*.AVI;");
+    bool PrinterOutputInChunks = false;
+    int PrinterOutputDPI = 1;
+    bool AutoSetBestRawDisplay = true;
+};
+
 class TIEFunctions : public QObject
 {
 public:
@@ -155,21 +167,7 @@ public:
     TNotifyIOEvent OnProgressEnd;
     TNotifyErrorLog OnErrorLog;
 
-    // Properties.
-    const QString &GetFalseExtensionformats() const { return FFalseExtensionformats; }
-    void SetFalseExtensionformats(const QString &v) { FFalseExtensionformats = v; }
-    bool GetMaintainFileDates() const { return FMaintainFileDates; }
-    void SetMaintainFileDates(bool v) { FMaintainFileDates = v; }
-    bool GetForceJPEGRGBColorSpace() const { return FForceJPEGRGBColorSpace; }
-    void SetForceJPEGRGBColorSpace(bool v) { FForceJPEGRGBColorSpace = v; }
-    const QString &GetSupportedOLETypes() const { return FSupportedOLETypes; }
-    void SetSupportedOLETypes(const QString &v) { FSupportedOLETypes = v; }
-    bool GetPrinterOutputInChunks() const { return FPrinterOutputInChunks; }
-    void SetPrinterOutputInChunks(bool v) { FPrinterOutputInChunks = v; }
-    int GetPrinterOutputDPI() const { return FPrinterOutputDPI; }
-    void SetPrinterOutputDPI(int v) { FPrinterOutputDPI = v; }
-    bool GetAutoSetBestRawDisplay() const { return FAutoSetBestRawDisplay; }
-    void SetAutoSetBestRawDisplay(bool v) { FAutoSetBestRawDisplay = v; }
+    TIEFunctionsOptions Options;
 
     // The owned image input object (its parameters carry over between loads).
     TImageIO &IO() { return FIO; }
@@ -247,13 +245,6 @@ private:
 
     TImageIO FIO;
     bool FQuiet = false;
-    QString FFalseExtensionformats;
-    bool FMaintainFileDates = false;
-    bool FForceJPEGRGBColorSpace = false;
-    QString FSupportedOLETypes = QStringLiteral("*.AVI;");
-    bool FPrinterOutputInChunks = false;
-    int FPrinterOutputDPI = 1;
-    bool FAutoSetBestRawDisplay = true;
 
 public:
     // ---- Bitmap operations ----

@@ -256,7 +256,7 @@ bool TIEFunctions::TransformImageFile(const QString &Source, const QString &Targ
             return ok;
     }
     try {
-        const TDateTime date = FMaintainFileDates ? GetFileDate(Source) : 0;
+        const TDateTime date = Options.MaintainFileDates ? GetFileDate(Source) : 0;
         QImage bitmap;
         TImageIO io(&bitmap);
         if (!LoadIO(io, Source, 0, false, false))
@@ -284,7 +284,7 @@ bool TIEFunctions::RotateJPEGLossless(const QString &Source, const QString &Targ
     try {
         CheckReadOnlyFile(Target);
         const auto hourglass = CreateImageHourglass();
-        const TDateTime date = FMaintainFileDates ? GetFileDate(Source) : 0;
+        const TDateTime date = Options.MaintainFileDates ? GetFileDate(Source) : 0;
         const int angle = (Angle == 180 || Angle == -180) ? 180 : (Angle == 270 || Angle == -90) ? 270 : 90;
         // The new picture is made whole in the target's own folder and then renamed over the target, so
         // the photo stays as it was until the very end and a failed step leaves it untouched.
@@ -318,7 +318,7 @@ bool TIEFunctions::RotateImageFileByOrientation(const QString &Source, int Orien
     const QString target = Target.isEmpty() ? Source : Target;
     const int angle = Orientation == 3 ? 180 : Orientation == 6 ? 90 : Orientation == 8 ? 270 : 0;
     if (angle != 0) {
-        const TDateTime date = FMaintainFileDates ? GetFileDate(Source) : 0;
+        const TDateTime date = Options.MaintainFileDates ? GetFileDate(Source) : 0;
         TImageTransform t;
         t.Rotate = true;
         t.Angle = angle;

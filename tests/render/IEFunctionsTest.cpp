@@ -51,7 +51,7 @@ TEST_F(IEFunctionsTest, AFileWhoseExtensionLiesLoadsOnlyWhenListed)
     EXPECT_EQ(error, "Unknown Extension");
     EXPECT_EQ(errors, QStringList{"Unknown Extension"});
 
-    ie.SetFalseExtensionformats("*.bmp;*.gif;");
+    ie.Options.FalseExtensionformats = "*.bmp;*.gif;";
     ASSERT_TRUE(ie.LoadIOEx(io, path("photo.bmp"), 0, error, true, false));
     EXPECT_EQ(io.Bitmap().size(), QSize(64, 48));
     QImage bitmap;
@@ -190,7 +190,7 @@ TEST_F(IEFunctionsTest, SavingAndConverting)
     EXPECT_EQ(errors.value(0), "Error #0 saving to " + path("out.jpg.missing/x.jpg"));
 
     // A listed extension saves in the format the existing file holds.
-    ie.SetFalseExtensionformats("*.gif;");
+    ie.Options.FalseExtensionformats = "*.gif;";
     QFile::copy(path("out.jpeg"), path("really.gif"));
     TImageIO io(&bitmap);
     ASSERT_TRUE(ie.SaveIO(io, path("really.gif"), false, 90, false));
@@ -198,7 +198,7 @@ TEST_F(IEFunctionsTest, SavingAndConverting)
     errors.clear();
     EXPECT_FALSE(ie.SaveIO(io, path("new.gif"), false, 90, false));
     EXPECT_EQ(errors.value(0), "Save Unknown Extension Error");
-    ie.SetFalseExtensionformats("");
+    ie.Options.FalseExtensionformats.clear();
 
     // Conversion with a size limit.
     ASSERT_TRUE(

@@ -201,8 +201,8 @@ TEST_F(PrintingTest, PosterSkipsPagesThePictureDoesNotReach)
 
 TEST_F(PrintingTest, PrintBitmapOnePage)
 {
-    functions.SetPrinterOutputInChunks(true);
-    functions.SetPrinterOutputDPI(6);
+    functions.Options.PrinterOutputInChunks = true;
+    functions.Options.PrinterOutputDPI = 6;
     ASSERT_TRUE(TIEPrinting(functions, printer)
                     .PrintBitmap(Solid(300, 900, Qt::red), 10, 10, true, true, "Title", "Caption", "Doc"));
     EXPECT_EQ(PdfPages(), 1);

@@ -514,13 +514,13 @@ TEST(ThumbnailGrid, OwnerHooksAndThePermanentStore)
     stored.fill(QColor(200, 0, 200));
     ASSERT_TRUE(
         stored.save(store + QStringLiteral("/x") + MakeFileCacheKey(red, 0) + QStringLiteral(".jpg")));
-    f.grid.SetPermanentCacheDirectory(store);
+    f.grid.PermanentStore().SetDirectory(store);
     f.grid.CellCache().Clear();
     EXPECT_TRUE(Near(PictureColour(f.grid, 0), QColor(0, 200, 0))); // from the disk cache
     EXPECT_TRUE(f.grid.LastPermanentThumb().isEmpty());
     writeAll(store + QStringLiteral("/info.txt"), "store");
-    f.grid.SetPermanentCacheDirectory(QString());
-    f.grid.SetPermanentCacheDirectory(store);
+    f.grid.PermanentStore().SetDirectory(QString());
+    f.grid.PermanentStore().SetDirectory(store);
     f.grid.CellCache().Clear();
     EXPECT_TRUE(Near(PictureColour(f.grid, 0), QColor(200, 0, 200)));
     EXPECT_EQ(f.grid.LastPermanentThumb(), red);

@@ -193,7 +193,7 @@ TIEPrinting::TIEPrinting(TIEFunctions &functions, QPrinter &printer)
 
 int TIEPrinting::DPIFactor() const
 {
-    return GetPrinterDPIFactor(FFunctions.GetPrinterOutputDPI(), FPrinter.resolution(),
+    return GetPrinterDPIFactor(FFunctions.Options.PrinterOutputDPI, FPrinter.resolution(),
                                FPrinter.resolution());
 }
 
@@ -233,7 +233,7 @@ void TIEPrinting::PrintBitmapToDC(QPainter &painter, const QSize &pageSize, cons
             source = source.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    if (!FFunctions.GetPrinterOutputInChunks()) {
+    if (!FFunctions.Options.PrinterOutputInChunks) {
         painter.drawImage(dest, source);
         return;
     }

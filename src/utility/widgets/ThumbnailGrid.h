@@ -107,8 +107,8 @@ public:
     const TThumbnailLayout &Layout() const { return FLayout; }
     TThumbnailDiskCache &DiskCache() { return FDiskCache; }
     TThumbnailCellCache &CellCache() { return FCellCache; }
-    void SetPermanentCacheDirectory(const QString &folder) { FPermanent.SetDirectory(folder); }
-    QString PermanentCacheDirectory() const { return FPermanent.Directory(); }
+    // The folder of ready-made thumbnails the grid reads first.
+    TThumbnailPermanentStore &PermanentStore() { return FPermanent; }
     // The source whose thumbnail came from the permanent store last.
     QString LastPermanentThumb() const { return FLastPermanentThumb; }
 
@@ -166,10 +166,6 @@ public:
     // Loads are queued or running.
     bool Loading() const;
     int QueuedLoadCount() const { return static_cast<int>(FQueue.size()); }
-    // The item's threaded load is queued or running.
-    bool ThumbnailPending(int item) const;
-    // Forgets every finished cell and the last threaded result.
-    void ClearCellCache();
     // Draws every cell afresh.
     void ReloadThumbnails();
     // Forgets cached thumbnails: scope 0 memory, 1 disk, 2 both; an empty name means every file.
@@ -236,6 +232,10 @@ private:
     bool FPressedSinceUpdate = false;
 
     void SyncLayout();
+    // The item's threaded load is queued or running.
+    bool ThumbnailPending(int item) const;
+    // Forgets every finished cell and the last threaded result.
+    void ClearCellCache();
     void SelectItem(int item);
     void RedrawItem(int item);
     bool InCheckBoxArea(int item, int x, int y) const;
