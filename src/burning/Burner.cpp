@@ -365,9 +365,10 @@ bool TsbBurner::CreateDVDVideoUDFTree(const QString &dvdFolder, const QStringLis
                        .arg(QStringLiteral("No VIDEO_TS folder in ") + dvdFolder));
         return false;
     }
-    QStringList arguments{QStringLiteral("-dvd-video"), QStringLiteral("-udf"),
-                          QStringLiteral("-quiet"),     QStringLiteral("-V"),
-                          VolumeLabel.left(32),         QStringLiteral("-graft-points")};
+    // Rock Ridge keeps the long names of the extra files (genisoimage leaves Joliet out of DVD-Video).
+    QStringList arguments{QStringLiteral("-dvd-video"),   QStringLiteral("-udf"), QStringLiteral("-R"),
+                          QStringLiteral("-quiet"),       QStringLiteral("-V"),   VolumeLabel.left(32),
+                          QStringLiteral("-graft-points")};
     if (!Publisher.isEmpty())
         arguments << QStringLiteral("-publisher") << Publisher;
     BurnLogger().Log(QStringLiteral("Formatting files..."));
@@ -489,9 +490,7 @@ TBurnResult TsbBurner::WriteSource(burn::burn_source *source, std::int64_t size)
     burn_disc_add_session(disc, session, BURN_POS_END);
     burn_track *track = burn_track_create();
     burn_track_define_data(track, 0, 0, 0, BURN_MODE1);
-    // A fifo decouples the image maker from the drive.
-    burn::burn_source *fifo = burn_fifo_source_new(source, 2048, 2048, 0);
-    burn_track_set_source(track, fifo ? fifo : source);
+    burn_track_set_source(track, source);
     burn_session_add_track(session, track, BURN_POS_END);
 
     burn_write_opts *options = burn_write_opts_new(FDrive);
@@ -542,8 +541,6 @@ TBurnResult TsbBurner::WriteSource(burn::burn_source *source, std::int64_t size)
             CallBackEventer().ReportProgress(100);
     }
     burn_write_opts_free(options);
-    if (fifo)
-        burn_source_free(fifo);
     burn_track_free(track);
     burn_session_free(session);
     burn_disc_free(disc);
@@ -682,6 +679,9 @@ TBurnResult TsbBurner::Burn()
         return Fail(FailureText(QStringLiteral("ISO9660FileTree_BuildImage"), -1, error));
     DoStatus(QStringLiteral("Burning %1 UChars").arg(size), skInformation);
     const TBurnResult result = WriteSource(source, size);
+    // A stopped burn leaves the image maker's thread waiting: it is told to end before the source goes.
+    if (result != TBurnResult::Ok && source->cancel)
+        source->cancel(source);
     burn_source_free(source);
     if (pid > 0) {
         if (result != TBurnResult::Ok)
