@@ -1,5 +1,6 @@
 #include "dialogs/BurnDiskWizard.h"
 
+#include "burning/DiscJobBurner.h"
 #include "dialogs/PCSlideshowOptionsDialog.h"
 #include "dialogs/PreviewConversionWindow.h"
 #include "dialogs/PreviewVideoDialog.h"
@@ -1112,6 +1113,10 @@ void TdlgBurnDisk::RunJob()
     {
         const TBurnWizardScope scope(FJob.get());
         FRenderer = std::make_unique<TVideoRenderer>(*FJob);
+        if (!FBurner) {
+            FDiscBurner = std::make_unique<TDiscJobBurner>();
+            FBurner = FDiscBurner.get();
+        }
         FCreation = std::make_unique<TCreationJob>(*FJob, *FRenderer, FBurner);
         FCloseAfterRun = 0;
         try {
