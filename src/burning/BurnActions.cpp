@@ -53,6 +53,17 @@ void TsbAction::CloseSession()
     BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_CloseSession"));
 }
 
+void TsbAction::FinishBurn(TBurnResult result)
+{
+    if (result != TBurnResult::Ok)
+        RaiseBurnerError(result == TBurnResult::Cancelled ? QStringLiteral("Burning was cancelled")
+                                                          : QStringLiteral("Burning failed"));
+    const int mode = Burner().BurnOptions.BurnMode;
+    if (mode == bmTrackAtOnce || mode == bmFileTrackAtOnce)
+        CloseSession();
+    DoStatus(QStringLiteral("Burning Complete"), skInformation);
+}
+
 void TsbStagedAction::Execute(TsbActionList &list)
 {
     TsbAction::Execute(list);
@@ -182,12 +193,7 @@ void TsbVideoFileAction::Execute(TsbActionList &list)
         QFile::remove(cue);
         QFile::remove(bin);
     }
-    if (result != TBurnResult::Ok)
-        RaiseBurnerError(result == TBurnResult::Cancelled ? QStringLiteral("Burning was cancelled")
-                                                          : QStringLiteral("Burning failed"));
-    if (burner.BurnOptions.BurnMode == bmTrackAtOnce || burner.BurnOptions.BurnMode == bmFileTrackAtOnce)
-        CloseSession();
-    DoStatus(QStringLiteral("Burning Complete"), skInformation);
+    FinishBurn(result);
 }
 
 void TsbBurnToFileAction::Execute(TsbActionList &list)
@@ -216,12 +222,7 @@ void TsbBurnAtOnceToCDDVDAction::Execute(TsbActionList &list)
     }
     CallBackEventer().ResetProgress();
     const TBurnResult result = burner.Burn();
-    if (result != TBurnResult::Ok)
-        RaiseBurnerError(result == TBurnResult::Cancelled ? QStringLiteral("Burning was cancelled")
-                                                          : QStringLiteral("Burning failed"));
-    if (burner.BurnOptions.BurnMode == bmTrackAtOnce || burner.BurnOptions.BurnMode == bmFileTrackAtOnce)
-        CloseSession();
-    DoStatus(QStringLiteral("Burning Complete"), skInformation);
+    FinishBurn(result);
 }
 
 } // namespace vtl

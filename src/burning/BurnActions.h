@@ -29,6 +29,8 @@ protected:
     [[noreturn]] void RaiseBurnerError(const QString &fallback);
     TsbBurner &Burner();
     void CloseSession();
+    // The end of a burn: its failure raised, else the session closed and "Burning Complete".
+    void FinishBurn(TBurnResult result);
     TsbActionList *FList = nullptr;
 };
 

@@ -73,6 +73,17 @@ protected:
 
     QString Log(TBurnDiskJob &job) { return LogLines(job).join(QLatin1Char('\n')); }
 
+    // Runs the job with the disc burner; it succeeds. Gives the job's log.
+    QString BurnSucceeds(TBurnDiskJob &job)
+    {
+        TVideoRenderer renderer(job);
+        TDiscJobBurner burner;
+        const TCreationResult result = TCreationJob(job, renderer, &burner).Run();
+        EXPECT_TRUE(result.CreationError.isEmpty()) << result.CreationError.toStdString();
+        EXPECT_FALSE(result.SuccessText.isEmpty());
+        return Log(job);
+    }
+
     TViewerHost viewerHost;
     TVtlFrameRecords records;
     QStringList frames;
@@ -83,12 +94,7 @@ TEST_F(DiscJobBurnerTest, BurnsADVDToAFileDrive)
 {
     auto job = Job(4);
     ASSERT_EQ(job->GetOutputAction(), oaBurnDVD);
-    TVideoRenderer renderer(*job);
-    TDiscJobBurner burner;
-    const TCreationResult result = TCreationJob(*job, renderer, &burner).Run();
-    EXPECT_TRUE(result.CreationError.isEmpty()) << result.CreationError.toStdString();
-    EXPECT_FALSE(result.SuccessText.isEmpty());
-    const QString log = Log(*job);
+    const QString log = BurnSucceeds(*job);
     EXPECT_TRUE(log.contains(QStringLiteral("Adding Video action 1"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Burning Complete")));
     EXPECT_TRUE(job->ProcessLog().join('\n').contains(QStringLiteral("Burning disk - 100%")));
@@ -103,12 +109,7 @@ TEST_F(DiscJobBurnerTest, BurnsAPCSlideshowToAFileDrive)
 {
     auto job = Job(5);
     ASSERT_EQ(job->GetOutputAction(), oaBurnPC);
-    TVideoRenderer renderer(*job);
-    TDiscJobBurner burner;
-    const TCreationResult result = TCreationJob(*job, renderer, &burner).Run();
-    EXPECT_TRUE(result.CreationError.isEmpty()) << result.CreationError.toStdString();
-    EXPECT_FALSE(result.SuccessText.isEmpty());
-    const QString log = Log(*job);
+    const QString log = BurnSucceeds(*job);
     EXPECT_TRUE(log.contains(QStringLiteral("Adding File action 1"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Adding Burn action 1")));
     const QString files = ToolOutput(QStringLiteral("xorriso"),
