@@ -280,3 +280,50 @@ TEST_F(BurnerTest, ACancelledBurnEndsWithoutSuccess)
 
 } // namespace
 } // namespace vtl
+
+namespace vtl {
+namespace {
+
+// Video CD and Super Video CD images made with vcdimager and read back with cd-info; burning them needs
+// a CD writer, so a file drive refuses.
+TEST_F(BurnerTest, VideoCDImagesAreMadeAndNeedACDWriter)
+{
+    struct Case
+    {
+        int Kind;
+        const char *Target, *Size, *Disc;
+    };
+    const Case cases[] = {{vcdVideoCD, "pal-vcd", "352x288", "Video CD"},
+                          {vcdSuperVideoCD, "pal-svcd", "480x576", "Super Video CD"}};
+    for (const Case &c : cases) {
+        const QString mpeg = path(QStringLiteral("video.mpg"));
+        RunTool(QStringLiteral("ffmpeg"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                 QStringLiteral("-i"),
+                 QStringLiteral("testsrc=size=%1:rate=25").arg(QString::fromLatin1(c.Size)),
+                 QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                 QStringLiteral("anullsrc=r=44100:cl=stereo"), QStringLiteral("-t"), QStringLiteral("2"),
+                 QStringLiteral("-target"), QString::fromLatin1(c.Target), QStringLiteral("-y"), mpeg});
+        TsbBurner burner;
+        const QString cue = path(QStringLiteral("video.cue"));
+        ASSERT_TRUE(burner.MakeVideoCDImage(c.Kind, mpeg, QStringLiteral("TRIP"), cue,
+                                            path(QStringLiteral("video.bin"))))
+            << burner.ErrorText().toStdString();
+        const QString info = RunTool(QStringLiteral("cd-info"),
+                                     {QStringLiteral("--no-device-info"), QStringLiteral("--cue-file"), cue});
+        EXPECT_TRUE(info.contains(QString::fromLatin1(c.Disc))) << info.toStdString();
+        burner.DeviceAddress = Drive(QStringLiteral("vcd.iso"));
+        EXPECT_EQ(burner.BurnCueImage(cue), TBurnResult::Failed);
+        EXPECT_TRUE(burner.ErrorText().contains(QStringLiteral("CD writer")))
+            << burner.ErrorText().toStdString();
+    }
+    // A file that is no MPEG gives no image and the tool's reason.
+    test::writeAll(path(QStringLiteral("bad.mpg")), "not a video");
+    TsbBurner burner;
+    EXPECT_FALSE(burner.MakeVideoCDImage(vcdVideoCD, path(QStringLiteral("bad.mpg")), QStringLiteral("X"),
+                                         path(QStringLiteral("bad.cue")), path(QStringLiteral("bad.bin"))));
+    EXPECT_TRUE(burner.ErrorText().startsWith(QStringLiteral("CdvdBurnerGrabber_VideoCD() failed")));
+}
+
+} // namespace
+} // namespace vtl
