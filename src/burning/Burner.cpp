@@ -497,6 +497,8 @@ TBurnResult TsbBurner::WriteSource(burn::burn_source *source, std::int64_t size)
     burn_write_opts_set_perform_opc(options, BurnOptions.PerformOPC ? 1 : 0);
     burn_write_opts_set_multi(options, BurnOptions.MultiSession ? 1 : 0);
     burn_write_opts_set_underrun_proof(options, 1);
+    // A file drive is synced once at the end, not every 16 MB on the way.
+    burn_write_opts_set_stdio_fsync(options, 1);
     const int speed = BurnOptions.SpeedInKB == 0xFFFF ? 0 : BurnOptions.SpeedInKB;
     BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_SetSpeeds: ReadSpeed: 0,WriteSpeed: %1").arg(speed));
     burn_drive_set_speed(FDrive, 0, speed);

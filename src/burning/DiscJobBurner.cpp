@@ -71,6 +71,68 @@ std::int64_t TDiscJobBurner::DiscFreeBytes()
     return device ? device->DiscSpace.FreeBytes : -1;
 }
 
+int TDiscJobBurner::SupportedDiskTypeInserted(QString &media)
+{
+    media.clear();
+    const TsbDeviceItem *device = GetSelectedDevice();
+    if (!device)
+        return 0;
+    const std::pair<bool, const char *> kinds[] = {{device->WriteCDR, "CD-R"},
+                                                   {device->WriteCDRW, "CD-RW"},
+                                                   {device->WriteDVDR, "DVD-R"},
+                                                   {device->WriteDVDRW, "DVD-RW"},
+                                                   {device->WriteDVDPlusR, "DVD+R"},
+                                                   {device->WriteDVDPlusRW, "DVD+RW"},
+                                                   {device->WriteDVDPlusRDL, "DVD+R DL"},
+                                                   {device->WriteDVDRDL, "DVD-R DL"},
+                                                   {device->WriteBDR, "BD-R"},
+                                                   {device->WriteBDRE, "BD-RE"}};
+    QStringList names;
+    for (const auto &[writes, name] : kinds)
+        if (writes)
+            names << QString::fromLatin1(name);
+    media = names.isEmpty() ? QStringLiteral("None") : names.join(QStringLiteral(", "));
+    const std::int32_t type = device->DiscType;
+    if (type == DISC_TYPE_NO_MEDIA)
+        return 0;
+    if (type == DISC_TYPE_UNKNOWN)
+        return 1;
+    if (!IsWritableDiscType(type))
+        return 2;
+    return device->WritesDiscType(type) ? 4 : 3;
+}
+
+bool TDiscJobBurner::ValidateSelectedDevice(QString &reason)
+{
+    try {
+        PrepareBurner();
+    } catch (const std::exception &e) {
+        reason = QString::fromUtf8(e.what());
+        return false;
+    }
+    if (!GetSelectedDevice())
+        return false; // the caller's own message: no valid burner
+    QString media;
+    switch (SupportedDiskTypeInserted(media)) {
+    case 4:
+        return true;
+    case 0:
+        reason = QStringLiteral("There is no disk in the burner.  Insert a blank disk and try again.");
+        return false;
+    case 1:
+        reason = QStringLiteral("The disk in the burner could not be recognized.");
+        return false;
+    case 2:
+        reason = QStringLiteral("The disk in the burner (%1) cannot be written to.")
+                     .arg(GetDiscTypeName(GetSelectedDevice()->DiscType));
+        return false;
+    default:
+        reason = QStringLiteral("The burner cannot write the disk it holds (%1).  It writes: %2")
+                     .arg(GetDiscTypeName(GetSelectedDevice()->DiscType), media);
+        return false;
+    }
+}
+
 void TDiscJobBurner::Cancel()
 {
     FBurner.Cancel();

@@ -38,6 +38,11 @@ public:
     // The chosen drive ("DiskBurnSelectedDevice"; the last one when that names none); nullptr without.
     [[nodiscard]] const TsbDeviceItem *GetSelectedDevice() const;
     TsbBurner &Burner() { return FBurner; }
+    // Whether the chosen drive and its disc can take the burn: 0 no disc, 1 unknown medium, 2 read-only
+    // disc, 3 a disc the drive cannot write, 4 writable. The writable media of the drive in media.
+    [[nodiscard]] int SupportedDiskTypeInserted(QString &media);
+    // Before a burn starts: a drive is chosen and its disc can be written; false with the reason.
+    [[nodiscard]] bool ValidateSelectedDevice(QString &reason);
 
 private:
     bool GetBurnerAndLockDrive(TBurnDiskJob &job, QString &error);

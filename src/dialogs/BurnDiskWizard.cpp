@@ -164,6 +164,14 @@ TdlgBurnDisk::TdlgBurnDisk(QWidget *owner, TBurnWizardHost *host, TBurnWizardBro
 {
     FJob = std::make_unique<TBurnDiskJob>(host, this);
     FPages = std::make_unique<TBurnWizardPages>(*FJob);
+    // The burner of the drives serves unless the caller brought its own.
+    if (!FBurner) {
+        FDiscBurner = std::make_unique<TDiscJobBurner>();
+        FBurner = FDiscBurner.get();
+        FPages->DeviceCheck = [burner = static_cast<TDiscJobBurner *>(FDiscBurner.get())](QString &reason) {
+            return burner->ValidateSelectedDevice(reason);
+        };
+    }
     if (!browser) {
         FOwnBrowser = std::make_unique<TBurnWizardBrowser>();
         browser = FOwnBrowser.get();
@@ -1113,10 +1121,6 @@ void TdlgBurnDisk::RunJob()
     {
         const TBurnWizardScope scope(FJob.get());
         FRenderer = std::make_unique<TVideoRenderer>(*FJob);
-        if (!FBurner) {
-            FDiscBurner = std::make_unique<TDiscJobBurner>();
-            FBurner = FDiscBurner.get();
-        }
         FCreation = std::make_unique<TCreationJob>(*FJob, *FRenderer, FBurner);
         FCloseAfterRun = 0;
         try {

@@ -121,6 +121,21 @@ TEST_F(AudioTracksTest, AnMP3IsMadeThroughAWorkFileThatGoes)
     EXPECT_FALSE(GrabWithConversion());
 }
 
+TEST_F(AudioTracksTest, AFailedConversionDeletesItsWorkFile)
+{
+    const QString cue = test::WriteAudioCDImage(tempDir.path(), QStringLiteral("disc"), {75}, 0, samples);
+    std::vector<TsbTrack> tracks;
+    QString error;
+    ASSERT_TRUE(ReadDiscTracks(cue, tracks, error));
+    QDir().mkpath(path(QStringLiteral("work")));
+    // The MP3 cannot be written: its folder does not exist.
+    EXPECT_FALSE(GrabAudioTrack(cue, tracks.at(0), path(QStringLiteral("missing/one.mp3")), {},
+                                path(QStringLiteral("work")), error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Grab track error: "))) << error.toStdString();
+    EXPECT_TRUE(QDir(path(QStringLiteral("work"))).isEmpty());
+    EXPECT_FALSE(GrabWithConversion());
+}
+
 TEST(AudioTrackNamesTest, TypedNamesBecomeOneFileName)
 {
     struct Case

@@ -121,6 +121,26 @@ TEST_F(DiscJobBurnerTest, BurnsAPCSlideshowToAFileDrive)
     EXPECT_TRUE(files.contains(QStringLiteral("'/VTL_FILES/"))) << files.toStdString();
 }
 
+TEST_F(DiscJobBurnerTest, TheChosenDriveIsCheckedBeforeABurn)
+{
+    TDiscJobBurner burner;
+    QString reason;
+    EXPECT_TRUE(burner.ValidateSelectedDevice(reason)) << reason.toStdString();
+    QString media;
+    EXPECT_EQ(burner.SupportedDiskTypeInserted(media), 4);
+    EXPECT_EQ(burner.BurnerListText(), QStringLiteral("disc.iso  Disc image file"));
+    EXPECT_GT(burner.DiscFreeBytes(), 0);
+    // No drive: the caller's own message stands.
+    DisableBurnerSupport = true;
+    TDiscJobBurner none;
+    reason = QStringLiteral("caller's");
+    EXPECT_FALSE(none.ValidateSelectedDevice(reason));
+    DisableBurnerSupport = false;
+    EXPECT_EQ(reason, QStringLiteral("caller's"));
+    EXPECT_EQ(none.SupportedDiskTypeInserted(media), 0);
+    EXPECT_EQ(none.DiscFreeBytes(), -1);
+}
+
 TEST_F(DiscJobBurnerTest, AFailingDriveEndsTheJobWithItsMessage)
 {
     // The drive's folder goes after the drive was found: writing fails.

@@ -1,4 +1,5 @@
 #include "burning/DiscTypes.h"
+#include "burning/Devices.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,21 @@ TEST(DiscTypesTest, NamesAndTests)
         EXPECT_EQ(IsDVDDiscType(c.Type), c.DVD) << c.Type;
         EXPECT_EQ(IsCDDiscType(c.Type), c.CD) << c.Type;
     }
+}
+
+TEST(DiscTypesTest, EveryWriterIsListed)
+{
+    TsbDeviceItem reader;
+    EXPECT_FALSE(reader.CanWrite());
+    TsbDeviceItem dvdOnly;
+    dvdOnly.WriteDVDPlusR = true;
+    EXPECT_TRUE(dvdOnly.CanWrite());
+    EXPECT_TRUE(dvdOnly.WritesDiscType(DISC_TYPE_DVDPLUSR));
+    EXPECT_FALSE(dvdOnly.WritesDiscType(DISC_TYPE_CDR));
+    TsbDeviceItem file;
+    file.IsFile = true;
+    EXPECT_TRUE(file.CanWrite());
+    EXPECT_TRUE(file.WritesDiscType(DISC_TYPE_IMAGE_FILE));
 }
 
 TEST(DiscTypesTest, ProfilesGiveDiscTypes)
