@@ -44,6 +44,11 @@ QString FormatDVDMenuButtonCommand(int link, bool playAllMode)
         .arg(all ? 1 : link);
 }
 
+QString FormatDVDChapterButtonCommand(int link)
+{
+    return QStringLiteral("<button> jump title 1 chapter %1; </button>").arg(link == LinkPlayAll ? 1 : link);
+}
+
 bool IsDiscButtonLink(int link)
 {
     return link >= 1 || link == LinkPlayAll;

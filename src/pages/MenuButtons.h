@@ -22,6 +22,9 @@ QString FormatSpumuxButton(const TRect &rect);
 // The dvdauthor command of a button to title link (1 up) or, with link -1, to all titles; in
 // play-all mode each command also sets register g4 (1 to play all).
 QString FormatDVDMenuButtonCommand(int link, bool playAllMode);
+// The command of a button on the menu of a single slideshow: chapter link of title 1 (1 and play-all
+// start it).
+QString FormatDVDChapterButtonCommand(int link);
 // Whether a button with the link can be on a disc: titles from 1 and play-all; not exit (-2, which
 // has no meaning on a disc) and not 0 (no link; dvdauthor refuses "jump title 0").
 bool IsDiscButtonLink(int link);

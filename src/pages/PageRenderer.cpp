@@ -144,7 +144,7 @@ TRect TPageRenderer::GetLabelOutputRect(const TPageObject &object, int ox, int o
 }
 
 void TPageRenderer::DrawPage(QImage &bitmap, bool fitToBitmap, bool highQuality, TPageRenderKind kind,
-                             double fx, double fy, QSize menuFrame)
+                             double fx, double fy, QSize menuFrame, double menuScaleX)
 {
     const bool overlay = kind == TPageRenderKind::Select || kind == TPageRenderKind::Highlight;
     if (overlay) {
@@ -265,8 +265,14 @@ void TPageRenderer::DrawPage(QImage &bitmap, bool fitToBitmap, bool highQuality,
         const TRect text = label->GetTextRect(outer, q);
         const TRect dvd =
             ScaleDVDButtonRect(text, float(fx), float(fy), menuFrame.height(), menuFrame.width());
-        S.MenuButtonLines += FormatSpumuxButton(dvd) + QStringLiteral("\r\n");
-        S.MenuCommandLines += FormatDVDMenuButtonCommand(link, S.HasPlayAllButton) + QStringLiteral("\r\n");
+        const TRect frameRect = menuScaleX == 1
+                                    ? dvd
+                                    : ScaleDVDButtonRect(dvd, float(menuScaleX), 1, menuFrame.height(),
+                                                         R(menuFrame.width() * menuScaleX));
+        S.MenuButtonLines += FormatSpumuxButton(frameRect) + QStringLiteral("\r\n");
+        S.MenuCommandLines += (S.ChapterLinks ? FormatDVDChapterButtonCommand(link)
+                                              : FormatDVDMenuButtonCommand(link, S.HasPlayAllButton)) +
+                              QStringLiteral("\r\n");
         canvas.fillRect(QRect(QPoint(dvd.Left, dvd.Top), QPoint(dvd.Right - 1, dvd.Bottom - 1)),
                         ColorToQColor(clear));
         DrawDVDButtonShape(canvas, dvd, style.Shape, clear, colour);
@@ -288,11 +294,11 @@ QImage TPageRenderer::RenderToBitmap(const TPageRenderOptions &o)
     const int workH = std::max(1, h - 2 * my);
     QImage work(workW, workH, QImage::Format_RGB32);
     if (S.IsPhotoPage() && o.Kind != TPageRenderKind::Transparency) {
-        DrawPage(work, true, o.HighQuality, o.Kind, 1, 1, o.MenuFrame);
+        DrawPage(work, true, o.HighQuality, o.Kind, 1, 1, o.MenuFrame, o.MenuScaleX);
     } else {
         const double fx = o.EncodedWidth > 0 ? double(o.EncodedWidth) / w : 1;
         const double fy = o.EncodedHeight > 0 ? double(h) / o.EncodedHeight : 1;
-        DrawPage(work, false, o.HighQuality, o.Kind, fx, fy, o.MenuFrame);
+        DrawPage(work, false, o.HighQuality, o.Kind, fx, fy, o.MenuFrame, o.MenuScaleX);
     }
     const QSize out(work.width() / e, work.height() / e);
     const bool noMargins = mx == 0 && my == 0;

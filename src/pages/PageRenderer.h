@@ -48,8 +48,10 @@ struct TPageRenderOptions
     TVtlBackground Background; // around the page when it is composed
     int VertMarginPercent = 0;
     int HorzMarginPercent = 0;
-    // The frame button rectangles are bounded by (NTSC: 480 lines).
+    // The frame button rectangles are bounded by (NTSC: 480 lines), and the factor from picture to
+    // frame pixels across (a widescreen menu drawn wide and squeezed into the frame).
     QSize MenuFrame{DVDFrameWidth, PALFrameHeight};
+    double MenuScaleX = 1;
 };
 
 class TPageRenderer
@@ -61,7 +63,7 @@ public:
     // when it is more than 8 pixels off; otherwise the page is fitted into the layout area (the bitmap
     // with its width divided by fx and height by fy) and centred.
     void DrawPage(QImage &bitmap, bool fitToBitmap, bool highQuality, TPageRenderKind kind, double fx,
-                  double fy, QSize menuFrame = {DVDFrameWidth, PALFrameHeight});
+                  double fy, QSize menuFrame = {DVDFrameWidth, PALFrameHeight}, double menuScaleX = 1);
     // The page background in (0, 0, width, height); a picture is tiled at tileScale.
     void PaintPageBackground(QPainter &canvas, int width, int height, double tileScale, bool highQuality);
     // The output rectangle of a text at scale q with offsets ox, oy; with shrink a button loses the

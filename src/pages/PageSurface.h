@@ -116,6 +116,9 @@ public:
     // Menu pages: the bound for button links (0 for none), and the linked project files in link order.
     int SlideshowCount = 0;
     QStringList SlideshowFiles;
+    // The menu of one slideshow: links are its chapters (1 and play-all start it), bounded by
+    // SlideshowCount as the chapter count.
+    bool ChapterLinks = false;
     bool HalfSize = false;
     bool AlternateLayoutMode = false;
 
