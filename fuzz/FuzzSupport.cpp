@@ -39,6 +39,12 @@ QString WriteScratch(const QString &name, const uint8_t *data, size_t size)
 
 } // namespace vtl::fuzz
 
+// The font cache fontconfig keeps for the life of the process.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     vtl::fuzz::Initialize(argc, argv);
