@@ -379,7 +379,8 @@ TPageRenderResult RenderPage(const TPageRenderInput &input, const QString &image
 
 TPageRenderResult RenderPageToBitmap(const TPageRenderInput &input, int mode, QImage &bitmap,
                                      QImage &fullBitmap, QSize size, QPoint marginPercent,
-                                     const TVtlBackground &background)
+                                     const TVtlBackground &background, const TRect &cropPerMille, int fitMode,
+                                     bool direct)
 {
     TPageRenderResult result;
     const std::unique_ptr<TPageSurface> surface = ReadForOutput(input, result);
@@ -391,7 +392,9 @@ TPageRenderResult RenderPageToBitmap(const TPageRenderInput &input, int mode, QI
         options.Width = size.width();
         options.Height = size.height();
         options.HighQuality = true;
-        options.Direct = false;
+        options.Direct = direct;
+        options.Crop = cropPerMille;
+        options.FitMode = fitMode;
         options.Background = background;
         options.HorzMarginPercent = marginPercent.x();
         options.VertMarginPercent = marginPercent.y();

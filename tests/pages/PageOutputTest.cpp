@@ -1,5 +1,5 @@
-// A slideshow with a menu page authored as a DVD folder by the creation job, read back with lsdvd and
-// dvdunauthor; the menu's spumux step and the menu video on their own.
+// Pages in the outputs: a slideshow with a menu page authored as a DVD folder by the creation job (read
+// back with lsdvd and dvdunauthor), the menu's spumux step on its own, and a title frame in a video.
 #include "BurnDiskTestSupport.h"
 #include "PageFixtures.h"
 
@@ -9,6 +9,7 @@
 #include "pages/MenuSubpictures.h"
 #include "pages/PageDVDMenu.h"
 #include "pages/PageFile.h"
+#include "pages/PageRenderHost.h"
 #include "pages/PageServices.h"
 
 #include <QProcess>
@@ -21,9 +22,13 @@ class TMusicHost : public TFakeHost
 {
 public:
     bool CanUseVideoSoundtrack(const QStringList &, int) override { return false; }
+    std::unique_ptr<TVideoRenderHost> CreateRenderHost() override
+    {
+        return std::make_unique<TPageRenderHost>();
+    }
 };
 
-class DVDMenuDiscTest : public BurnDiskTest
+class PageOutputTest : public BurnDiskTest
 {
 protected:
     QString MenuPage(int buttons = 3)
@@ -35,10 +40,11 @@ protected:
         return file;
     }
 
-    // Stills a, b, c with chapters at b and c: three chapters.
-    std::unique_ptr<TBurnDiskJob> Job(const QString &output, int tvFormat)
+    // Stills a, b, c with chapters at b and c: three chapters; or the given frames.
+    std::unique_ptr<TBurnDiskJob> Job(const QString &output, int tvFormat, int format = 4,
+                                      QStringList show = {})
     {
-        frames = {Photo("a.jpg", 1), Photo("b.jpg", 2), Photo("c.jpg", 3)};
+        frames = show.isEmpty() ? QStringList{Photo("a.jpg", 1), Photo("b.jpg", 2), Photo("c.jpg", 3)} : show;
         tone = path("tone.wav");
         writeToneWav(tone, 2.0);
         auto job = std::make_unique<TBurnDiskJob>(&musicHost, &view);
@@ -46,7 +52,7 @@ protected:
         EXPECT_TRUE(job->PrepareDialog(bjmProject, QStringLiteral("Burning project: x"), tvFormat, 4,
                                        QString(), 1, {frames.at(1), frames.at(2)}, {tone}, &records, frames,
                                        ShortShowProject(), QStringLiteral("Trip")));
-        job->SetSelectedSlideshowFormat(4);
+        job->SetSelectedSlideshowFormat(format);
         job->SetTVFormat(tvFormat);
         job->SetFrameRate();
         job->Pages().SaveToFileEnabled = true;
@@ -62,7 +68,7 @@ protected:
     QString tone;
 };
 
-TEST_F(DVDMenuDiscTest, TheDiscStartsInTheMenuWhoseButtonsPlayTheSlideshowAndItsChapters)
+TEST_F(PageOutputTest, TheDiscStartsInTheMenuWhoseButtonsPlayTheSlideshowAndItsChapters)
 {
     for (const int tvFormat : {1, 0}) {
         SCOPED_TRACE(tvFormat);
@@ -107,7 +113,7 @@ TEST_F(DVDMenuDiscTest, TheDiscStartsInTheMenuWhoseButtonsPlayTheSlideshowAndIts
     }
 }
 
-TEST_F(DVDMenuDiscTest, SpumuxMultiplexesTheMenuOverlays)
+TEST_F(PageOutputTest, SpumuxMultiplexesTheMenuOverlays)
 {
     TPageRenderInput input;
     input.PageFile = MenuPage();
@@ -138,6 +144,70 @@ TEST_F(DVDMenuDiscTest, SpumuxMultiplexesTheMenuOverlays)
     writeAll(path("bad.xml"), "<subpictures>");
     EXPECT_FALSE(MultiplexDVDMenu(still, path("bad.xml"), output, 1));
     EXPECT_FALSE(QFileInfo::exists(output));
+}
+
+TEST_F(PageOutputTest, AVideoShowsTheTitleFrameAsThePageRendersIt)
+{
+    TPageSurface page(720, 576);
+    page.Style.BackgroundColor1 = page.Style.BackgroundColor2 = 0x402010;
+    TVtlLabel title;
+    title.Caption = QStringLiteral("The End");
+    title.Font = QFont(QStringLiteral("DejaVu Sans"));
+    title.Font.setPointSize(60);
+    title.Font.setBold(true);
+    title.FontColor = FixtureTextColor;
+    title.Alignment = taCenter;
+    page.Add(std::move(title)).SetBounds(QRect(60, 200, 600, 140));
+    const QString pageFile = path("title.kvg");
+    SavePageFile(page, pageFile);
+
+    const QString output = path("show.mp4");
+    auto job = Job(output, 1, 17, {Photo("a.jpg", 1), pageFile, Photo("c.jpg", 3)});
+    job->Pages().CustomVideoSize = QSize(720, 576);
+    TVideoRenderer renderer(*job);
+    TCreationJob creation(*job, renderer);
+    const TCreationResult result = creation.Run();
+    ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString()
+                                    << LogLines(*job).join("\n").toStdString();
+
+    // Fade 1 s, a 1 s, transition 1 s, then the title alone from 3 to 4 s.
+    const QString still = path("frame.png");
+    QString out;
+    ASSERT_EQ(
+        runTool("ffmpeg", {"-v", "error", "-y", "-ss", "3.5", "-i", output, "-frames:v", "1", still}, out), 0)
+        << out.toStdString();
+    QImage frame;
+    ASSERT_TRUE(frame.load(still));
+    frame = frame.convertToFormat(QImage::Format_RGB32).scaled(720, 576);
+
+    TPageRenderInput input;
+    input.PageFile = pageFile;
+    QImage expected;
+    QImage full;
+    ASSERT_TRUE(RenderPageToBitmap(input, 0, expected, full, QSize(720, 576), {}, {}).Ok);
+    const QRgb text = ColorToQColor(FixtureTextColor).rgb();
+    const auto count = [&](const QImage &image) {
+        int n = 0;
+        for (int y = 200; y < 340; ++y)
+            for (int x = 60; x < 660; ++x) {
+                const QRgb p = image.pixel(x, y);
+                n += std::abs(qRed(p) - qRed(text)) < 60 && std::abs(qGreen(p) - qGreen(text)) < 60 &&
+                     std::abs(qBlue(p) - qBlue(text)) < 60;
+            }
+        return n;
+    };
+    const int want = count(expected);
+    ASSERT_GT(want, 2000);
+    EXPECT_NEAR(count(frame), want, want * 0.15);
+    // The page's background colour where there is no text.
+    for (const QPoint p : {QPoint(30, 30), QPoint(690, 540), QPoint(360, 450)}) {
+        const QRgb got = frame.pixel(p);
+        const QRgb ref = expected.pixel(p);
+        EXPECT_LT(std::abs(qRed(got) - qRed(ref)) + std::abs(qGreen(got) - qGreen(ref)) +
+                      std::abs(qBlue(got) - qBlue(ref)),
+                  30)
+            << p.x() << "," << p.y();
+    }
 }
 
 } // namespace
