@@ -3,6 +3,7 @@
 #include "model/Globals.h"
 #include "pages/MenuSubpictures.h"
 #include "pages/PageFile.h"
+#include "pages/PageRenderHost.h"
 #include "pages/PageServices.h"
 #include "utility/FileRoutine.h"
 
@@ -223,6 +224,36 @@ TEST_F(PageServicesTest, MenuForOutputWritesThePictureOverlaysAndSpumuxXML)
             EXPECT_LE(y1, height);
         }
     }
+}
+
+TEST_F(PageServicesTest, HostsRenderPagesForTheRendererAndThePCSlideshow)
+{
+    const QString page = MenuPage();
+    TPageRenderHost renderHost;
+    QImage bitmap;
+    QImage full;
+    ASSERT_TRUE(renderHost.GenerateTitlePage(page, 1, bitmap, 0, {}, {}, {}, QSize(400, 300), full));
+    EXPECT_EQ(bitmap.size(), QSize(400, 300));
+    EXPECT_EQ(full.size(), QSize(400, 300));
+    EXPECT_NE(bitmap, full); // the title comes with the reveal
+    EXPECT_FALSE(
+        renderHost.GenerateTitlePage(path("missing.kvg"), 0, bitmap, 0, {}, {}, {}, QSize(400, 300), full));
+
+    TPagePCSlideshowHost pcHost;
+    const QString image = path("pc/page.jpg");
+    QDir().mkpath(path("pc"));
+    writeAll(image, "stale");
+    ASSERT_TRUE(pcHost.CreateTitlePageImage(page, image, true, true, {}, 0, 0, 90, QSize(320, 256)));
+    QImage written;
+    ASSERT_TRUE(written.load(image));
+    EXPECT_EQ(written.size(), QSize(320, 256));
+    EXPECT_TRUE(QFileInfo::exists(pcHost.GetInitialImageFileName(image)));
+    writeAll(image, "stale");
+    EXPECT_FALSE(
+        pcHost.CreateTitlePageImage(path("missing.kvg"), image, false, true, {}, 0, 0, 90, QSize(320, 256)));
+    EXPECT_FALSE(QFileInfo::exists(image));
+    EXPECT_TRUE(pcHost.EnsurePageTransparencyImage(page, QSize(64, 48), path("pc/mask.bmp")));
+    EXPECT_TRUE(QFileInfo::exists(path("pc/mask.bmp")));
 }
 
 TEST_F(PageServicesTest, SpumuxXMLWithoutButtons)
