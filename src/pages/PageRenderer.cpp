@@ -2,6 +2,7 @@
 
 #include "output/ProjectBackground.h"
 #include "pages/PageGradient.h"
+#include "platform/ImageIO.h"
 #include "platform/TextEncoding.h"
 #include "render/IEFunctions.h"
 #include "render/MotionEffects.h"
@@ -58,7 +59,10 @@ TPageRenderer::TPageRenderer(TPageSurface &surface)
 
 const QImage &TPageRenderer::BackgroundPicture(int width, int height)
 {
-    const QSize limit(2 * width, 2 * height);
+    // Tiles may be drawn enlarged, so they are read at up to twice the size; a stretched or centred
+    // picture is resampled to the size and needs no more than it (a photo decodes at a reduction).
+    const int factor = S.Style.DrawMethod == TTextureDrawMethod::Tile ? 2 : 1;
+    const QSize limit(factor * width, factor * height);
     const QString &file = S.Style.BackgroundFile;
     if (file == FPictureFile && (limit == FPictureLimit || FPicture.isNull() ||
                                  (FPicture.width() >= limit.width() && FPicture.height() >= limit.height())))
@@ -69,11 +73,20 @@ const QImage &TPageRenderer::BackgroundPicture(int width, int height)
     FFitted = QImage();
     FFittedSize = QSize();
     QImage loaded;
-    if (!file.isEmpty() && LoadImageFileToBitmap(loaded, file, limit.width(), true, limit.height()))
-        FPicture =
-            FitInto(loaded.convertToFormat(QImage::Format_RGB32), std::min(loaded.width(), limit.width()),
-                    std::min(loaded.height(), limit.height()));
-    else if (!file.isEmpty())
+    bool read = false;
+    if (!file.isEmpty()) {
+        // A JPEG decodes at the reduction that still covers the limit; other pictures whole.
+        TImageIO io(&loaded);
+        int scale = 1;
+        read = LoadImageAtSize(io, file, limit.width(), true, scale, limit.height()) ||
+               LoadImageFileToBitmap(loaded, file, limit.width(), true, limit.height());
+    }
+    if (read) {
+        FPicture = loaded.convertToFormat(QImage::Format_RGB32);
+        // Readers without a reduced decode give the whole picture: it is brought down to the limit.
+        if (FPicture.width() > 2 * limit.width() && FPicture.height() > 2 * limit.height())
+            FPicture = FitInto(FPicture, limit.width(), limit.height());
+    } else if (!file.isEmpty())
         S.AddToLog(QStringLiteral("PaintPageBackground"), QStringLiteral("Cannot load: ") + file);
     return FPicture;
 }
