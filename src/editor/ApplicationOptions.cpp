@@ -205,6 +205,11 @@ TOptionsChanges StoreApplicationOptions(const TApplicationOptions &o, TMainSetti
     return changes;
 }
 
+void StoreShowButtonGlyphs(bool show)
+{
+    DisableAllButtonGlyphs = !show;
+}
+
 TAdvancedApplicationOptions ReadAdvancedOptions(const TMainSettings &settings)
 {
     TAdvancedApplicationOptions o;

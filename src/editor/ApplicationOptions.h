@@ -118,6 +118,9 @@ struct TOptionsChanges
 // Stores checked values (CheckApplicationOptions gave no error) into the settings.
 TOptionsChanges StoreApplicationOptions(const TApplicationOptions &options, TMainSettings &settings);
 
+// The program-wide "Show images on buttons" switch, which applies at once.
+void StoreShowButtonGlyphs(bool show);
+
 // ---- The values of the advanced options dialog ----
 
 enum class TMemoryHandling : std::uint8_t
