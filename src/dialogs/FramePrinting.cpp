@@ -28,6 +28,8 @@ namespace {
 
 const QString Product = QStringLiteral("DVD Vantelo");
 const QString Section = QStringLiteral("Printing");
+// The finest resolution of the thumbnails on a printed sheet.
+constexpr int ThumbnailSheetDpi = 300;
 
 QString FileNameOf(const QString &file)
 {
@@ -180,6 +182,61 @@ void EnsurePrinterPage(QPrinter &printer)
         printer.setPageSize(QPageSize(QPageSize::A4));
         printer.setResolution(600);
     }
+}
+
+TPrintPreviewLayout CalcPrintPreview(QSize panel, QSize page, int dpi, QSize picture, TPrintSize size,
+                                     QPoint dims, int marginPercent)
+{
+    TPrintPreviewLayout l;
+    if (page.width() <= 0 || page.height() <= 0 || dpi <= 0 || panel.isEmpty())
+        return l;
+    TRect fit;
+    GetFitRect(page.width(), page.height(), panel.width(), panel.height(), 0, 0, true, true, true, true, 0,
+               false, fit);
+    l.Page = ToQRect(fit);
+    const int mh = PercentOf(panel.width(), marginPercent) + 6;
+    const int mv = PercentOf(panel.height(), marginPercent) + 6;
+    const QSize inner(std::max(1, l.Page.width() - 6), std::max(1, l.Page.height() - 6));
+    const auto sizeText = [](double w, double h) {
+        return QStringLiteral("Size:  %1 x %2\" (%3 x %4 cm)")
+            .arg(FormatDecimal(w, 1, true), FormatDecimal(h, 1, true), FormatDecimal(w * 2.5, 1, true),
+                 FormatDecimal(h * 2.5, 1, true));
+    };
+    if (picture.isEmpty())
+        return l;
+    if (size == TPrintSize::FullPage) {
+        GetFitRect(picture.width(), picture.height(), std::max(1, l.Page.width() - 2 * mh),
+                   std::max(1, l.Page.height() - 2 * mv), mh, mv, true, true, true, true, 0, false, fit);
+        l.Picture = ToQRect(fit);
+        l.SizeText = sizeText(static_cast<double>(PercentOf(page.width(), 100 - 2 * marginPercent)) / dpi,
+                              static_cast<double>(PercentOf(page.height(), 100 - 2 * marginPercent)) / dpi);
+        return l;
+    }
+    const double k = static_cast<double>(inner.width()) / page.width() * dpi;
+    const QSize a(static_cast<int>(dims.x() * k), static_cast<int>(dims.y() * k));
+    const QSize b(static_cast<int>(dims.y() * k), static_cast<int>(dims.x() * k));
+    const QSize sa = GetFitSize(picture.width(), picture.height(), std::max(1, a.width()),
+                                std::max(1, a.height()), true, false);
+    const QSize sb = GetFitSize(picture.width(), picture.height(), std::max(1, b.width()),
+                                std::max(1, b.height()), true, false);
+    const QSize chosen = sa.width() < sb.width() && sb.width() <= inner.width() - 2 * mh ? sb : sa;
+    l.Picture =
+        QRect(QPoint((inner.width() - chosen.width()) / 2, (inner.height() - chosen.height()) / 2), chosen);
+    l.SizeText = sizeText(dims.x(), dims.y());
+    return l;
+}
+
+bool BestLayoutIsLandscape(QSize portraitPage, QSize picture, int marginPercent)
+{
+    const int w = portraitPage.width();
+    const int h = portraitPage.height();
+    if (w <= 0 || h <= 0 || picture.isEmpty())
+        return false;
+    const int bw = std::max(1, w - PercentOf(w, marginPercent));
+    const int bh = std::max(1, h - PercentOf(h, marginPercent));
+    const QSize portrait = GetFitSize(picture.width(), picture.height(), bw, bh, true, false);
+    const QSize landscape = GetFitSize(picture.width(), picture.height(), bh, bw, true, false);
+    return landscape.width() > portrait.width();
 }
 
 QString DefaultFilenameFormat()
@@ -385,7 +442,7 @@ public:
         thumb.ShadowWidth = FScale < 1 ? 3 : 8;
         thumb.FrameLine = FOptions.Border;
         thumb.FrameColour = QColorToColor(FOptions.BorderColor);
-        thumb.AllowEnlarge = true;
+        thumb.AllowEnlarge = false; // a small picture is enlarged when drawn, not in memory
         thumb.Quality = 2;
         QImage picture;
         TJobTempFile temp;
@@ -423,8 +480,8 @@ public:
                      FNameSize);
         }
         TRect fit;
-        GetFitRect(picture.width() * FReduce, picture.height() * FReduce, r.width(), r.height(), r.left(),
-                   r.top(), false, true, true, true, 0, false, fit);
+        GetFitRect(picture.width(), picture.height(), r.width(), r.height(), r.left(), r.top(), true, true,
+                   true, true, 0, false, fit);
         FPainter.setRenderHint(QPainter::SmoothPixmapTransform, true);
         FPainter.drawImage(ToQRect(fit), picture);
         return true;
@@ -534,8 +591,11 @@ TSheetResult PrintThumbnailSheets(QPrinter &printer, TIEFunctions &functions, TP
             return result;
         }
     }
-    // Thumbnails are made at the chosen print resolution, then drawn to their full size.
-    const int reduce = preview ? 1 : GetPrinterDPIFactor(layout.OutputQuality, dpi, dpi);
+    // Thumbnails are made at the chosen print resolution, at most ThumbnailSheetDpi (finer detail
+    // does not show at thumbnail size and only swells the job), then drawn to their full size.
+    const int reduce = preview ? 1
+                               : std::max(GetPrinterDPIFactor(layout.OutputQuality, dpi, dpi),
+                                          (dpi + ThumbnailSheetDpi - 1) / ThumbnailSheetDpi);
     TSheetJob job(functions, source, options, layout, painter, sheet, scale, dpi, reduce);
     bool done = true;
     int cell = -1;

@@ -70,6 +70,20 @@ public:
     virtual void HideProgress() {}
 };
 
+// Where the preview shows the page and the picture inside the preview panel.
+struct TPrintPreviewLayout
+{
+    QRect Page;
+    QRect Picture;    // inside the page
+    QString SizeText; // "Size:  6 x 4" (15 x 10 cm)"
+};
+// page: the printer's page in device pixels in the current orientation; dpi its resolution.
+[[nodiscard]] TPrintPreviewLayout CalcPrintPreview(QSize panel, QSize page, int dpi, QSize picture,
+                                                   TPrintSize size, QPoint dims, int marginPercent);
+// True when the picture prints larger on a landscape page than on a portrait one (portraitPage is
+// the page's portrait size).
+[[nodiscard]] bool BestLayoutIsLandscape(QSize portraitPage, QSize picture, int marginPercent);
+
 // A printer that reports no page or resolution gets an A4 page at 600 dots per inch, so every
 // measure taken from it is positive.
 void EnsurePrinterPage(QPrinter &printer);

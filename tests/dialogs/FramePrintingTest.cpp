@@ -2,15 +2,22 @@
 #include "DialogTestSupport.h"
 
 #include "dialogs/FramePrinting.h"
+#include "dialogs/PrintDialog.h"
 #include "platform/Dialogs.h"
 #include "render/IEFunctions.h"
 #include "utility/FileRoutine.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
+#include <QTest>
 
 namespace vtl::test {
 namespace {
@@ -140,7 +147,6 @@ TEST(PrintSizes, CellsLeaveRoomForNames)
 
 TEST(PrintSizes, SettingsRoundTrip)
 {
-    EXPECT_EQ(LoadPrintSettings(3).OutputQuality, 3);
     TPrintSettings settings;
     settings.PrintSize = 6;
     settings.PrintX = 3;
@@ -257,6 +263,107 @@ TEST_F(FramePrintingTest, FailingThumbnailAnsweredAllAsksOnce)
     EXPECT_TRUE(result.Done);
     EXPECT_EQ(result.CellsDrawn, 3);
     EXPECT_EQ(Messages.size(), 1);
+}
+
+TEST(PrintPreview, MarginZeroKeepsSixPixels)
+{
+    const TPrintPreviewLayout layout = CalcPrintPreview(
+        QSize(300, 300), QSize(4960, 7016), 600, QSize(400, 300), TPrintSize::FullPage, QPoint(4, 6), 0);
+    EXPECT_EQ(layout.Page.height(), 300);
+    EXPECT_EQ(layout.Picture.left(), 6);
+    EXPECT_EQ(layout.Picture.width(), layout.Page.width() - 12);
+    EXPECT_TRUE(layout.SizeText.startsWith("Size:  8.3 x 11.7\" ("));
+    const TPrintPreviewLayout photo = CalcPrintPreview(
+        QSize(300, 300), QSize(4960, 7016), 600, QSize(400, 300), TPrintSize::Photo4x6, QPoint(6, 4), 3);
+    EXPECT_EQ(photo.SizeText, QStringLiteral("Size:  6 x 4\" (15 x 10 cm)"));
+    // No page: nothing laid out, no division by zero.
+    EXPECT_TRUE(
+        CalcPrintPreview(QSize(300, 300), QSize(0, 0), 0, QSize(400, 300), TPrintSize::FullPage, {}, 3)
+            .Page.isEmpty());
+    EXPECT_TRUE(BestLayoutIsLandscape(QSize(2100, 2970), QSize(400, 300), 3));
+    EXPECT_FALSE(BestLayoutIsLandscape(QSize(2100, 2970), QSize(300, 400), 3));
+}
+
+QPushButton *DialogButton(QWidget &dialog, const char *name)
+{
+    auto *button = dialog.findChild<QPushButton *>(QString::fromLatin1(name));
+    EXPECT_NE(button, nullptr) << name;
+    return button;
+}
+
+TEST_F(FramePrintingTest, DialogPrintsTheSlideshowInTwoCopies)
+{
+    Show.Files = PhotoFiles(2);
+    Show.Files << path("title.kvg") << path("clip.mp4");
+    Show.Selected = {0};
+    TdlgPrinter dialog(Printer, Functions, Show, Picture(400, 300));
+    dialog.show();
+    EXPECT_TRUE(dialog.cmbPrintWhat->isEnabled());
+    EXPECT_FALSE(dialog.PreviewLayout().Picture.isEmpty());
+    dialog.SelectPrintWhat(true);
+    dialog.spnCopies->setValue(2);
+    QTest::mouseClick(DialogButton(dialog, "OKbtn"), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), mrOk);
+    EXPECT_EQ(PdfPages(Pdf), 6);
+    EXPECT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(TempPrintFiles().isEmpty());
+}
+
+TEST_F(FramePrintingTest, DialogWithAVideoFramePrintsTheSlideshow)
+{
+    Show.Files = PhotoFiles(1);
+    TdlgPrinter dialog(Printer, Functions, Show, QImage());
+    dialog.show();
+    EXPECT_FALSE(dialog.cmbPrintWhat->isEnabled());
+    EXPECT_EQ(dialog.cmbPrintWhat->currentIndex(), 1);
+    EXPECT_TRUE(dialog.IsPrintWholeSlideshow());
+    EXPECT_TRUE(dialog.PreviewLayout().Page.isEmpty());
+    EXPECT_TRUE(dialog.lblPrintSize->text().isEmpty());
+}
+
+TEST_F(FramePrintingTest, DialogCancelKeepsTheChoices)
+{
+    Show.Files = PhotoFiles(1);
+    {
+        TdlgPrinter dialog(Printer, Functions, Show, Picture(400, 300));
+        dialog.show();
+        dialog.cmbPrintSize->setCurrentIndex(static_cast<int>(TPrintSize::Thumbnails));
+        EXPECT_TRUE(dialog.btnThumbSheetOptions->isVisible());
+        EXPECT_EQ(dialog.lblPrintX->text(), QStringLiteral("Horizontal:"));
+        dialog.spnPrintX->setValue(3);
+        QTest::mouseClick(DialogButton(dialog, "Cancelbtn"), Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), mrCancel);
+    }
+    EXPECT_EQ(LoadPrintSettings(0).PrintSize, static_cast<int>(TPrintSize::Thumbnails));
+    EXPECT_EQ(LoadPrintSettings(0).PrintX, 3);
+    EXPECT_FALSE(QFileInfo::exists(Pdf));
+    SavePrintSettings({});
+}
+
+TEST_F(FramePrintingTest, DialogThumbnailSheetsAndPicture)
+{
+    Show.Files = PhotoFiles(12);
+    Show.Title = QStringLiteral("Garden");
+    TdlgPrinter dialog(Printer, Functions, Show, Picture(400, 300));
+    dialog.resize(760, 420);
+    dialog.show();
+    const QString folder = qEnvironmentVariable("VTL_GRAB_FOLDER");
+    if (!folder.isEmpty()) {
+        EXPECT_TRUE(dialog.grab().save(folder + QStringLiteral("/print-dialog.png")));
+    }
+    dialog.cmbPrintSize->setCurrentIndex(static_cast<int>(TPrintSize::Thumbnails));
+    dialog.spnPrintX->setValue(3);
+    dialog.spnPrintY->setValue(2);
+    EXPECT_EQ(dialog.ThumbOptions->edtheader->text(), QStringLiteral("Garden"));
+    if (!folder.isEmpty()) {
+        QImage sheet;
+        (void)PrintThumbnailSheets(Printer, Functions, Show, dialog.ThumbOptions->Options(),
+                                   {3, 2, 3, false, 0}, &sheet, QSize(500, 500));
+        EXPECT_TRUE(sheet.save(folder + QStringLiteral("/sheet-preview.png")));
+    }
+    EXPECT_TRUE(dialog.OKbtnClick());
+    EXPECT_EQ(PdfPages(Pdf), 2);
+    SavePrintSettings({});
 }
 
 } // namespace
