@@ -35,8 +35,7 @@ long PeakMB()
 
 bool Run(const QString &program, const QStringList &arguments)
 {
-    const TProcessResult run =
-        RunProcess(program, arguments, TProcessOptions{QString(), {}, -1, {}, true, {}});
+    const TProcessResult run = RunProcess(program, arguments, CaptureOptions());
     if (run.ExitCode != 0)
         std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), run.StdErr.constData());
     return run.ExitCode == 0;

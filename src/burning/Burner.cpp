@@ -416,7 +416,7 @@ bool TsbBurner::WriteDVDVideoImage(const QString &file)
     BurnLogger().Log(QStringLiteral("DVDVideo_Create"));
     const TProcessResult run =
         RunProcess(GenIsoImage(), QStringList{QStringLiteral("-o"), file} + FDVDArguments,
-                   TProcessOptions{QString(), [this] { return FCancelled.load(); }, -1, {}, true, {}});
+                   CaptureOptions(-1, [this] { return FCancelled.load(); }));
     if (run.ExitCode != 0) {
         QFile::remove(file);
         (void)Fail(FailureText(QStringLiteral("DVDVideo_Create"), run.ExitCode,
@@ -434,8 +434,7 @@ burn::burn_source *TsbBurner::OpenDVDVideoStream(std::int64_t &size, int &pid, Q
         return nullptr;
     }
     const TProcessResult measure =
-        RunProcess(program, QStringList{QStringLiteral("-print-size")} + FDVDArguments,
-                   TProcessOptions{QString(), {}, -1, {}, true, {}});
+        RunProcess(program, QStringList{QStringLiteral("-print-size")} + FDVDArguments, CaptureOptions());
     bool ok = false;
     const qint64 sectors = QString::fromLocal8Bit(measure.StdOut).trimmed().toLongLong(&ok);
     if (measure.ExitCode != 0 || !ok || sectors <= 0) {
@@ -764,8 +763,7 @@ bool TsbBurner::MakeVideoCDImage(int kind, const QString &mpegFile, const QStrin
     BurnLogger().Log(kind == vcdSuperVideoCD ? QStringLiteral("CdvdBurnerGrabber_SuperVideoCD")
                                              : QStringLiteral("CdvdBurnerGrabber_VideoCD"));
     const TProcessResult run =
-        RunProcess(program, arguments,
-                   TProcessOptions{QString(), [this] { return FCancelled.load(); }, -1, {}, true, {}});
+        RunProcess(program, arguments, CaptureOptions(-1, [this] { return FCancelled.load(); }));
     if (run.ExitCode != 0 || !QFileInfo::exists(cueFile) || !QFileInfo::exists(binFile)) {
         const QString output = QString::fromLocal8Bit(run.StdOut + run.StdErr).trimmed();
         (void)Fail(QStringLiteral("%1() failed, exception %2, status 0, text \"%3\"")
@@ -799,8 +797,7 @@ TBurnResult TsbBurner::BurnCueImage(const QString &cueFile)
     FBusy = true;
     TProcessResult run;
     RunWorkerAndWait([&] {
-        run = RunProcess(program, arguments,
-                         TProcessOptions{QString(), [this] { return FCancelled.load(); }, -1, {}, true, {}});
+        run = RunProcess(program, arguments, CaptureOptions(-1, [this] { return FCancelled.load(); }));
     });
     FBusy = false;
     if (FCancelled) {

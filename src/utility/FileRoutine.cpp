@@ -1306,6 +1306,15 @@ void killProcessGroup(QProcess &process)
 
 } // namespace
 
+TProcessOptions CaptureOptions(int timeoutMs, TCancelCheck cancel)
+{
+    TProcessOptions options;
+    options.TimeoutMs = timeoutMs;
+    options.Cancel = std::move(cancel);
+    options.CaptureOutput = true;
+    return options;
+}
+
 TProcessResult RunProcess(const QString &program, const QStringList &arguments,
                           const TProcessOptions &options)
 {

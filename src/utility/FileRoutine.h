@@ -266,6 +266,9 @@ struct TProcessOptions
     QString StandardOutputFile;
 };
 
+// Options that keep the program's output, with an optional time limit (-1: none) and cancel check.
+[[nodiscard]] TProcessOptions CaptureOptions(int timeoutMs = -1, TCancelCheck cancel = {});
+
 struct TProcessResult
 {
     int ExitCode = -1; // -1 when not started, cancelled, timed out or crashed

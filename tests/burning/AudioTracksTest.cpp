@@ -62,7 +62,7 @@ TEST_F(AudioTracksTest, GrabbingGivesEverySampleOfTheTrack)
         {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_packets"),
          QStringLiteral("-show_entries"), QStringLiteral("stream=sample_rate,channels,duration_ts"),
          QStringLiteral("-of"), QStringLiteral("csv=p=0"), path(QStringLiteral("two.wav"))},
-        TProcessOptions{QString(), {}, 60000, {}, true, {}});
+        CaptureOptions(60000));
     EXPECT_EQ(QString::fromLatin1(probe.StdOut).trimmed(), QStringLiteral("44100,2,%1").arg(75 * 588));
 }
 
@@ -109,7 +109,7 @@ TEST_F(AudioTracksTest, AnMP3IsMadeThroughAWorkFileThatGoes)
                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
                     QStringLiteral("format=duration"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
                     path(QStringLiteral("two.mp3"))},
-                   TProcessOptions{QString(), {}, 60000, {}, true, {}});
+                   CaptureOptions(60000));
     EXPECT_NEAR(QString::fromLatin1(probe.StdOut).trimmed().toDouble(), 2.0, 0.1);
     EXPECT_EQ(percents.back(), 999);
     // A grab that fails leaves neither the work file nor a target.

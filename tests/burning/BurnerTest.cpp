@@ -18,8 +18,7 @@ namespace {
 
 QString RunTool(const QString &program, const QStringList &arguments)
 {
-    const TProcessResult run =
-        RunProcess(program, arguments, TProcessOptions{QString(), {}, 120000, {}, true, {}});
+    const TProcessResult run = RunProcess(program, arguments, CaptureOptions(120000));
     EXPECT_EQ(run.ExitCode, 0) << program.toStdString() << " "
                                << arguments.join(QLatin1Char(' ')).toStdString() << "\n"
                                << run.StdErr.toStdString();

@@ -24,8 +24,7 @@ public:
 
 QString ToolOutput(const QString &program, const QStringList &arguments)
 {
-    const TProcessResult run =
-        RunProcess(program, arguments, TProcessOptions{QString(), {}, 120000, {}, true, {}});
+    const TProcessResult run = RunProcess(program, arguments, CaptureOptions(120000));
     EXPECT_EQ(run.ExitCode, 0) << program.toStdString() << ": " << run.StdErr.toStdString();
     return QString::fromLocal8Bit(run.StdOut);
 }

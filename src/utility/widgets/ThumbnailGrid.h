@@ -165,6 +165,8 @@ public:
     void ShutdownThumbnailing(bool clearDiskCache);
     // Loads are queued or running.
     bool Loading() const;
+    // The item's threaded load is queued or running.
+    bool ThumbnailPending(int item) const;
     int QueuedLoadCount() const { return static_cast<int>(FQueue.size()); }
     // Draws every cell afresh.
     void ReloadThumbnails();
@@ -232,8 +234,6 @@ private:
     bool FPressedSinceUpdate = false;
 
     void SyncLayout();
-    // The item's threaded load is queued or running.
-    bool ThumbnailPending(int item) const;
     // Forgets every finished cell and the last threaded result.
     void ClearCellCache();
     void SelectItem(int item);
