@@ -7,9 +7,15 @@
 #include "dialogs/TestSlideshowDialog.h"
 #include "model/Globals.h"
 #include "model/ProjectTypes.h"
+#include "output/BurnEstimates.h"
+#include "output/BurnJobLog.h"
+#include "output/BurnRequest.h"
+#include "output/BurnRunState.h"
 #include "output/BurnWizardPages.h"
+#include "output/BurnWorkFolders.h"
 #include "output/ConversionPreview.h"
 #include "output/CreationJob.h"
+#include "output/OutputFormats.h"
 #include "output/PCSlideshowOutput.h"
 #include "output/VideoRenderer.h"
 #include "platform/Dialogs.h"
@@ -533,17 +539,17 @@ QWidget *TdlgBurnDisk::CreateGenerationPage()
         action->setCheckable(true);
     connect(popBurnOptions, &QMenu::aboutToShow, this, [=, this] {
         tbiShowConversion->setChecked(BurnDefaults.ShowConversionPreview);
-        tbiMoreBurnDetail->setChecked(FJob->GetExtraBurnDetails());
-        tbiShutdownOnCompletion->setChecked(FJob->ShutdownOnCompletion);
+        tbiMoreBurnDetail->setChecked(FJob->Log().GetExtraBurnDetails());
+        tbiShutdownOnCompletion->setChecked(FJob->State().ShutdownOnCompletion);
     });
     connect(tbiShowConversion, &QAction::triggered, this, [this] {
         BurnDefaults.ShowConversionPreview = !BurnDefaults.ShowConversionPreview;
         FJob->ConversionPreview().SetOn(BurnDefaults.ShowConversionPreview);
     });
     connect(tbiMoreBurnDetail, &QAction::triggered, this,
-            [this] { FJob->SetExtraBurnDetails(!FJob->GetExtraBurnDetails()); });
+            [this] { FJob->Log().SetExtraBurnDetails(!FJob->Log().GetExtraBurnDetails()); });
     connect(tbiShutdownOnCompletion, &QAction::triggered, this,
-            [this] { FJob->ShutdownOnCompletion = !FJob->ShutdownOnCompletion; });
+            [this] { FJob->State().ShutdownOnCompletion = !FJob->State().ShutdownOnCompletion; });
     connect(btnBurnOptions, &QPushButton::clicked, this, [this] {
         popBurnOptions->popup(btnBurnOptions->mapToGlobal(QPoint(0, btnBurnOptions->height())));
     });
@@ -653,23 +659,24 @@ void TdlgBurnDisk::PageShown(int index)
                                               cmbVideoFileCodec, lblVideoFileFormat})
             widget->setEnabled(state.CustomSize);
         chkImageSSNavToolbar->setEnabled(chkImageSSManualAdvance->isChecked());
-        edtTVFormat->setText(GetTVFormatName(FJob->GetTVFormat()));
-        btnPrevious2->setEnabled(FJob->GetMode() != bjmEmailVideo && FJob->GetMode() != bjmYouTubeVideo &&
-                                 FJob->GetMode() != bjmPDF);
+        edtTVFormat->setText(GetTVFormatName(FJob->Request().GetTVFormat()));
+        btnPrevious2->setEnabled(FJob->Request().GetMode() != bjmEmailVideo &&
+                                 FJob->Request().GetMode() != bjmYouTubeVideo &&
+                                 FJob->Request().GetMode() != bjmPDF);
         break;
     }
     case 3:
         ShowStepCaption(3);
-        btnPreview3->setVisible(FJob->GetMode() != bjmMultishowBurner);
+        btnPreview3->setVisible(FJob->Request().GetMode() != bjmMultishowBurner);
         UpdateOutputControls();
         break;
     case 4:
         setWindowTitle(QStringLiteral("Slideshow Creation Wizard - Generating Slideshow"));
-        btnBurnOptions->setVisible(!FJob->PreviewRun && FJob->GetMode() != bjmEmailVideo);
+        btnBurnOptions->setVisible(!FJob->State().PreviewRun && FJob->Request().GetMode() != bjmEmailVideo);
         ShowCloseButton(false);
-        FJob->ClearProcessLog();
+        FJob->Log().ClearProcessLog();
         memLog->clear();
-        FJob->ResetProgress(QStringLiteral("Preparing..."));
+        FJob->Log().ResetProgress(QStringLiteral("Preparing..."));
         QTimer::singleShot(50, this, [this] { RunJob(); });
         break;
     case 5:
@@ -725,7 +732,7 @@ void TdlgBurnDisk::SetVideoFileFormatCode(int code)
 
 void TdlgBurnDisk::SetSelectedSlideshowFormat(int code)
 {
-    FJob->SetSelectedSlideshowFormat(code);
+    FJob->Request().SetSelectedSlideshowFormat(code);
     WriteControls();
     cmbOutputFormat_Change();
 }
@@ -733,28 +740,28 @@ void TdlgBurnDisk::SetSelectedSlideshowFormat(int code)
 void TdlgBurnDisk::SetSaveToFile(bool saveToFile)
 {
     (saveToFile ? rdbSaveToFile : rdbBurnToDisk)->setChecked(true);
-    FJob->Pages().SaveToFile = saveToFile;
+    FJob->Request().Pages().SaveToFile = saveToFile;
 }
 
 void TdlgBurnDisk::SetOutputPath(const QString &path)
 {
     edtOutputFile->setText(path);
-    FJob->Pages().OutputFile = path;
+    FJob->Request().Pages().OutputFile = path;
 }
 
 void TdlgBurnDisk::SetTVFormat(int tvFormat)
 {
-    FJob->SetTVFormat(tvFormat);
-    FJob->SetFrameRate();
+    FJob->Request().SetTVFormat(tvFormat);
+    FJob->Request().SetFrameRate();
     UpdateCustomVideoSize();
-    edtTVFormat->setText(GetTVFormatName(FJob->GetTVFormat()));
+    edtTVFormat->setText(GetTVFormatName(FJob->Request().GetTVFormat()));
 }
 
 void TdlgBurnDisk::WriteControls()
 {
     const bool updating = FUpdating;
     FUpdating = true;
-    const TBurnPageChoices &pages = FJob->Pages();
+    const TBurnPageChoices &pages = FJob->Request().Pages();
     {
         const QSignalBlocker block(cmbOutputFormat_);
         cmbOutputFormat_->setCurrentRow(-1);
@@ -782,14 +789,14 @@ void TdlgBurnDisk::WriteControls()
     const int paper = cmbPDFPaperSize->findText(pages.PDFPaperSize, Qt::MatchFixedString);
     cmbPDFPaperSize->setCurrentIndex(paper >= 0 ? paper : cmbPDFPaperSize->count() - 1);
     cmbPDFCompression->setCurrentIndex(std::clamp(pages.PDFCompression, 0, cmbPDFCompression->count() - 1));
-    edtTVFormat->setText(GetTVFormatName(FJob->GetTVFormat()));
+    edtTVFormat->setText(GetTVFormatName(FJob->Request().GetTVFormat()));
     FUpdating = updating;
 }
 
 void TdlgBurnDisk::ReadControls()
 {
-    TBurnPageChoices &pages = FJob->Pages();
-    if (!FJob->IsSpecialMode())
+    TBurnPageChoices &pages = FJob->Request().Pages();
+    if (!FJob->Request().IsSpecialMode())
         pages.FormatCode = GetFormatListCode();
     const int videoCode = GetVideoFileFormatCode();
     if (videoCode >= 0)
@@ -832,7 +839,7 @@ void TdlgBurnDisk::UpdateOutputTarget()
     if (!target.LabelCaption.isEmpty())
         lblSaveToFile->setText(target.LabelCaption);
     const QSignalBlocker block(edtOutputFile);
-    edtOutputFile->setText(FJob->Pages().OutputFile);
+    edtOutputFile->setText(FJob->Request().Pages().OutputFile);
 }
 
 void TdlgBurnDisk::UpdateOutputControls()
@@ -844,21 +851,22 @@ void TdlgBurnDisk::UpdateOutputControls()
          std::initializer_list<QWidget *>{cmbBurner, lblCDROM, btnChangeTransport, lnkNoBurnerInfo})
         widget->setEnabled(!save);
     bAdvance->setEnabled(!save && cmbBurner->currentIndex() >= 0);
-    FJob->Pages().SaveToFile = save;
+    FJob->Request().Pages().SaveToFile = save;
 }
 
 void TdlgBurnDisk::UpdateCustomVideoSize()
 {
     ReadControls();
-    const TBurnPageChoices &pages = FJob->Pages();
-    const QSize size = CustomVideoSizeFor(FJob->GetSelectedSlideshowFormat(), FJob->IsPALOutput(),
-                                          pages.YouTubeVideoSize, pages.CustomVideoSize);
+    const TBurnPageChoices &pages = FJob->Request().Pages();
+    const QSize size =
+        CustomVideoSizeFor(FJob->Request().GetSelectedSlideshowFormat(), FJob->Request().IsPALOutput(),
+                           pages.YouTubeVideoSize, pages.CustomVideoSize);
     const bool updating = FUpdating;
     FUpdating = true;
     spnVideoFileCustomX->SetValue(size.width());
     spnVideoFileCustomY->SetValue(size.height());
     FUpdating = updating;
-    FJob->Pages().CustomVideoSize = size;
+    FJob->Request().Pages().CustomVideoSize = size;
 }
 
 // ---- Change handlers ----
@@ -869,12 +877,12 @@ void TdlgBurnDisk::cmbOutputFormat_Change()
         return;
     ReadControls();
     FPages->FormatChanged();
-    if (FJob->Pages().FormatCode == sfOtherVideoFile && cmbVideoFileFormat->currentIndex() < 0)
-        SetVideoFileFormatCode(FJob->Pages().VideoFileFormatCode);
+    if (FJob->Request().Pages().FormatCode == sfOtherVideoFile && cmbVideoFileFormat->currentIndex() < 0)
+        SetVideoFileFormatCode(FJob->Request().Pages().VideoFileFormatCode);
     UpdateOutputTarget();
     FillFormatInfo();
-    FJob->SetFrameRate();
-    FJob->CalculateTotals(-1);
+    FJob->Request().SetFrameRate();
+    FJob->Estimates().CalculateTotals(-1);
 }
 
 void TdlgBurnDisk::cmbOutputQualityChange()
@@ -882,8 +890,8 @@ void TdlgBurnDisk::cmbOutputQualityChange()
     if (FUpdating)
         return;
     ReadControls();
-    FJob->SetOutputChanged(true);
-    FJob->CalculateTotals(-1);
+    FJob->Folders().SetOutputChanged(true);
+    FJob->Estimates().CalculateTotals(-1);
     if (FShownOnce && cmbOutputQuality->currentIndex() == 3)
         WizardServices().ShowUsageTip(
             1,
@@ -909,9 +917,9 @@ void TdlgBurnDisk::cmbVideoFileFormatChange()
          std::initializer_list<QWidget *>{spnVideoFileCustomX, spnVideoFileCustomY, lblVideoFileSize,
                                           cmbVideoFileCodec, lblVideoFileFormat})
         widget->setEnabled(custom);
-    FJob->SetOutputChanged(true);
+    FJob->Folders().SetOutputChanged(true);
     UpdateOutputTarget();
-    FJob->CalculateTotals(-1);
+    FJob->Estimates().CalculateTotals(-1);
 }
 
 void TdlgBurnDisk::cmbVideoFileCodecChange()
@@ -919,9 +927,9 @@ void TdlgBurnDisk::cmbVideoFileCodecChange()
     if (FUpdating)
         return;
     ReadControls();
-    FJob->SetOutputChanged(true);
+    FJob->Folders().SetOutputChanged(true);
     UpdateOutputTarget();
-    FJob->CalculateTotals(-1);
+    FJob->Estimates().CalculateTotals(-1);
 }
 
 void TdlgBurnDisk::SlideshowControlChange()
@@ -929,7 +937,7 @@ void TdlgBurnDisk::SlideshowControlChange()
     if (FUpdating)
         return;
     ReadControls();
-    FJob->SetOutputChanged(true);
+    FJob->Folders().SetOutputChanged(true);
 }
 
 // ---- Buttons ----
@@ -994,7 +1002,7 @@ void TdlgBurnDisk::btnCancel4Click()
         return;
     }
     if (FRunning) {
-        FJob->LogOut(QStringLiteral("Unable to cancel..."), false, false);
+        FJob->Log().LogOut(QStringLiteral("Unable to cancel..."), false, false);
         return;
     }
     FJob->LogCancel(QStringLiteral("Canceled dialog"));
@@ -1010,7 +1018,7 @@ void TdlgBurnDisk::btnFinish3Click(bool preview)
     if (!FPages->CheckFinish(preview,
                              [this](TPreviewLength &choice) { return AskPreviewLength(this, choice); }))
         return;
-    if (FJob->GetMode() == bjmMultishowBurner) {
+    if (FJob->Request().GetMode() == bjmMultishowBurner) {
         done(mrOk);
         return;
     }
@@ -1020,7 +1028,7 @@ void TdlgBurnDisk::btnFinish3Click(bool preview)
 void TdlgBurnDisk::btnBrowseClick()
 {
     ReadControls();
-    const int format = FJob->GetSelectedSlideshowFormat();
+    const int format = FJob->Request().GetSelectedSlideshowFormat();
     QString chosen;
     if (IsFolderOutputFormat(format)) {
         if (!FBrowser->SelectFolder(this, QStringLiteral("Select a folder for your Slideshow Project"),
@@ -1040,14 +1048,15 @@ void TdlgBurnDisk::btnBrowseClick()
 
 void TdlgBurnDisk::btnTVFormatClick()
 {
-    const int current = FJob->GetTVFormat();
-    const int format = FJob->GetSelectedSlideshowFormat();
-    const int answer = SelectTVFormat(this, current, format >= 0 && format < 4, FJob->IsDiscVideoFormat());
+    const int current = FJob->Request().GetTVFormat();
+    const int format = FJob->Request().GetSelectedSlideshowFormat();
+    const int answer =
+        SelectTVFormat(this, current, format >= 0 && format < 4, FJob->Request().IsDiscVideoFormat());
     if (answer == current)
         return;
     SetTVFormat(answer);
-    FJob->SetOutputChanged(true);
-    FJob->CalculateTotals(-1);
+    FJob->Folders().SetOutputChanged(true);
+    FJob->Estimates().CalculateTotals(-1);
 }
 
 void TdlgBurnDisk::ShowPCSlideshowOptions()
@@ -1080,7 +1089,7 @@ void TdlgBurnDisk::OpenJobResult(const QString &target)
     const QFileInfo info(path);
     // Only what exists on this machine is opened.
     if (path.isEmpty() || !info.exists()) {
-        FJob->AddToLog(QStringLiteral("OpenResult"), QStringLiteral("Not found: ") + path);
+        FJob->Log().AddToLog(QStringLiteral("OpenResult"), QStringLiteral("Not found: ") + path);
         return;
     }
     if (folderOfFile)
@@ -1094,8 +1103,8 @@ void TdlgBurnDisk::OpenJobResult(const QString &target)
 void TdlgBurnDisk::LinkLabel1Click()
 {
     // The log files go out complete: the summary written and the log closed first.
-    FJob->WriteBurnSummary();
-    FJob->SlideshowLog().Close();
+    FJob->Log().WriteBurnSummary();
+    FJob->Log().SlideshowLog().Close();
     WizardServices().EmailDebugFiles();
 }
 
@@ -1118,10 +1127,10 @@ void TdlgBurnDisk::RunJob()
             result = FCreation->Run();
         } catch (const std::exception &e) {
             // The job's own steps catch what they expect; anything else ends the run here.
-            FJob->AddToLog(QStringLiteral("CreateSS"),
-                           QStringLiteral("Unexpected error: ") + QString::fromUtf8(e.what()), true);
+            FJob->Log().AddToLog(QStringLiteral("CreateSS"),
+                                 QStringLiteral("Unexpected error: ") + QString::fromUtf8(e.what()), true);
             (void)MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
-            FJob->JobState = jsIdle;
+            FJob->State().JobState = jsIdle;
         }
         FCreation.reset();
         FRenderer.reset();
@@ -1139,15 +1148,15 @@ void TdlgBurnDisk::RunJob()
         done(result.ModalResult);
         return;
     }
-    if (FJob->PreviewRun) {
-        if (result.Processing == 0 && !FJob->Cancelled && !result.PreviewTarget.isEmpty())
+    if (FJob->State().PreviewRun) {
+        if (result.Processing == 0 && !FJob->State().Cancelled && !result.PreviewTarget.isEmpty())
             OpenJobResult(result.PreviewTarget);
         ShowPage(FStartPage);
         return;
     }
     if (!result.Finished)
         return;
-    const int mode = FJob->GetMode();
+    const int mode = FJob->Request().GetMode();
     if (mode == bjmMultishowVideo || mode == bjmMultishowProject) {
         done(MultishowStepResult(*FJob, result));
         return;
@@ -1157,8 +1166,8 @@ void TdlgBurnDisk::RunJob()
         done(mrOk);
         return;
     }
-    if (!result.SuccessText.isEmpty() && FJob->ShutdownOnCompletion) {
-        FJob->AddToLog(QStringLiteral("Finish"), QStringLiteral("Requesting Shutdown"));
+    if (!result.SuccessText.isEmpty() && FJob->State().ShutdownOnCompletion) {
+        FJob->Log().AddToLog(QStringLiteral("Finish"), QStringLiteral("Requesting Shutdown"));
         done(mrShutDown);
         return;
     }

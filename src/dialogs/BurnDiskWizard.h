@@ -5,6 +5,7 @@
 #pragma once
 
 #include "output/BurnDiskJob.h"
+#include "output/BurnJobView.h"
 
 #include <QDialog>
 #include <memory>

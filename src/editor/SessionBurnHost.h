@@ -3,7 +3,7 @@
 // word transitions) and builds captions as the preview's caption does.
 #pragma once
 
-#include "output/BurnDiskJob.h"
+#include "output/BurnWizardHost.h"
 #include "output/VideoRenderer.h"
 
 #include <memory>

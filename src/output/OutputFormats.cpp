@@ -229,4 +229,59 @@ bool IsScreenOutputFormat(int format)
     return format == 4 || format == 5 || format == 6;
 }
 
+bool IsFileOutputFormat(int format)
+{
+    return format == 5 || format == 100 || format == 101;
+}
+
+bool IsDVDPCFormat(int format)
+{
+    return format == 6 || format == 99;
+}
+
+QSize GetYouTubeVideoSize(int index)
+{
+    switch (index) {
+    case 0:
+        return {426, 240};
+    case 1:
+        return {640, 360};
+    case 2:
+        return {854, 480};
+    case 4:
+        return {1920, 1080};
+    case 5:
+        return {2560, 1440};
+    default:
+        return {1280, 720};
+    }
+}
+
+QSize CustomVideoSizeFor(int format, bool pal, QSize youTubeSize, QSize customSize)
+{
+    QSize size = customSize;
+    switch (format) {
+    case 10:
+        GetSlideshowFormatEncodedSize(0, pal, customSize, size);
+        break;
+    case 11:
+        GetSlideshowFormatEncodedSize(1, pal, customSize, size);
+        break;
+    case 12:
+    case 99:
+        size = pal ? QSize(720, 576) : QSize(720, 480);
+        break;
+    case 13:
+    case 199:
+        size = QSize(1920, 1080);
+        break;
+    case 14:
+        size = youTubeSize;
+        break;
+    default:
+        break;
+    }
+    return size;
+}
+
 } // namespace vtl

@@ -43,5 +43,15 @@ float GetOutputFormatAspectRatio(int Format, bool IsPAL);
 void GetDVDDisplaySize(int TVFormat, QSize &Size);
 float GetDVDDisplayAspectRatio(int TVFormat);
 bool IsScreenOutputFormat(int Format);
+// PC slideshow, PDF and image output: files rather than a video.
+bool IsFileOutputFormat(int format);
+// A DVD with a PC slideshow beside it.
+bool IsDVDPCFormat(int format);
+
+// The size in brackets of a YouTube size item; 720p for any other index.
+QSize GetYouTubeVideoSize(int index);
+// The video size of a format: the VCD or SVCD size of the TV standard, DVD size, 1920x1080 for Blu-ray
+// and HD, the YouTube size for 14; other formats keep the custom size.
+QSize CustomVideoSizeFor(int format, bool pal, QSize youTubeSize, QSize customSize);
 
 } // namespace vtl

@@ -8,9 +8,15 @@
 #include "dialogs/PreviewVideoDialog.h"
 #include "dialogs/TestSlideshowDialog.h"
 #include "model/ProjectTypes.h"
+#include "output/BurnEstimates.h"
+#include "output/BurnJobLog.h"
+#include "output/BurnRequest.h"
+#include "output/BurnRunState.h"
+#include "output/BurnWorkFolders.h"
 #include "output/ConversionPreview.h"
 #include "output/CreationJob.h"
 #include "output/DVDAuthor.h"
+#include "output/MailProgram.h"
 #include "utility/widgets/LinkLabel.h"
 #include "utility/widgets/SpinEdit.h"
 
@@ -92,9 +98,18 @@ protected:
             writeToneWav(tone, 2.0);
         }
         wizard = std::make_unique<TdlgBurnDisk>(nullptr, &host, &browser);
-        EXPECT_TRUE(wizard->Job().PrepareDialog(mode, QStringLiteral("Burning project: x"), 1, 4, QString(),
-                                                1, {}, {tone}, &records, frames, project,
-                                                QStringLiteral("Trip")));
+        EXPECT_TRUE(wizard->Job().PrepareDialog({.Mode = mode,
+                                                 .Purpose = QStringLiteral("Burning project: x"),
+                                                 .TVFormat = 1,
+                                                 .FormatCode = 4,
+                                                 .OutputPath = {},
+                                                 .Quality = 1,
+                                                 .Chapters = {},
+                                                 .Music = {tone},
+                                                 .FrameRecords = &records,
+                                                 .Frames = frames,
+                                                 .Project = project,
+                                                 .SlideshowName = QStringLiteral("Trip")}));
         jobsEnded = std::make_unique<QSignalSpy>(wizard.get(), &TdlgBurnDisk::JobEnded);
         wizard->show();
         return *wizard;
@@ -158,8 +173,8 @@ TEST_F(BurnDiskDialogTest, FormatListWithHeadingsAndTheFormatPanel)
     EXPECT_FALSE(w.grpFormat->isHidden());
     EXPECT_EQ(w.lblFormat->text(), "Adobe Acrobat (PDF) Format");
     EXPECT_EQ(w.lblusabledisks->text(), "All CD and DVD discs");
-    EXPECT_EQ(w.Job().GetSelectedSlideshowFormat(), 100);
-    EXPECT_TRUE(w.Job().GetOutputChanged());
+    EXPECT_EQ(w.Job().Request().GetSelectedSlideshowFormat(), 100);
+    EXPECT_TRUE(w.Job().Folders().GetOutputChanged());
     w.btnNext1->click();
     EXPECT_EQ(w.ActivePage(), 2);
     EXPECT_EQ(w.windowTitle(), "Slideshow Burn Wizard - Step 2 of 3");
@@ -202,7 +217,7 @@ TEST_F(BurnDiskDialogTest, SavedOtherVideoFileStartsAtVCDCompliantMPEG)
     EXPECT_EQ(services.Tips, QList<int>{20});
     EXPECT_EQ(w.cmbVideoFileFormat->currentText(), "VCD Compliant MPEG");
     EXPECT_EQ(w.GetVideoFileFormatCode(), 10);
-    EXPECT_EQ(w.Job().GetSelectedSlideshowFormat(), 10);
+    EXPECT_EQ(w.Job().Request().GetSelectedSlideshowFormat(), 10);
     EXPECT_EQ(w.cmbVideoFileCodec->currentText(), "MPEG-1");
 }
 
@@ -270,7 +285,7 @@ TEST_F(BurnDiskDialogTest, CustomCodecsAndTheVideoFileFormats)
     w.cmbVideoFileFormat->setCurrentIndex(5);
     w.cmbVideoFileCodec->setCurrentIndex(13);
     EXPECT_EQ(w.GetVideoFileFormatCode(), 28);
-    EXPECT_EQ(w.Job().GetSelectedSlideshowFormat(), 28);
+    EXPECT_EQ(w.Job().Request().GetSelectedSlideshowFormat(), 28);
     EXPECT_TRUE(w.cmbVideoFileCodec->isEnabled());
     EXPECT_TRUE(w.spnVideoFileCustomX->isEnabled());
     w.spnVideoFileCustomX->SetValue(400);
@@ -282,14 +297,14 @@ TEST_F(BurnDiskDialogTest, CustomCodecsAndTheVideoFileFormats)
     EXPECT_EQ(w.lblSaveToFile->text(), "Filename:");
     EXPECT_EQ(w.rdbSaveToFile->text(), "Save to Video file");
     EXPECT_TRUE(w.edtOutputFile->text().endsWith(".wmv")) << w.edtOutputFile->text().toStdString();
-    EXPECT_EQ(w.Job().GetOutputVideoSize(), QSize(400, 300));
+    EXPECT_EQ(w.Job().Request().GetOutputVideoSize(), QSize(400, 300));
 
     // Every codec of the custom list gives its own code.
     w.btnPrevious3->click();
     ASSERT_EQ(w.ActivePage(), 2);
     for (int codec = 0; codec < w.cmbVideoFileCodec->count(); ++codec) {
         w.cmbVideoFileCodec->setCurrentIndex(codec);
-        EXPECT_EQ(w.Job().GetSelectedSlideshowFormat(), 15 + codec);
+        EXPECT_EQ(w.Job().Request().GetSelectedSlideshowFormat(), 15 + codec);
         EXPECT_TRUE(MatchesOutputFileMask(w.edtOutputFile->text(), 15 + codec)) << codec;
     }
 }
@@ -360,24 +375,24 @@ TEST_F(BurnDiskDialogTest, TVFormatButtonChangesTheOutput)
     w.btnNext1->click();
     ASSERT_EQ(w.ActivePage(), 2);
     EXPECT_EQ(w.edtTVFormat->text(), GetTVFormatName(1));
-    w.Job().SetOutputChanged(false);
+    w.Job().Folders().SetOutputChanged(false);
     WhenModal<QDialog>([](QDialog &d) {
         d.findChild<QRadioButton *>("rdbNTSC")->click();
         d.findChild<QPushButton *>("btnOK")->click();
     });
     w.btnTVFormat->click();
-    EXPECT_EQ(w.Job().GetTVFormat(), 0);
+    EXPECT_EQ(w.Job().Request().GetTVFormat(), 0);
     EXPECT_EQ(w.edtTVFormat->text(), GetTVFormatName(0));
-    EXPECT_TRUE(w.Job().GetOutputChanged());
+    EXPECT_TRUE(w.Job().Folders().GetOutputChanged());
     // Cancel changes nothing.
-    w.Job().SetOutputChanged(false);
+    w.Job().Folders().SetOutputChanged(false);
     WhenModal<QDialog>([](QDialog &d) {
         d.findChild<QRadioButton *>("rdbPAL")->click();
         d.findChild<QPushButton *>("btnCancel")->click();
     });
     w.btnTVFormat->click();
-    EXPECT_EQ(w.Job().GetTVFormat(), 0);
-    EXPECT_FALSE(w.Job().GetOutputChanged());
+    EXPECT_EQ(w.Job().Request().GetTVFormat(), 0);
+    EXPECT_FALSE(w.Job().Folders().GetOutputChanged());
 }
 
 TEST_F(BurnDiskDialogTest, PCSlideshowOptionsFromTheSettingsPage)
@@ -398,7 +413,7 @@ TEST_F(BurnDiskDialogTest, PCSlideshowOptionsFromTheSettingsPage)
     });
     w.btnOtherPCSlideshowSettings->click();
     EXPECT_TRUE(ViewerDefaults.ButtonSendEmailTo.isEmpty());
-    EXPECT_TRUE(w.Job().Pages().ShrinkLargeImages);
+    EXPECT_TRUE(w.Job().Request().Pages().ShrinkLargeImages);
     EXPECT_TRUE(w.chkShrinkLargeImages->isChecked());
 }
 
@@ -460,7 +475,7 @@ TEST_F(BurnDiskDialogTest, SavesAPALDVDFolderAskingOnceAboutTheOldOne)
     TdlgBurnDisk &w = Open();
     ASSERT_EQ(w.GetFormatListCode(), 4);
     w.btnNext1->click();
-    ASSERT_TRUE(w.Job().IsPALOutput());
+    ASSERT_TRUE(w.Job().Request().IsPALOutput());
     w.btnNext2->click();
     ASSERT_EQ(w.ActivePage(), 3);
     w.rdbSaveToFile->click();
@@ -475,7 +490,7 @@ TEST_F(BurnDiskDialogTest, SavesAPALDVDFolderAskingOnceAboutTheOldOne)
     EXPECT_FALSE(QFileInfo::exists(folder + "VIDEO_TS/VTS_09_1.VOB"));
     const TDVDFacts dvd = ReadDVD(folder);
     EXPECT_EQ(dvd.Titles, 1);
-    EXPECT_NEAR(dvd.Length, w.Job().GetTotalDisplayTime(), 1.0 / 25 + 0.01);
+    EXPECT_NEAR(dvd.Length, w.Job().Estimates().GetTotalDisplayTime(), 1.0 / 25 + 0.01);
     // The result link opens the folder with the desktop's program.
     const QString viewer = WriteArgsStub(path("viewer"));
     DefaultViewerProgram = viewer;
@@ -496,8 +511,8 @@ TEST_F(BurnDiskDialogTest, SavesAPDFWithThePagesPaperSize)
     w.cmbPDFCompression->setCurrentIndex(0);
     w.btnNext2->click();
     ASSERT_EQ(w.ActivePage(), 3);
-    EXPECT_EQ(w.Job().Pages().PDFPaperSize, "A4");
-    EXPECT_EQ(w.Job().Pages().PDFCompression, 0);
+    EXPECT_EQ(w.Job().Request().Pages().PDFPaperSize, "A4");
+    EXPECT_EQ(w.Job().Request().Pages().PDFCompression, 0);
 
     const QString viewer = WriteArgsStub(path("viewer"));
     DefaultViewerProgram = viewer;
@@ -520,9 +535,9 @@ TEST_F(BurnDiskDialogTest, SavesAPDFWithThePagesPaperSize)
     EXPECT_TRUE(info.contains(QRegularExpression("Page size:.*\\(A4\\)"))) << info.toStdString();
 
     // Back from the job's choices: the page shows what the job holds.
-    w.Job().Pages().PDFPaperSize = "us letter";
-    w.Job().Pages().PDFCompression = 2;
-    w.Job().Pages().FormatCode = 100;
+    w.Job().Request().Pages().PDFPaperSize = "us letter";
+    w.Job().Request().Pages().PDFCompression = 2;
+    w.Job().Request().Pages().FormatCode = 100;
     w.SetSelectedSlideshowFormat(100);
     EXPECT_EQ(w.cmbPDFPaperSize->currentText(), "US Letter");
     EXPECT_EQ(w.cmbPDFCompression->currentText(), "LZW");
@@ -557,7 +572,7 @@ TEST_F(BurnDiskDialogTest, TestRunPlaysThePreviewAndGoesBack)
     ASSERT_EQ(played.size(), 1);
     const QString preview = played.at(0);
     EXPECT_TRUE(probeMedia(preview).Ok);
-    EXPECT_FALSE(w.Job().GetOutputChanged());
+    EXPECT_FALSE(w.Job().Folders().GetOutputChanged());
     EXPECT_TRUE(LogLines(w.Job()).contains("COMMENCING PREVIEW CREATION"));
 
     // The e-mail support link writes the log out first.
@@ -580,7 +595,7 @@ TEST_F(BurnDiskDialogTest, CancellingARunningConversionKeepsTheWindow)
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (w.Job().JobState != jsConverting)
+        if (w.Job().State().JobState != jsConverting)
             return;
         if (step == 0) {
             step = 1;
@@ -602,8 +617,8 @@ TEST_F(BurnDiskDialogTest, CancellingARunningConversionKeepsTheWindow)
     EXPECT_EQ(w.ActivePage(), 4);
     EXPECT_EQ(Boxes.count("Are you sure you want to cancel generation of your slideshow?"), 2);
     EXPECT_TRUE(w.memLog->toPlainText().contains("CONVERSION CANCELED!"));
-    EXPECT_TRUE(w.Job().Cancelled);
-    EXPECT_TRUE(w.Job().GetOutputChanged());
+    EXPECT_TRUE(w.Job().State().Cancelled);
+    EXPECT_TRUE(w.Job().Folders().GetOutputChanged());
     EXPECT_TRUE(w.btnPrevious4->isEnabled());
     // Once stopped the window closes on "Cancel".
     w.btnCancel4->click();
@@ -629,7 +644,7 @@ TEST_F(BurnDiskDialogTest, CancelWhileAuthoringStopsDVDAuthorAndCloses)
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (pressed || w.Job().JobState != jsAuthoring || !QFile::exists(pidFile))
+        if (pressed || w.Job().State().JobState != jsAuthoring || !QFile::exists(pidFile))
             return;
         pressed = true;
         w.btnCancel4->click();
@@ -657,7 +672,7 @@ TEST_F(BurnDiskDialogTest, EmailVideoStartsItsJobFromTheSettingsPage)
     TdlgBurnDisk &w = Open(bjmEmailVideo);
     ASSERT_EQ(w.ActivePage(), 2);
     EXPECT_FALSE(w.btnPrevious2->isEnabled());
-    EXPECT_EQ(w.Job().GetSelectedSlideshowFormat(), 16);
+    EXPECT_EQ(w.Job().Request().GetSelectedSlideshowFormat(), 16);
     w.btnNext2->click();
     EXPECT_EQ(w.ActivePage(), 4);
     ASSERT_TRUE(WaitForJob());
@@ -682,18 +697,18 @@ TEST_F(BurnDiskDialogTest, GenerationPageOptionsAndDetails)
     auto *shutdown = w.popBurnOptions->findChild<QAction *>("tbiShutdownOnCompletion");
     ASSERT_TRUE(more && shutdown);
     more->trigger();
-    EXPECT_TRUE(w.Job().GetExtraBurnDetails());
+    EXPECT_TRUE(w.Job().Log().GetExtraBurnDetails());
     EXPECT_FALSE(w.pbrBuffer->isHidden());
     more->trigger();
     EXPECT_TRUE(w.pbrBuffer->isHidden());
     shutdown->trigger();
-    EXPECT_TRUE(w.Job().ShutdownOnCompletion);
+    EXPECT_TRUE(w.Job().State().ShutdownOnCompletion);
     // Progress as the job reports it.
-    w.Job().UpdateProgress("Creating Slideshow", "Creating Slideshow", 5, 55, 1, 2);
+    w.Job().Log().UpdateProgress("Creating Slideshow", "Creating Slideshow", 5, 55, 1, 2);
     EXPECT_EQ(w.lblCurrentTask->text(), "Creating Slideshow");
     EXPECT_EQ(w.pbrCurrent->value(), 50);
-    EXPECT_EQ(w.pbrTotal->maximum(), w.Job().GetTotalProgressMaximum());
-    EXPECT_EQ(w.pbrTotal->value(), w.Job().GetTotalProgressPosition());
+    EXPECT_EQ(w.pbrTotal->maximum(), w.Job().Log().GetTotalProgressMaximum());
+    EXPECT_EQ(w.pbrTotal->value(), w.Job().Log().GetTotalProgressPosition());
 }
 
 // The settings page of "Other Video File" with a small MPEG-4 of the given size; then page 3.
@@ -718,7 +733,7 @@ TEST_F(BurnDiskDialogTest, TestAsksItsLengthAndMakesOnlyThatMuch)
     project.DefaultDelay = 20;
     TdlgBurnDisk &w = Open(bjmProject, project, 6);
     // Fade 1 + 6 x 20 + 5 transitions + fade 1.
-    ASSERT_FLOAT_EQ(w.Job().GetTotalDisplayTime(), 127.0f);
+    ASSERT_FLOAT_EQ(w.Job().Estimates().GetTotalDisplayTime(), 127.0f);
     ChooseSmallMP4(w, QSize(160, 120));
     ASSERT_EQ(w.ActivePage(), 3);
     const QString player = WriteArgsStub(path("player"));
@@ -754,7 +769,7 @@ TEST_F(BurnDiskDialogTest, TestAsksItsLengthAndMakesOnlyThatMuch)
     EXPECT_GT(probe.FormatSeconds, 59.0);
     EXPECT_LT(probe.FormatSeconds, 86.0);
     // The wizard shows the whole slideshow's length again.
-    EXPECT_FLOAT_EQ(w.Job().GetTotalDisplayTime(), 127.0f);
+    EXPECT_FLOAT_EQ(w.Job().Estimates().GetTotalDisplayTime(), 127.0f);
 
     asked = false;
     WhenModal<TdlgTestSlideshow>([&](TdlgTestSlideshow &d) {

@@ -7,6 +7,9 @@
 #include "TestSupport.h"
 #include "model/Globals.h"
 #include "output/BurnDiskJob.h"
+#include "output/BurnJobLog.h"
+#include "output/BurnJobView.h"
+#include "output/BurnWizardHost.h"
 #include "output/OutputServices.h"
 #include "platform/Dialogs.h"
 #include "render/MotionEffectGlobals.h"
@@ -173,7 +176,7 @@ protected:
     // Lines of the main log without their "seconds - " stamps.
     QStringList LogLines(TBurnDiskJob &job)
     {
-        job.SlideshowLog().Close();
+        job.Log().SlideshowLog().Close();
         QStringList lines;
         for (const QString &line : QString::fromUtf8(readAll(LoggingSettings.LogFileName)).split(u'\n')) {
             const qsizetype dash = line.indexOf(QStringLiteral(" - "));
