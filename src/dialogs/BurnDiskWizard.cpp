@@ -416,7 +416,7 @@ QWidget *TdlgBurnDisk::CreateSettingsPage()
     btnNext2 = Button(QStringLiteral("btnNext2"), QStringLiteral("Next >"));
     btnCancel2 = Button(QStringLiteral("btnCancel2"), QStringLiteral("Cancel"));
     connect(btnNext2, &QPushButton::clicked, this, [this] { Guarded([this] { btnNext2Click(); }); });
-    connect(btnPrevious2, &QPushButton::clicked, this, [this] { ShowPage(1); });
+    connect(btnPrevious2, &QPushButton::clicked, this, [this] { ShowPage(wpFormat); });
 
     layout->addWidget(lblDisplayOptions);
     layout->addLayout(display);
@@ -617,7 +617,7 @@ QWidget *TdlgBurnDisk::CreateCompletionPage()
 
 void TdlgBurnDisk::ShowPage(int index)
 {
-    index = std::clamp(index, 1, 5);
+    index = std::clamp(index, int(wpFormat), int(wpCompletion));
     pgcWiz->setCurrentIndex(index - 1);
     PageShown(index);
 }
@@ -635,11 +635,11 @@ void TdlgBurnDisk::ShowStepCaption(int step)
 void TdlgBurnDisk::PageShown(int index)
 {
     switch (index) {
-    case 1:
+    case wpFormat:
         ShowStepCaption(1);
         cmbOutputFormat_->setFocus();
         break;
-    case 2: {
+    case wpSettings: {
         ShowStepCaption(2);
         const TSettingsPageState state = GetSettingsPageState(*FJob);
         pnlVideoFileOptions->setVisible(state.VideoFileOptions);
@@ -665,12 +665,12 @@ void TdlgBurnDisk::PageShown(int index)
                                  FJob->Request().GetMode() != bjmPDF);
         break;
     }
-    case 3:
+    case wpDestination:
         ShowStepCaption(3);
         btnPreview3->setVisible(FJob->Request().GetMode() != bjmMultishowBurner);
         UpdateOutputControls();
         break;
-    case 4:
+    case wpGeneration:
         setWindowTitle(QStringLiteral("Slideshow Creation Wizard - Generating Slideshow"));
         btnBurnOptions->setVisible(!FJob->State().PreviewRun && FJob->Request().GetMode() != bjmEmailVideo);
         ShowCloseButton(false);
@@ -679,7 +679,7 @@ void TdlgBurnDisk::PageShown(int index)
         FJob->Log().ResetProgress(QStringLiteral("Preparing..."));
         QTimer::singleShot(50, this, [this] { RunJob(); });
         break;
-    case 5:
+    case wpCompletion:
         setWindowTitle(QStringLiteral("Slideshow Creation Wizard - Generation Completed"));
         break;
     default:
@@ -948,7 +948,7 @@ void TdlgBurnDisk::btnNext1Click()
     if (!FPages->Next1())
         return;
     WriteControls();
-    ShowPage(2);
+    ShowPage(wpSettings);
 }
 
 void TdlgBurnDisk::btnNext2Click()
@@ -959,7 +959,7 @@ void TdlgBurnDisk::btnNext2Click()
         btnFinish3Click(false);
         break;
     case TNextStep::DestinationPage:
-        ShowPage(3);
+        ShowPage(wpDestination);
         break;
     case TNextStep::Stay:
         break;
@@ -972,7 +972,7 @@ void TdlgBurnDisk::btnPrevious3Click()
     if (result != 0)
         done(result);
     else
-        ShowPage(2);
+        ShowPage(wpSettings);
 }
 
 void TdlgBurnDisk::btnPrevious4Click()
@@ -983,7 +983,7 @@ void TdlgBurnDisk::btnPrevious4Click()
     if (result != 0)
         done(result);
     else
-        ShowPage(3);
+        ShowPage(wpDestination);
 }
 
 void TdlgBurnDisk::btnCancel1Click()
@@ -1022,7 +1022,7 @@ void TdlgBurnDisk::btnFinish3Click(bool preview)
         done(mrOk);
         return;
     }
-    ShowPage(4);
+    ShowPage(wpGeneration);
 }
 
 void TdlgBurnDisk::btnBrowseClick()
@@ -1112,7 +1112,7 @@ void TdlgBurnDisk::LinkLabel1Click()
 
 void TdlgBurnDisk::RunJob()
 {
-    if (FRunning || ActivePage() != 4)
+    if (FRunning || ActivePage() != wpGeneration)
         return;
     FRunning = true;
     btnPrevious4->setEnabled(false);
@@ -1180,7 +1180,7 @@ void TdlgBurnDisk::RunJob()
     lnkLaunch2->setText(result.Link2Text);
     lnkLaunch2->setToolTip(result.Link2);
     lnkLaunch2->setVisible(!result.Link2.isEmpty());
-    ShowPage(5);
+    ShowPage(wpCompletion);
 }
 
 void TdlgBurnDisk::ShowConversionFrame(const QImage &picture, QSize clientSize)
@@ -1274,7 +1274,7 @@ void TdlgBurnDisk::showEvent(QShowEvent *event)
     if (FShownOnce)
         return;
     FShownOnce = true;
-    const int page = FJob->FormShow();
+    const TWizardPage page = FJob->FormShow();
     FPages->CheckVideoFileFormat();
     WriteControls();
     FUpdating = true;
@@ -1298,7 +1298,7 @@ void TdlgBurnDisk::done(int result)
 
 void TdlgBurnDisk::reject()
 {
-    if (ActivePage() == 4 || FRunning)
+    if (ActivePage() == wpGeneration || FRunning)
         btnCancel4Click();
     else
         btnCancel1Click();

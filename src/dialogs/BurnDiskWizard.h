@@ -60,8 +60,9 @@ public:
 
     // ---- Pages ----
 
-    // Activates page 1 to 5; an active page's show handler runs again.
+    // Activates the page; an active page's show handler runs again.
     void ShowPage(int index);
+    // The page shown (a TWizardPage).
     int ActivePage() const;
     void ShowStepCaption(int step);
 

@@ -9,6 +9,7 @@
 #include "output/BurnWizardHost.h"
 #include "output/BurnWorkFolders.h"
 #include "output/ConversionPreview.h"
+#include "output/OutputFormats.h"
 #include "platform/Dialogs.h"
 #include "utility/FileRoutine.h"
 #include "utility/LogFile.h"
@@ -75,7 +76,7 @@ void TBurnDiskJob::PrepareDialog_Special(int mode, const QString &purpose, int f
         FFolders->ExtraFiles().clear();
 }
 
-int TBurnDiskJob::FormShow()
+TWizardPage TBurnDiskJob::FormShow()
 {
     const QString routine = QStringLiteral("Prepare");
     const int mode = FRequest->GetMode();
@@ -92,34 +93,34 @@ int TBurnDiskJob::FormShow()
     if (pages.TitlePageSize.width() < 100)
         pages.TitlePageSize = QSize(1600, 1200);
 
-    int page = 1;
+    TWizardPage page = wpFormat;
     switch (mode) {
     case bjmMultishowVideo:
     case bjmMultishowProject:
         FLog->AddToLog(routine, QStringLiteral("Creating files for Multishow"));
-        page = 4;
+        page = wpGeneration;
         break;
     case bjmMultishowCompile:
         FLog->AddToLog(routine, QStringLiteral("Burning Multishow"));
-        page = 4;
+        page = wpGeneration;
         break;
     case bjmMultishowBurner:
-        page = 3;
+        page = wpDestination;
         break;
     case bjmEmailVideo:
         FLog->AddToLog(routine, QStringLiteral("Creating MPEG For Emailing!"));
-        FRequest->SetSelectedSlideshowFormat(16);
+        FRequest->SetSelectedSlideshowFormat(sfMPEG2);
         pages.CustomVideoSize = QSize(320, 240);
         FRequest->SetCallerOutputPath(
             FFolders->GenerateKVTTempFile(FRequest->GetSlideshowName() + QStringLiteral(".mpeg")));
-        page = 2;
+        page = wpSettings;
         break;
     case bjmYouTubeVideo:
     case bjmPDF:
         FLog->AddToLog(routine, mode == bjmYouTubeVideo ? QStringLiteral("Creating YouTube video")
                                                         : QStringLiteral("Creating PDF File"));
-        FRequest->SetSelectedSlideshowFormat(mode == bjmYouTubeVideo ? 7 : 100);
-        page = 2;
+        FRequest->SetSelectedSlideshowFormat(mode == bjmYouTubeVideo ? sfYouTube : sfPDF);
+        page = wpSettings;
         break;
     default:
         FLog->AddToLog(routine, QStringLiteral("Default Start"));

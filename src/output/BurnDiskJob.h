@@ -21,6 +21,16 @@ class TConversionPreview;
 struct TBurnJobSetup;
 struct TBurnRunState;
 
+// The wizard's pages in their order.
+enum TWizardPage : int
+{
+    wpFormat = 1,
+    wpSettings = 2,
+    wpDestination = 3,
+    wpGeneration = 4,
+    wpCompletion = 5,
+};
+
 // Modal results of the wizard besides mrOk and mrCancel.
 constexpr int mrGoBack = 990;
 constexpr int mrShutDown = 991;
@@ -61,9 +71,9 @@ public:
     void PrepareDialog_Special(int mode, const QString &purpose, int formatCode,
                                const QString &slideshowName);
 
-    // The wizard is shown: starts the log, works out the estimates and gives the page (1 to 5) to open;
-    // page 4 starts the job.
-    int FormShow();
+    // The wizard is shown: starts the log, works out the estimates and gives the page to open; the
+    // generation page starts the job.
+    TWizardPage FormShow();
     // The wizard closes with the modal result: false while a burn that cannot be stopped runs.
     [[nodiscard]] bool FormClose(int modalResult);
 

@@ -280,9 +280,9 @@ void TBurnEstimates::CalculateTotals(int limit)
                 FRequest.GetFrameMotion(i, motion);
                 FRenderFrameCount += motion.Kind != 0 ? GetMotionFrames(i) : 1;
                 FOutputFrameCount += FramesOfSeconds(t);
-                if (IsDVDPCFormat(format) || format == 5)
+                if (IsDVDPCFormat(format) || format == sfPC)
                     FExtraSpaceKB += perStill;
-                else if ((format == 100 || format == 101) &&
+                else if ((format == sfPDF || format == sfImages) &&
                          (FRequest.Pages().ShrinkLargeImages || kind == 3))
                     FExtraSpaceKB += perStill;
             }
@@ -303,7 +303,8 @@ void TBurnEstimates::ShowLengthAndSize()
 {
     const int format = FRequest.GetSelectedSlideshowFormat();
     const std::int64_t size = EstimateOutputSizeKB();
-    const bool tooLarge = (size > MaxVCDSizeKB && format >= 0 && format <= 3) || size >= MaxDVDSizeKB;
+    const bool tooLarge =
+        (size > MaxVCDSizeKB && format >= sfVCD && format <= sfXSVCD) || size >= MaxDVDSizeKB;
     FView.ShowLengthAndSize(QStringLiteral("Display Time: ") + FormatDuration(Round(FTotalDisplayTime), true),
                             QStringLiteral("Estimated Total Size: %1").arg(FormatOutputSize(size)), tooLarge);
 }
@@ -311,12 +312,12 @@ void TBurnEstimates::ShowLengthAndSize()
 std::int64_t TBurnEstimates::EstimateOutputSizeKB()
 {
     const int format = FRequest.GetSelectedSlideshowFormat();
-    if (format == 5)
+    if (format == sfPC)
         return EstimatePCSlideshowSizeKB(PCSlideshowSettings.ShrinkLargeImages);
     if (IsDVDPCFormat(format))
         return EstimateVideoSize(4, FTotalDisplayTime) +
                EstimatePCSlideshowSizeKB(PCSlideshowSettings.ShrinkLargeImages);
-    if (format == 100 || format == 101)
+    if (format == sfPDF || format == sfImages)
         return EstimateFramesSizeKB(FRequest.Pages().ShrinkLargeImages);
     return EstimateVideoSize(format, FTotalDisplayTime);
 }
@@ -325,9 +326,9 @@ QString TBurnEstimates::FormatOutputSize(std::int64_t kilobytes) const
 {
     const int format = FRequest.GetSelectedSlideshowFormat();
     const QString megabytes = MegabytesToText(static_cast<int>(Round(double(kilobytes) / 1024.0)));
-    if (format >= 15 && format <= 17)
+    if (format >= sfMPEG1 && format <= sfMPEG4)
         return QStringLiteral("Up to %1 MB").arg(megabytes);
-    if (format >= 20 && format <= 24)
+    if (format >= sfAVICinepak && format <= sfAVIUncompressed)
         return QStringLiteral("Approx. %1 MB").arg(megabytes);
     return QStringLiteral("%1 MB").arg(megabytes);
 }

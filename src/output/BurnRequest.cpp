@@ -277,7 +277,7 @@ bool TBurnRequest::IsSpecialMode() const
 
 void TBurnRequest::SetSelectedSlideshowFormat(int code)
 {
-    if ((code >= 0 && code < sfOtherVideoFile) || code == 100 || code == 101) {
+    if ((code >= sfVCD && code < sfOtherVideoFile) || code == sfPDF || code == sfImages) {
         FPages.FormatCode = code;
     } else {
         FPages.FormatCode = sfOtherVideoFile;
@@ -293,7 +293,7 @@ int TBurnRequest::GetSelectedSlideshowFormat() const
         return FCallerFormat;
     case bjmMultishowBurner:
     case bjmMultishowCompile:
-        return FCallerFormat == 5 ? 5 : FCallerFormat == 99 ? 6 : 4;
+        return FCallerFormat == sfPC ? sfPC : FCallerFormat == sfDVDPCVideo ? sfDVDPC : sfDVD;
     default:
         return FPages.FormatCode == sfOtherVideoFile ? FPages.VideoFileFormatCode : FPages.FormatCode;
     }
@@ -311,25 +311,25 @@ int TBurnRequest::GetOutputAction() const
                            ? FCallerFormat
                            : GetSelectedSlideshowFormat();
     if (FMode == bjmMultishowVideo || FMode == bjmMultishowProject)
-        return format == 5 ? oaSavePC : format == 99 ? oaSaveVideoPC : oaSaveVideo;
+        return format == sfPC ? oaSavePC : format == sfDVDPCVideo ? oaSaveVideoPC : oaSaveVideo;
     const bool save = IsSaveToFile();
     if (FMode == bjmMultishowBurner || FMode == bjmMultishowCompile) {
-        const int burn = format == 5 ? oaBurnPC : IsDVDPCFormat(format) ? oaBurnDVDPC : oaBurnDVD;
+        const int burn = format == sfPC ? oaBurnPC : IsDVDPCFormat(format) ? oaBurnDVDPC : oaBurnDVD;
         return save ? burn + 1 : burn;
     }
-    if (format == 100)
+    if (format == sfPDF)
         return save ? oaSavePDF : oaBurnPDF;
-    if (format == 101)
+    if (format == sfImages)
         return save ? oaSaveImages : oaBurnImages;
-    if (format == 4)
+    if (format == sfDVD)
         return save ? oaSaveDVD : oaBurnDVD;
-    if (format == 5)
+    if (format == sfPC)
         return save ? oaSavePC : oaBurnPC;
     if (IsDVDPCFormat(format))
         return save ? oaSaveDVDPC : oaBurnDVDPC;
     if (save)
         return oaSaveVideo;
-    return IsOtherVideoFileSelected() || format == 7 ? oaBurnVideo : oaBurnVCD;
+    return IsOtherVideoFileSelected() || format == sfYouTube ? oaBurnVideo : oaBurnVCD;
 }
 
 QString TBurnRequest::GetOutputActionName() const
@@ -390,7 +390,7 @@ bool TBurnRequest::IsPALOutput() const
 bool TBurnRequest::IsDiscVideoFormat() const
 {
     const int format = GetSelectedSlideshowFormat();
-    return format != 7 && format != 100 && format != 101 && !IsOtherVideoFileSelected();
+    return format != sfYouTube && format != sfPDF && format != sfImages && !IsOtherVideoFileSelected();
 }
 
 void TBurnRequest::SetFrameRate()
@@ -412,7 +412,7 @@ QSize TBurnRequest::GetOutputVideoSize() const
     const int format = GetSelectedSlideshowFormat();
     const QSize youTube = FPages.YouTubeVideoSize.isEmpty() ? GetYouTubeVideoSize(FPages.YouTubeSizeIndex)
                                                             : FPages.YouTubeVideoSize;
-    if (format == 7)
+    if (format == sfYouTube)
         return youTube;
     const QSize size = CustomVideoSizeFor(format, IsPALOutput(), youTube, FPages.CustomVideoSize);
     return size.isEmpty() ? QSize(320, 240) : size;
@@ -529,7 +529,7 @@ TRect TBurnRequest::GetFrameDisplayRect(int index)
 bool TBurnRequest::CanTruncatePreview() const
 {
     const int format = GetSelectedSlideshowFormat();
-    if (format == 5 || format == 100 || format == 101)
+    if (format == sfPC || format == sfPDF || format == sfImages)
         return false;
     return FMode == bjmProject || FMode == bjmEmailVideo || FMode == bjmYouTubeVideo || FMode == bjmPDF;
 }

@@ -6,6 +6,7 @@
 
 #include "model/ProjectTypes.h"
 #include "output/FrameTransition.h"
+#include "output/OutputFormats.h"
 
 #include <QPoint>
 #include <QSize>
@@ -20,7 +21,7 @@ class TBurnWizardHost;
 class TVtlFrameRecords;
 
 // Job modes.
-enum : std::uint8_t
+enum TBurnJobMode : std::uint8_t
 {
     bjmProject = 0,
     bjmSingleVideo = 1,
@@ -34,7 +35,7 @@ enum : std::uint8_t
 };
 
 // Output actions of a job.
-enum : int
+enum TOutputAction : int
 {
     oaBurnVCD = 0,
     oaBurnVideo = 1,
@@ -52,8 +53,6 @@ enum : int
     oaSaveImages = 33,
 };
 
-// The format list item "Other Video File".
-constexpr int sfOtherVideoFile = 8;
 // Slideshow name of the render of a DVD menu page.
 inline const QString MenuSlideshowName = QStringLiteral("~menu");
 

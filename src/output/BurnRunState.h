@@ -9,7 +9,7 @@
 namespace vtl {
 
 // Stages of a running job (JobState).
-enum : std::uint8_t
+enum TJobState : std::uint8_t
 {
     jsIdle = 0,
     jsPreparing = 1,

@@ -86,7 +86,7 @@ constexpr TFormatRow FormatRows[] = {
 
 const TFormatRow *FindFormatRow(int code)
 {
-    if (code == 99)
+    if (code == sfDVDPCVideo)
         code = 6;
     for (const TFormatRow &row : FormatRows)
         if (row.Code == code)
@@ -151,7 +151,7 @@ bool IsFormatListSeparator(const QString &text)
 QString GetFormatDisplayName(int code)
 {
     const TFormatRow *row = FindFormatRow(code);
-    return row && code != 99 ? QString::fromUtf8(row->DisplayName) : QString();
+    return row && code != sfDVDPCVideo ? QString::fromUtf8(row->DisplayName) : QString();
 }
 
 bool GetFormatInfo(int code, TFormatInfo &info)
@@ -227,9 +227,9 @@ int VideoFileFormatCodeOf(int formatItem, int codecItem)
 
 bool VideoFileFormatItemsOf(int code, int &formatItem, int &codecItem)
 {
-    if (code < 10 || code > 28)
+    if (code < sfVCDMPEG || code > sfWMV9Advanced)
         return false;
-    if (code < 15) {
+    if (code < sfMPEG1) {
         formatItem = code - 10;
     } else {
         formatItem = CustomVideoFormatItem;
@@ -241,15 +241,15 @@ bool VideoFileFormatItemsOf(int code, int &formatItem, int &codecItem)
 int SelectCodecForFormat(int format, int codecItem)
 {
     switch (format) {
-    case 10:
+    case sfVCDMPEG:
         return 0;
-    case 11:
-    case 12:
-    case 14:
-    case 99:
-    case 199:
+    case sfSVCDMPEG:
+    case sfDVDMPEG:
+    case sfYouTubeMPEG2:
+    case sfDVDPCVideo:
+    case sfHDMPEG:
         return 1;
-    case 13:
+    case sfBlurayMPEG4:
         return 2;
     default:
         return codecItem;
@@ -260,15 +260,15 @@ int SelectCodecForFormat(int format, int codecItem)
 
 int GetOutputFileKind(int format)
 {
-    if (format == 13 || format == 17)
+    if (format == sfBlurayMPEG4 || format == sfMPEG4)
         return 3;
-    if (format >= 18 && format <= 24)
+    if (format >= sfAVIDivX && format <= sfAVIUncompressed)
         return 2;
-    if (format >= 25 && format <= 28)
+    if (format >= sfWMV7 && format <= sfWMV9Advanced)
         return 13;
-    if (format == 100)
+    if (format == sfPDF)
         return 999;
-    if (format == 101)
+    if (format == sfImages)
         return 998;
     return 1;
 }
@@ -335,7 +335,7 @@ bool MatchesOutputFileMask(const QString &file, int format)
 
 bool IsFolderOutputFormat(int format)
 {
-    return format == 4 || format == 5 || format == 6 || format == 99;
+    return format == sfDVD || format == sfPC || format == sfDVDPC || format == sfDVDPCVideo;
 }
 
 // ---- Page states ----
@@ -345,15 +345,15 @@ TSettingsPageState GetSettingsPageState(const TBurnDiskJob &job)
     TSettingsPageState state;
     const int format = job.Request().GetSelectedSlideshowFormat();
     state.VideoFileOptions = job.Request().IsOtherVideoFileSelected();
-    state.YouTubeSize = format == 7;
-    state.ImageSSOptions =
-        (format == 5 || format == 6 || format == 99) && job.Request().GetMode() != bjmSingleVideo;
-    state.PDFOptions = format == 100 || format == 101;
-    state.PDFDetails = format == 100;
-    state.TVFormat = !(format == 5 || format == 7 || format == 100 || format == 101);
-    state.Quality = !(format == 5 || format == 100 || format == 101);
+    state.YouTubeSize = format == sfYouTube;
+    state.ImageSSOptions = (format == sfPC || format == sfDVDPC || format == sfDVDPCVideo) &&
+                           job.Request().GetMode() != bjmSingleVideo;
+    state.PDFOptions = format == sfPDF || format == sfImages;
+    state.PDFDetails = format == sfPDF;
+    state.TVFormat = !(format == sfPC || format == sfYouTube || format == sfPDF || format == sfImages);
+    state.Quality = !(format == sfPC || format == sfPDF || format == sfImages);
     state.DisplayOptions = state.TVFormat || state.Quality;
-    state.CustomSize = format >= 15 && format <= 28;
+    state.CustomSize = format >= sfMPEG1 && format <= sfWMV9Advanced;
     return state;
 }
 
@@ -443,10 +443,10 @@ TOutputTarget TBurnWizardPages::UpdateOutputTarget()
         if (!MatchesOutputFileMask(output, format))
             pages.OutputFile =
                 GetUniqueFileName(ReplaceExt(base, GetOutputFileExt(format)), QStringLiteral("_"));
-    } else if (format == 100) {
+    } else if (format == sfPDF) {
         target.SaveToCaption = QStringLiteral("Save to Adobe PDF file");
         pages.OutputFile = GetUniqueFileName(ReplaceExt(base, QStringLiteral(".pdf")), QStringLiteral("_"));
-    } else if (format == 101) {
+    } else if (format == sfImages) {
         target.SaveToCaption = QStringLiteral("Save to Images");
         if (!IsImageFile(output))
             pages.OutputFile =
@@ -467,18 +467,18 @@ bool TBurnWizardPages::Inform(const QString &text)
 bool TBurnWizardPages::Next1()
 {
     const int format = FJob.Request().Pages().FormatCode;
-    if (format < 0)
+    if (format < sfVCD)
         return Inform(QStringLiteral("You need to select a Slideshow Format to proceed."));
-    if (format == 0)
+    if (format == sfVCD)
         ShowEstimatedVCDSize = true;
-    else if (format == 1)
+    else if (format == sfSVCD)
         ShowEstimatedVCDSize = false;
 
     FJob.Log().AddToLog(QStringLiteral("DVDAuthorPath"), QStringLiteral("File Exists (") +
                                                              GetDVDAuthorPath() + QStringLiteral("): ") +
                                                              YesNoText(DVDAuthorAvailable()));
 
-    if (format == 7) {
+    if (format == sfYouTube) {
         const int maxLength = FJob.Request().GetYouTubeLimits().MaxLength;
         const std::int64_t length = Round(FJob.Estimates().GetTotalDisplayTime());
         TWizardServices &services = WizardServices();
@@ -505,7 +505,7 @@ bool TBurnWizardPages::Next1()
         if (BurnDefaults.VCDFormat != 7)
             FJob.Request().Pages().SaveToFile = true;
     }
-    if (format == 5)
+    if (format == sfPC)
         WizardServices().ShowUsageTip(
             21,
             QStringLiteral("The PC Slideshow format is primarily for creating disks for "

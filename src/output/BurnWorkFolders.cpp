@@ -4,6 +4,7 @@
 #include "output/BurnJobLog.h"
 #include "output/BurnRequest.h"
 #include "output/BurnWizardHost.h"
+#include "output/OutputFormats.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "utility/FileRoutine.h"
@@ -279,7 +280,7 @@ bool TBurnWorkFolders::IsDiscRootFile(const QString &file) const
     if (FRequest.GetMode() == bjmSingleVideo)
         return true;
     const int format = FRequest.GetSelectedSlideshowFormat();
-    return format == 100 || format == 101;
+    return format == sfPDF || format == sfImages;
 }
 
 } // namespace vtl

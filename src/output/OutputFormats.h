@@ -8,6 +8,44 @@
 
 namespace vtl {
 
+// The slideshow format codes: the items of the wizard's format list and the video file formats of
+// "Other Video File". The settings store these numbers.
+enum TSlideshowFormat : int
+{
+    sfVCD = 0,
+    sfSVCD = 1,
+    sfXVCD = 2,
+    sfXSVCD = 3,
+    sfDVD = 4,
+    sfPC = 5,
+    sfDVDPC = 6,
+    sfYouTube = 7,
+    sfOtherVideoFile = 8, // the list item; the video file format is one of the codes below
+    sfVCDMPEG = 10,
+    sfSVCDMPEG = 11,
+    sfDVDMPEG = 12,
+    sfBlurayMPEG4 = 13,
+    sfYouTubeMPEG2 = 14,
+    sfMPEG1 = 15,
+    sfMPEG2 = 16,
+    sfMPEG4 = 17,
+    sfAVIDivX = 18,
+    sfAVIXviD = 19,
+    sfAVICinepak = 20,
+    sfAVIIndeo = 21,
+    sfAVIMicrosoft = 22,
+    sfAVIRLE = 23,
+    sfAVIUncompressed = 24,
+    sfWMV7 = 25,
+    sfWMV8 = 26,
+    sfWMV9 = 27,
+    sfWMV9Advanced = 28,
+    sfDVDPCVideo = 99, // the DVD video of a DVD + PC disc
+    sfPDF = 100,
+    sfImages = 101,
+    sfHDMPEG = 199,
+};
+
 // Kinds of GetSlideshowFormatKind.
 enum : int
 {

@@ -470,9 +470,11 @@ bool TPCSlideshowOutput::BuildPCSlideshowFileList(const TPCSlideshowSettings &op
                                            : numbered,
                         false, true);
                     Job.Folders().AddTempFile(dest);
-                    if (!CreateThumbnailFile(file, dest, pageSize.width(), pageSize.height(), clWhite,
-                                             clWhite, 0, 0, false, clWhite, false, true, 2, false,
-                                             JPEGSaveQuality))
+                    TThumbnailStyle style;
+                    style.W = pageSize.width();
+                    style.H = pageSize.height();
+                    style.Quality = 2;
+                    if (!CreateThumbnailFile(file, dest, style, JPEGSaveQuality))
                         throw EError(QStringLiteral("Error encountered resizing image"));
                 } else if (!numbered.isEmpty()) {
                     dest = Job.Folders().GenerateKVTTempFile(numbered, false, true);

@@ -1501,17 +1501,17 @@ int TVideoRenderer::GetMPEGAspectCode(int code) const
     if (d->Job.Request().IsWidescreenOutput() || code == 13)
         return 3;
     switch (code) {
-    case 0:
-    case 1:
-    case 3:
-    case 4:
-    case 6:
-    case 10:
-    case 11:
-    case 12:
-    case 99:
+    case sfVCD:
+    case sfSVCD:
+    case sfXSVCD:
+    case sfDVD:
+    case sfDVDPC:
+    case sfVCDMPEG:
+    case sfSVCDMPEG:
+    case sfDVDMPEG:
+    case sfDVDPCVideo:
         return 2;
-    case 17: {
+    case sfMPEG4: {
         const QSize size = d->Job.Request().GetOutputVideoSize();
         const float r = size.height() > 0 ? float(size.width()) / float(size.height()) : 1.0f;
         return r > 1.55f ? 3 : r > 1.17f ? 2 : 1;
@@ -1597,9 +1597,11 @@ bool TVideoRenderer::CreateVideoFrameImage(const QString &file, QImage &bitmap, 
         QPainter painter(&bitmap);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         if (!cropped) {
+            TFitOptions fit;
+            fit.CropPercent = d->Job.Request().GetProject().AutoCropPercent;
             TRect r;
-            GetFitRect(picture.width(), picture.height(), size.width() - 2 * hi, size.height() - 2 * vi, hi,
-                       vi, true, true, true, true, d->Job.Request().GetProject().AutoCropPercent, false, r);
+            GetFitRect(picture.width(), picture.height(),
+                       QSize(size.width() - 2 * hi, size.height() - 2 * vi), QPoint(hi, vi), fit, r);
             const QSize target(r.Right - r.Left, r.Bottom - r.Top);
             if (target.width() < 1 || target.height() < 1)
                 throw EIEFunctionError(QStringLiteral("Bitmap resize error"));
@@ -1647,52 +1649,52 @@ TFormatSetup FormatSetupOf(int code, int quality, bool ac3)
 {
     TFormatSetup s;
     switch (code) {
-    case 0:
-    case 10:
+    case sfVCD:
+    case sfVCDMPEG:
         s.Preset = MCL_PRESET_MPEG1;
         break;
-    case 2:
-    case 15:
+    case sfXVCD:
+    case sfMPEG1:
         s.Preset = MCL_PRESET_MPEG1;
         s.Size = code == 2 ? fsStandard : fsOwn;
         s.VideoCodec = code == 15 ? uint32_t(MCL_VCODEC_MPEG1) : 0u;
         break;
-    case 1:
-    case 11:
+    case sfSVCD:
+    case sfSVCDMPEG:
         s.Preset = MCL_PRESET_SVCD;
         break;
-    case 3:
+    case sfXSVCD:
         s.Preset = MCL_PRESET_SVCD;
         s.Size = fsStandard;
         break;
-    case 7:
-    case 14:
-    case 16:
-    case 199:
+    case sfYouTube:
+    case sfYouTubeMPEG2:
+    case sfMPEG2:
+    case sfHDMPEG:
         s.Preset = MCL_PRESET_SVCD;
         s.Size = fsOwn;
         s.VideoCodec = MCL_VCODEC_MPEG2;
         break;
-    case 4:
-    case 6:
-    case 12:
-    case 99:
+    case sfDVD:
+    case sfDVDPC:
+    case sfDVDMPEG:
+    case sfDVDPCVideo:
         s.Preset = quality == 3 ? MCL_PRESET_DVD_BEST : MCL_PRESET_DVD;
         s.AudioCodec = ac3 ? MCL_ACODEC_AC3 : MCL_ACODEC_MP2;
         break;
-    case 13:
-    case 17:
+    case sfBlurayMPEG4:
+    case sfMPEG4:
         s.Preset = MCL_PRESET_MPEG4;
         s.Size = fsOwn;
         s.Log = QStringLiteral("Format: MPEG-4 (%1)").arg(code);
         break;
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-    case 22:
-    case 23:
-    case 24: {
+    case sfAVIDivX:
+    case sfAVIXviD:
+    case sfAVICinepak:
+    case sfAVIIndeo:
+    case sfAVIMicrosoft:
+    case sfAVIRLE:
+    case sfAVIUncompressed: {
         static const char *const fourCCs[] = {"cvid", "IV32", "msvc", "mrle", "DIB "};
         s.Preset = code == 19 ? MCL_PRESET_AVI_XVID : MCL_PRESET_AVI_DIVX;
         s.Size = fsOwn;
@@ -1700,10 +1702,10 @@ TFormatSetup FormatSetupOf(int code, int quality, bool ac3)
         s.Log = QStringLiteral("Format: AVI (%1)").arg(code);
         break;
     }
-    case 25:
-    case 26:
-    case 27:
-    case 28:
+    case sfWMV7:
+    case sfWMV8:
+    case sfWMV9:
+    case sfWMV9Advanced:
         s.Preset = MCL_PRESET_WMV;
         s.Size = fsOwn;
         s.Log = QStringLiteral("Format: WMV (%1, %2)").arg(MCL_PRESET_WMV).arg(code);
