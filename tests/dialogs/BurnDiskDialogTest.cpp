@@ -98,18 +98,9 @@ protected:
             writeToneWav(tone, 2.0);
         }
         wizard = std::make_unique<TdlgBurnDisk>(nullptr, &host, &browser);
-        EXPECT_TRUE(wizard->Job().PrepareDialog({.Mode = mode,
-                                                 .Purpose = QStringLiteral("Burning project: x"),
-                                                 .TVFormat = 1,
-                                                 .FormatCode = 4,
-                                                 .OutputPath = {},
-                                                 .Quality = 1,
-                                                 .Chapters = {},
-                                                 .Music = {tone},
-                                                 .FrameRecords = &records,
-                                                 .Frames = frames,
-                                                 .Project = project,
-                                                 .SlideshowName = QStringLiteral("Trip")}));
+        EXPECT_TRUE(wizard->Job().PrepareDialog(JobSetupOf(mode, QStringLiteral("Burning project: x"), 1, 4,
+                                                           {}, 1, {}, {tone}, &records, frames, project,
+                                                           QStringLiteral("Trip"))));
         jobsEnded = std::make_unique<QSignalSpy>(wizard.get(), &TdlgBurnDisk::JobEnded);
         wizard->show();
         return *wizard;

@@ -25,18 +25,9 @@ protected:
     bool Prepare(TBurnDiskJob &job, const QStringList &frames, const QStringList &music = {},
                  const TVtlProject *project = nullptr, int mode = bjmProject, int format = 4)
     {
-        return job.PrepareDialog({.Mode = mode,
-                                  .Purpose = QStringLiteral("Burning project: x"),
-                                  .TVFormat = 0,
-                                  .FormatCode = format,
-                                  .OutputPath = {},
-                                  .Quality = 1,
-                                  .Chapters = {},
-                                  .Music = music,
-                                  .FrameRecords = &records,
-                                  .Frames = frames,
-                                  .Project = project ? *project : Project(),
-                                  .SlideshowName = QStringLiteral("Trip")});
+        return job.PrepareDialog(JobSetupOf(mode, QStringLiteral("Burning project: x"), 0, format, {}, 1, {},
+                                            music, &records, frames, project ? *project : Project(),
+                                            QStringLiteral("Trip")));
     }
 
     TVtlFrameRecords records;

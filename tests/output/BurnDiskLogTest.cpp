@@ -59,18 +59,8 @@ TEST_F(BurnDiskLogTest, TheLogStartsWithItsHeaderAndTheOldLogIsKept)
 {
     writeAll(LoggingSettings.LogFileName, "previous run\n");
     TBurnDiskJob job(&host, &view);
-    ASSERT_TRUE(job.PrepareDialog({.Mode = bjmProject,
-                                   .Purpose = "Burning project: /shows/Trip.vtl",
-                                   .TVFormat = 0,
-                                   .FormatCode = 4,
-                                   .OutputPath = {},
-                                   .Quality = 1,
-                                   .Chapters = {},
-                                   .Music = {},
-                                   .FrameRecords = {},
-                                   .Frames = {MakeFile("a.jpg")},
-                                   .Project = TVtlProject(),
-                                   .SlideshowName = "Trip"}));
+    ASSERT_TRUE(job.PrepareDialog(JobSetupOf(bjmProject, "Burning project: /shows/Trip.vtl", 0, 4, {}, 1, {},
+                                             {}, {}, {MakeFile("a.jpg")}, TVtlProject(), "Trip")));
     job.FormShow();
     EXPECT_EQ(readAll(GetLogFileName(LoggingSettings, 1)), "previous run\n");
     const QStringList lines = LogLines(job);
@@ -88,18 +78,8 @@ TEST_F(BurnDiskLogTest, TheLogStartsWithItsHeaderAndTheOldLogIsKept)
 TEST_F(BurnDiskLogTest, SummaryIsWrittenAtTheEnd)
 {
     auto job = MakeJob();
-    ASSERT_TRUE(job->PrepareDialog({.Mode = bjmProject,
-                                    .Purpose = "Burning project: x",
-                                    .TVFormat = 0,
-                                    .FormatCode = 4,
-                                    .OutputPath = {},
-                                    .Quality = 1,
-                                    .Chapters = {},
-                                    .Music = {},
-                                    .FrameRecords = {},
-                                    .Frames = {MakeFile("a.jpg")},
-                                    .Project = TVtlProject(),
-                                    .SlideshowName = "Trip"}));
+    ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, "Burning project: x", 0, 4, {}, 1, {}, {}, {},
+                                              {MakeFile("a.jpg")}, TVtlProject(), "Trip")));
     job->FormShow();
     job->Log().AddToLog("CheckSpaceOnDisk", "Aborted due to excess size", true);
     job->Log().AddToLog("CheckSpaceOnDisk", "Aborted due to excess size", true);

@@ -9,6 +9,7 @@
 #include "output/BurnDiskJob.h"
 #include "output/BurnJobLog.h"
 #include "output/BurnJobView.h"
+#include "output/BurnRequest.h"
 #include "output/BurnWizardHost.h"
 #include "output/OutputServices.h"
 #include "platform/Dialogs.h"
@@ -23,6 +24,17 @@
 #include <optional>
 
 namespace vtl::test {
+
+// A job's setup in the order of its fields, as the tests give it.
+inline TBurnJobSetup JobSetupOf(int mode, const QString &purpose, int tvFormat, int formatCode,
+                                const QString &outputPath, int quality, const QStringList &chapters,
+                                const QStringList &music, TVtlFrameRecords *records,
+                                const QStringList &frames, const TVtlProject &project,
+                                const QString &slideshowName)
+{
+    return {mode,     purpose, tvFormat, formatCode, outputPath, quality,
+            chapters, music,   records,  frames,     project,    slideshowName};
+}
 
 class TFakeHost : public TBurnWizardHost
 {

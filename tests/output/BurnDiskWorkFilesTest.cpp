@@ -24,18 +24,8 @@ protected:
         auto job = MakeJob();
         TVtlProject project;
         SetDefaultProjectSettings(project);
-        EXPECT_TRUE(job->PrepareDialog({.Mode = bjmProject,
-                                        .Purpose = "Burning project: x",
-                                        .TVFormat = 0,
-                                        .FormatCode = 4,
-                                        .OutputPath = {},
-                                        .Quality = 1,
-                                        .Chapters = {},
-                                        .Music = {},
-                                        .FrameRecords = {},
-                                        .Frames = {MakeFile("a.jpg")},
-                                        .Project = project,
-                                        .SlideshowName = "Trip"}));
+        EXPECT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, "Burning project: x", 0, 4, {}, 1, {}, {}, {},
+                                                  {MakeFile("a.jpg")}, project, "Trip")));
         job->Request().SetSelectedSlideshowFormat(4);
         job->Request().Pages().SaveToFile = false;
         return job;
@@ -306,18 +296,8 @@ protected:
         project.FadeInOutDuration = 1;
         project.MotionEffects.clear();
         auto job = MakeJob();
-        EXPECT_TRUE(job->PrepareDialog({.Mode = bjmProject,
-                                        .Purpose = "x",
-                                        .TVFormat = 0,
-                                        .FormatCode = format,
-                                        .OutputPath = {},
-                                        .Quality = quality,
-                                        .Chapters = {},
-                                        .Music = {},
-                                        .FrameRecords = &records,
-                                        .Frames = {a, b},
-                                        .Project = project,
-                                        .SlideshowName = "Trip"}));
+        EXPECT_TRUE(job->PrepareDialog(
+            JobSetupOf(bjmProject, "x", 0, format, {}, quality, {}, {}, &records, {a, b}, project, "Trip")));
         job->Request().SetSelectedSlideshowFormat(format);
         job->Request().SetTVFormat(0);
         job->Request().SetFrameRate();

@@ -667,18 +667,8 @@ TEST_F(BurnWizardPagesTest, ViewerSettingsOfAPCSlideshow)
         SCOPED_TRACE(c.Looping);
         TVtlProject project = ShortShowProject();
         project.LoopSlideshow = c.Loops;
-        ASSERT_TRUE(job->PrepareDialog({.Mode = bjmProject,
-                                        .Purpose = "x",
-                                        .TVFormat = 0,
-                                        .FormatCode = 5,
-                                        .OutputPath = {},
-                                        .Quality = 1,
-                                        .Chapters = {},
-                                        .Music = {},
-                                        .FrameRecords = &records,
-                                        .Frames = frames,
-                                        .Project = project,
-                                        .SlideshowName = "Trip"}));
+        ASSERT_TRUE(job->PrepareDialog(
+            JobSetupOf(bjmProject, "x", 0, 5, {}, 1, {}, {}, &records, frames, project, "Trip")));
         AdvancedOptions.ConfirmPCSlideshowLooping = c.Confirm;
         AdvancedOptions.SlideshowPreviewQuality = c.Loops ? 2 : 1;
         job->Request().Pages().ImageSSManualAdvance = c.Confirm;

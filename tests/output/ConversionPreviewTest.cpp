@@ -136,18 +136,9 @@ TEST_F(ConversionPreviewRenderTest, TheRendererShowsTheFramesItEncodes)
         BurnDefaults.ShowConversionPreview = on;
         auto job = MakeJob();
         job->StartSlideshowLog();
-        ASSERT_TRUE(job->PrepareDialog({.Mode = bjmProject,
-                                        .Purpose = QStringLiteral("Burning project: x"),
-                                        .TVFormat = 1,
-                                        .FormatCode = 0,
-                                        .OutputPath = {},
-                                        .Quality = 1,
-                                        .Chapters = {},
-                                        .Music = {},
-                                        .FrameRecords = &records,
-                                        .Frames = {a},
-                                        .Project = project,
-                                        .SlideshowName = QStringLiteral("Trip")}));
+        ASSERT_TRUE(
+            job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), 1, 0, {}, 1, {},
+                                          {}, &records, {a}, project, QStringLiteral("Trip"))));
         job->Request().SetTVFormat(1);
         job->Request().SetFrameRate();
         TConversionPreview &preview = job->ConversionPreview();

@@ -102,18 +102,9 @@ protected:
             showFrames = frames;
         auto job = std::make_unique<TBurnDiskJob>(jobHost ? jobHost : &musicHost, jobView ? jobView : &view);
         job->StartSlideshowLog();
-        EXPECT_TRUE(job->PrepareDialog({.Mode = bjmProject,
-                                        .Purpose = QStringLiteral("Burning project: x"),
-                                        .TVFormat = tvFormat,
-                                        .FormatCode = 4,
-                                        .OutputPath = {},
-                                        .Quality = 1,
-                                        .Chapters = {frames.at(1), frames.at(3)},
-                                        .Music = music,
-                                        .FrameRecords = &records,
-                                        .Frames = showFrames,
-                                        .Project = project,
-                                        .SlideshowName = QStringLiteral("Trip")}));
+        EXPECT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), tvFormat,
+                                                  4, {}, 1, {frames.at(1), frames.at(3)}, music, &records,
+                                                  showFrames, project, QStringLiteral("Trip"))));
         job->Request().SetSelectedSlideshowFormat(format);
         job->Request().SetTVFormat(tvFormat);
         job->Request().SetFrameRate();
@@ -512,18 +503,8 @@ TEST_F(CreationJobTest, AnEMailedVideoIsHandedToTheMailProgram)
         job->StartSlideshowLog();
         TVtlProject project = ShortShowProject();
         project.Title = "Summer; rm -rf ~";
-        ASSERT_TRUE(job->PrepareDialog({.Mode = bjmEmailVideo,
-                                        .Purpose = "E-mail",
-                                        .TVFormat = 1,
-                                        .FormatCode = 17,
-                                        .OutputPath = video,
-                                        .Quality = 1,
-                                        .Chapters = {},
-                                        .Music = {},
-                                        .FrameRecords = {},
-                                        .Frames = {MakeFile("a.jpg")},
-                                        .Project = project,
-                                        .SlideshowName = "Trip"}));
+        ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmEmailVideo, "E-mail", 1, 17, video, 1, {}, {}, {},
+                                                  {MakeFile("a.jpg")}, project, "Trip")));
         job->Request().SetSelectedSlideshowFormat(17);
         ASSERT_EQ(job->Request().GetOutputAction(), oaSaveVideo);
         TVideoRenderer renderer(*job);
@@ -557,18 +538,8 @@ TEST_F(CreationJobTest, AnEMailedVideoIsHandedToTheMailProgram)
     const QString video = path("fails.mp4");
     writeAll(video, "video");
     auto job = MakeJob();
-    ASSERT_TRUE(job->PrepareDialog({.Mode = bjmEmailVideo,
-                                    .Purpose = "E-mail",
-                                    .TVFormat = 1,
-                                    .FormatCode = 17,
-                                    .OutputPath = video,
-                                    .Quality = 1,
-                                    .Chapters = {},
-                                    .Music = {},
-                                    .FrameRecords = {},
-                                    .Frames = {MakeFile("a.jpg")},
-                                    .Project = ShortShowProject(),
-                                    .SlideshowName = "Trip"}));
+    ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmEmailVideo, "E-mail", 1, 17, video, 1, {}, {}, {},
+                                              {MakeFile("a.jpg")}, ShortShowProject(), "Trip")));
     job->Request().SetSelectedSlideshowFormat(17);
     TVideoRenderer renderer(*job);
     Boxes.clear();
@@ -625,18 +596,8 @@ TEST_F(CreationJobTest, CompletionTextsAndModalResults)
         if (c.Mode == bjmMultishowVideo)
             job->PrepareDialog_SingleVideo(c.Mode, "Video", 1, c.Output, 1, made, "Trip");
         else
-            ASSERT_TRUE(job->PrepareDialog({.Mode = c.Mode,
-                                            .Purpose = "Project",
-                                            .TVFormat = 1,
-                                            .FormatCode = c.Format,
-                                            .OutputPath = c.Output,
-                                            .Quality = 1,
-                                            .Chapters = {},
-                                            .Music = {},
-                                            .FrameRecords = {},
-                                            .Frames = {MakeFile("a.jpg")},
-                                            .Project = ShortShowProject(),
-                                            .SlideshowName = "Trip"}));
+            ASSERT_TRUE(job->PrepareDialog(JobSetupOf(c.Mode, "Project", 1, c.Format, c.Output, 1, {}, {}, {},
+                                                      {MakeFile("a.jpg")}, ShortShowProject(), "Trip")));
         job->Request().SetSelectedSlideshowFormat(c.Format);
         job->Request().Pages().SaveToFileEnabled = true;
         job->Request().Pages().SaveToFile = c.Save;
@@ -756,18 +717,8 @@ TEST_F(CreationJobTest, CancellingAuthoringBurningAndTheIdleWizard)
     frames = {Photo("a.jpg", 1)};
     tone = path("tone.wav");
     writeToneWav(tone, 2.0);
-    ASSERT_TRUE(job->PrepareDialog({.Mode = bjmProject,
-                                    .Purpose = "Burning project: x",
-                                    .TVFormat = 1,
-                                    .FormatCode = 4,
-                                    .OutputPath = {},
-                                    .Quality = 1,
-                                    .Chapters = {},
-                                    .Music = {tone},
-                                    .FrameRecords = &records,
-                                    .Frames = frames,
-                                    .Project = ShortShowProject(),
-                                    .SlideshowName = "Trip"}));
+    ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, "Burning project: x", 1, 4, {}, 1, {}, {tone},
+                                              &records, frames, ShortShowProject(), "Trip")));
     job->Request().SetSelectedSlideshowFormat(4);
     job->Request().SetTVFormat(1);
     job->Request().Pages().SaveToFileEnabled = job->Request().Pages().SaveToFile = true;

@@ -195,18 +195,8 @@ TEST_F(DVDFileSetTest, FileSystemOfEachOutputAction)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Action);
         auto job = StartedJob();
-        ASSERT_TRUE(job->PrepareDialog({.Mode = bjmProject,
-                                        .Purpose = "Burning project: x",
-                                        .TVFormat = 1,
-                                        .FormatCode = c.Format,
-                                        .OutputPath = {},
-                                        .Quality = 1,
-                                        .Chapters = {},
-                                        .Music = {},
-                                        .FrameRecords = {},
-                                        .Frames = {MakeFile("a.jpg")},
-                                        .Project = TVtlProject(),
-                                        .SlideshowName = "Trip"}));
+        ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, "Burning project: x", 1, c.Format, {}, 1, {},
+                                                  {}, {}, {MakeFile("a.jpg")}, TVtlProject(), "Trip")));
         job->Request().SetSelectedSlideshowFormat(c.Format);
         job->Request().Pages().SaveToFileEnabled = true;
         job->Request().Pages().SaveToFile = c.Save;

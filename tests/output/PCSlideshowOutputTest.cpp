@@ -116,18 +116,8 @@ protected:
     {
         auto job = std::make_unique<TBurnDiskJob>(&viewerHost, &view);
         job->StartSlideshowLog();
-        EXPECT_TRUE(job->PrepareDialog({.Mode = bjmProject,
-                                        .Purpose = QStringLiteral("Burning project: x"),
-                                        .TVFormat = 1,
-                                        .FormatCode = format,
-                                        .OutputPath = {},
-                                        .Quality = 1,
-                                        .Chapters = chapters,
-                                        .Music = music,
-                                        .FrameRecords = &records,
-                                        .Frames = frames,
-                                        .Project = project,
-                                        .SlideshowName = name}));
+        EXPECT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), 1, format,
+                                                  {}, 1, chapters, music, &records, frames, project, name)));
         job->Request().SetSelectedSlideshowFormat(format);
         return job;
     }

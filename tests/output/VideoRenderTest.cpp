@@ -114,18 +114,9 @@ protected:
     {
         auto job = std::make_unique<TBurnDiskJob>(jobHost ? jobHost : &host, &view);
         job->StartSlideshowLog();
-        EXPECT_TRUE(job->PrepareDialog({.Mode = bjmProject,
-                                        .Purpose = QStringLiteral("Burning project: x"),
-                                        .TVFormat = tvFormat,
-                                        .FormatCode = format,
-                                        .OutputPath = {},
-                                        .Quality = 1,
-                                        .Chapters = chapters,
-                                        .Music = music,
-                                        .FrameRecords = &records,
-                                        .Frames = frames,
-                                        .Project = project,
-                                        .SlideshowName = QStringLiteral("Trip")}));
+        EXPECT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), tvFormat,
+                                                  format, {}, 1, chapters, music, &records, frames, project,
+                                                  QStringLiteral("Trip"))));
         job->Request().SetTVFormat(tvFormat);
         job->Request().SetFrameRate();
         job->Estimates().CalculateTotals(-1);
@@ -459,18 +450,8 @@ TEST_F(VideoRenderTest, AFrameUpdateErrorShowsOneMessageAndLogsEveryFrame)
     TFailingView failing;
     auto job = std::make_unique<TBurnDiskJob>(&host, &failing);
     job->StartSlideshowLog();
-    ASSERT_TRUE(job->PrepareDialog({.Mode = bjmProject,
-                                    .Purpose = QStringLiteral("Burning project: x"),
-                                    .TVFormat = 1,
-                                    .FormatCode = 0,
-                                    .OutputPath = {},
-                                    .Quality = 1,
-                                    .Chapters = {},
-                                    .Music = {},
-                                    .FrameRecords = &records,
-                                    .Frames = {a},
-                                    .Project = project,
-                                    .SlideshowName = QStringLiteral("Trip")}));
+    ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), 1, 0, {}, 1,
+                                              {}, {}, &records, {a}, project, QStringLiteral("Trip"))));
     job->Request().SetTVFormat(1);
     job->Request().SetFrameRate();
     TVideoRenderer renderer(*job, &pages);
@@ -714,18 +695,9 @@ TEST_F(VideoRenderTest, ASplitOutputIsReported)
         splitting.Part = c.Written ? part : QString();
         auto job = std::make_unique<TBurnDiskJob>(&host, &splitting);
         job->StartSlideshowLog();
-        ASSERT_TRUE(job->PrepareDialog({.Mode = bjmProject,
-                                        .Purpose = QStringLiteral("Burning project: x"),
-                                        .TVFormat = 1,
-                                        .FormatCode = 0,
-                                        .OutputPath = {},
-                                        .Quality = 1,
-                                        .Chapters = {},
-                                        .Music = {},
-                                        .FrameRecords = &records,
-                                        .Frames = {a},
-                                        .Project = project,
-                                        .SlideshowName = QStringLiteral("Trip")}));
+        ASSERT_TRUE(
+            job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), 1, 0, {}, 1, {},
+                                          {}, &records, {a}, project, QStringLiteral("Trip"))));
         job->Request().SetTVFormat(1);
         job->Request().SetFrameRate();
         TVideoRenderer renderer(*job, &pages);
