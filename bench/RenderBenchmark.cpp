@@ -9,6 +9,9 @@
 #include "model/Globals.h"
 #include "model/ProjectTypes.h"
 #include "output/BurnDiskJob.h"
+#include "output/BurnEstimates.h"
+#include "output/BurnRequest.h"
+#include "output/BurnWizardHost.h"
 #include "output/VideoRenderer.h"
 #include "platform/Dialogs.h"
 #include "platform/Mcl.h"
@@ -167,23 +170,33 @@ int main(int argc, char **argv)
     project.MusicPlayback = 1;
     TBenchHost host;
     TBurnDiskJob job(&host);
-    if (!job.PrepareDialog(bjmProject, QStringLiteral("Burning project: bench"), 1, 4, QString(), 1, {},
-                           {music}, &records, files, project, QStringLiteral("Bench"))) {
+    if (!job.PrepareDialog({.Mode = bjmProject,
+                            .Purpose = QStringLiteral("Burning project: bench"),
+                            .TVFormat = 1,
+                            .FormatCode = 4,
+                            .OutputPath = {},
+                            .Quality = 1,
+                            .Chapters = {},
+                            .Music = {music},
+                            .FrameRecords = &records,
+                            .Frames = files,
+                            .Project = project,
+                            .SlideshowName = QStringLiteral("Bench")})) {
         std::fprintf(stderr, "The job could not be prepared\n");
         return 1;
     }
-    job.SetTVFormat(1);
-    job.SetFrameRate();
-    job.CalculateTotals(-1);
+    job.Request().SetTVFormat(1);
+    job.Request().SetFrameRate();
+    job.Estimates().CalculateTotals(-1);
     TVideoRenderer renderer(job);
     const QString renderOut = dir.filePath(QStringLiteral("show.mpg"));
     TTimes render;
     for (int run = 0; run < runs; ++run) {
         bool ok = false;
         KeepBest(render, Measure([&] {
-                     ok = renderer.ConvertToVideoFile(renderOut, &job.MusicFiles(), false,
-                                                      job.GetTotalDisplayTime(), true, false, false,
-                                                      QString());
+                     ok = renderer.ConvertToVideoFile(renderOut, &job.Request().MusicFiles(), false,
+                                                      job.Estimates().GetTotalDisplayTime(), true, false,
+                                                      false, QString());
                  }));
         if (!ok) {
             std::fprintf(stderr, "The render failed\n");
@@ -191,7 +204,7 @@ int main(int argc, char **argv)
         }
     }
     const long renderPeakMB = PeakMB();
-    const int frames = job.GetOutputFrameCount();
+    const int frames = job.Estimates().GetOutputFrameCount();
 
     // The same number of plain frames and the same audio through the media layer alone.
     QImage plain[2];
@@ -248,7 +261,7 @@ int main(int argc, char **argv)
     QFile::remove(raw);
 
     std::printf("Show: %d photos, %d output frames (%.0f s)\n", photos, frames,
-                double(job.GetTotalDisplayTime()));
+                double(job.Estimates().GetTotalDisplayTime()));
     std::printf("Least of %d runs\n", runs);
     std::printf("Render:                wall %7.2f s   CPU %7.2f s\n", render.Wall, render.Cpu);
     std::printf("Plain encoding:        wall %7.2f s   CPU %7.2f s\n", encode.Wall, encode.Cpu);

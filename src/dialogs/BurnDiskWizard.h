@@ -5,6 +5,7 @@
 #pragma once
 
 #include "output/BurnDiskJob.h"
+#include "output/BurnJobView.h"
 
 #include <QDialog>
 #include <memory>
@@ -25,6 +26,11 @@ class QWidget;
 
 namespace vtl {
 
+class TBurnCompletionPage;
+class TBurnDestinationPage;
+class TBurnFormatPage;
+class TBurnGenerationPage;
+class TBurnSettingsPage;
 class TBurnWizardPages;
 class TCreationJob;
 class TdlgPreviewConversion;
@@ -59,8 +65,9 @@ public:
 
     // ---- Pages ----
 
-    // Activates page 1 to 5; an active page's show handler runs again.
+    // Activates the page; an active page's show handler runs again.
     void ShowPage(int index);
+    // The page shown (a TWizardPage).
     int ActivePage() const;
     void ShowStepCaption(int step);
 
@@ -96,57 +103,14 @@ public:
     void EnableBufferDisplay(bool on) override;
     void ShowCloseButton(bool close) override;
 
-    // ---- Controls ----
+    // ---- Pages ----
 
     QStackedWidget *pgcWiz = nullptr;
-    // Page 1
-    QListWidget *cmbOutputFormat_ = nullptr;
-    QGroupBox *grpFormat = nullptr;
-    QLabel *lblFormat = nullptr, *lblNotes = nullptr, *lblquality = nullptr,
-           *lblplayercompatibility = nullptr, *lblPCcompatiblity = nullptr, *lblusabledisks = nullptr;
-    QLabel *lblDisplayTime = nullptr, *lblDisplaySize = nullptr;
-    QPushButton *btnPrevious1 = nullptr, *btnNext1 = nullptr, *btnCancel1 = nullptr, *btnPreview1 = nullptr,
-                *btnHelp1 = nullptr;
-    // Page 2
-    QLabel *lblDisplayOptions = nullptr, *lblOutputQuality = nullptr, *lblTVFormat = nullptr,
-           *lblYouTubeSize = nullptr;
-    QComboBox *cmbOutputQuality = nullptr, *cmbYouTubeSize = nullptr;
-    QLineEdit *edtTVFormat = nullptr;
-    QPushButton *btnTVFormat = nullptr;
-    QWidget *pnlVideoFileOptions = nullptr;
-    QComboBox *cmbVideoFileFormat = nullptr, *cmbVideoFileCodec = nullptr;
-    QLabel *lblVideoFileFormat = nullptr, *lblVideoFileSize = nullptr;
-    TQSpinEdit *spnVideoFileCustomX = nullptr, *spnVideoFileCustomY = nullptr;
-    QWidget *pnlImageSSOptions = nullptr;
-    QCheckBox *chkImageSSManualAdvance = nullptr, *chkImageSSNavToolbar = nullptr;
-    QPushButton *btnOtherPCSlideshowSettings = nullptr;
-    QWidget *pnlPDFOptions = nullptr;
-    TQSpinEdit *spnTitlePageDimsX = nullptr, *spnTitlePageDimsY = nullptr;
-    QCheckBox *chkShrinkLargeImages = nullptr;
-    QComboBox *cmbPDFPaperSize = nullptr, *cmbPDFCompression = nullptr;
-    QPushButton *btnPrevious2 = nullptr, *btnNext2 = nullptr, *btnCancel2 = nullptr, *btnPreview2 = nullptr,
-                *btnHelp2 = nullptr;
-    // Page 3
-    QRadioButton *rdbBurnToDisk = nullptr, *rdbSaveToFile = nullptr;
-    QComboBox *cmbBurner = nullptr;
-    QLabel *lblCDROM = nullptr, *lblSaveToFile = nullptr;
-    QPushButton *bAdvance = nullptr, *btnChangeTransport = nullptr, *btnBrowse = nullptr;
-    TLinkLabel *lnkNoBurnerInfo = nullptr;
-    QLineEdit *edtOutputFile = nullptr;
-    QPushButton *btnPrevious3 = nullptr, *btnFinish3 = nullptr, *btnCancel3 = nullptr, *btnPreview3 = nullptr,
-                *btnHelp3 = nullptr;
-    // Page 4
-    QLabel *lblCurrentTask = nullptr, *lblBuffer = nullptr;
-    QProgressBar *pbrCurrent = nullptr, *pbrTotal = nullptr, *pbrBuffer = nullptr;
-    QPlainTextEdit *memLog = nullptr;
-    QPushButton *btnBurnOptions = nullptr;
-    QMenu *popBurnOptions = nullptr;
-    TLinkLabel *LinkLabel1 = nullptr;
-    QPushButton *btnPrevious4 = nullptr, *btnFinish4 = nullptr, *btnCancel4 = nullptr;
-    // Page 5
-    QLabel *lblSuccess = nullptr;
-    TLinkLabel *lnkLaunch1 = nullptr, *lnkLaunch2 = nullptr, *LinkLabel2 = nullptr;
-    QPushButton *btnPrevious5 = nullptr, *btnFinish5 = nullptr, *btnClose5 = nullptr;
+    TBurnFormatPage &FormatPage() const { return *FFormatPage; }
+    TBurnSettingsPage &SettingsPage() const { return *FSettingsPage; }
+    TBurnDestinationPage &DestinationPage() const { return *FDestinationPage; }
+    TBurnGenerationPage &GenerationPage() const { return *FGenerationPage; }
+    TBurnCompletionPage &CompletionPage() const { return *FCompletionPage; }
 
 Q_SIGNALS:
     // A job run on page 4 has ended (before the window shows its result or closes).
@@ -161,13 +125,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QWidget *CreateFormatPage();
-    QWidget *CreateSettingsPage();
-    QWidget *CreateDestinationPage();
-    QWidget *CreateGenerationPage();
-    QWidget *CreateCompletionPage();
-    QWidget *ButtonRow(std::initializer_list<QPushButton *> left, std::initializer_list<QPushButton *> right);
-    QPushButton *Button(const QString &name, const QString &caption);
+    // The pages' controls to the handlers.
+    void ConnectPages();
 
     void WriteControls();
     void ReadControls();
@@ -203,6 +162,12 @@ private:
     // The conversion has ended: its preview window goes, the setting stays as it is.
     void FreeConversionPreview();
 
+    // The pages, owned by pgcWiz.
+    TBurnFormatPage *FFormatPage = nullptr;
+    TBurnSettingsPage *FSettingsPage = nullptr;
+    TBurnDestinationPage *FDestinationPage = nullptr;
+    TBurnGenerationPage *FGenerationPage = nullptr;
+    TBurnCompletionPage *FCompletionPage = nullptr;
     std::unique_ptr<TBurnDiskJob> FJob;
     std::unique_ptr<TBurnWizardPages> FPages;
     std::unique_ptr<TBurnWizardBrowser> FOwnBrowser;

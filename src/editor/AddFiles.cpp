@@ -184,11 +184,12 @@ TDownsizedPhoto DownsizePhoto(const TDownsizeRequest &request, const std::atomic
         result.TargetName = request.TargetName;
         if (cancelled && cancelled->load())
             return result;
+        TThumbnailStyle style;
+        style.W = style.H = request.Limit;
+        style.Quality = request.Filter;
         QImage bitmap;
-        result.Encoded =
-            LoadImageForThumbnail(bitmap, request.Source, request.Limit, request.Limit, clWhite, clWhite, 0,
-                                  0, false, clWhite, false, true, request.Filter, false) &&
-            EncodeBitmapForImageFile(bitmap, request.TargetName, request.Quality, result.Data);
+        result.Encoded = LoadImageForThumbnail(bitmap, request.Source, style) &&
+                         EncodeBitmapForImageFile(bitmap, request.TargetName, request.Quality, result.Data);
     } catch (...) {
         return TDownsizedPhoto();
     }

@@ -85,8 +85,8 @@ void TMainFullScreen::DoFullScreen(bool on, bool keepPlacement)
                 GetOutputFormatAspectRatio(OptimizeOutputForFormat, IsPALFormat(BurnDefaults.TVFormat));
             if (aspect > 0 && !screen.isEmpty()) {
                 TRect fit;
-                GetFitRect(1000, static_cast<int>(std::nearbyint(1000 / aspect)), screen.width(),
-                           screen.height(), 0, 0, true, true, true, true, 0, false, fit);
+                GetFitRect(1000, static_cast<int>(std::nearbyint(1000 / aspect)), screen.size(), QPoint(0, 0),
+                           TFitOptions(), fit);
                 viewRect = QRect(fit.Left, fit.Top, fit.Right - fit.Left, fit.Bottom - fit.Top);
             }
         }

@@ -4,6 +4,7 @@
 #include "model/Globals.h"
 #include "model/MainSettings.h"
 #include "output/BurnDiskJob.h"
+#include "output/BurnRequest.h"
 #include "platform/Dialogs.h"
 #include "utility/FileRoutine.h"
 #include "utility/ThumbnailLayout.h"

@@ -4,7 +4,7 @@
 // caption does.
 #pragma once
 
-#include "output/BurnDiskJob.h"
+#include "output/BurnWizardHost.h"
 #include "output/VideoRenderer.h"
 #include "pages/PageRenderHost.h"
 

@@ -3,8 +3,14 @@
 #include "model/Globals.h"
 #include "model/ProjectTypes.h"
 #include "output/BurnDiskJob.h"
-#include "output/CreationJob.h"
+#include "output/BurnEstimates.h"
+#include "output/BurnJobLog.h"
+#include "output/BurnRequest.h"
+#include "output/BurnRunState.h"
+#include "output/BurnWorkFolders.h"
+#include "output/CreationResult.h"
 #include "output/DVDAuthor.h"
+#include "output/MailProgram.h"
 #include "output/MediaFacts.h"
 #include "output/OutputFormats.h"
 #include "platform/Dialogs.h"
@@ -80,7 +86,7 @@ constexpr TFormatRow FormatRows[] = {
 
 const TFormatRow *FindFormatRow(int code)
 {
-    if (code == 99)
+    if (code == sfDVDPCVideo)
         code = 6;
     for (const TFormatRow &row : FormatRows)
         if (row.Code == code)
@@ -145,7 +151,7 @@ bool IsFormatListSeparator(const QString &text)
 QString GetFormatDisplayName(int code)
 {
     const TFormatRow *row = FindFormatRow(code);
-    return row && code != 99 ? QString::fromUtf8(row->DisplayName) : QString();
+    return row && code != sfDVDPCVideo ? QString::fromUtf8(row->DisplayName) : QString();
 }
 
 bool GetFormatInfo(int code, TFormatInfo &info)
@@ -212,24 +218,6 @@ const QStringList &YouTubeSizeItems()
     return items;
 }
 
-QSize GetYouTubeVideoSize(int index)
-{
-    switch (index) {
-    case 0:
-        return {426, 240};
-    case 1:
-        return {640, 360};
-    case 2:
-        return {854, 480};
-    case 4:
-        return {1920, 1080};
-    case 5:
-        return {2560, 1440};
-    default:
-        return {1280, 720};
-    }
-}
-
 int VideoFileFormatCodeOf(int formatItem, int codecItem)
 {
     if (formatItem == CustomVideoFormatItem)
@@ -239,9 +227,9 @@ int VideoFileFormatCodeOf(int formatItem, int codecItem)
 
 bool VideoFileFormatItemsOf(int code, int &formatItem, int &codecItem)
 {
-    if (code < 10 || code > 28)
+    if (code < sfVCDMPEG || code > sfWMV9Advanced)
         return false;
-    if (code < 15) {
+    if (code < sfMPEG1) {
         formatItem = code - 10;
     } else {
         formatItem = CustomVideoFormatItem;
@@ -253,61 +241,34 @@ bool VideoFileFormatItemsOf(int code, int &formatItem, int &codecItem)
 int SelectCodecForFormat(int format, int codecItem)
 {
     switch (format) {
-    case 10:
+    case sfVCDMPEG:
         return 0;
-    case 11:
-    case 12:
-    case 14:
-    case 99:
-    case 199:
+    case sfSVCDMPEG:
+    case sfDVDMPEG:
+    case sfYouTubeMPEG2:
+    case sfDVDPCVideo:
+    case sfHDMPEG:
         return 1;
-    case 13:
+    case sfBlurayMPEG4:
         return 2;
     default:
         return codecItem;
     }
 }
 
-QSize CustomVideoSizeFor(int format, bool pal, QSize youTubeSize, QSize customSize)
-{
-    QSize size = customSize;
-    switch (format) {
-    case 10:
-        GetSlideshowFormatEncodedSize(0, pal, customSize, size);
-        break;
-    case 11:
-        GetSlideshowFormatEncodedSize(1, pal, customSize, size);
-        break;
-    case 12:
-    case 99:
-        size = pal ? QSize(720, 576) : QSize(720, 480);
-        break;
-    case 13:
-    case 199:
-        size = QSize(1920, 1080);
-        break;
-    case 14:
-        size = youTubeSize;
-        break;
-    default:
-        break;
-    }
-    return size;
-}
-
 // ---- Output files ----
 
 int GetOutputFileKind(int format)
 {
-    if (format == 13 || format == 17)
+    if (format == sfBlurayMPEG4 || format == sfMPEG4)
         return 3;
-    if (format >= 18 && format <= 24)
+    if (format >= sfAVIDivX && format <= sfAVIUncompressed)
         return 2;
-    if (format >= 25 && format <= 28)
+    if (format >= sfWMV7 && format <= sfWMV9Advanced)
         return 13;
-    if (format == 100)
+    if (format == sfPDF)
         return 999;
-    if (format == 101)
+    if (format == sfImages)
         return 998;
     return 1;
 }
@@ -374,7 +335,7 @@ bool MatchesOutputFileMask(const QString &file, int format)
 
 bool IsFolderOutputFormat(int format)
 {
-    return format == 4 || format == 5 || format == 6 || format == 99;
+    return format == sfDVD || format == sfPC || format == sfDVDPC || format == sfDVDPCVideo;
 }
 
 // ---- Page states ----
@@ -382,16 +343,17 @@ bool IsFolderOutputFormat(int format)
 TSettingsPageState GetSettingsPageState(const TBurnDiskJob &job)
 {
     TSettingsPageState state;
-    const int format = job.GetSelectedSlideshowFormat();
-    state.VideoFileOptions = job.IsOtherVideoFileSelected();
-    state.YouTubeSize = format == 7;
-    state.ImageSSOptions = (format == 5 || format == 6 || format == 99) && job.GetMode() != bjmSingleVideo;
-    state.PDFOptions = format == 100 || format == 101;
-    state.PDFDetails = format == 100;
-    state.TVFormat = !(format == 5 || format == 7 || format == 100 || format == 101);
-    state.Quality = !(format == 5 || format == 100 || format == 101);
+    const int format = job.Request().GetSelectedSlideshowFormat();
+    state.VideoFileOptions = job.Request().IsOtherVideoFileSelected();
+    state.YouTubeSize = format == sfYouTube;
+    state.ImageSSOptions = (format == sfPC || format == sfDVDPC || format == sfDVDPCVideo) &&
+                           job.Request().GetMode() != bjmSingleVideo;
+    state.PDFOptions = format == sfPDF || format == sfImages;
+    state.PDFDetails = format == sfPDF;
+    state.TVFormat = !(format == sfPC || format == sfYouTube || format == sfPDF || format == sfImages);
+    state.Quality = !(format == sfPC || format == sfPDF || format == sfImages);
     state.DisplayOptions = state.TVFormat || state.Quality;
-    state.CustomSize = format >= 15 && format <= 28;
+    state.CustomSize = format >= sfMPEG1 && format <= sfWMV9Advanced;
     return state;
 }
 
@@ -443,14 +405,14 @@ TBurnWizardPages::TBurnWizardPages(TBurnDiskJob &job)
 
 void TBurnWizardPages::FormatChanged()
 {
-    FJob.SetOutputChanged(true);
+    FJob.Folders().SetOutputChanged(true);
     CheckVideoFileFormat();
     (void)UpdateOutputTarget();
 }
 
 void TBurnWizardPages::CheckVideoFileFormat()
 {
-    TBurnPageChoices &pages = FJob.Pages();
+    TBurnPageChoices &pages = FJob.Request().Pages();
     if (pages.FormatCode == sfOtherVideoFile &&
         (pages.VideoFileFormatCode < 10 || pages.VideoFileFormatCode > 28))
         pages.VideoFileFormatCode = 10;
@@ -458,33 +420,33 @@ void TBurnWizardPages::CheckVideoFileFormat()
 
 TOutputTarget TBurnWizardPages::UpdateOutputTarget()
 {
-    TBurnPageChoices &pages = FJob.Pages();
+    TBurnPageChoices &pages = FJob.Request().Pages();
     TOutputTarget target;
     const QString output = pages.OutputFile;
     const QString folder = IncludeTrailingSlash(BurnDefaults.DefaultOutputFolder);
     const QString base =
-        HasExtension(output) ? output : folder + FJob.GetSlideshowName() + QStringLiteral(".mpeg");
-    const int mode = FJob.GetMode();
+        HasExtension(output) ? output : folder + FJob.Request().GetSlideshowName() + QStringLiteral(".mpeg");
+    const int mode = FJob.Request().GetMode();
     if (mode == bjmMultishowVideo || mode == bjmMultishowProject || mode == bjmMultishowCompile)
         return target;
-    const int format = FJob.GetSelectedSlideshowFormat();
+    const int format = FJob.Request().GetSelectedSlideshowFormat();
     if (mode == bjmMultishowBurner || IsFolderOutputFormat(format)) {
         target.SaveToCaption = QStringLiteral("Save slideshow to Folder");
         target.LabelCaption = QStringLiteral("Folder:");
-        pages.OutputFile =
-            IncludeTrailingSlash(GetUniqueFolderName(folder + FJob.GetSlideshowName(), QStringLiteral("_")));
+        pages.OutputFile = IncludeTrailingSlash(
+            GetUniqueFolderName(folder + FJob.Request().GetSlideshowName(), QStringLiteral("_")));
         return target;
     }
     target.LabelCaption = QStringLiteral("Filename:");
-    if (FJob.IsOtherVideoFileSelected()) {
+    if (FJob.Request().IsOtherVideoFileSelected()) {
         target.SaveToCaption = QStringLiteral("Save to Video file");
         if (!MatchesOutputFileMask(output, format))
             pages.OutputFile =
                 GetUniqueFileName(ReplaceExt(base, GetOutputFileExt(format)), QStringLiteral("_"));
-    } else if (format == 100) {
+    } else if (format == sfPDF) {
         target.SaveToCaption = QStringLiteral("Save to Adobe PDF file");
         pages.OutputFile = GetUniqueFileName(ReplaceExt(base, QStringLiteral(".pdf")), QStringLiteral("_"));
-    } else if (format == 101) {
+    } else if (format == sfImages) {
         target.SaveToCaption = QStringLiteral("Save to Images");
         if (!IsImageFile(output))
             pages.OutputFile =
@@ -504,21 +466,21 @@ bool TBurnWizardPages::Inform(const QString &text)
 
 bool TBurnWizardPages::Next1()
 {
-    const int format = FJob.Pages().FormatCode;
-    if (format < 0)
+    const int format = FJob.Request().Pages().FormatCode;
+    if (format < sfVCD)
         return Inform(QStringLiteral("You need to select a Slideshow Format to proceed."));
-    if (format == 0)
+    if (format == sfVCD)
         ShowEstimatedVCDSize = true;
-    else if (format == 1)
+    else if (format == sfSVCD)
         ShowEstimatedVCDSize = false;
 
-    FJob.AddToLog(QStringLiteral("DVDAuthorPath"), QStringLiteral("File Exists (") + GetDVDAuthorPath() +
-                                                       QStringLiteral("): ") +
-                                                       YesNoText(DVDAuthorAvailable()));
+    FJob.Log().AddToLog(QStringLiteral("DVDAuthorPath"), QStringLiteral("File Exists (") +
+                                                             GetDVDAuthorPath() + QStringLiteral("): ") +
+                                                             YesNoText(DVDAuthorAvailable()));
 
-    if (format == 7) {
-        const int maxLength = FJob.GetYouTubeLimits().MaxLength;
-        const std::int64_t length = Round(FJob.GetTotalDisplayTime());
+    if (format == sfYouTube) {
+        const int maxLength = FJob.Request().GetYouTubeLimits().MaxLength;
+        const std::int64_t length = Round(FJob.Estimates().GetTotalDisplayTime());
         TWizardServices &services = WizardServices();
         if (maxLength < length && !services.YouTubeLengthWarningOff()) {
             bool dontShow = false;
@@ -541,9 +503,9 @@ bool TBurnWizardPages::Next1()
                 return false;
         }
         if (BurnDefaults.VCDFormat != 7)
-            FJob.Pages().SaveToFile = true;
+            FJob.Request().Pages().SaveToFile = true;
     }
-    if (format == 5)
+    if (format == sfPC)
         WizardServices().ShowUsageTip(
             21,
             QStringLiteral("The PC Slideshow format is primarily for creating disks for "
@@ -564,24 +526,24 @@ TNextStep TBurnWizardPages::Next2() const
 {
     // The e-mail job has no destination page. Every encoder comes with the system's packages, so no
     // format needs a download first.
-    return FJob.GetMode() == bjmEmailVideo ? TNextStep::StartJob : TNextStep::DestinationPage;
+    return FJob.Request().GetMode() == bjmEmailVideo ? TNextStep::StartJob : TNextStep::DestinationPage;
 }
 
 int TBurnWizardPages::Previous3() const
 {
-    return FJob.GetMode() == bjmMultishowBurner ? mrGoBack : 0;
+    return FJob.Request().GetMode() == bjmMultishowBurner ? mrGoBack : 0;
 }
 
 int TBurnWizardPages::Previous4() const
 {
-    const int mode = FJob.GetMode();
+    const int mode = FJob.Request().GetMode();
     return mode == bjmMultishowVideo || mode == bjmMultishowProject || mode == bjmMultishowCompile ? mrGoBack
                                                                                                    : 0;
 }
 
 QString TBurnWizardPages::HelpTopic() const
 {
-    return FJob.IsSpecialMode() ? QStringLiteral("multishow.htm") : QStringLiteral("index26.htm");
+    return FJob.Request().IsSpecialMode() ? QStringLiteral("multishow.htm") : QStringLiteral("index26.htm");
 }
 
 bool TBurnWizardPages::ValidateSelectedDevice()
@@ -589,7 +551,7 @@ bool TBurnWizardPages::ValidateSelectedDevice()
     QString message = QStringLiteral("You have not selected a valid disk burner.");
     if (DeviceCheck && DeviceCheck(message))
         return true;
-    FJob.AddToLog(QStringLiteral("ValidateSelectedDevice"), QStringLiteral("Device Error: ") + message, true);
+    FJob.Log().AddToLog(QStringLiteral("ValidateSelectedDevice"), QStringLiteral("Device Error: ") + message, true);
     (void)MessageDlg(message, TMsgDlgType::mtError, mbOK);
     return false;
 }
@@ -599,7 +561,8 @@ TPreviewLength TBurnWizardPages::PreviewLengthChoice() const
     TPreviewLength choice;
     const int stored = TestVideoSettings.PreviewLength;
     choice.Minutes = std::clamp(stored / 60, TPreviewLength::MinMinutes, TPreviewLength::MaxMinutes);
-    choice.Truncate = TestVideoSettings.TruncatePreview && float(stored) < FJob.GetTotalDisplayTime();
+    choice.Truncate =
+        TestVideoSettings.TruncatePreview && float(stored) < FJob.Estimates().GetTotalDisplayTime();
     return choice;
 }
 
@@ -612,29 +575,31 @@ void TBurnWizardPages::StorePreviewLength(const TPreviewLength &choice)
 
 bool TBurnWizardPages::CheckFinish(bool preview, const TAskPreviewLength &askPreviewLength)
 {
-    FJob.LowSpaceWarned = false;
-    FJob.ShutdownOnCompletion = false;
-    FJob.PreviewRun = preview;
-    FJob.ConfirmedOutputFolder.clear();
-    const int mode = FJob.GetMode();
-    const int action = FJob.GetOutputAction();
-    const int format = FJob.GetSelectedSlideshowFormat();
+    FJob.State().LowSpaceWarned = false;
+    FJob.State().ShutdownOnCompletion = false;
+    FJob.State().PreviewRun = preview;
+    FJob.State().ConfirmedOutputFolder.clear();
+    const int mode = FJob.Request().GetMode();
+    const int action = FJob.Request().GetOutputAction();
+    const int format = FJob.Request().GetSelectedSlideshowFormat();
 
     // A test run that makes a new video may show only the first minutes: the user says.
-    if (preview && askPreviewLength && !FJob.HasValidVideoFile() && FJob.CanTruncatePreview()) {
+    if (preview && askPreviewLength && !FJob.Folders().HasValidVideoFile() &&
+        FJob.Request().CanTruncatePreview()) {
         TPreviewLength choice = PreviewLengthChoice();
         if (!askPreviewLength(choice))
             return false;
         StorePreviewLength(choice);
     }
 
-    if (mode != bjmMultishowBurner && !FJob.AddDiskSpaceCheckToLog(FJob.GetMaxProjectSpaceRequired()))
+    if (mode != bjmMultishowBurner &&
+        !FJob.Estimates().AddDiskSpaceCheckToLog(FJob.Estimates().GetMaxProjectSpaceRequired()))
         return false;
     if (IsBurnAction(action) && !preview && !ValidateSelectedDevice())
         return false;
 
     if (IsSaveAction(action) && !preview) {
-        const QString output = FJob.GetOutputPath();
+        const QString output = FJob.Request().GetOutputPath();
         if (output.trimmed().isEmpty())
             return Inform(QStringLiteral(
                 "You have specified the option to output to a file or folder, but have not specified one."));
@@ -647,7 +612,7 @@ bool TBurnWizardPages::CheckFinish(bool preview, const TAskPreviewLength &askPre
                         .arg(GetOutputFileExt(format).toUpper()));
             // The job's own work file (the e-mail video, made empty when its name was taken) is no
             // file of the user's.
-            if (QFileInfo::exists(output) && !FJob.IsJobWorkFile(output) &&
+            if (QFileInfo::exists(output) && !FJob.Folders().IsJobWorkFile(output) &&
                 MessageDlg(
                     QStringLiteral("A file already exists by the filename:\r\n\r\n%1\r\n\r\nAre you sure "
                                    "you want to overwrite it?")
@@ -666,7 +631,7 @@ bool TBurnWizardPages::CheckFinish(bool preview, const TAskPreviewLength &askPre
                         .arg(output),
                     TMsgDlgType::mtInformation, mbYes | mbNo) != mrYes)
                 return false;
-            FJob.ConfirmedOutputFolder = output;
+            FJob.State().ConfirmedOutputFolder = output;
         }
         // The target folder must exist or be made before the job starts.
         QStringList folders;
@@ -680,11 +645,11 @@ bool TBurnWizardPages::CheckFinish(bool preview, const TAskPreviewLength &askPre
     }
 
     for (int i = 0; i < 3; ++i)
-        FJob.AddToLog(QStringLiteral("-"), QString());
-    FJob.WriteSlideshowLogLine(QString(68, u'*'));
-    FJob.WriteSlideshowLogLine(QString());
-    FJob.WriteSlideshowLogLine(preview ? QStringLiteral("COMMENCING PREVIEW CREATION")
-                                       : QStringLiteral("COMMENCING SLIDESHOW CREATION"));
+        FJob.Log().AddToLog(QStringLiteral("-"), QString());
+    FJob.Log().WriteSlideshowLogLine(QString(68, u'*'));
+    FJob.Log().WriteSlideshowLogLine(QString());
+    FJob.Log().WriteSlideshowLogLine(preview ? QStringLiteral("COMMENCING PREVIEW CREATION")
+                                             : QStringLiteral("COMMENCING SLIDESHOW CREATION"));
     return true;
 }
 
@@ -692,10 +657,10 @@ bool TBurnWizardPages::CheckFinish(bool preview, const TAskPreviewLength &askPre
 
 int MultishowStepResult(TBurnDiskJob &job, const TCreationResult &result)
 {
-    const int action = job.GetOutputAction();
-    const QString output = job.GetOutputPath();
+    const int action = job.Request().GetOutputAction();
+    const QString output = job.Request().GetOutputPath();
     if ((action == oaSaveVideo || action == oaSaveVideoPC) && !QFileInfo::exists(output)) {
-        job.AddToLog(QStringLiteral("Finish"), QStringLiteral("Error: No video file created"), true);
+        job.Log().AddToLog(QStringLiteral("Finish"), QStringLiteral("Error: No video file created"), true);
         (void)MessageDlg(
             QStringLiteral("An error was encountered while building your slideshow.  Not found: ") + output,
             TMsgDlgType::mtError, mbOK);
@@ -707,23 +672,23 @@ int MultishowStepResult(TBurnDiskJob &job, const TCreationResult &result)
 void SendEmailVideo(TBurnDiskJob &job)
 {
     const QString routine = QStringLiteral("CreateSS");
-    const QString file = job.GetOutputPath();
+    const QString file = job.Request().GetOutputPath();
     const QFileInfo info(file);
     const qint64 size = info.exists() ? info.size() : 0;
-    job.AddToLog(routine,
-                 QStringLiteral("Email FileSize(%1): %2").arg(file).arg(double(size) / 1048576.0, 0, 'f', 3));
+    job.Log().AddToLog(
+        routine, QStringLiteral("Email FileSize(%1): %2").arg(file).arg(double(size) / 1048576.0, 0, 'f', 3));
     if (!info.isFile()) {
-        job.AddToLog(routine, QStringLiteral("Error: No video file to send"), true);
+        job.Log().AddToLog(routine, QStringLiteral("Error: No video file to send"), true);
         (void)MessageDlg(
             QStringLiteral("An error was encountered while creating your slideshow file for e-mailing."),
             TMsgDlgType::mtError, mbOK);
         return;
     }
     // The mail program reads the file after it has been handed over: kept until the wizard closes.
-    job.KeepMailedFile(file);
+    job.Folders().KeepMailedFile(file);
     const QString sizeText = QStringLiteral("%1 MB").arg(double(size) / 1048576.0, 0, 'f', 2);
     if (size > 10485760) {
-        job.AddToLog(routine, QStringLiteral("Video too large to send"));
+        job.Log().AddToLog(routine, QStringLiteral("Video too large to send"));
         (void)MessageDlg(
             QStringLiteral("The created slideshow file is %1.  This is too large to send by e-mail.\r\n\r\n"
                            "We recommend you upload your slideshow to YouTube (see the Help file for "
@@ -740,18 +705,18 @@ void SendEmailVideo(TBurnDiskJob &job)
                        .arg(sizeText),
                    TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
         return;
-    job.AddToLog(routine, QStringLiteral("E-mailing file..."));
+    job.Log().AddToLog(routine, QStringLiteral("E-mailing file..."));
     QString error;
-    if (!WizardServices().SendMailWithFile(job.GetDiscLabel(), info.absoluteFilePath(), error)) {
-        job.AddToLog(routine, QStringLiteral("Mail error: ") + error, true);
+    if (!WizardServices().SendMailWithFile(job.Request().GetDiscLabel(), info.absoluteFilePath(), error)) {
+        job.Log().AddToLog(routine, QStringLiteral("Mail error: ") + error, true);
         (void)MessageDlg(MailErrorText(error), TMsgDlgType::mtError, mbOK);
     }
 }
 
 TVtlViewerSettings GetViewerSettings(const TBurnDiskJob &job)
 {
-    const TBurnPageChoices &pages = job.Pages();
-    if (!job.GetProject().LoopSlideshow)
+    const TBurnPageChoices &pages = job.Request().Pages();
+    if (!job.Request().GetProject().LoopSlideshow)
         ViewerDefaults.SlideshowLooping = 0;
     else
         ViewerDefaults.SlideshowLooping = AdvancedOptions.ConfirmPCSlideshowLooping ? 1 : 2;
@@ -768,7 +733,7 @@ TVtlViewerSettings GetViewerSettings(const TBurnDiskJob &job)
 
 TPCSlideshowOptionValues ReadPCSlideshowOptions(const TBurnDiskJob &job)
 {
-    const TBurnPageChoices &pages = job.Pages();
+    const TBurnPageChoices &pages = job.Request().Pages();
     TPCSlideshowOptionValues values;
     values.TitlePageSize = pages.TitlePageSize;
     values.ShrinkLargeImages = pages.ShrinkLargeImages;
@@ -780,14 +745,14 @@ TPCSlideshowOptionValues ReadPCSlideshowOptions(const TBurnDiskJob &job)
     values.WebAddress = ViewerDefaults.ButtonWebPageTo;
     values.WebButton = !values.WebAddress.isEmpty();
     values.PromptBeforeLooping = AdvancedOptions.ConfirmPCSlideshowLooping;
-    values.PromptBeforeLoopingEnabled = job.GetProject().LoopSlideshow;
+    values.PromptBeforeLoopingEnabled = job.Request().GetProject().LoopSlideshow;
     values.RandomPlayOrder = ViewerDefaults.RandomPlayOrder;
     return values;
 }
 
 void StorePCSlideshowOptions(TBurnDiskJob &job, const TPCSlideshowOptionValues &values)
 {
-    TBurnPageChoices &pages = job.Pages();
+    TBurnPageChoices &pages = job.Request().Pages();
     pages.TitlePageSize = values.TitlePageSize;
     pages.ShrinkLargeImages = values.ShrinkLargeImages;
     PCSlideshowSettings.TitlePageSize = Point(values.TitlePageSize.width(), values.TitlePageSize.height());
@@ -798,8 +763,8 @@ void StorePCSlideshowOptions(TBurnDiskJob &job, const TPCSlideshowOptionValues &
     ViewerDefaults.ButtonWebPageTo = values.WebButton ? values.WebAddress : QString();
     AdvancedOptions.ConfirmPCSlideshowLooping = values.PromptBeforeLooping;
     ViewerDefaults.RandomPlayOrder = values.RandomPlayOrder;
-    job.SetOutputChanged(true);
-    job.CalculateTotals(-1);
+    job.Folders().SetOutputChanged(true);
+    job.Estimates().CalculateTotals(-1);
 }
 
 } // namespace vtl

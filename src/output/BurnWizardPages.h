@@ -50,8 +50,6 @@ const QStringList &OutputQualityItems();
 const QStringList &VideoFileFormatItems();
 const QStringList &VideoFileCodecItems();
 const QStringList &YouTubeSizeItems();
-// The size in brackets of a YouTube size item; 720p for any other index.
-QSize GetYouTubeVideoSize(int index);
 
 // The item "Custom Format..." of the video file format list.
 constexpr int CustomVideoFormatItem = 5;
@@ -63,9 +61,6 @@ int VideoFileFormatCodeOf(int formatItem, int codecItem);
 // The codec item that goes with a format: MPEG-1 for 10, MPEG-2 for 11, 12, 14, 99, 199, MPEG-4 for 13;
 // other formats keep the given one.
 int SelectCodecForFormat(int format, int codecItem);
-// The video size of a format: the VCD or SVCD size of the TV standard, DVD size, 1920x1080 for Blu-ray
-// and HD, the YouTube size for 14; other formats keep the custom size.
-QSize CustomVideoSizeFor(int format, bool pal, QSize youTubeSize, QSize customSize);
 
 // ---- Output files ----
 

@@ -2,7 +2,13 @@
 
 #include "model/Globals.h"
 #include "output/BurnDiskJob.h"
+#include "output/BurnEstimates.h"
+#include "output/BurnJobLog.h"
+#include "output/BurnRequest.h"
+#include "output/BurnRunState.h"
+#include "output/BurnWizardHost.h"
 #include "output/BurnWizardPages.h"
+#include "output/BurnWorkFolders.h"
 #include "output/DVDAuthor.h"
 #include "output/DVDMenuSource.h"
 #include "output/DiscFileSystem.h"
@@ -38,32 +44,6 @@ QString TJobBurner::StartBurning(TBurnDiskJob &)
 }
 
 void TJobBurner::Cancel() {}
-
-QString MailProgram;
-
-bool SendMailWithFile(const QString &subject, const QString &file, QString &error)
-{
-    QString program = MailProgram;
-    if (program.isEmpty()) {
-        program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
-        if (program.isEmpty()) {
-            error = QStringLiteral("xdg-email was not found");
-            return false;
-        }
-    }
-    // The file goes as an argument of its own: no shell ever sees it.
-    const TProcessResult run = RunProcess(
-        program, {QStringLiteral("--subject"), subject, QStringLiteral("--attach"), file}, TProcessOptions());
-    if (!run.Started) {
-        error = run.Error;
-        return false;
-    }
-    if (run.ExitCode != 0) {
-        error = QStringLiteral("%1 ended with exit status %2").arg(program).arg(run.ExitCode);
-        return false;
-    }
-    return true;
-}
 
 namespace {
 
@@ -113,18 +93,18 @@ public:
     {
         const QString chapters = GenerateDVDChapterList(Job, 0, -1);
         TDVDMenuFiles menu;
-        if (!DVDMenu->MakeDVDMenu(Job, Job.GetTVFormat(), int(chapters.count(u',')) + 1, menu)) {
+        if (!DVDMenu->MakeDVDMenu(Job, Job.Request().GetTVFormat(), int(chapters.count(u',')) + 1, menu)) {
             Log(QStringLiteral("Unable to create the DVD menu"), true);
             return false;
         }
         return CreateDVDAuthorXMLFile(
-            Job, Job.DVDAuthorXMLFile, dvdFolder, GetDVDTitlePGC(Job.GetVideoFile(), chapters, -3, false, -3),
-            menu.VobFile, menu.ButtonCommands, Job.GetTVFormat(), Job.GetTVFormat());
+            Job, Job.Folders().DVDAuthorXMLFile, dvdFolder, GetDVDTitlePGC(Job.Folders().GetVideoFile(), chapters, -3, false, -3),
+            menu.VobFile, menu.ButtonCommands, Job.Request().GetTVFormat(), Job.Request().GetTVFormat());
     }
 
     void Log(const QString &message, bool summary = false)
     {
-        Job.AddToLog(QStringLiteral("CreateSS"), message, summary);
+        Job.Log().AddToLog(QStringLiteral("CreateSS"), message, summary);
     }
     void AfterProcessing(int result);
     void CallCreationFinished(const QString &error);
@@ -136,13 +116,13 @@ public:
     {
         if (!FileOutput.PDFFile.isEmpty())
             return FileOutput.PDFFile;
-        const int action = Job.GetOutputAction();
+        const int action = Job.Request().GetOutputAction();
         if (fileOutput)
             return FileOutput.Folder;
         if (action == oaBurnPC || action == oaSavePC || action == oaSaveVideoPC)
             return IncludeTrailingSlash(FileOutput.Folder) +
                    QFileInfo(Job.Host().GetViewerExePath()).fileName();
-        return Job.GetVideoFile();
+        return Job.Folders().GetVideoFile();
     }
     void Run();
 };
@@ -150,22 +130,23 @@ public:
 void TCreationJob::TImpl::AfterProcessing(int result)
 {
     static const char *const texts[] = {"Result: OK", "Result: Cancelled", "Result: Error"};
-    Job.AddToLog(QStringLiteral("AfterProcessing"), QString::fromLatin1(texts[std::clamp(result, 0, 2)]),
-                 true);
-    Job.EnableBufferDisplay(false);
-    if (Job.Cancelled)
-        Job.SetOutputChanged(true);
-    Job.JobState = jsIdle;
+    Job.Log().AddToLog(QStringLiteral("AfterProcessing"),
+                       QString::fromLatin1(texts[std::clamp(result, 0, 2)]), true);
+    Job.Log().EnableBufferDisplay(false);
+    if (Job.State().Cancelled)
+        Job.Folders().SetOutputChanged(true);
+    Job.State().JobState = jsIdle;
     Result.Processing = result;
 }
 
 void TCreationJob::TImpl::CallCreationFinished(const QString &error)
 {
-    Job.AddToLog(QStringLiteral("CallCreationFinished"), QStringLiteral("Error: ") + error, !error.isEmpty());
+    Job.Log().AddToLog(QStringLiteral("CallCreationFinished"), QStringLiteral("Error: ") + error,
+                       !error.isEmpty());
     Result.CreationError = error;
-    Job.CreationError = error;
-    if (Job.GetMode() != bjmMultishowVideo && Job.GetMode() != bjmMultishowProject)
-        Job.Beep();
+    Job.State().CreationError = error;
+    if (Job.Request().GetMode() != bjmMultishowVideo && Job.Request().GetMode() != bjmMultishowProject)
+        Job.Log().Beep();
     Finish();
 }
 
@@ -174,15 +155,15 @@ void TCreationJob::TImpl::CallCreationFinished(const QString &error)
 void TCreationJob::TImpl::Finish()
 {
     const QString routine = QStringLiteral("Finish");
-    Job.AddToLog(routine, QStringLiteral("Start"));
-    Job.JobState = jsIdle;
-    Job.ResetProgress(QStringLiteral("Completed"));
+    Job.Log().AddToLog(routine, QStringLiteral("Start"));
+    Job.State().JobState = jsIdle;
+    Job.Log().ResetProgress(QStringLiteral("Completed"));
     AfterProcessing(0);
     Result.Finished = true;
-    Job.AddToLog(routine, QStringLiteral("Advise user of completion"));
-    const int mode = Job.GetMode();
-    const int action = Job.GetOutputAction();
-    const QString output = Job.GetOutputPath();
+    Job.Log().AddToLog(routine, QStringLiteral("Advise user of completion"));
+    const int mode = Job.Request().GetMode();
+    const int action = Job.Request().GetOutputAction();
+    const QString output = Job.Request().GetOutputPath();
     const QString again = QStringLiteral(
         "If you want to write this slideshow to another disc click the \"Previous\" button and "
         "then \"Finish\".");
@@ -190,7 +171,7 @@ void TCreationJob::TImpl::Finish()
     QString text;
     if (mode == bjmMultishowVideo || mode == bjmMultishowProject) {
         if ((action == oaSaveVideo || action == oaSaveVideoPC) && !QFileInfo::exists(output)) {
-            Job.AddToLog(routine, QStringLiteral("Error: No video file created"), true);
+            Job.Log().AddToLog(routine, QStringLiteral("Error: No video file created"), true);
             MessageDlg(
                 QStringLiteral("An error was encountered while building your slideshow.  Not found: ") +
                     output,
@@ -219,7 +200,7 @@ void TCreationJob::TImpl::Finish()
                 again;
         } else if (action == oaBurnVCD) {
             text = QStringLiteral("Your %1 has been created.  Please test it in your DVD Player.\r\n\r\n")
-                       .arg(GetSlideshowFormatName(Job.GetSelectedSlideshowFormat(), false)) +
+                       .arg(GetSlideshowFormatName(Job.Request().GetSelectedSlideshowFormat(), false)) +
                    again;
         } else {
             text = QStringLiteral(
@@ -230,7 +211,7 @@ void TCreationJob::TImpl::Finish()
         switch (action) {
         case oaSaveVideo:
         case oaSaveVideoPC: {
-            const bool youTube = Job.GetSelectedSlideshowFormat() == 7;
+            const bool youTube = Job.Request().GetSelectedSlideshowFormat() == 7;
             text = (youTube ? QStringLiteral("Your YouTube video has been saved to: \r\n\r\n")
                             : QStringLiteral("Your MPEG video file has been saved to: \r\n\r\n")) +
                    output;
@@ -239,10 +220,11 @@ void TCreationJob::TImpl::Finish()
             Result.Link1 = output;
             Result.Link2Text = QStringLiteral("Open folder");
             Result.Link2 = selectLink(output);
-            Job.AddToLog(routine, QStringLiteral("MPEG (%1) exists = %2")
-                                      .arg(output, QFileInfo::exists(output) ? QStringLiteral("True")
-                                                                             : QStringLiteral("False")));
-            Job.SetVideoFile(QString());
+            Job.Log().AddToLog(routine,
+                               QStringLiteral("MPEG (%1) exists = %2")
+                                   .arg(output, QFileInfo::exists(output) ? QStringLiteral("True")
+                                                                          : QStringLiteral("False")));
+            Job.Folders().SetVideoFile(QString());
             break;
         }
         case oaSavePC: {
@@ -254,7 +236,7 @@ void TCreationJob::TImpl::Finish()
             Result.Link1 = folder + QFileInfo(Job.Host().GetViewerExePath()).fileName();
             Result.Link2Text = QStringLiteral("Open folder");
             Result.Link2 = folder;
-            Job.AddToLog(routine, QStringLiteral("Image slideshow created"));
+            Job.Log().AddToLog(routine, QStringLiteral("Image slideshow created"));
             break;
         }
         case oaSaveDVD:
@@ -262,7 +244,7 @@ void TCreationJob::TImpl::Finish()
             text = QStringLiteral("Your slideshow has been saved to the folder: \r\n") + output;
             Result.Link1Text = QStringLiteral("Open this folder");
             Result.Link1 = output;
-            Job.AddToLog(routine, QStringLiteral("Image slideshow created"));
+            Job.Log().AddToLog(routine, QStringLiteral("Image slideshow created"));
             break;
         case oaSavePDF:
             text = QStringLiteral("Your slideshow has been saved to: \r\n\r\n") + output;
@@ -270,14 +252,14 @@ void TCreationJob::TImpl::Finish()
             Result.Link1 = output;
             Result.Link2Text = QStringLiteral("Open folder");
             Result.Link2 = selectLink(output);
-            Job.AddToLog(routine, QStringLiteral("Image slideshow created"));
+            Job.Log().AddToLog(routine, QStringLiteral("Image slideshow created"));
             break;
         case oaSaveImages: {
             const QString folder = QFileInfo(output).absolutePath();
             text = QStringLiteral("Your slideshow has been saved to a folder in: \r\n\r\n") + folder;
             Result.Link1Text = QStringLiteral("View Folder");
             Result.Link1 = folder;
-            Job.AddToLog(routine, QStringLiteral("Image slideshow created"));
+            Job.Log().AddToLog(routine, QStringLiteral("Image slideshow created"));
             break;
         }
         default:
@@ -286,21 +268,21 @@ void TCreationJob::TImpl::Finish()
     }
     if (!text.isEmpty())
         text += LeftOutFramesText(Renderer.LeftOutFrames());
-    Job.ShowCloseButton(true);
-    if (!text.isEmpty() && Job.ShutdownOnCompletion) {
-        Job.AddToLog(routine, QStringLiteral("Requesting Shutdown"));
+    Job.Log().ShowCloseButton(true);
+    if (!text.isEmpty() && Job.State().ShutdownOnCompletion) {
+        Job.Log().AddToLog(routine, QStringLiteral("Requesting Shutdown"));
         Result.ModalResult = mrShutDown;
     } else if (mode == bjmEmailVideo || mode == bjmMultishowVideo || mode == bjmMultishowProject) {
-        Job.AddToLog(routine, QStringLiteral("Closing dialog"));
+        Job.Log().AddToLog(routine, QStringLiteral("Closing dialog"));
     } else if (!text.isEmpty()) {
         Result.SuccessText = text;
-        Job.AddToLog(routine, QStringLiteral("Success Text: ") + text);
-        Job.AddToLog(routine, QStringLiteral("Link 1 Text: ") + Result.Link1Text);
-        Job.AddToLog(routine, QStringLiteral("Link 1: ") + Result.Link1);
-        Job.AddToLog(routine, QStringLiteral("Link 2 Text: ") + Result.Link2Text);
-        Job.AddToLog(routine, QStringLiteral("Link 2: ") + Result.Link2);
+        Job.Log().AddToLog(routine, QStringLiteral("Success Text: ") + text);
+        Job.Log().AddToLog(routine, QStringLiteral("Link 1 Text: ") + Result.Link1Text);
+        Job.Log().AddToLog(routine, QStringLiteral("Link 1: ") + Result.Link1);
+        Job.Log().AddToLog(routine, QStringLiteral("Link 2 Text: ") + Result.Link2Text);
+        Job.Log().AddToLog(routine, QStringLiteral("Link 2: ") + Result.Link2);
     }
-    Job.AddToLog(routine, QStringLiteral("End"));
+    Job.Log().AddToLog(routine, QStringLiteral("End"));
 }
 
 // A DVD folder the job may write into: made, not the folder of the slideshow's own files, and
@@ -316,7 +298,7 @@ bool TCreationJob::TImpl::CheckDVDFolder(const QString &folder, bool reused)
     if (folder.isEmpty())
         return fail(QStringLiteral("No output folder was given for the DVD files"));
     const QString canonicalTarget = QFileInfo(ExcludeTrailingSlash(folder)).absoluteFilePath();
-    for (const QString &frame : Job.FrameFiles()) {
+    for (const QString &frame : Job.Request().FrameFiles()) {
         if (QFileInfo(frame).absolutePath() == canonicalTarget)
             return fail(
                 QStringLiteral("The DVD files cannot be saved into the folder of the slideshow's files: %1")
@@ -326,8 +308,9 @@ bool TCreationJob::TImpl::CheckDVDFolder(const QString &folder, bool reused)
         return fail(QStringLiteral("Unable to create output folder for DVD files: %1").arg(folder));
     // The wizard's "Finish" has asked about the folder already: one question is enough.
     const bool confirmed =
-        !Job.ConfirmedOutputFolder.isEmpty() &&
-        QFileInfo(ExcludeTrailingSlash(Job.ConfirmedOutputFolder)).absoluteFilePath() == canonicalTarget;
+        !Job.State().ConfirmedOutputFolder.isEmpty() &&
+        QFileInfo(ExcludeTrailingSlash(Job.State().ConfirmedOutputFolder)).absoluteFilePath() ==
+            canonicalTarget;
     if (!reused && QFileInfo::exists(IncludeTrailingSlash(folder) + QStringLiteral("VIDEO_TS"))) {
         if (!confirmed &&
             MessageDlg(QStringLiteral("The folder %1 already holds DVD files.  Do you want to replace them?")
@@ -344,128 +327,133 @@ bool TCreationJob::TImpl::CheckDVDFolder(const QString &folder, bool reused)
 
 void TCreationJob::TImpl::Run()
 {
-    const int action = Job.GetOutputAction();
-    const int mode = Job.GetMode();
-    const int format = Job.GetSelectedSlideshowFormat();
+    const int action = Job.Request().GetOutputAction();
+    const int mode = Job.Request().GetMode();
+    const int format = Job.Request().GetSelectedSlideshowFormat();
     const bool dvdAction = action >= oaBurnDVD && action <= oaSaveDVDPC;
-    const QString output = Job.GetOutputPath();
+    const QString output = Job.Request().GetOutputPath();
     QStringList segments;
     QStringList tempFiles;
-    const auto cleanUp = qScopeGuard([&] { Job.DeleteListedFiles(tempFiles); });
+    const auto cleanUp = qScopeGuard([&] { Job.Folders().DeleteListedFiles(tempFiles); });
 
     // Reuse of DVD files: the same settings authored them before into the folder this run uses.
-    const QString previousDVD = IncludeTrailingSlash(Job.DVDFilesFolder);
+    const QString previousDVD = IncludeTrailingSlash(Job.Folders().DVDFilesFolder);
     const bool reuseDVD =
         (mode == bjmProject || mode == bjmSingleVideo) && dvdAction && action != oaSaveDVDPC &&
-        (format == 4 || format == 6) && !Job.PreviewRun && !Job.GetOutputChanged() &&
-        !Job.DVDFilesFolder.isEmpty() &&
+        (format == 4 || format == 6) && !Job.State().PreviewRun && !Job.Folders().GetOutputChanged() &&
+        !Job.Folders().DVDFilesFolder.isEmpty() &&
         QFileInfo::exists(previousDVD + QStringLiteral("VIDEO_TS/VIDEO_TS.IFO")) &&
         (action != oaSaveDVD || QFileInfo(previousDVD) == QFileInfo(IncludeTrailingSlash(output)));
 
     int conversionType = 0;
-    if (Job.VideoAfterImage() && Job.UseVideoSoundtrack())
-        conversionType = (mode == bjmProject && (format == 4 || format == 6) && !Job.PreviewRun) ? 1 : 2;
-    Job.AddToLog(QStringLiteral("CreateSS"), QStringLiteral("Frame Conversion Type: %1").arg(conversionType),
-                 conversionType != 0);
+    if (Job.Request().VideoAfterImage() && Job.Request().UseVideoSoundtrack())
+        conversionType =
+            (mode == bjmProject && (format == 4 || format == 6) && !Job.State().PreviewRun) ? 1 : 2;
+    Job.Log().AddToLog(QStringLiteral("CreateSS"),
+                       QStringLiteral("Frame Conversion Type: %1").arg(conversionType), conversionType != 0);
 
     Log(QStringLiteral("Slideshow Format: %1 (%2)")
-            .arg(GetSlideshowFormatName(format, Job.IsWidescreenOutput()))
+            .arg(GetSlideshowFormatName(format, Job.Request().IsWidescreenOutput()))
             .arg(format),
         true);
-    if (Job.PreviewRun)
-        Log(QStringLiteral("Output: Preview (%1)").arg(Job.GetOutputActionName()), true);
+    if (Job.State().PreviewRun)
+        Log(QStringLiteral("Output: Preview (%1)").arg(Job.Request().GetOutputActionName()), true);
     else if (IsBurnAction(action))
-        Log(QStringLiteral("Output: %1 (%2)").arg(Job.GetOutputActionName(), Burner->BurnerListText()), true);
+        Log(QStringLiteral("Output: %1 (%2)")
+                .arg(Job.Request().GetOutputActionName(), Burner->BurnerListText()),
+            true);
     else if (IsSaveAction(action))
-        Log(QStringLiteral("Output: %1 (%2)").arg(Job.GetOutputActionName(), output), true);
+        Log(QStringLiteral("Output: %1 (%2)").arg(Job.Request().GetOutputActionName(), output), true);
     else
-        Log(QStringLiteral("Output: UNKNOWN (%1)").arg(Job.GetOutputActionName()), true);
+        Log(QStringLiteral("Output: UNKNOWN (%1)").arg(Job.Request().GetOutputActionName()), true);
 
-    if ((mode == bjmProject || mode == bjmMultishowProject) && !Job.Stretched() &&
-        Job.GetProject().MusicPlayback == 2) {
-        Job.LogOut(QStringLiteral("Stretching slideshow to match music"), true, true);
+    if ((mode == bjmProject || mode == bjmMultishowProject) && !Job.Request().Stretched() &&
+        Job.Request().GetProject().MusicPlayback == 2) {
+        Job.Log().LogOut(QStringLiteral("Stretching slideshow to match music"), true, true);
         QStringList times;
         // Music too short for stretching leaves the length unset and the slideshow as it is.
         float length = -1;
-        if (!StretchSlideshowToMatchAudio(Job.FrameFiles(), Job.OriginalFrameTimes(),
-                                          Job.GetProject().DefaultDelay, Job.GetUnstretchedDisplayTime(),
-                                          Job.MusicFiles(), mode != bjmMultishowProject, times, nullptr, true,
-                                          length)) {
+        if (!StretchSlideshowToMatchAudio(
+                Job.Request().FrameFiles(), Job.Request().OriginalFrameTimes(),
+                Job.Request().GetProject().DefaultDelay, Job.Estimates().GetUnstretchedDisplayTime(),
+                Job.Request().MusicFiles(), mode != bjmMultishowProject, times, nullptr, true, length)) {
             Result.ModalResult = mrGoBack;
             return;
         }
         if (length >= 0) {
-            Job.FrameTimes() = times;
-            Job.SetTotalDisplayTime(length);
-            Job.SetStretched(true);
+            Job.Request().FrameTimes() = times;
+            Job.Estimates().SetTotalDisplayTime(length);
+            Job.Request().SetStretched(true);
         }
     }
 
-    Job.JobState = jsIdle;
-    Job.Cancelled = false;
+    Job.State().JobState = jsIdle;
+    Job.State().Cancelled = false;
 
     const bool needVideo =
         mode != bjmMultishowCompile && (action == oaBurnVCD || action == oaBurnVideo ||
                                         action == oaSaveVideo || dvdAction || action == oaSaveVideoPC);
     const bool needPC = mode != bjmMultishowCompile &&
                         (action == oaBurnPC || action == oaSavePC || action == oaSaveVideoPC ||
-                         ((action == oaBurnDVDPC || action == oaSaveDVDPC) && !Job.PreviewRun));
+                         ((action == oaBurnDVDPC || action == oaSaveDVDPC) && !Job.State().PreviewRun));
     const bool needOther = mode != bjmMultishowCompile && action >= oaBurnPDF && action <= oaSaveImages;
-    Job.LogOut(QStringLiteral("Commencing creation of slideshow"), true, true);
+    Job.Log().LogOut(QStringLiteral("Commencing creation of slideshow"), true, true);
     Log(QStringLiteral("Required Formats: %1 %2 %3)")
             .arg(needVideo ? QStringLiteral("Video") : QString(), needPC ? QStringLiteral("PC") : QString(),
                  needOther ? QStringLiteral("Other") : QString()));
 
     if ((needPC || needOther) && !CreateFileOutput(Job, needOther, FileOutput)) {
         Log(QStringLiteral("Slideshow creation error"), true);
-        Job.GeneratedFiles().clear();
+        Job.Folders().GeneratedFiles().clear();
         AfterProcessing(2);
         return;
     }
 
     if (reuseDVD) {
-        Log(QStringLiteral("Using previously generated DVD files: ") + Job.DVDFilesFolder, true);
+        Log(QStringLiteral("Using previously generated DVD files: ") + Job.Folders().DVDFilesFolder, true);
     } else if (needVideo) {
         try {
-            if (Job.HasValidVideoFile() && !Job.IsSpecialMode() && conversionType != 1 &&
-                !(action == oaSaveVideo && !Job.PreviewRun)) {
-                Log(QStringLiteral("Using previous video source file: ") + Job.GetVideoFile(), true);
+            if (Job.Folders().HasValidVideoFile() && !Job.Request().IsSpecialMode() && conversionType != 1 &&
+                !(action == oaSaveVideo && !Job.State().PreviewRun)) {
+                Log(QStringLiteral("Using previous video source file: ") + Job.Folders().GetVideoFile(),
+                    true);
             } else {
-                Job.AddDiskSpaceCheck2Log();
-                if (!Job.GetVideoFile().isEmpty())
-                    (void)Job.DeleteAllTemporaryFiles(true, false);
+                Job.Estimates().AddDiskSpaceCheck2Log();
+                if (!Job.Folders().GetVideoFile().isEmpty())
+                    (void)Job.Folders().DeleteAllTemporaryFiles(true, false);
                 QString target;
                 if (conversionType == 1)
                     target.clear();
-                else if (Job.PreviewRun)
-                    target = Job.GenerateKVTTempFile(QStringLiteral("Preview.mpeg"), true);
+                else if (Job.State().PreviewRun)
+                    target = Job.Folders().GenerateKVTTempFile(QStringLiteral("Preview.mpeg"), true);
                 else if (action == oaSaveVideo || action == oaSaveVideoPC)
                     target = output;
                 else
-                    target = Job.GenerateKVTTempMPEGFile();
-                Job.SetVideoFile(target);
-                Job.JobState = jsConverting;
+                    target = Job.Folders().GenerateKVTTempMPEGFile();
+                Job.Folders().SetVideoFile(target);
+                Job.State().JobState = jsConverting;
                 bool ok = false;
                 QString titles;
                 if (mode == bjmSingleVideo || mode == bjmMultishowVideo) {
                     Log(QStringLiteral("Calling ConvertSingleVideoFile: ") + target);
-                    ok = Renderer.ConvertSingleVideoFile(target, Job.MusicFiles().value(0), false);
+                    ok = Renderer.ConvertSingleVideoFile(target, Job.Request().MusicFiles().value(0), false);
                 } else if (conversionType == 0) {
                     Log(QStringLiteral("Calling ConvertToVideoFile: ") + target);
                     ok = Renderer.ConvertToVideoFile(
-                        target, &Job.MusicFiles(), Job.UseVideoSoundtrack(), Job.GetTotalDisplayTime(),
-                        Job.GetProject().MusicPlayback == 1, false, false, QString());
+                        target, &Job.Request().MusicFiles(), Job.Request().UseVideoSoundtrack(),
+                        Job.Estimates().GetTotalDisplayTime(), Job.Request().GetProject().MusicPlayback == 1,
+                        false, false, QString());
                 } else {
-                    Job.JobState = jsListingSegments;
+                    Job.State().JobState = jsListingSegments;
                     Log(QStringLiteral("Calling CreateListOfVideos"));
                     ok = Renderer.ConvertToMultipleVideoFiles(segments, tempFiles, conversionType == 1,
                                                               titles);
                     if (ok && conversionType == 2) {
-                        Job.CurrentFrameIndex = -1;
-                        Job.JobState = jsJoiningSegments;
-                        ok = Renderer.ConvertToVideoFile(target, nullptr, false, Job.GetTotalDisplayTime(),
-                                                         false, false, true,
-                                                         segments.join(QStringLiteral("\r\n")));
+                        Job.State().CurrentFrameIndex = -1;
+                        Job.State().JobState = jsJoiningSegments;
+                        ok = Renderer.ConvertToVideoFile(target, nullptr, false,
+                                                         Job.Estimates().GetTotalDisplayTime(), false, false,
+                                                         true, segments.join(QStringLiteral("\r\n")));
                     }
                     Titles = titles;
                 }
@@ -476,34 +464,34 @@ void TCreationJob::TImpl::Run()
             }
         } catch (const std::exception &e) {
             const QString message = QString::fromUtf8(e.what());
-            if (!Job.Cancelled)
+            if (!Job.State().Cancelled)
                 MessageDlg(message, TMsgDlgType::mtError, mbOK);
             Log(QStringLiteral("Unexpected error: ") + message, true);
             // A stop the user asked for ends as cancelled, not as an error.
-            AfterProcessing(Job.Cancelled ? 1 : 2);
+            AfterProcessing(Job.State().Cancelled ? 1 : 2);
             return;
         }
     }
 
-    if (needVideo && !Job.GetVideoFile().isEmpty())
+    if (needVideo && !Job.Folders().GetVideoFile().isEmpty())
         Log(QStringLiteral("FileSize(%1): %2")
-                .arg(Job.GetVideoFile())
-                .arg(double(QFileInfo(Job.GetVideoFile()).size()) / 1048576.0, 0, 'f', 3));
-    Job.JobState = jsIdle;
+                .arg(Job.Folders().GetVideoFile())
+                .arg(double(QFileInfo(Job.Folders().GetVideoFile()).size()) / 1048576.0, 0, 'f', 3));
+    Job.State().JobState = jsIdle;
 
-    if (Job.PreviewRun) {
+    if (Job.State().PreviewRun) {
         const bool truncated = Renderer.PreviewTruncated();
         if (!truncated)
-            Job.SetOutputChanged(false);
+            Job.Folders().SetOutputChanged(false);
         if (Job.GetPreviewLengthLimit() > 0)
-            Job.CalculateTotals(-1);
-        if (!Job.Cancelled) {
+            Job.Estimates().CalculateTotals(-1);
+        if (!Job.State().Cancelled) {
             Result.PreviewTarget = PreviewTarget(needOther);
             Log(QStringLiteral("Launching Preview: ") + Result.PreviewTarget);
         }
         // A video cut short is shown, but it is no video of the slideshow: "Finish" makes the whole one.
         if (truncated)
-            Job.SetVideoFile(QString());
+            Job.Folders().SetVideoFile(QString());
         AfterProcessing(0);
         return;
     }
@@ -515,18 +503,18 @@ void TCreationJob::TImpl::Run()
 
     QString dvdFolder;
     if (reuseDVD) {
-        Job.KeepBurnLog = true;
-        dvdFolder = Job.DVDFilesFolder;
+        Job.State().KeepBurnLog = true;
+        dvdFolder = Job.Folders().DVDFilesFolder;
     } else if (dvdAction) {
-        Job.SetOutputChanged(false);
-        Job.KeepBurnLog = true;
+        Job.Folders().SetOutputChanged(false);
+        Job.State().KeepBurnLog = true;
         // The DVD files made last go first, when they are the job's own; a folder the user saved
         // them to is only forgotten.
-        if (Job.IsJobWorkFile(Job.DVDFilesFolder))
+        if (Job.Folders().IsJobWorkFile(Job.Folders().DVDFilesFolder))
             DeleteDVDVideoFiles(Job);
-        Job.DVDFilesFolder.clear();
+        Job.Folders().DVDFilesFolder.clear();
         try {
-            dvdFolder = Job.GetDVDFilesFolder();
+            dvdFolder = Job.Folders().GetDVDFilesFolder();
         } catch (const std::exception &e) {
             MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
             Log(QStringLiteral("Unexpected error: ") + QString::fromUtf8(e.what()), true);
@@ -537,53 +525,55 @@ void TCreationJob::TImpl::Run()
             return;
         bool made = false;
         if (mode != bjmMultishowCompile) {
-            Job.DVDAuthorXMLFile = Job.GetTempFolder() + QStringLiteral("_kv_dvd.xml");
+            Job.Folders().DVDAuthorXMLFile = Job.Folders().GetTempFolder() + QStringLiteral("_kv_dvd.xml");
             bool written = false;
             try {
                 if (conversionType == 1 && !Titles.isEmpty())
-                    written = CreateDVDAuthorXMLFile(Job, Job.DVDAuthorXMLFile, dvdFolder, Titles, QString(),
-                                                     QString(), Job.GetTVFormat(), Job.GetTVFormat());
+                    written = CreateDVDAuthorXMLFile(Job, Job.Folders().DVDAuthorXMLFile, dvdFolder, Titles,
+                                                     QString(), QString(), Job.Request().GetTVFormat(),
+                                                     Job.Request().GetTVFormat());
                 else if (DVDMenu)
                     written = CreateMenuDVDAuthorXMLFile(dvdFolder);
                 else
                     written = CreateSingleTitleDVDAuthorXMLFile(
-                        Job, Job.DVDAuthorXMLFile, dvdFolder, Job.GetVideoFile(),
-                        GenerateDVDChapterList(Job, 0, -1), Job.GetTVFormat(),
-                        Job.GetProject().LoopSlideshow);
+                        Job, Job.Folders().DVDAuthorXMLFile, dvdFolder, Job.Folders().GetVideoFile(),
+                        GenerateDVDChapterList(Job, 0, -1), Job.Request().GetTVFormat(),
+                        Job.Request().GetProject().LoopSlideshow);
             } catch (const std::exception &e) {
                 Log(QString::fromUtf8(e.what()), true);
             }
             if (!written)
-                Job.DVDAuthorXMLFile.clear();
+                Job.Folders().DVDAuthorXMLFile.clear();
         }
-        if (!Job.DVDAuthorXMLFile.isEmpty())
-            made = CreateDVDFiles(Job, dvdFolder, Job.DVDAuthorXMLFile, Job.GetTVFormat());
+        if (!Job.Folders().DVDAuthorXMLFile.isEmpty())
+            made =
+                CreateDVDFiles(Job, dvdFolder, Job.Folders().DVDAuthorXMLFile, Job.Request().GetTVFormat());
         if (!made) {
             // A missing dvdauthor has had its own message.
-            if (!Job.Cancelled && DVDAuthorAvailable())
+            if (!Job.State().Cancelled && DVDAuthorAvailable())
                 MessageDlg(
                     QStringLiteral("Unexpected error encountered while converting slideshow. Try disabling "
                                    "your anti-virus software or contact Morvik Support!"),
                     TMsgDlgType::mtInformation, mbOK);
-            Log(QStringLiteral("XML creation error: ") + Job.DVDAuthorXMLFile, true);
-            Job.SetOutputChanged(true);
-            AfterProcessing(Job.Cancelled ? 1 : 2);
+            Log(QStringLiteral("XML creation error: ") + Job.Folders().DVDAuthorXMLFile, true);
+            Job.Folders().SetOutputChanged(true);
+            AfterProcessing(Job.State().Cancelled ? 1 : 2);
             return;
         }
         if (action == oaBurnDVD || action == oaBurnDVDPC || action == oaSaveDVD)
-            Job.DVDFilesFolder = dvdFolder;
+            Job.Folders().DVDFilesFolder = dvdFolder;
     }
 
     std::int64_t size = 0;
     try {
         if (action == oaBurnVCD || action == oaBurnVideo)
-            size = QFileInfo(Job.GetVideoFile()).size();
+            size = QFileInfo(Job.Folders().GetVideoFile()).size();
         else if (action == oaBurnPC || action == oaBurnPDF || action == oaBurnImages)
-            size = Job.ExtraFilesSize;
+            size = Job.Folders().ExtraFilesSize;
         else if (action == oaBurnDVD)
             size = GetSizeOfDVDVideoFiles(Job, dvdFolder);
         else if (action == oaBurnDVDPC)
-            size = GetSizeOfDVDVideoFiles(Job, dvdFolder) + Job.ExtraFilesSize;
+            size = GetSizeOfDVDVideoFiles(Job, dvdFolder) + Job.Folders().ExtraFilesSize;
     } catch (const std::exception &e) {
         Log(QStringLiteral("Unexpected error: ") + QString::fromUtf8(e.what()), true);
         AfterProcessing(2);
@@ -591,7 +581,7 @@ void TCreationJob::TImpl::Run()
     }
     if (size > 0) {
         const std::int64_t free = Burner->DiscFreeBytes();
-        if (free >= 0 && !Job.CheckSpaceOnDisk(free, size)) {
+        if (free >= 0 && !Job.Estimates().CheckSpaceOnDisk(free, size)) {
             AfterProcessing(1);
             return;
         }
@@ -601,30 +591,30 @@ void TCreationJob::TImpl::Run()
         CallCreationFinished(QString());
         return;
     }
-    Job.EnableBufferDisplay(true);
+    Job.Log().EnableBufferDisplay(true);
     CallCreationFinished(Burner->StartBurning(Job));
 }
 
 int TCreationJob::TImpl::CancelPressed()
 {
     Result.ModalResult = mrNone;
-    const int mode = Job.GetMode();
-    const std::uint8_t state = Job.JobState;
+    const int mode = Job.Request().GetMode();
+    const std::uint8_t state = Job.State().JobState;
     if (state == jsConverting || state == jsListingSegments || state == jsJoiningSegments) {
-        Job.SetProgressBarState(3);
+        Job.Log().SetProgressBarState(3);
         if (MessageDlg(QStringLiteral("Are you sure you want to cancel generation of your slideshow?"),
                        TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes) {
             Job.LogCancel(QStringLiteral("CONVERSION CANCELED!"));
             Renderer.StopConversion();
         } else {
-            Job.SetProgressBarState(1);
+            Job.Log().SetProgressBarState(1);
         }
     } else if (state == jsErasing || state == jsBurning) {
-        if (!Job.CanCancel) {
-            Job.Beep();
-            Job.LogOut(QStringLiteral("Unable to cancel..."), false, true);
+        if (!Job.State().CanCancel) {
+            Job.Log().Beep();
+            Job.Log().LogOut(QStringLiteral("Unable to cancel..."), false, true);
         } else {
-            Job.SetProgressBarState(3);
+            Job.Log().SetProgressBarState(3);
             if (MessageDlg(QStringLiteral("Are you sure you want to cancel burning of your slideshow?"),
                            TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes) {
                 Job.LogCancel(QStringLiteral("BURNING CANCELED!"));
@@ -632,7 +622,7 @@ int TCreationJob::TImpl::CancelPressed()
                 AfterProcessing(1);
                 DeleteDVDVideoFiles(Job);
             } else {
-                Job.SetProgressBarState(1);
+                Job.Log().SetProgressBarState(1);
             }
         }
     } else {

@@ -3,6 +3,8 @@
 // burner, or finishes a save at once; then the completion texts of the result page.
 #pragma once
 
+#include "output/CreationResult.h"
+
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -12,13 +14,6 @@ namespace vtl {
 class TBurnDiskJob;
 class TDVDMenuSource;
 class TVideoRenderer;
-
-// The program an e-mailed video is handed to ("xdg-email" from the search path when empty; tests
-// point it at a stand-in). It is started with "--subject", the subject, "--attach" and the file.
-extern QString MailProgram;
-// Hands the file to the mail program as the attachment of a new message; false (with the reason)
-// when the program could not be started or reported a failure.
-[[nodiscard]] bool SendMailWithFile(const QString &subject, const QString &file, QString &error);
 
 // Burning of the job's output. The base has no burner: the burn actions end with its error.
 class TJobBurner
@@ -33,18 +28,6 @@ public:
     virtual QString StartBurning(TBurnDiskJob &job);
     // Asks a running burn or erase to stop.
     virtual void Cancel();
-};
-
-// How a job ended and what the result page shows.
-struct TCreationResult
-{
-    int Processing = -1;   // AfterProcessing: 0 OK, 1 cancelled, 2 error; -1 none
-    int ModalResult = 0;   // mrGoBack when stretching failed
-    bool Finished = false; // the completion handler ran
-    QString CreationError;
-    QString SuccessText;
-    QString Link1Text, Link1, Link2Text, Link2;
-    QString PreviewTarget; // what a finished "Test..." run opens: the video, PDF, folder or viewer
 };
 
 class TCreationJob

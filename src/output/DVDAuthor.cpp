@@ -3,6 +3,9 @@
 #include "model/Globals.h"
 #include "model/ProjectTypes.h"
 #include "output/BurnDiskJob.h"
+#include "output/BurnJobLog.h"
+#include "output/BurnRequest.h"
+#include "output/BurnRunState.h"
 #include "output/DiscFileSystem.h"
 #include "output/MediaFacts.h"
 #include "platform/Dialogs.h"
@@ -147,7 +150,7 @@ bool CreateDVDAuthorXMLFile(TBurnDiskJob &job, const QString &xmlFile, const QSt
               << QStringLiteral("      </titles>") << QStringLiteral("  </titleset>")
               << QStringLiteral("</dvdauthor>");
         const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-        job.AddToLog(routine, QStringLiteral("XML: ") + text);
+        job.Log().AddToLog(routine, QStringLiteral("XML: ") + text);
         const QByteArray bytes = encoder.encode(text);
         if (encoder.hasError())
             throw EError(QStringLiteral("The XML cannot be written in %1").arg(encoding));
@@ -158,11 +161,12 @@ bool CreateDVDAuthorXMLFile(TBurnDiskJob &job, const QString &xmlFile, const QSt
         return true;
     } catch (const std::exception &e) {
         const QString yes = QStringLiteral("True"), no = QStringLiteral("False");
-        job.AddToLog(routine, QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
-        job.AddToLog(routine, QStringLiteral("XMLFilename: ") + xmlFile);
-        job.AddToLog(routine, QStringLiteral("XMLFileExists: ") + (QFileInfo::exists(xmlFile) ? yes : no));
-        job.AddToLog(routine, QStringLiteral("XMLFolderExists: ") +
-                                  (QFileInfo(xmlFile).absoluteDir().exists() ? yes : no));
+        job.Log().AddToLog(routine, QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+        job.Log().AddToLog(routine, QStringLiteral("XMLFilename: ") + xmlFile);
+        job.Log().AddToLog(routine,
+                           QStringLiteral("XMLFileExists: ") + (QFileInfo::exists(xmlFile) ? yes : no));
+        job.Log().AddToLog(routine, QStringLiteral("XMLFolderExists: ") +
+                                        (QFileInfo(xmlFile).absoluteDir().exists() ? yes : no));
         return false;
     }
 }
@@ -175,8 +179,8 @@ bool CreateSingleTitleDVDAuthorXMLFile(TBurnDiskJob &job, const QString &xmlFile
     try {
         pgc = GetDVDTitlePGC(vobFile, chapters, loop ? -4 : -2, false, -3);
     } catch (const std::exception &e) {
-        job.AddToLog(QStringLiteral("CreateDVDAuthorXMLFile"),
-                     QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+        job.Log().AddToLog(QStringLiteral("CreateDVDAuthorXMLFile"),
+                           QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
         return false;
     }
     return CreateDVDAuthorXMLFile(job, xmlFile, destFolder, pgc, QString(), QString(), tvFormat, tvFormat);
@@ -213,9 +217,9 @@ bool CreateDVDFiles(TBurnDiskJob &job, const QString &destFolder, const QString 
 {
     const QString routine = QStringLiteral("CreateDVDFiles");
     const QString idle = QStringLiteral("Creating DVD Files...");
-    job.AddToLog(routine, QStringLiteral("Start, in: %1,  out: %2").arg(xmlFile, destFolder));
-    job.LogOut(idle, true, true);
-    job.JobState = jsAuthoring;
+    job.Log().AddToLog(routine, QStringLiteral("Start, in: %1,  out: %2").arg(xmlFile, destFolder));
+    job.Log().LogOut(idle, true, true);
+    job.State().JobState = jsAuthoring;
     bool made = false;
     try {
         // Old DVD files go first (with the folders they leave empty), so that none passes for new.
@@ -223,15 +227,15 @@ bool CreateDVDFiles(TBurnDiskJob &job, const QString &destFolder, const QString 
         if (!EnsureFolderExists(destFolder))
             throw EError(QStringLiteral("Unable to create output folder for DVD files"));
         const QString program = GetDVDAuthorPath();
-        job.AddToLog(routine, QStringLiteral("DVDAuthor Path: ") + program);
+        job.Log().AddToLog(routine, QStringLiteral("DVDAuthor Path: ") + program);
         const QStringList arguments{QStringLiteral("-x"), xmlFile};
-        job.AddToLog(routine, QStringLiteral("Command: %1 -x %2").arg(program, xmlFile));
+        job.Log().AddToLog(routine, QStringLiteral("Command: %1 -x %2").arg(program, xmlFile));
         const QDateTime started = QDateTime::currentDateTimeUtc().addSecs(-1);
         TProcessOptions options;
         // A cancel while the tool runs stops it at once.
         options.Cancel = [&job] {
-            job.ProcessMessages();
-            return job.Cancelled;
+            job.Log().ProcessMessages();
+            return job.State().Cancelled;
         };
         options.Environment << (IsPALFormat(tvFormat) ? QStringLiteral("VIDEO_FORMAT=PAL")
                                                       : QStringLiteral("VIDEO_FORMAT=NTSC"));
@@ -239,11 +243,11 @@ bool CreateDVDFiles(TBurnDiskJob &job, const QString &destFolder, const QString 
         const auto handleLine = [&](const QByteArray &bytes) {
             const TDVDAuthorLine line = DVDAuthorOutputLine(QString::fromLocal8Bit(bytes), idle);
             if (line.Log)
-                job.AddToLog(QStringLiteral("DVDEncode"), QString::fromLocal8Bit(bytes));
+                job.Log().AddToLog(QStringLiteral("DVDEncode"), QString::fromLocal8Bit(bytes));
             if (line.Error)
-                job.AddToLog(QStringLiteral("DVDEncode"),
-                             QStringLiteral("Error Encountered: ") + line.ErrorText, true);
-            job.LogOut(line.Shown, false, true);
+                job.Log().AddToLog(QStringLiteral("DVDEncode"),
+                                   QStringLiteral("Error Encountered: ") + line.ErrorText, true);
+            job.Log().LogOut(line.Shown, false, true);
         };
         options.OnOutput = [&](const QByteArray &chunk) {
             for (const char c : chunk) {
@@ -257,9 +261,9 @@ bool CreateDVDFiles(TBurnDiskJob &job, const QString &destFolder, const QString 
         };
         const TProcessResult run = RunProcess(program, arguments, options);
         handleLine(pending);
-        job.AddToLog(routine, QStringLiteral("Result: %1").arg(run.ExitCode));
+        job.Log().AddToLog(routine, QStringLiteral("Result: %1").arg(run.ExitCode));
         if (!run.Started)
-            job.AddToLog(routine, QStringLiteral("Not started: ") + run.Error);
+            job.Log().AddToLog(routine, QStringLiteral("Not started: ") + run.Error);
         const QString videoTS = IncludeTrailingSlash(destFolder) + QStringLiteral("VIDEO_TS/");
         const auto writtenNow = [&](const QString &name) {
             const QFileInfo info(videoTS + name);
@@ -267,26 +271,26 @@ bool CreateDVDFiles(TBurnDiskJob &job, const QString &destFolder, const QString 
         };
         made = run.Started && run.ExitCode == 0 && writtenNow(QStringLiteral("VIDEO_TS.IFO")) &&
                writtenNow(QStringLiteral("VTS_01_0.IFO")) && GetSizeOfDVDVideoFiles(job, destFolder) > 0;
-        job.AddToLog(routine, QStringLiteral("DVD Files Exist? - ") +
-                                  (made ? QStringLiteral("True") : QStringLiteral("False")));
+        job.Log().AddToLog(routine, QStringLiteral("DVD Files Exist? - ") +
+                                        (made ? QStringLiteral("True") : QStringLiteral("False")));
         if (!made && !DVDAuthorAvailable()) {
-            job.AddToLog(routine, QStringLiteral("DVDAuthor Exists? False"), true);
+            job.Log().AddToLog(routine, QStringLiteral("DVDAuthor Exists? False"), true);
             (void)MessageDlg(QStringLiteral("The DVD Exporting files cannot be located.  You will need to "
                                             "reinstall %1!")
                                  .arg(QStringLiteral("DVD Vantelo")),
                              TMsgDlgType::mtError, mbOK);
         } else if (!made) {
-            job.AddToLog(routine, QStringLiteral("DVDAuthor Error"));
-            job.AddToLog(routine,
-                         QStringLiteral("XML Exists? ") +
-                             (QFileInfo::exists(xmlFile) ? QStringLiteral("True") : QStringLiteral("False")));
+            job.Log().AddToLog(routine, QStringLiteral("DVDAuthor Error"));
+            job.Log().AddToLog(routine, QStringLiteral("XML Exists? ") + (QFileInfo::exists(xmlFile)
+                                                                              ? QStringLiteral("True")
+                                                                              : QStringLiteral("False")));
         }
     } catch (const std::exception &e) {
-        job.AddToLog(routine, QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+        job.Log().AddToLog(routine, QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
         made = false;
     }
-    job.JobState = jsIdle;
-    job.AddToLog(routine, QStringLiteral("End"));
+    job.State().JobState = jsIdle;
+    job.Log().AddToLog(routine, QStringLiteral("End"));
     return made;
 }
 
@@ -384,29 +388,29 @@ QString CreateDVDChapterList(const std::vector<TChapterFrame> &frames, float fad
 QString GenerateDVDChapterList(TBurnDiskJob &job, int first, int last)
 {
     const QString routine = QStringLiteral("GenerateDVDChapterList");
-    job.AddToLog(routine, QStringLiteral("Frames %1 to %2").arg(first).arg(last));
+    job.Log().AddToLog(routine, QStringLiteral("Frames %1 to %2").arg(first).arg(last));
     try {
-        const TVtlProject &project = job.GetProject();
+        const TVtlProject &project = job.Request().GetProject();
         std::vector<TChapterFrame> frames;
-        const int count = int(job.FrameTimes().size());
+        const int count = int(job.Request().FrameTimes().size());
         for (int i = 0; i < count; ++i) {
             TChapterFrame frame;
-            const QString file = job.GetFrameFile(i);
-            frame.Video = job.GetFrameKind(i) == 1;
-            frame.Chapter = job.Chapters().contains(file, Qt::CaseInsensitive);
+            const QString file = job.Request().GetFrameFile(i);
+            frame.Video = job.Request().GetFrameKind(i) == 1;
+            frame.Chapter = job.Request().Chapters().contains(file, Qt::CaseInsensitive);
             if (frame.Video) {
                 frame.Seconds = std::max(0.0f, GetMediaVideoLength(file, true));
             } else {
-                frame.Seconds = float(job.ImageTime(i));
-                if (job.GetTransitionType(i) != 0)
-                    frame.TransitionSeconds = float(job.GetTransitionSeconds(i));
+                frame.Seconds = float(job.Request().ImageTime(i));
+                if (job.Request().GetTransitionType(i) != 0)
+                    frame.TransitionSeconds = float(job.Request().GetTransitionSeconds(i));
             }
             frames.push_back(frame);
         }
         const bool fadesIn = project.SlideshowFadeInOut == 1 || project.SlideshowFadeInOut == 3;
         const QString list = CreateDVDChapterList(frames, fadesIn ? float(project.FadeInOutDuration) : 0.0f,
-                                                  first, last, job.GetFrameRate());
-        job.AddToLog(routine, QStringLiteral("Video Str: %1").arg(list));
+                                                  first, last, job.Request().GetFrameRate());
+        job.Log().AddToLog(routine, QStringLiteral("Video Str: %1").arg(list));
         return list;
     } catch (const std::exception &e) {
         throw EError(QStringLiteral("Error creating DVD chapter list: ") + QString::fromUtf8(e.what()));

@@ -2,6 +2,9 @@
 
 #include "model/ProjectTypes.h"
 #include "output/BurnDiskJob.h"
+#include "output/BurnJobLog.h"
+#include "output/BurnRequest.h"
+#include "output/BurnWorkFolders.h"
 #include "utility/FileRoutine.h"
 #include "utility/SystemRoutine.h"
 
@@ -57,7 +60,8 @@ QString TemporaryVideoTSFolder(TBurnDiskJob &job, const QString &dvdFolder, bool
 {
     const QString folder = SubFolder(dvdFolder, "VIDEO_TS");
     if (raiseWhenMissing && !QFileInfo(folder).isDir()) {
-        job.AddToLog(QStringLiteral("TemporaryVideoTSFolder"), QStringLiteral("Folder not found: ") + folder);
+        job.Log().AddToLog(QStringLiteral("TemporaryVideoTSFolder"),
+                           QStringLiteral("Folder not found: ") + folder);
         throw EError(QStringLiteral("DVD Video folder not found!"));
     }
     return folder;
@@ -82,19 +86,19 @@ bool GetDVDFileList(TBurnDiskJob &job, const QString &dvdFolder, QStringList &li
             for (qsizetype i = 0; i < listing.size(); ++i) {
                 if (listing.at(i).fileName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
                     list << listing.takeAt(i).absoluteFilePath();
-                    job.AddToLog(routine, QStringLiteral("Add Sorted ") + QLatin1String(name));
+                    job.Log().AddToLog(routine, QStringLiteral("Add Sorted ") + QLatin1String(name));
                     break;
                 }
             }
         }
         for (const QFileInfo &file : listing) {
             list << file.absoluteFilePath();
-            job.AddToLog(routine, QStringLiteral("Add ") + file.fileName());
+            job.Log().AddToLog(routine, QStringLiteral("Add ") + file.fileName());
         }
     } catch (const std::exception &e) {
-        job.AddToLog(routine, QStringLiteral("DVD List Error: ") + QString::fromUtf8(e.what()), true);
+        job.Log().AddToLog(routine, QStringLiteral("DVD List Error: ") + QString::fromUtf8(e.what()), true);
     }
-    job.AddToLog(routine, QStringLiteral("Count: %1").arg(list.size()));
+    job.Log().AddToLog(routine, QStringLiteral("Count: %1").arg(list.size()));
     return list.size() > 1;
 }
 
@@ -107,7 +111,7 @@ std::int64_t GetSizeOfDVDVideoFiles(TBurnDiskJob &job, const QString &dvdFolder)
     std::int64_t size = 0;
     for (const QString &file : files)
         size += QFileInfo(file).size();
-    job.AddToLog(QStringLiteral("GetSizeOfDVDVideoFiles"), QStringLiteral("Result: %1").arg(size));
+    job.Log().AddToLog(QStringLiteral("GetSizeOfDVDVideoFiles"), QStringLiteral("Result: %1").arg(size));
     return size;
 }
 
@@ -117,7 +121,7 @@ int DeleteDVDFolderFiles(TBurnDiskJob &job, const QString &dvdFolder)
     if (dvdFolder.isEmpty())
         return 0;
     const IHourglass hourglass = CreateHourglass();
-    job.AddToLog(routine, QStringLiteral("Flag files in ") + dvdFolder);
+    job.Log().AddToLog(routine, QStringLiteral("Flag files in ") + dvdFolder);
     int deleted = 0;
     try {
         QStringList files;
@@ -125,18 +129,18 @@ int DeleteDVDFolderFiles(TBurnDiskJob &job, const QString &dvdFolder)
             const int steps = int(files.size()) + 4;
             int done = 0;
             const auto step = [&] {
-                job.LogOut(QStringLiteral("Cleaning up temporary files..."), true, true);
-                job.UpdateProgress(QStringLiteral("Cleaning Up..."), QStringLiteral("Cleaning Up..."), 97, 3,
-                                   done++, steps);
+                job.Log().LogOut(QStringLiteral("Cleaning up temporary files..."), true, true);
+                job.Log().UpdateProgress(QStringLiteral("Cleaning Up..."), QStringLiteral("Cleaning Up..."),
+                                         97, 3, done++, steps);
             };
             for (const QString &file : files) {
                 step();
                 // Only what dvdauthor writes: anything else in the folder is not the job's to delete.
                 if (!IsDVDVideoFileName(QFileInfo(file).fileName())) {
-                    job.AddToLog(routine, QStringLiteral("Kept: ") + file);
+                    job.Log().AddToLog(routine, QStringLiteral("Kept: ") + file);
                     continue;
                 }
-                job.AddToLog(routine, QStringLiteral("Flag: ") + file);
+                job.Log().AddToLog(routine, QStringLiteral("Flag: ") + file);
                 if (QFile::remove(file))
                     ++deleted;
             }
@@ -145,26 +149,26 @@ int DeleteDVDFolderFiles(TBurnDiskJob &job, const QString &dvdFolder)
             const QString folder = IncludeTrailingSlash(dvdFolder);
             for (const QString &remove : {audioTS, videoTS, folder}) {
                 step();
-                job.AddToLog(routine, QStringLiteral("Flag: ") + remove);
+                job.Log().AddToLog(routine, QStringLiteral("Flag: ") + remove);
                 // rmdir removes only an empty folder, and never follows a link.
                 QDir().rmdir(ExcludeTrailingSlash(remove));
             }
             step();
-            job.AddToLog(routine, QStringLiteral("Skip: ") + videoTS);
+            job.Log().AddToLog(routine, QStringLiteral("Skip: ") + videoTS);
         }
     } catch (const std::exception &e) {
-        job.AddToLog(routine, QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+        job.Log().AddToLog(routine, QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
     }
-    job.AddToLog(routine, QStringLiteral("Done: %1").arg(deleted));
+    job.Log().AddToLog(routine, QStringLiteral("Done: %1").arg(deleted));
     return deleted;
 }
 
 void DeleteDVDVideoFiles(TBurnDiskJob &job)
 {
-    if (job.DVDFilesFolder.isEmpty())
+    if (job.Folders().DVDFilesFolder.isEmpty())
         return;
-    (void)DeleteDVDFolderFiles(job, job.DVDFilesFolder);
-    job.DVDFilesFolder.clear();
+    (void)DeleteDVDFolderFiles(job, job.Folders().DVDFilesFolder);
+    job.Folders().DVDFilesFolder.clear();
 }
 
 void GetFileSystem(TBurnDiskJob &job, TsbFileSystem &fileSystem)
@@ -174,7 +178,7 @@ void GetFileSystem(TBurnDiskJob &job, TsbFileSystem &fileSystem)
     fileSystem.UDFRevision = 0;
     fileSystem.SecondFlag = 0;
     fileSystem.Text.clear();
-    switch (job.GetOutputAction()) {
+    switch (job.Request().GetOutputAction()) {
     case oaBurnDVDPC:
         fileSystem.Kind = fsUDFISO;
         fileSystem.UDFRevision = 1.02;
@@ -187,8 +191,8 @@ void GetFileSystem(TBurnDiskJob &job, TsbFileSystem &fileSystem)
         fileSystem.Kind = fsISO9660Joliet;
         break;
     }
-    job.AddToLog(QStringLiteral("GetFileSystem"),
-                 QStringLiteral("SystemType: ") + FileSystemKindName(fileSystem.Kind));
+    job.Log().AddToLog(QStringLiteral("GetFileSystem"),
+                       QStringLiteral("SystemType: ") + FileSystemKindName(fileSystem.Kind));
 }
 
 } // namespace vtl

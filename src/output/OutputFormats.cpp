@@ -22,11 +22,12 @@ bool IsWideTV(int tvFormat)
 
 int GetSlideshowFormatKind(int code)
 {
-    if ((code >= 0 && code <= 6) || code == 100 || code == 101)
+    if ((code >= sfVCD && code <= sfDVDPC) || code == sfPDF || code == sfImages)
         return sfkDiscOrOther;
-    if (code == 7 || code == 8 || (code >= 10 && code <= 14) || code == 99 || code == 199)
+    if (code == sfYouTube || code == sfOtherVideoFile || (code >= sfVCDMPEG && code <= sfYouTubeMPEG2) ||
+        code == sfDVDPCVideo || code == sfHDMPEG)
         return sfkMPEGVideoFile;
-    if (code >= 15 && code <= 28)
+    if (code >= sfMPEG1 && code <= sfWMV9Advanced)
         return sfkOtherVideoFile;
     throw Exception("Unknown format: " + QString::number(code));
 }
@@ -35,30 +36,30 @@ void GetSlideshowFormatFrameSize(int code, int tvFormat, bool encoded, QSize &si
 {
     const bool pal = IsPALTV(tvFormat);
     // Video CDs are composed for the 4:3 set (square pixels) and scaled to their encoded size.
-    if (code == 11 && !encoded) {
+    if (code == sfSVCDMPEG && !encoded) {
         size = pal ? QSize(768, 576) : QSize(640, 480);
-    } else if (code == 10 && !encoded) {
+    } else if (code == sfVCDMPEG && !encoded) {
         size = pal ? QSize(384, 288) : QSize(320, 240);
     } else if (GetSlideshowFormatKind(code) != sfkDiscOrOther) {
         size = customSize;
     } else {
         switch (code) {
-        case 0:
+        case sfVCD:
             if (encoded)
                 size = pal ? QSize(352, 288) : QSize(352, 240);
             else
                 size = pal ? QSize(384, 288) : QSize(320, 240);
             break;
-        case 1:
+        case sfSVCD:
             if (encoded)
                 size = pal ? QSize(480, 576) : QSize(480, 480);
             else
                 size = pal ? QSize(768, 576) : QSize(640, 480);
             break;
-        case 2:
-        case 3:
-        case 4:
-        case 6:
+        case sfXVCD:
+        case sfXSVCD:
+        case sfDVD:
+        case sfDVDPC:
             if (!encoded && OutputServices().AdjustDVDResolutionForTVPixels)
                 size = QSize(720, 540);
             else
@@ -86,40 +87,40 @@ int64_t EstimateVideoSize(int code, float seconds)
 {
     int rate = 774; // kilobytes per second
     switch (code) {
-    case 0:
-    case 10:
+    case sfVCD:
+    case sfVCDMPEG:
         rate = 172;
         break;
-    case 1:
-    case 11:
+    case sfSVCD:
+    case sfSVCDMPEG:
         rate = 345;
         break;
-    case 7:
-    case 14:
+    case sfYouTube:
+    case sfYouTubeMPEG2:
         rate = 320;
         break;
-    case 13:
-    case 17:
-    case 199:
+    case sfBlurayMPEG4:
+    case sfMPEG4:
+    case sfHDMPEG:
         rate = 1420;
         break;
-    case 18:
+    case sfAVIDivX:
         rate = 114;
         break;
-    case 19:
+    case sfAVIXviD:
         rate = 104;
         break;
-    case 25:
-    case 26:
-    case 27:
-    case 28:
+    case sfWMV7:
+    case sfWMV8:
+    case sfWMV9:
+    case sfWMV9Advanced:
         rate = 90;
         break;
-    case 5:
-    case 6:
-    case 99:
-    case 100:
-    case 101:
+    case sfPC:
+    case sfDVDPC:
+    case sfDVDPCVideo:
+    case sfPDF:
+    case sfImages:
         throw Exception("Cannot estimate size");
     default:
         break;
@@ -156,23 +157,23 @@ QString GetSlideshowFormatName(int code, bool widescreen)
         "MPEG-4",   "AVI-DIVX",  "AVI-XVID", "AVI-CVID",      "AVI-IV32",       "AVI-MSVC", "AVI-MRLE",
         "AVI-DIB",  "WMV 7",     "WMV 8",    "WMV 9",         "WMV 9 (VC-1)"};
     QString name;
-    if (code >= 0 && code <= 7)
+    if (code >= sfVCD && code <= sfYouTube)
         name = QString::fromLatin1(discs[code]);
-    else if (code == 8)
+    else if (code == sfOtherVideoFile)
         name = QStringLiteral("VCD-MPEG");
-    else if (code >= 10 && code <= 28)
+    else if (code >= sfVCDMPEG && code <= sfWMV9Advanced)
         name = QString::fromLatin1(files[code - 10]);
-    else if (code == 99)
+    else if (code == sfDVDPCVideo)
         name = QStringLiteral("DVD + PC");
-    else if (code == 100)
+    else if (code == sfPDF)
         name = QStringLiteral("Adobe PDF");
-    else if (code == 101)
+    else if (code == sfImages)
         name = QStringLiteral("Images");
-    else if (code == 199)
+    else if (code == sfHDMPEG)
         name = QStringLiteral("HD-MPEG");
     else
         return QStringLiteral("Unknown");
-    const bool disc = (code >= 0 && code <= 4) || code == 6 || code == 99;
+    const bool disc = (code >= sfVCD && code <= sfDVD) || code == sfDVDPC || code == sfDVDPCVideo;
     return widescreen && disc ? QStringLiteral("Widescreen ") + name : name;
 }
 
@@ -227,6 +228,61 @@ float GetDVDDisplayAspectRatio(int tvFormat)
 bool IsScreenOutputFormat(int format)
 {
     return format == 4 || format == 5 || format == 6;
+}
+
+bool IsFileOutputFormat(int format)
+{
+    return format == sfPC || format == sfPDF || format == sfImages;
+}
+
+bool IsDVDPCFormat(int format)
+{
+    return format == sfDVDPC || format == sfDVDPCVideo;
+}
+
+QSize GetYouTubeVideoSize(int index)
+{
+    switch (index) {
+    case 0:
+        return {426, 240};
+    case 1:
+        return {640, 360};
+    case 2:
+        return {854, 480};
+    case 4:
+        return {1920, 1080};
+    case 5:
+        return {2560, 1440};
+    default:
+        return {1280, 720};
+    }
+}
+
+QSize CustomVideoSizeFor(int format, bool pal, QSize youTubeSize, QSize customSize)
+{
+    QSize size = customSize;
+    switch (format) {
+    case sfVCDMPEG:
+        GetSlideshowFormatEncodedSize(0, pal, customSize, size);
+        break;
+    case sfSVCDMPEG:
+        GetSlideshowFormatEncodedSize(1, pal, customSize, size);
+        break;
+    case sfDVDMPEG:
+    case sfDVDPCVideo:
+        size = pal ? QSize(720, 576) : QSize(720, 480);
+        break;
+    case sfBlurayMPEG4:
+    case sfHDMPEG:
+        size = QSize(1920, 1080);
+        break;
+    case sfYouTubeMPEG2:
+        size = youTubeSize;
+        break;
+    default:
+        break;
+    }
+    return size;
 }
 
 } // namespace vtl

@@ -8,6 +8,44 @@
 
 namespace vtl {
 
+// The slideshow format codes: the items of the wizard's format list and the video file formats of
+// "Other Video File". The settings store these numbers.
+enum TSlideshowFormat : int
+{
+    sfVCD = 0,
+    sfSVCD = 1,
+    sfXVCD = 2,
+    sfXSVCD = 3,
+    sfDVD = 4,
+    sfPC = 5,
+    sfDVDPC = 6,
+    sfYouTube = 7,
+    sfOtherVideoFile = 8, // the list item; the video file format is one of the codes below
+    sfVCDMPEG = 10,
+    sfSVCDMPEG = 11,
+    sfDVDMPEG = 12,
+    sfBlurayMPEG4 = 13,
+    sfYouTubeMPEG2 = 14,
+    sfMPEG1 = 15,
+    sfMPEG2 = 16,
+    sfMPEG4 = 17,
+    sfAVIDivX = 18,
+    sfAVIXviD = 19,
+    sfAVICinepak = 20,
+    sfAVIIndeo = 21,
+    sfAVIMicrosoft = 22,
+    sfAVIRLE = 23,
+    sfAVIUncompressed = 24,
+    sfWMV7 = 25,
+    sfWMV8 = 26,
+    sfWMV9 = 27,
+    sfWMV9Advanced = 28,
+    sfDVDPCVideo = 99, // the DVD video of a DVD + PC disc
+    sfPDF = 100,
+    sfImages = 101,
+    sfHDMPEG = 199,
+};
+
 // Kinds of GetSlideshowFormatKind.
 enum : int
 {
@@ -43,5 +81,15 @@ float GetOutputFormatAspectRatio(int Format, bool IsPAL);
 void GetDVDDisplaySize(int TVFormat, QSize &Size);
 float GetDVDDisplayAspectRatio(int TVFormat);
 bool IsScreenOutputFormat(int Format);
+// PC slideshow, PDF and image output: files rather than a video.
+bool IsFileOutputFormat(int format);
+// A DVD with a PC slideshow beside it.
+bool IsDVDPCFormat(int format);
+
+// The size in brackets of a YouTube size item; 720p for any other index.
+QSize GetYouTubeVideoSize(int index);
+// The video size of a format: the VCD or SVCD size of the TV standard, DVD size, 1920x1080 for Blu-ray
+// and HD, the YouTube size for 14; other formats keep the custom size.
+QSize CustomVideoSizeFor(int format, bool pal, QSize youTubeSize, QSize customSize);
 
 } // namespace vtl

@@ -3,7 +3,13 @@
 #include "model/Globals.h"
 #include "model/VanteloIO.h"
 #include "output/BurnDiskJob.h"
+#include "output/BurnEstimates.h"
+#include "output/BurnJobLog.h"
+#include "output/BurnRequest.h"
+#include "output/BurnRunState.h"
+#include "output/BurnWizardHost.h"
 #include "output/BurnWizardPages.h"
+#include "output/BurnWorkFolders.h"
 #include "output/MediaFacts.h"
 #include "output/SilenceFiles.h"
 #include "output/VideoRenderer.h"
@@ -235,9 +241,9 @@ public:
 
     void AddOutputFile(const QString &file)
     {
-        Job.GeneratedFiles() << file;
-        Job.ExtraFilesSize += std::max<std::int64_t>(0, GetFileSizeBytes(file));
-        if (Job.GetMode() != bjmSingleVideo)
+        Job.Folders().GeneratedFiles() << file;
+        Job.Folders().ExtraFilesSize += std::max<std::int64_t>(0, GetFileSizeBytes(file));
+        if (Job.Request().GetMode() != bjmSingleVideo)
             ReserveName(BareName(file));
     }
 
@@ -251,12 +257,12 @@ public:
             name = WithoutExt(wantedName) + u' ' + QString::number(n) + ExtOf(wantedName);
         if (name == BareName(file))
             return file;
-        const QString target = Job.GetWorkFolder() + name;
+        const QString target = Job.Folders().GetWorkFolder() + name;
         if (QFileInfo(target).absoluteFilePath() == QFileInfo(file).absoluteFilePath())
             throw EError(QStringLiteral("Identical paths Error"));
         if (!CopyFileVerified(file, target, false))
             throw EError(QStringLiteral("Error copying the file: ") + BareName(file));
-        Job.AddTempFile(target);
+        Job.Folders().AddTempFile(target);
         return target;
     }
 
@@ -269,7 +275,7 @@ public:
         if (!QFileInfo::exists(mapFile))
             return;
         const QString routine = QStringLiteral("CheckForClickMapFile");
-        Job.AddToLog(routine, QStringLiteral("Processing Map file: ") + mapFile);
+        Job.Log().AddToLog(routine, QStringLiteral("Processing Map file: ") + mapFile);
         try {
             const QString folder = QFileInfo(mapFile).absolutePath();
             const QString map = ResolveInsideFolder(folder, BareName(mapFile));
@@ -279,7 +285,7 @@ public:
             for (const QString &entry : ReadClickMapEntries(ini)) {
                 const QString file = ResolveInsideFolder(folder, entry);
                 if (file.isEmpty()) {
-                    Job.AddToLog(routine, QStringLiteral("Skipped map entry: ") + entry);
+                    Job.Log().AddToLog(routine, QStringLiteral("Skipped map entry: ") + entry);
                     continue;
                 }
                 // A file linked again (by this map or another) is delivered once.
@@ -291,7 +297,7 @@ public:
             const QString delivered = UniqueWorkCopy(map, outMapName);
             AddOutputFile(delivered);
         } catch (const std::exception &e) {
-            Job.AddToLog(routine, QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+            Job.Log().AddToLog(routine, QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
             MessageDlg(QStringLiteral("An error was encountered processing the map file, %1.")
                            .arg(BareName(mapFile)),
                        TMsgDlgType::mtError, mbOK);
@@ -322,8 +328,8 @@ bool TPCSlideshowOutput::GenerateTitlePageFile(const QString &pageFile, QString 
                                    horzMargin, quality, size))
         return true;
     imageFile = ChangeExt(imageFile, QStringLiteral(".bmp"));
-    Job.AddToLog(QStringLiteral("GenerateTitlePage"),
-                 QStringLiteral("Save error, try to save to: ") + imageFile);
+    Job.Log().AddToLog(QStringLiteral("GenerateTitlePage"),
+                       QStringLiteral("Save error, try to save to: ") + imageFile);
     return Host->CreateTitlePageImage(pageFile, imageFile, withInitial, direct, background, vertMargin,
                                       horzMargin, quality, size);
 }
@@ -332,33 +338,33 @@ bool TPCSlideshowOutput::BuildPCSlideshowFileList(const TPCSlideshowSettings &op
                                                   const TVtlViewerSettings &viewerSettings,
                                                   const QString &numberedName)
 {
-    Job.ExtraFilesSize = 0;
-    TVtlProject project = Job.GetProject();
-    const int format = Job.GetSelectedSlideshowFormat();
+    Job.Folders().ExtraFilesSize = 0;
+    TVtlProject project = Job.Request().GetProject();
+    const int format = Job.Request().GetSelectedSlideshowFormat();
     const bool outputIsFiles = format == 100 || format == 101;
-    (void)Job.DeleteAllTemporaryFiles(true, false);
+    (void)Job.Folders().DeleteAllTemporaryFiles(true, false);
     TBuild build(Job);
     FProjectFile.clear();
 
-    if (Job.GetMode() == bjmSingleVideo) {
-        build.AddOutputFile(Job.MusicFiles().value(0));
+    if (Job.Request().GetMode() == bjmSingleVideo) {
+        build.AddOutputFile(Job.Request().MusicFiles().value(0));
         for (const QString &file : GetViewerFiles(Job.Host().GetViewerExePath(), true))
             build.AddOutputFile(file);
         return true;
     }
 
     const QSize pageSize(options.TitlePageSize.X, options.TitlePageSize.Y);
-    const QStringList &frames = Job.FrameFiles();
+    const QStringList &frames = Job.Request().FrameFiles();
     const int frameCount = int(frames.size());
     std::unique_ptr<TMemIniFile> ini;
     TIEFunctions images;
     try {
-        Job.AddToLog(BuildRoutine, QStringLiteral("Source Image Count: %1").arg(frameCount));
-        Job.AddToLog(BuildRoutine, QStringLiteral("Dimensions: ") + PointToText(options.TitlePageSize));
-        Job.JobState = jsPreparing;
-        FProjectFile =
-            Job.GenerateKVTTempFile(SlideshowFileName(Job.GetSlideshowName()) + PCSlideshowProjectExt);
-        Job.AddTempFile(FProjectFile);
+        Job.Log().AddToLog(BuildRoutine, QStringLiteral("Source Image Count: %1").arg(frameCount));
+        Job.Log().AddToLog(BuildRoutine, QStringLiteral("Dimensions: ") + PointToText(options.TitlePageSize));
+        Job.State().JobState = jsPreparing;
+        FProjectFile = Job.Folders().GenerateKVTTempFile(SlideshowFileName(Job.Request().GetSlideshowName()) +
+                                                         PCSlideshowProjectExt);
+        Job.Folders().AddTempFile(FProjectFile);
         ini = std::make_unique<TMemIniFile>(FProjectFile);
         ini->Clear();
         // The project file is written however the build ends.
@@ -366,54 +372,55 @@ bool TPCSlideshowOutput::BuildPCSlideshowFileList(const TPCSlideshowSettings &op
             try {
                 ini->UpdateFile();
             } catch (const std::exception &e) {
-                Job.AddToLog(BuildRoutine, QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+                Job.Log().AddToLog(BuildRoutine, QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
             }
         });
         QStringList chapters;
         int imageCount = 0;
-        TVtlFrameRecords *records = Job.FrameRecords();
+        TVtlFrameRecords *records = Job.Request().FrameRecords();
         // Captions as the video and the preview build them.
         const std::unique_ptr<TVideoRenderHost> renderHost = Job.Host().CreateRenderHost();
 
         for (int i = 0; i < frameCount; ++i) {
-            const QString file = Job.GetFrameFile(i);
+            const QString file = Job.Request().GetFrameFile(i);
             if (!SafeFileExists(file)) {
-                Job.AddToLog(BuildRoutine, QStringLiteral("fileexists(") + file + QStringLiteral(")=FALSE"));
+                Job.Log().AddToLog(BuildRoutine,
+                                   QStringLiteral("fileexists(") + file + QStringLiteral(")=FALSE"));
                 if (MessageDlg(QStringLiteral("One of your source images cannot be found: \r\n") + file +
                                    QStringLiteral("\r\nAre you sure you want to continue?"),
                                TMsgDlgType::mtError, mbYes | mbNo) != mrYes)
                     return false;
                 continue;
             }
-            Job.UpdateProgress(QStringLiteral("Preparing Files") + Job.FormatTaskNumber(1),
-                               QStringLiteral("Preparing Files"), 0, 5, i, frameCount);
-            if (Job.Cancelled || !Job.CheckMinimumDiskSpace())
+            Job.Log().UpdateProgress(QStringLiteral("Preparing Files") + Job.Log().FormatTaskNumber(1),
+                                     QStringLiteral("Preparing Files"), 0, 5, i, frameCount);
+            if (Job.State().Cancelled || !Job.Estimates().CheckMinimumDiskSpace())
                 return false;
 
-            const int kind = Job.GetFrameKind(i);
+            const int kind = Job.Request().GetFrameKind(i);
             const QString name = BareName(file);
             QString dest;
             QString caption;
             QString length;
             if (kind == 1) {
-                Job.LogOut(QStringLiteral("Adding video file: ") + name, true, false);
+                Job.Log().LogOut(QStringLiteral("Adding video file: ") + name, true, false);
                 if (numberedName.isEmpty()) {
                     dest = build.MakeUniqueWorkCopy(file);
                 } else {
-                    dest = Job.GenerateKVTTempFile(ChangeExt(NumberedFileName(numberedName, i), ExtOf(file)),
-                                                   false, true);
-                    Job.AddTempFile(dest);
+                    dest = Job.Folders().GenerateKVTTempFile(
+                        ChangeExt(NumberedFileName(numberedName, i), ExtOf(file)), false, true);
+                    Job.Folders().AddTempFile(dest);
                     if (!CopyFileVerified(file, dest, false))
                         dest = build.MakeUniqueWorkCopy(file);
                 }
                 length = FloatToStr(GetMediaVideoLength(dest, true));
             } else if (kind == 3) {
-                Job.LogOut(QStringLiteral("Creating frame from title page: ") + name, true, false);
-                dest = Job.GenerateKVTTempFile(numberedName.isEmpty()
-                                                   ? WithoutExt(name) + Job.GetTempImageExtension()
-                                                   : NumberedFileName(numberedName, i),
-                                               false, true);
-                Job.AddTempFile(dest);
+                Job.Log().LogOut(QStringLiteral("Creating frame from title page: ") + name, true, false);
+                dest = Job.Folders().GenerateKVTTempFile(
+                    numberedName.isEmpty() ? WithoutExt(name) + Job.Request().GetTempImageExtension()
+                                           : NumberedFileName(numberedName, i),
+                    false, true);
+                Job.Folders().AddTempFile(dest);
                 QSize size = pageSize;
                 QString source;
                 try {
@@ -430,45 +437,48 @@ bool TPCSlideshowOutput::BuildPCSlideshowFileList(const TPCSlideshowSettings &op
                         size = photo;
                 }
                 TCurrentMotionEffectRecord motion;
-                Job.GetFrameMotion(i, motion);
+                Job.Request().GetFrameMotion(i, motion);
                 const bool reveal = motion.Kind == 48;
                 TVtlBackground background;
                 ClearBackground(background);
                 if (!GenerateTitlePageFile(file, dest, reveal, true, 0, 0, background, JPEGSaveQuality, size))
                     throw EError(QStringLiteral("Image with Text save error"));
-                Job.AddTempFile(dest);
+                Job.Folders().AddTempFile(dest);
                 if (reveal && !outputIsFiles) {
                     const QString initial = Host->GetInitialImageFileName(dest);
                     if (!SafeFileExists(initial))
                         throw EError(QStringLiteral("Reveal effect image save error"));
                     build.AddOutputFile(initial);
-                    Job.AddTempFile(initial);
+                    Job.Folders().AddTempFile(initial);
                     if (IsTransparentTransition(motion.RevealTransition)) {
                         const QString trans = Host->GetTransparencyFileName(dest);
                         if (!Host->EnsurePageTransparencyImage(file, pageSize, trans) ||
                             !SafeFileExists(trans))
                             throw EError(QStringLiteral("Reveal effect transparent image save error"));
                         build.AddOutputFile(trans);
-                        Job.AddTempFile(trans);
+                        Job.Folders().AddTempFile(trans);
                     }
                 }
             } else {
-                Job.LogOut(QStringLiteral("Creating image frame: ") + name, true, false);
+                Job.Log().LogOut(QStringLiteral("Creating image frame: ") + name, true, false);
                 const QSize photo = options.ShrinkLargeImages ? images.GetImageSize(file) : QSize(0, 0);
                 const QString numbered =
                     numberedName.isEmpty() ? QString() : NumberedFileName(numberedName, i);
                 if (photo.width() > pageSize.width() || photo.height() > pageSize.height()) {
-                    dest = Job.GenerateKVTTempFile(
-                        numbered.isEmpty() ? WithoutExt(name) + Job.GetTempImageExtension() : numbered, false,
-                        true);
-                    Job.AddTempFile(dest);
-                    if (!CreateThumbnailFile(file, dest, pageSize.width(), pageSize.height(), clWhite,
-                                             clWhite, 0, 0, false, clWhite, false, true, 2, false,
-                                             JPEGSaveQuality))
+                    dest = Job.Folders().GenerateKVTTempFile(
+                        numbered.isEmpty() ? WithoutExt(name) + Job.Request().GetTempImageExtension()
+                                           : numbered,
+                        false, true);
+                    Job.Folders().AddTempFile(dest);
+                    TThumbnailStyle style;
+                    style.W = pageSize.width();
+                    style.H = pageSize.height();
+                    style.Quality = 2;
+                    if (!CreateThumbnailFile(file, dest, style, JPEGSaveQuality))
                         throw EError(QStringLiteral("Error encountered resizing image"));
                 } else if (!numbered.isEmpty()) {
-                    dest = Job.GenerateKVTTempFile(numbered, false, true);
-                    Job.AddTempFile(dest);
+                    dest = Job.Folders().GenerateKVTTempFile(numbered, false, true);
+                    Job.Folders().AddTempFile(dest);
                     const bool ok = ExtOf(file).compare(ExtOf(numbered), Qt::CaseInsensitive) == 0
                                         ? CopyFileVerified(file, dest, false)
                                         : images.ConvertImageFile(file, dest, false, 0, 0, false, false,
@@ -490,32 +500,33 @@ bool TPCSlideshowOutput::BuildPCSlideshowFileList(const TPCSlideshowSettings &op
 
             TVtlFileRecord record = records ? records->GetFileRecord(file) : TVtlFileRecord();
             record.FileName = dest;
-            record.DisplayTime = Job.ImageTime(i);
-            record.Transition.Time = Job.CheckTimeValue(record.Transition.Time, project.TransitionDuration);
+            record.DisplayTime = Job.Request().ImageTime(i);
+            record.Transition.Time =
+                Job.Request().CheckTimeValue(record.Transition.Time, project.TransitionDuration);
             record.Caption = caption;
             WriteImageEntry(*ini, imageCount, record, length);
-            if (Job.Chapters().contains(file))
+            if (Job.Request().Chapters().contains(file))
                 chapters << dest;
             ++imageCount;
             if (!(kind == 1 && format == 100))
                 build.AddOutputFile(dest);
         }
 
-        const QStringList &music = Job.MusicFiles();
+        const QStringList &music = Job.Request().MusicFiles();
         if (!music.isEmpty() && !outputIsFiles) {
             for (int j = 0; j < music.size(); ++j) {
-                if (Job.Cancelled || !Job.CheckMinimumDiskSpace())
+                if (Job.State().Cancelled || !Job.Estimates().CheckMinimumDiskSpace())
                     return false;
                 const bool silence = IsSilenceFileName(music.at(j));
                 const QString file = silence ? music.at(j) : build.MakeUniqueWorkCopy(music.at(j));
-                Job.AddToLog(BuildRoutine, QStringLiteral("Music File: ") + file);
+                Job.Log().AddToLog(BuildRoutine, QStringLiteral("Music File: ") + file);
                 WriteMusicEntry(*ini, j, file, FloatToStr(GetMediaAudioLength(file, true)));
                 if (!silence)
                     build.AddOutputFile(file);
             }
             // The written display times are already the stretched ones.
             if (project.MusicPlayback == 2)
-                project.MusicPlayback = Job.Stretched() ? 0 : 1;
+                project.MusicPlayback = Job.Request().Stretched() ? 0 : 1;
         }
 
         const QString texture = project.Background.BGTextureFile;
@@ -523,14 +534,14 @@ bool TPCSlideshowOutput::BuildPCSlideshowFileList(const TPCSlideshowSettings &op
             !outputIsFiles) {
             const QString copy = build.MakeUniqueWorkCopy(texture);
             project.Background.BGTextureFile = copy;
-            Job.AddToLog(BuildRoutine, QStringLiteral("Background Image: ") + copy);
+            Job.Log().AddToLog(BuildRoutine, QStringLiteral("Background Image: ") + copy);
             build.AddOutputFile(copy);
         }
 
         if (project.Logo.IsLogoEnabled() && SafeFileExists(project.Logo.LogoFilename) && !outputIsFiles) {
             const QString copy = build.MakeUniqueWorkCopy(project.Logo.LogoFilename);
             project.Logo.LogoFilename = copy;
-            Job.AddToLog(BuildRoutine, QStringLiteral("Logo Image: ") + copy);
+            Job.Log().AddToLog(BuildRoutine, QStringLiteral("Logo Image: ") + copy);
             build.AddOutputFile(copy);
         } else {
             project.Logo.LogoEnabled = false;
@@ -541,23 +552,23 @@ bool TPCSlideshowOutput::BuildPCSlideshowFileList(const TPCSlideshowSettings &op
                              int(music.size()), imageCount);
         WriteViewerSettings(*ini, viewerSettings);
 
-        const int mode = Job.GetMode();
+        const int mode = Job.Request().GetMode();
         if (mode != bjmMultishowVideo && mode != bjmMultishowProject && !outputIsFiles)
             for (const QString &file : GetViewerFiles(Job.Host().GetViewerExePath(), options.AutoRun))
                 build.AddOutputFile(file);
         if (!outputIsFiles)
-            Job.GeneratedFiles() << FProjectFile;
+            Job.Folders().GeneratedFiles() << FProjectFile;
     } catch (const std::exception &e) {
         const QString message = QString::fromUtf8(e.what());
-        Job.AddToLog(BuildRoutine, QStringLiteral("PC Slideshow Error: ") + message, true);
+        Job.Log().AddToLog(BuildRoutine, QStringLiteral("PC Slideshow Error: ") + message, true);
         MessageDlg(QStringLiteral("An error was encountered creating your slideshow file list: ") + message,
                    TMsgDlgType::mtError, mbOK);
         return false;
     }
 
-    const qsizetype count = Job.GeneratedFiles().size();
-    Job.AddToLog(BuildRoutine, QStringLiteral("Count: %1").arg(count));
-    Job.SetOutputChanged(false);
+    const qsizetype count = Job.Folders().GeneratedFiles().size();
+    Job.Log().AddToLog(BuildRoutine, QStringLiteral("Count: %1").arg(count));
+    Job.Folders().SetOutputChanged(false);
     return count > 0;
 }
 
@@ -567,17 +578,17 @@ bool TPCSlideshowOutput::GeneratePCSlideshowFileList(const TPCSlideshowSettings 
                                                      bool isTestRun, const QString &folder)
 {
     const QString routine = QStringLiteral("GeneratePCSlideshowFileList");
-    Job.Cancelled = false;
-    QStringList &files = Job.GeneratedFiles();
+    Job.State().Cancelled = false;
+    QStringList &files = Job.Folders().GeneratedFiles();
     // After a PDF the list holds only the PDF: a PDF is always made from a new list.
-    if (Job.GetOutputChanged() || Job.GetSelectedSlideshowFormat() == 100)
+    if (Job.Folders().GetOutputChanged() || Job.Request().GetSelectedSlideshowFormat() == 100)
         files.clear();
     if (files.isEmpty() && !BuildPCSlideshowFileList(options, viewerSettings, numberedName))
         return false;
 
     const qsizetype count = files.size();
     if (folder.isEmpty()) {
-        Job.AddToLog(routine, QStringLiteral("Count: %1").arg(count));
+        Job.Log().AddToLog(routine, QStringLiteral("Count: %1").arg(count));
         return count > 0;
     }
 
@@ -591,19 +602,19 @@ bool TPCSlideshowOutput::GeneratePCSlideshowFileList(const TPCSlideshowSettings 
     const QStringList list = files;
     for (qsizetype i = 0; i < list.size(); ++i) {
         const QString &file = list.at(i);
-        Job.UpdateProgress(QStringLiteral("Copying Files") + Job.FormatTaskNumber(2),
-                           QStringLiteral("Copying Files"), 5, 55, i, count);
+        Job.Log().UpdateProgress(QStringLiteral("Copying Files") + Job.Log().FormatTaskNumber(2),
+                                 QStringLiteral("Copying Files"), 5, 55, i, count);
         const QString target =
-            (useFilesFolder && !Job.IsDiscRootFile(file) ? filesFolder : root) + BareName(file);
+            (useFilesFolder && !Job.Folders().IsDiscRootFile(file) ? filesFolder : root) + BareName(file);
         // A copy onto its own source would destroy it.
         const QString source = QFileInfo(file).absolutePath();
         if (SameFolder(folder, source) || SameFolder(QFileInfo(target).absolutePath(), source))
             throw EError(QStringLiteral(
                 "ERROR: Destination folder for slideshow output matches source folder location"));
-        if (Job.Cancelled || !Job.CheckMinimumDiskSpace())
+        if (Job.State().Cancelled || !Job.Estimates().CheckMinimumDiskSpace())
             return false;
         if (!CopyFileVerified(file, target, false)) {
-            Job.AddToLog(routine, QStringLiteral("XCopyFile Error: %1 to %2").arg(file, target));
+            Job.Log().AddToLog(routine, QStringLiteral("XCopyFile Error: %1 to %2").arg(file, target));
             if (MessageDlg(
                     QStringLiteral("An error was encountered copying the file, %1.\r\n\r\nAre you sure you "
                                    "want to continue?")
@@ -612,9 +623,9 @@ bool TPCSlideshowOutput::GeneratePCSlideshowFileList(const TPCSlideshowSettings 
                 return false;
         }
         if (isTestRun)
-            Job.AddTempFile(target);
+            Job.Folders().AddTempFile(target);
     }
-    Job.AddToLog(routine, QStringLiteral("Count: %1").arg(count));
+    Job.Log().AddToLog(routine, QStringLiteral("Count: %1").arg(count));
     return count > 0;
 }
 
@@ -622,20 +633,20 @@ bool TPCSlideshowOutput::ConvertPCSlideshowToPDF(const QString &fileName)
 {
     try {
         TImageIO io;
-        const int compression = PDFCompressionCode(Job.Pages().PDFCompression);
-        const int paper = PDFPaperSizeCode(Job.Pages().PDFPaperSize);
+        const int compression = PDFCompressionCode(Job.Request().Pages().PDFCompression);
+        const int paper = PDFPaperSizeCode(Job.Request().Pages().PDFPaperSize);
         // A document that could not be finished is no success, even when an older file of the name exists.
-        if (!CreatePDFFromImages(io, fileName, Job.GeneratedFiles(), false,
-                                 QStringLiteral("DVD Vantelo ") + GetAppProductVersion(), Job.GetDiscLabel(),
-                                 compression, paper) ||
+        if (!CreatePDFFromImages(io, fileName, Job.Folders().GeneratedFiles(), false,
+                                 QStringLiteral("DVD Vantelo ") + GetAppProductVersion(),
+                                 Job.Request().GetDiscLabel(), compression, paper) ||
             !SafeFileExists(fileName))
             throw EError(QStringLiteral("PDF not created: ") + fileName);
-        Job.GeneratedFiles() = QStringList{fileName};
-        Job.ExtraFilesSize = GetFileSizeBytes(fileName);
+        Job.Folders().GeneratedFiles() = QStringList{fileName};
+        Job.Folders().ExtraFilesSize = GetFileSizeBytes(fileName);
         return true;
     } catch (const std::exception &e) {
-        Job.AddToLog(QStringLiteral("ConvertPCSlideshowToPDF"),
-                     QStringLiteral("Failure: ") + QString::fromUtf8(e.what()));
+        Job.Log().AddToLog(QStringLiteral("ConvertPCSlideshowToPDF"),
+                           QStringLiteral("Failure: ") + QString::fromUtf8(e.what()));
         return false;
     }
 }
@@ -650,8 +661,8 @@ namespace {
 // program's settings; also kept as the viewer defaults.
 QString PreviewFolder(TBurnDiskJob &job)
 {
-    const QString folder = job.CreatePreviewFolder();
-    return folder.isEmpty() ? job.GetTempFolder() : IncludeTrailingSlash(folder);
+    const QString folder = job.Folders().CreatePreviewFolder();
+    return folder.isEmpty() ? job.Folders().GetTempFolder() : IncludeTrailingSlash(folder);
 }
 
 } // namespace
@@ -659,9 +670,9 @@ QString PreviewFolder(TBurnDiskJob &job)
 bool CreateFileOutput(TBurnDiskJob &job, bool needOther, TFileOutputResult &result)
 {
     result = TFileOutputResult();
-    const int action = job.GetOutputAction();
-    const bool preview = job.PreviewRun;
-    const QString output = job.GetOutputPath();
+    const int action = job.Request().GetOutputAction();
+    const bool preview = job.State().PreviewRun;
+    const QString output = job.Request().GetOutputPath();
     const QFileInfo outputInfo(output);
     try {
         QString folder;
@@ -672,10 +683,11 @@ bool CreateFileOutput(TBurnDiskJob &job, bool needOther, TFileOutputResult &resu
                                              SlideshowFileName(outputInfo.completeBaseName()),
                                          QStringLiteral(" "));
         } else if (!preview && (action == oaSavePC || action == oaSaveDVDPC || action == oaSaveVideoPC)) {
-            const int mode = job.GetMode();
-            folder = mode == bjmMultishowVideo || mode == bjmMultishowProject
-                         ? IncludeTrailingSlash(job.Pages().OutputFile + job.SubFolderName)
-                         : output;
+            const int mode = job.Request().GetMode();
+            folder =
+                mode == bjmMultishowVideo || mode == bjmMultishowProject
+                    ? IncludeTrailingSlash(job.Request().Pages().OutputFile + job.Request().SubFolderName)
+                    : output;
         } else if (preview || action == oaBurnPDF || action == oaBurnImages) {
             folder = PreviewFolder(job);
         }
@@ -690,8 +702,8 @@ bool CreateFileOutput(TBurnDiskJob &job, bool needOther, TFileOutputResult &resu
                                                      action == oaSaveDVDPC && !preview, preview, folder);
 
         PCSlideshowSettings.TitlePageSize =
-            TPoint{job.Pages().TitlePageSize.width(), job.Pages().TitlePageSize.height()};
-        PCSlideshowSettings.ShrinkLargeImages = job.Pages().ShrinkLargeImages;
+            TPoint{job.Request().Pages().TitlePageSize.width(), job.Request().Pages().TitlePageSize.height()};
+        PCSlideshowSettings.ShrinkLargeImages = job.Request().Pages().ShrinkLargeImages;
         QString numbered;
         if (action == oaBurnImages || action == oaSaveImages) {
             numbered = SlideshowFileName(outputInfo.fileName());
@@ -706,14 +718,14 @@ bool CreateFileOutput(TBurnDiskJob &job, bool needOther, TFileOutputResult &resu
         if (preview || action == oaBurnPDF) {
             QString name = SlideshowFileName(outputInfo.fileName());
             if (outputInfo.fileName().size() < 5)
-                name = SlideshowFileName(job.GetSlideshowName()) + QStringLiteral(".pdf");
+                name = SlideshowFileName(job.Request().GetSlideshowName()) + QStringLiteral(".pdf");
             pdf = GetUniqueFileName(IncludeTrailingSlash(folder) + name, QStringLiteral("_"));
         }
         result.PDFFile = pdf;
         return files.ConvertPCSlideshowToPDF(pdf);
     } catch (const std::exception &e) {
         const QString message = QString::fromUtf8(e.what());
-        job.AddToLog(QStringLiteral("CreateSS"), QStringLiteral("Error: ") + message, true);
+        job.Log().AddToLog(QStringLiteral("CreateSS"), QStringLiteral("Error: ") + message, true);
         MessageDlg(message, TMsgDlgType::mtError, mbOK);
         return false;
     }

@@ -3,6 +3,12 @@
 
 #include "model/Globals.h"
 #include "output/BurnDiskJob.h"
+#include "output/BurnEstimates.h"
+#include "output/BurnJobLog.h"
+#include "output/BurnRequest.h"
+#include "output/BurnRunState.h"
+#include "output/BurnWizardHost.h"
+#include "output/BurnWorkFolders.h"
 #include "output/ConversionPreview.h"
 #include "output/FrameTransition.h"
 #include "output/MediaFacts.h"
@@ -75,39 +81,6 @@ TRenderSettings TRenderSettings::FromGlobals(int previewLengthLimit)
     s.WordTransitionQuality = vtl::WordTransitionQuality;
     s.PreviewLengthLimit = previewLengthLimit > 0 ? previewLengthLimit : -1;
     return s;
-}
-
-void TVideoRenderHost::PaintBackgroundBitmap(QImage &bitmap, QSize size, const TVtlBackground &background,
-                                             const QImage &picture)
-{
-    FBackground.Paint(bitmap, size, background, picture);
-}
-
-QString TVideoRenderHost::BuildFrameCaption(const QString &file, const TFrameCaptions &captions,
-                                            const QString &ownCaption)
-{
-    switch (captions.CaptionType) {
-    case 1:
-        return captions.CaptionHideExt ? QFileInfo(file).completeBaseName() : QFileInfo(file).fileName();
-    case 3:
-        return captions.CaptionCustomText;
-    case 4:
-        return ownCaption;
-    default:
-        return {};
-    }
-}
-
-void TVideoRenderHost::DrawLogo(QImage &bitmap, int marginPercent, const TLogoDisplay &logo)
-{
-    QPainter p(&bitmap);
-    (void)FLogo.Draw(p, bitmap.rect(), marginPercent, logo);
-}
-
-bool TVideoRenderHost::GenerateTitlePage(const QString &, int, QImage &, int, const TRect &, QPoint,
-                                         const TVtlBackground &, QSize, QImage &)
-{
-    return false;
 }
 
 QString SplitPartFileName(const QString &outputFile)
@@ -549,11 +522,11 @@ public:
 
     QSize ImageSize() const;
     QSize VideoSize() const;
-    bool LowQuality() const { return Job.GetOutputQuality() == 0; }
+    bool LowQuality() const { return Job.Request().GetOutputQuality() == 0; }
     void Detail(const QString &routine, const QString &text)
     {
         if (S.AdvancedDebugLogging)
-            Job.AddToLog(routine, text);
+            Job.Log().AddToLog(routine, text);
     }
 
     bool BuildAudioList(const QStringList *music, bool useVideoSoundtracks, float slideshowLength,
@@ -587,7 +560,7 @@ public:
     void DrawLogoOnFrame(QImage &bitmap);
     QString OwnCaption(const QString &file) const
     {
-        return Job.FrameRecords() ? Job.FrameRecords()->GetCaption(file) : QString();
+        return Job.Request().FrameRecords() ? Job.Request().FrameRecords()->GetCaption(file) : QString();
     }
     void Finish(TMclSource *source);
     // The walk's pictures and counts before a conversion.
@@ -600,16 +573,16 @@ public:
 QSize TVideoRenderer::TImpl::ImageSize() const
 {
     QSize size(720, 576);
-    GetSlideshowFormatDisplaySize(Job.GetSelectedSlideshowFormat(), Job.GetTVFormat(),
-                                  Job.GetOutputVideoSize(), size);
+    GetSlideshowFormatDisplaySize(Job.Request().GetSelectedSlideshowFormat(), Job.Request().GetTVFormat(),
+                                  Job.Request().GetOutputVideoSize(), size);
     return size;
 }
 
 QSize TVideoRenderer::TImpl::VideoSize() const
 {
     QSize size(720, 576);
-    GetSlideshowFormatFrameSize(Job.GetSelectedSlideshowFormat(), Job.GetTVFormat(), true, size,
-                                Job.GetOutputVideoSize());
+    GetSlideshowFormatFrameSize(Job.Request().GetSelectedSlideshowFormat(), Job.Request().GetTVFormat(), true,
+                                size, Job.Request().GetOutputVideoSize());
     return size;
 }
 
@@ -618,9 +591,9 @@ void TVideoRenderer::TImpl::ResetRenderer()
     Prefetch.Stop();
     StopAhead();
     SourceFinished = false;
-    Job.FrameStep = -1;
-    TBurnDiskJob::ClearBitmap(Job.CurrentBitmap);
-    TBurnDiskJob::ClearBitmap(Job.PreviousBitmap);
+    Job.State().FrameStep = -1;
+    TBurnRunState::ClearBitmap(Job.State().CurrentBitmap);
+    TBurnRunState::ClearBitmap(Job.State().PreviousBitmap);
     LastTransitionKey.clear();
     RemainingMinutes = 0;
     EncodedFrameCount = 0;
@@ -640,11 +613,12 @@ bool TVideoRenderer::TImpl::AskContinue(const QString &text)
 
 void TVideoRenderer::TImpl::LeaveOut(int index)
 {
-    if (index < 0 || index >= Job.FrameFiles().size())
+    if (index < 0 || index >= Job.Request().FrameFiles().size())
         return;
-    LeftOutFrames.append({index, Job.FrameFiles().at(index)});
-    Job.AddToLog(QStringLiteral("LeaveOut"),
-                 QStringLiteral("Frame left out: %1 (%2)").arg(index).arg(Job.FrameFiles().at(index)), true);
+    LeftOutFrames.append({index, Job.Request().FrameFiles().at(index)});
+    Job.Log().AddToLog(
+        QStringLiteral("LeaveOut"),
+        QStringLiteral("Frame left out: %1 (%2)").arg(index).arg(Job.Request().FrameFiles().at(index)), true);
 }
 
 // ---- Audio ----
@@ -661,7 +635,7 @@ bool TVideoRenderer::TImpl::AddAudio(const QString &file, QString &failedTracks)
     const float length =
         file.compare(SilenceFile, Qt::CaseInsensitive) == 0 ? 1.0f : GetMediaAudioLength(file, true);
     if (length < 0) {
-        Job.AddToLog(QStringLiteral("AddAudio"), QStringLiteral("Non-supported audio file: ") + file);
+        Job.Log().AddToLog(QStringLiteral("AddAudio"), QStringLiteral("Non-supported audio file: ") + file);
         if (!failedTracks.isEmpty())
             failedTracks += QStringLiteral(", ");
         failedTracks += file;
@@ -679,7 +653,7 @@ bool TVideoRenderer::TImpl::BuildAudioList(const QStringList *music, bool useVid
     const QString routine = QStringLiteral("ConvertToVideoFile");
     AudioTotal = 0;
     if (singleVideo) {
-        Job.AddToLog(routine, QStringLiteral("MclListAdd: ") + QFileInfo(sourceVideos).fileName());
+        Job.Log().AddToLog(routine, QStringLiteral("MclListAdd: ") + QFileInfo(sourceVideos).fileName());
         SourceVideoList = sourceVideos;
         AudioFiles = sourceVideos.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         AudioTotal = 1; // the sources' own soundtracks
@@ -687,16 +661,16 @@ bool TVideoRenderer::TImpl::BuildAudioList(const QStringList *music, bool useVid
     }
     QString failed;
     if (useVideoSoundtracks) {
-        const QStringList &frames = Job.FrameFiles();
+        const QStringList &frames = Job.Request().FrameFiles();
         for (int i = 0; i < frames.size(); ++i)
-            if (Job.GetFrameKind(i) == 1) {
-                Job.AddToLog(routine, QStringLiteral("Add Video Audio: ") + frames.at(i));
+            if (Job.Request().GetFrameKind(i) == 1) {
+                Job.Log().AddToLog(routine, QStringLiteral("Add Video Audio: ") + frames.at(i));
                 AddAudio(frames.at(i), failed);
             }
-        Job.AddToLog(routine,
-                     QStringLiteral("Video Soundtrack length (sec): ") + QString::number(AudioTotal));
+        Job.Log().AddToLog(routine,
+                           QStringLiteral("Video Soundtrack length (sec): ") + QString::number(AudioTotal));
     }
-    Job.AddToLog(routine, QStringLiteral("Loop Background Music? ") + BoolText(loopMusic));
+    Job.Log().AddToLog(routine, QStringLiteral("Loop Background Music? ") + BoolText(loopMusic));
     if (music && !music->isEmpty()) {
         // A segment after a clip goes on with the next track; past the last one the music starts
         // again when it loops, as the preview plays it, and is over when it does not.
@@ -707,12 +681,12 @@ bool TVideoRenderer::TImpl::BuildAudioList(const QStringList *music, bool useVid
             const bool fromFirstTrack = MusicTrackIndex == 0;
             bool reached = false;
             for (int i = MusicTrackIndex; i < music->size(); ++i) {
-                Job.AddToLog(routine, QStringLiteral("Add Music File: ") + music->at(i));
+                Job.Log().AddToLog(routine, QStringLiteral("Add Music File: ") + music->at(i));
                 AddAudio(music->at(i), failed);
                 if (AudioTotal >= slideshowLength) {
                     MusicTrackIndex = i + 1;
-                    Job.AddToLog(routine,
-                                 QStringLiteral("Reached slideshow length, no need to add further tracks"));
+                    Job.Log().AddToLog(
+                        routine, QStringLiteral("Reached slideshow length, no need to add further tracks"));
                     reached = true;
                     break;
                 }
@@ -728,7 +702,8 @@ bool TVideoRenderer::TImpl::BuildAudioList(const QStringList *music, bool useVid
                     TMsgDlgType::mtError, mbOK);
                 return false;
             }
-            Job.AddToLog(routine, QStringLiteral("BG Music length (sec): ") + QString::number(AudioTotal));
+            Job.Log().AddToLog(routine,
+                               QStringLiteral("BG Music length (sec): ") + QString::number(AudioTotal));
             if (reached)
                 break;
             // Every track was used up: later segments have none left unless the music loops. A whole
@@ -741,10 +716,10 @@ bool TVideoRenderer::TImpl::BuildAudioList(const QStringList *music, bool useVid
     }
     if (!useVideoSoundtracks)
         while (AudioTotal < slideshowLength) {
-            Job.AddToLog(routine, QStringLiteral("Add Silence"));
+            Job.Log().AddToLog(routine, QStringLiteral("Add Silence"));
             AddAudio(SilenceFile, failed);
         }
-    Job.AddToLog(routine, QStringLiteral("Total Music length (sec): ") + QString::number(AudioTotal));
+    Job.Log().AddToLog(routine, QStringLiteral("Total Music length (sec): ") + QString::number(AudioTotal));
     if (!failed.isEmpty() &&
         MessageDlg(QStringLiteral("The following background tracks could not be added to your slideshow "
                                   "because they are not of a compatible format:\r\n\r\n") +
@@ -760,17 +735,18 @@ void TVideoRenderer::TImpl::AudioSourceCBF(TMclSource *source, int index)
     try {
         const QString file = index >= 0 && index < AudioFiles.size() ? AudioFiles.at(index) : QString();
         if (!file.isEmpty()) {
-            Job.AddToLog(routine, QStringLiteral("Audio File: ") + file);
+            Job.Log().AddToLog(routine, QStringLiteral("Audio File: ") + file);
             CurrentSourceFile = QFileInfo(file).fileName();
             MclSourceSetFile(source, file);
         } else {
-            Job.AddToLog(routine, QStringLiteral("No more audio"));
+            Job.Log().AddToLog(routine, QStringLiteral("No more audio"));
             MclSourceFinished(source);
         }
     } catch (const std::exception &e) {
-        Job.SetProgressBarState(2);
-        Job.AddToLog(routine, QStringLiteral("Audio Source Error: ") + QString::fromUtf8(e.what()), true);
-        Job.AddDiskSpaceCheck2Log();
+        Job.Log().SetProgressBarState(2);
+        Job.Log().AddToLog(routine, QStringLiteral("Audio Source Error: ") + QString::fromUtf8(e.what()),
+                           true);
+        Job.Estimates().AddDiskSpaceCheck2Log();
         MessageDlg(QStringLiteral("An unexpected error was encountered setting audio: \r\n\r\n") +
                        QString::fromUtf8(e.what()),
                    TMsgDlgType::mtError, mbOK);
@@ -785,21 +761,21 @@ void TVideoRenderer::TImpl::ProgressCBF(int status, int frames, float percent)
     const QString routine = QStringLiteral("ProgressCBF");
     switch (status) {
     case 0:
-        Job.AddToLog(routine, QStringLiteral("Status Ready"));
+        Job.Log().AddToLog(routine, QStringLiteral("Status Ready"));
         break;
     case 1:
-        Job.LogOut(QStringLiteral("Starting conversion..."), true, true);
+        Job.Log().LogOut(QStringLiteral("Starting conversion..."), true, true);
         break;
     case 2:
-        Job.AddToLog(routine, QStringLiteral("Reducing colors, done frames: %1").arg(frames));
+        Job.Log().AddToLog(routine, QStringLiteral("Reducing colors, done frames: %1").arg(frames));
         break;
     case 3:
         break;
     case 4:
-        Job.LogOut(QStringLiteral("Multiplexing - %1%").arg(int(percent) / 5 * 5), true, true);
+        Job.Log().LogOut(QStringLiteral("Multiplexing - %1%").arg(int(percent) / 5 * 5), true, true);
         break;
     default:
-        Job.AddToLog(routine, QStringLiteral("Error: Unknown Status: %1").arg(status));
+        Job.Log().AddToLog(routine, QStringLiteral("Error: Unknown Status: %1").arg(status));
     }
 }
 
@@ -807,16 +783,16 @@ void TVideoRenderer::TImpl::ErrorCBF(int &action)
 {
     const QString routine = QStringLiteral("ErrorCBF");
     action = MCL_ACTION_STOP;
-    Job.SetProgressBarState(2);
+    Job.Log().SetProgressBarState(2);
     const QString err = MclGetErrorStr();
-    Job.AddToLog(routine, QStringLiteral("Error Callback: ") + err, true);
+    Job.Log().AddToLog(routine, QStringLiteral("Error Callback: ") + err, true);
     if (SourceFinished)
         return;
     const auto ask = [&](const QString &text) {
         if (AskContinue(text))
             action = MCL_ACTION_CONTINUE;
         else
-            Job.Cancelled = true;
+            Job.State().Cancelled = true;
     };
     if (err.contains(QStringLiteral("Cannot write to movie file"))) {
         if (ErrorShown)
@@ -839,15 +815,15 @@ void TVideoRenderer::TImpl::ErrorCBF(int &action)
         ask(QStringLiteral("An error was encountered while creating your slideshow: \r\n\r\n") + err +
             QStringLiteral("\r\n\r\nAre you sure want to continue?"));
     }
-    Job.AddToLog(routine, QStringLiteral("End"));
+    Job.Log().AddToLog(routine, QStringLiteral("End"));
 }
 
 void TVideoRenderer::TImpl::ShowMCLProgress(int done, int total)
 {
     if (done % 200 == 1) {
-        Job.AddDiskSpaceCheck2Log();
-        if (!Job.CheckMinimumDiskSpace()) {
-            Job.Cancelled = true;
+        Job.Estimates().AddDiskSpaceCheck2Log();
+        if (!Job.Estimates().CheckMinimumDiskSpace()) {
+            Job.State().Cancelled = true;
             MclAbort(Handle);
         }
     }
@@ -864,15 +840,15 @@ void TVideoRenderer::TImpl::ShowMCLProgress(int done, int total)
     }
     // No expected count: the bar stays at its start rather than dividing by nothing.
     int p = total > 0 ? int(std::min<int64_t>(100, Round(double(done) * 100.0 / total))) : 0;
-    if (Job.JobState == jsListingSegments)
+    if (Job.State().JobState == jsListingSegments)
         p = p / 2;
-    else if (Job.JobState == jsJoiningSegments)
+    else if (Job.State().JobState == jsJoiningSegments)
         p = p / 2 + 50;
-    Job.UpdateProgress(QStringLiteral("Creating Slideshow") + Job.FormatTaskNumber(2) + suffix,
-                       QStringLiteral("Creating Slideshow"), 5, 55, p, 100);
+    Job.Log().UpdateProgress(QStringLiteral("Creating Slideshow") + Job.Log().FormatTaskNumber(2) + suffix,
+                             QStringLiteral("Creating Slideshow"), 5, 55, p, 100);
     if (done > 0 && done % 25 == 0)
-        Job.LogOut(QStringLiteral("Generating output frames (%1 completed)").arg(Thousands(done)), true,
-                   true);
+        Job.Log().LogOut(QStringLiteral("Generating output frames (%1 completed)").arg(Thousands(done)), true,
+                         true);
 }
 
 // ---- Captions ----
@@ -881,20 +857,21 @@ void TVideoRenderer::TImpl::VideoFunctionCBF(QImage &image, int frameNumber)
 {
     const QString routine = QStringLiteral("VideoFunctionCBF");
     try {
-        ShowMCLProgress(frameNumber + SegmentFrameOffset, Job.GetOutputFrameCount());
+        ShowMCLProgress(frameNumber + SegmentFrameOffset, Job.Estimates().GetOutputFrameCount());
         LastOutputFrame = frameNumber;
-        if (S.PreviewLengthLimit > 0 && frameNumber >= Job.GetOutputFrameCount())
+        if (S.PreviewLengthLimit > 0 && frameNumber >= Job.Estimates().GetOutputFrameCount())
             PreviewTruncated = true;
         if (CaptionVisible && !CurrentCaption.isEmpty())
             DrawCaption(image);
         ShowConversionPreview(image);
     } catch (const std::exception &e) {
         // One message for the job; later frames only log.
-        Job.AddToLog(routine, QStringLiteral("Frame Update Error: ") + QString::fromUtf8(e.what()), true);
+        Job.Log().AddToLog(routine, QStringLiteral("Frame Update Error: ") + QString::fromUtf8(e.what()),
+                           true);
         if (!CaptionErrorShown) {
             CaptionErrorShown = true;
-            Job.SetProgressBarState(2);
-            Job.AddDiskSpaceCheck2Log();
+            Job.Log().SetProgressBarState(2);
+            Job.Estimates().AddDiskSpaceCheck2Log();
             MessageDlg(QStringLiteral("An unexpected error was encountered updating a frame: \r\n\r\n") +
                            QString::fromUtf8(e.what()),
                        TMsgDlgType::mtError, mbOK);
@@ -912,13 +889,14 @@ void TVideoRenderer::TImpl::ShowConversionPreview(const QImage &image)
             Detail(routine, QStringLiteral("Show Preview"));
     } catch (const std::exception &e) {
         // The preview is only a view of the output: its failure never stops the conversion.
-        Job.AddToLog(routine, QStringLiteral("Frame Update Error: ") + QString::fromUtf8(e.what()), true);
+        Job.Log().AddToLog(routine, QStringLiteral("Frame Update Error: ") + QString::fromUtf8(e.what()),
+                           true);
     }
 }
 
 void TVideoRenderer::TImpl::DrawCaption(QImage &image)
 {
-    const TFrameCaptions &c = Job.GetProject().FrameCaptions;
+    const TFrameCaptions &c = Job.Request().GetProject().FrameCaptions;
     QString text = FrameCaptionRawToText(CurrentCaption);
     const MclText t = MclTextCreate();
     if (t == 0)
@@ -942,7 +920,7 @@ void TVideoRenderer::TImpl::DrawCaption(QImage &image)
                     c.CaptionBackgroundColor == none ? 0 : ColorToRGB(c.CaptionBackgroundColor),
                     c.CaptionBackgroundColor == none);
     MclTextShadow(t, c.CaptionShadowStyle == 1 || c.CaptionShadowStyle == 2 ? c.CaptionShadowStyle : 0, 1, 1);
-    const QPoint margins = Job.GetOutputMargins();
+    const QPoint margins = Job.Request().GetOutputMargins();
     const int vw = image.width();
     const int vh = image.height();
     const int h = PercentOf(vw, margins.x() + c.GetCaptionOffset());
@@ -985,21 +963,22 @@ void TVideoRenderer::TImpl::DrawCaption(QImage &image)
 void TVideoRenderer::TImpl::SingleVideoSourceCBF(TMclSource *source)
 {
     const QStringList files = SourceVideoList.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    if (Job.CurrentFrameIndex == -1)
-        Job.CurrentFrameIndex = 0;
-    if (Job.CurrentFrameIndex >= files.size()) {
-        Job.AddToLog(QStringLiteral("SingleVideo_VideoSourceCBF"), QStringLiteral("Calling MclSrcFinished"));
+    if (Job.State().CurrentFrameIndex == -1)
+        Job.State().CurrentFrameIndex = 0;
+    if (Job.State().CurrentFrameIndex >= files.size()) {
+        Job.Log().AddToLog(QStringLiteral("SingleVideo_VideoSourceCBF"),
+                           QStringLiteral("Calling MclSrcFinished"));
         SourceFinished = true;
         MclSourceFinished(source);
         return;
     }
-    const QString file = files.at(Job.CurrentFrameIndex);
-    Job.AddToLog(QStringLiteral("SingleVideo_VideoSourceCBF"),
-                 QStringLiteral("Source: Add Video File: ") + file);
+    const QString file = files.at(Job.State().CurrentFrameIndex);
+    Job.Log().AddToLog(QStringLiteral("SingleVideo_VideoSourceCBF"),
+                       QStringLiteral("Source: Add Video File: ") + file);
     CurrentSourceFile = QFileInfo(file).fileName();
     MclSourceSetFile(source, file);
     ++EncodedFrameCount;
-    ++Job.CurrentFrameIndex;
+    ++Job.State().CurrentFrameIndex;
 }
 
 void TVideoRenderer::TImpl::HandOver(TMclSource *source, const QImage &image, const QString &kind,
@@ -1021,14 +1000,14 @@ void TVideoRenderer::TImpl::HandOver(TMclSource *source, const QImage &image, co
 
 void TVideoRenderer::TImpl::Finish(TMclSource *source)
 {
-    Job.AddToLog(Routine, QStringLiteral("Calling MclSrcFinished"));
+    Job.Log().AddToLog(Routine, QStringLiteral("Calling MclSrcFinished"));
     SourceFinished = true;
     MclSourceFinished(source);
 }
 
 void TVideoRenderer::TImpl::DrawLogoOnFrame(QImage &bitmap)
 {
-    const TVtlProject &project = Job.GetProject();
+    const TVtlProject &project = Job.Request().GetProject();
     if (project.Logo.IsLogoEnabled())
         Host->DrawLogo(bitmap, project.FrameCaptions.GetCaptionOffset(), project.Logo);
 }
@@ -1052,7 +1031,7 @@ bool TVideoRenderer::TImpl::CreateTransitionFrames(TMclSource *source, int kind,
     try {
         Detail(QStringLiteral("CreateTransitionFrames"), QStringLiteral("Frame #%1: %2").arg(step).arg(type));
         const QSize size = ImageSize();
-        Trans->BackgroundColor = ColorToQColor(ColorToRGB(Job.GetProject().Background.BGColor));
+        Trans->BackgroundColor = ColorToQColor(ColorToRGB(Job.Request().GetProject().Background.BGColor));
         // The engine reads its look while it draws: a reveal takes the plain look, a frame's transition
         // the look of the frame.
         ApplyTransitionLook(kind == 0 ? TransitionLook : TTransitionLook());
@@ -1069,7 +1048,7 @@ bool TVideoRenderer::TImpl::CreateTransitionFrames(TMclSource *source, int kind,
         }
         const int n = TransitionStepPosition(step, count, holdShare);
         const QString key =
-            QStringLiteral("%1/%2/%3/%4").arg(Job.CurrentFrameIndex).arg(type).arg(n).arg(kind);
+            QStringLiteral("%1/%2/%3/%4").arg(Job.State().CurrentFrameIndex).arg(type).arg(n).arg(kind);
         if (key != LastTransitionKey || first) {
             Trans->CreateFrameAtStep(TransitionBitmap, n);
             DrawLogoOnFrame(TransitionBitmap);
@@ -1077,17 +1056,17 @@ bool TVideoRenderer::TImpl::CreateTransitionFrames(TMclSource *source, int kind,
         }
         HandOver(source, TransitionBitmap, kind == 0 ? QStringLiteral("T") : QStringLiteral("R"), 0);
         if (last)
-            Job.AdvanceToNextFrame(TransitionBitmap);
+            Job.State().AdvanceToNextFrame(TransitionBitmap);
         return true;
     } catch (const std::exception &e) {
-        Job.SetProgressBarState(2);
-        Job.AddToLog(QStringLiteral("CreateTransitionFrames"),
-                     QStringLiteral("Create Transition Frame Error: %1 (%2/%3/%4)")
-                         .arg(QString::fromUtf8(e.what()))
-                         .arg(step)
-                         .arg(type)
-                         .arg(TransitionLook.Alternative),
-                     true);
+        Job.Log().SetProgressBarState(2);
+        Job.Log().AddToLog(QStringLiteral("CreateTransitionFrames"),
+                           QStringLiteral("Create Transition Frame Error: %1 (%2/%3/%4)")
+                               .arg(QString::fromUtf8(e.what()))
+                               .arg(step)
+                               .arg(type)
+                               .arg(TransitionLook.Alternative),
+                           true);
         const QString text =
             first && kind != 2 && from.height() != to.height()
                 ? QStringLiteral("An unexpected sizing issue was encountered while creating "
@@ -1095,7 +1074,7 @@ bool TVideoRenderer::TImpl::CreateTransitionFrames(TMclSource *source, int kind,
                 : QStringLiteral("An error was encountered creating the transition frames for "
                                  "an image.");
         if (!AskContinue(text + QStringLiteral("  Are you sure you want to continue?") +
-                         Job.GetMemoryUsageHint()))
+                         Job.Request().GetMemoryUsageHint()))
             throw EError(QStringLiteral("Transition Frame Creation Error"));
         return false;
     }
@@ -1108,7 +1087,7 @@ bool TVideoRenderer::TImpl::CreateMotionFrames(TMclSource *source, int step, int
         return false;
     try {
         const QSize size = ImageSize();
-        Motion->BackgroundColor = ColorToQColor(ColorToRGB(Job.GetProject().Background.BGColor));
+        Motion->BackgroundColor = ColorToQColor(ColorToRGB(Job.Request().GetProject().Background.BGColor));
         if (prepare) {
             FullBitmap = To24Bit(FullBitmap);
             TMotionEffectGeometry geometry;
@@ -1118,12 +1097,12 @@ bool TVideoRenderer::TImpl::CreateMotionFrames(TMclSource *source, int step, int
             geometry.CustomEnd =
                 CurrentMotion.RectsGiven ? CurrentMotion.EndRect : CurrentMotion.CustomEndRect;
             geometry.DisplayRect = CurrentDisplayRect;
-            geometry.Crop = Job.GetProject().AutoCropPercent;
+            geometry.Crop = Job.Request().GetProject().AutoCropPercent;
             PrepareMotionEffectFrames(*Motion, size.width(), size.height(), FullBitmap, geometry, 0);
         }
         if (prepare) {
             RenderMotionEffectFrame(*Motion, MotionStepPosition(step, lastStep), WorkBitmap);
-            Job.CurrentBitmap = WorkBitmap.copy();
+            Job.State().CurrentBitmap = WorkBitmap.copy();
             return true;
         }
         // The steps are drawn ahead on a worker while the encoder works on the ones handed over.
@@ -1138,24 +1117,24 @@ bool TVideoRenderer::TImpl::CreateMotionFrames(TMclSource *source, int step, int
         DrawLogoOnFrame(frame);
         HandOver(source, frame, QStringLiteral("M"), 0);
         if (advance) {
-            Job.AdvanceToNextFrame(frame);
+            Job.State().AdvanceToNextFrame(frame);
             Prefetch.Stop();
         }
         Prefetch.Recycle(std::move(frame));
         return true;
     } catch (const std::exception &e) {
-        Job.AddToLog(QStringLiteral("CreateMotionFrames"),
-                     QStringLiteral("Create Motion Frame Error: %1 (%2 - %3, %4)")
-                         .arg(QString::fromUtf8(e.what()))
-                         .arg(step)
-                         .arg(FullBitmap.width())
-                         .arg(FullBitmap.height()),
-                     true);
-        Job.SetProgressBarState(2);
+        Job.Log().AddToLog(QStringLiteral("CreateMotionFrames"),
+                           QStringLiteral("Create Motion Frame Error: %1 (%2 - %3, %4)")
+                               .arg(QString::fromUtf8(e.what()))
+                               .arg(step)
+                               .arg(FullBitmap.width())
+                               .arg(FullBitmap.height()),
+                           true);
+        Job.Log().SetProgressBarState(2);
         if (!AskContinue(
                 QStringLiteral("An error was encountered creating the motion frames for an image.  Are "
                                "you sure you want to continue?") +
-                Job.GetMemoryUsageHint()))
+                Job.Request().GetMemoryUsageHint()))
             throw EError(QStringLiteral("Motion Frame Creation Error"));
         return false;
     }
@@ -1163,8 +1142,8 @@ bool TVideoRenderer::TImpl::CreateMotionFrames(TMclSource *source, int step, int
 
 void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
 {
-    const TVtlProject &project = Job.GetProject();
-    const QStringList &frames = Job.FrameFiles();
+    const TVtlProject &project = Job.Request().GetProject();
+    const QStringList &frames = Job.Request().FrameFiles();
     const int count = int(frames.size());
     ClearCurrentMotionEffect(CurrentMotion);
     CurrentMotion.Kind = 0;
@@ -1172,7 +1151,7 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
     MotionFrameCount = 0;
     MotionStep = 0;
     Prefetch.Stop();
-    const int index = Job.CurrentFrameIndex;
+    const int index = Job.State().CurrentFrameIndex;
     QString file = index < count ? frames.at(index) : BlankFrame;
     if ((LastFrameIndex > -1 && index > LastFrameIndex) || index > count || PreviewTruncated) {
         Finish(source);
@@ -1181,7 +1160,7 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
     }
     if (index == count) {
         const bool fadeOut = project.SlideshowFadeInOut == 2 || project.SlideshowFadeInOut == 3;
-        if (!fadeOut || TBurnDiskJob::IsEmptyBitmap(Job.PreviousBitmap)) {
+        if (!fadeOut || TBurnRunState::IsEmptyBitmap(Job.State().PreviousBitmap)) {
             Finish(source);
             handled = true;
             return;
@@ -1190,11 +1169,12 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
     if (file != BlankFrame && !QFileInfo::exists(file))
         throw EError(QStringLiteral("File not found: ") + file);
     CurrentFrameFile = file;
-    PendingKeyFrame = file != BlankFrame && Job.Chapters().contains(file);
+    PendingKeyFrame = file != BlankFrame && Job.Request().Chapters().contains(file);
     const QSize size = ImageSize();
-    const QPoint margins = Job.GetOutputMargins();
+    const QPoint margins = Job.Request().GetOutputMargins();
     if (file != BlankFrame && IsSupportedVideoFile(file)) {
-        Job.LogOut(QStringLiteral("Source: Add video file: ") + QFileInfo(file).fileName(), true, false);
+        Job.Log().LogOut(QStringLiteral("Source: Add video file: ") + QFileInfo(file).fileName(), true,
+                         false);
         CurrentSourceFile = QFileInfo(file).fileName();
         MclSourceSetFile(source, file);
         if (PendingKeyFrame) {
@@ -1213,20 +1193,20 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
         HandedClipIndex = index;
         CurrentCaption = Host->BuildFrameCaption(file, project.FrameCaptions, OwnCaption(file));
         CaptionVisible = true;
-        TBurnDiskJob::ClearBitmap(Job.PreviousBitmap);
-        ++Job.CurrentFrameIndex;
-        Job.FrameStep = -1;
+        TBurnRunState::ClearBitmap(Job.State().PreviousBitmap);
+        ++Job.State().CurrentFrameIndex;
+        Job.State().FrameStep = -1;
         handled = true;
         return;
     }
-    HoldSeconds = std::max(1, file == BlankFrame ? 1 : Job.ImageTime(index));
+    HoldSeconds = std::max(1, file == BlankFrame ? 1 : Job.Request().ImageTime(index));
     if (file == BlankFrame) {
-        Host->PaintBackgroundBitmap(Job.CurrentBitmap, size, project.Background);
+        Host->PaintBackgroundBitmap(Job.State().CurrentBitmap, size, project.Background);
         CurrentCaption.clear();
     } else if (IsTitlePageFile(file)) {
         CurrentCaption.clear();
-        Job.GetFrameMotion(index, CurrentMotion);
-        CurrentDisplayRect = Job.GetFrameDisplayRect(index);
+        Job.Request().GetFrameMotion(index, CurrentMotion);
+        CurrentDisplayRect = Job.Request().GetFrameDisplayRect(index);
         const bool reveal = CurrentMotion.Kind == PanZoomKindReveal;
         const bool transparent =
             reveal && CurrentMotion.RevealTransition >= 250 && CurrentMotion.RevealTransition <= 259;
@@ -1236,65 +1216,66 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
             CurrentMotion.Kind = 0;
         FullBitmap = QImage();
         const bool ok =
-            Host->GenerateTitlePage(file, mode, Job.CurrentBitmap, project.AutoCropPercent,
+            Host->GenerateTitlePage(file, mode, Job.State().CurrentBitmap, project.AutoCropPercent,
                                     CurrentDisplayRect, margins, project.Background, size, FullBitmap);
-        Job.AddToLog(QStringLiteral("_GenerateTitlePage_Bitmap"),
-                     QStringLiteral("Result : %1 (%2 x %3)  (%4 x %5) ")
-                         .arg(BoolText(ok))
-                         .arg(Job.CurrentBitmap.width())
-                         .arg(Job.CurrentBitmap.height())
-                         .arg(FullBitmap.width())
-                         .arg(FullBitmap.height()),
-                     !ok);
+        Job.Log().AddToLog(QStringLiteral("_GenerateTitlePage_Bitmap"),
+                           QStringLiteral("Result : %1 (%2 x %3)  (%4 x %5) ")
+                               .arg(BoolText(ok))
+                               .arg(Job.State().CurrentBitmap.width())
+                               .arg(Job.State().CurrentBitmap.height())
+                               .arg(FullBitmap.width())
+                               .arg(FullBitmap.height()),
+                           !ok);
         if (!ok)
             throw EError(QStringLiteral("Image with Text creation error"));
     } else {
-        Job.LogOut(QStringLiteral("Creating image frame: ") + QFileInfo(file).fileName(), true, false);
+        Job.Log().LogOut(QStringLiteral("Creating image frame: ") + QFileInfo(file).fileName(), true, false);
         CurrentCaption = Host->BuildFrameCaption(file, project.FrameCaptions, OwnCaption(file));
-        Job.GetFrameMotion(index, CurrentMotion);
+        Job.Request().GetFrameMotion(index, CurrentMotion);
         if (CurrentMotion.Kind == PanZoomKindReveal)
             CurrentMotion.Kind = 0;
-        CurrentDisplayRect = Job.GetFrameDisplayRect(index);
+        CurrentDisplayRect = Job.Request().GetFrameDisplayRect(index);
         TakePicture(index);
     }
     if (CurrentMotion.Kind != 0) {
-        MotionFrameCount = std::max(1, Job.GetMotionFrames(index));
+        MotionFrameCount = std::max(1, Job.Estimates().GetMotionFrames(index));
         if (CurrentMotion.Kind != PanZoomKindReveal)
             CreateMotionFrames(source, 0, MotionFrameCount - 1, true, false);
     }
-    if (TBurnDiskJob::IsEmptyBitmap(Job.PreviousBitmap) || TBurnDiskJob::IsEmptyBitmap(Job.CurrentBitmap)) {
+    if (TBurnRunState::IsEmptyBitmap(Job.State().PreviousBitmap) ||
+        TBurnRunState::IsEmptyBitmap(Job.State().CurrentBitmap)) {
         TransitionEffect = 0;
         TransitionFrameCount = 0;
     } else if (file == BlankFrame || index == 0) {
         TransitionEffect = iettCrossDissolve;
         TransitionLook = TTransitionLook();
-        TransitionFrameCount = Job.GetFadeFrames();
+        TransitionFrameCount = Job.Estimates().GetFadeFrames();
     } else {
         // A frame's transition is the one into it.
-        const TTransitionInto into = Job.GetTransitionInto(index);
+        const TTransitionInto into = Job.Request().GetTransitionInto(index);
         TransitionEffect = into.Runs() ? Job.Host().TransitionIdToType(into.Effect, project.Transitions) : 0;
         TransitionLook = GetTransitionLook(into, project);
-        TransitionFrameCount = Job.GetTransitionFrames(index);
+        TransitionFrameCount = Job.Estimates().GetTransitionFrames(index);
     }
-    Job.FrameStep = 0;
+    Job.State().FrameStep = 0;
 }
 
 TPictureRequest TVideoRenderer::TImpl::PictureRequest(int index)
 {
     TPictureRequest r;
-    const QStringList &frames = Job.FrameFiles();
+    const QStringList &frames = Job.Request().FrameFiles();
     if (index < 0 || index >= frames.size() || IsSupportedVideoFile(frames.at(index)) ||
         IsTitlePageFile(frames.at(index)))
         return r;
     r.Index = index;
     r.File = frames.at(index);
     TCurrentMotionEffectRecord motion;
-    Job.GetFrameMotion(index, motion);
+    Job.Request().GetFrameMotion(index, motion);
     r.MotionKind = motion.Kind == PanZoomKindReveal ? 0 : motion.Kind;
-    r.DisplayRect = Job.GetFrameDisplayRect(index);
+    r.DisplayRect = Job.Request().GetFrameDisplayRect(index);
     r.Size = ImageSize();
-    r.Margins = Job.GetOutputMargins();
-    r.Background = Job.GetProject().Background;
+    r.Margins = Job.Request().GetOutputMargins();
+    r.Background = Job.Request().GetProject().Background;
     if (r.MotionKind != 0) {
         // Loaded once at the size the pan needs (scaled JPEG decoding), never above the memory limit.
         r.Limit = S.BitmapMemoryHandling == 0   ? QSize(2160, 1728)
@@ -1302,7 +1283,7 @@ TPictureRequest TVideoRenderer::TImpl::PictureRequest(int index)
                                                 : QSize(4320, 3456);
         const double scale =
             GetMotionEffectScale(r.MotionKind - 1, motion.CustomStartRect, motion.CustomEndRect, true,
-                                 r.DisplayRect, Job.GetProject().AutoCropPercent);
+                                 r.DisplayRect, Job.Request().GetProject().AutoCropPercent);
         r.LoadSize = QSize(std::min(r.Limit.width(), int(Round(r.Size.width() * std::max(1.0, scale)))),
                            std::min(r.Limit.height(), int(Round(r.Size.height() * std::max(1.0, scale)))));
     }
@@ -1328,7 +1309,7 @@ void TVideoRenderer::TImpl::ComposePicture(const TPictureRequest &r, TComposedPi
 void TVideoRenderer::TImpl::TakePicture(int index)
 {
     // The next frames' pictures are composed on workers while this one's frames are encoded.
-    const int count = Threading == TComposeThreading::Ahead ? int(Job.FrameFiles().size()) : 0;
+    const int count = Threading == TComposeThreading::Ahead ? int(Job.Request().FrameFiles().size()) : 0;
     const int end = std::min(count, LastFrameIndex > -1 ? LastFrameIndex + 1 : count);
     if (AheadEnd <= index || AheadEnd > index + TPicturesAhead::Depth)
         StopAhead();
@@ -1351,7 +1332,7 @@ void TVideoRenderer::TImpl::TakePicture(int index)
     } else {
         if (!picture->Ok)
             throw EError(QStringLiteral("Video Frame creation error"));
-        Job.CurrentBitmap = std::move(picture->Picture);
+        Job.State().CurrentBitmap = std::move(picture->Picture);
     }
 }
 
@@ -1372,34 +1353,35 @@ void TVideoRenderer::TImpl::ComposeLog(const TLogLine &line)
 void TVideoRenderer::TImpl::WriteLog(const TLogLine &line)
 {
     if (line.Kind == TLogLine::TKind::DiskSpace)
-        Job.AddDiskSpaceCheck2Log();
+        Job.Estimates().AddDiskSpaceCheck2Log();
     else
-        Job.AddToLog(line.Routine, line.Text, line.Kind == TLogLine::TKind::Summary);
+        Job.Log().AddToLog(line.Routine, line.Text, line.Kind == TLogLine::TKind::Summary);
 }
 
 void TVideoRenderer::TImpl::VideoSourceCBF(TMclSource *source)
 {
-    Detail(Routine, QStringLiteral("Start: %1").arg(Job.CurrentFrameIndex));
+    Detail(Routine, QStringLiteral("Start: %1").arg(Job.State().CurrentFrameIndex));
     CurrentSourceFile.clear();
-    const TVtlProject &project = Job.GetProject();
-    const int count = int(Job.FrameFiles().size());
+    const TVtlProject &project = Job.Request().GetProject();
+    const int count = int(Job.Request().FrameFiles().size());
     try {
-        if (Job.CurrentFrameIndex == -1) {
-            Job.CurrentFrameIndex = 0;
+        if (Job.State().CurrentFrameIndex == -1) {
+            Job.State().CurrentFrameIndex = 0;
             if ((project.SlideshowFadeInOut == 1 || project.SlideshowFadeInOut == 3) && count > 0 &&
-                Job.GetFrameKind(0) != 1)
-                Host->PaintBackgroundBitmap(Job.PreviousBitmap, ImageSize(), project.Background);
+                Job.Request().GetFrameKind(0) != 1)
+                Host->PaintBackgroundBitmap(Job.State().PreviousBitmap, ImageSize(), project.Background);
         }
-        if (Job.FrameStep == -1) {
+        if (Job.State().FrameStep == -1) {
             bool handled = false;
             LoadSourceFrame(source, handled);
             if (handled)
                 return;
         }
-        if (TransitionEffect != 0 && Job.FrameStep < TransitionFrameCount) {
-            if (CreateTransitionFrames(source, 0, Job.PreviousBitmap, Job.CurrentBitmap, false, 0,
-                                       Job.FrameStep == 0, TransitionFrameCount, Job.FrameStep + 1)) {
-                ++Job.FrameStep;
+        if (TransitionEffect != 0 && Job.State().FrameStep < TransitionFrameCount) {
+            if (CreateTransitionFrames(source, 0, Job.State().PreviousBitmap, Job.State().CurrentBitmap,
+                                       false, 0, Job.State().FrameStep == 0, TransitionFrameCount,
+                                       Job.State().FrameStep + 1)) {
+                ++Job.State().FrameStep;
                 CaptionVisible = false;
                 ApplyDraftFrameRate(source);
                 return;
@@ -1408,7 +1390,7 @@ void TVideoRenderer::TImpl::VideoSourceCBF(TMclSource *source)
         if (CurrentMotion.Kind == PanZoomKindReveal && MotionStep < MotionFrameCount) {
             const int revealKind =
                 CurrentMotion.RevealTransition >= 250 && CurrentMotion.RevealTransition <= 259 ? 2 : 1;
-            if (CreateTransitionFrames(source, revealKind, Job.CurrentBitmap, FullBitmap,
+            if (CreateTransitionFrames(source, revealKind, Job.State().CurrentBitmap, FullBitmap,
                                        MotionStep == MotionFrameCount - 1, CurrentMotion.PercentStationary,
                                        MotionStep == 0, MotionFrameCount, MotionStep + 1)) {
                 ++MotionStep;
@@ -1425,32 +1407,33 @@ void TVideoRenderer::TImpl::VideoSourceCBF(TMclSource *source)
                 return;
             }
         }
-        if (Job.CurrentFrameIndex >= count) {
-            Job.AddToLog(Routine, QStringLiteral("Reached %1").arg(count));
+        if (Job.State().CurrentFrameIndex >= count) {
+            Job.Log().AddToLog(Routine, QStringLiteral("Reached %1").arg(count));
             Finish(source);
             return;
         }
         if (project.Logo.IsLogoEnabled()) {
-            QImage withLogo = Job.CurrentBitmap.copy();
+            QImage withLogo = Job.State().CurrentBitmap.copy();
             DrawLogoOnFrame(withLogo);
             HandOver(source, withLogo, QStringLiteral("S"), 1.0 / HoldSeconds);
         } else {
-            HandOver(source, Job.CurrentBitmap, QStringLiteral("S"), 1.0 / HoldSeconds);
+            HandOver(source, Job.State().CurrentBitmap, QStringLiteral("S"), 1.0 / HoldSeconds);
         }
         CaptionVisible = true;
-        Job.AdvanceToNextFrame(Job.CurrentBitmap);
+        Job.State().AdvanceToNextFrame(Job.State().CurrentBitmap);
     } catch (const std::exception &e) {
-        Job.SetProgressBarState(2);
-        Job.AddToLog(Routine, QStringLiteral("Video Source Error: ") + QString::fromUtf8(e.what()), true);
-        Job.AddDiskSpaceCheck2Log();
+        Job.Log().SetProgressBarState(2);
+        Job.Log().AddToLog(Routine, QStringLiteral("Video Source Error: ") + QString::fromUtf8(e.what()),
+                           true);
+        Job.Estimates().AddDiskSpaceCheck2Log();
         if (AskContinue(QStringLiteral("An error was encountered processing a source file: \r\n\r\n") +
                         QString::fromUtf8(e.what()) +
                         QStringLiteral("\r\n\r\nDo you want to continue processing?"))) {
-            LeaveOut(Job.CurrentFrameIndex);
-            ++Job.CurrentFrameIndex;
-            Job.FrameStep = -1;
+            LeaveOut(Job.State().CurrentFrameIndex);
+            ++Job.State().CurrentFrameIndex;
+            Job.State().FrameStep = -1;
         } else {
-            Job.Cancelled = true;
+            Job.State().Cancelled = true;
             MclAbort(Handle);
             // Nothing more is asked of the walk.
             Finish(source);
@@ -1475,8 +1458,9 @@ void TVideoRenderer::SetComposeThreading(TComposeThreading threading)
 
 void TVideoRenderer::StopConversion()
 {
-    d->Job.AddToLog(QStringLiteral("StopConversion"), QStringLiteral("Conversion cancelled: True"), true);
-    d->Job.Cancelled = true;
+    d->Job.Log().AddToLog(QStringLiteral("StopConversion"), QStringLiteral("Conversion cancelled: True"),
+                          true);
+    d->Job.State().Cancelled = true;
     if (d->Handle)
         MclAbort(d->Handle);
 }
@@ -1484,13 +1468,13 @@ void TVideoRenderer::StopConversion()
 void TVideoRenderer::ResetWalk(bool continuation)
 {
     if (!continuation) {
-        d->Job.CurrentFrameIndex = -1;
+        d->Job.State().CurrentFrameIndex = -1;
         d->LastFrameIndex = -1;
         d->MusicTrackIndex = 0;
         d->SegmentFrameOffset = 0;
     }
     d->S = TRenderSettings::FromGlobals(d->Job.GetPreviewLengthLimit());
-    d->FrameRate = d->Job.GetFrameRate();
+    d->FrameRate = d->Job.Request().GetFrameRate();
     d->PreviewTruncated = false;
     d->ResetRenderer();
 }
@@ -1514,21 +1498,21 @@ int TVideoRenderer::GetMPEGAspectCode(int code) const
 {
     if (d->S.OverrideAspectRatio >= 1)
         return d->S.OverrideAspectRatio;
-    if (d->Job.IsWidescreenOutput() || code == 13)
+    if (d->Job.Request().IsWidescreenOutput() || code == 13)
         return 3;
     switch (code) {
-    case 0:
-    case 1:
-    case 3:
-    case 4:
-    case 6:
-    case 10:
-    case 11:
-    case 12:
-    case 99:
+    case sfVCD:
+    case sfSVCD:
+    case sfXSVCD:
+    case sfDVD:
+    case sfDVDPC:
+    case sfVCDMPEG:
+    case sfSVCDMPEG:
+    case sfDVDMPEG:
+    case sfDVDPCVideo:
         return 2;
-    case 17: {
-        const QSize size = d->Job.GetOutputVideoSize();
+    case sfMPEG4: {
+        const QSize size = d->Job.Request().GetOutputVideoSize();
         const float r = size.height() > 0 ? float(size.width()) / float(size.height()) : 1.0f;
         return r > 1.55f ? 3 : r > 1.17f ? 2 : 1;
     }
@@ -1613,9 +1597,11 @@ bool TVideoRenderer::CreateVideoFrameImage(const QString &file, QImage &bitmap, 
         QPainter painter(&bitmap);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         if (!cropped) {
+            TFitOptions fit;
+            fit.CropPercent = d->Job.Request().GetProject().AutoCropPercent;
             TRect r;
-            GetFitRect(picture.width(), picture.height(), size.width() - 2 * hi, size.height() - 2 * vi, hi,
-                       vi, true, true, true, true, d->Job.GetProject().AutoCropPercent, false, r);
+            GetFitRect(picture.width(), picture.height(),
+                       QSize(size.width() - 2 * hi, size.height() - 2 * vi), QPoint(hi, vi), fit, r);
             const QSize target(r.Right - r.Left, r.Bottom - r.Top);
             if (target.width() < 1 || target.height() < 1)
                 throw EIEFunctionError(QStringLiteral("Bitmap resize error"));
@@ -1663,52 +1649,52 @@ TFormatSetup FormatSetupOf(int code, int quality, bool ac3)
 {
     TFormatSetup s;
     switch (code) {
-    case 0:
-    case 10:
+    case sfVCD:
+    case sfVCDMPEG:
         s.Preset = MCL_PRESET_MPEG1;
         break;
-    case 2:
-    case 15:
+    case sfXVCD:
+    case sfMPEG1:
         s.Preset = MCL_PRESET_MPEG1;
         s.Size = code == 2 ? fsStandard : fsOwn;
         s.VideoCodec = code == 15 ? uint32_t(MCL_VCODEC_MPEG1) : 0u;
         break;
-    case 1:
-    case 11:
+    case sfSVCD:
+    case sfSVCDMPEG:
         s.Preset = MCL_PRESET_SVCD;
         break;
-    case 3:
+    case sfXSVCD:
         s.Preset = MCL_PRESET_SVCD;
         s.Size = fsStandard;
         break;
-    case 7:
-    case 14:
-    case 16:
-    case 199:
+    case sfYouTube:
+    case sfYouTubeMPEG2:
+    case sfMPEG2:
+    case sfHDMPEG:
         s.Preset = MCL_PRESET_SVCD;
         s.Size = fsOwn;
         s.VideoCodec = MCL_VCODEC_MPEG2;
         break;
-    case 4:
-    case 6:
-    case 12:
-    case 99:
+    case sfDVD:
+    case sfDVDPC:
+    case sfDVDMPEG:
+    case sfDVDPCVideo:
         s.Preset = quality == 3 ? MCL_PRESET_DVD_BEST : MCL_PRESET_DVD;
         s.AudioCodec = ac3 ? MCL_ACODEC_AC3 : MCL_ACODEC_MP2;
         break;
-    case 13:
-    case 17:
+    case sfBlurayMPEG4:
+    case sfMPEG4:
         s.Preset = MCL_PRESET_MPEG4;
         s.Size = fsOwn;
         s.Log = QStringLiteral("Format: MPEG-4 (%1)").arg(code);
         break;
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-    case 22:
-    case 23:
-    case 24: {
+    case sfAVIDivX:
+    case sfAVIXviD:
+    case sfAVICinepak:
+    case sfAVIIndeo:
+    case sfAVIMicrosoft:
+    case sfAVIRLE:
+    case sfAVIUncompressed: {
         static const char *const fourCCs[] = {"cvid", "IV32", "msvc", "mrle", "DIB "};
         s.Preset = code == 19 ? MCL_PRESET_AVI_XVID : MCL_PRESET_AVI_DIVX;
         s.Size = fsOwn;
@@ -1716,10 +1702,10 @@ TFormatSetup FormatSetupOf(int code, int quality, bool ac3)
         s.Log = QStringLiteral("Format: AVI (%1)").arg(code);
         break;
     }
-    case 25:
-    case 26:
-    case 27:
-    case 28:
+    case sfWMV7:
+    case sfWMV8:
+    case sfWMV9:
+    case sfWMV9Advanced:
         s.Preset = MCL_PRESET_WMV;
         s.Size = fsOwn;
         s.Log = QStringLiteral("Format: WMV (%1, %2)").arg(MCL_PRESET_WMV).arg(code);
@@ -1734,19 +1720,24 @@ TFormatSetup FormatSetupOf(int code, int quality, bool ac3)
 void ShowTotals(TBurnDiskJob &job, qsizetype soundFiles)
 {
     const QString routine = QStringLiteral("ConvertToVideoFile");
-    job.LogOut(QStringLiteral("Total input frames:  ") + Thousands(job.GetRenderFrameCount()), true, false);
-    job.LogOut(QStringLiteral("Total output frames:  ") + Thousands(job.GetOutputFrameCount()), true, false);
-    if (job.GetOutputFrameCount() < 0)
-        throw Exception(QStringLiteral("Invalid output frame count: %1").arg(job.GetOutputFrameCount()));
-    job.LogOut(QStringLiteral("Total sound files: %1").arg(soundFiles), true, false);
-    const float seconds = job.GetTotalDisplayTime();
-    job.AddToLog(routine, QStringLiteral("Total Slideshow Display Time (sec): ") + QString::number(seconds),
-                 true);
+    job.Log().LogOut(QStringLiteral("Total input frames:  ") +
+                         Thousands(job.Estimates().GetRenderFrameCount()),
+                     true, false);
+    job.Log().LogOut(QStringLiteral("Total output frames:  ") +
+                         Thousands(job.Estimates().GetOutputFrameCount()),
+                     true, false);
+    if (job.Estimates().GetOutputFrameCount() < 0)
+        throw Exception(
+            QStringLiteral("Invalid output frame count: %1").arg(job.Estimates().GetOutputFrameCount()));
+    job.Log().LogOut(QStringLiteral("Total sound files: %1").arg(soundFiles), true, false);
+    const float seconds = job.Estimates().GetTotalDisplayTime();
+    job.Log().AddToLog(
+        routine, QStringLiteral("Total Slideshow Display Time (sec): ") + QString::number(seconds), true);
     if (seconds > 3600000)
         throw Exception(QStringLiteral("Invalid Display Time: %1").arg(seconds));
-    job.LogOut(QStringLiteral("Total slideshow display time:  ") + FormatDuration(Round(seconds)), true,
-               false);
-    if (job.GetRenderFrameCount() < 0)
+    job.Log().LogOut(QStringLiteral("Total slideshow display time:  ") + FormatDuration(Round(seconds)), true,
+                     false);
+    if (job.Estimates().GetRenderFrameCount() < 0)
         throw EError(QStringLiteral("Unexpected Error: Nothing found to convert."));
 }
 
@@ -1759,32 +1750,32 @@ bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const QString
     TBurnDiskJob &job = d->Job;
     const QString routine = QStringLiteral("ConvertToVideoFile");
     if (singleVideo)
-        job.AddToLog(routine,
-                     QStringLiteral("Start, Source Video: %1, Dest: %2").arg(sourceVideos, outputFile));
+        job.Log().AddToLog(routine,
+                           QStringLiteral("Start, Source Video: %1, Dest: %2").arg(sourceVideos, outputFile));
     else
-        job.AddToLog(
-            routine,
-            QStringLiteral("Start, in: %1 images,  out: %2").arg(job.FrameFiles().size()).arg(outputFile));
+        job.Log().AddToLog(routine, QStringLiteral("Start, in: %1 images,  out: %2")
+                                        .arg(job.Request().FrameFiles().size())
+                                        .arg(outputFile));
     // The settings of this run: worker code reads this copy, never the globals.
     d->S = TRenderSettings::FromGlobals(job.GetPreviewLengthLimit());
     if (!continuation) {
-        job.CurrentFrameIndex = -1;
+        job.State().CurrentFrameIndex = -1;
         d->LastFrameIndex = -1;
         d->MusicTrackIndex = 0;
         d->SegmentFrameOffset = 0;
     }
     bool result = false;
-    job.Cancelled = false;
+    job.State().Cancelled = false;
     d->PreviewTruncated = false;
-    const std::uint8_t jobState = job.JobState;
-    job.JobState = jsPreparing;
+    const std::uint8_t jobState = job.State().JobState;
+    job.State().JobState = jsPreparing;
     if (d->S.MCLDebugLogging) {
         MclLogStart(QFileInfo(LoggingSettings.LogFileName).absolutePath() + QStringLiteral("/MclLog.txt"));
         MclLogExtra(true);
     }
     if (!continuation)
-        job.UpdateProgress(QStringLiteral("Preparing") + job.FormatTaskNumber(1), QStringLiteral("Preparing"),
-                           0, 5, 0, 100);
+        job.Log().UpdateProgress(QStringLiteral("Preparing") + job.Log().FormatTaskNumber(1),
+                                 QStringLiteral("Preparing"), 0, 5, 0, 100);
     d->Handle = MclCreate();
     const MclHandle handle = d->Handle;
     d->AudioFiles.clear();
@@ -1810,26 +1801,27 @@ bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const QString
         else
             MclAssignVideoSource(handle, [this](TMclSource *s) { d->VideoSourceCBF(s); });
         MclAssignVideoFunc(handle, [this](QImage &im, int n) { d->VideoFunctionCBF(im, n); });
-        if (job.Stretched() && d->S.PreviewLengthLimit <= 0) {
-            job.AddToLog(routine, QStringLiteral("TruncateAudio (S): False"));
+        if (job.Request().Stretched() && d->S.PreviewLengthLimit <= 0) {
+            job.Log().AddToLog(routine, QStringLiteral("TruncateAudio (S): False"));
             MclAudioSetTruncateToVideo(handle, false);
             loopMusic = false;
         } else {
-            job.AddToLog(routine, QStringLiteral("TruncateAudio (N): ") +
-                                      BoolText(!d->S.ContinueVideoUntilAudioStops));
+            job.Log().AddToLog(routine, QStringLiteral("TruncateAudio (N): ") +
+                                            BoolText(!d->S.ContinueVideoUntilAudioStops));
             MclAudioSetTruncateToVideo(handle, !d->S.ContinueVideoUntilAudioStops);
         }
-        if (!singleVideo && job.FrameFiles().size() != job.FrameTimes().size())
+        if (!singleVideo && job.Request().FrameFiles().size() != job.Request().FrameTimes().size())
             throw EError(QStringLiteral("Invalid Slideshow list (%1/%2)")
-                             .arg(job.FrameFiles().size())
-                             .arg(job.FrameTimes().size()));
-        const bool pal = job.IsPALOutput();
+                             .arg(job.Request().FrameFiles().size())
+                             .arg(job.Request().FrameTimes().size()));
+        const bool pal = job.Request().IsPALOutput();
         const QSize standard = pal ? QSize(720, 576) : QSize(720, 480);
         const int ntsc = pal ? 0 : 1;
-        const int code = job.GetSelectedSlideshowFormat();
-        const QSize own = job.GetOutputVideoSize();
+        const int code = job.Request().GetSelectedSlideshowFormat();
+        const QSize own = job.Request().GetOutputVideoSize();
         const auto setSize = [&](QSize s) { MclVideoSetFormat(handle, s.width(), s.height(), 2147483647); };
-        const TFormatSetup setup = FormatSetupOf(code, job.GetOutputQuality(), d->S.UseAC3ForDVDMPEGAudio);
+        const TFormatSetup setup =
+            FormatSetupOf(code, job.Request().GetOutputQuality(), d->S.UseAC3ForDVDMPEGAudio);
         if (setup.Preset < 0)
             throw Exception(QStringLiteral("Error!  Unknown Format"));
         MclSetFormatPreset(handle, setup.Preset, ntsc);
@@ -1841,65 +1833,65 @@ bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const QString
             MclVideoSetCodec(handle, setup.VideoCodec);
         if (setup.AudioCodec != 0) {
             MclAudioSetCodec(handle, setup.AudioCodec);
-            job.AddToLog(routine,
-                         (setup.AudioCodec == MCL_ACODEC_AC3
-                              ? QStringLiteral("Audio Format: AC3 of bit rate: ")
-                              : QStringLiteral("Audio Format: MP2 of bit rate: ")) +
-                             QString::number(MclAudioGetBitRate(handle, 1)),
-                         true);
+            job.Log().AddToLog(routine,
+                               (setup.AudioCodec == MCL_ACODEC_AC3
+                                    ? QStringLiteral("Audio Format: AC3 of bit rate: ")
+                                    : QStringLiteral("Audio Format: MP2 of bit rate: ")) +
+                                   QString::number(MclAudioGetBitRate(handle, 1)),
+                               true);
         }
         if (!setup.Log.isEmpty())
-            job.AddToLog(routine, setup.Log, true);
+            job.Log().AddToLog(routine, setup.Log, true);
         d->FrameRate = MclVideoGetFrameRate(handle);
-        job.SetFrameRate(d->FrameRate);
-        job.AddToLog(routine, QStringLiteral("Frames/Second: ") + QString::number(d->FrameRate));
-        job.CalculateTotals(d->S.PreviewLengthLimit);
+        job.Request().SetFrameRate(d->FrameRate);
+        job.Log().AddToLog(routine, QStringLiteral("Frames/Second: ") + QString::number(d->FrameRate));
+        job.Estimates().CalculateTotals(d->S.PreviewLengthLimit);
         if (!d->BuildAudioList(musicFiles, useVideoSoundtracks, slideshowLength, loopMusic, singleVideo,
                                sourceVideos)) {
-            job.JobState = jobState;
+            job.State().JobState = jobState;
             return false;
         }
         const QSize video = d->VideoSize();
-        job.AddToLog(routine,
-                     QStringLiteral("Video Dimensions: %1 x %2").arg(video.width()).arg(video.height()));
+        job.Log().AddToLog(
+            routine, QStringLiteral("Video Dimensions: %1 x %2").arg(video.width()).arg(video.height()));
         MclVideoSetFileName(handle, outputFile);
         MclAudioSetFileName(handle, singleVideo || d->AudioTotal > 0 ? outputFile : QString());
         MclVideoSetAspectRatio(handle, GetMPEGAspectCode(code));
         MclVideoSetKeepDuration(handle, true);
-        MclVideoSetQuality(handle, job.GetOutputQuality() >= 3 ? 1.0 : 0.0);
-        MclVideoSetFrameCount(handle, singleVideo ? 0 : job.GetOutputFrameCount());
-        if (!job.CheckMinimumDiskSpace())
+        MclVideoSetQuality(handle, job.Request().GetOutputQuality() >= 3 ? 1.0 : 0.0);
+        MclVideoSetFrameCount(handle, singleVideo ? 0 : job.Estimates().GetOutputFrameCount());
+        if (!job.Estimates().CheckMinimumDiskSpace())
             throw EError(QStringLiteral("Slideshow creation cancelled"));
         ShowTotals(job, d->AudioFiles.size());
         // Renderer reset.
-        job.JobState = jobState;
+        job.State().JobState = jobState;
         d->ResetRenderer();
         const QSize image = d->ImageSize();
         job.ConversionPreview().Begin(BurnDefaults.ShowConversionPreview, video / 3, image / 3);
         const int fileFormat = MclVideoGetFileFormat(handle);
-        job.AddToLog(routine, QStringLiteral("MCL Format:  %1").arg(fileFormat));
+        job.Log().AddToLog(routine, QStringLiteral("MCL Format:  %1").arg(fileFormat));
         const bool expectFail = fileFormat > MCL_FORMAT_LOAD_FAILED;
         // A part written by a split of the output: only one this conversion writes counts.
         const QString splitPart = SplitPartFileName(outputFile);
         const TFileStamp splitBefore = TFileStamp::Of(splitPart);
-        job.AddToLog(routine, QStringLiteral("Calling MclConvert"));
+        job.Log().AddToLog(routine, QStringLiteral("Calling MclConvert"));
         d->EncodedFrameCount = 0;
         const int rc = MclConvert(handle);
         if (rc == 0)
-            job.AddToLog(routine, QStringLiteral("Convert: OK (%1)").arg(d->EncodedFrameCount));
+            job.Log().AddToLog(routine, QStringLiteral("Convert: OK (%1)").arg(d->EncodedFrameCount));
         else
-            job.AddToLog(routine,
-                         QStringLiteral("Convert FAIL: MCL ERROR %1 (%2 frames added): %3")
-                             .arg(rc)
-                             .arg(d->EncodedFrameCount)
-                             .arg(MclGetErrorStr()),
-                         true);
-        if (job.Cancelled) {
-            job.AddToLog(routine, QStringLiteral("CONVERSION WAS CANCELED!"), true);
+            job.Log().AddToLog(routine,
+                               QStringLiteral("Convert FAIL: MCL ERROR %1 (%2 frames added): %3")
+                                   .arg(rc)
+                                   .arg(d->EncodedFrameCount)
+                                   .arg(MclGetErrorStr()),
+                               true);
+        if (job.State().Cancelled) {
+            job.Log().AddToLog(routine, QStringLiteral("CONVERSION WAS CANCELED!"), true);
         } else {
             // A failed conversion never counts as a video, whatever the error callback answered.
             if (rc != 0) {
-                job.LogOut(MclGetErrorStr(), true, false);
+                job.Log().LogOut(MclGetErrorStr(), true, false);
                 throw EError(QStringLiteral("Conversion failed!  ") + MclGetErrorStr());
             }
             d->SegmentFrameOffset += d->LastOutputFrame;
@@ -1914,24 +1906,24 @@ bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const QString
                 throw EError(QStringLiteral("Conversion failed!  No valid file was created"));
             }
             if (QFileInfo(splitPart).isFile() && TFileStamp::Of(splitPart) != splitBefore) {
-                job.AddToLog(routine, QStringLiteral("SPLIT WARNING: ") + splitPart, true);
+                job.Log().AddToLog(routine, QStringLiteral("SPLIT WARNING: ") + splitPart, true);
                 MessageDlg(
                     QStringLiteral("Your video file may have truncated.  Check it plays to completion!"),
                     TMsgDlgType::mtWarning, mbOK);
             }
-            job.LogOut(QStringLiteral("Slideshow generation completed"), true, false);
-            job.LogOut(QString(), false, false);
+            job.Log().LogOut(QStringLiteral("Slideshow generation completed"), true, false);
+            job.Log().LogOut(QString(), false, false);
             result = true;
         }
     } catch (const std::exception &e) {
         result = false;
         const QString message = QString::fromUtf8(e.what());
-        job.AddToLog(routine, QStringLiteral("Convert Error: ") + message, true);
+        job.Log().AddToLog(routine, QStringLiteral("Convert Error: ") + message, true);
         if (message != QStringLiteral("Slideshow creation cancelled"))
             MessageDlg(message, TMsgDlgType::mtInformation, mbOK);
     }
-    job.JobState = jobState;
-    job.AddToLog(routine, QStringLiteral("End"));
+    job.State().JobState = jobState;
+    job.Log().AddToLog(routine, QStringLiteral("End"));
     return result;
 }
 
@@ -1940,16 +1932,17 @@ bool TVideoRenderer::ConvertSingleVideoFile(const QString &outputFile, const QSt
 {
     TBurnDiskJob &job = d->Job;
     const QString routine = QStringLiteral("ConvertSingleVideoFile");
-    job.AddToLog(routine, QStringLiteral("Start, Source Video: %1, Dest: %2").arg(sourceVideos, outputFile));
-    const int code = job.GetSelectedSlideshowFormat();
+    job.Log().AddToLog(routine,
+                       QStringLiteral("Start, Source Video: %1, Dest: %2").arg(sourceVideos, outputFile));
+    const int code = job.Request().GetSelectedSlideshowFormat();
     int cls = dfcNone;
     if (code == 4 || code == 6 || code == 12 || code == 99) {
         static const int classes[] = {dfcNTSC, dfcPAL, dfcNTSCWide, dfcPALWide};
-        cls = classes[std::clamp(job.GetTVFormat(), 0, 3)];
+        cls = classes[std::clamp(job.Request().GetTVFormat(), 0, 3)];
     }
     const QString suffix = QFileInfo(sourceVideos).suffix().toLower();
     if (cls != dfcNone && (suffix == QStringLiteral("mpg") || suffix == QStringLiteral("mpeg")) &&
-        job.GetMode() == bjmSingleVideo) {
+        job.Request().GetMode() == bjmSingleVideo) {
         uint8_t sourceClass = dfcNone;
         GetMediaVideoLengthAndAspect(sourceVideos, sourceClass);
         if (sourceClass == cls) {
@@ -1957,10 +1950,10 @@ bool TVideoRenderer::ConvertSingleVideoFile(const QString &outputFile, const QSt
             return QFile::copy(sourceVideos, outputFile);
         }
     }
-    job.CurrentFrameIndex = -1;
-    const bool ok = ConvertToVideoFile(outputFile, nullptr, false, job.GetTotalDisplayTime(), false,
-                                       continuation, true, sourceVideos);
-    job.AddToLog(routine, ok ? QStringLiteral("End: Success") : QStringLiteral("End: Convert Failed"));
+    job.State().CurrentFrameIndex = -1;
+    const bool ok = ConvertToVideoFile(outputFile, nullptr, false, job.Estimates().GetTotalDisplayTime(),
+                                       false, continuation, true, sourceVideos);
+    job.Log().AddToLog(routine, ok ? QStringLiteral("End: Success") : QStringLiteral("End: Convert Failed"));
     return ok;
 }
 
@@ -1969,19 +1962,20 @@ bool TVideoRenderer::ConvertToMultipleVideoFiles(QStringList &videoFiles, QStrin
 {
     TBurnDiskJob &job = d->Job;
     const QString routine = QStringLiteral("ConvertToMultipleVideoFiles");
-    const TVtlProject &project = job.GetProject();
-    const int count = int(job.FrameFiles().size());
-    job.AddToLog(routine, QStringLiteral("Start: %1").arg(count));
+    const TVtlProject &project = job.Request().GetProject();
+    const int count = int(job.Request().FrameFiles().size());
+    job.Log().AddToLog(routine, QStringLiteral("Start: %1").arg(count));
     titlesXML.clear();
     videoFiles.clear();
     float length = 0;
     const auto resetTimes = [&](int index) {
-        job.AddToLog(routine, QStringLiteral("ResetTimes (%1)").arg(index));
+        job.Log().AddToLog(routine, QStringLiteral("ResetTimes (%1)").arg(index));
         length = 0;
-        job.CurrentFrameIndex = index;
+        job.State().CurrentFrameIndex = index;
     };
     const auto addVideoFile = [&](const QString &file, int from, int to, bool generated) {
-        job.AddToLog(routine, QStringLiteral("Adding Video File: %1 (%2 to %3)").arg(file).arg(from).arg(to));
+        job.Log().AddToLog(routine,
+                           QStringLiteral("Adding Video File: %1 (%2 to %3)").arg(file).arg(from).arg(to));
         const int index = int(videoFiles.size());
         videoFiles << file;
         if (generated)
@@ -1999,15 +1993,16 @@ bool TVideoRenderer::ConvertToMultipleVideoFiles(QStringList &videoFiles, QStrin
     // Every segment continues the walk, the music and the frame count that this routine reset.
     const bool continuation = true;
     const auto convertSegment = [&](int from, int to, float segmentLength) {
-        const QString temp = job.GenerateKVTTempMPEGFile();
+        const QString temp = job.Folders().GenerateKVTTempMPEGFile();
         d->LastFrameIndex = to;
-        job.AddToLog(routine, QStringLiteral("Calling ConvertSingleVideoFile for frames %1 to %2")
-                                  .arg(job.CurrentFrameIndex)
-                                  .arg(to));
-        if (!ConvertToVideoFile(temp, &job.MusicFiles(), false, segmentLength, project.MusicPlayback == 1,
-                                continuation, false, QString()))
-            throw Exception(
-                QStringLiteral("Unable to convert frames %1 to %2").arg(job.CurrentFrameIndex).arg(to));
+        job.Log().AddToLog(routine, QStringLiteral("Calling ConvertSingleVideoFile for frames %1 to %2")
+                                        .arg(job.State().CurrentFrameIndex)
+                                        .arg(to));
+        if (!ConvertToVideoFile(temp, &job.Request().MusicFiles(), false, segmentLength,
+                                project.MusicPlayback == 1, continuation, false, QString()))
+            throw Exception(QStringLiteral("Unable to convert frames %1 to %2")
+                                .arg(job.State().CurrentFrameIndex)
+                                .arg(to));
         addVideoFile(temp, from, to, true);
         resetTimes(to + 1);
     };
@@ -2017,39 +2012,39 @@ bool TVideoRenderer::ConvertToMultipleVideoFiles(QStringList &videoFiles, QStrin
         int segmentStart = 0;
         for (int i = 0; i < count; ++i) {
             const bool isLast = i == count - 1;
-            const QString file = job.GetFrameFile(i);
-            job.AddToLog(routine, QStringLiteral("Check file %1: %2").arg(i).arg(file));
-            const bool video = job.GetFrameKind(i) == 1;
+            const QString file = job.Request().GetFrameFile(i);
+            job.Log().AddToLog(routine, QStringLiteral("Check file %1: %2").arg(i).arg(file));
+            const bool video = job.Request().GetFrameKind(i) == 1;
             if (video && !convertVideos) {
                 addVideoFile(file, i, i, false);
                 resetTimes(i + 1);
                 d->SegmentFrameOffset += std::max(0, GetMediaVideoFrameCount(file, true));
                 segmentStart = i + 1;
             } else if (video && HasAudioTrack(file, true)) {
-                const QString temp = job.GenerateKVTTempMPEGFile();
-                job.AddToLog(routine,
-                             QStringLiteral("Calling ConvertSingleVideoFile: %1 to %2").arg(file, temp));
-                const int keep = job.CurrentFrameIndex;
+                const QString temp = job.Folders().GenerateKVTTempMPEGFile();
+                job.Log().AddToLog(
+                    routine, QStringLiteral("Calling ConvertSingleVideoFile: %1 to %2").arg(file, temp));
+                const int keep = job.State().CurrentFrameIndex;
                 if (!ConvertSingleVideoFile(temp, file, true))
                     throw Exception(QStringLiteral("Error converting ") + file);
-                job.CurrentFrameIndex = keep;
+                job.State().CurrentFrameIndex = keep;
                 addVideoFile(temp, i, i, true);
                 resetTimes(i + 1);
                 segmentStart = i + 1;
             } else {
                 if (video)
-                    job.AddToLog(routine, QStringLiteral("Video lacks audio: %1").arg(file));
+                    job.Log().AddToLog(routine, QStringLiteral("Video lacks audio: %1").arg(file));
                 if (i == 0 && fadeIn && !video)
                     length += float(project.FadeInOutDuration);
-                const int t = job.ImageTime(i);
+                const int t = job.Request().ImageTime(i);
                 if (t > 36000)
                     throw Exception(QStringLiteral("Unexpected Image Display Time: %1").arg(t));
                 length += float(video ? std::max(0.0f, GetMediaVideoLength(file, true)) : float(t));
-                if (job.GetTransitionType(i) != 0)
-                    length += float(job.GetTransitionSeconds(i));
+                if (job.Request().GetTransitionType(i) != 0)
+                    length += float(job.Request().GetTransitionSeconds(i));
                 if (isLast && fadeOut && !video)
                     length += float(project.FadeInOutDuration);
-                if (!isLast && job.GetFrameKind(i + 1) == 1) {
+                if (!isLast && job.Request().GetFrameKind(i + 1) == 1) {
                     convertSegment(segmentStart, i, length);
                     segmentStart = i + 1;
                 } else if (isLast) {
@@ -2058,11 +2053,11 @@ bool TVideoRenderer::ConvertToMultipleVideoFiles(QStringList &videoFiles, QStrin
             }
         }
     } catch (const std::exception &e) {
-        job.AddToLog(routine, QStringLiteral("Convert Videos Error: %1").arg(QString::fromUtf8(e.what())),
-                     true);
+        job.Log().AddToLog(routine,
+                           QStringLiteral("Convert Videos Error: %1").arg(QString::fromUtf8(e.what())), true);
         return false;
     }
-    job.AddToLog(routine, QStringLiteral("End (Created %1): %2").arg(videoFiles.size()).arg(titlesXML));
+    job.Log().AddToLog(routine, QStringLiteral("End (Created %1): %2").arg(videoFiles.size()).arg(titlesXML));
     return true;
 }
 

@@ -9,8 +9,7 @@
 #pragma once
 
 #include "model/ProjectTypes.h"
-#include "output/LogoPainter.h"
-#include "output/ProjectBackground.h"
+#include "output/VideoRenderHost.h"
 
 #include <QImage>
 #include <QSize>
@@ -42,43 +41,6 @@ struct TRenderSettings
 
     // previewLengthLimit: the job's GetPreviewLengthLimit.
     static TRenderSettings FromGlobals(int previewLengthLimit);
-};
-
-// What the main window and the page renderer give the renderer. The base paints the project's
-// background and logo as the preview does (ProjectBackground.h, LogoPainter.h; the logo loaded once
-// per host, and the job's renderer makes one host per job through TBurnWizardHost::CreateRenderHost),
-// and answers captions plainly: the file name, the custom text as it stands or the frame's own text.
-// The main window's host builds captions as the preview does.
-//
-// Threads: PaintBackgroundBitmap is called from the renderer's worker threads, several at once and
-// beside the calling thread's own host calls, so it must be reentrant (it may read shared state that
-// nothing changes during a run, never change it, and never touch a widget). Every other call comes
-// from the thread that runs the conversion.
-class TVideoRenderHost
-{
-public:
-    virtual ~TVideoRenderHost() = default;
-
-    // Bitmap made at size and filled with the background; picture is what a blurred background is
-    // made from.
-    virtual void PaintBackgroundBitmap(QImage &bitmap, QSize size, const TVtlBackground &background,
-                                       const QImage &picture = QImage());
-    // The caption of file under the project's caption settings; ownCaption is the frame's own text.
-    virtual QString BuildFrameCaption(const QString &file, const TFrameCaptions &captions,
-                                      const QString &ownCaption);
-    virtual void DrawLogo(QImage &bitmap, int marginPercent, const TLogoDisplay &logo);
-    // Mode 0 plain (the page into bitmap), 1 reveal, 2 reveal with a transparent transition (the
-    // initial picture into bitmap, the full page into fullBitmap). False when it cannot.
-    virtual bool GenerateTitlePage(const QString &file, int mode, QImage &bitmap, int autoCropPercent,
-                                   const TRect &displayRect, QPoint margins, const TVtlBackground &background,
-                                   QSize size, QImage &fullBitmap);
-    // How often the logo and background textures were read.
-    int LogoLoads() const { return FLogo.LoadCount(); }
-    int TextureLoads() const { return FBackground.TextureLoads(); }
-
-private:
-    TProjectBackground FBackground;
-    TLogoPainter FLogo;
 };
 
 // Step positions of the effects on the engine's scale of 0 to 1024.

@@ -6,17 +6,18 @@
 
 namespace vtl {
 
-void GetFitRect(int W, int H, int BoxW, int BoxH, int BoxLeft, int BoxTop, bool Enlarge, bool Shrink,
-                bool CentreH, bool CentreV, int CropPercent, bool Fill, TRect &Out)
+void GetFitRect(int W, int H, QSize Box, QPoint BoxTopLeft, const TFitOptions &Options, TRect &Out)
 {
+    const int BoxW = Box.width(), BoxH = Box.height();
+    const int BoxLeft = BoxTopLeft.x(), BoxTop = BoxTopLeft.y();
     if (W == 0 || H == 0 || BoxW == 0 || BoxH == 0) {
         Out = TRect{BoxLeft, BoxTop, 0, 0};
         return;
     }
     // 100 percent or more would cut the whole picture away (and divide by zero).
-    CropPercent = std::clamp(CropPercent, 0, 99);
+    const int CropPercent = std::clamp(Options.CropPercent, 0, 99);
     bool wider = double(W) / BoxW > double(H) / BoxH;
-    if (Fill)
+    if (Options.Fill)
         wider = !wider;
     enum
     {
@@ -25,10 +26,10 @@ void GetFitRect(int W, int H, int BoxW, int BoxH, int BoxLeft, int BoxTop, bool 
         ByHeight
     } how = Keep;
     if (wider) {
-        if (W > BoxW ? Shrink : Enlarge)
+        if (W > BoxW ? Options.Shrink : Options.Enlarge)
             how = ByWidth;
     } else {
-        if (H > BoxH ? Shrink : Enlarge)
+        if (H > BoxH ? Options.Shrink : Options.Enlarge)
             how = ByHeight;
     }
     int width = W, height = H;
@@ -52,24 +53,26 @@ void GetFitRect(int W, int H, int BoxW, int BoxH, int BoxLeft, int BoxTop, bool 
         height = static_cast<int>(Round(H * c));
     }
     int left = BoxLeft, top = BoxTop;
-    if (CentreH)
+    if (Options.CentreH)
         left = BoxLeft + static_cast<int>(Trunc(BoxW / 2.0 - width / 2.0));
-    if (CentreV)
+    if (Options.CentreV)
         top = BoxTop + static_cast<int>(Trunc(BoxH / 2.0 - height / 2.0));
     Out = TRect{left, top, left + width, top + height};
 }
 
-void GetFitRectInRect(int W, int H, const TRect &Box, TRect &Out, bool Enlarge, bool Shrink, bool CentreH,
-                      bool CentreV, int CropPercent, bool Fill)
+void GetFitRectInRect(int W, int H, const TRect &Box, TRect &Out, const TFitOptions &Options)
 {
-    GetFitRect(W, H, Box.Width(), Box.Height(), Box.Left, Box.Top, Enlarge, Shrink, CentreH, CentreV,
-               CropPercent, Fill, Out);
+    GetFitRect(W, H, QSize(Box.Width(), Box.Height()), QPoint(Box.Left, Box.Top), Options, Out);
 }
 
 QSize GetFitSize(int W, int H, int BoxW, int BoxH, bool Enlarge, bool Fill)
 {
+    TFitOptions options;
+    options.Enlarge = Enlarge;
+    options.CentreH = options.CentreV = false;
+    options.Fill = Fill;
     TRect r;
-    GetFitRect(W, H, BoxW, BoxH, 0, 0, Enlarge, true, false, false, 0, Fill, r);
+    GetFitRect(W, H, QSize(BoxW, BoxH), QPoint(0, 0), options, r);
     return {r.Width(), r.Height()};
 }
 

@@ -564,8 +564,10 @@ void DrawFittedBitmap(QImage &Bitmap, int CropPercent, QPainter &Canvas, int W, 
         return;
     // At 100 percent nothing of the picture would be left to show.
     const int crop = std::clamp(CropPercent, 0, 99);
+    TFitOptions fit;
+    fit.CropPercent = crop;
     TRect r;
-    GetFitRect(Bitmap.width(), Bitmap.height(), W, H, 0, 0, true, true, true, true, crop, false, r);
+    GetFitRect(Bitmap.width(), Bitmap.height(), QSize(W, H), QPoint(0, 0), fit, r);
     if (r.Width() <= 0 || r.Height() <= 0)
         return;
     if (!IEFunc.ResizeBitmap(Bitmap, r.Width(), r.Height(), false, false, false, Quality))

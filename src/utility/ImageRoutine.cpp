@@ -225,10 +225,11 @@ void AddSoftShadow(QImage &Bitmap, int Radius, int Offset, TColor ShadowColour, 
                                 ColorToQColor(BackColour));
 }
 
-void DecorateThumbnail(QImage &Bitmap, int W, int H, TColor BackColour, TColor ShadowColour, int ShadowOffset,
-                       int SoftRadius, bool Shadow, TColor FrameColour, bool FrameLine, int Quality,
-                       bool AlwaysResize)
+void DecorateThumbnail(QImage &Bitmap, const TThumbnailStyle &Style)
 {
+    int W = Style.W, H = Style.H;
+    bool Shadow = Style.Shadow;
+    const int ShadowOffset = Style.ShadowOffset, SoftRadius = Style.SoftRadius;
     if (Shadow) {
         const int margin = SoftRadius > 0 ? SoftShadowMargin(ShadowOffset, SoftRadius) : ShadowOffset;
         // A box with no room beside the shadow gets the picture alone, fitted to the whole box: never
@@ -240,20 +241,20 @@ void DecorateThumbnail(QImage &Bitmap, int W, int H, TColor BackColour, TColor S
             Shadow = false;
         }
     }
-    if (Shadow || FrameLine || Bitmap.format() != QImage::Format_RGB32)
+    if (Shadow || Style.FrameLine || Bitmap.format() != QImage::Format_RGB32)
         ConvertBitmapTo24Bit(Bitmap);
     const QSize target = IOFitSize(Bitmap.width(), Bitmap.height(), W, H, true);
-    if (target.width() > 0 && target.height() > 0 && (AlwaysResize || target.width() < Bitmap.width()))
-        ResizeBitmapQ(Bitmap, target.width(), target.height(), Quality);
-    if (FrameLine && !Bitmap.isNull()) {
+    if (target.width() > 0 && target.height() > 0 && (Style.AlwaysResize || target.width() < Bitmap.width()))
+        ResizeBitmapQ(Bitmap, target.width(), target.height(), Style.Quality);
+    if (Style.FrameLine && !Bitmap.isNull()) {
         QPainter p(&Bitmap);
-        p.setPen(ColorToQColor(FrameColour));
+        p.setPen(ColorToQColor(Style.FrameColour));
         p.drawRect(0, 0, Bitmap.width() - 1, Bitmap.height() - 1);
     }
     if (Shadow && SoftRadius > 0) {
-        AddSoftShadow(Bitmap, SoftRadius, ShadowOffset, ShadowColour, 0, BackColour);
+        AddSoftShadow(Bitmap, SoftRadius, ShadowOffset, Style.ShadowColour, 0, Style.BackColour);
     } else if (Shadow) {
-        AddHardShadow(Bitmap, ShadowOffset, ShadowColour, BackColour);
+        AddHardShadow(Bitmap, ShadowOffset, Style.ShadowColour, Style.BackColour);
     }
 }
 
@@ -273,32 +274,25 @@ void AddHardShadow(QImage &Bitmap, int Offset, TColor ShadowColour, TColor BackC
     Bitmap = grown;
 }
 
-bool LoadImageForThumbnail(QImage &Bitmap, const QString &FileName, int W, int H, TColor BackColour,
-                           TColor ShadowColour, int ShadowOffset, int SoftRadius, bool Shadow,
-                           TColor FrameColour, bool FrameLine, bool AutoOrient, int Quality,
-                           bool AlwaysResize)
+bool LoadImageForThumbnail(QImage &Bitmap, const QString &FileName, const TThumbnailStyle &Style)
 {
     try {
-        if (!LoadImageFileToBitmap(Bitmap, FileName, W, AutoOrient, H))
+        if (!LoadImageFileToBitmap(Bitmap, FileName, Style.W, Style.AutoOrient, Style.H))
             return false;
-        DecorateThumbnail(Bitmap, W, H, BackColour, ShadowColour, ShadowOffset, SoftRadius, Shadow,
-                          FrameColour, FrameLine, Quality, AlwaysResize);
+        DecorateThumbnail(Bitmap, Style);
         return true;
     } catch (...) {
         return false;
     }
 }
 
-bool CreateThumbnailFile(const QString &Source, const QString &Target, int W, int H, TColor BackColour,
-                         TColor ShadowColour, int ShadowOffset, int SoftRadius, bool Shadow,
-                         TColor FrameColour, bool FrameLine, bool AutoOrient, int Quality, bool AlwaysResize,
+bool CreateThumbnailFile(const QString &Source, const QString &Target, const TThumbnailStyle &Style,
                          int SaveQuality)
 {
     const auto hourglass = CreateImageHourglass();
     try {
         QImage bitmap;
-        if (!LoadImageForThumbnail(bitmap, Source, W, H, BackColour, ShadowColour, ShadowOffset, SoftRadius,
-                                   Shadow, FrameColour, FrameLine, AutoOrient, Quality, AlwaysResize))
+        if (!LoadImageForThumbnail(bitmap, Source, Style))
             throw Exception(QStringLiteral("Thumb creation error"));
         if (!SaveBitmapToImageFile(bitmap, Target, SaveQuality))
             throw Exception(QStringLiteral("Save Error"));

@@ -44,9 +44,25 @@ void ConvertBitmapTo24Bit(QImage &Bitmap);
 // 1: rfFastLinear, 2: rfLanczos3, anything else rfNone.
 TResampleFilter QualityToResampleFilter(int Quality);
 
-void DecorateThumbnail(QImage &Bitmap, int W, int H, TColor BackColour, TColor ShadowColour, int ShadowOffset,
-                       int SoftRadius, bool Shadow, TColor FrameColour, bool FrameLine, int Quality,
-                       bool AlwaysResize);
+// How a thumbnail is made: the box it is fitted into, its frame line and its shadow.
+struct TThumbnailStyle
+{
+    int W = 0;
+    int H = 0;
+    TColor BackColour = clWhite; // beside the shadow
+    TColor ShadowColour = clBlack;
+    int ShadowOffset = 0;
+    int SoftRadius = 0; // a soft shadow's blur; 0 a hard one
+    bool Shadow = false;
+    TColor FrameColour = clBlack;
+    bool FrameLine = false;
+    int Quality = 1;           // the resampling filter (QualityToResampleFilter)
+    bool AlwaysResize = false; // a picture smaller than the box grows to it too
+    bool AutoOrient = true;    // a loaded picture is turned as its EXIF orientation says
+};
+
+// Fits the bitmap into the style's box, draws the frame line and adds the shadow.
+void DecorateThumbnail(QImage &Bitmap, const TThumbnailStyle &Style);
 // Soft shadow of Radius offset by Offset; direction 0 right and down, 1 and 3 mirror the horizontal
 // offset, 2 and 3 the vertical one.
 void AddSoftShadow(QImage &Bitmap, int Radius, int Offset, TColor ShadowColour, int Direction,
@@ -54,14 +70,10 @@ void AddSoftShadow(QImage &Bitmap, int Radius, int Offset, TColor ShadowColour, 
 // Grows the bitmap by Offset to the right and down for a hard drop shadow in ShadowColour, offset by
 // Offset from the picture; the corners the shadow leaves free in BackColour.
 void AddHardShadow(QImage &Bitmap, int Offset, TColor ShadowColour, TColor BackColour);
-[[nodiscard]] bool LoadImageForThumbnail(QImage &Bitmap, const QString &FileName, int W, int H,
-                                         TColor BackColour, TColor ShadowColour, int ShadowOffset,
-                                         int SoftRadius, bool Shadow, TColor FrameColour, bool FrameLine,
-                                         bool AutoOrient, int Quality, bool AlwaysResize);
-[[nodiscard]] bool CreateThumbnailFile(const QString &Source, const QString &Target, int W, int H,
-                                       TColor BackColour, TColor ShadowColour, int ShadowOffset,
-                                       int SoftRadius, bool Shadow, TColor FrameColour, bool FrameLine,
-                                       bool AutoOrient, int Quality, bool AlwaysResize, int SaveQuality);
+[[nodiscard]] bool LoadImageForThumbnail(QImage &Bitmap, const QString &FileName,
+                                         const TThumbnailStyle &Style);
+[[nodiscard]] bool CreateThumbnailFile(const QString &Source, const QString &Target,
+                                       const TThumbnailStyle &Style, int SaveQuality);
 
 // Paper sizes 0 to 12 (A0, A1, A2, A3, A4, A5, A6, B5, US Letter, US Legal, US Ledger, US Tabloid, and
 // Auto: each page the size of its picture); another value keeps the IO's paper size. Compression: the

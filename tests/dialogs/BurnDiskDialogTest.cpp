@@ -3,14 +3,25 @@
 // the completion page, cancelling a running conversion, and mode 2 starting its job from page 2.
 #include "../output/BurnDiskTestSupport.h"
 #include "DialogTestSupport.h"
+#include "dialogs/BurnCompletionPage.h"
+#include "dialogs/BurnDestinationPage.h"
 #include "dialogs/BurnDiskWizard.h"
+#include "dialogs/BurnFormatPage.h"
+#include "dialogs/BurnGenerationPage.h"
+#include "dialogs/BurnSettingsPage.h"
 #include "dialogs/PreviewConversionWindow.h"
 #include "dialogs/PreviewVideoDialog.h"
 #include "dialogs/TestSlideshowDialog.h"
 #include "model/ProjectTypes.h"
+#include "output/BurnEstimates.h"
+#include "output/BurnJobLog.h"
+#include "output/BurnRequest.h"
+#include "output/BurnRunState.h"
+#include "output/BurnWorkFolders.h"
 #include "output/ConversionPreview.h"
 #include "output/CreationJob.h"
 #include "output/DVDAuthor.h"
+#include "output/MailProgram.h"
 #include "utility/widgets/LinkLabel.h"
 #include "utility/widgets/SpinEdit.h"
 
@@ -92,9 +103,9 @@ protected:
             writeToneWav(tone, 2.0);
         }
         wizard = std::make_unique<TdlgBurnDisk>(nullptr, &host, &browser);
-        EXPECT_TRUE(wizard->Job().PrepareDialog(mode, QStringLiteral("Burning project: x"), 1, 4, QString(),
-                                                1, {}, {tone}, &records, frames, project,
-                                                QStringLiteral("Trip")));
+        EXPECT_TRUE(wizard->Job().PrepareDialog(JobSetupOf(mode, QStringLiteral("Burning project: x"), 1, 4,
+                                                           {}, 1, {}, {tone}, &records, frames, project,
+                                                           QStringLiteral("Trip"))));
         jobsEnded = std::make_unique<QSignalSpy>(wizard.get(), &TdlgBurnDisk::JobEnded);
         wizard->show();
         return *wizard;
@@ -103,9 +114,9 @@ protected:
     // Selects the list row of an item text ("8", "Video Files").
     void SelectRow(const QString &text)
     {
-        for (int i = 0; i < wizard->cmbOutputFormat_->count(); ++i)
-            if (wizard->cmbOutputFormat_->item(i)->data(Qt::UserRole + 1).toString() == text) {
-                wizard->cmbOutputFormat_->setCurrentRow(i);
+        for (int i = 0; i < wizard->FormatPage().cmbOutputFormat_->count(); ++i)
+            if (wizard->FormatPage().cmbOutputFormat_->item(i)->data(Qt::UserRole + 1).toString() == text) {
+                wizard->FormatPage().cmbOutputFormat_->setCurrentRow(i);
                 return;
             }
         ADD_FAILURE() << "no row " << text.toStdString();
@@ -135,11 +146,11 @@ TEST_F(BurnDiskDialogTest, FormatListWithHeadingsAndTheFormatPanel)
     TdlgBurnDisk &w = Open();
     EXPECT_EQ(w.ActivePage(), 1);
     EXPECT_EQ(w.windowTitle(), "Slideshow Burn Wizard - Step 1 of 3");
-    ASSERT_EQ(w.cmbOutputFormat_->count(), FormatListItems().size());
+    ASSERT_EQ(w.FormatPage().cmbOutputFormat_->count(), FormatListItems().size());
     EXPECT_EQ(w.GetFormatListCode(), 4);
-    EXPECT_EQ(w.cmbOutputFormat_->currentItem()->text(), "DVD Format (for DVD players)");
-    EXPECT_EQ(w.lblFormat->text(), "DVD Movie Format");
-    EXPECT_FALSE(w.grpFormat->isHidden());
+    EXPECT_EQ(w.FormatPage().cmbOutputFormat_->currentItem()->text(), "DVD Format (for DVD players)");
+    EXPECT_EQ(w.FormatPage().lblFormat->text(), "DVD Movie Format");
+    EXPECT_FALSE(w.FormatPage().grpFormat->isHidden());
 
     // A heading or a separator plus "Next": the page stays with its message.
     for (const char *row : {"CD Formats", "-"}) {
@@ -147,23 +158,23 @@ TEST_F(BurnDiskDialogTest, FormatListWithHeadingsAndTheFormatPanel)
         Boxes.clear();
         SelectRow(QString::fromLatin1(row));
         EXPECT_EQ(w.GetFormatListCode(), -1);
-        EXPECT_TRUE(w.grpFormat->isHidden());
-        w.btnNext1->click();
+        EXPECT_TRUE(w.FormatPage().grpFormat->isHidden());
+        w.FormatPage().btnNext1->click();
         EXPECT_EQ(w.ActivePage(), 1);
         ASSERT_EQ(Boxes.size(), 1);
         EXPECT_EQ(Boxes.at(0), "You need to select a Slideshow Format to proceed.");
     }
 
     SelectRow("100");
-    EXPECT_FALSE(w.grpFormat->isHidden());
-    EXPECT_EQ(w.lblFormat->text(), "Adobe Acrobat (PDF) Format");
-    EXPECT_EQ(w.lblusabledisks->text(), "All CD and DVD discs");
-    EXPECT_EQ(w.Job().GetSelectedSlideshowFormat(), 100);
-    EXPECT_TRUE(w.Job().GetOutputChanged());
-    w.btnNext1->click();
+    EXPECT_FALSE(w.FormatPage().grpFormat->isHidden());
+    EXPECT_EQ(w.FormatPage().lblFormat->text(), "Adobe Acrobat (PDF) Format");
+    EXPECT_EQ(w.FormatPage().lblusabledisks->text(), "All CD and DVD discs");
+    EXPECT_EQ(w.Job().Request().GetSelectedSlideshowFormat(), 100);
+    EXPECT_TRUE(w.Job().Folders().GetOutputChanged());
+    w.FormatPage().btnNext1->click();
     EXPECT_EQ(w.ActivePage(), 2);
     EXPECT_EQ(w.windowTitle(), "Slideshow Burn Wizard - Step 2 of 3");
-    w.btnPrevious2->click();
+    w.SettingsPage().btnPrevious2->click();
     EXPECT_EQ(w.ActivePage(), 1);
 }
 
@@ -176,9 +187,9 @@ TEST_F(BurnDiskDialogTest, CancelEscAndCloseEndWithCancelled)
         std::function<void(TdlgBurnDisk &)> Act;
     };
     const TCase cases[] = {
-        {"Cancel on page 1", 1, [](TdlgBurnDisk &w) { w.btnCancel1->click(); }},
-        {"Cancel on page 2", 2, [](TdlgBurnDisk &w) { w.btnCancel2->click(); }},
-        {"Cancel on page 3", 3, [](TdlgBurnDisk &w) { w.btnCancel3->click(); }},
+        {"Cancel on page 1", 1, [](TdlgBurnDisk &w) { w.FormatPage().btnCancel1->click(); }},
+        {"Cancel on page 2", 2, [](TdlgBurnDisk &w) { w.SettingsPage().btnCancel2->click(); }},
+        {"Cancel on page 3", 3, [](TdlgBurnDisk &w) { w.DestinationPage().btnCancel3->click(); }},
         {"Esc on page 2", 2, [](TdlgBurnDisk &w) { QTest::keyClick(&w, Qt::Key_Escape); }},
         {"close box on page 3", 3, [](TdlgBurnDisk &w) { w.close(); }},
     };
@@ -197,13 +208,13 @@ TEST_F(BurnDiskDialogTest, SavedOtherVideoFileStartsAtVCDCompliantMPEG)
     BurnDefaults.VCDFormat = sfOtherVideoFile;
     TdlgBurnDisk &w = Open();
     EXPECT_TRUE(w.IsOtherVideoFileSelected());
-    w.btnNext1->click();
+    w.FormatPage().btnNext1->click();
     ASSERT_EQ(w.ActivePage(), 2);
     EXPECT_EQ(services.Tips, QList<int>{20});
-    EXPECT_EQ(w.cmbVideoFileFormat->currentText(), "VCD Compliant MPEG");
+    EXPECT_EQ(w.SettingsPage().cmbVideoFileFormat->currentText(), "VCD Compliant MPEG");
     EXPECT_EQ(w.GetVideoFileFormatCode(), 10);
-    EXPECT_EQ(w.Job().GetSelectedSlideshowFormat(), 10);
-    EXPECT_EQ(w.cmbVideoFileCodec->currentText(), "MPEG-1");
+    EXPECT_EQ(w.Job().Request().GetSelectedSlideshowFormat(), 10);
+    EXPECT_EQ(w.SettingsPage().cmbVideoFileCodec->currentText(), "MPEG-1");
 }
 
 TEST_F(BurnDiskDialogTest, SettingsPageShowsWhatTheFormatUses)
@@ -227,70 +238,71 @@ TEST_F(BurnDiskDialogTest, SettingsPageShowsWhatTheFormatUses)
         Boxes.clear();
         w.ShowPage(1);
         SelectRow(QString::fromLatin1(c.Row));
-        w.btnNext1->click();
+        w.FormatPage().btnNext1->click();
         ASSERT_EQ(w.ActivePage(), 2);
-        EXPECT_EQ(!w.pnlVideoFileOptions->isHidden(), c.VideoFile);
-        EXPECT_EQ(!w.cmbYouTubeSize->isHidden(), c.YouTube);
-        EXPECT_EQ(!w.pnlImageSSOptions->isHidden(), c.PC);
-        EXPECT_EQ(!w.pnlPDFOptions->isHidden(), c.PDF);
-        EXPECT_EQ(w.cmbPDFPaperSize->isEnabled(), c.PaperSize);
-        EXPECT_EQ(w.btnTVFormat->isEnabled(), c.TV);
-        EXPECT_EQ(w.cmbOutputQuality->isEnabled(), c.Quality);
-        EXPECT_EQ(w.lblDisplayOptions->isEnabled(), c.TV || c.Quality);
+        EXPECT_EQ(!w.SettingsPage().pnlVideoFileOptions->isHidden(), c.VideoFile);
+        EXPECT_EQ(!w.SettingsPage().cmbYouTubeSize->isHidden(), c.YouTube);
+        EXPECT_EQ(!w.SettingsPage().pnlImageSSOptions->isHidden(), c.PC);
+        EXPECT_EQ(!w.SettingsPage().pnlPDFOptions->isHidden(), c.PDF);
+        EXPECT_EQ(w.SettingsPage().cmbPDFPaperSize->isEnabled(), c.PaperSize);
+        EXPECT_EQ(w.SettingsPage().btnTVFormat->isEnabled(), c.TV);
+        EXPECT_EQ(w.SettingsPage().cmbOutputQuality->isEnabled(), c.Quality);
+        EXPECT_EQ(w.SettingsPage().lblDisplayOptions->isEnabled(), c.TV || c.Quality);
     }
     // The TV format as its name.
-    EXPECT_EQ(w.edtTVFormat->text(), GetTVFormatName(1));
+    EXPECT_EQ(w.SettingsPage().edtTVFormat->text(), GetTVFormatName(1));
     // The navigation toolbar is offered only with manual advance.
     w.ShowPage(1);
     SelectRow("5");
-    w.btnNext1->click();
-    w.chkImageSSManualAdvance->setChecked(false);
-    EXPECT_FALSE(w.chkImageSSNavToolbar->isEnabled());
-    w.chkImageSSManualAdvance->setChecked(true);
-    EXPECT_TRUE(w.chkImageSSNavToolbar->isEnabled());
+    w.FormatPage().btnNext1->click();
+    w.SettingsPage().chkImageSSManualAdvance->setChecked(false);
+    EXPECT_FALSE(w.SettingsPage().chkImageSSNavToolbar->isEnabled());
+    w.SettingsPage().chkImageSSManualAdvance->setChecked(true);
+    EXPECT_TRUE(w.SettingsPage().chkImageSSNavToolbar->isEnabled());
 }
 
 TEST_F(BurnDiskDialogTest, CustomCodecsAndTheVideoFileFormats)
 {
     TdlgBurnDisk &w = Open();
     SelectRow("8");
-    w.btnNext1->click();
+    w.FormatPage().btnNext1->click();
     ASSERT_EQ(w.ActivePage(), 2);
 
     // A compliant format sets its codec and size and locks both.
-    w.cmbVideoFileFormat->setCurrentIndex(2);
+    w.SettingsPage().cmbVideoFileFormat->setCurrentIndex(2);
     EXPECT_EQ(w.GetVideoFileFormatCode(), 12);
-    EXPECT_EQ(w.cmbVideoFileCodec->currentText(), "MPEG-2");
-    EXPECT_EQ(w.spnVideoFileCustomX->Value(), 720);
-    EXPECT_EQ(w.spnVideoFileCustomY->Value(), 576); // PAL
-    EXPECT_FALSE(w.cmbVideoFileCodec->isEnabled());
-    EXPECT_FALSE(w.spnVideoFileCustomX->isEnabled());
+    EXPECT_EQ(w.SettingsPage().cmbVideoFileCodec->currentText(), "MPEG-2");
+    EXPECT_EQ(w.SettingsPage().spnVideoFileCustomX->Value(), 720);
+    EXPECT_EQ(w.SettingsPage().spnVideoFileCustomY->Value(), 576); // PAL
+    EXPECT_FALSE(w.SettingsPage().cmbVideoFileCodec->isEnabled());
+    EXPECT_FALSE(w.SettingsPage().spnVideoFileCustomX->isEnabled());
 
     // "Custom Format..." with "WMV 9 (Advanced)" is format 28: sizes free, a .wmv file.
-    w.cmbVideoFileFormat->setCurrentIndex(5);
-    w.cmbVideoFileCodec->setCurrentIndex(13);
+    w.SettingsPage().cmbVideoFileFormat->setCurrentIndex(5);
+    w.SettingsPage().cmbVideoFileCodec->setCurrentIndex(13);
     EXPECT_EQ(w.GetVideoFileFormatCode(), 28);
-    EXPECT_EQ(w.Job().GetSelectedSlideshowFormat(), 28);
-    EXPECT_TRUE(w.cmbVideoFileCodec->isEnabled());
-    EXPECT_TRUE(w.spnVideoFileCustomX->isEnabled());
-    w.spnVideoFileCustomX->SetValue(400);
-    w.spnVideoFileCustomY->SetValue(300);
+    EXPECT_EQ(w.Job().Request().GetSelectedSlideshowFormat(), 28);
+    EXPECT_TRUE(w.SettingsPage().cmbVideoFileCodec->isEnabled());
+    EXPECT_TRUE(w.SettingsPage().spnVideoFileCustomX->isEnabled());
+    w.SettingsPage().spnVideoFileCustomX->SetValue(400);
+    w.SettingsPage().spnVideoFileCustomY->SetValue(300);
     Boxes.clear();
-    w.btnNext2->click();
+    w.SettingsPage().btnNext2->click();
     EXPECT_TRUE(Boxes.isEmpty());
     ASSERT_EQ(w.ActivePage(), 3);
-    EXPECT_EQ(w.lblSaveToFile->text(), "Filename:");
-    EXPECT_EQ(w.rdbSaveToFile->text(), "Save to Video file");
-    EXPECT_TRUE(w.edtOutputFile->text().endsWith(".wmv")) << w.edtOutputFile->text().toStdString();
-    EXPECT_EQ(w.Job().GetOutputVideoSize(), QSize(400, 300));
+    EXPECT_EQ(w.DestinationPage().lblSaveToFile->text(), "Filename:");
+    EXPECT_EQ(w.DestinationPage().rdbSaveToFile->text(), "Save to Video file");
+    EXPECT_TRUE(w.DestinationPage().edtOutputFile->text().endsWith(".wmv"))
+        << w.DestinationPage().edtOutputFile->text().toStdString();
+    EXPECT_EQ(w.Job().Request().GetOutputVideoSize(), QSize(400, 300));
 
     // Every codec of the custom list gives its own code.
-    w.btnPrevious3->click();
+    w.DestinationPage().btnPrevious3->click();
     ASSERT_EQ(w.ActivePage(), 2);
-    for (int codec = 0; codec < w.cmbVideoFileCodec->count(); ++codec) {
-        w.cmbVideoFileCodec->setCurrentIndex(codec);
-        EXPECT_EQ(w.Job().GetSelectedSlideshowFormat(), 15 + codec);
-        EXPECT_TRUE(MatchesOutputFileMask(w.edtOutputFile->text(), 15 + codec)) << codec;
+    for (int codec = 0; codec < w.SettingsPage().cmbVideoFileCodec->count(); ++codec) {
+        w.SettingsPage().cmbVideoFileCodec->setCurrentIndex(codec);
+        EXPECT_EQ(w.Job().Request().GetSelectedSlideshowFormat(), 15 + codec);
+        EXPECT_TRUE(MatchesOutputFileMask(w.DestinationPage().edtOutputFile->text(), 15 + codec)) << codec;
     }
 }
 
@@ -298,86 +310,86 @@ TEST_F(BurnDiskDialogTest, OutputKindsBrowseAndFinishChecks)
 {
     TdlgBurnDisk &w = Open();
     // A DVD goes to a folder.
-    w.btnNext1->click();
-    w.btnNext2->click();
+    w.FormatPage().btnNext1->click();
+    w.SettingsPage().btnNext2->click();
     ASSERT_EQ(w.ActivePage(), 3);
     EXPECT_EQ(w.windowTitle(), "Slideshow Burn Wizard - Step 3 of 3");
-    EXPECT_EQ(w.lblSaveToFile->text(), "Folder:");
-    EXPECT_EQ(w.rdbSaveToFile->text(), "Save slideshow to Folder");
-    EXPECT_EQ(w.edtOutputFile->text(), path("out") + "/Trip/");
-    w.rdbSaveToFile->click();
-    EXPECT_TRUE(w.edtOutputFile->isEnabled());
-    EXPECT_FALSE(w.cmbBurner->isEnabled());
+    EXPECT_EQ(w.DestinationPage().lblSaveToFile->text(), "Folder:");
+    EXPECT_EQ(w.DestinationPage().rdbSaveToFile->text(), "Save slideshow to Folder");
+    EXPECT_EQ(w.DestinationPage().edtOutputFile->text(), path("out") + "/Trip/");
+    w.DestinationPage().rdbSaveToFile->click();
+    EXPECT_TRUE(w.DestinationPage().edtOutputFile->isEnabled());
+    EXPECT_FALSE(w.DestinationPage().cmbBurner->isEnabled());
     browser.Folder = path("chosen");
-    w.btnBrowse->click();
+    w.DestinationPage().btnBrowse->click();
     EXPECT_EQ(browser.Captions, QStringList{"Select a folder for your Slideshow Project"});
-    EXPECT_EQ(w.edtOutputFile->text(), path("chosen") + u'/');
+    EXPECT_EQ(w.DestinationPage().edtOutputFile->text(), path("chosen") + u'/');
     EXPECT_EQ(BurnDefaults.DefaultOutputFolder, path("chosen") + u'/');
 
     // Finish without an output, then burning without a burner: the page stays.
-    w.edtOutputFile->clear();
-    w.btnFinish3->click();
+    w.DestinationPage().edtOutputFile->clear();
+    w.DestinationPage().btnFinish3->click();
     EXPECT_EQ(w.ActivePage(), 3);
     ASSERT_FALSE(Boxes.isEmpty());
     EXPECT_EQ(Boxes.last(),
               "You have specified the option to output to a file or folder, but have not specified one.");
-    w.rdbBurnToDisk->click();
-    EXPECT_FALSE(w.edtOutputFile->isEnabled());
-    EXPECT_FALSE(w.bAdvance->isEnabled());
-    w.btnFinish3->click();
+    w.DestinationPage().rdbBurnToDisk->click();
+    EXPECT_FALSE(w.DestinationPage().edtOutputFile->isEnabled());
+    EXPECT_FALSE(w.DestinationPage().bAdvance->isEnabled());
+    w.DestinationPage().btnFinish3->click();
     EXPECT_EQ(w.ActivePage(), 3);
     EXPECT_EQ(Boxes.last(), "You have not selected a valid disk burner.");
 
     // An MP4 file: the browse dialog gets its filter, a name without extension gets ".mp4".
-    w.btnPrevious3->click();
-    w.btnPrevious2->click();
+    w.DestinationPage().btnPrevious3->click();
+    w.SettingsPage().btnPrevious2->click();
     SelectRow("8");
-    w.btnNext1->click();
-    w.cmbVideoFileFormat->setCurrentIndex(5);
-    w.cmbVideoFileCodec->setCurrentIndex(2);
-    w.btnNext2->click();
+    w.FormatPage().btnNext1->click();
+    w.SettingsPage().cmbVideoFileFormat->setCurrentIndex(5);
+    w.SettingsPage().cmbVideoFileCodec->setCurrentIndex(2);
+    w.SettingsPage().btnNext2->click();
     ASSERT_EQ(w.ActivePage(), 3);
-    w.rdbSaveToFile->click();
+    w.DestinationPage().rdbSaveToFile->click();
     browser.File = path("movie");
-    w.btnBrowse->click();
+    w.DestinationPage().btnBrowse->click();
     EXPECT_EQ(browser.Filters.last(), "MPEG-4 Video File (*.mp4)|*.mp4");
-    EXPECT_EQ(w.edtOutputFile->text(), path("movie.mp4"));
+    EXPECT_EQ(w.DestinationPage().edtOutputFile->text(), path("movie.mp4"));
     // A wrong name is refused with the kind's extension.
-    w.edtOutputFile->setText(path("movie.avi"));
-    w.btnFinish3->click();
+    w.DestinationPage().edtOutputFile->setText(path("movie.avi"));
+    w.DestinationPage().btnFinish3->click();
     EXPECT_EQ(w.ActivePage(), 3);
     EXPECT_EQ(Boxes.last(),
               "You have not specified a valid filename for the .MP4 file you are trying to create");
 
     // The help buttons and the TV format button.
-    w.btnHelp3->click();
+    w.DestinationPage().btnHelp3->click();
     EXPECT_EQ(services.Topics, QStringList{"index26.htm"});
 }
 
 TEST_F(BurnDiskDialogTest, TVFormatButtonChangesTheOutput)
 {
     TdlgBurnDisk &w = Open();
-    w.btnNext1->click();
+    w.FormatPage().btnNext1->click();
     ASSERT_EQ(w.ActivePage(), 2);
-    EXPECT_EQ(w.edtTVFormat->text(), GetTVFormatName(1));
-    w.Job().SetOutputChanged(false);
+    EXPECT_EQ(w.SettingsPage().edtTVFormat->text(), GetTVFormatName(1));
+    w.Job().Folders().SetOutputChanged(false);
     WhenModal<QDialog>([](QDialog &d) {
         d.findChild<QRadioButton *>("rdbNTSC")->click();
         d.findChild<QPushButton *>("btnOK")->click();
     });
-    w.btnTVFormat->click();
-    EXPECT_EQ(w.Job().GetTVFormat(), 0);
-    EXPECT_EQ(w.edtTVFormat->text(), GetTVFormatName(0));
-    EXPECT_TRUE(w.Job().GetOutputChanged());
+    w.SettingsPage().btnTVFormat->click();
+    EXPECT_EQ(w.Job().Request().GetTVFormat(), 0);
+    EXPECT_EQ(w.SettingsPage().edtTVFormat->text(), GetTVFormatName(0));
+    EXPECT_TRUE(w.Job().Folders().GetOutputChanged());
     // Cancel changes nothing.
-    w.Job().SetOutputChanged(false);
+    w.Job().Folders().SetOutputChanged(false);
     WhenModal<QDialog>([](QDialog &d) {
         d.findChild<QRadioButton *>("rdbPAL")->click();
         d.findChild<QPushButton *>("btnCancel")->click();
     });
-    w.btnTVFormat->click();
-    EXPECT_EQ(w.Job().GetTVFormat(), 0);
-    EXPECT_FALSE(w.Job().GetOutputChanged());
+    w.SettingsPage().btnTVFormat->click();
+    EXPECT_EQ(w.Job().Request().GetTVFormat(), 0);
+    EXPECT_FALSE(w.Job().Folders().GetOutputChanged());
 }
 
 TEST_F(BurnDiskDialogTest, PCSlideshowOptionsFromTheSettingsPage)
@@ -385,10 +397,10 @@ TEST_F(BurnDiskDialogTest, PCSlideshowOptionsFromTheSettingsPage)
     ViewerDefaults.ButtonSendEmailTo = "me@example.com";
     TdlgBurnDisk &w = Open();
     SelectRow("5");
-    w.btnNext1->click();
+    w.FormatPage().btnNext1->click();
     ASSERT_EQ(w.ActivePage(), 2);
-    w.chkImageSSManualAdvance->setChecked(true);
-    w.chkImageSSNavToolbar->setChecked(false);
+    w.SettingsPage().chkImageSSManualAdvance->setChecked(true);
+    w.SettingsPage().chkImageSSNavToolbar->setChecked(false);
     WhenModal<QDialog>([](QDialog &d) {
         EXPECT_FALSE(d.findChild<QCheckBox *>("chkViewerDVDChapterButtons")->isEnabled());
         EXPECT_TRUE(d.findChild<QCheckBox *>("chkEmailButton")->isChecked());
@@ -396,38 +408,39 @@ TEST_F(BurnDiskDialogTest, PCSlideshowOptionsFromTheSettingsPage)
         d.findChild<QCheckBox *>("chkShrinkLargeImages")->setChecked(true);
         d.findChild<QPushButton *>("btnOK")->click();
     });
-    w.btnOtherPCSlideshowSettings->click();
+    w.SettingsPage().btnOtherPCSlideshowSettings->click();
     EXPECT_TRUE(ViewerDefaults.ButtonSendEmailTo.isEmpty());
-    EXPECT_TRUE(w.Job().Pages().ShrinkLargeImages);
-    EXPECT_TRUE(w.chkShrinkLargeImages->isChecked());
+    EXPECT_TRUE(w.Job().Request().Pages().ShrinkLargeImages);
+    EXPECT_TRUE(w.SettingsPage().chkShrinkLargeImages->isChecked());
 }
 
 TEST_F(BurnDiskDialogTest, SavesAnMP4FileToTheCompletionPage)
 {
     TdlgBurnDisk &w = Open();
     SelectRow("8");
-    w.btnNext1->click();
-    w.cmbVideoFileFormat->setCurrentIndex(5);
-    w.cmbVideoFileCodec->setCurrentIndex(2);
-    w.spnVideoFileCustomX->SetValue(320);
-    w.spnVideoFileCustomY->SetValue(240);
-    w.btnNext2->click();
+    w.FormatPage().btnNext1->click();
+    w.SettingsPage().cmbVideoFileFormat->setCurrentIndex(5);
+    w.SettingsPage().cmbVideoFileCodec->setCurrentIndex(2);
+    w.SettingsPage().spnVideoFileCustomX->SetValue(320);
+    w.SettingsPage().spnVideoFileCustomY->SetValue(240);
+    w.SettingsPage().btnNext2->click();
     ASSERT_EQ(w.ActivePage(), 3);
-    w.rdbSaveToFile->click();
+    w.DestinationPage().rdbSaveToFile->click();
     const QString output = path("out/show.mp4");
-    w.edtOutputFile->setText(output);
-    w.btnFinish3->click();
+    w.DestinationPage().edtOutputFile->setText(output);
+    w.DestinationPage().btnFinish3->click();
     ASSERT_EQ(w.ActivePage(), 4) << Boxes.join(" | ").toStdString();
     EXPECT_EQ(w.windowTitle(), "Slideshow Creation Wizard - Generating Slideshow");
     ASSERT_TRUE(WaitForJob());
     ASSERT_EQ(w.ActivePage(), 5) << Boxes.join(" | ").toStdString();
     EXPECT_EQ(w.windowTitle(), "Slideshow Creation Wizard - Generation Completed");
-    EXPECT_EQ(w.lblSuccess->text(), "Your MPEG video file has been saved to: \r\n\r\n" + output);
-    EXPECT_EQ(w.lnkLaunch1->text(), "View the Video");
-    EXPECT_EQ(w.lnkLaunch1->toolTip(), output);
-    EXPECT_EQ(w.lnkLaunch2->toolTip(), "/select, \"" + output + "\"");
-    EXPECT_EQ(w.btnCancel4->text(), "Close");
-    EXPECT_FALSE(w.memLog->toPlainText().isEmpty());
+    EXPECT_EQ(w.CompletionPage().lblSuccess->text(),
+              "Your MPEG video file has been saved to: \r\n\r\n" + output);
+    EXPECT_EQ(w.CompletionPage().lnkLaunch1->text(), "View the Video");
+    EXPECT_EQ(w.CompletionPage().lnkLaunch1->toolTip(), output);
+    EXPECT_EQ(w.CompletionPage().lnkLaunch2->toolTip(), "/select, \"" + output + "\"");
+    EXPECT_EQ(w.GenerationPage().btnCancel4->text(), "Close");
+    EXPECT_FALSE(w.GenerationPage().memLog->toPlainText().isEmpty());
     const TProbe probe = probeMedia(output);
     ASSERT_TRUE(probe.Ok);
     EXPECT_EQ(probe.Width, 320);
@@ -440,11 +453,11 @@ TEST_F(BurnDiskDialogTest, SavesAnMP4FileToTheCompletionPage)
     MediaPlayerProgram = player;
     DefaultViewerProgram = viewer;
     TestVideoSettings.DisplayMethod = 1;
-    w.lnkLaunch1->Click();
+    w.CompletionPage().lnkLaunch1->Click();
     EXPECT_EQ(TakeStubArgs(player), QStringList{output});
-    w.lnkLaunch2->Click();
+    w.CompletionPage().lnkLaunch2->Click();
     EXPECT_EQ(TakeStubArgs(viewer), QStringList{path("out")});
-    w.btnClose5->click();
+    w.CompletionPage().btnClose5->click();
     EXPECT_EQ(w.result(), mrOk);
     EXPECT_FALSE(w.isVisible());
 }
@@ -459,27 +472,28 @@ TEST_F(BurnDiskDialogTest, SavesAPALDVDFolderAskingOnceAboutTheOldOne)
     writeAll(folder + "VIDEO_TS/VTS_09_1.VOB", "stale");
     TdlgBurnDisk &w = Open();
     ASSERT_EQ(w.GetFormatListCode(), 4);
-    w.btnNext1->click();
-    ASSERT_TRUE(w.Job().IsPALOutput());
-    w.btnNext2->click();
+    w.FormatPage().btnNext1->click();
+    ASSERT_TRUE(w.Job().Request().IsPALOutput());
+    w.SettingsPage().btnNext2->click();
     ASSERT_EQ(w.ActivePage(), 3);
-    w.rdbSaveToFile->click();
-    w.edtOutputFile->setText(folder);
-    w.btnFinish3->click();
+    w.DestinationPage().rdbSaveToFile->click();
+    w.DestinationPage().edtOutputFile->setText(folder);
+    w.DestinationPage().btnFinish3->click();
     ASSERT_EQ(w.ActivePage(), 4) << Boxes.join(" | ").toStdString();
     ASSERT_TRUE(WaitForJob());
     ASSERT_EQ(w.ActivePage(), 5) << Boxes.join(" | ").toStdString();
     ASSERT_EQ(Boxes.size(), 1) << Boxes.join(" | ").toStdString();
     EXPECT_TRUE(Boxes.at(0).startsWith("A project already exists in the folder:"));
-    EXPECT_EQ(w.lblSuccess->text(), "Your slideshow has been saved to the folder: \r\n" + folder);
+    EXPECT_EQ(w.CompletionPage().lblSuccess->text(),
+              "Your slideshow has been saved to the folder: \r\n" + folder);
     EXPECT_FALSE(QFileInfo::exists(folder + "VIDEO_TS/VTS_09_1.VOB"));
     const TDVDFacts dvd = ReadDVD(folder);
     EXPECT_EQ(dvd.Titles, 1);
-    EXPECT_NEAR(dvd.Length, w.Job().GetTotalDisplayTime(), 1.0 / 25 + 0.01);
+    EXPECT_NEAR(dvd.Length, w.Job().Estimates().GetTotalDisplayTime(), 1.0 / 25 + 0.01);
     // The result link opens the folder with the desktop's program.
     const QString viewer = WriteArgsStub(path("viewer"));
     DefaultViewerProgram = viewer;
-    w.lnkLaunch1->Click();
+    w.CompletionPage().lnkLaunch1->Click();
     EXPECT_EQ(TakeStubArgs(viewer), QStringList{path("out/dvd")});
 }
 
@@ -489,19 +503,19 @@ TEST_F(BurnDiskDialogTest, SavesAPDFWithThePagesPaperSize)
 {
     TdlgBurnDisk &w = Open();
     SelectRow("100");
-    w.btnNext1->click();
+    w.FormatPage().btnNext1->click();
     ASSERT_EQ(w.ActivePage(), 2);
-    ASSERT_TRUE(w.cmbPDFPaperSize->isEnabled());
-    w.cmbPDFPaperSize->setCurrentText("A4");
-    w.cmbPDFCompression->setCurrentIndex(0);
-    w.btnNext2->click();
+    ASSERT_TRUE(w.SettingsPage().cmbPDFPaperSize->isEnabled());
+    w.SettingsPage().cmbPDFPaperSize->setCurrentText("A4");
+    w.SettingsPage().cmbPDFCompression->setCurrentIndex(0);
+    w.SettingsPage().btnNext2->click();
     ASSERT_EQ(w.ActivePage(), 3);
-    EXPECT_EQ(w.Job().Pages().PDFPaperSize, "A4");
-    EXPECT_EQ(w.Job().Pages().PDFCompression, 0);
+    EXPECT_EQ(w.Job().Request().Pages().PDFPaperSize, "A4");
+    EXPECT_EQ(w.Job().Request().Pages().PDFCompression, 0);
 
     const QString viewer = WriteArgsStub(path("viewer"));
     DefaultViewerProgram = viewer;
-    w.btnPreview3->click();
+    w.DestinationPage().btnPreview3->click();
     ASSERT_TRUE(WaitForJob());
     ASSERT_EQ(w.ActivePage(), 3) << Boxes.join(" | ").toStdString();
     const QStringList opened = TakeStubArgs(viewer);
@@ -509,9 +523,9 @@ TEST_F(BurnDiskDialogTest, SavesAPDFWithThePagesPaperSize)
     EXPECT_TRUE(opened.at(0).endsWith(".pdf")) << opened.at(0).toStdString();
 
     const QString output = path("out/show.pdf");
-    w.rdbSaveToFile->click();
-    w.edtOutputFile->setText(output);
-    w.btnFinish3->click();
+    w.DestinationPage().rdbSaveToFile->click();
+    w.DestinationPage().edtOutputFile->setText(output);
+    w.DestinationPage().btnFinish3->click();
     ASSERT_TRUE(WaitForJob());
     ASSERT_EQ(w.ActivePage(), 5) << Boxes.join(" | ").toStdString();
     QString info;
@@ -520,27 +534,27 @@ TEST_F(BurnDiskDialogTest, SavesAPDFWithThePagesPaperSize)
     EXPECT_TRUE(info.contains(QRegularExpression("Page size:.*\\(A4\\)"))) << info.toStdString();
 
     // Back from the job's choices: the page shows what the job holds.
-    w.Job().Pages().PDFPaperSize = "us letter";
-    w.Job().Pages().PDFCompression = 2;
-    w.Job().Pages().FormatCode = 100;
+    w.Job().Request().Pages().PDFPaperSize = "us letter";
+    w.Job().Request().Pages().PDFCompression = 2;
+    w.Job().Request().Pages().FormatCode = 100;
     w.SetSelectedSlideshowFormat(100);
-    EXPECT_EQ(w.cmbPDFPaperSize->currentText(), "US Letter");
-    EXPECT_EQ(w.cmbPDFCompression->currentText(), "LZW");
+    EXPECT_EQ(w.SettingsPage().cmbPDFPaperSize->currentText(), "US Letter");
+    EXPECT_EQ(w.SettingsPage().cmbPDFCompression->currentText(), "LZW");
 }
 
 TEST_F(BurnDiskDialogTest, TestRunPlaysThePreviewAndGoesBack)
 {
     TdlgBurnDisk &w = Open();
     SelectRow("8");
-    w.btnNext1->click();
-    w.cmbVideoFileFormat->setCurrentIndex(0);
-    w.btnNext2->click();
+    w.FormatPage().btnNext1->click();
+    w.SettingsPage().cmbVideoFileFormat->setCurrentIndex(0);
+    w.SettingsPage().btnNext2->click();
     ASSERT_EQ(w.ActivePage(), 3);
     // Burning is chosen, but a test run needs no burner. The preview plays in the media player.
     const QString player = WriteArgsStub(path("player"));
     MediaPlayerProgram = player;
     TestVideoSettings.DisplayMethod = 1;
-    w.rdbBurnToDisk->click();
+    w.DestinationPage().rdbBurnToDisk->click();
     // The whole slideshow: its length is shorter than the stored test length.
     bool asked = false;
     WhenModal<TdlgTestSlideshow>([&](TdlgTestSlideshow &d) {
@@ -548,7 +562,7 @@ TEST_F(BurnDiskDialogTest, TestRunPlaysThePreviewAndGoesBack)
         EXPECT_TRUE(d.rdbEntirePreview->isChecked());
         d.findChild<QPushButton *>("btnOK")->click();
     });
-    w.btnPreview3->click();
+    w.DestinationPage().btnPreview3->click();
     EXPECT_TRUE(asked);
     ASSERT_EQ(w.ActivePage(), 4) << Boxes.join(" | ").toStdString();
     ASSERT_TRUE(WaitForJob());
@@ -557,11 +571,11 @@ TEST_F(BurnDiskDialogTest, TestRunPlaysThePreviewAndGoesBack)
     ASSERT_EQ(played.size(), 1);
     const QString preview = played.at(0);
     EXPECT_TRUE(probeMedia(preview).Ok);
-    EXPECT_FALSE(w.Job().GetOutputChanged());
+    EXPECT_FALSE(w.Job().Folders().GetOutputChanged());
     EXPECT_TRUE(LogLines(w.Job()).contains("COMMENCING PREVIEW CREATION"));
 
     // The e-mail support link writes the log out first.
-    w.LinkLabel1->Click();
+    w.GenerationPage().LinkLabel1->Click();
     EXPECT_EQ(services.DebugMails, 1);
 }
 
@@ -569,18 +583,18 @@ TEST_F(BurnDiskDialogTest, CancellingARunningConversionKeepsTheWindow)
 {
     TdlgBurnDisk &w = Open();
     SelectRow("8");
-    w.btnNext1->click();
-    w.cmbVideoFileFormat->setCurrentIndex(0);
-    w.btnNext2->click();
-    w.rdbSaveToFile->click();
-    w.edtOutputFile->setText(path("out/cancel.mpeg"));
+    w.FormatPage().btnNext1->click();
+    w.SettingsPage().cmbVideoFileFormat->setCurrentIndex(0);
+    w.SettingsPage().btnNext2->click();
+    w.DestinationPage().rdbSaveToFile->click();
+    w.DestinationPage().edtOutputFile->setText(path("out/cancel.mpeg"));
 
     // While converting: closing the window asks first ("No" goes on), then Cancel with "Yes" stops.
     int step = 0;
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (w.Job().JobState != jsConverting)
+        if (w.Job().State().JobState != jsConverting)
             return;
         if (step == 0) {
             step = 1;
@@ -590,23 +604,23 @@ TEST_F(BurnDiskDialogTest, CancellingARunningConversionKeepsTheWindow)
         } else if (step == 1) {
             step = 2;
             Answers = {mrYes};
-            w.btnCancel4->click();
+            w.GenerationPage().btnCancel4->click();
         }
     });
     poll.start();
-    w.btnFinish3->click();
+    w.DestinationPage().btnFinish3->click();
     ASSERT_TRUE(WaitForJob());
     poll.stop();
     ASSERT_EQ(step, 2);
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.ActivePage(), 4);
     EXPECT_EQ(Boxes.count("Are you sure you want to cancel generation of your slideshow?"), 2);
-    EXPECT_TRUE(w.memLog->toPlainText().contains("CONVERSION CANCELED!"));
-    EXPECT_TRUE(w.Job().Cancelled);
-    EXPECT_TRUE(w.Job().GetOutputChanged());
-    EXPECT_TRUE(w.btnPrevious4->isEnabled());
+    EXPECT_TRUE(w.GenerationPage().memLog->toPlainText().contains("CONVERSION CANCELED!"));
+    EXPECT_TRUE(w.Job().State().Cancelled);
+    EXPECT_TRUE(w.Job().Folders().GetOutputChanged());
+    EXPECT_TRUE(w.GenerationPage().btnPrevious4->isEnabled());
     // Once stopped the window closes on "Cancel".
-    w.btnCancel4->click();
+    w.GenerationPage().btnCancel4->click();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.result(), mrCancel);
 }
@@ -620,22 +634,22 @@ TEST_F(BurnDiskDialogTest, CancelWhileAuthoringStopsDVDAuthorAndCloses)
         Script("slow-dvdauthor", "echo $$ > \"" + pidFile + ".new\"\nmv \"" + pidFile + ".new\" \"" +
                                      pidFile + "\"\nsleep 30\ntouch \"" + finished + "\"\n");
     TdlgBurnDisk &w = Open();
-    w.btnNext1->click();
-    w.btnNext2->click();
+    w.FormatPage().btnNext1->click();
+    w.SettingsPage().btnNext2->click();
     ASSERT_EQ(w.ActivePage(), 3);
-    w.rdbSaveToFile->click();
-    w.edtOutputFile->setText(path("out/dvd") + u'/');
+    w.DestinationPage().rdbSaveToFile->click();
+    w.DestinationPage().edtOutputFile->setText(path("out/dvd") + u'/');
     bool pressed = false;
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (pressed || w.Job().JobState != jsAuthoring || !QFile::exists(pidFile))
+        if (pressed || w.Job().State().JobState != jsAuthoring || !QFile::exists(pidFile))
             return;
         pressed = true;
-        w.btnCancel4->click();
+        w.GenerationPage().btnCancel4->click();
     });
     poll.start();
-    w.btnFinish3->click();
+    w.DestinationPage().btnFinish3->click();
     ASSERT_TRUE(WaitForJob());
     poll.stop();
     ASSERT_TRUE(pressed);
@@ -656,9 +670,9 @@ TEST_F(BurnDiskDialogTest, EmailVideoStartsItsJobFromTheSettingsPage)
     services.OnMail = [&playable](const QString &file) { playable = probeMedia(file).Ok; };
     TdlgBurnDisk &w = Open(bjmEmailVideo);
     ASSERT_EQ(w.ActivePage(), 2);
-    EXPECT_FALSE(w.btnPrevious2->isEnabled());
-    EXPECT_EQ(w.Job().GetSelectedSlideshowFormat(), 16);
-    w.btnNext2->click();
+    EXPECT_FALSE(w.SettingsPage().btnPrevious2->isEnabled());
+    EXPECT_EQ(w.Job().Request().GetSelectedSlideshowFormat(), 16);
+    w.SettingsPage().btnNext2->click();
     EXPECT_EQ(w.ActivePage(), 4);
     ASSERT_TRUE(WaitForJob());
     EXPECT_EQ(w.result(), mrOk) << Boxes.join(" | ").toStdString();
@@ -676,38 +690,38 @@ TEST_F(BurnDiskDialogTest, GenerationPageOptionsAndDetails)
 {
     BurnDefaults.DisplayExtraBurnDetails = false;
     TdlgBurnDisk &w = Open();
-    EXPECT_TRUE(w.pbrBuffer->isHidden());
-    EXPECT_TRUE(w.lblBuffer->isHidden());
-    auto *more = w.popBurnOptions->findChild<QAction *>("tbiMoreBurnDetail");
-    auto *shutdown = w.popBurnOptions->findChild<QAction *>("tbiShutdownOnCompletion");
+    EXPECT_TRUE(w.GenerationPage().pbrBuffer->isHidden());
+    EXPECT_TRUE(w.GenerationPage().lblBuffer->isHidden());
+    auto *more = w.GenerationPage().popBurnOptions->findChild<QAction *>("tbiMoreBurnDetail");
+    auto *shutdown = w.GenerationPage().popBurnOptions->findChild<QAction *>("tbiShutdownOnCompletion");
     ASSERT_TRUE(more && shutdown);
     more->trigger();
-    EXPECT_TRUE(w.Job().GetExtraBurnDetails());
-    EXPECT_FALSE(w.pbrBuffer->isHidden());
+    EXPECT_TRUE(w.Job().Log().GetExtraBurnDetails());
+    EXPECT_FALSE(w.GenerationPage().pbrBuffer->isHidden());
     more->trigger();
-    EXPECT_TRUE(w.pbrBuffer->isHidden());
+    EXPECT_TRUE(w.GenerationPage().pbrBuffer->isHidden());
     shutdown->trigger();
-    EXPECT_TRUE(w.Job().ShutdownOnCompletion);
+    EXPECT_TRUE(w.Job().State().ShutdownOnCompletion);
     // Progress as the job reports it.
-    w.Job().UpdateProgress("Creating Slideshow", "Creating Slideshow", 5, 55, 1, 2);
-    EXPECT_EQ(w.lblCurrentTask->text(), "Creating Slideshow");
-    EXPECT_EQ(w.pbrCurrent->value(), 50);
-    EXPECT_EQ(w.pbrTotal->maximum(), w.Job().GetTotalProgressMaximum());
-    EXPECT_EQ(w.pbrTotal->value(), w.Job().GetTotalProgressPosition());
+    w.Job().Log().UpdateProgress("Creating Slideshow", "Creating Slideshow", 5, 55, 1, 2);
+    EXPECT_EQ(w.GenerationPage().lblCurrentTask->text(), "Creating Slideshow");
+    EXPECT_EQ(w.GenerationPage().pbrCurrent->value(), 50);
+    EXPECT_EQ(w.GenerationPage().pbrTotal->maximum(), w.Job().Log().GetTotalProgressMaximum());
+    EXPECT_EQ(w.GenerationPage().pbrTotal->value(), w.Job().Log().GetTotalProgressPosition());
 }
 
 // The settings page of "Other Video File" with a small MPEG-4 of the given size; then page 3.
 void ChooseSmallMP4(TdlgBurnDisk &w, QSize size)
 {
-    for (int i = 0; i < w.cmbOutputFormat_->count(); ++i)
-        if (w.cmbOutputFormat_->item(i)->data(Qt::UserRole + 1).toString() == "8")
-            w.cmbOutputFormat_->setCurrentRow(i);
-    w.btnNext1->click();
-    w.cmbVideoFileFormat->setCurrentIndex(5);
-    w.cmbVideoFileCodec->setCurrentIndex(2);
-    w.spnVideoFileCustomX->SetValue(size.width());
-    w.spnVideoFileCustomY->SetValue(size.height());
-    w.btnNext2->click();
+    for (int i = 0; i < w.FormatPage().cmbOutputFormat_->count(); ++i)
+        if (w.FormatPage().cmbOutputFormat_->item(i)->data(Qt::UserRole + 1).toString() == "8")
+            w.FormatPage().cmbOutputFormat_->setCurrentRow(i);
+    w.FormatPage().btnNext1->click();
+    w.SettingsPage().cmbVideoFileFormat->setCurrentIndex(5);
+    w.SettingsPage().cmbVideoFileCodec->setCurrentIndex(2);
+    w.SettingsPage().spnVideoFileCustomX->SetValue(size.width());
+    w.SettingsPage().spnVideoFileCustomY->SetValue(size.height());
+    w.SettingsPage().btnNext2->click();
 }
 
 // "Test..." asks how much to make: the first minute of a slideshow of two minutes is made and shown;
@@ -718,7 +732,7 @@ TEST_F(BurnDiskDialogTest, TestAsksItsLengthAndMakesOnlyThatMuch)
     project.DefaultDelay = 20;
     TdlgBurnDisk &w = Open(bjmProject, project, 6);
     // Fade 1 + 6 x 20 + 5 transitions + fade 1.
-    ASSERT_FLOAT_EQ(w.Job().GetTotalDisplayTime(), 127.0f);
+    ASSERT_FLOAT_EQ(w.Job().Estimates().GetTotalDisplayTime(), 127.0f);
     ChooseSmallMP4(w, QSize(160, 120));
     ASSERT_EQ(w.ActivePage(), 3);
     const QString player = WriteArgsStub(path("player"));
@@ -739,7 +753,7 @@ TEST_F(BurnDiskDialogTest, TestAsksItsLengthAndMakesOnlyThatMuch)
         d.spnPreviewLength->SetValue(1);
         d.findChild<QPushButton *>("btnOK")->click();
     });
-    w.btnPreview3->click();
+    w.DestinationPage().btnPreview3->click();
     ASSERT_TRUE(asked);
     ASSERT_EQ(w.ActivePage(), 4) << Boxes.join(" | ").toStdString();
     ASSERT_TRUE(WaitForJob());
@@ -754,7 +768,7 @@ TEST_F(BurnDiskDialogTest, TestAsksItsLengthAndMakesOnlyThatMuch)
     EXPECT_GT(probe.FormatSeconds, 59.0);
     EXPECT_LT(probe.FormatSeconds, 86.0);
     // The wizard shows the whole slideshow's length again.
-    EXPECT_FLOAT_EQ(w.Job().GetTotalDisplayTime(), 127.0f);
+    EXPECT_FLOAT_EQ(w.Job().Estimates().GetTotalDisplayTime(), 127.0f);
 
     asked = false;
     WhenModal<TdlgTestSlideshow>([&](TdlgTestSlideshow &d) {
@@ -764,7 +778,7 @@ TEST_F(BurnDiskDialogTest, TestAsksItsLengthAndMakesOnlyThatMuch)
         d.rdbEntirePreview->click();
         d.findChild<QPushButton *>("btnCancel")->click();
     });
-    w.btnPreview3->click();
+    w.DestinationPage().btnPreview3->click();
     ASSERT_TRUE(asked);
     EXPECT_EQ(w.ActivePage(), 3);
     QCoreApplication::processEvents();
@@ -786,8 +800,8 @@ TEST_F(BurnDiskDialogTest, TheLivePreviewShowsTheFramesBeingEncoded)
         TdlgBurnDisk &w = Open();
         ChooseSmallMP4(w, QSize(480, 360));
         ASSERT_EQ(w.ActivePage(), 3);
-        w.rdbSaveToFile->click();
-        w.edtOutputFile->setText(path(closeIt ? "out/closed.mp4" : "out/shown.mp4"));
+        w.DestinationPage().rdbSaveToFile->click();
+        w.DestinationPage().edtOutputFile->setText(path(closeIt ? "out/closed.mp4" : "out/shown.mp4"));
         qint64 now = 0;
         w.Job().ConversionPreview().Clock = [&] { return now += 200; };
 
@@ -825,7 +839,7 @@ TEST_F(BurnDiskDialogTest, TheLivePreviewShowsTheFramesBeingEncoded)
             }
         });
         poll.start();
-        w.btnFinish3->click();
+        w.DestinationPage().btnFinish3->click();
         ASSERT_TRUE(WaitForJob());
         poll.stop();
         ASSERT_EQ(w.ActivePage(), 5) << Boxes.join(" | ").toStdString();

@@ -148,8 +148,9 @@ TEST_F(AddFilesTest, ManyLargePhotosAreDownsizedInOrderAsOneAtATime)
         SCOPED_TRACE(i);
         const QString single =
             path(QStringLiteral("single%1.%2").arg(i).arg(QFileInfo(files.at(i)).suffix()));
-        ASSERT_TRUE(CreateThumbnailFile(files.at(i), single, limit, limit, clWhite, clWhite, 0, 0, false,
-                                        clWhite, false, true, 1, false, JPEGSaveQuality));
+        TThumbnailStyle style;
+        style.W = style.H = limit;
+        ASSERT_TRUE(CreateThumbnailFile(files.at(i), single, style, JPEGSaveQuality));
         EXPECT_EQ(readAll(frames.at(i)), readAll(single));
     }
 }

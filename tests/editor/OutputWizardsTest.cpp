@@ -6,6 +6,7 @@
 #include "editor/OutputWizards.h"
 #include "editor/PowerOff.h"
 #include "output/BurnDiskJob.h"
+#include "output/BurnRequest.h"
 
 #include <QDBusMessage>
 #include <atomic>

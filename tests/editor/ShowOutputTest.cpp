@@ -10,6 +10,8 @@
 #include "editor/PowerOff.h"
 #include "editor/SessionBurnHost.h"
 #include "output/BurnDiskJob.h"
+#include "output/BurnEstimates.h"
+#include "output/BurnRequest.h"
 #include "output/CreationJob.h"
 #include "output/VideoRenderer.h"
 
@@ -31,8 +33,18 @@ public:
     bool PrepareDialog(const TBurnWizardSetup &s) override
     {
         FJob.StartSlideshowLog();
-        return FJob.PrepareDialog(s.Mode, s.Caption, 0, -1, QString(), s.Quality, s.Chapters, s.Music,
-                                  s.FrameRecords, s.Frames, s.Project, s.SlideshowName);
+        return FJob.PrepareDialog({.Mode = s.Mode,
+                                   .Purpose = s.Caption,
+                                   .TVFormat = 0,
+                                   .FormatCode = -1,
+                                   .OutputPath = {},
+                                   .Quality = s.Quality,
+                                   .Chapters = s.Chapters,
+                                   .Music = s.Music,
+                                   .FrameRecords = s.FrameRecords,
+                                   .Frames = s.Frames,
+                                   .Project = s.Project,
+                                   .SlideshowName = s.SlideshowName});
     }
     void PrepareDialog_SingleVideo(const TBurnWizardSetup &) override {}
     int ShowModal() override
@@ -198,17 +210,17 @@ TEST_F(ShowOutputTest, TheVideoShowsTheBackgroundCaptionsAndTransitionsOfThePrev
         int frames = -1;
         TCreationResult result;
         wizardHost.Choose = [&](TBurnDiskJob &job) {
-            job.SetSelectedSlideshowFormat(c.Format);
-            job.Pages().CustomVideoSize = QSize(320, 240);
-            job.SetTVFormat(1);
-            job.SetFrameRate();
-            job.Pages().SaveToFileEnabled = true;
-            job.Pages().SaveToFile = true;
-            job.Pages().OutputFile = c.Output;
+            job.Request().SetSelectedSlideshowFormat(c.Format);
+            job.Request().Pages().CustomVideoSize = QSize(320, 240);
+            job.Request().SetTVFormat(1);
+            job.Request().SetFrameRate();
+            job.Request().Pages().SaveToFileEnabled = true;
+            job.Request().Pages().SaveToFile = true;
+            job.Request().Pages().OutputFile = c.Output;
         };
         wizardHost.Done = [&](TBurnDiskJob &job, const TCreationResult &r) {
-            estimate = job.GetTotalDisplayTime();
-            frames = job.GetOutputFrameCount();
+            estimate = job.Estimates().GetTotalDisplayTime();
+            frames = job.Estimates().GetOutputFrameCount();
             result = r;
         };
         wizards.BurnSlideshow(false, false, false);

@@ -10,6 +10,7 @@
 #include "editor/widgets/MainWindow.h"
 #include "editor/widgets/OutputWizardsWindow.h"
 #include "editor/widgets/PreviewCommandsWindow.h"
+#include "output/BurnRequest.h"
 #include "output/BurnWizardPages.h"
 #include "platform/Dialogs.h"
 #include "utility/ThumbnailLayout.h"
@@ -63,9 +64,9 @@ TEST_F(WizardCommandsWindowTest, OutputActionsOpenTheBurnWizardInTheirMode)
             closer.stop();
             seen.Wizard = true;
             seen.ReferenceSet = BurnWizard == &wizard->Job();
-            seen.Mode = wizard->Job().GetMode();
-            seen.Name = wizard->Job().GetSlideshowName();
-            seen.Frames = wizard->Job().FrameFiles();
+            seen.Mode = wizard->Job().Request().GetMode();
+            seen.Name = wizard->Job().Request().GetSlideshowName();
+            seen.Frames = wizard->Job().Request().FrameFiles();
             wizard->reject();
         });
         closer.start(20);

@@ -1,5 +1,8 @@
 #include "BurnDiskTestSupport.h"
 #include "model/ProjectTypes.h"
+#include "output/BurnRequest.h"
+#include "output/BurnRunState.h"
+#include "output/BurnWorkFolders.h"
 #include "utility/Routine.h"
 
 using namespace vtl;
@@ -22,9 +25,9 @@ protected:
     bool Prepare(TBurnDiskJob &job, const QStringList &frames, const QStringList &music = {},
                  const TVtlProject *project = nullptr, int mode = bjmProject, int format = 4)
     {
-        return job.PrepareDialog(mode, QStringLiteral("Burning project: x"), 0, format, QString(), 1, {},
-                                 music, &records, frames, project ? *project : Project(),
-                                 QStringLiteral("Trip"));
+        return job.PrepareDialog(JobSetupOf(mode, QStringLiteral("Burning project: x"), 0, format, {}, 1, {},
+                                            music, &records, frames, project ? *project : Project(),
+                                            QStringLiteral("Trip")));
     }
 
     TVtlFrameRecords records;
@@ -74,9 +77,9 @@ TEST_F(BurnDiskJobTest, OutputActionOfTheChosenFormatAndTarget)
     for (const TCase &c : cases) {
         for (const bool save : {false, true}) {
             SCOPED_TRACE(QStringLiteral("format %1 save %2").arg(c.Format).arg(save).toStdString());
-            job->SetSelectedSlideshowFormat(c.Format);
-            job->Pages().SaveToFile = save;
-            EXPECT_EQ(job->GetOutputAction(), save ? c.Save : c.Burn);
+            job->Request().SetSelectedSlideshowFormat(c.Format);
+            job->Request().Pages().SaveToFile = save;
+            EXPECT_EQ(job->Request().GetOutputAction(), save ? c.Save : c.Burn);
         }
     }
 }
@@ -101,16 +104,16 @@ TEST_F(BurnDiskJobTest, OutputActionOfTheMultishowSteps)
         SCOPED_TRACE(QStringLiteral("mode %1 format %2").arg(c.Mode).arg(c.CallerFormat).toStdString());
         job->PrepareDialog_Special(c.Mode, QStringLiteral("Compiling Multishow: x"), c.CallerFormat,
                                    QStringLiteral("/shows/One.vtl"));
-        job->Pages().SaveToFile = c.SaveToFile;
-        EXPECT_EQ(job->GetOutputAction(), c.Action);
-        EXPECT_EQ(job->GetSelectedSlideshowFormat(), c.Selected);
-        EXPECT_TRUE(job->IsSpecialMode());
+        job->Request().Pages().SaveToFile = c.SaveToFile;
+        EXPECT_EQ(job->Request().GetOutputAction(), c.Action);
+        EXPECT_EQ(job->Request().GetSelectedSlideshowFormat(), c.Selected);
+        EXPECT_TRUE(job->Request().IsSpecialMode());
     }
     // The job modes that always save to a file.
     for (const int mode : {2, 3, 4}) {
         job->PrepareDialog_Special(mode, QString(), 4, QString());
-        job->Pages().SaveToFile = false;
-        EXPECT_TRUE(job->IsSaveToFile()) << mode;
+        job->Request().Pages().SaveToFile = false;
+        EXPECT_TRUE(job->Request().IsSaveToFile()) << mode;
     }
 }
 
@@ -130,19 +133,20 @@ TEST_F(BurnDiskJobTest, TVFormatOfTheOutput)
     auto job = MakeJob();
     for (const TCase &c : cases) {
         SCOPED_TRACE(QStringLiteral("tv %1 format %2").arg(c.TVFormat).arg(c.Format).toStdString());
-        job->SetTVFormat(c.TVFormat);
-        job->SetSelectedSlideshowFormat(c.Format);
-        EXPECT_EQ(job->GetTVFormat(), c.Expected);
-        EXPECT_EQ(job->IsWidescreenOutput(), c.Expected >= 2);
-        EXPECT_EQ(job->IsPALOutput(), c.Expected == 1 || c.Expected == 3);
-        job->SetFrameRate();
-        EXPECT_DOUBLE_EQ(job->GetFrameRate(), job->IsPALOutput() ? 25.0 : 30000.0 / 1001.0);
+        job->Request().SetTVFormat(c.TVFormat);
+        job->Request().SetSelectedSlideshowFormat(c.Format);
+        EXPECT_EQ(job->Request().GetTVFormat(), c.Expected);
+        EXPECT_EQ(job->Request().IsWidescreenOutput(), c.Expected >= 2);
+        EXPECT_EQ(job->Request().IsPALOutput(), c.Expected == 1 || c.Expected == 3);
+        job->Request().SetFrameRate();
+        EXPECT_DOUBLE_EQ(job->Request().GetFrameRate(),
+                         job->Request().IsPALOutput() ? 25.0 : 30000.0 / 1001.0);
     }
     // The multishow steps take the caller's TV format as it is.
     job->PrepareDialog_SingleVideo(6, QString(), 3, path("out.mpg"), 1, path("in.mpg"),
                                    QStringLiteral("One"));
-    job->SetTVFormat(0);
-    EXPECT_EQ(job->GetTVFormat(), 3);
+    job->Request().SetTVFormat(0);
+    EXPECT_EQ(job->Request().GetTVFormat(), 3);
 }
 
 TEST_F(BurnDiskJobTest, PreparationKeepsExistingFramesWithTheirTimes)
@@ -155,16 +159,16 @@ TEST_F(BurnDiskJobTest, PreparationKeepsExistingFramesWithTheirTimes)
     records.SetDisplayTime(b, -1);
     auto job = MakeJob();
     ASSERT_TRUE(Prepare(*job, {a, v, b}, {song, QStringLiteral("Silence~4")}));
-    EXPECT_EQ(job->FrameFiles(), QStringList({a, v, b}));
-    EXPECT_EQ(job->FrameTimes(), QStringList({"8", "5", "5"}));
-    EXPECT_EQ(job->OriginalFrameTimes(), job->FrameTimes());
-    EXPECT_EQ(job->MusicFiles(), QStringList({song, "Silence~4"}));
-    EXPECT_EQ(job->OriginalMusicFiles(), job->MusicFiles());
-    EXPECT_EQ(job->FramesSummary(), "Frames: 3 (2 images / 1 videos)");
-    EXPECT_TRUE(job->VideoAfterImage());
+    EXPECT_EQ(job->Request().FrameFiles(), QStringList({a, v, b}));
+    EXPECT_EQ(job->Request().FrameTimes(), QStringList({"8", "5", "5"}));
+    EXPECT_EQ(job->Request().OriginalFrameTimes(), job->Request().FrameTimes());
+    EXPECT_EQ(job->Request().MusicFiles(), QStringList({song, "Silence~4"}));
+    EXPECT_EQ(job->Request().OriginalMusicFiles(), job->Request().MusicFiles());
+    EXPECT_EQ(job->Request().FramesSummary(), "Frames: 3 (2 images / 1 videos)");
+    EXPECT_TRUE(job->Request().VideoAfterImage());
     EXPECT_TRUE(Boxes.isEmpty());
-    EXPECT_EQ(job->GetFrameKind(1), 1);
-    EXPECT_EQ(job->ImageTime(0), 8);
+    EXPECT_EQ(job->Request().GetFrameKind(1), 1);
+    EXPECT_EQ(job->Request().ImageTime(0), 8);
 }
 
 TEST_F(BurnDiskJobTest, AllVideoShowWithItsSoundHasNoBackgroundMusic)
@@ -175,8 +179,8 @@ TEST_F(BurnDiskJobTest, AllVideoShowWithItsSoundHasNoBackgroundMusic)
     project.UseVideoSoundTrack = true;
     auto job = MakeJob();
     ASSERT_TRUE(Prepare(*job, {v1, v2}, {MakeFile("song.mp3"), path("gone.mp3")}, &project));
-    EXPECT_TRUE(job->UseVideoSoundtrack());
-    EXPECT_TRUE(job->MusicFiles().isEmpty());
+    EXPECT_TRUE(job->Request().UseVideoSoundtrack());
+    EXPECT_TRUE(job->Request().MusicFiles().isEmpty());
     EXPECT_TRUE(Boxes.isEmpty()); // the missing track is not asked about either
 }
 
@@ -202,8 +206,9 @@ TEST_F(BurnDiskJobTest, MissingFilesAreListedUpToTwenty)
                                 .arg(count == 20 ? ":" : ".")));
         Answers = {mrYes};
         EXPECT_TRUE(Prepare(*job, frames));
-        EXPECT_EQ(job->FrameFiles().size(), 1);
-        EXPECT_EQ(job->FramesSummary(), QStringLiteral("Frames: %1 (1 images / 0 videos)").arg(count + 1));
+        EXPECT_EQ(job->Request().FrameFiles().size(), 1);
+        EXPECT_EQ(job->Request().FramesSummary(),
+                  QStringLiteral("Frames: %1 (1 images / 0 videos)").arg(count + 1));
     }
 }
 
@@ -225,11 +230,11 @@ TEST_F(BurnDiskJobTest, NullDisplayTimeGivesFiveAndIsLogged)
     auto job = MakeJob();
     job->StartSlideshowLog();
     ASSERT_TRUE(Prepare(*job, {a}, {}, &project));
-    EXPECT_EQ(job->FrameTimes(), QStringList{"5"});
+    EXPECT_EQ(job->Request().FrameTimes(), QStringList{"5"});
     EXPECT_TRUE(LogLines(*job).contains("[CheckTimeValue] Error: Null Display Time  (0/0)"));
     // A time that is not a number falls back to the project's delay.
-    job->FrameTimes()[0] = "abc";
-    EXPECT_EQ(job->ImageTime(0), 0);
+    job->Request().FrameTimes()[0] = "abc";
+    EXPECT_EQ(job->Request().ImageTime(0), 0);
 }
 
 TEST_F(BurnDiskJobTest, FrameIndexOutsideTheListRaises)
@@ -237,7 +242,7 @@ TEST_F(BurnDiskJobTest, FrameIndexOutsideTheListRaises)
     auto job = MakeJob();
     const auto message = [&](int index) {
         try {
-            (void)job->GetFrameFile(index);
+            (void)job->Request().GetFrameFile(index);
         } catch (const EError &e) {
             return e.Message();
         }
@@ -247,7 +252,7 @@ TEST_F(BurnDiskJobTest, FrameIndexOutsideTheListRaises)
     ASSERT_TRUE(Prepare(*job, {MakeFile("a.jpg"), MakeFile("b.jpg")}));
     EXPECT_EQ(message(-1), "Invalid frame index: -1");
     EXPECT_EQ(message(2), "Invalid frame index: 2 (exceeds 1)");
-    EXPECT_EQ(job->GetFrameFile(1), path("b.jpg"));
+    EXPECT_EQ(job->Request().GetFrameFile(1), path("b.jpg"));
 }
 
 TEST_F(BurnDiskJobTest, SingleVideoAndSpecialPreparation)
@@ -257,18 +262,18 @@ TEST_F(BurnDiskJobTest, SingleVideoAndSpecialPreparation)
                  EError);
     job->PrepareDialog_SingleVideo(6, "Converting video 1 for multishow: One", 1, path("out.mpg"), 0x82,
                                    path("in.mpg"), "One");
-    EXPECT_EQ(job->GetSelectedSlideshowFormat(), 12);
-    EXPECT_EQ(job->MusicFiles(), QStringList{path("in.mpg")});
-    EXPECT_EQ(job->FramesSummary(), "Frames: 1 (" + path("in.mpg") + ")");
-    EXPECT_EQ(job->GetOutputQuality(), 2);
-    EXPECT_EQ(job->GetOutputPath(), path("out.mpg"));
-    EXPECT_TRUE(job->UseVideoSoundtrack());
+    EXPECT_EQ(job->Request().GetSelectedSlideshowFormat(), 12);
+    EXPECT_EQ(job->Request().MusicFiles(), QStringList{path("in.mpg")});
+    EXPECT_EQ(job->Request().FramesSummary(), "Frames: 1 (" + path("in.mpg") + ")");
+    EXPECT_EQ(job->Request().GetOutputQuality(), 2);
+    EXPECT_EQ(job->Request().GetOutputPath(), path("out.mpg"));
+    EXPECT_TRUE(job->Request().UseVideoSoundtrack());
 
-    job->ExtraFiles() << "x";
+    job->Folders().ExtraFiles() << "x";
     job->PrepareDialog_Special(5, "Selection of Burner for Multishow: Trip", 5, "/shows/Trip.zvt");
-    EXPECT_TRUE(job->ExtraFiles().isEmpty());
-    EXPECT_EQ(job->FramesSummary(), "Frames: 1 (Trip.zvt)");
-    EXPECT_EQ(job->GetSlideshowName(), "/shows/Trip.zvt");
+    EXPECT_TRUE(job->Folders().ExtraFiles().isEmpty());
+    EXPECT_EQ(job->Request().FramesSummary(), "Frames: 1 (Trip.zvt)");
+    EXPECT_EQ(job->Request().GetSlideshowName(), "/shows/Trip.zvt");
 }
 
 TEST_F(BurnDiskJobTest, ShowOpensThePageOfTheMode)
@@ -283,17 +288,17 @@ TEST_F(BurnDiskJobTest, ShowOpensThePageOfTheMode)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Mode);
         auto job = MakeJob();
-        job->SetSelectedSlideshowFormat(4);
+        job->Request().SetSelectedSlideshowFormat(4);
         if (c.Mode == 5 || c.Mode == 8)
             job->PrepareDialog_Special(c.Mode, "Purpose", 4, "Disc");
         else
             ASSERT_TRUE(Prepare(*job, {MakeFile("a.jpg")}, {}, nullptr, c.Mode));
         EXPECT_EQ(job->FormShow(), c.Page);
-        EXPECT_EQ(job->GetSelectedSlideshowFormat(), c.Format);
+        EXPECT_EQ(job->Request().GetSelectedSlideshowFormat(), c.Format);
         if (c.Mode == 2) {
-            EXPECT_EQ(job->GetOutputVideoSize(), QSize(320, 240));
-            EXPECT_TRUE(job->GetOutputPath().endsWith("/Trip.mpeg"));
-            EXPECT_TRUE(job->IsJobWorkFile(job->GetOutputPath()));
+            EXPECT_EQ(job->Request().GetOutputVideoSize(), QSize(320, 240));
+            EXPECT_TRUE(job->Request().GetOutputPath().endsWith("/Trip.mpeg"));
+            EXPECT_TRUE(job->Folders().IsJobWorkFile(job->Request().GetOutputPath()));
         }
         EXPECT_TRUE(job->FormClose(mrCancel));
     }
@@ -306,19 +311,19 @@ TEST_F(BurnDiskJobTest, ClosingWritesTheChoicesBackUnlessGoingBack)
     BurnDefaults.SlideshowOutputQuality = 1;
     auto job = MakeJob();
     ASSERT_TRUE(Prepare(*job, {MakeFile("a.jpg")}));
-    job->SetTVFormat(3);
-    job->SetSelectedSlideshowFormat(0);
-    job->Pages().OutputQuality = 2;
-    job->Pages().SaveToFile = true;
+    job->Request().SetTVFormat(3);
+    job->Request().SetSelectedSlideshowFormat(0);
+    job->Request().Pages().OutputQuality = 2;
+    job->Request().Pages().SaveToFile = true;
     const TBurnDefaults before = BurnDefaults;
     EXPECT_TRUE(job->FormClose(mrGoBack));
     EXPECT_EQ(BurnDefaults, before);
     EXPECT_EQ(host.RestoredTitles, 1);
 
-    job->CanCancel = false;
+    job->State().CanCancel = false;
     EXPECT_FALSE(job->FormClose(mrOk));
     EXPECT_EQ(BurnDefaults, before);
-    job->CanCancel = true;
+    job->State().CanCancel = true;
     EXPECT_TRUE(job->FormClose(mrOk));
     EXPECT_EQ(BurnDefaults.TVFormat, 3);
     EXPECT_EQ(BurnDefaults.VCDFormat, 0);
@@ -332,32 +337,32 @@ TEST_F(BurnDiskJobTest, AccessorsOfTheDescription)
     TVtlProject project = Project();
     project.Title = QString();
     ASSERT_TRUE(Prepare(*job, {MakeFile("a.jpg")}, {}, &project));
-    EXPECT_EQ(job->GetDiscLabel(), "Trip");
+    EXPECT_EQ(job->Request().GetDiscLabel(), "Trip");
     BurnDefaults.HorzMargin = 7;
     auto margins = MakeJob();
-    margins->SetSelectedSlideshowFormat(4);
-    EXPECT_EQ(margins->GetOutputMargins(), QPoint(7, BurnDefaults.VertMargin));
-    margins->SetSelectedSlideshowFormat(5);
-    EXPECT_EQ(margins->GetOutputMargins(), QPoint(0, 0));
+    margins->Request().SetSelectedSlideshowFormat(4);
+    EXPECT_EQ(margins->Request().GetOutputMargins(), QPoint(7, BurnDefaults.VertMargin));
+    margins->Request().SetSelectedSlideshowFormat(5);
+    EXPECT_EQ(margins->Request().GetOutputMargins(), QPoint(0, 0));
 
     VideoOutputOptions.UseJPEGFormatTempImages = true;
-    EXPECT_EQ(job->GetTempImageExtension(), ".jpg");
+    EXPECT_EQ(job->Request().GetTempImageExtension(), ".jpg");
     VideoOutputOptions.UseJPEGFormatTempImages = false;
-    EXPECT_EQ(job->GetTempImageExtension(), ".bmp");
+    EXPECT_EQ(job->Request().GetTempImageExtension(), ".bmp");
     AdvancedOptions.LimitInMemoryBitmapSize = 0;
-    EXPECT_TRUE(job->GetMemoryUsageHint().isEmpty());
+    EXPECT_TRUE(job->Request().GetMemoryUsageHint().isEmpty());
     AdvancedOptions.LimitInMemoryBitmapSize = 1;
-    EXPECT_TRUE(job->GetMemoryUsageHint().startsWith("\r\n\r\nNote: If this error continues"));
+    EXPECT_TRUE(job->Request().GetMemoryUsageHint().startsWith("\r\n\r\nNote: If this error continues"));
 
     QImage picture(4, 4, QImage::Format_RGB32);
     picture.fill(Qt::red);
-    job->CurrentBitmap = picture;
-    job->AdvanceToNextFrame(picture);
-    EXPECT_EQ(job->CurrentFrameIndex, 0);
-    EXPECT_EQ(job->FrameStep, -1);
-    EXPECT_EQ(job->PreviousBitmap, picture);
-    EXPECT_TRUE(TBurnDiskJob::IsEmptyBitmap(job->CurrentBitmap));
-    EXPECT_FALSE(TBurnDiskJob::IsEmptyBitmap(picture));
+    job->State().CurrentBitmap = picture;
+    job->State().AdvanceToNextFrame(picture);
+    EXPECT_EQ(job->State().CurrentFrameIndex, 0);
+    EXPECT_EQ(job->State().FrameStep, -1);
+    EXPECT_EQ(job->State().PreviousBitmap, picture);
+    EXPECT_TRUE(TBurnRunState::IsEmptyBitmap(job->State().CurrentBitmap));
+    EXPECT_FALSE(TBurnRunState::IsEmptyBitmap(picture));
 }
 
 TEST_F(BurnDiskJobTest, GlobalReferenceFollowsItsScope)

@@ -1,5 +1,8 @@
 #include "BurnDiskTestSupport.h"
 
+#include "output/BurnJobLog.h"
+#include "output/BurnRequest.h"
+#include "output/BurnRunState.h"
 #include "utility/SystemRoutine.h"
 
 using namespace vtl;
@@ -29,11 +32,11 @@ TEST_F(BurnDiskLogTest, RepeatsFoldIntoACount)
 {
     auto job = MakeJob();
     job->StartSlideshowLog();
-    job->AddToLog("CreateSS", "start");
+    job->Log().AddToLog("CreateSS", "start");
     for (int i = 0; i < 3; ++i)
-        job->AddToLog("CreateSS", "Converting");
-    job->AddToLog("CreateSS", "Done");
-    job->AddToLog("Finish", "Done"); // same message, another routine: not a repeat
+        job->Log().AddToLog("CreateSS", "Converting");
+    job->Log().AddToLog("CreateSS", "Done");
+    job->Log().AddToLog("Finish", "Done"); // same message, another routine: not a repeat
     const QStringList expected{"[CreateSS] start", "[CreateSS] Converting", "[CreateSS] Converting",
                                "REPEATED x 2",     "[CreateSS] Done",       "[Finish] Done"};
     EXPECT_EQ(LinesAfter(*job, "[CreateSS] start").mid(0, expected.size()), expected);
@@ -43,10 +46,10 @@ TEST_F(BurnDiskLogTest, ALineThatIsAPrefixOfThePreviousIsStillWritten)
 {
     auto job = MakeJob();
     job->StartSlideshowLog();
-    job->AddToLog("R", "Writing frames 10");
-    job->AddToLog("R", "Writing frames 1");
-    job->AddToLog("R", "Writing frames 1");
-    job->AddToLog("R", "Writing frames 10");
+    job->Log().AddToLog("R", "Writing frames 10");
+    job->Log().AddToLog("R", "Writing frames 1");
+    job->Log().AddToLog("R", "Writing frames 1");
+    job->Log().AddToLog("R", "Writing frames 10");
     const QStringList expected{"[R] Writing frames 10", "[R] Writing frames 1", "[R] Writing frames 1",
                                "REPEATED x 1", "[R] Writing frames 10"};
     EXPECT_EQ(LinesAfter(*job, "[R] Writing frames 10").mid(0, expected.size()), expected);
@@ -56,8 +59,8 @@ TEST_F(BurnDiskLogTest, TheLogStartsWithItsHeaderAndTheOldLogIsKept)
 {
     writeAll(LoggingSettings.LogFileName, "previous run\n");
     TBurnDiskJob job(&host, &view);
-    ASSERT_TRUE(job.PrepareDialog(bjmProject, "Burning project: /shows/Trip.vtl", 0, 4, {}, 1, {}, {},
-                                  nullptr, {MakeFile("a.jpg")}, TVtlProject(), "Trip"));
+    ASSERT_TRUE(job.PrepareDialog(JobSetupOf(bjmProject, "Burning project: /shows/Trip.vtl", 0, 4, {}, 1, {},
+                                             {}, {}, {MakeFile("a.jpg")}, TVtlProject(), "Trip")));
     job.FormShow();
     EXPECT_EQ(readAll(GetLogFileName(LoggingSettings, 1)), "previous run\n");
     const QStringList lines = LogLines(job);
@@ -75,12 +78,12 @@ TEST_F(BurnDiskLogTest, TheLogStartsWithItsHeaderAndTheOldLogIsKept)
 TEST_F(BurnDiskLogTest, SummaryIsWrittenAtTheEnd)
 {
     auto job = MakeJob();
-    ASSERT_TRUE(job->PrepareDialog(bjmProject, "Burning project: x", 0, 4, {}, 1, {}, {}, nullptr,
-                                   {MakeFile("a.jpg")}, TVtlProject(), "Trip"));
+    ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, "Burning project: x", 0, 4, {}, 1, {}, {}, {},
+                                              {MakeFile("a.jpg")}, TVtlProject(), "Trip")));
     job->FormShow();
-    job->AddToLog("CheckSpaceOnDisk", "Aborted due to excess size", true);
-    job->AddToLog("CheckSpaceOnDisk", "Aborted due to excess size", true);
-    job->AddToLog("Finish", "Finished", true);
+    job->Log().AddToLog("CheckSpaceOnDisk", "Aborted due to excess size", true);
+    job->Log().AddToLog("CheckSpaceOnDisk", "Aborted due to excess size", true);
+    job->Log().AddToLog("Finish", "Finished", true);
     EXPECT_TRUE(job->FormClose(mrOk));
     const QStringList lines = LogLines(*job);
     const qsizetype header = lines.lastIndexOf("DVD VANTELO BURN SUMMARY");
@@ -90,17 +93,17 @@ TEST_F(BurnDiskLogTest, SummaryIsWrittenAtTheEnd)
     EXPECT_TRUE(summary.contains("Frames: 1 (1 images / 0 videos)"));
     EXPECT_EQ(summary.filter("Aborted due to excess size").size(), 1);
     EXPECT_TRUE(summary.contains("Finished"));
-    EXPECT_TRUE(job->SummaryLines().isEmpty());
+    EXPECT_TRUE(job->Log().SummaryLines().isEmpty());
 }
 
 TEST_F(BurnDiskLogTest, ASummaryOfOneLineIsDiscarded)
 {
     auto job = MakeJob();
     job->StartSlideshowLog();
-    job->WriteBurnSummary(); // the header's summary lines
-    job->AddToLog("X", "only", true);
-    job->WriteBurnSummary();
-    EXPECT_TRUE(job->SummaryLines().isEmpty());
+    job->Log().WriteBurnSummary(); // the header's summary lines
+    job->Log().AddToLog("X", "only", true);
+    job->Log().WriteBurnSummary();
+    EXPECT_TRUE(job->Log().SummaryLines().isEmpty());
     const QStringList after = LinesAfter(*job, "[X] only");
     ASSERT_FALSE(after.isEmpty());
     EXPECT_FALSE(after.contains("DVD VANTELO BURN SUMMARY"));
@@ -111,9 +114,9 @@ TEST_F(BurnDiskLogTest, DetailLinesOnlyWithDebugLogging)
 {
     auto job = MakeJob();
     job->StartSlideshowLog();
-    job->LogDetail("R", "hidden");
+    job->Log().LogDetail("R", "hidden");
     LoggingSettings.AdvancedDebugLogging = true;
-    job->LogDetail("R", "shown");
+    job->Log().LogDetail("R", "shown");
     LoggingSettings.AdvancedDebugLogging = false;
     const QStringList lines = LogLines(*job);
     EXPECT_FALSE(lines.contains("[R] hidden"));
@@ -124,70 +127,70 @@ TEST_F(BurnDiskLogTest, ProcessLogKeepsAThousandLinesAndCyclesDots)
 {
     auto job = MakeJob();
     for (int i = 0; i < 1001; ++i)
-        job->LogOut(QStringLiteral("Line %1.").arg(i), false, false);
-    ASSERT_EQ(job->ProcessLog().size(), 1000);
-    EXPECT_EQ(job->ProcessLog().first(), "Line 1.");
+        job->Log().LogOut(QStringLiteral("Line %1.").arg(i), false, false);
+    ASSERT_EQ(job->Log().ProcessLog().size(), 1000);
+    EXPECT_EQ(job->Log().ProcessLog().first(), "Line 1.");
 
-    job->ClearProcessLog();
+    job->Log().ClearProcessLog();
     QStringList seen;
     for (int i = 0; i < 15; ++i) {
-        job->LogOut("Working", false, false);
-        seen << job->ProcessLog().last();
+        job->Log().LogOut("Working", false, false);
+        seen << job->Log().ProcessLog().last();
     }
-    EXPECT_EQ(job->ProcessLog().size(), 1);
+    EXPECT_EQ(job->Log().ProcessLog().size(), 1);
     EXPECT_EQ(seen.at(0), "Working");
     EXPECT_EQ(seen.at(12), "Working............");
     EXPECT_EQ(seen.at(13), "Working.");
     EXPECT_EQ(seen.at(14), "Working..");
 
     job->LogCancel("Cancelled by user");
-    EXPECT_TRUE(job->Cancelled);
-    EXPECT_EQ(job->ProcessLog().last(), "Cancelled by user");
+    EXPECT_TRUE(job->State().Cancelled);
+    EXPECT_EQ(job->Log().ProcessLog().last(), "Cancelled by user");
 }
 
 TEST_F(BurnDiskLogTest, ProgressOfASavingJobEndsAtTheFullBar)
 {
     auto job = MakeJob();
-    job->Pages().SaveToFile = true;
-    job->ShowBuildDVDStatus();
+    job->Request().Pages().SaveToFile = true;
+    job->Log().ShowBuildDVDStatus();
     EXPECT_EQ(view.Caption, "Creating DVD Files (Task 3 of 3)");
     EXPECT_EQ(view.TotalPosition, 62);
     EXPECT_EQ(view.TotalMaximum, 65);
-    job->UpdateProgress("Creating DVD Files", "Creating DVD Files", 60, 5, 2, 2);
+    job->Log().UpdateProgress("Creating DVD Files", "Creating DVD Files", 60, 5, 2, 2);
     EXPECT_EQ(view.TotalPosition, 65);
     EXPECT_EQ(view.TotalMaximum, 65);
     EXPECT_EQ(view.Title, "DVD Vantelo  - 100% Complete (Creating DVD Files)");
 
-    job->Pages().SaveToFile = false;
-    job->UpdateProgress("Creating DVD Files", "Creating DVD Files", 60, 5, 2, 2);
+    job->Request().Pages().SaveToFile = false;
+    job->Log().UpdateProgress("Creating DVD Files", "Creating DVD Files", 60, 5, 2, 2);
     EXPECT_EQ(view.TotalPosition, 65);
     EXPECT_EQ(view.TotalMaximum, 100);
     EXPECT_EQ(view.Title, "DVD Vantelo  - 65% Complete (Creating DVD Files)");
-    job->PreviewRun = true;
-    EXPECT_EQ(job->FormatTaskNumber(2), " (Task 2 of 3)");
-    job->PreviewRun = false;
-    EXPECT_EQ(job->FormatTaskNumber(2), " (Task 2 of 4)");
+    job->State().PreviewRun = true;
+    EXPECT_EQ(job->Log().FormatTaskNumber(2), " (Task 2 of 3)");
+    job->State().PreviewRun = false;
+    EXPECT_EQ(job->Log().FormatTaskNumber(2), " (Task 2 of 4)");
 }
 
 TEST_F(BurnDiskLogTest, SubTasksShareTheSlideshowTask)
 {
     auto job = MakeJob();
-    job->SetSubTask("Creating Slideshow", 1, 2);
-    job->UpdateSubTaskProgress(50, 100);
+    job->Log().SetSubTask("Creating Slideshow", 1, 2);
+    job->Log().UpdateSubTaskProgress(50, 100);
     EXPECT_EQ(view.Caption, "Creating Slideshow (Task 2 of 4)");
     EXPECT_EQ(view.CurrentPercent, 75);
     EXPECT_EQ(view.TotalPosition, 5 + 41);
-    job->SetSubTask("Creating Slideshow", 0, 1);
-    job->UpdateSubTaskProgress(0, 10);
+    job->Log().SetSubTask("Creating Slideshow", 0, 1);
+    job->Log().UpdateSubTaskProgress(0, 10);
     EXPECT_EQ(view.Caption, "Creating Slideshow");
     EXPECT_EQ(view.TotalPosition, 5);
     // A started task shows at least 1%, an unfinished one at most 99%.
-    job->UpdateSubTaskProgress(1, 1000);
+    job->Log().UpdateSubTaskProgress(1, 1000);
     EXPECT_EQ(view.CurrentPercent, 1);
-    job->UpdateSubTaskProgress(999, 1000);
+    job->Log().UpdateSubTaskProgress(999, 1000);
     EXPECT_EQ(view.CurrentPercent, 99);
 
-    job->ResetProgress("Preparing");
+    job->Log().ResetProgress("Preparing");
     EXPECT_EQ(view.TotalPosition, 0);
     EXPECT_EQ(host.RestoredTitles, 1);
 }
@@ -199,7 +202,7 @@ TEST_F(BurnDiskLogTest, ExtraBurnDetailsFollowTheSetting)
     job->PrepareDialog_Special(bjmMultishowBurner, "x", 4, "Disc");
     job->FormShow();
     EXPECT_EQ(view.ExtraDetails, false);
-    job->SetExtraBurnDetails(true);
+    job->Log().SetExtraBurnDetails(true);
     EXPECT_EQ(view.ExtraDetails, true);
     EXPECT_TRUE(BurnDefaults.DisplayExtraBurnDetails);
 }

@@ -7,6 +7,10 @@
 #include "TestSupport.h"
 #include "model/Globals.h"
 #include "output/BurnDiskJob.h"
+#include "output/BurnJobLog.h"
+#include "output/BurnJobView.h"
+#include "output/BurnRequest.h"
+#include "output/BurnWizardHost.h"
 #include "output/OutputServices.h"
 #include "platform/Dialogs.h"
 #include "render/MotionEffectGlobals.h"
@@ -20,6 +24,17 @@
 #include <optional>
 
 namespace vtl::test {
+
+// A job's setup in the order of its fields, as the tests give it.
+inline TBurnJobSetup JobSetupOf(int mode, const QString &purpose, int tvFormat, int formatCode,
+                                const QString &outputPath, int quality, const QStringList &chapters,
+                                const QStringList &music, TVtlFrameRecords *records,
+                                const QStringList &frames, const TVtlProject &project,
+                                const QString &slideshowName)
+{
+    return {mode,     purpose, tvFormat, formatCode, outputPath, quality,
+            chapters, music,   records,  frames,     project,    slideshowName};
+}
 
 class TFakeHost : public TBurnWizardHost
 {
@@ -173,7 +188,7 @@ protected:
     // Lines of the main log without their "seconds - " stamps.
     QStringList LogLines(TBurnDiskJob &job)
     {
-        job.SlideshowLog().Close();
+        job.Log().SlideshowLog().Close();
         QStringList lines;
         for (const QString &line : QString::fromUtf8(readAll(LoggingSettings.LogFileName)).split(u'\n')) {
             const qsizetype dash = line.indexOf(QStringLiteral(" - "));

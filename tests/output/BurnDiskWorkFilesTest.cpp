@@ -1,4 +1,9 @@
 #include "BurnDiskTestSupport.h"
+#include "output/BurnEstimates.h"
+#include "output/BurnJobLog.h"
+#include "output/BurnRequest.h"
+#include "output/BurnRunState.h"
+#include "output/BurnWorkFolders.h"
 #include "output/OutputFormats.h"
 #include "utility/FileRoutine.h"
 #include "utility/Rounding.h"
@@ -19,10 +24,10 @@ protected:
         auto job = MakeJob();
         TVtlProject project;
         SetDefaultProjectSettings(project);
-        EXPECT_TRUE(job->PrepareDialog(bjmProject, "Burning project: x", 0, 4, {}, 1, {}, {}, nullptr,
-                                       {MakeFile("a.jpg")}, project, "Trip"));
-        job->SetSelectedSlideshowFormat(4);
-        job->Pages().SaveToFile = false;
+        EXPECT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, "Burning project: x", 0, 4, {}, 1, {}, {}, {},
+                                                  {MakeFile("a.jpg")}, project, "Trip")));
+        job->Request().SetSelectedSlideshowFormat(4);
+        job->Request().Pages().SaveToFile = false;
         return job;
     }
 };
@@ -30,22 +35,22 @@ protected:
 TEST_F(BurnDiskWorkFilesTest, WorkFilesAreMadeExclusivelyInAPrivateFolder)
 {
     auto job = ProjectJob();
-    const QString folder = job->GetWorkFolder();
+    const QString folder = job->Folders().GetWorkFolder();
     EXPECT_TRUE(folder.startsWith(TemporaryFolder));
     EXPECT_TRUE(folder.endsWith("/~kvt/"));
-    const QString temp = job->GetTempFolder();
+    const QString temp = job->Folders().GetTempFolder();
     EXPECT_EQ(QFileInfo(temp).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
 
-    const QString first = job->GenerateKVTTempFile("frame.bmp", true, true);
-    const QString second = job->GenerateKVTTempFile("frame.bmp", true, true);
+    const QString first = job->Folders().GenerateKVTTempFile("frame.bmp", true, true);
+    const QString second = job->Folders().GenerateKVTTempFile("frame.bmp", true, true);
     EXPECT_EQ(first, folder + "_kv_frame.bmp");
     EXPECT_EQ(second, folder + "_kv_frame_2.bmp");
     EXPECT_TRUE(QFileInfo::exists(first));
     EXPECT_TRUE(QFileInfo::exists(second));
     // A name never leads out of the folder.
-    const QString escaped = job->GenerateKVTTempFile("../../outside.txt");
+    const QString escaped = job->Folders().GenerateKVTTempFile("../../outside.txt");
     EXPECT_EQ(escaped, temp + "outside.txt");
-    const QString video = job->GenerateKVTTempMPEGFile();
+    const QString video = job->Folders().GenerateKVTTempMPEGFile();
     EXPECT_TRUE(QFileInfo(video).fileName().startsWith("_kv_Slideshow_"));
     EXPECT_TRUE(video.endsWith(".mpg"));
     EXPECT_TRUE(video.startsWith(folder));
@@ -54,33 +59,33 @@ TEST_F(BurnDiskWorkFilesTest, WorkFilesAreMadeExclusivelyInAPrivateFolder)
 TEST_F(BurnDiskWorkFilesTest, TheThousandAndFirstNameComesFromANewWorkFolder)
 {
     auto job = ProjectJob();
-    const QString first = job->GetWorkFolder();
+    const QString first = job->Folders().GetWorkFolder();
     for (int i = 1; i < 1000; ++i)
-        ASSERT_EQ(job->GetWorkFolder(), first) << i;
-    const QString next = job->GetWorkFolder();
+        ASSERT_EQ(job->Folders().GetWorkFolder(), first) << i;
+    const QString next = job->Folders().GetWorkFolder();
     EXPECT_NE(next, first);
     EXPECT_TRUE(next.endsWith("/~kvt_2/"));
-    EXPECT_EQ(job->WorkFolders(), QStringList({first, next}));
+    EXPECT_EQ(job->Folders().WorkFolders(), QStringList({first, next}));
 }
 
 TEST_F(BurnDiskWorkFilesTest, ASecondJobKeepsItsWorkFiles)
 {
     auto first = ProjectJob();
     auto second = ProjectJob();
-    const QString mine = first->GenerateKVTTempFile("frame.bmp", true, true);
-    const QString theirs = second->GenerateKVTTempFile("frame.bmp", true, true);
-    const QString theirVideo = second->GenerateKVTTempMPEGFile();
-    second->SetVideoFile(theirVideo);
-    second->AddTempFile(theirs);
-    const QString theirPreview = second->CreatePreviewFolder();
+    const QString mine = first->Folders().GenerateKVTTempFile("frame.bmp", true, true);
+    const QString theirs = second->Folders().GenerateKVTTempFile("frame.bmp", true, true);
+    const QString theirVideo = second->Folders().GenerateKVTTempMPEGFile();
+    second->Folders().SetVideoFile(theirVideo);
+    second->Folders().AddTempFile(theirs);
+    const QString theirPreview = second->Folders().CreatePreviewFolder();
     EXPECT_NE(QFileInfo(mine).path(), QFileInfo(theirs).path());
     // Names another program left in the shared temporary folder.
     QDir().mkpath(TemporaryFolder + "~kvtpreview");
     writeAll(TemporaryFolder + "~kvtpreview/other.jpg", "x");
 
     // The first job lists the second one's files as its own temporary files: they stay all the same.
-    first->AddTempFile(theirs);
-    first->SetVideoFile(theirVideo);
+    first->Folders().AddTempFile(theirs);
+    first->Folders().SetVideoFile(theirVideo);
     first->FormShow();
     EXPECT_TRUE(first->FormClose(mrOk));
     first.reset();
@@ -101,21 +106,21 @@ TEST_F(BurnDiskWorkFilesTest, CleanUpNeverFollowsALink)
     QDir().mkpath(path("outside"));
     const QString precious = MakeFile("outside/photo.jpg");
     auto job = ProjectJob();
-    const QString folder = job->GetWorkFolder();
+    const QString folder = job->Folders().GetWorkFolder();
     ASSERT_TRUE(QFile::link(path("outside"), folder + "linked"));
     ASSERT_TRUE(QFile::link(precious, folder + "photo.jpg"));
     // Listed through the link: not a file of the job.
-    job->AddTempFile(folder + "linked/photo.jpg");
-    job->AddTempFile(folder + "photo.jpg");
-    EXPECT_TRUE(job->DeleteAllTemporaryFiles(false, false));
+    job->Folders().AddTempFile(folder + "linked/photo.jpg");
+    job->Folders().AddTempFile(folder + "photo.jpg");
+    EXPECT_TRUE(job->Folders().DeleteAllTemporaryFiles(false, false));
     EXPECT_TRUE(QFileInfo::exists(precious));
     EXPECT_FALSE(QFileInfo(folder + "photo.jpg").isSymLink());
 
     // A work folder that was swapped for a link.
-    const QString second = job->GetWorkFolder();
+    const QString second = job->Folders().GetWorkFolder();
     QDir(second).removeRecursively();
     ASSERT_TRUE(QFile::link(path("outside"), ExcludeTrailingSlash(second)));
-    job->DeleteWorkFolders();
+    job->Folders().DeleteWorkFolders();
     EXPECT_TRUE(QFileInfo::exists(precious));
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
@@ -123,89 +128,89 @@ TEST_F(BurnDiskWorkFilesTest, CleanUpNeverFollowsALink)
 TEST_F(BurnDiskWorkFilesTest, AnUnchangedVideoIsReused)
 {
     auto job = ProjectJob();
-    const QString video = job->GenerateKVTTempMPEGFile();
+    const QString video = job->Folders().GenerateKVTTempMPEGFile();
     writeAll(video, "mpeg");
-    job->SetVideoFile(video);
-    job->SetOutputChanged(false);
-    EXPECT_TRUE(job->HasValidVideoFile());
+    job->Folders().SetVideoFile(video);
+    job->Folders().SetOutputChanged(false);
+    EXPECT_TRUE(job->Folders().HasValidVideoFile());
     // A finished run's clean-up of its listed temporary files keeps the video for the next run.
-    job->AddTempFile(job->GenerateKVTTempFile("frame.bmp", true, true));
-    job->DeleteListedFiles(job->TempFiles());
-    EXPECT_TRUE(job->TempFiles().isEmpty());
-    EXPECT_TRUE(job->HasValidVideoFile());
+    job->Folders().AddTempFile(job->Folders().GenerateKVTTempFile("frame.bmp", true, true));
+    job->Folders().DeleteListedFiles(job->Folders().TempFiles());
+    EXPECT_TRUE(job->Folders().TempFiles().isEmpty());
+    EXPECT_TRUE(job->Folders().HasValidVideoFile());
 
-    const QString generated = job->GenerateKVTTempFile("menu.png", true, true);
-    job->GeneratedFiles() << generated;
-    job->SetOutputChanged(true);
-    EXPECT_FALSE(job->HasValidVideoFile());
+    const QString generated = job->Folders().GenerateKVTTempFile("menu.png", true, true);
+    job->Folders().GeneratedFiles() << generated;
+    job->Folders().SetOutputChanged(true);
+    EXPECT_FALSE(job->Folders().HasValidVideoFile());
     EXPECT_FALSE(QFileInfo::exists(video));
-    EXPECT_TRUE(job->GetVideoFile().isEmpty());
-    EXPECT_TRUE(job->GeneratedFiles().isEmpty());
+    EXPECT_TRUE(job->Folders().GetVideoFile().isEmpty());
+    EXPECT_TRUE(job->Folders().GeneratedFiles().isEmpty());
 }
 
 TEST_F(BurnDiskWorkFilesTest, TheUsersOwnVideoIsNeverDeleted)
 {
     const QString own = MakeFile("My Show.mpg");
     auto job = ProjectJob();
-    job->SetSelectedSlideshowFormat(15);
-    job->Pages().SaveToFile = true;
-    ASSERT_EQ(job->GetOutputAction(), oaSaveVideo);
-    job->SetVideoFile(own);
-    job->AddTempFile(own);
-    job->SetOutputChanged(true);
+    job->Request().SetSelectedSlideshowFormat(15);
+    job->Request().Pages().SaveToFile = true;
+    ASSERT_EQ(job->Request().GetOutputAction(), oaSaveVideo);
+    job->Folders().SetVideoFile(own);
+    job->Folders().AddTempFile(own);
+    job->Folders().SetOutputChanged(true);
     EXPECT_TRUE(QFileInfo::exists(own));
     // Burning: the video is not the job's own work file either, so it is only forgotten.
-    job->Pages().SaveToFile = false;
-    job->SetVideoFile(own);
-    job->SetOutputChanged(true);
+    job->Request().Pages().SaveToFile = false;
+    job->Folders().SetVideoFile(own);
+    job->Folders().SetOutputChanged(true);
     EXPECT_TRUE(QFileInfo::exists(own));
-    EXPECT_TRUE(job->GetVideoFile().isEmpty());
+    EXPECT_TRUE(job->Folders().GetVideoFile().isEmpty());
 }
 
 TEST_F(BurnDiskWorkFilesTest, MultishowRendersKeepTheirFilesUntilTheDiscIsBuilt)
 {
     auto job = MakeJob();
     job->PrepareDialog_Special(bjmMultishowProject, "Converting project 1 for multishow: x", 12, "One");
-    const QString temp = job->GenerateKVTTempFile("frame.bmp", true, true);
-    job->AddTempFile(temp);
-    const QString video = job->GenerateKVTTempMPEGFile();
-    job->GeneratedFiles() << video;
+    const QString temp = job->Folders().GenerateKVTTempFile("frame.bmp", true, true);
+    job->Folders().AddTempFile(temp);
+    const QString video = job->Folders().GenerateKVTTempMPEGFile();
+    job->Folders().GeneratedFiles() << video;
     EXPECT_TRUE(job->FormClose(mrOk));
     EXPECT_TRUE(QFileInfo::exists(temp));
     EXPECT_TRUE(QFileInfo::exists(video));
-    EXPECT_EQ(job->GeneratedFiles(), QStringList{video});
-    EXPECT_TRUE(job->DeleteAllTemporaryFiles(false, true));
+    EXPECT_EQ(job->Folders().GeneratedFiles(), QStringList{video});
+    EXPECT_TRUE(job->Folders().DeleteAllTemporaryFiles(false, true));
     EXPECT_FALSE(QFileInfo::exists(temp));
 }
 
 TEST_F(BurnDiskWorkFilesTest, ExtraFilesAndDiscRootFiles)
 {
     auto job = ProjectJob();
-    job->SetSelectedSlideshowFormat(5);
-    job->Pages().SaveToFile = true;
-    job->Pages().OutputFile = path("out");
+    job->Request().SetSelectedSlideshowFormat(5);
+    job->Request().Pages().SaveToFile = true;
+    job->Request().Pages().OutputFile = path("out");
     const QString picture = MakeFile("p.jpg");
-    job->AddExtraFolder("VTL_FILES");
-    job->AddExtraFile(picture, "VTL_FILES");
-    EXPECT_EQ(job->ExtraFiles(), QStringList({"New_Folder: VTL_FILES", picture}));
+    job->Folders().AddExtraFolder("VTL_FILES");
+    job->Folders().AddExtraFile(picture, "VTL_FILES");
+    EXPECT_EQ(job->Folders().ExtraFiles(), QStringList({"New_Folder: VTL_FILES", picture}));
     EXPECT_TRUE(QFileInfo::exists(path("out/VTL_FILES/p.jpg")));
-    job->GeneratedFiles() << "g1";
-    job->AddGeneratedFilesToExtraFiles();
-    EXPECT_EQ(job->ExtraFiles().last(), "g1");
+    job->Folders().GeneratedFiles() << "g1";
+    job->Folders().AddGeneratedFilesToExtraFiles();
+    EXPECT_EQ(job->Folders().ExtraFiles().last(), "g1");
 
-    EXPECT_TRUE(job->IsDiscRootFile("/opt/Viewer/Autorun.INF"));
-    EXPECT_TRUE(job->IsDiscRootFile("/opt/Viewer/VanteloViewer.exe"));
-    EXPECT_FALSE(job->IsDiscRootFile("/shows/photo.jpg"));
-    job->SetSelectedSlideshowFormat(100);
-    EXPECT_TRUE(job->IsDiscRootFile("/shows/photo.jpg"));
+    EXPECT_TRUE(job->Folders().IsDiscRootFile("/opt/Viewer/Autorun.INF"));
+    EXPECT_TRUE(job->Folders().IsDiscRootFile("/opt/Viewer/VanteloViewer.exe"));
+    EXPECT_FALSE(job->Folders().IsDiscRootFile("/shows/photo.jpg"));
+    job->Request().SetSelectedSlideshowFormat(100);
+    EXPECT_TRUE(job->Folders().IsDiscRootFile("/shows/photo.jpg"));
 
-    job->SetSelectedSlideshowFormat(4);
-    job->Pages().SaveToFile = false;
-    const QString dvd = job->GetDVDFilesFolder();
+    job->Request().SetSelectedSlideshowFormat(4);
+    job->Request().Pages().SaveToFile = false;
+    const QString dvd = job->Folders().GetDVDFilesFolder();
     EXPECT_TRUE(dvd.endsWith("/~kvt_dvdf/"));
     EXPECT_TRUE(QFileInfo(dvd).isDir());
-    job->Pages().SaveToFile = true;
-    EXPECT_EQ(job->GetDVDFilesFolder(), path("out"));
+    job->Request().Pages().SaveToFile = true;
+    EXPECT_EQ(job->Folders().GetDVDFilesFolder(), path("out"));
 }
 
 // ---- Disk space ----
@@ -214,35 +219,35 @@ TEST_F(BurnDiskWorkFilesTest, DiscSpaceQuestion)
 {
     auto job = ProjectJob();
     job->StartSlideshowLog();
-    EXPECT_TRUE(job->CheckSpaceOnDisk(700LL * 1048576, 600LL * 1048576));
+    EXPECT_TRUE(job->Estimates().CheckSpaceOnDisk(700LL * 1048576, 600LL * 1048576));
     EXPECT_TRUE(Boxes.isEmpty());
 
     Answers = {mrNo};
-    EXPECT_FALSE(job->CheckSpaceOnDisk(100LL * 1048576, 600LL * 1048576));
+    EXPECT_FALSE(job->Estimates().CheckSpaceOnDisk(100LL * 1048576, 600LL * 1048576));
     EXPECT_EQ(Boxes.last(), "The size of your slideshow will be 600 MB, however the inserted disk appears to "
                             "have only 100 MB free space.\n\nAre you sure you want to continue?");
-    EXPECT_TRUE(job->SummaryLines().contains("Aborted due to excess size"));
+    EXPECT_TRUE(job->Log().SummaryLines().contains("Aborted due to excess size"));
 
     Answers = {mrYes};
-    EXPECT_TRUE(job->CheckSpaceOnDisk(0, 600LL * 1048576));
+    EXPECT_TRUE(job->Estimates().CheckSpaceOnDisk(0, 600LL * 1048576));
     EXPECT_TRUE(
         Boxes.last().startsWith("The size of your slideshow will be 600 MB, however the inserted disk does "
                                 "not appear to contain any free space."));
-    EXPECT_TRUE(job->SummaryLines().contains("Warning: Continue with burn despite limited disk space"));
+    EXPECT_TRUE(job->Log().SummaryLines().contains("Warning: Continue with burn despite limited disk space"));
 }
 
 TEST_F(BurnDiskWorkFilesTest, AFailedSpaceCheckStopsTheJob)
 {
     auto job = ProjectJob();
     host.FreeBytes = -1;
-    EXPECT_FALSE(job->AddDiskSpaceCheckToLog(100));
-    EXPECT_FALSE(job->CreationError.isEmpty());
+    EXPECT_FALSE(job->Estimates().AddDiskSpaceCheckToLog(100));
+    EXPECT_FALSE(job->State().CreationError.isEmpty());
     EXPECT_EQ(BoxTypes.back(), TMsgDlgType::mtError);
-    job->CreationError.clear();
+    job->State().CreationError.clear();
     MinimumDiskSpaceWarning = 200;
-    EXPECT_FALSE(job->CheckMinimumDiskSpace());
-    EXPECT_FALSE(job->CreationError.isEmpty());
-    EXPECT_FALSE(job->CheckSpaceOnDisk(-1, 100));
+    EXPECT_FALSE(job->Estimates().CheckMinimumDiskSpace());
+    EXPECT_FALSE(job->State().CreationError.isEmpty());
+    EXPECT_FALSE(job->Estimates().CheckSpaceOnDisk(-1, 100));
 }
 
 TEST_F(BurnDiskWorkFilesTest, TemporaryDriveSpaceQuestions)
@@ -250,25 +255,25 @@ TEST_F(BurnDiskWorkFilesTest, TemporaryDriveSpaceQuestions)
     auto job = ProjectJob();
     host.FreeBytes = 150LL * 1048576;
 
-    EXPECT_TRUE(job->AddDiskSpaceCheckToLog(100));
+    EXPECT_TRUE(job->Estimates().AddDiskSpaceCheckToLog(100));
     EXPECT_TRUE(Boxes.isEmpty());
     Answers = {mrNo};
-    EXPECT_FALSE(job->AddDiskSpaceCheckToLog(150));
+    EXPECT_FALSE(job->Estimates().AddDiskSpaceCheckToLog(150));
     EXPECT_TRUE(
         Boxes.last().startsWith("It is estimated that at least 150 MB may be required for this operation, "
                                 "but you only have 150 MB free on your "));
-    EXPECT_TRUE(job->SummaryLines().contains("Cancelled: True"));
+    EXPECT_TRUE(job->Log().SummaryLines().contains("Cancelled: True"));
 
     MinimumDiskSpaceWarning = 0;
-    EXPECT_TRUE(job->CheckMinimumDiskSpace());
+    EXPECT_TRUE(job->Estimates().CheckMinimumDiskSpace());
     MinimumDiskSpaceWarning = 200;
     Answers = {mrNo};
     const qsizetype boxes = Boxes.size();
-    EXPECT_FALSE(job->CheckMinimumDiskSpace());
+    EXPECT_FALSE(job->Estimates().CheckMinimumDiskSpace());
     EXPECT_TRUE(Boxes.last().startsWith("You have less than 150 MB remaining on "));
-    EXPECT_TRUE(job->LowSpaceWarned);
+    EXPECT_TRUE(job->State().LowSpaceWarned);
     // Asked once per run.
-    EXPECT_TRUE(job->CheckMinimumDiskSpace());
+    EXPECT_TRUE(job->Estimates().CheckMinimumDiskSpace());
     EXPECT_EQ(Boxes.size(), boxes + 1);
 }
 
@@ -291,11 +296,11 @@ protected:
         project.FadeInOutDuration = 1;
         project.MotionEffects.clear();
         auto job = MakeJob();
-        EXPECT_TRUE(job->PrepareDialog(bjmProject, "x", 0, format, {}, quality, {}, {}, &records, {a, b},
-                                       project, "Trip"));
-        job->SetSelectedSlideshowFormat(format);
-        job->SetTVFormat(0);
-        job->SetFrameRate();
+        EXPECT_TRUE(job->PrepareDialog(
+            JobSetupOf(bjmProject, "x", 0, format, {}, quality, {}, {}, &records, {a, b}, project, "Trip")));
+        job->Request().SetSelectedSlideshowFormat(format);
+        job->Request().SetTVFormat(0);
+        job->Request().SetFrameRate();
         return job;
     }
 
@@ -307,38 +312,39 @@ protected:
 TEST_F(BurnDiskEstimateTest, LengthAndFrameCounts)
 {
     auto job = ShowJob(4);
-    job->CalculateTotals(-1);
-    EXPECT_FLOAT_EQ(job->GetTotalDisplayTime(), 14);
+    job->Estimates().CalculateTotals(-1);
+    EXPECT_FLOAT_EQ(job->Estimates().GetTotalDisplayTime(), 14);
     // Fades 30 frames each, a still 1, the transition 60.
-    EXPECT_EQ(job->GetRenderFrameCount(), 30 + 1 + 60 + 1 + 30);
-    EXPECT_EQ(job->GetOutputFrameCount(), 30 + 150 + 60 + 150 + 30);
-    EXPECT_EQ(job->GetExtraSpaceKB(), 0);
+    EXPECT_EQ(job->Estimates().GetRenderFrameCount(), 30 + 1 + 60 + 1 + 30);
+    EXPECT_EQ(job->Estimates().GetOutputFrameCount(), 30 + 150 + 60 + 150 + 30);
+    EXPECT_EQ(job->Estimates().GetExtraSpaceKB(), 0);
     EXPECT_EQ(view.DisplayTime, "Display Time: 14 seconds");
-    EXPECT_EQ(view.DisplaySize, "Estimated Total Size: " + job->FormatOutputSize(EstimateVideoSize(4, 14)));
+    EXPECT_EQ(view.DisplaySize,
+              "Estimated Total Size: " + job->Estimates().FormatOutputSize(EstimateVideoSize(4, 14)));
     EXPECT_FALSE(view.SizeTooLarge);
 
     // A motion effect renders every frame of the picture's time.
     records.SetMotionEffectID(a, 3);
-    job->CalculateTotals(-1);
-    EXPECT_EQ(job->GetRenderFrameCount(), 30 + 150 + 60 + 1 + 30);
+    job->Estimates().CalculateTotals(-1);
+    EXPECT_EQ(job->Estimates().GetRenderFrameCount(), 30 + 150 + 60 + 1 + 30);
 }
 
 TEST_F(BurnDiskEstimateTest, LowerQualityHalvesOnlyTheRenderedFrames)
 {
     auto job = ShowJob(4, 0);
     records.SetMotionEffectID(a, 3);
-    job->CalculateTotals(-1);
-    EXPECT_EQ(job->GetRenderFrameCount(), 15 + 75 + 30 + 1 + 15);
-    EXPECT_EQ(job->GetOutputFrameCount(), 30 + 150 + 60 + 150 + 30);
+    job->Estimates().CalculateTotals(-1);
+    EXPECT_EQ(job->Estimates().GetRenderFrameCount(), 15 + 75 + 30 + 1 + 15);
+    EXPECT_EQ(job->Estimates().GetOutputFrameCount(), 30 + 150 + 60 + 150 + 30);
 }
 
 TEST_F(BurnDiskEstimateTest, ALengthLimitLeavesTheFadeOutOut)
 {
     auto job = ShowJob(4);
-    job->CalculateTotals(6);
+    job->Estimates().CalculateTotals(6);
     // The limit is reached with a; the transition into b belongs to b.
-    EXPECT_FLOAT_EQ(job->GetTotalDisplayTime(), 1 + 5);
-    EXPECT_EQ(job->GetOutputFrameCount(), 30 + 150);
+    EXPECT_FLOAT_EQ(job->Estimates().GetTotalDisplayTime(), 1 + 5);
+    EXPECT_EQ(job->Estimates().GetOutputFrameCount(), 30 + 150);
 }
 
 TEST_F(BurnDiskEstimateTest, ExtraSpaceOfPictureOutputs)
@@ -354,66 +360,67 @@ TEST_F(BurnDiskEstimateTest, ExtraSpaceOfPictureOutputs)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Format);
         auto job = ShowJob(c.Format);
-        job->CalculateTotals(-1);
-        EXPECT_EQ(job->GetExtraSpaceKB(), c.ExtraKB);
+        job->Estimates().CalculateTotals(-1);
+        EXPECT_EQ(job->Estimates().GetExtraSpaceKB(), c.ExtraKB);
     }
     // PDF and images count pictures that are shrunk.
     auto job = ShowJob(100);
-    job->Pages().ShrinkLargeImages = true;
-    job->CalculateTotals(-1);
-    EXPECT_EQ(job->GetExtraSpaceKB(), 1000);
-    EXPECT_EQ(job->EstimateOutputSizeKB(), 1000);
-    job->Pages().ShrinkLargeImages = false;
-    EXPECT_EQ(job->EstimateOutputSizeKB(), GetFileSizeKB(a) + GetFileSizeKB(b));
+    job->Request().Pages().ShrinkLargeImages = true;
+    job->Estimates().CalculateTotals(-1);
+    EXPECT_EQ(job->Estimates().GetExtraSpaceKB(), 1000);
+    EXPECT_EQ(job->Estimates().EstimateOutputSizeKB(), 1000);
+    job->Request().Pages().ShrinkLargeImages = false;
+    EXPECT_EQ(job->Estimates().EstimateOutputSizeKB(), GetFileSizeKB(a) + GetFileSizeKB(b));
 }
 
 TEST_F(BurnDiskEstimateTest, SizeTextsAndTheirWarningColour)
 {
     auto job = ShowJob(15);
-    EXPECT_EQ(job->FormatOutputSize(2048), "Up to 2 MB");
-    job->SetSelectedSlideshowFormat(21);
-    EXPECT_EQ(job->FormatOutputSize(3 * 1024 * 1024), "Approx. " + MegabytesToText(3072) + " MB");
-    job->SetSelectedSlideshowFormat(4);
-    EXPECT_EQ(job->FormatOutputSize(100), "<1 MB");
+    EXPECT_EQ(job->Estimates().FormatOutputSize(2048), "Up to 2 MB");
+    job->Request().SetSelectedSlideshowFormat(21);
+    EXPECT_EQ(job->Estimates().FormatOutputSize(3 * 1024 * 1024), "Approx. " + MegabytesToText(3072) + " MB");
+    job->Request().SetSelectedSlideshowFormat(4);
+    EXPECT_EQ(job->Estimates().FormatOutputSize(100), "<1 MB");
 
     // A Video CD turns red just above 665600 KB.
-    job->SetSelectedSlideshowFormat(0);
+    job->Request().SetSelectedSlideshowFormat(0);
     int seconds = 1;
     while (EstimateVideoSize(0, float(seconds)) <= 665600)
         ++seconds;
-    job->SetTotalDisplayTime(float(seconds - 1));
-    job->ShowLengthAndSize();
+    job->Estimates().SetTotalDisplayTime(float(seconds - 1));
+    job->Estimates().ShowLengthAndSize();
     EXPECT_FALSE(view.SizeTooLarge);
-    job->SetTotalDisplayTime(float(seconds));
-    job->ShowLengthAndSize();
+    job->Estimates().SetTotalDisplayTime(float(seconds));
+    job->Estimates().ShowLengthAndSize();
     EXPECT_TRUE(view.SizeTooLarge);
     // The same size on a DVD is fine; a DVD + PC disc over 4590593 KB is not.
-    job->SetSelectedSlideshowFormat(4);
-    job->ShowLengthAndSize();
+    job->Request().SetSelectedSlideshowFormat(4);
+    job->Estimates().ShowLengthAndSize();
     EXPECT_FALSE(view.SizeTooLarge);
-    job->SetSelectedSlideshowFormat(6);
-    job->SetTotalDisplayTime(36000);
-    job->ShowLengthAndSize();
+    job->Request().SetSelectedSlideshowFormat(6);
+    job->Estimates().SetTotalDisplayTime(36000);
+    job->Estimates().ShowLengthAndSize();
     EXPECT_TRUE(view.SizeTooLarge);
 }
 
 TEST_F(BurnDiskEstimateTest, SpaceNeededForADVD)
 {
     auto job = ShowJob(4);
-    job->CalculateTotals(-1);
+    job->Estimates().CalculateTotals(-1);
     const std::int64_t video = EstimateVideoSize(4, 14);
-    EXPECT_EQ(job->GetMaxProjectSpaceRequired(), int(Round(double(2 * video) / 1024.0)));
-    job->Pages().SaveToFile = true;
-    job->SetSelectedSlideshowFormat(15);
-    EXPECT_EQ(job->GetMaxProjectSpaceRequired(), int(Round(double(EstimateVideoSize(15, 14)) / 1024.0)));
+    EXPECT_EQ(job->Estimates().GetMaxProjectSpaceRequired(), int(Round(double(2 * video) / 1024.0)));
+    job->Request().Pages().SaveToFile = true;
+    job->Request().SetSelectedSlideshowFormat(15);
+    EXPECT_EQ(job->Estimates().GetMaxProjectSpaceRequired(),
+              int(Round(double(EstimateVideoSize(15, 14)) / 1024.0)));
 }
 
 TEST_F(BurnDiskEstimateTest, APictureTimeBeyondTenHoursIsRefused)
 {
     auto job = ShowJob(4);
-    job->FrameTimes()[1] = "36001";
+    job->Request().FrameTimes()[1] = "36001";
     try {
-        job->CalculateTotals(-1);
+        job->Estimates().CalculateTotals(-1);
         FAIL() << "no error";
     } catch (const EError &e) {
         EXPECT_EQ(e.Message(), "Unexpected Image Display Time: 36001");
@@ -436,13 +443,13 @@ TEST_F(BurnDiskEstimateTest, OneVideoTakesItsOwnLength)
         const QString video = MakeFile("clip.mpg");
         job->PrepareDialog_SingleVideo(bjmSingleVideo, "Burn single video: clip", c.TVFormat, {}, 1, video,
                                        "clip");
-        job->SetTVFormat(c.TVFormat);
-        job->SetFrameRate();
+        job->Request().SetTVFormat(c.TVFormat);
+        job->Request().SetFrameRate();
         services.SetLengths(video, c.Frames, 10.0f, 10.0f);
-        job->CalculateTotals(-1);
-        EXPECT_FLOAT_EQ(job->GetTotalDisplayTime(), 10);
-        EXPECT_EQ(job->GetRenderFrameCount(), c.Frames);
-        EXPECT_EQ(job->GetOutputFrameCount(), c.OutputFrames);
+        job->Estimates().CalculateTotals(-1);
+        EXPECT_FLOAT_EQ(job->Estimates().GetTotalDisplayTime(), 10);
+        EXPECT_EQ(job->Estimates().GetRenderFrameCount(), c.Frames);
+        EXPECT_EQ(job->Estimates().GetOutputFrameCount(), c.OutputFrames);
     }
 }
 

@@ -4,7 +4,13 @@
 #include "output/BurnWizardPages.h"
 #include "BurnDiskTestSupport.h"
 #include "model/ProjectTypes.h"
+#include "output/BurnEstimates.h"
+#include "output/BurnJobLog.h"
+#include "output/BurnRequest.h"
+#include "output/BurnRunState.h"
+#include "output/BurnWorkFolders.h"
 #include "output/CreationJob.h"
+#include "output/OutputFormats.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -52,7 +58,7 @@ protected:
     // Chooses a format as the format list does.
     void Choose(int code)
     {
-        job->SetSelectedSlideshowFormat(code);
+        job->Request().SetSelectedSlideshowFormat(code);
         TBurnWizardPages(*job).FormatChanged();
     }
 
@@ -266,17 +272,17 @@ TEST_F(BurnWizardPagesTest, SettingsPageFollowsTheFormat)
 
 TEST_F(BurnWizardPagesTest, ASavedOtherVideoFileWithoutFormatBecomesVCDCompliantMPEG)
 {
-    job->SetSelectedSlideshowFormat(sfOtherVideoFile);
-    job->SetOutputChanged(false);
+    job->Request().SetSelectedSlideshowFormat(sfOtherVideoFile);
+    job->Folders().SetOutputChanged(false);
     TBurnWizardPages(*job).FormatChanged();
-    EXPECT_TRUE(job->IsOtherVideoFileSelected());
-    EXPECT_EQ(job->Pages().VideoFileFormatCode, 10);
-    EXPECT_EQ(job->GetSelectedSlideshowFormat(), 10);
-    EXPECT_TRUE(job->GetOutputChanged());
+    EXPECT_TRUE(job->Request().IsOtherVideoFileSelected());
+    EXPECT_EQ(job->Request().Pages().VideoFileFormatCode, 10);
+    EXPECT_EQ(job->Request().GetSelectedSlideshowFormat(), 10);
+    EXPECT_TRUE(job->Folders().GetOutputChanged());
     // A format of the list stays.
-    job->SetSelectedSlideshowFormat(28);
+    job->Request().SetSelectedSlideshowFormat(28);
     TBurnWizardPages(*job).FormatChanged();
-    EXPECT_EQ(job->GetSelectedSlideshowFormat(), 28);
+    EXPECT_EQ(job->Request().GetSelectedSlideshowFormat(), 28);
 }
 
 TEST_F(BurnWizardPagesTest, OutputTargetFollowsTheFormat)
@@ -288,50 +294,50 @@ TEST_F(BurnWizardPagesTest, OutputTargetFollowsTheFormat)
     TOutputTarget target = pages.UpdateOutputTarget();
     EXPECT_EQ(target.LabelCaption, "Folder:");
     EXPECT_EQ(target.SaveToCaption, "Save slideshow to Folder");
-    EXPECT_EQ(job->Pages().OutputFile, out + "Slideshow/");
+    EXPECT_EQ(job->Request().Pages().OutputFile, out + "Slideshow/");
     QDir().mkpath(out + "Slideshow");
     pages.UpdateOutputTarget();
-    EXPECT_EQ(job->Pages().OutputFile, out + "Slideshow_2/");
+    EXPECT_EQ(job->Request().Pages().OutputFile, out + "Slideshow_2/");
 
     // Other video files keep a name of their kind and change the extension of any other.
     Choose(17);
     target = pages.UpdateOutputTarget();
     EXPECT_EQ(target.LabelCaption, "Filename:");
     EXPECT_EQ(target.SaveToCaption, "Save to Video file");
-    EXPECT_EQ(job->Pages().OutputFile, out + "Slideshow.mp4");
-    job->Pages().OutputFile = path("mine.MP4");
+    EXPECT_EQ(job->Request().Pages().OutputFile, out + "Slideshow.mp4");
+    job->Request().Pages().OutputFile = path("mine.MP4");
     pages.UpdateOutputTarget();
-    EXPECT_EQ(job->Pages().OutputFile, path("mine.MP4"));
+    EXPECT_EQ(job->Request().Pages().OutputFile, path("mine.MP4"));
     Choose(10);
-    EXPECT_EQ(job->Pages().OutputFile, path("mine.mpeg"));
+    EXPECT_EQ(job->Request().Pages().OutputFile, path("mine.mpeg"));
 
     // "Save to" a PDF always proposes a new, free file name.
     Choose(100);
     target = pages.UpdateOutputTarget();
     EXPECT_EQ(target.SaveToCaption, "Save to Adobe PDF file");
-    const QString pdf = job->Pages().OutputFile;
+    const QString pdf = job->Request().Pages().OutputFile;
     EXPECT_EQ(pdf, path("mine.pdf"));
     writeAll(pdf, "x");
     pages.UpdateOutputTarget();
-    EXPECT_EQ(job->Pages().OutputFile, path("mine_2.pdf"));
-    EXPECT_FALSE(QFileInfo::exists(job->Pages().OutputFile));
+    EXPECT_EQ(job->Request().Pages().OutputFile, path("mine_2.pdf"));
+    EXPECT_FALSE(QFileInfo::exists(job->Request().Pages().OutputFile));
 
     Choose(101);
     target = pages.UpdateOutputTarget();
     EXPECT_EQ(target.SaveToCaption, "Save to Images");
-    EXPECT_EQ(QFileInfo(job->Pages().OutputFile).suffix(), "jpg");
+    EXPECT_EQ(QFileInfo(job->Request().Pages().OutputFile).suffix(), "jpg");
 
     Choose(7);
     target = pages.UpdateOutputTarget();
     EXPECT_EQ(target.SaveToCaption, "Save to Video file");
-    EXPECT_EQ(QFileInfo(job->Pages().OutputFile).suffix(), "mpeg");
+    EXPECT_EQ(QFileInfo(job->Request().Pages().OutputFile).suffix(), "mpeg");
 }
 
 TEST_F(BurnWizardPagesTest, NextOnTheFormatPage)
 {
     TBurnWizardPages pages(*job);
     // A heading or separator selected.
-    job->Pages().FormatCode = -1;
+    job->Request().Pages().FormatCode = -1;
     EXPECT_FALSE(pages.Next1());
     ASSERT_EQ(Boxes.size(), 1);
     EXPECT_EQ(Boxes.at(0), "You need to select a Slideshow Format to proceed.");
@@ -358,19 +364,19 @@ TEST_F(BurnWizardPagesTest, YouTubeLengthWarningFromOneSecondOverTheLimit)
 {
     TYouTubeLimits limits;
     limits.MaxLength = 900;
-    job->SetYouTubeLimits(limits);
+    job->Request().SetYouTubeLimits(limits);
     BurnDefaults.VCDFormat = 4;
     TBurnWizardPages pages(*job);
     Choose(7);
-    job->Pages().SaveToFile = false;
+    job->Request().Pages().SaveToFile = false;
 
-    job->SetTotalDisplayTime(900.0F);
+    job->Estimates().SetTotalDisplayTime(900.0F);
     EXPECT_TRUE(pages.Next1());
     EXPECT_TRUE(Boxes.isEmpty());
     // Not the saved format: the video goes to a file.
-    EXPECT_TRUE(job->Pages().SaveToFile);
+    EXPECT_TRUE(job->Request().Pages().SaveToFile);
 
-    job->SetTotalDisplayTime(901.0F);
+    job->Estimates().SetTotalDisplayTime(901.0F);
     Answers = {mrNo};
     EXPECT_FALSE(pages.Next1());
     ASSERT_EQ(Boxes.size(), 1);
@@ -437,7 +443,7 @@ TEST_F(BurnWizardPagesTest, FinishChecksTheOutputFile)
     host.FreeBytes = std::int64_t(1) << 40;
     TBurnWizardPages pages(*job);
     Choose(17);
-    job->Pages().SaveToFile = true;
+    job->Request().Pages().SaveToFile = true;
 
     struct TCase
     {
@@ -454,14 +460,14 @@ TEST_F(BurnWizardPagesTest, FinishChecksTheOutputFile)
         SCOPED_TRACE(c.Output);
         Boxes.clear();
         const QString output = QString::fromLatin1(c.Output);
-        job->Pages().OutputFile = output.trimmed().isEmpty() ? output : path(output);
+        job->Request().Pages().OutputFile = output.trimmed().isEmpty() ? output : path(output);
         EXPECT_FALSE(pages.CheckFinish(false));
         ASSERT_EQ(Boxes.size(), 1);
         EXPECT_EQ(Boxes.at(0), QString::fromLatin1(c.Box));
     }
 
     // An existing file is overwritten only when the user agrees.
-    job->Pages().OutputFile = path("show.mp4");
+    job->Request().Pages().OutputFile = path("show.mp4");
     writeAll(path("show.mp4"), "old");
     Boxes.clear();
     Answers = {mrNo};
@@ -470,11 +476,11 @@ TEST_F(BurnWizardPagesTest, FinishChecksTheOutputFile)
     EXPECT_TRUE(Boxes.at(0).startsWith("A file already exists by the filename:\r\n\r\n" + path("show.mp4")));
     Answers = {mrYes};
     EXPECT_TRUE(pages.CheckFinish(false));
-    EXPECT_FALSE(job->PreviewRun);
+    EXPECT_FALSE(job->State().PreviewRun);
 
     // A folder that cannot be made: the job does not start.
     writeAll(path("blocker"), "file");
-    job->Pages().OutputFile = path("blocker/sub/show.mp4");
+    job->Request().Pages().OutputFile = path("blocker/sub/show.mp4");
     Boxes.clear();
     EXPECT_FALSE(pages.CheckFinish(false));
     ASSERT_EQ(Boxes.size(), 1);
@@ -482,12 +488,12 @@ TEST_F(BurnWizardPagesTest, FinishChecksTheOutputFile)
               "An error was encountered creating the output folder, " + path("blocker/sub") + ".");
 
     // A missing folder is made; a "Test..." run checks no output at all.
-    job->Pages().OutputFile = path("new/deeper/show.mp4");
+    job->Request().Pages().OutputFile = path("new/deeper/show.mp4");
     EXPECT_TRUE(pages.CheckFinish(false));
     EXPECT_TRUE(QFileInfo(path("new/deeper")).isDir());
-    job->Pages().OutputFile.clear();
+    job->Request().Pages().OutputFile.clear();
     EXPECT_TRUE(pages.CheckFinish(true));
-    EXPECT_TRUE(job->PreviewRun);
+    EXPECT_TRUE(job->State().PreviewRun);
     const QStringList lines = LogLines(*job);
     EXPECT_TRUE(lines.contains("COMMENCING SLIDESHOW CREATION"));
     EXPECT_TRUE(lines.contains("COMMENCING PREVIEW CREATION"));
@@ -499,10 +505,10 @@ TEST_F(BurnWizardPagesTest, FinishChecksTheOutputFolderAndTheBurner)
     host.FreeBytes = std::int64_t(1) << 40;
     TBurnWizardPages pages(*job);
     Choose(4);
-    job->Pages().SaveToFile = true;
+    job->Request().Pages().SaveToFile = true;
     const QString folder = path("dvd/");
     QDir().mkpath(folder + "VIDEO_TS");
-    job->Pages().OutputFile = folder;
+    job->Request().Pages().OutputFile = folder;
     Answers = {mrNo};
     EXPECT_FALSE(pages.CheckFinish(false));
     ASSERT_EQ(Boxes.size(), 1);
@@ -512,18 +518,19 @@ TEST_F(BurnWizardPagesTest, FinishChecksTheOutputFolderAndTheBurner)
     EXPECT_TRUE(pages.CheckFinish(false));
 
     // A new folder is made before the job starts.
-    job->Pages().OutputFile = path("fresh/show/");
+    job->Request().Pages().OutputFile = path("fresh/show/");
     Boxes.clear();
     EXPECT_TRUE(pages.CheckFinish(false));
     EXPECT_TRUE(Boxes.isEmpty());
     EXPECT_TRUE(QFileInfo(path("fresh/show")).isDir());
 
     // Burning needs a burner, and there is none.
-    job->Pages().SaveToFile = false;
-    ASSERT_EQ(job->GetOutputAction(), oaBurnDVD);
+    job->Request().Pages().SaveToFile = false;
+    ASSERT_EQ(job->Request().GetOutputAction(), oaBurnDVD);
     EXPECT_FALSE(pages.CheckFinish(false));
     EXPECT_EQ(Boxes.last(), "You have not selected a valid disk burner.");
-    EXPECT_TRUE(job->SummaryLines().contains("Device Error: You have not selected a valid disk burner."));
+    EXPECT_TRUE(
+        job->Log().SummaryLines().contains("Device Error: You have not selected a valid disk burner."));
     // The burner's check decides when there is one, with its own reason.
     pages.DeviceCheck = [](QString &reason) {
         reason = "There is no disk in the burner.";
@@ -537,7 +544,7 @@ TEST_F(BurnWizardPagesTest, FinishChecksTheOutputFolderAndTheBurner)
     EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
 
     // Not enough temporary space: the user declines and nothing starts.
-    job->Pages().SaveToFile = true;
+    job->Request().Pages().SaveToFile = true;
     host.FreeBytes = 1024;
     Boxes.clear();
     Answers = {mrNo};
@@ -551,7 +558,7 @@ TEST_F(BurnWizardPagesTest, PCSlideshowOptionsMoveBetweenSettingsAndDialog)
     ViewerDefaults.ButtonWebPageTo.clear();
     ViewerDefaults.AddPrintingButton = true;
     AdvancedOptions.ConfirmPCSlideshowLooping = true;
-    job->Pages().ImageSSNavToolbar = false;
+    job->Request().Pages().ImageSSNavToolbar = false;
     TPCSlideshowOptionValues values = ReadPCSlideshowOptions(*job);
     EXPECT_TRUE(values.EmailButton);
     EXPECT_EQ(values.EmailAddress, "me@example.com");
@@ -567,21 +574,21 @@ TEST_F(BurnWizardPagesTest, PCSlideshowOptionsMoveBetweenSettingsAndDialog)
     values.WebButton = true;
     values.TitlePageSize = QSize(1920, 1080);
     values.RandomPlayOrder = true;
-    job->SetOutputChanged(false);
+    job->Folders().SetOutputChanged(false);
     StorePCSlideshowOptions(*job, values);
     EXPECT_TRUE(ViewerDefaults.ButtonSendEmailTo.isEmpty());
     EXPECT_EQ(ViewerDefaults.ButtonWebPageTo, "https://example.com");
     EXPECT_TRUE(ViewerDefaults.RandomPlayOrder);
-    EXPECT_EQ(job->Pages().TitlePageSize, QSize(1920, 1080));
+    EXPECT_EQ(job->Request().Pages().TitlePageSize, QSize(1920, 1080));
     EXPECT_EQ(PCSlideshowSettings.TitlePageSize.X, 1920);
-    EXPECT_TRUE(job->GetOutputChanged());
+    EXPECT_TRUE(job->Folders().GetOutputChanged());
 }
 
 TEST_F(BurnWizardPagesTest, EmailVideoBySize)
 {
     job->PrepareDialog_Special(bjmEmailVideo, "x", 16, "Trip");
     const QString video = path("mail.mpeg");
-    job->Pages().OutputFile = video;
+    job->Request().Pages().OutputFile = video;
     struct TCase
     {
         qint64 Bytes; // -1: no file
@@ -627,7 +634,8 @@ TEST_F(BurnWizardPagesTest, EmailVideoBySize)
                 << Boxes.last().toStdString();
             EXPECT_EQ(BoxTypes.back(), TMsgDlgType::mtError);
         }
-        EXPECT_EQ(services.Mailed, c.Sent ? QStringList{job->GetDiscLabel() + "|" + video} : QStringList());
+        EXPECT_EQ(services.Mailed,
+                  c.Sent ? QStringList{job->Request().GetDiscLabel() + "|" + video} : QStringList());
         // The mail program reads the attachment later: it stays.
         EXPECT_EQ(QFileInfo::exists(video), c.Bytes >= 0);
     }
@@ -643,7 +651,7 @@ TEST_F(BurnWizardPagesTest, MultishowStepEndsWithItsResult)
 {
     const QString output = path("step.mpeg");
     job->PrepareDialog_SingleVideo(bjmMultishowVideo, "x", 0, output, 1, path("clip.mp4"), "Clip");
-    ASSERT_EQ(job->GetOutputAction(), oaSaveVideo);
+    ASSERT_EQ(job->Request().GetOutputAction(), oaSaveVideo);
     TCreationResult result;
     EXPECT_EQ(MultishowStepResult(*job, result), mrGoBack);
     ASSERT_EQ(Boxes.size(), 1);
@@ -670,12 +678,12 @@ TEST_F(BurnWizardPagesTest, ViewerSettingsOfAPCSlideshow)
         SCOPED_TRACE(c.Looping);
         TVtlProject project = ShortShowProject();
         project.LoopSlideshow = c.Loops;
-        ASSERT_TRUE(job->PrepareDialog(bjmProject, "x", 0, 5, QString(), 1, {}, {}, &records, frames, project,
-                                       "Trip"));
+        ASSERT_TRUE(job->PrepareDialog(
+            JobSetupOf(bjmProject, "x", 0, 5, {}, 1, {}, {}, &records, frames, project, "Trip")));
         AdvancedOptions.ConfirmPCSlideshowLooping = c.Confirm;
         AdvancedOptions.SlideshowPreviewQuality = c.Loops ? 2 : 1;
-        job->Pages().ImageSSManualAdvance = c.Confirm;
-        job->Pages().ImageSSNavToolbar = !c.Confirm;
+        job->Request().Pages().ImageSSManualAdvance = c.Confirm;
+        job->Request().Pages().ImageSSNavToolbar = !c.Confirm;
         MotionEffectZoomInLevel = 150;
         const TVtlViewerSettings settings = GetViewerSettings(*job);
         EXPECT_EQ(settings.SlideshowLooping, c.Looping);
@@ -743,17 +751,17 @@ TEST_F(BurnWizardPagesTest, TheJobTakesTheProgramFoldersYouTubeLimits)
     // None there: the defaults, and a slideshow of 15 minutes passes without a warning.
     {
         TBurnDiskJob plain(&folderHost, &view);
-        EXPECT_EQ(plain.GetYouTubeLimits(), TYouTubeLimits());
-        plain.SetSelectedSlideshowFormat(7);
-        plain.SetTotalDisplayTime(900.0F);
+        EXPECT_EQ(plain.Request().GetYouTubeLimits(), TYouTubeLimits());
+        plain.Request().SetSelectedSlideshowFormat(7);
+        plain.Estimates().SetTotalDisplayTime(900.0F);
         EXPECT_TRUE(TBurnWizardPages(plain).Next1());
         EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
     }
     writeAll(path("program/YouTube.ini"), "[YouTube]\r\nMaxLength=120\r\n");
     TBurnDiskJob limited(&folderHost, &view);
-    EXPECT_EQ(limited.GetYouTubeLimits().MaxLength, 120);
-    limited.SetSelectedSlideshowFormat(7);
-    limited.SetTotalDisplayTime(121.0F);
+    EXPECT_EQ(limited.Request().GetYouTubeLimits().MaxLength, 120);
+    limited.Request().SetSelectedSlideshowFormat(7);
+    limited.Estimates().SetTotalDisplayTime(121.0F);
     Answers = {mrNo};
     EXPECT_FALSE(TBurnWizardPages(limited).Next1());
     ASSERT_EQ(Boxes.size(), 1);
@@ -791,11 +799,11 @@ TEST_F(BurnWizardPagesTest, WhichTestRunsAreCutShortAndWhere)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         job->PrepareDialog_Special(c.Mode, "x", c.Format, "Trip");
-        job->SetSelectedSlideshowFormat(c.Format);
-        job->PreviewRun = c.Preview;
+        job->Request().SetSelectedSlideshowFormat(c.Format);
+        job->State().PreviewRun = c.Preview;
         TestVideoSettings.TruncatePreview = c.Truncate;
-        job->SetTotalDisplayTime(c.Length);
-        EXPECT_EQ(job->CanTruncatePreview(), c.CanTruncate);
+        job->Estimates().SetTotalDisplayTime(c.Length);
+        EXPECT_EQ(job->Request().CanTruncatePreview(), c.CanTruncate);
         EXPECT_EQ(job->GetPreviewLengthLimit(), c.Limit);
     }
 }
@@ -807,7 +815,7 @@ TEST_F(BurnWizardPagesTest, TestRunsAskTheirLength)
     host.FreeBytes = std::int64_t(1) << 40;
     TBurnWizardPages pages(*job);
     Choose(17);
-    job->SetTotalDisplayTime(300.0F);
+    job->Estimates().SetTotalDisplayTime(300.0F);
     QList<TPreviewLength> asked;
     bool accept = true;
     TPreviewLength answer;
@@ -857,14 +865,14 @@ TEST_F(BurnWizardPagesTest, TestRunsAskTheirLength)
     // Not asked: "Finish"; a video of these settings is there to show; a PDF.
     accept = true;
     asked.clear();
-    job->Pages().SaveToFile = true;
-    job->Pages().OutputFile = path("out/show.mp4");
+    job->Request().Pages().SaveToFile = true;
+    job->Request().Pages().OutputFile = path("out/show.mp4");
     EXPECT_TRUE(pages.CheckFinish(false, ask)) << Boxes.join(" | ").toStdString();
     const QString video = MakeFile("video.mp4");
-    job->SetVideoFile(video);
-    job->SetOutputChanged(false);
+    job->Folders().SetVideoFile(video);
+    job->Folders().SetOutputChanged(false);
     EXPECT_TRUE(pages.CheckFinish(true, ask));
-    job->SetVideoFile(QString());
+    job->Folders().SetVideoFile(QString());
     Choose(100);
     EXPECT_TRUE(pages.CheckFinish(true, ask));
     EXPECT_TRUE(asked.isEmpty());

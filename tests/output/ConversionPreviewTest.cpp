@@ -4,6 +4,8 @@
 // the conversion.
 #include "output/ConversionPreview.h"
 #include "BurnDiskTestSupport.h"
+#include "output/BurnEstimates.h"
+#include "output/BurnRequest.h"
 #include "output/VideoRenderer.h"
 
 #include <gtest/gtest.h>
@@ -134,10 +136,11 @@ TEST_F(ConversionPreviewRenderTest, TheRendererShowsTheFramesItEncodes)
         BurnDefaults.ShowConversionPreview = on;
         auto job = MakeJob();
         job->StartSlideshowLog();
-        ASSERT_TRUE(job->PrepareDialog(bjmProject, QStringLiteral("Burning project: x"), 1, 0, QString(), 1,
-                                       {}, {}, &records, {a}, project, QStringLiteral("Trip")));
-        job->SetTVFormat(1);
-        job->SetFrameRate();
+        ASSERT_TRUE(
+            job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), 1, 0, {}, 1, {},
+                                          {}, &records, {a}, project, QStringLiteral("Trip"))));
+        job->Request().SetTVFormat(1);
+        job->Request().SetFrameRate();
         TConversionPreview &preview = job->ConversionPreview();
         qint64 now = 0;
         preview.Clock = [&] { return now += 151; };
@@ -151,7 +154,7 @@ TEST_F(ConversionPreviewRenderTest, TheRendererShowsTheFramesItEncodes)
             EXPECT_TRUE(received.Pictures.isEmpty());
             continue;
         }
-        ASSERT_EQ(received.Pictures.size(), job->GetOutputFrameCount());
+        ASSERT_EQ(received.Pictures.size(), job->Estimates().GetOutputFrameCount());
         EXPECT_EQ(received.Pictures.at(0).size(), renderer.GetVideoDimensions() / 3);
         EXPECT_EQ(received.WindowSizes.at(0), renderer.GetImageDimensions() / 3);
         // The photo, not a black frame.

@@ -3,7 +3,13 @@
 #include "output/CreationJob.h"
 #include "BurnDiskTestSupport.h"
 #include "MediaTestSupport.h"
+#include "output/BurnEstimates.h"
+#include "output/BurnJobLog.h"
+#include "output/BurnRequest.h"
+#include "output/BurnRunState.h"
+#include "output/BurnWorkFolders.h"
 #include "output/DVDAuthor.h"
+#include "output/MailProgram.h"
 #include "output/VideoRenderer.h"
 
 #include <gtest/gtest.h>
@@ -47,10 +53,10 @@ public:
     bool CancelAsked = false;
     QString StartBurning(TBurnDiskJob &job) override
     {
-        job.JobState = jsBurning;
+        job.State().JobState = jsBurning;
         for (int i = 0; i < 1000 && !CancelAsked; ++i)
-            job.ProcessMessages();
-        job.JobState = jsIdle;
+            job.Log().ProcessMessages();
+        job.State().JobState = jsIdle;
         return CancelAsked ? QStringLiteral("Burning was cancelled") : QString();
     }
     void Cancel() override { CancelAsked = true; }
@@ -96,15 +102,15 @@ protected:
             showFrames = frames;
         auto job = std::make_unique<TBurnDiskJob>(jobHost ? jobHost : &musicHost, jobView ? jobView : &view);
         job->StartSlideshowLog();
-        EXPECT_TRUE(job->PrepareDialog(bjmProject, QStringLiteral("Burning project: x"), tvFormat, 4,
-                                       QString(), 1, {frames.at(1), frames.at(3)}, music, &records,
-                                       showFrames, project, QStringLiteral("Trip")));
-        job->SetSelectedSlideshowFormat(format);
-        job->SetTVFormat(tvFormat);
-        job->SetFrameRate();
-        job->Pages().SaveToFileEnabled = true;
-        job->Pages().SaveToFile = true;
-        job->Pages().OutputFile = output;
+        EXPECT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), tvFormat,
+                                                  4, {}, 1, {frames.at(1), frames.at(3)}, music, &records,
+                                                  showFrames, project, QStringLiteral("Trip"))));
+        job->Request().SetSelectedSlideshowFormat(format);
+        job->Request().SetTVFormat(tvFormat);
+        job->Request().SetFrameRate();
+        job->Request().Pages().SaveToFileEnabled = true;
+        job->Request().Pages().SaveToFile = true;
+        job->Request().Pages().OutputFile = output;
         EXPECT_EQ(job->FormShow(), 1);
         return job;
     }
@@ -142,7 +148,7 @@ TEST_F(CreationJobTest, SavesADVDFolderWithItsChaptersAndReusesIt)
         SCOPED_TRACE(c.Folder);
         const QString folder = path(c.Folder) + u'/';
         auto job = Job(4, c.TVFormat, folder);
-        ASSERT_EQ(job->GetOutputAction(), oaSaveDVD);
+        ASSERT_EQ(job->Request().GetOutputAction(), oaSaveDVD);
         TVideoRenderer renderer(*job);
         TCreationJob creation(*job, renderer);
         TCreationResult result = creation.Run();
@@ -150,7 +156,7 @@ TEST_F(CreationJobTest, SavesADVDFolderWithItsChaptersAndReusesIt)
         EXPECT_TRUE(result.Finished);
         EXPECT_TRUE(result.SuccessText.startsWith("Your slideshow has been saved to the folder: "));
         EXPECT_EQ(renderer.ChapterFrames(), c.KeyFrames);
-        const QString xml = QString::fromUtf8(readAll(job->DVDAuthorXMLFile));
+        const QString xml = QString::fromUtf8(readAll(job->Folders().DVDAuthorXMLFile));
         EXPECT_TRUE(xml.contains(c.Chapters)) << xml.toStdString();
         const TDVDFacts dvd = ReadDVD(folder);
 
@@ -174,8 +180,8 @@ TEST_F(CreationJobTest, SavesADVDFolderWithItsChaptersAndReusesIt)
 
         // Saved elsewhere next: the folder saved before is the user's and stays as it is.
         if (c.TVFormat == 1) {
-            job->Pages().OutputFile = path("other") + u'/';
-            job->SetOutputChanged(true);
+            job->Request().Pages().OutputFile = path("other") + u'/';
+            job->Folders().SetOutputChanged(true);
             result = creation.Run();
             EXPECT_EQ(result.Processing, 0);
             EXPECT_EQ(ReadDVD(path("other")).Titles, 1);
@@ -189,8 +195,8 @@ TEST_F(CreationJobTest, SavesAnMP4File)
 {
     const QString output = path("show.mp4");
     auto job = Job(17, 1, output);
-    job->Pages().CustomVideoSize = QSize(320, 240);
-    ASSERT_EQ(job->GetOutputAction(), oaSaveVideo);
+    job->Request().Pages().CustomVideoSize = QSize(320, 240);
+    ASSERT_EQ(job->Request().GetOutputAction(), oaSaveVideo);
     TVideoRenderer renderer(*job);
     TCreationJob creation(*job, renderer);
     const TCreationResult result = creation.Run();
@@ -238,8 +244,8 @@ TEST_F(CreationJobTest, SavesVCDAndSVCDMPEGFiles)
         const QString output = path(c.Name);
         auto job = Job(c.Format, c.TVFormat, output);
         // As the settings page sets it for these formats, unless the case leaves its own.
-        job->Pages().CustomVideoSize = c.Custom.value_or(c.Size);
-        ASSERT_EQ(job->GetOutputAction(), oaSaveVideo);
+        job->Request().Pages().CustomVideoSize = c.Custom.value_or(c.Size);
+        ASSERT_EQ(job->Request().GetOutputAction(), oaSaveVideo);
         TVideoRenderer renderer(*job);
         const TCreationResult result = TCreationJob(*job, renderer).Run();
         ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
@@ -251,7 +257,7 @@ TEST_F(CreationJobTest, SavesVCDAndSVCDMPEGFiles)
         EXPECT_EQ(QSize(probe.Width, probe.Height), c.Size);
         EXPECT_EQ(probe.FrameRate, c.Rate);
         EXPECT_EQ(probe.FrameCount, c.Frames);
-        EXPECT_EQ(probe.FrameCount, job->GetOutputFrameCount());
+        EXPECT_EQ(probe.FrameCount, job->Estimates().GetOutputFrameCount());
         EXPECT_EQ(probe.AudioCodec, "mp2");
         EXPECT_EQ(probe.SampleRate, 44100);
         EXPECT_NEAR(probe.AudioSeconds, 7.0, 0.1);
@@ -294,14 +300,14 @@ TEST_F(CreationJobTest, StretchesTheSlideshowToItsMusic)
         SCOPED_TRACE(c.Name);
         const QString output = path(QStringLiteral("%1.mp4").arg(c.Name));
         auto job = Job(17, 1, output, project, {c.Music});
-        job->Pages().CustomVideoSize = QSize(160, 120);
+        job->Request().Pages().CustomVideoSize = QSize(160, 120);
         TVideoRenderer renderer(*job);
         TCreationJob creation(*job, renderer);
         Boxes.clear();
         TCreationResult result = creation.Run();
         ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
-        EXPECT_EQ(job->FrameTimes(), c.Times);
-        EXPECT_EQ(job->Stretched(), c.Stretched);
+        EXPECT_EQ(job->Request().FrameTimes(), c.Times);
+        EXPECT_EQ(job->Request().Stretched(), c.Stretched);
         if (c.Box)
             EXPECT_TRUE(Boxes.join('\n').contains(c.Box)) << Boxes.join('\n').toStdString();
         else
@@ -315,7 +321,7 @@ TEST_F(CreationJobTest, StretchesTheSlideshowToItsMusic)
         // Again: the times are not stretched a second time.
         result = creation.Run();
         ASSERT_EQ(result.Processing, 0);
-        EXPECT_EQ(job->FrameTimes(), c.Times);
+        EXPECT_EQ(job->Request().FrameTimes(), c.Times);
         EXPECT_EQ(LogLines(*job).filter("Stretching slideshow to match music").size(), c.Stretched ? 1 : 2);
         probe = probeMedia(output);
         EXPECT_NEAR(probe.FrameCount, c.Frames, 1);
@@ -323,7 +329,7 @@ TEST_F(CreationJobTest, StretchesTheSlideshowToItsMusic)
 
     // Nothing but a video: nothing can be stretched, and the wizard goes back.
     auto job = Job(17, 1, path("clip-only.mp4"), project, {longTone}, nullptr, {frames.at(2)});
-    job->Pages().CustomVideoSize = QSize(160, 120);
+    job->Request().Pages().CustomVideoSize = QSize(160, 120);
     TVideoRenderer renderer(*job);
     Boxes.clear();
     const TCreationResult result = TCreationJob(*job, renderer).Run();
@@ -339,14 +345,14 @@ TEST_F(CreationJobTest, SeparateVideosBecomeDVDTitles)
 {
     const QString folder = path("dvd/");
     auto job = SoundtrackJob(4, folder);
-    ASSERT_TRUE(job->UseVideoSoundtrack());
+    ASSERT_TRUE(job->Request().UseVideoSoundtrack());
     TVideoRenderer renderer(*job);
     const TCreationResult result = TCreationJob(*job, renderer).Run();
     ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
     const QStringList log = LogLines(*job);
     EXPECT_TRUE(log.contains("[CreateSS] Frame Conversion Type: 1"));
     EXPECT_TRUE(log.contains("[CreateSS] Calling CreateListOfVideos"));
-    const QString xml = QString::fromUtf8(readAll(job->DVDAuthorXMLFile));
+    const QString xml = QString::fromUtf8(readAll(job->Folders().DVDAuthorXMLFile));
     EXPECT_EQ(xml.count("<pgc>"), 3) << xml.toStdString();
     EXPECT_TRUE(xml.contains("chapters=\"00:00:00.00,00:00:02.00\"")) << xml.toStdString();
     EXPECT_TRUE(xml.contains("<post>jump title 2; </post>")) << xml.toStdString();
@@ -376,7 +382,7 @@ TEST_F(CreationJobTest, SeparateVideosAreJoinedIntoOneFile)
 {
     const QString output = path("joined.mp4");
     auto job = SoundtrackJob(17, output);
-    job->Pages().CustomVideoSize = QSize(160, 120);
+    job->Request().Pages().CustomVideoSize = QSize(160, 120);
     TVideoRenderer renderer(*job);
     const TCreationResult result = TCreationJob(*job, renderer).Run();
     ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
@@ -427,8 +433,8 @@ TEST_F(CreationJobTest, LoopingMusicGoesOnAfterAClipWithItsOwnSound)
         SCOPED_TRACE(t.Name);
         // a for 3 s, the clip for 2 s, c for 4 s.
         auto job = Job(t.Format, 1, t.Output, project, {song}, &soundtrackHost, {a, clip, c});
-        job->Pages().CustomVideoSize = QSize(160, 120);
-        ASSERT_TRUE(job->UseVideoSoundtrack());
+        job->Request().Pages().CustomVideoSize = QSize(160, 120);
+        ASSERT_TRUE(job->Request().UseVideoSoundtrack());
         TVideoRenderer renderer(*job);
         const TCreationResult result = TCreationJob(*job, renderer).Run();
         ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
@@ -497,10 +503,10 @@ TEST_F(CreationJobTest, AnEMailedVideoIsHandedToTheMailProgram)
         job->StartSlideshowLog();
         TVtlProject project = ShortShowProject();
         project.Title = "Summer; rm -rf ~";
-        ASSERT_TRUE(job->PrepareDialog(bjmEmailVideo, "E-mail", 1, 17, video, 1, {}, {}, nullptr,
-                                       {MakeFile("a.jpg")}, project, "Trip"));
-        job->SetSelectedSlideshowFormat(17);
-        ASSERT_EQ(job->GetOutputAction(), oaSaveVideo);
+        ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmEmailVideo, "E-mail", 1, 17, video, 1, {}, {}, {},
+                                                  {MakeFile("a.jpg")}, project, "Trip")));
+        job->Request().SetSelectedSlideshowFormat(17);
+        ASSERT_EQ(job->Request().GetOutputAction(), oaSaveVideo);
         TVideoRenderer renderer(*job);
         TCreationJob creation(*job, renderer);
         Boxes.clear();
@@ -532,9 +538,9 @@ TEST_F(CreationJobTest, AnEMailedVideoIsHandedToTheMailProgram)
     const QString video = path("fails.mp4");
     writeAll(video, "video");
     auto job = MakeJob();
-    ASSERT_TRUE(job->PrepareDialog(bjmEmailVideo, "E-mail", 1, 17, video, 1, {}, {}, nullptr,
-                                   {MakeFile("a.jpg")}, ShortShowProject(), "Trip"));
-    job->SetSelectedSlideshowFormat(17);
+    ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmEmailVideo, "E-mail", 1, 17, video, 1, {}, {}, {},
+                                              {MakeFile("a.jpg")}, ShortShowProject(), "Trip")));
+    job->Request().SetSelectedSlideshowFormat(17);
     TVideoRenderer renderer(*job);
     Boxes.clear();
     (void)TCreationJob(*job, renderer).CallCreationFinished(QString());
@@ -542,7 +548,7 @@ TEST_F(CreationJobTest, AnEMailedVideoIsHandedToTheMailProgram)
     // The box says why the mail did not go.
     EXPECT_TRUE(Boxes.first().startsWith("Error Sending Mail!"));
     EXPECT_TRUE(Boxes.first().contains("exit status 3")) << Boxes.first().toStdString();
-    EXPECT_TRUE(job->SummaryLines().join('\n').contains("exit status 3"));
+    EXPECT_TRUE(job->Log().SummaryLines().join('\n').contains("exit status 3"));
 }
 
 // The completion handler's modal results, texts and links by mode and action.
@@ -590,13 +596,13 @@ TEST_F(CreationJobTest, CompletionTextsAndModalResults)
         if (c.Mode == bjmMultishowVideo)
             job->PrepareDialog_SingleVideo(c.Mode, "Video", 1, c.Output, 1, made, "Trip");
         else
-            ASSERT_TRUE(job->PrepareDialog(c.Mode, "Project", 1, c.Format, c.Output, 1, {}, {}, nullptr,
-                                           {MakeFile("a.jpg")}, ShortShowProject(), "Trip"));
-        job->SetSelectedSlideshowFormat(c.Format);
-        job->Pages().SaveToFileEnabled = true;
-        job->Pages().SaveToFile = c.Save;
-        job->Pages().OutputFile = c.Output;
-        job->ShutdownOnCompletion = c.Shutdown;
+            ASSERT_TRUE(job->PrepareDialog(JobSetupOf(c.Mode, "Project", 1, c.Format, c.Output, 1, {}, {}, {},
+                                                      {MakeFile("a.jpg")}, ShortShowProject(), "Trip")));
+        job->Request().SetSelectedSlideshowFormat(c.Format);
+        job->Request().Pages().SaveToFileEnabled = true;
+        job->Request().Pages().SaveToFile = c.Save;
+        job->Request().Pages().OutputFile = c.Output;
+        job->State().ShutdownOnCompletion = c.Shutdown;
         TVideoRenderer renderer(*job);
         Boxes.clear();
         const TCreationResult result = TCreationJob(*job, renderer).CallCreationFinished(c.Error);
@@ -628,7 +634,7 @@ TEST_F(CreationJobTest, FramesLeftOutAreNamedOnTheCompletionPage)
     const QString c = Photo("good-c.jpg", 3);
     const QString output = path("left-out.mp4");
     auto job = Job(17, 1, output, ShortShowProject(), {}, nullptr, {a, gone, empty, junk, junkClip, c});
-    job->Pages().CustomVideoSize = QSize(160, 120);
+    job->Request().Pages().CustomVideoSize = QSize(160, 120);
     ASSERT_TRUE(QFile::remove(gone));
     TVideoRenderer renderer(*job);
     TCreationJob creation(*job, renderer);
@@ -671,13 +677,13 @@ TEST_F(CreationJobTest, CancellingStopsTheConversion)
         TPumpView pumpView;
         const QString output = path(QStringLiteral("cancel%1.mp4").arg(c.Answer));
         auto pumped = Job(17, 1, output, ShortShowProject(), {}, nullptr, {}, &pumpView);
-        pumped->Pages().CustomVideoSize = QSize(160, 120);
+        pumped->Request().Pages().CustomVideoSize = QSize(160, 120);
         TVideoRenderer renderer(*pumped);
         TCreationJob creation(*pumped, renderer);
         int pressed = -1;
         int barWhileAsked = 0;
         pumpView.OnPump = [&] {
-            if (pressed < 0 && pumped->JobState == jsConverting) {
+            if (pressed < 0 && pumped->State().JobState == jsConverting) {
                 Answers = {c.Answer};
                 OnBox = [&](const TMessageRequest &) { barWhileAsked = pumpView.BarState; };
                 pressed = mrCancel; // pressed once: the handler pumps messages itself
@@ -695,9 +701,9 @@ TEST_F(CreationJobTest, CancellingStopsTheConversion)
         // The question is the only box: a stop the user asked for is no error.
         EXPECT_EQ(Boxes, QStringList({"Are you sure you want to cancel generation of your slideshow?"}));
         const QStringList log = LogLines(*pumped);
-        EXPECT_EQ(pumped->ProcessLog().join('\n').contains("CONVERSION CANCELED!"), !c.Made);
+        EXPECT_EQ(pumped->Log().ProcessLog().join('\n').contains("CONVERSION CANCELED!"), !c.Made);
         EXPECT_EQ(log.contains("[StopConversion] Conversion cancelled: True"), !c.Made);
-        EXPECT_EQ(pumped->GetOutputChanged(), !c.Made);
+        EXPECT_EQ(pumped->Folders().GetOutputChanged(), !c.Made);
     }
 }
 
@@ -711,12 +717,12 @@ TEST_F(CreationJobTest, CancellingAuthoringBurningAndTheIdleWizard)
     frames = {Photo("a.jpg", 1)};
     tone = path("tone.wav");
     writeToneWav(tone, 2.0);
-    ASSERT_TRUE(job->PrepareDialog(bjmProject, "Burning project: x", 1, 4, QString(), 1, {}, {tone}, &records,
-                                   frames, ShortShowProject(), "Trip"));
-    job->SetSelectedSlideshowFormat(4);
-    job->SetTVFormat(1);
-    job->Pages().SaveToFileEnabled = job->Pages().SaveToFile = true;
-    job->Pages().OutputFile = path("dvd/");
+    ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, "Burning project: x", 1, 4, {}, 1, {}, {tone},
+                                              &records, frames, ShortShowProject(), "Trip")));
+    job->Request().SetSelectedSlideshowFormat(4);
+    job->Request().SetTVFormat(1);
+    job->Request().Pages().SaveToFileEnabled = job->Request().Pages().SaveToFile = true;
+    job->Request().Pages().OutputFile = path("dvd/");
     job->FormShow();
     TVideoRenderer renderer(*job);
     TSlowBurner burner;
@@ -724,7 +730,7 @@ TEST_F(CreationJobTest, CancellingAuthoringBurningAndTheIdleWizard)
 
     // Idle: the wizard closes.
     EXPECT_EQ(creation.btnCancel4Click(), mrCancel);
-    EXPECT_TRUE(job->ProcessLog().contains("Canceled dialog"));
+    EXPECT_TRUE(job->Log().ProcessLog().contains("Canceled dialog"));
 
     // dvdauthor that would run for a minute: stopped at once.
     const QString pidFile = path("dvdauthor.pid");
@@ -734,7 +740,7 @@ TEST_F(CreationJobTest, CancellingAuthoringBurningAndTheIdleWizard)
                                      pidFile + "\"\nsleep 30\ntouch \"" + finished + "\"\n");
     int pressed = -1;
     pumpView.OnPump = [&] {
-        if (pressed < 0 && job->JobState == jsAuthoring && QFile::exists(pidFile)) {
+        if (pressed < 0 && job->State().JobState == jsAuthoring && QFile::exists(pidFile)) {
             pressed = mrNone;
             pressed = creation.btnCancel4Click();
         }
@@ -751,17 +757,17 @@ TEST_F(CreationJobTest, CancellingAuthoringBurningAndTheIdleWizard)
 
     // Burning: a burn that cannot be stopped only beeps; one that can is asked to stop.
     DVDAuthorProgram.clear();
-    job->Pages().SaveToFile = false;
-    job->SetOutputChanged(true);
-    ASSERT_EQ(job->GetOutputAction(), oaBurnDVD);
+    job->Request().Pages().SaveToFile = false;
+    job->Folders().SetOutputChanged(true);
+    ASSERT_EQ(job->Request().GetOutputAction(), oaBurnDVD);
     int presses = 0;
     bool pressing = false;
     pumpView.OnPump = [&] {
-        if (job->JobState != jsBurning || presses >= 2 || pressing)
+        if (job->State().JobState != jsBurning || presses >= 2 || pressing)
             return;
         pressing = true;
         ++presses;
-        job->CanCancel = presses == 2;
+        job->State().CanCancel = presses == 2;
         if (presses == 2)
             Answers = {mrYes};
         pressed = creation.btnCancel4Click();
@@ -770,13 +776,13 @@ TEST_F(CreationJobTest, CancellingAuthoringBurningAndTheIdleWizard)
     Boxes.clear();
     result = creation.Run();
     EXPECT_EQ(pumpView.Beeps, 2); // one for "Unable to cancel...", one for the burn's end
-    EXPECT_TRUE(job->ProcessLog().join('\n').contains("Unable to cancel..."));
+    EXPECT_TRUE(job->Log().ProcessLog().join('\n').contains("Unable to cancel..."));
     EXPECT_TRUE(burner.CancelAsked);
     EXPECT_EQ(pressed, mrNone);
     EXPECT_EQ(result.CreationError, "Burning was cancelled");
-    EXPECT_TRUE(job->ProcessLog().join('\n').contains("BURNING CANCELED!"));
+    EXPECT_TRUE(job->Log().ProcessLog().join('\n').contains("BURNING CANCELED!"));
     // The DVD files made for the burn are gone.
-    EXPECT_TRUE(job->DVDFilesFolder.isEmpty());
+    EXPECT_TRUE(job->Folders().DVDFilesFolder.isEmpty());
     EXPECT_TRUE(LogLines(*job).join('\n').contains("[DeleteDVDVideoFiles] Done: "));
 }
 
@@ -799,7 +805,7 @@ TEST_F(CreationJobTest, AnExistingDVDFolderIsReplacedOnlyWhenTheUserAgrees)
     QFile::setPermissions(stub, QFile::permissions(stub) | QFileDevice::ExeOwner);
     DVDAuthorProgram = stub;
     Answers = {mrYes};
-    job->SetOutputChanged(true);
+    job->Folders().SetOutputChanged(true);
     result = TCreationJob(*job, renderer).Run();
     EXPECT_EQ(result.Processing, 2);
     EXPECT_FALSE(QFile::exists(folder + "VIDEO_TS/VTS_01_0.IFO"));
@@ -830,8 +836,8 @@ TEST_F(CreationJobTest, FailuresEndTheJobWithAnError)
 
     // Burning without a burner: the completion reports the error.
     auto burn = Job(4, 1, QString());
-    burn->Pages().SaveToFile = false;
-    ASSERT_EQ(burn->GetOutputAction(), oaBurnDVD);
+    burn->Request().Pages().SaveToFile = false;
+    ASSERT_EQ(burn->Request().GetOutputAction(), oaBurnDVD);
     TVideoRenderer burnRenderer(*burn);
     Boxes.clear();
     result = TCreationJob(*burn, burnRenderer).Run();
@@ -868,7 +874,7 @@ TEST_F(CreationJobTest, AMissingDVDAuthorAsksForAReinstall)
         qputenv("PATH", searchPath);
         EXPECT_EQ(result.Processing, 2);
         EXPECT_EQ(Boxes, QStringList{reinstall});
-        EXPECT_TRUE(job->SummaryLines().join('\n').contains("DVDAuthor Exists? False"));
+        EXPECT_TRUE(job->Log().SummaryLines().join('\n').contains("DVDAuthor Exists? False"));
     }
     DVDAuthorProgram.clear();
     EXPECT_TRUE(DVDAuthorAvailable());
@@ -883,18 +889,18 @@ TEST_F(CreationJobTest, ATestRunCutShortIsNotReused)
         SCOPED_TRACE(truncate);
         TestVideoSettings.TruncatePreview = truncate;
         auto job = Job(17, 1, path("show.mp4"));
-        job->Pages().CustomVideoSize = QSize(160, 120);
-        const float whole = job->GetTotalDisplayTime();
+        job->Request().Pages().CustomVideoSize = QSize(160, 120);
+        const float whole = job->Estimates().GetTotalDisplayTime();
         ASSERT_FLOAT_EQ(whole, 7.0f);
-        job->PreviewRun = true;
+        job->State().PreviewRun = true;
         TVideoRenderer renderer(*job);
         const TCreationResult result = TCreationJob(*job, renderer).Run();
         ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
         const TProbe probe = probeMedia(result.PreviewTarget);
         ASSERT_TRUE(probe.Ok);
         EXPECT_EQ(probe.FormatSeconds < 5.0, truncate) << probe.FormatSeconds;
-        EXPECT_EQ(job->HasValidVideoFile(), !truncate);
-        EXPECT_FLOAT_EQ(job->GetTotalDisplayTime(), whole);
+        EXPECT_EQ(job->Folders().HasValidVideoFile(), !truncate);
+        EXPECT_FLOAT_EQ(job->Estimates().GetTotalDisplayTime(), whole);
     }
 }
 

@@ -2,6 +2,8 @@
 // and the judgement of a run (a stand-in that fails after writing a VIDEO_TS.IFO).
 #include "output/DVDAuthor.h"
 #include "BurnDiskTestSupport.h"
+#include "output/BurnJobLog.h"
+#include "output/BurnRunState.h"
 #include "utility/Routine.h"
 
 #include <gtest/gtest.h>
@@ -233,14 +235,14 @@ TEST_F(DVDAuthorTest, ExitStatusAndFreshFilesDecide)
                             "/VIDEO_TS/VIDEO_TS.IFO\"; echo x > \"" + out +
                             "/VIDEO_TS/VTS_01_0.IFO\"; echo \"STAT: fixing $VIDEO_FORMAT $1 $2\"; exit 1");
     EXPECT_FALSE(CreateDVDFiles(*job, out, xml, 1));
-    EXPECT_EQ(job->JobState, jsIdle);
+    EXPECT_EQ(job->State().JobState, jsIdle);
     // The same files and exit 0: made, with VIDEO_FORMAT set and the XML as the one argument after -x.
     DVDAuthorProgram = Stub("mkdir -p \"" + out + "/VIDEO_TS\"; echo x > \"" + out +
                             "/VIDEO_TS/VIDEO_TS.IFO\"; echo x > \"" + out +
                             "/VIDEO_TS/VTS_01_0.IFO\"; echo \"STAT: fixing $VIDEO_FORMAT $1 $2\"; exit 0");
     EXPECT_TRUE(CreateDVDFiles(*job, out, xml, 0));
-    EXPECT_TRUE(job->ProcessLog().contains("Updating NTSC -x " + xml))
-        << job->ProcessLog().join('|').toStdString();
+    EXPECT_TRUE(job->Log().ProcessLog().contains("Updating NTSC -x " + xml))
+        << job->Log().ProcessLog().join('|').toStdString();
     // Exit 0 with the old files left from before: removed first, so not made.
     DVDAuthorProgram = Stub("exit 0");
     EXPECT_FALSE(CreateDVDFiles(*job, out, xml, 1));

@@ -1,6 +1,9 @@
 // The DVD file set of a folder: its subfolder names, the burning order of its files, their size,
 // deleting a generated folder again, and the file system of each output action.
 #include "BurnDiskTestSupport.h"
+#include "output/BurnJobLog.h"
+#include "output/BurnRequest.h"
+#include "output/BurnWorkFolders.h"
 #include "output/DiscFileSystem.h"
 
 #include <gtest/gtest.h>
@@ -113,7 +116,7 @@ TEST_F(DVDFileSetTest, TooFewFilesCountAsNoDVD)
     EXPECT_FALSE(GetDVDFileList(*job, path("empty"), list));
     EXPECT_TRUE(list.isEmpty());
     EXPECT_EQ(GetSizeOfDVDVideoFiles(*job, path("empty")), 0);
-    EXPECT_TRUE(job->SummaryLines().contains("DVD List Error: DVD Video folder not found!"));
+    EXPECT_TRUE(job->Log().SummaryLines().contains("DVD List Error: DVD Video folder not found!"));
 }
 
 TEST_F(DVDFileSetTest, DeletingRemovesTheDVDFilesAndTheFoldersLeftEmpty)
@@ -139,9 +142,9 @@ TEST_F(DVDFileSetTest, DeletingRemovesTheDVDFilesAndTheFoldersLeftEmpty)
         const QString folder = DVDFolder(QString::fromLatin1(c.Name), c.VideoTSFiles);
         if (c.OtherFileBeside)
             writeAll(folder + "show.vtl", "mine");
-        job->DVDFilesFolder = folder;
+        job->Folders().DVDFilesFolder = folder;
         DeleteDVDVideoFiles(*job);
-        EXPECT_TRUE(job->DVDFilesFolder.isEmpty());
+        EXPECT_TRUE(job->Folders().DVDFilesFolder.isEmpty());
         EXPECT_FALSE(QFileInfo::exists(folder + "AUDIO_TS"));
         EXPECT_FALSE(QFileInfo::exists(folder + "VIDEO_TS/VIDEO_TS.IFO"));
         EXPECT_EQ(QFileInfo::exists(folder + "VIDEO_TS"), c.VideoTSLeft);
@@ -163,10 +166,10 @@ TEST_F(DVDFileSetTest, DeletingRemovesTheDVDFilesAndTheFoldersLeftEmpty)
     DeleteDVDVideoFiles(*job);
     const QString notDVD = path("plain/");
     QDir().mkpath(notDVD);
-    job->DVDFilesFolder = notDVD;
+    job->Folders().DVDFilesFolder = notDVD;
     DeleteDVDVideoFiles(*job);
     EXPECT_TRUE(QFileInfo::exists(notDVD));
-    EXPECT_TRUE(job->DVDFilesFolder.isEmpty());
+    EXPECT_TRUE(job->Folders().DVDFilesFolder.isEmpty());
     EXPECT_TRUE(LogLines(*job).contains("[DeleteDVDVideoFiles] Done: 0"));
 }
 
@@ -192,13 +195,13 @@ TEST_F(DVDFileSetTest, FileSystemOfEachOutputAction)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Action);
         auto job = StartedJob();
-        ASSERT_TRUE(job->PrepareDialog(bjmProject, "Burning project: x", 1, c.Format, {}, 1, {}, {}, nullptr,
-                                       {MakeFile("a.jpg")}, TVtlProject(), "Trip"));
-        job->SetSelectedSlideshowFormat(c.Format);
-        job->Pages().SaveToFileEnabled = true;
-        job->Pages().SaveToFile = c.Save;
-        job->Pages().OutputFile = path("out");
-        ASSERT_EQ(job->GetOutputAction(), c.Action);
+        ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, "Burning project: x", 1, c.Format, {}, 1, {},
+                                                  {}, {}, {MakeFile("a.jpg")}, TVtlProject(), "Trip")));
+        job->Request().SetSelectedSlideshowFormat(c.Format);
+        job->Request().Pages().SaveToFileEnabled = true;
+        job->Request().Pages().SaveToFile = c.Save;
+        job->Request().Pages().OutputFile = path("out");
+        ASSERT_EQ(job->Request().GetOutputAction(), c.Action);
         TsbFileSystem fileSystem;
         fileSystem.Text = "old";
         GetFileSystem(*job, fileSystem);

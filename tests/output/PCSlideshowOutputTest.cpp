@@ -5,6 +5,10 @@
 #include "BurnDiskTestSupport.h"
 #include "MediaTestSupport.h"
 #include "model/VanteloIO.h"
+#include "output/BurnEstimates.h"
+#include "output/BurnRequest.h"
+#include "output/BurnRunState.h"
+#include "output/BurnWorkFolders.h"
 #include "output/CreationJob.h"
 #include "output/VideoRenderer.h"
 #include "platform/IniFiles.h"
@@ -112,9 +116,9 @@ protected:
     {
         auto job = std::make_unique<TBurnDiskJob>(&viewerHost, &view);
         job->StartSlideshowLog();
-        EXPECT_TRUE(job->PrepareDialog(bjmProject, QStringLiteral("Burning project: x"), 1, format, QString(),
-                                       1, chapters, music, &records, frames, project, name));
-        job->SetSelectedSlideshowFormat(format);
+        EXPECT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), 1, format,
+                                                  {}, 1, chapters, music, &records, frames, project, name)));
+        job->Request().SetSelectedSlideshowFormat(format);
         return job;
     }
 
@@ -161,17 +165,18 @@ TEST_F(PCSlideshowOutputTest, ListsEveryFileInDeliveryOrder)
                                   "Title_Initial.jpg", "Title_Trans.bmp", "Title.jpg",   "clip.mp4",
                                   "tone.wav",          "texture.jpg",     "logo.jpg",    "Autorun.inf",
                                   "VanteloViewer",     "imglib32.dll",    "Trip.vantelo"};
-    EXPECT_EQ(BareNames(job->GeneratedFiles()), expected);
+    EXPECT_EQ(BareNames(job->Folders().GeneratedFiles()), expected);
     // The first file of a name is delivered from its own place, the later one from the work folder.
-    EXPECT_EQ(job->GeneratedFiles().at(2), photo);
-    EXPECT_TRUE(job->IsJobWorkFile(job->GeneratedFiles().at(3)));
+    EXPECT_EQ(job->Folders().GeneratedFiles().at(2), photo);
+    EXPECT_TRUE(job->Folders().IsJobWorkFile(job->Folders().GeneratedFiles().at(3)));
     EXPECT_EQ(pages.Sizes, QList<QSize>{QSize(1600, 1200)});
 
     // Everything but the project file is counted.
     std::int64_t size = 0;
-    for (const QString &file : job->GeneratedFiles().mid(0, job->GeneratedFiles().size() - 1))
+    for (const QString &file :
+         job->Folders().GeneratedFiles().mid(0, job->Folders().GeneratedFiles().size() - 1))
         size += QFileInfo(file).size();
-    EXPECT_EQ(job->ExtraFilesSize, size);
+    EXPECT_EQ(job->Folders().ExtraFilesSize, size);
 
     // The project names the prepared files, the music with its silence, the chapter and the copies.
     TMemIniFile ini(output.ProjectFile());
@@ -179,7 +184,7 @@ TEST_F(PCSlideshowOutputTest, ListsEveryFileInDeliveryOrder)
     ReadEntryCounts(ini, images, music);
     EXPECT_EQ(images, 4);
     EXPECT_EQ(music, 2);
-    EXPECT_EQ(ReadImageEntry(ini, 1).FileName, job->GeneratedFiles().at(3));
+    EXPECT_EQ(ReadImageEntry(ini, 1).FileName, job->Folders().GeneratedFiles().at(3));
     EXPECT_EQ(ReadMusicEntry(ini, 1), "Silence~3");
     EXPECT_EQ(BareNames(ReadChapters(ini)), QStringList{"Photo 2.jpg"});
     const TVtlProject written = WrittenProject(output.ProjectFile());
@@ -204,7 +209,7 @@ TEST_F(PCSlideshowOutputTest, FilesOfOneNameGetNumberedNames)
     auto job = Job(5, frames);
     TPCSlideshowOutput output(*job);
     ASSERT_TRUE(output.BuildPCSlideshowFileList(PCSlideshowSettings, ViewerDefaults, QString()));
-    const QStringList names = BareNames(job->GeneratedFiles());
+    const QStringList names = BareNames(job->Folders().GeneratedFiles());
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(names.at(qsizetype(i)), cases[i].Delivered) << cases[i].File;
 
@@ -241,11 +246,11 @@ TEST_F(PCSlideshowOutputTest, SavesAnImageFolderOfNumberedPictures)
     QStringList frames = {Photo("first.jpg", 1), png, Photo("third.jpg", 3), missing, Clip("clip.mp4")};
     frames.insert(2, Photo("Holiday 002.jpg", 7)); // a picture that already has a numbered name
     auto job = Job(101, frames);
-    job->Pages().SaveToFileEnabled = true;
-    job->Pages().SaveToFile = true;
-    job->Pages().OutputFile = path("out/Holiday.jpg");
+    job->Request().Pages().SaveToFileEnabled = true;
+    job->Request().Pages().SaveToFile = true;
+    job->Request().Pages().OutputFile = path("out/Holiday.jpg");
     QDir().mkpath(path("out/Holiday")); // taken: the folder gets the next free name
-    ASSERT_EQ(job->GetOutputAction(), oaSaveImages);
+    ASSERT_EQ(job->Request().GetOutputAction(), oaSaveImages);
     QFile::remove(missing); // lost after the project was opened; the user goes on without it
     Answers = {mrYes};
 
@@ -273,11 +278,11 @@ TEST_F(PCSlideshowOutputTest, SavesAPDFWithOnePagePerPicture)
     const QString tone = path("tone.wav");
     writeToneWav(tone, 1.0);
     auto job = Job(100, frames, {tone});
-    job->Pages().SaveToFileEnabled = true;
-    job->Pages().SaveToFile = true;
-    job->Pages().OutputFile = path("Trip.pdf");
-    job->Pages().PDFPaperSize = "a4";
-    ASSERT_EQ(job->GetOutputAction(), oaSavePDF);
+    job->Request().Pages().SaveToFileEnabled = true;
+    job->Request().Pages().SaveToFile = true;
+    job->Request().Pages().OutputFile = path("Trip.pdf");
+    job->Request().Pages().PDFPaperSize = "a4";
+    ASSERT_EQ(job->Request().GetOutputAction(), oaSavePDF);
 
     TVideoRenderer renderer(*job);
     TCreationJob creation(*job, renderer);
@@ -288,7 +293,7 @@ TEST_F(PCSlideshowOutputTest, SavesAPDFWithOnePagePerPicture)
         EXPECT_EQ(result.SuccessText, "Your slideshow has been saved to: \r\n\r\n" + path("Trip.pdf"));
         EXPECT_EQ(result.Link1, path("Trip.pdf"));
         // The list is the PDF alone, and building again makes the list anew.
-        EXPECT_EQ(job->GeneratedFiles(), QStringList{path("Trip.pdf")});
+        EXPECT_EQ(job->Folders().GeneratedFiles(), QStringList{path("Trip.pdf")});
         QString info;
         ASSERT_EQ(runTool("pdfinfo", {path("Trip.pdf")}, info), 0) << info.toStdString();
         EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+3\\n"))) << info.toStdString();
@@ -331,14 +336,14 @@ TEST_F(PCSlideshowOutputTest, SaveDVDPlusPCKeepsTheFilesInTheirFolder)
 TEST_F(PCSlideshowOutputTest, SavesDVDPlusPCThroughTheJob)
 {
     auto job = Job(6, {Photo("A/one.jpg", 1), Photo("A/two.jpg", 2)});
-    job->SetTVFormat(1);
-    job->SetFrameRate();
-    job->Pages().SaveToFileEnabled = true;
-    job->Pages().SaveToFile = true;
+    job->Request().SetTVFormat(1);
+    job->Request().SetFrameRate();
+    job->Request().Pages().SaveToFileEnabled = true;
+    job->Request().Pages().SaveToFile = true;
     const QString out = path("disc/");
-    job->Pages().OutputFile = out;
-    job->CalculateTotals(-1);
-    ASSERT_EQ(job->GetOutputAction(), oaSaveDVDPC);
+    job->Request().Pages().OutputFile = out;
+    job->Estimates().CalculateTotals(-1);
+    ASSERT_EQ(job->Request().GetOutputAction(), oaSaveDVDPC);
     TVideoRenderer renderer(*job);
     TCreationJob creation(*job, renderer);
     const TCreationResult result = creation.Run();
@@ -353,10 +358,10 @@ TEST_F(PCSlideshowOutputTest, SavesDVDPlusPCThroughTheJob)
 TEST_F(PCSlideshowOutputTest, TestRunOfImagesGoesToAPreviewFolder)
 {
     auto job = Job(101, {Photo("a.jpg", 1), Photo("b.jpg", 2)});
-    job->Pages().SaveToFileEnabled = true;
-    job->Pages().SaveToFile = true;
-    job->Pages().OutputFile = path("out/Holiday.jpg");
-    job->PreviewRun = true;
+    job->Request().Pages().SaveToFileEnabled = true;
+    job->Request().Pages().SaveToFile = true;
+    job->Request().Pages().OutputFile = path("out/Holiday.jpg");
+    job->State().PreviewRun = true;
     TVideoRenderer renderer(*job);
     const TCreationResult result = TCreationJob(*job, renderer).Run();
     ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
@@ -365,7 +370,7 @@ TEST_F(PCSlideshowOutputTest, TestRunOfImagesGoesToAPreviewFolder)
     const QRegularExpressionMatch preview = QRegularExpression("Launching Preview: (.*)").match(log);
     ASSERT_TRUE(preview.hasMatch()) << log.toStdString();
     const QString folder = preview.captured(1);
-    EXPECT_TRUE(job->IsJobWorkFile(folder + "Holiday 000.jpg"));
+    EXPECT_TRUE(job->Folders().IsJobWorkFile(folder + "Holiday 000.jpg"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
               (QStringList{"Holiday 000.jpg", "Holiday 001.jpg"}));
 }
@@ -373,11 +378,11 @@ TEST_F(PCSlideshowOutputTest, TestRunOfImagesGoesToAPreviewFolder)
 TEST_F(PCSlideshowOutputTest, SavesAPCSlideshowFolderThroughTheJob)
 {
     auto job = Job(5, {Photo("A/one.jpg", 1), Photo("A/two.jpg", 2)});
-    job->Pages().SaveToFileEnabled = true;
-    job->Pages().SaveToFile = true;
-    job->Pages().OutputFile = path("show");
+    job->Request().Pages().SaveToFileEnabled = true;
+    job->Request().Pages().SaveToFile = true;
+    job->Request().Pages().OutputFile = path("show");
     PCSlideshowSettings.AutoRun = false;
-    ASSERT_EQ(job->GetOutputAction(), oaSavePC);
+    ASSERT_EQ(job->Request().GetOutputAction(), oaSavePC);
     TVideoRenderer renderer(*job);
     TCreationJob creation(*job, renderer);
     const TCreationResult result = creation.Run();
@@ -406,7 +411,7 @@ TEST_F(PCSlideshowOutputTest, MusicPlaybackOfTheWrittenProject)
         TVtlProject project = ShortShowProject();
         project.MusicPlayback = std::uint8_t(c.Playback);
         auto job = Job(5, frames, {tone}, project);
-        job->SetStretched(c.Stretched);
+        job->Request().SetStretched(c.Stretched);
         TPCSlideshowOutput output(*job);
         ASSERT_TRUE(output.BuildPCSlideshowFileList(PCSlideshowSettings, ViewerDefaults, QString()));
         EXPECT_EQ(WrittenProject(output.ProjectFile()).MusicPlayback, c.Written);
@@ -424,7 +429,7 @@ TEST_F(PCSlideshowOutputTest, SlideshowNameBecomesOneFileName)
         TPCSlideshowOutput output(*job);
         ASSERT_TRUE(output.BuildPCSlideshowFileList(PCSlideshowSettings, ViewerDefaults, QString()));
         EXPECT_EQ(QFileInfo(output.ProjectFile()).fileName(), file);
-        EXPECT_EQ(QFileInfo(output.ProjectFile()).absolutePath() + u'/', job->GetTempFolder());
+        EXPECT_EQ(QFileInfo(output.ProjectFile()).absolutePath() + u'/', job->Folders().GetTempFolder());
     }
 }
 
@@ -443,7 +448,7 @@ TEST_F(PCSlideshowOutputTest, ViewerFilesNeverIncludeAutoStartScripts)
     PCSlideshowSettings.AutoRun = false;
     TPCSlideshowOutput output(*job);
     ASSERT_TRUE(output.BuildPCSlideshowFileList(PCSlideshowSettings, ViewerDefaults, QString()));
-    EXPECT_EQ(BareNames(job->GeneratedFiles()),
+    EXPECT_EQ(BareNames(job->Folders().GeneratedFiles()),
               (QStringList{"clip.mp4", "Autorun.inf", "VanteloViewer", "imglib32.dll"}));
 }
 
@@ -479,7 +484,7 @@ TEST_F(PCSlideshowOutputTest, HostileClickMapCarriesNothingOutOfItsFolder)
     auto job = Job(5, {photo, other});
     TPCSlideshowOutput output(*job);
     ASSERT_TRUE(output.BuildPCSlideshowFileList(PCSlideshowSettings, ViewerDefaults, QString()));
-    const QStringList files = job->GeneratedFiles();
+    const QStringList files = job->Folders().GeneratedFiles();
     EXPECT_EQ(BareNames(files.mid(0, 4)), (QStringList{"deep.txt", "ok.txt", "Photo.xmp", "Photo.jpg"}));
     EXPECT_EQ(BareNames(files.mid(4, 1)), QStringList{"Other.jpg"});
     for (const QString &file : files) {
@@ -504,7 +509,7 @@ TEST_F(PCSlideshowOutputTest, ClickMapsOfOneNameAreBothDelivered)
     ASSERT_TRUE(output.GeneratePCSlideshowFileList(PCSlideshowSettings, ViewerDefaults, QString(), false,
                                                    false, out));
     EXPECT_EQ(
-        BareNames(job->GeneratedFiles().mid(0, 6)),
+        BareNames(job->Folders().GeneratedFiles().mid(0, 6)),
         (QStringList{"page.html", "Photo.xmp", "Photo.jpg", "page 2.html", "Photo 2.xmp", "Photo 2.jpg"}));
     EXPECT_EQ(readAll(out + "/page 2.html"), "page of B");
     EXPECT_TRUE(readAll(out + "/Photo 2.xmp").endsWith("; B"));
@@ -559,9 +564,9 @@ TEST_F(PCSlideshowOutputTest, ClickMapsDeliverEachLinkedFileOnce)
     auto job = Job(5, {Photo("A/First.jpg", 1), Photo("A/Second.jpg", 2)});
     TPCSlideshowOutput output(*job);
     ASSERT_TRUE(output.BuildPCSlideshowFileList(PCSlideshowSettings, ViewerDefaults, QString()));
-    EXPECT_EQ(BareNames(job->GeneratedFiles().mid(0, 6)),
+    EXPECT_EQ(BareNames(job->Folders().GeneratedFiles().mid(0, 6)),
               (QStringList{"page.html", "First.xmp", "First.jpg", "other.html", "Second.xmp", "Second.jpg"}));
-    EXPECT_EQ(job->GeneratedFiles().filter("page").size(), 1);
+    EXPECT_EQ(job->Folders().GeneratedFiles().filter("page").size(), 1);
 }
 
 } // namespace

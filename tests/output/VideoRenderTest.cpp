@@ -3,6 +3,10 @@
 #include "BurnDiskTestSupport.h"
 #include "MediaTestSupport.h"
 #include "model/MemoryData.h"
+#include "output/BurnEstimates.h"
+#include "output/BurnJobLog.h"
+#include "output/BurnRequest.h"
+#include "output/BurnRunState.h"
 #include "output/MediaFacts.h"
 #include "output/VideoRenderer.h"
 #include "platform/Mcl.h"
@@ -110,12 +114,12 @@ protected:
     {
         auto job = std::make_unique<TBurnDiskJob>(jobHost ? jobHost : &host, &view);
         job->StartSlideshowLog();
-        EXPECT_TRUE(job->PrepareDialog(bjmProject, QStringLiteral("Burning project: x"), tvFormat, format,
-                                       QString(), 1, chapters, music, &records, frames, project,
-                                       QStringLiteral("Trip")));
-        job->SetTVFormat(tvFormat);
-        job->SetFrameRate();
-        job->CalculateTotals(-1);
+        EXPECT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), tvFormat,
+                                                  format, {}, 1, chapters, music, &records, frames, project,
+                                                  QStringLiteral("Trip"))));
+        job->Request().SetTVFormat(tvFormat);
+        job->Request().SetFrameRate();
+        job->Estimates().CalculateTotals(-1);
         return job;
     }
 
@@ -198,7 +202,7 @@ TEST_F(VideoRenderTest, FrameWalkHandsOverTheItemsOfTheTable)
         project.DefaultDelay = c.Delay;
         host.Transition = c.Transition;
         auto job = Job(c.Frames, project);
-        job->Pages().OutputQuality = c.Quality;
+        job->Request().Pages().OutputQuality = c.Quality;
         TVideoRenderer renderer(*job, &pages);
         QList<double> rates;
         EXPECT_EQ(Runs(Walk(renderer, &rates)), QString::fromLatin1(c.Items));
@@ -220,7 +224,7 @@ TEST_F(VideoRenderTest, ZeroDisplayTimeIsHeldOneSecond)
     TVtlProject project = ShortShowProject();
     project.SlideshowFadeInOut = 0;
     auto job = Job({a}, project);
-    job->FrameTimes()[0] = QStringLiteral("0");
+    job->Request().FrameTimes()[0] = QStringLiteral("0");
     TVideoRenderer renderer(*job, &pages);
     QList<double> rates;
     EXPECT_EQ(Runs(Walk(renderer, &rates)), "S1");
@@ -256,18 +260,19 @@ TEST_F(VideoRenderTest, RendersAProjectToDVDAndMP4WithTheLengthItSays)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Output);
         auto job = Job(frames, project, 4, 1, {tone}, {b});
-        job->SetSelectedSlideshowFormat(c.Format);
-        job->Pages().CustomVideoSize = c.Custom;
+        job->Request().SetSelectedSlideshowFormat(c.Format);
+        job->Request().Pages().CustomVideoSize = c.Custom;
         TVideoRenderer renderer(*job, &pages);
         const QString output = path(c.Output);
-        ASSERT_TRUE(renderer.ConvertToVideoFile(output, &job->MusicFiles(), false, job->GetTotalDisplayTime(),
-                                                true, false, false, QString()))
+        ASSERT_TRUE(renderer.ConvertToVideoFile(output, &job->Request().MusicFiles(), false,
+                                                job->Estimates().GetTotalDisplayTime(), true, false, false,
+                                                QString()))
             << Boxes.join(" | ").toStdString();
         // Fade 1 + a 1 + transition 1 + pan 1 + clip 1 + page 1 + transition 1 + b 1 + fade 1.
-        EXPECT_FLOAT_EQ(job->GetTotalDisplayTime(), 9.0f);
+        EXPECT_FLOAT_EQ(job->Estimates().GetTotalDisplayTime(), 9.0f);
         const TProbe probe = probeMedia(output);
         ASSERT_TRUE(probe.Ok);
-        EXPECT_EQ(probe.FrameCount, job->GetOutputFrameCount());
+        EXPECT_EQ(probe.FrameCount, job->Estimates().GetOutputFrameCount());
         EXPECT_EQ(probe.FrameCount, 225);
         EXPECT_EQ(QSize(probe.Width, probe.Height), c.Expected);
         EXPECT_TRUE(probe.HasAudio);
@@ -302,8 +307,8 @@ TEST_F(VideoRenderTest, UnusableMusicEndsTheRunOrIsSkipped)
         // Nothing at all of the music: the run ends with the box, at once.
         auto job = Job({a}, project, 0, 1, {bad});
         TVideoRenderer renderer(*job, &pages);
-        EXPECT_FALSE(renderer.ConvertToVideoFile(path("one.mpg"), &job->MusicFiles(), false, 1.0f, true,
-                                                 false, false, QString()));
+        EXPECT_FALSE(renderer.ConvertToVideoFile(path("one.mpg"), &job->Request().MusicFiles(), false, 1.0f,
+                                                 true, false, false, QString()));
         EXPECT_TRUE(Boxes.contains(QStringLiteral(
             "The music file, bad.mp3, could not be used because it is not a compatible format.")));
     }
@@ -313,8 +318,8 @@ TEST_F(VideoRenderTest, UnusableMusicEndsTheRunOrIsSkipped)
         // video is made with the soundtrack.
         auto job = Job({clip, a}, project, 0, 1, {bad});
         TVideoRenderer renderer(*job, &pages);
-        EXPECT_TRUE(renderer.ConvertToVideoFile(path("two.mpg"), &job->MusicFiles(), true, 2.0f, true, false,
-                                                false, QString()));
+        EXPECT_TRUE(renderer.ConvertToVideoFile(path("two.mpg"), &job->Request().MusicFiles(), true, 2.0f,
+                                                true, false, false, QString()));
         EXPECT_EQ(renderer.AudioFiles(), QStringList{clip});
         EXPECT_TRUE(QFileInfo(path("two.mpg")).size() > 0);
     }
@@ -332,7 +337,7 @@ TEST_F(VideoRenderTest, AFailedConversionIsNeverAFinishedVideo)
     const QString output = path("failed.mpg");
     TVideoRenderer renderer(*job, &pages);
     EXPECT_FALSE(renderer.ConvertToVideoFile(output, nullptr, false, 2.0f, false, false, false, QString()));
-    EXPECT_FALSE(job->Cancelled);
+    EXPECT_FALSE(job->State().Cancelled);
     EXPECT_FALSE(QFileInfo::exists(output));
     EXPECT_TRUE(std::any_of(Boxes.begin(), Boxes.end(), [](const QString &box) {
         return box.startsWith(QStringLiteral("Conversion failed!"));
@@ -445,17 +450,18 @@ TEST_F(VideoRenderTest, AFrameUpdateErrorShowsOneMessageAndLogsEveryFrame)
     TFailingView failing;
     auto job = std::make_unique<TBurnDiskJob>(&host, &failing);
     job->StartSlideshowLog();
-    ASSERT_TRUE(job->PrepareDialog(bjmProject, QStringLiteral("Burning project: x"), 1, 0, QString(), 1, {},
-                                   {}, &records, {a}, project, QStringLiteral("Trip")));
-    job->SetTVFormat(1);
-    job->SetFrameRate();
+    ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), 1, 0, {}, 1,
+                                              {}, {}, &records, {a}, project, QStringLiteral("Trip"))));
+    job->Request().SetTVFormat(1);
+    job->Request().SetFrameRate();
     TVideoRenderer renderer(*job, &pages);
     EXPECT_TRUE(
         renderer.ConvertToVideoFile(path("e.mpg"), nullptr, false, 1.0f, false, false, false, QString()));
     const QString message =
         QStringLiteral("An unexpected error was encountered updating a frame: \r\n\r\ndisplay gone");
     EXPECT_EQ(Boxes.count(message), 1);
-    EXPECT_EQ(job->SummaryLines().filter(QStringLiteral("Frame Update Error: display gone")).size(), 25);
+    EXPECT_EQ(job->Log().SummaryLines().filter(QStringLiteral("Frame Update Error: display gone")).size(),
+              25);
 }
 
 // A page host that notes the threads the photo backgrounds are painted on.
@@ -509,10 +515,10 @@ TEST_F(VideoRenderTest, FramesComposedAheadOnWorkersAreThoseOfTheCallingThread)
         TVideoRenderer renderer(*job, &notes);
         renderer.SetComposeThreading(threading);
         const QString output = path(ahead ? "ahead.mpg" : "calling.mpg");
-        ASSERT_TRUE(renderer.ConvertToVideoFile(output, nullptr, false, job->GetTotalDisplayTime(), false,
-                                                false, false, QString()))
+        ASSERT_TRUE(renderer.ConvertToVideoFile(
+            output, nullptr, false, job->Estimates().GetTotalDisplayTime(), false, false, false, QString()))
             << Boxes.join(" | ").toStdString();
-        EXPECT_EQ(probeMedia(output).FrameCount, job->GetOutputFrameCount());
+        EXPECT_EQ(probeMedia(output).FrameCount, job->Estimates().GetOutputFrameCount());
         // The photos were composed on workers, or all on this thread.
         EXPECT_NE(notes.OnlyOn(std::this_thread::get_id()), ahead);
         sums << FrameSums(output);
@@ -540,10 +546,10 @@ TEST_F(VideoRenderTest, ACancelOrAFailedPhotoMidRenderStopsTheWorkersCleanly)
                 renderer.StopConversion();
         };
         const QString output = path("cancelled.mpg");
-        EXPECT_FALSE(renderer.ConvertToVideoFile(output, nullptr, false, job->GetTotalDisplayTime(), false,
-                                                 false, false, QString()));
+        EXPECT_FALSE(renderer.ConvertToVideoFile(
+            output, nullptr, false, job->Estimates().GetTotalDisplayTime(), false, false, false, QString()));
         pages.OnCaption = nullptr;
-        EXPECT_TRUE(job->Cancelled);
+        EXPECT_TRUE(job->State().Cancelled);
         EXPECT_EQ(photos, 4);
         EXPECT_FALSE(QFileInfo::exists(output));
         EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
@@ -561,12 +567,13 @@ TEST_F(VideoRenderTest, ACancelOrAFailedPhotoMidRenderStopsTheWorkersCleanly)
             TVideoRenderer renderer(*job, &pages);
             renderer.SetComposeThreading(threading);
             const QString output = path("broken.mpg");
-            const bool made = renderer.ConvertToVideoFile(output, nullptr, false, job->GetTotalDisplayTime(),
-                                                          false, false, false, QString());
+            const bool made =
+                renderer.ConvertToVideoFile(output, nullptr, false, job->Estimates().GetTotalDisplayTime(),
+                                            false, false, false, QString());
             ASSERT_EQ(Boxes.size(), 1) << Boxes.join(" | ").toStdString();
             EXPECT_TRUE(Boxes.first().startsWith(question));
             EXPECT_EQ(made, answer == mrYes);
-            EXPECT_EQ(job->Cancelled, answer == mrNo);
+            EXPECT_EQ(job->State().Cancelled, answer == mrNo);
             EXPECT_EQ(QFileInfo::exists(output), answer == mrYes);
             // Two photos with their fade-in and transition; after the broken one the other two.
             EXPECT_EQ(Runs(renderer.SourceItems()),
@@ -587,7 +594,7 @@ TEST_F(VideoRenderTest, UnknownFormatsAreRefusedAndAspectCodesFollowTheSize)
     TVtlProject project = ShortShowProject();
     for (int code : {5, 100, 101}) {
         auto job = Job({a}, project, 0, 1);
-        job->SetSelectedSlideshowFormat(code);
+        job->Request().SetSelectedSlideshowFormat(code);
         TVideoRenderer renderer(*job, &pages);
         Boxes.clear();
         EXPECT_FALSE(
@@ -595,11 +602,11 @@ TEST_F(VideoRenderTest, UnknownFormatsAreRefusedAndAspectCodesFollowTheSize)
         EXPECT_EQ(Boxes, QStringList{"Error!  Unknown Format"}) << code;
     }
     auto job = Job({a}, project, 0, 0);
-    job->SetSelectedSlideshowFormat(17);
+    job->Request().SetSelectedSlideshowFormat(17);
     TVideoRenderer renderer(*job, &pages);
     const std::pair<QSize, int> sizes[] = {{{640, 480}, 2}, {{1280, 720}, 3}, {{480, 480}, 1}};
     for (const auto &[size, aspect] : sizes) {
-        job->Pages().CustomVideoSize = size;
+        job->Request().Pages().CustomVideoSize = size;
         EXPECT_EQ(renderer.GetMPEGAspectCode(17), aspect);
     }
     EXPECT_EQ(renderer.GetMPEGAspectCode(4), 2);
@@ -622,14 +629,15 @@ TEST_F(VideoRenderTest, TheTotalsAreShownBeforeTheConversion)
         renderer.ConvertToVideoFile(path("t.mpg"), nullptr, false, 3.0f, false, false, false, QString()));
     // a 1 + transition 1 + b 1: two stills and the transition's steps in, 75 frames out, three seconds
     // of silence.
-    const QStringList shown = job->ProcessLog();
-    const QString inputFrames = QStringLiteral("Total input frames:  %1").arg(job->GetRenderFrameCount());
+    const QStringList shown = job->Log().ProcessLog();
+    const QString inputFrames =
+        QStringLiteral("Total input frames:  %1").arg(job->Estimates().GetRenderFrameCount());
     EXPECT_TRUE(shown.contains(inputFrames)) << shown.join('\n').toStdString();
     EXPECT_TRUE(shown.contains("Total output frames:  75"));
     EXPECT_TRUE(shown.contains("Total sound files: 3"));
     EXPECT_TRUE(shown.contains("Total slideshow display time:  " + FormatDuration(3)));
     EXPECT_LT(shown.indexOf(inputFrames), shown.indexOf("Slideshow generation completed"));
-    EXPECT_TRUE(job->SummaryLines().join('\n').contains("Total Slideshow Display Time (sec): 3"));
+    EXPECT_TRUE(job->Log().SummaryLines().join('\n').contains("Total Slideshow Display Time (sec): 3"));
 }
 
 TEST(VideoRenderSplit, TheSecondPartsName)
@@ -687,17 +695,19 @@ TEST_F(VideoRenderTest, ASplitOutputIsReported)
         splitting.Part = c.Written ? part : QString();
         auto job = std::make_unique<TBurnDiskJob>(&host, &splitting);
         job->StartSlideshowLog();
-        ASSERT_TRUE(job->PrepareDialog(bjmProject, QStringLiteral("Burning project: x"), 1, 0, QString(), 1,
-                                       {}, {}, &records, {a}, project, QStringLiteral("Trip")));
-        job->SetTVFormat(1);
-        job->SetFrameRate();
+        ASSERT_TRUE(
+            job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), 1, 0, {}, 1, {},
+                                          {}, &records, {a}, project, QStringLiteral("Trip"))));
+        job->Request().SetTVFormat(1);
+        job->Request().SetFrameRate();
         TVideoRenderer renderer(*job, &pages);
         Boxes.clear();
         EXPECT_TRUE(
             renderer.ConvertToVideoFile(output, nullptr, false, 1.0f, false, false, false, QString()));
         EXPECT_EQ(Boxes.contains(warning), c.Warned) << Boxes.join(" | ").toStdString();
-        EXPECT_EQ(job->SummaryLines().join('\n').contains(QStringLiteral("SPLIT WARNING: ") + part), c.Warned)
-            << job->SummaryLines().join('\n').toStdString();
+        EXPECT_EQ(job->Log().SummaryLines().join('\n').contains(QStringLiteral("SPLIT WARNING: ") + part),
+                  c.Warned)
+            << job->Log().SummaryLines().join('\n').toStdString();
         if (c.Before) {
             EXPECT_EQ(readAll(part), "old");
         }
@@ -718,13 +728,14 @@ TEST_F(VideoRenderTest, ATestRunStopsAtItsLength)
     TestVideoSettings.PreviewLength = 20;
     auto job = Job(frames, project, 0, 1);
     // 4 x 10 + 3 transitions.
-    ASSERT_FLOAT_EQ(job->GetTotalDisplayTime(), 43.0f);
-    job->PreviewRun = true;
+    ASSERT_FLOAT_EQ(job->Estimates().GetTotalDisplayTime(), 43.0f);
+    job->State().PreviewRun = true;
     ASSERT_EQ(job->GetPreviewLengthLimit(), 20);
     TVideoRenderer renderer(*job, &pages);
     const QString output = path("test.mpg");
-    ASSERT_TRUE(renderer.ConvertToVideoFile(output, &job->MusicFiles(), false, job->GetTotalDisplayTime(),
-                                            false, false, false, QString()));
+    ASSERT_TRUE(renderer.ConvertToVideoFile(output, &job->Request().MusicFiles(), false,
+                                            job->Estimates().GetTotalDisplayTime(), false, false, false,
+                                            QString()));
     EXPECT_TRUE(renderer.PreviewTruncated());
     EXPECT_EQ(renderer.Settings().PreviewLengthLimit, 20);
     // 10 + 1 + 10 + 1 pass the 20 seconds; the still then shown ends the video.
@@ -767,12 +778,12 @@ TEST_F(VideoRenderTest, EachFrameComesInWithItsOwnTransition)
     project.SlideshowFadeInOut = 0;
     TResolvingHost resolving;
     auto job = Job({a, b, c, d}, project, 4, 1, {}, {}, &resolving);
-    EXPECT_EQ(job->GetTransitionType(0), 0) << "the first frame comes in with the fade-in";
-    EXPECT_EQ(job->GetTransitionType(1), 0);
-    EXPECT_EQ(job->GetTransitionType(2), 5);
-    EXPECT_EQ(job->GetTransitionSeconds(3), 2);
+    EXPECT_EQ(job->Request().GetTransitionType(0), 0) << "the first frame comes in with the fade-in";
+    EXPECT_EQ(job->Request().GetTransitionType(1), 0);
+    EXPECT_EQ(job->Request().GetTransitionType(2), 5);
+    EXPECT_EQ(job->Request().GetTransitionSeconds(3), 2);
     // Four one-second stills, 3 seconds into c and 2 into d.
-    EXPECT_FLOAT_EQ(job->GetTotalDisplayTime(), 9.0f);
+    EXPECT_FLOAT_EQ(job->Estimates().GetTotalDisplayTime(), 9.0f);
     TVideoRenderer renderer(*job, &pages);
     EXPECT_EQ(Runs(Walk(renderer)), "S2 T75 S1 T50 S1");
 }
@@ -829,13 +840,14 @@ TEST_F(VideoRenderTest, TheJobsRendererPaintsWithTheJobsHostAndReadsTheLogoOnce)
     project.Logo.LogoSize = 100;
     TCountingRenderHostJobHost counting;
     auto job = Job({a, pan}, project, 17, 1, {}, {}, &counting);
-    job->SetSelectedSlideshowFormat(17);
-    job->Pages().CustomVideoSize = QSize(320, 240);
-    job->CalculateTotals(-1);
+    job->Request().SetSelectedSlideshowFormat(17);
+    job->Request().Pages().CustomVideoSize = QSize(320, 240);
+    job->Estimates().CalculateTotals(-1);
     TVideoRenderer renderer(*job);
     ASSERT_EQ(counting.Made.size(), 1);
-    ASSERT_TRUE(renderer.ConvertToVideoFile(path("logo.mp4"), nullptr, false, job->GetTotalDisplayTime(),
-                                            false, false, false, QString()))
+    ASSERT_TRUE(renderer.ConvertToVideoFile(path("logo.mp4"), nullptr, false,
+                                            job->Estimates().GetTotalDisplayTime(), false, false, false,
+                                            QString()))
         << Boxes.join(" | ").toStdString();
     EXPECT_EQ(counting.Made.first()->LogoLoads(), 1);
     EXPECT_GT(renderer.EncodedFrameCount(), 50);

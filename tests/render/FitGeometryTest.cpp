@@ -125,18 +125,20 @@ TEST(FitGeometry, WorkedCases)
     };
     for (const FitCase &c : cases) {
         SCOPED_TRACE(c.what);
+        const TFitOptions options{c.enlarge, c.shrink, c.centreH, c.centreV, c.crop, c.fill};
         TRect out;
-        GetFitRect(c.w, c.h, c.boxW, c.boxH, c.boxLeft, c.boxTop, c.enlarge, c.shrink, c.centreH, c.centreV,
-                   c.crop, c.fill, out);
+        GetFitRect(c.w, c.h, QSize(c.boxW, c.boxH), QPoint(c.boxLeft, c.boxTop), options, out);
         EXPECT_EQ(out, c.expected);
         TRect inRect;
         GetFitRectInRect(c.w, c.h, TRect{c.boxLeft, c.boxTop, c.boxLeft + c.boxW, c.boxTop + c.boxH}, inRect,
-                         c.enlarge, c.shrink, c.centreH, c.centreV, c.crop, c.fill);
+                         options);
         EXPECT_EQ(inRect, c.expected);
     }
     // A zero picture in a box that does not start at 0 gives negative width and height.
+    TFitOptions uncentred;
+    uncentred.CentreH = uncentred.CentreV = false;
     TRect out;
-    GetFitRect(0, 10, 100, 100, 30, 40, true, true, false, false, 0, false, out);
+    GetFitRect(0, 10, QSize(100, 100), QPoint(30, 40), uncentred, out);
     EXPECT_EQ(out.Width(), -30);
     EXPECT_EQ(out.Height(), -40);
 }
@@ -144,20 +146,25 @@ TEST(FitGeometry, WorkedCases)
 TEST(FitGeometry, CropPercentStaysBelowTheWholePicture)
 {
     // 100 and more count as 99: the picture stays finite and within the other side of the box.
+    const auto fitWithCrop = [](int crop, TRect &out) {
+        TFitOptions options;
+        options.CropPercent = crop;
+        GetFitRect(1600, 1200, QSize(720, 576), QPoint(0, 0), options, out);
+    };
     TRect at99;
-    GetFitRect(1600, 1200, 720, 576, 0, 0, true, true, true, true, 99, false, at99);
+    fitWithCrop(99, at99);
     for (int crop : {100, 150, 1000}) {
         SCOPED_TRACE(crop);
         TRect out;
-        GetFitRect(1600, 1200, 720, 576, 0, 0, true, true, true, true, crop, false, out);
+        fitWithCrop(crop, out);
         EXPECT_EQ(out, at99);
         EXPECT_EQ(out.Height(), 576);
         EXPECT_EQ(out.Width(), 768);
     }
     // A negative percentage is no crop.
     TRect none, negative;
-    GetFitRect(1600, 1200, 720, 576, 0, 0, true, true, true, true, 0, false, none);
-    GetFitRect(1600, 1200, 720, 576, 0, 0, true, true, true, true, -5, false, negative);
+    fitWithCrop(0, none);
+    fitWithCrop(-5, negative);
     EXPECT_EQ(negative, none);
 }
 

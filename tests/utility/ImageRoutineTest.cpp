@@ -88,7 +88,8 @@ TEST_F(QImageRoutineTest, OtherFormatsLoadWholeAndTinyPicturesDoNotCount)
 TEST_F(QImageRoutineTest, ThumbnailsAreFittedFramedAndShadowed)
 {
     QImage bitmap = Picture(400, 200);
-    DecorateThumbnail(bitmap, 100, 100, clWhite, clBlack, 4, 0, true, clBlue, true, 1, false);
+    DecorateThumbnail(bitmap,
+                      TThumbnailStyle{100, 100, clWhite, clBlack, 4, 0, true, clBlue, true, 1, false, true});
     // Fitted into 96 x 96, then grown by the 4-pixel shadow.
     EXPECT_EQ(bitmap.size(), QSize(100, 52));
     EXPECT_EQ(bitmap.pixel(0, 0), qRgb(0, 0, 255));      // frame line
@@ -98,14 +99,17 @@ TEST_F(QImageRoutineTest, ThumbnailsAreFittedFramedAndShadowed)
 
     // A small picture is not enlarged unless asked.
     QImage small = Picture(40, 20);
-    DecorateThumbnail(small, 100, 100, clWhite, clBlack, 0, 0, false, clBlue, false, 2, false);
+    DecorateThumbnail(
+        small, TThumbnailStyle{100, 100, clWhite, clBlack, 0, 0, false, clBlue, false, 2, false, true});
     EXPECT_EQ(small.size(), QSize(40, 20));
-    DecorateThumbnail(small, 100, 100, clWhite, clBlack, 0, 0, false, clBlue, false, 2, true);
+    DecorateThumbnail(small,
+                      TThumbnailStyle{100, 100, clWhite, clBlack, 0, 0, false, clBlue, false, 2, true, true});
     EXPECT_EQ(small.size(), QSize(100, 50));
 
     // A soft shadow takes its margin out of the box.
     QImage soft = Picture(400, 400);
-    DecorateThumbnail(soft, 120, 120, clWhite, clBlack, 4, 3, true, clBlue, false, 0, false);
+    DecorateThumbnail(soft,
+                      TThumbnailStyle{120, 120, clWhite, clBlack, 4, 3, true, clBlue, false, 0, false, true});
     EXPECT_EQ(soft.size(), QSize(120, 120));
     EXPECT_EQ(soft.pixel(0, 0), qRgb(255, 255, 255));
 
@@ -113,17 +117,18 @@ TEST_F(QImageRoutineTest, ThumbnailsAreFittedFramedAndShadowed)
     for (const int radius : {0, 6}) {
         SCOPED_TRACE(radius);
         QImage tight = Picture(400, 400);
-        DecorateThumbnail(tight, 10, 10, clWhite, clBlack, 12, radius, true, clBlue, false, 0, false);
+        DecorateThumbnail(tight, TThumbnailStyle{10, 10, clWhite, clBlack, 12, radius, true, clBlue, false, 0,
+                                                 false, true});
         EXPECT_EQ(tight.size(), QSize(10, 10));
     }
 
-    ASSERT_TRUE(CreateThumbnailFile(Write("big.jpg", Picture(800, 600)), path("thumb.png"), 160, 120, clWhite,
-                                    clGray, 3, 0, true, clBlack, true, false, 1, false, 90));
+    // Fitted into 160 x 120 less the shadow, framed, not turned.
+    const TThumbnailStyle framed{160, 120, clWhite, clGray, 3, 0, true, clBlack, true, 1, false, false};
+    ASSERT_TRUE(CreateThumbnailFile(Write("big.jpg", Picture(800, 600)), path("thumb.png"), framed, 90));
     QImage thumb;
     ASSERT_TRUE(LoadBitmapFromFile(thumb, path("thumb.png")));
     EXPECT_EQ(thumb.size(), QSize(156 + 3, 117 + 3));
-    EXPECT_FALSE(CreateThumbnailFile(path("none.jpg"), path("t2.png"), 160, 120, clWhite, clGray, 3, 0, true,
-                                     clBlack, true, false, 1, false, 90));
+    EXPECT_FALSE(CreateThumbnailFile(path("none.jpg"), path("t2.png"), framed, 90));
 }
 
 TEST_F(QImageRoutineTest, PdfSkipsFilesOfUnknownFormat)

@@ -13,6 +13,7 @@
 #include "editor/widgets/MainActions.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/ProjectTypes.h"
+#include "output/BurnRequest.h"
 #include "output/BurnWizardPages.h"
 #include "platform/Dialogs.h"
 #include "render/IEFunctions.h"
@@ -40,9 +41,18 @@ public:
     bool PrepareDialog(const TBurnWizardSetup &setup) override
     {
         // No TV format or output format of the caller's: the wizard takes its defaults.
-        return FDialog->Job().PrepareDialog(setup.Mode, setup.Caption, 0, -1, QString(), setup.Quality,
-                                            setup.Chapters, setup.Music, setup.FrameRecords, setup.Frames,
-                                            setup.Project, setup.SlideshowName);
+        return FDialog->Job().PrepareDialog({.Mode = setup.Mode,
+                                             .Purpose = setup.Caption,
+                                             .TVFormat = 0,
+                                             .FormatCode = -1,
+                                             .OutputPath = {},
+                                             .Quality = setup.Quality,
+                                             .Chapters = setup.Chapters,
+                                             .Music = setup.Music,
+                                             .FrameRecords = setup.FrameRecords,
+                                             .Frames = setup.Frames,
+                                             .Project = setup.Project,
+                                             .SlideshowName = setup.SlideshowName});
     }
     void PrepareDialog_SingleVideo(const TBurnWizardSetup &setup) override
     {

@@ -271,9 +271,12 @@ bool TIEPrinting::PrintBitmap(const QImage &bitmap, int hMarginPercent, int vMar
             d = std::min(d, H / 2);
         }
         const int boxTop = t + titleBand;
+        TFitOptions options;
+        options.CentreH = centreH;
+        options.CentreV = centreV;
         TRect fit;
-        GetFitRect(bitmap.width(), bitmap.height(), W - 2 * m, H - d - t - boxTop, m, boxTop, true, true,
-                   centreH, centreV, 0, false, fit);
+        GetFitRect(bitmap.width(), bitmap.height(), QSize(W - 2 * m, H - d - t - boxTop), QPoint(m, boxTop),
+                   options, fit);
         const QRect pic(QPoint(fit.Left, fit.Top), QSize(fit.Width(), fit.Height()));
         PrintBitmapToDC(painter, QSize(W, H), pic, bitmap);
         if (titleBand > 0)

@@ -1,0 +1,364 @@
+#include "output/BurnEstimates.h"
+
+#include "model/Globals.h"
+#include "output/BurnJobLog.h"
+#include "output/BurnJobView.h"
+#include "output/BurnRequest.h"
+#include "output/BurnRunState.h"
+#include "output/BurnWizardHost.h"
+#include "output/BurnWorkFolders.h"
+#include "output/MediaFacts.h"
+#include "output/OutputFormats.h"
+#include "output/SilenceFiles.h"
+#include "platform/Dialogs.h"
+#include "utility/FileRoutine.h"
+#include "utility/Rounding.h"
+#include "utility/Routine.h"
+
+#include <QStorageInfo>
+#include <algorithm>
+
+namespace vtl {
+
+namespace {
+
+// Kilobytes above which an estimate no longer fits a disc.
+constexpr std::int64_t MaxVCDSizeKB = 665600;
+constexpr std::int64_t MaxDVDSizeKB = 4590593;
+
+} // namespace
+
+TBurnEstimates::TBurnEstimates(TBurnWizardHost &host, TBurnJobView &view, TBurnRequest &request,
+                               TBurnJobLog &log, TBurnWorkFolders &folders, TBurnRunState &state)
+    : FHost(host)
+    , FView(view)
+    , FRequest(request)
+    , FLog(log)
+    , FFolders(folders)
+    , FState(state)
+{}
+
+// ---- Disk space ----
+
+bool TBurnEstimates::FailSpaceCheck(const QString &routine, const QString &message)
+{
+    FLog.AddToLog(routine, QStringLiteral("Error: ") + message, true);
+    FState.CreationError = message;
+    MessageDlg(message, TMsgDlgType::mtError, mbOK);
+    return false;
+}
+
+QString TBurnEstimates::DriveName(const QString &folder) const
+{
+    const QStorageInfo volume(folder);
+    return volume.isValid() ? volume.rootPath() : folder;
+}
+
+bool TBurnEstimates::CheckSpaceOnDisk(std::int64_t freeBytes, std::int64_t neededBytes)
+{
+    const QString routine = QStringLiteral("CheckSpaceOnDisk");
+    if (freeBytes < 0)
+        return FailSpaceCheck(routine,
+                              QStringLiteral("The free space of the inserted disk could not be read."));
+    FLog.AddToLog(routine,
+                  QStringLiteral("Space on Disk: %1MB (%2)").arg(freeBytes / 1048576).arg(freeBytes));
+    FLog.AddToLog(routine, QStringLiteral("Space Required: %1MB").arg(neededBytes / 1048576));
+    if (freeBytes >= neededBytes)
+        return true;
+    QString text =
+        freeBytes > 0
+            ? QStringLiteral("The size of your slideshow will be %1 MB, however the inserted disk appears "
+                             "to have only %2 MB free space.")
+                  .arg(neededBytes / 1048576)
+                  .arg(freeBytes / 1048576)
+            : QStringLiteral("The size of your slideshow will be %1 MB, however the inserted disk does not "
+                             "appear to contain any free space.")
+                  .arg(neededBytes / 1048576);
+    text += QStringLiteral("\n\nAre you sure you want to continue?");
+    if (MessageDlg(text, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes) {
+        FLog.AddToLog(routine, QStringLiteral("Aborted due to excess size"), true);
+        return false;
+    }
+    FLog.AddToLog(routine, QStringLiteral("Warning: Continue with burn despite limited disk space"), true);
+    return true;
+}
+
+void TBurnEstimates::AddDiskSpaceCheck2Log()
+{
+    const QString folder = FFolders.GetTempFolder();
+    if (folder.isEmpty())
+        return;
+    const std::int64_t free = FHost.GetDriveFreeSpace(folder);
+    FLog.AddToLog(QStringLiteral("AddDiskSpaceCheck2Log"),
+                  QStringLiteral("Disk Space Available: %1MB").arg(free < 0 ? free : free / 1048576));
+}
+
+bool TBurnEstimates::AddDiskSpaceCheckToLog(int neededMB)
+{
+    const QString routine = QStringLiteral("AddDiskSpaceCheckToLog");
+    const QString folder = FFolders.GetTempFolder();
+    if (folder.isEmpty())
+        return true;
+    try {
+        const std::int64_t free = FHost.GetDriveFreeSpace(folder);
+        if (free < 0)
+            return FailSpaceCheck(
+                routine,
+                QStringLiteral("The free space of the %1 drive could not be read.").arg(DriveName(folder)));
+        const std::int64_t freeMB = free / 1048576;
+        FLog.AddToLog(QStringLiteral("AddDiskSpaceCheck2Log"),
+                      QStringLiteral("Disk Space Available: %1MB").arg(freeMB));
+        FLog.AddToLog(routine, QStringLiteral("Disk Space Required: %1 MB").arg(neededMB));
+        if (neededMB >= freeMB) {
+            const QString text =
+                QStringLiteral("It is estimated that at least %1 MB may be required for this "
+                               "operation, but you only have %2 MB free on your %3 drive.  Are you "
+                               "sure you want to continue?")
+                    .arg(neededMB)
+                    .arg(freeMB)
+                    .arg(DriveName(folder).toUpper());
+            if (MessageDlg(text, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes) {
+                FLog.AddToLog(routine, QStringLiteral("Cancelled: True"), true);
+                return false;
+            }
+        }
+        return true;
+    } catch (const std::exception &e) {
+        return FailSpaceCheck(routine, QString::fromUtf8(e.what()));
+    }
+}
+
+bool TBurnEstimates::CheckMinimumDiskSpace()
+{
+    const QString routine = QStringLiteral("CheckMinimumDiskSpace");
+    if (FState.LowSpaceWarned || MinimumDiskSpaceWarning == 0)
+        return true;
+    const QString folder = FFolders.GetTempFolder();
+    if (folder.isEmpty())
+        return true;
+    try {
+        const std::int64_t free = FHost.GetDriveFreeSpace(folder);
+        const QString drive = DriveName(folder);
+        if (free < 0)
+            return FailSpaceCheck(
+                routine, QStringLiteral("The free space of the %1 drive could not be read.").arg(drive));
+        const std::int64_t freeMB = free / 1048576;
+        FLog.LogDetail(routine, drive + QStringLiteral(" Space: %1").arg(freeMB));
+        if (MinimumDiskSpaceWarning >= freeMB) {
+            FState.LowSpaceWarned = true;
+            FLog.AddToLog(
+                routine,
+                QStringLiteral("Space Warning: Only %1 MB remaining on %2 drive").arg(freeMB).arg(drive),
+                true);
+            const QString text =
+                QStringLiteral("You have less than %1 MB remaining on %2 drive.  You should free some "
+                               "disk space before creating your slideshow.\n\nAre you sure you "
+                               "want to continue?")
+                    .arg(freeMB)
+                    .arg(drive);
+            if (MessageDlg(text, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes) {
+                FLog.AddToLog(QStringLiteral("AddDiskSpaceCheckToLog"), QStringLiteral("Cancelled: True"),
+                              true);
+                return false;
+            }
+        }
+        return true;
+    } catch (const std::exception &e) {
+        return FailSpaceCheck(routine, QString::fromUtf8(e.what()));
+    }
+}
+
+int TBurnEstimates::GetMaxProjectSpaceRequired()
+{
+    const int format = FRequest.GetSelectedSlideshowFormat();
+    const std::int64_t output = IsFileOutputFormat(format) ? 0 : EstimateOutputSizeKB();
+    std::int64_t total = output + FExtraSpaceKB;
+    const int action = FRequest.GetOutputAction();
+    if (action >= oaBurnDVD && action <= oaSaveDVDPC)
+        total += output;
+    const int result = static_cast<int>(Round(double(total) / 1024.0));
+    FLog.AddToLog(QStringLiteral("GetMaxProjectSpaceRequired"),
+                  QStringLiteral("Estimated total project space required: ") + IntToStrThousands(result) +
+                      QStringLiteral(" MB"));
+    return result;
+}
+
+// ---- Estimates ----
+
+int TBurnEstimates::FramesOfSeconds(double seconds) const
+{
+    return static_cast<int>(Round(seconds * FRequest.GetFrameRate()));
+}
+
+int TBurnEstimates::VideoOutputFrames(float seconds, int frames) const
+{
+    // A video lasts as long in the output as in its file, whatever rate it was made at.
+    return seconds > 0 ? FramesOfSeconds(seconds) : std::max(0, frames);
+}
+
+int TBurnEstimates::RenderedFramesOfSeconds(double seconds) const
+{
+    // The lower quality renders every other frame of an effect.
+    const int frames = FramesOfSeconds(seconds);
+    return FRequest.Pages().OutputQuality == 0 ? static_cast<int>(Round(frames / 2.0)) : frames;
+}
+
+int TBurnEstimates::GetMotionFrames(int index)
+{
+    return RenderedFramesOfSeconds(FRequest.ImageTime(index));
+}
+
+int TBurnEstimates::GetTransitionFrames(int index)
+{
+    return RenderedFramesOfSeconds(FRequest.GetTransitionSeconds(index));
+}
+
+int TBurnEstimates::GetFadeFrames()
+{
+    return RenderedFramesOfSeconds(FRequest.GetProject().FadeInOutDuration);
+}
+
+void TBurnEstimates::AddFade(int extraPerStill, bool countsExtra)
+{
+    const int duration = FRequest.GetProject().FadeInOutDuration;
+    FTotalDisplayTime += duration;
+    FRenderFrameCount += GetFadeFrames();
+    FOutputFrameCount += FramesOfSeconds(duration);
+    if (countsExtra)
+        FExtraSpaceKB += extraPerStill * duration * 28;
+}
+
+void TBurnEstimates::CalculateTotals(int limit)
+{
+    const int format = FRequest.GetSelectedSlideshowFormat();
+    const int perStill = IsFileOutputFormat(format) || IsDVDPCFormat(format) ? 500 : 0;
+    const bool fileOutput = IsFileOutputFormat(format);
+    FExtraSpaceKB = 0;
+    FTotalDisplayTime = 0;
+    FRenderFrameCount = 0;
+    FOutputFrameCount = 0;
+
+    if (FRequest.GetMode() == bjmSingleVideo || FRequest.GetMode() == bjmMultishowVideo) {
+        if (!FRequest.MusicFiles().isEmpty()) {
+            const QString video = FRequest.MusicFiles().first();
+            const float length = GetMediaVideoLength(video, true);
+            const int frames = GetMediaVideoFrameCount(video, true);
+            FTotalDisplayTime = std::max(0.0f, length);
+            FRenderFrameCount = std::max(0, frames);
+            FOutputFrameCount = VideoOutputFrames(length, frames);
+        }
+    } else {
+        const int count = static_cast<int>(FRequest.FrameFiles().size());
+        const int fade = FRequest.GetProject().SlideshowFadeInOut;
+        if ((fade == 1 || fade == 3) && count > 0 && FRequest.GetFrameKind(0) != 1)
+            AddFade(perStill, !fileOutput);
+        bool limited = false;
+        for (int i = 0; i < count; ++i) {
+            const int kind = FRequest.GetFrameKind(i);
+            // The transition into the frame (none into or after a video, none into the first).
+            if (FRequest.GetTransitionType(i) != 0) {
+                const int seconds = FRequest.GetTransitionSeconds(i);
+                FTotalDisplayTime += seconds;
+                FRenderFrameCount += GetTransitionFrames(i);
+                FOutputFrameCount += FramesOfSeconds(seconds);
+                if (!fileOutput)
+                    FExtraSpaceKB += perStill * seconds * 28;
+            }
+            if (kind == 1) {
+                const QString video = FRequest.FrameFiles().at(i);
+                const float length = GetMediaVideoLength(video, true);
+                const int frames = std::max(0, GetMediaVideoFrameCount(video, true));
+                FTotalDisplayTime += std::max(0.0f, length);
+                FRenderFrameCount += frames;
+                FOutputFrameCount += VideoOutputFrames(length, frames);
+            } else {
+                const int t = FRequest.ImageTime(i);
+                if (t > 36000)
+                    throw EError(QStringLiteral("Unexpected Image Display Time: %1").arg(t));
+                FTotalDisplayTime += t;
+                TCurrentMotionEffectRecord motion;
+                FRequest.GetFrameMotion(i, motion);
+                FRenderFrameCount += motion.Kind != 0 ? GetMotionFrames(i) : 1;
+                FOutputFrameCount += FramesOfSeconds(t);
+                if (IsDVDPCFormat(format) || format == sfPC)
+                    FExtraSpaceKB += perStill;
+                else if ((format == sfPDF || format == sfImages) &&
+                         (FRequest.Pages().ShrinkLargeImages || kind == 3))
+                    FExtraSpaceKB += perStill;
+            }
+            if (limit > 0 && FTotalDisplayTime >= limit) {
+                limited = true;
+                break;
+            }
+        }
+        if (!limited && (fade == 2 || fade == 3) && count > 0 && FRequest.GetFrameKind(count - 1) != 1)
+            AddFade(perStill, !fileOutput);
+    }
+    if (FRequest.GetProject().SlideshowFadeInOut != 0 && !fileOutput)
+        FExtraSpaceKB += perStill;
+    ShowLengthAndSize();
+}
+
+void TBurnEstimates::ShowLengthAndSize()
+{
+    const int format = FRequest.GetSelectedSlideshowFormat();
+    const std::int64_t size = EstimateOutputSizeKB();
+    const bool tooLarge =
+        (size > MaxVCDSizeKB && format >= sfVCD && format <= sfXSVCD) || size >= MaxDVDSizeKB;
+    FView.ShowLengthAndSize(QStringLiteral("Display Time: ") + FormatDuration(Round(FTotalDisplayTime), true),
+                            QStringLiteral("Estimated Total Size: %1").arg(FormatOutputSize(size)), tooLarge);
+}
+
+std::int64_t TBurnEstimates::EstimateOutputSizeKB()
+{
+    const int format = FRequest.GetSelectedSlideshowFormat();
+    if (format == sfPC)
+        return EstimatePCSlideshowSizeKB(PCSlideshowSettings.ShrinkLargeImages);
+    if (IsDVDPCFormat(format))
+        return EstimateVideoSize(4, FTotalDisplayTime) +
+               EstimatePCSlideshowSizeKB(PCSlideshowSettings.ShrinkLargeImages);
+    if (format == sfPDF || format == sfImages)
+        return EstimateFramesSizeKB(FRequest.Pages().ShrinkLargeImages);
+    return EstimateVideoSize(format, FTotalDisplayTime);
+}
+
+QString TBurnEstimates::FormatOutputSize(std::int64_t kilobytes) const
+{
+    const int format = FRequest.GetSelectedSlideshowFormat();
+    const QString megabytes = MegabytesToText(static_cast<int>(Round(double(kilobytes) / 1024.0)));
+    if (format >= sfMPEG1 && format <= sfMPEG4)
+        return QStringLiteral("Up to %1 MB").arg(megabytes);
+    if (format >= sfAVICinepak && format <= sfAVIUncompressed)
+        return QStringLiteral("Approx. %1 MB").arg(megabytes);
+    return QStringLiteral("%1 MB").arg(megabytes);
+}
+
+std::int64_t TBurnEstimates::EstimatePCSlideshowSizeKB(bool shrink)
+{
+    std::int64_t total = EstimateFramesSizeKB(shrink);
+    try {
+        for (const QString &track : std::as_const(FRequest.MusicFiles()))
+            if (!IsSilenceFileName(track))
+                total += GetFileSizeKB(track);
+        total += GetFileSizeKB(FHost.GetViewerExePath());
+        total += GetFileSizeKB(FHost.GetViewerImageLibPath());
+    } catch (...) {
+        // the sum so far
+    }
+    return total;
+}
+
+std::int64_t TBurnEstimates::EstimateFramesSizeKB(bool shrink)
+{
+    std::int64_t total = 0;
+    try {
+        for (int i = 0; i < FRequest.FrameFiles().size(); ++i)
+            total +=
+                shrink || FRequest.GetFrameKind(i) == 3 ? 500 : GetFileSizeKB(FRequest.FrameFiles().at(i));
+    } catch (...) {
+        // the sum so far
+    }
+    return total;
+}
+
+} // namespace vtl

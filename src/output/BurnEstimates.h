@@ -1,0 +1,76 @@
+// The burn wizard job's estimates: the slideshow's length, its rendered and output frames, the size
+// of the output and the extra work space, and the disk space checks made before a job runs.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace vtl {
+
+class TBurnJobLog;
+class TBurnJobView;
+class TBurnRequest;
+class TBurnWizardHost;
+class TBurnWorkFolders;
+struct TBurnRunState;
+
+class TBurnEstimates
+{
+public:
+    // Nothing is owned.
+    TBurnEstimates(TBurnWizardHost &host, TBurnJobView &view, TBurnRequest &request, TBurnJobLog &log,
+                   TBurnWorkFolders &folders, TBurnRunState &state);
+
+    // ---- Disk space ----
+
+    [[nodiscard]] bool CheckSpaceOnDisk(std::int64_t freeBytes, std::int64_t neededBytes);
+    void AddDiskSpaceCheck2Log();
+    [[nodiscard]] bool AddDiskSpaceCheckToLog(int neededMB);
+    [[nodiscard]] bool CheckMinimumDiskSpace();
+    int GetMaxProjectSpaceRequired();
+
+    // ---- Length and size ----
+
+    // Fills the length and frame estimates (limit in seconds, -1 none) and shows them.
+    void CalculateTotals(int limit);
+    void ShowLengthAndSize();
+    std::int64_t EstimateOutputSizeKB();
+    QString FormatOutputSize(std::int64_t kilobytes) const;
+    std::int64_t EstimatePCSlideshowSizeKB(bool shrink);
+    std::int64_t EstimateFramesSizeKB(bool shrink);
+    int GetMotionFrames(int index);
+    int GetTransitionFrames(int index);
+    int GetFadeFrames();
+    float GetTotalDisplayTime() const { return FTotalDisplayTime; }
+    void SetTotalDisplayTime(float seconds) { FTotalDisplayTime = seconds; }
+    // The length before the slideshow was stretched to its music.
+    float GetUnstretchedDisplayTime() const { return FUnstretchedDisplayTime; }
+    void KeepUnstretchedDisplayTime() { FUnstretchedDisplayTime = FTotalDisplayTime; }
+    int GetRenderFrameCount() const { return FRenderFrameCount; }
+    int GetOutputFrameCount() const { return FOutputFrameCount; }
+    int GetExtraSpaceKB() const { return FExtraSpaceKB; }
+
+private:
+    int FramesOfSeconds(double seconds) const;
+    int RenderedFramesOfSeconds(double seconds) const;
+    // Output frames of a video of the given length and frame count.
+    int VideoOutputFrames(float seconds, int frames) const;
+    void AddFade(int extraPerStill, bool countsExtra);
+    bool FailSpaceCheck(const QString &routine, const QString &message);
+    QString DriveName(const QString &folder) const;
+
+    TBurnWizardHost &FHost;
+    TBurnJobView &FView;
+    TBurnRequest &FRequest;
+    TBurnJobLog &FLog;
+    TBurnWorkFolders &FFolders;
+    TBurnRunState &FState;
+
+    float FTotalDisplayTime = 0;
+    float FUnstretchedDisplayTime = 0;
+    int FRenderFrameCount = 0;
+    int FOutputFrameCount = 0;
+    int FExtraSpaceKB = 0;
+};
+
+} // namespace vtl

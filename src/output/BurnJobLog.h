@@ -1,0 +1,91 @@
+// The burn wizard job's log and progress: the slideshow log file with its folded repeats and burn
+// summary, the process log of the generation page, and the task and total progress bars.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace vtl {
+
+class TBurnJobView;
+class TBurnWizardHost;
+class TQLogFile;
+
+class TBurnJobLog
+{
+public:
+    // Host and view are not owned. burnsDisc tells whether the run ends with a burn, its fourth task
+    // (a preview or a save has three).
+    TBurnJobLog(TBurnWizardHost &host, TBurnJobView &view, std::function<bool()> burnsDisc);
+    ~TBurnJobLog();
+    TBurnJobLog(const TBurnJobLog &) = delete;
+    TBurnJobLog &operator=(const TBurnJobLog &) = delete;
+
+    // ---- Job log ----
+
+    // Opens the log file (the previous one moved aside) while creation logging is on, hooks the image
+    // errors into it and starts the clock of its lines.
+    void Start();
+    bool LogStarted() const { return FLogStarted; }
+    // "[" routine "] " message, repeats folded; a summary message is also kept for the summary.
+    void AddToLog(const QString &routine, const QString &message, bool summary = false);
+    // Only while advanced debug logging is on.
+    void LogDetail(const QString &routine, const QString &message);
+    void WriteSlideshowLogLine(const QString &line);
+    void LogOut(const QString &message, bool alsoLog, bool pump);
+    void IEFuncLogError(const QString &message);
+    void WriteBurnSummary();
+    // Closes the log file and unhooks the image errors.
+    void Close();
+    const QStringList &SummaryLines() const { return FSummaryLines; }
+    const QStringList &ProcessLog() const { return FProcessLog; }
+    void ClearProcessLog();
+    // Lets the window handle what is pending (a "Cancel" among it).
+    void ProcessMessages();
+    void Beep();
+    static QString DescribeFileVersion(const QString &file);
+    TQLogFile &SlideshowLog() { return *FSlideshowLog; }
+
+    // ---- Progress ----
+
+    void UpdateProgress(const QString &caption, const QString &titleText, int offset, int share,
+                        std::int64_t position, std::int64_t maximum);
+    void ResetProgress(const QString &caption);
+    void SetSubTask(const QString &caption, int index, int count);
+    void UpdateSubTaskProgress(std::int64_t position, std::int64_t maximum);
+    QString FormatTaskNumber(int task) const;
+    void SetProgressBarState(int state);
+    // One tick of the DVD files status display.
+    void ShowBuildDVDStatus();
+    void EnableBufferDisplay(bool on);
+    void SetExtraBurnDetails(bool on);
+    bool GetExtraBurnDetails() const { return FExtraBurnDetails; }
+    void ShowCloseButton(bool close);
+    int GetTotalProgressPosition() const { return FTotalPosition; }
+    int GetTotalProgressMaximum() const { return FTotalMaximum; }
+
+private:
+    TBurnWizardHost &FHost;
+    TBurnJobView &FView;
+    std::function<bool()> FBurnsDisc;
+
+    std::unique_ptr<TQLogFile> FSlideshowLog;
+    bool FLogStarted = false;
+    QString FLastLogLine;
+    int FLogRepeatCount = 0;
+    QStringList FSummaryLines;
+    QStringList FProcessLog;
+    qint64 FLogStartTick = 0;
+    qint64 FLastMessagePump = 0;
+    QString FSubTaskCaption;
+    int FSubTaskIndex = 0;
+    int FSubTaskCount = 0;
+    bool FExtraBurnDetails = false;
+    int FTotalPosition = 0;
+    int FTotalMaximum = 100;
+};
+
+} // namespace vtl

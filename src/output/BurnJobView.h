@@ -1,0 +1,33 @@
+// What the burn wizard's job shows: progress, the process log, the estimates and the buttons.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace vtl {
+
+// The progress and log display of the generation page and the estimates of the format page. The
+// base shows nothing.
+class TBurnJobView
+{
+public:
+    virtual ~TBurnJobView() = default;
+
+    // The task label, the current bar in percent and the total bar.
+    virtual void ShowProgress(const QString &caption, int currentPercent, int totalPosition,
+                              int totalMaximum);
+    virtual void SetProgressBarState(int state);
+    virtual void SetApplicationTitle(const QString &title);
+    // The process log after a change.
+    virtual void ProcessLogChanged(const QStringList &lines);
+    // Lets the window handle what is pending (so that "Cancel" can stop a running conversion).
+    virtual void ProcessMessages();
+    virtual void ShowLengthAndSize(const QString &displayTime, const QString &displaySize, bool sizeTooLarge);
+    virtual void ShowExtraBurnDetails(bool on);
+    virtual void EnableBufferDisplay(bool on);
+    virtual void ShowCloseButton(bool close);
+    // The system's default sound.
+    virtual void Beep();
+};
+
+} // namespace vtl

@@ -1,0 +1,537 @@
+#include "output/BurnRequest.h"
+
+#include "model/Globals.h"
+#include "output/BurnJobLog.h"
+#include "output/BurnWizardHost.h"
+#include "output/MediaFacts.h"
+#include "output/OutputFormats.h"
+#include "output/OutputServices.h"
+#include "platform/Dialogs.h"
+#include "platform/IniFiles.h"
+#include "utility/FileRoutine.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace vtl {
+
+namespace {
+
+struct TActionName
+{
+    int Action;
+    const char *Name;
+};
+
+constexpr TActionName ActionNames[] = {
+    {oaBurnVCD, "Burn VCD"},        {oaBurnVideo, "Burn Video"},
+    {oaSaveVideo, "Save Video"},    {oaBurnPC, "Burn PC"},
+    {oaSavePC, "Save PC"},          {oaBurnDVD, "Burn DVD"},
+    {oaSaveDVD, "Save DVD"},        {oaBurnDVDPC, "Burn DVD + PC"},
+    {oaSaveDVDPC, "Save DVD + PC"}, {oaSaveVideoPC, "Save Video + PC"},
+    {oaBurnPDF, "Burn PDF"},        {oaSavePDF, "Save PDF"},
+    {oaBurnImages, "Burn Images"},  {oaSaveImages, "Save Images"},
+};
+
+} // namespace
+
+QString GetOutputActionName(int action)
+{
+    for (const TActionName &entry : ActionNames)
+        if (entry.Action == action)
+            return QString::fromLatin1(entry.Name);
+    return QStringLiteral("Unknown");
+}
+
+bool IsBurnAction(int action)
+{
+    switch (action) {
+    case oaBurnVCD:
+    case oaBurnVideo:
+    case oaBurnPC:
+    case oaBurnDVD:
+    case oaBurnDVDPC:
+    case oaBurnPDF:
+    case oaBurnImages:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsSaveAction(int action)
+{
+    switch (action) {
+    case oaSaveVideo:
+    case oaSavePC:
+    case oaSaveDVD:
+    case oaSaveDVDPC:
+    case oaSaveVideoPC:
+    case oaSavePDF:
+    case oaSaveImages:
+        return true;
+    default:
+        return false;
+    }
+}
+
+TYouTubeLimits ReadYouTubeLimits(const QString &iniFile)
+{
+    // A settings file of a few keys: anything but a small regular file is not read.
+    constexpr qint64 MaxIniBytes = 64 * 1024;
+    const TYouTubeLimits defaults;
+    const QFileInfo info(iniFile);
+    if (!info.isFile() || info.size() > MaxIniBytes)
+        return defaults;
+    try {
+        const TMemIniFile ini(iniFile);
+        const QString section = QStringLiteral("YouTube");
+        TYouTubeLimits limits;
+        limits.Stereo = ini.ReadBool(section, QStringLiteral("Stereo"), defaults.Stereo);
+        limits.SampleRate = ini.ReadInteger(section, QStringLiteral("SampleRate"), defaults.SampleRate);
+        limits.MaxLength = ini.ReadInteger(section, QStringLiteral("MaxLength"), defaults.MaxLength);
+        limits.MaxSize = ini.ReadInteger(section, QStringLiteral("MaxSize"), defaults.MaxSize);
+        if (limits.SampleRate <= 0 || limits.MaxLength <= 0 || limits.MaxSize <= 0)
+            return defaults;
+        return limits;
+    } catch (const std::exception &) {
+        return defaults;
+    }
+}
+
+TBurnRequest::TBurnRequest(TBurnWizardHost &host, TBurnJobLog &log)
+    : FHost(host)
+    , FLog(log)
+{
+    SetDefaultProjectSettings(FProject);
+    if (BurnDefaults.MPEGCustomDimensions.X > 0)
+        FPages.CustomVideoSize =
+            QSize(BurnDefaults.MPEGCustomDimensions.X, BurnDefaults.MPEGCustomDimensions.Y);
+    SetSelectedSlideshowFormat(BurnDefaults.VCDFormat);
+    SetTVFormat(BurnDefaults.TVFormat);
+    FPages.OutputQuality = BurnDefaults.SlideshowOutputQuality;
+    FPages.YouTubeSizeIndex = BurnDefaults.YouTubeSize;
+    FAddAutoRun = BurnDefaults.MPEGAddAutoRun;
+    FHorzMargin = BurnDefaults.HorzMargin;
+    FVertMargin = BurnDefaults.VertMargin;
+    FPages.SaveToFile = BurnDefaults.DefaultOutputToFile;
+    FPages.ImageSSNavToolbar = ViewerDefaults.SlideshowNavigationToolbar;
+    FPages.ImageSSManualAdvance = ViewerDefaults.SlideshowManualAdvanced;
+    if (BurnDefaults.DefaultOutputFolder.isEmpty())
+        BurnDefaults.DefaultOutputFolder =
+            IncludeTrailingSlash(GetMyVideosFolder().isEmpty() ? QDir::homePath() : GetMyVideosFolder()) +
+            QStringLiteral("Slideshows/");
+    FPages.OutputFile =
+        IncludeTrailingSlash(BurnDefaults.DefaultOutputFolder) + GetSlideshowName() + QStringLiteral(".mpeg");
+    if (PCSlideshowSettings.TitlePageSize.X > 0)
+        FPages.TitlePageSize =
+            QSize(PCSlideshowSettings.TitlePageSize.X, PCSlideshowSettings.TitlePageSize.Y);
+    FPages.ShrinkLargeImages = PCSlideshowSettings.ShrinkLargeImages;
+    FYouTubeLimits =
+        ReadYouTubeLimits(IncludeTrailingSlash(FHost.GetProgramFolder()) + QStringLiteral("YouTube.ini"));
+}
+
+// ---- Preparation ----
+
+void TBurnRequest::Initialise(const TBurnJobSetup &setup, bool useVideoSoundtrack)
+{
+    FFrameFiles.clear();
+    FFrameTimes.clear();
+    FChapters.clear();
+    FMusicFiles.clear();
+    FOriginalFrameTimes.clear();
+    FOriginalMusicFiles.clear();
+    FStretched = false;
+    // Every job measures its media again.
+    OutputServices().ClearLengths();
+    FMode = static_cast<std::uint8_t>(setup.Mode);
+    FPurpose = setup.Purpose;
+    FSlideshowName = setup.SlideshowName;
+    FProject = setup.Project;
+    FFrameRecords = setup.FrameRecords;
+    FUseVideoSoundtrack = useVideoSoundtrack;
+    FCallerOutputPath = setup.OutputPath;
+    FPages.OutputQuality = setup.Quality & 0x7F;
+    FCallerFormat = setup.FormatCode == -1 ? 12 : setup.FormatCode;
+    FCallerTVFormat = static_cast<std::uint8_t>(setup.TVFormat);
+}
+
+bool TBurnRequest::Prepare(const TBurnJobSetup &setup)
+{
+    const QStringList &frames = setup.Frames;
+    const TVtlProject &project = setup.Project;
+    TVtlFrameRecords *frameRecords = setup.FrameRecords;
+    FVideoAfterImage = false;
+    if (setup.Mode <= bjmPDF)
+        FPages.OutputFile.clear();
+    if (frames.isEmpty()) {
+        MessageDlg(QStringLiteral("You have not specified any files to burn."), TMsgDlgType::mtError, mbOK);
+        return false;
+    }
+    try {
+        const bool soundtrack = project.UseVideoSoundTrack &&
+                                FHost.CanUseVideoSoundtrack(frames, GetProjectOutputFormat(project));
+        Initialise(setup, soundtrack);
+        FChapters = setup.Chapters;
+
+        QStringList missing;
+        int images = 0;
+        int videos = 0;
+        for (const QString &frame : frames) {
+            if (FHost.FrameFileExists(frame)) {
+                FFrameFiles << frame;
+                const int time = frameRecords ? frameRecords->GetDisplayTime(frame) : -1;
+                FFrameTimes << QString::number(CheckTimeValue(time, FProject.DefaultDelay));
+                if (IsSupportedVideoFile(frame)) {
+                    ++videos;
+                    FVideoAfterImage = FVideoAfterImage || images > 0;
+                } else {
+                    ++images;
+                }
+            } else if (SafeFileExists(frame) && IsTitlePageFile(frame) && ModelServices().GetPageSourceFile) {
+                missing << ModelServices().GetPageSourceFile(frame, false);
+            } else {
+                missing << frame;
+            }
+        }
+        FFramesSummary =
+            QStringLiteral("Frames: %1 (%2 images / %3 videos)").arg(frames.size()).arg(images).arg(videos);
+
+        if (images > 0 || !FUseVideoSoundtrack) {
+            for (const QString &track : setup.Music) {
+                if (FHost.MusicFileExists(track))
+                    FMusicFiles << track;
+                else
+                    missing << track;
+            }
+        }
+
+        if (!missing.isEmpty()) {
+            QString text;
+            if (missing.size() < 21)
+                text =
+                    QStringLiteral("%1 source files referenced by this project cannot be located:\n\n%2\n\n")
+                        .arg(missing.size())
+                        .arg(missing.join(u'\n'));
+            else
+                text = QStringLiteral("%1 source files referenced by this project cannot be located.\n\n")
+                           .arg(missing.size());
+            text +=
+                QStringLiteral("Either you have deleted them or they are located on a CD or disc that is not "
+                               "inserted.\n\nDo you want to continue creating your slideshow disk with the "
+                               "remaining files?");
+            if (MessageDlg(text, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
+                return false;
+        }
+        FOriginalFrameTimes = FFrameTimes;
+        FOriginalMusicFiles = FMusicFiles;
+        return true;
+    } catch (const std::exception &e) {
+        MessageDlg(QStringLiteral("An error was encountered preparing your files: ") +
+                       QString::fromUtf8(e.what()),
+                   TMsgDlgType::mtError, mbOK);
+        return false;
+    }
+}
+
+void TBurnRequest::PrepareSingleVideo(int mode, const QString &purpose, int tvFormat,
+                                      const QString &outputPath, int quality, const QString &sourceVideo,
+                                      const QString &slideshowName)
+{
+    if (mode == bjmMultishowVideo && outputPath.isEmpty())
+        throw EError(QStringLiteral("Destination file not specified"));
+    TBurnJobSetup setup;
+    setup.Mode = mode;
+    setup.Purpose = purpose;
+    setup.TVFormat = tvFormat;
+    setup.OutputPath = outputPath;
+    setup.Quality = quality;
+    setup.SlideshowName = slideshowName;
+    SetDefaultProjectSettings(setup.Project);
+    setup.Project.MusicPlayback = 0;
+    Initialise(setup, true);
+    FMusicFiles << sourceVideo;
+    FFramesSummary = QStringLiteral("Frames: 1 (%1)").arg(sourceVideo);
+}
+
+void TBurnRequest::PrepareSpecial(int mode, const QString &purpose, int formatCode,
+                                  const QString &slideshowName)
+{
+    TBurnJobSetup setup;
+    setup.Mode = mode;
+    setup.Purpose = purpose;
+    setup.Quality = BurnDefaults.SlideshowOutputQuality;
+    setup.FormatCode = formatCode;
+    setup.SlideshowName = slideshowName;
+    SetDefaultProjectSettings(setup.Project);
+    Initialise(setup, false);
+    FFramesSummary = QStringLiteral("Frames: 1 (%1)").arg(QFileInfo(slideshowName).fileName());
+}
+
+// ---- The job's description ----
+
+bool TBurnRequest::IsSpecialMode() const
+{
+    return FMode >= bjmMultishowBurner && FMode <= bjmMultishowCompile;
+}
+
+void TBurnRequest::SetSelectedSlideshowFormat(int code)
+{
+    if ((code >= sfVCD && code < sfOtherVideoFile) || code == sfPDF || code == sfImages) {
+        FPages.FormatCode = code;
+    } else {
+        FPages.FormatCode = sfOtherVideoFile;
+        FPages.VideoFileFormatCode = code;
+    }
+}
+
+int TBurnRequest::GetSelectedSlideshowFormat() const
+{
+    switch (FMode) {
+    case bjmMultishowVideo:
+    case bjmMultishowProject:
+        return FCallerFormat;
+    case bjmMultishowBurner:
+    case bjmMultishowCompile:
+        return FCallerFormat == sfPC ? sfPC : FCallerFormat == sfDVDPCVideo ? sfDVDPC : sfDVD;
+    default:
+        return FPages.FormatCode == sfOtherVideoFile ? FPages.VideoFileFormatCode : FPages.FormatCode;
+    }
+}
+
+bool TBurnRequest::IsOtherVideoFileSelected() const
+{
+    return !IsSpecialMode() && FPages.FormatCode == sfOtherVideoFile;
+}
+
+int TBurnRequest::GetOutputAction() const
+{
+    const int format = FMode == bjmMultishowVideo || FMode == bjmMultishowProject ||
+                               FMode == bjmMultishowBurner || FMode == bjmMultishowCompile
+                           ? FCallerFormat
+                           : GetSelectedSlideshowFormat();
+    if (FMode == bjmMultishowVideo || FMode == bjmMultishowProject)
+        return format == sfPC ? oaSavePC : format == sfDVDPCVideo ? oaSaveVideoPC : oaSaveVideo;
+    const bool save = IsSaveToFile();
+    if (FMode == bjmMultishowBurner || FMode == bjmMultishowCompile) {
+        const int burn = format == sfPC ? oaBurnPC : IsDVDPCFormat(format) ? oaBurnDVDPC : oaBurnDVD;
+        return save ? burn + 1 : burn;
+    }
+    if (format == sfPDF)
+        return save ? oaSavePDF : oaBurnPDF;
+    if (format == sfImages)
+        return save ? oaSaveImages : oaBurnImages;
+    if (format == sfDVD)
+        return save ? oaSaveDVD : oaBurnDVD;
+    if (format == sfPC)
+        return save ? oaSavePC : oaBurnPC;
+    if (IsDVDPCFormat(format))
+        return save ? oaSaveDVDPC : oaBurnDVDPC;
+    if (save)
+        return oaSaveVideo;
+    return IsOtherVideoFileSelected() || format == sfYouTube ? oaBurnVideo : oaBurnVCD;
+}
+
+QString TBurnRequest::GetOutputActionName() const
+{
+    return vtl::GetOutputActionName(GetOutputAction());
+}
+
+bool TBurnRequest::IsSaveToFile() const
+{
+    switch (FMode) {
+    case bjmEmailVideo:
+    case bjmYouTubeVideo:
+    case bjmPDF:
+    case bjmMultishowVideo:
+    case bjmMultishowProject:
+        return true;
+    default:
+        return FPages.SaveToFile;
+    }
+}
+
+QString TBurnRequest::GetOutputPath() const
+{
+    const bool callerModes = (FMode >= bjmSingleVideo && FMode <= bjmPDF) || FMode == bjmMultishowVideo ||
+                             FMode == bjmMultishowProject;
+    if (callerModes && !FCallerOutputPath.isEmpty())
+        return FCallerOutputPath;
+    return FPages.OutputFile;
+}
+
+void TBurnRequest::SetTVFormat(int tvFormat)
+{
+    FTVFormat = static_cast<std::uint8_t>(tvFormat >= 0 && tvFormat <= 3 ? tvFormat : 0);
+}
+
+int TBurnRequest::GetTVFormat() const
+{
+    if (IsSpecialMode())
+        return FCallerTVFormat;
+    const int format = GetSelectedSlideshowFormat();
+    // Outputs that are not disc video have no widescreen TV format: both widescreen formats give
+    // their standard.
+    if ((IsFileOutputFormat(format) || !IsDiscVideoFormat()) && IsWidescreenFormat(FTVFormat))
+        return FTVFormat - 2;
+    return FTVFormat;
+}
+
+bool TBurnRequest::IsWidescreenOutput() const
+{
+    return IsWidescreenFormat(GetTVFormat());
+}
+
+bool TBurnRequest::IsPALOutput() const
+{
+    return IsPALFormat(GetTVFormat());
+}
+
+bool TBurnRequest::IsDiscVideoFormat() const
+{
+    const int format = GetSelectedSlideshowFormat();
+    return format != sfYouTube && format != sfPDF && format != sfImages && !IsOtherVideoFileSelected();
+}
+
+void TBurnRequest::SetFrameRate()
+{
+    FFrameRate = IsPALOutput() ? 25.0 : 30000.0 / 1001.0;
+}
+
+QPoint TBurnRequest::GetOutputMargins() const
+{
+    if (IsFileOutputFormat(GetSelectedSlideshowFormat()) || FSlideshowName == MenuSlideshowName)
+        return {0, 0};
+    return {FHorzMargin, FVertMargin};
+}
+
+QSize TBurnRequest::GetOutputVideoSize() const
+{
+    // A job run without the settings page has no sizes filled in; the disc and HD formats have
+    // sizes of their own whatever custom size is left from an earlier run.
+    const int format = GetSelectedSlideshowFormat();
+    const QSize youTube = FPages.YouTubeVideoSize.isEmpty() ? GetYouTubeVideoSize(FPages.YouTubeSizeIndex)
+                                                            : FPages.YouTubeVideoSize;
+    if (format == sfYouTube)
+        return youTube;
+    const QSize size = CustomVideoSizeFor(format, IsPALOutput(), youTube, FPages.CustomVideoSize);
+    return size.isEmpty() ? QSize(320, 240) : size;
+}
+
+QString TBurnRequest::GetSlideshowName() const
+{
+    return FSlideshowName.isEmpty() ? QStringLiteral("Slideshow") : FSlideshowName;
+}
+
+QString TBurnRequest::GetDiscLabel() const
+{
+    return FProject.Title.isEmpty() ? GetSlideshowName() : FProject.Title;
+}
+
+QString TBurnRequest::GetTempImageExtension() const
+{
+    return VideoOutputOptions.UseJPEGFormatTempImages ? QStringLiteral(".jpg") : QStringLiteral(".bmp");
+}
+
+QString TBurnRequest::GetMemoryUsageHint() const
+{
+    if (AdvancedOptions.LimitInMemoryBitmapSize == 0)
+        return {};
+    return QStringLiteral(
+        "\r\n\r\nNote: If this error continues select View > Options, Other, Advanced and set "
+        "\"Memory usage\" to \"Extra Safe\"");
+}
+
+QString TBurnRequest::GetFrameFile(int index) const
+{
+    if (index < 0)
+        throw EError(QStringLiteral("Invalid frame index: %1").arg(index));
+    if (FFrameFiles.isEmpty())
+        throw EError(QStringLiteral("Invalid frame index: No frames!"));
+    if (index >= FFrameFiles.size())
+        throw EError(
+            QStringLiteral("Invalid frame index: %1 (exceeds %2)").arg(index).arg(FFrameFiles.size() - 1));
+    return FFrameFiles.at(index);
+}
+
+QString TBurnRequest::FrameKey(int index) const
+{
+    return GetFrameFile(index);
+}
+
+int TBurnRequest::GetFrameKind(int index) const
+{
+    return GetFrameFileType(GetFrameFile(index), false);
+}
+
+int TBurnRequest::CheckTimeValue(int value, int defaultValue)
+{
+    const int outcome = value > 0 ? value : defaultValue;
+    if (outcome > 0)
+        return outcome;
+    FLog.AddToLog(QStringLiteral("CheckTimeValue"),
+                  QStringLiteral("Error: Null Display Time  (%1/%2)").arg(value).arg(defaultValue));
+    return 5;
+}
+
+int TBurnRequest::ImageTime(int index)
+{
+    const QString routine = QStringLiteral("ImageTime");
+    if (index < 0 || index >= FFrameTimes.size()) {
+        FLog.AddToLog(
+            routine,
+            QStringLiteral("Error: Could not get display time for image %1: Invalid List").arg(index));
+        return FProject.DefaultDelay;
+    }
+    bool ok = false;
+    const int time = FFrameTimes.at(index).trimmed().toInt(&ok);
+    if (ok)
+        return time;
+    FLog.AddToLog(routine, QStringLiteral("Error: Could not get display time for image %1 (%2)")
+                               .arg(index)
+                               .arg(FFrameTimes.at(index)));
+    return FProject.DefaultDelay;
+}
+
+TTransitionInto TBurnRequest::GetTransitionInto(int index)
+{
+    return vtl::GetTransitionInto(index > 0 ? FrameKey(index - 1) : QString(), FrameKey(index), FFrameRecords,
+                                  FProject);
+}
+
+int TBurnRequest::GetTransitionSeconds(int index)
+{
+    return GetTransitionInto(index).Seconds;
+}
+
+int TBurnRequest::GetTransitionType(int index)
+{
+    const TTransitionInto into = GetTransitionInto(index);
+    return into.Runs() ? FHost.TransitionIdToType(into.Effect, FProject.Transitions) : 0;
+}
+
+void TBurnRequest::GetFrameMotion(int index, TCurrentMotionEffectRecord &record)
+{
+    if (!FFrameRecords) {
+        ClearCurrentMotionEffect(record);
+        record.Kind = 0;
+        return;
+    }
+    FHost.MotionEffectToPanZoomParams(FFrameRecords->GetMotionEffect(FrameKey(index)), FProject.MotionEffects,
+                                      record);
+}
+
+TRect TBurnRequest::GetFrameDisplayRect(int index)
+{
+    return FFrameRecords ? FFrameRecords->GetDisplayRect(FrameKey(index)) : TRect();
+}
+
+bool TBurnRequest::CanTruncatePreview() const
+{
+    const int format = GetSelectedSlideshowFormat();
+    if (format == sfPC || format == sfPDF || format == sfImages)
+        return false;
+    return FMode == bjmProject || FMode == bjmEmailVideo || FMode == bjmYouTubeVideo || FMode == bjmPDF;
+}
+
+} // namespace vtl

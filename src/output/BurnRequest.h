@@ -1,0 +1,238 @@
+// What the user asked of the burn wizard's job: the mode and purpose, the frames, music and chapters
+// with the project's settings, the chosen output format, TV format, quality and destination from the
+// wizard's pages, and what follows from them (the output action, sizes, margins and frame rate), with
+// each frame's file, display time, transition and motion.
+#pragma once
+
+#include "model/ProjectTypes.h"
+#include "output/FrameTransition.h"
+#include "output/OutputFormats.h"
+
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace vtl {
+
+class TBurnJobLog;
+class TBurnWizardHost;
+class TVtlFrameRecords;
+
+// Job modes.
+enum TBurnJobMode : std::uint8_t
+{
+    bjmProject = 0,
+    bjmSingleVideo = 1,
+    bjmEmailVideo = 2,
+    bjmYouTubeVideo = 3,
+    bjmPDF = 4,
+    bjmMultishowBurner = 5,
+    bjmMultishowVideo = 6,
+    bjmMultishowProject = 7,
+    bjmMultishowCompile = 8,
+};
+
+// Output actions of a job.
+enum TOutputAction : int
+{
+    oaBurnVCD = 0,
+    oaBurnVideo = 1,
+    oaSaveVideo = 3,
+    oaBurnPC = 4,
+    oaSavePC = 5,
+    oaBurnDVD = 6,
+    oaSaveDVD = 7,
+    oaBurnDVDPC = 8,
+    oaSaveDVDPC = 9,
+    oaSaveVideoPC = 20,
+    oaBurnPDF = 30,
+    oaSavePDF = 31,
+    oaBurnImages = 32,
+    oaSaveImages = 33,
+};
+
+// Slideshow name of the render of a DVD menu page.
+inline const QString MenuSlideshowName = QStringLiteral("~menu");
+
+QString GetOutputActionName(int action);
+bool IsBurnAction(int action);
+bool IsSaveAction(int action);
+
+// What the wizard's pages hold; the window reads its controls into it and the job reads it.
+struct TBurnPageChoices
+{
+    int FormatCode = 4;           // code of the selected format list item; 8 for "Other Video File"
+    int VideoFileFormatCode = 15; // the video file format while "Other Video File" is selected
+    int OutputQuality = 1;        // 0 lower, 1 standard, 2 highest, 3 highest with the other encoder
+    int YouTubeSizeIndex = 3;
+    QSize YouTubeVideoSize;
+    QSize CustomVideoSize;
+    bool SaveToFileEnabled = true;
+    bool SaveToFile = false;
+    QString OutputFile;
+    bool ShrinkLargeImages = false;                // PDF and image output
+    QString PDFPaperSize = QStringLiteral("Auto"); // the paper size item's text
+    int PDFCompression = 1;                        // item of "None", "JPEG", "LZW"
+    bool ImageSSManualAdvance = false;
+    bool ImageSSNavToolbar = false;
+    QSize TitlePageSize{1600, 1200};
+};
+
+struct TYouTubeLimits
+{
+    bool Stereo = true;
+    int SampleRate = 44100;
+    int MaxLength = 900; // seconds
+    int MaxSize = 20480;
+
+    bool operator==(const TYouTubeLimits &) const = default;
+};
+
+// The limits in section [YouTube] of the INI file; a missing or unreadable file, or a value that is
+// not a positive number, gives all four defaults.
+TYouTubeLimits ReadYouTubeLimits(const QString &iniFile);
+
+// What a job is prepared from (TBurnDiskJob::PrepareDialog).
+struct TBurnJobSetup
+{
+    int Mode = bjmProject;
+    QString Purpose;
+    int TVFormat = 0;
+    int FormatCode = -1; // the caller's format code; -1 for the default
+    QString OutputPath;  // the caller's output path (modes 1 to 4, 6 and 7)
+    int Quality = 1;     // the output quality (the low 7 bits)
+    QStringList Chapters;
+    QStringList Music;
+    TVtlFrameRecords *FrameRecords = nullptr; // not owned; none gives every frame the defaults
+    QStringList Frames;
+    TVtlProject Project;
+    QString SlideshowName;
+};
+
+class TBurnRequest
+{
+public:
+    // Sets the choices to the burn and viewer defaults. Host and log are not owned.
+    TBurnRequest(TBurnWizardHost &host, TBurnJobLog &log);
+
+    // ---- Preparation ----
+
+    // False when the wizard should not be shown (no frames, missing files refused, an error).
+    [[nodiscard]] bool Prepare(const TBurnJobSetup &setup);
+    // Raises EError "Destination file not specified" in mode 6 without an output path.
+    void PrepareSingleVideo(int mode, const QString &purpose, int tvFormat, const QString &outputPath,
+                            int quality, const QString &sourceVideo, const QString &slideshowName);
+    void PrepareSpecial(int mode, const QString &purpose, int formatCode, const QString &slideshowName);
+    const QString &GetPurpose() const { return FPurpose; }
+    // The output path a caller gave (the e-mailed video's work file, say).
+    void SetCallerOutputPath(const QString &path) { FCallerOutputPath = path; }
+
+    // ---- The job's description ----
+
+    int GetMode() const { return FMode; }
+    bool IsSpecialMode() const;
+    TBurnPageChoices &Pages() { return FPages; }
+    const TBurnPageChoices &Pages() const { return FPages; }
+    // Codes below 8 and 100, 101 select their item; any other code "Other Video File" with that code.
+    void SetSelectedSlideshowFormat(int code);
+    int GetSelectedSlideshowFormat() const;
+    bool IsOtherVideoFileSelected() const;
+    int GetOutputAction() const;
+    QString GetOutputActionName() const;
+    bool IsSaveToFile() const;
+    QString GetOutputPath() const;
+    void SetTVFormat(int tvFormat);
+    int GetTVFormat() const;
+    bool IsWidescreenOutput() const;
+    bool IsPALOutput() const;
+    bool IsDiscVideoFormat() const;
+    void SetFrameRate();
+    // The rate the encoder was set up with.
+    void SetFrameRate(double rate) { FFrameRate = rate > 0 ? rate : FFrameRate; }
+    double GetFrameRate() const { return FFrameRate; }
+    QPoint GetOutputMargins() const;
+    QSize GetOutputVideoSize() const;
+    int GetOutputQuality() const { return FPages.OutputQuality; }
+    QString GetSlideshowName() const;
+    QString GetDiscLabel() const;
+    QString GetTempImageExtension() const;
+    QString GetMemoryUsageHint() const;
+    const TVtlProject &GetProject() const { return FProject; }
+    TVtlFrameRecords *FrameRecords() const { return FFrameRecords; }
+    const TYouTubeLimits &GetYouTubeLimits() const { return FYouTubeLimits; }
+    void SetYouTubeLimits(const TYouTubeLimits &limits) { FYouTubeLimits = limits; }
+    // A "Test..." run of this job may be cut short: not for PC, PDF and image output, and only in the
+    // modes of one project or video.
+    bool CanTruncatePreview() const;
+    bool GetAddAutoRun() const { return FAddAutoRun; }
+    void SetAddAutoRun(bool value) { FAddAutoRun = value; }
+
+    const QStringList &FrameFiles() const { return FFrameFiles; }
+    QStringList &FrameTimes() { return FFrameTimes; }
+    const QStringList &OriginalFrameTimes() const { return FOriginalFrameTimes; }
+    QStringList &MusicFiles() { return FMusicFiles; }
+    const QStringList &OriginalMusicFiles() const { return FOriginalMusicFiles; }
+    const QStringList &Chapters() const { return FChapters; }
+    bool UseVideoSoundtrack() const { return FUseVideoSoundtrack; }
+    bool VideoAfterImage() const { return FVideoAfterImage; }
+    const QString &FramesSummary() const { return FFramesSummary; }
+    bool Stretched() const { return FStretched; }
+    void SetStretched(bool value) { FStretched = value; }
+    QString SubFolderName;
+
+    // ---- The frames ----
+
+    // Raises EError "Invalid frame index: ..." outside the frame list.
+    QString GetFrameFile(int index) const;
+    // 0 image, 1 video, 3 title page.
+    int GetFrameKind(int index) const;
+    // Whole seconds of frame index (the project's default delay when the entry is not a number).
+    int ImageTime(int index);
+    // The transition into frame index (see FrameTransition.h): its seconds (0 when none runs) and
+    // its engine type (0 when none runs; a random one picked anew on every call).
+    TTransitionInto GetTransitionInto(int index);
+    int GetTransitionSeconds(int index);
+    int GetTransitionType(int index);
+    void GetFrameMotion(int index, TCurrentMotionEffectRecord &record);
+    TRect GetFrameDisplayRect(int index);
+    // The value when above 0, else the default; 5 (and a log line) when that gives nothing.
+    int CheckTimeValue(int value, int defaultValue);
+
+private:
+    // Starts the description anew from the setup (its frames, music and chapters are not taken).
+    void Initialise(const TBurnJobSetup &setup, bool useVideoSoundtrack);
+    QString FrameKey(int index) const;
+
+    TBurnWizardHost &FHost;
+    TBurnJobLog &FLog;
+    TBurnPageChoices FPages;
+
+    std::uint8_t FMode = bjmProject;
+    QString FPurpose;
+    QString FSlideshowName;
+    TVtlProject FProject;
+    TVtlFrameRecords *FFrameRecords = nullptr;
+    QStringList FFrameFiles;
+    QStringList FFrameTimes;
+    QStringList FOriginalFrameTimes;
+    QStringList FMusicFiles;
+    QStringList FOriginalMusicFiles;
+    QStringList FChapters;
+    bool FUseVideoSoundtrack = false;
+    bool FVideoAfterImage = false;
+    bool FStretched = false;
+    QString FCallerOutputPath;
+    int FCallerFormat = 12;
+    std::uint8_t FCallerTVFormat = 0;
+    std::uint8_t FTVFormat = 0;
+    double FFrameRate = 30000.0 / 1001.0;
+    int FHorzMargin = 0;
+    int FVertMargin = 0;
+    bool FAddAutoRun = true;
+    TYouTubeLimits FYouTubeLimits;
+    QString FFramesSummary;
+};
+
+} // namespace vtl

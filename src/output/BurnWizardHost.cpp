@@ -1,0 +1,125 @@
+#include "output/BurnWizardHost.h"
+
+#include "output/MediaFacts.h"
+#include "output/OutputFormats.h"
+#include "output/VideoRenderHost.h"
+#include "utility/FileRoutine.h"
+
+#include <QRandomGenerator>
+
+namespace vtl {
+
+namespace {
+
+// A random pick among the "1" positions of an allowed-effects text; -1 when none is allowed.
+int PickAllowed(const QString &allowed)
+{
+    QList<int> ids;
+    for (int i = 0; i < allowed.size(); ++i)
+        if (allowed.at(i) == u'1')
+            ids << i;
+    return ids.isEmpty() ? -1 : ids.at(QRandomGenerator::global()->bounded(int(ids.size())));
+}
+
+} // namespace
+
+bool TBurnWizardHost::CanUseVideoSoundtrack(const QStringList &frames, int outputFormat)
+{
+    bool videos = false;
+    bool imageSeen = false;
+    bool videoAfterImage = false;
+    for (const QString &frame : frames) {
+        if (IsSupportedVideoFile(frame)) {
+            videos = true;
+            videoAfterImage = videoAfterImage || imageSeen;
+        } else {
+            imageSeen = true;
+        }
+    }
+    return videos && (IsScreenOutputFormat(outputFormat) || !videoAfterImage);
+}
+
+bool TBurnWizardHost::FrameFileExists(const QString &file)
+{
+    if (!SafeFileExists(file))
+        return false;
+    if (IsTitlePageFile(file) && ModelServices().GetPageSourceFile) {
+        const QString source = ModelServices().GetPageSourceFile(file, false);
+        return source.isEmpty() || SafeFileExists(source);
+    }
+    return true;
+}
+
+bool TBurnWizardHost::MusicFileExists(const QString &file)
+{
+    return vtl::MusicFileExists(file);
+}
+
+QString TBurnWizardHost::ProjectFileName()
+{
+    return {};
+}
+
+void TBurnWizardHost::RestoreApplicationTitle() {}
+
+void TBurnWizardHost::SetImageErrorLog(std::function<void(const QString &)>) {}
+
+std::unique_ptr<TVideoRenderHost> TBurnWizardHost::CreateRenderHost()
+{
+    return std::make_unique<TVideoRenderHost>();
+}
+
+int TBurnWizardHost::TransitionIdToType(int id, const QString &allowedTransitions)
+{
+    if (id == -2)
+        return 0;
+    if (id < 0 || id > 248)
+        return PickAllowed(allowedTransitions) + 1;
+    return id + 1;
+}
+
+void TBurnWizardHost::MotionEffectToPanZoomParams(const TFrameMotionEffect &effect,
+                                                  const QString &allowedEffects,
+                                                  TCurrentMotionEffectRecord &record)
+{
+    ClearCurrentMotionEffect(record);
+    int id = effect.EffectID;
+    if (id == -1)
+        id = PickAllowed(allowedEffects);
+    if (id < 0)
+        return;
+    record.PercentStationary = effect.PercentStationary;
+    if (id >= 9000) {
+        record.Kind = 48;
+        record.RevealTransition = static_cast<std::int16_t>(id - 9000);
+    } else if (id == 46) {
+        record.Kind = 47;
+        record.StartRect = effect.StartRect;
+        record.EndRect = effect.EndRect;
+        record.RectsGiven = true;
+    } else if (id < 46) {
+        record.Kind = static_cast<std::uint8_t>(id + 1);
+    }
+}
+
+QString TBurnWizardHost::GetViewerExePath()
+{
+    return GetAppFolder() + QStringLiteral("Viewer/VanteloViewer");
+}
+
+QString TBurnWizardHost::GetViewerImageLibPath()
+{
+    return GetAppFolder() + QStringLiteral("Viewer/imglib32.dll");
+}
+
+QString TBurnWizardHost::GetProgramFolder()
+{
+    return GetAppFolder();
+}
+
+std::int64_t TBurnWizardHost::GetDriveFreeSpace(const QString &folder)
+{
+    return vtl::GetDriveFreeSpace(folder);
+}
+
+} // namespace vtl

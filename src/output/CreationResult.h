@@ -1,0 +1,20 @@
+// How a burn wizard job ended and what the wizard's result page shows.
+#pragma once
+
+#include <QString>
+
+namespace vtl {
+
+// How a job ended and what the result page shows.
+struct TCreationResult
+{
+    int Processing = -1;   // AfterProcessing: 0 OK, 1 cancelled, 2 error; -1 none
+    int ModalResult = 0;   // mrGoBack when stretching failed
+    bool Finished = false; // the completion handler ran
+    QString CreationError;
+    QString SuccessText;
+    QString Link1Text, Link1, Link2Text, Link2;
+    QString PreviewTarget; // what a finished "Test..." run opens: the video, PDF, folder or viewer
+};
+
+} // namespace vtl

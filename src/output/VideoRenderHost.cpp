@@ -1,0 +1,41 @@
+#include "output/VideoRenderHost.h"
+
+#include <QFileInfo>
+#include <QPainter>
+
+namespace vtl {
+
+void TVideoRenderHost::PaintBackgroundBitmap(QImage &bitmap, QSize size, const TVtlBackground &background,
+                                             const QImage &picture)
+{
+    FBackground.Paint(bitmap, size, background, picture);
+}
+
+QString TVideoRenderHost::BuildFrameCaption(const QString &file, const TFrameCaptions &captions,
+                                            const QString &ownCaption)
+{
+    switch (captions.CaptionType) {
+    case 1:
+        return captions.CaptionHideExt ? QFileInfo(file).completeBaseName() : QFileInfo(file).fileName();
+    case 3:
+        return captions.CaptionCustomText;
+    case 4:
+        return ownCaption;
+    default:
+        return {};
+    }
+}
+
+void TVideoRenderHost::DrawLogo(QImage &bitmap, int marginPercent, const TLogoDisplay &logo)
+{
+    QPainter p(&bitmap);
+    (void)FLogo.Draw(p, bitmap.rect(), marginPercent, logo);
+}
+
+bool TVideoRenderHost::GenerateTitlePage(const QString &, int, QImage &, int, const TRect &, QPoint,
+                                         const TVtlBackground &, QSize, QImage &)
+{
+    return false;
+}
+
+} // namespace vtl
