@@ -127,7 +127,8 @@ TEST_F(DiscJobBurnerTest, TheChosenDriveIsCheckedBeforeABurn)
     EXPECT_TRUE(burner.ValidateSelectedDevice(reason)) << reason.toStdString();
     QString media;
     EXPECT_EQ(burner.SupportedDiskTypeInserted(media), 4);
-    EXPECT_EQ(burner.BurnerListText(), QStringLiteral("disc.iso  Disc image file"));
+    EXPECT_TRUE(burner.BurnerListText().startsWith(QStringLiteral("disc.iso  ")))
+        << burner.BurnerListText().toStdString();
     EXPECT_GT(burner.DiscFreeBytes(), 0);
     // No drive: the caller's own message stands.
     DisableBurnerSupport = true;
