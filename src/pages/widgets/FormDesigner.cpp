@@ -446,22 +446,19 @@ bool TFormDesigner::ListTest(const QWidget *C, const TControlNameList &List) con
     return hit != List.Inverse;
 }
 
+bool TFormDesigner::FormOrListed(const QWidget *C, const TControlNameList &List) const
+{
+    return IsValid(C) && (C == DesignedForm() || ListTest(C, List));
+}
+
 bool TFormDesigner::IsTransparent(const QWidget *C) const
 {
-    if (!IsValid(C))
-        return false;
-    if (C == DesignedForm())
-        return true;
-    return ListTest(C, FTransparent);
+    return FormOrListed(C, FTransparent);
 }
 
 bool TFormDesigner::IsLocked(const QWidget *C) const
 {
-    if (!IsValid(C))
-        return false;
-    if (C == DesignedForm())
-        return true;
-    return ListTest(C, FLocked);
+    return FormOrListed(C, FLocked);
 }
 
 bool TFormDesigner::IsProtected(const QWidget *C) const
@@ -821,6 +818,15 @@ bool TFormDesigner::eventFilter(QObject *Watched, QEvent *Event)
         return false;
     if (FNesting > 0)
         return false;
+    if (key) {
+        // A key event a child ignored goes on to its parents: it was handled already.
+        if (Event == FLastKeyEvent && type == FLastKeyType && FLastKeyWidget &&
+            w->isAncestorOf(FLastKeyWidget))
+            return false;
+        FLastKeyEvent = Event;
+        FLastKeyType = type;
+        FLastKeyWidget = w;
+    }
     ++FNesting;
     bool swallow = false;
     switch (type) {

@@ -209,6 +209,8 @@ private:
     void Notify(const std::function<void()> &Event) const;
     void Notify(const std::function<void(QWidget *)> &Event, QWidget *C) const;
     bool ListTest(const QWidget *C, const TControlNameList &List) const;
+    // True for the designed form itself and for controls the list names.
+    bool FormOrListed(const QWidget *C, const TControlNameList &List) const;
     bool NameInList(const QWidget *C, const QStringList &Names) const;
     void RecheckCurrent();
 
@@ -262,6 +264,10 @@ private:
     QPoint FBandStart; // form coordinates
     QPoint FBandEnd;
     QPointer<QWidget> FRightClicked;
+    // The last key event handled, to skip it when it goes on to the parents.
+    const QEvent *FLastKeyEvent = nullptr;
+    int FLastKeyType = 0;
+    QPointer<QWidget> FLastKeyWidget;
     bool FRightClickedForm = false;
 
     friend class TGrabHandle;
