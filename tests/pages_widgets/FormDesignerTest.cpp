@@ -273,6 +273,20 @@ TEST(FormDesignerActivationTest, GridStepAndGrabSizeAreClamped)
     }
 }
 
+TEST_F(DesignerFixture, TwoSelectedShowMarksInTheirInnerCornersAndNoHandles)
+{
+    Designer->MultiGrabFill = 0x0000FF00;
+    Designer->SetControl(A);
+    Designer->AddControl(B);
+    QApplication::processEvents();
+    const QImage shot = Page->grab().toImage();
+    for (QPoint p : {QPoint(21, 21), QPoint(115, 65), QPoint(201, 41), QPoint(235, 75)})
+        EXPECT_EQ(shot.pixelColor(p), QColor(0, 255, 0)) << p.x() << "," << p.y();
+    EXPECT_NE(shot.pixelColor(70, 45), QColor(0, 255, 0));
+    for (TGrabPosition g : {gpLeftTop, gpRightBottom})
+        EXPECT_FALSE(Handle(g)->isVisible());
+}
+
 TEST_F(DesignerFixture, HandlesAreCutAtTheParentsEdge)
 {
     B->SetBounds({360, 40, 400, 80});

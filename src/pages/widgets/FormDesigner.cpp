@@ -180,40 +180,60 @@ public:
         setGeometry(Form->rect());
     }
 
+    // Repaints only where the feedback was and where it now goes.
+    void Refresh();
+
 protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
-    void DrawAlignmentLines(QPainter &P, const TRect &Box);
+    // Draws the feedback on P, or with no painter only gathers the area it covers.
+    void Draw(QPainter *P, QRegion &Covered);
+    void DrawAlignmentLines(QPainter *P, QRegion &Covered, const TRect &Box, QPoint Origin);
+    static QRegion Frame(const QRect &R, int Width);
     TFormDesigner &FDesigner;
+    QRegion FCovered;
 };
 
 void TDesignerOverlay::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    QRegion covered;
+    Draw(&p, covered);
+}
+
+void TDesignerOverlay::Draw(QPainter *P, QRegion &Covered)
+{
     const auto selected = FDesigner.SelectedControls();
     QWidget *current = FDesigner.Control();
     QWidget *form = FDesigner.DesignedForm();
     if (FDesigner.FDragState == TDragState::RubberBand) {
-        QPen pen(Qt::white, 1, Qt::DotLine);
-        p.setPen(pen);
-        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         const TRect b = FDesigner.BandRect();
-        p.drawRect(QRect(b.Left + 1, b.Top + 1, std::max(0, b.Width() - 1), std::max(0, b.Height() - 1)));
+        const QRect r(b.Left + 1, b.Top + 1, std::max(0, b.Width() - 1), std::max(0, b.Height() - 1));
+        Covered += Frame(r, 1);
+        if (P) {
+            P->setPen(QPen(Qt::white, 1, Qt::DotLine));
+            P->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+            P->drawRect(r);
+        }
         return;
     }
     if (FDesigner.FDragState == TDragState::MoveSize && current && current->parentWidget()) {
         const QPoint origin = current->parentWidget()->mapTo(form, QPoint(0, 0));
         TRect box = FDesigner.FOutline;
         if (!FDesigner.DirectMoving()) {
-            p.setPen(QPen(Qt::gray, 2));
+            if (P)
+                P->setPen(QPen(Qt::gray, 2));
             const int dx = FDesigner.FOutline.Left - RectOf(current).Left;
             const int dy = FDesigner.FOutline.Top - RectOf(current).Top;
             bool first = true;
             for (QWidget *c : selected) {
                 const TRect r = c == current ? OrderedRect(FDesigner.FOutline) : Offset(RectOf(c), dx, dy);
-                p.drawRect(
-                    QRect(r.Left + 1 + origin.x(), r.Top + 1 + origin.y(), r.Width() - 1, r.Height() - 1));
+                const QRect outline(r.Left + 1 + origin.x(), r.Top + 1 + origin.y(), r.Width() - 1,
+                                    r.Height() - 1);
+                Covered += Frame(outline, 2);
+                if (P)
+                    P->drawRect(outline);
                 if (first)
                     box = r;
                 box = {std::min(box.Left, r.Left), std::min(box.Top, r.Top), std::max(box.Right, r.Right),
@@ -227,12 +247,23 @@ void TDesignerOverlay::paintEvent(QPaintEvent *)
                        std::max(box.Bottom, r.Bottom)};
             }
         }
-        p.translate(origin);
-        DrawAlignmentLines(p, box);
+        DrawAlignmentLines(P, Covered, box, origin);
         return;
     }
     if (selected.size() >= 2) {
         const int g = FDesigner.GrabSize();
+        QImage glyph;
+        if (FDesigner.UseGrabGlyphs && !FDesigner.MultiGrabGlyph.isNull() && P) {
+            glyph = FDesigner.MultiGrabGlyph.convertToFormat(QImage::Format_ARGB32);
+            const QRgb clear = ColorToQColor(FDesigner.GrabsTransparentColor).rgb() & 0xFFFFFF;
+            for (int y = 0; y < glyph.height(); ++y)
+                for (int x = 0; x < glyph.width(); ++x)
+                    if ((glyph.pixel(x, y) & 0xFFFFFF) == clear)
+                        glyph.setPixel(x, y, 0);
+        }
+        const QSize markSize = FDesigner.UseGrabGlyphs && !FDesigner.MultiGrabGlyph.isNull()
+                                   ? FDesigner.MultiGrabGlyph.size().expandedTo(QSize(g, g))
+                                   : QSize(g, g);
         for (QWidget *c : selected) {
             if (!c->parentWidget())
                 continue;
@@ -240,23 +271,34 @@ void TDesignerOverlay::paintEvent(QPaintEvent *)
             const int w = c->width(), h = c->height();
             for (QPoint corner : {QPoint(0, 0), QPoint(0, h - g), QPoint(w - g, 0), QPoint(w - g, h - g)}) {
                 const QPoint at = o + corner;
-                if (FDesigner.UseGrabGlyphs && !FDesigner.MultiGrabGlyph.isNull()) {
-                    QImage glyph = FDesigner.MultiGrabGlyph.convertToFormat(QImage::Format_ARGB32);
-                    const QRgb clear = ColorToQColor(FDesigner.GrabsTransparentColor).rgb() & 0xFFFFFF;
-                    for (int y = 0; y < glyph.height(); ++y)
-                        for (int x = 0; x < glyph.width(); ++x)
-                            if ((glyph.pixel(x, y) & 0xFFFFFF) == clear)
-                                glyph.setPixel(x, y, 0);
-                    p.drawImage(at, glyph);
-                } else {
-                    p.fillRect(QRect(at, QSize(g, g)), ColorToQColor(FDesigner.MultiGrabFill));
-                }
+                Covered += QRect(at, markSize);
+                if (!P)
+                    continue;
+                if (!glyph.isNull())
+                    P->drawImage(at, glyph);
+                else
+                    P->fillRect(QRect(at, QSize(g, g)), ColorToQColor(FDesigner.MultiGrabFill));
             }
         }
     }
 }
 
-void TDesignerOverlay::DrawAlignmentLines(QPainter &P, const TRect &Box)
+QRegion TDesignerOverlay::Frame(const QRect &R, int Width)
+{
+    const QRect outer = R.adjusted(-Width, -Width, Width + 1, Width + 1);
+    const QRect inner = R.adjusted(Width + 1, Width + 1, -Width - 1, -Width - 1);
+    return inner.isValid() ? QRegion(outer).subtracted(QRegion(inner)) : QRegion(outer);
+}
+
+void TDesignerOverlay::Refresh()
+{
+    QRegion next;
+    Draw(nullptr, next);
+    update(FCovered.united(next));
+    FCovered = next;
+}
+
+void TDesignerOverlay::DrawAlignmentLines(QPainter *P, QRegion &Covered, const TRect &Box, QPoint Origin)
 {
     const TAlignmentLines &lines = FDesigner.AlignmentLines;
     QWidget *current = FDesigner.Control();
@@ -276,7 +318,13 @@ void TDesignerOverlay::DrawAlignmentLines(QPainter &P, const TRect &Box)
         candidates.push_back(RectOf(w));
     }
     const int pw = 1;
-    P.setPen(QPen(ColorToQColor(FDesigner.AlignmentColor), pw, Qt::DotLine));
+    if (P)
+        P->setPen(QPen(ColorToQColor(FDesigner.AlignmentColor), pw, Qt::DotLine));
+    const auto line = [&](QPoint A, QPoint B) {
+        Covered += QRect(A + Origin, B + Origin).normalized().adjusted(-pw, -pw, pw + 1, pw + 1);
+        if (P)
+            P->drawLine(A + Origin, B + Origin);
+    };
     const auto vertical = [&](bool Enabled, auto Edge, int X) {
         if (!Enabled)
             return;
@@ -288,7 +336,7 @@ void TDesignerOverlay::DrawAlignmentLines(QPainter &P, const TRect &Box)
                 bottom = std::max(bottom, c.Bottom);
             }
         if (hits)
-            P.drawLine(X, top, X, bottom - 1);
+            line(QPoint(X, top), QPoint(X, bottom - 1));
     };
     const auto horizontal = [&](bool Enabled, auto Edge, int Y) {
         if (!Enabled)
@@ -301,7 +349,7 @@ void TDesignerOverlay::DrawAlignmentLines(QPainter &P, const TRect &Box)
                 right = std::max(right, c.Right);
             }
         if (hits)
-            P.drawLine(left, Y, right - 1, Y);
+            line(QPoint(left, Y), QPoint(right - 1, Y));
     };
     vertical(
         lines.Left && (moving || IsLeftGrab(g)), [](const TRect &r) { return r.Left; },
@@ -688,12 +736,22 @@ void TFormDesigner::UpdateOverlay()
 {
     if (!FOverlay)
         return;
-    FOverlay->setGeometry(DesignedForm()->rect());
-    FOverlay->raise();
-    for (TGrabHandle *h : FHandles)
-        if (h && h->isVisible())
-            h->raise();
-    FOverlay->update();
+    QWidget *form = DesignedForm();
+    if (FOverlay->geometry() != form->rect())
+        FOverlay->setGeometry(form->rect());
+    // Raised only when something went above it: raising repaints it whole.
+    const QObjectList &children = form->children();
+    const auto above = std::find(children.begin(), children.end(), FOverlay.data());
+    if (std::any_of(above, children.end(), [this](QObject *o) {
+            auto *w = qobject_cast<QWidget *>(o);
+            return w && w != FOverlay && !IsGrabHandle(w) && !w->isWindow();
+        })) {
+        FOverlay->raise();
+        for (TGrabHandle *h : FHandles)
+            if (h && h->isVisible() && h->parentWidget() == form)
+                h->raise();
+    }
+    FOverlay->Refresh();
 }
 
 void TFormDesigner::DoMoveSizeControl()

@@ -343,11 +343,24 @@ void TfrmTitlePageEditor_EditFrame::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     if (FBackgroundBitmap.isNull()) {
-        try {
-            DrawGradient(p, GradientDirection, width(), height(), BackgroundColor1, BackgroundColor2);
-        } catch (const std::exception &) {
-            DrawGradient(p, 0, width(), height(), clWhite, clWhite);
+        // The gradient is drawn once per size and setting; repaints copy the parts they need.
+        const QString key = QStringLiteral("%1 %2 %3 %4x%5")
+                                .arg(GradientDirection)
+                                .arg(BackgroundColor1)
+                                .arg(BackgroundColor2)
+                                .arg(width())
+                                .arg(height());
+        if (key != FGradientKey || FGradient.isNull()) {
+            FGradient = QImage(size(), QImage::Format_RGB32);
+            QPainter g(&FGradient);
+            try {
+                DrawGradient(g, GradientDirection, width(), height(), BackgroundColor1, BackgroundColor2);
+            } catch (const std::exception &) {
+                DrawGradient(g, 0, width(), height(), clWhite, clWhite);
+            }
+            FGradientKey = key;
         }
+        p.drawImage(0, 0, FGradient);
         return;
     }
     const QImage &b = FBackgroundBitmap;

@@ -220,6 +220,8 @@ private:
     QSize FPhotoSize;
     QImage FBackgroundBitmap;
     QString FBackgroundKey;
+    QImage FGradient;
+    QString FGradientKey;
     int FBackgroundLoads = 0;
 
     TCascadePlacement FCascade;
