@@ -4,9 +4,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -415,6 +420,41 @@ TEST_F(DesignerFixture, AlignAndSizeOperateOnTheSelection)
     EXPECT_EQ(C->x(), 50);
     EXPECT_FALSE(Designer->IsSelected(C));
 }
+
+struct SizeDialogCase
+{
+    const char *Typed;
+    int Width;
+};
+
+class DesignerSizeDialogTest : public DesignerFixture, public testing::WithParamInterface<SizeDialogCase>
+{};
+
+TEST_P(DesignerSizeDialogTest, WidthBoxTakesWholeNumbersWithinThePage)
+{
+    const SizeDialogCase c = GetParam();
+    Designer->SetControl(A);
+    Designer->AddControl(B);
+    QTimer::singleShot(0, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        ASSERT_TRUE(dialog);
+        auto *box = dialog->findChild<QGroupBox *>(QStringLiteral("Width"));
+        const auto radios = box->findChildren<QRadioButton *>();
+        QTest::mouseClick(radios.at(3), Qt::LeftButton);
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("WidthEdit"));
+        ASSERT_TRUE(edit->isEnabled());
+        QTest::keyClicks(edit, QString::fromLatin1(c.Typed));
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    EXPECT_TRUE(Designer->SizeDialog());
+    EXPECT_EQ(A->width(), c.Width);
+    EXPECT_EQ(B->width(), c.Width);
+    EXPECT_EQ(A->height(), 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DesignerSizeDialogTest,
+                         testing::Values(SizeDialogCase{"120", 120}, SizeDialogCase{"", 0}, SizeDialogCase{"12a.5", 125},
+                                         SizeDialogCase{"999999999999", 400}, SizeDialogCase{"-5", 5}));
 
 TEST_F(DesignerFixture, CopyAndPasteRenameAndOverlayTheOriginals)
 {
