@@ -1,7 +1,7 @@
 #include "FuzzSupport.h"
 
-#include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <memory>
@@ -24,7 +24,8 @@ void Initialize(int *argc, char ***argv)
     for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
         setenv(name, home.toLocal8Bit().constData(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static std::unique_ptr<QCoreApplication> app = std::make_unique<QCoreApplication>(*argc, *argv);
+    // A GUI application (offscreen): readers that lay out text need the font database.
+    static std::unique_ptr<QGuiApplication> app = std::make_unique<QGuiApplication>(*argc, *argv);
 }
 
 QString WriteScratch(const QString &name, const uint8_t *data, size_t size)
@@ -37,6 +38,12 @@ QString WriteScratch(const QString &name, const uint8_t *data, size_t size)
 }
 
 } // namespace vtl::fuzz
+
+// The font cache fontconfig keeps for the life of the process.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {

@@ -9,7 +9,7 @@
 
 namespace vtl::fuzz {
 
-// Sets up the run once (libFuzzer's initialisation calls it for every target): a Qt core application, and
+// Sets up the run once (libFuzzer's initialisation calls it for every target): a Qt application, and
 // HOME and the XDG folders in a temporary folder, so that settings, logs and caches never touch the user's
 // own.
 void Initialize(int *argc, char ***argv);

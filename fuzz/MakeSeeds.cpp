@@ -3,14 +3,15 @@
 #include "PictureFiles.h"
 #include "model/ProjectTypes.h"
 #include "model/VanteloIO.h"
+#include "pages/PageFile.h"
 #include "platform/ImageIO.h"
 #include "platform/IniFiles.h"
 #include "render/ExtraFormats.h"
 #include "utility/CreateWav.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -104,7 +105,7 @@ QByteArray ReadBack(const QString &file)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: make_fuzz_seeds <folder>\n");
         return 2;
@@ -188,6 +189,30 @@ int main(int argc, char **argv)
             Seed(QStringLiteral("fuzz_project"), QStringLiteral("show.vtl"), ReadBack(file));
         } catch (const std::exception &e) {
             std::fprintf(stderr, "cannot write the project seed: %s\n", e.what());
+        }
+    }
+
+    {
+        const QString file = scratch.filePath(QStringLiteral("menu.kvg"));
+        TPageSurface page(720, 576);
+        TVtlLabel title;
+        title.Caption = QStringLiteral("%Heading%");
+        page.Add(std::move(title)).SetBounds(QRect(10, 10, 600, 60));
+        TVtlLabel button;
+        button.Caption = QStringLiteral("%Slideshow%");
+        button.SetLabelType(pltDVDButton);
+        button.DVDButtonLinkIndex = 1;
+        page.Add(std::move(button)).SetBounds(QRect(100, 200, 200, 40));
+        TQShape shape;
+        page.Add(std::move(shape)).SetBounds(QRect(20, 300, 100, 100));
+        TVtlImage picture;
+        picture.Filename = QStringLiteral("%/ClipArt/star.png");
+        page.Add(std::move(picture)).SetBounds(QRect(400, 300, 100, 100));
+        try {
+            SavePageFile(page, file);
+            Seed(QStringLiteral("fuzz_page"), QStringLiteral("menu.kvg"), ReadBack(file));
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "cannot write the page seed: %s\n", e.what());
         }
     }
 

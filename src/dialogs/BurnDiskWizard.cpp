@@ -1,5 +1,6 @@
 #include "dialogs/BurnDiskWizard.h"
 
+#include "burning/DiscJobBurner.h"
 #include "dialogs/PCSlideshowOptionsDialog.h"
 #include "dialogs/PreviewConversionWindow.h"
 #include "dialogs/PreviewVideoDialog.h"
@@ -163,6 +164,14 @@ TdlgBurnDisk::TdlgBurnDisk(QWidget *owner, TBurnWizardHost *host, TBurnWizardBro
 {
     FJob = std::make_unique<TBurnDiskJob>(host, this);
     FPages = std::make_unique<TBurnWizardPages>(*FJob);
+    // The burner of the drives serves unless the caller brought its own.
+    if (!FBurner) {
+        FDiscBurner = std::make_unique<TDiscJobBurner>();
+        FBurner = FDiscBurner.get();
+        FPages->DeviceCheck = [burner = static_cast<TDiscJobBurner *>(FDiscBurner.get())](QString &reason) {
+            return burner->ValidateSelectedDevice(reason);
+        };
+    }
     if (!browser) {
         FOwnBrowser = std::make_unique<TBurnWizardBrowser>();
         browser = FOwnBrowser.get();

@@ -208,6 +208,7 @@ private:
     std::unique_ptr<TBurnWizardBrowser> FOwnBrowser;
     TBurnWizardBrowser *FBrowser = nullptr;
     TJobBurner *FBurner = nullptr;
+    std::unique_ptr<TJobBurner> FDiscBurner; // the burner of the drives, when none was given
     std::unique_ptr<TVideoRenderer> FRenderer;
     std::unique_ptr<TCreationJob> FCreation; // while a job runs
     std::unique_ptr<TdlgPreviewConversion> FConversionPreviewForm;

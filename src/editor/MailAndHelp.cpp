@@ -95,7 +95,8 @@ QUrl MakeMailtoUrl(const QString &address, const QString &subject, const QString
 bool SendMail(const TMailMessage &mail, QString &error)
 {
     error.clear();
-    if (!IsPlainMailAddress(mail.RecipientAddress)) {
+    // Without an address the composer opens without a recipient and the user picks one there.
+    if (!mail.RecipientAddress.isEmpty() && !IsPlainMailAddress(mail.RecipientAddress)) {
         error = QStringLiteral("The address, %1, is not a valid e-mail address").arg(mail.RecipientAddress);
         return false;
     }
@@ -114,7 +115,8 @@ bool SendMail(const TMailMessage &mail, QString &error)
         arguments << QStringLiteral("--attach") << QFileInfo(file).absoluteFilePath();
     // The recipient as a checked mailto: URL, so that it can never be read as an option; the subject
     // and body travel in the options above.
-    arguments << MakeMailtoUrl(mail.RecipientAddress, QString()).toString(QUrl::FullyEncoded);
+    if (!mail.RecipientAddress.isEmpty())
+        arguments << MakeMailtoUrl(mail.RecipientAddress, QString()).toString(QUrl::FullyEncoded);
     return DesktopLauncher().Run(program, arguments, error);
 }
 

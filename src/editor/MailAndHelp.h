@@ -51,7 +51,9 @@ QUrl MakeMailtoUrl(const QString &address, const QString &subject, const QString
 // The program's mail program (xdg-email from the search path when empty).
 extern QString MailClientProgram;
 // Hands the mail to the desktop's mail program: subject, body and every attachment as arguments of
-// their own. False with the reason when the address is not plain or the program failed.
+// their own; an empty address opens the composer without a recipient. True means the composer
+// opened, not that the mail was sent. False with the reason when the address is not plain or the
+// program failed.
 [[nodiscard]] bool SendMail(const TMailMessage &mail, QString &error);
 
 // The address of the support mailbox: the registry value "SupportEmailAddress" of the main key, else

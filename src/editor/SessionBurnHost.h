@@ -1,10 +1,12 @@
 // The main window's answers to the burn wizard's job: its questions about the project's files, and
 // the renderer's host, which composes output frames with the code the preview uses (background, logo,
-// word transitions) and builds captions as the preview's caption does.
+// word transitions), draws title frames with the page renderer and builds captions as the preview's
+// caption does.
 #pragma once
 
 #include "output/BurnDiskJob.h"
 #include "output/VideoRenderer.h"
+#include "pages/PageRenderHost.h"
 
 #include <memory>
 
@@ -12,7 +14,7 @@ namespace vtl {
 
 class TMainSession;
 
-class TSessionRenderHost : public TVideoRenderHost
+class TSessionRenderHost : public TPageRenderHost
 {
 public:
     QString BuildFrameCaption(const QString &file, const TFrameCaptions &captions,

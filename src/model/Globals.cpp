@@ -139,6 +139,7 @@ template <class Op> void VisitGlobalSettings(Op &op)
     op.Bool("DiskBurnQuickErase", StarBurnSettings.DiskBurnQuickErase, true);
     op.Bool("BurnDiskEjectAfter", StarBurnSettings.BurnDiskEjectAfter, true);
     op.Bool("LastBurnGaveTAOError", StarBurnSettings.LastBurnGaveTAOError, false);
+    op.String("DiskBurnExtraDrives", StarBurnSettings.DiskBurnExtraDrives, "");
 
     // LoggingSettings (LogFileName is not stored).
     op.Bool("SBExtraLogging", LoggingSettings.SBExtraLogging, false);

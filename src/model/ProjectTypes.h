@@ -397,6 +397,8 @@ struct TStarBurnSettings
     bool DiskBurnQuickErase = false;
     bool BurnDiskEjectAfter = false;
     bool LastBurnGaveTAOError = false;
+    // More drives to offer, ";"-separated libburn addresses (such as "stdio:/path/disc.iso").
+    QString DiskBurnExtraDrives;
 
     bool operator==(const TStarBurnSettings &) const = default;
 };

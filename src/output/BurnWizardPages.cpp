@@ -586,8 +586,9 @@ QString TBurnWizardPages::HelpTopic() const
 
 bool TBurnWizardPages::ValidateSelectedDevice()
 {
-    // No burner is offered yet: a burn cannot start.
-    const QString message = QStringLiteral("You have not selected a valid disk burner.");
+    QString message = QStringLiteral("You have not selected a valid disk burner.");
+    if (DeviceCheck && DeviceCheck(message))
+        return true;
     FJob.AddToLog(QStringLiteral("ValidateSelectedDevice"), QStringLiteral("Device Error: ") + message, true);
     (void)MessageDlg(message, TMsgDlgType::mtError, mbOK);
     return false;

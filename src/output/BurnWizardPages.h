@@ -180,6 +180,9 @@ public:
     // log when it may. A "Test..." run that makes a new video of a slideshow that may be cut short
     // asks its length first (none given: the stored test settings stand).
     [[nodiscard]] bool CheckFinish(bool preview, const TAskPreviewLength &askPreviewLength = {});
+    // Asks the burner whether its chosen drive can take the burn; false with the reason. Unset: no
+    // burner is offered.
+    std::function<bool(QString &reason)> DeviceCheck;
     // The preset of the length question: the stored length in minutes, cut short only while
     // truncation is on and the stored length is below the slideshow's.
     TPreviewLength PreviewLengthChoice() const;

@@ -4,6 +4,7 @@
 #include "output/BurnDiskJob.h"
 #include "output/BurnWizardPages.h"
 #include "output/DVDAuthor.h"
+#include "output/DVDMenuSource.h"
 #include "output/DiscFileSystem.h"
 #include "output/MediaFacts.h"
 #include "output/OutputFormats.h"
@@ -102,9 +103,24 @@ public:
     TVideoRenderer &Renderer;
     TJobBurner OwnBurner;
     TJobBurner *Burner;
+    TDVDMenuSource *DVDMenu = nullptr;
     TCreationResult Result;
     QString Titles; // the DVD titles of separately converted videos
     TFileOutputResult FileOutput;
+
+    // The slideshow behind the menu: the disc starts in the menu and the slideshow returns to it.
+    bool CreateMenuDVDAuthorXMLFile(const QString &dvdFolder)
+    {
+        const QString chapters = GenerateDVDChapterList(Job, 0, -1);
+        TDVDMenuFiles menu;
+        if (!DVDMenu->MakeDVDMenu(Job, Job.GetTVFormat(), int(chapters.count(u',')) + 1, menu)) {
+            Log(QStringLiteral("Unable to create the DVD menu"), true);
+            return false;
+        }
+        return CreateDVDAuthorXMLFile(
+            Job, Job.DVDAuthorXMLFile, dvdFolder, GetDVDTitlePGC(Job.GetVideoFile(), chapters, -3, false, -3),
+            menu.VobFile, menu.ButtonCommands, Job.GetTVFormat(), Job.GetTVFormat());
+    }
 
     void Log(const QString &message, bool summary = false)
     {
@@ -527,6 +543,8 @@ void TCreationJob::TImpl::Run()
                 if (conversionType == 1 && !Titles.isEmpty())
                     written = CreateDVDAuthorXMLFile(Job, Job.DVDAuthorXMLFile, dvdFolder, Titles, QString(),
                                                      QString(), Job.GetTVFormat(), Job.GetTVFormat());
+                else if (DVDMenu)
+                    written = CreateMenuDVDAuthorXMLFile(dvdFolder);
                 else
                     written = CreateSingleTitleDVDAuthorXMLFile(
                         Job, Job.DVDAuthorXMLFile, dvdFolder, Job.GetVideoFile(),
@@ -634,6 +652,11 @@ TCreationJob::TCreationJob(TBurnDiskJob &job, TVideoRenderer &renderer, TJobBurn
 {}
 
 TCreationJob::~TCreationJob() = default;
+
+void TCreationJob::SetDVDMenu(TDVDMenuSource *menu)
+{
+    d->DVDMenu = menu;
+}
 
 TCreationResult TCreationJob::Run()
 {

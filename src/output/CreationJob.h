@@ -10,6 +10,7 @@
 namespace vtl {
 
 class TBurnDiskJob;
+class TDVDMenuSource;
 class TVideoRenderer;
 
 // The program an e-mailed video is handed to ("xdg-email" from the search path when empty; tests
@@ -54,6 +55,9 @@ public:
     ~TCreationJob();
     TCreationJob(const TCreationJob &) = delete;
     TCreationJob &operator=(const TCreationJob &) = delete;
+
+    // A single slideshow authored as a DVD gets the menu the source makes (none: no menu). Not owned.
+    void SetDVDMenu(TDVDMenuSource *menu);
 
     // Runs the whole job on the calling thread.
     TCreationResult Run();

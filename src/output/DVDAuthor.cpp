@@ -125,11 +125,15 @@ bool CreateDVDAuthorXMLFile(TBurnDiskJob &job, const QString &xmlFile, const QSt
         lines
             << QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(EscapeXMLValue(encoding))
             << QStringLiteral("<dvdauthor dest=\"%1\">").arg(EscapeXMLValue(ExcludeTrailingSlash(destFolder)))
-            << QStringLiteral("  <vmgm>") << QStringLiteral("  </vmgm>") << QStringLiteral("  <titleset>");
+            << QStringLiteral("  <vmgm>");
+        // A disc with a menu starts in it.
+        if (!menuButtons.isEmpty())
+            lines << QStringLiteral("    <fpc>jump titleset 1 menu;</fpc>");
+        lines << QStringLiteral("  </vmgm>") << QStringLiteral("  <titleset>");
         if (!menuButtons.isEmpty()) {
             lines << QStringList{QStringLiteral("    <menus>"),
                                  QStringLiteral("      ") + VideoElement(titleTVFormat, menuTVFormat),
-                                 QStringLiteral("      <pgc pause=\"0\">"),
+                                 QStringLiteral("      <pgc entry=\"root\" pause=\"0\">"),
                                  QStringLiteral("        ") + menuButtons +
                                      QStringLiteral("        <vob file=\"%1\" />")
                                          .arg(EscapeXMLValue(menuVobFile)),

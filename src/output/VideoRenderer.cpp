@@ -142,7 +142,7 @@ int MotionStepPosition(int step, int lastStep)
 
 // ---- Caption wrapping ----
 
-QString CaptionRawToText(const QString &caption)
+QString FrameCaptionRawToText(const QString &caption)
 {
     QString text;
     text.reserve(caption.size());
@@ -919,7 +919,7 @@ void TVideoRenderer::TImpl::ShowConversionPreview(const QImage &image)
 void TVideoRenderer::TImpl::DrawCaption(QImage &image)
 {
     const TFrameCaptions &c = Job.GetProject().FrameCaptions;
-    QString text = CaptionRawToText(CurrentCaption);
+    QString text = FrameCaptionRawToText(CurrentCaption);
     const MclText t = MclTextCreate();
     if (t == 0)
         throw EError(QStringLiteral("Cannot create a caption text"));

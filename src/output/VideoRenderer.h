@@ -93,7 +93,7 @@ int MotionStepPosition(int step, int lastStep);
 QString SplitPartFileName(const QString &outputFile);
 
 // A stored caption with each "//" turned into a line break, except the one after a web address's scheme.
-QString CaptionRawToText(const QString &caption);
+QString FrameCaptionRawToText(const QString &caption);
 
 // Text wrapped to lines of about maxColumn characters at the break characters; a line without any
 // stays whole; breakText already present ends a line.

@@ -1,5 +1,5 @@
-// The page background's gradients: 255 bands, rectangles or ellipses from a start to an end colour in
-// one of sixteen styles (ten offered by the background dialog, six more kept for older pages).
+// The gradient styles of a page background (0-9, and 10-15 as their base styles with the colours
+// swapped): bands, boxes, corners or ellipses in 255 steps from one colour to the other.
 #pragma once
 
 #include "platform/Graphics.h"
@@ -8,10 +8,8 @@ class QPainter;
 
 namespace vtl {
 
-constexpr int PageGradientStyleCount = 16;
+constexpr int PageGradientStyleCount = 10;
 
-// Draws style Style over (0, 0, Width, Height) of Canvas with colours A and B; equal colours fill
-// with A. Styles outside 0..15 draw as style 0.
-void DrawGradient(QPainter &Canvas, int Style, int Width, int Height, TColor A, TColor B);
+void DrawGradient(QPainter &canvas, int style, int width, int height, TColor colorA, TColor colorB);
 
 } // namespace vtl

@@ -1324,12 +1324,15 @@ TProcessResult RunProcess(const QString &program, const QStringList &arguments,
         }
         process.setProcessEnvironment(environment);
     }
-    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardInputFile(options.StandardInputFile.isEmpty() ? QProcess::nullDevice()
+                                                                     : options.StandardInputFile);
     const bool reading = options.CaptureOutput || options.OnOutput;
     if (!reading) {
         process.setStandardOutputFile(QProcess::nullDevice());
         process.setStandardErrorFile(QProcess::nullDevice());
     }
+    if (!options.StandardOutputFile.isEmpty())
+        process.setStandardOutputFile(options.StandardOutputFile, QIODevice::Truncate);
     process.setChildProcessModifier([] { ::setpgid(0, 0); });
 
     auto drain = [&] {

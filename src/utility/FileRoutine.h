@@ -260,6 +260,10 @@ struct TProcessOptions
     bool CaptureOutput = false; // keep standard output and error
     // Called with every piece of output as it arrives (standard output and error merged).
     std::function<void(const QByteArray &)> OnOutput;
+    // Files the program reads as its standard input and writes as its standard output (empty: none);
+    // with an output file only standard error reaches OnOutput and CaptureOutput.
+    QString StandardInputFile;
+    QString StandardOutputFile;
 };
 
 struct TProcessResult

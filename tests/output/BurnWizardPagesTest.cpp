@@ -524,6 +524,17 @@ TEST_F(BurnWizardPagesTest, FinishChecksTheOutputFolderAndTheBurner)
     EXPECT_FALSE(pages.CheckFinish(false));
     EXPECT_EQ(Boxes.last(), "You have not selected a valid disk burner.");
     EXPECT_TRUE(job->SummaryLines().contains("Device Error: You have not selected a valid disk burner."));
+    // The burner's check decides when there is one, with its own reason.
+    pages.DeviceCheck = [](QString &reason) {
+        reason = "There is no disk in the burner.";
+        return false;
+    };
+    EXPECT_FALSE(pages.CheckFinish(false));
+    EXPECT_EQ(Boxes.last(), "There is no disk in the burner.");
+    pages.DeviceCheck = [](QString &) { return true; };
+    Boxes.clear();
+    EXPECT_TRUE(pages.CheckFinish(false));
+    EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
 
     // Not enough temporary space: the user declines and nothing starts.
     job->Pages().SaveToFile = true;

@@ -76,9 +76,12 @@ TEST_F(DVDAuthorTest, XMLFileHasOneTitlesetAndMenusOnlyWithButtons)
     ASSERT_TRUE(CreateDVDAuthorXMLFile(*job, xml, path("out"), "T", "/m.mpg",
                                        "<button>jump title 1;</button>\r\n", 0, 2));
     const QString menu = QString::fromUtf8(readAll(xml));
-    EXPECT_TRUE(menu.contains(
-        "    <menus>\r\n      <video format=\"ntsc\" aspect=\"16:9\" />\r\n      <pgc pause=\"0\">\r\n"
-        "        <button>jump title 1;</button>\r\n        <vob file=\"/m.mpg\" />\r\n"));
+    // The disc starts in the menu.
+    EXPECT_TRUE(menu.contains("  <vmgm>\r\n    <fpc>jump titleset 1 menu;</fpc>\r\n  </vmgm>\r\n"));
+    EXPECT_TRUE(
+        menu.contains("    <menus>\r\n      <video format=\"ntsc\" aspect=\"16:9\" />\r\n      <pgc "
+                      "entry=\"root\" pause=\"0\">\r\n"
+                      "        <button>jump title 1;</button>\r\n        <vob file=\"/m.mpg\" />\r\n"));
     EXPECT_TRUE(menu.contains("<titles>\r\n        <video format=\"ntsc\" aspect=\"4:3\" />\r\nT\r\n"));
     // A control character in a file name is refused rather than written.
     EXPECT_FALSE(

@@ -577,8 +577,8 @@ TEST_F(VideoRenderTest, ACancelOrAFailedPhotoMidRenderStopsTheWorkersCleanly)
 
 TEST(VideoRenderCaptions, LineBreaksOfStoredCaptions)
 {
-    EXPECT_EQ(CaptionRawToText("Holiday//by the sea"), "Holiday\r\nby the sea");
-    EXPECT_EQ(CaptionRawToText("see http://example.org//now"), "see http://example.org\r\nnow");
+    EXPECT_EQ(FrameCaptionRawToText("Holiday//by the sea"), "Holiday\r\nby the sea");
+    EXPECT_EQ(FrameCaptionRawToText("see http://example.org//now"), "see http://example.org\r\nnow");
 }
 
 TEST_F(VideoRenderTest, UnknownFormatsAreRefusedAndAspectCodesFollowTheSize)

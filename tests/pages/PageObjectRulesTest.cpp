@@ -136,7 +136,7 @@ TEST(GradientTest, HiddenStylesDrawAsTheirBase)
 
 TEST(GradientTest, EqualColoursFillWhateverTheStyle)
 {
-    for (int style = 0; style < PageGradientStyleCount; ++style) {
+    for (int style = 0; style < 16; ++style) {
         const QImage image = Gradient(style, 0x0000FF00, 0x0000FF00);
         EXPECT_EQ(image.pixel(0, 0), qRgb(0, 255, 0));
         EXPECT_EQ(image.pixel(50, 40), qRgb(0, 255, 0));

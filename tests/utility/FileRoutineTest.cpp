@@ -597,6 +597,24 @@ TEST(RunProcess, ProgramThatCannotStart)
 class RunCancel : public vtl::test::TempDirTest
 {};
 
+TEST_F(RunCancel, StandardInputAndOutputComeFromAndGoToFiles)
+{
+    const QString input = path("in.bin");
+    const QString output = path("out.bin");
+    QByteArray bytes("line one\n\0binary\xff", 17);
+    vtl::test::writeAll(input, bytes);
+    vtl::test::writeAll(output, "old and longer contents that must go");
+    TProcessOptions options;
+    options.StandardInputFile = input;
+    options.StandardOutputFile = output;
+    options.CaptureOutput = true;
+    const TProcessResult result = RunProcess("cat", {}, options);
+    ASSERT_TRUE(result.Started) << result.Error.toStdString();
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_TRUE(result.StdOut.isEmpty());
+    EXPECT_EQ(vtl::test::readAll(output), bytes);
+}
+
 TEST_F(RunCancel, CancelledWaitKillsTheChildPromptly)
 {
     const QString pidFile = path("pid");

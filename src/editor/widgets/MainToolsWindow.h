@@ -36,6 +36,11 @@ public:
 
     // ---- The window's own host ----
     bool ConvertVideoFile(const QString &source, const QString &target, const QString &formatName) override;
+    // The dialogs of printing, the update check, the options and the about window (MainToolDialogs.cpp).
+    void RunPrintDialog(const QImage &picture) override;
+    void CheckForUpdates(const QString &edition, const QString &registryKey, bool manual) override;
+    void ShowOptionsDialog() override;
+    void ShowAboutBox() override;
 
 private:
     TfrmMain &FWindow;

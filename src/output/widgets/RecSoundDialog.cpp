@@ -3,6 +3,7 @@
 #include "output/MediaFacts.h"
 #include "output/widgets/QtMediaDevice.h"
 #include "output/widgets/SoundRecorder.h"
+#include "output/widgets/WavStreamRecorder.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "utility/FileRoutine.h"
@@ -31,7 +32,7 @@ QString ErrorText(const std::exception &e)
 
 TdlgRecSound::TdlgRecSound(QWidget *parent, std::unique_ptr<TSoundRecorderDevice> recorder)
     : QDialog(parent)
-    , FRecorder(recorder ? std::move(recorder) : std::make_unique<TQtSoundRecorder>())
+    , FRecorder(recorder ? std::move(recorder) : std::make_unique<TWavStreamRecorder>())
 {
     setObjectName(QStringLiteral("dlgRecSound"));
     setWindowTitle(QStringLiteral("Record Narration"));
@@ -98,6 +99,8 @@ TdlgRecSound::~TdlgRecSound()
 bool TdlgRecSound::StartRecording(const QString &fileName, int quality)
 {
     FElapsedSeconds = 0;
+    if (fileName != FRecordFileName || !FCreatedFile)
+        FCreatedFile = !QFileInfo::exists(fileName);
     FRecordFileName = fileName;
     const int channels = (quality == 1 || quality == 3) ? 2 : 1;
     const int sampleRate = quality >= 2 ? 44100 : 11025;
@@ -170,7 +173,9 @@ void TdlgRecSound::btnRecordClick()
         done(mrRecordWithSlideshow);
         return;
     }
-    (void)StartRecording(FRecordFileName, 3);
+    // A recording that cannot start leaves the window ready; StartRecording has said why.
+    if (!StartRecording(FRecordFileName, 3))
+        return;
     SetRecordingState(true);
     lblTime->setEnabled(true);
 }
@@ -234,7 +239,9 @@ void TdlgRecSound::btnCancelClick()
     }
     if (FPlayer)
         FPlayer->Close();
-    (void)DeleteFileIfExists(FRecordFileName);
+    // Only a file this window made goes; one the caller had stays.
+    if (FCreatedFile)
+        (void)DeleteFileIfExists(FRecordFileName);
     done(2);
 }
 
@@ -244,7 +251,12 @@ void TdlgRecSound::Timer1Timer()
         btnStopClick();
         return;
     }
-    ++FElapsedSeconds;
+    // While recording the length is the sound's own (bytes over byte rate), not the count of ticks.
+    const std::int64_t bytes = FRecorder->Recording() ? FRecorder->RecordedBytes() : -1;
+    if (bytes >= 0 && FRecorder->ByteRate() > 0)
+        FElapsedSeconds = static_cast<int>(bytes / FRecorder->ByteRate());
+    else
+        ++FElapsedSeconds;
     lblTime->setText(QStringLiteral("Length: ") + GetElapsedTimeText());
 }
 

@@ -79,6 +79,8 @@ private:
     std::unique_ptr<TSoundRecorderDevice> FRecorder;
     std::unique_ptr<TMediaDevice> FPlayer;
     bool FPlaying = false;
+    // The record file did not exist before this window recorded into it.
+    bool FCreatedFile = false;
 
     void StopDevices();
 };

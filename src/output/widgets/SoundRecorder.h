@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <memory>
 
 namespace vtl {
@@ -21,6 +22,9 @@ public:
     // Ends the recording; the file is complete once it returns true. False with the reason.
     [[nodiscard]] virtual bool StopRecording(QString &Error) = 0;
     virtual bool Recording() const = 0;
+    // The sound bytes recorded so far and the bytes per second; -1 and 0 when the layer cannot tell.
+    [[nodiscard]] virtual std::int64_t RecordedBytes() const { return -1; }
+    [[nodiscard]] virtual int ByteRate() const { return 0; }
 };
 
 // True when the computer lists a sound input.

@@ -12,6 +12,7 @@
 #include "editor/widgets/InstanceHandOverWindow.h"
 #include "editor/widgets/MainWindow.h"
 #include "output/widgets/QtPlaybackFormatProbe.h"
+#include "pages/PageRenderHost.h"
 #include "utility/widgets/DialogUtils.h"
 
 #include <QApplication>
@@ -88,6 +89,8 @@ int main(int argc, char **argv)
     InstallWidgetMessageHandler();
     // The file type check asks the playback layer which types it can open.
     (void)InstallQtPlaybackFormatProbe();
+    // Pages render the PC slideshow's title pictures and name a page's source photo.
+    InstallPageServices();
 
     TMainWindowOptions options;
     options.Parameters = QApplication::arguments().mid(1);

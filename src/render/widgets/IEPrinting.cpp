@@ -309,55 +309,62 @@ bool TIEPrinting::PrintImage(const QImage &bitmap, const TPrintImageOptions &opt
     }
     bool ok = true;
     try {
-        TPainterState state(painter);
-        const QSize page(painter.device()->width(), painter.device()->height());
-        const int across = options.Poster ? std::max(1, options.TilesAcross) : 1;
-        const int down = options.Poster ? std::max(1, options.TilesDown) : 1;
-        const int captionHeight =
-            options.Poster ? 0
-                           : CaptionTextHeight(options.Caption,
-                                               across * page.width() - 2 * PercentOf(across * page.width(),
-                                                                                     options.HMarginPercent),
-                                               &FPrinter);
-        const TPrintLayout layout = CalcPrintImageLayout(page, bitmap.size(), options, captionHeight,
-                                                         QSize(FPrinter.resolution(), FPrinter.resolution()));
         bool first = true;
-        for (int i = 1; i <= down && ok; ++i) {
-            for (int j = 1; j <= across && ok; ++j) {
-                if (abortDialog) {
-                    abortDialog->setLabelText(QStringLiteral("Printing Page %1 of %2")
-                                                  .arg((i - 1) * across + j)
-                                                  .arg(across * down));
-                    QApplication::processEvents();
-                    if (abortDialog->wasCanceled()) {
-                        FPrinter.abort();
-                        ok = false;
-                        break;
-                    }
-                }
-                const QPoint shift(-(j - 1) * page.width(), -(i - 1) * page.height());
-                const QRect pic = layout.Picture.translated(shift);
-                if (options.Poster && (pic.right() < 0 || pic.bottom() < 0))
-                    continue;
-                if (!first && !FPrinter.newPage())
-                    throw EError(QStringLiteral("USER_ABORT_OR_OTHER_ERROR!"));
-                first = false;
-                painter.setClipRect(QRect(QPoint(0, 0), page));
-                PrintBitmapToDC(painter, page, pic, bitmap);
-                if (abortDialog)
-                    abortDialog->setValue(100 * ((i - 1) * across + j) / (across * down));
-                DrawTitle(painter, layout.TitleRect.translated(shift),
-                          options.Poster ? QString() : options.Title);
-                DrawCaption(painter, layout.CaptionRect.translated(shift),
-                            options.Poster ? QString() : options.Caption);
-            }
-        }
+        ok = PrintImagePages(painter, bitmap, options, first, abortDialog.get());
     } catch (const std::exception &e) {
         MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
         ok = false;
     }
     painter.end();
     return ok;
+}
+
+bool TIEPrinting::PrintImagePages(QPainter &painter, const QImage &bitmap, const TPrintImageOptions &options,
+                                  bool &first, QProgressDialog *abortDialog)
+{
+    if (bitmap.isNull() || bitmap.width() <= 0 || bitmap.height() <= 0)
+        throw EError(QStringLiteral("Bitmap load error"));
+    TPainterState state(painter);
+    const QSize page(painter.device()->width(), painter.device()->height());
+    const int across = options.Poster ? std::max(1, options.TilesAcross) : 1;
+    const int down = options.Poster ? std::max(1, options.TilesDown) : 1;
+    const int captionHeight =
+        options.Poster ? 0
+                       : CaptionTextHeight(options.Caption,
+                                           across * page.width() -
+                                               2 * PercentOf(across * page.width(), options.HMarginPercent),
+                                           &FPrinter);
+    const TPrintLayout layout = CalcPrintImageLayout(page, bitmap.size(), options, captionHeight,
+                                                     QSize(FPrinter.resolution(), FPrinter.resolution()));
+    for (int i = 1; i <= down; ++i) {
+        for (int j = 1; j <= across; ++j) {
+            if (abortDialog) {
+                abortDialog->setLabelText(
+                    QStringLiteral("Printing Page %1 of %2").arg((i - 1) * across + j).arg(across * down));
+                QApplication::processEvents();
+                if (abortDialog->wasCanceled()) {
+                    FPrinter.abort();
+                    return false;
+                }
+            }
+            const QPoint shift(-(j - 1) * page.width(), -(i - 1) * page.height());
+            const QRect pic = layout.Picture.translated(shift);
+            if (options.Poster && (pic.right() < 0 || pic.bottom() < 0))
+                continue;
+            if (!first && !FPrinter.newPage())
+                throw EError(QStringLiteral("USER_ABORT_OR_OTHER_ERROR!"));
+            first = false;
+            painter.setClipRect(QRect(QPoint(0, 0), page));
+            PrintBitmapToDC(painter, page, pic, bitmap);
+            if (abortDialog)
+                abortDialog->setValue(100 * ((i - 1) * across + j) / (across * down));
+            DrawTitle(painter, layout.TitleRect.translated(shift),
+                      options.Poster ? QString() : options.Title);
+            DrawCaption(painter, layout.CaptionRect.translated(shift),
+                        options.Poster ? QString() : options.Caption);
+        }
+    }
+    return true;
 }
 
 bool TIEPrinting::PrintImageFile(const QString &fileName, int pageIndex, bool showProgress, bool showWarning,

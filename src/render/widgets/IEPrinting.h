@@ -11,6 +11,7 @@
 
 class QPainter;
 class QPrinter;
+class QProgressDialog;
 
 namespace vtl {
 
@@ -66,6 +67,11 @@ public:
     bool PrintBitmap(const QImage &bitmap, int hMarginPercent, int vMarginPercent, bool centreH, bool centreV,
                      const QString &title, const QString &caption, const QString &docTitle);
     bool PrintImage(const QImage &bitmap, const TPrintImageOptions &options);
+    // The pages of one picture on a document the caller has begun on painter; a new page is started
+    // before each one unless first is set, which is then cleared. False when the user aborted through
+    // abortDialog (the job is then aborted). Raises EError when a page cannot be printed.
+    bool PrintImagePages(QPainter &painter, const QImage &bitmap, const TPrintImageOptions &options,
+                         bool &first, QProgressDialog *abortDialog = nullptr);
     bool PrintImageFile(const QString &fileName, int pageIndex, bool showProgress, bool showWarning,
                         const TPrintImageOptions &options);
 

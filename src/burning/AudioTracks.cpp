@@ -1,0 +1,272 @@
+#include "burning/AudioTracks.h"
+
+#include "burning/BurnEvents.h"
+#include "burning/BurnLibrary.h"
+#include "burning/BurnText.h"
+#include "platform/Mcl.h"
+#include "utility/CreateWav.h"
+#include "utility/FileRoutine.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QObject>
+#include <QtEndian>
+#include <atomic>
+
+#include <cdio/cdio.h>
+#include <cdio/logging.h>
+#include <cdio/paranoia/cdda.h>
+#include <cdio/paranoia/paranoia.h>
+
+namespace vtl {
+
+namespace {
+
+std::atomic<bool> GrabConverting = false;
+
+void QuietLibrary()
+{
+    cdio_loglevel_default = CDIO_LOG_ERROR;
+}
+
+// The table of contents entry of the image or drive.
+CdIo_t *OpenSource(const QString &source)
+{
+    QuietLibrary();
+    const QByteArray path = source.toLocal8Bit();
+    return cdio_open(path.constData(), DRIVER_UNKNOWN);
+}
+
+bool IsImage(const QString &source)
+{
+    return QFileInfo(source).isFile();
+}
+
+} // namespace
+
+QStringList FindAudioCDSources()
+{
+    QuietLibrary();
+    QStringList sources;
+    if (char **devices = cdio_get_devices(DRIVER_DEVICE)) {
+        for (char **device = devices; *device; ++device)
+            sources << QString::fromLocal8Bit(*device);
+        cdio_free_device_list(devices);
+    }
+    for (QString address : ConfiguredDriveAddresses()) {
+        if (address.startsWith(QStringLiteral("stdio:")))
+            address = address.mid(6);
+        if (address.endsWith(QStringLiteral(".cue"), Qt::CaseInsensitive) && QFileInfo::exists(address) &&
+            !sources.contains(address))
+            sources << address;
+    }
+    return sources;
+}
+
+bool ReadDiscTracks(const QString &source, std::vector<TsbTrack> &tracks, QString &error)
+{
+    tracks.clear();
+    error.clear();
+    RunWorkerAndWait([&] {
+        BurnLogger().Log(QStringLiteral("StarBurn_CdvdBurnerGrabber_GetTOCInformation"));
+        CdIo_t *cdio = OpenSource(source);
+        if (!cdio) {
+            error = QStringLiteral(
+                        "StarBurn_CdvdBurnerGrabber_GetTOCInformation() failed, exception %1, status %2, "
+                        "text \"%3\"")
+                        .arg(-1)
+                        .arg(0)
+                        .arg(QStringLiteral("Cannot open ") + source);
+            BurnLogger().Log(error);
+            return;
+        }
+        const track_t first = cdio_get_first_track_num(cdio);
+        const track_t count = cdio_get_num_tracks(cdio);
+        if (first != CDIO_INVALID_TRACK && count != CDIO_INVALID_TRACK)
+            for (track_t number = first; number < first + count; ++number) {
+                TsbTrack track;
+                track.Number = number;
+                track.Audio = cdio_get_track_format(cdio, number) == TRACK_FORMAT_AUDIO;
+                track.StartLsn = cdio_get_track_lsn(cdio, number);
+                const lsn_t last = cdio_get_track_last_lsn(cdio, number);
+                if (track.StartLsn == CDIO_INVALID_LSN || last == CDIO_INVALID_LSN)
+                    continue;
+                track.EndLsn = last + 1;
+                const int blockSize = track.Audio ? CDIO_CD_FRAMESIZE_RAW : CDIO_CD_FRAMESIZE;
+                track.TrackSizeInLB = track.EndLsn - track.StartLsn;
+                track.TrackSizeInBytes = track.TrackSizeInLB * blockSize;
+                if (track.Audio)
+                    track.TrackSizeInTime = AudioBytesToTime(std::uint32_t(track.TrackSizeInBytes));
+                const QString size =
+                    QStringLiteral("Size: ") + BytesToSizeText(false, track.TrackSizeInBytes);
+                track.ShortStrInfo =
+                    size + QStringLiteral(", Track Blank: No, free LBs 0, track number %1").arg(number);
+                track.StrInfo =
+                    size + QStringLiteral(", Track Blank: No, NWA valid: No, free LBs 0, NWA 0, track "
+                                          "number %1")
+                               .arg(number);
+                BurnLogger().Log(QStringLiteral("TOC Index %1, Track Number: 0x%2, Entry Valid: Yes")
+                                     .arg(number - first + 1)
+                                     .arg(number, 2, 16, QLatin1Char('0')));
+                BurnLogger().Log(QStringLiteral("Data: %1, Audio: %2")
+                                     .arg(BoolToYesNo(!track.Audio), BoolToYesNo(track.Audio)));
+                tracks.push_back(track);
+            }
+        cdio_destroy(cdio);
+    });
+    return error.isEmpty();
+}
+
+QString TrackItemText(const TsbTrack &track)
+{
+    return QStringLiteral("Track %1 (%2)").arg(track.Number).arg(GetTimeFormatFor(track.TrackSizeInTime));
+}
+
+QString SafeTrackFileName(const QString &typed)
+{
+    QString name = typed.trimmed();
+    for (QChar &c : name)
+        if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c))
+            c = QLatin1Char('_');
+    while (name.contains(QStringLiteral("..")))
+        name.replace(QStringLiteral(".."), QStringLiteral("_"));
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    name = name.trimmed();
+    return name.isEmpty() ? QStringLiteral("Track") : name;
+}
+
+bool GrabWithConversion()
+{
+    return GrabConverting;
+}
+
+namespace {
+
+// Reads the track's sectors into the open WAV file after its header; false with the reason.
+bool ReadTrackSamples(const QString &source, const TsbTrack &track, QFile &wav,
+                      const std::function<void(int)> &percent, QString &error)
+{
+    CdIo_t *cdio = OpenSource(source);
+    if (!cdio) {
+        error = QStringLiteral("Cannot open ") + source;
+        return false;
+    }
+    cdrom_drive_t *drive = nullptr;
+    cdrom_paranoia_t *paranoia = nullptr;
+    if (!IsImage(source)) {
+        // A real drive reads through paranoia, which checks and repairs its reads.
+        drive = cdio_cddap_identify_cdio(cdio, CDDA_MESSAGE_FORGETIT, nullptr);
+        if (drive && cdio_cddap_open(drive) == 0) {
+            paranoia = cdio_paranoia_init(drive);
+            cdio_paranoia_modeset(paranoia, PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
+            cdio_paranoia_seek(paranoia, track.StartLsn, SEEK_SET);
+        }
+    }
+    const std::int32_t sectors = track.EndLsn - track.StartLsn;
+    std::vector<char> buffer(CDIO_CD_FRAMESIZE_RAW * 16);
+    bool ok = true;
+    for (std::int32_t done = 0; done < sectors && ok;) {
+        const int count = paranoia ? 1 : std::min<std::int32_t>(16, sectors - done);
+        const char *data = buffer.data();
+        if (paranoia) {
+            const int16_t *samples = cdio_paranoia_read(paranoia, nullptr);
+            if (!samples) {
+                error = QStringLiteral("Read error at sector %1").arg(track.StartLsn + done);
+                ok = false;
+                break;
+            }
+            data = reinterpret_cast<const char *>(samples);
+        } else if (cdio_read_audio_sectors(cdio, buffer.data(), track.StartLsn + done, unsigned(count)) !=
+                   DRIVER_OP_SUCCESS) {
+            error = QStringLiteral("Read error at sector %1").arg(track.StartLsn + done);
+            ok = false;
+            break;
+        }
+        const qint64 bytes = qint64(count) * CDIO_CD_FRAMESIZE_RAW;
+        if (wav.write(data, bytes) != bytes) {
+            error = wav.errorString();
+            ok = false;
+        }
+        done += count;
+        percent(int(qint64(done) * 100 / std::max<std::int32_t>(1, sectors)));
+    }
+    if (paranoia)
+        cdio_paranoia_free(paranoia);
+    if (drive)
+        cdio_cddap_close_no_free_cdio(drive);
+    cdio_destroy(cdio);
+    return ok;
+}
+
+} // namespace
+
+bool GrabAudioTrack(const QString &source, const TsbTrack &track, const QString &target,
+                    const std::function<void(int)> &progress, const QString &workFolder, QString &error)
+{
+    const auto report = [&progress](int percent) {
+        if (progress)
+            progress(percent);
+    };
+    error.clear();
+    const bool convert = QFileInfo(target).suffix().compare(QStringLiteral("wav"), Qt::CaseInsensitive) != 0;
+    const QString wavFile =
+        convert ? CreateUniqueFile(IncludeTrailingSlash(workFolder) + QStringLiteral("~convert.wav"),
+                                   QStringLiteral("("))
+                : target;
+    GrabConverting = convert;
+    // The read reports through the relay from its worker; the caller hears it in this thread.
+    QObject context;
+    QObject::connect(&CallBackEventer(), &TsbCallBackEventer::OnProgress, &context, report);
+    bool ok = track.Audio && !wavFile.isEmpty();
+    if (!track.Audio)
+        error = QStringLiteral("Track %1 is no audio track").arg(track.Number);
+    else if (wavFile.isEmpty())
+        error = QStringLiteral("No work file could be made in ") + workFolder;
+    if (ok) {
+        QFile wav(wavFile);
+        ok = wav.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+             wav.write(MakeWavHeader(2, 16, 44100)) == 44;
+        if (!ok)
+            error = wav.errorString();
+        if (ok)
+            RunWorkerAndWait([&] {
+                ok = ReadTrackSamples(
+                    source, track, wav,
+                    [&](int percent) { emit CallBackEventer().OnProgress(convert ? percent / 2 : percent); },
+                    error);
+            });
+        if (ok) {
+            // The sizes of the header, now that the data's length is known.
+            const quint32 data = quint32(wav.size() - 44);
+            const quint32 riff = data + 36;
+            ok = wav.seek(4) && wav.write(reinterpret_cast<const char *>(&riff), 4) == 4 && wav.seek(40) &&
+                 wav.write(reinterpret_cast<const char *>(&data), 4) == 4;
+            static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "WAV sizes are written little-endian");
+        }
+        wav.close();
+    }
+    GrabConverting = false;
+    QObject::disconnect(&CallBackEventer(), nullptr, &context, nullptr);
+    if (ok && convert) {
+        const int result =
+            MclConvertAudioFile(wavFile, target, [&](int percent) { report(50 + percent / 2); });
+        if (result != 0) {
+            ok = false;
+            error = QStringLiteral("Audio compression error: %1").arg(result);
+        }
+        QFile::remove(wavFile);
+    }
+    if (!ok) {
+        QFile::remove(wavFile);
+        QFile::remove(target);
+        if (error.isEmpty())
+            error = QStringLiteral("The track could not be read");
+        error = QStringLiteral("Grab track error: ") + error;
+        BurnLogger().Log(error);
+    }
+    report(999);
+    return ok;
+}
+
+} // namespace vtl

@@ -1,0 +1,228 @@
+#include "burning/BurnActions.h"
+
+#include "burning/BurnEvents.h"
+#include "burning/BurnText.h"
+#include "utility/Routine.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace vtl {
+
+void TsbAction::Execute(TsbActionList &list)
+{
+    FList = &list;
+    if (!list.Burner)
+        throw EError(QStringLiteral("Invalid action"));
+    CallBackEventer().ReportProgress(0);
+}
+
+void TsbAction::DoStatus(const QString &text, int kind)
+{
+    if (FList)
+        FList->DoStatus(text, kind);
+}
+
+void TsbAction::Announce(const QString &text)
+{
+    Burner().SetStatusText(text);
+    if (FList && FList->ShowStageStatus)
+        DoStatus(text, skInformation);
+}
+
+void TsbAction::RaiseBurnerError(const QString &fallback)
+{
+    const QString error = Burner().ErrorText();
+    throw EError(error.isEmpty() ? fallback : error);
+}
+
+TsbBurner &TsbAction::Burner()
+{
+    return *FList->Burner;
+}
+
+void TsbAction::CloseSession()
+{
+    CallBackEventer().ReportProgress(100);
+    const QString text = Burner().BurnOptions.MultiSession ? QStringLiteral("Finishing...")
+                                                           : QStringLiteral("Finalizing Disk...");
+    Burner().SetStatusText(text);
+    DoStatus(text, skInformation);
+    // libburn closes the session as part of the write (not multi-session unless asked).
+    BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_CloseSession"));
+}
+
+void TsbAction::FinishBurn(TBurnResult result)
+{
+    if (result != TBurnResult::Ok)
+        RaiseBurnerError(result == TBurnResult::Cancelled ? QStringLiteral("Burning was cancelled")
+                                                          : QStringLiteral("Burning failed"));
+    const int mode = Burner().BurnOptions.BurnMode;
+    if (mode == bmTrackAtOnce || mode == bmFileTrackAtOnce)
+        CloseSession();
+    DoStatus(QStringLiteral("Burning Complete"), skInformation);
+}
+
+void TsbStagedAction::Execute(TsbActionList &list)
+{
+    TsbAction::Execute(list);
+    TsbBurner &burner = Burner();
+    const auto on = [this](std::uint16_t stage) { return (StageMask & stage) != 0; };
+    if (on(bsTestUnitReady)) {
+        burner.SetStatusText(QStringLiteral("Testing device is ready"));
+        DoStatus(QStringLiteral("Testing device is ready"), skInformation);
+        BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_TestUnitReady"));
+        if (!burner.HasGrabber() && !burner.PrepareGrabber())
+            RaiseBurnerError(QStringLiteral("Drive is not ready"));
+        if (!IsWritableDiscType(burner.DiscType)) {
+            const QString name = GetDiscTypeName(burner.DiscType);
+            burner.SetErrorText(QStringLiteral("The disc in the drive cannot be written (%1)")
+                                    .arg(name.isEmpty() ? QString::number(burner.DiscType) : name));
+            RaiseBurnerError(QString());
+        }
+    }
+    if (on(bsWriteModes)) {
+        BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_ProbeSupportedWriteModes"));
+        Announce(QStringLiteral(
+                     "Track-At-Once: %1, Session-At-Once: %2, Disc-At-Once PQ: %3, Disc-At-Once raw P-W: %4")
+                     .arg(BoolToYesNo(burner.WriteModes[0]), BoolToYesNo(burner.WriteModes[1]),
+                          BoolToYesNo(burner.WriteModes[2]), BoolToYesNo(burner.WriteModes[3])));
+    }
+    int current = 0;
+    if (on(bsSetSpeed) || on(bsReadSpeed))
+        (void)burner.ReadWriteSpeeds(current);
+    if (on(bsReadSpeed)) {
+        Announce(QStringLiteral("Checking available burning speeds"));
+        const int speed = burner.BurnOptions.SpeedInKB == 0xFFFF ? current : burner.BurnOptions.SpeedInKB;
+        Announce(QStringLiteral("Current write speed: %1x").arg(SpeedFactor(speed, burner.DiscType)));
+    }
+    if (on(bsDiscInformation)) {
+        Announce(QStringLiteral("Getting disk status"));
+        BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_GetDiscInformation"));
+        Announce(QStringLiteral("Disk erasable: %1, Disk type: %2")
+                     .arg(BoolToYesNo(IsRewritableDiscType(burner.DiscType)))
+                     .arg(burner.DiscType));
+    }
+    if (on(bsBuildImage) && burner.HasFileTree()) {
+        Announce(QStringLiteral("Building burn image"));
+        BurnLogger().Log(QStringLiteral("ISO9660JolietFileTree_BuildImage"));
+        const std::int64_t size = burner.TreeImageSize();
+        if (size < 0)
+            RaiseBurnerError(QStringLiteral("ISO9660FileTree_BuildImage() failed"));
+        Announce(QStringLiteral("Burning %1 UChars").arg(size));
+    }
+    if (on(bsOPC) && burner.BurnOptions.PerformOPC) {
+        Announce(QStringLiteral("Enabling Optimum Power Calibration"));
+        BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_SendOPC"));
+    }
+}
+
+void TsbEraseAction::Execute(TsbActionList &list)
+{
+    TsbAction::Execute(list);
+    TsbBurner &burner = Burner();
+    DoStatus(QStringLiteral("Erasing Disk..."), skInformation);
+    int current = 0;
+    (void)burner.ReadWriteSpeeds(current);
+    const int speed = burner.EraseOptions.SpeedInKB == 0xFFFF ? current : burner.EraseOptions.SpeedInKB;
+    DoStatus(QStringLiteral("Erase speed: %1.0x").arg(SpeedFactor(speed, burner.DiscType)), skInformation);
+    int counter = 1;
+    QTimer timer;
+    if (burner.EraseOptions.TimerProgress) {
+        timer.setInterval(
+            std::max(1, EraseTimerInterval(burner.EraseOptions.Full, burner.DiscSpace.CapacityBytes,
+                                           burner.DiscType, speed)));
+        QObject::connect(&timer, &QTimer::timeout,
+                         [&counter] { CallBackEventer().ReportProgress(std::min(99, counter++)); });
+        timer.start();
+    }
+    const TBurnResult result = burner.Erase();
+    timer.stop();
+    if (result != TBurnResult::Ok)
+        RaiseBurnerError(QStringLiteral("The disc was not erased"));
+    DoStatus(QStringLiteral("Erase completed"), skInformation);
+}
+
+void TsbFileTreeAction::Execute(TsbActionList &list)
+{
+    TsbAction::Execute(list);
+    if (!Burner().HasFileTree()) {
+        Burner().FileSystem = FileSystem;
+        Burner().CreateFileTree();
+        if (!Burner().HasFileTree())
+            RaiseBurnerError(QStringLiteral("Creating Joliet file tree"));
+    }
+    BurnLogger().Log(QStringLiteral("ISO9660JolietFileTree_GetLevel"));
+    if (Burner().TreeLevel() > 8) {
+        Burner().SetStatusText(QStringLiteral("Warning: Maximum tree level exceeded"));
+        BurnLogger().Log(Burner().StatusText());
+        if (list.ShowStageStatus)
+            DoStatus(QStringLiteral("Warning: Maximum tree level exceeded"), skWarning);
+    }
+}
+
+void TsbVideoFileAction::Execute(TsbActionList &list)
+{
+    TsbStagedAction::Execute(list);
+    TsbBurner &burner = Burner();
+    DoStatus(QStringLiteral("Burning Disk..."), skInformation);
+    TBurnResult result = TBurnResult::Failed;
+    if (Options.IsDVD) {
+        burner.VolumeLabel = Options.VolumeLabel;
+        burner.Publisher = Options.Publisher;
+        // The folder that holds VIDEO_TS.
+        const QString folder = QFileInfo(Options.VideoTSFolder)
+                                           .fileName()
+                                           .compare(QStringLiteral("VIDEO_TS"), Qt::CaseInsensitive) == 0
+                                   ? QFileInfo(Options.VideoTSFolder).absolutePath()
+                                   : Options.VideoTSFolder;
+        if (!burner.CreateDVDVideoUDFTree(folder, {}, QString()))
+            RaiseBurnerError(QStringLiteral("DVDVideo_Create() failed"));
+        CallBackEventer().ResetProgress();
+        result = burner.Burn();
+        burner.DestroyFileTrees();
+    } else {
+        const QString base = QFileInfo(Options.MPEGFile).absolutePath() + QLatin1Char('/') +
+                             QFileInfo(Options.MPEGFile).completeBaseName();
+        const QString cue = base + QStringLiteral("_vcd.cue");
+        const QString bin = base + QStringLiteral("_vcd.bin");
+        if (!burner.MakeVideoCDImage(Options.VideoCDKind, Options.MPEGFile, Options.VolumeLabel, cue, bin))
+            RaiseBurnerError(QStringLiteral("CdvdBurnerGrabber_VideoCD() failed"));
+        result = burner.BurnCueImage(cue);
+        QFile::remove(cue);
+        QFile::remove(bin);
+    }
+    FinishBurn(result);
+}
+
+void TsbBurnToFileAction::Execute(TsbActionList &list)
+{
+    TsbAction::Execute(list);
+    TsbBurner &burner = Burner();
+    burner.ImageFile = list.Options.FileName;
+    burner.BurnOptions.BurnMode = bmImageToFile;
+    BurnLogger().Log(QStringLiteral("ISO9660JolietFileTree_BuildImage"));
+    Announce(QStringLiteral("Storing %1 UCHARs of ISO9660/Joliet image to file \"%2\"")
+                 .arg(burner.TreeImageSize())
+                 .arg(burner.ImageFile));
+    CallBackEventer().ResetProgress();
+    if (burner.Burn() != TBurnResult::Ok)
+        RaiseBurnerError(QStringLiteral("The image file was not written"));
+    DoStatus(QStringLiteral("Image file successfully written"), skInformation);
+}
+
+void TsbBurnAtOnceToCDDVDAction::Execute(TsbActionList &list)
+{
+    TsbStagedAction::Execute(list);
+    TsbBurner &burner = Burner();
+    if (burner.BurnOptions.BurnMode >= bmFileDiskAtOncePQ && UseListFile) {
+        burner.ImageFile = list.Options.FileName;
+        BurnLogger().Log(QStringLiteral("Source file name: ") + burner.ImageFile);
+    }
+    CallBackEventer().ResetProgress();
+    const TBurnResult result = burner.Burn();
+    FinishBurn(result);
+}
+
+} // namespace vtl

@@ -1,0 +1,122 @@
+// A burn job as an ordered list of actions run against one burner: erase the disc, build the file
+// tree, burn a video disc, burn the tree or image at once, write an image file. A failing action
+// raises EError with its message; the list's runner stops there.
+#pragma once
+
+#include "burning/Burner.h"
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace vtl {
+
+class TsbActionList;
+
+class TsbAction
+{
+public:
+    virtual ~TsbAction() = default;
+    // Runs the action for the list's burner; raises EError on failure.
+    virtual void Execute(TsbActionList &list);
+
+protected:
+    void DoStatus(const QString &text, int kind);
+    // Sets the burner's status text and reports it when the list shows stage texts.
+    void Announce(const QString &text);
+    // The burner's error text as the action's failure.
+    [[noreturn]] void RaiseBurnerError(const QString &fallback);
+    TsbBurner &Burner();
+    void CloseSession();
+    // The end of a burn: its failure raised, else the session closed and "Burning Complete".
+    void FinishBurn(TBurnResult result);
+    TsbActionList *FList = nullptr;
+};
+
+// Stage bits of the staged actions.
+enum TBurnStage : std::uint16_t
+{
+    bsCacheSize = 0x001,
+    bsTestUnitReady = 0x002,
+    bsWriteModes = 0x004,
+    bsReadBUP = 0x008,
+    bsSetBUP = 0x010,
+    bsSetSpeed = 0x020,
+    bsReadSpeed = 0x040,
+    bsTrackInformation = 0x080,
+    bsDiscInformation = 0x100,
+    bsBuildImage = 0x200,
+    bsOPC = 0x400,
+};
+
+class TsbStagedAction : public TsbAction
+{
+public:
+    std::uint16_t StageMask = 0x5FF;
+    void Execute(TsbActionList &list) override;
+};
+
+class TsbEraseAction : public TsbAction
+{
+public:
+    void Execute(TsbActionList &list) override;
+};
+
+class TsbFileTreeAction : public TsbAction
+{
+public:
+    TsbFileSystem FileSystem;
+    void Execute(TsbActionList &list) override;
+};
+
+class TsbVideoFileAction : public TsbStagedAction
+{
+public:
+    TsbVideoBurnOptions Options;
+    void Execute(TsbActionList &list) override;
+};
+
+class TsbBurnToFileAction : public TsbAction
+{
+public:
+    void Execute(TsbActionList &list) override;
+};
+
+class TsbBurnAtOnceToCDDVDAction : public TsbStagedAction
+{
+public:
+    TsbBurnAtOnceToCDDVDAction() { StageMask = 0x7FF; }
+    bool UseListFile = true;
+    void Execute(TsbActionList &list) override;
+};
+
+struct TsbActionOptions
+{
+    QString FileName; // the image file of image and from-file burns
+};
+
+struct TsbActionItem
+{
+    TsbAction *Action = nullptr; // not owned
+    QString Caption;
+};
+
+class TsbActionList : public QObject
+{
+    Q_OBJECT
+public:
+    TsbBurner *Burner = nullptr; // not owned
+    bool ShowStageStatus = true;
+    TsbActionOptions Options;
+    std::vector<TsbActionItem> Items;
+
+    void Add(TsbAction *action, const QString &caption) { Items.push_back({action, caption}); }
+    void Clear() { Items.clear(); }
+    void DoStatus(const QString &text, int kind) { emit OnStatus(text, kind); }
+
+signals:
+    void OnStatus(const QString &text, int kind);
+};
+
+} // namespace vtl

@@ -1,0 +1,816 @@
+#include "burning/Burner.h"
+
+#include "burning/BurnEvents.h"
+#include "burning/BurnLibrary.h"
+#include "burning/BurnText.h"
+#include "utility/FileRoutine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QStorageInfo>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdint.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include <libburn/libburn.h>
+#include <libisofs/libisofs.h>
+
+extern char **environ;
+
+using namespace burn;
+
+namespace vtl {
+
+namespace {
+
+constexpr int ChunkSize = 65536;
+
+QString FailureText(const QString &call, int result, const QString &text)
+{
+    return QStringLiteral("%1() failed, exception %2, status %3, text \"%4\"")
+        .arg(call)
+        .arg(result)
+        .arg(0)
+        .arg(text);
+}
+
+QString IsoErrorText(int code)
+{
+    const char *text = iso_error_to_msg(code);
+    return text ? QString::fromLatin1(text) : QString::number(code);
+}
+
+IsoDir *AsDir(IsoNode *node)
+{
+    return node && iso_node_get_type(node) == LIBISO_DIR ? reinterpret_cast<IsoDir *>(node) : nullptr;
+}
+
+int ReadSource(burn::burn_source *source, unsigned char *buffer, int size)
+{
+    return source->read_xt ? source->read_xt(source, buffer, size) : source->read(source, buffer, size);
+}
+
+} // namespace
+
+TsbBurner::TsbBurner()
+    : RenameTime(QDateTime::currentDateTime())
+{}
+
+TsbBurner::~TsbBurner()
+{
+    DestroyFileTrees();
+    DestroyGrabber();
+}
+
+QString TsbBurner::ErrorText() const
+{
+    const QMutexLocker lock(&FLock);
+    return FErrorText;
+}
+
+QString TsbBurner::StatusText() const
+{
+    const QMutexLocker lock(&FLock);
+    return FStatusText;
+}
+
+void TsbBurner::SetErrorText(const QString &text)
+{
+    const QMutexLocker lock(&FLock);
+    FErrorText = text;
+}
+
+void TsbBurner::SetStatusText(const QString &text)
+{
+    const QMutexLocker lock(&FLock);
+    FStatusText = text;
+}
+
+void TsbBurner::DoStatus(const QString &text, int kind)
+{
+    SetStatusText(text);
+    emit OnStatus(text, kind);
+}
+
+TBurnResult TsbBurner::Fail(const QString &text)
+{
+    SetErrorText(text);
+    BurnLogger().Log(text);
+    return TBurnResult::Failed;
+}
+
+bool TsbBurner::PrepareGrabber()
+{
+    DestroyGrabber();
+    BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_Create: ") + DeviceAddress);
+    QByteArray adr = DeviceAddress.toLocal8Bit();
+    burn_drive_info *info = nullptr;
+    if (DeviceAddress.isEmpty() || burn_drive_scan_and_grab(&info, adr.data(), 1) != 1) {
+        const QString reason = FlushLibraryMessages();
+        if (info)
+            burn_drive_info_free(info);
+        (void)Fail(FailureText(QStringLiteral("CdvdBurnerGrabber_Create"), -1,
+                               reason.isEmpty() ? QStringLiteral("Cannot open the drive ") + DeviceAddress
+                                                : reason));
+        return false;
+    }
+    FDriveInfo = info;
+    FDrive = info[0].drive;
+    FlushLibraryMessages();
+    return true;
+}
+
+void TsbBurner::DestroyGrabber()
+{
+    if (!FDrive)
+        return;
+    BurnLogger().Log(QStringLiteral("Destroy: Grabber 1"));
+    burn_drive_release(FDrive, EjectAfter && DriveRole() == 1 ? 1 : 0);
+    burn_drive_info_free(FDriveInfo);
+    FDrive = nullptr;
+    FDriveInfo = nullptr;
+    FlushLibraryMessages();
+}
+
+int TsbBurner::DriveRole() const
+{
+    return FDrive ? burn_drive_get_drive_role(FDrive) : 0;
+}
+
+std::vector<int> TsbBurner::ReadWriteSpeeds(int &current) const
+{
+    std::vector<int> speeds;
+    current = 0;
+    if (!FDrive)
+        return speeds;
+    burn_speed_descriptor *list = nullptr;
+    if (burn_drive_get_speedlist(FDrive, &list) > 0) {
+        for (burn_speed_descriptor *s = list; s; s = s->next)
+            if (s->source == 2 && s->write_speed > 0)
+                speeds.push_back(s->write_speed);
+        burn_drive_free_speedlist(&list);
+    }
+    std::sort(speeds.begin(), speeds.end());
+    speeds.erase(std::unique(speeds.begin(), speeds.end()), speeds.end());
+    current = burn_drive_get_write_speed(FDrive);
+    return speeds;
+}
+
+// ---- The file tree ----
+
+void TsbBurner::CreateFileTree()
+{
+    DestroyFileTrees();
+    SetStatusText(FileSystem.Kind == fsISO9660 ? QStringLiteral("Creating ISO9660 file tree")
+                                               : QStringLiteral("Creating Joliet file tree"));
+    BurnLogger().Log(FileSystem.Kind == fsISO9660
+                         ? QStringLiteral("ISO9660JolietFileTree_Create: FILE_TREE_ISO9660")
+                         : QStringLiteral("ISO9660JolietFileTree_Create: FILE_TREE_JOLIET"));
+    IsoImage *image = nullptr;
+    const QByteArray label = VolumeLabel.toUtf8();
+    const int result = iso_image_new(label.constData(), &image);
+    if (result < 0) {
+        (void)Fail(FailureText(QStringLiteral("ISO9660FileTree_Create"), result, IsoErrorText(result)));
+        return;
+    }
+    iso_tree_set_follow_symlinks(image, 1);
+    if (!Publisher.isEmpty()) {
+        const QByteArray publisher = Publisher.toUtf8();
+        iso_image_set_publisher_id(image, publisher.constData());
+    }
+    FImage = image;
+}
+
+QString TsbBurner::AddFolder(const QString &wanted)
+{
+    if (!FImage)
+        CreateFileTree();
+    if (!FImage)
+        return QString();
+    if (wanted.isEmpty())
+        return QString();
+    IsoDir *root = iso_image_get_root(FImage);
+    QString name = JolietSafeName(wanted);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        BurnLogger().Log(QStringLiteral("ISO9660JolietFileTree_Add: ") + name);
+        const QByteArray utf8 = name.toUtf8();
+        IsoDir *dir = nullptr;
+        const int result = iso_tree_add_new_dir(root, utf8.constData(), &dir);
+        if (result >= 0)
+            return name;
+        if (result != int(ISO_NODE_NAME_NOT_UNIQUE)) {
+            (void)Fail(FailureText(QStringLiteral("ISO9660FileTree_Add"), result, IsoErrorText(result)));
+            return QString();
+        }
+        IsoNode *existing = nullptr;
+        iso_dir_get_node(root, utf8.constData(), &existing);
+        if (AsDir(existing))
+            return name; // two folders of one name merge
+        name = RenameJolietCollision(name, RenameTime, FRenameCounter);
+    }
+    (void)Fail(FailureText(QStringLiteral("ISO9660FileTree_Add"), -1, wanted));
+    return QString();
+}
+
+bool TsbBurner::AddFile(const QString &path, const QString &folder)
+{
+    if (!FImage)
+        CreateFileTree();
+    if (!FImage)
+        return false;
+    IsoDir *parent = iso_image_get_root(FImage);
+    if (!folder.isEmpty()) {
+        IsoNode *node = nullptr;
+        iso_dir_get_node(parent, folder.toUtf8().constData(), &node);
+        if (IsoDir *dir = AsDir(node))
+            parent = dir;
+    }
+    const QFileInfo info(path);
+    const QByteArray disk = info.absoluteFilePath().toLocal8Bit();
+    QString name = JolietSafeName(info.fileName());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        BurnLogger().Log(QStringLiteral("ISO9660JolietFileTree_Add: ") + name);
+        const QByteArray utf8 = name.toUtf8();
+        int result = 0;
+        if (info.isDir()) {
+            IsoDir *dir = nullptr;
+            result = iso_tree_add_new_dir(parent, utf8.constData(), &dir);
+            if (result >= 0)
+                result = iso_tree_add_dir_rec(FImage, dir, disk.constData());
+        } else {
+            IsoNode *node = nullptr;
+            result = iso_tree_add_new_node(FImage, parent, utf8.constData(), disk.constData(), &node);
+        }
+        if (result >= 0)
+            return true;
+        if (result != int(ISO_NODE_NAME_NOT_UNIQUE)) {
+            (void)Fail(FailureText(QStringLiteral("ISO9660FileTree_Add"), result, IsoErrorText(result)));
+            return false;
+        }
+        IsoNode *existing = nullptr;
+        iso_dir_get_node(parent, utf8.constData(), &existing);
+        if (info.isDir() && AsDir(existing)) {
+            result = iso_tree_add_dir_rec(FImage, AsDir(existing), disk.constData());
+            if (result >= 0 || result == int(ISO_NODE_NAME_NOT_UNIQUE))
+                return true;
+            (void)Fail(FailureText(QStringLiteral("ISO9660FileTree_Add"), result, IsoErrorText(result)));
+            return false;
+        }
+        name = RenameJolietCollision(name, RenameTime, FRenameCounter);
+    }
+    (void)Fail(FailureText(QStringLiteral("ISO9660FileTree_Add"), -1, path));
+    return false;
+}
+
+namespace {
+
+int DirLevel(IsoDir *dir)
+{
+    int deepest = 0;
+    IsoDirIter *iter = nullptr;
+    if (iso_dir_get_children(dir, &iter) < 0)
+        return 0;
+    IsoNode *node = nullptr;
+    while (iso_dir_iter_next(iter, &node) == 1)
+        if (IsoDir *child = AsDir(node))
+            deepest = std::max(deepest, DirLevel(child));
+    iso_dir_iter_free(iter);
+    return deepest + 1;
+}
+
+} // namespace
+
+int TsbBurner::TreeLevel() const
+{
+    return FImage ? DirLevel(iso_image_get_root(FImage)) : 0;
+}
+
+namespace {
+
+burn::burn_source *CreateTreeSource(IsoImage *image, int kind, QString &error)
+{
+    IsoWriteOpts *opts = nullptr;
+    int result = iso_write_opts_new(&opts, 0);
+    if (result < 0) {
+        error = IsoErrorText(result);
+        return nullptr;
+    }
+    // Level 1 keeps plain ISO 9660 names 8.3; the Joliet tree carries the long names.
+    iso_write_opts_set_iso_level(opts, kind == fsISO9660 ? 1 : 2);
+    iso_write_opts_set_rockridge(opts, 1);
+    iso_write_opts_set_joliet(opts, kind == fsISO9660 ? 0 : 1);
+    iso_write_opts_set_joliet_longer_paths(opts, 1);
+    iso_write_opts_set_joliet_long_names(opts, 1);
+    ::burn_source *isoSource = nullptr;
+    result = iso_image_create_burn_source(image, opts, &isoSource);
+    // The same C structure, declared by both libraries.
+    auto *source = reinterpret_cast<burn::burn_source *>(isoSource);
+    iso_write_opts_free(opts);
+    if (result < 0) {
+        error = IsoErrorText(result);
+        return nullptr;
+    }
+    return source;
+}
+
+} // namespace
+
+std::int64_t TsbBurner::TreeImageSize()
+{
+    if (!FImage)
+        return -1;
+    QString error;
+    burn::burn_source *source = CreateTreeSource(FImage, FileSystem.Kind, error);
+    if (!source)
+        return -1;
+    const std::int64_t size = source->get_size(source);
+    // The source's writer thread is stopped by reading nothing more and freeing it.
+    if (source->cancel)
+        source->cancel(source);
+    burn_source_free(source);
+    return size;
+}
+
+void TsbBurner::DestroyFileTrees()
+{
+    if (FImage) {
+        BurnLogger().Log(QStringLiteral("Destroy: FileTree"));
+        iso_image_unref(FImage);
+        FImage = nullptr;
+    }
+    FDVDArguments.clear();
+}
+
+// ---- DVD-Video ----
+
+bool TsbBurner::CreateDVDVideoUDFTree(const QString &dvdFolder, const QStringList &extraFiles,
+                                      const QString &firstFolderName)
+{
+    DestroyFileTrees();
+    BurnLogger().Log(QStringLiteral("Formatting folders..."));
+    if (!QFileInfo::exists(dvdFolder + QStringLiteral("/VIDEO_TS"))) {
+        (void)Fail(QStringLiteral("%1 (%2,%3): %4")
+                       .arg(QStringLiteral("Failed to create VIDEO_TS"))
+                       .arg(-1)
+                       .arg(0)
+                       .arg(QStringLiteral("No VIDEO_TS folder in ") + dvdFolder));
+        return false;
+    }
+    // Rock Ridge keeps the long names of the extra files (genisoimage leaves Joliet out of DVD-Video).
+    QStringList arguments{QStringLiteral("-dvd-video"),   QStringLiteral("-udf"), QStringLiteral("-R"),
+                          QStringLiteral("-quiet"),       QStringLiteral("-V"),   VolumeLabel.left(32),
+                          QStringLiteral("-graft-points")};
+    if (!Publisher.isEmpty())
+        arguments << QStringLiteral("-publisher") << Publisher;
+    BurnLogger().Log(QStringLiteral("Formatting files..."));
+    QString current = firstFolderName;
+    for (const QString &entry : extraFiles) {
+        if (entry.startsWith(QStringLiteral("New_Folder: "))) {
+            current = entry.mid(12);
+            continue;
+        }
+        if (current.isEmpty()) {
+            (void)Fail(QStringLiteral("Other folder name unspecified"));
+            return false;
+        }
+        // "=" and "\" in graft points are escaped with "\".
+        QString name = QFileInfo(entry).fileName();
+        name.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+            .replace(QLatin1Char('='), QStringLiteral("\\="));
+        QString source = QFileInfo(entry).absoluteFilePath();
+        source.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+            .replace(QLatin1Char('='), QStringLiteral("\\="));
+        arguments << current + QLatin1Char('/') + name + QLatin1Char('=') + source;
+    }
+    QString root = QFileInfo(dvdFolder).absoluteFilePath();
+    root.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('='), QStringLiteral("\\="));
+    arguments << QStringLiteral("/=") + root;
+    FDVDArguments = arguments;
+    return true;
+}
+
+namespace {
+
+QString GenIsoImage()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("genisoimage"));
+}
+
+} // namespace
+
+bool TsbBurner::WriteDVDVideoImage(const QString &file)
+{
+    if (FDVDArguments.isEmpty()) {
+        (void)Fail(QStringLiteral("No DVD-Video image was prepared"));
+        return false;
+    }
+    BurnLogger().Log(QStringLiteral("DVDVideo_Create"));
+    const TProcessResult run =
+        RunProcess(GenIsoImage(), QStringList{QStringLiteral("-o"), file} + FDVDArguments,
+                   TProcessOptions{QString(), [this] { return FCancelled.load(); }, -1, {}, true, {}});
+    if (run.ExitCode != 0) {
+        QFile::remove(file);
+        (void)Fail(FailureText(QStringLiteral("DVDVideo_Create"), run.ExitCode,
+                               run.Started ? QString::fromLocal8Bit(run.StdErr).trimmed() : run.Error));
+        return false;
+    }
+    return true;
+}
+
+burn::burn_source *TsbBurner::OpenDVDVideoStream(std::int64_t &size, int &pid, QString &error)
+{
+    const QString program = GenIsoImage();
+    if (program.isEmpty()) {
+        error = QStringLiteral("genisoimage was not found");
+        return nullptr;
+    }
+    const TProcessResult measure =
+        RunProcess(program, QStringList{QStringLiteral("-print-size")} + FDVDArguments,
+                   TProcessOptions{QString(), {}, -1, {}, true, {}});
+    bool ok = false;
+    const qint64 sectors = QString::fromLocal8Bit(measure.StdOut).trimmed().toLongLong(&ok);
+    if (measure.ExitCode != 0 || !ok || sectors <= 0) {
+        error = QString::fromLocal8Bit(measure.StdErr).trimmed();
+        if (error.isEmpty())
+            error = QStringLiteral("genisoimage could not measure the image");
+        return nullptr;
+    }
+    size = sectors * 2048;
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+        error = QString::fromLocal8Bit(strerror(errno));
+        return nullptr;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    std::vector<QByteArray> args{program.toLocal8Bit(), QByteArray("-o"), QByteArray("-")};
+    for (const QString &argument : FDVDArguments)
+        args.push_back(argument.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (spawned != 0) {
+        close(pipeFds[0]);
+        error = QString::fromLocal8Bit(strerror(spawned));
+        return nullptr;
+    }
+    pid = child;
+    burn::burn_source *source = burn_fd_source_new(pipeFds[0], -1, off_t(size));
+    if (!source) {
+        close(pipeFds[0]);
+        kill(child, SIGTERM);
+        waitpid(child, nullptr, 0);
+        pid = 0;
+        error = QStringLiteral("Cannot read the image stream");
+    }
+    return source;
+}
+
+// ---- Burning ----
+
+TBurnResult TsbBurner::WriteSource(burn::burn_source *source, std::int64_t size)
+{
+    burn_disc *disc = burn_disc_create();
+    burn_session *session = burn_session_create();
+    burn_disc_add_session(disc, session, BURN_POS_END);
+    burn_track *track = burn_track_create();
+    burn_track_define_data(track, 0, 0, 0, BURN_MODE1);
+    burn_track_set_source(track, source);
+    burn_session_add_track(session, track, BURN_POS_END);
+
+    burn_write_opts *options = burn_write_opts_new(FDrive);
+    burn_write_opts_set_perform_opc(options, BurnOptions.PerformOPC ? 1 : 0);
+    burn_write_opts_set_multi(options, BurnOptions.MultiSession ? 1 : 0);
+    burn_write_opts_set_underrun_proof(options, 1);
+    // A file drive is synced once at the end, not every 16 MB on the way.
+    burn_write_opts_set_stdio_fsync(options, 1);
+    const int speed = BurnOptions.SpeedInKB == 0xFFFF ? 0 : BurnOptions.SpeedInKB;
+    BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_SetSpeeds: ReadSpeed: 0,WriteSpeed: %1").arg(speed));
+    burn_drive_set_speed(FDrive, 0, speed);
+    char reasons[BURN_REASONS_LEN] = {};
+    TBurnResult result = TBurnResult::Ok;
+    bool chosen = false;
+    if (DriveRole() == 1) {
+        const int mode = BurnOptions.BurnMode;
+        const burn_write_types type =
+            (mode == bmSessionAtOnce || mode == bmFileSessionAtOnce)   ? BURN_WRITE_SAO
+            : (mode == bmDiskAtOncePQ || mode == bmFileDiskAtOncePQ)   ? BURN_WRITE_SAO
+            : (mode == bmDiskAtOnceRaw || mode == bmFileDiskAtOnceRaw) ? BURN_WRITE_RAW
+                                                                       : BURN_WRITE_TAO;
+        chosen = burn_write_opts_set_write_type(options, type, BURN_BLOCK_MODE1) == 1 &&
+                 burn_precheck_write(options, disc, reasons, 0) == 1;
+    }
+    if (!chosen && burn_write_opts_auto_write_type(options, disc, reasons, 0) == BURN_WRITE_NONE)
+        result = Fail(FailureText(QStringLiteral("CdvdBurnerGrabber_TrackAtOnceFromTree"), -1,
+                                  QString::fromLocal8Bit(reasons)));
+    if (result == TBurnResult::Ok) {
+        CallBackEventer().ReportWriteProgress(0, std::max<std::int64_t>(size, 1));
+        RunWorkerAndWait([&] {
+            burn_disc_write(options, disc);
+            while (burn_drive_get_status(FDrive, nullptr) == BURN_DRIVE_SPAWNING)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            burn_progress progress{};
+            while (burn_drive_get_status(FDrive, &progress) != BURN_DRIVE_IDLE) {
+                if (progress.sectors > 0)
+                    CallBackEventer().ReportWriteProgress(progress.sector, progress.sectors);
+                CallBackEventer().ReportBuffer(progress.buffer_capacity, progress.buffer_available);
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+        const QString reason = FlushLibraryMessages();
+        if (FCancelled)
+            result = Fail(QStringLiteral("Burning was cancelled"));
+        else if (burn_drive_wrote_well(FDrive) != 1)
+            result =
+                Fail(FailureText(QStringLiteral("CdvdBurnerGrabber_TrackAtOnceFromTree"), 8,
+                                 reason.isEmpty() ? QStringLiteral("The drive did not write well") : reason));
+        else
+            CallBackEventer().ReportProgress(100);
+    }
+    burn_write_opts_free(options);
+    burn_track_free(track);
+    burn_session_free(session);
+    burn_disc_free(disc);
+    if (FCancelled && result == TBurnResult::Failed)
+        return TBurnResult::Cancelled;
+    return result;
+}
+
+TBurnResult TsbBurner::WriteTreeToFile()
+{
+    if (!FImage)
+        return Fail(QStringLiteral("No file tree was built"));
+    QString error;
+    burn::burn_source *source = CreateTreeSource(FImage, FileSystem.Kind, error);
+    if (!source)
+        return Fail(FailureText(QStringLiteral("ISO9660FileTree_BuildImage"), -1, error));
+    const std::int64_t size = source->get_size(source);
+    const QFileInfo target(ImageFile);
+    const QString folder = target.absolutePath();
+    const QStorageInfo storage(folder);
+    const std::int64_t free = storage.bytesAvailable();
+    SetStatusText(QStringLiteral("Free %1 UChars of %2 UCHARs in directory \"%3\"")
+                      .arg(free)
+                      .arg(storage.bytesTotal())
+                      .arg(folder));
+    if (size > free) {
+        if (source->cancel)
+            source->cancel(source);
+        burn_source_free(source);
+        return Fail(
+            QStringLiteral("%1 UCHARs of ISO9660/Joliet image will not fit into %2 UCHARs of free space "
+                           "in \"%3\"")
+                .arg(size)
+                .arg(free)
+                .arg(folder));
+    }
+    QFile file(ImageFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        burn_source_free(source);
+        return Fail(
+            QStringLiteral("CreateFile(\"%1\") failed, status %2").arg(ImageFile, file.errorString()));
+    }
+    emit CallBackEventer().OnImageFileWriting();
+    TBurnResult result = TBurnResult::Ok;
+    RunWorkerAndWait([&] {
+        std::vector<unsigned char> buffer(ChunkSize);
+        std::int64_t done = 0;
+        while (done < size) {
+            if (FCancelled) {
+                result = TBurnResult::Cancelled;
+                break;
+            }
+            CallBackEventer().ReportWriteProgress(done, size);
+            const int want = int(std::min<std::int64_t>(ChunkSize, size - done));
+            const int got = ReadSource(source, buffer.data(), want);
+            if (got <= 0) {
+                result = Fail(FailureText(QStringLiteral("ISO9660FileTree_Read(loop)"), got, QString()));
+                break;
+            }
+            if (file.write(reinterpret_cast<const char *>(buffer.data()), got) != got) {
+                result = Fail(
+                    QStringLiteral("WriteFile( %1 ) failed, status %2").arg(got).arg(file.errorString()));
+                break;
+            }
+            done += got;
+        }
+    });
+    if (source->cancel && result != TBurnResult::Ok)
+        source->cancel(source);
+    burn_source_free(source);
+    file.close();
+    if (result != TBurnResult::Ok) {
+        if (result == TBurnResult::Cancelled)
+            SetErrorText(QStringLiteral("Writing the image file was cancelled"));
+        QFile::remove(ImageFile);
+        return result;
+    }
+    CallBackEventer().ReportProgress(100);
+    return TBurnResult::Ok;
+}
+
+TBurnResult TsbBurner::Burn()
+{
+    SetErrorText(QString());
+    FCancelled = false;
+    FBusy = true;
+    const auto busy = qScopeGuard([this] { FBusy = false; });
+    if (BurnOptions.MultiSession)
+        DoStatus(QStringLiteral("Burning as MultiSession..."), skWarning);
+    if (BurnOptions.BurnMode == bmImageToFile)
+        return WriteTreeToFile();
+    if (!FDrive)
+        return Fail(FailureText(QStringLiteral("CdvdBurnerGrabber_TestUnitReady"), -1,
+                                QStringLiteral("No drive is open")));
+    if (!IsWritableDiscType(DiscType))
+        return Fail(QStringLiteral("The disc in the drive (%1) cannot be written")
+                        .arg(GetDiscTypeName(DiscType).isEmpty() ? QString::number(DiscType)
+                                                                 : GetDiscTypeName(DiscType)));
+    static const char *const modeTexts[] = {"Track at Once",
+                                            "Session at Once",
+                                            "Disk at Once PQ",
+                                            "Disk at Once Raw",
+                                            "Image file",
+                                            "Disc-At-Once PQ (from file)",
+                                            "Disc-At-Once raw P-W (from file)",
+                                            "Track-At-Once (from file)",
+                                            "Session-At-Once (from file)"};
+    DoStatus(QStringLiteral("Burning mode: ") +
+                 QString::fromLatin1(modeTexts[std::clamp(BurnOptions.BurnMode, 0, 8)]),
+             skInformation);
+    DoStatus(QStringLiteral("Burning Disk..."), skInformation);
+    QString error;
+    std::int64_t size = 0;
+    burn::burn_source *source = nullptr;
+    int pid = 0;
+    if (!FDVDArguments.isEmpty()) {
+        BurnLogger().Log(QStringLiteral("DVDVideo_Create"));
+        source = OpenDVDVideoStream(size, pid, error);
+        FChildPid = pid;
+    } else if (BurnOptions.BurnMode >= bmFileDiskAtOncePQ) {
+        BurnLogger().Log(QStringLiteral("Source file name: ") + ImageFile);
+        const QByteArray path = ImageFile.toLocal8Bit();
+        source = QFileInfo::exists(ImageFile) ? burn_file_source_new(path.constData(), nullptr) : nullptr;
+        if (!source)
+            error = QStringLiteral("Cannot read the image file ") + ImageFile;
+        else
+            size = source->get_size(source);
+    } else if (FImage) {
+        source = CreateTreeSource(FImage, FileSystem.Kind, error);
+        if (source)
+            size = source->get_size(source);
+    } else {
+        error = QStringLiteral("No file tree was built");
+    }
+    if (!source)
+        return Fail(FailureText(QStringLiteral("ISO9660FileTree_BuildImage"), -1, error));
+    DoStatus(QStringLiteral("Burning %1 UChars").arg(size), skInformation);
+    const TBurnResult result = WriteSource(source, size);
+    // A stopped burn leaves the image maker's thread waiting: it is told to end before the source goes.
+    if (result != TBurnResult::Ok && source->cancel)
+        source->cancel(source);
+    burn_source_free(source);
+    if (pid > 0) {
+        if (result != TBurnResult::Ok)
+            kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        FChildPid = 0;
+        if (result == TBurnResult::Ok && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            return Fail(FailureText(QStringLiteral("DVDVideo_Create"),
+                                    WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                                    QStringLiteral("genisoimage failed")));
+    }
+    return result;
+}
+
+TBurnResult TsbBurner::Erase()
+{
+    SetErrorText(QString());
+    FCancelled = false;
+    if (!FDrive)
+        return Fail(
+            FailureText(QStringLiteral("CdvdBurnerGrabber_Blank"), -1, QStringLiteral("No drive is open")));
+    BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_Blank: EraseType: ") +
+                     (EraseOptions.Full ? QStringLiteral("ERASE_TYPE_BLANK_DISC_FULL")
+                                        : QStringLiteral("ERASE_TYPE_BLANK_DISC_FAST")));
+    if (burn_disc_erasable(FDrive) != 1 || burn_disc_get_status(FDrive) != BURN_DISC_FULL) {
+        const int role = DriveRole();
+        return Fail(FailureText(QStringLiteral("CdvdBurnerGrabber_Blank"), -1,
+                                role != 1 ? QStringLiteral("A file drive cannot be erased")
+                                          : QStringLiteral("The disc in the drive cannot be erased")));
+    }
+    FBusy = true;
+    RunWorkerAndWait([this] {
+        burn_disc_erase(FDrive, EraseOptions.Full ? 0 : 1);
+        while (burn_drive_get_status(FDrive, nullptr) == BURN_DRIVE_SPAWNING)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        burn_progress progress{};
+        while (burn_drive_get_status(FDrive, &progress) != BURN_DRIVE_IDLE)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    });
+    FBusy = false;
+    const QString reason = FlushLibraryMessages();
+    if (burn_disc_get_status(FDrive) != BURN_DISC_BLANK)
+        return Fail(FailureText(QStringLiteral("CdvdBurnerGrabber_Blank"), 8,
+                                reason.isEmpty() ? QStringLiteral("The disc was not erased") : reason));
+    return TBurnResult::Ok;
+}
+
+void TsbBurner::Cancel()
+{
+    BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_Cancel"));
+    FCancelled = true;
+    if (FDrive && FBusy)
+        burn_drive_cancel(FDrive);
+    if (const int pid = FChildPid; pid > 0)
+        kill(pid, SIGTERM);
+}
+
+// ---- Video CD ----
+
+bool TsbBurner::MakeVideoCDImage(int kind, const QString &mpegFile, const QString &label,
+                                 const QString &cueFile, const QString &binFile)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("vcdimager"));
+    if (program.isEmpty()) {
+        (void)Fail(QStringLiteral("vcdimager was not found"));
+        return false;
+    }
+    const QStringList arguments{QStringLiteral("-t"),
+                                kind == vcdSuperVideoCD ? QStringLiteral("svcd") : QStringLiteral("vcd2"),
+                                QStringLiteral("-l"),
+                                label.left(32),
+                                QStringLiteral("-c"),
+                                cueFile,
+                                QStringLiteral("-b"),
+                                binFile,
+                                mpegFile};
+    BurnLogger().Log(kind == vcdSuperVideoCD ? QStringLiteral("CdvdBurnerGrabber_SuperVideoCD")
+                                             : QStringLiteral("CdvdBurnerGrabber_VideoCD"));
+    const TProcessResult run =
+        RunProcess(program, arguments,
+                   TProcessOptions{QString(), [this] { return FCancelled.load(); }, -1, {}, true, {}});
+    if (run.ExitCode != 0 || !QFileInfo::exists(cueFile) || !QFileInfo::exists(binFile)) {
+        const QString output = QString::fromLocal8Bit(run.StdOut + run.StdErr).trimmed();
+        (void)Fail(QStringLiteral("%1() failed, exception %2, status 0, text \"%3\"")
+                       .arg(kind == vcdSuperVideoCD ? QStringLiteral("CdvdBurnerGrabber_SuperVideoCD")
+                                                    : QStringLiteral("CdvdBurnerGrabber_VideoCD"))
+                       .arg(run.ExitCode)
+                       .arg(output.isEmpty() ? run.Error : output.section(QLatin1Char('\n'), -1)));
+        return false;
+    }
+    return true;
+}
+
+TBurnResult TsbBurner::BurnCueImage(const QString &cueFile)
+{
+    SetErrorText(QString());
+    FCancelled = false;
+    if (DeviceAddress.startsWith(QStringLiteral("stdio:")))
+        return Fail(QStringLiteral("A Video CD can only be burnt in a CD writer, not to the file drive ") +
+                    DeviceAddress);
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("cdrdao"));
+    if (program.isEmpty())
+        return Fail(QStringLiteral("cdrdao was not found"));
+    // cdrdao opens the device itself.
+    DestroyGrabber();
+    QStringList arguments{QStringLiteral("write"), QStringLiteral("--device"), DeviceAddress};
+    if (BurnOptions.SpeedInKB != 0xFFFF && BurnOptions.SpeedFactor > 0)
+        arguments << QStringLiteral("--speed") << QString::number(BurnOptions.SpeedFactor);
+    if (EjectAfter)
+        arguments << QStringLiteral("--eject");
+    arguments << cueFile;
+    FBusy = true;
+    TProcessResult run;
+    RunWorkerAndWait([&] {
+        run = RunProcess(program, arguments,
+                         TProcessOptions{QString(), [this] { return FCancelled.load(); }, -1, {}, true, {}});
+    });
+    FBusy = false;
+    if (FCancelled) {
+        SetErrorText(QStringLiteral("Burning was cancelled"));
+        return TBurnResult::Cancelled;
+    }
+    if (run.ExitCode != 0)
+        return Fail(QStringLiteral("An unexpected write error occured while burning your VCD:\r\n\r\n") +
+                    QString::fromLocal8Bit(run.StdErr).trimmed());
+    return TBurnResult::Ok;
+}
+
+} // namespace vtl

@@ -1,0 +1,205 @@
+// The working object for one drive: opens (grabs) the drive, builds the disc's file tree (ISO 9660
+// with Joliet and Rock Ridge through libisofs) or a DVD-Video image (UDF through genisoimage), and
+// runs the long library work (burning, erasing, writing an image file) on a worker thread while the
+// caller keeps processing events. Status text and error text are separate; every operation returns
+// its result.
+#pragma once
+
+#include "burning/DiscTypes.h"
+
+#include <QDateTime>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <memory>
+
+namespace burn {
+struct burn_drive;
+struct burn_drive_info;
+struct burn_source;
+} // namespace burn
+struct Iso_Image;
+
+namespace vtl {
+
+enum TFileSystemKind : int
+{
+    fsISO9660 = 0,
+    fsJoliet = 1,
+    fsUDF = 2,
+    fsUDFAndISO = 3
+};
+
+struct TsbFileSystem
+{
+    int Kind = fsJoliet;
+    int ISOOption = 1;
+    double UDFRevision = 0;
+    bool Bootable = false;
+    QString BootImage;
+};
+
+// Burn modes: 0-3 from the tree with the write mode of TWriteMode, 4 the tree's image to a file,
+// 5-8 from the image file (DAO PQ, DAO raw, TAO, SAO).
+enum TBurnMode : int
+{
+    bmTrackAtOnce = 0,
+    bmSessionAtOnce = 1,
+    bmDiskAtOncePQ = 2,
+    bmDiskAtOnceRaw = 3,
+    bmImageToFile = 4,
+    bmFileDiskAtOncePQ = 5,
+    bmFileDiskAtOnceRaw = 6,
+    bmFileTrackAtOnce = 7,
+    bmFileSessionAtOnce = 8,
+};
+
+struct TsbBurnOptions
+{
+    int BurnMode = bmTrackAtOnce;
+    bool MultiSession = false;
+    bool PerformOPC = false;
+    int SpeedFactor = 0;
+    int SpeedInKB = 0xFFFF; // 0xFFFF: the fastest
+};
+
+struct TsbEraseOptions
+{
+    bool Full = false;
+    int SpeedFactor = 0;
+    int SpeedInKB = 0xFFFF;
+    bool TimerProgress = true;
+};
+
+enum TVideoCDKind : int
+{
+    vcdVideoCD = 0,
+    vcdSuperVideoCD = 1,
+    vcdOther = 2
+};
+
+struct TsbVideoBurnOptions
+{
+    bool IsDVD = false;
+    int VideoCDKind = vcdOther;
+    QString MPEGFile;
+    QString VideoTSFolder;
+    QString VolumeLabel;
+    QString Publisher;
+};
+
+enum class TBurnResult
+{
+    Ok,
+    Failed,
+    Cancelled
+};
+
+// Status kinds of the status events.
+enum TStatusKind : int
+{
+    skInformation = 0,
+    skError = 1,
+    skWarning = 2
+};
+
+class TsbBurner : public QObject
+{
+    Q_OBJECT
+public:
+    TsbBurner();
+    ~TsbBurner() override;
+
+    QString DeviceAddress;
+    TsbFileSystem FileSystem;
+    TsbBurnOptions BurnOptions;
+    TsbEraseOptions EraseOptions;
+    TsbDiscSpace DiscSpace;
+    QString VolumeLabel = QStringLiteral("NEW");
+    QString Publisher;
+    TWriteModes WriteModes{true, true, true, true};
+    std::int32_t DiscType = DISC_TYPE_UNKNOWN;
+    bool EjectAfter = false;
+    // The image the from-file modes burn, and the file mode 4 writes.
+    QString ImageFile;
+    // Time of Joliet renames (tests fix it).
+    QDateTime RenameTime;
+
+    // The last failure (empty after a success) and the last step's status, kept apart.
+    [[nodiscard]] QString ErrorText() const;
+    [[nodiscard]] QString StatusText() const;
+    void SetErrorText(const QString &text);
+    void SetStatusText(const QString &text);
+    void DoStatus(const QString &text, int kind);
+
+    // The drive: grabbed until DestroyGrabber. False (with the error text) when it cannot be opened.
+    [[nodiscard]] bool PrepareGrabber();
+    void DestroyGrabber();
+    [[nodiscard]] bool HasGrabber() const { return FDrive != nullptr; }
+    [[nodiscard]] int DriveRole() const;
+    // Write speeds the disc accepts (KB/s) and the current one; empty without a drive.
+    [[nodiscard]] std::vector<int> ReadWriteSpeeds(int &current) const;
+
+    // The ISO 9660 tree with Joliet (and Rock Ridge) names.
+    void CreateFileTree();
+    [[nodiscard]] bool HasFileTree() const { return FImage != nullptr; }
+    // A folder under the root ("" gives the root); clashes with a folder merge, with a file rename.
+    // Empty when it could not be made (the error text says why).
+    [[nodiscard]] QString AddFolder(const QString &name);
+    // Adds the file (a folder with everything in it) under the folder made by AddFolder; a name that
+    // clashes gets the Joliet rename. False with the error text on failure.
+    [[nodiscard]] bool AddFile(const QString &path, const QString &folder);
+    // The depth of the deepest folder of the tree.
+    [[nodiscard]] int TreeLevel() const;
+    // Size in bytes of the tree's image; -1 without tree.
+    [[nodiscard]] std::int64_t TreeImageSize();
+    void DestroyFileTrees();
+
+    // Uses a DVD-Video image with UDF, made from the folder holding VIDEO_TS, with the extra files
+    // (entries "New_Folder: NAME" switch the folder, the first being firstFolderName) on it: the image
+    // is streamed from genisoimage into the burn, never kept whole.
+    [[nodiscard]] bool CreateDVDVideoUDFTree(const QString &dvdFolder, const QStringList &extraFiles,
+                                             const QString &firstFolderName);
+    [[nodiscard]] bool HasDVDVideoTree() const { return !FDVDArguments.isEmpty(); }
+    // Writes the DVD-Video image to a file (no drive needed).
+    [[nodiscard]] bool WriteDVDVideoImage(const QString &file);
+
+    // Burns the tree, the DVD-Video image or the image file by the burn mode; mode 4 writes the tree
+    // image to ImageFile. On a worker thread; the caller keeps processing events.
+    TBurnResult Burn();
+    TBurnResult Erase();
+    // Asks the running burn to stop; it ends as cancelled.
+    void Cancel();
+    [[nodiscard]] bool Busy() const { return FBusy; }
+
+    // Makes a Video CD or Super Video CD image (BIN/CUE) with vcdimager.
+    [[nodiscard]] bool MakeVideoCDImage(int kind, const QString &mpegFile, const QString &label,
+                                        const QString &cueFile, const QString &binFile);
+    // Burns a BIN/CUE image with cdrdao; needs a real CD writer.
+    [[nodiscard]] TBurnResult BurnCueImage(const QString &cueFile);
+
+signals:
+    void OnStatus(const QString &text, int kind);
+
+private:
+    TBurnResult Fail(const QString &text);
+    TBurnResult WriteTreeToFile();
+    TBurnResult WriteSource(burn::burn_source *source, std::int64_t size);
+    burn::burn_source *OpenDVDVideoStream(std::int64_t &size, int &pid, QString &error);
+
+    mutable QMutex FLock;
+    QString FErrorText;
+    QString FStatusText;
+    burn::burn_drive_info *FDriveInfo = nullptr;
+    burn::burn_drive *FDrive = nullptr;
+    ::Iso_Image *FImage = nullptr;
+    QStringList FDVDArguments; // genisoimage's arguments of the DVD-Video image
+    int FRenameCounter = 1;
+    std::atomic<bool> FBusy = false;
+    std::atomic<bool> FCancelled = false;
+    std::atomic<int> FChildPid = 0;
+};
+
+} // namespace vtl

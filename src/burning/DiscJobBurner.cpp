@@ -1,0 +1,380 @@
+#include "burning/DiscJobBurner.h"
+
+#include "burning/BurnEvents.h"
+#include "burning/BurnLibrary.h"
+#include "burning/BurnOptionsModel.h"
+#include "burning/BurnText.h"
+#include "model/Globals.h"
+#include "output/BurnDiskJob.h"
+#include "utility/FileRoutine.h"
+#include "utility/Routine.h"
+
+#include <QFileInfo>
+
+namespace vtl {
+
+TDiscJobBurner::TDiscJobBurner() = default;
+
+TDiscJobBurner::~TDiscJobBurner()
+{
+    FBurner.DestroyFileTrees();
+    FBurner.DestroyGrabber();
+    if (FLibraryStarted)
+        (void)UninitializeStarBurn();
+}
+
+void TDiscJobBurner::PrepareBurner()
+{
+    if (!FLibraryStarted)
+        FLibraryStarted = InitializeStarBurn();
+    if (!FSearched)
+        PrepareBurnerList();
+}
+
+void TDiscJobBurner::PrepareBurnerList()
+{
+    FBurner.DestroyGrabber();
+    if (DisableBurnerSupport) {
+        FFinder.Devices.clear();
+        FSearched = true;
+        return;
+    }
+    FFinder.Find();
+    // Every drive that can write is offered.
+    std::erase_if(FFinder.Devices, [](const TsbDeviceItem &item) { return !item.CanWrite(); });
+    FSearched = true;
+}
+
+const TsbDeviceItem *TDiscJobBurner::GetSelectedDevice() const
+{
+    if (FFinder.Devices.empty())
+        return nullptr;
+    const int index = StarBurnSettings.DiskBurnSelectedDevice;
+    if (index >= 0 && index < int(FFinder.Devices.size()))
+        return &FFinder.Devices[std::size_t(index)];
+    return &FFinder.Devices.back();
+}
+
+QString TDiscJobBurner::BurnerListText()
+{
+    PrepareBurner();
+    const TsbDeviceItem *device = GetSelectedDevice();
+    if (!device)
+        return QStringLiteral("No burner");
+    return device->DriveLetter + QStringLiteral("  ") + device->Product;
+}
+
+std::int64_t TDiscJobBurner::DiscFreeBytes()
+{
+    PrepareBurner();
+    const TsbDeviceItem *device = GetSelectedDevice();
+    return device ? device->DiscSpace.FreeBytes : -1;
+}
+
+int TDiscJobBurner::SupportedDiskTypeInserted(QString &media)
+{
+    media.clear();
+    const TsbDeviceItem *device = GetSelectedDevice();
+    if (!device)
+        return 0;
+    const std::pair<bool, const char *> kinds[] = {{device->WriteCDR, "CD-R"},
+                                                   {device->WriteCDRW, "CD-RW"},
+                                                   {device->WriteDVDR, "DVD-R"},
+                                                   {device->WriteDVDRW, "DVD-RW"},
+                                                   {device->WriteDVDPlusR, "DVD+R"},
+                                                   {device->WriteDVDPlusRW, "DVD+RW"},
+                                                   {device->WriteDVDPlusRDL, "DVD+R DL"},
+                                                   {device->WriteDVDRDL, "DVD-R DL"},
+                                                   {device->WriteBDR, "BD-R"},
+                                                   {device->WriteBDRE, "BD-RE"}};
+    QStringList names;
+    for (const auto &[writes, name] : kinds)
+        if (writes)
+            names << QString::fromLatin1(name);
+    media = names.isEmpty() ? QStringLiteral("None") : names.join(QStringLiteral(", "));
+    const std::int32_t type = device->DiscType;
+    if (type == DISC_TYPE_NO_MEDIA)
+        return 0;
+    if (type == DISC_TYPE_UNKNOWN)
+        return 1;
+    if (!IsWritableDiscType(type))
+        return 2;
+    return device->WritesDiscType(type) ? 4 : 3;
+}
+
+bool TDiscJobBurner::ValidateSelectedDevice(QString &reason)
+{
+    try {
+        PrepareBurner();
+    } catch (const std::exception &e) {
+        reason = QString::fromUtf8(e.what());
+        return false;
+    }
+    if (!GetSelectedDevice())
+        return false; // the caller's own message: no valid burner
+    QString media;
+    switch (SupportedDiskTypeInserted(media)) {
+    case 4:
+        return true;
+    case 0:
+        reason = QStringLiteral("There is no disk in the burner.  Insert a blank disk and try again.");
+        return false;
+    case 1:
+        reason = QStringLiteral("The disk in the burner could not be recognized.");
+        return false;
+    case 2:
+        reason = QStringLiteral("The disk in the burner (%1) cannot be written to.")
+                     .arg(GetDiscTypeName(GetSelectedDevice()->DiscType));
+        return false;
+    default:
+        reason = QStringLiteral("The burner cannot write the disk it holds (%1).  It writes: %2")
+                     .arg(GetDiscTypeName(GetSelectedDevice()->DiscType), media);
+        return false;
+    }
+}
+
+void TDiscJobBurner::Cancel()
+{
+    FBurner.Cancel();
+}
+
+bool TDiscJobBurner::GetBurnerAndLockDrive(TBurnDiskJob &job, QString &error)
+{
+    const QString routine = QStringLiteral("GetBurnerAndLockDrive");
+    const TsbDeviceItem *device = GetSelectedDevice();
+    if (!device) {
+        error = QStringLiteral("No burner is available");
+        return false;
+    }
+    job.AddToLog(routine, QStringLiteral("Start"));
+    FBurner.DeviceAddress = device->Address;
+    FBurner.DiscSpace = device->DiscSpace;
+    FBurner.WriteModes = device->WriteModes;
+    FBurner.DiscType = device->DiscType;
+    job.AddToLog(QStringLiteral("GetSelectedDevice_DeviceName"), QStringLiteral("Name: ") + device->Address);
+    job.AddToLog(routine, QStringLiteral("PrepareGrabber"));
+    if (!FBurner.PrepareGrabber()) {
+        error = FBurner.ErrorText();
+        job.AddToLog(routine, QStringLiteral("Lock drive error: ") + error, true);
+        return false;
+    }
+    TBurnOptionsModel options;
+    options.Log = [&job](const QString &name, const QString &message) { job.AddToLog(name, message); };
+    options.LoadSettings();
+    options.ValidateWriteModes(device->WriteModes, device->DiscType);
+    int current = 0;
+    options.PrepareSettings(FBurner.ReadWriteSpeeds(current), device->DiscType);
+    FBurner.BurnOptions = options.GetBurnOptions();
+    FBurner.EraseOptions = options.GetEraseOptions();
+    return true;
+}
+
+void TDiscJobBurner::AddFilesToISOTree(TBurnDiskJob &job, const QStringList &files,
+                                       const QString &firstFolderName)
+{
+    FBurner.CreateFileTree();
+    if (!FBurner.HasFileTree())
+        throw EError(FBurner.ErrorText());
+    QString current = firstFolderName;
+    QString made;
+    bool folderMade = false;
+    for (const QString &entry : files) {
+        if (entry.startsWith(QStringLiteral("New_Folder: "))) {
+            current = entry.mid(12);
+            continue;
+        }
+        job.ProcessMessages();
+        QString folder;
+        if (!job.IsDiscRootFile(entry) && !current.isEmpty()) {
+            if (!folderMade || made != current) {
+                made = FBurner.AddFolder(current);
+                folderMade = true;
+                if (made.isEmpty())
+                    made = current;
+                current = made;
+            }
+            folder = made;
+        }
+        if (!FBurner.AddFile(entry, folder))
+            throw EError(QStringLiteral("Add File Error: ") + entry);
+    }
+}
+
+void TDiscJobBurner::BuildActionList(TBurnDiskJob &job)
+{
+    const QString routine = QStringLiteral("BuildActionList");
+    job.AddToLog(routine, QStringLiteral("Start"));
+    FActionList.Clear();
+    if (EraseDisc) {
+        FActionList.Add(&FEraseAction, QStringLiteral("Erasing Disk..."));
+        job.AddToLog(routine, QStringLiteral("Adding Erase action 1"));
+    }
+    const int action = job.GetOutputAction();
+    FBurner.VolumeLabel = job.GetDiscLabel();
+    FBurner.Publisher = QStringLiteral("Morvik Software");
+    if (action == oaBurnVCD || action == oaBurnDVD) {
+        const int format = job.GetSelectedSlideshowFormat();
+        TsbVideoBurnOptions &options = FVideoFileAction.Options;
+        options = TsbVideoBurnOptions();
+        options.IsDVD = action == oaBurnDVD;
+        options.VideoCDKind = (format == 0 || format == 2)   ? vcdVideoCD
+                              : (format == 1 || format == 3) ? vcdSuperVideoCD
+                                                             : vcdOther;
+        if (options.IsDVD) {
+            options.VideoTSFolder = IncludeTrailingSlash(job.DVDFilesFolder) + QStringLiteral("VIDEO_TS");
+            if (!QFileInfo(options.VideoTSFolder).isDir())
+                throw EError(QStringLiteral("The DVD files could not be found: ") + options.VideoTSFolder);
+        } else {
+            options.MPEGFile = job.GetVideoFile();
+        }
+        options.VolumeLabel = job.GetDiscLabel();
+        options.Publisher = QStringLiteral("Morvik Software");
+        FActionList.Add(&FVideoFileAction, QStringLiteral("Burning Video to Disk..."));
+        job.AddToLog(routine, QStringLiteral("Adding Video action 1"));
+    } else if (action == oaBurnVideo || action == oaBurnPC || action == oaBurnDVDPC || action == oaBurnPDF ||
+               action == oaBurnImages) {
+        FBurner.FileSystem = TsbFileSystem();
+        FBurner.FileSystem.Kind = action == oaBurnDVDPC ? fsUDFAndISO : fsJoliet;
+        const QStringList &pcFiles =
+            job.GetMode() == bjmMultishowCompile ? job.ExtraFiles() : job.GeneratedFiles();
+        if (action == oaBurnDVDPC) {
+            if (!FBurner.CreateDVDVideoUDFTree(job.DVDFilesFolder, pcFiles, QStringLiteral("VTL_FILES")))
+                throw EError(FBurner.ErrorText());
+        } else {
+            QStringList files;
+            QString first;
+            QString caption;
+            if (action == oaBurnVideo) {
+                if (job.GetVideoFile().isEmpty())
+                    throw EError(QStringLiteral("No MPEG source file is specified!"));
+                if (!QFileInfo::exists(job.GetVideoFile()))
+                    throw EError(QStringLiteral("MPEG source file could not be located!"));
+                files << job.GetVideoFile();
+                if (job.GetAddAutoRun())
+                    files << job.Host().GetViewerExePath();
+                caption = QStringLiteral("Preparing MPEG for Burning...");
+            } else {
+                job.AddToLog(QStringLiteral("GetBurnFileActions_BurnImages"),
+                             QStringLiteral("PC Slideshow File Count: %1").arg(pcFiles.size()));
+                files = pcFiles;
+                first = QStringLiteral("VTL_FILES");
+                caption = QStringLiteral("Preparing Files for Burning...");
+            }
+            AddFilesToISOTree(job, files, first);
+            FFileTreeAction.FileSystem = FBurner.FileSystem;
+            FActionList.Add(&FFileTreeAction, caption);
+            job.AddToLog(routine, QStringLiteral("Adding File action 1"));
+        }
+        job.AddToLog(routine, QStringLiteral("Adding Burn action 1"));
+        FActionList.Add(&FBurnAtOnceAction, QStringLiteral("Burning Files to Disk"));
+    }
+    FBurner.EjectAfter = StarBurnSettings.BurnDiskEjectAfter && !job.ShutdownOnCompletion;
+    job.AddToLog(routine, QStringLiteral("Eject After: ") +
+                              (FBurner.EjectAfter ? QStringLiteral("True") : QStringLiteral("False")));
+    job.AddToLog(routine, QStringLiteral("End, Action Count: %1").arg(FActionList.Items.size()));
+}
+
+void TDiscJobBurner::BurnActionEvent(TBurnDiskJob &job, const QString &text, int kind)
+{
+    const QString routine = QStringLiteral("BurnActionEvent");
+    if (kind == skError)
+        job.AddToLog(routine, QStringLiteral("Burn Error: ") + text, true);
+    else if (kind == skWarning)
+        job.AddToLog(routine, QStringLiteral("Burn Warning: ") + text, true);
+    else
+        job.AddToLog(routine, text);
+    job.LogOut(text, false, true);
+    if (kind == skError &&
+        text.contains(QStringLiteral("An unexpected write error occured while burning your")) &&
+        ((StarBurnSettings.DiskBurnMode & 0xFF) == 0 || StarBurnSettings.DiskBurnMode == -1))
+        StarBurnSettings.LastBurnGaveTAOError = true;
+}
+
+void TDiscJobBurner::BurnProgress(TBurnDiskJob &job, int percent)
+{
+    percent = std::min(percent, 100);
+    const bool erasing = job.JobState == jsErasing;
+    if (percent >= FLastBurnPercent + 5 || percent == 98 || percent == 100) {
+        FLastBurnPercent = percent;
+        BurnActionEvent(
+            job,
+            (erasing ? QStringLiteral("Erasing disk - %1%") : QStringLiteral("Burning disk - %1%"))
+                .arg(percent),
+            skInformation);
+    }
+    const QString suffix =
+        BurnDefaults.DisplayExtraBurnDetails ? QStringLiteral(" - %1%").arg(percent) : QString();
+    if (erasing)
+        job.UpdateProgress(QStringLiteral("Erasing Disk") + job.FormatTaskNumber(4) + suffix,
+                           QStringLiteral("Erasing Disk"), 65, 7, percent, 100);
+    else
+        job.UpdateProgress(QStringLiteral("Burning Disk") + job.FormatTaskNumber(4) + suffix,
+                           QStringLiteral("Burning Disk"), 72, 25, percent, 100);
+}
+
+QString TDiscJobBurner::StartBurning(TBurnDiskJob &job)
+{
+    const QString routine = QStringLiteral("StartBurning");
+    job.AddToLog(routine, QStringLiteral("Start"));
+    QString error;
+    try {
+        PrepareBurner();
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    if (error.isEmpty() && !GetBurnerAndLockDrive(job, error) && error.isEmpty())
+        error = QStringLiteral("No burner is available");
+    if (!error.isEmpty()) {
+        job.AddToLog(routine, QStringLiteral("Burn Error: ") + error, true);
+        return error;
+    }
+    job.JobState = jsBurning;
+    FLastBurnPercent = 0;
+    QObject context;
+    QObject::connect(&CallBackEventer(), &TsbCallBackEventer::OnProgress, &context,
+                     [this, &job](int percent) { BurnProgress(job, percent); });
+    QObject::connect(&FActionList, &TsbActionList::OnStatus, &context,
+                     [this, &job](const QString &text, int kind) { BurnActionEvent(job, text, kind); });
+    QObject::connect(&FBurner, &TsbBurner::OnStatus, &context,
+                     [this, &job](const QString &text, int kind) { BurnActionEvent(job, text, kind); });
+    QObject::connect(&BurnLogger(), &TsbLogger::OnLog, &context,
+                     [&job](const QString &text) { job.AddToLog(QStringLiteral("BurnerLog"), text); });
+    try {
+        BuildActionList(job);
+        FActionList.Burner = &FBurner;
+        FActionList.ShowStageStatus = BurnDefaults.DisplayExtraBurnDetails;
+        for (const TsbActionItem &item : FActionList.Items) {
+            job.LogOut(QString(), true, true);
+            job.LogOut(item.Caption, true, true);
+            job.JobState = item.Caption == QStringLiteral("Erasing Disk...") ? jsErasing : jsBurning;
+            try {
+                item.Action->Execute(FActionList);
+            } catch (const std::exception &e) {
+                // The action's message is the job's failure.
+                error = QString::fromUtf8(e.what());
+                if (error.isEmpty())
+                    error = QStringLiteral("Burning failed");
+                job.SetProgressBarState(2);
+                BurnActionEvent(job, error, skError);
+                break;
+            }
+        }
+        FActionList.Burner = nullptr;
+        if (error.isEmpty())
+            BurnProgress(job, 100);
+        job.AddToLog(routine, QStringLiteral("Finished tasks"));
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+        job.AddToLog(routine, QStringLiteral("Burn Error: ") + error, true);
+    }
+    // Whatever the worker reported arrives before the handlers go.
+    job.ProcessMessages();
+    FActionList.Burner = nullptr;
+    FBurner.DestroyFileTrees();
+    FBurner.DestroyGrabber();
+    job.JobState = jsIdle;
+    job.AddToLog(routine, QStringLiteral("End"));
+    return error;
+}
+
+} // namespace vtl

@@ -1,0 +1,137 @@
+#include "editor/CleanUp.h"
+
+#include "utility/FileRoutine.h"
+#include "utility/RegistryUtils.h"
+#include "utility/Routine.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace vtl {
+
+namespace {
+
+const QString Product = QStringLiteral("DVD Vantelo");
+
+// Removes a file or a link (never its target), or a real folder with all it holds.
+void RemoveEntry(const QFileInfo &info)
+{
+    if (info.isDir() && !info.isSymLink())
+        QDir(info.absoluteFilePath()).removeRecursively();
+    else
+        QFile::remove(info.absoluteFilePath());
+}
+
+// Deletes the files (and links) in folder whose names match one of the masks, in mask order.
+void DeleteMatchingFiles(const QString &folder, const QStringList &masks)
+{
+    if (folder.isEmpty())
+        return;
+    for (const QString &mask : masks) {
+        const QDir dir(folder);
+        const auto entries = dir.entryInfoList({mask}, QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+        for (const QFileInfo &info : entries)
+            QFile::remove(info.absoluteFilePath());
+    }
+}
+
+bool ReadChoice(const QString &name)
+{
+    return TextToBoolDef(ReadAppRegString(Product, QString(), name), true);
+}
+
+} // namespace
+
+void DeleteWorkFiles(const QString &folder)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    try {
+        const QDir dir(folder);
+        const auto entries = dir.entryInfoList(
+            QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden, QDir::Name);
+        for (const QFileInfo &info : entries) {
+            const QString name = info.fileName();
+            const bool isFolder = info.isDir() && !info.isSymLink();
+            if (!isFolder && name.startsWith(QLatin1String("_kv_")))
+                RemoveEntry(info);
+            else if (name.startsWith(QLatin1String("~kvt"), Qt::CaseInsensitive))
+                RemoveEntry(info);
+        }
+    } catch (const std::exception &) {
+        // Clean-up is best effort: what could not be deleted stays.
+    }
+}
+
+void DeleteWorkFiles()
+{
+    DeleteWorkFiles(GetTempFolder());
+}
+
+void DeletePreviewFiles(const QString &projectsFolder)
+{
+    if (projectsFolder.isEmpty())
+        return;
+    const QDir dir(projectsFolder);
+    const auto folders = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo &info : folders)
+        DeleteMatchingFiles(info.absoluteFilePath(),
+                            {QStringLiteral("*_Preview.jpg"), QStringLiteral("*_Texture.jpg")});
+}
+
+void DeleteMultishowVideos(const QString &videoFolder)
+{
+    DeleteMatchingFiles(videoFolder, {QStringLiteral("*NTSC.mpeg"), QStringLiteral("*PAL.mpeg"),
+                                      QStringLiteral("*Wide.mpeg")});
+}
+
+TCleanUpChoices ReadCleanUpChoices()
+{
+    return {ReadChoice(QStringLiteral("CleanUpThumbnails")), ReadChoice(QStringLiteral("CleanUpTempFiles")),
+            ReadChoice(QStringLiteral("CleanUpVideos"))};
+}
+
+void WriteCleanUpChoices(const TCleanUpChoices &choices)
+{
+    try {
+        WriteAppRegString(Product, QString(), QStringLiteral("CleanUpThumbnails"),
+                          BoolToTrueFalse(choices.Thumbnails));
+        WriteAppRegString(Product, QString(), QStringLiteral("CleanUpTempFiles"),
+                          BoolToTrueFalse(choices.TempFiles));
+        WriteAppRegString(Product, QString(), QStringLiteral("CleanUpVideos"),
+                          BoolToTrueFalse(choices.Videos));
+    } catch (const std::exception &) {
+        // The choices are a convenience; a store that cannot be written keeps the old ones.
+    }
+}
+
+bool PerformCleanUp(const TCleanUpChoices &choices, const TCleanUpTargets &targets)
+{
+    const auto step = [&](int index, const char *message) {
+        return !targets.Progress || targets.Progress(index, QString::fromLatin1(message));
+    };
+    if (choices.Thumbnails) {
+        if (!step(0, "Deleting thumbnails..."))
+            return false;
+        if (targets.ClearThumbnailCaches)
+            targets.ClearThumbnailCaches();
+        if (!step(1, "Deleting previews..."))
+            return false;
+        DeletePreviewFiles(targets.ProjectsFolder);
+    }
+    if (choices.Videos) {
+        if (!step(2, "Deleting old videos..."))
+            return false;
+        DeleteMultishowVideos(targets.VideoFilesFolder);
+    }
+    if (choices.TempFiles) {
+        if (!step(3, "Deleting temporary files..."))
+            return false;
+        DeleteWorkFiles(targets.TemporaryFolder);
+    }
+    return true;
+}
+
+} // namespace vtl

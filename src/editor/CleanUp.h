@@ -1,0 +1,49 @@
+// Reclaiming disk space: the work files of the temporary folder, preview and texture pictures in the
+// projects folder, videos made for multiple-slideshow discs, and the choices of the clean-up dialog.
+// Every routine deletes only what it finds by the program's own names; links are removed, never
+// followed, so nothing outside the folder is touched.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace vtl {
+
+// Deletes the files "_kv_*" in folder and every sub-folder whose name begins with "~kvt" (any case)
+// with all it holds. A missing folder deletes nothing; errors are swallowed.
+void DeleteWorkFiles(const QString &folder);
+// The same in the program's private temporary folder, the only place the program keeps work files.
+void DeleteWorkFiles();
+// Deletes "*_Preview.jpg" and then "*_Texture.jpg" in every sub-folder (one level) of projectsFolder.
+void DeletePreviewFiles(const QString &projectsFolder);
+// Deletes "*NTSC.mpeg", "*PAL.mpeg" and "*Wide.mpeg" in videoFolder; nothing when it is empty.
+void DeleteMultishowVideos(const QString &videoFolder);
+
+// The clean-up dialog's three choices, kept under the program's key as "True" and "False".
+struct TCleanUpChoices
+{
+    bool Thumbnails = true;
+    bool TempFiles = true;
+    bool Videos = true;
+
+    bool operator==(const TCleanUpChoices &) const = default;
+};
+[[nodiscard]] TCleanUpChoices ReadCleanUpChoices();
+void WriteCleanUpChoices(const TCleanUpChoices &choices);
+
+// What a clean-up run works on.
+struct TCleanUpTargets
+{
+    // Reports step (0 .. 3 of 4) with its message; false when the user cancelled.
+    std::function<bool(int step, const QString &message)> Progress;
+    // Empties the thumbnail grid's memory and disk caches.
+    std::function<void()> ClearThumbnailCaches;
+    QString ProjectsFolder;
+    QString VideoFilesFolder;
+    QString TemporaryFolder;
+};
+// The checked clean-ups in order; a cancel ends the run at that step (what is deleted stays deleted).
+// False when it was cancelled.
+bool PerformCleanUp(const TCleanUpChoices &choices, const TCleanUpTargets &targets);
+
+} // namespace vtl

@@ -1,0 +1,97 @@
+// The main window's printing, update check, options and about dialogs.
+#include "dialogs/AboutBox.h"
+#include "dialogs/CleanUpDialog.h"
+#include "dialogs/OptionsDialog.h"
+#include "dialogs/PrintDialog.h"
+#include "dialogs/UpdateCheckDialog.h"
+#include "editor/MainSession.h"
+#include "editor/widgets/MainToolsWindow.h"
+#include "editor/widgets/MainWindow.h"
+#include "model/MainSettings.h"
+#include "render/IEFunctions.h"
+#include "utility/FileRoutine.h"
+#include "utility/ThumbnailLayout.h"
+
+#include <QPrinter>
+
+namespace vtl {
+
+namespace {
+
+// The process's printer: the choice and the orientation stay for later print jobs.
+QPrinter &ProcessPrinter()
+{
+    static QPrinter printer(QPrinter::HighResolution);
+    return printer;
+}
+
+// The open slideshow as the print dialog sees it.
+class TSessionPrintSource : public TPrintFrameSource
+{
+public:
+    TSessionPrintSource(TMainSession &session, TMainToolsHost &host)
+        : FSession(session)
+        , FHost(host)
+    {}
+    int FrameCount() const override { return FSession.GetFrameCount(); }
+    QString FrameFile(int index) const override { return FSession.GetFrameFilename(index); }
+    bool IsFrameSelected(int index) const override { return FSession.FrameList().Selected(index); }
+    QString SlideshowTitle() const override { return FSession.GetSlideshowTitle(); }
+    bool RenderTitlePage(const QString &pageFile, const QSize &, const QString &target) override
+    {
+        return FHost.RenderPageToImageFile(pageFile, target);
+    }
+
+private:
+    TMainSession &FSession;
+    TMainToolsHost &FHost;
+};
+
+} // namespace
+
+void TMainToolCommands::RunPrintDialog(const QImage &picture)
+{
+    TMainSettings &settings = FWindow.Session().Settings();
+    TIEFunctions functions;
+    functions.Options.PrinterOutputDPI = settings.PrinterOutputDPI;
+    TSessionPrintSource source(FWindow.Session(), *this);
+    TdlgPrinter dialog(ProcessPrinter(), functions, source, picture, &FWindow);
+    dialog.exec();
+    settings.PrinterOutputDPI = functions.Options.PrinterOutputDPI;
+}
+
+void TMainToolCommands::CheckForUpdates(const QString &edition, const QString &registryKey, bool manual)
+{
+    // One check at a time; it runs on while the window goes on working and frees itself at the end.
+    static QPointer<TUpdateChecker> running;
+    if (running)
+        return;
+    auto *checker = new TUpdateChecker(&FWindow);
+    QObject::connect(checker, &TUpdateChecker::Done, checker, &QObject::deleteLater);
+    if (checker->CheckForUpdates(edition, registryKey, manual))
+        running = checker;
+    else
+        checker->deleteLater();
+}
+
+void TMainToolCommands::ShowOptionsDialog()
+{
+    TOptionsDialogHooks hooks;
+    hooks.ShowHelpTopic = [this](const QString &topic) { FTools->Host().ShowHelpTopic(topic); };
+    hooks.CleanUp = [this](QWidget *owner) {
+        TCleanUpTargets targets;
+        targets.TemporaryFolder = GetTempFolder();
+        (void)RunCleanUp(owner, targets);
+        FWindow.RepaintThumbGrid();
+    };
+    TdlgOptions dialog(FWindow.Session().Settings(), std::move(hooks), &FWindow);
+    dialog.exec();
+}
+
+void TMainToolCommands::ShowAboutBox()
+{
+    TdlgAboutBox about(&FWindow);
+    about.exec();
+}
+
+} // namespace vtl

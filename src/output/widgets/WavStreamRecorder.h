@@ -1,0 +1,55 @@
+// Recording 16-bit PCM from a sound source straight into a WAV file: the header is written first and
+// its RIFF and data sizes are put right when the recording stops, so the file always says how much
+// sound it holds. The computer's default input (QAudioSource) is the usual source; tests give their own.
+#pragma once
+
+#include "output/widgets/SoundRecorder.h"
+
+#include <QFile>
+#include <QPointer>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QIODevice;
+
+namespace vtl {
+
+// A source of PCM sound: started for a format, it hands a device that signals readyRead.
+class TPcmSource
+{
+public:
+    virtual ~TPcmSource() = default;
+    // The device to read from, or null with the reason.
+    virtual QIODevice *Start(int channels, int sampleRate, QString &error) = 0;
+    virtual void Stop() = 0;
+};
+
+// The computer's default sound input.
+[[nodiscard]] std::unique_ptr<TPcmSource> MakeDefaultPcmSource();
+
+class TWavStreamRecorder : public TSoundRecorderDevice
+{
+public:
+    explicit TWavStreamRecorder(std::unique_ptr<TPcmSource> source = MakeDefaultPcmSource());
+    ~TWavStreamRecorder() override;
+
+    bool StartRecording(const QString &FileName, int Channels, int SampleRate, QString &Error) override;
+    bool StopRecording(QString &Error) override;
+    bool Recording() const override { return FFile.isOpen(); }
+    // The sound bytes written so far.
+    [[nodiscard]] std::int64_t RecordedBytes() const override { return FDataBytes; }
+    [[nodiscard]] int ByteRate() const override { return FByteRate; }
+
+private:
+    void ReadAvailable();
+
+    std::unique_ptr<TPcmSource> FSource;
+    QPointer<QIODevice> FInput;
+    QFile FFile;
+    std::int64_t FDataBytes = 0;
+    int FByteRate = 0;
+    int FBlockAlign = 0;
+};
+
+} // namespace vtl

@@ -1,0 +1,77 @@
+// Page files (".kvg"): INI text with [PageInfo], [Page_Style], [Default_Font] and one [Item_n] per page
+// object, its geometry both in pixels of the design size and in thousandths of the page. Read into a
+// page surface at any size and written from one. Page files come from outside (shared pages,
+// templates): counts, geometry and sizes are bounded when read.
+#pragma once
+
+#include "pages/PageSurface.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace vtl {
+
+class TCustomIniFile;
+
+// Bounds of what a page file may ask for.
+constexpr int MaxPageItems = 1000;
+constexpr int MaxPageExtent = 16384; // pixels of the surface, per coordinate
+constexpr int MaxPageFontSize = 500; // points
+
+enum class TPageReadMode : int
+{
+    Page = 0,          // a page
+    ApplyTemplate = 1, // a style template laid onto the page
+    DesignSize = 2     // a page at its design size
+};
+
+enum class TPageLoadKind : int
+{
+    Interactive = 0,         // for editing
+    AsStored = 1,            // rendering
+    AsStoredNoBackground = 2 // rendering without loading the background picture
+};
+
+struct TPageReadOptions
+{
+    // "%Slideshow%" buttons take their caption and link from these "n: title" entries, one each.
+    QStringList *Entries = nullptr;
+    // The text of "%Heading%" items; without one such items are left out.
+    QString Heading;
+    bool UseAlternateGeometry = false;
+    TPageReadMode ReadMode = TPageReadMode::Page;
+    TPageLoadKind LoadKind = TPageLoadKind::AsStored;
+};
+
+// "%" and the rest for a path inside the program folder; other paths unchanged.
+QString MakeProgramRelativePath(const QString &path);
+// A value starting with "%" and a slash or backslash gets the program folder in place of the "%";
+// backslashes become "/".
+QString ExpandProgramPath(const QString &value);
+
+// Item font style as three letters ("B--"); strike-out is not kept.
+QString ItemFontStyleToText(TFontStyles style);
+// Bold, italic and underline by exact upper-case letters in their places; shorter texts: none.
+TFontStyles TextToItemFontStyle(const QString &text);
+
+QString ItemSectionName(int n);
+
+// Reads the page into the surface, replacing its objects. False with errorText set when the file
+// cannot be read or the page is refused (a legacy page, an error while reading); objects read so far
+// stay. hasSourcePhoto tells whether the page names a source photo.
+[[nodiscard]] bool LoadPageFile(TPageSurface &surface, const QString &fileName,
+                                const TPageReadOptions &options, bool &hasSourcePhoto,
+                                QString *errorText = nullptr);
+// The same from an open INI; raises on a refused page. fileName is empty for an INI from elsewhere.
+void ReadPage(TPageSurface &surface, const TCustomIniFile &ini, const QString &fileName,
+              const TPageReadOptions &options, bool &hasSourcePhoto);
+
+// Writes every section of the page into the INI. Each [Item_n] is emptied before it is written and
+// item sections above the new count go, so that no object keeps a key of an earlier one.
+void WritePage(const TPageSurface &surface, TCustomIniFile &ini, bool writeAlternateGeometry);
+// Writes the page file in one atomic step over the old one (other sections of the file stay). Raises
+// EError "You have not selected an alternate layout!" for alternate geometry without a layout, and
+// the INI's error when the file cannot be written.
+void SavePageFile(const TPageSurface &surface, const QString &fileName, bool writeAlternateGeometry = false);
+
+} // namespace vtl

@@ -1,0 +1,95 @@
+// Page pictures: a page surface drawn at any size as the page, the page before its reveal, the
+// transparency mask, the menu picture without buttons, and the select and highlight pictures of a
+// DVD menu, which also collect the spumux button elements and dvdauthor commands of the buttons.
+#pragma once
+
+#include "model/ProjectTypes.h"
+#include "pages/MenuButtons.h"
+#include "pages/PageSurface.h"
+#include "platform/Types.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+class QPainter;
+
+namespace vtl {
+
+enum class TPageRenderKind : int
+{
+    Page = 0,         // the page after its reveal
+    Select = 1,       // the select picture of a menu ("_Sel")
+    Highlight = 2,    // the highlight picture of a menu ("_High")
+    Initial = 3,      // the page before its reveal ("_Initial")
+    Transparency = 4, // the reveal mask: fuchsia and what comes in with the reveal ("_Trans.bmp")
+    NoButtons = 5     // the menu picture without its buttons
+};
+constexpr int PageRenderKindCount = 6;
+
+// The key colour of the transparency picture and the clear colour of the menu overlays.
+constexpr TColor TransparencyKeyColor = clFuchsia;
+constexpr TColor MenuOverlayClearColor = 0x010101;
+
+struct TPageRenderOptions
+{
+    int Width = 0;
+    int Height = 0;
+    // The frame as encoded when it differs from the shown size (widescreen menus); 0 for none.
+    int EncodedWidth = 0;
+    int EncodedHeight = 0;
+    TPageRenderKind Kind = TPageRenderKind::Page;
+    // Drawn this many times larger and reduced, for smooth edges (never for overlays and masks).
+    int Supersampling = 1;
+    int FitMode = 0;
+    TRect Crop; // thousandths of the work picture; empty for none
+    bool HighQuality = false;
+    bool Direct = true;
+    TVtlBackground Background; // around the page when it is composed
+    int VertMarginPercent = 0;
+    int HorzMarginPercent = 0;
+    // The frame button rectangles are bounded by (NTSC: 480 lines), and the factor from picture to
+    // frame pixels across (a widescreen menu drawn wide and squeezed into the frame).
+    QSize MenuFrame{DVDFrameWidth, PALFrameHeight};
+    double MenuScaleX = 1;
+};
+
+class TPageRenderer
+{
+public:
+    explicit TPageRenderer(TPageSurface &surface);
+
+    // Draws the page onto bitmap: with fitToBitmap (photo pages) the bitmap takes the page's aspect
+    // when it is more than 8 pixels off; otherwise the page is fitted into the layout area (the bitmap
+    // with its width divided by fx and height by fy) and centred.
+    void DrawPage(QImage &bitmap, bool fitToBitmap, bool highQuality, TPageRenderKind kind, double fx,
+                  double fy, QSize menuFrame = {DVDFrameWidth, PALFrameHeight}, double menuScaleX = 1);
+    // The page background in (0, 0, width, height); a picture is tiled at tileScale.
+    void PaintPageBackground(QPainter &canvas, int width, int height, double tileScale, bool highQuality);
+    // The output rectangle of a text at scale q with offsets ox, oy; with shrink a button loses the
+    // room of its markers.
+    TRect GetLabelOutputRect(const TPageObject &object, int ox, int oy, bool shrink, double q) const;
+
+    // The page rendered as the options say.
+    [[nodiscard]] QImage RenderToBitmap(const TPageRenderOptions &options);
+    // Renders and writes the picture (type by extension; JPEG at quality when above 0) in one atomic
+    // step. Raises EError when it cannot be written.
+    void WriteToFile(const QString &fileName, const TPageRenderOptions &options, int jpegQuality);
+
+private:
+    // The background picture loaded for a size, kept for the next render.
+    const QImage &BackgroundPicture(int width, int height);
+
+    TPageSurface &S;
+    QString FPictureFile;
+    QSize FPictureLimit;
+    QImage FPicture;
+    // The stretched or centred background of the last size asked.
+    QSize FFittedSize;
+    QImage FFitted;
+};
+
+// Writes bitmap to the file in one atomic step; false when it cannot.
+[[nodiscard]] bool SaveBitmapImage(const QImage &bitmap, const QString &fileName, int jpegQuality);
+
+} // namespace vtl

@@ -1,0 +1,480 @@
+#include "pages/PageServices.h"
+
+#include "model/Globals.h"
+#include "output/OutputFormats.h"
+#include "pages/MenuSubpictures.h"
+#include "pages/PageFile.h"
+#include "platform/IniFiles.h"
+#include "utility/FileRoutine.h"
+#include "utility/ImageRoutine.h"
+#include "utility/Rounding.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace vtl {
+
+namespace {
+
+// The file name with its extension (from the last dot of the name) replaced.
+QString ChangeExtension(const QString &file, const QString &extension)
+{
+    const QFileInfo info(file);
+    const QString name = info.fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot > 0 ? file.left(file.size() - (name.size() - dot)) : file;
+    return stem + extension;
+}
+
+QString InsertBeforeExtension(const QString &file, const QString &insert,
+                              const QString &newExtension = QString())
+{
+    const QString name = QFileInfo(file).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString extension = newExtension.isEmpty() ? (dot > 0 ? name.mid(dot) : QString()) : newExtension;
+    return ChangeExtension(file, insert + extension);
+}
+
+void RemoveQuietly(const QString &file)
+{
+    if (!file.isEmpty())
+        QFile::remove(file);
+}
+
+} // namespace
+
+QString GetPagePreviewFileName(const QString &pageFile)
+{
+    return ChangeExtension(pageFile, QStringLiteral("_Preview.jpg"));
+}
+
+QString GetPageTempImageFileName(const QString &pageFile)
+{
+    return ChangeExtension(pageFile, QStringLiteral("_Temp.jpg"));
+}
+
+QString GetInitialImageFileName(const QString &file)
+{
+    const QString base = IsTitlePageFile(file) ? GetPagePreviewFileName(file) : file;
+    return InsertBeforeExtension(base, QStringLiteral("_Initial"));
+}
+
+QString GetTransparencyFileName(const QString &file)
+{
+    const QString base = IsTitlePageFile(file) ? GetPagePreviewFileName(file) : file;
+    return ChangeExtension(base, QStringLiteral("_Trans.bmp"));
+}
+
+QString BuildPageImageFileName(const QString &pageFile, int outputFormat, int tvStandard)
+{
+    if (outputFormat == -1 || outputFormat == 4)
+        return GetPagePreviewFileName(pageFile);
+    const QString none = QStringLiteral("None");
+    const QString format =
+        outputFormat >= 0 && outputFormat <= 3 ? GetOutputFormatName(outputFormat, none) : none;
+    return ChangeExtension(pageFile,
+                           QStringLiteral("_%1_%2_Preview.jpg").arg(format, GetTVStandardName(tvStandard)));
+}
+
+QString GetPageImageFileName(const QString &pageFile, int outputFormat, int tvStandard)
+{
+    return BuildPageImageFileName(pageFile, outputFormat, tvStandard);
+}
+
+QString GetMenuHighlightFileName(const QString &menuImage)
+{
+    return InsertBeforeExtension(menuImage, QStringLiteral("_High"), QStringLiteral(".png"));
+}
+
+QString GetMenuSelectFileName(const QString &menuImage)
+{
+    return InsertBeforeExtension(menuImage, QStringLiteral("_Sel"), QStringLiteral(".png"));
+}
+
+QString GetMenuXMLFileName(const QString &menuImage)
+{
+    return ChangeExtension(menuImage, QStringLiteral(".xml"));
+}
+
+void DeleteMenuImageFiles(const QString &menuImage)
+{
+    for (const QString &file : {menuImage, GetMenuHighlightFileName(menuImage),
+                                GetMenuSelectFileName(menuImage), GetMenuXMLFileName(menuImage)})
+        RemoveQuietly(file);
+}
+
+TPageSourceInfo ReadPageSourceInfo(const QString &pageFile, bool fallBack)
+{
+    TPageSourceInfo info;
+    info.SourceFile = pageFile;
+    try {
+        const TMemIniFile ini(pageFile);
+        info.SourceFile = ExpandProgramPath(
+            ini.ReadString(QStringLiteral("Page_Style"), QStringLiteral("SourceFile"), QString()));
+        if (!info.SourceFile.isEmpty() && !QFileInfo::exists(info.SourceFile)) {
+            const QString beside = QFileInfo(pageFile).dir().filePath(QFileInfo(info.SourceFile).fileName());
+            if (QFileInfo::exists(beside))
+                info.SourceFile = beside;
+        }
+        info.ItemCount = ini.ReadInteger(QStringLiteral("PageInfo"), QStringLiteral("Items"), -1);
+        if (info.SourceFile.isEmpty() && fallBack)
+            info.SourceFile = pageFile;
+    } catch (const std::exception &) {
+        info.SourceFile = pageFile;
+    }
+    return info;
+}
+
+QString GetPageSourceFile(const QString &pageFile, bool fallBack)
+{
+    return ReadPageSourceInfo(pageFile, fallBack).SourceFile;
+}
+
+bool IsPlainPhotoPage(const QString &pageFile, QString *sourceFile)
+{
+    const TPageSourceInfo info = ReadPageSourceInfo(pageFile, false);
+    if (sourceFile)
+        *sourceFile = info.SourceFile;
+    return !info.SourceFile.isEmpty() && info.ItemCount == 0;
+}
+
+void SetPageSourceFile(const QString &pageFile, const QString &photoFile)
+{
+    TMemIniFile ini(pageFile);
+    ini.WriteString(QStringLiteral("Page_Style"), QStringLiteral("SourceFile"), photoFile);
+    ini.WriteString(QStringLiteral("Page_Style"), QStringLiteral("BackgroundFile"), photoFile);
+    ini.UpdateFile();
+}
+
+QString GetPageBackgroundFile(const QString &pageFile)
+{
+    try {
+        const TMemIniFile ini(pageFile);
+        return ExpandProgramPath(
+            ini.ReadString(QStringLiteral("Page_Style"), QStringLiteral("BackgroundFile"), QString()));
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+int ReadAlternateLayout(const QString &pageFile, const QString &alignmentListFile, int defaultValue)
+{
+    int value = defaultValue;
+    try {
+        const TMemIniFile ini(pageFile);
+        const QString own =
+            ini.ReadString(QStringLiteral("Page_Style"), QStringLiteral("AlternateLayout"), QString());
+        if (!own.isEmpty())
+            return ini.ReadInteger(QStringLiteral("Page_Style"), QStringLiteral("AlternateLayout"), value);
+        if (QFileInfo(alignmentListFile).isFile()) {
+            const TMemIniFile list(alignmentListFile);
+            value =
+                list.ReadInteger(QStringLiteral("Alignment"), QFileInfo(pageFile).completeBaseName(), value);
+        }
+    } catch (const std::exception &) {
+    }
+    return value;
+}
+
+QString PageAlignmentToCode(int alternateLayout)
+{
+    switch (alternateLayout) {
+    case 0:
+        return QStringLiteral("L");
+    case 2:
+        return QStringLiteral("R");
+    case 3:
+        return QStringLiteral("0");
+    default:
+        return QStringLiteral("C");
+    }
+}
+
+QString GetSlideshowSectionName(int index)
+{
+    return QStringLiteral("Slideshow_%1").arg(index + 1);
+}
+
+void DeleteFileAndDerivedImages(const QString &file)
+{
+    RemoveQuietly(file);
+    RemoveQuietly(GetInitialImageFileName(file));
+    RemoveQuietly(GetTransparencyFileName(file));
+}
+
+void DeletePageImageFiles(const QString &pageFile, bool deletePage, const QString &workFolder)
+{
+    if (deletePage) {
+        const QString source = GetPageSourceFile(pageFile, false);
+        // A source photo is the user's own unless the program copied it into the work folder.
+        if (!source.isEmpty() && !workFolder.isEmpty()) {
+            const QString folder = QDir(workFolder).canonicalPath();
+            const QString photo = QFileInfo(source).canonicalFilePath();
+            if (!folder.isEmpty() && photo.startsWith(folder + QLatin1Char('/')))
+                RemoveQuietly(photo);
+        }
+        RemoveQuietly(pageFile);
+    }
+    DeleteFileAndDerivedImages(GetPageTempImageFileName(pageFile));
+    DeleteFileAndDerivedImages(GetPagePreviewFileName(pageFile));
+    for (int format = 0; format <= 4; ++format)
+        for (int standard = 0; standard <= 1; ++standard)
+            DeleteFileAndDerivedImages(GetPageImageFileName(pageFile, format, standard));
+}
+
+bool IsTemplateObject(const TPageObject &object)
+{
+    return object.Tag == TemplateObjectTag;
+}
+
+void MarkAsTemplateObject(TPageObject &object)
+{
+    object.Tag = TemplateObjectTag;
+}
+
+bool IsMainTextLabel(const TPageObject &object)
+{
+    return object.Tag == MainTextLabelTag;
+}
+
+void MarkAsMainTextLabel(TPageObject &object)
+{
+    object.Tag = MainTextLabelTag;
+}
+
+bool IsLockedToCenter(const TPageObject &object)
+{
+    return object.CenterLocked;
+}
+
+void SetLockedToCenter(TPageObject &object, bool locked, int pageWidth)
+{
+    if (object.CenterLocked == locked)
+        return;
+    object.CenterLocked = locked;
+    if (locked && pageWidth > 0) {
+        QRect r = object.Bounds();
+        r.moveLeft((pageWidth - r.width()) / 2);
+        object.SetBounds(r);
+    }
+}
+
+QSize GetScreenDimensions()
+{
+    if (qGuiApp)
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            return screen->size();
+    return {1920, 1080};
+}
+
+QSize GetPageImageSize()
+{
+    int zoom = MotionEffectZoomInLevel;
+    if (zoom < 50 && AdvancedOptions.SlideshowPreviewQuality != 0 &&
+        AdvancedOptions.LimitInMemoryBitmapSize != 0)
+        zoom = 50;
+    const QSize screen = GetScreenDimensions();
+    return {static_cast<int>(Round(screen.width() * (100.0 + zoom) / 100.0)),
+            static_cast<int>(Round(screen.height() * (100.0 + zoom) / 100.0))};
+}
+
+bool LoadPageForOutput(TPageSurface &surface, const TPageRenderInput &input, QString &error)
+{
+    surface.SlideshowCount = input.SlideshowCount;
+    surface.SlideshowFiles = input.SlideshowFiles;
+    surface.WorkFolder = input.WorkFolder;
+    surface.TexturesFolder = input.TexturesFolder;
+    surface.ClipArtFolders = input.ClipArtFolders;
+    surface.Log = input.Log;
+    QStringList entries = input.SlideshowEntries;
+    TPageReadOptions options;
+    options.Entries = entries.isEmpty() ? nullptr : &entries;
+    options.Heading = input.Heading;
+    options.LoadKind = TPageLoadKind::AsStored;
+    options.ReadMode = TPageReadMode::Page;
+    bool hasSource = false;
+    return LoadPageFile(surface, input.PageFile, options, hasSource, &error);
+}
+
+namespace {
+
+void Failed(TPageRenderResult &result, const TPageRenderInput &input, const QString &routine,
+            const std::exception &e)
+{
+    result.Error = QString::fromUtf8(e.what());
+    if (input.Log)
+        input.Log(routine, result.Error);
+}
+
+// A page has a reveal when any object comes or goes with it.
+bool HasReveal(const TPageSurface &surface)
+{
+    for (const auto &object : surface.Objects)
+        if (object->RevealEffectMode() != 0)
+            return true;
+    return false;
+}
+
+// The page is read at its design size: objects keep their places, the renderer scales.
+std::unique_ptr<TPageSurface> ReadForOutput(const TPageRenderInput &input, TPageRenderResult &result)
+{
+    int w = 720;
+    int h = 576;
+    try {
+        const TMemIniFile ini(input.PageFile);
+        w = std::clamp(ini.ReadInteger(QStringLiteral("PageInfo"), QStringLiteral("PageDesignWidth"), 720),
+                       16, MaxPageExtent);
+        h = std::clamp(ini.ReadInteger(QStringLiteral("PageInfo"), QStringLiteral("PageDesignHeight"), 576),
+                       16, MaxPageExtent);
+    } catch (const std::exception &) {
+    }
+    auto surface = std::make_unique<TPageSurface>(w, h);
+    if (!LoadPageForOutput(*surface, input, result.Error))
+        return nullptr;
+    return surface;
+}
+
+} // namespace
+
+TPageRenderResult RenderPage(const TPageRenderInput &input, const QString &imageFile,
+                             TPageRenderRequest request, int width, int height, int jpegQuality)
+{
+    TPageRenderResult result;
+    const QString file = imageFile.isEmpty() ? GetPagePreviewFileName(input.PageFile) : imageFile;
+    // A picture of an earlier render never passes for this one.
+    RemoveQuietly(file);
+    if (request == TPageRenderRequest::PageAndInitial)
+        RemoveQuietly(GetInitialImageFileName(file));
+    if (width <= 0 || height <= 0) {
+        const QSize size = GetPageImageSize();
+        width = size.width();
+        height = size.height();
+    }
+    const std::unique_ptr<TPageSurface> surface = ReadForOutput(input, result);
+    if (!surface)
+        return result;
+    try {
+        TPageRenderer renderer(*surface);
+        TPageRenderOptions options;
+        options.Width = width;
+        options.Height = height;
+        options.HighQuality = AdvancedOptions.SlideshowPreviewQuality != 0;
+        options.Direct = request != TPageRenderRequest::TransparencyMask;
+        options.Kind = request == TPageRenderRequest::TransparencyMask ? TPageRenderKind::Transparency
+                                                                       : TPageRenderKind::Page;
+        renderer.WriteToFile(file, options, jpegQuality);
+        if (request == TPageRenderRequest::PageAndInitial && HasReveal(*surface)) {
+            options.Kind = TPageRenderKind::Initial;
+            renderer.WriteToFile(GetInitialImageFileName(file), options, jpegQuality);
+        }
+        result.Ok = true;
+    } catch (const std::exception &e) {
+        Failed(result, input, QStringLiteral("RenderPage"), e);
+    }
+    return result;
+}
+
+TPageRenderResult RenderPageToBitmap(const TPageRenderInput &input, int mode, QImage &bitmap,
+                                     QImage &fullBitmap, QSize size, QPoint marginPercent,
+                                     const TVtlBackground &background, const TRect &cropPerMille, int fitMode,
+                                     bool direct)
+{
+    TPageRenderResult result;
+    const std::unique_ptr<TPageSurface> surface = ReadForOutput(input, result);
+    if (!surface)
+        return result;
+    try {
+        TPageRenderer renderer(*surface);
+        TPageRenderOptions options;
+        options.Width = size.width();
+        options.Height = size.height();
+        options.HighQuality = true;
+        options.Direct = direct;
+        options.Crop = cropPerMille;
+        options.FitMode = fitMode;
+        options.Background = background;
+        options.HorzMarginPercent = marginPercent.x();
+        options.VertMarginPercent = marginPercent.y();
+        options.Kind = mode == 0 ? TPageRenderKind::Page : TPageRenderKind::Initial;
+        bitmap = renderer.RenderToBitmap(options).convertToFormat(QImage::Format_RGB32);
+        if (mode != 0) {
+            options.Kind = TPageRenderKind::Page;
+            fullBitmap = renderer.RenderToBitmap(options).convertToFormat(QImage::Format_RGB32);
+        }
+        result.Ok = true;
+    } catch (const std::exception &e) {
+        result.Error = QString::fromUtf8(e.what());
+    }
+    return result;
+}
+
+bool EnsurePageTransparencyImage(const TPageRenderInput &input, int width, int height, const QString &file)
+{
+    const QString name = file.isEmpty() ? GetTransparencyFileName(input.PageFile) : file;
+    try {
+        const QFileInfo picture(name);
+        const QFileInfo page(input.PageFile);
+        if (picture.isFile() && page.isFile() && picture.lastModified() >= page.lastModified()) {
+            QImage stored;
+            if (LoadBitmapFromFile(stored, name) && stored.size() == QSize(width, height))
+                return true;
+        }
+        return RenderPage(input, name, TPageRenderRequest::TransparencyMask, width, height).Ok;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+TPageRenderResult RenderPageForOutput(const TPageRenderInput &input, const QString &imageFile)
+{
+    TPageRenderResult result;
+    DeleteMenuImageFiles(imageFile);
+    const bool pal = IsPALFormat(input.TVFormat);
+    const bool wide = IsWidescreenFormat(input.TVFormat);
+    QSize frame;
+    GetOutputFormatFrameSize(wide ? 3 : 2, pal, frame);
+    const std::unique_ptr<TPageSurface> surface = ReadForOutput(input, result);
+    if (!surface)
+        return result;
+    surface->ChapterLinks = input.ChapterLinks;
+    try {
+        TPageRenderer renderer(*surface);
+        TPageRenderOptions options;
+        options.Width = frame.width();
+        options.Height = frame.height();
+        options.HighQuality = true;
+        options.MenuFrame = QSize(frame.width(), pal ? PALFrameHeight : NTSCFrameHeight);
+        // A widescreen menu is drawn at its display width and squeezed into the DVD frame.
+        options.MenuScaleX = double(DVDFrameWidth) / frame.width();
+        const QSize encoded(DVDFrameWidth, pal ? PALFrameHeight : NTSCFrameHeight);
+        auto render = [&](TPageRenderKind kind, const QString &file, int quality) {
+            options.Kind = kind;
+            QImage image = renderer.RenderToBitmap(options);
+            if (image.size() != encoded)
+                image = image.scaled(encoded, Qt::IgnoreAspectRatio,
+                                     kind == TPageRenderKind::Page ? Qt::SmoothTransformation
+                                                                   : Qt::FastTransformation);
+            if (!SaveBitmapImage(image, file, quality))
+                throw EError(QStringLiteral("Unable to write the picture ") + file);
+        };
+        render(TPageRenderKind::Page, imageFile, 100);
+        const QString highlight = GetMenuHighlightFileName(imageFile);
+        const QString select = GetMenuSelectFileName(imageFile);
+        render(TPageRenderKind::Highlight, highlight, 0);
+        render(TPageRenderKind::Select, select, 0);
+        result.MenuButtons = surface->MenuButtonLines;
+        result.MenuCommands = surface->MenuCommandLines;
+        result.HasPlayAllButton = surface->HasPlayAllButton;
+        if (!SaveDVDMenuXMLFile(GetMenuXMLFileName(imageFile), result.MenuButtons, highlight, select))
+            throw EError(QStringLiteral("Unable to write the menu XML ") + GetMenuXMLFileName(imageFile));
+        result.Ok = true;
+    } catch (const std::exception &e) {
+        Failed(result, input, QStringLiteral("RenderPageForOutput"), e);
+    }
+    return result;
+}
+
+} // namespace vtl

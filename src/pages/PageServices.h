@@ -1,0 +1,152 @@
+// What the rest of the program asks of pages without an editor: the names of the pictures derived
+// from a page, its source photo, single keys of page files, the page image size, and renders of a page
+// into picture files or bitmaps (title frames, previews, transparency pictures, DVD menus). Nothing
+// here asks the user anything: a question gets the safe answer, which is logged.
+#pragma once
+
+#include "model/ProjectTypes.h"
+#include "pages/PageRenderer.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace vtl {
+
+// ---- Derived picture names ----
+
+QString GetPagePreviewFileName(const QString &pageFile);   // name + "_Preview.jpg"
+QString GetPageTempImageFileName(const QString &pageFile); // name + "_Temp.jpg"
+// A page is first replaced by its preview name; then "_Initial" goes before the extension.
+QString GetInitialImageFileName(const QString &file);
+// A page is first replaced by its preview name; then the extension becomes "_Trans.bmp".
+QString GetTransparencyFileName(const QString &file);
+// Output formats 0-3 (VCD, SVCD, DVD, Widescreen DVD) give name + "_" + format + "_" + TV standard +
+// "_Preview.jpg"; -1 and 4 (computer screen) the preview name; any other "None" as format name.
+QString BuildPageImageFileName(const QString &pageFile, int outputFormat, int tvStandard);
+QString GetPageImageFileName(const QString &pageFile, int outputFormat, int tvStandard);
+// The overlays and spumux XML of a menu picture: "_High" and "_Sel" before the extension (always
+// PNG: the overlays must keep their exact colours) and the extension ".xml".
+QString GetMenuHighlightFileName(const QString &menuImage);
+QString GetMenuSelectFileName(const QString &menuImage);
+QString GetMenuXMLFileName(const QString &menuImage);
+// Deletes the menu picture, its overlays and its XML, each when present.
+void DeleteMenuImageFiles(const QString &menuImage);
+
+// ---- Page file keys ----
+
+struct TPageSourceInfo
+{
+    int ItemCount = -1;
+    QString SourceFile;
+};
+// [Page_Style] SourceFile (looked for beside the page when it moved with it) and [PageInfo] Items;
+// without a source and with fallBack, or on any error, the page file itself.
+TPageSourceInfo ReadPageSourceInfo(const QString &pageFile, bool fallBack);
+QString GetPageSourceFile(const QString &pageFile, bool fallBack);
+// The page has a source photo and no objects.
+bool IsPlainPhotoPage(const QString &pageFile, QString *sourceFile = nullptr);
+// Sets [Page_Style] SourceFile and BackgroundFile to the photo and writes the page at once.
+void SetPageSourceFile(const QString &pageFile, const QString &photoFile);
+// [Page_Style] BackgroundFile with a leading program-folder mark expanded; empty on any error.
+QString GetPageBackgroundFile(const QString &pageFile);
+// The page's AlternateLayout, else the key named after the page in [Alignment] of the list file,
+// else the default.
+int ReadAlternateLayout(const QString &pageFile, const QString &alignmentListFile, int defaultValue);
+// "L", "R", "0" or "C".
+QString PageAlignmentToCode(int alternateLayout);
+QString GetSlideshowSectionName(int index); // "Slideshow_" + (index + 1)
+
+// Deletes the page's derived pictures (temporary, preview and every output picture, with their
+// initial and transparency pictures) and, with deletePage, the page file and its source photo when
+// that lies inside the work folder. Errors are ignored.
+void DeletePageImageFiles(const QString &pageFile, bool deletePage, const QString &workFolder);
+// The file and its initial and transparency pictures.
+void DeleteFileAndDerivedImages(const QString &file);
+
+// ---- Object rules ----
+
+bool IsTemplateObject(const TPageObject &object);
+void MarkAsTemplateObject(TPageObject &object);
+bool IsMainTextLabel(const TPageObject &object);
+void MarkAsMainTextLabel(TPageObject &object);
+bool IsLockedToCenter(const TPageObject &object);
+// Locking moves the object to the centre of the page width.
+void SetLockedToCenter(TPageObject &object, bool locked, int pageWidth);
+
+// ---- Sizes ----
+
+// The screen size (1920 x 1080 without a screen).
+QSize GetScreenDimensions();
+// The screen enlarged by the motion zoom level (at least 50 when the preview quality and the memory
+// limit both ask for it), so that motion effects can zoom into a page.
+QSize GetPageImageSize();
+
+// ---- Rendering ----
+
+enum class TPageRenderRequest : int
+{
+    Page = 0,            // the page
+    PageAndInitial = 1,  // the page and, when it has a reveal, its initial picture
+    TransparencyMask = 2 // the transparency picture
+};
+
+// What a page render reads: the page, and for menus the slideshows its buttons link to.
+struct TPageRenderInput
+{
+    QString PageFile;
+    int TVFormat = 1;
+    int SlideshowCount = 0;
+    QStringList SlideshowFiles;
+    QStringList SlideshowEntries;
+    QString Heading;
+    // The menu of one slideshow: button links are its chapters (SlideshowCount: the chapter count).
+    bool ChapterLinks = false;
+    // Where missing pictures are looked for.
+    QString WorkFolder;
+    QString TexturesFolder;
+    QStringList ClipArtFolders;
+    // Log lines of the render (routine, text).
+    std::function<void(const QString &, const QString &)> Log;
+};
+
+struct TPageRenderResult
+{
+    bool Ok = false;
+    QString Error;
+    // Menus: the dvdauthor button commands (each followed by CR LF) and the play-all flag.
+    QString MenuCommands;
+    QString MenuButtons; // the spumux button elements
+    bool HasPlayAllButton = false;
+};
+
+// Reads the page for output (as stored; without error questions) into the surface at its size.
+[[nodiscard]] bool LoadPageForOutput(TPageSurface &surface, const TPageRenderInput &input, QString &error);
+
+// Renders the page into imageFile (empty: its preview name) at width x height (0 or less: the page
+// image size). The old picture goes first, so a failed render leaves none behind to pass for new.
+// With the request PageAndInitial a page with a reveal also gets its initial picture.
+TPageRenderResult RenderPage(const TPageRenderInput &input, const QString &imageFile,
+                             TPageRenderRequest request, int width, int height, int jpegQuality = 97);
+// The page into a bitmap: render kind 0 for mode 0, and for a reveal (modes 1 and 2) the initial
+// picture into bitmap and the whole page into fullBitmap. Margins (x horizontal, y vertical, in
+// percent) and the background only matter when the page does not fill the size.
+// cropPerMille (not empty) or fitMode choose the part of the page that fills the size.
+TPageRenderResult RenderPageToBitmap(const TPageRenderInput &input, int mode, QImage &bitmap,
+                                     QImage &fullBitmap, QSize size, QPoint marginPercent,
+                                     const TVtlBackground &background, const TRect &cropPerMille = {},
+                                     int fitMode = 0, bool direct = false);
+// Keeps the transparency picture of the page: one of the asked size that is not older than the page
+// is reused; otherwise it is rendered again. False only when it could not be made.
+[[nodiscard]] bool EnsurePageTransparencyImage(const TPageRenderInput &input, int width, int height,
+                                               const QString &file = QString());
+
+// A DVD menu for a TV format: the page at the DVD frame size into imageFile (its extension says the
+// type), the highlight and select overlays (PNG) and the spumux XML beside it. PAL for TV formats 1
+// and 3; NTSC menus keep their buttons within 480 lines.
+TPageRenderResult RenderPageForOutput(const TPageRenderInput &input, const QString &imageFile);
+
+} // namespace vtl

@@ -1,0 +1,157 @@
+#include "burning/AudioTracks.h"
+#include "AudioCDImage.h"
+#include "TestSupport.h"
+#include "utility/FileRoutine.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace vtl {
+namespace {
+
+class AudioTracksTest : public test::TempDirTest
+{
+protected:
+    std::vector<QByteArray> samples;
+};
+
+TEST_F(AudioTracksTest, TheTracksOfAnImageAreListed)
+{
+    // Two seconds and one second.
+    const QString cue =
+        test::WriteAudioCDImage(tempDir.path(), QStringLiteral("disc"), {150, 75}, 0, samples);
+    std::vector<TsbTrack> tracks;
+    QString error;
+    ASSERT_TRUE(ReadDiscTracks(cue, tracks, error)) << error.toStdString();
+    ASSERT_EQ(tracks.size(), 2u);
+    EXPECT_EQ(tracks[0].Number, 1);
+    EXPECT_TRUE(tracks[0].Audio);
+    EXPECT_EQ(tracks[0].TrackSizeInLB, 150);
+    EXPECT_EQ(tracks[1].TrackSizeInBytes, 75 * 2352);
+    EXPECT_EQ(TrackItemText(tracks[0]), QStringLiteral("Track 1 (00:02)"));
+    EXPECT_EQ(TrackItemText(tracks[1]), QStringLiteral("Track 2 (00:01)"));
+    // A missing image cannot be read.
+    EXPECT_FALSE(ReadDiscTracks(path(QStringLiteral("none.cue")), tracks, error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(AudioTracksTest, GrabbingGivesEverySampleOfTheTrack)
+{
+    const QString cue =
+        test::WriteAudioCDImage(tempDir.path(), QStringLiteral("disc"), {150, 75}, 0, samples);
+    std::vector<TsbTrack> tracks;
+    QString error;
+    ASSERT_TRUE(ReadDiscTracks(cue, tracks, error));
+    std::vector<int> percents;
+    ASSERT_TRUE(GrabAudioTrack(
+        cue, tracks.at(1), path(QStringLiteral("two.wav")), [&](int p) { percents.push_back(p); },
+        tempDir.path(), error))
+        << error.toStdString();
+    const QByteArray wav = test::readAll(path(QStringLiteral("two.wav")));
+    ASSERT_EQ(wav.size(), 44 + 75 * 2352);
+    EXPECT_EQ(wav.mid(44), samples.at(1));
+    EXPECT_EQ(qFromLittleEndian<quint32>(wav.constData() + 40), quint32(75 * 2352));
+    EXPECT_EQ(qFromLittleEndian<quint32>(wav.constData() + 4), quint32(75 * 2352 + 36));
+    ASSERT_FALSE(percents.empty());
+    EXPECT_EQ(percents.back(), 999);
+    EXPECT_FALSE(GrabWithConversion());
+    // The WAV is read as 44.1 kHz stereo of exactly the track's samples.
+    const TProcessResult probe = RunProcess(
+        QStringLiteral("ffprobe"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_packets"),
+         QStringLiteral("-show_entries"), QStringLiteral("stream=sample_rate,channels,duration_ts"),
+         QStringLiteral("-of"), QStringLiteral("csv=p=0"), path(QStringLiteral("two.wav"))},
+        TProcessOptions{QString(), {}, 60000, {}, true, {}});
+    EXPECT_EQ(QString::fromLatin1(probe.StdOut).trimmed(), QStringLiteral("44100,2,%1").arg(75 * 588));
+}
+
+TEST_F(AudioTracksTest, AnEnhancedCDGrabsTheTrackChosen)
+{
+    const QString cue =
+        test::WriteAudioCDImage(tempDir.path(), QStringLiteral("disc"), {100, 80}, 300, samples);
+    std::vector<TsbTrack> tracks;
+    QString error;
+    ASSERT_TRUE(ReadDiscTracks(cue, tracks, error));
+    ASSERT_EQ(tracks.size(), 3u);
+    EXPECT_FALSE(tracks[0].Audio);
+    EXPECT_EQ(tracks[2].Number, 3);
+    ASSERT_TRUE(GrabAudioTrack(cue, tracks[2], path(QStringLiteral("three.wav")), {}, tempDir.path(), error));
+    EXPECT_EQ(test::readAll(path(QStringLiteral("three.wav"))).mid(44), samples.at(1));
+    // The data track is no music.
+    EXPECT_FALSE(GrabAudioTrack(cue, tracks[0], path(QStringLiteral("data.wav")), {}, tempDir.path(), error));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("data.wav"))));
+}
+
+TEST_F(AudioTracksTest, AnMP3IsMadeThroughAWorkFileThatGoes)
+{
+    const QString cue =
+        test::WriteAudioCDImage(tempDir.path(), QStringLiteral("disc"), {75, 150}, 0, samples);
+    std::vector<TsbTrack> tracks;
+    QString error;
+    ASSERT_TRUE(ReadDiscTracks(cue, tracks, error));
+    QDir().mkpath(path(QStringLiteral("work")));
+    std::vector<int> percents;
+    bool convertingSeen = false;
+    ASSERT_TRUE(GrabAudioTrack(
+        cue, tracks.at(1), path(QStringLiteral("two.mp3")),
+        [&](int p) {
+            percents.push_back(p);
+            convertingSeen = convertingSeen || GrabWithConversion();
+        },
+        path(QStringLiteral("work")), error))
+        << error.toStdString();
+    EXPECT_TRUE(convertingSeen);
+    EXPECT_FALSE(GrabWithConversion());
+    EXPECT_TRUE(QDir(path(QStringLiteral("work"))).isEmpty());
+    const TProcessResult probe =
+        RunProcess(QStringLiteral("ffprobe"),
+                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                    QStringLiteral("format=duration"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
+                    path(QStringLiteral("two.mp3"))},
+                   TProcessOptions{QString(), {}, 60000, {}, true, {}});
+    EXPECT_NEAR(QString::fromLatin1(probe.StdOut).trimmed().toDouble(), 2.0, 0.1);
+    EXPECT_EQ(percents.back(), 999);
+    // A grab that fails leaves neither the work file nor a target.
+    EXPECT_FALSE(GrabAudioTrack(path(QStringLiteral("gone.cue")), tracks.at(1),
+                                path(QStringLiteral("gone.mp3")), {}, path(QStringLiteral("work")), error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QDir(path(QStringLiteral("work"))).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("gone.mp3"))));
+    EXPECT_FALSE(GrabWithConversion());
+}
+
+TEST_F(AudioTracksTest, AFailedConversionDeletesItsWorkFile)
+{
+    const QString cue = test::WriteAudioCDImage(tempDir.path(), QStringLiteral("disc"), {75}, 0, samples);
+    std::vector<TsbTrack> tracks;
+    QString error;
+    ASSERT_TRUE(ReadDiscTracks(cue, tracks, error));
+    QDir().mkpath(path(QStringLiteral("work")));
+    // The MP3 cannot be written: its folder does not exist.
+    EXPECT_FALSE(GrabAudioTrack(cue, tracks.at(0), path(QStringLiteral("missing/one.mp3")), {},
+                                path(QStringLiteral("work")), error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Grab track error: "))) << error.toStdString();
+    EXPECT_TRUE(QDir(path(QStringLiteral("work"))).isEmpty());
+    EXPECT_FALSE(GrabWithConversion());
+}
+
+TEST(AudioTrackNamesTest, TypedNamesBecomeOneFileName)
+{
+    struct Case
+    {
+        const char *Typed, *Name;
+    };
+    const Case cases[] = {{"  My Song  ", "My Song"},
+                          {"../../etc/passwd", "____etc_passwd"},
+                          {".hidden", "hidden"},
+                          {"a/b\\c", "a_b_c"},
+                          {"..", "_"},
+                          {"", "Track"},
+                          {"Track 2: live?", "Track 2_ live_"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(SafeTrackFileName(QString::fromUtf8(c.Typed)), QString::fromUtf8(c.Name)) << c.Typed;
+}
+
+} // namespace
+} // namespace vtl

@@ -1,0 +1,329 @@
+#include "burning/Burner.h"
+#include "TestSupport.h"
+#include "burning/BurnEvents.h"
+#include "burning/BurnLibrary.h"
+#include "burning/Devices.h"
+#include "model/Globals.h"
+#include "utility/FileRoutine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+namespace vtl {
+namespace {
+
+QString RunTool(const QString &program, const QStringList &arguments)
+{
+    const TProcessResult run =
+        RunProcess(program, arguments, TProcessOptions{QString(), {}, 120000, {}, true, {}});
+    EXPECT_EQ(run.ExitCode, 0) << program.toStdString() << " "
+                               << arguments.join(QLatin1Char(' ')).toStdString() << "\n"
+                               << run.StdErr.toStdString();
+    return QString::fromLocal8Bit(run.StdOut);
+}
+
+class BurnerTest : public test::TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        ASSERT_TRUE(InitializeStarBurn());
+    }
+    void TearDown() override { EXPECT_TRUE(UninitializeStarBurn()); }
+
+    QString Drive(const QString &file) const { return QStringLiteral("stdio:") + path(file); }
+
+    // Grabs the stdio drive of the file as the burner's drive.
+    void Open(TsbBurner &burner, const QString &file)
+    {
+        TsbDeviceItem item;
+        QString error;
+        ASSERT_TRUE(ExamineDevice(Drive(file), item, error)) << error.toStdString();
+        burner.DeviceAddress = item.Address;
+        burner.DiscType = item.DiscType;
+        ASSERT_TRUE(burner.PrepareGrabber()) << burner.ErrorText().toStdString();
+    }
+
+    // Files of the image, by xorriso.
+    QStringList ImageFiles(const QString &image)
+    {
+        const QString out = RunTool(QStringLiteral("xorriso"),
+                                    {QStringLiteral("-indev"), image, QStringLiteral("-find"),
+                                     QStringLiteral("/"), QStringLiteral("-type"), QStringLiteral("f")});
+        QStringList files;
+        for (QString line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            line = line.trimmed();
+            if (line.startsWith(QLatin1Char('\'')) && line.endsWith(QLatin1Char('\'')))
+                line = line.mid(1, line.size() - 2);
+            files << line;
+        }
+        files.sort();
+        return files;
+    }
+};
+
+TEST_F(BurnerTest, FileDrivesAreFoundAndDescribed)
+{
+    qputenv("VTL_BURN_DRIVES",
+            (Drive(QStringLiteral("a.iso")) + QStringLiteral(";") + Drive(QStringLiteral("b.iso")))
+                .toLocal8Bit());
+    StarBurnSettings.DiskBurnExtraDrives =
+        Drive(QStringLiteral("b.iso")) + QStringLiteral(";") + Drive(QStringLiteral("c.iso"));
+    TsbDeviceFinder finder;
+    finder.Find();
+    qunsetenv("VTL_BURN_DRIVES");
+    StarBurnSettings.DiskBurnExtraDrives.clear();
+    ASSERT_EQ(finder.Devices.size(), 3u);
+    EXPECT_EQ(finder.Devices[0].Address, Drive(QStringLiteral("a.iso")));
+    EXPECT_EQ(finder.Devices[2].Address, Drive(QStringLiteral("c.iso")));
+    for (const TsbDeviceItem &item : finder.Devices) {
+        EXPECT_TRUE(item.CanWrite());
+        EXPECT_TRUE(item.IsFile);
+        EXPECT_EQ(item.DiscType, DISC_TYPE_IMAGE_FILE);
+        EXPECT_TRUE(IsWritableDiscType(item.DiscType));
+        EXPECT_GT(item.DiscSpace.FreeBytes, 0);
+        EXPECT_FALSE(item.DiscSpace.HasData);
+    }
+}
+
+TEST_F(BurnerTest, AJolietTreeWithLongAndClashingNamesIsBurnt)
+{
+    QDir().mkpath(path(QStringLiteral("one")));
+    QDir().mkpath(path(QStringLiteral("two/sub")));
+    const QString longName = QStringLiteral(
+        "A slideshow file with a very long name that goes on well past sixty-four characters.jpg");
+    test::writeAll(path(QStringLiteral("one/") + longName), "first");
+    test::writeAll(path(QStringLiteral("two/") + longName), "second");
+    test::writeAll(path(QStringLiteral("one/same.txt")), "1");
+    test::writeAll(path(QStringLiteral("two/same.txt")), "2");
+    test::writeAll(path(QStringLiteral("two/sub/deep.txt")), "3");
+
+    TsbBurner burner;
+    burner.VolumeLabel = QStringLiteral("SLIDESHOW");
+    burner.RenameTime = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
+    Open(burner, QStringLiteral("disc.iso"));
+    burner.CreateFileTree();
+    const QString folder = burner.AddFolder(QStringLiteral("VTL_FILES"));
+    EXPECT_EQ(folder, QStringLiteral("VTL_FILES"));
+    EXPECT_EQ(burner.AddFolder(QStringLiteral("VTL_FILES")), folder); // folders merge
+    for (const QString &file : {QStringLiteral("one/") + longName, QStringLiteral("two/") + longName,
+                                QStringLiteral("one/same.txt"), QStringLiteral("two/same.txt")})
+        ASSERT_TRUE(burner.AddFile(path(file), folder)) << burner.ErrorText().toStdString();
+    ASSERT_TRUE(burner.AddFile(path(QStringLiteral("two/sub")), QString()));
+    EXPECT_EQ(burner.TreeLevel(), 2);
+
+    QSignalSpy progress(&CallBackEventer(), &TsbCallBackEventer::OnProgress);
+    CallBackEventer().ResetProgress();
+    ASSERT_EQ(burner.Burn(), TBurnResult::Ok) << burner.ErrorText().toStdString();
+    EXPECT_TRUE(burner.ErrorText().isEmpty());
+    ASSERT_GE(progress.count(), 2);
+    EXPECT_EQ(progress.first().at(0).toInt(), 0);
+    EXPECT_EQ(progress.last().at(0).toInt(), 100);
+    burner.DestroyGrabber();
+
+    const QString stem = longName.left(longName.size() - 4);
+    EXPECT_EQ(ImageFiles(path(QStringLiteral("disc.iso"))),
+              (QStringList{QStringLiteral("/VTL_FILES/") + longName,
+                           QStringLiteral("/VTL_FILES/") + stem + QStringLiteral("_20260102_030405_1.jpg"),
+                           QStringLiteral("/VTL_FILES/same.txt"),
+                           QStringLiteral("/VTL_FILES/same_20260102_030405_2.txt"),
+                           QStringLiteral("/sub/deep.txt")}));
+    // The Joliet tree carries the names too.
+    const QString joliet =
+        RunTool(QStringLiteral("isoinfo"), {QStringLiteral("-J"), QStringLiteral("-f"), QStringLiteral("-i"),
+                                            path(QStringLiteral("disc.iso"))});
+    EXPECT_TRUE(joliet.contains(QStringLiteral("/VTL_FILES/same_20260102_030405_2.txt")))
+        << joliet.toStdString();
+}
+
+TEST_F(BurnerTest, TheTreeImageIsWrittenToAFile)
+{
+    test::writeAll(path(QStringLiteral("show.mpg")), QByteArray(300000, 'x'));
+    TsbBurner burner;
+    burner.CreateFileTree();
+    ASSERT_TRUE(burner.AddFile(path(QStringLiteral("show.mpg")), QString()));
+    burner.BurnOptions.BurnMode = bmImageToFile;
+    burner.ImageFile = path(QStringLiteral("out/image.iso"));
+    QDir().mkpath(path(QStringLiteral("out")));
+    QSignalSpy writing(&CallBackEventer(), &TsbCallBackEventer::OnImageFileWriting);
+    ASSERT_EQ(burner.Burn(), TBurnResult::Ok) << burner.ErrorText().toStdString();
+    EXPECT_EQ(writing.count(), 1);
+    EXPECT_EQ(QFileInfo(burner.ImageFile).size(), burner.TreeImageSize());
+    EXPECT_EQ(ImageFiles(burner.ImageFile), QStringList{QStringLiteral("/show.mpg")});
+    // An image file burns to a drive from the file.
+    TsbBurner copy;
+    Open(copy, QStringLiteral("copy.iso"));
+    copy.BurnOptions.BurnMode = bmFileTrackAtOnce;
+    copy.ImageFile = burner.ImageFile;
+    ASSERT_EQ(copy.Burn(), TBurnResult::Ok) << copy.ErrorText().toStdString();
+    copy.DestroyGrabber();
+    EXPECT_EQ(test::readAll(path(QStringLiteral("copy.iso"))).left(int(QFileInfo(burner.ImageFile).size())),
+              test::readAll(burner.ImageFile));
+}
+
+TEST_F(BurnerTest, ADVDVideoFolderIsBurntAsOneUDFTrack)
+{
+    // A DVD folder of one title with two chapters.
+    RunTool(QStringLiteral("ffmpeg"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+             QStringLiteral("-i"), QStringLiteral("testsrc=size=720x576:rate=25"), QStringLiteral("-f"),
+             QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("anullsrc=r=48000:cl=stereo"),
+             QStringLiteral("-t"), QStringLiteral("4"), QStringLiteral("-target"), QStringLiteral("pal-dvd"),
+             QStringLiteral("-y"), path(QStringLiteral("title.mpg"))});
+    test::writeAll(
+        path(QStringLiteral("dvd.xml")),
+        QStringLiteral("<dvdauthor dest=\"%1\"><vmgm><menus><video format=\"pal\"/></menus></vmgm>"
+                       "<titleset><titles><video format=\"pal\"/><pgc><vob file=\"%2\" chapters=\"0,0:02\"/>"
+                       "</pgc></titles></titleset></dvdauthor>")
+            .arg(path(QStringLiteral("DVD")), path(QStringLiteral("title.mpg")))
+            .toUtf8());
+    RunTool(QStringLiteral("dvdauthor"), {QStringLiteral("-x"), path(QStringLiteral("dvd.xml"))});
+    test::writeAll(path(QStringLiteral("viewer.txt")), "pc");
+
+    TsbBurner burner;
+    burner.VolumeLabel = QStringLiteral("MY_SLIDESHOW");
+    burner.Publisher = QStringLiteral("Morvik Software");
+    Open(burner, QStringLiteral("dvd.iso"));
+    ASSERT_TRUE(burner.CreateDVDVideoUDFTree(
+        path(QStringLiteral("DVD")), {path(QStringLiteral("viewer.txt"))}, QStringLiteral("VTL_FILES")))
+        << burner.ErrorText().toStdString();
+    ASSERT_EQ(burner.Burn(), TBurnResult::Ok) << burner.ErrorText().toStdString();
+    burner.DestroyGrabber();
+
+    QString xml = RunTool(QStringLiteral("lsdvd"),
+                          {QStringLiteral("-Ox"), QStringLiteral("-c"), path(QStringLiteral("dvd.iso"))});
+    xml = xml.mid(xml.indexOf(QStringLiteral("<?xml")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<title>MY_SLIDESHOW</title>"))) << xml.toStdString();
+    EXPECT_EQ(xml.count(QStringLiteral("<chapter>")), 2) << xml.toStdString();
+    EXPECT_EQ(xml.count(QStringLiteral("<track>")), 1);
+    const QStringList files = ImageFiles(path(QStringLiteral("dvd.iso")));
+    EXPECT_TRUE(files.contains(QStringLiteral("/VTL_FILES/viewer.txt")))
+        << files.join(QLatin1Char(' ')).toStdString();
+    // The same image written to a file.
+    ASSERT_TRUE(burner.WriteDVDVideoImage(path(QStringLiteral("copy.iso"))));
+    EXPECT_GE(QFileInfo(path(QStringLiteral("dvd.iso"))).size(),
+              QFileInfo(path(QStringLiteral("copy.iso"))).size());
+    xml = RunTool(QStringLiteral("lsdvd"),
+                  {QStringLiteral("-Ox"), QStringLiteral("-c"), path(QStringLiteral("copy.iso"))});
+    EXPECT_EQ(xml.count(QStringLiteral("<chapter>")), 2);
+    // Extra files before any folder name cannot be placed.
+    EXPECT_FALSE(burner.CreateDVDVideoUDFTree(path(QStringLiteral("DVD")),
+                                              {path(QStringLiteral("viewer.txt"))}, QString()));
+    EXPECT_EQ(burner.ErrorText(), QStringLiteral("Other folder name unspecified"));
+}
+
+TEST_F(BurnerTest, ErasingAFileDriveFailsWithItsReason)
+{
+    test::writeAll(path(QStringLiteral("a.txt")), "a");
+    TsbBurner burner;
+    Open(burner, QStringLiteral("disc.iso"));
+    EXPECT_EQ(burner.Erase(), TBurnResult::Failed);
+    EXPECT_FALSE(burner.ErrorText().isEmpty());
+    EXPECT_TRUE(burner.ErrorText().contains(QStringLiteral("CdvdBurnerGrabber_Blank")))
+        << burner.ErrorText().toStdString();
+    // A status text never reads as an error, nor a stale error as current.
+    burner.CreateFileTree();
+    ASSERT_TRUE(burner.AddFile(path(QStringLiteral("a.txt")), QString()));
+    EXPECT_EQ(burner.Burn(), TBurnResult::Ok);
+    EXPECT_TRUE(burner.ErrorText().isEmpty());
+    EXPECT_FALSE(burner.StatusText().isEmpty());
+}
+
+TEST_F(BurnerTest, ReadOnlyAndMissingDiscsAreRefusedBeforeWriting)
+{
+    test::writeAll(path(QStringLiteral("a.txt")), "a");
+    for (const std::int32_t type : {DISC_TYPE_NO_MEDIA, DISC_TYPE_UNKNOWN, DISC_TYPE_DVDROM, DISC_TYPE_BDROM,
+                                    DISC_TYPE_HDDVDROM, DISC_TYPE_CDROM}) {
+        TsbBurner burner;
+        Open(burner, QStringLiteral("disc.iso"));
+        burner.DiscType = type;
+        burner.CreateFileTree();
+        ASSERT_TRUE(burner.AddFile(path(QStringLiteral("a.txt")), QString()));
+        EXPECT_EQ(burner.Burn(), TBurnResult::Failed) << type;
+        EXPECT_FALSE(burner.ErrorText().isEmpty());
+        burner.DestroyGrabber();
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("disc.iso")))) << type;
+    }
+}
+
+TEST_F(BurnerTest, ACancelledBurnEndsWithoutSuccess)
+{
+    // A large sparse file keeps the burn going long enough to cancel it.
+    {
+        QFile big(path(QStringLiteral("big.bin")));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(qint64(1) << 30));
+    }
+    TsbBurner burner;
+    Open(burner, QStringLiteral("disc.iso"));
+    burner.CreateFileTree();
+    ASSERT_TRUE(burner.AddFile(path(QStringLiteral("big.bin")), QString()));
+    bool asked = false;
+    const QMetaObject::Connection connection =
+        QObject::connect(&CallBackEventer(), &TsbCallBackEventer::OnProgress, &burner, [&](int percent) {
+            if (percent >= 1 && !asked) {
+                asked = true;
+                burner.Cancel();
+            }
+        });
+    CallBackEventer().ResetProgress();
+    EXPECT_EQ(burner.Burn(), TBurnResult::Cancelled);
+    QObject::disconnect(connection);
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(burner.ErrorText().isEmpty());
+}
+
+} // namespace
+} // namespace vtl
+
+namespace vtl {
+namespace {
+
+// Video CD and Super Video CD images made with vcdimager and read back with cd-info; burning them needs
+// a CD writer, so a file drive refuses.
+TEST_F(BurnerTest, VideoCDImagesAreMadeAndNeedACDWriter)
+{
+    struct Case
+    {
+        int Kind;
+        const char *Target, *Size, *Disc;
+    };
+    const Case cases[] = {{vcdVideoCD, "pal-vcd", "352x288", "Video CD"},
+                          {vcdSuperVideoCD, "pal-svcd", "480x576", "Super Video CD"}};
+    for (const Case &c : cases) {
+        const QString mpeg = path(QStringLiteral("video.mpg"));
+        RunTool(QStringLiteral("ffmpeg"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                 QStringLiteral("-i"),
+                 QStringLiteral("testsrc=size=%1:rate=25").arg(QString::fromLatin1(c.Size)),
+                 QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                 QStringLiteral("anullsrc=r=44100:cl=stereo"), QStringLiteral("-t"), QStringLiteral("2"),
+                 QStringLiteral("-target"), QString::fromLatin1(c.Target), QStringLiteral("-y"), mpeg});
+        TsbBurner burner;
+        const QString cue = path(QStringLiteral("video.cue"));
+        ASSERT_TRUE(burner.MakeVideoCDImage(c.Kind, mpeg, QStringLiteral("TRIP"), cue,
+                                            path(QStringLiteral("video.bin"))))
+            << burner.ErrorText().toStdString();
+        const QString info = RunTool(QStringLiteral("cd-info"),
+                                     {QStringLiteral("--no-device-info"), QStringLiteral("--cue-file"), cue});
+        EXPECT_TRUE(info.contains(QString::fromLatin1(c.Disc))) << info.toStdString();
+        burner.DeviceAddress = Drive(QStringLiteral("vcd.iso"));
+        EXPECT_EQ(burner.BurnCueImage(cue), TBurnResult::Failed);
+        EXPECT_TRUE(burner.ErrorText().contains(QStringLiteral("CD writer")))
+            << burner.ErrorText().toStdString();
+    }
+    // A file that is no MPEG gives no image and the tool's reason.
+    test::writeAll(path(QStringLiteral("bad.mpg")), "not a video");
+    TsbBurner burner;
+    EXPECT_FALSE(burner.MakeVideoCDImage(vcdVideoCD, path(QStringLiteral("bad.mpg")), QStringLiteral("X"),
+                                         path(QStringLiteral("bad.cue")), path(QStringLiteral("bad.bin"))));
+    EXPECT_TRUE(burner.ErrorText().startsWith(QStringLiteral("CdvdBurnerGrabber_VideoCD() failed")));
+}
+
+} // namespace
+} // namespace vtl

@@ -1,0 +1,174 @@
+// The creation job burning for real to file drives: a DVD-Video disc and a PC slideshow disc, read back
+// with lsdvd and xorriso, and the failure of a drive that cannot be written.
+#include "burning/DiscJobBurner.h"
+#include "BurnDiskTestSupport.h"
+#include "output/CreationJob.h"
+#include "output/PCSlideshowOutput.h"
+#include "output/VideoRenderer.h"
+#include "utility/FileRoutine.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace vtl::test {
+namespace {
+
+class TViewerHost : public TFakeHost
+{
+public:
+    QString ViewerFolder;
+    bool CanUseVideoSoundtrack(const QStringList &, int) override { return false; }
+    QString GetViewerExePath() override { return ViewerFolder + QStringLiteral("VanteloViewer"); }
+    QString GetViewerImageLibPath() override { return ViewerFolder + QStringLiteral("imglib32.dll"); }
+};
+
+QString ToolOutput(const QString &program, const QStringList &arguments)
+{
+    const TProcessResult run =
+        RunProcess(program, arguments, TProcessOptions{QString(), {}, 120000, {}, true, {}});
+    EXPECT_EQ(run.ExitCode, 0) << program.toStdString() << ": " << run.StdErr.toStdString();
+    return QString::fromLocal8Bit(run.StdOut);
+}
+
+class DiscJobBurnerTest : public BurnDiskTest
+{
+protected:
+    void SetUp() override
+    {
+        BurnDiskTest::SetUp();
+        viewerHost.ViewerFolder = path("Viewer/");
+        QDir().mkpath(path("Viewer"));
+        for (const char *name : {"Autorun.inf", "VanteloViewer", "imglib32.dll"})
+            writeAll(path(QStringLiteral("Viewer/") + name), QByteArray("viewer file ") + name);
+        PCSlideshowSettings = TPCSlideshowSettings{TPoint{800, 600}, true, false};
+        tone = path("tone.wav");
+        writeToneWav(tone, 2.0);
+        frames = {Photo("a.jpg", 1), Photo("b.jpg", 2)};
+        // The file drive is the only drive.
+        qputenv("VTL_BURN_DRIVES", (QStringLiteral("stdio:") + path("disc.iso")).toLocal8Bit());
+        StarBurnSettings.DiskBurnSelectedDevice = 0;
+    }
+    void TearDown() override
+    {
+        qunsetenv("VTL_BURN_DRIVES");
+        BurnDiskTest::TearDown();
+    }
+
+    // A burn of the two photos in the format (4 DVD, 5 PC).
+    std::unique_ptr<TBurnDiskJob> Job(int format)
+    {
+        auto job = std::make_unique<TBurnDiskJob>(&viewerHost, &view);
+        job->StartSlideshowLog();
+        EXPECT_TRUE(job->PrepareDialog(bjmProject, QStringLiteral("Burning project: x"), 1, format, QString(),
+                                       1, {frames.at(1)}, {tone}, &records, frames, ShortShowProject(),
+                                       QStringLiteral("Trip")));
+        job->SetSelectedSlideshowFormat(format);
+        job->SetTVFormat(1);
+        job->SetFrameRate();
+        job->Pages().SaveToFileEnabled = true;
+        job->Pages().SaveToFile = false;
+        EXPECT_EQ(job->FormShow(), 1);
+        return job;
+    }
+
+    QString Log(TBurnDiskJob &job) { return LogLines(job).join(QLatin1Char('\n')); }
+
+    // Runs the job with the disc burner; it succeeds. Gives the job's log.
+    QString BurnSucceeds(TBurnDiskJob &job)
+    {
+        TVideoRenderer renderer(job);
+        TDiscJobBurner burner;
+        const TCreationResult result = TCreationJob(job, renderer, &burner).Run();
+        EXPECT_TRUE(result.CreationError.isEmpty()) << result.CreationError.toStdString();
+        EXPECT_FALSE(result.SuccessText.isEmpty());
+        return Log(job);
+    }
+
+    TViewerHost viewerHost;
+    TVtlFrameRecords records;
+    QStringList frames;
+    QString tone;
+};
+
+TEST_F(DiscJobBurnerTest, BurnsADVDToAFileDrive)
+{
+    auto job = Job(4);
+    ASSERT_EQ(job->GetOutputAction(), oaBurnDVD);
+    const QString log = BurnSucceeds(*job);
+    EXPECT_TRUE(log.contains(QStringLiteral("Adding Video action 1"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Burning Complete")));
+    EXPECT_TRUE(job->ProcessLog().join('\n').contains(QStringLiteral("Burning disk - 100%")));
+    QString xml =
+        ToolOutput(QStringLiteral("lsdvd"), {QStringLiteral("-Ox"), QStringLiteral("-c"), path("disc.iso")});
+    xml = xml.mid(xml.indexOf(QStringLiteral("<?xml")));
+    EXPECT_EQ(xml.count(QStringLiteral("<track>")), 1) << xml.toStdString();
+    EXPECT_EQ(xml.count(QStringLiteral("<chapter>")), 2) << xml.toStdString();
+}
+
+TEST_F(DiscJobBurnerTest, BurnsAPCSlideshowToAFileDrive)
+{
+    auto job = Job(5);
+    ASSERT_EQ(job->GetOutputAction(), oaBurnPC);
+    const QString log = BurnSucceeds(*job);
+    EXPECT_TRUE(log.contains(QStringLiteral("Adding File action 1"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Adding Burn action 1")));
+    const QString files = ToolOutput(QStringLiteral("xorriso"),
+                                     {QStringLiteral("-indev"), path("disc.iso"), QStringLiteral("-find"),
+                                      QStringLiteral("/"), QStringLiteral("-type"), QStringLiteral("f")});
+    // The viewer in the root, the show's files in their folder.
+    EXPECT_TRUE(files.contains(QStringLiteral("'/VanteloViewer'"))) << files.toStdString();
+    EXPECT_TRUE(files.contains(QStringLiteral("'/Autorun.inf'"))) << files.toStdString();
+    EXPECT_TRUE(files.contains(QStringLiteral("'/VTL_FILES/"))) << files.toStdString();
+}
+
+TEST_F(DiscJobBurnerTest, TheChosenDriveIsCheckedBeforeABurn)
+{
+    TDiscJobBurner burner;
+    QString reason;
+    EXPECT_TRUE(burner.ValidateSelectedDevice(reason)) << reason.toStdString();
+    QString media;
+    EXPECT_EQ(burner.SupportedDiskTypeInserted(media), 4);
+    EXPECT_EQ(burner.BurnerListText(), QStringLiteral("disc.iso  Disc image file"));
+    EXPECT_GT(burner.DiscFreeBytes(), 0);
+    // No drive: the caller's own message stands.
+    DisableBurnerSupport = true;
+    TDiscJobBurner none;
+    reason = QStringLiteral("caller's");
+    EXPECT_FALSE(none.ValidateSelectedDevice(reason));
+    DisableBurnerSupport = false;
+    EXPECT_EQ(reason, QStringLiteral("caller's"));
+    EXPECT_EQ(none.SupportedDiskTypeInserted(media), 0);
+    EXPECT_EQ(none.DiscFreeBytes(), -1);
+}
+
+TEST_F(DiscJobBurnerTest, AFailingDriveEndsTheJobWithItsMessage)
+{
+    // The drive's folder goes after the drive was found: writing fails.
+    QDir().mkpath(path("gone"));
+    qputenv("VTL_BURN_DRIVES", (QStringLiteral("stdio:") + path("gone/disc.iso")).toLocal8Bit());
+    auto job = Job(5);
+    TVideoRenderer renderer(*job);
+    TDiscJobBurner burner;
+    burner.PrepareBurner();
+    ASSERT_EQ(burner.Devices().size(), 1u);
+    ASSERT_TRUE(QDir(path("gone")).removeRecursively());
+    const TCreationResult result = TCreationJob(*job, renderer, &burner).Run();
+    EXPECT_FALSE(result.CreationError.isEmpty());
+    EXPECT_TRUE(result.SuccessText.isEmpty());
+    EXPECT_NE(result.CreationError, QStringLiteral("No burner is available"))
+        << result.CreationError.toStdString();
+    EXPECT_TRUE(Log(*job).contains(QStringLiteral("Burn Error: ") + result.CreationError))
+        << Log(*job).toStdString();
+    EXPECT_FALSE(Log(*job).contains(QStringLiteral("Burning Complete")));
+
+    // With burner support switched off no drive is searched and the job says so.
+    DisableBurnerSupport = true;
+    TDiscJobBurner none;
+    const TCreationResult nothing = TCreationJob(*job, renderer, &none).Run();
+    DisableBurnerSupport = false;
+    EXPECT_EQ(nothing.CreationError, QStringLiteral("No burner is available"));
+    EXPECT_TRUE(none.Devices().empty());
+}
+
+} // namespace
+} // namespace vtl::test

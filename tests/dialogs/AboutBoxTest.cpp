@@ -1,0 +1,59 @@
+// The splash and about windows: one splash at a time, its size, the version, the hidden credits.
+#include "DialogTestSupport.h"
+
+#include "dialogs/AboutBox.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace vtl::test {
+namespace {
+
+TEST(AboutBox, SplashOnceAndHiddenHarmlessly)
+{
+    HideSplash();
+    EXPECT_EQ(SplashWindow(), nullptr);
+    ShowSplash();
+    TfrmSplash *first = SplashWindow();
+    ASSERT_NE(first, nullptr);
+    ShowSplash();
+    EXPECT_EQ(SplashWindow(), first);
+    EXPECT_EQ(first->size(), QSize(475, 199));
+    EXPECT_EQ(first->lblversion->text(), SplashVersionText());
+    HideSplash();
+    EXPECT_EQ(SplashWindow(), nullptr);
+    HideSplash();
+    EXPECT_FALSE(SplashWanted({"Vantelo", "/nosplash"}));
+    EXPECT_TRUE(SplashWanted({"Vantelo", "show.vtl"}));
+    EXPECT_TRUE(SplashWanted({"Vantelo"}));
+}
+
+TEST(AboutBox, SizeVersionAndCredits)
+{
+    TdlgAboutBox about;
+    EXPECT_EQ(about.size(), QSize(476, 254));
+    EXPECT_FALSE(about.lblversion->text().isEmpty());
+    EXPECT_EQ(about.lblNotice->text(), GetMakerNotice());
+    about.show();
+    const QString folder = qEnvironmentVariable("VTL_GRAB_FOLDER");
+    if (!folder.isEmpty()) {
+        EXPECT_TRUE(about.grab().save(folder + QStringLiteral("/about.png")));
+    }
+    QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(86, 96));
+    EXPECT_FALSE(about.lblversion->isVisible());
+    EXPECT_TRUE(about.tmrEgg->isActive());
+    // The first tick shows the beginning and pauses; then one character every 250 ms.
+    EXPECT_EQ(about.tmrEggTimer(), 2500);
+    const QString text = TdlgAboutBox::CreditsText();
+    EXPECT_EQ(about.lblCredits->text(), text.left(40));
+    EXPECT_EQ(about.tmrEggTimer(), 250);
+    EXPECT_EQ(about.lblCredits->text(), text.mid(1, 40));
+    about.FCreditsPosition = static_cast<int>(text.size()) - 1;
+    EXPECT_EQ(about.tmrEggTimer(), 250);
+    EXPECT_EQ(about.lblCredits->text(), text.right(1) + QString(39, QLatin1Char(' ')));
+    EXPECT_EQ(about.tmrEggTimer(), 2500);
+    EXPECT_EQ(about.lblCredits->text(), text.left(40));
+}
+
+} // namespace
+} // namespace vtl::test

@@ -1,0 +1,108 @@
+// The CD track dialog offscreen over a BIN/CUE image the test writes: the audio tracks listed with
+// their times, the name rules, and a grab into the work folder as WAV and as MP3.
+#include "dialogs/CDMusicGrabDialog.h"
+#include "AudioCDImage.h"
+#include "TestSupport.h"
+#include "model/Globals.h"
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace vtl {
+namespace {
+
+class CDMusicGrabDialogTest : public test::TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        cue = test::WriteAudioCDImage(tempDir.path(), QStringLiteral("disc"), {150, 75}, 0, samples);
+        qputenv("VTL_BURN_DRIVES", cue.toLocal8Bit());
+        savedBurner = StarBurnSettings;
+        savedAdvanced = AdvancedOptions;
+        savedTemp = TemporaryFolder;
+        TemporaryFolder.clear();
+        QDir().mkpath(path(QStringLiteral("work")));
+    }
+    void TearDown() override
+    {
+        qunsetenv("VTL_BURN_DRIVES");
+        StarBurnSettings = savedBurner;
+        AdvancedOptions = savedAdvanced;
+        TemporaryFolder = savedTemp;
+    }
+
+    // Grabs through the modal dialog: the second track, named as given.
+    QString GrabSecondTrack(const QString &name)
+    {
+        QTimer driver;
+        driver.setInterval(20);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<TdlgCDMusicGrab *>(QApplication::activeModalWidget());
+            if (!dialog || dialog->cmbMusicTrack->count() < 2)
+                return;
+            driver.stop();
+            dialog->cmbMusicTrack->setCurrentIndex(1);
+            dialog->edtTrackName->setText(name);
+            QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+        });
+        driver.start();
+        return GrabMusicFromCD(nullptr, path(QStringLiteral("work")));
+    }
+
+    QString cue;
+    std::vector<QByteArray> samples;
+    TStarBurnSettings savedBurner;
+    TAdvancedOptions savedAdvanced;
+    QString savedTemp;
+    QStringList boxes;
+    TScopedMessageHandler scriptedBoxes{[this](const TMessageRequest &request) {
+        boxes << request.Text;
+        return int(mrOk);
+    }};
+};
+
+TEST_F(CDMusicGrabDialogTest, ListsTheAudioTracksOfTheDisc)
+{
+    TdlgCDMusicGrab dialog;
+    EXPECT_FALSE(dialog.btnOK->isEnabled());
+    dialog.show();
+    test::WaitFor([&] { return dialog.cmbMusicTrack->count() == 2; }, 20000);
+    EXPECT_EQ(dialog.cmbBurner->currentText(), cue);
+    EXPECT_EQ(dialog.cmbMusicTrack->itemText(0), QStringLiteral("Track 1 (00:02)"));
+    EXPECT_EQ(dialog.cmbMusicTrack->itemText(1), QStringLiteral("Track 2 (00:01)"));
+    EXPECT_EQ(dialog.edtTrackName->text(), QStringLiteral("Track 1"));
+    EXPECT_TRUE(dialog.btnOK->isEnabled());
+    dialog.cmbMusicTrack->setCurrentIndex(1);
+    EXPECT_EQ(dialog.edtTrackName->text(), QStringLiteral("Track 2"));
+    // An empty name keeps the dialog open.
+    dialog.edtTrackName->setText(QStringLiteral("   "));
+    QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(boxes.value(0), QStringLiteral("You have not specified a name for your music track."));
+}
+
+TEST_F(CDMusicGrabDialogTest, GrabsTheTrackIntoTheWorkFolder)
+{
+    AdvancedOptions.AudioConversionFormat_IsMP3 = false;
+    const QString wav = GrabSecondTrack(QStringLiteral("  ../Song  "));
+    EXPECT_EQ(wav, path(QStringLiteral("work/__Song.wav")));
+    EXPECT_EQ(test::readAll(wav).mid(44), samples.at(1));
+    // The same name again gets the next free name; MP3 preferred gives an MP3.
+    AdvancedOptions.AudioConversionFormat_IsMP3 = true;
+    test::writeAll(path(QStringLiteral("work/Song.mp3")), "taken");
+    const QString mp3 = GrabSecondTrack(QStringLiteral("Song"));
+    EXPECT_EQ(mp3, path(QStringLiteral("work/Song (2).mp3")));
+    EXPECT_GT(QFileInfo(mp3).size(), 1000);
+}
+
+} // namespace
+} // namespace vtl

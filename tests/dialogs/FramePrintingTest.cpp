@@ -1,0 +1,370 @@
+// Printing frames and thumbnail sheets to a PDF printer, checked with pdfinfo and pdftotext.
+#include "DialogTestSupport.h"
+
+#include "dialogs/FramePrinting.h"
+#include "dialogs/PrintDialog.h"
+#include "platform/Dialogs.h"
+#include "render/IEFunctions.h"
+#include "utility/FileRoutine.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTest>
+
+namespace vtl::test {
+namespace {
+
+// The text a poppler tool prints for a PDF.
+QString PopplerOutput(const QString &tool, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000)) << tool.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << tool.toStdString() << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int PdfPages(const QString &pdf)
+{
+    const auto match =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(PopplerOutput("pdfinfo", {pdf}));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// A slideshow of files; title pages are drawn as a plain picture.
+class TFakeShow : public TPrintFrameSource
+{
+public:
+    QStringList Files;
+    QList<int> Selected;
+    QString Title;
+    int CancelAt = -1;
+    int Progresses = 0;
+    int LastMaximum = 0;
+    QStringList Rendered;
+
+    int FrameCount() const override { return static_cast<int>(Files.size()); }
+    QString FrameFile(int index) const override { return Files.at(index); }
+    bool IsFrameSelected(int index) const override { return Selected.isEmpty() || Selected.contains(index); }
+    QString SlideshowTitle() const override { return Title; }
+    bool RenderTitlePage(const QString &, const QSize &size, const QString &target) override
+    {
+        Rendered << target;
+        QImage page(size.boundedTo(QSize(720, 480)), QImage::Format_RGB32);
+        page.fill(Qt::darkGreen);
+        return page.save(target, "PNG");
+    }
+    bool Progress(int position, int maximum, const QString &, const QString &) override
+    {
+        ++Progresses;
+        LastMaximum = maximum;
+        return position != CancelAt;
+    }
+};
+
+class FramePrintingTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        Printer.setOutputFormat(QPrinter::PdfFormat);
+        Printer.setOutputFileName(Pdf);
+        Printer.setPageSize(QPageSize(QPageSize::A4));
+    }
+    QStringList PhotoFiles(int count)
+    {
+        QStringList files;
+        for (int i = 1; i <= count; ++i)
+            files << MakeJpeg(tempDir.path(), i, QSize(320, 240));
+        return files;
+    }
+    QStringList TempPrintFiles() const
+    {
+        return QDir(GetTempFolder()).entryList({QStringLiteral("_kv_print*")}, QDir::Files);
+    }
+
+    QString Pdf = path("out.pdf");
+    QPrinter Printer{QPrinter::HighResolution};
+    TIEFunctions Functions;
+    TFakeShow Show;
+    QStringList Messages;
+    TScopedMessageHandler Boxes{[this](const TMessageRequest &r) {
+        Messages << r.Text;
+        return mrYes;
+    }};
+};
+
+TEST(PrintSizes, DimensionsLongerSideFirst)
+{
+    EXPECT_EQ(SelectedPrintSizeDims(TPrintSize::Photo4x6, 1, 1), QPoint(6, 4));
+    EXPECT_EQ(SelectedPrintSizeDims(TPrintSize::Photo8x10, 1, 1), QPoint(10, 8));
+    EXPECT_EQ(SelectedPrintSizeDims(TPrintSize::Custom, 3, 5), QPoint(5, 3));
+    EXPECT_EQ(SelectedPrintSizeDims(TPrintSize::Custom, 5, 3), QPoint(5, 3));
+    EXPECT_EQ(PrintSizeItems().size(), 7);
+}
+
+TEST(PrintSizes, SheetHeadings)
+{
+    TThumbSheetOptions options;
+    options.Heading = QStringLiteral("Trip");
+    EXPECT_EQ(SheetHeading(options, 2, 6, 12), QStringLiteral("Trip, page 2"));
+    EXPECT_EQ(SheetHeading(options, 1, 24, 12), QStringLiteral("Trip"));
+    options.Heading.clear();
+    EXPECT_EQ(SheetHeading(options, 1, 6, 12), QStringLiteral("page 1"));
+    options.AddPageNumber = false;
+    EXPECT_EQ(SheetHeading(options, 1, 6, 12), QString());
+    options.NameType = TSheetNameType::Both;
+    options.HideFilenameExt = true;
+    EXPECT_EQ(SheetFrameName(options, QStringLiteral("/a/b.jpg"), 3), QStringLiteral("3: b"));
+    options.NameType = TSheetNameType::FrameNumber;
+    EXPECT_EQ(SheetFrameName(options, QStringLiteral("/a/b.jpg"), 3), QStringLiteral("Frame 3"));
+}
+
+TEST(PrintSizes, CellsLeaveRoomForNames)
+{
+    TThumbSheetLayout layout{3, 2, 0, false, 0};
+    const TSheetGeometry g = SheetGeometry(QSize(1400, 1400), layout);
+    EXPECT_EQ(g.Band, 100);
+    const QRect below = SheetCellRect(g, layout, 4, true);
+    const QRect none = SheetCellRect(g, layout, 4, false);
+    EXPECT_EQ(below.top(), none.top());
+    EXPECT_LT(below.bottom(), none.bottom());
+    layout.NamesAbove = true;
+    const QRect above = SheetCellRect(g, layout, 4, true);
+    EXPECT_GT(above.top(), none.top());
+    EXPECT_EQ(above.bottom(), none.bottom());
+    EXPECT_GE(none.left(), g.CellArea.left() + g.CellArea.width() / 3);
+}
+
+TEST(PrintSizes, SettingsRoundTrip)
+{
+    TPrintSettings settings;
+    settings.PrintSize = 6;
+    settings.PrintX = 3;
+    settings.AddFilename = true;
+    settings.FilenameFormat = DefaultFilenameFormat();
+    SavePrintSettings(settings);
+    EXPECT_EQ(LoadPrintSettings(0), settings);
+    SavePrintSettings({});
+}
+
+TEST_F(FramePrintingTest, PicturesPageAndVideoInTwoCopies)
+{
+    Show.Files = PhotoFiles(2);
+    Show.Files << path("title.kvg") << path("clip.mp4");
+    TFramePrintOptions options;
+    options.Copies = 2;
+    options.AddFilename = true;
+    const TFramePrintResult result = PrintFrames(Printer, Functions, Show, options);
+    EXPECT_EQ(result.Outcome, TPrintOutcome::Printed);
+    EXPECT_EQ(result.Videos, QStringList{"clip.mp4"});
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(
+        Messages.first().startsWith("The following files could not be printed because they are in video"));
+    EXPECT_TRUE(Messages.first().endsWith("clip.mp4"));
+    EXPECT_EQ(PdfPages(Pdf), 6);
+    EXPECT_EQ(Show.Rendered.size(), 1) << "the page is drawn once for both copies";
+    EXPECT_TRUE(TempPrintFiles().isEmpty()) << TempPrintFiles().join(' ').toStdString();
+    EXPECT_TRUE(PopplerOutput("pdftotext", {Pdf, "-"}).contains("photo01.jpg"));
+}
+
+TEST_F(FramePrintingTest, SelectedFramesOnly)
+{
+    Show.Files = PhotoFiles(3);
+    Show.Selected = {1};
+    TFramePrintOptions options;
+    options.SelectedOnly = true;
+    EXPECT_EQ(PrintFrames(Printer, Functions, Show, options).Outcome, TPrintOutcome::Printed);
+    EXPECT_EQ(Show.LastMaximum, 1);
+    EXPECT_EQ(PdfPages(Pdf), 1);
+}
+
+TEST_F(FramePrintingTest, CancelAbortsTheJob)
+{
+    Show.Files = PhotoFiles(3);
+    Show.CancelAt = 2;
+    const TFramePrintResult result = PrintFrames(Printer, Functions, Show, {});
+    EXPECT_EQ(result.Outcome, TPrintOutcome::Cancelled);
+    EXPECT_TRUE(Messages.isEmpty());
+}
+
+TEST_F(FramePrintingTest, UnreadableFrameAsksAndStopsOnNo)
+{
+    Show.Files = PhotoFiles(1);
+    Show.Files.prepend(path("broken.jpg"));
+    writeAll(path("broken.jpg"), "not a picture");
+    TScopedMessageHandler no{[this](const TMessageRequest &r) {
+        Messages << r.Text;
+        return mrNo;
+    }};
+    EXPECT_EQ(PrintFrames(Printer, Functions, Show, {}).Outcome, TPrintOutcome::Failed);
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages.first().startsWith("An error was encountered printing the file"));
+    EXPECT_EQ(Show.Progresses, 1);
+}
+
+TEST_F(FramePrintingTest, TwelveFramesAtThreeByTwoMakeTwoSheets)
+{
+    Show.Files = PhotoFiles(12);
+    TThumbSheetOptions options;
+    options.Heading = QStringLiteral("Summer Trip");
+    const TSheetResult result = PrintThumbnailSheets(Printer, Functions, Show, options, {3, 2, 3, false, 3});
+    EXPECT_TRUE(result.Done);
+    EXPECT_EQ(result.Sheets, 2);
+    EXPECT_EQ(result.CellsDrawn, 12);
+    EXPECT_EQ(PdfPages(Pdf), 2);
+    const QString text = PopplerOutput("pdftotext", {Pdf, "-"});
+    const QStringList pages = text.split(QLatin1Char('\f'));
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains("Summer Trip, page 1")) << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].contains("Summer Trip, page 2")) << pages[1].toStdString();
+    EXPECT_TRUE(pages[1].contains("Frame 12"));
+}
+
+TEST_F(FramePrintingTest, PreviewDrawsTheFirstSheetOnly)
+{
+    Show.Files = PhotoFiles(3);
+    for (int i = 0; i < 27; ++i)
+        Show.Files << Show.Files.at(i % 3);
+    TThumbSheetOptions options;
+    options.NameType = TSheetNameType::None;
+    QImage preview;
+    const TSheetResult result = PrintThumbnailSheets(Printer, Functions, Show, options, {4, 6, 3, false, 0},
+                                                     &preview, QSize(600, 600));
+    EXPECT_EQ(result.CellsDrawn, 24);
+    EXPECT_EQ(result.ProgressMaximum, 24);
+    EXPECT_EQ(Show.LastMaximum, 24);
+    EXPECT_EQ(preview.height(), 600);
+    EXPECT_FALSE(QFileInfo::exists(Pdf));
+}
+
+TEST_F(FramePrintingTest, FailingThumbnailAnsweredAllAsksOnce)
+{
+    Show.Files = PhotoFiles(1);
+    writeAll(path("bad1.jpg"), "x");
+    writeAll(path("bad2.jpg"), "x");
+    Show.Files << path("bad1.jpg") << path("bad2.jpg");
+    TScopedMessageHandler all{[this](const TMessageRequest &r) {
+        Messages << r.Text;
+        return mrAll;
+    }};
+    QImage preview;
+    const TSheetResult result =
+        PrintThumbnailSheets(Printer, Functions, Show, {}, {3, 2, 3, false, 0}, &preview, QSize(600, 600));
+    EXPECT_TRUE(result.Done);
+    EXPECT_EQ(result.CellsDrawn, 3);
+    EXPECT_EQ(Messages.size(), 1);
+}
+
+TEST(PrintPreview, MarginZeroKeepsSixPixels)
+{
+    const TPrintPreviewLayout layout = CalcPrintPreview(
+        QSize(300, 300), QSize(4960, 7016), 600, QSize(400, 300), TPrintSize::FullPage, QPoint(4, 6), 0);
+    EXPECT_EQ(layout.Page.height(), 300);
+    EXPECT_EQ(layout.Picture.left(), 6);
+    EXPECT_EQ(layout.Picture.width(), layout.Page.width() - 12);
+    EXPECT_TRUE(layout.SizeText.startsWith("Size:  8.3 x 11.7\" ("));
+    const TPrintPreviewLayout photo = CalcPrintPreview(
+        QSize(300, 300), QSize(4960, 7016), 600, QSize(400, 300), TPrintSize::Photo4x6, QPoint(6, 4), 3);
+    EXPECT_EQ(photo.SizeText, QStringLiteral("Size:  6 x 4\" (15 x 10 cm)"));
+    // No page: nothing laid out, no division by zero.
+    EXPECT_TRUE(
+        CalcPrintPreview(QSize(300, 300), QSize(0, 0), 0, QSize(400, 300), TPrintSize::FullPage, {}, 3)
+            .Page.isEmpty());
+    EXPECT_TRUE(BestLayoutIsLandscape(QSize(2100, 2970), QSize(400, 300), 3));
+    EXPECT_FALSE(BestLayoutIsLandscape(QSize(2100, 2970), QSize(300, 400), 3));
+}
+
+QPushButton *DialogButton(QWidget &dialog, const char *name)
+{
+    auto *button = dialog.findChild<QPushButton *>(QString::fromLatin1(name));
+    EXPECT_NE(button, nullptr) << name;
+    return button;
+}
+
+TEST_F(FramePrintingTest, DialogPrintsTheSlideshowInTwoCopies)
+{
+    Show.Files = PhotoFiles(2);
+    Show.Files << path("title.kvg") << path("clip.mp4");
+    Show.Selected = {0};
+    TdlgPrinter dialog(Printer, Functions, Show, Picture(400, 300));
+    dialog.show();
+    EXPECT_TRUE(dialog.cmbPrintWhat->isEnabled());
+    EXPECT_FALSE(dialog.PreviewLayout().Picture.isEmpty());
+    dialog.SelectPrintWhat(true);
+    dialog.spnCopies->setValue(2);
+    QTest::mouseClick(DialogButton(dialog, "OKbtn"), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), mrOk);
+    EXPECT_EQ(PdfPages(Pdf), 6);
+    EXPECT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(TempPrintFiles().isEmpty());
+}
+
+TEST_F(FramePrintingTest, DialogWithAVideoFramePrintsTheSlideshow)
+{
+    Show.Files = PhotoFiles(1);
+    TdlgPrinter dialog(Printer, Functions, Show, QImage());
+    dialog.show();
+    EXPECT_FALSE(dialog.cmbPrintWhat->isEnabled());
+    EXPECT_EQ(dialog.cmbPrintWhat->currentIndex(), 1);
+    EXPECT_TRUE(dialog.IsPrintWholeSlideshow());
+    EXPECT_TRUE(dialog.PreviewLayout().Page.isEmpty());
+    EXPECT_TRUE(dialog.lblPrintSize->text().isEmpty());
+}
+
+TEST_F(FramePrintingTest, DialogCancelKeepsTheChoices)
+{
+    Show.Files = PhotoFiles(1);
+    {
+        TdlgPrinter dialog(Printer, Functions, Show, Picture(400, 300));
+        dialog.show();
+        dialog.cmbPrintSize->setCurrentIndex(static_cast<int>(TPrintSize::Thumbnails));
+        EXPECT_TRUE(dialog.btnThumbSheetOptions->isVisible());
+        EXPECT_EQ(dialog.lblPrintX->text(), QStringLiteral("Horizontal:"));
+        dialog.spnPrintX->setValue(3);
+        QTest::mouseClick(DialogButton(dialog, "Cancelbtn"), Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), mrCancel);
+    }
+    EXPECT_EQ(LoadPrintSettings(0).PrintSize, static_cast<int>(TPrintSize::Thumbnails));
+    EXPECT_EQ(LoadPrintSettings(0).PrintX, 3);
+    EXPECT_FALSE(QFileInfo::exists(Pdf));
+    SavePrintSettings({});
+}
+
+TEST_F(FramePrintingTest, DialogThumbnailSheetsAndPicture)
+{
+    Show.Files = PhotoFiles(12);
+    Show.Title = QStringLiteral("Garden");
+    TdlgPrinter dialog(Printer, Functions, Show, Picture(400, 300));
+    dialog.resize(760, 420);
+    dialog.show();
+    const QString folder = qEnvironmentVariable("VTL_GRAB_FOLDER");
+    if (!folder.isEmpty()) {
+        EXPECT_TRUE(dialog.grab().save(folder + QStringLiteral("/print-dialog.png")));
+    }
+    dialog.cmbPrintSize->setCurrentIndex(static_cast<int>(TPrintSize::Thumbnails));
+    dialog.spnPrintX->setValue(3);
+    dialog.spnPrintY->setValue(2);
+    EXPECT_EQ(dialog.ThumbOptions->edtheader->text(), QStringLiteral("Garden"));
+    if (!folder.isEmpty()) {
+        QImage sheet;
+        (void)PrintThumbnailSheets(Printer, Functions, Show, dialog.ThumbOptions->Options(),
+                                   {3, 2, 3, false, 0}, &sheet, QSize(500, 500));
+        EXPECT_TRUE(sheet.save(folder + QStringLiteral("/sheet-preview.png")));
+    }
+    EXPECT_TRUE(dialog.OKbtnClick());
+    EXPECT_EQ(PdfPages(Pdf), 2);
+    SavePrintSettings({});
+}
+
+} // namespace
+} // namespace vtl::test

@@ -1,0 +1,244 @@
+// The options, advanced options, clean-up and column selection dialogs, driven through their controls.
+#include "DialogTestSupport.h"
+
+#include "dialogs/CleanUpDialog.h"
+#include "dialogs/OptionsDialog.h"
+#include "model/Globals.h"
+#include "model/MainSettings.h"
+#include "model/ProjectTypes.h"
+#include "platform/Dialogs.h"
+#include "platform/Registry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+namespace vtl::test {
+namespace {
+
+QPushButton *Button(QWidget &dialog, const char *name)
+{
+    auto *button = dialog.findChild<QPushButton *>(QString::fromLatin1(name));
+    EXPECT_NE(button, nullptr) << name;
+    return button;
+}
+
+class OptionsDialogTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        Settings.SetDefaults();
+        TemporaryFolder = path("work") + QLatin1Char('/');
+        QDir().mkpath(TemporaryFolder);
+        Hooks.DeleteWorkFiles = [this] { ++Sweeps; };
+        Hooks.WriteSettings = [this] {
+            ++Writes;
+            Settings.writereg();
+        };
+    }
+
+    QStringList Messages;
+    TScopedMessageHandler Boxes{[this](const TMessageRequest &r) {
+        Messages << r.Text;
+        return mrOk;
+    }};
+    TVtlProject Project;
+    TMainSettings Settings{Project};
+    TOptionsDialogHooks Hooks;
+    int Sweeps = 0;
+    int Writes = 0;
+};
+
+TEST_F(OptionsDialogTest, ThumbnailSizeShowsItsPreset)
+{
+    const struct
+    {
+        QSize Size;
+        QString Shown;
+        bool CustomBoxes;
+    } cases[] = {
+        {{144, 108}, "Very Big", false}, {{150, 100}, "Custom...", true}, {{96, 72}, "Small", false}};
+    for (const auto &c : cases) {
+        Settings.ThumbGrid.ThumbnailWidth = c.Size.width();
+        Settings.ThumbGrid.ThumbnailHeight = c.Size.height();
+        TdlgOptions dialog(Settings, Hooks);
+        EXPECT_EQ(dialog.cmbThumbSize->currentText(), c.Shown);
+        EXPECT_EQ(dialog.spnThumbWidth->isEnabled(), c.CustomBoxes);
+        EXPECT_EQ(dialog.spnThumbWidth->value(), c.Size.width());
+        EXPECT_EQ(dialog.spnThumbHeight->value(), c.Size.height());
+    }
+}
+
+TEST_F(OptionsDialogTest, ShownValuesAndTheirStoredForms)
+{
+    VideoDisplaySize = 5;
+    MinimumDiskSpaceWarning = 0;
+    for (int tip = 0; tip < UsageTipCount; ++tip)
+        Settings.TipEnabled[tip] = tip < 10;
+    const auto tips = Settings.TipEnabled;
+    TdlgOptions dialog(Settings, Hooks);
+    EXPECT_EQ(dialog.cmbVideoDisplaySize->currentText(), QStringLiteral("Full Screen"));
+    EXPECT_EQ(dialog.chkShowUsageTips->checkState(), Qt::PartiallyChecked);
+    dialog.OKBtnClick();
+    EXPECT_EQ(dialog.result(), mrOk);
+    EXPECT_EQ(VideoDisplaySize, 0);
+    EXPECT_EQ(Settings.TipEnabled, tips);
+    EXPECT_EQ(Writes, 1);
+    EXPECT_EQ(Sweeps, 0) << "the folder did not change";
+    EXPECT_TRUE(Messages.isEmpty());
+}
+
+TEST_F(OptionsDialogTest, InvalidSafeAreaLeavesTheStoreUntouched)
+{
+    Settings.writereg();
+    const QByteArray stored = readAll(TRegistry::StoreFileName());
+    ASSERT_FALSE(stored.isEmpty());
+    const TTVSafeAreaSettings safe = TVSafeAreaSettings;
+    const TThumbGridSettings grid = Settings.ThumbGrid;
+    const bool glyphs = DisableAllButtonGlyphs;
+
+    TdlgOptions dialog(Settings, Hooks);
+    dialog.cmbThumbSize->setCurrentIndex(static_cast<int>(TThumbSizeChoice::Big));
+    dialog.cmbPreviewQuality->setCurrentIndex(2);
+    dialog.chkShowTVSafeAreas->setChecked(true);
+    dialog.edtShowTVSafeAreasHorz->setText(QStringLiteral("4"));
+    dialog.edtShowTVSafeAreasVert->setText(QStringLiteral("four"));
+    dialog.show();
+    QTest::mouseClick(Button(dialog, "OKBtn"), Qt::LeftButton);
+
+    EXPECT_EQ(Messages, QStringList{"You have not specified a valid safe area"});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(readAll(TRegistry::StoreFileName()), stored);
+    EXPECT_EQ(TVSafeAreaSettings, safe);
+    EXPECT_EQ(Settings.ThumbGrid, grid);
+    EXPECT_EQ(DisableAllButtonGlyphs, glyphs);
+    EXPECT_EQ(Writes, 0);
+
+    // Cancel after the refusal keeps the old settings too.
+    QTest::mouseClick(Button(dialog, "CancelBtn"), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), mrCancel);
+    EXPECT_EQ(Settings.ThumbGrid, grid);
+    EXPECT_EQ(readAll(TRegistry::StoreFileName()), stored);
+}
+
+TEST_F(OptionsDialogTest, NetworkTemporaryFolderIsRefused)
+{
+    TdlgOptions dialog(Settings, Hooks);
+    dialog.edtTempFolder->setText(QStringLiteral("\\\\server\\share"));
+    dialog.OKBtnClick();
+    EXPECT_EQ(Messages, QStringList{"Please specify a valid temporary folder"});
+    EXPECT_EQ(dialog.result(), 0);
+    EXPECT_EQ(TemporaryFolder, path("work") + QLatin1Char('/'));
+}
+
+TEST_F(OptionsDialogTest, ChangedTemporaryFolderSweepsWorkFiles)
+{
+    const QString other = path("other");
+    Hooks.BrowseFolder = [&](const QString &, const QString &) { return other; };
+    TdlgOptions dialog(Settings, Hooks);
+    QTest::mouseClick(dialog.btnBrowseTemp, Qt::LeftButton);
+    EXPECT_EQ(dialog.edtTempFolder->text(), other);
+    dialog.OKBtnClick();
+    EXPECT_EQ(dialog.result(), mrOk);
+    EXPECT_EQ(TemporaryFolder, other + QLatin1Char('/'));
+    EXPECT_EQ(Sweeps, 1);
+    EXPECT_TRUE(dialog.Changes().TemporaryFolderChanged);
+}
+
+TEST_F(OptionsDialogTest, NonAsciiTemporaryFolderAsksFirst)
+{
+    int questions = 0;
+    TScopedMessageHandler no{[&](const TMessageRequest &r) {
+        ++questions;
+        EXPECT_TRUE(r.Text.contains(QStringLiteral("Are you sure you want to use it?")));
+        return mrNo;
+    }};
+    TdlgOptions dialog(Settings, Hooks);
+    dialog.edtTempFolder->setText(path(QStringLiteral("tëmp")));
+    dialog.OKBtnClick();
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(dialog.result(), 0);
+    EXPECT_EQ(TemporaryFolder, path("work") + QLatin1Char('/'));
+}
+
+TEST_F(OptionsDialogTest, AdvancedDiskCacheOf750IsStoredAs500)
+{
+    Settings.ThumbGrid.DiskCacheMaxCacheCount = 750;
+    TdlgAdvOptions dialog(Settings);
+    EXPECT_EQ(dialog.cmbDiskCacheMaxCount->currentText(), QStringLiteral("Typical (5 MB)"));
+    EXPECT_FALSE(dialog.spnMinDiskSpaceWarning->isEnabled() && MinimumDiskSpaceWarning == 0);
+    dialog.show();
+    QTest::mouseClick(Button(dialog, "btnOK"), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), mrOk);
+    EXPECT_EQ(Settings.ThumbGrid.DiskCacheMaxCacheCount, 500);
+}
+
+TEST_F(OptionsDialogTest, AdvancedCancelStoresNothing)
+{
+    Settings.ThumbGrid.DiskCacheMaxCacheCount = 750;
+    TdlgAdvOptions dialog(Settings);
+    dialog.cmbDiskCacheMaxCount->setCurrentIndex(static_cast<int>(TDiskCacheChoice::Unlimited));
+    dialog.reject();
+    EXPECT_EQ(Settings.ThumbGrid.DiskCacheMaxCacheCount, 750);
+}
+
+TEST_F(OptionsDialogTest, CleanUpKeepsItsChoices)
+{
+    {
+        TdlgCleanUp dialog;
+        EXPECT_TRUE(dialog.chkThumbsAndPreviews->isChecked());
+        dialog.chkVideoFiles->setChecked(false);
+        dialog.reject();
+    }
+    EXPECT_EQ(ReadCleanUpChoices(), (TCleanUpChoices{true, true, false}));
+    WriteCleanUpChoices({});
+}
+
+TEST_F(OptionsDialogTest, ColumnSelection)
+{
+    TdlgFullDetailsColumns dialog({"3:75", "0:50"});
+    ASSERT_EQ(dialog.cbxColumns->count(), 11);
+    EXPECT_EQ(dialog.cbxColumns->item(0)->text(), QStringLiteral("Display Time\t75"));
+    EXPECT_EQ(dialog.cbxColumns->item(1)->text(), QStringLiteral("Frame\t50"));
+    EXPECT_FALSE(dialog.btnSoundUp->isEnabled());
+
+    // Width of the second row, then moved to the top.
+    dialog.cbxColumns->setCurrentRow(1);
+    EXPECT_TRUE(dialog.btnSoundUp->isEnabled());
+    dialog.spnWidth->setValue(60);
+    QTest::mouseClick(dialog.btnSoundUp, Qt::LeftButton);
+    EXPECT_EQ(dialog.Layout(), (QStringList{"0:60", "3:75"}));
+
+    for (int i = 0; i < dialog.cbxColumns->count(); ++i)
+        dialog.cbxColumns->item(i)->setCheckState(Qt::Unchecked);
+    dialog.btnOKClick();
+    EXPECT_EQ(Messages, QStringList{"You have not selected any columns to display"});
+    EXPECT_EQ(dialog.result(), 0);
+}
+
+TEST_F(OptionsDialogTest, Pictures)
+{
+    const QString folder = qEnvironmentVariable("VTL_GRAB_FOLDER");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "VTL_GRAB_FOLDER names the folder for the window pictures";
+    TdlgOptions dialog(Settings, Hooks);
+    dialog.show();
+    for (int page = 0; page < dialog.PageControl->count(); ++page) {
+        dialog.PageControl->setCurrentIndex(page);
+        EXPECT_TRUE(dialog.grab().save(QStringLiteral("%1/options-%2.png").arg(folder).arg(page)));
+    }
+    TdlgAdvOptions advanced(Settings);
+    advanced.show();
+    EXPECT_TRUE(advanced.grab().save(folder + QStringLiteral("/advanced-options.png")));
+}
+
+} // namespace
+} // namespace vtl::test

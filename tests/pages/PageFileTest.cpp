@@ -1,0 +1,299 @@
+#include "PageFixtures.h"
+
+#include "pages/PageFile.h"
+#include "platform/IniFiles.h"
+#include "utility/FileRoutine.h"
+
+#include <QFile>
+
+using namespace vtl;
+using namespace vtl::test;
+
+namespace {
+
+class PageFileTest : public TempDirTest
+{
+protected:
+    // Reads file into a new surface of the size.
+    std::unique_ptr<TPageSurface> Read(const QString &file, int w, int h, TPageReadOptions options = {})
+    {
+        auto surface = std::make_unique<TPageSurface>(w, h);
+        bool hasSource = false;
+        QString error;
+        EXPECT_TRUE(LoadPageFile(*surface, file, options, hasSource, &error)) << error.toStdString();
+        return surface;
+    }
+    QString WriteIni(const QString &name, const QString &text)
+    {
+        const QString file = path(name);
+        writeAll(file, text.toUtf8());
+        return file;
+    }
+};
+
+TEST_F(PageFileTest, WriteThenReadAtTheSameSizeGivesTheSameObjects)
+{
+    TPageSurface page(720, 576);
+    FillMenuPage(page, MakeJpeg(tempDir.path(), 1, {800, 600}));
+    const QString file = path(QStringLiteral("menu.kvg"));
+    SavePageFile(page, file);
+    const auto back = Read(file, 720, 576);
+    ASSERT_EQ(back->Objects.size(), page.Objects.size());
+    for (size_t i = 0; i < page.Objects.size(); ++i) {
+        const TPageObject &a = *page.Objects[i];
+        const TPageObject &b = *back->Objects[i];
+        EXPECT_EQ(a.Item.index(), b.Item.index()) << i;
+        const QRect ra = a.Bounds();
+        const QRect rb = b.Bounds();
+        EXPECT_NEAR(ra.left(), rb.left(), 1) << i;
+        EXPECT_NEAR(ra.top(), rb.top(), 1) << i;
+        EXPECT_NEAR(ra.width(), rb.width(), 1) << i;
+        EXPECT_NEAR(ra.height(), rb.height(), 1) << i;
+        EXPECT_EQ(a.RevealEffectMode(), b.RevealEffectMode()) << i;
+        if (a.Label()) {
+            EXPECT_EQ(a.Label()->Caption, b.Label()->Caption);
+            EXPECT_EQ(a.Label()->Font.family(), b.Label()->Font.family());
+            EXPECT_EQ(a.Label()->Font.pointSize(), b.Label()->Font.pointSize());
+            EXPECT_EQ(a.Label()->Font.bold(), b.Label()->Font.bold());
+            EXPECT_EQ(a.Label()->FontColor, b.Label()->FontColor);
+            EXPECT_EQ(a.Label()->DVDButtonLinkIndex, b.Label()->DVDButtonLinkIndex);
+            EXPECT_EQ(a.IsButton(), b.IsButton());
+        }
+        if (a.Shape()) {
+            EXPECT_EQ(a.Shape()->Shape(), b.Shape()->Shape());
+            EXPECT_EQ(a.Shape()->Brush().Color, b.Shape()->Brush().Color);
+            EXPECT_EQ(a.Shape()->Pen().Width, b.Shape()->Pen().Width);
+        }
+    }
+    EXPECT_EQ(back->Style.BackgroundFile, page.Style.BackgroundFile);
+    EXPECT_TRUE(back->Style.ShowTexture);
+    EXPECT_EQ(back->Style.DrawMethod, TTextureDrawMethod::Stretch);
+    EXPECT_EQ(back->Style.ButtonStyle.HighlightColor, page.Style.ButtonStyle.HighlightColor);
+    EXPECT_EQ(back->Style.ButtonStyle.SelectColor, page.Style.ButtonStyle.SelectColor);
+}
+
+TEST_F(PageFileTest, ReadAtAnotherSizeKeepsTheFractionsOfThePage)
+{
+    TPageSurface page(720, 576);
+    FillMenuPage(page, QString());
+    const QString file = path(QStringLiteral("menu.kvg"));
+    SavePageFile(page, file);
+    struct Case
+    {
+        int w, h;
+    };
+    for (const Case c : {Case{1440, 1152}, Case{360, 288}, Case{1024, 576}}) {
+        const auto back = Read(file, c.w, c.h);
+        ASSERT_EQ(back->Objects.size(), page.Objects.size());
+        for (size_t i = 0; i < page.Objects.size(); ++i) {
+            if (page.Objects[i]->Label())
+                continue; // texts may grow to fit their text at another size
+            const QRect a = page.Objects[i]->Bounds();
+            const QRect b = back->Objects[i]->Bounds();
+            const double fx = double(c.w) / 720;
+            const double fy = double(c.h) / 576;
+            EXPECT_NEAR(b.left(), a.left() * fx, 1 + fx) << c.w << " " << i;
+            EXPECT_NEAR(b.top(), a.top() * fy, 1 + fy) << c.w << " " << i;
+            EXPECT_NEAR(b.width(), a.width() * fx, 1 + fx) << c.w << " " << i;
+            EXPECT_NEAR(b.height(), a.height() * fy, 1 + fy) << c.w << " " << i;
+        }
+    }
+}
+
+TEST_F(PageFileTest, PixelOnlyItemsScaleByTheDesignSizeOr480By360)
+{
+    struct Case
+    {
+        QString design;
+        QRect expected; // read on 960 x 720
+    };
+    const Case cases[] = {
+        {QStringLiteral("PageDesignWidth=480\nPageDesignHeight=360\n"), QRect(20, 40, 200, 100)},
+        {QString(), QRect(20, 40, 200, 100)},
+        {QStringLiteral("PageDesignWidth=960\nPageDesignHeight=720\n"), QRect(10, 20, 100, 50)},
+    };
+    for (const Case &c : cases) {
+        const QString file =
+            WriteIni(QStringLiteral("p.kvg"),
+                     QStringLiteral("[PageInfo]\nItems=1\nAlbumVersion=-302\n") + c.design +
+                         QStringLiteral("[Item_1]\nItemType=Shape\nLeft=10\nTop=20\nWidth=100\n"
+                                        "Height=50\n"));
+        const auto back = Read(file, 960, 720);
+        ASSERT_EQ(back->Objects.size(), 1u);
+        EXPECT_EQ(back->Objects[0]->Bounds(), c.expected) << c.design.toStdString();
+    }
+}
+
+TEST_F(PageFileTest, SavingErasesStaleItemKeysAndSectionsAboveTheNewCount)
+{
+    const QString file =
+        WriteIni(QStringLiteral("p.kvg"), QStringLiteral("[Item_1]\nItemType=Button\nLinkIndex=3\n"
+                                                         "LinkFilename=old.vtl\nStale=1\n"
+                                                         "[Item_2]\nItemType=Shape\n"
+                                                         "[Item_3]\nItemType=Shape\n"
+                                                         "[Other]\nKept=yes\n"));
+    TPageSurface page(720, 576);
+    TVtlLabel label;
+    label.Caption = QStringLiteral("Title");
+    page.Add(std::move(label)).SetBounds(QRect(10, 10, 300, 50));
+    SavePageFile(page, file);
+
+    TMemIniFile ini(file);
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("Item_1"), QStringLiteral("LinkIndex")));
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("Item_1"), QStringLiteral("Stale")));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Item_1"), QStringLiteral("ItemType"), QString()),
+              QStringLiteral("Label"));
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("Item_2")));
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("Item_3")));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Other"), QStringLiteral("Kept"), QString()),
+              QStringLiteral("yes"));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("PageInfo"), QStringLiteral("Items"), 0), 1);
+    const auto back = Read(file, 720, 576);
+    EXPECT_EQ(back->Objects.size(), 1u);
+}
+
+TEST_F(PageFileTest, OutsideValuesAreBounded)
+{
+    const QString file = WriteIni(
+        QStringLiteral("p.kvg"),
+        QStringLiteral(
+            "[PageInfo]\nItems=2000000000\nAlbumVersion=-302\nPageDesignWidth=0\nPageDesignHeight=-5\n"
+            "[Item_1]\nItemType=Label\nCaption=~Big~\nScaledLeft=999999999\nScaledTop=-999999999\n"
+            "ScaledWidth=2147483647\nScaledHeight=5\nScaledFontSize=2147483647\nCenterLocked=False\n"
+            "[Item_2]\nItemType=Shape\nLeft=2147483647\nTop=5\nWidth=2147483647\nHeight=-40\n"
+            "ShapeType=999\nShapeFrameWidth=100000\nShapeGradient=-4\n"));
+    const auto back = Read(file, 720, 576);
+    ASSERT_EQ(back->Objects.size(), 2u);
+    for (const auto &object : back->Objects) {
+        const QRect r = object->Bounds();
+        EXPECT_LE(std::abs(r.left()), MaxPageExtent);
+        EXPECT_LE(std::abs(r.top()), MaxPageExtent);
+        EXPECT_GE(r.width(), 0);
+        EXPECT_LE(r.width(), MaxPageExtent);
+        EXPECT_GE(r.height(), 0);
+        EXPECT_LE(r.height(), MaxPageExtent);
+    }
+    EXPECT_LE(back->Objects[0]->Label()->Font.pointSize(), MaxPageFontSize);
+    EXPECT_EQ(back->Objects[1]->Shape()->Shape(), 74);
+    EXPECT_LE(back->Objects[1]->Shape()->Pen().Width, 1000);
+    EXPECT_EQ(back->Objects[1]->Shape()->GradientStyle(), 0);
+}
+
+TEST_F(PageFileTest, ALegacyPageGivesItsClearError)
+{
+    const QString file = WriteIni(QStringLiteral("old.kvg"), QStringLiteral("[PageInfo]\nName=x\n"));
+    TPageSurface page(720, 576);
+    bool hasSource = false;
+    QString error;
+    EXPECT_FALSE(LoadPageFile(page, file, {}, hasSource, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("Unable to load legacy file"))) << error.toStdString();
+}
+
+TEST_F(PageFileTest, PlaceholdersTakeTheHeadingAndTheSlideshowEntries)
+{
+    const QString file =
+        WriteIni(QStringLiteral("p.kvg"), QStringLiteral("[PageInfo]\nItems=5\nAlbumVersion=-302\n"
+                                                         "[Item_1]\nItemType=Label\nCaption=%Heading%\n"
+                                                         "[Item_2]\nItemType=Button\nCaption=%Slideshow%\n"
+                                                         "[Item_3]\nItemType=Button\nCaption=%slideshow%\n"
+                                                         "[Item_4]\nItemType=Button\nCaption=%Slideshow%\n"
+                                                         "[Item_5]\nItemType=Button\nCaption=%Slideshow%\n"));
+    QStringList entries{QStringLiteral("1: Summer"), QStringLiteral("-1: Play All"), QStringLiteral("x")};
+    TPageReadOptions options;
+    options.Entries = &entries;
+    const auto back = Read(file, 720, 576, options);
+    ASSERT_EQ(back->Objects.size(), 3u); // no heading: its text goes; the fourth button has no entry left
+    EXPECT_EQ(back->Objects[0]->Label()->Caption, QStringLiteral("Summer"));
+    EXPECT_EQ(back->Objects[0]->Label()->DVDButtonLinkIndex, 1);
+    EXPECT_EQ(back->Objects[1]->Label()->Caption, QStringLiteral("Play All"));
+    EXPECT_EQ(back->Objects[1]->Label()->DVDButtonLinkIndex, -1);
+    EXPECT_EQ(back->Objects[2]->Label()->Caption, QStringLiteral("x"));
+    EXPECT_EQ(back->Objects[2]->Label()->DVDButtonLinkIndex, 0);
+
+    TPageReadOptions heading;
+    heading.Heading = QStringLiteral("My Trip");
+    const auto withHeading = Read(file, 720, 576, heading);
+    ASSERT_EQ(withHeading->Objects.size(), 1u);
+    EXPECT_EQ(withHeading->Objects[0]->Label()->Caption, QStringLiteral("My Trip"));
+}
+
+TEST_F(PageFileTest, ButtonLinksComeFromTheSlideshowFileList)
+{
+    const QString file = WriteIni(QStringLiteral("p.kvg"),
+                                  QStringLiteral("[PageInfo]\nItems=2\nAlbumVersion=-302\n"
+                                                 "[Item_1]\nItemType=Button\nCaption=~A~\nLinkIndex=7\n"
+                                                 "LinkFilename=/shows/B.vtl\n"
+                                                 "[Item_2]\nItemType=Button\nCaption=~B~\nLinkIndex=7\n"
+                                                 "LinkFilename=/shows/gone.vtl\n"));
+    TPageSurface page(720, 576);
+    page.SlideshowFiles = {QStringLiteral("/shows/a.vtl"), QStringLiteral("/shows/b.vtl")};
+    bool hasSource = false;
+    ASSERT_TRUE(LoadPageFile(page, file, {}, hasSource));
+    ASSERT_EQ(page.Objects.size(), 2u);
+    EXPECT_EQ(page.Objects[0]->Label()->DVDButtonLinkIndex, 2);
+    EXPECT_EQ(page.Objects[1]->Label()->DVDButtonLinkIndex, 7);
+}
+
+TEST_F(PageFileTest, CaptionsKeepLineBreaksAndWebAddresses)
+{
+    TPageSurface page(720, 576);
+    TVtlLabel label;
+    label.Caption = QStringLiteral("Line one\r\nsee http://example.com \"quoted\"");
+    page.Add(std::move(label)).SetBounds(QRect(10, 10, 500, 100));
+    const QString file = path(QStringLiteral("c.kvg"));
+    SavePageFile(page, file);
+    const auto back = Read(file, 720, 576);
+    ASSERT_EQ(back->Objects.size(), 1u);
+    EXPECT_EQ(back->Objects[0]->Label()->Caption, page.Objects[0]->Label()->Caption);
+}
+
+TEST(PageFileTexts, ItemFontStyles)
+{
+    struct Case
+    {
+        QString text;
+        TFontStyles style;
+    };
+    const Case cases[] = {
+        {QStringLiteral("B--"), fsBold},
+        {QStringLiteral("b--"), {}},
+        {QStringLiteral("-IU"), fsItalic | fsUnderline},
+        {QStringLiteral("BI"), {}},
+        {QStringLiteral("BIUx"), fsBold | fsItalic | fsUnderline},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TextToItemFontStyle(c.text), c.style) << c.text.toStdString();
+    EXPECT_EQ(ItemFontStyleToText(fsBold | fsUnderline), QStringLiteral("B-U"));
+    EXPECT_EQ(ItemFontStyleToText({}), QStringLiteral("---"));
+}
+
+TEST(PageFileTexts, ProgramPaths)
+{
+    QString app = GetAppFolder();
+    while (app.endsWith(QLatin1Char('/')))
+        app.chop(1);
+    EXPECT_EQ(MakeProgramRelativePath(app + QStringLiteral("/Templates/a.jpg")),
+              QStringLiteral("%/Templates/a.jpg"));
+    EXPECT_EQ(MakeProgramRelativePath(QStringLiteral("/home/me/a.jpg")), QStringLiteral("/home/me/a.jpg"));
+    EXPECT_EQ(ExpandProgramPath(QStringLiteral("%\\Templates\\a.jpg")),
+              app + QStringLiteral("/Templates/a.jpg"));
+    EXPECT_EQ(ExpandProgramPath(QStringLiteral("/home/100%/a.jpg")), QStringLiteral("/home/100%/a.jpg"));
+}
+
+TEST_F(PageFileTest, CentreLockedTextsAreCentred)
+{
+    const QString file =
+        WriteIni(QStringLiteral("p.kvg"),
+                 QStringLiteral("[PageInfo]\nItems=2\nAlbumVersion=-302\nPageDesignWidth=720\n"
+                                "PageDesignHeight=576\n"
+                                "[Item_1]\nItemType=Label\nCaption=~A~\nLeft=0\nTop=0\nWidth=100\n"
+                                "Height=40\n"
+                                "[Item_2]\nItemType=Label\nCaption=~B~\nLeft=0\nTop=0\nWidth=100\n"
+                                "Height=40\nCenterLocked=False\n"));
+    const auto back = Read(file, 720, 576);
+    ASSERT_EQ(back->Objects.size(), 2u);
+    EXPECT_EQ(back->Objects[0]->Bounds().left(), (720 - back->Objects[0]->Bounds().width()) / 2);
+    EXPECT_EQ(back->Objects[1]->Bounds().left(), 0);
+}
+
+} // namespace

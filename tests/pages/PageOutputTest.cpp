@@ -1,0 +1,214 @@
+// Pages in the outputs: a slideshow with a menu page authored as a DVD folder by the creation job (read
+// back with lsdvd and dvdunauthor), the menu's spumux step on its own, and a title frame in a video.
+#include "BurnDiskTestSupport.h"
+#include "PageFixtures.h"
+
+#include "output/CreationJob.h"
+#include "output/DVDAuthor.h"
+#include "output/VideoRenderer.h"
+#include "pages/MenuSubpictures.h"
+#include "pages/PageDVDMenu.h"
+#include "pages/PageFile.h"
+#include "pages/PageRenderHost.h"
+#include "pages/PageServices.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace vtl::test {
+namespace {
+
+class TMusicHost : public TFakeHost
+{
+public:
+    bool CanUseVideoSoundtrack(const QStringList &, int) override { return false; }
+    std::unique_ptr<TVideoRenderHost> CreateRenderHost() override
+    {
+        return std::make_unique<TPageRenderHost>();
+    }
+};
+
+class PageOutputTest : public BurnDiskTest
+{
+protected:
+    QString MenuPage(int buttons = 3)
+    {
+        TPageSurface page(720, 576);
+        FillMenuPage(page, MakeJpeg(tempDir.path(), 9, {800, 600}, QColor(30, 90, 160)), buttons);
+        const QString file = path(QStringLiteral("menu.kvg"));
+        SavePageFile(page, file);
+        return file;
+    }
+
+    // Stills a, b, c with chapters at b and c: three chapters; or the given frames.
+    std::unique_ptr<TBurnDiskJob> Job(const QString &output, int tvFormat, int format = 4,
+                                      QStringList show = {})
+    {
+        frames = show.isEmpty() ? QStringList{Photo("a.jpg", 1), Photo("b.jpg", 2), Photo("c.jpg", 3)} : show;
+        tone = path("tone.wav");
+        writeToneWav(tone, 2.0);
+        auto job = std::make_unique<TBurnDiskJob>(&musicHost, &view);
+        job->StartSlideshowLog();
+        EXPECT_TRUE(job->PrepareDialog(bjmProject, QStringLiteral("Burning project: x"), tvFormat, 4,
+                                       QString(), 1, {frames.at(1), frames.at(2)}, {tone}, &records, frames,
+                                       ShortShowProject(), QStringLiteral("Trip")));
+        job->SetSelectedSlideshowFormat(format);
+        job->SetTVFormat(tvFormat);
+        job->SetFrameRate();
+        job->Pages().SaveToFileEnabled = true;
+        job->Pages().SaveToFile = true;
+        job->Pages().OutputFile = output;
+        EXPECT_EQ(job->FormShow(), 1);
+        return job;
+    }
+
+    TMusicHost musicHost;
+    TVtlFrameRecords records;
+    QStringList frames;
+    QString tone;
+};
+
+TEST_F(PageOutputTest, TheDiscStartsInTheMenuWhoseButtonsPlayTheSlideshowAndItsChapters)
+{
+    for (const int tvFormat : {1, 0}) {
+        SCOPED_TRACE(tvFormat);
+        const QString folder = path(tvFormat == 1 ? "pal" : "ntsc") + u'/';
+        auto job = Job(folder, tvFormat);
+        TVideoRenderer renderer(*job);
+        TCreationJob creation(*job, renderer);
+        TPageDVDMenu menu(MenuPage());
+        creation.SetDVDMenu(&menu);
+        const TCreationResult result = creation.Run();
+        ASSERT_EQ(result.Processing, 0)
+            << Boxes.join(" | ").toStdString() << LogLines(*job).join("\n").toStdString();
+
+        // lsdvd: the slideshow's title with its chapters.
+        const TDVDFacts dvd = ReadDVD(folder);
+        EXPECT_EQ(dvd.Titles, 1);
+        EXPECT_EQ(dvd.Chapters.size(), 3);
+
+        // dvdunauthor: the first play goes to the menu, one button per linked entry with its command,
+        // and the title returns to the menu.
+        const QString back = path(QStringLiteral("back%1").arg(tvFormat));
+        QDir().mkpath(back);
+        QProcess un;
+        un.setWorkingDirectory(back);
+        un.start(QStringLiteral("dvdunauthor"), {folder});
+        ASSERT_TRUE(un.waitForFinished(60000));
+        ASSERT_EQ(un.exitCode(), 0) << un.readAllStandardError().toStdString();
+        const QString xml = QString::fromUtf8(readAll(back + QStringLiteral("/dvdauthor.xml")));
+        ASSERT_FALSE(xml.isEmpty());
+        EXPECT_TRUE(xml.contains(QRegularExpression(QStringLiteral("<fpc>\\s*jump titleset 1 menu"))))
+            << xml.toStdString();
+        const QRegularExpression button(QStringLiteral("<button name=\"(\\d+)\">\\s*([^<]*)</button>"));
+        QStringList commands;
+        for (auto it = button.globalMatch(xml); it.hasNext();)
+            commands << it.next().captured(2).simplified();
+        EXPECT_EQ(commands, (QStringList{QStringLiteral("jump title 1 chapter 1;"),
+                                         QStringLiteral("jump title 1 chapter 2;"),
+                                         QStringLiteral("jump title 1 chapter 3;")}))
+            << xml.toStdString();
+        EXPECT_TRUE(xml.contains(QRegularExpression(QStringLiteral("<post>\\s*call menu"))))
+            << xml.toStdString();
+    }
+}
+
+TEST_F(PageOutputTest, SpumuxMultiplexesTheMenuOverlays)
+{
+    TPageRenderInput input;
+    input.PageFile = MenuPage();
+    input.TVFormat = 1;
+    const QString image = path("menu.png");
+    const TPageRenderResult page = RenderPageForOutput(input, image);
+    ASSERT_TRUE(page.Ok) << page.Error.toStdString();
+    QImage picture;
+    ASSERT_TRUE(picture.load(image));
+    QString error;
+    const QString still = path("still.mpg");
+    ASSERT_TRUE(EncodeMenuVideo(picture, still, 1, 0.5, error)) << error.toStdString();
+    const QString output = path("menu.mpg");
+    writeAll(output, "stale");
+    QStringList log;
+    ASSERT_TRUE(MultiplexDVDMenu(still, GetMenuXMLFileName(image), output, 1, [&](const QString &t) {
+        log << t;
+    })) << log.join("\n").toStdString();
+    EXPECT_GT(QFileInfo(output).size(), QFileInfo(still).size());
+    // The subpicture stream is in the output.
+    QString probe;
+    ASSERT_EQ(runTool("ffprobe",
+                      {"-v", "error", "-show_entries", "stream=codec_name", "-of", "csv=p=0", output}, probe),
+              0);
+    EXPECT_TRUE(probe.contains(QStringLiteral("dvd_subtitle"))) << probe.toStdString();
+
+    // A failing run leaves no output behind.
+    writeAll(path("bad.xml"), "<subpictures>");
+    EXPECT_FALSE(MultiplexDVDMenu(still, path("bad.xml"), output, 1));
+    EXPECT_FALSE(QFileInfo::exists(output));
+}
+
+TEST_F(PageOutputTest, AVideoShowsTheTitleFrameAsThePageRendersIt)
+{
+    TPageSurface page(720, 576);
+    page.Style.BackgroundColor1 = page.Style.BackgroundColor2 = 0x402010;
+    TVtlLabel title;
+    title.Caption = QStringLiteral("The End");
+    title.Font = QFont(QStringLiteral("DejaVu Sans"));
+    title.Font.setPointSize(60);
+    title.Font.setBold(true);
+    title.FontColor = FixtureTextColor;
+    title.Alignment = taCenter;
+    page.Add(std::move(title)).SetBounds(QRect(60, 200, 600, 140));
+    const QString pageFile = path("title.kvg");
+    SavePageFile(page, pageFile);
+
+    const QString output = path("show.mp4");
+    auto job = Job(output, 1, 17, {Photo("a.jpg", 1), pageFile, Photo("c.jpg", 3)});
+    job->Pages().CustomVideoSize = QSize(720, 576);
+    TVideoRenderer renderer(*job);
+    TCreationJob creation(*job, renderer);
+    const TCreationResult result = creation.Run();
+    ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString()
+                                    << LogLines(*job).join("\n").toStdString();
+
+    // Fade 1 s, a 1 s, transition 1 s, then the title alone from 3 to 4 s.
+    const QString still = path("frame.png");
+    QString out;
+    ASSERT_EQ(
+        runTool("ffmpeg", {"-v", "error", "-y", "-ss", "3.5", "-i", output, "-frames:v", "1", still}, out), 0)
+        << out.toStdString();
+    QImage frame;
+    ASSERT_TRUE(frame.load(still));
+    frame = frame.convertToFormat(QImage::Format_RGB32).scaled(720, 576);
+
+    TPageRenderInput input;
+    input.PageFile = pageFile;
+    QImage expected;
+    QImage full;
+    ASSERT_TRUE(RenderPageToBitmap(input, 0, expected, full, QSize(720, 576), {}, {}).Ok);
+    const QRgb text = ColorToQColor(FixtureTextColor).rgb();
+    const auto count = [&](const QImage &image) {
+        int n = 0;
+        for (int y = 200; y < 340; ++y)
+            for (int x = 60; x < 660; ++x) {
+                const QRgb p = image.pixel(x, y);
+                n += std::abs(qRed(p) - qRed(text)) < 60 && std::abs(qGreen(p) - qGreen(text)) < 60 &&
+                     std::abs(qBlue(p) - qBlue(text)) < 60;
+            }
+        return n;
+    };
+    const int want = count(expected);
+    ASSERT_GT(want, 2000);
+    EXPECT_NEAR(count(frame), want, want * 0.15);
+    // The page's background colour where there is no text.
+    for (const QPoint p : {QPoint(30, 30), QPoint(690, 540), QPoint(360, 450)}) {
+        const QRgb got = frame.pixel(p);
+        const QRgb ref = expected.pixel(p);
+        EXPECT_LT(std::abs(qRed(got) - qRed(ref)) + std::abs(qGreen(got) - qGreen(ref)) +
+                      std::abs(qBlue(got) - qBlue(ref)),
+                  30)
+            << p.x() << "," << p.y();
+    }
+}
+
+} // namespace
+} // namespace vtl::test

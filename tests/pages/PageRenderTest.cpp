@@ -1,0 +1,282 @@
+#include "PageFixtures.h"
+
+#include "pages/MenuButtons.h"
+#include "pages/PageRenderer.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+using namespace vtl;
+using namespace vtl::test;
+
+namespace {
+
+QRgb Rgb(TColor c)
+{
+    return ColorToQColor(c).rgb() | 0xFF000000u;
+}
+
+QSet<QRgb> Colours(const QImage &image, const QRect &area = QRect())
+{
+    QSet<QRgb> set;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const QRect r = area.isNull() ? rgb.rect() : area.intersected(rgb.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            set.insert(rgb.pixel(x, y) | 0xFF000000u);
+    return set;
+}
+
+bool Near(QRgb a, QRgb b, int tolerance)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// Pixels of the area near the colour.
+int CountNear(const QImage &image, const QRect &area, QRgb colour, int tolerance = 40)
+{
+    int n = 0;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (Near(image.pixel(x, y), colour, tolerance))
+                ++n;
+    return n;
+}
+
+QRect Scaled(const QRect &r, double f)
+{
+    return QRect(int(r.left() * f), int(r.top() * f), int(r.width() * f), int(r.height() * f));
+}
+
+TEST(MenuButtons, ScaleTable)
+{
+    struct Case
+    {
+        TRect in;
+        float fx, fy;
+        int frameHeight;
+        TRect out;
+    };
+    const Case cases[] = {
+        {{10, 37, 100, 101}, 1, 1, PALFrameHeight, {10, 36, 100, 102}},
+        {{10, 20, 100, 577}, 1, 1, PALFrameHeight, {10, 20, 100, 576}},
+        {{-3, -7, 725, 40}, 1, 1, PALFrameHeight, {0, 0, 720, 40}},
+        {{10, 20, 100, 500}, 1, 1, NTSCFrameHeight, {10, 20, 100, 480}},
+        {{10, 20, 100, 479}, 1, 1, NTSCFrameHeight, {10, 20, 100, 480}},
+        {{5, 5, 15, 15}, 0.5f, 0.5f, PALFrameHeight, {2, 2, 8, 8}}, // 2.5 -> 2, 7.5 -> 8 (halves to even)
+        {{100, 100, 300, 200}, 2, 2, PALFrameHeight, {200, 200, 600, 400}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ScaleDVDButtonRect(c.in, c.fx, c.fy, c.frameHeight), c.out)
+            << c.in.Left << "," << c.in.Top << "," << c.in.Right << "," << c.in.Bottom;
+}
+
+TEST(MenuButtons, SpumuxAndDvdauthorLines)
+{
+    EXPECT_EQ(FormatSpumuxButton({10, 36, 100, 102}),
+              QStringLiteral("<button x0=\"10\" y0=\"36\" x1=\"100\" y1=\"102\"/>"));
+    struct Case
+    {
+        int link;
+        bool playAll;
+        QString text;
+    };
+    const Case cases[] = {
+        {3, false, QStringLiteral("<button> jump title 3 chapter  1; </button>")},
+        {-1, true, QStringLiteral("<button>g4=1; jump title 1 chapter  1; </button>")},
+        {3, true, QStringLiteral("<button>g4=0; jump title 3 chapter  1; </button>")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FormatDVDMenuButtonCommand(c.link, c.playAll), c.text) << c.link;
+    EXPECT_TRUE(IsDiscButtonLink(1));
+    EXPECT_TRUE(IsDiscButtonLink(-1));
+    EXPECT_FALSE(IsDiscButtonLink(0));
+    EXPECT_FALSE(IsDiscButtonLink(-2));
+}
+
+class PageRenderTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        photo = MakeJpeg(tempDir.path(), 1, {800, 600}, QColor(30, 90, 160));
+        FillMenuPage(page, photo);
+    }
+    QImage Render(TPageRenderKind kind, int w, int h)
+    {
+        TPageRenderOptions o;
+        o.Width = w;
+        o.Height = h;
+        o.Kind = kind;
+        if (w > 720)
+            o.MenuFrame = QSize(w, h);
+        return renderer.RenderToBitmap(o);
+    }
+    QString photo;
+    TPageSurface page{720, 576};
+    TPageRenderer renderer{page};
+};
+
+TEST_F(PageRenderTest, EveryKindAtBothSizes)
+{
+    const QRgb photoColour = qRgb(30, 90, 160);
+    const QRgb shape = Rgb(FixtureShapeColor);
+    const QRgb text = Rgb(FixtureTextColor);
+    const QRgb button = Rgb(FixtureButtonColor);
+    for (const int scale : {1, 2}) {
+        const int w = 720 * scale;
+        const int h = 576 * scale;
+        const QRect shapeArea = Scaled(FixtureShapeRect.adjusted(4, 4, -4, -4), scale);
+        const QRect titleArea = Scaled(FixtureTitleRect, scale);
+        const QRect buttonArea = Scaled(QRect(300, 200, 180, 210), scale);
+        const QRect corner(0, 0, 20 * scale, 20 * scale);
+        SCOPED_TRACE(w);
+
+        const QImage page0 = Render(TPageRenderKind::Page, w, h);
+        ASSERT_EQ(page0.size(), QSize(w, h));
+        EXPECT_EQ(CountNear(page0, corner, photoColour, 12), corner.width() * corner.height());
+        EXPECT_EQ(CountNear(page0, shapeArea, shape, 2), shapeArea.width() * shapeArea.height());
+        EXPECT_GT(CountNear(page0, titleArea, text, 10), 100 * scale * scale);
+        EXPECT_GT(CountNear(page0, buttonArea, button, 10), 50 * scale * scale);
+
+        const QImage initial = Render(TPageRenderKind::Initial, w, h);
+        EXPECT_EQ(CountNear(initial, titleArea, text, 60), 0); // the title comes with the reveal
+        EXPECT_EQ(CountNear(initial, shapeArea, shape, 2), shapeArea.width() * shapeArea.height());
+        EXPECT_GT(CountNear(initial, buttonArea, button, 10), 50 * scale * scale);
+
+        const QImage mask = Render(TPageRenderKind::Transparency, w, h);
+        ASSERT_EQ(mask.size(), QSize(w, h));
+        const QSet<QRgb> maskColours = Colours(mask);
+        EXPECT_EQ(maskColours, (QSet<QRgb>{Rgb(TransparencyKeyColor), text}));
+
+        const QImage noButtons = Render(TPageRenderKind::NoButtons, w, h);
+        EXPECT_EQ(CountNear(noButtons, buttonArea, button, 60), 0);
+        EXPECT_GT(CountNear(noButtons, titleArea, text, 10), 100 * scale * scale);
+        EXPECT_EQ(CountNear(noButtons, shapeArea, shape, 2), shapeArea.width() * shapeArea.height());
+
+        for (const TPageRenderKind kind : {TPageRenderKind::Select, TPageRenderKind::Highlight}) {
+            const QImage overlay = Render(kind, w, h);
+            ASSERT_EQ(overlay.size(), QSize(w, h));
+            const QRgb mark =
+                Rgb(kind == TPageRenderKind::Select ? FixtureSelectColor : FixtureHighlightColor);
+            EXPECT_EQ(Colours(overlay), (QSet<QRgb>{qRgb(0, 0, 0), Rgb(MenuOverlayClearColor), mark}));
+            EXPECT_GT(CountNear(overlay, buttonArea, mark, 0), 100);
+            EXPECT_EQ(CountNear(overlay, corner, qRgb(0, 0, 0), 0), corner.width() * corner.height());
+            EXPECT_EQ(page.MenuButtonLines.count(QStringLiteral("<button x0=")), 3);
+            EXPECT_EQ(page.MenuCommandLines,
+                      QStringLiteral("<button> jump title 1 chapter  1; </button>\r\n"
+                                     "<button> jump title 2 chapter  1; </button>\r\n"
+                                     "<button> jump title 3 chapter  1; </button>\r\n"));
+        }
+    }
+}
+
+TEST_F(PageRenderTest, ButtonRectanglesFollowTheButtonsAndRowsOrderThem)
+{
+    (void)Render(TPageRenderKind::Highlight, 720, 576);
+    const QStringList lines = page.MenuButtonLines.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    const QRegularExpression re(QStringLiteral("x0=\"(\\d+)\" y0=\"(\\d+)\" x1=\"(\\d+)\" y1=\"(\\d+)\""));
+    int lastTop = -1;
+    for (const QString &line : lines) {
+        const auto m = re.match(line);
+        ASSERT_TRUE(m.hasMatch()) << line.toStdString();
+        const int x0 = m.captured(1).toInt();
+        const int y0 = m.captured(2).toInt();
+        const int x1 = m.captured(3).toInt();
+        const int y1 = m.captured(4).toInt();
+        EXPECT_GE(x0, 300);
+        EXPECT_LE(x1, 480);
+        EXPECT_EQ(y0 % 2, 0);
+        EXPECT_EQ(y1 % 2, 0);
+        EXPECT_GT(y0, lastTop);
+        lastTop = y0;
+    }
+}
+
+TEST(PagePositionOrder, RowsWithinFourPixelsGoByLeft)
+{
+    struct Case
+    {
+        int secondRowShift;
+        QStringList order;
+    };
+    // Two rows: A and B on the first, C on the second shifted by some pixels.
+    const Case cases[] = {
+        {3, {QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("B")}},
+        {5, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}},
+    };
+    for (const Case &c : cases) {
+        TPageSurface page(720, 576);
+        auto add = [&](const char *caption, QRect r) {
+            TVtlLabel label;
+            label.Caption = QString::fromLatin1(caption);
+            label.SetLabelType(pltDVDButton);
+            page.Add(std::move(label)).SetBounds(r);
+        };
+        add("A", QRect(200, 100, 100, 40));
+        add("B", QRect(400, 100, 100, 40));
+        add("C", QRect(50, 100 + c.secondRowShift, 100, 40));
+        QStringList order;
+        for (const TPageObject *o : page.CollectPageObjects(true))
+            order << o->Label()->Caption;
+        EXPECT_EQ(order, c.order) << c.secondRowShift;
+    }
+}
+
+TEST_F(PageRenderTest, ExitAndUnlinkedButtonsAreInNoPictureAndNoList)
+{
+    page.Objects[2]->Label()->DVDButtonLinkIndex = LinkExit; // "Play"
+    page.Objects[3]->Label()->DVDButtonLinkIndex = LinkNone; // "Scenes"
+    const QRect playArea(300, 200, 180, 50);
+    const QImage page0 = Render(TPageRenderKind::Page, 720, 576);
+    EXPECT_EQ(CountNear(page0, playArea, Rgb(FixtureButtonColor), 60), 0);
+    (void)Render(TPageRenderKind::Select, 720, 576);
+    EXPECT_EQ(page.MenuCommandLines, QStringLiteral("<button> jump title 3 chapter  1; </button>\r\n"));
+    EXPECT_EQ(page.MenuButtonLines.count(QStringLiteral("<button")), 1);
+}
+
+TEST_F(PageRenderTest, PlayAllSetsTheModeForItsOwnAndLaterButtons)
+{
+    page.Objects[3]->Label()->DVDButtonLinkIndex = LinkPlayAll; // the second button
+    (void)Render(TPageRenderKind::Highlight, 720, 576);
+    EXPECT_TRUE(page.HasPlayAllButton);
+    EXPECT_EQ(page.MenuCommandLines, QStringLiteral("<button> jump title 1 chapter  1; </button>\r\n"
+                                                    "<button>g4=1; jump title 1 chapter  1; </button>\r\n"
+                                                    "<button>g4=0; jump title 3 chapter  1; </button>\r\n"));
+}
+
+TEST_F(PageRenderTest, ALinkBeyondTheSlideshowsIsLeftOutWithoutAnEditorAndRefusedWhenDeclined)
+{
+    page.SlideshowCount = 2;
+    QStringList log;
+    page.Log = [&](const QString &, const QString &text) { log << text; };
+    (void)Render(TPageRenderKind::Select, 720, 576);
+    EXPECT_EQ(page.MenuButtonLines.count(QStringLiteral("<button")), 2);
+    EXPECT_TRUE(log.join(u'\n').contains(QStringLiteral("does not exists (3)")));
+
+    page.Confirm = [](const QString &) { return false; };
+    EXPECT_THROW((void)Render(TPageRenderKind::Select, 720, 576), EError);
+}
+
+TEST_F(PageRenderTest, MarginsComeFromTheirOwnSide)
+{
+    page.Style.ShowTexture = false;
+    TPageRenderOptions o;
+    o.Width = 800;
+    o.Height = 400;
+    o.HorzMarginPercent = 10;
+    o.VertMarginPercent = 0;
+    o.Direct = false;
+    o.Background = MakeBackground(clBlack, clBlack, QString());
+    const QImage image = renderer.RenderToBitmap(o);
+    ASSERT_EQ(image.size(), QSize(800, 400));
+    // The horizontal margin is 10% of the width: 80 pixels of black at each side.
+    EXPECT_EQ(image.pixel(79, 200) | 0xFF000000u, qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(720, 200) | 0xFF000000u, qRgb(0, 0, 0));
+}
+
+} // namespace

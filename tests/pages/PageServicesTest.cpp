@@ -1,0 +1,270 @@
+#include "PageFixtures.h"
+
+#include "model/Globals.h"
+#include "pages/MenuSubpictures.h"
+#include "pages/PageFile.h"
+#include "pages/PageRenderHost.h"
+#include "pages/PageServices.h"
+#include "utility/FileRoutine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+using namespace vtl;
+using namespace vtl::test;
+
+namespace {
+
+TEST(PageServiceNames, DerivedPictureNames)
+{
+    struct Case
+    {
+        QString got, expected;
+    };
+    const Case cases[] = {
+        {GetPagePreviewFileName("/p/Title.kvg"), "/p/Title_Preview.jpg"},
+        {GetPageTempImageFileName("/p/Title.kvg"), "/p/Title_Temp.jpg"},
+        {GetInitialImageFileName("/p/Title.kvg"), "/p/Title_Preview_Initial.jpg"},
+        {GetInitialImageFileName("/p/a.jpg"), "/p/a_Initial.jpg"},
+        {GetTransparencyFileName("/p/Title.kvg"), "/p/Title_Preview_Trans.bmp"},
+        {GetTransparencyFileName("/p/a.jpg"), "/p/a_Trans.bmp"},
+        {BuildPageImageFileName("/p/Title.kvg", 3, 1), "/p/Title_Widescreen DVD_PAL_Preview.jpg"},
+        {BuildPageImageFileName("/p/Title.kvg", 0, 0), "/p/Title_VCD_NTSC_Preview.jpg"},
+        {BuildPageImageFileName("/p/Title.kvg", 4, 1), "/p/Title_Preview.jpg"},
+        {BuildPageImageFileName("/p/Title.kvg", -1, 0), "/p/Title_Preview.jpg"},
+        {BuildPageImageFileName("/p/Title.kvg", 9, 0), "/p/Title_None_NTSC_Preview.jpg"},
+        {GetMenuHighlightFileName("/p/menu.jpg"), "/p/menu_High.png"},
+        {GetMenuSelectFileName("/p/menu.jpg"), "/p/menu_Sel.png"},
+        {GetMenuXMLFileName("/p/menu.jpg"), "/p/menu.xml"},
+        {GetPagePreviewFileName("/p.d/Title"), "/p.d/Title_Preview.jpg"},
+        {PageAlignmentToCode(0), "L"},
+        {PageAlignmentToCode(1), "C"},
+        {PageAlignmentToCode(2), "R"},
+        {PageAlignmentToCode(3), "0"},
+        {GetSlideshowSectionName(0), "Slideshow_1"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.got, c.expected);
+}
+
+class PageServicesTest : public TempDirTest
+{
+protected:
+    QString WritePage(const QString &name, const QString &text)
+    {
+        const QString file = path(name);
+        writeAll(file, text.toUtf8());
+        return file;
+    }
+    QString MenuPage()
+    {
+        TPageSurface page(720, 576);
+        FillMenuPage(page, MakeJpeg(tempDir.path(), 1, {800, 600}, QColor(30, 90, 160)));
+        const QString file = path(QStringLiteral("menu.kvg"));
+        SavePageFile(page, file);
+        return file;
+    }
+};
+
+TEST_F(PageServicesTest, SourcePhotoOfAPage)
+{
+    const QString page = WritePage("p.kvg", "[PageInfo]\nItems=0\n");
+    EXPECT_EQ(GetPageSourceFile(page, false), QString());
+    EXPECT_EQ(GetPageSourceFile(page, true), page);
+    // A photo that moved with the page is found beside it.
+    writeAll(path("photo.jpg"), "x");
+    const QString moved =
+        WritePage("q.kvg", "[PageInfo]\nItems=0\n[Page_Style]\nSourceFile=/gone/photo.jpg\n");
+    EXPECT_EQ(GetPageSourceFile(moved, false), path("photo.jpg"));
+    QString source;
+    EXPECT_TRUE(IsPlainPhotoPage(moved, &source));
+    SetPageSourceFile(page, path("photo.jpg"));
+    EXPECT_EQ(GetPageSourceFile(page, false), path("photo.jpg"));
+    EXPECT_EQ(GetPageBackgroundFile(page), path("photo.jpg"));
+}
+
+TEST_F(PageServicesTest, BackgroundFileExpandsOnlyALeadingProgramMark)
+{
+    QString app = GetAppFolder();
+    while (app.endsWith(u'/'))
+        app.chop(1);
+    const QString a = WritePage("a.kvg", "[Page_Style]\nBackgroundFile=%\\Textures\\x.jpg\n");
+    EXPECT_EQ(GetPageBackgroundFile(a), app + "/Textures/x.jpg");
+    const QString b = WritePage("b.kvg", "[Page_Style]\nBackgroundFile=/photos/100%_sun.jpg\n");
+    EXPECT_EQ(GetPageBackgroundFile(b), "/photos/100%_sun.jpg");
+    EXPECT_EQ(GetPageBackgroundFile(path("none.kvg")), QString());
+}
+
+TEST_F(PageServicesTest, DeletingAPageDeletesItsSourcePhotoOnlyInsideTheWorkFolder)
+{
+    QDir().mkpath(path("work"));
+    writeAll(path("work/inside.jpg"), "x");
+    writeAll(path("outside.jpg"), "x");
+    const QString inner =
+        WritePage("inner.kvg", "[Page_Style]\nSourceFile=" + path("work/inside.jpg") + "\n");
+    const QString outer = WritePage("outer.kvg", "[Page_Style]\nSourceFile=" + path("outside.jpg") + "\n");
+    writeAll(GetPagePreviewFileName(outer), "x");
+    writeAll(GetPageImageFileName(outer, 2, 1), "x");
+    DeletePageImageFiles(inner, true, path("work"));
+    DeletePageImageFiles(outer, true, path("work"));
+    EXPECT_FALSE(QFileInfo::exists(path("work/inside.jpg")));
+    EXPECT_TRUE(QFileInfo::exists(path("outside.jpg")));
+    EXPECT_FALSE(QFileInfo::exists(inner));
+    EXPECT_FALSE(QFileInfo::exists(outer));
+    EXPECT_FALSE(QFileInfo::exists(GetPagePreviewFileName(outer)));
+    EXPECT_FALSE(QFileInfo::exists(GetPageImageFileName(outer, 2, 1)));
+}
+
+TEST_F(PageServicesTest, RenderPageReportsItsResultAndLeavesNoStalePicture)
+{
+    TPageRenderInput input;
+    input.PageFile = MenuPage();
+    const QString image = path("out.jpg");
+    writeAll(image, "stale");
+    const TPageRenderResult ok = RenderPage(input, image, TPageRenderRequest::PageAndInitial, 360, 288);
+    EXPECT_TRUE(ok.Ok) << ok.Error.toStdString();
+    QImage rendered;
+    ASSERT_TRUE(rendered.load(image));
+    EXPECT_EQ(rendered.size(), QSize(360, 288));
+    EXPECT_TRUE(QFileInfo::exists(GetInitialImageFileName(image))); // the title comes with the reveal
+
+    writeAll(image, "stale");
+    input.PageFile = path("missing.kvg");
+    const TPageRenderResult failed = RenderPage(input, image, TPageRenderRequest::Page, 360, 288);
+    EXPECT_FALSE(failed.Ok);
+    EXPECT_FALSE(failed.Error.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(image));
+}
+
+TEST_F(PageServicesTest, TransparencyPictureIsReusedOnlyAtItsSizeAndWhileThePageIsUnchanged)
+{
+    TPageRenderInput input;
+    input.PageFile = MenuPage();
+    const QString mask = GetTransparencyFileName(input.PageFile);
+    ASSERT_TRUE(EnsurePageTransparencyImage(input, 200, 160));
+    QImage first;
+    ASSERT_TRUE(first.load(mask));
+    EXPECT_EQ(first.size(), QSize(200, 160));
+
+    // Same size, page unchanged: kept (a marker pixel survives).
+    first.setPixel(0, 0, qRgb(1, 2, 3));
+    ASSERT_TRUE(first.save(mask, "BMP"));
+    ASSERT_TRUE(EnsurePageTransparencyImage(input, 200, 160));
+    QImage kept;
+    ASSERT_TRUE(kept.load(mask));
+    EXPECT_EQ(kept.pixel(0, 0) | 0xFF000000u, qRgb(1, 2, 3));
+
+    // Another size: rendered again.
+    ASSERT_TRUE(EnsurePageTransparencyImage(input, 100, 80));
+    QImage other;
+    ASSERT_TRUE(other.load(mask));
+    EXPECT_EQ(other.size(), QSize(100, 80));
+
+    // The page changed after the picture: rendered again at the same size.
+    other.setPixel(0, 0, qRgb(1, 2, 3));
+    ASSERT_TRUE(other.save(mask, "BMP"));
+    QFile page(input.PageFile);
+    ASSERT_TRUE(page.open(QIODevice::ReadWrite));
+    page.setFileTime(QFileInfo(mask).lastModified().addSecs(5), QFileDevice::FileModificationTime);
+    page.close();
+    ASSERT_TRUE(EnsurePageTransparencyImage(input, 100, 80));
+    QImage again;
+    ASSERT_TRUE(again.load(mask));
+    EXPECT_NE(again.pixel(0, 0) | 0xFF000000u, qRgb(1, 2, 3));
+}
+
+TEST_F(PageServicesTest, PageImageSizeFollowsTheZoomLevel)
+{
+    const QSize screen = GetScreenDimensions();
+    const int savedZoom = MotionEffectZoomInLevel;
+    const TAdvancedOptions savedOptions = AdvancedOptions;
+    struct Case
+    {
+        int zoom, quality, limit, percent;
+    };
+    for (const Case c :
+         {Case{20, 0, 0, 120}, Case{20, 1, 1, 150}, Case{20, 1, 0, 120}, Case{60, 1, 1, 160}}) {
+        MotionEffectZoomInLevel = c.zoom;
+        AdvancedOptions.SlideshowPreviewQuality = c.quality;
+        AdvancedOptions.LimitInMemoryBitmapSize = static_cast<std::uint8_t>(c.limit);
+        const QSize size = GetPageImageSize();
+        EXPECT_NEAR(size.width(), screen.width() * c.percent / 100.0, 0.5) << c.zoom << c.quality << c.limit;
+        EXPECT_NEAR(size.height(), screen.height() * c.percent / 100.0, 0.5);
+    }
+    MotionEffectZoomInLevel = savedZoom;
+    AdvancedOptions = savedOptions;
+}
+
+TEST_F(PageServicesTest, MenuForOutputWritesThePictureOverlaysAndSpumuxXML)
+{
+    for (const int tvFormat : {1, 0}) {
+        TPageRenderInput input;
+        input.PageFile = MenuPage();
+        input.TVFormat = tvFormat;
+        const QString image = path(QStringLiteral("menu%1.jpg").arg(tvFormat));
+        const TPageRenderResult result = RenderPageForOutput(input, image);
+        ASSERT_TRUE(result.Ok) << result.Error.toStdString();
+        const int height = tvFormat == 1 ? 576 : 480;
+        for (const QString &file : {image, GetMenuHighlightFileName(image), GetMenuSelectFileName(image)}) {
+            QImage picture;
+            ASSERT_TRUE(picture.load(file)) << file.toStdString();
+            EXPECT_EQ(picture.size(), QSize(720, height));
+        }
+        EXPECT_EQ(result.MenuCommands.count(QStringLiteral("jump title")), 3);
+        const QString xml = QString::fromUtf8(readAll(GetMenuXMLFileName(image)));
+        EXPECT_TRUE(
+            xml.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><subpictures>")));
+        EXPECT_TRUE(xml.contains(result.MenuButtons));
+        EXPECT_TRUE(xml.contains(QStringLiteral("transparent=\"010101\"")));
+        EXPECT_TRUE(xml.contains(QStringLiteral("highlight=\"") + GetMenuHighlightFileName(image) + u'"'));
+        for (const QString &line : result.MenuButtons.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            const int y1 = line.section(QStringLiteral("y1=\""), 1).section(u'"', 0, 0).toInt();
+            EXPECT_LE(y1, height);
+        }
+    }
+}
+
+TEST_F(PageServicesTest, HostsRenderPagesForTheRendererAndThePCSlideshow)
+{
+    const QString page = MenuPage();
+    TPageRenderHost renderHost;
+    QImage bitmap;
+    QImage full;
+    ASSERT_TRUE(renderHost.GenerateTitlePage(page, 1, bitmap, 0, {}, {}, {}, QSize(400, 300), full));
+    EXPECT_EQ(bitmap.size(), QSize(400, 300));
+    EXPECT_EQ(full.size(), QSize(400, 300));
+    EXPECT_NE(bitmap, full); // the title comes with the reveal
+    EXPECT_FALSE(
+        renderHost.GenerateTitlePage(path("missing.kvg"), 0, bitmap, 0, {}, {}, {}, QSize(400, 300), full));
+
+    TPagePCSlideshowHost pcHost;
+    const QString image = path("pc/page.jpg");
+    QDir().mkpath(path("pc"));
+    writeAll(image, "stale");
+    ASSERT_TRUE(pcHost.CreateTitlePageImage(page, image, true, true, {}, 0, 0, 90, QSize(320, 256)));
+    QImage written;
+    ASSERT_TRUE(written.load(image));
+    EXPECT_EQ(written.size(), QSize(320, 256));
+    EXPECT_TRUE(QFileInfo::exists(pcHost.GetInitialImageFileName(image)));
+    writeAll(image, "stale");
+    EXPECT_FALSE(
+        pcHost.CreateTitlePageImage(path("missing.kvg"), image, false, true, {}, 0, 0, 90, QSize(320, 256)));
+    EXPECT_FALSE(QFileInfo::exists(image));
+    EXPECT_TRUE(pcHost.EnsurePageTransparencyImage(page, QSize(64, 48), path("pc/mask.bmp")));
+    EXPECT_TRUE(QFileInfo::exists(path("pc/mask.bmp")));
+}
+
+TEST_F(PageServicesTest, SpumuxXMLWithoutButtons)
+{
+    const QString xml = path("a&b.xml");
+    ASSERT_TRUE(SaveDVDMenuXMLFile(xml, QString(), path("a&b_High.png"), path("s.png")));
+    const QString text = QString::fromUtf8(readAll(xml));
+    EXPECT_TRUE(text.contains(QStringLiteral("autoorder=\"rows\">        </spu>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("a&amp;b_High.png")));
+    EXPECT_TRUE(text.contains(QStringLiteral("start=\"00:00:00.0\" end=\"00:00:00.0\"")));
+    EXPECT_FALSE(text.contains(u'\n'));
+}
+
+} // namespace
