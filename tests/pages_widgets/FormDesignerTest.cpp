@@ -11,8 +11,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -436,15 +436,15 @@ TEST_P(DesignerSizeDialogTest, WidthBoxTakesWholeNumbersWithinThePage)
     Designer->SetControl(A);
     Designer->AddControl(B);
     QTimer::singleShot(0, [&] {
-        QWidget *dialog = QApplication::activeModalWidget();
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         ASSERT_TRUE(dialog);
         auto *box = dialog->findChild<QGroupBox *>(QStringLiteral("Width"));
         const auto radios = box->findChildren<QRadioButton *>();
-        QTest::mouseClick(radios.at(3), Qt::LeftButton);
+        radios.at(3)->click();
         auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("WidthEdit"));
-        ASSERT_TRUE(edit->isEnabled());
+        EXPECT_TRUE(edit->isEnabled());
         QTest::keyClicks(edit, QString::fromLatin1(c.Typed));
-        static_cast<QDialog *>(dialog)->accept();
+        dialog->accept();
     });
     EXPECT_TRUE(Designer->SizeDialog());
     EXPECT_EQ(A->width(), c.Width);
@@ -453,8 +453,9 @@ TEST_P(DesignerSizeDialogTest, WidthBoxTakesWholeNumbersWithinThePage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DesignerSizeDialogTest,
-                         testing::Values(SizeDialogCase{"120", 120}, SizeDialogCase{"", 0}, SizeDialogCase{"12a.5", 125},
-                                         SizeDialogCase{"999999999999", 400}, SizeDialogCase{"-5", 5}));
+                         testing::Values(SizeDialogCase{"120", 120}, SizeDialogCase{"", 0},
+                                         SizeDialogCase{"12a.5", 125}, SizeDialogCase{"999999999999", 400},
+                                         SizeDialogCase{"-5", 5}));
 
 TEST_F(DesignerFixture, CopyAndPasteRenameAndOverlayTheOriginals)
 {
