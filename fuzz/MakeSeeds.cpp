@@ -164,6 +164,13 @@ int main(int argc, char **argv)
     Seed(QStringLiteral("fuzz_ini"), QStringLiteral("latin1.ini"), QByteArray("[S\xE9]\nk\xE9=v\xE9\n"));
     Seed(QStringLiteral("fuzz_click_map"), QStringLiteral("Photo.xmp"),
          QByteArray("[Files]\r\nCount=3\r\nFile_1=page.html\r\nFile_3=sub/more.html\r\nfile_2=a b.htm\r\n"));
+    Seed(QStringLiteral("fuzz_designed_objects"), QStringLiteral("page.dfm"),
+         QByteArray(
+             "object Frame: TForm\n  Caption = 'a.jpg'\n  Color = clNavy\n  Tag = 1\n"
+             "  object VtlLabel1: TVtlLabel\n    Left = 10\n    Caption = 'It''s'#13#10 +\n      'x'\n"
+             "    Font.Style = [fsBold]\n    Alignment = taCenter\n  end\n"
+             "  object QShape1: TQShape\n    Brush.Color = $00FF00\n    Data = {0A0B}\n  end\n"
+             "  object VtlImage1: TVtlImage\n    Filename = 'c.png'\n    Items = (1 2.5 'x')\n  end\nend\n"));
     Seed(QStringLiteral("fuzz_registry"), QStringLiteral("registry.ini"),
          QByteArray("[SOFTWARE\\Morvik\\DVD Vantelo\\Toolbars]\nCount=3\nName=Main\n"
                     "[SOFTWARE\\Morvik\\DVD Vantelo\\Toolbars\\Main]\nVisible=1\nLeft=1.5\n"));

@@ -1,0 +1,233 @@
+// The page edit frame: the design surface of a title page or menu page. Its client area is the page,
+// its children the page objects; it keeps the page background (colours, gradient, picture), places new
+// objects, keeps them inside the page and centred when locked, takes one-step undo snapshots, and in
+// preview lets the menu buttons be highlighted and activated. Editing itself is the form designer's.
+#pragma once
+
+#include "model/UndoWithIni.h"
+#include "pages/PageObjectRules.h"
+#include "pages/widgets/FormDesigner.h"
+#include "pages/widgets/PageObjectControls.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QMenu;
+
+namespace vtl {
+
+class TCustomIniFile;
+class TfrmTitlePageEditor_EditFrame;
+
+// Writing the page into an INI store and reading it back, for the one-step undo. The page file does
+// this in full; without one the frame keeps its own snapshot of the objects and the background.
+class TPageSnapshotStore
+{
+public:
+    virtual ~TPageSnapshotStore() = default;
+    virtual void WritePage(TfrmTitlePageEditor_EditFrame &Frame, TCustomIniFile &Ini) = 0;
+    virtual void ReadPage(TfrmTitlePageEditor_EditFrame &Frame, TCustomIniFile &Ini) = 0;
+};
+
+enum class TDrawMethod : int
+{
+    Tile = 0,
+    Stretch = 1,
+    Centre = 2
+};
+
+enum class TSelectionAction : int
+{
+    FitTextsToText = 0,
+    SendToBack = 1,
+    BringToFront = 2,
+    SetRevealMode = 3
+};
+
+enum class TTextPlacement : int
+{
+    AtPointOrCascade = 0,
+    Centred = 2,
+    AsGiven = 3
+};
+
+struct TTextObjectOptions
+{
+    bool Button = false;
+    QString Caption;
+    TColor BackgroundColor = clNone;
+    const QFont *Font = nullptr;
+    TAlignment Alignment = taCenter;
+    int RevealMode = 0;
+    bool MainText = false;
+    TTextPlacement Placement = TTextPlacement::AtPointOrCascade;
+    TRect Bounds;
+    bool WordWrap = true;
+    bool CentreLock = false;
+    int LinkIndex = 0;
+    bool NoSelect = false;
+    bool KeepAsStored = false;
+    bool Template = false;
+};
+
+struct TShapeObjectOptions
+{
+    TQShapeType Shape = jstRectangle;
+    int RevealMode = 0;
+    bool UseBounds = false;
+    TRect Bounds;
+    bool NoSelect = false;
+    bool Template = false;
+    bool SendToBack = false;
+};
+
+struct TImageObjectOptions
+{
+    QString FileName;
+    bool KeepAspect = true;
+    bool SendToBack = false;
+    bool Template = false;
+    bool NoSelect = false;
+    bool UseBounds = false;
+    TRect Bounds;
+    int RevealMode = 0;
+};
+
+class TfrmTitlePageEditor_EditFrame : public QWidget
+{
+public:
+    // GridStep is the program's designer grid setting (0 or 1: no snapping).
+    explicit TfrmTitlePageEditor_EditFrame(QWidget *Parent = nullptr, int GridStep = 0);
+    ~TfrmTitlePageEditor_EditFrame() override;
+
+    TFormDesigner &FormDesigner1() { return *FDesigner; }
+    QMenu &popDesigner() { return *FPopup; }
+    QLabel &lnkAspectRatio() { return *FLink; }
+
+    // ---- Background ----
+    TColor BackgroundColor1 = clBlack;
+    TColor BackgroundColor2 = clBlack;
+    int GradientDirection = 0;
+    TDrawMethod DrawMethod = TDrawMethod::Tile;
+    // The project's background colour, which a background picture starts from.
+    TColor ProjectBackgroundColor = clBlack;
+    void SetBackgroundFile(const QString &FileName);
+    [[nodiscard]] const QString &GetBackgroundFile() const { return FBackgroundFile; }
+    void SetShowTexture(bool Value);
+    [[nodiscard]] bool ShowTexture() const { return FShowTexture; }
+    void SetPageColour(TColor Colour);
+    void SetPageBackground(const QString &Text);
+    void SetImageTextPage(bool Value);
+    void RefreshBackground(bool LoadPicture);
+    // How often the background picture was actually reloaded (settings changed).
+    [[nodiscard]] int BackgroundLoads() const { return FBackgroundLoads; }
+    [[nodiscard]] TRect PageRect() const { return FPageRect; }
+    [[nodiscard]] TRect PictureRect() const { return FPictureRect; }
+    [[nodiscard]] const QImage &BackgroundBitmap() const { return FBackgroundBitmap; }
+
+    // ---- Objects ----
+    TVtlLabelControl *CreateTextObject(const TTextObjectOptions &Options);
+    TVtlImageControl *CreateImageObject(const TImageObjectOptions &Options);
+    TQShapeObjectControl *CreateShapeObject(const TShapeObjectOptions &Options);
+    void RemovePageObjects(bool TemplateOnly);
+    void DeleteSelectedObjects(const QString &UndoCaption);
+    void ApplyToSelection(TSelectionAction Action, const QString &UndoCaption, int Value);
+    [[nodiscard]] std::vector<TPageObjectControl *> CollectPageObjects(bool SortByPosition) const;
+    [[nodiscard]] static bool IsPageObject(const QWidget *Control);
+    [[nodiscard]] TPoint NextCascadePosition();
+    void SelectMainText();
+    void RefreshDesigner() { FDesigner->Refresh(); }
+    bool SetGridStep(int Step);
+    [[nodiscard]] int GetGridStep() const;
+
+    // The page's own rule after every move or size of an object.
+    void ApplyMoveSizeRule(QWidget *Control);
+
+    // ---- Legacy pages ----
+    // Reads a page of the oldest form (a form in text form): its objects and, from the surface's own
+    // properties, the background. Raises EFormDesigner for a page that cannot be read.
+    void ReadLegacyPage(const QString &FileName, bool &HasSourcePhoto);
+
+    // ---- Preview ----
+    void SetSurfacePreview(bool Value);
+    [[nodiscard]] bool IsSurfacePreview() const { return !FDesigner->Active(); }
+    void HighlightButton(TVtlLabelControl *Button);
+    void ActivateButton(TVtlLabelControl *Button);
+    void PlaceDesignForLink();
+
+    // ---- Undo ----
+    TUndoWithIni &Undo() { return *FUndo; }
+    void SaveUndo(const QString &Caption);
+    // When set, snapshots are the page file's; otherwise the frame's own.
+    TPageSnapshotStore *SnapshotStore = nullptr;
+
+    // ---- Menu commands ----
+    void tbiCopyClick();
+    void tbiCutClick();
+    void tbiPasteClick();
+    void tbiUndoClick() { FUndo->Undo(); }
+    void ShowRevealClick(int Mode);
+    void tbiCenterHorzClick();
+    void tbiCenterVertClick();
+    void tbiAlignHorzCenterClick();
+    void tbiAlignVertCenterClick();
+    void tbiMatchHorzSizeClick();
+    void tbiMatchVertSizeClick();
+    void popDesignerPopup();
+
+    // ---- Events ----
+    std::function<void(QWidget *Added, QWidget *Object)> OnObjectsChanged;
+    std::function<void(QWidget *Object)> OnEditObject;
+    std::function<void()> OnDesignForClick;
+    std::function<void(int Link)> OnButtonActivated;
+    // The centre-lock tip is due (an object snapped back from more than 10 pixels).
+    std::function<void()> OnCentreLockTip;
+
+    [[nodiscard]] bool InteractionFlag() const { return FInteraction; }
+    [[nodiscard]] TPoint DoubleClickPoint() const { return FDoubleClickPoint; }
+
+protected:
+    void paintEvent(QPaintEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
+    void mouseDoubleClickEvent(QMouseEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    void SetupDesigner(int GridStep);
+    void SetupMenu();
+    void Place(TPageObjectControl *Object, bool NoSelect);
+    void WriteOwnSnapshot(TCustomIniFile &Ini);
+    void ReadOwnSnapshot(TCustomIniFile &Ini);
+    void AlignWithUndo(const QString &Caption, int Horizontal, int Vertical);
+    void DesignerKeyDown(int &Key, Qt::KeyboardModifiers Modifiers);
+    void DesignerKeyUp(int &Key, Qt::KeyboardModifiers Modifiers);
+    std::vector<TPageObjectControl *> SelectedObjects() const;
+
+    TFormDesigner *FDesigner = nullptr;
+    QMenu *FPopup = nullptr;
+    QLabel *FLink = nullptr;
+    std::unique_ptr<TUndoWithIni> FUndo;
+
+    QString FBackgroundFile;
+    bool FShowTexture = false;
+    bool FImageTextPage = false;
+    TRect FPageRect;
+    TRect FPictureRect;
+    QSize FPhotoSize;
+    QImage FBackgroundBitmap;
+    QString FBackgroundKey;
+    QImage FGradient;
+    QString FGradientKey;
+    int FBackgroundLoads = 0;
+
+    TCascadePlacement FCascade;
+    TPoint FDoubleClickPoint{-1, -1};
+    bool FInteraction = false;
+    bool FUndoing = false;
+};
+
+} // namespace vtl
