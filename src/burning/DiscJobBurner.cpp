@@ -6,6 +6,11 @@
 #include "burning/BurnText.h"
 #include "model/Globals.h"
 #include "output/BurnDiskJob.h"
+#include "output/BurnJobLog.h"
+#include "output/BurnRequest.h"
+#include "output/BurnRunState.h"
+#include "output/BurnWizardHost.h"
+#include "output/BurnWorkFolders.h"
 #include "utility/FileRoutine.h"
 #include "utility/Routine.h"
 
@@ -146,20 +151,21 @@ bool TDiscJobBurner::GetBurnerAndLockDrive(TBurnDiskJob &job, QString &error)
         error = QStringLiteral("No burner is available");
         return false;
     }
-    job.AddToLog(routine, QStringLiteral("Start"));
+    job.Log().AddToLog(routine, QStringLiteral("Start"));
     FBurner.DeviceAddress = device->Address;
     FBurner.DiscSpace = device->DiscSpace;
     FBurner.WriteModes = device->WriteModes;
     FBurner.DiscType = device->DiscType;
-    job.AddToLog(QStringLiteral("GetSelectedDevice_DeviceName"), QStringLiteral("Name: ") + device->Address);
-    job.AddToLog(routine, QStringLiteral("PrepareGrabber"));
+    job.Log().AddToLog(QStringLiteral("GetSelectedDevice_DeviceName"),
+                       QStringLiteral("Name: ") + device->Address);
+    job.Log().AddToLog(routine, QStringLiteral("PrepareGrabber"));
     if (!FBurner.PrepareGrabber()) {
         error = FBurner.ErrorText();
-        job.AddToLog(routine, QStringLiteral("Lock drive error: ") + error, true);
+        job.Log().AddToLog(routine, QStringLiteral("Lock drive error: ") + error, true);
         return false;
     }
     TBurnOptionsModel options;
-    options.Log = [&job](const QString &name, const QString &message) { job.AddToLog(name, message); };
+    options.Log = [&job](const QString &name, const QString &message) { job.Log().AddToLog(name, message); };
     options.LoadSettings();
     options.ValidateWriteModes(device->WriteModes, device->DiscType);
     int current = 0;
@@ -183,9 +189,9 @@ void TDiscJobBurner::AddFilesToISOTree(TBurnDiskJob &job, const QStringList &fil
             current = entry.mid(12);
             continue;
         }
-        job.ProcessMessages();
+        job.Log().ProcessMessages();
         QString folder;
-        if (!job.IsDiscRootFile(entry) && !current.isEmpty()) {
+        if (!job.Folders().IsDiscRootFile(entry) && !current.isEmpty()) {
             if (!folderMade || made != current) {
                 made = FBurner.AddFolder(current);
                 folderMade = true;
@@ -203,17 +209,17 @@ void TDiscJobBurner::AddFilesToISOTree(TBurnDiskJob &job, const QStringList &fil
 void TDiscJobBurner::BuildActionList(TBurnDiskJob &job)
 {
     const QString routine = QStringLiteral("BuildActionList");
-    job.AddToLog(routine, QStringLiteral("Start"));
+    job.Log().AddToLog(routine, QStringLiteral("Start"));
     FActionList.Clear();
     if (EraseDisc) {
         FActionList.Add(&FEraseAction, QStringLiteral("Erasing Disk..."));
-        job.AddToLog(routine, QStringLiteral("Adding Erase action 1"));
+        job.Log().AddToLog(routine, QStringLiteral("Adding Erase action 1"));
     }
-    const int action = job.GetOutputAction();
-    FBurner.VolumeLabel = job.GetDiscLabel();
+    const int action = job.Request().GetOutputAction();
+    FBurner.VolumeLabel = job.Request().GetDiscLabel();
     FBurner.Publisher = QStringLiteral("Morvik Software");
     if (action == oaBurnVCD || action == oaBurnDVD) {
-        const int format = job.GetSelectedSlideshowFormat();
+        const int format = job.Request().GetSelectedSlideshowFormat();
         TsbVideoBurnOptions &options = FVideoFileAction.Options;
         options = TsbVideoBurnOptions();
         options.IsDVD = action == oaBurnDVD;
@@ -221,41 +227,44 @@ void TDiscJobBurner::BuildActionList(TBurnDiskJob &job)
                               : (format == 1 || format == 3) ? vcdSuperVideoCD
                                                              : vcdOther;
         if (options.IsDVD) {
-            options.VideoTSFolder = IncludeTrailingSlash(job.DVDFilesFolder) + QStringLiteral("VIDEO_TS");
+            options.VideoTSFolder =
+                IncludeTrailingSlash(job.Folders().DVDFilesFolder) + QStringLiteral("VIDEO_TS");
             if (!QFileInfo(options.VideoTSFolder).isDir())
                 throw EError(QStringLiteral("The DVD files could not be found: ") + options.VideoTSFolder);
         } else {
-            options.MPEGFile = job.GetVideoFile();
+            options.MPEGFile = job.Folders().GetVideoFile();
         }
-        options.VolumeLabel = job.GetDiscLabel();
+        options.VolumeLabel = job.Request().GetDiscLabel();
         options.Publisher = QStringLiteral("Morvik Software");
         FActionList.Add(&FVideoFileAction, QStringLiteral("Burning Video to Disk..."));
-        job.AddToLog(routine, QStringLiteral("Adding Video action 1"));
+        job.Log().AddToLog(routine, QStringLiteral("Adding Video action 1"));
     } else if (action == oaBurnVideo || action == oaBurnPC || action == oaBurnDVDPC || action == oaBurnPDF ||
                action == oaBurnImages) {
         FBurner.FileSystem = TsbFileSystem();
         FBurner.FileSystem.Kind = action == oaBurnDVDPC ? fsUDFAndISO : fsJoliet;
-        const QStringList &pcFiles =
-            job.GetMode() == bjmMultishowCompile ? job.ExtraFiles() : job.GeneratedFiles();
+        const QStringList &pcFiles = job.Request().GetMode() == bjmMultishowCompile
+                                         ? job.Folders().ExtraFiles()
+                                         : job.Folders().GeneratedFiles();
         if (action == oaBurnDVDPC) {
-            if (!FBurner.CreateDVDVideoUDFTree(job.DVDFilesFolder, pcFiles, QStringLiteral("VTL_FILES")))
+            if (!FBurner.CreateDVDVideoUDFTree(job.Folders().DVDFilesFolder, pcFiles,
+                                               QStringLiteral("VTL_FILES")))
                 throw EError(FBurner.ErrorText());
         } else {
             QStringList files;
             QString first;
             QString caption;
             if (action == oaBurnVideo) {
-                if (job.GetVideoFile().isEmpty())
+                if (job.Folders().GetVideoFile().isEmpty())
                     throw EError(QStringLiteral("No MPEG source file is specified!"));
-                if (!QFileInfo::exists(job.GetVideoFile()))
+                if (!QFileInfo::exists(job.Folders().GetVideoFile()))
                     throw EError(QStringLiteral("MPEG source file could not be located!"));
-                files << job.GetVideoFile();
-                if (job.GetAddAutoRun())
+                files << job.Folders().GetVideoFile();
+                if (job.Request().GetAddAutoRun())
                     files << job.Host().GetViewerExePath();
                 caption = QStringLiteral("Preparing MPEG for Burning...");
             } else {
-                job.AddToLog(QStringLiteral("GetBurnFileActions_BurnImages"),
-                             QStringLiteral("PC Slideshow File Count: %1").arg(pcFiles.size()));
+                job.Log().AddToLog(QStringLiteral("GetBurnFileActions_BurnImages"),
+                                   QStringLiteral("PC Slideshow File Count: %1").arg(pcFiles.size()));
                 files = pcFiles;
                 first = QStringLiteral("VTL_FILES");
                 caption = QStringLiteral("Preparing Files for Burning...");
@@ -263,27 +272,27 @@ void TDiscJobBurner::BuildActionList(TBurnDiskJob &job)
             AddFilesToISOTree(job, files, first);
             FFileTreeAction.FileSystem = FBurner.FileSystem;
             FActionList.Add(&FFileTreeAction, caption);
-            job.AddToLog(routine, QStringLiteral("Adding File action 1"));
+            job.Log().AddToLog(routine, QStringLiteral("Adding File action 1"));
         }
-        job.AddToLog(routine, QStringLiteral("Adding Burn action 1"));
+        job.Log().AddToLog(routine, QStringLiteral("Adding Burn action 1"));
         FActionList.Add(&FBurnAtOnceAction, QStringLiteral("Burning Files to Disk"));
     }
-    FBurner.EjectAfter = StarBurnSettings.BurnDiskEjectAfter && !job.ShutdownOnCompletion;
-    job.AddToLog(routine, QStringLiteral("Eject After: ") +
-                              (FBurner.EjectAfter ? QStringLiteral("True") : QStringLiteral("False")));
-    job.AddToLog(routine, QStringLiteral("End, Action Count: %1").arg(FActionList.Items.size()));
+    FBurner.EjectAfter = StarBurnSettings.BurnDiskEjectAfter && !job.State().ShutdownOnCompletion;
+    job.Log().AddToLog(routine, QStringLiteral("Eject After: ") +
+                                    (FBurner.EjectAfter ? QStringLiteral("True") : QStringLiteral("False")));
+    job.Log().AddToLog(routine, QStringLiteral("End, Action Count: %1").arg(FActionList.Items.size()));
 }
 
 void TDiscJobBurner::BurnActionEvent(TBurnDiskJob &job, const QString &text, int kind)
 {
     const QString routine = QStringLiteral("BurnActionEvent");
     if (kind == skError)
-        job.AddToLog(routine, QStringLiteral("Burn Error: ") + text, true);
+        job.Log().AddToLog(routine, QStringLiteral("Burn Error: ") + text, true);
     else if (kind == skWarning)
-        job.AddToLog(routine, QStringLiteral("Burn Warning: ") + text, true);
+        job.Log().AddToLog(routine, QStringLiteral("Burn Warning: ") + text, true);
     else
-        job.AddToLog(routine, text);
-    job.LogOut(text, false, true);
+        job.Log().AddToLog(routine, text);
+    job.Log().LogOut(text, false, true);
     if (kind == skError &&
         text.contains(QStringLiteral("An unexpected write error occured while burning your")) &&
         ((StarBurnSettings.DiskBurnMode & 0xFF) == 0 || StarBurnSettings.DiskBurnMode == -1))
@@ -293,7 +302,7 @@ void TDiscJobBurner::BurnActionEvent(TBurnDiskJob &job, const QString &text, int
 void TDiscJobBurner::BurnProgress(TBurnDiskJob &job, int percent)
 {
     percent = std::min(percent, 100);
-    const bool erasing = job.JobState == jsErasing;
+    const bool erasing = job.State().JobState == jsErasing;
     if (percent >= FLastBurnPercent + 5 || percent == 98 || percent == 100) {
         FLastBurnPercent = percent;
         BurnActionEvent(
@@ -305,17 +314,17 @@ void TDiscJobBurner::BurnProgress(TBurnDiskJob &job, int percent)
     const QString suffix =
         BurnDefaults.DisplayExtraBurnDetails ? QStringLiteral(" - %1%").arg(percent) : QString();
     if (erasing)
-        job.UpdateProgress(QStringLiteral("Erasing Disk") + job.FormatTaskNumber(4) + suffix,
-                           QStringLiteral("Erasing Disk"), 65, 7, percent, 100);
+        job.Log().UpdateProgress(QStringLiteral("Erasing Disk") + job.Log().FormatTaskNumber(4) + suffix,
+                                 QStringLiteral("Erasing Disk"), 65, 7, percent, 100);
     else
-        job.UpdateProgress(QStringLiteral("Burning Disk") + job.FormatTaskNumber(4) + suffix,
-                           QStringLiteral("Burning Disk"), 72, 25, percent, 100);
+        job.Log().UpdateProgress(QStringLiteral("Burning Disk") + job.Log().FormatTaskNumber(4) + suffix,
+                                 QStringLiteral("Burning Disk"), 72, 25, percent, 100);
 }
 
 QString TDiscJobBurner::StartBurning(TBurnDiskJob &job)
 {
     const QString routine = QStringLiteral("StartBurning");
-    job.AddToLog(routine, QStringLiteral("Start"));
+    job.Log().AddToLog(routine, QStringLiteral("Start"));
     QString error;
     try {
         PrepareBurner();
@@ -325,10 +334,10 @@ QString TDiscJobBurner::StartBurning(TBurnDiskJob &job)
     if (error.isEmpty() && !GetBurnerAndLockDrive(job, error) && error.isEmpty())
         error = QStringLiteral("No burner is available");
     if (!error.isEmpty()) {
-        job.AddToLog(routine, QStringLiteral("Burn Error: ") + error, true);
+        job.Log().AddToLog(routine, QStringLiteral("Burn Error: ") + error, true);
         return error;
     }
-    job.JobState = jsBurning;
+    job.State().JobState = jsBurning;
     FLastBurnPercent = 0;
     QObject context;
     QObject::connect(&CallBackEventer(), &TsbCallBackEventer::OnProgress, &context,
@@ -338,15 +347,15 @@ QString TDiscJobBurner::StartBurning(TBurnDiskJob &job)
     QObject::connect(&FBurner, &TsbBurner::OnStatus, &context,
                      [this, &job](const QString &text, int kind) { BurnActionEvent(job, text, kind); });
     QObject::connect(&BurnLogger(), &TsbLogger::OnLog, &context,
-                     [&job](const QString &text) { job.AddToLog(QStringLiteral("BurnerLog"), text); });
+                     [&job](const QString &text) { job.Log().AddToLog(QStringLiteral("BurnerLog"), text); });
     try {
         BuildActionList(job);
         FActionList.Burner = &FBurner;
         FActionList.ShowStageStatus = BurnDefaults.DisplayExtraBurnDetails;
         for (const TsbActionItem &item : FActionList.Items) {
-            job.LogOut(QString(), true, true);
-            job.LogOut(item.Caption, true, true);
-            job.JobState = item.Caption == QStringLiteral("Erasing Disk...") ? jsErasing : jsBurning;
+            job.Log().LogOut(QString(), true, true);
+            job.Log().LogOut(item.Caption, true, true);
+            job.State().JobState = item.Caption == QStringLiteral("Erasing Disk...") ? jsErasing : jsBurning;
             try {
                 item.Action->Execute(FActionList);
             } catch (const std::exception &e) {
@@ -354,7 +363,7 @@ QString TDiscJobBurner::StartBurning(TBurnDiskJob &job)
                 error = QString::fromUtf8(e.what());
                 if (error.isEmpty())
                     error = QStringLiteral("Burning failed");
-                job.SetProgressBarState(2);
+                job.Log().SetProgressBarState(2);
                 BurnActionEvent(job, error, skError);
                 break;
             }
@@ -362,18 +371,18 @@ QString TDiscJobBurner::StartBurning(TBurnDiskJob &job)
         FActionList.Burner = nullptr;
         if (error.isEmpty())
             BurnProgress(job, 100);
-        job.AddToLog(routine, QStringLiteral("Finished tasks"));
+        job.Log().AddToLog(routine, QStringLiteral("Finished tasks"));
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
-        job.AddToLog(routine, QStringLiteral("Burn Error: ") + error, true);
+        job.Log().AddToLog(routine, QStringLiteral("Burn Error: ") + error, true);
     }
     // Whatever the worker reported arrives before the handlers go.
-    job.ProcessMessages();
+    job.Log().ProcessMessages();
     FActionList.Burner = nullptr;
     FBurner.DestroyFileTrees();
     FBurner.DestroyGrabber();
-    job.JobState = jsIdle;
-    job.AddToLog(routine, QStringLiteral("End"));
+    job.State().JobState = jsIdle;
+    job.Log().AddToLog(routine, QStringLiteral("End"));
     return error;
 }
 

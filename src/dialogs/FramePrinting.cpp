@@ -191,8 +191,7 @@ TPrintPreviewLayout CalcPrintPreview(QSize panel, QSize page, int dpi, QSize pic
     if (page.width() <= 0 || page.height() <= 0 || dpi <= 0 || panel.isEmpty())
         return l;
     TRect fit;
-    GetFitRect(page.width(), page.height(), panel.width(), panel.height(), 0, 0, true, true, true, true, 0,
-               false, fit);
+    GetFitRect(page.width(), page.height(), panel, QPoint(0, 0), TFitOptions{}, fit);
     l.Page = ToQRect(fit);
     const int mh = PercentOf(panel.width(), marginPercent) + 6;
     const int mv = PercentOf(panel.height(), marginPercent) + 6;
@@ -205,8 +204,9 @@ TPrintPreviewLayout CalcPrintPreview(QSize panel, QSize page, int dpi, QSize pic
     if (picture.isEmpty())
         return l;
     if (size == TPrintSize::FullPage) {
-        GetFitRect(picture.width(), picture.height(), std::max(1, l.Page.width() - 2 * mh),
-                   std::max(1, l.Page.height() - 2 * mv), mh, mv, true, true, true, true, 0, false, fit);
+        GetFitRect(picture.width(), picture.height(),
+                   QSize(std::max(1, l.Page.width() - 2 * mh), std::max(1, l.Page.height() - 2 * mv)),
+                   QPoint(mh, mv), TFitOptions{}, fit);
         l.Picture = ToQRect(fit);
         l.SizeText = sizeText(static_cast<double>(PercentOf(page.width(), 100 - 2 * marginPercent)) / dpi,
                               static_cast<double>(PercentOf(page.height(), 100 - 2 * marginPercent)) / dpi);
@@ -480,8 +480,7 @@ public:
                      FNameSize);
         }
         TRect fit;
-        GetFitRect(picture.width(), picture.height(), r.width(), r.height(), r.left(), r.top(), true, true,
-                   true, true, 0, false, fit);
+        GetFitRect(picture.width(), picture.height(), r.size(), r.topLeft(), TFitOptions{}, fit);
         FPainter.setRenderHint(QPainter::SmoothPixmapTransform, true);
         FPainter.drawImage(ToQRect(fit), picture);
         return true;

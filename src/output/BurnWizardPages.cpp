@@ -551,7 +551,8 @@ bool TBurnWizardPages::ValidateSelectedDevice()
     QString message = QStringLiteral("You have not selected a valid disk burner.");
     if (DeviceCheck && DeviceCheck(message))
         return true;
-    FJob.Log().AddToLog(QStringLiteral("ValidateSelectedDevice"), QStringLiteral("Device Error: ") + message, true);
+    FJob.Log().AddToLog(QStringLiteral("ValidateSelectedDevice"), QStringLiteral("Device Error: ") + message,
+                        true);
     (void)MessageDlg(message, TMsgDlgType::mtError, mbOK);
     return false;
 }

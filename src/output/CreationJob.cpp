@@ -97,9 +97,10 @@ public:
             Log(QStringLiteral("Unable to create the DVD menu"), true);
             return false;
         }
-        return CreateDVDAuthorXMLFile(
-            Job, Job.Folders().DVDAuthorXMLFile, dvdFolder, GetDVDTitlePGC(Job.Folders().GetVideoFile(), chapters, -3, false, -3),
-            menu.VobFile, menu.ButtonCommands, Job.Request().GetTVFormat(), Job.Request().GetTVFormat());
+        return CreateDVDAuthorXMLFile(Job, Job.Folders().DVDAuthorXMLFile, dvdFolder,
+                                      GetDVDTitlePGC(Job.Folders().GetVideoFile(), chapters, -3, false, -3),
+                                      menu.VobFile, menu.ButtonCommands, Job.Request().GetTVFormat(),
+                                      Job.Request().GetTVFormat());
     }
 
     void Log(const QString &message, bool summary = false)

@@ -2,6 +2,9 @@
 
 #include "model/ProjectTypes.h"
 #include "output/BurnDiskJob.h"
+#include "output/BurnJobLog.h"
+#include "output/BurnRunState.h"
+#include "output/BurnWorkFolders.h"
 #include "pages/MenuSubpictures.h"
 #include "pages/PageServices.h"
 #include "platform/Mcl.h"
@@ -46,11 +49,11 @@ TPageDVDMenu::TPageDVDMenu(QString pageFile)
 bool TPageDVDMenu::MakeDVDMenu(TBurnDiskJob &job, int tvFormat, int chapterCount, TDVDMenuFiles &menu)
 {
     const QString routine = QStringLiteral("MakeDVDMenu");
-    const QString folder = job.GetTempFolder();
+    const QString folder = job.Folders().GetTempFolder();
     const QString image = folder + QStringLiteral("_kv_menu.png");
     const QString still = folder + QStringLiteral("_kv_menu_still.mpg");
     const QString output = folder + QStringLiteral("_kv_menu.mpg");
-    job.AddToLog(routine, QStringLiteral("Menu page: ") + FPageFile);
+    job.Log().AddToLog(routine, QStringLiteral("Menu page: ") + FPageFile);
 
     TPageRenderInput input;
     input.PageFile = FPageFile;
@@ -60,37 +63,37 @@ bool TPageDVDMenu::MakeDVDMenu(TBurnDiskJob &job, int tvFormat, int chapterCount
     input.WorkFolder = WorkFolder;
     input.ClipArtFolders = ClipArtFolders;
     input.TexturesFolder = TexturesFolder;
-    input.Log = [&job](const QString &r, const QString &text) { job.AddToLog(r, text); };
+    input.Log = [&job](const QString &r, const QString &text) { job.Log().AddToLog(r, text); };
     const TPageRenderResult page = RenderPageForOutput(input, image);
     if (!page.Ok) {
-        job.AddToLog(routine, QStringLiteral("Error: ") + page.Error, true);
+        job.Log().AddToLog(routine, QStringLiteral("Error: ") + page.Error, true);
         return false;
     }
     if (page.MenuCommands.isEmpty()) {
-        job.AddToLog(routine, QStringLiteral("Error: the menu page has no button that plays the slideshow"),
-                     true);
+        job.Log().AddToLog(
+            routine, QStringLiteral("Error: the menu page has no button that plays the slideshow"), true);
         return false;
     }
     QImage picture;
     if (!LoadBitmapFromFile(picture, image)) {
-        job.AddToLog(routine, QStringLiteral("Error: cannot read ") + image, true);
+        job.Log().AddToLog(routine, QStringLiteral("Error: cannot read ") + image, true);
         return false;
     }
     QString error;
     if (!EncodeMenuVideo(picture, still, tvFormat, Seconds, error)) {
-        job.AddToLog(routine, QStringLiteral("Error: ") + error, true);
+        job.Log().AddToLog(routine, QStringLiteral("Error: ") + error, true);
         return false;
     }
     const bool multiplexed = MultiplexDVDMenu(
         still, GetMenuXMLFileName(image), output, tvFormat,
-        [&job](const QString &text) { job.AddToLog(QStringLiteral("MultiplexDVDMenu"), text); },
+        [&job](const QString &text) { job.Log().AddToLog(QStringLiteral("MultiplexDVDMenu"), text); },
         [&job] {
-            job.ProcessMessages();
-            return job.Cancelled;
+            job.Log().ProcessMessages();
+            return job.State().Cancelled;
         });
     QFile::remove(still);
     if (!multiplexed) {
-        job.AddToLog(routine, QStringLiteral("Unable to multiplex your DVD menu"), true);
+        job.Log().AddToLog(routine, QStringLiteral("Unable to multiplex your DVD menu"), true);
         return false;
     }
     menu.VobFile = output;

@@ -58,14 +58,23 @@ protected:
     {
         auto job = std::make_unique<TBurnDiskJob>(&viewerHost, &view);
         job->StartSlideshowLog();
-        EXPECT_TRUE(job->PrepareDialog(bjmProject, QStringLiteral("Burning project: x"), 1, format, QString(),
-                                       1, {frames.at(1)}, {tone}, &records, frames, ShortShowProject(),
-                                       QStringLiteral("Trip")));
-        job->SetSelectedSlideshowFormat(format);
-        job->SetTVFormat(1);
-        job->SetFrameRate();
-        job->Pages().SaveToFileEnabled = true;
-        job->Pages().SaveToFile = false;
+        EXPECT_TRUE(job->PrepareDialog(TBurnJobSetup{bjmProject,
+                                                     QStringLiteral("Burning project: x"),
+                                                     1,
+                                                     format,
+                                                     QString(),
+                                                     1,
+                                                     {frames.at(1)},
+                                                     {tone},
+                                                     &records,
+                                                     frames,
+                                                     ShortShowProject(),
+                                                     QStringLiteral("Trip")}));
+        job->Request().SetSelectedSlideshowFormat(format);
+        job->Request().SetTVFormat(1);
+        job->Request().SetFrameRate();
+        job->Request().Pages().SaveToFileEnabled = true;
+        job->Request().Pages().SaveToFile = false;
         EXPECT_EQ(job->FormShow(), 1);
         return job;
     }
@@ -92,11 +101,11 @@ protected:
 TEST_F(DiscJobBurnerTest, BurnsADVDToAFileDrive)
 {
     auto job = Job(4);
-    ASSERT_EQ(job->GetOutputAction(), oaBurnDVD);
+    ASSERT_EQ(job->Request().GetOutputAction(), oaBurnDVD);
     const QString log = BurnSucceeds(*job);
     EXPECT_TRUE(log.contains(QStringLiteral("Adding Video action 1"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Burning Complete")));
-    EXPECT_TRUE(job->ProcessLog().join('\n').contains(QStringLiteral("Burning disk - 100%")));
+    EXPECT_TRUE(job->Log().ProcessLog().join('\n').contains(QStringLiteral("Burning disk - 100%")));
     QString xml =
         ToolOutput(QStringLiteral("lsdvd"), {QStringLiteral("-Ox"), QStringLiteral("-c"), path("disc.iso")});
     xml = xml.mid(xml.indexOf(QStringLiteral("<?xml")));
@@ -107,7 +116,7 @@ TEST_F(DiscJobBurnerTest, BurnsADVDToAFileDrive)
 TEST_F(DiscJobBurnerTest, BurnsAPCSlideshowToAFileDrive)
 {
     auto job = Job(5);
-    ASSERT_EQ(job->GetOutputAction(), oaBurnPC);
+    ASSERT_EQ(job->Request().GetOutputAction(), oaBurnPC);
     const QString log = BurnSucceeds(*job);
     EXPECT_TRUE(log.contains(QStringLiteral("Adding File action 1"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Adding Burn action 1")));

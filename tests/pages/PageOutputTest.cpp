@@ -49,15 +49,24 @@ protected:
         writeToneWav(tone, 2.0);
         auto job = std::make_unique<TBurnDiskJob>(&musicHost, &view);
         job->StartSlideshowLog();
-        EXPECT_TRUE(job->PrepareDialog(bjmProject, QStringLiteral("Burning project: x"), tvFormat, 4,
-                                       QString(), 1, {frames.at(1), frames.at(2)}, {tone}, &records, frames,
-                                       ShortShowProject(), QStringLiteral("Trip")));
-        job->SetSelectedSlideshowFormat(format);
-        job->SetTVFormat(tvFormat);
-        job->SetFrameRate();
-        job->Pages().SaveToFileEnabled = true;
-        job->Pages().SaveToFile = true;
-        job->Pages().OutputFile = output;
+        EXPECT_TRUE(job->PrepareDialog(TBurnJobSetup{bjmProject,
+                                                     QStringLiteral("Burning project: x"),
+                                                     tvFormat,
+                                                     4,
+                                                     QString(),
+                                                     1,
+                                                     {frames.at(1), frames.at(2)},
+                                                     {tone},
+                                                     &records,
+                                                     frames,
+                                                     ShortShowProject(),
+                                                     QStringLiteral("Trip")}));
+        job->Request().SetSelectedSlideshowFormat(format);
+        job->Request().SetTVFormat(tvFormat);
+        job->Request().SetFrameRate();
+        job->Request().Pages().SaveToFileEnabled = true;
+        job->Request().Pages().SaveToFile = true;
+        job->Request().Pages().OutputFile = output;
         EXPECT_EQ(job->FormShow(), 1);
         return job;
     }
@@ -163,7 +172,7 @@ TEST_F(PageOutputTest, AVideoShowsTheTitleFrameAsThePageRendersIt)
 
     const QString output = path("show.mp4");
     auto job = Job(output, 1, 17, {Photo("a.jpg", 1), pageFile, Photo("c.jpg", 3)});
-    job->Pages().CustomVideoSize = QSize(720, 576);
+    job->Request().Pages().CustomVideoSize = QSize(720, 576);
     TVideoRenderer renderer(*job);
     TCreationJob creation(*job, renderer);
     const TCreationResult result = creation.Run();
