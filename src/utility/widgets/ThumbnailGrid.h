@@ -140,6 +140,8 @@ public:
     void ClearSelection();
     void SelectAll();
     void SetItemSelected(int index, bool select);
+    // The item's threaded load is queued or running (the thumbnail grid benchmark waits on it).
+    [[nodiscard]] bool ThumbnailPending(int item) const;
     int GetSelectedCount() const;
     void MakeItemVisible(int index);
     void ShowCurrentItem(bool redraw);
