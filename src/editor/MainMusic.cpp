@@ -108,7 +108,7 @@ void TMainMusic::Log(const QString &routine, const QString &text)
 
 void TMainMusic::PlayBGMusic(int mode)
 {
-    VTL_CHECK(mode >= 0 && mode <= 2, return );
+    VTL_CHECK(mode >= 0 && mode <= 2, return);
     try {
         if (FMusicTrack == -1 && mode == 1)
             mode = 2;

@@ -11,7 +11,6 @@
 #include "output/MediaFacts.h"
 #include "output/OutputFormats.h"
 #include "output/OutputServices.h"
-#include "platform/Contract.h"
 #include "platform/Dialogs.h"
 #include "utility/FileRoutine.h"
 #include "utility/Rounding.h"
@@ -384,7 +383,8 @@ TMainMusic &TMainSession::Music()
 
 void TMainSession::ShowUsageTip(int tip, const QString &text, const QString &heading)
 {
-    VTL_CHECK(tip >= 0 && tip < UsageTipCount, return );
+    if (tip < 0 || tip >= UsageTipCount)
+        return;
     TMainSettings &settings = *d->Settings;
     const auto i = static_cast<size_t>(tip);
     if (!settings.TipEnabled[i] || settings.TipShown[i])

@@ -569,7 +569,7 @@ void TProjectFiles::ResetFileListsAndCaches(const QString &title)
 void TProjectFiles::AppendFrame(const QString &file, const TVtlFileRecord &record)
 {
     // A frame is its file: a nameless one could never be found, shown or saved.
-    VTL_CHECK(!file.isEmpty(), return );
+    VTL_CHECK(!file.isEmpty(), return);
     FSession.FrameList().Add(file);
     FrameStartTimesCache().Clear();
     TVtlFileRecord r = record;

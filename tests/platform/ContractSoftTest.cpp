@@ -49,7 +49,7 @@ TEST(ContractSoftTest, TheConditionIsEvaluatedOnce)
     const QtMessageHandler previous = qInstallMessageHandler(Collect);
     int evaluated = 0;
     bool recovered = false;
-    [&] { VTL_CHECK(++evaluated == 0, recovered = true; return ); }();
+    [&] { VTL_CHECK(++evaluated == 0, recovered = true; return); }();
     qInstallMessageHandler(previous);
     EXPECT_EQ(evaluated, 1);
     EXPECT_TRUE(recovered);
