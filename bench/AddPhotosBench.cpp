@@ -69,7 +69,7 @@ void AddPhotos(benchmark::State &state, int megapixels)
         SourceFileCopying.Images = true;
         DownsizeLargePhotos = megapixels;
         AutoRotateCameraImages = false;
-        session.SetProjectFileName(dir.filePath(QStringLiteral("Show.vtl")));
+        session.Files().SetProjectFileName(dir.filePath(QStringLiteral("Show.vtl")));
         TAddFiles add(session);
         state.ResumeTiming();
         add.AddFilesToProject(photos, false, false);

@@ -41,7 +41,7 @@ TActionUpdateFacts GatherActionUpdateFacts(TMainSession &session, const TActionE
     f.CanUndo = session.Undo().CanUndo();
     f.UndoEnabled = session.Undo().Enabled();
     f.UndoCaption = session.Undo().GetUndoCaption();
-    f.HasProjectFileName = !session.ProjectFileName().isEmpty();
+    f.HasProjectFileName = !session.Files().ProjectFileName().isEmpty();
     f.GridDisplayMode = env.GridDisplayMode;
     f.FullScreen = session.State().FFullScreen;
     return f;
@@ -169,11 +169,11 @@ void MRUClick(TMainSession &session, const QString &path)
 {
     const QString file = path.trimmed();
     if (QFileInfo(file).isFile()) {
-        session.LoadProjectFile(file, false, false);
+        session.Files().LoadProjectFile(file, false, false);
         return;
     }
     MessageDlg(RecentProjectMissingText.arg(file), TMsgDlgType::mtError, mbOK);
-    DropMissingRecentProjects(session.RecentProjects());
+    DropMissingRecentProjects(session.Files().RecentProjects());
     session.View().RebuildRecentProjectsMenu();
 }
 

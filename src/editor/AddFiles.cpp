@@ -365,7 +365,7 @@ bool TAddFiles::AddPhotosFromDialog(bool addAtEnd)
     }
     session.View().RepaintThumbGrid();
     session.View().DoSelectStatus();
-    session.SetSlideshowTimesHaveChanged();
+    session.Files().SetSlideshowTimesHaveChanged();
     return confirmed;
 }
 
@@ -376,14 +376,14 @@ void TAddFiles::AddFilesToProject(const QStringList &files, bool insertAtCurrent
     d->FAddAllDuplicates = false;
     int position = session.FrameList().ItemIndex();
     // One snapshot takes back the whole add, whatever part of it is done.
-    session.SaveUndo(QStringLiteral("Add Photos"));
+    session.Files().SaveUndo(QStringLiteral("Add Photos"));
     if (AutoRotateCameraImages)
         Tools().AutoRotateImages(files, !fromCamera);
 
     struct THide
     {
         TMainSession &Session;
-        ~THide() { Session.HideProgress(); }
+        ~THide() { Session.Progress().HideProgress(); }
     } hide{session};
 
     const int count = static_cast<int>(files.size());
@@ -399,12 +399,12 @@ void TAddFiles::AddFilesToProject(const QStringList &files, bool insertAtCurrent
                 QString prepared = listed;
                 if (PlaceDownsizedPhoto(prepared, downsizing.Take(i))) {
                     file = prepared;
-                    if (!session.ShowCancellableProgress(i, count, 1005, message, caption)) {
+                    if (!session.Progress().ShowCancellableProgress(i, count, 1005, message, caption)) {
                         DeleteFileIfExists(file);
                         break;
                     }
-                } else if (session.ShouldCopyToWorkFolder(listed, false)) {
-                    if (!session.ShowCancellableProgress(i, count, 1005, message, caption))
+                } else if (session.Files().ShouldCopyToWorkFolder(listed, false)) {
+                    if (!session.Progress().ShowCancellableProgress(i, count, 1005, message, caption))
                         break;
                     (void)CopyFileToWorkFolder(listed, true, prepared);
                     file = prepared;
@@ -446,10 +446,10 @@ bool TAddFiles::AddFileToProject(QString fileName, const QString &undoDescriptio
     if (!checksupportedformat(fileName, true, true, true))
         return false;
     if (!undoDescription.isEmpty())
-        session.SaveUndo(undoDescription);
-    session.SetProjectHasChanged(true);
+        session.Files().SaveUndo(undoDescription);
+    session.Files().SetProjectHasChanged(true);
 
-    if (!d->FAddAllDuplicates && session.ProjectContainsFile(original)) {
+    if (!d->FAddAllDuplicates && session.Files().ProjectContainsFile(original)) {
         const int answer =
             MessageDlg(QStringLiteral("The file, ") + original +
                            QStringLiteral(", is already listed in your slideshow.  Are you sure you "
@@ -473,7 +473,7 @@ bool TAddFiles::AddFileToProject(QString fileName, const QString &undoDescriptio
         list.Add(fileName);
     else
         list.Insert(insertAt, fileName);
-    session.SetSlideshowTimesHaveChanged();
+    session.Files().SetSlideshowTimesHaveChanged();
     ApplyEmbeddedDescription(fileName, original);
 
     if (videoBefore != (videoBefore || IsSupportedVideoFile(fileName)))
@@ -491,7 +491,7 @@ bool TAddFiles::PlaceDownsizedPhoto(QString &fileName, const TDownsizedPhoto &ph
     if (!photo.Needed)
         return false;
     try {
-        if (d->Session.GetWorkFolder(true).isEmpty())
+        if (d->Session.Files().GetWorkFolder(true).isEmpty())
             return false;
         const QString target = GetUniqueWorkFilename(photo.TargetName);
         if (target.isEmpty() || !photo.Encoded)
@@ -519,7 +519,7 @@ bool TAddFiles::ConvertVideoIfNeeded(QString &fileName, bool force)
 
 bool TAddFiles::ConvertVideoToWorkFolder(QString &fileName)
 {
-    if (d->Session.GetWorkFolder(true).isEmpty())
+    if (d->Session.Files().GetWorkFolder(true).isEmpty())
         return false;
     const QString base = QFileInfo(fileName).completeBaseName();
     QString target;
@@ -543,7 +543,7 @@ bool TAddFiles::CopyFileToWorkFolder(const QString &fileName, bool raiseOnError,
                                      const QString &targetFolder)
 {
     const QString folder =
-        targetFolder.isEmpty() ? d->Session.GetWorkFolder(true) : IncludeTrailingSlash(targetFolder);
+        targetFolder.isEmpty() ? d->Session.Files().GetWorkFolder(true) : IncludeTrailingSlash(targetFolder);
     auto fail = [&] {
         newName = fileName;
         if (raiseOnError)
@@ -587,13 +587,13 @@ bool TAddFiles::CopyFileToWorkFolder(const QString &fileName, bool raiseOnError,
 
 bool TAddFiles::IsInWorkFolder(const QString &fileName)
 {
-    return vtl::IsInWorkFolder(fileName, d->Session.GetWorkFolder(false));
+    return vtl::IsInWorkFolder(fileName, d->Session.Files().GetWorkFolder(false));
 }
 
 QString TAddFiles::GetUniqueWorkFilename(const QString &fileName)
 {
     TMainSession &session = d->Session;
-    const QString folder = session.GetWorkFolder(true);
+    const QString folder = session.Files().GetWorkFolder(true);
     if (folder.isEmpty())
         return QString();
     const QFileInfo info(fileName);
@@ -628,9 +628,9 @@ bool TAddFiles::CanUseVideoSoundtrack(const QStringList *files)
 {
     QStringList frames;
     if (!files) {
-        const TMainSessionState &s = d->Session.State();
-        if (s.FImageCount + s.FVideoCount > 0)
-            return s.FVideoCount > 0;
+        const TSessionDetails &details = d->Session.Details();
+        if (details.ImageCount() + details.VideoCount() > 0)
+            return details.VideoCount() > 0;
         frames = d->Session.FrameList().Items();
         files = &frames;
     }
@@ -726,7 +726,7 @@ int TAddFiles::AddFilesAtPosition(const QStringList &files, int position, bool a
     if (files.isEmpty())
         return frames;
     TThumbnailItemList &list = session.FrameList();
-    session.SaveUndo(reposition ? QStringLiteral("Reposition Frame") : QStringLiteral("Add File"));
+    session.Files().SaveUndo(reposition ? QStringLiteral("Reposition Frame") : QStringLiteral("Add File"));
     bool framesAdded = false;
     bool musicAdded = false;
     struct TEnd
@@ -737,15 +737,15 @@ int TAddFiles::AddFilesAtPosition(const QStringList &files, int position, bool a
         ~TEnd()
         {
             if (Frames || Music)
-                Session.SetProjectHasChanged(Frames);
+                Session.Files().SetProjectHasChanged(Frames);
             if (Frames) {
                 Session.View().UpdateThumbGrid();
-                Session.SetSlideshowTimesHaveChanged();
+                Session.Files().SetSlideshowTimesHaveChanged();
             }
             if (Music)
                 Session.View().UpdateBGMusicDisplay();
             Session.View().DoSelectStatus();
-            Session.HideProgress();
+            Session.Progress().HideProgress();
         }
     } end{session, framesAdded, musicAdded};
 
@@ -767,10 +767,10 @@ int TAddFiles::AddFilesAtPosition(const QStringList &files, int position, bool a
                 file = copy;
                 existing = -1;
             } else if (!reposition && !(existing >= 0 && moveExisting) &&
-                       session.ShouldCopyToWorkFolder(file, false)) {
-                if (!session.ShowCancellableProgress(i, total, 1005,
-                                                     QStringLiteral("Copying ") + FileNameOf(file),
-                                                     QStringLiteral("Copying Files to Project")))
+                       session.Files().ShouldCopyToWorkFolder(file, false)) {
+                if (!session.Progress().ShowCancellableProgress(i, total, 1005,
+                                                                QStringLiteral("Copying ") + FileNameOf(file),
+                                                                QStringLiteral("Copying Files to Project")))
                     return frames;
                 QString copy;
                 try {
@@ -812,9 +812,9 @@ int TAddFiles::AddFilesAtPosition(const QStringList &files, int position, bool a
             continue;
         }
         if (IsAudioFile(file)) {
-            if (session.ConvertMusicFileIfNeeded(file, QString())) {
+            if (session.Music().ConvertMusicFileIfNeeded(file, QString())) {
                 Tools().AddFileToPlaylist(session, file);
-                session.ClearMusicLength();
+                session.Music().ClearMusicLength();
                 musicAdded = true;
             }
             continue;

@@ -249,8 +249,8 @@ struct TFrameCommands::TPrivate
         View().UpdateThumbGrid();
         View().DoSelectStatus();
         Tools->UpdateFrameControls();
-        Session.SetSlideshowTimesHaveChanged();
-        Session.State().FShowFramePending = true;
+        Session.Files().SetSlideshowTimesHaveChanged();
+        Session.StartUp().RequestShowFrame();
     }
 };
 
@@ -323,7 +323,7 @@ void TFrameCommands::actRemoveExecute()
     bool soundtrackBefore = false;
     {
         const auto lock = LockGrid(*d->Tools);
-        session.SaveUndo(QStringLiteral("Remove Frame"));
+        session.Files().SaveUndo(QStringLiteral("Remove Frame"));
         soundtrackBefore = d->AddFiles.CanUseVideoSoundtrack();
         auto removeAt = [&](int index) {
             RemoveFrameFileData(session, list.Item(index));
@@ -340,7 +340,7 @@ void TFrameCommands::actRemoveExecute()
                     ++i;
             }
         }
-        session.SetProjectHasChanged(true);
+        session.Files().SetProjectHasChanged(true);
         d->View().UpdateThumbGrid();
         list.SetSelected(-1, false);
         session.readposition();
@@ -357,7 +357,7 @@ void TFrameCommands::actRemoveExecute()
         d->Tools->LeaveFullScreen();
         d->View().ClearCurrentFile();
     }
-    session.SetSlideshowTimesHaveChanged();
+    session.Files().SetSlideshowTimesHaveChanged();
     if (d->AddFiles.CanUseVideoSoundtrack() != soundtrackBefore)
         d->View().UpdateBGMusicDisplay();
 }
@@ -404,7 +404,7 @@ void TFrameCommands::actRotateLeftExecute(bool left)
         const auto keys = PrepareKeys(session, *d->Tools);
         const auto lock = LockGrid(*d->Tools);
         const auto busy = BusyCursor(d->View());
-        const auto hideProgress = qScopeGuard([&session] { session.HideProgress(); });
+        const auto hideProgress = qScopeGuard([&session] { session.Progress().HideProgress(); });
 
         if (state.FFullScreen) {
             if (ImageIsEditable(TMainSession::GetFrameSourceImage(current), true))
@@ -420,10 +420,10 @@ void TFrameCommands::actRotateLeftExecute(bool left)
                         break;
                     currentTurned = currentTurned || file == current;
                 }
-                if (selected > 1 &&
-                    !session.ShowCancellableProgress(done + 1, selected, RotateAnimation,
-                                                     QStringLiteral("Rotating the file, ") + FileNameOf(file),
-                                                     QStringLiteral("Processing...")))
+                if (selected > 1 && !session.Progress().ShowCancellableProgress(
+                                        done + 1, selected, RotateAnimation,
+                                        QStringLiteral("Rotating the file, ") + FileNameOf(file),
+                                        QStringLiteral("Processing...")))
                     break;
             }
             // The preview shows the turned picture.
@@ -454,7 +454,7 @@ void TFrameCommands::actAutoRotateExecute()
             images << image;
         }
         {
-            const auto hideProgress = qScopeGuard([&session] { session.HideProgress(); });
+            const auto hideProgress = qScopeGuard([&session] { session.Progress().HideProgress(); });
             d->Tools->AutoRotateImages(images);
         }
         for (const QString &frame : frames)
@@ -504,7 +504,7 @@ void TFrameCommands::SetFrameRevealEffect(const QString &file, const TRevealSett
 void TFrameCommands::ReplaceCurrentFrameFile(const QString &file)
 {
     try {
-        d->Session.ReplaceCurrentFrameFile(file);
+        d->Session.Files().ReplaceCurrentFrameFile(file);
     } catch (...) {
         // The frame keeps its old file.
     }
@@ -523,7 +523,7 @@ void TFrameCommands::actEditTextExecute(bool convertToPage)
     if (!photo.isEmpty())
         FillCaptionChoices(session, photo, suggestions);
     if (suggestions.isEmpty())
-        suggestions << session.GetSlideshowTitle();
+        suggestions << session.Files().GetSlideshowTitle();
     const int panelEffect = d->Tools->PanelMotionEffect();
     const int keptEffect = panelEffect < RevealEffectBase ? panelEffect : NoMotionEffect;
 
@@ -547,10 +547,10 @@ void TFrameCommands::actEditTextExecute(bool convertToPage)
         QString page;
         bool saved;
         if (convertToPage) {
-            session.SaveUndo(QStringLiteral("Convert Image to Page"));
+            session.Files().SaveUndo(QStringLiteral("Convert Image to Page"));
             saved = d->Tools->EditTitleFrame(page, file, suggestions.first(), reveal);
         } else {
-            session.SaveUndo(QStringLiteral("Add Text to Image"));
+            session.Files().SaveUndo(QStringLiteral("Add Text to Image"));
             saved = d->Tools->EditImageText(file, page, suggestions.first(), reveal, suggestions);
         }
         if (saved && !page.isEmpty()) {
@@ -566,7 +566,7 @@ void TFrameCommands::actEditTextExecute(bool convertToPage)
         d->List().SetSelected(index, true);
     d->View().RepaintThumbGrid();
     d->View().ShowCurrentFrame(true, false);
-    session.SetProjectHasChanged(false);
+    session.Files().SetProjectHasChanged(false);
 }
 
 bool TFrameCommands::RemoveTextFromFrame()
@@ -584,7 +584,7 @@ bool TFrameCommands::RemoveTextFromFrame()
     if (MessageDlg(RemoveTextQuestion.arg(FileNameOf(photo)), TMsgDlgType::mtConfirmation, mbYes | mbNo) !=
         mrYes)
         return false;
-    session.SaveUndo(QStringLiteral("Remove Text"));
+    session.Files().SaveUndo(QStringLiteral("Remove Text"));
     ReplaceCurrentFrameFile(photo);
     d->Tools->RefreshThumbnail(file);
     d->View().RepaintThumbGrid();
@@ -595,7 +595,7 @@ bool TFrameCommands::RemoveTextFromFrame()
         d->Tools->SetPanelMotionEffect(-1);
     }
     d->View().ShowCurrentFrame(true, false);
-    session.SetProjectHasChanged(false);
+    session.Files().SetProjectHasChanged(false);
     return true;
 }
 
@@ -604,12 +604,13 @@ void TFrameCommands::actTitleFrameExecute(bool blank)
     TMainSession &session = d->Session;
     const int position = std::max(0, d->List().ItemIndex());
     const bool soundtrackBefore = d->AddFiles.CanUseVideoSoundtrack();
-    session.SaveUndo(blank ? QStringLiteral("Insert Blank Frame") : QStringLiteral("Insert Title Frame"));
+    session.Files().SaveUndo(blank ? QStringLiteral("Insert Blank Frame")
+                                   : QStringLiteral("Insert Title Frame"));
     TRevealSettings reveal = DefaultRevealEffect;
     QString page;
     const bool saved =
         blank ? d->Tools->EditTitleFrame(page, QString(), QString(), reveal)
-              : d->Tools->EditTitleFrame(page, DefaultTemplate, session.GetSlideshowTitle(), reveal);
+              : d->Tools->EditTitleFrame(page, DefaultTemplate, session.Files().GetSlideshowTitle(), reveal);
     if (saved && !page.isEmpty()) {
         try {
             d->InsertNewFrame(position, page);
@@ -619,7 +620,7 @@ void TFrameCommands::actTitleFrameExecute(bool blank)
             MessageDlg(TextPageErrorText, TMsgDlgType::mtInformation, mbOK);
         }
     }
-    session.SetProjectHasChanged(false);
+    session.Files().SetProjectHasChanged(false);
     if (d->AddFiles.CanUseVideoSoundtrack() != soundtrackBefore)
         d->View().UpdateBGMusicDisplay();
 }
@@ -644,7 +645,7 @@ void TFrameCommands::actAddMapExecute(bool forSelection)
             MessageDlg(MapErrorText, TMsgDlgType::mtInformation, mbOK);
         }
     }
-    session.SetProjectHasChanged(false);
+    session.Files().SetProjectHasChanged(false);
     if (d->AddFiles.CanUseVideoSoundtrack() != soundtrackBefore)
         d->View().UpdateBGMusicDisplay();
 }
@@ -742,9 +743,9 @@ void TFrameCommands::actChapterExecute()
     if (!session.GetCurrentFrameFile(file))
         return;
     session.State().FCurrentFile = file;
-    session.SaveUndo(QStringLiteral("Set DVD Chapter"));
+    session.Files().SaveUndo(QStringLiteral("Set DVD Chapter"));
     SetChapter(file, !IsChapter(file));
-    session.SetProjectHasChanged(false);
+    session.Files().SetProjectHasChanged(false);
     d->View().RepaintThumbGrid();
     d->View().DoSelectStatus();
 }
@@ -815,7 +816,7 @@ void TFrameCommands::actConvertVideoExecute()
     if (MessageDlg(ConvertVideoQuestion.arg(FileNameOf(file)), TMsgDlgType::mtConfirmation, mbYes | mbNo) ==
         mrNo)
         return;
-    session.SaveUndo(QStringLiteral("Convert Video"));
+    session.Files().SaveUndo(QStringLiteral("Convert Video"));
     QString converted = file;
     if (!d->AddFiles.ConvertVideoToWorkFolder(converted) || converted == file) {
         MessageDlg(QStringLiteral("The video file, %1, could not be converted.").arg(FileNameOf(file)),
@@ -826,7 +827,7 @@ void TFrameCommands::actConvertVideoExecute()
     d->Tools->RefreshThumbnail(file);
     d->View().RepaintThumbGrid();
     d->View().ShowCurrentFrame(true, false);
-    session.SetProjectHasChanged(false);
+    session.Files().SetProjectHasChanged(false);
 }
 
 void TFrameCommands::actMoveVideosToStartExecute()
@@ -834,14 +835,14 @@ void TFrameCommands::actMoveVideosToStartExecute()
     TMainSession &session = d->Session;
     TThumbnailItemList &list = d->List();
     const auto busy = BusyCursor(d->View());
-    session.SaveUndo(QStringLiteral("Move Videos to Start"));
+    session.Files().SaveUndo(QStringLiteral("Move Videos to Start"));
     int i = list.Count() - 1;
     int moved = 0;
     // The frames in front of i that were moved there are videos already: the walk ends at them.
     while (i > 0 && i > moved) {
         if (IsSupportedVideoFile(list.Item(i))) {
             MoveFrameItem(list, i, 0);
-            session.SetProjectHasChanged(true);
+            session.Files().SetProjectHasChanged(true);
             ++moved;
         } else {
             --i;
@@ -889,13 +890,13 @@ void TFrameCommands::actSortSlideshowHeaderExecute()
     }
     if (items == list.Items())
         return;
-    session.SaveUndo(QStringLiteral("Sort Slideshow"));
+    session.Files().SaveUndo(QStringLiteral("Sort Slideshow"));
     list.SetItems(items);
     // The same frames stay selected and current.
     for (int i = 0; i < list.Count(); ++i)
         list.SetSelected(i, selectedFiles.contains(list.Item(i)));
     list.SetItemIndex(static_cast<int>(items.indexOf(current)));
-    session.SetProjectHasChanged(true);
+    session.Files().SetProjectHasChanged(true);
     d->View().UpdateThumbGrid();
 }
 
@@ -945,7 +946,7 @@ bool TFrameCommands::EditFrameRevealEffect()
     d->Tools->RefreshThumbnail(file);
     d->View().RepaintThumbGrid();
     d->View().ShowCurrentFrame(true, false);
-    session.SetProjectHasChanged(false);
+    session.Files().SetProjectHasChanged(false);
     return true;
 }
 

@@ -63,7 +63,7 @@ bool ApplyFrameProperties(TMainSession &session, const QString &question, std::u
         return false;
     }
     if (!undoDescription.isEmpty())
-        session.SaveUndo(undoDescription);
+        session.Files().SaveUndo(undoDescription);
 
     TThumbnailItemList &list = session.FrameList();
     const int selected = list.SelectedCount();
@@ -92,8 +92,8 @@ bool ApplyFrameProperties(TMainSession &session, const QString &question, std::u
         ApplyFramePropertiesToFile(session, current, mask, properties);
     }
     if (mask & (fpmDisplayTime | fpmTransitionEffect | fpmTransitionTime))
-        session.SetSlideshowTimesHaveChanged();
-    session.SetProjectHasChanged(false);
+        session.Files().SetSlideshowTimesHaveChanged();
+    session.Files().SetProjectHasChanged(false);
     return true;
 }
 
@@ -115,7 +115,7 @@ TTransitionComboState GetTransitionComboState(TMainSession &session)
 void RemoveFrameFileData(TMainSession &session, const QString &file)
 {
     // DeleteWorkFile deletes only inside the work folder and only while the setting asks for it.
-    session.DeleteWorkFile(file);
+    session.Files().DeleteWorkFile(file);
     SetChapter(session, file, false);
     MultimediaLengthCache().Remove(file);
     FileInformationCache().Remove(file);

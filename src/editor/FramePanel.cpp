@@ -72,7 +72,7 @@ void TFramePanel::SetFrameDisplayTimeEdit(int value)
 void TFramePanel::spnImageDisplayTimeChange()
 {
     FControls.SetDisplayTimeButtonsEnabled(FControls.GetDisplayTimeEdit() > 0);
-    FSession.SetProjectHasChanged(true);
+    FSession.Files().SetProjectHasChanged(true);
     if (!FSession.State().FLoadingFrameControls)
         FDisplayTimeChanged = true;
 }
@@ -99,7 +99,7 @@ void TFramePanel::btnDefaultDisplayTimeClick()
 
 void TFramePanel::cmbImageTransChange()
 {
-    FSession.SetProjectHasChanged(false);
+    FSession.Files().SetProjectHasChanged(false);
     if (FSession.State().FLoadingFrameControls)
         return;
     // A choice from the list is finished (the combo keeps the focus): the frame takes it at once, and
@@ -127,7 +127,7 @@ void TFramePanel::cmbImageTransExit()
 
 void TFramePanel::cmbFMotionEffectChange()
 {
-    FSession.SetProjectHasChanged(false);
+    FSession.Files().SetProjectHasChanged(false);
     if (FSession.State().FLoadingFrameControls)
         return;
     FMotionEffectChanged = true;
@@ -168,7 +168,7 @@ void TFramePanel::cmbFMotionEffectExit()
 
 void TFramePanel::edtImageCaptionChange()
 {
-    FSession.SetProjectHasChanged(false);
+    FSession.Files().SetProjectHasChanged(false);
     if (!FSession.State().FLoadingFrameControls)
         FCaptionChanged = true;
 }
@@ -188,7 +188,7 @@ void TFramePanel::edtImageCaptionExit()
 
 void TFramePanel::PostFrameChanged()
 {
-    FSession.PostMessage(WM_FRAME_CHANGED);
+    FSession.StartUp().PostMessage(WM_FRAME_CHANGED);
 }
 
 void TFramePanel::Apply(const QString &question, std::uint16_t mask, const QString &undoDescription,

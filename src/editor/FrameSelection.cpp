@@ -132,12 +132,12 @@ bool MoveSelectedFrame(TMainSession &session, int step)
     const QList<TFrameMove> moves = PlanMoves(list, step);
     if (moves.isEmpty())
         return false;
-    session.SaveUndo(step < 1 ? QStringLiteral("Promote Frame") : QStringLiteral("Demote Frame"));
+    session.Files().SaveUndo(step < 1 ? QStringLiteral("Promote Frame") : QStringLiteral("Demote Frame"));
     for (const TFrameMove &move : moves) {
         MoveFrameItem(list, move.From, move.To);
         list.SetSelected(move.To, true);
     }
-    session.SetProjectHasChanged(true);
+    session.Files().SetProjectHasChanged(true);
     session.View().UpdateThumbGrid();
     session.View().DoSelectStatus();
     return true;

@@ -172,7 +172,7 @@ TPasteResult PasteFromMimeData(TAddFiles &add, const QMimeData &data, int positi
         QFile::remove(pasted);
         return TPasteResult::Nothing;
     }
-    session.SetSlideshowTimesHaveChanged();
+    session.Files().SetSlideshowTimesHaveChanged();
     session.SelectFrame(at < 0 ? session.GetFrameCount() - 1 : at);
     session.View().UpdateThumbGrid();
     session.View().ShowCurrentFrame(true, false);

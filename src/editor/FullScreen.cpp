@@ -114,7 +114,7 @@ void TMainFullScreen::DoFullScreen(bool on, bool keepPlacement)
     }
 
     FView.RefreshActions();
-    FSession.PostMessage(WM_REGISTER_DROP_TARGET);
+    FSession.StartUp().PostMessage(WM_REGISTER_DROP_TARGET);
     if (lockPaint)
         Log(QStringLiteral("UNLockPaint (%1)").arg(FView.UnlockPaint()));
     FView.HoldGridRepaint(false);
@@ -148,7 +148,7 @@ void TMainFullScreen::EnableHideAllMode(bool on)
         DoFullScreen(true, true);
     }
     if (!state.FPreviewRunning)
-        state.FShowFramePending = true;
+        FSession.StartUp().RequestShowFrame();
     FView.SetMediaPanelVisible(mediaVisible);
 }
 
@@ -304,11 +304,14 @@ void TMainFullScreen::RunKeyCommand(const TKeyAction &action)
         FSession.Settings().FDebugResetSlideshow =
             AskSwitch(QStringLiteral("Are you sure you want to enable debug preview closure?"));
         return;
-    case TKeyCommand::BurnerLogging:
-        SetBurnerSdkLogging(
+    case TKeyCommand::BurnerLogging: {
+        const QString error = SetBurnerSdkLogging(
             LoggingSettings,
             AskSwitch(QStringLiteral("Are you sure you want to enable extra Disk Burner logging?")));
+        if (!error.isEmpty())
+            MessageDlg(error, TMsgDlgType::mtError, mbOK);
         return;
+    }
     case TKeyCommand::AdvancedLogging:
         LoggingSettings.AdvancedDebugLogging =
             AskSwitch(QStringLiteral("Are you sure you want to enable advanced debug logging?"));

@@ -29,7 +29,7 @@ QString OneDecimal(double seconds)
 
 QString MinSec(double seconds)
 {
-    return TMainSession::FormatMinSec(static_cast<int>(Round(seconds)));
+    return TSessionDetails::FormatMinSec(static_cast<int>(Round(seconds)));
 }
 
 } // namespace
@@ -68,7 +68,8 @@ QString GetFrameCellHint(TMainSession &session, int index)
         return QString();
     const QString file = session.GetFrameFilename(index);
     return QStringLiteral("Frame %1:").arg(index + 1) + QLatin1Char('\n') + file + QLatin1Char('\n') +
-           QStringLiteral("Starts at ") + MinSec(session.GetFrameStartTime(index, 2, true)) +
+           QStringLiteral("Starts at ") +
+           MinSec(session.StartTimes().GetFrameStartTime(index, TStartTimeKind::FullyShown, true)) +
            QLatin1Char('\n') + QStringLiteral("Displays for ") +
            GetDisplayTimeText(session, file, true, false);
 }
@@ -112,7 +113,10 @@ void ThumbgridShowFilename(TMainSession &session, int mode, int index, const QSt
     if (mode == gdmFileNames || mode == gdmDetails)
         return;
     const QString time = GetDisplayTimeText(session, fileName, false, mode != gdmSmallThumbnails);
-    const double start = mode == gdmThumbnails ? 0 : session.GetFrameStartTime(index, 2, true);
+    const double start =
+        mode == gdmThumbnails
+            ? 0
+            : session.StartTimes().GetFrameStartTime(index, TStartTimeKind::FullyShown, true);
     const TCellTexts t = GetThumbCellTexts(mode, index, caption, time, start, ShowFilenamesInGrid);
     caption = t.Caption;
     line1 = t.Line1;
@@ -166,7 +170,7 @@ QString ColumnText(TMainSession &session, int kind, int width, int index, const 
         return hideExtensions ? info.completeBaseName() : info.fileName();
     }
     case 2:
-        return MinSec(session.GetFrameStartTime(index, 2, true));
+        return MinSec(session.StartTimes().GetFrameStartTime(index, TStartTimeKind::FullyShown, true));
     case 3:
         return GetDisplayTimeText(session, fileName, false, false);
     case 4:
@@ -189,8 +193,8 @@ QString ColumnText(TMainSession &session, int kind, int width, int index, const 
     case 9:
         return QFileInfo(fileName).absolutePath() + QLatin1Char('/');
     case 10:
-        return MinSec(session.GetFrameStartTime(index, 2, true) +
-                      session.GetFrameDisplayTimeAt(index, false, true));
+        return MinSec(session.StartTimes().GetFrameStartTime(index, TStartTimeKind::FullyShown, true) +
+                      session.StartTimes().GetFrameDisplayTimeAt(index, false, true));
     default:
         return QString();
     }

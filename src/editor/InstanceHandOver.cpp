@@ -20,7 +20,7 @@ const QString Routine = QStringLiteral("OneInstance2InstanceStarted");
 
 void TInstanceHandOverHost::CloseMainWindow(TMainSession &session)
 {
-    if (session.FormCloseQuery())
+    if (session.StartUp().FormCloseQuery())
         session.View().CloseWindow();
 }
 
@@ -42,10 +42,10 @@ void TInstanceHandOverHost::DropFiles(TMainSession &session, const QStringList &
             list.Insert(existing < at ? at - 1 : at, file);
             position = (existing < at ? at - 1 : at) + 1;
         } else if (at >= list.Count()) {
-            session.AppendFrame(file);
+            session.Files().AppendFrame(file);
             position = list.Count();
         } else {
-            session.AppendFrame(file);
+            session.Files().AppendFrame(file);
             list.Delete(list.Count() - 1);
             list.Insert(at, file);
             position = at + 1;
@@ -53,8 +53,8 @@ void TInstanceHandOverHost::DropFiles(TMainSession &session, const QStringList &
         changed = true;
     }
     if (changed) {
-        session.SetProjectHasChanged(true);
-        session.UpdateAllDisplay();
+        session.Files().SetProjectHasChanged(true);
+        session.Files().UpdateAllDisplay();
     }
 }
 
@@ -63,7 +63,7 @@ bool TakeCameraSwitch(TMainSession &session, const QString &param)
     const int at = param.indexOf(QStringLiteral("/CAM:"), 0, Qt::CaseInsensitive);
     if (at < 0)
         return false;
-    session.State().FPendingCameraSource = param.mid(at + 5);
+    session.StartUp().SetPendingCameraSource(param.mid(at + 5));
     return true;
 }
 
@@ -71,7 +71,7 @@ void OneInstance2InstanceStarted(TMainSession &session, TInstanceHandOverHost &h
                                  const QStringList &params)
 {
     // Nothing to do, or the window is on its way out and opens nothing more.
-    if (params.isEmpty() || session.State().FClosing)
+    if (params.isEmpty() || session.StartUp().IsClosing())
         return;
     try {
         const QString first = params.first();
@@ -84,7 +84,7 @@ void OneInstance2InstanceStarted(TMainSession &session, TInstanceHandOverHost &h
             return;
         host.showmainwindow();
         if (IsVtlProjectFile(first) || FileMatchesExtList(first, QStringLiteral("*.kvt"))) {
-            session.LoadProjectFile(first, false, false);
+            session.Files().LoadProjectFile(first, false, false);
             return;
         }
         // Title pages (".kvg") take this road too, as a drop would.

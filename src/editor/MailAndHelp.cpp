@@ -158,7 +158,7 @@ void imgEmailLinkClick(TMainSession &session)
     const QString address = ViewerDefaults.ButtonSendEmailTo.trimmed();
     if (address.isEmpty())
         return;
-    const QUrl url = MakeMailtoUrl(address, session.GetSlideshowTitle());
+    const QUrl url = MakeMailtoUrl(address, session.Files().GetSlideshowTitle());
     if (url.isEmpty()) {
         session.AddToSlideshowLog(QStringLiteral("imgEmailLinkClick"),
                                   QStringLiteral("Refused address: ") + address);
@@ -178,7 +178,7 @@ void EmailDebugFiles(TMainSession &session)
     TMailMessage mail;
     mail.Subject = QStringLiteral("DVD Vantelo Technical Support");
     mail.RecipientAddress = GetSupportMailAddress();
-    mail.Attachments = GetDebugAttachments(LoggingSettings, session.ProjectFileName());
+    mail.Attachments = GetDebugAttachments(LoggingSettings, session.Files().ProjectFileName());
     QString error;
     if (!SendMail(mail, error)) {
         session.AddToSlideshowLog(QStringLiteral("EmailDebugFiles"), error);
@@ -190,7 +190,7 @@ void EmailDebugFiles(TMainSession &session)
 
 QString GetHelpFile()
 {
-    return TMainSession::GetProgramFolder() + QStringLiteral("Help/index.htm");
+    return TSessionFolders::GetProgramFolder() + QStringLiteral("Help/index.htm");
 }
 
 void ShowHelpTopic(const QString &topic)

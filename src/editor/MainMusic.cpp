@@ -1,9 +1,13 @@
 #include "editor/MainMusic.h"
 
+#include "editor/MainServices.h"
 #include "editor/MainSession.h"
+#include "model/Globals.h"
 #include "model/ProjectTypes.h"
+#include "model/SettingsValues.h"
 #include "output/MMDisplayCore.h"
 #include "output/MediaFacts.h"
+#include "platform/Contract.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "platform/SysUtils.h"
@@ -36,7 +40,7 @@ float TestModeSeconds(const QString &file)
 
 bool HasVideo(TMainSession &session)
 {
-    if (session.State().FImageCount + session.State().FVideoCount > 0)
+    if (session.Details().ImageCount() + session.Details().VideoCount() > 0)
         return session.HasVideos();
     for (int i = 0; i < session.GetFrameCount(); ++i)
         if (session.IsFrameVideo(i))
@@ -104,6 +108,7 @@ void TMainMusic::Log(const QString &routine, const QString &text)
 
 void TMainMusic::PlayBGMusic(int mode)
 {
+    VTL_CHECK(mode >= 0 && mode <= 2, return);
     try {
         if (FMusicTrack == -1 && mode == 1)
             mode = 2;
@@ -254,10 +259,11 @@ TMusicPosition TMainMusic::GetMusicTrackAtPosition(int frameIndex, bool testMode
     // Adds the times of frames a to b; false when the music ran out on the way.
     const auto addFrames = [&](int a, int b) {
         for (int i = a; i <= b; ++i) {
-            float t = testMode ? TestModeSeconds(FSession.GetFrameFilename(i))
-                               : static_cast<float>(FSession.GetFrameDisplayTimeAt(i, true, true));
+            float t = testMode
+                          ? TestModeSeconds(FSession.GetFrameFilename(i))
+                          : static_cast<float>(FSession.StartTimes().GetFrameDisplayTimeAt(i, true, true));
             if (i == 0)
-                t += static_cast<float>(FSession.GetFadeInDuration());
+                t += static_cast<float>(FSession.StartTimes().GetFadeInDuration());
             if (offset + t >= length) {
                 float rest = t - (length - offset);
                 // Tracks without length would let a looping list go round for ever.
@@ -343,7 +349,7 @@ QString TMainMusic::GetBGMusicDisplayText(const QFontMetrics &metrics, int field
         text = QStringLiteral("%1 Tracks").arg(music.size());
     }
     if (project.BackgroundMusicLength > 0)
-        text += QStringLiteral(" (") + TMainSession::FormatMinSec(project.BackgroundMusicLength) + u')';
+        text += QStringLiteral(" (") + TSessionDetails::FormatMinSec(project.BackgroundMusicLength) + u')';
     return text;
 }
 
@@ -353,11 +359,11 @@ void TMainMusic::RemoveMissingMusicFiles(bool showMessage)
     QString names;
     for (qsizetype i = music.size() - 1; i >= 0; --i) {
         const QString &entry = music.at(i);
-        if (TMainSession::MusicFileExists(entry))
+        if (TMainMusic::MusicFileExists(entry))
             continue;
         names += entry + QStringLiteral("\r\n");
         music.removeAt(i);
-        FSession.ClearMusicLength();
+        FSession.Music().ClearMusicLength();
     }
     if (!names.isEmpty() && showMessage)
         MessageDlg(MissingMusicText + names + QStringLiteral("\r\n") + MissingMusicHint,
@@ -368,7 +374,7 @@ void TMainMusic::RemoveMissingMusicFiles(bool showMessage)
 
 QString TMainMusic::GetNarrationFilename(bool createFolder)
 {
-    QString folder = FSession.GetWorkFolder(createFolder);
+    QString folder = FSession.Files().GetWorkFolder(createFolder);
     if (!folder.isEmpty() && !folder.endsWith(u'/'))
         folder += u'/';
     return folder + QStringLiteral("Narration.wav");
@@ -423,17 +429,67 @@ bool TMainMusic::StopNarrationRecording()
         if (MessageDlg(NarrationSavedText.arg(recorder->RecordedTimeText()), TMsgDlgType::mtInformation,
                        mbOK | mbCancel) == mrCancel)
             return false;
-        FSession.SaveUndo(QStringLiteral("Add Narration"));
+        FSession.Files().SaveUndo(QStringLiteral("Add Narration"));
         FSession.MusicList() = QStringList{GetNarrationFilename(false)};
         FSession.Project().BackgroundMusicLength =
             static_cast<std::int32_t>(Round(recorder->RecordedSeconds()));
         FSession.View().UpdateBGMusicDisplay();
-        FSession.SetProjectHasChanged(false);
+        FSession.Files().SetProjectHasChanged(false);
         return true;
     } catch (const std::exception &e) {
         Log(QStringLiteral("StopNarrationRecording"), QStringLiteral("Error: ") + ErrorText(e));
         return false;
     }
+}
+
+// ---- The music list ----
+
+bool TMainMusic::ConvertMusicFileIfNeeded(QString &file, const QString &target)
+{
+    if (!MusicNeedsConversion(file, ConvertWAVtoMP3))
+        return true;
+    QString out = target;
+    if (out.isEmpty()) {
+        const bool mp3 =
+            AdvancedOptions.AudioConversionFormat_IsMP3 || FileHasExt(file, QStringLiteral(".wav"));
+        out = GetUniqueFileName(FSession.Files().GetWorkFolder(true) + QFileInfo(file).completeBaseName() +
+                                    (mp3 ? QStringLiteral(".mp3") : QStringLiteral(".wav")),
+                                QStringLiteral(" "));
+    }
+    const bool ok = ConvertAudioFileForOutput(file, out, [this](int percent) {
+        if (percent == 999) {
+            FSession.Progress().HideProgress();
+            return;
+        }
+        FSession.Progress().ShowProgress(std::min(percent, 100), 100, true, 1000,
+                                         QStringLiteral("Converting your Audio file for compatibility..."),
+                                         QStringLiteral("Converting Audio File"));
+    });
+    FSession.Progress().HideProgress();
+    if (ok)
+        file = out;
+    return ok;
+}
+
+bool TMainMusic::MusicFileExists(const QString &file)
+{
+    return IsSilenceEntry(file) || SafeFileExists(file);
+}
+
+void TMainMusic::SetDefaultMusicIfNone()
+{
+    if (!FSession.MusicList().isEmpty())
+        return;
+    const QString music = FSession.Folders().GetDefaultBackgroundMusicFile();
+    if (music.isEmpty())
+        return;
+    FSession.MusicList() << music;
+    FSession.Project().BackgroundMusicLength = 8;
+}
+
+void TMainMusic::ClearMusicLength()
+{
+    FSession.Project().BackgroundMusicLength = 0;
 }
 
 } // namespace vtl

@@ -78,6 +78,14 @@ public:
     void SetNarrationRecorderFactory(TNarrationRecorderFactory factory);
     bool IsRecordingNarration() const;
 
+    // ---- The music list ----
+    // True when the file can be used as it is or was converted (file then names the result).
+    [[nodiscard]] bool ConvertMusicFileIfNeeded(QString &file, const QString &target);
+    static bool MusicFileExists(const QString &file);
+    // The program's background music when the list is empty.
+    void SetDefaultMusicIfNone();
+    void ClearMusicLength();
+
 private:
     struct TPrivate;
     std::unique_ptr<TPrivate> d;

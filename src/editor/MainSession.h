@@ -1,7 +1,8 @@
 // The main window's session without the window: the open project (frame list, frame table, project
-// record, music and chapter lists, undo), change tracking, the folder map, progress, frame start times
-// and retiming, the slideshow details, open and save, new project, the CSV and text lists, the start-up
-// road from the command line and the idle chain.
+// record, music and chapter lists, undo) and its parts: the project files (open and save, new project,
+// change tracking, the CSV and text lists, the work folder), the folder map, progress, frame start
+// times and retiming, the slideshow details and caption, and start-up from the command line with the
+// idle chain.
 //
 // The window (TfrmMain) owns one session and forwards to it. The session reaches the window only
 // through TMainSessionView, and the later dialogs, the burn action and the clock through their own
@@ -18,7 +19,14 @@
 #include <memory>
 
 #include "editor/CommandLine.h"
+#include "editor/MainMusic.h"
+#include "editor/ProjectFiles.h"
+#include "editor/SessionDetails.h"
+#include "editor/SessionFolders.h"
+#include "editor/SessionProgress.h"
+#include "editor/SessionStartUp.h"
 #include "editor/SlideshowDetails.h"
+#include "editor/StartTimes.h"
 #include "model/ProjectTypes.h"
 
 namespace vtl {
@@ -58,18 +66,6 @@ public:
         , Word(word)
     {}
     int Word;
-};
-
-// ---- Progress ----
-
-struct TProgressRequest
-{
-    bool Cancellable = false;
-    int Animation = 0;
-    QString Message;
-    QString Caption;
-    int Maximum = 0;
-    int Position = 0;
 };
 
 // ---- What the session asks of its window ----
@@ -211,7 +207,8 @@ struct TMainSessionParts
     TSessionClock *Clock = nullptr;
 };
 
-// The state shared by the handlers of the main window and its session (-1: no index).
+// The display state shared by the main window's handlers: the current file, the preview and full
+// screen, and the frame panel's loading (-1: no index). What the session's parts write lives in them.
 struct TMainSessionState
 {
     QString FCurrentFile;
@@ -224,32 +221,14 @@ struct TMainSessionState
     bool FCancelLoad = false;
     bool FPreviewEmpty = true;
     bool FSkipFrameInfo = false;
-    bool FShowFramePending = false;
-    bool FDetailsNeedUpdate = false;
-    bool FMissingFilesPending = false;
-    QString FPendingCameraSource;
-    bool FSettingUp = true;
-    bool FFirstShow = true;
-    bool FGridSuspended = true;
-    bool FShowStartupDialog = false;
-    bool FShowTipOfDay = false;
-    bool FStartupFileHandled = false;
-    bool FAutoBurn = false;
-    bool FClosing = false;
-    int FMediaStatusPending = 0;
     bool FLoadingFrameControls = false;
-    int FStoredPosition = 0;
     int FZoom = 0;
-    int FImageCount = 0;
-    int FVideoCount = 0;
-    bool FProgressDialogShown = false;
-    QString FStretchedLengthText;
-    bool FUsingStretchedTimes = false; // the preview runs on FStretchedTimes
     bool FRecordNarration = false;
-    bool FirstIdleDone = false;
-    bool ProgressCancelled = false;
 };
 
+// The session owns the open project and hands out its parts: the project files (open, save, change
+// tracking, undo, work folder), the folder map, the progress display, start-up with the idle chain,
+// the frame start times and the slideshow details with the caption.
 class TMainSession : public QObject
 {
 public:
@@ -264,6 +243,8 @@ public:
     void SetView(TMainSessionView *view);
     void SetDialogs(TMainSessionDialogs *dialogs);
     void SetBurnAction(TBurnAction *action);
+    // The burn action given, else the stand-in.
+    TBurnAction &BurnAction();
     void SetClock(TSessionClock *clock);
     TSessionClock &Clock();
     TMainSessionState &State();
@@ -272,6 +253,16 @@ public:
     const QStringList &Parameters() const;
     const TCommandLine &CommandLine() const;
 
+    TProjectFiles &Files();
+    const TProjectFiles &Files() const;
+    TSessionFolders &Folders();
+    TSessionProgress &Progress();
+    TSessionStartUp &StartUp();
+    const TSessionStartUp &StartUp() const;
+    TStartTimes &StartTimes();
+    TSessionDetails &Details();
+    const TSessionDetails &Details() const;
+
     // ---- The open project ----
     // The frame list (the grid attaches to it; its selection is the frame selection).
     TThumbnailItemList &FrameList();
@@ -279,60 +270,11 @@ public:
     TVtlProject &Project();
     QStringList &MusicList();
     QStringList &ChapterList();
-    QStringList &RecentProjects();
     QStringList &StretchedTimes();
     QStringList &StretchedMusic();
     TUndoWithIni &Undo();
     // The background music, the music list's upkeep and narration.
     TMainMusic &Music();
-    const QString &ProjectFileName() const;
-    void SetProjectFileName(const QString &file);
-    bool ProjectChanged() const;
-
-    // ---- Start-up and shut-down ----
-    // After the window is shown the first time: settings, placement, the command-line file.
-    void Setup();
-    // The close question; true lets the window close (FormClose has then run).
-    [[nodiscard]] bool FormCloseQuery();
-    void FormClose();
-    // One tick of the idle chain; the window calls it whenever the event loop is about to wait.
-    void AppIdle();
-    // Posts a private message to the session.
-    void PostMessage(int message, int word = 0);
-    bool IsAutoMode() const;
-    bool IsSafeMode() const;
-    bool MainFormIsActive();
-
-    // ---- Folders ----
-    // The folder map; folders end with "/". Unknown kinds give an empty text.
-    QString GetFolder(int kind);
-    // The folder of the data shipped with the program: VANTELO_DATA_DIR, the installed share folder or
-    // data/ of a build tree.
-    static QString GetProgramFolder();
-    static void SetProgramFolder(const QString &folder); // tests
-    QString GetDefaultBackgroundMusicFile();
-    // Raises when the silence file is missing and raiseIfMissing is set.
-    QString GetSilenceFile(bool raiseIfMissing);
-    QString GetDefaultImagesFolder();
-    QString GetDefaultDataFolder(bool withProductFolder);
-    // The grid's disk cache folder chosen by Setup (folder 3, else folder 9 when 3 cannot be made).
-    const QString &ThumbnailCacheFolder() const;
-    // The names (without extension) of the title page templates (folder 19), "None" first.
-    QStringList GetTitlePageTemplates();
-    // The frame size of imported presentation pages: the setting, else the primary screen's size.
-    QSize GetPowerPointFrameSize();
-
-    // ---- Progress ----
-    void _ShowProgress(bool show, bool allowDialog, bool cancellable, int animation, const QString &message,
-                       const QString &caption, int maximum, int position);
-    void ShowProgress(int position, int maximum, bool allowDialog, int animation, const QString &message,
-                      const QString &caption);
-    // False once the user cancelled.
-    [[nodiscard]] bool ShowCancellableProgress(int position, int maximum, int animation,
-                                               const QString &message, const QString &caption);
-    void HideProgress();
-    // The progress dialog's cancel button.
-    void CancelProgress();
 
     // ---- Usage tips ----
     void ShowUsageTip(int tip, const QString &text, const QString &heading);
@@ -362,93 +304,6 @@ public:
     bool HasOnlyVideos() const;
     static bool FrameFileExists(const QString &fileName);
     static QString GetFrameSourceImage(const QString &fileName);
-    QString ShowFrameStartTimes();
-
-    // ---- Frame timing ----
-    bool UsingStretchedTimes() const;
-    double GetFrameDisplayTime(const QString &fileName, bool withTransition, int index, bool useVideoLength);
-    double GetFrameDisplayTimeAt(int index, bool withTransition, bool useVideoLength);
-    double GetTransitionTimeInto(int index);
-    double GetFadeInDuration();
-    double GetFadeOutDuration();
-
-    // ---- Start times and retiming ----
-    // Kind 0: the incoming transition starts; 1: half-way; 2: fully shown.
-    double GetFrameStartTime(int index, int kind, bool useCache);
-    double GetNextFrameStartTime(int index, int kind, bool useCache);
-    double GetSlideshowLength(bool useCache);
-    double ComputeFrameStartTimes(int n);
-    void RebuildFrameStartTimes();
-    void SetTotalDisplayTimeToFrameNo(int fromIndex, int toIndex, double targetSeconds);
-
-    // ---- Details and caption ----
-    void UpdateSlideshowDetails();
-    const TSlideshowDetails &SlideshowDetails() const;
-    void UpdateMainCaption(const QString &text = QString());
-    const QString &MainCaption() const;
-    void RestoreApplicationTitle();
-    // Double click on a size label.
-    void ToggleEstimatedVCDSize();
-    static QString FormatDuration(double seconds, bool longForm);
-    static QString FormatMinSec(int seconds);
-
-    // ---- Open and save ----
-    [[nodiscard]] bool PromptToSaveProject(bool alwaysAsk);
-    void LoadProjectFile(const QString &file, bool merge, bool fromSnapshot);
-    [[nodiscard]] bool SelectProjectFile(QString &file);
-    void LoadVTLProjectFile(const QString &file, bool merge, bool fromSnapshot);
-    [[nodiscard]] bool SaveProject(bool saveAs, bool toSnapshot);
-    void WriteProjectFile(const QString &file, bool toSnapshot);
-    void CopyProjectFilesToFolder(const QString &folder);
-    void ReplaceFrameFile(int index, const QString &newFile);
-    void RelocateProjectFile(const QString &oldFile, const QString &newFile);
-    void ReplaceCurrentFrameFile(const QString &newFile);
-    void AddToRecentDocs(const QString &file);
-    void AddToRecentProjects(const QString &file);
-    void LoadRecentProjects(const QString &key, const QString &section);
-    void SaveRecentProjects(const QString &key, const QString &section);
-    // Empties the project: lists, frame table, caches, undo, stretch lists, title and work folder.
-    void ResetFileListsAndCaches(const QString &title);
-    // Adds a frame at the end of the list with its overrides (for the add-files road and tests).
-    void AppendFrame(const QString &file, const TVtlFileRecord &record = TVtlFileRecord());
-
-    // ---- New project and change tracking ----
-    void PromptToCreateNewProject();
-    // Close Project: asks to save (always), leaves a blank project and offers the start-up dialog.
-    void CloseProject();
-    void ResetProjectToBlank(const QString &fileName, bool makeUnique, const QString &title);
-    void UpdateAllDisplay();
-    void SetProjectHasChanged(bool alsoTimes);
-    void SetSlideshowTimesHaveChanged();
-    QString GetSlideshowTitle() const;
-    void SetSlideshowTitle(const QString &title);
-    void SetDefaultProjectFolder(const QString &folder);
-    QString GetDefaultLoadProjectFolder();
-    QString GetDefaultSaveProjectFolder();
-    // Takes an undo snapshot under the description.
-    void SaveUndo(const QString &description);
-    void SaveUndoState();
-    void RestoreUndoState();
-    void UpdateUndoAction();
-
-    // ---- CSV and text lists ----
-    void ExportFrameListToCSV(const QString &fileName);
-    void ImportFrameListFromCSV(const QString &fileName, bool append);
-    void ImportFrameListFromText(const QString &fileName, bool append);
-
-    // ---- Music and work folder ----
-    // True when the file can be used as it is or was converted (file then names the result).
-    [[nodiscard]] bool ConvertMusicFileIfNeeded(QString &file, const QString &target);
-    static bool MusicFileExists(const QString &file);
-    void SetDefaultMusicIfNone();
-    void ClearMusicLength();
-    QString GetWorkFolder(bool create);
-    bool ShouldCopyToWorkFolder(const QString &file, bool whenInWorkFolder);
-    void DeleteWorkFile(const QString &file);
-    QString GetProjectBaseName() const;
-    bool ProjectContainsFile(const QString &file);
-    // Copies a file into the folder under a free name and gives that name.
-    QString CopyFileToWorkFolder(const QString &file, const QString &folder);
     int FindFrameByText(const QString &text);
     static bool IsWordTransition(int type);
     static bool TransitionHasAlternative(int type);

@@ -178,9 +178,9 @@ QString VideoInformationText(const QString &fileName, const TVideoFacts &facts)
     return QStringLiteral("Details of %1:\r\n\r\n").arg(QFileInfo(fileName).completeBaseName()) +
            QStringLiteral("Video Frames: %1\r\n").arg(facts.FrameCount) +
            QStringLiteral("Video Length: %1\r\n")
-               .arg(TMainSession::FormatDuration(facts.VideoLength, false)) +
+               .arg(TSessionDetails::FormatDuration(facts.VideoLength, false)) +
            QStringLiteral("Audio Length: %1\r\n")
-               .arg(TMainSession::FormatDuration(facts.AudioLength, false)) +
+               .arg(TSessionDetails::FormatDuration(facts.AudioLength, false)) +
            QStringLiteral("Compatibility: %1").arg(CompatibilityText(facts.CompatibilityClass));
 }
 

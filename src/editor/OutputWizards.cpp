@@ -97,7 +97,7 @@ void TOutputWizards::BurnSlideshow(bool emailVideo, bool youTubeVideo, bool pdfF
     }
 
     TBurnWizardSetup setup;
-    const QString &projectFile = FSession.ProjectFileName();
+    const QString &projectFile = FSession.Files().ProjectFileName();
     if (emailVideo) {
         setup.Mode = bjmEmailVideo;
         setup.Caption = QStringLiteral("Create Email Video for ") + projectFile;
@@ -154,7 +154,7 @@ void TOutputWizards::BurnSingleVideo(const QString &fileName)
 void TOutputWizards::ShowMultishow(const QString &fileName)
 {
     FSession.View().CheckImageChanges();
-    if (FSession.GetFrameCount() > 0 && !FSession.PromptToSaveProject(false))
+    if (FSession.GetFrameCount() > 0 && !FSession.Files().PromptToSaveProject(false))
         return;
     if (!fileName.isEmpty())
         ActiveMultishowProject = fileName;
@@ -168,16 +168,16 @@ void TOutputWizards::ShowMultishow(const QString &fileName)
         open = wizard->ProjectToOpen();
     }
     if (!open.isEmpty())
-        FSession.LoadProjectFile(open, false, false);
+        FSession.Files().LoadProjectFile(open, false, false);
 }
 
 void TOutputWizards::ShutdownAfterBurn()
 {
     const QString routine = QStringLiteral("ShutdownAfterBurn");
     FSession.AddToSlideshowLog(routine, QStringLiteral("Start"));
-    if (FSession.ProjectChanged()) {
+    if (FSession.Files().ProjectChanged()) {
         // The computer only goes off with the user's work on disk.
-        if (!FSession.SaveProject(false, false) || FSession.ProjectChanged()) {
+        if (!FSession.Files().SaveProject(false, false) || FSession.Files().ProjectChanged()) {
             FSession.AddToSlideshowLog(routine, QStringLiteral("Project not saved: no power-off"));
             MessageDlg(QStringLiteral("Your slideshow has not been saved, so the computer will not be shut "
                                       "down."),

@@ -217,7 +217,8 @@ void TMainPreview::ActivateSlideshow(bool running, bool force)
         if (d->Session.Settings().FSlideshowAlwaysFromStart || shared.FRecordNarration) {
             d->Session.SelectFrame(0);
         } else if (d->Session.GetCurrentFrameIndex() > 0) {
-            startOffset = d->Session.GetFrameStartTime(d->Session.GetCurrentFrameIndex(), 2, true);
+            startOffset = d->Session.StartTimes().GetFrameStartTime(d->Session.GetCurrentFrameIndex(),
+                                                                    TStartTimeKind::FullyShown, true);
         } else if (d->Session.GetCurrentFrameIndex() < 0) {
             d->Session.SelectFrame(0);
         }
@@ -239,7 +240,7 @@ void TMainPreview::ActivateSlideshow(bool running, bool force)
         }
         s.FNewDisplayTimes.clear();
         s.FTimingStartTick = d->Clock.NowMs();
-        s.FTimingRecordedSeconds = d->Session.GetFadeInDuration();
+        s.FTimingRecordedSeconds = d->Session.StartTimes().GetFadeInDuration();
         s.FSlideshowStartTick = d->Clock.NowMs() - Round(startOffset * 1000);
         s.FSlideshowTimeRunning = true;
         d->Log(routine, QStringLiteral("SlideshowStartTime: %1").arg(s.FSlideshowStartTick));
@@ -251,8 +252,8 @@ void TMainPreview::ActivateSlideshow(bool running, bool force)
     if (s.FSlideshowTimeRunning) {
         const double elapsed = static_cast<double>(d->Clock.NowMs() - s.FSlideshowStartTick) / 1000.0;
         d->Log(routine, QStringLiteral("Slideshow Time: %1").arg(elapsed, 0, 'f', 1));
-        d->Log(routine,
-               QStringLiteral("Expected Time : %1").arg(d->Session.GetSlideshowLength(true), 0, 'f', 1));
+        d->Log(routine, QStringLiteral("Expected Time : %1")
+                            .arg(d->Session.StartTimes().GetSlideshowLength(true), 0, 'f', 1));
     }
     s.FSlideshowTimeRunning = false;
     SetTimerEnabled(false);
@@ -273,7 +274,7 @@ void TMainPreview::ActivateSlideshow(bool running, bool force)
             d->Hooks.ApplyRecordedTimes(s.FNewDisplayTimes);
         s.FNewDisplayTimes.clear();
     } else if (project.MusicPlayback == 2) {
-        d->Session.UpdateSlideshowDetails();
+        d->Session.Details().UpdateSlideshowDetails();
     }
     s.FSetTimingMode = false;
     d->Hooks.PreviewStateChanged();
@@ -287,7 +288,7 @@ void TMainPreview::StopSlideshow(bool returnToStart)
     if (returnToStart)
         d->Session.GoToFrame(d->State.FPreviewStartIndex);
     d->Hooks.SetPreviewActionChecked(false);
-    d->Session.PostMessage(WM_ACTIVATE_SLIDESHOW, 0);
+    d->Session.StartUp().PostMessage(WM_ACTIVATE_SLIDESHOW, 0);
 }
 
 void TMainPreview::Keypreparation()
@@ -396,7 +397,7 @@ int TMainPreview::GetFrameInterval()
     s.FTimingSlipText.clear();
     const int index = d->Session.GetCurrentFrameIndex();
     const double displayTime =
-        d->Session.GetFrameDisplayTime(d->Session.GetFrameFilename(index), false, index, true);
+        d->Session.StartTimes().GetFrameDisplayTime(d->Session.GetFrameFilename(index), false, index, true);
     const std::int64_t nominal = Round(displayTime * 1000);
     d->Log(routine, QStringLiteral("Image Delay: %1").arg(nominal));
     const int maxSpeedUp = AccuratePreviewTiming ? 80 : 30;
@@ -404,7 +405,8 @@ int TMainPreview::GetFrameInterval()
     if (!s.FSlideshowTimeRunning || IsRandomPlayOrder())
         return static_cast<int>(std::clamp<std::int64_t>(nominal, 0, INT32_MAX));
 
-    const double target = d->Session.GetNextFrameStartTime(index, 0, true);
+    const double target =
+        d->Session.StartTimes().GetNextFrameStartTime(index, TStartTimeKind::TransitionStart, true);
     const std::int64_t nextStart = s.FSlideshowStartTick + Round(target * 1000);
     d->Log(routine, QStringLiteral("NextFrameStart: %1").arg(nextStart));
     const std::int64_t now = d->Clock.NowMs();
@@ -599,7 +601,8 @@ void TMainPreview::loadimagefile(const QString &file, bool isPage)
     if (shared.FPreviewRunning && s.FStartMusicAfterVideos && !d->Session.MusicList().isEmpty() &&
         !d->Session.Music().MMBackground().IsPlaying()) {
         d->Log(routine, QStringLiteral("Start music after videos"));
-        d->Hooks.PlayBackgroundMusic(d->Session.GetFrameStartTime(index, 2, true));
+        d->Hooks.PlayBackgroundMusic(
+            d->Session.StartTimes().GetFrameStartTime(index, TStartTimeKind::FullyShown, true));
     }
     s.FStartMusicAfterVideos = false;
     s.FCurrentMotionEffect = TCurrentMotionEffectRecord();
@@ -670,10 +673,11 @@ void TMainPreview::loadimagefile(const QString &file, bool isPage)
         if (!motion)
             d->View.ShowDisplayRect(displayRect, project.AutoCropPercent);
         if (AdvancedOptions.ShowFrameTimingAndSelectionRects) {
-            const double start = d->Session.GetFrameStartTime(index, 2, true);
+            const double start =
+                d->Session.StartTimes().GetFrameStartTime(index, TStartTimeKind::FullyShown, true);
             s.FFrameTimingText = QStringLiteral("Frame #%1 starts at %2")
                                      .arg(index + 1)
-                                     .arg(TMainSession::FormatMinSec(static_cast<int>(Round(start))));
+                                     .arg(TSessionDetails::FormatMinSec(static_cast<int>(Round(start))));
             d->View.OverlayTextsChanged();
         }
         if (!motion)
@@ -705,16 +709,16 @@ void TMainPreview::loadimagefile(const QString &file, bool isPage)
 void TMainPreview::UpdateFrameInfo()
 {
     TMainSessionState &shared = d->Shared();
-    d->Session.UpdateMainCaption();
+    d->Session.Details().UpdateMainCaption();
     if (shared.FCurrentFile.isEmpty())
         return;
     const int index = std::max(d->Session.GetCurrentFrameIndex(), 0);
     const QFileInfo info(shared.FCurrentFile);
-    const double start = d->Session.GetFrameStartTime(index, 2, true);
+    const double start = d->Session.StartTimes().GetFrameStartTime(index, TStartTimeKind::FullyShown, true);
     const QString text = QStringLiteral("Frame %1: %2").arg(index + 1).arg(info.fileName());
     const QString hint = info.fileName() + QStringLiteral("\r\n") + info.absolutePath() +
                          QStringLiteral("\r\nStarts at ") +
-                         TMainSession::FormatMinSec(static_cast<int>(Round(start)));
+                         TSessionDetails::FormatMinSec(static_cast<int>(Round(start)));
     d->View.SetFrameLabel(text, hint);
     d->Hooks.FrameInfoUpdated();
 }
@@ -732,7 +736,7 @@ void TMainPreview::TransitionStopped()
         if (PreviewShowsEffects() && s.FCurrentMotionEffect.Kind != 0) {
             d->Log(routine, QStringLiteral("WM_PAN_ZOOM"));
             d->EffectPending = true;
-            d->Session.PostMessage(WM_PAN_ZOOM);
+            d->Session.StartUp().PostMessage(WM_PAN_ZOOM);
             return;
         }
         d->Log(routine, QStringLiteral("_atsPanZoom - ResetLockPaint"));
@@ -743,7 +747,7 @@ void TMainPreview::TransitionStopped()
         s.FTransitionStage = 0;
         d->View.ReleasePaintLocks();
         if (d->Shared().FPreviewRunning)
-            d->Session.PostMessage(WM_LOAD_NEXT_IMAGE);
+            d->Session.StartUp().PostMessage(WM_LOAD_NEXT_IMAGE);
         break;
     case 3:
         d->Log(routine, QStringLiteral("Enable Timer"));

@@ -140,7 +140,7 @@ void TPreviewCommands::actPreviewSSExecute(TPreviewSender sender)
         else
             preview.FLoopPreview = sender == TPreviewSender::LoopLabel || FSession.Project().LoopSlideshow;
     }
-    FSession.PostMessage(WM_ACTIVATE_SLIDESHOW, FView.PreviewActionChecked() ? 1 : 0);
+    FSession.StartUp().PostMessage(WM_ACTIVATE_SLIDESHOW, FView.PreviewActionChecked() ? 1 : 0);
 }
 
 void TPreviewCommands::RecordTimingKey()
@@ -163,8 +163,8 @@ void TPreviewCommands::ApplyRecordedTimes(const QStringList &times)
         MessageDlg(RecordedTimesErrorText, TMsgDlgType::mtError, mbOK);
     }
     // The new times are the project's: saved like any other change.
-    FSession.SetProjectHasChanged(true);
-    FSession.UpdateSlideshowDetails();
+    FSession.Files().SetProjectHasChanged(true);
+    FSession.Details().UpdateSlideshowDetails();
 }
 
 bool TPreviewCommands::CalculateStretchedTimes(bool silent)
@@ -173,7 +173,7 @@ bool TPreviewCommands::CalculateStretchedTimes(bool silent)
     QStringList &music = FSession.StretchedMusic();
     times.clear();
     music.clear();
-    FSession.State().FStretchedLengthText.clear();
+    FSession.Details().SetStretchedLengthText(QString());
 
     QStringList files;
     QStringList displayTimes;
@@ -189,7 +189,8 @@ bool TPreviewCommands::CalculateStretchedTimes(bool silent)
                 return false;
         }
         files << file;
-        displayTimes << QString::number(Round(FSession.GetFrameDisplayTime(file, false, i, false)));
+        displayTimes << QString::number(
+            Round(FSession.StartTimes().GetFrameDisplayTime(file, false, i, false)));
     }
 
     float length = 0;
@@ -197,19 +198,19 @@ bool TPreviewCommands::CalculateStretchedTimes(bool silent)
     QStringList usedMusic;
     const bool ok =
         StretchSlideshowToMatchAudio(files, displayTimes, GetDefaultDisplayTime(FSession.Project()),
-                                     static_cast<float>(FSession.GetSlideshowLength(false)),
+                                     static_cast<float>(FSession.StartTimes().GetSlideshowLength(false)),
                                      FSession.MusicList(), !silent, newTimes, &usedMusic, false, length);
     if (!ok)
         return false;
     times = newTimes;
     music = usedMusic;
-    FSession.State().FStretchedLengthText = TMainSession::FormatDuration(length, false);
+    FSession.Details().SetStretchedLengthText(TSessionDetails::FormatDuration(length, false));
     return true;
 }
 
 bool TPreviewCommands::UsingStretchedTimes() const
 {
-    return FSession.UsingStretchedTimes();
+    return FSession.StartTimes().UsingStretchedTimes();
 }
 
 // ---- Pause ----
@@ -377,7 +378,7 @@ void TPreviewCommands::ImageDblClick()
     if (FSession.State().FPreviewRunning)
         FPreview.StopSlideshow(false);
     else
-        FSession.PostMessage(WM_HIDE_ALL, FSession.State().FHideAll ? 0 : 1);
+        FSession.StartUp().PostMessage(WM_HIDE_ALL, FSession.State().FHideAll ? 0 : 1);
     Log(routine, QStringLiteral("End"));
 }
 
@@ -496,7 +497,7 @@ void TPreviewCommands::actViewFrameExecute()
     FSession.View().CheckImageChanges();
     FSession.State().FSkipFrameInfo = false;
     if (FSession.GetFrameCount() > 0)
-        FSession.PostMessage(WM_HIDE_ALL, FSession.State().FHideAll ? 0 : 1);
+        FSession.StartUp().PostMessage(WM_HIDE_ALL, FSession.State().FHideAll ? 0 : 1);
 }
 
 void TPreviewCommands::actGotoFrameExecute()

@@ -33,15 +33,15 @@ void TProjectDialogs::ShowSlideshowProperties(int page, bool pageOnly, bool show
         shownPage = dialog->ActivePage();
     }
     if (result == mrCancel) {
-        FSession.UpdateMainCaption();
+        FSession.Details().UpdateMainCaption();
         return;
     }
-    FSession.SetSlideshowTimesHaveChanged();
+    FSession.Files().SetSlideshowTimesHaveChanged();
     FSession.View().UpdateBGMusicDisplay();
     FSession.View().UpdateDisplayToMatchCurrentProjectSettings();
     FHost.UpdatePreviewCaption();
     FLastPage = shownPage;
-    FSession.UpdateMainCaption();
+    FSession.Details().UpdateMainCaption();
     if (result == mrRecordNarration) {
         FSession.State().FRecordNarration = true;
         FHost.StartPreview();
@@ -79,11 +79,11 @@ void TProjectDialogs::ShowStartUpDialog()
         return;
     const QString project = dialog->ChosenProject();
     if (!project.isEmpty()) {
-        FSession.LoadProjectFile(project, false, false);
+        FSession.Files().LoadProjectFile(project, false, false);
         return;
     }
     FSession.AddToSlideshowLog(QStringLiteral("WMGetStarted"), QStringLiteral("Create New"));
-    FSession.PromptToCreateNewProject();
+    FSession.Files().PromptToCreateNewProject();
     if (AdvancedOptions.FixInvalidWindowHandleError)
         FHost.FreeAddImagesDialog();
 }

@@ -22,24 +22,24 @@ bool TSessionBurnHost::FrameFileExists(const QString &file)
 
 bool TSessionBurnHost::MusicFileExists(const QString &file)
 {
-    return TMainSession::MusicFileExists(file);
+    return TMainMusic::MusicFileExists(file);
 }
 
 QString TSessionBurnHost::ProjectFileName()
 {
-    return FSession.ProjectFileName();
+    return FSession.Files().ProjectFileName();
 }
 
 // The wizard writes its progress into the window's caption; the project's caption comes back.
 void TSessionBurnHost::RestoreApplicationTitle()
 {
-    FSession.RestoreApplicationTitle();
-    FSession.View().SetMainCaption(FSession.MainCaption());
+    FSession.Details().RestoreApplicationTitle();
+    FSession.View().SetMainCaption(FSession.Details().MainCaption());
 }
 
 QString TSessionBurnHost::GetProgramFolder()
 {
-    return TMainSession::GetProgramFolder();
+    return TSessionFolders::GetProgramFolder();
 }
 
 std::unique_ptr<TVideoRenderHost> TSessionBurnHost::CreateRenderHost()

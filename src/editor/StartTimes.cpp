@@ -30,143 +30,193 @@ int CheckTimeValue(TMainSession &session, int seconds)
 
 } // namespace
 
-double GetFrameDisplayTime(TMainSession &session, const QString &fileName, bool withTransition, int index,
-                           bool useVideoLength)
+TStartTimes::TStartTimes(TMainSession &session)
+    : FSession(session)
+{}
+
+bool TStartTimes::UsingStretchedTimes() const
+{
+    const TMainSessionState &state = FSession.State();
+    const QStringList &times = FSession.StretchedTimes();
+    return state.FPreviewRunning && !times.isEmpty() && !times.first().isEmpty() && !state.FRecordNarration;
+}
+
+double TStartTimes::GetFrameDisplayTimeAt(int index, bool withTransition, bool useVideoLength)
+{
+    return GetFrameDisplayTime(FSession.GetFrameFilename(index), withTransition, index, useVideoLength);
+}
+
+double TStartTimes::GetNextFrameStartTime(int index, TStartTimeKind kind, bool useCache)
+{
+    return GetFrameStartTime(index + 1, kind, useCache);
+}
+
+double TStartTimes::GetSlideshowLength(bool useCache)
+{
+    return GetFrameStartTime(FSession.GetFrameCount(), TStartTimeKind::FullyShown, useCache);
+}
+
+QString TStartTimes::ShowFrameStartTimes()
+{
+    auto secondsText = [](double seconds) {
+        QString t = FloatToStrFixed(seconds, 1);
+        if (t.endsWith(QStringLiteral(".0")))
+            t.chop(2);
+        return t;
+    };
+    QStringList lines;
+    const int count = FSession.GetFrameCount();
+    for (int i = 0; i < count && i < 50; ++i)
+        lines << QStringLiteral("Frame #%1: %2 s")
+                     .arg(i + 1)
+                     .arg(secondsText(GetFrameStartTime(i, TStartTimeKind::FullyShown, true)));
+    if (count > 50)
+        lines << QStringLiteral("...");
+    lines << QString()
+          << QStringLiteral("Total Length: ") + secondsText(GetSlideshowLength(true)) + QStringLiteral(" s");
+    const QString text = lines.join(QStringLiteral("\r\n"));
+    MessageDlg(text, TMsgDlgType::mtInformation, mbOK);
+    return text;
+}
+
+double TStartTimes::GetFrameDisplayTime(const QString &fileName, bool withTransition, int index,
+                                        bool useVideoLength)
 {
     if (index < 0)
-        index = session.IndexOfFrame(fileName);
+        index = FSession.IndexOfFrame(fileName);
     if (index < 0)
-        index = session.GetCurrentFrameIndex();
-    const QString file = fileName.isEmpty() ? session.GetFrameFilename(index) : fileName;
-    const TVtlProject &project = session.Project();
+        index = FSession.GetCurrentFrameIndex();
+    const QString file = fileName.isEmpty() ? FSession.GetFrameFilename(index) : fileName;
+    const TVtlProject &project = FSession.Project();
     double seconds = 0;
-    if (session.UsingStretchedTimes()) {
-        const QStringList &times = session.StretchedTimes();
+    if (UsingStretchedTimes()) {
+        const QStringList &times = FSession.StretchedTimes();
         const int value = index >= 0 && index < times.size()
                               ? StrToIntDef(times.at(index), project.DefaultDelay)
                               : project.DefaultDelay;
-        session.AddToSlideshowLog(QStringLiteral("EnableSlideshowTimer"),
-                                  QStringLiteral("Stretched Delay: %1").arg(value));
+        FSession.AddToSlideshowLog(QStringLiteral("EnableSlideshowTimer"),
+                                   QStringLiteral("Stretched Delay: %1").arg(value));
         seconds = value;
     } else if (!IsSupportedVideoFile(file)) {
-        const int own = session.FrameRecords().GetDisplayTime(file);
-        seconds = own > 0 ? own : CheckTimeValue(session, project.DefaultDelay);
+        const int own = FSession.FrameRecords().GetDisplayTime(file);
+        seconds = own > 0 ? own : CheckTimeValue(FSession, project.DefaultDelay);
     } else {
         const float length = useVideoLength ? GetMediaVideoLength(file, true) : -1.0f;
         // A video whose length cannot be read lasts the default time, never a negative one.
-        seconds = length >= 0 ? length : CheckTimeValue(session, project.DefaultDelay);
+        seconds = length >= 0 ? length : CheckTimeValue(FSession, project.DefaultDelay);
     }
     if (withTransition)
-        seconds += GetTransitionTimeInto(session, index);
+        seconds += GetTransitionTimeInto(index);
     return seconds;
 }
 
-double GetTransitionTimeInto(TMainSession &session, int index)
+double TStartTimes::GetTransitionTimeInto(int index)
 {
-    if (index <= 0 || index >= session.GetFrameCount())
+    if (index <= 0 || index >= FSession.GetFrameCount())
         return 0;
-    return GetTransitionInto(session.GetFrameFilename(index - 1), session.GetFrameFilename(index),
-                             &session.FrameRecords(), session.Project())
+    return GetTransitionInto(FSession.GetFrameFilename(index - 1), FSession.GetFrameFilename(index),
+                             &FSession.FrameRecords(), FSession.Project())
         .Seconds;
 }
 
-double GetFadeInDuration(TMainSession &session)
+double TStartTimes::GetFadeInDuration()
 {
-    const int mode = session.Project().SlideshowFadeInOut;
-    if ((mode == 1 || mode == 3) && session.GetFrameCount() > 0 && !session.IsFrameVideo(0))
-        return session.Project().FadeInOutDuration;
+    const int mode = FSession.Project().SlideshowFadeInOut;
+    if ((mode == 1 || mode == 3) && FSession.GetFrameCount() > 0 && !FSession.IsFrameVideo(0))
+        return FSession.Project().FadeInOutDuration;
     return 0;
 }
 
-double GetFadeOutDuration(TMainSession &session)
+double TStartTimes::GetFadeOutDuration()
 {
-    const int mode = session.Project().SlideshowFadeInOut;
-    const int count = session.GetFrameCount();
-    if ((mode == 2 || mode == 3) && count > 0 && !session.IsFrameVideo(count - 1))
-        return session.Project().FadeInOutDuration;
+    const int mode = FSession.Project().SlideshowFadeInOut;
+    const int count = FSession.GetFrameCount();
+    if ((mode == 2 || mode == 3) && count > 0 && !FSession.IsFrameVideo(count - 1))
+        return FSession.Project().FadeInOutDuration;
     return 0;
 }
 
-double ComputeFrameStartTimes(TMainSession &session, int n)
+double TStartTimes::ComputeFrameStartTimes(int n)
 {
     TVtlFrameStartTimesCache &cache = FrameStartTimesCache();
-    const int count = session.GetFrameCount();
-    float t = static_cast<float>(GetFadeInDuration(session));
+    const int count = FSession.GetFrameCount();
+    float t = static_cast<float>(GetFadeInDuration());
     for (int i = 0; i < n && i < count; ++i) {
-        const QString file = session.GetFrameFilename(i);
-        const float shown = t + static_cast<float>(GetTransitionTimeInto(session, i));
+        const QString file = FSession.GetFrameFilename(i);
+        const float shown = t + static_cast<float>(GetTransitionTimeInto(i));
         cache.SetFrameTime(i, file, shown);
-        t = shown + static_cast<float>(GetFrameDisplayTime(session, file, false, i, true));
+        t = shown + static_cast<float>(GetFrameDisplayTime(file, false, i, true));
     }
     if (n >= count) {
-        t += static_cast<float>(GetFadeOutDuration(session));
+        t += static_cast<float>(GetFadeOutDuration());
         cache.SetSlideshowLength(count, t);
     }
     return t;
 }
 
-void RebuildFrameStartTimes(TMainSession &session)
+void TStartTimes::RebuildFrameStartTimes()
 {
     FrameStartTimesCache().Clear();
-    ComputeFrameStartTimes(session, session.GetFrameCount());
+    ComputeFrameStartTimes(FSession.GetFrameCount());
 }
 
-double GetFrameStartTime(TMainSession &session, int index, int kind, bool useCache)
+double TStartTimes::GetFrameStartTime(int index, TStartTimeKind kind, bool useCache)
 {
-    if (session.State().FDetailsNeedUpdate)
-        session.UpdateSlideshowDetails();
-    if (index == 0 && kind == 0)
+    if (FSession.StartUp().IsDetailsUpdatePending())
+        FSession.Details().UpdateSlideshowDetails();
+    if (index == 0 && kind == TStartTimeKind::TransitionStart)
         return 0;
-    const int count = session.GetFrameCount();
+    const int count = FSession.GetFrameCount();
     TVtlFrameStartTimesCache &cache = FrameStartTimesCache();
     float value = -1;
     bool have = false;
     if (useCache) {
         if (!cache.HasValues())
-            RebuildFrameStartTimes(session);
+            RebuildFrameStartTimes();
         value =
             static_cast<float>(index >= count ? cache.GetSlideshowLength(count)
-                                              : cache.GetFrameTime(index, session.GetFrameFilename(index)));
+                                              : cache.GetFrameTime(index, FSession.GetFrameFilename(index)));
         if (value < 0)
-            RebuildFrameStartTimes(session);
+            RebuildFrameStartTimes();
         else
             have = true;
     }
     if (!have) {
-        value = static_cast<float>(ComputeFrameStartTimes(session, index));
+        value = static_cast<float>(ComputeFrameStartTimes(index));
         if (index < count)
-            value += static_cast<float>(GetTransitionTimeInto(session, index));
+            value += static_cast<float>(GetTransitionTimeInto(index));
     }
-    if (kind == 0)
-        value -= static_cast<float>(index >= count ? GetFadeOutDuration(session)
-                                                   : GetTransitionTimeInto(session, index));
-    else if (kind == 1)
-        value -= static_cast<float>(std::max(GetTransitionTimeInto(session, index) / 2, 1.0));
+    if (kind == TStartTimeKind::TransitionStart)
+        value -= static_cast<float>(index >= count ? GetFadeOutDuration() : GetTransitionTimeInto(index));
+    else if (kind == TStartTimeKind::HalfWay)
+        value -= static_cast<float>(std::max(GetTransitionTimeInto(index) / 2, 1.0));
     return value;
 }
 
-void SetTotalDisplayTimeToFrameNo(TMainSession &session, int fromIndex, int toIndex, double target)
+void TStartTimes::SetTotalDisplayTimeToFrameNo(int fromIndex, int toIndex, double target)
 {
-    session.AddToSlideshowLog(StretchRoutine, QStringLiteral("Enabled slideshow stretching"));
-    const int count = session.GetFrameCount();
+    FSession.AddToSlideshowLog(StretchRoutine, QStringLiteral("Enabled slideshow stretching"));
+    const int count = FSession.GetFrameCount();
     if (toIndex < 0 || toIndex >= count || toIndex < fromIndex || fromIndex < 0)
         return;
     const bool whole = fromIndex == 0 && toIndex == count - 1;
-    TVtlProject &project = session.Project();
+    TVtlProject &project = FSession.Project();
     const int def = std::max(project.DefaultDelay, 1);
     // Where the range ends: the end of the show after its last frame, else half-way through the
     // transition into the next frame (where that frame takes over; at once without a transition).
-    const double end = toIndex == count - 1 ? GetFrameStartTime(session, count, 2, false)
-                                            : GetFrameStartTime(session, toIndex + 1, 2, false) -
-                                                  GetTransitionTimeInto(session, toIndex + 1) / 2;
+    const double end = toIndex == count - 1
+                           ? GetFrameStartTime(count, TStartTimeKind::FullyShown, false)
+                           : GetFrameStartTime(toIndex + 1, TStartTimeKind::FullyShown, false) -
+                                 GetTransitionTimeInto(toIndex + 1) / 2;
     const int diff = static_cast<int>(Round(target - end));
     const bool add = target > end;
-    const double total = GetFrameStartTime(session, count, 2, false);
+    const double total = GetFrameStartTime(count, TStartTimeKind::FullyShown, false);
     const double newTotal = add ? total + std::abs(diff) : total - std::abs(diff);
-    session.AddToSlideshowLog(StretchRoutine, QStringLiteral("Number of seconds to %1: %2")
-                                                  .arg(add ? QStringLiteral("add") : QStringLiteral("remove"))
-                                                  .arg(std::abs(diff)));
-    session.AddToSlideshowLog(StretchRoutine, QStringLiteral("Stretch to Length: ") + FloatToStr(target));
+    FSession.AddToSlideshowLog(StretchRoutine,
+                               QStringLiteral("Number of seconds to %1: %2")
+                                   .arg(add ? QStringLiteral("add") : QStringLiteral("remove"))
+                                   .arg(std::abs(diff)));
+    FSession.AddToSlideshowLog(StretchRoutine, QStringLiteral("Stretch to Length: ") + FloatToStr(target));
     const int frames = toIndex - fromIndex + 1;
 
     if (!add) {
@@ -192,9 +242,9 @@ void SetTotalDisplayTimeToFrameNo(TMainSession &session, int fromIndex, int toIn
             TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
         return;
 
-    session.SaveUndo(QStringLiteral("Retime Frames"));
-    session.SetProjectHasChanged(true);
-    TVtlFrameRecords &records = session.FrameRecords();
+    FSession.Files().SaveUndo(QStringLiteral("Retime Frames"));
+    FSession.Files().SetProjectHasChanged(true);
+    TVtlFrameRecords &records = FSession.FrameRecords();
     try {
         int remaining = std::abs(diff);
         int movedDefault = def;
@@ -203,18 +253,18 @@ void SetTotalDisplayTimeToFrameNo(TMainSession &session, int fromIndex, int toIn
         bool anyChange = false;
         while (remaining > 0) {
             const int step = add ? std::max(remaining / frames, 1) : -1;
-            session.AddToSlideshowLog(StretchRoutine,
-                                      QStringLiteral("Number of seconds to %1 per image: %2")
-                                          .arg(add ? QStringLiteral("add") : QStringLiteral("remove"))
-                                          .arg(step));
+            FSession.AddToSlideshowLog(StretchRoutine,
+                                       QStringLiteral("Number of seconds to %1 per image: %2")
+                                           .arg(add ? QStringLiteral("add") : QStringLiteral("remove"))
+                                           .arg(step));
             previousDefault = movedDefault;
             movedDefault += step;
             int passChange = 0;
             for (int i = fromIndex; i <= toIndex && remaining > 0; ++i) {
-                if (session.IsFrameVideo(i))
+                if (FSession.IsFrameVideo(i))
                     continue;
-                const QString file = session.GetFrameFilename(i);
-                const int t = static_cast<int>(Round(GetFrameDisplayTime(session, file, false, i, true)));
+                const QString file = FSession.GetFrameFilename(i);
+                const int t = static_cast<int>(Round(GetFrameDisplayTime(file, false, i, true)));
                 if (add || t > 1) {
                     records.SetDisplayTime(file, t + step);
                     remaining -= std::abs(step);
@@ -237,23 +287,23 @@ void SetTotalDisplayTimeToFrameNo(TMainSession &session, int fromIndex, int toIn
         // Each frame keeps the time it has now: a frame left on the old default gets it as its own
         // when the default moves, so that moving it changes no length.
         for (int i = fromIndex; i <= toIndex; ++i) {
-            if (session.IsFrameVideo(i))
+            if (FSession.IsFrameVideo(i))
                 continue;
-            const QString file = session.GetFrameFilename(i);
-            const int t = static_cast<int>(Round(GetFrameDisplayTime(session, file, false, i, true)));
+            const QString file = FSession.GetFrameFilename(i);
+            const int t = static_cast<int>(Round(GetFrameDisplayTime(file, false, i, true)));
             records.SetDisplayTime(file, t == finalDefault ? -1 : t);
         }
         if (whole)
             project.DefaultDelay = finalDefault;
-        session.SetSlideshowTimesHaveChanged();
+        FSession.Files().SetSlideshowTimesHaveChanged();
     } catch (const std::exception &e) {
         const QString message = QString::fromUtf8(e.what());
-        session.AddToSlideshowLog(StretchRoutine, QStringLiteral("Error: ") + message);
-        session.Undo().Undo();
+        FSession.AddToSlideshowLog(StretchRoutine, QStringLiteral("Error: ") + message);
+        FSession.Undo().Undo();
         MessageDlg(QStringLiteral("Your slideshow could not be stretched:\r\n\r\n") + message,
                    TMsgDlgType::mtError, mbOK);
     }
-    session.View().RepaintThumbGrid();
+    FSession.View().RepaintThumbGrid();
 }
 
 } // namespace vtl

@@ -9,25 +9,48 @@ namespace vtl {
 
 class TMainSession;
 
-// The frame's display time: its own, else the project default (a video its length); the stretched
-// time while the preview runs stretched to the music. index -1: the file's frame, else the current one.
-double GetFrameDisplayTime(TMainSession &session, const QString &fileName, bool withTransition, int index,
-                           bool useVideoLength);
-// The incoming transition's seconds (GetTransitionInto): 0 for frame 0, for no transition, into and
-// after a video.
-double GetTransitionTimeInto(TMainSession &session, int index);
-double GetFadeInDuration(TMainSession &session);
-double GetFadeOutDuration(TMainSession &session);
+// Which moment of a frame's start a time stands for.
+enum class TStartTimeKind : int
+{
+    TransitionStart = 0, // the incoming transition starts
+    HalfWay = 1,         // max(T / 2, 1) before the frame is fully shown
+    FullyShown = 2,      // the frame is fully shown
+};
 
-// Kind 0: the incoming transition starts; 1: half-way (max(T / 2, 1) before fully shown); 2: fully
-// shown. The frame count as index gives the end of the show (kind 0: before the final fade-out).
-double GetFrameStartTime(TMainSession &session, int index, int kind, bool useCache);
-// Caches the fully-shown times of frames 0 .. n-1 (and the length when n reaches the count); gives the
-// time at which frame n's transition starts (the length when n reaches the count).
-double ComputeFrameStartTimes(TMainSession &session, int n);
-void RebuildFrameStartTimes(TMainSession &session);
-// Changes the display times of the frames from .. to so that the range ends at target seconds, under
-// the undo step "Retime Frames".
-void SetTotalDisplayTimeToFrameNo(TMainSession &session, int fromIndex, int toIndex, double target);
+class TStartTimes
+{
+public:
+    explicit TStartTimes(TMainSession &session);
+
+    // The preview runs on the times stretched to the music.
+    bool UsingStretchedTimes() const;
+    // The frame's display time: its own, else the project default (a video its length); the stretched
+    // time while the preview runs stretched to the music. index -1: the file's frame, else the current
+    // one.
+    double GetFrameDisplayTime(const QString &fileName, bool withTransition, int index, bool useVideoLength);
+    double GetFrameDisplayTimeAt(int index, bool withTransition, bool useVideoLength);
+    // The incoming transition's seconds (GetTransitionInto): 0 for frame 0, for no transition, into and
+    // after a video.
+    double GetTransitionTimeInto(int index);
+    double GetFadeInDuration();
+    double GetFadeOutDuration();
+
+    // The frame count as index gives the end of the show (TransitionStart: before the final fade-out).
+    double GetFrameStartTime(int index, TStartTimeKind kind, bool useCache);
+    double GetNextFrameStartTime(int index, TStartTimeKind kind, bool useCache);
+    double GetSlideshowLength(bool useCache);
+    // Caches the fully-shown times of frames 0 .. n-1 (and the length when n reaches the count); gives
+    // the time at which frame n's transition starts (the length when n reaches the count).
+    double ComputeFrameStartTimes(int n);
+    void RebuildFrameStartTimes();
+    // Changes the display times of the frames from .. to so that the range ends at target seconds,
+    // under the undo step "Retime Frames".
+    void SetTotalDisplayTimeToFrameNo(int fromIndex, int toIndex, double target);
+    // Lists the start times of the first 50 frames and the length in a message, and gives its text.
+    QString ShowFrameStartTimes();
+
+private:
+    TMainSession &FSession;
+};
 
 } // namespace vtl

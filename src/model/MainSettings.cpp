@@ -14,9 +14,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QRandomGenerator>
-#include <QScreen>
 #include <algorithm>
 #include <utility>
 
@@ -42,14 +40,6 @@ QString TipValueName(int tip)
 void ShowWarning(const QString &text)
 {
     MessageDlg(text, TMsgDlgType::mtWarning, mbOK);
-}
-
-// The available geometry of the primary screen; a common size when there is none (no application).
-QRect PrimaryScreenArea()
-{
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        return screen->availableGeometry();
-    return QRect(0, 0, 1024, 768);
 }
 
 // The operations of the shared tables, with the font styles that only this table has: three
@@ -158,7 +148,7 @@ void TMainSettings::SetDefaults()
     FDefaultSaveProjectFolder.clear();
     FWindowMaximized = false;
     int left = 0, top = 0, width = 0, height = 0;
-    GetDefaultWindowPlacement(left, top, width, height);
+    GetDefaultWindowPlacement(Screens(), left, top, width, height);
     FWindowBounds = QRect(left, top, width, height);
     FImagePanelWidth = std::min(PercentOf(width, 25), 500);
     FileGridWidth = 0;
@@ -174,26 +164,32 @@ QString TMainSettings::VersionText()
     return QStringLiteral("DVD Vantelo ") + version;
 }
 
-void TMainSettings::GetDefaultWindowPlacement(int &left, int &top, int &width, int &height)
+TScreenFacts TMainSettings::Screens() const
 {
-    const QRect area = PrimaryScreenArea();
+    return Hooks.Screens ? Hooks.Screens() : TScreenFacts();
+}
+
+void TMainSettings::GetDefaultWindowPlacement(const TScreenFacts &screens, int &left, int &top, int &width,
+                                              int &height)
+{
+    const QRect area = screens.PrimaryArea;
     height = PercentOf(area.height(), 80);
     width = std::min(PercentOf(area.width(), 80), PercentOf(height, 150));
     left = area.left() + (area.width() - width) / 2;
     top = area.top() + (area.height() - height) / 2;
 }
 
-QRect TMainSettings::ClampWindowBounds(const QRect &bounds)
+QRect TMainSettings::ClampWindowBounds(const TScreenFacts &screens, const QRect &bounds)
 {
     // The screen the window overlaps most; the primary one when it overlaps none.
-    QRect area = PrimaryScreenArea();
+    QRect area = screens.PrimaryArea;
     qint64 best = 0;
-    for (const QScreen *screen : QGuiApplication::screens()) {
-        const QRect overlap = screen->availableGeometry().intersected(bounds);
+    for (const QRect &screen : screens.Areas) {
+        const QRect overlap = screen.intersected(bounds);
         const qint64 size = qint64(overlap.width()) * overlap.height();
         if (!overlap.isEmpty() && size > best) {
             best = size;
-            area = screen->availableGeometry();
+            area = screen;
         }
     }
     const int width = std::max(150, std::min(bounds.width(), area.width()));
@@ -206,7 +202,7 @@ QRect TMainSettings::ClampWindowBounds(const QRect &bounds)
 QString TMainSettings::readreg()
 {
     SetDefaults();
-    bool askSiteVisit = false;
+    FQuestions = TSettingsQuestions();
     try {
         TRegistry reg;
         // 1. The usage tips.
@@ -220,7 +216,7 @@ QString TMainSettings::readreg()
             Hooks.LoadRecentProjects(VtlRegistryKey, RecentProjectsSection);
         // 3. to 10. The main key (read-only when the store cannot be written).
         if (reg.OpenKey(VtlRegistryKey, true) || reg.OpenKeyReadOnly(VtlRegistryKey)) {
-            ReadMainKey(reg, askSiteVisit);
+            ReadMainKey(reg);
             reg.CloseKey();
         } else {
             ShowWarning(QStringLiteral("Error encountered opening your registry file"));
@@ -229,21 +225,24 @@ QString TMainSettings::readreg()
         ShowWarning(QStringLiteral("Error encountered loading user settings from registry: ") +
                     QString::fromUtf8(e.what()));
     }
-    if (askSiteVisit) {
-        if (Hooks.HideSplash)
-            Hooks.HideSplash();
-        const QString text =
-            QStringLiteral("You have not visited the Morvik web site for over %1 months.  There "
-                           "may be new versions of this software or plug-ins available for "
-                           "download.  Would you like to go to the Morvik web site now?")
-                .arg(6);
-        if (MessageDlg(text, TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes && Hooks.OpenMakerWebSite)
-            Hooks.OpenMakerWebSite();
-    }
     return LastProject;
 }
 
-void TMainSettings::ReadMainKey(TRegistry &reg, bool &askSiteVisit)
+void TMainSettings::AnswerKeepDebugLogging(bool keep)
+{
+    FQuestions.KeepDebugLogging = false;
+    if (!keep)
+        DisableDebugLogging(LoggingSettings);
+}
+
+void TMainSettings::AnswerVisitMakerSite(bool visit)
+{
+    FQuestions.VisitMakerSite = false;
+    if (visit && Hooks.OpenMakerWebSite)
+        Hooks.OpenMakerWebSite();
+}
+
+void TMainSettings::ReadMainKey(TRegistry &reg)
 {
     const bool safeMode = Call(Hooks.IsSafeMode, false);
 
@@ -266,7 +265,7 @@ void TMainSettings::ReadMainKey(TRegistry &reg, bool &askSiteVisit)
     ReadFolders(reg);
     ReadDebugLogging();
     ReadSourceFileCopying(reg, FDefaultSaveProjectFolder);
-    askSiteVisit = ReadLastSiteVisit(reg);
+    FQuestions.VisitMakerSite = ReadLastSiteVisit(reg);
     ReadWindowPlacement(reg);
 
     if (storedVersion != VersionText()) {
@@ -297,17 +296,7 @@ void TMainSettings::ReadDebugLogging()
     if (LoggingSettings.SBExtraLogging && QRandomGenerator::global()->bounded(5) == 0 &&
         Hooks.DeleteBurnerDebugLog)
         Hooks.DeleteBurnerDebugLog();
-    if (!IsDebugLoggingOn(LoggingSettings))
-        return;
-    if (Hooks.HideSplash)
-        Hooks.HideSplash();
-    const QString text =
-        QStringLiteral("Debug logging is enabled.  You should only use debug logging if you are "
-                       "having burning problems.\r\n\r\nAre you sure you want to continue debug "
-                       "logging?");
-    if (MessageDlg(text, TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrNo) {
-        DisableDebugLogging(LoggingSettings);
-    }
+    FQuestions.KeepDebugLogging = IsDebugLoggingOn(LoggingSettings);
 }
 
 bool TMainSettings::ReadLastSiteVisit(TRegistry &reg)
@@ -335,6 +324,7 @@ bool TMainSettings::ReadLastSiteVisit(TRegistry &reg)
 
 void TMainSettings::ReadWindowPlacement(TRegistry &reg)
 {
+    const TScreenFacts screens = Screens();
     const bool safeMode = Call(Hooks.IsSafeMode, false);
     const int previewWidth = Call(Hooks.PreviewSideWidth, 0);
     if (!safeMode && !reg.ReadString(QStringLiteral("MainWindowSizeLeft")).isEmpty()) {
@@ -343,11 +333,11 @@ void TMainSettings::ReadWindowPlacement(TRegistry &reg)
                            ReadRegInteger(reg, QStringLiteral("MainWindowSizeTop"), 0),
                            ReadRegInteger(reg, QStringLiteral("MainWindowSizeWidth"), 750),
                            ReadRegInteger(reg, QStringLiteral("MainWindowSizeHeight"), 630));
-        FWindowBounds = ClampWindowBounds(stored);
+        FWindowBounds = ClampWindowBounds(screens, stored);
     } else {
         FWindowMaximized = false;
         int left = 0, top = 0, width = 0, height = 0;
-        GetDefaultWindowPlacement(left, top, width, height);
+        GetDefaultWindowPlacement(screens, left, top, width, height);
         FWindowBounds = QRect(left, top, width, height);
     }
     if (FWindowBounds.width() < previewWidth + 150)
@@ -358,11 +348,10 @@ void TMainSettings::ReadWindowPlacement(TRegistry &reg)
         FImagePanelWidth = std::min(PercentOf(FWindowBounds.width(), 25), 500);
 
     // The left side: the designed width at the screen's pixels per inch, within 100 .. the screen's width.
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const int dpi = screen ? static_cast<int>(Round(screen->logicalDotsPerInchX())) : 96;
+    const int dpi = static_cast<int>(Round(screens.LogicalDpi));
     const int designed = MulDiv(Call(Hooks.DesignedFileGridWidth, 250), dpi, 96);
     const int width = ReadRegInteger(reg, QStringLiteral("FileGridWidth"), designed);
-    FileGridWidth = std::max(100, std::min(width, PrimaryScreenArea().width()));
+    FileGridWidth = std::max(100, std::min(width, screens.PrimaryArea.width()));
 }
 
 void TMainSettings::writereg()

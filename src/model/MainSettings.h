@@ -8,6 +8,7 @@
 #include "model/IniUtils.h"
 #include "model/ProjectTypes.h"
 #include "platform/Graphics.h"
+#include "platform/ScreenFacts.h"
 #include "platform/Types.h"
 
 #include <QRect>
@@ -64,6 +65,8 @@ struct TMainSettingsHooks
     // The window is in full-screen view (the left side's width is then not stored).
     std::function<bool()> IsFullScreen;
     std::function<void()> HideSplash;
+    // The screens the window is placed on (one screen of 1024x768 at 96 pixels per inch when unset).
+    std::function<TScreenFacts()> Screens;
     // Deletes the program's work files in the temporary folder.
     std::function<void()> DeleteWorkFiles;
     // Deletes the burning library's debug log.
@@ -79,6 +82,15 @@ struct TMainSettingsHooks
     std::function<void()> SaveColumnLayout;
 };
 
+// The questions reading the settings leaves to the program: the settings ask nothing themselves.
+struct TSettingsQuestions
+{
+    // Debug logging is on: is it to stay on? (TMainSettings::AnswerKeepDebugLogging)
+    bool KeepDebugLogging = false;
+    // The maker's web site was not visited for half a year: go there now? (AnswerVisitMakerSite)
+    bool VisitMakerSite = false;
+};
+
 // The number of usage tips.
 constexpr int UsageTipCount = 23;
 
@@ -90,8 +102,14 @@ public:
     explicit TMainSettings(TVtlProject &project, TMainSettingsHooks hooks = {});
 
     // Fills every setting from the registry (defaults where nothing or nonsense is stored) and
-    // gives the last project file (empty in safe mode). Errors are reported as warnings.
+    // gives the last project file (empty in safe mode). Errors are reported as warnings. What is
+    // then to be asked of the user is in Questions().
     QString readreg();
+    const TSettingsQuestions &Questions() const { return FQuestions; }
+    // Debug logging is switched off unless kept.
+    void AnswerKeepDebugLogging(bool keep);
+    // A yes opens the maker's web site.
+    void AnswerVisitMakerSite(bool visit);
     // Stores every setting. Errors are reported as warnings; the run goes on.
     void writereg();
 
@@ -100,11 +118,12 @@ public:
 
     // The window placement without stored values: 80 % of the primary screen's available height,
     // 80 % of its width but at most 150 % of that height, centred.
-    static void GetDefaultWindowPlacement(int &left, int &top, int &width, int &height);
+    static void GetDefaultWindowPlacement(const TScreenFacts &screens, int &left, int &top, int &width,
+                                          int &height);
     // A stored placement moved and sized into the screens that exist now: onto the screen it
     // overlaps most (else the primary one), left and top at least 100 pixels inside it, width
     // 150 .. the screen's width, height 100 .. its height.
-    static QRect ClampWindowBounds(const QRect &bounds);
+    static QRect ClampWindowBounds(const TScreenFacts &screens, const QRect &bounds);
     // "DVD Vantelo " and the program's version.
     static QString VersionText();
 
@@ -141,12 +160,14 @@ public:
 
 private:
     template <class Op> void VisitSettings(Op &op);
-    void ReadMainKey(TRegistry &reg, bool &askSiteVisit);
+    void ReadMainKey(TRegistry &reg);
     void ReadFolders(TRegistry &reg);
     void ReadDebugLogging();
     bool ReadLastSiteVisit(TRegistry &reg);
     void ReadWindowPlacement(TRegistry &reg);
+    TScreenFacts Screens() const;
     void WriteMainKey(TRegistry &reg);
+    TSettingsQuestions FQuestions;
 };
 
 } // namespace vtl

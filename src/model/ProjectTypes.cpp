@@ -632,20 +632,18 @@ void DisableDebugLogging(TLoggingSettings &settings)
     settings.AdvancedDebugLogging = false;
 }
 
-void SetBurnerSdkLogging(TLoggingSettings &settings, bool on)
+QString SetBurnerSdkLogging(TLoggingSettings &settings, bool on)
 {
     if (!on) {
         settings.SBExtraLogging = false;
-        return;
+        return QString();
     }
     const QString old = GetLogFileName(settings, 3);
-    if (!DeleteFileIfExists(old)) {
-        MessageDlg(QStringLiteral("An error was encountered enabling logging:") + QStringLiteral("\r\n\r\n") +
-                       QStringLiteral("Cannot delete the file, %1.").arg(old),
-                   TMsgDlgType::mtError, mbOK);
-        return;
-    }
+    if (!DeleteFileIfExists(old))
+        return QStringLiteral("An error was encountered enabling logging:") + QStringLiteral("\r\n\r\n") +
+               QStringLiteral("Cannot delete the file, %1.").arg(old);
     settings.SBExtraLogging = true;
+    return QString();
 }
 
 bool BurnDefaultsArePAL()

@@ -511,9 +511,9 @@ struct TSourceFileCopying
 QString GetLogFileName(TLoggingSettings &settings, int kind);
 bool IsDebugLoggingOn(const TLoggingSettings &settings);
 void DisableDebugLogging(TLoggingSettings &settings);
-// Switching on first deletes the old burner log; when that fails an error box tells so and the switch
-// stays as it was.
-void SetBurnerSdkLogging(TLoggingSettings &settings, bool on);
+// Switching on first deletes the old burner log; when that fails the switch stays as it was and the
+// text returned says why, for the caller to show (empty when it worked).
+[[nodiscard]] QString SetBurnerSdkLogging(TLoggingSettings &settings, bool on);
 // The TV format of the burn defaults is a PAL one.
 bool BurnDefaultsArePAL();
 

@@ -269,7 +269,7 @@ using SessionActionsTest = OneSessionTest;
 TEST_F(SessionActionsTest, FactsComeFromTheSession)
 {
     for (const char *name : {"a.jpg", "b.jpg", "c.mp4"})
-        session->AppendFrame(Touch(QLatin1String(name)));
+        session->Files().AppendFrame(Touch(QLatin1String(name)));
     session->SelectFrame(1);
     session->FrameList().SetSelected(0, true);
     session->State().FCurrentFile = session->GetFrameFilename(1);
@@ -297,24 +297,24 @@ TEST_F(SessionActionsTest, EleventhRecentProjectIsShownButNotSaved)
     QStringList files;
     for (int i = 1; i <= 11; ++i) {
         files << Touch(QStringLiteral("shows/show%1.vtl").arg(i));
-        session->AddToRecentProjects(files.last());
+        session->Files().AddToRecentProjects(files.last());
     }
-    ASSERT_EQ(session->RecentProjects().size(), 11);
-    EXPECT_EQ(session->RecentProjects().first(), files.last());
-    EXPECT_EQ(session->RecentProjects().last(), files.first());
+    ASSERT_EQ(session->Files().RecentProjects().size(), 11);
+    EXPECT_EQ(session->Files().RecentProjects().first(), files.last());
+    EXPECT_EQ(session->Files().RecentProjects().last(), files.first());
 
     const QString key = QStringLiteral("SOFTWARE\\Morvik\\DVD Vantelo");
-    session->SaveRecentProjects(key, QStringLiteral("MRUList"));
+    session->Files().SaveRecentProjects(key, QStringLiteral("MRUList"));
     auto restarted = MakeSession();
-    restarted->LoadRecentProjects(key, QStringLiteral("MRUList"));
-    ASSERT_EQ(restarted->RecentProjects().size(), 10);
-    EXPECT_EQ(restarted->RecentProjects().first(), files.last());
-    EXPECT_FALSE(restarted->RecentProjects().contains(files.first()));
+    restarted->Files().LoadRecentProjects(key, QStringLiteral("MRUList"));
+    ASSERT_EQ(restarted->Files().RecentProjects().size(), 10);
+    EXPECT_EQ(restarted->Files().RecentProjects().first(), files.last());
+    EXPECT_FALSE(restarted->Files().RecentProjects().contains(files.first()));
 
     // A project opened again moves to the top, with the spelling given.
-    session->AddToRecentProjects(files.at(3));
-    EXPECT_EQ(session->RecentProjects().first(), files.at(3));
-    EXPECT_EQ(session->RecentProjects().count(files.at(3)), 1);
+    session->Files().AddToRecentProjects(files.at(3));
+    EXPECT_EQ(session->Files().RecentProjects().first(), files.at(3));
+    EXPECT_EQ(session->Files().RecentProjects().count(files.at(3)), 1);
 }
 
 TEST_F(SessionActionsTest, TemporaryFolderPathsAreNotRecorded)
@@ -330,9 +330,9 @@ TEST_F(SessionActionsTest, TemporaryFolderPathsAreNotRecorded)
         {QStringLiteral("/home/u/shows/Temp.vtl"), true},
     };
     for (const auto &c : cases) {
-        session->RecentProjects().clear();
-        session->AddToRecentProjects(c.File);
-        EXPECT_EQ(session->RecentProjects().contains(c.File), c.Recorded) << c.File.toStdString();
+        session->Files().RecentProjects().clear();
+        session->Files().AddToRecentProjects(c.File);
+        EXPECT_EQ(session->Files().RecentProjects().contains(c.File), c.Recorded) << c.File.toStdString();
     }
 }
 
@@ -341,7 +341,7 @@ TEST_F(SessionActionsTest, MissingRecentProjectIsReportedAndDropped)
     const QString here = Touch(QStringLiteral("here.vtl"), "[Meta]\r\n");
     const QString gone = path(QStringLiteral("gone.vtl"));
     const QString alsoGone = path(QStringLiteral("also gone.vtl"));
-    session->RecentProjects() = QStringList{alsoGone, here, gone};
+    session->Files().RecentProjects() = QStringList{alsoGone, here, gone};
     ScriptedMessages messages({mrOk});
     MRUClick(*session, QStringLiteral("  ") + gone + QStringLiteral(" "));
     ASSERT_EQ(messages.Texts.size(), 1);
@@ -350,7 +350,7 @@ TEST_F(SessionActionsTest, MissingRecentProjectIsReportedAndDropped)
         QStringLiteral("The project, %1, cannot be located.  Please use the \"Open...\" function to browse "
                        "to its new location.")
             .arg(gone));
-    EXPECT_EQ(session->RecentProjects(), QStringList{here});
+    EXPECT_EQ(session->Files().RecentProjects(), QStringList{here});
 }
 
 } // namespace

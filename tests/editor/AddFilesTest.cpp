@@ -49,7 +49,7 @@ protected:
         SessionTest::SetUp();
         Session = MakeSession();
         QDir().mkpath(path("shows"));
-        Session->SetProjectFileName(path("shows/Trip.vtl"));
+        Session->Files().SetProjectFileName(path("shows/Trip.vtl"));
         SourceFileCopying = TSourceFileCopying();
         Add = std::make_unique<TAddFiles>(*Session, &Tools);
     }
@@ -306,7 +306,7 @@ TEST_F(AddFilesTest, DropPositionsMovesAndCopies)
         EXPECT_EQ(Session->FrameList().SelectedCount(), 1);
         EXPECT_TRUE(Session->FrameList().Selected(c.Selected));
         EXPECT_EQ(Session->Undo().GetUndoCaption(), c.Undo);
-        EXPECT_TRUE(Session->ProjectChanged());
+        EXPECT_TRUE(Session->Files().ProjectChanged());
     }
     // Nothing of the repositioning went into the work folder.
     EXPECT_FALSE(QFileInfo::exists(Work() + "A.jpg"));
@@ -362,14 +362,14 @@ TEST_F(AddFilesTest, PagesDroppedAgainAreMovedOrCopiedWithTheirPhoto)
 TEST_F(AddFilesTest, FreeWorkNamesAgainstDiskFramesAndMusic)
 {
     Touch("shows/Trip/photo.jpg");
-    Session->AppendFrame(path("elsewhere/photo 2.jpg"));
+    Session->Files().AppendFrame(path("elsewhere/photo 2.jpg"));
     Session->MusicList() << "/music/PHOTO 3.JPG";
     EXPECT_EQ(Add->GetUniqueWorkFilename("/any/photo.jpg"), Work() + "photo 4.jpg");
     EXPECT_EQ(Add->GetUniqueWorkFilename("/any/free.jpg"), Work() + "free.jpg");
     EXPECT_EQ(Add->GetUniqueWorkFilename("/any/noext"), Work() + "noext");
 
     // A frame whose work file is gone keeps its name: a copy never takes it over.
-    Session->AppendFrame(Work() + "photo 4.jpg");
+    Session->Files().AppendFrame(Work() + "photo 4.jpg");
     SourceFileCopying.Images = true;
     const QString source = Photo("in/photo.jpg");
     Add->AddFilesToProject({source}, false, false);
@@ -453,9 +453,13 @@ TEST_F(AddFilesTest, VideoSoundtrackRule)
     EXPECT_FALSE(Add->CanUseVideoSoundtrack(&without));
     Session->FrameList().SetItems(withVideo);
     EXPECT_TRUE(Add->CanUseVideoSoundtrack());
-    // Known counts of the details answer for the frame list.
-    Session->State().FImageCount = 2;
-    Session->State().FVideoCount = 0;
+    // Known counts of the details answer for the frame list: counted over two photos, they stand
+    // until the details are worked out again.
+    Session->FrameList().SetItems({"/a/one.jpg", "/a/three.jpg"});
+    Session->Details().UpdateSlideshowDetails();
+    Session->FrameList().SetItems(withVideo);
+    EXPECT_EQ(Session->Details().ImageCount(), 2);
+    EXPECT_EQ(Session->Details().VideoCount(), 0);
     EXPECT_FALSE(Add->CanUseVideoSoundtrack());
 }
 
@@ -506,7 +510,7 @@ TEST_F(AddFilesTest, WorkFolderThatCannotBeWrittenLinksTheRestOnYes)
     if (access(Work().toLocal8Bit().constData(), W_OK) == 0) {
         // Permissions do not bind this user: /proc takes no new files from anyone.
         SetProjectWorkFolder(Session->Project(), "/proc");
-        ASSERT_EQ(Session->GetWorkFolder(false), "/proc/");
+        ASSERT_EQ(Session->Files().GetWorkFolder(false), "/proc/");
     }
     const QString question =
         "An error was encountered copying " + a +
@@ -537,7 +541,7 @@ public:
         RecordingView::ShowProgressDialog(request);
         Shown << request.Message;
         if (request.Position == CancelAt)
-            Session->CancelProgress();
+            Session->Progress().CancelProgress();
     }
     TMainSession *Session = nullptr;
     int CancelAt = -1;

@@ -149,7 +149,7 @@ TEST_F(CaptionFileTest, CaptionsReadTheFilesDateAndIPTC)
     EXPECT_EQ(BuildFrameCaption(file, r), "Harbour at dawn (Bergen), " + ShortDate(date));
 
     auto session = MakeSession();
-    session->AppendFrame(file);
+    session->Files().AppendFrame(file);
     session->Project().FrameCaptions.CaptionType = 4;
     session->FrameRecords().SetCaption(file, "%IPTC-City%");
     EXPECT_EQ(GetFrameCaption(*session, file), "Bergen");
@@ -183,8 +183,8 @@ TEST_F(CaptionFileTest, CaptionChoicesHoldEachTextOnceAndNoEmptyMacros)
     const QString plain = Photo("plain.jpg", "", "");
     const QString tagged = Photo("tagged.jpg", "tagged", "Bergen");
     auto session = MakeSession();
-    session->AppendFrame(plain);
-    session->AppendFrame(tagged);
+    session->Files().AppendFrame(plain);
+    session->Files().AppendFrame(tagged);
     session->SelectFrame(0);
     session->FrameRecords().SetCaption(plain, "None");
     const TDateTime date = EncodeDateTime(2010, 5, 1, 14, 30, 0, 0);

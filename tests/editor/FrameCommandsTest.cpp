@@ -122,7 +122,7 @@ public:
         RecordingView::ShowProgressDialog(request);
         Positions << request.Position;
         if (Session && request.Position == CancelAt)
-            Session->CancelProgress();
+            Session->Progress().CancelProgress();
     }
     TMainSession *Session = nullptr;
     int CancelAt = -1;
@@ -191,10 +191,11 @@ protected:
     // Frames by letter: upper-case letters are videos (no file needed), lower-case photos.
     void Frames(const QString &letters)
     {
-        session->ResetFileListsAndCaches(QString());
+        session->Files().ResetFileListsAndCaches(QString());
         SetProjectWorkFolder(session->Project(), path("Show"));
         for (const QChar c : letters)
-            session->AppendFrame(c.isUpper() ? path(QStringLiteral("videos/%1.mpg").arg(c)) : Photo(c));
+            session->Files().AppendFrame(c.isUpper() ? path(QStringLiteral("videos/%1.mpg").arg(c))
+                                                     : Photo(c));
     }
     QString Order() const
     {
@@ -327,7 +328,7 @@ TEST_F(FrameCommandsTest, ChapterMarkTogglesAndUndoTakesItBack)
     commands->actChapterExecute();
     EXPECT_TRUE(commands->IsChapter(Photo("b")));
     EXPECT_EQ(session->State().FCurrentFile, Photo("b"));
-    EXPECT_TRUE(session->ProjectChanged());
+    EXPECT_TRUE(session->Files().ProjectChanged());
     ASSERT_TRUE(session->Undo().CanUndo());
     EXPECT_EQ(session->Undo().GetUndoCaption(), "Undo Set DVD Chapter");
     session->Undo().Undo();
@@ -462,8 +463,8 @@ TEST_F(RotationTest, PhotosTurnLeftAndRightWithTheirPixels)
                          .toStdString());
         const QString file = TestJpeg("turn", c.size);
         const QImage before(file);
-        session->ResetFileListsAndCaches(QString());
-        session->AppendFrame(file);
+        session->Files().ResetFileListsAndCaches(QString());
+        session->Files().AppendFrame(file);
         Select("turn", 0);
         tools.Refreshed.clear();
         ScriptedMessages messages;
@@ -491,8 +492,8 @@ TEST_F(RotationTest, AFailingTurnLeavesThePhotoWholeSaysSoAndEndsTheLoop)
     writeAll(broken, QByteArray("\xFF\xD8\xFF\xE0 this is not a picture"));
     const QString good = TestJpeg("good", {32, 16});
     const QByteArray brokenBytes = readAll(broken), goodBytes = readAll(good);
-    session->AppendFrame(broken);
-    session->AppendFrame(good);
+    session->Files().AppendFrame(broken);
+    session->Files().AppendFrame(good);
     Select("brokengood", 0);
     ScriptedMessages messages;
     commands->actRotateLeftExecute(false);
@@ -506,7 +507,7 @@ TEST_F(RotationTest, APhotoThatCannotBeWrittenIsLeftWhole)
 {
     const QString file = TestJpeg("full", {64, 48});
     const QByteArray before = readAll(file);
-    session->AppendFrame(file);
+    session->Files().AppendFrame(file);
     Select("full", 0);
     ScriptedMessages messages;
     if (geteuid() != 0) {
@@ -527,7 +528,7 @@ TEST_F(RotationTest, ManyFramesShowProgressFromTheFirstAndCancelEndsTheCommand)
     session->Settings().FShowDlgProgress = true;
     QList<QByteArray> before;
     for (const QString name : {"p1", "p2", "p3", "p4", "p5"}) {
-        session->AppendFrame(TestJpeg(name, {32, 16}));
+        session->Files().AppendFrame(TestJpeg(name, {32, 16}));
         before << readAll(session->GetFrameFilename(session->GetFrameCount() - 1));
     }
     Select("p1p2p3p4p5", 0);
@@ -570,9 +571,9 @@ TEST_F(RotationTest, AutoRotateTurnsPhotosByTheirCameraOrientation)
     }
     const QString upright = TestJpeg("upright", {32, 16});
     const QByteArray uprightBytes = readAll(upright);
-    session->AppendFrame(file);
-    session->AppendFrame(upright);
-    session->AppendFrame(path("videos/V.mpg"));
+    session->Files().AppendFrame(file);
+    session->Files().AppendFrame(upright);
+    session->Files().AppendFrame(path("videos/V.mpg"));
     commands->actAutoRotateExecute();
     EXPECT_EQ(QImage(file).size(), QSize(16, 32));
     EXPECT_EQ(readAll(upright), uprightBytes);
@@ -652,7 +653,7 @@ TEST_F(FrameCommandsTest, MapFramesComeFromTheMapDialogWithPinsForTheSelection)
     EXPECT_EQ(session->FrameList().SelectedCount(), 1);
     EXPECT_EQ(session->FrameRecords().GetMotionEffectID(map), -2);
     EXPECT_FALSE(session->Undo().CanUndo()) << "a map takes no undo step";
-    EXPECT_TRUE(session->State().FShowFramePending);
+    EXPECT_TRUE(session->StartUp().IsShowFramePending());
 
     tools.Calls.clear();
     tools.PageAnswer.clear();
@@ -682,7 +683,7 @@ TEST_F(FrameCommandsTest, TitleAndBlankFramesGoBeforeTheCurrentFrameWithTheRevea
     for (const Case &c : cases) {
         SCOPED_TRACE((c.call).toStdString());
         Frames("ab");
-        session->SetSlideshowTitle("Summer");
+        session->Files().SetSlideshowTitle("Summer");
         Select("b", 1);
         tools.Calls.clear();
         tools.Save = c.save;
@@ -727,7 +728,7 @@ TEST_F(FrameCommandsTest, RevealEffectOfAPageIsStoredWhenConfirmed)
 {
     Frames("a");
     const QString page = path("Show/p.kvg");
-    session->AppendFrame(page);
+    session->Files().AppendFrame(page);
     Select("p", 1);
     tools.PanelEffect = 9003;
     tools.RevealAnswer = TRevealSettings{12, true, 0.4f};
@@ -735,7 +736,7 @@ TEST_F(FrameCommandsTest, RevealEffectOfAPageIsStoredWhenConfirmed)
     EXPECT_EQ(tools.Calls, QStringList{"EditPageRevealEffect " + page});
     EXPECT_EQ(session->FrameRecords().GetMotionEffectID(page), 9012);
     EXPECT_EQ(tools.PanelEffect, 9012);
-    EXPECT_TRUE(session->ProjectChanged());
+    EXPECT_TRUE(session->Files().ProjectChanged());
 
     // Not confirmed, or not a page: nothing stored.
     tools.Save = false;
@@ -917,9 +918,9 @@ TEST_F(FrameCommandsTest, FramePropertiesRouteTheirResultsAndRememberThePage)
     Frames("ab");
     const QString page = path("Show/p.kvg");
     writeAll(page, "[PageInfo]\r\nItems=1\r\n");
-    session->AppendFrame(page);
+    session->Files().AppendFrame(page);
     for (const Case &c : {Case{97, "EditPageRevealEffect " + page}, Case{98, "EditFrameImage"},
-                          Case{99, "CreateTitleFrame " + page + " " + session->GetSlideshowTitle()},
+                          Case{99, "CreateTitleFrame " + page + " " + session->Files().GetSlideshowTitle()},
                           Case{1, ""}, Case{2, ""}}) {
         SCOPED_TRACE(c.result);
         Select("p", 2);
@@ -950,7 +951,7 @@ TEST_F(FrameCommandsTest, FramePropertiesNeedAnExistingFrameThatIsNoVideo)
     ScriptedMessages messages;
     commands->ShowFrameProperties(false, false);
     EXPECT_EQ(messages.Texts.value(0), "You have not selected an image");
-    session->AppendFrame(path("gone.jpg"));
+    session->Files().AppendFrame(path("gone.jpg"));
     Select("gone", 0);
     commands->ShowFrameProperties(false, false);
     EXPECT_EQ(messages.Texts.value(1), "The file could not be found: \r\n" + path("gone.jpg"));
@@ -1039,7 +1040,7 @@ TEST_F(FrameCommandsTest, APageLeftWithoutObjectsBecomesItsPhotoAgain)
     Frames("ab");
     const QString page = Touch("Show/b.kvg", "[Page_Style]\r\nSourceFile=" + Photo("b").toUtf8() +
                                                  "\r\n[PageInfo]\r\nItems=2\r\n");
-    session->ReplaceFrameFile(1, page);
+    session->Files().ReplaceFrameFile(1, page);
     Select("b", 1);
     tools.PanelEffect = 4;
 
@@ -1069,8 +1070,8 @@ TEST_F(FrameCommandsTest, RemovingTextTurnsAPhotoPageBackIntoItsPhoto)
     const QString photoPage = Touch("Show/b.kvg", "[Page_Style]\r\nSourceFile=" + Photo("b").toUtf8() +
                                                       "\r\n[PageInfo]\r\nItems=2\r\n");
     const QString titlePage = Touch("Show/t.kvg", "[PageInfo]\r\nItems=1\r\n");
-    session->ReplaceFrameFile(1, photoPage);
-    session->AppendFrame(titlePage);
+    session->Files().ReplaceFrameFile(1, photoPage);
+    session->Files().AppendFrame(titlePage);
     session->FrameRecords().SetMotionEffectID(photoPage, 9005);
 
     struct Case

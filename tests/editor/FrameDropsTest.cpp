@@ -46,10 +46,10 @@ protected:
     QString Photo(const QString &letter) { return Picture("pics/" + letter + ".jpg"); }
     void Frames(const QString &letters)
     {
-        session->ResetFileListsAndCaches(QString());
+        session->Files().ResetFileListsAndCaches(QString());
         SetProjectWorkFolder(session->Project(), path("Show"));
         for (const QChar c : letters)
-            session->AppendFrame(Photo(c));
+            session->Files().AppendFrame(Photo(c));
     }
     QString Order() const
     {

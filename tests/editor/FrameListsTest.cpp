@@ -107,12 +107,12 @@ TEST_F(FrameListsTest, ExportThenImportGivesTheSameProject)
     ClearFileRecord(rb);
     rb.MotionEffect.EffectID = 7;
     rb.Transition.Effect = -2;
-    session->AppendFrame(a, ra);
-    session->AppendFrame(b, rb);
-    session->AppendFrame(c);
+    session->Files().AppendFrame(a, ra);
+    session->Files().AppendFrame(b, rb);
+    session->Files().AppendFrame(c);
     session->MusicList() = {song, QStringLiteral("Silence~5")};
     const QString csv = path(QStringLiteral("list.csv"));
-    session->ExportFrameListToCSV(csv);
+    session->Files().ExportFrameListToCSV(csv);
 
     const QByteArray bytes = readAll(csv);
     EXPECT_TRUE(
@@ -121,7 +121,7 @@ TEST_F(FrameListsTest, ExportThenImportGivesTheSameProject)
                          "\"Transition_Effect\",\"Transition_Effect_Duration\",\"Display_Rect\"\r\n"));
 
     auto other = MakeSession();
-    other->LoadProjectFile(csv, false, false);
+    other->Files().LoadProjectFile(csv, false, false);
     EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(other->FrameList().Items(), (QStringList{a, b, c}));
     for (const QString &file : {a, b, c}) {
@@ -132,8 +132,8 @@ TEST_F(FrameListsTest, ExportThenImportGivesTheSameProject)
     }
     EXPECT_EQ(other->MusicList(), (QStringList{song, QStringLiteral("Silence~5")}));
     EXPECT_EQ(other->Project().Title, QStringLiteral("list"));
-    EXPECT_TRUE(other->ProjectFileName().isEmpty());
-    EXPECT_TRUE(other->ProjectChanged()) << "an import is not saved yet";
+    EXPECT_TRUE(other->Files().ProjectFileName().isEmpty());
+    EXPECT_TRUE(other->Files().ProjectChanged()) << "an import is not saved yet";
 }
 
 TEST_F(FrameListsTest, FirstLineIsSkippedOnlyWhenItNamesNoFile)
@@ -146,11 +146,11 @@ TEST_F(FrameListsTest, FirstLineIsSkippedOnlyWhenItNamesNoFile)
         (QStringLiteral("\"Filename\",\"Description\"\r\n\"") + a + QStringLiteral("\",\"A\"\r\n")).toUtf8());
     writeAll(path(QStringLiteral("bare.csv")),
              (a + QStringLiteral("\r\n") + b + QStringLiteral(",,4\r\n")).toUtf8());
-    session->LoadProjectFile(path(QStringLiteral("header.csv")), false, false);
+    session->Files().LoadProjectFile(path(QStringLiteral("header.csv")), false, false);
     EXPECT_EQ(session->FrameList().Items(), QStringList{a});
     EXPECT_EQ(session->FrameRecords().GetCaption(a), QStringLiteral("A"));
     messages.Answer(mrNo); // the import is unsaved
-    session->LoadProjectFile(path(QStringLiteral("bare.csv")), false, false);
+    session->Files().LoadProjectFile(path(QStringLiteral("bare.csv")), false, false);
     EXPECT_EQ(session->FrameList().Items(), (QStringList{a, b}));
     EXPECT_EQ(session->FrameRecords().GetDisplayTime(b), 4);
 }
@@ -159,14 +159,14 @@ TEST_F(FrameListsTest, MissingFilesOfACsvAskForTheMissingFilesDialog)
 {
     ScriptedMessages messages;
     writeAll(path(QStringLiteral("gone.csv")), "\"/nowhere/a.jpg\"\r\n");
-    session->LoadProjectFile(path(QStringLiteral("gone.csv")), false, false);
+    session->Files().LoadProjectFile(path(QStringLiteral("gone.csv")), false, false);
     EXPECT_EQ(session->GetFrameCount(), 1);
-    EXPECT_TRUE(session->State().FMissingFilesPending);
+    EXPECT_TRUE(session->StartUp().IsMissingFilesDialogPending());
     // The idle chain shows the dialog once start-up is over.
-    session->State().FSettingUp = false;
-    session->State().FGridSuspended = false;
-    session->State().FDetailsNeedUpdate = false;
-    session->AppIdle();
+    session->StartUp().EndSetUp();
+    session->StartUp().ReleaseGrid();
+    session->StartUp().DetailsUpdated();
+    session->StartUp().AppIdle();
     QCoreApplication::sendPostedEvents(session.get());
     EXPECT_EQ(Dialogs.MissingFilesDialogs, 1);
 }
@@ -178,7 +178,7 @@ TEST_F(FrameListsTest, TextListsAddFramesCaptionsAndMusic)
     const QString song = Touch(QStringLiteral("music/song.mp3"));
     writeAll(path(QStringLiteral("old.kvt")),
              (a + QStringLiteral("#First one\r\n#odd.jpg\r\n") + song + QStringLiteral("\r\n\r\n")).toUtf8());
-    session->LoadProjectFile(path(QStringLiteral("old.kvt")), false, false);
+    session->Files().LoadProjectFile(path(QStringLiteral("old.kvt")), false, false);
     EXPECT_EQ(session->FrameList().Items(), (QStringList{a, QStringLiteral("#odd.jpg")}));
     EXPECT_EQ(session->FrameRecords().GetCaption(a), QStringLiteral("First one"));
     EXPECT_EQ(session->MusicList(), QStringList{song});
@@ -187,7 +187,7 @@ TEST_F(FrameListsTest, TextListsAddFramesCaptionsAndMusic)
     // Saved under a list name, the frames are written one a line.
     Dialogs.SaveAnswer = path(QStringLiteral("frames"));
     Dialogs.SaveFilterIndex = 4;
-    ASSERT_TRUE(session->SaveProject(true, false));
+    ASSERT_TRUE(session->Files().SaveProject(true, false));
     EXPECT_EQ(readAll(path(QStringLiteral("frames.txt"))), (a + QStringLiteral("\r\n#odd.jpg\r\n")).toUtf8());
 }
 
@@ -196,11 +196,11 @@ TEST_F(FrameListsTest, ExportOnAFullDiskLeavesTheOldListWhole)
     ScriptedMessages messages;
     const QString csv = Touch(QStringLiteral("keep.csv"), "\"old\"\r\n");
     for (int i = 0; i < 200; ++i)
-        session->AppendFrame(QStringLiteral("/pics/frame%1.jpg").arg(i));
+        session->Files().AppendFrame(QStringLiteral("/pics/frame%1.jpg").arg(i));
     bool raised = false;
     WithFileSizeLimit(2048, [&] {
         try {
-            session->ExportFrameListToCSV(csv);
+            session->Files().ExportFrameListToCSV(csv);
         } catch (const std::exception &) {
             raised = true;
         }

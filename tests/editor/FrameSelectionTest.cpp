@@ -96,7 +96,7 @@ protected:
     void AddFrames(const QStringList &names)
     {
         for (const QString &n : names)
-            session->AppendFrame(path(n));
+            session->Files().AppendFrame(path(n));
     }
     void Select(const QList<int> &indexes, int current)
     {
@@ -149,20 +149,20 @@ TEST_F(FrameListTest, MoveSelectedFrameMovesBlocksAndStopsAtTheEnds)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QStringLiteral("selected %1 step %2").arg(c.selected.size()).arg(c.step).toStdString());
-        session->ResetFileListsAndCaches(QString());
+        session->Files().ResetFileListsAndCaches(QString());
         AddFrames({"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"});
         Select(c.selected, c.selected.first());
         session->Undo().Clear(true);
-        const bool changedBefore = session->ProjectChanged();
+        const bool changedBefore = session->Files().ProjectChanged();
 
         EXPECT_EQ(MoveSelectedFrame(*session, c.step), c.moved);
         EXPECT_EQ(Order(), c.order);
         EXPECT_EQ(SelectedIndexes(), c.after);
         EXPECT_EQ(session->Undo().CanUndo(), c.moved);
         if (!c.moved)
-            EXPECT_EQ(session->ProjectChanged(), changedBefore);
+            EXPECT_EQ(session->Files().ProjectChanged(), changedBefore);
         else
-            EXPECT_TRUE(session->ProjectChanged());
+            EXPECT_TRUE(session->Files().ProjectChanged());
     }
 }
 
@@ -257,7 +257,7 @@ TEST_F(FrameListTest, EachMaskBitWritesItsFieldsOnly)
     const TFrameProperties p = AllSet();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fields);
-        session->ResetFileListsAndCaches(QString());
+        session->Files().ResetFileListsAndCaches(QString());
         AddFrames({"a.jpg"});
         Select({0}, 0);
         const QString f = path("a.jpg");
@@ -276,7 +276,7 @@ TEST_F(FrameListTest, EachMaskBitWritesItsFieldsOnly)
         EXPECT_EQ(r.GetWordTransitionText(f), w.contains('a') ? "Hi" : "");
         EXPECT_EQ(r.GetDisplayRect(f), w.contains('x') ? (TRect{10, 20, 900, 800}) : TRect());
         EXPECT_EQ(session->ChapterList().contains(f), w.contains('h'));
-        EXPECT_TRUE(session->ProjectChanged());
+        EXPECT_TRUE(session->Files().ProjectChanged());
     }
 }
 
@@ -299,7 +299,7 @@ TEST_F(FrameListTest, FiveSelectedWithAVideoAnsweredYesAndNo)
                              "selected images?";
     for (const bool yes : {true, false}) {
         SCOPED_TRACE(yes ? "Yes" : "No");
-        session->ResetFileListsAndCaches(QString());
+        session->Files().ResetFileListsAndCaches(QString());
         AddFrames({"a.jpg", "b.jpg", "v.avi", "c.jpg", "d.jpg"});
         Select({0, 1, 2, 3, 4}, 1);
         ScriptedMessages messages({yes ? mrYes : mrNo});
@@ -365,7 +365,7 @@ TEST_F(FrameListTest, RemovedFrameFilesAreDeletedOnlyInsideTheWorkFolder)
 {
     QDir().mkpath(path("Trip"));
     SetProjectWorkFolder(session->Project(), path("Trip"));
-    ASSERT_EQ(QDir(session->GetWorkFolder(false)).absolutePath(), path("Trip"));
+    ASSERT_EQ(QDir(session->Files().GetWorkFolder(false)).absolutePath(), path("Trip"));
     const QString inside = Touch("Trip/page.kvg");
     const QString insideImage = Touch("Trip/copy.jpg");
     const QString outside = Touch("mine/page.kvg");

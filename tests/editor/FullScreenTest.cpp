@@ -84,7 +84,7 @@ protected:
     void AddFrames(int count)
     {
         for (int i = 0; i < count; ++i)
-            session->AppendFrame(Touch(QStringLiteral("f%1.jpg").arg(i)));
+            session->Files().AppendFrame(Touch(QStringLiteral("f%1.jpg").arg(i)));
     }
 
     StopRecordingView SessionView;
@@ -187,7 +187,7 @@ TEST_F(FullScreenTest, HideAllNeedsFramesAndAlwaysReleasesTheWindow)
     EXPECT_TRUE(session->State().FFullScreen);
     EXPECT_TRUE(session->State().FHideAll);
     EXPECT_EQ(Layout.Layout, QStringLiteral("full"));
-    EXPECT_TRUE(session->State().FShowFramePending);
+    EXPECT_TRUE(session->StartUp().IsShowFramePending());
     screen->EnableHideAllMode(false);
     EXPECT_FALSE(session->State().FFullScreen);
     EXPECT_FALSE(session->State().FHideAll);
@@ -283,7 +283,7 @@ TEST_F(FullScreenTest, AltEndAndAltHomeChangeNothing)
     const QStringList before = session->FrameList().Items();
     const bool couldUndo = session->Undo().CanUndo();
     const QString undoCaption = session->Undo().GetUndoCaption();
-    ASSERT_FALSE(session->ProjectChanged());
+    ASSERT_FALSE(session->Files().ProjectChanged());
 
     for (const int key : {Qt::Key_End, Qt::Key_Home}) {
         const TKeyAction action = screen->FormKeyUp(key, Qt::AltModifier);
@@ -294,7 +294,7 @@ TEST_F(FullScreenTest, AltEndAndAltHomeChangeNothing)
     EXPECT_TRUE(session->FrameList().Selected(2));
     EXPECT_EQ(session->Undo().CanUndo(), couldUndo);
     EXPECT_EQ(session->Undo().GetUndoCaption(), undoCaption);
-    EXPECT_FALSE(session->ProjectChanged());
+    EXPECT_FALSE(session->Files().ProjectChanged());
     EXPECT_TRUE(Layout.Forwarded.isEmpty()) << "nothing handed to the window";
 }
 

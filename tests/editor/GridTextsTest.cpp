@@ -108,9 +108,9 @@ TEST_F(GridSessionTest, ShowFilenameFillsTheDefaultTimeOnlyInSmallThumbnails)
 {
     const bool old = ShowFilenamesInGrid;
     ShowFilenamesInGrid = false;
-    session->AppendFrame(path("a.jpg"));
-    session->AppendFrame(path("b.jpg"));
-    session->AppendFrame(path("c.jpg"));
+    session->Files().AppendFrame(path("a.jpg"));
+    session->Files().AppendFrame(path("b.jpg"));
+    session->Files().AppendFrame(path("c.jpg"));
     session->FrameRecords().SetDisplayTime(path("c.jpg"), 7);
 
     QString caption = "b.jpg", line1 = "x", line2 = "y";
@@ -137,10 +137,10 @@ TEST_F(GridSessionTest, ShowFilenameFillsTheDefaultTimeOnlyInSmallThumbnails)
 
 TEST_F(GridSessionTest, HeadingRowAndFrameRowColumns)
 {
-    session->AppendFrame(path("a.jpg"));
-    session->AppendFrame(path("v.avi"));
-    session->AppendFrame(path("b.jpg"));
-    session->AppendFrame(path("c.jpg"));
+    session->Files().AppendFrame(path("a.jpg"));
+    session->Files().AppendFrame(path("v.avi"));
+    session->Files().AppendFrame(path("b.jpg"));
+    session->Files().AppendFrame(path("c.jpg"));
     session->Project().SlideshowFadeInOut = 3;
     session->Project().FrameCaptions.CaptionType = 4;
     TVtlFrameRecords &r = session->FrameRecords();
@@ -188,7 +188,7 @@ TEST_F(GridSessionTest, CropRatioTextOfAPictureIsCached)
 {
     const QString file = path("wide.png");
     ASSERT_TRUE(FilledImage(720, 480).save(file));
-    session->AppendFrame(file);
+    session->Files().AppendFrame(file);
     FileInformationCache().Remove(file);
     EXPECT_EQ(GetCropRatioText(*session, file, true), "Not Cropped");
     session->FrameRecords().SetDisplayRect(file, TRect{0, 0, 1000, 1000});

@@ -101,7 +101,7 @@ TEST_F(MailAndHelpTest, SupportMailAttachesTheLogsInOrderAsArguments)
     MailClientProgram = QStringLiteral("/usr/bin/xdg-email");
     LoggingSettings.LogFileName = path(QStringLiteral("logs/VanteloLog.txt"));
     const QString project = Touch(QStringLiteral("shows/Trip; rm -rf ~.vtl"));
-    session->SetProjectFileName(project);
+    session->Files().SetProjectFileName(project);
 
     // Everything present; the burn log differs from the main log.
     const QString main = Touch(QStringLiteral("logs/VanteloLog.txt"), "main log");

@@ -40,8 +40,8 @@ protected:
     void SetFrames(const QStringList &frames)
     {
         for (const QString &frame : frames)
-            session->AppendFrame(frame);
-        session->SetSlideshowTimesHaveChanged();
+            session->Files().AppendFrame(frame);
+        session->Files().SetSlideshowTimesHaveChanged();
     }
     // n images named so that test mode reads 10 s from each.
     static QStringList TenSecondImages(int n)
@@ -100,7 +100,7 @@ TEST_F(MainMusicTest, TrackAtAFrameInTestMode)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
-        session->ResetFileListsAndCaches(QStringLiteral("Test"));
+        session->Files().ResetFileListsAndCaches(QStringLiteral("Test"));
         TVtlProject &p = session->Project();
         p.DefaultDelay = 10;
         p.Transitions.clear();
@@ -278,9 +278,9 @@ TEST_F(MainMusicTest, MusicFieldTexts)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
-        session->ResetFileListsAndCaches(QStringLiteral("Test"));
+        session->Files().ResetFileListsAndCaches(QStringLiteral("Test"));
         SetFrames(c.Frames);
-        session->UpdateSlideshowDetails();
+        session->Details().UpdateSlideshowDetails();
         session->MusicList() = c.Music;
         session->MusicList().replaceInStrings("<narration>", session->Music().GetNarrationFilename(false));
         session->Project().UseVideoSoundTrack = c.Soundtrack;
@@ -401,10 +401,10 @@ TEST_F(NarrationTest, ARecordedNarrationReplacesTheMusic)
                                      "replace your music list.");
     EXPECT_EQ(session->MusicList(), QStringList({file}));
     EXPECT_EQ(session->Project().BackgroundMusicLength, 65);
-    EXPECT_TRUE(session->ProjectChanged());
+    EXPECT_TRUE(session->Files().ProjectChanged());
     EXPECT_EQ(recorder.Alive, 0);
     // The music list of before comes back with the undo step.
-    session->RestoreUndoState();
+    session->Files().RestoreUndoState();
     EXPECT_EQ(session->MusicList(), QStringList({"/music/song.mp3"}));
 }
 

@@ -151,7 +151,7 @@ TEST_F(MainToolsTest, PrintingPausesThePreviewAndRestoresItsPauseState)
     Host.PrintThrows = false;
 
     // A video frame hands no picture to the dialog.
-    Session->AppendFrame(QStringLiteral("/p/clip.mp4"));
+    Session->Files().AppendFrame(QStringLiteral("/p/clip.mp4"));
     Session->SelectFrame(0);
     Session->State().FCurrentFile = QStringLiteral("/p/clip.mp4");
     Tools->actPrintExecute(shown);
@@ -182,8 +182,8 @@ TEST_F(MainToolsTest, VideoInformation)
         EXPECT_EQ(text,
                   QStringLiteral("Details of Holiday.clip:\r\n\r\nVideo Frames: 1875\r\nVideo Length: %1\r\n"
                                  "Audio Length: %2\r\nCompatibility: %3")
-                      .arg(TMainSession::FormatDuration(75, false), TMainSession::FormatDuration(74, false),
-                           QString::fromUtf8(c.Text)));
+                      .arg(TSessionDetails::FormatDuration(75, false),
+                           TSessionDetails::FormatDuration(74, false), QString::fromUtf8(c.Text)));
     }
 
     // The open dialog starts in the video folder; a file that cannot be read gives the read error.

@@ -38,18 +38,18 @@ TEST_F(MusicConversionTest, WavBecomesAnMp3InTheWorkFolderUnderAFreeName)
 {
     auto s = MakeSession();
     ConvertWAVtoMP3 = true;
-    s->SetProjectFileName(path(QStringLiteral("show.vtl")));
+    s->Files().SetProjectFileName(path(QStringLiteral("show.vtl")));
     const QString song = Touch(QStringLiteral("music/My Song.wav"), ToneWav(1.5));
 
     QString first = song;
-    ASSERT_TRUE(s->ConvertMusicFileIfNeeded(first, QString()));
+    ASSERT_TRUE(s->Music().ConvertMusicFileIfNeeded(first, QString()));
     EXPECT_EQ(first, path(QStringLiteral("show/My Song.mp3")));
     EXPECT_EQ(View.LastProgress.Caption, QStringLiteral("Converting Audio File"));
     EXPECT_EQ(View.LastProgress.Message, QStringLiteral("Converting your Audio file for compatibility..."));
     EXPECT_EQ(View.LastProgress.Maximum, 100);
 
     QString second = song;
-    ASSERT_TRUE(s->ConvertMusicFileIfNeeded(second, QString()));
+    ASSERT_TRUE(s->Music().ConvertMusicFileIfNeeded(second, QString()));
     EXPECT_EQ(second, path(QStringLiteral("show/My Song 2.mp3")));
 
     // Both are real MP3 files of the tone's length, read back through FFmpeg; the source stays.
@@ -73,10 +73,10 @@ TEST_F(MusicConversionTest, AFileThatCannotBeConvertedChangesNothing)
 {
     auto s = MakeSession();
     ConvertWAVtoMP3 = true;
-    s->SetProjectFileName(path(QStringLiteral("show.vtl")));
+    s->Files().SetProjectFileName(path(QStringLiteral("show.vtl")));
     const QString broken = Touch(QStringLiteral("music/Broken.wav"), "RIFF but nothing more");
     QString file = broken;
-    EXPECT_FALSE(s->ConvertMusicFileIfNeeded(file, QString()));
+    EXPECT_FALSE(s->Music().ConvertMusicFileIfNeeded(file, QString()));
     EXPECT_EQ(file, broken);
     EXPECT_TRUE(QDir(path(QStringLiteral("show"))).entryList(QDir::Files).isEmpty());
 }

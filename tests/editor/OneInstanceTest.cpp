@@ -416,7 +416,7 @@ protected:
     void SetUp() override
     {
         OneSessionTest::SetUp();
-        session->State().FSettingUp = false;
+        session->StartUp().EndSetUp();
     }
     RecordingHost host;
 };
@@ -446,17 +446,18 @@ TEST_F(HandOverTest, EachKindOfCommandLineTakesItsRoad)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         session->FrameList().Clear();
-        session->State().FPendingCameraSource.clear();
+        session->StartUp().TakePendingCameraSource();
         host.Dropped.clear();
         OneInstance2InstanceStarted(*session, host, c.Params);
-        EXPECT_EQ(session->State().FPendingCameraSource, c.Camera);
+        EXPECT_EQ(session->StartUp().PendingCameraSource(), c.Camera);
         EXPECT_EQ(session->FrameList().Items(), c.Frames);
         EXPECT_EQ(host.Dropped.size(), c.Drops);
         EXPECT_EQ(View.Closes, 0);
     }
     // A window that is closing takes nothing more.
     session->FrameList().Clear();
-    session->State().FClosing = true;
+    session->StartUp().FormClose();
+    ASSERT_TRUE(session->StartUp().IsClosing());
     OneInstance2InstanceStarted(*session, host, {photo});
     OneInstance2InstanceStarted(*session, host, {QStringLiteral("/KILL")});
     EXPECT_EQ(session->GetFrameCount(), 0);
@@ -470,20 +471,20 @@ TEST_F(HandOverTest, FramesAlreadyInTheProjectMoveToTheEnd)
     const QString c = Touch(QStringLiteral("c.jpg"));
     const QString d = Touch(QStringLiteral("d.jpg"));
     for (const QString &f : {a, b, c})
-        session->AppendFrame(f);
+        session->Files().AppendFrame(f);
     session->FrameRecords().SetCaption(a, QStringLiteral("Kept"));
     OneInstance2InstanceStarted(*session, host, {a, d});
     EXPECT_EQ(session->FrameList().Items(), (QStringList{b, c, a, d}));
     EXPECT_EQ(host.Positions, QList<int>{3});
     EXPECT_EQ(session->FrameRecords().GetCaption(a), QStringLiteral("Kept"));
-    EXPECT_TRUE(session->ProjectChanged());
+    EXPECT_TRUE(session->Files().ProjectChanged());
     EXPECT_EQ(host.Shown, 1);
 }
 
 TEST_F(HandOverTest, KillAsksToSaveAChangedProject)
 {
-    session->AppendFrame(Touch(QStringLiteral("a.jpg")));
-    session->SetProjectHasChanged(true);
+    session->Files().AppendFrame(Touch(QStringLiteral("a.jpg")));
+    session->Files().SetProjectHasChanged(true);
     const struct
     {
         const char *Name;
@@ -497,7 +498,6 @@ TEST_F(HandOverTest, KillAsksToSaveAChangedProject)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         View.Closes = 0;
-        session->State().FClosing = false;
         ScriptedMessages messages({c.Answer});
         OneInstance2InstanceStarted(*session, host, {QStringLiteral("/kill")});
         EXPECT_EQ(messages.Count(QStringLiteral("has changed")), 1);
@@ -523,21 +523,21 @@ TEST_F(HandOverTest, SecondStartInAnotherProcess)
 
     // A project is opened (after the question about the changed one).
     auto other = MakeSession();
-    other->AppendFrame(Touch(QStringLiteral("pics/c.jpg")));
+    other->Files().AppendFrame(Touch(QStringLiteral("pics/c.jpg")));
     Dialogs.SaveAnswer = path(QStringLiteral("other.vtl"));
-    ASSERT_TRUE(other->SaveProject(true, false));
+    ASSERT_TRUE(other->Files().SaveProject(true, false));
     {
         ScriptedMessages messages({mrNo});
         ASSERT_EQ(running.SecondStart({path(QStringLiteral("other.vtl"))}), 0);
         running.WaitForHandOvers(2);
         EXPECT_EQ(messages.Count(QStringLiteral("has changed")), 1);
     }
-    EXPECT_EQ(session->ProjectFileName(), path(QStringLiteral("other.vtl")));
+    EXPECT_EQ(session->Files().ProjectFileName(), path(QStringLiteral("other.vtl")));
     EXPECT_EQ(session->FrameList().Items(), QStringList{path(QStringLiteral("pics/c.jpg"))});
 
     // "/KILL" asks to save the changed project; Cancel keeps the window.
     AutoSaveProjects = false;
-    session->SetProjectHasChanged(true);
+    session->Files().SetProjectHasChanged(true);
     {
         ScriptedMessages messages({mrCancel});
         ASSERT_EQ(running.SecondStart({QStringLiteral("/KILL")}), 0);

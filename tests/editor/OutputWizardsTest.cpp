@@ -134,7 +134,7 @@ protected:
     {
         OneSessionTest::SetUp();
         wizards = std::make_unique<TOutputWizards>(*session, host, power);
-        session->SetProjectFileName(path(QStringLiteral("shows/Summer Trip.vtl")));
+        session->Files().SetProjectFileName(path(QStringLiteral("shows/Summer Trip.vtl")));
     }
     void TearDown() override
     {
@@ -146,10 +146,10 @@ protected:
     void Frames(const QStringList &names, bool music = true)
     {
         for (const QString &name : names)
-            session->AppendFrame(Touch(QStringLiteral("pics/") + name));
+            session->Files().AppendFrame(Touch(QStringLiteral("pics/") + name));
         if (music)
             session->MusicList() << Touch(QStringLiteral("music/song.mp3"));
-        session->UpdateSlideshowDetails();
+        session->Details().UpdateSlideshowDetails();
     }
 
     FakeWizardHost host;
@@ -162,7 +162,7 @@ TEST_F(OutputWizardsTest, EachOutputGetsItsModeCaptionAndTheProject)
     Frames({QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.mp4")});
     session->ChapterList() << QStringLiteral("1");
     BurnDefaults.SlideshowOutputQuality = 2;
-    const QString file = session->ProjectFileName();
+    const QString file = session->Files().ProjectFileName();
     struct Case
     {
         bool Email, YouTube, PDF;
@@ -330,11 +330,11 @@ TEST_F(OutputWizardsTest, WizardResultsAndWindowState)
     // window closes.
     host.StateDuringRun = -1;
     host.Result = mrPowerOffWhenDone;
-    session->SetProjectHasChanged(false);
+    session->Files().SetProjectHasChanged(false);
     QDir().mkpath(path(QStringLiteral("shows")));
     wizards->BurnSlideshow(false, false, false);
-    EXPECT_FALSE(session->ProjectChanged());
-    EXPECT_TRUE(QFileInfo::exists(session->ProjectFileName()));
+    EXPECT_FALSE(session->Files().ProjectChanged());
+    EXPECT_TRUE(QFileInfo::exists(session->Files().ProjectFileName()));
     EXPECT_EQ(Dialogs.SaveDialogs, 0);
     EXPECT_EQ(power.Calls, 1);
     EXPECT_EQ(View.Closes, 1);
@@ -344,14 +344,14 @@ TEST_F(OutputWizardsTest, PowerOffOnlyOnceTheProjectIsSaved)
 {
     Frames({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
     host.Result = mrPowerOffWhenDone;
-    session->SetProjectFileName(QString());
-    session->SetProjectHasChanged(false);
+    session->Files().SetProjectFileName(QString());
+    session->Files().SetProjectHasChanged(false);
     {
         // The save dialog is cancelled: nothing is saved, the computer stays on, the window open.
         Dialogs.SaveAnswer.clear();
         ScriptedMessages messages;
         wizards->BurnSlideshow(true, false, false);
-        EXPECT_TRUE(session->ProjectChanged());
+        EXPECT_TRUE(session->Files().ProjectChanged());
         EXPECT_EQ(power.Calls, 0);
         EXPECT_EQ(View.Closes, 0);
         EXPECT_EQ(messages.Count(QStringLiteral("so the computer will not be shut down")), 1);
@@ -362,7 +362,7 @@ TEST_F(OutputWizardsTest, PowerOffOnlyOnceTheProjectIsSaved)
         power.Succeed = false;
         ScriptedMessages messages;
         wizards->ShutdownAfterBurn();
-        EXPECT_FALSE(session->ProjectChanged());
+        EXPECT_FALSE(session->Files().ProjectChanged());
         EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("saved.vtl"))));
         EXPECT_EQ(power.Calls, 1);
         EXPECT_EQ(View.Closes, 1);
@@ -486,8 +486,8 @@ TEST_F(OutputWizardsTest, LogindSeesOneInteractivePowerOffOnlyAfterASuccessfulSa
     wizards = std::make_unique<TOutputWizards>(*session, host, logind);
     Frames({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
     host.Result = mrPowerOffWhenDone;
-    session->SetProjectFileName(QString());
-    session->SetProjectHasChanged(false);
+    session->Files().SetProjectFileName(QString());
+    session->Files().SetProjectHasChanged(false);
 
     // A failed save: logind is never asked.
     Dialogs.SaveAnswer.clear();

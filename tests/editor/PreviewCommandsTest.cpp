@@ -115,20 +115,20 @@ protected:
         record.DisplayTime = displayTime;
         record.MotionEffect = MakeFrameMotionEffect(-2, TRect(), TRect(), 0);
         record.Transition = MakeFrameTransition(-2, 0, false);
-        Session->AppendFrame(file, record);
+        Session->Files().AppendFrame(file, record);
         return file;
     }
     void AddFrames(int count)
     {
         for (int i = 0; i < count; ++i)
             AddFrame(QStringLiteral("f%1.jpg").arg(i));
-        Session->UpdateSlideshowDetails();
+        Session->Details().UpdateSlideshowDetails();
     }
     void Pump() { QCoreApplication::sendPostedEvents(Session.get()); }
     void Idle()
     {
         Pump();
-        Session->AppIdle();
+        Session->StartUp().AppIdle();
         Pump();
     }
     int Current() const { return Session->GetCurrentFrameIndex(); }
@@ -191,7 +191,7 @@ TEST_F(PreviewCommandsTest, SetTimingRecordsTheSpaceBarAndOffersTheTimesAtTheEnd
     for (int i = 0; i < 4; ++i)
         times << Session->FrameRecords().GetDisplayTime(Session->GetFrameFilename(i));
     EXPECT_EQ(times, QList<int>({1, 1, 3, 3}));
-    EXPECT_TRUE(Session->ProjectChanged());
+    EXPECT_TRUE(Session->Files().ProjectChanged());
     EXPECT_FALSE(Preview->State().FSetTimingMode);
 }
 
@@ -243,7 +243,7 @@ TEST_F(PreviewCommandsTest, SetTimingIsRefusedWithVideosAndCancelled)
         SCOPED_TRACE(c.name);
         if (c.video) {
             AddFrame(QStringLiteral("clip.mp4"));
-            Session->UpdateSlideshowDetails();
+            Session->Details().UpdateSlideshowDetails();
         }
         ScriptedMessages messages({c.answer});
         Start(TPreviewSender::PreviewAndSetTiming);
@@ -253,7 +253,7 @@ TEST_F(PreviewCommandsTest, SetTimingIsRefusedWithVideosAndCancelled)
         EXPECT_FALSE(Preview->State().FSetTimingMode);
         if (c.video)
             Session->FrameList().Delete(Session->GetFrameCount() - 1);
-        Session->UpdateSlideshowDetails();
+        Session->Details().UpdateSlideshowDetails();
     }
 }
 
@@ -333,7 +333,7 @@ TEST_F(PreviewCommandsTest, StretchingToTheMusicOnAndOff)
         ASSERT_TRUE(Running());
         EXPECT_EQ(messages.Texts.size(), 1);
         EXPECT_EQ(Session->StretchedTimes(), QStringList({"10", "10", "10"}));
-        EXPECT_EQ(Session->State().FStretchedLengthText, TMainSession::FormatDuration(30, false));
+        EXPECT_EQ(Session->Details().StretchedLengthText(), TSessionDetails::FormatDuration(30, false));
         EXPECT_TRUE(Commands->UsingStretchedTimes());
         EXPECT_EQ(Preview->GetFrameInterval(), 10000);
         Start(TPreviewSender::PreviewSS);
@@ -365,7 +365,7 @@ TEST_F(PreviewCommandsTest, StretchingToTheMusicOnAndOff)
         EXPECT_TRUE(messages.Texts[0].endsWith(
             QStringLiteral("\r\n\r\n(Use the \"Check Project Files\" function to locate them)")));
         EXPECT_TRUE(Session->StretchedTimes().isEmpty());
-        EXPECT_TRUE(Session->State().FStretchedLengthText.isEmpty());
+        EXPECT_TRUE(Session->Details().StretchedLengthText().isEmpty());
     }
 }
 

@@ -123,7 +123,7 @@ protected:
     QString AddFrame(const QString &name, const TVtlFileRecord &record = TVtlFileRecord(), bool exists = true)
     {
         const QString file = exists ? Touch(name) : path(name);
-        Session->AppendFrame(file, record);
+        Session->Files().AppendFrame(file, record);
         return file;
     }
     static TVtlFileRecord Record(int displayTime, int motionId, int transitionId, int transitionTime,
@@ -140,7 +140,7 @@ protected:
     void Idle()
     {
         Pump();
-        Session->AppIdle();
+        Session->StartUp().AppIdle();
         Pump();
     }
     int Current() const { return Session->GetCurrentFrameIndex(); }
@@ -408,7 +408,7 @@ TEST_F(PreviewTest, EffectsAndFadesThatCannotStartDoNotHoldUpTheRun)
     EXPECT_FALSE(Preview->State().FFinalFadeRunning);
     // The fade-out that could not run replayed the show once; the idle chain does not do it again.
     const auto calls = View.Calls.size();
-    Session->AppIdle();
+    Session->StartUp().AppIdle();
     EXPECT_EQ(View.Calls.size(), calls);
     EXPECT_EQ(Current(), 0);
 }

@@ -41,8 +41,8 @@ inline std::unique_ptr<TMainSession> MakePreviewSession(TMainSessionView &view, 
     parts.View = &view;
     parts.Dialogs = &dialogs;
     auto session = std::make_unique<TMainSession>(parts);
-    session->State().FSettingUp = false;
-    session->State().FGridSuspended = false;
+    session->StartUp().EndSetUp();
+    session->StartUp().ReleaseGrid();
     session->Settings().FSlideshowAlwaysFromStart = false;
     session->Project().DefaultDelay = defaultDelay;
     session->Project().SlideshowFadeInOut = 0;

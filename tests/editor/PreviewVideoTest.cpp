@@ -102,13 +102,13 @@ protected:
             record.DisplayTime = 4;
             record.MotionEffect = MakeFrameMotionEffect(-2, TRect(), TRect(), 0);
             record.Transition = MakeFrameTransition(-2, 0, false);
-            Session->AppendFrame(Touch(name), record);
+            Session->Files().AppendFrame(Touch(name), record);
         }
     }
     void Idle()
     {
         QCoreApplication::sendPostedEvents(Session.get());
-        Session->AppIdle();
+        Session->StartUp().AppIdle();
         QCoreApplication::sendPostedEvents(Session.get());
     }
     int Current() const { return Session->GetCurrentFrameIndex(); }

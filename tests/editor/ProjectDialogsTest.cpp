@@ -103,9 +103,9 @@ TEST_F(ProjectDialogsTest, PropertiesRememberThePageLeftWithOK)
 TEST_F(ProjectDialogsTest, SettingsPanelButtonsOpenTheirPage)
 {
     TProjectDialogs dialogs(*session, host);
-    session->AppendFrame(Touch(QStringLiteral("a.jpg")));
-    session->AppendFrame(Touch(QStringLiteral("clip.mp4")));
-    session->UpdateSlideshowDetails();
+    session->Files().AppendFrame(Touch(QStringLiteral("a.jpg")));
+    session->Files().AppendFrame(Touch(QStringLiteral("clip.mp4")));
+    session->Details().UpdateSlideshowDetails();
     ScriptedMessages messages;
     dialogs.btnMotionEffectsClick();
     dialogs.lblTransitionClick();
@@ -125,8 +125,8 @@ TEST_F(ProjectDialogsTest, SettingsPanelButtonsOpenTheirPage)
 TEST_F(ProjectDialogsTest, TransitionsOfAVideoOnlyProjectInformFirst)
 {
     TProjectDialogs dialogs(*session, host);
-    session->AppendFrame(Touch(QStringLiteral("clip.mp4")));
-    session->UpdateSlideshowDetails();
+    session->Files().AppendFrame(Touch(QStringLiteral("clip.mp4")));
+    session->Details().UpdateSlideshowDetails();
     ScriptedMessages messages;
     dialogs.lblTransitionClick();
     EXPECT_EQ(messages.Count(QStringLiteral("Transitions are only available for image files.  Your slideshow "
@@ -164,20 +164,20 @@ TEST_F(ProjectDialogsTest, StartUpDialogOpensTheChosenProjectOrStartsANewOne)
     // Cancel: nothing opened, nothing made.
     dialogs.ShowStartUpDialog();
     EXPECT_EQ(host.StartUps, 1);
-    EXPECT_TRUE(session->ProjectFileName().isEmpty());
+    EXPECT_TRUE(session->Files().ProjectFileName().isEmpty());
 
     // OK with a project: it is opened.
     auto writer = MakeSession();
-    writer->AppendFrame(Touch(QStringLiteral("pics/a.jpg")));
+    writer->Files().AppendFrame(Touch(QStringLiteral("pics/a.jpg")));
     Dialogs.SaveAnswer = path(QStringLiteral("chosen.vtl"));
     {
         ScriptedMessages messages;
-        ASSERT_TRUE(writer->SaveProject(true, false));
+        ASSERT_TRUE(writer->Files().SaveProject(true, false));
     }
     host.StartUpResult = mrOk;
     host.StartUpProject = path(QStringLiteral("chosen.vtl"));
     dialogs.ShowStartUpDialog();
-    EXPECT_EQ(session->ProjectFileName(), path(QStringLiteral("chosen.vtl")));
+    EXPECT_EQ(session->Files().ProjectFileName(), path(QStringLiteral("chosen.vtl")));
     EXPECT_EQ(session->GetFrameCount(), 1);
     EXPECT_EQ(host.AddImagesFreed, 0);
 
@@ -188,7 +188,7 @@ TEST_F(ProjectDialogsTest, StartUpDialogOpensTheChosenProjectOrStartsANewOne)
         AdvancedOptions.FixInvalidWindowHandleError = fix;
         dialogs.ShowStartUpDialog();
         EXPECT_EQ(host.AddImagesFreed, fix ? 1 : 0);
-        EXPECT_TRUE(session->ProjectFileName().isEmpty());
+        EXPECT_TRUE(session->Files().ProjectFileName().isEmpty());
         EXPECT_EQ(session->GetFrameCount(), 0);
     }
 }

@@ -24,20 +24,20 @@ protected:
     void AddPictures(int count, const QString &folder = QStringLiteral("pics"))
     {
         for (int i = 0; i < count; ++i)
-            session->AppendFrame(Touch(QStringLiteral("%1/pic%2.jpg").arg(folder).arg(i)));
-        session->SetProjectHasChanged(true);
+            session->Files().AppendFrame(Touch(QStringLiteral("%1/pic%2.jpg").arg(folder).arg(i)));
+        session->Files().SetProjectHasChanged(true);
     }
     // Saves the session as name through the save dialog.
     bool SaveAs(const QString &name, int filter = 1)
     {
         Dialogs.SaveAnswer = path(name);
         Dialogs.SaveFilterIndex = filter;
-        return session->SaveProject(true, false);
+        return session->Files().SaveProject(true, false);
     }
     std::unique_ptr<TMainSession> Reopen(const QString &file)
     {
         auto other = MakeSession();
-        other->LoadProjectFile(file, false, false);
+        other->Files().LoadProjectFile(file, false, false);
         return other;
     }
 
@@ -52,12 +52,12 @@ TEST_F(ProjectFilesTest, SavedProjectOpensAsItWasSaved)
     r.SetCaption(session->GetFrameFilename(1), QStringLiteral("Beach, evening"));
     r.SetDisplayTime(session->GetFrameFilename(2), 9);
     session->ChapterList() << session->GetFrameFilename(2);
-    session->SetSlideshowTitle(QStringLiteral("Summer"));
+    session->Files().SetSlideshowTitle(QStringLiteral("Summer"));
     ASSERT_TRUE(SaveAs(QStringLiteral("show.vtl")));
-    EXPECT_EQ(session->ProjectFileName(), path(QStringLiteral("show.vtl")));
-    EXPECT_FALSE(session->ProjectChanged());
+    EXPECT_EQ(session->Files().ProjectFileName(), path(QStringLiteral("show.vtl")));
+    EXPECT_FALSE(session->Files().ProjectChanged());
     EXPECT_EQ(View.Caption, QStringLiteral("DVD Vantelo - Summer (show.vtl)"));
-    EXPECT_EQ(session->RecentProjects().value(0), path(QStringLiteral("show.vtl")));
+    EXPECT_EQ(session->Files().RecentProjects().value(0), path(QStringLiteral("show.vtl")));
 
     auto other = Reopen(path(QStringLiteral("show.vtl")));
     EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join(QLatin1Char('|')).toStdString();
@@ -66,10 +66,10 @@ TEST_F(ProjectFilesTest, SavedProjectOpensAsItWasSaved)
     EXPECT_EQ(other->FrameRecords().GetDisplayTime(other->GetFrameFilename(2)), 9);
     EXPECT_EQ(other->ChapterList(), session->ChapterList());
     EXPECT_EQ(other->Project().Title, QStringLiteral("Summer"));
-    EXPECT_EQ(other->ProjectFileName(), path(QStringLiteral("show.vtl")));
-    EXPECT_FALSE(other->ProjectChanged());
-    EXPECT_FALSE(other->State().FMissingFilesPending);
-    EXPECT_TRUE(other->State().FShowFramePending);
+    EXPECT_EQ(other->Files().ProjectFileName(), path(QStringLiteral("show.vtl")));
+    EXPECT_FALSE(other->Files().ProjectChanged());
+    EXPECT_FALSE(other->StartUp().IsMissingFilesDialogPending());
+    EXPECT_TRUE(other->StartUp().IsShowFramePending());
 }
 
 TEST_F(ProjectFilesTest, MediaLengthsTravelWithTheProject)
@@ -79,14 +79,14 @@ TEST_F(ProjectFilesTest, MediaLengthsTravelWithTheProject)
     const QString song = Touch(QStringLiteral("music/song.mp3"), "not really music");
     MultimediaLengthCache().SetLengths(video, 250, 10.0f, 10.0f);
     MultimediaLengthCache().SetLengths(song, -1, -1.0f, 42.0f);
-    session->AppendFrame(video);
+    session->Files().AppendFrame(video);
     session->MusicList() = {song};
     ASSERT_TRUE(SaveAs(QStringLiteral("clips.vtl")));
-    EXPECT_DOUBLE_EQ(session->GetFrameDisplayTimeAt(0, false, true), 10);
+    EXPECT_DOUBLE_EQ(session->StartTimes().GetFrameDisplayTimeAt(0, false, true), 10);
 
     MultimediaLengthCache().Clear();
     auto other = Reopen(path(QStringLiteral("clips.vtl")));
-    EXPECT_DOUBLE_EQ(other->GetFrameDisplayTimeAt(0, false, true), 10)
+    EXPECT_DOUBLE_EQ(other->StartTimes().GetFrameDisplayTimeAt(0, false, true), 10)
         << "the length came from the project file";
     EXPECT_FLOAT_EQ(OutputServices().GetAudioLength(song), 42.0f);
 }
@@ -112,7 +112,7 @@ TEST_F(ProjectFilesTest, SaveDialogNamesGetTheProjectExtension)
         EXPECT_TRUE(QFileInfo::exists(path(QString::fromUtf8(c.Written))));
     }
     // Only project targets become the project's file.
-    EXPECT_EQ(session->ProjectFileName(), path(QStringLiteral("odd.vtl")));
+    EXPECT_EQ(session->Files().ProjectFileName(), path(QStringLiteral("odd.vtl")));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("a..."))));
 }
 
@@ -120,10 +120,10 @@ TEST_F(ProjectFilesTest, CancelledDialogKeepsAProjectWithoutName)
 {
     AddPictures(1);
     Dialogs.SaveAnswer.clear();
-    EXPECT_FALSE(session->SaveProject(false, false));
+    EXPECT_FALSE(session->Files().SaveProject(false, false));
     EXPECT_EQ(Dialogs.SaveDialogs, 1);
-    EXPECT_TRUE(session->ProjectFileName().isEmpty());
-    EXPECT_TRUE(session->ProjectChanged());
+    EXPECT_TRUE(session->Files().ProjectFileName().isEmpty());
+    EXPECT_TRUE(session->Files().ProjectChanged());
     // The proposal is the projects folder and "Vantelo Project.vtl".
     EXPECT_TRUE(Dialogs.LastSaveRequest.FileName.endsWith(QStringLiteral("/Vantelo Project.vtl")));
 }
@@ -135,8 +135,8 @@ TEST_F(ProjectFilesTest, CreationDateIsKeptAcrossSaves)
     AddPictures(1);
     ASSERT_TRUE(SaveAs(QStringLiteral("dated.vtl")));
     SetProjectClock([] { return EncodeDateTime(2025, 6, 7, 11, 0, 0, 0); });
-    session->SetProjectHasChanged(false);
-    ASSERT_TRUE(session->SaveProject(false, false));
+    session->Files().SetProjectHasChanged(false);
+    ASSERT_TRUE(session->Files().SaveProject(false, false));
     SetProjectClock(previous);
     TMemIniFile ini(path(QStringLiteral("dated.vtl")));
     EXPECT_TRUE(ini.ReadString(SectionMeta, QStringLiteral("CreateDate"), {})
@@ -182,8 +182,8 @@ TEST_F(ProjectFilesTest, ReadOnlyTargetFolderGivesTheDiskSpaceWarning)
         QStringLiteral("Error encountered saving the project file, ") + path(target)));
     EXPECT_TRUE(messages.Texts.at(0).endsWith(
         QStringLiteral(".\r\n\r\nPlease ensure that there is sufficient disk space on the selected drive.")));
-    EXPECT_TRUE(session->ProjectChanged());
-    EXPECT_TRUE(session->ProjectFileName().isEmpty());
+    EXPECT_TRUE(session->Files().ProjectChanged());
+    EXPECT_TRUE(session->Files().ProjectFileName().isEmpty());
 }
 
 TEST_F(ProjectFilesTest, FullDiskLeavesTheOldProjectWhole)
@@ -193,17 +193,17 @@ TEST_F(ProjectFilesTest, FullDiskLeavesTheOldProjectWhole)
     ASSERT_TRUE(SaveAs(QStringLiteral("big.vtl")));
     const QByteArray before = readAll(path(QStringLiteral("big.vtl")));
     for (int i = 0; i < 300; ++i)
-        session->AppendFrame(path(QStringLiteral("pics/more%1.jpg").arg(i)));
-    session->SetProjectHasChanged(true);
+        session->Files().AppendFrame(path(QStringLiteral("pics/more%1.jpg").arg(i)));
+    session->Files().SetProjectHasChanged(true);
 
     // Writes beyond a few kilobytes fail as on a full disk.
     bool saved = true;
     WithFileSizeLimit(static_cast<rlim_t>(before.size() + 2048),
-                      [&] { saved = session->SaveProject(false, false); });
+                      [&] { saved = session->Files().SaveProject(false, false); });
     EXPECT_FALSE(saved);
     EXPECT_EQ(readAll(path(QStringLiteral("big.vtl"))).size(), before.size());
     EXPECT_EQ(readAll(path(QStringLiteral("big.vtl"))), before);
-    EXPECT_TRUE(session->ProjectChanged());
+    EXPECT_TRUE(session->Files().ProjectChanged());
     EXPECT_EQ(messages.Count(QStringLiteral("Error encountered saving the project file")), 1);
 }
 
@@ -229,12 +229,12 @@ TEST_F(ProjectFilesTest, FilesMovedBesideTheProjectAreRelocatedWhenTheUserAgrees
         if (answer == mrYes) {
             EXPECT_EQ(other->GetFrameFilename(2), path(QStringLiteral("p/show/pic2.jpg")));
             EXPECT_EQ(other->ChapterList(), QStringList{path(QStringLiteral("p/show/pic1.jpg"))});
-            EXPECT_TRUE(other->ProjectChanged());
-            EXPECT_FALSE(other->State().FMissingFilesPending);
+            EXPECT_TRUE(other->Files().ProjectChanged());
+            EXPECT_FALSE(other->StartUp().IsMissingFilesDialogPending());
         } else {
             EXPECT_EQ(other->GetFrameFilename(2), path(QStringLiteral("old/pic2.jpg")));
-            EXPECT_FALSE(other->ProjectChanged());
-            EXPECT_TRUE(other->State().FMissingFilesPending);
+            EXPECT_FALSE(other->Files().ProjectChanged());
+            EXPECT_TRUE(other->StartUp().IsMissingFilesDialogPending());
         }
     }
 }
@@ -252,7 +252,7 @@ TEST_F(ProjectFilesTest, OnlyTheFirst10000ChaptersAreRead)
 
     // An empty chapter list writes no chapter section.
     session->ChapterList().clear();
-    ASSERT_TRUE(session->SaveProject(false, false));
+    ASSERT_TRUE(session->Files().SaveProject(false, false));
     EXPECT_FALSE(TMemIniFile(path(QStringLiteral("chapters.vtl"))).SectionExists(SectionChapters));
 }
 
@@ -267,7 +267,7 @@ TEST_F(ProjectFilesTest, DamagedFilesAreReportedAfterTheSaveQuestion)
     for (const QString &file : {damagedProject, damagedList, notAProject}) {
         SCOPED_TRACE(file.toStdString());
         ScriptedMessages messages({mrNo});
-        session->LoadProjectFile(file, false, false);
+        session->Files().LoadProjectFile(file, false, false);
         ASSERT_EQ(messages.Texts.size(), 2);
         EXPECT_EQ(messages.Texts.at(0),
                   QStringLiteral("Your Slideshow project has changed.  Do you want to save it?"));
@@ -275,16 +275,16 @@ TEST_F(ProjectFilesTest, DamagedFilesAreReportedAfterTheSaveQuestion)
             messages.Texts.at(1).startsWith(QStringLiteral("An error was encountered loading the file, ") +
                                             file + QStringLiteral(":\r\n\r\n")));
         EXPECT_EQ(session->FrameList().Items(), frames) << "the open project is kept";
-        EXPECT_TRUE(session->ProjectChanged());
+        EXPECT_TRUE(session->Files().ProjectChanged());
     }
 }
 
 TEST_F(ProjectFilesTest, MissingAndUnknownFilesHaveTheirMessages)
 {
     ScriptedMessages messages;
-    session->LoadProjectFile(path(QStringLiteral("nowhere.vtl")), false, false);
+    session->Files().LoadProjectFile(path(QStringLiteral("nowhere.vtl")), false, false);
     const QString unknown = Touch(QStringLiteral("picture.xyz"));
-    session->LoadProjectFile(unknown, false, false);
+    session->Files().LoadProjectFile(unknown, false, false);
     ASSERT_EQ(messages.Texts.size(), 2);
     EXPECT_EQ(messages.Texts.at(0), QStringLiteral("The file, ") + path(QStringLiteral("nowhere.vtl")) +
                                         QStringLiteral(", could not be found."));
@@ -319,15 +319,15 @@ TEST_F(ProjectFilesTest, SaveQuestionAnswers)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         auto s = MakeSession();
-        s->AppendFrame(Touch(QStringLiteral("q/a.jpg")));
+        s->Files().AppendFrame(Touch(QStringLiteral("q/a.jpg")));
         const QString file = path(QStringLiteral("q/%1.vtl").arg(QString::fromUtf8(c.Name)));
         if (c.Named)
-            s->SetProjectFileName(file);
+            s->Files().SetProjectFileName(file);
         if (c.Changed)
-            s->SetProjectHasChanged(false);
+            s->Files().SetProjectHasChanged(false);
         AutoSaveProjects = c.AutoSave;
         ScriptedMessages messages({c.Answer});
-        EXPECT_EQ(s->PromptToSaveProject(c.AlwaysAsk), c.Result);
+        EXPECT_EQ(s->Files().PromptToSaveProject(c.AlwaysAsk), c.Result);
         EXPECT_EQ(messages.Texts.size(), c.Questions);
         if (c.Questions > 0) {
             EXPECT_EQ(messages.Texts.at(0), QStringLiteral("Your Slideshow project, ") +
@@ -338,13 +338,13 @@ TEST_F(ProjectFilesTest, SaveQuestionAnswers)
     }
     // An empty unnamed project and the automatic mode never ask.
     auto empty = MakeSession();
-    empty->SetProjectHasChanged(false);
+    empty->Files().SetProjectHasChanged(false);
     ScriptedMessages messages;
-    EXPECT_TRUE(empty->PromptToSaveProject(true));
+    EXPECT_TRUE(empty->Files().PromptToSaveProject(true));
     auto automatic = MakeSession({QStringLiteral("x.vtl"), QStringLiteral("/AUTO")});
-    automatic->AppendFrame(QStringLiteral("/x/a.jpg"));
-    automatic->SetProjectHasChanged(false);
-    EXPECT_TRUE(automatic->PromptToSaveProject(true));
+    automatic->Files().AppendFrame(QStringLiteral("/x/a.jpg"));
+    automatic->Files().SetProjectHasChanged(false);
+    EXPECT_TRUE(automatic->Files().PromptToSaveProject(true));
     EXPECT_TRUE(messages.Texts.isEmpty());
 }
 
@@ -353,23 +353,23 @@ TEST_F(ProjectFilesTest, UndoSnapshotLeavesTheChangedFlag)
     ScriptedMessages messages;
     AddPictures(2);
     ASSERT_TRUE(SaveAs(QStringLiteral("undo.vtl")));
-    session->SetProjectHasChanged(false);
-    session->SaveUndo(QStringLiteral("Remove Frames"));
+    session->Files().SetProjectHasChanged(false);
+    session->Files().SaveUndo(QStringLiteral("Remove Frames"));
     EXPECT_TRUE(session->Undo().CanUndo());
-    EXPECT_TRUE(session->ProjectChanged()) << "the edit before the snapshot is still unsaved";
+    EXPECT_TRUE(session->Files().ProjectChanged()) << "the edit before the snapshot is still unsaved";
 
     // Undo brings the frames back and keeps the name.
     session->FrameList().Delete(0);
     session->Undo().Undo();
     EXPECT_EQ(session->GetFrameCount(), 2);
-    EXPECT_EQ(session->ProjectFileName(), path(QStringLiteral("undo.vtl")));
-    EXPECT_TRUE(session->ProjectChanged());
+    EXPECT_EQ(session->Files().ProjectFileName(), path(QStringLiteral("undo.vtl")));
+    EXPECT_TRUE(session->Files().ProjectChanged());
 }
 
 TEST_F(ProjectFilesTest, FrameLookUpComparesPathsExactly)
 {
-    session->AppendFrame(QStringLiteral("/shows/Beach.jpg"));
-    session->AppendFrame(QStringLiteral("/shows/beach.jpg"));
+    session->Files().AppendFrame(QStringLiteral("/shows/Beach.jpg"));
+    session->Files().AppendFrame(QStringLiteral("/shows/beach.jpg"));
     EXPECT_EQ(session->IndexOfFrame(QStringLiteral("/shows/Beach.jpg")), 0);
     EXPECT_EQ(session->IndexOfFrame(QStringLiteral("/shows/beach.jpg")), 1);
     EXPECT_EQ(session->IndexOfFrame(QStringLiteral("/shows/BEACH.JPG")), -1);
@@ -381,11 +381,11 @@ TEST_F(ProjectFilesTest, ProjectsInTheExportFolderAskForANewName)
 {
     ScriptedMessages messages;
     AddPictures(1);
-    session->SetProjectFileName(GetTempFolder() + QStringLiteral("EXPORT/show.vtl"));
+    session->Files().SetProjectFileName(GetTempFolder() + QStringLiteral("EXPORT/show.vtl"));
     Dialogs.SaveAnswer = path(QStringLiteral("kept.vtl"));
-    ASSERT_TRUE(session->SaveProject(false, false));
+    ASSERT_TRUE(session->Files().SaveProject(false, false));
     EXPECT_EQ(Dialogs.SaveDialogs, 1);
-    EXPECT_EQ(session->ProjectFileName(), path(QStringLiteral("kept.vtl")));
+    EXPECT_EQ(session->Files().ProjectFileName(), path(QStringLiteral("kept.vtl")));
 }
 
 TEST_F(ProjectFilesTest, SaveAsWithCopyPutsTheFilesBesideTheNewProject)
@@ -402,28 +402,28 @@ TEST_F(ProjectFilesTest, SaveAsWithCopyPutsTheFilesBesideTheNewProject)
     EXPECT_EQ(session->GetFrameFilename(0), path(QStringLiteral("copy/second/pic0.jpg")));
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("copy/second/pic1.jpg"))));
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("pics/pic1.jpg"))));
-    EXPECT_EQ(session->ProjectFileName(), path(QStringLiteral("copy/second.vtl")));
+    EXPECT_EQ(session->Files().ProjectFileName(), path(QStringLiteral("copy/second.vtl")));
 }
 
 TEST_F(ProjectFilesTest, MergingKeepsTheOpenProjectsSettings)
 {
     ScriptedMessages messages;
     AddPictures(1, QStringLiteral("other"));
-    session->SetSlideshowTitle(QStringLiteral("Other"));
+    session->Files().SetSlideshowTitle(QStringLiteral("Other"));
     session->Project().DefaultDelay = 11;
     ASSERT_TRUE(SaveAs(QStringLiteral("other.vtl")));
 
     auto s = MakeSession();
-    s->AppendFrame(Touch(QStringLiteral("mine/a.jpg")));
-    s->SetSlideshowTitle(QStringLiteral("Mine"));
+    s->Files().AppendFrame(Touch(QStringLiteral("mine/a.jpg")));
+    s->Files().SetSlideshowTitle(QStringLiteral("Mine"));
     s->Project().DefaultDelay = 4;
-    s->SetProjectFileName(path(QStringLiteral("mine.vtl")));
-    s->LoadProjectFile(path(QStringLiteral("other.vtl")), true, false);
+    s->Files().SetProjectFileName(path(QStringLiteral("mine.vtl")));
+    s->Files().LoadProjectFile(path(QStringLiteral("other.vtl")), true, false);
     EXPECT_EQ(s->GetFrameCount(), 2);
     EXPECT_EQ(s->Project().Title, QStringLiteral("Mine"));
     EXPECT_EQ(s->Project().DefaultDelay, 4);
-    EXPECT_EQ(s->ProjectFileName(), path(QStringLiteral("mine.vtl")));
-    EXPECT_TRUE(s->ProjectChanged());
+    EXPECT_EQ(s->Files().ProjectFileName(), path(QStringLiteral("mine.vtl")));
+    EXPECT_TRUE(s->Files().ProjectChanged());
 }
 
 } // namespace

@@ -54,28 +54,28 @@ TEST_F(ServicesTest, MusicThatNeedsConvertingGoesThroughTheConverter)
         });
     ScriptedMessages messages;
     auto s = MakeSession();
-    s->SetProjectFileName(path(QStringLiteral("show.vtl")));
+    s->Files().SetProjectFileName(path(QStringLiteral("show.vtl")));
     const QString song = Touch(QStringLiteral("music/song.m4a"));
     QString file = song;
-    ASSERT_TRUE(s->ConvertMusicFileIfNeeded(file, QString()));
+    ASSERT_TRUE(s->Music().ConvertMusicFileIfNeeded(file, QString()));
     EXPECT_EQ(file, path(QStringLiteral("show/song.mp3")));
     AdvancedOptions.AudioConversionFormat_IsMP3 = false;
     file = song;
-    ASSERT_TRUE(s->ConvertMusicFileIfNeeded(file, QString()));
+    ASSERT_TRUE(s->Music().ConvertMusicFileIfNeeded(file, QString()));
     EXPECT_EQ(file, path(QStringLiteral("show/song.wav")));
     ConvertWAVtoMP3 = true;
     QString wav = Touch(QStringLiteral("music/take.wav"));
-    ASSERT_TRUE(s->ConvertMusicFileIfNeeded(wav, QString()));
+    ASSERT_TRUE(s->Music().ConvertMusicFileIfNeeded(wav, QString()));
     EXPECT_EQ(wav, path(QStringLiteral("show/take.mp3")));
     QString plain = QStringLiteral("/music/plain.mp3");
-    EXPECT_TRUE(s->ConvertMusicFileIfNeeded(plain, QString()));
+    EXPECT_TRUE(s->Music().ConvertMusicFileIfNeeded(plain, QString()));
     EXPECT_EQ(plain, QStringLiteral("/music/plain.mp3"));
     EXPECT_EQ(converted.size(), 3);
 
     // Without a converter the file cannot be used and a text list leaves it out.
     SetAudioConverter({});
     writeAll(path(QStringLiteral("list.txt")), (song + QStringLiteral("\n")).toUtf8());
-    s->LoadProjectFile(path(QStringLiteral("list.txt")), false, false);
+    s->Files().LoadProjectFile(path(QStringLiteral("list.txt")), false, false);
     EXPECT_TRUE(s->MusicList().isEmpty());
     SetAudioConverter(previous);
 }
@@ -83,35 +83,35 @@ TEST_F(ServicesTest, MusicThatNeedsConvertingGoesThroughTheConverter)
 TEST_F(ServicesTest, WorkFolderRules)
 {
     auto s = MakeSession();
-    s->SetProjectFileName(path(QStringLiteral("show.vtl")));
+    s->Files().SetProjectFileName(path(QStringLiteral("show.vtl")));
     const QString inside = Touch(QStringLiteral("show/in.jpg"));
     const QString outside = Touch(QStringLiteral("elsewhere/out.jpg"));
     SourceFileCopying = TSourceFileCopying{};
-    EXPECT_TRUE(s->ShouldCopyToWorkFolder(inside, true));
-    EXPECT_FALSE(s->ShouldCopyToWorkFolder(inside, false));
-    EXPECT_FALSE(s->ShouldCopyToWorkFolder(outside, true));
-    EXPECT_TRUE(s->ShouldCopyToWorkFolder(QStringLiteral("/p/page.kvg"), false));
+    EXPECT_TRUE(s->Files().ShouldCopyToWorkFolder(inside, true));
+    EXPECT_FALSE(s->Files().ShouldCopyToWorkFolder(inside, false));
+    EXPECT_FALSE(s->Files().ShouldCopyToWorkFolder(outside, true));
+    EXPECT_TRUE(s->Files().ShouldCopyToWorkFolder(QStringLiteral("/p/page.kvg"), false));
     SourceFileCopying.Images = true;
-    EXPECT_TRUE(s->ShouldCopyToWorkFolder(outside, false));
-    EXPECT_FALSE(s->ShouldCopyToWorkFolder(QStringLiteral("/p/clip.mp4"), false));
+    EXPECT_TRUE(s->Files().ShouldCopyToWorkFolder(outside, false));
+    EXPECT_FALSE(s->Files().ShouldCopyToWorkFolder(QStringLiteral("/p/clip.mp4"), false));
     SourceFileCopying.Videos = true;
-    EXPECT_TRUE(s->ShouldCopyToWorkFolder(QStringLiteral("/p/clip.mp4"), false));
+    EXPECT_TRUE(s->Files().ShouldCopyToWorkFolder(QStringLiteral("/p/clip.mp4"), false));
 
     // Removed files are deleted only inside the work folder and only when asked for.
-    s->DeleteWorkFile(inside);
+    s->Files().DeleteWorkFile(inside);
     EXPECT_TRUE(QFileInfo::exists(inside));
     AdvancedOptions.DeleteRemovedProjectFiles = true;
-    s->DeleteWorkFile(outside);
+    s->Files().DeleteWorkFile(outside);
     EXPECT_TRUE(QFileInfo::exists(outside));
-    s->DeleteWorkFile(inside);
+    s->Files().DeleteWorkFile(inside);
     EXPECT_FALSE(QFileInfo::exists(inside));
 
-    EXPECT_EQ(s->GetProjectBaseName(), QStringLiteral("show"));
+    EXPECT_EQ(s->Files().GetProjectBaseName(), QStringLiteral("show"));
     // A numbered copy of the same size counts as the same file.
     const QString copy = Touch(QStringLiteral("show/out 2.jpg"));
-    s->AppendFrame(copy);
-    EXPECT_TRUE(s->ProjectContainsFile(outside));
-    EXPECT_FALSE(s->ProjectContainsFile(Touch(QStringLiteral("elsewhere/out.png"), "longer data")));
+    s->Files().AppendFrame(copy);
+    EXPECT_TRUE(s->Files().ProjectContainsFile(outside));
+    EXPECT_FALSE(s->Files().ProjectContainsFile(Touch(QStringLiteral("elsewhere/out.png"), "longer data")));
 }
 
 TEST_F(ServicesTest, TransitionFacts)
@@ -138,10 +138,10 @@ TEST_F(ServicesTest, StartTimesListing)
     s->Project().Transitions.clear();
     s->Project().SlideshowFadeInOut = 0;
     for (int i = 0; i < 52; ++i)
-        s->AppendFrame(QStringLiteral("/p/%1.jpg").arg(i));
+        s->Files().AppendFrame(QStringLiteral("/p/%1.jpg").arg(i));
     s->FrameRecords().SetDisplayTime(QStringLiteral("/p/0.jpg"), 3);
-    s->SetSlideshowTimesHaveChanged();
-    const QStringList lines = s->ShowFrameStartTimes().split(QStringLiteral("\r\n"));
+    s->Files().SetSlideshowTimesHaveChanged();
+    const QStringList lines = s->StartTimes().ShowFrameStartTimes().split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 53);
     EXPECT_EQ(lines.at(0), QStringLiteral("Frame #1: 0 s"));
     EXPECT_EQ(lines.at(1), QStringLiteral("Frame #2: 3 s"));

@@ -2,6 +2,8 @@
 #include "SessionTestSupport.h"
 
 #include "platform/IniFiles.h"
+#include "platform/Registry.h"
+#include "platform/SysUtils.h"
 #include "utility/FileRoutine.h"
 
 #include <QGuiApplication>
@@ -19,11 +21,11 @@ protected:
     {
         ScriptedMessages messages;
         auto s = MakeSession();
-        s->AppendFrame(Touch(QStringLiteral("pics/a.jpg")));
-        s->AppendFrame(Touch(QStringLiteral("pics/b.jpg")));
+        s->Files().AppendFrame(Touch(QStringLiteral("pics/a.jpg")));
+        s->Files().AppendFrame(Touch(QStringLiteral("pics/b.jpg")));
         s->Project().DefaultDelay = 9;
         Dialogs.SaveAnswer = path(name);
-        EXPECT_TRUE(s->SaveProject(true, false));
+        EXPECT_TRUE(s->Files().SaveProject(true, false));
         Dialogs.SaveDialogs = 0;
         return path(name);
     }
@@ -31,7 +33,7 @@ protected:
     void Idle(TMainSession &s, int n, const std::function<bool()> &done = {})
     {
         for (int i = 0; i < n && !(done && done()); ++i) {
-            s.AppIdle();
+            s.StartUp().AppIdle();
             QCoreApplication::sendPostedEvents(&s);
         }
     }
@@ -42,23 +44,23 @@ TEST_F(MainSessionTest, StartWithAProjectReachesTheFirstIdleAndClosingWritesTheS
     const QString project = MakeProject();
     ScriptedMessages messages;
     auto s = MakeSession({project});
-    EXPECT_TRUE(s->State().FSettingUp);
-    s->Setup();
-    EXPECT_FALSE(s->State().FSettingUp);
-    EXPECT_TRUE(s->State().FGridSuspended);
-    EXPECT_EQ(s->ProjectFileName(), project);
+    EXPECT_TRUE(s->StartUp().IsSettingUp());
+    s->StartUp().Setup();
+    EXPECT_FALSE(s->StartUp().IsSettingUp());
+    EXPECT_TRUE(s->StartUp().IsGridSuspended());
+    EXPECT_EQ(s->Files().ProjectFileName(), project);
     EXPECT_EQ(s->GetFrameCount(), 2);
-    EXPECT_TRUE(s->State().FStartupFileHandled);
-    EXPECT_FALSE(s->State().FShowStartupDialog);
+    EXPECT_TRUE(s->StartUp().IsStartupFileHandled());
+    EXPECT_FALSE(s->StartUp().IsStartUpDialogPending());
 
-    s->AppIdle();
+    s->StartUp().AppIdle();
     EXPECT_EQ(View.GridReleases, 1) << "the first tick releases the grid";
-    EXPECT_FALSE(s->State().FGridSuspended);
+    EXPECT_FALSE(s->StartUp().IsGridSuspended());
     Idle(*s, 5);
     EXPECT_EQ(View.GridReleases, 1);
     EXPECT_GE(View.DetailsShown, 1);
     EXPECT_EQ(View.Details.FileCountText, QStringLiteral("2"));
-    EXPECT_EQ(View.Details.LengthSeconds, static_cast<int>(s->GetSlideshowLength(true) + 0.5));
+    EXPECT_EQ(View.Details.LengthSeconds, static_cast<int>(s->StartTimes().GetSlideshowLength(true) + 0.5));
     EXPECT_GE(View.Details.LengthSeconds, 18);
     EXPECT_EQ(View.FramesShown, 1);
     EXPECT_EQ(Dialogs.UpdateChecks, 1);
@@ -66,8 +68,8 @@ TEST_F(MainSessionTest, StartWithAProjectReachesTheFirstIdleAndClosingWritesTheS
     EXPECT_EQ(View.Caption, QStringLiteral("DVD Vantelo - My Slideshow (demo.vtl)"));
 
     s->Settings().FDefaultMusicFolder = path(QStringLiteral("music/"));
-    EXPECT_TRUE(s->FormCloseQuery());
-    EXPECT_TRUE(s->State().FClosing);
+    EXPECT_TRUE(s->StartUp().FormCloseQuery());
+    EXPECT_TRUE(s->StartUp().IsClosing());
     EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join(QLatin1Char('|')).toStdString();
     TMemIniFile store(TRegistry::StoreFileName());
     EXPECT_EQ(store.ReadString(VtlRegistryKey, QStringLiteral("LastProject"), {}), project);
@@ -75,7 +77,7 @@ TEST_F(MainSessionTest, StartWithAProjectReachesTheFirstIdleAndClosingWritesTheS
               project);
 
     // A second close does nothing more.
-    s->FormClose();
+    s->StartUp().FormClose();
 }
 
 TEST_F(MainSessionTest, AutoModeBurnsOnceAtTheFirstIdleAndClosesWithoutAsking)
@@ -83,14 +85,14 @@ TEST_F(MainSessionTest, AutoModeBurnsOnceAtTheFirstIdleAndClosesWithoutAsking)
     const QString project = MakeProject();
     ScriptedMessages messages;
     auto s = MakeSession({project, QStringLiteral("/AUTO")});
-    s->Setup();
-    EXPECT_TRUE(s->State().FAutoBurn);
-    s->SetProjectHasChanged(true); // an unsaved change would normally bring the save question
+    s->StartUp().Setup();
+    EXPECT_TRUE(s->StartUp().IsAutoBurnPending());
+    s->Files().SetProjectHasChanged(true); // an unsaved change would normally bring the save question
     Idle(*s, 10, [this] { return View.Closes > 0; });
     EXPECT_EQ(Burn.Runs, 1);
     EXPECT_EQ(Burn.ProjectAtRun, project);
     EXPECT_EQ(View.Closes, 1);
-    EXPECT_TRUE(s->FormCloseQuery());
+    EXPECT_TRUE(s->StartUp().FormCloseQuery());
     Idle(*s, 5);
     EXPECT_EQ(Burn.Runs, 1);
     EXPECT_EQ(Dialogs.StartUpDialogs, 0);
@@ -131,16 +133,16 @@ TEST_F(MainSessionTest, CommandLineAtStartUp)
         Dialogs.StartUpDialogs = 0;
         ScriptedMessages messages;
         auto s = MakeSession(c.Parameters);
-        s->Setup();
-        EXPECT_EQ(!s->ProjectFileName().isEmpty(), c.Opened);
+        s->StartUp().Setup();
+        EXPECT_EQ(!s->Files().ProjectFileName().isEmpty(), c.Opened);
         if (c.Opened) {
             EXPECT_EQ(s->Project().DefaultDelay, c.Delay);
         }
-        EXPECT_EQ(s->State().FShowStartupDialog, c.StartUpDialog);
+        EXPECT_EQ(s->StartUp().IsStartUpDialogPending(), c.StartUpDialog);
         EXPECT_EQ(messages.Count(QStringLiteral("title page (*.kvg)")), c.TitlePageMessages);
         Idle(*s, 6);
         EXPECT_EQ(Dialogs.StartUpDialogs, c.StartUpDialog ? 1 : 0);
-        EXPECT_TRUE(s->State().FStartupFileHandled);
+        EXPECT_TRUE(s->StartUp().IsStartupFileHandled());
     }
 }
 
@@ -155,9 +157,9 @@ TEST_F(MainSessionTest, LastProjectOpensWhenTheStartUpDialogIsOff)
     }
     ScriptedMessages messages;
     auto s = MakeSession({QStringLiteral("/NOSPLASH")});
-    s->Setup();
-    EXPECT_EQ(s->ProjectFileName(), project);
-    EXPECT_FALSE(s->State().FShowStartupDialog);
+    s->StartUp().Setup();
+    EXPECT_EQ(s->Files().ProjectFileName(), project);
+    EXPECT_FALSE(s->StartUp().IsStartUpDialogPending());
 }
 
 TEST_F(MainSessionTest, ProgressIgnoresMaximaItCannotShow)
@@ -175,26 +177,63 @@ TEST_F(MainSessionTest, ProgressIgnoresMaximaItCannotShow)
         SCOPED_TRACE(c.Maximum);
         View.GaugeCalls = 0;
         View.GaugePercent = -1;
-        s->ShowProgress(c.Position, c.Maximum, false, 0, QStringLiteral("m"), QStringLiteral("c"));
+        s->Progress().ShowProgress(c.Position, c.Maximum, false, 0, QStringLiteral("m"), QStringLiteral("c"));
         EXPECT_EQ(View.GaugeCalls, c.Percent < 0 ? 0 : 1);
         EXPECT_EQ(View.GaugePercent, c.Percent);
     }
     EXPECT_EQ(View.DialogCalls, 0) << "the dialog needs the setting and the caller's leave";
 
     s->Settings().FShowDlgProgress = true;
-    EXPECT_TRUE(
-        s->ShowCancellableProgress(1, 4, 1005, QStringLiteral("Copying a.jpg"), QStringLiteral("Copying")));
+    EXPECT_TRUE(s->Progress().ShowCancellableProgress(1, 4, 1005, QStringLiteral("Copying a.jpg"),
+                                                      QStringLiteral("Copying")));
     EXPECT_EQ(View.DialogCalls, 1);
     EXPECT_TRUE(View.LastProgress.Cancellable);
     EXPECT_EQ(View.LastProgress.Animation, 1005);
-    s->CancelProgress();
-    EXPECT_FALSE(
-        s->ShowCancellableProgress(2, 4, 1005, QStringLiteral("Copying b.jpg"), QStringLiteral("Copying")));
-    s->HideProgress();
+    s->Progress().CancelProgress();
+    EXPECT_FALSE(s->Progress().ShowCancellableProgress(2, 4, 1005, QStringLiteral("Copying b.jpg"),
+                                                       QStringLiteral("Copying")));
+    s->Progress().HideProgress();
     EXPECT_EQ(View.DialogHides, 1);
     EXPECT_FALSE(View.GaugeVisible);
     // A new dialog starts uncancelled.
-    EXPECT_TRUE(s->ShowCancellableProgress(1, 4, 1005, QStringLiteral("again"), QStringLiteral("Copying")));
+    EXPECT_TRUE(s->Progress().ShowCancellableProgress(1, 4, 1005, QStringLiteral("again"),
+                                                      QStringLiteral("Copying")));
+}
+
+TEST_F(MainSessionTest, StartUpAsksWhatTheSettingsLeaveOpen)
+{
+    const int today = static_cast<int>(Date());
+    for (const int answer : {mrYes, mrNo}) {
+        SCOPED_TRACE(answer);
+        {
+            TRegistry reg;
+            ASSERT_TRUE(reg.OpenKey(VtlRegistryKey, true));
+            reg.WriteString(QStringLiteral("MCLDebugLogging"), QStringLiteral("True"));
+            reg.WriteString(QStringLiteral("AdvancedDebugLogging"), QStringLiteral("True"));
+            reg.WriteString(QStringLiteral("LastSiteVisit"), QString::number(today - 200));
+        }
+        auto s = MakeSession();
+        // Each question comes with the splash screen out of the way.
+        QStringList texts;
+        QList<int> splashHides;
+        const TScopedMessageHandler handler([&](const TMessageRequest &request) {
+            texts << request.Text;
+            splashHides << Dialogs.SplashHides;
+            return answer;
+        });
+        const int hidesBefore = Dialogs.SplashHides;
+        s->StartUp().Setup();
+        ASSERT_EQ(texts.size(), 2);
+        EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Debug logging is enabled.")));
+        EXPECT_TRUE(texts[1].startsWith(
+            QStringLiteral("You have not visited the Morvik web site for over 6 months.")));
+        EXPECT_EQ(splashHides, (QList<int>{hidesBefore + 1, hidesBefore + 2}));
+        EXPECT_EQ(LoggingSettings.MCLDebugLogging, answer == mrYes);
+        EXPECT_EQ(LoggingSettings.AdvancedDebugLogging, answer == mrYes);
+        EXPECT_FALSE(s->Settings().Questions().KeepDebugLogging);
+        EXPECT_FALSE(s->Settings().Questions().VisitMakerSite);
+        DisableDebugLogging(LoggingSettings);
+    }
 }
 
 TEST_F(MainSessionTest, FolderMap)
@@ -202,40 +241,45 @@ TEST_F(MainSessionTest, FolderMap)
     auto s = MakeSession();
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    EXPECT_EQ(s->GetFolder(3), cache + QStringLiteral("/vantelo/"));
-    EXPECT_EQ(s->GetFolder(4), data + QStringLiteral("/vantelo/"));
-    EXPECT_TRUE(QFileInfo(s->GetFolder(4)).isDir());
-    EXPECT_EQ(s->GetFolder(9), GetTempFolder());
-    EXPECT_EQ(s->GetFolder(15), path(QStringLiteral("program/ClipArt/")));
-    EXPECT_EQ(s->GetFolder(19), path(QStringLiteral("program/Templates/")));
-    EXPECT_EQ(s->GetFolder(22), path(QStringLiteral("program/Frames/")));
-    EXPECT_TRUE(s->GetFolder(99).isEmpty());
-    for (const int kind : {3, 4, 5, 9, 10, 11, 18, 21})
-        EXPECT_TRUE(s->GetFolder(kind).endsWith(QLatin1Char('/'))) << kind;
+    EXPECT_EQ(s->Folders().GetFolder(TFolderKind::Cache), cache + QStringLiteral("/vantelo/"));
+    EXPECT_EQ(s->Folders().GetFolder(TFolderKind::AppData), data + QStringLiteral("/vantelo/"));
+    EXPECT_TRUE(QFileInfo(s->Folders().GetFolder(TFolderKind::AppData)).isDir());
+    EXPECT_EQ(s->Folders().GetFolder(TFolderKind::Temp), GetTempFolder());
+    EXPECT_EQ(s->Folders().GetFolder(TFolderKind::ClipArt), path(QStringLiteral("program/ClipArt/")));
+    EXPECT_EQ(s->Folders().GetFolder(TFolderKind::Templates), path(QStringLiteral("program/Templates/")));
+    EXPECT_EQ(s->Folders().GetFolder(TFolderKind::Frames), path(QStringLiteral("program/Frames/")));
+    EXPECT_TRUE(s->Folders().GetFolder(static_cast<TFolderKind>(99)).isEmpty());
+    for (const TFolderKind kind :
+         {TFolderKind::Cache, TFolderKind::AppData, TFolderKind::Current, TFolderKind::Temp,
+          TFolderKind::Documents, TFolderKind::Pictures, TFolderKind::Projects, TFolderKind::Videos})
+        EXPECT_TRUE(s->Folders().GetFolder(kind).endsWith(QLatin1Char('/'))) << static_cast<int>(kind);
 
     QString docs = GetMyDocumentsFolder();
     docs = docs.isEmpty() ? QDir::homePath() + QStringLiteral("/Vantelo_Files/") : IncludeTrailingSlash(docs);
-    EXPECT_EQ(s->GetFolder(18), docs + QStringLiteral("DVD Vantelo Projects/"));
-    EXPECT_TRUE(QFileInfo(s->GetFolder(18)).isDir());
-    EXPECT_EQ(IncludeTrailingSlash(GetDefaultSlideshowFolder()), s->GetFolder(18))
+    EXPECT_EQ(s->Folders().GetFolder(TFolderKind::Projects), docs + QStringLiteral("DVD Vantelo Projects/"));
+    EXPECT_TRUE(QFileInfo(s->Folders().GetFolder(TFolderKind::Projects)).isDir());
+    EXPECT_EQ(IncludeTrailingSlash(GetDefaultSlideshowFolder()),
+              s->Folders().GetFolder(TFolderKind::Projects))
         << "new projects' work folders lie there";
     ASSERT_TRUE(QDir().mkpath(docs + QStringLiteral("Vantelo")));
-    EXPECT_EQ(s->GetFolder(18), docs + QStringLiteral("Vantelo/"));
+    EXPECT_EQ(s->Folders().GetFolder(TFolderKind::Projects), docs + QStringLiteral("Vantelo/"));
     // The videos folder is worked out once per run.
-    EXPECT_EQ(s->GetFolder(21), docs + QStringLiteral("DVD Vantelo Projects/Videos/"));
-    EXPECT_EQ(MakeSession()->GetFolder(21), docs + QStringLiteral("Vantelo/Videos/"));
+    EXPECT_EQ(s->Folders().GetFolder(TFolderKind::Videos),
+              docs + QStringLiteral("DVD Vantelo Projects/Videos/"));
+    EXPECT_EQ(MakeSession()->Folders().GetFolder(TFolderKind::Videos),
+              docs + QStringLiteral("Vantelo/Videos/"));
     QDir(docs + QStringLiteral("Vantelo")).removeRecursively();
     VideoFilesFolder = path(QStringLiteral("videos"));
-    EXPECT_EQ(s->GetFolder(21), path(QStringLiteral("videos/")));
+    EXPECT_EQ(s->Folders().GetFolder(TFolderKind::Videos), path(QStringLiteral("videos/")));
 }
 
 TEST_F(MainSessionTest, DefaultFilesOfTheProgramFolder)
 {
     auto s = MakeSession();
-    EXPECT_TRUE(s->GetDefaultBackgroundMusicFile().isEmpty());
-    EXPECT_TRUE(s->GetSilenceFile(false).isEmpty());
+    EXPECT_TRUE(s->Folders().GetDefaultBackgroundMusicFile().isEmpty());
+    EXPECT_TRUE(s->Folders().GetSilenceFile(false).isEmpty());
     try {
-        (void)s->GetSilenceFile(true);
+        (void)s->Folders().GetSilenceFile(true);
         ADD_FAILURE() << "no exception";
     } catch (const Exception &e) {
         EXPECT_TRUE(e.Message().startsWith(
@@ -243,8 +287,8 @@ TEST_F(MainSessionTest, DefaultFilesOfTheProgramFolder)
     }
     const QString music = Touch(QStringLiteral("program/Music/Background.mp3"));
     Touch(QStringLiteral("program/Music/Silence.mp3"));
-    EXPECT_EQ(s->GetDefaultBackgroundMusicFile(), music);
-    EXPECT_EQ(s->GetSilenceFile(true), path(QStringLiteral("program/Music/Silence.mp3")));
+    EXPECT_EQ(s->Folders().GetDefaultBackgroundMusicFile(), music);
+    EXPECT_EQ(s->Folders().GetSilenceFile(true), path(QStringLiteral("program/Music/Silence.mp3")));
     // A new session starts with the default music.
     auto fresh = MakeSession();
     EXPECT_EQ(fresh->MusicList(), QStringList{music});
@@ -253,17 +297,20 @@ TEST_F(MainSessionTest, DefaultFilesOfTheProgramFolder)
 TEST_F(MainSessionTest, TemplatesAndPresentationFrameSize)
 {
     auto s = MakeSession();
-    EXPECT_EQ(s->GetTitlePageTemplates(), QStringList{QStringLiteral("None")});
+    EXPECT_EQ(s->Folders().GetTitlePageTemplates(), QStringList{QStringLiteral("None")});
     Touch(QStringLiteral("program/Templates/Plain (Black).kvg"));
     Touch(QStringLiteral("program/Templates/notes.txt"));
-    EXPECT_EQ(s->GetTitlePageTemplates(),
+    EXPECT_EQ(s->Folders().GetTitlePageTemplates(),
               (QStringList{QStringLiteral("None"), QStringLiteral("Plain (Black)")}));
 
-    const QSize screen = QGuiApplication::primaryScreen()->size();
+    TScreenFacts screen;
+    screen.PrimaryGeometry = QRect(0, 0, 1280, 1024);
     s->Settings().PowerPointFrameCreationSize = TPoint{50, 600};
-    EXPECT_EQ(s->GetPowerPointFrameSize(), screen);
+    EXPECT_EQ(s->Folders().GetPowerPointFrameSize(screen), QSize(1280, 1024));
+    EXPECT_EQ(s->Folders().GetPowerPointFrameSize(CurrentScreenFacts()),
+              QGuiApplication::primaryScreen()->size());
     s->Settings().PowerPointFrameCreationSize = TPoint{800, 600};
-    EXPECT_EQ(s->GetPowerPointFrameSize(), QSize(800, 600));
+    EXPECT_EQ(s->Folders().GetPowerPointFrameSize(screen), QSize(800, 600));
 }
 
 TEST_F(MainSessionTest, UsageTipsShowOncePerRun)
@@ -300,27 +347,27 @@ TEST_F(MainSessionTest, ChangeTrackingAndTitle)
 {
     auto s = MakeSession();
     s->State().FLoadingFrameControls = true;
-    s->SetProjectHasChanged(true);
-    EXPECT_FALSE(s->ProjectChanged()) << "changes while the frame controls are filled do not count";
+    s->Files().SetProjectHasChanged(true);
+    EXPECT_FALSE(s->Files().ProjectChanged()) << "changes while the frame controls are filled do not count";
     s->State().FLoadingFrameControls = false;
-    s->State().FStretchedLengthText = QStringLiteral("3 min, 0 sec");
-    s->SetProjectHasChanged(true);
-    EXPECT_TRUE(s->ProjectChanged());
-    EXPECT_TRUE(s->State().FDetailsNeedUpdate);
-    EXPECT_TRUE(s->State().FStretchedLengthText.isEmpty());
+    s->Details().SetStretchedLengthText(QStringLiteral("3 min, 0 sec"));
+    s->Files().SetProjectHasChanged(true);
+    EXPECT_TRUE(s->Files().ProjectChanged());
+    EXPECT_TRUE(s->StartUp().IsDetailsUpdatePending());
+    EXPECT_TRUE(s->Details().StretchedLengthText().isEmpty());
 
     s->Project().Title.clear();
-    EXPECT_EQ(s->GetSlideshowTitle(), QStringLiteral("My Slideshow"));
-    s->SetProjectFileName(QStringLiteral("/shows/Trip.vtl"));
-    EXPECT_EQ(s->GetSlideshowTitle(), QStringLiteral("Trip"));
-    s->SetSlideshowTitle(QStringLiteral("Holiday"));
-    EXPECT_EQ(s->GetSlideshowTitle(), QStringLiteral("Holiday"));
+    EXPECT_EQ(s->Files().GetSlideshowTitle(), QStringLiteral("My Slideshow"));
+    s->Files().SetProjectFileName(QStringLiteral("/shows/Trip.vtl"));
+    EXPECT_EQ(s->Files().GetSlideshowTitle(), QStringLiteral("Trip"));
+    s->Files().SetSlideshowTitle(QStringLiteral("Holiday"));
+    EXPECT_EQ(s->Files().GetSlideshowTitle(), QStringLiteral("Holiday"));
 
-    s->SetDefaultProjectFolder(QStringLiteral("/shows/"));
-    EXPECT_EQ(s->GetDefaultLoadProjectFolder(), QStringLiteral("/shows/"));
-    EXPECT_EQ(s->GetDefaultSaveProjectFolder(), QStringLiteral("/shows/"));
-    s->SetDefaultProjectFolder(QString());
-    EXPECT_EQ(s->GetDefaultSaveProjectFolder(), s->GetFolder(18));
+    s->Files().SetDefaultProjectFolder(QStringLiteral("/shows/"));
+    EXPECT_EQ(s->Files().GetDefaultLoadProjectFolder(), QStringLiteral("/shows/"));
+    EXPECT_EQ(s->Files().GetDefaultSaveProjectFolder(), QStringLiteral("/shows/"));
+    s->Files().SetDefaultProjectFolder(QString());
+    EXPECT_EQ(s->Files().GetDefaultSaveProjectFolder(), s->Folders().GetFolder(TFolderKind::Projects));
 }
 
 TEST_F(MainSessionTest, BlankProjectTakesTheUsersDefaults)
@@ -337,13 +384,13 @@ TEST_F(MainSessionTest, BlankProjectTakesTheUsersDefaults)
         reg.WriteString(QStringLiteral("DefaultFrameCaptionType"), QStringLiteral("2"));
     }
     s->MusicList().clear();
-    s->ResetProjectToBlank(path(QStringLiteral("new.vtl")), false, QStringLiteral("New"));
+    s->Files().ResetProjectToBlank(path(QStringLiteral("new.vtl")), false, QStringLiteral("New"));
     EXPECT_EQ(s->Project().TransitionDuration, 4) << "no transition selection stored: the duration stays";
     EXPECT_EQ(s->Project().FrameCaptions.CaptionType, 2);
     EXPECT_EQ(s->MusicList(), QStringList{music});
     EXPECT_EQ(s->Project().BackgroundMusicLength, 8);
     EXPECT_EQ(s->Project().Title, QStringLiteral("New"));
-    EXPECT_EQ(s->ProjectFileName(), path(QStringLiteral("new.vtl")));
+    EXPECT_EQ(s->Files().ProjectFileName(), path(QStringLiteral("new.vtl")));
 
     {
         TRegistry reg;
@@ -352,21 +399,21 @@ TEST_F(MainSessionTest, BlankProjectTakesTheUsersDefaults)
         reg.WriteString(QStringLiteral("WordTransitionText"), QString());
     }
     Touch(QStringLiteral("taken.vtl"));
-    s->SetProjectHasChanged(false);
+    s->Files().SetProjectHasChanged(false);
     ScriptedMessages answers({mrNo});
-    s->ResetProjectToBlank(path(QStringLiteral("taken.vtl")), true, QStringLiteral("Other"));
+    s->Files().ResetProjectToBlank(path(QStringLiteral("taken.vtl")), true, QStringLiteral("Other"));
     EXPECT_EQ(s->Project().Transitions, QStringLiteral("101"));
     EXPECT_EQ(s->Project().TransitionDuration, 7);
     EXPECT_EQ(s->Project().WordTransitionText, QStringLiteral("\":)\""));
-    EXPECT_NE(s->ProjectFileName(), path(QStringLiteral("taken.vtl"))) << "made unique";
+    EXPECT_NE(s->Files().ProjectFileName(), path(QStringLiteral("taken.vtl"))) << "made unique";
 }
 
 TEST_F(MainSessionTest, MessagesTheSessionDoesNotHandleGoToTheView)
 {
     auto s = MakeSession();
-    s->PostMessage(WM_PAN_ZOOM);
-    s->PostMessage(WM_LOCKED_TO_CENTER, 1);
-    s->PostMessage(WM_EMPTY);
+    s->StartUp().PostMessage(WM_PAN_ZOOM);
+    s->StartUp().PostMessage(WM_LOCKED_TO_CENTER, 1);
+    s->StartUp().PostMessage(WM_EMPTY);
     QCoreApplication::sendPostedEvents(s.get());
     EXPECT_EQ(View.Messages, (QList<int>{WM_PAN_ZOOM, WM_LOCKED_TO_CENTER}));
 }
@@ -376,7 +423,7 @@ TEST_F(MainSessionTest, CurrentFrameAccessors)
     auto s = MakeSession();
     EXPECT_FALSE(s->GoToFrame(3));
     for (int i = 0; i < 4; ++i)
-        s->AppendFrame(QStringLiteral("/p/%1.jpg").arg(i));
+        s->Files().AppendFrame(QStringLiteral("/p/%1.jpg").arg(i));
     EXPECT_TRUE(s->GoToFrame(9)) << "clamped";
     EXPECT_EQ(s->GetCurrentFrameIndex(), 3);
     EXPECT_FALSE(s->GoToFrame(1));

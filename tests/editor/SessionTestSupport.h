@@ -87,6 +87,7 @@ public:
     void ShowMissingFiles(TMainSession &) override { ++MissingFilesDialogs; }
     void ShowTipOfTheDay(TMainSession &) override { ++Tips; }
     void RunUpdateCheck(bool) override { ++UpdateChecks; }
+    void HideSplash() override { ++SplashHides; }
 
     QString SaveAnswer;
     int SaveFilterIndex = 1;
@@ -96,6 +97,7 @@ public:
     int MissingFilesDialogs = 0;
     int Tips = 0;
     int UpdateChecks = 0;
+    int SplashHides = 0;
 };
 
 class CountingBurn : public TBurnAction
@@ -104,7 +106,7 @@ public:
     void Execute(TMainSession &session) override
     {
         ++Runs;
-        ProjectAtRun = session.ProjectFileName();
+        ProjectAtRun = session.Files().ProjectFileName();
     }
     int Runs = 0;
     QString ProjectAtRun;
@@ -166,11 +168,11 @@ protected:
         TRegistry::SetStoreFileName(path(QStringLiteral("registry.ini")));
         SetDefaultGlobalSettings();
         QDir().mkpath(path(QStringLiteral("program/Music")));
-        TMainSession::SetProgramFolder(path(QStringLiteral("program")));
+        TSessionFolders::SetProgramFolder(path(QStringLiteral("program")));
     }
     void TearDown() override
     {
-        TMainSession::SetProgramFolder(QString());
+        TSessionFolders::SetProgramFolder(QString());
         TRegistry::SetStoreFileName(QString());
         SetDefaultGlobalSettings();
     }

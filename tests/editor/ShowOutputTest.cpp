@@ -150,7 +150,7 @@ TEST_F(ShowOutputTest, TheVideoShowsTheBackgroundCaptionsAndTransitionsOfThePrev
     // green, the third purple; every frame comes in with a 1-second cross fade of its own, the third
     // with a 2-second wipe from the left, the last with a 2-second one. The first frame's own 3 seconds
     // are never used.
-    session->SetProjectFileName(path(QStringLiteral("shows/Trip.vtl")));
+    session->Files().SetProjectFileName(path(QStringLiteral("shows/Trip.vtl")));
     TVtlProject &project = session->Project();
     project.DefaultDelay = 2;
     project.TransitionDuration = 1;
@@ -174,15 +174,15 @@ TEST_F(ShowOutputTest, TheVideoShowsTheBackgroundCaptionsAndTransitionsOfThePrev
         const QString file = path(QStringLiteral("pics/%1.png").arg(i, 2, 10, QLatin1Char('0')));
         QDir().mkpath(path(QStringLiteral("pics")));
         ASSERT_TRUE(picture.save(file));
-        session->AppendFrame(file);
+        session->Files().AppendFrame(file);
         records.SetCaption(file, QStringLiteral("HELLO"));
         records.SetTransitionEffect(file, i == 2 ? 4 : 0);
         records.SetTransitionTime(file, i == 0 ? 3 : i == 2 || i == 11 ? 2 : 1);
     }
-    session->UpdateSlideshowDetails();
+    session->Details().UpdateSlideshowDetails();
     // 12 x 2 s, 1 s into each of frames 2 to 11, 2 s into the third and the last.
     const double length = 37;
-    EXPECT_DOUBLE_EQ(session->GetSlideshowLength(false), length);
+    EXPECT_DOUBLE_EQ(session->StartTimes().GetSlideshowLength(false), length);
     EXPECT_EQ(project.SlideshowLength, 37);
 
     // An MP4 file of 320x240 and a DVD folder, both PAL.
@@ -265,7 +265,7 @@ TEST_F(ShowOutputTest, TheVideoShowsTheBackgroundCaptionsAndTransitionsOfThePrev
 TEST_F(ShowOutputTest, TheOutputsCaptionsAreThePreviewsOfEveryType)
 {
     const QString file = Touch(QStringLiteral("pics/Harbour.jpg"));
-    session->AppendFrame(file);
+    session->Files().AppendFrame(file);
     session->FrameRecords().SetCaption(file, QStringLiteral("Own words"));
     TSessionBurnHost burnHost(*session);
     const std::unique_ptr<TVideoRenderHost> host = burnHost.CreateRenderHost();

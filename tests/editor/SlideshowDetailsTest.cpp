@@ -31,10 +31,10 @@ TEST(SlideshowDetailsTest, DurationTexts)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Seconds);
-        EXPECT_EQ(TMainSession::FormatDuration(c.Seconds, c.LongForm), QString::fromUtf8(c.Text));
+        EXPECT_EQ(TSessionDetails::FormatDuration(c.Seconds, c.LongForm), QString::fromUtf8(c.Text));
     }
-    EXPECT_EQ(TMainSession::FormatMinSec(65), QStringLiteral("1:05"));
-    EXPECT_EQ(TMainSession::FormatMinSec(600), QStringLiteral("10:00"));
+    EXPECT_EQ(TSessionDetails::FormatMinSec(65), QStringLiteral("1:05"));
+    EXPECT_EQ(TSessionDetails::FormatMinSec(600), QStringLiteral("10:00"));
 }
 
 TEST(SlideshowDetailsTest, SizesTurnRedAtTheirLimits)

@@ -21,8 +21,8 @@ protected:
     void AddImages(int n)
     {
         for (int i = 0; i < n; ++i)
-            session->AppendFrame(QStringLiteral("/shows/pic%1.jpg").arg(i));
-        session->SetSlideshowTimesHaveChanged();
+            session->Files().AppendFrame(QStringLiteral("/shows/pic%1.jpg").arg(i));
+        session->Files().SetSlideshowTimesHaveChanged();
     }
 
     std::unique_ptr<TMainSession> session;
@@ -37,90 +37,97 @@ TEST_F(StartTimesTest, ThreeImagesWithTransitionsAndFades)
     AddImages(3);
     for (const bool cache : {true, false}) {
         SCOPED_TRACE(cache);
-        EXPECT_DOUBLE_EQ(session->GetFrameStartTime(0, 2, cache), 3);
-        EXPECT_DOUBLE_EQ(session->GetFrameStartTime(1, 2, cache), 10);
-        EXPECT_DOUBLE_EQ(session->GetFrameStartTime(2, 2, cache), 17);
-        EXPECT_DOUBLE_EQ(session->GetSlideshowLength(cache), 25);
-        EXPECT_DOUBLE_EQ(session->GetFrameStartTime(3, 0, cache), 22);
-        EXPECT_DOUBLE_EQ(session->GetFrameStartTime(1, 0, cache), 8);
-        EXPECT_DOUBLE_EQ(session->GetFrameStartTime(1, 1, cache), 9);
-        EXPECT_DOUBLE_EQ(session->GetFrameStartTime(0, 0, cache), 0);
-        EXPECT_DOUBLE_EQ(session->GetNextFrameStartTime(0, 2, cache), 10);
+        EXPECT_DOUBLE_EQ(session->StartTimes().GetFrameStartTime(0, TStartTimeKind::FullyShown, cache), 3);
+        EXPECT_DOUBLE_EQ(session->StartTimes().GetFrameStartTime(1, TStartTimeKind::FullyShown, cache), 10);
+        EXPECT_DOUBLE_EQ(session->StartTimes().GetFrameStartTime(2, TStartTimeKind::FullyShown, cache), 17);
+        EXPECT_DOUBLE_EQ(session->StartTimes().GetSlideshowLength(cache), 25);
+        EXPECT_DOUBLE_EQ(session->StartTimes().GetFrameStartTime(3, TStartTimeKind::TransitionStart, cache),
+                         22);
+        EXPECT_DOUBLE_EQ(session->StartTimes().GetFrameStartTime(1, TStartTimeKind::TransitionStart, cache),
+                         8);
+        EXPECT_DOUBLE_EQ(session->StartTimes().GetFrameStartTime(1, TStartTimeKind::HalfWay, cache), 9);
+        EXPECT_DOUBLE_EQ(session->StartTimes().GetFrameStartTime(0, TStartTimeKind::TransitionStart, cache),
+                         0);
+        EXPECT_DOUBLE_EQ(session->StartTimes().GetNextFrameStartTime(0, TStartTimeKind::FullyShown, cache),
+                         10);
     }
     // A changed frame time is seen once the times are marked changed.
     session->FrameRecords().SetDisplayTime(session->GetFrameFilename(0), 9);
-    session->SetSlideshowTimesHaveChanged();
-    EXPECT_DOUBLE_EQ(session->GetSlideshowLength(true), 29);
+    session->Files().SetSlideshowTimesHaveChanged();
+    EXPECT_DOUBLE_EQ(session->StartTimes().GetSlideshowLength(true), 29);
 }
 
 TEST_F(StartTimesTest, DisplayAndTransitionTimeRules)
 {
     TVtlProject &p = session->Project();
-    session->AppendFrame(QStringLiteral("/shows/a.jpg"));
-    session->AppendFrame(QStringLiteral("/shows/clip.mp4"));
-    session->AppendFrame(QStringLiteral("/shows/b.jpg"));
-    session->AppendFrame(QStringLiteral("/shows/c.jpg"));
+    session->Files().AppendFrame(QStringLiteral("/shows/a.jpg"));
+    session->Files().AppendFrame(QStringLiteral("/shows/clip.mp4"));
+    session->Files().AppendFrame(QStringLiteral("/shows/b.jpg"));
+    session->Files().AppendFrame(QStringLiteral("/shows/c.jpg"));
     TVtlFrameRecords &r = session->FrameRecords();
     r.SetTransitionTime(QStringLiteral("/shows/c.jpg"), 4);
 
     // No allowed transitions: the project default (-1) means none.
-    EXPECT_DOUBLE_EQ(session->GetTransitionTimeInto(3), 0);
+    EXPECT_DOUBLE_EQ(session->StartTimes().GetTransitionTimeInto(3), 0);
     p.Transitions = QString(249, QLatin1Char('1'));
-    EXPECT_DOUBLE_EQ(session->GetTransitionTimeInto(0), 0);
-    EXPECT_DOUBLE_EQ(session->GetTransitionTimeInto(1), 0) << "into a video";
-    EXPECT_DOUBLE_EQ(session->GetTransitionTimeInto(2), 0) << "after a video";
-    EXPECT_DOUBLE_EQ(session->GetTransitionTimeInto(3), 4) << "its own time";
-    EXPECT_DOUBLE_EQ(session->GetTransitionTimeInto(4), 0) << "beyond the frames";
+    EXPECT_DOUBLE_EQ(session->StartTimes().GetTransitionTimeInto(0), 0);
+    EXPECT_DOUBLE_EQ(session->StartTimes().GetTransitionTimeInto(1), 0) << "into a video";
+    EXPECT_DOUBLE_EQ(session->StartTimes().GetTransitionTimeInto(2), 0) << "after a video";
+    EXPECT_DOUBLE_EQ(session->StartTimes().GetTransitionTimeInto(3), 4) << "its own time";
+    EXPECT_DOUBLE_EQ(session->StartTimes().GetTransitionTimeInto(4), 0) << "beyond the frames";
     r.SetTransitionEffect(QStringLiteral("/shows/c.jpg"), -2);
-    EXPECT_DOUBLE_EQ(session->GetTransitionTimeInto(3), 0) << "no transition";
+    EXPECT_DOUBLE_EQ(session->StartTimes().GetTransitionTimeInto(3), 0) << "no transition";
     r.SetTransitionEffect(QStringLiteral("/shows/c.jpg"), -1);
     r.SetTransitionTime(QStringLiteral("/shows/c.jpg"), -1);
-    EXPECT_DOUBLE_EQ(session->GetTransitionTimeInto(3), 2) << "the project's time";
+    EXPECT_DOUBLE_EQ(session->StartTimes().GetTransitionTimeInto(3), 2) << "the project's time";
     p.TransitionDuration = 0;
-    EXPECT_DOUBLE_EQ(session->GetTransitionTimeInto(3), 5) << "a duration of 0 counts as 5";
+    EXPECT_DOUBLE_EQ(session->StartTimes().GetTransitionTimeInto(3), 5) << "a duration of 0 counts as 5";
 
-    EXPECT_DOUBLE_EQ(session->GetFrameDisplayTimeAt(0, false, true), 5);
+    EXPECT_DOUBLE_EQ(session->StartTimes().GetFrameDisplayTimeAt(0, false, true), 5);
     r.SetDisplayTime(QStringLiteral("/shows/a.jpg"), 8);
-    EXPECT_DOUBLE_EQ(session->GetFrameDisplayTimeAt(0, false, true), 8);
-    EXPECT_DOUBLE_EQ(session->GetFrameDisplayTime(QStringLiteral("/shows/a.jpg"), false, -1, true), 8);
-    EXPECT_DOUBLE_EQ(session->GetFrameDisplayTimeAt(2, true, true), 5) << "no transition after the video";
+    EXPECT_DOUBLE_EQ(session->StartTimes().GetFrameDisplayTimeAt(0, false, true), 8);
+    EXPECT_DOUBLE_EQ(
+        session->StartTimes().GetFrameDisplayTime(QStringLiteral("/shows/a.jpg"), false, -1, true), 8);
+    EXPECT_DOUBLE_EQ(session->StartTimes().GetFrameDisplayTimeAt(2, true, true), 5)
+        << "no transition after the video";
     p.DefaultDelay = 0;
-    EXPECT_DOUBLE_EQ(session->GetFrameDisplayTimeAt(2, false, true), 5) << "a default of 0 counts as 5";
+    EXPECT_DOUBLE_EQ(session->StartTimes().GetFrameDisplayTimeAt(2, false, true), 5)
+        << "a default of 0 counts as 5";
     // A video whose length cannot be read lasts the default time.
     p.DefaultDelay = 6;
-    EXPECT_DOUBLE_EQ(session->GetFrameDisplayTimeAt(1, false, true), 6);
+    EXPECT_DOUBLE_EQ(session->StartTimes().GetFrameDisplayTimeAt(1, false, true), 6);
 
     // Fades count only next to images.
     p.SlideshowFadeInOut = 3;
     p.FadeInOutDuration = 2;
-    EXPECT_DOUBLE_EQ(session->GetFadeInDuration(), 2);
-    EXPECT_DOUBLE_EQ(session->GetFadeOutDuration(), 2);
-    session->AppendFrame(QStringLiteral("/shows/last.avi"));
-    EXPECT_DOUBLE_EQ(session->GetFadeOutDuration(), 0);
+    EXPECT_DOUBLE_EQ(session->StartTimes().GetFadeInDuration(), 2);
+    EXPECT_DOUBLE_EQ(session->StartTimes().GetFadeOutDuration(), 2);
+    session->Files().AppendFrame(QStringLiteral("/shows/last.avi"));
+    EXPECT_DOUBLE_EQ(session->StartTimes().GetFadeOutDuration(), 0);
     p.SlideshowFadeInOut = 1;
-    EXPECT_DOUBLE_EQ(session->GetFadeInDuration(), 2);
+    EXPECT_DOUBLE_EQ(session->StartTimes().GetFadeInDuration(), 2);
 }
 
 TEST_F(StartTimesTest, StretchingFourImagesTo27SecondsEndsAt27)
 {
     ScriptedMessages messages;
     AddImages(4);
-    EXPECT_DOUBLE_EQ(session->GetSlideshowLength(true), 20);
-    session->SetTotalDisplayTimeToFrameNo(0, 3, 27);
+    EXPECT_DOUBLE_EQ(session->StartTimes().GetSlideshowLength(true), 20);
+    session->StartTimes().SetTotalDisplayTimeToFrameNo(0, 3, 27);
     EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join(QLatin1Char('|')).toStdString();
     // 7 s added, one a frame and then three more: 7, 7, 7 and 6.
     EXPECT_EQ(session->Project().DefaultDelay, 7);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(session->FrameRecords().GetDisplayTime(session->GetFrameFilename(i)), -1) << i;
     EXPECT_EQ(session->FrameRecords().GetDisplayTime(session->GetFrameFilename(3)), 6);
-    EXPECT_DOUBLE_EQ(session->GetSlideshowLength(true), 27);
-    EXPECT_TRUE(session->ProjectChanged());
+    EXPECT_DOUBLE_EQ(session->StartTimes().GetSlideshowLength(true), 27);
+    EXPECT_TRUE(session->Files().ProjectChanged());
     EXPECT_EQ(session->Undo().UndoDescription(), QStringLiteral("Retime Frames"));
 
     // Undo brings the first times back.
     session->Undo().Undo();
     EXPECT_EQ(session->Project().DefaultDelay, 5);
-    EXPECT_DOUBLE_EQ(session->GetSlideshowLength(true), 20);
+    EXPECT_DOUBLE_EQ(session->StartTimes().GetSlideshowLength(true), 20);
 }
 
 // Retiming lands on the whole second nearest the target: the show's length when the range reaches its
@@ -163,17 +170,17 @@ TEST_F(StartTimesTest, RetimingLandsOnTheNearestWholeSecond)
         AddImages(c.Images);
         const auto rangeEnd = [&] {
             if (c.To == c.Images - 1)
-                return session->GetSlideshowLength(false);
-            return session->GetFrameStartTime(c.To + 1, 2, false) -
-                   session->GetTransitionTimeInto(c.To + 1) / 2;
+                return session->StartTimes().GetSlideshowLength(false);
+            return session->StartTimes().GetFrameStartTime(c.To + 1, TStartTimeKind::FullyShown, false) -
+                   session->StartTimes().GetTransitionTimeInto(c.To + 1) / 2;
         };
-        const double restBefore = session->GetSlideshowLength(false) - rangeEnd();
+        const double restBefore = session->StartTimes().GetSlideshowLength(false) - rangeEnd();
         ScriptedMessages messages({mrYes});
-        session->SetTotalDisplayTimeToFrameNo(c.From, c.To, c.Target);
+        session->StartTimes().SetTotalDisplayTimeToFrameNo(c.From, c.To, c.Target);
         EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join(QLatin1Char('|')).toStdString();
         EXPECT_DOUBLE_EQ(rangeEnd(), c.End);
         // The frames after the range keep their times.
-        EXPECT_DOUBLE_EQ(session->GetSlideshowLength(false) - rangeEnd(), restBefore);
+        EXPECT_DOUBLE_EQ(session->StartTimes().GetSlideshowLength(false) - rangeEnd(), restBefore);
     }
 }
 
@@ -182,7 +189,7 @@ TEST_F(StartTimesTest, StretchingAPartOfTheShowKeepsTheDefault)
     ScriptedMessages messages;
     AddImages(4);
     // Frames 1 and 2 end at 15 s, when frame 3 comes; reaching 18 adds 3 s, 2 and 1.
-    session->SetTotalDisplayTimeToFrameNo(1, 2, 18);
+    session->StartTimes().SetTotalDisplayTimeToFrameNo(1, 2, 18);
     EXPECT_EQ(session->Project().DefaultDelay, 5);
     TVtlFrameRecords &r = session->FrameRecords();
     EXPECT_EQ(r.GetDisplayTime(session->GetFrameFilename(0)), -1);
@@ -195,7 +202,7 @@ TEST_F(StartTimesTest, ShorteningBelowOneSecondPerFrameIsRefused)
 {
     ScriptedMessages messages;
     AddImages(4);
-    session->SetTotalDisplayTimeToFrameNo(0, 3, 3);
+    session->StartTimes().SetTotalDisplayTimeToFrameNo(0, 3, 3);
     ASSERT_EQ(messages.Texts.size(), 1);
     EXPECT_EQ(messages.Texts.at(0),
               QStringLiteral("There are too many frames to shorten the display time to 3 seconds"));
@@ -208,19 +215,19 @@ TEST_F(StartTimesTest, ShorteningAsksBeforeHalvingAndRemovesASecondAtATime)
     ScriptedMessages messages({mrYes});
     AddImages(4);
     // 20 s to 11 s: ratio 1.8 asks first.
-    session->SetTotalDisplayTimeToFrameNo(0, 3, 11);
+    session->StartTimes().SetTotalDisplayTimeToFrameNo(0, 3, 11);
     ASSERT_EQ(messages.Count(QStringLiteral("reduce it 1.8x")), 1)
         << messages.Texts.join(QLatin1Char('|')).toStdString();
-    EXPECT_DOUBLE_EQ(session->GetSlideshowLength(true), 11);
+    EXPECT_DOUBLE_EQ(session->StartTimes().GetSlideshowLength(true), 11);
 }
 
 TEST_F(StartTimesTest, ARangeOfVideosOnlyCannotBeStretched)
 {
     ScriptedMessages messages;
-    session->AppendFrame(QStringLiteral("/shows/one.mp4"));
-    session->AppendFrame(QStringLiteral("/shows/two.mp4"));
-    session->SetSlideshowTimesHaveChanged();
-    session->SetTotalDisplayTimeToFrameNo(0, 1, 14);
+    session->Files().AppendFrame(QStringLiteral("/shows/one.mp4"));
+    session->Files().AppendFrame(QStringLiteral("/shows/two.mp4"));
+    session->Files().SetSlideshowTimesHaveChanged();
+    session->StartTimes().SetTotalDisplayTimeToFrameNo(0, 1, 14);
     ASSERT_EQ(messages.Texts.size(), 1);
     EXPECT_EQ(messages.Texts.at(0),
               QStringLiteral(
@@ -233,11 +240,11 @@ TEST_F(StartTimesTest, OutOfRangeRequestsDoNothing)
 {
     ScriptedMessages messages;
     AddImages(2);
-    session->SetTotalDisplayTimeToFrameNo(0, 2, 30);
-    session->SetTotalDisplayTimeToFrameNo(1, 0, 30);
-    session->SetTotalDisplayTimeToFrameNo(0, -1, 30);
+    session->StartTimes().SetTotalDisplayTimeToFrameNo(0, 2, 30);
+    session->StartTimes().SetTotalDisplayTimeToFrameNo(1, 0, 30);
+    session->StartTimes().SetTotalDisplayTimeToFrameNo(0, -1, 30);
     EXPECT_FALSE(session->Undo().CanUndo());
-    EXPECT_FALSE(session->ProjectChanged());
+    EXPECT_FALSE(session->Files().ProjectChanged());
 }
 
 } // namespace

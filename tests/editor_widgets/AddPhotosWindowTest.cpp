@@ -24,7 +24,7 @@ TEST_F(AddPhotosWindowTest, AddedFilesReachTheGridAfterTheSelectedFrame)
     options.Parameters = {project};
     TfrmMain window(options);
     window.show();
-    RunUntil([&] { return !window.Session().State().FGridSuspended; }, 10000);
+    RunUntil([&] { return !window.Session().StartUp().IsGridSuspended(); }, 10000);
 
     ASSERT_NE(window.actAddPhotos, nullptr);
     EXPECT_EQ(window.actAddPhotos->text(), QStringLiteral("Add Photos and Videos..."));
@@ -44,7 +44,7 @@ TEST_F(AddPhotosWindowTest, AddedFilesReachTheGridAfterTheSelectedFrame)
     EXPECT_EQ(QFileInfo(window.Session().GetFrameFilename(1)).fileName(), QStringLiteral("added.jpg"));
     ASSERT_NE(window.ThumbGrid().AttachedFileControl(), nullptr);
     EXPECT_EQ(window.ThumbGrid().AttachedFileControl()->Count(), 3);
-    EXPECT_TRUE(window.Session().ProjectChanged());
+    EXPECT_TRUE(window.Session().Files().ProjectChanged());
 }
 
 TEST_F(AddPhotosWindowTest, FileDialogFilterHoldsImagesVideosAndPagesInBothCases)

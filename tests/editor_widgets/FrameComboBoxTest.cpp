@@ -20,7 +20,7 @@ protected:
         MainWindowFixture::SetUp();
         Session = std::make_unique<TMainSession>(TMainSessionParts{});
         for (const char *file : {"/p/beach.jpg", "/p/clip.mp4", "/p/title.kvg"})
-            Session->AppendFrame(QString::fromUtf8(file));
+            Session->Files().AppendFrame(QString::fromUtf8(file));
     }
     void TearDown() override
     {

@@ -60,7 +60,7 @@ protected:
         const QString project = MakeProject(QStringLiteral("Trip"), frames);
         window = std::make_unique<TfrmMain>(TMainWindowOptions{{project}});
         window->show();
-        RunUntil([&] { return !window->Session().State().FGridSuspended; }, 10000);
+        RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000);
         ASSERT_EQ(window->Session().GetFrameCount(), frames);
     }
     void Select(const QList<int> &rows, int current)
@@ -139,7 +139,7 @@ TEST_F(FrameCommandsWindowTest, TheOutsideEditorGetsThePathAsOneArgumentWithoutA
     const QString odd = path("odd dir/it's a $(touch pwned); `x` & \"y\".jpg");
     QDir().mkpath(QFileInfo(odd).absolutePath());
     ASSERT_TRUE(QFile::copy(window->Session().GetFrameFilename(0), odd));
-    window->Session().ReplaceFrameFile(0, odd);
+    window->Session().Files().ReplaceFrameFile(0, odd);
     Select({0}, 0);
 
     const QString record = path("args.txt");
@@ -220,7 +220,7 @@ TEST_F(FrameCommandsWindowTest, DialogsStillToComeSayTheyAreNotThereYet)
         EXPECT_EQ(window->Session().GetFrameCount(), 2);
         // Nothing happened, so there is nothing to undo and nothing to save.
         EXPECT_FALSE(window->Session().Undo().CanUndo()) << c.action->objectName().toStdString();
-        EXPECT_FALSE(window->Session().ProjectChanged()) << c.action->objectName().toStdString();
+        EXPECT_FALSE(window->Session().Files().ProjectChanged()) << c.action->objectName().toStdString();
     }
 }
 

@@ -49,9 +49,9 @@ protected:
         Window->show();
         Window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
-        ASSERT_TRUE(RunUntil([&] { return !Session().State().FGridSuspended; }));
+        ASSERT_TRUE(RunUntil([&] { return !Session().StartUp().IsGridSuspended(); }));
         for (const QString &file : extraFrames)
-            Session().AppendFrame(file);
+            Session().Files().AppendFrame(file);
         Window->UpdateThumbGrid();
         Session().Project().FrameCaptions.CaptionType = 4;
         Window->UpdateDisplayToMatchCurrentProjectSettings();
@@ -171,7 +171,7 @@ TEST_F(FramePanelWindowTest, EachEditWritesTheFrameTableUnderOneUndoStep)
         Current(1);
         c.Before(Session().FrameRecords(), Frame(1));
         Current(1);
-        Session().SaveUndo(QStringLiteral("Before"));
+        Session().Files().SaveUndo(QStringLiteral("Before"));
         int questions = 0;
         TScopedMessageHandler answers([&](const TMessageRequest &) {
             ++questions;
@@ -246,12 +246,12 @@ TEST_F(FramePanelWindowTest, TheDefaultDisplayTimeTypedIsTheProjectsAndLeavingIt
     Open(2);
     Window->UpdateDisplayToMatchCurrentProjectSettings();
     ASSERT_EQ(Window->spnSSDelay_->text(), QString::number(Session().Project().DefaultDelay));
-    EXPECT_FALSE(Session().ProjectChanged()) << "showing the project's value is no change";
+    EXPECT_FALSE(Session().Files().ProjectChanged()) << "showing the project's value is no change";
     Window->spnSSDelay_->setFocus();
     QTest::keyClick(Window->spnSSDelay_, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(Window->spnSSDelay_, QStringLiteral("11"));
     EXPECT_EQ(Session().Project().DefaultDelay, 11);
-    EXPECT_TRUE(Session().ProjectChanged());
+    EXPECT_TRUE(Session().Files().ProjectChanged());
     EXPECT_FALSE(Tips.Shown.contains(18));
     Leave();
     EXPECT_TRUE(Tips.Shown.contains(18));
@@ -477,11 +477,11 @@ TEST_F(FramePanelWindowTest, ATransitionPickedFromTheListRefreshesTheShowsLength
     Open(3);
     Session().Project().TransitionDuration = 3;
     Session().FrameRecords().SetTransitionEffect(Frame(1), TransitionIdNone);
-    Session().SetSlideshowTimesHaveChanged();
+    Session().Files().SetSlideshowTimesHaveChanged();
     Current(1);
-    ASSERT_TRUE(RunUntil([&] { return !Session().State().FDetailsNeedUpdate; }));
+    ASSERT_TRUE(RunUntil([&] { return !Session().StartUp().IsDetailsUpdatePending(); }));
     QApplication::processEvents();
-    const double before = Session().GetSlideshowLength(false);
+    const double before = Session().StartTimes().GetSlideshowLength(false);
     const QString shown = Window->lblSSTime->text();
     QComboBox &combo = *Window->cmbImageTrans;
     const int picked = NeighbouringTransitions(combo).first;
@@ -491,7 +491,7 @@ TEST_F(FramePanelWindowTest, ATransitionPickedFromTheListRefreshesTheShowsLength
     combo.setCurrentIndex(item);
     Q_EMIT combo.activated(item);
     EXPECT_EQ(Session().FrameRecords().GetTransitionEffect(Frame(1)), picked);
-    EXPECT_DOUBLE_EQ(Session().GetSlideshowLength(false), before + 3);
+    EXPECT_DOUBLE_EQ(Session().StartTimes().GetSlideshowLength(false), before + 3);
     EXPECT_TRUE(RunUntil([&] { return Window->lblSSTime->text() != shown; }))
         << Window->lblSSTime->text().toStdString();
     EXPECT_EQ(Session().Undo().GetUndoCaption(), QStringLiteral("Undo Set Transition Effect"));

@@ -38,7 +38,7 @@ protected:
         options.Parameters = {MakeProject(QStringLiteral("Trip"), 4)};
         window = std::make_unique<TfrmMain>(options);
         window->show();
-        RunUntil([&] { return !window->Session().State().FGridSuspended; }, 10000);
+        RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000);
         SourceFileCopying = TSourceFileCopying();
         ConfirmDragDrop = false;
         frames = window->Session().FrameList().Items();
@@ -115,7 +115,7 @@ protected:
         data->setUrls(urls);
         return data;
     }
-    QStringList WorkFiles() { return QDir(session().GetWorkFolder(false)).entryList(QDir::Files); }
+    QStringList WorkFiles() { return QDir(session().Files().GetWorkFolder(false)).entryList(QDir::Files); }
 
     TSourceFileCopying oldCopying;
     bool oldConfirm = false;
@@ -150,7 +150,7 @@ TEST_F(FrameTransferWindowTest, CutPutsTheFramesOnTheClipboardAndThenRemovesThem
     QList<QUrl> clipboardAtRemove;
     actions().SetHandler(actions().actRemove, [&] {
         clipboardAtRemove = QGuiApplication::clipboard()->mimeData()->urls();
-        session().SaveUndo(QStringLiteral("Remove Frame"));
+        session().Files().SaveUndo(QStringLiteral("Remove Frame"));
         for (int i = session().GetFrameCount() - 1; i >= 0; --i)
             if (session().FrameList().Selected(i))
                 session().FrameList().Delete(i);
@@ -229,7 +229,7 @@ TEST_F(FrameTransferWindowTest, APastedPictureBecomesAFrameFileInTheWorkFolder)
     Trigger(actions().actPaste);
     ASSERT_EQ(session().GetFrameCount(), frames.size() + 1);
     const QString pasted = session().GetFrameFilename(1);
-    EXPECT_EQ(QFileInfo(pasted).absoluteDir(), QDir(session().GetWorkFolder(false)));
+    EXPECT_EQ(QFileInfo(pasted).absoluteDir(), QDir(session().Files().GetWorkFolder(false)));
     EXPECT_EQ(QFileInfo(pasted).fileName(), QStringLiteral("Image.jpg"));
     const QImage saved(pasted);
     EXPECT_EQ(saved.size(), QSize(40, 30));
@@ -264,7 +264,7 @@ TEST_F(FrameTransferWindowTest, FilesDroppedOnACellComeBeforeItAndAfterTheLastCe
     const QString b = NewPhoto(QStringLiteral("B.jpg"));
     const QString a = NewPhoto(QStringLiteral("a.jpg"));
     const QString c = NewPhoto(QStringLiteral("c.jpg"));
-    const QString work = session().GetWorkFolder(true);
+    const QString work = session().Files().GetWorkFolder(true);
 
     // Dropped from outside: copied into the work folder, in name order whatever the case.
     Drop(viewport(), CellCentre(2), *UriList({b, a}));

@@ -62,7 +62,7 @@ protected:
         TRegistry::SetStoreFileName(path(QStringLiteral("registry.ini")));
         SetDefaultGlobalSettings();
         QDir().mkpath(path(QStringLiteral("program")));
-        TMainSession::SetProgramFolder(path(QStringLiteral("program")));
+        TSessionFolders::SetProgramFolder(path(QStringLiteral("program")));
 
         TMainSessionParts parts;
         parts.View = &SessionView;
@@ -118,7 +118,7 @@ protected:
         Screen.reset();
         Window.reset();
         Session.reset();
-        TMainSession::SetProgramFolder(QString());
+        TSessionFolders::SetProgramFolder(QString());
         TRegistry::SetStoreFileName(QString());
         SetDefaultGlobalSettings();
     }
@@ -128,7 +128,7 @@ protected:
         for (int i = 0; i < count; ++i) {
             const QString file = path(QStringLiteral("f%1.jpg").arg(i));
             writeAll(file, "x");
-            Session->AppendFrame(file);
+            Session->Files().AppendFrame(file);
         }
         Grid->UpdateGrid(true, false, false, false);
     }

@@ -23,7 +23,7 @@ protected:
     {
         auto window = std::make_unique<TfrmMain>(TMainWindowOptions{parameters});
         window->show();
-        RunUntil([&] { return !window->Session().State().FGridSuspended; }, 10000);
+        RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000);
         return window;
     }
 };
@@ -183,7 +183,7 @@ TEST_F(MainActionsTest, CtrlF4ClosesTheProjectThoughItsEntryIsHidden)
     RunUntil([] { return false; }, 200);
     ASSERT_FALSE(window->Actions().actCloseProject->isVisible());
     ASSERT_EQ(window->Session().GetFrameCount(), 2);
-    window->Session().SetProjectHasChanged(false);
+    window->Session().Files().SetProjectHasChanged(false);
     QStringList asked;
     TScopedMessageHandler handler([&](const TMessageRequest &request) {
         asked << request.Text;
@@ -193,7 +193,7 @@ TEST_F(MainActionsTest, CtrlF4ClosesTheProjectThoughItsEntryIsHidden)
     QTest::keyClick(window.get(), Qt::Key_F4, Qt::ControlModifier);
     EXPECT_EQ(asked.size(), 1);
     EXPECT_EQ(window->Session().GetFrameCount(), 0);
-    EXPECT_TRUE(window->Session().ProjectFileName().isEmpty());
+    EXPECT_TRUE(window->Session().Files().ProjectFileName().isEmpty());
 }
 
 } // namespace

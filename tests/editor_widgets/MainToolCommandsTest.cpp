@@ -59,7 +59,7 @@ protected:
         options.Dialogs = &Dialogs;
         Window = std::make_unique<TfrmMain>(options);
         Window->show();
-        RunUntil([this] { return !Window->Session().State().FGridSuspended; }, 10000);
+        RunUntil([this] { return !Window->Session().StartUp().IsGridSuspended(); }, 10000);
         Window->ToolCommands().SetHost(&Host);
     }
     void TearDown() override

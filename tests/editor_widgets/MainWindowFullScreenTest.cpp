@@ -36,7 +36,7 @@ TEST_F(MainWindowFullScreenTest, FullScreenStepsByKeyAndEscReturnsToTheGrid)
     options.Parameters = {project};
     TfrmMain window(options);
     window.show();
-    RunUntil([&] { return !window.Session().State().FGridSuspended; }, 10000);
+    RunUntil([&] { return !window.Session().StartUp().IsGridSuspended(); }, 10000);
     TMainSession &session = window.Session();
     ASSERT_EQ(session.GetFrameCount(), 4);
     session.SelectFrame(1);
@@ -59,7 +59,7 @@ TEST_F(MainWindowFullScreenTest, FullScreenStepsByKeyAndEscReturnsToTheGrid)
     Key(window, Qt::Key_End, Qt::AltModifier);
     Key(window, Qt::Key_Home, Qt::AltModifier);
     EXPECT_EQ(session.State().FFullScreenIndex, 2);
-    EXPECT_FALSE(session.ProjectChanged());
+    EXPECT_FALSE(session.Files().ProjectChanged());
 
     Key(window, Qt::Key_Escape);
     QApplication::processEvents();

@@ -35,7 +35,7 @@ public:
     void Execute(TMainSession &session) override
     {
         ++Count;
-        HadProject = !session.ProjectFileName().isEmpty();
+        HadProject = !session.Files().ProjectFileName().isEmpty();
     }
     int Count = 0;
     bool HadProject = false;
@@ -52,7 +52,7 @@ protected:
         options.BurnAction = burn;
         auto window = std::make_unique<TfrmMain>(options);
         window->show();
-        RunUntil([&] { return !window->Session().State().FGridSuspended; }, 10000);
+        RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000);
         return window;
     }
 };
@@ -61,12 +61,12 @@ TEST_F(MainWindowTest, StartWithAProjectReachesTheFirstIdleWithTheGridReleased)
 {
     const QString project = MakeProject(QStringLiteral("Trip"), 3);
     auto window = Start({project});
-    const TMainSessionState &state = window->Session().State();
+    const TSessionStartUp &startUp = window->Session().StartUp();
 
-    EXPECT_FALSE(state.FSettingUp);
-    EXPECT_FALSE(state.FGridSuspended);
+    EXPECT_FALSE(startUp.IsSettingUp());
+    EXPECT_FALSE(startUp.IsGridSuspended());
     EXPECT_FALSE(window->ThumbGrid().UpdateLocked());
-    EXPECT_EQ(window->Session().ProjectFileName(), project);
+    EXPECT_EQ(window->Session().Files().ProjectFileName(), project);
     ASSERT_NE(window->ThumbGrid().AttachedFileControl(), nullptr);
     EXPECT_EQ(window->ThumbGrid().AttachedFileControl()->Count(), 3);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("DVD Vantelo - Trip"));
@@ -165,7 +165,7 @@ TEST_F(MainWindowTest, CloseAsksToSaveAChangedProject)
         const QString project = MakeProject(QStringLiteral("Changed"), 2);
         auto window = Start({project});
         AutoSaveProjects = c.AutoSave;
-        window->Session().SetProjectHasChanged(false);
+        window->Session().Files().SetProjectHasChanged(false);
         QStringList asked;
         TScopedMessageHandler handler([&](const TMessageRequest &request) {
             asked << request.Text;
@@ -180,7 +180,7 @@ TEST_F(MainWindowTest, CloseAsksToSaveAChangedProject)
         }
         EXPECT_EQ(window->isVisible(), !c.Closes);
         // Saved only by the automatic save.
-        EXPECT_EQ(window->Session().ProjectChanged(), !c.AutoSave);
+        EXPECT_EQ(window->Session().Files().ProjectChanged(), !c.AutoSave);
     }
 }
 
@@ -199,7 +199,7 @@ TEST_F(MainWindowTest, AutoBurnsOnceAtTheFirstIdleAndClosesWithoutAsking)
     TfrmMain window(options);
     window.show();
     // Changes that would ask at close in a normal start.
-    window.Session().SetProjectHasChanged(false);
+    window.Session().Files().SetProjectHasChanged(false);
     RunUntil([&] { return !window.isVisible(); }, 10000);
 
     EXPECT_FALSE(window.isVisible());
@@ -335,10 +335,10 @@ TEST_F(MainWindowTest, LoadGaugeAndStatusBarProgress)
     const QString project = MakeProject(QStringLiteral("Progress"), 1);
     auto window = Start({project});
     TMainSession &session = window->Session();
-    session.ShowProgress(1, 4, true, 0, QStringLiteral("Copying"), QStringLiteral("Progress"));
+    session.Progress().ShowProgress(1, 4, true, 0, QStringLiteral("Copying"), QStringLiteral("Progress"));
     EXPECT_FALSE(window->pbrload->isHidden());
     EXPECT_EQ(window->pbrload->value(), 25);
-    session.HideProgress();
+    session.Progress().HideProgress();
     EXPECT_TRUE(window->pbrload->isHidden());
     EXPECT_TRUE(window->pbrProgress->isHidden());
 }
@@ -348,9 +348,9 @@ TEST_F(MainWindowTest, MissingRecentProjectIsReportedAndDropped)
     const QString project = MakeProject(QStringLiteral("Recent"), 1);
     auto window = Start({project});
     const QString gone = path(QStringLiteral("Gone.vtl"));
-    window->Session().RecentProjects().prepend(gone);
+    window->Session().Files().RecentProjects().prepend(gone);
     window->RebuildRecentProjectsMenu(false);
-    ASSERT_EQ(window->mnuRecentProjects->actions().size(), window->Session().RecentProjects().size());
+    ASSERT_EQ(window->mnuRecentProjects->actions().size(), window->Session().Files().RecentProjects().size());
 
     QStringList asked;
     TScopedMessageHandler handler([&](const TMessageRequest &request) {
@@ -363,7 +363,7 @@ TEST_F(MainWindowTest, MissingRecentProjectIsReportedAndDropped)
               QStringLiteral("The project, %1, cannot be located.  Please use the \"Open...\" function to "
                              "browse to its new location.")
                   .arg(gone));
-    EXPECT_FALSE(window->Session().RecentProjects().contains(gone));
+    EXPECT_FALSE(window->Session().Files().RecentProjects().contains(gone));
     for (QAction *item : window->mnuRecentProjects->actions())
         EXPECT_NE(item->data().toString(), gone);
 }

@@ -68,7 +68,7 @@ std::unique_ptr<TfrmMain> MainWindowFixture::Start(const QStringList &parameters
     options.Parameters = parameters;
     auto window = std::make_unique<TfrmMain>(options);
     window->show();
-    RunUntil([&] { return !window->Session().State().FGridSuspended; }, 10000);
+    RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000);
     return window;
 }
 

@@ -242,7 +242,7 @@ TEST_F(MainWindowUserTest, TheHelpPagesShipWithTheProgram)
         QList<QUrl> Opened;
     } opener;
     SetDesktopLauncher(&opener);
-    TMainSession::SetProgramFolder(data);
+    TSessionFolders::SetProgramFolder(data);
     QStringList said;
     TScopedMessageHandler handler([&](const TMessageRequest &shown) {
         said << shown.Text;
@@ -251,7 +251,7 @@ TEST_F(MainWindowUserTest, TheHelpPagesShipWithTheProgram)
     const QString project = MakeProject(QStringLiteral("Helped"), 1);
     auto window = Start({project});
     window->Actions().actQuickStartGuide->trigger();
-    TMainSession::SetProgramFolder(QString());
+    TSessionFolders::SetProgramFolder(QString());
     SetDesktopLauncher(nullptr);
     EXPECT_TRUE(said.isEmpty()) << said.join(u'\n').toStdString();
     ASSERT_EQ(opener.Opened.size(), 1);

@@ -83,9 +83,9 @@ protected:
 TEST_F(MediaPanelTest, ButtonsAndSliderFollowThePanel)
 {
     TMMDisplay2 &mm = *panel->MMPanel;
-    session->State().FMediaStatusPending = 1;
+    session->StartUp().RequestMediaStatusCheck();
     mm.PlayFile("/videos/clip.mp4");
-    EXPECT_EQ(session->State().FMediaStatusPending, 0);
+    EXPECT_FALSE(session->StartUp().IsMediaStatusCheckPending());
     struct Step
     {
         const char *Name;
@@ -132,18 +132,18 @@ TEST_F(MediaPanelTest, SliderShowsThePositionAndSeeksWhenMoved)
 
 TEST_F(MediaPanelTest, PlayButtonPlaysTheOpenFileOrShowsTheFrame)
 {
-    session->AppendFrame("/shows/a.jpg");
-    session->AppendFrame("/videos/clip.mp4");
+    session->Files().AppendFrame("/shows/a.jpg");
+    session->Files().AppendFrame("/videos/clip.mp4");
     session->SelectFrame(1);
     // A closed panel and a video frame selected: the frame is shown and played.
     panel->btnMMplay->click();
     EXPECT_EQ(view.Shown, QList<QList<bool>>({{true, true}}));
-    EXPECT_EQ(session->State().FMediaStatusPending, 1);
+    EXPECT_TRUE(session->StartUp().IsMediaStatusCheckPending());
 
     panel->MMPanel->PlayFile("/videos/clip.mp4");
     panel->btnMMstop->click();
     EXPECT_EQ(script.Calls.mid(script.Calls.size() - 2), QStringList({"Stop", "Close"}));
-    EXPECT_EQ(session->State().FMediaStatusPending, 1);
+    EXPECT_TRUE(session->StartUp().IsMediaStatusCheckPending());
     // The stopped panel's file is the current frame's: it plays again in the panel.
     panel->btnMMplay->click();
     EXPECT_EQ(script.Calls.last(), "Play");

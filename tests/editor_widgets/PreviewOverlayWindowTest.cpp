@@ -38,7 +38,7 @@ protected:
         Window = std::make_unique<TfrmMain>(options);
         Window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
-        ASSERT_TRUE(RunUntil([&] { return !Window->Session().State().FGridSuspended; }));
+        ASSERT_TRUE(RunUntil([&] { return !Window->Session().StartUp().IsGridSuspended(); }));
         ASSERT_TRUE(RunUntil([&] { return !Window->Session().State().FCurrentFile.isEmpty(); }));
     }
 
@@ -150,7 +150,8 @@ TEST_F(PreviewOverlayWindowTest, ANewProjectLeavesNoCaptionOverThePreview)
     Open();
     SetOverlay(3, QString(), 0);
     ASSERT_FALSE(Bounds(Grab(false), CaptionBack).isEmpty());
-    Window->Session().ResetProjectToBlank(path(QStringLiteral("New.vtl")), false, QStringLiteral("New"));
+    Window->Session().Files().ResetProjectToBlank(path(QStringLiteral("New.vtl")), false,
+                                                  QStringLiteral("New"));
     EXPECT_EQ(Window->Session().GetFrameCount(), 0);
     EXPECT_EQ(Window->FramePanel().Overlay().FPreviewCaption, QString());
     EXPECT_TRUE(Bounds(Grab(false), CaptionBack).isEmpty());

@@ -46,7 +46,7 @@ protected:
         options.Parameters = {project};
         auto window = std::make_unique<TfrmMain>(options);
         window->show();
-        EXPECT_TRUE(RunUntil([&] { return !window->Session().State().FGridSuspended; }, 10000));
+        EXPECT_TRUE(RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000));
         TVtlProject &settings = window->Session().Project();
         settings.DefaultDelay = 1;
         settings.TransitionDuration = 1;
@@ -192,7 +192,7 @@ TEST_F(VideoPreviewWindowTest, DoubleClickOnAnEmptyProjectChangesNothing)
 {
     TfrmMain window{TMainWindowOptions()};
     window.show();
-    ASSERT_TRUE(RunUntil([&] { return !window.Session().State().FGridSuspended; }, 10000));
+    ASSERT_TRUE(RunUntil([&] { return !window.Session().StartUp().IsGridSuspended(); }, 10000));
     QWidget *view = window.ieImage->viewport();
     QTest::mouseDClick(view, Qt::LeftButton, {}, view->rect().center());
     RunUntil([] { return false; }, 200);

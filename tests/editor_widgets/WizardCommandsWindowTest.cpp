@@ -140,7 +140,7 @@ TEST_F(WizardCommandsWindowTest, SaveImageSavesTheCurrentFrameWithThePreviewPaus
     options.Dialogs = &dialogs;
     TfrmMain window(options);
     window.show();
-    RunUntil([&] { return !window.Session().State().FGridSuspended; }, 10000);
+    RunUntil([&] { return !window.Session().StartUp().IsGridSuspended(); }, 10000);
     window.Session().SelectFrame(1);
     QString frame;
     ASSERT_TRUE(window.Session().GetCurrentFrameFile(frame));

@@ -95,12 +95,12 @@ TEST_F(LoggingTest, BurnerLoggingOnDeletesTheOldLog)
     TLoggingSettings settings = InScratch();
     const QString old = path(QStringLiteral("SBDebugLog.txt"));
     ASSERT_TRUE(SaveStringToFile(old, QStringLiteral("old run")));
-    SetBurnerSdkLogging(settings, true);
+    EXPECT_TRUE(SetBurnerSdkLogging(settings, true).isEmpty());
     EXPECT_TRUE(settings.SBExtraLogging);
     EXPECT_FALSE(QFile::exists(old));
     // Without an old log it switches on all the same.
     settings.SBExtraLogging = false;
-    SetBurnerSdkLogging(settings, true);
+    EXPECT_TRUE(SetBurnerSdkLogging(settings, true).isEmpty());
     EXPECT_TRUE(settings.SBExtraLogging);
     EXPECT_TRUE(messages.isEmpty());
 }
@@ -111,18 +111,19 @@ TEST_F(LoggingTest, BurnerLoggingStaysOffWhenTheOldLogCannotBeDeleted)
     TLoggingSettings settings = InScratch();
     // A folder in the old log's place cannot be deleted as a file.
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("SBDebugLog.txt/inner"))));
-    SetBurnerSdkLogging(settings, true);
+    const QString error = SetBurnerSdkLogging(settings, true);
     EXPECT_FALSE(settings.SBExtraLogging);
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("An error was encountered enabling logging:")));
-    EXPECT_TRUE(messages.first().contains(path(QStringLiteral("SBDebugLog.txt"))));
+    // The model shows nothing: the text is the caller's to show.
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(error.startsWith(QStringLiteral("An error was encountered enabling logging:")));
+    EXPECT_TRUE(error.contains(path(QStringLiteral("SBDebugLog.txt"))));
 
     // Switching off only clears the switch and touches no file.
     settings.SBExtraLogging = true;
-    SetBurnerSdkLogging(settings, false);
+    EXPECT_TRUE(SetBurnerSdkLogging(settings, false).isEmpty());
     EXPECT_FALSE(settings.SBExtraLogging);
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("SBDebugLog.txt"))).isDir());
-    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(LoggingTest, BurnDefaultsArePALFollowsTheTVFormat)

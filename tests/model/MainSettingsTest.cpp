@@ -10,9 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QProcess>
-#include <QScreen>
 #include <algorithm>
 
 namespace vtl::test {
@@ -132,8 +130,8 @@ TEST_F(MainSettingsTest, FirstStartGivesEveryDefault)
             QStringLiteral("True"));
     }
 
-    // The window centred at 80 % of the screen.
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // The window centred at 80 % of the screen (without screens given: one of 1024x768).
+    const QRect area = TScreenFacts().PrimaryArea;
     EXPECT_FALSE(settings.FWindowMaximized);
     EXPECT_EQ(settings.FWindowBounds.height(), qRound(area.height() * 0.8));
     EXPECT_LE(settings.FWindowBounds.width(), qRound(area.width() * 0.8));
@@ -247,15 +245,19 @@ TEST_F(MainSettingsTest, GarbageInEveryValueReadsAsTheDefaults)
             EXPECT_EQ(Read(QString::fromUtf8(value.Name)).toStdString(), value.Text) << value.Name;
         }
         EXPECT_EQ(BurnDefaults.TVFormat, IsPALLocale() ? 1 : 0);
-        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        EXPECT_TRUE(area.intersects(settings.FWindowBounds));
+        EXPECT_TRUE(TScreenFacts().PrimaryArea.intersects(settings.FWindowBounds));
         EXPECT_GE(settings.FileGridWidth, 100);
     }
 }
 
 TEST_F(MainSettingsTest, StoredWindowIsClampedIntoTheScreens)
 {
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // A primary screen with a panel at the top and a second screen to its right.
+    TScreenFacts screens;
+    screens.PrimaryGeometry = QRect(0, 0, 1280, 1024);
+    screens.PrimaryArea = QRect(0, 24, 1280, 1000);
+    screens.Areas = {screens.PrimaryArea, QRect(1280, 0, 800, 600)};
+    const QRect area = screens.PrimaryArea;
     struct Case
     {
         QRect Stored;
@@ -264,12 +266,15 @@ TEST_F(MainSettingsTest, StoredWindowIsClampedIntoTheScreens)
     const int right = area.left() + area.width();
     const int bottom = area.top() + area.height();
     for (const Case &c : {
-             Case{QRect(5000, 10, 300, 200), QRect(right - 100, 10, 300, 200)},
+             Case{QRect(5000, 10, 300, 200), QRect(right - 100, area.top(), 300, 200)},
              Case{QRect(-400, -300, 300, 200), QRect(area.left(), area.top(), 300, 200)},
              Case{QRect(10, 5000, 20, 20), QRect(10, bottom - 100, 150, 100)},
-             Case{QRect(0, 0, 99999, 99999), QRect(0, 0, area.width(), area.height())},
+             Case{QRect(0, 0, 99999, 99999), QRect(0, area.top(), area.width(), area.height())},
+             Case{QRect(1300, 10, 300, 200), QRect(1300, 10, 300, 200)},
+             Case{QRect(1900, 500, 300, 200), QRect(1900, 500, 300, 200)},
+             Case{QRect(2000, 550, 300, 200), QRect(1980, 500, 300, 200)},
          })
-        EXPECT_EQ(TMainSettings::ClampWindowBounds(c.Stored), c.Expected)
+        EXPECT_EQ(TMainSettings::ClampWindowBounds(screens, c.Stored), c.Expected)
             << c.Stored.x() << "," << c.Stored.y();
 
     // Through the reader; safe mode ignores the stored placement.
@@ -280,22 +285,25 @@ TEST_F(MainSettingsTest, StoredWindowIsClampedIntoTheScreens)
     Write(QStringLiteral("MainWindowMaximized"), QStringLiteral("True"));
     Write(QStringLiteral("ImagePanelwidth"), QStringLiteral("-1"));
     const auto handler = Answer(mrNone);
-    TMainSettings settings(project);
+    TMainSettingsHooks placed;
+    placed.Screens = [&] { return screens; };
+    TMainSettings settings(project, placed);
     settings.readreg();
-    EXPECT_EQ(settings.FWindowBounds, QRect(right - 100, 10, 300, 200));
+    EXPECT_EQ(settings.FWindowBounds, QRect(right - 100, area.top(), 300, 200));
     EXPECT_TRUE(settings.FWindowMaximized);
     EXPECT_EQ(settings.FImagePanelWidth, 75);
 
     bool safe = true;
     TMainSettingsHooks hooks;
     hooks.IsSafeMode = [&] { return safe; };
+    hooks.Screens = [&] { return screens; };
     TMainSettings safeSettings(project, hooks);
     Write(QStringLiteral("LastProject"), QStringLiteral("/shows/last.vtl"));
     Write(QStringLiteral("DisplayStartUpDialog"), QStringLiteral("False"));
     EXPECT_EQ(safeSettings.readreg(), QString());
     EXPECT_FALSE(safeSettings.FWindowMaximized);
     int left = 0, top = 0, width = 0, height = 0;
-    TMainSettings::GetDefaultWindowPlacement(left, top, width, height);
+    TMainSettings::GetDefaultWindowPlacement(screens, left, top, width, height);
     EXPECT_EQ(safeSettings.FWindowBounds, QRect(left, top, width, height));
     EXPECT_TRUE(DisplayStartUpDialog);
     safe = false;
@@ -428,9 +436,13 @@ TEST_F(MainSettingsTest, DebugLoggingIsConfirmedAtStart)
         hooks.HideSplash = [&] { ++splashHidden; };
         TMainSettings settings(project, hooks);
         settings.readreg();
-        ASSERT_EQ(messages.size(), 1);
-        EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Debug logging is enabled.")));
-        EXPECT_EQ(splashHidden, 1);
+        // Reading asks nothing: the question is left to the program.
+        EXPECT_TRUE(messages.isEmpty());
+        EXPECT_EQ(splashHidden, 0);
+        ASSERT_TRUE(settings.Questions().KeepDebugLogging);
+        EXPECT_TRUE(LoggingSettings.MCLDebugLogging);
+        settings.AnswerKeepDebugLogging(answer == mrYes);
+        EXPECT_FALSE(settings.Questions().KeepDebugLogging);
         EXPECT_EQ(LoggingSettings.MCLDebugLogging, answer == mrYes);
         EXPECT_EQ(LoggingSettings.AdvancedDebugLogging, answer == mrYes);
     }
@@ -457,8 +469,11 @@ TEST_F(MainSettingsTest, SiteVisitReminderAfterHalfAYear)
         hooks.OpenMakerWebSite = [&] { ++opened; };
         TMainSettings settings(project, hooks);
         settings.readreg();
+        EXPECT_EQ(settings.Questions().VisitMakerSite, c.Asked) << c.Stored.toStdString();
+        EXPECT_TRUE(messages.isEmpty());
+        if (settings.Questions().VisitMakerSite)
+            settings.AnswerVisitMakerSite(true);
         EXPECT_EQ(opened, c.Asked ? 1 : 0) << c.Stored.toStdString();
-        EXPECT_EQ(messages.size(), c.Asked ? 1 : 0);
         EXPECT_EQ(Read(QStringLiteral("LastSiteVisit")), c.Kept);
     }
 }

@@ -245,7 +245,7 @@ void TMainFramePanel::WMFrameChanged()
     if (!FLogic->IsShownFrameStale())
         return;
     // As a click on the grid's current item: the idle chain shows it.
-    FSession.State().FShowFramePending = true;
+    FSession.StartUp().RequestShowFrame();
     FSession.View().DoSelectStatus();
 }
 
@@ -259,7 +259,7 @@ void TMainFramePanel::spnSSDelay_Change()
     if (!number || seconds < 1 || seconds == project.DefaultDelay)
         return;
     project.DefaultDelay = seconds;
-    FSession.SetProjectHasChanged(true);
+    FSession.Files().SetProjectHasChanged(true);
 }
 
 void TMainFramePanel::spnSSDelay_Exit()
@@ -286,7 +286,7 @@ void TMainFramePanel::PrepareSettingsDisplay()
     NormalizeProjectTransitions(project);
     FSession.AddToSlideshowLog(routine, QStringLiteral("Get Title"));
     if (project.Title.isEmpty())
-        project.Title = QFileInfo(FSession.ProjectFileName()).completeBaseName();
+        project.Title = QFileInfo(FSession.Files().ProjectFileName()).completeBaseName();
 }
 
 void TMainFramePanel::FinishSettingsDisplay()

@@ -75,7 +75,7 @@ void TMainToolCommands::actAboutVanteloExecute()
 {
     FWindow.Preview().StopSlideshow(false);
     FTools->Host().ShowAboutBox();
-    FWindow.Session().UpdateMainCaption(QString());
+    FWindow.Session().Details().UpdateMainCaption(QString());
 }
 
 void TMainToolCommands::RememberWindowPlacement()

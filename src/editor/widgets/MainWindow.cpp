@@ -308,7 +308,7 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
     FThumbGrid->SetAttachedFileControl(&FSession->FrameList());
     ShowFrameCaptionPanel(false);
     SetLoadGauge(false, 0);
-    FSession->UpdateMainCaption();
+    FSession->Details().UpdateMainCaption();
     FCreated = true;
     resize(1000, 700);
     FPreviewCommands = std::make_unique<TMainPreviewCommands>(*this);
@@ -592,7 +592,8 @@ void TfrmMain::CreateStatusBar()
     pbrProgress = new QProgressBar(this);
     pbrProgress->setMaximumWidth(200);
     btnCancelProgress = new QPushButton(QStringLiteral("Cancel"), this);
-    connect(btnCancelProgress, &QPushButton::clicked, this, [this] { FSession->CancelProgress(); });
+    connect(btnCancelProgress, &QPushButton::clicked, this,
+            [this] { FSession->Progress().CancelProgress(); });
     statusBar()->addWidget(lblProgressMessage, 1);
     statusBar()->addPermanentWidget(pbrProgress);
     statusBar()->addPermanentWidget(btnCancelProgress);
@@ -609,20 +610,18 @@ void TfrmMain::showEvent(QShowEvent *event)
 
 void TfrmMain::FormShow()
 {
-    FSession->RestoreApplicationTitle();
-    TMainSessionState &state = FSession->State();
-    if (!state.FFirstShow)
+    FSession->Details().RestoreApplicationTitle();
+    if (!FSession->StartUp().TakeFirstShow())
         return;
-    state.FFirstShow = false;
     // The idle chain runs from now on; its first tick releases the grid.
     FIdle = std::make_unique<TIdleHandler>([this] {
         if (!FClosed)
-            FSession->AppIdle();
+            FSession->StartUp().AppIdle();
         if (!FClosed)
             FKeepAwake.Update(FSession->State());
     });
-    FSession->Setup();
-    FThumbGrid->DiskCache().SetDirectory(FSession->ThumbnailCacheFolder());
+    FSession->StartUp().Setup();
+    FThumbGrid->DiskCache().SetDirectory(FSession->Folders().ThumbnailCacheFolder());
     ClearCurrentFile();
 }
 
@@ -630,7 +629,7 @@ void TfrmMain::ApplySettings()
 {
     TMainSettings &settings = FSession->Settings();
     if (settings.FWindowBounds.isValid())
-        setGeometry(TMainSettings::ClampWindowBounds(settings.FWindowBounds));
+        setGeometry(TMainSettings::ClampWindowBounds(CurrentScreenFacts(), settings.FWindowBounds));
     if (settings.FWindowMaximized)
         setWindowState(windowState() | Qt::WindowMaximized);
     const int total = std::max(1, splVert->width());
@@ -660,8 +659,8 @@ void TfrmMain::closeEvent(QCloseEvent *event)
         return;
     }
     if (FCloseWithoutQuestion) {
-        FSession->FormClose();
-    } else if (!FSession->FormCloseQuery()) {
+        FSession->StartUp().FormClose();
+    } else if (!FSession->StartUp().FormCloseQuery()) {
         event->ignore();
         return;
     }
@@ -698,7 +697,7 @@ void TfrmMain::CheckImageChanges()
 
 void TfrmMain::PreviewClick(bool checked)
 {
-    FSession->PostMessage(WM_ACTIVATE_SLIDESHOW, checked ? 1 : 0);
+    FSession->StartUp().PostMessage(WM_ACTIVATE_SLIDESHOW, checked ? 1 : 0);
 }
 
 void TfrmMain::CloseWindow()
@@ -729,37 +728,37 @@ bool TfrmMain::IsMainFormActive()
 
 void TfrmMain::NewProject()
 {
-    if (FSession->PromptToSaveProject(false))
-        FSession->PromptToCreateNewProject();
+    if (FSession->Files().PromptToSaveProject(false))
+        FSession->Files().PromptToCreateNewProject();
 }
 
 void TfrmMain::OpenProject()
 {
     QString file;
-    if (FSession->SelectProjectFile(file))
-        FSession->LoadProjectFile(file, false, false);
+    if (FSession->Files().SelectProjectFile(file))
+        FSession->Files().LoadProjectFile(file, false, false);
 }
 
 void TfrmMain::ImportProject()
 {
     QString file;
-    if (FSession->SelectProjectFile(file))
-        FSession->LoadProjectFile(file, true, false);
+    if (FSession->Files().SelectProjectFile(file))
+        FSession->Files().LoadProjectFile(file, true, false);
 }
 
 void TfrmMain::CloseProjectClick()
 {
-    FSession->CloseProject();
+    FSession->Files().CloseProject();
 }
 
 void TfrmMain::SaveProjectClick()
 {
-    (void)FSession->SaveProject(false, false);
+    (void)FSession->Files().SaveProject(false, false);
 }
 
 void TfrmMain::SaveProjectAsClick()
 {
-    (void)FSession->SaveProject(true, false);
+    (void)FSession->Files().SaveProject(true, false);
 }
 
 void TfrmMain::BurnDisk()
@@ -779,7 +778,7 @@ void TfrmMain::RebuildRecentProjectsMenu()
 
 void TfrmMain::RebuildRecentProjectsMenu(bool dropMissing)
 {
-    QStringList &recent = FSession->RecentProjects();
+    QStringList &recent = FSession->Files().RecentProjects();
     if (dropMissing)
         DropMissingRecentProjects(recent);
     mnuRecentProjects->clear();
@@ -1162,7 +1161,7 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (event->type() == QEvent::MouseButtonDblClick &&
                (watched == lblSizeDVD || watched == lblSizeVCD)) {
-        FSession->ToggleEstimatedVCDSize();
+        FSession->Details().ToggleEstimatedVCDSize();
         return true;
     }
     return QMainWindow::eventFilter(watched, event);

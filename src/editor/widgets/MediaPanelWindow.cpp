@@ -110,7 +110,7 @@ void TMainMediaPanel::MMPanelPositionChanged()
 
 void TMainMediaPanel::MMPanelStatusChanged()
 {
-    FSession.State().FMediaStatusPending = 0;
+    FSession.StartUp().MediaStatusChecked();
     const TGuard guard(FGuard);
     const int status = MMPanel->GetStatus();
     btnMMplay->setChecked(status == 2);
@@ -127,14 +127,14 @@ void TMainMediaPanel::btnMMplayClick()
         MMPanel->Play();
     else
         FSession.View().ShowCurrentFrame(true, true);
-    FSession.State().FMediaStatusPending = 1;
+    FSession.StartUp().RequestMediaStatusCheck();
 }
 
 void TMainMediaPanel::btnMMstopClick()
 {
     if (!FGuard)
         MMPanel->Stop();
-    FSession.State().FMediaStatusPending = 1;
+    FSession.StartUp().RequestMediaStatusCheck();
 }
 
 void TMainMediaPanel::trkmmChange()

@@ -180,7 +180,7 @@ bool TMainVideoPreview::LoadVideo(const QString &file, bool play)
     media.trkmm->setValue(0);
     panel.Loop = false;
     const float length = GetMediaVideoLength(file, true);
-    lblVideoLength->setText(length > 0 ? TMainSession::FormatMinSec(static_cast<int>(Round(length)))
+    lblVideoLength->setText(length > 0 ? TSessionDetails::FormatMinSec(static_cast<int>(Round(length)))
                                        : QStringLiteral("Invalid File"));
     // Small sizes stretch the video to the panel; larger ones are its zoom.
     panel.SetStretchToFit(VideoDisplaySize < 10);

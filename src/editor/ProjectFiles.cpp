@@ -1,0 +1,902 @@
+#include "editor/ProjectFiles.h"
+
+#include "editor/FrameLists.h"
+#include "editor/MainMusic.h"
+#include "editor/MainSession.h"
+#include "editor/SessionRoutines.h"
+#include "model/Globals.h"
+#include "model/MainSettings.h"
+#include "model/ProjectCaches.h"
+#include "model/SettingsValues.h"
+#include "model/UndoWithIni.h"
+#include "model/VanteloIO.h"
+#include "output/MediaFacts.h"
+#include "platform/Contract.h"
+#include "platform/Dialogs.h"
+#include "platform/IniFiles.h"
+#include "platform/OutsideFile.h"
+#include "platform/Registry.h"
+#include "platform/TextEncoding.h"
+#include "utility/FileRoutine.h"
+#include "utility/Rounding.h"
+#include "utility/Routine.h"
+#include "utility/ThumbnailLayout.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+namespace vtl {
+
+namespace {
+
+const QString LoadFilter =
+    QStringLiteral("Projects and Presentations (*.vtl, *.pptx, *.ppt, "
+                   "*.pps)|*.vtl;*.vantelo;*.pptx;*.ppt;*.pps|Vantelo Project "
+                   "(*.vtl, *.vantelo)|*.vtl;*.vantelo|PowerPoint Presentation (*.pptx, *.ppt, "
+                   "*.pps)|*.pptx;*.ppt;*.pps|Multiple "
+                   "Slideshow Project (*.zvt)|*.zvt|Export File (*.csv)|*.csv|Favorites List (*.fvt, "
+                   "*.bkmk)|*.fvt;*.bkmk;*.bkm|File "
+                   "List (*.txt)|*.txt|All Files|*.*");
+const QString SaveFilter = QStringLiteral("Vantelo Project (*.vtl)|*.vtl|Export File (*.csv)|*.csv|Favorites "
+                                          "List (*.fvt)|*.fvt|File List (*.txt)|*.txt");
+const QString UnknownExt = QStringLiteral("Unknown Ext");
+const QString FileNotFound = QStringLiteral("File Not Found");
+const QString NotAProject = QStringLiteral("The file holds no slideshow project.");
+const QString NotAList = QStringLiteral("The file is not a text list.");
+
+// The text of a list file; a file holding NUL bytes is no text list.
+QString ReadFileText(const QString &fileName)
+{
+    QByteArray bytes;
+    QString error;
+    if (!ReadOutsideFile(fileName, MaxTextFileBytes, bytes, error))
+        throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, error));
+    if (bytes.contains('\0'))
+        throw Exception(NotAList);
+    return DecodeText(bytes).Text;
+}
+
+// The lines of a list file, without their line ends.
+QStringList LoadListFile(const QString &fileName)
+{
+    QString text = ReadFileText(fileName);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void SaveTextOrRaise(const QString &fileName, const QString &text)
+{
+    if (!SaveStringToFile(fileName, text))
+        throw Exception(QStringLiteral("Unable to write to %1").arg(fileName));
+}
+
+// The name with ext in place of its own extension; trailing dots go first ("a..." gives "a" + ext).
+QString ApplySaveExtension(QString name, const QString &ext)
+{
+    const QFileInfo info(name);
+    QString base = info.fileName();
+    while (base.endsWith(QLatin1Char('.')))
+        base.chop(1);
+    if (base.isEmpty())
+        return name;
+    const QString folder = name.left(name.size() - info.fileName().size());
+    const int dot = base.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0)
+        base = base.left(dot);
+    return folder + base + ext;
+}
+
+} // namespace
+
+TProjectFiles::TProjectFiles(TMainSession &session)
+    : FSession(session)
+{}
+
+bool TProjectFiles::PromptToSaveProject(bool alwaysAsk)
+{
+    if (FSession.StartUp().IsAutoMode() || !FProjectChanged ||
+        (FProjectFileName.isEmpty() && FSession.GetFrameCount() == 0))
+        return true;
+    int answer = mrNone;
+    if (AutoSaveProjects && !alwaysAsk && !FProjectFileName.isEmpty()) {
+        answer = mrYes;
+    } else {
+        QString text = QStringLiteral("Your Slideshow project");
+        if (!FProjectFileName.isEmpty())
+            text += QStringLiteral(", ") + QFileInfo(FProjectFileName).fileName() + QStringLiteral(",");
+        text += QStringLiteral(" has changed.  Do you want to save it?");
+        answer = MessageDlg(text, TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel);
+    }
+    if (answer == mrYes)
+        return SaveProject(false, false);
+    // A box that was not answered counts as Cancel: nothing unsaved is given up.
+    return answer == mrNo;
+}
+
+bool TProjectFiles::SelectProjectFile(QString &file)
+{
+    TFileDialogRequest request;
+    request.Title = QStringLiteral("Select a Project");
+    request.InitialFolder = FSession.Settings().FDefaultLoadProjectFolder.isEmpty()
+                                ? FSession.Folders().GetFolder(TFolderKind::Projects)
+                                : FSession.Settings().FDefaultLoadProjectFolder;
+    request.Filter = LoadFilter;
+    if (!FSession.Dialogs().ExecuteOpenDialog(request, file) || file.isEmpty())
+        return false;
+    FSession.Settings().FDefaultLoadProjectFolder = IncludeTrailingSlash(QFileInfo(file).absolutePath());
+    return true;
+}
+
+void TProjectFiles::LoadProjectFile(const QString &file, bool merge, bool fromSnapshot)
+{
+    if (!merge && !fromSnapshot && !PromptToSaveProject(false))
+        return;
+    FSession.AddToSlideshowLog(QStringLiteral("LoadProjectFile"), QStringLiteral("Start: ") + file);
+    try {
+        if (fromSnapshot) {
+            LoadVTLProjectFile(QString(), false, true);
+        } else {
+            if (file.isEmpty() || !SafeFileExists(file))
+                throw Exception(FileNotFound);
+            const QString ext = QFileInfo(file).suffix();
+            if (IsVtlProjectFile(file)) {
+                LoadVTLProjectFile(file, merge, false);
+            } else if (SameText(ext, QStringLiteral("csv"))) {
+                ImportFrameListFromCSV(file, merge);
+            } else if (FileMatchesExtList(file, QStringLiteral("*.ppt;*.pps;*.pptx"))) {
+                FSession.Dialogs().ImportPresentation(FSession, file, merge);
+            } else if (SameText(ext, QStringLiteral("zvt"))) {
+                FSession.Dialogs().ShowMultishow(FSession, file);
+                return;
+            } else if (FileMatchesExtList(file, QStringLiteral("*.txt;*.fvt;*.bkmk;*.bkm;")) ||
+                       SameText(ext, QStringLiteral("kvt"))) {
+                ImportFrameListFromText(file, merge);
+            } else {
+                throw Exception(UnknownExt);
+            }
+        }
+        if (!fromSnapshot)
+            FSession.FrameList().SetSelected(-1, false);
+        FSession.View().ClearCurrentFile();
+        UpdateAllDisplay();
+        if (!fromSnapshot) {
+            const bool isProject = IsVtlProjectFile(file);
+            if (merge) {
+                if (!isProject)
+                    FProjectFileName.clear();
+                SetProjectHasChanged(true);
+            } else if (!isProject) {
+                SetProjectHasChanged(true);
+            }
+        }
+        FSession.StartUp().RequestShowFrame();
+    } catch (const std::exception &e) {
+        const QString message = QString::fromUtf8(e.what());
+        FSession.AddToSlideshowLog(QStringLiteral("LoadProjectFile"), QStringLiteral("ERROR: ") + message);
+        QString text;
+        if (message == UnknownExt)
+            text = QStringLiteral("The file, ") + file +
+                   QStringLiteral(", could not be opened because it is an unknown file type.");
+        else if (SafeFileExists(file))
+            text = QStringLiteral("An error was encountered loading the file, ") + file +
+                   QStringLiteral(":") + LineBreak2 + message;
+        else
+            text = QStringLiteral("The file, ") + file + QStringLiteral(", could not be found.");
+        MessageDlg(text, TMsgDlgType::mtError, mbOK);
+    }
+}
+
+void TProjectFiles::LoadVTLProjectFile(const QString &file, bool merge, bool fromSnapshot)
+{
+    const QString routine = QStringLiteral("LoadVTLProjectFile");
+    FSession.AddToSlideshowLog(routine, QStringLiteral("Start: ") + file);
+    bool relocated = false;
+    bool asked = false;
+    bool answeredNo = false;
+    TBusyCursor busy(FSession.View());
+
+    QString altFolder;
+    if (!file.isEmpty()) {
+        const QFileInfo info(file);
+        altFolder = IncludeTrailingSlash(info.absolutePath()) + info.completeBaseName() + QStringLiteral("/");
+    }
+    // Re-points a missing file to the folder named like the project, after asking once.
+    auto relocate = [&](const QString &missing) {
+        if (answeredNo || altFolder.isEmpty())
+            return missing;
+        const QString candidate = altFolder + QFileInfo(missing).fileName();
+        if (!SafeFileExists(candidate))
+            return missing;
+        if (!asked) {
+            asked = true;
+            const int answer =
+                MessageDlg(QStringLiteral("A file was not found: ") + LineBreak2 + missing + LineBreak2 +
+                               QStringLiteral("Have you moved it to:") + LineBreak2 + altFolder,
+                           TMsgDlgType::mtConfirmation, mbYes | mbNo);
+            if (answer != mrYes) {
+                answeredNo = true;
+                return missing;
+            }
+        }
+        relocated = true;
+        FSession.AddToSlideshowLog(routine, QStringLiteral("Using alternate filename: %1").arg(candidate));
+        return candidate;
+    };
+
+    std::unique_ptr<TMemIniFile> own;
+    TCustomIniFile *ini = nullptr;
+    if (fromSnapshot) {
+        ini = &FSession.Undo().Store();
+    } else {
+        own = std::make_unique<TMemIniFile>(file);
+        ini = own.get();
+        // Anything without the sections every project has is refused before the open project is touched.
+        if (!ini->SectionExists(SectionSettings) && !ini->SectionExists(SectionImages) &&
+            !ini->SectionExists(SectionMeta))
+            throw Exception(NotAProject);
+    }
+    const QString projectFile = fromSnapshot ? FProjectFileName : file;
+    TVtlProjectContents contents;
+    TVtlFrameRecords read;
+    TVtlMultimediaLengthCache lengths;
+    ReadVtlProject(*ini, projectFile, contents, read, fromSnapshot ? nullptr : &lengths);
+    // The lengths the file remembers, taken over once the old project's caches are emptied.
+    auto takeLengths = [&lengths](const QString &original, const QString &name) {
+        const float audio = lengths.GetAudioLength(original);
+        const float video = lengths.GetVideoLength(original);
+        if (audio >= 0 || video >= 0)
+            MultimediaLengthCache().SetLengths(CleanPath(name), lengths.GetVideoFrameCount(original), video,
+                                               audio);
+    };
+
+    if (!merge)
+        ResetFileListsAndCaches(QString());
+    FSession.AddToSlideshowLog(routine, QStringLiteral("Image count: %1").arg(contents.Frames.size()));
+    FSession.AddToSlideshowLog(routine, QStringLiteral("Music count: %1").arg(contents.Music.size()));
+
+    bool missing = false;
+    QHash<QString, QString> moved;
+    QStringList frames = FSession.FrameList().Items();
+    FSession.FrameRecords().DisableSorting();
+    try {
+        for (int i = 0; i < contents.Frames.size(); ++i) {
+            const QString &original = contents.Frames.at(i);
+            FSession.AddToSlideshowLog(routine, QStringLiteral("File %1: %2").arg(i).arg(original));
+            QString name = original;
+            if (!SafeFileExists(name)) {
+                name = relocate(name);
+                if (name != original)
+                    moved.insert(original, name);
+            }
+            if (!missing && !FSession.FrameFileExists(name))
+                missing = true;
+            takeLengths(original, name);
+            TVtlFileRecord record = read.GetFileRecord(original);
+            record.FileName = name;
+            FSession.FrameRecords().AddFileRecord(name, record);
+            frames << name;
+        }
+    } catch (...) {
+        FSession.FrameRecords().EnableSorting();
+        throw;
+    }
+    FSession.FrameRecords().EnableSorting();
+    FSession.FrameList().SetItems(frames);
+
+    for (int i = 0; i < contents.Music.size(); ++i) {
+        const QString &original = contents.Music.at(i);
+        QString name = original;
+        FSession.AddToSlideshowLog(routine, QStringLiteral("File %1: %2").arg(i).arg(name));
+        if (!IsSilenceEntry(name) && !SafeFileExists(name))
+            name = relocate(name);
+        if (!IsSilenceEntry(name))
+            takeLengths(original, name);
+        if (!TMainMusic::MusicFileExists(name))
+            missing = true;
+        FSession.MusicList() << name;
+        FSession.Music().ClearMusicLength();
+    }
+    // Chapters follow their frames when these were found elsewhere.
+    for (const QString &chapter : std::as_const(contents.Chapters))
+        FSession.ChapterList() << moved.value(chapter, chapter);
+
+    if (!merge) {
+        FSession.Project() = contents.Project;
+        if (FSession.Project().Title.isEmpty() && !projectFile.isEmpty())
+            FSession.Project().Title = QFileInfo(projectFile).completeBaseName();
+    }
+    if (!fromSnapshot) {
+        if (!merge)
+            FProjectFileName = file;
+        FProjectChanged = relocated;
+        if (!merge)
+            AddToRecentProjects(file);
+        if (missing && AlwaysShowMissingFilesDlg)
+            FSession.StartUp().RequestMissingFilesDialog();
+    }
+    FSession.AddToSlideshowLog(routine, QStringLiteral("End, count: %1").arg(FSession.GetFrameCount()));
+}
+
+bool TProjectFiles::SaveProject(bool saveAs, bool toSnapshot)
+{
+    // An undo snapshot leaves the changed flag alone: the edit it precedes may still be refused.
+    QString current = FProjectFileName;
+    const QString upper = UpperCase(current);
+    if (upper.contains(QStringLiteral("/TEMP/EXPORT")) || upper.contains(QStringLiteral("\\TEMP\\EXPORT")) ||
+        upper.startsWith(UpperCase(GetTempFolder() + QStringLiteral("EXPORT"))))
+        current.clear();
+
+    QString target = current;
+    bool saveAsNew = false;
+    if (!toSnapshot && (saveAs || current.isEmpty())) {
+        TFileDialogRequest request;
+        request.Filter = SaveFilter;
+        request.FileName = current;
+        if (current.isEmpty()) {
+            const QString folder = IncludeTrailingSlash(GetDefaultSaveProjectFolder());
+            if (SafeDirectoryExists(folder)) {
+                request.InitialFolder = folder;
+                request.FileName = folder + QStringLiteral("Vantelo Project") + QStringLiteral(".vtl");
+            }
+        }
+        QString chosen;
+        if (!FSession.Dialogs().ExecuteSaveDialog(request, chosen) || chosen.isEmpty())
+            return false;
+        static const QStringList filterExts = {QStringLiteral(".vtl"), QStringLiteral(".csv"),
+                                               QStringLiteral(".fvt"), QStringLiteral(".txt")};
+        const int filter = request.FilterIndex;
+        const QString ext =
+            filter >= 1 && filter <= filterExts.size() ? filterExts.at(filter - 1) : QStringLiteral(".vtl");
+        target = ApplySaveExtension(chosen, ext);
+        SetDefaultProjectFolder(IncludeTrailingSlash(QFileInfo(target).absolutePath()));
+        saveAsNew = !current.isEmpty() && CleanPath(target) != CleanPath(current);
+        if (QFileInfo::exists(target)) {
+            // The old file is replaced by the atomic save, never deleted first.
+            if (MessageDlg(QStringLiteral("The file, ") + target +
+                               QStringLiteral(" already exists.  Are you sure you want to overwrite it?"),
+                           TMsgDlgType::mtWarning, mbOK | mbCancel) != mrOk)
+                return false;
+        }
+    }
+
+    try {
+        if (toSnapshot) {
+            WriteProjectFile(QString(), true);
+        } else if (IsVtlProjectFile(target)) {
+            if (saveAsNew &&
+                MessageDlg(QStringLiteral(
+                               "You are saving your project to a new file.  Do you want to copy all of its "
+                               "content?\r\n\r\nYes: I want another copy of my project\r\nNo: I only want "
+                               "to rename the project file"),
+                           TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes) {
+                const QString folder = GetDefaultWorkFolder(target, true, FSession.Project().Title);
+                if (folder.isEmpty())
+                    throw Exception(QStringLiteral("Cannot create the project's folder"));
+                CopyProjectFilesToFolder(folder);
+            }
+            WriteProjectFile(target, false);
+            FProjectFileName = target;
+            FProjectChanged = false;
+        } else if (SameText(QFileInfo(target).suffix(), QStringLiteral("csv"))) {
+            ExportFrameListToCSV(target);
+        } else {
+            QString text;
+            for (const QString &frame : FSession.FrameList().Items())
+                text += frame + QStringLiteral("\r\n");
+            SaveTextOrRaise(target, text);
+        }
+    } catch (const std::exception &e) {
+        if (!toSnapshot)
+            MessageDlg(QStringLiteral("Error encountered saving the project file, ") + target +
+                           QStringLiteral(" (") + QString::fromUtf8(e.what()) + QStringLiteral(").") +
+                           LineBreak2 +
+                           QStringLiteral(
+                               "Please ensure that there is sufficient disk space on the selected drive."),
+                       TMsgDlgType::mtWarning, mbOK);
+        return false;
+    }
+    if (!toSnapshot)
+        FSession.Details().UpdateMainCaption();
+    return true;
+}
+
+void TProjectFiles::WriteProjectFile(const QString &file, bool toSnapshot)
+{
+    const THideProgress hide(FSession.Progress());
+    FSession.View().CheckImageChanges();
+    TVtlProjectContents contents;
+    contents.Project = FSession.Project();
+    contents.Frames = FSession.FrameList().Items();
+    contents.Music = FSession.MusicList();
+    contents.Chapters = FSession.ChapterList();
+    if (toSnapshot) {
+        WriteVtlProject(FSession.Undo().Store(), FProjectFileName, contents, FSession.FrameRecords(),
+                        nullptr);
+        return;
+    }
+    SaveVtlProjectFile(file, contents, FSession.FrameRecords(), &MultimediaLengthCache());
+    AddToRecentProjects(file);
+}
+
+void TProjectFiles::CopyProjectFilesToFolder(const QString &folder)
+{
+    const THideProgress hide(FSession.Progress());
+    TBusyCursor busy(FSession.View());
+    FSession.View().CheckImageChanges();
+    const int frames = FSession.GetFrameCount();
+    const int total = frames + static_cast<int>(FSession.MusicList().size());
+    auto copyOne = [&](const QString &file, int position) {
+        if (!SafeFileExists(file) || !ShouldCopyToWorkFolder(file, true))
+            return file;
+        if (!FSession.Progress().ShowCancellableProgress(
+                position, total, 1005, QStringLiteral("Copying ") + QFileInfo(file).fileName(),
+                QStringLiteral("Copying Project Files")))
+            throw Exception(QStringLiteral("Saving aborted"));
+        return CopyFileToWorkFolder(file, folder);
+    };
+    for (int i = 0; i < frames; ++i) {
+        const QString file = FSession.GetFrameFilename(i);
+        const QString copy = copyOne(file, i);
+        if (copy != file)
+            ReplaceFrameFile(i, copy);
+    }
+    for (int j = 0; j < FSession.MusicList().size(); ++j) {
+        const QString file = FSession.MusicList().at(j);
+        if (IsSilenceEntry(file))
+            continue;
+        const QString copy = copyOne(file, frames + j);
+        if (copy != file)
+            FSession.MusicList()[j] = copy;
+    }
+}
+
+QString TProjectFiles::CopyFileToWorkFolder(const QString &file, const QString &folder)
+{
+    const QString dir = IncludeTrailingSlash(folder);
+    if (!ForceFolderExists(dir, false, false))
+        throw Exception(QStringLiteral("Cannot create folder ") + dir);
+    if (CleanPath(QFileInfo(file).absolutePath() + QStringLiteral("/")) == CleanPath(dir))
+        return file;
+    const QString target = GetUniqueFileName(dir + QFileInfo(file).fileName(), QStringLiteral(" "));
+    if (!CopyFileVerified(file, target, true))
+        throw Exception(QStringLiteral("Cannot copy file ") + file);
+    return target;
+}
+
+void TProjectFiles::ReplaceFrameFile(int index, const QString &newFile)
+{
+    if (newFile.isEmpty())
+        return;
+    const QString old = FSession.GetFrameFilename(index);
+    if (old.isEmpty())
+        return;
+    FSession.FrameList().SetItem(index, newFile);
+    FSession.FrameRecords().CopyFrameValues(old, newFile);
+    for (QString &chapter : FSession.ChapterList()) {
+        if (chapter == old)
+            chapter = newFile;
+    }
+}
+
+void TProjectFiles::RelocateProjectFile(const QString &oldFile, const QString &newFile)
+{
+    const int index = FSession.IndexOfFrame(oldFile);
+    if (index >= 0)
+        ReplaceFrameFile(index, newFile);
+}
+
+void TProjectFiles::ReplaceCurrentFrameFile(const QString &newFile)
+{
+    ReplaceFrameFile(FSession.GetCurrentFrameIndex(), newFile);
+    FSession.State().FCurrentFile = newFile;
+}
+
+void TProjectFiles::AddToRecentDocs(const QString &file)
+{
+    // The desktop's recently used list is kept by the desktop itself; nothing to hand over.
+    (void)file;
+}
+
+void TProjectFiles::AddToRecentProjects(const QString &file)
+{
+    if (file.isEmpty() || file.contains(QStringLiteral("/Temp/"), Qt::CaseInsensitive) ||
+        CleanPath(file).startsWith(CleanPath(GetTempFolder())))
+        return;
+    const int at = FRecentProjects.indexOf(file);
+    if (at >= 0)
+        FRecentProjects.removeAt(at);
+    // Not cut here: only the first ten are saved and read back.
+    FRecentProjects.prepend(file);
+    AddToRecentDocs(file);
+    FSession.View().RebuildRecentProjectsMenu();
+}
+
+void TProjectFiles::LoadRecentProjects(const QString &key, const QString &section)
+{
+    FRecentProjects.clear();
+    TRegistry reg(KEY_READ);
+    if (!reg.OpenKeyReadOnly(key + QStringLiteral("\\") + section))
+        return;
+    for (int n = 1; n <= 10; ++n) {
+        const QString name = QStringLiteral("MRU%1").arg(n);
+        if (reg.ValueExists(name)) {
+            const QString value = reg.ReadString(name);
+            if (!value.isEmpty())
+                FRecentProjects << value;
+        }
+    }
+    for (int i = FRecentProjects.size() - 1; i >= 0; --i) {
+        if (!SafeFileExists(FRecentProjects.at(i)))
+            FRecentProjects.removeAt(i);
+    }
+    FSession.View().RebuildRecentProjectsMenu();
+}
+
+void TProjectFiles::SaveRecentProjects(const QString &key, const QString &section)
+{
+    TRegistry reg;
+    if (!reg.OpenKey(key + QStringLiteral("\\") + section, true))
+        return;
+    for (int n = 1; n <= 10; ++n) {
+        const QString name = QStringLiteral("MRU%1").arg(n);
+        if (FRecentProjects.size() >= n)
+            reg.WriteString(name, FRecentProjects.at(n - 1));
+        else if (reg.ValueExists(name))
+            reg.DeleteValue(name);
+    }
+}
+
+void TProjectFiles::ResetFileListsAndCaches(const QString &title)
+{
+    FSession.FrameList().Clear();
+    FSession.FrameRecords().Clear();
+    MultimediaLengthCache().Clear();
+    FileInformationCache().Clear();
+    FrameStartTimesCache().Clear();
+    FSession.MusicList().clear();
+    FSession.ChapterList().clear();
+    FSession.Undo().Clear(true);
+    UpdateUndoAction();
+    FSession.StretchedTimes().clear();
+    FSession.StretchedMusic().clear();
+    FSession.Project().Title = title;
+    FSession.Project().WorkFolder.clear();
+}
+
+void TProjectFiles::AppendFrame(const QString &file, const TVtlFileRecord &record)
+{
+    // A frame is its file: a nameless one could never be found, shown or saved.
+    VTL_CHECK(!file.isEmpty(), return);
+    FSession.FrameList().Add(file);
+    FrameStartTimesCache().Clear();
+    TVtlFileRecord r = record;
+    r.FileName = file;
+    FSession.FrameRecords().AddFileRecord(file, r);
+}
+
+void TProjectFiles::PromptToCreateNewProject()
+{
+    FSession.AddToSlideshowLog(QStringLiteral("PromptToCreateNewProject"), QStringLiteral("Start"));
+    FSession.View().ShowNoFramesHint(false);
+    int result = mrNone;
+    try {
+        result = FSession.Dialogs().ShowNewProjectWizard(FSession);
+    } catch (...) {
+        UpdateAllDisplay();
+        FSession.GoToFrame(0);
+        throw;
+    }
+    UpdateAllDisplay();
+    FSession.GoToFrame(0);
+    FSession.View().ShowCurrentFrame(true, false);
+    if (result == mrYes && SaveProject(false, false)) {
+        FSession.BurnAction().Execute(FSession);
+    }
+    FSession.AddToSlideshowLog(QStringLiteral("PromptToCreateNewProject"), QStringLiteral("End"));
+}
+
+void TProjectFiles::CloseProject()
+{
+    if (!PromptToSaveProject(true))
+        return;
+    FProjectChanged = false;
+    ResetProjectToBlank(QString(), false, QString());
+    if (!FSession.StartUp().IsAutoMode())
+        FSession.Dialogs().ShowStartUpDialog(FSession);
+    FSession.StartUp().MarkStartupFileHandled();
+    if (FSession.GetFrameCount() == 0)
+        FSession.Details().UpdateSlideshowDetails();
+}
+
+void TProjectFiles::ResetProjectToBlank(const QString &fileName, bool makeUnique, const QString &title)
+{
+    const QString routine = QStringLiteral("ResetProjectToBlank");
+    FSession.AddToSlideshowLog(routine, QStringLiteral("Start (") + fileName + QStringLiteral(")"));
+    if (!PromptToSaveProject(false))
+        return;
+    SetProjectHasChanged(true);
+    ResetFileListsAndCaches(QString());
+    FProjectFileName =
+        makeUnique && !fileName.isEmpty() ? GetUniqueFileName(fileName, QStringLiteral(" ")) : fileName;
+    FSession.AddToSlideshowLog(routine, QStringLiteral("FProjectFilename = ") + FProjectFileName);
+    FSession.Project().Title = title;
+
+    TVtlProject &p = FSession.Project();
+    try {
+        TRegistry reg(KEY_READ);
+        if (reg.OpenKeyReadOnly(VtlRegistryKey)) {
+            auto read = [&reg](const QString &name) {
+                return reg.ValueExists(name) ? reg.ReadString(name) : QString();
+            };
+            const QString motion = read(QStringLiteral("DefaultMotionEffectsSelection"));
+            if (!motion.isEmpty())
+                p.MotionEffects = motion;
+            if (p.Transitions.isEmpty() && ModelServices().DefaultTransitions)
+                p.Transitions = ModelServices().DefaultTransitions();
+            const QString transitions = read(QStringLiteral("DefaultTransitionSelection"));
+            if (!transitions.isEmpty()) {
+                p.Transitions = transitions;
+                p.TransitionDuration = StrToIntDef(read(QStringLiteral("DefaultTransitionDuration")), 1);
+                p.SlideshowFadeInOut = static_cast<std::uint8_t>(
+                    StrToIntDef(read(QStringLiteral("DefaultSlideshowFadeInOut")), 3));
+                p.FadeInOutDuration = StrToIntDef(read(QStringLiteral("DefaultFadeInOutDuration")), 1);
+                const QString wordText = read(QStringLiteral("WordTransitionText"));
+                p.WordTransitionText = wordText.isEmpty() ? DefaultWordTransitionText : wordText;
+                const QString wordFont = read(QStringLiteral("WordTransitionFont"));
+                p.WordTransitionFont = wordFont.isEmpty() ? DefaultWordTransitionFont : wordFont;
+                p.WordTransitionStyle = TextToFontStyle(read(QStringLiteral("WordTransitionStyle")), true);
+                p.AllowAlternativeTransitions =
+                    TextToBoolDef(read(QStringLiteral("AllowAlternativeTransitions")), false);
+            }
+            const QString musicList =
+                FSession.Folders().GetFolder(TFolderKind::AppData) + QStringLiteral("DefaultMusicList.kdt");
+            if (SafeFileExists(musicList)) {
+                FSession.MusicList().clear();
+                for (const QString &line : LoadListFile(musicList)) {
+                    if (!line.isEmpty() && TMainMusic::MusicFileExists(line))
+                        FSession.MusicList() << line;
+                }
+                FSession.Music().ClearMusicLength();
+            }
+            int number = 0;
+            if (TryStrToInt(read(QStringLiteral("DefaultFrameCaptionType")), number))
+                p.FrameCaptions.CaptionType = number;
+            const QString custom = read(QStringLiteral("DefaultFrameCaptionCustomText"));
+            if (!custom.isEmpty())
+                p.FrameCaptions.CaptionCustomText = custom;
+            if (TryStrToInt(read(QStringLiteral("DefaultFrameCaptionPosition")), number))
+                p.FrameCaptions.CaptionPosition = number;
+            const QString bgFile = read(QStringLiteral("DefaultBackgroundFilename"));
+            TColor endColor = p.Background.BGColor2;
+            TColor beginColor = p.Background.BGColor;
+            TryStringToColor(read(QStringLiteral("DefaultBackgroundEndColor")), endColor);
+            TryStringToColor(read(QStringLiteral("DefaultBackgroundBeginColor")), beginColor);
+            if (!bgFile.isEmpty() || !read(QStringLiteral("DefaultBackgroundBeginColor")).isEmpty())
+                p.Background = MakeBackground(beginColor, endColor, bgFile);
+        }
+    } catch (const std::exception &) {
+        // Defaults that cannot be read leave the values read so far.
+    }
+    FSession.AddToSlideshowLog(routine, QStringLiteral("Check background music"));
+    FSession.Music().SetDefaultMusicIfNone();
+    FSession.View().ClearCurrentFile();
+    UpdateAllDisplay();
+    FSession.AddToSlideshowLog(routine, QStringLiteral("End"));
+}
+
+void TProjectFiles::UpdateAllDisplay()
+{
+    FSession.AddToSlideshowLog(QStringLiteral("UpdateAllDisplay"), QStringLiteral("Start"));
+    TBusyCursor busy(FSession.View());
+    FSession.View().UpdateThumbGrid();
+    FSession.View().DoSelectStatus();
+    SetSlideshowTimesHaveChanged();
+    FSession.View().UpdateBGMusicDisplay();
+    FSession.View().UpdateDisplayToMatchCurrentProjectSettings();
+    FSession.Details().UpdateMainCaption();
+    FSession.AddToSlideshowLog(QStringLiteral("UpdateAllDisplay"), QStringLiteral("End"));
+}
+
+void TProjectFiles::SetProjectHasChanged(bool alsoTimes)
+{
+    if (FSession.State().FLoadingFrameControls)
+        return;
+    FProjectChanged = true;
+    if (alsoTimes)
+        SetSlideshowTimesHaveChanged();
+}
+
+void TProjectFiles::SetSlideshowTimesHaveChanged()
+{
+    FSession.StartUp().RequestDetailsUpdate();
+    FSession.Details().SetStretchedLengthText(QString());
+    FrameStartTimesCache().Clear();
+}
+
+QString TProjectFiles::GetSlideshowTitle() const
+{
+    if (!FSession.Project().Title.isEmpty())
+        return FSession.Project().Title;
+    const QString name = QFileInfo(FProjectFileName).completeBaseName();
+    return name.isEmpty() ? DefaultProjectTitle : name;
+}
+
+void TProjectFiles::SetSlideshowTitle(const QString &title)
+{
+    FSession.Project().Title = title;
+}
+
+void TProjectFiles::SetDefaultProjectFolder(const QString &folder)
+{
+    FSession.Settings().FDefaultLoadProjectFolder = folder;
+    FSession.Settings().FDefaultSaveProjectFolder = folder;
+}
+
+QString TProjectFiles::GetDefaultLoadProjectFolder()
+{
+    const QString &folder = FSession.Settings().FDefaultLoadProjectFolder;
+    return folder.isEmpty() ? FSession.Folders().GetFolder(TFolderKind::Projects) : folder;
+}
+
+QString TProjectFiles::GetDefaultSaveProjectFolder()
+{
+    const QString &folder = FSession.Settings().FDefaultSaveProjectFolder;
+    return folder.isEmpty() ? FSession.Folders().GetFolder(TFolderKind::Projects) : folder;
+}
+
+void TProjectFiles::SaveUndo(const QString &description)
+{
+    FSession.Undo().SaveUndo(description);
+}
+
+void TProjectFiles::SaveUndoState()
+{
+    if (!SaveProject(false, true))
+        throw Exception(QStringLiteral("Undo Save Error"));
+}
+
+void TProjectFiles::RestoreUndoState()
+{
+    FSession.StorePosition();
+    LoadProjectFile(QString(), false, true);
+    FSession.readposition();
+    FSession.View().RepaintThumbGrid();
+}
+
+void TProjectFiles::UpdateUndoAction()
+{
+    FSession.View().UpdateUndoAction(FSession.Undo().CanUndo(), FSession.Undo().GetUndoCaption());
+}
+
+void TProjectFiles::ExportFrameListToCSV(const QString &fileName)
+{
+    TBusyCursor busy(FSession.View());
+    FSession.View().CheckImageChanges();
+    QString text = CsvRecord(CsvHeaderFields) + QStringLiteral("\r\n");
+    const int count = FSession.GetFrameCount();
+    for (int i = 0; i < count; ++i) {
+        const QString file = FSession.GetFrameFilename(i);
+        TVtlFileRecord record = FSession.FrameRecords().GetFileRecord(file);
+        record.FileName = file;
+        const bool video = IsSupportedVideoFile(file);
+        const int seconds = video ? static_cast<int>(Round(GetMediaVideoLength(file, true))) : 0;
+        text += CsvRecord(FrameCsvFields(record, video, seconds)) + QStringLiteral("\r\n");
+    }
+    for (const QString &music : std::as_const(FSession.MusicList())) {
+        const int seconds = static_cast<int>(Round(std::max(0.0f, GetMediaAudioLength(music, true))));
+        text += CsvRecord(MusicCsvFields(music, seconds)) + QStringLiteral("\r\n");
+    }
+    SaveTextOrRaise(fileName, text);
+}
+
+void TProjectFiles::ImportFrameListFromCSV(const QString &fileName, bool append)
+{
+    TBusyCursor busy(FSession.View());
+    // Read whole before the open project is emptied: a file that cannot be read changes nothing.
+    const QList<QStringList> rows = ParseCsv(ReadFileText(fileName));
+    if (!append)
+        ResetFileListsAndCaches(QFileInfo(fileName).completeBaseName());
+    bool missing = false;
+    bool first = true;
+    for (const QStringList &fields : rows) {
+        const bool isFirst = first;
+        first = false;
+        if (fields.isEmpty() || fields.at(0).isEmpty())
+            continue;
+        const QString file = fields.at(0);
+        if (isFirst && QFileInfo(file).suffix().size() < 1)
+            continue;
+        if (IsAudioFile(file)) {
+            FSession.MusicList() << file;
+            FSession.Music().ClearMusicLength();
+            if (!TMainMusic::MusicFileExists(file))
+                missing = true;
+            continue;
+        }
+        TVtlFileRecord record = FrameRecordFromCsv(fields);
+        AppendFrame(file, record);
+        if (!FSession.FrameFileExists(file))
+            missing = true;
+    }
+    FSession.Music().SetDefaultMusicIfNone();
+    FProjectChanged = false;
+    if (missing && AlwaysShowMissingFilesDlg)
+        FSession.StartUp().RequestMissingFilesDialog();
+}
+
+void TProjectFiles::ImportFrameListFromText(const QString &fileName, bool append)
+{
+    const QStringList lines = LoadListFile(fileName);
+    if (!append)
+        ResetFileListsAndCaches(QFileInfo(fileName).completeBaseName());
+    for (const QString &line : lines) {
+        const TTextListEntry entry = ParseTextListLine(line);
+        if (entry.File.isEmpty())
+            continue;
+        if (IsAudioFile(entry.File)) {
+            QString file = entry.File;
+            if (FSession.Music().ConvertMusicFileIfNeeded(file, QString()))
+                FSession.MusicList() << file;
+            FSession.Music().ClearMusicLength();
+            continue;
+        }
+        FSession.FrameList().Add(entry.File);
+        if (entry.HasCaption)
+            FSession.FrameRecords().SetCaption(entry.File, entry.Caption);
+    }
+    FSession.Music().SetDefaultMusicIfNone();
+}
+
+QString TProjectFiles::GetWorkFolder(bool create)
+{
+    return GetProjectWorkFolder(FSession.Project(), FProjectFileName, create);
+}
+
+bool TProjectFiles::ShouldCopyToWorkFolder(const QString &file, bool whenInWorkFolder)
+{
+    if (IsInWorkFolder(file, GetWorkFolder(false)))
+        return whenInWorkFolder;
+    if (IsRemovableOrCDDrive(file))
+        return SourceFileCopying.Removable;
+    if (IsSupportedVideoFile(file))
+        return SourceFileCopying.Videos;
+    if (IsAudioFile(file))
+        return SourceFileCopying.Music;
+    if (IsTitlePageFile(file))
+        return true;
+    return SourceFileCopying.Images;
+}
+
+void TProjectFiles::DeleteWorkFile(const QString &file)
+{
+    if (AdvancedOptions.DeleteRemovedProjectFiles && !file.isEmpty() &&
+        IsInWorkFolder(file, GetWorkFolder(false)))
+        DeleteFileIfExists(file);
+}
+
+QString TProjectFiles::GetProjectBaseName() const
+{
+    return QFileInfo(FProjectFileName).completeBaseName();
+}
+
+bool TProjectFiles::ProjectContainsFile(const QString &file)
+{
+    if (FSession.IndexOfFrame(file) >= 0)
+        return true;
+    const QString base = QFileInfo(file).completeBaseName();
+    const std::int64_t size = GetFileSizeBytes(file);
+    if (size <= 0)
+        return false;
+    const int count = std::min(FSession.GetFrameCount(), 2000);
+    for (int i = 0; i < count; ++i) {
+        const QString frame = FSession.GetFrameFilename(i);
+        if (QFileInfo(frame).fileName().startsWith(base) && GetFileSizeBytes(frame) == size)
+            return true;
+    }
+    return false;
+}
+
+} // namespace vtl

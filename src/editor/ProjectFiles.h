@@ -1,0 +1,85 @@
+// The open project's files: opening, merging and saving projects, frame lists (CSV and text) and
+// undo snapshots, the recent projects, a new or blank project, change tracking, and the project's work
+// folder that copied and converted files go to.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "model/ProjectTypes.h"
+
+namespace vtl {
+
+class TMainSession;
+
+class TProjectFiles
+{
+public:
+    explicit TProjectFiles(TMainSession &session);
+
+    const QString &ProjectFileName() const { return FProjectFileName; }
+    void SetProjectFileName(const QString &file) { FProjectFileName = file; }
+    bool ProjectChanged() const { return FProjectChanged; }
+    QStringList &RecentProjects() { return FRecentProjects; }
+
+    // ---- Open and save ----
+    [[nodiscard]] bool PromptToSaveProject(bool alwaysAsk);
+    void LoadProjectFile(const QString &file, bool merge, bool fromSnapshot);
+    [[nodiscard]] bool SelectProjectFile(QString &file);
+    void LoadVTLProjectFile(const QString &file, bool merge, bool fromSnapshot);
+    [[nodiscard]] bool SaveProject(bool saveAs, bool toSnapshot);
+    void WriteProjectFile(const QString &file, bool toSnapshot);
+    void CopyProjectFilesToFolder(const QString &folder);
+    void ReplaceFrameFile(int index, const QString &newFile);
+    void RelocateProjectFile(const QString &oldFile, const QString &newFile);
+    void ReplaceCurrentFrameFile(const QString &newFile);
+    void AddToRecentDocs(const QString &file);
+    void AddToRecentProjects(const QString &file);
+    void LoadRecentProjects(const QString &key, const QString &section);
+    void SaveRecentProjects(const QString &key, const QString &section);
+    // Empties the project: lists, frame table, caches, undo, stretch lists, title and work folder.
+    void ResetFileListsAndCaches(const QString &title);
+    // Adds a frame at the end of the list with its overrides (for adding files and tests).
+    void AppendFrame(const QString &file, const TVtlFileRecord &record = TVtlFileRecord());
+
+    // ---- New project and change tracking ----
+    void PromptToCreateNewProject();
+    // Close Project: asks to save (always), leaves a blank project and offers the start-up dialog.
+    void CloseProject();
+    void ResetProjectToBlank(const QString &fileName, bool makeUnique, const QString &title);
+    void UpdateAllDisplay();
+    void SetProjectHasChanged(bool alsoTimes);
+    void SetSlideshowTimesHaveChanged();
+    QString GetSlideshowTitle() const;
+    void SetSlideshowTitle(const QString &title);
+    void SetDefaultProjectFolder(const QString &folder);
+    QString GetDefaultLoadProjectFolder();
+    QString GetDefaultSaveProjectFolder();
+    // Takes an undo snapshot under the description.
+    void SaveUndo(const QString &description);
+    void SaveUndoState();
+    void RestoreUndoState();
+    void UpdateUndoAction();
+
+    // ---- CSV and text lists ----
+    void ExportFrameListToCSV(const QString &fileName);
+    void ImportFrameListFromCSV(const QString &fileName, bool append);
+    void ImportFrameListFromText(const QString &fileName, bool append);
+
+    // ---- Work folder ----
+    QString GetWorkFolder(bool create);
+    bool ShouldCopyToWorkFolder(const QString &file, bool whenInWorkFolder);
+    void DeleteWorkFile(const QString &file);
+    QString GetProjectBaseName() const;
+    bool ProjectContainsFile(const QString &file);
+    // Copies a file into the folder under a free name and gives that name.
+    QString CopyFileToWorkFolder(const QString &file, const QString &folder);
+
+private:
+    TMainSession &FSession;
+    QString FProjectFileName;
+    bool FProjectChanged = false;
+    QStringList FRecentProjects;
+};
+
+} // namespace vtl

@@ -1,0 +1,59 @@
+// The progress display of the session: the load gauge under the preview and, when the settings allow,
+// the non-modal progress dialog with its cancel button.
+#pragma once
+
+#include <QString>
+
+namespace vtl {
+
+class TMainSession;
+
+struct TProgressRequest
+{
+    bool Cancellable = false;
+    int Animation = 0;
+    QString Message;
+    QString Caption;
+    int Maximum = 0;
+    int Position = 0;
+};
+
+class TSessionProgress
+{
+public:
+    explicit TSessionProgress(TMainSession &session);
+
+    void _ShowProgress(bool show, bool allowDialog, bool cancellable, int animation, const QString &message,
+                       const QString &caption, int maximum, int position);
+    void ShowProgress(int position, int maximum, bool allowDialog, int animation, const QString &message,
+                      const QString &caption);
+    // False once the user cancelled.
+    [[nodiscard]] bool ShowCancellableProgress(int position, int maximum, int animation,
+                                               const QString &message, const QString &caption);
+    void HideProgress();
+    // The progress dialog's cancel button.
+    void CancelProgress();
+    bool IsDialogShown() const { return FDialogShown; }
+
+private:
+    TMainSession &FSession;
+    bool FDialogShown = false;
+    bool FCancelled = false;
+};
+
+// Hides the progress display when the work that showed it ends, also on errors.
+class THideProgress
+{
+public:
+    explicit THideProgress(TSessionProgress &progress)
+        : FProgress(progress)
+    {}
+    ~THideProgress() { FProgress.HideProgress(); }
+    THideProgress(const THideProgress &) = delete;
+    THideProgress &operator=(const THideProgress &) = delete;
+
+private:
+    TSessionProgress &FProgress;
+};
+
+} // namespace vtl

@@ -1,0 +1,263 @@
+#include "editor/SessionStartUp.h"
+
+#include "editor/MainSession.h"
+#include "editor/SessionRoutines.h"
+#include "model/Globals.h"
+#include "model/MainSettings.h"
+#include "model/SettingsValues.h"
+#include "platform/Dialogs.h"
+#include "utility/FileRoutine.h"
+
+#include <QCoreApplication>
+
+namespace vtl {
+
+namespace {
+
+const QString KeepDebugLoggingText =
+    QStringLiteral("Debug logging is enabled.  You should only use debug logging if you are having burning "
+                   "problems.\r\n\r\nAre you sure you want to continue debug logging?");
+const QString VisitMakerSiteText =
+    QStringLiteral("You have not visited the Morvik web site for over %1 months.  There may be new versions "
+                   "of this software or plug-ins available for download.  Would you like to go to the Morvik "
+                   "web site now?")
+        .arg(6);
+
+// The questions reading the settings left, with the splash screen out of the way: debug logging
+// stays on unless the user says no; the maker's site opens on a yes.
+void AskSettingsQuestions(TMainSession &session)
+{
+    TMainSettings &settings = session.Settings();
+    const TSettingsQuestions questions = settings.Questions();
+    if (questions.KeepDebugLogging) {
+        session.Dialogs().HideSplash();
+        settings.AnswerKeepDebugLogging(
+            MessageDlg(KeepDebugLoggingText, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrNo);
+    }
+    if (questions.VisitMakerSite) {
+        session.Dialogs().HideSplash();
+        settings.AnswerVisitMakerSite(
+            MessageDlg(VisitMakerSiteText, TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes);
+    }
+}
+
+} // namespace
+
+TSessionStartUp::TSessionStartUp(TMainSession &session, std::function<void()> settingsRead)
+    : FSession(session)
+    , FSettingsRead(std::move(settingsRead))
+{}
+
+void TSessionStartUp::EndSetUp()
+{
+    FSettingUp = false;
+}
+
+bool TSessionStartUp::TakeFirstShow()
+{
+    const bool first = FFirstShow;
+    FFirstShow = false;
+    return first;
+}
+
+bool TSessionStartUp::IsAutoMode() const
+{
+    return IsAutoModeParams(FSession.Parameters());
+}
+
+bool TSessionStartUp::IsSafeMode() const
+{
+    return IsSafeModeParams(FSession.Parameters());
+}
+
+bool TSessionStartUp::MainFormIsActive()
+{
+    return FSession.View().IsMainFormActive();
+}
+
+void TSessionStartUp::Setup()
+{
+    TMainSessionState &s = FSession.State();
+    const TCommandLine &cl = FSession.CommandLine();
+    try {
+        FShowFramePending = true;
+        s.FPreviewEmpty = true;
+        s.FSkipFrameInfo = false;
+        s.FHideAll = false;
+        s.FLoadingFrame = false;
+        s.FCancelLoad = false;
+        FSession.Folders().ChooseThumbnailCacheFolder();
+
+        const QString lastProject = FSession.Settings().readreg();
+        AskSettingsQuestions(FSession);
+        if (FSettingsRead)
+            FSettingsRead();
+        try {
+            FSession.View().ApplySettings();
+            FSession.Dialogs().HideSplash();
+
+            QString file = cl.File;
+            if (cl.TitlePageRefused)
+                MessageDlg(TitlePageStartMessage, TMsgDlgType::mtInformation, mbOK);
+            if (file.isEmpty() && !cl.HasCamera && !DisplayStartUpDialog && !lastProject.isEmpty() &&
+                SafeFileExists(lastProject))
+                file = lastProject;
+
+            if ((file.isEmpty() && !cl.HasCamera) || cl.Debug || cl.SafeMode) {
+                FSession.View().ResetView();
+                FShowStartupDialog = true;
+            } else {
+                try {
+                    if (cl.HasCamera)
+                        FPendingCameraSource = cl.CameraSource;
+                    else if (SafeFileExists(file))
+                        FSession.Files().LoadProjectFile(file, false, false);
+                    if (cl.AutoMode)
+                        FAutoBurn = true;
+                    if (cl.HasDelay)
+                        FSession.Project().DefaultDelay = cl.Delay;
+                    FStartupFileHandled = true;
+                } catch (const std::exception &) {
+                    MessageDlg(QStringLiteral("Error encountered on start up"), TMsgDlgType::mtError, mbOK);
+                }
+            }
+        } catch (const std::exception &) {
+            MessageDlg(QStringLiteral("Error encountered setting options!"), TMsgDlgType::mtWarning, mbOK);
+        }
+    } catch (const std::exception &e) {
+        MessageDlg(
+            QStringLiteral("DVD Vantelo encountered an error loading your preferences from the registry:") +
+                LineBreak2 + QString::fromUtf8(e.what()),
+            TMsgDlgType::mtError, mbOK);
+    }
+    EndSetUp();
+    FFirstShow = false;
+    if (!FShowStartupDialog && ShowTipOfTheDay)
+        FShowTipOfDay = true;
+}
+
+bool TSessionStartUp::FormCloseQuery()
+{
+    if (!FSession.Files().PromptToSaveProject(false))
+        return false;
+    FormClose();
+    return true;
+}
+
+void TSessionStartUp::FormClose()
+{
+    if (FSettingUp || FClosing)
+        return;
+    FClosing = true;
+    FSession.View().StopPreview();
+    TBusyCursor busy(FSession.View());
+    if (!FSession.State().FFullScreen)
+        FSession.View().StoreWindowPlacement();
+    if (!FSession.Files().ProjectFileName().isEmpty())
+        FSession.Settings().LastProject = FSession.Files().ProjectFileName();
+    FSession.Settings().writereg();
+}
+
+void TSessionStartUp::PostMessage(int message, int word)
+{
+    QCoreApplication::postEvent(&FSession, new TSessionMessage(message, word));
+}
+
+bool TSessionStartUp::HandleMessage(int message)
+{
+    switch (message) {
+    case WM_UPDATE_DETAILS:
+        FSession.Details().UpdateSlideshowDetails();
+        break;
+    case WM_SHOW_STARTUP_DIALOG:
+        if (!IsAutoMode())
+            FSession.Dialogs().ShowStartUpDialog(FSession);
+        FStartupFileHandled = true;
+        if (ShowTipOfTheDay)
+            FShowTipOfDay = true;
+        break;
+    case WM_CAMERA_SOURCE: {
+        const QString source = TakePendingCameraSource();
+        CameraDialogSettings.CameraSource = source;
+        FSession.Dialogs().RunCameraImport(FSession, source);
+        break;
+    }
+    case WM_EMPTY:
+        break;
+    case WM_SHOW_MISSING_FILES:
+        FSession.Dialogs().ShowMissingFiles(FSession);
+        break;
+    case WM_TIP_OF_THE_DAY:
+        FSession.Dialogs().ShowTipOfTheDay(FSession);
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+QString TSessionStartUp::TakePendingCameraSource()
+{
+    QString source;
+    source.swap(FPendingCameraSource);
+    return source;
+}
+
+void TSessionStartUp::ReleaseGrid()
+{
+    FGridSuspended = false;
+    FSession.View().ReleaseThumbGrid();
+    FSession.View().UpdateThumbGrid();
+}
+
+void TSessionStartUp::AppIdle()
+{
+    // The first tick only releases the grid that was held since creation.
+    if (FGridSuspended) {
+        ReleaseGrid();
+        return;
+    }
+    if (FDetailsNeedUpdate) {
+        FDetailsNeedUpdate = false;
+        PostMessage(WM_UPDATE_DETAILS);
+        return;
+    }
+    if (!FSettingUp && FShowStartupDialog) {
+        FShowStartupDialog = false;
+        PostMessage(WM_SHOW_STARTUP_DIALOG);
+    }
+    if (!FSettingUp && !FMissingFilesPending && FShowTipOfDay && FFirstIdleDone && MainFormIsActive()) {
+        FShowTipOfDay = false;
+        PostMessage(WM_TIP_OF_THE_DAY);
+    }
+    if (!FSettingUp && !FMissingFilesPending && !FFirstIdleDone && MainFormIsActive()) {
+        FFirstIdleDone = true;
+        FSession.Dialogs().RunUpdateCheck(false);
+    }
+    if (FAutoBurn && !FSession.Files().ProjectFileName().isEmpty()) {
+        FAutoBurn = false;
+        FSession.BurnAction().Execute(FSession);
+        FSession.View().CloseWindow();
+        return;
+    }
+    if (!FSettingUp) {
+        if (!FPendingCameraSource.isEmpty()) {
+            PostMessage(WM_CAMERA_SOURCE);
+            return;
+        }
+        if (FMissingFilesPending) {
+            FMissingFilesPending = false;
+            PostMessage(WM_SHOW_MISSING_FILES);
+            return;
+        }
+    }
+    if (FMediaStatusPending)
+        FSession.View().MediaStatusChanged();
+    if (FShowFramePending && MainFormIsActive()) {
+        FShowFramePending = false;
+        FSession.View().ShowCurrentFrame(true, false);
+    }
+    FSession.View().PreviewIdle();
+}
+
+} // namespace vtl
