@@ -26,9 +26,9 @@ TEST_F(AddPhotosWindowTest, AddedFilesReachTheGridAfterTheSelectedFrame)
     window.show();
     RunUntil([&] { return !window.Session().StartUp().IsGridSuspended(); }, 10000);
 
-    ASSERT_NE(window.actAddPhotos, nullptr);
-    EXPECT_EQ(window.actAddPhotos->text(), QStringLiteral("Add Photos and Videos..."));
-    EXPECT_EQ(window.actAddPhotos->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
+    ASSERT_NE(Named<QAction>(window, "actAddPhotos"), nullptr);
+    EXPECT_EQ(Named<QAction>(window, "actAddPhotos")->text(), QStringLiteral("Add Photos and Videos..."));
+    EXPECT_EQ(Named<QAction>(window, "actAddPhotos")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
 
     QDir().mkpath(path(QStringLiteral("in")));
     const QString photo = path(QStringLiteral("in/added.jpg"));

@@ -89,30 +89,30 @@ TEST_F(FrameCommandsWindowTest, TheFrameActionsCarryTheirHandlers)
 {
     Start(1);
     TMainActions &a = window->Actions();
-    for (QAction *action : {a.actRemove,
-                            a.actRotateLeft,
-                            a.actRotateRight,
-                            a.actAutoRotate,
-                            a.actEditText,
-                            a.pitConvertToTitlePage,
-                            a.actTitleFrame,
-                            a.actBlankFrame,
-                            a.actAddMap,
-                            a.actAddMapHeader,
-                            a.actAddMapForFiles,
-                            a.actCloneFrame,
-                            a.actMoveFrame,
-                            a.actPromote,
-                            a.actDemote,
-                            a.actChapter,
-                            a.actOpenInEditor,
-                            a.actConvertVideo,
-                            a.actMoveVideosToStart,
-                            a.actSortSlideshowHeader,
-                            a.actSortSlideshow,
-                            a.actRemoveBorders,
-                            a.actEditRevealEffect,
-                            a.actFrameProperties})
+    for (QAction *action : {Named<QAction>(*window, "actRemove"),
+                            Named<QAction>(*window, "actRotateLeft"),
+                            Named<QAction>(*window, "actRotateRight"),
+                            Named<QAction>(*window, "actAutoRotate"),
+                            Named<QAction>(*window, "actEditText"),
+                            Named<QAction>(*window, "pitConvertToTitlePage"),
+                            Named<QAction>(*window, "actTitleFrame"),
+                            Named<QAction>(*window, "actBlankFrame"),
+                            Named<QAction>(*window, "actAddMap"),
+                            Named<QAction>(*window, "actAddMapHeader"),
+                            Named<QAction>(*window, "actAddMapForFiles"),
+                            Named<QAction>(*window, "actCloneFrame"),
+                            Named<QAction>(*window, "actMoveFrame"),
+                            Named<QAction>(*window, "actPromote"),
+                            Named<QAction>(*window, "actDemote"),
+                            Named<QAction>(*window, "actChapter"),
+                            Named<QAction>(*window, "actOpenInEditor"),
+                            Named<QAction>(*window, "actConvertVideo"),
+                            Named<QAction>(*window, "actMoveVideosToStart"),
+                            Named<QAction>(*window, "actSortSlideshowHeader"),
+                            Named<QAction>(*window, "actSortSlideshow"),
+                            Named<QAction>(*window, "actRemoveBorders"),
+                            Named<QAction>(*window, "actEditRevealEffect"),
+                            Named<QAction>(*window, "actFrameProperties")})
         EXPECT_TRUE(a.HasHandler(action)) << action->objectName().toStdString();
 }
 
@@ -123,12 +123,12 @@ TEST_F(FrameCommandsWindowTest, RemoveAsksAndTakesTheSelectedFramesOut)
     const QString kept = window->Session().GetFrameFilename(3);
     Select({1, 2}, 1);
     AnsweredMessages messages(mrYes);
-    Run(window->Actions().actRemove);
+    Run(Named<QAction>(*window, "actRemove"));
     EXPECT_EQ(messages.Texts,
               QStringList{"Are you sure you want to remove these 2 files from your project?"});
     ASSERT_EQ(window->Session().GetFrameCount(), 2);
     EXPECT_EQ(window->Session().GetFrameFilename(1), kept);
-    Run(window->Actions().actUndo);
+    Run(Named<QAction>(*window, "actUndo"));
     EXPECT_EQ(window->Session().GetFrameCount(), 4);
 }
 
@@ -150,7 +150,7 @@ TEST_F(FrameCommandsWindowTest, TheOutsideEditorGetsThePathAsOneArgumentWithoutA
     QFile::setPermissions(editor, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ExtView = editor;
     AnsweredMessages messages(mrOk);
-    Run(window->Actions().actOpenInEditor);
+    Run(Named<QAction>(*window, "actOpenInEditor"));
     EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join('\n').toStdString();
     ASSERT_TRUE(RunUntil([&] { return QFileInfo(record).size() > 0; }, 10000));
     EXPECT_EQ(QString::fromUtf8(readAll(record)), odd + "\n");
@@ -181,7 +181,7 @@ TEST_F(FrameCommandsWindowTest, MoveFrameRunsTheDialogAndMovesTheSelection)
     Start(4);
     const QStringList before = window->Session().FrameList().Items();
     Select({2, 3}, 2);
-    QAction *move = window->Actions().actMoveFrame;
+    QAction *move = Named<QAction>(*window, "actMoveFrame");
     ASSERT_TRUE(RunUntil([&] { return move->isEnabled(); }, 5000));
     QTimer::singleShot(0, [] {
         auto *dialog = qobject_cast<TdlgMoveFrames *>(QApplication::activeModalWidget());
@@ -203,15 +203,16 @@ TEST_F(FrameCommandsWindowTest, DialogsStillToComeSayTheyAreNotThereYet)
         QAction *action;
         QString text;
     };
-    TMainActions &a = window->Actions();
     const Case cases[] = {
-        {a.actTitleFrame, "The page editor is not available in this version yet."},
-        {a.actBlankFrame, "The page editor is not available in this version yet."},
-        {a.actEditText, "The page editor is not available in this version yet."},
-        {a.actAddMap, "The map dialog is not available in this version yet."},
-        {a.actSortSlideshow, "The sort dialog is not available in this version yet."},
-        {a.actFrameProperties, "The frame properties dialog is not available in this version yet."},
-        {a.actEditImage, "The image editor is not available in this version yet."},
+        {Named<QAction>(*window, "actTitleFrame"), "The page editor is not available in this version yet."},
+        {Named<QAction>(*window, "actBlankFrame"), "The page editor is not available in this version yet."},
+        {Named<QAction>(*window, "actEditText"), "The page editor is not available in this version yet."},
+        {Named<QAction>(*window, "actAddMap"), "The map dialog is not available in this version yet."},
+        {Named<QAction>(*window, "actSortSlideshow"),
+         "The sort dialog is not available in this version yet."},
+        {Named<QAction>(*window, "actFrameProperties"),
+         "The frame properties dialog is not available in this version yet."},
+        {Named<QAction>(*window, "actEditImage"), "The image editor is not available in this version yet."},
     };
     for (const Case &c : cases) {
         AnsweredMessages messages(mrOk);

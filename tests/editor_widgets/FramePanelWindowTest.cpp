@@ -55,7 +55,7 @@ protected:
         Window->UpdateThumbGrid();
         Session().Project().FrameCaptions.CaptionType = 4;
         Window->UpdateDisplayToMatchCurrentProjectSettings();
-        ASSERT_TRUE(Window->edtFrameCaption->isVisible());
+        ASSERT_TRUE(Named<QLineEdit>(*Window, "edtFrameCaption")->isVisible());
     }
 
     TMainSession &Session() { return Window->Session(); }
@@ -125,7 +125,9 @@ TEST_F(FramePanelWindowTest, EachEditWritesTheFrameTableUnderOneUndoStep)
     int transitionTo = -1;
     const std::vector<TEditCase> cases = {
         {"caption typed", none,
-         [&](TfrmMain &w) { type(w.edtFrameCaption, QStringLiteral("Harbour at dusk")); },
+         [&](TfrmMain &w) {
+             type(Named<QLineEdit>(w, "edtFrameCaption"), QStringLiteral("Harbour at dusk"));
+         },
          [](TVtlFrameRecords &r, const QString &f) { return r.GetCaption(f); }, "Harbour at dusk", "",
          "Undo Set Frame Caption"},
         {"display time typed", none, [&](TfrmMain &w) { type(w.FramePanel().spnImageDisplayTime, "12"); },
@@ -138,29 +140,32 @@ TEST_F(FramePanelWindowTest, EachEditWritesTheFrameTableUnderOneUndoStep)
          "9", "Undo Set Display Time"},
         {"display time reset by its button",
          [](TVtlFrameRecords &r, const QString &f) { r.SetDisplayTime(f, 9); },
-         [](TfrmMain &w) { QTest::mouseClick(w.btnDefaultDisplayTime, Qt::LeftButton); },
+         [](TfrmMain &w) {
+             QTest::mouseClick(Named<QPushButton>(w, "btnDefaultDisplayTime"), Qt::LeftButton);
+         },
          [](TVtlFrameRecords &r, const QString &f) { return QString::number(r.GetDisplayTime(f)); }, "-1",
          "9", "Undo Set Display Time"},
         {"motion effect by the keyboard",
          [](TVtlFrameRecords &r, const QString &f) { r.SetMotionEffectID(f, 3); },
          [](TfrmMain &w) {
-             w.cmbFMotionEffect->setFocus();
-             QTest::keyClick(w.cmbFMotionEffect, Qt::Key_Down);
+             Named<QComboBox>(w, "cmbFMotionEffect")->setFocus();
+             QTest::keyClick(Named<QComboBox>(w, "cmbFMotionEffect"), Qt::Key_Down);
          },
          [](TVtlFrameRecords &r, const QString &f) { return QString::number(r.GetMotionEffectID(f)); }, "4",
          "3", "Undo Set Motion Effect"},
         {"transition by the keyboard",
          [&](TVtlFrameRecords &r, const QString &f) { r.SetTransitionEffect(f, transitionFrom); },
          [](TfrmMain &w) {
-             w.cmbImageTrans->setFocus();
-             QTest::keyClick(w.cmbImageTrans, Qt::Key_Down);
+             Named<QComboBox>(w, "cmbImageTrans")->setFocus();
+             QTest::keyClick(Named<QComboBox>(w, "cmbImageTrans"), Qt::Key_Down);
          },
          [](TVtlFrameRecords &r, const QString &f) { return QString::number(r.GetTransitionEffect(f)); }, "",
          "", "Undo Set Transition Effect"},
     };
     Open(3);
     Current(1);
-    std::tie(transitionFrom, transitionTo) = NeighbouringTransitions(*Window->cmbImageTrans);
+    std::tie(transitionFrom, transitionTo) =
+        NeighbouringTransitions(*Named<QComboBox>(*Window, "cmbImageTrans"));
     ASSERT_GE(transitionFrom, 0);
     for (TEditCase c : cases) {
         SCOPED_TRACE(c.Name);
@@ -193,8 +198,8 @@ TEST_F(FramePanelWindowTest, APendingEditIsWrittenToItsFrameBeforeAClickInTheGri
 {
     Open(3);
     Current(0);
-    Window->edtFrameCaption->setFocus();
-    QTest::keyClicks(Window->edtFrameCaption, QStringLiteral("First"));
+    Named<QLineEdit>(*Window, "edtFrameCaption")->setFocus();
+    QTest::keyClicks(Named<QLineEdit>(*Window, "edtFrameCaption"), QStringLiteral("First"));
     ASSERT_TRUE(Panel().Logic().FCaptionChanged);
     // A press on the grid's third cell, the focus left in the field: the edit goes to the first frame.
     TQThumbnailGrid &grid = Window->ThumbGrid();
@@ -226,17 +231,17 @@ TEST_F(FramePanelWindowTest, AFrameShownByThePreviewFillsThePanelAndTheCaptionOv
     Session().SelectFrame(2);
     Window->ShowCurrentFrame(true, false);
     EXPECT_EQ(Panel().spnImageDisplayTime->text(), QStringLiteral("8"));
-    EXPECT_TRUE(Window->btnDefaultDisplayTime->isEnabled());
+    EXPECT_TRUE(Named<QPushButton>(*Window, "btnDefaultDisplayTime")->isEnabled());
     EXPECT_EQ(Panel().GetPanelMotionEffect(), 12);
-    EXPECT_EQ(Window->cmbImageTrans->currentText(), QStringLiteral("7"));
-    EXPECT_EQ(Window->edtFrameCaption->text(), QStringLiteral("Own text"));
+    EXPECT_EQ(Named<QComboBox>(*Window, "cmbImageTrans")->currentText(), QStringLiteral("7"));
+    EXPECT_EQ(Named<QLineEdit>(*Window, "edtFrameCaption")->text(), QStringLiteral("Own text"));
     EXPECT_EQ(Panel().Overlay().FPreviewCaption, QFileInfo(Frame(2)).fileName());
 
     Session().SelectFrame(0);
     Window->ShowCurrentFrame(true, false);
     EXPECT_EQ(Panel().spnImageDisplayTime->text(), QString()) << "the project default shows as empty";
-    EXPECT_FALSE(Window->btnDefaultDisplayTime->isEnabled());
-    EXPECT_EQ(Window->edtFrameCaption->text(), QString());
+    EXPECT_FALSE(Named<QPushButton>(*Window, "btnDefaultDisplayTime")->isEnabled());
+    EXPECT_EQ(Named<QLineEdit>(*Window, "edtFrameCaption")->text(), QString());
     EXPECT_EQ(Panel().Overlay().FPreviewCaption, QFileInfo(Frame(0)).fileName());
     EXPECT_FALSE(Panel().Logic().HasPendingChanges());
 }
@@ -245,11 +250,12 @@ TEST_F(FramePanelWindowTest, TheDefaultDisplayTimeTypedIsTheProjectsAndLeavingIt
 {
     Open(2);
     Window->UpdateDisplayToMatchCurrentProjectSettings();
-    ASSERT_EQ(Window->spnSSDelay_->text(), QString::number(Session().Project().DefaultDelay));
+    ASSERT_EQ(Named<TQSpinEdit>(*Window, "spnSSDelay_")->text(),
+              QString::number(Session().Project().DefaultDelay));
     EXPECT_FALSE(Session().Files().ProjectChanged()) << "showing the project's value is no change";
-    Window->spnSSDelay_->setFocus();
-    QTest::keyClick(Window->spnSSDelay_, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(Window->spnSSDelay_, QStringLiteral("11"));
+    Named<TQSpinEdit>(*Window, "spnSSDelay_")->setFocus();
+    QTest::keyClick(Named<TQSpinEdit>(*Window, "spnSSDelay_"), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Named<TQSpinEdit>(*Window, "spnSSDelay_"), QStringLiteral("11"));
     EXPECT_EQ(Session().Project().DefaultDelay, 11);
     EXPECT_TRUE(Session().Files().ProjectChanged());
     EXPECT_FALSE(Tips.Shown.contains(18));
@@ -284,8 +290,8 @@ TEST_F(FramePanelWindowTest, FiveSelectedWithAVideoAreAskedAboutAndYesSkipsTheVi
             questions << request.Text;
             return c.Answer;
         });
-        Window->cmbFMotionEffect->setFocus();
-        QTest::keyClick(Window->cmbFMotionEffect, Qt::Key_Down);
+        Named<QComboBox>(*Window, "cmbFMotionEffect")->setFocus();
+        QTest::keyClick(Named<QComboBox>(*Window, "cmbFMotionEffect"), Qt::Key_Down);
         Leave();
         EXPECT_EQ(questions,
                   QStringList{QStringLiteral("You have 5 images selected.  Do you want to apply this "
@@ -304,12 +310,12 @@ TEST_F(FramePanelWindowTest, DeleteInTheCaptionFieldEditsTheTextAndLeavesTheFram
 {
     Open(3);
     Current(0);
-    QAction *remove = Window->Actions().actRemove;
+    QAction *remove = Named<QAction>(*Window, "actRemove");
     ASSERT_EQ(remove->shortcut(), QKeySequence(Qt::Key_Delete));
     int removals = 0;
     Window->Actions().SetHandler(remove, [&] { ++removals; });
 
-    QLineEdit *caption = Window->edtFrameCaption;
+    QLineEdit *caption = Named<QLineEdit>(*Window, "edtFrameCaption");
     caption->setFocus();
     QTest::keyClicks(caption, QStringLiteral("abc"));
     EXPECT_TRUE(remove->shortcut().isEmpty()) << "Remove gives up Delete while the field has the focus";
@@ -353,8 +359,8 @@ TEST_F(FramePanelWindowTest, TheFirstFrameAndTheFrameAfterAVideoHaveNoTransition
         if (c.Several)
             Session().FrameList().SetSelected(1, true);
         Panel().UpdateFrameControls(false);
-        EXPECT_EQ(Window->cmbImageTrans->isEnabled(), c.Enabled);
-        EXPECT_EQ(Window->cmbImageTrans->currentText(),
+        EXPECT_EQ(Named<QComboBox>(*Window, "cmbImageTrans")->isEnabled(), c.Enabled);
+        EXPECT_EQ(Named<QComboBox>(*Window, "cmbImageTrans")->currentText(),
                   c.Enabled ? QStringLiteral("7") : QStringLiteral("-1"));
     }
 }
@@ -369,17 +375,17 @@ TEST_F(FramePanelWindowTest, EffectListsFollowTheProjectAndKeepTheFramesOwnChoic
     Session().FrameRecords().SetMotionEffectID(Frame(1), 3);
     Session().FrameRecords().SetTransitionEffect(Frame(1), 40);
     Window->UpdateDisplayToMatchCurrentProjectSettings();
-    EXPECT_EQ(Window->edtMotionEffects->text(), GetMotionEffectName(5));
+    EXPECT_EQ(Named<QLineEdit>(*Window, "edtMotionEffects")->text(), GetMotionEffectName(5));
 
     Current(1);
-    QComboBox &motion = *Window->cmbFMotionEffect;
+    QComboBox &motion = *Named<QComboBox>(*Window, "cmbFMotionEffect");
     QStringList items;
     for (int i = 0; i < motion.count(); ++i)
         items << motion.itemText(i);
     EXPECT_TRUE(items.contains(QStringLiteral("5")));
     EXPECT_FALSE(items.contains(QStringLiteral("7")));
     EXPECT_EQ(Panel().GetPanelMotionEffect(), 3) << "the frame's effect is shown though not allowed";
-    EXPECT_EQ(Window->cmbImageTrans->currentText(), QStringLiteral("40"));
+    EXPECT_EQ(Named<QComboBox>(*Window, "cmbImageTrans")->currentText(), QStringLiteral("40"));
 
     // Allowed effects change again: dropping the list down shows the new list, the choice kept.
     Session().Project().MotionEffects.replace(7, 1, QLatin1Char('1'));
@@ -427,14 +433,15 @@ TEST_F(FramePanelWindowTest, CustomAndRevealEffectsAreWrittenAtOnceAndOpenTheirE
     Open(2, {path(QStringLiteral("page.kvg"))});
     int properties = 0;
     int pageEditor = 0;
-    Window->Actions().SetHandler(Window->Actions().actFrameProperties, [&] { ++properties; });
-    Window->Actions().SetHandler(Window->Actions().actEditText, [&] { ++pageEditor; });
+    Window->Actions().SetHandler(Named<QAction>(*Window, "actFrameProperties"), [&] { ++properties; });
+    Window->Actions().SetHandler(Named<QAction>(*Window, "actEditText"), [&] { ++pageEditor; });
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         properties = pageEditor = 0;
         Current(c.Frame);
-        EXPECT_EQ(Window->edtFrameCaption->isEnabled(), c.Frame != 2) << "a page has no caption of its own";
-        QComboBox &motion = *Window->cmbFMotionEffect;
+        EXPECT_EQ(Named<QLineEdit>(*Window, "edtFrameCaption")->isEnabled(), c.Frame != 2)
+            << "a page has no caption of its own";
+        QComboBox &motion = *Named<QComboBox>(*Window, "cmbFMotionEffect");
         motion.setFocus();
         QTest::keyClick(&motion, c.Key);
         EXPECT_EQ(Session().FrameRecords().GetMotionEffectID(Frame(c.Frame)), c.Effect);
@@ -455,7 +462,7 @@ TEST_F(FramePanelWindowTest, ARevealEffectForAPhotoIsRefusedAndLeavesTheProjectD
         messages << request.Text;
         return mrOk;
     });
-    QComboBox &motion = *Window->cmbFMotionEffect;
+    QComboBox &motion = *Named<QComboBox>(*Window, "cmbFMotionEffect");
     motion.setFocus();
     QTest::keyClick(&motion, Qt::Key_End);
     EXPECT_EQ(messages, QStringList{RevealNeedsTextMessage});
@@ -482,8 +489,8 @@ TEST_F(FramePanelWindowTest, ATransitionPickedFromTheListRefreshesTheShowsLength
     ASSERT_TRUE(RunUntil([&] { return !Session().StartUp().IsDetailsUpdatePending(); }));
     QApplication::processEvents();
     const double before = Session().StartTimes().GetSlideshowLength(false);
-    const QString shown = Window->lblSSTime->text();
-    QComboBox &combo = *Window->cmbImageTrans;
+    const QString shown = Named<QLabel>(*Window, "lblSSTime")->text();
+    QComboBox &combo = *Named<QComboBox>(*Window, "cmbImageTrans");
     const int picked = NeighbouringTransitions(combo).first;
     ASSERT_GE(picked, 0);
     combo.setFocus();
@@ -492,8 +499,8 @@ TEST_F(FramePanelWindowTest, ATransitionPickedFromTheListRefreshesTheShowsLength
     Q_EMIT combo.activated(item);
     EXPECT_EQ(Session().FrameRecords().GetTransitionEffect(Frame(1)), picked);
     EXPECT_DOUBLE_EQ(Session().StartTimes().GetSlideshowLength(false), before + 3);
-    EXPECT_TRUE(RunUntil([&] { return Window->lblSSTime->text() != shown; }))
-        << Window->lblSSTime->text().toStdString();
+    EXPECT_TRUE(RunUntil([&] { return Named<QLabel>(*Window, "lblSSTime")->text() != shown; }))
+        << Named<QLabel>(*Window, "lblSSTime")->text().toStdString();
     EXPECT_EQ(Session().Undo().GetUndoCaption(), QStringLiteral("Undo Set Transition Effect"));
 }
 

@@ -128,7 +128,7 @@ TEST_F(FrameTransferWindowTest, CopyThenPasteAddsTheFramesAgainBeforeTheCurrentF
 {
     ASSERT_EQ(frames.size(), 4);
     Select({0, 2});
-    Trigger(actions().actCopy);
+    Trigger(Named<QAction>(*window, "actCopy"));
     const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(copied->urls(), QList<QUrl>({QUrl::fromLocalFile(frames[0]), QUrl::fromLocalFile(frames[2])}));
@@ -136,10 +136,10 @@ TEST_F(FrameTransferWindowTest, CopyThenPasteAddsTheFramesAgainBeforeTheCurrentF
     EXPECT_EQ(Items(), frames);
 
     Select({3});
-    Trigger(actions().actPaste);
+    Trigger(Named<QAction>(*window, "actPaste"));
     EXPECT_EQ(Items(), QStringList({frames[0], frames[1], frames[2], frames[0], frames[2], frames[3]}));
     EXPECT_EQ(beeps, 0);
-    Trigger(actions().actUndo);
+    Trigger(Named<QAction>(*window, "actUndo"));
     EXPECT_EQ(Items(), frames);
 }
 
@@ -148,7 +148,7 @@ TEST_F(FrameTransferWindowTest, CutPutsTheFramesOnTheClipboardAndThenRemovesThem
     // The Remove command is the frame commands' own; this one removes the selected frames the same way,
     // under its undo step, and notes what the clipboard held when it ran.
     QList<QUrl> clipboardAtRemove;
-    actions().SetHandler(actions().actRemove, [&] {
+    actions().SetHandler(Named<QAction>(*window, "actRemove"), [&] {
         clipboardAtRemove = QGuiApplication::clipboard()->mimeData()->urls();
         session().Files().SaveUndo(QStringLiteral("Remove Frame"));
         for (int i = session().GetFrameCount() - 1; i >= 0; --i)
@@ -156,20 +156,20 @@ TEST_F(FrameTransferWindowTest, CutPutsTheFramesOnTheClipboardAndThenRemovesThem
                 session().FrameList().Delete(i);
     });
     Select({1, 2});
-    Trigger(actions().actCut);
+    Trigger(Named<QAction>(*window, "actCut"));
     EXPECT_EQ(clipboardAtRemove,
               QList<QUrl>({QUrl::fromLocalFile(frames[1]), QUrl::fromLocalFile(frames[2])}));
     // Offered to file managers as a copy: pasting there never moves the photos away.
     EXPECT_TRUE(
         QGuiApplication::clipboard()->mimeData()->data("x-special/gnome-copied-files").startsWith("copy\n"));
     EXPECT_EQ(Items(), QStringList({frames[0], frames[3]}));
-    Trigger(actions().actUndo);
+    Trigger(Named<QAction>(*window, "actUndo"));
     EXPECT_EQ(Items(), frames);
 
     // Cut frames pasted elsewhere are added there.
-    Trigger(actions().actCut);
+    Trigger(Named<QAction>(*window, "actCut"));
     Select({1});
-    Trigger(actions().actPaste);
+    Trigger(Named<QAction>(*window, "actPaste"));
     EXPECT_EQ(Items(), QStringList({frames[0], frames[1], frames[2], frames[3]}));
 }
 
@@ -177,7 +177,7 @@ TEST_F(FrameTransferWindowTest, PasteIsEnabledWhileTheClipboardHoldsAPictureOrFi
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     const auto pasteEnabled = [&](bool enabled) {
-        return RunUntil([&] { return actions().actPaste->isEnabled() == enabled; }, 5000);
+        return RunUntil([&] { return Named<QAction>(*window, "actPaste")->isEnabled() == enabled; }, 5000);
     };
     clipboard->setText(QStringLiteral("words"));
     EXPECT_TRUE(pasteEnabled(false));
@@ -211,7 +211,7 @@ TEST_F(FrameTransferWindowTest, FileListsPasteFromUriListsAndGnomeCopiedFiles)
         auto data = std::make_unique<QMimeData>();
         data->setData(QString::fromLatin1(c.format), c.data);
         QGuiApplication::clipboard()->setMimeData(data.release());
-        Trigger(actions().actPaste);
+        Trigger(Named<QAction>(*window, "actPaste"));
         EXPECT_EQ(session().GetFrameFilename(1), c.file);
         EXPECT_EQ(session().GetFrameCount(), frames.size() + 1);
         EXPECT_EQ(beeps, 0);
@@ -226,7 +226,7 @@ TEST_F(FrameTransferWindowTest, APastedPictureBecomesAFrameFileInTheWorkFolder)
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::red);
     QGuiApplication::clipboard()->setImage(picture);
-    Trigger(actions().actPaste);
+    Trigger(Named<QAction>(*window, "actPaste"));
     ASSERT_EQ(session().GetFrameCount(), frames.size() + 1);
     const QString pasted = session().GetFrameFilename(1);
     EXPECT_EQ(QFileInfo(pasted).absoluteDir(), QDir(session().Files().GetWorkFolder(false)));
@@ -360,7 +360,7 @@ TEST_F(FrameTransferWindowTest, TheHintNamesTheFrameUnderTheMouse)
 TEST_F(FrameTransferWindowTest, SelectAllSelectsEveryFrame)
 {
     Select({1});
-    Trigger(actions().actSelectAll);
+    Trigger(Named<QAction>(*window, "actSelectAll"));
     EXPECT_EQ(session().FrameList().SelectedCount(), frames.size());
 }
 

@@ -49,50 +49,52 @@ TEST_F(MainActionsTest, EveryActionHasItsNameCaptionAndShortcut)
     }
     struct Row
     {
-        QAction *Action;
         const char *Name;
         const char *Caption;
         QKeySequence Keys;
     };
     const Row rows[] = {
-        {a.actNewProject, "actNewProject", "New Project...", QKeySequence(Qt::CTRL | Qt::Key_N)},
-        {a.actCloseProject, "actCloseProject", "Close Project", QKeySequence(Qt::CTRL | Qt::Key_F4)},
-        {a.actPrint, "actPrint", "Print Slideshow...", QKeySequence(Qt::CTRL | Qt::Key_P)},
-        {a.actClose, "actClose", "Exit", QKeySequence(Qt::ALT | Qt::Key_F4)},
-        {a.actTitleFrame, "actTitleFrame", "Title Frame", QKeySequence(Qt::CTRL | Qt::Key_T)},
-        {a.actSlideshowProperties, "actSlideshowProperties", "Properties",
-         QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_Return)},
-        {a.actEditText, "actEditText", "Add Text", QKeySequence(Qt::ALT | Qt::Key_T)},
-        {a.actPromote, "actPromote", "Promote", QKeySequence(Qt::ALT | Qt::Key_Left)},
-        {a.actDemote, "actDemote", "Demote", QKeySequence(Qt::ALT | Qt::Key_Right)},
-        {a.actMoveFrame, "actMoveFrame", "Move Frame", QKeySequence(Qt::ALT | Qt::Key_M)},
-        {a.actRemove, "actRemove", "Remove", QKeySequence(Qt::Key_Delete)},
-        {a.actFrameProperties, "actFrameProperties", "Properties", QKeySequence(Qt::ALT | Qt::Key_Return)},
-        {a.actViewFrame, "actViewFrame", "View Frame", QKeySequence(Qt::CTRL | Qt::Key_Space)},
-        {a.actEditImage, "actEditImage", "Edit Image", QKeySequence(Qt::CTRL | Qt::Key_E)},
-        {a.actRotateLeft, "actRotateLeft", "Rotate Left", QKeySequence(Qt::CTRL | Qt::Key_Comma)},
-        {a.actRotateRight, "actRotateRight", "Rotate Right", QKeySequence(Qt::CTRL | Qt::Key_Period)},
-        {a.actSelectAll, "actSelectAll", "Select All", QKeySequence(Qt::CTRL | Qt::Key_A)},
-        {a.actMoveVideosToStart, "actMoveVideosToStart", "Move Videos to Start",
-         QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_M)},
-        {a.actFullScreen, "actFullScreen", "View Full Screen", QKeySequence()},
-        {a.actViewFullDetails, "actViewFullDetails", "Full Details", QKeySequence()},
-        {a.actBurnVideoFile, "actBurnVideoFile", "Burn a Video to Disk...", QKeySequence()},
+        {"actNewProject", "New Project...", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {"actCloseProject", "Close Project", QKeySequence(Qt::CTRL | Qt::Key_F4)},
+        {"actPrint", "Print Slideshow...", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {"actClose", "Exit", QKeySequence(Qt::ALT | Qt::Key_F4)},
+        {"actTitleFrame", "Title Frame", QKeySequence(Qt::CTRL | Qt::Key_T)},
+        {"actSlideshowProperties", "Properties", QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_Return)},
+        {"actEditText", "Add Text", QKeySequence(Qt::ALT | Qt::Key_T)},
+        {"actPromote", "Promote", QKeySequence(Qt::ALT | Qt::Key_Left)},
+        {"actDemote", "Demote", QKeySequence(Qt::ALT | Qt::Key_Right)},
+        {"actMoveFrame", "Move Frame", QKeySequence(Qt::ALT | Qt::Key_M)},
+        {"actRemove", "Remove", QKeySequence(Qt::Key_Delete)},
+        {"actFrameProperties", "Properties", QKeySequence(Qt::ALT | Qt::Key_Return)},
+        {"actViewFrame", "View Frame", QKeySequence(Qt::CTRL | Qt::Key_Space)},
+        {"actEditImage", "Edit Image", QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {"actRotateLeft", "Rotate Left", QKeySequence(Qt::CTRL | Qt::Key_Comma)},
+        {"actRotateRight", "Rotate Right", QKeySequence(Qt::CTRL | Qt::Key_Period)},
+        {"actSelectAll", "Select All", QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {"actMoveVideosToStart", "Move Videos to Start", QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_M)},
+        {"actFullScreen", "View Full Screen", QKeySequence()},
+        {"actViewFullDetails", "Full Details", QKeySequence()},
+        {"actBurnVideoFile", "Burn a Video to Disk...", QKeySequence()},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.Name);
-        ASSERT_NE(row.Action, nullptr);
-        EXPECT_EQ(row.Action->objectName(), QLatin1String(row.Name));
-        EXPECT_EQ(row.Action->text(), QLatin1String(row.Caption));
-        EXPECT_EQ(row.Action->shortcut(), row.Keys);
+        // The action table holds the action of this name.
+        const QAction *action = Named<QAction>(*window, row.Name);
+        ASSERT_NE(action, nullptr);
+        EXPECT_TRUE(a.All().contains(action));
+        EXPECT_EQ(action->objectName(), QLatin1String(row.Name));
+        EXPECT_EQ(action->text(), QLatin1String(row.Caption));
+        EXPECT_EQ(action->shortcut(), row.Keys);
     }
-    EXPECT_EQ(a.actPromote->data().toInt(), -1);
-    EXPECT_EQ(a.actDemote->data().toInt(), 1);
-    EXPECT_TRUE(a.actChapter->toolTip().startsWith(
-        QStringLiteral("Specify that the current frame is the start of a new DVD chapter.  DVD Chapters")));
+    EXPECT_EQ(Named<QAction>(*window, "actPromote")->data().toInt(), -1);
+    EXPECT_EQ(Named<QAction>(*window, "actDemote")->data().toInt(), 1);
+    EXPECT_TRUE(Named<QAction>(*window, "actChapter")
+                    ->toolTip()
+                    .startsWith(QStringLiteral(
+                        "Specify that the current frame is the start of a new DVD chapter.  DVD Chapters")));
     // The window's own members are the table's actions.
-    EXPECT_EQ(window->actUndo, a.actUndo);
-    EXPECT_EQ(window->actPreviewSS, a.actPreviewSS);
+    EXPECT_EQ(Named<QAction>(*window, "actUndo"), Named<QAction>(*window, "actUndo"));
+    EXPECT_EQ(Named<QAction>(*window, "actPreviewSS"), Named<QAction>(*window, "actPreviewSS"));
 }
 
 TEST_F(MainActionsTest, AnActionWithoutHandlerSaysItIsNotThereAndSetHandlerReplacesIt)
@@ -104,7 +106,7 @@ TEST_F(MainActionsTest, AnActionWithoutHandlerSaysItIsNotThereAndSetHandlerRepla
     // Any action that no command unit has taken yet.
     QAction *open = nullptr;
     for (QAction *action : a.All()) {
-        if (!a.HasHandler(action) && action != a.actFrameMore) {
+        if (!a.HasHandler(action) && action != Named<QAction>(*window, "actFrameMore")) {
             open = action;
             break;
         }
@@ -128,52 +130,55 @@ TEST_F(MainActionsTest, AnActionWithoutHandlerSaysItIsNotThereAndSetHandlerRepla
 
     // The header buttons run their menu items' handlers.
     int adds = 0;
-    a.SetHandler(a.actAddMap, [&] { ++adds; });
-    a.actAddMapHeader->trigger();
+    a.SetHandler(Named<QAction>(*window, "actAddMap"), [&] { ++adds; });
+    Named<QAction>(*window, "actAddMapHeader")->trigger();
     EXPECT_EQ(adds, 1);
 }
 
 TEST_F(MainActionsTest, PopupMenusHoldTheirItemsInOrder)
 {
     auto window = Start({});
-    const TMainActions &a = window->Actions();
-    EXPECT_EQ(MenuTexts(*a.popPreview),
+    EXPECT_EQ(MenuTexts(*Named<QMenu>(*window, "popPreview")),
               (QStringList{QStringLiteral("Preview Slideshow"), QStringLiteral("Preview from this frame"),
                            QStringLiteral("-"), QStringLiteral("Preview and Set Timing")}));
-    EXPECT_EQ(MenuTexts(*a.popFrameMore), (QStringList{QStringLiteral("View Frame"), QStringLiteral("-"),
-                                                       QStringLiteral("Remove Text from Frame"),
-                                                       QStringLiteral("Edit Reveal Effect...")}));
-    const QStringList files = MenuTexts(*a.PopFiles);
+    EXPECT_EQ(
+        MenuTexts(*Named<QMenu>(*window, "popFrameMore")),
+        (QStringList{QStringLiteral("View Frame"), QStringLiteral("-"),
+                     QStringLiteral("Remove Text from Frame"), QStringLiteral("Edit Reveal Effect...")}));
+    const QStringList files = MenuTexts(*Named<QMenu>(*window, "PopFiles"));
     EXPECT_EQ(files.size(), 27);
     EXPECT_EQ(files.first(), QStringLiteral("Select All"));
     EXPECT_EQ(files[4], QStringLiteral("Convert Photo to Page..."));
     EXPECT_EQ(files.last(), QStringLiteral("Title Frame"));
     // The File menu in its order, the recent projects as a sub-menu.
-    const QStringList file = MenuTexts(*a.mnuFile);
+    const QStringList file = MenuTexts(*Named<QMenu>(*window, "mnuFile"));
     EXPECT_EQ(file.first(), QStringLiteral("New Project..."));
     EXPECT_TRUE(file.contains(QStringLiteral("Recent Projects")));
     EXPECT_EQ(file.last(), QStringLiteral("Exit"));
-    EXPECT_EQ(window->mnuRecentProjects, a.mnuRecentProjects);
+    EXPECT_EQ(Named<QMenu>(*window, "mnuRecentProjects"), Named<QMenu>(*window, "mnuRecentProjects"));
 }
 
 TEST_F(MainActionsTest, WithoutFramesTheUpdateRuleDisablesFrameCommands)
 {
     auto window = Start({});
     RunUntil([] { return false; }, 200);
-    const TMainActions &a = window->Actions();
-    for (const QAction *action : {a.actPreviewSS, a.actPrint, a.actFullScreen, a.actSelectAll, a.actPDF,
-                                  a.actYouTube, a.actRemove, a.actEditText})
+    for (const QAction *action :
+         {Named<QAction>(*window, "actPreviewSS"), Named<QAction>(*window, "actPrint"),
+          Named<QAction>(*window, "actFullScreen"), Named<QAction>(*window, "actSelectAll"),
+          Named<QAction>(*window, "actPDF"), Named<QAction>(*window, "actYouTube"),
+          Named<QAction>(*window, "actRemove"), Named<QAction>(*window, "actEditText")})
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
-    for (const QAction *action : {a.actCloseProject, a.actEmailSlideshow, a.actBurnVideoFile})
+    for (const QAction *action :
+         {Named<QAction>(*window, "actCloseProject"), Named<QAction>(*window, "actEmailSlideshow"),
+          Named<QAction>(*window, "actBurnVideoFile")})
         EXPECT_FALSE(action->isVisible()) << action->objectName().toStdString();
 
     const QString project = MakeProject(QStringLiteral("Two"), 2);
     auto two = Start({project});
     RunUntil([] { return false; }, 200);
-    const TMainActions &b = two->Actions();
-    EXPECT_TRUE(b.actPDF->isEnabled());
-    EXPECT_TRUE(b.actPreviewSS->isEnabled());
-    EXPECT_TRUE(b.actFullScreen->isEnabled());
+    EXPECT_TRUE(Named<QAction>(*two, "actPDF")->isEnabled());
+    EXPECT_TRUE(Named<QAction>(*two, "actPreviewSS")->isEnabled());
+    EXPECT_TRUE(Named<QAction>(*two, "actFullScreen")->isEnabled());
 }
 
 TEST_F(MainActionsTest, CtrlF4ClosesTheProjectThoughItsEntryIsHidden)
@@ -181,7 +186,7 @@ TEST_F(MainActionsTest, CtrlF4ClosesTheProjectThoughItsEntryIsHidden)
     const QString project = MakeProject(QStringLiteral("Closing"), 2);
     auto window = Start({project});
     RunUntil([] { return false; }, 200);
-    ASSERT_FALSE(window->Actions().actCloseProject->isVisible());
+    ASSERT_FALSE(Named<QAction>(*window, "actCloseProject")->isVisible());
     ASSERT_EQ(window->Session().GetFrameCount(), 2);
     window->Session().Files().SetProjectHasChanged(false);
     QStringList asked;

@@ -80,14 +80,14 @@ TEST_F(MainToolCommandsTest, ToolActionsRunTheirTools)
         QAction *Action;
         const char *Call;
     } rows[] = {
-        {a.actPrint, "print"},
-        {a.actMorvikWebSite, "open https://www.morvik.com/"},
-        {a.actFAQ, "open https://www.morvik.com/support/vantelo/"},
-        {a.actSupportPage, "open https://www.morvik.com/support/"},
-        {a.actQuickStartGuide, "help index4.htm"},
-        {a.actCheckForUpdates, "update 1"},
-        {a.actOptions, "options"},
-        {a.actAboutVantelo, "about"},
+        {Named<QAction>(*Window, "actPrint"), "print"},
+        {Named<QAction>(*Window, "actMorvikWebSite"), "open https://www.morvik.com/"},
+        {Named<QAction>(*Window, "actFAQ"), "open https://www.morvik.com/support/vantelo/"},
+        {Named<QAction>(*Window, "actSupportPage"), "open https://www.morvik.com/support/"},
+        {Named<QAction>(*Window, "actQuickStartGuide"), "help index4.htm"},
+        {Named<QAction>(*Window, "actCheckForUpdates"), "update 1"},
+        {Named<QAction>(*Window, "actOptions"), "options"},
+        {Named<QAction>(*Window, "actAboutVantelo"), "about"},
     };
     for (const auto &row : rows) {
         EXPECT_TRUE(a.HasHandler(row.Action)) << row.Action->objectName().toStdString();
@@ -98,23 +98,22 @@ TEST_F(MainToolCommandsTest, ToolActionsRunTheirTools)
             << row.Action->objectName().toStdString();
     }
     Host.Calls.clear();
-    a.actShowDebugFolder->trigger();
+    Named<QAction>(*Window, "actShowDebugFolder")->trigger();
     ASSERT_EQ(Host.Calls.size(), 1);
     EXPECT_TRUE(Host.Calls.first().startsWith(QStringLiteral("open /"))) << Host.Calls.first().toStdString();
 }
 
 TEST_F(MainToolCommandsTest, ViewActionsShareOneHandlerThatSetsTheGridsMode)
 {
-    TMainActions &a = Window->Actions();
     const struct
     {
         QAction *Action;
         TThumbnailDisplayMode Mode;
-    } rows[] = {{a.actViewFullDetails, _stlDetails},
-                {a.actViewSmallThumbnails, _stlSmallThumbs},
-                {a.actViewFilmStrip, _stlFilmStrip},
-                {a.actViewLargeThumbnails, _stlBigThumbs},
-                {a.actViewThumbnails, _stlThumbnails}};
+    } rows[] = {{Named<QAction>(*Window, "actViewFullDetails"), _stlDetails},
+                {Named<QAction>(*Window, "actViewSmallThumbnails"), _stlSmallThumbs},
+                {Named<QAction>(*Window, "actViewFilmStrip"), _stlFilmStrip},
+                {Named<QAction>(*Window, "actViewLargeThumbnails"), _stlBigThumbs},
+                {Named<QAction>(*Window, "actViewThumbnails"), _stlThumbnails}};
     for (const auto &row : rows) {
         row.Action->trigger();
         EXPECT_EQ(Window->ThumbGrid().DisplayMode(), row.Mode) << row.Action->objectName().toStdString();
@@ -124,14 +123,14 @@ TEST_F(MainToolCommandsTest, ViewActionsShareOneHandlerThatSetsTheGridsMode)
         EXPECT_TRUE(row.Action->isChecked()) << row.Action->objectName().toStdString();
     }
     // Another sender changes nothing.
-    Window->ToolCommands().ViewActionExecute(a.actGridColumns);
+    Window->ToolCommands().ViewActionExecute(Named<QAction>(*Window, "actGridColumns"));
     Window->ToolCommands().ViewActionExecute(nullptr);
     EXPECT_EQ(Window->ThumbGrid().DisplayMode(), _stlThumbnails);
 
     // The columns dialog is asked in the details view.
-    a.actViewFullDetails->trigger();
-    a.actGridColumns->setEnabled(true);
-    a.actGridColumns->trigger();
+    Named<QAction>(*Window, "actViewFullDetails")->trigger();
+    Named<QAction>(*Window, "actGridColumns")->setEnabled(true);
+    Named<QAction>(*Window, "actGridColumns")->trigger();
     EXPECT_EQ(Host.Calls, QStringList{QStringLiteral("columns")});
 }
 
@@ -140,7 +139,7 @@ TEST_F(MainToolCommandsTest, VideoKeysOpenTheirDialogs)
     for (const TKeyCommand command : {TKeyCommand::ShowVideoDetails, TKeyCommand::VideoConversion}) {
         TKeyAction action;
         action.Command = command;
-        emit Window->keyCommand(action);
+        emit Window->Actions().keyCommand(action);
     }
     EXPECT_EQ(Dialogs.Titles,
               (QStringList{QStringLiteral("Select a Video"), QStringLiteral("Select a video to convert")}));

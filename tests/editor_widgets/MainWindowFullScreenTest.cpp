@@ -41,13 +41,13 @@ TEST_F(MainWindowFullScreenTest, FullScreenStepsByKeyAndEscReturnsToTheGrid)
     ASSERT_EQ(session.GetFrameCount(), 4);
     session.SelectFrame(1);
 
-    window.actFullScreen->trigger();
+    Named<QAction>(window, "actFullScreen")->trigger();
     QApplication::processEvents();
     EXPECT_TRUE(session.State().FFullScreen);
     EXPECT_TRUE(window.isFullScreen());
-    EXPECT_FALSE(window.LeftPanel->isVisible());
-    EXPECT_TRUE(window.ieImage->isVisible());
-    EXPECT_EQ(window.ieImage->width(), window.ImagePanel->width());
+    EXPECT_FALSE(Named<QWidget>(window, "LeftPanel")->isVisible());
+    EXPECT_TRUE(Named<TImageView>(window, "ieImage")->isVisible());
+    EXPECT_EQ(Named<TImageView>(window, "ieImage")->width(), Named<QWidget>(window, "ImagePanel")->width());
     EXPECT_TRUE(window.FullScreen().imgCloseFS->isVisible());
 
     Key(window, Qt::Key_Right);
@@ -65,11 +65,11 @@ TEST_F(MainWindowFullScreenTest, FullScreenStepsByKeyAndEscReturnsToTheGrid)
     QApplication::processEvents();
     EXPECT_FALSE(session.State().FFullScreen);
     EXPECT_FALSE(window.isFullScreen());
-    EXPECT_TRUE(window.LeftPanel->isVisible());
+    EXPECT_TRUE(Named<QWidget>(window, "LeftPanel")->isVisible());
     EXPECT_TRUE(window.menuBar()->isVisible());
     EXPECT_EQ(session.FrameList().ItemIndex(), 2);
     EXPECT_EQ(session.FrameList().SelectedCount(), 1);
-    EXPECT_LT(window.ieImage->width(), window.ImagePanel->width());
+    EXPECT_LT(Named<TImageView>(window, "ieImage")->width(), Named<QWidget>(window, "ImagePanel")->width());
 }
 
 } // namespace

@@ -57,6 +57,47 @@ protected:
     }
 };
 
+TEST_F(MainWindowTest, EveryPanelLabelAndEditCarriesItsName)
+{
+    TfrmMain window{TMainWindowOptions()};
+    struct Row
+    {
+        const char *Name;
+        const char *Class;
+    };
+    const Row rows[] = {
+        {"lblSlideshowF", "QLabel"},
+        {"lblFileCount2", "QLabel"},
+        {"lblFileCount", "QLabel"},
+        {"lblSSTime", "QLabel"},
+        {"lblSizeDVD", "QLabel"},
+        {"lblSizeVCD", "QLabel"},
+        {"imgExpand", "QToolButton"},
+        {"imgCollapse", "QToolButton"},
+        {"spnSSDelay_", "QLineEdit"},
+        {"edtTransitionEffects", "QLineEdit"},
+        {"edtMotionEffects", "QLineEdit"},
+        {"edtBGMusicList", "QLineEdit"},
+        {"edtFrameCaptions", "QLineEdit"},
+        {"lblFrameCaps", "QLabel"},
+        {"btnTransitions", "QPushButton"},
+        {"btnMotionEffects", "QPushButton"},
+        {"btnBGMusic", "QPushButton"},
+        {"btnFrameCaptions", "QPushButton"},
+        {"cmbFMotionEffect", "QComboBox"},
+        {"cmbImageTrans", "QComboBox"},
+        {"btnDefaultDisplayTime", "QPushButton"},
+        {"lblProgressMessage", "QLabel"},
+        {"pbrProgress", "QProgressBar"},
+        {"btnCancelProgress", "QPushButton"},
+    };
+    for (const Row &row : rows) {
+        const auto found = window.findChildren<QWidget *>(QLatin1String(row.Name));
+        ASSERT_EQ(found.size(), 1) << row.Name;
+        EXPECT_TRUE(found.first()->inherits(row.Class)) << row.Name;
+    }
+}
+
 TEST_F(MainWindowTest, StartWithAProjectReachesTheFirstIdleWithTheGridReleased)
 {
     const QString project = MakeProject(QStringLiteral("Trip"), 3);
@@ -73,14 +114,14 @@ TEST_F(MainWindowTest, StartWithAProjectReachesTheFirstIdleWithTheGridReleased)
     EXPECT_EQ(window->ApplicationTitle(),
               QStringLiteral("DVD Vantelo, Photo Slideshow Disk Creation Software"));
     // The details panel is filled by the idle chain's refresh.
-    RunUntil([&] { return window->lblFileCount->text() == QStringLiteral("3"); }, 5000);
-    EXPECT_EQ(window->lblFileCount2->text(), QStringLiteral("Image Count:"));
-    EXPECT_EQ(window->lblFileCount->text(), QStringLiteral("3"));
+    RunUntil([&] { return Named<QLabel>(*window, "lblFileCount")->text() == QStringLiteral("3"); }, 5000);
+    EXPECT_EQ(Named<QLabel>(*window, "lblFileCount2")->text(), QStringLiteral("Image Count:"));
+    EXPECT_EQ(Named<QLabel>(*window, "lblFileCount")->text(), QStringLiteral("3"));
     EXPECT_FALSE(window->IsNoFramesHintShowing());
     // The current frame reaches the preview.
-    RunUntil([&] { return !window->lblCurrentFrame->text().isEmpty(); }, 5000);
-    EXPECT_TRUE(window->lblCurrentFrame->text().startsWith(QStringLiteral("Frame 1: ")))
-        << window->lblCurrentFrame->text().toStdString();
+    RunUntil([&] { return !Named<QLabel>(*window, "lblCurrentFrame")->text().isEmpty(); }, 5000);
+    EXPECT_TRUE(Named<QLabel>(*window, "lblCurrentFrame")->text().startsWith(QStringLiteral("Frame 1: ")))
+        << Named<QLabel>(*window, "lblCurrentFrame")->text().toStdString();
 }
 
 // Showing the current frame when there is none selects the first frame, and the grid on the screen
@@ -89,7 +130,7 @@ TEST_F(MainWindowTest, ShowingWithoutACurrentFrameSelectsTheFirstOnScreen)
 {
     const QString project = MakeProject(QStringLiteral("Shown"), 3);
     auto window = Start({project});
-    ASSERT_TRUE(RunUntil([&] { return !window->lblCurrentFrame->text().isEmpty(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return !Named<QLabel>(*window, "lblCurrentFrame")->text().isEmpty(); }, 5000));
     // Without a current frame, showing the current frame selects the first one.
     TThumbnailItemList &frames = window->Session().FrameList();
     frames.SetSelected(-1, false);
@@ -114,11 +155,12 @@ TEST_F(MainWindowTest, AProjectWithoutFramesShowsTheHint)
     auto window = Start({project});
     RunUntil([&] { return window->IsNoFramesHintShowing(); }, 5000);
     EXPECT_TRUE(window->IsNoFramesHintShowing());
-    EXPECT_TRUE(window->lblAddFramesWarning->text().contains(
-        QStringLiteral("There are no frames in your slideshow!")));
-    EXPECT_EQ(window->lblAddFramesWarning->height(), 240);
-    EXPECT_EQ(window->lblSSTime->text(), QStringLiteral("0 Sec."));
-    EXPECT_EQ(window->lblSizeDVD->text(), QStringLiteral("0 MB (DVD Format)"));
+    EXPECT_TRUE(Named<QLabel>(*window, "lblAddFramesWarning")
+                    ->text()
+                    .contains(QStringLiteral("There are no frames in your slideshow!")));
+    EXPECT_EQ(Named<QLabel>(*window, "lblAddFramesWarning")->height(), 240);
+    EXPECT_EQ(Named<QLabel>(*window, "lblSSTime")->text(), QStringLiteral("0 Sec."));
+    EXPECT_EQ(Named<QLabel>(*window, "lblSizeDVD")->text(), QStringLiteral("0 MB (DVD Format)"));
 }
 
 TEST_F(MainWindowTest, ClosingWritesTheSettings)
@@ -213,7 +255,7 @@ TEST_F(MainWindowTest, BurnActionRunsTheBurnStandIn)
     const QString project = MakeProject(QStringLiteral("Burn"), 1);
     CountingBurnAction burn;
     auto window = Start({project}, &burn);
-    window->actBurnDisk->trigger();
+    Named<QAction>(*window, "actBurnDisk")->trigger();
     EXPECT_EQ(burn.Count, 1);
 }
 
@@ -238,46 +280,52 @@ TEST_F(MainWindowTest, SettingsPanelFollowsThePreviewSideWidth)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Width);
         window->ShowSettingsPanel(true);
-        window->ImagePanel->resize(c.Width, 500);
+        Named<QWidget>(*window, "ImagePanel")->resize(c.Width, 500);
         ASSERT_EQ(window->IsSettingsPanelShown(), c.Shown);
         window->ShowSettingsPanel(false);
         EXPECT_EQ(!window->IsSettingsPanelShown(), c.HiddenAfter);
-        EXPECT_EQ(!window->imgExpand->isHidden(), c.ExpandVisible);
-        EXPECT_EQ(!window->imgCollapse->isHidden(), c.CollapseVisible);
+        EXPECT_EQ(!Named<QToolButton>(*window, "imgExpand")->isHidden(), c.ExpandVisible);
+        EXPECT_EQ(!Named<QToolButton>(*window, "imgCollapse")->isHidden(), c.CollapseVisible);
     }
     // A hidden panel comes back when the side narrows.
-    window->ImagePanel->resize(400, 500);
+    Named<QWidget>(*window, "ImagePanel")->resize(400, 500);
     window->ShowSettingsPanel(false);
     ASSERT_FALSE(window->IsSettingsPanelShown());
-    window->ImagePanel->resize(120, 500);
+    Named<QWidget>(*window, "ImagePanel")->resize(120, 500);
     EXPECT_TRUE(window->IsSettingsPanelShown());
-    EXPECT_TRUE(window->imgExpand->isHidden());
-    EXPECT_TRUE(window->imgCollapse->isHidden());
+    EXPECT_TRUE(Named<QToolButton>(*window, "imgExpand")->isHidden());
+    EXPECT_TRUE(Named<QToolButton>(*window, "imgCollapse")->isHidden());
 }
 
 TEST_F(MainWindowTest, SlideshowPanelHeightFollowsItsRows)
 {
     const QString project = MakeProject(QStringLiteral("Rows"), 1);
     auto window = Start({project});
-    window->ImagePanel->resize(500, 600);
-    const int details = window->pnlSSDetails->height();
+    Named<QWidget>(*window, "ImagePanel")->resize(500, 600);
+    const int details = Named<QWidget>(*window, "pnlSSDetails")->height();
 
     window->ShowSettingsPanel(true);
     window->ShowCaptionsRow(false);
-    EXPECT_EQ(window->pnlSSSettings->height(), window->btnBGMusic->geometry().bottom() + 1 + 9);
-    EXPECT_EQ(window->pnlSlideshow->height(), details + window->pnlSSSettings->height());
-    EXPECT_EQ(window->pnlSSSettings->y(), details);
+    EXPECT_EQ(Named<QWidget>(*window, "pnlSSSettings")->height(),
+              Named<QPushButton>(*window, "btnBGMusic")->geometry().bottom() + 1 + 9);
+    EXPECT_EQ(Named<QWidget>(*window, "pnlSlideshow")->height(),
+              details + Named<QWidget>(*window, "pnlSSSettings")->height());
+    EXPECT_EQ(Named<QWidget>(*window, "pnlSSSettings")->y(), details);
 
     window->ShowCaptionsRow(true);
-    EXPECT_FALSE(window->edtFrameCaptions->isHidden());
-    EXPECT_EQ(window->pnlSSSettings->height(), window->btnFrameCaptions->geometry().bottom() + 1 + 9);
-    EXPECT_EQ(window->pnlSlideshow->height(), details + window->pnlSSSettings->height());
+    EXPECT_FALSE(Named<QLineEdit>(*window, "edtFrameCaptions")->isHidden());
+    EXPECT_EQ(Named<QWidget>(*window, "pnlSSSettings")->height(),
+              Named<QPushButton>(*window, "btnFrameCaptions")->geometry().bottom() + 1 + 9);
+    EXPECT_EQ(Named<QWidget>(*window, "pnlSlideshow")->height(),
+              details + Named<QWidget>(*window, "pnlSSSettings")->height());
 
     window->ShowSettingsPanel(false);
-    EXPECT_EQ(window->pnlSlideshow->height(), details + window->bvlHorz->height());
+    EXPECT_EQ(Named<QWidget>(*window, "pnlSlideshow")->height(),
+              details + Named<QFrame>(*window, "bvlHorz")->height());
     // The preview starts under the slideshow panel.
-    EXPECT_EQ(window->pnlImage->y(), window->pnlSlideshow->height());
-    EXPECT_EQ(window->pnlImage->height(), 600 - window->pnlSlideshow->height());
+    EXPECT_EQ(Named<QWidget>(*window, "pnlImage")->y(), Named<QWidget>(*window, "pnlSlideshow")->height());
+    EXPECT_EQ(Named<QWidget>(*window, "pnlImage")->height(),
+              600 - Named<QWidget>(*window, "pnlSlideshow")->height());
 }
 
 // The settings row widths: the smaller of 400 less the edits' left and what the panel leaves.
@@ -285,20 +333,25 @@ TEST_F(MainWindowTest, SettingsEditsFitThePanelWidth)
 {
     const QString project = MakeProject(QStringLiteral("Edits"), 1);
     auto window = Start({project});
-    const int left = window->edtTransitionEffects->x();
-    const int button = window->btnTransitions->width();
+    const int left = Named<QLineEdit>(*window, "edtTransitionEffects")->x();
+    const int button = Named<QPushButton>(*window, "btnTransitions")->width();
     for (const int panelWidth : {300, 460, 900}) {
         SCOPED_TRACE(panelWidth);
-        window->ImagePanel->resize(panelWidth, 600);
+        Named<QWidget>(*window, "ImagePanel")->resize(panelWidth, 600);
         const int expected = std::min(400 - left, panelWidth - left - button - 16);
-        for (QLineEdit *edit : {window->edtTransitionEffects, window->edtMotionEffects,
-                                window->edtBGMusicList, window->edtFrameCaptions})
+        for (QLineEdit *edit :
+             {Named<QLineEdit>(*window, "edtTransitionEffects"),
+              Named<QLineEdit>(*window, "edtMotionEffects"), Named<QLineEdit>(*window, "edtBGMusicList"),
+              Named<QLineEdit>(*window, "edtFrameCaptions")})
             EXPECT_EQ(edit->width(), expected);
         for (QPushButton *b :
-             {window->btnTransitions, window->btnMotionEffects, window->btnBGMusic, window->btnFrameCaptions})
+             {Named<QPushButton>(*window, "btnTransitions"), Named<QPushButton>(*window, "btnMotionEffects"),
+              Named<QPushButton>(*window, "btnBGMusic"), Named<QPushButton>(*window, "btnFrameCaptions")})
             EXPECT_EQ(b->x(), left + expected + 4);
-        EXPECT_EQ(window->imgExpand->x(), panelWidth - window->imgExpand->width() - 12);
-        EXPECT_EQ(window->imgCollapse->x(), window->imgExpand->x());
+        EXPECT_EQ(Named<QToolButton>(*window, "imgExpand")->x(),
+                  panelWidth - Named<QToolButton>(*window, "imgExpand")->width() - 12);
+        EXPECT_EQ(Named<QToolButton>(*window, "imgCollapse")->x(),
+                  Named<QToolButton>(*window, "imgExpand")->x());
     }
 }
 
@@ -310,23 +363,25 @@ TEST_F(MainWindowTest, FramePanelsAndPreviewShareTheImagePanel)
     for (const bool caption : {false, true}) {
         SCOPED_TRACE(caption);
         window->ShowFrameCaptionPanel(caption);
-        window->pnlImage->resize(520, 480);
+        Named<QWidget>(*window, "pnlImage")->resize(520, 480);
         window->LayoutImagePanel();
-        const int functions =
-            window->pnlImageFunctions->height() + (caption ? window->pnlFrameCaption->height() : 0);
-        EXPECT_EQ(window->pnlImageFunctions->y(), 480 - functions - 6);
-        EXPECT_EQ(window->pnlFrameCaption->y(), 480 - window->pnlFrameCaption->height() - 6);
-        const QRect bevel = window->bvlPreview->geometry();
-        EXPECT_EQ(bevel.height(), window->pnlImageFunctions->y() - bevel.y() - 8);
+        const int functions = Named<QWidget>(*window, "pnlImageFunctions")->height() +
+                              (caption ? Named<QWidget>(*window, "pnlFrameCaption")->height() : 0);
+        EXPECT_EQ(Named<QWidget>(*window, "pnlImageFunctions")->y(), 480 - functions - 6);
+        EXPECT_EQ(Named<QWidget>(*window, "pnlFrameCaption")->y(),
+                  480 - Named<QWidget>(*window, "pnlFrameCaption")->height() - 6);
+        const QRect bevel = Named<QFrame>(*window, "bvlPreview")->geometry();
+        EXPECT_EQ(bevel.height(), Named<QWidget>(*window, "pnlImageFunctions")->y() - bevel.y() - 8);
         EXPECT_EQ(bevel.width(), 520 - 2 * bevel.x() - 1);
-        EXPECT_EQ(window->ieImage->geometry(), bevel);
-        EXPECT_EQ(window->pbrload->y(), bevel.bottom() + 1);
-        EXPECT_EQ(window->pbrload->width(), bevel.width());
-        EXPECT_EQ(window->pnlImageFunctions->width(), bevel.width());
-        EXPECT_EQ(window->pnlFrameCaption->width(), bevel.width());
-        EXPECT_EQ(window->cmbImageTrans->width(), window->cmbFMotionEffect->width());
-        EXPECT_EQ(window->btnDefaultDisplayTime->geometry().right(),
-                  window->cmbFMotionEffect->geometry().right() + 1);
+        EXPECT_EQ(Named<TImageView>(*window, "ieImage")->geometry(), bevel);
+        EXPECT_EQ(Named<QProgressBar>(*window, "pbrload")->y(), bevel.bottom() + 1);
+        EXPECT_EQ(Named<QProgressBar>(*window, "pbrload")->width(), bevel.width());
+        EXPECT_EQ(Named<QWidget>(*window, "pnlImageFunctions")->width(), bevel.width());
+        EXPECT_EQ(Named<QWidget>(*window, "pnlFrameCaption")->width(), bevel.width());
+        EXPECT_EQ(Named<QComboBox>(*window, "cmbImageTrans")->width(),
+                  Named<QComboBox>(*window, "cmbFMotionEffect")->width());
+        EXPECT_EQ(Named<QPushButton>(*window, "btnDefaultDisplayTime")->geometry().right(),
+                  Named<QComboBox>(*window, "cmbFMotionEffect")->geometry().right() + 1);
     }
 }
 
@@ -336,11 +391,11 @@ TEST_F(MainWindowTest, LoadGaugeAndStatusBarProgress)
     auto window = Start({project});
     TMainSession &session = window->Session();
     session.Progress().ShowProgress(1, 4, true, 0, QStringLiteral("Copying"), QStringLiteral("Progress"));
-    EXPECT_FALSE(window->pbrload->isHidden());
-    EXPECT_EQ(window->pbrload->value(), 25);
+    EXPECT_FALSE(Named<QProgressBar>(*window, "pbrload")->isHidden());
+    EXPECT_EQ(Named<QProgressBar>(*window, "pbrload")->value(), 25);
     session.Progress().HideProgress();
-    EXPECT_TRUE(window->pbrload->isHidden());
-    EXPECT_TRUE(window->pbrProgress->isHidden());
+    EXPECT_TRUE(Named<QProgressBar>(*window, "pbrload")->isHidden());
+    EXPECT_TRUE(Named<QProgressBar>(*window, "pbrProgress")->isHidden());
 }
 
 TEST_F(MainWindowTest, MissingRecentProjectIsReportedAndDropped)
@@ -350,21 +405,22 @@ TEST_F(MainWindowTest, MissingRecentProjectIsReportedAndDropped)
     const QString gone = path(QStringLiteral("Gone.vtl"));
     window->Session().Files().RecentProjects().prepend(gone);
     window->RebuildRecentProjectsMenu(false);
-    ASSERT_EQ(window->mnuRecentProjects->actions().size(), window->Session().Files().RecentProjects().size());
+    ASSERT_EQ(Named<QMenu>(*window, "mnuRecentProjects")->actions().size(),
+              window->Session().Files().RecentProjects().size());
 
     QStringList asked;
     TScopedMessageHandler handler([&](const TMessageRequest &request) {
         asked << request.Text;
         return mrOk;
     });
-    window->mnuRecentProjects->actions().first()->trigger();
+    Named<QMenu>(*window, "mnuRecentProjects")->actions().first()->trigger();
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0],
               QStringLiteral("The project, %1, cannot be located.  Please use the \"Open...\" function to "
                              "browse to its new location.")
                   .arg(gone));
     EXPECT_FALSE(window->Session().Files().RecentProjects().contains(gone));
-    for (QAction *item : window->mnuRecentProjects->actions())
+    for (QAction *item : Named<QMenu>(*window, "mnuRecentProjects")->actions())
         EXPECT_NE(item->data().toString(), gone);
 }
 

@@ -51,9 +51,10 @@ protected:
     // The preview shows a picture: its middle is not the black of an empty view.
     static bool PreviewShowsPicture(TfrmMain &window)
     {
-        if (window.ieImage->IsEmpty() || window.ieImage->width() < 10)
+        if (Named<TImageView>(window, "ieImage")->IsEmpty() ||
+            Named<TImageView>(window, "ieImage")->width() < 10)
             return false;
-        const QImage shot = window.ieImage->grab().toImage();
+        const QImage shot = Named<TImageView>(window, "ieImage")->grab().toImage();
         return shot.pixelColor(shot.rect().center()) != QColor(Qt::black);
     }
 };
@@ -71,8 +72,8 @@ TEST_F(MainWindowUserTest, ClickingAThumbnailMakesItsFrameTheShownAndEditedOne)
     EXPECT_EQ(session.GetCurrentFrameIndex(), 2);
     // The frame panel and the preview follow the click: the next edit goes to the chosen frame.
     EXPECT_TRUE(RunUntil([&] { return session.State().FCurrentFile == session.GetFrameFilename(2); }, 5000));
-    EXPECT_TRUE(window->lblCurrentFrame->text().startsWith(QStringLiteral("Frame 3: ")))
-        << window->lblCurrentFrame->text().toStdString();
+    EXPECT_TRUE(Named<QLabel>(*window, "lblCurrentFrame")->text().startsWith(QStringLiteral("Frame 3: ")))
+        << Named<QLabel>(*window, "lblCurrentFrame")->text().toStdString();
 }
 
 TEST_F(MainWindowUserTest, CtrlArrowInTheGridMovesWithoutAddingToTheSelection)
@@ -101,17 +102,17 @@ TEST_F(MainWindowUserTest, FullScreenShowsThePreviewAloneAndLeavingItShowsTheFra
     TMainSession &session = window->Session();
     ASSERT_TRUE(RunUntil([&] { return PreviewShowsPicture(*window); }, 5000));
 
-    window->actFullScreen->trigger();
+    Named<QAction>(*window, "actFullScreen")->trigger();
     ASSERT_TRUE(session.State().FFullScreen);
     QApplication::processEvents();
     // Neither the menus nor the status strip stand over or under the preview.
     EXPECT_FALSE(window->menuBar()->isVisible());
     EXPECT_FALSE(window->statusBar()->isVisible());
     EXPECT_TRUE(RunUntil([&] { return PreviewShowsPicture(*window); }, 5000));
-    EXPECT_EQ(window->ieImage->mapTo(window.get(), QPoint(0, 0)), QPoint(0, 0));
-    EXPECT_EQ(window->ieImage->size(), window->size());
+    EXPECT_EQ(Named<TImageView>(*window, "ieImage")->mapTo(window.get(), QPoint(0, 0)), QPoint(0, 0));
+    EXPECT_EQ(Named<TImageView>(*window, "ieImage")->size(), window->size());
 
-    window->actFullScreen->trigger();
+    Named<QAction>(*window, "actFullScreen")->trigger();
     ASSERT_FALSE(session.State().FFullScreen);
     EXPECT_TRUE(window->menuBar()->isVisible());
     EXPECT_TRUE(window->statusBar()->isVisible());
@@ -125,7 +126,7 @@ TEST_F(MainWindowUserTest, TheCaptionIsTheProjectsAgainAfterTheWizard)
     auto window = Start({project});
     const QString caption = window->windowTitle();
     ASSERT_EQ(caption, QStringLiteral("DVD Vantelo - Titled"));
-    RunUntil([&] { return window->actBurnDisk->isEnabled(); }, 5000);
+    RunUntil([&] { return Named<QAction>(*window, "actBurnDisk")->isEnabled(); }, 5000);
     bool seen = false;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
@@ -139,7 +140,7 @@ TEST_F(MainWindowUserTest, TheCaptionIsTheProjectsAgainAfterTheWizard)
         wizard->reject();
     });
     closer.start(20);
-    window->actBurnDisk->trigger();
+    Named<QAction>(*window, "actBurnDisk")->trigger();
     ASSERT_TRUE(seen);
     EXPECT_EQ(window->windowTitle(), caption);
 }
@@ -150,7 +151,7 @@ TEST_F(MainWindowUserTest, TheEmptyProjectHintNamesMenuItemsThatExist)
     const QString project = MakeProject(QStringLiteral("Empty"), 0);
     auto window = Start({project});
     ASSERT_TRUE(RunUntil([&] { return window->IsNoFramesHintShowing(); }, 5000));
-    const QString hint = window->lblAddFramesWarning->text();
+    const QString hint = Named<QLabel>(*window, "lblAddFramesWarning")->text();
     EXPECT_FALSE(hint.contains(QStringLiteral("Wizard"))) << hint.toStdString();
     const QRegularExpression quoted(QStringLiteral("\"([^\"]+)\""));
     int named = 0;
@@ -186,7 +187,7 @@ TEST_F(MainWindowUserTest, SaveAsListsEachFileKindOnce)
         dialog->reject();
     });
     closer.start(20);
-    window->actSaveProjectAs->trigger();
+    Named<QAction>(*window, "actSaveProjectAs")->trigger();
     ASSERT_FALSE(filters.isEmpty());
     EXPECT_EQ(filters.first(), QStringLiteral("Vantelo Project (*.vtl)"));
     for (const QString &filter : filters)
@@ -250,7 +251,7 @@ TEST_F(MainWindowUserTest, TheHelpPagesShipWithTheProgram)
     });
     const QString project = MakeProject(QStringLiteral("Helped"), 1);
     auto window = Start({project});
-    window->Actions().actQuickStartGuide->trigger();
+    Named<QAction>(*window, "actQuickStartGuide")->trigger();
     TSessionFolders::SetProgramFolder(QString());
     SetDesktopLauncher(nullptr);
     EXPECT_TRUE(said.isEmpty()) << said.join(u'\n').toStdString();
@@ -295,9 +296,9 @@ TEST_F(MainWindowUserTest, TheFrameCommandsWindowToolsWorkOnThePanelAndThePageFi
 // a useful height.
 void ExpectFramePanelWhole(TfrmMain &window, const std::string &name)
 {
-    const QWidget *panel = window.pnlImageFunctions;
-    EXPECT_TRUE(window.pnlImage->rect().contains(panel->geometry())) << name;
-    EXPECT_GE(window.ieImage->height(), 200) << name;
+    const QWidget *panel = Named<QWidget>(window, "pnlImageFunctions");
+    EXPECT_TRUE(Named<QWidget>(window, "pnlImage")->rect().contains(panel->geometry())) << name;
+    EXPECT_GE(Named<TImageView>(window, "ieImage")->height(), 200) << name;
     QList<const QWidget *> controls;
     for (const QWidget *child : panel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         if (child->isVisibleTo(&window))
@@ -342,7 +343,7 @@ TEST_F(MainWindowUserTest, TheFramePanelLaysOutWholeAt1024x768And1200x800)
                             QStringLiteral("/main-window-%1.png").arg(name));
         ExpectFramePanelWhole(*window, name.toStdString());
     }
-    window->splVert->setSizes({window->width() - 260, 260});
+    Named<QSplitter>(*window, "splVert")->setSizes({window->width() - 260, 260});
     RunUntil([] { return false; }, 200);
     window->grab().save(QStringLiteral(VANTELO_GRAB_FOLDER) + QStringLiteral("/main-window-narrow.png"));
     ExpectFramePanelWhole(*window, "narrow");

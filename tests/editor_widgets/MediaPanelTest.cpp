@@ -247,10 +247,10 @@ TEST_F(MainWindowMusicTest, WindowShowsTheMusicAndPlaysItThroughItsHiddenPlayer)
     EXPECT_TRUE(window.MediaPanel().MMBackground->isHidden());
     s.MusicList() = {"/music/song.mp3", "Silence~5"};
     window.UpdateBGMusicDisplay();
-    EXPECT_EQ(window.edtBGMusicList->text(), "2 Tracks");
+    EXPECT_EQ(Named<QLineEdit>(window, "edtBGMusicList")->text(), "2 Tracks");
     s.MusicList() = {};
     window.UpdateBGMusicDisplay();
-    EXPECT_EQ(window.edtBGMusicList->text(), "None");
+    EXPECT_EQ(Named<QLineEdit>(window, "edtBGMusicList")->text(), "None");
 }
 
 } // namespace

@@ -83,7 +83,7 @@ TEST_F(PreviewCommandsWindowTest, MediaKeysStepOnlyInFullScreen)
     Key(Qt::Key_MediaNext);
     EXPECT_EQ(Current(), 1);
 
-    Window->actFullScreen->trigger();
+    Named<QAction>(*Window, "actFullScreen")->trigger();
     QApplication::processEvents();
     ASSERT_TRUE(Session().State().FFullScreen);
     Key(Qt::Key_MediaNext);
@@ -103,10 +103,10 @@ TEST_F(PreviewCommandsWindowTest, ContextMenuShowsItsItemsAndZooms)
 {
     Open(3);
     Session().SelectFrame(0);
-    Window->actFullScreen->trigger();
+    Named<QAction>(*Window, "actFullScreen")->trigger();
     QApplication::processEvents();
     TMainPreviewCommands &commands = Window->PreviewCommands();
-    QMenu *menu = Window->Actions().popSlideshow;
+    QMenu *menu = Named<QMenu>(*Window, "popSlideshow");
     emit menu->aboutToShow();
     EXPECT_FALSE(commands.pitPreviousFrame->isEnabled());
     EXPECT_TRUE(commands.pitNextFrame->isEnabled());
@@ -118,7 +118,7 @@ TEST_F(PreviewCommandsWindowTest, ContextMenuShowsItsItemsAndZooms)
     EXPECT_TRUE(commands.pitZoom->menuAction()->isVisible());
     EXPECT_TRUE(commands.pitGotoFrame->isVisible());
     EXPECT_TRUE(commands.pitPrint->isVisible());
-    EXPECT_EQ(commands.pitPrint->isEnabled(), Window->Actions().actPrint->isEnabled());
+    EXPECT_EQ(commands.pitPrint->isEnabled(), Named<QAction>(*Window, "actPrint")->isEnabled());
 
     // The next-frame item, then the zoom items.
     commands.pitNextFrame->trigger();
@@ -137,10 +137,10 @@ TEST_F(PreviewCommandsWindowTest, RightButtonGestureRunsItsCommandAndAClickOpens
 {
     Open(4);
     Session().SelectFrame(1);
-    Window->actFullScreen->trigger();
+    Named<QAction>(*Window, "actFullScreen")->trigger();
     QApplication::processEvents();
-    QWidget *viewport = Window->ieImage->viewport();
-    QMenu *menu = Window->Actions().popSlideshow;
+    QWidget *viewport = Named<TImageView>(*Window, "ieImage")->viewport();
+    QMenu *menu = Named<QMenu>(*Window, "popSlideshow");
     // A stroke to the left: the next frame, and no menu.
     QPoint at(200, 100);
     QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, at);
@@ -165,9 +165,9 @@ TEST_F(PreviewCommandsWindowTest, SpaceBarSetsTheTimesOfASetTimingRun)
 {
     Open(3);
     Answers answers({mrOk, mrYes});
-    Window->Actions().actPreviewAndSetTiming->trigger();
+    Named<QAction>(*Window, "actPreviewAndSetTiming")->trigger();
     ASSERT_TRUE(RunUntil([&] { return Session().State().FPreviewRunning; }, 10000));
-    EXPECT_TRUE(Window->Actions().actPreviewSS->isChecked());
+    EXPECT_TRUE(Named<QAction>(*Window, "actPreviewSS")->isChecked());
     // Two quick presses: one second each; Esc ends the run and the times are taken.
     Key(Qt::Key_Space);
     Key(Qt::Key_Space);
@@ -177,7 +177,7 @@ TEST_F(PreviewCommandsWindowTest, SpaceBarSetsTheTimesOfASetTimingRun)
     EXPECT_TRUE(answers.Texts.contains(RecordedTimesQuestion.arg(2)));
     EXPECT_EQ(Session().FrameRecords().GetDisplayTime(Session().GetFrameFilename(0)), 1);
     EXPECT_EQ(Session().FrameRecords().GetDisplayTime(Session().GetFrameFilename(1)), 1);
-    EXPECT_FALSE(Window->Actions().actPreviewSS->isChecked());
+    EXPECT_FALSE(Named<QAction>(*Window, "actPreviewSS")->isChecked());
 }
 
 TEST_F(PreviewCommandsWindowTest, GoToFrameDialogChoosesOrFinds)
@@ -211,7 +211,7 @@ TEST_F(PreviewCommandsWindowTest, GoToFrameDialogChoosesOrFinds)
     // The action goes there through the dialog.
     Window->PreviewCommands().OnSelectGotoFrame = [](int current) { return current + 2; };
     session.SelectFrame(1);
-    Window->Actions().actGotoFrame->trigger();
+    Named<QAction>(*Window, "actGotoFrame")->trigger();
     EXPECT_EQ(Current(), 3);
 }
 

@@ -68,9 +68,12 @@ protected:
     QImage Grab(bool previewRunning)
     {
         Window->Session().State().FPreviewRunning = previewRunning;
-        Window->ieImage->OverlayChanged();
-        const QImage image =
-            Window->ieImage->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        Named<TImageView>(*Window, "ieImage")->OverlayChanged();
+        const QImage image = Named<TImageView>(*Window, "ieImage")
+                                 ->viewport()
+                                 ->grab()
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
         Window->Session().State().FPreviewRunning = false;
         return image;
     }

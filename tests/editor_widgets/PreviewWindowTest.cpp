@@ -30,17 +30,17 @@ TEST_F(PreviewWindowTest, PreviewActionPlaysTheProjectToItsEnd)
     settings.FadeInOutDuration = 1;
     settings.LoopSlideshow = false;
 
-    window->actPreviewSS->trigger();
+    Named<QAction>(*window, "actPreviewSS")->trigger();
     ASSERT_TRUE(RunUntil([&] { return window->Session().State().FPreviewRunning; }, 5000));
-    EXPECT_TRUE(window->actPreviewSS->isChecked());
+    EXPECT_TRUE(Named<QAction>(*window, "actPreviewSS")->isChecked());
     std::set<QString> labels;
     bool pictureShown = false;
     bool transitionSeen = false;
     const bool ended = RunUntil(
         [&] {
-            labels.insert(window->lblCurrentFrame->text());
-            pictureShown = pictureShown || !window->ieImage->Image().isNull();
-            transitionSeen = transitionSeen || window->ieImage->TransitionRunning();
+            labels.insert(Named<QLabel>(*window, "lblCurrentFrame")->text());
+            pictureShown = pictureShown || !Named<TImageView>(*window, "ieImage")->Image().isNull();
+            transitionSeen = transitionSeen || Named<TImageView>(*window, "ieImage")->TransitionRunning();
             return !window->Session().State().FPreviewRunning;
         },
         60000);
@@ -54,8 +54,8 @@ TEST_F(PreviewWindowTest, PreviewActionPlaysTheProjectToItsEnd)
         })) << name;
     }
     EXPECT_EQ(window->Session().GetCurrentFrameIndex(), 0);
-    EXPECT_FALSE(window->actPreviewSS->isChecked());
-    EXPECT_FALSE(window->ieImage->TransitionRunning());
+    EXPECT_FALSE(Named<QAction>(*window, "actPreviewSS")->isChecked());
+    EXPECT_FALSE(Named<TImageView>(*window, "ieImage")->TransitionRunning());
 }
 
 } // namespace

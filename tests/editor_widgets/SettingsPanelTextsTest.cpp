@@ -23,18 +23,18 @@ TEST_F(SettingsPanelTextsTest, SummariesAndCaptionModeFollowTheProject)
     project.MotionEffects[3] = '1';
     project.FrameCaptions.CaptionType = 4;
     window.UpdateDisplayToMatchCurrentProjectSettings();
-    EXPECT_EQ(window.edtTransitionEffects->text(), "Disabled");
-    EXPECT_EQ(window.edtMotionEffects->text(), GetMotionEffectName(3));
-    EXPECT_EQ(window.edtFrameCaptions->text(), "Text for Each Image");
+    EXPECT_EQ(Named<QLineEdit>(window, "edtTransitionEffects")->text(), "Disabled");
+    EXPECT_EQ(Named<QLineEdit>(window, "edtMotionEffects")->text(), GetMotionEffectName(3));
+    EXPECT_EQ(Named<QLineEdit>(window, "edtFrameCaptions")->text(), "Text for Each Image");
 
     project.Transitions = "1101";
     project.MotionEffects = QString(46, '0');
     project.FrameCaptions.CaptionType = 3;
     project.FrameCaptions.CaptionCustomText = "%Filename%";
     window.UpdateDisplayToMatchCurrentProjectSettings();
-    EXPECT_EQ(window.edtTransitionEffects->text(), "3 enabled");
-    EXPECT_EQ(window.edtMotionEffects->text(), "0 enabled");
-    EXPECT_EQ(window.edtFrameCaptions->text(), "%Filename%");
+    EXPECT_EQ(Named<QLineEdit>(window, "edtTransitionEffects")->text(), "3 enabled");
+    EXPECT_EQ(Named<QLineEdit>(window, "edtMotionEffects")->text(), "0 enabled");
+    EXPECT_EQ(Named<QLineEdit>(window, "edtFrameCaptions")->text(), "%Filename%");
 }
 
 } // namespace

@@ -75,7 +75,7 @@ struct RunWatch
 
     bool Watch(TfrmMain &window)
     {
-        const QString label = window.lblCurrentFrame->text();
+        const QString label = Named<QLabel>(window, "lblCurrentFrame")->text();
         if (Labels.isEmpty() || Labels.last() != label)
             Labels << label;
         TMMDisplay2 &panel = *window.MediaPanel().MMPanel;
@@ -93,7 +93,7 @@ struct RunWatch
     bool Play(TfrmMain &window)
     {
         Clock.start();
-        window.actPreviewSS->trigger();
+        Named<QAction>(window, "actPreviewSS")->trigger();
         return RunUntil([&] { return window.Session().State().FPreviewRunning; }, 5000) &&
                RunUntil([&] { return Watch(window); }, 60000);
     }
@@ -125,7 +125,7 @@ TEST_F(VideoPreviewWindowTest, ClipInTheMiddlePlaysToItsEndAndTheRunGoesOn)
     EXPECT_TRUE(window->MediaPanel().MMPanel->isHidden());
     EXPECT_FALSE(window->Preview().State().FVideoPlaying);
     EXPECT_EQ(window->Session().GetCurrentFrameIndex(), 0);
-    EXPECT_FALSE(window->actPreviewSS->isChecked());
+    EXPECT_FALSE(Named<QAction>(*window, "actPreviewSS")->isChecked());
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
 }
 
@@ -156,7 +156,7 @@ TEST_F(VideoPreviewWindowTest, DoubleClickSwitchesHideAllOrStopsARun)
     auto window = OpenWindow(MakeProject(QStringLiteral("Trip"), 3));
     window->Session().Project().DefaultDelay = 30;
     TMainSessionState &state = window->Session().State();
-    QWidget *view = window->ieImage->viewport();
+    QWidget *view = Named<TImageView>(*window, "ieImage")->viewport();
     auto doubleClick = [&](QWidget *target) {
         QTest::mouseDClick(target, Qt::LeftButton, {}, target->rect().center());
     };
@@ -173,7 +173,7 @@ TEST_F(VideoPreviewWindowTest, DoubleClickSwitchesHideAllOrStopsARun)
     // While a run plays, a double click on the preview or on the media panel stops it.
     for (const bool onPanel : {false, true}) {
         SCOPED_TRACE(onPanel ? "media panel" : "preview");
-        window->actPreviewSS->trigger();
+        Named<QAction>(*window, "actPreviewSS")->trigger();
         ASSERT_TRUE(RunUntil([&] { return state.FPreviewRunning; }, 5000));
         TMMDisplay2 &panel = *window->MediaPanel().MMPanel;
         if (onPanel) {
@@ -183,7 +183,7 @@ TEST_F(VideoPreviewWindowTest, DoubleClickSwitchesHideAllOrStopsARun)
             doubleClick(view);
         }
         ASSERT_TRUE(RunUntil([&] { return !state.FPreviewRunning && !state.FFullScreen; }, 5000));
-        EXPECT_FALSE(window->actPreviewSS->isChecked());
+        EXPECT_FALSE(Named<QAction>(*window, "actPreviewSS")->isChecked());
         panel.hide();
     }
 }
@@ -192,8 +192,8 @@ TEST_F(VideoPreviewWindowTest, DoubleClickOnAnEmptyProjectChangesNothing)
 {
     TfrmMain window{TMainWindowOptions()};
     window.show();
-    ASSERT_TRUE(RunUntil([&] { return !window.Session().StartUp().IsGridSuspended(); }, 10000));
-    QWidget *view = window.ieImage->viewport();
+    ASSERT_TRUE(RunUntil([&] { return !window.Session().State().FGridSuspended; }, 10000));
+    QWidget *view = Named<TImageView>(window, "ieImage")->viewport();
     QTest::mouseDClick(view, Qt::LeftButton, {}, view->rect().center());
     RunUntil([] { return false; }, 200);
     EXPECT_FALSE(window.Session().State().FFullScreen);
@@ -208,13 +208,16 @@ TEST_F(VideoPreviewWindowTest, PreviewSideKeepsTo85PercentOfTheWindow)
     ASSERT_TRUE(RunUntil([&] { return !window->Session().State().FCurrentFile.isEmpty(); }, 5000));
     window->resize(1800, 700);
     RunUntil([] { return false; }, 100);
-    window->splVert->setSizes({180, window->splVert->width() - 180});
+    Named<QSplitter>(*window, "splVert")
+        ->setSizes({180, Named<QSplitter>(*window, "splVert")->width() - 180});
     RunUntil([] { return false; }, 100);
-    ASSERT_GT(window->ImagePanel->width(), 1800 * 85 / 100) << "the splitter let the side grow";
+    ASSERT_GT(Named<QWidget>(*window, "ImagePanel")->width(), 1800 * 85 / 100)
+        << "the splitter let the side grow";
     window->resize(1700, 700);
-    ASSERT_TRUE(RunUntil([&] { return window->ImagePanel->width() <= 1700 * 85 / 100; }, 5000))
-        << window->ImagePanel->width();
-    EXPECT_GE(window->ImagePanel->width(), 1700 * 85 / 100 - 10);
+    ASSERT_TRUE(
+        RunUntil([&] { return Named<QWidget>(*window, "ImagePanel")->width() <= 1700 * 85 / 100; }, 5000))
+        << Named<QWidget>(*window, "ImagePanel")->width();
+    EXPECT_GE(Named<QWidget>(*window, "ImagePanel")->width(), 1700 * 85 / 100 - 10);
 }
 
 // A narration run on a computer without sound input: the recorder says why nothing can be recorded and
@@ -226,7 +229,7 @@ TEST_F(VideoPreviewWindowTest, NarrationWithoutSoundInputSaysSoAndDoesNotStart)
     auto window = OpenWindow(MakeProject(QStringLiteral("Spoken"), 2));
     TMainSessionState &state = window->Session().State();
     state.FRecordNarration = true;
-    window->actPreviewSS->trigger();
+    Named<QAction>(*window, "actPreviewSS")->trigger();
     RunUntil([&] { return Messages.size() >= 2; }, 5000);
     RunUntil([] { return false; }, 200);
     ASSERT_EQ(Messages.size(), 2) << Messages.join('\n').toStdString();
@@ -235,7 +238,7 @@ TEST_F(VideoPreviewWindowTest, NarrationWithoutSoundInputSaysSoAndDoesNotStart)
     EXPECT_FALSE(state.FPreviewRunning);
     EXPECT_FALSE(state.FRecordNarration);
     EXPECT_FALSE(state.FFullScreen);
-    EXPECT_FALSE(window->actPreviewSS->isChecked());
+    EXPECT_FALSE(Named<QAction>(*window, "actPreviewSS")->isChecked());
     EXPECT_FALSE(window->Session().Music().IsRecordingNarration());
 }
 

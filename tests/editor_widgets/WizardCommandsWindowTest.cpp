@@ -38,8 +38,7 @@ TEST_F(WizardCommandsWindowTest, OutputActionsOpenTheBurnWizardInTheirMode)
         return mrYes;
     });
     auto window = Start({project});
-    RunUntil([&] { return window->Actions().actPDF->isEnabled(); }, 5000);
-    TMainActions &a = window->Actions();
+    RunUntil([&] { return Named<QAction>(*window, "actPDF")->isEnabled(); }, 5000);
 
     struct Seen
     {
@@ -49,10 +48,10 @@ TEST_F(WizardCommandsWindowTest, OutputActionsOpenTheBurnWizardInTheirMode)
         QString Name;
         QStringList Frames;
     };
-    const std::pair<QAction *, int> cases[] = {{a.actBurnDisk, bjmProject},
-                                               {a.actEmailSlideshow, bjmEmailVideo},
-                                               {a.actYouTube, bjmYouTubeVideo},
-                                               {a.actPDF, bjmPDF}};
+    const std::pair<QAction *, int> cases[] = {{Named<QAction>(*window, "actBurnDisk"), bjmProject},
+                                               {Named<QAction>(*window, "actEmailSlideshow"), bjmEmailVideo},
+                                               {Named<QAction>(*window, "actYouTube"), bjmYouTubeVideo},
+                                               {Named<QAction>(*window, "actPDF"), bjmPDF}};
     for (const auto &[action, mode] : cases) {
         Seen seen;
         // Closes the wizard once it is up, noting what it was prepared with.
@@ -99,13 +98,14 @@ TEST_F(WizardCommandsWindowTest, SettingsPanelButtonsAndWizardServicesAreTheWind
     {
         auto window = Start({});
         for (QPushButton *button :
-             {window->btnMotionEffects, window->btnTransitions, window->btnBGMusic, window->btnFrameCaptions})
+             {Named<QPushButton>(*window, "btnMotionEffects"), Named<QPushButton>(*window, "btnTransitions"),
+              Named<QPushButton>(*window, "btnBGMusic"), Named<QPushButton>(*window, "btnFrameCaptions")})
             button->click();
         EXPECT_EQ(asked.count(ProjectOptionsMissingText), 4);
         // The Properties action reaches the same dialog; Multi-Slideshow its own stand-in.
-        window->Actions().actSlideshowProperties->trigger();
+        Named<QAction>(*window, "actSlideshowProperties")->trigger();
         EXPECT_EQ(asked.count(ProjectOptionsMissingText), 5);
-        window->Actions().actBurnMulti->trigger();
+        Named<QAction>(*window, "actBurnMulti")->trigger();
         EXPECT_EQ(asked.count(MultiShowMissingText), 1);
         EXPECT_NE(&WizardServices(), before);
     }

@@ -2,7 +2,6 @@
 
 #include "editor/ActionStates.h"
 #include "editor/FrameTransfer.h"
-#include "editor/widgets/MainWindow.h"
 #include "utility/widgets/ThumbnailGrid.h"
 
 #include <QAbstractEventDispatcher>
@@ -10,12 +9,15 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QWidget>
 
 namespace vtl {
 
-TActionUpdater::TActionUpdater(TfrmMain &window)
+TActionUpdater::TActionUpdater(QWidget &window, TMainSession &session, TQThumbnailGrid &grid)
     : QObject(&window)
     , FWindow(window)
+    , FSession(session)
+    , FGrid(grid)
 {
     // The clipboard is asked only when it changes: asking may wait on another program.
     if (QClipboard *clipboard = QGuiApplication::clipboard()) {
@@ -36,8 +38,8 @@ void TActionUpdater::ActionListUpdate()
     TActionEnvironment env;
     env.ClipboardHasImage = FClipboardHasImage;
     env.ClipboardHasFiles = FClipboardHasFiles;
-    env.GridDisplayMode = static_cast<int>(FWindow.ThumbGrid().DisplayMode());
-    TActionUpdateFacts facts = GatherActionUpdateFacts(FWindow.Session(), env);
+    env.GridDisplayMode = static_cast<int>(FGrid.DisplayMode());
+    TActionUpdateFacts facts = GatherActionUpdateFacts(FSession, env);
     // The selection status first: the list's rule reads the preview action's state from it.
     const TActionStates selection = SelectionStatusStates(facts);
     ApplyActionStates(selection, FWindow);

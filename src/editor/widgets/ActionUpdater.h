@@ -4,20 +4,25 @@
 
 #include <QObject>
 
+class QWidget;
+
 namespace vtl {
 
-class TfrmMain;
+class TMainSession;
+class TQThumbnailGrid;
 
 class TActionUpdater : public QObject
 {
 public:
-    // Owned by the window.
-    explicit TActionUpdater(TfrmMain &window);
+    // Owned by the window; the session and the grid outlive it.
+    TActionUpdater(QWidget &window, TMainSession &session, TQThumbnailGrid &grid);
     // One update now.
     void ActionListUpdate();
 
 private:
-    TfrmMain &FWindow;
+    QWidget &FWindow;
+    TMainSession &FSession;
+    TQThumbnailGrid &FGrid;
     bool FClipboardHasImage = false;
     bool FClipboardHasFiles = false;
 };

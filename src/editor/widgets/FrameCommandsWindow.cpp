@@ -3,10 +3,8 @@
 #include "editor/FullScreen.h"
 #include "editor/MainSession.h"
 #include "editor/Preview.h"
-#include "editor/widgets/FramePanelWindow.h"
 #include "editor/widgets/FullScreenWindow.h"
 #include "editor/widgets/MainActions.h"
-#include "editor/widgets/MainWindow.h"
 #include "editor/widgets/MoveFramesDialog.h"
 #include "platform/Dialogs.h"
 #include "utility/widgets/ThumbnailGrid.h"
@@ -37,54 +35,54 @@ void ShowNotAvailableYet(const QString &what)
 
 // ---- TFrameCommandWindowTools ----
 
-TFrameCommandWindowTools::TFrameCommandWindowTools(TfrmMain &form)
-    : FForm(form)
+TFrameCommandWindowTools::TFrameCommandWindowTools(const TFrameCommandsWidgets &widgets)
+    : FWidgets(widgets)
 {}
 
 void TFrameCommandWindowTools::LockGrid(bool lock)
 {
     if (lock)
-        FForm.ThumbGrid().BeginUpdate();
+        FWidgets.Grid->BeginUpdate();
     else
-        FForm.ThumbGrid().EndUpdate(true);
+        FWidgets.Grid->EndUpdate(true);
 }
 
 void TFrameCommandWindowTools::RefreshThumbnail(const QString &file)
 {
-    FForm.ThumbGrid().RefreshThumbnail(2, file, true);
+    FWidgets.Grid->RefreshThumbnail(2, file, true);
 }
 
 void TFrameCommandWindowTools::LeaveFullScreen()
 {
-    FForm.FullScreen().Logic().DoFullScreen(false, false);
+    FWidgets.FullScreen->Logic().DoFullScreen(false, false);
 }
 
 void TFrameCommandWindowTools::ShowPreviousFrame()
 {
-    FForm.Preview().PreviousFrame(false);
+    FWidgets.Preview->PreviousFrame(false);
 }
 
 void TFrameCommandWindowTools::ShowNextFrame()
 {
-    FForm.Preview().NextFrame(false);
+    FWidgets.Preview->NextFrame(false);
 }
 
 int TFrameCommandWindowTools::PanelMotionEffect()
 {
     QString file;
-    if (!FForm.Session().GetCurrentFrameFile(file))
+    if (!FWidgets.Session->GetCurrentFrameFile(file))
         return -1;
-    return FForm.Session().FrameRecords().GetMotionEffectID(file);
+    return FWidgets.Session->FrameRecords().GetMotionEffectID(file);
 }
 
 void TFrameCommandWindowTools::SetPanelMotionEffect(int effect)
 {
-    FForm.FramePanel().SetPanelMotionEffect(effect);
+    FWidgets.SetPanelMotionEffect(effect);
 }
 
 void TFrameCommandWindowTools::UpdateFrameControls()
 {
-    FForm.FramePanel().UpdateFrameControls(false);
+    FWidgets.UpdateFrameControls();
 }
 
 bool TFrameCommandWindowTools::CreateTitleFrame(QString &, const QStringList &, TRevealSettings &)
@@ -120,7 +118,8 @@ QString TFrameCommandWindowTools::CreateMapImage(const QStringList *)
 
 bool TFrameCommandWindowTools::SelectFrameMovePosition(int frameCount, int &position)
 {
-    return vtl::SelectFrameMovePosition(&FForm, frameCount, FForm.Session().GetCurrentFrameIndex(), position);
+    return vtl::SelectFrameMovePosition(FWidgets.Window, frameCount, FWidgets.Session->GetCurrentFrameIndex(),
+                                        position);
 }
 
 bool TFrameCommandWindowTools::ShowSortDialog(bool, TSortChoice &)
@@ -145,7 +144,7 @@ QString TFrameCommandWindowTools::SelectPhotoEditor(const QString &current)
 {
     const QString folder = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
     const QString chosen =
-        QFileDialog::getOpenFileName(&FForm, QStringLiteral("Select your Photo Editor"), folder);
+        QFileDialog::getOpenFileName(FWidgets.Window, QStringLiteral("Select your Photo Editor"), folder);
     return chosen.isEmpty() ? current : chosen;
 }
 
@@ -156,10 +155,10 @@ bool TFrameCommandWindowTools::StartEditor(const QString &program, const QString
 
 // ---- TMainFrameCommands ----
 
-TMainFrameCommands::TMainFrameCommands(TfrmMain &form)
-    : FForm(form)
-    , FTools(std::make_unique<TFrameCommandWindowTools>(form))
-    , FCommands(std::make_unique<TFrameCommands>(form.Session(), form.AddFiles(), FTools.get()))
+TMainFrameCommands::TMainFrameCommands(const TFrameCommandsWidgets &widgets)
+    : FWidgets(widgets)
+    , FTools(std::make_unique<TFrameCommandWindowTools>(widgets))
+    , FCommands(std::make_unique<TFrameCommands>(*widgets.Session, *widgets.AddFiles, FTools.get()))
 {
     InstallHandlers();
 }
@@ -168,52 +167,55 @@ TMainFrameCommands::~TMainFrameCommands() = default;
 
 void TMainFrameCommands::InstallHandlers()
 {
-    TMainActions &a = FForm.Actions();
+    TMainActions &a = *FWidgets.Actions;
+    const TFrameCommandsWidgets &w = FWidgets;
     TFrameCommands &c = *FCommands;
-    a.SetHandler(a.actRemove, [&c] { c.actRemoveExecute(); });
-    a.SetHandler(a.actRotateLeft, [&c] { c.actRotateLeftExecute(true); });
-    a.SetHandler(a.actRotateRight, [&c] { c.actRotateLeftExecute(false); });
-    a.SetHandler(a.actAutoRotate, [&c] { c.actAutoRotateExecute(); });
-    a.SetHandler(a.actEditText, [&c] { c.actEditTextExecute(false); });
-    a.SetHandler(a.pitConvertToTitlePage, [&c] { c.actEditTextExecute(true); });
-    a.SetHandler(a.actTitleFrame, [&c] { c.actTitleFrameExecute(false); });
-    a.SetHandler(a.actBlankFrame, [&c] { c.actTitleFrameExecute(true); });
-    a.SetHandler(a.actAddMap, [&c] { c.actAddMapExecute(false); });
-    a.SetHandler(a.actAddMapForFiles, [&c] { c.actAddMapExecute(true); });
-    a.SetHandler(a.actCloneFrame, [&c] { c.actCloneFrameExecute(); });
-    a.SetHandler(a.actMoveFrame, [&c] { c.actMoveFrameExecute(); });
-    a.SetHandler(a.actPromote, [&c] { c.actPromoteExecute(-1); });
-    a.SetHandler(a.actDemote, [&c] { c.actPromoteExecute(1); });
-    a.SetHandler(a.actChapter, [&c] { c.actChapterExecute(); });
-    a.SetHandler(a.actOpenInEditor, [&c] { c.actOpenInEditorExecute(); });
-    a.SetHandler(a.actConvertVideo, [&c] { c.actConvertVideoExecute(); });
-    a.SetHandler(a.actMoveVideosToStart, [&c] { c.actMoveVideosToStartExecute(); });
-    a.SetHandler(a.actSortSlideshow, [&c] { c.actSortSlideshowHeaderExecute(); });
-    a.SetHandler(a.actRemoveBorders, [&c] { c.actRemoveBordersExecute(); });
-    a.SetHandler(a.actEditRevealEffect, [&c] { c.actEditRevealEffectExecute(); });
-    a.SetHandler(a.actFrameProperties, [&c] { c.actFramePropertiesExecute(-1); });
-    a.SetHandler(a.actRemoveText, [&c] { (void)c.RemoveTextFromFrame(); });
-    a.SetHandler(a.actEditImage, [this] { FTools->EditFrameImage(); });
+    a.SetHandler(w.actRemove, [&c] { c.actRemoveExecute(); });
+    a.SetHandler(w.actRotateLeft, [&c] { c.actRotateLeftExecute(true); });
+    a.SetHandler(w.actRotateRight, [&c] { c.actRotateLeftExecute(false); });
+    a.SetHandler(w.actAutoRotate, [&c] { c.actAutoRotateExecute(); });
+    a.SetHandler(w.actEditText, [&c] { c.actEditTextExecute(false); });
+    a.SetHandler(w.pitConvertToTitlePage, [&c] { c.actEditTextExecute(true); });
+    a.SetHandler(w.actTitleFrame, [&c] { c.actTitleFrameExecute(false); });
+    a.SetHandler(w.actBlankFrame, [&c] { c.actTitleFrameExecute(true); });
+    a.SetHandler(w.actAddMap, [&c] { c.actAddMapExecute(false); });
+    a.SetHandler(w.actAddMapForFiles, [&c] { c.actAddMapExecute(true); });
+    a.SetHandler(w.actCloneFrame, [&c] { c.actCloneFrameExecute(); });
+    a.SetHandler(w.actMoveFrame, [&c] { c.actMoveFrameExecute(); });
+    a.SetHandler(w.actPromote, [&c] { c.actPromoteExecute(-1); });
+    a.SetHandler(w.actDemote, [&c] { c.actPromoteExecute(1); });
+    a.SetHandler(w.actChapter, [&c] { c.actChapterExecute(); });
+    a.SetHandler(w.actOpenInEditor, [&c] { c.actOpenInEditorExecute(); });
+    a.SetHandler(w.actConvertVideo, [&c] { c.actConvertVideoExecute(); });
+    a.SetHandler(w.actMoveVideosToStart, [&c] { c.actMoveVideosToStartExecute(); });
+    a.SetHandler(w.actSortSlideshow, [&c] { c.actSortSlideshowHeaderExecute(); });
+    a.SetHandler(w.actRemoveBorders, [&c] { c.actRemoveBordersExecute(); });
+    a.SetHandler(w.actEditRevealEffect, [&c] { c.actEditRevealEffectExecute(); });
+    a.SetHandler(w.actFrameProperties, [&c] { c.actFramePropertiesExecute(-1); });
+    a.SetHandler(w.actRemoveText, [&c] { (void)c.RemoveTextFromFrame(); });
+    a.SetHandler(w.actEditImage, [this] { FTools->EditFrameImage(); });
     // Commands whose whole work is a window that is not there yet say so and change nothing: no undo
     // step, no change mark, no frame.
-    const std::pair<QAction *, QString> missing[] = {{a.actEditText, PageEditorName},
-                                                     {a.pitConvertToTitlePage, PageEditorName},
-                                                     {a.actTitleFrame, PageEditorName},
-                                                     {a.actBlankFrame, PageEditorName},
-                                                     {a.actAddMap, MapDialogName},
-                                                     {a.actAddMapForFiles, MapDialogName},
-                                                     {a.actEditRevealEffect, RevealDialogName},
-                                                     {a.actSortSlideshow, SortDialogName},
-                                                     {a.actFrameProperties, PropertiesDialogName},
-                                                     {a.actRemoveBorders, PropertiesDialogName}};
+    const std::pair<QAction *, QString> missing[] = {{w.actEditText, PageEditorName},
+                                                     {w.pitConvertToTitlePage, PageEditorName},
+                                                     {w.actTitleFrame, PageEditorName},
+                                                     {w.actBlankFrame, PageEditorName},
+                                                     {w.actAddMap, MapDialogName},
+                                                     {w.actAddMapForFiles, MapDialogName},
+                                                     {w.actEditRevealEffect, RevealDialogName},
+                                                     {w.actSortSlideshow, SortDialogName},
+                                                     {w.actFrameProperties, PropertiesDialogName},
+                                                     {w.actRemoveBorders, PropertiesDialogName}};
     for (const auto &[action, what] : missing) {
         const QString name = what;
         a.SetHandler(action, [name] { ShowNotAvailableYet(name); });
     }
     // The drop-downs that offer a map of the selection enable it when a selected frame has a position.
-    for (QMenu *menu : {a.popAddPhotos, a.popFrameMore, a.popAddMap}) {
-        QObject::connect(menu, &QMenu::aboutToShow, menu,
-                         [&a, &c] { a.actAddMapForFiles->setEnabled(c.GetGPSOfSelectedFrames(nullptr)); });
+    for (QMenu *menu : w.MapMenus) {
+        QAction *mapOfSelection = w.actAddMapForFiles;
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [mapOfSelection, &c] {
+            mapOfSelection->setEnabled(c.GetGPSOfSelectedFrames(nullptr));
+        });
     }
 }
 

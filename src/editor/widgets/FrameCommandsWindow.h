@@ -5,18 +5,71 @@
 
 #include "editor/FrameCommands.h"
 
+#include <QList>
 #include <QPointer>
+#include <functional>
 #include <memory>
+
+class QAction;
+class QMenu;
+class QWidget;
 
 namespace vtl {
 
-class TfrmMain;
+class TAddFiles;
+class TFullScreenWindow;
+class TMainActions;
+class TMainPreview;
+class TMainSession;
+class TQThumbnailGrid;
+
+// What the frame commands work on in the main window.
+struct TFrameCommandsWidgets
+{
+    QWidget *Window = nullptr; // the owner of the dialogs
+    TMainSession *Session = nullptr;
+    TAddFiles *AddFiles = nullptr;
+    TQThumbnailGrid *Grid = nullptr;
+    TFullScreenWindow *FullScreen = nullptr;
+    TMainPreview *Preview = nullptr;
+    // The frame panel's motion effect and refresh.
+    std::function<void(int effect)> SetPanelMotionEffect;
+    std::function<void()> UpdateFrameControls;
+    // The handlers go into the action table.
+    TMainActions *Actions = nullptr;
+    QAction *actRemove = nullptr;
+    QAction *actRotateLeft = nullptr;
+    QAction *actRotateRight = nullptr;
+    QAction *actAutoRotate = nullptr;
+    QAction *actEditText = nullptr;
+    QAction *pitConvertToTitlePage = nullptr;
+    QAction *actTitleFrame = nullptr;
+    QAction *actBlankFrame = nullptr;
+    QAction *actAddMap = nullptr;
+    QAction *actAddMapForFiles = nullptr;
+    QAction *actCloneFrame = nullptr;
+    QAction *actMoveFrame = nullptr;
+    QAction *actPromote = nullptr;
+    QAction *actDemote = nullptr;
+    QAction *actChapter = nullptr;
+    QAction *actOpenInEditor = nullptr;
+    QAction *actConvertVideo = nullptr;
+    QAction *actMoveVideosToStart = nullptr;
+    QAction *actSortSlideshow = nullptr;
+    QAction *actRemoveBorders = nullptr;
+    QAction *actEditRevealEffect = nullptr;
+    QAction *actFrameProperties = nullptr;
+    QAction *actRemoveText = nullptr;
+    QAction *actEditImage = nullptr;
+    // The drop-downs that offer a map of the selection.
+    QList<QMenu *> MapMenus;
+};
 
 // What the frame commands ask of the main window.
 class TFrameCommandWindowTools : public TFrameCommandTools
 {
 public:
-    explicit TFrameCommandWindowTools(TfrmMain &form);
+    explicit TFrameCommandWindowTools(const TFrameCommandsWidgets &widgets);
 
     void LockGrid(bool lock) override;
     void RefreshThumbnail(const QString &file) override;
@@ -45,7 +98,7 @@ public:
     bool StartEditor(const QString &program, const QStringList &arguments) override;
 
 private:
-    TfrmMain &FForm;
+    TFrameCommandsWidgets FWidgets;
 };
 
 // Says that a dialog of later work is not there yet ("The page editor is not available ...").
@@ -54,7 +107,7 @@ void ShowNotAvailableYet(const QString &what);
 class TMainFrameCommands
 {
 public:
-    explicit TMainFrameCommands(TfrmMain &form);
+    explicit TMainFrameCommands(const TFrameCommandsWidgets &widgets);
     ~TMainFrameCommands();
     TMainFrameCommands(const TMainFrameCommands &) = delete;
     TMainFrameCommands &operator=(const TMainFrameCommands &) = delete;
@@ -65,7 +118,7 @@ public:
 private:
     void InstallHandlers();
 
-    TfrmMain &FForm;
+    TFrameCommandsWidgets FWidgets;
     std::unique_ptr<TFrameCommandWindowTools> FTools;
     std::unique_ptr<TFrameCommands> FCommands;
 };

@@ -5,8 +5,6 @@
 #include "editor/Preview.h"
 #include "editor/SettingsDisplay.h"
 #include "editor/widgets/FullScreenWindow.h"
-#include "editor/widgets/MainActions.h"
-#include "editor/widgets/MainWindow.h"
 #include "editor/widgets/MediaPanelWindow.h"
 #include "editor/widgets/PreviewWindow.h"
 #include "model/Globals.h"
@@ -46,10 +44,10 @@ constexpr int DisplayTimeRowTop = 58;
 
 } // namespace
 
-TMainFramePanel::TMainFramePanel(TfrmMain &window)
-    : FWindow(window)
-    , FSession(window.Session())
-    , FLogic(std::make_unique<TFramePanel>(window.Session(), *this))
+TMainFramePanel::TMainFramePanel(const TFramePanelWidgets &widgets)
+    : FWidgets(widgets)
+    , FSession(*widgets.Session)
+    , FLogic(std::make_unique<TFramePanel>(*widgets.Session, *this))
 {
     FOverlay.OnLogoError = [](const QString &message) {
         // Reported once per logo; the preview paints on without it.
@@ -64,14 +62,14 @@ TMainFramePanel::TMainFramePanel(TfrmMain &window)
 TMainFramePanel::~TMainFramePanel()
 {
     // The view and the media panel may paint after the panel is gone.
-    FWindow.ieImage->SetOverlay({});
-    FWindow.PreviewHooks().OnFrameInfoUpdated = {};
-    FWindow.PreviewHooks().OnFrameLoadStarted = {};
+    FWidgets.ieImage->SetOverlay({});
+    FWidgets.PreviewHooks->OnFrameInfoUpdated = {};
+    FWidgets.PreviewHooks->OnFrameLoadStarted = {};
 }
 
 void TMainFramePanel::CreateControls()
 {
-    QWidget *functions = FWindow.pnlImageFunctions;
+    QWidget *functions = FWidgets.pnlImageFunctions;
     auto *label = new QLabel(QStringLiteral("Display Time:"), functions);
     label->setGeometry(0, DisplayTimeRowTop, 96, 22);
     spnImageDisplayTime = new TQSpinEdit(functions);
@@ -89,55 +87,55 @@ void TMainFramePanel::CreateControls()
     lblSeconds->setObjectName(QStringLiteral("lblSeconds"));
     lblSeconds->setGeometry(168, DisplayTimeRowTop, 60, 22);
 
-    lblFrameCaption = FWindow.pnlFrameCaption->findChild<QLabel *>();
+    lblFrameCaption = FWidgets.pnlFrameCaption->findChild<QLabel *>();
     if (lblFrameCaption)
         lblFrameCaption->setObjectName(QStringLiteral("lblFrameCaption"));
-    FWindow.edtFrameCaption->setReadOnly(false);
-    actCaptionTemplates = FWindow.edtFrameCaption->addAction(
-        FWindow.edtFrameCaption->style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    FWidgets.edtFrameCaption->setReadOnly(false);
+    actCaptionTemplates = FWidgets.edtFrameCaption->addAction(
+        FWidgets.edtFrameCaption->style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     actCaptionTemplates->setObjectName(QStringLiteral("actCaptionTemplates"));
     actCaptionTemplates->setToolTip(QStringLiteral("Caption templates"));
 
-    FWindow.cmbFMotionEffect->setEnabled(true);
-    FWindow.cmbImageTrans->setEnabled(true);
-    FWindow.spnSSDelay_->setReadOnly(false);
+    FWidgets.cmbFMotionEffect->setEnabled(true);
+    FWidgets.cmbImageTrans->setEnabled(true);
+    FWidgets.spnSSDelay_->setReadOnly(false);
 }
 
 void TMainFramePanel::ConnectControls()
 {
     connect(spnImageDisplayTime, &QLineEdit::textChanged, this,
             [this] { FLogic->spnImageDisplayTimeChange(); });
-    connect(FWindow.btnDefaultDisplayTime, &QPushButton::clicked, this,
+    connect(FWidgets.btnDefaultDisplayTime, &QPushButton::clicked, this,
             [this] { FLogic->btnDefaultDisplayTimeClick(); });
     // Activation is the user's choice; choices made by the panel itself do not signal it.
-    connect(FWindow.cmbImageTrans, &QComboBox::activated, this, [this] { FLogic->cmbImageTransChange(); });
-    connect(FWindow.cmbFMotionEffect, &QComboBox::activated, this,
+    connect(FWidgets.cmbImageTrans, &QComboBox::activated, this, [this] { FLogic->cmbImageTransChange(); });
+    connect(FWidgets.cmbFMotionEffect, &QComboBox::activated, this,
             [this] { FLogic->cmbFMotionEffectChange(); });
-    connect(FWindow.edtFrameCaption, &QLineEdit::textEdited, this,
+    connect(FWidgets.edtFrameCaption, &QLineEdit::textEdited, this,
             [this] { FLogic->edtImageCaptionChange(); });
     connect(actCaptionTemplates, &QAction::triggered, this, [this] { ShowCaptionTemplates(); });
-    connect(FWindow.spnSSDelay_, &QLineEdit::textChanged, this, [this] { spnSSDelay_Change(); });
-    for (QObject *control :
-         std::initializer_list<QObject *>{spnImageDisplayTime, FWindow.edtFrameCaption, FWindow.cmbImageTrans,
-                                          FWindow.cmbFMotionEffect, FWindow.spnSSDelay_})
+    connect(FWidgets.spnSSDelay_, &QLineEdit::textChanged, this, [this] { spnSSDelay_Change(); });
+    for (QObject *control : std::initializer_list<QObject *>{spnImageDisplayTime, FWidgets.edtFrameCaption,
+                                                             FWidgets.cmbImageTrans,
+                                                             FWidgets.cmbFMotionEffect, FWidgets.spnSSDelay_})
         control->installEventFilter(this);
     // Pending edits belong to the frame that is current before a click in the grid changes it.
-    connect(&FWindow.ThumbGrid(), &TQThumbnailGrid::BeforeMouseDown, this, [this] { CheckImageChanges(); });
+    connect(FWidgets.ThumbGrid, &TQThumbnailGrid::BeforeMouseDown, this, [this] { CheckImageChanges(); });
 
     const auto paint = [this](QPainter &canvas, const QRect &rect) { ieImageDrawCanvas(canvas, rect); };
-    FWindow.ieImage->SetOverlay(paint);
-    FWindow.PreviewHooks().OnFrameInfoUpdated = [this] {
+    FWidgets.ieImage->SetOverlay(paint);
+    FWidgets.PreviewHooks->OnFrameInfoUpdated = [this] {
         UpdateFrameControls(false);
         DisplayFrameCaptionForCurrentImage(true);
     };
-    FWindow.PreviewHooks().OnFrameLoadStarted = [this] { DisableFrameCaption(false); };
+    FWidgets.PreviewHooks->OnFrameLoadStarted = [this] { DisableFrameCaption(false); };
 }
 
 bool TMainFramePanel::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    const bool textEditor = watched == spnImageDisplayTime || watched == FWindow.edtFrameCaption ||
-                            watched == FWindow.spnSSDelay_;
+    const bool textEditor = watched == spnImageDisplayTime || watched == FWidgets.edtFrameCaption ||
+                            watched == FWidgets.spnSSDelay_;
     if (type == QEvent::FocusIn && textEditor) {
         SetEditingMode(false);
     } else if (type == QEvent::FocusOut && LeavesControl(event)) {
@@ -145,19 +143,19 @@ bool TMainFramePanel::eventFilter(QObject *watched, QEvent *event)
             SetEditingMode(true);
         if (watched == spnImageDisplayTime)
             FLogic->spnImageDisplayTimeExit();
-        else if (watched == FWindow.edtFrameCaption)
+        else if (watched == FWidgets.edtFrameCaption)
             FLogic->edtImageCaptionExit();
-        else if (watched == FWindow.cmbImageTrans)
+        else if (watched == FWidgets.cmbImageTrans)
             FLogic->cmbImageTransExit();
-        else if (watched == FWindow.cmbFMotionEffect)
+        else if (watched == FWidgets.cmbFMotionEffect)
             FLogic->cmbFMotionEffectExit();
-        else if (watched == FWindow.spnSSDelay_)
+        else if (watched == FWidgets.spnSSDelay_)
             spnSSDelay_Exit();
     } else if (type == QEvent::MouseButtonPress || type == QEvent::KeyPress) {
         // Before the list drops down.
-        if (watched == FWindow.cmbFMotionEffect)
+        if (watched == FWidgets.cmbFMotionEffect)
             cmbFMotionEffectDropDown();
-        else if (watched == FWindow.cmbImageTrans)
+        else if (watched == FWidgets.cmbImageTrans)
             cmbImageTransDropDown();
     }
     return QObject::eventFilter(watched, event);
@@ -197,23 +195,23 @@ QStringList TMainFramePanel::CaptionTemplates() const
 
 void TMainFramePanel::ShowCaptionTemplates()
 {
-    QMenu menu(FWindow.edtFrameCaption);
+    QMenu menu(FWidgets.edtFrameCaption);
     for (const QString &text : CaptionTemplates())
         menu.addAction(text);
     const QAction *chosen =
-        menu.exec(FWindow.edtFrameCaption->mapToGlobal(FWindow.edtFrameCaption->rect().bottomLeft()));
+        menu.exec(FWidgets.edtFrameCaption->mapToGlobal(FWidgets.edtFrameCaption->rect().bottomLeft()));
     if (chosen)
         ChooseCaptionTemplate(chosen->text());
 }
 
 void TMainFramePanel::ChooseCaptionTemplate(const QString &text)
 {
-    if (!FWindow.edtFrameCaption->isEnabled())
+    if (!FWidgets.edtFrameCaption->isEnabled())
         return;
-    FWindow.edtFrameCaption->setText(text);
+    FWidgets.edtFrameCaption->setText(text);
     FLogic->edtImageCaptionChange();
     // Without the focus in the field nothing else would leave it and write the caption.
-    if (!FWindow.edtFrameCaption->hasFocus())
+    if (!FWidgets.edtFrameCaption->hasFocus())
         FLogic->edtImageCaptionExit();
 }
 
@@ -229,7 +227,7 @@ void TMainFramePanel::SetEditingMode(bool keysActive)
     FEditing = !keysActive;
     // The window's keys pause by themselves while a text field has the focus; Delete must too, so
     // that it deletes text and not frames.
-    QAction *remove = FWindow.Actions().actRemove;
+    QAction *remove = FWidgets.actRemove;
     if (FEditing) {
         FRemoveShortcuts = remove->shortcuts();
         remove->setShortcuts(QList<QKeySequence>());
@@ -251,7 +249,7 @@ void TMainFramePanel::WMFrameChanged()
 
 void TMainFramePanel::spnSSDelay_Change()
 {
-    const QString text = FWindow.spnSSDelay_->text().trimmed();
+    const QString text = FWidgets.spnSSDelay_->text().trimmed();
     bool number = false;
     const int seconds = text.toInt(&number);
     // Showing the project's own value, or a text on its way to a number, changes nothing.
@@ -272,7 +270,7 @@ void TMainFramePanel::spnSSDelay_Exit()
 
 void TMainFramePanel::SetDefaultDisplayTime(int seconds)
 {
-    FWindow.spnSSDelay_->SetValue(seconds);
+    FWidgets.spnSSDelay_->SetValue(seconds);
     FSession.Project().DefaultDelay = seconds;
 }
 
@@ -294,8 +292,8 @@ void TMainFramePanel::FinishSettingsDisplay()
     const QString routine = QStringLiteral("UpdateDisplayToMatchCurrentProjectSettings");
     FSession.AddToSlideshowLog(routine, QStringLiteral("Get Background"));
     const TVtlBackground &background = FSession.Project().Background;
-    FWindow.FullScreen().SetViewBackground(background);
-    TMMDisplay2 &media = *FWindow.MediaPanel().MMPanel;
+    FWidgets.FullScreen->SetViewBackground(background);
+    TMMDisplay2 &media = *FWidgets.MediaPanel->MMPanel;
     media.SetBackgroundColor(background.BGColor);
     media.SetDrawGradient(background.BGColor2 != background.BGColor);
     media.SetGradientColor2(background.BGColor2);
@@ -315,11 +313,11 @@ void TMainFramePanel::DisplayFrameCaptionForCurrentImage(bool repaint)
         return;
     FSession.AddToSlideshowLog(QStringLiteral("DisplayFrameCaptionForCurrentImage"),
                                QStringLiteral("Repaint"));
-    TMMDisplay2 *media = FWindow.MediaPanel().MMPanel;
+    TMMDisplay2 *media = FWidgets.MediaPanel->MMPanel;
     if (media && media->isVisible())
         media->update();
     else
-        FWindow.ieImage->OverlayChanged();
+        FWidgets.ieImage->OverlayChanged();
 }
 
 void TMainFramePanel::DisableFrameCaption(bool repaint)
@@ -329,27 +327,27 @@ void TMainFramePanel::DisableFrameCaption(bool repaint)
     if (!repaint || FOverlay.FPreviewCaption == before)
         return;
     FSession.AddToSlideshowLog(QStringLiteral("DisableFrameCaption"), QStringLiteral("Repaint"));
-    FWindow.ieImage->OverlayChanged();
+    FWidgets.ieImage->OverlayChanged();
 }
 
 void TMainFramePanel::FrameCleared()
 {
     FOverlay.FPreviewCaption.clear();
     FOverlay.FFrameTimingText.clear();
-    FWindow.ieImage->OverlayChanged();
+    FWidgets.ieImage->OverlayChanged();
     UpdateFrameControls(false);
 }
 
 void TMainFramePanel::ieImageDrawCanvas(QPainter &canvas, const QRect &rect)
 {
-    TMainPreview &preview = FWindow.Preview();
+    TMainPreview &preview = *FWidgets.Preview;
     FOverlay.FFrameTimingText = preview.FrameTimingText();
     FOverlay.FTimingSlipText = preview.TimingSlipText();
     TPreviewOverlay::TState state;
     state.PreviewRunning = FSession.State().FPreviewRunning;
     state.TransitionRunning = preview.State().FTransitionRunning;
     state.ViewSize = rect.size();
-    if (const QScreen *screen = FWindow.ieImage->screen())
+    if (const QScreen *screen = FWidgets.ieImage->screen())
         state.ScreenSize = screen->size();
     FOverlay.Paint(canvas, rect, FSession.Project(), state);
 }
@@ -371,39 +369,39 @@ void TMainFramePanel::SetDisplayTimeEdit(int value)
 
 void TMainFramePanel::SetDisplayTimeButtonsEnabled(bool enabled)
 {
-    FWindow.btnDefaultDisplayTime->setEnabled(enabled);
+    FWidgets.btnDefaultDisplayTime->setEnabled(enabled);
     lblSeconds->setEnabled(enabled);
 }
 
 int TMainFramePanel::GetPanelMotionEffect()
 {
-    return GetComboMotionEffect(*FWindow.cmbFMotionEffect, DefaultRevealEffect.Transition);
+    return GetComboMotionEffect(*FWidgets.cmbFMotionEffect, DefaultRevealEffect.Transition);
 }
 
 void TMainFramePanel::SetPanelMotionEffect(int id)
 {
     if (FMotionEffectListStale) {
         FillMotionEffectComboItems(
-            *FWindow.cmbFMotionEffect,
+            *FWidgets.cmbFMotionEffect,
             EffectListFilter(false, HideEffectsNotUsedInProject, FSession.Project().MotionEffects));
         FMotionEffectListStale = false;
     }
-    SetComboMotionEffect(*FWindow.cmbFMotionEffect, id);
+    SetComboMotionEffect(*FWidgets.cmbFMotionEffect, id);
 }
 
 int TMainFramePanel::GetPanelTransition()
 {
-    return EffectItemId(FWindow.cmbImageTrans->currentText(), -1);
+    return EffectItemId(FWidgets.cmbImageTrans->currentText(), -1);
 }
 
 bool TMainFramePanel::IsTransitionHeaderSelected()
 {
-    return IsHeaderItem(FWindow.cmbImageTrans->currentText());
+    return IsHeaderItem(FWidgets.cmbImageTrans->currentText());
 }
 
 void TMainFramePanel::SetPanelTransition(int number)
 {
-    QComboBox &combo = *FWindow.cmbImageTrans;
+    QComboBox &combo = *FWidgets.cmbImageTrans;
     if (FTransitionListStale) {
         FillTransitionComboItems(
             combo, EffectListFilter(false, HideEffectsNotUsedInProject, FSession.Project().Transitions));
@@ -421,27 +419,27 @@ void TMainFramePanel::SetPanelTransition(int number)
 
 void TMainFramePanel::SetTransitionEnabled(bool enabled)
 {
-    FWindow.cmbImageTrans->setEnabled(enabled);
+    FWidgets.cmbImageTrans->setEnabled(enabled);
 }
 
 bool TMainFramePanel::IsTransitionEnabled()
 {
-    return FWindow.cmbImageTrans->isEnabled();
+    return FWidgets.cmbImageTrans->isEnabled();
 }
 
 QString TMainFramePanel::GetCaption()
 {
-    return FWindow.edtFrameCaption->text();
+    return FWidgets.edtFrameCaption->text();
 }
 
 void TMainFramePanel::SetCaption(const QString &text)
 {
-    FWindow.edtFrameCaption->setText(text);
+    FWidgets.edtFrameCaption->setText(text);
 }
 
 void TMainFramePanel::SetCaptionEnabled(bool enabled)
 {
-    FWindow.edtFrameCaption->setEnabled(enabled);
+    FWidgets.edtFrameCaption->setEnabled(enabled);
     if (lblFrameCaption)
         lblFrameCaption->setEnabled(enabled);
 }
@@ -449,12 +447,12 @@ void TMainFramePanel::SetCaptionEnabled(bool enabled)
 void TMainFramePanel::ReloadGridThumbnails()
 {
     // Only the display modes whose cells show texts of the frame table.
-    switch (FWindow.ThumbGrid().DisplayMode()) {
+    switch (FWidgets.ThumbGrid->DisplayMode()) {
     case _stlSmallThumbs:
     case _stlBigThumbs:
     case _stlFilmStrip:
     case _stlDetails:
-        FWindow.ThumbGrid().ReloadThumbnails();
+        FWidgets.ThumbGrid->ReloadThumbnails();
         break;
     default:
         break;
@@ -463,12 +461,12 @@ void TMainFramePanel::ReloadGridThumbnails()
 
 void TMainFramePanel::ShowFrameProperties()
 {
-    FWindow.Actions().actFrameProperties->trigger();
+    FWidgets.actFrameProperties->trigger();
 }
 
 void TMainFramePanel::EditPageText()
 {
-    FWindow.Actions().actEditText->trigger();
+    FWidgets.actEditText->trigger();
 }
 
 } // namespace vtl

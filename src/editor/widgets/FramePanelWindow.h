@@ -13,20 +13,50 @@
 #include <memory>
 
 class QAction;
+class QComboBox;
 class QLabel;
+class QLineEdit;
+class QPushButton;
 class QPainter;
 class QRect;
 
 namespace vtl {
 
-class TfrmMain;
+class TFullScreenWindow;
+class TImageView;
+class TMainMediaPanel;
+class TMainPreview;
 class TMainSession;
+class TPreviewActionHooks;
 class TQSpinEdit;
+class TQThumbnailGrid;
+
+// What the frame panel works on in the main window.
+struct TFramePanelWidgets
+{
+    TMainSession *Session = nullptr;
+    TQThumbnailGrid *ThumbGrid = nullptr;
+    TMainPreview *Preview = nullptr;
+    TPreviewActionHooks *PreviewHooks = nullptr;
+    TMainMediaPanel *MediaPanel = nullptr;
+    TFullScreenWindow *FullScreen = nullptr;
+    TImageView *ieImage = nullptr;
+    QWidget *pnlImageFunctions = nullptr;
+    QWidget *pnlFrameCaption = nullptr;
+    QLineEdit *edtFrameCaption = nullptr;
+    QComboBox *cmbFMotionEffect = nullptr;
+    QComboBox *cmbImageTrans = nullptr;
+    TQSpinEdit *spnSSDelay_ = nullptr;
+    QPushButton *btnDefaultDisplayTime = nullptr;
+    QAction *actRemove = nullptr;
+    QAction *actFrameProperties = nullptr;
+    QAction *actEditText = nullptr;
+};
 
 class TMainFramePanel : public QObject, public TFramePanelControls
 {
 public:
-    explicit TMainFramePanel(TfrmMain &window);
+    explicit TMainFramePanel(const TFramePanelWidgets &widgets);
     ~TMainFramePanel() override;
     TMainFramePanel(const TMainFramePanel &) = delete;
     TMainFramePanel &operator=(const TMainFramePanel &) = delete;
@@ -98,7 +128,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    TfrmMain &FWindow;
+    TFramePanelWidgets FWidgets;
     TMainSession &FSession;
     std::unique_ptr<TFramePanel> FLogic;
     TPreviewOverlay FOverlay;

@@ -6,7 +6,6 @@
 #include "editor/GridTexts.h"
 #include "editor/MainSession.h"
 #include "editor/widgets/MainActions.h"
-#include "editor/widgets/MainWindow.h"
 #include "model/UndoWithIni.h"
 #include "platform/Dialogs.h"
 #include "utility/ThumbnailLayout.h"
@@ -31,27 +30,27 @@ constexpr int DragDistance = 9;
 
 } // namespace
 
-TMainFrameTransfer::TMainFrameTransfer(TfrmMain &window)
-    : FWindow(window)
+TMainFrameTransfer::TMainFrameTransfer(const TFrameTransferWidgets &widgets)
+    : FWidgets(widgets)
 {
     FDragToken = QByteArray::number(QCoreApplication::applicationPid()) + '/' +
                  QByteArray::number(reinterpret_cast<quintptr>(this), 16);
-    TQThumbnailGrid &grid = window.ThumbGrid();
+    TQThumbnailGrid &grid = *widgets.ThumbGrid;
     grid.setAcceptDrops(true);
     grid.viewport()->setAcceptDrops(true);
     // Moves without a button held update the hint.
     grid.viewport()->setMouseTracking(true);
     grid.viewport()->installEventFilter(this);
     // Files dropped anywhere else in the window are added at the end.
-    window.setAcceptDrops(true);
-    window.installEventFilter(this);
+    widgets.Window->setAcceptDrops(true);
+    widgets.Window->installEventFilter(this);
 
-    TMainActions &a = window.Actions();
-    a.SetHandler(a.actCut, [this] { actCutExecute(); });
-    a.SetHandler(a.actCopy, [this] { actCopyExecute(); });
-    a.SetHandler(a.actPaste, [this] { actPasteExecute(); });
-    a.SetHandler(a.actUndo, [this] { actUndoExecute(); });
-    a.SetHandler(a.actSelectAll, [this] { actSelectAllExecute(); });
+    TMainActions &a = *widgets.Actions;
+    a.SetHandler(widgets.actCut, [this] { actCutExecute(); });
+    a.SetHandler(widgets.actCopy, [this] { actCopyExecute(); });
+    a.SetHandler(widgets.actPaste, [this] { actPasteExecute(); });
+    a.SetHandler(widgets.actUndo, [this] { actUndoExecute(); });
+    a.SetHandler(widgets.actSelectAll, [this] { actSelectAllExecute(); });
 }
 
 TMainFrameTransfer::~TMainFrameTransfer() = default;
@@ -75,18 +74,18 @@ void TMainFrameTransfer::actPasteExecute()
 
 void TMainFrameTransfer::actUndoExecute()
 {
-    FWindow.Session().Undo().Undo();
+    FWidgets.Session->Undo().Undo();
 }
 
 void TMainFrameTransfer::actSelectAllExecute()
 {
-    FWindow.ThumbGrid().SelectAll();
-    FWindow.Session().View().DoSelectStatus();
+    FWidgets.ThumbGrid->SelectAll();
+    FWidgets.Session->View().DoSelectStatus();
 }
 
 void TMainFrameTransfer::CopyFramesToClipboard(bool cut)
 {
-    std::unique_ptr<QMimeData> data = FramesClipboardData(FWindow.Session());
+    std::unique_ptr<QMimeData> data = FramesClipboardData(*FWidgets.Session);
     if (!data)
         return;
     QClipboard *clipboard = QGuiApplication::clipboard();
@@ -97,7 +96,7 @@ void TMainFrameTransfer::CopyFramesToClipboard(bool cut)
     }
     clipboard->setMimeData(data.release());
     if (cut)
-        FWindow.Actions().actRemove->trigger();
+        FWidgets.actRemove->trigger();
 }
 
 void TMainFrameTransfer::PasteFromClipboard()
@@ -107,7 +106,7 @@ void TMainFrameTransfer::PasteFromClipboard()
     TPasteResult result = TPasteResult::Empty;
     if (data) {
         try {
-            result = PasteFromMimeData(FWindow.AddFiles(), *data, FWindow.Session().FrameList().ItemIndex());
+            result = PasteFromMimeData(*FWidgets.AddFiles, *data, FWidgets.Session->FrameList().ItemIndex());
         } catch (const std::exception &) {
             MessageDlg(QStringLiteral("An error was encountered pasting files from the clipboard"),
                        TMsgDlgType::mtError, mbOK);
@@ -130,7 +129,7 @@ void TMainFrameTransfer::Beep()
 
 std::unique_ptr<QMimeData> TMainFrameTransfer::MakeFrameDragData()
 {
-    TMainSession &session = FWindow.Session();
+    TMainSession &session = *FWidgets.Session;
     if (session.FrameList().SelectedCount() == 0)
         return nullptr;
     return MakeFrameDragMimeData(GetSelectedFiles(session), FDragToken);
@@ -141,13 +140,13 @@ int TMainFrameTransfer::DrpFilesDrop(const QMimeData &data, int position)
     const QStringList files = GetMimeFileNames(data);
     if (files.isEmpty())
         return 0;
-    return DropFiles(FWindow.AddFiles(), files, position, IsFrameDragFrom(data, FDragToken));
+    return DropFiles(*FWidgets.AddFiles, files, position, IsFrameDragFrom(data, FDragToken));
 }
 
 bool TMainFrameTransfer::eventFilter(QObject *watched, QEvent *event)
 {
-    const bool onGrid = watched == FWindow.ThumbGrid().viewport();
-    if (onGrid || watched == &FWindow) {
+    const bool onGrid = watched == FWidgets.ThumbGrid->viewport();
+    if (onGrid || watched == FWidgets.Window) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseMove:
@@ -177,7 +176,7 @@ bool TMainFrameTransfer::GridMouseEvent(QEvent *event)
     } else if (event->type() == QEvent::MouseButtonRelease) {
         FMouseDownPoint = QPoint(-1, -1);
         // The idle chain shows the frame the click made current, with its controls.
-        FWindow.Session().StartUp().RequestShowFrame();
+        FWidgets.Session->State().FShowFramePending = true;
     } else if (FMouseDownPoint != QPoint(-1, -1) && (mouse->buttons() & dragButtons) &&
                (std::abs(point.x() - FMouseDownPoint.x()) > DragDistance ||
                 std::abs(point.y() - FMouseDownPoint.y()) > DragDistance)) {
@@ -186,9 +185,9 @@ bool TMainFrameTransfer::GridMouseEvent(QEvent *event)
         return true;
     } else {
         // The hint names the frame under the mouse; a new frame's hint replaces the one showing.
-        TQThumbnailGrid &grid = FWindow.ThumbGrid();
+        TQThumbnailGrid &grid = *FWidgets.ThumbGrid;
         const QString hint =
-            GetFrameCellHint(FWindow.Session(), grid.GetItemAtPos(point.x(), point.y(), true, true));
+            GetFrameCellHint(*FWidgets.Session, grid.GetItemAtPos(point.x(), point.y(), true, true));
         if (hint != grid.viewport()->toolTip()) {
             QToolTip::hideText();
             grid.viewport()->setToolTip(hint);
@@ -200,7 +199,7 @@ bool TMainFrameTransfer::GridMouseEvent(QEvent *event)
 
 void TMainFrameTransfer::StartDrag()
 {
-    TQThumbnailGrid &grid = FWindow.ThumbGrid();
+    TQThumbnailGrid &grid = *FWidgets.ThumbGrid;
     grid.viewport()->setToolTip(QString());
     grid.CancelThreadedLoads();
     std::unique_ptr<QMimeData> data = MakeFrameDragData();
@@ -238,7 +237,7 @@ bool TMainFrameTransfer::DragEvent(QEvent *event, bool onGrid)
     int position = -1;
     if (onGrid) {
         const QPoint point = drop->position().toPoint();
-        position = FWindow.ThumbGrid().GetItemAtPos(point.x(), point.y(), true, false);
+        position = FWidgets.ThumbGrid->GetItemAtPos(point.x(), point.y(), true, false);
     }
     try {
         (void)DrpFilesDrop(*data, position);

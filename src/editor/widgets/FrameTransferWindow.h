@@ -10,18 +10,40 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QDropEvent;
 class QMimeData;
+class QWidget;
 
 namespace vtl {
 
-class TfrmMain;
+class TAddFiles;
+class TMainActions;
+class TMainSession;
+class TQThumbnailGrid;
+
+// What the frame transfer works on in the main window.
+struct TFrameTransferWidgets
+{
+    QWidget *Window = nullptr; // takes drops anywhere
+    TMainSession *Session = nullptr;
+    TAddFiles *AddFiles = nullptr;
+    TQThumbnailGrid *ThumbGrid = nullptr;
+    // The handlers of the Edit commands go into the action table.
+    TMainActions *Actions = nullptr;
+    QAction *actCut = nullptr;
+    QAction *actCopy = nullptr;
+    QAction *actPaste = nullptr;
+    QAction *actUndo = nullptr;
+    QAction *actSelectAll = nullptr;
+    QAction *actRemove = nullptr;
+};
 
 class TMainFrameTransfer : public QObject
 {
 public:
     // The window owns it; it watches the window's grid and the window itself for drags and drops.
-    explicit TMainFrameTransfer(TfrmMain &window);
+    explicit TMainFrameTransfer(const TFrameTransferWidgets &widgets);
     ~TMainFrameTransfer() override;
 
     // ---- The Edit commands ----
@@ -54,7 +76,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    TfrmMain &FWindow;
+    TFrameTransferWidgets FWidgets;
     // Where the button went down in the grid; (-1,-1) when no drag can start.
     QPoint FMouseDownPoint{-1, -1};
     // Names the grid in the data of its drags.

@@ -5,6 +5,8 @@
 // its function is not there yet.
 #pragma once
 
+#include "editor/KeyMap.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -17,6 +19,8 @@ class QMenuBar;
 class QWidget;
 
 namespace vtl {
+
+class TfrmMain;
 
 class TMainActions : public QObject
 {
@@ -36,13 +40,22 @@ public:
     // The menu bar's menus (plain menus for the ribbon's pages). The recent projects are a sub-menu of
     // the File menu; the window fills it.
     void CreateMenus(QMenuBar &bar);
+
+    [[nodiscard]] QList<QAction *> All() const;
+
+signals:
+    // A key command that no action stands for; the units that carry it out listen here.
+    void keyCommand(const vtl::TKeyAction &action);
+
+private:
+    // The window hands each of its units the actions and menus that unit works with.
+    friend class TfrmMain;
+
     QMenu *mnuFile = nullptr;
     QMenu *mnuRecentProjects = nullptr;
     QMenu *mnuHome = nullptr;
     QMenu *mnuTools = nullptr;
     QMenu *mnuView = nullptr;
-
-    [[nodiscard]] QList<QAction *> All() const;
 
     // ---- File ----
     QAction *actNewProject = nullptr;
@@ -141,7 +154,6 @@ public:
     // The preview's context menu; the preview commands fill it.
     QMenu *popSlideshow = nullptr;
 
-private:
     class Private;
     std::unique_ptr<Private> d;
 

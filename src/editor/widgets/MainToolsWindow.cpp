@@ -2,35 +2,37 @@
 
 #include "dialogs/ConvertVideoDialog.h"
 #include "editor/KeyMap.h"
+#include "editor/MainSession.h"
 #include "editor/Preview.h"
 #include "editor/widgets/MainActions.h"
-#include "editor/widgets/MainWindow.h"
 #include "model/MainSettings.h"
+#include "render/widgets/ImageView.h"
 #include "utility/widgets/ThumbnailGrid.h"
 
 #include <QAction>
 
 namespace vtl {
 
-TMainToolCommands::TMainToolCommands(TfrmMain &window, TMainToolsHost *host)
-    : FWindow(window)
+TMainToolCommands::TMainToolCommands(const TMainToolsWidgets &widgets, TMainToolsHost *host)
+    : FWidgets(widgets)
 {
     SetHost(host);
-    TMainActions &a = window.Actions();
-    a.SetHandler(a.actPrint, [this] { FTools->actPrintExecute(FWindow.ieImage->Image()); });
-    a.SetHandler(a.actMorvikWebSite, [this] { FTools->actMorvikWebSiteExecute(TWebPage::Site); });
-    a.SetHandler(a.actFAQ, [this] { FTools->actMorvikWebSiteExecute(TWebPage::FAQ); });
-    a.SetHandler(a.actSupportPage, [this] { FTools->actMorvikWebSiteExecute(TWebPage::Support); });
-    a.SetHandler(a.actQuickStartGuide, [this] { FTools->actQuickStartGuideExecute(); });
-    a.SetHandler(a.actShowDebugFolder, [this] { FTools->actShowDebugFolderExecute(); });
-    a.SetHandler(a.actCheckForUpdates, [this] { FTools->actCheckForUpdatesExecute(); });
-    a.SetHandler(a.actOptions, [this] { actOptionsExecute(); });
-    a.SetHandler(a.actAboutVantelo, [this] { actAboutVanteloExecute(); });
-    a.SetHandler(a.actGridColumns, [this] { actGridColumnsExecute(); });
-    for (QAction *view : {a.actViewSmallThumbnails, a.actViewThumbnails, a.actViewLargeThumbnails,
-                          a.actViewFilmStrip, a.actViewFullDetails})
+    TMainActions &a = *widgets.Actions;
+    const TMainToolsWidgets &w = FWidgets;
+    a.SetHandler(w.actPrint, [this] { FTools->actPrintExecute(FWidgets.ieImage->Image()); });
+    a.SetHandler(w.actMorvikWebSite, [this] { FTools->actMorvikWebSiteExecute(TWebPage::Site); });
+    a.SetHandler(w.actFAQ, [this] { FTools->actMorvikWebSiteExecute(TWebPage::FAQ); });
+    a.SetHandler(w.actSupportPage, [this] { FTools->actMorvikWebSiteExecute(TWebPage::Support); });
+    a.SetHandler(w.actQuickStartGuide, [this] { FTools->actQuickStartGuideExecute(); });
+    a.SetHandler(w.actShowDebugFolder, [this] { FTools->actShowDebugFolderExecute(); });
+    a.SetHandler(w.actCheckForUpdates, [this] { FTools->actCheckForUpdatesExecute(); });
+    a.SetHandler(w.actOptions, [this] { actOptionsExecute(); });
+    a.SetHandler(w.actAboutVantelo, [this] { actAboutVanteloExecute(); });
+    a.SetHandler(w.actGridColumns, [this] { actGridColumnsExecute(); });
+    for (QAction *view : {w.actViewSmallThumbnails, w.actViewThumbnails, w.actViewLargeThumbnails,
+                          w.actViewFilmStrip, w.actViewFullDetails})
         a.SetHandler(view, [this, view] { ViewActionExecute(view); });
-    QObject::connect(&window, &TfrmMain::keyCommand, &window, [this](const TKeyAction &action) {
+    QObject::connect(&a, &TMainActions::keyCommand, &a, [this](const TKeyAction &action) {
         if (action.Command == TKeyCommand::ShowVideoDetails)
             FTools->ShowVideoInformation();
         else if (action.Command == TKeyCommand::VideoConversion)
@@ -42,7 +44,7 @@ TMainToolCommands::~TMainToolCommands() = default;
 
 void TMainToolCommands::SetHost(TMainToolsHost *host)
 {
-    FTools = std::make_unique<TMainTools>(FWindow.Session(), FWindow.Preview(), host ? *host : *this);
+    FTools = std::make_unique<TMainTools>(*FWidgets.Session, *FWidgets.Preview, host ? *host : *this);
 }
 
 void TMainToolCommands::ViewActionExecute(QAction *sender)
@@ -50,46 +52,46 @@ void TMainToolCommands::ViewActionExecute(QAction *sender)
     const int mode = sender ? DisplayModeOfViewAction(sender->objectName()) : 0;
     if (mode == 0)
         return;
-    FWindow.ThumbGrid().SetDisplayMode(static_cast<TThumbnailDisplayMode>(mode));
-    FWindow.Session().Settings().ThumbGrid.DisplayMode = mode;
+    FWidgets.ThumbGrid->SetDisplayMode(static_cast<TThumbnailDisplayMode>(mode));
+    FWidgets.Session->Settings().ThumbGrid.DisplayMode = mode;
 }
 
 void TMainToolCommands::actGridColumnsExecute()
 {
     if (!FTools->Host().SelectDetailsColumns())
         return;
-    FWindow.ThumbGrid().ReloadThumbnails();
-    FWindow.RepaintThumbGrid();
+    FWidgets.ThumbGrid->ReloadThumbnails();
+    FWidgets.Session->View().RepaintThumbGrid();
 }
 
 void TMainToolCommands::actOptionsExecute()
 {
-    FWindow.Preview().Keypreparation();
+    FWidgets.Preview->Keypreparation();
     FTools->Host().ShowOptionsDialog();
-    if (FWindow.ThumbGrid().DisplayMode() == _stlDetails)
-        FWindow.RepaintThumbGrid();
-    FWindow.DoSelectStatus();
+    if (FWidgets.ThumbGrid->DisplayMode() == _stlDetails)
+        FWidgets.Session->View().RepaintThumbGrid();
+    FWidgets.Session->View().DoSelectStatus();
 }
 
 void TMainToolCommands::actAboutVanteloExecute()
 {
-    FWindow.Preview().StopSlideshow(false);
+    FWidgets.Preview->StopSlideshow(false);
     FTools->Host().ShowAboutBox();
-    FWindow.Session().Details().UpdateMainCaption(QString());
+    FWidgets.Session->Details().UpdateMainCaption(QString());
 }
 
 void TMainToolCommands::RememberWindowPlacement()
 {
-    TMainSettings &settings = FWindow.Session().Settings();
-    settings.FWindowMaximized = FWindow.isMaximized();
+    TMainSettings &settings = FWidgets.Session->Settings();
+    settings.FWindowMaximized = FWidgets.Window->isMaximized();
     if (!settings.FWindowMaximized)
-        settings.FWindowBounds = FWindow.geometry();
+        settings.FWindowBounds = FWidgets.Window->geometry();
 }
 
 bool TMainToolCommands::ConvertVideoFile(const QString &source, const QString &target,
                                          const QString &formatName)
 {
-    return vtl::ConvertVideoFile(&FWindow, source, target, formatName);
+    return vtl::ConvertVideoFile(FWidgets.Window, source, target, formatName);
 }
 
 } // namespace vtl

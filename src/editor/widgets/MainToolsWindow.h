@@ -8,16 +8,48 @@
 #include <memory>
 
 class QAction;
+class QWidget;
 
 namespace vtl {
 
-class TfrmMain;
+class TImageView;
+class TMainActions;
+class TMainPreview;
+class TMainSession;
+class TQThumbnailGrid;
+
+// What the tool commands work on in the main window.
+struct TMainToolsWidgets
+{
+    QWidget *Window = nullptr; // its placement, and the owner of the dialogs
+    TMainSession *Session = nullptr;
+    TMainPreview *Preview = nullptr;
+    TQThumbnailGrid *ThumbGrid = nullptr;
+    TImageView *ieImage = nullptr;
+    // The handlers go into the action table; its key commands reach the tools.
+    TMainActions *Actions = nullptr;
+    QAction *actPrint = nullptr;
+    QAction *actMorvikWebSite = nullptr;
+    QAction *actFAQ = nullptr;
+    QAction *actSupportPage = nullptr;
+    QAction *actQuickStartGuide = nullptr;
+    QAction *actShowDebugFolder = nullptr;
+    QAction *actCheckForUpdates = nullptr;
+    QAction *actOptions = nullptr;
+    QAction *actAboutVantelo = nullptr;
+    QAction *actGridColumns = nullptr;
+    QAction *actViewSmallThumbnails = nullptr;
+    QAction *actViewThumbnails = nullptr;
+    QAction *actViewLargeThumbnails = nullptr;
+    QAction *actViewFilmStrip = nullptr;
+    QAction *actViewFullDetails = nullptr;
+};
 
 class TMainToolCommands : public TMainToolsHost
 {
 public:
     // host: what the tools ask of the outside world; null gives the window's own.
-    explicit TMainToolCommands(TfrmMain &window, TMainToolsHost *host = nullptr);
+    explicit TMainToolCommands(const TMainToolsWidgets &widgets, TMainToolsHost *host = nullptr);
     ~TMainToolCommands() override;
     TMainToolCommands(const TMainToolCommands &) = delete;
     TMainToolCommands &operator=(const TMainToolCommands &) = delete;
@@ -43,7 +75,7 @@ public:
     void ShowAboutBox() override;
 
 private:
-    TfrmMain &FWindow;
+    TMainToolsWidgets FWidgets;
     std::unique_ptr<TMainTools> FTools;
 };
 

@@ -302,7 +302,7 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
     FPreviewHooks->OnStopBackgroundMusic = [this] { FSession->Music().StopBackgroundMusic(); };
     FPreview = std::make_unique<TMainPreview>(*FSession, *FPreviewView, *FPreviewClock, FPreviewHooks.get());
     connect(ieImage, &TImageView::transitionStopped, this, [this] { FPreview->TransitionStopped(); });
-    new TActionUpdater(*this);
+    new TActionUpdater(*this, *FSession, *FThumbGrid);
     CreateFullScreen();
     // Held until the first idle tick.
     FThumbGrid->SetAttachedFileControl(&FSession->FrameList());
@@ -311,13 +311,7 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
     FSession->Details().UpdateMainCaption();
     FCreated = true;
     resize(1000, 700);
-    FPreviewCommands = std::make_unique<TMainPreviewCommands>(*this);
-    FFrameCommands = std::make_unique<TMainFrameCommands>(*this);
-    FToolCommands = std::make_unique<TMainToolCommands>(*this);
-    FFramePanel = std::make_unique<TMainFramePanel>(*this);
-    FVideoPreview = std::make_unique<TMainVideoPreview>(*this);
-    FFrameTransfer = std::make_unique<TMainFrameTransfer>(*this);
-    FWizardCommands = std::make_unique<TMainWizardCommands>(*this);
+    CreateCommandUnits();
     if (!FBurnAction)
         FSession->SetBurnAction(FBurnAction = &FWizardCommands->BurnAction());
 }
@@ -335,6 +329,167 @@ TfrmMain::~TfrmMain()
         FThumbGrid->SetAttachedFileControl(nullptr);
     }
     FSession->SetView(nullptr);
+}
+
+void TfrmMain::CreateCommandUnits()
+{
+    const TMainActions &a = *FActions;
+    TPreviewCommandsWidgets preview;
+    preview.Window = this;
+    preview.Session = FSession.get();
+    preview.Preview = FPreview.get();
+    preview.PreviewHooks = FPreviewHooks.get();
+    preview.FullScreen = FFullScreen.get();
+    preview.MediaPanel = FMediaPanel.get();
+    preview.ThumbGrid = FThumbGrid;
+    preview.ieImage = ieImage;
+    preview.SaveFrameFileAs = [this](const QString &source, const QString &target) {
+        return FToolCommands->Tools().SaveFrameFileAs(source, target);
+    };
+    preview.Actions = FActions;
+    preview.actPreviewSS = a.actPreviewSS;
+    preview.actPreviewAll = a.actPreviewAll;
+    preview.actPreviewFromHere = a.actPreviewFromHere;
+    preview.actPreviewAndSetTiming = a.actPreviewAndSetTiming;
+    preview.actViewFrame = a.actViewFrame;
+    preview.actGotoFrame = a.actGotoFrame;
+    preview.actPrint = a.actPrint;
+    preview.actAboutVantelo = a.actAboutVantelo;
+    preview.popSlideshow = a.popSlideshow;
+    FPreviewCommands = std::make_unique<TMainPreviewCommands>(preview);
+
+    TFrameCommandsWidgets frame;
+    frame.Window = this;
+    frame.Session = FSession.get();
+    frame.AddFiles = FAddFiles.get();
+    frame.Grid = FThumbGrid;
+    frame.FullScreen = FFullScreen.get();
+    frame.Preview = FPreview.get();
+    frame.SetPanelMotionEffect = [this](int effect) { FFramePanel->SetPanelMotionEffect(effect); };
+    frame.UpdateFrameControls = [this] { FFramePanel->UpdateFrameControls(false); };
+    frame.Actions = FActions;
+    frame.actRemove = a.actRemove;
+    frame.actRotateLeft = a.actRotateLeft;
+    frame.actRotateRight = a.actRotateRight;
+    frame.actAutoRotate = a.actAutoRotate;
+    frame.actEditText = a.actEditText;
+    frame.pitConvertToTitlePage = a.pitConvertToTitlePage;
+    frame.actTitleFrame = a.actTitleFrame;
+    frame.actBlankFrame = a.actBlankFrame;
+    frame.actAddMap = a.actAddMap;
+    frame.actAddMapForFiles = a.actAddMapForFiles;
+    frame.actCloneFrame = a.actCloneFrame;
+    frame.actMoveFrame = a.actMoveFrame;
+    frame.actPromote = a.actPromote;
+    frame.actDemote = a.actDemote;
+    frame.actChapter = a.actChapter;
+    frame.actOpenInEditor = a.actOpenInEditor;
+    frame.actConvertVideo = a.actConvertVideo;
+    frame.actMoveVideosToStart = a.actMoveVideosToStart;
+    frame.actSortSlideshow = a.actSortSlideshow;
+    frame.actRemoveBorders = a.actRemoveBorders;
+    frame.actEditRevealEffect = a.actEditRevealEffect;
+    frame.actFrameProperties = a.actFrameProperties;
+    frame.actRemoveText = a.actRemoveText;
+    frame.actEditImage = a.actEditImage;
+    frame.MapMenus = {a.popAddPhotos, a.popFrameMore, a.popAddMap};
+    FFrameCommands = std::make_unique<TMainFrameCommands>(frame);
+
+    TMainToolsWidgets tools;
+    tools.Window = this;
+    tools.Session = FSession.get();
+    tools.Preview = FPreview.get();
+    tools.ThumbGrid = FThumbGrid;
+    tools.ieImage = ieImage;
+    tools.Actions = FActions;
+    tools.actPrint = a.actPrint;
+    tools.actMorvikWebSite = a.actMorvikWebSite;
+    tools.actFAQ = a.actFAQ;
+    tools.actSupportPage = a.actSupportPage;
+    tools.actQuickStartGuide = a.actQuickStartGuide;
+    tools.actShowDebugFolder = a.actShowDebugFolder;
+    tools.actCheckForUpdates = a.actCheckForUpdates;
+    tools.actOptions = a.actOptions;
+    tools.actAboutVantelo = a.actAboutVantelo;
+    tools.actGridColumns = a.actGridColumns;
+    tools.actViewSmallThumbnails = a.actViewSmallThumbnails;
+    tools.actViewThumbnails = a.actViewThumbnails;
+    tools.actViewLargeThumbnails = a.actViewLargeThumbnails;
+    tools.actViewFilmStrip = a.actViewFilmStrip;
+    tools.actViewFullDetails = a.actViewFullDetails;
+    FToolCommands = std::make_unique<TMainToolCommands>(tools);
+
+    TFramePanelWidgets panel;
+    panel.Session = FSession.get();
+    panel.ThumbGrid = FThumbGrid;
+    panel.Preview = FPreview.get();
+    panel.PreviewHooks = FPreviewHooks.get();
+    panel.MediaPanel = FMediaPanel.get();
+    panel.FullScreen = FFullScreen.get();
+    panel.ieImage = ieImage;
+    panel.pnlImageFunctions = pnlImageFunctions;
+    panel.pnlFrameCaption = pnlFrameCaption;
+    panel.edtFrameCaption = edtFrameCaption;
+    panel.cmbFMotionEffect = cmbFMotionEffect;
+    panel.cmbImageTrans = cmbImageTrans;
+    panel.spnSSDelay_ = spnSSDelay_;
+    panel.btnDefaultDisplayTime = btnDefaultDisplayTime;
+    panel.actRemove = a.actRemove;
+    panel.actFrameProperties = a.actFrameProperties;
+    panel.actEditText = a.actEditText;
+    FFramePanel = std::make_unique<TMainFramePanel>(panel);
+
+    TVideoPreviewWidgets video;
+    video.Window = this;
+    video.Session = FSession.get();
+    video.Preview = FPreview.get();
+    video.PreviewView = FPreviewView.get();
+    video.PreviewCommands = FPreviewCommands.get();
+    video.MediaPanel = FMediaPanel.get();
+    video.FullScreen = FFullScreen.get();
+    video.ieImage = ieImage;
+    video.ImagePanel = ImagePanel;
+    video.splVert = splVert;
+    video.pnlImageFunctions = pnlImageFunctions;
+    video.pnlVideoFunctions = pnlVideoFunctions;
+    video.IsFrameCaptionPanelShown = [this] { return IsFrameCaptionPanelShown(); };
+    video.ShowFrameCaptionPanel = [this](bool show) { ShowFrameCaptionPanel(show); };
+    video.LayoutImagePanel = [this] { LayoutImagePanel(); };
+    FVideoPreview = std::make_unique<TMainVideoPreview>(video);
+
+    TFrameTransferWidgets transfer;
+    transfer.Window = this;
+    transfer.Session = FSession.get();
+    transfer.AddFiles = FAddFiles.get();
+    transfer.ThumbGrid = FThumbGrid;
+    transfer.Actions = FActions;
+    transfer.actCut = a.actCut;
+    transfer.actCopy = a.actCopy;
+    transfer.actPaste = a.actPaste;
+    transfer.actUndo = a.actUndo;
+    transfer.actSelectAll = a.actSelectAll;
+    transfer.actRemove = a.actRemove;
+    FFrameTransfer = std::make_unique<TMainFrameTransfer>(transfer);
+
+    TWizardCommandsWidgets wizards;
+    wizards.Window = this;
+    wizards.Session = FSession.get();
+    wizards.AddFiles = FAddFiles.get();
+    wizards.btnTransitions = btnTransitions;
+    wizards.btnMotionEffects = btnMotionEffects;
+    wizards.btnBGMusic = btnBGMusic;
+    wizards.btnFrameCaptions = btnFrameCaptions;
+    wizards.Actions = FActions;
+    wizards.actEmailSlideshow = a.actEmailSlideshow;
+    wizards.actYouTube = a.actYouTube;
+    wizards.actPDF = a.actPDF;
+    wizards.actBurnMulti = a.actBurnMulti;
+    wizards.actBurnVideoFile = a.actBurnVideoFile;
+    wizards.actSlideshowProperties = a.actSlideshowProperties;
+    wizards.actEmailSupport = a.actEmailSupport;
+    wizards.actTestDisk = a.actTestDisk;
+    wizards.actPreviewSS = actPreviewSS;
+    FWizardCommands = std::make_unique<TMainWizardCommands>(wizards);
 }
 
 void TfrmMain::CreateActions()
@@ -513,6 +668,26 @@ void TfrmMain::CreateSlideshowPanel()
     PlaceSettingsRow(pnlSSSettings, 3, QStringLiteral("Music:"), edtBGMusicList, btnBGMusic);
     PlaceSettingsRow(pnlSSSettings, 4, QStringLiteral("Frame Captions:"), edtFrameCaptions, btnFrameCaptions,
                      &lblFrameCaps);
+    const std::pair<QWidget *, const char *> named[] = {{lblSlideshowF, "lblSlideshowF"},
+                                                        {lblFileCount2, "lblFileCount2"},
+                                                        {lblFileCount, "lblFileCount"},
+                                                        {lblSSTime, "lblSSTime"},
+                                                        {lblSizeDVD, "lblSizeDVD"},
+                                                        {lblSizeVCD, "lblSizeVCD"},
+                                                        {imgExpand, "imgExpand"},
+                                                        {imgCollapse, "imgCollapse"},
+                                                        {spnSSDelay_, "spnSSDelay_"},
+                                                        {edtTransitionEffects, "edtTransitionEffects"},
+                                                        {edtMotionEffects, "edtMotionEffects"},
+                                                        {edtBGMusicList, "edtBGMusicList"},
+                                                        {edtFrameCaptions, "edtFrameCaptions"},
+                                                        {lblFrameCaps, "lblFrameCaps"},
+                                                        {btnTransitions, "btnTransitions"},
+                                                        {btnMotionEffects, "btnMotionEffects"},
+                                                        {btnBGMusic, "btnBGMusic"},
+                                                        {btnFrameCaptions, "btnFrameCaptions"}};
+    for (const auto &[widget, name] : named)
+        widget->setObjectName(QLatin1String(name));
     // The dialogs behind these buttons come later.
     for (QPushButton *button : {btnTransitions, btnMotionEffects, btnBGMusic, btnFrameCaptions})
         button->setEnabled(false);
@@ -563,6 +738,7 @@ void TfrmMain::CreateImageFunctions()
     cmbImageTrans = effectCombo(QStringLiteral("Transition:"), QStringLiteral("cmbImageTrans"), 32,
                                 &DrawTransitionItem, &FillTransitionComboItems, TransitionItemPainter());
     btnDefaultDisplayTime = new QPushButton(QStringLiteral("Default Time"), pnlImageFunctions);
+    btnDefaultDisplayTime->setObjectName(QStringLiteral("btnDefaultDisplayTime"));
     btnDefaultDisplayTime->setGeometry(0, 0, 90, 22);
     // Frame editing comes with the frame controls.
     for (QWidget *w :
@@ -589,11 +765,13 @@ void TfrmMain::CreateImageFunctions()
 void TfrmMain::CreateStatusBar()
 {
     lblProgressMessage = new QLabel(this);
+    lblProgressMessage->setObjectName(QStringLiteral("lblProgressMessage"));
     pbrProgress = new QProgressBar(this);
+    pbrProgress->setObjectName(QStringLiteral("pbrProgress"));
     pbrProgress->setMaximumWidth(200);
     btnCancelProgress = new QPushButton(QStringLiteral("Cancel"), this);
-    connect(btnCancelProgress, &QPushButton::clicked, this,
-            [this] { FSession->Progress().CancelProgress(); });
+    btnCancelProgress->setObjectName(QStringLiteral("btnCancelProgress"));
+    connect(btnCancelProgress, &QPushButton::clicked, this, [this] { FSession->CancelProgress(); });
     statusBar()->addWidget(lblProgressMessage, 1);
     statusBar()->addPermanentWidget(pbrProgress);
     statusBar()->addPermanentWidget(btnCancelProgress);
@@ -1240,7 +1418,7 @@ void TfrmMain::RunKeyCommand(const TKeyAction &action)
         }
     }
     // Commands with a unit of their own (mute, video details, conversion ...).
-    emit keyCommand(action);
+    emit FActions->keyCommand(action);
     const int count = FSession->GetFrameCount();
     if (count == 0)
         return;

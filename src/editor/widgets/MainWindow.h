@@ -88,7 +88,69 @@ public:
     // The program's title ("DVD Vantelo, Photo Slideshow Disk Creation Software").
     const QString &ApplicationTitle() const { return FApplicationTitle; }
 
-    // ---- Actions (shared by menus and keys) ----
+    // ---- Slideshow settings panel and frame panels ----
+    bool IsSettingsPanelShown() const;
+    void ShowSettingsPanel(bool show);
+    void LayoutSlideshowPanel();
+    void UpdateExpandButtons();
+    void imgCollapseClick();
+    void pnlSlideshowResize();
+    bool IsCaptionsRowShown() const;
+    void ShowCaptionsRow(bool show);
+    void LayoutImagePanel();
+    // Places the frame panel's "Default Time" button and fits the panel's height to its controls.
+    void ArrangeFrameButtons();
+    bool IsFrameCaptionPanelShown() const;
+    void ShowFrameCaptionPanel(bool show);
+    bool IsNoFramesHintShowing() const;
+    void RebuildRecentProjectsMenu(bool dropMissing);
+    void MRUClick(const QString &file);
+    // Full screen, hide-all, zoom and the window's keys.
+    TFullScreenWindow &FullScreen() { return *FFullScreen; }
+    // Drags, drops and the clipboard of the frame list.
+    TMainFrameTransfer &FrameTransfer() { return *FFrameTransfer; }
+    // The roads into the wizards and dialogs.
+    TMainWizardCommands &WizardCommands() { return *FWizardCommands; }
+
+    // ---- TMainSessionView ----
+    void SetMainCaption(const QString &caption) override;
+    void SetApplicationTitle(const QString &title) override;
+    void SetLoadGauge(bool visible, int percent) override;
+    void ShowProgressDialog(const TProgressRequest &request) override;
+    void HideProgressDialog() override;
+    void ProcessMessages() override;
+    void SetBusy(bool busy) override;
+    void ReleaseThumbGrid() override;
+    void UpdateThumbGrid() override;
+    void RepaintThumbGrid() override;
+    void ShowSlideshowDetails(const TSlideshowDetails &details) override;
+    void ShowNoFramesHint(bool show) override;
+    void UpdateBGMusicDisplay() override;
+    void UpdateDisplayToMatchCurrentProjectSettings() override;
+    void RebuildRecentProjectsMenu() override;
+    void UpdateUndoAction(bool canUndo, const QString &caption) override;
+    void ClearCurrentFile() override;
+    void ShowCurrentFrame(bool load, bool autoplay) override;
+    bool IsMainFormActive() override;
+    void ApplySettings() override;
+    void StoreWindowPlacement() override;
+    void CloseWindow() override;
+    void StopPreview() override;
+    void PreviewIdle() override;
+    void HandleMessage(int message, int word) override;
+    void CheckImageChanges() override;
+
+signals:
+    // The first idle tick released the thumbnail grid.
+    void GridReleased();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // ---- Actions (shared by menus and keys; the units get theirs from the window) ----
     QAction *actNewProject = nullptr;
     QAction *actOpenProject = nullptr;
     QAction *actSaveProject = nullptr;
@@ -146,70 +208,6 @@ public:
     QProgressBar *pbrProgress = nullptr;
     QPushButton *btnCancelProgress = nullptr;
 
-    // ---- Slideshow settings panel and frame panels ----
-    bool IsSettingsPanelShown() const;
-    void ShowSettingsPanel(bool show);
-    void LayoutSlideshowPanel();
-    void UpdateExpandButtons();
-    void imgCollapseClick();
-    void pnlSlideshowResize();
-    bool IsCaptionsRowShown() const;
-    void ShowCaptionsRow(bool show);
-    void LayoutImagePanel();
-    // Places the frame panel's "Default Time" button and fits the panel's height to its controls.
-    void ArrangeFrameButtons();
-    bool IsFrameCaptionPanelShown() const;
-    void ShowFrameCaptionPanel(bool show);
-    bool IsNoFramesHintShowing() const;
-    void RebuildRecentProjectsMenu(bool dropMissing);
-    void MRUClick(const QString &file);
-    // Full screen, hide-all, zoom and the window's keys.
-    TFullScreenWindow &FullScreen() { return *FFullScreen; }
-    // Drags, drops and the clipboard of the frame list.
-    TMainFrameTransfer &FrameTransfer() { return *FFrameTransfer; }
-    // The roads into the wizards and dialogs.
-    TMainWizardCommands &WizardCommands() { return *FWizardCommands; }
-
-    // ---- TMainSessionView ----
-    void SetMainCaption(const QString &caption) override;
-    void SetApplicationTitle(const QString &title) override;
-    void SetLoadGauge(bool visible, int percent) override;
-    void ShowProgressDialog(const TProgressRequest &request) override;
-    void HideProgressDialog() override;
-    void ProcessMessages() override;
-    void SetBusy(bool busy) override;
-    void ReleaseThumbGrid() override;
-    void UpdateThumbGrid() override;
-    void RepaintThumbGrid() override;
-    void ShowSlideshowDetails(const TSlideshowDetails &details) override;
-    void ShowNoFramesHint(bool show) override;
-    void UpdateBGMusicDisplay() override;
-    void UpdateDisplayToMatchCurrentProjectSettings() override;
-    void RebuildRecentProjectsMenu() override;
-    void UpdateUndoAction(bool canUndo, const QString &caption) override;
-    void ClearCurrentFile() override;
-    void ShowCurrentFrame(bool load, bool autoplay) override;
-    bool IsMainFormActive() override;
-    void ApplySettings() override;
-    void StoreWindowPlacement() override;
-    void CloseWindow() override;
-    void StopPreview() override;
-    void PreviewIdle() override;
-    void HandleMessage(int message, int word) override;
-    void CheckImageChanges() override;
-
-signals:
-    // The first idle tick released the thumbnail grid.
-    void GridReleased();
-    // A key command that no action stands for; the units that carry it out listen here.
-    void keyCommand(const vtl::TKeyAction &action);
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     std::unique_ptr<TMainSessionDialogs> FOwnDialogs;
     TMainActions *FActions = nullptr; // owned by the window (Qt parent)
     TBurnAction *FBurnAction = nullptr;
@@ -242,6 +240,8 @@ private:
     std::unique_ptr<TMainWizardCommands> FWizardCommands;
 
     void CreateActions();
+    // The command units, each with the widgets and actions it works on.
+    void CreateCommandUnits();
     void CreateMenus();
     void CreatePanels();
     QWidget *CreateFileGridPanel();

@@ -5,13 +5,13 @@
 #include "editor/AddFiles.h"
 #include "editor/DiscTest.h"
 #include "editor/MailAndHelp.h"
+#include "editor/MainSession.h"
 #include "editor/OutputWizards.h"
 #include "editor/PowerOff.h"
 #include "editor/Preview.h"
 #include "editor/ProjectDialogs.h"
 #include "editor/SessionBurnHost.h"
 #include "editor/widgets/MainActions.h"
-#include "editor/widgets/MainWindow.h"
 #include "model/ProjectTypes.h"
 #include "output/BurnRequest.h"
 #include "output/BurnWizardPages.h"
@@ -76,28 +76,31 @@ private:
 class TWindowHost : public TOutputWizardHost, public TProjectDialogsHost
 {
 public:
-    TWindowHost(TfrmMain &window, TSessionBurnHost &burnHost)
-        : FWindow(window)
+    TWindowHost(const TWizardCommandsWidgets &widgets, TSessionBurnHost &burnHost)
+        : FWidgets(widgets)
         , FBurnHost(burnHost)
     {}
     std::unique_ptr<TBurnWizardDialog> CreateBurnWizard() override
     {
-        return std::make_unique<TWindowBurnWizard>(&FWindow, FBurnHost);
+        return std::make_unique<TWindowBurnWizard>(FWidgets.Window, FBurnHost);
     }
-    int GetWindowState() override { return static_cast<int>(FWindow.windowState()); }
-    void SetWindowState(int state) override { FWindow.setWindowState(static_cast<Qt::WindowStates>(state)); }
+    int GetWindowState() override { return static_cast<int>(FWidgets.Window->windowState()); }
+    void SetWindowState(int state) override
+    {
+        FWidgets.Window->setWindowState(static_cast<Qt::WindowStates>(state));
+    }
     bool ConvertVideoIfNeeded(QString &file) override
     {
-        return FWindow.AddFiles().ConvertVideoIfNeeded(file, false);
+        return FWidgets.AddFiles->ConvertVideoIfNeeded(file, false);
     }
     void StartPreview() override
     {
-        if (FWindow.actPreviewSS && !FWindow.actPreviewSS->isChecked())
-            FWindow.actPreviewSS->trigger();
+        if (FWidgets.actPreviewSS && !FWidgets.actPreviewSS->isChecked())
+            FWidgets.actPreviewSS->trigger();
     }
 
 private:
-    TfrmMain &FWindow;
+    TWizardCommandsWidgets FWidgets;
     TSessionBurnHost &FBurnHost;
 };
 
@@ -123,26 +126,26 @@ private:
 
 struct TMainWizardCommands::TPrivate
 {
-    TPrivate(TfrmMain &window, TComputerPower *power)
-        : Window(window)
-        , BurnHost(window.Session())
-        , Host(window, BurnHost)
+    TPrivate(const TWizardCommandsWidgets &widgets, TComputerPower *power)
+        : Session(*widgets.Session)
+        , BurnHost(*widgets.Session)
+        , Host(widgets, BurnHost)
         , Power(power ? power : &Logind)
-        , Wizards(window.Session(), Host, *Power)
-        , Dialogs(window.Session(), Host)
-        , Services(window.Session())
-        , Disc(DiscTools(window))
+        , Wizards(*widgets.Session, Host, *Power)
+        , Dialogs(*widgets.Session, Host)
+        , Services(*widgets.Session)
+        , Disc(DiscTools(*widgets.Window))
     {}
 
-    static TDiscTestTools DiscTools(TfrmMain &window)
+    static TDiscTestTools DiscTools(QWidget &window)
     {
         TDiscTestTools tools;
-        QPointer<TfrmMain> owner(&window);
+        QPointer<QWidget> owner(&window);
         tools.PlayVideoFile = [owner](const QString &file) { PlayVideoFile(owner, file); };
         return tools;
     }
 
-    TfrmMain &Window;
+    TMainSession &Session;
     TSessionBurnHost BurnHost;
     TWindowHost Host;
     TLogindPower Logind;
@@ -153,38 +156,39 @@ struct TMainWizardCommands::TPrivate
     TDiscTest Disc;
 };
 
-TMainWizardCommands::TMainWizardCommands(TfrmMain &window, TComputerPower *power)
-    : d(std::make_unique<TPrivate>(window, power))
+TMainWizardCommands::TMainWizardCommands(const TWizardCommandsWidgets &widgets, TComputerPower *power)
+    : d(std::make_unique<TPrivate>(widgets, power))
 {
     SetWizardServices(&d->Services);
     TProjectDialogs &dialogs = d->Dialogs;
-    QObject::connect(window.btnTransitions, &QPushButton::clicked, &window,
+    QObject::connect(widgets.btnTransitions, &QPushButton::clicked, widgets.Window,
                      [&dialogs] { dialogs.lblTransitionClick(); });
-    QObject::connect(window.btnMotionEffects, &QPushButton::clicked, &window,
+    QObject::connect(widgets.btnMotionEffects, &QPushButton::clicked, widgets.Window,
                      [&dialogs] { dialogs.btnMotionEffectsClick(); });
-    QObject::connect(window.btnBGMusic, &QPushButton::clicked, &window,
+    QObject::connect(widgets.btnBGMusic, &QPushButton::clicked, widgets.Window,
                      [&dialogs] { dialogs.btnBGMusicClick(); });
-    QObject::connect(window.btnFrameCaptions, &QPushButton::clicked, &window,
+    QObject::connect(widgets.btnFrameCaptions, &QPushButton::clicked, widgets.Window,
                      [&dialogs] { dialogs.btnFrameCaptionsClick(); });
     TOutputWizards &wizards = d->Wizards;
-    TMainSession &session = window.Session();
-    TMainActions &a = window.Actions();
-    a.SetHandler(a.actEmailSlideshow, [&wizards] { wizards.actEmailSlideshowExecute(); });
-    a.SetHandler(a.actYouTube, [&wizards] { wizards.BurnSlideshow(false, true, false); });
-    a.SetHandler(a.actPDF, [&wizards] { wizards.BurnSlideshow(false, false, true); });
-    a.SetHandler(a.actBurnMulti, [&wizards] { wizards.ShowMultishow(QString()); });
-    a.SetHandler(a.actBurnVideoFile, [&wizards] { wizards.actBurnVideoFileExecute(); });
-    a.SetHandler(a.actSlideshowProperties, [&dialogs] { dialogs.ShowSlideshowProperties(-1, false, true); });
-    a.SetHandler(a.actEmailSupport, [&session] { EmailDebugFiles(session); });
+    TMainSession &session = *widgets.Session;
+    TMainActions &a = *widgets.Actions;
+    a.SetHandler(widgets.actEmailSlideshow, [&wizards] { wizards.actEmailSlideshowExecute(); });
+    a.SetHandler(widgets.actYouTube, [&wizards] { wizards.BurnSlideshow(false, true, false); });
+    a.SetHandler(widgets.actPDF, [&wizards] { wizards.BurnSlideshow(false, false, true); });
+    a.SetHandler(widgets.actBurnMulti, [&wizards] { wizards.ShowMultishow(QString()); });
+    a.SetHandler(widgets.actBurnVideoFile, [&wizards] { wizards.actBurnVideoFileExecute(); });
+    a.SetHandler(widgets.actSlideshowProperties,
+                 [&dialogs] { dialogs.ShowSlideshowProperties(-1, false, true); });
+    a.SetHandler(widgets.actEmailSupport, [&session] { EmailDebugFiles(session); });
     TDiscTest &disc = d->Disc;
-    a.SetHandler(a.actTestDisk, [&disc, &session] {
+    a.SetHandler(widgets.actTestDisk, [&disc, &session] {
         session.View().SetBusy(true);
         disc.actTestDiskExecute();
         session.View().SetBusy(false);
     });
     // The buttons lead to the project options from now on.
     for (QPushButton *button :
-         {window.btnTransitions, window.btnMotionEffects, window.btnBGMusic, window.btnFrameCaptions})
+         {widgets.btnTransitions, widgets.btnMotionEffects, widgets.btnBGMusic, widgets.btnFrameCaptions})
         button->setEnabled(true);
 }
 
@@ -216,7 +220,7 @@ TBurnAction &TMainWizardCommands::BurnAction()
 
 void TMainWizardCommands::imgEmailLinkClick()
 {
-    vtl::imgEmailLinkClick(d->Window.Session());
+    vtl::imgEmailLinkClick(d->Session);
 }
 
 } // namespace vtl

@@ -8,20 +8,50 @@
 #include <functional>
 #include <memory>
 
+class QAction;
+class QPushButton;
+class QWidget;
+
 namespace vtl {
 
-class TfrmMain;
 class TBurnAction;
 class TComputerPower;
 class TDiscTest;
 class TOutputWizards;
+class TMainActions;
+class TMainSession;
 class TProjectDialogs;
+class TAddFiles;
+
+// What the wizard commands work on in the main window.
+struct TWizardCommandsWidgets
+{
+    QWidget *Window = nullptr; // its state, and the owner of the wizards
+    TMainSession *Session = nullptr;
+    TAddFiles *AddFiles = nullptr;
+    // The settings panel's buttons.
+    QPushButton *btnTransitions = nullptr;
+    QPushButton *btnMotionEffects = nullptr;
+    QPushButton *btnBGMusic = nullptr;
+    QPushButton *btnFrameCaptions = nullptr;
+    // The handlers go into the action table; the preview switch starts a preview.
+    TMainActions *Actions = nullptr;
+    QAction *actEmailSlideshow = nullptr;
+    QAction *actYouTube = nullptr;
+    QAction *actPDF = nullptr;
+    QAction *actBurnMulti = nullptr;
+    QAction *actBurnVideoFile = nullptr;
+    QAction *actSlideshowProperties = nullptr;
+    QAction *actEmailSupport = nullptr;
+    QAction *actTestDisk = nullptr;
+    QAction *actPreviewSS = nullptr;
+};
 
 class TMainWizardCommands
 {
 public:
     // power: the power-off request (null: logind on the system bus). Not owned.
-    explicit TMainWizardCommands(TfrmMain &window, TComputerPower *power = nullptr);
+    explicit TMainWizardCommands(const TWizardCommandsWidgets &widgets, TComputerPower *power = nullptr);
     ~TMainWizardCommands();
     TMainWizardCommands(const TMainWizardCommands &) = delete;
     TMainWizardCommands &operator=(const TMainWizardCommands &) = delete;

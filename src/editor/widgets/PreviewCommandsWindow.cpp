@@ -4,13 +4,10 @@
 #include "editor/FullScreen.h"
 #include "editor/KeyMap.h"
 #include "editor/MainSession.h"
-#include "editor/MainTools.h"
 #include "editor/Preview.h"
 #include "editor/widgets/FullScreenWindow.h"
 #include "editor/widgets/GotoFrameDialog.h"
 #include "editor/widgets/MainActions.h"
-#include "editor/widgets/MainToolsWindow.h"
-#include "editor/widgets/MainWindow.h"
 #include "editor/widgets/MediaPanelWindow.h"
 #include "editor/widgets/PreviewWindow.h"
 #include "model/ProjectTypes.h"
@@ -41,31 +38,32 @@ const QString SaveImageFilter =
 
 } // namespace
 
-TMainPreviewCommands::TMainPreviewCommands(TfrmMain &window)
-    : FWindow(window)
-    , FCommands(std::make_unique<TPreviewCommands>(window.Session(), window.Preview(),
-                                                   window.FullScreen().Logic(), this))
+TMainPreviewCommands::TMainPreviewCommands(const TPreviewCommandsWidgets &widgets)
+    : FWidgets(widgets)
+    , FCommands(std::make_unique<TPreviewCommands>(*widgets.Session, *widgets.Preview,
+                                                   widgets.FullScreen->Logic(), this))
 {
     FClock.start();
     InstallHandlers();
     CreateSlideshowMenu();
 
     // The preview hands stretching, recorded times and its pauses to the commands.
-    TPreviewActionHooks &hooks = window.PreviewHooks();
+    TPreviewActionHooks &hooks = *widgets.PreviewHooks;
     hooks.OnCalculateStretchedTimes = [this] { return FCommands->CalculateStretchedTimes(false); };
     hooks.OnApplyRecordedTimes = [this](const QStringList &times) { FCommands->ApplyRecordedTimes(times); };
     hooks.OnPauseMediaPlayers = [this](bool paused, bool alsoMusic) {
         FCommands->PauseMediaPlayers(paused, alsoMusic);
     };
-    window.FullScreen().Logic().OnKeyState = [this](TKeyState &keys) {
-        const TMainPreview &preview = FWindow.Preview();
+    widgets.FullScreen->Logic().OnKeyState = [this](TKeyState &keys) {
+        const TMainPreview &preview = *FWidgets.Preview;
         keys.SetTimingMode = preview.State().FSetTimingMode;
-        keys.RandomOrder = FWindow.Session().State().FPreviewRunning && preview.IsRandomPlayOrder();
+        keys.RandomOrder = FWidgets.Session->State().FPreviewRunning && preview.IsRandomPlayOrder();
     };
-    connect(&window, &TfrmMain::keyCommand, this, [this](const TKeyAction &action) { KeyCommand(action); });
+    connect(widgets.Actions, &TMainActions::keyCommand, this,
+            [this](const TKeyAction &action) { KeyCommand(action); });
 
     // The mouse on the preview: gestures, clicks and the double click.
-    TImageView *view = window.ieImage;
+    TImageView *view = widgets.ieImage;
     connect(
         view, &TImageView::mousePressed, this,
         [this](QPoint pos, Qt::MouseButton button, Qt::KeyboardModifiers) { ieImageMouseDown(pos, button); });
@@ -78,7 +76,7 @@ TMainPreviewCommands::TMainPreviewCommands(TfrmMain &window)
     connect(view, &QWidget::customContextMenuRequested, this, [this](QPoint pos) { ShowSlideshowMenu(pos); });
     view->installEventFilter(this);
     view->viewport()->installEventFilter(this);
-    window.ThumbGrid().viewport()->installEventFilter(this);
+    widgets.ThumbGrid->viewport()->installEventFilter(this);
     qApp->installEventFilter(this);
 }
 
@@ -89,25 +87,27 @@ TMainPreviewCommands::~TMainPreviewCommands()
 
 void TMainPreviewCommands::InstallHandlers()
 {
-    TMainActions &a = FWindow.Actions();
+    TMainActions &a = *FWidgets.Actions;
+    const TPreviewCommandsWidgets &w = FWidgets;
     // The preview switch is checkable: Qt has already flipped it, the handler flips it itself.
-    a.SetHandler(a.actPreviewSS, [this, &a] {
-        a.actPreviewSS->setChecked(!a.actPreviewSS->isChecked());
+    QAction *preview = w.actPreviewSS;
+    a.SetHandler(preview, [this, preview] {
+        preview->setChecked(!preview->isChecked());
         FCommands->actPreviewSSExecute(TPreviewSender::PreviewSS);
     });
-    a.SetHandler(a.actPreviewAll, [this] { FCommands->actPreviewSSExecute(TPreviewSender::PreviewAll); });
-    a.SetHandler(a.actPreviewFromHere,
+    a.SetHandler(w.actPreviewAll, [this] { FCommands->actPreviewSSExecute(TPreviewSender::PreviewAll); });
+    a.SetHandler(w.actPreviewFromHere,
                  [this] { FCommands->actPreviewSSExecute(TPreviewSender::PreviewFromHere); });
-    a.SetHandler(a.actPreviewAndSetTiming,
+    a.SetHandler(w.actPreviewAndSetTiming,
                  [this] { FCommands->actPreviewSSExecute(TPreviewSender::PreviewAndSetTiming); });
-    a.SetHandler(a.actViewFrame, [this] { FCommands->actViewFrameExecute(); });
-    a.SetHandler(a.actGotoFrame, [this] { FCommands->actGotoFrameExecute(); });
+    a.SetHandler(w.actViewFrame, [this] { FCommands->actViewFrameExecute(); });
+    a.SetHandler(w.actGotoFrame, [this] { FCommands->actGotoFrameExecute(); });
 }
 
 void TMainPreviewCommands::CreateSlideshowMenu()
 {
-    TMainActions &a = FWindow.Actions();
-    QMenu *menu = a.popSlideshow;
+    const TPreviewCommandsWidgets &w = FWidgets;
+    QMenu *menu = w.popSlideshow;
     const auto item = [this, menu](const char *name, const QString &caption, bool checkable,
                                    std::function<void()> handler) {
         QAction *action = menu->addAction(caption);
@@ -129,7 +129,7 @@ void TMainPreviewCommands::CreateSlideshowMenu()
         item("pitNextChapter", QStringLiteral("Next Chapter"), false, [&c] { c.imgNextChapterClick(); });
     pitRestartSlideshow = item("pitRestartSlideshow", QStringLiteral("Restart Slideshow"), false,
                                [&c] { c.imgFirstFrameClick(); });
-    pitGotoFrame = proxy("pitGotoFrame", a.actGotoFrame);
+    pitGotoFrame = proxy("pitGotoFrame", w.actGotoFrame);
     menu->addSeparator();
     pitRandomPlayOrder = item("pitRandomPlayOrder", QStringLiteral("Random Play Order"), true,
                               [&c] { c.pitRandomPlayOrderClick(); });
@@ -143,15 +143,15 @@ void TMainPreviewCommands::CreateSlideshowMenu()
     pitExitSlideshow =
         item("pitExitSlideshow", ExitImageViewCaption, false, [&c] { c.tbpEndSlideshowClick(); });
     menu->addSeparator();
-    pitZoom = FWindow.FullScreen().CreateZoomMenu(menu);
+    pitZoom = FWidgets.FullScreen->CreateZoomMenu(menu);
     pitZoom->setTitle(QStringLiteral("Zoom"));
     pitZoom->setObjectName(QStringLiteral("pitZoom"));
     menu->addMenu(pitZoom);
-    pitPrint = proxy("pitPrint", a.actPrint);
+    pitPrint = proxy("pitPrint", w.actPrint);
     pitSaveImage =
         item("pitSaveImage", QStringLiteral("Save Image..."), false, [this] { tbpSaveImageClick(); });
     menu->addSeparator();
-    pitAbout = proxy("pitAbout", a.actAboutVantelo);
+    pitAbout = proxy("pitAbout", w.actAboutVantelo);
     connect(menu, &QMenu::aboutToShow, this, &TMainPreviewCommands::popSlideshowPopup);
 }
 
@@ -179,9 +179,9 @@ void TMainPreviewCommands::popSlideshowPopup()
     pitZoom->menuAction()->setVisible(state.Zoom.Visible);
     apply(pitSaveImage, state.SaveImage);
     // The stand-ins take their action's enabled state.
-    TMainActions &a = FWindow.Actions();
+    const TPreviewCommandsWidgets &w = FWidgets;
     const std::pair<QAction *, const QAction *> proxies[] = {
-        {pitGotoFrame, a.actGotoFrame}, {pitPrint, a.actPrint}, {pitAbout, a.actAboutVantelo}};
+        {pitGotoFrame, w.actGotoFrame}, {pitPrint, w.actPrint}, {pitAbout, w.actAboutVantelo}};
     for (const auto &[proxy, target] : proxies)
         proxy->setEnabled(target->isEnabled());
     pitGotoFrame->setVisible(state.GotoFrame.Visible);
@@ -192,19 +192,19 @@ void TMainPreviewCommands::popSlideshowPopup()
 void TMainPreviewCommands::ShowSlideshowMenu(QPoint viewPos)
 {
     // The menu belongs to the full-screen view.
-    if (FWindow.ieImage->contextMenuPolicy() != Qt::CustomContextMenu)
+    if (FWidgets.ieImage->contextMenuPolicy() != Qt::CustomContextMenu)
         return;
-    FWindow.Actions().popSlideshow->popup(FWindow.ieImage->mapToGlobal(viewPos));
+    FWidgets.popSlideshow->popup(FWidgets.ieImage->mapToGlobal(viewPos));
 }
 
 void TMainPreviewCommands::tbpSaveImageClick()
 {
-    TMainSession &session = FWindow.Session();
+    TMainSession &session = *FWidgets.Session;
     QString file;
     if (!session.GetCurrentFrameFile(file) || file.isEmpty() || IsSupportedVideoFile(file))
         return;
     // The preview holds still while the user chooses; its pause state is restored afterwards.
-    const bool paused = FWindow.Preview().State().FPaused;
+    const bool paused = FWidgets.Preview->State().FPaused;
     FCommands->Pause(true);
     const QFileInfo info(file);
     TFileDialogRequest request;
@@ -218,7 +218,7 @@ void TMainPreviewCommands::tbpSaveImageClick()
         const QString ext = GetSaveDialogFilterExt(SaveImageFilter, request.FilterIndex);
         if (QFileInfo(target).suffix().isEmpty() && !ext.isEmpty())
             target += ext;
-        (void)FWindow.ToolCommands().Tools().SaveFrameFileAs(file, target);
+        (void)FWidgets.SaveFrameFileAs(file, target);
     }
     FCommands->Pause(paused);
 }
@@ -230,7 +230,7 @@ void TMainPreviewCommands::ieImageMouseDown(QPoint pos, Qt::MouseButton button)
     FGesture.Cancel();
     FMouseDownPoint = pos;
     FRightPressed = button == Qt::RightButton;
-    const TImageViewMouseModes interaction = FWindow.ieImage->MouseInteraction();
+    const TImageViewMouseModes interaction = FWidgets.ieImage->MouseInteraction();
     if (interaction == TImageViewMouseModes() || button == Qt::RightButton)
         FGesture.StartMouseGesture(pos, FClock.elapsed());
 }
@@ -257,20 +257,20 @@ void TMainPreviewCommands::ieImageMouseUp(QPoint pos, Qt::MouseButton button)
     const QPoint moved = pos - FMouseDownPoint;
     const bool click =
         std::abs(moved.x()) <= ClickTolerance && std::abs(moved.y()) <= ClickTolerance && pos.x() > 0;
-    const TMainSessionState &state = FWindow.Session().State();
+    const TMainSessionState &state = FWidgets.Session->State();
     if (!click || state.FZoom != 0 || state.FPreviewRunning)
         return;
     // Clicks beside the overlay buttons are theirs.
-    const QToolButton *previous = FWindow.FullScreen().imgPreviousFrame;
+    const QToolButton *previous = FWidgets.FullScreen->imgPreviousFrame;
     if (previous && previous->isVisible()) {
         const QRect buttons = previous->geometry();
         if (pos.x() >= buttons.left() - OverlayMargin && pos.y() <= buttons.bottom() + OverlayMargin)
             return;
     }
     if (button == Qt::LeftButton)
-        FWindow.Preview().NextFrame(false);
+        FWidgets.Preview->NextFrame(false);
     else if (button == Qt::MiddleButton)
-        FWindow.Preview().PreviousFrame(false);
+        FWidgets.Preview->PreviousFrame(false);
 }
 
 // ---- Keys ----
@@ -302,12 +302,12 @@ bool TMainPreviewCommands::MediaKeyEvent(QObject *watched, QEvent *event)
 {
     // Each key once, where it arrives first: at the focused control of this window, or the window.
     QWidget *target = QApplication::focusWidget();
-    if (!target || target->window() != &FWindow)
-        target = &FWindow;
+    if (!target || target->window() != FWidgets.Window)
+        target = FWidgets.Window;
     if (watched != target)
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
-    if (!FWindow.Session().State().FFullScreen || AppCommandOfKey(key->key()) == 0)
+    if (!FWidgets.Session->State().FFullScreen || AppCommandOfKey(key->key()) == 0)
         return false;
     if (event->type() == QEvent::KeyRelease)
         return true;
@@ -323,12 +323,12 @@ bool TMainPreviewCommands::eventFilter(QObject *watched, QEvent *event)
         return MediaKeyEvent(watched, event);
     case QEvent::ContextMenu:
         // A right press on the preview opens its menu on release, unless it drew a gesture.
-        if ((watched == FWindow.ieImage || watched == FWindow.ieImage->viewport()) &&
+        if ((watched == FWidgets.ieImage || watched == FWidgets.ieImage->viewport()) &&
             static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Mouse && FRightPressed)
             return true;
         return false;
     case QEvent::MouseButtonDblClick:
-        if (watched == FWindow.ThumbGrid().viewport())
+        if (watched == FWidgets.ThumbGrid->viewport())
             FCommands->ThumbGridDblClick();
         return false;
     default:
@@ -340,52 +340,52 @@ bool TMainPreviewCommands::eventFilter(QObject *watched, QEvent *event)
 
 bool TMainPreviewCommands::PreviewActionChecked()
 {
-    return FWindow.Actions().actPreviewSS->isChecked();
+    return FWidgets.actPreviewSS->isChecked();
 }
 
 void TMainPreviewCommands::SetPreviewActionChecked(bool checked)
 {
-    FWindow.Actions().actPreviewSS->setChecked(checked);
+    FWidgets.actPreviewSS->setChecked(checked);
 }
 
 bool TMainPreviewCommands::IsVideoPlaying()
 {
-    return FWindow.MediaPanel().MMPanel->IsPlaying();
+    return FWidgets.MediaPanel->MMPanel->IsPlaying();
 }
 
 bool TMainPreviewCommands::IsVideoPaused()
 {
-    return FWindow.MediaPanel().MMPanel->IsPaused();
+    return FWidgets.MediaPanel->MMPanel->IsPaused();
 }
 
 void TMainPreviewCommands::PlayVideo()
 {
-    FWindow.MediaPanel().MMPanel->Play();
+    FWidgets.MediaPanel->MMPanel->Play();
 }
 
 void TMainPreviewCommands::PauseVideo()
 {
-    FWindow.MediaPanel().MMPanel->Pause();
+    FWidgets.MediaPanel->MMPanel->Pause();
 }
 
 bool TMainPreviewCommands::IsMusicPlaying()
 {
-    return FWindow.MediaPanel().MMBackground->IsPlaying();
+    return FWidgets.MediaPanel->MMBackground->IsPlaying();
 }
 
 bool TMainPreviewCommands::IsMusicPaused()
 {
-    return FWindow.MediaPanel().MMBackground->IsPaused();
+    return FWidgets.MediaPanel->MMBackground->IsPaused();
 }
 
 void TMainPreviewCommands::PlayMusic()
 {
-    FWindow.MediaPanel().MMBackground->Play();
+    FWidgets.MediaPanel->MMBackground->Play();
 }
 
 void TMainPreviewCommands::PauseMusic()
 {
-    FWindow.MediaPanel().MMBackground->Pause();
+    FWidgets.MediaPanel->MMBackground->Pause();
 }
 
 bool TMainPreviewCommands::GetMute()
@@ -395,12 +395,12 @@ bool TMainPreviewCommands::GetMute()
 
 void TMainPreviewCommands::ToggleMuteAudio()
 {
-    FWindow.MediaPanel().tbiMuteAudioClick();
+    FWidgets.MediaPanel->tbiMuteAudioClick();
 }
 
 void TMainPreviewCommands::ExecuteAction(const QString &name)
 {
-    for (QAction *action : FWindow.Actions().All()) {
+    for (QAction *action : FWidgets.Actions->All()) {
         if (action->objectName() == name) {
             action->trigger();
             return;
@@ -412,7 +412,7 @@ int TMainPreviewCommands::SelectGotoFrame(int current)
 {
     if (OnSelectGotoFrame)
         return OnSelectGotoFrame(current);
-    return vtl::SelectGotoFrame(FWindow.Session(), current, &FWindow);
+    return vtl::SelectGotoFrame(*FWidgets.Session, current, FWidgets.Window);
 }
 
 } // namespace vtl

@@ -15,16 +15,51 @@
 
 class QAction;
 class QMenu;
+class QWidget;
 
 namespace vtl {
 
-class TfrmMain;
+class TFullScreenWindow;
+class TImageView;
+class TMainActions;
+class TMainMediaPanel;
+class TMainPreview;
+class TMainSession;
+class TPreviewActionHooks;
+class TQThumbnailGrid;
+
+// What the preview commands work on in the main window.
+struct TPreviewCommandsWidgets
+{
+    QWidget *Window = nullptr; // its keys, and the owner of the dialogs
+    TMainSession *Session = nullptr;
+    TMainPreview *Preview = nullptr;
+    TPreviewActionHooks *PreviewHooks = nullptr;
+    TFullScreenWindow *FullScreen = nullptr;
+    TMainMediaPanel *MediaPanel = nullptr;
+    TQThumbnailGrid *ThumbGrid = nullptr;
+    TImageView *ieImage = nullptr;
+    // Saves the shown frame's picture under another name (the tool commands).
+    std::function<bool(const QString &source, const QString &target)> SaveFrameFileAs;
+    // The handlers go into the action table, which also brings the key commands.
+    TMainActions *Actions = nullptr;
+    QAction *actPreviewSS = nullptr;
+    QAction *actPreviewAll = nullptr;
+    QAction *actPreviewFromHere = nullptr;
+    QAction *actPreviewAndSetTiming = nullptr;
+    QAction *actViewFrame = nullptr;
+    QAction *actGotoFrame = nullptr;
+    QAction *actPrint = nullptr;
+    QAction *actAboutVantelo = nullptr;
+    // The preview's context menu, filled here.
+    QMenu *popSlideshow = nullptr;
+};
 struct TKeyAction;
 
 class TMainPreviewCommands : public QObject, public TPreviewCommandsView
 {
 public:
-    explicit TMainPreviewCommands(TfrmMain &window);
+    explicit TMainPreviewCommands(const TPreviewCommandsWidgets &widgets);
     ~TMainPreviewCommands() override;
 
     TPreviewCommands &Commands() { return *FCommands; }
@@ -87,7 +122,7 @@ private:
     bool MediaKeyEvent(QObject *watched, QEvent *event);
     void ShowSlideshowMenu(QPoint viewPos);
 
-    TfrmMain &FWindow;
+    TPreviewCommandsWidgets FWidgets;
     std::unique_ptr<TPreviewCommands> FCommands;
     TMouseGesture FGesture;
     QElapsedTimer FClock;

@@ -6,7 +6,6 @@
 #include "editor/MainSession.h"
 #include "editor/Preview.h"
 #include "editor/widgets/FullScreenWindow.h"
-#include "editor/widgets/MainWindow.h"
 #include "editor/widgets/MediaPanelWindow.h"
 #include "editor/widgets/NarrationRecorderWindow.h"
 #include "editor/widgets/PreviewWindow.h"
@@ -31,80 +30,84 @@ namespace {
 class TWindowResizeView : public TFormResizeView
 {
 public:
-    explicit TWindowResizeView(TfrmMain &window)
-        : FWindow(window)
+    explicit TWindowResizeView(const TVideoPreviewWidgets &widgets)
+        : FWidgets(widgets)
     {}
 
-    bool ResizeEnabled() override { return FWindow.FullScreen().Logic().ResizeEnabled(); }
-    int WindowWidth() override { return FWindow.width(); }
-    int PreviewSideWidth() override { return FWindow.ImagePanel->width(); }
+    bool ResizeEnabled() override { return FWidgets.FullScreen->Logic().ResizeEnabled(); }
+    int WindowWidth() override { return FWidgets.Window->width(); }
+    int PreviewSideWidth() override { return FWidgets.ImagePanel->width(); }
     void SetPreviewSideWidth(int width) override
     {
-        const QList<int> sizes = FWindow.splVert->sizes();
+        const QList<int> sizes = FWidgets.splVert->sizes();
         int total = 0;
         for (const int size : sizes)
             total += size;
-        FWindow.splVert->setSizes({std::max(1, total - width), width});
+        FWidgets.splVert->setSizes({std::max(1, total - width), width});
     }
     bool IsWindowNormal() override
     {
-        return (FWindow.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) ==
-               0;
+        return (FWidgets.Window->windowState() &
+                (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) == 0;
     }
-    QSize WindowSize() override { return FWindow.size(); }
+    QSize WindowSize() override { return FWidgets.Window->size(); }
     QSize ScreenSize() override
     {
-        const QScreen *screen = FWindow.screen();
+        const QScreen *screen = FWidgets.Window->screen();
         return screen ? screen->size() : QSize();
     }
-    void SetWindowBounds(const QRect &bounds) override { FWindow.setGeometry(bounds); }
-    int WindowState() override { return static_cast<int>(FWindow.windowState().toInt()); }
-    void ApplyZoom() override { FWindow.FullScreen().Logic().UpdateDisplaySizeOfImage(); }
+    void SetWindowBounds(const QRect &bounds) override { FWidgets.Window->setGeometry(bounds); }
+    int WindowState() override { return static_cast<int>(FWidgets.Window->windowState().toInt()); }
+    void ApplyZoom() override { FWidgets.FullScreen->Logic().UpdateDisplaySizeOfImage(); }
 
 private:
-    TfrmMain &FWindow;
+    TVideoPreviewWidgets FWidgets;
 };
 
 } // namespace
 
 struct TMainVideoPreview::TPrivate
 {
-    explicit TPrivate(TfrmMain &window)
-        : ResizeView(window)
-        , Resize(window.Session(), ResizeView)
+    explicit TPrivate(const TVideoPreviewWidgets &widgets)
+        : ResizeView(widgets)
+        , Resize(*widgets.Session, ResizeView)
     {}
     TWindowResizeView ResizeView;
     TMainFormResize Resize;
 };
 
-TMainVideoPreview::TMainVideoPreview(TfrmMain &window)
-    : d(std::make_unique<TPrivate>(window))
-    , FWindow(window)
+TMainVideoPreview::TMainVideoPreview(const TVideoPreviewWidgets &widgets)
+    : d(std::make_unique<TPrivate>(widgets))
+    , FWidgets(widgets)
 {
-    TMainSession &session = window.Session();
-    TMainMediaPanel &media = window.MediaPanel();
+    TMainSession &session = *widgets.Session;
+    TMainMediaPanel &media = *widgets.MediaPanel;
+    TMainPreview &preview = *widgets.Preview;
+    TFullScreenWindow &fullScreen = *widgets.FullScreen;
+    TMainPreviewCommands &commands = *widgets.PreviewCommands;
+    QWidget *window = widgets.Window;
     TMMDisplay2 &panel = *media.MMPanel;
-    TImageView &view = *window.ieImage;
+    TImageView &view = *widgets.ieImage;
     panel.SetShrinkToFit(true);
     panel.SetCenter(true);
 
-    lblVideoLength = new QLabel(window.pnlVideoFunctions);
+    lblVideoLength = new QLabel(widgets.pnlVideoFunctions);
     lblVideoLength->setObjectName(QStringLiteral("lblVideoLength"));
     lblVideoLength->setGeometry(media.trkmm->geometry().right() + 8, media.trkmm->y(), 120,
                                 media.trkmm->height());
 
-    TPreviewImageView &previewView = window.PreviewView();
+    TPreviewImageView &previewView = *widgets.PreviewView;
     previewView.OnShowVideo = [this](const QString &file, bool play) { return LoadVideo(file, play); };
     previewView.OnHideMediaPanel = [this] { ShowMediaPanel(false); };
 
     TMediaPanelHooks hooks;
-    hooks.VideoEnded = [&window] { window.Preview().State().FVideoPlaying = false; };
+    hooks.VideoEnded = [&preview] { preview.State().FVideoPlaying = false; };
     // Only the end of the shown frame's video moves a run on.
-    hooks.SlideshowTimer = [&window, &session, &panel] {
+    hooks.SlideshowTimer = [&preview, &session, &panel] {
         if (panel.FileName == session.State().FCurrentFile)
-            window.Preview().tmrSlideshowTimer(false);
+            preview.tmrSlideshowTimer(false);
     };
-    hooks.EnableHideAllMode = [&window](bool on) { window.FullScreen().Logic().EnableHideAllMode(on); };
+    hooks.EnableHideAllMode = [&fullScreen](bool on) { fullScreen.Logic().EnableHideAllMode(on); };
     hooks.Wallpaper = [&view] {
         const TImageViewBackground &background = view.Background();
         return background.Style == TImageViewBackgroundStyle::Wallpaper ? background.Wallpaper : QImage();
@@ -113,39 +116,39 @@ TMainVideoPreview::TMainVideoPreview(TfrmMain &window)
         if (view.Overlay())
             view.Overlay()(painter, rect);
     };
-    hooks.VideoLoadError = [&window](const QString &file, const QString &text) {
-        window.Preview().VideoLoadError(file, text);
+    hooks.VideoLoadError = [&preview](const QString &file, const QString &text) {
+        preview.VideoLoadError(file, text);
     };
     media.SetHooks(std::move(hooks));
 
     // A double click on the playing clip acts as one on the preview.
-    panel.OnDblClick = [&window] { window.PreviewCommands().Commands().ImageDblClick(); };
+    panel.OnDblClick = [&commands] { commands.Commands().ImageDblClick(); };
     view.installEventFilter(this);
-    window.installEventFilter(this);
+    window->installEventFilter(this);
 
     // Narration is recorded from the computer's sound input by a hidden recorder.
-    session.Music().SetNarrationRecorderFactory([&window]() -> std::unique_ptr<TNarrationRecorder> {
-        return std::make_unique<TWindowNarrationRecorder>(&window);
+    session.Music().SetNarrationRecorderFactory([window]() -> std::unique_ptr<TNarrationRecorder> {
+        return std::make_unique<TWindowNarrationRecorder>(window);
     });
 }
 
 TMainVideoPreview::~TMainVideoPreview()
 {
-    FWindow.removeEventFilter(this);
-    FWindow.ieImage->removeEventFilter(this);
-    FWindow.Session().Music().SetNarrationRecorderFactory(nullptr);
-    TMainMediaPanel &media = FWindow.MediaPanel();
+    FWidgets.Window->removeEventFilter(this);
+    FWidgets.ieImage->removeEventFilter(this);
+    FWidgets.Session->Music().SetNarrationRecorderFactory(nullptr);
+    TMainMediaPanel &media = *FWidgets.MediaPanel;
     media.MMPanel->OnDblClick = nullptr;
     media.SetHooks(TMediaPanelHooks());
-    FWindow.PreviewView().OnShowVideo = nullptr;
-    FWindow.PreviewView().OnHideMediaPanel = nullptr;
+    FWidgets.PreviewView->OnShowVideo = nullptr;
+    FWidgets.PreviewView->OnHideMediaPanel = nullptr;
 }
 
 void TMainVideoPreview::ShowMediaPanel(bool show)
 {
-    TMMDisplay2 &panel = *FWindow.MediaPanel().MMPanel;
+    TMMDisplay2 &panel = *FWidgets.MediaPanel->MMPanel;
     if (show)
-        panel.setGeometry(FWindow.ieImage->rect());
+        panel.setGeometry(FWidgets.ieImage->rect());
     const bool shown = !panel.isHidden();
     if (show != shown || FFirstMediaShow) {
         FFirstMediaShow = false;
@@ -156,25 +159,25 @@ void TMainVideoPreview::ShowMediaPanel(bool show)
             panel.raise();
     }
     // The frame panels follow the panel and the run.
-    const TMainSessionState &state = FWindow.Session().State();
+    const TMainSessionState &state = FWidgets.Session->State();
     const bool running = state.FPreviewRunning;
     const bool images = !show && !running;
     const bool videos = show && !running;
-    const bool caption = FWindow.Session().Project().FrameCaptions.CaptionType == 4 && !running;
-    if (FWindow.pnlImageFunctions->isHidden() == images || FWindow.pnlVideoFunctions->isHidden() == videos ||
-        FWindow.IsFrameCaptionPanelShown() != caption) {
-        FWindow.pnlImageFunctions->setVisible(images);
-        FWindow.pnlVideoFunctions->setVisible(videos);
-        FWindow.ShowFrameCaptionPanel(caption);
+    const bool caption = FWidgets.Session->Project().FrameCaptions.CaptionType == 4 && !running;
+    if (FWidgets.pnlImageFunctions->isHidden() == images ||
+        FWidgets.pnlVideoFunctions->isHidden() == videos || FWidgets.IsFrameCaptionPanelShown() != caption) {
+        FWidgets.pnlImageFunctions->setVisible(images);
+        FWidgets.pnlVideoFunctions->setVisible(videos);
+        FWidgets.ShowFrameCaptionPanel(caption);
         if (!state.FFullScreen)
-            FWindow.LayoutImagePanel();
-        FWindow.FullScreen().PositionOverlayButtons(false);
+            FWidgets.LayoutImagePanel();
+        FWidgets.FullScreen->PositionOverlayButtons(false);
     }
 }
 
 bool TMainVideoPreview::LoadVideo(const QString &file, bool play)
 {
-    TMainMediaPanel &media = FWindow.MediaPanel();
+    TMainMediaPanel &media = *FWidgets.MediaPanel;
     TMMDisplay2 &panel = *media.MMPanel;
     ShowMediaPanel(true);
     media.trkmm->setValue(0);
@@ -203,10 +206,10 @@ void TMainVideoPreview::FormResize()
 bool TMainVideoPreview::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (watched == FWindow.ieImage && type == QEvent::Resize) {
+    if (watched == FWidgets.ieImage && type == QEvent::Resize) {
         // The media panel fills the preview wherever the preview goes.
-        FWindow.MediaPanel().MMPanel->setGeometry(FWindow.ieImage->rect());
-    } else if (watched == &FWindow && (type == QEvent::Resize || type == QEvent::WindowStateChange)) {
+        FWidgets.MediaPanel->MMPanel->setGeometry(FWidgets.ieImage->rect());
+    } else if (watched == FWidgets.Window && (type == QEvent::Resize || type == QEvent::WindowStateChange)) {
         FormResize();
     }
     return QObject::eventFilter(watched, event);

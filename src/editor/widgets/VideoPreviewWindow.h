@@ -7,20 +7,50 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QLabel;
+class QSplitter;
+class QWidget;
 
 namespace vtl {
 
-class TfrmMain;
+class TFullScreenWindow;
+class TImageView;
 class TMainFormResize;
+class TMainMediaPanel;
+class TMainPreview;
+class TMainPreviewCommands;
+class TMainSession;
+class TPreviewImageView;
+
+// What the video side of the preview works on in the main window.
+struct TVideoPreviewWidgets
+{
+    QWidget *Window = nullptr; // its size and state, and the owner of the recorder
+    TMainSession *Session = nullptr;
+    TMainPreview *Preview = nullptr;
+    TPreviewImageView *PreviewView = nullptr;
+    TMainPreviewCommands *PreviewCommands = nullptr;
+    TMainMediaPanel *MediaPanel = nullptr;
+    TFullScreenWindow *FullScreen = nullptr;
+    TImageView *ieImage = nullptr;
+    QWidget *ImagePanel = nullptr;
+    QSplitter *splVert = nullptr;
+    QWidget *pnlImageFunctions = nullptr;
+    QWidget *pnlVideoFunctions = nullptr;
+    // The frame caption panel and the preview side's layout, which the window keeps.
+    std::function<bool()> IsFrameCaptionPanelShown;
+    std::function<void(bool show)> ShowFrameCaptionPanel;
+    std::function<void()> LayoutImagePanel;
+};
 
 class TMainVideoPreview : public QObject
 {
 public:
     // Connects itself to the window's preview, media panel and resize; the window outlives it.
-    explicit TMainVideoPreview(TfrmMain &window);
+    explicit TMainVideoPreview(const TVideoPreviewWidgets &widgets);
     ~TMainVideoPreview() override;
     TMainVideoPreview(const TMainVideoPreview &) = delete;
     TMainVideoPreview &operator=(const TMainVideoPreview &) = delete;
@@ -41,7 +71,7 @@ protected:
 private:
     struct TPrivate;
     std::unique_ptr<TPrivate> d;
-    TfrmMain &FWindow;
+    TVideoPreviewWidgets FWidgets;
     bool FFirstMediaShow = true;
 };
 
