@@ -167,8 +167,6 @@ public:
     void ShutdownThumbnailing(bool clearDiskCache);
     // Loads are queued or running.
     bool Loading() const;
-    // The item's threaded load is queued or running.
-    bool ThumbnailPending(int item) const;
     int QueuedLoadCount() const { return static_cast<int>(FQueue.size()); }
     // Draws every cell afresh.
     void ReloadThumbnails();
