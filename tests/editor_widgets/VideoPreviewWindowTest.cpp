@@ -8,6 +8,7 @@
 #include "editor/MainMusic.h"
 #include "editor/MainSession.h"
 #include "editor/Preview.h"
+#include "editor/SessionStartUp.h"
 #include "editor/widgets/MainWindow.h"
 #include "editor/widgets/MediaPanelWindow.h"
 #include "output/widgets/MMDisplay2.h"
@@ -192,7 +193,7 @@ TEST_F(VideoPreviewWindowTest, DoubleClickOnAnEmptyProjectChangesNothing)
 {
     TfrmMain window{TMainWindowOptions()};
     window.show();
-    ASSERT_TRUE(RunUntil([&] { return !window.Session().State().FGridSuspended; }, 10000));
+    ASSERT_TRUE(RunUntil([&] { return !window.Session().StartUp().IsGridSuspended(); }, 10000));
     QWidget *view = Named<TImageView>(window, "ieImage")->viewport();
     QTest::mouseDClick(view, Qt::LeftButton, {}, view->rect().center());
     RunUntil([] { return false; }, 200);

@@ -176,7 +176,7 @@ bool TMainFrameTransfer::GridMouseEvent(QEvent *event)
     } else if (event->type() == QEvent::MouseButtonRelease) {
         FMouseDownPoint = QPoint(-1, -1);
         // The idle chain shows the frame the click made current, with its controls.
-        FWidgets.Session->State().FShowFramePending = true;
+        FWidgets.Session->StartUp().RequestShowFrame();
     } else if (FMouseDownPoint != QPoint(-1, -1) && (mouse->buttons() & dragButtons) &&
                (std::abs(point.x() - FMouseDownPoint.x()) > DragDistance ||
                 std::abs(point.y() - FMouseDownPoint.y()) > DragDistance)) {

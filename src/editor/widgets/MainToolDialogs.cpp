@@ -5,12 +5,13 @@
 #include "dialogs/PrintDialog.h"
 #include "dialogs/UpdateCheckDialog.h"
 #include "editor/MainSession.h"
+#include "editor/ProjectFiles.h"
 #include "editor/widgets/MainToolsWindow.h"
-#include "editor/widgets/MainWindow.h"
 #include "model/MainSettings.h"
 #include "render/IEFunctions.h"
 #include "utility/FileRoutine.h"
 #include "utility/ThumbnailLayout.h"
+#include "utility/widgets/ThumbnailGrid.h"
 
 #include <QPrinter>
 
@@ -36,7 +37,7 @@ public:
     int FrameCount() const override { return FSession.GetFrameCount(); }
     QString FrameFile(int index) const override { return FSession.GetFrameFilename(index); }
     bool IsFrameSelected(int index) const override { return FSession.FrameList().Selected(index); }
-    QString SlideshowTitle() const override { return FSession.GetSlideshowTitle(); }
+    QString SlideshowTitle() const override { return FSession.Files().GetSlideshowTitle(); }
     bool RenderTitlePage(const QString &pageFile, const QSize &, const QString &target) override
     {
         return FHost.RenderPageToImageFile(pageFile, target);
@@ -51,11 +52,11 @@ private:
 
 void TMainToolCommands::RunPrintDialog(const QImage &picture)
 {
-    TMainSettings &settings = FWindow.Session().Settings();
+    TMainSettings &settings = (*FWidgets.Session).Settings();
     TIEFunctions functions;
     functions.Options.PrinterOutputDPI = settings.PrinterOutputDPI;
-    TSessionPrintSource source(FWindow.Session(), *this);
-    TdlgPrinter dialog(ProcessPrinter(), functions, source, picture, &FWindow);
+    TSessionPrintSource source((*FWidgets.Session), *this);
+    TdlgPrinter dialog(ProcessPrinter(), functions, source, picture, FWidgets.Window);
     dialog.exec();
     settings.PrinterOutputDPI = functions.Options.PrinterOutputDPI;
 }
@@ -66,7 +67,7 @@ void TMainToolCommands::CheckForUpdates(const QString &edition, const QString &r
     static QPointer<TUpdateChecker> running;
     if (running)
         return;
-    auto *checker = new TUpdateChecker(&FWindow);
+    auto *checker = new TUpdateChecker(FWidgets.Window);
     QObject::connect(checker, &TUpdateChecker::Done, checker, &QObject::deleteLater);
     if (checker->CheckForUpdates(edition, registryKey, manual))
         running = checker;
@@ -82,15 +83,16 @@ void TMainToolCommands::ShowOptionsDialog()
         TCleanUpTargets targets;
         targets.TemporaryFolder = GetTempFolder();
         (void)RunCleanUp(owner, targets);
-        FWindow.RepaintThumbGrid();
+        if (!FWidgets.ThumbGrid->UpdateLocked())
+            FWidgets.ThumbGrid->DoRepaint();
     };
-    TdlgOptions dialog(FWindow.Session().Settings(), std::move(hooks), &FWindow);
+    TdlgOptions dialog((*FWidgets.Session).Settings(), std::move(hooks), FWidgets.Window);
     dialog.exec();
 }
 
 void TMainToolCommands::ShowAboutBox()
 {
-    TdlgAboutBox about(&FWindow);
+    TdlgAboutBox about(FWidgets.Window);
     about.exec();
 }
 

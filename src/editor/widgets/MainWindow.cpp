@@ -771,7 +771,8 @@ void TfrmMain::CreateStatusBar()
     pbrProgress->setMaximumWidth(200);
     btnCancelProgress = new QPushButton(QStringLiteral("Cancel"), this);
     btnCancelProgress->setObjectName(QStringLiteral("btnCancelProgress"));
-    connect(btnCancelProgress, &QPushButton::clicked, this, [this] { FSession->CancelProgress(); });
+    connect(btnCancelProgress, &QPushButton::clicked, this,
+            [this] { FSession->Progress().CancelProgress(); });
     statusBar()->addWidget(lblProgressMessage, 1);
     statusBar()->addPermanentWidget(pbrProgress);
     statusBar()->addPermanentWidget(btnCancelProgress);
