@@ -91,15 +91,10 @@ public:
     // ---- Slideshow settings panel and frame panels ----
     bool IsSettingsPanelShown() const;
     void ShowSettingsPanel(bool show);
-    void LayoutSlideshowPanel();
-    void UpdateExpandButtons();
-    void imgCollapseClick();
-    void pnlSlideshowResize();
     bool IsCaptionsRowShown() const;
     void ShowCaptionsRow(bool show);
     void LayoutImagePanel();
     // Places the frame panel's "Default Time" button and fits the panel's height to its controls.
-    void ArrangeFrameButtons();
     bool IsFrameCaptionPanelShown() const;
     void ShowFrameCaptionPanel(bool show);
     bool IsNoFramesHintShowing() const;
@@ -150,6 +145,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Layout of the panels and their buttons.
+    void LayoutSlideshowPanel();
+    void UpdateExpandButtons();
+    void imgCollapseClick();
+    void pnlSlideshowResize();
+    void ArrangeFrameButtons();
     // ---- Actions (shared by menus and keys; the units get theirs from the window) ----
     QAction *actNewProject = nullptr;
     QAction *actOpenProject = nullptr;
