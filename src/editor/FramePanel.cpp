@@ -184,11 +184,11 @@ void TFramePanel::edtImageCaptionExit()
     FControls.DisplayFrameCaptionForCurrentImage();
 }
 
-// ---- Message 2274 ----
+// ---- The FrameChanged message ----
 
 void TFramePanel::PostFrameChanged()
 {
-    FSession.PostMessage(WM_FRAME_CHANGED);
+    FSession.PostMessage(TMainMessage::FrameChanged);
 }
 
 void TFramePanel::Apply(const QString &question, std::uint16_t mask, const QString &undoDescription,

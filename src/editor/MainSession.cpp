@@ -558,47 +558,47 @@ void TMainSession::FormClose()
     d->Settings->writereg();
 }
 
-void TMainSession::PostMessage(int message, int word)
+void TMainSession::PostMessage(TMainMessage message, int word)
 {
     QCoreApplication::postEvent(this, new TSessionMessage(message, word));
 }
 
 bool TMainSession::event(QEvent *event)
 {
-    const int type = static_cast<int>(event->type());
-    if (type < WM_UPDATE_DETAILS || type > WM_TIP_OF_THE_DAY)
+    const std::optional<TMainMessage> type = MainMessageOf(event->type());
+    if (!type)
         return QObject::event(event);
     const auto *message = dynamic_cast<const TSessionMessage *>(event);
     const int word = message ? message->Word : 0;
     TMainSessionState &s = d->State;
-    switch (type) {
-    case WM_UPDATE_DETAILS:
+    switch (*type) {
+    case TMainMessage::UpdateDetails:
         UpdateSlideshowDetails();
         break;
-    case WM_SHOW_STARTUP_DIALOG:
+    case TMainMessage::ShowStartupDialog:
         if (!IsAutoMode())
             Dialogs().ShowStartUpDialog(*this);
         s.FStartupFileHandled = true;
         if (ShowTipOfTheDay)
             s.FShowTipOfDay = true;
         break;
-    case WM_CAMERA_SOURCE: {
+    case TMainMessage::CameraSource: {
         const QString source = s.FPendingCameraSource;
         s.FPendingCameraSource.clear();
         CameraDialogSettings.CameraSource = source;
         Dialogs().RunCameraImport(*this, source);
         break;
     }
-    case WM_EMPTY:
+    case TMainMessage::Empty:
         break;
-    case WM_SHOW_MISSING_FILES:
+    case TMainMessage::ShowMissingFiles:
         Dialogs().ShowMissingFiles(*this);
         break;
-    case WM_TIP_OF_THE_DAY:
+    case TMainMessage::TipOfTheDay:
         Dialogs().ShowTipOfTheDay(*this);
         break;
     default:
-        View().HandleMessage(type, word);
+        View().HandleMessage(*type, word);
         break;
     }
     return true;
@@ -616,17 +616,17 @@ void TMainSession::AppIdle()
     }
     if (s.FDetailsNeedUpdate) {
         s.FDetailsNeedUpdate = false;
-        PostMessage(WM_UPDATE_DETAILS);
+        PostMessage(TMainMessage::UpdateDetails);
         return;
     }
     if (!s.FSettingUp && s.FShowStartupDialog) {
         s.FShowStartupDialog = false;
-        PostMessage(WM_SHOW_STARTUP_DIALOG);
+        PostMessage(TMainMessage::ShowStartupDialog);
     }
     if (!s.FSettingUp && !s.FMissingFilesPending && s.FShowTipOfDay && s.FirstIdleDone &&
         MainFormIsActive()) {
         s.FShowTipOfDay = false;
-        PostMessage(WM_TIP_OF_THE_DAY);
+        PostMessage(TMainMessage::TipOfTheDay);
     }
     if (!s.FSettingUp && !s.FMissingFilesPending && !s.FirstIdleDone && MainFormIsActive()) {
         s.FirstIdleDone = true;
@@ -641,12 +641,12 @@ void TMainSession::AppIdle()
     }
     if (!s.FSettingUp) {
         if (!s.FPendingCameraSource.isEmpty()) {
-            PostMessage(WM_CAMERA_SOURCE);
+            PostMessage(TMainMessage::CameraSource);
             return;
         }
         if (s.FMissingFilesPending) {
             s.FMissingFilesPending = false;
-            PostMessage(WM_SHOW_MISSING_FILES);
+            PostMessage(TMainMessage::ShowMissingFiles);
             return;
         }
     }

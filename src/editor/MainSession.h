@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "editor/CommandLine.h"
+#include "editor/MainMessage.h"
 #include "editor/SlideshowDetails.h"
 #include "model/ProjectTypes.h"
 
@@ -30,35 +31,6 @@ class TMemIniFile;
 class TCustomIniFile;
 class TThumbnailItemList;
 class TUndoWithIni;
-
-// ---- Private window messages (QEvent types of these numbers) ----
-enum : int
-{
-    WM_UPDATE_DETAILS = 2258,
-    WM_SHOW_STARTUP_DIALOG = 2259,
-    WM_HIDE_ALL = 2260,
-    WM_ACTIVATE_SLIDESHOW = 2261,
-    WM_REGISTER_DROP_TARGET = 2262,
-    WM_CAMERA_SOURCE = 2265,
-    WM_EMPTY = 2266,
-    WM_SHOW_MISSING_FILES = 2268,
-    WM_PAN_ZOOM = 2269,
-    WM_LOAD_NEXT_IMAGE = 2270,
-    WM_FRAME_CHANGED = 2274,
-    WM_LOCKED_TO_CENTER = 2275,
-    WM_TIP_OF_THE_DAY = 2277,
-};
-
-// A private message: its number is the event type, the word parameter travels with it.
-class TSessionMessage : public QEvent
-{
-public:
-    TSessionMessage(int message, int word)
-        : QEvent(static_cast<QEvent::Type>(message))
-        , Word(word)
-    {}
-    int Word;
-};
 
 // ---- Progress ----
 
@@ -129,8 +101,9 @@ public:
     virtual void StoreWindowPlacement() {}
     // Closes the window without the save question (after the automatic burn).
     virtual void CloseWindow() {}
-    // A private message the session does not handle itself (2260, 2261, 2262, 2269, 2270, 2274, 2275).
-    virtual void HandleMessage(int message, int word) { (void)message, (void)word; }
+    // A private message the session does not handle itself (hide-all, activate slideshow, register
+    // drop target, pan-zoom, load next image, frame changed, locked to centre).
+    virtual void HandleMessage(TMainMessage message, int word) { (void)message, (void)word; }
 };
 
 // A file dialog's question and answer.
@@ -298,7 +271,7 @@ public:
     // One tick of the idle chain; the window calls it whenever the event loop is about to wait.
     void AppIdle();
     // Posts a private message to the session.
-    void PostMessage(int message, int word = 0);
+    void PostMessage(TMainMessage message, int word = 0);
     bool IsAutoMode() const;
     bool IsSafeMode() const;
     bool MainFormIsActive();

@@ -58,7 +58,7 @@ struct TMainPreview::TPrivate
 
     bool TimerEnabled = false;
     int TimerInterval = 1000;
-    // The message 2269 was posted and not yet handled: the effect, not the idle chain, moves on.
+    // The PanZoom message was posted and not yet handled: the effect, not the idle chain, moves on.
     bool EffectPending = false;
     // A request to show a frame came while one was loading: it is shown once that load is over.
     bool ShowAfterLoad = false;
@@ -287,7 +287,7 @@ void TMainPreview::StopSlideshow(bool returnToStart)
     if (returnToStart)
         d->Session.GoToFrame(d->State.FPreviewStartIndex);
     d->Hooks.SetPreviewActionChecked(false);
-    d->Session.PostMessage(WM_ACTIVATE_SLIDESHOW, 0);
+    d->Session.PostMessage(TMainMessage::ActivateSlideshow, 0);
 }
 
 void TMainPreview::Keypreparation()
@@ -732,7 +732,7 @@ void TMainPreview::TransitionStopped()
         if (PreviewShowsEffects() && s.FCurrentMotionEffect.Kind != 0) {
             d->Log(routine, QStringLiteral("WM_PAN_ZOOM"));
             d->EffectPending = true;
-            d->Session.PostMessage(WM_PAN_ZOOM);
+            d->Session.PostMessage(TMainMessage::PanZoom);
             return;
         }
         d->Log(routine, QStringLiteral("_atsPanZoom - ResetLockPaint"));
@@ -743,7 +743,7 @@ void TMainPreview::TransitionStopped()
         s.FTransitionStage = 0;
         d->View.ReleasePaintLocks();
         if (d->Shared().FPreviewRunning)
-            d->Session.PostMessage(WM_LOAD_NEXT_IMAGE);
+            d->Session.PostMessage(TMainMessage::LoadNextImage);
         break;
     case 3:
         d->Log(routine, QStringLiteral("Enable Timer"));
@@ -795,19 +795,19 @@ void TMainPreview::WMPanZoom()
         TransitionStopped();
 }
 
-bool TMainPreview::HandleMessage(int message, int word)
+bool TMainPreview::HandleMessage(TMainMessage message, int word)
 {
     switch (message) {
-    case WM_HIDE_ALL:
+    case TMainMessage::HideAll:
         d->Hooks.EnableHideAllMode(word != 0);
         return true;
-    case WM_ACTIVATE_SLIDESHOW:
+    case TMainMessage::ActivateSlideshow:
         ActivateSlideshow(word != 0, false);
         return true;
-    case WM_PAN_ZOOM:
+    case TMainMessage::PanZoom:
         WMPanZoom();
         return true;
-    case WM_LOAD_NEXT_IMAGE:
+    case TMainMessage::LoadNextImage:
         tmrSlideshowTimer(false);
         return true;
     default:

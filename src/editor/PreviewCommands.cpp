@@ -140,7 +140,7 @@ void TPreviewCommands::actPreviewSSExecute(TPreviewSender sender)
         else
             preview.FLoopPreview = sender == TPreviewSender::LoopLabel || FSession.Project().LoopSlideshow;
     }
-    FSession.PostMessage(WM_ACTIVATE_SLIDESHOW, FView.PreviewActionChecked() ? 1 : 0);
+    FSession.PostMessage(TMainMessage::ActivateSlideshow, FView.PreviewActionChecked() ? 1 : 0);
 }
 
 void TPreviewCommands::RecordTimingKey()
@@ -377,7 +377,7 @@ void TPreviewCommands::ImageDblClick()
     if (FSession.State().FPreviewRunning)
         FPreview.StopSlideshow(false);
     else
-        FSession.PostMessage(WM_HIDE_ALL, FSession.State().FHideAll ? 0 : 1);
+        FSession.PostMessage(TMainMessage::HideAll, FSession.State().FHideAll ? 0 : 1);
     Log(routine, QStringLiteral("End"));
 }
 
@@ -496,7 +496,7 @@ void TPreviewCommands::actViewFrameExecute()
     FSession.View().CheckImageChanges();
     FSession.State().FSkipFrameInfo = false;
     if (FSession.GetFrameCount() > 0)
-        FSession.PostMessage(WM_HIDE_ALL, FSession.State().FHideAll ? 0 : 1);
+        FSession.PostMessage(TMainMessage::HideAll, FSession.State().FHideAll ? 0 : 1);
 }
 
 void TPreviewCommands::actGotoFrameExecute()

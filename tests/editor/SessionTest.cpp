@@ -364,11 +364,11 @@ TEST_F(MainSessionTest, BlankProjectTakesTheUsersDefaults)
 TEST_F(MainSessionTest, MessagesTheSessionDoesNotHandleGoToTheView)
 {
     auto s = MakeSession();
-    s->PostMessage(WM_PAN_ZOOM);
-    s->PostMessage(WM_LOCKED_TO_CENTER, 1);
-    s->PostMessage(WM_EMPTY);
+    s->PostMessage(TMainMessage::PanZoom);
+    s->PostMessage(TMainMessage::LockedToCenter, 1);
+    s->PostMessage(TMainMessage::Empty);
     QCoreApplication::sendPostedEvents(s.get());
-    EXPECT_EQ(View.Messages, (QList<int>{WM_PAN_ZOOM, WM_LOCKED_TO_CENTER}));
+    EXPECT_EQ(View.Messages, (QList<TMainMessage>{TMainMessage::PanZoom, TMainMessage::LockedToCenter}));
 }
 
 TEST_F(MainSessionTest, CurrentFrameAccessors)
