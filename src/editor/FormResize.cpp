@@ -35,7 +35,7 @@ void TMainFormResize::FormResize()
     const int windowState = FView.WindowState();
     if (windowState != FLastWindowState) {
         FLastWindowState = windowState;
-        FSession.StartUp().PostMessage(WM_REGISTER_DROP_TARGET);
+        FSession.StartUp().PostMessage(TMainMessage::RegisterDropTarget);
     }
     FInside = false;
 }

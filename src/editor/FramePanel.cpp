@@ -184,11 +184,11 @@ void TFramePanel::edtImageCaptionExit()
     FControls.DisplayFrameCaptionForCurrentImage();
 }
 
-// ---- Message 2274 ----
+// ---- The FrameChanged message ----
 
 void TFramePanel::PostFrameChanged()
 {
-    FSession.StartUp().PostMessage(WM_FRAME_CHANGED);
+    FSession.StartUp().PostMessage(TMainMessage::FrameChanged);
 }
 
 void TFramePanel::Apply(const QString &question, std::uint16_t mask, const QString &undoDescription,

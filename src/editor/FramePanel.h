@@ -86,7 +86,8 @@ public:
     void edtImageCaptionChange();
     void edtImageCaptionExit();
 
-    // Message 2274: asks the window to show the grid's current frame when it is not the one shown.
+    // The FrameChanged message: asks the window to show the grid's current frame when it is not the one
+    // shown.
     void PostFrameChanged();
     [[nodiscard]] bool IsShownFrameStale() const;
 

@@ -114,7 +114,7 @@ void TMainFullScreen::DoFullScreen(bool on, bool keepPlacement)
     }
 
     FView.RefreshActions();
-    FSession.StartUp().PostMessage(WM_REGISTER_DROP_TARGET);
+    FSession.StartUp().PostMessage(TMainMessage::RegisterDropTarget);
     if (lockPaint)
         Log(QStringLiteral("UNLockPaint (%1)").arg(FView.UnlockPaint()));
     FView.HoldGridRepaint(false);

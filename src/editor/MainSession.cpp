@@ -322,12 +322,12 @@ const TSessionDetails &TMainSession::Details() const
 
 bool TMainSession::event(QEvent *event)
 {
-    const int type = static_cast<int>(event->type());
-    if (type < WM_UPDATE_DETAILS || type > WM_TIP_OF_THE_DAY)
+    const std::optional<TMainMessage> type = MainMessageOf(event->type());
+    if (!type)
         return QObject::event(event);
-    if (!d->StartUp.HandleMessage(type)) {
+    if (!d->StartUp.HandleMessage(*type)) {
         const auto *message = dynamic_cast<const TSessionMessage *>(event);
-        View().HandleMessage(type, message ? message->Word : 0);
+        View().HandleMessage(*type, message ? message->Word : 0);
     }
     return true;
 }

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "editor/CommandLine.h"
+#include "editor/MainMessage.h"
 #include "editor/MainMusic.h"
 #include "editor/ProjectFiles.h"
 #include "editor/SessionDetails.h"
@@ -38,35 +39,6 @@ class TMemIniFile;
 class TCustomIniFile;
 class TThumbnailItemList;
 class TUndoWithIni;
-
-// ---- Private window messages (QEvent types of these numbers) ----
-enum : int
-{
-    WM_UPDATE_DETAILS = 2258,
-    WM_SHOW_STARTUP_DIALOG = 2259,
-    WM_HIDE_ALL = 2260,
-    WM_ACTIVATE_SLIDESHOW = 2261,
-    WM_REGISTER_DROP_TARGET = 2262,
-    WM_CAMERA_SOURCE = 2265,
-    WM_EMPTY = 2266,
-    WM_SHOW_MISSING_FILES = 2268,
-    WM_PAN_ZOOM = 2269,
-    WM_LOAD_NEXT_IMAGE = 2270,
-    WM_FRAME_CHANGED = 2274,
-    WM_LOCKED_TO_CENTER = 2275,
-    WM_TIP_OF_THE_DAY = 2277,
-};
-
-// A private message: its number is the event type, the word parameter travels with it.
-class TSessionMessage : public QEvent
-{
-public:
-    TSessionMessage(int message, int word)
-        : QEvent(static_cast<QEvent::Type>(message))
-        , Word(word)
-    {}
-    int Word;
-};
 
 // ---- What the session asks of its window ----
 // Every operation has a default that does nothing (or answers the headless way), so a window or a
@@ -126,7 +98,7 @@ public:
     // Closes the window without the save question (after the automatic burn).
     virtual void CloseWindow() {}
     // A private message the session does not handle itself (2260, 2261, 2262, 2269, 2270, 2274, 2275).
-    virtual void HandleMessage(int message, int word) { (void)message, (void)word; }
+    virtual void HandleMessage(TMainMessage message, int word) { (void)message, (void)word; }
 };
 
 // A file dialog's question and answer.

@@ -58,7 +58,7 @@ struct TMainPreview::TPrivate
 
     bool TimerEnabled = false;
     int TimerInterval = 1000;
-    // The message 2269 was posted and not yet handled: the effect, not the idle chain, moves on.
+    // The PanZoom message was posted and not yet handled: the effect, not the idle chain, moves on.
     bool EffectPending = false;
     // A request to show a frame came while one was loading: it is shown once that load is over.
     bool ShowAfterLoad = false;
@@ -288,7 +288,7 @@ void TMainPreview::StopSlideshow(bool returnToStart)
     if (returnToStart)
         d->Session.GoToFrame(d->State.FPreviewStartIndex);
     d->Hooks.SetPreviewActionChecked(false);
-    d->Session.StartUp().PostMessage(WM_ACTIVATE_SLIDESHOW, 0);
+    d->Session.StartUp().PostMessage(TMainMessage::ActivateSlideshow, 0);
 }
 
 void TMainPreview::Keypreparation()
@@ -736,7 +736,7 @@ void TMainPreview::TransitionStopped()
         if (PreviewShowsEffects() && s.FCurrentMotionEffect.Kind != 0) {
             d->Log(routine, QStringLiteral("WM_PAN_ZOOM"));
             d->EffectPending = true;
-            d->Session.StartUp().PostMessage(WM_PAN_ZOOM);
+            d->Session.StartUp().PostMessage(TMainMessage::PanZoom);
             return;
         }
         d->Log(routine, QStringLiteral("_atsPanZoom - ResetLockPaint"));
@@ -747,7 +747,7 @@ void TMainPreview::TransitionStopped()
         s.FTransitionStage = 0;
         d->View.ReleasePaintLocks();
         if (d->Shared().FPreviewRunning)
-            d->Session.StartUp().PostMessage(WM_LOAD_NEXT_IMAGE);
+            d->Session.StartUp().PostMessage(TMainMessage::LoadNextImage);
         break;
     case 3:
         d->Log(routine, QStringLiteral("Enable Timer"));
@@ -799,19 +799,19 @@ void TMainPreview::WMPanZoom()
         TransitionStopped();
 }
 
-bool TMainPreview::HandleMessage(int message, int word)
+bool TMainPreview::HandleMessage(TMainMessage message, int word)
 {
     switch (message) {
-    case WM_HIDE_ALL:
+    case TMainMessage::HideAll:
         d->Hooks.EnableHideAllMode(word != 0);
         return true;
-    case WM_ACTIVATE_SLIDESHOW:
+    case TMainMessage::ActivateSlideshow:
         ActivateSlideshow(word != 0, false);
         return true;
-    case WM_PAN_ZOOM:
+    case TMainMessage::PanZoom:
         WMPanZoom();
         return true;
-    case WM_LOAD_NEXT_IMAGE:
+    case TMainMessage::LoadNextImage:
         tmrSlideshowTimer(false);
         return true;
     default:

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "editor/MainMessage.h"
 #include "model/ProjectTypes.h"
 #include "render/TransitionEffects.h"
 
@@ -195,8 +196,9 @@ public:
     // ---- Events of the view and the window ----
     // The view reports that a transition or an effect has ended.
     void TransitionStopped();
-    // A private message (2260, 2261, 2269, 2270) the window hands over; false when it is not the preview's.
-    bool HandleMessage(int message, int word);
+    // A private message the window hands over (hide-all, activate slideshow, pan-zoom, load next image);
+    // false when it is not the preview's.
+    bool HandleMessage(TMainMessage message, int word);
     // The video of the shown frame has ended.
     void VideoEnded();
     // The media panel could not open file: when it is the shown frame's video, the text shows in the

@@ -140,7 +140,7 @@ void TPreviewCommands::actPreviewSSExecute(TPreviewSender sender)
         else
             preview.FLoopPreview = sender == TPreviewSender::LoopLabel || FSession.Project().LoopSlideshow;
     }
-    FSession.StartUp().PostMessage(WM_ACTIVATE_SLIDESHOW, FView.PreviewActionChecked() ? 1 : 0);
+    FSession.StartUp().PostMessage(TMainMessage::ActivateSlideshow, FView.PreviewActionChecked() ? 1 : 0);
 }
 
 void TPreviewCommands::RecordTimingKey()
@@ -378,7 +378,7 @@ void TPreviewCommands::ImageDblClick()
     if (FSession.State().FPreviewRunning)
         FPreview.StopSlideshow(false);
     else
-        FSession.StartUp().PostMessage(WM_HIDE_ALL, FSession.State().FHideAll ? 0 : 1);
+        FSession.StartUp().PostMessage(TMainMessage::HideAll, FSession.State().FHideAll ? 0 : 1);
     Log(routine, QStringLiteral("End"));
 }
 
@@ -497,7 +497,7 @@ void TPreviewCommands::actViewFrameExecute()
     FSession.View().CheckImageChanges();
     FSession.State().FSkipFrameInfo = false;
     if (FSession.GetFrameCount() > 0)
-        FSession.StartUp().PostMessage(WM_HIDE_ALL, FSession.State().FHideAll ? 0 : 1);
+        FSession.StartUp().PostMessage(TMainMessage::HideAll, FSession.State().FHideAll ? 0 : 1);
 }
 
 void TPreviewCommands::actGotoFrameExecute()

@@ -85,8 +85,8 @@ public:
     void btnBGMusicClick();
     void btnFrameCaptionsClick();
 
-    // The start-up dialog (message 2259 and Close Project; the session decides when it is due): opens
-    // the chosen project or starts a new one.
+    // The start-up dialog (the ShowStartupDialog message and Close Project; the session decides when it is
+    // due): opens the chosen project or starts a new one.
     void ShowStartUpDialog();
 
 private:

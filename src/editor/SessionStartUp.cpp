@@ -158,36 +158,36 @@ void TSessionStartUp::FormClose()
     FSession.Settings().writereg();
 }
 
-void TSessionStartUp::PostMessage(int message, int word)
+void TSessionStartUp::PostMessage(TMainMessage message, int word)
 {
     QCoreApplication::postEvent(&FSession, new TSessionMessage(message, word));
 }
 
-bool TSessionStartUp::HandleMessage(int message)
+bool TSessionStartUp::HandleMessage(TMainMessage message)
 {
     switch (message) {
-    case WM_UPDATE_DETAILS:
+    case TMainMessage::UpdateDetails:
         FSession.Details().UpdateSlideshowDetails();
         break;
-    case WM_SHOW_STARTUP_DIALOG:
+    case TMainMessage::ShowStartupDialog:
         if (!IsAutoMode())
             FSession.Dialogs().ShowStartUpDialog(FSession);
         FStartupFileHandled = true;
         if (ShowTipOfTheDay)
             FShowTipOfDay = true;
         break;
-    case WM_CAMERA_SOURCE: {
+    case TMainMessage::CameraSource: {
         const QString source = TakePendingCameraSource();
         CameraDialogSettings.CameraSource = source;
         FSession.Dialogs().RunCameraImport(FSession, source);
         break;
     }
-    case WM_EMPTY:
+    case TMainMessage::Empty:
         break;
-    case WM_SHOW_MISSING_FILES:
+    case TMainMessage::ShowMissingFiles:
         FSession.Dialogs().ShowMissingFiles(FSession);
         break;
-    case WM_TIP_OF_THE_DAY:
+    case TMainMessage::TipOfTheDay:
         FSession.Dialogs().ShowTipOfTheDay(FSession);
         break;
     default:
@@ -219,16 +219,16 @@ void TSessionStartUp::AppIdle()
     }
     if (FDetailsNeedUpdate) {
         FDetailsNeedUpdate = false;
-        PostMessage(WM_UPDATE_DETAILS);
+        PostMessage(TMainMessage::UpdateDetails);
         return;
     }
     if (!FSettingUp && FShowStartupDialog) {
         FShowStartupDialog = false;
-        PostMessage(WM_SHOW_STARTUP_DIALOG);
+        PostMessage(TMainMessage::ShowStartupDialog);
     }
     if (!FSettingUp && !FMissingFilesPending && FShowTipOfDay && FFirstIdleDone && MainFormIsActive()) {
         FShowTipOfDay = false;
-        PostMessage(WM_TIP_OF_THE_DAY);
+        PostMessage(TMainMessage::TipOfTheDay);
     }
     if (!FSettingUp && !FMissingFilesPending && !FFirstIdleDone && MainFormIsActive()) {
         FFirstIdleDone = true;
@@ -242,12 +242,12 @@ void TSessionStartUp::AppIdle()
     }
     if (!FSettingUp) {
         if (!FPendingCameraSource.isEmpty()) {
-            PostMessage(WM_CAMERA_SOURCE);
+            PostMessage(TMainMessage::CameraSource);
             return;
         }
         if (FMissingFilesPending) {
             FMissingFilesPending = false;
-            PostMessage(WM_SHOW_MISSING_FILES);
+            PostMessage(TMainMessage::ShowMissingFiles);
             return;
         }
     }

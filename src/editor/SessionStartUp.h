@@ -5,6 +5,8 @@
 // window messages the session handles itself are handled here.
 #pragma once
 
+#include "editor/MainMessage.h"
+
 #include <QString>
 #include <functional>
 
@@ -35,9 +37,9 @@ public:
     void ReleaseGrid();
     bool IsGridSuspended() const { return FGridSuspended; }
     // Posts a private message to the session.
-    void PostMessage(int message, int word = 0);
+    void PostMessage(TMainMessage message, int word = 0);
     // A private message the session handles itself; false for the others.
-    [[nodiscard]] bool HandleMessage(int message);
+    [[nodiscard]] bool HandleMessage(TMainMessage message);
     bool IsAutoMode() const;
     bool IsSafeMode() const;
     bool MainFormIsActive();

@@ -130,7 +130,7 @@ TEST_F(FormResizeTest, ChosenZoomIsAppliedAgainAndAStateChangeRegistersTheDropTa
 
     auto dropTargetMessages = [&] {
         QCoreApplication::sendPostedEvents(Session.get());
-        const int n = static_cast<int>(View.Messages.count(WM_REGISTER_DROP_TARGET));
+        const int n = static_cast<int>(View.Messages.count(TMainMessage::RegisterDropTarget));
         View.Messages.clear();
         return n;
     };

@@ -28,7 +28,10 @@ class PreviewForwardingView : public TMainSessionView
 public:
     void ShowCurrentFrame(bool load, bool autoplay) override { preview->ShowCurrentFrame(load, autoplay); }
     void PreviewIdle() override { preview->PreviewIdle(); }
-    void HandleMessage(int message, int word) override { (void)preview->HandleMessage(message, word); }
+    void HandleMessage(TMainMessage message, int word) override
+    {
+        (void)preview->HandleMessage(message, word);
+    }
     TMainPreview *preview = nullptr;
 };
 

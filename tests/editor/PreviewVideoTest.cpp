@@ -222,7 +222,7 @@ TEST_F(PreviewVideoTest, HideAllMessageSwitchesHideAll)
 {
     for (const int word : {1, 0}) {
         Hooks.Calls.clear();
-        EXPECT_TRUE(Preview->HandleMessage(WM_HIDE_ALL, word));
+        EXPECT_TRUE(Preview->HandleMessage(TMainMessage::HideAll, word));
         EXPECT_EQ(Hooks.Calls, QStringList({QStringLiteral("hide all %1").arg(word != 0)}));
     }
 }

@@ -411,11 +411,11 @@ TEST_F(MainSessionTest, BlankProjectTakesTheUsersDefaults)
 TEST_F(MainSessionTest, MessagesTheSessionDoesNotHandleGoToTheView)
 {
     auto s = MakeSession();
-    s->StartUp().PostMessage(WM_PAN_ZOOM);
-    s->StartUp().PostMessage(WM_LOCKED_TO_CENTER, 1);
-    s->StartUp().PostMessage(WM_EMPTY);
+    s->StartUp().PostMessage(TMainMessage::PanZoom);
+    s->StartUp().PostMessage(TMainMessage::LockedToCenter, 1);
+    s->StartUp().PostMessage(TMainMessage::Empty);
     QCoreApplication::sendPostedEvents(s.get());
-    EXPECT_EQ(View.Messages, (QList<int>{WM_PAN_ZOOM, WM_LOCKED_TO_CENTER}));
+    EXPECT_EQ(View.Messages, (QList<TMainMessage>{TMainMessage::PanZoom, TMainMessage::LockedToCenter}));
 }
 
 TEST_F(MainSessionTest, CurrentFrameAccessors)

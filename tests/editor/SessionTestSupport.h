@@ -54,7 +54,7 @@ public:
             ++FramesShown;
     }
     void CloseWindow() override { ++Closes; }
-    void HandleMessage(int message, int) override { Messages << message; }
+    void HandleMessage(TMainMessage message, int) override { Messages << message; }
 
     QString Caption;
     int GaugeCalls = 0;
@@ -69,7 +69,7 @@ public:
     bool HintShown = false;
     int FramesShown = 0;
     int Closes = 0;
-    QList<int> Messages;
+    QList<TMainMessage> Messages;
 };
 
 class ScriptedDialogs : public TMainSessionDialogs

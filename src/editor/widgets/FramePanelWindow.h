@@ -86,7 +86,7 @@ public:
     void FillCaptionChoices(const QString &file, QStringList &strings);
     // False while a panel editor has the focus: the window's keys pause and Delete stays the editor's.
     void SetEditingMode(bool keysActive);
-    // Message 2274.
+    // The FrameChanged message.
     void WMFrameChanged();
     // The slideshow's default display time: typed into its edit, written into the project.
     void spnSSDelay_Change();

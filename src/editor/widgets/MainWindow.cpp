@@ -861,9 +861,9 @@ void TfrmMain::PreviewIdle()
     FPreview->PreviewIdle();
 }
 
-void TfrmMain::HandleMessage(int message, int word)
+void TfrmMain::HandleMessage(TMainMessage message, int word)
 {
-    if (message == WM_FRAME_CHANGED && FFramePanel)
+    if (message == TMainMessage::FrameChanged && FFramePanel)
         FFramePanel->WMFrameChanged();
     (void)FPreview->HandleMessage(message, word);
 }
@@ -876,7 +876,7 @@ void TfrmMain::CheckImageChanges()
 
 void TfrmMain::PreviewClick(bool checked)
 {
-    FSession->StartUp().PostMessage(WM_ACTIVATE_SLIDESHOW, checked ? 1 : 0);
+    FSession->StartUp().PostMessage(TMainMessage::ActivateSlideshow, checked ? 1 : 0);
 }
 
 void TfrmMain::CloseWindow()

@@ -132,7 +132,7 @@ public:
     void CloseWindow() override;
     void StopPreview() override;
     void PreviewIdle() override;
-    void HandleMessage(int message, int word) override;
+    void HandleMessage(TMainMessage message, int word) override;
     void CheckImageChanges() override;
 
 signals:
