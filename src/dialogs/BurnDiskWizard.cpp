@@ -850,7 +850,7 @@ void TdlgBurnDisk::FreeConversionPreview()
     FConversionPreviewForm.reset();
 }
 
-// ---- TBurnJobView ----
+// ---- TBurnJobHost ----
 
 void TdlgBurnDisk::ShowProgress(const QString &caption, int currentPercent, int totalPosition,
                                 int totalMaximum)

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "output/BurnDiskJob.h"
-#include "output/BurnJobView.h"
+#include "output/BurnJobHost.h"
 
 #include <QDialog>
 #include <memory>
@@ -51,7 +51,7 @@ public:
     virtual bool SaveFile(QWidget *owner, const QString &filter, const QString &start, QString &file);
 };
 
-class TdlgBurnDisk : public QDialog, public TBurnJobView
+class TdlgBurnDisk : public QDialog, public TBurnJobHost
 {
     Q_OBJECT
 
@@ -89,7 +89,7 @@ public:
     // The live preview window while a conversion shows its frames; none otherwise.
     TdlgPreviewConversion *ConversionPreviewForm() const { return FConversionPreviewForm.get(); }
 
-    // ---- TBurnJobView ----
+    // ---- TBurnJobHost ----
 
     void ShowProgress(const QString &caption, int currentPercent, int totalPosition,
                       int totalMaximum) override;

@@ -252,23 +252,23 @@ private:
 
 // ---- Default tools ----
 
-TAddImagesAnswer TAddFilesTools::ShowAddImagesDialog(bool hideInsertPosition)
+TAddImagesAnswer TAddFilesHost::ShowAddImagesDialog(bool hideInsertPosition)
 {
     (void)hideInsertPosition;
     return TAddImagesAnswer();
 }
 
-bool TAddFilesTools::IsConversionPlugInInstalled(bool offerDownload)
+bool TAddFilesHost::IsConversionPlugInInstalled(bool offerDownload)
 {
     return vtl::IsConversionPlugInInstalled(offerDownload);
 }
 
-bool TAddFilesTools::ConvertVideoFile(const QString &source, const QString &target, const QString &formatName)
+bool TAddFilesHost::ConvertVideoFile(const QString &source, const QString &target, const QString &formatName)
 {
     return ConvertVideoToAVI(source, target, nullptr, GetConversionLogFile(), formatName);
 }
 
-QString TAddFilesTools::GetPageSourceFile(const QString &pageFile)
+QString TAddFilesHost::GetPageSourceFile(const QString &pageFile)
 {
     if (ModelServices().GetPageSourceFile)
         return ModelServices().GetPageSourceFile(pageFile, false);
@@ -276,7 +276,7 @@ QString TAddFilesTools::GetPageSourceFile(const QString &pageFile)
     return ini.ReadString(PageStyleSection, PageSourceKey, QString());
 }
 
-bool TAddFilesTools::SetPageSourceFile(const QString &pageFile, const QString &sourceFile)
+bool TAddFilesHost::SetPageSourceFile(const QString &pageFile, const QString &sourceFile)
 {
     try {
         TMemIniFile ini(pageFile);
@@ -288,13 +288,13 @@ bool TAddFilesTools::SetPageSourceFile(const QString &pageFile, const QString &s
     }
 }
 
-void TAddFilesTools::AddFileToPlaylist(TMainSession &session, const QString &file)
+void TAddFilesHost::AddFileToPlaylist(TMainSession &session, const QString &file)
 {
     if (!session.MusicList().contains(file))
         session.MusicList() << file;
 }
 
-// ---- The add road ----
+// ---- The add path ----
 
 struct TAddFiles::TPrivate
 {
@@ -302,12 +302,12 @@ struct TAddFiles::TPrivate
         : Session(session)
     {}
     TMainSession &Session;
-    TAddFilesTools DefaultTools;
-    TAddFilesTools *Tools = nullptr;
+    TAddFilesHost DefaultTools;
+    TAddFilesHost *Tools = nullptr;
     bool FAddAllDuplicates = false;
 };
 
-TAddFiles::TAddFiles(TMainSession &session, TAddFilesTools *tools)
+TAddFiles::TAddFiles(TMainSession &session, TAddFilesHost *tools)
     : d(std::make_unique<TPrivate>(session))
 {
     d->Tools = tools;
@@ -320,12 +320,12 @@ TMainSession &TAddFiles::Session()
     return d->Session;
 }
 
-void TAddFiles::SetTools(TAddFilesTools *tools)
+void TAddFiles::SetTools(TAddFilesHost *tools)
 {
     d->Tools = tools;
 }
 
-TAddFilesTools &TAddFiles::Tools()
+TAddFilesHost &TAddFiles::Tools()
 {
     return d->Tools ? *d->Tools : d->DefaultTools;
 }

@@ -1,11 +1,11 @@
-// The road by which photos, videos and pages become frames of the open project: the add-images
+// The path by which photos, videos and pages become frames of the open project: the add-images
 // dialog's answer, the loop that prepares each file (downsizing a very large photo, copying it into
 // the project's work folder, converting a video that cannot be played directly), the single-file step
-// that checks a file and puts it into the frame list, and the drop road that inserts files at a
+// that checks a file and puts it into the frame list, and the drop path that inserts files at a
 // position (drops, moves, the hand-over from a second start, pasted file lists).
 //
 // The window owns one TAddFiles beside its session and forwards its actions to it. The dialogs and
-// tools that other pieces bring are reached through TAddFilesTools, so that tests run it headless.
+// tools that other pieces bring are reached through TAddFilesHost, so that tests run it headless.
 #pragma once
 
 #include <QList>
@@ -31,12 +31,12 @@ struct TAddImagesAnswer
     bool InsertAtCurrent = false; // "Add at current position" chosen
 };
 
-// The dialogs and tools of the add road. The defaults are what a run without a window does: no
+// The dialogs and tools of the add path. The defaults are what a run without a window does: no
 // add-images dialog, no rotation question, the conversion tool run without its dialog.
-class TAddFilesTools
+class TAddFilesHost
 {
 public:
-    virtual ~TAddFilesTools() = default;
+    virtual ~TAddFilesHost() = default;
 
     // Shows the add-images dialog modally (its insert-position choice hidden when asked).
     virtual TAddImagesAnswer ShowAddImagesDialog(bool hideInsertPosition);
@@ -61,14 +61,14 @@ class TAddFiles
 {
 public:
     // tools may be null: the built-in defaults serve.
-    explicit TAddFiles(TMainSession &session, TAddFilesTools *tools = nullptr);
+    explicit TAddFiles(TMainSession &session, TAddFilesHost *tools = nullptr);
     ~TAddFiles();
     TAddFiles(const TAddFiles &) = delete;
     TAddFiles &operator=(const TAddFiles &) = delete;
 
     TMainSession &Session();
-    void SetTools(TAddFilesTools *tools);
-    TAddFilesTools &Tools();
+    void SetTools(TAddFilesHost *tools);
+    TAddFilesHost &Tools();
 
     // Shows the add-images dialog and adds the chosen files; true when the dialog was confirmed.
     bool AddPhotosFromDialog(bool addAtEnd);
@@ -108,7 +108,7 @@ public:
     // read (one forced conversion for those that cannot). showMessages shows why a file fails.
     [[nodiscard]] bool checksupportedformat(QString &file, bool videoCheck, bool showMessages,
                                             bool acceptPages);
-    // The drop road: inserts (or moves, for frames already in the list) files at position. Gives the
+    // The drop path: inserts (or moves, for frames already in the list) files at position. Gives the
     // number of frames added or moved.
     int AddFilesAtPosition(const QStringList &files, int position, bool after, bool reposition,
                            bool moveExisting);

@@ -135,7 +135,7 @@ QString GetInstalledViewerProgram()
 
 // ---- The test ----
 
-TDiscTest::TDiscTest(TDiscTestTools tools)
+TDiscTest::TDiscTest(TDiscTestHooks tools)
     : FTools(std::move(tools))
 {
     if (!FTools.ListOpticalDrives)

@@ -37,7 +37,7 @@ QString FindPCSlideshowProject(const QString &folder);
 QString GetInstalledViewerProgram();
 
 // What the disc test uses of the system; tests replace each part.
-struct TDiscTestTools
+struct TDiscTestHooks
 {
     // The mount points of the optical drives that hold a medium.
     std::function<QStringList()> ListOpticalDrives;
@@ -50,7 +50,7 @@ struct TDiscTestTools
 class TDiscTest
 {
 public:
-    explicit TDiscTest(TDiscTestTools tools = {});
+    explicit TDiscTest(TDiscTestHooks tools = {});
 
     // Tries each optical drive's root in order; false when none holds playable content. No drive at
     // all shows "No CD drives could be found!".
@@ -65,7 +65,7 @@ public:
     void actTestDiskExecute();
 
 private:
-    TDiscTestTools FTools;
+    TDiscTestHooks FTools;
     // The last search found no drive at all (and said so).
     bool FNoDrive = false;
 };

@@ -10,7 +10,7 @@ int MaxPreviewSideWidth(int windowWidth)
     return windowWidth * 85 / 100;
 }
 
-TMainFormResize::TMainFormResize(TMainSession &session, TFormResizeView &view)
+TMainFormResize::TMainFormResize(TMainSession &session, TFormResizeHost &view)
     : FSession(session)
     , FView(view)
 {}

@@ -15,10 +15,10 @@ class TMainSession;
 [[nodiscard]] int MaxPreviewSideWidth(int windowWidth);
 
 // What the resize rule reads and sets of the window.
-class TFormResizeView
+class TFormResizeHost
 {
 public:
-    virtual ~TFormResizeView() = default;
+    virtual ~TFormResizeHost() = default;
     // Off while a layout switch runs.
     virtual bool ResizeEnabled() { return true; }
     virtual int WindowWidth() = 0;
@@ -38,7 +38,7 @@ public:
 class TMainFormResize
 {
 public:
-    TMainFormResize(TMainSession &session, TFormResizeView &view);
+    TMainFormResize(TMainSession &session, TFormResizeHost &view);
     TMainFormResize(const TMainFormResize &) = delete;
     TMainFormResize &operator=(const TMainFormResize &) = delete;
 
@@ -47,7 +47,7 @@ public:
 
 private:
     TMainSession &FSession;
-    TFormResizeView &FView;
+    TFormResizeHost &FView;
     int FLastWindowState = -1;
     // Held while the rule itself moves the window.
     bool FInside = false;

@@ -48,21 +48,21 @@ int RevealTransitionOf(int transition)
 }
 
 // The grid's update lock for one command, released (with a repaint) on every way out.
-[[nodiscard]] auto LockGrid(TFrameCommandTools &tools)
+[[nodiscard]] auto LockGrid(TFrameCommandsHost &tools)
 {
     tools.LockGrid(true);
     return qScopeGuard([&tools] { tools.LockGrid(false); });
 }
 
 // The hourglass for one command.
-[[nodiscard]] auto BusyCursor(TMainSessionView &view)
+[[nodiscard]] auto BusyCursor(TMainSessionHost &view)
 {
     view.SetBusy(true);
     return qScopeGuard([&view] { view.SetBusy(false); });
 }
 
 // The preview stopped and the window's keys off while a command runs; the keys back at the end.
-[[nodiscard]] auto PrepareKeys(TMainSession &session, TFrameCommandTools &tools)
+[[nodiscard]] auto PrepareKeys(TMainSession &session, TFrameCommandsHost &tools)
 {
     session.View().StopPreview();
     tools.SetKeyPreview(false);
@@ -97,14 +97,14 @@ bool ParseGPSRationals(const QString &text, double &degrees)
 
 // ---- Default tools ----
 
-bool TFrameCommandTools::IsPlainPhotoPage(const QString &pageFile, QString &source)
+bool TFrameCommandsHost::IsPlainPhotoPage(const QString &pageFile, QString &source)
 {
     const TMemIniFile page(pageFile);
     source = page.ReadString(QStringLiteral("Page_Style"), QStringLiteral("SourceFile"), QString());
     return !source.isEmpty() && page.ReadInteger(QStringLiteral("PageInfo"), QStringLiteral("Items"), 0) <= 0;
 }
 
-void TFrameCommandTools::DeletePageImageFiles(const QString &pageFile)
+void TFrameCommandsHost::DeletePageImageFiles(const QString &pageFile)
 {
     if (pageFile.isEmpty())
         return;
@@ -118,7 +118,7 @@ void TFrameCommandTools::DeletePageImageFiles(const QString &pageFile)
     }
 }
 
-void TFrameCommandTools::AutoRotateImages(const QStringList &files)
+void TFrameCommandsHost::AutoRotateImages(const QStringList &files)
 {
     AutoRotateByOrientation(files);
 }
@@ -206,8 +206,8 @@ struct TFrameCommands::TPrivate
 
     TMainSession &Session;
     TAddFiles &AddFiles;
-    TFrameCommandTools OwnTools;
-    TFrameCommandTools *Tools = &OwnTools;
+    TFrameCommandsHost OwnTools;
+    TFrameCommandsHost *Tools = &OwnTools;
     int LastPropertiesPage = 0;
 
     TThumbnailItemList &List() { return Session.FrameList(); }
@@ -232,7 +232,7 @@ struct TFrameCommands::TPrivate
         }
         return true;
     }
-    TMainSessionView &View() { return Session.View(); }
+    TMainSessionHost &View() { return Session.View(); }
 
     // The frame insertion of title, blank and map frames: selected and made current.
     void InsertNewFrame(int position, const QString &file)
@@ -254,7 +254,7 @@ struct TFrameCommands::TPrivate
     }
 };
 
-TFrameCommands::TFrameCommands(TMainSession &session, TAddFiles &addFiles, TFrameCommandTools *tools)
+TFrameCommands::TFrameCommands(TMainSession &session, TAddFiles &addFiles, TFrameCommandsHost *tools)
     : d(std::make_unique<TPrivate>(session, addFiles))
 {
     SetTools(tools);
@@ -262,12 +262,12 @@ TFrameCommands::TFrameCommands(TMainSession &session, TAddFiles &addFiles, TFram
 
 TFrameCommands::~TFrameCommands() = default;
 
-void TFrameCommands::SetTools(TFrameCommandTools *tools)
+void TFrameCommands::SetTools(TFrameCommandsHost *tools)
 {
     d->Tools = tools ? tools : &d->OwnTools;
 }
 
-TFrameCommandTools &TFrameCommands::Tools()
+TFrameCommandsHost &TFrameCommands::Tools()
 {
     return *d->Tools;
 }

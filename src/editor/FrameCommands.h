@@ -2,11 +2,11 @@
 // photos (one by one and by their camera orientation), text on a frame, title, blank and map frames,
 // cloning and moving, promote and demote, DVD chapter marks, the outside photo editor, converting a
 // video frame, videos to the start, sorting, the remove-borders step, the reveal effect of a page and
-// the road of the frame properties dialog.
+// the path of the frame properties dialog.
 //
 // The window owns one TFrameCommands beside its session and installs its handlers on the actions.
 // The page editor, the map, move, sort and frame properties dialogs, the outside editor's start and
-// what the window shows are reached through TFrameCommandTools, so that tests run it headless.
+// what the window shows are reached through TFrameCommandsHost, so that tests run it headless.
 #pragma once
 
 #include <QString>
@@ -78,10 +78,10 @@ constexpr int FramePropertiesMotionPage = 1;
 
 // The dialogs and window pieces the frame commands use. The defaults are what a run without a window
 // does: no page editor, map, move, sort or properties dialog (nothing done), nothing launched.
-class TFrameCommandTools
+class TFrameCommandsHost
 {
 public:
-    virtual ~TFrameCommandTools() = default;
+    virtual ~TFrameCommandsHost() = default;
 
     // ---- The window ----
     // The grid's update lock; released, the grid repaints.
@@ -159,11 +159,11 @@ public:
         (void)request, (void)pageLeft;
         return 2;
     }
-    // The image editor on the current frame (the edit-image road).
+    // The image editor on the current frame (the edit-image path).
     virtual void EditFrameImage() {}
     // "Select your Photo Editor": the chosen program, or current.
     virtual QString SelectPhotoEditor(const QString &current) { return current; }
-    // The "Automatic Photo Rotation" road on image files; by default every JPEG whose camera
+    // The "Automatic Photo Rotation" path on image files; by default every JPEG whose camera
     // orientation asks for it is turned upright.
     virtual void AutoRotateImages(const QStringList &files);
     // Starts the photo editor with the arguments (never through a shell); false when it did not start.
@@ -178,13 +178,13 @@ class TFrameCommands
 {
 public:
     // tools may be null: the built-in defaults serve.
-    TFrameCommands(TMainSession &session, TAddFiles &addFiles, TFrameCommandTools *tools = nullptr);
+    TFrameCommands(TMainSession &session, TAddFiles &addFiles, TFrameCommandsHost *tools = nullptr);
     ~TFrameCommands();
     TFrameCommands(const TFrameCommands &) = delete;
     TFrameCommands &operator=(const TFrameCommands &) = delete;
 
-    void SetTools(TFrameCommandTools *tools);
-    TFrameCommandTools &Tools();
+    void SetTools(TFrameCommandsHost *tools);
+    TFrameCommandsHost &Tools();
 
     // ---- Handlers ----
     void actRemoveExecute();

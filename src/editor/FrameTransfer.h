@@ -26,7 +26,7 @@ struct TAddFilesOptions
 // Cancel (or No to a failed copy) ends the call with what was added so far.
 int AddFilesAtPosition(TAddFiles &add, const QStringList &files, int position,
                        const TAddFilesOptions &options);
-// The same through an add road with the built-in tools.
+// The same through an add path with the built-in tools.
 int AddFilesAtPosition(TMainSession &session, const QStringList &files, int position,
                        const TAddFilesOptions &options);
 
@@ -74,7 +74,7 @@ enum class TPasteResult
 // a free name like it) in the work folder first, added under the undo step "Paste Image" and made the
 // current frame.
 TPasteResult PasteFromMimeData(TAddFiles &add, const QMimeData &data, int position);
-// The same through an add road with the built-in tools.
+// The same through an add path with the built-in tools.
 TPasteResult PasteFromMimeData(TMainSession &session, const QMimeData &data, int position);
 
 } // namespace vtl

@@ -19,7 +19,7 @@ namespace {
 class TPaintLock
 {
 public:
-    explicit TPaintLock(TFullScreenView &view)
+    explicit TPaintLock(TFullScreenHost &view)
         : FView(view)
     {
         FView.LockPaint();
@@ -29,12 +29,12 @@ public:
     TPaintLock &operator=(const TPaintLock &) = delete;
 
 private:
-    TFullScreenView &FView;
+    TFullScreenHost &FView;
 };
 
 } // namespace
 
-TMainFullScreen::TMainFullScreen(TMainSession &session, TFullScreenView &view)
+TMainFullScreen::TMainFullScreen(TMainSession &session, TFullScreenHost &view)
     : FSession(session)
     , FView(view)
 {}

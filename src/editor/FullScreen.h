@@ -1,6 +1,6 @@
 // The main window's layouts and keyboard without the window: the editing layout, full screen and full
 // screen with the ribbon hidden (hide-all), the Esc order that leaves them, the preview's zoom and the
-// key commands. The window implements TFullScreenView and calls the routines of TMainFullScreen from
+// key commands. The window implements TFullScreenHost and calls the routines of TMainFullScreen from
 // its handlers; the state lives in the session (TMainSessionState) and in the settings.
 #pragma once
 
@@ -23,10 +23,10 @@ inline const QString ResetViewQuestion =
 inline const QString FlashingFixText = QStringLiteral("Flashing thumbnails fix mode: ");
 
 // What the layout switch and the keys ask of the window. The defaults do nothing (headless).
-class TFullScreenView
+class TFullScreenHost
 {
 public:
-    virtual ~TFullScreenView() = default;
+    virtual ~TFullScreenHost() = default;
 
     // The window's updates and the preview's painting; each gives the lock count afterwards.
     virtual int LockPaint() { return 0; }
@@ -89,7 +89,7 @@ public:
 class TMainFullScreen
 {
 public:
-    TMainFullScreen(TMainSession &session, TFullScreenView &view);
+    TMainFullScreen(TMainSession &session, TFullScreenHost &view);
     TMainFullScreen(const TMainFullScreen &) = delete;
     TMainFullScreen &operator=(const TMainFullScreen &) = delete;
 
@@ -132,7 +132,7 @@ private:
     bool AskSwitch(const QString &question);
 
     TMainSession &FSession;
-    TFullScreenView &FView;
+    TFullScreenHost &FView;
     int FGridTopRow = 0;
     bool FResizeEnabled = true;
     int FZoomBeforeCustom = 0;

@@ -87,7 +87,7 @@ void OneInstance2InstanceStarted(TMainSession &session, TInstanceHandOverHost &h
             session.Files().LoadProjectFile(first, false, false);
             return;
         }
-        // Title pages (".kvg") take this road too, as a drop would.
+        // Title pages (".kvg") take this path too, as a drop would.
         host.DropFiles(session, params, session.GetFrameCount());
     } catch (const std::exception &e) {
         session.AddToSlideshowLog(Routine, QStringLiteral("Error: ") + QString::fromUtf8(e.what()));

@@ -9,16 +9,16 @@ namespace vtl {
 
 class TMainSession;
 
-// What the hand-over needs of the window besides the session. The defaults are the headless roads.
+// What the hand-over needs of the window besides the session. The defaults are the headless paths.
 class TInstanceHandOverHost
 {
 public:
     virtual ~TInstanceHandOverHost() = default;
     // Brings the main window to the front (restored unless it is maximized).
     virtual void showmainwindow() {}
-    // Closes the main window through its close road, which asks to save a changed project.
+    // Closes the main window through its close path, which asks to save a changed project.
     virtual void CloseMainWindow(TMainSession &session);
-    // The drop road of the frame list: the files go in at position as new files; files that are
+    // The drop path of the frame list: the files go in at position as new files; files that are
     // already frames of the project are moved there rather than added twice.
     virtual void DropFiles(TMainSession &session, const QStringList &files, int position);
 };

@@ -10,7 +10,7 @@
 #include "model/UndoWithIni.h"
 #include "output/MediaFacts.h"
 #include "output/OutputFormats.h"
-#include "output/OutputServices.h"
+#include "output/OutputServicesHost.h"
 #include "platform/Dialogs.h"
 #include "utility/FileRoutine.h"
 #include "utility/Rounding.h"
@@ -28,7 +28,7 @@ namespace {
 
 // What the output code asks of the program, answered by the open session: media lengths from the
 // multimedia length cache that project files fill, logs and the main caption through the session.
-class TSessionOutputServices : public TOutputServices
+class TSessionOutputServices : public TOutputServicesHost
 {
 public:
     explicit TSessionOutputServices(TMainSession &session)
@@ -65,28 +65,28 @@ private:
 
 // ---- Stand-ins ----
 
-bool TMainSessionDialogs::ExecuteOpenDialog(TFileDialogRequest &request, QString &file)
+bool TMainSessionDialogsHost::ExecuteOpenDialog(TFileDialogRequest &request, QString &file)
 {
     (void)request;
     file.clear();
     return false;
 }
 
-bool TMainSessionDialogs::ExecuteSaveDialog(TFileDialogRequest &request, QString &file)
+bool TMainSessionDialogsHost::ExecuteSaveDialog(TFileDialogRequest &request, QString &file)
 {
     (void)request;
     file.clear();
     return false;
 }
 
-int TMainSessionDialogs::ShowNewProjectWizard(TMainSession &session)
+int TMainSessionDialogsHost::ShowNewProjectWizard(TMainSession &session)
 {
     // Without the wizard a new project is a blank one.
     session.Files().ResetProjectToBlank(QString(), false, QString());
     return mrCancel;
 }
 
-void TMainSessionDialogs::ImportPresentation(TMainSession &session, const QString &file, bool merge)
+void TMainSessionDialogsHost::ImportPresentation(TMainSession &session, const QString &file, bool merge)
 {
     (void)session, (void)file, (void)merge;
     throw Exception(QStringLiteral("Presentations cannot be imported in this version."));
@@ -129,8 +129,8 @@ struct TMainSession::TPrivate
 
     TMainSessionParts Parts;
     TCommandLine CommandLine;
-    TMainSessionView NoView;
-    TMainSessionDialogs DefaultDialogs;
+    TMainSessionHost NoView;
+    TMainSessionDialogsHost DefaultDialogs;
     TBurnActionStandIn DefaultBurn;
     TSessionClock DefaultClock;
 
@@ -210,22 +210,22 @@ TMainSession::~TMainSession()
         SetOutputServices(nullptr);
 }
 
-TMainSessionView &TMainSession::View()
+TMainSessionHost &TMainSession::View()
 {
     return d->Parts.View ? *d->Parts.View : d->NoView;
 }
 
-TMainSessionDialogs &TMainSession::Dialogs()
+TMainSessionDialogsHost &TMainSession::Dialogs()
 {
     return d->Parts.Dialogs ? *d->Parts.Dialogs : d->DefaultDialogs;
 }
 
-void TMainSession::SetView(TMainSessionView *view)
+void TMainSession::SetView(TMainSessionHost *view)
 {
     d->Parts.View = view;
 }
 
-void TMainSession::SetDialogs(TMainSessionDialogs *dialogs)
+void TMainSession::SetDialogs(TMainSessionDialogsHost *dialogs)
 {
     d->Parts.Dialogs = dialogs;
 }

@@ -5,7 +5,7 @@
 // idle chain.
 //
 // The window (TfrmMain) owns one session and forwards to it. The session reaches the window only
-// through TMainSessionView, and the later dialogs, the burn action and the clock through their own
+// through TMainSessionHost, and the later dialogs, the burn action and the clock through their own
 // interfaces, so that tests run it headless with fakes. The private window messages are posted to the
 // session as QEvents of the same numbers; those the session does not handle itself go to the view.
 #pragma once
@@ -43,10 +43,10 @@ class TUndoWithIni;
 // ---- What the session asks of its window ----
 // Every operation has a default that does nothing (or answers the headless way), so a window or a
 // test overrides only what it shows.
-class TMainSessionView
+class TMainSessionHost
 {
 public:
-    virtual ~TMainSessionView() = default;
+    virtual ~TMainSessionHost() = default;
 
     // Window and ribbon caption; the task bar's title.
     virtual void SetMainCaption(const QString &caption) { (void)caption; }
@@ -112,10 +112,10 @@ struct TFileDialogRequest
 };
 
 // The dialogs that later pieces bring. The defaults are what a run without them does.
-class TMainSessionDialogs
+class TMainSessionDialogsHost
 {
 public:
-    virtual ~TMainSessionDialogs() = default;
+    virtual ~TMainSessionDialogsHost() = default;
 
     // Open and save dialogs: true with a chosen file.
     virtual bool ExecuteOpenDialog(TFileDialogRequest &request, QString &file);
@@ -173,8 +173,8 @@ public:
 struct TMainSessionParts
 {
     QStringList Parameters; // the command line without the program
-    TMainSessionView *View = nullptr;
-    TMainSessionDialogs *Dialogs = nullptr;
+    TMainSessionHost *View = nullptr;
+    TMainSessionDialogsHost *Dialogs = nullptr;
     TBurnAction *BurnAction = nullptr;
     TSessionClock *Clock = nullptr;
 };
@@ -210,10 +210,10 @@ public:
     TMainSession &operator=(const TMainSession &) = delete;
 
     // ---- Parts and state ----
-    TMainSessionView &View();
-    TMainSessionDialogs &Dialogs();
-    void SetView(TMainSessionView *view);
-    void SetDialogs(TMainSessionDialogs *dialogs);
+    TMainSessionHost &View();
+    TMainSessionDialogsHost &Dialogs();
+    void SetView(TMainSessionHost *view);
+    void SetDialogs(TMainSessionDialogsHost *dialogs);
     void SetBurnAction(TBurnAction *action);
     // The burn action given, else the stand-in.
     TBurnAction &BurnAction();

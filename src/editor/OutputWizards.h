@@ -1,6 +1,6 @@
-// The main window's roads into the output wizards: the burn wizard for the project (disc, e-mail video,
+// The main window's paths into the output wizards: the burn wizard for the project (disc, e-mail video,
 // YouTube video, PDF), the single-video burn, the multi-slideshow wizard, and powering the computer off
-// when a wizard asks for it at the end of its job. The wizards themselves are windows; the roads reach
+// when a wizard asks for it at the end of its job. The wizards themselves are windows; the paths reach
 // them through TOutputWizardHost, so that they run headless with fakes.
 #pragma once
 
@@ -54,7 +54,7 @@ public:
     virtual QString ProjectToOpen() const = 0;
 };
 
-// What the roads ask of the main window.
+// What the paths ask of the main window.
 class TOutputWizardHost
 {
 public:

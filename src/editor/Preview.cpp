@@ -41,7 +41,7 @@ constexpr std::uint8_t RevealKind = 48;
 
 struct TMainPreview::TPrivate
 {
-    TPrivate(TMainSession &session, TPreviewView &view, TIETransitionClock &clock, TPreviewHooks *hooks)
+    TPrivate(TMainSession &session, TPreviewHost &view, TIETransitionClock &clock, TPreviewWindowHost *hooks)
         : Session(session)
         , View(view)
         , Clock(clock)
@@ -49,10 +49,10 @@ struct TMainPreview::TPrivate
     {}
 
     TMainSession &Session;
-    TPreviewView &View;
+    TPreviewHost &View;
     TIETransitionClock &Clock;
-    TPreviewHooks DefaultHooks;
-    TPreviewHooks &Hooks;
+    TPreviewWindowHost DefaultHooks;
+    TPreviewWindowHost &Hooks;
     TPreviewState State;
     std::mt19937 Random{std::random_device{}()};
 
@@ -73,8 +73,8 @@ struct TMainPreview::TPrivate
     TMainSessionState &Shared() { return Session.State(); }
 };
 
-TMainPreview::TMainPreview(TMainSession &session, TPreviewView &view, TIETransitionClock &clock,
-                           TPreviewHooks *hooks)
+TMainPreview::TMainPreview(TMainSession &session, TPreviewHost &view, TIETransitionClock &clock,
+                           TPreviewWindowHost *hooks)
     : d(std::make_unique<TPrivate>(session, view, clock, hooks))
 {}
 
@@ -454,7 +454,7 @@ void TMainPreview::EnableSlideshowTimer()
 namespace {
 
 // Shows the frame label for a frame that could not be shown.
-void ShowLoadErrorOn(TPreviewView &view, TColor background, const QString &text)
+void ShowLoadErrorOn(TPreviewHost &view, TColor background, const QString &text)
 {
     view.ClearView(background);
     view.SetFrameLabel(text, QStringLiteral("No Image\r\n") + text);

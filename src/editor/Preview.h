@@ -2,8 +2,8 @@
 // with its transition, the hand-over to the frame's motion or reveal effect, the timing rule that lets
 // a late preview catch up, random order, looping, the final fade and the idle steps that arm the timer.
 //
-// The preview drives the picture through TPreviewView (the window implements it with its image view)
-// and reaches music, stretching, tool bars and the like through TPreviewHooks. Time comes from a
+// The preview drives the picture through TPreviewHost (the window implements it with its image view)
+// and reaches music, stretching, tool bars and the like through TPreviewWindowHost. Time comes from a
 // transition clock: the window gives it the event-loop clock, tests a manual one.
 #pragma once
 
@@ -31,10 +31,10 @@ struct TPreviewTransition
 };
 
 // What the preview asks of the picture view.
-class TPreviewView
+class TPreviewHost
 {
 public:
-    virtual ~TPreviewView() = default;
+    virtual ~TPreviewHost() = default;
 
     // Loads the picture at the view's size times scale (the over-sampling of a motion effect) and shows
     // it, under the paint lock when one is taken. False with a message when it cannot be loaded or the
@@ -86,10 +86,10 @@ public:
 
 // What the preview hands to the rest of the window. Each default is what a window without the piece
 // does.
-class TPreviewHooks
+class TPreviewWindowHost
 {
 public:
-    virtual ~TPreviewHooks() = default;
+    virtual ~TPreviewWindowHost() = default;
     // The background music from the given position in the show (seconds), and its end.
     virtual void PlayBackgroundMusic(double fromSeconds) { (void)fromSeconds; }
     virtual void StopBackgroundMusic() {}
@@ -152,8 +152,8 @@ class TMainPreview
 {
 public:
     // Nothing is owned; view, hooks and clock outlive the preview. Null hooks do nothing.
-    TMainPreview(TMainSession &session, TPreviewView &view, TIETransitionClock &clock,
-                 TPreviewHooks *hooks = nullptr);
+    TMainPreview(TMainSession &session, TPreviewHost &view, TIETransitionClock &clock,
+                 TPreviewWindowHost *hooks = nullptr);
     ~TMainPreview();
     TMainPreview(const TMainPreview &) = delete;
     TMainPreview &operator=(const TMainPreview &) = delete;

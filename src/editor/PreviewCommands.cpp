@@ -87,7 +87,7 @@ int AppCommandOfKey(int key)
 }
 
 TPreviewCommands::TPreviewCommands(TMainSession &session, TMainPreview &preview, TMainFullScreen &fullScreen,
-                                   TPreviewCommandsView *view)
+                                   TPreviewCommandsHost *view)
     : FSession(session)
     , FPreview(preview)
     , FFullScreen(fullScreen)

@@ -5,7 +5,7 @@
 //
 // The run itself is TMainPreview's, the layouts TMainFullScreen's; this class works on both and on the
 // session. What only the window has (the preview action's checked state, the media players, the mute,
-// the action table, the go-to-frame dialog) it asks through TPreviewCommandsView.
+// the action table, the go-to-frame dialog) it asks through TPreviewCommandsHost.
 #pragma once
 
 #include "editor/MouseGestures.h"
@@ -32,10 +32,10 @@ enum class TPreviewSender : std::uint8_t
 };
 
 // What the commands ask of the window. The defaults are a window without the piece.
-class TPreviewCommandsView
+class TPreviewCommandsHost
 {
 public:
-    virtual ~TPreviewCommandsView() = default;
+    virtual ~TPreviewCommandsHost() = default;
 
     // The preview action's checked state: the preview's on/off switch.
     virtual bool PreviewActionChecked() { return false; }
@@ -131,7 +131,7 @@ class TPreviewCommands
 public:
     // Nothing is owned; all outlive the commands. A null view does what a window without it does.
     TPreviewCommands(TMainSession &session, TMainPreview &preview, TMainFullScreen &fullScreen,
-                     TPreviewCommandsView *view = nullptr);
+                     TPreviewCommandsHost *view = nullptr);
     ~TPreviewCommands();
     TPreviewCommands(const TPreviewCommands &) = delete;
     TPreviewCommands &operator=(const TPreviewCommands &) = delete;
@@ -195,8 +195,8 @@ private:
     TMainSession &FSession;
     TMainPreview &FPreview;
     TMainFullScreen &FFullScreen;
-    TPreviewCommandsView FDefaultView;
-    TPreviewCommandsView &FView;
+    TPreviewCommandsHost FDefaultView;
+    TPreviewCommandsHost &FView;
 };
 
 } // namespace vtl

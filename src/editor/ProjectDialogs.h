@@ -1,7 +1,7 @@
-// The main window's roads into the project's dialogs: the slideshow properties (project options) with
+// The main window's paths into the project's dialogs: the slideshow properties (project options) with
 // the page to open and what is refreshed afterwards, the settings panel's buttons that open one of
 // its pages, and what follows the start-up dialog. The dialogs are windows of
-// later work; the roads reach them through TProjectDialogsHost.
+// later work; the paths reach them through TProjectDialogsHost.
 #pragma once
 
 #include <QString>

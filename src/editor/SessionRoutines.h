@@ -24,7 +24,7 @@ inline QString CleanPath(const QString &file)
 class TBusyCursor
 {
 public:
-    explicit TBusyCursor(TMainSessionView &view)
+    explicit TBusyCursor(TMainSessionHost &view)
         : FView(view)
     {
         FView.SetBusy(true);
@@ -34,7 +34,7 @@ public:
     TBusyCursor &operator=(const TBusyCursor &) = delete;
 
 private:
-    TMainSessionView &FView;
+    TMainSessionHost &FView;
 };
 
 } // namespace vtl

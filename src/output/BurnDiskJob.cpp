@@ -2,8 +2,8 @@
 
 #include "model/Globals.h"
 #include "output/BurnEstimates.h"
+#include "output/BurnJobHost.h"
 #include "output/BurnJobLog.h"
-#include "output/BurnJobView.h"
 #include "output/BurnRequest.h"
 #include "output/BurnRunState.h"
 #include "output/BurnWizardHost.h"
@@ -22,7 +22,7 @@ namespace vtl {
 
 TBurnDiskJob *BurnWizard = nullptr;
 
-TBurnDiskJob::TBurnDiskJob(TBurnWizardHost *host, TBurnJobView *view)
+TBurnDiskJob::TBurnDiskJob(TBurnWizardHost *host, TBurnJobHost *view)
     : FHost(host)
     , FView(view)
     , FState(std::make_unique<TBurnRunState>())
@@ -33,7 +33,7 @@ TBurnDiskJob::TBurnDiskJob(TBurnWizardHost *host, TBurnJobView *view)
         FHost = FOwnHost.get();
     }
     if (!FView) {
-        FOwnView = std::make_unique<TBurnJobView>();
+        FOwnView = std::make_unique<TBurnJobHost>();
         FView = FOwnView.get();
     }
     FLog = std::make_unique<TBurnJobLog>(*FHost, *FView,

@@ -13,7 +13,7 @@ namespace vtl {
 
 class TBurnEstimates;
 class TBurnJobLog;
-class TBurnJobView;
+class TBurnJobHost;
 class TBurnRequest;
 class TBurnWizardHost;
 class TBurnWorkFolders;
@@ -40,7 +40,7 @@ class TBurnDiskJob
 public:
     // Sets the job up with the burn and viewer defaults. Host and view are not owned; none gives the
     // plain base ones.
-    explicit TBurnDiskJob(TBurnWizardHost *host = nullptr, TBurnJobView *view = nullptr);
+    explicit TBurnDiskJob(TBurnWizardHost *host = nullptr, TBurnJobHost *view = nullptr);
     ~TBurnDiskJob();
     TBurnDiskJob(const TBurnDiskJob &) = delete;
     TBurnDiskJob &operator=(const TBurnDiskJob &) = delete;
@@ -89,9 +89,9 @@ public:
 
 private:
     TBurnWizardHost *FHost;
-    TBurnJobView *FView;
+    TBurnJobHost *FView;
     std::unique_ptr<TBurnWizardHost> FOwnHost;
-    std::unique_ptr<TBurnJobView> FOwnView;
+    std::unique_ptr<TBurnJobHost> FOwnView;
     std::unique_ptr<TBurnRunState> FState;
     std::unique_ptr<TBurnJobLog> FLog;
     std::unique_ptr<TBurnRequest> FRequest;

@@ -1,8 +1,8 @@
 #include "output/BurnEstimates.h"
 
 #include "model/Globals.h"
+#include "output/BurnJobHost.h"
 #include "output/BurnJobLog.h"
-#include "output/BurnJobView.h"
 #include "output/BurnRequest.h"
 #include "output/BurnRunState.h"
 #include "output/BurnWizardHost.h"
@@ -28,7 +28,7 @@ constexpr std::int64_t MaxDVDSizeKB = 4590593;
 
 } // namespace
 
-TBurnEstimates::TBurnEstimates(TBurnWizardHost &host, TBurnJobView &view, TBurnRequest &request,
+TBurnEstimates::TBurnEstimates(TBurnWizardHost &host, TBurnJobHost &view, TBurnRequest &request,
                                TBurnJobLog &log, TBurnWorkFolders &folders, TBurnRunState &state)
     : FHost(host)
     , FView(view)

@@ -8,7 +8,7 @@
 namespace vtl {
 
 class TBurnJobLog;
-class TBurnJobView;
+class TBurnJobHost;
 class TBurnRequest;
 class TBurnWizardHost;
 class TBurnWorkFolders;
@@ -18,7 +18,7 @@ class TBurnEstimates
 {
 public:
     // Nothing is owned.
-    TBurnEstimates(TBurnWizardHost &host, TBurnJobView &view, TBurnRequest &request, TBurnJobLog &log,
+    TBurnEstimates(TBurnWizardHost &host, TBurnJobHost &view, TBurnRequest &request, TBurnJobLog &log,
                    TBurnWorkFolders &folders, TBurnRunState &state);
 
     // ---- Disk space ----
@@ -60,7 +60,7 @@ private:
     QString DriveName(const QString &folder) const;
 
     TBurnWizardHost &FHost;
-    TBurnJobView &FView;
+    TBurnJobHost &FView;
     TBurnRequest &FRequest;
     TBurnJobLog &FLog;
     TBurnWorkFolders &FFolders;

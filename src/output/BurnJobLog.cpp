@@ -1,7 +1,7 @@
 #include "output/BurnJobLog.h"
 
 #include "model/Globals.h"
-#include "output/BurnJobView.h"
+#include "output/BurnJobHost.h"
 #include "output/BurnWizardHost.h"
 #include "platform/ProgramTexts.h"
 #include "utility/FileRoutine.h"
@@ -28,7 +28,7 @@ qint64 TickMs()
 
 } // namespace
 
-TBurnJobLog::TBurnJobLog(TBurnWizardHost &host, TBurnJobView &view, std::function<bool()> burnsDisc)
+TBurnJobLog::TBurnJobLog(TBurnWizardHost &host, TBurnJobHost &view, std::function<bool()> burnsDisc)
     : FHost(host)
     , FView(view)
     , FBurnsDisc(std::move(burnsDisc))

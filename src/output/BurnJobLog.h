@@ -10,7 +10,7 @@
 
 namespace vtl {
 
-class TBurnJobView;
+class TBurnJobHost;
 class TBurnWizardHost;
 class TQLogFile;
 
@@ -19,7 +19,7 @@ class TBurnJobLog
 public:
     // Host and view are not owned. burnsDisc tells whether the run ends with a burn, its fourth task
     // (a preview or a save has three).
-    TBurnJobLog(TBurnWizardHost &host, TBurnJobView &view, std::function<bool()> burnsDisc);
+    TBurnJobLog(TBurnWizardHost &host, TBurnJobHost &view, std::function<bool()> burnsDisc);
     ~TBurnJobLog();
     TBurnJobLog(const TBurnJobLog &) = delete;
     TBurnJobLog &operator=(const TBurnJobLog &) = delete;
@@ -69,7 +69,7 @@ public:
 
 private:
     TBurnWizardHost &FHost;
-    TBurnJobView &FView;
+    TBurnJobHost &FView;
     std::function<bool()> FBurnsDisc;
 
     std::unique_ptr<TQLogFile> FSlideshowLog;

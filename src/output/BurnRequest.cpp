@@ -5,7 +5,7 @@
 #include "output/BurnWizardHost.h"
 #include "output/MediaFacts.h"
 #include "output/OutputFormats.h"
-#include "output/OutputServices.h"
+#include "output/OutputServicesHost.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFiles.h"
 #include "utility/FileRoutine.h"

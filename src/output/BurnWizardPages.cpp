@@ -112,8 +112,8 @@ QString YesNoText(bool value)
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-TWizardServices BuiltInServices;
-TWizardServices *InstalledServices = nullptr;
+TWizardServicesHost BuiltInServices;
+TWizardServicesHost *InstalledServices = nullptr;
 
 } // namespace
 
@@ -359,7 +359,7 @@ TSettingsPageState GetSettingsPageState(const TBurnDiskJob &job)
 
 // ---- Services ----
 
-void TWizardServices::ShowUsageTip(int tip, const QString &text, const QString &heading)
+void TWizardServicesHost::ShowUsageTip(int tip, const QString &text, const QString &heading)
 {
     if (!FShownTips.insert(tip).second)
         return;
@@ -371,28 +371,28 @@ void TWizardServices::ShowUsageTip(int tip, const QString &text, const QString &
     (void)ShowMessageRequest(request);
 }
 
-void TWizardServices::ShowHelpTopic(const QString &) {}
+void TWizardServicesHost::ShowHelpTopic(const QString &) {}
 
-void TWizardServices::OpenWebPage(const QString &url)
+void TWizardServicesHost::OpenWebPage(const QString &url)
 {
     const QUrl address(url);
     if (address.scheme() == QStringLiteral("http") || address.scheme() == QStringLiteral("https"))
         QDesktopServices::openUrl(address);
 }
 
-void TWizardServices::EmailDebugFiles() {}
+void TWizardServicesHost::EmailDebugFiles() {}
 
-bool TWizardServices::SendMailWithFile(const QString &subject, const QString &file, QString &error)
+bool TWizardServicesHost::SendMailWithFile(const QString &subject, const QString &file, QString &error)
 {
     return vtl::SendMailWithFile(subject, file, error);
 }
 
-TWizardServices &WizardServices()
+TWizardServicesHost &WizardServices()
 {
     return InstalledServices ? *InstalledServices : BuiltInServices;
 }
 
-void SetWizardServices(TWizardServices *services)
+void SetWizardServices(TWizardServicesHost *services)
 {
     InstalledServices = services;
 }
@@ -481,7 +481,7 @@ bool TBurnWizardPages::Next1()
     if (format == sfYouTube) {
         const int maxLength = FJob.Request().GetYouTubeLimits().MaxLength;
         const std::int64_t length = Round(FJob.Estimates().GetTotalDisplayTime());
-        TWizardServices &services = WizardServices();
+        TWizardServicesHost &services = WizardServices();
         if (maxLength < length && !services.YouTubeLengthWarningOff()) {
             bool dontShow = false;
             TMessageRequest request;

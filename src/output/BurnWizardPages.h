@@ -103,10 +103,10 @@ struct TOutputTarget
 // What the wizard asks of the main window besides the job's host: usage tips, help topics, web pages,
 // and the YouTube length warning's switch. The base shows a tip once per object, opens nothing, and
 // keeps the switch in memory.
-class TWizardServices
+class TWizardServicesHost
 {
 public:
-    virtual ~TWizardServices() = default;
+    virtual ~TWizardServicesHost() = default;
     virtual void ShowUsageTip(int tip, const QString &text, const QString &heading);
     virtual void ShowHelpTopic(const QString &topic);
     virtual void OpenWebPage(const QString &url);
@@ -124,9 +124,9 @@ private:
 };
 
 // The services in use; never null.
-TWizardServices &WizardServices();
+TWizardServicesHost &WizardServices();
 // Installs services (not owned; null goes back to the built-in ones).
-void SetWizardServices(TWizardServices *services);
+void SetWizardServices(TWizardServicesHost *services);
 
 // The answer to "Test Slideshow": only the first minutes of the slideshow, or all of it.
 struct TPreviewLength

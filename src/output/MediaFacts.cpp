@@ -1,7 +1,7 @@
 #include "output/MediaFacts.h"
 
 #include "model/ProjectTypes.h"
-#include "output/OutputServices.h"
+#include "output/OutputServicesHost.h"
 #include "output/SilenceFiles.h"
 #include "platform/Dialogs.h"
 #include "platform/MclFileInfo.h"
@@ -36,7 +36,7 @@ struct TFacts
 // and all its facts are cached.
 TFacts Facts(const QString &fileName, bool useCache, bool (*present)(const TFacts &))
 {
-    TOutputServices &services = OutputServices();
+    TOutputServicesHost &services = OutputServices();
     if (useCache) {
         const TFacts cached{services.GetVideoLength(fileName), services.GetVideoFrameCount(fileName),
                             services.GetAudioLength(fileName)};
@@ -76,7 +76,7 @@ bool GetMultimediaFileInfo(const QString &fileName, float &videoLength, int &fra
     aspectClass = dfcNone;
     if (QFileInfo(fileName).suffix().compare("wma", Qt::CaseInsensitive) == 0)
         return false;
-    TOutputServices &services = OutputServices();
+    TOutputServicesHost &services = OutputServices();
     const IHourglass hourglass = CreateHourglass();
     bool result = false;
     try {
@@ -182,7 +182,7 @@ bool StretchSlideshowToMatchAudio(const QStringList &frameFiles, const QStringLi
                                   bool ask, QStringList &newTimes, QStringList *usedMusicFiles,
                                   bool allowCancel, float &newLength)
 {
-    TOutputServices &services = OutputServices();
+    TOutputServicesHost &services = OutputServices();
     newTimes = originalTimes;
     const IHourglass hourglass = CreateHourglass();
 

@@ -1,6 +1,6 @@
 #include "output/OutputFormats.h"
 
-#include "output/OutputServices.h"
+#include "output/OutputServicesHost.h"
 #include "platform/Exception.h"
 #include "utility/Rounding.h"
 

@@ -663,7 +663,7 @@ TEST_F(BurnDiskDialogTest, CancelWhileAuthoringStopsDVDAuthorAndCloses)
 
 TEST_F(BurnDiskDialogTest, EmailVideoStartsItsJobFromTheSettingsPage)
 {
-    // Every road to a mail program is watched: the video goes out exactly once.
+    // Every path to a mail program is watched: the video goes out exactly once.
     const QString calls = path("mail-calls.txt");
     MailProgram = Script("mail", "echo \"$@\" >> \"" + calls + "\"\n");
     bool playable = false;

@@ -28,7 +28,7 @@ template <class T> void WhenModal(std::function<void(T &)> action)
     });
 }
 
-class TRecordingWizardServices : public TWizardServices
+class TRecordingWizardServices : public TWizardServicesHost
 {
 public:
     QList<int> Tips;
@@ -74,7 +74,7 @@ inline QStringList TakeStubArgs(const QString &stub, int timeoutMs = 10000)
 class TScopedWizardServices
 {
 public:
-    explicit TScopedWizardServices(TWizardServices *services) { SetWizardServices(services); }
+    explicit TScopedWizardServices(TWizardServicesHost *services) { SetWizardServices(services); }
     ~TScopedWizardServices() { SetWizardServices(nullptr); }
     TScopedWizardServices(const TScopedWizardServices &) = delete;
     TScopedWizardServices &operator=(const TScopedWizardServices &) = delete;

@@ -19,7 +19,7 @@
 namespace vtl::test {
 namespace {
 
-class RecordingTools : public TAddFilesTools
+class RecordingTools : public TAddFilesHost
 {
 public:
     TAddImagesAnswer ShowAddImagesDialog(bool hideInsertPosition) override
@@ -129,7 +129,7 @@ TEST_F(AddFilesTest, LargePhotosAreReplacedByASmallerCopyInTheWorkFolder)
 }
 
 // Photos downsized on worker threads come out as one at a time would make them: in order, under the
-// free names, with the bytes of the single-photo road.
+// free names, with the bytes of the single-photo path.
 TEST_F(AddFilesTest, ManyLargePhotosAreDownsizedInOrderAsOneAtATime)
 {
     DownsizeLargePhotos = 1; // a limit of 1254 pixels

@@ -84,7 +84,7 @@ TEST_F(DiscTestTest, APCSlideshowPlaysInTheInstalledViewerAndNothingOnTheDiscRun
 {
     RecordingLauncher launcher;
     QStringList played;
-    TDiscTestTools tools;
+    TDiscTestHooks tools;
     tools.PlayVideoFile = [&](const QString &file) { played << file; };
     tools.ViewerProgram = [] { return QStringLiteral("/opt/vantelo/bin/VanteloViewer"); };
     TDiscTest test(tools);
@@ -139,7 +139,7 @@ TEST_F(DiscTestTest, TestDiskSearchesTheDrivesUntilFoundOrGivenUp)
     RecordingLauncher launcher;
     QStringList played;
     QStringList drives;
-    TDiscTestTools tools;
+    TDiscTestHooks tools;
     tools.ListOpticalDrives = [&] { return drives; };
     tools.PlayVideoFile = [&](const QString &file) { played << file; };
     TDiscTest test(tools);

@@ -9,7 +9,7 @@
 namespace vtl::test {
 namespace {
 
-class ScriptedWindow : public TFormResizeView
+class ScriptedWindow : public TFormResizeHost
 {
 public:
     bool ResizeEnabled() override { return Enabled; }

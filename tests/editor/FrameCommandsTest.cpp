@@ -1,6 +1,6 @@
 // The frame commands of the main window: removal and its question, turning photos, chapter marks, the
 // outside editor, GPS positions, new pages and maps, cloning, moving and sorting, the remove-borders
-// step and the frame properties road.
+// step and the frame properties path.
 #include "SessionTestSupport.h"
 
 #include "editor/AddFiles.h"
@@ -16,7 +16,7 @@
 namespace vtl::test {
 namespace {
 
-class FakeFrameTools : public TFrameCommandTools
+class FakeFrameTools : public TFrameCommandsHost
 {
 public:
     void LockGrid(bool lock) override { GridLocks += lock ? 1 : -1; }
@@ -971,7 +971,7 @@ namespace {
 
 // ---- Converting a video frame ----
 
-class ConvertingTools : public TAddFilesTools
+class ConvertingTools : public TAddFilesHost
 {
 public:
     bool ConvertVideoFile(const QString &source, const QString &target, const QString &) override

@@ -31,7 +31,7 @@ protected:
         SourceFileCopying = oldCopying;
         SessionTest::TearDown();
     }
-    // A small real picture: the add road reads each picture's header.
+    // A small real picture: the add path reads each picture's header.
     QString Picture(const QString &name)
     {
         const QString file = path(name);

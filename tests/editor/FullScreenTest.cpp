@@ -8,7 +8,7 @@ namespace vtl::test {
 namespace {
 
 // Records what the layout switch asks of the window.
-class LayoutView : public TFullScreenView
+class LayoutView : public TFullScreenHost
 {
 public:
     int LockPaint() override { return ++Locks; }

@@ -439,7 +439,7 @@ TEST_F(HandOverTest, EachKindOfCommandLineTakesItsRoad)
          QStringLiteral("Canon EOS/DCIM"),
          {},
          0},
-        {"a title page takes the drop road", {page}, QString(), {page}, 1},
+        {"a title page takes the drop path", {page}, QString(), {page}, 1},
         {"photos", {photo}, QString(), {photo}, 1},
         {"a missing file is left out", {path(QStringLiteral("p/gone.jpg"))}, QString(), {}, 1},
     };

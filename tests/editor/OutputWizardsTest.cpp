@@ -1,5 +1,5 @@
-// The roads into the burn wizard: modes and captions, the missing-music question, the single-video
-// road, the auto-crop limit, and powering off after a job only once the project is on disk.
+// The paths into the burn wizard: modes and captions, the missing-music question, the single-video
+// path, the auto-crop limit, and powering off after a job only once the project is on disk.
 #include "PrivateBus.h"
 #include "SessionTestSupport.h"
 
@@ -196,7 +196,7 @@ TEST_F(OutputWizardsTest, EachOutputGetsItsModeCaptionAndTheProject)
     EXPECT_EQ(power.Calls, 0);
 }
 
-// The session's burn action (Burn Disk, the new-project wizard, the automatic run) is the disc road.
+// The session's burn action (Burn Disk, the new-project wizard, the automatic run) is the disc path.
 TEST_F(OutputWizardsTest, TheBurnActionIsTheDiscRoad)
 {
     Frames({QStringLiteral("a.jpg")});
@@ -280,7 +280,7 @@ TEST_F(OutputWizardsTest, OneVideoWithItsSoundtrackTakesTheSingleVideoRoad)
     EXPECT_EQ(w.Setup.Quality, 1);
     EXPECT_TRUE(messages.Texts.isEmpty());
 
-    // Without the soundtrack, or with a second frame, the project road.
+    // Without the soundtrack, or with a second frame, the project path.
     for (bool soundtrack : {false, true}) {
         host.Wizards.clear();
         session->Project().UseVideoSoundTrack = soundtrack;
@@ -301,7 +301,7 @@ TEST_F(OutputWizardsTest, NoFramesNoWizard)
     EXPECT_EQ(messages.Count(QStringLiteral("You have not selected any images.  Please click the \"Add "
                                             "Images\" button")),
               2);
-    // An empty name does nothing on the single-video road.
+    // An empty name does nothing on the single-video path.
     wizards->BurnSingleVideo(QString());
     EXPECT_EQ(host.Created, 0);
 }

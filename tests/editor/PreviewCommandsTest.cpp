@@ -27,7 +27,7 @@ public:
         hooks->SetPreviewActionChecked(false);
         preview->ActivateSlideshow(false, false);
     }
-    TPreviewHooks *hooks = nullptr;
+    TPreviewWindowHost *hooks = nullptr;
     int Commits = 0;
     int GridRepaints = 0;
 };
@@ -40,7 +40,7 @@ enum class TPlayer
 };
 
 // The preview action, the media players, the mute, the action table and the go-to-frame dialog.
-class Hooks : public TPreviewHooks, public TPreviewCommandsView
+class Hooks : public TPreviewWindowHost, public TPreviewCommandsHost
 {
 public:
     bool PreviewActionChecked() override { return Checked; }
@@ -142,7 +142,7 @@ protected:
     Window Win;
     InstantPreviewView View;
     Hooks Hook;
-    TFullScreenView LayoutView;
+    TFullScreenHost LayoutView;
     TIEManualClock Clock;
     std::unique_ptr<TMainSession> Session;
     std::unique_ptr<TMainPreview> Preview;

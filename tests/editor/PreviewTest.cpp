@@ -18,7 +18,7 @@ namespace {
 
 // A picture view that records what the preview asks of it. Transitions and effects run until the
 // test finishes them.
-class FakePreviewView : public TPreviewView
+class FakePreviewView : public TPreviewHost
 {
 public:
     bool LoadPicture(const QString &file, const TCurrentMotionEffectRecord &, double, QString &error) override
@@ -162,7 +162,7 @@ protected:
 
     PreviewForwardingView Window;
     FakePreviewView View;
-    TPreviewHooks Hooks;
+    TPreviewWindowHost Hooks;
     TIEManualClock Clock;
     FakePageHost Host;
     std::unique_ptr<TMainSession> Session;
@@ -474,7 +474,7 @@ TEST_F(PreviewTest, SteppingInFullScreenClearsTheStartTick)
 
 TEST_F(PreviewTest, StoppingASetTimingRunAsksToKeepTheRecordedTimes)
 {
-    struct RecordingHooks : TPreviewHooks
+    struct RecordingHooks : TPreviewWindowHost
     {
         void ApplyRecordedTimes(const QStringList &times) override { Applied = times; }
         QStringList Applied;

@@ -11,7 +11,7 @@
 namespace vtl::test {
 
 // Pictures load at once; nothing transitions.
-class InstantPreviewView : public TPreviewView
+class InstantPreviewView : public TPreviewHost
 {
 public:
     bool LoadPicture(const QString &, const TCurrentMotionEffectRecord &, double, QString &) override
@@ -23,7 +23,7 @@ public:
     bool StartReveal(int, const QString &, const QString &, int) override { return false; }
 };
 
-class PreviewForwardingView : public TMainSessionView
+class PreviewForwardingView : public TMainSessionHost
 {
 public:
     void ShowCurrentFrame(bool load, bool autoplay) override { preview->ShowCurrentFrame(load, autoplay); }
@@ -37,8 +37,8 @@ public:
 
 // A session past its start-up, its grid released, whose runs start at the current frame, with frames of
 // defaultDelay seconds and no fade at the start and end.
-inline std::unique_ptr<TMainSession> MakePreviewSession(TMainSessionView &view, TMainSessionDialogs &dialogs,
-                                                        int defaultDelay)
+inline std::unique_ptr<TMainSession> MakePreviewSession(TMainSessionHost &view,
+                                                        TMainSessionDialogsHost &dialogs, int defaultDelay)
 {
     TMainSessionParts parts;
     parts.View = &view;

@@ -17,7 +17,7 @@ namespace vtl::test {
 namespace {
 
 // A view where pictures load at once, nothing transitions, and videos go to a panel the test plays.
-class VideoView : public TPreviewView
+class VideoView : public TPreviewHost
 {
 public:
     bool LoadPicture(const QString &file, const TCurrentMotionEffectRecord &, double, QString &) override
@@ -64,7 +64,7 @@ public:
     QStringList Texts;
 };
 
-struct MusicHooks : TPreviewHooks
+struct MusicHooks : TPreviewWindowHost
 {
     void PlayBackgroundMusic(double fromSeconds) override
     {

@@ -1,4 +1,4 @@
-// The roads into the project options and the start-up dialog: the page opened and remembered, what is
+// The paths into the project options and the start-up dialog: the page opened and remembered, what is
 // refreshed, narration on request, and the transitions field of a project of videos only.
 #include "SessionTestSupport.h"
 

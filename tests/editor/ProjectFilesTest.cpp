@@ -3,7 +3,7 @@
 #include "SessionTestSupport.h"
 
 #include "model/VanteloIO.h"
-#include "output/OutputServices.h"
+#include "output/OutputServicesHost.h"
 #include "platform/IniFiles.h"
 #include "utility/FileRoutine.h"
 

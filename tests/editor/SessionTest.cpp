@@ -1,4 +1,4 @@
-// The session's start-up road, idle chain, closing, progress, folders, tips and new projects.
+// The session's start-up path, idle chain, closing, progress, folders, tips and new projects.
 #include "SessionTestSupport.h"
 
 #include "platform/IniFiles.h"

@@ -25,7 +25,7 @@
 
 namespace vtl::test {
 
-class RecordingView : public TMainSessionView
+class RecordingView : public TMainSessionHost
 {
 public:
     void SetMainCaption(const QString &caption) override { Caption = caption; }
@@ -72,7 +72,7 @@ public:
     QList<TMainMessage> Messages;
 };
 
-class ScriptedDialogs : public TMainSessionDialogs
+class ScriptedDialogs : public TMainSessionDialogsHost
 {
 public:
     bool ExecuteSaveDialog(TFileDialogRequest &request, QString &file) override

@@ -1,5 +1,5 @@
 // The video is the show the user previewed: a project rendered through the burn wizard's real job,
-// from the main window's road, with the main window's host. Frames extracted with ffmpeg show the
+// from the main window's path, with the main window's host. Frames extracted with ffmpeg show the
 // project's background gradient, the frames' own captions and the wipe into the third frame, and the
 // main window, the wizard's estimate and the file agree on the length.
 #include "MediaTestSupport.h"

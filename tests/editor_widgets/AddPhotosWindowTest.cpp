@@ -1,5 +1,5 @@
-// The main window's add road: the action, the file dialog's filter, and files added through the
-// window's add road reaching the frame grid.
+// The main window's add path: the action, the file dialog's filter, and files added through the
+// window's add path reaching the frame grid.
 #include "MainWindowTestSupport.h"
 
 #include "editor/AddFiles.h"
@@ -49,7 +49,7 @@ TEST_F(AddPhotosWindowTest, AddedFilesReachTheGridAfterTheSelectedFrame)
 
 TEST_F(AddPhotosWindowTest, FileDialogFilterHoldsImagesVideosAndPagesInBothCases)
 {
-    const QString filter = TAddFilesWindowTools::AddFilesFilter();
+    const QString filter = TAddFilesWindowHost::AddFilesFilter();
     for (const char *pattern : {"*.jpg", "*.JPG", "*.mov", "*.MOV", "*.kvg", "*.png", "*.avi"})
         EXPECT_TRUE(filter.contains(QLatin1String(pattern) + QLatin1Char(' ')) ||
                     filter.contains(QLatin1String(pattern) + QLatin1Char(')')))

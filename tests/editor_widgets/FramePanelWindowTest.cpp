@@ -72,7 +72,7 @@ protected:
     void Leave() { Window->ThumbGrid().setFocus(); }
 
     // The usage tips shown.
-    struct TTips : TMainSessionDialogs
+    struct TTips : TMainSessionDialogsHost
     {
         QList<int> Shown;
         bool ShowUsageTip(int number, const QString &, const QString &) override

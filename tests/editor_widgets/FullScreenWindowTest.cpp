@@ -31,7 +31,7 @@
 namespace vtl::test {
 namespace {
 
-class CountingView : public TMainSessionView
+class CountingView : public TMainSessionHost
 {
 public:
     void StopPreview() override { ++Stops; }

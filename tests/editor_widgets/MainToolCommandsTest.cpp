@@ -38,7 +38,7 @@ public:
     QStringList Calls;
 };
 
-class OpenDialogs : public TMainSessionDialogs
+class OpenDialogs : public TMainSessionDialogsHost
 {
 public:
     bool ExecuteOpenDialog(TFileDialogRequest &request, QString &) override

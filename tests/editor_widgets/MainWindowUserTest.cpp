@@ -204,7 +204,7 @@ TEST_F(MainWindowUserTest, MessageBoxesCarryTheProgramsTitle)
     const auto box = CreateMessageDialog(request, window.get());
     EXPECT_EQ(box->windowTitle(), ProgramTitle());
     EXPECT_TRUE(window->windowTitle().startsWith(ProgramTitle()));
-    // A command that is not there yet says so through the same road.
+    // A command that is not there yet says so through the same path.
     QStringList said;
     TScopedMessageHandler handler([&](const TMessageRequest &shown) {
         said << shown.Caption + u'|' + shown.Text;
@@ -268,7 +268,7 @@ TEST_F(MainWindowUserTest, TheFrameCommandsWindowToolsWorkOnThePanelAndThePageFi
     auto window = Start({project});
     TMainSession &session = window->Session();
     ASSERT_TRUE(RunUntil([&] { return !session.State().FCurrentFile.isEmpty(); }, 5000));
-    TFrameCommandWindowTools &tools = window->FrameCommands().WindowTools();
+    TFrameCommandsWindowHost &tools = window->FrameCommands().WindowTools();
 
     tools.SetPanelMotionEffect(3);
     EXPECT_EQ(window->FramePanel().GetPanelMotionEffect(), 3);

@@ -34,7 +34,7 @@ private:
     }};
 };
 
-class FrameRecordingView : public TMainSessionView
+class FrameRecordingView : public TMainSessionHost
 {
 public:
     void ShowCurrentFrame(bool load, bool autoplay) override { Shown << QList<bool>{load, autoplay}; }

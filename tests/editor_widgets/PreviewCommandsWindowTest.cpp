@@ -48,7 +48,7 @@ private:
 class PreviewCommandsWindowTest : public MainWindowFixture
 {
 protected:
-    void Open(int frames, TMainSessionDialogs *dialogs = nullptr)
+    void Open(int frames, TMainSessionDialogsHost *dialogs = nullptr)
     {
         TMainWindowOptions options;
         options.Parameters = {MakeProject(QStringLiteral("Commands"), frames)};
@@ -216,7 +216,7 @@ TEST_F(PreviewCommandsWindowTest, GoToFrameDialogChoosesOrFinds)
 }
 
 // The save dialog answers with a name of the test's.
-class SaveDialogs : public TMainSessionDialogs
+class SaveDialogs : public TMainSessionDialogsHost
 {
 public:
     bool ExecuteSaveDialog(TFileDialogRequest &request, QString &file) override

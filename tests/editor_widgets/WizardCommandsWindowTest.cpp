@@ -1,4 +1,4 @@
-// The main window's roads into the wizards: Burn Disk opens the real burn wizard on the project, the
+// The main window's paths into the wizards: Burn Disk opens the real burn wizard on the project, the
 // settings panel's buttons reach the project options, and the burn wizard's services are the window's.
 #include "MainWindowTestSupport.h"
 
@@ -94,7 +94,7 @@ TEST_F(WizardCommandsWindowTest, SettingsPanelButtonsAndWizardServicesAreTheWind
         asked << request.Text;
         return mrOk;
     });
-    const TWizardServices *before = &WizardServices();
+    const TWizardServicesHost *before = &WizardServices();
     {
         auto window = Start({});
         for (QPushButton *button :
@@ -113,7 +113,7 @@ TEST_F(WizardCommandsWindowTest, SettingsPanelButtonsAndWizardServicesAreTheWind
 }
 
 // A save dialog that answers with a file name and filter of the test's choosing.
-class AnsweringDialogs : public TMainSessionDialogs
+class AnsweringDialogs : public TMainSessionDialogsHost
 {
 public:
     bool ExecuteSaveDialog(TFileDialogRequest &request, QString &file) override

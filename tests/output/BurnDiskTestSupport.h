@@ -7,11 +7,11 @@
 #include "TestSupport.h"
 #include "model/Globals.h"
 #include "output/BurnDiskJob.h"
+#include "output/BurnJobHost.h"
 #include "output/BurnJobLog.h"
-#include "output/BurnJobView.h"
 #include "output/BurnRequest.h"
 #include "output/BurnWizardHost.h"
-#include "output/OutputServices.h"
+#include "output/OutputServicesHost.h"
 #include "platform/Dialogs.h"
 #include "render/MotionEffectGlobals.h"
 #include "utility/LogFile.h"
@@ -53,7 +53,7 @@ public:
     void RestoreApplicationTitle() override { ++RestoredTitles; }
 };
 
-class TRecordingView : public TBurnJobView
+class TRecordingView : public TBurnJobHost
 {
 public:
     QString Caption;
@@ -211,7 +211,7 @@ protected:
         return (request.Buttons & mbYes) ? mrYes : mrOk;
     }
 
-    TOutputServices services;
+    TOutputServicesHost services;
     TFakeHost host;
     TRecordingView view;
     QStringList Boxes;

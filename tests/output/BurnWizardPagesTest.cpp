@@ -20,7 +20,7 @@ using namespace vtl::test;
 
 namespace {
 
-class TRecordingServices : public TWizardServices
+class TRecordingServices : public TWizardServicesHost
 {
 public:
     QList<int> Tips;

@@ -89,7 +89,7 @@ protected:
     std::unique_ptr<TBurnDiskJob> Job(int format, int tvFormat, const QString &output,
                                       const TVtlProject &project, QStringList music,
                                       TBurnWizardHost *jobHost = nullptr, QStringList showFrames = {},
-                                      TBurnJobView *jobView = nullptr)
+                                      TBurnJobHost *jobView = nullptr)
     {
         if (frames.isEmpty()) {
             frames = {Photo("a.jpg", 1), Photo("b.jpg", 2), Clip("clip.mp4"), Photo("c.jpg", 3)};

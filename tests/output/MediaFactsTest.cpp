@@ -1,7 +1,7 @@
 #include "output/MediaFacts.h"
 #include "MediaTestSupport.h"
 #include "TestSupport.h"
-#include "output/OutputServices.h"
+#include "output/OutputServicesHost.h"
 #include "platform/Dialogs.h"
 #include "platform/Mcl.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 // Services that record log lines and captions; message boxes are recorded and answered from a script
 // (the first offered of Yes and OK when the script is empty).
-class TScriptedServices : public TOutputServices
+class TScriptedServices : public TOutputServicesHost
 {
 public:
     QStringList Logs;

@@ -1,5 +1,5 @@
 #include "output/OutputFormats.h"
-#include "output/OutputServices.h"
+#include "output/OutputServicesHost.h"
 #include "platform/Exception.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@ class OutputFormatsTest : public ::testing::Test
 protected:
     void SetUp() override { SetOutputServices(&services); }
     void TearDown() override { SetOutputServices(nullptr); }
-    TOutputServices services;
+    TOutputServicesHost services;
 };
 
 QSize FrameSize(int code, int tv, bool encoded, QSize custom = QSize(1280, 720))

@@ -27,18 +27,18 @@ QString Patterns(const QString &extList)
 
 } // namespace
 
-TAddFilesWindowTools::TAddFilesWindowTools(QWidget *owner)
+TAddFilesWindowHost::TAddFilesWindowHost(QWidget *owner)
     : FOwner(owner)
 {}
 
-QString TAddFilesWindowTools::AddFilesFilter()
+QString TAddFilesWindowHost::AddFilesFilter()
 {
     return QStringLiteral("Images and Videos (") +
            Patterns(GetImageFileExtensions(true, true) + SupportedVideoExtList + TitlePageExtList) +
            QStringLiteral(");;All Files (*)");
 }
 
-TAddImagesAnswer TAddFilesWindowTools::ShowAddImagesDialog(bool hideInsertPosition)
+TAddImagesAnswer TAddFilesWindowHost::ShowAddImagesDialog(bool hideInsertPosition)
 {
     TAddImagesAnswer answer;
     answer.Files = QFileDialog::getOpenFileNames(FOwner, QStringLiteral("Add Photos and Videos"),
@@ -49,8 +49,8 @@ TAddImagesAnswer TAddFilesWindowTools::ShowAddImagesDialog(bool hideInsertPositi
     return answer;
 }
 
-bool TAddFilesWindowTools::ConvertVideoFile(const QString &source, const QString &target,
-                                            const QString &formatName)
+bool TAddFilesWindowHost::ConvertVideoFile(const QString &source, const QString &target,
+                                           const QString &formatName)
 {
     return vtl::ConvertVideoFile(FOwner, source, target, formatName);
 }

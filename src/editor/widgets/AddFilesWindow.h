@@ -1,4 +1,4 @@
-// The add road's dialogs as the main window gives them: video conversion in the "Convert Video"
+// The add path's dialogs as the main window gives them: video conversion in the "Convert Video"
 // dialog, and a file dialog standing in for the add-images dialog until that is built.
 #pragma once
 
@@ -9,10 +9,10 @@
 
 namespace vtl {
 
-class TAddFilesWindowTools : public TAddFilesTools
+class TAddFilesWindowHost : public TAddFilesHost
 {
 public:
-    explicit TAddFilesWindowTools(QWidget *owner);
+    explicit TAddFilesWindowHost(QWidget *owner);
 
     // Every chosen file counts as checked; "Add Selected" when files were chosen, else "Cancel".
     TAddImagesAnswer ShowAddImagesDialog(bool hideInsertPosition) override;

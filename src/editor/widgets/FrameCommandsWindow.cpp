@@ -33,13 +33,13 @@ void ShowNotAvailableYet(const QString &what)
     MessageDlg(StandInMissingText.arg(what), TMsgDlgType::mtInformation, mbOK);
 }
 
-// ---- TFrameCommandWindowTools ----
+// ---- TFrameCommandsWindowHost ----
 
-TFrameCommandWindowTools::TFrameCommandWindowTools(const TFrameCommandsWidgets &widgets)
+TFrameCommandsWindowHost::TFrameCommandsWindowHost(const TFrameCommandsWidgets &widgets)
     : FWidgets(widgets)
 {}
 
-void TFrameCommandWindowTools::LockGrid(bool lock)
+void TFrameCommandsWindowHost::LockGrid(bool lock)
 {
     if (lock)
         FWidgets.Grid->BeginUpdate();
@@ -47,27 +47,27 @@ void TFrameCommandWindowTools::LockGrid(bool lock)
         FWidgets.Grid->EndUpdate(true);
 }
 
-void TFrameCommandWindowTools::RefreshThumbnail(const QString &file)
+void TFrameCommandsWindowHost::RefreshThumbnail(const QString &file)
 {
     FWidgets.Grid->RefreshThumbnail(2, file, true);
 }
 
-void TFrameCommandWindowTools::LeaveFullScreen()
+void TFrameCommandsWindowHost::LeaveFullScreen()
 {
     FWidgets.FullScreen->Logic().DoFullScreen(false, false);
 }
 
-void TFrameCommandWindowTools::ShowPreviousFrame()
+void TFrameCommandsWindowHost::ShowPreviousFrame()
 {
     FWidgets.Preview->PreviousFrame(false);
 }
 
-void TFrameCommandWindowTools::ShowNextFrame()
+void TFrameCommandsWindowHost::ShowNextFrame()
 {
     FWidgets.Preview->NextFrame(false);
 }
 
-int TFrameCommandWindowTools::PanelMotionEffect()
+int TFrameCommandsWindowHost::PanelMotionEffect()
 {
     QString file;
     if (!FWidgets.Session->GetCurrentFrameFile(file))
@@ -75,72 +75,72 @@ int TFrameCommandWindowTools::PanelMotionEffect()
     return FWidgets.Session->FrameRecords().GetMotionEffectID(file);
 }
 
-void TFrameCommandWindowTools::SetPanelMotionEffect(int effect)
+void TFrameCommandsWindowHost::SetPanelMotionEffect(int effect)
 {
     FWidgets.SetPanelMotionEffect(effect);
 }
 
-void TFrameCommandWindowTools::UpdateFrameControls()
+void TFrameCommandsWindowHost::UpdateFrameControls()
 {
     FWidgets.UpdateFrameControls();
 }
 
-bool TFrameCommandWindowTools::CreateTitleFrame(QString &, const QStringList &, TRevealSettings &)
+bool TFrameCommandsWindowHost::CreateTitleFrame(QString &, const QStringList &, TRevealSettings &)
 {
     ShowNotAvailableYet(PageEditorName);
     return false;
 }
 
-bool TFrameCommandWindowTools::EditTitleFrame(QString &, const QString &, const QString &, TRevealSettings &)
+bool TFrameCommandsWindowHost::EditTitleFrame(QString &, const QString &, const QString &, TRevealSettings &)
 {
     ShowNotAvailableYet(PageEditorName);
     return false;
 }
 
-bool TFrameCommandWindowTools::EditImageText(const QString &, QString &, const QString &, TRevealSettings &,
+bool TFrameCommandsWindowHost::EditImageText(const QString &, QString &, const QString &, TRevealSettings &,
                                              const QStringList &)
 {
     ShowNotAvailableYet(PageEditorName);
     return false;
 }
 
-bool TFrameCommandWindowTools::EditPageRevealEffect(const QString &, TRevealSettings &)
+bool TFrameCommandsWindowHost::EditPageRevealEffect(const QString &, TRevealSettings &)
 {
     ShowNotAvailableYet(RevealDialogName);
     return false;
 }
 
-QString TFrameCommandWindowTools::CreateMapImage(const QStringList *)
+QString TFrameCommandsWindowHost::CreateMapImage(const QStringList *)
 {
     ShowNotAvailableYet(MapDialogName);
     return {};
 }
 
-bool TFrameCommandWindowTools::SelectFrameMovePosition(int frameCount, int &position)
+bool TFrameCommandsWindowHost::SelectFrameMovePosition(int frameCount, int &position)
 {
     return vtl::SelectFrameMovePosition(FWidgets.Window, frameCount, FWidgets.Session->GetCurrentFrameIndex(),
                                         position);
 }
 
-bool TFrameCommandWindowTools::ShowSortDialog(bool, TSortChoice &)
+bool TFrameCommandsWindowHost::ShowSortDialog(bool, TSortChoice &)
 {
     ShowNotAvailableYet(SortDialogName);
     return false;
 }
 
-int TFrameCommandWindowTools::ShowFramePropertiesDialog(const TFramePropertiesRequest &request, int &pageLeft)
+int TFrameCommandsWindowHost::ShowFramePropertiesDialog(const TFramePropertiesRequest &request, int &pageLeft)
 {
     ShowNotAvailableYet(PropertiesDialogName);
     pageLeft = request.Page;
     return mrCancel;
 }
 
-void TFrameCommandWindowTools::EditFrameImage()
+void TFrameCommandsWindowHost::EditFrameImage()
 {
     ShowNotAvailableYet(ImageEditorName);
 }
 
-QString TFrameCommandWindowTools::SelectPhotoEditor(const QString &current)
+QString TFrameCommandsWindowHost::SelectPhotoEditor(const QString &current)
 {
     const QString folder = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
     const QString chosen =
@@ -148,7 +148,7 @@ QString TFrameCommandWindowTools::SelectPhotoEditor(const QString &current)
     return chosen.isEmpty() ? current : chosen;
 }
 
-bool TFrameCommandWindowTools::StartEditor(const QString &program, const QStringList &arguments)
+bool TFrameCommandsWindowHost::StartEditor(const QString &program, const QStringList &arguments)
 {
     return QProcess::startDetached(program, arguments);
 }
@@ -157,7 +157,7 @@ bool TFrameCommandWindowTools::StartEditor(const QString &program, const QString
 
 TMainFrameCommands::TMainFrameCommands(const TFrameCommandsWidgets &widgets)
     : FWidgets(widgets)
-    , FTools(std::make_unique<TFrameCommandWindowTools>(widgets))
+    , FTools(std::make_unique<TFrameCommandsWindowHost>(widgets))
     , FCommands(std::make_unique<TFrameCommands>(*widgets.Session, *widgets.AddFiles, FTools.get()))
 {
     InstallHandlers();

@@ -66,10 +66,10 @@ struct TFrameCommandsWidgets
 };
 
 // What the frame commands ask of the main window.
-class TFrameCommandWindowTools : public TFrameCommandTools
+class TFrameCommandsWindowHost : public TFrameCommandsHost
 {
 public:
-    explicit TFrameCommandWindowTools(const TFrameCommandsWidgets &widgets);
+    explicit TFrameCommandsWindowHost(const TFrameCommandsWidgets &widgets);
 
     void LockGrid(bool lock) override;
     void RefreshThumbnail(const QString &file) override;
@@ -113,13 +113,13 @@ public:
     TMainFrameCommands &operator=(const TMainFrameCommands &) = delete;
 
     TFrameCommands &Commands() { return *FCommands; }
-    TFrameCommandWindowTools &WindowTools() { return *FTools; }
+    TFrameCommandsWindowHost &WindowTools() { return *FTools; }
 
 private:
     void InstallHandlers();
 
     TFrameCommandsWidgets FWidgets;
-    std::unique_ptr<TFrameCommandWindowTools> FTools;
+    std::unique_ptr<TFrameCommandsWindowHost> FTools;
     std::unique_ptr<TFrameCommands> FCommands;
 };
 

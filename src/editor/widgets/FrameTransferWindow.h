@@ -1,6 +1,6 @@
 // Frames leaving and entering the main window: drags of the selected frames out of the thumbnail grid,
 // files dropped on the grid or anywhere else in the window, and the Edit commands of the frame list
-// (cut, copy, paste, undo and select all). The logic is the session's drop road (editor/FrameTransfer);
+// (cut, copy, paste, undo and select all). The logic is the session's drop path (editor/FrameTransfer);
 // this class reads the widgets, the clipboard and the drop events, and calls it.
 #pragma once
 

@@ -379,7 +379,7 @@ double TFullScreenWindow::ViewZoom()
 double TFullScreenWindow::NextZoomStep(bool zoomIn)
 {
     if (!d->W.View)
-        return TFullScreenView::NextZoomStep(zoomIn);
+        return TFullScreenHost::NextZoomStep(zoomIn);
     const TImageViewLayout &layout = d->W.View->Layout();
     return GetNextZoomLevel(zoomIn, d->W.View->Zoom(),
                             ImageViewFitZoom(layout.Picture, layout.Client, layout.FitEnlarge));

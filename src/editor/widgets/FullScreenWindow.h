@@ -57,7 +57,7 @@ struct TFullScreenWindowOptions
     std::function<void(bool fullScreen, const QRect &viewRect)> PlacePreview;
 };
 
-class TFullScreenWindow : public QObject, public TFullScreenView
+class TFullScreenWindow : public QObject, public TFullScreenHost
 {
     Q_OBJECT
 public:
@@ -82,7 +82,7 @@ public:
     QToolButton *imgPreviousFrame = nullptr;
     QToolButton *imgPreviousChapter = nullptr;
 
-    // ---- TFullScreenView ----
+    // ---- TFullScreenHost ----
     int LockPaint() override;
     int UnlockPaint() override;
     void HoldGridRepaint(bool hold) override;

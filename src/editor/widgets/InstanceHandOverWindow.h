@@ -1,5 +1,5 @@
 // The main window's side of the single-instance hand-over: the window is brought to the front and
-// closed through its own close road.
+// closed through its own close path.
 #pragma once
 
 #include "editor/InstanceHandOver.h"

@@ -128,7 +128,7 @@ namespace {
 
 // ---- File dialogs of the window ----
 
-class TMainWindowDialogs : public TMainSessionDialogs
+class TMainWindowDialogs : public TMainSessionDialogsHost
 {
 public:
     explicit TMainWindowDialogs(QWidget *owner)
@@ -284,7 +284,7 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
     parts.BurnAction = FBurnAction;
     parts.Clock = options.Clock;
     FSession = std::make_unique<TMainSession>(parts);
-    FAddFilesTools = std::make_unique<TAddFilesWindowTools>(this);
+    FAddFilesTools = std::make_unique<TAddFilesWindowHost>(this);
     FAddFiles = std::make_unique<TAddFiles>(*FSession, FAddFilesTools.get());
 
     CreateActions();

@@ -1,7 +1,7 @@
 // The authoring program's main window: the frame grid on the left, the slideshow details and settings
 // and the preview on the right, the menus and the status bar. The window owns the headless session
 // (TMainSession) and forwards to it; it holds widgets, reads them and calls. The session reaches the
-// window through TMainSessionView.
+// window through TMainSessionHost.
 #pragma once
 
 #include "editor/KeyMap.h"
@@ -28,7 +28,7 @@ class QToolButton;
 namespace vtl {
 
 class TAddFiles;
-class TAddFilesWindowTools;
+class TAddFilesWindowHost;
 class TQThumbnailGrid;
 class TMainPreview;
 class TPreviewImageView;
@@ -52,12 +52,12 @@ class TMainWizardCommands;
 struct TMainWindowOptions
 {
     QStringList Parameters; // the command line without the program
-    TMainSessionDialogs *Dialogs = nullptr;
+    TMainSessionDialogsHost *Dialogs = nullptr;
     TBurnAction *BurnAction = nullptr;
     TSessionClock *Clock = nullptr;
 };
 
-class TfrmMain : public QMainWindow, public TMainSessionView
+class TfrmMain : public QMainWindow, public TMainSessionHost
 {
     Q_OBJECT
 public:
@@ -68,7 +68,7 @@ public:
     TQThumbnailGrid &ThumbGrid() { return *FThumbGrid; }
     // The media panel in the preview and the hidden background music player.
     TMainMediaPanel &MediaPanel() { return *FMediaPanel; }
-    // The add road (photos, videos and pages into the frame list).
+    // The add path (photos, videos and pages into the frame list).
     TAddFiles &AddFiles();
     TMainPreview &Preview() { return *FPreview; }
     // The preview's picture view, and the video frames in the media panel.
@@ -104,10 +104,10 @@ public:
     TFullScreenWindow &FullScreen() { return *FFullScreen; }
     // Drags, drops and the clipboard of the frame list.
     TMainFrameTransfer &FrameTransfer() { return *FFrameTransfer; }
-    // The roads into the wizards and dialogs.
+    // The paths into the wizards and dialogs.
     TMainWizardCommands &WizardCommands() { return *FWizardCommands; }
 
-    // ---- TMainSessionView ----
+    // ---- TMainSessionHost ----
     void SetMainCaption(const QString &caption) override;
     void SetApplicationTitle(const QString &title) override;
     void SetLoadGauge(bool visible, int percent) override;
@@ -209,7 +209,7 @@ private:
     QProgressBar *pbrProgress = nullptr;
     QPushButton *btnCancelProgress = nullptr;
 
-    std::unique_ptr<TMainSessionDialogs> FOwnDialogs;
+    std::unique_ptr<TMainSessionDialogsHost> FOwnDialogs;
     TMainActions *FActions = nullptr; // owned by the window (Qt parent)
     TBurnAction *FBurnAction = nullptr;
     std::unique_ptr<TMainSession> FSession;
@@ -228,7 +228,7 @@ private:
     bool FClosed = false;
     bool FCreated = false;
     // Declared last: gone before the session it works on.
-    std::unique_ptr<TAddFilesWindowTools> FAddFilesTools;
+    std::unique_ptr<TAddFilesWindowHost> FAddFilesTools;
     std::unique_ptr<TAddFiles> FAddFiles;
     std::unique_ptr<TFullScreenWindow> FFullScreen;
     QRect FFullScreenViewRect;

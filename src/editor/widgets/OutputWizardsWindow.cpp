@@ -105,7 +105,7 @@ private:
 };
 
 // The burn wizard's services from the main window.
-class TMainWizardServices : public TWizardServices
+class TMainWizardServices : public TWizardServicesHost
 {
 public:
     explicit TMainWizardServices(TMainSession &session)
@@ -137,9 +137,9 @@ struct TMainWizardCommands::TPrivate
         , Disc(DiscTools(*widgets.Window))
     {}
 
-    static TDiscTestTools DiscTools(QWidget &window)
+    static TDiscTestHooks DiscTools(QWidget &window)
     {
-        TDiscTestTools tools;
+        TDiscTestHooks tools;
         QPointer<QWidget> owner(&window);
         tools.PlayVideoFile = [owner](const QString &file) { PlayVideoFile(owner, file); };
         return tools;

@@ -1,4 +1,4 @@
-// The main window's side of the roads into the wizards and dialogs: the real burn wizard behind the
+// The main window's side of the paths into the wizards and dialogs: the real burn wizard behind the
 // burn, e-mail, YouTube and PDF actions and the single-video burn, stand-ins for the wizards and
 // dialogs of later work, the power-off through logind, the settings panel's buttons, the support mail,
 // the disc test, and the burn wizard's services (usage tips, help, web pages, support mail).
@@ -59,7 +59,7 @@ public:
     TOutputWizards &Wizards();
     TProjectDialogs &ProjectDialogs();
     TDiscTest &DiscTest();
-    // The window's burn action: the project road of the burn wizard.
+    // The window's burn action: the project path of the burn wizard.
     TBurnAction &BurnAction();
 
     // The full-screen navigation bar's e-mail link.

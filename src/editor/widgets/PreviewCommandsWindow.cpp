@@ -336,7 +336,7 @@ bool TMainPreviewCommands::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
-// ---- TPreviewCommandsView ----
+// ---- TPreviewCommandsHost ----
 
 bool TMainPreviewCommands::PreviewActionChecked()
 {

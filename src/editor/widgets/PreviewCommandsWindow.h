@@ -56,7 +56,7 @@ struct TPreviewCommandsWidgets
 };
 struct TKeyAction;
 
-class TMainPreviewCommands : public QObject, public TPreviewCommandsView
+class TMainPreviewCommands : public QObject, public TPreviewCommandsHost
 {
 public:
     explicit TMainPreviewCommands(const TPreviewCommandsWidgets &widgets);
@@ -96,7 +96,7 @@ public:
     void ieImageMouseMove(QPoint pos);
     void ieImageMouseUp(QPoint pos, Qt::MouseButton button);
 
-    // ---- TPreviewCommandsView ----
+    // ---- TPreviewCommandsHost ----
     bool PreviewActionChecked() override;
     void SetPreviewActionChecked(bool checked) override;
     bool IsVideoPlaying() override;

@@ -14,7 +14,7 @@ namespace vtl {
 
 class TImageView;
 
-class TPreviewImageView : public TPreviewView
+class TPreviewImageView : public TPreviewHost
 {
 public:
     // Neither is owned; both outlive the adapter.
@@ -57,7 +57,7 @@ private:
 };
 
 // The preview's hand-overs to the window: the preview action follows the run.
-class TPreviewActionHooks : public TPreviewHooks
+class TPreviewActionHooks : public TPreviewWindowHost
 {
 public:
     explicit TPreviewActionHooks(QAction &previewAction);

@@ -27,7 +27,7 @@ namespace vtl {
 namespace {
 
 // The window as the resize rule sees it.
-class TWindowResizeView : public TFormResizeView
+class TWindowResizeView : public TFormResizeHost
 {
 public:
     explicit TWindowResizeView(const TVideoPreviewWidgets &widgets)

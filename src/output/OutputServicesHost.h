@@ -8,10 +8,10 @@
 
 namespace vtl {
 
-class TOutputServices
+class TOutputServicesHost
 {
 public:
-    virtual ~TOutputServices() = default;
+    virtual ~TOutputServicesHost() = default;
 
     // Settings read by the output tables and the stretching.
     bool AdjustDVDResolutionForTVPixels = false;  // AdvancedOptions
@@ -42,8 +42,8 @@ private:
 };
 
 // The services in use; never null.
-TOutputServices &OutputServices();
+TOutputServicesHost &OutputServices();
 // Installs Services (not owned; null goes back to the built-in ones).
-void SetOutputServices(TOutputServices *Services);
+void SetOutputServices(TOutputServicesHost *Services);
 
 } // namespace vtl

@@ -8,10 +8,10 @@ namespace vtl {
 
 // The progress and log display of the generation page and the estimates of the format page. The
 // base shows nothing.
-class TBurnJobView
+class TBurnJobHost
 {
 public:
-    virtual ~TBurnJobView() = default;
+    virtual ~TBurnJobHost() = default;
 
     // The task label, the current bar in percent and the total bar.
     virtual void ShowProgress(const QString &caption, int currentPercent, int totalPosition,
