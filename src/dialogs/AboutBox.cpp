@@ -10,6 +10,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -201,6 +202,27 @@ int TdlgAboutBox::tmrEggTimer()
     }
     lblCredits->setText((text + QString(45, QLatin1Char(' '))).mid(FCreditsPosition - 1, 40));
     return next;
+}
+
+void TdlgAboutBox::done(int result)
+{
+    if (FFading)
+        return;
+    if (!isVisible()) {
+        QDialog::done(result);
+        return;
+    }
+    FFading = true;
+    auto *fade = new QPropertyAnimation(this, "windowOpacity", this);
+    fade->setDuration(FadeOutMilliseconds);
+    fade->setStartValue(windowOpacity());
+    fade->setEndValue(0.0);
+    connect(fade, &QPropertyAnimation::finished, this, [this, result] {
+        QDialog::done(result);
+        setWindowOpacity(1.0);
+        FFading = false;
+    });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void TdlgAboutBox::keyReleaseEvent(QKeyEvent *event)

@@ -62,9 +62,16 @@ public:
     QTimer *tmrEgg = nullptr;
     int FCreditsPosition = 0;
 
+    // Closing fades the window out first (FadeOutMilliseconds); the result is given when it is gone.
+    static constexpr int FadeOutMilliseconds = 750;
+    void done(int result) override;
+
 protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    bool FFading = false;
 };
 
 } // namespace vtl

@@ -1,5 +1,8 @@
 #include "editor/DetailsColumns.h"
 
+#include "platform/OutsideFile.h"
+#include "utility/FileRoutine.h"
+
 #include <array>
 
 namespace vtl {
@@ -85,6 +88,33 @@ QStringList CheckedDetailsColumns(const QList<TDetailsColumnRow> &rows)
         if (row.Checked)
             layout << row.Entry;
     return layout;
+}
+
+QStringList LoadColumnLayoutFile(const QString &fileName)
+{
+    constexpr qint64 MaxLayoutBytes = 64 * 1024;
+    QByteArray bytes;
+    QString error;
+    if (!ReadOutsideFile(fileName, MaxLayoutBytes, bytes, error))
+        return {};
+    QStringList layout;
+    std::array<bool, DetailsColumnCount> seen{};
+    for (const QByteArray &line : bytes.split('\n')) {
+        const QString entry = QString::fromLatin1(line).trimmed();
+        TDetailsColumnEntry column;
+        if (!entry.contains(QLatin1Char(':')) || !ParseDetailsColumn(entry, column) || column.Id < 0 ||
+            column.Id >= DetailsColumnCount || column.Width < 1 || column.Width > 2000 ||
+            seen.at(static_cast<std::size_t>(column.Id)))
+            continue;
+        seen.at(static_cast<std::size_t>(column.Id)) = true;
+        layout << FormatDetailsColumn(column.Id, column.Width);
+    }
+    return layout;
+}
+
+bool SaveColumnLayoutFile(const QString &fileName, const QStringList &layout)
+{
+    return SaveStringToFile(fileName, layout.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 
 } // namespace vtl

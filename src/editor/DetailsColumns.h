@@ -43,4 +43,10 @@ struct TDetailsColumnRow
 // The new layout: the checked rows' entries in row order.
 [[nodiscard]] QStringList CheckedDetailsColumns(const QList<TDetailsColumnRow> &rows);
 
+// The layout kept in a list file, one entry a line. A missing, unreadable or oversized file and
+// entries that are not "id:width" of a known column with a width of 1 to 2000 are skipped, as is a
+// column listed twice.
+[[nodiscard]] QStringList LoadColumnLayoutFile(const QString &fileName);
+[[nodiscard]] bool SaveColumnLayoutFile(const QString &fileName, const QStringList &layout);
+
 } // namespace vtl

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include "editor/DetailsColumns.h"
 #include "editor/FrameCaptions.h"
 #include "editor/MainSession.h"
 #include "model/Globals.h"
@@ -123,22 +124,6 @@ void ThumbgridShowFilename(TMainSession &session, int mode, int index, const QSt
     line2 = t.Line2;
 }
 
-QStringList DefaultColumnLayout()
-{
-    return {QStringLiteral("0:50"),  QStringLiteral("1:160"), QStringLiteral("2:70"), QStringLiteral("3:90"),
-            QStringLiteral("4:140"), QStringLiteral("5:160"), QStringLiteral("7:160")};
-}
-
-QString GetColumnHeading(int kind)
-{
-    static const QStringList headings = {
-        QStringLiteral("Frame"),        QStringLiteral("Filename"),      QStringLiteral("Start Time"),
-        QStringLiteral("Display Time"), QStringLiteral("Motion Effect"), QStringLiteral("Transition Effect"),
-        QStringLiteral("Crop Ratio"),   QStringLiteral("Caption"),       QStringLiteral("Date"),
-        QStringLiteral("Folder"),       QStringLiteral("End Time")};
-    return kind >= 0 && kind < headings.size() ? headings.at(kind) : QString();
-}
-
 namespace {
 
 QString TransitionColumnText(TMainSession &session, int index, const QString &fileName)
@@ -206,21 +191,17 @@ TArrayTextFields ThumbGridGetTextFields(TMainSession &session, int index, const 
                                         QStringList &columnLayout, bool hideExtensions)
 {
     if (columnLayout.isEmpty())
-        columnLayout = DefaultColumnLayout();
+        columnLayout = BuildDetailsColumnList();
     TArrayTextFields fields;
     for (const QString &entry : columnLayout) {
         TTextFieldRecord field;
-        const int colon = entry.indexOf(QLatin1Char(':'));
-        bool kindOk = false;
-        bool widthOk = false;
-        const int kind = colon > 0 ? entry.left(colon).trimmed().toInt(&kindOk) : -1;
-        const int width = colon > 0 ? entry.mid(colon + 1).trimmed().toInt(&widthOk) : 0;
-        if (kindOk && widthOk) {
+        TDetailsColumnEntry column;
+        if (ParseDetailsColumn(entry, column)) {
             try {
-                field.Text = index == HeadingRowIndex
-                                 ? GetColumnHeading(kind)
-                                 : ColumnText(session, kind, width, index, fileName, hideExtensions);
-                field.Width = width;
+                field.Text = index == HeadingRowIndex ? GetDetailsColumnCaption(column.Id)
+                                                      : ColumnText(session, column.Id, column.Width, index,
+                                                                   fileName, hideExtensions);
+                field.Width = column.Width;
             } catch (const std::exception &) {
                 field = TTextFieldRecord();
             }

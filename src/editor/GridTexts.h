@@ -64,9 +64,8 @@ struct TCellTexts
 void ThumbgridShowFilename(TMainSession &session, int mode, int index, const QString &fileName,
                            QString &caption, QString &line1, QString &line2);
 
-// The columns of the details view: "kind:width" entries. An empty layout is filled with the defaults.
-[[nodiscard]] QStringList DefaultColumnLayout();
-[[nodiscard]] QString GetColumnHeading(int kind);
+// The columns of the details view: "id:width" entries (editor/DetailsColumns.h). An empty layout is
+// filled with the columns shown by default.
 // One field per column; the heading row (HeadingRowIndex) takes the headings.
 [[nodiscard]] TArrayTextFields ThumbGridGetTextFields(TMainSession &session, int index,
                                                       const QString &fileName, QStringList &columnLayout,

@@ -1,5 +1,6 @@
 #include "editor/MainSession.h"
 
+#include "editor/DetailsColumns.h"
 #include "editor/MainMusic.h"
 #include "editor/MainServices.h"
 #include "editor/SessionRoutines.h"
@@ -173,6 +174,17 @@ TMainSession::TMainSession(const TMainSessionParts &parts, QObject *parent)
     };
     hooks.SaveRecentProjects = [this](const QString &key, const QString &section) {
         d->Files.SaveRecentProjects(key, section);
+    };
+    // The column layout lives beside the program's other lists in its data folder.
+    const auto columnLayoutFile = [this] {
+        return d->Folders.GetFolder(TFolderKind::AppData) + QStringLiteral("ColumnLayout.kdt");
+    };
+    hooks.LoadColumnLayout = [this, columnLayoutFile] {
+        d->Settings->ColumnLayout = LoadColumnLayoutFile(columnLayoutFile());
+    };
+    hooks.SaveColumnLayout = [this, columnLayoutFile] {
+        if (!d->Settings->ColumnLayout.isEmpty())
+            (void)SaveColumnLayoutFile(columnLayoutFile(), d->Settings->ColumnLayout);
     };
     d->Settings = std::make_unique<TMainSettings>(d->Project, hooks);
 

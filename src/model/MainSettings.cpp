@@ -143,6 +143,7 @@ void TMainSettings::SetDefaults()
     VisitSettings(op);
     Project.DefaultDelay = 5;
     LastProject.clear();
+    ColumnLayout.clear();
     FDefaultMusicFolder.clear();
     FDefaultLoadProjectFolder.clear();
     FDefaultSaveProjectFolder.clear();
@@ -214,6 +215,8 @@ QString TMainSettings::readreg()
         // 2. The recent projects.
         if (Hooks.LoadRecentProjects)
             Hooks.LoadRecentProjects(VtlRegistryKey, RecentProjectsSection);
+        if (Hooks.LoadColumnLayout)
+            Hooks.LoadColumnLayout();
         // 3. to 10. The main key (read-only when the store cannot be written).
         if (reg.OpenKey(VtlRegistryKey, true) || reg.OpenKeyReadOnly(VtlRegistryKey)) {
             ReadMainKey(reg);

@@ -13,6 +13,7 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -78,7 +79,8 @@ struct TMainSettingsHooks
     std::function<void(const QString &key, const QString &section)> SaveRecentProjects;
     // The tool bar positions under the key.
     std::function<void(const QString &key)> SaveToolbarPositions;
-    // Saves the grid's detail column layout ("ColumnLayout.kdt").
+    // Reads and saves the grid's details column layout (ColumnLayout, "ColumnLayout.kdt").
+    std::function<void()> LoadColumnLayout;
     std::function<void()> SaveColumnLayout;
 };
 
@@ -140,6 +142,8 @@ public:
     TPoint PowerPointFrameCreationSize;
     std::int32_t PrinterOutputDPI = 0;
     TThumbGridSettings ThumbGrid;
+    // The details view's columns, "id:width" in display order; empty: the default columns.
+    QStringList ColumnLayout;
     QString FDefaultMusicFolder;
     QString FDefaultVideoFolder;
     QString FDefaultImagesFolder;

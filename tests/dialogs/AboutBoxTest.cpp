@@ -4,6 +4,7 @@
 #include "dialogs/AboutBox.h"
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace vtl::test {
@@ -53,6 +54,24 @@ TEST(AboutBox, SizeVersionAndCredits)
     EXPECT_EQ(about.lblCredits->text(), text.right(1) + QString(39, QLatin1Char(' ')));
     EXPECT_EQ(about.tmrEggTimer(), 2500);
     EXPECT_EQ(about.lblCredits->text(), text.left(40));
+}
+
+TEST(AboutBox, EscapeFadesTheWindowOutBeforeItCloses)
+{
+    TdlgAboutBox about;
+    QSignalSpy finished(&about, &QDialog::finished);
+    about.show();
+    QTest::keyClick(&about, Qt::Key_Escape);
+    // Still there and fading; a second close while fading changes nothing.
+    EXPECT_TRUE(about.isVisible());
+    about.done(QDialog::Accepted);
+    QTest::qWait(TdlgAboutBox::FadeOutMilliseconds / 3);
+    EXPECT_TRUE(about.isVisible());
+    EXPECT_LT(about.windowOpacity(), 1.0);
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(finished.size(), 1);
+    EXPECT_FALSE(about.isVisible());
+    EXPECT_EQ(about.windowOpacity(), 1.0);
 }
 
 } // namespace

@@ -164,5 +164,19 @@ TEST(DetailsColumns, RowsKeepTheLayoutOrderThenTheRest)
     EXPECT_EQ(CheckedDetailsColumns(DetailsColumnRows({})), BuildDetailsColumnList());
 }
 
+TEST_F(CleanUpTest, ColumnLayoutFileKeepsOnlyKnownColumnsOnce)
+{
+    const QString file = path("ColumnLayout.kdt");
+    EXPECT_EQ(LoadColumnLayoutFile(file), QStringList());
+    writeAll(file, "7:140\r\n2:65\nbad\n3\n11:50\n-1:50\n4:0\n5:99999\n2:80\n 6 : 90 \n");
+    EXPECT_EQ(LoadColumnLayoutFile(file), (QStringList{"7:140", "2:65", "6:90"}));
+    ASSERT_TRUE(SaveColumnLayoutFile(file, {"3:75", "0:50"}));
+    EXPECT_EQ(LoadColumnLayoutFile(file), (QStringList{"3:75", "0:50"}));
+    // A folder, or a file far too big to be a layout, gives no layout.
+    EXPECT_EQ(LoadColumnLayoutFile(path("")), QStringList());
+    writeAll(file, QByteArray(100 * 1024, 'x'));
+    EXPECT_EQ(LoadColumnLayoutFile(file), QStringList());
+}
+
 } // namespace
 } // namespace vtl::test

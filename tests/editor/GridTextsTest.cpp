@@ -2,6 +2,7 @@
 // marks.
 #include "SessionTestSupport.h"
 
+#include "editor/DetailsColumns.h"
 #include "editor/GridTexts.h"
 #include "render/MotionEffectGlobals.h"
 
@@ -180,8 +181,8 @@ TEST_F(GridSessionTest, HeadingRowAndFrameRowColumns)
     EXPECT_EQ(row(0, path("a.jpg")).at(4), "None");
 
     QStringList empty;
-    EXPECT_EQ(ThumbGridGetTextFields(*session, HeadingRowIndex, QString(), empty, false).size(), 7u);
-    EXPECT_EQ(empty, DefaultColumnLayout());
+    EXPECT_EQ(ThumbGridGetTextFields(*session, HeadingRowIndex, QString(), empty, false).size(), 6u);
+    EXPECT_EQ(empty, BuildDetailsColumnList());
 }
 
 TEST_F(GridSessionTest, CropRatioTextOfAPictureIsCached)

@@ -2,14 +2,20 @@
 // the five view actions sharing one handler, and the video keys.
 #include "MainWindowTestSupport.h"
 
+#include "dialogs/CleanUpDialog.h"
 #include "editor/KeyMap.h"
 #include "editor/widgets/MainActions.h"
 #include "editor/widgets/MainToolsWindow.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/MainSettings.h"
+#include "utility/widgets/BitBtn.h"
 #include "utility/widgets/ThumbnailGrid.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 
 namespace vtl::test {
 namespace {
@@ -132,6 +138,48 @@ TEST_F(MainToolCommandsTest, ViewActionsShareOneHandlerThatSetsTheGridsMode)
     Named<QAction>(*Window, "actGridColumns")->setEnabled(true);
     Named<QAction>(*Window, "actGridColumns")->trigger();
     EXPECT_EQ(Host.Calls, QStringList{QStringLiteral("columns")});
+}
+
+TEST_F(MainToolCommandsTest, ColumnsChosenInTheDialogNameTheDetailsViewsColumns)
+{
+    Window->ToolCommands().SetHost(nullptr);
+    Named<QAction>(*Window, "actViewFullDetails")->trigger();
+    const auto headings = [this] {
+        QStringList texts;
+        for (const TTextFieldRecord &field :
+             Window->ThumbGrid().TextFields(TQThumbnailGrid::HeadingCellIndex, {}))
+            texts << field.Text;
+        return texts;
+    };
+    EXPECT_EQ(headings(), (QStringList{"Frame", "Start Time", "Display Time", "Motion Effect",
+                                       "Transition Effect", "Crop Ratio"}));
+
+    // The real dialog: "Caption" checked and moved to the top, "Frame" unchecked.
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<TdlgFullDetailsColumns *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QListWidget &list = *dialog->cbxColumns;
+        list.item(0)->setCheckState(Qt::Unchecked);
+        for (int row = 0; row < list.count(); ++row)
+            if (list.item(row)->text().startsWith(QStringLiteral("Caption")))
+                list.setCurrentRow(row), list.item(row)->setCheckState(Qt::Checked);
+        while (list.currentRow() > 0)
+            dialog->btnSoundUp->click();
+        dialog->btnOK->click();
+    });
+    Named<QAction>(*Window, "actGridColumns")->setEnabled(true);
+    Named<QAction>(*Window, "actGridColumns")->trigger();
+    EXPECT_EQ(Window->Session().Settings().ColumnLayout,
+              (QStringList{"7:140", "2:65", "3:75", "4:140", "5:140", "6:90"}));
+    EXPECT_EQ(headings(), (QStringList{"Caption", "Start Time", "Display Time", "Motion Effect",
+                                       "Transition Effect", "Crop Ratio"}));
+
+    // Kept in the data folder with the settings and read back at the next start.
+    Window->Session().Settings().writereg();
+    Window->Session().Settings().ColumnLayout.clear();
+    (void)Window->Session().Settings().readreg();
+    EXPECT_EQ(Window->Session().Settings().ColumnLayout,
+              (QStringList{"7:140", "2:65", "3:75", "4:140", "5:140", "6:90"}));
 }
 
 TEST_F(MainToolCommandsTest, VideoKeysOpenTheirDialogs)

@@ -30,12 +30,20 @@ bool RunUntil(const std::function<bool()> &done, int ms)
 void MainWindowFixture::SetUp()
 {
     TempDirTest::SetUp();
-    // Settings written by one test never reach the next.
+    // Settings and the data folder's lists written by one test never reach the next.
     TRegistry::SetStoreFileName(path(QStringLiteral("registry.ini")));
+    FOldDataHome = qgetenv("XDG_DATA_HOME");
+    FHadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    QDir().mkpath(path(QStringLiteral("data")));
+    qputenv("XDG_DATA_HOME", path(QStringLiteral("data")).toLocal8Bit());
 }
 
 void MainWindowFixture::TearDown()
 {
+    if (FHadDataHome)
+        qputenv("XDG_DATA_HOME", FOldDataHome);
+    else
+        qunsetenv("XDG_DATA_HOME");
     TRegistry::SetStoreFileName(QString());
     TempDirTest::TearDown();
 }

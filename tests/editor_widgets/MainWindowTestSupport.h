@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -41,6 +42,10 @@ protected:
     QString SaveProject(const QString &title, const QStringList &frames);
     // The main window started with these command-line parameters, shown, once its grid is filled.
     std::unique_ptr<TfrmMain> Start(const QStringList &parameters);
+
+private:
+    QByteArray FOldDataHome;
+    bool FHadDataHome = false;
 };
 
 } // namespace vtl::test

@@ -86,8 +86,17 @@ void TMainToolCommands::ShowOptionsDialog()
         if (!FWidgets.ThumbGrid->UpdateLocked())
             FWidgets.ThumbGrid->DoRepaint();
     };
+    hooks.SelectDetailsColumns = [this](QWidget *owner) {
+        if (vtl::SelectDetailsColumns(owner, FWidgets.Session->Settings().ColumnLayout))
+            RefreshDetailsView();
+    };
     TdlgOptions dialog((*FWidgets.Session).Settings(), std::move(hooks), FWidgets.Window);
     dialog.exec();
+}
+
+bool TMainToolCommands::SelectDetailsColumns()
+{
+    return vtl::SelectDetailsColumns(FWidgets.Window, FWidgets.Session->Settings().ColumnLayout);
 }
 
 void TMainToolCommands::ShowAboutBox()

@@ -1,6 +1,7 @@
 #include "editor/widgets/MainToolsWindow.h"
 
 #include "dialogs/ConvertVideoDialog.h"
+#include "editor/GridTexts.h"
 #include "editor/KeyMap.h"
 #include "editor/MainSession.h"
 #include "editor/Preview.h"
@@ -32,6 +33,17 @@ TMainToolCommands::TMainToolCommands(const TMainToolsWidgets &widgets, TMainTool
     for (QAction *view : {w.actViewSmallThumbnails, w.actViewThumbnails, w.actViewLargeThumbnails,
                           w.actViewFilmStrip, w.actViewFullDetails})
         a.SetHandler(view, [this, view] { ViewActionExecute(view); });
+    // The cells' texts: the frame's times and names in the thumbnail modes, the columns in the details view.
+    w.ThumbGrid->OnShowFilename = [this](int cellIndex, const QString &fileName, QString &caption,
+                                         QString &line1, QString &line2) {
+        ThumbgridShowFilename(*FWidgets.Session, static_cast<int>(FWidgets.ThumbGrid->DisplayMode()),
+                              cellIndex, fileName, caption, line1, line2);
+    };
+    w.ThumbGrid->OnGetTextFields = [this](int cellIndex, const QString &fileName, TArrayTextFields &fields) {
+        fields = ThumbGridGetTextFields(*FWidgets.Session, cellIndex, fileName,
+                                        FWidgets.Session->Settings().ColumnLayout,
+                                        FWidgets.ThumbGrid->Options.HideFileExtensions);
+    };
     QObject::connect(&a, &TMainActions::keyCommand, &a, [this](const TKeyAction &action) {
         if (action.Command == TKeyCommand::ShowVideoDetails)
             FTools->ShowVideoInformation();
@@ -58,8 +70,12 @@ void TMainToolCommands::ViewActionExecute(QAction *sender)
 
 void TMainToolCommands::actGridColumnsExecute()
 {
-    if (!FTools->Host().SelectDetailsColumns())
-        return;
+    if (FTools->Host().SelectDetailsColumns())
+        RefreshDetailsView();
+}
+
+void TMainToolCommands::RefreshDetailsView()
+{
     FWidgets.ThumbGrid->ReloadThumbnails();
     FWidgets.Session->View().RepaintThumbGrid();
 }

@@ -73,8 +73,12 @@ public:
     void CheckForUpdates(const QString &edition, const QString &registryKey, bool manual) override;
     void ShowOptionsDialog() override;
     void ShowAboutBox() override;
+    bool SelectDetailsColumns() override;
 
 private:
+    // The grid again after the details columns changed.
+    void RefreshDetailsView();
+
     TMainToolsWidgets FWidgets;
     std::unique_ptr<TMainTools> FTools;
 };
