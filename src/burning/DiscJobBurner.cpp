@@ -39,7 +39,10 @@ void TDiscJobBurner::PrepareBurner()
 void TDiscJobBurner::PrepareBurnerList()
 {
     FBurner.DestroyGrabber();
-    if (DisableBurnerSupport) {
+    // The library must run before drives are searched for.
+    if (!FLibraryStarted && !DisableBurnerSupport)
+        FLibraryStarted = InitializeStarBurn();
+    if (DisableBurnerSupport || !FLibraryStarted) {
         FFinder.Devices.clear();
         FSearched = true;
         return;

@@ -32,7 +32,7 @@ public:
 
     // Starts the library and searches for drives when none are listed yet.
     void PrepareBurner();
-    // Searches again.
+    // Searches again (starting the library first when it is not running).
     void PrepareBurnerList();
     [[nodiscard]] const std::vector<TsbDeviceItem> &Devices() const { return FFinder.Devices; }
     // The chosen drive ("DiskBurnSelectedDevice"; the last one when that names none); nullptr without.

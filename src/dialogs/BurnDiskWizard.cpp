@@ -6,6 +6,8 @@
 #include "dialogs/BurnSettingsPage.h"
 
 #include "burning/DiscJobBurner.h"
+#include "burning/DiscTypes.h"
+#include "dialogs/BurnOptionsDialog.h"
 #include "dialogs/PCSlideshowOptionsDialog.h"
 #include "dialogs/PreviewConversionWindow.h"
 #include "dialogs/PreviewVideoDialog.h"
@@ -31,6 +33,7 @@
 #include "utility/widgets/LinkLabel.h"
 #include "utility/widgets/SpinEdit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -109,7 +112,7 @@ TdlgBurnDisk::TdlgBurnDisk(QWidget *owner, TBurnWizardHost *host, TBurnWizardBro
     if (!FBurner) {
         FDiscBurner = std::make_unique<TDiscJobBurner>();
         FBurner = FDiscBurner.get();
-        FPages->DeviceCheck = [burner = static_cast<TDiscJobBurner *>(FDiscBurner.get())](QString &reason) {
+        FPages->DeviceCheck = [burner = FDiscBurner.get()](QString &reason) {
             return burner->ValidateSelectedDevice(reason);
         };
     }
@@ -188,6 +191,10 @@ void TdlgBurnDisk::ConnectPages()
             [this] { UpdateOutputControls(); });
     connect(FDestinationPage->btnBrowse, &QPushButton::clicked, this,
             [this] { Guarded([this] { btnBrowseClick(); }); });
+    connect(FDestinationPage->cmbBurner, &QComboBox::activated, this,
+            [this] { Guarded([this] { cmbBurnerChange(); }); });
+    connect(FDestinationPage->bAdvance, &QPushButton::clicked, this,
+            [this] { Guarded([this] { bAdvanceClick(); }); });
     connect(FDestinationPage->lnkNoBurnerInfo, &TLinkLabel::OnClick, this,
             [this] { WizardServices().ShowHelpTopic(FPages->HelpTopic()); });
     connect(FDestinationPage->btnPrevious3, &QPushButton::clicked, this, [this] { btnPrevious3Click(); });
@@ -303,6 +310,8 @@ void TdlgBurnDisk::PageShown(int index)
     case wpDestination:
         ShowStepCaption(3);
         FDestinationPage->btnPreview3->setVisible(FJob->Request().GetMode() != bjmMultishowBurner);
+        if (FDiscBurner && FDestinationPage->cmbBurner->count() == 0)
+            Guarded([this] { PrepareBurnerList(); });
         UpdateOutputControls();
         break;
     case wpGeneration:
@@ -694,6 +703,58 @@ void TdlgBurnDisk::btnBrowseClick()
         BurnDefaults.DefaultOutputFolder = IncludeTrailingSlash(QFileInfo(chosen).absolutePath());
     }
     SetOutputPath(chosen);
+}
+
+void TdlgBurnDisk::PrepareBurnerList()
+{
+    QComboBox &list = *FDestinationPage->cmbBurner;
+    const QSignalBlocker block(list);
+    list.clear();
+    if (!FDiscBurner)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    FDiscBurner->PrepareBurnerList();
+    QApplication::restoreOverrideCursor();
+    const std::vector<TsbDeviceItem> &devices = FDiscBurner->Devices();
+    for (std::size_t i = 0; i < devices.size(); ++i)
+        list.addItem(devices[i].DriveLetter + QStringLiteral("  ") + devices[i].Product, static_cast<int>(i));
+    if (const TsbDeviceItem *chosen = FDiscBurner->GetSelectedDevice())
+        list.setCurrentIndex(static_cast<int>(chosen - devices.data()));
+    UpdateOutputControls();
+}
+
+void TdlgBurnDisk::cmbBurnerChange()
+{
+    QComboBox &list = *FDestinationPage->cmbBurner;
+    if (list.currentIndex() < 0)
+        return;
+    StarBurnSettings.DiskBurnSelectedDevice = list.currentData().toInt();
+    FJob->Log().AddToLog(QStringLiteral("cbDrivesChange"), QStringLiteral("Selected Device %1: %2")
+                                                               .arg(StarBurnSettings.DiskBurnSelectedDevice)
+                                                               .arg(list.currentText()));
+    UpdateOutputControls();
+}
+
+void TdlgBurnDisk::bAdvanceClick()
+{
+    if (!FDiscBurner || FDestinationPage->cmbBurner->currentIndex() < 0)
+        throw Exception(QStringLiteral("You have not selected a burner"));
+    // The disc may have changed since the list was made.
+    PrepareBurnerList();
+    const TsbDeviceItem *device = FDiscBurner->GetSelectedDevice();
+    TdlgBurnOptions dialog(this);
+    QString media;
+    (void)FDiscBurner->SupportedDiskTypeInserted(media);
+    if (device) {
+        dialog.SetInformation(
+            QStringLiteral("Burner: %1  %2 %3").arg(device->DriveLetter, device->Vendor, device->Product),
+            QStringLiteral("Disc: %1\nWrites: %2").arg(GetDiscTypeName(device->DiscType), media));
+        dialog.PrepareSettings(device->WriteModes, device->DiscType, device->WriteSpeeds);
+    } else {
+        dialog.SetInformation(QStringLiteral("Burner: None"), QString());
+    }
+    // The choices are stored when the dialog closes; the burn reads them when it starts.
+    dialog.exec();
 }
 
 void TdlgBurnDisk::btnTVFormatClick()

@@ -34,6 +34,7 @@ class TBurnSettingsPage;
 class TBurnWizardPages;
 class TCreationJob;
 class TdlgPreviewConversion;
+class TDiscJobBurner;
 class TJobBurner;
 class TLinkLabel;
 class TQSpinEdit;
@@ -149,6 +150,11 @@ private:
     void btnCancel4Click();
     void btnFinish3Click(bool preview);
     void btnBrowseClick();
+    // The drives that write, searched for again; the stored choice (else the last) selected.
+    void PrepareBurnerList();
+    void cmbBurnerChange();
+    // The chosen drive's facts and the burn options dialog.
+    void bAdvanceClick();
     void btnTVFormatClick();
     void lnkLaunchClick(const TLinkLabel *link);
     // Opens a result of the job: a video as the video preview setting says, anything else (a PDF,
@@ -173,7 +179,7 @@ private:
     std::unique_ptr<TBurnWizardBrowser> FOwnBrowser;
     TBurnWizardBrowser *FBrowser = nullptr;
     TJobBurner *FBurner = nullptr;
-    std::unique_ptr<TJobBurner> FDiscBurner; // the burner of the drives, when none was given
+    std::unique_ptr<TDiscJobBurner> FDiscBurner; // the burner of the drives, when none was given
     std::unique_ptr<TVideoRenderer> FRenderer;
     std::unique_ptr<TCreationJob> FCreation; // while a job runs
     std::unique_ptr<TdlgPreviewConversion> FConversionPreviewForm;

@@ -8,6 +8,7 @@
 #include "dialogs/BurnDiskWizard.h"
 #include "dialogs/BurnFormatPage.h"
 #include "dialogs/BurnGenerationPage.h"
+#include "dialogs/BurnOptionsDialog.h"
 #include "dialogs/BurnSettingsPage.h"
 #include "dialogs/PreviewConversionWindow.h"
 #include "dialogs/PreviewVideoDialog.h"
@@ -26,6 +27,7 @@
 #include "utility/widgets/SpinEdit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -41,6 +43,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <csignal>
 
 using namespace vtl;
@@ -364,6 +367,47 @@ TEST_F(BurnDiskDialogTest, OutputKindsBrowseAndFinishChecks)
     // The help buttons and the TV format button.
     w.DestinationPage().btnHelp3->click();
     EXPECT_EQ(services.Topics, QStringList{"index26.htm"});
+}
+
+TEST_F(BurnDiskDialogTest, BurnerListAndItsOptions)
+{
+    // Two file drives; the stored choice names the second.
+    qputenv("VTL_BURN_DRIVES",
+            (QStringLiteral("stdio:") + path("one.iso") + u';' + QStringLiteral("stdio:") + path("two.iso"))
+                .toLocal8Bit());
+    StarBurnSettings.DiskBurnSelectedDevice = 1;
+    TdlgBurnDisk &w = Open();
+    w.FormatPage().btnNext1->click();
+    w.SettingsPage().btnNext2->click();
+    ASSERT_EQ(w.ActivePage(), 3);
+    w.DestinationPage().rdbBurnToDisk->click();
+    QComboBox &list = *w.DestinationPage().cmbBurner;
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_EQ(list.currentIndex(), 1);
+    EXPECT_TRUE(list.itemText(0).startsWith(QStringLiteral("one.iso"))) << list.itemText(0).toStdString();
+    EXPECT_TRUE(w.DestinationPage().bAdvance->isEnabled());
+
+    // Choosing the first drive stores it.
+    list.setCurrentIndex(0);
+    emit list.activated(0);
+    EXPECT_EQ(StarBurnSettings.DiskBurnSelectedDevice, 0);
+
+    // "Options..." shows the chosen drive in the burn options dialog.
+    // The drives are searched again first, so the dialog is looked for until it shows.
+    QString shownDrive;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<TdlgBurnOptions *>(QApplication::activeModalWidget())) {
+            shownDrive = dialog->lblDrive->text();
+            dialog->reject();
+        }
+    });
+    poll.start(20);
+    w.DestinationPage().bAdvance->click();
+    poll.stop();
+    EXPECT_TRUE(shownDrive.startsWith(QStringLiteral("Burner: one.iso"))) << shownDrive.toStdString();
+    EXPECT_EQ(list.currentIndex(), 0);
+    qunsetenv("VTL_BURN_DRIVES");
 }
 
 TEST_F(BurnDiskDialogTest, TVFormatButtonChangesTheOutput)
