@@ -1,8 +1,8 @@
 // Thumbnail sheets of the thumbnail grid benchmark's photos (1,000 pictures of 4000 x 3000, made by
 // ThumbGridBench in $VTL_BENCH_DATA/thumbgrid or build/bench-data/thumbgrid) printed to a PDF, 4 across
 // and 6 down on A4 at 300 dots per inch, against ImageMagick's montage of the same photos at the same
-// layout in the same run (montage writes JPEG sheets: the PDF coder is closed by Debian's ImageMagick
-// policy).
+// layout in the same run (montage writes JPEG sheets, one run a sheet: the PDF coder is closed by
+// Debian's ImageMagick policy).
 //
 //   ThumbSheetBench [photos]
 #include "dialogs/FramePrinting.h"
@@ -85,23 +85,33 @@ int main(int argc, char **argv)
     // The same sheets with montage: A4 at 300 dpi is 2480 x 3508; 4 x 6 cells with a heading band.
     const int cellW = 2480 * 94 / 100 / Columns;
     const int cellH = (3508 * 94 / 100 - 3508 / 14) / Rows;
-    QStringList arguments = {QStringLiteral("-define"),
-                             QStringLiteral("jpeg:size=%1x%2").arg(cellW * 2).arg(cellH * 2)};
-    arguments << show.Files;
-    arguments
-        << QStringLiteral("-tile") << QStringLiteral("%1x%2").arg(Columns).arg(Rows)
-        << QStringLiteral("-geometry")
-        << QStringLiteral("%1x%2+%3+%3").arg(cellW * 94 / 100).arg(cellH * 75 / 100).arg(cellW * 3 / 100)
-        << QStringLiteral("-title") << QStringLiteral("Benchmark") << QStringLiteral("-label")
-        << QStringLiteral("Frame %p") << QStringLiteral("-units") << QStringLiteral("PixelsPerInch")
-        << QStringLiteral("-density") << QStringLiteral("300")
-        << work.filePath(QStringLiteral("montage-%d.jpg"));
-    QProcess montage;
+    // One montage run a sheet: given all photos at once, montage holds every picture in memory and
+    // runs out of its pixel cache long before the thousandth.
+    const QStringList layout = {
+        QStringLiteral("-tile"),
+        QStringLiteral("%1x%2").arg(Columns).arg(Rows),
+        QStringLiteral("-geometry"),
+        QStringLiteral("%1x%2+%3+%3").arg(cellW * 94 / 100).arg(cellH * 75 / 100).arg(cellW * 3 / 100),
+        QStringLiteral("-title"),
+        QStringLiteral("Benchmark"),
+        QStringLiteral("-label"),
+        QStringLiteral("Frame %p"),
+        QStringLiteral("-units"),
+        QStringLiteral("PixelsPerInch"),
+        QStringLiteral("-density"),
+        QStringLiteral("300")};
     clock.restart();
-    montage.start(QStringLiteral("/usr/bin/montage"), arguments);
-    if (!montage.waitForFinished(-1) || montage.exitCode() != 0) {
-        std::printf("montage failed: %s\n", montage.readAllStandardError().constData());
-        return 1;
+    for (int first = 0, sheet = 0; first < count; first += Columns * Rows, ++sheet) {
+        QStringList arguments = {QStringLiteral("-define"),
+                                 QStringLiteral("jpeg:size=%1x%2").arg(cellW * 2).arg(cellH * 2)};
+        arguments << show.Files.mid(first, Columns * Rows) << layout
+                  << work.filePath(QStringLiteral("montage-%1.jpg").arg(sheet));
+        QProcess montage;
+        montage.start(QStringLiteral("/usr/bin/montage"), arguments);
+        if (!montage.waitForFinished(-1) || montage.exitCode() != 0) {
+            std::printf("montage failed: %s\n", montage.readAllStandardError().constData());
+            return 1;
+        }
     }
     const double theirs = clock.elapsed() / 1000.0;
     std::printf("montage: %d photos on %d sheets in %.2f s (%.1f ms a photo)\n", count, sheets, theirs,

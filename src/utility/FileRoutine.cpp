@@ -1097,13 +1097,6 @@ bool ShellDeleteSilent(const QString &path, bool showErrors)
 
 namespace {
 
-struct TListRequest
-{
-    QString Mask;
-    QString ExtList;
-    bool Recursive, WithFolders, WithHidden, WithSystem, FullPaths, NoExtension;
-};
-
 bool canEnterFolder(const QString &folder, bool showError)
 {
     const QFileInfo info(folder);
@@ -1115,7 +1108,7 @@ bool canEnterFolder(const QString &folder, bool showError)
     return false;
 }
 
-void listFolder(QStringList &list, const QString &folder, const TListRequest &request)
+void listFolder(QStringList &list, const QString &folder, const TListFolderOptions &request)
 {
     QDir::Filters filters = QDir::AllEntries | QDir::NoDotAndDotDot;
     if (request.WithHidden)
@@ -1148,15 +1141,13 @@ void listFolder(QStringList &list, const QString &folder, const TListRequest &re
 
 } // namespace
 
-bool ListFolderFiles(QStringList &list, const QString &folder, const QString &mask, const QString &extList,
-                     bool recursive, bool withFolders, bool withHidden, bool withSystem, bool fullPaths,
-                     bool noExtension, bool showError)
+bool ListFolderFiles(QStringList &list, const QString &folder, const TListFolderOptions &options)
 {
     list.clear();
-    if (!canEnterFolder(folder, showError))
+    if (!canEnterFolder(folder, options.ShowError))
         return false;
-    const TListRequest request{nativeMask(mask), extList,    recursive, withFolders,
-                               withHidden,       withSystem, fullPaths, noExtension};
+    TListFolderOptions request = options;
+    request.Mask = nativeMask(options.Mask);
     listFolder(list, folder, request);
     return true;
 }

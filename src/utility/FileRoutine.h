@@ -218,10 +218,24 @@ bool ShellDeleteSilent(const QString &path, bool showErrors = false);
 
 // ---- Listings ----
 
-bool ListFolderFiles(QStringList &list, const QString &folder, const QString &mask = {},
-                     const QString &extList = {}, bool recursive = false, bool withFolders = false,
-                     bool withHidden = false, bool withSystem = false, bool fullPaths = true,
-                     bool noExtension = false, bool showError = false);
+// What ListFolderFiles lists: names matching Mask (a wildcard, empty for all) whose extension is in
+// ExtList ("*.jpg;*.png", empty for any), folders too with WithFolders, descending (never through a
+// link) with Recursive.
+struct TListFolderOptions
+{
+    QString Mask;
+    QString ExtList;
+    bool Recursive = false;
+    bool WithFolders = false;
+    bool WithHidden = false;
+    bool WithSystem = false;
+    bool FullPaths = true;
+    bool NoExtension = false;
+    // A folder that cannot be entered is reported in a message box.
+    bool ShowError = false;
+};
+// The listing of folder into list; false when the folder cannot be entered.
+bool ListFolderFiles(QStringList &list, const QString &folder, const TListFolderOptions &options = {});
 // The subfolders (names or full paths), without those dated after maxDate when maxDate > 0.
 bool ListSubFolders(QStringList &list, const QString &folder, bool fullPaths = true, TDateTime maxDate = 0,
                     bool showError = false);

@@ -429,21 +429,34 @@ protected:
     }
 };
 
+TListFolderOptions Masked(const QString &mask, const QString &extList)
+{
+    TListFolderOptions options;
+    options.Mask = mask;
+    options.ExtList = extList;
+    return options;
+}
+
 TEST_F(Listing, FilesByMaskAndExtensions)
 {
     QStringList list;
-    ASSERT_TRUE(ListFolderFiles(list, tempDir.path(), "*.*", "*.jpg;*.png"));
+    ASSERT_TRUE(ListFolderFiles(list, tempDir.path(), Masked("*.*", "*.jpg;*.png")));
     EXPECT_EQ(names(list), QStringList({"a.PNG", "b.jpg"}));
-    ASSERT_TRUE(ListFolderFiles(list, tempDir.path(), "", "", false, true, true, false, false, true));
+    TListFolderOptions bare;
+    bare.WithFolders = bare.WithHidden = bare.NoExtension = true;
+    bare.FullPaths = false;
+    ASSERT_TRUE(ListFolderFiles(list, tempDir.path(), bare));
     EXPECT_EQ(list, QStringList({".hidden", "a", "b", "c", "sub"}));
-    ASSERT_TRUE(ListFolderFiles(list, tempDir.path(), "*.jpg", "", false));
+    ASSERT_TRUE(ListFolderFiles(list, tempDir.path(), Masked("*.jpg", "")));
     EXPECT_EQ(names(list), QStringList({"b.jpg"}));
 }
 
 TEST_F(Listing, RecursiveDepthFirstWithoutFollowingLinks)
 {
     QStringList list;
-    ASSERT_TRUE(ListFolderFiles(list, tempDir.path(), "*", "*.jpg", true, true));
+    TListFolderOptions options = Masked("*", "*.jpg");
+    options.Recursive = options.WithFolders = true;
+    ASSERT_TRUE(ListFolderFiles(list, tempDir.path(), options));
     EXPECT_EQ(names(list),
               QStringList({"b.jpg", "sub", "sub/d.jpg", "sub/deeper", "sub/deeper/e.jpg", "sub/loop"}));
 }
@@ -452,7 +465,9 @@ TEST_F(Listing, MissingFolder)
 {
     QStringList list{"stale"};
     ScriptedBoxes boxes(mrOk);
-    EXPECT_FALSE(ListFolderFiles(list, path("none"), "*", "", false, false, false, false, true, false, true));
+    TListFolderOptions options = Masked("*", "");
+    options.ShowError = true;
+    EXPECT_FALSE(ListFolderFiles(list, path("none"), options));
     EXPECT_TRUE(list.isEmpty());
     EXPECT_EQ(boxes.Texts, QStringList({"Unable to change to the folder, " + path("none") + "."}));
 }
