@@ -1,0 +1,129 @@
+#include "TestSupport.h"
+
+#include "model/Globals.h"
+#include "pages/PageFile.h"
+#include "pages/PageServices.h"
+#include "pages/TitlePageDocument.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+
+using namespace vtl;
+using namespace vtl::test;
+
+namespace {
+
+class TitlePageDocumentTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        DefaultTitleBackground = "#FFFFFF";
+        DefaultTemplate.clear();
+        DefaultTextAlignment = 2;
+        DefaultTextBackgroundColor = clNone;
+        context.WorkFolder = path("work");
+        context.TemplatesFolder = path("Templates");
+        QDir().mkpath(context.TemplatesFolder);
+        context.TextFont = TPageDefaultFont{"DejaVu Sans", 32, clRed, fsBold};
+    }
+    void TearDown() override { DefaultTemplate.clear(); }
+    TPageEditorContext context;
+};
+
+TEST_F(TitlePageDocumentTest, HiddenTitleFrameWritesAUniquePageAndItsPreviewWithOneCentredText)
+{
+    QStringList pages;
+    for (int i = 0; i < 2; ++i) {
+        TTitlePageDocument document(context, {720, 576});
+        QString page;
+        ASSERT_TRUE(EditTitleFrameHidden(document, page, QString(), "Hi"));
+        EXPECT_TRUE(QFileInfo(page).isFile());
+        EXPECT_EQ(QFileInfo(page).absolutePath(), QDir(context.WorkFolder).absolutePath());
+        pages << page;
+    }
+    EXPECT_NE(pages[0], pages[1]);
+
+    TPageSurface read(720, 576);
+    bool hasSource = false;
+    ASSERT_TRUE(LoadPageFile(read, pages[0], {}, hasSource));
+    ASSERT_EQ(read.Objects.size(), 1u);
+    const TVtlLabel *label = read.Objects[0]->Label();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Caption, "Hi");
+    EXPECT_EQ(label->RevealEffectMode, 2);
+
+    const QImage preview(GetPagePreviewFileName(pages[0]));
+    ASSERT_FALSE(preview.isNull());
+    // The red text lies in the middle of the white page.
+    const QRect ink =
+        PixelBounds(preview, [](QRgb c) { return qRed(c) > 180 && qGreen(c) < 90 && qBlue(c) < 90; });
+    ASSERT_FALSE(ink.isEmpty());
+    const QPoint centre = ink.center();
+    EXPECT_NEAR(centre.x(), preview.width() / 2, preview.width() / 20);
+    EXPECT_NEAR(centre.y(), preview.height() / 2, preview.height() / 10);
+}
+
+TEST_F(TitlePageDocumentTest, NewTitleFrameWithoutTitleHasNoTextButMainTextIsMySlideshow)
+{
+    TTitlePageDocument document(context);
+    document.StartTitleFrame(QString(), QString());
+    EXPECT_TRUE(document.Surface().Objects.empty());
+    EXPECT_EQ(document.MainText, "My Slideshow");
+    EXPECT_EQ(document.Surface().Style.BackgroundColor1, clWhite);
+}
+
+TEST_F(TitlePageDocumentTest, StyleNoneRemovesOnlyTemplateObjects)
+{
+    TTitlePageDocument source(context);
+    source.Surface().Style.BackgroundColor1 = source.Surface().Style.BackgroundColor2 = clNavy;
+    source.AddText("From template", false);
+    source.SavePage(context.TemplatesFolder + "/Blue.kvg");
+
+    TTitlePageDocument document(context);
+    document.StartTitleFrame(QString(), "Mine");
+    ASSERT_TRUE(document.ApplyStyleTemplate("Blue"));
+    ASSERT_EQ(document.Surface().Objects.size(), 2u);
+    EXPECT_EQ(document.Surface().Style.BackgroundColor1, clNavy);
+    ASSERT_TRUE(document.ApplyStyleTemplate("None"));
+    ASSERT_EQ(document.Surface().Objects.size(), 1u);
+    EXPECT_EQ(document.Surface().Objects[0]->Label()->Caption, "Mine");
+    EXPECT_EQ(document.Surface().Style.BackgroundColor1, clWhite);
+}
+
+TEST_F(TitlePageDocumentTest, MenuBuildTwiceNumbersTheSecondFile)
+{
+    TTitlePageDocument menu(context, {720, 576});
+    menu.Mode = TPageEditorMode::DVDMenu;
+    menu.AddText("Play", true);
+    const QString page = path("menu.kvg");
+    menu.SavePage(page);
+    TMenuPageBuild build;
+    build.PageFile = page;
+    build.TemporaryFolder = path("tmp");
+    QDir().mkpath(build.TemporaryFolder);
+    const QString first = BuildMenuPageHidden(context, build);
+    const QString second = BuildMenuPageHidden(context, build);
+    EXPECT_EQ(QFileInfo(first).fileName(), "Slideshows.VanteloMenu");
+    EXPECT_EQ(QFileInfo(second).fileName(), "Slideshows (2).VanteloMenu");
+    const QImage picture(path("tmp/Slideshows (2).jpg"));
+    EXPECT_EQ(picture.size(), QSize(1440, 1152));
+}
+
+TEST_F(TitlePageDocumentTest, ButtonChecks)
+{
+    TTitlePageDocument menu(context);
+    menu.Mode = TPageEditorMode::DVDMenu;
+    EXPECT_EQ(menu.ButtonCount(), 0);
+    menu.Surface().SlideshowCount = 2;
+    menu.AddText("One", true).Label()->DVDButtonLinkIndex = 1;
+    EXPECT_EQ(menu.ButtonLinkingBeyondCount(), nullptr);
+    menu.AddText("Three", true).Label()->DVDButtonLinkIndex = 3;
+    ASSERT_NE(menu.ButtonLinkingBeyondCount(), nullptr);
+    EXPECT_EQ(menu.ButtonLinkingBeyondCount()->Label()->Caption, "Three");
+    EXPECT_EQ(menu.ButtonCount(), 2);
+}
+
+} // namespace
