@@ -229,8 +229,12 @@ void TdlgInsertClipArt::FillFiles()
             selectRow = i;
     }
     FChosen = keep;
-    if (!files.isEmpty())
+    if (!files.isEmpty()) {
         lstClipArt->setCurrentRow(selectRow);
+        // An empty choice takes the selected item.
+        if (FChosen.isEmpty())
+            FChosen = files.at(selectRow);
+    }
 }
 
 QStringList TdlgInsertClipArt::ListedFiles() const
