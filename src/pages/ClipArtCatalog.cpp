@@ -10,8 +10,9 @@ namespace vtl {
 
 namespace {
 
+// The picture types the program can draw (metafiles and vector pictures cannot be read here).
 const QStringList PictureSuffixes{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
-                                  QStringLiteral("bmp"), QStringLiteral("gif"), QStringLiteral("svg")};
+                                  QStringLiteral("bmp"), QStringLiteral("gif")};
 
 void AddPictures(const QString &folder, QStringList &list)
 {

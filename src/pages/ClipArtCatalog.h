@@ -1,5 +1,5 @@
 // The program's clip-art collection: a folder whose sub-folders are the categories, each holding
-// pictures (PNG, JPEG, SVG and the other picture types the program reads).
+// pictures (PNG, JPEG, BMP, GIF: the picture types the program can draw).
 #pragma once
 
 #include <QString>

@@ -196,13 +196,14 @@ TEST_F(ClipArtCatalogTest, AllClipArtListsOnlyTheSubFoldersPictures)
     image.save(root + "/Animals/cat.png");
     image.save(root + "/Animals/Birds/owl.png");
     image.save(root + "/.hidden/secret.png");
-    writeAll(root + "/Stars/star.svg", "<svg xmlns='http://www.w3.org/2000/svg'/>");
+    image.save(root + "/Stars/star.png");
+    writeAll(root + "/Stars/star.wmf", "metafile");
     writeAll(root + "/Stars/notes.txt", "x");
 
     EXPECT_EQ(ClipArtCategories(root), (QStringList{"All Clip Art", "Animals", "Stars"}));
     EXPECT_EQ(
         ClipArtFiles(root, AllClipArtCategory),
-        (QStringList{root + "/Animals/Birds/owl.png", root + "/Animals/cat.png", root + "/Stars/star.svg"}));
+        (QStringList{root + "/Animals/Birds/owl.png", root + "/Animals/cat.png", root + "/Stars/star.png"}));
     EXPECT_EQ(ClipArtFiles(root, "Animals"), (QStringList{root + "/Animals/cat.png"}));
     EXPECT_TRUE(ClipArtFiles(root, "../..").isEmpty());
     EXPECT_TRUE(ClipArtCategories(path("missing")).isEmpty());
