@@ -138,6 +138,14 @@ void TdlgTitlePageEditor::BuildWindow()
         connect(a, &QAction::triggered, this, [this, tag] {
             OptimizeOutputForFormat = tag;
             SetDesignFormat(false, tag, true, FPal);
+            try {
+                FrameToDocument();
+                FDocument->ApplyTemplateBackground(cmbStyleTemplate->currentText(), true,
+                                                   TemplateTextureSize());
+                DocumentToFrame();
+            } catch (const std::exception &e) {
+                MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
+            }
         });
     };
     addFormat(-1, QStringLiteral("None"));

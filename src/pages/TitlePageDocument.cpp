@@ -6,9 +6,11 @@
 #include "pages/PageFile.h"
 #include "pages/PageServices.h"
 #include "utility/FileRoutine.h"
+#include "utility/Routine.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 
 namespace vtl {
 
@@ -146,7 +148,77 @@ bool TTitlePageDocument::ApplyStyleTemplate(const QString &name)
         FSurface->Style.ShowTexture = kept.ShowTexture;
     }
     FSurface->Style.Template = name;
+    try {
+        ApplyTemplateBackground(name, false, TemplateTextureSize());
+    } catch (const std::exception &e) {
+        if (FContext.Log)
+            FContext.Log(QStringLiteral("ApplyStyleTemplate"), QString::fromUtf8(e.what()));
+        return false;
+    }
     return true;
+}
+
+QSize TemplateTextureSize()
+{
+    const bool pal = BurnDefaults.TVFormat == 1 || BurnDefaults.TVFormat == 3;
+    QSize size;
+    if (OptimizeOutputForFormat == 4)
+        return GetScreenDimensions();
+    GetOutputFormatFrameSize(OptimizeOutputForFormat < 0 ? 2 : OptimizeOutputForFormat, pal, size);
+    return size;
+}
+
+void TTitlePageDocument::ApplyTemplateBackground(const QString &name, bool matchingOnly, QSize textureSize)
+{
+    TPageStyle &style = FSurface->Style;
+    if (style.BackgroundFile.isEmpty() || name.isEmpty() || name == NoTemplateName)
+        return;
+    const QString file = QDir(FContext.TemplatesFolder).filePath(name + QStringLiteral(".kvg"));
+    const QString picture = GetPageBackgroundFile(file);
+    const int alignment = ReadAlternateLayout(file, QString(), 3);
+    if (picture.isEmpty() || alignment == 3)
+        return;
+    if (matchingOnly && !QFileInfo(style.BackgroundFile)
+                             .fileName()
+                             .contains(QFileInfo(picture).completeBaseName(), Qt::CaseInsensitive))
+        return;
+    const QString texture = MakeTemplateTexture(picture, alignment, textureSize, FContext.WorkFolder);
+    if (texture != style.BackgroundFile) {
+        style.BackgroundFile = texture;
+        style.ShowTexture = true;
+        style.DrawMethod = TTextureDrawMethod::Stretch;
+    }
+}
+
+QString MakeTemplateTexture(const QString &picture, int alignment, QSize size, const QString &folder)
+{
+    const QString texture = QDir(folder).filePath(QStringLiteral("%1_%2_%3_%4_Texture.jpg")
+                                                      .arg(QFileInfo(picture).completeBaseName())
+                                                      .arg(size.width())
+                                                      .arg(size.height())
+                                                      .arg(PageAlignmentToCode(alignment)));
+    const QFileInfo made(texture);
+    // A texture from an older picture of the same name is made again.
+    if (made.isFile() && made.lastModified() >= QFileInfo(picture).lastModified())
+        return texture;
+    QImageReader reader(picture);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    bool ok = !image.isNull() && !size.isEmpty();
+    if (ok) {
+        image = image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        const int spareX = image.width() - size.width(), spareY = image.height() - size.height();
+        const int x = alignment == 0 ? 0 : alignment == 2 ? spareX : spareX / 2;
+        image = image.copy(x, spareY / 2, size.width(), size.height());
+        QDir().mkpath(QFileInfo(texture).absolutePath());
+        ok = SaveBitmapImage(image, texture, 100);
+    }
+    if (!ok)
+        throw EError(QStringLiteral("Unable to create DVD menu background image: %1 (Texture: %2, %3 x %4)")
+                         .arg(picture, texture)
+                         .arg(size.width())
+                         .arg(size.height()));
+    return texture;
 }
 
 TPageObject &TTitlePageDocument::AddText(const QString &caption, bool button)

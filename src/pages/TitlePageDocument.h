@@ -73,6 +73,9 @@ public:
     // The page's style template: "None" or empty removes the template objects and puts the default
     // background back; false when the template cannot be read.
     bool ApplyStyleTemplate(const QString &name);
+    // The template's background picture laid on the page as a texture of the page's size, when the
+    // page has a background picture (with matchingOnly only when that came from the template).
+    void ApplyTemplateBackground(const QString &name, bool matchingOnly, QSize textureSize);
     // A text object (or menu button) with the editor's defaults at the next free place.
     TPageObject &AddText(const QString &caption, bool button);
     // The main text, locked to the horizontal centre and centred vertically.
@@ -98,6 +101,14 @@ private:
     TPageEditorContext FContext;
     std::unique_ptr<TPageSurface> FSurface;
 };
+
+// The size of template textures: the frame of the output format designed for.
+QSize TemplateTextureSize();
+
+// The texture of a template's background picture at a size, cropped by the alignment (0 left, 1
+// centre, 2 right): "<picture>_<w>_<h>_<code>_Texture.jpg" in the folder. A texture already there is
+// reused only when it is not older than its picture. Raises EError when it cannot be made.
+QString MakeTemplateTexture(const QString &picture, int alignment, QSize size, const QString &folder);
 
 // The hidden form of the editor's title frame entry: a new or existing page saved with its preview
 // without showing anything. pageFile receives the new page's name; reveal is kept as given.

@@ -4,6 +4,10 @@
 #include "pages/PageFile.h"
 #include "pages/PageServices.h"
 #include "pages/TitlePageDocument.h"
+#include "utility/Routine.h"
+
+#include <QDateTime>
+#include <QFile>
 
 #include <QDir>
 #include <QFileInfo>
@@ -124,6 +128,39 @@ TEST_F(TitlePageDocumentTest, ButtonChecks)
     ASSERT_NE(menu.ButtonLinkingBeyondCount(), nullptr);
     EXPECT_EQ(menu.ButtonLinkingBeyondCount()->Label()->Caption, "Three");
     EXPECT_EQ(menu.ButtonCount(), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TitlePageDocumentTest, TemplateTextureIsReusedOnlyWhileItsPictureIsUnchanged)
+{
+    const QString picture = path("Sky.jpg");
+    ASSERT_TRUE(FilledImage(400, 200, qRgb(0, 0, 255)).save(picture));
+    const QString folder = path("work");
+    const QString texture = MakeTemplateTexture(picture, 1, {100, 100}, folder);
+    EXPECT_EQ(QFileInfo(texture).fileName(), "Sky_100_100_C_Texture.jpg");
+    QImage made(texture);
+    ASSERT_EQ(made.size(), QSize(100, 100));
+    EXPECT_GT(qBlue(made.pixel(50, 50)), 200);
+
+    // The same picture: the texture stays as it is.
+    const QDateTime first = QFileInfo(texture).lastModified();
+    EXPECT_EQ(MakeTemplateTexture(picture, 1, {100, 100}, folder), texture);
+    EXPECT_EQ(QFileInfo(texture).lastModified(), first);
+
+    // A changed picture of the same name: the texture is made again from it.
+    QFile::remove(picture);
+    ASSERT_TRUE(FilledImage(400, 200, qRgb(255, 0, 0)).save(picture));
+    QFile f(picture);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(first.addSecs(60), QFileDevice::FileModificationTime));
+    f.close();
+    made = QImage(MakeTemplateTexture(picture, 1, {100, 100}, folder));
+    EXPECT_GT(qRed(made.pixel(50, 50)), 200);
+
+    EXPECT_THROW((void)MakeTemplateTexture(path("missing.jpg"), 0, {10, 10}, folder), EError);
 }
 
 } // namespace
