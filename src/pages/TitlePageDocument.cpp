@@ -407,4 +407,26 @@ QString BuildMenuPageHidden(const TPageEditorContext &context, const TMenuPageBu
     }
 }
 
+TPageRenderResult CreatePageImage(const TPageImageRequest &request)
+{
+    const auto log = [&request](const QString &text) {
+        if (request.Input.Log)
+            request.Input.Log(QStringLiteral("CreatePageImage"), text);
+    };
+    log(QStringLiteral("Loading..."));
+    TPageRenderResult result;
+    try {
+        log(QStringLiteral("Saving..."));
+        result = request.Menu ? RenderPageForOutput(request.Input, request.OutputFile)
+                              : RenderPage(request.Input, request.OutputFile, request.Kind, request.Width,
+                                           request.Height, request.JpegQuality);
+    } catch (const std::exception &e) {
+        result.Ok = false;
+        result.Error = QString::fromUtf8(e.what());
+    }
+    if (!result.Ok)
+        log(QStringLiteral("Error: ") + result.Error);
+    return result;
+}
+
 } // namespace vtl

@@ -8,6 +8,7 @@
 #include "model/ProjectTypes.h"
 #include "pages/PageFile.h"
 #include "pages/PageRenderer.h"
+#include "pages/PageServices.h"
 #include "pages/PageSurface.h"
 
 #include <QSize>
@@ -133,5 +134,21 @@ struct TMenuPageBuild
 };
 // The saved menu file, or empty when the page could not be loaded or written.
 [[nodiscard]] QString BuildMenuPageHidden(const TPageEditorContext &context, const TMenuPageBuild &build);
+
+// A page picture without a window, as the outputs and the multi-slideshow build ask for it: a page
+// (with its initial picture, or its transparency picture) or a DVD menu with its overlays, spumux XML,
+// button commands and play-all flag. Logged under "CreatePageImage"; never raises: a failure gives a
+// false result and the log line "Error: " and its message.
+struct TPageImageRequest
+{
+    TPageRenderInput Input;
+    QString OutputFile;
+    bool Menu = false;
+    TPageRenderRequest Kind = TPageRenderRequest::Page;
+    int Width = 0;
+    int Height = 0;
+    int JpegQuality = 97;
+};
+[[nodiscard]] TPageRenderResult CreatePageImage(const TPageImageRequest &request);
 
 } // namespace vtl

@@ -164,3 +164,35 @@ TEST_F(TitlePageDocumentTest, TemplateTextureIsReusedOnlyWhileItsPictureIsUnchan
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TitlePageDocumentTest, CreatePageImageRendersMenusAndLogsFailuresWithoutRaising)
+{
+    TTitlePageDocument menu(context, {720, 576});
+    menu.AddText("Play", true).Label()->DVDButtonLinkIndex = LinkPlayAll;
+    const QString page = path("menu.kvg");
+    menu.SavePage(page);
+    QStringList log;
+    TPageImageRequest request;
+    request.Input.PageFile = page;
+    request.Input.SlideshowCount = 1;
+    request.Input.Log = [&log](const QString &routine, const QString &text) { log << routine + ": " + text; };
+    request.OutputFile = path("menu.jpg");
+    request.Menu = true;
+    const TPageRenderResult result = CreatePageImage(request);
+    ASSERT_TRUE(result.Ok) << result.Error.toStdString();
+    EXPECT_TRUE(result.HasPlayAllButton);
+    EXPECT_FALSE(result.MenuCommands.isEmpty());
+    EXPECT_TRUE(QFileInfo(path("menu_High.png")).isFile());
+    EXPECT_TRUE(QFileInfo(path("menu.xml")).isFile());
+
+    log.clear();
+    request.Input.PageFile = path("missing.kvg");
+    request.Menu = false;
+    EXPECT_FALSE(CreatePageImage(request).Ok);
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.last().startsWith("CreatePageImage: Error: "));
+}
+
+} // namespace
