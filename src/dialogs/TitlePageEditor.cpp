@@ -10,6 +10,7 @@
 #include "output/OutputFormats.h"
 #include "pages/PageServices.h"
 #include "pages/ShapeStyle.h"
+#include "pages/TemplateTools.h"
 #include "pages/widgets/PageEditFrame.h"
 #include "pages/widgets/PageFrameSurface.h"
 #include "platform/Dialogs.h"
@@ -28,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryFile>
@@ -157,7 +159,11 @@ void TdlgTitlePageEditor::BuildWindow()
             FFrame->lnkAspectRatio().mapToGlobal(QPoint(0, FFrame->lnkAspectRatio().height())));
     };
 
-    auto *bottom = new QHBoxLayout;
+    pnlBottom = new QWidget(this);
+    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+    pnlBottom->installEventFilter(this);
+    auto *bottom = new QHBoxLayout(pnlBottom);
+    bottom->setContentsMargins(0, 0, 0, 0);
     chkUseRevealEffect = new QCheckBox(QStringLiteral("Use Reveal Effect"), this);
     chkUseRevealEffect->setObjectName(QStringLiteral("chkUseRevealEffect"));
     btnRevealSettings = new QPushButton(QStringLiteral("Settings..."), this);
@@ -177,9 +183,14 @@ void TdlgTitlePageEditor::BuildWindow()
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    btnDevelop = new QPushButton(QStringLiteral("Develop"), this);
+    btnDevelop->setObjectName(QStringLiteral("btnDevelop"));
+    btnDevelop->hide();
+    bottom->addWidget(btnDevelop);
     bottom->addWidget(btnOK);
     bottom->addWidget(btnCancel);
-    layout->addLayout(bottom);
+    layout->addWidget(pnlBottom);
+    BuildDeveloperMenu();
     connect(cmbStyleTemplate, &QComboBox::currentTextChanged, this, [this](const QString &name) {
         if (!FFillingTemplates && cmbStyleTemplate->isVisible())
             ChangeStyleTemplate(name);
@@ -197,6 +208,119 @@ void TdlgTitlePageEditor::FillStyleTemplates()
     const int index = cmbStyleTemplate->findText(DefaultTemplate);
     cmbStyleTemplate->setCurrentIndex(std::max(0, index));
     FFillingTemplates = false;
+}
+
+// ---- Developer tools ----
+
+void TdlgTitlePageEditor::BuildDeveloperMenu()
+{
+    popDebug = new QMenu(this);
+    popDebug->setObjectName(QStringLiteral("popDebug"));
+    const QString filter = QStringLiteral("Template File (*.kvg);;All Files (*)");
+    auto load = [this, filter](bool alternate) {
+        const QString file =
+            QFileDialog::getOpenFileName(this, QStringLiteral("Select a Template File"), QString(), filter);
+        if (file.isEmpty())
+            return;
+        FDocument->Surface().AlternateLayoutMode = alternate;
+        QStringList names(6, QStringLiteral("%Slideshow%"));
+        TPageReadOptions options;
+        options.Entries = &names;
+        options.Heading = QStringLiteral("%Heading%");
+        options.UseAlternateGeometry = alternate;
+        options.ReadMode = TPageReadMode::ApplyTemplate;
+        options.LoadKind = TPageLoadKind::Interactive;
+        FDocument->Surface().Clear();
+        bool hasSource = false;
+        QString error;
+        if (!LoadPageFile(FDocument->Surface(), file, options, hasSource, &error))
+            MessageDlg(error, TMsgDlgType::mtError, mbOK);
+        DocumentToFrame();
+    };
+    auto save = [this, filter](bool normal, bool alternate) {
+        QString file = QFileDialog::getSaveFileName(this, QString(), QString(), filter);
+        if (file.isEmpty())
+            return;
+        if (QFileInfo(file).suffix().isEmpty())
+            file += QStringLiteral(".kvg");
+        try {
+            FrameToDocument();
+            if (normal)
+                SavePageFile(FDocument->Surface(), file, false);
+            if (alternate)
+                SavePageFile(FDocument->Surface(), file, true);
+        } catch (const std::exception &e) {
+            MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
+        }
+    };
+    connect(popDebug->addAction(QStringLiteral("Load (Full - 16:9)")), &QAction::triggered, this,
+            [load] { load(false); });
+    connect(popDebug->addAction(QStringLiteral("Load (Alternate - 4:3)")), &QAction::triggered, this,
+            [load] { load(true); });
+    connect(popDebug->addAction(QStringLiteral("Save (Full - 16:9)")), &QAction::triggered, this,
+            [save] { save(true, false); });
+    connect(popDebug->addAction(QStringLiteral("Save (Alternate - 4:3)")), &QAction::triggered, this,
+            [save] { save(false, true); });
+    connect(popDebug->addAction(QStringLiteral("Save (All)")), &QAction::triggered, this,
+            [save] { save(true, true); });
+    popDebug->addSeparator();
+    QAction *snap = popDebug->addAction(QStringLiteral("Snap to Grid"));
+    snap->setCheckable(true);
+    connect(snap, &QAction::triggered, this, [this] {
+        (void)FFrame->SetGridStep(FFrame->GetGridStep() > 1 ? 0 : std::max(8, SnapDesignerToGrid));
+    });
+    connect(popDebug, &QMenu::aboutToShow, this,
+            [this, snap] { snap->setChecked(FFrame->GetGridStep() > 1); });
+    popDebug->addSeparator();
+    connect(popDebug->addAction(QStringLiteral("Fix Fonts in DVD Menu Template Folder")), &QAction::triggered,
+            this, [this] { RunOnPageFolder(false); });
+    pitConvertFolder = popDebug->addAction(QStringLiteral("Convert DVD Menu Folder to Templates"));
+    pitConvertFolder->setVisible(false);
+    connect(pitConvertFolder, &QAction::triggered, this, [this] { RunOnPageFolder(true); });
+    connect(btnDevelop, &QPushButton::clicked, this,
+            [this] { popDebug->popup(btnDevelop->mapToGlobal(QPoint(0, btnDevelop->height()))); });
+}
+
+void TdlgTitlePageEditor::RunOnPageFolder(bool convert)
+{
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, convert ? QStringLiteral(
+                            "Specify a DVD Menus Folder to CONVERT TO TEMPLATES (WARNING: DVD MENUS WILL BE "
+                            "OVERWRITTEN!)")
+                      : QStringLiteral("Specify DVD Menus Folder to FIX FONTS"));
+    if (folder.isEmpty())
+        return;
+    if (convert &&
+        MessageDlg(QStringLiteral(
+                       "OVERWRITE WARNING!!!\r\n\r\nAll files in the specified folder will be converted to "
+                       "regular title page templates!  Do not do this with Vantelo' DVD menu folder!!!  "
+                       "Make a copy of your DVD menu folder to do this.\r\n\r\nAre you sure you want to "
+                       "continue?"),
+                   TMsgDlgType::mtWarning, mbYes | mbNo) != mrYes)
+        return;
+    for (const QFileInfo &info : QDir(folder).entryInfoList({QStringLiteral("*.kvg")}, QDir::Files)) {
+        const bool ok = convert ? ConvertMenuToTemplate(info.absoluteFilePath())
+                                : FixMenuButtonFonts(info.absoluteFilePath());
+        if (!ok) {
+            QApplication::beep();
+            MessageDlg(TemplateToolErrorText, TMsgDlgType::mtInformation, mbOK);
+        }
+    }
+}
+
+bool TdlgTitlePageEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    // Ctrl and a click on the bottom panel show the developer tools; Shift too also the conversion.
+    if (watched == pnlBottom && event->type() == QEvent::MouseButtonPress) {
+        const auto modifiers = static_cast<QMouseEvent *>(event)->modifiers();
+        if (modifiers.testFlag(Qt::ControlModifier)) {
+            btnDevelop->show();
+            lnkGetMoreTemplates->hide();
+            pitConvertFolder->setVisible(modifiers.testFlag(Qt::ShiftModifier));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 // ---- Modes ----

@@ -119,12 +119,21 @@ public:
     QPushButton *btnOK = nullptr;
     QPushButton *btnCancel = nullptr;
     QMenu *popSettings = nullptr;
+    QWidget *pnlBottom = nullptr;
+    QPushButton *btnDevelop = nullptr;
+    QMenu *popDebug = nullptr;
+    QAction *pitConvertFolder = nullptr;
 
     void accept() override;
     void done(int result) override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void BuildWindow();
+    void BuildDeveloperMenu();
+    void RunOnPageFolder(bool convert);
     void FillStyleTemplates();
     void ApplyMode();
     void ButtonActivated(int link);

@@ -319,3 +319,21 @@ TEST_F(TitlePageEditorTest, GrabOfTheEditorWithAMenuPage)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TitlePageEditorTest, DeveloperToolsStayBehindTheirSwitch)
+{
+    TdlgTitlePageEditor editor(context);
+    editor.show();
+    QTest::mouseClick(editor.pnlBottom, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(editor.btnDevelop->isVisible());
+    QTest::mouseClick(editor.pnlBottom, Qt::LeftButton, Qt::ControlModifier, QPoint(5, 5));
+    EXPECT_TRUE(editor.btnDevelop->isVisible());
+    EXPECT_FALSE(editor.pitConvertFolder->isVisible());
+    QTest::mouseClick(editor.pnlBottom, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier,
+                      QPoint(5, 5));
+    EXPECT_TRUE(editor.pitConvertFolder->isVisible());
+}
+
+} // namespace

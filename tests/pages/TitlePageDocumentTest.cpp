@@ -3,7 +3,9 @@
 #include "model/Globals.h"
 #include "pages/PageFile.h"
 #include "pages/PageServices.h"
+#include "pages/TemplateTools.h"
 #include "pages/TitlePageDocument.h"
+#include "platform/IniFiles.h"
 #include "utility/Routine.h"
 
 #include <QDateTime>
@@ -193,6 +195,39 @@ TEST_F(TitlePageDocumentTest, CreatePageImageRendersMenusAndLogsFailuresWithoutR
     EXPECT_FALSE(CreatePageImage(request).Ok);
     ASSERT_FALSE(log.isEmpty());
     EXPECT_TRUE(log.last().startsWith("CreatePageImage: Error: "));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TitlePageDocumentTest, TemplateToolsFixButtonFontsAndConvertMenus)
+{
+    const QString page = path("menu.kvg");
+    writeAll(page,
+             "[PageInfo]\r\nItems=3\r\n[Page_Style]\r\nTemplate=Old\r\nDefaultTextTop=40\r\n"
+             "[Item_1]\r\nItemType=Label\r\nFontName=DejaVu Serif\r\nFontSize=40\r\nFontStyle=B--\r\n"
+             "FontColor=clRed\r\n"
+             "[Item_2]\r\nItemType=Button\r\nFontName=DejaVu Sans\r\nFontSize=20\r\nFontColor=clWhite\r\n"
+             "FontStyle=---\r\nAlignment=2\r\n"
+             "[Item_3]\r\nItemType=BUTTON\r\nFontName=Other\r\nFontSize=9\r\nFontColor=clBlue\r\n"
+             "FontStyle=-I-\r\nAlignment=0\r\n");
+    ASSERT_TRUE(FixMenuButtonFonts(page));
+    TMemIniFile fixed(page);
+    EXPECT_EQ(fixed.ReadString("Item_3", "FontName", ""), "DejaVu Sans");
+    EXPECT_EQ(fixed.ReadString("Item_3", "FontSize", ""), "20");
+    EXPECT_EQ(fixed.ReadString("Item_3", "Alignment", ""), "2");
+    EXPECT_EQ(fixed.ReadString("Item_1", "FontName", ""), "DejaVu Serif");
+    EXPECT_EQ(fixed.ReadString("Page_Style", "Template", "x"), "");
+
+    ASSERT_TRUE(ConvertMenuToTemplate(page));
+    TMemIniFile converted(page);
+    EXPECT_EQ(converted.ReadString("PageInfo", "Items", ""), "0");
+    EXPECT_EQ(converted.ReadString("Default_Font", "DefaultFontName", ""), "DejaVu Serif");
+    EXPECT_EQ(converted.ReadString("Default_Font", "DefaultFontSize", ""), "40");
+    EXPECT_FALSE(converted.SectionExists("Item_1"));
+    EXPECT_FALSE(converted.SectionExists("Item_3"));
+    EXPECT_FALSE(FixMenuButtonFonts(path("missing.kvg")));
 }
 
 } // namespace
