@@ -302,6 +302,19 @@ void TdlgMultiShow::BuildPages()
         btnRemoveSlideshow = button(QStringLiteral("Remove"), "btnRemoveSlideshow");
         btnSlideshowSettings = button(QStringLiteral("Settings..."), "btnSlideshowSettings");
         btnAddSlideshow = button(QStringLiteral("Add Slideshow..."), "btnAddSlideshow");
+        btnSlideshowFunctions = button(QStringLiteral("Tools"), "btnSlideshowFunctions");
+        auto *tools = new QMenu(this);
+        QAction *openInEditor = tools->addAction(QStringLiteral("Open Project in Editor..."), this, [this] {
+            const int row = lbxSlideshows->currentRow();
+            if (row >= 0 && row < FProject.GetSlideshowCount())
+                OpenProjectInEditor(FProject.Slideshows.at(row));
+        });
+        connect(tools, &QMenu::aboutToShow, this, [this, openInEditor] {
+            const int row = lbxSlideshows->currentRow();
+            openInEditor->setEnabled(row >= 0 && row < FProject.GetSlideshowCount() &&
+                                     IsVtlProjectFile(FProject.Slideshows.at(row)));
+        });
+        btnSlideshowFunctions->setMenu(tools);
         popAddSlideshow = new QMenu(this);
         btnAddSlideshow->setMenu(popAddSlideshow);
         connect(popAddSlideshow, &QMenu::aboutToShow, this, [this] { FillPopAddSlideshow(); });
@@ -321,7 +334,8 @@ void TdlgMultiShow::BuildPages()
         layout->addWidget(lblTotalSize);
         const auto selection = [this] {
             const bool any = !SelectedRows().isEmpty();
-            for (QPushButton *b : {btnMoveUp, btnMoveDown, btnRemoveSlideshow, btnSlideshowSettings})
+            for (QPushButton *b :
+                 {btnMoveUp, btnMoveDown, btnRemoveSlideshow, btnSlideshowSettings, btnSlideshowFunctions})
                 b->setEnabled(any);
         };
         connect(lbxSlideshows, &QListWidget::itemSelectionChanged, this, selection);
@@ -471,7 +485,7 @@ void TdlgMultiShow::btnNextClick()
     case mpProject:
         if (rdbNewProject->isChecked()) {
             if (!FProject.ZvtFileName.isEmpty()) {
-                if (!SaveProject(true))
+                if (!PrepareProjectSwitch())
                     return;
                 FProject.NewProject();
                 ApplyProjectToControls();
@@ -484,7 +498,7 @@ void TdlgMultiShow::btnNextClick()
                            TMsgDlgType::mtInformation, mbOK);
                 return;
             }
-            if (file != FProject.ZvtFileName && (!SaveProject(true) || !OpenProjectFile(file)))
+            if (file != FProject.ZvtFileName && (!PrepareProjectSwitch() || !OpenProjectFile(file)))
                 return;
             ShowPage(mpOptions);
         }
@@ -886,6 +900,25 @@ void TdlgMultiShow::BuildDisc()
     case TMultishowBuildResult::Back:
         break;
     }
+}
+
+void TdlgMultiShow::OpenProjectInEditor(const QString &file)
+{
+    if (!SaveProject(!AutoSaveProjects))
+        return;
+    ProjectToOpen = file;
+    FProject.Modified = false;
+    accept();
+}
+
+bool TdlgMultiShow::PrepareProjectSwitch()
+{
+    if (!SaveProject(true))
+        return false;
+    if (AdvancedOptions.DeleteMultishowVideosWhenChangingProject)
+        DeletePreparedVideos(FProject.Slideshows, FProject.Records, FProject.Settings.VideoFormat,
+                             FProject.Places);
+    return true;
 }
 
 bool TdlgMultiShow::SaveProject(bool ask)

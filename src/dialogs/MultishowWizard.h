@@ -73,6 +73,11 @@ public:
     void btnPreviousClick();
     // Saves with the user's agreement when asked (Yes/No/Cancel); false on Cancel or a failed save.
     bool SaveProject(bool ask);
+    // Before another project: saved when the user agrees, and the prepared videos deleted when the
+    // settings ask for it. False when the user cancelled.
+    bool PrepareProjectSwitch();
+    // Saves (asking unless projects save themselves) and closes, for the main window to open file.
+    void OpenProjectInEditor(const QString &file);
     void AddSlideshow(const QString &file, bool check);
     void UpdateTotals();
     void RefreshList();
@@ -100,6 +105,7 @@ public:
     QPushButton *btnRemoveSlideshow = nullptr;
     QPushButton *btnSlideshowSettings = nullptr;
     QPushButton *btnAddSlideshow = nullptr;
+    QPushButton *btnSlideshowFunctions = nullptr;
     QMenu *popAddSlideshow = nullptr;
     QLabel *lblTotalDuration = nullptr;
     QLabel *lblTotalSize = nullptr;

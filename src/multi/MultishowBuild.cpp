@@ -161,10 +161,7 @@ void TMultishowBuild::SetSlideshow(int index, TZvtSlideshow &record)
 
 void TMultishowBuild::DeletePreparedVideos()
 {
-    for (int i = 0; i < FDisc.Slideshows.size(); ++i) {
-        TZvtSlideshow record = GetSlideshow(i);
-        ClearDVDVideo(record, FDisc.TVFormat(), FDisc.Places);
-    }
+    vtl::DeletePreparedVideos(FDisc.Slideshows, *FDisc.Records, FDisc.TVFormat(), FDisc.Places);
 }
 
 TMultishowBuildResult TMultishowBuild::Build()

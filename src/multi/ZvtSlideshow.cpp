@@ -273,6 +273,15 @@ TZvtSlideshow ReadVideoEntry(const QString &fileName, int quality, const TZvtPla
     return record;
 }
 
+void DeletePreparedVideos(const QStringList &slideshows, const TZvtSlideshowRecords &records, int format,
+                          const TZvtPlaces &places)
+{
+    for (const QString &file : slideshows) {
+        TZvtSlideshow record = ReadZvtSlideshow(records, file);
+        ClearDVDVideo(record, format, places);
+    }
+}
+
 QString FormatMenuEntry(int number, const QString &caption)
 {
     return QStringLiteral("%1: %2").arg(number).arg(caption);

@@ -112,6 +112,10 @@ TZvtSlideshow ReadProjectEntry(const QString &fileName);
 // without a readable length.
 TZvtSlideshow ReadVideoEntry(const QString &fileName, int quality, const TZvtPlaces &places);
 
+// Deletes the prepared videos of the slideshows for the TV format (the records are not changed).
+void DeletePreparedVideos(const QStringList &slideshows, const TZvtSlideshowRecords &records, int format,
+                          const TZvtPlaces &places);
+
 // Menu entry lines: "n: Title".
 QString FormatMenuEntry(int number, const QString &caption);
 QString GetPlayAllMenuEntry();

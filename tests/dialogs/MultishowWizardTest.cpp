@@ -7,6 +7,7 @@
 #include "DialogTestSupport.h"
 #include "dialogs/MultishowSlideshowDialog.h"
 #include "model/VanteloIO.h"
+#include "multi/ZvtSlideshow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -164,6 +165,44 @@ TEST_F(MultishowWizardTest, TheSettingsDialogSetsTitleAndFinishActionAndTheDefau
     EXPECT_TRUE(Boxes.contains("You have not specified a title for your slideshow"));
     Browse(*wizard, {ProjectFile("C", "C")});
     EXPECT_EQ(wizard->Project().GetSlideshow(2).FinishAction, zfaReplay);
+}
+
+TEST_F(MultishowWizardTest, ToolsOpenAProjectInTheEditorAndAnotherProjectDeletesThePreparedVideos)
+{
+    const QString alps = ProjectFile("Alps", "Alps");
+    {
+        auto wizard = Wizard();
+        NewProject(*wizard, "First");
+        Browse(*wizard, {alps});
+        ASSERT_TRUE(wizard->SaveProject(false));
+    }
+    // A prepared video of the first project.
+    TMultishowProject first;
+    first.Places.VideosFolder = path("videos");
+    ASSERT_TRUE(first.LoadZvtFile(path("projects/First.zvt")));
+    TZvtSlideshow record = first.GetSlideshow(0);
+    const QString video = GetDefaultDVDVideoFilename(record, first.Settings.VideoFormat, first.Places);
+    writeAll(video, "mpeg");
+
+    AdvancedOptions.DeleteMultishowVideosWhenChangingProject = true;
+    ActiveMultishowProject = path("projects/First.zvt");
+    auto wizard = Wizard();
+    wizard->btnNext->click(); // opens First
+    ASSERT_EQ(wizard->Project().Slideshows, QStringList{alps});
+    wizard->btnPrevious->click();
+    wizard->rdbNewProject->setChecked(true);
+    wizard->btnNext->click(); // another project
+    EXPECT_FALSE(QFileInfo::exists(video));
+    EXPECT_TRUE(wizard->Project().Slideshows.isEmpty());
+
+    wizard->edtMultishowName->setText("Second");
+    wizard->btnNext->click();
+    Browse(*wizard, {alps});
+    wizard->lbxSlideshows->setCurrentRow(0);
+    wizard->btnSlideshowFunctions->menu()->actions().first()->trigger();
+    EXPECT_EQ(wizard->ProjectToOpen, alps);
+    EXPECT_FALSE(wizard->isVisible());
+    EXPECT_TRUE(QFileInfo::exists(path("projects/Second.zvt")));
 }
 
 TEST(MultishowSlideshowDialogTest, AnUnknownFinishActionSelectsReturnToMenu)

@@ -1,0 +1,181 @@
+// The build of a multi-slideshow DVD from 3 generated slideshow projects of 20 photos each (2 seconds
+// a photo, cross fades, pan and zoom), against rendering the three slideshows alone to DVD MPEG-2 files
+// in the same run; then the build again with nothing changed (every prepared video reused). Prints
+// the times, the disc build's ratio to the sum of the renders (goal: at most 1.1) and the rebuild's
+// share of it (goal: at most 5 %). Usage: MultishowBuildBench [photos] (default 20).
+#include "model/Globals.h"
+#include "model/ProjectTypes.h"
+#include "model/VanteloIO.h"
+#include "multi/MultishowBuild.h"
+#include "output/BurnDiskJob.h"
+#include "output/BurnRequest.h"
+#include "output/BurnWizardHost.h"
+#include "pages/PageFile.h"
+#include "pages/PageRenderHost.h"
+#include "pages/PageSurface.h"
+#include "platform/Dialogs.h"
+#include "render/MotionEffectGlobals.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+using namespace vtl;
+
+class TBenchHost : public TBurnWizardHost
+{
+public:
+    int TransitionIdToType(int, const QString &) override { return 1; }
+    bool CanUseVideoSoundtrack(const QStringList &, int) override { return false; }
+    std::unique_ptr<TVideoRenderHost> CreateRenderHost() override
+    {
+        return std::make_unique<TPageRenderHost>();
+    }
+};
+
+void WritePhoto(const QString &file, int index)
+{
+    QImage image(2400, 1800, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] = qRgb((x * 255 / 2400 + index * 37) % 256, y * 255 / 1800,
+                          ((x / 60 + y / 60 + index) % 2) * 200);
+    }
+    image.save(file, "JPEG", 90);
+}
+
+QString WriteProject(const QString &folder, const QString &name, int photos, int first)
+{
+    TVtlProjectContents contents;
+    SetDefaultProjectSettings(contents.Project);
+    contents.Project.Title = name;
+    contents.Project.DefaultDelay = 2;
+    contents.Project.TransitionDuration = 1;
+    contents.Project.Transitions = QString(TransitionIdCount, u'1');
+    TVtlFrameRecords frames;
+    for (int i = 0; i < photos; ++i) {
+        const QString file = QStringLiteral("%1/%2_%3.jpg").arg(folder, name).arg(i, 2, 10, QLatin1Char('0'));
+        WritePhoto(file, first + i);
+        frames.SetMotionEffectID(file, i % 8);
+        contents.Frames << file;
+    }
+    const QString file = QStringLiteral("%1/%2.vtl").arg(folder, name);
+    SaveVtlProjectFile(file, contents, frames, nullptr);
+    return file;
+}
+
+QString WriteMenuTemplate(const QString &folder)
+{
+    TPageSurface page(720, 576);
+    page.Style.BackgroundColor1 = 0x603010;
+    page.Style.BackgroundColor2 = 0x603010;
+    for (int i = 0; i < 4; ++i) {
+        TVtlLabel button;
+        button.Caption = QStringLiteral("%Slideshow%");
+        button.Font = QFont(QStringLiteral("DejaVu Sans"));
+        button.Font.setPointSize(20);
+        button.FontColor = 0xFFFFFF;
+        button.SetLabelType(pltDVDButton);
+        button.SetDVDButtonStyle(TDVDMenuButtonStyle{27, 0xDD0000, 0x00DD00});
+        button.SetDVDButtonEnabled(true);
+        button.DVDButtonLinkIndex = i + 1;
+        page.Add(std::move(button)).SetBounds(QRect(200, 120 + i * 90, 320, 60));
+    }
+    const QString file = folder + QStringLiteral("/Menu.kvg");
+    SavePageFile(page, file);
+    return file;
+}
+
+template <class F> double Seconds(F &&work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int photos = argc > 1 ? std::max(2, std::atoi(argv[1])) : 20;
+    SetDefaultGlobalSettings();
+    QTemporaryDir dir;
+    TemporaryFolder = dir.path() + u'/';
+    LoggingSettings.LogFileName = dir.filePath(QStringLiteral("VanteloLog.txt"));
+    TScopedMessageHandler answers(
+        [](const TMessageRequest &r) { return (r.Buttons & mbYes) ? mrYes : mrOk; });
+    QDir().mkpath(dir.filePath(QStringLiteral("videos")));
+    QDir().mkpath(dir.filePath(QStringLiteral("alone")));
+
+    std::printf("Generating 3 projects of %d photos ...\n", photos);
+    QStringList projects;
+    for (int p = 0; p < 3; ++p)
+        projects << WriteProject(dir.path(), QStringLiteral("Show%1").arg(p + 1), photos, p * photos);
+    TBenchHost host;
+
+    // Each slideshow rendered alone to a DVD MPEG-2 file.
+    double alone = 0;
+    for (int p = 0; p < 3; ++p) {
+        TVtlProjectContents contents;
+        TVtlFrameRecords frames;
+        LoadVtlProjectFile(projects.at(p), contents, frames, nullptr);
+        THeadlessBurnWizard runner(&host);
+        TBurnJobSetup setup;
+        setup.Mode = bjmMultishowProject;
+        setup.Purpose = QStringLiteral("alone");
+        setup.TVFormat = 1;
+        setup.FormatCode = 12;
+        setup.OutputPath = dir.filePath(QStringLiteral("alone/%1.mpeg").arg(p));
+        setup.Quality = 1;
+        setup.FrameRecords = &frames;
+        setup.Frames = contents.Frames;
+        setup.Project = contents.Project;
+        setup.SlideshowName = QStringLiteral("alone");
+        (void)runner.BurnJob().PrepareDialog(setup);
+        alone += Seconds([&] { (void)runner.RunBurnWizard(); });
+    }
+
+    TZvtSlideshowRecords records;
+    TMultishowDisc disc;
+    disc.Records = &records;
+    disc.Places = {dir.filePath(QStringLiteral("videos")) + u'/', dir.filePath(QStringLiteral("out")) + u'/'};
+    disc.ZvtFileName = dir.filePath(QStringLiteral("Bench.zvt"));
+    disc.Settings.MultishowName = QStringLiteral("Bench");
+    disc.Settings.VideoFormat = 1;
+    disc.Settings.VideoQuality = 1;
+    disc.Settings.AddPlayAll = true;
+    disc.MenuPageFile = WriteMenuTemplate(dir.path());
+    for (const QString &file : projects) {
+        TZvtSlideshow record = ReadProjectEntry(file);
+        WriteZvtSlideshow(records, file, record, disc.Places);
+        disc.Slideshows << file;
+    }
+    THeadlessBurnWizard wizard(&host);
+    wizard.DestinationFolder = dir.filePath(QStringLiteral("dvd"));
+    TMultishowBuild build(wizard, disc);
+    TMultishowBuildResult result = TMultishowBuildResult::Back;
+    const double first = Seconds([&] { result = build.Build(); });
+    if (result != TMultishowBuildResult::Done) {
+        std::printf("The disc build failed.\n");
+        return 1;
+    }
+    QDir(wizard.DestinationFolder).removeRecursively();
+    const double again = Seconds([&] { result = build.Build(); });
+    if (result != TMultishowBuildResult::Done || build.ConvertedCount() != 0) {
+        std::printf("The rebuild failed or converted again.\n");
+        return 1;
+    }
+    std::printf("3 slideshows rendered alone:       %7.2f s\n", alone);
+    std::printf("disc build (menu, authoring):      %7.2f s  = %.3f x the renders (goal <= 1.1)\n", first,
+                first / alone);
+    std::printf("rebuild with nothing changed:      %7.2f s  = %.1f %% of the renders (goal <= 5 %%)\n",
+                again, 100.0 * again / alone);
+    return 0;
+}
