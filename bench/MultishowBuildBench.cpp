@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -91,11 +92,38 @@ QString WriteMenuTemplate(const QString &folder)
     return file;
 }
 
-template <class F> double Seconds(F &&work)
+// CPU seconds of this process and its children (dvdauthor, spumux): a busy machine stretches wall
+// time, not CPU time.
+double CpuSeconds()
+{
+    rusage self{};
+    rusage children{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(self.ru_utime) + seconds(self.ru_stime) + seconds(children.ru_utime) +
+           seconds(children.ru_stime);
+}
+
+struct TTimes
+{
+    double Wall = 0;
+    double Cpu = 0;
+    TTimes &operator+=(const TTimes &other)
+    {
+        Wall += other.Wall;
+        Cpu += other.Cpu;
+        return *this;
+    }
+};
+
+template <class F> TTimes Measure(F &&work)
 {
     const auto start = std::chrono::steady_clock::now();
+    const double cpu = CpuSeconds();
     work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            CpuSeconds() - cpu};
 }
 
 } // namespace
@@ -121,7 +149,7 @@ int main(int argc, char **argv)
     TBenchHost host;
 
     // Each slideshow rendered alone to a DVD MPEG-2 file.
-    double alone = 0;
+    TTimes alone;
     for (int p = 0; p < 3; ++p) {
         TVtlProjectContents contents;
         TVtlFrameRecords frames;
@@ -139,7 +167,7 @@ int main(int argc, char **argv)
         setup.Project = contents.Project;
         setup.SlideshowName = QStringLiteral("alone");
         (void)runner.BurnJob().PrepareDialog(setup);
-        alone += Seconds([&] { (void)runner.RunBurnWizard(); });
+        alone += Measure([&] { (void)runner.RunBurnWizard(); });
     }
 
     TZvtSlideshowRecords records;
@@ -161,21 +189,25 @@ int main(int argc, char **argv)
     wizard.DestinationFolder = dir.filePath(QStringLiteral("dvd"));
     TMultishowBuild build(wizard, disc);
     TMultishowBuildResult result = TMultishowBuildResult::Back;
-    const double first = Seconds([&] { result = build.Build(); });
+    const TTimes first = Measure([&] { result = build.Build(); });
     if (result != TMultishowBuildResult::Done) {
         std::printf("The disc build failed.\n");
         return 1;
     }
     QDir(wizard.DestinationFolder).removeRecursively();
-    const double again = Seconds([&] { result = build.Build(); });
+    const TTimes again = Measure([&] { result = build.Build(); });
     if (result != TMultishowBuildResult::Done || build.ConvertedCount() != 0) {
         std::printf("The rebuild failed or converted again.\n");
         return 1;
     }
-    std::printf("3 slideshows rendered alone:       %7.2f s\n", alone);
-    std::printf("disc build (menu, authoring):      %7.2f s  = %.3f x the renders (goal <= 1.1)\n", first,
-                first / alone);
-    std::printf("rebuild with nothing changed:      %7.2f s  = %.1f %% of the renders (goal <= 5 %%)\n",
-                again, 100.0 * again / alone);
+    std::printf("                                    wall       CPU\n");
+    std::printf("3 slideshows rendered alone:   %8.2f s %8.2f s\n", alone.Wall, alone.Cpu);
+    std::printf("disc build (menu, authoring):  %8.2f s %8.2f s  = %.3f x the renders by CPU, %.3f by wall "
+                "(goal <= 1.1)\n",
+                first.Wall, first.Cpu, first.Cpu / alone.Cpu, first.Wall / alone.Wall);
+    std::printf(
+        "rebuild with nothing changed:  %8.2f s %8.2f s  = %.1f %% of the renders by CPU, %.1f %% by wall "
+        "(goal <= 5 %%)\n",
+        again.Wall, again.Cpu, 100.0 * again.Cpu / alone.Cpu, 100.0 * again.Wall / alone.Wall);
     return 0;
 }
