@@ -20,6 +20,7 @@
 #include "pages/PageServices.h"
 #include "pages/PageSurface.h"
 #include "platform/Dialogs.h"
+#include "platform/Mcl.h"
 #include "utility/FileRoutine.h"
 #include "utility/Rounding.h"
 #include "utility/Routine.h"
@@ -190,11 +191,11 @@ TMultishowBuildResult TMultishowBuild::Build()
 
     TBurnDiskJob &job = FHost.BurnJob();
     job.StartSlideshowLog();
-    QString menuVideo, buttonCommands, layoutFile, pcMenu, pcPicture;
+    QString menuVideo, buttonCommands, layoutFile, pcMenu, pcPicture, pcMusic;
     bool hasPlayAll = false;
     TMultishowBuildResult outcome = TMultishowBuildResult::Back;
     const auto cleanUp = [&] {
-        for (const QString &file : {menuVideo, layoutFile, pcMenu, pcPicture})
+        for (const QString &file : {menuVideo, layoutFile, pcMenu, pcPicture, pcMusic})
             if (!file.isEmpty())
                 DeleteFileIfExists(file);
         FHost.HideForBuild(false);
@@ -221,7 +222,16 @@ TMultishowBuildResult TMultishowBuild::Build()
             cleanUp();
             return TMultishowBuildResult::Back;
         }
-        const QString music = FDisc.Settings.MusicFilename;
+        QString music = FDisc.Settings.MusicFilename;
+        if (FDisc.IsPC() && !music.isEmpty() && !FileMatchesExtList(music, QStringLiteral("*.mp3;*.wav;"))) {
+            // The viewer finds the menu's music beside the menu file as MP3 or WAV.
+            pcMusic = TempName(NameOf(music) + (AdvancedOptions.AudioConversionFormat_IsMP3
+                                                    ? QStringLiteral(".mp3")
+                                                    : QStringLiteral(".wav")));
+            if (MclConvertAudioFile(music, pcMusic, {}) != 0)
+                throw EError(QStringLiteral("Unable to convert the menu music: ") + music);
+            music = pcMusic;
+        }
         if (FDisc.IsPC() && !CreatePCMenu(pcMenu, pcPicture, 1, music, FDisc.Settings.MultishowName)) {
             cleanUp();
             return TMultishowBuildResult::Back;

@@ -158,6 +158,15 @@ TEST_F(MultishowBuildTest, APCBuildWritesTheMenuFileWithEveryFinishAction)
 {
     disc.Settings.Format = zdfPC;
     disc.ExitEnabled = true;
+    // Menu music of a type the viewer does not look for, converted to MP3.
+    AdvancedOptions.AudioConversionFormat_IsMP3 = true;
+    writeToneWav(path("tone.wav"), 1.0);
+    QString out;
+    ASSERT_EQ(runTool("ffmpeg",
+                      {"-v", "error", "-y", "-i", path("tone.wav"), "-c:a", "mp2", path("tone.mp2")}, out),
+              0)
+        << out.toStdString();
+    disc.Settings.MusicFilename = path("tone.mp2");
     Add(OnePhotoProject("Alps", 1), "Alps", zfaNextSlideshow);
     Add(OnePhotoProject("Beach", 2), "Beach", zfaReplay);
     Add(Clip("clip.mp4", 1.0), "Clip", zfaReturnToMenu);
@@ -173,6 +182,9 @@ TEST_F(MultishowBuildTest, APCBuildWritesTheMenuFileWithEveryFinishAction)
     EXPECT_EQ(ReadMenuFinishAction(menu, 3), zfaReturnToMenu);
     EXPECT_EQ(ReadIniFileString(menu, "PageInfo", "Title", ""), "Holidays");
     EXPECT_EQ(ReadIniFileInteger(menu, "PageInfo", "TVFormat", -1), 1);
+    // The menu's music beside it as MP3, named in the menu file.
+    EXPECT_TRUE(QFileInfo::exists(path("pc/VTL_FILES/tone.mp3")));
+    EXPECT_EQ(ReadIniFileString(menu, "PageInfo", "Music", ""), "tone.mp3");
     // The clip lies in its slideshow's folder as it is.
     EXPECT_TRUE(QFileInfo::exists(path("pc/Slideshow_3/clip.mp4")));
 }
