@@ -10,6 +10,7 @@
 #include "output/BurnDiskJob.h"
 #include "output/BurnWorkFolders.h"
 #include "output/MediaFacts.h"
+#include "pages/PageServices.h"
 #include "platform/Dialogs.h"
 #include "utility/FileRoutine.h"
 
@@ -324,8 +325,8 @@ void TdlgMultiShow::BuildPages()
         auto *row = new QHBoxLayout;
         row->addWidget(lbxSlideshows);
         auto *buttons = new QVBoxLayout;
-        for (QPushButton *b :
-             {btnAddSlideshow, btnMoveUp, btnMoveDown, btnRemoveSlideshow, btnSlideshowSettings})
+        for (QPushButton *b : {btnAddSlideshow, btnMoveUp, btnMoveDown, btnRemoveSlideshow,
+                               btnSlideshowSettings, btnSlideshowFunctions})
             buttons->addWidget(b);
         buttons->addStretch();
         row->addLayout(buttons);
@@ -361,10 +362,13 @@ void TdlgMultiShow::BuildPages()
         cmbTitlePage->setObjectName(QStringLiteral("cmbTitlePage"));
         cmbTitlePage->addItems(FStyles.Styles());
         btnSelectDVDMenuImage = button(QStringLiteral("Select..."), "btnSelectDVDMenuImage");
+        btnSelectDVDMenuImage->setVisible(FStyles.GetMenuKind(cmbTitlePage->currentText()) ==
+                                          TMenuKind::OwnPicture);
         btnPreviewDVDMenu = button(QStringLiteral("Preview..."), "btnPreviewDVDMenu");
         btnPreviewDVDMenu->setToolTip(QStringLiteral("Show a preview of the current menu"));
         iePreview = new QLabel;
-        iePreview->setMinimumSize(133, 100);
+        iePreview->setFixedSize(300, 240);
+        iePreview->setAlignment(Qt::AlignCenter);
         chkMusicFilename = new QCheckBox(QStringLiteral("Menu music:"));
         chkMusicFilename->setChecked(true);
         edtMusicFilename = new QLineEdit;
@@ -396,7 +400,7 @@ void TdlgMultiShow::BuildPages()
                 FProject.Modified = true;
         });
         connect(btnSelectDVDMenuImage, &QPushButton::clicked, this, [this] { SelectBackgroundImage(); });
-        connect(btnPreviewDVDMenu, &QPushButton::clicked, this, [this] { UpdateMenuPreview(); });
+        connect(btnPreviewDVDMenu, &QPushButton::clicked, this, &TdlgMultiShow::UpdateMenuPreview);
         const auto music_ = [this] {
             edtMusicFilename->setEnabled(chkMusicFilename->isChecked());
             btnMusicFilename->setEnabled(chkMusicFilename->isChecked());
@@ -782,12 +786,46 @@ void TdlgMultiShow::UpdateMenuPreview()
         else
             file = TMultishowMenuStyles::GetPreviewFile(FStyles.GetMenuPageFile(
                 GetMenuStyle(), GetFilenameForFormat(FProject.CustomMenu, FProject.MenuTVFormat())));
+        if (!QFileInfo(file).isFile() || sender() == btnPreviewDVDMenu)
+            file = RenderMenuPreview();
         const QPixmap picture(file);
         if (!picture.isNull())
-            iePreview->setPixmap(picture.scaled(iePreview->minimumSize() * 2, Qt::KeepAspectRatio));
+            iePreview->setPixmap(
+                picture.scaled(iePreview->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     } catch (const std::exception &) {
         // A preview that cannot be made is simply not shown.
     }
+}
+
+QString TdlgMultiShow::RenderMenuPreview()
+{
+    ReadControlsIntoProject();
+    const QString page = FProject.Settings.SelectedDVDMenuThemeFile;
+    if (page.isEmpty() || !QFileInfo(page).isFile())
+        return {};
+    TMultishowDisc disc;
+    disc.Settings = FProject.Settings;
+    disc.Slideshows = FProject.Slideshows;
+    disc.Records = &FProject.Records;
+    disc.ExitEnabled = chkAddExit->isEnabled();
+    QStringList entries, files;
+    disc.GetMenuEntries(entries, files);
+    const QString filled = IncludeTrailingSlash(TemporaryFolder) + QStringLiteral("_kv_mpreview.kvg");
+    const QString picture = IncludeTrailingSlash(TemporaryFolder) + QStringLiteral("_kv_mpreview.jpg");
+    QString error;
+    if (!MakeMultishowMenuPage(page, entries, files, FProject.Settings.MultishowName, MenuTexture(true),
+                               filled, error))
+        return {};
+    TPageRenderInput input;
+    input.PageFile = filled;
+    input.TVFormat = FProject.MenuTVFormat();
+    input.SlideshowCount = static_cast<int>(files.size());
+    input.SlideshowFiles = files;
+    const QSize size = GetMenuFrameSize(FProject.MenuTVFormat());
+    const TPageRenderResult result =
+        RenderPage(input, picture, TPageRenderRequest::Page, size.width(), size.height());
+    DeleteFileIfExists(filled);
+    return result.Ok ? picture : QString();
 }
 
 void TdlgMultiShow::SelectBackgroundImage()

@@ -133,6 +133,8 @@ private:
     void ReadControlsIntoProject();
     void UpdateMenuOptions();
     void UpdateMenuPreview();
+    // The menu page with the disc's entries rendered into a picture of the temporary folder.
+    QString RenderMenuPreview();
     void UpdateMenuForFormat();
     QList<int> SelectedRows() const;
     void SelectRows(const QList<int> &rows);
