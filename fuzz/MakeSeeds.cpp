@@ -171,6 +171,13 @@ int main(int argc, char **argv)
              "    Font.Style = [fsBold]\n    Alignment = taCenter\n  end\n"
              "  object QShape1: TQShape\n    Brush.Color = $00FF00\n    Data = {0A0B}\n  end\n"
              "  object VtlImage1: TVtlImage\n    Filename = 'c.png'\n    Items = (1 2.5 'x')\n  end\nend\n"));
+    Seed(QStringLiteral("fuzz_zvt"), QStringLiteral("show.zvt"),
+         QByteArray("[Settings]\r\nMultishowName=Trip\r\nFormat=99\r\nVideoFormat=3\r\nVideoQuality=1\r\n"
+                    "AddPlayAll=True\r\nSlideshowsCount=2\r\n[Slideshow 1]\r\nFileName=/shows/a.vtl\r\n"
+                    "FinishAction=1\r\nLength_Sec=60\r\nSize_MB=40\r\nTitle=A\r\nDVDVideoActiveFormat=3\r\n"
+                    "DVDVideoFilename=/videos/a PAL Wide.mpeg\r\nDVDVideoBuildDate=2024-03-04T13:14:15\r\n"
+                    "DVDVideoChapters=00:00:00.00,00:00:05.00\r\nDVDVideoQuality=2\r\n[Slideshow 2]\r\n"
+                    "FileName=/clips/b.mpg\r\n[Slideshow_1]\r\nFinishAction=2\r\n"));
     Seed(QStringLiteral("fuzz_registry"), QStringLiteral("registry.ini"),
          QByteArray("[SOFTWARE\\Morvik\\DVD Vantelo\\Toolbars]\nCount=3\nName=Main\n"
                     "[SOFTWARE\\Morvik\\DVD Vantelo\\Toolbars\\Main]\nVisible=1\nLeft=1.5\n"));

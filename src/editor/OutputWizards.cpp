@@ -38,12 +38,6 @@ QString WithoutFolderAndExt(const QString &file)
 
 } // namespace
 
-std::unique_ptr<TMultiShowDialog> TOutputWizardHost::CreateMultiShow()
-{
-    MessageDlg(MultiShowMissingText, TMsgDlgType::mtInformation, mbOK);
-    return nullptr;
-}
-
 TOutputWizards::TOutputWizards(TMainSession &session, TOutputWizardHost &host, TComputerPower &power)
     : FSession(session)
     , FHost(host)

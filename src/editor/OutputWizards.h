@@ -60,8 +60,8 @@ class TOutputWizardHost
 public:
     virtual ~TOutputWizardHost() = default;
     virtual std::unique_ptr<TBurnWizardDialog> CreateBurnWizard() = 0;
-    // None while the wizard is not there (the host has said so).
-    virtual std::unique_ptr<TMultiShowDialog> CreateMultiShow();
+    // None for a host without the multi-slideshow wizard.
+    virtual std::unique_ptr<TMultiShowDialog> CreateMultiShow() { return nullptr; }
     // The main window's state (normal, minimised, maximised, full screen as Qt's window state bits).
     virtual int GetWindowState() { return 0; }
     virtual void SetWindowState(int state) { (void)state; }
@@ -76,9 +76,6 @@ public:
 
 // The modal result with which a wizard asks for the computer to be powered off when done.
 constexpr int mrPowerOffWhenDone = 991;
-
-inline const QString MultiShowMissingText =
-    QStringLiteral("The multi-slideshow wizard is not available in this version yet.");
 
 // The open dialog filter of the single-video burn.
 extern const QString SupportedVideoFilter;

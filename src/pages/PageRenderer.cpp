@@ -241,6 +241,12 @@ void TPageRenderer::DrawPage(QImage &bitmap, bool fitToBitmap, bool highQuality,
     }
 
     const TColor clear = MenuOverlayClearColor;
+    // With a Play All button every button's command sets the play-all register, including those that
+    // come before it: otherwise a slideshow chosen after Play All would go on playing all.
+    S.HasPlayAllButton = std::any_of(objects.begin(), objects.end(), [](const TPageObject *object) {
+        const TVtlLabel *label = object->Label();
+        return label && object->IsButton() && label->DVDButtonLinkIndex == LinkPlayAll;
+    });
     for (const TPageObject *object : objects) {
         const TVtlLabel *label = object->Label();
         if (!label || !object->IsButton())
@@ -257,9 +263,7 @@ void TPageRenderer::DrawPage(QImage &bitmap, bool fitToBitmap, bool highQuality,
                        QStringLiteral("A menu button without a link is left out: ") + label->Caption);
             continue;
         }
-        if (link == LinkPlayAll) {
-            S.HasPlayAllButton = true;
-        } else if (S.SlideshowCount > 0 && S.SlideshowCount < link) {
+        if (link != LinkPlayAll && S.SlideshowCount > 0 && S.SlideshowCount < link) {
             const QString question =
                 QStringLiteral("One of the buttons in your DVD menu points to slideshow that "
                                "does not exists (%1).  Are you sure you want to continue?")

@@ -193,5 +193,15 @@ TEST_F(ProjectDialogsTest, StartUpDialogOpensTheChosenProjectOrStartsANewOne)
     }
 }
 
+TEST_F(ProjectDialogsTest, AMultiSlideshowProjectChosenAtStartUpOpensTheMultiSlideshowWizard)
+{
+    TProjectDialogs dialogs(*session, host);
+    host.StartUpResult = mrOk;
+    host.StartUpProject = Touch(QStringLiteral("Trip.zvt"));
+    dialogs.ShowStartUpDialog();
+    EXPECT_EQ(Dialogs.Multishows, QStringList{host.StartUpProject});
+    EXPECT_TRUE(session->Files().ProjectFileName().isEmpty());
+}
+
 } // namespace
 } // namespace vtl::test

@@ -84,6 +84,7 @@ public:
         return !SaveAnswer.isEmpty();
     }
     void ShowStartUpDialog(TMainSession &) override { ++StartUpDialogs; }
+    void ShowMultishow(TMainSession &, const QString &file) override { Multishows << file; }
     void ShowMissingFiles(TMainSession &) override { ++MissingFilesDialogs; }
     void ShowTipOfTheDay(TMainSession &) override { ++Tips; }
     void RunUpdateCheck(bool) override { ++UpdateChecks; }
@@ -94,6 +95,7 @@ public:
     int SaveDialogs = 0;
     TFileDialogRequest LastSaveRequest;
     int StartUpDialogs = 0;
+    QStringList Multishows;
     int MissingFilesDialogs = 0;
     int Tips = 0;
     int UpdateChecks = 0;

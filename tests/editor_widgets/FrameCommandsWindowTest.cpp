@@ -204,9 +204,6 @@ TEST_F(FrameCommandsWindowTest, DialogsStillToComeSayTheyAreNotThereYet)
         QString text;
     };
     const Case cases[] = {
-        {Named<QAction>(*window, "actTitleFrame"), "The page editor is not available in this version yet."},
-        {Named<QAction>(*window, "actBlankFrame"), "The page editor is not available in this version yet."},
-        {Named<QAction>(*window, "actEditText"), "The page editor is not available in this version yet."},
         {Named<QAction>(*window, "actAddMap"), "The map dialog is not available in this version yet."},
         {Named<QAction>(*window, "actSortSlideshow"),
          "The sort dialog is not available in this version yet."},

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -102,11 +103,18 @@ TEST_F(WizardCommandsWindowTest, SettingsPanelButtonsAndWizardServicesAreTheWind
               Named<QPushButton>(*window, "btnBGMusic"), Named<QPushButton>(*window, "btnFrameCaptions")})
             button->click();
         EXPECT_EQ(asked.count(ProjectOptionsMissingText), 4);
-        // The Properties action reaches the same dialog; Multi-Slideshow its own stand-in.
+        // The Properties action reaches the same dialog; Multi-Slideshow opens its wizard.
         Named<QAction>(*window, "actSlideshowProperties")->trigger();
         EXPECT_EQ(asked.count(ProjectOptionsMissingText), 5);
+        QString opened;
+        QTimer::singleShot(0, window.get(), [&opened] {
+            if (auto *wizard = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                opened = wizard->windowTitle();
+                wizard->reject();
+            }
+        });
         Named<QAction>(*window, "actBurnMulti")->trigger();
-        EXPECT_EQ(asked.count(MultiShowMissingText), 1);
+        EXPECT_EQ(opened, QStringLiteral("Burn Multiple Slideshows to Disk"));
         EXPECT_NE(&WizardServices(), before);
     }
     EXPECT_EQ(&WizardServices(), before);

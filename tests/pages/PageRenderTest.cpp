@@ -239,12 +239,12 @@ TEST_F(PageRenderTest, ExitAndUnlinkedButtonsAreInNoPictureAndNoList)
     EXPECT_EQ(page.MenuButtonLines.count(QStringLiteral("<button")), 1);
 }
 
-TEST_F(PageRenderTest, PlayAllSetsTheModeForItsOwnAndLaterButtons)
+TEST_F(PageRenderTest, PlayAllSetsTheModeForEveryButtonAlsoThoseBeforeIt)
 {
     page.Objects[3]->Label()->DVDButtonLinkIndex = LinkPlayAll; // the second button
     (void)Render(TPageRenderKind::Highlight, 720, 576);
     EXPECT_TRUE(page.HasPlayAllButton);
-    EXPECT_EQ(page.MenuCommandLines, QStringLiteral("<button> jump title 1 chapter  1; </button>\r\n"
+    EXPECT_EQ(page.MenuCommandLines, QStringLiteral("<button>g4=0; jump title 1 chapter  1; </button>\r\n"
                                                     "<button>g4=1; jump title 1 chapter  1; </button>\r\n"
                                                     "<button>g4=0; jump title 3 chapter  1; </button>\r\n"));
 }

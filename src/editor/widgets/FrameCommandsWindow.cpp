@@ -1,11 +1,15 @@
 #include "editor/widgets/FrameCommandsWindow.h"
 
+#include "dialogs/TitlePageEditor.h"
+#include "editor/AddFiles.h"
 #include "editor/FullScreen.h"
 #include "editor/MainSession.h"
 #include "editor/Preview.h"
+#include "editor/SessionFolders.h"
 #include "editor/widgets/FullScreenWindow.h"
 #include "editor/widgets/MainActions.h"
 #include "editor/widgets/MoveFramesDialog.h"
+#include "model/MainSettings.h"
 #include "platform/Dialogs.h"
 #include "utility/widgets/ThumbnailGrid.h"
 
@@ -14,17 +18,50 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QProcess>
+#include <QScreen>
 
 namespace vtl {
 
 namespace {
 
-const QString PageEditorName = QStringLiteral("The page editor");
 const QString MapDialogName = QStringLiteral("The map dialog");
-const QString RevealDialogName = QStringLiteral("The reveal effect dialog");
 const QString SortDialogName = QStringLiteral("The sort dialog");
 const QString PropertiesDialogName = QStringLiteral("The frame properties dialog");
 const QString ImageEditorName = QStringLiteral("The image editor");
+
+// The page editor's view of the open project.
+TPageEditorContext PageEditorContext(const TFrameCommandsWidgets &w)
+{
+    TMainSession &session = *w.Session;
+    TPageEditorContext context;
+    context.TemplatesFolder = session.Folders().GetFolder(TFolderKind::Templates);
+    context.TexturesFolder = session.Folders().GetFolder(TFolderKind::Textures);
+    context.ClipArtFolders = {session.Folders().GetFolder(TFolderKind::ClipArt)};
+    context.WorkFolder = session.Files().GetWorkFolder(true);
+    const TDefaultTextFont &font = session.Settings().FDefaultTextFont;
+    context.TextFont = TPageDefaultFont{
+        font.Name.isEmpty() ? QStringLiteral("Arial") : font.Name, font.Size > 0 ? font.Size : 32,
+        font.Name.isEmpty() ? 0x0000FF : font.Color, font.Name.isEmpty() ? TFontStyles(fsBold) : font.Style};
+    TAddFiles *addFiles = w.AddFiles;
+    context.UniqueWorkFileName = [addFiles](const QString &name) {
+        return addFiles->GetUniqueWorkFilename(name);
+    };
+    return context;
+}
+
+TPageEditorHooks PageEditorHooks(const TFrameCommandsWidgets &w)
+{
+    TPageEditorHooks hooks;
+    TMainSession *session = w.Session;
+    hooks.ClipArtFolder = session->Folders().GetFolder(TFolderKind::ClipArt);
+    hooks.DisplaySeconds = [session] {
+        const int delay = session->Project().DefaultDelay;
+        return delay > 0 ? double(delay) : 5.0;
+    };
+    if (QWidget *window = w.Window; window && window->screen())
+        hooks.ScreenSize = window->screen()->size();
+    return hooks;
+}
 
 } // namespace
 
@@ -85,29 +122,48 @@ void TFrameCommandsWindowHost::UpdateFrameControls()
     FWidgets.UpdateFrameControls();
 }
 
-bool TFrameCommandsWindowHost::CreateTitleFrame(QString &, const QStringList &, TRevealSettings &)
+bool TFrameCommandsWindowHost::CreateTitleFrame(QString &pageFile, const QStringList &suggestions,
+                                                TRevealSettings &reveal)
 {
-    ShowNotAvailableYet(PageEditorName);
-    return false;
+    TdlgTitlePageEditor editor(PageEditorContext(FWidgets), PageEditorHooks(FWidgets), FWidgets.Window);
+    return editor.EditTitleFrame(pageFile, QString(), &suggestions, true, reveal, QString());
 }
 
-bool TFrameCommandsWindowHost::EditTitleFrame(QString &, const QString &, const QString &, TRevealSettings &)
+bool TFrameCommandsWindowHost::EditTitleFrame(QString &pageFile, const QString &templateOrSource,
+                                              const QString &text, TRevealSettings &reveal)
 {
-    ShowNotAvailableYet(PageEditorName);
-    return false;
+    TdlgTitlePageEditor editor(PageEditorContext(FWidgets), PageEditorHooks(FWidgets), FWidgets.Window);
+    return editor.EditTitleFrame(pageFile, templateOrSource, nullptr, true, reveal, text);
 }
 
-bool TFrameCommandsWindowHost::EditImageText(const QString &, QString &, const QString &, TRevealSettings &,
-                                             const QStringList &)
+bool TFrameCommandsWindowHost::EditImageText(const QString &photo, QString &pageFile,
+                                             const QString &firstSuggestion, TRevealSettings &reveal,
+                                             const QStringList &suggestions)
 {
-    ShowNotAvailableYet(PageEditorName);
-    return false;
+    TdlgTitlePageEditor editor(PageEditorContext(FWidgets), PageEditorHooks(FWidgets), FWidgets.Window);
+    return editor.EditImageText(photo, pageFile, reveal, &suggestions, firstSuggestion);
 }
 
-bool TFrameCommandsWindowHost::EditPageRevealEffect(const QString &, TRevealSettings &)
+bool TFrameCommandsWindowHost::EditPageRevealEffect(const QString &pageFile, TRevealSettings &reveal)
 {
-    ShowNotAvailableYet(RevealDialogName);
-    return false;
+    TdlgTitlePageEditor editor(PageEditorContext(FWidgets), PageEditorHooks(FWidgets), FWidgets.Window);
+    if (!editor.LoadPage(pageFile, false))
+        return false;
+    editor.SetRevealEffect(reveal);
+    if (!editor.EditRevealEffect(FWidgets.Window))
+        return false;
+    try {
+        // The objects' reveal modes belong to the page.
+        DeletePageImageFiles(pageFile);
+        editor.SavePage(pageFile);
+        editor.WritePageImages(pageFile);
+    } catch (const std::exception &e) {
+        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
+        return false;
+    }
+    reveal = editor.GetRevealEffect();
+    reveal.Enabled = true;
+    return true;
 }
 
 QString TFrameCommandsWindowHost::CreateMapImage(const QStringList *)
@@ -196,13 +252,8 @@ void TMainFrameCommands::InstallHandlers()
     a.SetHandler(w.actEditImage, [this] { FTools->EditFrameImage(); });
     // Commands whose whole work is a window that is not there yet say so and change nothing: no undo
     // step, no change mark, no frame.
-    const std::pair<QAction *, QString> missing[] = {{w.actEditText, PageEditorName},
-                                                     {w.pitConvertToTitlePage, PageEditorName},
-                                                     {w.actTitleFrame, PageEditorName},
-                                                     {w.actBlankFrame, PageEditorName},
-                                                     {w.actAddMap, MapDialogName},
+    const std::pair<QAction *, QString> missing[] = {{w.actAddMap, MapDialogName},
                                                      {w.actAddMapForFiles, MapDialogName},
-                                                     {w.actEditRevealEffect, RevealDialogName},
                                                      {w.actSortSlideshow, SortDialogName},
                                                      {w.actFrameProperties, PropertiesDialogName},
                                                      {w.actRemoveBorders, PropertiesDialogName}};

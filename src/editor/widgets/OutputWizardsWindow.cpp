@@ -1,6 +1,7 @@
 #include "editor/widgets/OutputWizardsWindow.h"
 
 #include "dialogs/BurnDiskWizard.h"
+#include "dialogs/MultishowWizard.h"
 #include "dialogs/PreviewVideoDialog.h"
 #include "editor/AddFiles.h"
 #include "editor/DiscTest.h"
@@ -10,7 +11,9 @@
 #include "editor/PowerOff.h"
 #include "editor/Preview.h"
 #include "editor/ProjectDialogs.h"
+#include "editor/ProjectFiles.h"
 #include "editor/SessionBurnHost.h"
+#include "editor/SessionFolders.h"
 #include "editor/widgets/MainActions.h"
 #include "model/ProjectTypes.h"
 #include "output/BurnRequest.h"
@@ -73,6 +76,20 @@ private:
     TBurnWizardScope FScope; // declared after the dialog: cleared before the job goes
 };
 
+// The multi-slideshow wizard for one use.
+class TWindowMultiShow : public TMultiShowDialog
+{
+public:
+    TWindowMultiShow(QWidget *owner, TMultishowWizardHooks hooks)
+        : FDialog(std::make_unique<TdlgMultiShow>(owner, std::move(hooks)))
+    {}
+    int ShowModal() override { return FDialog->exec(); }
+    QString ProjectToOpen() const override { return FDialog->ProjectToOpen; }
+
+private:
+    std::unique_ptr<TdlgMultiShow> FDialog;
+};
+
 class TWindowHost : public TOutputWizardHost, public TProjectDialogsHost
 {
 public:
@@ -83,6 +100,24 @@ public:
     std::unique_ptr<TBurnWizardDialog> CreateBurnWizard() override
     {
         return std::make_unique<TWindowBurnWizard>(FWidgets.Window, FBurnHost);
+    }
+    std::unique_ptr<TMultiShowDialog> CreateMultiShow() override
+    {
+        TMainSession &session = *FWidgets.Session;
+        TMultishowWizardHooks hooks;
+        hooks.DefaultProjectFolder = session.Folders().GetFolder(TFolderKind::Projects);
+        hooks.VideosFolder = session.Folders().GetFolder(TFolderKind::Videos);
+        hooks.DVDMenusFolder = session.Folders().GetFolder(TFolderKind::DVDMenus);
+        hooks.DefaultMusicFile = session.Folders().GetDefaultBackgroundMusicFile();
+        hooks.RecentProjects = session.Files().RecentProjects();
+        hooks.CurrentProjectFile = session.Files().ProjectFileName();
+        hooks.CurrentFrameCount = session.GetFrameCount();
+        hooks.BurnHost = &FBurnHost;
+        hooks.AddToRecentProjects = [&session](const QString &file) {
+            session.Files().AddToRecentProjects(file);
+        };
+        hooks.ConvertVideoIfNeeded = [this](QString &file) { return ConvertVideoIfNeeded(file); };
+        return std::make_unique<TWindowMultiShow>(FWidgets.Window, std::move(hooks));
     }
     int GetWindowState() override { return static_cast<int>(FWidgets.Window->windowState()); }
     void SetWindowState(int state) override

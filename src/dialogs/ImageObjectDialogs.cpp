@@ -1,0 +1,265 @@
+#include "dialogs/ImageObjectDialogs.h"
+
+#include "model/Globals.h"
+#include "pages/ClipArtCatalog.h"
+#include "platform/Dialogs.h"
+#include "utility/VtlImage.h"
+#include "utility/widgets/ColorComboBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace vtl {
+
+namespace {
+
+void AddOKCancel(QDialog *dialog, QVBoxLayout *layout, QPushButton *extra = nullptr)
+{
+    auto *row = new QHBoxLayout;
+    if (extra)
+        row->addWidget(extra);
+    row->addStretch();
+    auto *ok = new QPushButton(QStringLiteral("OK"), dialog);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    layout->addLayout(row);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+}
+
+QPixmap PreviewOf(const QString &file, int rotation, QSize box)
+{
+    QImageReader reader(file);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    if (rotation != 0)
+        image = image.transformed(QTransform().rotate(rotation), Qt::SmoothTransformation);
+    return QPixmap::fromImage(image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+} // namespace
+
+// ---- Image ----
+
+TdlgInsertImage::TdlgInsertImage(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("dlgInsertImage"));
+    setWindowTitle(QStringLiteral("Image"));
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    layout->addLayout(form);
+    auto *fileRow = new QHBoxLayout;
+    edtFilename = new QLineEdit(this);
+    edtFilename->setObjectName(QStringLiteral("edtFilename"));
+    edtFilename->setReadOnly(true);
+    auto *browse = new QPushButton(QStringLiteral("Browse..."), this);
+    fileRow->addWidget(edtFilename);
+    fileRow->addWidget(browse);
+    form->addRow(QStringLiteral("File:"), fileRow);
+    chkBorder = new QCheckBox(QStringLiteral("Draw border around image"), this);
+    form->addRow(chkBorder);
+    spnframewidth = new QSpinBox(this);
+    spnframewidth->setRange(1, 100);
+    spnframewidth->setEnabled(false);
+    form->addRow(QStringLiteral("Border width:"), spnframewidth);
+    cmbFrameColor = new TColorComboBox(this);
+    cmbFrameColor->setEnabled(false);
+    form->addRow(QStringLiteral("Border color:"), cmbFrameColor);
+    spnRotation = new QSpinBox(this);
+    spnRotation->setRange(-180, 180);
+    spnRotation->setSingleStep(45);
+    form->addRow(QStringLiteral("Rotation:"), spnRotation);
+    chkAspect = new QCheckBox(QStringLiteral("Maintain aspect ratio of image"), this);
+    chkAspect->setChecked(true);
+    form->addRow(chkAspect);
+    FPreview = new QLabel(this);
+    FPreview->setMinimumSize(200, 150);
+    FPreview->setAlignment(Qt::AlignCenter);
+    layout->addWidget(FPreview);
+    AddOKCancel(this, layout);
+    connect(chkBorder, &QCheckBox::toggled, this, [this](bool on) {
+        spnframewidth->setEnabled(on);
+        cmbFrameColor->setEnabled(on);
+    });
+    connect(spnRotation, &QSpinBox::valueChanged, this, [this] { UpdatePreview(); });
+    connect(browse, &QPushButton::clicked, this, [this] {
+        const QString file =
+            QFileDialog::getOpenFileName(this, QStringLiteral("Select an Image"), FileName());
+        if (!file.isEmpty())
+            SetFileName(file);
+    });
+}
+
+void TdlgInsertImage::SetFileName(const QString &file)
+{
+    edtFilename->setText(file);
+    spnRotation->setEnabled(IsRasterImageFile(file));
+    UpdatePreview();
+}
+
+QString TdlgInsertImage::FileName() const
+{
+    return edtFilename->text();
+}
+
+void TdlgInsertImage::SetBorderWidth(int width)
+{
+    chkBorder->setChecked(width > 0);
+    if (width > 0)
+        spnframewidth->setValue(width);
+}
+
+int TdlgInsertImage::BorderWidth() const
+{
+    return chkBorder->isChecked() ? spnframewidth->value() : 0;
+}
+
+void TdlgInsertImage::UpdatePreview()
+{
+    FPreview->setPixmap(FileName().isEmpty() ? QPixmap()
+                                             : PreviewOf(FileName(), spnRotation->value(), FPreview->size()));
+}
+
+void TdlgInsertImage::accept()
+{
+    if (FileName().isEmpty()) {
+        MessageDlg(QStringLiteral("You have not selected an image"), TMsgDlgType::mtError, mbOK);
+        return;
+    }
+    QDialog::accept();
+}
+
+// ---- Clip art ----
+
+TdlgInsertClipArt::TdlgInsertClipArt(const QString &clipArtFolder, const QString &presetFile, QWidget *parent)
+    : QDialog(parent)
+    , FFolder(clipArtFolder)
+    , FPreset(presetFile)
+    , FChosen(presetFile)
+{
+    setObjectName(QStringLiteral("dlgInsertClipArt"));
+    setWindowTitle(QStringLiteral("Add Clip Art"));
+    auto *layout = new QVBoxLayout(this);
+    cmbCategory = new QComboBox(this);
+    cmbCategory->setObjectName(QStringLiteral("cmbCategory"));
+    layout->addWidget(cmbCategory);
+    auto *row = new QHBoxLayout;
+    lstClipArt = new QListWidget(this);
+    lstClipArt->setObjectName(QStringLiteral("lstClipArt"));
+    lstClipArt->setViewMode(QListView::IconMode);
+    lstClipArt->setIconSize(QSize(64, 64));
+    lstClipArt->setResizeMode(QListView::Adjust);
+    row->addWidget(lstClipArt, 1);
+    FPreview = new QLabel(this);
+    FPreview->setMinimumSize(160, 160);
+    FPreview->setAlignment(Qt::AlignCenter);
+    row->addWidget(FPreview);
+    layout->addLayout(row);
+    auto *other = new QPushButton(QStringLiteral("Other..."), this);
+    AddOKCancel(this, layout, other);
+
+    const QSize stored(InsertClipArtDialogSettings.InsertClipArtWindowSize.X,
+                       InsertClipArtDialogSettings.InsertClipArtWindowSize.Y);
+    resize(stored.width() >= 80 && stored.height() >= 80 ? stored : QSize(560, 400));
+    if (FChosen.isEmpty())
+        FChosen = InsertClipArtDialogSettings.DefaultClipArtFilename;
+    const QStringList categories = ClipArtCategories(FFolder);
+    if (categories.isEmpty())
+        MessageDlg(QStringLiteral("Your Clip Art cannot be found.  Please reinstall DVD Vantelo"),
+                   TMsgDlgType::mtError, mbOK);
+    cmbCategory->addItems(categories);
+    const QString wanted = InsertClipArtDialogSettings.InsertClipArtDialogShowAll || FChosen.isEmpty()
+                               ? AllClipArtCategory
+                               : QFileInfo(FChosen).dir().dirName();
+    cmbCategory->setCurrentIndex(std::max(0, cmbCategory->findText(wanted)));
+    FillFiles();
+    connect(cmbCategory, &QComboBox::currentIndexChanged, this, [this] {
+        FChosen.clear();
+        FillFiles();
+    });
+    connect(lstClipArt, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
+        if (!item)
+            return;
+        FChosen = item->data(Qt::UserRole).toString();
+        FPreview->setPixmap(PreviewOf(FChosen, 0, FPreview->size()));
+    });
+    connect(lstClipArt, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
+    connect(other, &QPushButton::clicked, this, [this] {
+        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Select an Image"));
+        if (file.isEmpty())
+            return;
+        FChosen = file;
+        FKeepAspect = true;
+        QDialog::done(QDialog::Accepted);
+    });
+}
+
+void TdlgInsertClipArt::FillFiles()
+{
+    const QString category = cmbCategory->currentText();
+    QStringList files = ClipArtFiles(FFolder, category);
+    if (category == AllClipArtCategory && !FPreset.isEmpty() && !files.contains(FPreset))
+        files.prepend(FPreset);
+    const QString select = category == AllClipArtCategory && !FPreset.isEmpty() ? FPreset : FChosen;
+    const QString keep = FChosen;
+    lstClipArt->clear();
+    int selectRow = 0;
+    for (int i = 0; i < files.size(); ++i) {
+        auto *item =
+            new QListWidgetItem(QIcon(files.at(i)), QFileInfo(files.at(i)).completeBaseName(), lstClipArt);
+        item->setData(Qt::UserRole, files.at(i));
+        if (files.at(i) == select)
+            selectRow = i;
+    }
+    FChosen = keep;
+    if (!files.isEmpty()) {
+        lstClipArt->setCurrentRow(selectRow);
+        // An empty choice takes the selected item.
+        if (FChosen.isEmpty())
+            FChosen = files.at(selectRow);
+    }
+}
+
+QStringList TdlgInsertClipArt::ListedFiles() const
+{
+    QStringList list;
+    for (int i = 0; i < lstClipArt->count(); ++i)
+        list << lstClipArt->item(i)->data(Qt::UserRole).toString();
+    return list;
+}
+
+void TdlgInsertClipArt::accept()
+{
+    if (FChosen.isEmpty()) {
+        MessageDlg(QStringLiteral("You have not selected a file"), TMsgDlgType::mtError, mbOK);
+        return;
+    }
+    InsertClipArtDialogSettings.DefaultClipArtFilename = FChosen;
+    QDialog::accept();
+}
+
+void TdlgInsertClipArt::done(int result)
+{
+    InsertClipArtDialogSettings.InsertClipArtWindowSize = TPoint{width(), height()};
+    InsertClipArtDialogSettings.InsertClipArtDialogShowAll = cmbCategory->currentIndex() <= 0;
+    QDialog::done(result);
+}
+
+} // namespace vtl

@@ -1,0 +1,187 @@
+#include "dialogs/MultishowSlideshowDialog.h"
+
+#include "multi/MultishowMenuFile.h"
+#include "platform/Dialogs.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vtl {
+namespace {
+
+QLineEdit *ReadOnlyEdit(QWidget *owner)
+{
+    auto *edit = new QLineEdit(owner);
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::NoFocus);
+    return edit;
+}
+
+QHBoxLayout *OkCancel(QPushButton *ok, QPushButton *cancel)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
+}
+
+} // namespace
+
+QString FinishActionCaption(int code, bool lastSlideshow)
+{
+    switch (code) {
+    case zfaReturnToMenu:
+        return QStringLiteral("Return to Menu");
+    case zfaNextSlideshow:
+        return lastSlideshow ? QStringLiteral("Show first slideshow") : QStringLiteral("Show next slideshow");
+    case zfaReplay:
+        return QStringLiteral("Replay slideshow (Loop)");
+    default:
+        return QStringLiteral("???");
+    }
+}
+
+TdlgMultishowSlideshow::TdlgMultishowSlideshow(QWidget *owner)
+    : QDialog(owner)
+{
+    setObjectName(QStringLiteral("dlgMultishowSlideshow"));
+    setWindowTitle(QStringLiteral("Slideshow Settings"));
+    edtFilename = ReadOnlyEdit(this);
+    edtDuration = ReadOnlyEdit(this);
+    edtSize = ReadOnlyEdit(this);
+    edtTitle = new QLineEdit(this);
+    edtTitle->setObjectName(QStringLiteral("edtTitle"));
+    edtTitle->setToolTip(
+        QStringLiteral("The title of this slideshow as it will be displayed in the DVD menu"));
+    cmbFinishAction = new QComboBox(this);
+    cmbFinishAction->setObjectName(QStringLiteral("cmbFinishAction"));
+    cmbFinishAction->setToolTip(
+        QStringLiteral("What should the DVD player do when it reaches the end of this slideshow?"));
+    for (int code = zfaReturnToMenu; code <= zfaReplay; ++code)
+        cmbFinishAction->addItem(FinishActionCaption(code, false), code);
+    btnOK = new QPushButton(QStringLiteral("OK"), this);
+    btnOK->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Slideshow:"), edtFilename);
+    form->addRow(QStringLiteral("Duration:"), edtDuration);
+    form->addRow(QStringLiteral("Size:"), edtSize);
+    form->addRow(QStringLiteral("Title:"), edtTitle);
+    form->addRow(QStringLiteral("When slideshow finishes:"), cmbFinishAction);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(OkCancel(btnOK, btnCancel));
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TdlgMultishowSlideshow::SetInfo(const QString &fileName, const QString &duration, const QString &size)
+{
+    edtFilename->setText(fileName);
+    edtDuration->setText(duration);
+    edtSize->setText(size);
+}
+
+void TdlgMultishowSlideshow::SetTitle(const QString &title)
+{
+    edtTitle->setText(title);
+}
+
+QString TdlgMultishowSlideshow::GetTitle() const
+{
+    return edtTitle->text();
+}
+
+void TdlgMultishowSlideshow::SetFinishAction(int code)
+{
+    const int index = cmbFinishAction->findData(code & 127);
+    cmbFinishAction->setCurrentIndex(index < 0 ? 0 : index);
+}
+
+int TdlgMultishowSlideshow::GetFinishAction() const
+{
+    return cmbFinishAction->currentData().toInt();
+}
+
+void TdlgMultishowSlideshow::SetIsLastSlideshow(bool last)
+{
+    FIsLastSlideshow = last;
+    cmbFinishAction->setItemText(zfaNextSlideshow, FinishActionCaption(zfaNextSlideshow, last));
+}
+
+void TdlgMultishowSlideshow::btnOKClick()
+{
+    if (GetTitle().isEmpty()) {
+        MessageDlg(QStringLiteral("You have not specified a title for your slideshow"),
+                   TMsgDlgType::mtInformation, mbOK);
+        return;
+    }
+    accept();
+}
+
+TdlgMultishowDVDMenuImage::TdlgMultishowDVDMenuImage(QWidget *owner,
+                                                     std::function<QString(const QString &)> select)
+    : QDialog(owner)
+    , FSelect(std::move(select))
+{
+    setObjectName(QStringLiteral("dlgMultishowDVDMenuImage"));
+    setWindowTitle(QStringLiteral("DVD Menu Background Image"));
+    edtBackgroundImage = ReadOnlyEdit(this);
+    edtBackgroundImage->setToolTip(QStringLiteral("The image that will be displayed as the DVD menu"));
+    btnBackgroundImage = new QPushButton(QStringLiteral("Select..."), this);
+    cmbBackgroundImageCrop = new QComboBox(this);
+    cmbBackgroundImageCrop->addItems({QStringLiteral("Crop from top"),
+                                      QStringLiteral("Center (crop from top and bottom)"),
+                                      QStringLiteral("Crop from bottom")});
+    cmbBackgroundImageCrop->setCurrentIndex(1);
+    cmbBackgroundImageCrop->setToolTip(QStringLiteral(
+        "To match the aspect ratio of your DVD format your image may need to resized and cropped.  "
+        "Specify what portion of the image should be removed by this procedure"));
+    btnOK = new QPushButton(QStringLiteral("OK"), this);
+    btnOK->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto *file = new QHBoxLayout;
+    file->addWidget(edtBackgroundImage);
+    file->addWidget(btnBackgroundImage);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Filename:"), file);
+    form->addRow(QStringLiteral("Cropping:"), cmbBackgroundImageCrop);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(OkCancel(btnOK, btnCancel));
+    connect(btnBackgroundImage, &QPushButton::clicked, this, [this] {
+        const QString chosen = FSelect ? FSelect(GetImageFile()) : QString();
+        if (!chosen.isEmpty())
+            SetImageFile(chosen);
+    });
+    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TdlgMultishowDVDMenuImage::SetImageFile(const QString &file)
+{
+    edtBackgroundImage->setText(file);
+}
+
+QString TdlgMultishowDVDMenuImage::GetImageFile() const
+{
+    return edtBackgroundImage->text();
+}
+
+void TdlgMultishowDVDMenuImage::SetCrop(int position)
+{
+    const int index = position & 127;
+    cmbBackgroundImageCrop->setCurrentIndex(index <= 2 ? index : 1);
+}
+
+int TdlgMultishowDVDMenuImage::GetCrop() const
+{
+    return cmbBackgroundImageCrop->currentIndex();
+}
+
+} // namespace vtl

@@ -1,0 +1,996 @@
+#include "dialogs/MultishowWizard.h"
+
+#include "dialogs/BurnDiskWizard.h"
+#include "dialogs/MultishowSlideshowDialog.h"
+#include "dialogs/TVFormatDialog.h"
+#include "model/Globals.h"
+#include "model/ProjectTypes.h"
+#include "multi/MultishowBuild.h"
+#include "multi/MultishowDiscLayout.h"
+#include "output/BurnDiskJob.h"
+#include "output/BurnWorkFolders.h"
+#include "output/MediaFacts.h"
+#include "pages/PageServices.h"
+#include "platform/Dialogs.h"
+#include "utility/FileRoutine.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace vtl {
+namespace {
+
+enum TMultishowPage : int
+{
+    mpIntro = 0,
+    mpProject = 1,
+    mpOptions = 2,
+    mpSlideshows = 3,
+    mpMenu = 4,
+};
+
+const QString SlideshowFilter = QStringLiteral(
+    "Projects and Video "
+    "Files|*.vtl;*.vantelo;*.avi;*.flic;*.fli;*.flc;*.mpg;*.mpeg;*.mpe;*.m1v;*.m2v;*.wmv;*.flv;*."
+    "mov;*.qt;*.mp4;*.rm;*.m2ts;*.mts;*.mod;*.3gp;|DVD Vantelo Slideshow Project (*.vtl, *.vantelo)|*.vtl;*."
+    "vantelo");
+const QString MusicFilter = QStringLiteral("Supported Sound Formats (*.ac3, *.aiff, *.m4a, *.mp3, *.mp2, "
+                                           "*.mpa, *.wav, *.wma, )|*.mp3;*.mp2;*.mpa;*.wav;*."
+                                           "wma;*.ac3;*.aiff;*.aif;*.aifc;*.m4a;");
+const QString ImageFilter = QStringLiteral("Images|*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tif;*.tiff");
+
+// "Name|*.a;*.b|Other|*.c" as Qt's "Name (*.a *.b);;Other (*.c)".
+QString QtFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList result;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts.at(i + 1);
+        patterns.replace(u';', u' ');
+        result << QStringLiteral("%1 (%2)").arg(parts.at(i), patterns.trimmed());
+    }
+    return result.join(QStringLiteral(";;"));
+}
+
+QString Duration(int seconds)
+{
+    return FormatDuration(seconds, true);
+}
+
+} // namespace
+
+// ---- The file dialogs ----
+
+QString TMultishowBrowser::OpenFile(QWidget *owner, const QString &title, const QString &filter,
+                                    const QString &start)
+{
+    return QFileDialog::getOpenFileName(owner, title, start, QtFilter(filter));
+}
+
+QStringList TMultishowBrowser::OpenFiles(QWidget *owner, const QString &title, const QString &filter,
+                                         const QString &start)
+{
+    return QFileDialog::getOpenFileNames(owner, title, start, QtFilter(filter));
+}
+
+QString TMultishowBrowser::SelectFolder(QWidget *owner, const QString &title, const QString &start)
+{
+    return QFileDialog::getExistingDirectory(owner, title, start);
+}
+
+// ---- The burn wizard as the build drives it ----
+
+class TWizardBuildHost : public TMultishowBuildHost
+{
+public:
+    explicit TWizardBuildHost(TdlgMultiShow &wizard)
+        : FWizard(wizard)
+    {}
+    TBurnDiskJob &BurnJob() override
+    {
+        if (!FWizard.FBurnWizard)
+            FWizard.FBurnWizard = std::make_unique<TdlgBurnDisk>(&FWizard, FWizard.FHooks.BurnHost);
+        return FWizard.FBurnWizard->Job();
+    }
+    int RunBurnWizard() override
+    {
+        TBurnDiskJob &job = BurnJob();
+        const TBurnWizardScope scope(&job);
+        return FWizard.FBurnWizard->exec();
+    }
+    void HideForBuild(bool hide) override
+    {
+        if (hide) {
+            FWizard.hide();
+        } else {
+            FWizard.show();
+            FWizard.raise();
+        }
+    }
+    bool SaveProject() override { return FWizard.SaveProject(false); }
+
+private:
+    TdlgMultiShow &FWizard;
+};
+
+// ---- The wizard ----
+
+TdlgMultiShow::TdlgMultiShow(QWidget *owner, TMultishowWizardHooks hooks, TMultishowBrowser *browser)
+    : QDialog(owner)
+    , FHooks(std::move(hooks))
+    , FBrowser(browser)
+    , FProject({FHooks.ConvertVideoIfNeeded, {}})
+    , FStyles(FHooks.DVDMenusFolder)
+{
+    if (!FBrowser) {
+        FOwnBrowser = std::make_unique<TMultishowBrowser>();
+        FBrowser = FOwnBrowser.get();
+    }
+    setObjectName(QStringLiteral("dlgMultiShow"));
+    setWindowTitle(QStringLiteral("Burn Multiple Slideshows to Disk"));
+    FProject.Places.VideosFolder = FHooks.VideosFolder;
+    BuildPages();
+    FProject.NewProject();
+    FProject.Settings.VideoFormat = BurnDefaults.TVFormat & 3;
+    FProject.Settings.VideoQuality = std::clamp(BurnDefaults.SlideshowOutputQuality & 127, 0, 3);
+    FProject.Settings.Format = BurnDefaults.VCDFormat == 5   ? zdfPC
+                               : BurnDefaults.VCDFormat == 6 ? zdfDVDAndPC
+                                                             : zdfDVD;
+    FProject.Settings.AddPlayAll = AddPlayAllToMultishow;
+    FProject.Settings.AddExit = AddExitToMultishow;
+    ApplyProjectToControls();
+    edtMusicFilename->setText(FHooks.DefaultMusicFile);
+    edtMultishowFolder->setText(FHooks.DefaultProjectFolder);
+    if (!ActiveMultishowProject.isEmpty() && !QFileInfo(ActiveMultishowProject).isFile())
+        ActiveMultishowProject.clear();
+    edtOpenFilename->setText(ActiveMultishowProject);
+    (ActiveMultishowProject.isEmpty() ? rdbNewProject : rdbOpenProject)->setChecked(true);
+    ShowPage(ActiveMultishowProject.isEmpty() ? mpIntro : mpProject);
+    FProject.Modified = false;
+}
+
+TdlgMultiShow::~TdlgMultiShow()
+{
+    if (FBurnWizard)
+        (void)FBurnWizard->Job().Folders().DeleteAllTemporaryFiles(false, true);
+}
+
+void TdlgMultiShow::BuildPages()
+{
+    pgcPages = new QStackedWidget(this);
+    const auto page = [this] {
+        auto *widget = new QWidget(pgcPages);
+        pgcPages->addWidget(widget);
+        return widget;
+    };
+    const auto button = [this](const QString &caption, const char *name) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+
+    // Introduction.
+    {
+        auto *layout = new QVBoxLayout(page());
+        auto *text = new QLabel(
+            QStringLiteral("This wizard puts several slideshows and videos on one disc behind a menu.\n\n"
+                           "A DVD menu plays each slideshow (and all of them in turn); a PC disc shows the "
+                           "menu in the slideshow viewer."));
+        text->setWordWrap(true);
+        layout->addWidget(text);
+        layout->addStretch();
+    }
+    // Project.
+    {
+        auto *layout = new QVBoxLayout(page());
+        rdbNewProject = new QRadioButton(QStringLiteral("Create a new multiple slideshow project"));
+        rdbOpenProject = new QRadioButton(QStringLiteral("Open an existing multiple slideshow project"));
+        edtMultishowFolder = new QLineEdit;
+        edtMultishowFolder->setReadOnly(true);
+        btnMultishowFolder = button(QStringLiteral("Change..."), "btnMultishowFolder");
+        edtOpenFilename = new QLineEdit;
+        edtOpenFilename->setReadOnly(true);
+        btnOpenFilename = button(QStringLiteral("Open..."), "btnOpenFilename");
+        auto *folder = new QHBoxLayout;
+        folder->addWidget(new QLabel(QStringLiteral("Save to Folder:")));
+        folder->addWidget(edtMultishowFolder);
+        folder->addWidget(btnMultishowFolder);
+        auto *file = new QHBoxLayout;
+        file->addWidget(new QLabel(QStringLiteral("Filename:")));
+        file->addWidget(edtOpenFilename);
+        file->addWidget(btnOpenFilename);
+        layout->addWidget(rdbNewProject);
+        layout->addLayout(folder);
+        layout->addWidget(rdbOpenProject);
+        layout->addLayout(file);
+        layout->addStretch();
+        const auto enable = [this] {
+            edtMultishowFolder->setEnabled(rdbNewProject->isChecked());
+            btnMultishowFolder->setEnabled(rdbNewProject->isChecked());
+            edtOpenFilename->setEnabled(rdbOpenProject->isChecked());
+            btnOpenFilename->setEnabled(rdbOpenProject->isChecked());
+        };
+        connect(rdbNewProject, &QRadioButton::toggled, this, enable);
+        connect(btnMultishowFolder, &QPushButton::clicked, this, [this] {
+            const QString folder = FBrowser->SelectFolder(
+                this, QStringLiteral("Folder for DVD Vantelo Files"), edtMultishowFolder->text());
+            if (!folder.isEmpty())
+                edtMultishowFolder->setText(folder);
+        });
+        connect(btnOpenFilename, &QPushButton::clicked, this, [this] {
+            if (!SaveProject(true))
+                return;
+            edtOpenFilename->setText(FBrowser->OpenFile(
+                this, QStringLiteral("Select a Multishow Project"),
+                QStringLiteral("Multiple Slideshow Project (*.zvt)|*.zvt"), FHooks.DefaultProjectFolder));
+        });
+    }
+    // Options.
+    {
+        auto *form = new QFormLayout(page());
+        edtMultishowName = new QLineEdit;
+        edtMultishowName->setObjectName(QStringLiteral("edtMultishowName"));
+        cmbSlideshowFormat = new QComboBox;
+        cmbSlideshowFormat->addItem(QStringLiteral("DVD Format (for DVD players)"), zdfDVD);
+        cmbSlideshowFormat->addItem(QStringLiteral("PC Format (for computers)"), zdfPC);
+        cmbSlideshowFormat->addItem(QStringLiteral("Combined DVD and PC Format"), zdfDVDAndPC);
+        edtTVFormat = new QLineEdit;
+        edtTVFormat->setReadOnly(true);
+        btnTVFormat = button(QStringLiteral("..."), "btnTVFormat");
+        cmbOutputQuality = new QComboBox;
+        cmbOutputQuality->addItems({QStringLiteral("Lower (much faster)"), QStringLiteral("Standard"),
+                                    QStringLiteral("Highest (much slower)"),
+                                    QStringLiteral("Highest/Alternate (very slow)")});
+        auto *tv = new QHBoxLayout;
+        tv->addWidget(edtTVFormat);
+        tv->addWidget(btnTVFormat);
+        form->addRow(QStringLiteral("Project name:"), edtMultishowName);
+        form->addRow(QStringLiteral("Disc format:"), cmbSlideshowFormat);
+        form->addRow(QStringLiteral("TV format:"), tv);
+        form->addRow(QStringLiteral("Quality:"), cmbOutputQuality);
+        connect(cmbOutputQuality, &QComboBox::currentIndexChanged, this, [this](int index) {
+            if (FFilling)
+                return;
+            FProject.Settings.VideoQuality = index;
+            FProject.Modified = true;
+        });
+        connect(cmbSlideshowFormat, &QComboBox::currentIndexChanged, this, [this] {
+            const bool pc = cmbSlideshowFormat->currentData().toInt() == zdfPC;
+            edtTVFormat->setEnabled(!pc);
+            btnTVFormat->setEnabled(!pc);
+            if (FFilling)
+                return;
+            FProject.Settings.Format = cmbSlideshowFormat->currentData().toInt();
+            FProject.Modified = true;
+            UpdateMenuOptions();
+        });
+        connect(btnTVFormat, &QPushButton::clicked, this, [this] {
+            const int chosen = SelectTVFormat(this, FProject.Settings.VideoFormat, false, true);
+            if (chosen == FProject.Settings.VideoFormat)
+                return;
+            if (GetMenuStyle() == CustomStyle &&
+                MessageDlg(
+                    QStringLiteral("If you change your TV format you will need to recreate your custom "
+                                   "menu.\r\n\r\nAre you sure you want to continue?"),
+                    TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
+                return;
+            SetTVFormat(chosen);
+            FProject.Modified = true;
+            UpdateMenuForFormat();
+        });
+    }
+    // Slideshows.
+    {
+        auto *layout = new QVBoxLayout(page());
+        layout->addWidget(new QLabel(QStringLiteral("Slideshow List")));
+        lbxSlideshows = new QListWidget;
+        lbxSlideshows->setObjectName(QStringLiteral("lbxSlideshows"));
+        lbxSlideshows->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        btnMoveUp = button(QStringLiteral("Move Up"), "btnMoveUp");
+        btnMoveDown = button(QStringLiteral("Move Down"), "btnMoveDown");
+        btnRemoveSlideshow = button(QStringLiteral("Remove"), "btnRemoveSlideshow");
+        btnSlideshowSettings = button(QStringLiteral("Settings..."), "btnSlideshowSettings");
+        btnAddSlideshow = button(QStringLiteral("Add Slideshow..."), "btnAddSlideshow");
+        btnSlideshowFunctions = button(QStringLiteral("Tools"), "btnSlideshowFunctions");
+        auto *tools = new QMenu(this);
+        QAction *openInEditor = tools->addAction(QStringLiteral("Open Project in Editor..."), this, [this] {
+            const int row = lbxSlideshows->currentRow();
+            if (row >= 0 && row < FProject.GetSlideshowCount())
+                OpenProjectInEditor(FProject.Slideshows.at(row));
+        });
+        connect(tools, &QMenu::aboutToShow, this, [this, openInEditor] {
+            const int row = lbxSlideshows->currentRow();
+            openInEditor->setEnabled(row >= 0 && row < FProject.GetSlideshowCount() &&
+                                     IsVtlProjectFile(FProject.Slideshows.at(row)));
+        });
+        btnSlideshowFunctions->setMenu(tools);
+        popAddSlideshow = new QMenu(this);
+        btnAddSlideshow->setMenu(popAddSlideshow);
+        connect(popAddSlideshow, &QMenu::aboutToShow, this, [this] { FillPopAddSlideshow(); });
+        lblTotalDuration = new QLabel;
+        lblTotalSize = new QLabel;
+        lblTotalSize->setObjectName(QStringLiteral("lblTotalSize"));
+        auto *row = new QHBoxLayout;
+        row->addWidget(lbxSlideshows);
+        auto *buttons = new QVBoxLayout;
+        for (QPushButton *b : {btnAddSlideshow, btnMoveUp, btnMoveDown, btnRemoveSlideshow,
+                               btnSlideshowSettings, btnSlideshowFunctions})
+            buttons->addWidget(b);
+        buttons->addStretch();
+        row->addLayout(buttons);
+        layout->addLayout(row);
+        layout->addWidget(lblTotalDuration);
+        layout->addWidget(lblTotalSize);
+        const auto selection = [this] {
+            const bool any = !SelectedRows().isEmpty();
+            for (QPushButton *b :
+                 {btnMoveUp, btnMoveDown, btnRemoveSlideshow, btnSlideshowSettings, btnSlideshowFunctions})
+                b->setEnabled(any);
+        };
+        connect(lbxSlideshows, &QListWidget::itemSelectionChanged, this, selection);
+        selection();
+        const auto move = [this](bool up) {
+            const QList<int> rows = FProject.MoveSlideshows(SelectedRows(), up);
+            RefreshList();
+            SelectRows(rows);
+            UpdateTotals();
+        };
+        connect(btnMoveUp, &QPushButton::clicked, this, [move] { move(true); });
+        connect(btnMoveDown, &QPushButton::clicked, this, [move] { move(false); });
+        connect(btnRemoveSlideshow, &QPushButton::clicked, this, [this] { RemoveSelected(); });
+        connect(btnSlideshowSettings, &QPushButton::clicked, this,
+                [this] { ShowSlideshowSettings(lbxSlideshows->currentRow()); });
+        connect(lbxSlideshows, &QListWidget::itemDoubleClicked, this,
+                [this](QListWidgetItem *item) { ShowSlideshowSettings(lbxSlideshows->row(item)); });
+    }
+    // Menu.
+    {
+        auto *layout = new QVBoxLayout(page());
+        cmbTitlePage = new QComboBox;
+        cmbTitlePage->setObjectName(QStringLiteral("cmbTitlePage"));
+        cmbTitlePage->addItems(FStyles.Styles());
+        btnSelectDVDMenuImage = button(QStringLiteral("Select..."), "btnSelectDVDMenuImage");
+        btnSelectDVDMenuImage->setVisible(FStyles.GetMenuKind(cmbTitlePage->currentText()) ==
+                                          TMenuKind::OwnPicture);
+        btnPreviewDVDMenu = button(QStringLiteral("Preview..."), "btnPreviewDVDMenu");
+        btnPreviewDVDMenu->setToolTip(QStringLiteral("Show a preview of the current menu"));
+        iePreview = new QLabel;
+        iePreview->setFixedSize(300, 240);
+        iePreview->setAlignment(Qt::AlignCenter);
+        chkMusicFilename = new QCheckBox(QStringLiteral("Menu music:"));
+        chkMusicFilename->setChecked(true);
+        edtMusicFilename = new QLineEdit;
+        edtMusicFilename->setReadOnly(true);
+        btnMusicFilename = button(QStringLiteral("Select..."), "btnMusicFilename");
+        chkAddPlayAll = new QCheckBox(QStringLiteral("Add \"Play All\" button"));
+        chkAddExit = new QCheckBox(QStringLiteral("Add \"Exit\" button (PC slideshow only)"));
+        auto *style = new QHBoxLayout;
+        style->addWidget(new QLabel(QStringLiteral("DVD Menu Style:")));
+        style->addWidget(cmbTitlePage);
+        style->addWidget(btnSelectDVDMenuImage);
+        style->addWidget(btnPreviewDVDMenu);
+        auto *music = new QHBoxLayout;
+        music->addWidget(chkMusicFilename);
+        music->addWidget(edtMusicFilename);
+        music->addWidget(btnMusicFilename);
+        layout->addLayout(style);
+        layout->addWidget(iePreview);
+        layout->addWidget(new QLabel(QStringLiteral("Menu Options")));
+        layout->addLayout(music);
+        layout->addWidget(chkAddPlayAll);
+        layout->addWidget(chkAddExit);
+        layout->addStretch();
+        connect(cmbTitlePage, &QComboBox::currentIndexChanged, this, [this] {
+            btnSelectDVDMenuImage->setVisible(FStyles.GetMenuKind(GetMenuStyle()) == TMenuKind::OwnPicture);
+            UpdateMenuOptions();
+            UpdateMenuPreview();
+            if (!FFilling)
+                FProject.Modified = true;
+        });
+        connect(btnSelectDVDMenuImage, &QPushButton::clicked, this, [this] { SelectBackgroundImage(); });
+        connect(btnPreviewDVDMenu, &QPushButton::clicked, this, &TdlgMultiShow::UpdateMenuPreview);
+        const auto music_ = [this] {
+            edtMusicFilename->setEnabled(chkMusicFilename->isChecked());
+            btnMusicFilename->setEnabled(chkMusicFilename->isChecked());
+            if (!FFilling)
+                FProject.Modified = true;
+        };
+        connect(chkMusicFilename, &QCheckBox::toggled, this, music_);
+        connect(btnMusicFilename, &QPushButton::clicked, this, [this] {
+            const QString file = FBrowser->OpenFile(this, QStringLiteral("Select a Music File"), MusicFilter,
+                                                    edtMusicFilename->text());
+            if (!file.isEmpty()) {
+                edtMusicFilename->setText(file);
+                FProject.Modified = true;
+            }
+        });
+        connect(chkAddPlayAll, &QCheckBox::clicked, this, [this](bool on) { AddPlayAllToMultishow = on; });
+        connect(chkAddExit, &QCheckBox::clicked, this, [this](bool on) { AddExitToMultishow = on; });
+    }
+
+    btnPrevious = button(QStringLiteral("< Previous"), "btnPrevious");
+    btnNext = button(QStringLiteral("Next >"), "btnNext");
+    btnCancel = button(QStringLiteral("Cancel"), "btnCancel");
+    btnClose = button(QStringLiteral("Close"), "btnClose");
+    btnClose->setToolTip(QStringLiteral("Save your Multishow project and close"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnClose);
+    buttons->addStretch();
+    buttons->addWidget(btnPrevious);
+    buttons->addWidget(btnNext);
+    buttons->addWidget(btnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(pgcPages);
+    layout->addLayout(buttons);
+    connect(btnNext, &QPushButton::clicked, this, [this] { btnNextClick(); });
+    connect(btnPrevious, &QPushButton::clicked, this, [this] { btnPreviousClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnClose, &QPushButton::clicked, this, [this] {
+        if (!FProject.ZvtFileName.isEmpty() && !SaveProject(!AutoSaveProjects))
+            return;
+        accept();
+    });
+}
+
+int TdlgMultiShow::CurrentPage() const
+{
+    return pgcPages->currentIndex();
+}
+
+void TdlgMultiShow::ShowPage(int page)
+{
+    pgcPages->setCurrentIndex(page);
+    btnPrevious->setEnabled(page > mpIntro);
+    btnClose->setEnabled(page > mpProject);
+    if (page == mpProject)
+        emit rdbNewProject->toggled(rdbNewProject->isChecked());
+    if (page == mpMenu) {
+        UpdateMenuOptions();
+        UpdateMenuPreview();
+    }
+}
+
+void TdlgMultiShow::btnPreviousClick()
+{
+    if (CurrentPage() > mpIntro)
+        ShowPage(CurrentPage() - 1);
+}
+
+bool TdlgMultiShow::OpenProjectFile(const QString &file)
+{
+    if (!FProject.LoadZvtFile(file))
+        return false;
+    FProject.ZvtFileName = file;
+    FProject.Places.OutputFolder =
+        QFileInfo(file).path() + u'/' + MakeValidFileName(FProject.Settings.MultishowName) + u'/';
+    ApplyProjectToControls();
+    FProject.Modified = false;
+    return true;
+}
+
+void TdlgMultiShow::btnNextClick()
+{
+    switch (CurrentPage()) {
+    case mpIntro:
+        ShowPage(mpProject);
+        break;
+    case mpProject:
+        if (rdbNewProject->isChecked()) {
+            if (!FProject.ZvtFileName.isEmpty()) {
+                if (!PrepareProjectSwitch())
+                    return;
+                FProject.NewProject();
+                ApplyProjectToControls();
+            }
+            ShowPage(mpOptions);
+        } else {
+            const QString file = edtOpenFilename->text();
+            if (file.isEmpty()) {
+                MessageDlg(QStringLiteral("You have not selected a multishow project to open."),
+                           TMsgDlgType::mtInformation, mbOK);
+                return;
+            }
+            if (file != FProject.ZvtFileName && (!PrepareProjectSwitch() || !OpenProjectFile(file)))
+                return;
+            ShowPage(mpOptions);
+        }
+        break;
+    case mpOptions:
+        ReadControlsIntoProject();
+        if (FProject.Settings.MultishowName.isEmpty()) {
+            MessageDlg(QStringLiteral("You have not specified a name for your multiple slideshow project."),
+                       TMsgDlgType::mtInformation, mbOK);
+            return;
+        }
+        if (FProject.ZvtFileName.isEmpty()) {
+            FProject.ZvtFileName = FProject.MakeZvtFileName(edtMultishowFolder->text());
+            FProject.Places.OutputFolder = IncludeTrailingSlash(edtMultishowFolder->text()) +
+                                           MakeValidFileName(FProject.Settings.MultishowName) + u'/';
+            edtOpenFilename->setText(FProject.ZvtFileName);
+            FProject.Modified = true;
+        }
+        RefreshList();
+        ShowPage(mpSlideshows);
+        break;
+    case mpSlideshows: {
+        if (FProject.GetSlideshowCount() == 0) {
+            MessageDlg(QStringLiteral("You have not added any slideshows to this project."),
+                       TMsgDlgType::mtError, mbOK);
+            return;
+        }
+        const int missing = FProject.FirstMissingSlideshow();
+        if (missing >= 0) {
+            MessageDlg(QStringLiteral("One of your slideshows cannot be located: \r\n\r\n") +
+                           FProject.Slideshows.at(missing),
+                       TMsgDlgType::mtError, mbOK);
+            return;
+        }
+        ShowPage(mpMenu);
+        break;
+    }
+    case mpMenu:
+        BuildDisc();
+        break;
+    default:
+        break;
+    }
+}
+
+void TdlgMultiShow::ApplyProjectToControls()
+{
+    FFilling = true;
+    const TZvtSettings &s = FProject.Settings;
+    edtMultishowName->setText(s.MultishowName);
+    cmbSlideshowFormat->setCurrentIndex(std::max(0, cmbSlideshowFormat->findData(s.Format)));
+    cmbOutputQuality->setCurrentIndex(std::clamp(s.VideoQuality, 0, 3));
+    SetTVFormat(s.VideoFormat);
+    chkAddPlayAll->setChecked(s.AddPlayAll);
+    chkAddExit->setChecked(s.AddExit);
+    chkMusicFilename->setChecked(!s.MusicFilename.isEmpty() || FProject.ZvtFileName.isEmpty());
+    if (!s.MusicFilename.isEmpty())
+        edtMusicFilename->setText(s.MusicFilename);
+    QString style;
+    if (!s.SelectedDVDMenuThemeFile.isEmpty()) {
+        if (s.SelectedDVDMenuThemeFile == GetFilenameForFormat(FProject.CustomMenu, FProject.MenuTVFormat()))
+            style = CustomStyle;
+        else if (s.SelectedDVDMenuThemeFile.contains(QStringLiteral("Custom"), Qt::CaseInsensitive))
+            style = BrowseForImageStyle;
+        else
+            style = QFileInfo(s.SelectedDVDMenuThemeFile).completeBaseName();
+    }
+    const int index = cmbTitlePage->findText(style);
+    cmbTitlePage->setCurrentIndex(index < 0 ? 0 : index);
+    FFilling = false;
+    RefreshList();
+}
+
+void TdlgMultiShow::ReadControlsIntoProject()
+{
+    TZvtSettings &s = FProject.Settings;
+    s.MultishowName = edtMultishowName->text().trimmed();
+    s.Format = cmbSlideshowFormat->currentData().toInt();
+    s.VideoQuality = cmbOutputQuality->currentIndex();
+    s.AddPlayAll = chkAddPlayAll->isChecked();
+    s.AddExit = chkAddExit->isChecked();
+    s.MusicFilename = chkMusicFilename->isChecked() ? edtMusicFilename->text() : QString();
+    s.SelectedDVDMenuThemeFile = FStyles.GetMenuPageFile(
+        GetMenuStyle(), GetFilenameForFormat(FProject.CustomMenu, FProject.MenuTVFormat()));
+}
+
+QString TdlgMultiShow::GetMenuStyle() const
+{
+    return cmbTitlePage->currentText();
+}
+
+void TdlgMultiShow::SetTVFormat(int tvFormat)
+{
+    FProject.Settings.VideoFormat = tvFormat;
+    edtTVFormat->setText(GetTVFormatName(tvFormat));
+}
+
+void TdlgMultiShow::RefreshList()
+{
+    const QList<int> selected = SelectedRows();
+    lbxSlideshows->clear();
+    for (int i = 0; i < FProject.GetSlideshowCount(); ++i) {
+        TZvtSlideshow record = FProject.GetSlideshow(i);
+        const QString title =
+            record.Title.isEmpty() ? QFileInfo(record.FileName).completeBaseName() : record.Title;
+        const bool missing = GetFileKind(record, false) == TZvtFileKind::Missing;
+        auto *item = new QListWidgetItem(
+            QStringLiteral("%1    %2, %3 MB - %4")
+                .arg(title, Duration(record.Length), MegabytesToText(record.Size),
+                     FinishActionCaption(record.FinishAction, i == FProject.GetSlideshowCount() - 1)));
+        item->setToolTip(record.FileName);
+        if (missing)
+            item->setForeground(Qt::red);
+        lbxSlideshows->addItem(item);
+    }
+    SelectRows(selected);
+    UpdateTotals();
+}
+
+void TdlgMultiShow::UpdateTotals()
+{
+    const int size = FProject.TotalSizeMB();
+    lblTotalSize->setText(QStringLiteral("Total Size: ") + MegabytesToText(size) + QStringLiteral(" MB"));
+    QPalette palette = lblTotalSize->palette();
+    palette.setColor(QPalette::WindowText, TMultishowProject::IsDiscFull(size)
+                                               ? QColor(Qt::red)
+                                               : this->palette().color(QPalette::WindowText));
+    lblTotalSize->setPalette(palette);
+    lblTotalDuration->setText(QStringLiteral("Total Duration: ") + Duration(FProject.TotalSeconds()));
+    QFont font = btnAddSlideshow->font();
+    font.setBold(FProject.GetSlideshowCount() == 0);
+    btnAddSlideshow->setFont(font);
+}
+
+QList<int> TdlgMultiShow::SelectedRows() const
+{
+    QList<int> rows;
+    for (const QListWidgetItem *item : lbxSlideshows->selectedItems())
+        rows << lbxSlideshows->row(item);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void TdlgMultiShow::SelectRows(const QList<int> &rows)
+{
+    for (const int row : rows)
+        if (QListWidgetItem *item = lbxSlideshows->item(row))
+            item->setSelected(true);
+    if (!rows.isEmpty())
+        lbxSlideshows->setCurrentRow(rows.first(), QItemSelectionModel::NoUpdate);
+}
+
+void TdlgMultiShow::FillPopAddSlideshow()
+{
+    popAddSlideshow->clear();
+    popAddSlideshow->addAction(QStringLiteral("Add Current Slideshow"), this, [this] {
+        if (FHooks.CurrentFrameCount > 0)
+            AddSlideshow(FHooks.CurrentProjectFile, false);
+        else
+            MessageDlg(
+                QStringLiteral("The current project does not contain any images or videos.  It cannot be "
+                               "added to a multishow project."),
+                TMsgDlgType::mtInformation, mbOK);
+    });
+    popAddSlideshow->addSeparator();
+    for (const QString &recent : FHooks.RecentProjects) {
+        if (IsZvtFile(recent) || recent.compare(FHooks.CurrentProjectFile, Qt::CaseInsensitive) == 0 ||
+            FProject.Slideshows.contains(recent, Qt::CaseInsensitive))
+            continue;
+        popAddSlideshow->addAction(recent, this, [this, recent] { AddSlideshow(recent, true); });
+    }
+    popAddSlideshow->addSeparator();
+    popAddSlideshow->addAction(QStringLiteral("Browse for Slideshow or Video..."), this,
+                               [this] { BrowseForSlideshows(); });
+}
+
+void TdlgMultiShow::BrowseForSlideshows()
+{
+    const QStringList files = FBrowser->OpenFiles(this, QStringLiteral("Select a Slideshow Project or Video"),
+                                                  SlideshowFilter, FHooks.DefaultProjectFolder);
+    for (const QString &file : files) {
+        if (file.isEmpty())
+            continue;
+        FHooks.DefaultProjectFolder = QFileInfo(file).path();
+        AddSlideshow(file, true);
+        if (!ProjectToOpen.isEmpty())
+            break;
+    }
+}
+
+void TdlgMultiShow::AddSlideshow(const QString &file, bool check)
+{
+    const int menuFormat = FProject.MenuTVFormat();
+    FProject.Settings.AddPlayAll = chkAddPlayAll->isChecked();
+    if (!FProject.AddSlideshow(file, check))
+        return;
+    RefreshList();
+    if (menuFormat != FProject.MenuTVFormat() && IsWidescreenFormat(FProject.Settings.VideoFormat))
+        UpdateMenuForFormat();
+}
+
+void TdlgMultiShow::RemoveSelected()
+{
+    const QList<int> rows = SelectedRows();
+    if (rows.isEmpty())
+        return;
+    const QString question =
+        rows.size() == 1
+            ? QStringLiteral("Are you sure you want to remove the selected slideshow?")
+            : QStringLiteral("Are you sure you want to remove the %1 selected slideshows?").arg(rows.size());
+    if (MessageDlg(question, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
+        return;
+    FProject.RemoveSlideshows(rows);
+    lbxSlideshows->clearSelection();
+    RefreshList();
+    if (FProject.GetSlideshowCount() > 0)
+        SelectRows({std::min(rows.first(), FProject.GetSlideshowCount() - 1)});
+}
+
+void TdlgMultiShow::ShowSlideshowSettings(int row)
+{
+    if (row < 0 || row >= FProject.GetSlideshowCount())
+        return;
+    TZvtSlideshow record = FProject.GetSlideshow(row);
+    TdlgMultishowSlideshow dialog(this);
+    dialog.SetInfo(record.FileName, Duration(record.Length),
+                   MegabytesToText(record.Size) + QStringLiteral(" MB"));
+    dialog.SetIsLastSlideshow(row == FProject.GetSlideshowCount() - 1);
+    dialog.SetFinishAction(record.FinishAction);
+    dialog.SetTitle(record.Title);
+    if (dialog.exec() == QDialog::Accepted) {
+        record.FinishAction = static_cast<std::uint8_t>(dialog.GetFinishAction());
+        record.Title = dialog.GetTitle();
+        DefaultZvtSlideshowFinishAction = record.FinishAction;
+        FProject.SetSlideshow(row, record);
+        FProject.Modified = true;
+    }
+    RefreshList();
+}
+
+void TdlgMultiShow::UpdateMenuOptions()
+{
+    const TMenuKind kind = FStyles.GetMenuKind(GetMenuStyle());
+    const int format = cmbSlideshowFormat->currentData().toInt();
+    chkAddPlayAll->setEnabled(kind != TMenuKind::CustomPage);
+    chkAddExit->setEnabled(kind != TMenuKind::CustomPage && format != zdfDVD);
+}
+
+void TdlgMultiShow::UpdateMenuForFormat()
+{
+    const QString custom = GetFilenameForFormat(FProject.CustomMenu, FProject.MenuTVFormat());
+    if (!custom.isEmpty())
+        cmbTitlePage->setCurrentText(CustomStyle);
+    else if (GetMenuStyle() == CustomStyle)
+        cmbTitlePage->setCurrentIndex(0);
+    FProject.Settings.MenuMatchesSlideshowList = false;
+}
+
+QString TdlgMultiShow::MenuTexture(bool replaceLast)
+{
+    const QString style = GetMenuStyle();
+    const QString source = FStyles.GetMenuBackgroundSource(style, FProject.Settings.BackgroundImage);
+    if (source.isEmpty() || !QFileInfo(source).isFile())
+        return {};
+    const TMenuKind kind = FStyles.GetMenuKind(style);
+    const int alignment = kind == TMenuKind::OwnPicture
+                              ? FProject.Settings.BackgroundImageCrop
+                              : FStyles.GetAlignment(FStyles.GetMenuPageFile(style, QString()));
+    return MakeMenuTexture(FProject.Places.OutputFolder, source, GetMenuFrameSize(FProject.MenuTVFormat()),
+                           alignment, replaceLast, FLastMenuTexture);
+}
+
+void TdlgMultiShow::UpdateMenuPreview()
+{
+    iePreview->clear();
+    try {
+        const TMenuKind kind = FStyles.GetMenuKind(GetMenuStyle());
+        QString file;
+        if (kind == TMenuKind::OwnPicture)
+            file = MenuTexture(true);
+        else
+            file = TMultishowMenuStyles::GetPreviewFile(FStyles.GetMenuPageFile(
+                GetMenuStyle(), GetFilenameForFormat(FProject.CustomMenu, FProject.MenuTVFormat())));
+        if (!QFileInfo(file).isFile() || sender() == btnPreviewDVDMenu)
+            file = RenderMenuPreview();
+        const QPixmap picture(file);
+        if (!picture.isNull())
+            iePreview->setPixmap(
+                picture.scaled(iePreview->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    } catch (const std::exception &) {
+        // A preview that cannot be made is simply not shown.
+    }
+}
+
+QString TdlgMultiShow::RenderMenuPreview()
+{
+    ReadControlsIntoProject();
+    const QString page = FProject.Settings.SelectedDVDMenuThemeFile;
+    if (page.isEmpty() || !QFileInfo(page).isFile())
+        return {};
+    TMultishowDisc disc;
+    disc.Settings = FProject.Settings;
+    disc.Slideshows = FProject.Slideshows;
+    disc.Records = &FProject.Records;
+    disc.ExitEnabled = chkAddExit->isEnabled();
+    QStringList entries, files;
+    disc.GetMenuEntries(entries, files);
+    const QString filled = IncludeTrailingSlash(TemporaryFolder) + QStringLiteral("_kv_mpreview.kvg");
+    const QString picture = IncludeTrailingSlash(TemporaryFolder) + QStringLiteral("_kv_mpreview.jpg");
+    QString error;
+    if (!MakeMultishowMenuPage(page, entries, files, FProject.Settings.MultishowName, MenuTexture(true),
+                               filled, error))
+        return {};
+    TPageRenderInput input;
+    input.PageFile = filled;
+    input.TVFormat = FProject.MenuTVFormat();
+    input.SlideshowCount = static_cast<int>(files.size());
+    input.SlideshowFiles = files;
+    const QSize size = GetMenuFrameSize(FProject.MenuTVFormat());
+    const TPageRenderResult result =
+        RenderPage(input, picture, TPageRenderRequest::Page, size.width(), size.height());
+    DeleteFileIfExists(filled);
+    return result.Ok ? picture : QString();
+}
+
+void TdlgMultiShow::SelectBackgroundImage()
+{
+    const auto select = [this](const QString &start) {
+        return FBrowser->OpenFile(this, QStringLiteral("Select a Background Image"), ImageFilter, start);
+    };
+    if (FProject.Settings.BackgroundImage.isEmpty()) {
+        const QString first = select(QString());
+        if (first.isEmpty())
+            return;
+        FProject.Settings.BackgroundImage = first;
+    }
+    TdlgMultishowDVDMenuImage dialog(this, select);
+    dialog.SetImageFile(FProject.Settings.BackgroundImage);
+    dialog.SetCrop(FProject.Settings.BackgroundImageCrop);
+    if (dialog.exec() == QDialog::Accepted) {
+        FProject.Settings.BackgroundImage = dialog.GetImageFile();
+        FProject.Settings.BackgroundImageCrop = dialog.GetCrop();
+        FProject.Modified = true;
+        UpdateMenuPreview();
+    }
+}
+
+bool TdlgMultiShow::CheckMenu()
+{
+    const TMenuKind kind = FStyles.GetMenuKind(GetMenuStyle());
+    if (kind == TMenuKind::OwnPicture) {
+        if (FProject.Settings.BackgroundImage.isEmpty()) {
+            MessageDlg(QStringLiteral("You have not specified a background image for your menu."),
+                       TMsgDlgType::mtWarning, mbOK);
+            return false;
+        }
+        if (!QFileInfo(FProject.Settings.BackgroundImage).isFile()) {
+            MessageDlg(QStringLiteral("The background image file you have specified cannot be found."),
+                       TMsgDlgType::mtWarning, mbOK);
+            return false;
+        }
+    }
+    if (chkMusicFilename->isChecked()) {
+        if (edtMusicFilename->text().isEmpty()) {
+            MessageDlg(QStringLiteral("You have not specified a music file for your menu."),
+                       TMsgDlgType::mtWarning, mbOK);
+            return false;
+        }
+        if (!QFileInfo(edtMusicFilename->text()).isFile()) {
+            MessageDlg(QStringLiteral("The background music file you have specified cannot be found."),
+                       TMsgDlgType::mtWarning, mbOK);
+            return false;
+        }
+    }
+    const QString page = FStyles.GetMenuPageFile(
+        GetMenuStyle(), GetFilenameForFormat(FProject.CustomMenu, FProject.MenuTVFormat()));
+    if (page.isEmpty() || !QFileInfo(page).isFile()) {
+        MessageDlg(QStringLiteral("Your DVD menu template could not be found!"), TMsgDlgType::mtError, mbOK);
+        return false;
+    }
+    if (kind != TMenuKind::CustomPage) {
+        const int max = TMultishowMenuStyles::GetMaxSlideshows(page);
+        if (FProject.GetSlideshowCount() > max &&
+            MessageDlg(
+                QStringLiteral("This project contains %1 slideshows, however the selected DVD menu template "
+                               "only supports %2.  If you continue some of your slideshows will not be "
+                               "accessible.")
+                        .arg(FProject.GetSlideshowCount())
+                        .arg(max) +
+                    QStringLiteral("\r\n\r\nYou should choose a different menu template or create a custom "
+                                   "menu.\r\n\r\nAre you sure you want to continue burning with the selected "
+                                   "template?"),
+                TMsgDlgType::mtInformation, mbYes | mbNo) != mrYes)
+            return false;
+    }
+    return true;
+}
+
+void TdlgMultiShow::BuildDisc()
+{
+    ReadControlsIntoProject();
+    if (!CheckMenu())
+        return;
+    TMultishowDisc disc;
+    disc.Settings = FProject.Settings;
+    disc.Slideshows = FProject.Slideshows;
+    disc.Records = &FProject.Records;
+    disc.Places = FProject.Places;
+    disc.ZvtFileName = FProject.ZvtFileName;
+    disc.MenuPageFile = FProject.Settings.SelectedDVDMenuThemeFile;
+    disc.ExitEnabled = chkAddExit->isEnabled();
+    try {
+        disc.MenuBackground = MenuTexture(true);
+    } catch (const std::exception &e) {
+        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
+        return;
+    }
+    FProject.Modified = true;
+    TWizardBuildHost host(*this);
+    TMultishowBuild build(host, disc);
+    const TMultishowBuildResult result = build.Build();
+    RefreshList();
+    switch (result) {
+    case TMultishowBuildResult::Done:
+        accept();
+        break;
+    case TMultishowBuildResult::PowerOff:
+        done(mrShutDown);
+        break;
+    case TMultishowBuildResult::Close:
+        reject();
+        break;
+    case TMultishowBuildResult::Back:
+        break;
+    }
+}
+
+void TdlgMultiShow::OpenProjectInEditor(const QString &file)
+{
+    if (!SaveProject(!AutoSaveProjects))
+        return;
+    ProjectToOpen = file;
+    FProject.Modified = false;
+    accept();
+}
+
+bool TdlgMultiShow::PrepareProjectSwitch()
+{
+    if (!SaveProject(true))
+        return false;
+    if (AdvancedOptions.DeleteMultishowVideosWhenChangingProject)
+        DeletePreparedVideos(FProject.Slideshows, FProject.Records, FProject.Settings.VideoFormat,
+                             FProject.Places);
+    return true;
+}
+
+bool TdlgMultiShow::SaveProject(bool ask)
+{
+    if (ask) {
+        if (!FProject.Modified || FProject.ZvtFileName.isEmpty())
+            return true;
+        const int answer =
+            MessageDlg(QStringLiteral("Your multiple slideshow project has changed.  Do you want "
+                                      "to save it?"),
+                       TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel);
+        if (answer == mrCancel)
+            return false;
+        if (answer == mrNo)
+            return true;
+    }
+    if (CurrentPage() >= mpOptions)
+        ReadControlsIntoProject();
+    if (!FProject.ZvtFileName.isEmpty())
+        ActiveMultishowProject = FProject.ZvtFileName;
+    if (!FProject.SaveZvtFile(FProject.ZvtFileName))
+        return false;
+    if (FHooks.AddToRecentProjects && !FProject.ZvtFileName.isEmpty())
+        FHooks.AddToRecentProjects(FProject.ZvtFileName);
+    return true;
+}
+
+void TdlgMultiShow::done(int result)
+{
+    if (!SaveProject(true))
+        return;
+    BurnDefaults.SlideshowOutputQuality = static_cast<std::uint8_t>(cmbOutputQuality->currentIndex());
+    BurnDefaults.TVFormat = static_cast<std::uint8_t>(FProject.Settings.VideoFormat);
+    QDialog::done(result);
+}
+
+} // namespace vtl

@@ -1,0 +1,161 @@
+// The multi-slideshow wizard "Burn Multiple Slideshows to Disk": five pages (introduction, the
+// project file, the disc options, the slideshow list and the menu) over a TMultishowProject; "Next"
+// on the menu page builds the disc through the burn wizard (multi/MultishowBuild.h). The window
+// holds widgets and calls the headless classes.
+#pragma once
+
+#include "multi/MultishowMenuChoice.h"
+#include "multi/MultishowProject.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+
+namespace vtl {
+
+class TBurnWizardHost;
+class TdlgBurnDisk;
+
+// The file and folder choices of the wizard; tests answer them without a window.
+class TMultishowBrowser
+{
+public:
+    virtual ~TMultishowBrowser() = default;
+    virtual QString OpenFile(QWidget *owner, const QString &title, const QString &filter,
+                             const QString &start);
+    virtual QStringList OpenFiles(QWidget *owner, const QString &title, const QString &filter,
+                                  const QString &start);
+    virtual QString SelectFolder(QWidget *owner, const QString &title, const QString &start);
+};
+
+// What the wizard reads of and tells the main window.
+struct TMultishowWizardHooks
+{
+    QString DefaultProjectFolder;
+    QString VideosFolder;
+    QString DVDMenusFolder;
+    QString DefaultMusicFile;
+    QStringList RecentProjects;
+    QString CurrentProjectFile;
+    int CurrentFrameCount = 0;
+    TBurnWizardHost *BurnHost = nullptr;
+    std::function<void(const QString &file)> AddToRecentProjects;
+    std::function<bool(QString &file)> ConvertVideoIfNeeded;
+};
+
+class TdlgMultiShow : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // The browser is not owned; none gives the file dialogs.
+    explicit TdlgMultiShow(QWidget *owner, TMultishowWizardHooks hooks, TMultishowBrowser *browser = nullptr);
+    ~TdlgMultiShow() override;
+
+    TMultishowProject &Project() { return FProject; }
+    // The slideshow project to open in the editor once the wizard has closed.
+    QString ProjectToOpen;
+
+    int CurrentPage() const;
+    void ShowPage(int page);
+    // "Next" of the present page.
+    void btnNextClick();
+    void btnPreviousClick();
+    // Saves with the user's agreement when asked (Yes/No/Cancel); false on Cancel or a failed save.
+    bool SaveProject(bool ask);
+    // Before another project: saved when the user agrees, and the prepared videos deleted when the
+    // settings ask for it. False when the user cancelled.
+    bool PrepareProjectSwitch();
+    // Saves (asking unless projects save themselves) and closes, for the main window to open file.
+    void OpenProjectInEditor(const QString &file);
+    void AddSlideshow(const QString &file, bool check);
+    void UpdateTotals();
+    void RefreshList();
+    // The settings dialog of a slideshow.
+    void ShowSlideshowSettings(int row);
+    void SetTVFormat(int tvFormat);
+    QString GetMenuStyle() const;
+
+    // Controls, by page.
+    QStackedWidget *pgcPages = nullptr;
+    QRadioButton *rdbNewProject = nullptr;
+    QRadioButton *rdbOpenProject = nullptr;
+    QLineEdit *edtMultishowFolder = nullptr;
+    QPushButton *btnMultishowFolder = nullptr;
+    QLineEdit *edtOpenFilename = nullptr;
+    QPushButton *btnOpenFilename = nullptr;
+    QLineEdit *edtMultishowName = nullptr;
+    QComboBox *cmbSlideshowFormat = nullptr;
+    QLineEdit *edtTVFormat = nullptr;
+    QPushButton *btnTVFormat = nullptr;
+    QComboBox *cmbOutputQuality = nullptr;
+    QListWidget *lbxSlideshows = nullptr;
+    QPushButton *btnMoveUp = nullptr;
+    QPushButton *btnMoveDown = nullptr;
+    QPushButton *btnRemoveSlideshow = nullptr;
+    QPushButton *btnSlideshowSettings = nullptr;
+    QPushButton *btnAddSlideshow = nullptr;
+    QPushButton *btnSlideshowFunctions = nullptr;
+    QMenu *popAddSlideshow = nullptr;
+    QLabel *lblTotalDuration = nullptr;
+    QLabel *lblTotalSize = nullptr;
+    QComboBox *cmbTitlePage = nullptr;
+    QPushButton *btnSelectDVDMenuImage = nullptr;
+    QPushButton *btnPreviewDVDMenu = nullptr;
+    QLabel *iePreview = nullptr;
+    QCheckBox *chkMusicFilename = nullptr;
+    QLineEdit *edtMusicFilename = nullptr;
+    QPushButton *btnMusicFilename = nullptr;
+    QCheckBox *chkAddPlayAll = nullptr;
+    QCheckBox *chkAddExit = nullptr;
+    QPushButton *btnPrevious = nullptr;
+    QPushButton *btnNext = nullptr;
+    QPushButton *btnCancel = nullptr;
+    QPushButton *btnClose = nullptr;
+
+protected:
+    void done(int result) override;
+
+private:
+    void BuildPages();
+    void FillPopAddSlideshow();
+    void ApplyProjectToControls();
+    void ReadControlsIntoProject();
+    void UpdateMenuOptions();
+    void UpdateMenuPreview();
+    // The menu page with the disc's entries rendered into a picture of the temporary folder.
+    QString RenderMenuPreview();
+    void UpdateMenuForFormat();
+    QList<int> SelectedRows() const;
+    void SelectRows(const QList<int> &rows);
+    void BrowseForSlideshows();
+    void RemoveSelected();
+    void SelectBackgroundImage();
+    QString MenuTexture(bool replaceLast);
+    bool CheckMenu();
+    void BuildDisc();
+    bool OpenProjectFile(const QString &file);
+
+    TMultishowWizardHooks FHooks;
+    TMultishowBrowser *FBrowser;
+    std::unique_ptr<TMultishowBrowser> FOwnBrowser;
+    TMultishowProject FProject;
+    TMultishowMenuStyles FStyles;
+    QString FLastMenuTexture;
+    std::unique_ptr<TdlgBurnDisk> FBurnWizard;
+    bool FFilling = false;
+
+    friend class TWizardBuildHost;
+};
+
+} // namespace vtl

@@ -1,0 +1,261 @@
+#include "dialogs/PageBackgroundDialog.h"
+
+#include "model/Globals.h"
+#include "pages/widgets/PageEditFrame.h"
+#include "platform/Dialogs.h"
+#include "utility/widgets/ColorComboBox.h"
+
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace vtl {
+
+namespace {
+
+QHBoxLayout *OKCancel(QDialog *dialog)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    auto *ok = new QPushButton(QStringLiteral("OK"), dialog);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return row;
+}
+
+} // namespace
+
+TdlgTitlePageBackground::TdlgTitlePageBackground(TfrmTitlePageEditor_EditFrame &frame, QWidget *parent)
+    : QDialog(parent)
+    , FFrame(frame)
+{
+    setObjectName(QStringLiteral("dlgTitlePageBackground"));
+    setWindowTitle(QStringLiteral("Background"));
+    setAcceptDrops(true);
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    layout->addLayout(form);
+    rbColor = new QRadioButton(QStringLiteral("Color"), this);
+    rbColor->setObjectName(QStringLiteral("rbColor"));
+    rbTexture = new QRadioButton(QStringLiteral("Texture"), this);
+    rbTexture->setObjectName(QStringLiteral("rbTexture"));
+    form->addRow(rbColor);
+    cmbBGStyle = new QComboBox(this);
+    cmbBGStyle->setObjectName(QStringLiteral("cmbBGStyle"));
+    cmbBGStyle->addItems(BackgroundStyleNames());
+    form->addRow(QStringLiteral("Style:"), cmbBGStyle);
+    clrColor1 = new TColorComboBox(this);
+    clrColor1->setObjectName(QStringLiteral("clrColor1"));
+    form->addRow(QStringLiteral("Color 1:"), clrColor1);
+    clrColor2 = new TColorComboBox(this);
+    clrColor2->setObjectName(QStringLiteral("clrColor2"));
+    form->addRow(QStringLiteral("Color 2:"), clrColor2);
+    form->addRow(rbTexture);
+    auto *textureRow = new QHBoxLayout;
+    edtTexture = new QLineEdit(this);
+    edtTexture->setObjectName(QStringLiteral("edtTexture"));
+    edtTexture->setReadOnly(true);
+    auto *browse = new QPushButton(QStringLiteral("Browse..."), this);
+    textureRow->addWidget(edtTexture);
+    textureRow->addWidget(browse);
+    form->addRow(textureRow);
+    cmbImageDrawMethod = new QComboBox(this);
+    cmbImageDrawMethod->setObjectName(QStringLiteral("cmbImageDrawMethod"));
+    cmbImageDrawMethod->addItems(
+        {QStringLiteral("Tile"), QStringLiteral("Stretch"), QStringLiteral("Center")});
+    form->addRow(QStringLiteral("Layout:"), cmbImageDrawMethod);
+    layout->addLayout(OKCancel(this));
+
+    FChoice.Color1 = frame.BackgroundColor1;
+    FChoice.Color2 = frame.BackgroundColor2;
+    FChoice.Style =
+        frame.BackgroundColor1 == frame.BackgroundColor2 ? SingleColorStyle : frame.GradientDirection + 1;
+    FChoice.TextureFile = frame.GetBackgroundFile();
+    FChoice.Source = frame.ShowTexture() ? TBackgroundSource::Texture : TBackgroundSource::Color;
+    FChoice.DrawMethod = static_cast<int>(frame.DrawMethod) & 0x7F;
+    FSaved = FChoice;
+    ShowChoice();
+    FLoading = false;
+
+    connect(clrColor1, &TColorComboBox::OnChange, this, [this] {
+        if (FLoading || clrColor1->ColorValue() == FChoice.Color1)
+            return;
+        ChangeBackgroundColour(FChoice, TBackgroundColour::First, clrColor1->ColorValue());
+        ToFrame();
+    });
+    connect(clrColor2, &TColorComboBox::OnChange, this, [this] {
+        if (FLoading || clrColor2->ColorValue() == FChoice.Color2)
+            return;
+        ChangeBackgroundColour(FChoice, TBackgroundColour::Second, clrColor2->ColorValue());
+        ToFrame();
+    });
+    connect(cmbBGStyle, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (FLoading)
+            return;
+        ChangeBackgroundStyle(FChoice, index);
+        ToFrame();
+    });
+    connect(cmbImageDrawMethod, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (FLoading || index == FChoice.DrawMethod)
+            return;
+        ChangeBackgroundLayout(FChoice, index);
+        ToFrame();
+    });
+    connect(rbColor, &QRadioButton::toggled, this, [this](bool on) {
+        if (FLoading)
+            return;
+        FChoice.Source = on ? TBackgroundSource::Color : TBackgroundSource::Texture;
+        ToFrame();
+    });
+    connect(browse, &QPushButton::clicked, this, [this] {
+        const QString file =
+            QFileDialog::getOpenFileName(this, QStringLiteral("Select a Texture File"), FChoice.TextureFile);
+        if (!file.isEmpty())
+            SetTextureFile(file);
+    });
+}
+
+void TdlgTitlePageBackground::ShowChoice()
+{
+    const bool loading = FLoading;
+    FLoading = true;
+    rbColor->setChecked(FChoice.Source == TBackgroundSource::Color);
+    rbTexture->setChecked(FChoice.Source == TBackgroundSource::Texture);
+    cmbBGStyle->setCurrentIndex(FChoice.Style);
+    clrColor1->SetColorValue(FChoice.Color1);
+    clrColor2->SetColorValue(FChoice.Color2);
+    edtTexture->setText(FChoice.TextureFile);
+    cmbImageDrawMethod->setCurrentIndex(FChoice.DrawMethod);
+    FLoading = loading;
+}
+
+void TdlgTitlePageBackground::ToFrame()
+{
+    ShowChoice();
+    FFrame.BackgroundColor1 = FChoice.Color1;
+    FFrame.BackgroundColor2 = BackgroundSecondColour(FChoice);
+    FFrame.GradientDirection = BackgroundGradientDirection(FChoice);
+    FFrame.DrawMethod = static_cast<TDrawMethod>(FChoice.DrawMethod);
+    if (FChoice.TextureFile != FFrame.GetBackgroundFile())
+        FFrame.SetBackgroundFile(FChoice.TextureFile);
+    const bool texture = FChoice.Source == TBackgroundSource::Texture && !FChoice.TextureFile.isEmpty();
+    FFrame.SetShowTexture(texture);
+    FFrame.RefreshBackground(true);
+    FFrame.update();
+}
+
+void TdlgTitlePageBackground::SetTextureFile(const QString &file)
+{
+    FChoice.TextureFile = file;
+    FChoice.Source = file.isEmpty() ? TBackgroundSource::Color : TBackgroundSource::Texture;
+    ToFrame();
+}
+
+void TdlgTitlePageBackground::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TdlgTitlePageBackground::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.first().isLocalFile())
+        SetTextureFile(urls.first().toLocalFile());
+}
+
+void TdlgTitlePageBackground::accept()
+{
+    if (FChoice.Source == TBackgroundSource::Texture && FChoice.TextureFile.isEmpty()) {
+        MessageDlg(QStringLiteral("You have not selected a texture file to use."), TMsgDlgType::mtInformation,
+                   mbOK);
+        return;
+    }
+    DefaultTitleBackground = DefaultBackgroundText(FChoice);
+    QDialog::accept();
+}
+
+void TdlgTitlePageBackground::reject()
+{
+    FChoice = FSaved;
+    FFrame.BackgroundColor1 = FSaved.Color1;
+    FFrame.BackgroundColor2 = FSaved.Color2;
+    FFrame.GradientDirection = FSaved.Style > 0 ? FSaved.Style - 1 : FFrame.GradientDirection;
+    FFrame.DrawMethod = static_cast<TDrawMethod>(FSaved.DrawMethod);
+    FFrame.SetBackgroundFile(FSaved.TextureFile);
+    FFrame.SetShowTexture(FSaved.Source == TBackgroundSource::Texture);
+    FFrame.update();
+    QDialog::reject();
+}
+
+bool RunBackgroundDialog(TfrmTitlePageEditor_EditFrame &frame, QWidget *parent)
+{
+    TdlgTitlePageBackground dialog(frame, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+// ---- Button style ----
+
+TdlgDVDMenuButtonStyle::TdlgDVDMenuButtonStyle(const TDVDMenuButtonStyle &style, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("dlgDVDMenuButtonStyle"));
+    setWindowTitle(QStringLiteral("DVD Menu Button Style"));
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    layout->addLayout(form);
+    cmbDvdButtonStyle = new QComboBox(this);
+    cmbDvdButtonStyle->setObjectName(QStringLiteral("cmbDvdButtonStyle"));
+    for (int i = 0; i < DVDButtonStyleCount; ++i)
+        cmbDvdButtonStyle->addItem(DVDButtonStyleName(i));
+    cmbDvdButtonStyle->setCurrentIndex(style.Shape);
+    form->addRow(QStringLiteral("Button style:"), cmbDvdButtonStyle);
+    cmbHighlight = new TColorComboBox(this);
+    cmbHighlight->SetColorValue(style.HighlightColor);
+    form->addRow(QStringLiteral("Color when selected:"), cmbHighlight);
+    cmbSelect = new TColorComboBox(this);
+    cmbSelect->SetColorValue(style.SelectColor);
+    form->addRow(QStringLiteral("Color after clicked:"), cmbSelect);
+    FPreview = new QLabel(this);
+    FPreview->setMinimumSize(160, 60);
+    FPreview->installEventFilter(this);
+    layout->addWidget(FPreview);
+    layout->addLayout(OKCancel(this));
+    connect(cmbDvdButtonStyle, &QComboBox::currentIndexChanged, FPreview, qOverload<>(&QWidget::update));
+    connect(cmbHighlight, &TColorComboBox::OnChange, FPreview, qOverload<>(&QWidget::update));
+    connect(cmbSelect, &TColorComboBox::OnChange, FPreview, qOverload<>(&QWidget::update));
+}
+
+TDVDMenuButtonStyle TdlgDVDMenuButtonStyle::Style() const
+{
+    return TDVDMenuButtonStyle{static_cast<uint8_t>(std::max(0, cmbDvdButtonStyle->currentIndex())),
+                               cmbSelect->ColorValue(), cmbHighlight->ColorValue()};
+}
+
+bool TdlgDVDMenuButtonStyle::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FPreview && event->type() == QEvent::Paint) {
+        QPainter p(FPreview);
+        const TRect r{8, 8, FPreview->width() - 8, FPreview->height() - 8};
+        DrawDVDButtonShape(p, r, cmbDvdButtonStyle->currentIndex(), clNone, cmbHighlight->ColorValue());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace vtl

@@ -1,0 +1,71 @@
+// The page background dialog (one colour, a gradient or a texture picture) working live on the edit
+// frame, and the menu button style dialog (the marker shape and its two colours).
+#pragma once
+
+#include "pages/BackgroundChoice.h"
+#include "render/VtlLabel.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+namespace vtl {
+
+class TColorComboBox;
+class TfrmTitlePageEditor_EditFrame;
+
+class TdlgTitlePageBackground : public QDialog
+{
+public:
+    explicit TdlgTitlePageBackground(TfrmTitlePageEditor_EditFrame &frame, QWidget *parent = nullptr);
+
+    QRadioButton *rbColor = nullptr;
+    QRadioButton *rbTexture = nullptr;
+    QComboBox *cmbBGStyle = nullptr;
+    TColorComboBox *clrColor1 = nullptr;
+    TColorComboBox *clrColor2 = nullptr;
+    QLineEdit *edtTexture = nullptr;
+    QComboBox *cmbImageDrawMethod = nullptr;
+
+    [[nodiscard]] const TBackgroundChoice &Choice() const { return FChoice; }
+    // A texture file chosen (by "Browse..." or dropped).
+    void SetTextureFile(const QString &file);
+
+    void accept() override;
+    void reject() override;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void ShowChoice();
+    void ToFrame();
+    TfrmTitlePageEditor_EditFrame &FFrame;
+    TBackgroundChoice FChoice;
+    TBackgroundChoice FSaved;
+    bool FLoading = true;
+};
+
+bool RunBackgroundDialog(TfrmTitlePageEditor_EditFrame &frame, QWidget *parent);
+
+class TdlgDVDMenuButtonStyle : public QDialog
+{
+public:
+    explicit TdlgDVDMenuButtonStyle(const TDVDMenuButtonStyle &style, QWidget *parent = nullptr);
+    QComboBox *cmbDvdButtonStyle = nullptr;
+    TColorComboBox *cmbHighlight = nullptr;
+    TColorComboBox *cmbSelect = nullptr;
+    [[nodiscard]] TDVDMenuButtonStyle Style() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLabel *FPreview = nullptr;
+};
+
+} // namespace vtl

@@ -1,0 +1,291 @@
+#include "dialogs/RevealEffectDialog.h"
+
+#include "pages/PageRenderer.h"
+#include "pages/PageSurface.h"
+#include "pages/widgets/PageEditFrame.h"
+#include "pages/widgets/PageFrameSurface.h"
+#include "platform/Dialogs.h"
+#include "render/MotionEffectGlobals.h"
+#include "render/TransitionEffects.h"
+#include "render/widgets/EffectLists.h"
+#include "render/widgets/ImageView.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace vtl {
+
+namespace {
+
+QString ObjectTitle(TPageObjectControl *object)
+{
+    if (auto *label = dynamic_cast<TVtlLabelControl *>(object))
+        return label->Label().Caption;
+    if (dynamic_cast<TVtlImageControl *>(object))
+        return QStringLiteral("Picture");
+    return QStringLiteral("Shape");
+}
+
+} // namespace
+
+TdlgRevealEffect::TdlgRevealEffect(TfrmTitlePageEditor_EditFrame &frame, const TRevealSettings &reveal,
+                                   double displaySeconds, QWidget *parent)
+    : QDialog(parent)
+    , FFrame(frame)
+    , FReveal(reveal)
+    , FDisplaySeconds(displaySeconds > 0 ? displaySeconds : 5)
+{
+    setObjectName(QStringLiteral("dlgRevealEffect"));
+    setWindowTitle(QStringLiteral("Reveal Effect"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Delayed display of text and objects on your frame"), this));
+    auto *grid = new QGridLayout;
+    layout->addLayout(grid);
+    grid->addWidget(new QLabel(QStringLiteral("Show at start:"), this), 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Show at end:"), this), 0, 1);
+    cbxObjectsAtStart = new QListWidget(this);
+    cbxObjectsAtStart->setObjectName(QStringLiteral("cbxObjectsAtStart"));
+    cbxObjectsAtEnd = new QListWidget(this);
+    cbxObjectsAtEnd->setObjectName(QStringLiteral("cbxObjectsAtEnd"));
+    grid->addWidget(cbxObjectsAtStart, 1, 0);
+    grid->addWidget(cbxObjectsAtEnd, 1, 1);
+    ieStartSelectImage = new TImageView(this);
+    ieStartSelectImage->setToolTip(QStringLiteral("The frame as it appears when first displayed"));
+    ieEndSelectImage = new TImageView(this);
+    ieMotionPreview = new TImageView(this);
+    ieMotionPreview->setObjectName(QStringLiteral("ieMotionPreview"));
+    for (TImageView *view : {ieStartSelectImage, ieEndSelectImage, ieMotionPreview})
+        view->setFixedSize(192, 108);
+    grid->addWidget(ieStartSelectImage, 2, 0);
+    grid->addWidget(ieEndSelectImage, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Preview"), this), 3, 0);
+    grid->addWidget(ieMotionPreview, 3, 1);
+    auto *form = new QHBoxLayout;
+    form->addWidget(new QLabel(QStringLiteral("Reveal Transition:"), this));
+    cmbTransition = new QComboBox(this);
+    cmbTransition->setObjectName(QStringLiteral("cmbTransition"));
+    FillRevealTransitionList(*cmbTransition, true);
+    form->addWidget(cmbTransition);
+    form->addWidget(new QLabel(QStringLiteral("View end objects for"), this));
+    spnPercentStationary = new QSpinBox(this);
+    spnPercentStationary->setObjectName(QStringLiteral("spnPercentStationary"));
+    spnPercentStationary->setRange(0, 90);
+    spnPercentStationary->setSingleStep(5);
+    form->addWidget(spnPercentStationary);
+    form->addWidget(new QLabel(QStringLiteral("% of the display time"), this));
+    layout->addLayout(form);
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    layout->addLayout(row);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    tmrTransition = new QTimer(this);
+    tmrTransition->setSingleShot(true);
+    connect(tmrTransition, &QTimer::timeout, this, &TdlgRevealEffect::PreviewTick);
+
+    // The frame's transition (a 0 counting as 5) as the item type - 1, added when not listed.
+    int type = GetRevealTransition(reveal.Transition);
+    if (type == 0)
+        type = 5;
+    const QString item = QString::number(type - 1);
+    int index = cmbTransition->findText(item, Qt::MatchExactly);
+    if (index < 0) {
+        cmbTransition->addItem(item);
+        index = cmbTransition->count() - 1;
+    }
+    cmbTransition->setCurrentIndex(index);
+    spnPercentStationary->setValue(static_cast<int>(std::lround(reveal.PercentStationary * 100)));
+    FillLists();
+    UpdateEnabling();
+
+    connect(cbxObjectsAtStart, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        ListChanged(cbxObjectsAtStart, cbxObjectsAtStart->row(item), true);
+    });
+    connect(cbxObjectsAtEnd, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        ListChanged(cbxObjectsAtEnd, cbxObjectsAtEnd->row(item), false);
+    });
+    connect(cmbTransition, &QComboBox::currentIndexChanged, this, [this] {
+        UpdateEnabling();
+        RequestPreview(false);
+    });
+    connect(spnPercentStationary, &QSpinBox::valueChanged, this, [this] { RequestPreview(false); });
+    RequestPreview(true);
+}
+
+void TdlgRevealEffect::FillLists()
+{
+    FFilling = true;
+    FObjects = FFrame.CollectPageObjects(false);
+    FSavedModes.clear();
+    cbxObjectsAtStart->clear();
+    cbxObjectsAtEnd->clear();
+    for (TPageObjectControl *object : FObjects) {
+        FSavedModes.push_back(object->RevealEffectMode());
+        const auto mode = static_cast<TRevealMode>(std::clamp(object->RevealEffectMode(), 0, 2));
+        auto *start = new QListWidgetItem(ObjectTitle(object), cbxObjectsAtStart);
+        start->setCheckState(ShownAtStart(mode) ? Qt::Checked : Qt::Unchecked);
+        auto *end = new QListWidgetItem(ObjectTitle(object), cbxObjectsAtEnd);
+        end->setCheckState(ShownAtEnd(mode) ? Qt::Checked : Qt::Unchecked);
+    }
+    FFilling = false;
+}
+
+void TdlgRevealEffect::ListChanged(QListWidget *list, int row, bool atStart)
+{
+    if (FFilling || row < 0 || row >= static_cast<int>(FObjects.size()))
+        return;
+    TPageObjectControl *object = FObjects[row];
+    const auto mode = static_cast<TRevealMode>(std::clamp(object->RevealEffectMode(), 0, 2));
+    const bool checked = list->item(row)->checkState() == Qt::Checked;
+    const TRevealMode next = atStart ? ToggleShownAtStart(mode, checked) : ToggleShownAtEnd(mode, checked);
+    object->SetRevealEffectMode(static_cast<int>(next));
+    FFilling = true;
+    cbxObjectsAtStart->item(row)->setCheckState(ShownAtStart(next) ? Qt::Checked : Qt::Unchecked);
+    cbxObjectsAtEnd->item(row)->setCheckState(ShownAtEnd(next) ? Qt::Checked : Qt::Unchecked);
+    FFilling = false;
+    RequestPreview(true);
+}
+
+int TdlgRevealEffect::SelectedTransition() const
+{
+    const QString text = cmbTransition->currentText();
+    if (text.startsWith(u'>') || cmbTransition->currentIndex() < 0)
+        return -1;
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    return ok ? number + 1 : 5;
+}
+
+void TdlgRevealEffect::UpdateEnabling()
+{
+    const int type = SelectedTransition();
+    cbxObjectsAtEnd->setEnabled(!(type > 0 && IsTransparentTransition(type)));
+}
+
+void TdlgRevealEffect::RequestPreview(bool newPictures)
+{
+    if (newPictures)
+        FStale = true;
+    tmrTransition->start(TRevealPreviewSchedule::RequestDelayMs);
+}
+
+void TdlgRevealEffect::PreviewTick()
+{
+    tmrTransition->stop();
+    const int type = SelectedTransition();
+    if (type < 0) {
+        ieMotionPreview->Clear();
+        return;
+    }
+    try {
+        if (FStale) {
+            TPageSurface surface;
+            FrameToSurface(FFrame, surface);
+            TPageRenderer renderer(surface);
+            TPageRenderOptions options;
+            options.Width = ieStartSelectImage->width() * 2;
+            options.Height = ieStartSelectImage->height() * 2;
+            options.Kind = TPageRenderKind::Initial;
+            ieStartSelectImage->SetImage(renderer.RenderToBitmap(options));
+            options.Kind = TPageRenderKind::Page;
+            ieEndSelectImage->SetImage(renderer.RenderToBitmap(options));
+            FStale = false;
+        }
+        const TRevealPreviewTiming timing =
+            RevealPreviewTiming(FDisplaySeconds, spnPercentStationary->value() / 100.0);
+        ieMotionPreview->SetImage(ieStartSelectImage->ShownImage());
+        ieMotionPreview->PrepareTransition();
+        ieMotionPreview->SetImage(ieEndSelectImage->ShownImage());
+        FLastTransitionMs = timing.TransitionMs;
+        (void)ieMotionPreview->RunTransition(static_cast<TIETransitionType>(type), timing.TransitionMs);
+        tmrTransition->start(timing.RepeatMs);
+    } catch (const std::exception &) {
+        // The preview stops quietly.
+    }
+}
+
+TRevealSettings TdlgRevealEffect::Settings() const
+{
+    TRevealSettings s = FReveal;
+    const int type = SelectedTransition();
+    s.Transition = static_cast<std::int16_t>(type > 0 ? type - 1 : s.Transition);
+    s.Enabled = true;
+    s.PercentStationary = static_cast<float>(spnPercentStationary->value() / 100.0);
+    return s;
+}
+
+bool TdlgRevealEffect::CheckSettings(bool withMessages)
+{
+    const int type = SelectedTransition();
+    if (type > 0 && IsTransparentTransition(type))
+        for (int row = 0; row < cbxObjectsAtEnd->count(); ++row)
+            if (cbxObjectsAtEnd->item(row)->checkState() != Qt::Checked &&
+                cbxObjectsAtStart->item(row)->checkState() != Qt::Checked) {
+                cbxObjectsAtStart->item(row)->setCheckState(Qt::Checked);
+            }
+    bool allBoth = true;
+    for (int row = 0; row < cbxObjectsAtEnd->count(); ++row)
+        allBoth = allBoth && cbxObjectsAtEnd->item(row)->checkState() == Qt::Checked &&
+                  cbxObjectsAtStart->item(row)->checkState() == Qt::Checked;
+    if (allBoth) {
+        if (!withMessages)
+            return false;
+        if (MessageDlg(
+                QStringLiteral(
+                    "You have not specified any objects to reveal.  Are you sure you want to continue?"),
+                TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
+            return false;
+    }
+    if (type < 0) {
+        if (withMessages)
+            MessageDlg(QStringLiteral("You have not selected a valid transition effect."),
+                       TMsgDlgType::mtInformation, mbOK);
+        return false;
+    }
+    return true;
+}
+
+void TdlgRevealEffect::accept()
+{
+    if (!CheckSettings(true))
+        return;
+    tmrTransition->stop();
+    FReveal = Settings();
+    QDialog::accept();
+}
+
+void TdlgRevealEffect::reject()
+{
+    tmrTransition->stop();
+    for (size_t i = 0; i < FObjects.size() && i < FSavedModes.size(); ++i)
+        FObjects[i]->SetRevealEffectMode(FSavedModes[i]);
+    QDialog::reject();
+}
+
+bool RunRevealEffectDialog(QWidget *owner, TfrmTitlePageEditor_EditFrame &frame, TRevealSettings &reveal,
+                           double displaySeconds)
+{
+    TdlgRevealEffect dialog(frame, reveal, displaySeconds, owner);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    reveal = dialog.Settings();
+    return true;
+}
+
+} // namespace vtl

@@ -1,0 +1,72 @@
+// The reveal effect dialog: which objects of the page show at the start and at the end, the
+// transition that brings the others in and the still share of the display time, with a preview that
+// plays the reveal on the transition engine and repeats it.
+#pragma once
+
+#include "model/ProjectTypes.h"
+#include "pages/RevealRules.h"
+
+#include <QDialog>
+
+#include <vector>
+
+class QComboBox;
+class QListWidget;
+class QSpinBox;
+class QTimer;
+
+namespace vtl {
+
+class TImageView;
+class TPageObjectControl;
+class TfrmTitlePageEditor_EditFrame;
+
+class TdlgRevealEffect : public QDialog
+{
+public:
+    TdlgRevealEffect(TfrmTitlePageEditor_EditFrame &frame, const TRevealSettings &reveal,
+                     double displaySeconds, QWidget *parent = nullptr);
+
+    QListWidget *cbxObjectsAtStart = nullptr;
+    QListWidget *cbxObjectsAtEnd = nullptr;
+    QComboBox *cmbTransition = nullptr;
+    QSpinBox *spnPercentStationary = nullptr;
+    TImageView *ieStartSelectImage = nullptr;
+    TImageView *ieEndSelectImage = nullptr;
+    TImageView *ieMotionPreview = nullptr;
+    QTimer *tmrTransition = nullptr;
+
+    // The settings the dialog holds now (valid after OK).
+    [[nodiscard]] TRevealSettings Settings() const;
+    // The length of the last preview run.
+    [[nodiscard]] int LastTransitionMs() const { return FLastTransitionMs; }
+    // The check of OK; with messages the user is asked and told.
+    [[nodiscard]] bool CheckSettings(bool withMessages);
+    void PreviewTick();
+
+    void accept() override;
+    void reject() override;
+
+private:
+    void FillLists();
+    void ListChanged(QListWidget *list, int row, bool atStart);
+    void RequestPreview(bool newPictures);
+    [[nodiscard]] int SelectedTransition() const; // engine type, or -1 for a header
+    void UpdateEnabling();
+
+    TfrmTitlePageEditor_EditFrame &FFrame;
+    TRevealSettings FReveal;
+    double FDisplaySeconds;
+    std::vector<TPageObjectControl *> FObjects;
+    std::vector<int> FSavedModes;
+    bool FStale = true;
+    bool FFilling = false;
+    int FLastTransitionMs = 0;
+};
+
+// Runs the dialog; on OK reveal holds the chosen transition, enabled, and share. Cancel puts every
+// object's reveal mode back.
+bool RunRevealEffectDialog(QWidget *owner, TfrmTitlePageEditor_EditFrame &frame, TRevealSettings &reveal,
+                           double displaySeconds);
+
+} // namespace vtl

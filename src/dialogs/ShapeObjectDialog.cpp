@@ -1,0 +1,150 @@
+#include "dialogs/ShapeObjectDialog.h"
+
+#include "model/Globals.h"
+#include "pages/ShapeStyle.h"
+#include "platform/Dialogs.h"
+#include "render/Shape.h"
+#include "utility/widgets/ColorComboBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace vtl {
+
+TdlgAddShape::TdlgAddShape(const QString &caption, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("dlgAddShape"));
+    setWindowTitle(caption);
+    auto *layout = new QVBoxLayout(this);
+    lstShapes = new QListWidget(this);
+    lstShapes->setObjectName(QStringLiteral("lstShapes"));
+    for (TQShapeType type : QShapeDisplayOrder()) {
+        if (type == jstUser)
+            continue;
+        auto *item = new QListWidgetItem(QString::fromLatin1(QShapeTypeInfo(type).DisplayName), lstShapes);
+        item->setData(Qt::UserRole, static_cast<int>(type));
+    }
+    lstShapes->setCurrentRow(0);
+    layout->addWidget(lstShapes);
+    auto *form = new QFormLayout;
+    layout->addLayout(form);
+    chkOutline = new QCheckBox(QStringLiteral("Shape Outline"), this);
+    chkOutline->setChecked(true);
+    form->addRow(chkOutline);
+    cmbFrameColor = new TColorComboBox(this);
+    cmbFrameColor->SetColorValue(clBlack);
+    form->addRow(QStringLiteral("Outline color:"), cmbFrameColor);
+    spnFrameWidth = new QSpinBox(this);
+    spnFrameWidth->setRange(1, 100);
+    form->addRow(QStringLiteral("Outline width:"), spnFrameWidth);
+    chkFill = new QCheckBox(QStringLiteral("Shape Fill"), this);
+    chkFill->setChecked(true);
+    form->addRow(chkFill);
+    cmbGradient = new QComboBox(this);
+    QStringList gradients;
+    TQShape::GetGradientStyleNames(gradients, true);
+    cmbGradient->addItems(gradients);
+    form->addRow(QStringLiteral("Gradient:"), cmbGradient);
+    cmbFillColor1 = new TColorComboBox(this);
+    cmbFillColor1->SetColorValue(clYellow);
+    form->addRow(QStringLiteral("Fill color:"), cmbFillColor1);
+    cmbFillColor2 = new TColorComboBox(this);
+    cmbFillColor2->SetColorValue(clRed);
+    form->addRow(QStringLiteral("Second color:"), cmbFillColor2);
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    layout->addLayout(row);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(lstShapes, &QListWidget::currentRowChanged, this, [this] { UpdateControls(); });
+    connect(chkOutline, &QCheckBox::toggled, this, [this] { UpdateControls(); });
+    connect(chkFill, &QCheckBox::toggled, this, [this] { UpdateControls(); });
+    connect(cmbGradient, &QComboBox::currentIndexChanged, this, [this] { UpdateControls(); });
+    UpdateControls();
+}
+
+void TdlgAddShape::Preset(const TQShape &shape)
+{
+    const TShapeStyle s = ReadShapeStyle(shape);
+    for (int i = 0; i < lstShapes->count(); ++i)
+        if (lstShapes->item(i)->data(Qt::UserRole).toInt() == s.ShapeType)
+            lstShapes->setCurrentRow(i);
+    chkOutline->setChecked(s.Framed);
+    cmbFrameColor->SetColorValue(s.FrameColor);
+    spnFrameWidth->setValue(s.FrameWidth);
+    chkFill->setChecked(s.Filled);
+    cmbGradient->setCurrentIndex(std::clamp(s.Gradient, 0, cmbGradient->count() - 1));
+    cmbFillColor1->SetColorValue(s.FillColor1);
+    cmbFillColor2->SetColorValue(s.FillColor2);
+    UpdateControls();
+}
+
+TShapeStyle TdlgAddShape::Style() const
+{
+    TShapeStyle s;
+    const QListWidgetItem *item = lstShapes->currentItem();
+    s.ShapeType = item ? item->data(Qt::UserRole).toInt() : 0;
+    s.Framed = chkOutline->isChecked();
+    s.FrameColor = cmbFrameColor->ColorValue();
+    s.FrameWidth = spnFrameWidth->value();
+    s.Filled = chkFill->isChecked();
+    s.Gradient = cmbGradient->currentIndex();
+    s.FillColor1 = cmbFillColor1->ColorValue();
+    s.FillColor2 = cmbFillColor2->ColorValue();
+    return s;
+}
+
+void TdlgAddShape::ApplyTo(TQShape &shape) const
+{
+    ApplyShapeStyle(shape, Style());
+}
+
+void TdlgAddShape::UpdateControls()
+{
+    const TShapeStyle s = Style();
+    const bool line = TQShape::IsLineShape(static_cast<TQShapeType>(s.ShapeType));
+    if (line)
+        chkOutline->setChecked(true);
+    chkOutline->setVisible(!line);
+    for (QWidget *w : {static_cast<QWidget *>(chkFill), static_cast<QWidget *>(cmbGradient),
+                       static_cast<QWidget *>(cmbFillColor1), static_cast<QWidget *>(cmbFillColor2)})
+        w->setVisible(!line);
+    cmbFrameColor->setEnabled(chkOutline->isChecked());
+    spnFrameWidth->setEnabled(chkOutline->isChecked());
+    cmbGradient->setEnabled(chkFill->isChecked());
+    cmbFillColor1->setEnabled(chkFill->isChecked());
+    cmbFillColor2->setEnabled(chkFill->isChecked() && cmbGradient->currentIndex() > 0);
+}
+
+void TdlgAddShape::accept()
+{
+    if (!ShapeStyleDrawsSomething(Style())) {
+        MessageDlg(
+            QStringLiteral("Your shape has no frame and no fill!  That doesn't leave much to display.  "
+                           "Please add a frame or fill to your shape!"),
+            TMsgDlgType::mtWarning, mbOK);
+        return;
+    }
+    QDialog::accept();
+}
+
+void TdlgAddShape::done(int result)
+{
+    DefaultShapeStyle = Style();
+    QDialog::done(result);
+}
+
+} // namespace vtl

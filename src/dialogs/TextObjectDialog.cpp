@@ -1,0 +1,339 @@
+#include "dialogs/TextObjectDialog.h"
+
+#include "model/Globals.h"
+#include "pages/PageObjectRules.h"
+#include "pages/widgets/PageEditFrame.h"
+#include "platform/Dialogs.h"
+#include "utility/widgets/ColorComboBox.h"
+#include "utility/widgets/FontComboBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace vtl {
+
+namespace {
+
+template <class T> T *Named(T *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+} // namespace
+
+QString SlideshowEntryText(const QString &entry)
+{
+    if (entry.startsWith(QStringLiteral("-1: ")))
+        return QStringLiteral("Play All");
+    if (entry.startsWith(QStringLiteral("-2: ")))
+        return QStringLiteral("Exit");
+    const qsizetype colon = entry.indexOf(QStringLiteral(": "));
+    return colon < 0 ? entry : entry.mid(colon + 2);
+}
+
+int SlideshowEntryLink(const QString &entry)
+{
+    bool ok = false;
+    const int n = entry.section(QStringLiteral(": "), 0, 0).trimmed().toInt(&ok);
+    return ok ? n : -1;
+}
+
+TdlgInsertText::TdlgInsertText(TVtlLabelControl &object, TfrmTitlePageEditor_EditFrame &frame,
+                               const TTextDialogRequest &request, QWidget *parent)
+    : QDialog(parent)
+    , FObject(object)
+    , FFrame(frame)
+    , FRequest(request)
+{
+    setObjectName(QStringLiteral("dlgInsertText"));
+    setWindowTitle(request.ButtonMode
+                       ? (request.Adding ? QStringLiteral("Add Button") : QStringLiteral("Edit Button"))
+                       : (request.Adding ? QStringLiteral("Add Text") : QStringLiteral("Edit Text")));
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    layout->addLayout(form);
+
+    edtText = Named(new QComboBox(this), "edtText");
+    edtText->setEditable(true);
+    edtText->addItems(request.TextChoices);
+    edtText->setToolTip(QStringLiteral("The text to add.  Insert // to break the text onto a new line"));
+    form->addRow(QStringLiteral("Text:"), edtText);
+    memMultiLineEdit = Named(new QPlainTextEdit(this), "memMultiLineEdit");
+    memMultiLineEdit->hide();
+    form->addRow(memMultiLineEdit);
+    if (request.ButtonMode) {
+        cmbDvdButtonSlideshowIndex = Named(new QComboBox(this), "cmbDvdButtonSlideshowIndex");
+        for (const QString &entry : request.SlideshowEntries) {
+            const int link = SlideshowEntryLink(entry);
+            cmbDvdButtonSlideshowIndex->addItem(
+                link == -1   ? QStringLiteral("Play All Slideshows")
+                : link == -2 ? QStringLiteral("Exit Slideshow Viewer (PC slideshows only)")
+                             : QString(entry).replace(QStringLiteral(": "), QStringLiteral(". ")),
+                entry);
+        }
+        form->addRow(QStringLiteral("Show Slideshow:"), cmbDvdButtonSlideshowIndex);
+    }
+    cmbFonts = Named(new TExFontComboBox(this), "cmbFonts");
+    form->addRow(QStringLiteral("Font:"), cmbFonts);
+    sedtFontSize = Named(new QSpinBox(this), "sedtFontSize");
+    sedtFontSize->setRange(1, 1000);
+    form->addRow(QStringLiteral("Size:"), sedtFontSize);
+    auto *styles = new QHBoxLayout;
+    chkBold = Named(new QCheckBox(QStringLiteral("Bold"), this), "chkBold");
+    chkItalic = Named(new QCheckBox(QStringLiteral("Italic"), this), "chkItalic");
+    chkUnderline = Named(new QCheckBox(QStringLiteral("Underline"), this), "chkUnderline");
+    styles->addWidget(chkBold);
+    styles->addWidget(chkItalic);
+    styles->addWidget(chkUnderline);
+    form->addRow(styles);
+    cmbColor = Named(new TColorComboBox(this), "cmbColor");
+    form->addRow(QStringLiteral("Color:"), cmbColor);
+    cmbBGColor = Named(new TColorComboBox(this), "cmbBGColor");
+    form->addRow(QStringLiteral("Background:"), cmbBGColor);
+    cmbAlignment = Named(new QComboBox(this), "cmbAlignment");
+    cmbAlignment->addItems({QStringLiteral("Left"), QStringLiteral("Center"), QStringLiteral("Right")});
+    form->addRow(QStringLiteral("Alignment:"), cmbAlignment);
+    chkLockCenter = Named(new QCheckBox(QStringLiteral("Lock to center of frame"), this), "chkLockCenter");
+    form->addRow(chkLockCenter);
+    cmbCaptionShadowStyle = Named(new QComboBox(this), "cmbCaptionShadowStyle");
+    cmbCaptionShadowStyle->addItems(
+        {QStringLiteral("None"), QStringLiteral("Shadow"), QStringLiteral("Border")});
+    form->addRow(QStringLiteral("Shadow:"), cmbCaptionShadowStyle);
+    cmbCaptionShadowColor = Named(new TColorComboBox(this), "cmbCaptionShadowColor");
+    form->addRow(QStringLiteral("Shadow color:"), cmbCaptionShadowColor);
+    spnTextRotation = Named(new QSpinBox(this), "spnTextRotation");
+    spnTextRotation->setRange(-360, 360);
+    spnTextRotation->setSingleStep(5);
+    form->addRow(QStringLiteral("Rotation:"), spnTextRotation);
+    lblSample = Named(new QLabel(this), "lblSample");
+    form->addRow(QStringLiteral("Sample"), lblSample);
+    if (request.ButtonMode) {
+        auto *style = Named(new QPushButton(QStringLiteral("DVD Button Style..."), this), "btnButtonStyle");
+        form->addRow(style);
+        connect(style, &QPushButton::clicked, this, [this] {
+            if (!FRequest.ButtonStyleCommand) {
+                MessageDlg(QStringLiteral("Button click error"), TMsgDlgType::mtError, mbOK);
+                return;
+            }
+            FRequest.ButtonStyleCommand(this);
+            lblSample->update();
+        });
+        chkAllButtons =
+            Named(new QCheckBox(QStringLiteral("Use these options for all DVD buttons in this menu"), this),
+                  "chkAllButtons");
+        chkAllButtons->setChecked(SetStyleForAllDVDButtons);
+        form->addRow(chkAllButtons);
+    }
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    auto *ok = Named(new QPushButton(QStringLiteral("OK"), this), "btnOK");
+    ok->setDefault(true);
+    auto *cancel = Named(new QPushButton(QStringLiteral("Cancel"), this), "btnCancel");
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    layout->addLayout(row);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    Load();
+
+    connect(edtText, &QComboBox::currentTextChanged, this, &TdlgInsertText::TextChanged);
+    connect(memMultiLineEdit, &QPlainTextEdit::textChanged, this, [this] {
+        if (memMultiLineEdit->isVisible())
+            edtText->setEditText(memMultiLineEdit->toPlainText().replace(u'\n', QStringLiteral("//")));
+    });
+    for (QCheckBox *box : {chkBold, chkItalic, chkUnderline})
+        connect(box, &QCheckBox::toggled, this, [this] { StyleChanged(true); });
+    connect(cmbFonts, &QComboBox::currentIndexChanged, this, [this] { StyleChanged(true); });
+    connect(sedtFontSize, &QSpinBox::valueChanged, this, [this] { StyleChanged(true); });
+    for (TColorComboBox *box : {cmbColor, cmbBGColor, cmbCaptionShadowColor})
+        connect(box, &TColorComboBox::OnChange, this, [this] { StyleChanged(false); });
+    connect(cmbCaptionShadowStyle, &QComboBox::currentIndexChanged, this, [this](int index) {
+        cmbCaptionShadowColor->setEnabled(index > 0);
+        StyleChanged(false);
+    });
+    connect(spnTextRotation, &QSpinBox::valueChanged, this, [this] { StyleChanged(false); });
+    connect(cmbAlignment, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (FLoading)
+            return;
+        FObject.Label().Alignment = index == 0 ? taLeftJustify : index == 2 ? taRightJustify : taCenter;
+        FObject.update();
+    });
+    connect(chkLockCenter, &QCheckBox::toggled, this, [this](bool on) {
+        if (FLoading)
+            return;
+        FObject.Hint = on ? QString::fromUtf16(CentreLockHint) : QString();
+        if (on)
+            FObject.move((FFrame.width() - FObject.width()) / 2, FObject.y());
+    });
+    if (chkAllButtons)
+        connect(chkAllButtons, &QCheckBox::toggled, this, [this](bool on) {
+            SetStyleForAllDVDButtons = on;
+            if (FLoading)
+                return;
+            if (on)
+                FEdit->Apply(ControlStyle(), true);
+            else
+                FEdit->RestoreOtherButtons();
+        });
+    if (cmbDvdButtonSlideshowIndex)
+        connect(cmbDvdButtonSlideshowIndex, &QComboBox::currentIndexChanged, this,
+                &TdlgInsertText::SlideshowChosen);
+}
+
+TdlgInsertText::~TdlgInsertText() = default;
+
+void TdlgInsertText::Load()
+{
+    FLoading = true;
+    TVtlLabel &label = FObject.Label();
+    std::vector<TVtlLabel *> buttons;
+    for (TPageObjectControl *o : FFrame.CollectPageObjects(false))
+        if (auto *l = dynamic_cast<TVtlLabelControl *>(o); l && l->Label().LabelType() == pltDVDButton)
+            buttons.push_back(&l->Label());
+    FEdit = std::make_unique<TLabelStyleEdit>(label, buttons);
+    FSavedHint = FObject.Hint;
+    edtText->setEditText(label.CaptionRaw());
+    memMultiLineEdit->setPlainText(label.Caption);
+    if (!FRequest.ButtonMode && label.CaptionRaw().contains(QStringLiteral("//")))
+        memMultiLineEdit->show();
+    cmbColor->SetColorValue(label.FontColor);
+    cmbBGColor->SetColorValue(label.BackgroundColor());
+    cmbFonts->SetFontName(label.Font.family());
+    sedtFontSize->setValue(std::max(1, label.Font.pointSize()));
+    chkBold->setChecked(label.Font.bold());
+    chkItalic->setChecked(label.Font.italic());
+    chkUnderline->setChecked(label.Font.underline());
+    cmbAlignment->setCurrentIndex(label.Alignment == taLeftJustify    ? 0
+                                  : label.Alignment == taRightJustify ? 2
+                                                                      : 1);
+    chkLockCenter->setChecked(FObject.Hint == QStringView(CentreLockHint));
+    spnTextRotation->setValue(label.TextAngle());
+    cmbCaptionShadowStyle->setCurrentIndex(static_cast<int>(label.TextShadowStyle()));
+    cmbCaptionShadowColor->SetColorValue(label.TextShadowColor());
+    cmbCaptionShadowColor->setEnabled(label.TextShadowStyle() != _tssNoShadow);
+    if (cmbDvdButtonSlideshowIndex) {
+        int found = -1;
+        const QString prefix = QString::number(label.DVDButtonLinkIndex) + QStringLiteral(": ");
+        for (int i = 0; i < cmbDvdButtonSlideshowIndex->count() && found < 0; ++i)
+            if (cmbDvdButtonSlideshowIndex->itemData(i).toString().startsWith(prefix))
+                found = i;
+        cmbDvdButtonSlideshowIndex->setCurrentIndex(found);
+    }
+    lblSample->setText(label.Caption);
+    FLoading = false;
+}
+
+TLabelStyle TdlgInsertText::ControlStyle() const
+{
+    TLabelStyle s = CaptureLabelStyle(FObject.Label());
+    s.Font = QFont(cmbFonts->FontName().isEmpty() ? s.Font.family() : cmbFonts->FontName());
+    s.Font.setPointSize(sedtFontSize->value());
+    s.Font.setBold(chkBold->isChecked());
+    s.Font.setItalic(chkItalic->isChecked());
+    s.Font.setUnderline(chkUnderline->isChecked());
+    s.FontColor = cmbColor->ColorValue();
+    s.BackgroundColor = cmbBGColor->ColorValue();
+    s.Shadow = static_cast<TShadowStyle>(std::max(0, cmbCaptionShadowStyle->currentIndex()));
+    s.ShadowColor = cmbCaptionShadowColor->ColorValue();
+    s.Angle = spnTextRotation->isEnabled() ? spnTextRotation->value() : 0;
+    return s;
+}
+
+void TdlgInsertText::StyleChanged(bool resize)
+{
+    if (FLoading)
+        return;
+    const TLabelStyle style = ControlStyle();
+    if (style == CaptureLabelStyle(FObject.Label()) && !(chkAllButtons && chkAllButtons->isChecked()))
+        return;
+    FEdit->Apply(style, chkAllButtons && chkAllButtons->isChecked());
+    if (resize)
+        Fit();
+    lblSample->setFont(style.Font);
+    FFrame.update();
+}
+
+void TdlgInsertText::TextChanged(const QString &text)
+{
+    const bool multi = text.contains(QStringLiteral("//"));
+    spnTextRotation->setEnabled(!multi);
+    if (FLoading || FObject.Label().CaptionRaw() == text)
+        return;
+    FObject.Label().SetCaptionRaw(text);
+    lblSample->setText(FObject.Label().Caption);
+    Fit();
+}
+
+void TdlgInsertText::SlideshowChosen(int index)
+{
+    if (FLoading || index < 0)
+        return;
+    const QString entry = cmbDvdButtonSlideshowIndex->itemData(index).toString();
+    const QString text = SlideshowEntryText(entry);
+    const QString current = edtText->currentText();
+    if (current.isEmpty() || current.compare(FLastAutomaticText, Qt::CaseInsensitive) == 0) {
+        FLastAutomaticText = text;
+        edtText->setEditText(text);
+    } else if (current.compare(text, Qt::CaseInsensitive) == 0) {
+        FLastAutomaticText = text;
+    }
+    FObject.Label().DVDButtonLinkIndex = SlideshowEntryLink(entry);
+}
+
+void TdlgInsertText::Fit()
+{
+    TVtlLabel &label = FObject.Label();
+    label.WordWrap = label.LabelType() != pltDVDButton;
+    label.Bounds = FObject.geometry();
+    label.AdjustBoundsToText(true);
+    QRect r = label.Bounds;
+    const int roomRight = FFrame.width() - r.left();
+    if (r.width() > roomRight)
+        r.setWidth(roomRight);
+    else if (chkLockCenter->isChecked())
+        r.moveLeft((FFrame.width() - r.width()) / 2);
+    const int roomBelow = FFrame.height() - r.top();
+    if (r.height() > roomBelow)
+        r.setHeight(roomBelow);
+    FObject.setGeometry(r);
+}
+
+void TdlgInsertText::accept()
+{
+    if (edtText->currentText().trimmed().isEmpty()) {
+        MessageDlg(QStringLiteral("You have not specified any text."), TMsgDlgType::mtInformation, mbOK);
+        return;
+    }
+    QDialog::accept();
+}
+
+void TdlgInsertText::reject()
+{
+    FLoading = true;
+    FEdit->Cancel();
+    FObject.Hint = FSavedHint;
+    FObject.setGeometry(FObject.Label().Bounds);
+    FFrame.update();
+    QDialog::reject();
+}
+
+bool RunTextDialog(TVtlLabelControl &object, TfrmTitlePageEditor_EditFrame &frame,
+                   const TTextDialogRequest &request, QWidget *parent)
+{
+    TdlgInsertText dialog(object, frame, request, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace vtl

@@ -1,0 +1,955 @@
+#include "dialogs/TitlePageEditor.h"
+
+#include "dialogs/ImageObjectDialogs.h"
+#include "dialogs/PageBackgroundDialog.h"
+#include "dialogs/RevealEffectDialog.h"
+#include "dialogs/ShapeObjectDialog.h"
+#include "dialogs/TextObjectDialog.h"
+#include "editor/MailAndHelp.h"
+#include "model/Globals.h"
+#include "output/OutputFormats.h"
+#include "pages/PageServices.h"
+#include "pages/ShapeStyle.h"
+#include "pages/TemplateTools.h"
+#include "pages/widgets/PageEditFrame.h"
+#include "pages/widgets/PageFrameSurface.h"
+#include "platform/Dialogs.h"
+#include "render/MotionEffectGlobals.h"
+#include "utility/FileRoutine.h"
+#include "utility/widgets/ColorComboBox.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryFile>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace vtl {
+
+namespace {
+
+const QUrl MoreTemplatesAddress(QStringLiteral("https://www.vantelo.org/templates"));
+const QString NoButtonMessage = QStringLiteral(
+    "You have not added a button to your DVD menu.  Buttons allow you to select a slideshow to play.  "
+    "Click \"Add Button\" to put a button on your DVD menu.");
+
+QFont DefaultTextFont(const TPageDefaultFont &f)
+{
+    QFont font(f.Name.isEmpty() ? QStringLiteral("Arial") : f.Name);
+    font.setPointSize(f.Size > 0 ? f.Size : 32);
+    font.setBold(f.Style.testFlag(fsBold));
+    font.setItalic(f.Style.testFlag(fsItalic));
+    font.setUnderline(f.Style.testFlag(fsUnderline));
+    return font;
+}
+
+} // namespace
+
+TdlgTitlePageEditor::TdlgTitlePageEditor(TPageEditorContext context, TPageEditorHooks hooks, QWidget *parent)
+    : QDialog(parent)
+    , FDocument(std::make_unique<TTitlePageDocument>(std::move(context)))
+    , FHooks(std::move(hooks))
+{
+    setObjectName(QStringLiteral("dlgTitlePageEditor"));
+    setWindowTitle(QStringLiteral("Title Page Editor"));
+    BuildWindow();
+    FillStyleTemplates();
+    FPal = BurnDefaults.TVFormat == 1 || BurnDefaults.TVFormat == 3;
+    SetDesignFormat(true, OptimizeOutputForFormat, true, FPal);
+    SetEditorMode(TPageEditorMode::TitleFrame);
+    UpdateObjectCommands();
+}
+
+TdlgTitlePageEditor::~TdlgTitlePageEditor() = default;
+
+void TdlgTitlePageEditor::BuildWindow()
+{
+    auto *layout = new QVBoxLayout(this);
+    tbrMain = new QToolBar(this);
+    tbrMain->setObjectName(QStringLiteral("tbrMain"));
+    tbrMain->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto add = [this](QAction *&action, const char *name, const QString &caption, auto handler) {
+        action = tbrMain->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, handler);
+    };
+    add(tbiAddText, "tbiAddText", QStringLiteral("Add Text"), [this] { AddText(false); });
+    add(tbiAddButton, "tbiAddButton", QStringLiteral("Add Button"), [this] { AddText(true); });
+    add(tbiAddShape, "tbiAddShape", QStringLiteral("Add Shape"), [this] { AddShape(); });
+    add(tbiAddClipArt, "tbiAddClipArt", QStringLiteral("Add Clip Art"), [this] { AddClipArt(); });
+    add(tbiAddImage, "tbiAddImage", QStringLiteral("From My Computer..."), [this] { AddImage(); });
+    add(tbiProperties, "tbiProperties", QStringLiteral("Properties"), [this] { EditProperties(); });
+    add(tbiRemove, "tbiRemove", QStringLiteral("Remove"), [this] { RemoveObjects(); });
+    add(tbiCenter, "tbiCenter", QStringLiteral("Center"), [this] { FFrame->tbiCenterHorzClick(); });
+    add(tbiBackground, "tbiBackground", QStringLiteral("Background"), [this] { EditBackground(); });
+    add(tbiHelp, "tbiHelp", QStringLiteral("Help"), [] { ShowHelpTopic(QStringLiteral("index19.htm")); });
+    lblStyle = new QLabel(QStringLiteral(" Style:  "), this);
+    cmbStyleTemplate = new QComboBox(this);
+    cmbStyleTemplate->setObjectName(QStringLiteral("cmbStyleTemplate"));
+    cmbStyleTemplate->setMinimumWidth(170);
+    lnkGetMoreTemplates = new QLabel(QStringLiteral("<a href=\"more\">Get More Templates</a>"), this);
+    lnkGetMoreTemplates->setObjectName(QStringLiteral("lnkGetMoreTemplates"));
+    connect(lnkGetMoreTemplates, &QLabel::linkActivated, this,
+            [] { (void)DesktopLauncher().OpenUrl(MoreTemplatesAddress); });
+    auto *top = new QHBoxLayout;
+    top->addWidget(tbrMain, 1);
+    top->addWidget(lnkGetMoreTemplates);
+    top->addWidget(lblStyle);
+    top->addWidget(cmbStyleTemplate);
+    layout->addLayout(top);
+
+    pnlImageEditor = new QWidget(this);
+    pnlImageEditor->setObjectName(QStringLiteral("pnlImageEditor"));
+    auto *holder = new QHBoxLayout(pnlImageEditor);
+    holder->setContentsMargins(0, 0, 0, 0);
+    FFrame = new TfrmTitlePageEditor_EditFrame(pnlImageEditor, SnapDesignerToGrid);
+    holder->addWidget(FFrame, 0, Qt::AlignCenter);
+    layout->addWidget(pnlImageEditor, 1);
+    FFrame->ProjectBackgroundColor = clBlack;
+    FFrame->OnObjectsChanged = [this](QWidget *, QWidget *) { UpdateObjectCommands(); };
+    FFrame->OnEditObject = [this](QWidget *object) {
+        if (object == FFrame) {
+            if (tbiBackground->isVisible())
+                EditBackground();
+            return;
+        }
+        EditProperties();
+    };
+    FFrame->OnButtonActivated = [this](int link) { ButtonActivated(link); };
+    popSettings = new QMenu(this);
+    popSettings->setObjectName(QStringLiteral("popSettings"));
+    auto *group = new QActionGroup(popSettings);
+    auto addFormat = [this, group](int tag, const QString &caption) {
+        QAction *a = popSettings->addAction(caption);
+        a->setCheckable(true);
+        a->setData(tag);
+        a->setActionGroup(group);
+        connect(a, &QAction::triggered, this, [this, tag] {
+            OptimizeOutputForFormat = tag;
+            SetDesignFormat(false, tag, true, FPal);
+            try {
+                FrameToDocument();
+                FDocument->ApplyTemplateBackground(cmbStyleTemplate->currentText(), true,
+                                                   TemplateTextureSize());
+                DocumentToFrame();
+            } catch (const std::exception &e) {
+                MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
+            }
+        });
+    };
+    addFormat(-1, QStringLiteral("None"));
+    popSettings->addSeparator();
+    for (int format = 0; format <= 4; ++format)
+        addFormat(format, GetOutputFormatName(format, QStringLiteral("None")));
+    FFrame->OnDesignForClick = [this] {
+        popSettings->popup(
+            FFrame->lnkAspectRatio().mapToGlobal(QPoint(0, FFrame->lnkAspectRatio().height())));
+    };
+
+    pnlBottom = new QWidget(this);
+    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+    pnlBottom->installEventFilter(this);
+    auto *bottom = new QHBoxLayout(pnlBottom);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    chkUseRevealEffect = new QCheckBox(QStringLiteral("Use Reveal Effect"), this);
+    chkUseRevealEffect->setObjectName(QStringLiteral("chkUseRevealEffect"));
+    btnRevealSettings = new QPushButton(QStringLiteral("Settings..."), this);
+    btnRevealSettings->setObjectName(QStringLiteral("btnRevealSettings"));
+    btnRevealSettings->setEnabled(false);
+    connect(chkUseRevealEffect, &QCheckBox::toggled, this, [this](bool on) {
+        btnRevealSettings->setEnabled(on);
+        FDocument->Reveal.Enabled = on;
+    });
+    connect(btnRevealSettings, &QPushButton::clicked, this, [this] { (void)EditRevealEffect(this); });
+    bottom->addWidget(chkUseRevealEffect);
+    bottom->addWidget(btnRevealSettings);
+    bottom->addStretch();
+    btnOK = new QPushButton(QStringLiteral("OK"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    btnDevelop = new QPushButton(QStringLiteral("Develop"), this);
+    btnDevelop->setObjectName(QStringLiteral("btnDevelop"));
+    btnDevelop->hide();
+    bottom->addWidget(btnDevelop);
+    bottom->addWidget(btnOK);
+    bottom->addWidget(btnCancel);
+    layout->addWidget(pnlBottom);
+    BuildDeveloperMenu();
+    connect(cmbStyleTemplate, &QComboBox::currentTextChanged, this, [this](const QString &name) {
+        if (!FFillingTemplates && cmbStyleTemplate->isVisible())
+            ChangeStyleTemplate(name);
+    });
+}
+
+void TdlgTitlePageEditor::FillStyleTemplates()
+{
+    FFillingTemplates = true;
+    cmbStyleTemplate->clear();
+    cmbStyleTemplate->addItem(NoTemplateName);
+    const QDir dir(FDocument->Context().TemplatesFolder);
+    for (const QFileInfo &info : dir.entryInfoList({QStringLiteral("*.kvg")}, QDir::Files, QDir::Name))
+        cmbStyleTemplate->addItem(info.completeBaseName());
+    const int index = cmbStyleTemplate->findText(DefaultTemplate);
+    cmbStyleTemplate->setCurrentIndex(std::max(0, index));
+    FFillingTemplates = false;
+}
+
+// ---- Developer tools ----
+
+void TdlgTitlePageEditor::BuildDeveloperMenu()
+{
+    popDebug = new QMenu(this);
+    popDebug->setObjectName(QStringLiteral("popDebug"));
+    const QString filter = QStringLiteral("Template File (*.kvg);;All Files (*)");
+    auto load = [this, filter](bool alternate) {
+        const QString file =
+            QFileDialog::getOpenFileName(this, QStringLiteral("Select a Template File"), QString(), filter);
+        if (file.isEmpty())
+            return;
+        FDocument->Surface().AlternateLayoutMode = alternate;
+        QStringList names(6, QStringLiteral("%Slideshow%"));
+        TPageReadOptions options;
+        options.Entries = &names;
+        options.Heading = QStringLiteral("%Heading%");
+        options.UseAlternateGeometry = alternate;
+        options.ReadMode = TPageReadMode::ApplyTemplate;
+        options.LoadKind = TPageLoadKind::Interactive;
+        FDocument->Surface().Clear();
+        bool hasSource = false;
+        QString error;
+        if (!LoadPageFile(FDocument->Surface(), file, options, hasSource, &error))
+            MessageDlg(error, TMsgDlgType::mtError, mbOK);
+        DocumentToFrame();
+    };
+    auto save = [this, filter](bool normal, bool alternate) {
+        QString file = QFileDialog::getSaveFileName(this, QString(), QString(), filter);
+        if (file.isEmpty())
+            return;
+        if (QFileInfo(file).suffix().isEmpty())
+            file += QStringLiteral(".kvg");
+        try {
+            FrameToDocument();
+            if (normal)
+                SavePageFile(FDocument->Surface(), file, false);
+            if (alternate)
+                SavePageFile(FDocument->Surface(), file, true);
+        } catch (const std::exception &e) {
+            MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
+        }
+    };
+    connect(popDebug->addAction(QStringLiteral("Load (Full - 16:9)")), &QAction::triggered, this,
+            [load] { load(false); });
+    connect(popDebug->addAction(QStringLiteral("Load (Alternate - 4:3)")), &QAction::triggered, this,
+            [load] { load(true); });
+    connect(popDebug->addAction(QStringLiteral("Save (Full - 16:9)")), &QAction::triggered, this,
+            [save] { save(true, false); });
+    connect(popDebug->addAction(QStringLiteral("Save (Alternate - 4:3)")), &QAction::triggered, this,
+            [save] { save(false, true); });
+    connect(popDebug->addAction(QStringLiteral("Save (All)")), &QAction::triggered, this,
+            [save] { save(true, true); });
+    popDebug->addSeparator();
+    QAction *snap = popDebug->addAction(QStringLiteral("Snap to Grid"));
+    snap->setCheckable(true);
+    connect(snap, &QAction::triggered, this, [this] {
+        (void)FFrame->SetGridStep(FFrame->GetGridStep() > 1 ? 0 : std::max(8, SnapDesignerToGrid));
+    });
+    connect(popDebug, &QMenu::aboutToShow, this,
+            [this, snap] { snap->setChecked(FFrame->GetGridStep() > 1); });
+    popDebug->addSeparator();
+    connect(popDebug->addAction(QStringLiteral("Fix Fonts in DVD Menu Template Folder")), &QAction::triggered,
+            this, [this] { RunOnPageFolder(false); });
+    pitConvertFolder = popDebug->addAction(QStringLiteral("Convert DVD Menu Folder to Templates"));
+    pitConvertFolder->setVisible(false);
+    connect(pitConvertFolder, &QAction::triggered, this, [this] { RunOnPageFolder(true); });
+    connect(btnDevelop, &QPushButton::clicked, this,
+            [this] { popDebug->popup(btnDevelop->mapToGlobal(QPoint(0, btnDevelop->height()))); });
+}
+
+void TdlgTitlePageEditor::RunOnPageFolder(bool convert)
+{
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, convert ? QStringLiteral(
+                            "Specify a DVD Menus Folder to CONVERT TO TEMPLATES (WARNING: DVD MENUS WILL BE "
+                            "OVERWRITTEN!)")
+                      : QStringLiteral("Specify DVD Menus Folder to FIX FONTS"));
+    if (folder.isEmpty())
+        return;
+    if (convert &&
+        MessageDlg(QStringLiteral(
+                       "OVERWRITE WARNING!!!\r\n\r\nAll files in the specified folder will be converted to "
+                       "regular title page templates!  Do not do this with Vantelo' DVD menu folder!!!  "
+                       "Make a copy of your DVD menu folder to do this.\r\n\r\nAre you sure you want to "
+                       "continue?"),
+                   TMsgDlgType::mtWarning, mbYes | mbNo) != mrYes)
+        return;
+    for (const QFileInfo &info : QDir(folder).entryInfoList({QStringLiteral("*.kvg")}, QDir::Files)) {
+        const bool ok = convert ? ConvertMenuToTemplate(info.absoluteFilePath())
+                                : FixMenuButtonFonts(info.absoluteFilePath());
+        if (!ok) {
+            QApplication::beep();
+            MessageDlg(TemplateToolErrorText, TMsgDlgType::mtInformation, mbOK);
+        }
+    }
+}
+
+bool TdlgTitlePageEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    // Ctrl and a click on the bottom panel show the developer tools; Shift too also the conversion.
+    if (watched == pnlBottom && event->type() == QEvent::MouseButtonPress) {
+        const auto modifiers = static_cast<QMouseEvent *>(event)->modifiers();
+        if (modifiers.testFlag(Qt::ControlModifier)) {
+            btnDevelop->show();
+            lnkGetMoreTemplates->hide();
+            pitConvertFolder->setVisible(modifiers.testFlag(Qt::ShiftModifier));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---- Modes ----
+
+void TdlgTitlePageEditor::SetEditorMode(TPageEditorMode mode)
+{
+    FDocument->Mode = mode;
+    FFrame->SetImageTextPage(mode == TPageEditorMode::PhotoText);
+    ApplyMode();
+}
+
+void TdlgTitlePageEditor::ApplyMode()
+{
+    const TPageEditorMode m = FDocument->Mode;
+    const bool design = !FPreview;
+    const bool title = m == TPageEditorMode::TitleFrame;
+    lblStyle->setVisible(title && design);
+    cmbStyleTemplate->setVisible(title && design);
+    const bool extra = QFileInfo::exists(
+        QDir(FDocument->Context().TemplatesFolder).filePath(QStringLiteral("ExtraTemplates.txt")));
+    lnkGetMoreTemplates->setVisible(title && design && !extra);
+    tbiBackground->setVisible((title || m == TPageEditorMode::DVDMenu) && design);
+    tbiAddButton->setVisible(m == TPageEditorMode::DVDMenu && design);
+    const bool revealControls = m != TPageEditorMode::DVDMenu && design;
+    FFrame->lnkAspectRatio().setVisible(revealControls);
+    chkUseRevealEffect->setVisible(revealControls);
+    btnRevealSettings->setVisible(revealControls);
+}
+
+void TdlgTitlePageEditor::SetPreviewMode(bool on)
+{
+    if (on == FPreview)
+        return;
+    FPreview = on;
+    FFrame->SetSurfacePreview(on);
+    btnCancel->setText(on ? QStringLiteral("Close") : QStringLiteral("Cancel"));
+    btnOK->setVisible(!on);
+    tbrMain->setVisible(!on);
+    ApplyMode();
+}
+
+void TdlgTitlePageEditor::ButtonActivated(int link)
+{
+    if (!FPreview)
+        return;
+    if (link == LinkExit)
+        done(QDialog::Rejected);
+    else
+        QApplication::beep();
+}
+
+void TdlgTitlePageEditor::SetDesignFormat(bool firstTime, int format, bool mayShrink, bool pal)
+{
+    try {
+        // The page goes to a private working copy first; only a saved copy is read back.
+        std::unique_ptr<QTemporaryFile> copy;
+        bool saved = false;
+        const QSize oldSize = FFrame->size();
+        if (!firstTime) {
+            const QString folder = TemporaryFolder.isEmpty() ? QDir::tempPath() : TemporaryFolder;
+            copy = std::make_unique<QTemporaryFile>(
+                QDir(folder).filePath(QStringLiteral("_kv_load_XXXXXX.kvg")));
+            if (copy->open()) {
+                copy->close();
+                try {
+                    FrameToDocument();
+                    FDocument->SavePage(copy->fileName());
+                    saved = true;
+                } catch (const std::exception &) {
+                    saved = false;
+                }
+            }
+        }
+        FFormat = format;
+        FPal = pal;
+        FFrame->lnkAspectRatio().setText(
+            QStringLiteral("Design for: ") +
+            (format < 0 ? QStringLiteral("None") : GetOutputFormatName(format, QStringLiteral("None"))));
+        for (QAction *a : popSettings->actions())
+            if (a->isCheckable())
+                a->setChecked(a->data().toInt() == format);
+        QSize size;
+        if (format == 4)
+            size = FHooks.ScreenSize;
+        else
+            GetOutputFormatFrameSize(format < 0 ? 2 : format, pal, size);
+        if (mayShrink &&
+            (size.width() > FHooks.ScreenSize.width() || size.height() + 120 > FHooks.ScreenSize.height()))
+            size /= 2;
+        FFrame->setFixedSize(size);
+        FDocument->SetDesignSize(size);
+        FFrame->PlaceDesignForLink();
+        if (!firstTime) {
+            if (saved) {
+                QString error;
+                (void)FDocument->LoadPage(copy->fileName(), &error);
+                DocumentToFrame();
+            } else if (oldSize.width() > 0 && oldSize.height() > 0) {
+                // Without a saved copy the objects stay and only take the new size.
+                const double fx = double(size.width()) / oldSize.width();
+                const double fy = double(size.height()) / oldSize.height();
+                for (TPageObjectControl *o : FFrame->CollectPageObjects(false)) {
+                    const TRect r = o->Bounds();
+                    o->SetBounds({int(r.Left * fx), int(r.Top * fy), int(r.Right * fx), int(r.Bottom * fy)});
+                }
+            }
+        }
+        adjustSize();
+    } catch (const std::exception &e) {
+        MessageDlg(QStringLiteral("Resize to optimize error: ") + QString::fromUtf8(e.what()),
+                   TMsgDlgType::mtInformation, mbOK);
+    }
+}
+
+// ---- Document ----
+
+void TdlgTitlePageEditor::FrameToDocument()
+{
+    FrameToSurface(*FFrame, FDocument->Surface());
+}
+
+void TdlgTitlePageEditor::DocumentToFrame()
+{
+    SurfaceToFrame(FDocument->Surface(), *FFrame);
+    UpdateObjectCommands();
+}
+
+bool TdlgTitlePageEditor::LoadPage(const QString &file, bool showErrors)
+{
+    QString error;
+    const bool ok = FDocument->LoadPage(file, &error);
+    if (!ok && showErrors && !error.isEmpty())
+        MessageDlg(error, TMsgDlgType::mtError, mbOK);
+    SetEditorMode(FDocument->Mode);
+    DocumentToFrame();
+    return ok;
+}
+
+void TdlgTitlePageEditor::SavePage(const QString &file)
+{
+    FrameToDocument();
+    FDocument->SavePage(file);
+}
+
+void TdlgTitlePageEditor::WritePageImages(const QString &file)
+{
+    FrameToDocument();
+    FDocument->WritePageImages(file);
+}
+
+TRevealSettings TdlgTitlePageEditor::GetRevealEffect() const
+{
+    TRevealSettings r = FDocument->Reveal;
+    r.Enabled = chkUseRevealEffect->isChecked();
+    return r;
+}
+
+void TdlgTitlePageEditor::SetRevealEffect(const TRevealSettings &reveal)
+{
+    FDocument->Reveal = reveal;
+    chkUseRevealEffect->setChecked(reveal.Enabled);
+    btnRevealSettings->setEnabled(reveal.Enabled);
+}
+
+bool TdlgTitlePageEditor::EditRevealEffect(QWidget *owner)
+{
+    const double seconds = FHooks.DisplaySeconds ? FHooks.DisplaySeconds() : 5.0;
+    TRevealSettings reveal = FDocument->Reveal;
+    if (!RunRevealEffectDialog(owner, *FFrame, reveal, seconds))
+        return false;
+    SetRevealEffect(reveal);
+    return true;
+}
+
+// ---- Entries ----
+
+bool TdlgTitlePageEditor::EditTitleFrame(QString &pageFile, const QString &item,
+                                         const QStringList *textChoices, bool show, TRevealSettings &reveal,
+                                         const QString &title)
+{
+    SetEditorMode(TPageEditorMode::TitleFrame);
+    FDocument->TextChoices = textChoices ? *textChoices : QStringList{title};
+    const bool existing = !pageFile.isEmpty() && QFileInfo(pageFile).isFile();
+    if (existing) {
+        setWindowTitle(QStringLiteral("Edit Title Frame"));
+        (void)LoadPage(pageFile, true);
+    } else {
+        setWindowTitle(QStringLiteral("Create Title Frame"));
+        FDocument->StartTitleFrame(item, title);
+        FillStyleTemplates();
+        DocumentToFrame();
+    }
+    SetRevealEffect(reveal);
+    const bool result = !show || exec() == QDialog::Accepted;
+    if (!result)
+        return false;
+    try {
+        if (existing)
+            DeletePageImageFiles(pageFile, false, FDocument->Context().WorkFolder);
+        else
+            pageFile = FDocument->UniqueWorkFileName(QStringLiteral("TitlePage.kvg"));
+        if (pageFile.isEmpty())
+            return false;
+        SavePage(pageFile);
+        WritePageImages(pageFile);
+    } catch (const std::exception &e) {
+        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
+        return false;
+    }
+    reveal = GetRevealEffect();
+    return true;
+}
+
+bool TdlgTitlePageEditor::EditImageText(const QString &photo, QString &pageFile, TRevealSettings &reveal,
+                                        const QStringList *textChoices, const QString &text)
+{
+    SetEditorMode(TPageEditorMode::PhotoText);
+    if (textChoices)
+        FDocument->TextChoices = *textChoices;
+    const bool existing = !pageFile.isEmpty() && QFileInfo(pageFile).isFile();
+    bool openTextDialog = false;
+    if (existing) {
+        setWindowTitle(QStringLiteral("Edit Image Text"));
+        (void)LoadPage(pageFile, true);
+    } else {
+        setWindowTitle(QStringLiteral("Add Text to Image"));
+        FDocument->StartImageText(photo, text);
+        SetEditorMode(TPageEditorMode::PhotoText);
+        DocumentToFrame();
+        openTextDialog = true;
+    }
+    SetRevealEffect(reveal);
+    if (openTextDialog)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                FFrame->SelectMainText();
+                if (TPageObjectControl *main = SingleSelection())
+                    EditLabel(main, true);
+            },
+            Qt::QueuedConnection);
+    if (exec() != QDialog::Accepted)
+        return false;
+    try {
+        if (existing)
+            DeletePageImageFiles(pageFile, false, FDocument->Context().WorkFolder);
+        else
+            pageFile =
+                FDocument->UniqueWorkFileName(QFileInfo(photo).completeBaseName() + QStringLiteral(".kvg"));
+        if (pageFile.isEmpty())
+            return false;
+        SavePage(pageFile);
+        WritePageImages(pageFile);
+    } catch (const std::exception &e) {
+        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
+        return false;
+    }
+    reveal = GetRevealEffect();
+    return true;
+}
+
+bool TdlgTitlePageEditor::EditMenuPage(TMenuPageRequest &request)
+{
+    if (request.Mode == TMenuPageRequest::TMode::BuildPCMenu) {
+        TMenuPageBuild build;
+        build.PageFile = request.PageFile;
+        build.TemplateFile = request.TemplateFile;
+        build.TVFormat = request.TVFormat;
+        build.SlideshowCount = request.SlideshowCount;
+        build.SlideshowFiles = request.SlideshowFiles;
+        build.SlideshowEntries = request.SlideshowEntries;
+        build.Heading = request.Heading;
+        build.AlternateLayout = request.AlternateLayout;
+        build.BackgroundPicture = request.BackgroundPicture;
+        build.TemporaryFolder = TemporaryFolder.isEmpty() ? QDir::tempPath() : TemporaryFolder;
+        const QString file = BuildMenuPageHidden(FDocument->Context(), build);
+        if (file.isEmpty())
+            return false;
+        request.PageFile = file;
+        return true;
+    }
+    const bool preview = request.Mode == TMenuPageRequest::TMode::Preview;
+    if (preview)
+        SetPreviewMode(true);
+    FDocument->Mode = TPageEditorMode::DVDMenu;
+    QStringList entries = request.SlideshowEntries;
+    if (!std::any_of(entries.begin(), entries.end(),
+                     [](const QString &e) { return e.startsWith(QStringLiteral("-1: ")); }))
+        entries << QStringLiteral("-1: Play All");
+    if (!std::any_of(entries.begin(), entries.end(),
+                     [](const QString &e) { return e.startsWith(QStringLiteral("-2: ")); }))
+        entries << QStringLiteral("-2: Exit");
+    FDocument->SlideshowEntries = entries;
+    FDocument->TextChoices = QStringList{request.Heading};
+    for (const QString &e : request.SlideshowEntries)
+        FDocument->TextChoices << SlideshowEntryText(e);
+    const bool wide = request.TVFormat == 2 || request.TVFormat == 3;
+    SetDesignFormat(false, wide ? 3 : 2, true, request.TVFormat == 1 || request.TVFormat == 3);
+    TPageSurface &s = FDocument->Surface();
+    s.SlideshowCount = request.SlideshowCount;
+    s.SlideshowFiles = request.SlideshowFiles;
+    s.AlternateLayoutMode = request.AlternateLayout;
+    SetEditorMode(TPageEditorMode::DVDMenu);
+    const bool existing = !request.PageFile.isEmpty() && QFileInfo(request.PageFile).isFile();
+    if (existing) {
+        setWindowTitle(QStringLiteral("Edit DVD Menu"));
+        (void)LoadPage(request.PageFile, true);
+    } else {
+        setWindowTitle(QStringLiteral("Create DVD Menu"));
+        QStringList placed = request.SlideshowEntries;
+        TPageReadOptions options;
+        options.Entries = &placed;
+        options.Heading = request.Heading;
+        options.UseAlternateGeometry = request.AlternateLayout;
+        options.ReadMode = TPageReadMode::DesignSize;
+        options.LoadKind = TPageLoadKind::Interactive;
+        bool hasSource = false;
+        (void)LoadPageFile(s, request.TemplateFile, options, hasSource);
+        if (!request.BackgroundPicture.isEmpty()) {
+            s.Style.BackgroundFile = request.BackgroundPicture;
+            s.Style.ShowTexture = true;
+            s.Style.DrawMethod = TTextureDrawMethod::Stretch;
+        }
+        DocumentToFrame();
+    }
+    SetEditorMode(TPageEditorMode::DVDMenu);
+    if (preview) {
+        setWindowTitle(QStringLiteral("Preview DVD Menu"));
+        FFrame->HighlightButton(nullptr);
+    }
+    if (exec() != QDialog::Accepted)
+        return false;
+    if (preview)
+        return true;
+    try {
+        QString file = request.PageFile;
+        if (existing)
+            DeletePageImageFiles(file, false, FDocument->Context().WorkFolder);
+        else
+            file = CreateUniqueFile(
+                QDir(request.NewPageFolder)
+                    .filePath(QFileInfo(request.TemplateFile).completeBaseName() + QStringLiteral(".kvg")),
+                QStringLiteral("("));
+        if (file.isEmpty())
+            return false;
+        SavePage(file);
+        const int height =
+            wide ? static_cast<int>(std::lround(133 / GetDVDDisplayAspectRatio(request.TVFormat))) : 100;
+        TPageRenderer renderer(FDocument->Surface());
+        TPageRenderOptions options;
+        options.Width = 133;
+        options.Height = height;
+        options.Supersampling = 4;
+        options.HighQuality = request.HighQuality;
+        renderer.WriteToFile(GetPagePreviewFileName(file), options, 90);
+        request.PageFile = file;
+    } catch (const std::exception &e) {
+        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
+        return false;
+    }
+    return true;
+}
+
+// ---- Commands ----
+
+TPageObjectControl *TdlgTitlePageEditor::SingleSelection() const
+{
+    TFormDesigner &d = FFrame->FormDesigner1();
+    if (d.ControlCount() != 1)
+        return nullptr;
+    return dynamic_cast<TPageObjectControl *>(d.Controls(0));
+}
+
+void TdlgTitlePageEditor::UpdateObjectCommands()
+{
+    const int count = FFrame->FormDesigner1().ControlCount();
+    tbiRemove->setEnabled(count > 0);
+    tbiCenter->setEnabled(count > 0);
+    tbiProperties->setEnabled(false);
+    tbiProperties->setText(QStringLiteral("Properties"));
+    if (TPageObjectControl *o = SingleSelection()) {
+        tbiProperties->setEnabled(true);
+        if (auto *label = dynamic_cast<TVtlLabelControl *>(o))
+            tbiProperties->setText(label->Label().LabelType() == pltDVDButton ? QStringLiteral("Edit Button")
+                                                                              : QStringLiteral("Edit Text"));
+        else if (dynamic_cast<TQShapeObjectControl *>(o))
+            tbiProperties->setText(QStringLiteral("Edit Shape"));
+        else
+            tbiProperties->setText(QStringLiteral("Edit Clip Art"));
+    }
+}
+
+void TdlgTitlePageEditor::EditLabel(TPageObjectControl *object, bool adding)
+{
+    auto *label = dynamic_cast<TVtlLabelControl *>(object);
+    if (!label)
+        return;
+    const bool button = label->Label().LabelType() == pltDVDButton;
+    TTextDialogRequest request;
+    request.ButtonMode = button;
+    request.Adding = adding;
+    request.TextChoices = FDocument->TextChoices;
+    if (button) {
+        request.SlideshowEntries = FDocument->SlideshowEntries;
+        request.ButtonStyleCommand = [this](QWidget *parent) {
+            TdlgTitlePageEditor *self = this;
+            TdlgDVDMenuButtonStyle dialog(FDocument->Surface().Style.ButtonStyle, parent);
+            if (dialog.exec() != QDialog::Accepted)
+                return;
+            FFrame->SaveUndo(QStringLiteral("Change Button Style"));
+            const TDVDMenuButtonStyle style = dialog.Style();
+            self->FDocument->Surface().Style.ButtonStyle = style;
+            for (TPageObjectControl *o : FFrame->CollectPageObjects(false))
+                if (auto *l = dynamic_cast<TVtlLabelControl *>(o);
+                    l && l->Label().LabelType() == pltDVDButton)
+                    l->Label().SetDVDButtonStyle(style);
+        };
+    }
+    const bool ok = RunTextDialog(*label, *FFrame, request, this);
+    if (adding && !ok) {
+        FFrame->FormDesigner1().SelectNone();
+        delete label;
+        FFrame->Undo().Clear(false);
+        UpdateObjectCommands();
+        return;
+    }
+    if (ok) {
+        TPageDefaultFont &font = const_cast<TPageEditorContext &>(FDocument->Context()).TextFont;
+        if (!button) {
+            font.Name = label->Label().Font.family();
+            font.Size = label->Label().Font.pointSize();
+            font.Color = label->Label().FontColor;
+            DefaultTextAlignment = label->Label().Alignment;
+            DefaultTextBackgroundColor = label->Label().BackgroundColor();
+        } else {
+            DefaultDVDButtonAlignment = label->Label().Alignment;
+            DefaultDVDButtonColor = label->Label().BackgroundColor();
+        }
+    }
+    FFrame->FormDesigner1().UpdateGrabs();
+}
+
+void TdlgTitlePageEditor::AddText(bool button)
+{
+    FFrame->SaveUndo(button ? QStringLiteral("Add Button") : QStringLiteral("Add Text"));
+    const QFont font = DefaultTextFont(FDocument->Context().TextFont);
+    TTextObjectOptions options;
+    options.Button = button;
+    options.Caption = FDocument->MainText;
+    options.Font = &font;
+    options.Alignment =
+        static_cast<TAlignment>(std::clamp(button ? DefaultDVDButtonAlignment : DefaultTextAlignment, 0, 2));
+    options.BackgroundColor = button ? DefaultDVDButtonColor : DefaultTextBackgroundColor;
+    options.RevealMode = button ? 0 : DefaultTextRevealMode;
+    options.LinkIndex = 1;
+    TVtlLabelControl *object = FFrame->CreateTextObject(options);
+    object->Label().FontColor = FDocument->Context().TextFont.Color;
+    object->Label().SetTextShadowColor(clGray);
+    object->Label().SetTextShadowStyle(_tssNoShadow);
+    if (button) {
+        object->Label().SetDVDButtonStyle(FDocument->Surface().Style.ButtonStyle);
+        object->Label().SetDVDButtonEnabled(true);
+    }
+    UpdateObjectCommands();
+    EditLabel(object, true);
+}
+
+void TdlgTitlePageEditor::AddShape()
+{
+    FFrame->SaveUndo(QStringLiteral("Add Shape"));
+    TShapeObjectOptions options;
+    options.Shape = static_cast<TQShapeType>(std::clamp(DefaultShapeStyle.ShapeType, 0, 74));
+    TQShapeObjectControl *shape = FFrame->CreateShapeObject(options);
+    ApplyShapeStyle(shape->Shape(), DefaultShapeStyle);
+    TdlgAddShape dialog(QStringLiteral("Add Shape"), this);
+    dialog.Preset(shape->Shape());
+    if (dialog.exec() != QDialog::Accepted) {
+        FFrame->FormDesigner1().SelectNone();
+        delete shape;
+        FFrame->Undo().Clear(false);
+        UpdateObjectCommands();
+        return;
+    }
+    dialog.ApplyTo(shape->Shape());
+    shape->update();
+    UpdateObjectCommands();
+}
+
+void TdlgTitlePageEditor::AddClipArt()
+{
+    TdlgInsertClipArt dialog(FHooks.ClipArtFolder, QString(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    FFrame->SaveUndo(QStringLiteral("Add Clip Art"));
+    TImageObjectOptions options;
+    options.FileName = dialog.ChosenFile();
+    options.KeepAspect = dialog.KeepAspect();
+    (void)FFrame->CreateImageObject(options);
+    UpdateObjectCommands();
+}
+
+void TdlgTitlePageEditor::AddImage()
+{
+    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Select an Image"));
+    if (file.isEmpty())
+        return;
+    TdlgInsertImage dialog(this);
+    dialog.SetFileName(file);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QString used = dialog.FileName();
+    if (FHooks.CopyToWorkFolder)
+        used = FHooks.CopyToWorkFolder(used);
+    FFrame->SaveUndo(QStringLiteral("Add Image"));
+    TImageObjectOptions options;
+    options.FileName = used;
+    options.KeepAspect = dialog.chkAspect->isChecked();
+    if (TVtlImageControl *image = FFrame->CreateImageObject(options)) {
+        image->Image().BorderWidth = dialog.BorderWidth();
+        image->Image().BorderColor = dialog.cmbFrameColor->ColorValue();
+        image->Image().Rotation = dialog.spnRotation->value();
+    }
+    UpdateObjectCommands();
+}
+
+void TdlgTitlePageEditor::EditProperties()
+{
+    TPageObjectControl *object = SingleSelection();
+    if (!object)
+        return;
+    FFrame->SaveUndo(QStringLiteral("Edit Object"));
+    if (dynamic_cast<TVtlLabelControl *>(object)) {
+        EditLabel(object, false);
+    } else if (auto *shape = dynamic_cast<TQShapeObjectControl *>(object)) {
+        TdlgAddShape dialog(QStringLiteral("Edit Shape"), this);
+        dialog.Preset(shape->Shape());
+        if (dialog.exec() == QDialog::Accepted) {
+            dialog.ApplyTo(shape->Shape());
+            shape->update();
+        }
+    } else if (auto *image = dynamic_cast<TVtlImageControl *>(object)) {
+        TdlgInsertImage dialog(this);
+        dialog.SetFileName(image->Image().Filename);
+        dialog.SetBorderWidth(image->Image().BorderWidth);
+        dialog.cmbFrameColor->SetColorValue(image->Image().BorderColor);
+        dialog.spnRotation->setValue(image->Image().Rotation);
+        dialog.chkAspect->setChecked(image->Image().MaintainAspectRatio());
+        if (dialog.exec() == QDialog::Accepted) {
+            try {
+                if (dialog.FileName() != image->Image().Filename)
+                    image->Image().LoadFromFile_(dialog.FileName());
+            } catch (const std::exception &e) {
+                MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
+            }
+            image->Image().BorderWidth = dialog.BorderWidth();
+            image->Image().BorderColor = dialog.cmbFrameColor->ColorValue();
+            image->Image().Rotation = dialog.spnRotation->value();
+            image->Image().SetMaintainAspectRatio(dialog.chkAspect->isChecked());
+            image->update();
+        }
+    }
+}
+
+void TdlgTitlePageEditor::RemoveObjects()
+{
+    FFrame->DeleteSelectedObjects(QStringLiteral("Remove Objects"));
+    UpdateObjectCommands();
+}
+
+void TdlgTitlePageEditor::EditBackground()
+{
+    FFrame->SaveUndo(QStringLiteral("Edit Background"));
+    (void)RunBackgroundDialog(*FFrame, this);
+    FFrame->RefreshBackground(true);
+}
+
+void TdlgTitlePageEditor::ChangeStyleTemplate(const QString &name)
+{
+    if (name.isEmpty())
+        return;
+    FFrame->SaveUndo(QStringLiteral("Change Style"));
+    DefaultTemplate = name;
+    FFrame->FormDesigner1().SelectNone();
+    FrameToDocument();
+    if (!FDocument->ApplyStyleTemplate(name))
+        MessageDlg(QStringLiteral("Unable to load the template \"%1\".").arg(name), TMsgDlgType::mtError,
+                   mbOK);
+    DocumentToFrame();
+}
+
+// ---- Closing ----
+
+void TdlgTitlePageEditor::accept()
+{
+    if (FDocument->Mode == TPageEditorMode::DVDMenu && !FPreview) {
+        FrameToDocument();
+        if (FDocument->ButtonCount() == 0) {
+            MessageDlg(NoButtonMessage, TMsgDlgType::mtInformation, mbOK);
+            return;
+        }
+        if (const TPageObject *beyond = FDocument->ButtonLinkingBeyondCount()) {
+            MessageDlg(
+                QStringLiteral(
+                    "One of your DVD menu buttons, \"%1\", links to a slideshow that no longer exists.")
+                    .arg(beyond->Label()->Caption),
+                TMsgDlgType::mtError, mbOK);
+            return;
+        }
+    }
+    if (chkUseRevealEffect->isChecked()) {
+        const TRevealSettings &r = FDocument->Reveal;
+        int type = GetRevealTransition(r.Transition);
+        if (type == 0)
+            type = 5;
+        for (TRevealSettings *d : {&DefaultRevealEffect, &DefaultPhotoWithTextRevealEffect}) {
+            d->Transition = static_cast<std::int16_t>(type);
+            d->PercentStationary = r.PercentStationary;
+        }
+        if (FDocument->Mode == TPageEditorMode::TitleFrame)
+            DefaultRevealEffect.Enabled = true;
+        else if (FDocument->Mode == TPageEditorMode::PhotoText)
+            DefaultPhotoWithTextRevealEffect.Enabled = true;
+    }
+    QDialog::accept();
+}
+
+void TdlgTitlePageEditor::done(int result)
+{
+    QDialog::done(result);
+}
+
+} // namespace vtl

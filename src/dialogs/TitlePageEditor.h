@@ -1,0 +1,152 @@
+// The title page and menu page editor: the edit frame with the editor's toolbar, style templates,
+// object dialogs, reveal effect and design format, over a headless page document that loads, saves and
+// renders the page. Each request creates one editor, calls one entry and frees it.
+#pragma once
+
+#include "model/ProjectTypes.h"
+#include "pages/TitlePageDocument.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QToolBar;
+
+namespace vtl {
+
+class TfrmTitlePageEditor_EditFrame;
+class TPageObjectControl;
+
+// What the editor asks of the program around it.
+struct TPageEditorHooks
+{
+    // The display time of the current frame, for the reveal preview (seconds).
+    std::function<double()> DisplaySeconds;
+    // The file an image added from the computer is used as (a copy in the work folder); by default
+    // the file itself.
+    std::function<QString(const QString &file)> CopyToWorkFolder;
+    QString ClipArtFolder;
+    // The screen size the computer-screen format designs for.
+    QSize ScreenSize{1920, 1080};
+};
+
+// A DVD menu to edit or preview.
+struct TMenuPageRequest
+{
+    QString PageFile; // in and out
+    QString TemplateFile;
+    enum class TMode : int
+    {
+        Edit = 0,
+        Preview = 1,
+        BuildPCMenu = 2
+    } Mode = TMode::Edit;
+    bool HighQuality = true;
+    int TVFormat = 1;
+    int SlideshowCount = 0;
+    QStringList SlideshowFiles;
+    QStringList SlideshowEntries;
+    QString Heading;
+    QString NewPageFolder;
+    bool AlternateLayout = false;
+    QString BackgroundPicture;
+};
+
+class TdlgTitlePageEditor : public QDialog
+{
+public:
+    explicit TdlgTitlePageEditor(TPageEditorContext context, TPageEditorHooks hooks = {},
+                                 QWidget *parent = nullptr);
+    ~TdlgTitlePageEditor() override;
+
+    // ---- Entries ----
+    // A title frame: pageFile empty for a new one (named then), item a picture or template name.
+    bool EditTitleFrame(QString &pageFile, const QString &item, const QStringList *textChoices, bool show,
+                        TRevealSettings &reveal, const QString &title);
+    bool EditImageText(const QString &photo, QString &pageFile, TRevealSettings &reveal,
+                       const QStringList *textChoices, const QString &text);
+    bool EditMenuPage(TMenuPageRequest &request);
+    bool LoadPage(const QString &file, bool showErrors);
+    void SavePage(const QString &file);
+    void WritePageImages(const QString &file);
+    [[nodiscard]] TRevealSettings GetRevealEffect() const;
+    void SetRevealEffect(const TRevealSettings &reveal);
+    bool EditRevealEffect(QWidget *owner);
+
+    // ---- Commands ----
+    void AddText(bool button);
+    void AddShape();
+    void AddClipArt();
+    void AddImage();
+    void EditProperties();
+    void RemoveObjects();
+    void EditBackground();
+    void ChangeStyleTemplate(const QString &name);
+    void SetDesignFormat(bool firstTime, int format, bool mayShrink, bool pal);
+    void SetPreviewMode(bool on);
+    void SetEditorMode(TPageEditorMode mode);
+    void UpdateObjectCommands();
+
+    [[nodiscard]] TfrmTitlePageEditor_EditFrame &EditFrame() { return *FFrame; }
+    [[nodiscard]] TTitlePageDocument &Document() { return *FDocument; }
+    // The frame's objects written into the document.
+    void FrameToDocument();
+    void DocumentToFrame();
+
+    QToolBar *tbrMain = nullptr;
+    QAction *tbiAddText = nullptr;
+    QAction *tbiAddButton = nullptr;
+    QAction *tbiAddShape = nullptr;
+    QAction *tbiAddClipArt = nullptr;
+    QAction *tbiAddImage = nullptr;
+    QAction *tbiProperties = nullptr;
+    QAction *tbiRemove = nullptr;
+    QAction *tbiCenter = nullptr;
+    QAction *tbiBackground = nullptr;
+    QAction *tbiHelp = nullptr;
+    QLabel *lblStyle = nullptr;
+    QComboBox *cmbStyleTemplate = nullptr;
+    QLabel *lnkGetMoreTemplates = nullptr;
+    QWidget *pnlImageEditor = nullptr;
+    QCheckBox *chkUseRevealEffect = nullptr;
+    QPushButton *btnRevealSettings = nullptr;
+    QPushButton *btnOK = nullptr;
+    QPushButton *btnCancel = nullptr;
+    QMenu *popSettings = nullptr;
+    QWidget *pnlBottom = nullptr;
+    QPushButton *btnDevelop = nullptr;
+    QMenu *popDebug = nullptr;
+    QAction *pitConvertFolder = nullptr;
+
+    void accept() override;
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildWindow();
+    void BuildDeveloperMenu();
+    void RunOnPageFolder(bool convert);
+    void FillStyleTemplates();
+    void ApplyMode();
+    void ButtonActivated(int link);
+    [[nodiscard]] TPageObjectControl *SingleSelection() const;
+    void EditLabel(TPageObjectControl *object, bool adding);
+
+    std::unique_ptr<TTitlePageDocument> FDocument;
+    TPageEditorHooks FHooks;
+    TfrmTitlePageEditor_EditFrame *FFrame = nullptr;
+    bool FPreview = false;
+    bool FFillingTemplates = false;
+    bool FPal = true;
+    int FFormat = 2;
+};
+
+} // namespace vtl

@@ -1,0 +1,538 @@
+#include "multi/MultishowBuild.h"
+
+#include "model/Globals.h"
+#include "model/IniUtils.h"
+#include "model/ProjectTypes.h"
+#include "model/VanteloIO.h"
+#include "multi/MultishowDiscLayout.h"
+#include "multi/MultishowMenuFile.h"
+#include "output/BurnDiskJob.h"
+#include "output/BurnJobLog.h"
+#include "output/BurnRequest.h"
+#include "output/BurnRunState.h"
+#include "output/BurnWorkFolders.h"
+#include "output/CreationJob.h"
+#include "output/DVDAuthor.h"
+#include "output/MediaFacts.h"
+#include "output/VideoRenderer.h"
+#include "pages/MenuSubpictures.h"
+#include "pages/PageFile.h"
+#include "pages/PageServices.h"
+#include "pages/PageSurface.h"
+#include "platform/Dialogs.h"
+#include "platform/Mcl.h"
+#include "utility/FileRoutine.h"
+#include "utility/Rounding.h"
+#include "utility/Routine.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace vtl {
+namespace {
+
+constexpr int ResultDone = 1;
+constexpr int ResultNotPrepared = 2;
+
+QString NameOf(const QString &file)
+{
+    return QFileInfo(file).completeBaseName();
+}
+
+QString TempName(const QString &name)
+{
+    return IncludeTrailingSlash(TemporaryFolder) + name;
+}
+
+} // namespace
+
+// ---- The headless burn wizard ----
+
+THeadlessBurnWizard::THeadlessBurnWizard(TBurnWizardHost *host)
+    : FHost(host)
+{}
+
+THeadlessBurnWizard::~THeadlessBurnWizard()
+{
+    if (FJob)
+        (void)FJob->Folders().DeleteAllTemporaryFiles(false, true);
+}
+
+TBurnDiskJob &THeadlessBurnWizard::BurnJob()
+{
+    if (!FJob)
+        FJob = std::make_unique<TBurnDiskJob>(FHost);
+    return *FJob;
+}
+
+int THeadlessBurnWizard::RunBurnWizard()
+{
+    TBurnDiskJob &job = BurnJob();
+    const TBurnWizardScope scope(&job);
+    if (job.Request().GetMode() == bjmMultishowBurner) {
+        // The burner choice: the disc goes to the folder.
+        TBurnPageChoices &pages = job.Request().Pages();
+        pages.SaveToFileEnabled = true;
+        pages.SaveToFile = true;
+        pages.OutputFile = IncludeTrailingSlash(DestinationFolder);
+        (void)job.FormShow();
+        return ResultDone;
+    }
+    (void)job.FormShow();
+    TVideoRenderer renderer(job);
+    TCreationJob creation(job, renderer);
+    const TCreationResult result = creation.Run();
+    if (result.Processing == 1)
+        return mrCancel;
+    if (result.Processing != 0 || !result.CreationError.isEmpty())
+        return mrGoBack;
+    return result.ModalResult == 0 ? ResultDone : result.ModalResult;
+}
+
+// ---- The disc ----
+
+int TMultishowDisc::MenuTVFormat() const
+{
+    return GetMenuTVFormat(TVFormat(), static_cast<int>(Slideshows.size()), Settings.AddPlayAll);
+}
+
+void TMultishowDisc::GetMenuEntries(QStringList &entries, QStringList &files) const
+{
+    entries.clear();
+    files.clear();
+    for (int i = 0; i < Slideshows.size(); ++i) {
+        const TZvtSlideshow record = ReadZvtSlideshow(*Records, Slideshows.at(i));
+        entries << FormatMenuEntry(i + 1, record.Title.isEmpty() ? NameOf(record.FileName) : record.Title);
+        files << record.FileName;
+    }
+    if (Settings.AddPlayAll)
+        entries << GetPlayAllMenuEntry();
+    if (ExitEnabled && Settings.AddExit)
+        entries << GetExitMenuEntry();
+}
+
+bool MakeMultishowMenuPage(const QString &templatePage, const QStringList &entries, const QStringList &files,
+                           const QString &heading, const QString &background, const QString &pageFile,
+                           QString &error)
+{
+    TPageSurface surface;
+    TPageRenderInput input;
+    input.PageFile = templatePage;
+    input.SlideshowCount = static_cast<int>(files.size());
+    input.SlideshowFiles = files;
+    input.SlideshowEntries = entries;
+    input.Heading = heading;
+    if (!LoadPageForOutput(surface, input, error))
+        return false;
+    if (!background.isEmpty()) {
+        surface.Style.ShowTexture = true;
+        surface.Style.BackgroundFile = background;
+        surface.Style.DrawMethod = TTextureDrawMethod::Stretch;
+    }
+    try {
+        SavePageFile(surface, pageFile);
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+        return false;
+    }
+    return true;
+}
+
+// ---- The build ----
+
+TMultishowBuild::TMultishowBuild(TMultishowBuildHost &host, TMultishowDisc &disc)
+    : FHost(host)
+    , FDisc(disc)
+{}
+
+void TMultishowBuild::Log(const QString &routine, const QString &text)
+{
+    FHost.BurnJob().Log().AddToLog(routine, text);
+}
+
+TZvtSlideshow TMultishowBuild::GetSlideshow(int index) const
+{
+    return ReadZvtSlideshow(*FDisc.Records, FDisc.Slideshows.at(index));
+}
+
+void TMultishowBuild::SetSlideshow(int index, TZvtSlideshow &record)
+{
+    WriteZvtSlideshow(*FDisc.Records, FDisc.Slideshows.at(index), record, FDisc.Places);
+}
+
+void TMultishowBuild::DeletePreparedVideos()
+{
+    vtl::DeletePreparedVideos(FDisc.Slideshows, *FDisc.Records, FDisc.TVFormat(), FDisc.Places);
+}
+
+TMultishowBuildResult TMultishowBuild::Build()
+{
+    const int count = static_cast<int>(FDisc.Slideshows.size());
+    FConverted = 0;
+    // Prepared videos: stale ones go (after asking once), so that they are made again.
+    bool asked = false;
+    for (int i = 0; i < count; ++i) {
+        TZvtSlideshow record = GetSlideshow(i);
+        if (!FDisc.IsDVD()) {
+            ClearDVDVideo(record, FDisc.TVFormat(), FDisc.Places);
+            SetSlideshow(i, record);
+        } else if (!IsDVDVideoCurrent(record, FDisc.TVFormat(), FDisc.Quality(), FDisc.Places)) {
+            if (!asked &&
+                MessageDlg(
+                    QStringLiteral("Some of your slideshows have changed since you last built them.  Do "
+                                   "you want DVD Vantelo to rebuild them now?"),
+                    TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
+                break;
+            asked = true;
+            ClearDVDVideo(record, FDisc.TVFormat(), FDisc.Places);
+            SetSlideshow(i, record);
+        }
+    }
+
+    TBurnDiskJob &job = FHost.BurnJob();
+    job.StartSlideshowLog();
+    QString menuVideo, buttonCommands, layoutFile, pcMenu, pcPicture, pcMusic;
+    bool hasPlayAll = false;
+    TMultishowBuildResult outcome = TMultishowBuildResult::Back;
+    const auto cleanUp = [&] {
+        for (const QString &file : {menuVideo, layoutFile, pcMenu, pcPicture, pcMusic})
+            if (!file.isEmpty())
+                DeleteFileIfExists(file);
+        FHost.HideForBuild(false);
+    };
+    const auto closeFor = [](int code) {
+        return code == mrGoBack ? TMultishowBuildResult::Back : TMultishowBuildResult::Close;
+    };
+    try {
+        FHost.HideForBuild(true);
+        const QString name = NameOf(FDisc.ZvtFileName);
+        job.PrepareDialog_Special(bjmMultishowBurner,
+                                  QStringLiteral("Selection of Burner for Multishow: ") + FDisc.ZvtFileName,
+                                  -1, name);
+        int code = FHost.RunBurnWizard();
+        if (code != ResultDone) {
+            cleanUp();
+            return closeFor(code);
+        }
+        if (!FHost.SaveProject()) {
+            cleanUp();
+            return TMultishowBuildResult::Back;
+        }
+        if (FDisc.IsDVD() && !CreateDVDMenu(menuVideo, buttonCommands, hasPlayAll)) {
+            cleanUp();
+            return TMultishowBuildResult::Back;
+        }
+        QString music = FDisc.Settings.MusicFilename;
+        if (FDisc.IsPC() && !music.isEmpty() && !FileMatchesExtList(music, QStringLiteral("*.mp3;*.wav;"))) {
+            // The viewer finds the menu's music beside the menu file as MP3 or WAV.
+            pcMusic = TempName(NameOf(music) + (AdvancedOptions.AudioConversionFormat_IsMP3
+                                                    ? QStringLiteral(".mp3")
+                                                    : QStringLiteral(".wav")));
+            if (MclConvertAudioFile(music, pcMusic, {}) != 0)
+                throw EError(QStringLiteral("Unable to convert the menu music: ") + music);
+            music = pcMusic;
+        }
+        if (FDisc.IsPC() && !CreatePCMenu(pcMenu, pcPicture, 1, music, FDisc.Settings.MultishowName)) {
+            cleanUp();
+            return TMultishowBuildResult::Back;
+        }
+        for (int i = 0; i < count; ++i) {
+            TZvtSlideshow record = GetSlideshow(i);
+            int format = zdfPC;
+            bool convert = true;
+            if (FDisc.IsDVD()) {
+                const bool prepared =
+                    QFileInfo(GetDVDVideoFilename(record, FDisc.TVFormat(), FDisc.Places)).isFile();
+                format = prepared ? zdfPC : FDisc.Settings.Format;
+                convert = !prepared || FDisc.Settings.Format == zdfDVDAndPC;
+            }
+            if (convert) {
+                code = BuildSlideshow(i, true, format);
+                if (code != ResultDone) {
+                    cleanUp();
+                    return closeFor(code);
+                }
+            }
+            if (FDisc.IsPC())
+                WriteMenuFinishAction(pcMenu, i + 1, record.FinishAction);
+        }
+        if (FDisc.IsPC()) {
+            TBurnWorkFolders &folders = job.Folders();
+            folders.AddExtraFolder(MultishowFilesFolder);
+            folders.AddExtraFile(pcMenu, MultishowFilesFolder);
+            folders.AddExtraFile(pcPicture, MultishowFilesFolder);
+            if (!music.isEmpty())
+                folders.AddExtraFile(music, MultishowFilesFolder);
+        }
+        job.PrepareDialog_Special(bjmMultishowCompile,
+                                  QStringLiteral("Compiling Multishow: ") + FDisc.ZvtFileName,
+                                  FDisc.Settings.Format, name);
+        if (FDisc.IsDVD()) {
+            layoutFile =
+                CreateDVDLayoutFile(job.Folders().GetDVDFilesFolder(), menuVideo, hasPlayAll, buttonCommands);
+            if (layoutFile.isEmpty())
+                throw EError(QStringLiteral("DVD layout could not be saved"));
+            job.Folders().DVDAuthorXMLFile = layoutFile;
+        }
+        code = FHost.RunBurnWizard();
+        outcome = code == ResultDone   ? TMultishowBuildResult::Done
+                  : code == mrShutDown ? TMultishowBuildResult::PowerOff
+                  : code == mrGoBack   ? TMultishowBuildResult::Back
+                                       : TMultishowBuildResult::Close;
+    } catch (const std::exception &e) {
+        MessageDlg(QStringLiteral("An error was encountered creating your multiple slideshow: ") +
+                       QString::fromUtf8(e.what()),
+                   TMsgDlgType::mtError, mbOK);
+        outcome = TMultishowBuildResult::Back;
+    }
+    cleanUp();
+    return outcome;
+}
+
+int TMultishowBuild::BuildSlideshow(int index, bool several, int format)
+{
+    const QString routine = QStringLiteral("BuildSlideshow");
+    TBurnDiskJob &job = FHost.BurnJob();
+    const QString section = GetSlideshowSectionName(index);
+    job.Folders().AddExtraFolder(section);
+    job.Request().SubFolderName = section;
+    TZvtSlideshow record = GetSlideshow(index);
+    Log(routine, QStringLiteral("Start: ") + record.FileName);
+    const QString target = GetDVDVideoFilename(record, FDisc.TVFormat(), FDisc.Places);
+    const int count = static_cast<int>(FDisc.Slideshows.size());
+    if (several)
+        job.Log().SetSubTask(QStringLiteral("Creating Slideshow %1").arg(index + 1), index + 1, count + 1);
+    else
+        job.Log().SetSubTask(QStringLiteral("Creating Slideshow"), 0, 1);
+    const bool pcFiles = format == zdfPC || format == zdfDVDAndPC;
+    QString chapters;
+    int code = ResultNotPrepared;
+    if (GetFileKind(record, true) == TZvtFileKind::Project) {
+        TVtlProjectContents contents;
+        TVtlFrameRecords frames;
+        try {
+            LoadVtlProjectFile(record.FileName, contents, frames, nullptr);
+        } catch (const std::exception &e) {
+            MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
+            return mrGoBack;
+        }
+        if (contents.Frames.isEmpty()) {
+            MessageDlg(QStringLiteral("The project \"%1\" does not contain any files!")
+                           .arg(QFileInfo(record.FileName).fileName()),
+                       TMsgDlgType::mtError, mbOK);
+            return mrGoBack;
+        }
+        TBurnJobSetup setup;
+        setup.Mode = bjmMultishowProject;
+        setup.Purpose =
+            QStringLiteral("Converting project %1 for multishow: %2").arg(index).arg(record.FileName);
+        setup.TVFormat = FDisc.TVFormat();
+        setup.FormatCode = format;
+        setup.OutputPath = target;
+        setup.Quality = FDisc.Quality();
+        setup.Chapters = contents.Chapters;
+        setup.Music = contents.Music;
+        setup.FrameRecords = &frames;
+        setup.Frames = contents.Frames;
+        setup.Project = contents.Project;
+        setup.SlideshowName = NameOf(record.FileName);
+        if (!job.PrepareDialog(setup))
+            return ResultNotPrepared;
+        code = FHost.RunBurnWizard();
+        ++FConverted;
+        if (code == ResultDone) {
+            chapters = GenerateDVDChapterList(job, 0, -1);
+            if (pcFiles)
+                job.Folders().AddGeneratedFilesToExtraFiles();
+        }
+    } else {
+        if (pcFiles)
+            job.Folders().AddExtraFile(record.FileName, section);
+        if (format == zdfPC || SameFilePath(target, record.FileName)) {
+            // The video goes on the disc as it is; a DVD-ready video is its own prepared video and
+            // is never converted onto itself.
+            code = ResultDone;
+        } else {
+            job.PrepareDialog_SingleVideo(
+                bjmMultishowVideo,
+                QStringLiteral("Converting video %1 for multishow: %2").arg(index).arg(record.FileName),
+                FDisc.TVFormat(), target, FDisc.Quality(), record.FileName, record.Title);
+            code = FHost.RunBurnWizard();
+            ++FConverted;
+        }
+    }
+    if (code != ResultDone)
+        return code;
+    if (format == zdfDVD || format == zdfDVDAndPC) {
+        const float length = GetMediaVideoLength(target, false);
+        if (length > 0) {
+            record.Length = static_cast<std::int32_t>(Round(length));
+            record.Size = static_cast<std::int32_t>(GetFileSizeMB(target));
+            SetDVDVideo(record, FDisc.TVFormat(), target, FDisc.Quality(), chapters, FDisc.Places);
+            SetSlideshow(index, record);
+        }
+    }
+    Log(routine, QStringLiteral("End, Result: %1").arg(code));
+    return code;
+}
+
+bool TMultishowBuild::CreateMenuImage(QString &picture, QString &buttonCommands, bool &hasPlayAll)
+{
+    picture = TempName(QStringLiteral("_kv_mimg.png"));
+    QStringList entries, files;
+    FDisc.GetMenuEntries(entries, files);
+    const QString page = TempName(QStringLiteral("_kv_mpage.kvg"));
+    QString error;
+    if (!MakeMultishowMenuPage(FDisc.MenuPageFile, entries, files, FDisc.Settings.MultishowName,
+                               FDisc.MenuBackground, page, error))
+        throw EError(error);
+    TPageRenderInput input;
+    input.PageFile = page;
+    input.TVFormat = FDisc.MenuTVFormat();
+    input.SlideshowCount = static_cast<int>(files.size());
+    input.SlideshowFiles = files;
+    input.Log = [this](const QString &routine, const QString &text) { Log(routine, text); };
+    const TPageRenderResult result = RenderPageForOutput(input, picture);
+    DeleteFileIfExists(page);
+    if (!result.Ok)
+        throw EError(result.Error);
+    buttonCommands = result.MenuCommands;
+    hasPlayAll = result.HasPlayAllButton;
+    return QFileInfo(picture).isFile();
+}
+
+QString TMultishowBuild::CreateMenuMPEG(const QString &picture, const QString &music)
+{
+    TBurnDiskJob &job = FHost.BurnJob();
+    const QString output = TempName(QStringLiteral("_kv_mimg.mpg"));
+    DeleteFileIfExists(output);
+    job.Log().SetSubTask(QStringLiteral("Creating DVD Menu"), 0,
+                         static_cast<int>(FDisc.Slideshows.size()) + 1);
+    TBurnJobSetup setup;
+    setup.Mode = bjmMultishowProject;
+    setup.Purpose = QStringLiteral("Creating menu from image: ") + picture;
+    setup.TVFormat = FDisc.MenuTVFormat();
+    setup.FormatCode = zdfDVD;
+    setup.OutputPath = output;
+    setup.Quality = FDisc.Quality();
+    SetDefaultProjectSettings(setup.Project);
+    setup.Project.Title = FDisc.Settings.MultishowName;
+    setup.Project.MotionEffects.clear();
+    setup.Project.Transitions.clear();
+    setup.Project.SlideshowFadeInOut = 0;
+    setup.Project.MusicPlayback = 2;
+    TVtlFrameRecords frames;
+    TFrameMotionEffect still;
+    still.EffectID = -2;
+    frames.AddFileRecord(picture, MakeFileRecord(picture, QString(), 5, still,
+                                                 MakeFrameTransition(-2, 1, false), TRect(), QString()));
+    setup.FrameRecords = &frames;
+    setup.Frames = {picture};
+    if (!music.isEmpty())
+        setup.Music = {music};
+    setup.SlideshowName = QStringLiteral("~menu");
+    if (!job.PrepareDialog(setup) || FHost.RunBurnWizard() != ResultDone || !QFileInfo(output).isFile())
+        return {};
+    Log(QStringLiteral("_CreateMenuMPEG"), QStringLiteral("End, Result: ") + output);
+    return output;
+}
+
+bool TMultishowBuild::CreateDVDMenu(QString &menuVideo, QString &buttonCommands, bool &hasPlayAll)
+{
+    menuVideo.clear();
+    buttonCommands.clear();
+    hasPlayAll = false;
+    try {
+        QString picture;
+        if (!CreateMenuImage(picture, buttonCommands, hasPlayAll))
+            throw EError(QStringLiteral("Menu image generation failed"));
+        const QString xml = GetMenuXMLFileName(picture);
+        const QString plain = CreateMenuMPEG(picture, FDisc.Settings.MusicFilename);
+        if (plain.isEmpty()) {
+            DeleteMenuImageFiles(picture);
+            return false;
+        }
+        const QString target =
+            GetUniqueFileName(TempName(QStringLiteral("_kv_menu.mpg")), QStringLiteral(" "));
+        TBurnDiskJob &job = FHost.BurnJob();
+        const bool multiplexed = MultiplexDVDMenu(
+            plain, xml, target, FDisc.MenuTVFormat(),
+            [this](const QString &text) { Log(QStringLiteral("MultiplexDVDMenu"), text); },
+            [&job] {
+                job.Log().ProcessMessages();
+                return job.State().Cancelled;
+            });
+        DeleteFileIfExists(plain);
+        DeleteMenuImageFiles(picture);
+        if (!multiplexed)
+            throw EError(QStringLiteral("Unable to multiplex your DVD menu"));
+        menuVideo = target;
+        return true;
+    } catch (const std::exception &e) {
+        MessageDlg(QStringLiteral("An error was encountered creating your DVD menu: ") +
+                       QString::fromUtf8(e.what()),
+                   TMsgDlgType::mtError, mbOK);
+        return false;
+    }
+}
+
+bool TMultishowBuild::CreatePCMenu(QString &menuFile, QString &picture, int tvFormat, const QString &music,
+                                   const QString &title)
+{
+    menuFile.clear();
+    picture.clear();
+    try {
+        const QString file = TempName(MultishowMenuFileName);
+        const QString jpg = QFileInfo(file).path() + u'/' + NameOf(file) + QStringLiteral(".jpg");
+        DeleteFileIfExists(file);
+        DeleteFileIfExists(jpg);
+        QStringList entries, files;
+        FDisc.GetMenuEntries(entries, files);
+        QString error;
+        if (!MakeMultishowMenuPage(FDisc.MenuPageFile, entries, files, title, FDisc.MenuBackground, file,
+                                   error))
+            throw EError(QStringLiteral("Unable to create menu: ") + error);
+        TPageRenderInput input;
+        input.PageFile = file;
+        input.TVFormat = tvFormat;
+        input.SlideshowCount = static_cast<int>(files.size());
+        input.SlideshowFiles = files;
+        const QSize size = GetMenuFrameSize(tvFormat);
+        const TPageRenderResult rendered =
+            RenderPage(input, jpg, TPageRenderRequest::Page, size.width(), size.height());
+        if (!rendered.Ok || !QFileInfo(jpg).isFile())
+            throw EError(QStringLiteral("Menu image was not created"));
+        // The viewer finds the music beside the menu file by its name.
+        WriteIniFileString(file, MultishowPageInfoSection, MultishowMusicKey, QFileInfo(music).fileName());
+        WriteIniFileString(file, MultishowPageInfoSection, MultishowTitleKey, title);
+        WriteIniFileInteger(file, MultishowPageInfoSection, MultishowTVFormatKey, tvFormat);
+        menuFile = file;
+        picture = jpg;
+        return true;
+    } catch (const std::exception &e) {
+        MessageDlg(QStringLiteral("An error was encountered creating your menu: ") +
+                       QString::fromUtf8(e.what()),
+                   TMsgDlgType::mtError, mbOK);
+        return false;
+    }
+}
+
+QString TMultishowBuild::CreateDVDLayoutFile(const QString &destinationFolder, const QString &menuVideo,
+                                             bool hasPlayAll, const QString &buttonCommands)
+{
+    const QString file = TempName(QStringLiteral("_kv_ddef.xml"));
+    DeleteFileIfExists(file);
+    std::vector<TMultishowTitle> titles;
+    for (int i = 0; i < FDisc.Slideshows.size(); ++i) {
+        TZvtSlideshow record = GetSlideshow(i);
+        titles.push_back({GetDVDVideoFilename(record, FDisc.TVFormat(), FDisc.Places),
+                          GetDVDVideoChapters(record, FDisc.TVFormat()), record.FinishAction});
+    }
+    const QString lines = CreateMultishowTitles(titles, hasPlayAll);
+    if (!CreateDVDAuthorXMLFile(FHost.BurnJob(), file, destinationFolder, lines, menuVideo, buttonCommands,
+                                FDisc.TVFormat(), FDisc.MenuTVFormat()))
+        return {};
+    return file;
+}
+
+} // namespace vtl

@@ -1,0 +1,125 @@
+#include "multi/MultishowDiscLayout.h"
+
+#include "model/ProjectTypes.h"
+#include "output/DVDAuthor.h"
+#include "output/OutputFormats.h"
+#include "pages/PageServices.h"
+#include "utility/FileRoutine.h"
+#include "utility/ImageRoutine.h"
+#include "utility/Routine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+namespace vtl {
+
+TMultishowPostActions GetMultishowPostActions(int index, int count, int finishAction)
+{
+    const bool last = index == count - 1;
+    TMultishowPostActions actions;
+    switch (finishAction) {
+    case 1:
+        actions.Normal = last ? 1 : index + 2;
+        break;
+    case 2:
+        actions.Normal = -4;
+        break;
+    default:
+        actions.Normal = -3;
+        break;
+    }
+    if (!last)
+        actions.PlayAll = index + 2;
+    else
+        actions.PlayAll = finishAction != 0 ? 1 : -3;
+    return actions;
+}
+
+QString CreateMultishowTitles(const std::vector<TMultishowTitle> &titles, bool hasPlayAll)
+{
+    QStringList lines;
+    const int count = static_cast<int>(titles.size());
+    for (int i = 0; i < count; ++i) {
+        const TMultishowTitle &title = titles[static_cast<size_t>(i)];
+        if (!QFileInfo(title.Video).isFile())
+            throw EError(QStringLiteral("Cannot find ") + title.Video);
+        const TMultishowPostActions actions = GetMultishowPostActions(i, count, title.FinishAction);
+        lines << GetDVDTitlePGC(title.Video, title.Chapters, actions.Normal, hasPlayAll, actions.PlayAll);
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+int GetMenuTVFormat(int tvFormat, int slideshowCount, bool playAll)
+{
+    const int entries = slideshowCount + (playAll ? 1 : 0);
+    if (entries > MaxWideMenuEntries && IsWidescreenFormat(tvFormat))
+        return tvFormat - 2;
+    return tvFormat;
+}
+
+QSize GetMenuFrameSize(int menuTVFormat)
+{
+    if (menuTVFormat < 0 || menuTVFormat > 3)
+        throw EError(QStringLiteral("Unknown Format"));
+    QSize size;
+    GetOutputFormatFrameSize(IsWidescreenFormat(menuTVFormat) ? 3 : 2, IsPALFormat(menuTVFormat), size);
+    return size;
+}
+
+QString GetMenuTextureFileName(const QString &outputFolder, const QString &source, QSize size, int alignment,
+                               bool replaceLast)
+{
+    QString name = QFileInfo(source).completeBaseName();
+    if (!replaceLast)
+        name += QStringLiteral("_Custom");
+    return IncludeTrailingSlash(outputFolder) + QStringLiteral("%1_%2_%3_%4_Texture.jpg")
+                                                    .arg(name)
+                                                    .arg(size.width())
+                                                    .arg(size.height())
+                                                    .arg(PageAlignmentToCode(alignment));
+}
+
+bool MayDeleteMenuTexture(const QString &file, const QString &outputFolder)
+{
+    if (file.isEmpty() || outputFolder.isEmpty() || !file.endsWith(QStringLiteral("_Texture.jpg")))
+        return false;
+    const QFileInfo info(file);
+    const QString folder = QFileInfo(ExcludeTrailingSlash(outputFolder)).canonicalFilePath();
+    return !folder.isEmpty() && info.exists() && info.canonicalPath() == folder;
+}
+
+QString MakeMenuTexture(const QString &outputFolder, const QString &source, QSize size, int alignment,
+                        bool replaceLast, QString &lastTexture)
+{
+    if (source.isEmpty())
+        return {};
+    const QString file = GetMenuTextureFileName(outputFolder, source, size, alignment, replaceLast);
+    if (QFileInfo(file).isFile())
+        return file;
+    if (replaceLast && MayDeleteMenuTexture(lastTexture, outputFolder))
+        QFile::remove(lastTexture);
+    QImage picture;
+    bool made = LoadBitmapFromFile(picture, source) && !picture.isNull();
+    if (made) {
+        const QImage cover = picture.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        const int spareX = cover.width() - size.width();
+        const int spareY = cover.height() - size.height();
+        const auto offset = [alignment](int spare) {
+            return alignment == 0 ? 0 : alignment == 2 ? spare : spare / 2;
+        };
+        const QImage cropped = cover.copy(offset(spareX), offset(spareY), size.width(), size.height());
+        made = QDir().mkpath(outputFolder) && cropped.save(file, "JPG", 100);
+    }
+    if (!made)
+        throw EError(QStringLiteral("Unable to create DVD menu background image: %1 (Source: %2, %3 x %4)")
+                         .arg(file, source)
+                         .arg(size.width())
+                         .arg(size.height()));
+    if (replaceLast)
+        lastTexture = file;
+    return file;
+}
+
+} // namespace vtl

@@ -1,0 +1,115 @@
+#include "multi/MultishowMenuChoice.h"
+
+#include "model/IniUtils.h"
+#include "pages/PageServices.h"
+#include "utility/FileRoutine.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace vtl {
+
+TMultishowMenuStyles::TMultishowMenuStyles(QString dvdMenusFolder)
+    : FFolder(IncludeTrailingSlash(std::move(dvdMenusFolder)))
+{}
+
+QStringList TMultishowMenuStyles::Styles() const
+{
+    QStringList styles;
+    for (const QFileInfo &info :
+         QDir(FFolder).entryInfoList({QStringLiteral("*.kvg")}, QDir::Files, QDir::Name)) {
+        const QString name = info.completeBaseName();
+        if (!name.contains(QStringLiteral("CUSTOM"), Qt::CaseInsensitive) &&
+            !styles.contains(name, Qt::CaseInsensitive))
+            styles << name;
+    }
+    const QString extra = FFolder + ExtraMenusFileName;
+    if (QFileInfo(extra).isFile()) {
+        QStringList keys;
+        (void)ReadIniSectionKeys(keys, extra, QStringLiteral("Files"));
+        for (const QString &key : keys)
+            if (!styles.contains(key, Qt::CaseInsensitive))
+                styles << key;
+        styles.sort(Qt::CaseInsensitive);
+    }
+    styles << BrowseForImageStyle << CustomStyle;
+    return styles;
+}
+
+TMenuKind TMultishowMenuStyles::GetMenuKind(const QString &style) const
+{
+    if (style == BrowseForImageStyle)
+        return TMenuKind::OwnPicture;
+    if (style == CustomStyle)
+        return TMenuKind::CustomPage;
+    if (!QFileInfo(FFolder + style + QStringLiteral(".kvg")).isFile() &&
+        QFileInfo(FFolder + style + QStringLiteral(".jpg")).isFile())
+        return TMenuKind::TemplatePicture;
+    return TMenuKind::TemplatePage;
+}
+
+QString TMultishowMenuStyles::GetMenuPageFile(const QString &style, const QString &customPage) const
+{
+    switch (GetMenuKind(style)) {
+    case TMenuKind::CustomPage:
+        return customPage;
+    case TMenuKind::OwnPicture:
+        return FFolder + CustomMenuTemplateName;
+    case TMenuKind::TemplatePicture:
+        return GetTemplatePageForImage(FFolder + style + QStringLiteral(".jpg"));
+    default:
+        return FFolder + style + QStringLiteral(".kvg");
+    }
+}
+
+QString TMultishowMenuStyles::GetMenuBackgroundSource(const QString &style, const QString &ownPicture) const
+{
+    switch (GetMenuKind(style)) {
+    case TMenuKind::CustomPage:
+        return {};
+    case TMenuKind::OwnPicture:
+        return ownPicture;
+    default:
+        break;
+    }
+    QString name = style;
+    if (name.contains(QStringLiteral("Slideshows)"), Qt::CaseInsensitive) && name.contains(u'('))
+        name = name.left(name.indexOf(u'(')).trimmed();
+    return FFolder + name + QStringLiteral(".jpg");
+}
+
+QString TMultishowMenuStyles::GetTemplatePageForImage(const QString &picture) const
+{
+    QString page = ReadIniFileString(FFolder + ExtraMenusFileName, QStringLiteral("Files"),
+                                     QFileInfo(picture).completeBaseName(), QString());
+    if (!page.isEmpty() && QFileInfo(page).isRelative())
+        page = FFolder + page;
+    if (page.isEmpty() || !QFileInfo(page).isFile())
+        return FFolder + CustomMenuTemplateName;
+    return page;
+}
+
+QString TMultishowMenuStyles::GetPreviewFile(const QString &pageFile)
+{
+    if (pageFile.isEmpty())
+        return {};
+    const QFileInfo info(pageFile);
+    return info.path() + u'/' + info.completeBaseName() + QStringLiteral("_Preview.jpg");
+}
+
+int TMultishowMenuStyles::GetMaxSlideshows(const QString &pageFile)
+{
+    return ReadIniFileInteger(pageFile, QStringLiteral("PageInfo"), QStringLiteral("MaxSlideshows"), 6);
+}
+
+int TMultishowMenuStyles::GetAlignment(const QString &pageFile) const
+{
+    return ReadAlternateLayout(pageFile, FFolder + ExtraMenusFileName, 1);
+}
+
+bool TMultishowMenuStyles::HasExtraTemplates() const
+{
+    return QFileInfo(FFolder + ExtraTemplatesFileName).isFile();
+}
+
+} // namespace vtl

@@ -1,0 +1,54 @@
+// The menu styles of a multi-slideshow disc, from the DVD menus folder: template pages (style +
+// ".kvg"), template pictures (style + ".jpg", their page named in "ExtraMenus.kdt"), the user's own
+// picture on the page "Custom.kvg", and a custom page made in the page editor.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace vtl {
+
+inline const QString BrowseForImageStyle = QStringLiteral("Browse for Image...");
+inline const QString CustomStyle = QStringLiteral("Custom");
+inline const QString CustomMenuTemplateName = QStringLiteral("Custom.kvg");
+inline const QString ExtraMenusFileName = QStringLiteral("ExtraMenus.kdt");
+inline const QString ExtraTemplatesFileName = QStringLiteral("ExtraTemplates.txt");
+
+enum class TMenuKind : int
+{
+    TemplatePage = 0,
+    TemplatePicture = 1,
+    OwnPicture = 2,
+    CustomPage = 3,
+};
+
+class TMultishowMenuStyles
+{
+public:
+    explicit TMultishowMenuStyles(QString dvdMenusFolder);
+
+    // The template styles (sorted when "ExtraMenus.kdt" adds some), then "Browse for Image..." and
+    // "Custom".
+    QStringList Styles() const;
+    TMenuKind GetMenuKind(const QString &style) const;
+    // The page of the style: the custom page, "Custom.kvg" for the user's picture, else style + ".kvg".
+    QString GetMenuPageFile(const QString &style, const QString &customPage) const;
+    // The picture behind the menu: none for a custom page, the user's picture, else style + ".jpg"
+    // (variants named "Name (n Slideshows)" share "Name.jpg").
+    QString GetMenuBackgroundSource(const QString &style, const QString &ownPicture) const;
+    // The page for a template picture from "ExtraMenus.kdt", else "Custom.kvg".
+    QString GetTemplatePageForImage(const QString &picture) const;
+    // The preview picture of a page (name + "_Preview.jpg").
+    static QString GetPreviewFile(const QString &pageFile);
+    // [PageInfo] MaxSlideshows of a template (6 when absent).
+    static int GetMaxSlideshows(const QString &pageFile);
+    // The picture alignment of a template: its own, else [Alignment] of "ExtraMenus.kdt", else 1.
+    int GetAlignment(const QString &pageFile) const;
+    bool HasExtraTemplates() const;
+    QString Folder() const { return FFolder; }
+
+private:
+    QString FFolder;
+};
+
+} // namespace vtl

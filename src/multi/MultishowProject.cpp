@@ -1,0 +1,185 @@
+#include "multi/MultishowProject.h"
+
+#include "model/ProjectTypes.h"
+#include "multi/MultishowDiscLayout.h"
+#include "platform/Dialogs.h"
+#include "utility/FileRoutine.h"
+#include "utility/Routine.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+namespace vtl {
+
+TMultishowProject::TMultishowProject(TMultishowProjectHooks hooks)
+    : FHooks(std::move(hooks))
+{}
+
+void TMultishowProject::NewProject()
+{
+    ZvtFileName.clear();
+    Settings.MultishowName.clear();
+    Slideshows.clear();
+    Records.Clear();
+    Modified = false;
+    Settings.MenuMatchesSlideshowList = true;
+}
+
+bool TMultishowProject::LoadZvtFile(const QString &fileName)
+{
+    NewProject();
+    try {
+        TZvtFile(fileName).Load(Settings, Slideshows, Records, Places);
+        CustomMenu = {};
+        SetFilenameForFormat(CustomMenu, Settings.VideoFormat, Settings.CustomMenuFilename);
+    } catch (const std::exception &e) {
+        MessageDlg(QStringLiteral("An error was encountered loading your multiple slideshow project:") +
+                       QString::fromUtf8(e.what()),
+                   TMsgDlgType::mtError, mbOK);
+        return false;
+    }
+    Modified = false;
+    return true;
+}
+
+bool TMultishowProject::SaveZvtFile(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return true;
+    Settings.CustomMenuFilename = GetFilenameForFormat(CustomMenu, MenuTVFormat());
+    QString error;
+    if (!TZvtFile(fileName).Save(Settings, Slideshows, Records, Places, error)) {
+        MessageDlg(QStringLiteral("Your multiple slideshow project could not be saved: ") + error,
+                   TMsgDlgType::mtError, mbOK);
+        return false;
+    }
+    Modified = false;
+    return true;
+}
+
+QString TMultishowProject::MakeZvtFileName(const QString &folder) const
+{
+    return GetUniqueFileName(IncludeTrailingSlash(folder) +
+                                 MakeValidFileName(Settings.MultishowName, false, 50) +
+                                 QStringLiteral(".zvt"),
+                             QStringLiteral("("));
+}
+
+bool TMultishowProject::AddSlideshow(const QString &fileName, bool check)
+{
+    QString file = fileName;
+    try {
+        if (std::any_of(Slideshows.cbegin(), Slideshows.cend(),
+                        [&file](const QString &s) { return s.compare(file, Qt::CaseInsensitive) == 0; }))
+            throw EError(
+                QStringLiteral("The project could not be added.  It already exists in your slideshow list."));
+        TZvtSlideshow record;
+        if (FileMatchesExtList(file, SupportedVideoExtList)) {
+            if (FHooks.ConvertVideoIfNeeded && !FHooks.ConvertVideoIfNeeded(file))
+                return false;
+            record = ReadVideoEntry(file, Settings.VideoQuality, Places);
+        } else if (IsVtlProjectFile(file)) {
+            if (check && FHooks.CheckSlideshowIsValid && !FHooks.CheckSlideshowIsValid(file))
+                return false;
+            record = ReadProjectEntry(file);
+        } else {
+            throw EError(QStringLiteral(
+                "The project could not be added.  You have not specified a supported project type."));
+        }
+        if (record.Title.isEmpty())
+            record.Title = QFileInfo(file).completeBaseName();
+        Slideshows << file;
+        WriteZvtSlideshow(Records, file, record, Places);
+    } catch (const std::exception &e) {
+        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
+        return false;
+    }
+    Settings.MenuMatchesSlideshowList = false;
+    Modified = true;
+    return true;
+}
+
+void TMultishowProject::RemoveSlideshows(QList<int> rows)
+{
+    std::sort(rows.begin(), rows.end(), std::greater<>());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (const int row : rows) {
+        if (row < 0 || row >= Slideshows.size())
+            continue;
+        TZvtSlideshow record = GetSlideshow(row);
+        ClearDVDVideo(record, Settings.VideoFormat, Places);
+        Slideshows.removeAt(row);
+    }
+    Settings.MenuMatchesSlideshowList = false;
+    Modified = true;
+}
+
+QList<int> TMultishowProject::MoveSlideshows(QList<int> rows, bool up)
+{
+    std::sort(rows.begin(), rows.end());
+    const int count = GetSlideshowCount();
+    if (rows.isEmpty() || count < 2)
+        return rows;
+    if (rows.size() == 1) {
+        const int from = rows.first();
+        const int to = up ? (from == 0 ? count - 1 : from - 1) : (from == count - 1 ? 0 : from + 1);
+        Slideshows.move(from, to);
+        rows = {to};
+    } else if (up && rows.first() > 0) {
+        for (int &row : rows) {
+            Slideshows.move(row, row - 1);
+            --row;
+        }
+    } else if (!up && rows.last() < count - 1) {
+        for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+            Slideshows.move(*it, *it + 1);
+            ++*it;
+        }
+    }
+    Settings.MenuMatchesSlideshowList = false;
+    Modified = true;
+    return rows;
+}
+
+int TMultishowProject::FirstMissingSlideshow()
+{
+    for (int i = 0; i < GetSlideshowCount(); ++i) {
+        TZvtSlideshow record = GetSlideshow(i);
+        if (GetFileKind(record, true) == TZvtFileKind::Missing)
+            return i;
+    }
+    return -1;
+}
+
+TZvtSlideshow TMultishowProject::GetSlideshow(int index) const
+{
+    return ReadZvtSlideshow(Records, Slideshows.at(index));
+}
+
+void TMultishowProject::SetSlideshow(int index, TZvtSlideshow &record)
+{
+    WriteZvtSlideshow(Records, Slideshows.at(index), record, Places);
+}
+
+int TMultishowProject::TotalSizeMB() const
+{
+    int total = 0;
+    for (int i = 0; i < GetSlideshowCount(); ++i)
+        total += GetSlideshow(i).Size;
+    return total;
+}
+
+int TMultishowProject::TotalSeconds() const
+{
+    int total = 0;
+    for (int i = 0; i < GetSlideshowCount(); ++i)
+        total += GetSlideshow(i).Length;
+    return total;
+}
+
+int TMultishowProject::MenuTVFormat() const
+{
+    return GetMenuTVFormat(Settings.VideoFormat, GetSlideshowCount(), Settings.AddPlayAll);
+}
+
+} // namespace vtl

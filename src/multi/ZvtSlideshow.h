@@ -1,0 +1,126 @@
+// One slideshow of a multi-slideshow disc (a slideshow project or a video file) and its prepared DVD
+// video: the MPEG that becomes its title on the disc, with the TV format, quality, chapters and date
+// it was built with. A record holds at most one prepared video, the one of its active TV format.
+// The records of a disc live in TZvtSlideshowRecords, keyed by the slideshow's file name.
+//
+// A prepared video named in a project file is outside input: it is only ever deleted when it lies
+// inside the videos folder or the project's output folder, has a video extension and is not a
+// slideshow's own file.
+#pragma once
+
+#include "model/MemoryData.h"
+#include "multi/MultishowMenuFile.h"
+#include "platform/SysUtils.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace vtl {
+
+// What the file of a slideshow is; worked out on demand.
+enum class TZvtFileKind : std::uint8_t
+{
+    Unknown = 0,
+    Missing = 1,
+    Project = 2,
+    Video = 3,
+};
+
+struct TZvtSlideshow
+{
+    TZvtFileKind FileKind = TZvtFileKind::Unknown;
+    QString DVDVideoFilename;
+    TDateTime DVDVideoBuildDate = 0;
+    QString DVDVideoChapters;
+    std::uint8_t DVDVideoActiveFormat = 0;
+    std::uint8_t DVDVideoQuality = 0;
+    QString FileName;
+    std::uint8_t FinishAction = zfaReturnToMenu;
+    std::int32_t Length = 0; // seconds
+    std::int32_t Size = 0;   // MB on the disc
+    QString Title;
+};
+
+// Where prepared videos go and may be deleted: the videos folder (default names) and the
+// multi-slideshow project's output folder.
+struct TZvtPlaces
+{
+    QString VideosFolder;
+    QString OutputFolder;
+};
+
+// The custom menu page made for one TV format.
+struct TZvtFilenameForFormat
+{
+    QString FileName;
+    std::uint8_t Format = 0;
+};
+
+// A new record: the default finish action and output quality of the settings.
+TZvtSlideshow InitZvtSlideshow();
+
+TZvtFileKind GetFileKind(TZvtSlideshow &record, bool refresh);
+// The videos folder + file name without extension + TV format suffix + ".mpeg".
+QString GetDefaultDVDVideoFilename(const TZvtSlideshow &record, int format, const TZvtPlaces &places);
+// The recorded video of the active format when it exists (a vanished one clears the build date),
+// else the default name for the format.
+QString GetDVDVideoFilename(TZvtSlideshow &record, int format, const TZvtPlaces &places);
+TDateTime GetDVDVideoBuildDate(const TZvtSlideshow &record, int format);
+// "00:00:00.00" when none is recorded.
+QString GetDVDVideoChapters(const TZvtSlideshow &record, int format);
+void SetDVDVideo(TZvtSlideshow &record, int format, const QString &fileName, int quality,
+                 const QString &chapters, const TZvtPlaces &places);
+// Deletes the format's prepared video (when it may be deleted, see the top of this file) and, for the
+// active format, forgets it.
+void ClearDVDVideo(TZvtSlideshow &record, int format, const TZvtPlaces &places);
+// Whether the prepared video may be used for a build at the format and quality: one of a higher
+// quality serves a lower one, a project edited after the build makes it stale, and a video the
+// record does not name but that lies under the default name is stale.
+bool IsDVDVideoCurrent(TZvtSlideshow &record, int format, int quality, const TZvtPlaces &places);
+// Change only for the active format or with a value (a date above 0).
+void SetDVDVideoFilename(TZvtSlideshow &record, int format, const QString &name);
+void SetDVDVideoChapters(TZvtSlideshow &record, int format, const QString &text);
+void SetDVDVideoBuildDate(TZvtSlideshow &record, int format, TDateTime date);
+void SetDVDVideoQuality(TZvtSlideshow &record, int quality);
+
+// Whether a prepared video may be deleted: a video file inside one of the places, not the
+// slideshow's own file (paths compared after resolving links).
+bool MayDeletePreparedVideo(const QString &video, const QString &slideshowFile, const TZvtPlaces &places);
+// a and b name the same file (canonical paths; a missing file by its clean absolute path).
+bool SameFilePath(const QString &a, const QString &b);
+
+QString GetFilenameForFormat(const TZvtFilenameForFormat &rec, int format);
+void SetFilenameForFormat(TZvtFilenameForFormat &rec, int format, const QString &name);
+
+// The records of a disc, keyed by file name (compared without regard to case).
+class TZvtSlideshowRecords : public TQCustomMemoryData
+{
+    Q_OBJECT
+
+public:
+    explicit TZvtSlideshowRecords(QObject *owner = nullptr);
+};
+
+TZvtSlideshow ReadZvtSlideshow(const TZvtSlideshowRecords &records, const QString &fileName);
+void WriteZvtSlideshow(TZvtSlideshowRecords &records, const QString &fileName, TZvtSlideshow &record,
+                       const TZvtPlaces &places);
+
+// A record from a project's summary; raises EError when the project has no frames or cannot be read.
+TZvtSlideshow ReadProjectEntry(const QString &fileName);
+// A record from a video file; a DVD-ready MPEG is its own prepared video. Raises EError for a file
+// without a readable length.
+TZvtSlideshow ReadVideoEntry(const QString &fileName, int quality, const TZvtPlaces &places);
+
+// Deletes the prepared videos of the slideshows for the TV format (the records are not changed).
+void DeletePreparedVideos(const QStringList &slideshows, const TZvtSlideshowRecords &records, int format,
+                          const TZvtPlaces &places);
+
+// Menu entry lines: "n: Title".
+QString FormatMenuEntry(int number, const QString &caption);
+QString GetPlayAllMenuEntry();
+QString GetExitMenuEntry();
+
+bool IsZvtFile(const QString &fileName);
+
+} // namespace vtl

@@ -1,0 +1,432 @@
+#include "pages/TitlePageDocument.h"
+
+#include "model/Globals.h"
+#include "output/OutputFormats.h"
+#include "pages/HTMLColor.h"
+#include "pages/PageFile.h"
+#include "pages/PageServices.h"
+#include "utility/FileRoutine.h"
+#include "utility/Routine.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace vtl {
+
+namespace {
+
+QFont MakeFont(const TPageDefaultFont &font)
+{
+    QFont f(font.Name.isEmpty() ? QStringLiteral("Arial") : font.Name);
+    f.setPointSize(std::clamp(font.Size > 0 ? font.Size : 32, 1, MaxPageFontSize));
+    f.setBold(font.Style.testFlag(fsBold));
+    f.setItalic(font.Style.testFlag(fsItalic));
+    f.setUnderline(font.Style.testFlag(fsUnderline));
+    return f;
+}
+
+// The default background text: empty keeps the page's colour, "#RRGGBB" a colour, else a picture.
+void SetDefaultBackground(TPageStyle &style, const QString &text)
+{
+    if (text.startsWith(u'#')) {
+        const TColor colour = HTMLColorToColor(text);
+        style.BackgroundColor1 = style.BackgroundColor2 = colour == clNone ? clWhite : colour;
+        style.ShowTexture = false;
+        style.BackgroundFile.clear();
+    } else if (!text.isEmpty()) {
+        style.BackgroundFile = text;
+        style.ShowTexture = true;
+    } else {
+        style.ShowTexture = false;
+    }
+}
+
+} // namespace
+
+TTitlePageDocument::TTitlePageDocument(TPageEditorContext context, QSize designSize)
+    : FContext(std::move(context))
+{
+    SetDesignSize(designSize);
+}
+
+void TTitlePageDocument::SetDesignSize(QSize size)
+{
+    auto surface = std::make_unique<TPageSurface>(std::max(1, size.width()), std::max(1, size.height()));
+    surface->TexturesFolder = FContext.TexturesFolder;
+    surface->ClipArtFolders = FContext.ClipArtFolders;
+    surface->WorkFolder = FContext.WorkFolder;
+    surface->Log = FContext.Log;
+    surface->Confirm = FContext.Confirm;
+    surface->DefaultFont = FContext.TextFont;
+    if (FSurface) {
+        surface->Style = FSurface->Style;
+        surface->SlideshowCount = FSurface->SlideshowCount;
+        surface->SlideshowFiles = FSurface->SlideshowFiles;
+    }
+    FSurface = std::move(surface);
+}
+
+void TTitlePageDocument::StartTitleFrame(const QString &pictureOrTemplate, const QString &title)
+{
+    Mode = TPageEditorMode::TitleFrame;
+    TPageStyle &style = FSurface->Style;
+    SetDefaultBackground(style, DefaultTitleBackground);
+    style.DrawMethod = TTextureDrawMethod::Tile;
+    QString picture;
+    if (!pictureOrTemplate.isEmpty()) {
+        if (IsImageFile(pictureOrTemplate))
+            picture = pictureOrTemplate;
+        else
+            DefaultTemplate = pictureOrTemplate;
+    }
+    if (!DefaultTemplate.isEmpty())
+        (void)ApplyStyleTemplate(DefaultTemplate);
+    if (!picture.isEmpty() && QFileInfo(picture).isFile()) {
+        TVtlImage image;
+        try {
+            image.LoadFromFile_(picture);
+        } catch (const std::exception &) {
+        }
+        if (!image.Picture.isNull()) {
+            image.SetMaintainAspectRatio(true);
+            image.Transparent = true;
+            QSize size = image.Picture.size();
+            if (size.width() > FSurface->Width || size.height() > FSurface->Height)
+                size.scale(FSurface->Width * 8 / 10, FSurface->Height * 8 / 10, Qt::KeepAspectRatio);
+            FSurface->Add(std::move(image))
+                .SetBounds(QRect((FSurface->Width - size.width()) / 2, (FSurface->Height - size.height()) / 2,
+                                 size.width(), size.height()));
+        }
+    }
+    MainText = title.isEmpty() ? DefaultMainText : title;
+    if (!title.isEmpty())
+        AddMainText(title);
+}
+
+void TTitlePageDocument::StartImageText(const QString &photo, const QString &text)
+{
+    Mode = TPageEditorMode::PhotoText;
+    MainText = text.isEmpty() ? QFileInfo(photo).fileName() : text;
+    TPageStyle &style = FSurface->Style;
+    style.DrawMethod = TTextureDrawMethod::Centre;
+    style.SourceFile = photo;
+    style.BackgroundFile = photo;
+    style.ShowTexture = true;
+    TPageObject &object = AddText(MainText, false);
+    MarkAsMainTextLabel(object);
+    TVtlLabel &label = *object.Label();
+    QRect r = label.Bounds;
+    r.moveTop((FSurface->Height - r.height()) / 2);
+    object.SetBounds(r);
+}
+
+bool TTitlePageDocument::ApplyStyleTemplate(const QString &name)
+{
+    if (name.isEmpty() || name == NoTemplateName) {
+        std::erase_if(FSurface->Objects, [](const auto &o) { return IsTemplateObject(*o); });
+        SetDefaultBackground(FSurface->Style, DefaultTitleBackground);
+        FSurface->Style.Template.clear();
+        return true;
+    }
+    const QString file = QDir(FContext.TemplatesFolder).filePath(name + QStringLiteral(".kvg"));
+    TPageReadOptions options;
+    options.ReadMode = TPageReadMode::ApplyTemplate;
+    options.LoadKind = TPageLoadKind::Interactive;
+    bool hasSource = false;
+    QString error;
+    const TPageStyle kept = FSurface->Style;
+    if (!LoadPageFile(*FSurface, file, options, hasSource, &error)) {
+        if (FContext.Log)
+            FContext.Log(QStringLiteral("ApplyStyleTemplate"), error);
+        return false;
+    }
+    // A photo page keeps its photo.
+    if (!kept.SourceFile.isEmpty()) {
+        FSurface->Style.SourceFile = kept.SourceFile;
+        FSurface->Style.BackgroundFile = kept.BackgroundFile;
+        FSurface->Style.ShowTexture = kept.ShowTexture;
+    }
+    FSurface->Style.Template = name;
+    try {
+        ApplyTemplateBackground(name, false, TemplateTextureSize());
+    } catch (const std::exception &e) {
+        if (FContext.Log)
+            FContext.Log(QStringLiteral("ApplyStyleTemplate"), QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
+}
+
+QSize TemplateTextureSize()
+{
+    const bool pal = BurnDefaults.TVFormat == 1 || BurnDefaults.TVFormat == 3;
+    QSize size;
+    if (OptimizeOutputForFormat == 4)
+        return GetScreenDimensions();
+    GetOutputFormatFrameSize(OptimizeOutputForFormat < 0 ? 2 : OptimizeOutputForFormat, pal, size);
+    return size;
+}
+
+void TTitlePageDocument::ApplyTemplateBackground(const QString &name, bool matchingOnly, QSize textureSize)
+{
+    TPageStyle &style = FSurface->Style;
+    if (style.BackgroundFile.isEmpty() || name.isEmpty() || name == NoTemplateName)
+        return;
+    const QString file = QDir(FContext.TemplatesFolder).filePath(name + QStringLiteral(".kvg"));
+    const QString picture = GetPageBackgroundFile(file);
+    const int alignment = ReadAlternateLayout(file, QString(), 3);
+    if (picture.isEmpty() || alignment == 3)
+        return;
+    if (matchingOnly && !QFileInfo(style.BackgroundFile)
+                             .fileName()
+                             .contains(QFileInfo(picture).completeBaseName(), Qt::CaseInsensitive))
+        return;
+    const QString texture = MakeTemplateTexture(picture, alignment, textureSize, FContext.WorkFolder);
+    if (texture != style.BackgroundFile) {
+        style.BackgroundFile = texture;
+        style.ShowTexture = true;
+        style.DrawMethod = TTextureDrawMethod::Stretch;
+    }
+}
+
+QString MakeTemplateTexture(const QString &picture, int alignment, QSize size, const QString &folder)
+{
+    const QString texture = QDir(folder).filePath(QStringLiteral("%1_%2_%3_%4_Texture.jpg")
+                                                      .arg(QFileInfo(picture).completeBaseName())
+                                                      .arg(size.width())
+                                                      .arg(size.height())
+                                                      .arg(PageAlignmentToCode(alignment)));
+    const QFileInfo made(texture);
+    // A texture from an older picture of the same name is made again.
+    if (made.isFile() && made.lastModified() >= QFileInfo(picture).lastModified())
+        return texture;
+    QImageReader reader(picture);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    bool ok = !image.isNull() && !size.isEmpty();
+    if (ok) {
+        image = image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        const int spareX = image.width() - size.width(), spareY = image.height() - size.height();
+        const int x = alignment == 0 ? 0 : alignment == 2 ? spareX : spareX / 2;
+        image = image.copy(x, spareY / 2, size.width(), size.height());
+        QDir().mkpath(QFileInfo(texture).absolutePath());
+        ok = SaveBitmapImage(image, texture, 100);
+    }
+    if (!ok)
+        throw EError(QStringLiteral("Unable to create DVD menu background image: %1 (Texture: %2, %3 x %4)")
+                         .arg(picture, texture)
+                         .arg(size.width())
+                         .arg(size.height()));
+    return texture;
+}
+
+TPageObject &TTitlePageDocument::AddText(const QString &caption, bool button)
+{
+    TVtlLabel label;
+    label.ParentWidth = FSurface->Width;
+    label.SetLabelType(button ? pltDVDButton : pltLabel);
+    label.Caption = caption;
+    label.Font = MakeFont(FContext.TextFont);
+    label.FontColor = FContext.TextFont.Color;
+    label.Layout = tlCenter;
+    label.WordWrap = !button;
+    label.SetTextShadowColor(clGray);
+    label.SetTextShadowStyle(_tssNoShadow);
+    label.RevealEffectMode = button ? 0 : DefaultTextRevealMode;
+    label.Alignment =
+        static_cast<TAlignment>(std::clamp(button ? DefaultDVDButtonAlignment : DefaultTextAlignment, 0, 2));
+    label.SetBackgroundColor(button ? DefaultDVDButtonColor : DefaultTextBackgroundColor);
+    if (button) {
+        label.SetDVDButtonStyle(FSurface->Style.ButtonStyle);
+        label.SetDVDButtonEnabled(true);
+        label.DVDButtonLinkIndex = 1;
+    }
+    label.Bounds = QRect(0, 0, 10, 10);
+    label.WordWrap = false;
+    label.AdjustBoundsToText(false);
+    label.WordWrap = !button;
+    // The next free place: below the lowest object, or from the top.
+    int top = 10;
+    for (const auto &o : FSurface->Objects)
+        top = std::max(top, o->Bounds().bottom() + 10);
+    if (top + label.Bounds.height() > FSurface->Height)
+        top = std::max(0, (FSurface->Height - label.Bounds.height()) / 2);
+    const QRect r(std::max(0, (FSurface->Width - label.Bounds.width()) / 2), top, label.Bounds.width(),
+                  label.Bounds.height());
+    TPageObject &object = FSurface->Add(std::move(label));
+    object.SetBounds(r);
+    return object;
+}
+
+TPageObject &TTitlePageDocument::AddMainText(const QString &caption)
+{
+    TPageObject &object = AddText(caption, false);
+    MarkAsMainTextLabel(object);
+    QRect r = object.Bounds();
+    r.moveTop((FSurface->Height - r.height()) / 2);
+    object.SetBounds(r);
+    SetLockedToCenter(object, true, FSurface->Width);
+    return object;
+}
+
+int TTitlePageDocument::ButtonCount() const
+{
+    return static_cast<int>(std::count_if(FSurface->Objects.begin(), FSurface->Objects.end(),
+                                          [](const auto &o) { return o->IsButton(); }));
+}
+
+const TPageObject *TTitlePageDocument::ButtonLinkingBeyondCount() const
+{
+    if (FSurface->SlideshowCount == 0)
+        return nullptr;
+    for (const auto &o : FSurface->Objects)
+        if (o->IsButton() && o->Label()->DVDButtonLinkIndex > FSurface->SlideshowCount)
+            return o.get();
+    return nullptr;
+}
+
+bool TTitlePageDocument::LoadPage(const QString &file, QString *error, TPageReadMode readMode)
+{
+    TPageReadOptions options;
+    options.ReadMode = readMode;
+    options.LoadKind = TPageLoadKind::Interactive;
+    bool hasSource = false;
+    const bool ok = LoadPageFile(*FSurface, file, options, hasSource, error);
+    if (Mode != TPageEditorMode::DVDMenu)
+        Mode = hasSource ? TPageEditorMode::PhotoText : TPageEditorMode::TitleFrame;
+    for (const auto &o : FSurface->Objects)
+        if (IsMainTextLabel(*o) && o->Label())
+            MainText = o->Label()->Caption;
+    return ok;
+}
+
+void TTitlePageDocument::SavePage(const QString &file) const
+{
+    SavePageFile(*FSurface, file, false);
+}
+
+void TTitlePageDocument::WritePageImages(const QString &file, QSize size) const
+{
+    if (size.isEmpty())
+        size = GetScreenDimensions();
+    TPageRenderer renderer(*FSurface);
+    TPageRenderOptions options;
+    options.Width = size.width();
+    options.Height = size.height();
+    options.HighQuality = true;
+    options.Kind = TPageRenderKind::Page;
+    renderer.WriteToFile(GetPagePreviewFileName(file), options, 97);
+}
+
+QString TTitlePageDocument::UniqueWorkFileName(const QString &fileName) const
+{
+    if (FContext.UniqueWorkFileName)
+        return FContext.UniqueWorkFileName(fileName);
+    QDir().mkpath(FContext.WorkFolder);
+    return CreateUniqueFile(QDir(FContext.WorkFolder).filePath(fileName), QStringLiteral("_"));
+}
+
+bool EditTitleFrameHidden(TTitlePageDocument &document, QString &pageFile, const QString &pictureOrTemplate,
+                          const QString &title)
+{
+    try {
+        if (!pageFile.isEmpty() && QFileInfo(pageFile).isFile()) {
+            if (!document.LoadPage(pageFile))
+                return false;
+            DeletePageImageFiles(pageFile, false, document.Context().WorkFolder);
+        } else {
+            document.StartTitleFrame(pictureOrTemplate, title);
+            pageFile = document.UniqueWorkFileName(QStringLiteral("TitlePage.kvg"));
+            if (pageFile.isEmpty())
+                return false;
+        }
+        document.SavePage(pageFile);
+        document.WritePageImages(pageFile);
+        return true;
+    } catch (const std::exception &e) {
+        if (document.Context().Log)
+            document.Context().Log(QStringLiteral("EditTitleFrame"), QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+QString BuildMenuPageHidden(const TPageEditorContext &context, const TMenuPageBuild &build)
+{
+    const bool wide = build.TVFormat == 2 || build.TVFormat == 3;
+    const bool pal = build.TVFormat == 1 || build.TVFormat == 3;
+    QSize frame;
+    GetOutputFormatFrameSize(wide ? 3 : 2, pal, frame);
+    TTitlePageDocument document(context, frame);
+    document.Mode = TPageEditorMode::DVDMenu;
+    TPageSurface &s = document.Surface();
+    s.SlideshowCount = build.SlideshowCount;
+    s.SlideshowFiles = build.SlideshowFiles;
+    s.AlternateLayoutMode = build.AlternateLayout;
+    try {
+        if (!build.PageFile.isEmpty()) {
+            if (!document.LoadPage(build.PageFile))
+                return {};
+        } else {
+            QStringList entries = build.SlideshowEntries;
+            TPageReadOptions options;
+            options.Entries = &entries;
+            options.Heading = build.Heading;
+            options.UseAlternateGeometry = build.AlternateLayout;
+            options.ReadMode = TPageReadMode::DesignSize;
+            options.LoadKind = TPageLoadKind::AsStored;
+            bool hasSource = false;
+            if (!LoadPageFile(s, build.TemplateFile, options, hasSource))
+                return {};
+            if (!build.BackgroundPicture.isEmpty()) {
+                s.Style.BackgroundFile = build.BackgroundPicture;
+                s.Style.ShowTexture = true;
+                s.Style.DrawMethod = TTextureDrawMethod::Stretch;
+            }
+        }
+        const QString file =
+            CreateUniqueFile(QDir(build.TemporaryFolder).filePath(QStringLiteral("Slideshows.VanteloMenu")),
+                             QStringLiteral("("));
+        if (file.isEmpty())
+            return {};
+        document.SavePage(file);
+        TPageRenderer renderer(s);
+        TPageRenderOptions options;
+        options.Width = frame.width() * 2;
+        options.Height = frame.height() * 2;
+        options.Kind = TPageRenderKind::NoButtons;
+        options.Supersampling = 4;
+        renderer.WriteToFile(QFileInfo(file).path() + u'/' + QFileInfo(file).completeBaseName() +
+                                 QStringLiteral(".jpg"),
+                             options, 99);
+        return file;
+    } catch (const std::exception &e) {
+        if (context.Log)
+            context.Log(QStringLiteral("EditMenuPage"), QString::fromUtf8(e.what()));
+        return {};
+    }
+}
+
+TPageRenderResult CreatePageImage(const TPageImageRequest &request)
+{
+    const auto log = [&request](const QString &text) {
+        if (request.Input.Log)
+            request.Input.Log(QStringLiteral("CreatePageImage"), text);
+    };
+    log(QStringLiteral("Loading..."));
+    TPageRenderResult result;
+    try {
+        log(QStringLiteral("Saving..."));
+        result = request.Menu ? RenderPageForOutput(request.Input, request.OutputFile)
+                              : RenderPage(request.Input, request.OutputFile, request.Kind, request.Width,
+                                           request.Height, request.JpegQuality);
+    } catch (const std::exception &e) {
+        result.Ok = false;
+        result.Error = QString::fromUtf8(e.what());
+    }
+    if (!result.Ok)
+        log(QStringLiteral("Error: ") + result.Error);
+    return result;
+}
+
+} // namespace vtl

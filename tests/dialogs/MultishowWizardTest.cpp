@@ -1,0 +1,219 @@
+// The multi-slideshow wizard offscreen, driven through its own controls: a new project named from its
+// name, slideshows added from the browse dialog (a duplicate in another letter case refused), the
+// total size in red from 4484 MB, reopening the project in order with its titles, and the slideshow
+// settings dialog.
+#include "dialogs/MultishowWizard.h"
+#include "../output/BurnDiskTestSupport.h"
+#include "DialogTestSupport.h"
+#include "dialogs/MultishowSlideshowDialog.h"
+#include "model/VanteloIO.h"
+#include "multi/ZvtSlideshow.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace vtl::test {
+namespace {
+
+class TScriptedBrowser : public TMultishowBrowser
+{
+public:
+    QStringList Files;
+    QString File;
+    QString OpenFile(QWidget *, const QString &, const QString &, const QString &) override { return File; }
+    QStringList OpenFiles(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return Files;
+    }
+    QString SelectFolder(QWidget *, const QString &, const QString &) override { return {}; }
+};
+
+class MultishowWizardTest : public BurnDiskTest
+{
+protected:
+    void SetUp() override
+    {
+        BurnDiskTest::SetUp();
+        QDir().mkpath(path("videos"));
+        QDir().mkpath(path("projects"));
+        hooks.DefaultProjectFolder = path("projects");
+        hooks.VideosFolder = path("videos");
+        hooks.DVDMenusFolder = path("menus");
+    }
+
+    QString ProjectFile(const QString &name, const QString &title, int sizeMB = 10)
+    {
+        TVtlProjectContents contents;
+        SetDefaultProjectSettings(contents.Project);
+        contents.Project.Title = title;
+        contents.Project.SlideshowLength = 30;
+        contents.Project.SlideshowSizeAsDVD = sizeMB;
+        contents.Frames << Photo(name + QStringLiteral(".jpg"), 1);
+        TVtlFrameRecords frames;
+        const QString file = path(name + QStringLiteral(".vtl"));
+        SaveVtlProjectFile(file, contents, frames, nullptr);
+        return file;
+    }
+
+    std::unique_ptr<TdlgMultiShow> Wizard()
+    {
+        auto wizard = std::make_unique<TdlgMultiShow>(nullptr, hooks, &browser);
+        wizard->show();
+        return wizard;
+    }
+
+    // From the introduction through a new project of the name to the slideshow page.
+    void NewProject(TdlgMultiShow &wizard, const QString &name)
+    {
+        wizard.btnNext->click();
+        wizard.rdbNewProject->setChecked(true);
+        wizard.btnNext->click();
+        wizard.edtMultishowName->setText(name);
+        wizard.btnNext->click();
+    }
+
+    void Browse(TdlgMultiShow &wizard, const QStringList &files)
+    {
+        browser.Files = files;
+        emit wizard.popAddSlideshow->aboutToShow();
+        for (QAction *action : wizard.popAddSlideshow->actions())
+            if (action->text() == QStringLiteral("Browse for Slideshow or Video..."))
+                action->trigger();
+    }
+
+    TMultishowWizardHooks hooks;
+    TScriptedBrowser browser;
+};
+
+TEST_F(MultishowWizardTest, ANewProjectIsNamedAfterItsNameAndReopensWithItsSlideshowsInOrder)
+{
+    const QString alps = ProjectFile("Alps", "The Alps");
+    const QString beach = ProjectFile("Beach", "Beach days");
+    const QString clip = Clip("clip.mp4", 2.0);
+    {
+        auto wizard = Wizard();
+        EXPECT_EQ(wizard->CurrentPage(), 0);
+        NewProject(*wizard, "Trip");
+        EXPECT_EQ(wizard->CurrentPage(), 3);
+        EXPECT_EQ(wizard->Project().ZvtFileName, path("projects/Trip.zvt"));
+        EXPECT_EQ(wizard->edtOpenFilename->text(), path("projects/Trip.zvt"));
+
+        Browse(*wizard, {beach, alps, clip});
+        ASSERT_EQ(wizard->lbxSlideshows->count(), 3) << Boxes.join(" | ").toStdString();
+        EXPECT_TRUE(wizard->lbxSlideshows->item(0)->text().startsWith("Beach days"));
+        EXPECT_TRUE(wizard->lbxSlideshows->item(2)->text().startsWith("clip"));
+
+        Boxes.clear();
+        Browse(*wizard, {alps.toUpper()});
+        EXPECT_EQ(wizard->lbxSlideshows->count(), 3);
+        EXPECT_EQ(Boxes,
+                  QStringList{"The project could not be added.  It already exists in your slideshow list."});
+
+        wizard->btnClose->click(); // saves (Yes) and closes
+        EXPECT_FALSE(wizard->isVisible());
+    }
+    EXPECT_TRUE(QFileInfo::exists(path("projects/Trip.zvt")));
+    ActiveMultishowProject = path("projects/Trip.zvt");
+    auto wizard = Wizard();
+    EXPECT_EQ(wizard->CurrentPage(), 1);
+    EXPECT_TRUE(wizard->rdbOpenProject->isChecked());
+    wizard->btnNext->click();
+    EXPECT_EQ(wizard->CurrentPage(), 2);
+    EXPECT_EQ(wizard->edtMultishowName->text(), "Trip");
+    wizard->btnNext->click();
+    EXPECT_EQ(wizard->Project().Slideshows, (QStringList{beach, alps, clip}));
+    EXPECT_TRUE(wizard->lbxSlideshows->item(1)->text().startsWith("The Alps"));
+}
+
+TEST_F(MultishowWizardTest, TheTotalSizeTurnsRedFrom4484MB)
+{
+    auto wizard = Wizard();
+    NewProject(*wizard, "Big");
+    Browse(*wizard, {ProjectFile("A", "A", 4000), ProjectFile("B", "B", 483)});
+    const QColor normal = wizard->palette().color(QPalette::WindowText);
+    EXPECT_TRUE(wizard->lblTotalSize->text().contains("4,483"));
+    EXPECT_EQ(wizard->lblTotalSize->palette().color(QPalette::WindowText), normal);
+    Browse(*wizard, {ProjectFile("C", "C", 1)});
+    EXPECT_TRUE(wizard->lblTotalSize->text().contains("4,484"));
+    EXPECT_EQ(wizard->lblTotalSize->palette().color(QPalette::WindowText), QColor(Qt::red));
+}
+
+TEST_F(MultishowWizardTest, TheSettingsDialogSetsTitleAndFinishActionAndTheDefaultForNewSlideshows)
+{
+    auto wizard = Wizard();
+    NewProject(*wizard, "Show");
+    Browse(*wizard, {ProjectFile("A", "A"), ProjectFile("B", "B")});
+    WhenModal<TdlgMultishowSlideshow>([](TdlgMultishowSlideshow &dialog) {
+        EXPECT_EQ(dialog.cmbFinishAction->itemText(1), "Show first slideshow");
+        dialog.edtTitle->clear();
+        dialog.btnOK->click(); // refused: no title
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.edtTitle->setText("Second");
+        dialog.cmbFinishAction->setCurrentIndex(2);
+        dialog.btnOK->click();
+    });
+    wizard->ShowSlideshowSettings(1);
+    EXPECT_EQ(wizard->Project().GetSlideshow(1).Title, "Second");
+    EXPECT_EQ(wizard->Project().GetSlideshow(1).FinishAction, zfaReplay);
+    EXPECT_EQ(DefaultZvtSlideshowFinishAction, zfaReplay);
+    EXPECT_TRUE(Boxes.contains("You have not specified a title for your slideshow"));
+    Browse(*wizard, {ProjectFile("C", "C")});
+    EXPECT_EQ(wizard->Project().GetSlideshow(2).FinishAction, zfaReplay);
+}
+
+TEST_F(MultishowWizardTest, ToolsOpenAProjectInTheEditorAndAnotherProjectDeletesThePreparedVideos)
+{
+    const QString alps = ProjectFile("Alps", "Alps");
+    {
+        auto wizard = Wizard();
+        NewProject(*wizard, "First");
+        Browse(*wizard, {alps});
+        ASSERT_TRUE(wizard->SaveProject(false));
+    }
+    // A prepared video of the first project.
+    TMultishowProject first;
+    first.Places.VideosFolder = path("videos");
+    ASSERT_TRUE(first.LoadZvtFile(path("projects/First.zvt")));
+    TZvtSlideshow record = first.GetSlideshow(0);
+    const QString video = GetDefaultDVDVideoFilename(record, first.Settings.VideoFormat, first.Places);
+    writeAll(video, "mpeg");
+
+    AdvancedOptions.DeleteMultishowVideosWhenChangingProject = true;
+    ActiveMultishowProject = path("projects/First.zvt");
+    auto wizard = Wizard();
+    wizard->btnNext->click(); // opens First
+    ASSERT_EQ(wizard->Project().Slideshows, QStringList{alps});
+    wizard->btnPrevious->click();
+    wizard->rdbNewProject->setChecked(true);
+    wizard->btnNext->click(); // another project
+    EXPECT_FALSE(QFileInfo::exists(video));
+    EXPECT_TRUE(wizard->Project().Slideshows.isEmpty());
+
+    wizard->edtMultishowName->setText("Second");
+    wizard->btnNext->click();
+    Browse(*wizard, {alps});
+    wizard->lbxSlideshows->setCurrentRow(0);
+    wizard->btnSlideshowFunctions->menu()->actions().first()->trigger();
+    EXPECT_EQ(wizard->ProjectToOpen, alps);
+    EXPECT_FALSE(wizard->isVisible());
+    EXPECT_TRUE(QFileInfo::exists(path("projects/Second.zvt")));
+}
+
+TEST(MultishowSlideshowDialogTest, AnUnknownFinishActionSelectsReturnToMenu)
+{
+    TdlgMultishowSlideshow dialog;
+    dialog.SetFinishAction(7);
+    EXPECT_EQ(dialog.GetFinishAction(), zfaReturnToMenu);
+    EXPECT_EQ(dialog.cmbFinishAction->itemText(1), "Show next slideshow");
+    dialog.SetFinishAction(1);
+    EXPECT_EQ(dialog.GetFinishAction(), zfaNextSlideshow);
+}
+
+} // namespace
+} // namespace vtl::test

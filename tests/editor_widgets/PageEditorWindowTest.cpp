@@ -1,0 +1,165 @@
+// The page editor from the main window: a title frame made in the editor is saved into the work
+// folder, appears in the grid, shows in the preview and is in a video rendered from the project.
+#include "MainWindowTestSupport.h"
+#include "MediaTestSupport.h"
+
+#include "dialogs/TitlePageEditor.h"
+#include "editor/MainSession.h"
+#include "editor/widgets/MainWindow.h"
+#include "model/Globals.h"
+#include "output/BurnDiskJob.h"
+#include "output/BurnJobHost.h"
+#include "output/BurnRequest.h"
+#include "output/BurnWizardHost.h"
+#include "output/CreationJob.h"
+#include "output/OutputServicesHost.h"
+#include "output/VideoRenderer.h"
+#include "pages/PageFile.h"
+#include "pages/PageRenderHost.h"
+#include "pages/PageServices.h"
+#include "render/widgets/ImageView.h"
+#include "utility/ThumbnailLayout.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTimer>
+
+namespace vtl::test {
+namespace {
+
+class TPageVideoHost : public TBurnWizardHost
+{
+public:
+    int TransitionIdToType(int, const QString &) override { return 1; }
+    bool CanUseVideoSoundtrack(const QStringList &, int) override { return false; }
+    std::unique_ptr<TVideoRenderHost> CreateRenderHost() override
+    {
+        return std::make_unique<TPageRenderHost>();
+    }
+};
+
+// Counts pixels near a colour.
+int CountNear(const QImage &image, QRgb colour, int tolerance = 60)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            n += std::abs(qRed(p) - qRed(colour)) < tolerance &&
+                 std::abs(qGreen(p) - qGreen(colour)) < tolerance &&
+                 std::abs(qBlue(p) - qBlue(colour)) < tolerance;
+        }
+    return n;
+}
+
+class PageEditorWindowTest : public MainWindowFixture
+{};
+
+TEST_F(PageEditorWindowTest, ATitleFrameMadeInTheEditorShowsInTheGridThePreviewAndTheVideo)
+{
+    InstallPageServices(); // as the program does at start
+    auto window = Start({MakeProject(QStringLiteral("Trip"), 1)});
+    DefaultTemplate.clear();
+    DefaultTitleBackground = QStringLiteral("#000080"); // navy
+    ASSERT_EQ(window->Session().GetFrameCount(), 1);
+
+    bool editorShown = false;
+    QTimer::singleShot(0, [&] {
+        auto *editor = dynamic_cast<TdlgTitlePageEditor *>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        editorShown = true;
+        EXPECT_EQ(editor->windowTitle(), "Create Title Frame");
+        editor->btnOK->click();
+    });
+    Named<QAction>(*window, "actTitleFrame")->trigger();
+    ASSERT_TRUE(editorShown);
+
+    // Saved into the work folder with its preview, and a frame of the project in the grid.
+    ASSERT_EQ(window->Session().GetFrameCount(), 2);
+    QString page;
+    for (const QString &file : window->Session().FrameList().Items())
+        if (file.endsWith(QStringLiteral(".kvg")))
+            page = file;
+    ASSERT_FALSE(page.isEmpty());
+    EXPECT_TRUE(QFileInfo(page).isFile());
+    EXPECT_TRUE(QFileInfo(GetPagePreviewFileName(page)).isFile());
+    TPageSurface read(720, 576);
+    bool hasSource = false;
+    ASSERT_TRUE(LoadPageFile(read, page, {}, hasSource));
+    ASSERT_EQ(read.Objects.size(), 1u);
+    EXPECT_EQ(read.Objects[0]->Label()->Caption, window->Session().Files().GetSlideshowTitle());
+
+    // The preview shows the page: navy with the red title.
+    const int row = window->Session().FrameList().Items().indexOf(page);
+    window->Session().FrameList().SetItemIndex(row);
+    window->Session().State().FCurrentFile = page;
+    window->ShowCurrentFrame(true, false);
+    auto *view = Named<TImageView>(*window, "ieImage");
+    const QRgb navy = qRgb(0, 0, 128);
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            const QImage shown = view->ShownImage();
+            return !shown.isNull() && CountNear(shown.scaled(160, 120), navy) > 160 * 120 / 2;
+        },
+        15000))
+        << (view->ShownImage().save(path("shown.png")), "the preview shows no page (shown.png)");
+    EXPECT_GT(CountNear(view->ShownImage().scaled(320, 240), qRgb(255, 0, 0), 90), 20);
+
+    // The page in a video of the project, read back by ffmpeg.
+    TOutputServicesHost services;
+    SetOutputServices(&services);
+    TPageVideoHost host;
+    TBurnJobHost view2;
+    TVtlFrameRecords records;
+    TVtlProject project;
+    SetDefaultProjectSettings(project);
+    project.DefaultDelay = 2;
+    project.TransitionDuration = 0;
+    project.SlideshowFadeInOut = 0;
+    const QString tone = path("tone.wav");
+    writeToneWav(tone, 3.0);
+    const QString output = path("show.mp4");
+    auto job = std::make_unique<TBurnDiskJob>(&host, &view2);
+    job->StartSlideshowLog();
+    ASSERT_TRUE(job->PrepareDialog(TBurnJobSetup{bjmProject,
+                                                 QStringLiteral("Burning project: x"),
+                                                 1,
+                                                 4,
+                                                 QString(),
+                                                 1,
+                                                 {},
+                                                 {tone},
+                                                 &records,
+                                                 QStringList{page},
+                                                 project,
+                                                 QStringLiteral("Trip")}));
+    job->Request().SetSelectedSlideshowFormat(17);
+    job->Request().SetTVFormat(1);
+    job->Request().SetFrameRate();
+    job->Request().Pages().SaveToFileEnabled = true;
+    job->Request().Pages().SaveToFile = true;
+    job->Request().Pages().OutputFile = output;
+    job->Request().Pages().CustomVideoSize = QSize(720, 576);
+    ASSERT_EQ(job->FormShow(), 1);
+    TVideoRenderer renderer(*job);
+    TCreationJob creation(*job, renderer);
+    const TCreationResult result = creation.Run();
+    SetOutputServices(nullptr);
+    ASSERT_EQ(result.Processing, 0);
+    const QString still = path("frame.png");
+    QString out;
+    ASSERT_EQ(
+        runTool("ffmpeg", {"-v", "error", "-y", "-ss", "1", "-i", output, "-frames:v", "1", still}, out), 0)
+        << out.toStdString();
+    QImage frame;
+    ASSERT_TRUE(frame.load(still));
+    const QImage small = frame.convertToFormat(QImage::Format_RGB32).scaled(160, 128);
+    EXPECT_GT(CountNear(small, navy), 160 * 128 / 2);
+    EXPECT_GT(CountNear(frame.convertToFormat(QImage::Format_RGB32).scaled(360, 288), qRgb(255, 0, 0), 90),
+              20);
+}
+
+} // namespace
+} // namespace vtl::test

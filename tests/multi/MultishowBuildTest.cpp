@@ -1,0 +1,193 @@
+// The build of a multi-slideshow disc end to end: two one-photo projects and a short clip authored as
+// a DVD folder with a menu (read back with lsdvd and dvdunauthor), a second build that converts
+// nothing, and a PC build whose menu file carries every slideshow's finish action.
+#include "BurnDiskTestSupport.h"
+#include "PageFixtures.h"
+
+#include "model/VanteloIO.h"
+#include "multi/MultishowBuild.h"
+#include "multi/MultishowMenuFile.h"
+#include "pages/PageFile.h"
+#include "pages/PageRenderHost.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace vtl::test {
+namespace {
+
+class TPageHost : public TFakeHost
+{
+public:
+    bool CanUseVideoSoundtrack(const QStringList &, int) override { return false; }
+    std::unique_ptr<TVideoRenderHost> CreateRenderHost() override
+    {
+        return std::make_unique<TPageRenderHost>();
+    }
+};
+
+class MultishowBuildTest : public BurnDiskTest
+{
+protected:
+    void SetUp() override
+    {
+        BurnDiskTest::SetUp();
+        QDir().mkpath(path("videos"));
+        QDir().mkpath(path("out"));
+        disc.Records = &records;
+        disc.Places = {path("videos") + u'/', path("out") + u'/'};
+        disc.ZvtFileName = path("Holidays.zvt");
+        disc.Settings.MultishowName = QStringLiteral("Holidays");
+        disc.Settings.VideoFormat = 1;
+        disc.Settings.VideoQuality = 0;
+        disc.Settings.AddPlayAll = true;
+        disc.MenuPageFile = MenuTemplate();
+    }
+
+    // A menu template: a title and four slideshow buttons filled from the entries.
+    QString MenuTemplate()
+    {
+        TPageSurface page(720, 576);
+        FillMenuPage(page, MakeJpeg(tempDir.path(), 9, {800, 600}, QColor(30, 90, 160)), 4);
+        for (auto &object : page.Objects)
+            if (TVtlLabel *label = object->Label(); label && label->DVDButtonLinkIndex > 0)
+                label->Caption = QStringLiteral("%Slideshow%");
+        const QString file = path(QStringLiteral("Template.kvg"));
+        SavePageFile(page, file);
+        return file;
+    }
+
+    QString OnePhotoProject(const QString &name, int index)
+    {
+        TVtlProjectContents contents;
+        contents.Project = ShortShowProject();
+        contents.Project.Title = name;
+        contents.Project.SlideshowFadeInOut = 0;
+        contents.Project.DefaultDelay = 2;
+        contents.Frames << Photo(name + QStringLiteral(".jpg"), index);
+        TVtlFrameRecords frames;
+        const QString file = path(name + QStringLiteral(".vtl"));
+        SaveVtlProjectFile(file, contents, frames, nullptr);
+        return file;
+    }
+
+    void Add(const QString &file, const QString &title, int finishAction)
+    {
+        TZvtSlideshow record = IsVtlProjectFile(file) ? ReadProjectEntry(file)
+                                                      : ReadVideoEntry(file, disc.Quality(), disc.Places);
+        record.Title = title;
+        record.FinishAction = static_cast<std::uint8_t>(finishAction);
+        WriteZvtSlideshow(records, file, record, disc.Places);
+        disc.Slideshows << file;
+    }
+
+    TPageHost pageHost;
+    TZvtSlideshowRecords records;
+    TMultishowDisc disc;
+};
+
+TEST_F(MultishowBuildTest, ThreeSlideshowsBecomeThreeTitlesBehindTheMenuAndASecondBuildConvertsNothing)
+{
+    Add(OnePhotoProject("Alps", 1), "Alps", zfaNextSlideshow);
+    Add(OnePhotoProject("Beach", 2), "Beach", zfaReplay);
+    Add(Clip("clip.mp4", 3.0), "Clip", zfaReturnToMenu);
+    THeadlessBurnWizard wizard(&pageHost);
+    wizard.DestinationFolder = path("dvd");
+    TMultishowBuild build(wizard, disc);
+    ASSERT_EQ(build.Build(), TMultishowBuildResult::Done) << Boxes.join(" | ").toStdString();
+    EXPECT_EQ(build.ConvertedCount(), 3);
+
+    const TDVDFacts dvd = ReadDVD(path("dvd"));
+    ASSERT_EQ(dvd.Titles, 3);
+    QString lsdvd;
+    ASSERT_EQ(runTool("lsdvd", {path("dvd")}, lsdvd), 0);
+    QList<double> lengths;
+    const QRegularExpression title(QStringLiteral("Title: \\d+, Length: (\\d+):(\\d+):([\\d.]+)"));
+    for (auto it = title.globalMatch(lsdvd); it.hasNext();) {
+        const auto m = it.next();
+        lengths << m.captured(1).toDouble() * 3600 + m.captured(2).toDouble() * 60 + m.captured(3).toDouble();
+    }
+    ASSERT_EQ(lengths.size(), 3) << lsdvd.toStdString();
+    EXPECT_NEAR(lengths[0], 2.0, 0.6);
+    EXPECT_NEAR(lengths[1], 2.0, 0.6);
+    EXPECT_NEAR(lengths[2], 3.0, 0.6);
+
+    QDir().mkpath(path("back"));
+    QProcess un;
+    un.setWorkingDirectory(path("back"));
+    un.start(QStringLiteral("dvdunauthor"), {path("dvd")});
+    ASSERT_TRUE(un.waitForFinished(60000));
+    const QString xml = QString::fromUtf8(readAll(path("back/dvdauthor.xml")));
+    // Four buttons; through the menu's post commands the three slideshows clear the play-all register
+    // and Play All sets it and starts the first title.
+    const QRegularExpression button(QStringLiteral("<button name=\"(\\d+)\">"));
+    int buttons = 0;
+    for (auto it = button.globalMatch(xml); it.hasNext(); it.next())
+        ++buttons;
+    EXPECT_EQ(buttons, 4) << xml.toStdString();
+    const auto has = [&xml](const QString &pattern) { return xml.contains(QRegularExpression(pattern)); };
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_TRUE(has(QStringLiteral("g4 = 0;\\s*jump title %1 chapter 1;").arg(i)))
+            << i << xml.toStdString();
+    EXPECT_TRUE(has(QStringLiteral("g4 = 1;\\s*jump title 1 chapter 1;"))) << xml.toStdString();
+    // Finish actions 1, 2, 0: the next title, the first chapter again, the menu.
+    const QRegularExpression post(
+        QStringLiteral("<titles>.*<post>(.*?)</post>.*<post>(.*?)</post>.*<post>(.*?)</post>"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch posts = post.match(xml);
+    ASSERT_TRUE(posts.hasMatch()) << xml.toStdString();
+    EXPECT_EQ(posts.captured(1).count(QStringLiteral("jump title 2;")), 2);
+    EXPECT_TRUE(posts.captured(2).contains(QStringLiteral("jump title 3;")));
+    EXPECT_TRUE(posts.captured(2).contains(QStringLiteral("jump chapter 1;")));
+    EXPECT_EQ(posts.captured(3).count(QStringLiteral("call menu")), 2);
+
+    // Prepared videos recorded; the build again converts nothing.
+    for (int i = 0; i < 3; ++i) {
+        TZvtSlideshow record = build.GetSlideshow(i);
+        EXPECT_TRUE(IsDVDVideoCurrent(record, 1, 0, disc.Places)) << i;
+    }
+    QDir(path("dvd")).removeRecursively();
+    TMultishowBuild again(wizard, disc);
+    ASSERT_EQ(again.Build(), TMultishowBuildResult::Done) << Boxes.join(" | ").toStdString();
+    EXPECT_EQ(again.ConvertedCount(), 0);
+    EXPECT_EQ(ReadDVD(path("dvd")).Titles, 3);
+}
+
+TEST_F(MultishowBuildTest, APCBuildWritesTheMenuFileWithEveryFinishAction)
+{
+    disc.Settings.Format = zdfPC;
+    disc.ExitEnabled = true;
+    // Menu music of a type the viewer does not look for, converted to MP3.
+    AdvancedOptions.AudioConversionFormat_IsMP3 = true;
+    writeToneWav(path("tone.wav"), 1.0);
+    QString out;
+    ASSERT_EQ(runTool("ffmpeg",
+                      {"-v", "error", "-y", "-i", path("tone.wav"), "-c:a", "mp2", path("tone.mp2")}, out),
+              0)
+        << out.toStdString();
+    disc.Settings.MusicFilename = path("tone.mp2");
+    Add(OnePhotoProject("Alps", 1), "Alps", zfaNextSlideshow);
+    Add(OnePhotoProject("Beach", 2), "Beach", zfaReplay);
+    Add(Clip("clip.mp4", 1.0), "Clip", zfaReturnToMenu);
+    THeadlessBurnWizard wizard(&pageHost);
+    wizard.DestinationFolder = path("pc");
+    TMultishowBuild build(wizard, disc);
+    ASSERT_EQ(build.Build(), TMultishowBuildResult::Done) << Boxes.join(" | ").toStdString();
+    const QString menu = path("pc/") + MultishowFilesFolder + u'/' + MultishowMenuFileName;
+    ASSERT_TRUE(QFileInfo::exists(menu));
+    EXPECT_TRUE(QFileInfo::exists(path("pc/VTL_FILES/Slideshows.jpg")));
+    EXPECT_EQ(ReadMenuFinishAction(menu, 1), zfaNextSlideshow);
+    EXPECT_EQ(ReadMenuFinishAction(menu, 2), zfaReplay);
+    EXPECT_EQ(ReadMenuFinishAction(menu, 3), zfaReturnToMenu);
+    EXPECT_EQ(ReadIniFileString(menu, "PageInfo", "Title", ""), "Holidays");
+    EXPECT_EQ(ReadIniFileInteger(menu, "PageInfo", "TVFormat", -1), 1);
+    // The menu's music beside it as MP3, named in the menu file.
+    EXPECT_TRUE(QFileInfo::exists(path("pc/VTL_FILES/tone.mp3")));
+    EXPECT_EQ(ReadIniFileString(menu, "PageInfo", "Music", ""), "tone.mp3");
+    // The clip lies in its slideshow's folder as it is.
+    EXPECT_TRUE(QFileInfo::exists(path("pc/Slideshow_3/clip.mp4")));
+}
+
+} // namespace
+} // namespace vtl::test

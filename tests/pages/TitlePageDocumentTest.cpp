@@ -1,0 +1,233 @@
+#include "TestSupport.h"
+
+#include "model/Globals.h"
+#include "pages/PageFile.h"
+#include "pages/PageServices.h"
+#include "pages/TemplateTools.h"
+#include "pages/TitlePageDocument.h"
+#include "platform/IniFiles.h"
+#include "utility/Routine.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+
+using namespace vtl;
+using namespace vtl::test;
+
+namespace {
+
+class TitlePageDocumentTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        DefaultTitleBackground = "#FFFFFF";
+        DefaultTemplate.clear();
+        DefaultTextAlignment = 2;
+        DefaultTextBackgroundColor = clNone;
+        context.WorkFolder = path("work");
+        context.TemplatesFolder = path("Templates");
+        QDir().mkpath(context.TemplatesFolder);
+        context.TextFont = TPageDefaultFont{"DejaVu Sans", 32, clRed, fsBold};
+    }
+    void TearDown() override { DefaultTemplate.clear(); }
+    TPageEditorContext context;
+};
+
+TEST_F(TitlePageDocumentTest, HiddenTitleFrameWritesAUniquePageAndItsPreviewWithOneCentredText)
+{
+    QStringList pages;
+    for (int i = 0; i < 2; ++i) {
+        TTitlePageDocument document(context, {720, 576});
+        QString page;
+        ASSERT_TRUE(EditTitleFrameHidden(document, page, QString(), "Hi"));
+        EXPECT_TRUE(QFileInfo(page).isFile());
+        EXPECT_EQ(QFileInfo(page).absolutePath(), QDir(context.WorkFolder).absolutePath());
+        pages << page;
+    }
+    EXPECT_NE(pages[0], pages[1]);
+
+    TPageSurface read(720, 576);
+    bool hasSource = false;
+    ASSERT_TRUE(LoadPageFile(read, pages[0], {}, hasSource));
+    ASSERT_EQ(read.Objects.size(), 1u);
+    const TVtlLabel *label = read.Objects[0]->Label();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Caption, "Hi");
+    EXPECT_EQ(label->RevealEffectMode, 2);
+
+    const QImage preview(GetPagePreviewFileName(pages[0]));
+    ASSERT_FALSE(preview.isNull());
+    // The red text lies in the middle of the white page.
+    const QRect ink =
+        PixelBounds(preview, [](QRgb c) { return qRed(c) > 180 && qGreen(c) < 90 && qBlue(c) < 90; });
+    ASSERT_FALSE(ink.isEmpty());
+    const QPoint centre = ink.center();
+    EXPECT_NEAR(centre.x(), preview.width() / 2, preview.width() / 20);
+    EXPECT_NEAR(centre.y(), preview.height() / 2, preview.height() / 10);
+}
+
+TEST_F(TitlePageDocumentTest, NewTitleFrameWithoutTitleHasNoTextButMainTextIsMySlideshow)
+{
+    TTitlePageDocument document(context);
+    document.StartTitleFrame(QString(), QString());
+    EXPECT_TRUE(document.Surface().Objects.empty());
+    EXPECT_EQ(document.MainText, "My Slideshow");
+    EXPECT_EQ(document.Surface().Style.BackgroundColor1, clWhite);
+}
+
+TEST_F(TitlePageDocumentTest, StyleNoneRemovesOnlyTemplateObjects)
+{
+    TTitlePageDocument source(context);
+    source.Surface().Style.BackgroundColor1 = source.Surface().Style.BackgroundColor2 = clNavy;
+    source.AddText("From template", false);
+    source.SavePage(context.TemplatesFolder + "/Blue.kvg");
+
+    TTitlePageDocument document(context);
+    document.StartTitleFrame(QString(), "Mine");
+    ASSERT_TRUE(document.ApplyStyleTemplate("Blue"));
+    ASSERT_EQ(document.Surface().Objects.size(), 2u);
+    EXPECT_EQ(document.Surface().Style.BackgroundColor1, clNavy);
+    ASSERT_TRUE(document.ApplyStyleTemplate("None"));
+    ASSERT_EQ(document.Surface().Objects.size(), 1u);
+    EXPECT_EQ(document.Surface().Objects[0]->Label()->Caption, "Mine");
+    EXPECT_EQ(document.Surface().Style.BackgroundColor1, clWhite);
+}
+
+TEST_F(TitlePageDocumentTest, MenuBuildTwiceNumbersTheSecondFile)
+{
+    TTitlePageDocument menu(context, {720, 576});
+    menu.Mode = TPageEditorMode::DVDMenu;
+    menu.AddText("Play", true);
+    const QString page = path("menu.kvg");
+    menu.SavePage(page);
+    TMenuPageBuild build;
+    build.PageFile = page;
+    build.TemporaryFolder = path("tmp");
+    QDir().mkpath(build.TemporaryFolder);
+    const QString first = BuildMenuPageHidden(context, build);
+    const QString second = BuildMenuPageHidden(context, build);
+    EXPECT_EQ(QFileInfo(first).fileName(), "Slideshows.VanteloMenu");
+    EXPECT_EQ(QFileInfo(second).fileName(), "Slideshows (2).VanteloMenu");
+    const QImage picture(path("tmp/Slideshows (2).jpg"));
+    EXPECT_EQ(picture.size(), QSize(1440, 1152));
+}
+
+TEST_F(TitlePageDocumentTest, ButtonChecks)
+{
+    TTitlePageDocument menu(context);
+    menu.Mode = TPageEditorMode::DVDMenu;
+    EXPECT_EQ(menu.ButtonCount(), 0);
+    menu.Surface().SlideshowCount = 2;
+    menu.AddText("One", true).Label()->DVDButtonLinkIndex = 1;
+    EXPECT_EQ(menu.ButtonLinkingBeyondCount(), nullptr);
+    menu.AddText("Three", true).Label()->DVDButtonLinkIndex = 3;
+    ASSERT_NE(menu.ButtonLinkingBeyondCount(), nullptr);
+    EXPECT_EQ(menu.ButtonLinkingBeyondCount()->Label()->Caption, "Three");
+    EXPECT_EQ(menu.ButtonCount(), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TitlePageDocumentTest, TemplateTextureIsReusedOnlyWhileItsPictureIsUnchanged)
+{
+    const QString picture = path("Sky.jpg");
+    ASSERT_TRUE(FilledImage(400, 200, qRgb(0, 0, 255)).save(picture));
+    const QString folder = path("work");
+    const QString texture = MakeTemplateTexture(picture, 1, {100, 100}, folder);
+    EXPECT_EQ(QFileInfo(texture).fileName(), "Sky_100_100_C_Texture.jpg");
+    QImage made(texture);
+    ASSERT_EQ(made.size(), QSize(100, 100));
+    EXPECT_GT(qBlue(made.pixel(50, 50)), 200);
+
+    // The same picture: the texture stays as it is.
+    const QDateTime first = QFileInfo(texture).lastModified();
+    EXPECT_EQ(MakeTemplateTexture(picture, 1, {100, 100}, folder), texture);
+    EXPECT_EQ(QFileInfo(texture).lastModified(), first);
+
+    // A changed picture of the same name: the texture is made again from it.
+    QFile::remove(picture);
+    ASSERT_TRUE(FilledImage(400, 200, qRgb(255, 0, 0)).save(picture));
+    QFile f(picture);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(first.addSecs(60), QFileDevice::FileModificationTime));
+    f.close();
+    made = QImage(MakeTemplateTexture(picture, 1, {100, 100}, folder));
+    EXPECT_GT(qRed(made.pixel(50, 50)), 200);
+
+    EXPECT_THROW((void)MakeTemplateTexture(path("missing.jpg"), 0, {10, 10}, folder), EError);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TitlePageDocumentTest, CreatePageImageRendersMenusAndLogsFailuresWithoutRaising)
+{
+    TTitlePageDocument menu(context, {720, 576});
+    menu.AddText("Play", true).Label()->DVDButtonLinkIndex = LinkPlayAll;
+    const QString page = path("menu.kvg");
+    menu.SavePage(page);
+    QStringList log;
+    TPageImageRequest request;
+    request.Input.PageFile = page;
+    request.Input.SlideshowCount = 1;
+    request.Input.Log = [&log](const QString &routine, const QString &text) { log << routine + ": " + text; };
+    request.OutputFile = path("menu.jpg");
+    request.Menu = true;
+    const TPageRenderResult result = CreatePageImage(request);
+    ASSERT_TRUE(result.Ok) << result.Error.toStdString();
+    EXPECT_TRUE(result.HasPlayAllButton);
+    EXPECT_FALSE(result.MenuCommands.isEmpty());
+    EXPECT_TRUE(QFileInfo(path("menu_High.png")).isFile());
+    EXPECT_TRUE(QFileInfo(path("menu.xml")).isFile());
+
+    log.clear();
+    request.Input.PageFile = path("missing.kvg");
+    request.Menu = false;
+    EXPECT_FALSE(CreatePageImage(request).Ok);
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.last().startsWith("CreatePageImage: Error: "));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TitlePageDocumentTest, TemplateToolsFixButtonFontsAndConvertMenus)
+{
+    const QString page = path("menu.kvg");
+    writeAll(page,
+             "[PageInfo]\r\nItems=3\r\n[Page_Style]\r\nTemplate=Old\r\nDefaultTextTop=40\r\n"
+             "[Item_1]\r\nItemType=Label\r\nFontName=DejaVu Serif\r\nFontSize=40\r\nFontStyle=B--\r\n"
+             "FontColor=clRed\r\n"
+             "[Item_2]\r\nItemType=Button\r\nFontName=DejaVu Sans\r\nFontSize=20\r\nFontColor=clWhite\r\n"
+             "FontStyle=---\r\nAlignment=2\r\n"
+             "[Item_3]\r\nItemType=BUTTON\r\nFontName=Other\r\nFontSize=9\r\nFontColor=clBlue\r\n"
+             "FontStyle=-I-\r\nAlignment=0\r\n");
+    ASSERT_TRUE(FixMenuButtonFonts(page));
+    TMemIniFile fixed(page);
+    EXPECT_EQ(fixed.ReadString("Item_3", "FontName", ""), "DejaVu Sans");
+    EXPECT_EQ(fixed.ReadString("Item_3", "FontSize", ""), "20");
+    EXPECT_EQ(fixed.ReadString("Item_3", "Alignment", ""), "2");
+    EXPECT_EQ(fixed.ReadString("Item_1", "FontName", ""), "DejaVu Serif");
+    EXPECT_EQ(fixed.ReadString("Page_Style", "Template", "x"), "");
+
+    ASSERT_TRUE(ConvertMenuToTemplate(page));
+    TMemIniFile converted(page);
+    EXPECT_EQ(converted.ReadString("PageInfo", "Items", ""), "0");
+    EXPECT_EQ(converted.ReadString("Default_Font", "DefaultFontName", ""), "DejaVu Serif");
+    EXPECT_EQ(converted.ReadString("Default_Font", "DefaultFontSize", ""), "40");
+    EXPECT_FALSE(converted.SectionExists("Item_1"));
+    EXPECT_FALSE(converted.SectionExists("Item_3"));
+    EXPECT_FALSE(FixMenuButtonFonts(path("missing.kvg")));
+}
+
+} // namespace
