@@ -2,6 +2,7 @@
 
 #include "dialogs/BurnDiskWizard.h"
 #include "dialogs/PreviewVideoDialog.h"
+#include "dialogs/ProjectOptionsDialog.h"
 #include "editor/AddFiles.h"
 #include "editor/DiscTest.h"
 #include "editor/MailAndHelp.h"
@@ -88,6 +89,10 @@ public:
     void SetWindowState(int state) override
     {
         FWidgets.Window->setWindowState(static_cast<Qt::WindowStates>(state));
+    }
+    std::unique_ptr<TProjectOptionsDialog> CreateProjectOptions() override
+    {
+        return std::make_unique<TProjectOptionsWindow>(FWidgets.Window, *FWidgets.Session);
     }
     bool ConvertVideoIfNeeded(QString &file) override
     {
