@@ -5,9 +5,11 @@
 #include "model/VanteloIO.h"
 #include "platform/Registry.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QTimer>
+#include <QWidget>
 
 namespace vtl::test {
 
@@ -32,10 +34,19 @@ void MainWindowFixture::SetUp()
     TempDirTest::SetUp();
     // Settings written by one test never reach the next.
     TRegistry::SetStoreFileName(path(QStringLiteral("registry.ini")));
+    auto closer = std::make_unique<QTimer>();
+    QObject::connect(closer.get(), &QTimer::timeout, [this] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (CloseWelcomeWindow && modal && modal->objectName() == QStringLiteral("dlgStartUp"))
+            QMetaObject::invokeMethod(modal, "reject");
+    });
+    closer->start(20);
+    FWelcomeCloser = std::move(closer);
 }
 
 void MainWindowFixture::TearDown()
 {
+    FWelcomeCloser.reset();
     TRegistry::SetStoreFileName(QString());
     TempDirTest::TearDown();
 }

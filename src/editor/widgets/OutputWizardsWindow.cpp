@@ -3,6 +3,7 @@
 #include "dialogs/BurnDiskWizard.h"
 #include "dialogs/PreviewVideoDialog.h"
 #include "dialogs/ProjectOptionsDialog.h"
+#include "dialogs/StartUpDialog.h"
 #include "editor/AddFiles.h"
 #include "editor/DiscTest.h"
 #include "editor/MailAndHelp.h"
@@ -93,6 +94,10 @@ public:
     std::unique_ptr<TProjectOptionsDialog> CreateProjectOptions() override
     {
         return std::make_unique<TProjectOptionsWindow>(FWidgets.Window, *FWidgets.Session);
+    }
+    std::unique_ptr<TStartUpDialog> CreateStartUpDialog() override
+    {
+        return std::make_unique<TStartUpWindow>(FWidgets.Window, *FWidgets.Session);
     }
     bool ConvertVideoIfNeeded(QString &file) override
     {
