@@ -6,12 +6,6 @@
 
 namespace vtl {
 
-std::unique_ptr<TProjectOptionsDialog> TProjectDialogsHost::CreateProjectOptions()
-{
-    MessageDlg(ProjectOptionsMissingText, TMsgDlgType::mtInformation, mbOK);
-    return nullptr;
-}
-
 TProjectDialogs::TProjectDialogs(TMainSession &session, TProjectDialogsHost &host)
     : FSession(session)
     , FHost(host)

@@ -1,7 +1,7 @@
 // The main window's paths into the project's dialogs: the slideshow properties (project options) with
 // the page to open and what is refreshed afterwards, the settings panel's buttons that open one of
-// its pages, and what follows the start-up dialog. The dialogs are windows of
-// later work; the paths reach them through TProjectDialogsHost.
+// its pages, and what follows the start-up dialog. The paths reach the windows through
+// TProjectDialogsHost.
 #pragma once
 
 #include <QString>
@@ -55,8 +55,8 @@ class TProjectDialogsHost
 {
 public:
     virtual ~TProjectDialogsHost() = default;
-    // None while the dialog is not there (the host then says so).
-    virtual std::unique_ptr<TProjectOptionsDialog> CreateProjectOptions();
+    // None: nothing is shown.
+    virtual std::unique_ptr<TProjectOptionsDialog> CreateProjectOptions() { return nullptr; }
     virtual std::unique_ptr<TStartUpDialog> CreateStartUpDialog() { return nullptr; }
     // The preview caption (Part of the settings display) after the project's settings changed.
     virtual void UpdatePreviewCaption() {}
@@ -65,9 +65,6 @@ public:
     // Frees the kept add-images dialog.
     virtual void FreeAddImagesDialog() {}
 };
-
-inline const QString ProjectOptionsMissingText =
-    QStringLiteral("The slideshow properties are not available in this version yet.");
 
 class TProjectDialogs
 {

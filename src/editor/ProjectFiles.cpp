@@ -3,6 +3,7 @@
 #include "editor/FrameLists.h"
 #include "editor/MainMusic.h"
 #include "editor/MainSession.h"
+#include "editor/ProjectOptions.h"
 #include "editor/SessionRoutines.h"
 #include "model/Globals.h"
 #include "model/MainSettings.h"
@@ -631,14 +632,19 @@ void TProjectFiles::ResetProjectToBlank(const QString &fileName, bool makeUnique
             auto read = [&reg](const QString &name) {
                 return reg.ValueExists(name) ? reg.ReadString(name) : QString();
             };
+            // A stored "off" switches the effects off; a missing value leaves the built-in default.
             const QString motion = read(QStringLiteral("DefaultMotionEffectsSelection"));
-            if (!motion.isEmpty())
+            if (motion.compare(EffectsOffSetting, Qt::CaseInsensitive) == 0)
+                p.MotionEffects.clear();
+            else if (!motion.isEmpty())
                 p.MotionEffects = motion;
             if (p.Transitions.isEmpty() && ModelServices().DefaultTransitions)
                 p.Transitions = ModelServices().DefaultTransitions();
             const QString transitions = read(QStringLiteral("DefaultTransitionSelection"));
             if (!transitions.isEmpty()) {
-                p.Transitions = transitions;
+                p.Transitions = transitions.compare(EffectsOffSetting, Qt::CaseInsensitive) == 0
+                                    ? QString()
+                                    : transitions;
                 p.TransitionDuration = StrToIntDef(read(QStringLiteral("DefaultTransitionDuration")), 1);
                 p.SlideshowFadeInOut = static_cast<std::uint8_t>(
                     StrToIntDef(read(QStringLiteral("DefaultSlideshowFadeInOut")), 3));

@@ -20,6 +20,8 @@ public:
     const QString &ProjectFileName() const { return FProjectFileName; }
     void SetProjectFileName(const QString &file) { FProjectFileName = file; }
     bool ProjectChanged() const { return FProjectChanged; }
+    // The project counts as saved again (a wizard that steps back before anything was added).
+    void SetProjectUnchanged() { FProjectChanged = false; }
     QStringList &RecentProjects() { return FRecentProjects; }
 
     // ---- Open and save ----

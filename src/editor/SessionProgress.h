@@ -33,6 +33,9 @@ public:
     void HideProgress();
     // The progress dialog's cancel button.
     void CancelProgress();
+    // Forgets a cancel left over from earlier work (before a new cancellable run starts).
+    void ClearCancel() { FCancelled = false; }
+    bool IsCancelled() const { return FCancelled; }
     bool IsDialogShown() const { return FDialogShown; }
 
 private:

@@ -149,13 +149,15 @@ TEST_F(ProjectDialogsTest, NarrationResultStartsThePreviewInNarrationMode)
     EXPECT_EQ(host.CaptionUpdates, 1);
 }
 
-TEST_F(ProjectDialogsTest, WithoutTheDialogItSaysSo)
+TEST_F(ProjectDialogsTest, WithoutADialogNothingIsShownOrRefreshed)
 {
     TProjectDialogsHost plain;
     TProjectDialogs dialogs(*session, plain);
     ScriptedMessages messages;
+    const TVtlProject before = session->Project();
     dialogs.ShowSlideshowProperties(-1, false, true);
-    EXPECT_EQ(messages.Texts, QStringList{ProjectOptionsMissingText});
+    EXPECT_TRUE(messages.Texts.isEmpty());
+    EXPECT_EQ(session->Project(), before);
 }
 
 TEST_F(ProjectDialogsTest, StartUpDialogOpensTheChosenProjectOrStartsANewOne)

@@ -5,9 +5,11 @@
 #include "model/VanteloIO.h"
 #include "platform/Registry.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QTimer>
+#include <QWidget>
 
 namespace vtl::test {
 
@@ -36,6 +38,14 @@ void MainWindowFixture::SetUp()
     FHadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
     QDir().mkpath(path(QStringLiteral("data")));
     qputenv("XDG_DATA_HOME", path(QStringLiteral("data")).toLocal8Bit());
+    auto closer = std::make_unique<QTimer>();
+    QObject::connect(closer.get(), &QTimer::timeout, [this] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (CloseWelcomeWindow && modal && modal->objectName() == QStringLiteral("dlgStartUp"))
+            QMetaObject::invokeMethod(modal, "reject");
+    });
+    closer->start(20);
+    FWelcomeCloser = std::move(closer);
 }
 
 void MainWindowFixture::TearDown()
@@ -44,6 +54,7 @@ void MainWindowFixture::TearDown()
         qputenv("XDG_DATA_HOME", FOldDataHome);
     else
         qunsetenv("XDG_DATA_HOME");
+    FWelcomeCloser.reset();
     TRegistry::SetStoreFileName(QString());
     TempDirTest::TearDown();
 }

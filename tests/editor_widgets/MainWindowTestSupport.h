@@ -43,9 +43,13 @@ protected:
     // The main window started with these command-line parameters, shown, once its grid is filled.
     std::unique_ptr<TfrmMain> Start(const QStringList &parameters);
 
+    // The welcome window that a start without a project shows is closed at once while this is set.
+    bool CloseWelcomeWindow = true;
+
 private:
     QByteArray FOldDataHome;
     bool FHadDataHome = false;
+    std::unique_ptr<QObject> FWelcomeCloser;
 };
 
 } // namespace vtl::test

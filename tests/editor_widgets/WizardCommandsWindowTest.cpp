@@ -2,6 +2,8 @@
 // settings panel's buttons reach the project options, and the burn wizard's services are the window's.
 #include "MainWindowTestSupport.h"
 
+#include "dialogs/ProjectOptionsDialog.h"
+
 #include "dialogs/BurnDiskWizard.h"
 #include "editor/OutputWizards.h"
 #include "editor/Preview.h"
@@ -98,14 +100,25 @@ TEST_F(WizardCommandsWindowTest, SettingsPanelButtonsAndWizardServicesAreTheWind
     const TWizardServicesHost *before = &WizardServices();
     {
         auto window = Start({});
+        // Each button opens the slideshow properties on its page; Cancel closes them.
+        QList<int> pages;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto *dialog = qobject_cast<TdlgProjectOptions *>(QApplication::activeModalWidget())) {
+                pages << dialog->ActivePage();
+                dialog->reject();
+            }
+        });
+        closer.start(20);
         for (QPushButton *button :
              {Named<QPushButton>(*window, "btnMotionEffects"), Named<QPushButton>(*window, "btnTransitions"),
               Named<QPushButton>(*window, "btnBGMusic"), Named<QPushButton>(*window, "btnFrameCaptions")})
             button->click();
-        EXPECT_EQ(asked.count(ProjectOptionsMissingText), 4);
-        // The Properties action reaches the same dialog; Multi-Slideshow opens its wizard.
+        // The Properties action reaches the same dialog on the page last left with OK (General at first).
         Named<QAction>(*window, "actSlideshowProperties")->trigger();
-        EXPECT_EQ(asked.count(ProjectOptionsMissingText), 5);
+        closer.stop();
+        EXPECT_EQ(pages, (QList<int>{poImageMotion, poTransitions, poMusic, poFrameCaptions, poGeneral}));
+        // Multi-Slideshow opens its wizard.
         QString opened;
         QTimer::singleShot(0, window.get(), [&opened] {
             if (auto *wizard = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {

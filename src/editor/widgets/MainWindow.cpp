@@ -1,4 +1,6 @@
 #include "editor/widgets/MainWindow.h"
+
+#include "dialogs/NewProjectWizardDialog.h"
 #include "editor/widgets/FrameCommandsWindow.h"
 #include "editor/widgets/MainActions.h"
 #include "editor/widgets/MainToolsWindow.h"
@@ -147,6 +149,19 @@ public:
     {
         if (auto *window = qobject_cast<TfrmMain *>(FOwner))
             window->WizardCommands().ProjectDialogs().ShowStartUpDialog();
+    }
+    int ShowNewProjectWizard(TMainSession &session) override
+    {
+        auto *window = qobject_cast<TfrmMain *>(FOwner);
+        TNewProjectWizardHooks hooks;
+        if (window) {
+            hooks.AddPhotosFromDialog = [window] { return window->AddFiles().AddPhotosFromDialog(true); };
+            hooks.ShowSlideshowProperties = [window](int page) {
+                window->WizardCommands().ProjectDialogs().ShowSlideshowProperties(page, true, false);
+            };
+        }
+        TdlgNewProject wizard(FOwner, session, std::move(hooks));
+        return wizard.exec();
     }
     void ShowMultishow(TMainSession &, const QString &file) override
     {

@@ -3,6 +3,8 @@
 #include "dialogs/BurnDiskWizard.h"
 #include "dialogs/MultishowWizard.h"
 #include "dialogs/PreviewVideoDialog.h"
+#include "dialogs/ProjectOptionsDialog.h"
+#include "dialogs/StartUpDialog.h"
 #include "editor/AddFiles.h"
 #include "editor/DiscTest.h"
 #include "editor/MailAndHelp.h"
@@ -123,6 +125,14 @@ public:
     void SetWindowState(int state) override
     {
         FWidgets.Window->setWindowState(static_cast<Qt::WindowStates>(state));
+    }
+    std::unique_ptr<TProjectOptionsDialog> CreateProjectOptions() override
+    {
+        return std::make_unique<TProjectOptionsWindow>(FWidgets.Window, *FWidgets.Session);
+    }
+    std::unique_ptr<TStartUpDialog> CreateStartUpDialog() override
+    {
+        return std::make_unique<TStartUpWindow>(FWidgets.Window, *FWidgets.Session);
     }
     bool ConvertVideoIfNeeded(QString &file) override
     {

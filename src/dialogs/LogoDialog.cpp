@@ -1,0 +1,139 @@
+#include "dialogs/LogoDialog.h"
+
+#include "dialogs/DialogButtons.h"
+#include "editor/ProjectSubOptions.h"
+#include "platform/Dialogs.h"
+#include "render/widgets/ImageView.h"
+#include "utility/widgets/BitBtn.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace vtl {
+
+TdlgLogo::TdlgLogo(QWidget *owner)
+    : QDialog(owner)
+{
+    setObjectName(QStringLiteral("dlgLogo"));
+    setWindowTitle(QStringLiteral("Slideshow Logo"));
+    auto *form = new QFormLayout;
+    edtLogoFilename = new QLineEdit(this);
+    edtLogoFilename->setObjectName(QStringLiteral("edtLogoFilename"));
+    edtLogoFilename->setToolTip(QStringLiteral(
+        "The image file to display (Note: The color of the bottom left pixel will be transparent)"));
+    auto *browse = new QPushButton(QStringLiteral("Browse..."), this);
+    browse->setObjectName(QStringLiteral("btnLogoFilename"));
+    auto *fileRow = new QHBoxLayout;
+    fileRow->addWidget(edtLogoFilename, 1);
+    fileRow->addWidget(browse);
+    form->addRow(QStringLiteral("Filename:"), fileRow);
+    cmbLogoPosition = new QComboBox(this);
+    cmbLogoPosition->setObjectName(QStringLiteral("cmbLogoPosition"));
+    cmbLogoPosition->addItems({QStringLiteral("Top Left"), QStringLiteral("Top Center"),
+                               QStringLiteral("Top Right"), QStringLiteral("Bottom Left"),
+                               QStringLiteral("Bottom Center"), QStringLiteral("Bottom Right")});
+    cmbLogoPosition->setCurrentIndex(4);
+    form->addRow(QStringLiteral("Position:"), cmbLogoPosition);
+    spnLogoSize = new QSpinBox(this);
+    spnLogoSize->setObjectName(QStringLiteral("spnLogoSize"));
+    spnLogoSize->setRange(1, 1000);
+    spnLogoSize->setSingleStep(10);
+    spnLogoSize->setValue(100);
+    spnLogoSize->setSuffix(QStringLiteral(" %"));
+    form->addRow(QStringLiteral("Logo Size:"), spnLogoSize);
+    iePreview = new TImageView(this);
+    iePreview->setObjectName(QStringLiteral("iePreview"));
+    iePreview->SetBackgroundColor(QColor(113, 111, 100));
+    iePreview->setMinimumSize(240, 160);
+    form->addRow(QStringLiteral("Preview:"), iePreview);
+    TsitBitBtn *ok = nullptr;
+    TsitBitBtn *cancel = nullptr;
+    QHBoxLayout *buttons = CreateOKCancelRow(this, ok, cancel);
+    // OK checks the file first.
+    ok->SetModalResult(mrNone);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(browse, &QPushButton::clicked, this, [this] { btnLogoFilenameClick(); });
+    connect(edtLogoFilename, &QLineEdit::textChanged, this, [this] { UpdateLogoPreview(); });
+    connect(spnLogoSize, &QSpinBox::valueChanged, this, [this] { UpdateLogoPreview(); });
+}
+
+void TdlgLogo::SetLogoDisplay(const TLogoDisplay &logo)
+{
+    cmbLogoPosition->setCurrentIndex(std::clamp(logo.LogoPosition, 0, 5));
+    spnLogoSize->setValue(logo.LogoSize);
+    edtLogoFilename->setText(logo.LogoFilename);
+}
+
+TLogoDisplay TdlgLogo::GetLogoDisplay() const
+{
+    TLogoDisplay logo;
+    logo.LogoEnabled = true;
+    logo.LogoFilename = edtLogoFilename->text();
+    logo.LogoPosition = cmbLogoPosition->currentIndex();
+    logo.LogoSize = spnLogoSize->value();
+    return logo;
+}
+
+void TdlgLogo::UpdateLogoPreview()
+{
+    if (!isVisible())
+        return;
+    const QString file = edtLogoFilename->text();
+    if (!file.isEmpty() && file != FLoaded) {
+        FLoaded = file;
+        QImageReader reader(file);
+        reader.setAutoTransform(true);
+        const QImage picture = reader.read();
+        if (picture.isNull())
+            iePreview->Clear();
+        else
+            iePreview->SetImage(picture.convertToFormat(QImage::Format_RGB32));
+    }
+    iePreview->SetZoom(spnLogoSize->value());
+}
+
+void TdlgLogo::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    UpdateLogoPreview();
+}
+
+void TdlgLogo::btnOKClick()
+{
+    const QString refusal = CheckLogoFile(edtLogoFilename->text());
+    if (!refusal.isEmpty()) {
+        MessageDlg(refusal, TMsgDlgType::mtInformation, mbOK);
+        return;
+    }
+    done(mrOk);
+}
+
+void TdlgLogo::btnLogoFilenameClick()
+{
+    const QString file =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Select a Texture File"), edtLogoFilename->text());
+    if (!file.isEmpty())
+        edtLogoFilename->setText(file);
+}
+
+bool EditLogo(QWidget *owner, TLogoDisplay &logo)
+{
+    TdlgLogo dialog(owner);
+    dialog.SetLogoDisplay(logo);
+    if (dialog.exec() != mrOk)
+        return false;
+    logo = dialog.GetLogoDisplay();
+    return true;
+}
+
+} // namespace vtl

@@ -1,0 +1,296 @@
+#include "dialogs/NewProjectWizardDialog.h"
+
+#include "editor/MailAndHelp.h"
+#include "editor/MainSession.h"
+#include "editor/ProjectDialogs.h"
+#include "model/Globals.h"
+#include "platform/Dialogs.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace vtl {
+
+namespace {
+
+QWidget *Page(const QString &name, const QString &heading, QVBoxLayout *&layout)
+{
+    auto *page = new QWidget;
+    page->setObjectName(name);
+    layout = new QVBoxLayout(page);
+    auto *title = new QLabel(heading, page);
+    QFont font = title->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.4);
+    title->setFont(font);
+    layout->addWidget(title);
+    return page;
+}
+
+template <class T> T *Named(T *widget, const char *name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+} // namespace
+
+TdlgNewProject::TdlgNewProject(QWidget *owner, TMainSession &session, TNewProjectWizardHooks hooks)
+    : QDialog(owner)
+    , FSession(session)
+    , FHooks(std::move(hooks))
+    , FWizard(session)
+{
+    setObjectName(QStringLiteral("dlgNewProject"));
+    pgcNewProject = Named(new QStackedWidget(this), "pgcNewProject");
+    QVBoxLayout *l = nullptr;
+
+    QWidget *tab1 = Page(QStringLiteral("tab1"), QStringLiteral("New Slideshow Project"), l);
+    auto *form = new QFormLayout;
+    edtSSName = Named(new QLineEdit(tab1), "edtSSName");
+    form->addRow(QStringLiteral("Slideshow Name:"), edtSSName);
+    edtSSFolder = Named(new QLineEdit(tab1), "edtSSFolder");
+    auto *browse = Named(new QPushButton(QStringLiteral("Browse..."), tab1), "btnBrowse");
+    auto *folderRow = new QHBoxLayout;
+    folderRow->addWidget(edtSSFolder, 1);
+    folderRow->addWidget(browse);
+    form->addRow(QStringLiteral("Save to Folder:"), folderRow);
+    l->addLayout(form);
+    chkSkipWizard =
+        Named(new QCheckBox(QStringLiteral("Skip this Wizard.  I will create the slideshow myself"), tab1),
+              "chkSkipWizard");
+    l->addWidget(chkSkipWizard);
+    l->addStretch();
+    connect(browse, &QPushButton::clicked, this, [this] {
+        const QString folder = QFileDialog::getExistingDirectory(
+            this, QStringLiteral("Folder for DVD Vantelo Files"), edtSSFolder->text());
+        if (folder.isEmpty())
+            return;
+        edtSSFolder->setText(folder);
+        FSession.Files().SetDefaultProjectFolder(folder);
+    });
+    chkSkipWizard->setChecked(SkipNewProjectWizard);
+    connect(chkSkipWizard, &QCheckBox::toggled, this, [this](bool skip) {
+        SkipNewProjectWizard = skip;
+        btnNext->setText(skip ? QStringLiteral("OK") : QStringLiteral("Next"));
+    });
+
+    QWidget *tab2 = Page(QStringLiteral("tab2"), QStringLiteral("Add Photos and Videos"), l);
+    rdbAddFromFolder =
+        Named(new QRadioButton(QStringLiteral("Add from a folder on my computer"), tab2), "rdbAddFromFolder");
+    rdbAddFromCamera = Named(new QRadioButton(QStringLiteral("Retrieve from a camera or scanner"), tab2),
+                             "rdbAddFromCamera");
+    rdbAddNothing =
+        Named(new QRadioButton(QStringLiteral("Do not add any files at this time"), tab2), "rdbAddNothing");
+    rdbAddFromFolder->setChecked(true);
+    rdbAddFromFolder->setEnabled(static_cast<bool>(FHooks.AddPhotosFromDialog));
+    rdbAddFromCamera->setEnabled(static_cast<bool>(FHooks.AcquireFromCamera));
+    if (!FHooks.AddPhotosFromDialog)
+        rdbAddNothing->setChecked(true);
+    l->addWidget(rdbAddFromFolder);
+    l->addWidget(rdbAddFromCamera);
+    l->addWidget(rdbAddNothing);
+    l->addStretch();
+
+    QWidget *tab3 = Page(QStringLiteral("tab3"), QStringLiteral("Add more images?"), l);
+    lblFileCount = Named(new QLabel(tab3), "lblFileCount");
+    spnImageDisplayTime = Named(new QSpinBox(tab3), "spnImageDisplayTime");
+    spnImageDisplayTime->setRange(1, 10000);
+    spnImageDisplayTime->setValue(5);
+    spnImageDisplayTime->setSuffix(QStringLiteral(" seconds"));
+    auto *time = new QFormLayout;
+    time->addRow(QStringLiteral("Display each image for:"), spnImageDisplayTime);
+    l->addWidget(lblFileCount);
+    l->addLayout(time);
+    l->addStretch();
+    connect(spnImageDisplayTime, &QSpinBox::valueChanged, this,
+            [this](int seconds) { FWizard.SetDefaultDisplayTime(seconds); });
+
+    QWidget *tab4 = Page(QStringLiteral("tab4"), QStringLiteral("Slideshow Style"), l);
+    auto styleRow = [this, tab4, l](QCheckBox *&check, const char *name, const QString &text,
+                                    const char *buttonName, const QString &buttonText, int page) {
+        check = Named(new QCheckBox(text, tab4), name);
+        auto *button = Named(new QPushButton(buttonText, tab4), buttonName);
+        auto *row = new QHBoxLayout;
+        row->addWidget(check, 1);
+        row->addWidget(button);
+        l->addLayout(row);
+        connect(check, &QCheckBox::toggled, button, &QWidget::setEnabled);
+        connect(button, &QPushButton::clicked, this, [this, page] {
+            if (FHooks.ShowSlideshowProperties)
+                FHooks.ShowSlideshowProperties(page);
+        });
+    };
+    styleRow(chkTransitions, "chkTransitions", QStringLiteral("Display transitions as images change"),
+             "btnSelectTransitions", QStringLiteral("Select Transitions..."), poTransitions);
+    styleRow(chkMusic, "chkMusic", QStringLiteral("Play music during slideshow"), "btnSelectMusic",
+             QStringLiteral("Select Sound Files..."), poMusic);
+    styleRow(chkMotionEffects, "chkMotionEffects", QStringLiteral("Display images with motion effects"),
+             "btnSelectEffects", QStringLiteral("Select Effects..."), poImageMotion);
+    chkTransitions->setChecked(true);
+    chkMusic->setChecked(true);
+    chkMotionEffects->setChecked(true);
+    chkMotionEffects->setChecked(false);
+    l->addStretch();
+
+    QWidget *tab5 = Page(QStringLiteral("tab5"), QStringLiteral("Your slideshow is ready!"), l);
+    rdbEditFurther =
+        Named(new QRadioButton(QStringLiteral("Edit my project further"), tab5), "rdbEditFurther");
+    rdbBurn = Named(new QRadioButton(QStringLiteral("Burn the slideshow to disk"), tab5), "rdbBurn");
+    rdbEditFurther->setChecked(true);
+    l->addWidget(rdbEditFurther);
+    l->addWidget(rdbBurn);
+    l->addStretch();
+
+    for (QWidget *page : {tab1, tab2, tab3, tab4, tab5})
+        pgcNewProject->addWidget(page);
+
+    btnPrevious = Named(new QPushButton(QStringLiteral("Previous"), this), "btnPrevious");
+    btnNext = Named(new QPushButton(QStringLiteral("Next"), this), "btnNext");
+    btnNext->setDefault(true);
+    btnCancel = Named(new QPushButton(QStringLiteral("Cancel"), this), "btnCancel");
+    auto *help = Named(new QPushButton(QStringLiteral("Help"), this), "btnHelp");
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnPrevious);
+    buttons->addWidget(btnNext);
+    buttons->addWidget(btnCancel);
+    buttons->addWidget(help);
+    connect(btnNext, &QPushButton::clicked, this, [this] { btnNextClick(); });
+    connect(btnPrevious, &QPushButton::clicked, this, [this] { btnPreviousClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
+    connect(help, &QPushButton::clicked, this, [this] {
+        static const QStringList topics{
+            QStringLiteral("index25.htm"), QStringLiteral("index25.htm#Add_Images"),
+            QStringLiteral("index25.htm#Add_More"), QStringLiteral("index25.htm#Slideshow_Style"),
+            QStringLiteral("index25.htm#Edit_or_Burn")};
+        ShowHelpTopic(topics.value(Step() - 1));
+    });
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(pgcNewProject, 1);
+    layout->addLayout(buttons);
+    ShowStep(1);
+}
+
+int TdlgNewProject::Step() const
+{
+    return pgcNewProject->currentIndex() + 1;
+}
+
+void TdlgNewProject::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (FStarted)
+        return;
+    FStarted = true;
+    FWizard.Start();
+    edtSSFolder->setText(FWizard.SuggestedFolder());
+    edtSSName->setText(FWizard.SuggestedName());
+    edtSSName->selectAll();
+    ShowStep(1);
+}
+
+void TdlgNewProject::ShowStep(int step)
+{
+    pgcNewProject->setCurrentIndex(step - 1);
+    setWindowTitle(QStringLiteral("New Slideshow Project (Step %1 of %2)").arg(step).arg(NewProjectSteps));
+    btnPrevious->setVisible(step > 1);
+    btnNext->setText(step == NewProjectSteps                   ? QStringLiteral("Finish")
+                     : step == 1 && chkSkipWizard->isChecked() ? QStringLiteral("OK")
+                                                               : QStringLiteral("Next"));
+    if (step == 3)
+        EnterStep3();
+    else if (step == 4)
+        EnterStep4();
+    else if (step == 5) {
+        const bool frames = FSession.GetFrameCount() > 0;
+        rdbBurn->setEnabled(frames);
+        if (!frames)
+            rdbEditFurther->setChecked(true);
+    }
+}
+
+void TdlgNewProject::EnterStep3()
+{
+    FWizard.SetDefaultDisplayTime(spnImageDisplayTime->value());
+    lblFileCount->setText(FWizard.FileCountText());
+    spnImageDisplayTime->setEnabled(FSession.HasImages() || !FSession.HasVideos());
+}
+
+void TdlgNewProject::EnterStep4()
+{
+    const bool enabled = !FSession.HasOnlyVideos();
+    for (QCheckBox *check : {chkTransitions, chkMusic, chkMotionEffects})
+        check->setEnabled(enabled);
+}
+
+void TdlgNewProject::btnNextClick()
+{
+    switch (Step()) {
+    case 1:
+        switch (
+            FWizard.NextFromFirstStep(edtSSFolder->text(), edtSSName->text(), chkSkipWizard->isChecked())) {
+        case TFirstStepResult::Close:
+            done(mrOk);
+            return;
+        case TFirstStepResult::NextStep:
+            ShowStep(2);
+            return;
+        case TFirstStepResult::Invalid:
+        case TFirstStepResult::Refused:
+            return;
+        }
+        return;
+    case 2: {
+        bool go = true;
+        if (rdbAddFromFolder->isChecked())
+            go = FHooks.AddPhotosFromDialog ? FHooks.AddPhotosFromDialog() : false;
+        else if (rdbAddFromCamera->isChecked())
+            go = FHooks.AcquireFromCamera ? FHooks.AcquireFromCamera() : false;
+        if (go)
+            ShowStep(3);
+        return;
+    }
+    case 3:
+    case 4:
+        ShowStep(Step() + 1);
+        return;
+    default:
+        FWizard.Finish({.Transitions = chkTransitions->isChecked(),
+                        .Music = chkMusic->isChecked(),
+                        .MotionEffects = chkMotionEffects->isChecked()});
+        done(rdbBurn->isChecked() ? mrBurnNewProject : mrOk);
+        return;
+    }
+}
+
+void TdlgNewProject::btnPreviousClick()
+{
+    if (Step() == 2)
+        FWizard.BackToFirstStep();
+    if (Step() > 1)
+        ShowStep(Step() - 1);
+}
+
+void TdlgNewProject::reject()
+{
+    done(mrCancel);
+}
+
+void TdlgNewProject::done(int result)
+{
+    if (result != mrOk && result != mrBurnNewProject && !FWizard.CloseQuery())
+        return;
+    QDialog::done(result);
+}
+
+} // namespace vtl

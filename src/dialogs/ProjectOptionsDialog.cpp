@@ -1,0 +1,1129 @@
+#include "dialogs/ProjectOptionsDialog.h"
+
+#include "dialogs/CDMusicGrabDialog.h"
+#include "dialogs/DialogButtons.h"
+#include "dialogs/LogoDialog.h"
+#include "dialogs/ProjectTransOptionsDialog.h"
+#include "dialogs/SyncFramesToMusicDialog.h"
+#include "editor/MailAndHelp.h"
+#include "editor/MainSession.h"
+#include "editor/SlideshowDetails.h"
+#include "model/MainSettings.h"
+#include "output/MediaFacts.h"
+#include "output/SilenceFiles.h"
+#include "output/widgets/MMDisplay2.h"
+#include "platform/Dialogs.h"
+#include "render/MotionEffects.h"
+#include "render/TransitionEffects.h"
+#include "render/widgets/EffectLists.h"
+#include "render/widgets/ImageView.h"
+#include "utility/FileRoutine.h"
+#include "utility/widgets/BitBtn.h"
+#include "utility/widgets/ColorComboBox.h"
+#include "utility/widgets/ListRoutine.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vtl {
+
+namespace {
+
+const QString SoundFilter = QStringLiteral("Supported Sound Formats (*.ac3, *.aiff, *.m4a, *.mp3, *.mp2, "
+                                           "*.mpa, *.wav, *.wma, )|*.mp3;*.mp2;*.mpa;*.wav;"
+                                           "*.wma;*.ac3;*.aiff;*.aif;*.aifc;*.m4a;*.wma;|MPEG Audio Format "
+                                           "(*.mp3, *.mp2, *.mpa, *.m4a)|*.mp3;*.mp2;*.mpa;"
+                                           "*.m4a|Windows Wave Format (*.wav)|*.wav|Windows Media Audio "
+                                           "(*.wma)|*.wma|Audio Interchange Format (*.aiff)|"
+                                           "*.aiff;*.aif;*.aifc|AC3 Audio Format (*.ac3)|*.ac3");
+
+QString QtFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(u';', u' ');
+        out << parts[i].section(u'(', 0, 0).trimmed() + QStringLiteral(" (") + patterns.trimmed() + u')';
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+std::vector<TCheckListEntry> Entries(const QListWidget &list)
+{
+    std::vector<TCheckListEntry> entries;
+    entries.reserve(static_cast<std::size_t>(list.count()));
+    for (int i = 0; i < list.count(); ++i) {
+        const QListWidgetItem *item = list.item(i);
+        entries.push_back({item->text(), item->checkState() == Qt::Checked});
+    }
+    return entries;
+}
+
+void ShowEntries(QListWidget &list, const QString &selection)
+{
+    std::vector<TCheckListEntry> entries = Entries(list);
+    SelectionToCheckedEntries(entries, selection);
+    for (int i = 0; i < list.count(); ++i)
+        list.item(i)->setCheckState(entries[static_cast<std::size_t>(i)].Checked ? Qt::Checked
+                                                                                 : Qt::Unchecked);
+}
+
+void CheckAll(QListWidget &list, bool checked)
+{
+    for (int i = 0; i < list.count(); ++i)
+        list.item(i)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+// A sample picture from the program folder, or a drawn stand-in when the file is not there.
+QImage SamplePicture(const QString &file, QColor from, QColor to)
+{
+    QImageReader reader(file);
+    reader.setAutoTransform(true);
+    QImage picture = reader.read();
+    if (!picture.isNull())
+        return picture.convertToFormat(QImage::Format_RGB32);
+    picture = QImage(320, 240, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, 320, 240);
+    gradient.setColorAt(0, from);
+    gradient.setColorAt(1, to);
+    painter.fillRect(picture.rect(), gradient);
+    painter.setPen(Qt::white);
+    painter.drawEllipse(QRect(110, 70, 100, 100));
+    return picture;
+}
+
+QPushButton *LinkButton(const QString &text, QWidget *parent, const char *name)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setFlat(true);
+    return button;
+}
+
+QSpinBox *Spin(QWidget *parent, const char *name, int low, int high)
+{
+    auto *spin = new QSpinBox(parent);
+    spin->setObjectName(QLatin1String(name));
+    spin->setRange(low, high);
+    return spin;
+}
+
+QComboBox *Combo(QWidget *parent, const char *name, const QStringList &items)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(QLatin1String(name));
+    combo->addItems(items);
+    return combo;
+}
+
+QCheckBox *Check(QWidget *parent, const char *name, const QString &text)
+{
+    auto *check = new QCheckBox(text, parent);
+    check->setObjectName(QLatin1String(name));
+    return check;
+}
+
+TColorComboBox *ColorBox(QWidget *parent, const char *name)
+{
+    auto *box = new TColorComboBox(parent);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+TImageView *PreviewView(QWidget *parent, const char *name)
+{
+    auto *view = new TImageView(parent);
+    view->setObjectName(QLatin1String(name));
+    view->setMinimumSize(240, 180);
+    view->SetFitEnlarge(true);
+    return view;
+}
+
+const QStringList Positions{QStringLiteral("Top Left"),      QStringLiteral("Top Center"),
+                            QStringLiteral("Top Right"),     QStringLiteral("Bottom Left"),
+                            QStringLiteral("Bottom Center"), QStringLiteral("Bottom Right")};
+
+} // namespace
+
+TdlgProjectOptions::TdlgProjectOptions(QWidget *owner, TMainSession &session, TProjectOptionsHooks hooks)
+    : QDialog(owner)
+    , FSession(session)
+    , FOptions(std::make_unique<TProjectOptions>(session, std::move(hooks)))
+{
+    setObjectName(QStringLiteral("dlgProjectOptions"));
+    setWindowTitle(QStringLiteral("Slideshow Properties"));
+    pgcProject = new QTabWidget(this);
+    pgcProject->setObjectName(QStringLiteral("pgcProject"));
+    BuildGeneralPage();
+    BuildMotionPage();
+    BuildTransitionsPage();
+    BuildMusicPage();
+    BuildCaptionsPage();
+    btnSetAsDefault = CreateDialogButton(this, QStringLiteral("btnSetAsDefault"),
+                                         QStringLiteral("Use as Default..."), mrNone);
+    btnOK = CreateDialogButton(this, QStringLiteral("btnOK"), QStringLiteral("OK"), mrNone);
+    btnOK->setDefault(true);
+    btnCancel = CreateDialogButton(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"), mrCancel);
+    TsitBitBtn *help = CreateDialogButton(this, QStringLiteral("BitBtn2"), QStringLiteral("Help"), mrNone);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnSetAsDefault);
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    buttons->addWidget(help);
+    connect(help, &QPushButton::clicked, this, [this] {
+        static const QStringList topics{QStringLiteral("Setting_Project_Properties.htm"),
+                                        QStringLiteral("Setting_Project_Properties.htm#Motion_Effects"),
+                                        QStringLiteral("Setting_Project_Properties.htm#Transition_Effects"),
+                                        QStringLiteral("Setting_Project_Properties.htm#Background_Music"),
+                                        QStringLiteral("Setting_Project_Properties.htm#Frame_Captions")};
+        ShowHelpTopic(topics.value(ActivePage(), topics.first()));
+    });
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(pgcProject);
+    layout->addLayout(buttons);
+    tmrTransition = new QTimer(this);
+    tmrTransition->setObjectName(QStringLiteral("tmrTransition"));
+    tmrTransition->setSingleShot(true);
+    mmSound = new TMMDisplay2(this);
+    mmSound->setObjectName(QStringLiteral("mmSound"));
+    mmSound->hide();
+    ConnectHandlers();
+    pgcProject->setCurrentIndex(poImageMotion);
+}
+
+TdlgProjectOptions::~TdlgProjectOptions()
+{
+    tmrTransition->stop();
+    for (TImageView *view : {iePreview, ieMotionPreview, ieTransitionPreview})
+        view->StopTransition();
+}
+
+// ---- Pages ----
+
+void TdlgProjectOptions::BuildGeneralPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("tabGeneral"));
+    auto *form = new QFormLayout;
+    edtSlideshowTitle = new QLineEdit(page);
+    edtSlideshowTitle->setObjectName(QStringLiteral("edtSlideshowTitle"));
+    form->addRow(QStringLiteral("Slideshow Title:"), edtSlideshowTitle);
+    spnSSDelay = Spin(page, "spnSSDelay", 1, 600);
+    spnSSDelay->setSuffix(QStringLiteral(" seconds"));
+    form->addRow(QStringLiteral("Default Display Time:"), spnSSDelay);
+    auto *background = new QGroupBox(QStringLiteral("Background"), page);
+    auto *bgForm = new QFormLayout(background);
+    cmbBackground = Combo(background, "cmbBackground",
+                          {QStringLiteral("Single Color"), QStringLiteral("Color Gradient"),
+                           QStringLiteral("Texture File"), QStringLiteral("Blur Current Image")});
+    bgForm->addRow(QStringLiteral("Style:"), cmbBackground);
+    colorBackground = ColorBox(background, "colorBackground");
+    cmbbgcolor2 = ColorBox(background, "cmbbgcolor2");
+    auto *colours = new QHBoxLayout;
+    colours->addWidget(colorBackground);
+    colours->addWidget(cmbbgcolor2);
+    bgForm->addRow(QStringLiteral("Color:"), colours);
+    edtTextureFilename = new QLineEdit(background);
+    edtTextureFilename->setObjectName(QStringLiteral("edtTextureFilename"));
+    btnTextureBrowse = new QPushButton(QStringLiteral("Browse..."), background);
+    btnTextureBrowse->setObjectName(QStringLiteral("btnTextureBrowse"));
+    auto *texture = new QHBoxLayout;
+    texture->addWidget(edtTextureFilename, 1);
+    texture->addWidget(btnTextureBrowse);
+    bgForm->addRow(QStringLiteral("Texture:"), texture);
+    iePreview = PreviewView(background, "iePreview");
+    bgForm->addRow(iePreview);
+    chkLogo = Check(page, "chkLogo", QStringLiteral("Show company logo during slideshow"));
+    btnLogoConfigure = new QPushButton(QStringLiteral("Configure..."), page);
+    btnLogoConfigure->setObjectName(QStringLiteral("btnLogoConfigure"));
+    auto *logo = new QHBoxLayout;
+    logo->addWidget(chkLogo);
+    logo->addWidget(btnLogoConfigure);
+    logo->addStretch();
+    chkLoopDVDSlideshow =
+        Check(page, "chkLoopDVDSlideshow", QStringLiteral("Loop slideshow (DVD and PC playback)"));
+    auto *layout = new QVBoxLayout(page);
+    layout->addLayout(form);
+    layout->addWidget(background);
+    layout->addLayout(logo);
+    layout->addWidget(chkLoopDVDSlideshow);
+    layout->addStretch();
+    pgcProject->addTab(page, QStringLiteral("General"));
+}
+
+void TdlgProjectOptions::BuildMotionPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("tabMotionEffects"));
+    chkUseMotionEffects =
+        Check(page, "chkUseMotionEffects", QStringLiteral("Display images with motion effects"));
+    cbxMotionEffects = new QListWidget(page);
+    cbxMotionEffects->setObjectName(QStringLiteral("cbxMotionEffects"));
+    FillMotionEffectList(*cbxMotionEffects);
+    for (int i = 0; i < cbxMotionEffects->count(); ++i)
+        cbxMotionEffects->item(i)->setFlags(cbxMotionEffects->item(i)->flags() | Qt::ItemIsUserCheckable);
+    SetOwnerDraw(*cbxMotionEffects, MotionEffectItemPainter());
+    auto *all = LinkButton(QStringLiteral("Select All"), page, "lblMotionSelectAll");
+    auto *none = LinkButton(QStringLiteral("Deselect All"), page, "lblMotionDeselectAll");
+    connect(all, &QPushButton::clicked, this, [this] { CheckAll(*cbxMotionEffects, true); });
+    connect(none, &QPushButton::clicked, this, [this] { CheckAll(*cbxMotionEffects, false); });
+    cmbMotionEffectZoomLevel = Combo(page, "cmbMotionEffectZoomLevel",
+                                     {QStringLiteral("Minimal"), QStringLiteral("Standard"),
+                                      QStringLiteral("Extreme"), QStringLiteral("Custom")});
+    spnMotionEffectZoomLevel = Spin(page, "spnMotionEffectZoomLevel", 1, 80);
+    spnMotionEffectZoomLevel->setSuffix(QStringLiteral(" %"));
+    ieMotionPreview = PreviewView(page, "ieMotionPreview");
+    auto *links = new QHBoxLayout;
+    links->addWidget(new QLabel(QStringLiteral("Selected at random from:"), page));
+    links->addStretch();
+    links->addWidget(all);
+    links->addWidget(none);
+    auto *zoom = new QHBoxLayout;
+    zoom->addWidget(new QLabel(QStringLiteral("Zoom level:"), page));
+    zoom->addWidget(cmbMotionEffectZoomLevel);
+    zoom->addWidget(spnMotionEffectZoomLevel);
+    zoom->addStretch();
+    auto *left = new QVBoxLayout;
+    left->addLayout(links);
+    left->addWidget(cbxMotionEffects, 1);
+    left->addLayout(zoom);
+    auto *right = new QVBoxLayout;
+    right->addWidget(new QLabel(QStringLiteral("Preview:"), page));
+    right->addWidget(ieMotionPreview);
+    right->addStretch();
+    auto *body = new QHBoxLayout;
+    body->addLayout(left, 1);
+    body->addLayout(right);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(chkUseMotionEffects);
+    layout->addLayout(body, 1);
+    pgcProject->addTab(page, QStringLiteral("Image Motion"));
+}
+
+void TdlgProjectOptions::BuildTransitionsPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("tabTransitions"));
+    chkUseTransitions = Check(page, "chkUseTransitions", QStringLiteral("Display transition effects"));
+    cbxTransitions = new QListWidget(page);
+    cbxTransitions->setObjectName(QStringLiteral("cbxTransitions"));
+    FillTransitionCheckList(*cbxTransitions, true);
+    SetOwnerDraw(*cbxTransitions, TransitionItemPainter());
+    auto *all = LinkButton(QStringLiteral("Select All"), page, "lblTransSelectAll");
+    auto *none = LinkButton(QStringLiteral("Deselect All"), page, "lblTransDeselectAll");
+    connect(all, &QPushButton::clicked, this, [this] { CheckAll(*cbxTransitions, true); });
+    connect(none, &QPushButton::clicked, this, [this] { CheckAll(*cbxTransitions, false); });
+    spnDuration = Spin(page, "spnDuration", 1, 300);
+    spnDuration->setSuffix(QStringLiteral(" seconds"));
+    cmbSlideshowFadeInOut = Combo(page, "cmbSlideshowFadeInOut",
+                                  {QStringLiteral("No transition"), QStringLiteral("Fade in at start"),
+                                   QStringLiteral("Fade out at end"), QStringLiteral("Both")});
+    spnFadeInOutDuration = Spin(page, "spnFadeInOutDuration", 1, 300);
+    spnFadeInOutDuration->setSuffix(QStringLiteral(" seconds"));
+    btnAdvanced = new QPushButton(QStringLiteral("Advanced..."), page);
+    btnAdvanced->setObjectName(QStringLiteral("btnAdvanced"));
+    ieTransitionPreview = PreviewView(page, "ieTransitionPreview");
+    auto *links = new QHBoxLayout;
+    links->addWidget(new QLabel(QStringLiteral("Selected at random from:"), page));
+    links->addStretch();
+    links->addWidget(all);
+    links->addWidget(none);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Transition duration:"), spnDuration);
+    form->addRow(QStringLiteral("Start and end slideshow:"), cmbSlideshowFadeInOut);
+    form->addRow(QStringLiteral("Fade duration:"), spnFadeInOutDuration);
+    auto *left = new QVBoxLayout;
+    left->addLayout(links);
+    left->addWidget(cbxTransitions, 1);
+    left->addLayout(form);
+    auto *right = new QVBoxLayout;
+    right->addWidget(new QLabel(QStringLiteral("Preview:"), page));
+    right->addWidget(ieTransitionPreview);
+    right->addWidget(btnAdvanced);
+    right->addStretch();
+    auto *body = new QHBoxLayout;
+    body->addLayout(left, 1);
+    body->addLayout(right);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(chkUseTransitions);
+    layout->addLayout(body, 1);
+    pgcProject->addTab(page, QStringLiteral("Transitions"));
+}
+
+void TdlgProjectOptions::BuildMusicPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("tabBGMusic"));
+    pnlVideoSound = new QGroupBox(QStringLiteral("Slideshow Soundtrack"), page);
+    pnlVideoSound->setObjectName(QStringLiteral("pnlVideoSound"));
+    auto *sound = new QVBoxLayout(pnlVideoSound);
+    rdbVideoSound =
+        new QRadioButton(QStringLiteral("Use the soundtrack of the videos in the slideshow"), pnlVideoSound);
+    rdbVideoSound->setObjectName(QStringLiteral("rdbVideoSound"));
+    rdbBGSound =
+        new QRadioButton(QStringLiteral("Replace the video soundtrack with my music"), pnlVideoSound);
+    rdbBGSound->setObjectName(QStringLiteral("rdbBGSound"));
+    rdbBGSound->setChecked(true);
+    sound->addWidget(rdbVideoSound);
+    sound->addWidget(rdbBGSound);
+    pnlVideoSound->hide();
+    lbxBGMusic = new QListWidget(page);
+    lbxBGMusic->setObjectName(QStringLiteral("lbxBGMusic"));
+    lbxBGMusic->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    auto button = [page](const QString &text, const char *name) {
+        auto *b = new QPushButton(text, page);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    btnAddSound = button(QStringLiteral("Add Sound File..."), "btnAddSound");
+    btnAddSilence = button(QStringLiteral("Add Silence..."), "btnAddSilence");
+    btnAddCDMusic = button(QStringLiteral("Add CD Music..."), "btnAddCDMusic");
+    btnRemove = button(QStringLiteral("Remove"), "btnRemove");
+    btnUp = button(QStringLiteral("Up"), "btnUp");
+    btnDown = button(QStringLiteral("Down"), "btnDown");
+    btnPlaySound = button(QStringLiteral("Play File"), "btnPlaySound");
+    btnPlaySound->setCheckable(true);
+    btnSync = button(QStringLiteral("Sync to Frame..."), "btnSync");
+    lblMusicDuration = new QLabel(page);
+    lblMusicDuration->setObjectName(QStringLiteral("lblMusicDuration"));
+    cmbMusicPlayback = Combo(page, "cmbMusicPlayback",
+                             {QStringLiteral("Play each music file once"),
+                              QStringLiteral("Loop music (until the slideshow completes)"),
+                              QStringLiteral("Stretch slideshow to match the music length")});
+    auto *side = new QVBoxLayout;
+    for (QPushButton *b :
+         {btnAddSound, btnAddSilence, btnAddCDMusic, btnRemove, btnUp, btnDown, btnPlaySound, btnSync})
+        side->addWidget(b);
+    side->addStretch();
+    auto *body = new QHBoxLayout;
+    body->addWidget(lbxBGMusic, 1);
+    body->addLayout(side);
+    auto *playback = new QHBoxLayout;
+    playback->addWidget(lblMusicDuration);
+    playback->addStretch();
+    playback->addWidget(cmbMusicPlayback);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(pnlVideoSound);
+    layout->addLayout(body, 1);
+    layout->addLayout(playback);
+    pgcProject->addTab(page, QStringLiteral("Music"));
+}
+
+void TdlgProjectOptions::BuildCaptionsPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("tabFrameCaptions"));
+    cmbFrameCaption = Combo(page, "cmbFrameCaption",
+                            {QStringLiteral("None"), QStringLiteral("Filename"), QStringLiteral("File Date"),
+                             QStringLiteral("Custom:"), QStringLiteral("Custom text for each frame")});
+    edtCaptionCustomText = new QComboBox(page);
+    edtCaptionCustomText->setObjectName(QStringLiteral("edtCaptionCustomText"));
+    edtCaptionCustomText->setEditable(true);
+    edtCaptionCustomText->addItems({QStringLiteral("%Filename%"), QStringLiteral("%FileDate%"),
+                                    QStringLiteral("%FileTime%"), QStringLiteral("%Filename%, %FileDate%"),
+                                    QStringLiteral("%FileDate% %FileTime%")});
+    edtCaptionCustomText->lineEdit()->setMaxLength(250);
+    cmbCaptionPosition = Combo(page, "cmbCaptionPosition", Positions);
+    chkCaptionHideExt = Check(page, "chkCaptionHideExt", QStringLiteral("Hide file extension"));
+    chkShowFileDateLong = Check(page, "chkShowFileDateLong", QStringLiteral("Display date in long format"));
+    cmbCaptionFontName = new QFontComboBox(page);
+    cmbCaptionFontName->setObjectName(QStringLiteral("cmbCaptionFontName"));
+    spnCaptionFontSize = Spin(page, "spnCaptionFontSize", 1, 999);
+    chkCaptionFontBold = Check(page, "chkCaptionFontBold", QStringLiteral("Bold"));
+    chkCaptionFontItalics = Check(page, "chkCaptionFontItalics", QStringLiteral("Italic"));
+    chkCaptionFontUnderline = Check(page, "chkCaptionFontUnderline", QStringLiteral("Underline"));
+    cmbCaptionFontColor = ColorBox(page, "cmbCaptionFontColor");
+    cmbCaptionShadowStyle =
+        Combo(page, "cmbCaptionShadowStyle",
+              {QStringLiteral("None"), QStringLiteral("Shadow"), QStringLiteral("Border")});
+    cmbCaptionShadowColor = ColorBox(page, "cmbCaptionShadowColor");
+    cmbCaptionBGColor = ColorBox(page, "cmbCaptionBGColor");
+    spnFrameCaptionMargins = Spin(page, "spnFrameCaptionMargins", 1, 30);
+    spnFrameCaptionMargins->setSuffix(QStringLiteral(" %"));
+    lblCaptionSample = new QLabel(page);
+    lblCaptionSample->setObjectName(QStringLiteral("lblCaptionSample"));
+    lblCaptionSample->setMinimumHeight(60);
+    lblCaptionSample->setAutoFillBackground(true);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Caption:"), cmbFrameCaption);
+    form->addRow(QStringLiteral("Custom text:"), edtCaptionCustomText);
+    form->addRow(QStringLiteral("Position:"), cmbCaptionPosition);
+    form->addRow(QString(), chkCaptionHideExt);
+    form->addRow(QString(), chkShowFileDateLong);
+    form->addRow(QStringLiteral("Font:"), cmbCaptionFontName);
+    form->addRow(QStringLiteral("Size:"), spnCaptionFontSize);
+    auto *styles = new QHBoxLayout;
+    styles->addWidget(chkCaptionFontBold);
+    styles->addWidget(chkCaptionFontItalics);
+    styles->addWidget(chkCaptionFontUnderline);
+    form->addRow(QString(), styles);
+    form->addRow(QStringLiteral("Font color:"), cmbCaptionFontColor);
+    form->addRow(QStringLiteral("Shadow:"), cmbCaptionShadowStyle);
+    form->addRow(QStringLiteral("Shadow color:"), cmbCaptionShadowColor);
+    form->addRow(QStringLiteral("Background:"), cmbCaptionBGColor);
+    form->addRow(QStringLiteral("Margins:"), spnFrameCaptionMargins);
+    auto *layout = new QVBoxLayout(page);
+    layout->addLayout(form);
+    layout->addWidget(lblCaptionSample);
+    layout->addStretch();
+    pgcProject->addTab(page, QStringLiteral("Frame Captions"));
+}
+
+void TdlgProjectOptions::ConnectHandlers()
+{
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnSetAsDefault, &QPushButton::clicked, this, [this] { btnSetAsDefaultClick(); });
+    connect(pgcProject, &QTabWidget::currentChanged, this, [this] {
+        btnSetAsDefault->setEnabled(ActivePage() != poTransitions || chkUseTransitions->isChecked());
+        RestartPreviewTimer();
+    });
+    connect(tmrTransition, &QTimer::timeout, this, [this] { tmrTransitionTimer(); });
+    connect(cbxMotionEffects, &QListWidget::currentRowChanged, this, [this] { RestartPreviewTimer(); });
+    connect(cbxTransitions, &QListWidget::currentRowChanged, this, [this] { RestartPreviewTimer(); });
+    connect(cmbBackground, &QComboBox::currentIndexChanged, this, [this] {
+        UpdateBackgroundControls();
+        UpdateBackgroundPreview();
+    });
+    connect(colorBackground, &TColorComboBox::OnChange, this, [this] { UpdateBackgroundPreview(); });
+    connect(cmbbgcolor2, &TColorComboBox::OnChange, this, [this] { UpdateBackgroundPreview(); });
+    connect(edtTextureFilename, &QLineEdit::textChanged, this, [this] { UpdateBackgroundPreview(); });
+    connect(btnTextureBrowse, &QPushButton::clicked, this, [this] {
+        const QString file = QFileDialog::getOpenFileName(
+            this, QStringLiteral("Select a Texture File"),
+            edtTextureFilename->text().isEmpty() ? FSession.Folders().GetFolder(TFolderKind::Textures)
+                                                 : edtTextureFilename->text());
+        if (!file.isEmpty())
+            edtTextureFilename->setText(file);
+    });
+    connect(chkLogo, &QCheckBox::toggled, btnLogoConfigure, &QWidget::setEnabled);
+    connect(btnLogoConfigure, &QPushButton::clicked, this,
+            [this] { EditLogo(this, FOptions->State().Project.Logo); });
+    connect(chkUseMotionEffects, &QCheckBox::toggled, this, [this] { UpdateMotionEffectControls(); });
+    connect(cmbMotionEffectZoomLevel, &QComboBox::currentIndexChanged, this, [this](int index) {
+        const auto choice = static_cast<TZoomLevelChoice>(index);
+        if (choice != TZoomLevelChoice::Custom)
+            spnMotionEffectZoomLevel->setValue(ChoiceToZoomLevel(choice, 0));
+        UpdateMotionEffectControls();
+    });
+    connect(chkUseTransitions, &QCheckBox::toggled, this, [this] { UpdateTransitionControls(); });
+    connect(cmbSlideshowFadeInOut, &QComboBox::currentIndexChanged, this,
+            [this] { UpdateTransitionControls(); });
+    connect(btnAdvanced, &QPushButton::clicked, this, [this] { btnAdvancedClick(); });
+    connect(rdbVideoSound, &QRadioButton::clicked, this, [this] { rdbVideoSoundClick(); });
+    connect(rdbBGSound, &QRadioButton::clicked, this, [this] { rdbVideoSoundClick(); });
+    connect(lbxBGMusic, &QListWidget::itemSelectionChanged, this, [this] { UpdateMusicButtons(); });
+    connect(lbxBGMusic, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        const int row = lbxBGMusic->row(item);
+        const QString entry = FOptions->State().Music.value(row);
+        if (!IsSilenceFileName(entry)) {
+            btnPlaySound->setChecked(true);
+            btnPlaySoundClick(true);
+            return;
+        }
+        bool ok = false;
+        const QString text = QInputDialog::getText(
+            this, QStringLiteral("Add Silence"), QStringLiteral("How many seconds of silence?"),
+            QLineEdit::Normal, QString::number(ParseSilenceFileName(entry)), &ok);
+        if (!ok)
+            return;
+        const int seconds = text.toInt(&ok);
+        if (!ok || seconds < 1) {
+            MessageDlg(QStringLiteral("You did not specify a valid number!"), TMsgDlgType::mtError, mbOK);
+            return;
+        }
+        FOptions->ChangeSilence(row, seconds);
+        ShowMusicList();
+    });
+    connect(btnAddSound, &QPushButton::clicked, this, [this] { btnAddSoundClick(); });
+    connect(btnAddSilence, &QPushButton::clicked, this, [this] { btnAddSilenceClick(); });
+    connect(btnAddCDMusic, &QPushButton::clicked, this, [this] {
+        const QString file = GrabMusicFromCD(this, FSession.Files().GetWorkFolder(true));
+        if (file.isEmpty())
+            return;
+        ReadControls();
+        AddFileToPlaylist(FOptions->State().Music, file);
+        FOptions->ValidateMusicList();
+        ShowMusicList();
+    });
+    connect(btnRemove, &QPushButton::clicked, this, [this] { btnRemoveClick(); });
+    connect(btnUp, &QPushButton::clicked, this, [this] {
+        MoveListItemsUp(*lbxBGMusic);
+        ReadControls();
+        UpdateMusicButtons();
+    });
+    connect(btnDown, &QPushButton::clicked, this, [this] {
+        MoveListItemsDown(*lbxBGMusic);
+        ReadControls();
+        UpdateMusicButtons();
+    });
+    connect(btnPlaySound, &QPushButton::toggled, this, [this](bool down) { btnPlaySoundClick(down); });
+    connect(btnSync, &QPushButton::clicked, this, [this] { btnSyncClick(); });
+    for (QComboBox *combo :
+         {cmbFrameCaption, cmbCaptionPosition, cmbCaptionShadowStyle, edtCaptionCustomText})
+        connect(combo, &QComboBox::currentTextChanged, this, [this] { UpdateFrameCaptionPreview(); });
+    for (QCheckBox *check : {chkCaptionHideExt, chkShowFileDateLong, chkCaptionFontBold,
+                             chkCaptionFontItalics, chkCaptionFontUnderline})
+        connect(check, &QCheckBox::toggled, this, [this] { UpdateFrameCaptionPreview(); });
+}
+
+// ---- Entry ----
+
+void TdlgProjectOptions::SetVideoSoundVisible(bool visible)
+{
+    pnlVideoSound->setVisible(visible);
+    FOptions->State().SoundPanelShown = visible;
+}
+
+void TdlgProjectOptions::SetActivePage(int page)
+{
+    pgcProject->setCurrentIndex(std::clamp(page, 0, pgcProject->count() - 1));
+}
+
+int TdlgProjectOptions::ActivePage() const
+{
+    return pgcProject->currentIndex();
+}
+
+void TdlgProjectOptions::ShowActivePageOnly()
+{
+    for (int i = 0; i < pgcProject->count(); ++i)
+        pgcProject->setTabVisible(i, i == ActivePage());
+}
+
+void TdlgProjectOptions::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!FShown) {
+        FShown = true;
+        FormShow();
+    }
+}
+
+void TdlgProjectOptions::FormShow()
+{
+    FLoading = true;
+    FOptions->Load(!pnlVideoSound->isHidden());
+    const TProjectOptionsState &s = FOptions->State();
+    const TVtlProject &p = s.Project;
+    edtSlideshowTitle->setText(p.Title);
+    spnSSDelay->setValue(p.DefaultDelay);
+    if (s.SoundPanelShown) {
+        const bool can = FSession.GetFrameCount() > 0 && FSession.HasVideos();
+        (can && s.VideoSoundChosen ? rdbVideoSound : rdbBGSound)->setChecked(true);
+    }
+    chkUseTransitions->setChecked(s.TransitionsOn);
+    ShowEntries(*cbxTransitions, s.TransitionSelection);
+    chkUseMotionEffects->setChecked(s.MotionOn);
+    ShowEntries(*cbxMotionEffects, s.MotionSelection);
+    spnDuration->setValue(p.TransitionDuration);
+    spnFadeInOutDuration->setValue(p.FadeInOutDuration);
+    cmbSlideshowFadeInOut->setCurrentIndex(s.FadeIndex);
+    cmbBackground->setCurrentIndex(static_cast<int>(s.Background.Style));
+    colorBackground->SetColorValue(s.Background.Color);
+    cmbbgcolor2->SetColorValue(s.Background.Color2);
+    edtTextureFilename->setText(s.Background.TextureFile);
+    chkLogo->setChecked(s.LogoChecked);
+    btnLogoConfigure->setEnabled(s.LogoChecked);
+    cmbMusicPlayback->setCurrentIndex(static_cast<int>(s.Playback));
+    chkLoopDVDSlideshow->setChecked(p.LoopSlideshow);
+    spnMotionEffectZoomLevel->setValue(s.ZoomCustom);
+    cmbMotionEffectZoomLevel->setCurrentIndex(static_cast<int>(s.Zoom));
+    const TFrameCaptions &c = p.FrameCaptions;
+    cmbFrameCaption->setCurrentIndex(std::clamp(c.CaptionType, 0, 4));
+    edtCaptionCustomText->setCurrentText(c.CaptionCustomText);
+    cmbCaptionPosition->setCurrentIndex(std::clamp(c.CaptionPosition, 0, 5));
+    chkCaptionHideExt->setChecked(c.CaptionHideExt);
+    chkShowFileDateLong->setChecked(c.CaptionDateLong);
+    cmbCaptionFontName->setCurrentText(c.CaptionFontName);
+    spnCaptionFontSize->setValue(c.CaptionFontSize);
+    chkCaptionFontBold->setChecked(c.CaptionIsBold());
+    chkCaptionFontItalics->setChecked(c.CaptionIsItalic());
+    chkCaptionFontUnderline->setChecked(c.CaptionIsUnderline());
+    cmbCaptionFontColor->SetColorValue(c.CaptionFontColor);
+    cmbCaptionShadowStyle->setCurrentIndex(std::clamp<int>(c.CaptionShadowStyle, 0, 2));
+    cmbCaptionShadowColor->SetColorValue(c.CaptionShadowColor);
+    cmbCaptionBGColor->SetColorValue(c.CaptionBackgroundColor);
+    spnFrameCaptionMargins->setValue(c.CaptionMargin);
+    FLoading = false;
+    rdbVideoSoundClick();
+    UpdateBackgroundControls();
+    UpdateMotionEffectControls();
+    UpdateTransitionControls();
+    ShowMusicList();
+    UpdateFrameCaptionPreview();
+    UpdateBackgroundPreview();
+    RestartPreviewTimer();
+}
+
+void TdlgProjectOptions::ReadControls()
+{
+    TProjectOptionsState &s = FOptions->State();
+    TVtlProject &p = s.Project;
+    p.Title = edtSlideshowTitle->text();
+    p.DefaultDelay = spnSSDelay->value();
+    s.TransitionsOn = chkUseTransitions->isChecked();
+    s.TransitionSelection = CheckedEntriesToSelection(Entries(*cbxTransitions), TransitionSelectionLength);
+    s.MotionOn = chkUseMotionEffects->isChecked();
+    s.MotionSelection = CheckedEntriesToSelection(Entries(*cbxMotionEffects), MotionSelectionLength);
+    p.TransitionDuration = spnDuration->value();
+    p.FadeInOutDuration = spnFadeInOutDuration->value();
+    s.FadeIndex = cmbSlideshowFadeInOut->currentIndex();
+    s.Background.Style = static_cast<TBackgroundStyle>(cmbBackground->currentIndex());
+    s.Background.Color = colorBackground->ColorValue();
+    s.Background.Color2 = cmbbgcolor2->ColorValue();
+    s.Background.TextureFile = edtTextureFilename->text();
+    s.LogoChecked = chkLogo->isChecked();
+    p.LoopSlideshow = chkLoopDVDSlideshow->isChecked();
+    s.Zoom = static_cast<TZoomLevelChoice>(cmbMotionEffectZoomLevel->currentIndex());
+    s.ZoomCustom = spnMotionEffectZoomLevel->value();
+    QStringList music;
+    for (int i = 0; i < lbxBGMusic->count(); ++i)
+        music << lbxBGMusic->item(i)->data(Qt::UserRole).toString();
+    s.Music = music;
+    s.Playback = static_cast<TMusicPlaybackMode>(cmbMusicPlayback->currentIndex());
+    s.VideoSoundChosen = rdbVideoSound->isChecked();
+    TFrameCaptions &c = p.FrameCaptions;
+    c.CaptionType = cmbFrameCaption->currentIndex();
+    c.CaptionCustomText = edtCaptionCustomText->currentText();
+    c.CaptionPosition = cmbCaptionPosition->currentIndex();
+    c.CaptionHideExt = chkCaptionHideExt->isChecked();
+    c.CaptionDateLong = chkShowFileDateLong->isChecked();
+    c.CaptionFontName = cmbCaptionFontName->currentText();
+    c.CaptionFontSize = spnCaptionFontSize->value();
+    c.CaptionFontStyle = {};
+    c.CaptionFontStyle.setFlag(fsBold, chkCaptionFontBold->isChecked());
+    c.CaptionFontStyle.setFlag(fsItalic, chkCaptionFontItalics->isChecked());
+    c.CaptionFontStyle.setFlag(fsUnderline, chkCaptionFontUnderline->isChecked());
+    c.CaptionFontColor = cmbCaptionFontColor->ColorValue();
+    c.CaptionShadowStyle = static_cast<std::uint8_t>(cmbCaptionShadowStyle->currentIndex());
+    c.CaptionShadowColor = cmbCaptionShadowColor->ColorValue();
+    c.CaptionBackgroundColor = cmbCaptionBGColor->ColorValue();
+    c.CaptionMargin = spnFrameCaptionMargins->value();
+}
+
+// ---- Enabled states ----
+
+void TdlgProjectOptions::UpdateMotionEffectControls()
+{
+    const bool on = chkUseMotionEffects->isChecked();
+    cbxMotionEffects->setEnabled(on);
+    cmbMotionEffectZoomLevel->setEnabled(on);
+    ieMotionPreview->setEnabled(on);
+    spnMotionEffectZoomLevel->setEnabled(
+        on &&
+        static_cast<TZoomLevelChoice>(cmbMotionEffectZoomLevel->currentIndex()) == TZoomLevelChoice::Custom);
+}
+
+void TdlgProjectOptions::UpdateTransitionControls()
+{
+    const bool on = chkUseTransitions->isChecked();
+    for (QWidget *w : std::initializer_list<QWidget *>{cbxTransitions, spnDuration, cmbSlideshowFadeInOut,
+                                                       ieTransitionPreview, btnAdvanced})
+        w->setEnabled(on);
+    if (ActivePage() == poTransitions)
+        btnSetAsDefault->setEnabled(on);
+    spnFadeInOutDuration->setEnabled(on && cmbSlideshowFadeInOut->currentIndex() != 0);
+    if (!on) {
+        ieTransitionPreview->StopTransition();
+        ieTransitionPreview->Clear();
+    }
+}
+
+void TdlgProjectOptions::UpdateBackgroundControls()
+{
+    const auto style = static_cast<TBackgroundStyle>(cmbBackground->currentIndex());
+    colorBackground->setVisible(style != TBackgroundStyle::TextureFile);
+    cmbbgcolor2->setVisible(style == TBackgroundStyle::ColorGradient);
+    edtTextureFilename->setVisible(style == TBackgroundStyle::TextureFile);
+    btnTextureBrowse->setVisible(style == TBackgroundStyle::TextureFile);
+}
+
+void TdlgProjectOptions::UpdateMusicButtons()
+{
+    const QList<QListWidgetItem *> selected = lbxBGMusic->selectedItems();
+    const int count = lbxBGMusic->count();
+    if (selected.size() == 1) {
+        const int row = lbxBGMusic->row(selected.first());
+        btnUp->setEnabled(row > 0);
+        btnDown->setEnabled(row < count - 1);
+    } else {
+        btnUp->setEnabled(!selected.isEmpty());
+        btnDown->setEnabled(!selected.isEmpty());
+    }
+    btnSync->setEnabled(count > 0 && FSession.GetFrameCount() > 0);
+    btnRemove->setEnabled(count > 0);
+    btnPlaySound->setEnabled(selected.size() == 1 &&
+                             !IsSilenceFileName(selected.first()->data(Qt::UserRole).toString()));
+}
+
+void TdlgProjectOptions::UpdateFrameCaptionPreview()
+{
+    const int type = cmbFrameCaption->currentIndex();
+    const bool on = type != 0;
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             cmbCaptionPosition, cmbCaptionFontName, spnCaptionFontSize, chkCaptionFontBold,
+             chkCaptionFontItalics, chkCaptionFontUnderline, cmbCaptionFontColor, cmbCaptionShadowStyle,
+             cmbCaptionBGColor, spnFrameCaptionMargins})
+        w->setEnabled(on);
+    cmbCaptionShadowColor->setEnabled(on && cmbCaptionShadowStyle->currentIndex() != 0);
+    chkCaptionHideExt->setEnabled(type == 1 || type == 4);
+    chkShowFileDateLong->setEnabled(type == 2 || type == 4);
+    edtCaptionCustomText->setVisible(type == 3);
+    lblCaptionSample->setVisible(on);
+    QString sample;
+    switch (type) {
+    case 1:
+        sample = chkCaptionHideExt->isChecked() ? QStringLiteral("My Image") : QStringLiteral("My Image.jpg");
+        break;
+    case 2:
+        sample =
+            QLocale().toString(QDate::currentDate(),
+                               chkShowFileDateLong->isChecked() ? QLocale::LongFormat : QLocale::ShortFormat);
+        break;
+    case 3:
+        sample = edtCaptionCustomText->currentText();
+        break;
+    case 4:
+        sample = QStringLiteral("Sample Text");
+        break;
+    default:
+        break;
+    }
+    lblCaptionSample->setText(sample);
+    lblCaptionSample->setAlignment((cmbCaptionPosition->currentIndex() < 3 ? Qt::AlignTop : Qt::AlignBottom) |
+                                   (cmbCaptionPosition->currentIndex() % 3 == 0   ? Qt::AlignLeft
+                                    : cmbCaptionPosition->currentIndex() % 3 == 1 ? Qt::AlignHCenter
+                                                                                  : Qt::AlignRight));
+}
+
+// ---- Music ----
+
+void TdlgProjectOptions::ShowMusicList()
+{
+    const TProjectOptionsState &s = FOptions->State();
+    lbxBGMusic->clear();
+    double start = 0;
+    for (const QString &entry : s.Music) {
+        const bool silence = IsSilenceFileName(entry);
+        const QString name = silence ? QStringLiteral("Silence") : QFileInfo(entry).fileName();
+        const bool missing = s.UnreachableMusic.contains(entry);
+        const float length = missing ? -1.0f : GetMediaAudioLength(entry, true);
+        QString text = name;
+        if (length >= 0) {
+            text += QStringLiteral("    ") + FormatMinSec(static_cast<int>(length)) +
+                    QStringLiteral(", starts at ") + FormatMinSec(static_cast<int>(start));
+            start += length;
+        } else {
+            text += missing ? QStringLiteral("    (missing)") : QStringLiteral("    ERROR!");
+        }
+        auto *item = new QListWidgetItem(text, lbxBGMusic);
+        item->setData(Qt::UserRole, entry);
+        item->setToolTip(entry);
+    }
+    const bool any = !s.Music.isEmpty();
+    lblMusicDuration->setVisible(any);
+    lblMusicDuration->setText(QStringLiteral("Length: ") + FormatDurationText(s.MusicLength, false));
+    cmbMusicPlayback->setEnabled(any);
+    UpdateMusicButtons();
+}
+
+void TdlgProjectOptions::btnAddSoundClick()
+{
+    if (QRandomGenerator::global()->bounded(10) == 3)
+        FSession.ShowUsageTip(
+            16,
+            QStringLiteral("You can also add music files to your slideshow by dragging them from "
+                           "Windows Explorer and dropping them on the DVD Vantelo Window"),
+            QStringLiteral("Adding Music using Drag and Drop"));
+    const QStringList files =
+        QFileDialog::getOpenFileNames(this, QStringLiteral("Select Music Files"),
+                                      FSession.Settings().FDefaultMusicFolder, QtFilter(SoundFilter));
+    if (files.isEmpty())
+        return;
+    ReadControls();
+    FOptions->AddSoundFiles(files);
+    ShowMusicList();
+}
+
+void TdlgProjectOptions::btnAddSilenceClick()
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(this, QStringLiteral("Add Silence"),
+                                               QStringLiteral("How many seconds of silence?"),
+                                               QLineEdit::Normal, QStringLiteral("10"), &ok);
+    if (!ok)
+        return;
+    const int seconds = text.toInt(&ok);
+    if (!ok || seconds < 1) {
+        MessageDlg(QStringLiteral("You did not specify a valid number!"), TMsgDlgType::mtError, mbOK);
+        return;
+    }
+    ReadControls();
+    FOptions->AddSilence(seconds);
+    ShowMusicList();
+}
+
+void TdlgProjectOptions::btnRemoveClick()
+{
+    if (lbxBGMusic->selectedItems().isEmpty()) {
+        if (MessageDlg(
+                QStringLiteral("You have not selected any music files.  Do you want to remove ALL of your "
+                               "music files?"),
+                TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
+            return;
+        lbxBGMusic->selectAll();
+    }
+    ReadControls();
+    QList<int> rows;
+    for (QListWidgetItem *item : lbxBGMusic->selectedItems())
+        rows << lbxBGMusic->row(item);
+    FOptions->RemoveMusic(rows);
+    ShowMusicList();
+}
+
+void TdlgProjectOptions::btnPlaySoundClick(bool down)
+{
+    if (!down) {
+        mmSound->Stop();
+        return;
+    }
+    const QList<QListWidgetItem *> selected = lbxBGMusic->selectedItems();
+    if (selected.size() != 1) {
+        btnPlaySound->setChecked(false);
+        return;
+    }
+    const QString entry = selected.first()->data(Qt::UserRole).toString();
+    if (!SafeFileExists(entry)) {
+        btnPlaySound->setChecked(false);
+        MessageDlg(QStringLiteral("An error was encountered playing the file, ") + entry +
+                       QStringLiteral(".  The file could not be located."),
+                   TMsgDlgType::mtInformation, mbOK);
+        return;
+    }
+    mmSound->PlayFile(entry);
+}
+
+void TdlgProjectOptions::btnSyncClick()
+{
+    ReadControls();
+    const TProjectOptionsState &s = FOptions->State();
+    const QList<QListWidgetItem *> selected = lbxBGMusic->selectedItems();
+    const int index = selected.size() == 1 ? lbxBGMusic->row(selected.first()) : -1;
+    double total = 0;
+    double selectedEnd = 0;
+    for (int i = 0; i < s.Music.size(); ++i) {
+        const float length = GetMediaAudioLength(s.Music[i], true);
+        if (length < 0) {
+            MessageDlg(SafeFileExists(s.Music[i])
+                           ? QStringLiteral("The file, ") + s.Music[i] +
+                                 QStringLiteral(", is invalid or not a compatible format.")
+                           : QStringLiteral("The file, ") + s.Music[i] + QStringLiteral(", cannot be found."),
+                       TMsgDlgType::mtWarning, mbOK);
+            return;
+        }
+        total += length;
+        if (i == index)
+            selectedEnd = total;
+    }
+    if (!SyncFramesToMusic(this, FSession, index >= 0 ? s.Music[index] : QString(),
+                           static_cast<float>(selectedEnd), static_cast<float>(total)))
+        return;
+    FOptions->FramesRetimed();
+    spnSSDelay->setValue(FOptions->State().Project.DefaultDelay);
+}
+
+void TdlgProjectOptions::rdbVideoSoundClick()
+{
+    if (FLoading)
+        return;
+    const bool hasImages = FSession.HasImages();
+    lbxBGMusic->parentWidget()->setEnabled(true);
+    btnAddSound->setEnabled(rdbBGSound->isChecked() || hasImages);
+    lbxBGMusic->setEnabled(rdbBGSound->isChecked() || hasImages);
+}
+
+// ---- Transitions ----
+
+void TdlgProjectOptions::btnAdvancedClick()
+{
+    TVtlProject &p = FOptions->State().Project;
+    TdlgProjectTransOptions dialog(this);
+    dialog.SetOptions(
+        {p.AllowAlternativeTransitions, p.WordTransitionText, p.WordTransitionFont, p.WordTransitionStyle});
+    if (dialog.exec() != mrOk)
+        return;
+    const TTransitionOptions options = dialog.GetOptions();
+    p.AllowAlternativeTransitions = options.AllowAlternative;
+    p.WordTransitionText = options.WordText;
+    p.WordTransitionFont = options.FontName;
+    p.WordTransitionStyle = options.Style;
+}
+
+// ---- Previews ----
+
+void TdlgProjectOptions::UpdateBackgroundPreview()
+{
+    if (FLoading)
+        return;
+    const auto style = static_cast<TBackgroundStyle>(cmbBackground->currentIndex());
+    QImage wallpaper;
+    if (style == TBackgroundStyle::TextureFile && SafeFileExists(edtTextureFilename->text()))
+        wallpaper = QImage(edtTextureFilename->text());
+    const TImageViewBackground background = MakeImageViewBackground(
+        colorBackground->ColorValue(),
+        style == TBackgroundStyle::ColorGradient ? cmbbgcolor2->ColorValue() : colorBackground->ColorValue(),
+        wallpaper, style == TBackgroundStyle::BlurCurrentImage);
+    iePreview->SetBackground(background);
+    if (style == TBackgroundStyle::BlurCurrentImage) {
+        const QString textures = FSession.Folders().GetFolder(TFolderKind::Textures);
+        QString sample = textures + QStringLiteral("Coloured_Hearts.jpg");
+        if (!SafeFileExists(sample))
+            sample = TSessionFolders::GetProgramFolder() + QStringLiteral("/Motion_Portrait_Ex.jpg");
+        iePreview->SetImage(SamplePicture(sample, QColor(200, 60, 90), QColor(250, 200, 120)));
+    } else {
+        // A picture of nothing but the view's background.
+        iePreview->Clear();
+    }
+}
+
+void TdlgProjectOptions::RestartPreviewTimer()
+{
+    tmrTransition->stop();
+    tmrTransition->start(250);
+}
+
+void TdlgProjectOptions::tmrTransitionTimer()
+{
+    tmrTransition->stop();
+    try {
+        const QString program = TSessionFolders::GetProgramFolder() + u'/';
+        if (ActivePage() == poImageMotion) {
+            QListWidgetItem *item = cbxMotionEffects->currentItem();
+            if (!ieMotionPreview->isEnabled() || !item)
+                return;
+            const int id = item->text().toInt();
+            const QString sample =
+                program + (id >= 12 && id <= 17 ? QStringLiteral("Motion_Portrait_Ex.jpg")
+                                                : QStringLiteral("Motion_Landscape_Ex.jpg"));
+            ieMotionPreview->StopTransition();
+            ieMotionPreview->SetImage(SamplePicture(sample, QColor(40, 90, 160), QColor(230, 190, 90)));
+            TMotionEffectRun run;
+            run.Effect.Kind = id + 1;
+            run.Effect.ZoomInLevel =
+                ChoiceToZoomLevel(static_cast<TZoomLevelChoice>(cmbMotionEffectZoomLevel->currentIndex()),
+                                  spnMotionEffectZoomLevel->value());
+            run.DurationMs = 4000;
+            (void)ieMotionPreview->PlayMotionEffect(run);
+            tmrTransition->start(5000);
+        } else if (ActivePage() == poTransitions) {
+            QListWidgetItem *item = cbxTransitions->currentItem();
+            if (!ieTransitionPreview->isEnabled() || !item || item->text().startsWith(u'>'))
+                return;
+            bool ok = false;
+            const int id = item->text().toInt(&ok);
+            if (!ok)
+                return;
+            ieTransitionPreview->StopTransition();
+            if (ieTransitionPreview->IsEmpty())
+                ieTransitionPreview->SetImage(
+                    SamplePicture(program + QStringLiteral("Motion_Landscape_Ex.jpg"), QColor(30, 120, 60),
+                                  QColor(200, 220, 120)));
+            ieTransitionPreview->PrepareTransition();
+            FShowedTransitionSample = !FShowedTransitionSample;
+            ieTransitionPreview->SetImage(
+                FShowedTransitionSample ? SamplePicture(program + QStringLiteral("Transition_Ex.jpg"),
+                                                        QColor(160, 40, 40), QColor(240, 200, 60))
+                                        : SamplePicture(program + QStringLiteral("Motion_Landscape_Ex.jpg"),
+                                                        QColor(30, 120, 60), QColor(200, 220, 120)));
+            const TTransitionLook look = FOptions->PreviewLook(QRandomGenerator::global()->bounded(2) == 0);
+            ApplyTransitionLook(look);
+            (void)ieTransitionPreview->RunTransition(static_cast<TIETransitionType>(id + 1),
+                                                     spnDuration->value() * 1000);
+            tmrTransition->start(spnDuration->value() * 1000 + 1000);
+        }
+    } catch (const std::exception &) {
+        // A preview that fails shows nothing.
+    }
+}
+
+// ---- Closing ----
+
+void TdlgProjectOptions::btnOKClick()
+{
+    ReadControls();
+    if (const std::optional<TOptionsRefusal> refusal = FOptions->Confirm()) {
+        SetActivePage(refusal->Page);
+        return;
+    }
+    done(mrOk);
+}
+
+void TdlgProjectOptions::btnSetAsDefaultClick()
+{
+    ReadControls();
+    if (FOptions->WriteDefaults(ActivePage()))
+        btnSetAsDefault->setEnabled(false);
+}
+
+void TdlgProjectOptions::done(int result)
+{
+    tmrTransition->stop();
+    mmSound->Stop();
+    if (result != mrOk)
+        FOptions->Discard();
+    QDialog::done(result);
+}
+
+void TdlgProjectOptions::reject()
+{
+    done(mrCancel);
+}
+
+// ---- The main window's entry ----
+
+TProjectOptionsWindow::TProjectOptionsWindow(QWidget *owner, TMainSession &session,
+                                             TProjectOptionsHooks hooks)
+    : FDialog(std::make_unique<TdlgProjectOptions>(owner, session, std::move(hooks)))
+{}
+
+TProjectOptionsWindow::~TProjectOptionsWindow() = default;
+
+int TProjectOptionsWindow::ShowModal(const TProjectOptionsRequest &request)
+{
+    FDialog->SetVideoSoundVisible(request.VideoSoundVisible);
+    FDialog->SetActivePage(request.Page);
+    if (request.PageOnly)
+        FDialog->ShowActivePageOnly();
+    return FDialog->exec();
+}
+
+int TProjectOptionsWindow::ActivePage() const
+{
+    return FDialog->ActivePage();
+}
+
+} // namespace vtl

@@ -1,0 +1,169 @@
+// "Slideshow Properties": the project-wide settings of the open slideshow on five pages (General, Image
+// Motion, Transitions, Music, Frame Captions) with previews of the background, the motion effects and
+// the transitions. The window reads and writes its controls; TProjectOptions decides and writes back.
+#pragma once
+
+#include "editor/ProjectOptions.h"
+
+#include <QDialog>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+class QTimer;
+class QWidget;
+
+namespace vtl {
+
+class TColorComboBox;
+class TImageView;
+class TMainSession;
+class TMMDisplay2;
+class TsitBitBtn;
+
+class TdlgProjectOptions : public QDialog
+{
+    Q_OBJECT
+public:
+    TdlgProjectOptions(QWidget *owner, TMainSession &session, TProjectOptionsHooks hooks = {});
+    ~TdlgProjectOptions() override;
+
+    void SetVideoSoundVisible(bool visible);
+    void SetActivePage(int page);
+    int ActivePage() const;
+    void ShowActivePageOnly();
+    // Escape and the close box end with the cancel result.
+    void reject() override;
+    TProjectOptions &Options() { return *FOptions; }
+
+    // ---- Controls (named as the tests and the help find them) ----
+    QTabWidget *pgcProject = nullptr;
+    // General
+    QLineEdit *edtSlideshowTitle = nullptr;
+    QSpinBox *spnSSDelay = nullptr;
+    QComboBox *cmbBackground = nullptr;
+    TColorComboBox *colorBackground = nullptr;
+    TColorComboBox *cmbbgcolor2 = nullptr;
+    QLineEdit *edtTextureFilename = nullptr;
+    QPushButton *btnTextureBrowse = nullptr;
+    QCheckBox *chkLogo = nullptr;
+    QPushButton *btnLogoConfigure = nullptr;
+    QCheckBox *chkLoopDVDSlideshow = nullptr;
+    TImageView *iePreview = nullptr;
+    // Image Motion
+    QCheckBox *chkUseMotionEffects = nullptr;
+    QListWidget *cbxMotionEffects = nullptr;
+    QComboBox *cmbMotionEffectZoomLevel = nullptr;
+    QSpinBox *spnMotionEffectZoomLevel = nullptr;
+    TImageView *ieMotionPreview = nullptr;
+    // Transitions
+    QCheckBox *chkUseTransitions = nullptr;
+    QListWidget *cbxTransitions = nullptr;
+    QSpinBox *spnDuration = nullptr;
+    QComboBox *cmbSlideshowFadeInOut = nullptr;
+    QSpinBox *spnFadeInOutDuration = nullptr;
+    QPushButton *btnAdvanced = nullptr;
+    TImageView *ieTransitionPreview = nullptr;
+    // Music
+    QWidget *pnlVideoSound = nullptr;
+    QRadioButton *rdbVideoSound = nullptr;
+    QRadioButton *rdbBGSound = nullptr;
+    QListWidget *lbxBGMusic = nullptr;
+    QPushButton *btnAddSound = nullptr;
+    QPushButton *btnAddSilence = nullptr;
+    QPushButton *btnAddCDMusic = nullptr;
+    QPushButton *btnRemove = nullptr;
+    QPushButton *btnUp = nullptr;
+    QPushButton *btnDown = nullptr;
+    QPushButton *btnPlaySound = nullptr;
+    QPushButton *btnSync = nullptr;
+    QLabel *lblMusicDuration = nullptr;
+    QComboBox *cmbMusicPlayback = nullptr;
+    // Frame Captions
+    QComboBox *cmbFrameCaption = nullptr;
+    QComboBox *edtCaptionCustomText = nullptr;
+    QComboBox *cmbCaptionPosition = nullptr;
+    QCheckBox *chkCaptionHideExt = nullptr;
+    QCheckBox *chkShowFileDateLong = nullptr;
+    QComboBox *cmbCaptionFontName = nullptr;
+    QSpinBox *spnCaptionFontSize = nullptr;
+    QCheckBox *chkCaptionFontBold = nullptr;
+    QCheckBox *chkCaptionFontItalics = nullptr;
+    QCheckBox *chkCaptionFontUnderline = nullptr;
+    TColorComboBox *cmbCaptionFontColor = nullptr;
+    QComboBox *cmbCaptionShadowStyle = nullptr;
+    TColorComboBox *cmbCaptionShadowColor = nullptr;
+    TColorComboBox *cmbCaptionBGColor = nullptr;
+    QSpinBox *spnFrameCaptionMargins = nullptr;
+    QLabel *lblCaptionSample = nullptr;
+    // Buttons
+    TsitBitBtn *btnSetAsDefault = nullptr;
+    TsitBitBtn *btnOK = nullptr;
+    TsitBitBtn *btnCancel = nullptr;
+    QTimer *tmrTransition = nullptr;
+
+    // The handlers, for the tests and the buttons.
+    void btnOKClick();
+    void btnSetAsDefaultClick();
+    void RestartPreviewTimer();
+    void tmrTransitionTimer();
+    void UpdateBackgroundPreview();
+    void btnRemoveClick();
+    void btnAddSilenceClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+
+private:
+    void BuildGeneralPage();
+    void BuildMotionPage();
+    void BuildTransitionsPage();
+    void BuildMusicPage();
+    void BuildCaptionsPage();
+    void ConnectHandlers();
+    void FormShow();
+    // Controls to the working state and back.
+    void ReadControls();
+    void ShowMusicList();
+    void UpdateMotionEffectControls();
+    void UpdateTransitionControls();
+    void UpdateBackgroundControls();
+    void UpdateMusicButtons();
+    void UpdateFrameCaptionPreview();
+    void rdbVideoSoundClick();
+    void btnAddSoundClick();
+    void btnSyncClick();
+    void btnPlaySoundClick(bool down);
+    void btnAdvancedClick();
+
+    TMainSession &FSession;
+    std::unique_ptr<TProjectOptions> FOptions;
+    bool FShown = false;
+    bool FLoading = false;
+    bool FShowedTransitionSample = false;
+    TMMDisplay2 *mmSound = nullptr;
+};
+
+// The dialog behind the main window's "Slideshow Properties" for one use.
+class TProjectOptionsWindow : public TProjectOptionsDialog
+{
+public:
+    TProjectOptionsWindow(QWidget *owner, TMainSession &session, TProjectOptionsHooks hooks = {});
+    ~TProjectOptionsWindow() override;
+    int ShowModal(const TProjectOptionsRequest &request) override;
+    int ActivePage() const override;
+    TdlgProjectOptions &Dialog() { return *FDialog; }
+
+private:
+    std::unique_ptr<TdlgProjectOptions> FDialog;
+};
+
+} // namespace vtl

@@ -1,0 +1,186 @@
+#include "editor/NewProjectWizard.h"
+
+#include "editor/MainMusic.h"
+#include "editor/MainSession.h"
+#include "platform/Dialogs.h"
+#include "utility/FileRoutine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace vtl {
+
+namespace {
+
+constexpr int MaxNameLength = 50;
+
+// A regular file or folder at path, not a link to one.
+bool IsRealFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isSymLink() && info.isFile();
+}
+
+bool IsRealFolder(const QString &path)
+{
+    const QFileInfo info(ExcludeTrailingSlash(path));
+    return info.exists() && !info.isSymLink() && info.isDir();
+}
+
+} // namespace
+
+TNewProjectWizard::TNewProjectWizard(TMainSession &session)
+    : FSession(session)
+{}
+
+QString TNewProjectWizard::ProjectFileFor(const QString &folder, const QString &name)
+{
+    QString valid = MakeValidFileName(name, false, MaxNameLength).trimmed();
+    // No separators survive; a name of dots alone would leave the folder.
+    valid.remove(u'/');
+    if (valid.isEmpty() || valid == QStringLiteral(".") || valid == QStringLiteral(".."))
+        valid = QStringLiteral("My Slideshow");
+    return IncludeTrailingSlash(QDir::cleanPath(folder)) + valid + QStringLiteral(".vtl");
+}
+
+QString TNewProjectWizard::FirstFreeName(const QString &folder)
+{
+    const QString file =
+        GetUniqueFileName(ProjectFileFor(folder, QStringLiteral("My Slideshow")), QStringLiteral(" "));
+    return QFileInfo(file).completeBaseName();
+}
+
+void TNewProjectWizard::Start()
+{
+    FOpenProject = FSession.Files().ProjectFileName();
+    FCreatedProject.clear();
+    FCreatedFolder.clear();
+    FFolder = FSession.Files().GetDefaultSaveProjectFolder();
+    FName = FirstFreeName(FFolder);
+}
+
+TFirstStepResult TNewProjectWizard::NextFromFirstStep(const QString &folder, const QString &name, bool skip)
+{
+    const QString routine = QStringLiteral("btnNext1Click");
+    FSession.AddToSlideshowLog(routine, QStringLiteral("Start (Skip: ") +
+                                            (skip ? QStringLiteral("True") : QStringLiteral("False")) +
+                                            QStringLiteral(")"));
+    if (folder.trimmed().isEmpty() || !EnsureFolderExists(folder)) {
+        FSession.AddToSlideshowLog(routine, QStringLiteral("Invalid folder"));
+        MessageDlg(InvalidProjectFolderText, TMsgDlgType::mtInformation, mbOK);
+        return TFirstStepResult::Invalid;
+    }
+    const QString wanted = ProjectFileFor(folder, name);
+    if (FCreatedProject.isEmpty()) {
+        const QString file = GetUniqueFileName(wanted, QStringLiteral(" "));
+        const QString title = QFileInfo(file).completeBaseName();
+        FSession.Files().ResetProjectToBlank(file, false, title);
+        if (FSession.Files().ProjectFileName() != file) {
+            // The open project was not given up: nothing was made, so nothing may be discarded later.
+            return TFirstStepResult::Refused;
+        }
+        FSession.AddToSlideshowLog(routine, QStringLiteral("Done ResetProjectToBlank"));
+        FCreatedProject = file;
+        const QString work = FSession.Files().GetWorkFolder(false);
+        FCreatedFolder = work.isEmpty() || QFileInfo::exists(work) ? QString() : work;
+        FSession.AddToSlideshowLog(routine, QStringLiteral("FCreatedProject = ") + FCreatedProject);
+        FSession.AddToSlideshowLog(routine, QStringLiteral("FCreatedFolder = ") + FCreatedFolder);
+    } else if (wanted != FCreatedProject) {
+        // The name or folder changed after the project was made: move what was made.
+        if (QFileInfo::exists(wanted)) {
+            MessageDlg(
+                QStringLiteral("The project cannot be renamed to %1 because a file of that name exists "
+                               "already.")
+                    .arg(wanted),
+                TMsgDlgType::mtInformation, mbOK);
+            return TFirstStepResult::Invalid;
+        }
+        if (IsRealFile(FCreatedProject) && !QFile::rename(FCreatedProject, wanted)) {
+            MessageDlg(QStringLiteral("The project cannot be renamed to %1.").arg(wanted),
+                       TMsgDlgType::mtInformation, mbOK);
+            return TFirstStepResult::Invalid;
+        }
+        const QString oldWork = FSession.Files().GetWorkFolder(false);
+        FSession.Files().SetProjectFileName(wanted);
+        FSession.Files().SetSlideshowTitle(QFileInfo(wanted).completeBaseName());
+        FCreatedProject = wanted;
+        const QString newWork = FSession.Files().GetWorkFolder(false);
+        if (!FCreatedFolder.isEmpty()) {
+            if (IsRealFolder(oldWork) && !QFileInfo::exists(newWork))
+                QDir().rename(ExcludeTrailingSlash(oldWork), ExcludeTrailingSlash(newWork));
+            FCreatedFolder = QFileInfo::exists(newWork) && !IsRealFolder(newWork) ? QString() : newWork;
+        }
+    }
+    FSession.AddToSlideshowLog(routine, QStringLiteral("Next/Close"));
+    FSession.AddToSlideshowLog(routine, QStringLiteral("End"));
+    return skip ? TFirstStepResult::Close : TFirstStepResult::NextStep;
+}
+
+void TNewProjectWizard::BackToFirstStep()
+{
+    // Files added at step 2 are changes to keep.
+    if (FSession.GetFrameCount() == 0)
+        FSession.Files().SetProjectUnchanged();
+}
+
+void TNewProjectWizard::SetDefaultDisplayTime(int seconds)
+{
+    FSession.Project().DefaultDelay = std::max(1, seconds);
+    FSession.Files().SetSlideshowTimesHaveChanged();
+}
+
+void TNewProjectWizard::Finish(const TNewProjectStyle &style)
+{
+    if (!FSession.HasOnlyVideos()) {
+        if (!style.Music) {
+            FSession.MusicList().clear();
+            FSession.Music().ClearMusicLength();
+        }
+        if (!style.Transitions)
+            FSession.Project().Transitions.clear();
+        if (!style.MotionEffects)
+            FSession.Project().MotionEffects.clear();
+    }
+    FSession.Files().SetProjectHasChanged(true);
+}
+
+bool TNewProjectWizard::CloseQuery()
+{
+    if (FCreatedProject.isEmpty())
+        return true;
+    if (MessageDlg(DiscardNewProjectText, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
+        return false;
+    DiscardNewProject();
+    return true;
+}
+
+void TNewProjectWizard::DiscardNewProject()
+{
+    // The new project is thrown away: no question about saving it.
+    FSession.Files().SetProjectUnchanged();
+    if (!FOpenProject.isEmpty() && QFileInfo::exists(FOpenProject))
+        FSession.Files().LoadProjectFile(FOpenProject, false, false);
+    else
+        FSession.Files().ResetProjectToBlank(QString(), false, QString());
+    // Only what this run made, checked again now, never through a link.
+    if (!FCreatedProject.isEmpty() && IsRealFile(FCreatedProject) && FCreatedProject != FOpenProject)
+        QFile::remove(FCreatedProject);
+    if (!FCreatedFolder.isEmpty() && IsRealFolder(FCreatedFolder))
+        QDir(ExcludeTrailingSlash(FCreatedFolder)).removeRecursively();
+    FCreatedProject.clear();
+    FCreatedFolder.clear();
+}
+
+QString TNewProjectWizard::FileCountText() const
+{
+    int images = 0;
+    int videos = 0;
+    for (int i = 0; i < FSession.GetFrameCount(); ++i)
+        (FSession.IsFrameVideo(i) ? videos : images) += 1;
+    return QStringLiteral("Your slideshow contains %1 images%2")
+        .arg(images)
+        .arg(videos > 0 ? QStringLiteral(" and %1 video files").arg(videos) : QString());
+}
+
+} // namespace vtl

@@ -1,0 +1,229 @@
+// The slideshow properties without their window: the working state the dialog edits (a copy of the
+// project record, the effect selections, background, zoom level and play list), loading it from the
+// session, the play-list checks, the checks and the write-back of OK, and "Use as Default..." per page.
+// Nothing reaches the project before OK; files the dialog copied are removed again on Cancel, and files
+// the user removed from the play list are deleted only on OK and only inside the project's work folder.
+#pragma once
+
+#include "editor/ProjectDialogs.h"
+#include "model/ProjectTypes.h"
+#include "render/TransitionEffects.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace vtl {
+
+class TMainSession;
+
+inline constexpr int MotionSelectionLength = 46;
+inline constexpr int TransitionSelectionLength = 249;
+
+// ---- Selection strings ----
+
+// One item of an effect check list: its text (an effect id, or a category header beginning with ">")
+// and its tick.
+struct TCheckListEntry
+{
+    QString Text;
+    bool Checked = false;
+};
+
+// '0' characters of the given length with '1' at each ticked id; headers and ids outside the string are
+// skipped.
+[[nodiscard]] QString CheckedEntriesToSelection(const std::vector<TCheckListEntry> &entries, int length);
+// Ticks every id item exactly when the selection has '1' at its id (ids beyond the string: untick).
+void SelectionToCheckedEntries(std::vector<TCheckListEntry> &entries, const QString &selection);
+
+// ---- Background ----
+
+enum class TBackgroundStyle : int
+{
+    SingleColor = 0,
+    ColorGradient = 1,
+    TextureFile = 2,
+    BlurCurrentImage = 3,
+};
+
+struct TBackgroundChoice
+{
+    TBackgroundStyle Style = TBackgroundStyle::SingleColor;
+    TColor Color = 0;
+    TColor Color2 = 0;
+    QString TextureFile;
+
+    bool operator==(const TBackgroundChoice &) const = default;
+};
+
+// The style a background shows as: a texture that no longer exists falls back to its colours.
+[[nodiscard]] TBackgroundChoice BackgroundToChoice(const TVtlBackground &background);
+[[nodiscard]] TVtlBackground ChoiceToBackground(const TBackgroundChoice &choice);
+
+// ---- Zoom level of the motion effects ----
+
+enum class TZoomLevelChoice : int
+{
+    Minimal = 0,
+    Standard = 1,
+    Extreme = 2,
+    Custom = 3,
+};
+
+[[nodiscard]] TZoomLevelChoice ZoomLevelToChoice(int level);
+// The level of a named choice (10, 20, 40), or the custom value.
+[[nodiscard]] int ChoiceToZoomLevel(TZoomLevelChoice choice, int custom);
+
+// ---- Music playback ----
+
+enum class TMusicPlaybackMode : int
+{
+    PlayOnce = 0,
+    Loop = 1,
+    Stretch = 2,
+};
+
+struct TMusicPlaybackInputs
+{
+    bool SoundPanelShown = false;
+    bool VideoSoundChosen = false; // "Use the soundtrack of the videos in the slideshow"
+    bool OnlyVideos = false;
+    bool PlaylistEmpty = false; // the playback choice is disabled
+    bool HasFrames = false;
+    TMusicPlaybackMode Chosen = TMusicPlaybackMode::PlayOnce;
+};
+
+struct TMusicPlaybackDecision
+{
+    TMusicPlaybackMode Mode = TMusicPlaybackMode::Loop;
+    bool StretchRefusedForVideos = false; // the message for video-only projects is due
+    bool NeedsStretchCheck = false;       // stretching stands only when the stretched times can be computed
+};
+
+[[nodiscard]] TMusicPlaybackDecision DecideMusicPlayback(const TMusicPlaybackInputs &inputs);
+
+inline const QString StretchVideoOnlyText =
+    QStringLiteral("Slideshow stretching is not supported with video only projects");
+
+// ---- Play list ----
+
+// The length of a play-list entry in seconds; negative when it cannot be measured.
+using TAudioLengthProvider = std::function<float(const QString &entry)>;
+
+struct TMusicListCheck
+{
+    int TotalSeconds = 0;
+    QStringList Removed;     // entries dropped with a warning each, in list order
+    QStringList Unreachable; // entries kept though their folder cannot be reached (marked missing)
+};
+
+// Walks the list from the top: measurable entries count, entries whose folder is not there (an unmounted
+// stick) stay and are reported as unreachable, every other entry that cannot be measured is removed
+// after its warning.
+[[nodiscard]] TMusicListCheck ValidateMusicList(QStringList &entries, const TAudioLengthProvider &length);
+
+// Appends file unless the user declines a duplicate; true when it was not in the list before.
+bool AddFileToPlaylist(QStringList &items, const QString &file);
+
+// ---- The working state ----
+
+struct TProjectOptionsState
+{
+    // Title, times, loop, logo, captions and the word-transition settings are edited in place.
+    TVtlProject Project;
+    bool TransitionsOn = false;
+    QString TransitionSelection; // what the check list shows (also while transitions are off)
+    bool MotionOn = false;
+    QString MotionSelection;
+    TBackgroundChoice Background;
+    bool LogoChecked = false;
+    int FadeIndex = 0;
+    TZoomLevelChoice Zoom = TZoomLevelChoice::Standard;
+    int ZoomCustom = 20;
+    QStringList Music;
+    int MusicLength = 0;
+    QStringList UnreachableMusic;
+    TMusicPlaybackMode Playback = TMusicPlaybackMode::PlayOnce;
+    bool SoundPanelShown = false;
+    bool VideoSoundChosen = false;
+};
+
+// Why OK was refused: the page to show and the message.
+struct TOptionsRefusal
+{
+    int Page = poGeneral;
+    QString Text;
+};
+
+struct TProjectOptionsHooks
+{
+    // Default: the media length (cached).
+    TAudioLengthProvider AudioLength;
+    // Whether the stretched times can be computed for the project as it will be (default: yes).
+    std::function<bool()> CalculateStretchedTimes;
+};
+
+class TProjectOptions
+{
+public:
+    TProjectOptions(TMainSession &session, TProjectOptionsHooks hooks = {});
+    ~TProjectOptions();
+    TProjectOptions(const TProjectOptions &) = delete;
+    TProjectOptions &operator=(const TProjectOptions &) = delete;
+
+    // Fills the working state from the session (the dialog's showing), then checks the play list.
+    void Load(bool soundPanelShown);
+    TProjectOptionsState &State() { return FState; }
+    const TProjectOptionsState &State() const { return FState; }
+    TMainSession &Session() { return FSession; }
+
+    void ValidateMusicList();
+    // Removes the entries (indices into the play list); their files are deleted on OK when removed
+    // project files are to be deleted.
+    void RemoveMusic(const QList<int> &indices);
+    // Adds the files as "Add Sound File..." does (conversion, copying into the work folder with the
+    // cancellable progress, the duplicate question); copies stay only when the dialog ends with OK.
+    void AddSoundFiles(const QStringList &files);
+    void AddSilence(int seconds);
+    // Replaces a silence entry by one of the new length (a length below 1 changes nothing).
+    void ChangeSilence(int index, int seconds);
+
+    // The first check of OK that fails, in order: texture, custom caption, transitions, motion effects.
+    [[nodiscard]] std::optional<TOptionsRefusal> CheckBeforeOK() const;
+    // OK: checks (showing the refusal and giving its page), then writes the project back with an undo
+    // step, deletes the removed files inside the work folder and keeps the copies. Nothing is written
+    // when a check fails.
+    [[nodiscard]] std::optional<TOptionsRefusal> Confirm();
+    // Cancel (and the narration result): removes the copies made, leaves every other file.
+    void Discard();
+    // "Use as Default..." for the page; true when something was written.
+    [[nodiscard]] bool WriteDefaults(int page);
+
+    // After "Sync to Frame..." re-timed the frames: the preview times them exactly from now on.
+    void FramesRetimed();
+    // How the transition preview looks; coin picks the alternative display when it is allowed.
+    [[nodiscard]] TTransitionLook PreviewLook(bool coin) const;
+
+    // The selections as stored: empty when switched off or (transitions) nothing is ticked.
+    [[nodiscard]] QString StoredTransitions() const;
+    [[nodiscard]] QString StoredMotionEffects() const;
+
+private:
+    [[nodiscard]] TVtlProject BuildProject();
+    void DeleteRemovedFiles();
+
+    TMainSession &FSession;
+    TProjectOptionsHooks FHooks;
+    TProjectOptionsState FState;
+    QStringList FCopies;       // files copied into the work folder during this run
+    QStringList FRemovedFiles; // removed entries' files, deleted on OK
+    bool FFinished = false;
+};
+
+// The "Use as Default..." settings written with effects switched off: read back as off, where a missing
+// value means "not set".
+inline const QString EffectsOffSetting = QStringLiteral("off");
+
+} // namespace vtl

@@ -1,0 +1,188 @@
+// The new project wizard without its window: the first free name, the project made at step 1 and
+// renamed later, and a discard that deletes only what this run made.
+#include "SessionTestSupport.h"
+
+#include "editor/NewProjectWizard.h"
+#include "model/VanteloIO.h"
+#include "utility/FileRoutine.h"
+
+#include <QDir>
+
+namespace vtl::test {
+namespace {
+
+class NewProjectWizardTest : public OneSessionTest
+{
+protected:
+    void SetUp() override
+    {
+        OneSessionTest::SetUp();
+        folder = path(QStringLiteral("Shows"));
+        QDir().mkpath(folder);
+        session->Settings().FDefaultSaveProjectFolder = folder;
+    }
+    QString folder;
+};
+
+TEST_F(NewProjectWizardTest, SuggestsTheFirstFreeName)
+{
+    TNewProjectWizard wizard(*session);
+    wizard.Start();
+    EXPECT_EQ(wizard.SuggestedName(), QStringLiteral("My Slideshow"));
+    writeAll(folder + QStringLiteral("/My Slideshow.vtl"), "x");
+    wizard.Start();
+    EXPECT_EQ(wizard.SuggestedFolder(), folder);
+    EXPECT_EQ(wizard.SuggestedName(), QStringLiteral("My Slideshow 2"));
+}
+
+TEST_F(NewProjectWizardTest, TypedNamesStayOneFileInsideTheFolder)
+{
+    for (const QString &name : {QStringLiteral("../../etc/passwd"), QStringLiteral(".."),
+                                QStringLiteral("a/b"), QStringLiteral("  "), QString(60, u'x')}) {
+        const QString file = TNewProjectWizard::ProjectFileFor(folder, name);
+        EXPECT_EQ(QFileInfo(file).absolutePath(), folder) << name.toStdString();
+        EXPECT_TRUE(file.endsWith(QStringLiteral(".vtl")));
+        EXPECT_LE(QFileInfo(file).completeBaseName().size(), 50);
+    }
+}
+
+TEST_F(NewProjectWizardTest, CancelAndYesDeletesOnlyWhatItMade)
+{
+    // The project open before, and the neighbours the wizard must leave.
+    const QString old = folder + QStringLiteral("/Old.vtl");
+    session->Files().ResetProjectToBlank(old, false, QStringLiteral("Old"));
+    ASSERT_TRUE(session->Files().SaveProject(false, false));
+    const QString existing = folder + QStringLiteral("/My Slideshow.vtl");
+    writeAll(existing, "keep");
+    QDir().mkpath(folder + QStringLiteral("/My Slideshow"));
+    writeAll(folder + QStringLiteral("/My Slideshow/keep.jpg"), "keep");
+
+    TNewProjectWizard wizard(*session);
+    wizard.Start();
+    ASSERT_EQ(wizard.SuggestedName(), QStringLiteral("My Slideshow 2"));
+    ASSERT_EQ(wizard.NextFromFirstStep(folder, wizard.SuggestedName(), false), TFirstStepResult::NextStep);
+    const QString made = folder + QStringLiteral("/My Slideshow 2.vtl");
+    EXPECT_EQ(wizard.CreatedProject(), made);
+    EXPECT_EQ(session->Files().ProjectFileName(), made);
+    // Going back and on again makes no second project.
+    wizard.BackToFirstStep();
+    ASSERT_EQ(wizard.NextFromFirstStep(folder, wizard.SuggestedName(), false), TFirstStepResult::NextStep);
+    EXPECT_EQ(session->Files().ProjectFileName(), made);
+    // The new project is saved and its work folder filled while the wizard runs.
+    ASSERT_TRUE(session->Files().SaveProject(false, false));
+    const QString work = session->Files().GetWorkFolder(true);
+    writeAll(work + QStringLiteral("copy.jpg"), "x");
+
+    ScriptedMessages messages({mrNo, mrYes});
+    EXPECT_FALSE(wizard.CloseQuery());
+    EXPECT_TRUE(QFile::exists(made));
+    EXPECT_TRUE(wizard.CloseQuery());
+    EXPECT_EQ(messages.Texts, (QStringList{DiscardNewProjectText, DiscardNewProjectText}));
+    EXPECT_FALSE(QFile::exists(made));
+    EXPECT_FALSE(QFileInfo::exists(work));
+    EXPECT_TRUE(QFile::exists(existing));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/My Slideshow/keep.jpg")));
+    EXPECT_TRUE(QFile::exists(old));
+    EXPECT_EQ(session->Files().ProjectFileName(), old);
+}
+
+TEST_F(NewProjectWizardTest, AWorkFolderTurnedIntoALinkIsNotFollowed)
+{
+    TNewProjectWizard wizard(*session);
+    wizard.Start();
+    ASSERT_EQ(wizard.NextFromFirstStep(folder, QStringLiteral("Trip"), false), TFirstStepResult::NextStep);
+    const QString work = session->Files().GetWorkFolder(false);
+    ASSERT_FALSE(work.isEmpty());
+    const QString outside = path(QStringLiteral("outside"));
+    QDir().mkpath(outside);
+    writeAll(outside + QStringLiteral("/precious.jpg"), "x");
+    ASSERT_TRUE(QFile::link(outside, ExcludeTrailingSlash(work)));
+    ScriptedMessages messages({mrYes});
+    EXPECT_TRUE(wizard.CloseQuery());
+    EXPECT_TRUE(QFile::exists(outside + QStringLiteral("/precious.jpg")));
+}
+
+TEST_F(NewProjectWizardTest, ARefusedResetStaysOnStepOneAndDiscardsNothing)
+{
+    const QString old = folder + QStringLiteral("/Old.vtl");
+    session->Files().ResetProjectToBlank(old, false, QStringLiteral("Old"));
+    session->Files().SetProjectHasChanged(false);
+    AutoSaveProjects = false;
+    TNewProjectWizard wizard(*session);
+    wizard.Start();
+    ScriptedMessages messages({mrCancel});
+    EXPECT_EQ(wizard.NextFromFirstStep(folder, QStringLiteral("New"), false), TFirstStepResult::Refused);
+    EXPECT_TRUE(wizard.CreatedProject().isEmpty());
+    EXPECT_EQ(session->Files().ProjectFileName(), old);
+    // Cancel now closes without the question.
+    EXPECT_TRUE(wizard.CloseQuery());
+    EXPECT_EQ(messages.Texts.size(), 1);
+    EXPECT_EQ(session->Files().ProjectFileName(), old);
+}
+
+TEST_F(NewProjectWizardTest, InvalidFolderIsRefused)
+{
+    writeAll(path(QStringLiteral("plainfile")), "x");
+    TNewProjectWizard wizard(*session);
+    wizard.Start();
+    ScriptedMessages messages;
+    EXPECT_EQ(wizard.NextFromFirstStep(QString(), QStringLiteral("A"), false), TFirstStepResult::Invalid);
+    EXPECT_EQ(wizard.NextFromFirstStep(path(QStringLiteral("plainfile/sub")), QStringLiteral("A"), false),
+              TFirstStepResult::Invalid);
+    EXPECT_EQ(messages.Texts, (QStringList{InvalidProjectFolderText, InvalidProjectFolderText}));
+    EXPECT_TRUE(wizard.CreatedProject().isEmpty());
+}
+
+TEST_F(NewProjectWizardTest, ANameChangedAfterTheFirstNextRenamesTheProject)
+{
+    TNewProjectWizard wizard(*session);
+    wizard.Start();
+    ASSERT_EQ(wizard.NextFromFirstStep(folder, QStringLiteral("First"), true), TFirstStepResult::Close);
+    ASSERT_TRUE(session->Files().SaveProject(false, false));
+    ASSERT_EQ(wizard.NextFromFirstStep(folder, QStringLiteral("Second"), false), TFirstStepResult::NextStep);
+    const QString second = folder + QStringLiteral("/Second.vtl");
+    EXPECT_EQ(session->Files().ProjectFileName(), second);
+    EXPECT_TRUE(QFile::exists(second));
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/First.vtl")));
+    // A name already taken is refused with a reason.
+    writeAll(folder + QStringLiteral("/Taken.vtl"), "x");
+    ScriptedMessages messages;
+    EXPECT_EQ(wizard.NextFromFirstStep(folder, QStringLiteral("Taken"), false), TFirstStepResult::Invalid);
+    EXPECT_EQ(messages.Texts.size(), 1);
+    EXPECT_EQ(session->Files().ProjectFileName(), second);
+}
+
+TEST_F(NewProjectWizardTest, PreviousKeepsTheChangedFlagOnceFilesWereAdded)
+{
+    TNewProjectWizard wizard(*session);
+    wizard.Start();
+    ASSERT_EQ(wizard.NextFromFirstStep(folder, QStringLiteral("Trip"), false), TFirstStepResult::NextStep);
+    wizard.BackToFirstStep();
+    EXPECT_FALSE(session->Files().ProjectChanged());
+    session->Files().AppendFrame(MakeJpeg(path(QString()), 1));
+    session->Files().SetProjectHasChanged(false);
+    wizard.BackToFirstStep();
+    EXPECT_TRUE(session->Files().ProjectChanged());
+}
+
+TEST_F(NewProjectWizardTest, FinishEmptiesWhatWasUnticked)
+{
+    TNewProjectWizard wizard(*session);
+    wizard.Start();
+    ASSERT_EQ(wizard.NextFromFirstStep(folder, QStringLiteral("Trip"), false), TFirstStepResult::NextStep);
+    session->Files().AppendFrame(MakeJpeg(path(QString()), 1));
+    session->Project().Transitions = QStringLiteral("111");
+    session->Project().MotionEffects = QStringLiteral("111");
+    session->MusicList() = {QStringLiteral("Silence~5")};
+    wizard.SetDefaultDisplayTime(7);
+    wizard.Finish({.Transitions = true, .Music = false, .MotionEffects = false});
+    EXPECT_EQ(session->Project().DefaultDelay, 7);
+    EXPECT_EQ(session->Project().Transitions, QStringLiteral("111"));
+    EXPECT_TRUE(session->Project().MotionEffects.isEmpty());
+    EXPECT_TRUE(session->MusicList().isEmpty());
+    EXPECT_TRUE(session->Files().ProjectChanged());
+    EXPECT_EQ(wizard.FileCountText(), QStringLiteral("Your slideshow contains 1 images"));
+}
+
+} // namespace
+} // namespace vtl::test

@@ -1,0 +1,109 @@
+// The new project wizard through the real main window: New Project opens it, the suggested name is
+// the first free one, and Cancel with Yes deletes only what the wizard made.
+#include "MainWindowTestSupport.h"
+
+#include "dialogs/NewProjectWizardDialog.h"
+#include "editor/widgets/MainWindow.h"
+#include "model/MainSettings.h"
+#include "platform/Dialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace vtl::test {
+namespace {
+
+class NewProjectWizardWindowTest : public MainWindowFixture
+{
+protected:
+    static void WhenShown(const std::function<void(TdlgNewProject &)> &action)
+    {
+        auto *timer = new QTimer;
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, [timer, action] {
+            auto *wizard = qobject_cast<TdlgNewProject *>(QApplication::activeModalWidget());
+            if (!wizard || !wizard->isVisible())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            action(*wizard);
+        });
+        timer->start();
+    }
+};
+
+TEST_F(NewProjectWizardWindowTest, MakesMySlideshow2AndCancelDeletesOnlyThat)
+{
+    const QString open = MakeProject(QStringLiteral("Before"), 2);
+    auto window = Start({open});
+    const QString folder = path(QStringLiteral("Shows"));
+    QDir().mkpath(folder + QStringLiteral("/My Slideshow"));
+    writeAll(folder + QStringLiteral("/My Slideshow.vtl"), "keep");
+    writeAll(folder + QStringLiteral("/My Slideshow/keep.jpg"), "keep");
+    window->Session().Settings().FDefaultSaveProjectFolder = folder;
+
+    QStringList asked;
+    TScopedMessageHandler handler([&](const TMessageRequest &request) {
+        asked << request.Text;
+        return mrYes;
+    });
+    QString suggested;
+    QString made;
+    QStringList steps;
+    WhenShown([&](TdlgNewProject &wizard) {
+        suggested = wizard.edtSSName->text();
+        steps << wizard.windowTitle();
+        wizard.btnNext->click();
+        steps << wizard.windowTitle();
+        made = window->Session().Files().ProjectFileName();
+        // The project is saved while the wizard runs; its work folder gets a file.
+        EXPECT_TRUE(window->Session().Files().SaveProject(false, false));
+        writeAll(window->Session().Files().GetWorkFolder(true) + QStringLiteral("a.jpg"), "x");
+        wizard.btnCancel->click();
+    });
+    Named<QAction>(*window, "actNewProject")->trigger();
+
+    EXPECT_EQ(suggested, QStringLiteral("My Slideshow 2"));
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("New Slideshow Project (Step 1 of 5)"),
+                                  QStringLiteral("New Slideshow Project (Step 2 of 5)")}));
+    EXPECT_EQ(made, folder + QStringLiteral("/My Slideshow 2.vtl"));
+    EXPECT_TRUE(asked.contains(DiscardNewProjectText));
+    EXPECT_FALSE(QFile::exists(made));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/My Slideshow 2")));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/My Slideshow.vtl")));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/My Slideshow/keep.jpg")));
+    EXPECT_TRUE(QFile::exists(open));
+    EXPECT_EQ(window->Session().Files().ProjectFileName(), open);
+}
+
+TEST_F(NewProjectWizardWindowTest, WalksToFinishWithoutAddingFiles)
+{
+    auto window = Start({});
+    const QString folder = path(QStringLiteral("Shows"));
+    QDir().mkpath(folder);
+    window->Session().Settings().FDefaultSaveProjectFolder = folder;
+    TScopedMessageHandler handler([](const TMessageRequest &) { return mrNo; });
+    bool burnEnabled = true;
+    WhenShown([&](TdlgNewProject &wizard) {
+        wizard.btnNext->click();
+        wizard.rdbAddNothing->setChecked(true);
+        wizard.btnNext->click();
+        wizard.btnNext->click();
+        wizard.btnNext->click();
+        burnEnabled = wizard.rdbBurn->isEnabled();
+        wizard.btnNext->click();
+    });
+    Named<QAction>(*window, "actNewProject")->trigger();
+    EXPECT_FALSE(burnEnabled);
+    EXPECT_EQ(window->Session().Files().ProjectFileName(), folder + QStringLiteral("/My Slideshow.vtl"));
+    EXPECT_TRUE(window->Session().Project().MotionEffects.isEmpty());
+    EXPECT_TRUE(window->Session().Files().ProjectChanged());
+}
+
+} // namespace
+} // namespace vtl::test

@@ -1,0 +1,151 @@
+// The slideshow properties through the real main window: the transition ticked there is the one the
+// preview plays, Cancel after a refused value leaves the project as it was, and the dialog's look.
+#include "MainWindowTestSupport.h"
+
+#include "dialogs/ProjectOptionsDialog.h"
+#include "editor/widgets/MainWindow.h"
+#include "platform/Dialogs.h"
+#include "render/widgets/ImageView.h"
+#include "utility/widgets/BitBtn.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <set>
+
+namespace vtl::test {
+namespace {
+
+class ProjectOptionsWindowTest : public MainWindowFixture
+{
+protected:
+    // Runs action on the slideshow properties once they are shown.
+    static void WhenShown(const std::function<void(TdlgProjectOptions &)> &action)
+    {
+        auto *timer = new QTimer;
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, [timer, action] {
+            auto *dialog = qobject_cast<TdlgProjectOptions *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            action(*dialog);
+        });
+        timer->start();
+    }
+
+    static void TickOnly(QListWidget &list, const QString &id)
+    {
+        for (int i = 0; i < list.count(); ++i)
+            list.item(i)->setCheckState(list.item(i)->text() == id ? Qt::Checked : Qt::Unchecked);
+    }
+
+    // The transition types the preview runs while it plays the project once.
+    static std::set<int> PlayedTransitions(TfrmMain &window)
+    {
+        Named<QAction>(window, "actPreviewSS")->trigger();
+        EXPECT_TRUE(RunUntil([&] { return window.Session().State().FPreviewRunning; }, 5000));
+        std::set<int> types;
+        auto *view = Named<TImageView>(window, "ieImage");
+        RunUntil(
+            [&] {
+                if (view->TransitionRunning())
+                    types.insert(view->Engine().Transition);
+                return !window.Session().State().FPreviewRunning;
+            },
+            60000);
+        return types;
+    }
+
+    static void ShortTimes(TfrmMain &window)
+    {
+        TVtlProject &p = window.Session().Project();
+        p.DefaultDelay = 1;
+        p.TransitionDuration = 1;
+        p.SlideshowFadeInOut = 0;
+        p.LoopSlideshow = false;
+    }
+};
+
+TEST_F(ProjectOptionsWindowTest, TheTransitionTickedThereIsTheOneThePreviewPlays)
+{
+    auto window = Start({MakeProject(QStringLiteral("Coast"), 3)});
+    ShortTimes(*window);
+    QString only(TransitionSelectionLength, u'0');
+    only[0] = u'1';
+    window->Session().Project().Transitions = only;
+    EXPECT_EQ(PlayedTransitions(*window), std::set<int>{1});
+
+    WhenShown([](TdlgProjectOptions &dialog) {
+        dialog.pgcProject->setCurrentIndex(poTransitions);
+        ASSERT_TRUE(dialog.chkUseTransitions->isChecked());
+        TickOnly(*dialog.cbxTransitions, QStringLiteral("5"));
+        dialog.btnOK->click();
+    });
+    Named<QAction>(*window, "actSlideshowProperties")->trigger();
+    const QString transitions = window->Session().Project().Transitions;
+    ASSERT_EQ(transitions.size(), TransitionSelectionLength);
+    EXPECT_EQ(transitions.count(u'1'), 1);
+    EXPECT_EQ(transitions.indexOf(u'1'), 5);
+    EXPECT_TRUE(window->Session().Files().ProjectChanged());
+    EXPECT_EQ(PlayedTransitions(*window), std::set<int>{6});
+}
+
+TEST_F(ProjectOptionsWindowTest, CancelAfterARefusedValueLeavesTheProject)
+{
+    auto window = Start({MakeProject(QStringLiteral("Hills"), 2)});
+    const TVtlProject before = window->Session().Project();
+    QStringList asked;
+    TScopedMessageHandler handler([&](const TMessageRequest &request) {
+        asked << request.Text;
+        return mrOk;
+    });
+    int pageAfterOK = -1;
+    WhenShown([&pageAfterOK](TdlgProjectOptions &dialog) {
+        dialog.edtSlideshowTitle->setText(QStringLiteral("Changed"));
+        dialog.pgcProject->setCurrentIndex(poGeneral);
+        dialog.chkUseTransitions->setChecked(true);
+        for (int i = 0; i < dialog.cbxTransitions->count(); ++i)
+            dialog.cbxTransitions->item(i)->setCheckState(Qt::Unchecked);
+        dialog.btnOK->click();
+        pageAfterOK = dialog.ActivePage();
+        dialog.btnCancel->click();
+    });
+    Named<QAction>(*window, "actSlideshowProperties")->trigger();
+    EXPECT_EQ(pageAfterOK, poTransitions);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("You have not selected any transition effects.")});
+    // The length fields are the details display's, refreshed when the window is idle.
+    TVtlProject after = window->Session().Project();
+    after.SlideshowLength = before.SlideshowLength;
+    after.SlideshowSizeAsDVD = before.SlideshowSizeAsDVD;
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(ProjectOptionsWindowTest, GrabTheDialog)
+{
+    auto window = Start({MakeProject(QStringLiteral("Lake"), 2)});
+    for (const int page : {poGeneral, poTransitions, poMusic}) {
+        WhenShown([this, page](TdlgProjectOptions &dialog) {
+            dialog.pgcProject->setCurrentIndex(page);
+            RunUntil([] { return false; }, 600);
+            const QImage shot = dialog.grab().toImage();
+            EXPECT_FALSE(shot.isNull());
+            shot.save(path(QStringLiteral("SlideshowProperties%1.png").arg(page)));
+            if (!qEnvironmentVariableIsEmpty("VTL_GRAB_FOLDER"))
+                shot.save(qEnvironmentVariable("VTL_GRAB_FOLDER") +
+                          QStringLiteral("/SlideshowProperties%1.png").arg(page));
+            dialog.btnCancel->click();
+        });
+        Named<QAction>(*window, "actSlideshowProperties")->trigger();
+    }
+}
+
+} // namespace
+} // namespace vtl::test

@@ -1,0 +1,127 @@
+// The welcome window through the real main window: its open menu from the recent projects, a missing
+// recent project, the chosen project opened, and "Always show on startup" stored however it closes.
+#include "MainWindowTestSupport.h"
+
+#include "dialogs/StartUpDialog.h"
+#include "editor/OutputWizards.h"
+#include "editor/SessionStartUp.h"
+#include "editor/StartUpChoice.h"
+#include "editor/widgets/MainWindow.h"
+#include "editor/widgets/OutputWizardsWindow.h"
+#include "platform/Dialogs.h"
+#include "utility/widgets/MenuRoutine.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
+
+namespace vtl::test {
+namespace {
+
+class StartUpDialogWindowTest : public MainWindowFixture
+{
+protected:
+    static void WhenShown(const std::function<void(TdlgStartUp &)> &action)
+    {
+        auto *timer = new QTimer;
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, [timer, action] {
+            auto *dialog = qobject_cast<TdlgStartUp *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            action(*dialog);
+        });
+        timer->start();
+    }
+    static QStringList Captions(const QMenu &menu)
+    {
+        QStringList captions;
+        for (const QAction *a : menu.actions())
+            captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return captions;
+    }
+};
+
+TEST_F(StartUpDialogWindowTest, OpenMenuMissingProjectAndTheChosenOne)
+{
+    const QString first = MakeProject(QStringLiteral("Trip"), 1);
+    const QString gone = path(QStringLiteral("other/Trip.vtl"));
+    auto window = Start({});
+    // The welcome window of the start itself has come and gone.
+    ASSERT_TRUE(RunUntil([&] { return window->Session().StartUp().IsStartupFileHandled(); }));
+    CloseWelcomeWindow = false;
+    QStringList asked;
+    TScopedMessageHandler handler([&](const TMessageRequest &request) {
+        asked << request.Text;
+        return mrOk;
+    });
+    QStringList empty;
+    QStringList full;
+    QStringList hints;
+    window->Session().Files().RecentProjects().clear();
+    WhenShown([&](TdlgStartUp &dialog) {
+        empty = Captions(*dialog.popOpen);
+        window->Session().Files().RecentProjects() = {first, gone};
+        dialog.BuildOpenMenu();
+        full = Captions(*dialog.popOpen);
+        for (const QAction *a : dialog.popOpen->actions())
+            hints << a->toolTip();
+        // A recent project that is gone keeps the window open.
+        dialog.popOpen->actions().at(1)->trigger();
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.popOpen->actions().at(0)->trigger();
+    });
+    window->WizardCommands().ProjectDialogs().ShowStartUpDialog();
+    EXPECT_EQ(empty, (QStringList{QStringLiteral("-"), BrowseForProjectCaption}));
+    EXPECT_EQ(full, (QStringList{QStringLiteral("Trip"), QStringLiteral("Trip"), QStringLiteral("-"),
+                                 BrowseForProjectCaption}));
+    EXPECT_EQ(hints.mid(0, 2), (QStringList{first, gone}));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("The slideshow project, %1, cannot be located.").arg(gone)});
+    EXPECT_EQ(window->Session().Files().ProjectFileName(), first);
+}
+
+TEST_F(StartUpDialogWindowTest, UntickedAndEscapeStillStoresOff)
+{
+    auto window = Start({});
+    // The welcome window of the start itself has come and gone.
+    ASSERT_TRUE(RunUntil([&] { return window->Session().StartUp().IsStartupFileHandled(); }));
+    CloseWelcomeWindow = false;
+    SetShowStartUpDialogSetting(true);
+    WhenShown([](TdlgStartUp &dialog) {
+        dialog.chkDisplayStartUpDialog->setChecked(false);
+        dialog.reject();
+    });
+    window->WizardCommands().ProjectDialogs().ShowStartUpDialog();
+    EXPECT_FALSE(ShowStartUpDialogSetting());
+    SetShowStartUpDialogSetting(true);
+}
+
+TEST(MenuRoutineTest, OnlyMenusTakeItems)
+{
+    QStringList asked;
+    TScopedMessageHandler handler([&](const TMessageRequest &request) {
+        asked << request.Text;
+        return mrOk;
+    });
+    QObject notAMenu;
+    QAction item(QStringLiteral("x"));
+    EXPECT_FALSE(AddItemToMenu(&notAMenu, &item));
+    EXPECT_EQ(GetMenuOwner(&notAMenu), nullptr);
+    EXPECT_EQ(asked, (QStringList{MenuNotSupportedText, MenuNotSupportedText}));
+    QMenu menu;
+    QAction *added = AddMenuItemSimple(&menu, QStringLiteral("Open"), 3, {}, QString(), 7);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->toolTip(), QStringLiteral("Open"));
+    EXPECT_EQ(added->property("Tag").toInt(), 7);
+    EXPECT_EQ(added->property("ImageIndex").toInt(), 3);
+    ClearMenu(&menu);
+    EXPECT_TRUE(menu.actions().isEmpty());
+}
+
+} // namespace
+} // namespace vtl::test
