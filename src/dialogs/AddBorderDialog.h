@@ -25,6 +25,8 @@ enum class TBorderType : int
 
 class TAddBorderDialog : public QDialog
 {
+    Q_OBJECT
+
 public:
     // The textures and frames folders ("Marble.gif" and the frame files are looked for there).
     TAddBorderDialog(QWidget *parent, const QString &texturesFolder, const QString &framesFolder);

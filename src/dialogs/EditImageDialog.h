@@ -24,6 +24,8 @@ class TImageView;
 
 class TEditImageDialog : public QDialog
 {
+    Q_OBJECT
+
 public:
     TEditImageDialog(QWidget *parent, const QString &fileName, const QString &copyFileName,
                      bool allowEditing);

@@ -19,6 +19,8 @@ class TImageView;
 
 class TRotateDialog : public QDialog
 {
+    Q_OBJECT
+
 public:
     // picture: the editor's picture for the preview; background: the colour the button starts with.
     TRotateDialog(QWidget *parent, const QImage &picture, const QColor &background, bool showPreview);

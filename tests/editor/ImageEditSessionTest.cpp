@@ -1,5 +1,6 @@
 // The image editor's rules without its window: the ratio fit, the grips, the undo history, the sepia
 // effect and which file the edited picture goes to.
+#include "SavedPictures.h"
 #include "TestSupport.h"
 
 #include "editor/ImageEditSession.h"
@@ -96,11 +97,7 @@ protected:
 
     QString WritePicture(const QString &name, const QImage &picture)
     {
-        TIEFunctions ie;
-        QImage copy = picture;
-        const QString file = path(name);
-        EXPECT_TRUE(ie.SaveBitmap(copy, file, false, 95, false));
-        return file;
+        return SavePictureFile(path(name), picture);
     }
 
     int FSavedFormat = 2;
