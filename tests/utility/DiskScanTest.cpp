@@ -89,7 +89,7 @@ TEST_F(DiskScanTest, TemporaryAndCacheFoldersAreSkippedWhenAsked)
     scan.SetStartDirectory(path("t"));
     scan.IgnoreTempFolders = true;
     // A scratch folder in the top-level temporary folder has its Temp folders scanned.
-    if (path("t").startsWith(QLatin1String("/tmp/")))
+    if (path("t").startsWith(QLatin1String("/tmp/")) || path("t").startsWith(QLatin1String("/var/tmp/")))
         EXPECT_EQ(Run(scan),
                   QStringList({"D t", "D t/Temp", "F t/Temp/2.jpg", "D t/keep", "F t/keep/3.jpg", "end"}));
     else
