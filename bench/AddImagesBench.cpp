@@ -1,8 +1,8 @@
 // The add-images dialog's first screen: the dialog opened offscreen at 1280 x 800 over a folder of 1,000
-// generated 12-megapixel photos (ThumbGridPictures.h), timed from its creation until every cell in view
+// generated 12-megapixel photos (ThumbGridBenchSupport.h), timed from its creation until every cell in view
 // shows its thumbnail. Cold: an empty thumbnail disk cache; warm: a second dialog over the disk cache the
 // first one filled. Goals: at most 1.5 s cold and 0.5 s warm.
-#include "ThumbGridPictures.h"
+#include "ThumbGridBenchSupport.h"
 #include "dialogs/AddImagesDialog.h"
 #include "model/Globals.h"
 #include "utility/ThumbnailLayout.h"
@@ -19,12 +19,6 @@ using namespace vtl::bench;
 
 namespace {
 
-template <typename Pred> void RunUntil(Pred pred)
-{
-    while (!pred())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-}
-
 double FirstScreenMs(const QString &folder, const QString &cacheFolder, int &shown)
 {
     QElapsedTimer clock;
@@ -40,16 +34,7 @@ double FirstScreenMs(const QString &folder, const QString &cacheFolder, int &sho
     RunUntil([&] {
         return dialog.windowHandle() && dialog.windowHandle()->isExposed() && dialog.FileCount() > 0;
     });
-    const auto visiblePending = [&] {
-        const TThumbnailLayout &layout = grid.Layout();
-        for (int row = layout.TopRow; row < layout.TopRow + layout.PartlyVisibleRows(); ++row)
-            for (int col = 0; col < layout.ColCount(); ++col) {
-                const int item = layout.ItemOfCell(col, row);
-                if (item >= 0 && item < dialog.FileCount() && grid.ThumbnailPending(item))
-                    return true;
-            }
-        return false;
-    };
+    const auto visiblePending = [&] { return VisibleThumbnailsPending(grid, dialog.FileCount()); };
     grid.viewport()->repaint();
     RunUntil([&] { return !visiblePending(); });
     grid.viewport()->repaint();

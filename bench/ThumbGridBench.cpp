@@ -6,7 +6,7 @@
 // and cold with EXIF thumbnails ignored (every picture decoded at a reduced scale).
 //
 // The pictures are made once and kept in $VTL_BENCH_DATA/thumbgrid, else build/bench-data/thumbgrid.
-#include "ThumbGridPictures.h"
+#include "ThumbGridBenchSupport.h"
 #include "utility/ThumbnailLayout.h"
 #include "utility/widgets/ThumbnailGrid.h"
 
@@ -44,14 +44,6 @@ struct TRunResult
     int Cached = 0;
 };
 
-// Waits until pred holds, running the event loop.
-template <typename Pred> void RunUntil(Pred pred)
-{
-    while (!pred()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-}
-
 TRunResult RunGrid(const QStringList &files, const QString &cacheFolder, bool useExif)
 {
     TRunResult result;
@@ -75,16 +67,7 @@ TRunResult RunGrid(const QStringList &files, const QString &cacheFolder, bool us
     grid.EndUpdate();
     grid.UpdateGrid(true, false, false, false);
 
-    const auto visiblePending = [&] {
-        const TThumbnailLayout &layout = grid.Layout();
-        for (int row = layout.TopRow; row < layout.TopRow + layout.PartlyVisibleRows(); ++row)
-            for (int col = 0; col < layout.ColCount(); ++col) {
-                const int item = layout.ItemOfCell(col, row);
-                if (item >= 0 && item < files.size() && grid.ThumbnailPending(item))
-                    return true;
-            }
-        return false;
-    };
+    const auto visiblePending = [&] { return VisibleThumbnailsPending(grid, int(files.size())); };
     // The first paint asks for the loads of the cells in view.
     struct TPaintCounter : QObject
     {

@@ -1,8 +1,13 @@
-// The 1,000 generated 12-megapixel JPEGs of the thumbnail benchmarks (smooth content, a number, an EXIF
+// What the thumbnail benchmarks share: waiting on the event loop, the cells in view still loading, and
+// the 1,000 generated 12-megapixel JPEGs (smooth content, a number, an EXIF
 // thumbnail written with exiv2), made once and kept in $VTL_BENCH_DATA/thumbgrid, else
 // build/bench-data/thumbgrid.
 #pragma once
 
+#include "utility/ThumbnailLayout.h"
+#include "utility/widgets/ThumbnailGrid.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -134,6 +139,26 @@ inline bool MakePictures(const QString &folder)
         worker.join();
     std::printf("  made in %.1f s\n", clock.elapsed() / 1000.0);
     return !failed;
+}
+
+// Waits until pred holds, running the event loop.
+template <typename Pred> void RunUntil(Pred pred)
+{
+    while (!pred())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+}
+
+// Whether a cell in the grid's view (of its first count items) still waits for its thumbnail.
+inline bool VisibleThumbnailsPending(const TQThumbnailGrid &grid, int count)
+{
+    const TThumbnailLayout &layout = grid.Layout();
+    for (int row = layout.TopRow; row < layout.TopRow + layout.PartlyVisibleRows(); ++row)
+        for (int col = 0; col < layout.ColCount(); ++col) {
+            const int item = layout.ItemOfCell(col, row);
+            if (item >= 0 && item < count && grid.ThumbnailPending(item))
+                return true;
+        }
+    return false;
 }
 
 } // namespace vtl::bench
