@@ -192,6 +192,7 @@ void TEditImageDialog::BuildWidgets()
 
     ieEdit = new TImageView(this);
     ieEdit->SetMouseInteraction(TImageViewMouse::None);
+    ieEdit->SetFitEnlarge(false); // small pictures show at their own size
     ieEdit->SetOverlay([this](QPainter &p, const QRect &r) { PaintSelection(p, r); });
     connect(ieEdit, &TImageView::mousePressed, this,
             [this](QPoint pos, Qt::MouseButton b, Qt::KeyboardModifiers) { MousePressed(pos, b); });

@@ -149,7 +149,7 @@ TShellTree::TShellTree(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    FPlaces->setMaximumHeight(110);
+    FPlaces->setMaximumHeight(84);
     layout->addWidget(FPlaces);
     layout->addWidget(FTree, 1);
 
