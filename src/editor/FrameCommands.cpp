@@ -599,6 +599,38 @@ bool TFrameCommands::RemoveTextFromFrame()
     return true;
 }
 
+void TFrameCommands::EditFrameImage()
+{
+    TMainSession &session = d->Session;
+    QString frame;
+    if (!session.GetCurrentFrameFile(frame))
+        return;
+    const bool isPage = HasTitlePageExt(frame);
+    const QString source = isPage ? d->AddFiles.Tools().GetPageSourceFile(frame) : frame;
+    if (source.isEmpty() || !ImageIsEditable(source, true))
+        return;
+    // Edited copies are JPEG photos, whatever the original's format.
+    QString copy;
+    if (!d->AddFiles.IsInWorkFolder(source)) {
+        const QFileInfo info(source);
+        copy = d->AddFiles.GetUniqueWorkFilename(info.completeBaseName() + QStringLiteral(".jpg"));
+    }
+    QString edited = source;
+    if (!d->Tools->EditImageFile(edited, copy, true))
+        return;
+    d->Tools->RefreshThumbnail(frame);
+    if (edited != source) {
+        session.Files().SetProjectHasChanged(false);
+        if (isPage)
+            (void)d->AddFiles.Tools().SetPageSourceFile(frame, edited);
+        else
+            ReplaceCurrentFrameFile(edited);
+    }
+    if (isPage)
+        d->Tools->DeletePageImageFiles(frame);
+    d->View().ShowCurrentFrame(true, false);
+}
+
 void TFrameCommands::actTitleFrameExecute(bool blank)
 {
     TMainSession &session = d->Session;
@@ -988,7 +1020,7 @@ void TFrameCommands::ShowFrameProperties(bool motionPage, bool removeBordersMode
         (void)EditFrameRevealEffect();
         break;
     case FramePropertiesEditImage:
-        d->Tools->EditFrameImage();
+        EditFrameImage();
         break;
     case FramePropertiesEditText:
         actEditTextExecute(false);

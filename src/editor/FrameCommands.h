@@ -159,8 +159,13 @@ public:
         (void)request, (void)pageLeft;
         return 2;
     }
-    // The image editor on the current frame (the edit-image path).
-    virtual void EditFrameImage() {}
+    // The image editor on file: copyFile is the proposed copy ("Don't change original photo"; empty:
+    // none offered); true when the picture was changed and written, file then naming the file written.
+    virtual bool EditImageFile(QString &file, const QString &copyFile, bool allowEditing)
+    {
+        (void)file, (void)copyFile, (void)allowEditing;
+        return false;
+    }
     // "Select your Photo Editor": the chosen program, or current.
     virtual QString SelectPhotoEditor(const QString &current) { return current; }
     // The "Automatic Photo Rotation" path on image files; by default every JPEG whose camera
@@ -226,6 +231,9 @@ public:
     [[nodiscard]] bool GetGPSOfSelectedFrames(QStringList *list);
     // Replaces the current frame's file; failures are swallowed.
     void ReplaceCurrentFrameFile(const QString &file);
+    // The image editor on the current frame's picture (a page's source photo), offering a JPEG copy in
+    // the work folder for a picture outside it; the frame follows the file written.
+    void EditFrameImage();
     // The reveal settings of the current frame for the panel's motion effect choice.
     [[nodiscard]] TRevealSettings GetFrameRevealProps();
     // Stores a reveal effect as the frame's motion effect (or motionEffect when it is not enabled);

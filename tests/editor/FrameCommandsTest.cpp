@@ -79,7 +79,13 @@ public:
         pageLeft = PageLeft;
         return PropertiesResult;
     }
-    void EditFrameImage() override { Calls << "EditFrameImage"; }
+    bool EditImageFile(QString &file, const QString &copyFile, bool allowEditing) override
+    {
+        Calls << "EditImageFile " + file + "|" + copyFile + "|" + (allowEditing ? "edit" : "view");
+        if (!EditedAnswer.isEmpty())
+            file = EditedAnswer;
+        return Save;
+    }
     QString SelectPhotoEditor(const QString &) override
     {
         Calls << "SelectPhotoEditor";
@@ -108,6 +114,7 @@ public:
     int PageLeft = 0;
     int PropertiesResult = 2;
     QString EditorAnswer;
+    QString EditedAnswer;
     bool StartResult = true;
     QList<QStringList> Launched;
     QStringList Calls;
@@ -908,6 +915,30 @@ TEST_F(FrameCommandsTest, RemoveBordersFindsTheFirstFrameWithBorders)
     EXPECT_TRUE(tools.Requests.isEmpty());
 }
 
+TEST_F(FrameCommandsTest, EditImageOffersAJPEGCopyInTheWorkFolderAndTheFrameFollowsIt)
+{
+    Frames("ab");
+    Select("b", 1);
+    tools.Save = true;
+    tools.EditedAnswer = path("Show/b-edited.jpg");
+    commands->EditFrameImage();
+    ASSERT_EQ(tools.Calls.size(), 1);
+    const QStringList parts = tools.Calls.at(0).mid(QStringLiteral("EditImageFile ").size()).split('|');
+    EXPECT_EQ(parts.value(0), Photo("b"));
+    EXPECT_EQ(QFileInfo(parts.value(1)).absolutePath(), path("Show"));
+    EXPECT_TRUE(parts.value(1).endsWith(".jpg"));
+    EXPECT_EQ(parts.value(2), "edit");
+    EXPECT_EQ(session->FrameList().Item(1), path("Show/b-edited.jpg"));
+    EXPECT_TRUE(tools.Refreshed.contains(Photo("b")));
+
+    // Nothing written: the frame stays.
+    tools.Calls.clear();
+    tools.Save = false;
+    Select("a", 0);
+    commands->EditFrameImage();
+    EXPECT_EQ(session->FrameList().Item(0), Photo("a"));
+}
+
 TEST_F(FrameCommandsTest, FramePropertiesRouteTheirResultsAndRememberThePage)
 {
     struct Case
@@ -917,18 +948,21 @@ TEST_F(FrameCommandsTest, FramePropertiesRouteTheirResultsAndRememberThePage)
     };
     Frames("ab");
     const QString page = path("Show/p.kvg");
-    writeAll(page, "[PageInfo]\r\nItems=1\r\n");
+    writeAll(page, "[PageInfo]\r\nItems=1\r\n[Page_Style]\r\nSourceFile=" + Photo("a").toUtf8() + "\r\n");
     session->Files().AppendFrame(page);
-    for (const Case &c : {Case{97, "EditPageRevealEffect " + page}, Case{98, "EditFrameImage"},
-                          Case{99, "CreateTitleFrame " + page + " " + session->Files().GetSlideshowTitle()},
-                          Case{1, ""}, Case{2, ""}}) {
+    for (const Case &c :
+         {Case{97, "EditPageRevealEffect " + page}, Case{98, "EditImageFile " + Photo("a") + "|"},
+          Case{99, "CreateTitleFrame " + page + " a"}, Case{1, ""}, Case{2, ""}}) {
         SCOPED_TRACE(c.result);
         Select("p", 2);
         tools.Calls.clear();
         tools.Save = false;
         tools.PropertiesResult = c.result;
         commands->actFramePropertiesExecute(-1);
-        EXPECT_EQ(tools.Calls.value(0), c.call);
+        if (c.call.isEmpty())
+            EXPECT_TRUE(tools.Calls.isEmpty());
+        else
+            EXPECT_TRUE(tools.Calls.value(0).startsWith(c.call)) << tools.Calls.value(0).toStdString();
     }
 
     tools.PropertiesResult = 1;

@@ -1,15 +1,20 @@
-// The main window's add path: the action, the file dialog's filter, and files added through the
-// window's add path reaching the frame grid.
+// The main window's add path: the action, files added through the window's add path reaching the frame
+// grid, and the add-images dialog's "Add All".
 #include "MainWindowTestSupport.h"
 
+#include "dialogs/AddImagesDialog.h"
 #include "editor/AddFiles.h"
-#include "editor/widgets/AddFilesWindow.h"
 #include "editor/widgets/MainWindow.h"
+#include "model/MainSettings.h"
 #include "utility/widgets/ThumbnailGrid.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 namespace vtl::test {
 namespace {
@@ -47,14 +52,39 @@ TEST_F(AddPhotosWindowTest, AddedFilesReachTheGridAfterTheSelectedFrame)
     EXPECT_TRUE(window.Session().Files().ProjectChanged());
 }
 
-TEST_F(AddPhotosWindowTest, FileDialogFilterHoldsImagesVideosAndPagesInBothCases)
+TEST_F(AddPhotosWindowTest, AddAllInTheAddImagesDialogAddsTheFolderInNaturalOrder)
 {
-    const QString filter = TAddFilesWindowHost::AddFilesFilter();
-    for (const char *pattern : {"*.jpg", "*.JPG", "*.mov", "*.MOV", "*.kvg", "*.png", "*.avi"})
-        EXPECT_TRUE(filter.contains(QLatin1String(pattern) + QLatin1Char(' ')) ||
-                    filter.contains(QLatin1String(pattern) + QLatin1Char(')')))
-            << pattern;
-    EXPECT_FALSE(filter.contains(QStringLiteral("*.mp3")));
+    const QString project = MakeProject(QStringLiteral("Walk"), 1);
+    TMainWindowOptions options;
+    options.Parameters = {project};
+    TfrmMain window(options);
+    window.show();
+    RunUntil([&] { return !window.Session().StartUp().IsGridSuspended(); }, 10000);
+
+    const QString folder = path(QStringLiteral("walk"));
+    QDir().mkpath(folder);
+    for (const char *name : {"img10.jpg", "img2.jpg", "img1.jpg", "notes.txt"}) {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        if (QString::fromLatin1(name).endsWith(QLatin1String(".jpg")))
+            ASSERT_TRUE(image.save(folder + QLatin1Char('/') + QLatin1String(name), "JPEG"));
+        else
+            writeAll(folder + QLatin1Char('/') + QLatin1String(name), "x");
+    }
+    window.Session().Settings().FDefaultImagesFolder = folder;
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<TAddImagesDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->FileCount() == 3; }, 5000));
+        dialog->SetInsertAtCurrent(false);
+        QTest::mouseClick(dialog->btnAddAll, Qt::LeftButton);
+    });
+    ASSERT_TRUE(window.AddFiles().AddPhotosFromDialog(false));
+    QStringList names;
+    for (int i = 1; i < window.Session().GetFrameCount(); ++i)
+        names << QFileInfo(window.Session().GetFrameFilename(i)).fileName();
+    EXPECT_EQ(names, QStringList({"img1.jpg", "img2.jpg", "img10.jpg"}));
+    EXPECT_EQ(window.Session().Settings().FDefaultImagesFolder, folder);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // Frames" dialog and the stand-ins of the dialogs still to come.
 #include "MainWindowTestSupport.h"
 
+#include "dialogs/EditImageDialog.h"
+
 #include "editor/widgets/FrameCommandsWindow.h"
 #include "editor/widgets/MainActions.h"
 #include "editor/widgets/MainWindow.h"
@@ -14,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QRadioButton>
@@ -209,7 +212,6 @@ TEST_F(FrameCommandsWindowTest, DialogsStillToComeSayTheyAreNotThereYet)
          "The sort dialog is not available in this version yet."},
         {Named<QAction>(*window, "actFrameProperties"),
          "The frame properties dialog is not available in this version yet."},
-        {Named<QAction>(*window, "actEditImage"), "The image editor is not available in this version yet."},
     };
     for (const Case &c : cases) {
         AnsweredMessages messages(mrOk);
@@ -220,6 +222,35 @@ TEST_F(FrameCommandsWindowTest, DialogsStillToComeSayTheyAreNotThereYet)
         EXPECT_FALSE(window->Session().Undo().CanUndo()) << c.action->objectName().toStdString();
         EXPECT_FALSE(window->Session().Files().ProjectChanged()) << c.action->objectName().toStdString();
     }
+}
+
+TEST_F(FrameCommandsWindowTest, EditImageOpensTheImageEditorOnTheFramePicture)
+{
+    Start(2);
+    Select({1}, 1);
+    const QString frame = window->Session().GetFrameFilename(1);
+    QString caption;
+    bool copyOffered = false;
+    // Answers the editor once it is shown.
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *editor = qobject_cast<TEditImageDialog *>(QApplication::activeModalWidget());
+        if (!editor)
+            return;
+        poll.stop();
+        caption = editor->windowTitle();
+        copyOffered = !editor->chkSaveChangesToCopy->isHidden();
+        editor->reject(); // nothing changed: no question
+    });
+    poll.start();
+    AnsweredMessages messages(mrOk);
+    Run(Named<QAction>(*window, "actEditImage"));
+    EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join('|').toStdString();
+    EXPECT_EQ(caption, QStringLiteral("Edit Photo (%1)").arg(QFileInfo(frame).fileName()));
+    EXPECT_EQ(copyOffered, !frame.startsWith(window->Session().Files().GetWorkFolder(false)));
+    EXPECT_EQ(window->Session().GetFrameFilename(1), frame);
+    EXPECT_FALSE(window->Session().Files().ProjectChanged());
 }
 
 } // namespace

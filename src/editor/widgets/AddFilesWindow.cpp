@@ -1,51 +1,59 @@
 #include "editor/widgets/AddFilesWindow.h"
 
+#include "dialogs/AddImagesDialog.h"
 #include "dialogs/ConvertVideoDialog.h"
-#include "model/Globals.h"
+#include "dialogs/EditImageDialog.h"
+#include "dialogs/PreviewVideoDialog.h"
+#include "editor/MainSession.h"
+#include "editor/SessionFolders.h"
+#include "model/MainSettings.h"
 #include "model/ProjectTypes.h"
 #include "platform/Dialogs.h"
-#include "render/IEFunctions.h"
 #include "utility/FileRoutine.h"
-
-#include <QFileDialog>
+#include "utility/ThumbnailLayout.h"
 
 namespace vtl {
 
-namespace {
-
-// "*.JPG;*.mov;" as the file dialog's patterns, in both cases (names on Linux keep their case).
-QString Patterns(const QString &extList)
-{
-    QStringList patterns;
-    for (const QString &ext : extList.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const QString lower = ext.toLower();
-        if (!patterns.contains(lower))
-            patterns << lower << ext.toUpper();
-    }
-    return patterns.join(QLatin1Char(' '));
-}
-
-} // namespace
-
-TAddFilesWindowHost::TAddFilesWindowHost(QWidget *owner)
+TAddFilesWindowHost::TAddFilesWindowHost(QWidget *owner, TMainSession *session)
     : FOwner(owner)
+    , FSession(session)
 {}
-
-QString TAddFilesWindowHost::AddFilesFilter()
-{
-    return QStringLiteral("Images and Videos (") +
-           Patterns(GetImageFileExtensions(true, true) + SupportedVideoExtList + TitlePageExtList) +
-           QStringLiteral(");;All Files (*)");
-}
 
 TAddImagesAnswer TAddFilesWindowHost::ShowAddImagesDialog(bool hideInsertPosition)
 {
+    TAddImagesHooks hooks;
+    QWidget *owner = FOwner;
+    hooks.DefaultFolder = FSession ? FSession->Folders().GetDefaultImagesFolder() : GetMyPicturesFolder();
+    if (FSession) {
+        TMainSession *session = FSession;
+        hooks.ProjectHasFrames = session->GetFrameCount() > 0;
+        hooks.IsInProject = [session](const QString &file) {
+            return session->FrameList().Items().contains(file);
+        };
+        hooks.ShowUsageTip = [session](int tip, const QString &text, const QString &heading) {
+            session->ShowUsageTip(tip, text, heading);
+        };
+    }
+    hooks.PreviewFile = [owner](const QString &file) {
+        if (IsSupportedVideoFile(file)) {
+            PlayVideoFile(owner, file);
+            return;
+        }
+        QString shown = file;
+        (void)TEditImageDialog::EditImageFile(owner, shown, QString(), false);
+    };
+    TAddImagesDialog dialog(owner, hooks);
+    dialog.SetInsertPositionVisible(!hideInsertPosition);
     TAddImagesAnswer answer;
-    answer.Files = QFileDialog::getOpenFileNames(FOwner, QStringLiteral("Add Photos and Videos"),
-                                                 GetMyPicturesFolder(), AddFilesFilter());
-    answer.Checked = QList<bool>(answer.Files.size(), true);
-    answer.ModalResult = answer.Files.isEmpty() ? mrCancel : mrOk;
-    answer.InsertAtCurrent = !hideInsertPosition && AddImagesDialogSettings.AtCurrentPosition;
+    answer.ModalResult = dialog.exec();
+    for (int i = 0; i < dialog.FileCount(); ++i) {
+        answer.Files << dialog.GetFile(i);
+        answer.Checked << dialog.IsChecked(i);
+    }
+    answer.InsertAtCurrent = !hideInsertPosition && dialog.GetInsertAtCurrent();
+    // The folder the dialog closed in is where it opens next time (none: the pictures folder).
+    if (FSession)
+        FSession->Settings().FDefaultImagesFolder = dialog.Folder();
     return answer;
 }
 

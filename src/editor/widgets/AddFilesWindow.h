@@ -1,5 +1,5 @@
-// The add path's dialogs as the main window gives them: video conversion in the "Convert Video"
-// dialog, and a file dialog standing in for the add-images dialog until that is built.
+// The add path's dialogs as the main window gives them: the add-images dialog and video conversion in
+// the "Convert Video" dialog.
 #pragma once
 
 #include "editor/AddFiles.h"
@@ -9,20 +9,20 @@
 
 namespace vtl {
 
+class TMainSession;
+
 class TAddFilesWindowHost : public TAddFilesHost
 {
 public:
-    explicit TAddFilesWindowHost(QWidget *owner);
+    // session gives the folder the dialog opens in and keeps the one it closes in; may be null.
+    explicit TAddFilesWindowHost(QWidget *owner, TMainSession *session = nullptr);
 
-    // Every chosen file counts as checked; "Add Selected" when files were chosen, else "Cancel".
     TAddImagesAnswer ShowAddImagesDialog(bool hideInsertPosition) override;
     bool ConvertVideoFile(const QString &source, const QString &target, const QString &formatName) override;
 
-    // The file dialog's filter: the readable images, the videos and the pages.
-    static QString AddFilesFilter();
-
 private:
     QPointer<QWidget> FOwner;
+    TMainSession *FSession = nullptr;
 };
 
 } // namespace vtl

@@ -2,6 +2,7 @@
 
 #include "dialogs/TitlePageEditor.h"
 #include "editor/AddFiles.h"
+#include "dialogs/EditImageDialog.h"
 #include "editor/FullScreen.h"
 #include "editor/MainSession.h"
 #include "editor/Preview.h"
@@ -27,7 +28,6 @@ namespace {
 const QString MapDialogName = QStringLiteral("The map dialog");
 const QString SortDialogName = QStringLiteral("The sort dialog");
 const QString PropertiesDialogName = QStringLiteral("The frame properties dialog");
-const QString ImageEditorName = QStringLiteral("The image editor");
 
 // The page editor's view of the open project.
 TPageEditorContext PageEditorContext(const TFrameCommandsWidgets &w)
@@ -191,9 +191,9 @@ int TFrameCommandsWindowHost::ShowFramePropertiesDialog(const TFramePropertiesRe
     return mrCancel;
 }
 
-void TFrameCommandsWindowHost::EditFrameImage()
+bool TFrameCommandsWindowHost::EditImageFile(QString &file, const QString &copyFile, bool allowEditing)
 {
-    ShowNotAvailableYet(ImageEditorName);
+    return TEditImageDialog::EditImageFile(FWidgets.Window, file, copyFile, allowEditing);
 }
 
 QString TFrameCommandsWindowHost::SelectPhotoEditor(const QString &current)
@@ -249,7 +249,7 @@ void TMainFrameCommands::InstallHandlers()
     a.SetHandler(w.actEditRevealEffect, [&c] { c.actEditRevealEffectExecute(); });
     a.SetHandler(w.actFrameProperties, [&c] { c.actFramePropertiesExecute(-1); });
     a.SetHandler(w.actRemoveText, [&c] { (void)c.RemoveTextFromFrame(); });
-    a.SetHandler(w.actEditImage, [this] { FTools->EditFrameImage(); });
+    a.SetHandler(w.actEditImage, [&c] { c.EditFrameImage(); });
     // Commands whose whole work is a window that is not there yet say so and change nothing: no undo
     // step, no change mark, no frame.
     const std::pair<QAction *, QString> missing[] = {{w.actAddMap, MapDialogName},

@@ -92,7 +92,7 @@ public:
     bool SelectFrameMovePosition(int frameCount, int &position) override;
     bool ShowSortDialog(bool multipleSelected, TSortChoice &choice) override;
     int ShowFramePropertiesDialog(const TFramePropertiesRequest &request, int &pageLeft) override;
-    void EditFrameImage() override;
+    bool EditImageFile(QString &file, const QString &copyFile, bool allowEditing) override;
     QString SelectPhotoEditor(const QString &current) override;
     // A detached process with the program and its arguments; no shell is involved.
     bool StartEditor(const QString &program, const QStringList &arguments) override;

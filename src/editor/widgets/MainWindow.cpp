@@ -299,7 +299,7 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
     parts.BurnAction = FBurnAction;
     parts.Clock = options.Clock;
     FSession = std::make_unique<TMainSession>(parts);
-    FAddFilesTools = std::make_unique<TAddFilesWindowHost>(this);
+    FAddFilesTools = std::make_unique<TAddFilesWindowHost>(this, FSession.get());
     FAddFiles = std::make_unique<TAddFiles>(*FSession, FAddFilesTools.get());
 
     CreateActions();

@@ -1,0 +1,465 @@
+#include "dialogs/AddImagesDialog.h"
+
+#include "model/Globals.h"
+#include "model/ProjectTypes.h"
+#include "platform/Dialogs.h"
+#include "render/IEFunctions.h"
+#include "utility/FileMasks.h"
+#include "utility/FileRoutine.h"
+#include "utility/StringListUtils.h"
+#include "utility/ThumbnailLayout.h"
+#include "utility/widgets/ShellTree.h"
+#include "utility/widgets/ThumbnailGrid.h"
+
+#include <QActionGroup>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vtl {
+
+namespace {
+
+constexpr int SortByName = 1;
+constexpr int SortRandomly = 6;
+constexpr int SortByDate = 7;
+constexpr int ManyChecked = 3;
+const QString NothingCheckedText =
+    QStringLiteral("You have not checked any photos to add to your slideshow.");
+
+// The program's sort methods as list sorts.
+int SortKind(int method)
+{
+    switch (method) {
+    case SortRandomly:
+        return skRandom;
+    case SortByDate:
+        return skFileDate;
+    default:
+        return skFileName;
+    }
+}
+
+} // namespace
+
+QString TAddImagesDialog::FilterMask(TAddImagesFilter filter)
+{
+    switch (filter) {
+    case TAddImagesFilter::Photos:
+        return GetImageFileExtensions(true, true) + TitlePageExtList;
+    case TAddImagesFilter::Videos:
+        return SupportedVideoExtList;
+    case TAddImagesFilter::Both:
+        break;
+    }
+    return GetImageFileExtensions(true, true) + SupportedVideoExtList + TitlePageExtList;
+}
+
+TAddImagesDialog::TAddImagesDialog(QWidget *parent, TAddImagesHooks hooks)
+    : QDialog(parent)
+    , FHooks(std::move(hooks))
+{
+    setWindowTitle(QStringLiteral("Select Photos and Videos"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    BuildWidgets();
+}
+
+TAddImagesDialog::~TAddImagesDialog()
+{
+    DirThumbGrid->ShutdownThumbnailing(false);
+}
+
+void TAddImagesDialog::BuildWidgets()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Add photos and videos to your slideshow"), this));
+    auto *splitter = new QSplitter(this);
+    layout->addWidget(splitter, 1);
+
+    auto *pnlFolder = new QWidget(splitter);
+    auto *folderLayout = new QVBoxLayout(pnlFolder);
+    folderLayout->setContentsMargins(0, 0, 0, 0);
+    dirtree = new TShellTree(pnlFolder);
+    folderLayout->addWidget(dirtree, 1);
+    cmbInsertPosition = new QComboBox(pnlFolder);
+    cmbInsertPosition->addItems(
+        {QStringLiteral("Add at current position"), QStringLiteral("Add to end of slideshow")});
+    cmbInsertPosition->setToolTip(
+        QStringLiteral("Specify whether the new photos will be added after the currently "
+                       "selected frame or added to the end of the slideshow"));
+    folderLayout->addWidget(cmbInsertPosition);
+
+    auto *pnlGrid = new QWidget(splitter);
+    auto *gridLayout = new QVBoxLayout(pnlGrid);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    filebox = new TThumbnailItemList(this);
+    DirThumbGrid = new TQThumbnailGrid(pnlGrid);
+    DirThumbGrid->Options.CheckBoxClickArea = _ccHalf;
+    DirThumbGrid->Options.HideFileExtensions = true;
+    DirThumbGrid->Options.MaxFileSize = 0;
+    DirThumbGrid->Options.MaxVideoFileSize = 0;
+    DirThumbGrid->Options.SupportedFormats = FilterMask(TAddImagesFilter::Both);
+    DirThumbGrid->DiskCache().Settings.MaxCount = 1000;
+    DirThumbGrid->SetShowCheckboxes(true);
+    DirThumbGrid->SetAttachedFileControl(filebox);
+    gridLayout->addWidget(DirThumbGrid, 1);
+    auto *pnlSelStatus = new QWidget(pnlGrid);
+    auto *status = new QHBoxLayout(pnlSelStatus);
+    status->setContentsMargins(2, 0, 2, 0);
+    lblSelStatus = new QLabel(QStringLiteral("0 Files Selected"), pnlSelStatus);
+    status->addWidget(lblSelStatus, 1);
+    lblFileTypes = new QLabel(QStringLiteral("(Photos Only)   "), pnlSelStatus);
+    lblFileTypes->hide();
+    status->addWidget(lblFileTypes);
+    auto tool = [pnlSelStatus, status](const QString &text, const QString &hint) {
+        auto *b = new QToolButton(pnlSelStatus);
+        b->setText(text);
+        b->setToolTip(hint);
+        b->setAutoRaise(true);
+        status->addWidget(b);
+        return b;
+    };
+    btnPreview = tool(QStringLiteral("Preview"), QStringLiteral("Display the current photo"));
+    btnChecking = tool(QStringLiteral("Check"), QStringLiteral("Change file selection"));
+    btnFileDisplay =
+        tool(QStringLiteral("File"), QStringLiteral("Change the size of the thumbnails that are displayed"));
+    gridLayout->addWidget(pnlSelStatus);
+    splitter->setStretchFactor(1, 1);
+    // The folder panel stays at most half the dialog wide.
+    connect(splitter, &QSplitter::splitterMoved, this, [this, splitter] {
+        QList<int> sizes = splitter->sizes();
+        const int half = width() / 2;
+        if (sizes.size() == 2 && sizes.at(0) > half) {
+            sizes[1] += sizes[0] - half;
+            sizes[0] = half;
+            splitter->setSizes(sizes);
+        }
+    });
+
+    auto *pnlBottom = new QHBoxLayout;
+    pnlBottom->addStretch();
+    btnAdd = new QPushButton(QStringLiteral("Add Selected"), this);
+    btnAdd->setToolTip(QStringLiteral("Adds the photos that you have selected to your slideshow"));
+    btnAdd->setDefault(true);
+    btnAddAll = new QPushButton(QStringLiteral("Add All"), this);
+    btnAddAll->setToolTip(QStringLiteral("Adds all the photos in the current folder to your slideshow"));
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    pnlBottom->addWidget(btnAdd);
+    pnlBottom->addWidget(btnAddAll);
+    pnlBottom->addWidget(btnCancel);
+    layout->addLayout(pnlBottom);
+    connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
+    connect(btnAddAll, &QPushButton::clicked, this, [this] { done(mrAddAll); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+
+    popGrid = new QMenu(this);
+    tbiCheckSelected = popGrid->addAction(QStringLiteral("Check Selected"), this, [this] {
+        DirThumbGrid->ToggleSelectedChecks(true);
+        UpdateCheckStatus();
+    });
+    tbiSelectAll = popGrid->addAction(QStringLiteral("Select All"), this, [this] {
+        DirThumbGrid->CheckAll(true);
+        UpdateCheckStatus();
+    });
+    tbiDeselectAll = popGrid->addAction(QStringLiteral("Deselect All"), this, [this] {
+        DirThumbGrid->UncheckAll(true);
+        UpdateCheckStatus();
+    });
+    popGrid->addSeparator();
+    tbiPreview = popGrid->addAction(QStringLiteral("Preview Image"), this, [this] { Preview(); });
+    popGrid->addSeparator();
+    auto *filters = new QActionGroup(this);
+    auto filterItem = [this, filters](const QString &caption, TAddImagesFilter filter) {
+        QAction *a = popGrid->addAction(caption, this, [this, filter] {
+            AddImagesFileDisplay = static_cast<int>(filter);
+            RefreshDirectory(false);
+        });
+        a->setCheckable(true);
+        a->setData(static_cast<int>(filter));
+        filters->addAction(a);
+        return a;
+    };
+    rdbImagesOnly = filterItem(QStringLiteral("Show Photos"), TAddImagesFilter::Photos);
+    rdbVideosOnly = filterItem(QStringLiteral("Show Videos"), TAddImagesFilter::Videos);
+    tbiShowImagesAndVideos = filterItem(QStringLiteral("Show Photos and Videos"), TAddImagesFilter::Both);
+    popGrid->addSeparator();
+    auto *sorts = new QActionGroup(this);
+    auto sortItem = [this, sorts](const QString &caption, int method, bool reverse) {
+        QAction *a = popGrid->addAction(caption, this, [this, method, reverse] {
+            CurrentSortMethod = method;
+            CurrentSortReverse = reverse;
+            DirThumbGrid->BeginUpdate();
+            SortFiles();
+            DirThumbGrid->UpdateGrid(false, false, false, false);
+            DirThumbGrid->EndUpdate();
+        });
+        a->setCheckable(true);
+        a->setData(method);
+        sorts->addAction(a);
+        return a;
+    };
+    mkSortName = sortItem(QStringLiteral("Sort by Name"), SortByName, false);
+    mkSortCreateDateReversed = sortItem(QStringLiteral("Sort by Date (Newest First)"), SortByDate, true);
+    mkSortCreateDate = sortItem(QStringLiteral("Sort by Date (Oldest First)"), SortByDate, false);
+    tbiRandomSort = sortItem(QStringLiteral("Sort Randomly"), SortRandomly, false);
+    popGrid->addSeparator();
+    auto *views = new QActionGroup(this);
+    auto viewItem = [this, views](const QString &caption, TThumbnailDisplayMode mode) {
+        QAction *a = popGrid->addAction(caption, this, [this, mode] { DirThumbGrid->SetDisplayMode(mode); });
+        a->setCheckable(true);
+        a->setData(static_cast<int>(mode));
+        views->addAction(a);
+        return a;
+    };
+    mkSmallThumbs = viewItem(QStringLiteral("Small Thumbnails"), _stlSmallThumbs);
+    mkThumbnails = viewItem(QStringLiteral("Thumbnails"), _stlThumbnails);
+    mkLargeThumbs = viewItem(QStringLiteral("Large Thumbnails"), _stlBigThumbs);
+    tbpFilmStrip = viewItem(QStringLiteral("Film Strip"), _stlFilmStrip);
+    tbpDetails = viewItem(QStringLiteral("Details"), _stlDetails);
+
+    DirThumbGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DirThumbGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        for (QAction *a : popGrid->actions())
+            a->setVisible(true);
+        tbiCheckSelected->setEnabled(DirThumbGrid->GetSelectedCount() > 0);
+        popGrid->popup(DirThumbGrid->mapToGlobal(pos));
+    });
+    connect(btnFileDisplay, &QToolButton::clicked, this, [this] { PopupFrom(btnFileDisplay); });
+    connect(btnChecking, &QToolButton::clicked, this, [this] { PopupFrom(btnChecking); });
+    connect(btnPreview, &QToolButton::clicked, this, [this] { Preview(); });
+    connect(DirThumbGrid, &TQThumbnailGrid::CheckItem, this, [this] { UpdateCheckStatus(); });
+    connect(DirThumbGrid, &TQThumbnailGrid::GrayBitmap, this, [this](const QString &file, bool &grey) {
+        if (!FHooks.IsInProject)
+            return;
+        auto it = FInProject.find(file);
+        if (it == FInProject.end())
+            it = FInProject.insert(file, FHooks.IsInProject(file));
+        grey = it.value();
+    });
+    connect(dirtree, &TShellTree::pathChanged, this, [this] {
+        if (isVisible() && DirThumbGrid->GetCheckedCount(false) > 0 && FHooks.ShowUsageTip)
+            FHooks.ShowUsageTip(
+                12, QStringLiteral("When you change to a new folder your current file selection is cleared"),
+                QStringLiteral("Selected Items"));
+        RefreshDirectory(true);
+    });
+}
+
+int TAddImagesDialog::FileCount() const
+{
+    return filebox->Count();
+}
+
+QString TAddImagesDialog::GetFile(int index) const
+{
+    return index >= 0 && index < filebox->Count() ? filebox->Item(index) : QString();
+}
+
+bool TAddImagesDialog::IsChecked(int index) const
+{
+    return DirThumbGrid->IsItemChecked(GetFile(index));
+}
+
+bool TAddImagesDialog::GetInsertAtCurrent() const
+{
+    return cmbInsertPosition->currentIndex() == 0;
+}
+
+void TAddImagesDialog::SetInsertAtCurrent(bool atCurrent)
+{
+    cmbInsertPosition->setCurrentIndex(atCurrent ? 0 : 1);
+}
+
+void TAddImagesDialog::SetInsertPositionVisible(bool visible)
+{
+    cmbInsertPosition->setVisible(visible);
+}
+
+QString TAddImagesDialog::Folder() const
+{
+    return dirtree->Path();
+}
+
+void TAddImagesDialog::setdirectory(const QString &folder)
+{
+    const auto filter = static_cast<TAddImagesFilter>(AddImagesFileDisplay);
+    lblFileTypes->setText(filter == TAddImagesFilter::Videos ? QStringLiteral("(Videos Only)   ")
+                                                             : QStringLiteral("(Photos Only)   "));
+    lblFileTypes->setVisible(filter == TAddImagesFilter::Photos || filter == TAddImagesFilter::Videos);
+    QFont font = lblFileTypes->font();
+    font.setBold(filter == TAddImagesFilter::Videos);
+    lblFileTypes->setFont(font);
+    QStringList files;
+    (void)ListFolderFiles(files, folder, QString(), FilterMask(filter), false, false, false, false, true,
+                          false, true);
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [](const QString &f) {
+                                   return f.contains(QLatin1String("_Preview.jpg"), Qt::CaseInsensitive);
+                               }),
+                files.end());
+    filebox->SetItems(files);
+}
+
+void TAddImagesDialog::SortFiles()
+{
+    QStringList files = filebox->Items();
+    SortStringList(files, SortKind(CurrentSortMethod), CurrentSortReverse);
+    filebox->SetItems(files);
+}
+
+void TAddImagesDialog::RefreshDirectory(bool clearChecks)
+{
+    const QString path = dirtree->Path();
+    if (path.isEmpty()) {
+        DirThumbGrid->ClearSelection();
+        ShowStatusText(QStringLiteral("This is not a valid folder"));
+        return;
+    }
+    DirThumbGrid->BeginUpdate();
+    setdirectory(path);
+    SortFiles();
+    DirThumbGrid->UpdateGrid(false, false, true, clearChecks);
+    DirThumbGrid->EndUpdate();
+    const auto filter = static_cast<TAddImagesFilter>(AddImagesFileDisplay);
+    const QString noun = filter == TAddImagesFilter::Photos   ? QStringLiteral("photo")
+                         : filter == TAddImagesFilter::Videos ? QStringLiteral("video file")
+                                                              : QStringLiteral("file");
+    const int n = filebox->Count();
+    const QString ending = n == 1 ? QString() : QStringLiteral("s");
+    QString text = QStringLiteral(" %1 contains %2 %3%4").arg(path).arg(n).arg(noun, ending);
+    const int room =
+        lblSelStatus->parentWidget()->width() - (lblFileTypes->isVisible() ? lblFileTypes->width() : 0);
+    if (QFontMetrics(lblSelStatus->font()).horizontalAdvance(text) > room)
+        text = QStringLiteral(" Folder contains %1 %2%3").arg(n).arg(noun, ending);
+    ShowStatusText(text);
+}
+
+void TAddImagesDialog::ShowStatusText(const QString &text)
+{
+    FStatusText = text;
+    UpdateCheckStatus();
+}
+
+void TAddImagesDialog::UpdateCheckStatus()
+{
+    const int checked = DirThumbGrid->GetCheckedCount(false);
+    QFont font = lblSelStatus->font();
+    font.setBold(checked > 0);
+    lblSelStatus->setFont(font);
+    if (checked == 0)
+        lblSelStatus->setText(FStatusText);
+    else if (checked == 1)
+        lblSelStatus->setText(QStringLiteral("1 file selected"));
+    else
+        lblSelStatus->setText(QString::number(checked) + QStringLiteral(" files selected"));
+}
+
+void TAddImagesDialog::PopupFrom(QWidget *opener)
+{
+    const bool checking = opener == btnChecking;
+    for (QAction *a : popGrid->actions()) {
+        const bool checkItem = a == tbiCheckSelected || a == tbiSelectAll || a == tbiDeselectAll;
+        a->setVisible(checking ? checkItem : !checkItem && a != tbiPreview);
+    }
+    tbiCheckSelected->setEnabled(DirThumbGrid->GetSelectedCount() > 0);
+    popGrid->popup(opener->mapToGlobal(QPoint(0, opener->height())));
+}
+
+void TAddImagesDialog::Preview()
+{
+    const int index = DirThumbGrid->GetItemIndex();
+    const QString file = GetFile(index);
+    if (!file.isEmpty() && FHooks.PreviewFile)
+        FHooks.PreviewFile(file);
+}
+
+void TAddImagesDialog::btnAddClick()
+{
+    if (DirThumbGrid->GetCheckedCount(false) == 0) {
+        const int highlighted = DirThumbGrid->GetSelectedCount();
+        if (highlighted == 0) {
+            MessageDlg(NothingCheckedText, TMsgDlgType::mtInformation, mbOK);
+            return;
+        }
+        const QString question =
+            NothingCheckedText + QStringLiteral("\r\n\r\n") +
+            (highlighted == 1
+                 ? QStringLiteral("Do you want to add the highlighted file?")
+                 : QStringLiteral("Do you want to add the %1 highlighted files?").arg(highlighted));
+        if (MessageDlg(question, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
+            return;
+        DirThumbGrid->ToggleSelectedChecks(true);
+    }
+    if (DirThumbGrid->GetCheckedCount(false) > ManyChecked && FHooks.ShowUsageTip)
+        FHooks.ShowUsageTip(
+            19,
+            QStringLiteral("Files are added in the order in which they are displayed.  You can change "
+                           "the sort order by clicking the File button on the right of the status bar"),
+            QStringLiteral("Sort Order of Added Files"));
+    done(mrOk);
+}
+
+void TAddImagesDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (FShown)
+        return;
+    FShown = true;
+    SetInsertAtCurrent(AddImagesDialogSettings.AtCurrentPosition);
+    cmbInsertPosition->setEnabled(FHooks.ProjectHasFrames);
+    const int mode = AddImagesThumbMode >= _stlSmallThumbs && AddImagesThumbMode <= _stlDetails
+                         ? AddImagesThumbMode
+                         : _stlThumbnails;
+    DirThumbGrid->SetDisplayMode(static_cast<TThumbnailDisplayMode>(mode));
+    for (QAction *a : {rdbImagesOnly, rdbVideosOnly, tbiShowImagesAndVideos})
+        a->setChecked(a->data().toInt() == AddImagesFileDisplay);
+    mkSortName->setChecked(CurrentSortMethod != SortByDate && CurrentSortMethod != SortRandomly);
+    mkSortCreateDate->setChecked(CurrentSortMethod == SortByDate && !CurrentSortReverse);
+    mkSortCreateDateReversed->setChecked(CurrentSortMethod == SortByDate && CurrentSortReverse);
+    tbiRandomSort->setChecked(CurrentSortMethod == SortRandomly);
+    const TPoint size = AddImagesDialogSettings.WindowSize;
+    if (size.X >= 100 && size.Y >= 100)
+        resize(size.X, size.Y);
+    if (auto *splitter = findChild<QSplitter *>(); splitter && AddImagesDialogSettings.FolderWidth > 20)
+        splitter->setSizes(
+            {AddImagesDialogSettings.FolderWidth, width() - AddImagesDialogSettings.FolderWidth});
+    DirThumbGrid->EndUpdate();
+    DirThumbGrid->ClearSelection();
+    DirThumbGrid->UncheckAll(false);
+    if (dirtree->Path().isEmpty() || dirtree->Path() != NearestExistingFolder(FHooks.DefaultFolder))
+        dirtree->SetPath(FHooks.DefaultFolder);
+    else
+        RefreshDirectory(true);
+    DirThumbGrid->setFocus();
+}
+
+void TAddImagesDialog::done(int result)
+{
+    AddImagesThumbMode = DirThumbGrid->DisplayMode();
+    AddImagesDialogSettings.WindowSize = TPoint{width(), height()};
+    if (auto *splitter = findChild<QSplitter *>())
+        AddImagesDialogSettings.FolderWidth = splitter->sizes().value(0);
+    if (cmbInsertPosition->isVisible())
+        AddImagesDialogSettings.AtCurrentPosition = GetInsertAtCurrent();
+    DirThumbGrid->CancelThreadedLoads();
+    QDialog::done(result);
+}
+
+void TAddImagesDialog::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_F4)
+        done(mrCancel);
+    else if (event->key() == Qt::Key_F5)
+        RefreshDirectory(false);
+    else
+        QDialog::keyReleaseEvent(event);
+}
+
+} // namespace vtl

@@ -1,0 +1,110 @@
+// "Select Photos and Videos": the folder tree on the left, the chosen folder's photos, videos and pages
+// as a thumbnail grid with check boxes on the right, and where the new frames go. It adds nothing
+// itself: the caller reads the result (1 "Add Selected", 8 "Add All", 2 "Cancel") and the files.
+#pragma once
+
+#include <QDialog>
+#include <QHash>
+#include <QStringList>
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QToolButton;
+
+namespace vtl {
+
+class TQThumbnailGrid;
+class TShellTree;
+class TThumbnailItemList;
+
+// What the dialog asks of the main window; each may be left empty.
+struct TAddImagesHooks
+{
+    std::function<bool(const QString &file)> IsInProject; // the file is already a frame (drawn greyed)
+    std::function<void(int tip, const QString &text, const QString &heading)> ShowUsageTip;
+    std::function<void(const QString &file)> PreviewFile; // the image editor or the video player
+    QString DefaultFolder;                                // the folder the dialog opens in
+    bool ProjectHasFrames = false;                        // the insert position is offered
+};
+
+// File filters of the dialog.
+enum class TAddImagesFilter : int
+{
+    Photos = 1,
+    Videos = 2,
+    Both = 3,
+};
+
+class TAddImagesDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int mrAddAll = 8;
+
+    TAddImagesDialog(QWidget *parent, TAddImagesHooks hooks);
+    ~TAddImagesDialog() override;
+
+    // The files listed, in the order shown; GetFile is empty out of range.
+    int FileCount() const;
+    QString GetFile(int index) const;
+    bool IsChecked(int index) const;
+    bool GetInsertAtCurrent() const;
+    void SetInsertAtCurrent(bool atCurrent);
+    // Hidden when called from the new project wizard (new frames then go to the end).
+    void SetInsertPositionVisible(bool visible);
+    // The selected folder of the tree ("" for none).
+    QString Folder() const;
+
+    // Lists folder's files of the current filter ("_Preview.jpg" pictures left out), unsorted.
+    void setdirectory(const QString &folder);
+    // Lists the tree's folder again, sorted, with the status text.
+    void RefreshDirectory(bool clearChecks);
+    // The masks of a filter: photos with pages, videos, or both with pages.
+    static QString FilterMask(TAddImagesFilter filter);
+
+    // Controls.
+    TShellTree *dirtree = nullptr;
+    QComboBox *cmbInsertPosition = nullptr;
+    TQThumbnailGrid *DirThumbGrid = nullptr;
+    QLabel *lblSelStatus = nullptr;
+    QLabel *lblFileTypes = nullptr;
+    QToolButton *btnFileDisplay = nullptr, *btnChecking = nullptr, *btnPreview = nullptr;
+    QPushButton *btnAdd = nullptr, *btnAddAll = nullptr, *btnCancel = nullptr;
+    QMenu *popGrid = nullptr;
+    QAction *tbiCheckSelected = nullptr, *tbiSelectAll = nullptr, *tbiDeselectAll = nullptr,
+            *tbiPreview = nullptr;
+    QAction *rdbImagesOnly = nullptr, *rdbVideosOnly = nullptr, *tbiShowImagesAndVideos = nullptr;
+    QAction *mkSortName = nullptr, *mkSortCreateDateReversed = nullptr, *mkSortCreateDate = nullptr,
+            *tbiRandomSort = nullptr;
+    QAction *mkSmallThumbs = nullptr, *mkThumbnails = nullptr, *mkLargeThumbs = nullptr,
+            *tbpFilmStrip = nullptr, *tbpDetails = nullptr;
+
+    // "Add Selected": the checks (or, asked, the highlighted files); closes with 1 unless nothing is chosen.
+    void btnAddClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+    void BuildWidgets();
+    void SortFiles();
+    void UpdateCheckStatus();
+    void ShowStatusText(const QString &text);
+    void PopupFrom(QWidget *opener);
+    void Preview();
+
+    TAddImagesHooks FHooks;
+    TThumbnailItemList *filebox = nullptr;
+    QHash<QString, bool> FInProject;
+    QString FStatusText;
+    bool FShown = false;
+};
+
+} // namespace vtl

@@ -1,0 +1,767 @@
+#include "dialogs/EditImageDialog.h"
+
+#include "dialogs/AddBorderDialog.h"
+#include "dialogs/RotateDialog.h"
+#include "editor/MailAndHelp.h"
+#include "editor/SessionFolders.h"
+#include "model/Globals.h"
+#include "output/widgets/CropRatioMenu.h"
+#include "platform/Dialogs.h"
+#include "render/FitGeometry.h"
+#include "render/ImageViewLayout.h"
+#include "render/widgets/IEPrinting.h"
+#include "render/widgets/ImageView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vtl {
+
+namespace {
+
+constexpr int SepiaDelayMs = 500;
+constexpr int ColourTolerance = 24;
+const QString SaveErrorText = QStringLiteral("An error was encountered saving your file.");
+
+// Carried from one editor window to the next while the program runs.
+bool CarriedShrinkToFit = true;
+bool CarriedSaveToCopy = true;
+
+QString SaveFilters()
+{
+    return QStringLiteral("JPEG (*.jpg);;GIF (*.gif);;TIFF (*.tif);;PCX (*.pcx);;PNG (*.png);;"
+                          "Windows Bitmap (*.bmp);;Targa (*.tga);;PPM (*.ppm);;PGM (*.pgm);;PBM (*.pbm)");
+}
+
+} // namespace
+
+TEditImageDialog::TEditImageDialog(QWidget *parent, const QString &fileName, const QString &copyFileName,
+                                   bool allowEditing)
+    : QDialog(parent)
+    , FSession(fileName, allowEditing)
+    , FCopyFileName(copyFileName)
+{
+    setWindowTitle(QStringLiteral("Display Image"));
+    setMinimumSize(300, 300);
+    setSizeGripEnabled(true);
+    BuildWidgets();
+    ConfigureForMode();
+    TimerApplySepia.setSingleShot(true);
+    TimerApplySepia.setInterval(SepiaDelayMs);
+    connect(&TimerApplySepia, &QTimer::timeout, this, [this] { ApplySepiaNow(); });
+}
+
+TEditImageDialog::~TEditImageDialog() = default;
+
+QAction *TEditImageDialog::AddCommand(const QString &caption, const QString &hint,
+                                      const std::function<void()> &run)
+{
+    auto *action = new QAction(caption, this);
+    action->setToolTip(hint);
+    action->setStatusTip(hint);
+    connect(action, &QAction::triggered, this, run);
+    addAction(action);
+    return action;
+}
+
+void TEditImageDialog::BuildWidgets()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    ToolBar = new QToolBar(this);
+    ToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    layout->addWidget(ToolBar);
+
+    actClose = AddCommand(QStringLiteral("Close"), QString(), [this] { reject(); });
+    actPrint = AddCommand(QStringLiteral("Print"), QString(), [this] { Print(); });
+    actSave = AddCommand(QStringLiteral("Save As"), QString(), [this] { SaveAs(); });
+    actSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    actUndo = AddCommand(QStringLiteral("Undo"), QStringLiteral("Undo last change"), [this] {
+        FSession.Undo();
+        ResetSelection();
+        Edited(true);
+    });
+    actUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    auto modeCommand = [this](const QString &caption, TSelectionMode mode) {
+        QAction *a = AddCommand(caption, caption, [this, mode] { SetSelectionMode(mode); });
+        a->setCheckable(true);
+        return a;
+    };
+    actSelectRect = modeCommand(QStringLiteral("Select Rectangle"), TSelectionMode::Rectangle);
+    actSelectPoly = modeCommand(QStringLiteral("Select Polygon"), TSelectionMode::Polygon);
+    actSelectOval = modeCommand(QStringLiteral("Select Oval"), TSelectionMode::Oval);
+    actSelectMagic = modeCommand(QStringLiteral("Sel. Color"), TSelectionMode::Colour);
+    actClearSel = AddCommand(QStringLiteral("Deselect"), QStringLiteral("Deselect"), [this] {
+        FSession.ClearSelection();
+        UpdateSelectionControls();
+    });
+    actCrop = AddCommand(QStringLiteral("Crop"), QStringLiteral("Crop image"),
+                         [this] { SetCropMode(!FSession.CropMode()); });
+    actCrop->setCheckable(true);
+    actCrop->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    actCropSelection = AddCommand(QStringLiteral("Crop"),
+                                  QStringLiteral("Remove everything outside the selected area"), [this] {
+                                      if (FSession.CropToSelection(true)) {
+                                          ResetSelection();
+                                          Edited(true);
+                                      }
+                                  });
+    actRotateLeft =
+        AddCommand(QStringLiteral("Rot. Left"), QStringLiteral("Rotate the image 90 deg. counter-clockwise"),
+                   [this] { Edited(FSession.RotateLeft()); });
+    actRotateRight =
+        AddCommand(QStringLiteral("Rot. Right"), QStringLiteral("Rotate the image 90 deg. clockwise"),
+                   [this] { Edited(FSession.RotateRight()); });
+    actRotate =
+        AddCommand(QStringLiteral("Rotate"), QStringLiteral("Rotate and Flip Image"), [this] { Rotate(); });
+    actRotate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    actRedEye =
+        AddCommand(QStringLiteral("Red Eye"), QStringLiteral("Red Eye Removal"), [this] { RedEye(); });
+    tbiAddBorder =
+        AddCommand(QStringLiteral("Border"), QStringLiteral("Add a border or picture frame to your photo"),
+                   [this] { AddBorder(); });
+    actBlackWhite = AddCommand(QStringLiteral("Grayscale"), QStringLiteral("Convert to greyscale"), [this] {
+        if (FSession.Grey())
+            Edited(false);
+    });
+    actAutoHist = AddCommand(
+        QStringLiteral("Autofix Color"),
+        QStringLiteral("Maximises the color range of an image that is under or over exposed"), [this] {
+            if (FSession.AutoFix())
+                Edited(false);
+        });
+    actAutoHist->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    ActionSharpen = AddCommand(QStringLiteral("Sharpen"), QStringLiteral("Sharpen the image"), [this] {
+        if (FSession.Sharpen())
+            Edited(false);
+    });
+    actSepia = AddCommand(QStringLiteral("Sepia"), QStringLiteral("Convert to sepia"),
+                          [this] { ShowSepiaPanel(!PanelSepia->isVisible()); });
+    actSepia->setCheckable(true);
+    actZoomIn = AddCommand(QStringLiteral("Zoom In"), QStringLiteral("Zoom In"), [this] {
+        actShrinkToFit->setChecked(false);
+        const double fit = ImageViewFitZoom(FSession.Picture().size(), ieEdit->viewport()->size(), false);
+        ieEdit->SetZoom(GetNextZoomLevel(true, ieEdit->Zoom(), fit));
+        UpdateCaption();
+    });
+    actZoomOut = AddCommand(QStringLiteral("Zoom Out"), QStringLiteral("Zoom Out"), [this] {
+        actShrinkToFit->setChecked(false);
+        const double fit = ImageViewFitZoom(FSession.Picture().size(), ieEdit->viewport()->size(), false);
+        ieEdit->SetZoom(GetNextZoomLevel(false, ieEdit->Zoom(), fit));
+        UpdateCaption();
+    });
+    actShrinkToFit = AddCommand(QStringLiteral("Shrink to Fit"), QStringLiteral("Fit to Window"), [this] {
+        if (actShrinkToFit->isChecked())
+            ApplyShrinkToFit();
+        else
+            ieEdit->SetZoom(100);
+        UpdateCaption();
+    });
+    actShrinkToFit->setCheckable(true);
+    actShrinkToFit->setChecked(CarriedShrinkToFit);
+
+    SelectionMenu = new QMenu(QStringLiteral("Selection"), this);
+    SelectionMenu->addActions({actSelectRect, actSelectPoly, actSelectOval, actSelectMagic});
+    auto *selectionButton = new QToolButton(this);
+    selectionButton->setText(QStringLiteral("Selection"));
+    selectionButton->setMenu(SelectionMenu);
+    selectionButton->setPopupMode(QToolButton::InstantPopup);
+    ToolBar->addAction(actClose);
+    ToolBar->addAction(actPrint);
+    ToolBar->addWidget(selectionButton)->setObjectName(QStringLiteral("SelectionButton"));
+    ToolBar->addActions({actCrop, actCropSelection, actClearSel, actRotateLeft, actRotateRight, actRotate,
+                         actRedEye, tbiAddBorder, actBlackWhite, actSepia, actAutoHist, ActionSharpen,
+                         actUndo, actZoomIn, actZoomOut, actShrinkToFit});
+
+    ieEdit = new TImageView(this);
+    ieEdit->SetMouseInteraction(TImageViewMouse::None);
+    ieEdit->SetFitEnlarge(false); // small pictures show at their own size
+    ieEdit->SetOverlay([this](QPainter &p, const QRect &r) { PaintSelection(p, r); });
+    connect(ieEdit, &TImageView::mousePressed, this,
+            [this](QPoint pos, Qt::MouseButton b, Qt::KeyboardModifiers) { MousePressed(pos, b); });
+    connect(ieEdit, &TImageView::mouseMoved, this,
+            [this](QPoint pos, Qt::MouseButtons b) { MouseMoved(pos, b); });
+    connect(ieEdit, &TImageView::mouseReleased, this,
+            [this](QPoint pos, Qt::MouseButton b, Qt::KeyboardModifiers) { MouseReleased(pos, b); });
+    connect(ieEdit, &TImageView::zoomChanged, this, [this] { UpdateCaption(); });
+    layout->addWidget(ieEdit, 1);
+
+    // Crop panel.
+    pnlCropValues = new QWidget(this);
+    auto *crop = new QHBoxLayout(pnlCropValues);
+    auto box = [this, crop](const QString &caption) {
+        crop->addWidget(new QLabel(caption, pnlCropValues));
+        auto *spin = new QSpinBox(pnlCropValues);
+        spin->setSingleStep(10);
+        spin->setMinimum(0);
+        connect(spin, &QSpinBox::valueChanged, this, [this] { CropBoxesChanged(); });
+        crop->addWidget(spin);
+        return spin;
+    };
+    SpnCroptop = box(QStringLiteral("Top:"));
+    SpnCropleft = box(QStringLiteral("Left:"));
+    SpnCropright = box(QStringLiteral("Right:"));
+    SpnCropbottom = box(QStringLiteral("Bottom:"));
+    lblCropSettings = new QPushButton(pnlCropValues);
+    lblCropSettings->setFlat(true);
+    popSettings = new QMenu(this);
+    QAction *noneItem = popSettings->addAction(QStringLiteral("None"));
+    QAction *separator = popSettings->addSeparator();
+    AddCropRatioMenuItems(popSettings, separator, noneItem, [this](QAction *item) {
+        OptimizeOutputForFormat = item->data().toInt();
+        item->setChecked(true);
+        UpdateCropLabel();
+        if (OptimizeOutputForFormat != -1) {
+            (void)FSession.FitSelection(true);
+            WriteCropBoxes();
+            ieEdit->OverlayChanged();
+        }
+    });
+    connect(lblCropSettings, &QPushButton::clicked, this, [this] {
+        popSettings->popup(lblCropSettings->mapToGlobal(QPoint(0, lblCropSettings->height())));
+    });
+    crop->addWidget(lblCropSettings);
+    btnApply = new QPushButton(QStringLiteral("Apply"), pnlCropValues);
+    btnCropCancel = new QPushButton(QStringLiteral("Cancel"), pnlCropValues);
+    crop->addWidget(btnApply);
+    crop->addWidget(btnCropCancel);
+    connect(btnApply, &QPushButton::clicked, this, [this] {
+        const bool cropped = FSession.CropToSelection(true);
+        SetCropMode(false);
+        if (cropped)
+            Edited(true);
+    });
+    connect(btnCropCancel, &QPushButton::clicked, this, [this] { SetCropMode(false); });
+    pnlCropValues->hide();
+    layout->addWidget(pnlCropValues);
+
+    // Sepia panel.
+    PanelSepia = new QWidget(this);
+    auto *sepia = new QHBoxLayout(PanelSepia);
+    sepia->addWidget(new QLabel(QStringLiteral("Color:"), PanelSepia));
+    trkColor = new QSlider(Qt::Horizontal, PanelSepia);
+    trkColor->setRange(-90, 90);
+    trkColor->setValue(20);
+    trkColor->setPageStep(4);
+    trkColor->setTickInterval(10);
+    trkColor->setToolTip(QStringLiteral("Monochrome color to use (Hue)"));
+    sepia->addWidget(trkColor);
+    sepia->addWidget(new QLabel(QStringLiteral("Intensity:"), PanelSepia));
+    TrackBarSaturation = new QSlider(Qt::Horizontal, PanelSepia);
+    TrackBarSaturation->setRange(0, 100);
+    TrackBarSaturation->setValue(40);
+    TrackBarSaturation->setToolTip(QStringLiteral("Intensity (Saturation)"));
+    sepia->addWidget(TrackBarSaturation);
+    btnSepiaApply = new QPushButton(QStringLiteral("Apply"), PanelSepia);
+    btnSepiaCancel = new QPushButton(QStringLiteral("Cancel"), PanelSepia);
+    sepia->addWidget(btnSepiaApply);
+    sepia->addWidget(btnSepiaCancel);
+    for (QSlider *s : {trkColor, TrackBarSaturation})
+        connect(s, &QSlider::valueChanged, this, [this] { TimerApplySepia.start(); });
+    connect(btnSepiaApply, &QPushButton::clicked, this, [this] {
+        if (TimerApplySepia.isActive() || !FSession.SepiaApplied())
+            ApplySepiaNow();
+        FSession.CommitSepia();
+        ShowSepiaPanel(false);
+        Edited(false);
+    });
+    connect(btnSepiaCancel, &QPushButton::clicked, this, [this] {
+        TimerApplySepia.stop();
+        FSession.CancelSepia();
+        ShowSepiaPanel(false);
+        RefreshView();
+    });
+    PanelSepia->hide();
+    layout->addWidget(PanelSepia);
+
+    // Bottom panel.
+    pnlEditing = new QWidget(this);
+    auto *bottom = new QHBoxLayout(pnlEditing);
+    chkSaveChangesToCopy = new QCheckBox(QStringLiteral("Don't change original photo"), pnlEditing);
+    chkSaveChangesToCopy->setToolTip(
+        QStringLiteral("Save all editing to a copy of the image in the project folder"));
+    bottom->addWidget(chkSaveChangesToCopy);
+    bottom->addStretch();
+    btnok = new QPushButton(QStringLiteral("OK"), pnlEditing);
+    btnok->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), pnlEditing);
+    btnHelp = new QPushButton(QStringLiteral("Help"), pnlEditing);
+    bottom->addWidget(btnok);
+    bottom->addWidget(btnCancel);
+    bottom->addWidget(btnHelp);
+    connect(btnok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("index23.htm")); });
+    layout->addWidget(pnlEditing);
+
+    chkSaveChangesToCopy->setVisible(!FCopyFileName.isEmpty());
+    chkSaveChangesToCopy->setChecked(CarriedSaveToCopy);
+    UpdateCropLabel();
+}
+
+void TEditImageDialog::ConfigureForMode()
+{
+    const bool editing = FSession.AllowEditing();
+    pnlEditing->setVisible(editing);
+    actClose->setVisible(!editing);
+    actPrint->setVisible(!editing);
+    actSave->setVisible(false);
+    // View-only mode has no editing at all, not even through short cuts.
+    for (QAction *a : {actCrop, actClearSel, actRotateLeft, actRotateRight, actRotate, actRedEye,
+                       tbiAddBorder, actBlackWhite, actSepia, actAutoHist, ActionSharpen, actUndo,
+                       actSelectRect, actSelectPoly, actSelectOval, actSelectMagic}) {
+        a->setVisible(editing);
+        a->setEnabled(editing);
+    }
+    if (QWidget *button = ToolBar->findChild<QWidget *>(QStringLiteral("SelectionButton")))
+        button->setVisible(editing);
+    for (QAction *a : ToolBar->actions())
+        if (a->objectName() == QLatin1String("SelectionButton"))
+            a->setVisible(editing);
+    actCropSelection->setVisible(false);
+    actCropSelection->setEnabled(editing);
+    SetSelectionMode(editing ? TSelectionMode::Rectangle : TSelectionMode::Pan);
+    ieEdit->SetZoomFilter(editing ? rfNone : rfLanczos3);
+    UpdateCaption();
+}
+
+bool TEditImageDialog::LoadPicture()
+{
+    QString error;
+    if (!FSession.Load(error)) {
+        MessageDlg(error, TMsgDlgType::mtError, mbOK);
+        return false;
+    }
+    FLoaded = true;
+    RefreshView();
+    return true;
+}
+
+void TEditImageDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (FLoaded)
+        return;
+    QTimer::singleShot(25, this, [this] {
+        if (FLoaded)
+            return;
+        if (!LoadPicture())
+            QDialog::done(QDialog::Rejected);
+    });
+}
+
+void TEditImageDialog::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    ApplyShrinkToFit();
+}
+
+void TEditImageDialog::keyPressEvent(QKeyEvent *event)
+{
+    const QString text = event->text();
+    const std::pair<QString, QAction *> keys[] = {{QStringLiteral("+"), actZoomIn},
+                                                  {QStringLiteral("-"), actZoomOut},
+                                                  {QStringLiteral("c"), actCrop},
+                                                  {QStringLiteral("r"), actRotate}};
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::ShiftModifier)
+        for (const auto &[key, action] : keys)
+            if (text == key && action->isEnabled()) {
+                action->trigger();
+                return;
+            }
+    QDialog::keyPressEvent(event);
+}
+
+void TEditImageDialog::RefreshView()
+{
+    ieEdit->SetImage(FSession.Picture());
+    ApplyShrinkToFit();
+    UpdateSelectionControls();
+    actUndo->setEnabled(FSession.AllowEditing() && FSession.CanUndo());
+    UpdateCaption();
+}
+
+void TEditImageDialog::Edited(bool sizeChanged)
+{
+    (void)sizeChanged;
+    RefreshView();
+}
+
+void TEditImageDialog::ApplyShrinkToFit()
+{
+    if (!ieEdit || FSession.Picture().isNull())
+        return;
+    const QSize picture = FSession.Picture().size();
+    const QSize client = ieEdit->viewport()->size();
+    if (actShrinkToFit->isChecked() &&
+        (picture.width() > client.width() || picture.height() > client.height()))
+        ieEdit->Fit();
+}
+
+void TEditImageDialog::UpdateCaption()
+{
+    const QString name = QFileInfo(FSession.FileName()).fileName();
+    if (FSession.AllowEditing())
+        setWindowTitle(QStringLiteral("Edit Photo (%1)").arg(name));
+    else
+        setWindowTitle(QStringLiteral("%1 (%2%)").arg(name).arg(qRound(ieEdit ? ieEdit->Zoom() : 100.0)));
+}
+
+void TEditImageDialog::SetSelectionMode(TSelectionMode mode)
+{
+    FSelectionMode = mode;
+    actSelectRect->setChecked(mode == TSelectionMode::Rectangle);
+    actSelectPoly->setChecked(mode == TSelectionMode::Polygon);
+    actSelectOval->setChecked(mode == TSelectionMode::Oval);
+    actSelectMagic->setChecked(mode == TSelectionMode::Colour);
+    ieEdit->setCursor(mode == TSelectionMode::Colour ? Qt::PointingHandCursor
+                      : mode == TSelectionMode::Pan  ? Qt::OpenHandCursor
+                                                     : Qt::CrossCursor);
+    ieEdit->SetMouseInteraction(mode == TSelectionMode::Pan
+                                    ? TImageViewMouseModes(TImageViewMouse::MovingScroll)
+                                    : TImageViewMouseModes(TImageViewMouse::None));
+    FSession.ClearSelection();
+    UpdateSelectionControls();
+}
+
+void TEditImageDialog::ResetSelection()
+{
+    FSession.ClearSelection();
+    SetSelectionMode(FSelectionMode);
+    ApplyShrinkToFit();
+}
+
+void TEditImageDialog::UpdateSelectionControls()
+{
+    const bool has = FSession.HasSelection();
+    const bool editing = FSession.AllowEditing();
+    actClearSel->setEnabled(editing && has);
+    actCropSelection->setVisible(editing && has && !FSession.CropMode());
+    actCrop->setVisible(editing && !actCropSelection->isVisible());
+    if (FSession.CropMode())
+        WriteCropBoxes();
+    ieEdit->OverlayChanged();
+}
+
+void TEditImageDialog::UpdateCropLabel()
+{
+    lblCropSettings->setText(CropRatioLabel(OptimizeOutputForFormat));
+    for (QAction *a : popSettings->actions())
+        if (a->isCheckable())
+            a->setChecked(a->data().toInt() == OptimizeOutputForFormat);
+}
+
+void TEditImageDialog::WriteCropBoxes()
+{
+    FWritingBoxes = true;
+    const QSize size = FSession.Picture().size();
+    SpnCroptop->setMaximum(std::max(0, size.height() - 5));
+    SpnCropleft->setMaximum(std::max(0, size.width() - 5));
+    SpnCropright->setMaximum(size.width());
+    SpnCropbottom->setMaximum(size.height());
+    const TRect s = FSession.Selection();
+    SpnCroptop->setValue(s.Top);
+    SpnCropleft->setValue(s.Left);
+    SpnCropright->setValue(s.Right);
+    SpnCropbottom->setValue(s.Bottom);
+    FWritingBoxes = false;
+}
+
+void TEditImageDialog::CropBoxesChanged()
+{
+    if (FWritingBoxes || !FSession.CropMode())
+        return;
+    FSession.SetSelection(
+        {SpnCropleft->value(), SpnCroptop->value(), SpnCropright->value(), SpnCropbottom->value()});
+    (void)FSession.FitSelection(true);
+    ieEdit->OverlayChanged();
+}
+
+void TEditImageDialog::SetCropMode(bool on)
+{
+    if (on) {
+        ShowSepiaPanel(false);
+        ieEdit->SetMouseInteraction(TImageViewMouse::None);
+    }
+    FSession.SetCropMode(on);
+    actCrop->setChecked(FSession.CropMode());
+    for (QAction *a : {actSelectRect, actSelectPoly, actSelectOval, actSelectMagic})
+        a->setEnabled(!FSession.CropMode() && FSession.AllowEditing());
+    SelectionMenu->setEnabled(!FSession.CropMode());
+    pnlCropValues->setVisible(FSession.CropMode());
+    if (FSession.CropMode()) {
+        WriteCropBoxes();
+        UpdateSelectionControls();
+    } else {
+        ResetSelection();
+    }
+    ApplyShrinkToFit();
+}
+
+void TEditImageDialog::ShowSepiaPanel(bool on)
+{
+    if (on && !FSession.AllowEditing())
+        return;
+    if (on && FSession.CropMode())
+        SetCropMode(false);
+    if (on) {
+        FSession.BeginSepia();
+        TimerApplySepia.start();
+    } else {
+        TimerApplySepia.stop();
+    }
+    actSepia->setChecked(on);
+    PanelSepia->setVisible(on);
+    ApplyShrinkToFit();
+}
+
+void TEditImageDialog::ApplySepiaNow()
+{
+    TimerApplySepia.stop();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    FSession.ApplySepia(trkColor->value(), TrackBarSaturation->value());
+    QApplication::restoreOverrideCursor();
+    ieEdit->SetImage(FSession.Picture());
+}
+
+void TEditImageDialog::Rotate()
+{
+    if (!FSession.AllowEditing())
+        return;
+    QColor background = Qt::black;
+    TRotateDialog dialog(this, FSession.Picture(), background, ShowPreview);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    FSession.SaveUndoStep();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool changed = FSession.Transform(dialog.Transform());
+    QApplication::restoreOverrideCursor();
+    if (changed)
+        Edited(true);
+}
+
+void TEditImageDialog::AddBorder()
+{
+    if (!FSession.AllowEditing())
+        return;
+    const QString program = TSessionFolders::GetProgramFolder();
+    TAddBorderDialog dialog(this, program + QStringLiteral("Textures/"), program + QStringLiteral("Frames/"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (FSession.ApplyBorder([&dialog](QImage &picture) { dialog.ApplyBorder(picture); }))
+        Edited(true);
+}
+
+void TEditImageDialog::RedEye()
+{
+    if (!FSession.AllowEditing())
+        return;
+    if (!FSession.HasSelection()) {
+        MessageDlg(
+            QStringLiteral("Select the eye in your image before clicking the Red Eye Removal button.\n\n"
+                           "To make your selection drag from the top left to the bottom right of the eye."),
+            TMsgDlgType::mtInformation, mbOK);
+        return;
+    }
+    if (FSession.RedEye())
+        Edited(false);
+}
+
+void TEditImageDialog::SaveAs()
+{
+    QString selected = QStringLiteral("JPEG (*.jpg)");
+    const QString proposal = FLastSaveName.isEmpty() ? FSession.FileName() : FLastSaveName;
+    QString file =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save As"), proposal, SaveFilters(), &selected);
+    if (file.isEmpty())
+        return;
+    // The chosen format's extension.
+    const qsizetype star = selected.indexOf(QStringLiteral("(*"));
+    if (star >= 0) {
+        const QString ext = selected.mid(star + 2, selected.size() - star - 3);
+        const QFileInfo info(file);
+        if (info.suffix().compare(ext.mid(1), Qt::CaseInsensitive) != 0)
+            file = info.path() + QLatin1Char('/') + info.completeBaseName() + ext;
+    }
+    FLastSaveName = file;
+    if (!FSession.SaveAs(file, JPEGSaveQuality)) {
+        MessageDlg(SaveErrorText, TMsgDlgType::mtError, mbOK);
+        return;
+    }
+    chkSaveChangesToCopy->hide();
+}
+
+void TEditImageDialog::Print()
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    TIEFunctions functions;
+    TIEPrinting printing(functions, printer);
+    const QString job = QFileInfo(FSession.FileName()).fileName();
+    bool ok = true;
+    for (int copy = 0; copy < std::max(1, printer.copyCount()) && ok; ++copy)
+        ok = printing.PrintBitmap(FSession.Picture(), 3, 3, true, true, QString(), QString(), job);
+    if (!ok)
+        MessageDlg(QStringLiteral("An error was encountered printing the image."), TMsgDlgType::mtWarning,
+                   mbOK);
+}
+
+QPoint TEditImageDialog::PicturePoint(QPoint viewPos) const
+{
+    const QPointF p = ImageViewClientToPicture(ieEdit->Layout(), QPointF(viewPos));
+    return QPoint(int(std::floor(p.x())), int(std::floor(p.y())));
+}
+
+void TEditImageDialog::MousePressed(QPoint pos, Qt::MouseButton button)
+{
+    if (button != Qt::LeftButton || !FSession.AllowEditing() || FSelectionMode == TSelectionMode::Pan)
+        return;
+    FSession.MouseDown();
+    FDragging = true;
+    FDragStart = PicturePoint(pos);
+    FLasso = QPolygon({FDragStart});
+    if (FSelectionMode == TSelectionMode::Colour) {
+        FSession.SetArea(TPictureArea::SimilarColour(FSession.Picture(), FDragStart, ColourTolerance));
+        FDragging = false;
+        UpdateSelectionControls();
+    }
+}
+
+void TEditImageDialog::MouseMoved(QPoint pos, Qt::MouseButtons buttons)
+{
+    if (!FDragging || !(buttons & Qt::LeftButton))
+        return;
+    const QPoint p = PicturePoint(pos);
+    const QRect r = QRect(FDragStart, p).normalized();
+    switch (FSelectionMode) {
+    case TSelectionMode::Rectangle:
+        FSession.SetSelection({r.left(), r.top(), r.right(), r.bottom()});
+        FSession.SelectionChanging();
+        break;
+    case TSelectionMode::Oval:
+        FSession.SetArea(TPictureArea::Ellipse(r));
+        break;
+    case TSelectionMode::Polygon:
+        FLasso << p;
+        FSession.SetArea(TPictureArea::Polygon(FLasso));
+        break;
+    default:
+        break;
+    }
+    UpdateSelectionControls();
+}
+
+void TEditImageDialog::MouseReleased(QPoint pos, Qt::MouseButton button)
+{
+    if (button != Qt::LeftButton || !FDragging)
+        return;
+    MouseMoved(pos, Qt::LeftButton);
+    FDragging = false;
+    if (FSelectionMode == TSelectionMode::Rectangle && FSession.HasSelection())
+        (void)FSession.FitSelection(true);
+    UpdateSelectionControls();
+}
+
+void TEditImageDialog::PaintSelection(QPainter &painter, const QRect &client)
+{
+    if (!FSession.HasSelection())
+        return;
+    const TImageViewLayout &layout = ieEdit->Layout();
+    const QRect bounds = FSession.Area().Bounds;
+    const QPointF tl = ImageViewPictureToClient(layout, QPointF(bounds.topLeft()));
+    const QPointF br = ImageViewPictureToClient(layout, QPointF(bounds.right() + 1, bounds.bottom() + 1));
+    const QRectF rect(tl, br);
+    painter.save();
+    if (FSession.CropMode()) {
+        QPainterPath outside;
+        outside.addRect(QRectF(client));
+        QPainterPath inside;
+        inside.addRect(rect);
+        painter.fillPath(outside.subtracted(inside), QColor(0, 0, 0, 110));
+    }
+    QPen red(Qt::red);
+    red.setStyle(Qt::DashLine);
+    painter.setPen(QPen(Qt::white));
+    painter.setBrush(Qt::NoBrush);
+    const bool oval = FSelectionMode == TSelectionMode::Oval && !FSession.CropMode();
+    for (const QPen &pen : {QPen(Qt::white), red}) {
+        painter.setPen(pen);
+        if (oval)
+            painter.drawEllipse(rect);
+        else
+            painter.drawRect(rect);
+    }
+    painter.restore();
+}
+
+void TEditImageDialog::done(int result)
+{
+    if (result == QDialog::Accepted && pnlCropValues->isVisible()) {
+        const TRect boxes{SpnCropleft->value(), SpnCroptop->value(), SpnCropright->value(),
+                          SpnCropbottom->value()};
+        if (!FSession.CoversWholePicture(boxes) &&
+            MessageDlg(QStringLiteral("Do you want to apply the specified crop before closing?"),
+                       TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes)
+            (void)FSession.CropToSelection(false);
+    }
+    if (result != QDialog::Accepted && FSession.AskSaveOnClose()) {
+        const int answer = MessageDlg(QStringLiteral("Save changes to your image?"),
+                                      TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel);
+        if (answer == mrCancel)
+            return;
+        if (answer == mrYes)
+            result = QDialog::Accepted;
+    }
+    TimerApplySepia.stop();
+    CarriedShrinkToFit = actShrinkToFit->isChecked();
+    if (!chkSaveChangesToCopy->isHidden() || FSession.SavedAs())
+        CarriedSaveToCopy = chkSaveChangesToCopy->isChecked();
+    QDialog::done(result);
+}
+
+bool TEditImageDialog::SaveOnClose(QString &fileName)
+{
+    if (result() != QDialog::Accepted || !FSession.Modified() || !FSession.AllowEditing())
+        return false;
+    if (FSession.SavedAs())
+        return true;
+    const TImageSaveChoice choice{FSession.FileName(), FCopyFileName,
+                                  !FCopyFileName.isEmpty() && chkSaveChangesToCopy->isChecked()};
+    QString written;
+    if (!FSession.SaveEdited(choice, JPEGSaveQuality, written)) {
+        MessageDlg(SaveErrorText, TMsgDlgType::mtError, mbOK);
+        return false;
+    }
+    fileName = written;
+    return true;
+}
+
+bool TEditImageDialog::EditImageFile(QWidget *parent, QString &fileName, const QString &copyFileName,
+                                     bool allowEditing)
+{
+    TEditImageDialog dialog(parent, fileName, copyFileName, allowEditing);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    return dialog.SaveOnClose(fileName);
+}
+
+} // namespace vtl

@@ -1,0 +1,114 @@
+// The image editor window ("Display Image"): one picture in an image view, with the editing commands of
+// TImageEditSession in editing mode, or only zoom and print in view-only mode.
+#pragma once
+
+#include "editor/ImageEditSession.h"
+
+#include <QDialog>
+#include <QPolygon>
+#include <QTimer>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QSlider;
+class QSpinBox;
+class QToolBar;
+class QWidget;
+
+namespace vtl {
+
+class TImageView;
+
+class TEditImageDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TEditImageDialog(QWidget *parent, const QString &fileName, const QString &copyFileName,
+                     bool allowEditing);
+    ~TEditImageDialog() override;
+
+    // Shows fileName; in editing mode with the copy offered when copyFileName is not empty. True when
+    // the picture was changed and written: fileName then names the file written. In view-only mode
+    // nothing is written.
+    static bool EditImageFile(QWidget *parent, QString &fileName, const QString &copyFileName,
+                              bool allowEditing);
+
+    TImageEditSession &Session() { return FSession; }
+    // Loads the picture (the window does so itself shortly after it is shown); false after the error box.
+    bool LoadPicture();
+    // Writes the picture when the window closed with OK after changes (see EditImageFile).
+    [[nodiscard]] bool SaveOnClose(QString &fileName);
+
+    void SetSelectionMode(TSelectionMode mode);
+    TSelectionMode SelectionMode() const { return FSelectionMode; }
+    void SetCropMode(bool on);
+    void ShowSepiaPanel(bool on);
+    void ApplySepiaNow();
+    void RefreshView();
+
+    // Controls, named as the commands they run.
+    TImageView *ieEdit = nullptr;
+    QToolBar *ToolBar = nullptr;
+    QAction *actClose = nullptr, *actPrint = nullptr, *actSave = nullptr, *actUndo = nullptr;
+    QAction *actSelectRect = nullptr, *actSelectPoly = nullptr, *actSelectOval = nullptr,
+            *actSelectMagic = nullptr, *actClearSel = nullptr;
+    QAction *actCrop = nullptr, *actCropSelection = nullptr;
+    QAction *actRotate = nullptr, *actRotateLeft = nullptr, *actRotateRight = nullptr;
+    QAction *actBlackWhite = nullptr, *actSepia = nullptr, *actAutoHist = nullptr, *ActionSharpen = nullptr,
+            *actRedEye = nullptr, *tbiAddBorder = nullptr;
+    QAction *actZoomIn = nullptr, *actZoomOut = nullptr, *actShrinkToFit = nullptr;
+    QMenu *SelectionMenu = nullptr, *popSettings = nullptr;
+    QWidget *pnlCropValues = nullptr, *PanelSepia = nullptr, *pnlEditing = nullptr;
+    QSpinBox *SpnCroptop = nullptr, *SpnCropleft = nullptr, *SpnCropright = nullptr, *SpnCropbottom = nullptr;
+    QPushButton *lblCropSettings = nullptr, *btnApply = nullptr, *btnCropCancel = nullptr;
+    QSlider *trkColor = nullptr, *TrackBarSaturation = nullptr;
+    QPushButton *btnSepiaApply = nullptr, *btnSepiaCancel = nullptr;
+    QCheckBox *chkSaveChangesToCopy = nullptr;
+    QPushButton *btnok = nullptr, *btnCancel = nullptr, *btnHelp = nullptr;
+    QTimer TimerApplySepia;
+
+protected:
+    void done(int result) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void BuildWidgets();
+    void ConfigureForMode();
+    QAction *AddCommand(const QString &caption, const QString &hint, const std::function<void()> &run);
+    void Edited(bool sizeChanged);
+    void UpdateSelectionControls();
+    void UpdateCaption();
+    void ApplyShrinkToFit();
+    void ResetSelection();
+    void WriteCropBoxes();
+    void CropBoxesChanged();
+    void UpdateCropLabel();
+    void Rotate();
+    void AddBorder();
+    void RedEye();
+    void SaveAs();
+    void Print();
+    void PaintSelection(QPainter &painter, const QRect &client);
+    QPoint PicturePoint(QPoint viewPos) const;
+    void MousePressed(QPoint pos, Qt::MouseButton button);
+    void MouseMoved(QPoint pos, Qt::MouseButtons buttons);
+    void MouseReleased(QPoint pos, Qt::MouseButton button);
+
+    TImageEditSession FSession;
+    QString FCopyFileName;
+    TSelectionMode FSelectionMode = TSelectionMode::Rectangle;
+    bool FLoaded = false;
+    bool FWritingBoxes = false;
+    bool FDragging = false;
+    QPoint FDragStart;
+    QPolygon FLasso;
+    QString FLastSaveName;
+};
+
+} // namespace vtl

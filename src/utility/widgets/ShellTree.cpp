@@ -1,0 +1,301 @@
+#include "utility/widgets/ShellTree.h"
+
+#include "utility/FileMasks.h"
+
+#include <QDir>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QStandardPaths>
+#include <QStorageInfo>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace vtl {
+
+namespace {
+
+// Pseudo file systems are no places to keep pictures.
+bool IsUserVolume(const QStorageInfo &volume)
+{
+    if (!volume.isValid() || !volume.isReady())
+        return false;
+    const QByteArray type = volume.fileSystemType();
+    static const char *const pseudo[] = {"proc",    "sysfs",   "tmpfs",   "devtmpfs",  "devpts",
+                                         "cgroup",  "cgroup2", "overlay", "squashfs",  "securityfs",
+                                         "debugfs", "tracefs", "mqueue",  "hugetlbfs", "fusectl",
+                                         "pstore",  "bpf",     "autofs",  "configfs",  "nsfs"};
+    for (const char *p : pseudo)
+        if (type == p)
+            return false;
+    const QString root = volume.rootPath();
+    return root == QLatin1String("/") || root.startsWith(QLatin1String("/media/")) ||
+           root.startsWith(QLatin1String("/mnt/")) || root.startsWith(QLatin1String("/run/media/")) ||
+           root.startsWith(QLatin1String("/home"));
+}
+
+// Natural order as people read names: numbers by value ("img2" before "img10"), a name before its
+// longer namesakes ("keep" before "keep2"), case ignored unless that is all that differs.
+int NaturalNameCompare(const QString &a, const QString &b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a.at(i).isDigit() && b.at(j).isDigit()) {
+            qsizetype ei = i;
+            qsizetype ej = j;
+            while (ei < a.size() && a.at(ei).isDigit())
+                ++ei;
+            while (ej < b.size() && b.at(ej).isDigit())
+                ++ej;
+            // By value: without leading zeros the longer run is the larger number.
+            while (i < ei - 1 && a.at(i) == u'0')
+                ++i;
+            while (j < ej - 1 && b.at(j) == u'0')
+                ++j;
+            const QStringView va = QStringView(a).mid(i, ei - i);
+            const QStringView vb = QStringView(b).mid(j, ej - j);
+            if (va.size() != vb.size())
+                return va.size() < vb.size() ? -1 : 1;
+            if (const int c = va.compare(vb); c != 0)
+                return c;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        const QChar ca = a.at(i).toLower();
+        const QChar cb = b.at(j).toLower();
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < a.size() || j < b.size())
+        return i < a.size() ? 1 : -1;
+    return a.compare(b);
+}
+
+} // namespace
+
+// ---- TShellTreeProxy ----
+
+TShellTreeProxy::TShellTreeProxy(QObject *parent)
+    : QSortFilterProxyModel(parent)
+{
+    setDynamicSortFilter(true);
+}
+
+void TShellTreeProxy::Refresh()
+{
+    invalidate();
+    sort(0, Qt::AscendingOrder);
+}
+
+bool TShellTreeProxy::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+{
+    const auto *model = static_cast<const QFileSystemModel *>(sourceModel());
+    const QModelIndex index = model->index(sourceRow, 0, sourceParent);
+    const QString path = model->filePath(index);
+    if (model->isDir(index))
+        return !OnDirAdd || OnDirAdd(path);
+    if (MaskUse && !MatchesAnyMask(model->fileName(index), Masks))
+        return false;
+    return !OnFileAdd || OnFileAdd(path);
+}
+
+bool TShellTreeProxy::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+    const auto *model = static_cast<const QFileSystemModel *>(sourceModel());
+    const bool leftDir = model->isDir(left);
+    const bool rightDir = model->isDir(right);
+    if (leftDir != rightDir)
+        return leftDir;
+    const int byName = NaturalNameCompare(model->fileName(left), model->fileName(right));
+    // Folders are always in ascending name order.
+    if (leftDir)
+        return byName < 0;
+    int result = 0;
+    switch (SortType) {
+    case TFileSortType::Size:
+        result = model->size(left) < model->size(right) ? -1 : model->size(left) > model->size(right) ? 1 : 0;
+        break;
+    case TFileSortType::Type:
+        result = NaturalNameCompare(QFileInfo(model->fileName(left)).suffix(),
+                                    QFileInfo(model->fileName(right)).suffix());
+        break;
+    case TFileSortType::Date:
+        result = model->lastModified(left) < model->lastModified(right)   ? -1
+                 : model->lastModified(left) > model->lastModified(right) ? 1
+                                                                          : 0;
+        break;
+    case TFileSortType::Name:
+        break;
+    }
+    if (result == 0)
+        result = byName;
+    return SortOrder == TFileSortOrder::Ascending ? result < 0 : result > 0;
+}
+
+// ---- TShellTree ----
+
+TShellTree::TShellTree(QWidget *parent)
+    : QWidget(parent)
+    , FModel(new QFileSystemModel(this))
+    , FProxy(new TShellTreeProxy(this))
+    , FTree(new QTreeView(this))
+    , FPlaces(new QListWidget(this))
+{
+    resize(170, 270);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    FPlaces->setMaximumHeight(84);
+    layout->addWidget(FPlaces);
+    layout->addWidget(FTree, 1);
+
+    FModel->setReadOnly(false); // folders are renamed in place
+    FModel->setResolveSymlinks(true);
+    ApplyFilters();
+    FModel->setRootPath(QStringLiteral("/"));
+    FProxy->setSourceModel(FModel);
+    FProxy->sort(0, Qt::AscendingOrder);
+    FTree->setModel(FProxy);
+    FTree->setRootIndex(FProxy->mapFromSource(FModel->index(QStringLiteral("/"))));
+    for (int column = 1; column < FModel->columnCount(); ++column)
+        FTree->hideColumn(column);
+    FTree->header()->hide();
+    FTree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    FTree->setIndentation(19);
+    FTree->setUniformRowHeights(true);
+
+    connect(FTree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        const QString path = Path();
+        if (path != FLastPath) {
+            FLastPath = path;
+            emit pathChanged(path);
+        }
+    });
+    connect(FPlaces, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem *item) { SetPath(item->data(Qt::UserRole).toString()); });
+    connect(FPlaces, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { SetPath(item->data(Qt::UserRole).toString()); });
+    RefreshPlaces();
+}
+
+void TShellTree::ApplyFilters()
+{
+    QDir::Filters filters = QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives;
+    if (FOptions.testFlag(TVisOption::NonFolders))
+        filters |= QDir::Files;
+    if (FOptions.testFlag(TVisOption::Hidden))
+        filters |= QDir::Hidden | QDir::System;
+    FModel->setFilter(filters);
+}
+
+void TShellTree::SetOptions(TVisOptions options)
+{
+    FOptions = options | TVisOption::Folders;
+    ApplyFilters();
+    FProxy->Refresh();
+}
+
+QString TShellTree::FileMask() const
+{
+    return FProxy->Masks.join(u';');
+}
+
+void TShellTree::SetFileMask(const QString &masks)
+{
+    FProxy->Masks = SplitFileMasks(masks);
+    if (FOptions.testFlag(TVisOption::NonFolders))
+        FProxy->Refresh();
+}
+
+void TShellTree::SetFileMaskUse(bool use)
+{
+    FProxy->MaskUse = use;
+    if (FOptions.testFlag(TVisOption::NonFolders))
+        FProxy->Refresh();
+}
+
+void TShellTree::SetFileSort(TFileSortType type, TFileSortOrder order)
+{
+    FProxy->SortType = type;
+    FProxy->SortOrder = order;
+    FProxy->Refresh();
+}
+
+void TShellTree::SetOnDirAdd(TShellItemFilter filter)
+{
+    FProxy->OnDirAdd = std::move(filter);
+    FProxy->Refresh();
+}
+
+void TShellTree::SetOnFileAdd(TShellItemFilter filter)
+{
+    FProxy->OnFileAdd = std::move(filter);
+    FProxy->Refresh();
+}
+
+QString TShellTree::Path() const
+{
+    const QModelIndex current = FTree->currentIndex();
+    if (!current.isValid())
+        return {};
+    const QModelIndex source = FProxy->mapToSource(current);
+    return FModel->isDir(source) ? FModel->filePath(source) : QString();
+}
+
+void TShellTree::SetPath(const QString &path)
+{
+    const QString folder = NearestExistingFolder(path);
+    if (folder.isEmpty() || folder == Path())
+        return;
+    const QModelIndex index = FProxy->mapFromSource(FModel->index(folder));
+    if (!index.isValid())
+        return;
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+        FTree->expand(parent);
+    FTree->expand(index);
+    FTree->setCurrentIndex(index);
+    FTree->scrollTo(index);
+}
+
+QStringList TShellTree::Places() const
+{
+    QStringList places;
+    for (int i = 0; i < FPlaces->count(); ++i)
+        places << FPlaces->item(i)->data(Qt::UserRole).toString();
+    return places;
+}
+
+void TShellTree::RefreshPlaces()
+{
+    FPlaces->clear();
+    auto add = [this](const QString &caption, const QString &path) {
+        if (path.isEmpty() || !QFileInfo(path).isDir() || Places().contains(path))
+            return;
+        auto *item = new QListWidgetItem(caption, FPlaces);
+        item->setData(Qt::UserRole, path);
+        item->setToolTip(path);
+    };
+    add(QStringLiteral("Home"), QDir::homePath());
+    add(QStringLiteral("Pictures"), QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
+        if (!IsUserVolume(volume))
+            continue;
+        const QString name = volume.rootPath() == QLatin1String("/") ? QStringLiteral("Computer")
+                             : volume.displayName().isEmpty()        ? volume.rootPath()
+                                                                     : volume.displayName();
+        add(name, volume.rootPath());
+    }
+}
+
+void TShellTree::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Volumes mounted or removed while the tree was hidden.
+    RefreshPlaces();
+}
+
+} // namespace vtl

@@ -1,0 +1,114 @@
+// The folder tree: the user's places (home, pictures, mounted volumes) above a tree of the file system
+// on QFileSystemModel, folders in natural name order and, on request, files filtered by masks and sorted
+// by name, size, type or date. Folders are renamed in place; mounted volumes come and go with the places.
+#pragma once
+
+#include <QFlags>
+#include <QSortFilterProxyModel>
+#include <QWidget>
+#include <functional>
+
+class QFileSystemModel;
+class QListWidget;
+class QTreeView;
+
+namespace vtl {
+
+enum class TVisOption : int
+{
+    Folders = 0x1,
+    NonFolders = 0x2,
+    Hidden = 0x4,
+};
+Q_DECLARE_FLAGS(TVisOptions, TVisOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TVisOptions)
+
+enum class TFileSortType : int
+{
+    Name = 0,
+    Size = 1,
+    Type = 2,
+    Date = 3,
+};
+
+enum class TFileSortOrder : int
+{
+    Ascending = 0,
+    Descending = 1,
+};
+
+// A filter of the items about to be listed: false keeps the item out (the full path is given).
+using TShellItemFilter = std::function<bool(const QString &path)>;
+
+// The tree's order and filter over the file system model.
+class TShellTreeProxy : public QSortFilterProxyModel
+{
+public:
+    explicit TShellTreeProxy(QObject *parent);
+
+    QStringList Masks = {QStringLiteral("*.*")};
+    bool MaskUse = false;
+    TFileSortType SortType = TFileSortType::Name;
+    TFileSortOrder SortOrder = TFileSortOrder::Ascending;
+    TShellItemFilter OnDirAdd;
+    TShellItemFilter OnFileAdd;
+
+    // Re-applies the filter and the order after a change of the fields above.
+    void Refresh();
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+};
+
+class TShellTree : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TShellTree(QWidget *parent = nullptr);
+
+    // What the tree lists; folders always.
+    TVisOptions Options() const { return FOptions; }
+    void SetOptions(TVisOptions options);
+    // The masks joined with ";"; setting trims, splits at ";" and takes "*.*" for an empty text.
+    QString FileMask() const;
+    void SetFileMask(const QString &masks);
+    bool FileMaskUse() const { return FProxy->MaskUse; }
+    void SetFileMaskUse(bool use);
+    void SetFileSort(TFileSortType type, TFileSortOrder order);
+    void SetOnDirAdd(TShellItemFilter filter);
+    void SetOnFileAdd(TShellItemFilter filter);
+
+    // The selected folder's path; empty when a place without a folder or nothing is selected.
+    QString Path() const;
+    // Selects the nearest existing folder of path (nothing for a relative or empty path).
+    void SetPath(const QString &path);
+    // The places listed above the tree: home, pictures and the mounted volumes, by path.
+    QStringList Places() const;
+    void RefreshPlaces();
+
+    QTreeView *Tree() const { return FTree; }
+    QListWidget *PlaceList() const { return FPlaces; }
+    QFileSystemModel *Model() const { return FModel; }
+    TShellTreeProxy *Proxy() const { return FProxy; }
+
+signals:
+    // The selected folder changed (also to none).
+    void pathChanged(const QString &path);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void ApplyFilters();
+
+    TVisOptions FOptions = TVisOption::Folders;
+    QFileSystemModel *FModel = nullptr;
+    TShellTreeProxy *FProxy = nullptr;
+    QTreeView *FTree = nullptr;
+    QListWidget *FPlaces = nullptr;
+    QString FLastPath;
+};
+
+} // namespace vtl

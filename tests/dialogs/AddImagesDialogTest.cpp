@@ -1,0 +1,153 @@
+// The add-images dialog over a folder the test makes: what it lists, the filters, "Add All" and
+// "Add Selected", and the settings it keeps.
+#include "DialogTestSupport.h"
+
+#include "dialogs/AddImagesDialog.h"
+#include "model/Globals.h"
+#include "platform/Dialogs.h"
+#include "utility/widgets/ShellTree.h"
+#include "utility/widgets/ThumbnailGrid.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace vtl::test {
+namespace {
+
+class AddImagesDialogTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        FFilter = AddImagesFileDisplay;
+        FSort = CurrentSortMethod;
+        FReverse = CurrentSortReverse;
+        FSettings = AddImagesDialogSettings;
+        AddImagesFileDisplay = 3;
+        CurrentSortMethod = 1;
+        CurrentSortReverse = false;
+        folder = path(QStringLiteral("photos"));
+        QDir().mkpath(folder);
+        for (const char *name :
+             {"img10.jpg", "img2.jpg", "img1.jpg", "Title.kvg", "clip.mp4", "notes.txt", "Title_Preview.jpg"})
+            writeAll(folder + QLatin1Char('/') + QLatin1String(name), "x");
+    }
+    void TearDown() override
+    {
+        AddImagesFileDisplay = FFilter;
+        CurrentSortMethod = FSort;
+        CurrentSortReverse = FReverse;
+        AddImagesDialogSettings = FSettings;
+    }
+    QStringList Names(const TAddImagesDialog &dialog) const
+    {
+        QStringList names;
+        for (int i = 0; i < dialog.FileCount(); ++i)
+            names << QFileInfo(dialog.GetFile(i)).fileName();
+        return names;
+    }
+    // Runs the dialog over the folder; action works on it once it lists the folder.
+    int Run(TAddImagesDialog &dialog, const std::function<void(TAddImagesDialog &)> &action)
+    {
+        QTimer::singleShot(0, &dialog, [&] {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.Folder() == folder; }, 5000));
+            action(dialog);
+        });
+        return dialog.exec();
+    }
+
+    QString folder;
+    int FFilter = 3;
+    int FSort = 1;
+    bool FReverse = false;
+    TAddImagesDialogSettings FSettings;
+};
+
+TEST_F(AddImagesDialogTest, AddAllReturnsTheListedPicturesInNaturalOrder)
+{
+    TAddImagesHooks hooks;
+    hooks.DefaultFolder = folder;
+    TAddImagesDialog dialog(nullptr, hooks);
+    const int result = Run(dialog, [](TAddImagesDialog &d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Select Photos and Videos"));
+        EXPECT_TRUE(d.lblSelStatus->text().endsWith(QStringLiteral("contains 5 files")));
+        QTest::mouseClick(d.btnAddAll, Qt::LeftButton);
+    });
+    EXPECT_EQ(result, TAddImagesDialog::mrAddAll);
+    // Pages and videos are listed with the photos; the page previews and other files are not.
+    EXPECT_EQ(Names(dialog), QStringList({"clip.mp4", "img1.jpg", "img2.jpg", "img10.jpg", "Title.kvg"}));
+    EXPECT_EQ(dialog.GetFile(99), QString());
+}
+
+TEST_F(AddImagesDialogTest, FiltersListPhotosWithPagesOrVideosOnly)
+{
+    TAddImagesHooks hooks;
+    hooks.DefaultFolder = folder;
+    TAddImagesDialog dialog(nullptr, hooks);
+    Run(dialog, [this](TAddImagesDialog &d) {
+        d.rdbVideosOnly->trigger();
+        EXPECT_EQ(Names(d), QStringList({"clip.mp4"}));
+        EXPECT_EQ(d.lblFileTypes->text(), QStringLiteral("(Videos Only)   "));
+        EXPECT_TRUE(d.lblFileTypes->font().bold());
+        EXPECT_TRUE(d.lblSelStatus->text().endsWith(QStringLiteral("contains 1 video file")));
+        d.rdbImagesOnly->trigger();
+        EXPECT_EQ(Names(d), QStringList({"img1.jpg", "img2.jpg", "img10.jpg", "Title.kvg"}));
+        EXPECT_FALSE(d.lblFileTypes->font().bold());
+        QTest::mouseClick(d.btnCancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(AddImagesFileDisplay, 1);
+}
+
+TEST_F(AddImagesDialogTest, AddSelectedAsksAboutHighlightedFilesWhenNoneIsChecked)
+{
+    QStringList asked;
+    int answer = mrNo;
+    TScopedMessageHandler messages([&](const TMessageRequest &r) {
+        asked << r.Text;
+        return answer;
+    });
+    TAddImagesHooks hooks;
+    hooks.DefaultFolder = folder;
+    TAddImagesDialog dialog(nullptr, hooks);
+    const int result = Run(dialog, [&](TAddImagesDialog &d) {
+        d.btnAddClick(); // nothing checked, nothing highlighted
+        EXPECT_TRUE(d.isVisible());
+        d.DirThumbGrid->SetItemSelected(1, true);
+        d.DirThumbGrid->SetItemSelected(2, true);
+        d.btnAddClick(); // answered No: stays open
+        EXPECT_TRUE(d.isVisible());
+        answer = mrYes;
+        d.btnAddClick();
+    });
+    EXPECT_EQ(result, mrOk);
+    ASSERT_EQ(asked.size(), 3);
+    EXPECT_EQ(asked.at(0), QStringLiteral("You have not checked any photos to add to your slideshow."));
+    EXPECT_EQ(asked.at(1), QStringLiteral("You have not checked any photos to add to your slideshow.\r\n\r\n"
+                                          "Do you want to add the 2 highlighted files?"));
+    EXPECT_FALSE(dialog.IsChecked(0));
+    EXPECT_TRUE(dialog.IsChecked(1));
+    EXPECT_TRUE(dialog.IsChecked(2));
+}
+
+TEST_F(AddImagesDialogTest, InsertPositionNeedsFramesAndIsKept)
+{
+    AddImagesDialogSettings.AtCurrentPosition = true;
+    TAddImagesHooks hooks;
+    hooks.DefaultFolder = folder;
+    hooks.ProjectHasFrames = false;
+    TAddImagesDialog dialog(nullptr, hooks);
+    Run(dialog, [](TAddImagesDialog &d) {
+        EXPECT_FALSE(d.cmbInsertPosition->isEnabled());
+        EXPECT_TRUE(d.GetInsertAtCurrent());
+        d.SetInsertAtCurrent(false);
+        QTest::mouseClick(d.btnCancel, Qt::LeftButton);
+    });
+    EXPECT_FALSE(AddImagesDialogSettings.AtCurrentPosition);
+}
+
+} // namespace
+} // namespace vtl::test

@@ -1,0 +1,95 @@
+// The folder tree over a folder the test makes: natural order, masks, the selected path and the places.
+#include "TestSupport.h"
+
+#include "utility/widgets/ShellTree.h"
+
+#include <QDir>
+#include <QFileSystemModel>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+namespace vtl::test {
+namespace {
+
+class ShellTreeTest : public TempDirTest
+{
+protected:
+    // The names under folder as the tree shows them, once the model has read the folder.
+    QStringList Children(TShellTree &tree, const QString &folder, int expected)
+    {
+        const QModelIndex parent = tree.Proxy()->mapFromSource(tree.Model()->index(folder));
+        tree.Tree()->expand(parent);
+        tree.Model()->fetchMore(tree.Model()->index(folder));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return tree.Proxy()->rowCount(parent) == expected; }, 5000))
+            << tree.Proxy()->rowCount(parent);
+        QStringList names;
+        for (int row = 0; row < tree.Proxy()->rowCount(parent); ++row)
+            names << tree.Proxy()->index(row, 0, parent).data().toString();
+        return names;
+    }
+};
+
+TEST_F(ShellTreeTest, FoldersAndFilesInNaturalOrderFilesAfterFolders)
+{
+    for (const char *dir : {"img10", "img2", "Img1"})
+        QDir().mkpath(path(QStringLiteral("root/") + dir));
+    for (const char *file : {"p10.jpg", "p9.jpg", "P1.JPG", "notes.txt", "noext"})
+        writeAll(path(QStringLiteral("root/") + file), "x");
+    TShellTree tree;
+    EXPECT_EQ(Children(tree, path("root"), 3), QStringList({"Img1", "img2", "img10"}));
+
+    tree.SetOptions(TVisOption::Folders | TVisOption::NonFolders);
+    EXPECT_EQ(Children(tree, path("root"), 8),
+              QStringList({"Img1", "img2", "img10", "noext", "notes.txt", "P1.JPG", "p9.jpg", "p10.jpg"}));
+
+    tree.SetFileMask(QStringLiteral("*.jpg; *.*x*"));
+    tree.SetFileMaskUse(true);
+    EXPECT_EQ(tree.FileMask(), QStringLiteral("*.jpg;*.*x*"));
+    EXPECT_EQ(Children(tree, path("root"), 7),
+              QStringList({"Img1", "img2", "img10", "notes.txt", "P1.JPG", "p9.jpg", "p10.jpg"}));
+
+    tree.SetFileSort(TFileSortType::Name, TFileSortOrder::Descending);
+    EXPECT_EQ(Children(tree, path("root"), 7),
+              QStringList({"Img1", "img2", "img10", "p10.jpg", "p9.jpg", "P1.JPG", "notes.txt"}));
+}
+
+TEST_F(ShellTreeTest, PathSelectsTheNearestExistingFolderAndSignalsIt)
+{
+    QDir().mkpath(path("a/b"));
+    TShellTree tree;
+    QSignalSpy changed(&tree, &TShellTree::pathChanged);
+    tree.SetPath(path("a/b/missing/deeper"));
+    EXPECT_EQ(tree.Path(), path("a/b"));
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toString(), path("a/b"));
+    tree.SetPath(path("a/b")); // the same folder again: no change
+    EXPECT_EQ(changed.size(), 1);
+    tree.SetPath(QStringLiteral("relative"));
+    EXPECT_EQ(tree.Path(), path("a/b"));
+}
+
+TEST_F(ShellTreeTest, FolderFilterKeepsFoldersOut)
+{
+    for (const char *dir : {"keep", "skip", "keep2"})
+        QDir().mkpath(path(QStringLiteral("f/") + dir));
+    TShellTree tree;
+    tree.SetOnDirAdd([](const QString &p) { return !p.endsWith(QLatin1String("/skip")); });
+    EXPECT_EQ(Children(tree, path("f"), 2), QStringList({"keep", "keep2"}));
+}
+
+TEST_F(ShellTreeTest, PlacesStartWithHomeAndPictures)
+{
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    TShellTree tree;
+    const QStringList places = tree.Places();
+    ASSERT_GE(places.size(), 2);
+    EXPECT_EQ(places.at(0), QDir::homePath());
+    EXPECT_EQ(places.at(1), QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    EXPECT_TRUE(places.contains(QStringLiteral("/")));
+}
+
+} // namespace
+} // namespace vtl::test
