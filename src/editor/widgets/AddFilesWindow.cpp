@@ -1,6 +1,10 @@
 #include "editor/widgets/AddFilesWindow.h"
 
+#include "dialogs/AutoRotateDialog.h"
 #include "dialogs/ConvertVideoDialog.h"
+#include "editor/MainSession.h"
+#include "editor/SessionProgress.h"
+#include "editor/widgets/MainWindow.h"
 #include "model/Globals.h"
 #include "model/ProjectTypes.h"
 #include "platform/Dialogs.h"
@@ -53,6 +57,23 @@ bool TAddFilesWindowHost::ConvertVideoFile(const QString &source, const QString 
                                            const QString &formatName)
 {
     return vtl::ConvertVideoFile(FOwner, source, target, formatName);
+}
+
+void TAddFilesWindowHost::AutoRotateImages(QStringList &files, bool checkDimensions,
+                                           const QString &workFolder)
+{
+    TAutoRotateRequest request;
+    request.ShowNeverPrompt = true;
+    request.CheckDimensions = checkDimensions;
+    request.Options.WorkFolder = workFolder;
+    auto *window = qobject_cast<TfrmMain *>(FOwner.data());
+    if (!window) {
+        vtl::AutoRotateImages(FOwner, files, request, {});
+        return;
+    }
+    TSessionProgress &progress = window->Session().Progress();
+    const THideProgress hide(progress);
+    vtl::AutoRotateImages(FOwner, files, request, SessionRotateHooks(progress));
 }
 
 } // namespace vtl

@@ -17,6 +17,8 @@ public:
     // Every chosen file counts as checked; "Add Selected" when files were chosen, else "Cancel".
     TAddImagesAnswer ShowAddImagesDialog(bool hideInsertPosition) override;
     bool ConvertVideoFile(const QString &source, const QString &target, const QString &formatName) override;
+    // The "Automatic Photo Rotation" dialog when a photo needs turning, with "Never prompt" offered.
+    void AutoRotateImages(QStringList &files, bool checkDimensions, const QString &workFolder) override;
 
     // The file dialog's filter: the readable images, the videos and the pages.
     static QString AddFilesFilter();

@@ -1,8 +1,10 @@
 #include "editor/widgets/FrameCommandsWindow.h"
 
+#include "dialogs/AutoRotateDialog.h"
 #include "editor/FullScreen.h"
 #include "editor/MainSession.h"
 #include "editor/Preview.h"
+#include "editor/SessionProgress.h"
 #include "editor/widgets/FullScreenWindow.h"
 #include "editor/widgets/MainActions.h"
 #include "editor/widgets/MoveFramesDialog.h"
@@ -108,6 +110,15 @@ bool TFrameCommandsWindowHost::EditPageRevealEffect(const QString &, TRevealSett
 {
     ShowNotAvailableYet(RevealDialogName);
     return false;
+}
+
+void TFrameCommandsWindowHost::AutoRotateImages(const QStringList &files)
+{
+    QStringList turned = files;
+    TAutoRotateRequest request;
+    request.AlwaysShow = true;
+    // The command refreshes the frames' thumbnails and hides the progress display afterwards.
+    vtl::AutoRotateImages(FWidgets.Window, turned, request, SessionRotateHooks(FWidgets.Session->Progress()));
 }
 
 QString TFrameCommandsWindowHost::CreateMapImage(const QStringList *)
