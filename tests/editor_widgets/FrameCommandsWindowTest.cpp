@@ -3,6 +3,7 @@
 // Frames" dialog and the stand-ins of the dialogs still to come.
 #include "MainWindowTestSupport.h"
 
+#include "dialogs/InsertMapDialog.h"
 #include "editor/widgets/FrameCommandsWindow.h"
 #include "editor/widgets/MainActions.h"
 #include "editor/widgets/MainWindow.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -207,7 +209,6 @@ TEST_F(FrameCommandsWindowTest, DialogsStillToComeSayTheyAreNotThereYet)
         {Named<QAction>(*window, "actTitleFrame"), "The page editor is not available in this version yet."},
         {Named<QAction>(*window, "actBlankFrame"), "The page editor is not available in this version yet."},
         {Named<QAction>(*window, "actEditText"), "The page editor is not available in this version yet."},
-        {Named<QAction>(*window, "actAddMap"), "The map dialog is not available in this version yet."},
         {Named<QAction>(*window, "actSortSlideshow"),
          "The sort dialog is not available in this version yet."},
         {Named<QAction>(*window, "actFrameProperties"),
@@ -223,6 +224,29 @@ TEST_F(FrameCommandsWindowTest, DialogsStillToComeSayTheyAreNotThereYet)
         EXPECT_FALSE(window->Session().Undo().CanUndo()) << c.action->objectName().toStdString();
         EXPECT_FALSE(window->Session().Files().ProjectChanged()) << c.action->objectName().toStdString();
     }
+}
+
+TEST_F(FrameCommandsWindowTest, InsertMapOpensTheMapDialog)
+{
+    // Tiles from a closed local port: the test never reaches a real tile server.
+    const QString server = MapTileServer;
+    MapTileServer = QStringLiteral("https://127.0.0.1:9/{z}/{x}/{y}.png");
+    Start(2);
+    Select({1}, 1);
+    for (const bool ok : {false, true}) {
+        QTimer::singleShot(0, [ok] {
+            auto *dialog = qobject_cast<TdlgInsertMap *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            (ok ? dialog->btnOK : dialog->btnCancel)->click();
+        });
+        Run(Named<QAction>(*window, "actAddMap"));
+    }
+    MapTileServer = server;
+    ASSERT_EQ(window->Session().GetFrameCount(), 3);
+    int maps = 0;
+    for (int i = 0; i < 3; ++i)
+        maps += QFileInfo(window->Session().GetFrameFilename(i)).fileName() == "Map.jpg" ? 1 : 0;
+    EXPECT_EQ(maps, 1);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "editor/widgets/FrameCommandsWindow.h"
 
 #include "dialogs/AutoRotateDialog.h"
+#include "dialogs/InsertMapDialog.h"
+#include "editor/AddFiles.h"
 #include "editor/FullScreen.h"
 #include "editor/MainSession.h"
 #include "editor/Preview.h"
@@ -22,7 +24,6 @@ namespace vtl {
 namespace {
 
 const QString PageEditorName = QStringLiteral("The page editor");
-const QString MapDialogName = QStringLiteral("The map dialog");
 const QString RevealDialogName = QStringLiteral("The reveal effect dialog");
 const QString SortDialogName = QStringLiteral("The sort dialog");
 const QString PropertiesDialogName = QStringLiteral("The frame properties dialog");
@@ -121,10 +122,16 @@ void TFrameCommandsWindowHost::AutoRotateImages(const QStringList &files)
     vtl::AutoRotateImages(FWidgets.Window, turned, request, SessionRotateHooks(FWidgets.Session->Progress()));
 }
 
-QString TFrameCommandsWindowHost::CreateMapImage(const QStringList *)
+QString TFrameCommandsWindowHost::CreateMapImage(const QStringList *coordinates)
 {
-    ShowNotAvailableYet(MapDialogName);
-    return {};
+    TInsertMapRequest request;
+    if (coordinates)
+        request.Pins = *coordinates;
+    TAddFiles *addFiles = FWidgets.AddFiles;
+    request.UniqueWorkName = [addFiles](const QString &name) {
+        return addFiles->GetUniqueWorkFilename(name);
+    };
+    return vtl::CreateMapImage(FWidgets.Window, request);
 }
 
 bool TFrameCommandsWindowHost::SelectFrameMovePosition(int frameCount, int &position)
@@ -211,8 +218,6 @@ void TMainFrameCommands::InstallHandlers()
                                                      {w.pitConvertToTitlePage, PageEditorName},
                                                      {w.actTitleFrame, PageEditorName},
                                                      {w.actBlankFrame, PageEditorName},
-                                                     {w.actAddMap, MapDialogName},
-                                                     {w.actAddMapForFiles, MapDialogName},
                                                      {w.actEditRevealEffect, RevealDialogName},
                                                      {w.actSortSlideshow, SortDialogName},
                                                      {w.actFrameProperties, PropertiesDialogName},

@@ -1,4 +1,5 @@
 #include "editor/widgets/MainWindow.h"
+#include "editor/widgets/CameraWizardWindow.h"
 #include "editor/widgets/FrameCommandsWindow.h"
 #include "editor/widgets/MainActions.h"
 #include "editor/widgets/MainToolsWindow.h"
@@ -152,6 +153,12 @@ public:
     {
         if (auto *window = qobject_cast<TfrmMain *>(FOwner))
             window->WizardCommands().Wizards().ShowMultishow(file);
+    }
+    void RunCameraImport(TMainSession &, const QString &) override
+    {
+        // The source is already the wizard's stored choice.
+        if (auto *window = qobject_cast<TfrmMain *>(FOwner))
+            (void)AcquireFromCamera(*window, false);
     }
 
 private:
@@ -516,6 +523,7 @@ void TfrmMain::CreateActions()
     a.SetHandler(a.actPreviewSS, [this] { PreviewClick(actPreviewSS->isChecked()); });
     a.SetHandler(a.actClose, [this] { ExitClick(); });
     a.SetHandler(a.actAddPhotos, [this] { AddPhotosClick(); });
+    a.SetHandler(a.actAcquire, [this] { (void)AcquireFromCamera(*this, false); });
     a.SetHandler(a.actFullScreen, [this] { FullScreenClick(); });
 }
 
