@@ -369,8 +369,10 @@ bool TAddFiles::AddPhotosFromDialog(bool addAtEnd)
     return confirmed;
 }
 
-void TAddFiles::AddFilesToProject(const QStringList &files, bool insertAtCurrent, bool fromCamera)
+void TAddFiles::AddFilesToProject(const QStringList &chosenFiles, bool insertAtCurrent, bool fromCamera)
 {
+    // Photos turned into copies in the work folder are added in place of their originals.
+    QStringList files = chosenFiles;
     TMainSession &session = d->Session;
     const auto hourglass = CreateImageHourglass();
     d->FAddAllDuplicates = false;
@@ -378,7 +380,7 @@ void TAddFiles::AddFilesToProject(const QStringList &files, bool insertAtCurrent
     // One snapshot takes back the whole add, whatever part of it is done.
     session.Files().SaveUndo(QStringLiteral("Add Photos"));
     if (AutoRotateCameraImages)
-        Tools().AutoRotateImages(files, !fromCamera);
+        Tools().AutoRotateImages(files, !fromCamera, session.Files().GetWorkFolder(true));
 
     struct THide
     {

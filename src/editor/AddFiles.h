@@ -40,10 +40,11 @@ public:
 
     // Shows the add-images dialog modally (its insert-position choice hidden when asked).
     virtual TAddImagesAnswer ShowAddImagesDialog(bool hideInsertPosition);
-    // The automatic rotation check: turns the JPEG files whose stored orientation asks for it.
-    virtual void AutoRotateImages(const QStringList &files, bool readStoredOrientation)
+    // The automatic rotation check: turns the JPEG files whose stored orientation asks for it; files
+    // outside workFolder are turned into copies there, whose names replace theirs in files.
+    virtual void AutoRotateImages(QStringList &files, bool checkDimensions, const QString &workFolder)
     {
-        (void)files, (void)readStoredOrientation;
+        (void)files, (void)checkDimensions, (void)workFolder;
     }
     // The conversion plug-in is there; when not and offerDownload is set, offers its download.
     virtual bool IsConversionPlugInInstalled(bool offerDownload);

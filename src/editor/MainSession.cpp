@@ -3,6 +3,8 @@
 #include "editor/DetailsColumns.h"
 #include "editor/MainMusic.h"
 #include "editor/MainServices.h"
+#include "editor/PresentationImport.h"
+#include "editor/SessionFolders.h"
 #include "editor/SessionRoutines.h"
 #include "editor/StartTimes.h"
 #include "model/Globals.h"
@@ -13,7 +15,9 @@
 #include "output/OutputFormats.h"
 #include "output/OutputServicesHost.h"
 #include "platform/Dialogs.h"
+#include "platform/ScreenFacts.h"
 #include "utility/FileRoutine.h"
+#include "utility/ImageRoutine.h"
 #include "utility/Rounding.h"
 #include "utility/Routine.h"
 #include "utility/ThumbnailLayout.h"
@@ -89,8 +93,11 @@ int TMainSessionDialogsHost::ShowNewProjectWizard(TMainSession &session)
 
 void TMainSessionDialogsHost::ImportPresentation(TMainSession &session, const QString &file, bool merge)
 {
-    (void)session, (void)file, (void)merge;
-    throw Exception(QStringLiteral("Presentations cannot be imported in this version."));
+    const auto hourglass = CreateImageHourglass();
+    QSize box = session.Folders().GetPowerPointFrameSize(CurrentScreenFacts());
+    if (box.width() < 100 || box.height() < 100)
+        box = QSize(1024, 768); // no screen: the presentation program's own default box
+    ImportPresentationFile(session, file, merge, box);
 }
 
 void TBurnActionStandIn::Execute(TMainSession &session)

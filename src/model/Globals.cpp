@@ -41,6 +41,7 @@ bool AutoSaveProjects;
 bool AddPlayAllToMultishow;
 bool AddExitToMultishow;
 QString DefaultMapCountry;
+QString MapTileServer;
 std::int16_t WordTransitionQuality;
 QString ActiveMultishowProject;
 QString VideoFilesFolder;
@@ -111,6 +112,7 @@ template <class Op> void VisitGlobalSettings(Op &op)
     op.Bool("AddPlayAllToMultishow", AddPlayAllToMultishow, false);
     op.Bool("AddExitToMultishow", AddExitToMultishow, true);
     op.String("DefaultMapCountry", DefaultMapCountry, "Mexico");
+    op.String("MapTileServer", MapTileServer, "https://tile.openstreetmap.org/{z}/{x}/{y}.png");
     op.Int("WordTransitionQuality", WordTransitionQuality, 200);
     op.String("ActiveMultishowProject", ActiveMultishowProject, "");
     op.String("VideoFilesFolder", VideoFilesFolder, "");

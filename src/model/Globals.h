@@ -46,6 +46,8 @@ extern bool AutoSaveProjects;
 extern bool AddPlayAllToMultishow;
 extern bool AddExitToMultishow;
 extern QString DefaultMapCountry;
+// The address of the map tiles: {z}, {x} and {y} stand for the zoom level and the tile.
+extern QString MapTileServer;
 extern std::int16_t WordTransitionQuality;
 extern QString ActiveMultishowProject;
 extern QString VideoFilesFolder;

@@ -28,10 +28,13 @@ public:
         ++Dialogs;
         return Answer;
     }
-    void AutoRotateImages(const QStringList &files, bool readStoredOrientation) override
+    void AutoRotateImages(QStringList &files, bool checkDimensions, const QString &workFolder) override
     {
         Rotated << files;
-        ReadStoredOrientation = readStoredOrientation;
+        ReadStoredOrientation = checkDimensions;
+        RotateWorkFolder = workFolder;
+        for (auto &[from, to] : TurnInto)
+            files.replaceInStrings(from, to);
     }
 
     TAddImagesAnswer Answer;
@@ -39,6 +42,8 @@ public:
     int Dialogs = 0;
     QStringList Rotated;
     bool ReadStoredOrientation = false;
+    QString RotateWorkFolder;
+    QList<std::pair<QString, QString>> TurnInto; // names the rotation replaces in the list
 };
 
 class AddFilesTest : public SessionTest
@@ -610,6 +615,14 @@ TEST_F(AddFilesTest, AddImagesDialogAnswers)
     Add->AddFilesToProject({a}, false, true);
     EXPECT_EQ(Tools.Rotated, QStringList{a});
     EXPECT_FALSE(Tools.ReadStoredOrientation);
+    EXPECT_EQ(Tools.RotateWorkFolder, Session->Files().GetWorkFolder(false));
+    // A photo turned into a copy is added as the copy.
+    const QString copy = IncludeTrailingSlash(Session->Files().GetWorkFolder(true)) + "turned.jpg";
+    ASSERT_TRUE(QFile::copy(c, copy));
+    Tools.TurnInto = {{c, copy}};
+    Add->AddFilesToProject({c}, false, false);
+    EXPECT_EQ(Session->GetFrameFilename(Session->GetFrameCount() - 1), copy);
+    Tools.TurnInto.clear();
     AutoRotateCameraImages = false;
     Tools.Rotated.clear();
     Add->AddFilesToProject({b}, false, false);

@@ -4,7 +4,7 @@
 #include "MainWindowTestSupport.h"
 
 #include "dialogs/EditImageDialog.h"
-
+#include "dialogs/InsertMapDialog.h"
 #include "editor/widgets/FrameCommandsWindow.h"
 #include "editor/widgets/MainActions.h"
 #include "editor/widgets/MainWindow.h"
@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -207,7 +208,6 @@ TEST_F(FrameCommandsWindowTest, DialogsStillToComeSayTheyAreNotThereYet)
         QString text;
     };
     const Case cases[] = {
-        {Named<QAction>(*window, "actAddMap"), "The map dialog is not available in this version yet."},
         {Named<QAction>(*window, "actSortSlideshow"),
          "The sort dialog is not available in this version yet."},
         {Named<QAction>(*window, "actFrameProperties"),
@@ -251,6 +251,29 @@ TEST_F(FrameCommandsWindowTest, EditImageOpensTheImageEditorOnTheFramePicture)
     EXPECT_EQ(copyOffered, !frame.startsWith(window->Session().Files().GetWorkFolder(false)));
     EXPECT_EQ(window->Session().GetFrameFilename(1), frame);
     EXPECT_FALSE(window->Session().Files().ProjectChanged());
+}
+
+TEST_F(FrameCommandsWindowTest, InsertMapOpensTheMapDialog)
+{
+    // Tiles from a closed local port: the test never reaches a real tile server.
+    const QString server = MapTileServer;
+    MapTileServer = QStringLiteral("https://127.0.0.1:9/{z}/{x}/{y}.png");
+    Start(2);
+    Select({1}, 1);
+    for (const bool ok : {false, true}) {
+        QTimer::singleShot(0, [ok] {
+            auto *dialog = qobject_cast<TdlgInsertMap *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            (ok ? dialog->btnOK : dialog->btnCancel)->click();
+        });
+        Run(Named<QAction>(*window, "actAddMap"));
+    }
+    MapTileServer = server;
+    ASSERT_EQ(window->Session().GetFrameCount(), 3);
+    int maps = 0;
+    for (int i = 0; i < 3; ++i)
+        maps += QFileInfo(window->Session().GetFrameFilename(i)).fileName() == "Map.jpg" ? 1 : 0;
+    EXPECT_EQ(maps, 1);
 }
 
 } // namespace

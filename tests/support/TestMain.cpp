@@ -24,7 +24,8 @@ extern "C" const char *__ubsan_default_options()
 // state left by Qt Multimedia's probe for audio devices).
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:libfontconfig\nleak:libpulse.so\nleak:libglib-2.0.so\n";
+    return "leak:libfontconfig\nleak:libpulse.so\nleak:libglib-2.0.so\nleak:libgphoto2\nleak:libusb-1."
+           "0\nleak:libsane\n";
 }
 
 int main(int argc, char **argv)

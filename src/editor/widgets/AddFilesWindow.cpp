@@ -1,11 +1,15 @@
 #include "editor/widgets/AddFilesWindow.h"
 
 #include "dialogs/AddImagesDialog.h"
+#include "dialogs/AutoRotateDialog.h"
 #include "dialogs/ConvertVideoDialog.h"
 #include "dialogs/EditImageDialog.h"
 #include "dialogs/PreviewVideoDialog.h"
 #include "editor/MainSession.h"
 #include "editor/SessionFolders.h"
+#include "editor/SessionProgress.h"
+#include "editor/widgets/MainWindow.h"
+#include "model/Globals.h"
 #include "model/MainSettings.h"
 #include "model/ProjectTypes.h"
 #include "platform/Dialogs.h"
@@ -61,6 +65,23 @@ bool TAddFilesWindowHost::ConvertVideoFile(const QString &source, const QString 
                                            const QString &formatName)
 {
     return vtl::ConvertVideoFile(FOwner, source, target, formatName);
+}
+
+void TAddFilesWindowHost::AutoRotateImages(QStringList &files, bool checkDimensions,
+                                           const QString &workFolder)
+{
+    TAutoRotateRequest request;
+    request.ShowNeverPrompt = true;
+    request.CheckDimensions = checkDimensions;
+    request.Options.WorkFolder = workFolder;
+    auto *window = qobject_cast<TfrmMain *>(FOwner.data());
+    if (!window) {
+        vtl::AutoRotateImages(FOwner, files, request, {});
+        return;
+    }
+    TSessionProgress &progress = window->Session().Progress();
+    const THideProgress hide(progress);
+    vtl::AutoRotateImages(FOwner, files, request, SessionRotateHooks(progress));
 }
 
 } // namespace vtl

@@ -19,6 +19,8 @@ public:
 
     TAddImagesAnswer ShowAddImagesDialog(bool hideInsertPosition) override;
     bool ConvertVideoFile(const QString &source, const QString &target, const QString &formatName) override;
+    // The "Automatic Photo Rotation" dialog when a photo needs turning, with "Never prompt" offered.
+    void AutoRotateImages(QStringList &files, bool checkDimensions, const QString &workFolder) override;
 
 private:
     QPointer<QWidget> FOwner;

@@ -1,12 +1,15 @@
 #include "editor/widgets/FrameCommandsWindow.h"
 
+#include "dialogs/AutoRotateDialog.h"
+#include "dialogs/EditImageDialog.h"
+#include "dialogs/InsertMapDialog.h"
 #include "dialogs/TitlePageEditor.h"
 #include "editor/AddFiles.h"
-#include "dialogs/EditImageDialog.h"
 #include "editor/FullScreen.h"
 #include "editor/MainSession.h"
 #include "editor/Preview.h"
 #include "editor/SessionFolders.h"
+#include "editor/SessionProgress.h"
 #include "editor/widgets/FullScreenWindow.h"
 #include "editor/widgets/MainActions.h"
 #include "editor/widgets/MoveFramesDialog.h"
@@ -25,7 +28,6 @@ namespace vtl {
 
 namespace {
 
-const QString MapDialogName = QStringLiteral("The map dialog");
 const QString SortDialogName = QStringLiteral("The sort dialog");
 const QString PropertiesDialogName = QStringLiteral("The frame properties dialog");
 
@@ -166,10 +168,25 @@ bool TFrameCommandsWindowHost::EditPageRevealEffect(const QString &pageFile, TRe
     return true;
 }
 
-QString TFrameCommandsWindowHost::CreateMapImage(const QStringList *)
+void TFrameCommandsWindowHost::AutoRotateImages(const QStringList &files)
 {
-    ShowNotAvailableYet(MapDialogName);
-    return {};
+    QStringList turned = files;
+    TAutoRotateRequest request;
+    request.AlwaysShow = true;
+    // The command refreshes the frames' thumbnails and hides the progress display afterwards.
+    vtl::AutoRotateImages(FWidgets.Window, turned, request, SessionRotateHooks(FWidgets.Session->Progress()));
+}
+
+QString TFrameCommandsWindowHost::CreateMapImage(const QStringList *coordinates)
+{
+    TInsertMapRequest request;
+    if (coordinates)
+        request.Pins = *coordinates;
+    TAddFiles *addFiles = FWidgets.AddFiles;
+    request.UniqueWorkName = [addFiles](const QString &name) {
+        return addFiles->GetUniqueWorkFilename(name);
+    };
+    return vtl::CreateMapImage(FWidgets.Window, request);
 }
 
 bool TFrameCommandsWindowHost::SelectFrameMovePosition(int frameCount, int &position)
@@ -252,8 +269,7 @@ void TMainFrameCommands::InstallHandlers()
     a.SetHandler(w.actEditImage, [&c] { c.EditFrameImage(); });
     // Commands whose whole work is a window that is not there yet say so and change nothing: no undo
     // step, no change mark, no frame.
-    const std::pair<QAction *, QString> missing[] = {{w.actAddMap, MapDialogName},
-                                                     {w.actAddMapForFiles, MapDialogName},
+    const std::pair<QAction *, QString> missing[] = {
                                                      {w.actSortSlideshow, SortDialogName},
                                                      {w.actFrameProperties, PropertiesDialogName},
                                                      {w.actRemoveBorders, PropertiesDialogName}};

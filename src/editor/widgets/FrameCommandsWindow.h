@@ -89,6 +89,8 @@ public:
                        TRevealSettings &reveal, const QStringList &suggestions) override;
     bool EditPageRevealEffect(const QString &pageFile, TRevealSettings &reveal) override;
     QString CreateMapImage(const QStringList *coordinates) override;
+    // The "Automatic Photo Rotation" dialog, always shown; the photos are turned in place.
+    void AutoRotateImages(const QStringList &files) override;
     bool SelectFrameMovePosition(int frameCount, int &position) override;
     bool ShowSortDialog(bool multipleSelected, TSortChoice &choice) override;
     int ShowFramePropertiesDialog(const TFramePropertiesRequest &request, int &pageLeft) override;

@@ -1,6 +1,7 @@
 #include "editor/widgets/MainWindow.h"
 
 #include "dialogs/NewProjectWizardDialog.h"
+#include "editor/widgets/CameraWizardWindow.h"
 #include "editor/widgets/FrameCommandsWindow.h"
 #include "editor/widgets/MainActions.h"
 #include "editor/widgets/MainToolsWindow.h"
@@ -167,6 +168,12 @@ public:
     {
         if (auto *window = qobject_cast<TfrmMain *>(FOwner))
             window->WizardCommands().Wizards().ShowMultishow(file);
+    }
+    void RunCameraImport(TMainSession &, const QString &) override
+    {
+        // The source is already the wizard's stored choice.
+        if (auto *window = qobject_cast<TfrmMain *>(FOwner))
+            (void)AcquireFromCamera(*window, false);
     }
 
 private:
@@ -531,6 +538,7 @@ void TfrmMain::CreateActions()
     a.SetHandler(a.actPreviewSS, [this] { PreviewClick(actPreviewSS->isChecked()); });
     a.SetHandler(a.actClose, [this] { ExitClick(); });
     a.SetHandler(a.actAddPhotos, [this] { AddPhotosClick(); });
+    a.SetHandler(a.actAcquire, [this] { (void)AcquireFromCamera(*this, false); });
     a.SetHandler(a.actFullScreen, [this] { FullScreenClick(); });
 }
 

@@ -1,0 +1,138 @@
+#include "dialogs/AutoRotateDialog.h"
+
+#include "model/Globals.h"
+#include "platform/Dialogs.h"
+#include "utility/ImageRoutine.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vtl {
+
+TdlgAutoRotate::TdlgAutoRotate(QWidget *owner)
+    : QDialog(owner)
+{
+    setObjectName(QStringLiteral("dlgAutoRotate"));
+    setWindowTitle(QStringLiteral("Automatic Photo Rotation"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(
+        QStringLiteral("Automatically rotate digital camera photos using the embedded orientation field"),
+        this));
+    layout->addWidget(new QLabel(QStringLiteral("Note: This feature is not supported by all cameras"), this));
+    cbxRotateFiles = new QListWidget(this);
+    cbxRotateFiles->setObjectName(QStringLiteral("cbxRotateFiles"));
+    layout->addWidget(cbxRotateFiles, 1);
+    auto *links = new QHBoxLayout;
+    lnkSelectAll = new QLabel(QStringLiteral("<a href=\"all\">Select All</a>"), this);
+    lnkDeselectAll = new QLabel(QStringLiteral("<a href=\"none\">Deselect All</a>"), this);
+    links->addWidget(lnkSelectAll);
+    links->addWidget(lnkDeselectAll);
+    links->addStretch(1);
+    layout->addLayout(links);
+    chkNeverPrompt = new QCheckBox(QStringLiteral("Never prompt to auto-rotate photos"), this);
+    chkNeverPrompt->setVisible(false);
+    layout->addWidget(chkNeverPrompt);
+    auto *buttons = new QDialogButtonBox(this);
+    btnOK = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    btnCancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    btnOK->setDefault(true);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(lnkSelectAll, &QLabel::linkActivated, this, [this] { CheckAll(true); });
+    connect(lnkDeselectAll, &QLabel::linkActivated, this, [this] { CheckAll(false); });
+    connect(cbxRotateFiles, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        const int row = cbxRotateFiles->row(item);
+        if (row < 0 || row >= static_cast<int>(FEntries.size()))
+            return;
+        const bool checked = item->checkState() == Qt::Checked;
+        if (FEntries[static_cast<size_t>(row)].Checked != checked) {
+            FEntries[static_cast<size_t>(row)].Checked = checked;
+            UpdateRow(row);
+        }
+    });
+    resize(520, 360);
+}
+
+void TdlgAutoRotate::SetEntries(const std::vector<TRotateFile> &entries)
+{
+    FEntries = entries;
+    const QSignalBlocker block(cbxRotateFiles);
+    cbxRotateFiles->clear();
+    for (size_t i = 0; i < FEntries.size(); ++i) {
+        auto *item = new QListWidgetItem(cbxRotateFiles);
+        Qt::ItemFlags flags = Qt::ItemIsUserCheckable | Qt::ItemIsSelectable;
+        if (FEntries[i].Enabled)
+            flags |= Qt::ItemIsEnabled;
+        item->setFlags(flags);
+        UpdateRow(static_cast<int>(i));
+    }
+}
+
+std::vector<TRotateFile> TdlgAutoRotate::Entries() const
+{
+    return FEntries;
+}
+
+void TdlgAutoRotate::CheckAll(bool checked)
+{
+    // Disabled entries take the mark too; they are never processed all the same.
+    for (size_t i = 0; i < FEntries.size(); ++i) {
+        FEntries[i].Checked = checked;
+        UpdateRow(static_cast<int>(i));
+    }
+}
+
+void TdlgAutoRotate::UpdateRow(int row)
+{
+    QListWidgetItem *item = cbxRotateFiles->item(row);
+    if (!item)
+        return;
+    const TRotateFile &entry = FEntries[static_cast<size_t>(row)];
+    const QSignalBlocker block(cbxRotateFiles);
+    item->setCheckState(entry.Checked ? Qt::Checked : Qt::Unchecked);
+    item->setText(QFileInfo(entry.FileName).fileName() + QStringLiteral("  —  ") + RotateStatusText(entry));
+}
+
+void AutoRotateImages(QWidget *owner, QStringList &files, const TAutoRotateRequest &request,
+                      TAutoRotateHooks hooks)
+{
+    TdlgAutoRotate dialog(owner);
+    {
+        const auto hourglass = CreateImageHourglass();
+        dialog.SetEntries(ReadRotateFiles(files, request.CheckDimensions));
+    }
+    const std::vector<TRotateFile> read = dialog.Entries();
+    const bool needed = std::any_of(read.begin(), read.end(), [](const TRotateFile &e) {
+        return OrientationNeedsTurning(e.Orientation);
+    });
+    if (!needed && !request.AlwaysShow)
+        return;
+    dialog.chkNeverPrompt->setVisible(request.ShowNeverPrompt);
+    const int result = dialog.exec();
+    if (result == QDialog::Accepted) {
+        if (!hooks.ContinueAfterError)
+            hooks.ContinueAfterError = [](const QString &file, const QString &) {
+                return MessageDlg(
+                           QStringLiteral("An error was encountered rotating the file, %1.  Do you want to "
+                                          "continue?")
+                               .arg(file),
+                           TMsgDlgType::mtError, mbYes | mbNo) == mrYes;
+            };
+        std::vector<TRotateFile> entries = dialog.Entries();
+        const auto hourglass = CreateImageHourglass();
+        (void)RotateCheckedFiles(entries, files, request.Options, hooks);
+    }
+    if (request.ShowNeverPrompt && dialog.chkNeverPrompt->isChecked())
+        AutoRotateCameraImages = false;
+}
+
+} // namespace vtl

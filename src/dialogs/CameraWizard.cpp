@@ -1,0 +1,386 @@
+#include "dialogs/CameraWizard.h"
+
+#include "model/Globals.h"
+#include "platform/CameraDevices.h"
+#include "platform/Dialogs.h"
+#include "utility/FileRoutine.h"
+#include "utility/ImageRoutine.h"
+#include "utility/Routine.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace vtl {
+
+namespace {
+
+const QString AtCurrentPosition = QStringLiteral("At current position");
+const QString AtEnd = QStringLiteral("At end of slideshow");
+const QString DontAdd = QStringLiteral("Don't add to slideshow");
+
+// The save formats of scanned pictures: caption and extension.
+const std::pair<const char *, const char *> SaveFormats[] = {
+    {"JPEG Format (*.jpg)", ".jpg"},    {"JPEG Format (*.jpeg)", ".jpeg"}, {"Compuserve GIF (*.gif)", ".gif"},
+    {"Windows Bitmap (*.bmp)", ".bmp"}, {"TIFF Image (*.tif)", ".tif"},    {"TIFF Image (*.tiff)", ".tiff"},
+    {"PCX Image (*.pcx)", ".pcx"},
+};
+
+void Inform(const QString &text)
+{
+    MessageDlg(text, TMsgDlgType::mtInformation, mbOK);
+}
+
+} // namespace
+
+TdlgCameraWizard::TdlgCameraWizard(TCameraWizardHooks hooks, QWidget *owner)
+    : QDialog(owner)
+    , FHooks(std::move(hooks))
+{
+    setObjectName(QStringLiteral("dlgCameraWizard"));
+    setWindowTitle(QStringLiteral("Add from Camera or Scanner"));
+    auto *layout = new QVBoxLayout(this);
+    pgcWiz = new QStackedWidget(this);
+    layout->addWidget(pgcWiz);
+
+    // Page one: the source and where the pictures go.
+    auto *tab1 = new QWidget(pgcWiz);
+    auto *page1 = new QVBoxLayout(tab1);
+    page1->addWidget(new QLabel(QStringLiteral("Select the device to retrieve images from:"), tab1));
+    lbxDevices = new QListWidget(tab1);
+    lbxDevices->setObjectName(QStringLiteral("lbxDevices"));
+    page1->addWidget(lbxDevices, 1);
+    auto *row = new QHBoxLayout;
+    chkAcquireVideo = new QCheckBox(QStringLiteral("Also retrieve videos found on this device"), tab1);
+    btnRefresh = new QPushButton(QStringLiteral("Refresh"), tab1);
+    row->addWidget(chkAcquireVideo, 1);
+    row->addWidget(btnRefresh);
+    page1->addLayout(row);
+    auto *insert = new QHBoxLayout;
+    insert->addWidget(new QLabel(QStringLiteral("Add photos:"), tab1));
+    cmbInsertPosition = new QComboBox(tab1);
+    cmbInsertPosition->addItems({AtCurrentPosition, AtEnd, DontAdd});
+    insert->addWidget(cmbInsertPosition, 1);
+    page1->addLayout(insert);
+    auto *buttons1 = new QHBoxLayout;
+    buttons1->addStretch(1);
+    btnNext1 = new QPushButton(QStringLiteral("Next"), tab1);
+    btnCancel1 = new QPushButton(QStringLiteral("Cancel"), tab1);
+    buttons1->addWidget(btnNext1);
+    buttons1->addWidget(btnCancel1);
+    page1->addLayout(buttons1);
+    pgcWiz->addWidget(tab1);
+
+    // Page two: destination, names, format and deletion.
+    auto *tab2 = new QWidget(pgcWiz);
+    auto *page2 = new QGridLayout(tab2);
+    rdbMyPicFolder = new QRadioButton(QStringLiteral("Create a new folder in My Pictures"), tab2);
+    rdbDestFolder = new QRadioButton(QStringLiteral("Folder:"), tab2);
+    edtDestFolder = new QLineEdit(tab2);
+    btnUSB = new QPushButton(QStringLiteral("Browse..."), tab2);
+    rdbDefaultname = new QRadioButton(QStringLiteral("Use camera filename"), tab2);
+    rdbSpecifyName = new QRadioButton(QStringLiteral("Add numbered filename with prefix:"), tab2);
+    edtFilenameStem = new QLineEdit(QStringLiteral("Photo"), tab2);
+    fcmbDestFormat = new QComboBox(tab2);
+    for (const auto &[caption, ext] : SaveFormats)
+        fcmbDestFormat->addItem(QString::fromLatin1(caption), QString::fromLatin1(ext));
+    chkDeletefromCamera = new QCheckBox(QStringLiteral("Delete images from camera"), tab2);
+    // Two groups of choices on one page: the destination and the names.
+    auto *folderGroup = new QButtonGroup(tab2);
+    folderGroup->addButton(rdbMyPicFolder);
+    folderGroup->addButton(rdbDestFolder);
+    auto *nameGroup = new QButtonGroup(tab2);
+    nameGroup->addButton(rdbDefaultname);
+    nameGroup->addButton(rdbSpecifyName);
+    rdbMyPicFolder->setChecked(true);
+    rdbDefaultname->setChecked(true);
+    page2->addWidget(rdbMyPicFolder, 0, 0, 1, 3);
+    page2->addWidget(rdbDestFolder, 1, 0);
+    page2->addWidget(edtDestFolder, 1, 1);
+    page2->addWidget(btnUSB, 1, 2);
+    page2->addWidget(rdbDefaultname, 2, 0, 1, 3);
+    page2->addWidget(rdbSpecifyName, 3, 0);
+    page2->addWidget(edtFilenameStem, 3, 1, 1, 2);
+    page2->addWidget(new QLabel(QStringLiteral("Save Format:"), tab2), 4, 0);
+    page2->addWidget(fcmbDestFormat, 4, 1, 1, 2);
+    page2->addWidget(chkDeletefromCamera, 5, 0, 1, 3);
+    auto *buttons2 = new QHBoxLayout;
+    buttons2->addStretch(1);
+    btnPrevious = new QPushButton(QStringLiteral("Previous"), tab2);
+    btnFinish = new QPushButton(QStringLiteral("Finish"), tab2);
+    auto *btnCancel2 = new QPushButton(QStringLiteral("Cancel"), tab2);
+    buttons2->addWidget(btnPrevious);
+    buttons2->addWidget(btnFinish);
+    buttons2->addWidget(btnCancel2);
+    page2->addLayout(buttons2, 6, 0, 1, 3);
+    pgcWiz->addWidget(tab2);
+
+    connect(btnNext1, &QPushButton::clicked, this, &TdlgCameraWizard::btnNext1Click);
+    connect(lbxDevices, &QListWidget::itemDoubleClicked, this, &TdlgCameraWizard::btnNext1Click);
+    connect(btnCancel1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnCancel2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnFinish, &QPushButton::clicked, this, &TdlgCameraWizard::btnFinishClick);
+    connect(btnPrevious, &QPushButton::clicked, this, [this] { pgcWiz->setCurrentIndex(0); });
+    connect(btnRefresh, &QPushButton::clicked, this, [this] {
+        FSearchAllDevices = true;
+        RefreshCameraList();
+    });
+    connect(cmbInsertPosition, &QComboBox::currentIndexChanged, this, &TdlgCameraWizard::UpdateNextButton);
+    connect(lbxDevices, &QListWidget::currentRowChanged, this,
+            [this] { chkAcquireVideo->setEnabled(SelectedSourceType() != TCameraSourceType::Device); });
+    connect(rdbMyPicFolder, &QRadioButton::toggled, this, &TdlgCameraWizard::UpdateDestinationControls);
+    connect(rdbDestFolder, &QRadioButton::toggled, this, &TdlgCameraWizard::UpdateDestinationControls);
+    connect(edtFilenameStem, &QLineEdit::textEdited, this, [this] { rdbSpecifyName->setChecked(true); });
+    connect(btnUSB, &QPushButton::clicked, this, [this] {
+        if (!FHooks.BrowseForFolder)
+            return;
+        const QString chosen = FHooks.BrowseForFolder(QStringLiteral("Select a Destination for your Photos"),
+                                                      edtDestFolder->text());
+        if (!chosen.isEmpty())
+            edtDestFolder->setText(chosen);
+    });
+    UpdateDestinationControls();
+}
+
+void TdlgCameraWizard::SetMustAddToSlideshow(bool must)
+{
+    if (!must)
+        return;
+    while (cmbInsertPosition->count() > 2)
+        cmbInsertPosition->removeItem(cmbInsertPosition->count() - 1);
+}
+
+bool TdlgCameraWizard::MustAddToSlideshow() const
+{
+    return cmbInsertPosition->count() < 3;
+}
+
+bool TdlgCameraWizard::AddToSlideshow() const
+{
+    return cmbInsertPosition->currentText() != DontAdd;
+}
+
+bool TdlgCameraWizard::InsertAtCurrentPosition() const
+{
+    return cmbInsertPosition->currentText() == AtCurrentPosition;
+}
+
+TCameraSourceType TdlgCameraWizard::SelectedSourceType() const
+{
+    const QListWidgetItem *item = lbxDevices->currentItem();
+    return item ? GetSourceTypeOf(item->text()) : TCameraSourceType::None;
+}
+
+QString TdlgCameraWizard::SelectedSource() const
+{
+    const QListWidgetItem *item = lbxDevices->currentItem();
+    if (!item)
+        return {};
+    switch (GetSourceTypeOf(item->text())) {
+    case TCameraSourceType::OtherFolder:
+        return CameraDialogSettings.LastCustomCameraFolder;
+    case TCameraSourceType::Drive:
+        return ExtractCaptionDrive(item->text());
+    case TCameraSourceType::Device:
+        return item->text();
+    case TCameraSourceType::None:
+        break;
+    }
+    return {};
+}
+
+void TdlgCameraWizard::RefreshCameraList()
+{
+    const auto hourglass = CreateImageHourglass();
+    lbxDevices->clear();
+    lbxDevices->addItems(CameraDeviceEntries(FSearchAllDevices, FHooks.Devices));
+    const QList<QListWidgetItem *> found =
+        lbxDevices->findItems(CameraDialogSettings.CameraSource, Qt::MatchExactly);
+    lbxDevices->setCurrentItem(found.isEmpty() ? lbxDevices->item(0) : found.first());
+}
+
+void TdlgCameraWizard::reject()
+{
+    done(mrCancel);
+}
+
+void TdlgCameraWizard::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    chkAcquireVideo->setChecked(CameraDialogSettings.AcquireVideoFiles);
+    const QString position = AddImagesDialogSettings.AtCurrentPosition ? AtCurrentPosition : AtEnd;
+    cmbInsertPosition->setCurrentText(
+        CameraDialogSettings.AddAcquiredImagesToProject || MustAddToSlideshow() ? position : DontAdd);
+    cmbInsertPosition->setEnabled(!(MustAddToSlideshow() && FHooks.FrameCount && FHooks.FrameCount() == 0));
+    RefreshCameraList();
+    if (!FHooks.PicturesFolder || FHooks.PicturesFolder().isEmpty()) {
+        rdbMyPicFolder->setEnabled(false);
+        rdbDestFolder->setChecked(true);
+    }
+    pgcWiz->setCurrentIndex(0);
+    UpdateNextButton();
+}
+
+void TdlgCameraWizard::UpdateNextButton()
+{
+    btnNext1->setText(AddToSlideshow() ? QStringLiteral("OK") : QStringLiteral("Next"));
+}
+
+void TdlgCameraWizard::UpdateDestinationControls()
+{
+    edtDestFolder->setEnabled(rdbDestFolder->isChecked());
+    btnUSB->setEnabled(rdbDestFolder->isChecked());
+}
+
+void TdlgCameraWizard::ShowSecondPage()
+{
+    const bool device =
+        SelectedSourceType() == TCameraSourceType::Device && !SelectedSource().startsWith(CameraDevicePrefix);
+    fcmbDestFormat->setVisible(device);
+    chkDeletefromCamera->setVisible(!device);
+    pgcWiz->setCurrentIndex(1);
+}
+
+void TdlgCameraWizard::btnNext1Click()
+{
+    const QListWidgetItem *item = lbxDevices->currentItem();
+    if (item && item->text() == SearchDevicesEntry) {
+        FSearchAllDevices = true;
+        RefreshCameraList();
+        return;
+    }
+    CameraDialogSettings.AcquireVideoFiles = chkAcquireVideo->isChecked();
+    if (SelectedSourceType() == TCameraSourceType::OtherFolder) {
+        const QString chosen =
+            FHooks.BrowseForFolder
+                ? FHooks.BrowseForFolder(QStringLiteral("Select the Location to Retrieve Images From"),
+                                         CameraDialogSettings.LastCustomCameraFolder)
+                : QString();
+        if (chosen.isEmpty())
+            return;
+        CameraDialogSettings.LastCustomCameraFolder = chosen;
+    }
+    const QString source = SelectedSource();
+    if (source.isEmpty()) {
+        Inform(QStringLiteral("Please select a device to retrieve images from."));
+        return;
+    }
+    CameraDialogSettings.CameraSource = source;
+    if (AddToSlideshow())
+        btnFinishClick();
+    else
+        ShowSecondPage();
+}
+
+void TdlgCameraWizard::btnFinishClick()
+{
+    try {
+        if (RunImport())
+            done(mrOk);
+    } catch (const Exception &e) {
+        // An error of the run ends it; the wizard stays open.
+        MessageDlg(e.Message(), TMsgDlgType::mtError, mbOK);
+    }
+}
+
+bool TdlgCameraWizard::RunImport()
+{
+    const QString source = SelectedSource();
+    if (source.isEmpty())
+        throw EError(QStringLiteral("Image Source Invalid"));
+    const bool add = AddToSlideshow();
+    if (add)
+        AddImagesDialogSettings.AtCurrentPosition = InsertAtCurrentPosition();
+    CameraDialogSettings.AddAcquiredImagesToProject = add;
+    if (add) {
+        FDestinationFolder = FHooks.WorkFolder ? FHooks.WorkFolder() : QString();
+    } else if (rdbMyPicFolder->isChecked() && rdbMyPicFolder->isEnabled()) {
+        FDestinationFolder = DatedDestinationFolder(FHooks.PicturesFolder(), QDate::currentDate());
+    } else {
+        FDestinationFolder = edtDestFolder->text().trimmed();
+    }
+    if (!FDestinationFolder.isEmpty())
+        FDestinationFolder = IncludeTrailingSlash(FDestinationFolder);
+    const TCameraSourceType type = SelectedSourceType();
+    if (type != TCameraSourceType::Device && !FDestinationFolder.isEmpty() &&
+        IsSameFolder(source, FDestinationFolder)) {
+        Inform(QStringLiteral("You have specified the same destination and source folder"));
+        return false;
+    }
+    if (!add && rdbDestFolder->isChecked() && FDestinationFolder.isEmpty()) {
+        Inform(QStringLiteral("You have not specified a folder to copy your images to"));
+        return false;
+    }
+    if (!add && rdbSpecifyName->isChecked() && edtFilenameStem->text().trimmed().isEmpty()) {
+        Inform(QStringLiteral("You have not specified a filename for your images"));
+        return false;
+    }
+    if (!ForceFolderExists(FDestinationFolder, false, true))
+        return false;
+
+    TCameraImportOptions options;
+    options.Destination = FDestinationFolder;
+    options.Naming.UseCameraName = add || rdbDefaultname->isChecked();
+    options.Naming.Stem = edtFilenameStem->text().trimmed();
+    options.Naming.DeviceExtension = add ? QStringLiteral(".jpeg") : fcmbDestFormat->currentData().toString();
+    options.DeleteSource = !add && chkDeletefromCamera->isVisible() && chkDeletefromCamera->isChecked();
+    options.Hooks = FHooks.Import;
+
+    FRetrieved.clear();
+    setEnabled(false);
+    const auto hourglass = CreateImageHourglass();
+    struct TRestore
+    {
+        TdlgCameraWizard *Wizard;
+        const TCameraWizardHooks &Hooks;
+        ~TRestore()
+        {
+            Wizard->setEnabled(true);
+            if (Hooks.HideProgress)
+                Hooks.HideProgress();
+        }
+    } restore{this, FHooks};
+    const QString mask = GetRetrieveMask(chkAcquireVideo->isChecked());
+    if (type != TCameraSourceType::Device) {
+        QStringList found;
+        const TFindResult result = FindSourceFiles(source, mask, found);
+        if (result == TFindResult::Declined)
+            return false;
+        if (result == TFindResult::ScanError) {
+            MessageDlg(QStringLiteral("Error encountered retrieving images from this device"),
+                       TMsgDlgType::mtWarning, mbOK);
+            return true;
+        }
+        if (!found.isEmpty())
+            FRetrieved = AcquireImagesFromUSB(found, options);
+    } else if (source.startsWith(CameraDevicePrefix)) {
+        FRetrieved = AcquireImagesFromCamera(source, mask, options);
+    } else {
+        FRetrieved = AcquireImageFromScanner(source, options, JPEGSaveQuality);
+    }
+    if (FRetrieved.isEmpty()) {
+        Inform(type != TCameraSourceType::Device
+                   ? QStringLiteral(
+                         "No images could be retrieved from your device.  It may not contain any pictures "
+                         "or you may have specified the wrong USB folder.")
+                   : QStringLiteral("No images could be retrieved from your device."));
+        return true;
+    }
+    if (add && FHooks.AddFilesToProject)
+        FHooks.AddFilesToProject(FRetrieved, InsertAtCurrentPosition());
+    Inform(QStringLiteral("%1 photos were retrieved from your device.").arg(FRetrieved.size()));
+    return true;
+}
+
+} // namespace vtl

@@ -1,0 +1,321 @@
+#include "dialogs/InsertMapDialog.h"
+
+#include "editor/SessionFolders.h"
+#include "model/Globals.h"
+#include "model/ProjectTypes.h"
+#include "output/OutputFormats.h"
+#include "platform/Dialogs.h"
+#include "utility/FileRoutine.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QImageWriter>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace vtl {
+
+// The map on screen: the design-size picture scaled into the widget; drag to move, double click to
+// add a pin.
+class TMapView : public QWidget
+{
+public:
+    explicit TMapView(TdlgInsertMap &dialog)
+        : QWidget(&dialog)
+        , FDialog(dialog)
+    {
+        setObjectName(QStringLiteral("ievMap"));
+        setMinimumSize(360, 270);
+        setCursor(Qt::OpenHandCursor);
+    }
+
+    // A widget position as a position of the design-size map.
+    [[nodiscard]] QPointF ToMap(const QPointF &position) const
+    {
+        const QSize map = FDialog.Map().ViewSize();
+        return {position.x() * map.width() / std::max(1, width()),
+                position.y() * map.height() / std::max(1, height())};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(rect(), FDialog.MapPicture());
+    }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        FDragStart = ToMap(event->position());
+        FStartLatitude = FDialog.Map().Latitude();
+        FStartLongitude = FDialog.Map().Longitude();
+    }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (!(event->buttons() & Qt::LeftButton))
+            return;
+        TSlippyMap &map = FDialog.Map();
+        map.SetCenter(FStartLatitude, FStartLongitude);
+        const QPointF delta = ToMap(event->position()) - FDragStart;
+        const QSize size = map.ViewSize();
+        // The map follows the mouse: the new centre lies the other way of the move.
+        map.SetCenter(map.YToLatitude(size.height() / 2.0 - delta.y()),
+                      map.XToLongitude(size.width() / 2.0 - delta.x()));
+        update();
+    }
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        const QPointF at = ToMap(event->position());
+        FDialog.AddPin(FDialog.Map().YToLatitude(at.y()), FDialog.Map().XToLongitude(at.x()));
+    }
+
+private:
+    TdlgInsertMap &FDialog;
+    QPointF FDragStart;
+    double FStartLatitude = 0;
+    double FStartLongitude = 0;
+};
+
+namespace {
+
+QString Caption(double latitude, double longitude)
+{
+    return QStringLiteral("Insert Map (Lat: %1, Long: %2)")
+        .arg(latitude, 0, 'f', 2)
+        .arg(longitude, 0, 'f', 2);
+}
+
+QString DefaultCacheFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/vantelo/MapTiles");
+}
+
+} // namespace
+
+TdlgInsertMap::TdlgInsertMap(const TInsertMapRequest &request, QWidget *owner)
+    : QDialog(owner)
+{
+    setObjectName(QStringLiteral("dlgInsertMap"));
+    setWindowTitle(QStringLiteral("Insert Map"));
+    FMap = new TSlippyMap(request.TileAddress.isEmpty() ? MapTileServer : request.TileAddress,
+                          request.CacheFolder.isEmpty() ? DefaultCacheFolder() : request.CacheFolder, this);
+    FMap->SetZoom(4);
+    FDesignSize = DesignSize();
+    FMap->SetViewSize(FDesignSize);
+    connect(FMap, &TSlippyMap::WorkStarted, this, [this] { setCursor(Qt::BusyCursor); });
+    connect(FMap, &TSlippyMap::WorkFinished, this, [this] { unsetCursor(); });
+
+    auto *layout = new QVBoxLayout(this);
+    auto *toolbar = new QHBoxLayout;
+    const auto button = [this, toolbar](const QString &text) {
+        auto *b = new QPushButton(text, this);
+        b->setAutoDefault(false);
+        toolbar->addWidget(b);
+        return b;
+    };
+    btnZoomIn = button(QStringLiteral("Zoom In"));
+    btnZoomOut = button(QStringLiteral("Zoom Out"));
+    btnAddPin = button(QStringLiteral("Add Pin"));
+    btnUndoPin = button(QStringLiteral("Undo Pin"));
+    btnClearAll = button(QStringLiteral("Clear All"));
+    toolbar->addStretch(1);
+    toolbar->addWidget(new QLabel(QStringLiteral("Go to:"), this));
+    cmbGoto = new QComboBox(this);
+    toolbar->addWidget(cmbGoto);
+    layout->addLayout(toolbar);
+    ievMap = new TMapView(*this);
+    layout->addWidget(ievMap, 1);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(new QLabel(QStringLiteral("Hint: Double-click to add pin"), this), 1);
+    bottom->addWidget(new QLabel(QStringLiteral("Design for: ") +
+                                     GetOutputFormatName(OptimizeOutputForFormat, QStringLiteral("None")),
+                                 this));
+    btnOK = new QPushButton(QStringLiteral("OK"), this);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnOK->setDefault(true);
+    bottom->addWidget(btnOK);
+    bottom->addWidget(btnCancel);
+    layout->addLayout(bottom);
+    resize(std::min(FDesignSize.width(), 900) + 24, std::min(FDesignSize.height(), 700) + 90);
+
+    connect(btnOK, &QPushButton::clicked, this, [this] { done(mrOk); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    connect(btnZoomIn, &QPushButton::clicked, this, [this] {
+        FMap->SetZoom(FMap->Zoom() + 1);
+        UpdateToolbarItems();
+    });
+    connect(btnZoomOut, &QPushButton::clicked, this, [this] {
+        if (FMap->Zoom() > 0)
+            FMap->SetZoom(FMap->Zoom() - 1);
+        UpdateToolbarItems();
+    });
+    connect(btnAddPin, &QPushButton::clicked, this, [this] { AddPin(FMap->Latitude(), FMap->Longitude()); });
+    connect(btnUndoPin, &QPushButton::clicked, this, &TdlgInsertMap::UndoPin);
+    connect(btnClearAll, &QPushButton::clicked, this, [this] {
+        if (FPins.size() >= 2 &&
+            MessageDlg(QStringLiteral("Are you sure you want to clear all your push-ins?"),
+                       TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
+            return;
+        ClearPins();
+    });
+    connect(FMap, &TSlippyMap::TilesChanged, ievMap, qOverload<>(&QWidget::update));
+    tmrSetCountry.setSingleShot(true);
+    tmrSetCountry.setInterval(250);
+    connect(&tmrSetCountry, &QTimer::timeout, this, &TdlgInsertMap::tmrSetCountryTimer);
+    connect(cmbGoto, &QComboBox::currentIndexChanged, this, [this] { tmrSetCountry.start(); });
+
+    const QString countries = request.CountriesFile.isEmpty()
+                                  ? TSessionFolders::GetProgramFolder() + QStringLiteral("Countries.qdl")
+                                  : request.CountriesFile;
+    FCountries = ReadMapCountries(countries);
+    {
+        const QSignalBlocker block(cmbGoto);
+        for (const TMapCountry &country : FCountries)
+            cmbGoto->addItem(country.Name);
+        cmbGoto->setCurrentIndex(-1);
+        if (!request.Pins.isEmpty())
+            FPins = request.Pins;
+        else
+            cmbGoto->setCurrentIndex(cmbGoto->findText(DefaultMapCountry));
+    }
+}
+
+TdlgInsertMap::~TdlgInsertMap() = default;
+
+QSize TdlgInsertMap::DesignSize() const
+{
+    QSize size;
+    if (OptimizeOutputForFormat == 4) {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        size = screen ? screen->size() : QSize(1024, 768);
+    } else {
+        GetOutputFormatFrameSize(
+            OptimizeOutputForFormat >= 0 && OptimizeOutputForFormat <= 3 ? OptimizeOutputForFormat : 2,
+            BurnDefaultsArePAL(), size);
+    }
+    return size.isValid() && !size.isEmpty() ? size : QSize(720, 576);
+}
+
+void TdlgInsertMap::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (cmbGoto->currentIndex() < 0 && !FPins.isEmpty())
+        (void)GoToCoordinates(FPins.first());
+    else if (cmbGoto->currentIndex() >= 0)
+        tmrSetCountry.start();
+    UpdateToolbarItems();
+    ievMap->setFocus();
+}
+
+void TdlgInsertMap::tmrSetCountryTimer()
+{
+    tmrSetCountry.stop();
+    const QString name = cmbGoto->currentText();
+    if (name.isEmpty())
+        return;
+    DefaultMapCountry = name;
+    for (const TMapCountry &country : FCountries)
+        if (country.Name == name && country.Place.Valid)
+            CenterMap(country.Place.Latitude, country.Place.Longitude);
+}
+
+bool TdlgInsertMap::GoToCoordinates(const QString &text)
+{
+    const TMapPlace place = ParseMapCoordinates(text);
+    if (!place.Valid)
+        return false;
+    CenterMap(place.Latitude, place.Longitude);
+    return true;
+}
+
+void TdlgInsertMap::CenterMap(double latitude, double longitude)
+{
+    setWindowTitle(Caption(latitude, longitude));
+    FMap->SetCenter(latitude, longitude);
+    ievMap->update();
+}
+
+void TdlgInsertMap::AddPin(double latitude, double longitude)
+{
+    setWindowTitle(Caption(latitude, longitude));
+    const QString pin = FormatMapPlace(latitude, longitude);
+    if (!FPins.contains(pin))
+        FPins << pin;
+    ievMap->update();
+    UpdateToolbarItems();
+}
+
+void TdlgInsertMap::UndoPin()
+{
+    if (!FPins.isEmpty())
+        FPins.removeLast();
+    setWindowTitle(QStringLiteral("Insert Map"));
+    ievMap->update();
+    UpdateToolbarItems();
+}
+
+void TdlgInsertMap::ClearPins()
+{
+    FPins.clear();
+    setWindowTitle(QStringLiteral("Insert Map"));
+    ievMap->update();
+    UpdateToolbarItems();
+}
+
+void TdlgInsertMap::UpdateToolbarItems()
+{
+    btnUndoPin->setEnabled(!FPins.isEmpty());
+    btnClearAll->setEnabled(!FPins.isEmpty());
+    btnZoomOut->setEnabled(FMap->Zoom() > 0);
+}
+
+QList<TMapPlace> TdlgInsertMap::PinPlaces() const
+{
+    QList<TMapPlace> places;
+    for (const QString &pin : FPins)
+        places << ParseMapCoordinates(pin);
+    return places;
+}
+
+QImage TdlgInsertMap::MapPicture()
+{
+    return FMap->Render(PinPlaces());
+}
+
+bool TdlgInsertMap::SaveMapImage(const QString &fileName)
+{
+    const QImage picture = MapPicture();
+    QSaveFile file(fileName);
+    bool ok = file.open(QIODevice::WriteOnly);
+    if (ok) {
+        QImageWriter writer(&file, "jpeg");
+        writer.setQuality(JPEGSaveQuality);
+        ok = writer.write(picture) && file.commit();
+    }
+    if (!ok)
+        MessageDlg(QStringLiteral("The map could not be saved as %1.").arg(fileName), TMsgDlgType::mtError,
+                   mbOK);
+    return ok;
+}
+
+QString CreateMapImage(QWidget *owner, const TInsertMapRequest &request)
+{
+    TdlgInsertMap dialog(request, owner);
+    if (dialog.exec() != mrOk)
+        return {};
+    const QString name =
+        request.UniqueWorkName ? request.UniqueWorkName(QStringLiteral("Map.jpg")) : QString();
+    if (name.isEmpty() || !dialog.SaveMapImage(name))
+        return {};
+    return name;
+}
+
+} // namespace vtl

@@ -1,0 +1,81 @@
+// The "Insert Map" dialog: a street map the user drags, zooms and centres on a country, with
+// push-pins; OK saves the map as shown with its pins as a JPEG picture at the design format's frame
+// size.
+#pragma once
+
+#include "editor/SlippyMap.h"
+
+#include <QDialog>
+#include <QTimer>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace vtl {
+
+class TMapView;
+
+struct TInsertMapRequest
+{
+    QStringList Pins;      // "latitude/longitude" texts; none: the dialog opens on "DefaultMapCountry"
+    QString CountriesFile; // empty: "Countries.qdl" in the program folder
+    QString TileAddress;   // empty: the setting "MapTileServer"
+    QString CacheFolder;   // empty: the user's cache folder
+    // The free name for "Map.jpg" in the work folder.
+    std::function<QString(const QString &name)> UniqueWorkName;
+};
+
+class TdlgInsertMap : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TdlgInsertMap(const TInsertMapRequest &request, QWidget *owner = nullptr);
+    ~TdlgInsertMap() override;
+
+    TSlippyMap &Map() { return *FMap; }
+    [[nodiscard]] QStringList Pins() const { return FPins; }
+    // The size the saved picture has: the frame size of "OptimizeOutputForFormat".
+    [[nodiscard]] QSize DesignSize() const;
+    void AddPin(double latitude, double longitude);
+    void UndoPin();
+    void ClearPins();
+    void CenterMap(double latitude, double longitude);
+    // Centres on a "latitude/longitude" text; false (map unchanged) when it does not read.
+    bool GoToCoordinates(const QString &text);
+    // The map as shown, with its pins, at the design size.
+    [[nodiscard]] QImage MapPicture();
+    // Saves the picture; false (and a message) when it could not be written.
+    [[nodiscard]] bool SaveMapImage(const QString &fileName);
+    void UpdateToolbarItems();
+
+    QComboBox *cmbGoto = nullptr;
+    TMapView *ievMap = nullptr;
+    QPushButton *btnZoomIn = nullptr;
+    QPushButton *btnZoomOut = nullptr;
+    QPushButton *btnAddPin = nullptr;
+    QPushButton *btnUndoPin = nullptr;
+    QPushButton *btnClearAll = nullptr;
+    QPushButton *btnOK = nullptr;
+    QPushButton *btnCancel = nullptr;
+    QTimer tmrSetCountry;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void tmrSetCountryTimer();
+    [[nodiscard]] QList<TMapPlace> PinPlaces() const;
+
+    TSlippyMap *FMap = nullptr;
+    QStringList FPins;
+    QList<TMapCountry> FCountries;
+    QSize FDesignSize;
+};
+
+// Shows the dialog; on OK the saved file's name ("" when cancelled or when saving failed).
+[[nodiscard]] QString CreateMapImage(QWidget *owner, const TInsertMapRequest &request);
+
+} // namespace vtl

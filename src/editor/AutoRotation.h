@@ -1,0 +1,61 @@
+// Automatic photo rotation: the camera's orientation tag of each listed photo, what will happen to it,
+// and the run that turns the chosen ones upright (in place, or into copies in the work folder).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace vtl {
+
+class TSessionProgress;
+
+// One listed file with its orientation code (0 no tag or not a JPEG file, 1 upright, 3, 6 and 8 turned,
+// 9 missing, anything else an unknown tag).
+struct TRotateFile
+{
+    QString FileName;
+    int Orientation = 0;
+    bool Enabled = false; // only codes other than 0, 1 and 9 can be chosen
+    bool Checked = false;
+};
+
+// The code needs turning (2 to 8).
+[[nodiscard]] bool OrientationNeedsTurning(int orientation);
+// The turn of a code in degrees clockwise: 180 (3), 90 (6), 270 (8), else 0.
+[[nodiscard]] int OrientationAngle(int orientation);
+// The status text of an entry ("Will be rotated 90°", "Will not be processed", ...).
+[[nodiscard]] QString RotateStatusText(const TRotateFile &entry);
+// An entry for a file and its code, enabled and checked unless the code is 0, 1 or 9.
+[[nodiscard]] TRotateFile MakeRotateFile(const QString &fileName, int orientation);
+// The entries of a list of files, codes read from the files.
+[[nodiscard]] std::vector<TRotateFile> ReadRotateFiles(const QStringList &files, bool checkDimensions);
+
+// What the run asks of the window.
+struct TAutoRotateHooks
+{
+    // The progress display at position of maximum; false once the user cancelled.
+    std::function<bool(int position, int maximum, const QString &message)> Progress;
+    // An error on a file: true goes on with the next one.
+    std::function<bool(const QString &file, const QString &error)> ContinueAfterError;
+    // The file's thumbnail dropped from the caches.
+    std::function<void(const QString &file)> DropThumbnail;
+};
+
+// Hooks that show the run in the session's cancellable progress display ("Rotating Images").
+[[nodiscard]] TAutoRotateHooks SessionRotateHooks(TSessionProgress &progress);
+
+struct TAutoRotateOptions
+{
+    // Files outside WorkFolder are turned into copies there; empty: every file is turned in place.
+    QString WorkFolder;
+};
+
+// Turns the enabled, checked entries with the codes 3, 6 and 8 upright, the orientation tag set to 1.
+// A copy's name replaces the file's name in files (compared ignoring case) and in its entry; a copy
+// whose file is not in the list is removed again and counts as an error. Returns the number turned.
+int RotateCheckedFiles(std::vector<TRotateFile> &entries, QStringList &files,
+                       const TAutoRotateOptions &options, const TAutoRotateHooks &hooks);
+
+} // namespace vtl

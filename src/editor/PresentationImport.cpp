@@ -1,0 +1,483 @@
+#include "editor/PresentationImport.h"
+
+#include "editor/MainMusic.h"
+#include "editor/MainSession.h"
+#include "editor/ProjectFiles.h"
+#include "platform/PdfPages.h"
+#include "platform/ZipArchive.h"
+#include "render/TransitionEffects.h"
+#include "utility/FileRoutine.h"
+#include "utility/Rounding.h"
+#include "utility/Routine.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QProcess>
+#include <QSaveFile>
+#include <QUrl>
+#include <QXmlStreamReader>
+
+namespace vtl {
+
+namespace {
+
+constexpr int NoTransition = -2;
+constexpr int RandomTransition = -1;
+
+int Id(TIETransitionType type)
+{
+    return static_cast<int>(type) - 1;
+}
+
+const QHash<int, int> &EntryEffectTable()
+{
+    static const QHash<int, int> table = [] {
+        QHash<int, int> t;
+        const auto add = [&t](std::initializer_list<int> codes, TIETransitionType type) {
+            for (int code : codes)
+                t.insert(code, Id(type));
+        };
+        add({769, 2305}, iettHorizontalBlinds);
+        add({770, 2306}, iettVerticalBlinds);
+        add({1025}, iettUnevenBlindsFromLeft);
+        add({1026}, iettUnevenBlindsFromRight);
+        add({1281, 3331, 3339, 3343}, iettSlideInFromRight);
+        add({1282, 3332, 3338, 3344}, iettSlideInFromBottom);
+        add({1283, 3329, 3337, 3341}, iettSlideInFromLeft);
+        add({1284, 3330, 3340, 3342}, iettSlideInFromTop);
+        add({1285, 3336}, iettFromBottomRight);
+        add({1286, 3335}, iettFromBottomLeft);
+        add({1287, 3334}, iettFromUpRight);
+        add({1288, 3333}, iettFromUpLeft);
+        add({1537}, iettRandomBoxes);
+        add({1793}, iettFadeOutIn);
+        add({2049, 2817}, iettRightLeft1);
+        add({2050, 2818}, iettDownUp1);
+        add({2051, 2819}, iettLeftRight1);
+        add({2052, 2820}, iettUpDown1);
+        add({2053}, iettWipeFromBottomRight);
+        add({2054}, iettWipeFromBottomLeft);
+        add({2055}, iettWipeFromTopRight);
+        add({2056}, iettWipeFromTopLeft);
+        add({2561, 2565}, iettShreddedFromBottomAndRight);
+        add({2562, 2566}, iettShreddedFromBottomAndLeft);
+        add({2563, 2567}, iettShreddedFromTopAndRight);
+        add({2564, 2568}, iettShreddedFromTopAndLeft);
+        add({3073}, iettCenter1);
+        add({3074}, iettCenter2);
+        add({3345, 3346, 3349}, iettCenterZoom1);
+        add({3347, 3348}, iettCenterZoom2);
+        add({3350, 3353}, iettExpandFromBottom);
+        add({3351}, iettExpandOutFromVerticalCenter);
+        add({3352}, iettExpandFromRight);
+        add({3354}, iettExpandFromLeft);
+        add({3355}, iettExpandFromTop);
+        add({3357}, iettRotationalStar);
+        add({3585, 3586}, iettWipeFromHorizon);
+        add({3587}, iettWipeOutFromVerticalCenter);
+        add({3588}, iettWipeInFromSides);
+        add({3844}, iettFadeIn);
+        add({3845}, iettCircularWipeFromCenter);
+        add({3847}, iettBarsFromBothSides);
+        add({3848}, iettBarsFromTopAndBottom);
+        add({3849}, iettCrossDissolve);
+        add({3850}, iettRotationalRectangle);
+        add({3851}, iettQuartersSlideInToCenter);
+        add({3852}, iettMoveUpDown1);
+        add({3853}, iettMoveRightLeft1);
+        add({3854}, iettMoveLeftRight1);
+        add({3855}, iettMoveDownUp1);
+        add({3856, 3857, 3858}, iettSweepClockwise);
+        add({3859, 3860, 3861}, iettStarburstClockwiseFromCenter);
+        return t;
+    }();
+    return table;
+}
+
+// An attribute by its local name, whatever its namespace prefix ("r:embed", "p14:dur").
+QString LocalAttribute(const QXmlStreamAttributes &attributes, QLatin1String name)
+{
+    for (const QXmlStreamAttribute &a : attributes)
+        if (a.name() == name)
+            return a.value().toString();
+    return {};
+}
+
+// The eight directions of the package in the order the codes of a family count them.
+int DirectionIndex(const QString &direction, const QStringList &order)
+{
+    const qsizetype i = order.indexOf(direction);
+    return i < 0 ? 0 : static_cast<int>(i);
+}
+
+// A package part's path from a relationship target, relative to the part's folder; "" when it would
+// leave the package.
+QString ResolveTarget(const QString &partFolder, const QString &target)
+{
+    QString path = target.startsWith(QLatin1Char('/')) ? target.mid(1) : partFolder + target;
+    path = QDir::cleanPath(path);
+    if (path.startsWith(QLatin1String("..")) || path.startsWith(QLatin1Char('/')))
+        return {};
+    return path;
+}
+
+// The relationships of a part: id to resolved target.
+QHash<QString, QString> ReadRelationships(const TZipArchive &zip, const QString &part)
+{
+    QHash<QString, QString> result;
+    const QFileInfo info(part);
+    const QString folder = info.path() == QLatin1String(".") ? QString() : info.path() + QLatin1Char('/');
+    QByteArray xml;
+    if (!zip.Read(folder + QStringLiteral("_rels/") + info.fileName() + QStringLiteral(".rels"), xml,
+                  4 << 20))
+        return result;
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == QLatin1String("Relationship")) {
+            const auto a = r.attributes();
+            if (a.value(QLatin1String("TargetMode")) != QLatin1String("External"))
+                result.insert(a.value(QLatin1String("Id")).toString(),
+                              ResolveTarget(folder, a.value(QLatin1String("Target")).toString()));
+        }
+    }
+    return result;
+}
+
+// Reads a slide's transition into facts.
+void ReadSlide(const TZipArchive &zip, const QString &part, TSlideFacts &slide)
+{
+    QByteArray xml;
+    if (!zip.Read(part, xml, 16 << 20))
+        return;
+    const QHash<QString, QString> rels = ReadRelationships(zip, part);
+    QXmlStreamReader r(xml);
+    int transitionDepth = 0;
+    bool haveTransition = false;
+    bool inTransition = false;
+    int depth = 0;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            ++depth;
+            const QStringView name = r.name();
+            const auto a = r.attributes();
+            if (name == QLatin1String("sld")) {
+                slide.Hidden = a.value(QLatin1String("show")) == QLatin1String("0");
+            } else if (name == QLatin1String("transition") && !haveTransition) {
+                // The first transition counts: a fallback copy for older readers follows it.
+                haveTransition = true;
+                inTransition = true;
+                transitionDepth = depth;
+                bool ok = false;
+                const double advance = a.value(QLatin1String("advTm")).toDouble(&ok);
+                slide.AdvanceTime = ok ? static_cast<int>(Round(advance / 1000.0)) : 0;
+                const double duration = LocalAttribute(a, QLatin1String("dur")).toDouble(&ok);
+                const QStringView speed = a.value(QLatin1String("spd"));
+                slide.SpeedMs = ok                               ? duration
+                                : speed == QLatin1String("slow") ? 1000
+                                : speed == QLatin1String("med")  ? 750
+                                                                 : 500;
+            } else if (inTransition && depth == transitionDepth + 1 && name != QLatin1String("sndAc") &&
+                       name != QLatin1String("extLst")) {
+                slide.EntryEffect = TransitionElementToEntryEffect(
+                    name.toString(), a.value(QLatin1String("dir")).toString(),
+                    a.value(QLatin1String("orient")).toString(),
+                    a.value(QLatin1String("thruBlk")) == QLatin1String("1") ||
+                        a.value(QLatin1String("thruBlk")) == QLatin1String("true"));
+            } else if (inTransition && name == QLatin1String("snd")) {
+                const QString media = rels.value(LocalAttribute(a, QLatin1String("embed")));
+                if (!media.isEmpty() && zip.Contains(media))
+                    slide.Sounds << media;
+            }
+        } else if (r.isEndElement()) {
+            if (inTransition && depth == transitionDepth)
+                inTransition = false;
+            --depth;
+        }
+    }
+}
+
+QString OfficeProgram(const TOfficeConversion &office)
+{
+    if (!office.Program.isEmpty())
+        return office.Program;
+    const QString fromEnvironment = qEnvironmentVariable("VTL_SOFFICE");
+    return fromEnvironment.isEmpty() ? QStringLiteral("soffice") : fromEnvironment;
+}
+
+// The settings of the throw-away profile: no macro ever runs, no first-start dialogs.
+const char *const PrivateProfileSettings =
+    R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="DisableMacrosExecution" oor:op="fuse"><value>true</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="MacroSecurityLevel" oor:op="fuse"><value>3</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="FirstRun" oor:op="fuse"><value>false</value></prop></item>
+</oor:items>
+)";
+
+// The first free "SlideNN.png" in folder (two digits at least, no separator).
+QString NextSlideName(const QString &folder)
+{
+    for (int n = 1; n <= MaxUniqueNameNumber; ++n) {
+        const QString name =
+            IncludeTrailingSlash(folder) + QStringLiteral("Slide%1.png").arg(n, 2, 10, QLatin1Char('0'));
+        if (!QFileInfo::exists(name))
+            return name;
+    }
+    return {};
+}
+
+} // namespace
+
+int PowerPointEntryEffectToTransition(int entryEffect)
+{
+    if (entryEffect == 0 || entryEffect == 257 || entryEffect == 258)
+        return NoTransition;
+    return EntryEffectTable().value(entryEffect, RandomTransition);
+}
+
+int TransitionElementToEntryEffect(const QString &element, const QString &direction,
+                                   const QString &orientation, bool throughBlack)
+{
+    const QStringList sides{QStringLiteral("l"),  QStringLiteral("u"),  QStringLiteral("r"),
+                            QStringLiteral("d"),  QStringLiteral("lu"), QStringLiteral("ru"),
+                            QStringLiteral("ld"), QStringLiteral("rd")};
+    const bool vertical = direction == QLatin1String("vert") || orientation == QLatin1String("vert");
+    if (element == QLatin1String("fade"))
+        return throughBlack ? 1793 : 3849;
+    if (element == QLatin1String("cut"))
+        return throughBlack ? 258 : 257;
+    if (element == QLatin1String("blinds"))
+        return vertical ? 770 : 769;
+    if (element == QLatin1String("checker"))
+        return vertical ? 1026 : 1025;
+    if (element == QLatin1String("randomBar"))
+        return vertical ? 2306 : 2305;
+    if (element == QLatin1String("comb"))
+        return vertical ? 3848 : 3847;
+    if (element == QLatin1String("cover"))
+        return 1281 + DirectionIndex(direction, sides);
+    if (element == QLatin1String("pull"))
+        return 2049 + DirectionIndex(direction, sides);
+    if (element == QLatin1String("wipe"))
+        return 2817 + std::min(DirectionIndex(direction, sides), 3);
+    if (element == QLatin1String("strips"))
+        return 2561 +
+               std::max(0, DirectionIndex(direction.isEmpty() ? QStringLiteral("lu") : direction, sides) - 4);
+    if (element == QLatin1String("push")) {
+        const QStringList order{QStringLiteral("d"), QStringLiteral("l"), QStringLiteral("r"),
+                                QStringLiteral("u")};
+        return 3852 + DirectionIndex(direction.isEmpty() ? QStringLiteral("l") : direction, order);
+    }
+    if (element == QLatin1String("split")) {
+        const bool in = direction == QLatin1String("in");
+        return vertical ? (in ? 3588 : 3587) : (in ? 3586 : 3585);
+    }
+    if (element == QLatin1String("dissolve"))
+        return 1537;
+    if (element == QLatin1String("zoom"))
+        return 3345;
+    if (element == QLatin1String("circle"))
+        return 3845;
+    if (element == QLatin1String("newsflash"))
+        return 3850;
+    if (element == QLatin1String("plus"))
+        return 3851;
+    if (element == QLatin1String("wedge"))
+        return 3856;
+    if (element == QLatin1String("wheel"))
+        return 3857;
+    return -1;
+}
+
+bool ReadPresentationPackage(const QString &fileName, TPresentationFacts &facts, QString &error)
+{
+    facts = {};
+    TZipArchive zip;
+    if (!zip.Open(fileName, error))
+        return false;
+    QByteArray xml;
+    if (!zip.Read(QStringLiteral("ppt/presentation.xml"), xml, 16 << 20)) {
+        error = QStringLiteral("Not a presentation package");
+        return false;
+    }
+    const QHash<QString, QString> rels = ReadRelationships(zip, QStringLiteral("ppt/presentation.xml"));
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == QLatin1String("sldId")) {
+            // The relationship id is the attribute "id" of the relationships namespace.
+            QString id;
+            for (const QXmlStreamAttribute &a : r.attributes())
+                if (a.name() == QLatin1String("id") && a.qualifiedName() != QLatin1String("id"))
+                    id = a.value().toString();
+            TSlideFacts slide;
+            const QString part = rels.value(id);
+            if (!part.isEmpty())
+                ReadSlide(zip, part, slide);
+            facts.Slides.push_back(slide);
+        }
+    }
+    if (zip.Read(QStringLiteral("ppt/presProps.xml"), xml, 4 << 20)) {
+        QXmlStreamReader p(xml);
+        while (!p.atEnd()) {
+            p.readNext();
+            if (p.isStartElement() && p.name() == QLatin1String("showPr")) {
+                const QStringView loop = p.attributes().value(QLatin1String("loop"));
+                facts.Loop = loop == QLatin1String("1") || loop == QLatin1String("true");
+            }
+        }
+    }
+    return true;
+}
+
+TVtlFileRecord SlideFrameRecord(const TSlideFacts &slide, int defaultDelay, int transitionDuration)
+{
+    TVtlFileRecord record;
+    ClearFileRecord(record);
+    record.DisplayTime = slide.AdvanceTime < 1 || slide.AdvanceTime == defaultDelay ? -1 : slide.AdvanceTime;
+    record.MotionEffect.EffectID = -2;
+    record.Transition.Effect = PowerPointEntryEffectToTransition(slide.EntryEffect);
+    const int seconds = slide.SpeedMs < 0 ? -1 : static_cast<int>(Round(slide.SpeedMs / 1000.0));
+    record.Transition.Time = seconds < 1 || seconds == transitionDuration ? -1 : seconds;
+    record.Transition.ShowAlternative = false;
+    return record;
+}
+
+bool ConvertToPdf(const QString &document, const QString &outFolder, const TOfficeConversion &office,
+                  QString &pdf, QString &error)
+{
+    const QString profile = IncludeTrailingSlash(outFolder) + QStringLiteral("profile");
+    QDir().mkpath(profile + QStringLiteral("/user"));
+    {
+        QSaveFile settings(profile + QStringLiteral("/user/registrymodifications.xcu"));
+        if (!settings.open(QIODevice::WriteOnly) || settings.write(PrivateProfileSettings) < 0 ||
+            !settings.commit()) {
+            error = QStringLiteral("The converter's profile cannot be written");
+            return false;
+        }
+    }
+    QProcess process;
+    process.setProgram(OfficeProgram(office));
+    process.setArguments({QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
+                          QStringLiteral("--headless"), QStringLiteral("--invisible"),
+                          QStringLiteral("--norestore"), QStringLiteral("--nologo"),
+                          QStringLiteral("--nolockcheck"), QStringLiteral("--nodefault"),
+                          QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
+                          outFolder, QFileInfo(document).absoluteFilePath()});
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start();
+    if (!process.waitForStarted(30000)) {
+        error = QStringLiteral("LibreOffice Impress could not be started: ") + process.errorString();
+        return false;
+    }
+    if (!process.waitForFinished(office.TimeoutMs)) {
+        process.kill();
+        process.waitForFinished(5000);
+        error = QStringLiteral("LibreOffice Impress did not finish the conversion in time");
+        return false;
+    }
+    pdf = IncludeTrailingSlash(outFolder) + QFileInfo(document).completeBaseName() + QStringLiteral(".pdf");
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !QFileInfo(pdf).isFile()) {
+        error = QStringLiteral("LibreOffice Impress could not convert the file: ") +
+                QString::fromLocal8Bit(process.readAll()).trimmed();
+        return false;
+    }
+    return true;
+}
+
+void ImportPresentationFile(TMainSession &session, const QString &fileName, bool append, const QSize &box,
+                            const TOfficeConversion &office)
+{
+    // ---- Everything that can fail, in a private work folder ----
+    TPresentationFacts facts;
+    QString error;
+    if (FileMatchesExtList(fileName, QStringLiteral("*.pptx")) &&
+        !ReadPresentationPackage(fileName, facts, error))
+        throw EError(error);
+    const QString work = CreateTempWorkFolder(QStringLiteral("Presentation"));
+    if (work.isEmpty())
+        throw EError(QStringLiteral("The temporary folder cannot be made"));
+    struct TCleanUp
+    {
+        QString Folder;
+        ~TCleanUp() { DeleteTempItem(Folder); }
+    } cleanUp{work};
+    QString pdf;
+    if (!ConvertToPdf(fileName, work, office, pdf, error))
+        throw EError(error);
+    // The pages are the shown slides in order.
+    std::vector<const TSlideFacts *> shown;
+    for (const TSlideFacts &slide : facts.Slides)
+        if (!slide.Hidden)
+            shown.push_back(&slide);
+    QStringList pictures;
+    const TSlideFacts noFacts;
+    if (!RenderPdfPages(
+            pdf, box,
+            [&](int page, const QImage &picture) {
+                const QString file = IncludeTrailingSlash(work) + QStringLiteral("page%1.png").arg(page);
+                if (!picture.save(file, "PNG"))
+                    return false;
+                pictures << file;
+                return true;
+            },
+            error))
+        throw EError(error);
+    if (pictures.isEmpty())
+        throw EError(QStringLiteral("Vantelo was unable to import any files from this project"));
+    TZipArchive zip;
+    QStringList soundFiles;
+    if (!facts.Slides.empty() && zip.Open(fileName, error)) {
+        for (const TSlideFacts &slide : facts.Slides) {
+            for (const QString &entry : slide.Sounds) {
+                // Only the base name of a package entry, and only sound files.
+                const QString base = QFileInfo(entry).fileName();
+                QByteArray data;
+                if (!FileMatchesExtList(base, QStringLiteral("*.wav;*.mp3;")) || !zip.Read(entry, data))
+                    continue;
+                const QString file =
+                    GetUniqueFileName(IncludeTrailingSlash(work) + base, QStringLiteral("("));
+                QSaveFile out(file);
+                if (out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.commit())
+                    soundFiles << file;
+            }
+        }
+    }
+
+    // ---- The project takes the result ----
+    TProjectFiles &files = session.Files();
+    const QString title = QFileInfo(fileName).completeBaseName();
+    if (!append) {
+        files.ResetFileListsAndCaches(title);
+        session.Project().AutoCropPercent = 0;
+        session.Project().LoopSlideshow = facts.Loop;
+    }
+    if (!append || files.ProjectFileName().isEmpty())
+        files.SetProjectFileName(IncludeTrailingSlash(files.GetDefaultSaveProjectFolder()) + title +
+                                 QStringLiteral(".vtl"));
+    const QString target = files.GetWorkFolder(true);
+    if (target.isEmpty() || !QDir(target).exists())
+        throw EError(QStringLiteral("The work folder cannot be made"));
+    for (int i = 0; i < pictures.size(); ++i) {
+        const TSlideFacts &slide =
+            i < static_cast<int>(shown.size()) ? *shown[static_cast<size_t>(i)] : noFacts;
+        const QString picture = NextSlideName(target);
+        if (picture.isEmpty() || !CopyFileVerified(pictures.at(i), picture, true))
+            continue;
+        files.AppendFrame(picture, SlideFrameRecord(slide, session.Project().DefaultDelay,
+                                                    session.Project().TransitionDuration));
+    }
+    for (const QString &sound : soundFiles) {
+        const QString copy = GetUniqueFileName(IncludeTrailingSlash(target) + QFileInfo(sound).fileName(),
+                                               QStringLiteral("("));
+        if (!copy.isEmpty() && CopyFileVerified(sound, copy, true))
+            session.MusicList() << copy;
+    }
+    if (session.MusicList().isEmpty())
+        session.Music().SetDefaultMusicIfNone();
+}
+
+} // namespace vtl

@@ -1,0 +1,63 @@
+// Presentations (.pptx, .ppt, .pps) as slideshow frames: LibreOffice Impress converts the file to PDF
+// and each page becomes a picture; the slide timings, transitions and sounds come from the .pptx
+// package itself (a zip of XML).
+#pragma once
+
+#include "model/ProjectTypes.h"
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace vtl {
+
+class TMainSession;
+
+// What the package says of one slide.
+struct TSlideFacts
+{
+    bool Hidden = false;
+    int AdvanceTime = 0; // whole seconds; 0 none
+    int EntryEffect = 0; // the presentation program's entry-effect code (0: no transition)
+    double SpeedMs = -1; // the transition's length in milliseconds; -1 unknown
+    QStringList Sounds;  // package entries of the slide's transition sounds
+};
+
+struct TPresentationFacts
+{
+    std::vector<TSlideFacts> Slides;
+    bool Loop = false;
+};
+
+// The project transition id of an entry-effect code: -2 none, -1 random for an unknown code.
+[[nodiscard]] int PowerPointEntryEffectToTransition(int entryEffect);
+// The entry-effect code of a transition element of the package ("fade", "wipe" ...) and its
+// direction attributes; -1 for an element without a code (a random transition).
+[[nodiscard]] int TransitionElementToEntryEffect(const QString &element, const QString &direction,
+                                                 const QString &orientation, bool throughBlack);
+// Reads the slides of a .pptx package; false with error set when it is not one.
+[[nodiscard]] bool ReadPresentationPackage(const QString &fileName, TPresentationFacts &facts,
+                                           QString &error);
+// The frame record of a slide picture for a project's default display and transition times.
+[[nodiscard]] TVtlFileRecord SlideFrameRecord(const TSlideFacts &slide, int defaultDelay,
+                                              int transitionDuration);
+
+// Running LibreOffice: the program (VTL_SOFFICE, else "soffice" on the path) and how long a
+// conversion may take.
+struct TOfficeConversion
+{
+    QString Program;
+    int TimeoutMs = 180000;
+};
+// Converts a document to PDF in outFolder with a throw-away private profile and macros disabled.
+[[nodiscard]] bool ConvertToPdf(const QString &document, const QString &outFolder,
+                                const TOfficeConversion &office, QString &pdf, QString &error);
+
+// Imports the presentation into the session: a new project titled after the file (or appended when
+// append is set), one frame per shown slide rendered into box, the sounds added to the music list.
+// Everything that can fail runs before the open project is touched; failures raise EError.
+void ImportPresentationFile(TMainSession &session, const QString &fileName, bool append, const QSize &box,
+                            const TOfficeConversion &office = {});
+
+} // namespace vtl

@@ -1,0 +1,48 @@
+#include "editor/widgets/CameraWizardWindow.h"
+
+#include "dialogs/CameraWizard.h"
+#include "editor/AddFiles.h"
+#include "editor/MainSession.h"
+#include "editor/ProjectFiles.h"
+#include "editor/SessionProgress.h"
+#include "editor/widgets/MainWindow.h"
+#include "platform/CameraDevices.h"
+#include "platform/Dialogs.h"
+#include "platform/ScannerDevices.h"
+#include "utility/FileRoutine.h"
+
+#include <QFileDialog>
+
+namespace vtl {
+
+int AcquireFromCamera(TfrmMain &window, bool mustAddToSlideshow)
+{
+    TMainSession &session = window.Session();
+    TCameraWizardHooks hooks;
+    hooks.Devices.Scanners = [] { return ListScanners(); };
+    hooks.Devices.Cameras = [] { return ListCameras(); };
+    hooks.WorkFolder = [&session] { return session.Files().GetWorkFolder(true); };
+    hooks.PicturesFolder = [] { return GetMyPicturesFolder(); };
+    hooks.FrameCount = [&session] { return session.GetFrameCount(); };
+    hooks.AddFilesToProject = [&window](const QStringList &files, bool atCurrentPosition) {
+        window.AddFiles().AddFilesToProject(files, atCurrentPosition, true);
+    };
+    hooks.BrowseForFolder = [&window](const QString &title, const QString &start) {
+        return QFileDialog::getExistingDirectory(&window, title, start);
+    };
+    hooks.Import.Progress = [&session](int position, int maximum, const QString &message) {
+        return session.Progress().ShowCancellableProgress(position, maximum, 1005, message,
+                                                          QStringLiteral("Acquiring Images"));
+    };
+    hooks.HideProgress = [&session] { session.Progress().HideProgress(); };
+    TdlgCameraWizard wizard(std::move(hooks), &window);
+    wizard.SetMustAddToSlideshow(mustAddToSlideshow);
+    const int result = wizard.exec();
+    if (result != mrCancel) {
+        window.UpdateThumbGrid();
+        session.Files().SetSlideshowTimesHaveChanged();
+    }
+    return result;
+}
+
+} // namespace vtl

@@ -1,0 +1,137 @@
+// The camera wizard over a mounted-volume fixture: pictures into a dated folder with numbered names
+// (a second run the same day into "<date> 2"), straight into the slideshow, and the refusals that keep
+// it open.
+#include "dialogs/CameraWizard.h"
+#include "DialogTestSupport.h"
+#include "model/Globals.h"
+#include "platform/Dialogs.h"
+#include "platform/SysUtils.h"
+#include "utility/Routine.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+
+using namespace vtl;
+using namespace vtl::test;
+
+namespace {
+
+class CameraWizardTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QStringList messages;
+    TScopedMessageHandler scripted{[this](const TMessageRequest &request) {
+        messages << request.Text;
+        return mrOk;
+    }};
+    QStringList added;
+    TCameraWizardHooks hooks;
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    void SetUp() override
+    {
+        QDir().mkpath(path("card/DCIM/100CANON"));
+        for (const char *name : {"IMG_1.JPG", "IMG_2.JPG", "IMG_3.JPG"})
+            writeAll(path(QStringLiteral("card/DCIM/100CANON/") + name), name);
+        QDir().mkpath(path("Pictures"));
+        QDir().mkpath(path("work"));
+        SetCameraVolumeLister([this] {
+            return QList<TCameraVolume>{{path("card/"), "Holiday", TVolumeKind::Removable}};
+        });
+        CameraDialogSettings = {};
+        hooks.WorkFolder = [this] { return path("work"); };
+        hooks.PicturesFolder = [this] { return path("Pictures"); };
+        hooks.FrameCount = [] { return 0; };
+        hooks.AddFilesToProject = [this](const QStringList &files, bool) { added << files; };
+    }
+    void TearDown() override { SetCameraVolumeLister(nullptr); }
+
+    // One run into a new folder under Pictures with numbered names.
+    int RunToDatedFolder()
+    {
+        TdlgCameraWizard wizard(hooks);
+        WhenModal<TdlgCameraWizard>([](TdlgCameraWizard &w) {
+            EXPECT_EQ(w.lbxDevices->currentItem()->text(), "Holiday (" + w.SelectedSource() + ")");
+            w.cmbInsertPosition->setCurrentText("Don't add to slideshow");
+            EXPECT_EQ(w.btnNext1->text(), "Next");
+            w.btnNext1->click();
+            EXPECT_EQ(w.pgcWiz->currentIndex(), 1);
+            w.rdbSpecifyName->setChecked(true);
+            w.btnFinish->click();
+            if (w.isVisible())
+                w.reject(); // a failed run must not hang the test
+        });
+        return wizard.exec();
+    }
+};
+
+TEST_F(CameraWizardTest, NumberedNamesInADatedFolderTwiceTheSameDay)
+{
+    const QDate today = QDate::currentDate();
+    const QString date =
+        DateTimeToStyledText(1, 1, QString(), false, EncodeDate(today.year(), today.month(), today.day()));
+    ASSERT_EQ(RunToDatedFolder(), mrOk) << messages.join("|").toStdString();
+    EXPECT_EQ(QDir(path("Pictures/" + date)).entryList(QDir::Files),
+              (QStringList{"Photo 2.JPG", "Photo 3.JPG", "Photo.JPG"}));
+    EXPECT_EQ(readAll(path("Pictures/" + date + "/Photo 3.JPG")), "IMG_3.JPG");
+    EXPECT_EQ(messages, QStringList{"3 photos were retrieved from your device."});
+    EXPECT_FALSE(CameraDialogSettings.AddAcquiredImagesToProject);
+    EXPECT_EQ(CameraDialogSettings.CameraSource, path("card/"));
+    ASSERT_EQ(RunToDatedFolder(), mrOk);
+    EXPECT_EQ(QDir(path("Pictures/" + date + " 2")).entryList(QDir::Files).size(), 3);
+    EXPECT_TRUE(added.isEmpty());
+    EXPECT_TRUE(QFile::exists(path("card/DCIM/100CANON/IMG_1.JPG")));
+}
+
+TEST_F(CameraWizardTest, StraightIntoTheSlideshowWithTheCameraNames)
+{
+    TdlgCameraWizard wizard(hooks);
+    wizard.SetMustAddToSlideshow(true);
+    WhenModal<TdlgCameraWizard>([](TdlgCameraWizard &w) {
+        EXPECT_EQ(w.cmbInsertPosition->count(), 2);
+        EXPECT_FALSE(w.cmbInsertPosition->isEnabled()); // an empty slideshow
+        EXPECT_EQ(w.btnNext1->text(), "OK");
+        w.btnNext1->click();
+        if (w.isVisible())
+            w.reject();
+    });
+    ASSERT_EQ(wizard.exec(), mrOk);
+    EXPECT_EQ(added, (QStringList{path("work/IMG_1.JPG"), path("work/IMG_2.JPG"), path("work/IMG_3.JPG")}));
+    EXPECT_TRUE(CameraDialogSettings.AddAcquiredImagesToProject);
+}
+
+TEST_F(CameraWizardTest, RefusalsKeepTheWizardOpen)
+{
+    TdlgCameraWizard wizard(hooks);
+    bool stillOpen = false;
+    WhenModal<TdlgCameraWizard>([&stillOpen, this](TdlgCameraWizard &w) {
+        w.cmbInsertPosition->setCurrentText("Don't add to slideshow");
+        w.btnNext1->click();
+        w.rdbDestFolder->setChecked(true);
+        w.edtDestFolder->setText(path("card/../card"));
+        w.btnFinish->click(); // the same folder, written differently
+        w.edtDestFolder->clear();
+        w.btnFinish->click();
+        w.edtDestFolder->setText(path("out"));
+        w.rdbSpecifyName->setChecked(true);
+        w.edtFilenameStem->clear();
+        w.btnFinish->click();
+        stillOpen = w.isVisible();
+        w.reject();
+    });
+    EXPECT_EQ(wizard.exec(), mrCancel);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(messages, (QStringList{"You have specified the same destination and source folder",
+                                     "You have not specified a folder to copy your images to",
+                                     "You have not specified a filename for your images"}));
+    EXPECT_FALSE(QDir(path("out")).exists());
+}
+
+} // namespace

@@ -1,0 +1,189 @@
+// The map dialog against a tile server on 127.0.0.1: tiles fetched and cached, a country of the
+// shipped list, pins (also on the equator), and OK twice saving "Map.jpg" and "Map 2.jpg" at the DVD
+// frame size.
+#include "dialogs/InsertMapDialog.h"
+#include "DialogTestSupport.h"
+#include "editor/SessionFolders.h"
+#include "model/Globals.h"
+#include "utility/FileRoutine.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vtl;
+using namespace vtl::test;
+
+namespace {
+
+// Serves every request with a 256 x 256 green PNG and records the paths and User-Agents.
+class TileServer
+{
+public:
+    TileServer()
+    {
+        QImage tile(256, 256, QImage::Format_RGB32);
+        tile.fill(QColor(0, 200, 0));
+        QBuffer buffer(&FTile);
+        buffer.open(QIODevice::WriteOnly);
+        tile.save(&buffer, "PNG");
+        EXPECT_TRUE(FServer.listen(QHostAddress::LocalHost));
+        QObject::connect(&FServer, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *socket = FServer.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    FRequest[socket] += socket->readAll();
+                    const QByteArray request = FRequest[socket];
+                    if (!request.contains("\r\n\r\n"))
+                        return;
+                    Paths << QString::fromLatin1(request.split(' ').value(1));
+                    for (const QByteArray &line : request.split('\n'))
+                        if (line.toLower().startsWith("user-agent:"))
+                            Agents << QString::fromLatin1(line.mid(11).trimmed());
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: "
+                                  "close\r\nContent-Length: " +
+                                  QByteArray::number(FTile.size()) + "\r\n\r\n" + FTile);
+                    socket->disconnectFromHost();
+                });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    QString Address() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/{z}/{x}/{y}.png").arg(FServer.serverPort());
+    }
+    QStringList Paths;
+    QStringList Agents;
+
+private:
+    QTcpServer FServer;
+    QByteArray FTile;
+    QHash<QTcpSocket *, QByteArray> FRequest;
+};
+
+class InsertMapDialogTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    TileServer server;
+    TInsertMapRequest request;
+    QString path(const QString &name) const { return dir.filePath(name); }
+    void SetUp() override
+    {
+        SetMapLoopbackHttpAllowed(true);
+        TSessionFolders::SetProgramFolder(VTL_SHIPPED_DATA);
+        OptimizeOutputForFormat = 2;
+        FTVFormat = BurnDefaults.TVFormat;
+        BurnDefaults.TVFormat = 1; // PAL
+        DefaultMapCountry = "Mexico";
+        QDir().mkpath(path("work"));
+        request.TileAddress = server.Address();
+        request.CacheFolder = path("cache");
+        request.UniqueWorkName = [this](const QString &name) {
+            return GetUniqueFileName(path("work/") + name, QStringLiteral(" "));
+        };
+    }
+    void TearDown() override
+    {
+        SetMapLoopbackHttpAllowed(false);
+        TSessionFolders::SetProgramFolder(QString());
+        QLocale::setDefault(QLocale::c());
+        BurnDefaults.TVFormat = FTVFormat;
+    }
+    decltype(BurnDefaults.TVFormat) FTVFormat{};
+    // The map drawn once and its tiles waited for.
+    static void WaitForTiles(TdlgInsertMap &dialog)
+    {
+        (void)dialog.MapPicture();
+        EXPECT_TRUE(QTest::qWaitFor([&dialog] { return !dialog.Map().Busy(); }, 10000));
+    }
+};
+
+TEST_F(InsertMapDialogTest, OnlyHttpsUnlessLoopbackIsAllowed)
+{
+    const std::pair<const char *, bool> cases[] = {{"https://tile.openstreetmap.org/1/0/0.png", true},
+                                                   {"http://tile.openstreetmap.org/1/0/0.png", false},
+                                                   {"http://127.0.0.1:8080/1/0/0.png", true},
+                                                   {"ftp://127.0.0.1/1/0/0.png", false},
+                                                   {"file:///etc/passwd", false}};
+    for (const auto &[address, allowed] : cases)
+        EXPECT_EQ(IsAllowedTileAddress(QUrl(address)), allowed) << address;
+    SetMapLoopbackHttpAllowed(false);
+    EXPECT_FALSE(IsAllowedTileAddress(QUrl("http://127.0.0.1:8080/1/0/0.png")));
+    EXPECT_TRUE(DecodeTile("not a picture").isNull());
+    QImage huge(2048, 16, QImage::Format_RGB32);
+    huge.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    huge.save(&buffer, "PNG");
+    EXPECT_TRUE(DecodeTile(png).isNull());
+}
+
+TEST_F(InsertMapDialogTest, CoordinatesReadByFlagInTheCLocale)
+{
+    QLocale::setDefault(QLocale(QLocale::German));
+    const TMapPlace equator = ParseMapCoordinates("0.0/37.9");
+    EXPECT_TRUE(equator.Valid);
+    EXPECT_EQ(equator.Latitude, 0.0);
+    EXPECT_TRUE(ParseMapCoordinates("51.5,-0.1").Valid);
+    EXPECT_FALSE(ParseMapCoordinates("north/west").Valid);
+    EXPECT_FALSE(ParseMapCoordinates("95/10").Valid);
+    EXPECT_EQ(FormatMapPlace(-1.5, 2.25), "-1.500000/2.250000");
+    const QList<TMapCountry> countries = ReadMapCountries(QString(VTL_SHIPPED_DATA) + "/Countries.qdl");
+    ASSERT_GT(countries.size(), 20);
+    for (const TMapCountry &c : countries)
+        EXPECT_TRUE(c.Place.Valid) << c.Name.toStdString();
+}
+
+TEST_F(InsertMapDialogTest, CentresOnACountryDrawsAPinOnTheEquatorAndSavesTwice)
+{
+    QStringList saved;
+    for (int run = 0; run < 2; ++run) {
+        WhenModal<TdlgInsertMap>([run](TdlgInsertMap &dialog) {
+            // The country of "DefaultMapCountry" after the list's short pause.
+            EXPECT_EQ(dialog.cmbGoto->currentText(), "Mexico");
+            EXPECT_TRUE(QTest::qWaitFor([&dialog] { return dialog.Map().Latitude() != 0; }, 5000));
+            EXPECT_NEAR(dialog.Map().Latitude(), 23.6, 1e-9);
+            EXPECT_NEAR(dialog.Map().Longitude(), -102.6, 1e-9);
+            EXPECT_FALSE(dialog.btnUndoPin->isEnabled());
+            if (run == 0) {
+                dialog.CenterMap(0, 20);
+                dialog.AddPin(0, 20);
+                EXPECT_TRUE(dialog.btnUndoPin->isEnabled());
+                dialog.AddPin(0, 20); // the same place twice keeps one pin
+                EXPECT_EQ(dialog.Pins(), QStringList{"0.000000/20.000000"});
+            }
+            WaitForTiles(dialog);
+            dialog.btnOK->click();
+        });
+        saved << CreateMapImage(nullptr, request);
+    }
+    EXPECT_EQ(saved, (QStringList{path("work/Map.jpg"), path("work/Map 2.jpg")}));
+    const QImage first(saved[0]);
+    ASSERT_EQ(first.size(), QSize(720, 576)); // the PAL DVD frame
+    // The tiles came from the server, named the program, and the pin stands on the equator at the
+    // centre: its head 47 pixels above its tip.
+    EXPECT_GT(qGreen(first.pixel(10, 10)), 150);
+    const QRgb head = first.pixel(360, 288 - 47);
+    EXPECT_GT(qRed(head), 150);
+    EXPECT_LT(qGreen(head), 100);
+    EXPECT_FALSE(server.Paths.isEmpty());
+    EXPECT_TRUE(server.Agents.first().contains("Vantelo"));
+    EXPECT_TRUE(QDir(path("cache")).exists());
+    EXPECT_LT(qRed(QImage(saved[1]).pixel(360, 288 - 47)), 100); // no pin in the second map
+}
+
+TEST_F(InsertMapDialogTest, CancelSavesNothing)
+{
+    WhenModal<TdlgInsertMap>([](TdlgInsertMap &dialog) { dialog.btnCancel->click(); });
+    EXPECT_TRUE(CreateMapImage(nullptr, request).isEmpty());
+    EXPECT_TRUE(QDir(path("work")).isEmpty());
+}
+
+} // namespace
