@@ -13,13 +13,32 @@
 #include "viewer/widgets/ViewerWindow.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 
 namespace vtl::test {
 namespace {
 
 class TQuietDialogs : public TMainSessionDialogsHost
 {};
+
+// Runs the event loop (which waits, so the windows' idle chains run) until done or ms have passed.
+void RunUntil(const std::function<bool()> &done, int ms)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done() || clock.elapsed() > ms)
+            loop.quit();
+    });
+    poll.start(20);
+    if (!done())
+        loop.exec();
+}
 
 class ViewerWindowTest : public TempDirTest
 {
@@ -77,10 +96,10 @@ TEST_F(ViewerWindowTest, AutomaticShowPlaysToItsEndAndCloses)
     const QString project =
         WriteViewerProject(path(QStringLiteral("show")), QStringLiteral("Three.vtl"), options);
     TRun run = Start({project});
-    WaitFor([&] { return run.Viewer->AutomaticPlay(); }, 20000);
+    RunUntil([&] { return run.Viewer->AutomaticPlay(); }, 20000);
     ASSERT_TRUE(run.Viewer->AutomaticPlay()) << messages.join(u'|').toStdString();
     EXPECT_EQ(run.Window->Session().GetFrameCount(), 3);
-    WaitFor([&] { return run.Viewer->Closed(); }, 30000);
+    RunUntil([&] { return run.Viewer->Closed(); }, 30000);
     EXPECT_TRUE(run.Viewer->Closed());
     EXPECT_FALSE(run.Window->isVisible());
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
@@ -96,7 +115,7 @@ TEST_F(ViewerWindowTest, ManualKeysStepAndEscapeCloses)
     TRun run = Start({project});
     bool started = false;
     QObject::connect(run.Viewer.get(), &TViewerWindow::ShowStarted, [&] { started = true; });
-    WaitFor([&] { return started; }, 20000);
+    RunUntil([&] { return started; }, 20000);
     ASSERT_TRUE(started);
     EXPECT_FALSE(run.Viewer->AutomaticPlay());
     TfrmMain &window = *run.Window;
@@ -133,7 +152,7 @@ TEST_F(ViewerWindowTest, LastFrameWithLoopingZeroClosesWithoutAQuestion)
     const QString project =
         WriteViewerProject(path(QStringLiteral("show")), QStringLiteral("Two.vtl"), options);
     TRun run = Start({project});
-    WaitFor([&] { return run.Window->Session().GetFrameCount() == 2; }, 20000);
+    RunUntil([&] { return run.Window->Session().GetFrameCount() == 2; }, 20000);
     QTest::keyClick(run.Window.get(), Qt::Key_Right);
     EXPECT_FALSE(run.Viewer->Closed());
     QTest::keyClick(run.Window.get(), Qt::Key_Right);
@@ -153,7 +172,7 @@ TEST_F(ViewerWindowTest, MediaBesideTheProjectAndFallbackToStoredPaths)
     QFile::copy(path(QStringLiteral("photos/Frame1.jpg")), path(QStringLiteral("disc/Frame1.jpg")));
     QFile::remove(path(QStringLiteral("photos/Frame2.jpg")));
     TRun run = Start({path(QStringLiteral("disc/Moved.vtl"))});
-    WaitFor([&] { return run.Window->Session().GetFrameCount() > 0; }, 20000);
+    RunUntil([&] { return run.Window->Session().GetFrameCount() > 0; }, 20000);
     const QStringList frames = {run.Window->Session().GetFrameFilename(0),
                                 run.Window->Session().GetFrameFilename(1)};
     EXPECT_EQ(run.Window->Session().GetFrameCount(), 2);
@@ -165,7 +184,7 @@ TEST_F(ViewerWindowTest, UnknownFileTypeClosesAfterItsMessage)
 {
     writeAll(path(QStringLiteral("notes.txt")), "x");
     TRun run = Start({path(QStringLiteral("notes.txt"))});
-    WaitFor([&] { return run.Viewer->Closed(); }, 10000);
+    RunUntil([&] { return run.Viewer->Closed(); }, 10000);
     EXPECT_TRUE(run.Viewer->Closed());
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Unknown file type: ")));
@@ -196,7 +215,7 @@ TEST_F(ViewerWindowTest, MenuButtonStartsItsSlideshowAndFinishActionReturnsToThe
         return answers.isEmpty() ? 0 : answers.takeFirst();
     };
     TRun run = Start({disc}, hooks);
-    WaitFor([&] { return run.Viewer->Closed(); }, 30000);
+    RunUntil([&] { return run.Viewer->Closed(); }, 30000);
     EXPECT_TRUE(run.Viewer->Closed());
     EXPECT_EQ(menus, 2);
     EXPECT_EQ(run.Viewer->Multishow().MenuFile, menu);
