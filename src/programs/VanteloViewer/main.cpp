@@ -107,8 +107,11 @@ int main(int argc, char **argv)
         foreign = std::make_unique<TForeignWindowHost>(window, start.ParentWindow);
         if (!foreign->Attach())
             return 1;
-        // The hack's run ends with XScreenSaver's window.
-        QObject::connect(foreign.get(), &TForeignWindowHost::WindowGone, &window, &TfrmMain::CloseWindow);
+        // The hack's run ends with XScreenSaver's window; an embedded window is no top-level window,
+        // so its closing ends the run by itself.
+        QObject::connect(foreign.get(), &TForeignWindowHost::WindowGone, &viewer, &TViewerWindow::Close);
+        QObject::connect(&viewer, &TViewerWindow::ViewerClosed, &app, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
         viewer.Show();
         viewer.Window().showNormal();
     } else {

@@ -323,6 +323,7 @@ void TViewerWindow::CloseViewer()
     FClosed = true;
     FAutomatic = false;
     FWindow.CloseWindow();
+    emit ViewerClosed();
 }
 
 void TViewerWindow::Exit()

@@ -66,8 +66,12 @@ public:
     TViewerPlayState PlayState() const;
     bool AutomaticPlay() const { return FAutomatic; }
     bool Closed() const { return FClosed; }
+    // Ends the viewer (the window closes without a question).
+    void Close() { CloseViewer(); }
 
 signals:
+    // The viewer has closed its window.
+    void ViewerClosed();
     // The first frame of a show was asked for on screen.
     void ShowStarted();
 
