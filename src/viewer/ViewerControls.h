@@ -87,4 +87,6 @@ struct TNavigationPlacement
                                                                      const TViewerPlayState &state,
                                                                      const TVtlViewerSettings &settings);
 
+inline const QString PrintingDisabledText = QStringLiteral("Printing of this slideshow has been disabled.");
+
 } // namespace vtl

@@ -144,6 +144,32 @@ TEST_F(ViewerWindowTest, ManualKeysStepAndEscapeCloses)
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 }
 
+TEST_F(ViewerWindowTest, PrintFollowsTheProjectsPrintingSwitch)
+{
+    for (const bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed);
+        messages.clear();
+        TViewerProjectOptions options;
+        options.Viewer = {{QStringLiteral("AddPrintingButton"), allowed ? QStringLiteral("True") : QStringLiteral("False")}};
+        const QString project = WriteViewerProject(path(QStringLiteral("print")), QStringLiteral("P.vtl"), options);
+        QList<QImage> printed;
+        TViewerHooks hooks;
+        hooks.Print = [&](const QImage &picture) { printed << picture; };
+        TRun run = Start({project}, hooks);
+        RunUntil([&] { return run.Window->Session().GetFrameCount() == 3; }, 20000);
+        QTest::keyClick(run.Window.get(), Qt::Key_P, Qt::ControlModifier);
+        if (allowed) {
+            ASSERT_EQ(printed.size(), 1);
+            EXPECT_EQ(printed.first().size(), QSize(320, 240));
+            EXPECT_TRUE(messages.isEmpty());
+        } else {
+            EXPECT_TRUE(printed.isEmpty());
+            EXPECT_EQ(messages, QStringList{PrintingDisabledText});
+        }
+        run.Viewer->Close();
+    }
+}
+
 TEST_F(ViewerWindowTest, LastFrameWithLoopingZeroClosesWithoutAQuestion)
 {
     TViewerProjectOptions options;

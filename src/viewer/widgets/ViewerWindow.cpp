@@ -4,6 +4,7 @@
 #include "editor/MainSession.h"
 #include "editor/Preview.h"
 #include "editor/widgets/FullScreenWindow.h"
+#include "editor/widgets/MainToolsWindow.h"
 #include "editor/widgets/MainWindow.h"
 #include "editor/widgets/PreviewWindow.h"
 #include "model/Globals.h"
@@ -71,6 +72,8 @@ TViewerWindow::TViewerWindow(TfrmMain &window, TViewerStart start, QString progr
     , FProgramFolder(std::move(programFolder))
     , FHooks(CompleteHooks(std::move(hooks), FProgramFolder))
 {
+    if (!FHooks.Print)
+        FHooks.Print = [this](const QImage &picture) { FWindow.ToolCommands().RunPrintDialog(picture); };
     TMainSession &session = FWindow.Session();
     // The player reads the authoring program's settings and writes only its own group.
     session.Settings().OwnKey = ViewerRegistryKey;
@@ -477,6 +480,24 @@ void TViewerWindow::RunCommand(TViewerCommand command)
         FHooks.OpenUrl(url);
         break;
     }
+    case TViewerCommand::Print: {
+        if (!FSettings.AddPrintingButton) {
+            MessageDlg(PrintingDisabledText, TMsgDlgType::mtInformation, mbOK);
+            break;
+        }
+        TMainSession &session = FWindow.Session();
+        const bool wasPaused = session.State().FPaused;
+        if (FAutomatic)
+            FWindow.Preview().SetPaused(true, true);
+        QString file;
+        QImage picture;
+        if (session.GetCurrentFrameFile(file) && !session.IsFrameVideo(session.GetCurrentFrameIndex()))
+            picture.load(file);
+        FHooks.Print(picture);
+        if (FAutomatic)
+            FWindow.Preview().SetPaused(wasPaused, true);
+        break;
+    }
     default:
         break;
     }
@@ -487,8 +508,8 @@ void TViewerWindow::PopupMenu(QPoint globalPos)
     QMenu menu;
     menu.setObjectName(QStringLiteral("popSlideshow"));
     for (const TViewerMenuItem &item : SlideshowPopupItems(PlayState(), FSettings)) {
-        // Print, zoom, go to frame and about need their dialogs: not offered here.
-        if (!item.Visible || item.Command == TViewerCommand::Print || item.Command == TViewerCommand::Zoom ||
+        // Zoom, go to frame, mute and about are not offered in the player's menu.
+        if (!item.Visible || item.Command == TViewerCommand::Zoom ||
             item.Command == TViewerCommand::GotoFrame || item.Command == TViewerCommand::About ||
             item.Command == TViewerCommand::Mute)
             continue;
@@ -517,6 +538,10 @@ bool TViewerWindow::HandleKey(int key, Qt::KeyboardModifiers modifiers)
     const bool plain = !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (key == Qt::Key_F4 && modifiers == Qt::AltModifier) {
         CloseViewer();
+        return true;
+    }
+    if (key == Qt::Key_P && modifiers == Qt::ControlModifier) {
+        RunCommand(TViewerCommand::Print);
         return true;
     }
     if (!plain)

@@ -9,6 +9,7 @@
 #include "viewer/ViewerControls.h"
 #include "viewer/ViewerStart.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPoint>
 #include <QUrl>
@@ -31,6 +32,8 @@ struct TViewerHooks
     std::function<QString()> BrowseForProject;
     // Shows the multi-slideshow menu modally; the chosen link (0 closed without a choice).
     std::function<int(const QString &menuFile)> ShowMenu;
+    // The print dialog with the picture shown (null for a video frame); default: the window's own.
+    std::function<void(const QImage &picture)> Print;
     // Draws a random index 0 .. count - 1 for the screen saver.
     std::function<int(int count)> Draw;
 };
