@@ -42,8 +42,8 @@ TEST_F(ViewerPCFolderTest, FolderMadeByTheWizardPlays)
     {
         auto job = std::make_unique<TBurnDiskJob>(&viewerHost, &view);
         job->StartSlideshowLog();
-        ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), 1, 5, {}, 1,
-                                                  chapters, {}, &records, photos, ShortShowProject(),
+        ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), 1, 5, {},
+                                                  1, chapters, {}, &records, photos, ShortShowProject(),
                                                   QStringLiteral("Trip"))));
         job->Request().SetSelectedSlideshowFormat(5);
         job->Request().Pages().SaveToFileEnabled = true;

@@ -150,8 +150,10 @@ TEST_F(ViewerWindowTest, PrintFollowsTheProjectsPrintingSwitch)
         SCOPED_TRACE(allowed);
         messages.clear();
         TViewerProjectOptions options;
-        options.Viewer = {{QStringLiteral("AddPrintingButton"), allowed ? QStringLiteral("True") : QStringLiteral("False")}};
-        const QString project = WriteViewerProject(path(QStringLiteral("print")), QStringLiteral("P.vtl"), options);
+        options.Viewer = {{QStringLiteral("AddPrintingButton"),
+                           allowed ? QStringLiteral("True") : QStringLiteral("False")}};
+        const QString project =
+            WriteViewerProject(path(QStringLiteral("print")), QStringLiteral("P.vtl"), options);
         QList<QImage> printed;
         TViewerHooks hooks;
         hooks.Print = [&](const QImage &picture) { printed << picture; };
