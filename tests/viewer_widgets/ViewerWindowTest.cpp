@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -55,7 +56,8 @@ protected:
         std::unique_ptr<TfrmMain> Window;
         std::unique_ptr<TViewerWindow> Viewer;
     };
-    TRun Start(const QStringList &files, TViewerHooks hooks = {})
+    TRun Start(const QStringList &files, TViewerHooks hooks = {},
+               TScreenSaverMode mode = TScreenSaverMode::Player)
     {
         TRun run;
         TMainWindowOptions options;
@@ -63,6 +65,7 @@ protected:
         run.Window = std::make_unique<TfrmMain>(options);
         TViewerStart start;
         start.Files = files;
+        start.Mode = mode;
         if (!hooks.OpenVideo)
             hooks.OpenVideo = [this](const QString &file, TVideoPlacement) {
                 openedVideos << file;
@@ -248,6 +251,46 @@ TEST_F(ViewerWindowTest, MenuButtonStartsItsSlideshowAndFinishActionReturnsToThe
     EXPECT_EQ(menus, 2);
     EXPECT_EQ(run.Viewer->Multishow().MenuFile, menu);
     EXPECT_TRUE(run.Window->Session().Files().ProjectFileName().endsWith(QStringLiteral("Two.vantelo")));
+}
+
+TEST_F(ViewerWindowTest, EscapeInAMenuSlideshowReturnsToTheMenu)
+{
+    const QString disc = path(QStringLiteral("disc"));
+    WriteViewerProject(disc + QStringLiteral("/Slideshow_1"), QStringLiteral("One.vantelo"), {});
+    const QString menu = disc + QStringLiteral("/Menu.VanteloMenu");
+    writeAll(menu, "[PageInfo]\r\nTitle=Trip\r\n");
+    QList<int> answers = {1, ExitLink};
+    int menus = 0;
+    TViewerHooks hooks;
+    hooks.ShowMenu = [&](const QString &) {
+        ++menus;
+        return answers.isEmpty() ? 0 : answers.takeFirst();
+    };
+    TRun run = Start({menu}, hooks);
+    RunUntil([&] { return run.Window->Session().GetFrameCount() == 3; }, 20000);
+    ASSERT_EQ(menus, 1);
+    QTest::keyClick(run.Window.get(), Qt::Key_Escape);
+    EXPECT_EQ(menus, 2);
+    EXPECT_TRUE(run.Viewer->Closed());
+}
+
+TEST_F(ViewerWindowTest, SaverEndsOnAMouseMoveOfMoreThan100Pixels)
+{
+    const QString project = WriteViewerProject(path(QStringLiteral("show")), QStringLiteral("Saver.vtl"), {});
+    TRun run = Start({project}, {}, TScreenSaverMode::Show);
+    RunUntil([&] { return run.Viewer->AutomaticPlay(); }, 20000);
+    ASSERT_TRUE(run.Viewer->AutomaticPlay()); // the saver never waits for steps
+    EXPECT_EQ(run.Viewer->Settings().SlideshowLooping, 2);
+    auto move = [&](QPoint at) {
+        QMouseEvent event(QEvent::MouseMove, QPointF(at), QPointF(at), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(run.Window.get(), &event);
+    };
+    move(QPoint(300, 300));
+    move(QPoint(400, 200)); // 100 pixels on each axis
+    EXPECT_FALSE(run.Viewer->Closed());
+    move(QPoint(401, 300));
+    EXPECT_TRUE(run.Viewer->Closed());
 }
 
 } // namespace
