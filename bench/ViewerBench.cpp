@@ -1,7 +1,7 @@
 // The player on the offscreen screen at 1920 x 1080: a project of 500 frames of 12-megapixel photos
-// (ten generated photos, each frame a link to one of them) with 1 s cross fades and pan and zoom.
-// Reports the time from the start of the window to the first frame drawn on screen, then plays on for
-// the given seconds and reports frames per second while transitions and motion run, and the worst
+// (ten generated photos, made once and kept, each frame a link to one of them) with 1 s cross fades and pan
+// and zoom. Reports the time from the start of the window to the first frame drawn on screen, then plays on
+// for the given seconds and reports frames per second while transitions and motion run, and the worst
 // interval between two frames (the goal: no gap over two frame intervals of 40 ms).
 //
 // Usage: ViewerBench [seconds]   (default 15)
@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -71,7 +72,8 @@ QString WriteProject(const QString &folder)
     QStringList photos;
     for (int i = 0; i < Photos; ++i) {
         const QString file = QDir(folder).filePath(QStringLiteral("photo%1.jpg").arg(i));
-        MakePhoto(i).save(file, "JPG", 90);
+        if (!QFile::exists(file))
+            MakePhoto(i).save(file, "JPG", 90);
         photos << file;
     }
     TVtlProjectContents contents;
@@ -108,16 +110,27 @@ class TQuietDialogs : public TMainSessionDialogsHost
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // An offscreen screen of 1920 x 1080, so that the full-screen show has that size.
+    QTemporaryDir config;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && config.isValid()) {
+        const QString file = config.filePath(QStringLiteral("screens.json"));
+        QFile json(file);
+        if (json.open(QIODevice::WriteOnly))
+            json.write(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1920, "height": 1080,
+                          "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        json.close();
+        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + file).toLocal8Bit());
+    }
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 15;
-    QTemporaryDir folder;
-    if (!folder.isValid())
+    // The photos are made once and kept in $VTL_BENCH_DATA/viewer or build/bench-data/viewer.
+    const QString data = qEnvironmentVariable("VTL_BENCH_DATA", QStringLiteral("build/bench-data"));
+    const QString folder = QDir(data).absoluteFilePath(QStringLiteral("viewer"));
+    if (!QDir().mkpath(folder))
         return 1;
-    std::printf("Generating %d photos of %d x %d and a project of %d frames ...\n", Photos, PhotoW, PhotoH,
-                Frames);
-    const QString project = WriteProject(folder.path());
+    std::printf("%d photos of %d x %d in %s, a project of %d frames ...\n", Photos, PhotoW, PhotoH,
+                qPrintable(folder), Frames);
+    const QString project = WriteProject(folder);
 
     QElapsedTimer clock;
     clock.start();
@@ -129,7 +142,7 @@ int main(int argc, char **argv)
     TfrmMain window(options);
     TViewerStart start;
     start.Files = {project};
-    TViewerWindow viewer(window, start, folder.path());
+    TViewerWindow viewer(window, start, folder);
     TImageView *view = window.findChild<TImageView *>();
     if (!view)
         return 1;
@@ -139,11 +152,21 @@ int main(int argc, char **argv)
             firstFrame = now;
         shown.push_back(now);
     };
+    double windowMade = double(clock.nsecsElapsed()) / 1e6, showStarted = -1;
+    QObject::connect(&viewer, &TViewerWindow::ShowStarted, [&] {
+        showStarted = double(clock.nsecsElapsed()) / 1e6;
+        window.setGeometry(0, 0, 1920, 1080);
+    });
     viewer.Show();
     window.setGeometry(0, 0, 1920, 1080);
     QEventLoop loop;
+    // VTL_BENCH_GRAB names a PNG file that receives the window two seconds into the show.
+    const QString grab = qEnvironmentVariable("VTL_BENCH_GRAB");
+    if (!grab.isEmpty())
+        QTimer::singleShot(2000, &window, [&window, grab] { (void)window.grab().save(grab); });
     QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
     loop.exec();
+    const QSize viewSize = view->size();
     viewer.Close();
 
     std::vector<double> intervals;
@@ -159,7 +182,9 @@ int main(int argc, char **argv)
         sum += gap;
     const double fps = running.empty() ? 0 : 1000.0 * double(running.size()) / sum;
     const double worst = running.empty() ? 0 : *std::max_element(running.begin(), running.end());
-    std::printf("view %d x %d\n", view->width(), view->height());
+    std::printf("view %d x %d\n", viewSize.width(), viewSize.height());
+    std::printf("window made after %.0f ms, project loaded and show started after %.0f ms\n", windowMade,
+                showStarted);
     std::printf("first frame on screen after %.0f ms (goal <= 500 ms)\n", firstFrame);
     std::printf("%zu frames drawn in %d s: %.1f fps while transitions and motion run, worst interval %.1f ms "
                 "(goal: no gap over 80 ms)\n",

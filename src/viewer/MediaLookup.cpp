@@ -1,5 +1,6 @@
 #include "viewer/MediaLookup.h"
 
+#include "platform/SysUtils.h"
 #include "utility/FileRoutine.h"
 
 #include <QDateTime>
@@ -37,11 +38,8 @@ QString LocateMediaFile(const QString &stored, const QString &mediaFolder)
 
 double MultimediaLengthSeconds(const QString &text)
 {
-    QString t = text.trimmed();
-    t.replace(u',', u'.');
-    bool ok = false;
-    const double value = t.toDouble(&ok);
-    return ok && value >= 0 ? value : -1;
+    const double value = StrToFloatDef(text, -1);
+    return value >= 0 ? value : -1;
 }
 
 namespace {

@@ -17,7 +17,6 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -614,9 +613,7 @@ bool TViewerWindow::eventFilter(QObject *watched, QEvent *event)
         return HandleKey(key->key(), key->modifiers());
     }
     case QEvent::ContextMenu:
-        if (!IsScreenSaverMode(FStart.Mode))
-            PopupMenu(static_cast<QContextMenuEvent *>(event)->globalPos());
-        return true;
+        return true; // opened on the right button's press
     case QEvent::MouseButtonDblClick:
         Exit();
         return true;
@@ -625,7 +622,10 @@ bool TViewerWindow::eventFilter(QObject *watched, QEvent *event)
             CloseViewer();
             return true;
         }
-        return true; // no gestures: they could rotate files
+        // The right button opens the slideshow menu; no gestures (they could rotate files).
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::RightButton)
+            PopupMenu(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+        return true;
     case QEvent::MouseButtonRelease: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (!FAutomatic && mouse->button() == Qt::LeftButton)
