@@ -240,6 +240,7 @@ void TProjectFiles::LoadVTLProjectFile(const QString &file, bool merge, bool fro
             throw Exception(NotAProject);
     }
     const QString projectFile = fromSnapshot ? FProjectFileName : file;
+    const QString projectFolder = projectFile.isEmpty() ? QString() : QFileInfo(projectFile).absolutePath();
     TVtlProjectContents contents;
     TVtlFrameRecords read;
     TVtlMultimediaLengthCache lengths;
@@ -267,6 +268,15 @@ void TProjectFiles::LoadVTLProjectFile(const QString &file, bool merge, bool fro
             const QString &original = contents.Frames.at(i);
             FSession.AddToSlideshowLog(routine, QStringLiteral("File %1: %2").arg(i).arg(original));
             QString name = original;
+            if (FLoadHooks.LocateMediaFile) {
+                name = FLoadHooks.LocateMediaFile(original, projectFolder);
+                if (name != original)
+                    moved.insert(original, name);
+            }
+            if (FLoadHooks.SkipMissingMedia && !SafeFileExists(name)) {
+                FSession.AddToSlideshowLog(routine, QStringLiteral("File not found: %1").arg(original));
+                continue;
+            }
             if (!SafeFileExists(name)) {
                 name = relocate(name);
                 if (name != original)
@@ -291,6 +301,12 @@ void TProjectFiles::LoadVTLProjectFile(const QString &file, bool merge, bool fro
         const QString &original = contents.Music.at(i);
         QString name = original;
         FSession.AddToSlideshowLog(routine, QStringLiteral("File %1: %2").arg(i).arg(name));
+        if (FLoadHooks.LocateMediaFile && !IsSilenceEntry(name))
+            name = FLoadHooks.LocateMediaFile(original, projectFolder);
+        if (FLoadHooks.SkipMissingMedia && !TMainMusic::MusicFileExists(name)) {
+            FSession.AddToSlideshowLog(routine, QStringLiteral("Music not found: %1").arg(original));
+            continue;
+        }
         if (!IsSilenceEntry(name) && !SafeFileExists(name))
             name = relocate(name);
         if (!IsSilenceEntry(name))
@@ -309,6 +325,8 @@ void TProjectFiles::LoadVTLProjectFile(const QString &file, bool merge, bool fro
         if (FSession.Project().Title.isEmpty() && !projectFile.isEmpty())
             FSession.Project().Title = QFileInfo(projectFile).completeBaseName();
     }
+    if (!fromSnapshot && !merge && FLoadHooks.ProjectRead)
+        FLoadHooks.ProjectRead(file);
     if (!fromSnapshot) {
         if (!merge)
             FProjectFileName = file;

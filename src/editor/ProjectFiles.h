@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "model/ProjectTypes.h"
 
@@ -12,9 +13,23 @@ namespace vtl {
 
 class TMainSession;
 
+// How a project's media are found while it is read. Empty: the stored paths, a folder named like the
+// project for moved files, and missing files kept for the missing-files dialog.
+struct TProjectLoadHooks
+{
+    // Gives the file to use for a stored frame or music path (the player looks beside the project).
+    std::function<QString(const QString &stored, const QString &projectFolder)> LocateMediaFile;
+    // Frames and music that are still missing are left out (logged) instead of kept.
+    bool SkipMissingMedia = false;
+    // Called once a project file's frames and music are read, before it becomes the open project.
+    std::function<void(const QString &projectFile)> ProjectRead;
+};
+
 class TProjectFiles
 {
 public:
+    void SetLoadHooks(TProjectLoadHooks hooks) { FLoadHooks = std::move(hooks); }
+
     explicit TProjectFiles(TMainSession &session);
 
     const QString &ProjectFileName() const { return FProjectFileName; }
@@ -80,6 +95,7 @@ public:
 private:
     TMainSession &FSession;
     QString FProjectFileName;
+    TProjectLoadHooks FLoadHooks;
     bool FProjectChanged = false;
     QStringList FRecentProjects;
 };

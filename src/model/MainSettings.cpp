@@ -206,6 +206,16 @@ QString TMainSettings::readreg()
     FQuestions = TSettingsQuestions();
     try {
         TRegistry reg;
+        if (!OwnKey.isEmpty()) {
+            // The player: the authoring program's values, read only; a missing key leaves the defaults
+            // and a failure half-way keeps what was read, silently.
+            try {
+                if (reg.OpenKeyReadOnly(VtlRegistryKey))
+                    ReadMainKey(reg);
+            } catch (const std::exception &) {
+            }
+            return QString();
+        }
         // 1. The usage tips.
         if (reg.OpenKeyReadOnly(WarningKey)) {
             for (int tip = 0; tip < UsageTipCount; ++tip)
@@ -365,6 +375,15 @@ void TMainSettings::writereg()
         // Everything in one write of the store.
         TRegistryBatch batch;
         TRegistry reg;
+        if (!OwnKey.isEmpty()) {
+            // The player writes its own group only.
+            if (!reg.OpenKey(OwnKey, true))
+                throw Exception(QStringLiteral("Registry Update Failed"));
+            WriteMainKey(reg);
+            reg.CloseKey();
+            batch.Commit();
+            return;
+        }
         // 1. Tool bars and the program folder.
         if (Hooks.SaveToolbarPositions)
             Hooks.SaveToolbarPositions(ToolbarsKey);

@@ -129,6 +129,11 @@ public:
     // "DVD Vantelo " and the program's version.
     static QString VersionText();
 
+    // The player's form: the authoring program's key is only read (nothing is created, the usage tips
+    // and recent projects are left alone) and writereg writes the main values under this key alone.
+    // Empty: the authoring program's reading and writing.
+    QString OwnKey;
+
     // ---- Settings held by the window and its components ----
     QString LastProject;
     std::int32_t UISkin = 0;

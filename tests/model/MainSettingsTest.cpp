@@ -399,6 +399,47 @@ TEST_F(MainSettingsTest, WriterStoresEverythingInOneWrite)
               GetAppFolder());
 }
 
+TEST_F(MainSettingsTest, PlayerFormReadsTheAuthorsKeyAndWritesOnlyItsOwn)
+{
+    const auto handler = Answer(mrOk);
+    const QString store = TRegistry::StoreFileName();
+    // The authoring program's values are read, its key is never created or written.
+    TMainSettingsHooks hooks;
+    int recentReads = 0;
+    hooks.LoadRecentProjects = [&](const QString &, const QString &) { ++recentReads; };
+    hooks.SaveRecentProjects = [&](const QString &, const QString &) { ++recentReads; };
+    {
+        TMainSettings settings(project, hooks);
+        settings.OwnKey = QStringLiteral("SOFTWARE\\Morvik\\VTL Viewer");
+        EXPECT_TRUE(settings.readreg().isEmpty());
+        settings.writereg();
+    }
+    TMemIniFile file(store);
+    QStringList sections;
+    file.ReadSections(sections);
+    EXPECT_EQ(sections, QStringList{QStringLiteral("SOFTWARE\\Morvik\\VTL Viewer")});
+    EXPECT_EQ(recentReads, 0);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+
+    // A stored authoring value is taken; the player's writes stay in its own group.
+    Write(QStringLiteral("ViewerSlideshowLoopingMode"), QStringLiteral("2"));
+    {
+        TMainSettings settings(project, hooks);
+        settings.OwnKey = QStringLiteral("SOFTWARE\\Morvik\\VTL Viewer");
+        (void)settings.readreg();
+        EXPECT_EQ(ViewerDefaults.SlideshowLooping, 2);
+        ViewerDefaults.SlideshowLooping = 4;
+        settings.writereg();
+    }
+    TMemIniFile after(store);
+    EXPECT_EQ(after.ReadString(VtlRegistryKey, QStringLiteral("ViewerSlideshowLoopingMode"), QString()),
+              QStringLiteral("2"));
+    EXPECT_EQ(after.ReadString(QStringLiteral("SOFTWARE\\Morvik\\VTL Viewer"),
+                               QStringLiteral("ViewerSlideshowLoopingMode"), QString()),
+              QStringLiteral("4"));
+    EXPECT_FALSE(after.SectionExists(VtlRegistryKey + QStringLiteral("\\Warning")));
+}
+
 TEST_F(MainSettingsTest, FailedWriteWarnsOnceAndFreesTheStore)
 {
     const auto handler = Answer(mrOk);

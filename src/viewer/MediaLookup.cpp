@@ -1,0 +1,136 @@
+#include "viewer/MediaLookup.h"
+
+#include "platform/SysUtils.h"
+#include "utility/FileRoutine.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace vtl {
+
+QString MediaFileName(const QString &stored)
+{
+    const qsizetype cut = std::max(stored.lastIndexOf(u'/'), stored.lastIndexOf(u'\\'));
+    const QString name = stored.mid(cut + 1);
+    if (name == QStringLiteral(".") || name == QStringLiteral(".."))
+        return {};
+    return name;
+}
+
+QString LocateMediaFile(const QString &stored, const QString &mediaFolder)
+{
+    const QString name = MediaFileName(stored);
+    if (name.isEmpty() || mediaFolder.isEmpty())
+        return stored;
+    const QString joined = IncludeTrailingSlash(mediaFolder) + name;
+    if (QFileInfo(joined).isFile())
+        return joined;
+    const QString storedPath = QString(stored).replace(u'\\', u'/');
+    if (QFileInfo(storedPath).isFile())
+        return storedPath;
+    return joined;
+}
+
+double MultimediaLengthSeconds(const QString &text)
+{
+    const double value = StrToFloatDef(text, -1);
+    return value >= 0 ? value : -1;
+}
+
+namespace {
+
+bool HasHttpScheme(const QString &text)
+{
+    return text.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive) ||
+           text.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QUrl WebPageAddress(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.contains(QRegularExpression(QStringLiteral("[\\s\"'<>\\\\]"))))
+        return {};
+    QString address = t;
+    if (!HasHttpScheme(t)) {
+        // A bare address: no scheme of any kind before its first "/".
+        const qsizetype colon = t.indexOf(u':');
+        const qsizetype slash = t.indexOf(u'/');
+        if (colon >= 0 && (slash < 0 || colon < slash)) {
+            // "host:port/path" is still a bare address; "mailto:", "file:", "javascript:" are not.
+            const QString after = t.mid(colon + 1, (slash < 0 ? t.size() : slash) - colon - 1);
+            bool port = false;
+            (void)after.toInt(&port);
+            if (!port)
+                return {};
+        }
+        address = QStringLiteral("http://") + t;
+    }
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")) ||
+        url.host().isEmpty() || !url.userInfo().isEmpty())
+        return {};
+    return url;
+}
+
+QString WebPageCaption(const QString &text)
+{
+    for (const QString &scheme : {QStringLiteral("http://"), QStringLiteral("https://")})
+        if (text.startsWith(scheme, Qt::CaseInsensitive) && !text.startsWith(scheme))
+            return text.mid(scheme.size());
+    return text;
+}
+
+QUrl MailAddress(const QString &text)
+{
+    static const QRegularExpression plain(
+        QStringLiteral("^[A-Za-z0-9.!#$%&*+/=^_`{|}~-]+@[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?"
+                       "(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?)+$"));
+    const QString t = text.trimmed();
+    if (!plain.match(t).hasMatch())
+        return {};
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(t);
+    return url;
+}
+
+QString ViewerDebugLogFile()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    const QString folder = base + QStringLiteral("/vantelo/ViewerLogs");
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return folder + QStringLiteral("/VTLDebugLog.txt");
+}
+
+void AppendViewerDebugLog(const QString &routine, const QString &text)
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    QFile log(ViewerDebugLogFile());
+    constexpr qint64 Limit = 3 * 1024 * 1024;
+    if (log.size() > Limit)
+        log.rename(log.fileName() +
+                   QDateTime::currentDateTime().toString(QStringLiteral(".yyyyMMdd-hhmmss")));
+    QFile out(ViewerDebugLogFile());
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        return;
+    out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const qint64 seconds = (clock.elapsed() / 1000) % 10000;
+    out.write(QStringLiteral("%1 [%2] %3\n").arg(seconds).arg(routine, text).toUtf8());
+}
+
+} // namespace vtl

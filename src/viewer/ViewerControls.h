@@ -1,0 +1,92 @@
+// The player's pop-up menu and navigation buttons as rules: which items show, which are enabled or
+// checked, and where the buttons over the picture go. The window builds its menu and buttons from
+// these.
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <QVector>
+
+namespace vtl {
+
+struct TVtlViewerSettings;
+
+// What the rules read of the play state.
+struct TViewerPlayState
+{
+    int CurrentIndex = -1;
+    int FrameCount = 0;
+    bool HasChapters = false;
+    bool SlideshowMode = false; // automatic play is switched on
+    bool Playing = false;       // automatic play runs now
+    bool Paused = false;
+    bool Muted = false;
+    bool HasMenu = false; // a multi-slideshow menu is in use
+    bool CurrentIsImage = false;
+};
+
+enum class TViewerCommand : std::uint8_t
+{
+    PreviousFrame,
+    NextFrame,
+    PreviousChapter,
+    NextChapter,
+    Restart,
+    GotoFrame,
+    RandomOrder,
+    Pause,
+    Loop,
+    Mute,
+    MultishowMenu,
+    Exit,
+    Zoom,
+    Print,
+    WebPage,
+    Email,
+    About,
+};
+
+struct TViewerMenuItem
+{
+    TViewerCommand Command;
+    QString Caption;
+    bool Visible = true;
+    bool Enabled = true;
+    bool Checkable = false;
+    bool Checked = false;
+};
+
+// The pop-up menu's items in menu order (hidden ones included, with Visible false).
+[[nodiscard]] QVector<TViewerMenuItem> SlideshowPopupItems(const TViewerPlayState &state,
+                                                           const TVtlViewerSettings &settings);
+
+enum class TNavigationButton : std::uint8_t
+{
+    Close,
+    NextChapter,
+    NextFrame,
+    PreviousFrame,
+    PreviousChapter,
+    Email,
+    WebPage,
+    Print,
+};
+
+struct TNavigationPlacement
+{
+    TNavigationButton Button;
+    QPoint TopLeft;
+    bool Visible = false;
+};
+
+// The buttons placed from the right edge of a parent parentWidth wide, each buttonSize wide: close,
+// next chapter, next frame, previous frame, previous chapter (these five only while automatic play is
+// off and the navigation toolbar is on; the chapter pair only with chapter buttons and chapters), then
+// 15 pixels of gap and the e-mail, web-page and print buttons, each only when set.
+[[nodiscard]] QVector<TNavigationPlacement> ArrangeNavigationButtons(int parentWidth, int buttonSize,
+                                                                     const TViewerPlayState &state,
+                                                                     const TVtlViewerSettings &settings);
+
+inline const QString PrintingDisabledText = QStringLiteral("Printing of this slideshow has been disabled.");
+
+} // namespace vtl

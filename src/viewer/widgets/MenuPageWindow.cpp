@@ -1,0 +1,156 @@
+#include "viewer/widgets/MenuPageWindow.h"
+
+#include "pages/PageFile.h"
+#include "pages/PageRenderer.h"
+#include "pages/PageSurface.h"
+#include "platform/IniFiles.h"
+#include "viewer/ViewerChoice.h"
+
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace vtl {
+
+TMenuPageLayout LoadMenuPageLayout(const QString &menuFile)
+{
+    TMenuPageLayout layout;
+    TPageSurface surface;
+    TPageReadOptions options;
+    bool hasSource = false;
+    if (!LoadPageFile(surface, menuFile, options, hasSource))
+        return layout;
+    if (surface.Width <= 0 || surface.Height <= 0)
+        return layout;
+    layout.PageSize = QSize(surface.Width, surface.Height);
+    for (const auto &object : surface.Objects) {
+        const TVtlLabel *label = object->Label();
+        if (!object->IsButton() || !label || label->DVDButtonLinkIndex == LinkNone)
+            continue;
+        layout.Buttons.push_back({object->Bounds(), label->DVDButtonLinkIndex});
+    }
+    const QFileInfo info(menuFile);
+    const QString picture = info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".jpg");
+    layout.Picture.load(picture);
+    if (layout.Picture.isNull()) {
+        QImage drawn(layout.PageSize, QImage::Format_RGB32);
+        drawn.fill(Qt::black);
+        TPageRenderer renderer(surface);
+        renderer.DrawPage(drawn, false, true, TPageRenderKind::Page, 1, 1);
+        layout.Picture = drawn;
+    }
+    return layout;
+}
+
+namespace {
+
+QRect FitRect(QSize page, QSize view)
+{
+    if (page.isEmpty() || view.isEmpty())
+        return {};
+    const QSize fitted = page.scaled(view, Qt::KeepAspectRatio);
+    return QRect(QPoint((view.width() - fitted.width()) / 2, (view.height() - fitted.height()) / 2), fitted);
+}
+
+} // namespace
+
+int MenuLinkAt(const TMenuPageLayout &layout, QSize viewSize, QPoint point)
+{
+    const QRect shown = FitRect(layout.PageSize, viewSize);
+    if (shown.isEmpty())
+        return 0;
+    const double scale = double(shown.width()) / layout.PageSize.width();
+    const QPointF onPage((point.x() - shown.left()) / scale, (point.y() - shown.top()) / scale);
+    for (const TMenuPageButton &button : layout.Buttons)
+        if (QRectF(button.Bounds).contains(onPage))
+            return button.Link;
+    return 0;
+}
+
+TMenuPageWindow::TMenuPageWindow(const QString &menuFile, QWidget *parent)
+    : QDialog(parent)
+    , FLayout(LoadMenuPageLayout(menuFile))
+{
+    TMemIniFile menu(menuFile);
+    setWindowTitle(MenuTitle(menu));
+    setObjectName(QStringLiteral("MenuPageWindow"));
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+    setAutoFillBackground(true);
+}
+
+QRect TMenuPageWindow::PictureRect() const
+{
+    return FitRect(FLayout.PageSize.isEmpty() ? FLayout.Picture.size() : FLayout.PageSize, size());
+}
+
+bool TMenuPageWindow::ClickAt(QPoint point)
+{
+    const int link = MenuLinkAt(FLayout, size(), point);
+    if (link == 0)
+        return false;
+    FChosen = link;
+    accept();
+    return true;
+}
+
+void TMenuPageWindow::paintEvent(QPaintEvent *event)
+{
+    QDialog::paintEvent(event);
+    const QRect shown = PictureRect();
+    if (shown.isEmpty() || FLayout.Picture.isNull())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(shown, FLayout.Picture);
+    if (FFocused >= 0 && FFocused < FLayout.Buttons.size() && !FLayout.PageSize.isEmpty()) {
+        const double scale = double(shown.width()) / FLayout.PageSize.width();
+        const QRect b = FLayout.Buttons.at(FFocused).Bounds;
+        painter.setPen(QPen(Qt::yellow, 2));
+        painter.drawRect(QRectF(shown.left() + b.left() * scale, shown.top() + b.top() * scale,
+                                b.width() * scale, b.height() * scale));
+    }
+}
+
+void TMenuPageWindow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        ClickAt(event->position().toPoint());
+}
+
+void TMenuPageWindow::keyPressEvent(QKeyEvent *event)
+{
+    const int count = static_cast<int>(FLayout.Buttons.size());
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        reject();
+        return;
+    case Qt::Key_Tab:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        if (count > 0)
+            FFocused = (FFocused + 1) % count;
+        update();
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        if (count > 0)
+            FFocused = FFocused <= 0 ? count - 1 : FFocused - 1;
+        update();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (FFocused >= 0 && FFocused < count) {
+            FChosen = FLayout.Buttons.at(FFocused).Link;
+            accept();
+        }
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+} // namespace vtl

@@ -1,0 +1,655 @@
+#include "viewer/widgets/ViewerWindow.h"
+
+#include "editor/FullScreen.h"
+#include "editor/MainSession.h"
+#include "editor/Preview.h"
+#include "editor/widgets/FullScreenWindow.h"
+#include "editor/widgets/MainToolsWindow.h"
+#include "editor/widgets/MainWindow.h"
+#include "editor/widgets/PreviewWindow.h"
+#include "model/Globals.h"
+#include "model/MainSettings.h"
+#include "platform/Dialogs.h"
+#include "platform/IniFiles.h"
+#include "utility/widgets/DialogUtils.h"
+#include "viewer/MediaLookup.h"
+#include "viewer/widgets/MenuPageWindow.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRandomGenerator>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QWindow>
+
+namespace vtl {
+
+namespace {
+
+TViewerHooks CompleteHooks(TViewerHooks hooks, const QString &programFolder)
+{
+    if (!hooks.OpenVideo)
+        hooks.OpenVideo = [](const QString &file, TVideoPlacement) {
+            return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+        };
+    if (!hooks.OpenUrl)
+        hooks.OpenUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    if (!hooks.BrowseForProject)
+        hooks.BrowseForProject = [programFolder] {
+            return QFileDialog::getOpenFileName(
+                nullptr, QStringLiteral("Select a Project"), programFolder,
+                QStringLiteral(
+                    "Projects and Video Files (*.vtl *.vantelo *.VanteloMenu *.avi *.mpg *.mpeg *.wmv "
+                    "*.mov *.mp4 *.m2ts *.mts *.3gp)"));
+        };
+    if (!hooks.ShowMenu)
+        hooks.ShowMenu = [](const QString &menuFile) {
+            TMenuPageWindow menu(menuFile);
+            menu.showFullScreen();
+            menu.exec();
+            return menu.ChosenLink();
+        };
+    if (!hooks.Draw)
+        hooks.Draw = [](int count) { return static_cast<int>(QRandomGenerator::global()->bounded(count)); };
+    return hooks;
+}
+
+} // namespace
+
+TViewerWindow::TViewerWindow(TfrmMain &window, TViewerStart start, QString programFolder, TViewerHooks hooks,
+                             QObject *parent)
+    : QObject(parent)
+    , FWindow(window)
+    , FStart(std::move(start))
+    , FProgramFolder(std::move(programFolder))
+    , FHooks(CompleteHooks(std::move(hooks), FProgramFolder))
+{
+    if (!FHooks.Print)
+        FHooks.Print = [this](const QImage &picture) { FWindow.ToolCommands().RunPrintDialog(picture); };
+    TMainSession &session = FWindow.Session();
+    // The player reads the authoring program's settings and writes only its own group.
+    session.Settings().OwnKey = ViewerRegistryKey;
+    session.SetUsageTipsDisabled(true);
+    // Media are looked up beside the project; what is missing is left out.
+    TProjectLoadHooks load;
+    load.LocateMediaFile = [](const QString &stored, const QString &folder) {
+        return LocateMediaFile(stored, folder);
+    };
+    load.SkipMissingMedia = true;
+    load.ProjectRead = [this](const QString &file) { ApplyProjectSettings(file); };
+    session.Files().SetLoadHooks(std::move(load));
+
+    // The screen saver keeps the music of a show off when asked; the run's end never restores the
+    // editing layout (the window closes instead).
+    TPreviewActionHooks &preview = FWindow.PreviewHooks();
+    auto playMusic = preview.OnPlayBackgroundMusic;
+    preview.OnPlayBackgroundMusic = [this, playMusic](double fromSeconds) {
+        Log(QStringLiteral("PlayBGMusic"), QStringLiteral("Start"));
+        if (IsScreenSaverMode(FStart.Mode) && !FPlayMusic)
+            return;
+        if (playMusic)
+            playMusic(fromSeconds);
+    };
+
+    FWindow.setWindowTitle(ViewerApplicationTitle);
+    FWindow.menuBar()->hide();
+    FWindow.statusBar()->hide();
+    for (QToolBar *bar : FWindow.findChildren<QToolBar *>())
+        bar->hide();
+    QPalette black = FWindow.palette();
+    black.setColor(QPalette::Window, Qt::black);
+    FWindow.setPalette(black);
+    qApp->installEventFilter(this);
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            &TViewerWindow::Idle);
+}
+
+TViewerWindow::~TViewerWindow()
+{
+    qApp->removeEventFilter(this);
+}
+
+void TViewerWindow::Log(const QString &routine, const QString &text)
+{
+    if (FStart.Debug || LoggingSettings.AdvancedDebugLogging)
+        AppendViewerDebugLog(routine, text);
+}
+
+void TViewerWindow::Show()
+{
+    FWindow.showFullScreen();
+    QTimer::singleShot(0, this, &TViewerWindow::ChooseWhatToPlay);
+}
+
+void TViewerWindow::ApplyProjectSettings(const QString &projectFile)
+{
+    const TMemIniFile ini(projectFile);
+    const bool playMusic = FSettings.PlayMusic;
+    FSettings = ReadViewerSettings(ini);
+    FSettings.PlayMusic = playMusic;
+    const TViewerPlaybackValues values = PlaybackValuesOf(FSettings);
+    AccuratePreviewTiming = values.AccurateTiming;
+    MotionEffectZoomInLevel = values.MotionEffectMaxZoom;
+    VideoDisplaySize = values.VideoDisplaySize;
+    AdvancedOptions.SlideshowPreviewQuality = values.PreviewQuality;
+    ViewerDefaults.RandomPlayOrder = FSettings.RandomPlayOrder;
+}
+
+void TViewerWindow::ChooseWhatToPlay()
+{
+    if (FClosed)
+        return;
+    const bool saver = IsScreenSaverMode(FStart.Mode);
+    if (saver && FStart.Mode != TScreenSaverMode::Show)
+        return;
+    QString pick;
+    if (saver) {
+        const TScreenSaverSettings list = LoadScreenSaverSettings();
+        pick = PickRandomScreenSaverProject(list, FHooks.Draw);
+        FPlayMusic = list.PlayMusic;
+    }
+    TPlayChoice choice = vtl::ChooseWhatToPlay(FStart.Files, pick, saver, FProgramFolder);
+    Log(QStringLiteral("ChooseWhatToPlay"), QStringLiteral("File: ") + choice.File);
+    if (choice.Kind == TPlayKind::Nothing) {
+        // The saver never asks: with nothing to show it ends.
+        if (!saver && MessageDlg(BrowseQuestion, TMsgDlgType::mtError, mbYes | mbNo) == mrYes) {
+            choice.File = FHooks.BrowseForProject();
+            choice.Kind = KindOfFile(choice.File);
+        }
+        if (choice.Kind == TPlayKind::Nothing) {
+            CloseViewer();
+            return;
+        }
+    }
+    switch (choice.Kind) {
+    case TPlayKind::Menu:
+        FMultishow.MenuFile = choice.File;
+        if (!ShowMultishowMenu())
+            CloseViewer();
+        return;
+    case TPlayKind::Project:
+        if (!PlayProject(choice.File, false, saver ? FPlayMusic : true))
+            CloseViewer();
+        return;
+    case TPlayKind::Video:
+        PlayVideo(choice.File);
+        CloseViewer();
+        return;
+    default:
+        MessageDlg(UnknownFileTypeText + choice.File, TMsgDlgType::mtError, mbOK);
+        CloseViewer();
+        return;
+    }
+}
+
+bool TViewerWindow::PlayVideo(const QString &file)
+{
+    if (!FHooks.OpenVideo(file, FStart.VideoPlacement)) {
+        MessageDlg(QStringLiteral("Error encountered displaying your video."), TMsgDlgType::mtInformation,
+                   mbOK);
+        return false;
+    }
+    return true;
+}
+
+bool TViewerWindow::PlayProject(const QString &file, bool fromMenu, bool playMusic)
+{
+    if (file.isEmpty()) {
+        MessageDlg(SlideshowNotFoundText, TMsgDlgType::mtError, mbOK);
+        return false;
+    }
+    if (fromMenu && KindOfFile(file) == TPlayKind::Video) {
+        // A menu's slideshow folder holding a video: the desktop plays it and the menu returns.
+        PlayVideo(file);
+        return ShowMultishowMenu();
+    }
+    TMainSession &session = FWindow.Session();
+    FPlayMusic = playMusic;
+    session.Files().LoadProjectFile(file, false, false);
+    if (session.GetFrameCount() == 0) {
+        MessageDlg(QFileInfo(file).fileName() + NotValidSlideshowText, TMsgDlgType::mtInformation, mbOK);
+        return false;
+    }
+    if (IsScreenSaverMode(FStart.Mode)) {
+        FSettings.SlideshowLooping = 2;
+        FSettings.SlideshowManualAdvanced = false;
+        FSettings.SlideshowNavigationToolbar = false;
+        FSettings.PlayMusic = playMusic;
+    }
+    if (fromMenu) {
+        const TMemIniFile menu(FMultishow.MenuFile);
+        const TFinishAction action = FMultishow.PlayAll
+                                         ? TFinishAction::NextSlideshow
+                                         : ReadFinishAction(menu, FMultishow.SelectedSlideshow);
+        FSettings.SlideshowLooping = LoopingAfterFinishAction(action, FSettings.SlideshowLooping);
+    }
+    StartSlideshow(FSettings.SlideshowManualAdvanced);
+    return true;
+}
+
+void TViewerWindow::StartSlideshow(bool manual)
+{
+    TMainSession &session = FWindow.Session();
+    TMainSessionState &state = session.State();
+    FManual = manual;
+    FMouseStart = QPoint(-1, -1);
+    if (manual) {
+        FAutomatic = false;
+        state.FFullScreen = true;
+        state.FHideAll = false;
+        FWindow.FullScreen().Logic().DoFullScreen(true, false);
+        session.GoToFrame(0);
+        FWindow.ShowCurrentFrame(true, false);
+        session.Music().PlayBGMusic(0);
+    } else {
+        session.GoToFrame(0);
+        FWindow.Preview().State().FLoopPreview = FSettings.SlideshowLooping == 2;
+        FAutomatic = true;
+        FWindow.Preview().ActivateSlideshow(true, true);
+    }
+    emit ShowStarted();
+}
+
+bool TViewerWindow::ShowMultishowMenu()
+{
+    if (FMultishow.MenuFile.isEmpty())
+        return false;
+    FMenuShowing = true;
+    FMultishow.SelectedSlideshow = 0;
+    if (FAutomatic) {
+        FAutomatic = false;
+        FWindow.StopPreview();
+    }
+    const int link = FHooks.ShowMenu(FMultishow.MenuFile);
+    FMenuShowing = false;
+    if (link == 0 || link == ExitLink)
+        return false;
+    FMultishow.PlayAll = link == PlayAllLink;
+    FMultishow.SelectedSlideshow = FMultishow.PlayAll ? 1 : link;
+    return PlayProject(SlideshowProjectFile(FMultishow), true, true);
+}
+
+void TViewerWindow::Idle()
+{
+    if (FClosed || !FAutomatic || FMenuShowing)
+        return;
+    if (FWindow.Session().State().FPreviewRunning)
+        return;
+    // Automatic play has ended by itself.
+    FAutomatic = false;
+    QTimer::singleShot(0, this, &TViewerWindow::EndOfShow);
+}
+
+void TViewerWindow::EndOfShow()
+{
+    if (FClosed)
+        return;
+    TEndOfShow action = EndOfShowAction(FSettings.SlideshowLooping);
+    Log(QStringLiteral("StopOrReplaySlideshow"), QStringLiteral("Action: %1").arg(static_cast<int>(action)));
+    if (action == TEndOfShow::Ask)
+        action = AfterReplayQuestion(MessageDlg(ReplayQuestion, TMsgDlgType::mtConfirmation, mbYes | mbNo) ==
+                                         mrYes,
+                                     !FMultishow.MenuFile.isEmpty());
+    switch (action) {
+    case TEndOfShow::Replay:
+        StartSlideshow(false);
+        return;
+    case TEndOfShow::NextSlideshow:
+        if (AdvanceToNextSlideshow(FMultishow)) {
+            if (!PlayProject(SlideshowProjectFile(FMultishow), true, true))
+                CloseViewer();
+            return;
+        }
+        [[fallthrough]];
+    case TEndOfShow::ShowMenu:
+        if (!ShowMultishowMenu())
+            CloseViewer();
+        return;
+    default:
+        CloseViewer();
+        return;
+    }
+}
+
+void TViewerWindow::CloseViewer()
+{
+    if (FClosed)
+        return;
+    FClosed = true;
+    FAutomatic = false;
+    FWindow.CloseWindow();
+    emit ViewerClosed();
+}
+
+void TViewerWindow::Exit()
+{
+    if (!FMultishow.MenuFile.isEmpty()) {
+        if (!ShowMultishowMenu())
+            CloseViewer();
+        return;
+    }
+    CloseViewer();
+}
+
+void TViewerWindow::ShowNextFrame(bool ten)
+{
+    TMainSession &session = FWindow.Session();
+    const int count = session.GetFrameCount();
+    if (count == 0)
+        return;
+    if (FAutomatic) {
+        FWindow.Preview().NextFrame(ten);
+        return;
+    }
+    AccuratePreviewTiming = false;
+    const int current = session.GetCurrentFrameIndex();
+    if (current + 1 < count || ten) {
+        session.GoToFrame(current + (ten ? 10 : 1));
+    } else {
+        switch (EndOfShowAction(FSettings.SlideshowLooping)) {
+        case TEndOfShow::Stop:
+            CloseViewer();
+            return;
+        case TEndOfShow::Replay:
+            session.GoToFrame(0);
+            break;
+        default:
+            if (MessageDlg(ReplayQuestion, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes) {
+                CloseViewer();
+                return;
+            }
+            session.GoToFrame(0);
+        }
+    }
+    FWindow.ShowCurrentFrame(true, false);
+}
+
+void TViewerWindow::ShowPreviousFrame(bool ten)
+{
+    TMainSession &session = FWindow.Session();
+    if (session.GetFrameCount() == 0)
+        return;
+    if (FAutomatic) {
+        FWindow.Preview().PreviousFrame(ten);
+        return;
+    }
+    AccuratePreviewTiming = false;
+    session.GoToFrame(session.GetCurrentFrameIndex() - (ten ? 10 : 1));
+    FWindow.ShowCurrentFrame(true, false);
+}
+
+void TViewerWindow::ShowFirstFrame()
+{
+    if (FWindow.Session().GoToFrame(0) || FWindow.Session().GetFrameCount() > 0)
+        FWindow.ShowCurrentFrame(true, false);
+}
+
+void TViewerWindow::ShowLastFrame()
+{
+    TMainSession &session = FWindow.Session();
+    if (session.GetFrameCount() == 0)
+        return;
+    session.GoToFrame(session.GetFrameCount() - 1);
+    FWindow.ShowCurrentFrame(true, false);
+}
+
+TViewerPlayState TViewerWindow::PlayState() const
+{
+    TMainSession &session = FWindow.Session();
+    TViewerPlayState s;
+    s.CurrentIndex = session.GetCurrentFrameIndex();
+    s.FrameCount = session.GetFrameCount();
+    s.HasChapters = !session.ChapterList().isEmpty();
+    s.SlideshowMode = FAutomatic;
+    s.Playing = session.State().FPreviewRunning;
+    s.Paused = session.State().FPaused;
+    s.HasMenu = !FMultishow.MenuFile.isEmpty();
+    QString file;
+    s.CurrentIsImage = session.GetCurrentFrameFile(file) && !session.IsFrameVideo(s.CurrentIndex);
+    return s;
+}
+
+void TViewerWindow::RunCommand(TViewerCommand command)
+{
+    switch (command) {
+    case TViewerCommand::PreviousFrame:
+        ShowPreviousFrame(false);
+        break;
+    case TViewerCommand::NextFrame:
+        ShowNextFrame(false);
+        break;
+    case TViewerCommand::PreviousChapter:
+    case TViewerCommand::NextChapter: {
+        TMainSession &session = FWindow.Session();
+        const int current = session.GetCurrentFrameIndex();
+        const int target = command == TViewerCommand::NextChapter
+                               ? FWindow.Preview().FindNextChapterStart(current)
+                               : FWindow.Preview().FindPreviousChapterStart(current);
+        session.GoToFrame(target);
+        FWindow.ShowCurrentFrame(true, false);
+        break;
+    }
+    case TViewerCommand::Restart:
+        ShowFirstFrame();
+        break;
+    case TViewerCommand::Pause:
+        FWindow.Preview().SetPaused(!FWindow.Session().State().FPaused, true);
+        break;
+    case TViewerCommand::Loop:
+        FSettings.SlideshowLooping = ToggledLooping(FSettings.SlideshowLooping);
+        FWindow.Preview().State().FLoopPreview = FSettings.SlideshowLooping == 2;
+        break;
+    case TViewerCommand::RandomOrder:
+        FSettings.RandomPlayOrder = !FSettings.RandomPlayOrder;
+        ViewerDefaults.RandomPlayOrder = FSettings.RandomPlayOrder;
+        if (FSettings.RandomPlayOrder)
+            FWindow.Preview().BuildRandomOrder(FWindow.Session().GetCurrentFrameIndex());
+        ShowNextFrame(false);
+        break;
+    case TViewerCommand::MultishowMenu:
+    case TViewerCommand::Exit:
+        Exit();
+        break;
+    case TViewerCommand::WebPage: {
+        const QUrl url = WebPageAddress(FSettings.ButtonWebPageTo);
+        if (url.isEmpty()) {
+            Log(QStringLiteral("WebPage"), QStringLiteral("Refused: ") + FSettings.ButtonWebPageTo);
+            break;
+        }
+        if (!FHooks.OpenUrl(url))
+            MessageDlg(QStringLiteral("Error encountered launching your web browser"), TMsgDlgType::mtWarning,
+                       mbOK);
+        break;
+    }
+    case TViewerCommand::Email: {
+        QUrl url = MailAddress(FSettings.ButtonSendEmailTo);
+        if (url.isEmpty()) {
+            Log(QStringLiteral("Email"), QStringLiteral("Refused: ") + FSettings.ButtonSendEmailTo);
+            break;
+        }
+        url.setQuery(QStringLiteral("subject=") + QString::fromUtf8(QUrl::toPercentEncoding(
+                                                      FWindow.Session().Files().GetSlideshowTitle())));
+        FHooks.OpenUrl(url);
+        break;
+    }
+    case TViewerCommand::Print: {
+        if (!FSettings.AddPrintingButton) {
+            MessageDlg(PrintingDisabledText, TMsgDlgType::mtInformation, mbOK);
+            break;
+        }
+        TMainSession &session = FWindow.Session();
+        const bool wasPaused = session.State().FPaused;
+        if (FAutomatic)
+            FWindow.Preview().SetPaused(true, true);
+        QString file;
+        QImage picture;
+        if (session.GetCurrentFrameFile(file) && !session.IsFrameVideo(session.GetCurrentFrameIndex()))
+            picture.load(file);
+        FHooks.Print(picture);
+        if (FAutomatic)
+            FWindow.Preview().SetPaused(wasPaused, true);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TViewerWindow::PopupMenu(QPoint globalPos)
+{
+    QMenu menu;
+    menu.setObjectName(QStringLiteral("popSlideshow"));
+    for (const TViewerMenuItem &item : SlideshowPopupItems(PlayState(), FSettings)) {
+        // Zoom, go to frame, mute and about are not offered in the player's menu.
+        if (!item.Visible || item.Command == TViewerCommand::Zoom ||
+            item.Command == TViewerCommand::GotoFrame || item.Command == TViewerCommand::About ||
+            item.Command == TViewerCommand::Mute)
+            continue;
+        QAction *action = menu.addAction(item.Caption);
+        action->setEnabled(item.Enabled);
+        action->setCheckable(item.Checkable);
+        action->setChecked(item.Checked);
+        const TViewerCommand command = item.Command;
+        connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+    }
+    menu.exec(globalPos);
+}
+
+bool TViewerWindow::OwnsWidget(QObject *object) const
+{
+    for (QObject *o = object; o; o = o->parent())
+        if (o == &FWindow)
+            return true;
+    // The window's own top-level windows (its handle when it is a QWindow).
+    return object == static_cast<QObject *>(FWindow.windowHandle());
+}
+
+bool TViewerWindow::HandleKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    const bool shift = modifiers & Qt::ShiftModifier;
+    const bool plain = !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (key == Qt::Key_F4 && modifiers == Qt::AltModifier) {
+        CloseViewer();
+        return true;
+    }
+    if (key == Qt::Key_P && modifiers == Qt::ControlModifier) {
+        RunCommand(TViewerCommand::Print);
+        return true;
+    }
+    if (!plain)
+        return true; // no editing shortcut reaches the window
+    switch (key) {
+    case Qt::Key_Escape:
+        Exit();
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+    case Qt::Key_N:
+        ShowNextFrame(shift);
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        ShowPreviousFrame(shift);
+        break;
+    case Qt::Key_Space:
+        if (!FAutomatic)
+            ShowNextFrame(false);
+        break;
+    case Qt::Key_End:
+        ShowLastFrame();
+        break;
+    case Qt::Key_Home:
+        ShowFirstFrame();
+        break;
+    case Qt::Key_PageDown:
+        RunCommand(TViewerCommand::NextChapter);
+        break;
+    case Qt::Key_PageUp:
+        RunCommand(TViewerCommand::PreviousChapter);
+        break;
+    case Qt::Key_O:
+    case Qt::Key_P:
+        if (FAutomatic && !FSettings.SlideshowManualAdvanced)
+            FWindow.Preview().SetPaused(!FWindow.Session().State().FPaused, key == Qt::Key_P);
+        break;
+    case Qt::Key_F11:
+        if (shift) {
+            if (FAutomatic) {
+                FAutomatic = false;
+                FWindow.StopPreview();
+                CloseViewer();
+            } else {
+                StartSlideshow(false);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool TViewerWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (FClosed || !OwnsWidget(watched))
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // Taken as a plain key: the window's actions and their shortcuts never run.
+        event->accept();
+        return true;
+    case QEvent::Shortcut:
+    case QEvent::KeyRelease:
+        return true;
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        return HandleKey(key->key(), key->modifiers());
+    }
+    case QEvent::ContextMenu:
+        return true; // opened on the right button's press
+    case QEvent::MouseButtonDblClick:
+        Exit();
+        return true;
+    case QEvent::MouseButtonPress:
+        if (IsScreenSaverMode(FStart.Mode)) {
+            CloseViewer();
+            return true;
+        }
+        // The right button opens the slideshow menu; no gestures (they could rotate files).
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::RightButton)
+            PopupMenu(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+        return true;
+    case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (!FAutomatic && mouse->button() == Qt::LeftButton)
+            ShowNextFrame(false);
+        else if (!FAutomatic && mouse->button() == Qt::MiddleButton)
+            ShowPreviousFrame(false);
+        return true;
+    }
+    case QEvent::MouseMove:
+        if (IsScreenSaverMode(FStart.Mode)) {
+            const QPoint at = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+            if (FMouseStart == QPoint(-1, -1))
+                FMouseStart = at;
+            else if (std::abs(at.x() - FMouseStart.x()) > 100 || std::abs(at.y() - FMouseStart.y()) > 100)
+                CloseViewer();
+        }
+        return true;
+    case QEvent::Drop:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        return true; // nothing is added to the show
+    default:
+        return QObject::eventFilter(watched, event);
+    }
+}
+
+} // namespace vtl

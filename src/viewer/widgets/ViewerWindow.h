@@ -1,0 +1,109 @@
+// The player form of the main window: the authoring program's window (its session, preview,
+// transitions, motion effects and music) without its editing layout, shown full screen, choosing what
+// to play at its first idle moment, with the player's own keys, mouse rules and pop-up menu. Nothing
+// reachable here changes or deletes the user's files: the window's own keys, shortcuts, gestures and
+// menus never reach its editing commands.
+#pragma once
+
+#include "viewer/ViewerChoice.h"
+#include "viewer/ViewerControls.h"
+#include "viewer/ViewerStart.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+namespace vtl {
+
+class TfrmMain;
+class TMainSessionDialogsHost;
+
+// What the player hands to the desktop; tests replace them.
+struct TViewerHooks
+{
+    // Opens a video in the desktop's player; false when it cannot.
+    std::function<bool(const QString &file, TVideoPlacement placement)> OpenVideo;
+    // Opens a checked http(s) or mailto address.
+    std::function<bool(const QUrl &url)> OpenUrl;
+    // The file chosen when nothing to play was found (empty: none).
+    std::function<QString()> BrowseForProject;
+    // Shows the multi-slideshow menu modally; the chosen link (0 closed without a choice).
+    std::function<int(const QString &menuFile)> ShowMenu;
+    // The print dialog with the picture shown (null for a video frame); default: the window's own.
+    std::function<void(const QImage &picture)> Print;
+    // Draws a random index 0 .. count - 1 for the screen saver.
+    std::function<int(int count)> Draw;
+};
+
+class TViewerWindow : public QObject
+{
+    Q_OBJECT
+public:
+    // programFolder: where files beside the program are looked for.
+    TViewerWindow(TfrmMain &window, TViewerStart start, QString programFolder, TViewerHooks hooks = {},
+                  QObject *parent = nullptr);
+    ~TViewerWindow() override;
+
+    TfrmMain &Window() { return FWindow; }
+    const TVtlViewerSettings &Settings() const { return FSettings; }
+    TVtlViewerMultishowSettings &Multishow() { return FMultishow; }
+    // The first idle moment: what to play is chosen (posted once by Show).
+    void Show();
+    void ChooseWhatToPlay();
+    [[nodiscard]] bool PlayProject(const QString &file, bool fromMenu, bool playMusic);
+    // The menu shown again; false when it closed without a slideshow (the viewer then closes).
+    bool ShowMultishowMenu();
+    void StartSlideshow(bool manual);
+    // Manual steps and the ends of the list.
+    void ShowNextFrame(bool ten);
+    void ShowPreviousFrame(bool ten);
+    void ShowFirstFrame();
+    void ShowLastFrame();
+    // Escape, the close button and "Exit Slideshow": the menu when one is in use, else the viewer ends.
+    void Exit();
+    // A command of the pop-up menu or a button.
+    void RunCommand(TViewerCommand command);
+    TViewerPlayState PlayState() const;
+    bool AutomaticPlay() const { return FAutomatic; }
+    bool Closed() const { return FClosed; }
+    // Ends the viewer (the window closes without a question).
+    void Close() { CloseViewer(); }
+
+signals:
+    // The viewer has closed its window.
+    void ViewerClosed();
+    // The first frame of a show was asked for on screen.
+    void ShowStarted();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool HandleKey(int key, Qt::KeyboardModifiers modifiers);
+    void Idle();
+    void EndOfShow();
+    void CloseViewer();
+    void ApplyProjectSettings(const QString &projectFile);
+    void PopupMenu(QPoint globalPos);
+    bool OwnsWidget(QObject *object) const;
+    bool PlayVideo(const QString &file);
+    void Log(const QString &routine, const QString &text);
+
+    TfrmMain &FWindow;
+    TViewerStart FStart;
+    QString FProgramFolder;
+    TViewerHooks FHooks;
+    TVtlViewerSettings FSettings;
+    TVtlViewerMultishowSettings FMultishow;
+    bool FPlayMusic = true;
+    bool FAutomatic = false;
+    bool FManual = false;
+    bool FClosed = false;
+    bool FMenuShowing = false;
+    QPoint FMouseStart{-1, -1};
+};
+
+} // namespace vtl

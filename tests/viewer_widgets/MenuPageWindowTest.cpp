@@ -1,0 +1,100 @@
+// The multi-slideshow menu as a page: its buttons' links under a click, play all and exit closing the
+// menu with their links, Escape closing without a choice, and no division by a zero page size.
+#include "viewer/widgets/MenuPageWindow.h"
+#include "TestSupport.h"
+#include "pages/PageFile.h"
+#include "pages/PageSurface.h"
+#include "render/VtlLabel.h"
+#include "viewer/ViewerChoice.h"
+
+#include <QTest>
+
+namespace vtl::test {
+namespace {
+
+class MenuPageWindowTest : public TempDirTest
+{
+protected:
+    QString WriteMenu()
+    {
+        TPageSurface page(720, 576);
+        auto add = [&](const char *caption, QRect r, int link) {
+            TVtlLabel label;
+            label.Caption = QString::fromLatin1(caption);
+            label.SetLabelType(pltDVDButton);
+            label.DVDButtonLinkIndex = link;
+            page.Add(std::move(label)).SetBounds(r);
+        };
+        add("One", QRect(100, 100, 200, 50), 1);
+        add("Two", QRect(100, 200, 200, 50), 2);
+        add("Play All", QRect(400, 100, 200, 50), PlayAllLink);
+        add("Exit", QRect(400, 200, 200, 50), ExitLink);
+        add("Nothing", QRect(400, 300, 200, 50), 0);
+        const QString file = path(QStringLiteral("Slideshows.VanteloMenu"));
+        SavePageFile(page, file);
+        return file;
+    }
+};
+
+TEST_F(MenuPageWindowTest, ButtonsUnderAClickGiveTheirLinks)
+{
+    const TMenuPageLayout layout = LoadMenuPageLayout(WriteMenu());
+    ASSERT_EQ(layout.PageSize, QSize(720, 576));
+    EXPECT_EQ(layout.Buttons.size(), 4); // the unlinked one is no button of the menu
+    EXPECT_FALSE(layout.Picture.isNull());
+    // Shown at twice the size, centred in a wider view.
+    const QSize view(1640, 1152);
+    const int dx = (1640 - 1440) / 2;
+    EXPECT_EQ(MenuLinkAt(layout, view, QPoint(dx + 2 * 150, 2 * 120)), 1);
+    EXPECT_EQ(MenuLinkAt(layout, view, QPoint(dx + 2 * 150, 2 * 220)), 2);
+    EXPECT_EQ(MenuLinkAt(layout, view, QPoint(dx + 2 * 450, 2 * 120)), PlayAllLink);
+    EXPECT_EQ(MenuLinkAt(layout, view, QPoint(dx + 2 * 450, 2 * 220)), ExitLink);
+    EXPECT_EQ(MenuLinkAt(layout, view, QPoint(dx + 2 * 450, 2 * 320)), 0);
+    EXPECT_EQ(MenuLinkAt(layout, view, QPoint(10, 10)), 0);
+    // Zero sizes answer no button.
+    EXPECT_EQ(MenuLinkAt(layout, QSize(0, 0), QPoint(0, 0)), 0);
+    EXPECT_EQ(MenuLinkAt(TMenuPageLayout(), view, QPoint(300, 300)), 0);
+}
+
+TEST_F(MenuPageWindowTest, PlayAllAndExitCloseTheMenuWithTheirLinks)
+{
+    const QString menu = WriteMenu();
+    for (const int link : {PlayAllLink, ExitLink}) {
+        TMenuPageWindow window(menu);
+        window.resize(720, 576);
+        window.show();
+        const QPoint at(link == PlayAllLink ? 450 : 450, link == PlayAllLink ? 120 : 220);
+        QTest::mouseClick(&window, Qt::LeftButton, {}, at);
+        EXPECT_EQ(window.ChosenLink(), link);
+        EXPECT_EQ(window.result(), QDialog::Accepted);
+    }
+    TMenuPageWindow window(menu);
+    window.resize(720, 576);
+    window.show();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(window.ChosenLink(), 0);
+    EXPECT_EQ(window.result(), QDialog::Rejected);
+    // The keyboard moves between the buttons; Enter chooses.
+    TMenuPageWindow keys(menu);
+    keys.resize(720, 576);
+    keys.show();
+    QTest::keyClick(&keys, Qt::Key_Tab);
+    QTest::keyClick(&keys, Qt::Key_Tab);
+    QTest::keyClick(&keys, Qt::Key_Return);
+    EXPECT_EQ(keys.ChosenLink(), keys.Layout().Buttons.at(1).Link);
+}
+
+TEST_F(MenuPageWindowTest, UnreadableMenuHasNoButtons)
+{
+    writeAll(path(QStringLiteral("bad.VanteloMenu")), "not a page");
+    const TMenuPageLayout layout = LoadMenuPageLayout(path(QStringLiteral("bad.VanteloMenu")));
+    EXPECT_TRUE(layout.Buttons.isEmpty());
+    TMenuPageWindow window(path(QStringLiteral("bad.VanteloMenu")));
+    window.resize(300, 200);
+    window.show();
+    EXPECT_FALSE(window.ClickAt(QPoint(150, 100)));
+    (void)window.grab(); // paints without a picture
+}
+
+} // namespace
+} // namespace vtl::test

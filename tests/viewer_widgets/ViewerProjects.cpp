@@ -1,0 +1,55 @@
+#include "ViewerProjects.h"
+
+#include "model/ProjectTypes.h"
+#include "model/VanteloIO.h"
+#include "platform/IniFiles.h"
+
+#include <QDir>
+#include <QImage>
+
+namespace vtl::test {
+
+QColor ViewerPictureColour(int n)
+{
+    static const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta};
+    return colours[n % 6];
+}
+
+QString WriteViewerProject(const QString &folder, const QString &name, const TViewerProjectOptions &options)
+{
+    const QString pictures = options.PictureFolder.isEmpty() ? folder : options.PictureFolder;
+    QDir().mkpath(folder);
+    QDir().mkpath(pictures);
+    TVtlProjectContents contents;
+    TVtlFrameRecords frames;
+    for (int n = 0; n < options.Frames; ++n) {
+        const QString file = QDir(pictures).absoluteFilePath(QStringLiteral("Frame%1.jpg").arg(n));
+        QImage picture(320, 240, QImage::Format_RGB32);
+        picture.fill(ViewerPictureColour(n));
+        picture.save(file, "JPG", 95);
+        contents.Frames << file;
+        frames.AddFileRecord(file, MakeFileRecord(file, QString(), options.DisplaySeconds,
+                                                  MakeFrameMotionEffect(-1, {}, {}, 0),
+                                                  MakeFrameTransition(0, 0, false), {}, {}));
+    }
+    TVtlProject &project = contents.Project;
+    SetDefaultProjectSettings(project);
+    project.Title = name;
+    project.DefaultDelay = options.DisplaySeconds;
+    project.TransitionDuration = 0;
+    project.FadeInOutDuration = 0;
+    project.MotionEffects.clear();
+    project.Transitions.clear();
+    project.Background = MakeBackground(0, 0, QString());
+    const QString file = QDir(folder).absoluteFilePath(name);
+    SaveVtlProjectFile(file, contents, frames, nullptr);
+    if (!options.Viewer.isEmpty()) {
+        TMemIniFile ini(file);
+        for (auto it = options.Viewer.cbegin(); it != options.Viewer.cend(); ++it)
+            ini.WriteString(QStringLiteral("Viewer"), it.key(), it.value());
+        ini.UpdateFile();
+    }
+    return file;
+}
+
+} // namespace vtl::test

@@ -1,0 +1,28 @@
+// Small projects for the player's tests: numbered pictures of one colour each and a project file,
+// with the player's [Viewer] values.
+#pragma once
+
+#include <QColor>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace vtl::test {
+
+struct TViewerProjectOptions
+{
+    int Frames = 3;
+    int DisplaySeconds = 1;
+    // [Viewer] keys and values written into the project.
+    QMap<QString, QString> Viewer;
+    // The pictures go here (default: beside the project).
+    QString PictureFolder;
+};
+
+// Writes folder/name (".vtl" or ".vantelo") with its pictures and gives the project's path.
+QString WriteViewerProject(const QString &folder, const QString &name, const TViewerProjectOptions &options);
+
+// The colour of picture n (from 0).
+QColor ViewerPictureColour(int n);
+
+} // namespace vtl::test

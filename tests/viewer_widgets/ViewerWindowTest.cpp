@@ -1,0 +1,297 @@
+// The player's window over the authoring program's main window, offscreen: a short project plays to
+// its end and the window closes; the manual keys step as they should; Escape leaves; the menu of a
+// multi-slideshow folder starts the slideshow its button links to.
+#include "ViewerProjects.h"
+
+#include "TestSupport.h"
+#include "editor/MainSession.h"
+#include "editor/widgets/MainWindow.h"
+#include "model/Globals.h"
+#include "platform/Dialogs.h"
+#include "platform/IniFiles.h"
+#include "platform/Registry.h"
+#include "viewer/widgets/ViewerWindow.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+
+namespace vtl::test {
+namespace {
+
+class TQuietDialogs : public TMainSessionDialogsHost
+{};
+
+// Runs the event loop (which waits, so the windows' idle chains run) until done or ms have passed.
+void RunUntil(const std::function<bool()> &done, int ms)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done() || clock.elapsed() > ms)
+            loop.quit();
+    });
+    poll.start(20);
+    if (!done())
+        loop.exec();
+}
+
+class ViewerWindowTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        TRegistry::SetStoreFileName(path(QStringLiteral("registry.ini")));
+    }
+    void TearDown() override { TRegistry::SetStoreFileName(QString()); }
+
+    struct TRun
+    {
+        std::unique_ptr<TfrmMain> Window;
+        std::unique_ptr<TViewerWindow> Viewer;
+    };
+    TRun Start(const QStringList &files, TViewerHooks hooks = {},
+               TScreenSaverMode mode = TScreenSaverMode::Player)
+    {
+        TRun run;
+        TMainWindowOptions options;
+        options.Dialogs = &dialogs;
+        run.Window = std::make_unique<TfrmMain>(options);
+        TViewerStart start;
+        start.Files = files;
+        start.Mode = mode;
+        if (!hooks.OpenVideo)
+            hooks.OpenVideo = [this](const QString &file, TVideoPlacement) {
+                openedVideos << file;
+                return true;
+            };
+        if (!hooks.OpenUrl)
+            hooks.OpenUrl = [](const QUrl &) { return true; };
+        if (!hooks.BrowseForProject)
+            hooks.BrowseForProject = [] { return QString(); };
+        run.Viewer =
+            std::make_unique<TViewerWindow>(*run.Window, start, path(QStringLiteral("program")), hooks);
+        run.Viewer->Show();
+        return run;
+    }
+    int Current(TRun &run) { return run.Window->Session().GetCurrentFrameIndex(); }
+
+    TQuietDialogs dialogs;
+    QStringList openedVideos;
+    QStringList messages;
+    TScopedMessageHandler handler{[this](const TMessageRequest &request) {
+        messages << request.Text;
+        return (request.Buttons & mbNo) ? mrNo : mrOk;
+    }};
+};
+
+TEST_F(ViewerWindowTest, AutomaticShowPlaysToItsEndAndCloses)
+{
+    TViewerProjectOptions options;
+    options.Viewer = {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")},
+                      {QStringLiteral("SlideshowLooping"), QStringLiteral("0")}};
+    const QString project =
+        WriteViewerProject(path(QStringLiteral("show")), QStringLiteral("Three.vtl"), options);
+    TRun run = Start({project});
+    RunUntil([&] { return run.Viewer->AutomaticPlay(); }, 20000);
+    ASSERT_TRUE(run.Viewer->AutomaticPlay()) << messages.join(u'|').toStdString();
+    EXPECT_EQ(run.Window->Session().GetFrameCount(), 3);
+    RunUntil([&] { return run.Viewer->Closed(); }, 30000);
+    EXPECT_TRUE(run.Viewer->Closed());
+    EXPECT_FALSE(run.Window->isVisible());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+}
+
+TEST_F(ViewerWindowTest, ManualKeysStepAndEscapeCloses)
+{
+    TViewerProjectOptions options;
+    options.Frames = 3;
+    options.Viewer = {{QStringLiteral("SlideshowLooping"), QStringLiteral("0")}};
+    const QString project =
+        WriteViewerProject(path(QStringLiteral("show")), QStringLiteral("Keys.vantelo"), options);
+    TRun run = Start({project});
+    bool started = false;
+    QObject::connect(run.Viewer.get(), &TViewerWindow::ShowStarted, [&] { started = true; });
+    RunUntil([&] { return started; }, 20000);
+    ASSERT_TRUE(started);
+    EXPECT_FALSE(run.Viewer->AutomaticPlay());
+    TfrmMain &window = *run.Window;
+    EXPECT_EQ(Current(run), 0);
+    QTest::keyClick(&window, Qt::Key_Right);
+    EXPECT_EQ(Current(run), 1);
+    QTest::keyClick(&window, Qt::Key_Right, Qt::ShiftModifier); // ten frames, clamped
+    EXPECT_EQ(Current(run), 2);
+    QTest::keyClick(&window, Qt::Key_Home);
+    EXPECT_EQ(Current(run), 0);
+    QTest::keyClick(&window, Qt::Key_End);
+    EXPECT_EQ(Current(run), 2);
+    QTest::keyClick(&window, Qt::Key_Left);
+    EXPECT_EQ(Current(run), 1);
+    QTest::keyClick(&window, Qt::Key_Space);
+    EXPECT_EQ(Current(run), 2);
+    // Editing shortcuts never reach the window: the frame stays and its file is kept.
+    QTest::keyClick(&window, Qt::Key_Delete);
+    QTest::keyClick(&window, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClick(&window, Qt::Key_Period, Qt::ControlModifier);
+    EXPECT_EQ(window.Session().GetFrameCount(), 3);
+    EXPECT_TRUE(window.Session().ChapterList().isEmpty());
+    EXPECT_FALSE(run.Viewer->Closed());
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(run.Viewer->Closed());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+}
+
+TEST_F(ViewerWindowTest, PrintFollowsTheProjectsPrintingSwitch)
+{
+    for (const bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed);
+        messages.clear();
+        TViewerProjectOptions options;
+        options.Viewer = {{QStringLiteral("AddPrintingButton"),
+                           allowed ? QStringLiteral("True") : QStringLiteral("False")}};
+        const QString project =
+            WriteViewerProject(path(QStringLiteral("print")), QStringLiteral("P.vtl"), options);
+        QList<QImage> printed;
+        TViewerHooks hooks;
+        hooks.Print = [&](const QImage &picture) { printed << picture; };
+        TRun run = Start({project}, hooks);
+        RunUntil([&] { return run.Window->Session().GetFrameCount() == 3; }, 20000);
+        QTest::keyClick(run.Window.get(), Qt::Key_P, Qt::ControlModifier);
+        if (allowed) {
+            ASSERT_EQ(printed.size(), 1);
+            EXPECT_EQ(printed.first().size(), QSize(320, 240));
+            EXPECT_TRUE(messages.isEmpty());
+        } else {
+            EXPECT_TRUE(printed.isEmpty());
+            EXPECT_EQ(messages, QStringList{PrintingDisabledText});
+        }
+        run.Viewer->Close();
+    }
+}
+
+TEST_F(ViewerWindowTest, LastFrameWithLoopingZeroClosesWithoutAQuestion)
+{
+    TViewerProjectOptions options;
+    options.Frames = 2;
+    options.Viewer = {{QStringLiteral("SlideshowLooping"), QStringLiteral("0")}};
+    const QString project =
+        WriteViewerProject(path(QStringLiteral("show")), QStringLiteral("Two.vtl"), options);
+    TRun run = Start({project});
+    RunUntil([&] { return run.Window->Session().GetFrameCount() == 2; }, 20000);
+    QTest::keyClick(run.Window.get(), Qt::Key_Right);
+    EXPECT_FALSE(run.Viewer->Closed());
+    QTest::keyClick(run.Window.get(), Qt::Key_Right);
+    EXPECT_TRUE(run.Viewer->Closed());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(ViewerWindowTest, MediaBesideTheProjectAndFallbackToStoredPaths)
+{
+    // The pictures stay where they were made; the project is moved elsewhere with one of them.
+    TViewerProjectOptions options;
+    options.PictureFolder = path(QStringLiteral("photos"));
+    const QString project =
+        WriteViewerProject(path(QStringLiteral("show")), QStringLiteral("Moved.vtl"), options);
+    QDir().mkpath(path(QStringLiteral("disc")));
+    QFile::copy(project, path(QStringLiteral("disc/Moved.vtl")));
+    QFile::copy(path(QStringLiteral("photos/Frame1.jpg")), path(QStringLiteral("disc/Frame1.jpg")));
+    QFile::remove(path(QStringLiteral("photos/Frame2.jpg")));
+    TRun run = Start({path(QStringLiteral("disc/Moved.vtl"))});
+    RunUntil([&] { return run.Window->Session().GetFrameCount() > 0; }, 20000);
+    const QStringList frames = {run.Window->Session().GetFrameFilename(0),
+                                run.Window->Session().GetFrameFilename(1)};
+    EXPECT_EQ(run.Window->Session().GetFrameCount(), 2);
+    EXPECT_EQ(frames, (QStringList{path(QStringLiteral("photos/Frame0.jpg")),
+                                   path(QStringLiteral("disc/Frame1.jpg"))}));
+}
+
+TEST_F(ViewerWindowTest, UnknownFileTypeClosesAfterItsMessage)
+{
+    writeAll(path(QStringLiteral("notes.txt")), "x");
+    TRun run = Start({path(QStringLiteral("notes.txt"))});
+    RunUntil([&] { return run.Viewer->Closed(); }, 10000);
+    EXPECT_TRUE(run.Viewer->Closed());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Unknown file type: ")));
+}
+
+TEST_F(ViewerWindowTest, MenuButtonStartsItsSlideshowAndFinishActionReturnsToTheMenu)
+{
+    const QString disc = path(QStringLiteral("disc"));
+    TViewerProjectOptions options;
+    options.Frames = 2;
+    options.Viewer = {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")}};
+    WriteViewerProject(disc + QStringLiteral("/Slideshow_1"), QStringLiteral("One.vantelo"), options);
+    WriteViewerProject(disc + QStringLiteral("/Slideshow_2"), QStringLiteral("Two.vantelo"), options);
+    const QString menu = disc + QStringLiteral("/Slideshows.VanteloMenu");
+    {
+        TMemIniFile ini(menu);
+        ini.WriteString(QStringLiteral("PageInfo"), QStringLiteral("Title"), QStringLiteral("Trip"));
+        ini.WriteString(QStringLiteral("Slideshow_2"), QStringLiteral("FinishAction"), QStringLiteral("0"));
+        ini.UpdateFile();
+    }
+    QList<int> answers = {2, ExitLink};
+    QStringList played;
+    TViewerHooks hooks;
+    int menus = 0;
+    hooks.ShowMenu = [&](const QString &file) {
+        EXPECT_EQ(file, menu);
+        ++menus;
+        return answers.isEmpty() ? 0 : answers.takeFirst();
+    };
+    TRun run = Start({disc}, hooks);
+    RunUntil([&] { return run.Viewer->Closed(); }, 30000);
+    EXPECT_TRUE(run.Viewer->Closed());
+    EXPECT_EQ(menus, 2);
+    EXPECT_EQ(run.Viewer->Multishow().MenuFile, menu);
+    EXPECT_TRUE(run.Window->Session().Files().ProjectFileName().endsWith(QStringLiteral("Two.vantelo")));
+}
+
+TEST_F(ViewerWindowTest, EscapeInAMenuSlideshowReturnsToTheMenu)
+{
+    const QString disc = path(QStringLiteral("disc"));
+    WriteViewerProject(disc + QStringLiteral("/Slideshow_1"), QStringLiteral("One.vantelo"), {});
+    const QString menu = disc + QStringLiteral("/Menu.VanteloMenu");
+    writeAll(menu, "[PageInfo]\r\nTitle=Trip\r\n");
+    QList<int> answers = {1, ExitLink};
+    int menus = 0;
+    TViewerHooks hooks;
+    hooks.ShowMenu = [&](const QString &) {
+        ++menus;
+        return answers.isEmpty() ? 0 : answers.takeFirst();
+    };
+    TRun run = Start({menu}, hooks);
+    RunUntil([&] { return run.Window->Session().GetFrameCount() == 3; }, 20000);
+    ASSERT_EQ(menus, 1);
+    QTest::keyClick(run.Window.get(), Qt::Key_Escape);
+    EXPECT_EQ(menus, 2);
+    EXPECT_TRUE(run.Viewer->Closed());
+}
+
+TEST_F(ViewerWindowTest, SaverEndsOnAMouseMoveOfMoreThan100Pixels)
+{
+    const QString project = WriteViewerProject(path(QStringLiteral("show")), QStringLiteral("Saver.vtl"), {});
+    TRun run = Start({project}, {}, TScreenSaverMode::Show);
+    RunUntil([&] { return run.Viewer->AutomaticPlay(); }, 20000);
+    ASSERT_TRUE(run.Viewer->AutomaticPlay()); // the saver never waits for steps
+    EXPECT_EQ(run.Viewer->Settings().SlideshowLooping, 2);
+    auto move = [&](QPoint at) {
+        QMouseEvent event(QEvent::MouseMove, QPointF(at), QPointF(at), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(run.Window.get(), &event);
+    };
+    move(QPoint(300, 300));
+    move(QPoint(400, 200)); // 100 pixels on each axis
+    EXPECT_FALSE(run.Viewer->Closed());
+    move(QPoint(401, 300));
+    EXPECT_TRUE(run.Viewer->Closed());
+}
+
+} // namespace
+} // namespace vtl::test
