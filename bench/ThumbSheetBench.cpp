@@ -87,6 +87,11 @@ int main(int argc, char **argv)
     const int cellH = (3508 * 94 / 100 - 3508 / 14) / Rows;
     // One montage run a sheet: given all photos at once, montage holds every picture in memory and
     // runs out of its pixel cache long before the thousandth.
+    // Settings that apply to the pictures read (font, label, reduced decoding) come before them.
+    const QStringList reading = {
+        QStringLiteral("-font"),   QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
+        QStringLiteral("-label"),  QStringLiteral("Frame %p"),
+        QStringLiteral("-define"), QStringLiteral("jpeg:size=%1x%2").arg(cellW * 2).arg(cellH * 2)};
     const QStringList layout = {
         QStringLiteral("-tile"),
         QStringLiteral("%1x%2").arg(Columns).arg(Rows),
@@ -94,16 +99,13 @@ int main(int argc, char **argv)
         QStringLiteral("%1x%2+%3+%3").arg(cellW * 94 / 100).arg(cellH * 75 / 100).arg(cellW * 3 / 100),
         QStringLiteral("-title"),
         QStringLiteral("Benchmark"),
-        QStringLiteral("-label"),
-        QStringLiteral("Frame %p"),
         QStringLiteral("-units"),
         QStringLiteral("PixelsPerInch"),
         QStringLiteral("-density"),
         QStringLiteral("300")};
     clock.restart();
     for (int first = 0, sheet = 0; first < count; first += Columns * Rows, ++sheet) {
-        QStringList arguments = {QStringLiteral("-define"),
-                                 QStringLiteral("jpeg:size=%1x%2").arg(cellW * 2).arg(cellH * 2)};
+        QStringList arguments = reading;
         arguments << show.Files.mid(first, Columns * Rows) << layout
                   << work.filePath(QStringLiteral("montage-%1.jpg").arg(sheet));
         QProcess montage;

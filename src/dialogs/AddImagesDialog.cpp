@@ -297,8 +297,10 @@ void TAddImagesDialog::setdirectory(const QString &folder)
     font.setBold(filter == TAddImagesFilter::Videos);
     lblFileTypes->setFont(font);
     QStringList files;
-    (void)ListFolderFiles(files, folder, QString(), FilterMask(filter), false, false, false, false, true,
-                          false, true);
+    TListFolderOptions listing;
+    listing.ExtList = FilterMask(filter);
+    listing.ShowError = true;
+    (void)ListFolderFiles(files, folder, listing);
     files.erase(std::remove_if(files.begin(), files.end(),
                                [](const QString &f) {
                                    return f.contains(QLatin1String("_Preview.jpg"), Qt::CaseInsensitive);
