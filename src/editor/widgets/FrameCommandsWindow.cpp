@@ -1,5 +1,7 @@
 #include "editor/widgets/FrameCommandsWindow.h"
 
+#include "dialogs/FramePropertiesDialog.h"
+#include "dialogs/SortSlideshowDialog.h"
 #include "editor/FullScreen.h"
 #include "editor/MainSession.h"
 #include "editor/Preview.h"
@@ -22,8 +24,6 @@ namespace {
 const QString PageEditorName = QStringLiteral("The page editor");
 const QString MapDialogName = QStringLiteral("The map dialog");
 const QString RevealDialogName = QStringLiteral("The reveal effect dialog");
-const QString SortDialogName = QStringLiteral("The sort dialog");
-const QString PropertiesDialogName = QStringLiteral("The frame properties dialog");
 const QString ImageEditorName = QStringLiteral("The image editor");
 
 } // namespace
@@ -122,17 +122,14 @@ bool TFrameCommandsWindowHost::SelectFrameMovePosition(int frameCount, int &posi
                                         position);
 }
 
-bool TFrameCommandsWindowHost::ShowSortDialog(bool, TSortChoice &)
+bool TFrameCommandsWindowHost::ShowSortDialog(bool multipleSelected, TSortChoice &choice)
 {
-    ShowNotAvailableYet(SortDialogName);
-    return false;
+    return vtl::ShowSortDialog(FWidgets.Window, multipleSelected, choice);
 }
 
 int TFrameCommandsWindowHost::ShowFramePropertiesDialog(const TFramePropertiesRequest &request, int &pageLeft)
 {
-    ShowNotAvailableYet(PropertiesDialogName);
-    pageLeft = request.Page;
-    return mrCancel;
+    return vtl::ShowFramePropertiesDialog(*FWidgets.Session, *FCommands, FWidgets.Window, request, pageLeft);
 }
 
 void TFrameCommandsWindowHost::EditFrameImage()
@@ -160,6 +157,7 @@ TMainFrameCommands::TMainFrameCommands(const TFrameCommandsWidgets &widgets)
     , FTools(std::make_unique<TFrameCommandsWindowHost>(widgets))
     , FCommands(std::make_unique<TFrameCommands>(*widgets.Session, *widgets.AddFiles, FTools.get()))
 {
+    FTools->SetCommands(FCommands.get());
     InstallHandlers();
 }
 
@@ -202,10 +200,7 @@ void TMainFrameCommands::InstallHandlers()
                                                      {w.actBlankFrame, PageEditorName},
                                                      {w.actAddMap, MapDialogName},
                                                      {w.actAddMapForFiles, MapDialogName},
-                                                     {w.actEditRevealEffect, RevealDialogName},
-                                                     {w.actSortSlideshow, SortDialogName},
-                                                     {w.actFrameProperties, PropertiesDialogName},
-                                                     {w.actRemoveBorders, PropertiesDialogName}};
+                                                     {w.actEditRevealEffect, RevealDialogName}};
     for (const auto &[action, what] : missing) {
         const QString name = what;
         a.SetHandler(action, [name] { ShowNotAvailableYet(name); });

@@ -1,6 +1,7 @@
 // The main window's frame commands: the headless TFrameCommands with the window's tools (grid, full
-// screen, preview, the "Move Frames" dialog, the outside editor's start) and its handlers installed on
-// the window's actions. The dialogs that later work brings say that they are not there yet.
+// screen, preview, the "Move Frames", "Sort Slideshow" and "Frame Properties" dialogs, the outside
+// editor's start) and its handlers installed on the window's actions. The dialogs that later work brings
+// say that they are not there yet.
 #pragma once
 
 #include "editor/FrameCommands.h"
@@ -97,8 +98,12 @@ public:
     // A detached process with the program and its arguments; no shell is involved.
     bool StartEditor(const QString &program, const QStringList &arguments) override;
 
+    // The commands the frame properties dialog works through.
+    void SetCommands(TFrameCommands *commands) { FCommands = commands; }
+
 private:
     TFrameCommandsWidgets FWidgets;
+    TFrameCommands *FCommands = nullptr;
 };
 
 // Says that a dialog of later work is not there yet ("The page editor is not available ...").
