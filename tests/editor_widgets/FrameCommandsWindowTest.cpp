@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QRadioButton>
@@ -158,21 +159,33 @@ TEST_F(FrameCommandsWindowTest, TheOutsideEditorGetsThePathAsOneArgumentWithoutA
     EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("pwned")));
 }
 
-TEST_F(FrameCommandsWindowTest, TheMoveFramesDialogGivesThePosition)
+TEST_F(FrameCommandsWindowTest, TheMoveFramesDialogGivesTheTarget)
 {
+    Start(6);
+    using K = TFrameMoveTarget::TKind;
     struct Case
     {
         const char *choice;
-        int spin;
-        int expected;
+        int item;
+        K kind;
+        int frame;
     };
-    for (const Case &c : {Case{"rbtStart", 3, 0}, Case{"rbtEnd", 3, 6}, Case{"rbtPosition", 4, 3}}) {
-        TdlgMoveFrames dialog(6, 1);
+    for (const Case &c : {Case{"rdbMoveToStart", 3, K::Start, 0}, Case{"rdbMoveToEnd", 3, K::End, 0},
+                          Case{"rdbMoveToPosition", 3, K::AfterFrame, 3}}) {
+        TdlgMoveFrames dialog(window->Session());
         EXPECT_EQ(dialog.windowTitle(), "Move Frames");
-        EXPECT_EQ(dialog.spnPosition->value(), 2) << "the current frame's position is offered";
-        dialog.spnPosition->setValue(c.spin);
+        EXPECT_TRUE(dialog.rdbMoveToStart->isChecked());
+        EXPECT_FALSE(dialog.cmbFrame->isEnabled());
+        EXPECT_EQ(dialog.cmbFrame->count(), 6);
+        EXPECT_EQ(dialog.cmbFrame->currentIndex(), 0);
         dialog.findChild<QRadioButton *>(c.choice)->setChecked(true);
-        EXPECT_EQ(dialog.Position(), c.expected) << c.choice;
+        dialog.cmbFrame->setCurrentIndex(c.item);
+        EXPECT_EQ(dialog.cmbFrame->isEnabled(), c.kind == K::AfterFrame);
+        const TFrameMoveTarget target = dialog.Target();
+        EXPECT_EQ(target.Kind, c.kind) << c.choice;
+        if (c.kind == K::AfterFrame) {
+            EXPECT_EQ(target.Frame, c.frame);
+        }
     }
 }
 
@@ -186,7 +199,7 @@ TEST_F(FrameCommandsWindowTest, MoveFrameRunsTheDialogAndMovesTheSelection)
     QTimer::singleShot(0, [] {
         auto *dialog = qobject_cast<TdlgMoveFrames *>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        dialog->rbtStart->setChecked(true);
+        dialog->rdbMoveToStart->setChecked(true);
         dialog->accept();
     });
     move->trigger();
@@ -208,10 +221,6 @@ TEST_F(FrameCommandsWindowTest, DialogsStillToComeSayTheyAreNotThereYet)
         {Named<QAction>(*window, "actBlankFrame"), "The page editor is not available in this version yet."},
         {Named<QAction>(*window, "actEditText"), "The page editor is not available in this version yet."},
         {Named<QAction>(*window, "actAddMap"), "The map dialog is not available in this version yet."},
-        {Named<QAction>(*window, "actSortSlideshow"),
-         "The sort dialog is not available in this version yet."},
-        {Named<QAction>(*window, "actFrameProperties"),
-         "The frame properties dialog is not available in this version yet."},
         {Named<QAction>(*window, "actEditImage"), "The image editor is not available in this version yet."},
     };
     for (const Case &c : cases) {

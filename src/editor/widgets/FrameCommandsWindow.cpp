@@ -116,10 +116,9 @@ QString TFrameCommandsWindowHost::CreateMapImage(const QStringList *)
     return {};
 }
 
-bool TFrameCommandsWindowHost::SelectFrameMovePosition(int frameCount, int &position)
+bool TFrameCommandsWindowHost::SelectFrameMovePosition(int, TFrameMoveTarget &target)
 {
-    return vtl::SelectFrameMovePosition(FWidgets.Window, frameCount, FWidgets.Session->GetCurrentFrameIndex(),
-                                        position);
+    return vtl::SelectFrameMovePosition(*FWidgets.Session, FWidgets.Window, target);
 }
 
 bool TFrameCommandsWindowHost::ShowSortDialog(bool multipleSelected, TSortChoice &choice)

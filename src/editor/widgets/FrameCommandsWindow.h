@@ -90,7 +90,7 @@ public:
                        TRevealSettings &reveal, const QStringList &suggestions) override;
     bool EditPageRevealEffect(const QString &pageFile, TRevealSettings &reveal) override;
     QString CreateMapImage(const QStringList *coordinates) override;
-    bool SelectFrameMovePosition(int frameCount, int &position) override;
+    bool SelectFrameMovePosition(int frameCount, TFrameMoveTarget &target) override;
     bool ShowSortDialog(bool multipleSelected, TSortChoice &choice) override;
     int ShowFramePropertiesDialog(const TFramePropertiesRequest &request, int &pageLeft) override;
     void EditFrameImage() override;
