@@ -10,6 +10,7 @@
 #include "platform/Dialogs.h"
 #include "render/MotionEffectGlobals.h"
 #include "render/MotionEffects.h"
+#include "render/widgets/EffectComboBox.h"
 #include "render/widgets/EffectLists.h"
 #include "render/widgets/ImageView.h"
 #include "utility/ImageRoutine.h"
@@ -173,6 +174,13 @@ private:
     TRect FOriginal;
 };
 
+// The drawing area of a view of fixed size, also while its page has not been laid out.
+QSize ClientOf(const TImageView *view)
+{
+    const int frame = 2 * view->frameWidth();
+    return {std::max(1, view->width() - frame), std::max(1, view->height() - frame)};
+}
+
 TImageView *NewView(QWidget *parent, const char *name, int width)
 {
     auto *view = new TImageView(parent);
@@ -299,7 +307,7 @@ void TdlgFrameProperties::CreateControls()
     auto *tabMotion = Named(new QWidget(pgcFrameProps), "tabMotionEffect");
     auto *m = new QGridLayout(tabMotion);
     m->addWidget(Caption(QStringLiteral("Image motion effect:"), tabMotion), 0, 0);
-    cmbFMotionEffect = Named(new QComboBox(tabMotion), "cmbFMotionEffect");
+    cmbFMotionEffect = Named(new TEffectComboBox(&DrawMotionEffectItem, tabMotion), "cmbFMotionEffect");
     SetOwnerDraw(*cmbFMotionEffect, MotionEffectItemPainter());
     m->addWidget(cmbFMotionEffect, 0, 1);
     btnRevealEffect =
@@ -372,7 +380,7 @@ void TdlgFrameProperties::CreateControls()
     auto *tabTransition = Named(new QWidget(pgcFrameProps), "tabTransition");
     auto *t = new QGridLayout(tabTransition);
     t->addWidget(Caption(QStringLiteral("Transition effect:"), tabTransition), 0, 0);
-    cmbImageTrans = Named(new QComboBox(tabTransition), "cmbImageTrans");
+    cmbImageTrans = Named(new TEffectComboBox(&DrawTransitionItem, tabTransition), "cmbImageTrans");
     SetOwnerDraw(*cmbImageTrans, TransitionItemPainter());
     t->addWidget(cmbImageTrans, 0, 1, 1, 2);
     lblTransDuration = Named(new QLabel(TransitionDurationText, tabTransition), "lblTransDuration");
@@ -671,8 +679,8 @@ void TdlgFrameProperties::ConnectHandlers()
             TRect whole = MakeRect(FPadding.x(), FPadding.y(), FPadding.x() + picture.width(),
                                    FPadding.y() + picture.height());
             TRect fitted;
-            GetAlignedFitRect(whole, ieRemoveBorder->viewport()->width(),
-                              ieRemoveBorder->viewport()->height(), 1, 1, fitted);
+            GetAlignedFitRect(whole, ClientOf(ieRemoveBorder).width(), ClientOf(ieRemoveBorder).height(), 1,
+                              1, fitted);
             SelectViewRect(ieRemoveBorder->State(), fitted);
         }
         ieRemoveBorder->OverlayChanged();
@@ -756,14 +764,14 @@ void TdlgFrameProperties::LoadFrame()
     ieTransPrior->Clear();
     if (!f.PreviousPicture.isEmpty()) {
         QImage previous;
-        if (LoadImageFileToBitmap(previous, f.PreviousPicture, ieTransPrior->viewport()->width(), true,
-                                  ieTransPrior->viewport()->height()))
+        if (LoadImageFileToBitmap(previous, f.PreviousPicture, ClientOf(ieTransPrior).width(), true,
+                                  ClientOf(ieTransPrior).height()))
             ieTransPrior->SetImage(previous);
     }
     QImage picture;
     FPreviewScale = 1;
-    const int targetW = 3 * ieBorderPreview->viewport()->width();
-    const int targetH = 3 * ieBorderPreview->viewport()->height();
+    const int targetW = 3 * ClientOf(ieBorderPreview).width();
+    const int targetH = 3 * ClientOf(ieBorderPreview).height();
     if (!LoadImageFileToBitmap(picture, f.Picture, targetW, true, targetH) || picture.isNull()) {
         MessageDlg(DisplayErrorText, TMsgDlgType::mtError, mbOK);
         picture = QImage();
@@ -886,7 +894,7 @@ void TdlgFrameProperties::PrepareAreaViews(bool keep)
     QImage padded = ieTransCurrent->Image();
     if (!padded.isNull()) {
         TImageViewState state = ieStartSelectImage->State();
-        state.ClientSize = ieStartSelectImage->viewport()->size();
+        state.ClientSize = ClientOf(ieStartSelectImage);
         FPadding =
             PadImageToAspectRatio(&state, &padded, state.ClientSize.width(), state.ClientSize.height());
     } else {
@@ -910,7 +918,7 @@ TRect TdlgFrameProperties::ViewPerMille(TImageView *view) const
     TAreaGeometry geometry;
     geometry.Picture = ieTransCurrent->Image().size();
     geometry.Padding = FPadding;
-    geometry.ViewClient = view->viewport()->size();
+    geometry.ViewClient = ClientOf(view);
     return SelectionToPerMille(GetViewSelectionRect(view->State()), geometry);
 }
 
@@ -1028,9 +1036,9 @@ void TdlgFrameProperties::UpdateMotionControls()
         const TRect work = PerMilleToRect(picture.size(), GetDisplayRect());
         TRect start;
         TRect end;
-        CalcMotionEffectRects(ieStartSelectImage->viewport()->width(),
-                              ieStartSelectImage->viewport()->height(), picture.width(), picture.height(),
-                              type, work, chkAutoCrop->isChecked() ? spnAutoCrop->value() : 0,
+        CalcMotionEffectRects(ClientOf(ieStartSelectImage).width(), ClientOf(ieStartSelectImage).height(),
+                              picture.width(), picture.height(), type, work,
+                              chkAutoCrop->isChecked() ? spnAutoCrop->value() : 0,
                               DefaultMotionEffectZoomInLevel, start, end);
         TFrameMotionEffect shown;
         shown.EffectID = effect;
@@ -1089,10 +1097,10 @@ void TdlgFrameProperties::ProposeArea(TImageView *view)
     const QImage &picture = ieTransCurrent->Image();
     TRect start;
     TRect end;
-    CalcMotionEffectRects(
-        view->viewport()->width(), view->viewport()->height(), picture.width(), picture.height(),
-        ProposedAreaEffect + 1, PerMilleToRect(picture.size(), GetDisplayRect()),
-        chkAutoCrop->isChecked() ? spnAutoCrop->value() : 0, DefaultMotionEffectZoomInLevel, start, end);
+    CalcMotionEffectRects(ClientOf(view).width(), ClientOf(view).height(), picture.width(), picture.height(),
+                          ProposedAreaEffect + 1, PerMilleToRect(picture.size(), GetDisplayRect()),
+                          chkAutoCrop->isChecked() ? spnAutoCrop->value() : 0, DefaultMotionEffectZoomInLevel,
+                          start, end);
     SetViewPerMille(view, RectToPerMille(picture.size(), end));
 }
 
@@ -1237,8 +1245,8 @@ void TdlgFrameProperties::PlayTransitionPreview()
             ieTransPreview->ZoomToRect(PerMilleToRect(picture.size(), area));
         } else if (crop > 0) {
             TRect work;
-            GetZoomRect(picture.width(), picture.height(), ieTransPreview->viewport()->width(),
-                        ieTransPreview->viewport()->height(), crop, work);
+            GetZoomRect(picture.width(), picture.height(), ClientOf(ieTransPreview).width(),
+                        ClientOf(ieTransPreview).height(), crop, work);
             ieTransPreview->ZoomToRect(work);
         }
     };
@@ -1318,8 +1326,8 @@ void TdlgFrameProperties::PlayBorderPreview()
         ieBorderPreview->ZoomToRect(PerMilleToRect(picture.size(), area));
     } else if (crop > 0) {
         TRect work;
-        GetZoomRect(picture.width(), picture.height(), ieBorderPreview->viewport()->width(),
-                    ieBorderPreview->viewport()->height(), crop, work);
+        GetZoomRect(picture.width(), picture.height(), ClientOf(ieBorderPreview).width(),
+                    ClientOf(ieBorderPreview).height(), crop, work);
         ieBorderPreview->ZoomToRect(work);
     } else {
         ieBorderPreview->Fit();
