@@ -236,6 +236,8 @@ TdlgFrameProperties::TdlgFrameProperties(TMainSession &session, TFrameCommands &
     ConnectHandlers();
     btnOK->setDefault(true);
     pgcFrameProps->setCurrentIndex(FramePropsGeneralPage);
+    // Room for the four tabs on the left.
+    setMinimumHeight(540);
 }
 
 TdlgFrameProperties::~TdlgFrameProperties()

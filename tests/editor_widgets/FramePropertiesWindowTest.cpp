@@ -4,9 +4,13 @@
 #include "MainWindowTestSupport.h"
 
 #include "dialogs/FramePropertiesDialog.h"
+#include "dialogs/ProgressDialog.h"
 #include "dialogs/SortSlideshowDialog.h"
+#include "editor/AddFiles.h"
 #include "editor/FrameOrderSettings.h"
 #include "editor/widgets/MainWindow.h"
+#include "model/Globals.h"
+#include "model/MainSettings.h"
 #include "model/UndoWithIni.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
@@ -20,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -195,6 +200,62 @@ TEST_F(FramePropertiesWindowTest, SortDialogSortsAndKeepsItsChoiceEvenWhenCancel
         return QString::localeAwareCompare(a.toLower(), b.toLower()) > 0;
     });
     EXPECT_EQ(window->Session().FrameList().Items(), reversed);
+}
+
+TEST_F(FramePropertiesWindowTest, ALongAddShowsTheProgressWindowAndCancelStopsBetweenFiles)
+{
+    Open(1);
+    Select({0}, 0);
+    const TSourceFileCopying oldCopying = SourceFileCopying;
+    SourceFileCopying.Images = true; // every photo is copied into the work folder first
+    window->Session().Settings().FShowDlgProgress = true;
+    const QString folder = path("more");
+    QDir().mkpath(folder);
+    QStringList photos;
+    for (int n = 1; n <= 6; ++n)
+        photos << MakeJpeg(folder, n, QSize(320, 240));
+    QStringList texts;
+    TScopedMessageHandler answers([&texts](const TMessageRequest &request) {
+        texts << request.Text;
+        return mrYes;
+    });
+    // Once the progress window shows, its Cancel is pressed (after the second file).
+    bool cancelled = false;
+    int shownAt = -1;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *progress = qobject_cast<TdlgProgress *>(w);
+            if (!progress || !progress->isVisible() || cancelled)
+                continue;
+            if (shownAt < 0)
+                shownAt = progress->pbrProgress->value();
+            if (progress->pbrProgress->value() >= 2) {
+                cancelled = true;
+                EXPECT_TRUE(progress->AfterStartCancel->isVisible());
+                progress->AfterStartCancel->click();
+            }
+        }
+    });
+    poll.start(0);
+    window->AddFiles().AddFilesToProject(photos, false, false);
+    poll.stop();
+    SourceFileCopying = oldCopying;
+    EXPECT_EQ(shownAt, 0) << "the window shows from the first file";
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(texts.count(CancelProcessingQuestion), 1) << texts.join('|').toStdString();
+    TMainSession &session = window->Session();
+    const int added = session.GetFrameCount() - 1;
+    EXPECT_GE(added, 2);
+    EXPECT_LT(added, 6) << "the add stopped";
+    // Nothing half-added: every copy in the work folder is a frame of the show.
+    const QString work = session.Files().GetWorkFolder(false);
+    for (const QFileInfo &copy : QDir(work).entryInfoList({"*.jpg"}, QDir::Files))
+        EXPECT_GE(session.IndexOfFrame(copy.absoluteFilePath()), 0) << copy.fileName().toStdString();
+    bool windowLeft = false;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        windowLeft = windowLeft || qobject_cast<TdlgProgress *>(w) != nullptr;
+    EXPECT_FALSE(windowLeft) << "the window goes when the work ends";
 }
 
 } // namespace
