@@ -4,6 +4,7 @@
 #include "MainWindowTestSupport.h"
 
 #include "dialogs/FramePropertiesDialog.h"
+#include "dialogs/MissingFilesDialog.h"
 #include "dialogs/ProgressDialog.h"
 #include "dialogs/SortSlideshowDialog.h"
 #include "editor/AddFiles.h"
@@ -12,6 +13,7 @@
 #include "model/Globals.h"
 #include "model/MainSettings.h"
 #include "model/UndoWithIni.h"
+#include "pages/PageServices.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
 #include "render/MotionEffects.h"
@@ -23,7 +25,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -256,6 +260,56 @@ TEST_F(FramePropertiesWindowTest, ALongAddShowsTheProgressWindowAndCancelStopsBe
     for (QWidget *w : QApplication::topLevelWidgets())
         windowLeft = windowLeft || qobject_cast<TdlgProgress *>(w) != nullptr;
     EXPECT_FALSE(windowLeft) << "the window goes when the work ends";
+}
+
+TEST_F(FramePropertiesWindowTest, MissingFilesFindsAPagePhotoAndAFrameInTheChosenFolder)
+{
+    const bool oldAlways = AlwaysShowMissingFilesDlg;
+    AlwaysShowMissingFilesDlg = false; // the check runs from the menu here, not after the load
+    const QString pictures = path("pics");
+    QDir().mkpath(pictures);
+    const QString here = MakeJpeg(pictures, 1, QSize(320, 240));
+    const QString page = path("pics/page.kvg");
+    writeAll(page, "[PageInfo]\r\nItems=0\r\n[Page_Style]\r\nSourceFile=" + path("gone/beach.jpg").toUtf8() +
+                       "\r\n");
+    const QString lost = path("gone/lost.jpg");
+    const QString found = path("found");
+    QDir().mkpath(found);
+    const QString beach = MakeJpeg(found, 2, QSize(320, 240));
+    QFile::rename(beach, found + "/beach.jpg");
+    const QString lostNow = MakeJpeg(found, 3, QSize(320, 240));
+    QFile::rename(lostNow, found + "/lost.jpg");
+    window = std::make_unique<TfrmMain>(TMainWindowOptions{{SaveProject("Trip", {here, page, lost})}});
+    window->show();
+    RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000);
+    TMainSession &session = window->Session();
+    ASSERT_EQ(session.GetFrameCount(), 3);
+    session.Undo().Clear(true);
+    RunWithDialog<TdlgMissingFiles>("actCheckProjectFiles", [&](TdlgMissingFiles &dialog) {
+        EXPECT_EQ(dialog.lblHeading1->text(), "2 of your project's files cannot be found!");
+        ASSERT_EQ(dialog.lbxMissingFiles->count(), 2);
+        QStringList items;
+        for (int i = 0; i < 2; ++i)
+            items << dialog.lbxMissingFiles->item(i)->data(Qt::UserRole).toString();
+        EXPECT_TRUE(items.contains("I" + path("gone/beach.jpg") + "#" + page))
+            << items.join('|').toStdString();
+        EXPECT_TRUE(items.contains("I" + lost + "#" + lost));
+        dialog.BrowseForFolder = [&found] { return found; };
+        dialog.btnRelocate->click(); // also the unselected ones; nothing is left, so it closes
+        if (dialog.isVisible()) {
+            ADD_FAILURE() << "still open: " << dialog.lblHeading1->text().toStdString();
+            dialog.reject();
+        }
+    });
+    AlwaysShowMissingFilesDlg = oldAlways;
+    EXPECT_EQ(GetPageSourceFile(page, false), found + "/beach.jpg");
+    EXPECT_EQ(session.GetFrameFilename(2), found + "/lost.jpg");
+    EXPECT_EQ(session.GetFrameFilename(1), page);
+    EXPECT_EQ(session.Undo().UndoDescription(), "Locate Missing Files");
+    const QString report = QString::fromUtf8(readAll(GetLogFileName(LoggingSettings, 4)));
+    // The report of the last check: everything found.
+    EXPECT_TRUE(report.contains(found + "/beach.jpg = Found")) << report.toStdString();
+    EXPECT_TRUE(report.contains("Failures: 0")) << report.toStdString();
 }
 
 } // namespace

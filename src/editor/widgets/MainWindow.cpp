@@ -1,5 +1,6 @@
 #include "editor/widgets/MainWindow.h"
 
+#include "dialogs/MissingFilesDialog.h"
 #include "dialogs/ProgressDialog.h"
 #include "dialogs/WarningDialog.h"
 #include "editor/widgets/FrameCommandsWindow.h"
@@ -158,6 +159,13 @@ public:
     {
         if (auto *window = qobject_cast<TfrmMain *>(FOwner))
             window->WizardCommands().Wizards().ShowMultishow(file);
+    }
+    void ShowMissingFiles(TMainSession &session) override
+    {
+        if (ShowMissingFilesDialog(session, nullptr)) {
+            session.View().UpdateThumbGrid();
+            session.View().DoSelectStatus();
+        }
     }
     void ShowTipOfTheDay(TMainSession &) override
     {
@@ -486,6 +494,7 @@ void TfrmMain::CreateActions()
     actFullScreen = a.actFullScreen;
     actPreviewSS = a.actPreviewSS;
     a.SetHandler(a.actNewProject, [this] { NewProject(); });
+    a.SetHandler(a.actCheckProjectFiles, [this] { FSession->Dialogs().ShowMissingFiles(*FSession); });
     a.SetHandler(a.actOpenProject, [this] { OpenProject(); });
     a.SetHandler(a.actImport, [this] { ImportProject(); });
     a.SetHandler(a.actCloseProject, [this] { CloseProjectClick(); });
