@@ -445,5 +445,19 @@ TEST_F(MainSessionTest, CurrentFrameAccessors)
     EXPECT_EQ(s->FindFrameByText(QStringLiteral("1234567")), -1);
 }
 
+TEST_F(MainSessionTest, AFrameNumberFoundByTextIsOneBased)
+{
+    auto s = MakeSession();
+    for (const char *name : {"/p/a.jpg", "/p/b.jpg", "/p/c.jpg"})
+        s->Files().AppendFrame(QString::fromLatin1(name));
+    struct Case
+    {
+        const char *text;
+        int index;
+    };
+    for (const Case &c : {Case{"1", 0}, Case{" 3 ", 2}, Case{"0", -1}, Case{"4", -1}, Case{"-2", -1}})
+        EXPECT_EQ(s->FindFrameByText(QString::fromLatin1(c.text)), c.index) << c.text;
+}
+
 } // namespace
 } // namespace vtl::test
