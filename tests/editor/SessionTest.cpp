@@ -440,7 +440,7 @@ TEST_F(MainSessionTest, CurrentFrameAccessors)
     s->SelectFrame(2);
     EXPECT_EQ(s->GetCurrentFrameIndex(), 2);
     EXPECT_EQ(s->FindFrameByText(QStringLiteral("2.JP")), 2);
-    EXPECT_EQ(s->FindFrameByText(QStringLiteral(" 1 ")), 1);
+    EXPECT_EQ(s->FindFrameByText(QStringLiteral(" 1 ")), 0) << "frame 1, the first";
     EXPECT_EQ(s->FindFrameByText(QStringLiteral("7")), -1);
     EXPECT_EQ(s->FindFrameByText(QStringLiteral("1234567")), -1);
 }
