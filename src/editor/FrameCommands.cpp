@@ -731,16 +731,69 @@ void TFrameCommands::actCloneFrameExecute()
     d->View().UpdateThumbGrid();
 }
 
+QStringList MovedFrameOrder(const QStringList &items, const QList<int> &selectedRows,
+                            const TFrameMoveTarget &target)
+{
+    QStringList moved;
+    QStringList rest;
+    QList<int> restIndex; // each staying frame's old row
+    for (int i = 0; i < items.size(); ++i) {
+        if (selectedRows.contains(i)) {
+            moved << items.at(i);
+        } else {
+            rest << items.at(i);
+            restIndex << i;
+        }
+    }
+    qsizetype insertAt = 0;
+    switch (target.Kind) {
+    case TFrameMoveTarget::TKind::Start:
+        insertAt = 0;
+        break;
+    case TFrameMoveTarget::TKind::End:
+        insertAt = rest.size();
+        break;
+    case TFrameMoveTarget::TKind::AfterFrame:
+        // After the last staying frame at or before the chosen one.
+        insertAt = 0;
+        for (qsizetype r = 0; r < restIndex.size() && restIndex.at(r) <= target.Frame; ++r)
+            insertAt = r + 1;
+        break;
+    }
+    QStringList order = rest.mid(0, insertAt);
+    order << moved << rest.mid(insertAt);
+    return order;
+}
+
 void TFrameCommands::actMoveFrameExecute()
 {
     TMainSession &session = d->Session;
-    int position = 0;
-    if (!d->Tools->SelectFrameMovePosition(session.GetFrameCount(), position))
+    TThumbnailItemList &list = d->List();
+    TFrameMoveTarget target;
+    if (!d->Tools->SelectFrameMovePosition(session.GetFrameCount(), target))
         return;
-    const QStringList files = GetSelectedFiles(session);
-    if (files.isEmpty())
+    QList<int> selectedRows;
+    QStringList selectedFiles;
+    for (int i = 0; i < list.Count(); ++i) {
+        if (list.Selected(i)) {
+            selectedRows << i;
+            selectedFiles << list.Item(i);
+        }
+    }
+    if (selectedRows.isEmpty())
         return;
-    d->AddFiles.AddFilesAtPosition(files, position, false, true, true);
+    const QStringList order = MovedFrameOrder(list.Items(), selectedRows, target);
+    if (order == list.Items())
+        return;
+    const QString current = list.Item(list.ItemIndex());
+    session.Files().SaveUndo(QStringLiteral("Reposition Frame"));
+    list.SetItems(order);
+    for (int i = 0; i < list.Count(); ++i)
+        list.SetSelected(i, selectedFiles.contains(list.Item(i)));
+    list.SetItemIndex(static_cast<int>(order.indexOf(current)));
+    session.Files().SetProjectHasChanged(true);
+    session.Files().SetSlideshowTimesHaveChanged();
+    d->View().UpdateThumbGrid();
 }
 
 void TFrameCommands::actPromoteExecute(int tag)

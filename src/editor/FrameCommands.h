@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <memory>
 
 #include "model/ProjectTypes.h"
@@ -52,7 +53,6 @@ inline const QString NoTextAssignedText =
     QStringLiteral("The selected image does not have any text assigned to it.");
 inline const QString RemoveTextQuestion =
     QStringLiteral("Are you sure you want to remove all text and clip art from the file, %1?");
-inline const QString StandInMissingText = QStringLiteral("%1 is not available in this version yet.");
 
 // The sort dialog's answer.
 struct TSortChoice
@@ -61,6 +61,24 @@ struct TSortChoice
     bool SortAllFiles = true;
     bool Reverse = false;
 };
+
+// Where the "Move Frames" dialog sends the selected frames.
+struct TFrameMoveTarget
+{
+    enum class TKind : std::uint8_t
+    {
+        Start,
+        End,
+        AfterFrame, // right after Frame
+    };
+    TKind Kind = TKind::Start;
+    int Frame = 0; // AfterFrame: the 0-based index of the frame they follow
+};
+
+// The frame order after moving the selected rows to target; the moved frames keep their order. A target
+// frame that is itself moved is replaced by the nearest frame before it that stays.
+[[nodiscard]] QStringList MovedFrameOrder(const QStringList &items, const QList<int> &selectedRows,
+                                          const TFrameMoveTarget &target);
 
 // What the frame properties dialog is opened with.
 struct TFramePropertiesRequest
@@ -142,10 +160,10 @@ public:
         (void)coordinates;
         return {};
     }
-    // The "Move Frames" dialog: 0 start, frameCount end, else a frame number. False when cancelled.
-    virtual bool SelectFrameMovePosition(int frameCount, int &position)
+    // The "Move Frames" dialog; false when cancelled.
+    virtual bool SelectFrameMovePosition(int frameCount, TFrameMoveTarget &target)
     {
-        (void)frameCount, (void)position;
+        (void)frameCount, (void)target;
         return false;
     }
     virtual bool ShowSortDialog(bool multipleSelected, TSortChoice &choice)

@@ -583,8 +583,9 @@ int TMainSession::FindFrameByText(const QString &text)
     }
     if (text.size() >= 7)
         return -1;
-    const int number = StrToIntDef(Trim(text), -1);
-    return number <= count - 1 ? number : -1;
+    // A number is the frame's 1-based number, as every frame list shows it.
+    const int number = StrToIntDef(Trim(text), 0);
+    return number >= 1 && number <= count ? number - 1 : -1;
 }
 
 bool TMainSession::IsWordTransition(int type)

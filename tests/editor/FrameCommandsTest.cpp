@@ -62,9 +62,9 @@ public:
         Calls << "CreateMapImage " + (coordinates ? coordinates->join(';') : QStringLiteral("(none)"));
         return PageAnswer;
     }
-    bool SelectFrameMovePosition(int, int &position) override
+    bool SelectFrameMovePosition(int, TFrameMoveTarget &target) override
     {
-        position = MovePosition;
+        target = MoveTarget;
         return Save;
     }
     bool ShowSortDialog(bool multipleSelected, TSortChoice &choice) override
@@ -107,7 +107,7 @@ public:
     bool Save = true;
     QString PageAnswer;
     TRevealSettings RevealAnswer;
-    int MovePosition = 0;
+    TFrameMoveTarget MoveTarget;
     TSortChoice Sort;
     bool SortAskedWithMultiple = false;
     QList<TFramePropertiesRequest> Requests;
@@ -784,19 +784,28 @@ TEST_F(FrameCommandsTest, CloneInsertsACopyAfterTheCurrentFrame)
 
 TEST_F(FrameCommandsTest, MoveFrameTakesTheSelectionToTheChosenPosition)
 {
+    using K = TFrameMoveTarget::TKind;
     struct Case
     {
         bool confirm;
-        int position;
+        TFrameMoveTarget target;
         QString expected;
     };
-    for (const Case &c : {Case{true, 0, "cdabe"}, Case{true, 5, "abecd"}, Case{false, 0, "abcde"}}) {
+    // "Insert after frame: Frame k" puts the frames right after frame k (index k - 1).
+    const Case cases[] = {{true, {K::Start, 0}, "cdabe"},      {true, {K::End, 0}, "abecd"},
+                          {true, {K::AfterFrame, 0}, "acdbe"}, {true, {K::AfterFrame, 4}, "abecd"},
+                          {true, {K::AfterFrame, 1}, "abcde"}, {true, {K::AfterFrame, 2}, "abcde"},
+                          {false, {K::Start, 0}, "abcde"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
         Frames("abcde");
         Select("cd", 2);
+        session->Undo().Clear(true);
         tools.Save = c.confirm;
-        tools.MovePosition = c.position;
+        tools.MoveTarget = c.target;
         commands->actMoveFrameExecute();
-        EXPECT_EQ(Order(), c.expected) << c.position;
+        EXPECT_EQ(Order(), c.expected);
+        EXPECT_EQ(session->Undo().UndoDescription(), c.expected == "abcde" ? QString() : "Reposition Frame");
     }
 }
 

@@ -440,9 +440,23 @@ TEST_F(MainSessionTest, CurrentFrameAccessors)
     s->SelectFrame(2);
     EXPECT_EQ(s->GetCurrentFrameIndex(), 2);
     EXPECT_EQ(s->FindFrameByText(QStringLiteral("2.JP")), 2);
-    EXPECT_EQ(s->FindFrameByText(QStringLiteral(" 1 ")), 1);
+    EXPECT_EQ(s->FindFrameByText(QStringLiteral(" 1 ")), 0) << "frame 1, the first";
     EXPECT_EQ(s->FindFrameByText(QStringLiteral("7")), -1);
     EXPECT_EQ(s->FindFrameByText(QStringLiteral("1234567")), -1);
+}
+
+TEST_F(MainSessionTest, AFrameNumberFoundByTextIsOneBased)
+{
+    auto s = MakeSession();
+    for (const char *name : {"/p/a.jpg", "/p/b.jpg", "/p/c.jpg"})
+        s->Files().AppendFrame(QString::fromLatin1(name));
+    struct Case
+    {
+        const char *text;
+        int index;
+    };
+    for (const Case &c : {Case{"1", 0}, Case{" 3 ", 2}, Case{"0", -1}, Case{"4", -1}, Case{"-2", -1}})
+        EXPECT_EQ(s->FindFrameByText(QString::fromLatin1(c.text)), c.index) << c.text;
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -162,21 +163,33 @@ TEST_F(FrameCommandsWindowTest, TheOutsideEditorGetsThePathAsOneArgumentWithoutA
     EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("pwned")));
 }
 
-TEST_F(FrameCommandsWindowTest, TheMoveFramesDialogGivesThePosition)
+TEST_F(FrameCommandsWindowTest, TheMoveFramesDialogGivesTheTarget)
 {
+    Start(6);
+    using K = TFrameMoveTarget::TKind;
     struct Case
     {
         const char *choice;
-        int spin;
-        int expected;
+        int item;
+        K kind;
+        int frame;
     };
-    for (const Case &c : {Case{"rbtStart", 3, 0}, Case{"rbtEnd", 3, 6}, Case{"rbtPosition", 4, 3}}) {
-        TdlgMoveFrames dialog(6, 1);
+    for (const Case &c : {Case{"rdbMoveToStart", 3, K::Start, 0}, Case{"rdbMoveToEnd", 3, K::End, 0},
+                          Case{"rdbMoveToPosition", 3, K::AfterFrame, 3}}) {
+        TdlgMoveFrames dialog(window->Session());
         EXPECT_EQ(dialog.windowTitle(), "Move Frames");
-        EXPECT_EQ(dialog.spnPosition->value(), 2) << "the current frame's position is offered";
-        dialog.spnPosition->setValue(c.spin);
+        EXPECT_TRUE(dialog.rdbMoveToStart->isChecked());
+        EXPECT_FALSE(dialog.cmbFrame->isEnabled());
+        EXPECT_EQ(dialog.cmbFrame->count(), 6);
+        EXPECT_EQ(dialog.cmbFrame->currentIndex(), 0);
         dialog.findChild<QRadioButton *>(c.choice)->setChecked(true);
-        EXPECT_EQ(dialog.Position(), c.expected) << c.choice;
+        dialog.cmbFrame->setCurrentIndex(c.item);
+        EXPECT_EQ(dialog.cmbFrame->isEnabled(), c.kind == K::AfterFrame);
+        const TFrameMoveTarget target = dialog.Target();
+        EXPECT_EQ(target.Kind, c.kind) << c.choice;
+        if (c.kind == K::AfterFrame) {
+            EXPECT_EQ(target.Frame, c.frame);
+        }
     }
 }
 
@@ -190,38 +203,12 @@ TEST_F(FrameCommandsWindowTest, MoveFrameRunsTheDialogAndMovesTheSelection)
     QTimer::singleShot(0, [] {
         auto *dialog = qobject_cast<TdlgMoveFrames *>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        dialog->rbtStart->setChecked(true);
+        dialog->rdbMoveToStart->setChecked(true);
         dialog->accept();
     });
     move->trigger();
     EXPECT_EQ(window->Session().FrameList().Items(),
               (QStringList{before.at(2), before.at(3), before.at(0), before.at(1)}));
-}
-
-TEST_F(FrameCommandsWindowTest, DialogsStillToComeSayTheyAreNotThereYet)
-{
-    Start(2);
-    Select({1}, 1);
-    struct Case
-    {
-        QAction *action;
-        QString text;
-    };
-    const Case cases[] = {
-        {Named<QAction>(*window, "actSortSlideshow"),
-         "The sort dialog is not available in this version yet."},
-        {Named<QAction>(*window, "actFrameProperties"),
-         "The frame properties dialog is not available in this version yet."},
-    };
-    for (const Case &c : cases) {
-        AnsweredMessages messages(mrOk);
-        Run(c.action);
-        EXPECT_EQ(messages.Texts, QStringList{c.text}) << c.action->objectName().toStdString();
-        EXPECT_EQ(window->Session().GetFrameCount(), 2);
-        // Nothing happened, so there is nothing to undo and nothing to save.
-        EXPECT_FALSE(window->Session().Undo().CanUndo()) << c.action->objectName().toStdString();
-        EXPECT_FALSE(window->Session().Files().ProjectChanged()) << c.action->objectName().toStdString();
-    }
 }
 
 TEST_F(FrameCommandsWindowTest, EditImageOpensTheImageEditorOnTheFramePicture)

@@ -12,6 +12,7 @@
 #include "utility/widgets/ThumbnailGrid.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFrame>
@@ -87,9 +88,6 @@ TEST_F(MainWindowTest, EveryPanelLabelAndEditCarriesItsName)
         {"cmbFMotionEffect", "QComboBox"},
         {"cmbImageTrans", "QComboBox"},
         {"btnDefaultDisplayTime", "QPushButton"},
-        {"lblProgressMessage", "QLabel"},
-        {"pbrProgress", "QProgressBar"},
-        {"btnCancelProgress", "QPushButton"},
     };
     for (const Row &row : rows) {
         const auto found = window.findChildren<QWidget *>(QLatin1String(row.Name));
@@ -395,7 +393,8 @@ TEST_F(MainWindowTest, LoadGaugeAndStatusBarProgress)
     EXPECT_EQ(Named<QProgressBar>(*window, "pbrload")->value(), 25);
     session.Progress().HideProgress();
     EXPECT_TRUE(Named<QProgressBar>(*window, "pbrload")->isHidden());
-    EXPECT_TRUE(Named<QProgressBar>(*window, "pbrProgress")->isHidden());
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_NE(w->objectName(), "dlgProgress") << "the progress window goes with the progress display";
 }
 
 TEST_F(MainWindowTest, MissingRecentProjectIsReportedAndDropped)

@@ -2,7 +2,9 @@
 
 #include "dialogs/AutoRotateDialog.h"
 #include "dialogs/EditImageDialog.h"
+#include "dialogs/FramePropertiesDialog.h"
 #include "dialogs/InsertMapDialog.h"
+#include "dialogs/SortSlideshowDialog.h"
 #include "dialogs/TitlePageEditor.h"
 #include "editor/AddFiles.h"
 #include "editor/FullScreen.h"
@@ -27,9 +29,6 @@
 namespace vtl {
 
 namespace {
-
-const QString SortDialogName = QStringLiteral("The sort dialog");
-const QString PropertiesDialogName = QStringLiteral("The frame properties dialog");
 
 // The page editor's view of the open project.
 TPageEditorContext PageEditorContext(const TFrameCommandsWidgets &w)
@@ -66,11 +65,6 @@ TPageEditorHooks PageEditorHooks(const TFrameCommandsWidgets &w)
 }
 
 } // namespace
-
-void ShowNotAvailableYet(const QString &what)
-{
-    MessageDlg(StandInMissingText.arg(what), TMsgDlgType::mtInformation, mbOK);
-}
 
 // ---- TFrameCommandsWindowHost ----
 
@@ -189,23 +183,19 @@ QString TFrameCommandsWindowHost::CreateMapImage(const QStringList *coordinates)
     return vtl::CreateMapImage(FWidgets.Window, request);
 }
 
-bool TFrameCommandsWindowHost::SelectFrameMovePosition(int frameCount, int &position)
+bool TFrameCommandsWindowHost::SelectFrameMovePosition(int, TFrameMoveTarget &target)
 {
-    return vtl::SelectFrameMovePosition(FWidgets.Window, frameCount, FWidgets.Session->GetCurrentFrameIndex(),
-                                        position);
+    return vtl::SelectFrameMovePosition(*FWidgets.Session, FWidgets.Window, target);
 }
 
-bool TFrameCommandsWindowHost::ShowSortDialog(bool, TSortChoice &)
+bool TFrameCommandsWindowHost::ShowSortDialog(bool multipleSelected, TSortChoice &choice)
 {
-    ShowNotAvailableYet(SortDialogName);
-    return false;
+    return vtl::ShowSortDialog(FWidgets.Window, multipleSelected, choice);
 }
 
 int TFrameCommandsWindowHost::ShowFramePropertiesDialog(const TFramePropertiesRequest &request, int &pageLeft)
 {
-    ShowNotAvailableYet(PropertiesDialogName);
-    pageLeft = request.Page;
-    return mrCancel;
+    return vtl::ShowFramePropertiesDialog(*FWidgets.Session, *FCommands, FWidgets.Window, request, pageLeft);
 }
 
 bool TFrameCommandsWindowHost::EditImageFile(QString &file, const QString &copyFile, bool allowEditing)
@@ -233,6 +223,7 @@ TMainFrameCommands::TMainFrameCommands(const TFrameCommandsWidgets &widgets)
     , FTools(std::make_unique<TFrameCommandsWindowHost>(widgets))
     , FCommands(std::make_unique<TFrameCommands>(*widgets.Session, *widgets.AddFiles, FTools.get()))
 {
+    FTools->SetCommands(FCommands.get());
     InstallHandlers();
 }
 
@@ -267,16 +258,6 @@ void TMainFrameCommands::InstallHandlers()
     a.SetHandler(w.actFrameProperties, [&c] { c.actFramePropertiesExecute(-1); });
     a.SetHandler(w.actRemoveText, [&c] { (void)c.RemoveTextFromFrame(); });
     a.SetHandler(w.actEditImage, [&c] { c.EditFrameImage(); });
-    // Commands whose whole work is a window that is not there yet say so and change nothing: no undo
-    // step, no change mark, no frame.
-    const std::pair<QAction *, QString> missing[] = {
-                                                     {w.actSortSlideshow, SortDialogName},
-                                                     {w.actFrameProperties, PropertiesDialogName},
-                                                     {w.actRemoveBorders, PropertiesDialogName}};
-    for (const auto &[action, what] : missing) {
-        const QString name = what;
-        a.SetHandler(action, [name] { ShowNotAvailableYet(name); });
-    }
     // The drop-downs that offer a map of the selection enable it when a selected frame has a position.
     for (QMenu *menu : w.MapMenus) {
         QAction *mapOfSelection = w.actAddMapForFiles;

@@ -1,6 +1,6 @@
 // The main window's frame commands: the headless TFrameCommands with the window's tools (grid, full
-// screen, preview, the "Move Frames" dialog, the outside editor's start) and its handlers installed on
-// the window's actions. The dialogs that later work brings say that they are not there yet.
+// screen, preview, the "Move Frames", "Sort Slideshow" and "Frame Properties" dialogs, the outside
+// editor's start) and its handlers installed on the window's actions.
 #pragma once
 
 #include "editor/FrameCommands.h"
@@ -91,7 +91,7 @@ public:
     QString CreateMapImage(const QStringList *coordinates) override;
     // The "Automatic Photo Rotation" dialog, always shown; the photos are turned in place.
     void AutoRotateImages(const QStringList &files) override;
-    bool SelectFrameMovePosition(int frameCount, int &position) override;
+    bool SelectFrameMovePosition(int frameCount, TFrameMoveTarget &target) override;
     bool ShowSortDialog(bool multipleSelected, TSortChoice &choice) override;
     int ShowFramePropertiesDialog(const TFramePropertiesRequest &request, int &pageLeft) override;
     bool EditImageFile(QString &file, const QString &copyFile, bool allowEditing) override;
@@ -99,12 +99,13 @@ public:
     // A detached process with the program and its arguments; no shell is involved.
     bool StartEditor(const QString &program, const QStringList &arguments) override;
 
+    // The commands the frame properties dialog works through.
+    void SetCommands(TFrameCommands *commands) { FCommands = commands; }
+
 private:
     TFrameCommandsWidgets FWidgets;
+    TFrameCommands *FCommands = nullptr;
 };
-
-// Says that a dialog of later work is not there yet ("The page editor is not available ...").
-void ShowNotAvailableYet(const QString &what);
 
 class TMainFrameCommands
 {

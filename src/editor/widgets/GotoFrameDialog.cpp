@@ -1,5 +1,6 @@
 #include "editor/widgets/GotoFrameDialog.h"
 
+#include "editor/FrameOrderSettings.h"
 #include "editor/MainSession.h"
 #include "editor/widgets/FrameComboBox.h"
 #include "platform/Dialogs.h"
@@ -11,19 +12,6 @@
 #include <QRadioButton>
 
 namespace vtl {
-
-namespace {
-
-// The search texts of this run, most recent first; and whether the last choice was a search.
-QStringList &FindHistory()
-{
-    static QStringList history;
-    return history;
-}
-bool FindInGoto = false;
-constexpr int FindHistoryLength = 8;
-
-} // namespace
 
 TdlgFrameGoto::TdlgFrameGoto(TMainSession &session, int current, QWidget *parent)
     : QDialog(parent)
@@ -43,7 +31,8 @@ TdlgFrameGoto::TdlgFrameGoto(TMainSession &session, int current, QWidget *parent
     cmbFindFrame->setEditable(true);
     cmbFindFrame->setInsertPolicy(QComboBox::NoInsert);
     cmbFindFrame->setToolTip(QStringLiteral("Specify a filename or caption to search"));
-    cmbFindFrame->addItems(FindHistory());
+    FHistoryFolder = session.Folders().GetFolder(TFolderKind::AppData);
+    cmbFindFrame->addItems(LoadFindHistory(FHistoryFolder));
     cmbFindFrame->setCurrentText(QString());
     layout->addWidget(rdbGotoFrame, 0, 0);
     layout->addWidget(cmbGotoFrame, 0, 1);
@@ -58,7 +47,7 @@ TdlgFrameGoto::TdlgFrameGoto(TMainSession &session, int current, QWidget *parent
         cmbFindFrame->setEnabled(rdbFindFrame->isChecked());
     };
     connect(rdbGotoFrame, &QRadioButton::toggled, this, modeChanged);
-    (FindInGoto ? rdbFindFrame : rdbGotoFrame)->setChecked(true);
+    (LoadFindInGoto() ? rdbFindFrame : rdbGotoFrame)->setChecked(true);
     modeChanged();
 }
 
@@ -77,16 +66,15 @@ void TdlgFrameGoto::btnOKClick()
             return;
         }
         FResult = found;
-        QStringList &history = FindHistory();
-        history.removeIf(
-            [&text](const QString &entry) { return entry.compare(text, Qt::CaseInsensitive) == 0; });
-        while (history.size() >= FindHistoryLength)
-            history.removeLast();
-        history.prepend(text);
+        QStringList history;
+        for (int i = 0; i < cmbFindFrame->count(); ++i)
+            history << cmbFindFrame->itemText(i);
+        AddFindHistory(history, text);
+        SaveFindHistory(FHistoryFolder, history);
     } else {
         FResult = cmbGotoFrame->currentIndex();
     }
-    FindInGoto = find;
+    SaveFindInGoto(find);
     accept();
 }
 

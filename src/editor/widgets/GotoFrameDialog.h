@@ -1,5 +1,5 @@
 // The "Go to Frame" dialog: a frame chosen from the frame list, or found by a piece of its file name or
-// caption (the last eight search texts are offered again during the run).
+// caption (the last eight search texts are kept in "FindHistory.kdt" and offered again).
 #pragma once
 
 #include <QDialog>
@@ -28,6 +28,7 @@ public:
 
 private:
     TMainSession &FSession;
+    QString FHistoryFolder;
     int FResult = -1;
 };
 

@@ -1,11 +1,15 @@
 #include "editor/widgets/MainWindow.h"
 
+#include "dialogs/MissingFilesDialog.h"
 #include "dialogs/NewProjectWizardDialog.h"
+#include "dialogs/ProgressDialog.h"
+#include "dialogs/WarningDialog.h"
 #include "editor/widgets/CameraWizardWindow.h"
 #include "editor/widgets/FrameCommandsWindow.h"
 #include "editor/widgets/MainActions.h"
 #include "editor/widgets/MainToolsWindow.h"
 #include "editor/widgets/PreviewCommandsWindow.h"
+#include "render/widgets/EffectComboBox.h"
 
 #include "editor/ActionStates.h"
 #include "editor/AddFiles.h"
@@ -28,6 +32,7 @@
 #include "render/TransitionClock.h"
 #include "render/widgets/ImageView.h"
 
+#include "editor/SessionFolders.h"
 #include "model/Globals.h"
 #include "model/MainSettings.h"
 #include "model/UndoWithIni.h"
@@ -46,6 +51,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -175,6 +181,18 @@ public:
         if (auto *window = qobject_cast<TfrmMain *>(FOwner))
             (void)AcquireFromCamera(*window, false);
     }
+    void ShowMissingFiles(TMainSession &session) override
+    {
+        if (ShowMissingFilesDialog(session, nullptr)) {
+            session.View().UpdateThumbGrid();
+            session.View().DoSelectStatus();
+        }
+    }
+    void ShowTipOfTheDay(TMainSession &) override
+    {
+        ShowTipOfTheDayDialog(FOwner, QDir(TSessionFolders::GetProgramFolder()).filePath(TipFileName),
+                              vtl::ShowTipOfTheDay);
+    }
 
 private:
     QWidget *FOwner;
@@ -200,37 +218,6 @@ private:
         request.FilterIndex = SelectedFilterIndex(*dialog, request.Filter);
         return true;
     }
-};
-
-// A combo box of effect ids that shows its current item with the effect list's painter, as its list does.
-class TEffectComboBox : public QComboBox
-{
-public:
-    using TPaint = void (*)(QWidget *, QPainter &, const QRect &, const QString &);
-    TEffectComboBox(TPaint paint, QWidget *parent)
-        : QComboBox(parent)
-        , FPaint(paint)
-    {}
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        (void)event;
-        QStylePainter painter(this);
-        QStyleOptionComboBox option;
-        initStyleOption(&option);
-        option.currentText.clear();
-        painter.drawComplexControl(QStyle::CC_ComboBox, option);
-        if (currentIndex() < 0)
-            return;
-        const QRect field =
-            style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
-        FPaint(this, painter, field, currentText());
-    }
-
-private:
-    TPaint FPaint;
 };
 
 // Geometry of the slideshow settings rows.
@@ -312,7 +299,6 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
     CreateActions();
     CreateMenus();
     CreatePanels();
-    CreateStatusBar();
     // The preview plays on the image view with the event loop's clock.
     FPreviewClock = std::make_unique<TIETimerClock>();
     FPreviewView = std::make_unique<TPreviewImageView>(*ieImage, *lblCurrentFrame);
@@ -529,6 +515,7 @@ void TfrmMain::CreateActions()
     actFullScreen = a.actFullScreen;
     actPreviewSS = a.actPreviewSS;
     a.SetHandler(a.actNewProject, [this] { NewProject(); });
+    a.SetHandler(a.actCheckProjectFiles, [this] { FSession->Dialogs().ShowMissingFiles(*FSession); });
     a.SetHandler(a.actOpenProject, [this] { OpenProject(); });
     a.SetHandler(a.actImport, [this] { ImportProject(); });
     a.SetHandler(a.actCloseProject, [this] { CloseProjectClick(); });
@@ -785,23 +772,6 @@ void TfrmMain::CreateImageFunctions()
     edtFrameCaption->setGeometry(100, 3, 260, 22);
 }
 
-void TfrmMain::CreateStatusBar()
-{
-    lblProgressMessage = new QLabel(this);
-    lblProgressMessage->setObjectName(QStringLiteral("lblProgressMessage"));
-    pbrProgress = new QProgressBar(this);
-    pbrProgress->setObjectName(QStringLiteral("pbrProgress"));
-    pbrProgress->setMaximumWidth(200);
-    btnCancelProgress = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancelProgress->setObjectName(QStringLiteral("btnCancelProgress"));
-    connect(btnCancelProgress, &QPushButton::clicked, this,
-            [this] { FSession->Progress().CancelProgress(); });
-    statusBar()->addWidget(lblProgressMessage, 1);
-    statusBar()->addPermanentWidget(pbrProgress);
-    statusBar()->addPermanentWidget(btnCancelProgress);
-    HideProgressDialog();
-}
-
 // ---- Showing and closing ----
 
 void TfrmMain::showEvent(QShowEvent *event)
@@ -1022,20 +992,14 @@ void TfrmMain::SetLoadGauge(bool visible, int percent)
 
 void TfrmMain::ShowProgressDialog(const TProgressRequest &request)
 {
-    lblProgressMessage->setText(request.Message);
-    lblProgressMessage->setToolTip(request.Caption);
-    pbrProgress->setRange(0, std::max(1, request.Maximum));
-    pbrProgress->setValue(std::clamp(request.Position, 0, std::max(1, request.Maximum)));
-    pbrProgress->show();
-    btnCancelProgress->setVisible(request.Cancellable);
-    lblProgressMessage->repaint();
+    if (!FProgressWindow)
+        FProgressWindow = std::make_unique<TdlgProgress>([this] { FSession->Progress().CancelProgress(); });
+    FProgressWindow->Update(request);
 }
 
 void TfrmMain::HideProgressDialog()
 {
-    lblProgressMessage->clear();
-    pbrProgress->hide();
-    btnCancelProgress->hide();
+    FProgressWindow.reset();
 }
 
 void TfrmMain::ProcessMessages()

@@ -46,6 +46,7 @@ class TMainFrameCommands;
 class TMainToolCommands;
 class TMainFramePanel;
 class TMainWizardCommands;
+class TdlgProgress;
 
 // What the window is made with. Null parts get the built-in ones: file dialogs of the program, the
 // burn wizard, the system clock.
@@ -204,10 +205,8 @@ private:
     QComboBox *cmbFMotionEffect = nullptr;
     QComboBox *cmbImageTrans = nullptr;
     QPushButton *btnDefaultDisplayTime = nullptr;
-    // The progress of long operations in the status bar (the "Progress" display).
-    QLabel *lblProgressMessage = nullptr;
-    QProgressBar *pbrProgress = nullptr;
-    QPushButton *btnCancelProgress = nullptr;
+    // The "Progress" window of long operations, alive while one reports.
+    std::unique_ptr<TdlgProgress> FProgressWindow;
 
     std::unique_ptr<TMainSessionDialogsHost> FOwnDialogs;
     TMainActions *FActions = nullptr; // owned by the window (Qt parent)
@@ -249,7 +248,6 @@ private:
     QWidget *CreateImagePanel();
     void CreateSlideshowPanel();
     void CreateImageFunctions();
-    void CreateStatusBar();
     void FormShow();
     void NewProject();
     void OpenProject();

@@ -1,64 +1,71 @@
 #include "editor/widgets/MoveFramesDialog.h"
 
+#include "editor/widgets/FrameComboBox.h"
+
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace vtl {
 
-TdlgMoveFrames::TdlgMoveFrames(int frameCount, int current, QWidget *parent)
+TdlgMoveFrames::TdlgMoveFrames(TMainSession &session, QWidget *parent)
     : QDialog(parent)
-    , FFrameCount(std::max(0, frameCount))
 {
-    setObjectName(QStringLiteral("dlgMoveFrames"));
+    setObjectName(QStringLiteral("dlgFrameMove"));
     setWindowTitle(QStringLiteral("Move Frames"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Move the selected frame(s) to:"), this));
-    rbtStart = new QRadioButton(QStringLiteral("The start of the slideshow"), this);
-    rbtStart->setObjectName(QStringLiteral("rbtStart"));
-    rbtEnd = new QRadioButton(QStringLiteral("The end of the slideshow"), this);
-    rbtEnd->setObjectName(QStringLiteral("rbtEnd"));
-    rbtPosition = new QRadioButton(QStringLiteral("Frame position:"), this);
-    rbtPosition->setObjectName(QStringLiteral("rbtPosition"));
-    spnPosition = new QSpinBox(this);
-    spnPosition->setObjectName(QStringLiteral("spnPosition"));
-    spnPosition->setRange(1, std::max(1, FFrameCount));
-    spnPosition->setValue(std::clamp(current + 1, 1, std::max(1, FFrameCount)));
+    layout->addWidget(new QLabel(QStringLiteral("Move selected frame(s):"), this));
+    const auto radio = [this](const QString &text, const char *name) {
+        auto *button = new QRadioButton(text, this);
+        button->setObjectName(QLatin1String(name));
+        QFont bold = button->font();
+        bold.setBold(true);
+        button->setFont(bold);
+        return button;
+    };
+    rdbMoveToStart = radio(QStringLiteral("Move to Start"), "rdbMoveToStart");
+    rdbMoveToEnd = radio(QStringLiteral("Move to End"), "rdbMoveToEnd");
+    rdbMoveToPosition = radio(QStringLiteral("Insert after frame:"), "rdbMoveToPosition");
+    cmbFrame = new QComboBox(this);
+    cmbFrame->setObjectName(QStringLiteral("cmbFrame"));
+    cmbFrame->setMinimumWidth(280);
+    FillFrameComboBox(session, *cmbFrame, 0);
+    cmbFrame->setEnabled(false);
     auto *row = new QHBoxLayout;
-    row->addWidget(rbtPosition);
-    row->addWidget(spnPosition);
-    row->addStretch();
-    layout->addWidget(rbtStart);
-    layout->addWidget(rbtEnd);
+    row->addWidget(rdbMoveToPosition);
+    row->addWidget(cmbFrame, 1);
+    layout->addWidget(rdbMoveToStart);
+    layout->addWidget(rdbMoveToEnd);
     layout->addLayout(row);
-    rbtPosition->setChecked(true);
-    connect(rbtPosition, &QRadioButton::toggled, spnPosition, &QSpinBox::setEnabled);
-    connect(spnPosition, &QSpinBox::valueChanged, this, [this] { rbtPosition->setChecked(true); });
+    rdbMoveToStart->setChecked(true);
+    connect(rdbMoveToPosition, &QRadioButton::toggled, cmbFrame, &QComboBox::setEnabled);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
 }
 
-int TdlgMoveFrames::Position() const
+TFrameMoveTarget TdlgMoveFrames::Target() const
 {
-    if (rbtStart->isChecked())
-        return 0;
-    if (rbtEnd->isChecked())
-        return FFrameCount;
-    return std::clamp(spnPosition->value() - 1, 0, FFrameCount);
+    TFrameMoveTarget target;
+    if (rdbMoveToEnd->isChecked()) {
+        target.Kind = TFrameMoveTarget::TKind::End;
+    } else if (rdbMoveToPosition->isChecked() && cmbFrame->currentIndex() >= 0) {
+        target.Kind = TFrameMoveTarget::TKind::AfterFrame;
+        target.Frame = cmbFrame->currentIndex();
+    }
+    return target;
 }
 
-bool SelectFrameMovePosition(QWidget *parent, int frameCount, int current, int &position)
+bool SelectFrameMovePosition(TMainSession &session, QWidget *parent, TFrameMoveTarget &target)
 {
-    TdlgMoveFrames dialog(frameCount, current, parent);
+    TdlgMoveFrames dialog(session, parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    position = dialog.Position();
+    target = dialog.Target();
     return true;
 }
 

@@ -1,33 +1,33 @@
-// The "Move Frames" dialog: where the selected frames go (the start, the end, or a frame position).
+// The "Move Frames" dialog: where the selected frames go (the start, the end, or right after a frame
+// chosen from the frame list).
 #pragma once
+
+#include "editor/FrameCommands.h"
 
 #include <QDialog>
 
+class QComboBox;
 class QRadioButton;
-class QSpinBox;
 
 namespace vtl {
+
+class TMainSession;
 
 class TdlgMoveFrames : public QDialog
 {
     Q_OBJECT
 public:
-    // frameCount: the frames of the slideshow; current: the 0-based index of the current frame.
-    TdlgMoveFrames(int frameCount, int current, QWidget *parent = nullptr);
+    explicit TdlgMoveFrames(TMainSession &session, QWidget *parent = nullptr);
 
-    // 0 the start, the frame count the end, else the 0-based position chosen.
-    [[nodiscard]] int Position() const;
+    [[nodiscard]] TFrameMoveTarget Target() const;
 
-    QRadioButton *rbtStart = nullptr;
-    QRadioButton *rbtEnd = nullptr;
-    QRadioButton *rbtPosition = nullptr;
-    QSpinBox *spnPosition = nullptr;
-
-private:
-    int FFrameCount = 0;
+    QRadioButton *rdbMoveToStart = nullptr;
+    QRadioButton *rdbMoveToEnd = nullptr;
+    QRadioButton *rdbMoveToPosition = nullptr;
+    QComboBox *cmbFrame = nullptr;
 };
 
-// Shows the dialog; false when cancelled, else position as Position() gives it.
-[[nodiscard]] bool SelectFrameMovePosition(QWidget *parent, int frameCount, int current, int &position);
+// Shows the dialog; false when cancelled, else the target.
+[[nodiscard]] bool SelectFrameMovePosition(TMainSession &session, QWidget *parent, TFrameMoveTarget &target);
 
 } // namespace vtl

@@ -1,0 +1,166 @@
+// The "Frame Properties" dialog: display time, caption and chapter (General), the motion effect with
+// its start and end areas (Image Motion), the transition into the frame (Transition Effect) and the
+// shown area of the picture with the automatic border reduction (Remove Borders), each with a live
+// preview. The rules and the project work are TFramePropertiesEdit's; the dialog holds the controls.
+#pragma once
+
+#include "editor/FrameCommands.h"
+#include "editor/FramePropertiesEdit.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+class QTimer;
+
+namespace vtl {
+
+class TFrameCommands;
+class TImageView;
+class TMainSession;
+
+// Page indexes.
+constexpr int FramePropsGeneralPage = 0;
+constexpr int FramePropsMotionPage = 1;
+constexpr int FramePropsTransitionPage = 2;
+constexpr int FramePropsBorderPage = 3;
+
+class TdlgFrameProperties : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TdlgFrameProperties(TMainSession &session, TFrameCommands &commands, QWidget *owner = nullptr);
+    ~TdlgFrameProperties() override;
+
+    // Between creation and showing: the dialog walks every frame that still shows borders.
+    void SetRemoveBordersWizardMode();
+    TFramePropertiesEdit &Edit() { return FEdit; }
+
+    // ---- Operations of the pages ----
+    void LoadFrame();
+    [[nodiscard]] bool ValidateSettings();
+    void SaveSettings();
+    // Prior (backwards) or next frame after a save.
+    void StepFrame(bool backwards);
+    void ApplyDesignFormat(bool reload);
+    void PrepareAreaViews(bool keep);
+    void SetMotionEffect(const TFrameMotionEffect &effect, bool areasOnly);
+    [[nodiscard]] TFrameMotionEffect GetMotionEffect() const;
+    void SetDisplayRect(const TRect &perMille);
+    [[nodiscard]] TRect GetDisplayRect() const;
+    void UpdateMotionControls();
+    void UpdateTransitionControls();
+    [[nodiscard]] TFramePropertiesChanges Changes() const { return FChanges; }
+    [[nodiscard]] double PreviewScale() const { return FPreviewScale; }
+
+    // ---- Controls ----
+    QLabel *lblFrame = nullptr;
+    QTabWidget *pgcFrameProps = nullptr;
+    QPushButton *btnPrior = nullptr;
+    QPushButton *btnNext = nullptr;
+    QPushButton *btnOK = nullptr;
+    QPushButton *btnCancel = nullptr;
+    QPushButton *btnHelp = nullptr;
+    QTimer *tmrTransition = nullptr;
+    // General
+    TImageView *ieMainPreview = nullptr;
+    QPushButton *btnRotateLeft = nullptr;
+    QPushButton *btnRotateRight = nullptr;
+    QPushButton *btnEditImage = nullptr;
+    QSpinBox *spnImageDisplayTime = nullptr;
+    QPushButton *btnDefaultDisplayTime = nullptr;
+    QLineEdit *edtStartTime = nullptr;
+    QComboBox *edtFrameCaption = nullptr;
+    QPushButton *btnEditCaption = nullptr;
+    QPushButton *btnClearCaption = nullptr;
+    QCheckBox *chkDVDChapterStart = nullptr;
+    // Image Motion
+    QComboBox *cmbFMotionEffect = nullptr;
+    QPushButton *btnRevealEffect = nullptr;
+    QRadioButton *rdbStartWholeImage = nullptr;
+    QRadioButton *rdbStartSelectImage = nullptr;
+    QRadioButton *rdbEndWholeImage = nullptr;
+    QRadioButton *rdbEndSelectImage = nullptr;
+    TImageView *ieStartSelectImage = nullptr;
+    TImageView *ieEndSelectImage = nullptr;
+    TImageView *ieMotionPreview = nullptr;
+    QLabel *lnkSetCustomSize = nullptr;
+    QSpinBox *spnPercentStationary = nullptr;
+    QLabel *lblSelectWarningMotion = nullptr;
+    QLabel *lnkAspectRatio1 = nullptr;
+    // Transition Effect
+    QComboBox *cmbImageTrans = nullptr;
+    QLabel *lblTransDuration = nullptr;
+    QSpinBox *spnTransitionTime = nullptr;
+    QPushButton *btnDefaultTransitionTime = nullptr;
+    TImageView *ieTransPrior = nullptr;
+    TImageView *ieTransCurrent = nullptr;
+    TImageView *ieTransPreview = nullptr;
+    QGroupBox *grpTransAdvanced = nullptr;
+    QLineEdit *edtWordTransitionText = nullptr;
+    QComboBox *cmbWordDisplay = nullptr;
+    QCheckBox *chkTransitionAllowAlternative = nullptr;
+    // Remove Borders
+    QRadioButton *rdbDontRemoveBorder = nullptr;
+    QRadioButton *rdbSelectImageBorder = nullptr;
+    TImageView *ieRemoveBorder = nullptr;
+    TImageView *ieBorderPreview = nullptr;
+    QLabel *lblSelectWarningBorder = nullptr;
+    QCheckBox *chkAutoCrop = nullptr;
+    QSpinBox *spnAutoCrop = nullptr;
+    QLabel *lnkAspectRatio2 = nullptr;
+    QMenu *popSettings = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    struct TPrivate;
+
+    void CreateControls();
+    void ConnectHandlers();
+    void RestartPreview();
+    void tmrTransitionTimer();
+    void PlayTransitionPreview();
+    void PlayMotionPreview();
+    void PlayBorderPreview();
+    void btnOKClick(int result);
+    void cmbFMotionEffectChange();
+    void AreaChanging(TImageView *view);
+    void ProposeArea(TImageView *view);
+    void UpdateWarnings();
+    [[nodiscard]] TRect ViewPerMille(TImageView *view) const;
+    void SetViewPerMille(TImageView *view, const TRect &perMille);
+    [[nodiscard]] int MotionEffectId() const;
+    [[nodiscard]] int TransitionId() const;
+
+    TMainSession &FSession;
+    TFrameCommands &FCommands;
+    TFramePropertiesEdit FEdit;
+    std::unique_ptr<TPrivate> d;
+    TFramePropertiesChanges FChanges;
+    double FPreviewScale = 1;
+    QPoint FPadding;
+    float FRevealFraction = 0.5F;
+    float FMotionFraction = 0;
+    bool FRevealShown = false;
+    bool FLoading = false;
+};
+
+// The dialog on the current frame; its modal result (1 saved, 2 cancelled, 97 to 99 asking for more).
+// pageLeft receives the page shown when it closed.
+int ShowFramePropertiesDialog(TMainSession &session, TFrameCommands &commands, QWidget *owner,
+                              const TFramePropertiesRequest &request, int &pageLeft);
+
+} // namespace vtl

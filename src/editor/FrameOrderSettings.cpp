@@ -1,0 +1,126 @@
+#include "editor/FrameOrderSettings.h"
+
+#include "model/Globals.h"
+#include "platform/Registry.h"
+#include "utility/Routine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace vtl {
+
+namespace {
+
+const QString SortOrderValue = QStringLiteral("SortOrder");
+const QString ReverseSortValue = QStringLiteral("ReverseSort");
+const QString SortAllFilesValue = QStringLiteral("SortAllFiles");
+const QString FindInGotoValue = QStringLiteral("FindInGoto");
+
+} // namespace
+
+int SortTypeOfIndex(int index)
+{
+    switch (index) {
+    case 1:
+        return 7;
+    case 2:
+        return 3;
+    case 3:
+        return 2;
+    case 4:
+        return 6;
+    default:
+        return 1;
+    }
+}
+
+TSortSettings LoadSortSettings()
+{
+    TSortSettings settings;
+    try {
+        TRegistry reg(KEY_READ);
+        if (!reg.OpenKeyReadOnly(SortingRegistryKey))
+            return settings;
+        bool ok = false;
+        const int order = reg.ReadString(SortOrderValue).trimmed().toInt(&ok);
+        settings.SortOrder = ok ? order : 0;
+        settings.ReverseSort = TextToBoolDef(reg.ReadString(ReverseSortValue), false);
+        settings.SortAllFiles = TextToBoolDef(reg.ReadString(SortAllFilesValue), false);
+    } catch (const std::exception &) {
+        return {};
+    }
+    return settings;
+}
+
+void SaveSortSettings(const TSortSettings &settings)
+{
+    try {
+        TRegistry reg;
+        if (!reg.OpenKey(SortingRegistryKey, true))
+            return;
+        reg.WriteString(SortOrderValue, QString::number(settings.SortOrder));
+        reg.WriteString(ReverseSortValue, BoolToTrueFalse(settings.ReverseSort));
+        reg.WriteString(SortAllFilesValue, BoolToTrueFalse(settings.SortAllFiles));
+    } catch (const std::exception &) {
+        // The choice is a convenience for the next sort.
+    }
+}
+
+QStringList LoadFindHistory(const QString &folder)
+{
+    QFile file(QDir(folder).filePath(FindHistoryFileName));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList history;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QString entry = QString::fromUtf8(line).remove(u'\r');
+        if (!entry.isEmpty())
+            history << entry;
+        if (history.size() >= FindHistoryLength)
+            break;
+    }
+    return history;
+}
+
+void SaveFindHistory(const QString &folder, const QStringList &history)
+{
+    QSaveFile file(QDir(folder).filePath(FindHistoryFileName));
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write((history.join(u'\n') + u'\n').toUtf8());
+    (void)file.commit();
+}
+
+void AddFindHistory(QStringList &history, const QString &text)
+{
+    history.removeIf([&text](const QString &entry) { return entry.compare(text, Qt::CaseInsensitive) == 0; });
+    while (history.size() >= FindHistoryLength)
+        history.removeLast();
+    history.prepend(text);
+}
+
+bool LoadFindInGoto()
+{
+    try {
+        TRegistry reg(KEY_READ);
+        if (!reg.OpenKeyReadOnly(VtlRegistryKey))
+            return false;
+        return TextToBoolDef(reg.ReadString(FindInGotoValue), false);
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void SaveFindInGoto(bool find)
+{
+    try {
+        TRegistry reg;
+        if (reg.OpenKey(VtlRegistryKey, true))
+            reg.WriteString(FindInGotoValue, BoolToTrueFalse(find));
+    } catch (const std::exception &) {
+        // Only the next dialog's first mode depends on it.
+    }
+}
+
+} // namespace vtl

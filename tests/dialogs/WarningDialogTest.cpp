@@ -1,0 +1,80 @@
+// The tip of the day window: tips wrap around at both ends, a missing text gets the fallback, a file
+// without tips shows nothing; clearing the usage tip's box closes it with the answer false.
+#include "DialogTestSupport.h"
+
+#include "dialogs/WarningDialog.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+
+namespace vtl::test {
+namespace {
+
+class WarningDialogTest : public TempDirTest
+{
+protected:
+    QString TipFile(int count, const QStringList &texts)
+    {
+        QString ini = QStringLiteral("[Tips]\nTip_Count=%1\n").arg(count);
+        for (int i = 0; i < texts.size(); ++i)
+            if (!texts.at(i).isEmpty())
+                ini += QStringLiteral("Tip_%1=%2\n").arg(i + 1).arg(texts.at(i));
+        const QString file = path("TipOfDay.qdl");
+        writeAll(file, ini.toUtf8());
+        return file;
+    }
+};
+
+TEST_F(WarningDialogTest, TipsWrapAroundAtBothEnds)
+{
+    const QString file = TipFile(5, {"one", "two", "three", "", "five"});
+    TdlgWarning dialog;
+    ASSERT_TRUE(dialog.ShowTips(file, 5));
+    EXPECT_EQ(dialog.lblHeading->text(), "Tip of the Day #5");
+    EXPECT_EQ(dialog.lblwarning->text(), "five");
+    dialog.btnNextTip->click();
+    EXPECT_EQ(dialog.TipNumber(), 1) << "5 -> 1";
+    EXPECT_EQ(dialog.lblwarning->text(), "one");
+    dialog.btnPriorTip->click();
+    EXPECT_EQ(dialog.TipNumber(), 5) << "1 -> 5";
+    dialog.btnPriorTip->click();
+    EXPECT_EQ(dialog.lblwarning->text(), "Gosh darn it!  What happened to tip #4?");
+    EXPECT_EQ(dialog.chkAlwaysShow->text(), "Show \"Tip of the Day\"");
+}
+
+TEST_F(WarningDialogTest, ARandomTipIsOneOfTheFile)
+{
+    const QString file = TipFile(3, {"a", "b", "c"});
+    for (int run = 0; run < 10; ++run) {
+        TdlgWarning dialog;
+        ASSERT_TRUE(dialog.ShowTips(file, RandomTip));
+        EXPECT_GE(dialog.TipNumber(), 1);
+        EXPECT_LE(dialog.TipNumber(), 3);
+    }
+}
+
+TEST_F(WarningDialogTest, NoTipsShowNothingAndKeepTheSetting)
+{
+    for (const QString &file : {path("missing.qdl"), TipFile(0, {})}) {
+        bool showAtStartUp = true;
+        ShowTipOfTheDayDialog(nullptr, file, showAtStartUp); // would block if it showed
+        EXPECT_TRUE(showAtStartUp);
+    }
+}
+
+TEST_F(WarningDialogTest, ClearingTheUsageTipBoxClosesItWithFalse)
+{
+    WhenModal<TdlgWarning>([](TdlgWarning &dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Usage Tip #3");
+        EXPECT_EQ(dialog.lblHeading->text(), "Heading");
+        dialog.chkAlwaysShow->click();
+    });
+    EXPECT_FALSE(ShowUsageTipDialog(nullptr, "Usage Tip #3", "Text", "Heading"));
+    WhenModal<TdlgWarning>([](TdlgWarning &dialog) { dialog.btnok->click(); });
+    EXPECT_TRUE(ShowUsageTipDialog(nullptr, "Usage Tip #3", "Text", "Heading"));
+}
+
+} // namespace
+} // namespace vtl::test

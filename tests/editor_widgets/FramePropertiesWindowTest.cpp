@@ -1,0 +1,316 @@
+// The frame properties and sort dialogs reached from the main window's actions: the dialog on the
+// current frame, a change to three selected frames with its question and one undo step, "Next Frame"
+// past the last image closing as saved, and the sort dialog's stored choice.
+#include "MainWindowTestSupport.h"
+
+#include "dialogs/FramePropertiesDialog.h"
+#include "dialogs/MissingFilesDialog.h"
+#include "dialogs/ProgressDialog.h"
+#include "dialogs/SortSlideshowDialog.h"
+#include "editor/AddFiles.h"
+#include "editor/FrameOrderSettings.h"
+#include "editor/widgets/MainWindow.h"
+#include "model/Globals.h"
+#include "model/MainSettings.h"
+#include "model/UndoWithIni.h"
+#include "pages/PageServices.h"
+#include "platform/Dialogs.h"
+#include "platform/Registry.h"
+#include "render/MotionEffects.h"
+#include "render/widgets/ImageView.h"
+#include "utility/ThumbnailLayout.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace vtl::test {
+namespace {
+
+class FramePropertiesWindowTest : public MainWindowFixture
+{
+protected:
+    void TearDown() override
+    {
+        window.reset();
+        MainWindowFixture::TearDown();
+    }
+    void Open(int frames)
+    {
+        window =
+            std::make_unique<TfrmMain>(TMainWindowOptions{{MakeProject(QStringLiteral("Trip"), frames)}});
+        window->show();
+        RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000);
+        ASSERT_EQ(window->Session().GetFrameCount(), frames);
+    }
+    void Select(const QList<int> &rows, int current)
+    {
+        TThumbnailItemList &list = window->Session().FrameList();
+        list.SetSelected(-1, false);
+        for (const int row : rows)
+            list.SetSelected(row, true);
+        list.SetItemIndex(current);
+        window->Session().State().FCurrentFile = list.Item(current);
+    }
+    // Runs the action; work runs on the dialog of type T once it is shown.
+    template <class T> void RunWithDialog(const char *action, std::function<void(T &)> work)
+    {
+        QAction *a = Named<QAction>(*window, action);
+        ASSERT_TRUE(RunUntil([&] { return a->isEnabled(); }, 5000)) << action;
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr) << "no dialog";
+            seen = true;
+            work(*dialog);
+        });
+        a->trigger();
+        EXPECT_TRUE(seen);
+    }
+
+    std::unique_ptr<TfrmMain> window;
+};
+
+TEST_F(FramePropertiesWindowTest, FramePropertiesOpensOnTheCurrentFrameAndIsGrabbed)
+{
+    Open(3);
+    Select({1}, 1);
+    RunWithDialog<TdlgFrameProperties>("actFrameProperties", [&](TdlgFrameProperties &dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Frame Properties");
+        EXPECT_TRUE(dialog.lblFrame->text().startsWith("Frame 2: "));
+        EXPECT_TRUE(dialog.btnPrior->isEnabled());
+        EXPECT_TRUE(dialog.btnNext->isEnabled());
+        EXPECT_FALSE(dialog.ieTransCurrent->IsEmpty()) << "the frame's picture is loaded";
+        EXPECT_FALSE(dialog.ieMainPreview->IsEmpty());
+        EXPECT_TRUE(dialog.pgcFrameProps->isTabEnabled(FramePropsBorderPage));
+        QDir().mkpath(QStringLiteral(VANTELO_GRAB_FOLDER));
+        for (int page = 0; page <= FramePropsBorderPage; ++page) {
+            dialog.pgcFrameProps->setCurrentIndex(page);
+            QApplication::processEvents();
+            dialog.grab().save(QStringLiteral(VANTELO_GRAB_FOLDER "/frame-properties-%1.png").arg(page));
+        }
+        dialog.btnCancel->click();
+    });
+    EXPECT_FALSE(window->Session().Undo().CanUndo()) << "Cancel changes nothing";
+}
+
+TEST_F(FramePropertiesWindowTest, ThreeSelectedFramesGetTheNewTimeAfterTheQuestionUnderOneUndoStep)
+{
+    Open(4);
+    Select({0, 1, 2}, 0);
+    QStringList texts;
+    TScopedMessageHandler answers([&texts](const TMessageRequest &request) {
+        texts << request.Text;
+        return mrYes;
+    });
+    RunWithDialog<TdlgFrameProperties>("actFrameProperties", [](TdlgFrameProperties &dialog) {
+        EXPECT_EQ(dialog.lblFrame->text(), "3 Selected Files");
+        EXPECT_FALSE(dialog.pgcFrameProps->isTabEnabled(FramePropsBorderPage));
+        dialog.spnImageDisplayTime->setValue(7);
+        dialog.btnOK->click();
+    });
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts.first(),
+              "You have 3 images selected.  Do you want to apply these changes to all the selected images?");
+    TMainSession &session = window->Session();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(session.FrameRecords().GetDisplayTime(session.GetFrameFilename(i)), i < 3 ? 7 : -1) << i;
+    EXPECT_EQ(session.Undo().UndoDescription(), "Set Frame Properties");
+    session.Undo().Undo();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(session.FrameRecords().GetDisplayTime(session.GetFrameFilename(i)), -1) << i;
+}
+
+TEST_F(FramePropertiesWindowTest, TheRemoveBordersWizardClosesAsSavedWhenNoFrameIsLeft)
+{
+    Open(2);
+    Select({0}, 0);
+    QStringList texts;
+    TScopedMessageHandler answers([&texts](const TMessageRequest &request) {
+        texts << request.Text;
+        return mrOk;
+    });
+    int result = -1;
+    QAction *removeBorders = Named<QAction>(*window, "actRemoveBorders");
+    ASSERT_TRUE(RunUntil([&] { return removeBorders->isEnabled(); }, 5000));
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<TdlgFrameProperties *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QObject::connect(dialog, &QDialog::finished, [&result](int r) { result = r; });
+        EXPECT_EQ(dialog->windowTitle(), "Remove Borders Wizard");
+        EXPECT_EQ(dialog->btnOK->text(), "Next");
+        EXPECT_EQ(dialog->pgcFrameProps->currentIndex(), FramePropsBorderPage);
+        dialog->rdbSelectImageBorder->click(); // an area of the view's shape on frame 1
+        dialog->btnOK->click();                // saved; on to frame 2
+        EXPECT_TRUE(dialog->lblFrame->text().startsWith("Frame 2:"));
+        dialog->btnOK->click(); // saved; no frame left
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "the dialog stayed open: " << texts.join('|').toStdString();
+            dialog->reject();
+        }
+    });
+    removeBorders->trigger();
+    EXPECT_EQ(result, mrOk);
+    EXPECT_EQ(texts, QStringList{"There are no more images."});
+    TMainSession &session = window->Session();
+    EXPECT_FALSE(IsPanZoomRectEmpty(session.FrameRecords().GetDisplayRect(session.GetFrameFilename(0))));
+    EXPECT_EQ(session.Undo().UndoDescription(), "Set Frame Properties");
+    session.Undo().Undo();
+    EXPECT_TRUE(IsPanZoomRectEmpty(session.FrameRecords().GetDisplayRect(session.GetFrameFilename(0))))
+        << "one undo step for the whole walk";
+}
+
+TEST_F(FramePropertiesWindowTest, SortDialogSortsAndKeepsItsChoiceEvenWhenCancelled)
+{
+    Open(3);
+    Select({0}, 0);
+    const QStringList before = window->Session().FrameList().Items();
+    RunWithDialog<TdlgSortSlideshow>("actSortSlideshow", [](TdlgSortSlideshow &dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Sort Slideshow");
+        EXPECT_TRUE(dialog.chkSortAllFiles->isChecked()) << "one frame selected: the whole show";
+        EXPECT_FALSE(dialog.chkSortAllFiles->isEnabled());
+        dialog.cmbSortOrder->setCurrentIndex(SortOrderRandom);
+        EXPECT_FALSE(dialog.chkReverseSort->isEnabled());
+        dialog.cmbSortOrder->setCurrentIndex(3);
+        dialog.chkReverseSort->setChecked(true);
+        dialog.btnCancel->click();
+    });
+    EXPECT_EQ(window->Session().FrameList().Items(), before);
+    TRegistry reg(KEY_READ);
+    ASSERT_TRUE(reg.OpenKeyReadOnly(SortingRegistryKey));
+    EXPECT_EQ(reg.ReadString("SortOrder"), "3");
+    EXPECT_EQ(reg.ReadString("ReverseSort"), "True");
+    EXPECT_EQ(reg.ReadString("SortAllFiles"), "True");
+
+    RunWithDialog<TdlgSortSlideshow>("actSortSlideshow", [](TdlgSortSlideshow &dialog) {
+        EXPECT_EQ(dialog.cmbSortOrder->currentIndex(), 3) << "the stored choice comes back";
+        EXPECT_TRUE(dialog.chkReverseSort->isChecked());
+        EXPECT_EQ(dialog.GetSortType(), 2);
+        dialog.btnOK->click();
+    });
+    QStringList reversed = before;
+    std::sort(reversed.begin(), reversed.end(), [](const QString &a, const QString &b) {
+        return QString::localeAwareCompare(a.toLower(), b.toLower()) > 0;
+    });
+    EXPECT_EQ(window->Session().FrameList().Items(), reversed);
+}
+
+TEST_F(FramePropertiesWindowTest, ALongAddShowsTheProgressWindowAndCancelStopsBetweenFiles)
+{
+    Open(1);
+    Select({0}, 0);
+    const TSourceFileCopying oldCopying = SourceFileCopying;
+    SourceFileCopying.Images = true; // every photo is copied into the work folder first
+    window->Session().Settings().FShowDlgProgress = true;
+    const QString folder = path("more");
+    QDir().mkpath(folder);
+    QStringList photos;
+    for (int n = 1; n <= 6; ++n)
+        photos << MakeJpeg(folder, n, QSize(320, 240));
+    QStringList texts;
+    TScopedMessageHandler answers([&texts](const TMessageRequest &request) {
+        texts << request.Text;
+        return mrYes;
+    });
+    // Once the progress window shows, its Cancel is pressed (after the second file).
+    bool cancelled = false;
+    int shownAt = -1;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *progress = qobject_cast<TdlgProgress *>(w);
+            if (!progress || !progress->isVisible() || cancelled)
+                continue;
+            if (shownAt < 0)
+                shownAt = progress->pbrProgress->value();
+            if (progress->pbrProgress->value() >= 2) {
+                cancelled = true;
+                EXPECT_TRUE(progress->AfterStartCancel->isVisible());
+                progress->AfterStartCancel->click();
+            }
+        }
+    });
+    poll.start(0);
+    window->AddFiles().AddFilesToProject(photos, false, false);
+    poll.stop();
+    SourceFileCopying = oldCopying;
+    EXPECT_EQ(shownAt, 0) << "the window shows from the first file";
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(texts.count(CancelProcessingQuestion), 1) << texts.join('|').toStdString();
+    TMainSession &session = window->Session();
+    const int added = session.GetFrameCount() - 1;
+    EXPECT_GE(added, 2);
+    EXPECT_LT(added, 6) << "the add stopped";
+    // Nothing half-added: every copy in the work folder is a frame of the show.
+    const QString work = session.Files().GetWorkFolder(false);
+    for (const QFileInfo &copy : QDir(work).entryInfoList({"*.jpg"}, QDir::Files))
+        EXPECT_GE(session.IndexOfFrame(copy.absoluteFilePath()), 0) << copy.fileName().toStdString();
+    bool windowLeft = false;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        windowLeft = windowLeft || qobject_cast<TdlgProgress *>(w) != nullptr;
+    EXPECT_FALSE(windowLeft) << "the window goes when the work ends";
+}
+
+TEST_F(FramePropertiesWindowTest, MissingFilesFindsAPagePhotoAndAFrameInTheChosenFolder)
+{
+    const bool oldAlways = AlwaysShowMissingFilesDlg;
+    AlwaysShowMissingFilesDlg = false; // the check runs from the menu here, not after the load
+    const QString pictures = path("pics");
+    QDir().mkpath(pictures);
+    const QString here = MakeJpeg(pictures, 1, QSize(320, 240));
+    const QString page = path("pics/page.kvg");
+    writeAll(page, "[PageInfo]\r\nItems=0\r\n[Page_Style]\r\nSourceFile=" + path("gone/beach.jpg").toUtf8() +
+                       "\r\n");
+    const QString lost = path("gone/lost.jpg");
+    const QString found = path("found");
+    QDir().mkpath(found);
+    const QString beach = MakeJpeg(found, 2, QSize(320, 240));
+    QFile::rename(beach, found + "/beach.jpg");
+    const QString lostNow = MakeJpeg(found, 3, QSize(320, 240));
+    QFile::rename(lostNow, found + "/lost.jpg");
+    window = std::make_unique<TfrmMain>(TMainWindowOptions{{SaveProject("Trip", {here, page, lost})}});
+    window->show();
+    RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000);
+    TMainSession &session = window->Session();
+    ASSERT_EQ(session.GetFrameCount(), 3);
+    session.Undo().Clear(true);
+    RunWithDialog<TdlgMissingFiles>("actCheckProjectFiles", [&](TdlgMissingFiles &dialog) {
+        EXPECT_EQ(dialog.lblHeading1->text(), "2 of your project's files cannot be found!");
+        ASSERT_EQ(dialog.lbxMissingFiles->count(), 2);
+        QStringList items;
+        for (int i = 0; i < 2; ++i)
+            items << dialog.lbxMissingFiles->item(i)->data(Qt::UserRole).toString();
+        EXPECT_TRUE(items.contains("I" + path("gone/beach.jpg") + "#" + page))
+            << items.join('|').toStdString();
+        EXPECT_TRUE(items.contains("I" + lost + "#" + lost));
+        dialog.BrowseForFolder = [&found] { return found; };
+        dialog.btnRelocate->click(); // also the unselected ones; nothing is left, so it closes
+        if (dialog.isVisible()) {
+            ADD_FAILURE() << "still open: " << dialog.lblHeading1->text().toStdString();
+            dialog.reject();
+        }
+    });
+    AlwaysShowMissingFilesDlg = oldAlways;
+    EXPECT_EQ(GetPageSourceFile(page, false), found + "/beach.jpg");
+    EXPECT_EQ(session.GetFrameFilename(2), found + "/lost.jpg");
+    EXPECT_EQ(session.GetFrameFilename(1), page);
+    EXPECT_EQ(session.Undo().UndoDescription(), "Locate Missing Files");
+    const QString report = QString::fromUtf8(readAll(GetLogFileName(LoggingSettings, 4)));
+    // The report of the last check: everything found.
+    EXPECT_TRUE(report.contains(found + "/beach.jpg = Found")) << report.toStdString();
+    EXPECT_TRUE(report.contains("Failures: 0")) << report.toStdString();
+}
+
+} // namespace
+} // namespace vtl::test
