@@ -6,6 +6,7 @@
 #include "model/Globals.h"
 #include "output/OutputFormats.h"
 #include "output/ProjectBackground.h"
+#include "output/widgets/CropRatioMenu.h"
 #include "pages/PageServices.h"
 #include "platform/Dialogs.h"
 #include "render/MotionEffectGlobals.h"
@@ -44,18 +45,6 @@ namespace {
 constexpr int PreviewRestartMs = 50;
 constexpr int ViewWidth = 200;
 constexpr int BorderPreviewWidth = 240;
-
-// The design-format items of a "Design for:" menu: the five output formats, each tagged with its number.
-// (A copy of the image editor's menu helper; the two serve the same menu.)
-void AddCropRatioMenuItems(QMenu &menu, const std::function<void(int format)> &chosen)
-{
-    for (int format = 0; format <= 4; ++format) {
-        QAction *item = menu.addAction(GetOutputFormatName(format, QStringLiteral("DVD")));
-        item->setData(format);
-        item->setCheckable(true);
-        QObject::connect(item, &QAction::triggered, &menu, [chosen, format] { chosen(format); });
-    }
-}
 
 bool DesignIsPAL()
 {
@@ -501,15 +490,10 @@ void TdlgFrameProperties::CreateControls()
     popSettings->setObjectName(QStringLiteral("popSettings"));
     QAction *none = popSettings->addAction(QStringLiteral("None"));
     none->setObjectName(QStringLiteral("tbiNoAspectRatio"));
-    none->setData(-1);
-    none->setCheckable(true);
-    connect(none, &QAction::triggered, this, [this] {
-        OptimizeOutputForFormat = -1;
-        ApplyDesignFormat(true);
-    });
-    popSettings->addSeparator()->setObjectName(QStringLiteral("sepRatio"));
-    AddCropRatioMenuItems(*popSettings, [this](int format) {
-        OptimizeOutputForFormat = format;
+    QAction *separator = popSettings->addSeparator();
+    separator->setObjectName(QStringLiteral("sepRatio"));
+    AddCropRatioMenuItems(popSettings, separator, none, [this](QAction *item) {
+        OptimizeOutputForFormat = item->data().toInt();
         ApplyDesignFormat(true);
     });
 
