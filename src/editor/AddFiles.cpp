@@ -219,7 +219,7 @@ public:
     TDownsizeAhead(const TDownsizeAhead &) = delete;
     TDownsizeAhead &operator=(const TDownsizeAhead &) = delete;
 
-    // The result for file i, waited for when it is not there yet.
+    // The result for file i, waited for while it is still being made.
     TDownsizedPhoto Take(int i)
     {
         const int ahead = FPool.maxThreadCount() + 1;

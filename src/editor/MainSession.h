@@ -152,14 +152,14 @@ public:
     virtual void Execute(TMainSession &session) = 0;
 };
 
-// Stands in for the burn wizard until it is built: it says so.
+// The burn action of a session without the program's window, which owns the burn wizard: it says so.
 class TBurnActionStandIn : public TBurnAction
 {
 public:
     void Execute(TMainSession &session) override;
 };
 inline const QString BurnWizardMissingText =
-    QStringLiteral("The slideshow disc wizard is not available in this version yet.");
+    QStringLiteral("The slideshow disc wizard needs the program's window.");
 
 // Milliseconds since some fixed start (the system's tick count).
 class TSessionClock

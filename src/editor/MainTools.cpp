@@ -8,6 +8,7 @@
 #include "model/ProjectTypes.h"
 #include "output/ConvertVideo.h"
 #include "output/MediaFacts.h"
+#include "pages/PageServices.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "platform/Registry.h"
@@ -82,7 +83,7 @@ void TMainToolsHost::ShowHelpTopic(const QString &topic)
 void TMainToolsHost::RunPrintDialog(const QImage &picture)
 {
     (void)picture;
-    ShowMessage(NotAvailableYetText(QStringLiteral("Printing")));
+    ShowMessage(NeedsWindowText(QStringLiteral("Printing")));
 }
 
 void TMainToolsHost::CheckForUpdates(const QString &edition, const QString &registryKey, bool manual)
@@ -90,18 +91,18 @@ void TMainToolsHost::CheckForUpdates(const QString &edition, const QString &regi
     (void)edition, (void)registryKey;
     // The automatic check stays silent; only a check the user asked for answers.
     if (manual)
-        ShowMessage(NotAvailableYetText(QStringLiteral("The update check")));
+        ShowMessage(NeedsWindowText(QStringLiteral("The update check")));
 }
 
 bool TMainToolsHost::SelectDetailsColumns()
 {
-    ShowMessage(NotAvailableYetText(QStringLiteral("The column selection")));
+    ShowMessage(NeedsWindowText(QStringLiteral("The column selection")));
     return false;
 }
 
 void TMainToolsHost::ShowOptionsDialog()
 {
-    ShowMessage(NotAvailableYetText(QStringLiteral("The options dialog")));
+    ShowMessage(NeedsWindowText(QStringLiteral("The options dialog")));
 }
 
 void TMainToolsHost::ShowAboutBox()
@@ -117,14 +118,14 @@ bool TMainToolsHost::ConvertVideoFile(const QString &source, const QString &targ
 
 bool TMainToolsHost::RenderPageToImageFile(const QString &pageFile, const QString &target)
 {
-    (void)pageFile, (void)target;
-    ShowMessage(NotAvailableYetText(QStringLiteral("Saving a page as a picture")));
-    return false;
+    TPageRenderInput input;
+    input.PageFile = pageFile;
+    return RenderPage(input, target, TPageRenderRequest::Page, 0, 0, JPEGSaveQuality).Ok;
 }
 
-QString NotAvailableYetText(const QString &what)
+QString NeedsWindowText(const QString &what)
 {
-    return what + QStringLiteral(" is not available in this version yet.");
+    return what + QStringLiteral(" needs the program's window.");
 }
 
 // ---- Free services ----

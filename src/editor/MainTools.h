@@ -2,9 +2,9 @@
 // printing and the update check, the video information box, video conversion, saving a frame's file
 // under another name or type, the thumbnail grid's display modes and a few helpers.
 //
-// The tools work on the session and the preview; what they need of the desktop and of the dialogs that
-// later work brings goes through TMainToolsHost, whose defaults do the real thing where there is one
-// and otherwise say that the dialog is not there yet.
+// The tools work on the session and the preview; what they need of the desktop and of the dialogs goes
+// through TMainToolsHost, whose defaults do the real thing where it needs no window and otherwise say
+// that the dialog needs the program's window.
 #pragma once
 
 #include <QImage>
@@ -40,8 +40,8 @@ public:
     virtual bool RenderPageToImageFile(const QString &pageFile, const QString &target);
 };
 
-// The message of a dialog or tool that later work brings.
-[[nodiscard]] QString NotAvailableYetText(const QString &what);
+// The message of a dialog that a session without the program's window cannot show.
+[[nodiscard]] QString NeedsWindowText(const QString &what);
 
 // The web pages of the product and of its maker.
 enum class TWebPage

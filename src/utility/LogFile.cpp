@@ -78,7 +78,7 @@ void TQLogFile::Open(bool raiseOnError, bool overwrite)
             throw EError(QStringLiteral("Log filename is not specified"));
         return;
     }
-    // The Logs folder is ours: make it when it is not there yet.
+    // The Logs folder is ours: make it when it is missing.
     if (path.startsWith(GetLogsFolder()))
         QDir().mkpath(QFileInfo(path).path());
     auto file = std::make_unique<QFile>(path);

@@ -1,6 +1,6 @@
 // The frame commands on the main window: the handlers on the actions, removal through the Delete key's
 // action, the outside editor started as a real process with the path as one argument, the "Move
-// Frames" dialog and the stand-ins of the dialogs still to come.
+// Frames" dialog, and the image editor and map dialogs opened from their actions.
 #include "MainWindowTestSupport.h"
 
 #include "dialogs/EditImageDialog.h"

@@ -97,21 +97,23 @@ TEST_F(MainActionsTest, EveryActionHasItsNameCaptionAndShortcut)
     EXPECT_EQ(Named<QAction>(*window, "actPreviewSS"), Named<QAction>(*window, "actPreviewSS"));
 }
 
-TEST_F(MainActionsTest, AnActionWithoutHandlerSaysItIsNotThereAndSetHandlerReplacesIt)
+TEST_F(MainActionsTest, EveryCommandHasAHandlerAndSetHandlerReplacesIt)
 {
     auto window = Start({});
     TMainActions &a = window->Actions();
+    // Every command of the window does its work (the "More" drop-down only opens its menu).
+    QStringList withoutHandler;
+    for (QAction *action : a.All())
+        if (!a.HasHandler(action) && action != Named<QAction>(*window, "actFrameMore"))
+            withoutHandler << action->objectName();
+    EXPECT_TRUE(withoutHandler.isEmpty()) << withoutHandler.join(u' ').toStdString();
+
+    // A table of actions that no window took says for each that it is not available.
+    QWidget bare;
+    TMainActions table(bare);
     QStringList said;
-    a.OnNotAvailable = [&](const QString &caption) { said << caption; };
-    // Any action that no command unit has taken yet.
-    QAction *open = nullptr;
-    for (QAction *action : a.All()) {
-        if (!a.HasHandler(action) && action != Named<QAction>(*window, "actFrameMore")) {
-            open = action;
-            break;
-        }
-    }
-    ASSERT_NE(open, nullptr);
+    table.OnNotAvailable = [&](const QString &caption) { said << caption; };
+    QAction *open = table.All().first();
     QString caption = open->text();
     while (caption.endsWith(QLatin1Char('.')))
         caption.chop(1);
@@ -120,10 +122,10 @@ TEST_F(MainActionsTest, AnActionWithoutHandlerSaysItIsNotThereAndSetHandlerRepla
     EXPECT_EQ(said, QStringList{caption});
 
     int runs = 0;
-    a.SetHandler(open, [&] { ++runs; });
-    EXPECT_TRUE(a.HasHandler(open));
+    table.SetHandler(open, [&] { ++runs; });
+    EXPECT_TRUE(table.HasHandler(open));
     open->trigger();
-    a.SetHandler(open, [&] { runs += 10; });
+    table.SetHandler(open, [&] { runs += 10; });
     open->trigger();
     EXPECT_EQ(runs, 11); // each trigger ran only the handler installed at the time
     EXPECT_EQ(said.size(), 1);

@@ -1,6 +1,6 @@
 // The main window as a new user meets it: a click on a thumbnail makes that frame the one edited, the
 // grid's keys, full screen and back, the caption after a wizard run, the layout at 1024x768, the texts
-// the window shows and the commands whose window is not there yet.
+// the window shows and the message of a command without a function here.
 #include "MainWindowTestSupport.h"
 
 #include "dialogs/BurnDiskWizard.h"
@@ -204,7 +204,7 @@ TEST_F(MainWindowUserTest, MessageBoxesCarryTheProgramsTitle)
     const auto box = CreateMessageDialog(request, window.get());
     EXPECT_EQ(box->windowTitle(), ProgramTitle());
     EXPECT_TRUE(window->windowTitle().startsWith(ProgramTitle()));
-    // A command that is not there yet says so through the same path.
+    // A command without a function in this window says so through the same path.
     QStringList said;
     TScopedMessageHandler handler([&](const TMessageRequest &shown) {
         said << shown.Caption + u'|' + shown.Text;
@@ -212,7 +212,7 @@ TEST_F(MainWindowUserTest, MessageBoxesCarryTheProgramsTitle)
     });
     TMainActions &a = window->Actions();
     a.OnNotAvailable(QStringLiteral("Printing"));
-    EXPECT_EQ(said, QStringList{QStringLiteral("|\"Printing\" is not available in this version yet.")});
+    EXPECT_EQ(said, QStringList{QStringLiteral("|\"Printing\" is not available here.")});
 }
 
 // The help pages ship beside the built program, one for every topic the program opens, and the

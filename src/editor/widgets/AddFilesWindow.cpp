@@ -8,7 +8,6 @@
 #include "editor/MainSession.h"
 #include "editor/SessionFolders.h"
 #include "editor/SessionProgress.h"
-#include "editor/widgets/MainWindow.h"
 #include "model/Globals.h"
 #include "model/MainSettings.h"
 #include "model/ProjectTypes.h"
@@ -74,12 +73,11 @@ void TAddFilesWindowHost::AutoRotateImages(QStringList &files, bool checkDimensi
     request.ShowNeverPrompt = true;
     request.CheckDimensions = checkDimensions;
     request.Options.WorkFolder = workFolder;
-    auto *window = qobject_cast<TfrmMain *>(FOwner.data());
-    if (!window) {
+    if (!FSession) {
         vtl::AutoRotateImages(FOwner, files, request, {});
         return;
     }
-    TSessionProgress &progress = window->Session().Progress();
+    TSessionProgress &progress = FSession->Progress();
     const THideProgress hide(progress);
     vtl::AutoRotateImages(FOwner, files, request, SessionRotateHooks(progress));
 }

@@ -5,7 +5,6 @@
 #include "editor/MainSession.h"
 #include "editor/ProjectFiles.h"
 #include "editor/SessionProgress.h"
-#include "editor/widgets/MainWindow.h"
 #include "platform/CameraDevices.h"
 #include "platform/Dialogs.h"
 #include "platform/ScannerDevices.h"
@@ -15,31 +14,32 @@
 
 namespace vtl {
 
-int AcquireFromCamera(TfrmMain &window, bool mustAddToSlideshow)
+int AcquireFromCamera(const TCameraWizardWindow &window, bool mustAddToSlideshow)
 {
-    TMainSession &session = window.Session();
+    TMainSession &session = *window.Session;
     TCameraWizardHooks hooks;
     hooks.Devices.Scanners = [] { return ListScanners(); };
     hooks.Devices.Cameras = [] { return ListCameras(); };
     hooks.WorkFolder = [&session] { return session.Files().GetWorkFolder(true); };
     hooks.PicturesFolder = [] { return GetMyPicturesFolder(); };
     hooks.FrameCount = [&session] { return session.GetFrameCount(); };
-    hooks.AddFilesToProject = [&window](const QStringList &files, bool atCurrentPosition) {
-        window.AddFiles().AddFilesToProject(files, atCurrentPosition, true);
+    hooks.AddFilesToProject = [addFiles = window.AddFiles](const QStringList &files, bool atCurrentPosition) {
+        addFiles->AddFilesToProject(files, atCurrentPosition, true);
     };
-    hooks.BrowseForFolder = [&window](const QString &title, const QString &start) {
-        return QFileDialog::getExistingDirectory(&window, title, start);
+    hooks.BrowseForFolder = [owner = window.Window](const QString &title, const QString &start) {
+        return QFileDialog::getExistingDirectory(owner, title, start);
     };
     hooks.Import.Progress = [&session](int position, int maximum, const QString &message) {
         return session.Progress().ShowCancellableProgress(position, maximum, 1005, message,
                                                           QStringLiteral("Acquiring Images"));
     };
     hooks.HideProgress = [&session] { session.Progress().HideProgress(); };
-    TdlgCameraWizard wizard(std::move(hooks), &window);
+    TdlgCameraWizard wizard(std::move(hooks), window.Window);
     wizard.SetMustAddToSlideshow(mustAddToSlideshow);
     const int result = wizard.exec();
     if (result != mrCancel) {
-        window.UpdateThumbGrid();
+        if (window.UpdateThumbGrid)
+            window.UpdateThumbGrid();
         session.Files().SetSlideshowTimesHaveChanged();
     }
     return result;

@@ -40,8 +40,8 @@ TMainActions::TMainActions(QWidget &window)
     , d(std::make_unique<Private>(window))
 {
     OnNotAvailable = [this](const QString &caption) {
-        MessageDlg(QStringLiteral("\"%1\" is not available in this version yet.").arg(caption),
-                   TMsgDlgType::mtInformation, mbOK);
+        MessageDlg(QStringLiteral("\"%1\" is not available here.").arg(caption), TMsgDlgType::mtInformation,
+                   mbOK);
     };
     CreateActions();
     CreatePopups();

@@ -1,8 +1,8 @@
 // Every command of the main window as one action: menus, pop-up menus, keys and labels only point at
 // these, so a command has one caption, one shortcut, one enabled state and one handler wherever it is
 // shown. The table makes the actions with their captions, hints and shortcuts and the menus that show
-// them; the window and its command units install the handlers. An action without a handler says that
-// its function is not there yet.
+// them; the window and its command units install the handlers. An action without a handler (one that
+// the window's role leaves out) says that it is not available.
 #pragma once
 
 #include "editor/KeyMap.h"
@@ -30,7 +30,7 @@ public:
     explicit TMainActions(QWidget &window);
     ~TMainActions() override;
 
-    // Replaces the action's handler (the stand-in at first).
+    // Replaces the action's handler (at first: say that it is not available).
     void SetHandler(QAction *action, std::function<void()> handler);
     // Whether a real handler was installed.
     [[nodiscard]] bool HasHandler(const QAction *action) const;

@@ -179,7 +179,7 @@ public:
     {
         // The source is already the wizard's stored choice.
         if (auto *window = qobject_cast<TfrmMain *>(FOwner))
-            (void)AcquireFromCamera(*window, false);
+            (void)AcquireFromCamera(window->CameraWizardWindow(), false);
     }
     void ShowMissingFiles(TMainSession &session) override
     {
@@ -525,13 +525,23 @@ void TfrmMain::CreateActions()
     a.SetHandler(a.actPreviewSS, [this] { PreviewClick(actPreviewSS->isChecked()); });
     a.SetHandler(a.actClose, [this] { ExitClick(); });
     a.SetHandler(a.actAddPhotos, [this] { AddPhotosClick(); });
-    a.SetHandler(a.actAcquire, [this] { (void)AcquireFromCamera(*this, false); });
+    a.SetHandler(a.actAcquire, [this] { (void)AcquireFromCamera(CameraWizardWindow(), false); });
     a.SetHandler(a.actFullScreen, [this] { FullScreenClick(); });
 }
 
 TAddFiles &TfrmMain::AddFiles()
 {
     return *FAddFiles;
+}
+
+TCameraWizardWindow TfrmMain::CameraWizardWindow()
+{
+    TCameraWizardWindow window;
+    window.Window = this;
+    window.Session = FSession.get();
+    window.AddFiles = FAddFiles.get();
+    window.UpdateThumbGrid = [this] { UpdateThumbGrid(); };
+    return window;
 }
 
 void TfrmMain::AddPhotosClick()

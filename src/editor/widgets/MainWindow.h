@@ -7,6 +7,7 @@
 #include "editor/KeyMap.h"
 #include "editor/MainSession.h"
 #include "editor/PreviewKeepAwake.h"
+#include "editor/widgets/CameraWizardWindow.h"
 #include "render/widgets/ImageView.h"
 
 #include <QMainWindow>
@@ -71,6 +72,8 @@ public:
     TMainMediaPanel &MediaPanel() { return *FMediaPanel; }
     // The add path (photos, videos and pages into the frame list).
     TAddFiles &AddFiles();
+    // What the camera wizard works on.
+    [[nodiscard]] TCameraWizardWindow CameraWizardWindow();
     TMainPreview &Preview() { return *FPreview; }
     // The preview's picture view, and the video frames in the media panel.
     TPreviewImageView &PreviewView() { return *FPreviewView; }

@@ -1,7 +1,7 @@
 // The main window's side of the paths into the wizards and dialogs: the real burn wizard behind the
-// burn, e-mail, YouTube and PDF actions and the single-video burn, stand-ins for the wizards and
-// dialogs of later work, the power-off through logind, the settings panel's buttons, the support mail,
-// the disc test, and the burn wizard's services (usage tips, help, web pages, support mail).
+// burn, e-mail, YouTube and PDF actions and the single-video burn, the multi-slideshow wizard, the
+// power-off through logind, the settings panel's buttons, the support mail, the disc test, and the burn
+// wizard's services (usage tips, help, web pages, support mail).
 #pragma once
 
 #include <QString>
