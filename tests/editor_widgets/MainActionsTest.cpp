@@ -1,4 +1,4 @@
-// The main window's action table: captions, shortcuts and names as the menus show them, the stand-in of
+// The main window's action table: captions, shortcuts and names as the menus show them, the message of
 // an action without a handler, the pop-up menus, and the update rule on the real window (no frames, and
 // Ctrl+F4 closing the project although its menu entry is hidden).
 #include "MainWindowTestSupport.h"
