@@ -166,6 +166,49 @@ const QStringList Positions{QStringLiteral("Top Left"),      QStringLiteral("Top
                             QStringLiteral("Top Right"),     QStringLiteral("Bottom Left"),
                             QStringLiteral("Bottom Center"), QStringLiteral("Bottom Right")};
 
+// The controls of the motion and transitions pages.
+struct TEffectPageParts
+{
+    QCheckBox *Use;
+    QListWidget *List;
+    const char *LinkPrefix; // the select links' names: prefix + "SelectAll" and "DeselectAll"
+    QLayout *BelowList;
+    QWidget *Preview;
+    QWidget *BelowPreview; // may be null
+};
+
+// The effect list with its select links and the controls below it, the preview beside it.
+void LayOutEffectPage(QWidget *page, const TEffectPageParts &parts)
+{
+    const QByteArray prefix(parts.LinkPrefix);
+    auto *all = LinkButton(QStringLiteral("Select All"), page, (prefix + "SelectAll").constData());
+    auto *none = LinkButton(QStringLiteral("Deselect All"), page, (prefix + "DeselectAll").constData());
+    QListWidget *list = parts.List;
+    QObject::connect(all, &QPushButton::clicked, list, [list] { CheckAll(*list, true); });
+    QObject::connect(none, &QPushButton::clicked, list, [list] { CheckAll(*list, false); });
+    auto *links = new QHBoxLayout;
+    links->addWidget(new QLabel(QStringLiteral("Selected at random from:"), page));
+    links->addStretch();
+    links->addWidget(all);
+    links->addWidget(none);
+    auto *left = new QVBoxLayout;
+    left->addLayout(links);
+    left->addWidget(list, 1);
+    left->addLayout(parts.BelowList);
+    auto *right = new QVBoxLayout;
+    right->addWidget(new QLabel(QStringLiteral("Preview:"), page));
+    right->addWidget(parts.Preview);
+    if (parts.BelowPreview)
+        right->addWidget(parts.BelowPreview);
+    right->addStretch();
+    auto *body = new QHBoxLayout;
+    body->addLayout(left, 1);
+    body->addLayout(right);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(parts.Use);
+    layout->addLayout(body, 1);
+}
+
 } // namespace
 
 TdlgProjectOptions::TdlgProjectOptions(QWidget *owner, TMainSession &session, TProjectOptionsHooks hooks)
@@ -287,40 +330,19 @@ void TdlgProjectOptions::BuildMotionPage()
     for (int i = 0; i < cbxMotionEffects->count(); ++i)
         cbxMotionEffects->item(i)->setFlags(cbxMotionEffects->item(i)->flags() | Qt::ItemIsUserCheckable);
     SetOwnerDraw(*cbxMotionEffects, MotionEffectItemPainter());
-    auto *all = LinkButton(QStringLiteral("Select All"), page, "lblMotionSelectAll");
-    auto *none = LinkButton(QStringLiteral("Deselect All"), page, "lblMotionDeselectAll");
-    connect(all, &QPushButton::clicked, this, [this] { CheckAll(*cbxMotionEffects, true); });
-    connect(none, &QPushButton::clicked, this, [this] { CheckAll(*cbxMotionEffects, false); });
     cmbMotionEffectZoomLevel = Combo(page, "cmbMotionEffectZoomLevel",
                                      {QStringLiteral("Minimal"), QStringLiteral("Standard"),
                                       QStringLiteral("Extreme"), QStringLiteral("Custom")});
     spnMotionEffectZoomLevel = Spin(page, "spnMotionEffectZoomLevel", 1, 80);
     spnMotionEffectZoomLevel->setSuffix(QStringLiteral(" %"));
     ieMotionPreview = PreviewView(page, "ieMotionPreview");
-    auto *links = new QHBoxLayout;
-    links->addWidget(new QLabel(QStringLiteral("Selected at random from:"), page));
-    links->addStretch();
-    links->addWidget(all);
-    links->addWidget(none);
     auto *zoom = new QHBoxLayout;
     zoom->addWidget(new QLabel(QStringLiteral("Zoom level:"), page));
     zoom->addWidget(cmbMotionEffectZoomLevel);
     zoom->addWidget(spnMotionEffectZoomLevel);
     zoom->addStretch();
-    auto *left = new QVBoxLayout;
-    left->addLayout(links);
-    left->addWidget(cbxMotionEffects, 1);
-    left->addLayout(zoom);
-    auto *right = new QVBoxLayout;
-    right->addWidget(new QLabel(QStringLiteral("Preview:"), page));
-    right->addWidget(ieMotionPreview);
-    right->addStretch();
-    auto *body = new QHBoxLayout;
-    body->addLayout(left, 1);
-    body->addLayout(right);
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(chkUseMotionEffects);
-    layout->addLayout(body, 1);
+    LayOutEffectPage(page,
+                     {chkUseMotionEffects, cbxMotionEffects, "lblMotion", zoom, ieMotionPreview, nullptr});
     pgcProject->addTab(page, QStringLiteral("Image Motion"));
 }
 
@@ -333,10 +355,6 @@ void TdlgProjectOptions::BuildTransitionsPage()
     cbxTransitions->setObjectName(QStringLiteral("cbxTransitions"));
     FillTransitionCheckList(*cbxTransitions, true);
     SetOwnerDraw(*cbxTransitions, TransitionItemPainter());
-    auto *all = LinkButton(QStringLiteral("Select All"), page, "lblTransSelectAll");
-    auto *none = LinkButton(QStringLiteral("Deselect All"), page, "lblTransDeselectAll");
-    connect(all, &QPushButton::clicked, this, [this] { CheckAll(*cbxTransitions, true); });
-    connect(none, &QPushButton::clicked, this, [this] { CheckAll(*cbxTransitions, false); });
     spnDuration = Spin(page, "spnDuration", 1, 300);
     spnDuration->setSuffix(QStringLiteral(" seconds"));
     cmbSlideshowFadeInOut = Combo(page, "cmbSlideshowFadeInOut",
@@ -347,30 +365,12 @@ void TdlgProjectOptions::BuildTransitionsPage()
     btnAdvanced = new QPushButton(QStringLiteral("Advanced..."), page);
     btnAdvanced->setObjectName(QStringLiteral("btnAdvanced"));
     ieTransitionPreview = PreviewView(page, "ieTransitionPreview");
-    auto *links = new QHBoxLayout;
-    links->addWidget(new QLabel(QStringLiteral("Selected at random from:"), page));
-    links->addStretch();
-    links->addWidget(all);
-    links->addWidget(none);
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Transition duration:"), spnDuration);
     form->addRow(QStringLiteral("Start and end slideshow:"), cmbSlideshowFadeInOut);
     form->addRow(QStringLiteral("Fade duration:"), spnFadeInOutDuration);
-    auto *left = new QVBoxLayout;
-    left->addLayout(links);
-    left->addWidget(cbxTransitions, 1);
-    left->addLayout(form);
-    auto *right = new QVBoxLayout;
-    right->addWidget(new QLabel(QStringLiteral("Preview:"), page));
-    right->addWidget(ieTransitionPreview);
-    right->addWidget(btnAdvanced);
-    right->addStretch();
-    auto *body = new QHBoxLayout;
-    body->addLayout(left, 1);
-    body->addLayout(right);
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(chkUseTransitions);
-    layout->addLayout(body, 1);
+    LayOutEffectPage(page,
+                     {chkUseTransitions, cbxTransitions, "lblTrans", form, ieTransitionPreview, btnAdvanced});
     pgcProject->addTab(page, QStringLiteral("Transitions"));
 }
 
