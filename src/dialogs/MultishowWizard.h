@@ -4,8 +4,10 @@
 // holds widgets and calls the headless classes.
 #pragma once
 
+#include "multi/MultishowBuild.h"
 #include "multi/MultishowMenuChoice.h"
 #include "multi/MultishowProject.h"
+#include "pages/TitlePageDocument.h"
 
 #include <QDialog>
 #include <functional>
@@ -51,6 +53,8 @@ struct TMultishowWizardHooks
     TBurnWizardHost *BurnHost = nullptr;
     std::function<void(const QString &file)> AddToRecentProjects;
     std::function<bool(QString &file)> ConvertVideoIfNeeded;
+    // What the page editor takes from the program, for customizing and previewing the menu.
+    TPageEditorContext PageEditor;
 };
 
 class TdlgMultiShow : public QDialog
@@ -85,6 +89,10 @@ public:
     void ShowSlideshowSettings(int row);
     void SetTVFormat(int tvFormat);
     QString GetMenuStyle() const;
+    // The menu in the page editor at the TV format: customized (mode 0; the page made becomes the
+    // custom menu of that format) or previewed (mode 1). page receives the page; false when the
+    // editor was cancelled or the menu cannot be shown.
+    bool EditMenu(int mode, int tvFormat, QString &page);
 
     // Controls, by page.
     QStackedWidget *pgcPages = nullptr;
@@ -111,6 +119,7 @@ public:
     QLabel *lblTotalSize = nullptr;
     QComboBox *cmbTitlePage = nullptr;
     QPushButton *btnSelectDVDMenuImage = nullptr;
+    QPushButton *btnEditMenu = nullptr;
     QPushButton *btnPreviewDVDMenu = nullptr;
     QLabel *iePreview = nullptr;
     QCheckBox *chkMusicFilename = nullptr;
@@ -143,6 +152,10 @@ private:
     void SelectBackgroundImage();
     QString MenuTexture(bool replaceLast);
     bool CheckMenu();
+    // The menu's background picture checks: false with the warning shown.
+    bool CheckMenuBackground();
+    // The disc as the build and the menu pages see it (after ReadControlsIntoProject).
+    TMultishowDisc MenuDisc();
     void BuildDisc();
     bool OpenProjectFile(const QString &file);
 

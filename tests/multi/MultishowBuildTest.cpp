@@ -11,6 +11,7 @@
 #include "pages/PageRenderHost.h"
 
 #include <QDirIterator>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -176,7 +177,8 @@ TEST_F(MultishowBuildTest, APCBuildWritesTheMenuFileWithEveryFinishAction)
     ASSERT_EQ(build.Build(), TMultishowBuildResult::Done) << Boxes.join(" | ").toStdString();
     const QString menu = path("pc/") + MultishowFilesFolder + u'/' + MultishowMenuFileName;
     ASSERT_TRUE(QFileInfo::exists(menu));
-    EXPECT_TRUE(QFileInfo::exists(path("pc/VTL_FILES/Slideshows.jpg")));
+    // The menu picture at twice the PAL DVD frame, the slideshow buttons left for the viewer to draw.
+    EXPECT_EQ(QImage(path("pc/VTL_FILES/Slideshows.jpg")).size(), QSize(1440, 1152));
     EXPECT_EQ(ReadMenuFinishAction(menu, 1), zfaNextSlideshow);
     EXPECT_EQ(ReadMenuFinishAction(menu, 2), zfaReplay);
     EXPECT_EQ(ReadMenuFinishAction(menu, 3), zfaReturnToMenu);
