@@ -2,6 +2,7 @@
 
 #include "dialogs/BurnDiskWizard.h"
 #include "dialogs/MultishowSlideshowDialog.h"
+#include "dialogs/PreviewVideoDialog.h"
 #include "dialogs/TVFormatDialog.h"
 #include "dialogs/TitlePageEditor.h"
 #include "model/Globals.h"
@@ -313,6 +314,9 @@ void TdlgMultiShow::BuildPages()
             if (row >= 0 && row < FProject.GetSlideshowCount())
                 OpenProjectInEditor(FProject.Slideshows.at(row));
         });
+        tools->addSeparator();
+        tools->addAction(QStringLiteral("Test Slideshow..."), this,
+                         [this] { TestSlideshow(lbxSlideshows->currentRow()); });
         connect(tools, &QMenu::aboutToShow, this, [this, openInEditor] {
             const int row = lbxSlideshows->currentRow();
             openInEditor->setEnabled(row >= 0 && row < FProject.GetSlideshowCount() &&
@@ -1016,6 +1020,37 @@ void TdlgMultiShow::OpenProjectInEditor(const QString &file)
     ProjectToOpen = file;
     FProject.Modified = false;
     accept();
+}
+
+void TdlgMultiShow::TestSlideshow(int row)
+{
+    if (row < 0 || row >= FProject.GetSlideshowCount())
+        return;
+    ReadControlsIntoProject();
+    const int tvFormat = FProject.Settings.VideoFormat;
+    TZvtSlideshow record = FProject.GetSlideshow(row);
+    if (!IsDVDVideoCurrent(record, tvFormat, FProject.Settings.VideoQuality, FProject.Places) &&
+        MessageDlg(QStringLiteral("The selected slideshow has changed since you last built it.  Do you want "
+                                  "DVD Vantelo to rebuild it now?"),
+                   TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes) {
+        ClearDVDVideo(record, tvFormat, FProject.Places);
+        FProject.SetSlideshow(row, record);
+    }
+    if (!QFileInfo(GetDVDVideoFilename(record, tvFormat, FProject.Places)).isFile()) {
+        TMultishowDisc disc = MenuDisc();
+        TWizardBuildHost host(*this);
+        TMultishowBuild build(host, disc);
+        const int built = build.BuildSlideshow(row, false, zdfDVD);
+        RefreshList();
+        if (built != 1)
+            return;
+        record = FProject.GetSlideshow(row);
+    }
+    const QString video = GetDVDVideoFilename(record, tvFormat, FProject.Places);
+    if (FHooks.PlayVideoFile)
+        FHooks.PlayVideoFile(video);
+    else
+        PlayVideoFile(this, video);
 }
 
 bool TdlgMultiShow::PrepareProjectSwitch()

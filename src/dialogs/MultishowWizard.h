@@ -53,6 +53,8 @@ struct TMultishowWizardHooks
     TBurnWizardHost *BurnHost = nullptr;
     std::function<void(const QString &file)> AddToRecentProjects;
     std::function<bool(QString &file)> ConvertVideoIfNeeded;
+    // Plays a prepared video; by default as the TestVideoDisplayMethod setting says.
+    std::function<void(const QString &file)> PlayVideoFile;
     // What the page editor takes from the program, for customizing and previewing the menu.
     TPageEditorContext PageEditor;
 };
@@ -82,6 +84,9 @@ public:
     bool PrepareProjectSwitch();
     // Saves (asking unless projects save themselves) and closes, for the main window to open file.
     void OpenProjectInEditor(const QString &file);
+    // "Test Slideshow...": the slideshow's prepared DVD video, rebuilt first when the user agrees that
+    // it is stale and built when missing, played.
+    void TestSlideshow(int row);
     void AddSlideshow(const QString &file, bool check);
     void UpdateTotals();
     void RefreshList();

@@ -214,6 +214,45 @@ TEST_F(MultishowWizardTest, CustomizeMakesTheCustomMenuInThePageEditorAndPreview
     EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
 }
 
+TEST_F(MultishowWizardTest, TestSlideshowPlaysThePreparedVideoAndAsksWhenItIsStale)
+{
+    QStringList played;
+    hooks.PlayVideoFile = [&played](const QString &file) { played << file; };
+    auto wizard = Wizard();
+    NewProject(*wizard, "Trip");
+    Browse(*wizard, {ProjectFile("Alps", "The Alps")});
+    ASSERT_EQ(wizard->lbxSlideshows->count(), 1);
+    TMultishowProject &project = wizard->Project();
+    const int tvFormat = project.Settings.VideoFormat;
+    const QString video = path("videos/Alps_prepared.mp4");
+    ASSERT_TRUE(QFile::rename(Clip("Alps_prepared.mp4", 1.0), video));
+    TZvtSlideshow record = project.GetSlideshow(0);
+    SetDVDVideo(record, tvFormat, video, project.Settings.VideoQuality, QStringLiteral("0:00"),
+                project.Places);
+    project.SetSlideshow(0, record);
+    wizard->lbxSlideshows->setCurrentRow(0);
+    QAction *test = nullptr;
+    for (QAction *action : wizard->btnSlideshowFunctions->menu()->actions())
+        if (action->text() == QStringLiteral("Test Slideshow..."))
+            test = action;
+    ASSERT_NE(test, nullptr);
+
+    test->trigger();
+    EXPECT_EQ(played, QStringList{video});
+    EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
+
+    // Built at a lower quality than the disc's now: asked; No plays the video as it is.
+    wizard->cmbOutputQuality->setCurrentIndex(2);
+    Answers = {mrNo};
+    test->trigger();
+    EXPECT_EQ(played, (QStringList{video, video}));
+    ASSERT_EQ(Boxes.size(), 1);
+    EXPECT_EQ(Boxes[0],
+              "The selected slideshow has changed since you last built it.  Do you want DVD Vantelo "
+              "to rebuild it now?");
+    EXPECT_TRUE(QFileInfo::exists(video));
+}
+
 TEST_F(MultishowWizardTest, TheTotalSizeTurnsRedFrom4484MB)
 {
     auto wizard = Wizard();
