@@ -73,14 +73,15 @@ int THeadlessBurnWizard::RunBurnWizard()
         // The burner choice: the disc goes to the folder.
         TBurnPageChoices &pages = job.Request().Pages();
         pages.SaveToFileEnabled = true;
-        pages.SaveToFile = true;
-        pages.OutputFile = IncludeTrailingSlash(DestinationFolder);
+        pages.SaveToFile = Burner == nullptr;
+        if (!Burner)
+            pages.OutputFile = IncludeTrailingSlash(DestinationFolder);
         (void)job.FormShow();
         return ResultDone;
     }
     (void)job.FormShow();
     TVideoRenderer renderer(job);
-    TCreationJob creation(job, renderer);
+    TCreationJob creation(job, renderer, Burner);
     const TCreationResult result = creation.Run();
     if (result.Processing == 1)
         return mrCancel;
@@ -278,8 +279,10 @@ TMultishowBuildResult TMultishowBuild::Build()
                                   QStringLiteral("Compiling Multishow: ") + FDisc.ZvtFileName,
                                   FDisc.Settings.Format, name);
         if (FDisc.IsDVD()) {
+            // The compile authors into the folder the layout names.
+            job.Folders().DVDFilesFolder = job.Folders().GetDVDFilesFolder();
             layoutFile =
-                CreateDVDLayoutFile(job.Folders().GetDVDFilesFolder(), menuVideo, hasPlayAll, buttonCommands);
+                CreateDVDLayoutFile(job.Folders().DVDFilesFolder, menuVideo, hasPlayAll, buttonCommands);
             if (layoutFile.isEmpty())
                 throw EError(QStringLiteral("DVD layout could not be saved"));
             job.Folders().DVDAuthorXMLFile = layoutFile;

@@ -17,6 +17,7 @@ namespace vtl {
 
 class TBurnDiskJob;
 class TBurnWizardHost;
+class TJobBurner;
 
 // The burn wizard as the build drives it.
 class TMultishowBuildHost
@@ -35,7 +36,8 @@ public:
 };
 
 // Runs the burn wizard job without a window: the job's first page, then the creation job on the
-// calling thread. The burner choice of the first step saves to DestinationFolder.
+// calling thread. The burner choice of the first step saves to DestinationFolder, or burns with the
+// Burner given.
 class THeadlessBurnWizard : public TMultishowBuildHost
 {
 public:
@@ -44,6 +46,9 @@ public:
     ~THeadlessBurnWizard() override;
 
     QString DestinationFolder;
+    // The burner of the disc; with one the burner choice burns to the selected drive instead of
+    // saving to DestinationFolder. Not owned.
+    TJobBurner *Burner = nullptr;
     TBurnDiskJob &BurnJob() override;
     int RunBurnWizard() override;
 

@@ -4,6 +4,7 @@
 #include "BurnDiskTestSupport.h"
 #include "PageFixtures.h"
 
+#include "burning/DiscJobBurner.h"
 #include "model/VanteloIO.h"
 #include "multi/MultishowBuild.h"
 #include "multi/MultishowMenuFile.h"
@@ -153,6 +154,27 @@ TEST_F(MultishowBuildTest, ThreeSlideshowsBecomeThreeTitlesBehindTheMenuAndASeco
     ASSERT_EQ(again.Build(), TMultishowBuildResult::Done) << Boxes.join(" | ").toStdString();
     EXPECT_EQ(again.ConvertedCount(), 0);
     EXPECT_EQ(ReadDVD(path("dvd")).Titles, 3);
+}
+
+TEST_F(MultishowBuildTest, ADVDIsBurnedToAFileDriveWithATitlePerSlideshow)
+{
+    // The file drive is the only drive.
+    qputenv("VTL_BURN_DRIVES", (QStringLiteral("stdio:") + path("disc.iso")).toLocal8Bit());
+    StarBurnSettings.DiskBurnSelectedDevice = 0;
+    Add(OnePhotoProject("Alps", 1), "Alps", zfaNextSlideshow);
+    Add(Clip("clip.mp4", 3.0), "Clip", zfaReturnToMenu);
+    TDiscJobBurner burner;
+    THeadlessBurnWizard wizard(&pageHost);
+    wizard.Burner = &burner;
+    TMultishowBuild build(wizard, disc);
+    const TMultishowBuildResult result = build.Build();
+    qunsetenv("VTL_BURN_DRIVES");
+    ASSERT_EQ(result, TMultishowBuildResult::Done)
+        << (Boxes + LogLines(wizard.BurnJob())).join(" | ").toStdString();
+    QString lsdvd;
+    ASSERT_EQ(runTool("lsdvd", {path("disc.iso")}, lsdvd), 0) << lsdvd.toStdString();
+    EXPECT_EQ(lsdvd.count(QRegularExpression(QStringLiteral("Title: \\d+, Length:"))), 2)
+        << lsdvd.toStdString();
 }
 
 TEST_F(MultishowBuildTest, APCBuildWritesTheMenuFileWithEveryFinishAction)
