@@ -2,7 +2,9 @@
 
 #include "dialogs/BurnDiskWizard.h"
 #include "dialogs/MultishowSlideshowDialog.h"
+#include "dialogs/PreviewVideoDialog.h"
 #include "dialogs/TVFormatDialog.h"
+#include "dialogs/TitlePageEditor.h"
 #include "model/Globals.h"
 #include "model/ProjectTypes.h"
 #include "multi/MultishowBuild.h"
@@ -13,9 +15,11 @@
 #include "pages/PageServices.h"
 #include "platform/Dialogs.h"
 #include "utility/FileRoutine.h"
+#include "utility/Routine.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -310,6 +314,9 @@ void TdlgMultiShow::BuildPages()
             if (row >= 0 && row < FProject.GetSlideshowCount())
                 OpenProjectInEditor(FProject.Slideshows.at(row));
         });
+        tools->addSeparator();
+        tools->addAction(QStringLiteral("Test Slideshow..."), this,
+                         [this] { TestSlideshow(lbxSlideshows->currentRow()); });
         connect(tools, &QMenu::aboutToShow, this, [this, openInEditor] {
             const int row = lbxSlideshows->currentRow();
             openInEditor->setEnabled(row >= 0 && row < FProject.GetSlideshowCount() &&
@@ -364,6 +371,7 @@ void TdlgMultiShow::BuildPages()
         btnSelectDVDMenuImage = button(QStringLiteral("Select..."), "btnSelectDVDMenuImage");
         btnSelectDVDMenuImage->setVisible(FStyles.GetMenuKind(cmbTitlePage->currentText()) ==
                                           TMenuKind::OwnPicture);
+        btnEditMenu = button(QStringLiteral("Customize..."), "btnEditMenu");
         btnPreviewDVDMenu = button(QStringLiteral("Preview..."), "btnPreviewDVDMenu");
         btnPreviewDVDMenu->setToolTip(QStringLiteral("Show a preview of the current menu"));
         iePreview = new QLabel;
@@ -380,6 +388,7 @@ void TdlgMultiShow::BuildPages()
         style->addWidget(new QLabel(QStringLiteral("DVD Menu Style:")));
         style->addWidget(cmbTitlePage);
         style->addWidget(btnSelectDVDMenuImage);
+        style->addWidget(btnEditMenu);
         style->addWidget(btnPreviewDVDMenu);
         auto *music = new QHBoxLayout;
         music->addWidget(chkMusicFilename);
@@ -400,7 +409,21 @@ void TdlgMultiShow::BuildPages()
                 FProject.Modified = true;
         });
         connect(btnSelectDVDMenuImage, &QPushButton::clicked, this, [this] { SelectBackgroundImage(); });
-        connect(btnPreviewDVDMenu, &QPushButton::clicked, this, &TdlgMultiShow::UpdateMenuPreview);
+        // The page editor customizes the menu for the menu's TV format, or previews it (a PC menu is
+        // laid out as PAL 4:3).
+        const auto editMenu = [this](int mode) {
+            try {
+                const int tvFormat = mode == 1 && cmbSlideshowFormat->currentData().toInt() == zdfPC
+                                         ? 1
+                                         : FProject.MenuTVFormat();
+                QString page;
+                (void)EditMenu(mode, tvFormat, page);
+            } catch (const std::exception &e) {
+                MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
+            }
+        };
+        connect(btnEditMenu, &QPushButton::clicked, this, [editMenu] { editMenu(0); });
+        connect(btnPreviewDVDMenu, &QPushButton::clicked, this, [editMenu] { editMenu(1); });
         const auto music_ = [this] {
             edtMusicFilename->setEnabled(chkMusicFilename->isChecked());
             btnMusicFilename->setEnabled(chkMusicFilename->isChecked());
@@ -786,7 +809,7 @@ void TdlgMultiShow::UpdateMenuPreview()
         else
             file = TMultishowMenuStyles::GetPreviewFile(FStyles.GetMenuPageFile(
                 GetMenuStyle(), GetFilenameForFormat(FProject.CustomMenu, FProject.MenuTVFormat())));
-        if (!QFileInfo(file).isFile() || sender() == btnPreviewDVDMenu)
+        if (!QFileInfo(file).isFile())
             file = RenderMenuPreview();
         const QPixmap picture(file);
         if (!picture.isNull())
@@ -803,29 +826,79 @@ QString TdlgMultiShow::RenderMenuPreview()
     const QString page = FProject.Settings.SelectedDVDMenuThemeFile;
     if (page.isEmpty() || !QFileInfo(page).isFile())
         return {};
+    const TMultishowDisc disc = MenuDisc();
+    const int tvFormat = FProject.MenuTVFormat();
+    const QString filled = IncludeTrailingSlash(TemporaryFolder) + QStringLiteral("_kv_mpreview.kvg");
+    const QString picture = IncludeTrailingSlash(TemporaryFolder) + QStringLiteral("_kv_mpreview.jpg");
+    disc.SaveMenuPage(tvFormat, filled);
+    TPageImageRequest request = disc.MenuImageRequest(tvFormat, filled, picture);
+    const QSize size = GetMenuFrameSize(tvFormat);
+    request.Width = size.width();
+    request.Height = size.height();
+    const TPageRenderResult result = CreatePageImage(request);
+    DeleteFileIfExists(filled);
+    return result.Ok ? picture : QString();
+}
+
+TMultishowDisc TdlgMultiShow::MenuDisc()
+{
     TMultishowDisc disc;
     disc.Settings = FProject.Settings;
     disc.Slideshows = FProject.Slideshows;
     disc.Records = &FProject.Records;
+    disc.Places = FProject.Places;
+    disc.ZvtFileName = FProject.ZvtFileName;
+    disc.MenuPageFile = FProject.Settings.SelectedDVDMenuThemeFile;
+    disc.MenuIsPage = FStyles.GetMenuKind(GetMenuStyle()) == TMenuKind::CustomPage;
     disc.ExitEnabled = chkAddExit->isEnabled();
-    QStringList entries, files;
-    disc.GetMenuEntries(entries, files);
-    const QString filled = IncludeTrailingSlash(TemporaryFolder) + QStringLiteral("_kv_mpreview.kvg");
-    const QString picture = IncludeTrailingSlash(TemporaryFolder) + QStringLiteral("_kv_mpreview.jpg");
-    QString error;
-    if (!MakeMultishowMenuPage(page, entries, files, FProject.Settings.MultishowName, MenuTexture(true),
-                               filled, error))
-        return {};
-    TPageRenderInput input;
-    input.PageFile = filled;
-    input.TVFormat = FProject.MenuTVFormat();
-    input.SlideshowCount = static_cast<int>(files.size());
-    input.SlideshowFiles = files;
-    const QSize size = GetMenuFrameSize(FProject.MenuTVFormat());
-    const TPageRenderResult result =
-        RenderPage(input, picture, TPageRenderRequest::Page, size.width(), size.height());
-    DeleteFileIfExists(filled);
-    return result.Ok ? picture : QString();
+    return disc;
+}
+
+bool TdlgMultiShow::EditMenu(int mode, int tvFormat, QString &page)
+{
+    page.clear();
+    ReadControlsIntoProject();
+    if (!CheckMenuBackground())
+        return false;
+    const TMenuKind kind = FStyles.GetMenuKind(GetMenuStyle());
+    if (kind == TMenuKind::CustomPage && !QFileInfo(FProject.Settings.SelectedDVDMenuThemeFile).isFile())
+        throw EError(QStringLiteral("Your DVD menu template could not be found!"));
+    if (FProject.ZvtFileName.isEmpty())
+        throw EError(QStringLiteral("Zvt filename not specified"));
+    const TMultishowDisc disc = MenuDisc();
+    TMenuPageRequest request;
+    if (kind == TMenuKind::CustomPage) {
+        request.PageFile = disc.MenuPageFile;
+        request.TemplateFile = FStyles.Folder() + CustomMenuTemplateName;
+    } else {
+        request.TemplateFile = disc.MenuPageFile;
+        request.BackgroundPicture = MenuTexture(mode != 0);
+    }
+    request.Mode = static_cast<TMenuPageRequest::TMode>(mode);
+    request.HighQuality = FProject.Settings.VideoQuality >= 2;
+    request.TVFormat = tvFormat;
+    disc.GetMenuEntries(request.SlideshowEntries, request.SlideshowFiles);
+    request.SlideshowCount = static_cast<int>(request.SlideshowFiles.size());
+    request.Heading = FProject.Settings.MultishowName;
+    request.NewPageFolder = FProject.Places.OutputFolder;
+    if (!QDir().mkpath(request.NewPageFolder))
+        throw EError(QStringLiteral("Unable to create folder: ") + request.NewPageFolder);
+    TdlgTitlePageEditor editor(FHooks.PageEditor, {}, this);
+    if (!editor.EditMenuPage(request))
+        return false;
+    page = request.PageFile;
+    if (mode == 0) {
+        FProject.Modified = true;
+        FProject.Settings.MenuMatchesSlideshowList = true;
+        SetFilenameForFormat(FProject.CustomMenu, FProject.MenuTVFormat(), page);
+        if (!page.isEmpty()) {
+            if (GetMenuStyle() == CustomStyle)
+                UpdateMenuPreview();
+            else
+                cmbTitlePage->setCurrentText(CustomStyle);
+        }
+    }
+    return true;
 }
 
 void TdlgMultiShow::SelectBackgroundImage()
@@ -850,10 +923,9 @@ void TdlgMultiShow::SelectBackgroundImage()
     }
 }
 
-bool TdlgMultiShow::CheckMenu()
+bool TdlgMultiShow::CheckMenuBackground()
 {
-    const TMenuKind kind = FStyles.GetMenuKind(GetMenuStyle());
-    if (kind == TMenuKind::OwnPicture) {
+    if (FStyles.GetMenuKind(GetMenuStyle()) == TMenuKind::OwnPicture) {
         if (FProject.Settings.BackgroundImage.isEmpty()) {
             MessageDlg(QStringLiteral("You have not specified a background image for your menu."),
                        TMsgDlgType::mtWarning, mbOK);
@@ -865,6 +937,14 @@ bool TdlgMultiShow::CheckMenu()
             return false;
         }
     }
+    return true;
+}
+
+bool TdlgMultiShow::CheckMenu()
+{
+    const TMenuKind kind = FStyles.GetMenuKind(GetMenuStyle());
+    if (!CheckMenuBackground())
+        return false;
     if (chkMusicFilename->isChecked()) {
         if (edtMusicFilename->text().isEmpty()) {
             MessageDlg(QStringLiteral("You have not specified a music file for your menu."),
@@ -906,14 +986,7 @@ void TdlgMultiShow::BuildDisc()
     ReadControlsIntoProject();
     if (!CheckMenu())
         return;
-    TMultishowDisc disc;
-    disc.Settings = FProject.Settings;
-    disc.Slideshows = FProject.Slideshows;
-    disc.Records = &FProject.Records;
-    disc.Places = FProject.Places;
-    disc.ZvtFileName = FProject.ZvtFileName;
-    disc.MenuPageFile = FProject.Settings.SelectedDVDMenuThemeFile;
-    disc.ExitEnabled = chkAddExit->isEnabled();
+    TMultishowDisc disc = MenuDisc();
     try {
         disc.MenuBackground = MenuTexture(true);
     } catch (const std::exception &e) {
@@ -947,6 +1020,37 @@ void TdlgMultiShow::OpenProjectInEditor(const QString &file)
     ProjectToOpen = file;
     FProject.Modified = false;
     accept();
+}
+
+void TdlgMultiShow::TestSlideshow(int row)
+{
+    if (row < 0 || row >= FProject.GetSlideshowCount())
+        return;
+    ReadControlsIntoProject();
+    const int tvFormat = FProject.Settings.VideoFormat;
+    TZvtSlideshow record = FProject.GetSlideshow(row);
+    if (!IsDVDVideoCurrent(record, tvFormat, FProject.Settings.VideoQuality, FProject.Places) &&
+        MessageDlg(QStringLiteral("The selected slideshow has changed since you last built it.  Do you want "
+                                  "DVD Vantelo to rebuild it now?"),
+                   TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes) {
+        ClearDVDVideo(record, tvFormat, FProject.Places);
+        FProject.SetSlideshow(row, record);
+    }
+    if (!QFileInfo(GetDVDVideoFilename(record, tvFormat, FProject.Places)).isFile()) {
+        TMultishowDisc disc = MenuDisc();
+        TWizardBuildHost host(*this);
+        TMultishowBuild build(host, disc);
+        const int built = build.BuildSlideshow(row, false, zdfDVD);
+        RefreshList();
+        if (built != 1)
+            return;
+        record = FProject.GetSlideshow(row);
+    }
+    const QString video = GetDVDVideoFilename(record, tvFormat, FProject.Places);
+    if (FHooks.PlayVideoFile)
+        FHooks.PlayVideoFile(video);
+    else
+        PlayVideoFile(this, video);
 }
 
 bool TdlgMultiShow::PrepareProjectSwitch()

@@ -4,8 +4,10 @@
 // holds widgets and calls the headless classes.
 #pragma once
 
+#include "multi/MultishowBuild.h"
 #include "multi/MultishowMenuChoice.h"
 #include "multi/MultishowProject.h"
+#include "pages/TitlePageDocument.h"
 
 #include <QDialog>
 #include <functional>
@@ -51,6 +53,10 @@ struct TMultishowWizardHooks
     TBurnWizardHost *BurnHost = nullptr;
     std::function<void(const QString &file)> AddToRecentProjects;
     std::function<bool(QString &file)> ConvertVideoIfNeeded;
+    // Plays a prepared video; by default as the TestVideoDisplayMethod setting says.
+    std::function<void(const QString &file)> PlayVideoFile;
+    // What the page editor takes from the program, for customizing and previewing the menu.
+    TPageEditorContext PageEditor;
 };
 
 class TdlgMultiShow : public QDialog
@@ -78,6 +84,9 @@ public:
     bool PrepareProjectSwitch();
     // Saves (asking unless projects save themselves) and closes, for the main window to open file.
     void OpenProjectInEditor(const QString &file);
+    // "Test Slideshow...": the slideshow's prepared DVD video, rebuilt first when the user agrees that
+    // it is stale and built when missing, played.
+    void TestSlideshow(int row);
     void AddSlideshow(const QString &file, bool check);
     void UpdateTotals();
     void RefreshList();
@@ -85,6 +94,10 @@ public:
     void ShowSlideshowSettings(int row);
     void SetTVFormat(int tvFormat);
     QString GetMenuStyle() const;
+    // The menu in the page editor at the TV format: customized (mode 0; the page made becomes the
+    // custom menu of that format) or previewed (mode 1). page receives the page; false when the
+    // editor was cancelled or the menu cannot be shown.
+    bool EditMenu(int mode, int tvFormat, QString &page);
 
     // Controls, by page.
     QStackedWidget *pgcPages = nullptr;
@@ -111,6 +124,7 @@ public:
     QLabel *lblTotalSize = nullptr;
     QComboBox *cmbTitlePage = nullptr;
     QPushButton *btnSelectDVDMenuImage = nullptr;
+    QPushButton *btnEditMenu = nullptr;
     QPushButton *btnPreviewDVDMenu = nullptr;
     QLabel *iePreview = nullptr;
     QCheckBox *chkMusicFilename = nullptr;
@@ -143,6 +157,10 @@ private:
     void SelectBackgroundImage();
     QString MenuTexture(bool replaceLast);
     bool CheckMenu();
+    // The menu's background picture checks: false with the warning shown.
+    bool CheckMenuBackground();
+    // The disc as the build and the menu pages see it (after ReadControlsIntoProject).
+    TMultishowDisc MenuDisc();
     void BuildDisc();
     bool OpenProjectFile(const QString &file);
 

@@ -584,18 +584,18 @@ bool TdlgTitlePageEditor::EditImageText(const QString &photo, QString &pageFile,
 
 bool TdlgTitlePageEditor::EditMenuPage(TMenuPageRequest &request)
 {
+    TMenuPageBuild build;
+    build.PageFile = request.PageFile;
+    build.TemplateFile = request.TemplateFile;
+    build.TVFormat = request.TVFormat;
+    build.SlideshowCount = request.SlideshowCount;
+    build.SlideshowFiles = request.SlideshowFiles;
+    build.SlideshowEntries = request.SlideshowEntries;
+    build.Heading = request.Heading;
+    build.AlternateLayout = request.AlternateLayout;
+    build.BackgroundPicture = request.BackgroundPicture;
+    build.TemporaryFolder = TemporaryFolder.isEmpty() ? QDir::tempPath() : TemporaryFolder;
     if (request.Mode == TMenuPageRequest::TMode::BuildPCMenu) {
-        TMenuPageBuild build;
-        build.PageFile = request.PageFile;
-        build.TemplateFile = request.TemplateFile;
-        build.TVFormat = request.TVFormat;
-        build.SlideshowCount = request.SlideshowCount;
-        build.SlideshowFiles = request.SlideshowFiles;
-        build.SlideshowEntries = request.SlideshowEntries;
-        build.Heading = request.Heading;
-        build.AlternateLayout = request.AlternateLayout;
-        build.BackgroundPicture = request.BackgroundPicture;
-        build.TemporaryFolder = TemporaryFolder.isEmpty() ? QDir::tempPath() : TemporaryFolder;
         const QString file = BuildMenuPageHidden(FDocument->Context(), build);
         if (file.isEmpty())
             return false;
@@ -630,20 +630,7 @@ bool TdlgTitlePageEditor::EditMenuPage(TMenuPageRequest &request)
         (void)LoadPage(request.PageFile, true);
     } else {
         setWindowTitle(QStringLiteral("Create DVD Menu"));
-        QStringList placed = request.SlideshowEntries;
-        TPageReadOptions options;
-        options.Entries = &placed;
-        options.Heading = request.Heading;
-        options.UseAlternateGeometry = request.AlternateLayout;
-        options.ReadMode = TPageReadMode::DesignSize;
-        options.LoadKind = TPageLoadKind::Interactive;
-        bool hasSource = false;
-        (void)LoadPageFile(s, request.TemplateFile, options, hasSource);
-        if (!request.BackgroundPicture.isEmpty()) {
-            s.Style.BackgroundFile = request.BackgroundPicture;
-            s.Style.ShowTexture = true;
-            s.Style.DrawMethod = TTextureDrawMethod::Stretch;
-        }
+        (void)LoadMenuTemplate(s, build, TPageLoadKind::Interactive);
         DocumentToFrame();
     }
     SetEditorMode(TPageEditorMode::DVDMenu);

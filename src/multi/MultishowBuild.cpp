@@ -73,14 +73,15 @@ int THeadlessBurnWizard::RunBurnWizard()
         // The burner choice: the disc goes to the folder.
         TBurnPageChoices &pages = job.Request().Pages();
         pages.SaveToFileEnabled = true;
-        pages.SaveToFile = true;
-        pages.OutputFile = IncludeTrailingSlash(DestinationFolder);
+        pages.SaveToFile = Burner == nullptr;
+        if (!Burner)
+            pages.OutputFile = IncludeTrailingSlash(DestinationFolder);
         (void)job.FormShow();
         return ResultDone;
     }
     (void)job.FormShow();
     TVideoRenderer renderer(job);
-    TCreationJob creation(job, renderer);
+    TCreationJob creation(job, renderer, Burner);
     const TCreationResult result = creation.Run();
     if (result.Processing == 1)
         return mrCancel;
@@ -111,31 +112,41 @@ void TMultishowDisc::GetMenuEntries(QStringList &entries, QStringList &files) co
         entries << GetExitMenuEntry();
 }
 
-bool MakeMultishowMenuPage(const QString &templatePage, const QStringList &entries, const QStringList &files,
-                           const QString &heading, const QString &background, const QString &pageFile,
-                           QString &error)
+TMenuPageBuild TMultishowDisc::MenuPageBuild(int tvFormat) const
 {
-    TPageSurface surface;
-    TPageRenderInput input;
-    input.PageFile = templatePage;
-    input.SlideshowCount = static_cast<int>(files.size());
-    input.SlideshowFiles = files;
-    input.SlideshowEntries = entries;
-    input.Heading = heading;
-    if (!LoadPageForOutput(surface, input, error))
-        return false;
-    if (!background.isEmpty()) {
-        surface.Style.ShowTexture = true;
-        surface.Style.BackgroundFile = background;
-        surface.Style.DrawMethod = TTextureDrawMethod::Stretch;
-    }
-    try {
-        SavePageFile(surface, pageFile);
-    } catch (const std::exception &e) {
-        error = QString::fromUtf8(e.what());
-        return false;
-    }
-    return true;
+    TMenuPageBuild build;
+    (MenuIsPage ? build.PageFile : build.TemplateFile) = MenuPageFile;
+    build.TVFormat = tvFormat;
+    GetMenuEntries(build.SlideshowEntries, build.SlideshowFiles);
+    build.SlideshowCount = static_cast<int>(build.SlideshowFiles.size());
+    build.Heading = Settings.MultishowName;
+    build.BackgroundPicture = MenuBackground;
+    build.TemporaryFolder = TemporaryFolder;
+    return build;
+}
+
+void TMultishowDisc::SaveMenuPage(int tvFormat, const QString &pageFile) const
+{
+    QString error;
+    const std::unique_ptr<TTitlePageDocument> document =
+        LoadMenuPageHidden(TPageEditorContext{}, MenuPageBuild(tvFormat), &error);
+    if (!document)
+        throw EError(error.isEmpty() ? QStringLiteral("Unable to load the menu page ") + MenuPageFile
+                                     : error);
+    document->SavePage(pageFile);
+}
+
+TPageImageRequest TMultishowDisc::MenuImageRequest(int tvFormat, const QString &pageFile,
+                                                   const QString &picture) const
+{
+    const TMenuPageBuild menu = MenuPageBuild(tvFormat);
+    TPageImageRequest request;
+    request.Input.PageFile = pageFile;
+    request.Input.TVFormat = tvFormat;
+    request.Input.SlideshowCount = menu.SlideshowCount;
+    request.Input.SlideshowFiles = menu.SlideshowFiles;
+    request.OutputFile = picture;
+    return request;
 }
 
 // ---- The build ----
@@ -268,8 +279,10 @@ TMultishowBuildResult TMultishowBuild::Build()
                                   QStringLiteral("Compiling Multishow: ") + FDisc.ZvtFileName,
                                   FDisc.Settings.Format, name);
         if (FDisc.IsDVD()) {
+            // The compile authors into the folder the layout names.
+            job.Folders().DVDFilesFolder = job.Folders().GetDVDFilesFolder();
             layoutFile =
-                CreateDVDLayoutFile(job.Folders().GetDVDFilesFolder(), menuVideo, hasPlayAll, buttonCommands);
+                CreateDVDLayoutFile(job.Folders().DVDFilesFolder, menuVideo, hasPlayAll, buttonCommands);
             if (layoutFile.isEmpty())
                 throw EError(QStringLiteral("DVD layout could not be saved"));
             job.Folders().DVDAuthorXMLFile = layoutFile;
@@ -379,20 +392,13 @@ int TMultishowBuild::BuildSlideshow(int index, bool several, int format)
 bool TMultishowBuild::CreateMenuImage(QString &picture, QString &buttonCommands, bool &hasPlayAll)
 {
     picture = TempName(QStringLiteral("_kv_mimg.png"));
-    QStringList entries, files;
-    FDisc.GetMenuEntries(entries, files);
+    const int tvFormat = FDisc.MenuTVFormat();
     const QString page = TempName(QStringLiteral("_kv_mpage.kvg"));
-    QString error;
-    if (!MakeMultishowMenuPage(FDisc.MenuPageFile, entries, files, FDisc.Settings.MultishowName,
-                               FDisc.MenuBackground, page, error))
-        throw EError(error);
-    TPageRenderInput input;
-    input.PageFile = page;
-    input.TVFormat = FDisc.MenuTVFormat();
-    input.SlideshowCount = static_cast<int>(files.size());
-    input.SlideshowFiles = files;
-    input.Log = [this](const QString &routine, const QString &text) { Log(routine, text); };
-    const TPageRenderResult result = RenderPageForOutput(input, picture);
+    FDisc.SaveMenuPage(tvFormat, page);
+    TPageImageRequest request = FDisc.MenuImageRequest(tvFormat, page, picture);
+    request.Input.Log = [this](const QString &routine, const QString &text) { Log(routine, text); };
+    request.Menu = true;
+    const TPageRenderResult result = CreatePageImage(request);
     DeleteFileIfExists(page);
     if (!result.Ok)
         throw EError(result.Error);
@@ -482,25 +488,19 @@ bool TMultishowBuild::CreatePCMenu(QString &menuFile, QString &picture, int tvFo
     menuFile.clear();
     picture.clear();
     try {
-        const QString file = TempName(MultishowMenuFileName);
+        DeleteFileIfExists(TempName(MultishowMenuFileName));
+        DeleteFileIfExists(TempName(NameOf(MultishowMenuFileName) + QStringLiteral(".jpg")));
+        // The page editor builds the page and its picture (without button texts: the viewer draws
+        // the buttons).
+        TMenuPageBuild menu = FDisc.MenuPageBuild(tvFormat);
+        menu.Heading = title;
+        TPageEditorContext context;
+        context.Log = [this](const QString &routine, const QString &text) { Log(routine, text); };
+        const QString file = BuildMenuPageHidden(context, menu);
+        if (file.isEmpty())
+            throw EError(QStringLiteral("Unable to create menu"));
         const QString jpg = QFileInfo(file).path() + u'/' + NameOf(file) + QStringLiteral(".jpg");
-        DeleteFileIfExists(file);
-        DeleteFileIfExists(jpg);
-        QStringList entries, files;
-        FDisc.GetMenuEntries(entries, files);
-        QString error;
-        if (!MakeMultishowMenuPage(FDisc.MenuPageFile, entries, files, title, FDisc.MenuBackground, file,
-                                   error))
-            throw EError(QStringLiteral("Unable to create menu: ") + error);
-        TPageRenderInput input;
-        input.PageFile = file;
-        input.TVFormat = tvFormat;
-        input.SlideshowCount = static_cast<int>(files.size());
-        input.SlideshowFiles = files;
-        const QSize size = GetMenuFrameSize(tvFormat);
-        const TPageRenderResult rendered =
-            RenderPage(input, jpg, TPageRenderRequest::Page, size.width(), size.height());
-        if (!rendered.Ok || !QFileInfo(jpg).isFile())
+        if (!QFileInfo(jpg).isFile())
             throw EError(QStringLiteral("Menu image was not created"));
         // The viewer finds the music beside the menu file by its name.
         WriteIniFileString(file, MultishowPageInfoSection, MultishowMusicKey, QFileInfo(music).fileName());

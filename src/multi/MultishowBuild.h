@@ -7,6 +7,7 @@
 
 #include "multi/ZvtFile.h"
 #include "multi/ZvtSlideshow.h"
+#include "pages/TitlePageDocument.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,7 @@ namespace vtl {
 
 class TBurnDiskJob;
 class TBurnWizardHost;
+class TJobBurner;
 
 // The burn wizard as the build drives it.
 class TMultishowBuildHost
@@ -34,7 +36,8 @@ public:
 };
 
 // Runs the burn wizard job without a window: the job's first page, then the creation job on the
-// calling thread. The burner choice of the first step saves to DestinationFolder.
+// calling thread. The burner choice of the first step saves to DestinationFolder, or burns with the
+// Burner given.
 class THeadlessBurnWizard : public TMultishowBuildHost
 {
 public:
@@ -43,6 +46,9 @@ public:
     ~THeadlessBurnWizard() override;
 
     QString DestinationFolder;
+    // The burner of the disc; with one the burner choice burns to the selected drive instead of
+    // saving to DestinationFolder. Not owned.
+    TJobBurner *Burner = nullptr;
     TBurnDiskJob &BurnJob() override;
     int RunBurnWizard() override;
 
@@ -62,6 +68,9 @@ struct TMultishowDisc
     // The page of the chosen menu style and the fitted background behind it (empty: the page's own).
     QString MenuPageFile;
     QString MenuBackground;
+    // The menu page is a page of its own (a custom menu), used as it stands rather than filled as a
+    // template.
+    bool MenuIsPage = false;
     // The "Exit" entry is offered (PC discs).
     bool ExitEnabled = false;
 
@@ -72,6 +81,13 @@ struct TMultishowDisc
     int MenuTVFormat() const;
     // The menu entry lines ("n: Title", Play All, Exit) and the slideshows' files in list order.
     void GetMenuEntries(QStringList &entries, QStringList &files) const;
+    // The page editor's request for the menu at the TV format, with the project name as heading.
+    TMenuPageBuild MenuPageBuild(int tvFormat) const;
+    // The menu page laid out by the page editor for the slideshows and saved into pageFile. Raises
+    // EError with the reason when it cannot be read or written.
+    void SaveMenuPage(int tvFormat, const QString &pageFile) const;
+    // The page editor's picture request for the saved menu page at the TV format.
+    TPageImageRequest MenuImageRequest(int tvFormat, const QString &pageFile, const QString &picture) const;
 };
 
 // How a build ended.
@@ -123,11 +139,5 @@ private:
     TMultishowDisc &FDisc;
     int FConverted = 0;
 };
-
-// The menu page with the disc's entries, heading and background written into a page file of its own
-// (the template's placeholders filled, its buttons linked to the slideshows); false with the reason.
-[[nodiscard]] bool MakeMultishowMenuPage(const QString &templatePage, const QStringList &entries,
-                                         const QStringList &files, const QString &heading,
-                                         const QString &background, const QString &pageFile, QString &error);
 
 } // namespace vtl

@@ -509,13 +509,17 @@ void TCreationJob::TImpl::Run()
     } else if (dvdAction) {
         Job.Folders().SetOutputChanged(false);
         Job.State().KeepBurnLog = true;
+        // A multi-slideshow disc's layout was written for its folder, which the compile keeps.
+        const bool layoutFolder = mode == bjmMultishowCompile && !Job.Folders().DVDFilesFolder.isEmpty();
         // The DVD files made last go first, when they are the job's own; a folder the user saved
         // them to is only forgotten.
-        if (Job.Folders().IsJobWorkFile(Job.Folders().DVDFilesFolder))
-            DeleteDVDVideoFiles(Job);
-        Job.Folders().DVDFilesFolder.clear();
+        if (!layoutFolder) {
+            if (Job.Folders().IsJobWorkFile(Job.Folders().DVDFilesFolder))
+                DeleteDVDVideoFiles(Job);
+            Job.Folders().DVDFilesFolder.clear();
+        }
         try {
-            dvdFolder = Job.Folders().GetDVDFilesFolder();
+            dvdFolder = layoutFolder ? Job.Folders().DVDFilesFolder : Job.Folders().GetDVDFilesFolder();
         } catch (const std::exception &e) {
             MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
             Log(QStringLiteral("Unexpected error: ") + QString::fromUtf8(e.what()), true);

@@ -351,46 +351,59 @@ bool EditTitleFrameHidden(TTitlePageDocument &document, QString &pageFile, const
     }
 }
 
-QString BuildMenuPageHidden(const TPageEditorContext &context, const TMenuPageBuild &build)
+std::unique_ptr<TTitlePageDocument> LoadMenuPageHidden(const TPageEditorContext &context,
+                                                       const TMenuPageBuild &build, QString *error)
 {
     const bool wide = build.TVFormat == 2 || build.TVFormat == 3;
     const bool pal = build.TVFormat == 1 || build.TVFormat == 3;
     QSize frame;
     GetOutputFormatFrameSize(wide ? 3 : 2, pal, frame);
-    TTitlePageDocument document(context, frame);
-    document.Mode = TPageEditorMode::DVDMenu;
-    TPageSurface &s = document.Surface();
+    auto document = std::make_unique<TTitlePageDocument>(context, frame);
+    document->Mode = TPageEditorMode::DVDMenu;
+    TPageSurface &s = document->Surface();
     s.SlideshowCount = build.SlideshowCount;
     s.SlideshowFiles = build.SlideshowFiles;
     s.AlternateLayoutMode = build.AlternateLayout;
+    if (!build.PageFile.isEmpty())
+        return document->LoadPage(build.PageFile, error) ? std::move(document) : nullptr;
+    if (!LoadMenuTemplate(s, build, TPageLoadKind::AsStored, error))
+        return nullptr;
+    return document;
+}
+
+bool LoadMenuTemplate(TPageSurface &surface, const TMenuPageBuild &build, TPageLoadKind kind, QString *error)
+{
+    QStringList entries = build.SlideshowEntries;
+    TPageReadOptions options;
+    options.Entries = &entries;
+    options.Heading = build.Heading;
+    options.UseAlternateGeometry = build.AlternateLayout;
+    options.ReadMode = TPageReadMode::DesignSize;
+    options.LoadKind = kind;
+    bool hasSource = false;
+    const bool loaded = LoadPageFile(surface, build.TemplateFile, options, hasSource, error);
+    if (!build.BackgroundPicture.isEmpty()) {
+        surface.Style.BackgroundFile = build.BackgroundPicture;
+        surface.Style.ShowTexture = true;
+        surface.Style.DrawMethod = TTextureDrawMethod::Stretch;
+    }
+    return loaded;
+}
+
+QString BuildMenuPageHidden(const TPageEditorContext &context, const TMenuPageBuild &build)
+{
     try {
-        if (!build.PageFile.isEmpty()) {
-            if (!document.LoadPage(build.PageFile))
-                return {};
-        } else {
-            QStringList entries = build.SlideshowEntries;
-            TPageReadOptions options;
-            options.Entries = &entries;
-            options.Heading = build.Heading;
-            options.UseAlternateGeometry = build.AlternateLayout;
-            options.ReadMode = TPageReadMode::DesignSize;
-            options.LoadKind = TPageLoadKind::AsStored;
-            bool hasSource = false;
-            if (!LoadPageFile(s, build.TemplateFile, options, hasSource))
-                return {};
-            if (!build.BackgroundPicture.isEmpty()) {
-                s.Style.BackgroundFile = build.BackgroundPicture;
-                s.Style.ShowTexture = true;
-                s.Style.DrawMethod = TTextureDrawMethod::Stretch;
-            }
-        }
+        const std::unique_ptr<TTitlePageDocument> document = LoadMenuPageHidden(context, build);
+        if (!document)
+            return {};
         const QString file =
             CreateUniqueFile(QDir(build.TemporaryFolder).filePath(QStringLiteral("Slideshows.VanteloMenu")),
                              QStringLiteral("("));
         if (file.isEmpty())
             return {};
-        document.SavePage(file);
-        TPageRenderer renderer(s);
+        document->SavePage(file);
+        const QSize frame = document->DesignSize();
+        TPageRenderer renderer(document->Surface());
         TPageRenderOptions options;
         options.Width = frame.width() * 2;
         options.Height = frame.height() * 2;

@@ -134,6 +134,16 @@ struct TMenuPageBuild
 };
 // The saved menu file, or empty when the page could not be loaded or written.
 [[nodiscard]] QString BuildMenuPageHidden(const TPageEditorContext &context, const TMenuPageBuild &build);
+// The build's template with its slideshow buttons and heading filled from the entries, over the
+// background picture; false with the reason when it cannot be read (what was read stays).
+[[nodiscard]] bool LoadMenuTemplate(TPageSurface &surface, const TMenuPageBuild &build, TPageLoadKind kind,
+                                    QString *error = nullptr);
+// The menu page of the build laid out without a window, on a surface of the DVD frame of its TV
+// format: the page file as it is, or the template with its slideshow buttons and heading filled from
+// the entries (in the template's 4:3 layout when asked) over the background picture, stretched. Null
+// with the reason when the page cannot be read.
+[[nodiscard]] std::unique_ptr<TTitlePageDocument>
+LoadMenuPageHidden(const TPageEditorContext &context, const TMenuPageBuild &build, QString *error = nullptr);
 
 // A page picture without a window, as the outputs and the multi-slideshow build ask for it: a page
 // (with its initial picture, or its transparency picture) or a DVD menu with its overlays, spumux XML,

@@ -1,15 +1,19 @@
 // The multi-slideshow wizard offscreen, driven through its own controls: a new project named from its
 // name, slideshows added from the browse dialog (a duplicate in another letter case refused), the
 // total size in red from 4484 MB, reopening the project in order with its titles, and the slideshow
-// settings dialog.
+// settings dialog; the menu customized and previewed in the page editor.
 #include "dialogs/MultishowWizard.h"
 #include "../output/BurnDiskTestSupport.h"
+#include "../pages/PageFixtures.h"
 #include "DialogTestSupport.h"
 #include "dialogs/MultishowSlideshowDialog.h"
+#include "dialogs/TitlePageEditor.h"
 #include "model/VanteloIO.h"
 #include "multi/ZvtSlideshow.h"
+#include "pages/PageFile.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +21,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 namespace vtl::test {
 namespace {
@@ -129,6 +134,123 @@ TEST_F(MultishowWizardTest, ANewProjectIsNamedAfterItsNameAndReopensWithItsSlide
     wizard->btnNext->click();
     EXPECT_EQ(wizard->Project().Slideshows, (QStringList{beach, alps, clip}));
     EXPECT_TRUE(wizard->lbxSlideshows->item(1)->text().startsWith("The Alps"));
+}
+
+// What the page editor showed when it opened modally: its caption and the captions of its objects;
+// then it is closed with the button.
+struct TEditorSeen
+{
+    QString Caption;
+    QStringList Texts;
+};
+
+void OnPageEditor(TEditorSeen &seen, bool ok)
+{
+    QTimer::singleShot(0, [&seen, ok] {
+        auto *editor = dynamic_cast<TdlgTitlePageEditor *>(QApplication::activeModalWidget());
+        if (!editor) {
+            ADD_FAILURE() << "the page editor did not open";
+            if (auto *other = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                other->reject();
+            return;
+        }
+        seen.Caption = editor->windowTitle();
+        editor->FrameToDocument();
+        for (const auto &object : editor->Document().Surface().Objects)
+            if (const TVtlLabel *label = object->Label())
+                seen.Texts << label->Caption;
+        (ok ? editor->btnOK : editor->btnCancel)->click();
+    });
+}
+
+TEST_F(MultishowWizardTest, CustomizeMakesTheCustomMenuInThePageEditorAndPreviewShowsIt)
+{
+    // A menu template whose buttons take the slideshows' titles.
+    QDir().mkpath(path("menus"));
+    TPageSurface page(720, 576);
+    FillMenuPage(page, QString(), 4);
+    for (auto &object : page.Objects)
+        if (TVtlLabel *label = object->Label(); label && label->DVDButtonLinkIndex > 0)
+            label->Caption = QStringLiteral("%Slideshow%");
+    SavePageFile(page, path("menus/Ocean.kvg"));
+
+    auto wizard = Wizard();
+    NewProject(*wizard, "Trip");
+    Browse(*wizard, {ProjectFile("Alps", "The Alps"), ProjectFile("Beach", "Beach days")});
+    wizard->btnNext->click();
+    ASSERT_EQ(wizard->CurrentPage(), 4) << Boxes.join(" | ").toStdString();
+    ASSERT_EQ(wizard->GetMenuStyle(), "Ocean");
+    // Without a preview picture of its own, the style shows the page rendered with the disc's entries.
+    EXPECT_FALSE(wizard->iePreview->pixmap().isNull());
+
+    TEditorSeen seen;
+    OnPageEditor(seen, true);
+    wizard->btnEditMenu->click();
+    EXPECT_EQ(seen.Caption, "Create DVD Menu");
+    EXPECT_TRUE(seen.Texts.contains("The Alps") && seen.Texts.contains("Beach days"))
+        << seen.Texts.join(", ").toStdString();
+    const QString custom =
+        GetFilenameForFormat(wizard->Project().CustomMenu, wizard->Project().MenuTVFormat());
+    EXPECT_EQ(custom, path("projects/Trip/Ocean.kvg"));
+    EXPECT_TRUE(QFileInfo::exists(custom));
+    EXPECT_EQ(QImage(path("projects/Trip/Ocean_Preview.jpg")).size(), QSize(133, 100));
+    EXPECT_EQ(wizard->GetMenuStyle(), CustomStyle);
+    EXPECT_TRUE(wizard->Project().Modified);
+    EXPECT_TRUE(wizard->Project().Settings.MenuMatchesSlideshowList);
+
+    // The preview opens the custom page in the editor's preview, which changes nothing.
+    seen = {};
+    OnPageEditor(seen, false);
+    wizard->btnPreviewDVDMenu->click();
+    EXPECT_EQ(seen.Caption, "Preview DVD Menu");
+    EXPECT_TRUE(seen.Texts.contains("Beach days"));
+    EXPECT_EQ(GetFilenameForFormat(wizard->Project().CustomMenu, wizard->Project().MenuTVFormat()), custom);
+
+    // A cancelled customizing keeps the custom menu.
+    OnPageEditor(seen, false);
+    wizard->btnEditMenu->click();
+    EXPECT_EQ(seen.Caption, "Edit DVD Menu");
+    EXPECT_EQ(GetFilenameForFormat(wizard->Project().CustomMenu, wizard->Project().MenuTVFormat()), custom);
+    EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
+}
+
+TEST_F(MultishowWizardTest, TestSlideshowPlaysThePreparedVideoAndAsksWhenItIsStale)
+{
+    QStringList played;
+    hooks.PlayVideoFile = [&played](const QString &file) { played << file; };
+    auto wizard = Wizard();
+    NewProject(*wizard, "Trip");
+    Browse(*wizard, {ProjectFile("Alps", "The Alps")});
+    ASSERT_EQ(wizard->lbxSlideshows->count(), 1);
+    TMultishowProject &project = wizard->Project();
+    const int tvFormat = project.Settings.VideoFormat;
+    const QString video = path("videos/Alps_prepared.mp4");
+    ASSERT_TRUE(QFile::rename(Clip("Alps_prepared.mp4", 1.0), video));
+    TZvtSlideshow record = project.GetSlideshow(0);
+    SetDVDVideo(record, tvFormat, video, project.Settings.VideoQuality, QStringLiteral("0:00"),
+                project.Places);
+    project.SetSlideshow(0, record);
+    wizard->lbxSlideshows->setCurrentRow(0);
+    QAction *test = nullptr;
+    for (QAction *action : wizard->btnSlideshowFunctions->menu()->actions())
+        if (action->text() == QStringLiteral("Test Slideshow..."))
+            test = action;
+    ASSERT_NE(test, nullptr);
+
+    test->trigger();
+    EXPECT_EQ(played, QStringList{video});
+    EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
+
+    // Built at a lower quality than the disc's now: asked; No plays the video as it is.
+    wizard->cmbOutputQuality->setCurrentIndex(2);
+    Answers = {mrNo};
+    test->trigger();
+    EXPECT_EQ(played, (QStringList{video, video}));
+    ASSERT_EQ(Boxes.size(), 1);
+    EXPECT_EQ(Boxes[0],
+              "The selected slideshow has changed since you last built it.  Do you want DVD Vantelo "
+              "to rebuild it now?");
+    EXPECT_TRUE(QFileInfo::exists(video));
 }
 
 TEST_F(MultishowWizardTest, TheTotalSizeTurnsRedFrom4484MB)

@@ -4,6 +4,7 @@
 #include "BurnDiskTestSupport.h"
 #include "PageFixtures.h"
 
+#include "burning/DiscJobBurner.h"
 #include "model/VanteloIO.h"
 #include "multi/MultishowBuild.h"
 #include "multi/MultishowMenuFile.h"
@@ -11,6 +12,7 @@
 #include "pages/PageRenderHost.h"
 
 #include <QDirIterator>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -154,6 +156,27 @@ TEST_F(MultishowBuildTest, ThreeSlideshowsBecomeThreeTitlesBehindTheMenuAndASeco
     EXPECT_EQ(ReadDVD(path("dvd")).Titles, 3);
 }
 
+TEST_F(MultishowBuildTest, ADVDIsBurnedToAFileDriveWithATitlePerSlideshow)
+{
+    // The file drive is the only drive.
+    qputenv("VTL_BURN_DRIVES", (QStringLiteral("stdio:") + path("disc.iso")).toLocal8Bit());
+    StarBurnSettings.DiskBurnSelectedDevice = 0;
+    Add(OnePhotoProject("Alps", 1), "Alps", zfaNextSlideshow);
+    Add(Clip("clip.mp4", 3.0), "Clip", zfaReturnToMenu);
+    TDiscJobBurner burner;
+    THeadlessBurnWizard wizard(&pageHost);
+    wizard.Burner = &burner;
+    TMultishowBuild build(wizard, disc);
+    const TMultishowBuildResult result = build.Build();
+    qunsetenv("VTL_BURN_DRIVES");
+    ASSERT_EQ(result, TMultishowBuildResult::Done)
+        << (Boxes + LogLines(wizard.BurnJob())).join(" | ").toStdString();
+    QString lsdvd;
+    ASSERT_EQ(runTool("lsdvd", {path("disc.iso")}, lsdvd), 0) << lsdvd.toStdString();
+    EXPECT_EQ(lsdvd.count(QRegularExpression(QStringLiteral("Title: \\d+, Length:"))), 2)
+        << lsdvd.toStdString();
+}
+
 TEST_F(MultishowBuildTest, APCBuildWritesTheMenuFileWithEveryFinishAction)
 {
     disc.Settings.Format = zdfPC;
@@ -176,7 +199,8 @@ TEST_F(MultishowBuildTest, APCBuildWritesTheMenuFileWithEveryFinishAction)
     ASSERT_EQ(build.Build(), TMultishowBuildResult::Done) << Boxes.join(" | ").toStdString();
     const QString menu = path("pc/") + MultishowFilesFolder + u'/' + MultishowMenuFileName;
     ASSERT_TRUE(QFileInfo::exists(menu));
-    EXPECT_TRUE(QFileInfo::exists(path("pc/VTL_FILES/Slideshows.jpg")));
+    // The menu picture at twice the PAL DVD frame, the slideshow buttons left for the viewer to draw.
+    EXPECT_EQ(QImage(path("pc/VTL_FILES/Slideshows.jpg")).size(), QSize(1440, 1152));
     EXPECT_EQ(ReadMenuFinishAction(menu, 1), zfaNextSlideshow);
     EXPECT_EQ(ReadMenuFinishAction(menu, 2), zfaReplay);
     EXPECT_EQ(ReadMenuFinishAction(menu, 3), zfaReturnToMenu);

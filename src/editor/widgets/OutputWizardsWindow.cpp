@@ -119,6 +119,9 @@ public:
             session.Files().AddToRecentProjects(file);
         };
         hooks.ConvertVideoIfNeeded = [this](QString &file) { return ConvertVideoIfNeeded(file); };
+        hooks.PageEditor.TemplatesFolder = session.Folders().GetFolder(TFolderKind::Templates);
+        hooks.PageEditor.TexturesFolder = session.Folders().GetFolder(TFolderKind::Textures);
+        hooks.PageEditor.ClipArtFolders = {session.Folders().GetFolder(TFolderKind::ClipArt)};
         return std::make_unique<TWindowMultiShow>(FWidgets.Window, std::move(hooks));
     }
     int GetWindowState() override { return static_cast<int>(FWidgets.Window->windowState()); }
