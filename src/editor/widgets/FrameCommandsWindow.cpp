@@ -269,8 +269,7 @@ void TMainFrameCommands::InstallHandlers()
     a.SetHandler(w.actEditImage, [&c] { c.EditFrameImage(); });
     // Commands whose whole work is a window that is not there yet say so and change nothing: no undo
     // step, no change mark, no frame.
-    const std::pair<QAction *, QString> missing[] = {
-                                                     {w.actSortSlideshow, SortDialogName},
+    const std::pair<QAction *, QString> missing[] = {{w.actSortSlideshow, SortDialogName},
                                                      {w.actFrameProperties, PropertiesDialogName},
                                                      {w.actRemoveBorders, PropertiesDialogName}};
     for (const auto &[action, what] : missing) {
