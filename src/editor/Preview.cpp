@@ -37,6 +37,17 @@ const QString LoadErrorText = QStringLiteral("Load Error");
 // Kind 48 is the reveal effect; 0 none.
 constexpr std::uint8_t RevealKind = 48;
 
+// The over-sampling a frame's picture is loaded with: room for its motion effect or display rectangle.
+double PictureScale(TVtlFrameRecords &records, const QString &frameFile, const TVtlProject &project,
+                    bool effects)
+{
+    if (!effects)
+        return 1.0;
+    const TFrameMotionEffect own = records.GetMotionEffect(frameFile);
+    return GetMotionEffectScale(own.EffectID, own.StartRect, own.EndRect, effects,
+                                records.GetDisplayRect(frameFile), project.AutoCropPercent);
+}
+
 } // namespace
 
 struct TMainPreview::TPrivate
@@ -660,14 +671,13 @@ void TMainPreview::loadimagefile(const QString &file, bool isPage)
                 effect.Kind = 0;
             }
         }
-        const double scale = effects ? GetMotionEffectScale(own.EffectID, own.StartRect, own.EndRect, effects,
-                                                            displayRect, project.AutoCropPercent)
-                                     : 1.0;
+        const double scale = PictureScale(records, frameFile, project, effects);
         QString error;
         if (!d->View.LoadPicture(loadFile, effect, scale, error)) {
             d->Log(QStringLiteral("_LoadImageIntoIE"), QStringLiteral("Error: ") + error);
             throw ELoadError(LoadErrorText.toStdString());
         }
+        LoadNextPictureAhead();
         s.FCurrentMotionEffect = effect;
         const bool motion = effect.Kind != 0 && effect.Kind != RevealKind;
         if (!motion)
@@ -704,6 +714,29 @@ void TMainPreview::loadimagefile(const QString &file, bool isPage)
     }
     d->LoadAborted = false;
     shared.FLoadingFrame = false;
+}
+
+void TMainPreview::LoadNextPictureAhead()
+{
+    if (!d->Shared().FPreviewRunning)
+        return;
+    // The frame AdvanceFrame moves to.
+    int next = -1;
+    if (IsRandomPlayOrder()) {
+        if (!d->State.FRandomOrder.isEmpty())
+            next = d->State.FRandomOrder.first().toInt();
+    } else {
+        next = std::max(d->Session.GetCurrentFrameIndex(), 0) + 1;
+    }
+    if (next < 0 || next >= d->Session.GetFrameCount())
+        return;
+    const QString file = d->Session.GetFrameFilename(next);
+    // Title pages are rendered when they are shown and videos play in the media panel.
+    if (file.isEmpty() || IsTitlePageFile(file) || IsSupportedVideoFile(file) ||
+        !TMainSession::FrameFileExists(file))
+        return;
+    d->View.LoadPictureAhead(
+        file, PictureScale(d->Session.FrameRecords(), file, d->Session.Project(), PreviewShowsEffects()));
 }
 
 void TMainPreview::UpdateFrameInfo()

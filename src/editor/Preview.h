@@ -41,6 +41,9 @@ public:
     // load was aborted through TMainPreview::LoadProgress.
     [[nodiscard]] virtual bool LoadPicture(const QString &file, const TCurrentMotionEffectRecord &effect,
                                            double scale, QString &error) = 0;
+    // Starts loading, away from the event loop, the picture LoadPicture is expected to ask for next, so
+    // that a load of the same file at the same size finds it ready. A later request replaces it.
+    virtual void LoadPictureAhead(const QString &file, double scale) { (void)file, (void)scale; }
     // Keeps what the view shows as the start of the next transition and holds back painting.
     virtual void PrepareTransition() {}
     // Runs a transition from the prepared picture; false when nothing runs (no stop event comes then).
@@ -228,6 +231,8 @@ public:
 
 private:
     void loadimagefile(const QString &file, bool isPage);
+    // Asks the view to load the picture of the frame a running show moves to next.
+    void LoadNextPictureAhead();
     void UpdateFrameInfo();
     void WMPanZoom();
 

@@ -21,9 +21,11 @@ namespace {
 class FakePreviewView : public TPreviewHost
 {
 public:
-    bool LoadPicture(const QString &file, const TCurrentMotionEffectRecord &, double, QString &error) override
+    bool LoadPicture(const QString &file, const TCurrentMotionEffectRecord &, double scale,
+                     QString &error) override
     {
         Calls << QStringLiteral("load ") + QFileInfo(file).fileName();
+        LoadScales << scale;
         if (DuringLoad)
             DuringLoad();
         if (preview && !preview->LoadProgress(30)) {
@@ -58,6 +60,10 @@ public:
         Running = true;
         return true;
     }
+    void LoadPictureAhead(const QString &file, double scale) override
+    {
+        Ahead << QStringLiteral("%1 at %2").arg(QFileInfo(file).fileName()).arg(scale);
+    }
     bool TransitionRunning() const override { return Running; }
     void SetFrameLabel(const QString &text, const QString &) override { Label = text; }
     void Beep() override { ++Beeps; }
@@ -72,6 +78,9 @@ public:
 
     TMainPreview *preview = nullptr;
     QStringList Calls;
+    // The pictures asked for ahead, with their scale.
+    QStringList Ahead;
+    QList<double> LoadScales;
     QStringList FailLoads;
     QString Label;
     QString RevealFolder;
@@ -310,6 +319,63 @@ TEST_F(PreviewTest, OneFrameProjectEndsAfterItsFrame)
     EXPECT_EQ(shown, QList<int>({0}));
     EXPECT_FALSE(Session->State().FPreviewRunning);
     EXPECT_FALSE(Preview->TimerEnabled());
+}
+
+TEST_F(PreviewTest, RunAsksForTheNextFramesPictureAheadOfTheFrameChange)
+{
+    AddFrame(QStringLiteral("a.jpg"), Record(2, -2, -2, 0));
+    AddFrame(QStringLiteral("b.jpg"), Record(2, -2, -2, 0));
+    AddFrame(QStringLiteral("c.jpg"), Record(2, -2, -2, 0));
+    // Outside a run nothing is read ahead.
+    Session->SelectFrame(0);
+    Preview->ShowCurrentFrame(true, false);
+    EXPECT_TRUE(View.Ahead.isEmpty());
+
+    Preview->ActivateSlideshow(true, false);
+    EXPECT_EQ(View.Calls, QStringList({"load a.jpg", "load a.jpg"}));
+    EXPECT_EQ(View.Ahead, QStringList({"b.jpg at 1.3"}));
+    const QList<int> shown = PlayPlainRun(5);
+    EXPECT_EQ(shown, QList<int>({0, 1, 2}));
+    EXPECT_EQ(View.Calls, QStringList({"load a.jpg", "load a.jpg", "load b.jpg", "load c.jpg"}));
+    // The last frame has no next one.
+    EXPECT_EQ(View.Ahead, QStringList({"b.jpg at 1.3", "c.jpg at 1.3"}));
+}
+
+TEST_F(PreviewTest, PictureAheadFollowsRandomOrderAndSkipsPagesAndVideos)
+{
+    ViewerDefaults.RandomPlayOrder = true;
+    for (int i = 0; i < 5; ++i)
+        AddFrame(QStringLiteral("f%1.jpg").arg(i), Record(1, -2, -2, 0));
+    Session->SelectFrame(0);
+    Preview->ActivateSlideshow(true, false);
+    const QList<int> shown = PlayPlainRun(10);
+    ASSERT_EQ(shown.size(), 5);
+    QStringList expected;
+    for (int i = 1; i < shown.size(); ++i)
+        expected << QStringLiteral("f%1.jpg at 1.3").arg(shown.at(i));
+    EXPECT_EQ(View.Ahead, expected);
+
+    ViewerDefaults.RandomPlayOrder = false;
+    View.Ahead.clear();
+    Session->Files().AppendFrame(Touch(QStringLiteral("clip.mp4")), Record(1, -2, -2, 0));
+    Session->SelectFrame(4);
+    Preview->ActivateSlideshow(true, false);
+    EXPECT_TRUE(View.Ahead.isEmpty());
+}
+
+TEST_F(PreviewTest, PictureAheadIsAskedAtTheScaleTheNextFrameLoadsAt)
+{
+    AddFrame(QStringLiteral("a.jpg"), Record(2, -2, -2, 0));
+    AddFrame(QStringLiteral("b.jpg"), Record(2, 46, -2, 0));
+    Session->SelectFrame(0);
+    Preview->ActivateSlideshow(true, false);
+    ASSERT_EQ(View.Ahead.size(), 1);
+    Idle();
+    ASSERT_TRUE(Clock.Step());
+    Pump();
+    ASSERT_TRUE(View.Calls.contains(QStringLiteral("load b.jpg")));
+    EXPECT_NE(View.LoadScales.last(), View.LoadScales.first());
+    EXPECT_EQ(View.Ahead.first(), QStringLiteral("b.jpg at %1").arg(View.LoadScales.last()));
 }
 
 TEST_F(PreviewTest, LoadRequestDuringALoadAbortsItAndShowsTheNewFrame)

@@ -10,40 +10,98 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <QThreadPool>
 #include <algorithm>
+#include <chrono>
 
 namespace vtl {
 
 TPreviewImageView::TPreviewImageView(TImageView &view, QLabel &frameLabel)
     : FView(view)
     , FLabel(frameLabel)
-{}
+    , FPool(std::make_unique<QThreadPool>())
+{
+    FPool->setMaxThreadCount(1);
+}
 
-bool TPreviewImageView::ReadPicture(const QString &file, double scale, QImage &picture, QString &error)
+TPreviewImageView::~TPreviewImageView()
+{
+    FPool->clear();
+}
+
+QSize TPreviewImageView::PictureSize(double scale) const
 {
     const QSize size = ViewSize();
-    const int w = std::max(1, static_cast<int>(Round(size.width() * scale)));
-    const int h = std::max(1, static_cast<int>(Round(size.height() * scale)));
+    return {std::max(1, static_cast<int>(Round(size.width() * scale))),
+            std::max(1, static_cast<int>(Round(size.height() * scale)))};
+}
+
+TPreviewImageView::TPictureRead TPreviewImageView::ReadPicture(const QString &file, QSize size)
+{
+    TPictureRead read;
     TIEFunctions functions;
-    functions.OnErrorLog = [&error](TIEFunctions *, const QString &message) { error = message; };
-    if (!functions.LoadBitmap(picture, file, false, true, w, h) || picture.isNull()) {
-        if (error.isEmpty())
-            error = QStringLiteral("Load Error");
-        return false;
+    functions.OnErrorLog = [&read](TIEFunctions *, const QString &message) { read.Error = message; };
+    if (!functions.LoadBitmap(read.Picture, file, false, true, size.width(), size.height()) ||
+        read.Picture.isNull()) {
+        read.Picture = QImage();
+        if (read.Error.isEmpty())
+            read.Error = QStringLiteral("Load Error");
     }
-    return true;
+    return read;
+}
+
+void TPreviewImageView::LoadPictureAhead(const QString &file, double scale)
+{
+    // A read not yet started is no longer wanted; one that runs ends unseen.
+    FPool->clear();
+    const QFileInfo info(file);
+    const QSize size = PictureSize(scale);
+    auto task = std::make_shared<std::packaged_task<TPictureRead()>>(
+        [file, size] { return ReadPicture(file, size); });
+    FAhead = TPictureAhead{file, size, info.lastModified(), info.size(), task->get_future()};
+    FPool->start([task] { (*task)(); });
+}
+
+bool TPreviewImageView::PictureAheadReady() const
+{
+    return !FAhead || FAhead->Read.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+std::optional<TPreviewImageView::TPictureRead> TPreviewImageView::TakePictureAhead(const QString &file,
+                                                                                   QSize size)
+{
+    if (!FAhead)
+        return std::nullopt;
+    TPictureAhead ahead = std::move(*FAhead);
+    FAhead.reset();
+    const QFileInfo info(file);
+    if (ahead.File != file || ahead.Size != size || ahead.Modified != info.lastModified() ||
+        ahead.Bytes != info.size())
+        return std::nullopt;
+    try {
+        return ahead.Read.get();
+    } catch (const std::future_error &) {
+        // The read was dropped before it started.
+        return std::nullopt;
+    }
 }
 
 bool TPreviewImageView::LoadPicture(const QString &file, const TCurrentMotionEffectRecord &effect,
                                     double scale, QString &error)
 {
     (void)effect;
-    QImage picture;
-    if (!ReadPicture(file, scale, picture, error))
+    const QSize size = PictureSize(scale);
+    std::optional<TPictureRead> read = TakePictureAhead(file, size);
+    if (!read)
+        read = ReadPicture(file, size);
+    if (read->Picture.isNull()) {
+        error = read->Error;
         return false;
-    FView.SetImage(picture);
+    }
+    FView.SetImage(read->Picture);
     return true;
 }
 
@@ -81,14 +139,16 @@ bool TPreviewImageView::StartMotion(const TCurrentMotionEffectRecord &effect, co
 bool TPreviewImageView::StartReveal(int transitionType, const QString &startImage, const QString &file,
                                     int durationMs)
 {
-    QString error;
-    QImage start;
-    QImage target;
-    if (!ReadPicture(startImage, 1.0, start, error) || !ReadPicture(file, 1.0, target, error))
+    const QSize size = PictureSize(1.0);
+    const TPictureRead start = ReadPicture(startImage, size);
+    if (start.Picture.isNull())
         return false;
-    FView.SetImage(start);
+    const TPictureRead target = ReadPicture(file, size);
+    if (target.Picture.isNull())
+        return false;
+    FView.SetImage(start.Picture);
     FView.PrepareTransition();
-    FView.SetImage(target);
+    FView.SetImage(target.Picture);
     PanZoomStationaryFraction = 0;
     AlternativeTransitions = false;
     FView.ReleaseUpdateLocks(false);

@@ -3,12 +3,18 @@
 // lock) and the frame label above it.
 #pragma once
 
+#include <QDateTime>
+#include <QImage>
 #include <functional>
+#include <future>
+#include <memory>
+#include <optional>
 
 #include "editor/Preview.h"
 
 class QAction;
 class QLabel;
+class QThreadPool;
 
 namespace vtl {
 
@@ -19,9 +25,13 @@ class TPreviewImageView : public TPreviewHost
 public:
     // Neither is owned; both outlive the adapter.
     TPreviewImageView(TImageView &view, QLabel &frameLabel);
+    ~TPreviewImageView() override;
+    TPreviewImageView(const TPreviewImageView &) = delete;
+    TPreviewImageView &operator=(const TPreviewImageView &) = delete;
 
     bool LoadPicture(const QString &file, const TCurrentMotionEffectRecord &effect, double scale,
                      QString &error) override;
+    void LoadPictureAhead(const QString &file, double scale) override;
     void PrepareTransition() override;
     bool StartTransition(const TPreviewTransition &transition) override;
     bool StartMotion(const TCurrentMotionEffectRecord &effect, const TRect &displayRect, int autoCropPercent,
@@ -44,16 +54,42 @@ public:
     bool ShowVideo(const QString &file, bool play) override;
     void HideMediaPanel() override;
 
+    // The picture asked for ahead has been read (or none was asked for).
+    [[nodiscard]] bool PictureAheadReady() const;
+
     // The media panel that plays video frames (none until the window sets them).
     std::function<bool(const QString &file, bool play)> OnShowVideo;
     std::function<void()> OnHideMediaPanel;
 
 private:
-    // The picture at the view's size times scale; false with a message.
-    bool ReadPicture(const QString &file, double scale, QImage &picture, QString &error);
+    struct TPictureRead
+    {
+        QImage Picture; // null when the file could not be read
+        QString Error;
+    };
+    // A picture being read on the worker thread, and what it was asked for.
+    struct TPictureAhead
+    {
+        QString File;
+        QSize Size;
+        QDateTime Modified;
+        qint64 Bytes = 0;
+        std::future<TPictureRead> Read;
+    };
+
+    // The view's size times scale.
+    QSize PictureSize(double scale) const;
+    // The picture file at size (JPEG decoded at the reduction that covers it). Touches nothing but its
+    // arguments: safe on a worker thread.
+    static TPictureRead ReadPicture(const QString &file, QSize size);
+    // The picture read ahead for file at size, waiting for it when the read still runs; nothing when
+    // none was asked for or the file changed since.
+    std::optional<TPictureRead> TakePictureAhead(const QString &file, QSize size);
 
     TImageView &FView;
     QLabel &FLabel;
+    std::optional<TPictureAhead> FAhead;
+    std::unique_ptr<QThreadPool> FPool; // one thread; waits for its read when the adapter goes
 };
 
 // The preview's hand-overs to the window: the preview action follows the run.
