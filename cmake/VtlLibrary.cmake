@@ -21,12 +21,13 @@ endfunction()
 # Tests run headless, in a private home so that settings, logs and caches never touch the user's own.
 # CTest runs one process per test suite (see VtlTestSuites.cmake); -DVTL_CTEST_PER_TEST=ON gives one
 # per test instead. FULL_UNWIND_SUITES names the suites that load Qt Multimedia's backend (their leak
-# reports need whole stacks: VtlTestSuites.cmake).
+# reports need whole stacks: VtlTestSuites.cmake); DEVICE_LIBRARY_SUITES those that drive the camera and
+# scanner libraries, whose unloaded driver modules leave leaks no suppression can name.
 option(VTL_CTEST_PER_TEST "One CTest entry per test instead of one per test suite" OFF)
 set(VTL_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/VtlTestSuites.cmake)
 
 function(vtl_add_test_program name)
-  cmake_parse_arguments(ARG "WIDGETS" "" "DEPS;FULL_UNWIND_SUITES" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "" "DEPS;FULL_UNWIND_SUITES;DEVICE_LIBRARY_SUITES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT sources)
     return()
@@ -52,6 +53,7 @@ set(RESULTS_DIR [==[${CMAKE_BINARY_DIR}/test-results]==])
 set(WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(PER_TEST ${VTL_CTEST_PER_TEST})
 set(FULL_UNWIND_SUITES [==[${ARG_FULL_UNWIND_SUITES}]==])
+set(DEVICE_LIBRARY_SUITES [==[${ARG_DEVICE_LIBRARY_SUITES}]==])
 set(INCLUDE_FILE [==[${include_file}]==])
 include([==[${VTL_TEST_SUITES_SCRIPT}]==])
 ")

@@ -6,7 +6,7 @@
 # share settings, logs or caches.
 #
 # Included by CTest from the program's INCLUDE_FILE, which sets PROGRAM, FOLDER, TESTS_FILE,
-# HOME_ROOT, RESULTS_DIR, WORKING_DIR, PER_TEST and FULL_UNWIND_SUITES.
+# HOME_ROOT, RESULTS_DIR, WORKING_DIR, PER_TEST, FULL_UNWIND_SUITES and DEVICE_LIBRARY_SUITES.
 
 function(vtl_write_suite_tests)
   execute_process(
@@ -92,8 +92,14 @@ function(vtl_write_suite_tests)
     # the test main's system-library suppressions match. Our own code is checked as everywhere.
     string(REGEX REPLACE "^([^.=]+)\\..*$" "\\1" suite_of_entry "${filter}")
     list(FIND FULL_UNWIND_SUITES "${suite_of_entry}" full_unwind) # IN_LIST needs a policy CTest lacks
+    # Suites that drive libgphoto2 and SANE: both unload their driver modules (dlclose) before the
+    # leak check, so what those modules keep is reported from an unnamed module that no suppression
+    # can match. Leak checking is off for these suites only; everything else is still checked.
+    list(FIND DEVICE_LIBRARY_SUITES "${suite_of_entry}" device_library)
     if(full_unwind GREATER -1)
       string(APPEND environment ";ASAN_OPTIONS=fast_unwind_on_malloc=0")
+    elseif(device_library GREATER -1)
+      string(APPEND environment ";ASAN_OPTIONS=detect_leaks=0")
     endif()
     string(APPEND content
       "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${filter}]==]"

@@ -170,7 +170,10 @@ TEST_F(CameraImportTest, AThousandFilesAskFirst)
     EXPECT_EQ(messages.Count("contains more than 1000 images"), 1);
 }
 
-TEST_F(CameraImportTest, SaneTestBackendGivesOneScannedPicture)
+// The real scanner and camera libraries (their own suite: see tests/editor/CMakeLists.txt).
+using CameraDeviceLibraryTest = CameraImportTest;
+
+TEST_F(CameraDeviceLibraryTest, SaneTestBackendGivesOneScannedPicture)
 {
     // A private SANE configuration that knows only the "test" backend.
     Make("sane/dll.conf", "test\n");
@@ -188,7 +191,7 @@ TEST_F(CameraImportTest, SaneTestBackendGivesOneScannedPicture)
     EXPECT_GT(picture.width(), 10);
 }
 
-TEST_F(CameraImportTest, FolderCameraOfLibgphoto2)
+TEST_F(CameraDeviceLibraryTest, FolderCameraOfLibgphoto2)
 {
     Make("camera/DCIM/100/IMG_1.JPG", "one");
     Make("camera/DCIM/100/notes.txt", "x");
