@@ -534,6 +534,8 @@ void TdlgFrameProperties::ConnectHandlers()
         setWindowTitle(FEdit.WizardMode() ? RemoveBordersWizardCaption : FramePropertiesCaption);
         if (page == FramePropsMotionPage)
             UpdateMotionControls();
+        if (page == FramePropsTransitionPage)
+            LoadPriorPicture();
         RestartPreview();
     });
     connect(tmrTransition, &QTimer::timeout, this, &TdlgFrameProperties::tmrTransitionTimer);
@@ -748,12 +750,9 @@ void TdlgFrameProperties::LoadFrame()
 
     // Pictures: the current one at about three times the border preview's size.
     ieTransPrior->Clear();
-    if (!f.PreviousPicture.isEmpty()) {
-        QImage previous;
-        if (LoadImageFileToBitmap(previous, f.PreviousPicture, ClientOf(ieTransPrior).width(), true,
-                                  ClientOf(ieTransPrior).height()))
-            ieTransPrior->SetImage(previous);
-    }
+    FPriorPending = !f.PreviousPicture.isEmpty();
+    if (pgcFrameProps->currentIndex() == FramePropsTransitionPage)
+        LoadPriorPicture();
     QImage picture;
     FPreviewScale = 1;
     const int targetW = 3 * ClientOf(ieBorderPreview).width();
@@ -1199,8 +1198,20 @@ void TdlgFrameProperties::tmrTransitionTimer()
     }
 }
 
+void TdlgFrameProperties::LoadPriorPicture()
+{
+    if (!FPriorPending)
+        return;
+    FPriorPending = false;
+    QImage previous;
+    if (LoadImageFileToBitmap(previous, FEdit.Frame().PreviousPicture, ClientOf(ieTransPrior).width(), true,
+                              ClientOf(ieTransPrior).height()))
+        ieTransPrior->SetImage(previous);
+}
+
 void TdlgFrameProperties::PlayTransitionPreview()
 {
+    LoadPriorPicture();
     const TLoadedFrame &f = FEdit.Frame();
     const int id = TransitionId();
     if (!ieTransPreview->isEnabled() || id == -2)

@@ -133,6 +133,8 @@ private:
     void RestartPreview();
     void tmrTransitionTimer();
     void PlayTransitionPreview();
+    // The previous frame's picture is read only when the transition page needs it.
+    void LoadPriorPicture();
     void PlayMotionPreview();
     void PlayBorderPreview();
     void btnOKClick(int result);
@@ -156,6 +158,7 @@ private:
     float FMotionFraction = 0;
     bool FRevealShown = false;
     bool FLoading = false;
+    bool FPriorPending = false;
 };
 
 // The dialog on the current frame; its modal result (1 saved, 2 cancelled, 97 to 99 asking for more).
