@@ -1,16 +1,24 @@
 #include "multi/MultishowMenuFile.h"
 
 #include "model/IniUtils.h"
+#include "platform/IniFiles.h"
+#include "platform/SysUtils.h"
 
 namespace vtl {
 
-int ReadMenuFinishAction(const QString &menuFile, int number)
+int ReadMenuFinishAction(const TCustomIniFile &menu, int number)
 {
     const QString section = MultishowSlideshowSection(number);
-    const QString written = ReadIniFileString(menuFile, section, MultishowFinishActionKey, QString());
-    if (!written.isEmpty())
-        return StrToIntDef(written, zfaReturnToMenu);
-    return ReadIniFileInteger(menuFile, MultishowFinishActionKey, section, zfaReturnToMenu);
+    QString text = menu.ReadString(section, MultishowFinishActionKey, QString());
+    if (text.trimmed().isEmpty())
+        text = menu.ReadString(MultishowFinishActionKey, section, QString());
+    return StrToIntDef(text.trimmed(), zfaReturnToMenu);
+}
+
+int ReadMenuFinishAction(const QString &menuFile, int number)
+{
+    const TMemIniFile menu(menuFile);
+    return ReadMenuFinishAction(menu, number);
 }
 
 void WriteMenuFinishAction(const QString &menuFile, int number, int finishAction)

@@ -8,6 +8,8 @@
 
 namespace vtl {
 
+class TCustomIniFile;
+
 inline const QString MultishowMenuFileName = QStringLiteral("Slideshows.VanteloMenu");
 inline const QString MultishowMenuExt = QStringLiteral(".VanteloMenu");
 inline const QString MultishowFilesFolder = QStringLiteral("VTL_FILES");
@@ -34,7 +36,9 @@ inline QString MultishowSlideshowSection(int number)
     return MultishowSlideshowPrefix + QString::number(number);
 }
 
-// The finish action of slideshow number (from 1) in a menu file, in either layout; 0 when absent.
+// The finish action of slideshow number (from 1) in a menu, in either layout; 0 when absent or not
+// a number.
+int ReadMenuFinishAction(const TCustomIniFile &menu, int number);
 int ReadMenuFinishAction(const QString &menuFile, int number);
 // Writes it in the authoring program's layout.
 void WriteMenuFinishAction(const QString &menuFile, int number, int finishAction);

@@ -89,15 +89,10 @@ TPlayChoice ChooseWhatToPlay(const QStringList &files, const QString &screenSave
 
 TFinishAction ReadFinishAction(const TCustomIniFile &menu, int slideshow)
 {
-    const QString name = SlideshowFolderPrefix + QString::number(slideshow);
-    const QString key = QStringLiteral("FinishAction");
-    QString text = menu.ReadString(name, key, QString());
-    if (text.trimmed().isEmpty())
-        text = menu.ReadString(key, name, QString());
-    switch (StrToIntDef(text.trimmed(), 0)) {
-    case 1:
+    switch (ReadMenuFinishAction(menu, slideshow)) {
+    case zfaNextSlideshow:
         return TFinishAction::NextSlideshow;
-    case 2:
+    case zfaReplay:
         return TFinishAction::OwnLooping;
     default:
         return TFinishAction::ShowMenu;

@@ -3,6 +3,7 @@
 // multi-slideshow state with the finish action of each slideshow; the screen saver's project list.
 #pragma once
 
+#include "multi/MultishowMenuFile.h"
 #include "viewer/ViewerSettings.h"
 
 #include <QString>
@@ -14,9 +15,9 @@ namespace vtl {
 
 class TCustomIniFile;
 
-inline const QString MultishowMenuExt = QStringLiteral(".VanteloMenu");
-inline const QString ViewerFilesFolder = QStringLiteral("VTL_FILES");
-inline const QString SlideshowFolderPrefix = QStringLiteral("Slideshow_");
+// The disc's names are the ones the disc build writes.
+inline const QString &ViewerFilesFolder = MultishowFilesFolder;
+inline const QString &SlideshowFolderPrefix = MultishowSlideshowPrefix;
 inline const QString ScreenSaverListFile = QStringLiteral("ScreensaverProjects.qdl");
 
 // The extensions looked for beside the program, in this order.
