@@ -9,6 +9,7 @@
 #include "editor/widgets/MainWindow.h"
 #include "model/ProjectTypes.h"
 #include "model/VanteloIO.h"
+#include "platform/FrameMemory.h"
 #include "platform/IniFiles.h"
 #include "render/TransitionEffects.h"
 #include "render/widgets/ImageView.h"
@@ -110,6 +111,8 @@ class TQuietDialogs : public TMainSessionDialogsHost
 
 int main(int argc, char **argv)
 {
+    // As the programs do.
+    KeepFrameMemoryInProcess();
     // An offscreen screen of 1920 x 1080, so that the full-screen show has that size.
     QTemporaryDir config;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && config.isValid()) {
@@ -189,5 +192,16 @@ int main(int argc, char **argv)
     std::printf("%zu frames drawn in %d s: %.1f fps while transitions and motion run, worst interval %.1f ms "
                 "(goal: no gap over 80 ms)\n",
                 shown.size(), seconds, fps, worst);
+    // Where the long gaps were: a frame change, or the start of a transition or motion run.
+    std::printf("gaps over 80 ms:");
+    int longGaps = 0;
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+        const double gap = shown[i] - shown[i - 1];
+        if (gap > 80 && gap < 500) {
+            std::printf(" %.0f ms at %.0f ms", gap, shown[i]);
+            ++longGaps;
+        }
+    }
+    std::printf(longGaps == 0 ? " none\n" : "\n");
     return 0;
 }

@@ -682,6 +682,8 @@ void TMainPreview::loadimagefile(const QString &file, bool isPage)
         const bool motion = effect.Kind != 0 && effect.Kind != RevealKind;
         if (!motion)
             d->View.ShowDisplayRect(displayRect, project.AutoCropPercent);
+        else
+            d->View.ShowMotionStart(effect, displayRect, project.AutoCropPercent);
         if (AdvancedOptions.ShowFrameTimingAndSelectionRects) {
             const double start =
                 d->Session.StartTimes().GetFrameStartTime(index, TStartTimeKind::FullyShown, true);
@@ -766,6 +768,9 @@ void TMainPreview::TransitionStopped()
     switch (s.FTransitionStage) {
     case 1:
         s.FTransitionStage = 0;
+        // The view may have changed size since the frame was loaded (a window going full screen): the
+        // next picture is then asked for again at the size it will be shown at.
+        LoadNextPictureAhead();
         if (PreviewShowsEffects() && s.FCurrentMotionEffect.Kind != 0) {
             d->Log(routine, QStringLiteral("WM_PAN_ZOOM"));
             d->EffectPending = true;

@@ -48,6 +48,13 @@ public:
     virtual void PrepareTransition() {}
     // Runs a transition from the prepared picture; false when nothing runs (no stop event comes then).
     [[nodiscard]] virtual bool StartTransition(const TPreviewTransition &transition) = 0;
+    // The view shows where the frame's motion effect will start, so that the transition into the frame
+    // ends on the motion's first picture; StartMotion then runs from there.
+    virtual void ShowMotionStart(const TCurrentMotionEffectRecord &effect, const TRect &displayRect,
+                                 int autoCropPercent)
+    {
+        (void)effect, (void)displayRect, (void)autoCropPercent;
+    }
     // Runs the frame's motion effect over the shown picture; false when nothing runs.
     [[nodiscard]] virtual bool StartMotion(const TCurrentMotionEffectRecord &effect, const TRect &displayRect,
                                            int autoCropPercent, int durationMs) = 0;

@@ -255,7 +255,10 @@ void TSessionStartUp::AppIdle()
         FSession.View().MediaStatusChanged();
     if (FShowFramePending && MainFormIsActive()) {
         FShowFramePending = false;
-        FSession.View().ShowCurrentFrame(true, false);
+        // A running show draws its own frames: showing the frame again would restart it without its
+        // transition and cut its time short.
+        if (!FSession.State().FPreviewRunning)
+            FSession.View().ShowCurrentFrame(true, false);
     }
     FSession.View().PreviewIdle();
 }

@@ -518,10 +518,8 @@ void TIETransitionEffects::Stop()
     if (FClock)
         FClock->StopTicks();
     FRunning = false;
-    for (QImage *picture : {&FCurrentBitmap, &FFromBitmap, &FToBitmap}) {
-        *picture = QImage(1, 1, QImage::Format_RGB32);
-        picture->fill(Background());
-    }
+    // The pictures keep their size and memory: the next run at this size draws into them again instead
+    // of taking fresh frame-sized memory at every change of frame.
     if (FOwner) {
         FOwner->UnlockUpdate(false);
         if (FUpdateOnStop)
@@ -555,7 +553,17 @@ void TIETransitionEffects::TimerTick()
     const int64_t elapsed = std::max<int64_t>(0, Clock().NowMs() - FStartTick);
     const int duration = std::max(1, Duration);
     if (elapsed >= duration) {
-        if (FUpdateOnStop && Transition != iettPanZoom) {
+        if (FUpdateOnStop && Transition == iettPanZoom) {
+            // The end of the motion is drawn like its other frames and stays on the screen: the view
+            // would draw the same end rectangle again, at several times the cost of one frame.
+            FStep = Unity;
+            ComposeStep(false);
+            if (FOwner)
+                FOwner->PaintFrame(FCurrentBitmap);
+            if (OnTransitionPaint)
+                OnTransitionPaint(FCurrentBitmap, Unity);
+            FUpdateOnStop = false;
+        } else if (FUpdateOnStop) {
             if (FOwner)
                 FOwner->PaintFrame(FToBitmap);
             if (OnTransitionPaint)
@@ -1389,7 +1397,8 @@ void TIETransitionEffects::PanZoom(int p)
 
     // The held edges can reach past the picture; the window is kept on it.
     const QRect window = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).intersected(source.rect());
-    const bool blend = !(p == 0 || FFirstStep || Smoothing < 1 || Smoothing > 254);
+    // The end is drawn exactly: the view goes on showing it once the run is over.
+    const bool blend = !(p == 0 || p >= Unity || FFirstStep || Smoothing < 1 || Smoothing > 254);
     const int weight = blend ? MulDiv(Smoothing, Unity, 255) : Unity;
     if (!clipped && !window.isEmpty()) {
         // The window fills the frame: scaled straight from the source into the frame, laid over the

@@ -44,6 +44,10 @@ public:
         Running = !NothingRuns;
         return Running;
     }
+    void ShowMotionStart(const TCurrentMotionEffectRecord &effect, const TRect &, int) override
+    {
+        Calls << QStringLiteral("motion start %1").arg(effect.Kind);
+    }
     bool StartMotion(const TCurrentMotionEffectRecord &effect, const TRect &, int, int durationMs) override
     {
         Calls << QStringLiteral("motion %1 %2").arg(effect.Kind).arg(durationMs);
@@ -62,7 +66,11 @@ public:
     }
     void LoadPictureAhead(const QString &file, double scale) override
     {
-        Ahead << QStringLiteral("%1 at %2").arg(QFileInfo(file).fileName()).arg(scale);
+        // The same request again (made when the transition into a frame ends) keeps the read, as the
+        // window's view does: only a change of picture or size is a new request.
+        const QString request = QStringLiteral("%1 at %2").arg(QFileInfo(file).fileName()).arg(scale);
+        if (Ahead.isEmpty() || Ahead.last() != request)
+            Ahead << request;
     }
     bool TransitionRunning() const override { return Running; }
     void SetFrameLabel(const QString &text, const QString &) override { Label = text; }
@@ -224,8 +232,9 @@ TEST_F(PreviewTest, ThreeFramesRunThroughMotionRevealAndFinalFade)
 
     Preview->ActivateSlideshow(true, false);
     ASSERT_TRUE(Session->State().FPreviewRunning);
-    // Frame 1 fades in, then its motion runs until frame 2's transition is due (1 s fade + 5 s).
-    EXPECT_EQ(View.Calls, QStringList({"load a.jpg", "transition 1 1000"}));
+    // Frame 1 fades in onto the start of its motion, which then runs until frame 2's transition is due
+    // (1 s fade + 5 s).
+    EXPECT_EQ(View.Calls, QStringList({"load a.jpg", "motion start 1", "transition 1 1000"}));
     Clock.Advance(1000);
     View.Finish();
     Pump();
@@ -242,7 +251,7 @@ TEST_F(PreviewTest, ThreeFramesRunThroughMotionRevealAndFinalFade)
     ASSERT_EQ(Host.Rendered.size(), 1);
     EXPECT_EQ(QFileInfo(Host.Rendered[0]).fileName(), QStringLiteral("_kv_show.bmp"));
     EXPECT_EQ(QFileInfo(Host.Rendered[0]).absolutePath() + QStringLiteral("/"), GetTempFolder());
-    EXPECT_EQ(View.Calls.mid(3), QStringList({"load _kv_show_Initial.bmp", "transition 1 1000"}));
+    EXPECT_EQ(View.Calls.mid(4), QStringList({"load _kv_show_Initial.bmp", "transition 1 1000"}));
     Clock.Advance(1000);
     View.Finish();
     Pump();
@@ -259,7 +268,7 @@ TEST_F(PreviewTest, ThreeFramesRunThroughMotionRevealAndFinalFade)
 
     // Frame 3 cross fades in without an effect; idle arms the timer for the rest of its 3 s.
     EXPECT_EQ(Current(), 2);
-    EXPECT_EQ(View.Calls.mid(6), QStringList({"load c.jpg", "transition 1 2000"}));
+    EXPECT_EQ(View.Calls.mid(7), QStringList({"load c.jpg", "transition 1 2000"}));
     Clock.Advance(2000);
     View.Finish();
     Idle();
@@ -277,7 +286,7 @@ TEST_F(PreviewTest, ThreeFramesRunThroughMotionRevealAndFinalFade)
     Idle();
     EXPECT_FALSE(Session->State().FPreviewRunning);
     EXPECT_EQ(Current(), 0);
-    EXPECT_EQ(View.Calls.size(), 9);
+    EXPECT_EQ(View.Calls.size(), 10);
 }
 
 TEST_F(PreviewTest, LoopReplaysFromTheFirstFrame)
@@ -319,6 +328,22 @@ TEST_F(PreviewTest, OneFrameProjectEndsAfterItsFrame)
     EXPECT_EQ(shown, QList<int>({0}));
     EXPECT_FALSE(Session->State().FPreviewRunning);
     EXPECT_FALSE(Preview->TimerEnabled());
+}
+
+TEST_F(PreviewTest, PendingShowOfTheSelectedFrameLeavesARunningShowAlone)
+{
+    AddFrame(QStringLiteral("a.jpg"), Record(2, -2, -2, 0));
+    AddFrame(QStringLiteral("b.jpg"), Record(2, -2, -2, 0));
+    Session->SelectFrame(0);
+    // As at start-up: the window asks for the selected frame at its first idle moment, and the player
+    // starts its show before that.
+    Session->StartUp().RequestShowFrame();
+    Preview->ActivateSlideshow(true, false);
+    ASSERT_EQ(View.Calls, QStringList({"load a.jpg"}));
+    Idle();
+    // Shown again, the first frame would lose its fade-in and most of its time.
+    EXPECT_EQ(View.Calls, QStringList({"load a.jpg"}));
+    EXPECT_FALSE(Session->StartUp().IsShowFramePending());
 }
 
 TEST_F(PreviewTest, RunAsksForTheNextFramesPictureAheadOfTheFrameChange)

@@ -107,6 +107,40 @@ TEST_F(PreviewImageViewTest, StalePictureReadAheadIsNotUsed)
     }
 }
 
+TEST_F(PreviewImageViewTest, RepeatedReadAheadKeepsItsReadUntilTheViewChangesSize)
+{
+    const QString file = path(QStringLiteral("next.bmp"));
+    // Rewrites the file in blue with its old time and byte count: only a read made before shows red.
+    auto rewriteUnseen = [&] {
+        const QDateTime modified = QFileInfo(file).lastModified();
+        WritePicture(file, qRgb(0, 0, 255));
+        QFile touched(file);
+        ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(touched.setFileTime(modified, QFileDevice::FileModificationTime));
+    };
+    QString error;
+
+    WritePicture(file, qRgb(255, 0, 0));
+    Adapter.LoadPictureAhead(file, 1.0);
+    ASSERT_TRUE(RunUntil([&] { return Adapter.PictureAheadReady(); }, 10000));
+    rewriteUnseen();
+    Adapter.LoadPictureAhead(file, 1.0);
+    ASSERT_TRUE(RunUntil([&] { return Adapter.PictureAheadReady(); }, 10000));
+    ASSERT_TRUE(Adapter.LoadPicture(file, {}, 1.0, error)) << error.toStdString();
+    EXPECT_EQ(Shown(), Red);
+
+    // Asked again after the view grew: read afresh at the new size, and that read is used.
+    WritePicture(file, qRgb(255, 0, 0));
+    Adapter.LoadPictureAhead(file, 1.0);
+    ASSERT_TRUE(RunUntil([&] { return Adapter.PictureAheadReady(); }, 10000));
+    View.resize(320, 240);
+    Adapter.LoadPictureAhead(file, 1.0);
+    ASSERT_TRUE(RunUntil([&] { return Adapter.PictureAheadReady(); }, 10000));
+    rewriteUnseen();
+    ASSERT_TRUE(Adapter.LoadPicture(file, {}, 1.0, error)) << error.toStdString();
+    EXPECT_EQ(Shown(), Red);
+}
+
 TEST_F(PreviewImageViewTest, PictureReadAheadThatFailsGivesItsError)
 {
     const QString file = path(QStringLiteral("broken.jpg"));

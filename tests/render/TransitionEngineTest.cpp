@@ -447,9 +447,10 @@ TEST_F(TimedRun, PanZoomHoldsTheEndForTheStationaryShare)
     EXPECT_EQ(computed[37], 1009);
     EXPECT_EQ(computed[38], 1024);
     EXPECT_EQ(computed.back(), 1024);
-    // No incoming picture is painted at the end of a pan and zoom run.
+    // No incoming picture is painted at the end of a pan and zoom run: its end once more, which stays on
+    // the screen.
     EXPECT_EQ(steps.back(), 1024);
-    EXPECT_EQ(steps.size(), computed.size());
+    EXPECT_EQ(steps.size(), computed.size() + 1);
 }
 
 TEST_F(TimedRun, StopWhileIdleFiresNothing)
@@ -604,9 +605,13 @@ TEST_F(PanZoomFrames, SmoothingBlendsWithThePreviousFrame)
     engine.PreparePanZoom(split, 40, 30);
     const QRect start(0, 0, 40, 30), end(40, 0, 40, 30);
     EXPECT_EQ(Frame(start, end, 0), black);
+    // Three quarters on, the window's right part is white there and gets 128 / 255 of the weight:
+    // (0 x 514 + 255 x 510) >> 10.
+    const QImage blended = Frame(start, end, 75);
+    EXPECT_EQ(qRed(blended.pixel(35, 5)), (255 * 514) >> 10);
+    // The end is drawn exactly: it stays on the screen after the run.
     const QImage last = Frame(start, end, 100);
-    // The new frame is white and gets 128 / 255 of the weight: (0 x 514 + 255 x 510) >> 10.
-    EXPECT_EQ(qRed(last.pixel(5, 5)), (255 * 514) >> 10);
+    EXPECT_EQ(qRed(last.pixel(5, 5)), 255);
 }
 
 TEST_F(PanZoomFrames, AbsurdRectanglesFromAFileGiveAFrame)

@@ -37,6 +37,18 @@ QImage Quarters(int w, int h)
     return image;
 }
 
+// A motion between two given rectangles of the picture (pixels).
+TMotionEffectRun CustomRun(const TRect &start, const TRect &end, int durationMs)
+{
+    TMotionEffectRun run;
+    run.Effect.Kind = PanZoomKindCustom;
+    run.DurationMs = durationMs;
+    run.RectsGiven = true;
+    run.StartRect = start;
+    run.EndRect = end;
+    return run;
+}
+
 // A 200 x 100 view on a manual clock, shown offscreen.
 class ImageViewTest : public ::testing::Test
 {
@@ -390,12 +402,7 @@ TEST_F(ImageViewTest, MotionEffectPansAndEndsOnItsEndRectangle)
     picture.fill(Green);
     QPainter(&picture).fillRect(0, 0, 200, 200, QColor(Red));
     View->SetImage(picture);
-    TMotionEffectRun run;
-    run.Effect.Kind = PanZoomKindCustom;
-    run.DurationMs = 400;
-    run.RectsGiven = true;
-    run.StartRect = TRect{0, 0, 200, 100};
-    run.EndRect = TRect{200, 100, 400, 200};
+    TMotionEffectRun run = CustomRun(TRect{0, 0, 200, 100}, TRect{200, 100, 400, 200}, 400);
     QSignalSpy stopped(View.get(), &TImageView::transitionStopped);
     ASSERT_TRUE(View->PlayMotionEffect(run));
 
@@ -420,6 +427,41 @@ TEST_F(ImageViewTest, MotionEffectPansAndEndsOnItsEndRectangle)
     EXPECT_EQ(frame.pixel(199, 99), Green);
 }
 
+TEST_F(ImageViewTest, TransitionIntoAMotionEndsOnItsFirstPicture)
+{
+    View->SetImage(Solid(200, 100, Blue));
+    ASSERT_EQ(Grab().pixel(100, 50), Blue);
+    View->PrepareTransition();
+    View->LockUpdate();
+    View->SetImage(Quarters(400, 200));
+    // The motion starts on the green top-right quarter and moves to the yellow one below it.
+    TMotionEffectRun run = CustomRun(TRect{200, 0, 400, 100}, TRect{200, 100, 400, 200}, 200);
+    ASSERT_TRUE(View->PrepareMotionEffect(run));
+    View->UnlockUpdate(false);
+    ASSERT_TRUE(View->RunTransition(iettCrossDissolve, 200));
+    RunToEnd();
+    View->ReleaseUpdateLocks(true);
+    QImage shown = Grab();
+    EXPECT_EQ(shown.pixel(5, 5), Green);
+    EXPECT_EQ(shown.pixel(194, 94), Green);
+
+    // The motion's first picture is where the transition ended, and the run ends on its end.
+    ASSERT_TRUE(View->PlayMotionEffect(run));
+    ASSERT_TRUE(Clock->Step());
+    shown = Grab();
+    EXPECT_EQ(shown.pixel(5, 5), Green);
+    EXPECT_EQ(shown.pixel(194, 94), Green);
+    RunToEnd();
+    View->ReleaseUpdateLocks(true);
+    EXPECT_EQ(Grab().pixel(100, 50), Yellow);
+
+    // A later transition needs a start picture made for it: the engine's pictures of the last run do
+    // not count.
+    View->SetImage(Solid(200, 100, Red));
+    EXPECT_FALSE(View->RunTransition(iettCrossDissolve, 200));
+    EXPECT_EQ(Grab().pixel(100, 50), Red);
+}
+
 TEST_F(ImageViewTest, MotionEffectStartedWhenTheTransitionStops)
 {
     // The preview's hand-over: the frame's motion effect follows its transition.
@@ -431,12 +473,7 @@ TEST_F(ImageViewTest, MotionEffectStartedWhenTheTransitionStops)
     bool motionStarted = false;
     QObject::connect(View.get(), &TImageView::transitionStopped, [&] {
         if (++stops == 1) {
-            TMotionEffectRun run;
-            run.Effect.Kind = PanZoomKindCustom;
-            run.DurationMs = 100;
-            run.RectsGiven = true;
-            run.StartRect = TRect{0, 0, 400, 200};
-            run.EndRect = TRect{200, 100, 400, 200};
+            TMotionEffectRun run = CustomRun(TRect{0, 0, 400, 200}, TRect{200, 100, 400, 200}, 100);
             motionStarted = View->PlayMotionEffect(run);
         }
     });
@@ -459,12 +496,7 @@ TEST_F(ImageViewTest, MotionFrameBesideThePictureShowsTheViewsBackground)
     b.Colour2 = Qt::white;
     View->SetBackground(b);
     View->SetImage(Solid(100, 100, Red));
-    TMotionEffectRun run;
-    run.Effect.Kind = PanZoomKindCustom;
-    run.DurationMs = 200;
-    run.RectsGiven = true;
-    run.StartRect = TRect{-50, 0, 150, 100};
-    run.EndRect = run.StartRect;
+    TMotionEffectRun run = CustomRun(TRect{-50, 0, 150, 100}, TRect{-50, 0, 150, 100}, 200);
     ASSERT_TRUE(View->PlayMotionEffect(run));
     ASSERT_TRUE(Clock->Step());
     ASSERT_TRUE(Clock->Step());

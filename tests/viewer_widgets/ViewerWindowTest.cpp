@@ -10,12 +10,14 @@
 #include "platform/Dialogs.h"
 #include "platform/IniFiles.h"
 #include "platform/Registry.h"
+#include "render/widgets/ImageView.h"
 #include "viewer/widgets/ViewerWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -291,6 +293,42 @@ TEST_F(ViewerWindowTest, SaverEndsOnAMouseMoveOfMoreThan100Pixels)
     EXPECT_FALSE(run.Viewer->Closed());
     move(QPoint(401, 300));
     EXPECT_TRUE(run.Viewer->Closed());
+}
+
+TEST_F(ViewerWindowTest, FirstFrameIsPreparedAtTheFullScreenSize)
+{
+    TViewerProjectOptions options;
+    options.Viewer = {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")}};
+    const QString project =
+        WriteViewerProject(path(QStringLiteral("show")), QStringLiteral("Three.vtl"), options);
+    TMainWindowOptions windowOptions;
+    windowOptions.Dialogs = &dialogs;
+    TfrmMain window(windowOptions);
+    TViewerStart start;
+    start.Files = {project};
+    TViewerHooks hooks;
+    hooks.OpenUrl = [](const QUrl &) { return true; };
+    TViewerWindow viewer(window, start, path(QStringLiteral("program")), hooks);
+    auto *view = window.findChild<TImageView *>();
+    ASSERT_NE(view, nullptr);
+    // The size the first frame's fade was made at, and the view's, when the show has just started.
+    QSize prepared, shown;
+    QObject::connect(&viewer, &TViewerWindow::ShowStarted, [&] {
+        prepared = QSize(view->Engine().Width(), view->Engine().Height());
+        shown = view->viewport()->size();
+    });
+    viewer.Show();
+    // As a window manager places a full-screen window: the show starts in a window of the screen's size
+    // whose layout still has the editing panels.
+    window.setGeometry(window.screen()->geometry());
+    RunUntil([&] { return shown.isValid(); }, 20000);
+    ASSERT_TRUE(shown.isValid()) << messages.join(u'|').toStdString();
+    // Made at the editing layout's size, the first frame would be stretched and made again.
+    EXPECT_EQ(prepared, shown);
+    QTest::qWait(100);
+    EXPECT_EQ(view->viewport()->size(), shown);
+    EXPECT_EQ(shown, window.size());
+    viewer.Close();
 }
 
 } // namespace

@@ -286,6 +286,9 @@ void TFullScreenWindow::ShowFullScreenLayout(const QRect &viewRect)
         d->Options.PlacePreview(true, viewRect);
     d->W.Preview->raise();
     d->W.Preview->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The view takes its full-screen size now rather than at the next turn of the event loop, so that a
+    // show starting right away prepares its first frame and transition at that size.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 int TFullScreenWindow::PreviewSideWidth()

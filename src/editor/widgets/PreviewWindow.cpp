@@ -55,10 +55,14 @@ TPreviewImageView::TPictureRead TPreviewImageView::ReadPicture(const QString &fi
 
 void TPreviewImageView::LoadPictureAhead(const QString &file, double scale)
 {
-    // A read not yet started is no longer wanted; one that runs ends unseen.
-    FPool->clear();
     const QFileInfo info(file);
     const QSize size = PictureSize(scale);
+    // The same request again (the show asks once more when the view may have changed size) keeps its read.
+    if (FAhead && FAhead->File == file && FAhead->Size == size && FAhead->Modified == info.lastModified() &&
+        FAhead->Bytes == info.size())
+        return;
+    // A read not yet started is no longer wanted; one that runs ends unseen.
+    FPool->clear();
     auto task = std::make_shared<std::packaged_task<TPictureRead()>>(
         [file, size] { return ReadPicture(file, size); });
     FAhead = TPictureAhead{file, size, info.lastModified(), info.size(), task->get_future()};
@@ -120,8 +124,10 @@ bool TPreviewImageView::StartTransition(const TPreviewTransition &transition)
     return FView.RunTransition(static_cast<TIETransitionType>(transition.Type), transition.DurationMs);
 }
 
-bool TPreviewImageView::StartMotion(const TCurrentMotionEffectRecord &effect, const TRect &displayRect,
-                                    int autoCropPercent, int durationMs)
+namespace {
+
+TMotionEffectRun MotionRunOf(const TCurrentMotionEffectRecord &effect, const TRect &displayRect,
+                             int autoCropPercent)
 {
     TMotionEffectRun run;
     run.Effect.Kind = effect.Kind;
@@ -130,8 +136,33 @@ bool TPreviewImageView::StartMotion(const TCurrentMotionEffectRecord &effect, co
     run.Effect.DisplayRect = displayRect;
     run.Effect.Crop = autoCropPercent;
     run.Effect.ZoomInLevel = MotionEffectZoomInLevel;
-    run.DurationMs = durationMs;
     run.PercentStationary = effect.PercentStationary;
+    return run;
+}
+
+} // namespace
+
+void TPreviewImageView::ShowMotionStart(const TCurrentMotionEffectRecord &effect, const TRect &displayRect,
+                                        int autoCropPercent)
+{
+    FMotionStart.reset();
+    TMotionEffectRun run = MotionRunOf(effect, displayRect, autoCropPercent);
+    if (FView.PrepareMotionEffect(run))
+        FMotionStart = TMotionStart{run, FView.Image().cacheKey()};
+}
+
+bool TPreviewImageView::StartMotion(const TCurrentMotionEffectRecord &effect, const TRect &displayRect,
+                                    int autoCropPercent, int durationMs)
+{
+    TMotionEffectRun run = MotionRunOf(effect, displayRect, autoCropPercent);
+    // The rectangles the frame was shown with, while the view still shows that picture.
+    if (FMotionStart && FMotionStart->PictureKey == FView.Image().cacheKey()) {
+        run.RectsGiven = true;
+        run.StartRect = FMotionStart->Run.StartRect;
+        run.EndRect = FMotionStart->Run.EndRect;
+    }
+    FMotionStart.reset();
+    run.DurationMs = durationMs;
     FView.ReleaseUpdateLocks(false);
     return FView.PlayMotionEffect(run);
 }

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "editor/Preview.h"
+#include "render/MotionEffects.h"
 
 class QAction;
 class QLabel;
@@ -34,6 +35,8 @@ public:
     void LoadPictureAhead(const QString &file, double scale) override;
     void PrepareTransition() override;
     bool StartTransition(const TPreviewTransition &transition) override;
+    void ShowMotionStart(const TCurrentMotionEffectRecord &effect, const TRect &displayRect,
+                         int autoCropPercent) override;
     bool StartMotion(const TCurrentMotionEffectRecord &effect, const TRect &displayRect, int autoCropPercent,
                      int durationMs) override;
     bool StartReveal(int transitionType, const QString &startImage, const QString &file,
@@ -86,9 +89,17 @@ private:
     // none was asked for or the file changed since.
     std::optional<TPictureRead> TakePictureAhead(const QString &file, QSize size);
 
+    // A motion run with its rectangles worked out when the frame was shown, and the picture they are for.
+    struct TMotionStart
+    {
+        TMotionEffectRun Run;
+        qint64 PictureKey = 0;
+    };
+
     TImageView &FView;
     QLabel &FLabel;
     std::optional<TPictureAhead> FAhead;
+    std::optional<TMotionStart> FMotionStart;
     std::unique_ptr<QThreadPool> FPool; // one thread; waits for its read when the adapter goes
 };
 

@@ -13,6 +13,7 @@
 #include "editor/widgets/MainWindow.h"
 #include "output/widgets/QtPlaybackFormatProbe.h"
 #include "pages/PageRenderHost.h"
+#include "platform/FrameMemory.h"
 #include "utility/widgets/DialogUtils.h"
 
 #include <QApplication>
@@ -84,6 +85,7 @@ void GrabWindow(TfrmMain &window, const QString &file)
 
 int main(int argc, char **argv)
 {
+    KeepFrameMemoryInProcess();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantelo"));
     InstallWidgetMessageHandler();

@@ -8,6 +8,7 @@
 #include "editor/widgets/MainWindow.h"
 #include "output/widgets/QtPlaybackFormatProbe.h"
 #include "pages/PageRenderHost.h"
+#include "platform/FrameMemory.h"
 #include "utility/widgets/DialogUtils.h"
 #include "viewer/ScreenSaverGuard.h"
 #include "viewer/ViewerStart.h"
@@ -63,6 +64,7 @@ int RunPreview(const TViewerStart &start, TScreenSaverGuard &guard)
 
 int main(int argc, char **argv)
 {
+    KeepFrameMemoryInProcess();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VanteloViewer"));
     QApplication::setApplicationDisplayName(ViewerApplicationTitle);

@@ -20,6 +20,24 @@ QRectF ToQRectF(const TRect &r)
     return QRectF(r.Left, r.Top, r.Width(), r.Height());
 }
 
+// Makes picture a frame of size to be drawn over whole, keeping its memory when it already has that
+// shape (RenderPicture covers every pixel).
+void ReuseFrameBuffer(QImage &picture, QSize size)
+{
+    if (picture.size() != size || picture.format() != QImage::Format_RGB32)
+        picture = QImage(size, QImage::Format_RGB32);
+}
+
+// Makes target a copy of source with pixels of its own, in its present memory when it has the same
+// shape: sharing source would cost a fresh frame-sized block at the next write into either.
+void CopyFramePixels(QImage &target, const QImage &source)
+{
+    if (target.size() == source.size() && target.format() == source.format() && !source.isNull())
+        std::memcpy(target.bits(), source.constBits(), size_t(source.sizeInBytes()));
+    else
+        target = source.copy();
+}
+
 } // namespace
 
 // Pictures made from the view's state, kept while what they depend on stays the same.
@@ -46,7 +64,12 @@ TImageView::TImageView(QWidget *Parent, std::unique_ptr<TIETransitionClock> Cloc
     // Every pixel is painted by the view itself.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setMouseTracking(true);
-    FEngine->OnTransitionStop = [this] { emit transitionStopped(); };
+    FEngine->OnTransitionStop = [this] {
+        // A motion that ran to its end leaves its last picture on the screen (one stopped early has the
+        // view repaint itself).
+        FFrameIsState = FRunIsMotion && FShowingFrame;
+        emit transitionStopped();
+    };
     FState.ClientSize = viewport()->size();
     FLayout.Client = FState.ClientSize;
 }
@@ -254,7 +277,8 @@ void TImageView::UnlockUpdate(bool Repaint)
 {
     if (FState.UpdateLocks > 0)
         --FState.UpdateLocks;
-    if (FState.UpdateLocks == 0 && Repaint) {
+    // A motion's last picture on the screen is already what a repaint would draw.
+    if (FState.UpdateLocks == 0 && Repaint && !FFrameIsState) {
         FShowingFrame = false;
         viewport()->update();
     }
@@ -263,7 +287,7 @@ void TImageView::UnlockUpdate(bool Repaint)
 void TImageView::ReleaseUpdateLocks(bool Repaint)
 {
     FState.UpdateLocks = 0;
-    if (Repaint) {
+    if (Repaint && !FFrameIsState) {
         FShowingFrame = false;
         viewport()->update();
     }
@@ -273,6 +297,17 @@ void TImageView::Update()
 {
     if (FState.UpdateLocks > 0)
         return;
+    if (FRunEndsOnState && FEngine->ToBitmap().size() == viewport()->size()) {
+        // The incoming picture of the transition that ends here is the view's state as drawn (nothing
+        // changed since the run began): it becomes the display instead of drawing the state again.
+        CopyFramePixels(FDisplay, FEngine->ToBitmap());
+        if (FOverlay) {
+            QPainter p(&FDisplay);
+            FOverlay(p, FDisplay.rect());
+        }
+        FDirty = false;
+    }
+    FRunEndsOnState = false;
     FShowingFrame = false;
     viewport()->repaint();
 }
@@ -280,6 +315,8 @@ void TImageView::Update()
 void TImageView::Invalidate()
 {
     FDirty = true;
+    FFrameIsState = false;
+    FRunEndsOnState = false;
     if (FState.UpdateLocks > 0)
         return;
     FShowingFrame = false;
@@ -315,7 +352,12 @@ void TImageView::RenderPicture(QImage &Target)
     if (IsEmpty())
         return;
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    if (dest.width() <= FState.Picture.width() && dest.height() <= FState.Picture.height()) {
+    const bool shrinking = dest.width() <= FState.Picture.width() && dest.height() <= FState.Picture.height();
+    // A picture that reaches past the view (a motion's start, a zoom) and shrinks by less than half is
+    // drawn straight, only where it shows: scaling all of it first costs several times more.
+    const bool scaleWhole = Target.rect().contains(dest) || dest.width() * 2 < FState.Picture.width() ||
+                            dest.height() * 2 < FState.Picture.height();
+    if (shrinking && scaleWhole) {
         // Shrinking: the whole picture once at its display size, kept for the next paints.
         TCache &c = *FCache;
         if (c.ScaledKey != FState.Picture.cacheKey() || c.ScaledSize != dest.size() ||
@@ -327,7 +369,7 @@ void TImageView::RenderPicture(QImage &Target)
         }
         p.drawImage(dest.topLeft(), c.Scaled);
     } else {
-        // Enlarging: only the part on the view is scaled, however large the zoom.
+        // Enlarging, or a picture reaching past the view: only the part on the view is scaled.
         p.setRenderHint(QPainter::SmoothPixmapTransform, FFilter != rfNone);
         p.drawImage(QRectF(dest), FState.Picture, QRectF(FState.Picture.rect()));
     }
@@ -397,36 +439,46 @@ void TImageView::PrepareTransition()
         return;
     FEngine->SetSize(size.width(), size.height());
     QImage &from = FEngine->FromBitmap();
-    if (FLastRunTransparent && FShowingFrame && FFrame.size() == size) {
-        // A transparent slide left its overlay on the screen only: the next run starts from the screen.
-        from = FFrame.convertToFormat(QImage::Format_RGB32);
+    if ((FLastRunTransparent || FFrameIsState) && FShowingFrame && FFrame.size() == size) {
+        // A transparent slide left its overlay on the screen only, and a motion's last picture is what
+        // the view would draw: the next run starts from the screen.
+        if (FFrame.format() == QImage::Format_RGB32)
+            CopyFramePixels(from, FFrame);
+        else
+            from = FFrame.convertToFormat(QImage::Format_RGB32);
     } else {
         // The view's present picture as it would paint it, even under the paint lock.
-        from = QImage(size, QImage::Format_RGB32);
+        ReuseFrameBuffer(from, size);
         RenderPicture(from);
         if (FOverlay) {
             QPainter p(&from);
             FOverlay(p, from.rect());
         }
     }
+    FTransitionPrepared = true;
 }
 
 bool TImageView::RunTransition(TIETransitionType Type, int DurationMs)
 {
     const QSize size = viewport()->size();
-    const bool prepared = !size.isEmpty() && FEngine->Width() == size.width() &&
+    // The engine keeps its pictures between runs: only a start picture made for this run counts.
+    const bool prepared = FTransitionPrepared && !size.isEmpty() && FEngine->Width() == size.width() &&
                           FEngine->Height() == size.height() && FEngine->FromBitmap().size() == size;
+    FTransitionPrepared = false;
     // Pan and zoom needs its rectangles: PlayMotionEffect runs it.
     if (Type == iettNone || Type == iettPanZoom || !prepared) {
         Invalidate();
         return false;
     }
+    FRunIsMotion = false;
+    FFrameIsState = false;
     FEngine->Transition = Type;
     FEngine->Duration = std::max(1, DurationMs);
     FEngine->BackgroundColor = FBackground.Colour;
     QImage &to = FEngine->ToBitmap();
-    to = QImage(size, QImage::Format_RGB32);
+    ReuseFrameBuffer(to, size);
     RenderPicture(to);
+    FRunEndsOnState = true;
     FEngine->SetTargetBitmap(&FState.Picture);
     FLastRunTransparent = IsTransparentTransition(Type);
     FEngine->Start(true);
@@ -443,14 +495,11 @@ bool TImageView::PlayMotionEffect(TMotionEffectRun Run)
     if (Run.Effect.Kind == PanZoomKindNone || size.isEmpty() || IsEmpty())
         return false;
     FEngine->Stop();
-    FState.ClientSize = size;
-    if (!Run.RectsGiven) {
-        // The picture may be padded to the view's shape here.
-        GetMotionEffectRects(&FState, size.width(), size.height(), nullptr, Run.Effect, Run.StartRect,
-                             Run.EndRect);
-        Run.RectsGiven = true;
-        FLayout.Picture = FState.Picture.size();
-    }
+    FTransitionPrepared = false;
+    FRunIsMotion = true;
+    FFrameIsState = false;
+    FRunEndsOnState = false;
+    WorkOutMotionRects(Run, size);
     FEngine->BackgroundColor = FBackground.Colour;
     const TRect end = Run.EndRect;
     FLastRunTransparent = false;
@@ -462,8 +511,32 @@ bool TImageView::PlayMotionEffect(TMotionEffectRun Run)
     return FEngine->Running();
 }
 
+void TImageView::WorkOutMotionRects(TMotionEffectRun &Run, QSize Size)
+{
+    FState.ClientSize = Size;
+    if (!Run.RectsGiven) {
+        // The picture may be padded to the view's shape here.
+        GetMotionEffectRects(&FState, Size.width(), Size.height(), nullptr, Run.Effect, Run.StartRect,
+                             Run.EndRect);
+        Run.RectsGiven = true;
+    }
+    FLayout.Picture = FState.Picture.size();
+}
+
+bool TImageView::PrepareMotionEffect(TMotionEffectRun &Run)
+{
+    const QSize size = viewport()->size();
+    if (Run.Effect.Kind == PanZoomKindNone || size.isEmpty() || IsEmpty())
+        return false;
+    WorkOutMotionRects(Run, size);
+    ZoomImageViewToRect(FLayout, ToQRectF(Run.StartRect));
+    LayoutChanged(true);
+    return true;
+}
+
 void TImageView::StopTransition()
 {
+    FTransitionPrepared = false;
     FEngine->Stop();
 }
 
@@ -474,11 +547,7 @@ bool TImageView::TransitionRunning() const
 
 void TImageView::PaintFrame(const QImage &Frame)
 {
-    if (FFrame.size() == Frame.size() && FFrame.format() == Frame.format() && !Frame.isNull()) {
-        std::memcpy(FFrame.bits(), Frame.constBits(), size_t(Frame.sizeInBytes()));
-    } else {
-        FFrame = Frame.copy();
-    }
+    CopyFramePixels(FFrame, Frame);
     FShowingFrame = true;
     viewport()->repaint();
 }

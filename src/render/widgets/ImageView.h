@@ -112,6 +112,10 @@ public:
     // padded to the view's shape) and leaves the view showing the end rectangle. False for kind 0 or a
     // view without size.
     [[nodiscard]] bool PlayMotionEffect(TMotionEffectRun Run);
+    // Works out Run's rectangles unless given (the picture may be padded to the view's shape) and shows
+    // the start rectangle, which is the first picture of the run: a transition into the view then ends
+    // where the motion begins. Run comes back with its rectangles given. False as PlayMotionEffect.
+    [[nodiscard]] bool PrepareMotionEffect(TMotionEffectRun &Run);
     void StopTransition();
     bool TransitionRunning() const;
     // What the view shows now, at its size.
@@ -140,6 +144,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *Event) override;
 
 private:
+    // Run's rectangles for a view of Size, worked out unless given.
+    void WorkOutMotionRects(TMotionEffectRun &Run, QSize Size);
     struct TCache;
 
     void LayoutChanged(bool ZoomMoved);
@@ -164,6 +170,10 @@ private:
     QImage FFrame;              // the last frame the engine handed over
     bool FShowingFrame = false; // the view shows FFrame, not its own state
     bool FLastRunTransparent = false;
+    bool FTransitionPrepared = false; // PrepareTransition made the start picture of the next run
+    bool FRunIsMotion = false;        // the engine's present or last run is a motion effect
+    bool FFrameIsState = false;       // FFrame is a motion's last picture: the view's state as drawn
+    bool FRunEndsOnState = false;     // the engine's incoming picture is the state as drawn, bar overlay
     bool FSyncingBars = false;
 
     // Mouse dragging.
