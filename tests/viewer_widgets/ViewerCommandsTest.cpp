@@ -31,21 +31,6 @@
 namespace vtl::test {
 namespace {
 
-// Acts on the first modal dialog of type T that shows, from the event loop of its exec.
-template <class T> void WhenModal(std::function<void(T &)> act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto *dialog = dynamic_cast<T *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(*dialog);
-        }
-    });
-    timer->start();
-}
-
 // The sound server's master mute, with a switch that makes asking fail.
 class TFakeMixer : public Tmixer
 {
@@ -92,6 +77,7 @@ protected:
     }
     void TearDown() override
     {
+        Pending.reset();
         Viewer.reset();
         Window.reset();
         SetAudioMixer(nullptr);
@@ -179,6 +165,22 @@ protected:
         QApplication::processEvents();
     }
 
+    // Acts on the first modal dialog of type T that shows, from the event loop of its exec; a dialog that
+    // never shows leaves nothing behind for the next test.
+    template <class T> void WhenModal(std::function<void(T &)> act)
+    {
+        auto *timer = new QTimer(Pending.get());
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, [timer, act] {
+            if (auto *dialog = dynamic_cast<T *>(QApplication::activeModalWidget())) {
+                timer->stop();
+                timer->deleteLater();
+                act(*dialog);
+            }
+        });
+        timer->start();
+    }
+
     // A key of a remote control or a multimedia keyboard (QTest knows no text for some of them).
     void MediaKey(Qt::Key key)
     {
@@ -188,6 +190,7 @@ protected:
         QApplication::sendEvent(Window.get(), &release);
     }
 
+    std::unique_ptr<QObject> Pending = std::make_unique<QObject>();
     TSaveDialogs Dialogs;
     TFakeMixer *Mixer = nullptr;
     std::unique_ptr<TfrmMain> Window;
