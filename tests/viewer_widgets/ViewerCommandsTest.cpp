@@ -226,6 +226,68 @@ TEST_F(ViewerCommandsTest, GoToFrameChoosesInTheDialog)
     EXPECT_FALSE(Viewer->Closed());
 }
 
+TEST_F(ViewerCommandsTest, GoToFrameKeysOpenTheDialog)
+{
+    // Ctrl+F, Ctrl+G and F3 always; F and G only while the show plays by itself.
+    const struct
+    {
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        bool Manual; // opens the dialog in manual mode
+    } cases[] = {{Qt::Key_F, Qt::ControlModifier, true},
+                 {Qt::Key_G, Qt::ControlModifier, true},
+                 {Qt::Key_F3, Qt::NoModifier, true},
+                 {Qt::Key_F, Qt::NoModifier, false},
+                 {Qt::Key_G, Qt::NoModifier, false}};
+    for (const bool manual : {true, false}) {
+        if (manual)
+            Start(5, {});
+        else
+            Start(5,
+                  {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")},
+                   {QStringLiteral("SlideshowLooping"), QStringLiteral("2")}},
+                  60);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(QKeySequence(c.Key | c.Modifiers).toString().toStdString() +
+                         (manual ? " manual" : ""));
+            int asked = 0;
+            WhenModal<TdlgFrameGoto>([&asked](TdlgFrameGoto &dialog) {
+                ++asked;
+                dialog.cmbGotoFrame->setCurrentIndex(2);
+                dialog.btnOKClick();
+            });
+            QTest::keyClick(Window.get(), c.Key, c.Modifiers);
+            EXPECT_EQ(asked, manual ? int(c.Manual) : 1);
+            EXPECT_EQ(Current(), asked ? 2 : 0);
+            Pending = std::make_unique<QObject>();
+            GoTo(0);
+        }
+        Viewer.reset();
+        Window.reset();
+    }
+}
+
+TEST_F(ViewerCommandsTest, ClicksStepWhileThePictureFitsAwayFromTheButtons)
+{
+    Start(5, {});
+    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 300));
+    EXPECT_EQ(Current(), 1);
+    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 300));
+    QTest::mouseClick(Viewport(), Qt::MiddleButton, Qt::NoModifier, QPoint(100, 300));
+    EXPECT_EQ(Current(), 1);
+    // Beside the navigation buttons a click is theirs.
+    const QToolButton *previous = Viewer->NavigationButton(TNavigationButton::PreviousFrame);
+    ASSERT_TRUE(previous->isVisible());
+    const QPoint near = Viewport()->mapFromGlobal(previous->mapToGlobal(QPoint(-10, 30)));
+    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, near);
+    EXPECT_EQ(Current(), 1);
+    // A zoomed picture is dragged, not stepped.
+    Viewer->Zoom(100);
+    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 300));
+    EXPECT_EQ(Current(), 1);
+    EXPECT_FALSE(Viewer->Closed());
+}
+
 TEST_F(ViewerCommandsTest, ZoomItemsSetTheZoomAndTheSubMenuChecksIt)
 {
     Start(3, {});
@@ -533,7 +595,7 @@ TEST_F(ViewerCommandsTest, MediaAndBrowserKeysStepRestartAndStop)
     }
 }
 
-TEST_F(ViewerCommandsTest, PlayPauseKeysPauseAndResumeTheShow)
+TEST_F(ViewerCommandsTest, PlayPauseAndMuteKeysWhileTheShowPlays)
 {
     Start(3,
           {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")},
@@ -548,6 +610,11 @@ TEST_F(ViewerCommandsTest, PlayPauseKeysPauseAndResumeTheShow)
         MediaKey(key);
         EXPECT_FALSE(Session().State().FPaused);
     }
+    // M switches the master mute while the show plays.
+    QTest::keyClick(Window.get(), Qt::Key_M);
+    EXPECT_TRUE(Mixer->Muted);
+    QTest::keyClick(Window.get(), Qt::Key_M);
+    EXPECT_FALSE(Mixer->Muted);
     EXPECT_FALSE(Viewer->Closed());
 }
 

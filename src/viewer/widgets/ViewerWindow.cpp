@@ -806,6 +806,10 @@ bool TViewerWindow::HandleKey(int key, Qt::KeyboardModifiers modifiers)
         RunCommand(TViewerCommand::Print);
         return true;
     }
+    if ((key == Qt::Key_F || key == Qt::Key_G) && modifiers == Qt::ControlModifier) {
+        RunCommand(TViewerCommand::GotoFrame);
+        return true;
+    }
     if (!plain)
         return true; // no editing shortcut reaches the window
     const TMainSessionState &state = FWindow.Session().State();
@@ -815,6 +819,18 @@ bool TViewerWindow::HandleKey(int key, Qt::KeyboardModifiers modifiers)
         return true;
     }
     switch (key) {
+    case Qt::Key_F3:
+        RunCommand(TViewerCommand::GotoFrame);
+        break;
+    case Qt::Key_F:
+    case Qt::Key_G:
+        if (FAutomatic)
+            RunCommand(TViewerCommand::GotoFrame);
+        break;
+    case Qt::Key_M:
+        if (FAutomatic)
+            RunCommand(TViewerCommand::Mute);
+        break;
     case Qt::Key_Escape:
         Exit();
         break;
