@@ -613,7 +613,8 @@ void TViewerWindow::RunCommand(TViewerCommand command)
         FWindow.MediaPanel().tbiMuteAudioClick();
         break;
     case TViewerCommand::SaveImage:
-        // Pauses the show while the name is chosen; the photo shown is never written over.
+        // The show pauses while the name is chosen; an existing file is replaced only when the user
+        // agrees, and the photo shown copied onto itself stays as it is.
         FWindow.PreviewCommands().tbpSaveImageClick();
         break;
     case TViewerCommand::About:
