@@ -46,7 +46,7 @@ void TSessionDetails::UpdateSlideshowDetails()
 void TSessionDetails::UpdateMainCaption(const QString &text)
 {
     const QString caption =
-        MakeMainCaption(text, FSession.Files().ProjectFileName(), FSession.Project().Title);
+        MakeMainCaption(text, FSession.Files().ProjectFileName(), FSession.Project().Title, FCaptionBase);
     if (caption != FMainCaption) {
         FMainCaption = caption;
         FSession.View().SetMainCaption(caption);

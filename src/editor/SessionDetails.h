@@ -24,6 +24,8 @@ public:
     void SetStretchedLengthText(const QString &text) { FStretchedLengthText = text; }
     const QString &StretchedLengthText() const { return FStretchedLengthText; }
     void UpdateMainCaption(const QString &text = QString());
+    // The program's name that starts the caption (the player shows its own).
+    void SetCaptionBase(const QString &base) { FCaptionBase = base; }
     const QString &MainCaption() const { return FMainCaption; }
     void RestoreApplicationTitle();
     // Double click on a size label.
@@ -35,6 +37,7 @@ private:
     TMainSession &FSession;
     TSlideshowDetails FDetails;
     QString FMainCaption;
+    QString FCaptionBase = MainCaptionBase;
     QString FStretchedLengthText;
     int FImageCount = 0;
     int FVideoCount = 0;

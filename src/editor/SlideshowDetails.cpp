@@ -88,7 +88,8 @@ TSlideshowDetails MakeSlideshowDetails(const TSlideshowDetailsInput &input)
     return details;
 }
 
-QString MakeMainCaption(const QString &text, const QString &projectFile, const QString &title)
+QString MakeMainCaption(const QString &text, const QString &projectFile, const QString &title,
+                        const QString &base)
 {
     if (!text.isEmpty())
         return text;
@@ -102,7 +103,7 @@ QString MakeMainCaption(const QString &text, const QString &projectFile, const Q
         else
             name = title + QStringLiteral(" (") + info.fileName() + QStringLiteral(")");
     }
-    return name.isEmpty() ? MainCaptionBase : MainCaptionBase + QStringLiteral(" - ") + name;
+    return name.isEmpty() ? base : base + QStringLiteral(" - ") + name;
 }
 
 } // namespace vtl

@@ -54,11 +54,12 @@ void SetDetailsSizes(TSlideshowDetails &details, int dvdMB, int vcdMB, bool show
 // "%d:%.2d" of minutes and seconds.
 [[nodiscard]] QString FormatMinSec(int seconds);
 
-// The main window's caption: text when given, else "DVD Vantelo - " and the project's name, else
-// "DVD Vantelo".
-[[nodiscard]] QString MakeMainCaption(const QString &text, const QString &projectFile, const QString &title);
-
 inline const QString MainCaptionBase = ProgramTitle();
+
+// The main window's caption: text when given, else base + " - " and the project's name, else base
+// ("DVD Vantelo" in the authoring program).
+[[nodiscard]] QString MakeMainCaption(const QString &text, const QString &projectFile, const QString &title,
+                                      const QString &base = MainCaptionBase);
 inline const QString ApplicationTitle = QStringLiteral("DVD Vantelo, Photo Slideshow Disk Creation Software");
 
 } // namespace vtl

@@ -3,6 +3,7 @@
 // these.
 #pragma once
 
+#include <QImage>
 #include <QRect>
 #include <QString>
 #include <QVector>
@@ -23,6 +24,8 @@ struct TViewerPlayState
     bool Muted = false;
     bool HasMenu = false; // a multi-slideshow menu is in use
     bool CurrentIsImage = false;
+    // Frames left in the random play order while it is used in the slideshow mode; -1 otherwise.
+    int RandomFramesLeft = -1;
 };
 
 enum class TViewerCommand : std::uint8_t
@@ -41,6 +44,7 @@ enum class TViewerCommand : std::uint8_t
     Exit,
     Zoom,
     Print,
+    SaveImage,
     WebPage,
     Email,
     About,
@@ -86,6 +90,26 @@ struct TNavigationPlacement
 [[nodiscard]] QVector<TNavigationPlacement> ArrangeNavigationButtons(int parentWidth, int buttonSize,
                                                                      const TViewerPlayState &state,
                                                                      const TVtlViewerSettings &settings);
+
+// What a navigation button's click runs (the frame steps take ten frames while Shift is held).
+[[nodiscard]] TViewerCommand NavigationButtonCommand(TNavigationButton button);
+// A button's hint; the e-mail and web-page hints name their address.
+[[nodiscard]] QString NavigationButtonHint(TNavigationButton button, const TVtlViewerSettings &settings);
+
+// Which step buttons are enabled: the previous pair from the second frame on, the next pair before the
+// last frame; while a random order is used, both pairs as long as more than one frame is left in it.
+struct TNavigationEnabled
+{
+    bool Previous = false;
+    bool Next = false;
+};
+[[nodiscard]] TNavigationEnabled NavigationButtonsEnabled(const TViewerPlayState &state);
+
+// The buttons' picture list (24 x 24): 0 and 1 previous chapter enabled and disabled, 2 and 3 previous
+// frame, 4 and 5 next frame, 6 and 7 next chapter, 8 close, 9 print, 10 e-mail, 11 web page.
+constexpr int NavigationPictureSize = 24;
+[[nodiscard]] int NavigationPictureIndex(TNavigationButton button, bool enabled);
+[[nodiscard]] QImage NavigationButtonPicture(int index);
 
 inline const QString PrintingDisabledText = QStringLiteral("Printing of this slideshow has been disabled.");
 

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace vtl::test {
 
@@ -21,6 +22,10 @@ struct TViewerProjectOptions
 
 // Writes folder/name (".vtl" or ".vantelo") with its pictures and gives the project's path.
 QString WriteViewerProject(const QString &folder, const QString &name, const TViewerProjectOptions &options);
+
+// Runs the event loop (which waits, so the windows' idle chains run) until done or ms have passed;
+// gives done().
+bool RunUntil(const std::function<bool()> &done, int ms);
 
 // The colour of picture n (from 0).
 QColor ViewerPictureColour(int n);

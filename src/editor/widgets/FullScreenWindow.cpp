@@ -347,11 +347,20 @@ void TFullScreenWindow::StopMediaPanel()
         d->Options.StopMediaPanel();
 }
 
+QWidget *TFullScreenWindow::OverlayParent()
+{
+    return IsMediaPanelVisible() ? d->W.MediaPanel : d->W.Preview;
+}
+
 void TFullScreenWindow::PositionOverlayButtons(bool onlyIfVisible)
 {
+    if (OnArrangeOverlayButtons) {
+        OnArrangeOverlayButtons(onlyIfVisible);
+        return;
+    }
     if (onlyIfVisible && imgCloseFS->isHidden())
         return;
-    QWidget *parent = IsMediaPanelVisible() ? d->W.MediaPanel : d->W.Preview;
+    QWidget *parent = OverlayParent();
     const bool shown = !d->Session.State().FPreviewRunning;
     int accumulated = imgCloseFS->width();
     bool first = true;

@@ -75,6 +75,11 @@ public:
     // menu checks the item of the present zoom.
     QMenu *CreateZoomMenu(QWidget *parent);
 
+    // Where the overlay images go: the video panel while it shows, else the preview.
+    QWidget *OverlayParent();
+    // Replaces the placing of the overlay images (a window with buttons of its own places them all).
+    std::function<void(bool onlyIfVisible)> OnArrangeOverlayButtons;
+
     // The overlay images on the preview, right to left.
     QToolButton *imgCloseFS = nullptr;
     QToolButton *imgNextChapter = nullptr;

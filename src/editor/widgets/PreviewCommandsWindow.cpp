@@ -12,6 +12,7 @@
 #include "editor/widgets/PreviewWindow.h"
 #include "model/ProjectTypes.h"
 #include "output/widgets/MMDisplay2.h"
+#include "platform/Dialogs.h"
 #include "render/widgets/ImageView.h"
 #include "utility/widgets/ThumbnailGrid.h"
 
@@ -218,7 +219,10 @@ void TMainPreviewCommands::tbpSaveImageClick()
         const QString ext = GetSaveDialogFilterExt(SaveImageFilter, request.FilterIndex);
         if (QFileInfo(target).suffix().isEmpty() && !ext.isEmpty())
             target += ext;
-        (void)FWidgets.SaveFrameFileAs(file, target);
+        // An existing file (the photo shown among them) is replaced only when the user says so.
+        if (!QFileInfo::exists(target) || MessageDlg(ReplaceFileQuestion.arg(QFileInfo(target).fileName()),
+                                                     TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes)
+            (void)FWidgets.SaveFrameFileAs(file, target);
     }
     FCommands->Pause(paused);
 }

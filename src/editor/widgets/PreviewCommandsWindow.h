@@ -56,6 +56,8 @@ struct TPreviewCommandsWidgets
 };
 struct TKeyAction;
 
+inline const QString ReplaceFileQuestion = QStringLiteral("%1 already exists.\r\nDo you want to replace it?");
+
 class TMainPreviewCommands : public QObject, public TPreviewCommandsHost
 {
 public:

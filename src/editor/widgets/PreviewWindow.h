@@ -153,6 +153,13 @@ public:
     // The frame panel and the preview's caption.
     std::function<void()> OnFrameLoadStarted;
     std::function<void()> OnFrameInfoUpdated;
+    void PreviewStateChanged() override
+    {
+        if (OnPreviewStateChanged)
+            OnPreviewStateChanged();
+    }
+    // A frame was shown, or the run stopped.
+    std::function<void()> OnPreviewStateChanged;
 
 private:
     QAction &FAction;

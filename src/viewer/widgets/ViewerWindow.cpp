@@ -3,14 +3,20 @@
 #include "editor/FullScreen.h"
 #include "editor/MainSession.h"
 #include "editor/Preview.h"
+#include "editor/PreviewCommands.h"
+#include "editor/SessionDetails.h"
 #include "editor/widgets/FullScreenWindow.h"
 #include "editor/widgets/MainToolsWindow.h"
 #include "editor/widgets/MainWindow.h"
+#include "editor/widgets/MediaPanelWindow.h"
+#include "editor/widgets/PreviewCommandsWindow.h"
 #include "editor/widgets/PreviewWindow.h"
 #include "model/Globals.h"
 #include "model/MainSettings.h"
+#include "output/widgets/MMDisplay2.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFiles.h"
+#include "render/widgets/ImageView.h"
 #include "utility/widgets/DialogUtils.h"
 #include "viewer/MediaLookup.h"
 #include "viewer/widgets/MenuPageWindow.h"
@@ -27,11 +33,42 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QWindow>
+#include <cstdlib>
 
 namespace vtl {
 
 namespace {
+
+// A click moves no more than this in either direction between press and release.
+constexpr int ClickTolerance = 2;
+// Clicks this near the navigation buttons are theirs.
+constexpr int OverlayMargin = 20;
+// A move beyond this shows the pointer hidden during automatic play again.
+constexpr int PointerShowDistance = 20;
+// In the screen saver a move beyond this ends it.
+constexpr int SaverEndDistance = 100;
+
+constexpr std::array<TNavigationButton, 8> NavigationButtons = {
+    TNavigationButton::Close,         TNavigationButton::NextChapter,     TNavigationButton::NextFrame,
+    TNavigationButton::PreviousFrame, TNavigationButton::PreviousChapter, TNavigationButton::Email,
+    TNavigationButton::WebPage,       TNavigationButton::Print,
+};
+
+QIcon NavigationIcon(int index)
+{
+    const QPixmap picture = QPixmap::fromImage(NavigationButtonPicture(index));
+    QIcon icon;
+    icon.addPixmap(picture, QIcon::Normal);
+    icon.addPixmap(picture, QIcon::Disabled);
+    return icon;
+}
+
+bool MovedBeyond(QPoint from, QPoint to, int distance)
+{
+    return std::abs(to.x() - from.x()) > distance || std::abs(to.y() - from.y()) > distance;
+}
 
 TViewerHooks CompleteHooks(TViewerHooks hooks, const QString &programFolder)
 {
@@ -98,6 +135,12 @@ TViewerWindow::TViewerWindow(TfrmMain &window, TViewerStart start, QString progr
             playMusic(fromSeconds);
     };
 
+    // Each frame shown during automatic play hides the pointer; the step buttons follow the frame.
+    preview.OnPreviewStateChanged = [this] { FrameShown(); };
+    session.Details().SetCaptionBase(ViewerApplicationTitle);
+    FClock.start();
+    CreateNavigationButtons();
+
     FWindow.setWindowTitle(ViewerApplicationTitle);
     FWindow.menuBar()->hide();
     FWindow.statusBar()->hide();
@@ -114,6 +157,113 @@ TViewerWindow::TViewerWindow(TfrmMain &window, TViewerStart start, QString progr
 TViewerWindow::~TViewerWindow()
 {
     qApp->removeEventFilter(this);
+    FWindow.FullScreen().OnArrangeOverlayButtons = nullptr;
+    FWindow.PreviewHooks().OnPreviewStateChanged = nullptr;
+    delete FPopup;
+}
+
+void TViewerWindow::CreateNavigationButtons()
+{
+    TFullScreenWindow &fullScreen = FWindow.FullScreen();
+    // The step and close images of the window become the player's; the link and print images are added.
+    QToolButton *const own[] = {fullScreen.imgCloseFS, fullScreen.imgNextChapter, fullScreen.imgNextFrame,
+                                fullScreen.imgPreviousFrame, fullScreen.imgPreviousChapter};
+    QWidget *parent = fullScreen.OverlayParent();
+    const char *const added[] = {"imgEmailLink", "imgWebPageLink", "imgPrint"};
+    for (std::size_t i = 0; i < FButtons.size(); ++i) {
+        QToolButton *button = nullptr;
+        if (i < std::size(own)) {
+            button = own[i];
+            QObject::disconnect(button, &QToolButton::clicked, &fullScreen, nullptr);
+        } else {
+            button = new QToolButton(parent);
+            button->setObjectName(QLatin1String(added[i - std::size(own)]));
+            button->setAutoRaise(true);
+            button->setFocusPolicy(Qt::NoFocus);
+            button->hide();
+        }
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setIconSize(QSize(NavigationPictureSize, NavigationPictureSize));
+        button->setFixedSize(NavigationPictureSize, NavigationPictureSize);
+        const TNavigationButton which = NavigationButtons[i];
+        button->setIcon(NavigationIcon(NavigationPictureIndex(which, true)));
+        connect(button, &QToolButton::clicked, this, [this, which] {
+            const bool ten = FClickModifiers & Qt::ShiftModifier;
+            if (which == TNavigationButton::NextFrame)
+                ShowNextFrame(ten);
+            else if (which == TNavigationButton::PreviousFrame)
+                ShowPreviousFrame(ten);
+            else
+                RunCommand(NavigationButtonCommand(which));
+            if (!FClosed)
+                UpdateNavigationButtons();
+        });
+        FButtons[i] = button;
+    }
+    fullScreen.OnArrangeOverlayButtons = [this](bool onlyIfVisible) {
+        ArrangeNavigationButtons(onlyIfVisible);
+    };
+}
+
+void TViewerWindow::ArrangeNavigationButtons(bool onlyIfVisible)
+{
+    if (onlyIfVisible && NavigationButton(TNavigationButton::Close)->isHidden())
+        return;
+    QWidget *parent = FWindow.FullScreen().OverlayParent();
+    const TViewerPlayState state = PlayState();
+    const auto placed =
+        vtl::ArrangeNavigationButtons(parent->width(), NavigationPictureSize, state, FSettings);
+    for (const TNavigationPlacement &place : placed) {
+        QToolButton *button = NavigationButton(place.Button);
+        if (button->parentWidget() != parent)
+            button->setParent(parent);
+        button->move(place.TopLeft);
+        button->setVisible(place.Visible);
+        button->raise();
+    }
+    UpdateNavigationButtons();
+}
+
+void TViewerWindow::UpdateNavigationButtons()
+{
+    const TNavigationEnabled enabled = NavigationButtonsEnabled(PlayState());
+    const std::pair<TNavigationButton, bool> steps[] = {
+        {TNavigationButton::PreviousFrame, enabled.Previous},
+        {TNavigationButton::PreviousChapter, enabled.Previous},
+        {TNavigationButton::NextFrame, enabled.Next},
+        {TNavigationButton::NextChapter, enabled.Next},
+    };
+    for (const auto &[which, on] : steps) {
+        QToolButton *button = NavigationButton(which);
+        if (button->isEnabled() == on && !button->icon().isNull())
+            continue;
+        button->setEnabled(on);
+        button->setIcon(NavigationIcon(NavigationPictureIndex(which, on)));
+    }
+    for (const TNavigationButton which : NavigationButtons)
+        NavigationButton(which)->setToolTip(NavigationButtonHint(which, FSettings));
+}
+
+void TViewerWindow::FrameShown()
+{
+    if (FClosed)
+        return;
+    if (FAutomatic && FWindow.Session().State().FPreviewRunning) {
+        FMouseStart = QPoint(-1, -1);
+        SetPointerHidden(true);
+    }
+    ArrangeNavigationButtons(true);
+}
+
+void TViewerWindow::SetPointerHidden(bool hidden)
+{
+    FWindow.PreviewView().SetCursorHidden(hidden);
+    if (TMMDisplay2 *panel = FWindow.MediaPanel().MMPanel) {
+        if (hidden)
+            panel->setCursor(Qt::BlankCursor);
+        else
+            panel->unsetCursor();
+    }
 }
 
 void TViewerWindow::Log(const QString &routine, const QString &text)
@@ -254,6 +404,7 @@ void TViewerWindow::StartSlideshow(bool manual)
         FAutomatic = true;
         FWindow.Preview().ActivateSlideshow(true, true);
     }
+    ArrangeNavigationButtons(false);
     emit ShowStarted();
 }
 
@@ -385,19 +536,23 @@ void TViewerWindow::ShowPreviousFrame(bool ten)
     FWindow.ShowCurrentFrame(true, false);
 }
 
+void TViewerWindow::ShowFrame(int index)
+{
+    TMainSession &session = FWindow.Session();
+    if (index < 0 || index >= session.GetFrameCount())
+        return;
+    (void)session.GoToFrame(index);
+    FWindow.ShowCurrentFrame(true, false);
+}
+
 void TViewerWindow::ShowFirstFrame()
 {
-    if (FWindow.Session().GoToFrame(0) || FWindow.Session().GetFrameCount() > 0)
-        FWindow.ShowCurrentFrame(true, false);
+    ShowFrame(0);
 }
 
 void TViewerWindow::ShowLastFrame()
 {
-    TMainSession &session = FWindow.Session();
-    if (session.GetFrameCount() == 0)
-        return;
-    session.GoToFrame(session.GetFrameCount() - 1);
-    FWindow.ShowCurrentFrame(true, false);
+    ShowFrame(FWindow.Session().GetFrameCount() - 1);
 }
 
 TViewerPlayState TViewerWindow::PlayState() const
@@ -413,6 +568,8 @@ TViewerPlayState TViewerWindow::PlayState() const
     s.HasMenu = !FMultishow.MenuFile.isEmpty();
     QString file;
     s.CurrentIsImage = session.GetCurrentFrameFile(file) && !session.IsFrameVideo(s.CurrentIndex);
+    if (FAutomatic && FWindow.Preview().IsRandomPlayOrder())
+        s.RandomFramesLeft = static_cast<int>(FWindow.Preview().State().FRandomOrder.size());
     return s;
 }
 
@@ -437,7 +594,32 @@ void TViewerWindow::RunCommand(TViewerCommand command)
         break;
     }
     case TViewerCommand::Restart:
+        AccuratePreviewTiming = false;
         ShowFirstFrame();
+        break;
+    case TViewerCommand::GotoFrame: {
+        TMainSession &session = FWindow.Session();
+        if (session.GetFrameCount() == 0)
+            break;
+        const int index = FWindow.PreviewCommands().SelectGotoFrame(session.GetCurrentFrameIndex());
+        if (index < 0 || index >= session.GetFrameCount())
+            break;
+        AccuratePreviewTiming = false;
+        ShowFrame(index);
+        break;
+    }
+    case TViewerCommand::Mute:
+        // The sound server's master mute; without one the user is told that volume control is missing.
+        FWindow.MediaPanel().tbiMuteAudioClick();
+        break;
+    case TViewerCommand::SaveImage:
+        // The show pauses while the name is chosen; an existing file is replaced only when the user
+        // agrees, and the photo shown copied onto itself stays as it is.
+        FWindow.PreviewCommands().tbpSaveImageClick();
+        break;
+    case TViewerCommand::About:
+        FWindow.ToolCommands().ShowAboutBox();
+        FWindow.Session().Details().UpdateMainCaption();
         break;
     case TViewerCommand::Pause:
         FWindow.Preview().SetPaused(!FWindow.Session().State().FPaused, true);
@@ -502,32 +684,114 @@ void TViewerWindow::RunCommand(TViewerCommand command)
     }
 }
 
+void TViewerWindow::Zoom(int tag)
+{
+    FWindow.FullScreen().Logic().ZoomClick(tag);
+}
+
+void TViewerWindow::MouseGestureCommand(const QString &gesture)
+{
+    switch (vtl::MouseGestureCommand(gesture)) {
+    case TGestureCommand::NextFrame:
+        RunCommand(TViewerCommand::NextFrame);
+        return;
+    case TGestureCommand::PreviousFrame:
+        RunCommand(TViewerCommand::PreviousFrame);
+        return;
+    case TGestureCommand::Zoom100:
+        Zoom(100);
+        return;
+    case TGestureCommand::ZoomToFit:
+        Zoom(0);
+        return;
+    case TGestureCommand::CustomZoom:
+        Zoom(CustomZoomTag);
+        return;
+    case TGestureCommand::NextChapter:
+        RunCommand(TViewerCommand::NextChapter);
+        return;
+    case TGestureCommand::PreviousChapter:
+        RunCommand(TViewerCommand::PreviousChapter);
+        return;
+    case TGestureCommand::FirstFrame:
+        RunCommand(TViewerCommand::Restart);
+        return;
+    case TGestureCommand::ToggleMute:
+        RunCommand(TViewerCommand::Mute);
+        return;
+    case TGestureCommand::RotateLeft:
+    case TGestureCommand::RotateRight:
+    case TGestureCommand::Remove:
+    case TGestureCommand::None:
+        // The player never changes the user's files: no rotation, no removal.
+        return;
+    }
+}
+
+bool TViewerWindow::AppCommand(int command)
+{
+    switch (command) {
+    case APPCOMMAND_BROWSER_BACKWARD:
+    case APPCOMMAND_MEDIA_PREVIOUSTRACK:
+        ShowPreviousFrame(false);
+        return true;
+    case APPCOMMAND_BROWSER_FORWARD:
+    case APPCOMMAND_MEDIA_NEXTTRACK:
+        ShowNextFrame(false);
+        return true;
+    case APPCOMMAND_BROWSER_STOP:
+    case APPCOMMAND_MEDIA_STOP:
+        Log(QStringLiteral("WndProc"), QStringLiteral("APPCOMMAND_MEDIA_STOP: Calling ImageDblClick"));
+        Exit();
+        return true;
+    case APPCOMMAND_BROWSER_HOME:
+        RunCommand(TViewerCommand::Restart);
+        return true;
+    case APPCOMMAND_MEDIA_PLAY_PAUSE:
+        // A video pauses or plays on, else the show's pause switches, music included.
+        (void)FWindow.PreviewCommands().Commands().AppCommand(APPCOMMAND_MEDIA_PLAY_PAUSE);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TViewerWindow::PopupMenu(QPoint globalPos)
 {
-    QMenu menu;
-    menu.setObjectName(QStringLiteral("popSlideshow"));
-    for (const TViewerMenuItem &item : SlideshowPopupItems(PlayState(), FSettings)) {
-        // Zoom, go to frame, mute and about are not offered in the player's menu.
-        if (!item.Visible || item.Command == TViewerCommand::Zoom ||
-            item.Command == TViewerCommand::GotoFrame || item.Command == TViewerCommand::About ||
-            item.Command == TViewerCommand::Mute)
+    delete FPopup;
+    auto *menu = new QMenu;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setObjectName(QStringLiteral("popSlideshow"));
+    TViewerPlayState state = PlayState();
+    state.Muted = TMainMediaPanel::GetMute();
+    for (const TViewerMenuItem &item : SlideshowPopupItems(state, FSettings)) {
+        if (!item.Visible)
             continue;
-        QAction *action = menu.addAction(item.Caption);
+        if (item.Command == TViewerCommand::Zoom) {
+            // Opening the sub-menu checks the item of the present zoom.
+            QMenu *zoom = FWindow.FullScreen().CreateZoomMenu(menu);
+            zoom->setTitle(item.Caption);
+            zoom->setObjectName(QStringLiteral("pitZoom"));
+            menu->addMenu(zoom);
+            continue;
+        }
+        QAction *action = menu->addAction(item.Caption);
         action->setEnabled(item.Enabled);
         action->setCheckable(item.Checkable);
         action->setChecked(item.Checked);
         const TViewerCommand command = item.Command;
         connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
     }
-    menu.exec(globalPos);
+    FPopup = menu;
+    menu->popup(globalPos);
 }
 
 bool TViewerWindow::OwnsWidget(QObject *object) const
 {
-    for (QObject *o = object; o; o = o->parent())
-        if (o == &FWindow)
-            return true;
-    // The window's own top-level windows (its handle when it is a QWindow).
+    // The window's widgets, not the dialogs it owns (their keys are theirs while they show).
+    if (object->isWidgetType())
+        return static_cast<QWidget *>(object)->window() == &FWindow;
+    // The window itself as a QWindow.
     return object == static_cast<QObject *>(FWindow.windowHandle());
 }
 
@@ -543,9 +807,31 @@ bool TViewerWindow::HandleKey(int key, Qt::KeyboardModifiers modifiers)
         RunCommand(TViewerCommand::Print);
         return true;
     }
+    if ((key == Qt::Key_F || key == Qt::Key_G) && modifiers == Qt::ControlModifier) {
+        RunCommand(TViewerCommand::GotoFrame);
+        return true;
+    }
     if (!plain)
         return true; // no editing shortcut reaches the window
+    const TMainSessionState &state = FWindow.Session().State();
+    if (const int command = AppCommandOfKey(key); command != 0 && (FAutomatic || state.FFullScreen)) {
+        // The pause key of a remote control toggles like the play/pause key.
+        (void)AppCommand(key == Qt::Key_MediaPause ? APPCOMMAND_MEDIA_PLAY_PAUSE : command);
+        return true;
+    }
     switch (key) {
+    case Qt::Key_F3:
+        RunCommand(TViewerCommand::GotoFrame);
+        break;
+    case Qt::Key_F:
+    case Qt::Key_G:
+        if (FAutomatic)
+            RunCommand(TViewerCommand::GotoFrame);
+        break;
+    case Qt::Key_M:
+        if (FAutomatic)
+            RunCommand(TViewerCommand::Mute);
+        break;
     case Qt::Key_Escape:
         Exit();
         break;
@@ -615,34 +901,14 @@ bool TViewerWindow::eventFilter(QObject *watched, QEvent *event)
     case QEvent::ContextMenu:
         return true; // opened on the right button's press
     case QEvent::MouseButtonDblClick:
-        Exit();
-        return true;
     case QEvent::MouseButtonPress:
-        if (IsScreenSaverMode(FStart.Mode)) {
-            CloseViewer();
-            return true;
-        }
-        // The right button opens the slideshow menu; no gestures (they could rotate files).
-        if (static_cast<QMouseEvent *>(event)->button() == Qt::RightButton)
-            PopupMenu(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
-        return true;
-    case QEvent::MouseButtonRelease: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (!FAutomatic && mouse->button() == Qt::LeftButton)
-            ShowNextFrame(false);
-        else if (!FAutomatic && mouse->button() == Qt::MiddleButton)
-            ShowPreviousFrame(false);
-        return true;
-    }
+    case QEvent::MouseButtonRelease:
     case QEvent::MouseMove:
-        if (IsScreenSaverMode(FStart.Mode)) {
-            const QPoint at = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
-            if (FMouseStart == QPoint(-1, -1))
-                FMouseStart = at;
-            else if (std::abs(at.x() - FMouseStart.x()) > 100 || std::abs(at.y() - FMouseStart.y()) > 100)
-                CloseViewer();
-        }
-        return true;
+        return MouseEvent(watched, event);
+    case QEvent::Resize:
+        if (watched == FWindow.FullScreen().OverlayParent())
+            ArrangeNavigationButtons(true);
+        return QObject::eventFilter(watched, event);
     case QEvent::Drop:
     case QEvent::DragEnter:
     case QEvent::DragMove:
@@ -650,6 +916,87 @@ bool TViewerWindow::eventFilter(QObject *watched, QEvent *event)
     default:
         return QObject::eventFilter(watched, event);
     }
+}
+
+bool TViewerWindow::MouseEvent(QObject *watched, QEvent *event)
+{
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    const QPoint at = mouse->globalPosition().toPoint();
+    const bool saver = IsScreenSaverMode(FStart.Mode);
+    if (event->type() == QEvent::MouseMove) {
+        // The first move after a frame was shown only records where the pointer is.
+        if (FMouseStart == QPoint(-1, -1)) {
+            FMouseStart = at;
+        } else if (saver && MovedBeyond(FMouseStart, at, SaverEndDistance)) {
+            Log(QStringLiteral("ieImageMouseMove"), QStringLiteral("Calling ImageDblClick"));
+            CloseViewer();
+            return true;
+        } else if (!saver && MovedBeyond(FMouseStart, at, PointerShowDistance)) {
+            SetPointerHidden(false);
+        }
+        if (FGesture.Active())
+            FGesture.TrailPoint(at, FClock.elapsed());
+    }
+    if (saver && event->type() == QEvent::MouseButtonPress) {
+        CloseViewer();
+        return true;
+    }
+    // The navigation buttons take their own clicks (Shift is read from the release).
+    for (QToolButton *button : FButtons) {
+        if (watched == button) {
+            if (event->type() == QEvent::MouseButtonRelease)
+                FClickModifiers = mouse->modifiers();
+            return false;
+        }
+    }
+    switch (event->type()) {
+    case QEvent::MouseButtonDblClick:
+        Log(QStringLiteral("ImageDblClick"), QStringLiteral("Start"));
+        Exit();
+        return true;
+    case QEvent::MouseButtonPress: {
+        // A gesture is drawn with the right button, or with any button while the picture fits.
+        FGesture.Cancel();
+        FMouseDownPoint = at;
+        FRightPressed = mouse->button() == Qt::RightButton;
+        const auto *view = FWindow.findChild<TImageView *>(QStringLiteral("ieImage"));
+        if (FRightPressed || !view || view->MouseInteraction() == TImageViewMouseModes())
+            FGesture.StartMouseGesture(at, FClock.elapsed());
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        break;
+    default:
+        return true;
+    }
+    const bool rightPressed = FRightPressed;
+    FRightPressed = false;
+    if (FGesture.Active() && FGesture.EndMouseGesture(at, FClock.elapsed())) {
+        // A gesture runs its command; the right button that drew it opens no menu.
+        MouseGestureCommand(FGesture.Gesture());
+        return true;
+    }
+    if (mouse->button() == Qt::RightButton) {
+        if (rightPressed)
+            PopupMenu(at);
+        return true;
+    }
+    // A click steps while the picture fits and the show waits for steps, away from the buttons.
+    const bool click = !MovedBeyond(FMouseDownPoint, at, ClickTolerance);
+    if (!click || FAutomatic || FWindow.Session().State().FZoom != 0)
+        return true;
+    const QPoint local = FWindow.FullScreen().OverlayParent()->mapFromGlobal(at);
+    if (local.x() <= 0)
+        return true;
+    const QToolButton *previous = NavigationButton(TNavigationButton::PreviousFrame);
+    if (previous->isVisible() && local.x() >= previous->x() - OverlayMargin &&
+        local.y() <= previous->geometry().bottom() + OverlayMargin)
+        return true;
+    if (mouse->button() == Qt::LeftButton)
+        ShowNextFrame(false);
+    else if (mouse->button() == Qt::MiddleButton)
+        ShowPreviousFrame(false);
+    return true;
 }
 
 } // namespace vtl

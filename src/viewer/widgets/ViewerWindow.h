@@ -5,16 +5,23 @@
 // menus never reach its editing commands.
 #pragma once
 
+#include "editor/MouseGestures.h"
 #include "viewer/ViewerChoice.h"
 #include "viewer/ViewerControls.h"
 #include "viewer/ViewerStart.h"
 
+#include <QElapsedTimer>
 #include <QImage>
+#include <QMenu>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QUrl>
+#include <array>
 #include <functional>
 #include <memory>
+
+class QToolButton;
 
 namespace vtl {
 
@@ -66,6 +73,23 @@ public:
     void Exit();
     // A command of the pop-up menu or a button.
     void RunCommand(TViewerCommand command);
+    // A zoom of the picture: a percentage, 0 to fit, CustomZoomTag to ask for one.
+    void Zoom(int tag);
+    // A drawn mouse gesture's command; the rotate gestures do nothing here.
+    void MouseGestureCommand(const QString &gesture);
+    // A remote-control or media key's app command; true when it is one of the player's.
+    bool AppCommand(int command);
+    // The navigation buttons over the picture (right to left as placed).
+    QToolButton *NavigationButton(TNavigationButton button) const
+    {
+        return FButtons[static_cast<std::size_t>(button)];
+    }
+    // Places the navigation buttons (nothing while the close button is hidden, when onlyIfVisible).
+    void ArrangeNavigationButtons(bool onlyIfVisible);
+    // The step buttons' enabled states, pictures and the hints.
+    void UpdateNavigationButtons();
+    // The pop-up menu while it is open.
+    QMenu *SlideshowMenu() const { return FPopup; }
     TViewerPlayState PlayState() const;
     bool AutomaticPlay() const { return FAutomatic; }
     bool Closed() const { return FClosed; }
@@ -88,6 +112,11 @@ private:
     void CloseViewer();
     void ApplyProjectSettings(const QString &projectFile);
     void PopupMenu(QPoint globalPos);
+    void CreateNavigationButtons();
+    void ShowFrame(int index);
+    void FrameShown();
+    void SetPointerHidden(bool hidden);
+    bool MouseEvent(QObject *watched, QEvent *event);
     bool OwnsWidget(QObject *object) const;
     bool PlayVideo(const QString &file);
     void Log(const QString &routine, const QString &text);
@@ -104,6 +133,13 @@ private:
     bool FClosed = false;
     bool FMenuShowing = false;
     QPoint FMouseStart{-1, -1};
+    std::array<QToolButton *, 8> FButtons{};
+    Qt::KeyboardModifiers FClickModifiers;
+    QPointer<QMenu> FPopup;
+    TMouseGesture FGesture;
+    QElapsedTimer FClock;
+    QPoint FMouseDownPoint{-1, -1};
+    bool FRightPressed = false;
 };
 
 } // namespace vtl

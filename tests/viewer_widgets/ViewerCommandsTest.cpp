@@ -1,0 +1,644 @@
+// The player's commands through its window, offscreen: the pop-up menu's go-to-frame, zoom, mute,
+// save-image and about items, the navigation buttons' clicks, hints and pictures, the mouse gestures,
+// the media and browser keys, and the pointer hidden while the show plays.
+#include "ViewerProjects.h"
+
+#include "TestSupport.h"
+#include "dialogs/AboutBox.h"
+#include "editor/MainSession.h"
+#include "editor/widgets/GotoFrameDialog.h"
+#include "editor/widgets/MainWindow.h"
+#include "editor/widgets/PreviewCommandsWindow.h"
+#include "platform/Dialogs.h"
+#include "platform/Registry.h"
+#include "render/widgets/ImageView.h"
+#include "utility/Mixer.h"
+#include "utility/Routine.h"
+#include "viewer/widgets/ViewerWindow.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace vtl::test {
+namespace {
+
+// The sound server's master mute, with a switch that makes asking fail.
+class TFakeMixer : public Tmixer
+{
+public:
+    bool Muted = false;
+    bool Broken = false;
+    bool GetMute() override
+    {
+        if (Broken)
+            throw EError(QStringLiteral("Volume control is not available."));
+        return Muted;
+    }
+    int GetVolume() override { return 0; }
+    void SetVolume(int) override {}
+    void SetMute(bool on) override { Muted = on; }
+    bool Available() override { return !Broken; }
+};
+
+class TSaveDialogs : public TMainSessionDialogsHost
+{
+public:
+    QString Target;
+    std::function<void()> WhileOpen;
+    bool ExecuteSaveDialog(TFileDialogRequest &request, QString &file) override
+    {
+        (void)request;
+        if (WhileOpen)
+            WhileOpen();
+        file = Target;
+        return !Target.isEmpty();
+    }
+};
+
+class ViewerCommandsTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        TRegistry::SetStoreFileName(path(QStringLiteral("registry.ini")));
+        auto mixer = std::make_unique<TFakeMixer>();
+        Mixer = mixer.get();
+        SetAudioMixer(std::move(mixer));
+    }
+    void TearDown() override
+    {
+        Pending.reset();
+        Viewer.reset();
+        Window.reset();
+        SetAudioMixer(nullptr);
+        TRegistry::SetStoreFileName(QString());
+    }
+
+    // Starts the player on a project of frames pictures and waits for its show.
+    void Start(int frames, const QMap<QString, QString> &viewer, int displaySeconds = 1)
+    {
+        TViewerProjectOptions options;
+        options.Frames = frames;
+        options.DisplaySeconds = displaySeconds;
+        options.Viewer = viewer;
+        const QString project =
+            WriteViewerProject(path(QStringLiteral("show")), QStringLiteral("Trip.vtl"), options);
+        TMainWindowOptions windowOptions;
+        windowOptions.Dialogs = &Dialogs;
+        Window = std::make_unique<TfrmMain>(windowOptions);
+        TViewerStart start;
+        start.Files = {project};
+        TViewerHooks hooks;
+        hooks.OpenVideo = [](const QString &, TVideoPlacement) { return true; };
+        hooks.OpenUrl = [this](const QUrl &url) {
+            Opened << url.toString();
+            return true;
+        };
+        hooks.BrowseForProject = [] { return QString(); };
+        hooks.Print = [this](const QImage &) { ++Printed; };
+        Viewer = std::make_unique<TViewerWindow>(*Window, start, path(QStringLiteral("program")), hooks);
+        bool started = false;
+        QObject::connect(Viewer.get(), &TViewerWindow::ShowStarted, [&] { started = true; });
+        Viewer->Show();
+        ASSERT_TRUE(RunUntil([&] { return started; }, 20000)) << Messages.join(u'|').toStdString();
+        QApplication::processEvents();
+    }
+    TMainSession &Session() { return Window->Session(); }
+    int Current() { return Session().GetCurrentFrameIndex(); }
+    void GoTo(int index)
+    {
+        (void)Session().GoToFrame(index);
+        Window->ShowCurrentFrame(true, false);
+    }
+    TImageView *View() { return Window->findChild<TImageView *>(QStringLiteral("ieImage")); }
+    QWidget *Viewport() { return View()->viewport(); }
+
+    // A right click on the picture: the pop-up menu.
+    QMenu *OpenMenu()
+    {
+        QTest::mouseClick(Viewport(), Qt::RightButton, Qt::NoModifier, QPoint(100, 200));
+        QMenu *menu = Viewer->SlideshowMenu();
+        EXPECT_TRUE(menu && menu->isVisible());
+        return menu;
+    }
+    static QAction *Item(QMenu *menu, const QString &caption)
+    {
+        for (QAction *action : menu->actions())
+            if (action->text() == caption)
+                return action;
+        return nullptr;
+    }
+    QAction *MenuItem(const QString &caption) { return Item(OpenMenu(), caption); }
+    QMenu *ZoomMenu()
+    {
+        QAction *zoom = MenuItem(QStringLiteral("Zoom"));
+        EXPECT_TRUE(zoom && zoom->menu());
+        // Opening the sub-menu checks the present zoom.
+        emit zoom->menu()->aboutToShow();
+        return zoom->menu();
+    }
+
+    // A stroke through the corners in steps of 3 pixels, pressed with button.
+    void Draw(const QList<QPoint> &corners, Qt::MouseButton button = Qt::RightButton)
+    {
+        QTest::mousePress(Viewport(), button, Qt::NoModifier, corners.first());
+        QPoint at = corners.first();
+        for (qsizetype i = 1; i < corners.size(); ++i) {
+            const QPoint from = at;
+            const QPoint to = corners[i];
+            const int steps = std::max(std::abs(to.x() - from.x()), std::abs(to.y() - from.y())) / 3 + 1;
+            for (int s = 1; s <= steps; ++s)
+                QTest::mouseMove(Viewport(), from + (to - from) * s / steps);
+            at = to;
+        }
+        QTest::mouseRelease(Viewport(), button, Qt::NoModifier, at);
+        QApplication::processEvents();
+    }
+
+    // Acts on the first modal dialog of type T that shows, from the event loop of its exec; a dialog that
+    // never shows leaves nothing behind for the next test.
+    template <class T> void WhenModal(std::function<void(T &)> act)
+    {
+        auto *timer = new QTimer(Pending.get());
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, [timer, act] {
+            if (auto *dialog = dynamic_cast<T *>(QApplication::activeModalWidget())) {
+                timer->stop();
+                timer->deleteLater();
+                act(*dialog);
+            }
+        });
+        timer->start();
+    }
+
+    // A key of a remote control or a multimedia keyboard (QTest knows no text for some of them).
+    void MediaKey(Qt::Key key)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(Window.get(), &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(Window.get(), &release);
+    }
+
+    std::unique_ptr<QObject> Pending = std::make_unique<QObject>();
+    TSaveDialogs Dialogs;
+    TFakeMixer *Mixer = nullptr;
+    std::unique_ptr<TfrmMain> Window;
+    std::unique_ptr<TViewerWindow> Viewer;
+    QStringList Opened;
+    int Printed = 0;
+    QStringList Messages;
+    QList<int> Answers;
+    TScopedMessageHandler Handler{[this](const TMessageRequest &request) {
+        Messages << request.Text;
+        if (!Answers.isEmpty())
+            return Answers.takeFirst();
+        return (request.Buttons & mbNo) ? mrNo : mrOk;
+    }};
+};
+
+TEST_F(ViewerCommandsTest, GoToFrameChoosesInTheDialog)
+{
+    Start(5, {});
+    WhenModal<TdlgFrameGoto>([](TdlgFrameGoto &dialog) {
+        EXPECT_EQ(dialog.cmbGotoFrame->currentIndex(), 0);
+        dialog.cmbGotoFrame->setCurrentIndex(3);
+        dialog.btnOKClick();
+    });
+    QAction *item = MenuItem(QStringLiteral("Go to Frame"));
+    ASSERT_TRUE(item);
+    item->trigger();
+    EXPECT_EQ(Current(), 3);
+    // Cancelled: the frame stays.
+    WhenModal<TdlgFrameGoto>([](TdlgFrameGoto &dialog) { dialog.reject(); });
+    MenuItem(QStringLiteral("Go to Frame"))->trigger();
+    EXPECT_EQ(Current(), 3);
+    EXPECT_FALSE(Viewer->Closed());
+}
+
+TEST_F(ViewerCommandsTest, GoToFrameKeysOpenTheDialog)
+{
+    // Ctrl+F, Ctrl+G and F3 always; F and G only while the show plays by itself.
+    const struct
+    {
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        bool Manual; // opens the dialog in manual mode
+    } cases[] = {{Qt::Key_F, Qt::ControlModifier, true},
+                 {Qt::Key_G, Qt::ControlModifier, true},
+                 {Qt::Key_F3, Qt::NoModifier, true},
+                 {Qt::Key_F, Qt::NoModifier, false},
+                 {Qt::Key_G, Qt::NoModifier, false}};
+    for (const bool manual : {true, false}) {
+        if (manual)
+            Start(5, {});
+        else
+            Start(5,
+                  {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")},
+                   {QStringLiteral("SlideshowLooping"), QStringLiteral("2")}},
+                  60);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(QKeySequence(c.Key | c.Modifiers).toString().toStdString() +
+                         (manual ? " manual" : ""));
+            int asked = 0;
+            WhenModal<TdlgFrameGoto>([&asked](TdlgFrameGoto &dialog) {
+                ++asked;
+                dialog.cmbGotoFrame->setCurrentIndex(2);
+                dialog.btnOKClick();
+            });
+            QTest::keyClick(Window.get(), c.Key, c.Modifiers);
+            EXPECT_EQ(asked, manual ? int(c.Manual) : 1);
+            EXPECT_EQ(Current(), asked ? 2 : 0);
+            Pending = std::make_unique<QObject>();
+            GoTo(0);
+        }
+        Viewer.reset();
+        Window.reset();
+    }
+}
+
+TEST_F(ViewerCommandsTest, ClicksStepWhileThePictureFitsAwayFromTheButtons)
+{
+    Start(5, {});
+    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 300));
+    EXPECT_EQ(Current(), 1);
+    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 300));
+    QTest::mouseClick(Viewport(), Qt::MiddleButton, Qt::NoModifier, QPoint(100, 300));
+    EXPECT_EQ(Current(), 1);
+    // Beside the navigation buttons a click is theirs.
+    const QToolButton *previous = Viewer->NavigationButton(TNavigationButton::PreviousFrame);
+    ASSERT_TRUE(previous->isVisible());
+    const QPoint near = Viewport()->mapFromGlobal(previous->mapToGlobal(QPoint(-10, 30)));
+    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, near);
+    EXPECT_EQ(Current(), 1);
+    // A zoomed picture is dragged, not stepped.
+    Viewer->Zoom(100);
+    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 300));
+    EXPECT_EQ(Current(), 1);
+    EXPECT_FALSE(Viewer->Closed());
+}
+
+TEST_F(ViewerCommandsTest, ZoomItemsSetTheZoomAndTheSubMenuChecksIt)
+{
+    Start(3, {});
+    const struct
+    {
+        const char *Caption;
+        int Zoom;
+    } cases[] = {{"10%", 10},   {"25%", 25},   {"50%", 50},       {"100%", 100},
+                 {"150%", 150}, {"200%", 200}, {"Zoom to Fit", 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Caption);
+        QAction *item = Item(ZoomMenu(), QLatin1String(c.Caption));
+        ASSERT_TRUE(item);
+        item->trigger();
+        EXPECT_EQ(Session().State().FZoom, c.Zoom);
+        if (c.Zoom > 0) {
+            EXPECT_DOUBLE_EQ(View()->Zoom(), c.Zoom);
+        }
+        for (QAction *other : ZoomMenu()->actions()) {
+            if (!other->isSeparator()) {
+                EXPECT_EQ(other->isChecked(), other->text() == QLatin1String(c.Caption))
+                    << other->text().toStdString();
+            }
+        }
+    }
+    // "Custom..." asks for the zoom.
+    WhenModal<QInputDialog>([](QInputDialog &dialog) {
+        dialog.setTextValue(QStringLiteral("75"));
+        dialog.accept();
+    });
+    Item(ZoomMenu(), QStringLiteral("Custom..."))->trigger();
+    EXPECT_EQ(Session().State().FZoom, 75);
+    EXPECT_DOUBLE_EQ(View()->Zoom(), 75);
+}
+
+TEST_F(ViewerCommandsTest, MuteAudioSwitchesTheMasterMuteAndAFailureCountsAsNotMuted)
+{
+    Start(3, {});
+    QAction *mute = MenuItem(QStringLiteral("Mute Audio"));
+    ASSERT_TRUE(mute);
+    EXPECT_FALSE(mute->isChecked());
+    mute->trigger();
+    EXPECT_TRUE(Mixer->Muted);
+    EXPECT_TRUE(MenuItem(QStringLiteral("Mute Audio"))->isChecked());
+    MenuItem(QStringLiteral("Mute Audio"))->trigger();
+    EXPECT_FALSE(Mixer->Muted);
+    Mixer->Muted = true;
+    Mixer->Broken = true;
+    EXPECT_FALSE(MenuItem(QStringLiteral("Mute Audio"))->isChecked());
+}
+
+TEST_F(ViewerCommandsTest, SaveImagePausesSavesAndAsksBeforeReplacing)
+{
+    Start(3,
+          {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")},
+           {QStringLiteral("SlideshowLooping"), QStringLiteral("2")},
+           {QStringLiteral("AddPrintingButton"), QStringLiteral("True")}},
+          60);
+    ASSERT_TRUE(Viewer->AutomaticPlay());
+    const QString source = Session().GetFrameFilename(Current());
+    const QByteArray original = readAll(source);
+    bool pausedWhileOpen = false;
+    Dialogs.WhileOpen = [&] { pausedWhileOpen = Session().State().FPaused; };
+    // A new file: written, the show paused meanwhile and running again afterwards.
+    Dialogs.Target = path(QStringLiteral("saved.png"));
+    QAction *save = MenuItem(QStringLiteral("Save Image..."));
+    ASSERT_TRUE(save);
+    save->trigger();
+    EXPECT_TRUE(pausedWhileOpen);
+    EXPECT_FALSE(Session().State().FPaused);
+    EXPECT_EQ(QImage(Dialogs.Target).size(), QSize(320, 240));
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
+    // An existing file, the photo shown among them, is replaced only after the question.
+    writeAll(path(QStringLiteral("other.jpg")), "mine");
+    for (const QString &target : {path(QStringLiteral("other.jpg")), source}) {
+        SCOPED_TRACE(target.toStdString());
+        Messages.clear();
+        Dialogs.Target = target;
+        const QByteArray before = readAll(target);
+        MenuItem(QStringLiteral("Save Image..."))->trigger();
+        EXPECT_EQ(Messages, QStringList{ReplaceFileQuestion.arg(QFileInfo(target).fileName())});
+        EXPECT_EQ(readAll(target), before);
+    }
+    // Yes to the question: the other file takes the picture; the photo itself is never changed.
+    Dialogs.Target = path(QStringLiteral("other.jpg"));
+    Answers = {mrYes};
+    MenuItem(QStringLiteral("Save Image..."))->trigger();
+    EXPECT_EQ(readAll(path(QStringLiteral("other.jpg"))), original);
+    EXPECT_EQ(readAll(source), original);
+    EXPECT_FALSE(Session().State().FPaused);
+}
+
+TEST_F(ViewerCommandsTest, AboutShowsTheAboutWindowAndUpdatesTheCaption)
+{
+    Start(3, {});
+    EXPECT_EQ(Window->windowTitle(), QStringLiteral("VTL Viewer - Trip.vtl (Trip.vtl)"));
+    Session().Project().Title = QStringLiteral("Holiday");
+    bool shown = false;
+    WhenModal<TdlgAboutBox>([&](TdlgAboutBox &about) {
+        shown = true;
+        about.btnClose->click();
+    });
+    QAction *about = MenuItem(QStringLiteral("About DVD Vantelo..."));
+    ASSERT_TRUE(about);
+    about->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Window->windowTitle(), QStringLiteral("VTL Viewer - Holiday (Trip.vtl)"));
+    EXPECT_FALSE(Viewer->Closed());
+}
+
+TEST_F(ViewerCommandsTest, NavigationButtonsStepWithTheirHintsAndPictures)
+{
+    Start(25, {{QStringLiteral("AddPrintingButton"), QStringLiteral("True")},
+               {QStringLiteral("AddDVDChapterButtons"), QStringLiteral("True")},
+               {QStringLiteral("ButtonWebPageTo"), QStringLiteral("example.org")},
+               {QStringLiteral("ButtonSendEmailTo"), QStringLiteral("me@example.org")}});
+    Session().ChapterList() << Session().GetFrameFilename(12);
+    Viewer->ArrangeNavigationButtons(false);
+    auto button = [&](TNavigationButton which) { return Viewer->NavigationButton(which); };
+    const struct
+    {
+        TNavigationButton Button;
+        const char *Hint;
+    } hints[] = {
+        {TNavigationButton::Close, "Close this slideshow"},
+        {TNavigationButton::NextChapter, "Move to the next DVD chapter"},
+        {TNavigationButton::NextFrame, "Display the next image"},
+        {TNavigationButton::PreviousFrame, "Display the prior image"},
+        {TNavigationButton::PreviousChapter, "Move to the start of this DVD chapter"},
+        {TNavigationButton::Email, "Send an email to me@example.org"},
+        {TNavigationButton::WebPage, "Display the web page, example.org"},
+        {TNavigationButton::Print, "Print the current image or slideshow"},
+    };
+    for (const auto &h : hints) {
+        SCOPED_TRACE(h.Hint);
+        EXPECT_TRUE(button(h.Button)->isVisible());
+        EXPECT_EQ(button(h.Button)->toolTip(), QLatin1String(h.Hint));
+    }
+    auto picture = [&](TNavigationButton which) {
+        QToolButton *b = button(which);
+        return b->icon()
+            .pixmap(QSize(NavigationPictureSize, NavigationPictureSize),
+                    b->isEnabled() ? QIcon::Normal : QIcon::Disabled)
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    auto expectPictures = [&](bool previous, bool next) {
+        EXPECT_EQ(button(TNavigationButton::PreviousFrame)->isEnabled(), previous);
+        EXPECT_EQ(button(TNavigationButton::PreviousChapter)->isEnabled(), previous);
+        EXPECT_EQ(button(TNavigationButton::NextFrame)->isEnabled(), next);
+        EXPECT_EQ(picture(TNavigationButton::PreviousChapter), NavigationButtonPicture(previous ? 0 : 1));
+        EXPECT_EQ(picture(TNavigationButton::PreviousFrame), NavigationButtonPicture(previous ? 2 : 3));
+        EXPECT_EQ(picture(TNavigationButton::NextFrame), NavigationButtonPicture(next ? 4 : 5));
+        EXPECT_EQ(picture(TNavigationButton::NextChapter), NavigationButtonPicture(next ? 6 : 7));
+        EXPECT_EQ(picture(TNavigationButton::Close), NavigationButtonPicture(8));
+        EXPECT_EQ(picture(TNavigationButton::Print), NavigationButtonPicture(9));
+    };
+    {
+        SCOPED_TRACE("first frame");
+        expectPictures(false, true);
+    }
+    auto click = [&](TNavigationButton which, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::mouseClick(button(which), Qt::LeftButton, modifiers);
+        QApplication::processEvents();
+    };
+    click(TNavigationButton::NextFrame);
+    EXPECT_EQ(Current(), 1);
+    {
+        SCOPED_TRACE("second frame");
+        expectPictures(true, true);
+    }
+    click(TNavigationButton::NextFrame, Qt::ShiftModifier);
+    EXPECT_EQ(Current(), 11);
+    click(TNavigationButton::PreviousFrame, Qt::ShiftModifier);
+    EXPECT_EQ(Current(), 1);
+    click(TNavigationButton::PreviousFrame);
+    EXPECT_EQ(Current(), 0);
+    click(TNavigationButton::NextChapter);
+    EXPECT_EQ(Current(), 12);
+    GoTo(24);
+    Viewer->UpdateNavigationButtons();
+    {
+        SCOPED_TRACE("last frame");
+        expectPictures(true, false);
+    }
+    click(TNavigationButton::PreviousChapter);
+    EXPECT_EQ(Current(), 12);
+    click(TNavigationButton::WebPage);
+    click(TNavigationButton::Email);
+    ASSERT_EQ(Opened.size(), 2);
+    EXPECT_EQ(Opened[0], QStringLiteral("http://example.org"));
+    EXPECT_TRUE(Opened[1].startsWith(QStringLiteral("mailto:me@example.org"))) << Opened[1].toStdString();
+    click(TNavigationButton::Print);
+    EXPECT_EQ(Printed, 1);
+    EXPECT_FALSE(Viewer->Closed());
+    click(TNavigationButton::Close);
+    EXPECT_TRUE(Viewer->Closed());
+}
+
+TEST_F(ViewerCommandsTest, GesturesRunTheirCommandsAndNeverRotateOrRemove)
+{
+    Start(25, {});
+    Session().ChapterList() << Session().GetFrameFilename(12);
+    QStringList files;
+    QList<QByteArray> contents;
+    for (int i = 0; i < Session().GetFrameCount(); ++i) {
+        files << Session().GetFrameFilename(i);
+        contents << readAll(files.last());
+    }
+    const QPoint o(200, 200);
+    auto at = [o](int x, int y) { return o + QPoint(x, y); };
+    struct Case
+    {
+        const char *Name;
+        QList<QPoint> Corners;
+        int From;
+        int To;        // the frame afterwards
+        int Zoom = -1; // the zoom afterwards (-1: not checked)
+        bool Mute = false;
+        Qt::MouseButton Button = Qt::RightButton;
+    };
+    const Case cases[] = {
+        {"L: next frame", {at(100, 0), at(40, 0)}, 5, 6},
+        {"L with the left button while the picture fits",
+         {at(100, 0), at(40, 0)},
+         5,
+         6,
+         -1,
+         false,
+         Qt::LeftButton},
+        {"R: previous frame", {at(40, 0), at(100, 0)}, 5, 4},
+        {"U: zoom 100%", {at(0, 100), at(0, 40)}, 5, 5, 100},
+        {"D: zoom to fit", {at(0, 40), at(0, 100)}, 5, 5, 0},
+        {"L3: next chapter", {at(100, 0), at(40, 0), at(80, 40)}, 5, 12},
+        {"L9: next chapter", {at(100, 40), at(40, 40), at(80, 0)}, 5, 12},
+        {"R1: previous chapter", {at(40, 0), at(100, 0), at(60, 40)}, 20, 12},
+        {"R7: previous chapter", {at(40, 40), at(100, 40), at(60, 0)}, 20, 12},
+        {"UR: restart", {at(0, 100), at(0, 40), at(60, 40)}, 7, 0},
+        {"DL: restart", {at(60, 40), at(60, 100), at(0, 100)}, 7, 0},
+        {"U39D: mute", {at(0, 140), at(0, 80), at(40, 120), at(80, 80), at(80, 140)}, 5, 5, -1, true},
+        {"9393: mute", {at(0, 100), at(30, 70), at(60, 100), at(90, 70), at(120, 100)}, 5, 5, -1, true},
+        {"U7L1D: no rotation",
+         {at(100, 100), at(100, 60), at(80, 40), at(40, 40), at(20, 60), at(20, 100)},
+         5,
+         5},
+        {"U9R3D: no rotation",
+         {at(20, 100), at(20, 60), at(40, 40), at(80, 40), at(100, 60), at(100, 100)},
+         5,
+         5},
+        {"3L9: nothing", {at(0, 0), at(40, 40), at(-20, 40), at(20, 0)}, 5, 5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        GoTo(c.From);
+        Viewer->Zoom(c.Zoom == 0 ? 100 : 0);
+        const bool muted = Mixer->Muted;
+        Draw(c.Corners, c.Button);
+        EXPECT_EQ(Current(), c.To);
+        if (c.Zoom >= 0) {
+            EXPECT_EQ(Session().State().FZoom, c.Zoom);
+        }
+        EXPECT_EQ(Mixer->Muted, muted != c.Mute);
+        // A right-button gesture opens no menu.
+        EXPECT_FALSE(Viewer->SlideshowMenu() && Viewer->SlideshowMenu()->isVisible());
+    }
+    // "R1R" asks for a custom zoom.
+    WhenModal<QInputDialog>([](QInputDialog &dialog) {
+        dialog.setTextValue(QStringLiteral("60"));
+        dialog.accept();
+    });
+    Viewer->Zoom(0);
+    Draw({at(0, 0), at(60, 0), at(20, 40), at(80, 40)});
+    EXPECT_EQ(Session().State().FZoom, 60);
+    // The user's files stay as they were.
+    ASSERT_EQ(Session().GetFrameCount(), files.size());
+    for (int i = 0; i < files.size(); ++i)
+        EXPECT_EQ(readAll(files[i]), contents[i]) << files[i].toStdString();
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
+    EXPECT_FALSE(Viewer->Closed());
+}
+
+TEST_F(ViewerCommandsTest, MediaAndBrowserKeysStepRestartAndStop)
+{
+    const struct
+    {
+        Qt::Key Key;
+        int To; // -1: the viewer ends
+    } cases[] = {
+        {Qt::Key_MediaNext, 6}, {Qt::Key_Forward, 6},    {Qt::Key_MediaPrevious, 4}, {Qt::Key_Back, 4},
+        {Qt::Key_HomePage, 0},  {Qt::Key_MediaStop, -1}, {Qt::Key_Stop, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QKeySequence(c.Key).toString().toStdString());
+        Start(10, {});
+        GoTo(5);
+        MediaKey(c.Key);
+        if (c.To < 0) {
+            EXPECT_TRUE(Viewer->Closed());
+        } else {
+            EXPECT_EQ(Current(), c.To);
+            EXPECT_FALSE(Viewer->Closed());
+        }
+        Viewer.reset();
+        Window.reset();
+    }
+}
+
+TEST_F(ViewerCommandsTest, PlayPauseAndMuteKeysWhileTheShowPlays)
+{
+    Start(3,
+          {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")},
+           {QStringLiteral("SlideshowLooping"), QStringLiteral("2")}},
+          60);
+    ASSERT_TRUE(Viewer->AutomaticPlay());
+    for (const Qt::Key key : {Qt::Key_MediaTogglePlayPause, Qt::Key_MediaPlay, Qt::Key_MediaPause}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        ASSERT_FALSE(Session().State().FPaused);
+        MediaKey(key);
+        EXPECT_TRUE(Session().State().FPaused);
+        MediaKey(key);
+        EXPECT_FALSE(Session().State().FPaused);
+    }
+    // M switches the master mute while the show plays.
+    QTest::keyClick(Window.get(), Qt::Key_M);
+    EXPECT_TRUE(Mixer->Muted);
+    QTest::keyClick(Window.get(), Qt::Key_M);
+    EXPECT_FALSE(Mixer->Muted);
+    EXPECT_FALSE(Viewer->Closed());
+}
+
+TEST_F(ViewerCommandsTest, PointerHiddenWhileThePlayRunsShowsAgainAfterAMove)
+{
+    Start(3, {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")},
+              {QStringLiteral("SlideshowLooping"), QStringLiteral("2")}});
+    ASSERT_TRUE(Viewer->AutomaticPlay());
+    const int shown = Current();
+    ASSERT_TRUE(RunUntil([&] { return Current() != shown; }, 20000)); // a frame shown by the play
+    auto hidden = [&] { return Viewport()->cursor().shape() == Qt::BlankCursor; };
+    EXPECT_TRUE(hidden());
+    auto move = [&](QPoint at) {
+        QMouseEvent event(QEvent::MouseMove, QPointF(at), QPointF(at), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(Viewport(), &event);
+    };
+    move(QPoint(300, 300));
+    move(QPoint(320, 280)); // 20 pixels on each axis
+    EXPECT_TRUE(hidden());
+    move(QPoint(300, 321));
+    EXPECT_FALSE(hidden());
+    EXPECT_FALSE(Viewer->Closed());
+}
+
+} // namespace
+} // namespace vtl::test
