@@ -5,7 +5,10 @@
 #include "platform/IniFiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
+#include <QTimer>
 
 namespace vtl::test {
 
@@ -24,7 +27,7 @@ QString WriteViewerProject(const QString &folder, const QString &name, const TVi
     TVtlFrameRecords frames;
     for (int n = 0; n < options.Frames; ++n) {
         const QString file = QDir(pictures).absoluteFilePath(QStringLiteral("Frame%1.jpg").arg(n));
-        QImage picture(320, 240, QImage::Format_RGB32);
+        QImage picture(options.PictureSize, QImage::Format_RGB32);
         picture.fill(ViewerPictureColour(n));
         picture.save(file, "JPG", 95);
         contents.Frames << file;
@@ -50,6 +53,21 @@ QString WriteViewerProject(const QString &folder, const QString &name, const TVi
         ini.UpdateFile();
     }
     return file;
+}
+
+void RunUntil(const std::function<bool()> &done, int ms)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done() || clock.elapsed() > ms)
+            loop.quit();
+    });
+    poll.start(20);
+    if (!done())
+        loop.exec();
 }
 
 } // namespace vtl::test

@@ -4,8 +4,10 @@
 
 #include <QColor>
 #include <QMap>
+#include <QSize>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace vtl::test {
 
@@ -17,6 +19,7 @@ struct TViewerProjectOptions
     QMap<QString, QString> Viewer;
     // The pictures go here (default: beside the project).
     QString PictureFolder;
+    QSize PictureSize{320, 240};
 };
 
 // Writes folder/name (".vtl" or ".vantelo") with its pictures and gives the project's path.
@@ -24,5 +27,8 @@ QString WriteViewerProject(const QString &folder, const QString &name, const TVi
 
 // The colour of picture n (from 0).
 QColor ViewerPictureColour(int n);
+
+// Runs the event loop, which waits (so the windows' idle chains run), until done or ms have passed.
+void RunUntil(const std::function<bool()> &done, int ms);
 
 } // namespace vtl::test

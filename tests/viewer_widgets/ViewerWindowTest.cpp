@@ -25,22 +25,6 @@ namespace {
 class TQuietDialogs : public TMainSessionDialogsHost
 {};
 
-// Runs the event loop (which waits, so the windows' idle chains run) until done or ms have passed.
-void RunUntil(const std::function<bool()> &done, int ms)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QElapsedTimer clock;
-    clock.start();
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || clock.elapsed() > ms)
-            loop.quit();
-    });
-    poll.start(20);
-    if (!done())
-        loop.exec();
-}
-
 class ViewerWindowTest : public TempDirTest
 {
 protected:

@@ -6,6 +6,7 @@
 //
 // One player or saver runs at a time: a second start ends at once without a window.
 #include "editor/widgets/MainWindow.h"
+#include "model/ProgramRole.h"
 #include "output/widgets/QtPlaybackFormatProbe.h"
 #include "pages/PageRenderHost.h"
 #include "utility/widgets/DialogUtils.h"
@@ -63,6 +64,8 @@ int RunPreview(const TViewerStart &start, TScreenSaverGuard &guard)
 
 int main(int argc, char **argv)
 {
+    // Before anything reads a frame size: the player's output format tables are the screen's.
+    SelectProgramRole(TProgramRole::Player);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VanteloViewer"));
     QApplication::setApplicationDisplayName(ViewerApplicationTitle);

@@ -125,6 +125,9 @@ void TViewerWindow::Log(const QString &routine, const QString &text)
 void TViewerWindow::Show()
 {
     FWindow.showFullScreen();
+    // The settings are read now. The player's tables compose DVD frames for the TV set's pixels, and
+    // its own settings group records the switch that way.
+    AdvancedOptions.AdjustDVDResolutionForTVPixels = true;
     QTimer::singleShot(0, this, &TViewerWindow::ChooseWhatToPlay);
 }
 
