@@ -2,11 +2,15 @@
 
 #include "model/ProjectTypes.h"
 #include "model/VanteloIO.h"
+#include "pages/PageFile.h"
+#include "pages/PageSurface.h"
 #include "platform/IniFiles.h"
+#include "render/VtlLabel.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QImage>
 #include <QTimer>
 
@@ -52,6 +56,21 @@ QString WriteViewerProject(const QString &folder, const QString &name, const TVi
             ini.WriteString(QStringLiteral("Viewer"), it.key(), it.value());
         ini.UpdateFile();
     }
+    return file;
+}
+
+QString WriteViewerMenu(const QString &file, const QList<TViewerMenuButton> &buttons)
+{
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    TPageSurface page(720, 576);
+    for (const TViewerMenuButton &button : buttons) {
+        TVtlLabel label;
+        label.Caption = button.Caption;
+        label.SetLabelType(pltDVDButton);
+        label.DVDButtonLinkIndex = button.Link;
+        page.Add(std::move(label)).SetBounds(button.Bounds);
+    }
+    SavePageFile(page, file);
     return file;
 }
 

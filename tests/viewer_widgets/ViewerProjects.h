@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QMap>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -24,6 +26,16 @@ struct TViewerProjectOptions
 
 // Writes folder/name (".vtl" or ".vantelo") with its pictures and gives the project's path.
 QString WriteViewerProject(const QString &folder, const QString &name, const TViewerProjectOptions &options);
+
+// A button of a multi-slideshow menu page: its caption, place on the 720x576 page and link.
+struct TViewerMenuButton
+{
+    QString Caption;
+    QRect Bounds;
+    int Link = 0;
+};
+// Writes a 720x576 menu page file with these buttons and gives its path.
+QString WriteViewerMenu(const QString &file, const QList<TViewerMenuButton> &buttons);
 
 // The colour of picture n (from 0).
 QColor ViewerPictureColour(int n);

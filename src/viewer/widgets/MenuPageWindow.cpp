@@ -1,5 +1,6 @@
 #include "viewer/widgets/MenuPageWindow.h"
 
+#include "output/widgets/MMDisplay2.h"
 #include "pages/PageFile.h"
 #include "pages/PageRenderer.h"
 #include "pages/PageSurface.h"
@@ -75,10 +76,41 @@ TMenuPageWindow::TMenuPageWindow(const QString &menuFile, QWidget *parent)
     TMemIniFile menu(menuFile);
     setWindowTitle(MenuTitle(menu));
     setObjectName(QStringLiteral("MenuPageWindow"));
+    TVtlViewerMultishowSettings state;
+    state.MenuFile = menuFile;
+    FMusicFile = MenuMusicFile(state);
+    FMusic = new TMMDisplay2(this);
+    FMusic->setObjectName(QStringLiteral("mmSound"));
+    FMusic->ShowCaption = false;
+    FMusic->hide();
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
     setAutoFillBackground(true);
+}
+
+bool TMenuPageWindow::MusicPlaying() const
+{
+    return FMusic->IsPlaying();
+}
+
+void TMenuPageWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (FMusicFile.isEmpty() || FMusic->IsPlaying())
+        return;
+    // A menu without its music still works: a failure to play is ignored.
+    try {
+        FMusic->PlayFile(FMusicFile);
+    } catch (const std::exception &) {
+    }
+}
+
+void TMenuPageWindow::hideEvent(QHideEvent *event)
+{
+    FMusic->Stop();
+    FMusic->Close();
+    QDialog::hideEvent(event);
 }
 
 QRect TMenuPageWindow::PictureRect() const

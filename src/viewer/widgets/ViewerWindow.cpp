@@ -52,7 +52,8 @@ TViewerHooks CompleteHooks(TViewerHooks hooks, const QString &programFolder)
     if (!hooks.ShowMenu)
         hooks.ShowMenu = [](const QString &menuFile) {
             TMenuPageWindow menu(menuFile);
-            menu.showFullScreen();
+            // Full screen from its first show: a dialog already shown when exec() runs is not modal.
+            menu.setWindowState(menu.windowState() | Qt::WindowFullScreen);
             menu.exec();
             return menu.ChosenLink();
         };
