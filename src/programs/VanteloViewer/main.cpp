@@ -56,7 +56,9 @@ int RunPreview(const TViewerStart &start, TScreenSaverGuard &guard)
     TForeignWindowHost host(picture, start.ParentWindow);
     if (!host.Attach())
         return 0;
-    QObject::connect(&host, &TForeignWindowHost::WindowGone, qApp, &QCoreApplication::quit);
+    // exit, not quit: quit first asks the windows to close, and the picture's window went with its
+    // host, so the run would never end.
+    QObject::connect(&host, &TForeignWindowHost::WindowGone, qApp, [] { QCoreApplication::exit(0); });
     return QApplication::exec();
 }
 
