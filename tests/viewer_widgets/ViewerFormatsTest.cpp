@@ -12,7 +12,10 @@
 #include "platform/IniFiles.h"
 #include "platform/Registry.h"
 #include "utility/RegistryUtils.h"
+#include "viewer/widgets/MenuPageWindow.h"
 #include "viewer/widgets/ViewerWindow.h"
+
+#include <QTest>
 
 namespace vtl::test {
 namespace {
@@ -111,6 +114,34 @@ TEST_F(ViewerFormatsTest, WidescreenProjectPlaysUndistortedAndSettingsRecordTVPi
                   .toLower(),
               QStringLiteral("false"));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+}
+
+// A widescreen menu is shown in its own shape (not the 4:3 of the player's formats, nor a default page
+// size), and its buttons are where its picture shows them.
+TEST_F(ViewerFormatsTest, WidescreenMenuKeepsItsShape)
+{
+    const QString folder = path(QStringLiteral("disc"));
+    const QString menu =
+        WriteViewerMenu(folder + QStringLiteral("/Slideshows.VanteloMenu"),
+                        {{QStringLiteral("One"), QRect(800, 400, 200, 100), 1}}, QSize(1024, 576));
+    QImage picture(1024, 576, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(picture.save(folder + QStringLiteral("/Slideshows.jpg")));
+
+    TMenuPageWindow window(menu);
+    EXPECT_EQ(window.Layout().PageSize, QSize(1024, 576));
+    window.resize(800, 800);
+    window.show();
+    const QImage shot = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect shown = ColouredArea(shot, Qt::green);
+    ASSERT_TRUE(shown.isValid());
+    EXPECT_NEAR(double(shown.width()) / shown.height(), 16.0 / 9.0, 0.02)
+        << shown.width() << "x" << shown.height();
+    // The button's middle (900, 450 on the page) in the window.
+    const double scale = double(shown.width()) / 1024;
+    QTest::mouseClick(&window, Qt::LeftButton, {},
+                      shown.topLeft() + QPoint(int(900 * scale), int(450 * scale)));
+    EXPECT_EQ(window.ChosenLink(), 1);
 }
 
 } // namespace

@@ -59,10 +59,10 @@ QString WriteViewerProject(const QString &folder, const QString &name, const TVi
     return file;
 }
 
-QString WriteViewerMenu(const QString &file, const QList<TViewerMenuButton> &buttons)
+QString WriteViewerMenu(const QString &file, const QList<TViewerMenuButton> &buttons, QSize pageSize)
 {
     QDir().mkpath(QFileInfo(file).absolutePath());
-    TPageSurface page(720, 576);
+    TPageSurface page(pageSize.width(), pageSize.height());
     for (const TViewerMenuButton &button : buttons) {
         TVtlLabel label;
         label.Caption = button.Caption;

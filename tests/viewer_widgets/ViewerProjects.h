@@ -27,15 +27,16 @@ struct TViewerProjectOptions
 // Writes folder/name (".vtl" or ".vantelo") with its pictures and gives the project's path.
 QString WriteViewerProject(const QString &folder, const QString &name, const TViewerProjectOptions &options);
 
-// A button of a multi-slideshow menu page: its caption, place on the 720x576 page and link.
+// A button of a multi-slideshow menu page: its caption, place on the page and link.
 struct TViewerMenuButton
 {
     QString Caption;
     QRect Bounds;
     int Link = 0;
 };
-// Writes a 720x576 menu page file with these buttons and gives its path.
-QString WriteViewerMenu(const QString &file, const QList<TViewerMenuButton> &buttons);
+// Writes a menu page file of pageSize with these buttons and gives its path.
+QString WriteViewerMenu(const QString &file, const QList<TViewerMenuButton> &buttons,
+                        QSize pageSize = QSize(720, 576));
 
 // The colour of picture n (from 0).
 QColor ViewerPictureColour(int n);

@@ -17,7 +17,20 @@ namespace vtl {
 TMenuPageLayout LoadMenuPageLayout(const QString &menuFile)
 {
     TMenuPageLayout layout;
-    TPageSurface surface;
+    // The page in its own design size: a widescreen menu keeps its shape, its buttons their places.
+    int width = 720;
+    int height = 576;
+    try {
+        const TMemIniFile ini(menuFile);
+        width = ini.ReadInteger(QStringLiteral("PageInfo"), QStringLiteral("PageDesignWidth"), width);
+        height = ini.ReadInteger(QStringLiteral("PageInfo"), QStringLiteral("PageDesignHeight"), height);
+    } catch (const std::exception &) {
+    }
+    if (width < 16 || height < 16 || width > MaxPageExtent || height > MaxPageExtent) {
+        width = 720;
+        height = 576;
+    }
+    TPageSurface surface(width, height);
     TPageReadOptions options;
     bool hasSource = false;
     if (!LoadPageFile(surface, menuFile, options, hasSource))
