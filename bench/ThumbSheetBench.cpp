@@ -30,7 +30,7 @@ public:
     QStringList Files;
     int FrameCount() const override { return static_cast<int>(Files.size()); }
     QString FrameFile(int index) const override { return Files.at(index); }
-    bool Progress(int, int, const QString &, const QString &) override { return true; }
+    bool Progress(int, int, int, const QString &, const QString &) override { return true; }
 };
 
 QStringList Photos(int count)

@@ -1,6 +1,8 @@
 #include "dialogs/FramePrinting.h"
 
+#include "model/ProgramRole.h"
 #include "model/ProjectTypes.h"
+#include "output/OutputFormats.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "platform/Graphics.h"
@@ -167,7 +169,7 @@ bool TPrintFrameSource::RenderTitlePage(const QString &, const QSize &, const QS
     return false;
 }
 
-bool TPrintFrameSource::Progress(int, int, const QString &, const QString &)
+bool TPrintFrameSource::Progress(int, int, int, const QString &, const QString &)
 {
     QCoreApplication::processEvents();
     return true;
@@ -289,7 +291,7 @@ TFramePrintResult PrintFrames(QPrinter &printer, TIEFunctions &functions, TPrint
             result.Videos << FileNameOf(file);
             continue;
         }
-        if (!source.Progress(position, maximum, QStringLiteral("Printing file, %1").arg(FileNameOf(file)),
+        if (!source.Progress(position, maximum, 0, QStringLiteral("Printing file, %1").arg(FileNameOf(file)),
                              QStringLiteral("Printing Project"))) {
             result.Outcome = TPrintOutcome::Cancelled;
             break;
@@ -398,6 +400,20 @@ QString SheetFrameName(const TThumbSheetOptions &options, const QString &file, i
 
 namespace {
 
+// The progress window's animation while the sheets are drawn; the player's sheets have none.
+int SheetProgressAnimation()
+{
+    return IsPlayerRole() ? 0 : 1000;
+}
+
+// Title pages are drawn at the NTSC DVD display size (4:3), fitted into their cell.
+QSize SheetTitlePageSize()
+{
+    QSize size;
+    GetSlideshowFormatDisplaySize(sfDVD, 0, QSize(), size);
+    return size;
+}
+
 // One sheet job: the drawing shared by the printer and the preview picture.
 class TSheetJob
 {
@@ -449,8 +465,8 @@ public:
         bool loaded = false;
         try {
             loaded = LoadFramePicture(FFunctions, FSource, file,
-                                      QSize(720, 480).scaled(r.size(), Qt::KeepAspectRatio), temp, picture,
-                                      &thumb);
+                                      SheetTitlePageSize().scaled(r.size(), Qt::KeepAspectRatio), temp,
+                                      picture, &thumb);
         } catch (const std::exception &) {
             loaded = false;
         }
@@ -610,7 +626,7 @@ TSheetResult PrintThumbnailSheets(QPrinter &printer, TIEFunctions &functions, TP
             cell = 0;
         }
         const QString file = source.FrameFile(j);
-        if (!source.Progress(j + 1, result.ProgressMaximum,
+        if (!source.Progress(j + 1, result.ProgressMaximum, SheetProgressAnimation(),
                              QStringLiteral("Processing file: %1").arg(ExtractFileNameNoExt(file)),
                              QStringLiteral("Printing Thumbnails"))) {
             done = false;

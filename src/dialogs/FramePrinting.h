@@ -65,8 +65,10 @@ public:
     virtual QString SlideshowTitle() const { return {}; }
     // Draws a title page at size into the picture file target; false when it cannot.
     virtual bool RenderTitlePage(const QString &pageFile, const QSize &size, const QString &target);
-    // Shows the progress; false when the user cancelled.
-    virtual bool Progress(int position, int maximum, const QString &message, const QString &caption);
+    // Shows the progress (animation: the progress window's animation number, 0 for none); false when
+    // the user cancelled.
+    virtual bool Progress(int position, int maximum, int animation, const QString &message,
+                          const QString &caption);
     virtual void HideProgress() {}
 };
 

@@ -1,5 +1,6 @@
 #include "output/OutputFormats.h"
 
+#include "model/ProgramRole.h"
 #include "output/OutputServicesHost.h"
 #include "platform/Exception.h"
 #include "utility/Rounding.h"
@@ -16,6 +17,15 @@ bool IsPALTV(int tvFormat)
 bool IsWideTV(int tvFormat)
 {
     return tvFormat == 2 || tvFormat == 3;
+}
+
+// The player shows every project on a computer screen: its project formats are all the screen's.
+const QSize PlayerFrameSize(1024, 768);
+
+// The player always composes DVD frames for the TV set's pixels (its settings record the switch on).
+bool AdjustDVDResolution()
+{
+    return IsPlayerRole() || OutputServices().AdjustDVDResolutionForTVPixels;
 }
 
 } // namespace
@@ -60,7 +70,7 @@ void GetSlideshowFormatFrameSize(int code, int tvFormat, bool encoded, QSize &si
         case sfXSVCD:
         case sfDVD:
         case sfDVDPC:
-            if (!encoded && OutputServices().AdjustDVDResolutionForTVPixels)
+            if (!encoded && AdjustDVDResolution())
                 size = QSize(720, 540);
             else
                 size = pal ? QSize(720, 576) : QSize(720, 480);
@@ -186,6 +196,10 @@ QString GetOutputFormatCaption(int format)
 
 void GetOutputFormatFrameSize(int format, bool isPAL, QSize &size)
 {
+    if (IsPlayerRole()) {
+        size = PlayerFrameSize;
+        return;
+    }
     const int tv = isPAL ? 1 : 0;
     switch (format) {
     case 0:
@@ -215,6 +229,10 @@ float GetOutputFormatAspectRatio(int format, bool isPAL)
 
 void GetDVDDisplaySize(int tvFormat, QSize &size)
 {
+    if (IsPlayerRole()) {
+        size = PlayerFrameSize;
+        return;
+    }
     GetSlideshowFormatDisplaySize(4, tvFormat, QSize(), size);
 }
 

@@ -55,7 +55,8 @@ enum : int
 };
 
 // Frame size of a slideshow format code for a TV format (0 NTSC, 1 PAL, 2 NTSC Wide, 3 PAL Wide):
-// Encoded the size written to the file, else the size in square pixels. Video file codes take
+// Encoded the size written to the file, else the size in square pixels (DVD-class codes at 720x540
+// with AdjustDVDResolutionForTVPixels, which the player always has on). Video file codes take
 // CustomSize; codes 5, 100 and 101 leave Size as it was. Raises Exception "Unknown format: " + code
 // for a code outside the format list.
 void GetSlideshowFormatFrameSize(int Code, int TVFormat, bool Encoded, QSize &Size, const QSize &CustomSize);
@@ -70,7 +71,8 @@ int64_t EstimateVCDSizeMB(float Seconds);
 int64_t EstimateSVCDSizeMB(float Seconds);
 int64_t EstimateDVDSizeMB(float Seconds);
 
-// The project output formats: 0 VCD, 1 SVCD, 2 DVD, 3 widescreen DVD, 4 computer screen.
+// The project output formats: 0 VCD, 1 SVCD, 2 DVD, 3 widescreen DVD, 4 computer screen. In the player
+// the frame sizes (and so the aspect ratios) of every format and of the DVD display are 1024x768.
 QString GetOutputFormatName(int Format, const QString &Default);
 // The name of a slideshow format code ("Unknown" for a code without one); widescreen puts
 // "Widescreen " before the disc formats' names.

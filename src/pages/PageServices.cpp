@@ -377,6 +377,18 @@ TPageRenderResult RenderPage(const TPageRenderInput &input, const QString &image
     return result;
 }
 
+TPageRenderResult RenderPageInBox(const TPageRenderInput &input, const QString &imageFile, QSize box,
+                                  int jpegQuality)
+{
+    QSize size = box;
+    TPageRenderResult read;
+    const std::unique_ptr<TPageSurface> surface = box.isEmpty() ? nullptr : ReadForOutput(input, read);
+    if (surface && surface->Width > 0 && surface->Height > 0)
+        size =
+            QSize(surface->Width, surface->Height).scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    return RenderPage(input, imageFile, TPageRenderRequest::Page, size.width(), size.height(), jpegQuality);
+}
+
 TPageRenderResult RenderPageToBitmap(const TPageRenderInput &input, int mode, QImage &bitmap,
                                      QImage &fullBitmap, QSize size, QPoint marginPercent,
                                      const TVtlBackground &background, const TRect &cropPerMille, int fitMode,

@@ -131,6 +131,10 @@ struct TPageRenderResult
 // With the request PageAndInitial a page with a reveal also gets its initial picture.
 TPageRenderResult RenderPage(const TPageRenderInput &input, const QString &imageFile,
                              TPageRenderRequest request, int width, int height, int jpegQuality = 97);
+// The page at its own proportions, fitted into box (enlarged when smaller), into imageFile: a widescreen
+// page printed into a 4:3 box keeps its shape. A page without a size fills the box.
+TPageRenderResult RenderPageInBox(const TPageRenderInput &input, const QString &imageFile, QSize box,
+                                  int jpegQuality = 97);
 // The page into a bitmap: render kind 0 for mode 0, and for a reveal (modes 1 and 2) the initial
 // picture into bitmap and the whole page into fullBitmap. Margins (x horizontal, y vertical, in
 // percent) and the background only matter when the page does not fill the size.

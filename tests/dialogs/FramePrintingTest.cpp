@@ -3,6 +3,7 @@
 
 #include "dialogs/FramePrinting.h"
 #include "dialogs/PrintDialog.h"
+#include "model/ProgramRole.h"
 #include "platform/Dialogs.h"
 #include "render/IEFunctions.h"
 #include "utility/FileRoutine.h"
@@ -50,6 +51,8 @@ public:
     int Progresses = 0;
     int LastMaximum = 0;
     QStringList Rendered;
+    QList<int> Animations;
+    QList<QSize> RenderSizes;
 
     int FrameCount() const override { return static_cast<int>(Files.size()); }
     QString FrameFile(int index) const override { return Files.at(index); }
@@ -58,12 +61,14 @@ public:
     bool RenderTitlePage(const QString &, const QSize &size, const QString &target) override
     {
         Rendered << target;
+        RenderSizes << size;
         QImage page(size.boundedTo(QSize(720, 480)), QImage::Format_RGB32);
         page.fill(Qt::darkGreen);
         return page.save(target, "PNG");
     }
-    bool Progress(int position, int maximum, const QString &, const QString &) override
+    bool Progress(int position, int maximum, int animation, const QString &, const QString &) override
     {
+        Animations << animation;
         ++Progresses;
         LastMaximum = maximum;
         return position != CancelAt;
@@ -245,6 +250,37 @@ TEST_F(FramePrintingTest, PreviewDrawsTheFirstSheetOnly)
     EXPECT_EQ(Show.LastMaximum, 24);
     EXPECT_EQ(preview.height(), 600);
     EXPECT_FALSE(QFileInfo::exists(Pdf));
+}
+
+// The authoring program's sheets show the progress window's animation, the player's none; title
+// pages are drawn at the NTSC DVD display size fitted into the cell (the player's is always 720x540).
+TEST_F(FramePrintingTest, SheetAnimationAndTitleSizeByProgram)
+{
+    struct Case
+    {
+        TProgramRole Role;
+        int Animation;
+        double Aspect;
+    };
+    const Case cases[] = {{TProgramRole::Authoring, 1000, 720.0 / 480.0},
+                          {TProgramRole::Player, 0, 720.0 / 540.0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.Role));
+        SelectProgramRole(c.Role);
+        TFakeShow show;
+        show.Files = PhotoFiles(1);
+        show.Files << path("Title.kvg");
+        QImage preview;
+        const TSheetResult result = PrintThumbnailSheets(Printer, Functions, show, {}, {2, 1, 3, false, 0},
+                                                         &preview, QSize(600, 600));
+        SelectProgramRole(TProgramRole::Authoring);
+        EXPECT_EQ(result.CellsDrawn, 2);
+        EXPECT_EQ(show.Animations, QList<int>({c.Animation, c.Animation}));
+        ASSERT_EQ(show.RenderSizes.size(), 1);
+        const QSize size = show.RenderSizes.first();
+        EXPECT_NEAR(double(size.width()) / size.height(), c.Aspect, 0.01)
+            << size.width() << "x" << size.height();
+    }
 }
 
 TEST_F(FramePrintingTest, FailingThumbnailAnsweredAllAsksOnce)

@@ -1,4 +1,5 @@
 #include "output/OutputFormats.h"
+#include "model/ProgramRole.h"
 #include "output/OutputServicesHost.h"
 #include "platform/Exception.h"
 
@@ -151,6 +152,88 @@ TEST_F(OutputFormatsTest, ProjectOutputFormats)
     EXPECT_TRUE(IsScreenOutputFormat(4));
     EXPECT_TRUE(IsScreenOutputFormat(6));
     EXPECT_FALSE(IsScreenOutputFormat(3));
+}
+
+// The player's tables: every project format and the DVD display are the screen's 1024x768, and DVD
+// frames are composed for the TV set's pixels whatever the setting says. Names and encoded sizes stay.
+class PlayerOutputFormatsTest : public OutputFormatsTest
+{
+protected:
+    void SetUp() override
+    {
+        OutputFormatsTest::SetUp();
+        SelectProgramRole(TProgramRole::Player);
+    }
+    void TearDown() override
+    {
+        SelectProgramRole(TProgramRole::Authoring);
+        OutputFormatsTest::TearDown();
+    }
+};
+
+TEST_F(PlayerOutputFormatsTest, EveryProjectFormatIsTheScreen)
+{
+    for (int format : {-1, 0, 1, 2, 3, 4, 9}) {
+        for (bool pal : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "format " << format << " pal " << pal);
+            QSize size;
+            GetOutputFormatFrameSize(format, pal, size);
+            EXPECT_EQ(size, QSize(1024, 768));
+            EXPECT_FLOAT_EQ(GetOutputFormatAspectRatio(format, pal), 1024.0f / 768.0f);
+        }
+    }
+    for (int tv : {0, 1, 2, 3}) {
+        QSize size;
+        GetDVDDisplaySize(tv, size);
+        EXPECT_EQ(size, QSize(1024, 768)) << tv;
+        EXPECT_FLOAT_EQ(GetDVDDisplayAspectRatio(tv), 1024.0f / 768.0f) << tv;
+    }
+    EXPECT_EQ(GetOutputFormatName(3, "x"), "Widescreen DVD");
+    EXPECT_EQ(GetOutputFormatCaption(3), "Widescreen DVD");
+}
+
+TEST_F(PlayerOutputFormatsTest, DisplaySizesAsIfAdjustedForTVPixels)
+{
+    services.AdjustDVDResolutionForTVPixels = false;
+    struct Case
+    {
+        int code, tv;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {4, 0, {720, 540}},
+        {4, 1, {720, 540}},
+        {4, 2, {960, 540}},
+        {4, 3, {960, 540}},
+        {2, 1, {720, 540}},
+        {3, 0, {720, 540}},
+        {6, 2, {960, 540}},
+        // Not DVD-class: as in the authoring program (SVCD for NTSC too).
+        {0, 0, {320, 240}},
+        {1, 0, {640, 480}},
+        {11, 0, {640, 480}},
+        {17, 3, {1280, 720}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "code " << c.code << " tv " << c.tv);
+        QSize size;
+        GetSlideshowFormatDisplaySize(c.code, c.tv, QSize(1280, 720), size);
+        EXPECT_EQ(size, c.expected);
+    }
+    // The encoded frames never change; SVCD for NTSC stays 480x480.
+    EXPECT_EQ(FrameSize(4, 1, true), QSize(720, 576));
+    EXPECT_EQ(FrameSize(1, 0, true), QSize(480, 480));
+}
+
+TEST_F(OutputFormatsTest, AuthoringRoleKeepsTheFormatsOwnSizes)
+{
+    SelectProgramRole(TProgramRole::Player);
+    SelectProgramRole(TProgramRole::Authoring);
+    QSize size;
+    GetOutputFormatFrameSize(3, true, size);
+    EXPECT_EQ(size, QSize(1024, 576));
+    GetSlideshowFormatDisplaySize(4, 1, QSize(), size);
+    EXPECT_EQ(size, QSize(720, 576));
 }
 
 } // namespace

@@ -58,9 +58,9 @@ protected:
         writeAll(file, text.toUtf8());
         return file;
     }
-    QString MenuPage()
+    QString MenuPage(QSize size = QSize(720, 576))
     {
-        TPageSurface page(720, 576);
+        TPageSurface page(size.width(), size.height());
         FillMenuPage(page, MakeJpeg(tempDir.path(), 1, {800, 600}, QColor(30, 90, 160)));
         const QString file = path(QStringLiteral("menu.kvg"));
         SavePageFile(page, file);
@@ -115,6 +115,33 @@ TEST_F(PageServicesTest, DeletingAPageDeletesItsSourcePhotoOnlyInsideTheWorkFold
     EXPECT_FALSE(QFileInfo::exists(outer));
     EXPECT_FALSE(QFileInfo::exists(GetPagePreviewFileName(outer)));
     EXPECT_FALSE(QFileInfo::exists(GetPageImageFileName(outer, 2, 1)));
+}
+
+TEST_F(PageServicesTest, RenderPageInBoxKeepsThePagesShape)
+{
+    struct Case
+    {
+        QSize Page, Box, Expected;
+    };
+    const Case cases[] = {
+        {{720, 576}, {600, 600}, {600, 480}},
+        {{1024, 576}, {720, 540}, {720, 405}}, // a widescreen page on a 4:3 thumbnail cell
+        {{720, 540}, {1800, 1800}, {1800, 1350}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Page.width() << "x" << c.Page.height());
+        TPageRenderInput input;
+        input.PageFile = MenuPage(c.Page);
+        const QString image = path("boxed.jpg");
+        const TPageRenderResult result = RenderPageInBox(input, image, c.Box);
+        ASSERT_TRUE(result.Ok) << result.Error.toStdString();
+        QImage rendered;
+        ASSERT_TRUE(rendered.load(image));
+        EXPECT_EQ(rendered.size(), c.Expected);
+    }
+    TPageRenderInput missing;
+    missing.PageFile = path("missing.kvg");
+    EXPECT_FALSE(RenderPageInBox(missing, path("none.jpg"), QSize(720, 540)).Ok);
 }
 
 TEST_F(PageServicesTest, RenderPageReportsItsResultAndLeavesNoStalePicture)

@@ -2,9 +2,7 @@
 // menu with their links, Escape closing without a choice, and no division by a zero page size.
 #include "viewer/widgets/MenuPageWindow.h"
 #include "TestSupport.h"
-#include "pages/PageFile.h"
-#include "pages/PageSurface.h"
-#include "render/VtlLabel.h"
+#include "ViewerProjects.h"
 #include "viewer/ViewerChoice.h"
 
 #include <QTest>
@@ -17,22 +15,12 @@ class MenuPageWindowTest : public TempDirTest
 protected:
     QString WriteMenu()
     {
-        TPageSurface page(720, 576);
-        auto add = [&](const char *caption, QRect r, int link) {
-            TVtlLabel label;
-            label.Caption = QString::fromLatin1(caption);
-            label.SetLabelType(pltDVDButton);
-            label.DVDButtonLinkIndex = link;
-            page.Add(std::move(label)).SetBounds(r);
-        };
-        add("One", QRect(100, 100, 200, 50), 1);
-        add("Two", QRect(100, 200, 200, 50), 2);
-        add("Play All", QRect(400, 100, 200, 50), PlayAllLink);
-        add("Exit", QRect(400, 200, 200, 50), ExitLink);
-        add("Nothing", QRect(400, 300, 200, 50), 0);
-        const QString file = path(QStringLiteral("Slideshows.VanteloMenu"));
-        SavePageFile(page, file);
-        return file;
+        return WriteViewerMenu(path(QStringLiteral("Slideshows.VanteloMenu")),
+                               {{QStringLiteral("One"), QRect(100, 100, 200, 50), 1},
+                                {QStringLiteral("Two"), QRect(100, 200, 200, 50), 2},
+                                {QStringLiteral("Play All"), QRect(400, 100, 200, 50), PlayAllLink},
+                                {QStringLiteral("Exit"), QRect(400, 200, 200, 50), ExitLink},
+                                {QStringLiteral("Nothing"), QRect(400, 300, 200, 50), 0}});
     }
 };
 

@@ -1,5 +1,6 @@
 // The player as a program: a second start while a saver runs ends without a window, and under Xvfb
-// "-window-id" of a window made here draws the show into it and ends once that window is gone.
+// "-window-id" of a window made here draws the show into it, and the saver's preview ("/p") draws its
+// picture into a host window; each run ends once its window is gone.
 #include "ViewerProjects.h"
 
 #include "TestSupport.h"
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -38,6 +40,16 @@ protected:
         options.Frames = frames;
         options.Viewer = {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")}};
         return WriteViewerProject(path(QStringLiteral("show")), QStringLiteral("Saver.vtl"), options);
+    }
+    // Starts the player on an X display with arguments.
+    void StartOnDisplay(QProcess &viewer, const QString &display, const QStringList &arguments)
+    {
+        QProcessEnvironment env = Environment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        viewer.setProcessEnvironment(env);
+        viewer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        viewer.start(QStringLiteral(VANTELO_VIEWER_PROGRAM), arguments);
     }
     static void Stop(QProcess &process)
     {
@@ -88,46 +100,117 @@ long WindowPixel(xcb_connection_t *c, xcb_window_t window, int x, int y)
     return pixel;
 }
 
+// A private Xvfb display with one connection to it, and the windows made there.
+class TPrivateDisplay
+{
+public:
+    TPrivateDisplay() = default;
+    ~TPrivateDisplay()
+    {
+        if (FConnection)
+            xcb_disconnect(FConnection);
+        if (FServer.state() != QProcess::NotRunning) {
+            FServer.terminate();
+            if (!FServer.waitForFinished(10000)) {
+                FServer.kill();
+                FServer.waitForFinished(10000);
+            }
+        }
+    }
+    TPrivateDisplay(const TPrivateDisplay &) = delete;
+    TPrivateDisplay &operator=(const TPrivateDisplay &) = delete;
+
+    // False (with the reason in Error) when the display cannot be had.
+    bool Start()
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty()) {
+            Error = QStringLiteral("Xvfb is not installed");
+            return false;
+        }
+        // Xvfb writes the display number it took.
+        FServer.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                             QStringLiteral("0"), QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
+                             QStringLiteral("tcp")});
+        if (!FServer.waitForStarted(10000)) {
+            Error = QStringLiteral("Xvfb did not start");
+            return false;
+        }
+        QByteArray number;
+        WaitFor(
+            [&] {
+                number += FServer.readAllStandardOutput();
+                return number.contains('\n');
+            },
+            20000);
+        if (!number.contains('\n')) {
+            Error = QStringLiteral("Xvfb gave no display number");
+            return false;
+        }
+        Name = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        FConnection = xcb_connect(Name.toLatin1().constData(), nullptr);
+        if (xcb_connection_has_error(FConnection) != 0) {
+            Error = QStringLiteral("cannot connect to ") + Name;
+            return false;
+        }
+        return true;
+    }
+    xcb_connection_t *Connection() const { return FConnection; }
+    // A mapped top-level window of width x height filled with the background pixel (0xRRGGBB).
+    xcb_window_t MakeWindow(int width, int height, uint32_t background)
+    {
+        xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data;
+        const xcb_window_t window = xcb_generate_id(FConnection);
+        const uint32_t values[] = {background};
+        xcb_create_window(FConnection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0,
+                          static_cast<uint16_t>(width), static_cast<uint16_t>(height), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
+        xcb_map_window(FConnection, window);
+        xcb_flush(FConnection);
+        return window;
+    }
+    void DestroyWindow(xcb_window_t window)
+    {
+        xcb_destroy_window(FConnection, window);
+        xcb_flush(FConnection);
+    }
+    // The window's pixels as 0xRRGGBB (a 24-bit display); empty when they cannot be read.
+    QImage Grab(xcb_window_t window, int width, int height) const
+    {
+        xcb_get_image_reply_t *reply = xcb_get_image_reply(
+            FConnection,
+            xcb_get_image(FConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, static_cast<uint16_t>(width),
+                          static_cast<uint16_t>(height), ~0u),
+            nullptr);
+        if (!reply)
+            return {};
+        QImage image;
+        if (xcb_get_image_data_length(reply) >= width * height * 4)
+            image = QImage(xcb_get_image_data(reply), width, height, width * 4, QImage::Format_RGB32).copy();
+        std::free(reply);
+        return image;
+    }
+
+    QString Name;
+    QString Error;
+
+private:
+    QProcess FServer;
+    xcb_connection_t *FConnection = nullptr;
+};
+
 TEST_F(ViewerProgramTest, WindowIdOfAnXWindowIsDrawnInto)
 {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty())
-        GTEST_SKIP() << "Xvfb is not installed";
-    // A private display: Xvfb writes the number it took.
-    QProcess server;
-    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
-    ASSERT_TRUE(server.waitForStarted(10000));
-    QByteArray number;
-    WaitFor(
-        [&] {
-            number += server.readAllStandardOutput();
-            return number.contains('\n');
-        },
-        20000);
-    ASSERT_TRUE(number.contains('\n')) << "Xvfb gave no display number";
-    const QString display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-
-    xcb_connection_t *c = xcb_connect(display.toLatin1().constData(), nullptr);
-    ASSERT_EQ(xcb_connection_has_error(c), 0);
-    xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const xcb_window_t window = xcb_generate_id(c);
-    const uint32_t values[] = {screen->black_pixel};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 320, 240, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
-    xcb_map_window(c, window);
-    xcb_flush(c);
+    TPrivateDisplay display;
+    if (!display.Start())
+        GTEST_SKIP() << display.Error.toStdString();
+    xcb_connection_t *c = display.Connection();
+    const xcb_window_t window = display.MakeWindow(320, 240, 0x000000);
 
     const QString project = Project(1);
     QProcess viewer;
-    QProcessEnvironment env = Environment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    viewer.setProcessEnvironment(env);
-    viewer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    viewer.start(QStringLiteral(VANTELO_VIEWER_PROGRAM),
-                 {QStringLiteral("-window-id"), QStringLiteral("0x%1").arg(window, 0, 16), project});
+    StartOnDisplay(viewer, display.Name,
+                   {QStringLiteral("-window-id"), QStringLiteral("0x%1").arg(window, 0, 16), project});
     ASSERT_TRUE(viewer.waitForStarted(10000));
     // The single red frame fills the middle of the window once the show runs.
     long pixel = -1;
@@ -143,14 +226,53 @@ TEST_F(ViewerProgramTest, WindowIdOfAnXWindowIsDrawnInto)
     EXPECT_EQ(viewer.state(), QProcess::Running);
 
     // The run ends with the window it draws into.
-    xcb_destroy_window(c, window);
-    xcb_flush(c);
+    display.DestroyWindow(window);
     EXPECT_TRUE(viewer.waitForFinished(30000));
     Stop(viewer);
-    xcb_disconnect(c);
-    server.terminate();
-    server.waitForFinished(10000);
-    Stop(server);
+}
+
+// The saver's preview ("/p <window>") in the host window of a settings panel: it paints its picture
+// (black with the title in white) over the host's own background until the host window is destroyed.
+TEST_F(ViewerProgramTest, PreviewDrawsIntoItsHostWindowUntilItIsGone)
+{
+    TPrivateDisplay display;
+    if (!display.Start())
+        GTEST_SKIP() << display.Error.toStdString();
+    const QSize size(200, 150);
+    const xcb_window_t window = display.MakeWindow(size.width(), size.height(), 0x2060C0);
+
+    QProcess viewer;
+    StartOnDisplay(viewer, display.Name, {QStringLiteral("/p"), QString::number(window)});
+    ASSERT_TRUE(viewer.waitForStarted(10000));
+    const auto isBlack = [](QRgb p) { return qRed(p) < 30 && qGreen(p) < 30 && qBlue(p) < 30; };
+    const auto isLight = [](QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200; };
+    QImage shot;
+    WaitFor(
+        [&] {
+            shot = display.Grab(window, size.width(), size.height());
+            return !shot.isNull() && isBlack(shot.pixel(2, 2)) &&
+                   isBlack(shot.pixel(size.width() - 3, size.height() - 3)) &&
+                   PixelBounds(shot, isLight).isValid();
+        },
+        60000);
+    ASSERT_FALSE(shot.isNull());
+    shot.save(path(QStringLiteral("preview.png")));
+    if (!qEnvironmentVariableIsEmpty("VTL_TEST_SHOTS"))
+        shot.save(qEnvironmentVariable("VTL_TEST_SHOTS") + QStringLiteral("/viewer-preview.png"));
+    // The host's blue is painted over everywhere; the title sits in the middle.
+    EXPECT_FALSE(PixelBounds(shot, [](QRgb p) { return qBlue(p) > 150 && qRed(p) < 80; }).isValid());
+    const QRect title = PixelBounds(shot, isLight);
+    ASSERT_TRUE(title.isValid());
+    EXPECT_TRUE(title.contains(QPoint(size.width() / 2, title.center().y())));
+    EXPECT_NEAR(title.center().y(), size.height() / 2, 10);
+    EXPECT_EQ(viewer.state(), QProcess::Running);
+
+    // The preview loop ends with its host window.
+    display.DestroyWindow(window);
+    EXPECT_TRUE(viewer.waitForFinished(30000));
+    EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(viewer.exitCode(), 0);
+    Stop(viewer);
 }
 
 } // namespace

@@ -2,11 +2,15 @@
 
 #include "model/ProjectTypes.h"
 #include "model/VanteloIO.h"
+#include "pages/PageFile.h"
+#include "pages/PageSurface.h"
 #include "platform/IniFiles.h"
+#include "render/VtlLabel.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QImage>
 #include <QTimer>
 
@@ -43,7 +47,7 @@ QString WriteViewerProject(const QString &folder, const QString &name, const TVi
     TVtlFrameRecords frames;
     for (int n = 0; n < options.Frames; ++n) {
         const QString file = QDir(pictures).absoluteFilePath(QStringLiteral("Frame%1.jpg").arg(n));
-        QImage picture(320, 240, QImage::Format_RGB32);
+        QImage picture(options.PictureSize, QImage::Format_RGB32);
         picture.fill(ViewerPictureColour(n));
         picture.save(file, "JPG", 95);
         contents.Frames << file;
@@ -68,6 +72,21 @@ QString WriteViewerProject(const QString &folder, const QString &name, const TVi
             ini.WriteString(QStringLiteral("Viewer"), it.key(), it.value());
         ini.UpdateFile();
     }
+    return file;
+}
+
+QString WriteViewerMenu(const QString &file, const QList<TViewerMenuButton> &buttons, QSize pageSize)
+{
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    TPageSurface page(pageSize.width(), pageSize.height());
+    for (const TViewerMenuButton &button : buttons) {
+        TVtlLabel label;
+        label.Caption = button.Caption;
+        label.SetLabelType(pltDVDButton);
+        label.DVDButtonLinkIndex = button.Link;
+        page.Add(std::move(label)).SetBounds(button.Bounds);
+    }
+    SavePageFile(page, file);
     return file;
 }
 

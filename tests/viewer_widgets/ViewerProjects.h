@@ -3,7 +3,10 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QMap>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -18,6 +21,7 @@ struct TViewerProjectOptions
     QMap<QString, QString> Viewer;
     // The pictures go here (default: beside the project).
     QString PictureFolder;
+    QSize PictureSize{320, 240};
 };
 
 // Writes folder/name (".vtl" or ".vantelo") with its pictures and gives the project's path.
@@ -26,6 +30,17 @@ QString WriteViewerProject(const QString &folder, const QString &name, const TVi
 // Runs the event loop (which waits, so the windows' idle chains run) until done or ms have passed;
 // gives done().
 bool RunUntil(const std::function<bool()> &done, int ms);
+
+// A button of a multi-slideshow menu page: its caption, place on the page and link.
+struct TViewerMenuButton
+{
+    QString Caption;
+    QRect Bounds;
+    int Link = 0;
+};
+// Writes a menu page file of pageSize with these buttons and gives its path.
+QString WriteViewerMenu(const QString &file, const QList<TViewerMenuButton> &buttons,
+                        QSize pageSize = QSize(720, 576));
 
 // The colour of picture n (from 0).
 QColor ViewerPictureColour(int n);

@@ -7,7 +7,10 @@
 #include "editor/MainSession.h"
 #include "editor/ProjectFiles.h"
 #include "editor/widgets/MainToolsWindow.h"
+#include "model/Globals.h"
 #include "model/MainSettings.h"
+#include "model/ProgramRole.h"
+#include "pages/PageServices.h"
 #include "render/IEFunctions.h"
 #include "utility/FileRoutine.h"
 #include "utility/ThumbnailLayout.h"
@@ -38,9 +41,29 @@ public:
     QString FrameFile(int index) const override { return FSession.GetFrameFilename(index); }
     bool IsFrameSelected(int index) const override { return FSession.FrameList().Selected(index); }
     QString SlideshowTitle() const override { return FSession.Files().GetSlideshowTitle(); }
-    bool RenderTitlePage(const QString &pageFile, const QSize &, const QString &target) override
+    // A widescreen page keeps its shape in the 4:3 box of a thumbnail sheet.
+    bool RenderTitlePage(const QString &pageFile, const QSize &box, const QString &target) override
     {
-        return FHost.RenderPageToImageFile(pageFile, target);
+        if (box.isEmpty())
+            return FHost.RenderPageToImageFile(pageFile, target);
+        TPageRenderInput input;
+        input.PageFile = pageFile;
+        return RenderPageInBox(input, target, box, JPEGSaveQuality).Ok;
+    }
+    // The main window's progress display; the player shows none (nothing there is cancelled).
+    bool Progress(int position, int maximum, int animation, const QString &message,
+                  const QString &caption) override
+    {
+        if (IsPlayerRole())
+            return TPrintFrameSource::Progress(position, maximum, animation, message, caption);
+        if (position <= 1)
+            FSession.Progress().ClearCancel();
+        return FSession.Progress().ShowCancellableProgress(position, maximum, animation, message, caption);
+    }
+    void HideProgress() override
+    {
+        if (!IsPlayerRole())
+            FSession.Progress().HideProgress();
     }
 
 private:

@@ -6,6 +6,7 @@
 //
 // One player or saver runs at a time: a second start ends at once without a window.
 #include "editor/widgets/MainWindow.h"
+#include "model/ProgramRole.h"
 #include "output/widgets/QtPlaybackFormatProbe.h"
 #include "pages/PageRenderHost.h"
 #include "platform/FrameMemory.h"
@@ -56,7 +57,9 @@ int RunPreview(const TViewerStart &start, TScreenSaverGuard &guard)
     TForeignWindowHost host(picture, start.ParentWindow);
     if (!host.Attach())
         return 0;
-    QObject::connect(&host, &TForeignWindowHost::WindowGone, qApp, &QCoreApplication::quit);
+    // exit, not quit: quit first asks the windows to close, and the picture's window went with its
+    // host, so the run would never end.
+    QObject::connect(&host, &TForeignWindowHost::WindowGone, qApp, [] { QCoreApplication::exit(0); });
     return QApplication::exec();
 }
 
@@ -65,6 +68,8 @@ int RunPreview(const TViewerStart &start, TScreenSaverGuard &guard)
 int main(int argc, char **argv)
 {
     KeepFrameMemoryInProcess();
+    // Before anything reads a frame size: the player's output format tables are the screen's.
+    SelectProgramRole(TProgramRole::Player);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VanteloViewer"));
     QApplication::setApplicationDisplayName(ViewerApplicationTitle);

@@ -1,5 +1,6 @@
 #include "viewer/widgets/MenuPageWindow.h"
 
+#include "output/widgets/MMDisplay2.h"
 #include "pages/PageFile.h"
 #include "pages/PageRenderer.h"
 #include "pages/PageSurface.h"
@@ -16,7 +17,20 @@ namespace vtl {
 TMenuPageLayout LoadMenuPageLayout(const QString &menuFile)
 {
     TMenuPageLayout layout;
-    TPageSurface surface;
+    // The page in its own design size: a widescreen menu keeps its shape, its buttons their places.
+    int width = 720;
+    int height = 576;
+    try {
+        const TMemIniFile ini(menuFile);
+        width = ini.ReadInteger(QStringLiteral("PageInfo"), QStringLiteral("PageDesignWidth"), width);
+        height = ini.ReadInteger(QStringLiteral("PageInfo"), QStringLiteral("PageDesignHeight"), height);
+    } catch (const std::exception &) {
+    }
+    if (width < 16 || height < 16 || width > MaxPageExtent || height > MaxPageExtent) {
+        width = 720;
+        height = 576;
+    }
+    TPageSurface surface(width, height);
     TPageReadOptions options;
     bool hasSource = false;
     if (!LoadPageFile(surface, menuFile, options, hasSource))
@@ -75,10 +89,41 @@ TMenuPageWindow::TMenuPageWindow(const QString &menuFile, QWidget *parent)
     TMemIniFile menu(menuFile);
     setWindowTitle(MenuTitle(menu));
     setObjectName(QStringLiteral("MenuPageWindow"));
+    TVtlViewerMultishowSettings state;
+    state.MenuFile = menuFile;
+    FMusicFile = MenuMusicFile(state);
+    FMusic = new TMMDisplay2(this);
+    FMusic->setObjectName(QStringLiteral("mmSound"));
+    FMusic->ShowCaption = false;
+    FMusic->hide();
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
     setAutoFillBackground(true);
+}
+
+bool TMenuPageWindow::MusicPlaying() const
+{
+    return FMusic->IsPlaying();
+}
+
+void TMenuPageWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (FMusicFile.isEmpty() || FMusic->IsPlaying())
+        return;
+    // A menu without its music still works: a failure to play is ignored.
+    try {
+        FMusic->PlayFile(FMusicFile);
+    } catch (const std::exception &) {
+    }
+}
+
+void TMenuPageWindow::hideEvent(QHideEvent *event)
+{
+    FMusic->Stop();
+    FMusic->Close();
+    QDialog::hideEvent(event);
 }
 
 QRect TMenuPageWindow::PictureRect() const

@@ -1,6 +1,7 @@
 // The multi-slideshow menu shown as a clickable page: the menu's picture (its ".jpg" beside the menu
 // file, else the page drawn), its buttons' rectangles from the page file, and a click or Enter on a
-// button that closes the page with that button's link. Nothing on the page can be edited.
+// button that closes the page with that button's link. Nothing on the page can be edited. The menu's
+// music plays while the page shows and stops when it closes (a slideshow starts, or the viewer ends).
 #pragma once
 
 #include <QDialog>
@@ -9,6 +10,8 @@
 #include <QVector>
 
 namespace vtl {
+
+class TMMDisplay2;
 
 struct TMenuPageButton
 {
@@ -40,8 +43,13 @@ public:
     const TMenuPageLayout &Layout() const { return FLayout; }
     // Chooses the button under point (widget pixels), as a click does.
     bool ClickAt(QPoint point);
+    // The menu's music: the first ".mp3", else ".wav", else ".wma" beside the menu file; empty for none.
+    const QString &MusicFile() const { return FMusicFile; }
+    [[nodiscard]] bool MusicPlaying() const;
 
 protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -51,6 +59,8 @@ private:
     TMenuPageLayout FLayout;
     int FChosen = 0;
     int FFocused = -1;
+    QString FMusicFile;
+    TMMDisplay2 *FMusic = nullptr; // hidden; a child of the window
 };
 
 } // namespace vtl

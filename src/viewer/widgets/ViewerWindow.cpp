@@ -89,7 +89,8 @@ TViewerHooks CompleteHooks(TViewerHooks hooks, const QString &programFolder)
     if (!hooks.ShowMenu)
         hooks.ShowMenu = [](const QString &menuFile) {
             TMenuPageWindow menu(menuFile);
-            menu.showFullScreen();
+            // Full screen from its first show: a dialog already shown when exec() runs is not modal.
+            menu.setWindowState(menu.windowState() | Qt::WindowFullScreen);
             menu.exec();
             return menu.ChosenLink();
         };
@@ -275,6 +276,9 @@ void TViewerWindow::Log(const QString &routine, const QString &text)
 void TViewerWindow::Show()
 {
     FWindow.showFullScreen();
+    // The settings are read now. The player's tables compose DVD frames for the TV set's pixels, and
+    // its own settings group records the switch that way.
+    AdvancedOptions.AdjustDVDResolutionForTVPixels = true;
     QTimer::singleShot(0, this, &TViewerWindow::ChooseWhatToPlay);
 }
 
