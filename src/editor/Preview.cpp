@@ -4,6 +4,7 @@
 #include "editor/MainSession.h"
 #include "model/Globals.h"
 #include "model/MainSettings.h"
+#include "model/ProgramRole.h"
 #include "model/ProjectCaches.h"
 #include "output/FrameTransition.h"
 #include "output/MMDisplayCore.h"
@@ -960,11 +961,28 @@ void TMainPreview::NextFrame(bool bigStep)
     ShowCurrentFrame(true, false);
 }
 
-int TMainPreview::FindPreviousChapterStart(int index)
+bool TMainPreview::IsChapterStart(int index) const
 {
     const QStringList &chapters = d->Session.ChapterList();
+    const QString file = d->Session.GetFrameFilename(index);
+    if (chapters.contains(file))
+        return true;
+    if (!IsPlayerRole())
+        return false;
+    // The player matches marks by file name (the folder, written with either slash, left out on both
+    // sides): a project copied to another folder or disc keeps its chapters.
+    const auto nameOf = [](const QString &path) {
+        return path.mid(std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1);
+    };
+    const QString name = nameOf(file);
+    return !name.isEmpty() && std::any_of(chapters.cbegin(), chapters.cend(),
+                                          [&](const QString &chapter) { return nameOf(chapter) == name; });
+}
+
+int TMainPreview::FindPreviousChapterStart(int index)
+{
     for (int i = index - 1; i >= 0; --i) {
-        if (chapters.contains(d->Session.GetFrameFilename(i)))
+        if (IsChapterStart(i))
             return i;
     }
     return 0;
@@ -972,10 +990,9 @@ int TMainPreview::FindPreviousChapterStart(int index)
 
 int TMainPreview::FindNextChapterStart(int index)
 {
-    const QStringList &chapters = d->Session.ChapterList();
     const int count = d->Session.GetFrameCount();
     for (int i = index + 1; i < count; ++i) {
-        if (chapters.contains(d->Session.GetFrameFilename(i)))
+        if (IsChapterStart(i))
             return i;
     }
     return count - 1;

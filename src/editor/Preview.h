@@ -227,6 +227,8 @@ public:
     void RestartPreviewTiming();
     void PreviousFrame(bool bigStep);
     void NextFrame(bool bigStep);
+    // Frame index starts a chapter: its file is in the chapter list (in the player, by file name).
+    [[nodiscard]] bool IsChapterStart(int index) const;
     int FindPreviousChapterStart(int index);
     int FindNextChapterStart(int index);
 

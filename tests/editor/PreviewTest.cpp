@@ -4,6 +4,7 @@
 #include "SessionTestSupport.h"
 
 #include "editor/Preview.h"
+#include "model/ProgramRole.h"
 #include "output/PCSlideshowOutput.h"
 #include "render/TransitionClock.h"
 #include "utility/FileRoutine.h"
@@ -344,6 +345,25 @@ TEST_F(PreviewTest, PendingShowOfTheSelectedFrameLeavesARunningShowAlone)
     // Shown again, the first frame would lose its fade-in and most of its time.
     EXPECT_EQ(View.Calls, QStringList({"load a.jpg"}));
     EXPECT_FALSE(Session->StartUp().IsShowFramePending());
+}
+
+TEST_F(PreviewTest, PlayerMatchesChapterMarksByFileName)
+{
+    for (const char *name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"})
+        AddFrame(QString::fromLatin1(name), Record(2, -2, -2, 0));
+    // Marks as a project made on another computer holds them.
+    Session->ChapterList() =
+        QStringList({QStringLiteral("D:\\Holiday\\b.jpg"), QStringLiteral("/old/place/c.jpg")});
+    // The authoring program matches whole paths: none of these frames starts a chapter there.
+    EXPECT_EQ(Preview->FindNextChapterStart(0), 3);
+    EXPECT_EQ(Preview->FindPreviousChapterStart(3), 0);
+
+    SelectProgramRole(TProgramRole::Player);
+    EXPECT_EQ(Preview->FindNextChapterStart(0), 1);
+    EXPECT_EQ(Preview->FindNextChapterStart(1), 2);
+    EXPECT_EQ(Preview->FindPreviousChapterStart(3), 2);
+    EXPECT_FALSE(Preview->IsChapterStart(0));
+    SelectProgramRole(TProgramRole::Authoring);
 }
 
 TEST_F(PreviewTest, RunAsksForTheNextFramesPictureAheadOfTheFrameChange)
