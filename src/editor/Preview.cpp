@@ -971,12 +971,10 @@ bool TMainPreview::IsChapterStart(int index) const
         return false;
     // The player matches marks by file name (the folder, written with either slash, left out on both
     // sides): a project copied to another folder or disc keeps its chapters.
-    const auto nameOf = [](const QString &path) {
-        return path.mid(std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1);
-    };
-    const QString name = nameOf(file);
-    return !name.isEmpty() && std::any_of(chapters.cbegin(), chapters.cend(),
-                                          [&](const QString &chapter) { return nameOf(chapter) == name; });
+    const QString name = ExtractFileName(file);
+    return !name.isEmpty() && std::any_of(chapters.cbegin(), chapters.cend(), [&](const QString &chapter) {
+        return ExtractFileName(chapter) == name;
+    });
 }
 
 int TMainPreview::FindPreviousChapterStart(int index)

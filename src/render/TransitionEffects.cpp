@@ -553,21 +553,22 @@ void TIETransitionEffects::TimerTick()
     const int64_t elapsed = std::max<int64_t>(0, Clock().NowMs() - FStartTick);
     const int duration = std::max(1, Duration);
     if (elapsed >= duration) {
-        if (FUpdateOnStop && Transition == iettPanZoom) {
-            // The end of the motion is drawn like its other frames and stays on the screen: the view
-            // would draw the same end rectangle again, at several times the cost of one frame.
-            FStep = Unity;
-            ComposeStep(false);
+        if (FUpdateOnStop) {
+            // A transition ends on its incoming picture. The end of a motion is drawn like its other
+            // frames and stays on the screen: the view would draw the same end rectangle again, at
+            // several times the cost of one frame.
+            const bool motion = Transition == iettPanZoom;
+            if (motion) {
+                FStep = Unity;
+                ComposeStep(false);
+            }
+            const QImage &last = motion ? FCurrentBitmap : FToBitmap;
             if (FOwner)
-                FOwner->PaintFrame(FCurrentBitmap);
+                FOwner->PaintFrame(last);
             if (OnTransitionPaint)
-                OnTransitionPaint(FCurrentBitmap, Unity);
-            FUpdateOnStop = false;
-        } else if (FUpdateOnStop) {
-            if (FOwner)
-                FOwner->PaintFrame(FToBitmap);
-            if (OnTransitionPaint)
-                OnTransitionPaint(FToBitmap, Unity);
+                OnTransitionPaint(last, Unity);
+            if (motion)
+                FUpdateOnStop = false;
         }
         if (IsTransparentTransition(Transition))
             FUpdateOnStop = false;

@@ -59,12 +59,6 @@ QString extensionOf(const QString &path)
     return ext;
 }
 
-QString fileNameOf(const QString &path)
-{
-    const qsizetype slash = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
-    return path.mid(slash + 1);
-}
-
 // A name is taken by anything at all, a dangling symbolic link included (writing there would
 // follow the link).
 bool pathTaken(const QString &path)
@@ -394,16 +388,22 @@ bool SameFolder(const QString &a, const QString &b)
     return norm(a) == norm(b);
 }
 
+QString ExtractFileName(const QString &path)
+{
+    const qsizetype slash = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    return path.mid(slash + 1);
+}
+
 QString ExtractFileNameNoExt(const QString &path)
 {
     QString base, ext;
-    splitExtension(fileNameOf(path), base, ext);
+    splitExtension(ExtractFileName(path), base, ext);
     return base;
 }
 
 QString ExtractFolderName(const QString &folder)
 {
-    return fileNameOf(ExcludeTrailingSlash(folder));
+    return ExtractFileName(ExcludeTrailingSlash(folder));
 }
 
 QString GetShortFileName(const QString &path)
@@ -840,7 +840,7 @@ QString GetTempFolder()
 
 QString GetTempCopyName(const QString &file)
 {
-    return ProgramTempFolder().CreateFile(fileNameOf(file), QStringLiteral("_"));
+    return ProgramTempFolder().CreateFile(ExtractFileName(file), QStringLiteral("_"));
 }
 
 QString GetTempFilePath(const QString &name)

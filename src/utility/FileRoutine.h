@@ -78,6 +78,8 @@ std::int64_t GetFileSizeKB(const QString &file);
 std::int64_t GetFileSizeMB(const QString &file);
 int GetFileSizeInt(const QString &file);
 bool SameFolder(const QString &a, const QString &b);
+// The name after the last "/" or "\\" (a path written on either system).
+QString ExtractFileName(const QString &path);
 QString ExtractFileNameNoExt(const QString &path);
 QString ExtractFolderName(const QString &folder);
 // No short names here: the path itself.

@@ -15,8 +15,7 @@ namespace vtl {
 
 QString MediaFileName(const QString &stored)
 {
-    const qsizetype cut = std::max(stored.lastIndexOf(u'/'), stored.lastIndexOf(u'\\'));
-    const QString name = stored.mid(cut + 1);
+    const QString name = ExtractFileName(stored);
     if (name == QStringLiteral(".") || name == QStringLiteral(".."))
         return {};
     return name;

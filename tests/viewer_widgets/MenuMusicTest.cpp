@@ -19,19 +19,9 @@
 namespace vtl::test {
 namespace {
 
-class TQuietDialogs : public TMainSessionDialogsHost
-{};
-
-class MenuMusicTest : public TempDirTest
+class MenuMusicTest : public ViewerFixture
 {
 protected:
-    void SetUp() override
-    {
-        TempDirTest::SetUp();
-        TRegistry::SetStoreFileName(path(QStringLiteral("registry.ini")));
-    }
-    void TearDown() override { TRegistry::SetStoreFileName(QString()); }
-
     // A menu in folder with the buttons "One" (link 1) at (100, 100) and "Exit" at (400, 100).
     QString WriteMenu(const QString &folder)
     {
@@ -123,17 +113,11 @@ TEST_F(MenuMusicTest, PlayerMenuMusicStopsWhenTheSlideshowStarts)
     options.Viewer = {{QStringLiteral("SlideshowLooping"), QStringLiteral("3")}};
     WriteViewerProject(disc + QStringLiteral("/Slideshow_1"), QStringLiteral("One.vantelo"), options);
 
-    TQuietDialogs dialogs;
     TMainWindowOptions windowOptions;
     windowOptions.Dialogs = &dialogs;
     TfrmMain window(windowOptions);
     TViewerStart start;
     start.Files = {menu};
-    QStringList messages;
-    TScopedMessageHandler handler{[&](const TMessageRequest &request) {
-        messages << request.Text;
-        return (request.Buttons & mbNo) ? mrNo : mrOk;
-    }};
     TViewerWindow viewer(window, start, path(QStringLiteral("program")));
     // Each time the menu is up: note whether its music plays, then choose slideshow 1, later exit.
     QList<bool> playingWhileShown;

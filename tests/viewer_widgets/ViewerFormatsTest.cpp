@@ -20,9 +20,6 @@
 namespace vtl::test {
 namespace {
 
-class TQuietDialogs : public TMainSessionDialogsHost
-{};
-
 // The bounds of the pixels close to colour.
 QRect ColouredArea(const QImage &image, const QColor &colour)
 {
@@ -32,27 +29,19 @@ QRect ColouredArea(const QImage &image, const QColor &colour)
     });
 }
 
-class ViewerFormatsTest : public TempDirTest
+class ViewerFormatsTest : public ViewerFixture
 {
 protected:
     void SetUp() override
     {
-        TempDirTest::SetUp();
-        TRegistry::SetStoreFileName(path(QStringLiteral("registry.ini")));
+        ViewerFixture::SetUp();
         SelectProgramRole(TProgramRole::Player);
     }
     void TearDown() override
     {
         SelectProgramRole(TProgramRole::Authoring);
-        TRegistry::SetStoreFileName(QString());
+        ViewerFixture::TearDown();
     }
-
-    TQuietDialogs dialogs;
-    QStringList messages;
-    TScopedMessageHandler handler{[this](const TMessageRequest &request) {
-        messages << request.Text;
-        return (request.Buttons & mbNo) ? mrNo : mrOk;
-    }};
 };
 
 TEST_F(ViewerFormatsTest, WidescreenProjectPlaysUndistortedAndSettingsRecordTVPixels)

@@ -2,6 +2,11 @@
 // with the player's [Viewer] values.
 #pragma once
 
+#include "TestSupport.h"
+#include "editor/MainSession.h"
+#include "platform/Dialogs.h"
+#include "platform/Registry.h"
+
 #include <QColor>
 #include <QList>
 #include <QMap>
@@ -30,6 +35,30 @@ QString WriteViewerProject(const QString &folder, const QString &name, const TVi
 // Runs the event loop (which waits, so the windows' idle chains run) until done or ms have passed;
 // gives done().
 bool RunUntil(const std::function<bool()> &done, int ms);
+
+// The dialogs the player's window never shows keep their do-nothing defaults.
+class TQuietDialogs : public TMainSessionDialogsHost
+{};
+
+// A player test's surroundings: settings in a store of its own, and the messages the player asks,
+// collected (a question is answered No, anything else OK).
+class ViewerFixture : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        TRegistry::SetStoreFileName(path(QStringLiteral("registry.ini")));
+    }
+    void TearDown() override { TRegistry::SetStoreFileName(QString()); }
+
+    TQuietDialogs dialogs;
+    QStringList messages;
+    TScopedMessageHandler handler{[this](const TMessageRequest &request) {
+        messages << request.Text;
+        return (request.Buttons & mbNo) ? mrNo : mrOk;
+    }};
+};
 
 // A button of a multi-slideshow menu page: its caption, place on the page and link.
 struct TViewerMenuButton

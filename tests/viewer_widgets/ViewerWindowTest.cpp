@@ -24,19 +24,9 @@
 namespace vtl::test {
 namespace {
 
-class TQuietDialogs : public TMainSessionDialogsHost
-{};
-
-class ViewerWindowTest : public TempDirTest
+class ViewerWindowTest : public ViewerFixture
 {
 protected:
-    void SetUp() override
-    {
-        TempDirTest::SetUp();
-        TRegistry::SetStoreFileName(path(QStringLiteral("registry.ini")));
-    }
-    void TearDown() override { TRegistry::SetStoreFileName(QString()); }
-
     struct TRun
     {
         std::unique_ptr<TfrmMain> Window;
@@ -68,13 +58,7 @@ protected:
     }
     int Current(TRun &run) { return run.Window->Session().GetCurrentFrameIndex(); }
 
-    TQuietDialogs dialogs;
     QStringList openedVideos;
-    QStringList messages;
-    TScopedMessageHandler handler{[this](const TMessageRequest &request) {
-        messages << request.Text;
-        return (request.Buttons & mbNo) ? mrNo : mrOk;
-    }};
 };
 
 TEST_F(ViewerWindowTest, AutomaticShowPlaysToItsEndAndCloses)

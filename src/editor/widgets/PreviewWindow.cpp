@@ -58,8 +58,7 @@ void TPreviewImageView::LoadPictureAhead(const QString &file, double scale)
     const QFileInfo info(file);
     const QSize size = PictureSize(scale);
     // The same request again (the show asks once more when the view may have changed size) keeps its read.
-    if (FAhead && FAhead->File == file && FAhead->Size == size && FAhead->Modified == info.lastModified() &&
-        FAhead->Bytes == info.size())
+    if (FAhead && FAhead->IsFor(file, size, info))
         return;
     // A read not yet started is no longer wanted; one that runs ends unseen.
     FPool->clear();
@@ -82,8 +81,7 @@ std::optional<TPreviewImageView::TPictureRead> TPreviewImageView::TakePictureAhe
     TPictureAhead ahead = std::move(*FAhead);
     FAhead.reset();
     const QFileInfo info(file);
-    if (ahead.File != file || ahead.Size != size || ahead.Modified != info.lastModified() ||
-        ahead.Bytes != info.size())
+    if (!ahead.IsFor(file, size, info))
         return std::nullopt;
     try {
         return ahead.Read.get();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QImage>
 #include <functional>
 #include <future>
@@ -78,6 +79,12 @@ private:
         QDateTime Modified;
         qint64 Bytes = 0;
         std::future<TPictureRead> Read;
+
+        // Asked for file at size, and the file has not changed since.
+        [[nodiscard]] bool IsFor(const QString &file, QSize size, const QFileInfo &info) const
+        {
+            return File == file && Size == size && Modified == info.lastModified() && Bytes == info.size();
+        }
     };
 
     // The view's size times scale.

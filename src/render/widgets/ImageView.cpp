@@ -67,7 +67,7 @@ TImageView::TImageView(QWidget *Parent, std::unique_ptr<TIETransitionClock> Cloc
     FEngine->OnTransitionStop = [this] {
         // A motion that ran to its end leaves its last picture on the screen (one stopped early has the
         // view repaint itself).
-        FFrameIsState = FRunIsMotion && FShowingFrame;
+        FFrameIsState = FEngine->Transition == iettPanZoom && FShowingFrame;
         emit transitionStopped();
     };
     FState.ClientSize = viewport()->size();
@@ -301,10 +301,7 @@ void TImageView::Update()
         // The incoming picture of the transition that ends here is the view's state as drawn (nothing
         // changed since the run began): it becomes the display instead of drawing the state again.
         CopyFramePixels(FDisplay, FEngine->ToBitmap());
-        if (FOverlay) {
-            QPainter p(&FDisplay);
-            FOverlay(p, FDisplay.rect());
-        }
+        DrawCanvas(FDisplay, FDisplay.rect());
         FDirty = false;
     }
     FRunEndsOnState = false;
@@ -382,10 +379,7 @@ void TImageView::RebuildDisplay()
         FDisplay = QImage(size, QImage::Format_RGB32);
     if (!size.isEmpty()) {
         RenderPicture(FDisplay);
-        if (FOverlay) {
-            QPainter p(&FDisplay);
-            FOverlay(p, FDisplay.rect());
-        }
+        DrawCanvas(FDisplay, FDisplay.rect());
     }
     FDirty = false;
 }
@@ -450,10 +444,7 @@ void TImageView::PrepareTransition()
         // The view's present picture as it would paint it, even under the paint lock.
         ReuseFrameBuffer(from, size);
         RenderPicture(from);
-        if (FOverlay) {
-            QPainter p(&from);
-            FOverlay(p, from.rect());
-        }
+        DrawCanvas(from, from.rect());
     }
     FTransitionPrepared = true;
 }
@@ -470,7 +461,6 @@ bool TImageView::RunTransition(TIETransitionType Type, int DurationMs)
         Invalidate();
         return false;
     }
-    FRunIsMotion = false;
     FFrameIsState = false;
     FEngine->Transition = Type;
     FEngine->Duration = std::max(1, DurationMs);
@@ -496,7 +486,6 @@ bool TImageView::PlayMotionEffect(TMotionEffectRun Run)
         return false;
     FEngine->Stop();
     FTransitionPrepared = false;
-    FRunIsMotion = true;
     FFrameIsState = false;
     FRunEndsOnState = false;
     WorkOutMotionRects(Run, size);

@@ -144,11 +144,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *Event) override;
 
 private:
-    // Run's rectangles for a view of Size, worked out unless given.
-    void WorkOutMotionRects(TMotionEffectRun &Run, QSize Size);
     struct TCache;
 
     void LayoutChanged(bool ZoomMoved);
+    // Run's rectangles for a view of Size, worked out unless given.
+    void WorkOutMotionRects(TMotionEffectRun &Run, QSize Size);
     void SyncScrollBars();
     void Invalidate();
     void RenderPicture(QImage &Target);
@@ -171,7 +171,6 @@ private:
     bool FShowingFrame = false; // the view shows FFrame, not its own state
     bool FLastRunTransparent = false;
     bool FTransitionPrepared = false; // PrepareTransition made the start picture of the next run
-    bool FRunIsMotion = false;        // the engine's present or last run is a motion effect
     bool FFrameIsState = false;       // FFrame is a motion's last picture: the view's state as drawn
     bool FRunEndsOnState = false;     // the engine's incoming picture is the state as drawn, bar overlay
     bool FSyncingBars = false;
