@@ -303,6 +303,7 @@ void TEditImageDialog::BuildWidgets()
     btnok->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("Cancel"), pnlEditing);
     btnHelp = new QPushButton(QStringLiteral("Help"), pnlEditing);
+    btnHelp->setObjectName(QStringLiteral("btnHelp"));
     bottom->addWidget(btnok);
     bottom->addWidget(btnCancel);
     bottom->addWidget(btnHelp);

@@ -70,6 +70,9 @@ public:
     virtual bool Progress(int position, int maximum, int animation, const QString &message,
                           const QString &caption);
     virtual void HideProgress() {}
+    // Where a print to a PDF file goes: file holds the proposal and takes the choice; false when the
+    // user cancelled. The default keeps a name already set and has none to offer otherwise.
+    virtual bool AskPdfFileName(QString &file) { return !file.isEmpty(); }
 };
 
 // Where the preview shows the page and the picture inside the preview panel.

@@ -216,15 +216,20 @@ TdlgPrinter::TdlgPrinter(QPrinter &printer, TIEFunctions &functions, TPrintFrame
     auto *main = new QHBoxLayout(this);
     auto *left = new QVBoxLayout;
     auto *form = new QFormLayout;
+    // The installed printers, and a PDF file always: the choice is the printer the job uses.
     PrintersCombo = new QComboBox(this);
-    const QStringList printers = QPrinterInfo::availablePrinterNames();
-    if (printers.isEmpty() || FPrinter.outputFormat() == QPrinter::PdfFormat)
-        PrintersCombo->addItem(FPrinter.outputFormat() == QPrinter::PdfFormat
-                                   ? QStringLiteral("PDF file")
-                                   : QStringLiteral("(no printer)"));
-    PrintersCombo->addItems(printers);
-    if (const int index = PrintersCombo->findText(FPrinter.printerName()); index >= 0)
-        PrintersCombo->setCurrentIndex(index);
+    PrintersCombo->setObjectName(QStringLiteral("PrintersCombo"));
+    PrintersCombo->addItem(PdfPrinterCaption, QString());
+    for (const QString &name : QPrinterInfo::availablePrinterNames())
+        PrintersCombo->addItem(name, name);
+    if (FPrinter.outputFormat() != QPrinter::PdfFormat)
+        if (const int index = PrintersCombo->findData(FPrinter.printerName()); index > 0)
+            PrintersCombo->setCurrentIndex(index);
+    SelectPrinter(PrintersCombo->currentIndex());
+    connect(PrintersCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
+        SelectPrinter(index);
+        UpdatePrintPosition();
+    });
     btnSetup = new QPushButton(QStringLiteral("Properties"), this);
     auto *printerRow = new QHBoxLayout;
     printerRow->addWidget(PrintersCombo, 1);
@@ -459,6 +464,20 @@ TPrintSettings TdlgPrinter::CurrentSettings() const
     return s;
 }
 
+void TdlgPrinter::SelectPrinter(int index)
+{
+    const QString name = PrintersCombo->itemData(index).toString();
+    // Setting the format again would forget the file name already chosen.
+    if (name.isEmpty()) {
+        if (FPrinter.outputFormat() != QPrinter::PdfFormat)
+            FPrinter.setOutputFormat(QPrinter::PdfFormat);
+        return;
+    }
+    if (FPrinter.outputFormat() != QPrinter::NativeFormat)
+        FPrinter.setOutputFormat(QPrinter::NativeFormat);
+    FPrinter.setPrinterName(name);
+}
+
 bool TdlgPrinter::OKbtnClick()
 {
     if (FPrinter.outputFormat() == QPrinter::NativeFormat &&
@@ -466,6 +485,12 @@ bool TdlgPrinter::OKbtnClick()
         MessageDlg(QStringLiteral("No printer is installed.  Please install a printer and try again."),
                    TMsgDlgType::mtWarning, mbOK);
         return false;
+    }
+    if (FPrinter.outputFormat() == QPrinter::PdfFormat) {
+        QString file = FPrinter.outputFileName();
+        if (!FSource.AskPdfFileName(file) || file.isEmpty())
+            return false;
+        FPrinter.setOutputFileName(file);
     }
     FFunctions.Options.PrinterOutputDPI = cmbOutputQuality->currentIndex();
     if (chkAutoOrient->isChecked())

@@ -68,6 +68,9 @@ protected:
 
 class TPrintPreviewPanel;
 
+// The printer choice that prints into a PDF file.
+inline const QString PdfPrinterCaption = QStringLiteral("PDF file");
+
 class TdlgPrinter : public QDialog
 {
     Q_OBJECT
@@ -122,6 +125,8 @@ protected:
 private:
     [[nodiscard]] TPrintSettings CurrentSettings() const;
     void ShowPrinterSetup();
+    // The combo box's printer (the PDF file or an installed printer) becomes the job's printer.
+    void SelectPrinter(int index);
 
     QPrinter &FPrinter;
     TIEFunctions &FFunctions;

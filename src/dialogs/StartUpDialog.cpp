@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -40,18 +41,26 @@ TdlgStartUp::TdlgStartUp(QWidget *owner, TMainSession &session)
           QStringLiteral("Convert photo slideshows to video (e.g. to upload to YouTube)"),
           QStringLiteral("What would you like to do now?")})
         layout->addWidget(new QLabel(line, this));
-    auto button = [this](const char *name, const QString &hint) {
+    // Picture buttons: the picture with a short caption under it, the full sentence beside.
+    auto button = [this](const char *name, const QString &caption, QStyle::StandardPixmap picture,
+                         const QString &hint) {
         auto *b = new QToolButton(this);
         b->setObjectName(QLatin1String(name));
+        b->setText(caption);
+        b->setIcon(style()->standardIcon(picture));
+        b->setIconSize(QSize(32, 32));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setToolTip(hint);
-        b->setMinimumSize(40, 40);
+        b->setMinimumSize(64, 56);
         return b;
     };
-    btnNew = button("btnNew", QStringLiteral("Click here to display the new slideshow wizard"));
-    btnOpen =
-        button("btnOpen", QStringLiteral("Click here to display a list of recently opened projects or browse "
-                                         "for a project to open"));
-    btnHelp = button("btnHelp", QStringLiteral("Display the DVD Vantelo Help File"));
+    btnNew = button("btnNew", QStringLiteral("New"), QStyle::SP_FileIcon,
+                    QStringLiteral("Click here to display the new slideshow wizard"));
+    btnOpen = button("btnOpen", QStringLiteral("Open"), QStyle::SP_DialogOpenButton,
+                     QStringLiteral("Click here to display a list of recently opened projects or browse "
+                                    "for a project to open"));
+    btnHelp = button("btnHelp", QStringLiteral("Help"), QStyle::SP_DialogHelpButton,
+                     QStringLiteral("Display the DVD Vantelo Help File"));
     auto *grid = new QGridLayout;
     grid->addWidget(btnNew, 0, 0);
     grid->addWidget(new QLabel(QStringLiteral("Create a new slideshow project"), this), 0, 1);

@@ -109,6 +109,15 @@ void WriteCleanUpChoices(const TCleanUpChoices &choices)
 
 bool PerformCleanUp(const TCleanUpChoices &choices, const TCleanUpTargets &targets)
 {
+    struct TFinish
+    {
+        const std::function<void()> &Finished;
+        ~TFinish()
+        {
+            if (Finished)
+                Finished();
+        }
+    } finish{targets.Finished};
     const auto step = [&](int index, const char *message) {
         return !targets.Progress || targets.Progress(index, QString::fromLatin1(message));
     };
@@ -130,6 +139,8 @@ bool PerformCleanUp(const TCleanUpChoices &choices, const TCleanUpTargets &targe
         if (!step(3, "Deleting temporary files..."))
             return false;
         DeleteWorkFiles(targets.TemporaryFolder);
+        for (const QString &folder : targets.MoreTemporaryFolders)
+            DeleteWorkFiles(folder);
     }
     return true;
 }

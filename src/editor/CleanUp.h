@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace vtl {
@@ -41,6 +42,10 @@ struct TCleanUpTargets
     QString ProjectsFolder;
     QString VideoFilesFolder;
     QString TemporaryFolder;
+    // Further folders swept like TemporaryFolder.
+    QStringList MoreTemporaryFolders;
+    // Runs when the clean-up ends, cancelled or not (hides the progress).
+    std::function<void()> Finished;
 };
 // The checked clean-ups in order; a cancel ends the run at that step (what is deleted stays deleted).
 // False when it was cancelled.

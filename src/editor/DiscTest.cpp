@@ -154,7 +154,6 @@ bool TDiscTest::FindPlayableDisc(QString &drive, QString &kind, QString &file)
         if (drives.isEmpty()) {
             FNoDrive = true;
             WriteDiscTestLog(QStringLiteral("No CD drives detected"));
-            MessageDlg(QStringLiteral("No CD drives could be found!"), TMsgDlgType::mtError, mbOK);
             return false;
         }
         for (const QString &root : drives)
@@ -197,6 +196,25 @@ void TDiscTest::PlayContent(const QString &kind, const QString &file)
         throw EError(QStringLiteral("Cannot start ") + viewer);
 }
 
+void TDiscTest::PlayFolderWithoutDrive()
+{
+    static const QString noDrive = QStringLiteral("No CD drives could be found!");
+    if (!FTools.SelectFolder) {
+        MessageDlg(noDrive, TMsgDlgType::mtError, mbOK);
+        return;
+    }
+    // A burned disc's files copied to a folder (or a DVD folder the wizard made) play the same way.
+    if (MessageDlg(noDrive +
+                       QStringLiteral("  Do you want to test a slideshow folder on your computer instead?"),
+                   TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
+        return;
+    const QString folder = FTools.SelectFolder();
+    if (folder.isEmpty())
+        return;
+    WriteDiscTestLog(QStringLiteral("Folder: ") + folder);
+    PlayDiscFolder(folder);
+}
+
 void TDiscTest::actTestDiskExecute()
 {
     try {
@@ -205,9 +223,10 @@ void TDiscTest::actTestDiskExecute()
         QString kind;
         QString file;
         while (!FindPlayableDisc(drive, kind, file)) {
-            // Without a drive its box has told the user; asking for a disc would tell it again.
-            if (FNoDrive)
+            if (FNoDrive) {
+                PlayFolderWithoutDrive();
                 return;
+            }
             WriteDiscTestLog(QStringLiteral("No VCD or DVD disks detected"));
             if (MessageDlg(
                     QStringLiteral("No VCD or DVD disks can be detected in your CD/DVD drives.  Please "

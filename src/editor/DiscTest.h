@@ -45,6 +45,9 @@ struct TDiscTestHooks
     std::function<void(const QString &file)> PlayVideoFile;
     // The installed slideshow viewer (empty: not installed).
     std::function<QString()> ViewerProgram;
+    // Asks for a folder that holds a burned disc's files (empty: cancelled). Without it a machine with
+    // no drive can test nothing.
+    std::function<QString()> SelectFolder;
 };
 
 class TDiscTest
@@ -52,19 +55,23 @@ class TDiscTest
 public:
     explicit TDiscTest(TDiscTestHooks tools = {});
 
-    // Tries each optical drive's root in order; false when none holds playable content. No drive at
-    // all shows "No CD drives could be found!".
+    // Tries each optical drive's root in order; false when none holds playable content (NoDrive() tells
+    // whether there was no drive at all).
     [[nodiscard]] bool FindPlayableDisc(QString &drive, QString &kind, QString &file);
     // Plays what the folder holds; raises EError when it holds nothing playable or the viewer that
     // a PC slideshow needs is missing.
     void PlayDiscFolder(const QString &folder);
     // Plays found content: a PC slideshow in the installed viewer, anything else as a video.
     void PlayContent(const QString &kind, const QString &file);
+    [[nodiscard]] bool NoDrive() const { return FNoDrive; }
     // The Test Disk action: searches the drives until a disc is found or the user gives up, and plays
-    // the disc when the user agrees.
+    // the disc when the user agrees. Without a drive it offers to play a folder instead.
     void actTestDiskExecute();
 
 private:
+    // No drive: offers a folder to play instead (errors raised to the caller).
+    void PlayFolderWithoutDrive();
+
     TDiscTestHooks FTools;
     // The last search found no drive at all (and said so).
     bool FNoDrive = false;

@@ -221,7 +221,12 @@ void TMainTools::actQuickStartGuideExecute()
 
 void TMainTools::tmsToolbarHelpClick()
 {
-    FHost.ShowHelpTopic(QStringLiteral("index.htm"));
+    ShowHelpTopic(QStringLiteral("index.htm"));
+}
+
+void TMainTools::ShowHelpTopic(const QString &topic)
+{
+    FHost.ShowHelpTopic(topic);
 }
 
 void TMainTools::actShowDebugFolderExecute()

@@ -89,6 +89,8 @@ public:
     void actMorvikWebSiteExecute(TWebPage page);
     void actQuickStartGuideExecute();
     void tmsToolbarHelpClick();
+    // A help page ("index23.htm", with an optional "#" anchor) through the host.
+    void ShowHelpTopic(const QString &topic);
     void actShowDebugFolderExecute();
 
     // ---- Printing and the update check ----

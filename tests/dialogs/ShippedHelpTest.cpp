@@ -43,10 +43,11 @@ TEST(ShippedHelpTest, EveryTopicTheCodeOpensHasItsPageAndAnchor)
         const QString anchor = topic.section(QLatin1Char('#'), 1);
         const QString text = ReadAll(help + page);
         ASSERT_FALSE(text.isEmpty()) << "no help page " << page.toStdString();
-        if (!anchor.isEmpty())
+        if (!anchor.isEmpty()) {
             EXPECT_TRUE(text.contains(QStringLiteral("id=\"%1\"").arg(anchor)) ||
                         text.contains(QStringLiteral("name=\"%1\"").arg(anchor)))
                 << topic.toStdString();
+        }
     }
 }
 
@@ -61,9 +62,10 @@ TEST(ShippedHelpTest, ContentsPageLinksOnlyToPagesThatShip)
         ++pages;
         for (auto m = link.globalMatch(ReadAll(page)); m.hasNext();) {
             const QString target = m.next().captured(1);
-            if (!target.contains(QLatin1Char(':')))
+            if (!target.contains(QLatin1Char(':'))) {
                 EXPECT_TRUE(QFile::exists(help + target))
                     << page.toStdString() << " -> " << target.toStdString();
+            }
         }
     }
     EXPECT_GT(pages, 5);

@@ -83,11 +83,15 @@ TEST_F(CleanUpTest, CancelDuringThumbnailsLeavesTheRest)
     Make(QStringLiteral("work/_kv_a"));
     int cleared = 0;
     QStringList messages;
-    TCleanUpTargets targets{[&](int, const QString &message) {
-                                messages << message;
-                                return false;
-                            },
-                            [&] { ++cleared; }, path("projects"), path("videos"), path("work")};
+    TCleanUpTargets targets;
+    targets.Progress = [&](int, const QString &message) {
+        messages << message;
+        return false;
+    };
+    targets.ClearThumbnailCaches = [&] { ++cleared; };
+    targets.ProjectsFolder = path("projects");
+    targets.VideoFilesFolder = path("videos");
+    targets.TemporaryFolder = path("work");
     EXPECT_FALSE(PerformCleanUp({}, targets));
     EXPECT_EQ(messages, QStringList{"Deleting thumbnails..."});
     EXPECT_EQ(cleared, 0);

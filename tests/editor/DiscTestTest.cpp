@@ -152,6 +152,32 @@ TEST_F(DiscTestTest, TestDiskSearchesTheDrivesUntilFoundOrGivenUp)
         EXPECT_EQ(messages.Count(QStringLiteral("No VCD or DVD disks can be detected")), 0);
         EXPECT_EQ(messages.Texts.size(), 1);
     }
+    // No drive, but a folder to test instead: the user agrees, picks it, and its DVD plays.
+    {
+        const QString folder = Disc(QStringLiteral("copied"), {QStringLiteral("VIDEO_TS/VTS_01_1.VOB")});
+        TDiscTestHooks withFolder = tools;
+        int asked = 0;
+        withFolder.SelectFolder = [&] {
+            ++asked;
+            return folder;
+        };
+        TDiscTest offering(withFolder);
+        {
+            ScriptedMessages messages({mrNo});
+            offering.actTestDiskExecute();
+            EXPECT_EQ(messages.Count(QStringLiteral("Do you want to test a slideshow folder")), 1);
+        }
+        EXPECT_EQ(asked, 0);
+        EXPECT_TRUE(played.isEmpty());
+        {
+            ScriptedMessages messages({mrYes});
+            offering.actTestDiskExecute();
+            EXPECT_EQ(messages.Texts.size(), 1);
+        }
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(played, QStringList{folder + QStringLiteral("/VIDEO_TS/VTS_01_1.VOB")});
+        played.clear();
+    }
     // An empty drive, then the user inserts a Video CD and searches again.
     drives = {Disc(QStringLiteral("drive1"), {}), Disc(QStringLiteral("drive2"), {})};
     {

@@ -3,19 +3,37 @@
 #include "MainWindowTestSupport.h"
 
 #include "dialogs/CleanUpDialog.h"
+#include "dialogs/EditImageDialog.h"
+#include "dialogs/OptionsDialog.h"
+#include "dialogs/PrintDialog.h"
 #include "editor/KeyMap.h"
+#include "editor/MailAndHelp.h"
+#include "editor/MainSession.h"
+#include "editor/SessionFolders.h"
+#include "editor/widgets/HelpKeyFilter.h"
 #include "editor/widgets/MainActions.h"
 #include "editor/widgets/MainToolsWindow.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/MainSettings.h"
+#include "utility/FileRoutine.h"
 #include "utility/widgets/BitBtn.h"
 #include "utility/widgets/ThumbnailGrid.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
 #include <QListWidget>
+#include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 namespace vtl::test {
 namespace {
@@ -91,6 +109,7 @@ TEST_F(MainToolCommandsTest, ToolActionsRunTheirTools)
         {Named<QAction>(*Window, "actFAQ"), "open https://www.morvik.com/support/vantelo/"},
         {Named<QAction>(*Window, "actSupportPage"), "open https://www.morvik.com/support/"},
         {Named<QAction>(*Window, "actQuickStartGuide"), "help index4.htm"},
+        {Named<QAction>(*Window, "actHelpTopics"), "help index.htm"},
         {Named<QAction>(*Window, "actCheckForUpdates"), "update 1"},
         {Named<QAction>(*Window, "actOptions"), "options"},
         {Named<QAction>(*Window, "actAboutVantelo"), "about"},
@@ -191,6 +210,203 @@ TEST_F(MainToolCommandsTest, VideoKeysOpenTheirDialogs)
     }
     EXPECT_EQ(Dialogs.Titles,
               (QStringList{QStringLiteral("Select a Video"), QStringLiteral("Select a video to convert")}));
+}
+
+TEST_F(MainToolCommandsTest, CleanUpFromTheOptionsRemovesWhatItNamesAndNothingElse)
+{
+    Window->ToolCommands().SetHost(nullptr);
+    TSessionFolders &folders = Window->Session().Folders();
+    const QString projects = folders.GetFolder(TFolderKind::Projects) + QStringLiteral("Trip/");
+    const QString videos = folders.GetFolder(TFolderKind::Videos);
+    const QString cache = IncludeTrailingSlash(Window->ThumbGrid().DiskCache().Directory());
+    const QString temp = GetTempFolder();
+    ASSERT_FALSE(Window->ThumbGrid().DiskCache().Directory().isEmpty());
+    const QStringList gone = {projects + "Trip_Preview.jpg", projects + "sky_Texture.jpg",
+                              videos + "Trip NTSC.mpeg",     videos + "Trip PAL.mpeg",
+                              videos + "Trip Wide.mpeg",     cache + "~x0abc.jpg",
+                              temp + "_kv_undo_1.tmp",       temp + "~KVT12/inside.tmp"};
+    const QStringList kept = {projects + "Trip.vtl", projects + "photo.jpg", videos + "Trip.mpeg",
+                              temp + "kvt-other/inside.tmp", temp + "notes.tmp"};
+    for (const QString &file : gone + kept) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+        writeAll(file, "x");
+    }
+
+    // Options > "Clean Up Files..." with all three boxes ticked, then the options closed.
+    bool cleaned = false;
+    QTimer::singleShot(0, [&cleaned] {
+        QWidget *options = QApplication::activeModalWidget();
+        ASSERT_NE(options, nullptr);
+        QTimer::singleShot(0, [&cleaned] {
+            auto *dialog = qobject_cast<TdlgCleanUp *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            for (QCheckBox *box : {dialog->chkThumbsAndPreviews, dialog->chkTempFiles, dialog->chkVideoFiles})
+                box->setChecked(true);
+            dialog->btnOK->click();
+            cleaned = true;
+        });
+        Named<QPushButton>(*options, "btnCleanUp")->click();
+        qobject_cast<QDialog *>(options)->reject();
+    });
+    Window->ToolCommands().ShowOptionsDialog();
+    ASSERT_TRUE(cleaned);
+    for (const QString &file : gone)
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(temp + "~KVT12"));
+    for (const QString &file : kept)
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    EXPECT_FALSE(Window->Session().Progress().IsDialogShown());
+
+    // Ctrl+Shift+0 empties the thumbnail caches alone.
+    writeAll(cache + "~x0def.jpg", "x");
+    writeAll(projects + "Trip_Preview.jpg", "x");
+    QTest::keyClick(&Window->ThumbGrid(), Qt::Key_0, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(QFileInfo::exists(cache + "~x0def.jpg"));
+    EXPECT_TRUE(QFileInfo::exists(projects + "Trip_Preview.jpg"));
+}
+
+TEST_F(MainToolCommandsTest, ThumbnailSizeChosenInTheOptionsChangesTheGridAtOnce)
+{
+    Window->ToolCommands().SetHost(nullptr);
+    Named<QAction>(*Window, "actViewThumbnails")->trigger();
+    const TThumbnailLayout &layout = Window->ThumbGrid().Layout();
+    const QSize before = layout.ThumbnailBox();
+    const int widthBefore = layout.DefaultColWidth();
+    QTimer::singleShot(0, [] {
+        auto *options = qobject_cast<TdlgOptions *>(QApplication::activeModalWidget());
+        ASSERT_NE(options, nullptr);
+        options->spnThumbWidth->setValue(200);
+        options->spnThumbHeight->setValue(150);
+        options->OKBtn->click();
+    });
+    Window->ToolCommands().ShowOptionsDialog();
+    EXPECT_EQ(Window->Session().Settings().ThumbGrid.ThumbnailWidth, 200);
+    EXPECT_EQ(layout.ThumbnailBox(), QSize(200, 150)) << before.width() << "x" << before.height();
+    EXPECT_GT(layout.DefaultColWidth(), widthBefore);
+
+    // Cancel changes nothing.
+    QTimer::singleShot(0, [] {
+        auto *options = qobject_cast<TdlgOptions *>(QApplication::activeModalWidget());
+        ASSERT_NE(options, nullptr);
+        options->spnThumbWidth->setValue(120);
+        options->reject();
+    });
+    Window->ToolCommands().ShowOptionsDialog();
+    EXPECT_EQ(layout.ThumbnailBox(), QSize(200, 150));
+}
+
+// Answers save dialogs with a file of the test's.
+class SaveDialogs : public TMainSessionDialogsHost
+{
+public:
+    bool ExecuteSaveDialog(TFileDialogRequest &request, QString &file) override
+    {
+        Titles << request.Title;
+        file = Answer;
+        return !Answer.isEmpty();
+    }
+    QString Answer;
+    QStringList Titles;
+};
+
+class PrintWindowTest : public MainWindowFixture
+{};
+
+TEST_F(PrintWindowTest, PrintingThreeFramesToAPdfFileAsksForItAndWritesEveryPage)
+{
+    // The dialogs outlive the window that asks them.
+    SaveDialogs dialogs;
+    dialogs.Answer = path(QStringLiteral("frames"));
+    auto window = Start({MakeProject(QStringLiteral("Trip"), 3)});
+    window->Session().SetDialogs(&dialogs);
+    QString chosen;
+    QTimer::singleShot(0, [&chosen] {
+        auto *dialog = qobject_cast<TdlgPrinter *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->PrintersCombo->setCurrentIndex(dialog->PrintersCombo->findText(PdfPrinterCaption));
+        chosen = dialog->PrintersCombo->currentText();
+        dialog->SelectPrintWhat(true);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("OKbtn")), Qt::LeftButton);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    Named<QAction>(*window, "actPrint")->trigger();
+    EXPECT_EQ(chosen, PdfPrinterCaption);
+    EXPECT_EQ(dialogs.Titles, QStringList{QStringLiteral("Print to PDF File")});
+    const QString pdf = dialogs.Answer + QStringLiteral(".pdf");
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(info.waitForFinished(60000));
+    const auto pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                           .match(QString::fromUtf8(info.readAllStandardOutput()));
+    ASSERT_TRUE(pages.hasMatch());
+    EXPECT_EQ(pages.captured(1).toInt(), 3);
+}
+
+// Records the addresses the program would open.
+class UrlRecorder : public TDesktopLauncher
+{
+public:
+    UrlRecorder() { SetDesktopLauncher(this); }
+    ~UrlRecorder() override { SetDesktopLauncher(nullptr); }
+    UrlRecorder(const UrlRecorder &) = delete;
+    UrlRecorder &operator=(const UrlRecorder &) = delete;
+    bool OpenUrl(const QUrl &url) override
+    {
+        Opened << url;
+        return true;
+    }
+    QList<QUrl> Opened;
+};
+
+TEST_F(MainToolCommandsTest, F1OpensTheHelpOfTheWindowInFront)
+{
+    // The main window's own F1 is the help contents, listed in its Help menu.
+    QAction *topics = Named<QAction>(*Window, "actHelpTopics");
+    EXPECT_EQ(topics->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_TRUE(Named<QMenu>(*Window, "mnuHelp")->actions().contains(topics));
+
+    // A window without a Help button: its own topic, else the contents.
+    const struct
+    {
+        const char *Property;
+        const char *Call;
+    } rows[] = {{"index6.htm#Folders", "help index6.htm#Folders"}, {"", "help index.htm"}};
+    for (const auto &row : rows) {
+        QDialog dialog(Window.get());
+        dialog.setProperty(HelpTopicProperty, QString::fromUtf8(row.Property));
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        Host.Calls.clear();
+        QTest::keyClick(&dialog, Qt::Key_F1);
+        EXPECT_EQ(Host.Calls, QStringList{QString::fromUtf8(row.Call)}) << row.Property;
+    }
+
+    // The real image editor: F1 does what its Help button does, its own page.
+    const QString program = path(QStringLiteral("program")) + u'/';
+    ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("Help")));
+    for (const char *page : {"index.htm", "index23.htm"}) {
+        writeAll(program + QStringLiteral("Help/") + QLatin1String(page), "<html></html>");
+    }
+    const QString oldProgram = TSessionFolders::GetProgramFolder();
+    TSessionFolders::SetProgramFolder(program);
+    const QString photo = path(QStringLiteral("photo.png"));
+    ASSERT_TRUE(Picture(64, 48).save(photo));
+    UrlRecorder launcher;
+    {
+        TEditImageDialog editor(Window.get(), photo, QString(), true);
+        editor.show();
+        editor.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        Host.Calls.clear();
+        QTest::keyClick(&editor, Qt::Key_F1);
+    }
+    TSessionFolders::SetProgramFolder(oldProgram);
+    EXPECT_TRUE(Host.Calls.isEmpty());
+    ASSERT_EQ(launcher.Opened.size(), 1);
+    EXPECT_EQ(launcher.Opened.first(), QUrl::fromLocalFile(program + QStringLiteral("Help/index23.htm")));
 }
 
 } // namespace

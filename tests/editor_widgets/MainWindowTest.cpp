@@ -3,6 +3,7 @@
 // projects menu.
 #include "MainWindowTestSupport.h"
 
+#include "dialogs/AboutBox.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/Globals.h"
 #include "model/MainSettings.h"
@@ -99,7 +100,12 @@ TEST_F(MainWindowTest, EveryPanelLabelAndEditCarriesItsName)
 TEST_F(MainWindowTest, StartWithAProjectReachesTheFirstIdleWithTheGridReleased)
 {
     const QString project = MakeProject(QStringLiteral("Trip"), 3);
+    // The splash shown before the window goes once the window has read its settings.
+    ShowSplash();
+    ASSERT_NE(SplashWindow(), nullptr);
+    EXPECT_TRUE(SplashWindow()->isVisible());
     auto window = Start({project});
+    EXPECT_EQ(SplashWindow(), nullptr);
     const TSessionStartUp &startUp = window->Session().StartUp();
 
     EXPECT_FALSE(startUp.IsSettingUp());

@@ -14,7 +14,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QMenu>
+#include <QSet>
 #include <QTimer>
 #include <QToolButton>
 
@@ -83,6 +85,36 @@ TEST_F(StartUpDialogWindowTest, OpenMenuMissingProjectAndTheChosenOne)
     EXPECT_EQ(hints.mid(0, 2), (QStringList{first, gone}));
     EXPECT_EQ(asked, QStringList{QStringLiteral("The slideshow project, %1, cannot be located.").arg(gone)});
     EXPECT_EQ(window->Session().Files().ProjectFileName(), first);
+}
+
+TEST_F(StartUpDialogWindowTest, MainButtonsCarryTheirPicturesAndCaptions)
+{
+    auto window = Start({});
+    ASSERT_TRUE(RunUntil([&] { return window->Session().StartUp().IsStartupFileHandled(); }));
+    CloseWelcomeWindow = false;
+    QStringList captions;
+    QList<int> colours;
+    WhenShown([&](TdlgStartUp &dialog) {
+        const QImage grab = dialog.grab().toImage();
+        (void)grab.save(QStringLiteral(VANTELO_GRAB_FOLDER "/StartUpDialog.png"));
+        for (const char *name : {"btnNew", "btnOpen", "btnHelp"}) {
+            auto *button = Named<QToolButton>(dialog, name);
+            captions << button->text();
+            EXPECT_FALSE(button->icon().isNull()) << name;
+            // The picture shows: many colours inside the button, not a plain grey square.
+            QSet<QRgb> seen;
+            const QRect r = button->geometry();
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    seen.insert(grab.pixel(x, y));
+            colours << seen.size();
+        }
+        dialog.reject();
+    });
+    window->WizardCommands().ProjectDialogs().ShowStartUpDialog();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("New"), QStringLiteral("Open"), QStringLiteral("Help")}));
+    for (int count : colours)
+        EXPECT_GT(count, 8);
 }
 
 TEST_F(StartUpDialogWindowTest, UntickedAndEscapeStillStoresOff)

@@ -92,6 +92,8 @@ void TMainActions::CreateActions()
          QStringLiteral("Version and copyright of DVD Vantelo"));
     make(actClose, "actClose", QStringLiteral("Exit"), QStringLiteral("Close DVD Vantelo"), alt(Qt::Key_F4));
 
+    make(actHelpTopics, "actHelpTopics", QStringLiteral("Help Topics"),
+         QStringLiteral("Open the help of DVD Vantelo"), QKeySequence(Qt::Key_F1));
     make(actQuickStartGuide, "actQuickStartGuide", QStringLiteral("Start Guide"),
          QStringLiteral("Display a quick tutorial to help you get started with DVD Vantelo"));
     make(actMorvikWebSite, "actMorvikWebSite", QStringLiteral("Morvik Web Site..."),
@@ -399,6 +401,17 @@ void TMainActions::CreateMenus(QMenuBar &bar)
         add(mnuView, view);
     mnuView->addSeparator();
     add(mnuView, actFullScreen);
+
+    mnuHelp = bar.addMenu(QStringLiteral("&Help"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    for (QAction *help : {actHelpTopics, actQuickStartGuide, actFAQ})
+        add(mnuHelp, help);
+    mnuHelp->addSeparator();
+    for (QAction *support :
+         {actSupportPage, actEmailSupport, actShowDebugFolder, actCheckForUpdates, actMorvikWebSite})
+        add(mnuHelp, support);
+    mnuHelp->addSeparator();
+    add(mnuHelp, actAboutVantelo);
 }
 
 void TMainActions::SetHandler(QAction *action, std::function<void()> handler)

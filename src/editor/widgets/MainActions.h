@@ -56,6 +56,7 @@ private:
     QMenu *mnuHome = nullptr;
     QMenu *mnuTools = nullptr;
     QMenu *mnuView = nullptr;
+    QMenu *mnuHelp = nullptr;
 
     // ---- File ----
     QAction *actNewProject = nullptr;
@@ -71,6 +72,7 @@ private:
     QAction *actClose = nullptr;
     // ---- Support ----
     QAction *actQuickStartGuide = nullptr;
+    QAction *actHelpTopics = nullptr;
     QAction *actMorvikWebSite = nullptr;
     QAction *actFAQ = nullptr;
     QAction *actSupportPage = nullptr;

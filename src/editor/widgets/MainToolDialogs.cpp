@@ -16,7 +16,12 @@
 #include "utility/ThumbnailLayout.h"
 #include "utility/widgets/ThumbnailGrid.h"
 
+#include <QApplication>
+#include <QFileInfo>
+#include <QPalette>
 #include <QPrinter>
+#include <QStyle>
+#include <algorithm>
 
 namespace vtl {
 
@@ -65,6 +70,20 @@ public:
         if (!IsPlayerRole())
             FSession.Progress().HideProgress();
     }
+    bool AskPdfFileName(QString &file) override
+    {
+        TFileDialogRequest request;
+        request.Title = QStringLiteral("Print to PDF File");
+        request.FileName = file.isEmpty() ? SlideshowTitle() + QStringLiteral(".pdf") : file;
+        request.Filter = QStringLiteral("PDF Files (*.pdf)|*.pdf");
+        QString chosen;
+        if (!FSession.Dialogs().ExecuteSaveDialog(request, chosen) || chosen.isEmpty())
+            return false;
+        if (QFileInfo(chosen).suffix().isEmpty())
+            chosen += QStringLiteral(".pdf");
+        file = chosen;
+        return true;
+    }
 
 private:
     TMainSession &FSession;
@@ -102,19 +121,116 @@ void TMainToolCommands::ShowOptionsDialog()
 {
     TOptionsDialogHooks hooks;
     hooks.ShowHelpTopic = [this](const QString &topic) { FTools->Host().ShowHelpTopic(topic); };
-    hooks.CleanUp = [this](QWidget *owner) {
-        TCleanUpTargets targets;
-        targets.TemporaryFolder = GetTempFolder();
-        (void)RunCleanUp(owner, targets);
-        if (!FWidgets.ThumbGrid->UpdateLocked())
-            FWidgets.ThumbGrid->DoRepaint();
-    };
+    hooks.CleanUp = [this](QWidget *owner) { (void)RunCleanUp(owner, CleanUpTargets()); };
     hooks.SelectDetailsColumns = [this](QWidget *owner) {
         if (vtl::SelectDetailsColumns(owner, FWidgets.Session->Settings().ColumnLayout))
             RefreshDetailsView();
     };
-    TdlgOptions dialog((*FWidgets.Session).Settings(), std::move(hooks), FWidgets.Window);
-    dialog.exec();
+    TMainSettings &settings = FWidgets.Session->Settings();
+    const TThumbGridSettings gridBefore = settings.ThumbGrid;
+    const int styleBefore = settings.UIStyle;
+    TdlgOptions dialog(settings, std::move(hooks), FWidgets.Window);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // What OK changed takes effect now, not at the next start.
+    const TOptionsChanges &changes = dialog.Changes();
+    TQThumbnailGrid &grid = *FWidgets.ThumbGrid;
+    if (!(gridBefore == settings.ThumbGrid) || changes.GridTextsChanged) {
+        ApplyThumbGridSettings(grid, settings.ThumbGrid);
+        grid.ReloadThumbnails();
+        FWidgets.Session->View().RepaintThumbGrid();
+    }
+    if (settings.UIStyle != styleBefore)
+        ApplyInterfaceStyle(settings.UIStyle);
+    if (changes.EffectListsChanged)
+        FWidgets.Session->View().UpdateDisplayToMatchCurrentProjectSettings();
+}
+
+void ApplyThumbGridSettings(TQThumbnailGrid &grid, const TThumbGridSettings &settings)
+{
+    grid.Options.ThreadedThumbnailing = settings.ThreadedThumbnailing;
+    grid.Options.HideFileExtensions = settings.HideFileExtensions;
+    grid.Options.AddFilmStripToVideos = settings.AddFilmStripToVideos;
+    TThumbnailLayoutSettings &layout = grid.Layout().Settings;
+    if (settings.ThumbnailWidth > 0 && settings.ThumbnailHeight > 0) {
+        layout.ThumbnailWidth = settings.ThumbnailWidth;
+        layout.ThumbnailHeight = settings.ThumbnailHeight;
+    }
+    if (settings.LargeThumbnailWidth > 0 && settings.LargeThumbnailHeight > 0) {
+        layout.LargeThumbnailWidth = settings.LargeThumbnailWidth;
+        layout.LargeThumbnailHeight = settings.LargeThumbnailHeight;
+    }
+    grid.DiskCache().Settings.MaxCount = settings.DiskCacheMaxCacheCount;
+    grid.DiskCache().Settings.JPEGThumbnails = settings.JPEGThumbnails;
+    // The display mode again measures the cells from the new sizes.
+    grid.SetDisplayMode(grid.DisplayMode());
+}
+
+void ApplyInterfaceStyle(int style)
+{
+    // The first choice is the desktop's own look; the others Qt's Fusion style in blue, silver and
+    // dark colours.
+    static const QString desktopStyle = QApplication::style()->name();
+    struct TScheme
+    {
+        QColor Window;
+        QColor Text;
+        QColor Highlight;
+    };
+    static const TScheme schemes[] = {
+        {QColor(220, 232, 246), QColor(0, 0, 0), QColor(51, 102, 187)},
+        {QColor(207, 221, 238), QColor(21, 66, 139), QColor(255, 204, 102)},
+        {QColor(233, 235, 238), QColor(0, 0, 0), QColor(110, 125, 145)},
+        {QColor(68, 68, 72), QColor(235, 235, 235), QColor(255, 170, 60)},
+    };
+    if (style <= 0 || style > int(std::size(schemes))) {
+        QApplication::setStyle(desktopStyle);
+        QApplication::setPalette(QApplication::style()->standardPalette());
+        return;
+    }
+    const TScheme &scheme = schemes[style - 1];
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QPalette palette = QApplication::style()->standardPalette();
+    const bool dark = scheme.Window.lightness() < 128;
+    palette.setColor(QPalette::Window, scheme.Window);
+    palette.setColor(QPalette::Button, scheme.Window);
+    palette.setColor(QPalette::Base, dark ? scheme.Window.darker(130) : QColor(Qt::white));
+    palette.setColor(QPalette::AlternateBase, scheme.Window);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, scheme.Text);
+    palette.setColor(QPalette::Highlight, scheme.Highlight);
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    QApplication::setPalette(palette);
+}
+
+TCleanUpTargets TMainToolCommands::CleanUpTargets()
+{
+    TMainSession &session = *FWidgets.Session;
+    TCleanUpTargets targets;
+    // A cancellable progress under the caption the clean-up has always had; a cancel ends the run.
+    session.Progress().ClearCancel();
+    targets.Progress = [&session](int step, const QString &message) {
+        return session.Progress().ShowCancellableProgress(step, 4, 1007, message,
+                                                          QStringLiteral("Cleaning Up Files"));
+    };
+    targets.Finished = [&session] { session.Progress().HideProgress(); };
+    targets.ClearThumbnailCaches = [this] { ClearThumbnailCaches(); };
+    targets.ProjectsFolder = session.Folders().GetFolder(TFolderKind::Projects);
+    targets.VideoFilesFolder = session.Folders().GetFolder(TFolderKind::Videos);
+    // The user's chosen temporary folder and the program's private one: work files live in both.
+    targets.TemporaryFolder = TemporaryFolder.isEmpty() ? GetTempFolder() : TemporaryFolder;
+    if (GetTempFolder() != targets.TemporaryFolder)
+        targets.MoreTemporaryFolders << GetTempFolder();
+    return targets;
+}
+
+void TMainToolCommands::ClearThumbnailCaches()
+{
+    TQThumbnailGrid &grid = *FWidgets.ThumbGrid;
+    grid.DiskCache().Clear();
+    TThumbnailDiskCache::DeleteCacheFiles(grid.DiskCache().Directory());
+    // Drops the memory cache too and draws the thumbnails afresh.
+    grid.ReloadThumbnails();
 }
 
 bool TMainToolCommands::SelectDetailsColumns()

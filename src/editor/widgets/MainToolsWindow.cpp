@@ -25,6 +25,7 @@ TMainToolCommands::TMainToolCommands(const TMainToolsWidgets &widgets, TMainTool
     a.SetHandler(w.actFAQ, [this] { FTools->actMorvikWebSiteExecute(TWebPage::FAQ); });
     a.SetHandler(w.actSupportPage, [this] { FTools->actMorvikWebSiteExecute(TWebPage::Support); });
     a.SetHandler(w.actQuickStartGuide, [this] { FTools->actQuickStartGuideExecute(); });
+    a.SetHandler(w.actHelpTopics, [this] { FTools->tmsToolbarHelpClick(); });
     a.SetHandler(w.actShowDebugFolder, [this] { FTools->actShowDebugFolderExecute(); });
     a.SetHandler(w.actCheckForUpdates, [this] { FTools->actCheckForUpdatesExecute(); });
     a.SetHandler(w.actOptions, [this] { actOptionsExecute(); });
@@ -49,6 +50,8 @@ TMainToolCommands::TMainToolCommands(const TMainToolsWidgets &widgets, TMainTool
             FTools->ShowVideoInformation();
         else if (action.Command == TKeyCommand::VideoConversion)
             FTools->ConvertVideoFileDialog();
+        else if (action.Command == TKeyCommand::ClearThumbnailCaches)
+            ClearThumbnailCaches();
     });
 }
 

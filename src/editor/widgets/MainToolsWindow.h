@@ -3,6 +3,7 @@
 // gives the tools the window's own dialogs.
 #pragma once
 
+#include "editor/CleanUp.h"
 #include "editor/MainTools.h"
 
 #include <memory>
@@ -17,6 +18,7 @@ class TMainActions;
 class TMainPreview;
 class TMainSession;
 class TQThumbnailGrid;
+struct TThumbGridSettings;
 
 // What the tool commands work on in the main window.
 struct TMainToolsWidgets
@@ -33,6 +35,7 @@ struct TMainToolsWidgets
     QAction *actFAQ = nullptr;
     QAction *actSupportPage = nullptr;
     QAction *actQuickStartGuide = nullptr;
+    QAction *actHelpTopics = nullptr;
     QAction *actShowDebugFolder = nullptr;
     QAction *actCheckForUpdates = nullptr;
     QAction *actOptions = nullptr;
@@ -44,6 +47,13 @@ struct TMainToolsWidgets
     QAction *actViewFilmStrip = nullptr;
     QAction *actViewFullDetails = nullptr;
 };
+
+// The kept grid settings onto the grid: cell sizes of the thumbnail and film-strip modes, the disk
+// cache's limit and kind, the texts' file extensions; the grid is redrawn with fresh thumbnails when
+// a size changed.
+void ApplyThumbGridSettings(TQThumbnailGrid &grid, const TThumbGridSettings &settings);
+// The "Interface Style" choice (0 to 4) as the application's style and colours.
+void ApplyInterfaceStyle(int style);
 
 class TMainToolCommands : public TMainToolsHost
 {
@@ -74,6 +84,12 @@ public:
     void ShowOptionsDialog() override;
     void ShowAboutBox() override;
     bool SelectDetailsColumns() override;
+
+    // What a clean-up works on: the grid's caches, the projects, video and temporary folders, with the
+    // session's cancellable progress.
+    [[nodiscard]] TCleanUpTargets CleanUpTargets();
+    // Empties the grid's memory and disk caches and deletes the cache files (Ctrl+Shift+0 too).
+    void ClearThumbnailCaches();
 
 private:
     // The grid again after the details columns changed.

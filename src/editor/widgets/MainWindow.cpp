@@ -1,11 +1,13 @@
 #include "editor/widgets/MainWindow.h"
 
+#include "dialogs/AboutBox.h"
 #include "dialogs/MissingFilesDialog.h"
 #include "dialogs/NewProjectWizardDialog.h"
 #include "dialogs/ProgressDialog.h"
 #include "dialogs/WarningDialog.h"
 #include "editor/widgets/CameraWizardWindow.h"
 #include "editor/widgets/FrameCommandsWindow.h"
+#include "editor/widgets/HelpKeyFilter.h"
 #include "editor/widgets/MainActions.h"
 #include "editor/widgets/MainToolsWindow.h"
 #include "editor/widgets/PreviewCommandsWindow.h"
@@ -188,6 +190,7 @@ public:
             session.View().DoSelectStatus();
         }
     }
+    void HideSplash() override { vtl::HideSplash(); }
     void ShowTipOfTheDay(TMainSession &) override
     {
         ShowTipOfTheDayDialog(FOwner, QDir(TSessionFolders::GetProgramFolder()).filePath(TipFileName),
@@ -299,6 +302,8 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
     CreateActions();
     CreateMenus();
     CreatePanels();
+    // F1 over any other window of the program opens that window's help.
+    new THelpKeyFilter(this, [this](const QString &topic) { FToolCommands->Tools().ShowHelpTopic(topic); });
     // The preview plays on the image view with the event loop's clock.
     FPreviewClock = std::make_unique<TIETimerClock>();
     FPreviewView = std::make_unique<TPreviewImageView>(*ieImage, *lblCurrentFrame);
@@ -415,6 +420,7 @@ void TfrmMain::CreateCommandUnits()
     tools.actFAQ = a.actFAQ;
     tools.actSupportPage = a.actSupportPage;
     tools.actQuickStartGuide = a.actQuickStartGuide;
+    tools.actHelpTopics = a.actHelpTopics;
     tools.actShowDebugFolder = a.actShowDebugFolder;
     tools.actCheckForUpdates = a.actCheckForUpdates;
     tools.actOptions = a.actOptions;
@@ -827,11 +833,11 @@ void TfrmMain::ApplySettings()
     if (AlwaysShowFrameCaptionsBox)
         ShowCaptionsRow(true);
     const TThumbGridSettings &grid = settings.ThumbGrid;
-    FThumbGrid->Options.ThreadedThumbnailing = grid.ThreadedThumbnailing;
-    FThumbGrid->Options.HideFileExtensions = grid.HideFileExtensions;
-    FThumbGrid->Options.AddFilmStripToVideos = grid.AddFilmStripToVideos;
     FThumbGrid->SetDisplayMode(
         static_cast<TThumbnailDisplayMode>(std::clamp(grid.DisplayMode, 0, int(_stlDetails))));
+    ApplyThumbGridSettings(*FThumbGrid, grid);
+    if (settings.UIStyle != 0)
+        ApplyInterfaceStyle(settings.UIStyle);
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event)

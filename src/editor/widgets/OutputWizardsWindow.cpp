@@ -26,6 +26,7 @@
 #include "utility/Routine.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
@@ -190,6 +191,10 @@ struct TMainWizardCommands::TPrivate
         TDiscTestHooks tools;
         QPointer<QWidget> owner(&window);
         tools.PlayVideoFile = [owner](const QString &file) { PlayVideoFile(owner, file); };
+        tools.SelectFolder = [owner] {
+            return QFileDialog::getExistingDirectory(
+                owner, QStringLiteral("Select the Folder of a Burned Slideshow"));
+        };
         return tools;
     }
 

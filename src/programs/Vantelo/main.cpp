@@ -7,6 +7,7 @@
 // - VANTELO_GRAB names a PNG file: once the grid is filled and the first frame shown, the window is
 //   grabbed from the screen into it, its size and caption are printed, and the window closes without
 //   the save question.
+#include "dialogs/AboutBox.h"
 #include "editor/InstanceHandOver.h"
 #include "editor/OneInstance.h"
 #include "editor/widgets/InstanceHandOverWindow.h"
@@ -116,7 +117,12 @@ int main(int argc, char **argv)
         });
     }
 
+    // The splash shows while the window starts, unless the first argument asks not to; the window
+    // hides it once its settings are read (and at the latest when its grid is filled).
+    if (SplashWanted(QApplication::arguments()))
+        ShowSplash();
     TfrmMain window(options);
+    QObject::connect(&window, &TfrmMain::GridReleased, &window, [] { HideSplash(); });
     TMainHandOverHost handOverHost(window);
     if (oneInstance) {
         QObject::connect(oneInstance.get(), &TOneInstance::InstanceStarted, &window,
