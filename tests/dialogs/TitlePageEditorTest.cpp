@@ -162,6 +162,63 @@ TEST_F(TitlePageEditorTest, AddTextAddsMySlideshowInOneUndoStep)
     EXPECT_TRUE(page.isEmpty());
 }
 
+// Closing with OK while the added object is selected: the editor goes away whole, its page frame
+// dropping the selection last without calling back into the editor's commands already gone.
+enum class TAddedObject
+{
+    Text,
+    Shape,
+    ClipArt,
+};
+
+class TitlePageEditorOKTest : public TitlePageEditorTest, public testing::WithParamInterface<TAddedObject>
+{};
+
+TEST_P(TitlePageEditorOKTest, OKWithTheAddedObjectSelectedClosesTheEditor)
+{
+    TPageEditorHooks hooks;
+    hooks.ClipArtFolder = path("ClipArt");
+    QDir().mkpath(hooks.ClipArtFolder + "/Shapes");
+    FilledImage(16, 16, qRgb(0, 0, 255)).save(hooks.ClipArtFolder + "/Shapes/blue.png");
+    InsertClipArtDialogSettings = {};
+    auto editor = std::make_unique<TdlgTitlePageEditor>(context, hooks);
+    QString page;
+    TRevealSettings reveal;
+    QTimer::singleShot(0, [&] {
+        switch (GetParam()) {
+        case TAddedObject::Text:
+            OnModal<TdlgInsertText>([](TdlgInsertText &dialog) { dialog.accept(); });
+            editor->tbiAddText->trigger();
+            break;
+        case TAddedObject::Shape:
+            OnModal<TdlgAddShape>([](TdlgAddShape &dialog) { dialog.accept(); });
+            editor->tbiAddShape->trigger();
+            break;
+        case TAddedObject::ClipArt:
+            OnModal<TdlgInsertClipArt>([](TdlgInsertClipArt &dialog) { dialog.accept(); });
+            editor->tbiAddClipArt->trigger();
+            break;
+        }
+        TfrmTitlePageEditor_EditFrame &frame = editor->EditFrame();
+        const auto objects = frame.CollectPageObjects(false);
+        EXPECT_EQ(objects.size(), 1u);
+        if (!objects.empty())
+            frame.FormDesigner1().SetControl(objects.front());
+        EXPECT_EQ(frame.FormDesigner1().ControlCount(), 1);
+        EXPECT_TRUE(editor->tbiRemove->isEnabled());
+        editor->btnOK->click();
+    });
+    EXPECT_TRUE(editor->EditTitleFrame(page, QString(), nullptr, true, reveal, QString()));
+    editor.reset();
+    TPageSurface read(720, 576);
+    bool hasSource = false;
+    ASSERT_TRUE(LoadPageFile(read, page, {}, hasSource));
+    EXPECT_EQ(read.Objects.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Objects, TitlePageEditorOKTest,
+                         testing::Values(TAddedObject::Text, TAddedObject::Shape, TAddedObject::ClipArt));
+
 TEST_F(TitlePageEditorTest, CancelledAddShapeLeavesNothing)
 {
     TdlgTitlePageEditor editor(context);

@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -70,10 +71,21 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return a->isEnabled(); }, 5000)) << action;
         bool seen = false;
         QTimer::singleShot(0, [&] {
+            // A failure closes what is open, so that it fails the test instead of waiting for ever.
             auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr) << "no dialog";
+            if (!dialog) {
+                ADD_FAILURE() << "no dialog";
+                if (auto *other = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                    other->reject();
+                return;
+            }
             seen = true;
+            const QPointer<T> open(dialog);
             work(*dialog);
+            if (open && open->isVisible()) {
+                ADD_FAILURE() << "the dialog is still open";
+                open->reject();
+            }
         });
         a->trigger();
         EXPECT_TRUE(seen);

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 using namespace vtl;
 
@@ -374,6 +375,33 @@ TEST_F(DesignerFixture, ArrowsFromOutsideThePageGoOnlyToOnKeyDown)
     QTest::keyClick(Outside, Qt::Key_A);
     EXPECT_EQ(keys, (QList<int>{Qt::Key_Left}));
     EXPECT_EQ(A->pos(), QPoint(20, 20));
+}
+
+// The window system makes each key event in the same place in memory: Ctrl and then the arrow come
+// at one address, and the arrow is a new key, not the Ctrl press going on to the page's parents.
+TEST_F(DesignerFixture, ArrowAfterCtrlAtTheSameAddressStillMoves)
+{
+    Designer->SetControl(A);
+    Log.clear();
+    std::optional<QKeyEvent> key;
+    key.emplace(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    QApplication::sendEvent(Page, &*key);
+    key.emplace(QEvent::KeyPress, Qt::Key_Right, Qt::ControlModifier);
+    QApplication::sendEvent(Page, &*key);
+    EXPECT_EQ(A->pos(), QPoint(21, 20));
+    key.emplace(QEvent::KeyPress, Qt::Key_Right, Qt::ControlModifier, QString(), true);
+    QApplication::sendEvent(Page, &*key);
+    EXPECT_EQ(A->pos(), QPoint(22, 20)) << "a repeat of the held key";
+    EXPECT_EQ(Log.count(QStringLiteral("change")), 2);
+}
+
+TEST_F(DesignerFixture, AKeyAnObjectIgnoresReachesOnKeyDownOnceOnItsWayUp)
+{
+    QList<int> keys;
+    Designer->OnKeyDown = [&](int &Key, Qt::KeyboardModifiers) { keys << Key; };
+    QTest::keyClick(A, Qt::Key_A);
+    QTest::keyClick(A, Qt::Key_A);
+    EXPECT_EQ(keys, (QList<int>{Qt::Key_A, Qt::Key_A}));
 }
 
 TEST_F(DesignerFixture, KeyModeZeroWithNothingSelectedStillChanges)

@@ -17,10 +17,12 @@ namespace {
 class ShellTreeTest : public TempDirTest
 {
 protected:
-    // The names under folder as the tree shows them, once the model has read the folder.
+    // The names under folder as the tree shows them, once the model has read the folder. The folder's
+    // index is kept persistent: the models re-sort and re-filter while the test waits, and a plain
+    // index into the proxy does not outlive that.
     QStringList Children(TShellTree &tree, const QString &folder, int expected)
     {
-        const QModelIndex parent = tree.Proxy()->mapFromSource(tree.Model()->index(folder));
+        const QPersistentModelIndex parent = tree.Proxy()->mapFromSource(tree.Model()->index(folder));
         tree.Tree()->expand(parent);
         tree.Model()->fetchMore(tree.Model()->index(folder));
         EXPECT_TRUE(QTest::qWaitFor([&] { return tree.Proxy()->rowCount(parent) == expected; }, 5000))

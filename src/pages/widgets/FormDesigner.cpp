@@ -878,12 +878,16 @@ bool TFormDesigner::eventFilter(QObject *Watched, QEvent *Event)
         return false;
     if (key) {
         // A key event a child ignored goes on to its parents: it was handled already.
-        if (Event == FLastKeyEvent && type == FLastKeyType && FLastKeyWidget &&
-            w->isAncestorOf(FLastKeyWidget))
+        const auto *e = static_cast<const QKeyEvent *>(Event);
+        if (SeenBefore(*e, *w))
             return false;
-        FLastKeyEvent = Event;
-        FLastKeyType = type;
-        FLastKeyWidget = w;
+        FLastKey = {reinterpret_cast<quintptr>(Event),
+                    type,
+                    e->key(),
+                    e->modifiers(),
+                    e->isAutoRepeat(),
+                    e->timestamp(),
+                    w};
     }
     ++FNesting;
     bool swallow = false;
@@ -927,6 +931,15 @@ bool TFormDesigner::eventFilter(QObject *Watched, QEvent *Event)
     }
     --FNesting;
     return swallow;
+}
+
+bool TFormDesigner::SeenBefore(const QKeyEvent &Event, const QWidget &W) const
+{
+    const TKeySeen &last = FLastKey;
+    return last.Widget && last.Widget != &W && W.isAncestorOf(last.Widget) &&
+           last.Address == reinterpret_cast<quintptr>(&Event) && last.Type == Event.type() &&
+           last.Key == Event.key() && last.Modifiers == Event.modifiers() &&
+           last.AutoRepeat == Event.isAutoRepeat() && last.Timestamp == Event.timestamp();
 }
 
 void TFormDesigner::ClearForBand()

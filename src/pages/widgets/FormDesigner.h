@@ -12,6 +12,7 @@
 #include "pages/PageObjectStreaming.h"
 #include "platform/Graphics.h"
 
+#include <QEvent>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -264,10 +265,21 @@ private:
     QPoint FBandStart; // form coordinates
     QPoint FBandEnd;
     QPointer<QWidget> FRightClicked;
-    // The last key event handled, to skip it when it goes on to the parents.
-    const QEvent *FLastKeyEvent = nullptr;
-    int FLastKeyType = 0;
-    QPointer<QWidget> FLastKeyWidget;
+    // The last key event handled, to skip it when it goes on to the parents. Its address alone does
+    // not name it: the next event is often made in the same place (Ctrl, then the arrow), so what it
+    // says is compared too, and going on means reaching a parent, never the same widget again.
+    struct TKeySeen
+    {
+        quintptr Address = 0;
+        QEvent::Type Type = QEvent::None;
+        int Key = 0;
+        Qt::KeyboardModifiers Modifiers;
+        bool AutoRepeat = false;
+        quint64 Timestamp = 0;
+        QPointer<QWidget> Widget;
+    };
+    [[nodiscard]] bool SeenBefore(const QKeyEvent &Event, const QWidget &W) const;
+    TKeySeen FLastKey;
     bool FRightClickedForm = false;
 
     friend class TGrabHandle;

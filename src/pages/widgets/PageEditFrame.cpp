@@ -93,6 +93,13 @@ TfrmTitlePageEditor_EditFrame::TfrmTitlePageEditor_EditFrame(QWidget *Parent, in
 
 TfrmTitlePageEditor_EditFrame::~TfrmTitlePageEditor_EditFrame()
 {
+    // The owner may be half destroyed already (its widgets and actions go before this child):
+    // dropping the selection on the way out must not call back into it.
+    OnObjectsChanged = nullptr;
+    OnEditObject = nullptr;
+    OnDesignForClick = nullptr;
+    OnButtonActivated = nullptr;
+    OnCentreLockTip = nullptr;
     if (FDesigner->Active())
         FDesigner->SetActive(false);
 }
