@@ -464,8 +464,14 @@ bool ReadEPS(const QByteArray &d, QImage &image, TIOParams &params, QString &err
 {
     if (!IsEPS(d))
         throw EQFormatsError(QStringLiteral("LoadGraphicClass is nil"));
-    const quint32 offset = qFromLittleEndian<quint32>(Bytes(d) + 20),
-                  length = qFromLittleEndian<quint32>(Bytes(d) + 24);
+    // The two header fields byte by byte (IsEPS checked the length).
+    const auto field = [&d](qsizetype at) {
+        quint32 value = 0;
+        for (qsizetype i = 3; i >= 0; --i)
+            value = (value << 8) | quint8(d.at(at + i));
+        return value;
+    };
+    const quint32 offset = field(20), length = field(24);
     if (offset == 0 || length == 0 || qsizetype(offset) + qsizetype(length) > d.size()) {
         error = QStringLiteral("EPS: no TIFF preview");
         return false;
