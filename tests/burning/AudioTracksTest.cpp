@@ -177,7 +177,8 @@ TEST_F(AudioTracksTest, IndexEntriesBackwardsOrPastTheEndGiveNoBrokenTracks)
         // The library reads the BIN named after the sheet.
         const QString cue = path(QStringLiteral("sheet%1.cue").arg(++n));
         test::writeAll(cue, sheet.toLatin1());
-        ASSERT_TRUE(QFile::copy(path(QStringLiteral("disc.bin")), path(QStringLiteral("sheet%1.bin").arg(n))));
+        ASSERT_TRUE(
+            QFile::copy(path(QStringLiteral("disc.bin")), path(QStringLiteral("sheet%1.bin").arg(n))));
         std::vector<TsbTrack> tracks;
         QString error;
         ASSERT_TRUE(ReadDiscTracks(cue, tracks, error)) << error.toStdString();
