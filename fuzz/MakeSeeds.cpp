@@ -32,6 +32,50 @@ void Seed(const QString &target, const QString &name, const QByteArray &data)
         std::fprintf(stderr, "cannot write %s\n", qPrintable(f.fileName()));
 }
 
+// A zip archive of stored entries (a presentation package).
+QByteArray StoredZip(const QList<std::pair<QByteArray, QByteArray>> &entries)
+{
+    const auto crc32 = [](const QByteArray &data) {
+        quint32 crc = 0xFFFFFFFFu;
+        for (const char c : data) {
+            crc ^= quint8(c);
+            for (int k = 0; k < 8; ++k)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return ~crc;
+    };
+    const auto u16 = [](QByteArray &out, quint16 v) { out.append(char(v & 0xFF)).append(char(v >> 8)); };
+    const auto u32 = [&u16](QByteArray &out, quint32 v) {
+        u16(out, quint16(v & 0xFFFF));
+        u16(out, quint16(v >> 16));
+    };
+    QByteArray zip, directory;
+    for (const auto &[name, data] : entries) {
+        const quint32 crc = crc32(data), offset = quint32(zip.size());
+        for (QByteArray *out : {&zip, &directory}) {
+            const bool central = out == &directory;
+            u32(*out, central ? 0x02014b50 : 0x04034b50);
+            if (central)
+                u16(*out, 20);
+            u16(*out, 20), u16(*out, 0), u16(*out, 0), u16(*out, 0), u16(*out, 0);
+            u32(*out, crc), u32(*out, quint32(data.size())), u32(*out, quint32(data.size()));
+            u16(*out, quint16(name.size())), u16(*out, 0);
+            if (central) {
+                u16(*out, 0), u16(*out, 0), u16(*out, 0), u32(*out, 0), u32(*out, offset);
+                out->append(name);
+            } else {
+                out->append(name).append(data);
+            }
+        }
+    }
+    const quint32 directoryOffset = quint32(zip.size());
+    zip.append(directory);
+    u32(zip, 0x06054b50), u16(zip, 0), u16(zip, 0), u16(zip, quint16(entries.size()));
+    u16(zip, quint16(entries.size())), u32(zip, quint32(directory.size())), u32(zip, directoryOffset);
+    u16(zip, 0);
+    return zip;
+}
+
 QImage Picture(bool alpha)
 {
     QImage image(8, 6, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
@@ -171,6 +215,9 @@ int main(int argc, char **argv)
              "    Font.Style = [fsBold]\n    Alignment = taCenter\n  end\n"
              "  object QShape1: TQShape\n    Brush.Color = $00FF00\n    Data = {0A0B}\n  end\n"
              "  object VtlImage1: TVtlImage\n    Filename = 'c.png'\n    Items = (1 2.5 'x')\n  end\nend\n"));
+    Seed(QStringLiteral("fuzz_designed_objects"), QStringLiteral("limits.dfm"),
+         QByteArray("object A: T\n  Low = -$8000000000000000\n  High = $7FFFFFFFFFFFFFFF\n"
+                    "  L = ((() ()) (()) [a, b])\n  S = [x, y, z]\n  C = <item A = (1) end>\nend\n"));
     Seed(QStringLiteral("fuzz_zvt"), QStringLiteral("show.zvt"),
          QByteArray("[Settings]\r\nMultishowName=Trip\r\nFormat=99\r\nVideoFormat=3\r\nVideoQuality=1\r\n"
                     "AddPlayAll=True\r\nSlideshowsCount=2\r\n[Slideshow 1]\r\nFileName=/shows/a.vtl\r\n"
@@ -178,6 +225,10 @@ int main(int argc, char **argv)
                     "DVDVideoFilename=/videos/a PAL Wide.mpeg\r\nDVDVideoBuildDate=2024-03-04T13:14:15\r\n"
                     "DVDVideoChapters=00:00:00.00,00:00:05.00\r\nDVDVideoQuality=2\r\n[Slideshow 2]\r\n"
                     "FileName=/clips/b.mpg\r\n[Slideshow_1]\r\nFinishAction=2\r\n"));
+    Seed(QStringLiteral("fuzz_zvt"), QStringLiteral("spellings.zvt"),
+         QByteArray("[Settings]\r\nSlideshowsCount=4\r\n[Slideshow 1]\r\nFileName=/a/x.vtl\r\n"
+                    "[Slideshow 2]\r\nFileName=/a/./x.vtl\r\n[Slideshow 3]\r\nFileName=/a//x.vtl\r\n"
+                    "[Slideshow 4]\r\nFileName=x.vtl\r\n"));
     Seed(QStringLiteral("fuzz_registry"), QStringLiteral("registry.ini"),
          QByteArray("[SOFTWARE\\Morvik\\DVD Vantelo\\Toolbars]\nCount=3\nName=Main\n"
                     "[SOFTWARE\\Morvik\\DVD Vantelo\\Toolbars\\Main]\nVisible=1\nLeft=1.5\n"));
@@ -222,6 +273,45 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "cannot write the page seed: %s\n", e.what());
         }
     }
+
+    {
+        // A presentation whose slide ids name one slide three times; the slide's transition has a sound.
+        const QByteArray ns =
+            R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" )"
+            R"(xmlns:p="http://schemas.openxmlformats.org/presentationml/2006/main")";
+        const QByteArray rels =
+            R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+        Seed(QStringLiteral("fuzz_presentation"), QStringLiteral("talk.pptx"),
+             StoredZip({{"ppt/presentation.xml",
+                         "<p:presentation " + ns +
+                             R"(><p:sldIdLst><p:sldId id="256" r:id="rId2"/><p:sldId id="257" r:id="rId2"/>)"
+                             R"(<p:sldId id="258" r:id="rId2"/></p:sldIdLst></p:presentation>)"},
+                        {"ppt/_rels/presentation.xml.rels",
+                         rels + R"(<Relationship Id="rId2" Target="slides/slide1.xml"/></Relationships>)"},
+                        {"ppt/presProps.xml",
+                         "<p:presentationPr " + ns + R"(><p:showPr loop="1"/></p:presentationPr>)"},
+                        {"ppt/slides/slide1.xml",
+                         "<p:sld " + ns +
+                             R"(><p:transition spd="slow" advTm="7000"><p:wipe dir="r"/><p:sndAc><p:stSnd>)"
+                             R"(<p:snd r:embed="rId9"/></p:stSnd></p:sndAc></p:transition></p:sld>)"},
+                        {"ppt/slides/_rels/slide1.xml.rels",
+                         rels + R"(<Relationship Id="rId9" Target="../media/chime.wav"/></Relationships>)"},
+                        {"ppt/media/chime.wav", MakeWavHeader(1, 16, 8000) + QByteArray(16, '\0')}}));
+    }
+    Seed(QStringLiteral("fuzz_page"), QStringLiteral("relative.kvg"),
+         "[PageInfo]\nItems=2\nAlbumVersion=3\n[Item_1]\nItemType=Clip Art\nWidth=50\nHeight=50\n"
+         "Filename=../../../../../../etc/passwd\n[Item_2]\nItemType=Clip Art\nWidth=50\nHeight=50\n"
+         "Filename=Shapes/../../x.png\n");
+    // CUE sheets for the fuzz target's ten-sector BIN: in order, backwards and past the end.
+    Seed(QStringLiteral("fuzz_cue_sheet"), QStringLiteral("disc.cue"),
+         "FILE \"disc.bin\" BINARY\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+         "  TRACK 02 AUDIO\r\n    INDEX 00 00:00:04\r\n    INDEX 01 00:00:05\r\n");
+    Seed(QStringLiteral("fuzz_cue_sheet"), QStringLiteral("backwards.cue"),
+         "FILE disc.bin BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:06\n  TRACK 02 AUDIO\n"
+         "    INDEX 01 00:00:02\n  TRACK 03 MODE1/2352\n    INDEX 01 00:00:08\n");
+    Seed(QStringLiteral("fuzz_cue_sheet"), QStringLiteral("past.cue"),
+         "FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n"
+         "    INDEX 01 70:00:00\n");
 
     // A tenth of a second of silence as WAV.
     QByteArray wav = MakeWavHeader(1, 16, 8000);

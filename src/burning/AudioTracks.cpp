@@ -4,6 +4,7 @@
 #include "burning/BurnLibrary.h"
 #include "burning/BurnText.h"
 #include "platform/Mcl.h"
+#include "platform/OutsideFile.h"
 #include "utility/CreateWav.h"
 #include "utility/FileRoutine.h"
 
@@ -11,7 +12,9 @@
 #include <QFileInfo>
 #include <QObject>
 #include <QtEndian>
+#include <algorithm>
 #include <atomic>
+#include <sys/stat.h>
 
 #include <cdio/cdio.h>
 #include <cdio/logging.h>
@@ -23,6 +26,9 @@ namespace vtl {
 namespace {
 
 std::atomic<bool> GrabConverting = false;
+
+// The largest CUE sheet read: a full disc's sheet is a few KB.
+constexpr qint64 MaxCueSheetBytes = qint64(1) << 20;
 
 void QuietLibrary()
 {
@@ -40,6 +46,51 @@ CdIo_t *OpenSource(const QString &source)
 bool IsImage(const QString &source)
 {
     return QFileInfo(source).isFile();
+}
+
+// The data files a CUE sheet names ("FILE name type", the name quoted or not), beside the sheet.
+QStringList CueDataFiles(const QString &cue, const QByteArray &text)
+{
+    QStringList files;
+    const QString folder = QFileInfo(cue).absolutePath();
+    for (const QByteArray &raw : text.split('\n')) {
+        const QString line = QString::fromLocal8Bit(raw).trimmed();
+        if (!line.startsWith(QStringLiteral("FILE "), Qt::CaseInsensitive))
+            continue;
+        QString name = line.mid(5).trimmed();
+        if (name.startsWith(u'"')) {
+            const qsizetype end = name.indexOf(u'"', 1);
+            name = end > 0 ? name.mid(1, end - 1) : name.mid(1);
+        } else {
+            name = name.section(u' ', 0, 0);
+        }
+        if (!name.isEmpty())
+            files << (QFileInfo(name).isAbsolute() ? name : folder + u'/' + name);
+    }
+    return files;
+}
+
+// A drive is a device; anything else must be a regular CUE sheet (or image) whose data files are regular
+// files, so that a FIFO named as either never blocks the worker inside the library. The library reads
+// the BIN named after the sheet; a file the sheet names that exists must be regular too.
+bool CheckAudioSource(const QString &source, QString &error)
+{
+    struct stat facts = {};
+    if (::stat(QFile::encodeName(source).constData(), &facts) == 0 &&
+        (S_ISBLK(facts.st_mode) || S_ISCHR(facts.st_mode)))
+        return true;
+    if (!source.endsWith(QStringLiteral(".cue"), Qt::CaseInsensitive))
+        return CheckOutsideFile(source, UnlimitedFileBytes, error);
+    QByteArray text;
+    if (!ReadOutsideFile(source, MaxCueSheetBytes, text, error))
+        return false;
+    const QString bin = source.chopped(4) + QStringLiteral(".bin");
+    if (!CheckOutsideFile(bin, UnlimitedFileBytes, error))
+        return false;
+    for (const QString &file : CueDataFiles(source, text))
+        if (QFileInfo::exists(file) && !CheckOutsideFile(file, UnlimitedFileBytes, error))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -67,6 +118,11 @@ bool ReadDiscTracks(const QString &source, std::vector<TsbTrack> &tracks, QStrin
 {
     tracks.clear();
     error.clear();
+    if (!CheckAudioSource(source, error)) {
+        error = QStringLiteral("Cannot open ") + source + QStringLiteral(": ") + error;
+        BurnLogger().Log(error);
+        return false;
+    }
     RunWorkerAndWait([&] {
         BurnLogger().Log(QStringLiteral("StarBurn_CdvdBurnerGrabber_GetTOCInformation"));
         CdIo_t *cdio = OpenSource(source);
@@ -82,6 +138,8 @@ bool ReadDiscTracks(const QString &source, std::vector<TsbTrack> &tracks, QStrin
         }
         const track_t first = cdio_get_first_track_num(cdio);
         const track_t count = cdio_get_num_tracks(cdio);
+        // No track reaches past the end of the disc (for an image: the end of its data).
+        const lsn_t leadOut = cdio_get_track_lsn(cdio, CDIO_CDROM_LEADOUT_TRACK);
         if (first != CDIO_INVALID_TRACK && count != CDIO_INVALID_TRACK)
             for (track_t number = first; number < first + count; ++number) {
                 TsbTrack track;
@@ -92,6 +150,11 @@ bool ReadDiscTracks(const QString &source, std::vector<TsbTrack> &tracks, QStrin
                 if (track.StartLsn == CDIO_INVALID_LSN || last == CDIO_INVALID_LSN)
                     continue;
                 track.EndLsn = last + 1;
+                if (leadOut != CDIO_INVALID_LSN)
+                    track.EndLsn = std::min<std::int32_t>(track.EndLsn, leadOut);
+                // A sheet whose INDEX entries go backwards or past the end gives tracks without sectors.
+                if (track.StartLsn < 0 || track.EndLsn <= track.StartLsn)
+                    continue;
                 const int blockSize = track.Audio ? CDIO_CD_FRAMESIZE_RAW : CDIO_CD_FRAMESIZE;
                 track.TrackSizeInLB = track.EndLsn - track.StartLsn;
                 track.TrackSizeInBytes = track.TrackSizeInLB * blockSize;
@@ -218,9 +281,12 @@ bool GrabAudioTrack(const QString &source, const TsbTrack &track, const QString 
     // The read reports through the relay from its worker; the caller hears it in this thread.
     QObject context;
     QObject::connect(&CallBackEventer(), &TsbCallBackEventer::OnProgress, &context, report);
-    bool ok = track.Audio && !wavFile.isEmpty();
+    bool ok =
+        track.Audio && track.EndLsn > track.StartLsn && !wavFile.isEmpty() && CheckAudioSource(source, error);
     if (!track.Audio)
         error = QStringLiteral("Track %1 is no audio track").arg(track.Number);
+    else if (track.EndLsn <= track.StartLsn)
+        error = QStringLiteral("Track %1 holds no sound").arg(track.Number);
     else if (wavFile.isEmpty())
         error = QStringLiteral("No work file could be made in ") + workFolder;
     if (ok) {

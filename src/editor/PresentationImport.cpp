@@ -3,6 +3,7 @@
 #include "editor/MainMusic.h"
 #include "editor/MainSession.h"
 #include "editor/ProjectFiles.h"
+#include "platform/OutsideFile.h"
 #include "platform/PdfPages.h"
 #include "platform/ZipArchive.h"
 #include "render/TransitionEffects.h"
@@ -17,6 +18,7 @@
 #include <QSaveFile>
 #include <QUrl>
 #include <QXmlStreamReader>
+#include <algorithm>
 
 namespace vtl {
 
@@ -145,12 +147,21 @@ QHash<QString, QString> ReadRelationships(const TZipArchive &zip, const QString 
     return result;
 }
 
-// Reads a slide's transition into facts.
-void ReadSlide(const TZipArchive &zip, const QString &part, TSlideFacts &slide)
+// The most slide XML the package reader inflates in all: far above the slides of any real presentation,
+// so that a small package naming huge parts again and again cannot take minutes or gigabytes.
+constexpr qint64 MaxPackageXmlBytes = qint64(64) << 20;
+// Slide ids read from one package: far above any real presentation.
+constexpr std::size_t MaxPackageSlides = 10000;
+// A transition has one sound; a few distinct ones are kept at most.
+constexpr int MaxSlideSounds = 4;
+
+// Reads a slide's transition into facts; budget is the XML still allowed and shrinks by what is read.
+void ReadSlide(const TZipArchive &zip, const QString &part, TSlideFacts &slide, qint64 &budget)
 {
     QByteArray xml;
-    if (!zip.Read(part, xml, 16 << 20))
+    if (budget <= 0 || !zip.Read(part, xml, std::min<qint64>(16 << 20, budget)))
         return;
+    budget -= xml.size();
     const QHash<QString, QString> rels = ReadRelationships(zip, part);
     QXmlStreamReader r(xml);
     int transitionDepth = 0;
@@ -188,7 +199,8 @@ void ReadSlide(const TZipArchive &zip, const QString &part, TSlideFacts &slide)
                         a.value(QLatin1String("thruBlk")) == QLatin1String("true"));
             } else if (inTransition && name == QLatin1String("snd")) {
                 const QString media = rels.value(LocalAttribute(a, QLatin1String("embed")));
-                if (!media.isEmpty() && zip.Contains(media))
+                if (!media.isEmpty() && slide.Sounds.size() < MaxSlideSounds &&
+                    !slide.Sounds.contains(media) && zip.Contains(media))
                     slide.Sounds << media;
             }
         } else if (r.isEndElement()) {
@@ -304,10 +316,14 @@ bool ReadPresentationPackage(const QString &fileName, TPresentationFacts &facts,
         return false;
     }
     const QHash<QString, QString> rels = ReadRelationships(zip, QStringLiteral("ppt/presentation.xml"));
+    // Each slide part is read once, however many slide ids name it.
+    QHash<QString, TSlideFacts> read;
+    qint64 budget = MaxPackageXmlBytes;
     QXmlStreamReader r(xml);
     while (!r.atEnd()) {
         r.readNext();
-        if (r.isStartElement() && r.name() == QLatin1String("sldId")) {
+        if (r.isStartElement() && r.name() == QLatin1String("sldId") &&
+            facts.Slides.size() < MaxPackageSlides) {
             // The relationship id is the attribute "id" of the relationships namespace.
             QString id;
             for (const QXmlStreamAttribute &a : r.attributes())
@@ -315,8 +331,12 @@ bool ReadPresentationPackage(const QString &fileName, TPresentationFacts &facts,
                     id = a.value().toString();
             TSlideFacts slide;
             const QString part = rels.value(id);
-            if (!part.isEmpty())
-                ReadSlide(zip, part, slide);
+            if (const auto known = read.constFind(part); known != read.cend()) {
+                slide = *known;
+            } else if (!part.isEmpty()) {
+                ReadSlide(zip, part, slide, budget);
+                read.insert(part, slide);
+            }
             facts.Slides.push_back(slide);
         }
     }
@@ -388,12 +408,45 @@ bool ConvertToPdf(const QString &document, const QString &outFolder, const TOffi
     return true;
 }
 
+QStringList ExtractPresentationSounds(const QString &fileName, const TPresentationFacts &facts,
+                                      const QString &folder)
+{
+    TZipArchive zip;
+    QString error;
+    QStringList soundFiles;
+    if (facts.Slides.empty() || !zip.Open(fileName, error))
+        return soundFiles;
+    QStringList entries;
+    for (const TSlideFacts &slide : facts.Slides)
+        for (const QString &entry : slide.Sounds)
+            if (!entries.contains(entry))
+                entries << entry;
+    qint64 budget = MaxPresentationSoundBytes;
+    for (const QString &entry : entries) {
+        // Only the base name of a package entry, and only sound files.
+        const QString base = QFileInfo(entry).fileName();
+        QByteArray data;
+        if (budget <= 0 || !FileMatchesExtList(base, QStringLiteral("*.wav;*.mp3;")) ||
+            !zip.Read(entry, data, budget))
+            continue;
+        budget -= data.size();
+        const QString file = GetUniqueFileName(IncludeTrailingSlash(folder) + base, QStringLiteral("("));
+        QSaveFile out(file);
+        if (out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.commit())
+            soundFiles << file;
+    }
+    return soundFiles;
+}
+
 void ImportPresentationFile(TMainSession &session, const QString &fileName, bool append, const QSize &box,
                             const TOfficeConversion &office)
 {
     // ---- Everything that can fail, in a private work folder ----
     TPresentationFacts facts;
     QString error;
+    // Only a regular file goes to the reader and the converter: a FIFO would block them.
+    if (!CheckOutsideFile(fileName, UnlimitedFileBytes, error))
+        throw EError(error);
     if (FileMatchesExtList(fileName, QStringLiteral("*.pptx")) &&
         !ReadPresentationPackage(fileName, facts, error))
         throw EError(error);
@@ -428,24 +481,7 @@ void ImportPresentationFile(TMainSession &session, const QString &fileName, bool
         throw EError(error);
     if (pictures.isEmpty())
         throw EError(QStringLiteral("Vantelo was unable to import any files from this project"));
-    TZipArchive zip;
-    QStringList soundFiles;
-    if (!facts.Slides.empty() && zip.Open(fileName, error)) {
-        for (const TSlideFacts &slide : facts.Slides) {
-            for (const QString &entry : slide.Sounds) {
-                // Only the base name of a package entry, and only sound files.
-                const QString base = QFileInfo(entry).fileName();
-                QByteArray data;
-                if (!FileMatchesExtList(base, QStringLiteral("*.wav;*.mp3;")) || !zip.Read(entry, data))
-                    continue;
-                const QString file =
-                    GetUniqueFileName(IncludeTrailingSlash(work) + base, QStringLiteral("("));
-                QSaveFile out(file);
-                if (out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.commit())
-                    soundFiles << file;
-            }
-        }
-    }
+    const QStringList soundFiles = ExtractPresentationSounds(fileName, facts, work);
 
     // ---- The project takes the result ----
     TProjectFiles &files = session.Files();

@@ -39,6 +39,12 @@ struct TPresentationFacts
 // Reads the slides of a .pptx package; false with error set when it is not one.
 [[nodiscard]] bool ReadPresentationPackage(const QString &fileName, TPresentationFacts &facts,
                                            QString &error);
+// The most sound bytes one presentation brings in all.
+constexpr qint64 MaxPresentationSoundBytes = qint64(256) << 20;
+// Writes the slides' sounds (".wav" and ".mp3" entries of the package) into folder under their base
+// names, each entry once, at most MaxPresentationSoundBytes in all; gives the files written.
+[[nodiscard]] QStringList ExtractPresentationSounds(const QString &fileName, const TPresentationFacts &facts,
+                                                    const QString &folder);
 // The frame record of a slide picture for a project's default display and transition times.
 [[nodiscard]] TVtlFileRecord SlideFrameRecord(const TSlideFacts &slide, int defaultDelay,
                                               int transitionDuration);

@@ -1,5 +1,6 @@
 #include "editor/SlippyMap.h"
 
+#include "editor/ReplyLimits.h"
 #include "platform/IniFiles.h"
 
 #include <QBuffer>
@@ -31,6 +32,8 @@ bool &LoopbackHttpAllowed()
 
 constexpr double MaxLatitude = 85.0;
 constexpr qint64 MaxTileBytes = 4 * 1024 * 1024;
+// The longest a tile's whole transfer may take.
+constexpr int TileTransferMs = 30000;
 
 double WorldSize(int zoom)
 {
@@ -235,11 +238,12 @@ void TSlippyMap::Fetch(int z, int x, int y)
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       QStringLiteral("Vantelo slideshow maker (map frames)"));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(30000);
+    request.setTransferTimeout(TileTransferMs);
     if (FPending.isEmpty())
         emit WorkStarted();
     FPending.insert(key);
     QNetworkReply *reply = FNetwork->get(request);
+    LimitReply(reply, {MaxTileBytes, TileTransferMs});
     const QString cacheFile = CacheFile(z, x, y);
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, key, cacheFile] { TileReplied(reply, key, cacheFile); });

@@ -1,5 +1,7 @@
 #include "editor/UpdateCheck.h"
 
+#include "editor/ReplyLimits.h"
+
 #include "platform/Registry.h"
 #include "platform/SysUtils.h"
 #include "utility/SystemRoutine.h"
@@ -170,6 +172,7 @@ void TUpdateRequest::Start(const QUrl &url, int timeoutMs)
     request.setTransferTimeout(timeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     FReply = FNetwork->get(request);
+    LimitReply(FReply, {MaxUpdateReplyBytes, timeoutMs});
     connect(FReply, &QNetworkReply::finished, this, &TUpdateRequest::ReplyFinished);
 }
 
@@ -192,9 +195,11 @@ void TUpdateRequest::ReplyFinished()
         result.Outcome = TUpdateOutcome::Cancelled;
     } else if (reply->error() != QNetworkReply::NoError) {
         result.Outcome = TUpdateOutcome::Failed;
-        result.Error = reply->errorString();
+        result.Error = ReplyLimitError(reply);
+        if (result.Error.isEmpty())
+            result.Error = reply->errorString();
     } else {
-        QByteArray body = reply->readAll();
+        QByteArray body = reply->read(MaxUpdateReplyBytes);
         if (const qsizetype zero = body.indexOf('\0'); zero >= 0)
             body.truncate(zero);
         result.Text = QString::fromUtf8(body);

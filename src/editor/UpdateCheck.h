@@ -73,6 +73,9 @@ struct TUpdateReply
     QString Error; // why the request failed
 };
 
+// The largest reply read: the server answers with a short page.
+constexpr qint64 MaxUpdateReplyBytes = qint64(1) << 20;
+
 // One request; Finished comes once, also after Cancel.
 class TUpdateRequest : public QObject
 {
@@ -82,7 +85,7 @@ public:
     explicit TUpdateRequest(QObject *parent = nullptr);
     ~TUpdateRequest() override;
 
-    // Starts the request; timeoutMs bounds the whole transfer.
+    // Starts the request; timeoutMs bounds the whole transfer, MaxUpdateReplyBytes the reply.
     void Start(const QUrl &url, int timeoutMs);
     void Cancel();
     [[nodiscard]] bool Running() const { return FReply != nullptr; }

@@ -99,8 +99,19 @@ QString EncodeIniText(const QString &text)
 
 QString DecodeIniText(const QString &text)
 {
-    QString result = text;
-    result.replace(QuoteCode, QStringLiteral("\""), Qt::CaseInsensitive);
+    // One pass: replacing in place moves the rest of the text at every code, which grows with the
+    // square of a long text full of codes.
+    QString result;
+    result.reserve(text.size());
+    const QStringView view(text);
+    for (qsizetype i = 0; i < view.size();) {
+        if (view.sliced(i).startsWith(QuoteCode, Qt::CaseInsensitive)) {
+            result += u'"';
+            i += QuoteCode.size();
+        } else {
+            result += view[i++];
+        }
+    }
     if (result.size() >= 3 && result.startsWith(Tilde) && result.endsWith(Tilde))
         result = result.mid(1, result.size() - 2);
     return result;

@@ -66,10 +66,11 @@ void TZvtFile::Load(TZvtSettings &settings, QStringList &slideshows, TZvtSlidesh
     for (int n = 1; n <= count; ++n) {
         const QString section = SlideshowSection(n);
         const QString file = ini.ReadString(section, QStringLiteral("FileName"), QString());
-        // Skipped: an empty entry, and a slideshow already listed (whose records would be shared).
+        // Skipped: an empty entry, and a slideshow already listed under any spelling of its path
+        // (its records and its video would be shared).
         if (file.isEmpty() ||
             std::any_of(slideshows.cbegin(), slideshows.cend(), [&file](const QString &listed) {
-                return listed.compare(file, Qt::CaseInsensitive) == 0;
+                return listed.compare(file, Qt::CaseInsensitive) == 0 || SameFilePath(listed, file);
             }))
             continue;
         TZvtSlideshow record = InitZvtSlideshow();

@@ -183,10 +183,18 @@ private:
         }
     }
 
+    // Counts one value against the budget of the whole text.
+    void CountValue()
+    {
+        if (++FValues > FLimits.MaxValues)
+            Fail(QStringLiteral("too many values"));
+    }
+
     TStreamValue Value(int Depth)
     {
         if (Depth > 2)
             Fail(QStringLiteral("values nested too deeply"));
+        CountValue();
         SkipSpace();
         const QChar c = Peek();
         if (c == u'\'' || c == u'#')
@@ -279,9 +287,9 @@ private:
             const qulonglong v = FText.mid(digits, FPos - digits).toULongLong(&ok, 16);
             if (!ok)
                 Fail(QStringLiteral("bad number"));
+            // Negated as unsigned: "-$8000000000000000" is the smallest number, not an overflow.
             const bool negative = FText.at(start) == u'-';
-            const qint64 value = static_cast<qint64>(v);
-            return TStreamValue::FromInt(negative ? -value : value);
+            return TStreamValue::FromInt(static_cast<qint64>(negative ? 0 - v : v));
         }
         while (!AtEnd() && FPos - start < 40) {
             const QChar c = FText.at(FPos);
@@ -316,6 +324,7 @@ private:
         for (;;) {
             if (items.size() >= FLimits.MaxListItems)
                 Fail(QStringLiteral("too many set items"));
+            CountValue();
             items.append(Identifier());
             SkipSpace();
             if (Peek() == u',') {
@@ -409,6 +418,7 @@ private:
     qsizetype FPos = 0;
     int FLine = 1;
     int FObjects = 0;
+    int FValues = 0;
 };
 
 QByteArray QuoteText(const QString &Text)

@@ -62,6 +62,9 @@ struct TStreamLimits
     qsizetype MaxStringLength = 65536;
     qsizetype MaxBinaryBytes = 1024 * 1024;
     int MaxListItems = 4096;
+    // Every value read (properties, list, set and collection items) counts toward this budget, so that
+    // text within its byte cap cannot expand into hundreds of megabytes of values.
+    int MaxValues = 100000;
 };
 
 // Reads every top-level object of Text (one or more, one after the other).

@@ -2,6 +2,7 @@
 
 #include "model/IniUtils.h"
 #include "platform/IniFiles.h"
+#include "platform/OutsideFile.h"
 #include "utility/FileRoutine.h"
 #include "utility/Rounding.h"
 #include "utility/Routine.h"
@@ -98,6 +99,21 @@ QString FindInFolders(const QString &file, const QStringList &folders)
             return candidate;
     }
     return {};
+}
+
+// A clip-art name that is relative is looked up inside the clip-art folders only (never climbing out of
+// one, never against the working folder), then by its file name there.
+QString FindRelativeClipArt(const QString &name, const QStringList &folders)
+{
+    for (const QString &folder : folders) {
+        if (folder.isEmpty())
+            continue;
+        const QString base = QDir::cleanPath(QDir(folder).absolutePath());
+        const QString candidate = QDir::cleanPath(base + QLatin1Char('/') + name);
+        if (candidate.startsWith(base + QLatin1Char('/')) && QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return FindInFolders(name, folders);
 }
 
 struct TItemGeometry
@@ -332,14 +348,16 @@ void TPageReader::ReadPicture(const QString &section, const TItemGeometry &g, bo
     if (file.isEmpty())
         return;
     QString found = file;
-    if (!QFileInfo(file).isFile()) {
+    if (QDir::isRelativePath(file)) {
+        found = FindRelativeClipArt(file, S.ClipArtFolders);
+    } else if (!QFileInfo(file).isFile()) {
         QStringList folders = S.ClipArtFolders;
         folders << S.WorkFolder;
         found = FindInFolders(file, folders);
-        if (found.isEmpty())
-            throw EError(QStringLiteral("The clip art object, %1, could not be found")
-                             .arg(QFileInfo(file).fileName()));
     }
+    if (found.isEmpty())
+        throw EError(
+            QStringLiteral("The clip art object, %1, could not be found").arg(QFileInfo(file).fileName()));
     TVtlImage image;
     image.RevealEffectMode = ReadInt(Ini, section, QStringLiteral("RevealEffectMode"), 0, 0, 2);
     image.BorderColor = ReadColor(Ini, section, QStringLiteral("ImageBorderColor"), clGray);
@@ -537,8 +555,12 @@ bool LoadPageFile(TPageSurface &surface, const QString &fileName, const TPageRea
     hasSourcePhoto = false;
     std::unique_ptr<TMemIniFile> ini;
     try {
-        if (!QFileInfo(fileName).isFile())
+        if (!QFileInfo::exists(fileName))
             throw EError(QStringLiteral("File not found: ") + fileName);
+        // Only a regular file of page size: a page of a thousand items is about a megabyte.
+        QString error;
+        if (!CheckOutsideFile(fileName, MaxPageFileBytes, error))
+            throw EError(error);
         ini = std::make_unique<TMemIniFile>(fileName);
     } catch (const std::exception &e) {
         if (errorText)

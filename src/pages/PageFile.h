@@ -17,6 +17,8 @@ class TCustomIniFile;
 constexpr int MaxPageItems = 1000;
 constexpr int MaxPageExtent = 16384; // pixels of the surface, per coordinate
 constexpr int MaxPageFontSize = 500; // points
+// The largest page file read: a page of a thousand items with long captions is a few megabytes.
+constexpr qint64 MaxPageFileBytes = qint64(8) << 20;
 
 enum class TPageReadMode : int
 {

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace vtl {
 
@@ -50,6 +51,8 @@ public:
     TDescriptor(const TDescriptor &) = delete;
     TDescriptor &operator=(const TDescriptor &) = delete;
     int Get() const { return FFd; }
+    // Hands the descriptor over to a new owner.
+    int Release() { return std::exchange(FFd, -1); }
 
 private:
     int FFd;
@@ -65,6 +68,35 @@ bool CheckOutsideFile(const QString &fileName, qint64 maxBytes, QString &error)
         return false;
     }
     return FileFactsAllowed(fileName, facts, maxBytes, error);
+}
+
+bool OpenOutsideFile(const QString &fileName, qint64 maxBytes, QFile &file, QString &error)
+{
+    file.close();
+    // Not blocking while opening (a FIFO would wait for a writer); the facts come from the open file.
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = SystemError(QStringLiteral("open"), fileName, errno);
+        return false;
+    }
+    TDescriptor owner(fd);
+    struct stat facts = {};
+    if (::fstat(fd, &facts) != 0) {
+        error = SystemError(QStringLiteral("read"), fileName, errno);
+        return false;
+    }
+    if (!FileFactsAllowed(fileName, facts, maxBytes, error))
+        return false;
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        error = SystemError(QStringLiteral("open"), fileName, errno);
+        return false;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        error = file.errorString();
+        return false;
+    }
+    (void)owner.Release(); // the file closes it now
+    return true;
 }
 
 bool ReadOutsideFile(const QString &fileName, qint64 maxBytes, QByteArray &data, QString &error)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QtGlobal>
 #include <limits>
@@ -25,5 +26,9 @@ constexpr qint64 UnlimitedFileBytes = std::numeric_limits<qint64>::max();
 // read stops there even if the file grows meanwhile); false with error when it cannot.
 [[nodiscard]] bool ReadOutsideFile(const QString &fileName, qint64 maxBytes, QByteArray &data,
                                    QString &error);
+
+// Opens a regular file of at most maxBytes for reading into file (never blocking on a FIFO, never a
+// device); false with error when it cannot.
+[[nodiscard]] bool OpenOutsideFile(const QString &fileName, qint64 maxBytes, QFile &file, QString &error);
 
 } // namespace vtl

@@ -1,5 +1,7 @@
 #include "platform/ZipArchive.h"
 
+#include "platform/OutsideFile.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -49,11 +51,9 @@ bool TZipArchive::Open(const QString &fileName, QString &error)
     FEntries.clear();
     FData.clear();
     FFile.close();
-    FFile.setFileName(fileName);
-    if (!FFile.open(QIODevice::ReadOnly)) {
-        error = FFile.errorString();
+    // Only a regular file: a FIFO named as a package would block the open.
+    if (!OpenOutsideFile(fileName, UnlimitedFileBytes, FFile, error))
         return false;
-    }
     FSize = FFile.size();
     return ReadCentralDirectory(error);
 }

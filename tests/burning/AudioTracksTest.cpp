@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace vtl {
 namespace {
@@ -134,6 +135,71 @@ TEST_F(AudioTracksTest, AFailedConversionDeletesItsWorkFile)
     EXPECT_TRUE(error.startsWith(QStringLiteral("Grab track error: "))) << error.toStdString();
     EXPECT_TRUE(QDir(path(QStringLiteral("work"))).isEmpty());
     EXPECT_FALSE(GrabWithConversion());
+}
+
+// A CUE sheet, or the BIN it names, that is a FIFO is refused at once instead of blocking the worker.
+TEST_F(AudioTracksTest, AFifoAsSheetOrDataIsRefused)
+{
+    const QString cue =
+        test::WriteAudioCDImage(tempDir.path(), QStringLiteral("disc"), {150, 75}, 0, samples);
+    std::vector<TsbTrack> tracks;
+    QString error;
+    ASSERT_TRUE(ReadDiscTracks(cue, tracks, error)) << error.toStdString();
+    const TsbTrack track = tracks.at(0);
+    const QString fifoCue = path(QStringLiteral("fifo.cue"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifoCue).constData(), 0600), 0);
+    const QString bin = path(QStringLiteral("disc.bin"));
+    ASSERT_TRUE(QFile::remove(bin));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(bin).constData(), 0600), 0);
+    for (const QString &source : {fifoCue, cue}) {
+        SCOPED_TRACE(source.toStdString());
+        EXPECT_FALSE(ReadDiscTracks(source, tracks, error));
+        EXPECT_TRUE(error.contains(QStringLiteral("not a regular file"))) << error.toStdString();
+        const QString wav = path(QStringLiteral("one.wav"));
+        EXPECT_FALSE(GrabAudioTrack(source, track, wav, {}, tempDir.path(), error));
+        EXPECT_FALSE(QFileInfo::exists(wav));
+    }
+}
+
+// INDEX entries that go backwards or past the end of the BIN give no track without sectors and none
+// beyond the data; a track without sectors is not grabbed into an empty WAV.
+TEST_F(AudioTracksTest, IndexEntriesBackwardsOrPastTheEndGiveNoBrokenTracks)
+{
+    test::WriteAudioCDImage(tempDir.path(), QStringLiteral("disc"), {150}, 0, samples);
+    const QStringList sheets{
+        QStringLiteral("FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                       "  TRACK 02 AUDIO\n    INDEX 01 00:01:50\n  TRACK 03 AUDIO\n    INDEX 01 00:00:30\n"),
+        QStringLiteral("FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                       "  TRACK 02 AUDIO\n    INDEX 01 70:00:00\n")};
+    int n = 0;
+    for (const QString &sheet : sheets) {
+        SCOPED_TRACE(sheet.toStdString());
+        // The library reads the BIN named after the sheet.
+        const QString cue = path(QStringLiteral("sheet%1.cue").arg(++n));
+        test::writeAll(cue, sheet.toLatin1());
+        ASSERT_TRUE(
+            QFile::copy(path(QStringLiteral("disc.bin")), path(QStringLiteral("sheet%1.bin").arg(n))));
+        std::vector<TsbTrack> tracks;
+        QString error;
+        ASSERT_TRUE(ReadDiscTracks(cue, tracks, error)) << error.toStdString();
+        EXPECT_FALSE(tracks.empty());
+        for (const TsbTrack &track : tracks) {
+            EXPECT_GE(track.StartLsn, 0) << track.Number;
+            EXPECT_GT(track.EndLsn, track.StartLsn) << track.Number;
+            EXPECT_LE(track.EndLsn, 150) << track.Number;
+            EXPECT_GT(track.TrackSizeInBytes, 0) << track.Number;
+            EXPECT_LE(track.TrackSizeInTime, 2.0) << track.Number;
+        }
+        TsbTrack empty;
+        empty.Number = 2;
+        empty.Audio = true;
+        empty.StartLsn = 100;
+        empty.EndLsn = 40;
+        const QString wav = path(QStringLiteral("empty.wav"));
+        EXPECT_FALSE(GrabAudioTrack(cue, empty, wav, {}, tempDir.path(), error));
+        EXPECT_TRUE(error.contains(QStringLiteral("holds no sound"))) << error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(wav));
+    }
 }
 
 TEST(AudioTrackNamesTest, TypedNamesBecomeOneFileName)

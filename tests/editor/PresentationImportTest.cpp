@@ -8,7 +8,10 @@
 #include "render/TransitionEffects.h"
 #include "utility/FileRoutine.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <sys/stat.h>
 #include <zlib.h>
 
 namespace vtl::test {
@@ -223,6 +226,73 @@ TEST_F(PresentationImportTest, ImportsThreeSlidesThroughLibreOffice)
     EXPECT_TRUE(session->Project().LoopSlideshow);
     EXPECT_TRUE(session->Files().ProjectFileName().endsWith("/talk.vtl"));
     EXPECT_TRUE(session->Files().ProjectChanged());
+}
+
+// A package whose ids slide ids all name one slide that carries a sound, padded to padding bytes, whose
+// transition names its sound sounds times.
+QByteArray RepeatedSlidePresentation(int ids, int padding, int sounds)
+{
+    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    QByteArray list;
+    for (int i = 0; i < ids; ++i)
+        list += R"(<p:sldId id=")" + QByteArray::number(256 + i) + R"(" r:id="rId2"/>)";
+    QByteArray sound;
+    for (int i = 0; i < sounds; ++i)
+        sound += R"(<p:sndAc><p:stSnd><p:snd r:embed="rId9" name="chime.wav"/></p:stSnd></p:sndAc>)";
+    QByteArray slide = Slide(
+        "Big", QString::fromUtf8(R"(<p:transition advTm="7000"><p:fade/>)" + sound + "</p:transition>"));
+    slide.insert(slide.indexOf("<p:sld "), "<!--" + QByteArray(padding, ' ') + "-->");
+    return MakeZip({
+        {"ppt/presentation.xml", QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?><p:presentation )") +
+                                     Namespaces + "><p:sldIdLst>" + list + "</p:sldIdLst></p:presentation>"},
+        {"ppt/_rels/presentation.xml.rels",
+         R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+         R"(<Relationship Id="rId2" Type=")" +
+             rel + R"(slide" Target="slides/slide1.xml"/></Relationships>)"},
+        {"ppt/slides/slide1.xml", slide},
+        {"ppt/slides/_rels/slide1.xml.rels",
+         R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+         R"(<Relationship Id="rId9" Type=")" +
+             rel + R"(audio" Target="../media/chime.wav"/></Relationships>)"},
+        {"ppt/media/chime.wav", QByteArray("RIFF$\0\0\0WAVEfmt ", 16) + QByteArray(28, '\0')},
+    });
+}
+
+// A slide named by many ids is read once, and its sound comes out once: a small package cannot make
+// the reader inflate the same part again and again nor bring its sound in thousands of times.
+TEST_F(PresentationImportTest, ASlideNamedByManyIdsIsReadOnceAndItsSoundBroughtOnce)
+{
+    const QString file = Touch("many.pptx", RepeatedSlidePresentation(100, 1 << 20, 2000));
+    TPresentationFacts facts;
+    QString error;
+    ASSERT_TRUE(ReadPresentationPackage(file, facts, error)) << error.toStdString();
+    ASSERT_EQ(facts.Slides.size(), 100u);
+    for (const TSlideFacts &slide : facts.Slides) {
+        EXPECT_EQ(slide.AdvanceTime, 7);
+        EXPECT_EQ(slide.Sounds, QStringList{"ppt/media/chime.wav"});
+    }
+    const QString folder = path("sounds");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_EQ(ExtractPresentationSounds(file, facts, folder), QStringList{folder + "/chime.wav"});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"chime.wav"});
+}
+
+// A FIFO named as a presentation is refused at once instead of blocking the import.
+TEST_F(PresentationImportTest, AFifoNamedAsAPresentationIsRefused)
+{
+    auto session = MakeSession();
+    ASSERT_TRUE(QDir().mkpath(path("fifo")));
+    for (const char *name : {"talk.pptx", "talk.ppt"}) {
+        const QString fifo = path("fifo/") + name;
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        TPresentationFacts facts;
+        QString error;
+        EXPECT_FALSE(ReadPresentationPackage(fifo, facts, error));
+        EXPECT_TRUE(error.contains("not a regular file")) << error.toStdString();
+        TZipArchive zip;
+        EXPECT_FALSE(zip.Open(fifo, error));
+        EXPECT_THROW(ImportPresentationFile(*session, fifo, false, QSize(320, 240)), EError);
+    }
 }
 
 } // namespace

@@ -117,11 +117,17 @@ TEST_F(ZvtFileTest, BuildDatesAreWrittenAsIsoAndOlderLocalFormsAreRead)
 TEST_F(ZvtFileTest, ASlideshowListedTwiceIsReadOnceSoRemovingItDeletesNoOtherVideo)
 {
     const QString trip = Project("Trip");
-    writeAll(path("twice.zvt"), QStringLiteral("[Settings]\r\nSlideshowsCount=3\r\n"
+    // The same project under other spellings of its path.
+    const QFileInfo info(trip);
+    const QString dotted = info.absolutePath() + "/./" + info.fileName();
+    const QString doubled = info.absolutePath() + "//" + info.fileName();
+    writeAll(path("twice.zvt"), QStringLiteral("[Settings]\r\nSlideshowsCount=5\r\n"
                                                "[Slideshow 1]\r\nFileName=%1\r\nTitle=First\r\n"
                                                "[Slideshow 2]\r\nFileName=%2\r\nTitle=Second\r\n"
-                                               "[Slideshow 3]\r\nFileName=\r\n")
-                                    .arg(trip, trip.toUpper())
+                                               "[Slideshow 3]\r\nFileName=\r\n"
+                                               "[Slideshow 4]\r\nFileName=%3\r\nTitle=Third\r\n"
+                                               "[Slideshow 5]\r\nFileName=%4\r\nTitle=Fourth\r\n")
+                                    .arg(trip, trip.toUpper(), dotted, doubled)
                                     .toUtf8());
     TZvtSettings settings;
     QStringList shows;

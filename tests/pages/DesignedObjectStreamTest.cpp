@@ -6,6 +6,7 @@
 #include "utility/VtlImage.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace vtl;
 
@@ -197,6 +198,51 @@ TEST(DesignedObjectStreamTest, LimitsBoundNestingCountsAndSizes)
         EFormDesigner);
     limits.MaxTextBytes = 10;
     EXPECT_THROW((void)ReadDesignedObjects(many, limits), EFormDesigner);
+}
+
+// Text within the byte cap that would expand into hundreds of megabytes of values is refused.
+TEST(DesignedObjectStreamTest, ValuesWithinTheByteCapAreBounded)
+{
+    const TStreamLimits limits;
+    QByteArray nested = "object A: T\n";
+    for (int p = 0; nested.size() < limits.MaxTextBytes - 40000; ++p) {
+        nested += "  P" + QByteArray::number(p) + " = (";
+        for (int i = 0; i < 400; ++i)
+            nested += "()";
+        nested += ")\n";
+        if ((p + 1) % 390 == 0)
+            nested += "end\nobject A: T\n";
+    }
+    nested += "end\n";
+    ASSERT_LE(nested.size(), limits.MaxTextBytes);
+    EXPECT_THROW((void)ReadDesignedObjects(nested), EFormDesigner);
+
+    QByteArray wide;
+    for (int o = 0; o < 1543; ++o) {
+        wide += "object A: T\n";
+        for (int p = 0; p < 400; ++p)
+            wide += "P" + QByteArray::number(p) + "=1\n";
+        wide += "end\n";
+    }
+    ASSERT_LE(wide.size(), limits.MaxTextBytes);
+    EXPECT_THROW((void)ReadDesignedObjects(wide), EFormDesigner);
+
+    // A page of ordinary size still reads.
+    QByteArray page;
+    for (int o = 0; o < 200; ++o)
+        page += "object A: T\n  Left = 1\n  Caption = 'x'\n  Font.Style = [fsBold]\n  L = (1 2 3)\nend\n";
+    EXPECT_EQ(ReadDesignedObjects(page).size(), 200u);
+}
+
+TEST(DesignedObjectStreamTest, HexNumbersReadAtTheirLimits)
+{
+    const auto number = [](const char *text) {
+        const auto objects = ReadDesignedObjects(QByteArray("object A: T\n  N = ") + text + "\nend\n");
+        return objects.at(0).Find(QStringLiteral("N"))->Int;
+    };
+    EXPECT_EQ(number("-$8000000000000000"), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(number("$7FFFFFFFFFFFFFFF"), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(number("-$10"), -16);
 }
 
 } // namespace

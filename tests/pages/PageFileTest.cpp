@@ -4,7 +4,9 @@
 #include "platform/IniFiles.h"
 #include "utility/FileRoutine.h"
 
+#include <QDir>
 #include <QFile>
+#include <sys/stat.h>
 
 using namespace vtl;
 using namespace vtl::test;
@@ -294,6 +296,62 @@ TEST_F(PageFileTest, CentreLockedTextsAreCentred)
     ASSERT_EQ(back->Objects.size(), 2u);
     EXPECT_EQ(back->Objects[0]->Bounds().left(), (720 - back->Objects[0]->Bounds().width()) / 2);
     EXPECT_EQ(back->Objects[1]->Bounds().left(), 0);
+}
+
+// A page file larger than a page can be, or one that is not a regular file, is refused at once.
+TEST_F(PageFileTest, OversizedOrIrregularPageFilesAreRefused)
+{
+    const QString huge = path(QStringLiteral("huge.kvg"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.write("[PageInfo]\nItems=1\nAlbumVersion=3\n") > 0);
+        ASSERT_TRUE(file.resize(MaxPageFileBytes + 1));
+    }
+    const QString fifo = path(QStringLiteral("fifo.kvg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &file : {huge, fifo}) {
+        TPageSurface page(720, 576);
+        bool hasSource = false;
+        QString error;
+        EXPECT_FALSE(LoadPageFile(page, file, {}, hasSource, &error)) << file.toStdString();
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+// A relative clip-art name never resolves against the working folder nor climbs out of the clip-art
+// folder; a name inside one of its subfolders still reads.
+TEST_F(PageFileTest, ARelativeClipArtNameResolvesInTheClipArtFolderOnly)
+{
+    const QString clipArt = path(QStringLiteral("ClipArt"));
+    const QString working = path(QStringLiteral("work/inner"));
+    ASSERT_TRUE(QDir().mkpath(clipArt + QStringLiteral("/Shapes")) && QDir().mkpath(working));
+    ASSERT_TRUE(Picture(16, 16).save(clipArt + QStringLiteral("/Shapes/star.png")));
+    ASSERT_TRUE(Picture(16, 16).save(path(QStringLiteral("work/outside.png"))));
+    ASSERT_TRUE(Picture(16, 16).save(working + QStringLiteral("/here.png")));
+    QString text = QStringLiteral("[PageInfo]\nItems=4\nAlbumVersion=3\n");
+    const QStringList names{QStringLiteral("../outside.png"), QStringLiteral("here.png"),
+                            QStringLiteral("../../../../../../../../etc/passwd"),
+                            QStringLiteral("Shapes/star.png")};
+    for (int n = 0; n < names.size(); ++n)
+        text += QStringLiteral("[Item_%1]\nItemType=Clip Art\nLeft=10\nTop=10\nWidth=50\nHeight=50\n"
+                               "CenterLocked=False\nFilename=%2\n")
+                    .arg(n + 1)
+                    .arg(names.at(n));
+    const QString file = WriteIni(QStringLiteral("clip.kvg"), text);
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(working));
+    TPageSurface page(720, 576);
+    page.ClipArtFolders = {clipArt};
+    bool hasSource = false;
+    const bool read = LoadPageFile(page, file, {}, hasSource);
+    ASSERT_TRUE(QDir::setCurrent(before));
+    ASSERT_TRUE(read);
+    QStringList loaded;
+    for (const auto &object : page.Objects)
+        if (const TVtlImage *image = object->Image())
+            loaded << image->Filename;
+    EXPECT_EQ(loaded, QStringList{clipArt + QStringLiteral("/Shapes/star.png")});
 }
 
 } // namespace

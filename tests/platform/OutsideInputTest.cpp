@@ -9,6 +9,7 @@
 #include "platform/MclFileInfo.h"
 #include "platform/OutsideFile.h"
 #include "platform/TextEncoding.h"
+#include "platform/ZipArchive.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,6 +66,16 @@ const TReader Readers[] = {
          const bool read = MclGrabFrame(file, 0, 100, 100, image) == MCL_OK;
          error = MclGetErrorStr();
          return read;
+     }},
+    {"zip package",
+     [](const QString &file, QString &error) {
+         TZipArchive zip;
+         return zip.Open(file, error);
+     }},
+    {"opened for reading",
+     [](const QString &file, QString &error) {
+         QFile opened;
+         return OpenOutsideFile(file, MaxTextFileBytes, opened, error);
      }},
 };
 
@@ -194,6 +205,11 @@ TEST_F(OutsideInputTest, DevicesFoldersAndOversizedFilesAreRefused)
     EXPECT_TRUE(ReadOutsideFile(path("link.txt"), 5, data, error)) << error.toStdString();
     EXPECT_EQ(data, "a=1\r\n");
     EXPECT_FALSE(ReadOutsideFile(path("link.txt"), 4, data, error));
+    QFile opened;
+    EXPECT_TRUE(OpenOutsideFile(path("link.txt"), 5, opened, error)) << error.toStdString();
+    EXPECT_EQ(opened.readAll(), "a=1\r\n");
+    EXPECT_FALSE(OpenOutsideFile(path("link.txt"), 4, opened, error));
+    EXPECT_FALSE(opened.isOpen());
     EXPECT_FALSE(ReadOutsideFile(path("missing.txt"), 4, data, error));
     EXPECT_TRUE(error.contains("No such file")) << error.toStdString();
 }
