@@ -211,12 +211,6 @@ void TdlgInsertText::Load()
     cmbColor->SetColorValue(label.FontColor);
     cmbBGColor->SetColorValue(label.BackgroundColor());
     cmbFonts->SetFontName(label.Font.family());
-    // A font this machine lacks ("Arial" drawn with its substitute) is still the text's font: it is
-    // listed and shown rather than leaving the box empty, and kept when the dialog is confirmed.
-    if (cmbFonts->FontName().isEmpty() && !label.Font.family().isEmpty()) {
-        cmbFonts->insertItem(0, label.Font.family());
-        cmbFonts->SetFontName(label.Font.family());
-    }
     sedtFontSize->setValue(std::max(1, label.Font.pointSize()));
     chkBold->setChecked(label.Font.bold());
     chkItalic->setChecked(label.Font.italic());

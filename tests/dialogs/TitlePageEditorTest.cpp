@@ -11,7 +11,6 @@
 #include "pages/PageFile.h"
 #include "pages/widgets/PageEditFrame.h"
 #include "platform/Dialogs.h"
-#include "utility/widgets/FontComboBox.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -161,30 +160,6 @@ TEST_F(TitlePageEditorTest, AddTextAddsMySlideshowInOneUndoStep)
     });
     EXPECT_FALSE(editor.EditTitleFrame(page, QString(), nullptr, true, reveal, QString()));
     EXPECT_TRUE(page.isEmpty());
-}
-
-TEST_F(TitlePageEditorTest, TheTextDialogShowsTheTextsFontEvenWhenItIsNotInstalled)
-{
-    TdlgTitlePageEditor editor(context);
-    QString page;
-    TRevealSettings reveal;
-    QString shown;
-    QString kept;
-    QTimer::singleShot(0, [&] {
-        TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
-        OnModal<TdlgInsertText>([&shown](TdlgInsertText &dialog) {
-            shown = dialog.cmbFonts->currentText();
-            dialog.accept();
-        });
-        editor.tbiAddText->trigger();
-        const auto labels = Labels(frame);
-        if (!labels.empty())
-            kept = labels[0]->Label().Font.family();
-        editor.reject();
-    });
-    (void)editor.EditTitleFrame(page, QString(), nullptr, true, reveal, QString());
-    EXPECT_FALSE(shown.isEmpty());
-    EXPECT_EQ(shown, kept);
 }
 
 TEST_F(TitlePageEditorTest, CancelledAddShapeLeavesNothing)
