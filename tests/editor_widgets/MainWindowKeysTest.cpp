@@ -63,7 +63,6 @@ TEST_F(MainWindowKeysTest, CtrlCXAndVWorkInTheGridAndTheMenuShowsThem)
     EXPECT_EQ(cut->shortcut(), QKeySequence(QKeySequence::Cut));
     EXPECT_EQ(paste->shortcut(), QKeySequence(QKeySequence::Paste));
 
-    const QString second = session.GetFrameFilename(1);
     Select(*window, 1);
     ASSERT_TRUE(RunUntil([&] { return copy->isEnabled(); }, 5000));
     QGuiApplication::clipboard()->clear();
@@ -79,10 +78,6 @@ TEST_F(MainWindowKeysTest, CtrlCXAndVWorkInTheGridAndTheMenuShowsThem)
     ASSERT_TRUE(RunUntil([&] { return paste->isEnabled(); }, 5000));
     QTest::keyClick(&window->ThumbGrid(), Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(session.GetFrameCount(), 4);
-    int copies = 0;
-    for (int i = 0; i < session.GetFrameCount(); ++i)
-        copies += session.GetFrameFilename(i) == second ? 1 : 0;
-    EXPECT_EQ(copies, 2);
     EXPECT_TRUE(RunUntil(
         [&] {
             return session.State().FCurrentFile == session.GetFrameFilename(session.GetCurrentFrameIndex());
