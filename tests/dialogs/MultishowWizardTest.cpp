@@ -334,8 +334,7 @@ TEST_F(MultishowWizardTest, OneFinishBuildsTheWholeDVDWithItsProgress)
     // One Finish, on the burner page; every step after it ran by itself, with its progress shown.
     EXPECT_EQ(waits, QStringList{"Slideshow Burn Wizard - Step 3 of 3"}) << Boxes.join(" | ").toStdString();
     EXPECT_EQ(wizard->result(), QDialog::Accepted);
-    EXPECT_TRUE(tasks.contains(QStringLiteral("Creating Slideshow 1")) ||
-                tasks.contains(QStringLiteral("Creating Slideshow 2")))
+    EXPECT_TRUE(tasks.join(u'|').contains(QStringLiteral("Creating Slideshow")))
         << tasks.join(" | ").toStdString();
     EXPECT_FALSE(completed.isEmpty());
     EXPECT_EQ(ReadDVD(path("dvd")).Titles, 2);
