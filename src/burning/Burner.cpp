@@ -13,6 +13,7 @@
 #include <QStorageInfo>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdint.h>
@@ -482,6 +483,26 @@ burn::burn_source *TsbBurner::OpenDVDVideoStream(std::int64_t &size, int &pid, Q
 
 // ---- Burning ----
 
+namespace {
+
+// A smaller image burnt over a larger one on a file drive: the file ends where the new track ends, so
+// that it holds the new image alone. Only a plain file is cut, never a device or what a link names.
+void TruncateFileDrive(const QString &file, burn_track *track, off_t trackStart)
+{
+    off_t read = 0;
+    off_t written = 0;
+    if (burn_track_get_counters(track, &read, &written) <= 0 || written <= 0)
+        return;
+    const QFileInfo info(file);
+    if (info.isSymLink() || !info.isFile() || info.size() <= trackStart + written)
+        return;
+    if (::truncate(QFile::encodeName(file).constData(), trackStart + written) != 0)
+        BurnLogger().Log(
+            QStringLiteral("TruncateFileDrive: %1 (%2)").arg(file, QString::fromLocal8Bit(strerror(errno))));
+}
+
+} // namespace
+
 TBurnResult TsbBurner::WriteSource(burn::burn_source *source, std::int64_t size)
 {
     burn_disc *disc = burn_disc_create();
@@ -517,6 +538,15 @@ TBurnResult TsbBurner::WriteSource(burn::burn_source *source, std::int64_t size)
     if (!chosen && burn_write_opts_auto_write_type(options, disc, reasons, 0) == BURN_WRITE_NONE)
         result = Fail(FailureText(QStringLiteral("CdvdBurnerGrabber_TrackAtOnceFromTree"), -1,
                                   QString::fromLocal8Bit(reasons)));
+    // Where the track starts on a file drive: what lies beyond its end afterwards is an older image's.
+    const bool fileDrive = DeviceAddress.startsWith(QStringLiteral("stdio:"));
+    off_t trackStart = 0;
+    if (result == TBurnResult::Ok && fileDrive) {
+        int lba = 0;
+        int nwa = 0;
+        if (burn_disc_track_lba_nwa(FDrive, options, 0, &lba, &nwa) > 0 && nwa > 0)
+            trackStart = off_t(nwa) * 2048;
+    }
     if (result == TBurnResult::Ok) {
         CallBackEventer().ReportWriteProgress(0, std::max<std::int64_t>(size, 1));
         RunWorkerAndWait([&] {
@@ -538,8 +568,11 @@ TBurnResult TsbBurner::WriteSource(burn::burn_source *source, std::int64_t size)
             result =
                 Fail(FailureText(QStringLiteral("CdvdBurnerGrabber_TrackAtOnceFromTree"), 8,
                                  reason.isEmpty() ? QStringLiteral("The drive did not write well") : reason));
-        else
+        else {
             CallBackEventer().ReportProgress(100);
+            if (fileDrive)
+                TruncateFileDrive(DeviceAddress.mid(6), track, trackStart);
+        }
     }
     burn_write_opts_free(options);
     burn_track_free(track);

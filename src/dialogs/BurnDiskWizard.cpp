@@ -19,6 +19,7 @@
 #include "output/BurnJobLog.h"
 #include "output/BurnRequest.h"
 #include "output/BurnRunState.h"
+#include "output/BurnWizardHost.h"
 #include "output/BurnWizardPages.h"
 #include "output/BurnWorkFolders.h"
 #include "output/ConversionPreview.h"
@@ -847,6 +848,8 @@ void TdlgBurnDisk::RunJob()
         FRenderer.reset();
     }
     FRunning = false;
+    // The owner's caption no longer counts percents once the job has ended.
+    FJob->Host().RestoreApplicationTitle();
     FGenerationPage->btnPrevious4->setEnabled(true);
     FGenerationPage->btnFinish4->setEnabled(true);
     Q_EMIT JobEnded();
@@ -1004,6 +1007,9 @@ void TdlgBurnDisk::done(int result)
     }
     if (!FJob->FormClose(result))
         return;
+    // The next showing sets the wizard up for the job prepared then: a multi-slideshow build shows it
+    // once per step, each step starting on its own page (a conversion runs at once).
+    FShownOnce = false;
     QDialog::done(result);
 }
 

@@ -379,7 +379,9 @@ bool TdlgCameraWizard::RunImport()
     }
     if (add && FHooks.AddFilesToProject)
         FHooks.AddFilesToProject(FRetrieved, InsertAtCurrentPosition());
-    Inform(QStringLiteral("%1 photos were retrieved from your device.").arg(FRetrieved.size()));
+    Inform(FRetrieved.size() == 1
+               ? QStringLiteral("1 photo was retrieved from your device.")
+               : QStringLiteral("%1 photos were retrieved from your device.").arg(FRetrieved.size()));
     return true;
 }
 

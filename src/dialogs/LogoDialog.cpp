@@ -2,6 +2,8 @@
 
 #include "dialogs/DialogButtons.h"
 #include "editor/ProjectSubOptions.h"
+#include "model/ProjectTypes.h"
+#include "output/LogoPainter.h"
 #include "platform/Dialogs.h"
 #include "render/widgets/ImageView.h"
 #include "utility/widgets/BitBtn.h"
@@ -10,8 +12,8 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -20,6 +22,7 @@ namespace vtl {
 
 TdlgLogo::TdlgLogo(QWidget *owner)
     : QDialog(owner)
+    , FLogoPainter(std::make_unique<TLogoPainter>())
 {
     setObjectName(QStringLiteral("dlgLogo"));
     setWindowTitle(QStringLiteral("Slideshow Logo"));
@@ -65,12 +68,16 @@ TdlgLogo::TdlgLogo(QWidget *owner)
     connect(browse, &QPushButton::clicked, this, [this] { btnLogoFilenameClick(); });
     connect(edtLogoFilename, &QLineEdit::textChanged, this, [this] { UpdateLogoPreview(); });
     connect(spnLogoSize, &QSpinBox::valueChanged, this, [this] { UpdateLogoPreview(); });
+    connect(cmbLogoPosition, &QComboBox::currentIndexChanged, this, [this] { UpdateLogoPreview(); });
 }
+
+TdlgLogo::~TdlgLogo() = default;
 
 void TdlgLogo::SetLogoDisplay(const TLogoDisplay &logo)
 {
     cmbLogoPosition->setCurrentIndex(std::clamp(logo.LogoPosition, 0, 5));
-    spnLogoSize->setValue(logo.LogoSize);
+    // A logo never set up is shown at its own size, not at 1 %.
+    spnLogoSize->setValue(logo.LogoSize > 0 ? logo.LogoSize : 100);
     edtLogoFilename->setText(logo.LogoFilename);
 }
 
@@ -88,18 +95,18 @@ void TdlgLogo::UpdateLogoPreview()
 {
     if (!isVisible())
         return;
-    const QString file = edtLogoFilename->text();
-    if (!file.isEmpty() && file != FLoaded) {
-        FLoaded = file;
-        QImageReader reader(file);
-        reader.setAutoTransform(true);
-        const QImage picture = reader.read();
-        if (picture.isNull())
-            iePreview->Clear();
-        else
-            iePreview->SetImage(picture.convertToFormat(QImage::Format_RGB32));
+    // A frame of the show in small: the logo at its position and size, as the show draws it on a
+    // frame of the DVD size.
+    QImage frame(720, 540, QImage::Format_RGB32);
+    frame.fill(QColor(113, 111, 100));
+    TLogoDisplay logo = GetLogoDisplay();
+    logo.LogoEnabled = !logo.LogoFilename.isEmpty();
+    if (logo.LogoEnabled) {
+        QPainter canvas(&frame);
+        (void)FLogoPainter->Draw(canvas, frame.rect(), DefaultFrameCaptions().CaptionMargin, logo);
     }
-    iePreview->SetZoom(spnLogoSize->value());
+    iePreview->SetImage(frame);
+    iePreview->Fit();
 }
 
 void TdlgLogo::showEvent(QShowEvent *event)

@@ -4,6 +4,7 @@
 #include "model/ProjectTypes.h"
 
 #include <QDialog>
+#include <memory>
 
 class QComboBox;
 class QLineEdit;
@@ -12,12 +13,14 @@ class QSpinBox;
 namespace vtl {
 
 class TImageView;
+class TLogoPainter;
 
 class TdlgLogo : public QDialog
 {
     Q_OBJECT
 public:
     explicit TdlgLogo(QWidget *owner);
+    ~TdlgLogo() override;
 
     void SetLogoDisplay(const TLogoDisplay &logo);
     // Enabled, with the dialog's file, position and size.
@@ -35,7 +38,7 @@ protected:
 private:
     void btnOKClick();
     void btnLogoFilenameClick();
-    QString FLoaded; // the file the preview shows (compared exactly: file names are case-sensitive)
+    std::unique_ptr<TLogoPainter> FLogoPainter; // draws the preview as the show draws the logo
 };
 
 // Runs the dialog on logo; true (and logo replaced) after OK.

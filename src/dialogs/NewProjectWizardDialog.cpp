@@ -5,6 +5,7 @@
 #include "editor/ProjectDialogs.h"
 #include "model/Globals.h"
 #include "platform/Dialogs.h"
+#include "utility/widgets/DialogUtils.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -106,7 +107,7 @@ TdlgNewProject::TdlgNewProject(QWidget *owner, TMainSession &session, TNewProjec
     spnImageDisplayTime = Named(new QSpinBox(tab3), "spnImageDisplayTime");
     spnImageDisplayTime->setRange(1, 10000);
     spnImageDisplayTime->setValue(5);
-    spnImageDisplayTime->setSuffix(QStringLiteral(" seconds"));
+    SetUnitSuffix(*spnImageDisplayTime, QStringLiteral("second"), QStringLiteral("seconds"));
     auto *time = new QFormLayout;
     time->addRow(QStringLiteral("Display each image for:"), spnImageDisplayTime);
     l->addWidget(lblFileCount);

@@ -20,6 +20,7 @@
 #include "utility/FileRoutine.h"
 #include "utility/widgets/BitBtn.h"
 #include "utility/widgets/ColorComboBox.h"
+#include "utility/widgets/DialogUtils.h"
 #include "utility/widgets/ListRoutine.h"
 
 #include <QCheckBox>
@@ -276,7 +277,7 @@ void TdlgProjectOptions::BuildGeneralPage()
     edtSlideshowTitle->setObjectName(QStringLiteral("edtSlideshowTitle"));
     form->addRow(QStringLiteral("Slideshow Title:"), edtSlideshowTitle);
     spnSSDelay = Spin(page, "spnSSDelay", 1, 600);
-    spnSSDelay->setSuffix(QStringLiteral(" seconds"));
+    SetUnitSuffix(*spnSSDelay, QStringLiteral("second"), QStringLiteral("seconds"));
     form->addRow(QStringLiteral("Default Display Time:"), spnSSDelay);
     auto *background = new QGroupBox(QStringLiteral("Background"), page);
     auto *bgForm = new QFormLayout(background);
@@ -289,7 +290,8 @@ void TdlgProjectOptions::BuildGeneralPage()
     auto *colours = new QHBoxLayout;
     colours->addWidget(colorBackground);
     colours->addWidget(cmbbgcolor2);
-    bgForm->addRow(QStringLiteral("Color:"), colours);
+    lblBackgroundColor = new QLabel(QStringLiteral("Color:"), background);
+    bgForm->addRow(lblBackgroundColor, colours);
     edtTextureFilename = new QLineEdit(background);
     edtTextureFilename->setObjectName(QStringLiteral("edtTextureFilename"));
     btnTextureBrowse = new QPushButton(QStringLiteral("Browse..."), background);
@@ -297,7 +299,8 @@ void TdlgProjectOptions::BuildGeneralPage()
     auto *texture = new QHBoxLayout;
     texture->addWidget(edtTextureFilename, 1);
     texture->addWidget(btnTextureBrowse);
-    bgForm->addRow(QStringLiteral("Texture:"), texture);
+    lblTexture = new QLabel(QStringLiteral("Texture:"), background);
+    bgForm->addRow(lblTexture, texture);
     iePreview = PreviewView(background, "iePreview");
     bgForm->addRow(iePreview);
     chkLogo = Check(page, "chkLogo", QStringLiteral("Show company logo during slideshow"));
@@ -356,12 +359,12 @@ void TdlgProjectOptions::BuildTransitionsPage()
     FillTransitionCheckList(*cbxTransitions, true);
     SetOwnerDraw(*cbxTransitions, TransitionItemPainter());
     spnDuration = Spin(page, "spnDuration", 1, 300);
-    spnDuration->setSuffix(QStringLiteral(" seconds"));
+    SetUnitSuffix(*spnDuration, QStringLiteral("second"), QStringLiteral("seconds"));
     cmbSlideshowFadeInOut = Combo(page, "cmbSlideshowFadeInOut",
                                   {QStringLiteral("No transition"), QStringLiteral("Fade in at start"),
                                    QStringLiteral("Fade out at end"), QStringLiteral("Both")});
     spnFadeInOutDuration = Spin(page, "spnFadeInOutDuration", 1, 300);
-    spnFadeInOutDuration->setSuffix(QStringLiteral(" seconds"));
+    SetUnitSuffix(*spnFadeInOutDuration, QStringLiteral("second"), QStringLiteral("seconds"));
     btnAdvanced = new QPushButton(QStringLiteral("Advanced..."), page);
     btnAdvanced->setObjectName(QStringLiteral("btnAdvanced"));
     ieTransitionPreview = PreviewView(page, "ieTransitionPreview");
@@ -756,8 +759,11 @@ void TdlgProjectOptions::UpdateTransitionControls()
 void TdlgProjectOptions::UpdateBackgroundControls()
 {
     const auto style = static_cast<TBackgroundStyle>(cmbBackground->currentIndex());
+    // Each label goes with its fields: no "Texture:" beside nothing.
+    lblBackgroundColor->setVisible(style != TBackgroundStyle::TextureFile);
     colorBackground->setVisible(style != TBackgroundStyle::TextureFile);
     cmbbgcolor2->setVisible(style == TBackgroundStyle::ColorGradient);
+    lblTexture->setVisible(style == TBackgroundStyle::TextureFile);
     edtTextureFilename->setVisible(style == TBackgroundStyle::TextureFile);
     btnTextureBrowse->setVisible(style == TBackgroundStyle::TextureFile);
 }

@@ -49,8 +49,10 @@ public:
     QLineEdit *edtSlideshowTitle = nullptr;
     QSpinBox *spnSSDelay = nullptr;
     QComboBox *cmbBackground = nullptr;
+    QLabel *lblBackgroundColor = nullptr;
     TColorComboBox *colorBackground = nullptr;
     TColorComboBox *cmbbgcolor2 = nullptr;
+    QLabel *lblTexture = nullptr;
     QLineEdit *edtTextureFilename = nullptr;
     QPushButton *btnTextureBrowse = nullptr;
     QCheckBox *chkLogo = nullptr;

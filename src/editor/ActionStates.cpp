@@ -57,9 +57,11 @@ TActionStates ActionListUpdate(const TActionUpdateFacts &f)
     const bool editable = usable && f.CurrentEditable;
     const bool page = T == 2 || T == 3;
 
-    // Hidden from the menus; Close Project still runs through its shortcut.
-    for (const char *name : {"actCloseProject", "actEmailSlideshow", "actBurnVideoFile"})
+    // Hidden from the menus; Close Project still runs through its shortcut. Email Slideshow stays on the
+    // File menu: it is the e-mail road's only way in.
+    for (const char *name : {"actCloseProject", "actBurnVideoFile"})
         s[QLatin1String(name)].Visible = false;
+    s[QStringLiteral("actEmailSlideshow")].Visible = true;
     s[QStringLiteral("actSortSlideshow")].Enabled = N > 1;
     s[QStringLiteral("actMoveVideosToStart")].Enabled = f.HasVideoFrames && !f.ScreenOutputFormat;
     s[QStringLiteral("actPaste")].Enabled = f.ClipboardHasImage || f.ClipboardHasFiles;

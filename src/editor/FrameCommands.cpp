@@ -620,14 +620,19 @@ void TFrameCommands::EditFrameImage()
         return;
     d->Tools->RefreshThumbnail(frame);
     if (edited != source) {
+        // The edited copy takes the photo's place; one undo step puts the photo back.
+        session.Files().SaveUndo(QStringLiteral("Edit Image"));
         session.Files().SetProjectHasChanged(false);
         if (isPage)
             (void)d->AddFiles.Tools().SetPageSourceFile(frame, edited);
         else
             ReplaceCurrentFrameFile(edited);
+        d->Tools->RefreshThumbnail(edited);
     }
     if (isPage)
         d->Tools->DeletePageImageFiles(frame);
+    // The grid shows the edited picture now, not at its next repaint.
+    d->View().RepaintThumbGrid();
     d->View().ShowCurrentFrame(true, false);
 }
 

@@ -151,8 +151,11 @@ TPasteResult PasteFromMimeData(TAddFiles &add, const QMimeData &data, int positi
         // Pasted files are new frames: a frame of the show pasted again is added once more.
         TAddFilesOptions options;
         options.MoveExisting = false;
-        return AddFilesAtPosition(add, files, position, options) > 0 ? TPasteResult::Added
-                                                                     : TPasteResult::Nothing;
+        if (AddFilesAtPosition(add, files, position, options) == 0)
+            return TPasteResult::Nothing;
+        // The preview follows the frame that is current now.
+        session.View().ShowCurrentFrame(true, false);
+        return TPasteResult::Added;
     }
     if (!data.hasImage())
         return TPasteResult::Empty;

@@ -134,7 +134,10 @@ TKeyAction MapPlainKeyUp(int key, Qt::KeyboardModifiers shift, const TKeyState &
     case Qt::Key_Space:
         if (state.SetTimingMode && state.PreviewRunning)
             return Run(TKeyCommand::RecordTiming);
-        if (state.FullScreen && state.Navigation && !state.PreviewRunning)
+        // While the show plays, Space pauses it with its music and resumes it.
+        if (state.PreviewRunning)
+            return Run(TKeyCommand::PauseWithMusic);
+        if (state.FullScreen && state.Navigation)
             return Run(TKeyCommand::NextFrame);
         break;
     case Qt::Key_PageUp:

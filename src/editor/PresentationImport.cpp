@@ -492,8 +492,10 @@ void ImportPresentationFile(TMainSession &session, const QString &fileName, bool
         session.Project().LoopSlideshow = facts.Loop;
     }
     if (!append || files.ProjectFileName().isEmpty())
-        files.SetProjectFileName(IncludeTrailingSlash(files.GetDefaultSaveProjectFolder()) + title +
-                                 QStringLiteral(".vtl"));
+        // Another project of that name is never saved over.
+        files.SetProjectFileName(GetUniqueFileName(IncludeTrailingSlash(files.GetDefaultSaveProjectFolder()) +
+                                                       title + QStringLiteral(".vtl"),
+                                                   QStringLiteral(" ")));
     const QString target = files.GetWorkFolder(true);
     if (target.isEmpty() || !QDir(target).exists())
         throw EError(QStringLiteral("The work folder cannot be made"));

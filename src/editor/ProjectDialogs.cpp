@@ -39,7 +39,10 @@ void TProjectDialogs::ShowSlideshowProperties(int page, bool pageOnly, bool show
     if (result == mrRecordNarration) {
         FSession.State().FRecordNarration = true;
         FHost.StartPreview();
+        return;
     }
+    // The preview shows the frame on the new background, with the new logo and captions.
+    FSession.View().ShowCurrentFrame(true, false);
 }
 
 void TProjectDialogs::btnMotionEffectsClick()

@@ -131,10 +131,18 @@ bool TProjectFiles::SelectProjectFile(QString &file)
     return true;
 }
 
-void TProjectFiles::LoadProjectFile(const QString &file, bool merge, bool fromSnapshot)
+void TProjectFiles::LoadProjectFile(const QString &fileName, bool merge, bool fromSnapshot)
 {
+    // A name relative to the working folder becomes absolute: the project and its work folder are
+    // saved with paths that hold wherever the program runs next.
+    const QString file =
+        fileName.isEmpty() ? fileName : QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
     if (!merge && !fromSnapshot && !PromptToSaveProject(false))
         return;
+    // Importing into an empty project that has no file yet is opening the file: the project takes the
+    // imported file's title and name, so that saving does not ask for a name again.
+    if (merge && !fromSnapshot && FSession.GetFrameCount() == 0 && FProjectFileName.isEmpty())
+        merge = false;
     FSession.AddToSlideshowLog(QStringLiteral("LoadProjectFile"), QStringLiteral("Start: ") + file);
     try {
         if (fromSnapshot) {

@@ -4,6 +4,7 @@
 #include "output/OutputFormats.h"
 #include "platform/SysUtils.h"
 #include "utility/Rounding.h"
+#include "utility/Routine.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -18,10 +19,10 @@ QString FormatDurationText(double seconds, bool longForm)
     if (s > 60) {
         const auto minutes = static_cast<long long>(s / 60);
         const auto rest = static_cast<long long>(s % 60);
-        if (longForm && s < 120)
-            return QStringLiteral("%1 minute, %2 seconds").arg(minutes).arg(rest);
         if (longForm)
-            return QStringLiteral("%1 minutes, %2 seconds").arg(minutes).arg(rest);
+            return CountText(minutes, QStringLiteral("minute"), QStringLiteral("minutes")) +
+                   QStringLiteral(", ") +
+                   CountText(rest, QStringLiteral("second"), QStringLiteral("seconds"));
         return QStringLiteral("%1 min, %2 sec").arg(minutes).arg(rest);
     }
     QString text = FloatToStrFixed(seconds, 1);

@@ -334,6 +334,21 @@ void ClearCurrentMotionEffect(TCurrentMotionEffectRecord &effect)
     effect.RectsGiven = false;
 }
 
+TFrameCaptions DefaultFrameCaptions()
+{
+    TFrameCaptions c;
+    c.CaptionType = 0;
+    c.CaptionCustomText = DefaultCaptionCustomText;
+    c.CaptionPosition = 1;
+    c.CaptionFontName = DefaultWordTransitionFont;
+    c.CaptionFontSize = 18;
+    c.CaptionFontColor = clRed;
+    c.CaptionShadowColor = clWhite;
+    c.CaptionBackgroundColor = clNone;
+    c.CaptionMargin = 3;
+    return c;
+}
+
 void SetDefaultProjectSettings(TVtlProject &project)
 {
     project.WorkFolder.clear();
@@ -349,9 +364,12 @@ void SetDefaultProjectSettings(TVtlProject &project)
     project.AutoCropPercent = 0;
     project.SlideshowFadeInOut = 3;
     project.FadeInOutDuration = 1;
-    project.FrameCaptions.CaptionType = 0;
-    project.FrameCaptions.CaptionMargin = 3;
+    // The captions a project file without them reads as: a new project's captions can be seen.
+    project.FrameCaptions = DefaultFrameCaptions();
     project.Logo = TLogoDisplay();
+    // As a project file without logo settings reads: top right, at the picture's own size.
+    project.Logo.LogoPosition = 2;
+    project.Logo.LogoSize = 100;
     project.BackgroundMusicLength = 0;
     project.AllowAlternativeTransitions = true;
     project.WordTransitionText = DefaultWordTransitionText;

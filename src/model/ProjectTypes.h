@@ -220,6 +220,10 @@ inline const QString DefaultWordTransitionText = QStringLiteral("\":)\"");
 inline const QString DefaultWordTransitionFont = QStringLiteral("Tahoma");
 
 // Sets exactly the fields that have a new-project default; the others stay as they were.
+inline const QString DefaultCaptionCustomText = QStringLiteral("%Filename%, %FileDate%");
+// The captions of a new project and the file reader's defaults: none shown, 18 point red "Tahoma" with
+// a white shadow colour and no background at the top centre, 3 % from the edge.
+[[nodiscard]] TFrameCaptions DefaultFrameCaptions();
 void SetDefaultProjectSettings(TVtlProject &project);
 void ClearProjectSettings(TVtlProject &project);
 

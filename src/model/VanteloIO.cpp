@@ -23,8 +23,6 @@ const QString KeyCreateDate = QStringLiteral("CreateDate");
 const QString KeyEditDate = QStringLiteral("EditDate");
 
 constexpr int CustomMotionEffect = 46;
-constexpr TColor DefaultCaptionFontColor = 0x000000FF;
-constexpr TColor DefaultCaptionShadowColor = 0x00FFFFFF;
 
 TProjectClock &Clock()
 {
@@ -402,24 +400,25 @@ void ReadProjectSettings(TCustomIniFile &ini, const QString &projectFile, TVtlPr
     project.BackgroundMusicLength = ReadInt(ini, SectionMeta, QStringLiteral("BackgroundMusicLength"), 0);
 
     TFrameCaptions &c = project.FrameCaptions;
+    const TFrameCaptions d = DefaultFrameCaptions();
     const QString &f = SectionFrameCaptions;
-    c.CaptionType = ReadInt(ini, f, QStringLiteral("CaptionType"), 0);
+    c.CaptionType = ReadInt(ini, f, QStringLiteral("CaptionType"), d.CaptionType);
     c.CaptionCustomText =
-        StrOrDefault(ReadText(ini, f, QStringLiteral("CaptionCustomText")), DefaultCaptionCustomText);
-    c.CaptionPosition = ReadInt(ini, f, QStringLiteral("CaptionPosition"), 1);
-    c.CaptionHideExt = ReadIniBool(ini, f, QStringLiteral("CaptionHideExt"), false);
+        StrOrDefault(ReadText(ini, f, QStringLiteral("CaptionCustomText")), d.CaptionCustomText);
+    c.CaptionPosition = ReadInt(ini, f, QStringLiteral("CaptionPosition"), d.CaptionPosition);
+    c.CaptionHideExt = ReadIniBool(ini, f, QStringLiteral("CaptionHideExt"), d.CaptionHideExt);
     c.CaptionFontStyle =
         TextToFontStyle(ini.ReadString(f, QStringLiteral("CaptionFontStyle"), QString()), false);
-    c.CaptionFontName =
-        StrOrDefault(ReadText(ini, f, QStringLiteral("CaptionFontName")), DefaultWordTransitionFont);
-    c.CaptionFontSize = ReadInt(ini, f, QStringLiteral("CaptionFontSize"), 18);
-    c.CaptionFontColor = ReadColor(ini, f, QStringLiteral("CaptionFontColor"), DefaultCaptionFontColor);
-    c.CaptionShadowColor = ReadColor(ini, f, QStringLiteral("CaptionShadowColor"), DefaultCaptionShadowColor);
-    c.CaptionShadowStyle =
-        static_cast<std::uint8_t>(ReadInt(ini, f, QStringLiteral("CaptionShadowStyle"), 0));
-    c.CaptionDateLong = ReadIniBool(ini, f, QStringLiteral("CaptionDateLong"), false);
-    c.CaptionBackgroundColor = ReadColor(ini, f, QStringLiteral("CaptionBackgroundColor"), clNone);
-    c.CaptionMargin = ReadInt(ini, f, QStringLiteral("CaptionMargin"), 3);
+    c.CaptionFontName = StrOrDefault(ReadText(ini, f, QStringLiteral("CaptionFontName")), d.CaptionFontName);
+    c.CaptionFontSize = ReadInt(ini, f, QStringLiteral("CaptionFontSize"), d.CaptionFontSize);
+    c.CaptionFontColor = ReadColor(ini, f, QStringLiteral("CaptionFontColor"), d.CaptionFontColor);
+    c.CaptionShadowColor = ReadColor(ini, f, QStringLiteral("CaptionShadowColor"), d.CaptionShadowColor);
+    c.CaptionShadowStyle = static_cast<std::uint8_t>(
+        ReadInt(ini, f, QStringLiteral("CaptionShadowStyle"), d.CaptionShadowStyle));
+    c.CaptionDateLong = ReadIniBool(ini, f, QStringLiteral("CaptionDateLong"), d.CaptionDateLong);
+    c.CaptionBackgroundColor =
+        ReadColor(ini, f, QStringLiteral("CaptionBackgroundColor"), d.CaptionBackgroundColor);
+    c.CaptionMargin = ReadInt(ini, f, QStringLiteral("CaptionMargin"), d.CaptionMargin);
 }
 
 double ReadMultimediaLength(TCustomIniFile &ini, const QString &file)

@@ -40,7 +40,6 @@ inline const QString SectionViewer = QStringLiteral("Viewer");
 constexpr int MaxChapterCount = 10000;
 constexpr int MotionEffectCount = 46;
 constexpr int TransitionCount = 249;
-inline const QString DefaultCaptionCustomText = QStringLiteral("%Filename%, %FileDate%");
 
 // ---- Writers
 

@@ -213,8 +213,11 @@ void TCreationJob::TImpl::Finish()
         case oaSaveVideo:
         case oaSaveVideoPC: {
             const bool youTube = Job.Request().GetSelectedSlideshowFormat() == 7;
+            // An AVI, WMV or MP4 file is named as what it is.
+            const bool mpeg = FileMatchesExtList(output, QStringLiteral("*.mpg;*.mpeg;*.m1v;*.m2v;*.vob;"));
             text = (youTube ? QStringLiteral("Your YouTube video has been saved to: \r\n\r\n")
-                            : QStringLiteral("Your MPEG video file has been saved to: \r\n\r\n")) +
+                    : mpeg  ? QStringLiteral("Your MPEG video file has been saved to: \r\n\r\n")
+                            : QStringLiteral("Your video file has been saved to: \r\n\r\n")) +
                    output;
             Result.Link1Text =
                 youTube ? QStringLiteral("View the YouTube video") : QStringLiteral("View the Video");

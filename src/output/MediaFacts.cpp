@@ -172,9 +172,8 @@ QString FormatDuration(int64_t seconds, bool shortForm)
     const int64_t rest = seconds % 60;
     if (shortForm)
         return QString("%1 min, %2 sec").arg(minutes).arg(rest);
-    if (minutes < 2)
-        return QString("%1 minute, %2 seconds").arg(minutes).arg(rest);
-    return QString("%1 minutes, %2 seconds").arg(minutes).arg(rest);
+    return CountText(minutes, QStringLiteral("minute"), QStringLiteral("minutes")) + QStringLiteral(", ") +
+           CountText(rest, QStringLiteral("second"), QStringLiteral("seconds"));
 }
 
 bool StretchSlideshowToMatchAudio(const QStringList &frameFiles, const QStringList &originalTimes,

@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -705,6 +706,36 @@ bool isPlainName(const QString &name)
            !name.contains(u'/') && !name.contains(QChar(0));
 }
 
+// "vantelo-<pid>-XXXXXX": the run's folder names the process that made it.
+const QString TempFolderPrefix = QStringLiteral("vantelo-");
+
+// Removes the folders that runs of this user left in base when they were killed: only names of the
+// form above, only real folders (no links) owned by this user, and only when their process is gone.
+void removeStaleTempFolders(const QString &base)
+{
+    static const QRegularExpression name(QStringLiteral("^vantelo-(\\d+)-[A-Za-z0-9]{6}$"));
+    const QDir dir(base);
+    const QStringList entries =
+        dir.entryList({TempFolderPrefix + u'*'}, QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        const QRegularExpressionMatch match = name.match(entry);
+        bool ok = false;
+        const long long pid = match.hasMatch() ? match.captured(1).toLongLong(&ok) : 0;
+        if (!ok || pid <= 0 || pid == ::getpid() || pid > std::numeric_limits<pid_t>::max())
+            continue;
+        const QString path = dir.filePath(entry);
+        struct stat facts
+        {};
+        if (::lstat(QFile::encodeName(path).constData(), &facts) != 0 || !S_ISDIR(facts.st_mode) ||
+            facts.st_uid != ::getuid())
+            continue;
+        // A process of that number still there (or one we may not signal) keeps its folder.
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        QDir(path).removeRecursively();
+    }
+}
+
 bool removePath(const QString &path, bool isFolder)
 {
     // A link put in place of a name made here is removed itself, never what it points to.
@@ -734,7 +765,12 @@ QString TTempFolder::EnsureFolder()
         return FFolder;
     FFolder.clear();
     const QString base = FBase.isEmpty() ? QDir::tempPath() : ExcludeTrailingSlash(FBase);
-    QByteArray pattern = QFile::encodeName(base + QStringLiteral("/vantelo-XXXXXX"));
+    if (!FStaleRemoved) {
+        FStaleRemoved = true;
+        removeStaleTempFolders(base);
+    }
+    QByteArray pattern = QFile::encodeName(base + u'/' + TempFolderPrefix + QString::number(::getpid()) +
+                                           QStringLiteral("-XXXXXX"));
     if (char *made = ::mkdtemp(pattern.data())) // mode 0700
         FFolder = QFile::decodeName(made) + u'/';
     return FFolder;

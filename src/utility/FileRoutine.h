@@ -143,8 +143,10 @@ std::uint32_t NameChecksum16(const QString &name);
 
 // ---- The private temporary folder ----
 
-// One private folder per user and run (mode 0700, made with mkdtemp). Names inside are made without a
-// race, and clean-up deletes only the names made through this object, never anything else.
+// One private folder per user and run (mode 0700, made with mkdtemp, named after the process). Names
+// inside are made without a race, and clean-up deletes only the names made through this object, never
+// anything else. Before the folder is made, the folders that killed runs of this user left in the same
+// place are removed.
 class TTempFolder
 {
 public:
@@ -176,6 +178,7 @@ private:
     mutable QMutex FLock;
     QString FBase;
     QString FFolder;
+    bool FStaleRemoved = false; // the folders of killed runs were looked for
     struct TItem
     {
         QString Path;

@@ -219,6 +219,11 @@ QString IfThenStr(bool flag, const QString &a, const QString &b)
     return flag ? a : b;
 }
 
+QString CountText(long long count, const QString &unit, const QString &units)
+{
+    return QString::number(count) + u' ' + (count == 1 ? unit : units);
+}
+
 int CeilToInt(double x)
 {
     const double whole = std::trunc(x);

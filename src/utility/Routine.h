@@ -74,6 +74,8 @@ bool IsInRange(int value, int min, int max);
 void OrderMaxMin(int &a, int &b);
 int IfThenInt(bool flag, int a, int b);
 QString IfThenStr(bool flag, const QString &a, const QString &b);
+// The count with its unit: "1 second", "2 seconds", "0 seconds".
+[[nodiscard]] QString CountText(long long count, const QString &unit, const QString &units);
 // The integer part, plus 1 when there is a fraction (1.2 -> 2, 2.0 -> 2, -1.5 -> 0).
 int CeilToInt(double x);
 // value * percent / 100, rounded half to even.

@@ -165,6 +165,28 @@ TEST_F(BurnerTest, TheTreeImageIsWrittenToAFile)
               test::readAll(burner.ImageFile));
 }
 
+TEST_F(BurnerTest, ASmallerImageBurntOverALargerOneLeavesNothingOfIt)
+{
+    test::writeAll(path(QStringLiteral("big.bin")), QByteArray(3000000, 'b'));
+    test::writeAll(path(QStringLiteral("small.txt")), "small");
+    qint64 bigSize = 0;
+    for (const QString &file : {QStringLiteral("big.bin"), QStringLiteral("small.txt")}) {
+        TsbBurner burner;
+        Open(burner, QStringLiteral("disc.iso"));
+        burner.CreateFileTree();
+        ASSERT_TRUE(burner.AddFile(path(file), QString())) << burner.ErrorText().toStdString();
+        ASSERT_EQ(burner.Burn(), TBurnResult::Ok) << burner.ErrorText().toStdString();
+        burner.DestroyGrabber();
+        if (bigSize == 0)
+            bigSize = QFileInfo(path(QStringLiteral("disc.iso"))).size();
+    }
+    const qint64 smallSize = QFileInfo(path(QStringLiteral("disc.iso"))).size();
+    EXPECT_GT(bigSize, 3000000);
+    EXPECT_LT(smallSize, 1000000);
+    EXPECT_FALSE(test::readAll(path(QStringLiteral("disc.iso"))).contains(QByteArray(4096, 'b')));
+    EXPECT_EQ(ImageFiles(path(QStringLiteral("disc.iso"))), QStringList{QStringLiteral("/small.txt")});
+}
+
 TEST_F(BurnerTest, ADVDVideoFolderIsBurntAsOneUDFTrack)
 {
     // A DVD folder of one title with two chapters.

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -71,6 +72,14 @@ protected:
         return wizard.exec();
     }
 };
+
+TEST_F(CameraWizardTest, OnePhotoIsOnePhoto)
+{
+    for (const char *name : {"IMG_2.JPG", "IMG_3.JPG"})
+        QFile::remove(path(QStringLiteral("card/DCIM/100CANON/") + name));
+    ASSERT_EQ(RunToDatedFolder(), mrOk) << messages.join("|").toStdString();
+    EXPECT_EQ(messages, QStringList{"1 photo was retrieved from your device."});
+}
 
 TEST_F(CameraWizardTest, NumberedNamesInADatedFolderTwiceTheSameDay)
 {

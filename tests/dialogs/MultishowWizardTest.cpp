@@ -6,6 +6,10 @@
 #include "../output/BurnDiskTestSupport.h"
 #include "../pages/PageFixtures.h"
 #include "DialogTestSupport.h"
+#include "dialogs/BurnCompletionPage.h"
+#include "dialogs/BurnDestinationPage.h"
+#include "dialogs/BurnDiskWizard.h"
+#include "dialogs/BurnGenerationPage.h"
 #include "dialogs/MultishowSlideshowDialog.h"
 #include "dialogs/TitlePageEditor.h"
 #include "model/VanteloIO.h"
@@ -14,13 +18,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 namespace vtl::test {
@@ -251,6 +259,85 @@ TEST_F(MultishowWizardTest, TestSlideshowPlaysThePreparedVideoAndAsksWhenItIsSta
               "The selected slideshow has changed since you last built it.  Do you want DVD Vantelo "
               "to rebuild it now?");
     EXPECT_TRUE(QFileInfo::exists(video));
+}
+
+TEST_F(MultishowWizardTest, OneFinishBuildsTheWholeDVDWithItsProgress)
+{
+    QDir().mkpath(path("menus"));
+    TPageSurface page(720, 576);
+    FillMenuPage(page, QString(), 4);
+    SavePageFile(page, path("menus/Ocean.kvg"));
+    BurnDefaults.VCDFormat = 12;
+    // Two one-photo slideshows of two seconds each.
+    QStringList shows;
+    for (const char *name : {"Alps", "Beach"}) {
+        TVtlProjectContents contents;
+        contents.Project = ShortShowProject();
+        contents.Project.Title = QString::fromLatin1(name);
+        contents.Project.SlideshowFadeInOut = 0;
+        contents.Project.DefaultDelay = 2;
+        contents.Frames << Photo(QString::fromLatin1(name) + QStringLiteral(".jpg"), shows.size() + 1);
+        TVtlFrameRecords frames;
+        shows << path(QString::fromLatin1(name) + QStringLiteral(".vtl"));
+        SaveVtlProjectFile(shows.last(), contents, frames, nullptr);
+    }
+    auto wizard = Wizard();
+    NewProject(*wizard, "Trip");
+    Browse(*wizard, shows);
+    wizard->btnNext->click();
+    ASSERT_EQ(wizard->CurrentPage(), 4) << Boxes.join(" | ").toStdString();
+    wizard->chkMusicFilename->setChecked(false);
+
+    // The user: whenever the burn wizard waits for a button (the burner page, or the generation page
+    // standing still for two seconds), that is noted and its Finish pressed.
+    QStringList waits;
+    QStringList tasks;
+    QString completed;
+    int idleTicks = 0;
+    QTimer user;
+    user.setInterval(100);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto *burn = qobject_cast<TdlgBurnDisk *>(QApplication::activeModalWidget());
+        if (!burn || !burn->isVisible())
+            return;
+        if (burn->Running()) {
+            idleTicks = 0;
+            const QString task = burn->GenerationPage().lblCurrentTask->text();
+            if (!tasks.contains(task))
+                tasks << task;
+            return;
+        }
+        if (burn->ActivePage() == 3) {
+            waits << burn->windowTitle();
+            burn->SetSaveToFile(true);
+            burn->SetOutputPath(path("dvd") + u'/');
+            burn->DestinationPage().btnFinish3->click();
+        } else if (burn->ActivePage() == 5) {
+            // The result of the whole build: read and closed.
+            completed = burn->CompletionPage().lblSuccess->text();
+            burn->CompletionPage().btnClose5->click();
+        } else if (burn->ActivePage() == 4 && ++idleTicks >= 20) {
+            idleTicks = 0;
+            waits << burn->windowTitle() + QStringLiteral(" at ") +
+                         QString::number(burn->GenerationPage().pbrCurrent->value()) + u'%';
+            burn->GenerationPage().btnFinish4->click();
+        }
+    });
+    user.start();
+    QTimer::singleShot(0, wizard.get(), [&] { wizard->btnNext->click(); });
+    QElapsedTimer clock;
+    clock.start();
+    while (wizard->isVisible() && waits.size() <= 6 && clock.elapsed() < 300000)
+        QTest::qWait(50);
+    user.stop();
+
+    // One Finish, on the burner page; every step after it ran by itself, with its progress shown.
+    EXPECT_EQ(waits, QStringList{"Slideshow Burn Wizard - Step 3 of 3"}) << Boxes.join(" | ").toStdString();
+    EXPECT_EQ(wizard->result(), QDialog::Accepted);
+    EXPECT_TRUE(tasks.join(u'|').contains(QStringLiteral("Creating Slideshow")))
+        << tasks.join(" | ").toStdString();
+    EXPECT_FALSE(completed.isEmpty());
+    EXPECT_EQ(ReadDVD(path("dvd")).Titles, 2);
 }
 
 TEST_F(MultishowWizardTest, TheTotalSizeTurnsRedFrom4484MB)

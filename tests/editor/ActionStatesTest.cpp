@@ -97,7 +97,7 @@ TEST(ActionStatesTest, StatesFollowFramesSelectionAndFrameKind)
           {"actFrameProperties", 'e', false},
           {"actFrameMore", 'e', false},
           {"actCloseProject", 'v', false},
-          {"actEmailSlideshow", 'v', false},
+          {"actEmailSlideshow", 'v', true},
           {"actBurnVideoFile", 'v', false}}},
         {"one frame",
          Frames(1, 1),

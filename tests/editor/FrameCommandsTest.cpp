@@ -939,6 +939,11 @@ TEST_F(FrameCommandsTest, EditImageOffersAJPEGCopyInTheWorkFolderAndTheFrameFoll
     EXPECT_EQ(parts.value(2), "edit");
     EXPECT_EQ(session->FrameList().Item(1), path("Show/b-edited.jpg"));
     EXPECT_TRUE(tools.Refreshed.contains(Photo("b")));
+    EXPECT_TRUE(tools.Refreshed.contains(path("Show/b-edited.jpg")));
+    // One undo step puts the photo back.
+    EXPECT_EQ(session->Undo().GetUndoCaption(), QStringLiteral("Undo Edit Image"));
+    session->Undo().Undo();
+    EXPECT_EQ(session->FrameList().Item(1), Photo("b"));
 
     // Nothing written: the frame stays.
     tools.Calls.clear();

@@ -131,7 +131,7 @@ TEST(KeyMapTest, KeyUpCommands)
         {Qt::Key_Escape, N, W::Editing, C::Reset},
         {Qt::Key_Space, N, W::Timing, C::RecordTiming},
         {Qt::Key_Space, N, W::Full, C::NextFrame},
-        {Qt::Key_Space, N, W::Preview, C::None},
+        {Qt::Key_Space, N, W::Preview, C::PauseWithMusic},
         {Qt::Key_Space, N, W::Editing, C::None},
         {Qt::Key_PageUp, N, W::Full, C::PreviousChapter},
         {Qt::Key_PageDown, N, W::Full, C::NextChapter},

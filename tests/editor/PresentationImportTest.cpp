@@ -295,5 +295,29 @@ TEST_F(PresentationImportTest, AFifoNamedAsAPresentationIsRefused)
     }
 }
 
+TEST_F(PresentationImportTest, ImportedIntoANewProjectItTakesTheTitleAndSavesWithoutAsking)
+{
+    auto session = MakeSession();
+    ASSERT_EQ(session->GetFrameCount(), 0);
+    ASSERT_TRUE(session->Files().ProjectFileName().isEmpty());
+    const QString file = Touch("lecture.pptx", ThreeSlidePresentation());
+    // Another project of the same name stays as it is.
+    const QString folder = IncludeTrailingSlash(session->Files().GetDefaultSaveProjectFolder());
+    QDir().mkpath(folder);
+    const QString other = folder + "lecture.vtl";
+    writeAll(other, "other project");
+    // "Import into Project..." on the new, empty project.
+    session->Files().LoadProjectFile(file, true, false);
+    ASSERT_EQ(session->GetFrameCount(), 3);
+    EXPECT_EQ(session->Project().Title, "lecture");
+    const QString saved = session->Files().ProjectFileName();
+    EXPECT_NE(saved, other);
+    EXPECT_TRUE(saved.startsWith(folder + "lecture") && saved.endsWith(".vtl")) << saved.toStdString();
+    ASSERT_TRUE(session->Files().SaveProject(false, false));
+    EXPECT_EQ(Dialogs.SaveDialogs, 0);
+    EXPECT_TRUE(QFileInfo::exists(saved));
+    EXPECT_EQ(readAll(other), QByteArray("other project"));
+}
+
 } // namespace
 } // namespace vtl::test

@@ -7,6 +7,8 @@
 #include "platform/IniFiles.h"
 #include "utility/FileRoutine.h"
 
+#include <QDir>
+
 #include <unistd.h>
 
 namespace vtl::test {
@@ -70,6 +72,27 @@ TEST_F(ProjectFilesTest, SavedProjectOpensAsItWasSaved)
     EXPECT_FALSE(other->Files().ProjectChanged());
     EXPECT_FALSE(other->StartUp().IsMissingFilesDialogPending());
     EXPECT_TRUE(other->StartUp().IsShowFramePending());
+}
+
+TEST_F(ProjectFilesTest, AProjectOpenedByARelativeNameSavesAbsolutePaths)
+{
+    AddPictures(2);
+    ASSERT_TRUE(SaveAs(QStringLiteral("trip.vtl")));
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(tempDir.path()));
+    auto other = MakeSession();
+    other->Files().LoadProjectFile(QStringLiteral("./trip.vtl"), false, false);
+    QDir::setCurrent(previous);
+    ASSERT_EQ(other->GetFrameCount(), 2);
+    EXPECT_EQ(other->Files().ProjectFileName(), path(QStringLiteral("trip.vtl")));
+    const QString work = other->Files().GetWorkFolder(true);
+    EXPECT_TRUE(QDir::isAbsolutePath(work)) << work.toStdString();
+    other->Files().SetProjectHasChanged(true);
+    ASSERT_TRUE(other->Files().SaveProject(false, false));
+    TMemIniFile ini(path(QStringLiteral("trip.vtl")));
+    const QString stored = ini.ReadString(SectionSettings, QStringLiteral("WorkFolder"), {});
+    EXPECT_TRUE(stored.isEmpty() || stored.contains(QStringLiteral("%BASE%")) || QDir::isAbsolutePath(stored))
+        << stored.toStdString();
 }
 
 TEST_F(ProjectFilesTest, MediaLengthsTravelWithTheProject)

@@ -1,5 +1,5 @@
-// The frame combo boxes: one item per frame holding its 0-based index, the current frame chosen by
-// default, items drawn as "Frame n: name" with a dotted line over chapter frames.
+// The frame combo boxes: one item per frame holding its 0-based index and its text, the current frame chosen
+// by default, items drawn as "Frame n: name" with a dotted line over chapter frames.
 #include "MainWindowTestSupport.h"
 
 #include "editor/MainSession.h"
@@ -37,8 +37,10 @@ TEST_F(FrameComboBoxTest, OneItemPerFrameWithTheCurrentOneChosen)
     Session->SelectFrame(1);
     FillFrameComboBox(*Session, combo, -1);
     ASSERT_EQ(combo.count(), 3);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(combo.itemText(i), QString::number(i));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(combo.itemData(i).toInt(), i);
+        EXPECT_EQ(combo.itemText(i), FrameComboItemText(*Session, i));
+    }
     EXPECT_EQ(combo.currentIndex(), 1);
     FillFrameComboBox(*Session, combo, 2);
     EXPECT_EQ(combo.count(), 3);

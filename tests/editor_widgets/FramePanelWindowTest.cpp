@@ -39,7 +39,7 @@ protected:
 
     // A window on a project of photos (plus the given extra frames), shown and active, the frame
     // captions box shown so that the caption field can take the focus.
-    void Open(int photos, const QStringList &extraFrames = {})
+    void Open(int photos, const QStringList &extraFrames = {}, bool ownCaptions = true)
     {
         const QString project = MakeProject(QStringLiteral("Panel"), photos);
         TMainWindowOptions options;
@@ -53,6 +53,8 @@ protected:
         for (const QString &file : extraFrames)
             Session().Files().AppendFrame(file);
         Window->UpdateThumbGrid();
+        if (!ownCaptions)
+            return;
         Session().Project().FrameCaptions.CaptionType = 4;
         Window->UpdateDisplayToMatchCurrentProjectSettings();
         ASSERT_TRUE(Named<QLineEdit>(*Window, "edtFrameCaption")->isVisible());
@@ -192,6 +194,26 @@ TEST_F(FramePanelWindowTest, EachEditWritesTheFrameTableUnderOneUndoStep)
         Session().Undo().Undo();
         EXPECT_EQ(c.Read(Session().FrameRecords(), Frame(1)), c.Undone);
     }
+}
+
+TEST_F(FramePanelWindowTest, ANewShowHasTheCaptionFieldAndACaptionTypedThereIsShown)
+{
+    Open(2, {}, false);
+    ASSERT_EQ(Session().Project().FrameCaptions.CaptionType, 0);
+    auto *field = Named<QLineEdit>(*Window, "edtFrameCaption");
+    ASSERT_TRUE(field->isVisible());
+    Current(1);
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("Harbour"));
+    Panel().Logic().edtImageCaptionExit();
+    EXPECT_EQ(Session().FrameRecords().GetCaption(Frame(1)), QStringLiteral("Harbour"));
+    // The frames' own captions are on now: the caption is seen in the show.
+    EXPECT_EQ(Session().Project().FrameCaptions.CaptionType, 4);
+    EXPECT_TRUE(field->isVisible());
+    // Another caption kind hides the field.
+    Session().Project().FrameCaptions.CaptionType = 1;
+    Window->UpdateDisplayToMatchCurrentProjectSettings();
+    EXPECT_FALSE(field->isVisible());
 }
 
 TEST_F(FramePanelWindowTest, APendingEditIsWrittenToItsFrameBeforeAClickInTheGridChangesTheFrame)

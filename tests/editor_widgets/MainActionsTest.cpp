@@ -142,7 +142,8 @@ TEST_F(MainActionsTest, PopupMenusHoldTheirItemsInOrder)
     auto window = Start({});
     EXPECT_EQ(MenuTexts(*Named<QMenu>(*window, "popPreview")),
               (QStringList{QStringLiteral("Preview Slideshow"), QStringLiteral("Preview from this frame"),
-                           QStringLiteral("-"), QStringLiteral("Preview and Set Timing")}));
+                           QStringLiteral("-"), QStringLiteral("Preview and Set Timing"), QStringLiteral("-"),
+                           QStringLiteral("Preview Full Screen")}));
     EXPECT_EQ(
         MenuTexts(*Named<QMenu>(*window, "popFrameMore")),
         (QStringList{QStringLiteral("View Frame"), QStringLiteral("-"),
@@ -171,8 +172,7 @@ TEST_F(MainActionsTest, WithoutFramesTheUpdateRuleDisablesFrameCommands)
           Named<QAction>(*window, "actRemove"), Named<QAction>(*window, "actEditText")})
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
     for (const QAction *action :
-         {Named<QAction>(*window, "actCloseProject"), Named<QAction>(*window, "actEmailSlideshow"),
-          Named<QAction>(*window, "actBurnVideoFile")})
+         {Named<QAction>(*window, "actCloseProject"), Named<QAction>(*window, "actBurnVideoFile")})
         EXPECT_FALSE(action->isVisible()) << action->objectName().toStdString();
 
     const QString project = MakeProject(QStringLiteral("Two"), 2);
@@ -181,6 +181,11 @@ TEST_F(MainActionsTest, WithoutFramesTheUpdateRuleDisablesFrameCommands)
     EXPECT_TRUE(Named<QAction>(*two, "actPDF")->isEnabled());
     EXPECT_TRUE(Named<QAction>(*two, "actPreviewSS")->isEnabled());
     EXPECT_TRUE(Named<QAction>(*two, "actFullScreen")->isEnabled());
+    // The e-mail road starts on the File menu.
+    QAction *email = Named<QAction>(*two, "actEmailSlideshow");
+    EXPECT_TRUE(Named<QMenu>(*two, "mnuFile")->actions().contains(email));
+    EXPECT_TRUE(email->isVisible());
+    EXPECT_TRUE(email->isEnabled());
 }
 
 TEST_F(MainActionsTest, CtrlF4ClosesTheProjectThoughItsEntryIsHidden)

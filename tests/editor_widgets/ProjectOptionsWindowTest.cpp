@@ -7,14 +7,17 @@
 #include "platform/Dialogs.h"
 #include "render/widgets/ImageView.h"
 #include "utility/widgets/BitBtn.h"
+#include "utility/widgets/ColorComboBox.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <set>
@@ -126,6 +129,53 @@ TEST_F(ProjectOptionsWindowTest, CancelAfterARefusedValueLeavesTheProject)
     after.SlideshowLength = before.SlideshowLength;
     after.SlideshowSizeAsDVD = before.SlideshowSizeAsDVD;
     EXPECT_EQ(after, before);
+}
+
+TEST_F(ProjectOptionsWindowTest, OKShowsTheFrameOnTheNewBackground)
+{
+    // An upright picture: the preview shows the background beside it.
+    const QString folder = path(QStringLiteral("upright"));
+    QDir().mkpath(folder);
+    auto window = Start(
+        {SaveProject(QStringLiteral("Upright"), {MakeJpeg(folder, 1, QSize(240, 320), QColor(Qt::white))})});
+    auto *view = Named<TImageView>(*window, "ieImage");
+    const auto leftEdge = [view] {
+        const QImage shot = view->grab().toImage();
+        return shot.pixelColor(shot.width() / 40, shot.height() / 2);
+    };
+    ASSERT_TRUE(RunUntil([&] { return !view->IsEmpty(); }, 5000));
+    RunUntil([] { return false; }, 300);
+    const QColor before = leftEdge();
+    ASSERT_NE(before, QColor(Qt::red));
+
+    WhenShown([](TdlgProjectOptions &dialog) {
+        dialog.pgcProject->setCurrentIndex(poGeneral);
+        dialog.cmbBackground->setCurrentIndex(0);
+        dialog.colorBackground->SetColorValue(ColorConst(0x0000FF));
+        dialog.btnOK->click();
+    });
+    Named<QAction>(*window, "actSlideshowProperties")->trigger();
+    EXPECT_TRUE(RunUntil([&] { return leftEdge() == QColor(Qt::red); }, 5000))
+        << leftEdge().name().toStdString();
+}
+
+TEST_F(ProjectOptionsWindowTest, CustomCaptionsOfANewShowStartReadable)
+{
+    auto window = Start({MakeProject(QStringLiteral("Fresh"), 2)});
+    int size = 0;
+    TColor colour = 0;
+    TColor shadow = 0;
+    WhenShown([&](TdlgProjectOptions &dialog) {
+        dialog.pgcProject->setCurrentIndex(poFrameCaptions);
+        size = dialog.spnCaptionFontSize->value();
+        colour = dialog.cmbCaptionFontColor->ColorValue();
+        shadow = dialog.cmbCaptionShadowColor->ColorValue();
+        dialog.btnCancel->click();
+    });
+    Named<QAction>(*window, "actSlideshowProperties")->trigger();
+    EXPECT_EQ(size, 18);
+    EXPECT_EQ(colour, clRed);
+    EXPECT_EQ(shadow, clWhite);
 }
 
 TEST_F(ProjectOptionsWindowTest, GrabTheDialog)

@@ -90,6 +90,8 @@ TEST(MediaFacts, DurationTexts)
     EXPECT_EQ(FormatDuration(45), "45 seconds");
     EXPECT_EQ(FormatDuration(75), "1 minute, 15 seconds");
     EXPECT_EQ(FormatDuration(180), "3 minutes, 0 seconds");
+    EXPECT_EQ(FormatDuration(61), "1 minute, 1 second");
+    EXPECT_EQ(FormatDuration(121), "2 minutes, 1 second");
     EXPECT_EQ(FormatDuration(180, true), "3 min, 0 sec");
 }
 

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -104,6 +106,14 @@ TEST_P(EditFrameCentreLockTest, DraggedCentredTextSnapsBackTipsOrIsReleased)
 INSTANTIATE_TEST_SUITE_P(Cases, EditFrameCentreLockTest,
                          testing::Values(CentreCase{8, 310, true, 0}, CentreCase{30, 310, true, 1},
                                          CentreCase{-30, 310, true, 1}, CentreCase{130, 440, false, -1}));
+
+TEST_F(EditFrameFixture, TheFormatLinkIsWrittenInTheControlsType)
+{
+    const auto *link = Frame->findChild<QLabel *>(QStringLiteral("lnkAspectRatio"));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->font(), QApplication::font(link));
+    EXPECT_LT(QFontMetrics(link->font()).height(), 27);
+}
 
 TEST_F(EditFrameFixture, ObjectsStayInsideThePage)
 {

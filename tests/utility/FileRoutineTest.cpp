@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QUrl>
@@ -494,6 +495,45 @@ TEST(FileRoutine, DroppedFilesAndDrives)
 
 class TempFolder : public vtl::test::TempDirTest
 {};
+
+TEST_F(TempFolder, FoldersOfKilledRunsAreRemovedAndNothingElse)
+{
+    // A process that has ended: its number names no process now.
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(ended.waitForStarted(10000));
+    const qint64 dead = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished(10000));
+    ASSERT_GT(dead, 0);
+    ASSERT_NE(::kill(pid_t(dead), 0), 0);
+    const QString base = tempDir.path();
+    const auto folder = [&base](const QString &name) {
+        EXPECT_TRUE(QDir().mkpath(base + u'/' + name));
+        return base + u'/' + name;
+    };
+    const QString stale = folder(QStringLiteral("vantelo-%1-AbC123").arg(dead));
+    writeAll(stale + "/_kv_undo_1.tmp", "left over");
+    const QString emptyStale = folder(QStringLiteral("vantelo-%1-zzzzzz").arg(dead));
+    const QString running = folder(QStringLiteral("vantelo-%1-Alive1").arg(::getppid()));
+    const QString older = folder(QStringLiteral("vantelo-Q1w2E3"));
+    const QString foreign = folder(QStringLiteral("other-%1-AbC123").arg(dead));
+    // A link under a stale name is no folder of ours: it and what it points to stay.
+    const QString target = folder(QStringLiteral("keep"));
+    writeAll(target + "/photo.jpg", "photo");
+    const QString link = base + QStringLiteral("/vantelo-%1-Link01").arg(dead);
+    ASSERT_TRUE(QFile::link(target, link));
+
+    TTempFolder temp(base);
+    const QString made = temp.Folder();
+    ASSERT_FALSE(made.isEmpty());
+    EXPECT_TRUE(made.startsWith(base + QStringLiteral("/vantelo-%1-").arg(::getpid()))) << made.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_FALSE(QFileInfo::exists(emptyStale));
+    for (const QString &kept : {running, older, foreign, target})
+        EXPECT_TRUE(QFileInfo(kept).isDir()) << kept.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readAll(target + "/photo.jpg"), QByteArray("photo"));
+}
 
 TEST_F(TempFolder, PrivateFolderAndUniqueNames)
 {

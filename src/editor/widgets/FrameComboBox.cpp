@@ -39,8 +39,9 @@ void FillFrameComboBox(TMainSession &session, QComboBox &combo, int selected)
 {
     combo.clear();
     const int count = session.GetFrameCount();
+    // The closed box shows the item's text: the frame as the list draws it, numbered from 1.
     for (int i = 0; i < count; ++i)
-        combo.addItem(QString::number(i));
+        combo.addItem(FrameComboItemText(session, i), i);
     combo.setCurrentIndex(selected == -1 ? session.GetCurrentFrameIndex() : selected);
     SetOwnerDraw(combo, [&session, &combo](const TOwnerDrawItem &item) {
         DrawFrameComboItem(session, combo, item.Canvas, item.Index, item.Rect);

@@ -17,7 +17,8 @@ class TMainSession;
 // without folder, and without its extension while the thumbnail grid hides extensions.
 [[nodiscard]] QString FrameComboItemText(TMainSession &session, int index);
 
-// Clears the combo, adds one item per frame whose text is the frame's 0-based index, selects selected
+// Clears the combo, adds one item per frame whose text is FrameComboItemText and whose data is the
+// frame's 0-based index, selects selected
 // (-1: the current frame) and draws the items with DrawFrameComboItem.
 void FillFrameComboBox(TMainSession &session, QComboBox &combo, int selected);
 

@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
 #include <QSplitter>
 #include <QTextEdit>
 #include <QToolButton>
@@ -71,6 +72,10 @@ struct TFullScreenWindow::TPrivate
     QMargins PreviewMargins;
     // The background's look, its texture loaded once.
     TProjectBackground Background;
+    // Keys whose press reached the key handling: a release acts only for these, so the release of a
+    // key whose press ran a shortcut (Ctrl+Space, Ctrl+V) or went to a text field does nothing more,
+    // whichever key the user lets go first.
+    QSet<int> PressedKeys;
 };
 
 TFullScreenWindow::TFullScreenWindow(TMainSession &session, const TFullScreenWidgets &widgets,
@@ -465,6 +470,11 @@ bool TFullScreenWindow::eventFilter(QObject *watched, QEvent *event)
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
     if (key->isAutoRepeat() && type == QEvent::KeyRelease)
+        return false;
+    const int pressed = NormalizeKey(key->key(), key->modifiers());
+    if (type == QEvent::KeyPress)
+        d->PressedKeys.insert(pressed);
+    else if (!d->PressedKeys.remove(pressed))
         return false;
     const TKeyAction action = type == QEvent::KeyPress ? FLogic->FormKeyDown(key->key(), key->modifiers())
                                                        : FLogic->FormKeyUp(key->key(), key->modifiers());

@@ -136,6 +136,10 @@ void TMainActions::CreateActions()
     make(actPreviewAndSetTiming, "actPreviewAndSetTiming", QStringLiteral("Preview and Set Timing"),
          QStringLiteral(
              "Display the slideshow and click the SPACE key to set the display time for each frame"));
+    make(actPreviewFullScreen, "actPreviewFullScreen", QStringLiteral("Preview Full Screen"),
+         QStringLiteral("Play the preview full screen; otherwise it plays in the main window"));
+    actPreviewFullScreen->setCheckable(true);
+    actPreviewFullScreen->setChecked(true);
     make(actBurnDisk, "actBurnDisk", QStringLiteral("Burn Disk"),
          QStringLiteral("Burn the current slideshow to a CD or DVD"));
     make(actPDF, "actPDF", QStringLiteral("PDF Document"),
@@ -190,14 +194,13 @@ void TMainActions::CreateActions()
          QStringLiteral(
              "Automatically rotate images in your slideshow using digital camera rotation information"));
 
-    // Ctrl+C, Ctrl+X and Ctrl+V are the key map's (they only act while the grid or the preview has the
-    // focus, so text fields keep theirs).
+    // A text field that has the focus keeps Ctrl+C, Ctrl+X and Ctrl+V: it claims them before a shortcut.
     make(actCut, "actCut", QStringLiteral("Cut"),
-         QStringLiteral("Cut the selected frame(s) to the clipboard"));
+         QStringLiteral("Cut the selected frame(s) to the clipboard"), QKeySequence(QKeySequence::Cut));
     make(actCopy, "actCopy", QStringLiteral("Copy"),
-         QStringLiteral("Copy the selected frame(s) to the clipboard"));
+         QStringLiteral("Copy the selected frame(s) to the clipboard"), QKeySequence(QKeySequence::Copy));
     make(actPaste, "actPaste", QStringLiteral("Paste"),
-         QStringLiteral("Paste an image or frame from the clipboard"));
+         QStringLiteral("Paste an image or frame from the clipboard"), QKeySequence(QKeySequence::Paste));
     make(actUndo, "actUndo", QStringLiteral("Undo"), QStringLiteral("Undo the last action"), ctrl(Qt::Key_Z));
     actUndo->setEnabled(false);
     make(actSelectAll, "actSelectAll", QStringLiteral("Select All"), QStringLiteral("Select all frames"),
@@ -235,7 +238,8 @@ void TMainActions::CreateActions()
     make(actConvertVideo, "actConvertVideo", QStringLiteral("Convert Video File..."),
          QStringLiteral("Convert the selected video to a more standard format"));
     make(actGotoFrame, "actGotoFrame", QStringLiteral("Go to Frame"),
-         QStringLiteral("Navigate or search for a frame in your slideshow"));
+         QStringLiteral("Navigate or search for a frame in your slideshow"), ctrl(Qt::Key_G));
+    actGotoFrame->setShortcuts({ctrl(Qt::Key_G), ctrl(Qt::Key_F), QKeySequence(Qt::Key_F3)});
     make(actCheckProjectFiles, "actCheckProjectFiles", QStringLiteral("Check Project Files"),
          QStringLiteral("Check that all of the files in your project are available"));
     make(actTestDisk, "actTestDisk", QStringLiteral("Test Disk"),
@@ -254,6 +258,8 @@ void TMainActions::CreateActions()
     SetHandler(pitConvertToTitlePage, [this] { actEditText->trigger(); });
     // The "Other" button only carries its drop-down.
     SetHandler(actFrameMore, [] {});
+    // The preview's place is read when a preview starts.
+    SetHandler(actPreviewFullScreen, [] {});
 }
 
 void TMainActions::CreatePopups()
@@ -269,7 +275,8 @@ void TMainActions::CreatePopups()
         }
         return menu;
     };
-    popPreview = popup("popPreview", {actPreviewAll, actPreviewFromHere, nullptr, actPreviewAndSetTiming});
+    popPreview = popup("popPreview", {actPreviewAll, actPreviewFromHere, nullptr, actPreviewAndSetTiming,
+                                      nullptr, actPreviewFullScreen});
     popPromote = popup("popPromote", {actPromote, actMoveFrame});
     popDemote = popup("popDemote", {actDemote, actMoveFrame});
     popAddPhotos = popup("popAddPhotos", {actAddPhotos, actAcquire});
@@ -377,7 +384,8 @@ void TMainActions::CreateMenus(QMenuBar &bar)
     add(mnuHome, actRotateRight);
     add(mnuHome, actAutoRotate);
 
-    mnuTools = bar.addMenu(QStringLiteral("&Tools"));
+    // Alt+T is Add Text's: the menu takes its second letter.
+    mnuTools = bar.addMenu(QStringLiteral("T&ools"));
     mnuTools->setObjectName(QStringLiteral("mnuTools"));
     mnuTools->addSection(QStringLiteral("Slideshow Tools"));
     add(mnuTools, nullptr, popSortSlideshow);

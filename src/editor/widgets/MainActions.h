@@ -92,6 +92,8 @@ private:
     QAction *actPreviewAll = nullptr;
     QAction *actPreviewFromHere = nullptr;
     QAction *actPreviewAndSetTiming = nullptr;
+    // Checked (the default): the preview plays full screen; unchecked: inside the main window.
+    QAction *actPreviewFullScreen = nullptr;
     QAction *actBurnDisk = nullptr;
     QAction *actPDF = nullptr;
     QAction *actYouTube = nullptr;

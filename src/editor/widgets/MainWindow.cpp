@@ -1112,7 +1112,9 @@ void TfrmMain::UpdateDisplayToMatchCurrentProjectSettings()
     const int captionType = project.FrameCaptions.CaptionType;
     edtFrameCaptions->setText(GetCaptionTypeText(project.FrameCaptions));
     ShowCaptionsRow(AlwaysShowFrameCaptionsBox || captionType != 0);
-    ShowFrameCaptionPanel(captionType == 4);
+    // The frame's own caption field is there from the start: a caption typed into it turns the frames'
+    // own captions on. Another caption kind (file name, date, one text) has no use for it.
+    ShowFrameCaptionPanel(captionType == 0 || captionType == 4);
     if (FFramePanel)
         FFramePanel->FinishSettingsDisplay();
 }
@@ -1374,7 +1376,12 @@ void TfrmMain::CreateFullScreen()
     };
     FFullScreen = std::make_unique<TFullScreenWindow>(*FSession, widgets, options);
     // The preview runs in hide-all full screen.
-    FPreviewHooks->OnEnableHideAllMode = [this](bool on) { FFullScreen->Logic().EnableHideAllMode(on); };
+    // Unless the user asked for it in the main window.
+    FPreviewHooks->OnEnableHideAllMode = [this](bool on) {
+        if (on && !FActions->actPreviewFullScreen->isChecked())
+            return;
+        FFullScreen->Logic().EnableHideAllMode(on);
+    };
 }
 
 void TfrmMain::FullScreenClick()

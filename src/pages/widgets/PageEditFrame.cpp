@@ -5,6 +5,7 @@
 #include "platform/IniFiles.h"
 #include "render/IEFunctions.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -56,6 +57,8 @@ TfrmTitlePageEditor_EditFrame::TfrmTitlePageEditor_EditFrame(QWidget *Parent, in
 
     FLink = new QLabel(QStringLiteral("Design for: DVD"), this);
     FLink->setObjectName(QStringLiteral("lnkAspectRatio"));
+    // The link is a control of the editor, in the controls' type, not the page's 27-pixel default font.
+    FLink->setFont(QApplication::font(FLink));
     FLink->setToolTip(
         QStringLiteral("Resize the editing area to match your slideshow format.  You should choose "
                        "the format you plan to use when burning to disk"));

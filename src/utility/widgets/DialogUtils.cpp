@@ -1,5 +1,7 @@
 #include "utility/widgets/DialogUtils.h"
 
+#include <QSpinBox>
+
 #include "platform/ProgramTexts.h"
 #include "utility/FileRoutine.h"
 #include "utility/Routine.h"
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include <algorithm>
 
@@ -350,6 +353,15 @@ int ShowMessageBox(const TMessageRequest &request)
 void InstallWidgetMessageHandler()
 {
     SetMessageHandler(&ShowMessageBox);
+}
+
+void SetUnitSuffix(QSpinBox &spin, const QString &unit, const QString &units)
+{
+    const auto update = [&spin, unit, units](int value) {
+        spin.setSuffix(u' ' + (value == 1 ? unit : units));
+    };
+    update(spin.value());
+    QObject::connect(&spin, &QSpinBox::valueChanged, &spin, update);
 }
 
 } // namespace vtl

@@ -16,6 +16,8 @@ class QLineEdit;
 class QMessageBox;
 class QWidget;
 
+class QSpinBox;
+
 namespace vtl {
 
 // The button captions by modal result ("&Yes", "&No", "OK", ...); "&Help" for any other result.
@@ -60,5 +62,7 @@ std::unique_ptr<QMessageBox> CreateMessageDialog(const TMessageRequest &request,
 int ShowMessageBox(const TMessageRequest &request);
 // Makes ShowMessageBox the program's message handler.
 void InstallWidgetMessageHandler();
+// The spin box's suffix follows its value: " second" after 1, " seconds" after any other number.
+void SetUnitSuffix(QSpinBox &spin, const QString &unit, const QString &units);
 
 } // namespace vtl
