@@ -171,6 +171,15 @@ int main(int argc, char **argv)
              "    Font.Style = [fsBold]\n    Alignment = taCenter\n  end\n"
              "  object QShape1: TQShape\n    Brush.Color = $00FF00\n    Data = {0A0B}\n  end\n"
              "  object VtlImage1: TVtlImage\n    Filename = 'c.png'\n    Items = (1 2.5 'x')\n  end\nend\n"));
+    const QByteArray legacy =
+        "object frmEdit: TfrmTitlePageEditor_EditFrame\n  ClientWidth = 480\n  ClientHeight = 360\n"
+        "  Caption = 'paper.jpg'\n  Color = clNavy\n  Tag = 1\n  Hint = 'photo.jpg'\n"
+        "  object VtlLabel1: TVtlLabel\n    Left = 40\n    Top = 20\n    Width = 400\n    Height = 40\n"
+        "    Caption = 'Old title'\n    Font.Height = -27\n    Tag = 727272\n  end\n"
+        "  object QShape1: TQShape\n    Shape = 2\n    Brush.Color = clRed\n  end\n"
+        "  object VtlImage1: TVtlImage\n    Filename = 'clip.png'\n    Rotation = 90\n  end\nend\n";
+    Seed(QStringLiteral("fuzz_legacy_page"), QStringLiteral("old.kvg"), legacy);
+    Seed(QStringLiteral("fuzz_page"), QStringLiteral("old.kvg"), legacy);
     Seed(QStringLiteral("fuzz_zvt"), QStringLiteral("show.zvt"),
          QByteArray("[Settings]\r\nMultishowName=Trip\r\nFormat=99\r\nVideoFormat=3\r\nVideoQuality=1\r\n"
                     "AddPlayAll=True\r\nSlideshowsCount=2\r\n[Slideshow 1]\r\nFileName=/shows/a.vtl\r\n"
