@@ -323,3 +323,16 @@ TEST_F(PageRenderTest, ATurnedPictureIsDrawnTurnedWithTransparentCorners)
     EXPECT_FALSE(LoadPageImage(image, broken, &error));
     EXPECT_EQ(error, QStringLiteral("Unable to load: ") + broken);
 }
+
+TEST_F(PageRenderTest, AnSvgPictureLoadsAsAPagePicture)
+{
+    const QString file = path(QStringLiteral("star.svg"));
+    writeAll(file,
+             "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"40\">"
+             "<rect width=\"60\" height=\"40\" fill=\"#ff0000\"/></svg>\n");
+    TVtlImage image;
+    QString error;
+    ASSERT_TRUE(LoadPageImage(image, file, &error)) << error.toStdString();
+    EXPECT_EQ(image.Picture.size(), QSize(60, 40));
+    EXPECT_EQ(QColor(image.Picture.pixel(30, 20)), QColor(Qt::red));
+}
