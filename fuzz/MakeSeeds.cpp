@@ -218,6 +218,15 @@ int main(int argc, char **argv)
     Seed(QStringLiteral("fuzz_designed_objects"), QStringLiteral("limits.dfm"),
          QByteArray("object A: T\n  Low = -$8000000000000000\n  High = $7FFFFFFFFFFFFFFF\n"
                     "  L = ((() ()) (()) [a, b])\n  S = [x, y, z]\n  C = <item A = (1) end>\nend\n"));
+    const QByteArray legacy =
+        "object frmEdit: TfrmTitlePageEditor_EditFrame\n  ClientWidth = 480\n  ClientHeight = 360\n"
+        "  Caption = 'paper.jpg'\n  Color = clNavy\n  Tag = 1\n  Hint = 'photo.jpg'\n"
+        "  object VtlLabel1: TVtlLabel\n    Left = 40\n    Top = 20\n    Width = 400\n    Height = 40\n"
+        "    Caption = 'Old title'\n    Font.Height = -27\n    Tag = 727272\n  end\n"
+        "  object QShape1: TQShape\n    Shape = 2\n    Brush.Color = clRed\n  end\n"
+        "  object VtlImage1: TVtlImage\n    Filename = 'clip.png'\n    Rotation = 90\n  end\nend\n";
+    Seed(QStringLiteral("fuzz_legacy_page"), QStringLiteral("old.kvg"), legacy);
+    Seed(QStringLiteral("fuzz_page"), QStringLiteral("old.kvg"), legacy);
     Seed(QStringLiteral("fuzz_zvt"), QStringLiteral("show.zvt"),
          QByteArray("[Settings]\r\nMultishowName=Trip\r\nFormat=99\r\nVideoFormat=3\r\nVideoQuality=1\r\n"
                     "AddPlayAll=True\r\nSlideshowsCount=2\r\n[Slideshow 1]\r\nFileName=/shows/a.vtl\r\n"

@@ -58,6 +58,30 @@ TdlgRevealEffect::TdlgRevealEffect(TfrmTitlePageEditor_EditFrame &frame, const T
     cbxObjectsAtEnd->setObjectName(QStringLiteral("cbxObjectsAtEnd"));
     grid->addWidget(cbxObjectsAtStart, 1, 0);
     grid->addWidget(cbxObjectsAtEnd, 1, 1);
+    // "Select All" and "Deselect All" under each list.
+    auto links = [this, grid](QListWidget *list, int column, bool atStart) {
+        auto *row = new QHBoxLayout;
+        for (const bool check : {true, false}) {
+            auto *button =
+                new QPushButton(check ? QStringLiteral("Select All") : QStringLiteral("Deselect All"), this);
+            button->setObjectName(QStringLiteral("btn%1%2").arg(
+                atStart ? QStringLiteral("Start") : QStringLiteral("End"),
+                check ? QStringLiteral("SelectAll") : QStringLiteral("DeselectAll")));
+            button->setFlat(true);
+            connect(button, &QPushButton::clicked, this,
+                    [this, list, atStart, check] { CheckAll(list, atStart, check); });
+            row->addWidget(button);
+        }
+        row->addStretch();
+        grid->addLayout(row, 4, column);
+    };
+    links(cbxObjectsAtStart, 0, true);
+    links(cbxObjectsAtEnd, 1, false);
+    // A double click toggles the item under the pointer.
+    for (QListWidget *list : {cbxObjectsAtStart, cbxObjectsAtEnd})
+        connect(list, &QListWidget::itemDoubleClicked, this, [](QListWidgetItem *item) {
+            item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        });
     ieStartSelectImage = new TImageView(this);
     ieStartSelectImage->setToolTip(QStringLiteral("The frame as it appears when first displayed"));
     ieEndSelectImage = new TImageView(this);
@@ -162,6 +186,16 @@ void TdlgRevealEffect::ListChanged(QListWidget *list, int row, bool atStart)
     RequestPreview(true);
 }
 
+void TdlgRevealEffect::CheckAll(QListWidget *list, bool atStart, bool check)
+{
+    for (int row = 0; row < list->count(); ++row) {
+        FFilling = true;
+        list->item(row)->setCheckState(check ? Qt::Checked : Qt::Unchecked);
+        FFilling = false;
+        ListChanged(list, row, atStart);
+    }
+}
+
 int TdlgRevealEffect::SelectedTransition() const
 {
     const QString text = cmbTransition->currentText();
@@ -194,7 +228,24 @@ void TdlgRevealEffect::PreviewTick()
         return;
     }
     try {
+        // A transparent transition reveals only the objects that come with it: their transparency
+        // picture (fuchsia where nothing is) slides over the start picture.
+        const bool transparent = IsTransparentTransition(type);
+        if (transparent && (FStale || WorkBitmap().width() <= 1)) {
+            (void)CheckSettings(false);
+            TPageSurface surface;
+            FrameToSurface(FFrame, surface);
+            TPageRenderer renderer(surface);
+            TPageRenderOptions options;
+            options.Width = ieMotionPreview->width();
+            options.Height = ieMotionPreview->height();
+            options.Kind = TPageRenderKind::Transparency;
+            options.Direct = false;
+            WorkBitmap() = renderer.RenderToBitmap(options);
+        }
         if (FStale) {
+            if (!transparent)
+                WorkBitmap() = QImage(1, 1, QImage::Format_RGB32);
             TPageSurface surface;
             FrameToSurface(FFrame, surface);
             TPageRenderer renderer(surface);

@@ -50,6 +50,8 @@ public:
 private:
     void FillLists();
     void ListChanged(QListWidget *list, int row, bool atStart);
+    // Checks or unchecks every item of the list, each by the list's rule.
+    void CheckAll(QListWidget *list, bool atStart, bool check);
     void RequestPreview(bool newPictures);
     [[nodiscard]] int SelectedTransition() const; // engine type, or -1 for a header
     void UpdateEnabling();

@@ -10,7 +10,9 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -32,7 +34,15 @@ TdlgAddShape::TdlgAddShape(const QString &caption, QWidget *parent)
         item->setData(Qt::UserRole, static_cast<int>(type));
     }
     lstShapes->setCurrentRow(0);
-    layout->addWidget(lstShapes);
+    lstShapes->setIconSize(QSize(36, 30));
+    auto *top = new QHBoxLayout;
+    top->addWidget(lstShapes, 1);
+    lblSample = new QLabel(this);
+    lblSample->setObjectName(QStringLiteral("lblSample"));
+    lblSample->setFixedSize(160, 130);
+    lblSample->setFrameShape(QFrame::StyledPanel);
+    top->addWidget(lblSample);
+    layout->addLayout(top);
     auto *form = new QFormLayout;
     layout->addLayout(form);
     chkOutline = new QCheckBox(QStringLiteral("Shape Outline"), this);
@@ -73,6 +83,9 @@ TdlgAddShape::TdlgAddShape(const QString &caption, QWidget *parent)
     connect(chkOutline, &QCheckBox::toggled, this, [this] { UpdateControls(); });
     connect(chkFill, &QCheckBox::toggled, this, [this] { UpdateControls(); });
     connect(cmbGradient, &QComboBox::currentIndexChanged, this, [this] { UpdateControls(); });
+    connect(spnFrameWidth, &QSpinBox::valueChanged, this, [this] { UpdateControls(); });
+    for (TColorComboBox *colour : {cmbFrameColor, cmbFillColor1, cmbFillColor2})
+        connect(colour, &TColorComboBox::OnChange, this, [this] { UpdateControls(); });
     UpdateControls();
 }
 
@@ -127,6 +140,32 @@ void TdlgAddShape::UpdateControls()
     cmbGradient->setEnabled(chkFill->isChecked());
     cmbFillColor1->setEnabled(chkFill->isChecked());
     cmbFillColor2->setEnabled(chkFill->isChecked() && cmbGradient->currentIndex() > 0);
+    UpdatePictures();
+}
+
+// The sample and the list's pictures show every shape in the dialog's style.
+void TdlgAddShape::UpdatePictures()
+{
+    const TShapeStyle style = Style();
+    auto draw = [&style](int type, QSize size) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        TShapeStyle s = style;
+        s.ShapeType = type;
+        TQShape shape;
+        ApplyShapeStyle(shape, s);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        shape.DrawShapeType(painter, static_cast<TQShapeType>(type), size.width() - 1, size.height() - 1);
+        return image;
+    };
+    lblSample->setPixmap(QPixmap::fromImage(draw(style.ShapeType, lblSample->size() - QSize(16, 16))));
+    for (int i = 0; i < lstShapes->count(); ++i) {
+        QListWidgetItem *item = lstShapes->item(i);
+        const QImage picture = draw(item->data(Qt::UserRole).toInt(), QSize(72, 60));
+        item->setIcon(
+            QPixmap::fromImage(picture.scaled(36, 30, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    }
 }
 
 void TdlgAddShape::accept()

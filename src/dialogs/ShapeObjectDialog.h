@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QListWidget;
 class QSpinBox;
 
@@ -27,6 +28,7 @@ public:
     QSpinBox *spnFrameWidth = nullptr;
     QCheckBox *chkFill = nullptr;
     QComboBox *cmbGradient = nullptr;
+    QLabel *lblSample = nullptr;
     TColorComboBox *cmbFillColor1 = nullptr;
     TColorComboBox *cmbFillColor2 = nullptr;
 
@@ -39,6 +41,7 @@ public:
 
 private:
     void UpdateControls();
+    void UpdatePictures();
 };
 
 } // namespace vtl

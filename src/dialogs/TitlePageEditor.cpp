@@ -8,6 +8,8 @@
 #include "editor/MailAndHelp.h"
 #include "model/Globals.h"
 #include "output/OutputFormats.h"
+#include "pages/PageImageLoading.h"
+#include "pages/PageRenderer.h"
 #include "pages/PageServices.h"
 #include "pages/ShapeStyle.h"
 #include "pages/TemplateTools.h"
@@ -16,8 +18,10 @@
 #include "platform/Dialogs.h"
 #include "render/MotionEffectGlobals.h"
 #include "utility/FileRoutine.h"
+#include "utility/Routine.h"
 #include "utility/widgets/ColorComboBox.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -27,13 +31,18 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QTemporaryFile>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -56,6 +65,63 @@ QFont DefaultTextFont(const TPageDefaultFont &f)
     return font;
 }
 
+// The style box's items: the template's name in bold over its preview picture, framed in grey.
+class TStyleTemplateDelegate : public QStyledItemDelegate
+{
+public:
+    TStyleTemplateDelegate(QString folder, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , FFolder(std::move(folder))
+    {}
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {170, 130}; }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QString name = index.data(Qt::DisplayRole).toString();
+        const bool selected = option.state.testFlag(QStyle::State_Selected);
+        const bool enabled = option.state.testFlag(QStyle::State_Enabled);
+        painter->save();
+        painter->fillRect(option.rect, option.palette.color(selected ? QPalette::Highlight : QPalette::Base));
+        QFont font = option.font;
+        font.setBold(true);
+        painter->setFont(font);
+        const QFontMetrics metrics(font);
+        const QString caption = metrics.elidedText(name, Qt::ElideRight, option.rect.width() - 6);
+        painter->setPen(!enabled
+                            ? option.palette.color(QPalette::Disabled, QPalette::Text)
+                            : option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        const QRect text(option.rect.left(), option.rect.top() + 4, option.rect.width(), metrics.height());
+        painter->drawText(text, Qt::AlignHCenter | Qt::AlignTop, caption);
+        const QImage &preview = Preview(name);
+        const QPoint at(option.rect.left() + (option.rect.width() - preview.width()) / 2, text.bottom() + 5);
+        painter->drawImage(at, preview);
+        painter->setPen(Qt::gray);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRect(at - QPoint(1, 1), preview.size() + QSize(1, 1)));
+        painter->restore();
+    }
+
+private:
+    // The template's "_Preview.jpg", or a white point when there is none.
+    const QImage &Preview(const QString &name) const
+    {
+        auto it = FCache.find(name);
+        if (it == FCache.end()) {
+            QImage image(QDir(FFolder).filePath(name + QStringLiteral("_Preview.jpg")));
+            if (image.isNull()) {
+                image = QImage(1, 1, QImage::Format_RGB32);
+                image.fill(Qt::white);
+            }
+            it = FCache.insert(name, image);
+        }
+        return *it;
+    }
+
+    QString FFolder;
+    mutable QHash<QString, QImage> FCache;
+};
+
 } // namespace
 
 TdlgTitlePageEditor::TdlgTitlePageEditor(TPageEditorContext context, TPageEditorHooks hooks, QWidget *parent)
@@ -73,7 +139,15 @@ TdlgTitlePageEditor::TdlgTitlePageEditor(TPageEditorContext context, TPageEditor
     UpdateObjectCommands();
 }
 
-TdlgTitlePageEditor::~TdlgTitlePageEditor() = default;
+TdlgTitlePageEditor::~TdlgTitlePageEditor()
+{
+    // The frame outlives this part of the dialog; its last events find no editor.
+    FFrame->OnObjectsChanged = nullptr;
+    FFrame->OnEditObject = nullptr;
+    FFrame->OnButtonActivated = nullptr;
+    FFrame->OnUndone = nullptr;
+    FFrame->OnDesignForClick = nullptr;
+}
 
 void TdlgTitlePageEditor::BuildWindow()
 {
@@ -94,12 +168,20 @@ void TdlgTitlePageEditor::BuildWindow()
     add(tbiProperties, "tbiProperties", QStringLiteral("Properties"), [this] { EditProperties(); });
     add(tbiRemove, "tbiRemove", QStringLiteral("Remove"), [this] { RemoveObjects(); });
     add(tbiCenter, "tbiCenter", QStringLiteral("Center"), [this] { FFrame->tbiCenterHorzClick(); });
+    popCenter = new QMenu(this);
+    popCenter->setObjectName(QStringLiteral("popCenter"));
     add(tbiBackground, "tbiBackground", QStringLiteral("Background"), [this] { EditBackground(); });
     add(tbiHelp, "tbiHelp", QStringLiteral("Help"), [] { ShowHelpTopic(QStringLiteral("index19.htm")); });
+    BuildCenterMenu();
     lblStyle = new QLabel(QStringLiteral(" Style:  "), this);
     cmbStyleTemplate = new QComboBox(this);
     cmbStyleTemplate->setObjectName(QStringLiteral("cmbStyleTemplate"));
     cmbStyleTemplate->setMinimumWidth(170);
+    cmbStyleTemplate->setItemDelegate(
+        new TStyleTemplateDelegate(FDocument->Context().TemplatesFolder, cmbStyleTemplate));
+    cmbStyleTemplate->view()->setMinimumWidth(170);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    cmbStyleTemplate->setMaxVisibleItems(screen && screen->availableGeometry().height() < 1000 ? 4 : 5);
     lnkGetMoreTemplates = new QLabel(QStringLiteral("<a href=\"more\">Get More Templates</a>"), this);
     lnkGetMoreTemplates->setObjectName(QStringLiteral("lnkGetMoreTemplates"));
     connect(lnkGetMoreTemplates, &QLabel::linkActivated, this,
@@ -129,6 +211,18 @@ void TdlgTitlePageEditor::BuildWindow()
         EditProperties();
     };
     FFrame->OnButtonActivated = [this](int link) { ButtonActivated(link); };
+    // Undoing a change of style brings the earlier template back by name.
+    FFrame->OnUndone = [this](const QString &description, const QString &data) {
+        if (description != QStringLiteral("Change Style"))
+            return;
+        SelectStyleTemplate(data);
+        FrameToDocument();
+        DefaultTemplate = data;
+        if (!FDocument->ApplyStyleTemplate(data.isEmpty() ? NoTemplateName : data))
+            MessageDlg(QStringLiteral("Unable to load the template \"%1\".").arg(data), TMsgDlgType::mtError,
+                       mbOK);
+        DocumentToFrame();
+    };
     popSettings = new QMenu(this);
     popSettings->setObjectName(QStringLiteral("popSettings"));
     auto *group = new QActionGroup(popSettings);
@@ -205,9 +299,51 @@ void TdlgTitlePageEditor::FillStyleTemplates()
     const QDir dir(FDocument->Context().TemplatesFolder);
     for (const QFileInfo &info : dir.entryInfoList({QStringLiteral("*.kvg")}, QDir::Files, QDir::Name))
         cmbStyleTemplate->addItem(info.completeBaseName());
-    const int index = cmbStyleTemplate->findText(DefaultTemplate);
-    cmbStyleTemplate->setCurrentIndex(std::max(0, index));
     FFillingTemplates = false;
+    SelectStyleTemplate(DefaultTemplate);
+}
+
+void TdlgTitlePageEditor::SelectStyleTemplate(const QString &name)
+{
+    FFillingTemplates = true;
+    cmbStyleTemplate->setCurrentIndex(std::max(0, cmbStyleTemplate->findText(name)));
+    FFillingTemplates = false;
+}
+
+void TdlgTitlePageEditor::BuildCenterMenu()
+{
+    auto item = [this](const char *name, const QString &caption, auto handler) {
+        QAction *a = popCenter->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    item("pitCenterHorz", QStringLiteral("Center Horizontally in Frame"),
+         [this] { FFrame->tbiCenterHorzClick(); });
+    item("pitCenterVert", QStringLiteral("Center Vertically in Frame"),
+         [this] { FFrame->tbiCenterVertClick(); });
+    item("pitCenterBoth", QStringLiteral("Center Horizontally and Vertically"), [this] {
+        FFrame->tbiCenterHorzClick();
+        FFrame->tbiCenterVertClick();
+    });
+    popCenter->addSeparator();
+    const QList<QAction *> several = {item("pitAlignHorz", QStringLiteral("Align Items Horizontally"),
+                                           [this] { FFrame->tbiAlignHorzCenterClick(); }),
+                                      item("pitAlignVert", QStringLiteral("Align Items Vertically"),
+                                           [this] { FFrame->tbiAlignVertCenterClick(); }),
+                                      item("pitMatchHorz",
+                                           QStringLiteral("Match Horizontal Size and Position"),
+                                           [this] { FFrame->tbiMatchHorzSizeClick(); }),
+                                      item("pitMatchVert", QStringLiteral("Match Vertical Size and Position"),
+                                           [this] { FFrame->tbiMatchVertSizeClick(); })};
+    connect(popCenter, &QMenu::aboutToShow, this, [this, several] {
+        const bool many = FFrame->FormDesigner1().ControlCount() > 1;
+        for (QAction *a : several)
+            a->setEnabled(many);
+    });
+    tbiCenter->setMenu(popCenter);
+    if (auto *button = qobject_cast<QToolButton *>(tbrMain->widgetForAction(tbiCenter)))
+        button->setPopupMode(QToolButton::MenuButtonPopup);
 }
 
 // ---- Developer tools ----
@@ -264,13 +400,36 @@ void TdlgTitlePageEditor::BuildDeveloperMenu()
     connect(popDebug->addAction(QStringLiteral("Save (All)")), &QAction::triggered, this,
             [save] { save(true, true); });
     popDebug->addSeparator();
+    auto *crops = new QActionGroup(popDebug);
+    const QStringList cropNames = {QStringLiteral("Crop from Left"), QStringLiteral("Center and Crop"),
+                                   QStringLiteral("Crop from Right"), QStringLiteral("None")};
+    for (int tag = 0; tag < cropNames.size(); ++tag) {
+        QAction *a = popDebug->addAction(QStringLiteral("Background for Alternate: ") + cropNames.at(tag));
+        a->setCheckable(true);
+        a->setActionGroup(crops);
+        a->setData(tag);
+        connect(a, &QAction::triggered, this, [this, tag] { FAlternateBackgroundCrop = tag; });
+    }
+    popDebug->addSeparator();
     QAction *snap = popDebug->addAction(QStringLiteral("Snap to Grid"));
     snap->setCheckable(true);
     connect(snap, &QAction::triggered, this, [this] {
         (void)FFrame->SetGridStep(FFrame->GetGridStep() > 1 ? 0 : std::max(8, SnapDesignerToGrid));
     });
-    connect(popDebug, &QMenu::aboutToShow, this,
-            [this, snap] { snap->setChecked(FFrame->GetGridStep() > 1); });
+    QAction *positions = popDebug->addAction(QStringLiteral("Show Label Position"));
+    positions->setObjectName(QStringLiteral("pitShowLabelPosition"));
+    positions->setCheckable(true);
+    connect(positions, &QAction::triggered, this,
+            [this] { FFrame->SetShowLabelPositions(!FFrame->ShowLabelPositions()); });
+    QAction *previews = popDebug->addAction(QStringLiteral("Create Previews of All Templates"));
+    previews->setObjectName(QStringLiteral("pitCreatePreviews"));
+    connect(previews, &QAction::triggered, this, [this] { CreateTemplatePreviews(); });
+    connect(popDebug, &QMenu::aboutToShow, this, [this, snap, positions, crops] {
+        snap->setChecked(FFrame->GetGridStep() > 1);
+        positions->setChecked(FFrame->ShowLabelPositions());
+        for (QAction *a : crops->actions())
+            a->setChecked(a->data().toInt() == FAlternateBackgroundCrop);
+    });
     popDebug->addSeparator();
     connect(popDebug->addAction(QStringLiteral("Fix Fonts in DVD Menu Template Folder")), &QAction::triggered,
             this, [this] { RunOnPageFolder(false); });
@@ -455,6 +614,7 @@ bool TdlgTitlePageEditor::LoadPage(const QString &file, bool showErrors)
     if (!ok && showErrors && !error.isEmpty())
         MessageDlg(error, TMsgDlgType::mtError, mbOK);
     SetEditorMode(FDocument->Mode);
+    SelectStyleTemplate(DefaultTemplate);
     DocumentToFrame();
     return ok;
 }
@@ -735,11 +895,21 @@ void TdlgTitlePageEditor::EditLabel(TPageObjectControl *object, bool adding)
         return;
     }
     if (ok) {
-        TPageDefaultFont &font = const_cast<TPageEditorContext &>(FDocument->Context()).TextFont;
         if (!button) {
+            // The text's font becomes the default for new texts and the program.
+            TPageDefaultFont font = FDocument->Context().TextFont;
             font.Name = label->Label().Font.family();
             font.Size = label->Label().Font.pointSize();
             font.Color = label->Label().FontColor;
+            TFontStyles style;
+            if (label->Label().Font.bold())
+                style |= fsBold;
+            if (label->Label().Font.italic())
+                style |= fsItalic;
+            if (label->Label().Font.underline())
+                style |= fsUnderline;
+            font.Style = style;
+            FDocument->SetTextFont(font);
             DefaultTextAlignment = label->Label().Alignment;
             DefaultTextBackgroundColor = label->Label().BackgroundColor();
         } else {
@@ -825,11 +995,11 @@ void TdlgTitlePageEditor::AddImage()
     TImageObjectOptions options;
     options.FileName = used;
     options.KeepAspect = dialog.chkAspect->isChecked();
-    if (TVtlImageControl *image = FFrame->CreateImageObject(options)) {
-        image->Image().BorderWidth = dialog.BorderWidth();
-        image->Image().BorderColor = dialog.cmbFrameColor->ColorValue();
-        image->Image().Rotation = dialog.spnRotation->value();
-    }
+    options.BorderWidth = dialog.BorderWidth();
+    options.BorderColor = dialog.cmbFrameColor->ColorValue();
+    options.Rotation = dialog.spnRotation->value();
+    options.ShowLoadErrors = true;
+    (void)FFrame->CreateImageObject(options);
     UpdateObjectCommands();
 }
 
@@ -856,15 +1026,20 @@ void TdlgTitlePageEditor::EditProperties()
         dialog.spnRotation->setValue(image->Image().Rotation);
         dialog.chkAspect->setChecked(image->Image().MaintainAspectRatio());
         if (dialog.exec() == QDialog::Accepted) {
-            try {
-                if (dialog.FileName() != image->Image().Filename)
-                    image->Image().LoadFromFile_(dialog.FileName());
-            } catch (const std::exception &e) {
-                MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
+            TVtlImage &picture = image->Image();
+            const int rotation = dialog.spnRotation->value();
+            if (dialog.FileName() != picture.Filename || rotation != picture.Rotation) {
+                // The picture is loaded again, turned by its new rotation.
+                TVtlImage loaded = picture;
+                loaded.Rotation = rotation;
+                QString error;
+                if (LoadPageImage(loaded, dialog.FileName(), &error))
+                    picture = loaded;
+                else
+                    MessageDlg(error, TMsgDlgType::mtError, mbOK);
             }
             image->Image().BorderWidth = dialog.BorderWidth();
             image->Image().BorderColor = dialog.cmbFrameColor->ColorValue();
-            image->Image().Rotation = dialog.spnRotation->value();
             image->Image().SetMaintainAspectRatio(dialog.chkAspect->isChecked());
             image->update();
         }
@@ -888,7 +1063,7 @@ void TdlgTitlePageEditor::ChangeStyleTemplate(const QString &name)
 {
     if (name.isEmpty())
         return;
-    FFrame->SaveUndo(QStringLiteral("Change Style"));
+    FFrame->SaveUndo(QStringLiteral("Change Style"), DefaultTemplate);
     DefaultTemplate = name;
     FFrame->FormDesigner1().SelectNone();
     FrameToDocument();
@@ -896,6 +1071,65 @@ void TdlgTitlePageEditor::ChangeStyleTemplate(const QString &name)
         MessageDlg(QStringLiteral("Unable to load the template \"%1\".").arg(name), TMsgDlgType::mtError,
                    mbOK);
     DocumentToFrame();
+}
+
+// ---- Developer tools ----
+
+void TdlgTitlePageEditor::CreateTemplatePreviews()
+{
+    const QString folder = FDocument->Context().TemplatesFolder;
+    // The page itself is kept aside and comes back afterwards.
+    QTemporaryFile kept(QDir(TemporaryFolder.isEmpty() ? QDir::tempPath() : TemporaryFolder)
+                            .filePath(QStringLiteral("_kv_temp_XXXXXX.kvg")));
+    const QString keptTemplate = DefaultTemplate;
+    FrameToDocument();
+    bool saved = false;
+    if (kept.open()) {
+        kept.close();
+        try {
+            FDocument->SavePage(kept.fileName());
+            saved = true;
+        } catch (const std::exception &) {
+            saved = false;
+        }
+    }
+    for (int i = 0; i < cmbStyleTemplate->count(); ++i) {
+        const QString name = cmbStyleTemplate->itemText(i);
+        if (name == NoTemplateName)
+            continue;
+        const QString preview = QDir(folder).filePath(name + QStringLiteral("_Preview.jpg"));
+        try {
+            if (!FDocument->ApplyStyleTemplate(name))
+                throw EError(QStringLiteral("Load error for ") + name);
+            // The frontmost text shows the sample text, a little larger, on one line.
+            TPageSurface &surface = FDocument->Surface();
+            for (auto it = surface.Objects.rbegin(); it != surface.Objects.rend(); ++it)
+                if (TVtlLabel *label = (*it)->Label()) {
+                    label->WordWrap = false;
+                    label->Caption = DefaultMainText;
+                    label->Font.setPointSize(label->Font.pointSize() + 4);
+                    label->AdjustBoundsToText(false);
+                    break;
+                }
+            QSize size;
+            GetOutputFormatFrameSize(2, true, size);
+            TPageRenderer renderer(surface);
+            TPageRenderOptions options;
+            options.Width = size.width();
+            options.Height = size.height();
+            options.HighQuality = true;
+            const QImage picture = renderer.RenderToBitmap(options);
+            if (!picture.scaledToWidth(133, Qt::SmoothTransformation).save(preview, "JPG", 88))
+                throw EError(QStringLiteral("Error saving to ") + preview);
+        } catch (const std::exception &e) {
+            MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
+        }
+    }
+    if (saved)
+        (void)FDocument->LoadPage(kept.fileName());
+    DefaultTemplate = keptTemplate;
+    DocumentToFrame();
+    FillStyleTemplates();
 }
 
 // ---- Closing ----
@@ -930,6 +1164,12 @@ void TdlgTitlePageEditor::accept()
             DefaultRevealEffect.Enabled = true;
         else if (FDocument->Mode == TPageEditorMode::PhotoText)
             DefaultPhotoWithTextRevealEffect.Enabled = true;
+    } else if (chkUseRevealEffect->isVisible()) {
+        // Unchecked: new pages of this kind start without a reveal effect.
+        if (FDocument->Mode == TPageEditorMode::TitleFrame)
+            DefaultRevealEffect.Enabled = false;
+        else if (FDocument->Mode == TPageEditorMode::PhotoText)
+            DefaultPhotoWithTextRevealEffect.Enabled = false;
     }
     QDialog::accept();
 }

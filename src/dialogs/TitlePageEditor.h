@@ -92,6 +92,8 @@ public:
     void SetPreviewMode(bool on);
     void SetEditorMode(TPageEditorMode mode);
     void UpdateObjectCommands();
+    // Draws each template's preview picture anew from the template ("_Preview.jpg", 133 wide).
+    void CreateTemplatePreviews();
 
     [[nodiscard]] TfrmTitlePageEditor_EditFrame &EditFrame() { return *FFrame; }
     [[nodiscard]] TTitlePageDocument &Document() { return *FDocument; }
@@ -108,6 +110,7 @@ public:
     QAction *tbiProperties = nullptr;
     QAction *tbiRemove = nullptr;
     QAction *tbiCenter = nullptr;
+    QMenu *popCenter = nullptr;
     QAction *tbiBackground = nullptr;
     QAction *tbiHelp = nullptr;
     QLabel *lblStyle = nullptr;
@@ -135,6 +138,10 @@ private:
     void BuildDeveloperMenu();
     void RunOnPageFolder(bool convert);
     void FillStyleTemplates();
+    // Selects the template in the style box without applying it.
+    void SelectStyleTemplate(const QString &name);
+    void BuildCenterMenu();
+
     void ApplyMode();
     void ButtonActivated(int link);
     [[nodiscard]] TPageObjectControl *SingleSelection() const;
@@ -147,6 +154,7 @@ private:
     bool FFillingTemplates = false;
     bool FPal = true;
     int FFormat = 2;
+    int FAlternateBackgroundCrop = 3;
 };
 
 } // namespace vtl

@@ -8,6 +8,7 @@
 #include "model/Globals.h"
 #include "model/ProjectCaches.h"
 #include "output/PCSlideshowOutput.h"
+#include "pages/PageServices.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "platform/ImageIO.h"
@@ -108,11 +109,13 @@ void TFrameCommandsHost::DeletePageImageFiles(const QString &pageFile)
 {
     if (pageFile.isEmpty())
         return;
-    TPCSlideshowHost &host = PCSlideshowHost();
-    const QString preview = pageFile + QStringLiteral("_Preview.jpg");
     // Only the names derived from the page, and only plain files: never the page or a folder.
-    for (const QString &derived :
-         {preview, host.GetInitialImageFileName(preview), host.GetTransparencyFileName(pageFile)}) {
+    QStringList derivedFiles{GetPagePreviewFileName(pageFile), GetPageTempImageFileName(pageFile),
+                             GetInitialImageFileName(pageFile), GetTransparencyFileName(pageFile)};
+    for (int format = 0; format <= 4; ++format)
+        for (int standard = 0; standard <= 1; ++standard)
+            derivedFiles << GetPageImageFileName(pageFile, format, standard);
+    for (const QString &derived : derivedFiles) {
         if (derived != pageFile && QFileInfo(derived).isFile())
             QFile::remove(derived);
     }

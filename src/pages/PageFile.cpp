@@ -1,6 +1,10 @@
 #include "pages/PageFile.h"
 
 #include "model/IniUtils.h"
+#include "pages/DesignedObjectStream.h"
+#include "pages/PageImageLoading.h"
+#include "pages/PageObjectRules.h"
+#include "pages/PageObjectStreaming.h"
 #include "platform/IniFiles.h"
 #include "platform/OutsideFile.h"
 #include "utility/FileRoutine.h"
@@ -8,7 +12,9 @@
 #include "utility/Routine.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QTransform>
 
 #include <algorithm>
@@ -364,17 +370,11 @@ void TPageReader::ReadPicture(const QString &section, const TItemGeometry &g, bo
     image.BorderWidth = ReadInt(Ini, section, QStringLiteral("ImageBorderWidth"), 0, 0, 1000);
     image.Rotation = ReadInt(Ini, section, QStringLiteral("ImageRotation"), 0, -100000, 100000) % 360;
     image.SetMaintainAspectRatio(ReadBool(Ini, section, QStringLiteral("MaintainAspectRatio"), false));
-    try {
-        image.LoadFromFile_(found);
-    } catch (const std::exception &e) {
-        S.AddToLog(QStringLiteral("ReadPageItem"), QString::fromUtf8(e.what()));
+    QString error;
+    if (!LoadPageImage(image, found, &error)) {
+        S.AddToLog(QStringLiteral("ReadPageItem"), error);
         return;
     }
-    if (image.Picture.isNull())
-        return;
-    if (image.Rotation != 0)
-        image.Picture =
-            image.Picture.transformed(QTransform().rotate(image.Rotation), Qt::SmoothTransformation);
     image.Filename = found;
     TPageObject &added = S.Add(std::move(image));
     added.SetBounds(QRect(g.Left, g.Top, g.Width, g.Height));
@@ -456,6 +456,149 @@ QString ItemSectionName(int n)
     return QStringLiteral("Item_") + QString::number(n);
 }
 
+namespace {
+
+// A template laid onto a page restyles the page's main text (the frontmost): the default text font of
+// the template, one line per line of its text up to the page width, centred horizontally, and
+// vertically centred or at the template's top in percent of the page height.
+void FitMainTextToTemplate(TPageSurface &surface)
+{
+    TVtlLabel *label = nullptr;
+    for (auto it = surface.Objects.rbegin(); it != surface.Objects.rend() && !label; ++it)
+        if ((*it)->Tag == MainTextLabelTag)
+            label = (*it)->Label();
+    if (!label)
+        return;
+    const TPageDefaultFont &font = surface.DefaultFont;
+    label->Font = QFont(font.Name.isEmpty() ? QStringLiteral("Arial") : font.Name);
+    label->Font.setPointSize(std::clamp(font.Size, 1, MaxPageFontSize));
+    label->Font.setBold(font.Style.testFlag(fsBold));
+    label->Font.setItalic(font.Style.testFlag(fsItalic));
+    label->Font.setUnderline(font.Style.testFlag(fsUnderline));
+    label->FontColor = font.Color;
+    label->ParentWidth = surface.Width;
+    label->WordWrap = false;
+    label->Bounds = QRect(0, label->Top(), surface.Width, label->Height());
+    label->AdjustBoundsToText(false);
+    QRect r = label->Bounds;
+    if (r.width() > surface.Width) {
+        // Too long for one line: wrapped at the page width.
+        const QFontMetrics metrics(label->Font);
+        const QRect wrapped =
+            metrics.boundingRect(QRect(0, 0, surface.Width, MaxPageExtent), Qt::TextWordWrap, label->Caption);
+        r.setWidth(surface.Width);
+        r.setHeight(std::max(r.height(), wrapped.height()));
+    }
+    label->WordWrap = true;
+    r.moveLeft((surface.Width - r.width()) / 2);
+    const int top = surface.Style.DefaultTextTop;
+    r.moveTop(top == 50 ? (surface.Height - r.height()) / 2
+                        : static_cast<int>(PercentOf(surface.Height, top)));
+    label->Bounds = r;
+}
+
+// Scales a legacy object's bounds from the design size of its form to the surface.
+QRect ScaledLegacyBounds(const TRect &bounds, double fx, double fy)
+{
+    return QRect(static_cast<int>(Round(bounds.Left * fx)), static_cast<int>(Round(bounds.Top * fy)),
+                 static_cast<int>(Round((bounds.Right - bounds.Left) * fx)),
+                 static_cast<int>(Round((bounds.Bottom - bounds.Top) * fy)));
+}
+
+int StreamInt(const TDesignedObject &object, const QString &property)
+{
+    const TStreamValue *v = object.Find(property);
+    return v && v->Kind == TStreamValue::Integer
+               ? static_cast<int>(std::clamp<qint64>(v->Int, 0, MaxPageExtent))
+               : 0;
+}
+
+} // namespace
+
+void ReadLegacyPage(TPageSurface &surface, const QString &fileName, bool &hasSourcePhoto)
+{
+    hasSourcePhoto = false;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EError(LegacyError);
+    // Read one byte beyond the limit, so that a longer file is refused rather than cut.
+    const std::vector<TDesignedObject> objects =
+        ReadDesignedObjects(file.read(TStreamLimits{}.MaxTextBytes + 1));
+    if (objects.empty())
+        throw EError(LegacyError);
+    const TDesignedObject &root = objects.front();
+    surface.Clear();
+    // A form carries its own client size; its objects are laid out again on the surface.
+    const int designWidth = StreamInt(root, QStringLiteral("ClientWidth"));
+    const int designHeight = StreamInt(root, QStringLiteral("ClientHeight"));
+    const double fx = designWidth > 0 ? double(surface.Width) / designWidth : 1.0;
+    const double fy = designHeight > 0 ? double(surface.Height) / designHeight : 1.0;
+    const TStreamReadError skip = [&surface](const QString &message) {
+        surface.AddToLog(QStringLiteral("ReadLegacyPage"), message);
+        return true;
+    };
+    for (const TDesignedObject &child : root.Children) {
+        const auto kind = PageObjectKindOfClass(child.ClassName);
+        if (!kind) {
+            surface.AddToLog(QStringLiteral("ReadLegacyPage"),
+                             QStringLiteral("Class %1 not found").arg(child.ClassName));
+            continue;
+        }
+        TPageObjectCommon common;
+        ReadPageObjectCommon(child, common);
+        const QRect bounds = ScaledLegacyBounds(common.Bounds, fx, fy);
+        TPageObject *added = nullptr;
+        switch (*kind) {
+        case TPageObjectKind::Label: {
+            TVtlLabel label;
+            ReadLabelProperties(child, label, skip);
+            if (fx != 1.0 && label.Font.pointSize() > 0)
+                label.Font.setPointSize(
+                    std::clamp(static_cast<int>(Round(label.Font.pointSize() * fx)), 1, MaxPageFontSize));
+            label.ParentWidth = surface.Width;
+            label.Bounds = bounds;
+            added = &surface.Add(std::move(label));
+            break;
+        }
+        case TPageObjectKind::Image: {
+            TVtlImage image;
+            ReadImageProperties(child, image, skip);
+            const QString picture = image.Filename;
+            QString error;
+            if (picture.isEmpty() || !LoadPageImage(image, picture, &error)) {
+                surface.AddToLog(QStringLiteral("ReadLegacyPage"),
+                                 error.isEmpty() ? QStringLiteral("A picture without a file") : error);
+                continue;
+            }
+            added = &surface.Add(std::move(image));
+            break;
+        }
+        case TPageObjectKind::Shape: {
+            TQShape shape;
+            ReadShapeProperties(child, shape, skip);
+            added = &surface.Add(std::move(shape));
+            const TStreamValue *v = child.Find(QStringLiteral("RevealEffectMode"));
+            if (v && v->Kind == TStreamValue::Integer)
+                added->SetRevealEffectMode(static_cast<int>(std::clamp<qint64>(v->Int, 0, 2)));
+            break;
+        }
+        }
+        added->SetBounds(bounds);
+        added->Tag = common.Tag == TemplateObjectTag || common.Tag == MainTextLabelTag ? common.Tag : 0;
+        added->CenterLocked = common.Hint == QStringView(CentreLockHint);
+    }
+    const TLegacyPageSettings settings = ReadLegacyPageSettings(root);
+    hasSourcePhoto = settings.HasSourcePhoto;
+    TPageStyle &style = surface.Style;
+    style.DrawMethod = settings.Tiled ? TTextureDrawMethod::Tile : TTextureDrawMethod::Centre;
+    style.BackgroundFile = settings.BackgroundFile;
+    style.ShowTexture = !settings.BackgroundFile.isEmpty();
+    style.BackgroundColor1 = style.BackgroundColor2 = settings.Color;
+    style.GradientDirection = 0;
+    if (hasSourcePhoto)
+        style.SourceFile = settings.BackgroundFile;
+}
+
 void ReadPage(TPageSurface &surface, const TCustomIniFile &ini, const QString &fileName,
               const TPageReadOptions &options, bool &hasSourcePhoto)
 {
@@ -475,9 +618,11 @@ void ReadPage(TPageSurface &surface, const TCustomIniFile &ini, const QString &f
                                 : TAlternateLayout::None;
     style.DefaultTextTop = ReadInt(ini, PageStyle, QStringLiteral("DefaultTextTop"), 50, -1000, 1000);
     if (items == 200 && (albumVersion.isEmpty() || albumVersion == QStringLiteral("-1"))) {
-        // Older pages are form streams of the designer, which is not read here.
-        (void)fileName;
-        throw EError(LegacyError);
+        // Older pages are form streams of the designer; only a file can hold one.
+        if (fileName.isEmpty())
+            throw EError(LegacyError);
+        ReadLegacyPage(surface, fileName, hasSourcePhoto);
+        return;
     }
 
     TPageDefaultFont &font = surface.DefaultFont;
@@ -547,6 +692,8 @@ void ReadPage(TPageSurface &surface, const TCustomIniFile &ini, const QString &f
                 break;
         }
     }
+    if (options.ReadMode == TPageReadMode::ApplyTemplate)
+        FitMainTextToTemplate(surface);
 }
 
 bool LoadPageFile(TPageSurface &surface, const QString &fileName, const TPageReadOptions &options,
@@ -676,7 +823,18 @@ void WritePage(const TPageSurface &surface, TCustomIniFile &ini, bool writeAlter
     for (const auto &object : surface.Objects) {
         ++count;
         const QString section = ItemSectionName(count);
+        // The other layout's geometry of a template stays, so that one file holds both.
+        const QString other = writeAlternateGeometry ? QStringLiteral("Scaled") : QStringLiteral("Alternate");
+        QList<QPair<QString, QString>> kept;
+        for (const char *edge : {"Left", "Top", "Width", "Height"}) {
+            const QString key = other + QLatin1String(edge);
+            const QString value = ini.ReadString(section, key, QString());
+            if (!value.isEmpty())
+                kept.append({key, value});
+        }
         ini.EraseSection(section);
+        for (const auto &[key, value] : kept)
+            ini.WriteString(section, key, value);
         if (object->RevealEffectMode() != 0)
             delayed = true;
         try {

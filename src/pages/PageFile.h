@@ -68,8 +68,15 @@ QString ItemSectionName(int n);
 void ReadPage(TPageSurface &surface, const TCustomIniFile &ini, const QString &fileName,
               const TPageReadOptions &options, bool &hasSourcePhoto);
 
-// Writes every section of the page into the INI. Each [Item_n] is emptied before it is written and
-// item sections above the new count go, so that no object keeps a key of an earlier one.
+// Reads a page of the oldest form (the designer's form in text form, bounded as every designed-object
+// text is) into the surface: its texts, pictures and shapes, laid out again when the form names its
+// client size, and from the form's own properties the background. Raises EError or EFormDesigner when
+// the file cannot be read.
+void ReadLegacyPage(TPageSurface &surface, const QString &fileName, bool &hasSourcePhoto);
+
+// Writes every section of the page into the INI. Each [Item_n] is emptied before it is written (only
+// the geometry of the other layout of a template stays) and item sections above the new count go, so
+// that no object keeps a key of an earlier one.
 void WritePage(const TPageSurface &surface, TCustomIniFile &ini, bool writeAlternateGeometry);
 // Writes the page file in one atomic step over the old one (other sections of the file stay). Raises
 // EError "You have not selected an alternate layout!" for alternate geometry without a layout, and

@@ -148,6 +148,7 @@ bool TTitlePageDocument::ApplyStyleTemplate(const QString &name)
         FSurface->Style.ShowTexture = kept.ShowTexture;
     }
     FSurface->Style.Template = name;
+    SetTextFont(FSurface->DefaultFont);
     try {
         ApplyTemplateBackground(name, false, TemplateTextureSize());
     } catch (const std::exception &e) {
@@ -293,12 +294,23 @@ bool TTitlePageDocument::LoadPage(const QString &file, QString *error, TPageRead
     options.LoadKind = TPageLoadKind::Interactive;
     bool hasSource = false;
     const bool ok = LoadPageFile(*FSurface, file, options, hasSource, error);
+    SetTextFont(FSurface->DefaultFont);
+    if (readMode == TPageReadMode::Page && !hasSource && Mode != TPageEditorMode::DVDMenu)
+        DefaultTemplate = FSurface->Style.Template;
     if (Mode != TPageEditorMode::DVDMenu)
         Mode = hasSource ? TPageEditorMode::PhotoText : TPageEditorMode::TitleFrame;
     for (const auto &o : FSurface->Objects)
         if (IsMainTextLabel(*o) && o->Label())
             MainText = o->Label()->Caption;
     return ok;
+}
+
+void TTitlePageDocument::SetTextFont(const TPageDefaultFont &font)
+{
+    FContext.TextFont = font;
+    FSurface->DefaultFont = font;
+    if (FContext.DefaultFontChanged)
+        FContext.DefaultFontChanged(font);
 }
 
 void TTitlePageDocument::SavePage(const QString &file) const
@@ -308,8 +320,21 @@ void TTitlePageDocument::SavePage(const QString &file) const
 
 void TTitlePageDocument::WritePageImages(const QString &file, QSize size) const
 {
-    if (size.isEmpty())
+    if (size.isEmpty()) {
         size = GetScreenDimensions();
+        // A photo page at its photo's size, fitted into the page image size when larger.
+        QImageReader reader(FSurface->Style.SourceFile);
+        reader.setAutoTransform(true);
+        QSize photo = FSurface->IsPhotoPage() ? reader.size() : QSize();
+        if (photo.isValid() && reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
+            photo.transpose();
+        if (photo.width() > 1 && photo.height() > 0) {
+            const QSize limit = GetPageImageSize();
+            size = photo;
+            if (limit.width() > 0 && photo.width() > limit.width() && photo.height() > limit.height())
+                size = photo.scaled(limit, Qt::KeepAspectRatio);
+        }
+    }
     TPageRenderer renderer(*FSurface);
     TPageRenderOptions options;
     options.Width = size.width();

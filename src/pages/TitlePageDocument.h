@@ -42,6 +42,8 @@ struct TPageEditorContext
     // A free name for a new file of the work folder; by default a numbered name in WorkFolder.
     std::function<QString(const QString &fileName)> UniqueWorkFileName;
     std::function<void(const QString &routine, const QString &text)> Log;
+    // The program's default text font changed (a page was read, a font chosen).
+    std::function<void(const TPageDefaultFont &font)> DefaultFontChanged;
     // Questions while loading; without one the safe answer is taken.
     std::function<bool(const QString &question)> Confirm;
 };
@@ -86,8 +88,9 @@ public:
     [[nodiscard]] const TPageObject *ButtonLinkingBeyondCount() const;
 
     // ---- Files ----
-    // Reads the page; outside menus a page with a source photo makes a photo page. False with the
-    // reason when it cannot be read (what was read stays).
+    // Reads the page; outside menus a page with a source photo makes a photo page. The page's font
+    // becomes the default text font and, for a page read for editing without a photo, its template
+    // the default template. False with the reason when it cannot be read (what was read stays).
     [[nodiscard]] bool LoadPage(const QString &file, QString *error = nullptr,
                                 TPageReadMode readMode = TPageReadMode::Page);
     // Raises EError when it cannot be written.
@@ -95,6 +98,8 @@ public:
     // The page's preview picture ("_Preview.jpg", quality 97) at the size given (the page image size
     // for 0); a photo page at the photo's size when that is smaller.
     void WritePageImages(const QString &file, QSize size = {}) const;
+    // The program's default text font: new texts take it and pages carry it.
+    void SetTextFont(const TPageDefaultFont &font);
     // A free name in the work folder.
     [[nodiscard]] QString UniqueWorkFileName(const QString &fileName) const;
 

@@ -68,6 +68,13 @@ void TIOParams::TakeFileFacts(const TIOParams &from)
 
 namespace {
 
+// SVG pictures, drawn at their own size by Qt's SVG plugin.
+constexpr int ioSVG = 21;
+
+} // namespace
+
+namespace {
+
 QMutex formatsMutex;
 std::map<int, TIOFileFormatInfo> &ExtraFormats()
 {
@@ -104,6 +111,7 @@ const QHash<QString, int> &ExtensionTypes()
         add({"j2k", "j2c", "jpc"}, ioJ2K);
         add({"xbm"}, ioXBM);
         add({"xpm"}, ioXPM);
+        add({"svg", "svgz"}, ioSVG);
         add({"wmf"}, ioWMF);
         add({"emf"}, ioEMF);
         add({"pdf"}, ioPDF);
@@ -182,6 +190,8 @@ const char *QtFormat(int type)
         return "xbm";
     case ioXPM:
         return "xpm";
+    case ioSVG:
+        return "svg";
     default:
         return nullptr;
     }
@@ -311,6 +321,8 @@ int TImageIO::FindBufferFormat(const QByteArray &d)
         return ioPXM;
     if (StartsWith(d, "/* XPM */", 9))
         return ioXPM;
+    if ((StartsWith(d, "<?xml", 5) || StartsWith(d, "<svg", 4)) && d.left(1024).contains("<svg"))
+        return ioSVG;
     if (StartsWith(d, "#define ", 8))
         return ioXBM;
     if (StartsWith(d, "\xD7\xCD\xC6\x9A", 4) || StartsWith(d, "\1\0\x09\0", 4))
@@ -355,6 +367,7 @@ bool TImageIO::CanWrite(int fileType)
     case ioJ2K:
     case ioXBM:
     case ioXPM:
+    case ioSVG:
         return true;
     default:
         return false;

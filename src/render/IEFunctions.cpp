@@ -129,7 +129,7 @@ QString GetImageFileExtensions(bool WithIcons, bool WithPlugins)
                                   "G3N;*.G3F;*.VDA;*.VST;*.WIN;*.WMF;"
                                   "*.XIF;*.PSD;*.DCX;*.ARW;*.CRW;*.CR2;*.DNG;*.NEF;*.RAW;*.PEF;*.RAF;*.X3F;*."
                                   "BAY;*.ORF;*.MRW;*.SRF;*.DCR;"
-                                  "*.CEL;*.PIC;*.PDD;*.PSP;*.PSPIMAGE;*.EPS;");
+                                  "*.CEL;*.PIC;*.PDD;*.PSP;*.PSPIMAGE;*.EPS;*.SVG;*.SVGZ;");
     if (WithIcons)
         list += QStringLiteral("*.ICO;");
     return list;

@@ -1,4 +1,5 @@
 #include "DialogTestSupport.h"
+#include "PageFixtures.h"
 
 #include "dialogs/ImageObjectDialogs.h"
 #include "dialogs/RevealEffectDialog.h"
@@ -9,8 +10,12 @@
 #include "output/OutputFormats.h"
 #include "pages/ClipArtCatalog.h"
 #include "pages/PageFile.h"
+#include "pages/PageRenderer.h"
 #include "pages/widgets/PageEditFrame.h"
 #include "platform/Dialogs.h"
+#include "platform/IniFiles.h"
+#include "render/TransitionEffects.h"
+#include "render/widgets/ImageView.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -391,6 +396,294 @@ TEST_F(TitlePageEditorTest, DeveloperToolsStayBehindTheirSwitch)
     QTest::mouseClick(editor.pnlBottom, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier,
                       QPoint(5, 5));
     EXPECT_TRUE(editor.pitConvertFolder->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// Saves a grab where VTL_GRAB_FOLDER names a folder (for looking at it), else nowhere.
+void KeepGrab(const QImage &image, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("VTL_GRAB_FOLDER");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        image.save(QDir(folder).filePath(name));
+    }
+}
+
+bool IsNear(QRgb a, QColor b, int tolerance = 40)
+{
+    return std::abs(qRed(a) - b.red()) < tolerance && std::abs(qGreen(a) - b.green()) < tolerance &&
+           std::abs(qBlue(a) - b.blue()) < tolerance;
+}
+
+TVtlLabelControl *MainText(TfrmTitlePageEditor_EditFrame &frame)
+{
+    for (TVtlLabelControl *label : Labels(frame))
+        if (label->Tag == MainTextLabelTag)
+            return label;
+    return nullptr;
+}
+
+TEST_F(TitlePageEditorTest, EveryShippedStyleTemplateRestylesTheMainTextAndUndoBringsTheLastOneBack)
+{
+    context.TemplatesFolder = QStringLiteral(VTL_SHIPPED_DATA "/Templates");
+    TPageDefaultFont chosen;
+    context.DefaultFontChanged = [&chosen](const TPageDefaultFont &font) { chosen = font; };
+    DefaultTemplate = NoTemplateName;
+    TdlgTitlePageEditor editor(context);
+    editor.Document().StartTitleFrame(QString(), QStringLiteral("Our Summer"));
+    editor.DocumentToFrame();
+    editor.show();
+    ASSERT_GE(editor.cmbStyleTemplate->count(), 7); // "None" and the shipped templates
+    EXPECT_EQ(editor.cmbStyleTemplate->itemText(0), NoTemplateName);
+    TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
+    QString previous = NoTemplateName;
+    for (int i = 1; i < editor.cmbStyleTemplate->count(); ++i) {
+        const QString name = editor.cmbStyleTemplate->itemText(i);
+        SCOPED_TRACE(name.toStdString());
+        const TMemIniFile ini(QDir(context.TemplatesFolder).filePath(name + ".kvg"));
+        const QString fontName = ini.ReadString("Default_Font", "DefaultFontName", {});
+        const int top = ini.ReadInteger("Page_Style", "DefaultTextTop", 50);
+        const int items = ini.ReadInteger("PageInfo", "Items", 0);
+
+        editor.cmbStyleTemplate->setCurrentIndex(i);
+        EXPECT_EQ(DefaultTemplate, name);
+        EXPECT_EQ(chosen.Name, fontName);
+        TVtlLabelControl *text = MainText(frame);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->Label().Caption, "Our Summer");
+        EXPECT_EQ(text->Label().Font.family(), fontName);
+        const QRect r = text->geometry();
+        EXPECT_GE(r.width(), QFontMetrics(text->Label().Font).horizontalAdvance("Our Summer"));
+        EXPECT_LE(std::abs(r.left() - (frame.width() - r.width()) / 2), 1);
+        if (top == 50) {
+            EXPECT_LE(std::abs(r.top() - (frame.height() - r.height()) / 2), 1);
+        } else {
+            EXPECT_EQ(r.top(), frame.height() * top / 100);
+        }
+        int templateObjects = 0;
+        for (TPageObjectControl *o : frame.CollectPageObjects(false))
+            templateObjects += o->Tag == TemplateObjectTag;
+        EXPECT_EQ(templateObjects, items);
+        EXPECT_EQ(frame.Undo().GetUndoCaption(), "Undo Change Style");
+        previous = name;
+    }
+    // Undo puts the template before the last one back, by name.
+    const QString beforeLast = editor.cmbStyleTemplate->itemText(editor.cmbStyleTemplate->count() - 2);
+    frame.tbiUndoClick();
+    EXPECT_EQ(editor.cmbStyleTemplate->currentText(), beforeLast);
+    EXPECT_EQ(DefaultTemplate, beforeLast);
+
+    // The style box draws each template over its preview picture.
+    editor.cmbStyleTemplate->showPopup();
+    QTest::qWait(50);
+    const QImage box = editor.cmbStyleTemplate->view()->grab().toImage();
+    editor.cmbStyleTemplate->hidePopup();
+    KeepGrab(box, "StyleBox.png");
+    ASSERT_FALSE(box.isNull());
+    EXPECT_GE(box.height(), 2 * 130);
+    int coloured = 0; // the previews' colours, not only text on white
+    for (int y = 0; y < box.height(); y += 3)
+        for (int x = 0; x < box.width(); x += 3) {
+            const QColor c(box.pixel(x, y));
+            coloured += c.saturation() > 80 && c.value() > 60;
+        }
+    EXPECT_GT(coloured, 100);
+}
+
+TEST_F(TitlePageEditorTest, ATurnedPictureIsDrawnTurnedInTheEditorAndInThePage)
+{
+    const QString picture = path("half.png");
+    ASSERT_TRUE(HalfRedHalfBlue(160, 80).save(picture));
+    TdlgTitlePageEditor editor(context);
+    editor.Document().Surface().Style.BackgroundColor1 = editor.Document().Surface().Style.BackgroundColor2 =
+        clWhite;
+    editor.DocumentToFrame();
+    editor.show();
+    TImageObjectOptions options;
+    options.FileName = picture;
+    options.UseBounds = true;
+    options.Bounds = TRect{100, 100, 260, 180};
+    options.KeepAspect = false;
+    TVtlImageControl *image = editor.EditFrame().CreateImageObject(options);
+    ASSERT_NE(image, nullptr);
+    // Turned by a quarter in the image dialog.
+    OnModal<TdlgInsertImage>([](TdlgInsertImage &dialog) {
+        dialog.spnRotation->setValue(90);
+        dialog.accept();
+    });
+    editor.EditProperties();
+    EXPECT_EQ(image->Image().Rotation, 90);
+    EXPECT_EQ(image->Image().Picture.size(), QSize(80, 160));
+    image->SetBounds(TRect{100, 100, 180, 260});
+    QTest::qWait(20);
+    const QImage shot = editor.EditFrame().grab().toImage();
+    KeepGrab(shot, "TurnedPictureEditor.png");
+    EXPECT_TRUE(IsNear(shot.pixel(140, 130), Qt::red)) << QColor(shot.pixel(140, 130)).name().toStdString();
+    EXPECT_TRUE(IsNear(shot.pixel(140, 230), Qt::blue)) << QColor(shot.pixel(140, 230)).name().toStdString();
+
+    // Saved and rendered as a page, the picture stays turned.
+    const QString page = path("turned.kvg");
+    editor.SavePage(page);
+    TPageSurface read(editor.EditFrame().width(), editor.EditFrame().height());
+    bool hasSource = false;
+    ASSERT_TRUE(LoadPageFile(read, page, {}, hasSource));
+    TPageRenderer renderer(read);
+    TPageRenderOptions o;
+    o.Width = read.Width;
+    o.Height = read.Height;
+    const QImage out = renderer.RenderToBitmap(o);
+    EXPECT_TRUE(IsNear(out.pixel(140, 130), Qt::red));
+    EXPECT_TRUE(IsNear(out.pixel(140, 230), Qt::blue));
+}
+
+TEST_F(TitlePageEditorTest, TheTVSafeOutlineShowsWhenTheOptionIsOn)
+{
+    TdlgTitlePageEditor editor(context);
+    editor.Document().Surface().Style.BackgroundColor1 = editor.Document().Surface().Style.BackgroundColor2 =
+        clWhite;
+    editor.DocumentToFrame();
+    editor.show();
+    TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
+    const int w = frame.width(), h = frame.height();
+    const int x = static_cast<int>(std::lround(w * 0.1)), y = static_cast<int>(std::lround(h * 0.1));
+    auto redOnTheOutline = [&] {
+        const QImage shot = frame.grab().toImage();
+        int red = 0;
+        for (int i = x + 2; i < w - x - 2; ++i)
+            red += IsNear(shot.pixel(i, y), Qt::red, 60) + IsNear(shot.pixel(i, h - y), Qt::red, 60);
+        for (int j = y + 2; j < h - y - 2; ++j)
+            red += IsNear(shot.pixel(x, j), Qt::red, 60) + IsNear(shot.pixel(w - x, j), Qt::red, 60);
+        return red;
+    };
+    const TTVSafeAreaSettings kept = TVSafeAreaSettings;
+    TVSafeAreaSettings.Enabled = false;
+    EXPECT_EQ(redOnTheOutline(), 0);
+    TVSafeAreaSettings = {true, 10.0f, 10.0f};
+    frame.update();
+    const int red = redOnTheOutline();
+    KeepGrab(frame.grab().toImage(), "TVSafeOutline.png");
+    TVSafeAreaSettings = kept;
+    // Dotted: every third pixel or so of all four sides.
+    EXPECT_GT(red, (w + h) / 4);
+}
+
+TEST_F(TitlePageEditorTest, AnOlderPageOpensInTheEditorWithItsObjects)
+{
+    const QString picture = path("clip.png");
+    ASSERT_TRUE(HalfRedHalfBlue().save(picture));
+    const QString page = path("old.kvg");
+    writeAll(page, LegacyPageText(picture, QString()));
+    TdlgTitlePageEditor editor(context);
+    QString file = page;
+    TRevealSettings reveal;
+    std::vector<TPageObjectControl *> seen;
+    QTimer::singleShot(0, [&] {
+        seen = editor.EditFrame().CollectPageObjects(false);
+        editor.reject();
+    });
+    EXPECT_FALSE(editor.EditTitleFrame(file, QString(), nullptr, true, reveal, QString()));
+    EXPECT_EQ(editor.windowTitle(), "Edit Title Frame");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_NE(dynamic_cast<TVtlLabelControl *>(seen[0]), nullptr);
+    EXPECT_NE(dynamic_cast<TQShapeObjectControl *>(seen[1]), nullptr);
+    auto *image = dynamic_cast<TVtlImageControl *>(seen[2]);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->Image().Picture.size(), QSize(40, 80)); // turned
+    EXPECT_EQ(editor.EditFrame().BackgroundColor1, clNavy);
+}
+
+TEST_F(TitlePageEditorTest, ATransparentRevealMovesOnlyThePagesObjects)
+{
+    TdlgTitlePageEditor editor(context);
+    TPageSurface &s = editor.Document().Surface();
+    s.Style.BackgroundColor1 = s.Style.BackgroundColor2 = clWhite;
+    // A blue block shown throughout at the top left, a red block that comes with the reveal at the
+    // bottom right.
+    TQShape always;
+    always.SetShape(jstRectangle);
+    always.SetPen(TQShapePen{clBlue, 1, Qt::SolidLine});
+    always.SetBrush(TQShapeBrush{clBlue, Qt::SolidPattern});
+    s.Add(std::move(always)).SetBounds(QRect(0, 0, 300, 250));
+    TQShape comes;
+    comes.SetShape(jstRectangle);
+    comes.SetPen(TQShapePen{clRed, 1, Qt::SolidLine});
+    comes.SetBrush(TQShapeBrush{clRed, Qt::SolidPattern});
+    s.Add(std::move(comes)).SetBounds(QRect(s.Width - 300, s.Height - 250, 300, 250));
+    s.Objects.back()->SetRevealEffectMode(2);
+    editor.DocumentToFrame();
+    TRevealSettings reveal;
+    reveal.PercentStationary = 0;
+    TdlgRevealEffect dialog(editor.EditFrame(), reveal, 2.0);
+    dialog.show();
+    // "Slide in from Left" over the start picture (engine type 250).
+    const int item = dialog.cmbTransition->findText(QString::number(iettSlideInFromLeft_Transparent - 1));
+    ASSERT_GE(item, 0);
+    dialog.cmbTransition->setCurrentIndex(item);
+    EXPECT_FALSE(dialog.cbxObjectsAtEnd->isEnabled());
+    dialog.PreviewTick();
+    ASSERT_GT(WorkBitmap().width(), 1); // the transparency picture
+    QTest::qWait(800);
+    const QImage frame = dialog.ieMotionPreview->grab().toImage();
+    KeepGrab(frame, "RevealPreviewTransparent.png");
+    KeepGrab(dialog.grab().toImage(), "RevealDialog.png");
+    // The page lies fitted in the view.
+    const int w = frame.width(), h = frame.height();
+    const double q = std::min(w / 720.0, h / 576.0);
+    const int ox = static_cast<int>((w - 720 * q) / 2), oy = static_cast<int>((h - 576 * q) / 2);
+    // The blue block stays where it is, the page's white around it: no moving copy of the whole page
+    // slides over it. The red block is on its way in along the bottom.
+    int blue = 0, red = 0;
+    for (int y = oy + int(100 * q); y < oy + int(150 * q); ++y)
+        for (int x = ox + int(100 * q); x < ox + int(200 * q); ++x)
+            blue += IsNear(frame.pixel(x, y), Qt::blue, 80);
+    for (int x = 0; x < w; ++x)
+        red += IsNear(frame.pixel(x, oy + int(450 * q)), Qt::red, 80);
+    EXPECT_GT(blue, int(50 * q * 100 * q) * 9 / 10) << "the still object was covered";
+    EXPECT_GT(red, 0) << "no revealed object on its way";
+    dialog.reject();
+    WorkBitmap() = QImage(1, 1, QImage::Format_RGB32);
+}
+
+TEST_F(TitlePageEditorTest, RevealListsSelectAllDeselectAllAndDoubleClick)
+{
+    TdlgTitlePageEditor editor(context);
+    editor.Document().StartTitleFrame(QString(), "One");
+    editor.Document().AddText("Two", false).SetRevealEffectMode(0);
+    editor.DocumentToFrame();
+    const auto objects = editor.EditFrame().CollectPageObjects(false);
+    TRevealSettings reveal;
+    TdlgRevealEffect dialog(editor.EditFrame(), reveal, 5.0);
+    auto button = [&dialog](const char *name) { return dialog.findChild<QPushButton *>(name); };
+    ASSERT_NE(button("btnStartDeselectAll"), nullptr);
+    button("btnStartDeselectAll")->click();
+    // Nothing may vanish from both pictures: unchecked at start means shown at the end.
+    for (TPageObjectControl *o : objects)
+        EXPECT_EQ(o->RevealEffectMode(), 2);
+    button("btnStartSelectAll")->click();
+    for (TPageObjectControl *o : objects)
+        EXPECT_EQ(o->RevealEffectMode(), 0);
+    emit dialog.cbxObjectsAtEnd->itemDoubleClicked(dialog.cbxObjectsAtEnd->item(1));
+    EXPECT_EQ(objects[1]->RevealEffectMode(), 1);
+    dialog.reject();
+}
+
+TEST_F(TitlePageEditorTest, GrabOfTheShapeDialog)
+{
+    TQShape shape;
+    shape.SetShape(jstStar5);
+    shape.SetPen(TQShapePen{clBlack, 2, Qt::SolidLine});
+    shape.SetBrush(TQShapeBrush{clYellow, Qt::SolidPattern});
+    TdlgAddShape dialog("Edit Shape");
+    dialog.Preset(shape);
+    dialog.show();
+    QTest::qWait(50);
+    const QImage shot = dialog.grab().toImage();
+    KeepGrab(shot, "ShapeDialog.png");
+    ASSERT_FALSE(shot.isNull());
 }
 
 } // namespace

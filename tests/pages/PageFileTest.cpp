@@ -3,9 +3,11 @@
 #include "pages/PageFile.h"
 #include "platform/IniFiles.h"
 #include "utility/FileRoutine.h"
+#include "utility/Routine.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <sys/stat.h>
 
 using namespace vtl;
@@ -181,14 +183,161 @@ TEST_F(PageFileTest, OutsideValuesAreBounded)
     EXPECT_EQ(back->Objects[1]->Shape()->GradientStyle(), 0);
 }
 
-TEST_F(PageFileTest, ALegacyPageGivesItsClearError)
+TEST_F(PageFileTest, ALegacyPageOpensWithItsObjectsLaidOutOnTheSurface)
 {
-    const QString file = WriteIni(QStringLiteral("old.kvg"), QStringLiteral("[PageInfo]\nName=x\n"));
+    const QString picture = path(QStringLiteral("clip.png"));
+    ASSERT_TRUE(HalfRedHalfBlue().save(picture));
+    const QString texture = path(QStringLiteral("paper.png"));
+    ASSERT_TRUE(HalfRedHalfBlue(8, 8).save(texture));
+    const QString file = path(QStringLiteral("old.kvg"));
+    writeAll(file, LegacyPageText(picture, texture));
+
+    TPageSurface page(720, 576); // the form was 480 x 360: 1.5 times across, 1.6 times down
+    bool hasSource = true;
+    QString error;
+    ASSERT_TRUE(LoadPageFile(page, file, {}, hasSource, &error)) << error.toStdString();
+    EXPECT_FALSE(hasSource);
+    ASSERT_EQ(page.Objects.size(), 3u);
+    const TVtlLabel *title = page.Objects[0]->Label();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->Caption, QStringLiteral("Old title"));
+    EXPECT_EQ(page.Objects[0]->Tag, MainTextLabelTag);
+    EXPECT_EQ(page.Objects[0]->Bounds(), QRect(60, 32, 600, 64));
+    ASSERT_NE(page.Objects[1]->Shape(), nullptr);
+    EXPECT_EQ(page.Objects[1]->Bounds(), QRect(30, 320, 150, 96));
+    const TVtlImage *image = page.Objects[2]->Image();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(page.Objects[2]->Bounds(), QRect(450, 240, 60, 128));
+    // Turned clockwise: the red left half is now on top.
+    EXPECT_EQ(image->Picture.size(), QSize(40, 80));
+    EXPECT_EQ(image->OriginalBitmap.size(), QSize(80, 40));
+    EXPECT_EQ(QColor(image->Picture.pixel(20, 10)), QColor(Qt::red));
+    EXPECT_EQ(QColor(image->Picture.pixel(20, 70)), QColor(Qt::blue));
+    // The form's own properties: the navy page with its texture tiled.
+    EXPECT_EQ(page.Style.BackgroundColor1, clNavy);
+    EXPECT_EQ(page.Style.BackgroundColor2, clNavy);
+    EXPECT_EQ(page.Style.BackgroundFile, texture);
+    EXPECT_TRUE(page.Style.ShowTexture);
+    EXPECT_EQ(page.Style.DrawMethod, TTextureDrawMethod::Tile);
+}
+
+TEST_F(PageFileTest, ALegacyPageThatCannotBeReadGivesItsError)
+{
+    // A damaged form, and a form with more nesting than any page has.
+    QByteArray deep = "object A: TfrmTitlePageEditor_EditFrame\n";
+    for (int i = 0; i < 50; ++i)
+        deep += "object B: TQShape\n";
+    for (const QByteArray &text : {QByteArray("object A: TfrmEdit\n  Caption = 'open\nend\n"), deep}) {
+        const QString file = path(QStringLiteral("old.kvg"));
+        writeAll(file, text);
+        TPageSurface page(720, 576);
+        bool hasSource = false;
+        QString error;
+        EXPECT_FALSE(LoadPageFile(page, file, {}, hasSource, &error));
+        EXPECT_TRUE(error.startsWith(QStringLiteral("An error was encoutered while reading this page: ")))
+            << error.toStdString();
+    }
+    // An old page that came without a file (an undo snapshot, say) cannot be read.
+    TMemIniFile ini(QString{});
     TPageSurface page(720, 576);
     bool hasSource = false;
-    QString error;
-    EXPECT_FALSE(LoadPageFile(page, file, {}, hasSource, &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("Unable to load legacy file"))) << error.toStdString();
+    EXPECT_THROW(ReadPage(page, ini, QString(), {}, hasSource), EError);
+}
+
+TEST_F(PageFileTest, SavingKeepsTheOtherLayoutsGeometryOfATemplate)
+{
+    const QString file =
+        WriteIni(QStringLiteral("t.kvg"),
+                 QStringLiteral(
+                     "[PageInfo]\nItems=1\nAlbumVersion=-302\nPageDesignWidth=720\nPageDesignHeight=576\n"
+                     "[Item_1]\nItemType=Shape\nAlternateLeft=100\nAlternateTop=200\nAlternateWidth=300\n"
+                     "AlternateHeight=400\nScaledLeft=10\nScaledTop=20\nScaledWidth=30\nScaledHeight=40\n"));
+    auto page = Read(file, 720, 576);
+    SavePageFile(*page, file);
+    {
+        const TMemIniFile saved(file);
+        EXPECT_EQ(saved.ReadInteger(QStringLiteral("Item_1"), QStringLiteral("AlternateLeft"), -1), 100);
+        EXPECT_EQ(saved.ReadInteger(QStringLiteral("Item_1"), QStringLiteral("AlternateHeight"), -1), 400);
+        EXPECT_EQ(saved.ReadInteger(QStringLiteral("Item_1"), QStringLiteral("ScaledLeft"), -1), 10);
+    }
+    // The template authoring save writes the alternate layout and keeps the normal one.
+    page->AlternateLayoutMode = true;
+    page->Style.AlternateLayout = TAlternateLayout::Left;
+    page->Objects[0]->SetBounds(QRect(208, 0, 208, 288));
+    SavePageFile(*page, file, true);
+    const TMemIniFile saved(file);
+    EXPECT_EQ(saved.ReadInteger(QStringLiteral("Item_1"), QStringLiteral("AlternateLeft"), -1), 500);
+    EXPECT_EQ(saved.ReadInteger(QStringLiteral("Item_1"), QStringLiteral("AlternateHeight"), -1), 500);
+    EXPECT_EQ(saved.ReadInteger(QStringLiteral("Item_1"), QStringLiteral("ScaledLeft"), -1), 10);
+    EXPECT_EQ(saved.ReadInteger(QStringLiteral("Item_1"), QStringLiteral("ScaledHeight"), -1), 40);
+}
+
+TEST_F(PageFileTest, EveryShippedTemplateRestylesThePagesMainText)
+{
+    const QDir folder(QStringLiteral(VTL_SHIPPED_DATA "/Templates"));
+    const QFileInfoList templates = folder.entryInfoList({QStringLiteral("*.kvg")}, QDir::Files, QDir::Name);
+    ASSERT_GE(templates.size(), 6);
+    // The template a new title frame starts from is there.
+    EXPECT_TRUE(folder.exists(QStringLiteral("Plain (Black).kvg")));
+    for (const QFileInfo &info : templates) {
+        SCOPED_TRACE(info.fileName().toStdString());
+        // The style box shows each template's preview picture.
+        EXPECT_TRUE(folder.exists(info.completeBaseName() + QStringLiteral("_Preview.jpg")));
+        const TMemIniFile ini(info.absoluteFilePath());
+        const QString fontName =
+            ini.ReadString(QStringLiteral("Default_Font"), QStringLiteral("DefaultFontName"), {});
+        const int fontSize =
+            ini.ReadInteger(QStringLiteral("Default_Font"), QStringLiteral("DefaultFontSize"), 0);
+        const int top = ini.ReadInteger(QStringLiteral("Page_Style"), QStringLiteral("DefaultTextTop"), 50);
+        const int items = ini.ReadInteger(QStringLiteral("PageInfo"), QStringLiteral("Items"), -1);
+
+        TPageSurface page(720, 576);
+        TVtlLabel main;
+        main.Caption = QStringLiteral("Our Summer");
+        main.Font = QFont(QStringLiteral("DejaVu Sans"));
+        main.Font.setPointSize(12);
+        page.Add(std::move(main)).SetBounds(QRect(5, 5, 700, 30));
+        page.Objects.back()->Tag = MainTextLabelTag;
+        TQShape own;
+        page.Add(std::move(own)).SetBounds(QRect(1, 1, 10, 10));
+
+        TPageReadOptions options;
+        options.ReadMode = TPageReadMode::ApplyTemplate;
+        options.LoadKind = TPageLoadKind::Interactive;
+        bool hasSource = false;
+        QString error;
+        ASSERT_TRUE(LoadPageFile(page, info.absoluteFilePath(), options, hasSource, &error))
+            << error.toStdString();
+        // The page's own objects stay; the template's come as template objects.
+        ASSERT_EQ(int(page.Objects.size()), items + 2);
+        int templateObjects = 0;
+        const TPageObject *text = nullptr;
+        for (const auto &o : page.Objects) {
+            templateObjects += o->Tag == TemplateObjectTag;
+            if (o->Tag == MainTextLabelTag)
+                text = o.get();
+        }
+        EXPECT_EQ(templateObjects, items);
+        ASSERT_NE(text, nullptr);
+        const TVtlLabel &label = *text->Label();
+        EXPECT_EQ(label.Font.family(), fontName);
+        EXPECT_EQ(label.Font.pointSize(), fontSize);
+        EXPECT_EQ(label.FontColor, page.DefaultFont.Color);
+        const QRect r = text->Bounds();
+        const QFontMetrics metrics(label.Font);
+        EXPECT_GE(r.width(), metrics.horizontalAdvance(label.Caption));
+        EXPECT_LE(r.width(), 720);
+        EXPECT_LE(std::abs(r.left() - (720 - r.width()) / 2), 1);
+        if (top == 50) {
+            EXPECT_LE(std::abs(r.top() - (576 - r.height()) / 2), 1);
+        } else {
+            EXPECT_EQ(r.top(), 576 * top / 100);
+        }
+        if (page.Style.ShowTexture) {
+            EXPECT_TRUE(QFileInfo(page.Style.BackgroundFile).isFile())
+                << page.Style.BackgroundFile.toStdString();
+        }
+    }
 }
 
 TEST_F(PageFileTest, PlaceholdersTakeTheHeadingAndTheSlideshowEntries)

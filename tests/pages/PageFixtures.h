@@ -59,4 +59,63 @@ inline void FillMenuPage(TPageSurface &page, const QString &photo, int buttonCou
     }
 }
 
+// A page of the oldest form (the designer's form as text), designed on 480 x 360: a main text, a
+// shape and a picture turned by 90 degrees, over a navy page with a tiled texture.
+inline QByteArray LegacyPageText(const QString &picture, const QString &texture)
+{
+    return QStringLiteral(R"(object frmEdit: TfrmTitlePageEditor_EditFrame
+  Left = 0
+  Top = 0
+  ClientWidth = 480
+  ClientHeight = 360
+  Caption = '%2'
+  Color = clNavy
+  Tag = 1
+  Hint = ''
+  object VtlLabel1: TVtlLabel
+    Left = 40
+    Top = 20
+    Width = 400
+    Height = 40
+    Caption = 'Old title'
+    Font.Height = -27
+    Font.Name = 'DejaVu Sans'
+    Font.Color = clYellow
+    Alignment = taCenter
+    Tag = 727272
+  end
+  object QShape1: TQShape
+    Left = 20
+    Top = 200
+    Width = 100
+    Height = 60
+    Shape = 2
+    Brush.Color = clRed
+    Pen.Color = clRed
+  end
+  object VtlImage1: TVtlImage
+    Left = 300
+    Top = 150
+    Width = 40
+    Height = 80
+    Filename = '%1'
+    Rotation = 90
+  end
+end
+)")
+        .arg(picture, texture)
+        .toUtf8();
+}
+
+// A picture twice as wide as high: its left half red, its right half blue.
+inline QImage HalfRedHalfBlue(int w = 80, int h = 40)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w / 2; ++x)
+            image.setPixel(x, y, qRgb(255, 0, 0));
+    return image;
+}
+
 } // namespace vtl::test

@@ -1,6 +1,7 @@
 #include "PageFixtures.h"
 
 #include "pages/MenuButtons.h"
+#include "pages/PageImageLoading.h"
 #include "pages/PageRenderer.h"
 
 #include <QRegularExpression>
@@ -280,3 +281,58 @@ TEST_F(PageRenderTest, MarginsComeFromTheirOwnSide)
 }
 
 } // namespace
+
+TEST_F(PageRenderTest, ATurnedPictureIsDrawnTurnedWithTransparentCorners)
+{
+    const QString file = path(QStringLiteral("half.png"));
+    ASSERT_TRUE(HalfRedHalfBlue().save(file));
+    TPageSurface turned(720, 576);
+    turned.Style.BackgroundColor1 = turned.Style.BackgroundColor2 = clWhite;
+    for (const int rotation : {90, 45}) {
+        SCOPED_TRACE(rotation);
+        TVtlImage image;
+        image.Rotation = rotation;
+        ASSERT_TRUE(LoadPageImage(image, file));
+        EXPECT_TRUE(image.Transparent);
+        EXPECT_EQ(image.OriginalBitmap.size(), QSize(80, 40));
+        turned.Objects.clear();
+        const QSize size = image.Picture.size();
+        turned.Add(std::move(image)).SetBounds(QRect(100, 100, size.width() * 2, size.height() * 2));
+        TPageRenderer turnedRenderer(turned);
+        TPageRenderOptions o;
+        o.Width = 720;
+        o.Height = 576;
+        const QImage out = turnedRenderer.RenderToBitmap(o);
+        const QPoint centre(100 + size.width(), 100 + size.height());
+        if (rotation == 90) {
+            // Clockwise: the red left half on top, the blue right half below.
+            EXPECT_EQ(QColor(out.pixel(centre + QPoint(0, -40))), QColor(Qt::red));
+            EXPECT_EQ(QColor(out.pixel(centre + QPoint(0, 40))), QColor(Qt::blue));
+        } else {
+            // The uncovered corners show the page through.
+            EXPECT_EQ(QColor(out.pixel(103, 103)), QColor(Qt::white));
+            EXPECT_EQ(QColor(out.pixel(centre + QPoint(-20, -20))), QColor(Qt::red));
+            EXPECT_EQ(QColor(out.pixel(centre + QPoint(20, 20))), QColor(Qt::blue));
+        }
+    }
+    // A file nothing can read says so.
+    const QString broken = path(QStringLiteral("broken.png"));
+    writeAll(broken, "not a picture");
+    TVtlImage image;
+    QString error;
+    EXPECT_FALSE(LoadPageImage(image, broken, &error));
+    EXPECT_EQ(error, QStringLiteral("Unable to load: ") + broken);
+}
+
+TEST_F(PageRenderTest, AnSvgPictureLoadsAsAPagePicture)
+{
+    const QString file = path(QStringLiteral("star.svg"));
+    writeAll(file,
+             "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"40\">"
+             "<rect width=\"60\" height=\"40\" fill=\"#ff0000\"/></svg>\n");
+    TVtlImage image;
+    QString error;
+    ASSERT_TRUE(LoadPageImage(image, file, &error)) << error.toStdString();
+    EXPECT_EQ(image.Picture.size(), QSize(60, 40));
+    EXPECT_EQ(QColor(image.Picture.pixel(30, 20)), QColor(Qt::red));
+}

@@ -43,6 +43,15 @@ TPageEditorContext PageEditorContext(const TFrameCommandsWidgets &w)
     context.TextFont = TPageDefaultFont{
         font.Name.isEmpty() ? QStringLiteral("Arial") : font.Name, font.Size > 0 ? font.Size : 32,
         font.Name.isEmpty() ? 0x0000FF : font.Color, font.Name.isEmpty() ? TFontStyles(fsBold) : font.Style};
+    // A page read or a font chosen in the editor sets the program's default text font.
+    TMainSession *owner = w.Session;
+    context.DefaultFontChanged = [owner](const TPageDefaultFont &font) {
+        TDefaultTextFont &stored = owner->Settings().FDefaultTextFont;
+        stored.Name = font.Name;
+        stored.Size = font.Size;
+        stored.Color = font.Color;
+        stored.Style = font.Style;
+    };
     TAddFiles *addFiles = w.AddFiles;
     context.UniqueWorkFileName = [addFiles](const QString &name) {
         return addFiles->GetUniqueWorkFilename(name);
@@ -58,6 +67,14 @@ TPageEditorHooks PageEditorHooks(const TFrameCommandsWidgets &w)
     hooks.DisplaySeconds = [session] {
         const int delay = session->Project().DefaultDelay;
         return delay > 0 ? double(delay) : 5.0;
+    };
+    // A picture from the computer is copied into the work folder when the copy settings ask.
+    hooks.CopyToWorkFolder = [session](const QString &file) {
+        TProjectFiles &files = session->Files();
+        if (!files.ShouldCopyToWorkFolder(file, false))
+            return file;
+        const QString copy = files.CopyFileToWorkFolder(file, files.GetWorkFolder(true));
+        return copy.isEmpty() ? file : copy;
     };
     if (QWidget *window = w.Window; window && window->screen())
         hooks.ScreenSize = window->screen()->size();

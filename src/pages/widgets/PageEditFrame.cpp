@@ -1,9 +1,13 @@
 #include "pages/widgets/PageEditFrame.h"
 
+#include "model/Globals.h"
 #include "pages/FormDesignerError.h"
 #include "pages/PageGradient.h"
+#include "pages/PageImageLoading.h"
+#include "platform/Dialogs.h"
 #include "platform/IniFiles.h"
 #include "render/IEFunctions.h"
+#include "utility/Rounding.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -75,6 +79,8 @@ TfrmTitlePageEditor_EditFrame::TfrmTitlePageEditor_EditFrame(QWidget *Parent, in
                 WriteOwnSnapshot(Undo.Store());
         },
         [this](TUndoWithIni &Undo) {
+            const QString description = Undo.UndoDescription();
+            const QString data = Undo.UndoData();
             FUndoing = true;
             try {
                 if (SnapshotStore)
@@ -86,6 +92,8 @@ TfrmTitlePageEditor_EditFrame::TfrmTitlePageEditor_EditFrame(QWidget *Parent, in
                 throw;
             }
             FUndoing = false;
+            if (OnUndone)
+                OnUndone(description, data);
         },
         nullptr);
 
@@ -352,6 +360,36 @@ void TfrmTitlePageEditor_EditFrame::RefreshBackground(bool LoadPicture)
 void TfrmTitlePageEditor_EditFrame::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    PaintBackground(p);
+    // The bands an alternate layout of a template keeps free.
+    const int w = width();
+    const int h = height();
+    const QBrush hatch(QColor(0x40, 0x40, 0x40), Qt::DiagCrossPattern);
+    switch (AlternateLayout) {
+    case TAlternateLayout::Right:
+        p.fillRect(QRect(0, 0, 304, h), hatch);
+        break;
+    case TAlternateLayout::Middle:
+        p.fillRect(QRect(0, 0, 152, h), hatch);
+        p.fillRect(QRect(w - 152, 0, 152, h), hatch);
+        break;
+    case TAlternateLayout::Left:
+        p.fillRect(QRect(w - 304, 0, 304, h), hatch);
+        break;
+    case TAlternateLayout::None:
+        break;
+    }
+    if (TVSafeAreaSettings.Enabled) {
+        const int x = static_cast<int>(Round(w * TVSafeAreaSettings.HorzSafeArea / 100.0));
+        const int y = static_cast<int>(Round(h * TVSafeAreaSettings.VertSafeArea / 100.0));
+        p.setPen(QPen(Qt::red, 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolygon(QPolygon({QPoint(x, y), QPoint(w - x, y), QPoint(w - x, h - y), QPoint(x, h - y)}));
+    }
+}
+
+void TfrmTitlePageEditor_EditFrame::PaintBackground(QPainter &p)
+{
     if (FBackgroundBitmap.isNull()) {
         // The gradient is drawn once per size and setting; repaints copy the parts they need.
         const QString key = QStringLiteral("%1 %2 %3 %4x%5")
@@ -523,15 +561,17 @@ TVtlImageControl *TfrmTitlePageEditor_EditFrame::CreateImageObject(const TImageO
 {
     auto object = std::make_unique<TVtlImageControl>(nullptr);
     TVtlImage &image = object->Image();
-    try {
-        image.LoadFromFile_(Options.FileName);
-    } catch (const std::exception &) {
+    image.Transparent = true;
+    image.Rotation = Options.Rotation;
+    image.BorderColor = Options.BorderColor;
+    image.BorderWidth = Options.BorderWidth;
+    QString error;
+    if (!LoadPageImage(image, Options.FileName, &error)) {
+        if (Options.ShowLoadErrors)
+            MessageDlg(error, TMsgDlgType::mtError, mbOK);
         return nullptr;
     }
-    if (image.Picture.isNull())
-        return nullptr;
     image.RevealEffectMode = Options.RevealMode;
-    image.Transparent = true;
     image.SetMaintainAspectRatio(Options.KeepAspect);
     object->setParent(this);
     if (Options.UseBounds) {
@@ -830,12 +870,24 @@ bool TfrmTitlePageEditor_EditFrame::eventFilter(QObject *Watched, QEvent *Event)
     return false;
 }
 
+void TfrmTitlePageEditor_EditFrame::SetShowLabelPositions(bool Value)
+{
+    if (Value == FShowLabelPositions)
+        return;
+    FShowLabelPositions = Value;
+    for (TPageObjectControl *object : CollectPageObjects(false))
+        if (auto *label = dynamic_cast<TVtlLabelControl *>(object)) {
+            label->Label().ShowLabelPosition = Value;
+            label->update();
+        }
+}
+
 // ---- Undo ----
 
-void TfrmTitlePageEditor_EditFrame::SaveUndo(const QString &Caption)
+void TfrmTitlePageEditor_EditFrame::SaveUndo(const QString &Caption, const QString &Data)
 {
     if (!FUndoing)
-        FUndo->SaveUndo(Caption);
+        FUndo->SaveUndo(Caption, Data);
 }
 
 void TfrmTitlePageEditor_EditFrame::WriteOwnSnapshot(TCustomIniFile &Ini)

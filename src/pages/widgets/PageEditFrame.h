@@ -6,6 +6,7 @@
 
 #include "model/UndoWithIni.h"
 #include "pages/PageObjectRules.h"
+#include "pages/PageSurface.h"
 #include "pages/widgets/FormDesigner.h"
 #include "pages/widgets/PageObjectControls.h"
 
@@ -16,6 +17,7 @@
 #include <memory>
 
 class QLabel;
+class QPainter;
 class QMenu;
 
 namespace vtl {
@@ -95,6 +97,11 @@ struct TImageObjectOptions
     bool UseBounds = false;
     TRect Bounds;
     int RevealMode = 0;
+    int Rotation = 0;
+    TColor BorderColor = clGray;
+    int BorderWidth = 0;
+    // "Unable to load: " and the file in a message box when the picture cannot be read.
+    bool ShowLoadErrors = false;
 };
 
 class TfrmTitlePageEditor_EditFrame : public QWidget
@@ -113,6 +120,8 @@ public:
     TColor BackgroundColor2 = clBlack;
     int GradientDirection = 0;
     TDrawMethod DrawMethod = TDrawMethod::Tile;
+    // The alternate layout of a template being authored: its free bands are hatched.
+    TAlternateLayout AlternateLayout = TAlternateLayout::None;
     // The project's background colour, which a background picture starts from.
     TColor ProjectBackgroundColor = clBlack;
     void SetBackgroundFile(const QString &FileName);
@@ -141,6 +150,9 @@ public:
     [[nodiscard]] TPoint NextCascadePosition();
     void SelectMainText();
     void RefreshDesigner() { FDesigner->Refresh(); }
+    // Developer display: every text shows its position and size.
+    void SetShowLabelPositions(bool Value);
+    [[nodiscard]] bool ShowLabelPositions() const { return FShowLabelPositions; }
     bool SetGridStep(int Step);
     [[nodiscard]] int GetGridStep() const;
 
@@ -161,7 +173,8 @@ public:
 
     // ---- Undo ----
     TUndoWithIni &Undo() { return *FUndo; }
-    void SaveUndo(const QString &Caption);
+    // Data travels with the snapshot to OnUndone.
+    void SaveUndo(const QString &Caption, const QString &Data = QString());
     // When set, snapshots are the page file's; otherwise the frame's own.
     TPageSnapshotStore *SnapshotStore = nullptr;
 
@@ -184,6 +197,8 @@ public:
     std::function<void(QWidget *Object)> OnEditObject;
     std::function<void()> OnDesignForClick;
     std::function<void(int Link)> OnButtonActivated;
+    // A snapshot was put back: its description and data.
+    std::function<void(const QString &Description, const QString &Data)> OnUndone;
     // The centre-lock tip is due (an object snapped back from more than 10 pixels).
     std::function<void()> OnCentreLockTip;
 
@@ -197,6 +212,7 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
+    void PaintBackground(QPainter &Painter);
     void SetupDesigner(int GridStep);
     void SetupMenu();
     void Place(TPageObjectControl *Object, bool NoSelect);
@@ -228,6 +244,7 @@ private:
     TPoint FDoubleClickPoint{-1, -1};
     bool FInteraction = false;
     bool FUndoing = false;
+    bool FShowLabelPositions = false;
 };
 
 } // namespace vtl

@@ -15,6 +15,7 @@ void SurfaceToFrame(const TPageSurface &surface, TfrmTitlePageEditor_EditFrame &
     frame.BackgroundColor2 = style.BackgroundColor2;
     frame.GradientDirection = style.GradientDirection;
     frame.DrawMethod = static_cast<TDrawMethod>(static_cast<int>(style.DrawMethod));
+    frame.AlternateLayout = style.AlternateLayout;
     frame.SetImageTextPage(surface.IsPhotoPage());
     frame.SetBackgroundFile(style.BackgroundFile);
     frame.SetShowTexture(style.ShowTexture);
@@ -64,6 +65,7 @@ void FrameToSurface(const TfrmTitlePageEditor_EditFrame &frame, TPageSurface &su
     style.DrawMethod = static_cast<TTextureDrawMethod>(static_cast<int>(frame.DrawMethod));
     style.BackgroundFile = frame.GetBackgroundFile();
     style.ShowTexture = frame.ShowTexture();
+    style.AlternateLayout = frame.AlternateLayout;
     for (TPageObjectControl *control : frame.CollectPageObjects(false)) {
         const QRect bounds = ToQRect(control->Bounds());
         TPageObject *added = nullptr;
