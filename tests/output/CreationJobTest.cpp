@@ -225,7 +225,8 @@ TEST_F(CreationJobTest, AnNTSCMP4LastsAsLongAsItsShow)
     project.DefaultDelay = 30;
     project.SlideshowFadeInOut = 0;
     const QString output = path("ntsc.mp4");
-    auto job = Job(sfMPEG4, 0, output, project, {music}, nullptr, {Photo("n1.jpg", 1), Photo("n2.jpg", 2)});
+    auto job = Job(sfMPEG4, 0, output, project, {music}, nullptr,
+                   {Photo("n1.jpg", 1), Clip("n.mp4", 2.0), Photo("n2.jpg", 2)});
     job->Request().Pages().CustomVideoSize = QSize(160, 120);
     TVideoRenderer renderer(*job);
     const TCreationResult result = TCreationJob(*job, renderer).Run();
