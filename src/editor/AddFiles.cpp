@@ -30,7 +30,7 @@ namespace vtl {
 
 namespace {
 
-// Video types the preview cannot play as they are: converted before they are added.
+// Video types that may need a conversion before they are added: those the renderer cannot read.
 const QString ConvertedVideoExtList = QStringLiteral("*.flv;*.mov;*.qt;*.mp4;*.rm;*.m2ts;*.mts;*.mod;*.3gp;");
 const QString PageStyleSection = QStringLiteral("Page_Style");
 const QString PageSourceKey = QStringLiteral("SourceFile");
@@ -44,9 +44,12 @@ QString CopyQuestion(const QString &file)
                "image in its current location instead?");
 }
 
-// A video that could not be converted is left out, and named so that the user knows which.
+// A video that could not be converted is left out, and named so that the user knows which. Where the
+// conversion itself is missing the user was told what to install; that box stands alone.
 void WarnNotConverted(const QString &file)
 {
+    if (!IsConversionPlugInInstalled(false))
+        return;
     MessageDlg(QStringLiteral("The video file, ") + file +
                    QStringLiteral(", could not be converted.  It will not be added."),
                TMsgDlgType::mtWarning, mbOK);
@@ -258,9 +261,9 @@ TAddImagesAnswer TAddFilesHost::ShowAddImagesDialog(bool hideInsertPosition)
     return TAddImagesAnswer();
 }
 
-bool TAddFilesHost::IsConversionPlugInInstalled(bool offerDownload)
+bool TAddFilesHost::IsConversionPlugInInstalled(bool tellUser)
 {
-    return vtl::IsConversionPlugInInstalled(offerDownload);
+    return vtl::IsConversionPlugInInstalled(tellUser);
 }
 
 bool TAddFilesHost::ConvertVideoFile(const QString &source, const QString &target, const QString &formatName)
@@ -513,6 +516,9 @@ bool TAddFiles::PlaceDownsizedPhoto(QString &fileName, const TDownsizedPhoto &ph
 bool TAddFiles::ConvertVideoIfNeeded(QString &fileName, bool force)
 {
     if (!force && !FileMatchesExtList(fileName, ConvertedVideoExtList))
+        return true;
+    // A clip of these types that the renderer reads (an H.264 MP4, say) is used as it is.
+    if (!force && IsRenderableVideo(fileName))
         return true;
     if (!Tools().IsConversionPlugInInstalled(true))
         return false;

@@ -46,8 +46,9 @@ public:
     {
         (void)files, (void)checkDimensions, (void)workFolder;
     }
-    // The conversion plug-in is there; when not and offerDownload is set, offers its download.
-    virtual bool IsConversionPlugInInstalled(bool offerDownload);
+    // The conversion program and its settings are there; when not and tellUser is set, says what is
+    // missing.
+    virtual bool IsConversionPlugInInstalled(bool tellUser);
     // Converts (or with "Copy_File_Only" copies) source to target; true when the target was made.
     virtual bool ConvertVideoFile(const QString &source, const QString &target, const QString &formatName);
     // The source photo a page file names; "" when it names none.

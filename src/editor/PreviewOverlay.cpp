@@ -22,9 +22,8 @@ void TPreviewOverlay::DrawPreviewCaption(QPainter &canvas, const QRect &rect, co
         return;
     const TFrameCaptions &captions = project.FrameCaptions;
     const QRect area = GetPreviewCaptionArea(rect, state.ViewSize, captions.CaptionMargin);
-    DrawCaption(canvas, area, false,
-                GetPreviewCaptionScale(state.PreviewRunning, state.ViewSize, state.ScreenSize), captions,
-                text);
+    // Scaled to the view as the videos scale it to their frames: the same share of the picture.
+    DrawCaption(canvas, area, false, OverlayScale(state.ViewSize), captions, text);
 }
 
 void TPreviewOverlay::Paint(QPainter &canvas, const QRect &rect, const TVtlProject &project,

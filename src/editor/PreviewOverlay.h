@@ -31,7 +31,6 @@ public:
         bool PreviewRunning = false;
         bool TransitionRunning = false;
         QSize ViewSize;
-        QSize ScreenSize;
     };
     // Paints the overlay for the project (nothing in the drawing workaround modes 3 and 4).
     void Paint(QPainter &canvas, const QRect &rect, const TVtlProject &project, const TState &state);

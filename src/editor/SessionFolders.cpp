@@ -9,22 +9,11 @@
 #include "utility/FileRoutine.h"
 #include "utility/Routine.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 namespace vtl {
-
-namespace {
-
-QString &ProgramFolderOverride()
-{
-    static QString folder;
-    return folder;
-}
-
-} // namespace
 
 TSessionFolders::TSessionFolders(TMainSession &session)
     : FSession(session)
@@ -52,25 +41,12 @@ void TSessionFolders::ChooseThumbnailCacheFolder()
 
 QString TSessionFolders::GetProgramFolder()
 {
-    if (!ProgramFolderOverride().isEmpty())
-        return IncludeTrailingSlash(ProgramFolderOverride());
-    const QString env = qEnvironmentVariable("VANTELO_DATA_DIR");
-    if (!env.isEmpty())
-        return IncludeTrailingSlash(env);
-    const QString appDir = QCoreApplication::applicationDirPath();
-    const QStringList candidates = {appDir + QStringLiteral("/../share/vantelo"),
-                                    appDir + QStringLiteral("/data"), appDir + QStringLiteral("/../data"),
-                                    appDir + QStringLiteral("/../../data")};
-    for (const QString &c : candidates) {
-        if (QFileInfo(c).isDir())
-            return IncludeTrailingSlash(QDir::cleanPath(c));
-    }
-    return IncludeTrailingSlash(appDir);
+    return GetProgramDataFolder();
 }
 
 void TSessionFolders::SetProgramFolder(const QString &folder)
 {
-    ProgramFolderOverride() = folder;
+    SetProgramDataFolder(folder);
 }
 
 QString TSessionFolders::GetFolder(TFolderKind kind)

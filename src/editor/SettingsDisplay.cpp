@@ -89,14 +89,6 @@ QRect GetPreviewCaptionArea(const QRect &rect, const QSize &viewSize, int margin
     return QRect(QPoint(rect.left() + h, rect.top() + v), QPoint(rect.right() - h, rect.bottom()));
 }
 
-double GetPreviewCaptionScale(bool previewRunning, const QSize &viewSize, const QSize &screenSize)
-{
-    if (previewRunning || screenSize.width() <= 0 || screenSize.height() <= 0)
-        return 1.0;
-    return std::max(double(viewSize.width()) / screenSize.width(),
-                    double(viewSize.height()) / screenSize.height());
-}
-
 QRect DrawCaption(QPainter &canvas, const QRect &area, bool centreVertically, double scale,
                   const TFrameCaptions &settings, const QString &text)
 {

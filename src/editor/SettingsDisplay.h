@@ -47,9 +47,6 @@ CheckTimeValue(int value, int fallback,
 [[nodiscard]] int GetCaptionTextTop(const QRect &area, int textHeight, bool centreVertically, int position);
 // The preview caption's area: the rectangle moved in by the margin at the left, right and top.
 [[nodiscard]] QRect GetPreviewCaptionArea(const QRect &rect, const QSize &viewSize, int marginPercent);
-// 1 while the preview runs, else what makes the small view show the caption as full screen does.
-[[nodiscard]] double GetPreviewCaptionScale(bool previewRunning, const QSize &viewSize,
-                                            const QSize &screenSize);
 
 // Draws a caption with the settings of the project's captions; returns the rectangle drawn into.
 QRect DrawCaption(QPainter &canvas, const QRect &area, bool centreVertically, double scale,

@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "platform/IniFiles.h"
+#include "platform/MclFileInfo.h"
 #include "utility/FileRoutine.h"
 #include "utility/Routine.h"
 
@@ -64,20 +65,43 @@ QString GetConversionSettingsFile()
 {
     if (!ConversionSettingsFile.isEmpty())
         return ConversionSettingsFile;
-    return IncludeTrailingSlash(GetAppFolder()) + QStringLiteral("ffmpeg/ffmpeg.qdl");
+    return GetProgramDataFolder() + QStringLiteral("ffmpeg/ffmpeg.qdl");
+}
+
+QString MissingConversionText()
+{
+    QString text;
+    if (GetConversionToolPath().isEmpty())
+        text =
+            QStringLiteral("To convert video and audio files Vantelo needs the program \"%1\", which was not "
+                           "found.  Install the package \"ffmpeg\" with your system's package manager (for "
+                           "example: sudo apt install ffmpeg) and try again.")
+                .arg(QFileInfo(ConversionToolProgram).fileName());
+    if (!QFileInfo(GetConversionSettingsFile()).isFile()) {
+        if (!text.isEmpty())
+            text += QStringLiteral("\r\n\r\n");
+        text +=
+            QStringLiteral("To convert video and audio files Vantelo needs its conversion settings file, %1, "
+                           "which was not found.  Install Vantelo again to restore it.")
+                .arg(QDir::toNativeSeparators(GetConversionSettingsFile()));
+    }
+    return text;
 }
 
 bool IsConversionPlugInInstalled(bool ask)
 {
-    if (!GetConversionToolPath().isEmpty() && QFileInfo(GetConversionSettingsFile()).isFile())
+    const QString missing = MissingConversionText();
+    if (missing.isEmpty())
         return true;
-    if (ask &&
-        MessageDlg(QStringLiteral("To convert video and audio files you will need to download the "
-                                  "Conversion Plug-In from:\r\n\r\n") +
-                       ConversionPlugInAddress + QStringLiteral("\r\n\r\nDo you want to download it now?"),
-                   TMsgDlgType::mtInformation, mbYes | mbNo) == mrYes)
-        (void)TryShellExecuteVerb(ConversionPlugInAddress, {}, svOpen);
+    if (ask)
+        MessageDlg(missing, TMsgDlgType::mtInformation, mbOK);
     return false;
+}
+
+bool IsRenderableVideo(const QString &fileName)
+{
+    QImage frame;
+    return MclGrabFrame(fileName, 0, 64, 64, frame) == 0 && !frame.isNull();
 }
 
 bool CanConvertVideoFile(const QString &fileName)

@@ -14,10 +14,8 @@ namespace vtl {
 
 // The conversion program: a name looked up in the search path or a path; tests point it at stand-ins.
 extern QString ConversionToolProgram;
-// The settings file; empty means "ffmpeg/ffmpeg.qdl" in the program folder.
+// The settings file; empty means the shipped "ffmpeg/ffmpeg.qdl" in the program's data folder.
 extern QString ConversionSettingsFile;
-// Where the download question sends the user.
-inline const QString ConversionPlugInAddress = QStringLiteral("https://ffmpeg.org/download.html");
 // The format name that copies the file instead of converting it.
 inline const QString CopyFileOnlyFormat = QStringLiteral("Copy_File_Only");
 
@@ -26,8 +24,13 @@ QString GetConversionToolPath();
 QString GetConversionSettingsFile();
 // "VideoConvert.txt" beside the main log while codec or advanced debug logging is on, else "".
 QString GetConversionLogFile();
-// Both the program and its settings file exist; when not and ask is set, offers the download page.
+// What the conversion lacks on this machine, for the user: the program (and the package that brings
+// it) and the settings file; "" when both are there.
+QString MissingConversionText();
+// Both the program and its settings file exist; when not and ask is set, says what is missing.
 bool IsConversionPlugInInstalled(bool ask);
+// The renderer's media library decodes a picture of the file's video: it can be used as it is.
+[[nodiscard]] bool IsRenderableVideo(const QString &fileName);
 // A video type the tool converts, with the tool installed (no question asked).
 bool CanConvertVideoFile(const QString &fileName);
 // The section names of the settings file in their order.

@@ -371,8 +371,11 @@ void TCreationJob::TImpl::Run()
     else
         Log(QStringLiteral("Output: UNKNOWN (%1)").arg(Job.Request().GetOutputActionName()), true);
 
-    if ((mode == bjmProject || mode == bjmMultishowProject) && !Job.Request().Stretched() &&
-        Job.Request().GetProject().MusicPlayback == 2) {
+    // Every output that plays the slideshow's pictures to its music is stretched the same way: a disc,
+    // a video file of any kind (also the YouTube and the e-mailed video) and a multi-slideshow title.
+    const bool showToMusic =
+        mode == bjmProject || mode == bjmEmailVideo || mode == bjmYouTubeVideo || mode == bjmMultishowProject;
+    if (showToMusic && !Job.Request().Stretched() && Job.Request().GetProject().MusicPlayback == 2) {
         Job.Log().LogOut(QStringLiteral("Stretching slideshow to match music"), true, true);
         QStringList times;
         // Music too short for stretching leaves the length unset and the slideshow as it is.

@@ -1,9 +1,12 @@
 #include "output/LogoPainter.h"
 
+#include "platform/ImageIO.h"
 #include "render/IEFunctions.h"
 #include "utility/Routine.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 namespace vtl {
 
@@ -28,6 +31,37 @@ QPoint GetLogoPoint(const QRect &rect, int marginPercent, int position, const QS
     return rect.topLeft() + QPoint(left, top);
 }
 
+double OverlayScale(const QSize &frame)
+{
+    if (frame.width() <= 0 || frame.height() <= 0)
+        return 1.0;
+    return std::min(double(frame.width()) / OverlayReferenceFrame.width(),
+                    double(frame.height()) / OverlayReferenceFrame.height());
+}
+
+namespace {
+
+// The logo file's picture with its transparency (a PNG's alpha channel), at most 2250 x 3000.
+bool LoadLogo(const QString &file, QImage &bitmap)
+{
+    try {
+        TIEFunctions functions;
+        TImageIO io(&bitmap);
+        QString error;
+        if (!functions.LoadIOEx(io, file, 0, error, true, true) || bitmap.isNull())
+            return false;
+    } catch (const std::exception &) {
+        return false;
+    }
+    bitmap = bitmap.convertToFormat(bitmap.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                             : QImage::Format_RGB32);
+    if (bitmap.width() > 2250 || bitmap.height() > 3000)
+        bitmap = bitmap.scaled(2250, 3000, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return bitmap.width() > 0;
+}
+
+} // namespace
+
 bool TLogoPainter::Draw(QPainter &canvas, const QRect &rect, int marginPercent, const TLogoDisplay &logo)
 {
     if (!logo.IsLogoEnabled())
@@ -36,19 +70,11 @@ bool TLogoPainter::Draw(QPainter &canvas, const QRect &rect, int marginPercent, 
     if (key != FKey) {
         FKey = key;
         FBitmap = QImage();
+        FScaled = QImage();
         FFailed = false;
         ++FLoads;
         QImage bitmap;
-        bool loaded = false;
-        try {
-            TIEFunctions functions;
-            loaded = functions.LoadBitmap(bitmap, logo.LogoFilename, true, true, 2250, 3000);
-        } catch (const std::exception &) {
-            loaded = false;
-        }
-        if (loaded && bitmap.width() > 0) {
-            if (bitmap.width() > 2250 || bitmap.height() > 3000)
-                bitmap = bitmap.scaled(2250, 3000, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        if (LoadLogo(logo.LogoFilename, bitmap)) {
             if (logo.LogoSize > 0 && logo.LogoSize != 100)
                 bitmap = bitmap.scaled(std::max(1, PercentOf(bitmap.width(), logo.LogoSize)),
                                        std::max(1, PercentOf(bitmap.height(), logo.LogoSize)),
@@ -67,10 +93,17 @@ bool TLogoPainter::Draw(QPainter &canvas, const QRect &rect, int marginPercent, 
         }
         return false;
     }
-    const QPoint at = GetLogoPoint(rect, marginPercent, logo.LogoPosition, FBitmap.size());
+    const double scale = OverlayScale(rect.size());
+    const QSize size(std::max(1, int(std::lround(FBitmap.width() * scale))),
+                     std::max(1, int(std::lround(FBitmap.height() * scale))));
+    if (FScaled.size() != size)
+        FScaled = size == FBitmap.size()
+                      ? FBitmap
+                      : FBitmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QPoint at = GetLogoPoint(rect, marginPercent, logo.LogoPosition, FScaled.size());
     canvas.save();
     canvas.setClipRect(rect);
-    canvas.drawImage(at, FBitmap);
+    canvas.drawImage(at, FScaled);
     canvas.restore();
     return true;
 }

@@ -913,7 +913,13 @@ void TVideoRenderer::TImpl::DrawCaption(QImage &image)
         style |= MCL_FONT_ITALIC;
     if (c.CaptionIsUnderline())
         style |= MCL_FONT_UNDERLINE;
-    if (MclTextSetFont(t, c.CaptionFontName, c.CaptionFontSize > 0 ? c.CaptionFontSize : 12, style, 1) != 0)
+    // The caption keeps its share of the picture: its size is for a 1024 x 768 frame, scaled to the
+    // composed frame, and to the encoded frame's height (the picture drawn on here).
+    const QSize composed = ImageSize();
+    const double scale =
+        OverlayScale(composed) * (composed.height() > 0 ? double(image.height()) / composed.height() : 1.0);
+    const int size = std::max(1, int(std::lround((c.CaptionFontSize > 0 ? c.CaptionFontSize : 12) * scale)));
+    if (MclTextSetFont(t, c.CaptionFontName, size, style, 1) != 0)
         throw EError(MclGetErrorStr());
     const TColor none = clNone;
     MclTextSetColor(t, ColorToRGB(c.CaptionFontColor), ColorToRGB(c.CaptionShadowColor),

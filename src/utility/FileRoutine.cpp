@@ -273,6 +273,39 @@ QString GetAppFolder()
     return withSlash(QCoreApplication::applicationDirPath());
 }
 
+namespace {
+
+QString &ProgramDataFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+QString GetProgramDataFolder()
+{
+    if (!ProgramDataFolderOverride().isEmpty())
+        return IncludeTrailingSlash(ProgramDataFolderOverride());
+    const QString env = qEnvironmentVariable("VANTELO_DATA_DIR");
+    if (!env.isEmpty())
+        return IncludeTrailingSlash(env);
+    const QString appDir = QCoreApplication::applicationDirPath();
+    const QStringList candidates = {appDir + QStringLiteral("/../share/vantelo"),
+                                    appDir + QStringLiteral("/data"), appDir + QStringLiteral("/../data"),
+                                    appDir + QStringLiteral("/../../data")};
+    for (const QString &c : candidates) {
+        if (QFileInfo(c).isDir())
+            return IncludeTrailingSlash(QDir::cleanPath(c));
+    }
+    return IncludeTrailingSlash(appDir);
+}
+
+void SetProgramDataFolder(const QString &folder)
+{
+    ProgramDataFolderOverride() = folder;
+}
+
 QString GetLogsFolder()
 {
     return IncludeTrailingSlash(standardFolder(QStandardPaths::GenericDataLocation)) +

@@ -58,6 +58,12 @@ QString GetMyVideosFolder();
 QString GetWindowsFolder();
 QString GetAppExeName();
 QString GetAppFolder();
+// The folder of the data shipped with the programs (help pages, clip art, the conversion settings):
+// the one set by SetProgramDataFolder, else $VANTELO_DATA_DIR, else "share/vantelo" beside the
+// program's "bin" when installed, else "data" in the build tree, else the program's own folder.
+QString GetProgramDataFolder();
+// Sets the folder GetProgramDataFolder answers ("" goes back to looking for it).
+void SetProgramDataFolder(const QString &folder);
 // The folder of the programs' log files ($XDG_DATA_HOME/vantelo/Logs/); not created here.
 QString GetLogsFolder();
 

@@ -5,6 +5,7 @@
 #include "SessionTestSupport.h"
 
 #include "editor/AddFiles.h"
+#include "editor/SessionFolders.h"
 #include "output/ConvertVideo.h"
 #include "output/MediaFacts.h"
 #include "platform/IniFiles.h"
@@ -63,6 +64,7 @@ protected:
         Add.reset();
         Session.reset();
         ConversionSettingsFile.clear();
+        ConversionToolProgram = QStringLiteral("ffmpeg");
         SessionTest::TearDown();
     }
 
@@ -428,26 +430,64 @@ TEST_F(AddFilesTest, CaptionsFromIptcCameraTextAndDescripDat)
     }
 }
 
-TEST_F(AddFilesTest, GeneratedMovIsConvertedAndABrokenVideoIsNamed)
+// On a machine as installed: the conversion settings shipped with the program are found. Clips the
+// renderer reads (an H.264 MP4, an MPEG-4 MOV) are added as they are; a broken one is named; a clip
+// converted on request becomes the shipped default format.
+TEST_F(AddFilesTest, ClipsTheRendererReadsAreAddedAsTheyAreAndConversionsUseTheShippedSettings)
 {
-    writeAll(path("ffmpeg.qdl"), "[AVI]\nVideoCodec=mpeg4\nAudioCodec=mp2\nExtension=.avi\n");
-    ConversionSettingsFile = path("ffmpeg.qdl");
-    AdvancedOptions.VideoConversionFormat = "AVI";
+    TSessionFolders::SetProgramFolder(QStringLiteral(VTL_SHIPPED_DATA));
     QDir().mkpath(path("in"));
-    ASSERT_TRUE(writeTestClip(path("in/clip.mov"), 1.0));
+    const QString mp4 = path("in/phone.mp4");
+    ASSERT_TRUE(writeTestClip(mp4, 1.0, "libx264"));
+    const QString mov = path("in/clip.mov");
+    ASSERT_TRUE(writeTestClip(mov, 1.0));
     const QString broken = Touch("in/broken.mov", "not a video at all");
     const QString photo = Photo("in/photo.jpg");
 
     ScriptedMessages messages;
     EXPECT_FALSE(Add->CanUseVideoSoundtrack());
-    Add->AddFilesToProject({path("in/clip.mov"), broken, photo}, false, false);
-    EXPECT_EQ(Frames(), (QStringList{Work() + "clip.avi", photo}));
-    EXPECT_GT(GetMediaVideoLength(Work() + "clip.avi", false), 0.5);
+    Add->AddFilesToProject({mp4, mov, broken, photo}, false, false);
+    EXPECT_EQ(Frames(), (QStringList{mp4, mov, photo}));
     // The tool says that it failed; the add names the file that is left out.
     EXPECT_EQ(
         messages.Count("The video file, " + broken + ", could not be converted.  It will not be added."), 1);
+    EXPECT_EQ(messages.Count("http"), 0);
     EXPECT_TRUE(Add->CanUseVideoSoundtrack());
     EXPECT_FALSE(QFileInfo::exists(Work() + "broken.avi"));
+
+    QStringList formats;
+    GetConversionFormats(formats);
+    EXPECT_EQ(formats.size(), 3);
+    QString converted = mov;
+    ASSERT_TRUE(Add->ConvertVideoIfNeeded(converted, true));
+    EXPECT_EQ(converted, Work() + "clip.avi");
+    const TProbe probe = probeMedia(converted);
+    ASSERT_TRUE(probe.Ok);
+    EXPECT_EQ(probe.VideoCodec, "mpeg4");
+    EXPECT_EQ(probe.AudioCodec, "mp3");
+    EXPECT_GT(GetMediaVideoLength(converted, false), 0.5);
+}
+
+// Without the conversion program the user is told what to install on this system, once per clip
+// that needed it; no web page is offered and no second box follows.
+TEST_F(AddFilesTest, AMissingConversionProgramIsNamed)
+{
+    TSessionFolders::SetProgramFolder(QStringLiteral(VTL_SHIPPED_DATA));
+    ConversionToolProgram = path("nowhere/ffmpeg");
+    const QString broken = Touch("in/broken.mov", "not a video at all");
+    const QString photo = Photo("in/photo.jpg");
+    ScriptedMessages messages;
+    Add->AddFilesToProject({broken, photo}, false, false);
+    EXPECT_EQ(Frames(), (QStringList{photo}));
+    ASSERT_EQ(messages.Texts.size(), 1);
+    EXPECT_TRUE(messages.Texts.first().contains("needs the program \"ffmpeg\""));
+    EXPECT_TRUE(messages.Texts.first().contains("sudo apt install ffmpeg"));
+    EXPECT_FALSE(messages.Texts.first().contains("http"));
+
+    // The settings file missing as well: both are named.
+    ConversionSettingsFile = path("gone/ffmpeg.qdl");
+    EXPECT_TRUE(MissingConversionText().contains(QDir::toNativeSeparators(path("gone/ffmpeg.qdl"))));
+    EXPECT_TRUE(MissingConversionText().contains("\"ffmpeg\""));
 }
 
 TEST_F(AddFilesTest, VideoSoundtrackRule)

@@ -114,8 +114,12 @@ TEST(SettingsDisplayTest, CaptionTopsAndPreviewArea)
     EXPECT_EQ(GetCaptionTextTop(area, 97, true, 5), 21);
     EXPECT_EQ(GetPreviewCaptionArea(QRect(0, 0, 640, 480), QSize(640, 480), 5),
               QRect(QPoint(32, 24), QPoint(607, 479)));
-    EXPECT_DOUBLE_EQ(GetPreviewCaptionScale(true, QSize(320, 240), QSize(1920, 1080)), 1.0);
-    EXPECT_DOUBLE_EQ(GetPreviewCaptionScale(false, QSize(320, 240), QSize(1280, 720)), 1.0 / 3.0);
+    // Overlays keep their share of the picture's height (of its width below 4:3).
+    EXPECT_DOUBLE_EQ(OverlayScale(QSize(1024, 768)), 1.0);
+    EXPECT_DOUBLE_EQ(OverlayScale(QSize(320, 240)), 0.3125);
+    EXPECT_DOUBLE_EQ(OverlayScale(QSize(1280, 720)), 720.0 / 768.0);
+    EXPECT_DOUBLE_EQ(OverlayScale(QSize(352, 288)), 352.0 / 1024.0);
+    EXPECT_DOUBLE_EQ(OverlayScale(QSize()), 1.0);
 }
 
 class OverlayTest : public TempDirTest
@@ -182,7 +186,11 @@ TEST_F(OverlayTest, LogoIsLoadedOncePerFileAndSize)
         EXPECT_TRUE(painter.Draw(p, canvas.rect(), 0, logo));
     }
     EXPECT_EQ(painter.LoadCount(), 1);
-    EXPECT_EQ(PixelBounds(canvas, [](QRgb c) { return c == qRgb(255, 0, 0); }), QRect(160, 80, 40, 20));
+    // Drawn at its share of a 1024 x 768 frame.
+    const double scale = OverlayScale(canvas.size());
+    const QSize drawn(int(std::lround(40 * scale)), int(std::lround(20 * scale)));
+    EXPECT_EQ(PixelBounds(canvas, [](QRgb c) { return c == qRgb(255, 0, 0); }),
+              QRect(QPoint(200 - drawn.width(), 100 - drawn.height()), drawn));
 
     logo.LogoSize = 50;
     QImage half = FilledImage(200, 100);
@@ -232,7 +240,7 @@ TEST_F(OverlayTest, PreviewOverlayPerStateAndDrawingMode)
     const auto paint = [&](TPreviewOverlay &overlay, bool running, bool transition) {
         QImage image = FilledImage(320, 240);
         QPainter p(&image);
-        overlay.Paint(p, image.rect(), project, {running, transition, QSize(320, 240), QSize(640, 480)});
+        overlay.Paint(p, image.rect(), project, {running, transition, QSize(320, 240)});
         p.end();
         return image;
     };

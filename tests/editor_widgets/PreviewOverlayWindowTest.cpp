@@ -6,6 +6,7 @@
 #include "editor/widgets/FramePanelWindow.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/Globals.h"
+#include "output/LogoPainter.h"
 #include "platform/Graphics.h"
 #include "render/widgets/ImageView.h"
 #include "utility/Routine.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTest>
+#include <cmath>
 
 namespace vtl::test {
 namespace {
@@ -130,10 +132,14 @@ TEST_F(PreviewOverlayWindowTest, CaptionAndLogoStandWhereTheirPositionsSay)
             EXPECT_LT(caption.bottom(), h / 2);
         }
 
+        // The logo keeps its share of the picture: its size is for a 1024 x 768 frame.
+        const double scale = OverlayScale(shown.size());
+        const QSize size(int(std::lround(logoSize.width() * scale)),
+                         int(std::lround(logoSize.height() * scale)));
         const QRect drawn = Bounds(shown, LogoColour);
         const QPoint at =
-            c.LogoPosition == 0 ? QPoint(x, y) : QPoint(w - x - logoSize.width(), h - y - logoSize.height());
-        EXPECT_EQ(drawn, QRect(at, logoSize));
+            c.LogoPosition == 0 ? QPoint(x, y) : QPoint(w - x - size.width(), h - y - size.height());
+        EXPECT_EQ(drawn, QRect(at, size));
     }
     // One load for the one logo file and size, however often it was painted.
     EXPECT_EQ(Window->FramePanel().Overlay().Logo().LoadCount(), 1);

@@ -266,14 +266,15 @@ TEST_F(ConvertVideoTest, CancelEndsALongConversionAtOnce)
     EXPECT_FALSE(QFileInfo::exists(path("clip_converting.mp4")));
 }
 
-TEST_F(ConvertVideoTest, MissingToolOffersTheDownloadAndCopyOnlyCopies)
+TEST_F(ConvertVideoTest, MissingToolIsNamedAndCopyOnlyCopies)
 {
     ConversionToolProgram = path("no/such/ffmpeg");
-    Answers = {mrNo};
     writeAll(path("clip.avi"), "source");
     EXPECT_FALSE(ConvertVideoToAVI(path("clip.avi"), path("clip.mp4"), nullptr, QString(), "MPEG-4"));
     ASSERT_EQ(Boxes.size(), 1);
-    EXPECT_TRUE(Boxes.at(0).startsWith("To convert video and audio files you will need to download"));
+    EXPECT_TRUE(
+        Boxes.at(0).startsWith("To convert video and audio files Vantelo needs the program \"ffmpeg\""));
+    EXPECT_FALSE(Boxes.at(0).contains("download"));
     EXPECT_FALSE(QFileInfo::exists(path("clip.mp4")));
 
     EXPECT_TRUE(

@@ -10,11 +10,14 @@
 #include "output/BurnWorkFolders.h"
 #include "output/DVDAuthor.h"
 #include "output/MailProgram.h"
+#include "output/OutputFormats.h"
 #include "output/VideoRenderer.h"
+#include "platform/Graphics.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QThread>
 #include <csignal>
@@ -102,8 +105,8 @@ protected:
             showFrames = frames;
         auto job = std::make_unique<TBurnDiskJob>(jobHost ? jobHost : &musicHost, jobView ? jobView : &view);
         job->StartSlideshowLog();
-        EXPECT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), tvFormat,
-                                                  4, {}, 1, {frames.at(1), frames.at(3)}, music, &records,
+        EXPECT_TRUE(job->PrepareDialog(JobSetupOf(JobMode, QStringLiteral("Burning project: x"), tvFormat, 4,
+                                                  {}, 1, {frames.at(1), frames.at(3)}, music, &records,
                                                   showFrames, project, QStringLiteral("Trip"))));
         job->Request().SetSelectedSlideshowFormat(format);
         job->Request().SetTVFormat(tvFormat);
@@ -111,7 +114,8 @@ protected:
         job->Request().Pages().SaveToFileEnabled = true;
         job->Request().Pages().SaveToFile = true;
         job->Request().Pages().OutputFile = output;
-        EXPECT_EQ(job->FormShow(), 1);
+        // The wizard starts on its first page; the YouTube video on its settings page.
+        EXPECT_EQ(job->FormShow(), JobMode == bjmYouTubeVideo ? 2 : 1);
         return job;
     }
 
@@ -123,6 +127,8 @@ protected:
         return Job(format, 1, output, project, {}, &soundtrackHost);
     }
 
+    // The wizard's mode the jobs are made for.
+    int JobMode = bjmProject;
     TMusicHost musicHost;
     TSoundtrackHost soundtrackHost;
     TVtlFrameRecords records;
@@ -207,6 +213,155 @@ TEST_F(CreationJobTest, SavesAnMP4File)
     ASSERT_TRUE(probe.Ok);
     EXPECT_EQ(probe.FrameCount, 175);
     EXPECT_TRUE(probe.HasAudio);
+}
+
+// An NTSC MP4 is stamped at 30000/1001 frames a second and holds that many frames for every second of
+// the show: its video lasts as long as the show (one frame in 33 s more would show after a minute).
+TEST_F(CreationJobTest, AnNTSCMP4LastsAsLongAsItsShow)
+{
+    const QString music = path("long.wav");
+    writeToneWav(music, 80.0);
+    TVtlProject project = ShortShowProject();
+    project.DefaultDelay = 30;
+    project.SlideshowFadeInOut = 0;
+    const QString output = path("ntsc.mp4");
+    auto job = Job(sfMPEG4, 0, output, project, {music}, nullptr,
+                   {Photo("n1.jpg", 1), Clip("n.mp4", 2.0), Photo("n2.jpg", 2)});
+    job->Request().Pages().CustomVideoSize = QSize(160, 120);
+    TVideoRenderer renderer(*job);
+    const TCreationResult result = TCreationJob(*job, renderer).Run();
+    ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+    const double show = job->Estimates().GetTotalDisplayTime();
+    ASSERT_GT(show, 60.0);
+    const TProbe probe = probeMedia(output);
+    ASSERT_TRUE(probe.Ok);
+    EXPECT_EQ(probe.FrameRate, "30000/1001");
+    EXPECT_EQ(probe.FrameCount, int(std::lround(show * 30000 / 1001)));
+    EXPECT_NEAR(probe.VideoSeconds, show, 0.04);
+    EXPECT_NEAR(probe.AudioSeconds, show, 0.05);
+}
+
+// One frame of a video file at a time, as a picture of the size (the display shape of a DVD frame).
+QImage FrameAt(const QString &video, double seconds, QSize size = {})
+{
+    const QString png = video + QStringLiteral("-%1.png").arg(seconds);
+    QStringList arguments{"-v", "error", "-y",        "-ss", QString::number(seconds),
+                          "-i", video,   "-frames:v", "1"};
+    if (size.isValid())
+        arguments << "-vf" << QStringLiteral("scale=%1:%2").arg(size.width()).arg(size.height());
+    QString output;
+    EXPECT_EQ(runTool("ffmpeg", arguments << png, output), 0) << output.toStdString();
+    return QImage(png).convertToFormat(QImage::Format_RGB32);
+}
+
+// The bounds of the pixels near a colour (encoded video changes colours a little).
+QRect ColourBounds(const QImage &image, QColor colour, int tolerance = 60)
+{
+    return PixelBounds(image, [&](QRgb p) {
+        return std::abs(qRed(p) - colour.red()) + std::abs(qGreen(p) - colour.green()) +
+                   std::abs(qBlue(p) - colour.blue()) <
+               tolerance;
+    });
+}
+
+// A 4:3 photo on a widescreen DVD stands whole in the middle of the 16:9 picture, over the blurred
+// copy of itself, as the preview and the YouTube video show it: its white border is seen all round.
+TEST_F(CreationJobTest, AWidescreenDVDShowsA4By3PhotoWhole)
+{
+    QImage picture(800, 600, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter(&picture).fillRect(picture.rect().adjusted(40, 40, -40, -40), QColor(200, 0, 0));
+    const QString photo = path("framed.jpg");
+    ASSERT_TRUE(picture.save(photo, "JPEG", 95));
+    TVtlProject project = ShortShowProject();
+    project.SlideshowFadeInOut = 0;
+    project.DefaultDelay = 3;
+    project.Background.BGTextureFile = BlurredImageBackground;
+    const QString folder = path("wide") + u'/';
+    auto job = Job(sfDVD, 3, folder, project, {}, nullptr, {photo});
+    TVideoRenderer renderer(*job);
+    const TCreationResult result = TCreationJob(*job, renderer).Run();
+    ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+    const QImage frame = FrameAt(folder + "VIDEO_TS/VTS_01_1.VOB", 1.0, QSize(1024, 576));
+    ASSERT_FALSE(frame.isNull());
+    // Fitted by its height: 768 x 576 in the middle, its white border 38 pixels wide on every side.
+    const auto white = [&](int x, int y) { return qGray(frame.pixel(x, y)) > 200; };
+    const auto red = [&](int x, int y) {
+        return ColourBounds(frame.copy(x, y, 1, 1), QColor(200, 0, 0), 90).isValid();
+    };
+    EXPECT_TRUE(red(512, 288));
+    EXPECT_TRUE(white(128 + 19, 288));
+    EXPECT_TRUE(white(895 - 19, 288));
+    EXPECT_TRUE(white(512, 18));
+    EXPECT_TRUE(white(512, 557));
+    EXPECT_TRUE(red(128 + 45, 288));
+    EXPECT_TRUE(red(895 - 45, 288));
+    // Outside the photo the background is its blurred, enlarged copy.
+    EXPECT_TRUE(red(60, 288));
+    EXPECT_TRUE(red(960, 288));
+}
+
+// The logo and the caption take the same share of the picture in videos of every size: they are
+// laid out for a 1024 x 768 frame and scaled to the frame; the logo's transparent parts show the
+// picture beneath.
+TEST_F(CreationJobTest, LogoAndCaptionKeepTheirShareOfThePicture)
+{
+    QImage grey(800, 600, QImage::Format_RGB32);
+    grey.fill(QColor(128, 128, 128));
+    const QString photo = path("grey.jpg");
+    ASSERT_TRUE(grey.save(photo, "JPEG", 95));
+    // 200 x 100: the left half transparent, the right half green.
+    QImage logo(200, 100, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    QPainter(&logo).fillRect(100, 0, 100, 100, QColor(0, 255, 0));
+    const QString logoFile = path("logo.png");
+    ASSERT_TRUE(logo.save(logoFile, "PNG"));
+    TVtlProject project = ShortShowProject();
+    project.SlideshowFadeInOut = 0;
+    project.DefaultDelay = 3;
+    project.Logo.LogoEnabled = true;
+    project.Logo.LogoFilename = logoFile;
+    project.Logo.LogoPosition = 0;
+    project.Logo.LogoSize = 100;
+    TFrameCaptions &captions = project.FrameCaptions;
+    captions.CaptionType = 3;
+    captions.CaptionCustomText = QStringLiteral("Harbour");
+    captions.CaptionPosition = 5;
+    captions.CaptionFontName = QStringLiteral("DejaVu Sans");
+    captions.CaptionFontSize = 24;
+    captions.CaptionBackgroundColor = RGB(255, 0, 255);
+    captions.CaptionShadowStyle = 0;
+    captions.CaptionMargin = 3;
+    struct TShares
+    {
+        double LogoWidth = 0, LogoHeight = 0, CaptionHeight = 0;
+    };
+    std::vector<TShares> shares;
+    for (const QSize size : {QSize(320, 240), QSize(640, 480)}) {
+        SCOPED_TRACE(size.width());
+        const QString output = path(QStringLiteral("logo-%1.mp4").arg(size.width()));
+        auto job = Job(sfMPEG4, 1, output, project, {}, nullptr, {photo});
+        job->Request().Pages().CustomVideoSize = size;
+        TVideoRenderer renderer(*job);
+        const TCreationResult result = TCreationJob(*job, renderer).Run();
+        ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+        const QImage frame = FrameAt(output, 1.0);
+        ASSERT_EQ(frame.size(), size);
+        const QRect green = ColourBounds(frame, QColor(0, 255, 0), 90);
+        const QRect caption = ColourBounds(frame, QColor(255, 0, 255), 90);
+        ASSERT_FALSE(green.isEmpty());
+        ASSERT_FALSE(caption.isEmpty());
+        shares.push_back({double(green.width()) / size.width(), double(green.height()) / size.height(),
+                          double(caption.height()) / size.height()});
+        // 100 x 100 pixels of green in a 1024 x 768 frame.
+        EXPECT_NEAR(shares.back().LogoWidth, 100.0 / 1024, 0.01);
+        EXPECT_NEAR(shares.back().LogoHeight, 100.0 / 768, 0.01);
+        // The transparent half shows the photo, not a white box.
+        const QRgb beside = frame.pixel(green.left() - green.width() / 2, green.center().y());
+        EXPECT_NEAR(qGray(beside), 128, 25) << qGray(beside);
+    }
+    ASSERT_EQ(shares.size(), 2u);
+    EXPECT_NEAR(shares[1].CaptionHeight / shares[0].CaptionHeight, 1.0, 0.15);
 }
 
 // "4:3" as a number; 0 for what is not a ratio.
@@ -337,6 +492,41 @@ TEST_F(CreationJobTest, StretchesTheSlideshowToItsMusic)
     EXPECT_EQ(result.Processing, -1);
     EXPECT_TRUE(Boxes.join('\n').contains("There are no images within your slideshow"));
     EXPECT_FALSE(QFile::exists(path("clip-only.mp4")));
+}
+
+// The YouTube video of a show set to stretch to its music is stretched as the disc and the video file
+// of the wizard's own choice are: its pictures last until the music ends.
+TEST_F(CreationJobTest, EveryVideoOfTheShowIsStretchedToItsMusic)
+{
+    TVtlProject project = ShortShowProject();
+    project.MusicPlayback = 2;
+    const QString longTone = path("long.wav");
+    writeToneWav(longTone, 12.0);
+    struct TCase
+    {
+        int Mode;
+        int Format;
+        const char *Name;
+    };
+    const TCase cases[] = {{bjmProject, sfMPEG4, "file.mp4"}, {bjmYouTubeVideo, sfYouTube, "youtube.mpg"}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        JobMode = c.Mode;
+        const QString output = path(c.Name);
+        auto job = Job(c.Format, 1, output, project, {longTone});
+        job->Request().Pages().CustomVideoSize = QSize(160, 120);
+        TVideoRenderer renderer(*job);
+        Boxes.clear();
+        const TCreationResult result = TCreationJob(*job, renderer).Run();
+        ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+        EXPECT_TRUE(job->Request().Stretched());
+        EXPECT_EQ(job->Request().FrameTimes(), QStringList({"3", "3", "1", "2"}));
+        const TProbe probe = probeMedia(output);
+        ASSERT_TRUE(probe.Ok);
+        // 12 seconds of pictures for 12 seconds of music, not 7 seconds and then silence.
+        EXPECT_NEAR(probe.FrameCount, 300, 1);
+        EXPECT_NEAR(probe.AudioSeconds, 12.0, 0.1);
+    }
 }
 
 // With the clip's own sound the pictures around it become videos of their own. On a DVD each is a

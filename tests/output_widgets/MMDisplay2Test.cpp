@@ -3,6 +3,7 @@
 #include "output/widgets/MMDisplay2.h"
 #include "../output/FakeMediaDevice.h"
 #include "MediaTestSupport.h"
+#include "SoundServer.h"
 #include "TestSupport.h"
 #include "output/widgets/QtMediaDevice.h"
 
@@ -32,6 +33,60 @@ protected:
 
 } // namespace
 
+namespace {
+
+// Plays a file in a real panel and checks that the track ends by itself, after about its length, and
+// that a video's frames are painted.
+void PlaysToItsEnd(const QString &file, int lengthMs, QSize video)
+{
+    TMMDisplay2 panel;
+    panel.resize(640, 480);
+    panel.SetCenter(true);
+    panel.show();
+    int ended = 0;
+    QStringList errors;
+    std::vector<int> statuses;
+    QSize videoSeen;
+    bool framePainted = false;
+    panel.OnTrackEnded = [&] { ++ended; };
+    panel.OnLoadError = [&](const QString &text) { errors << text; };
+    panel.OnStatusChanged = [&] { statuses.push_back(panel.GetStatus()); };
+    QElapsedTimer timer;
+    timer.start();
+    panel.PlayFile(file);
+    auto *device = dynamic_cast<TQtMediaDevice *>(panel.Device());
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->HasAudioOutput(),
+              WantAudioOutput(!QMediaDevices::audioOutputs().isEmpty(),
+                              qEnvironmentVariable("QT_MEDIA_BACKEND"), video.isValid()));
+    std::int64_t length = 0;
+    WaitFor(
+        [&] {
+            length = std::max(length, panel.GetLength());
+            if (panel.VideoWidth > 0)
+                videoSeen = QSize(panel.VideoWidth, panel.VideoHeight);
+            if (!framePainted && !panel.VideoRect().isEmpty() && !device->CurrentFrame().isNull()) {
+                const QImage shot = panel.grab().toImage();
+                const QPoint middle = panel.VideoRect().center();
+                framePainted = shot.pixelColor(middle) != QColor(Qt::black);
+            }
+            return ended > 0 || !errors.isEmpty();
+        },
+        20000);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(ended, 1);
+    EXPECT_GE(timer.elapsed(), lengthMs * 8 / 10) << "played, not skipped";
+    EXPECT_NEAR(static_cast<double>(length), lengthMs, 100);
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.front(), 4);
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(), 2), statuses.end());
+    EXPECT_EQ(panel.GetStatus(), 0);
+    EXPECT_EQ(videoSeen, video);
+    EXPECT_EQ(framePainted, video.isValid());
+}
+
+} // namespace
+
 // A generated WAV and MP4 play to their end through Qt Multimedia on a machine without audio
 // device: the track ends by itself, after about its length, and the video's frames are painted.
 TEST_F(MMDisplay2PlaybackTest, WavAndMp4PlayToTheirEnd)
@@ -39,60 +94,25 @@ TEST_F(MMDisplay2PlaybackTest, WavAndMp4PlayToTheirEnd)
     const QString wav = path("tone.wav");
     writeToneWav(wav, 2.0);
     const QString mp4 = Mp4("clip.mp4", 3.0);
-
-    struct Case
     {
-        QString file;
-        int lengthMs;
-        QSize video;
-    };
-    const Case cases[] = {{mp4, 3000, {320, 240}}, {wav, 2000, {}}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.file.toStdString());
-        TMMDisplay2 panel;
-        panel.resize(640, 480);
-        panel.SetCenter(true);
-        panel.show();
-        int ended = 0;
-        QStringList errors;
-        std::vector<int> statuses;
-        QSize videoSeen;
-        bool framePainted = false;
-        panel.OnTrackEnded = [&] { ++ended; };
-        panel.OnLoadError = [&](const QString &text) { errors << text; };
-        panel.OnStatusChanged = [&] { statuses.push_back(panel.GetStatus()); };
-        QElapsedTimer timer;
-        timer.start();
-        panel.PlayFile(c.file);
-        auto *device = dynamic_cast<TQtMediaDevice *>(panel.Device());
-        ASSERT_NE(device, nullptr);
-        EXPECT_EQ(device->HasAudioOutput(), WantAudioOutput(!QMediaDevices::audioOutputs().isEmpty(),
-                                                            qEnvironmentVariable("QT_MEDIA_BACKEND")));
-        std::int64_t length = 0;
-        WaitFor(
-            [&] {
-                length = std::max(length, panel.GetLength());
-                if (panel.VideoWidth > 0)
-                    videoSeen = QSize(panel.VideoWidth, panel.VideoHeight);
-                if (!framePainted && !panel.VideoRect().isEmpty() && !device->CurrentFrame().isNull()) {
-                    const QImage shot = panel.grab().toImage();
-                    const QPoint middle = panel.VideoRect().center();
-                    framePainted = shot.pixelColor(middle) != QColor(Qt::black);
-                }
-                return ended > 0 || !errors.isEmpty();
-            },
-            20000);
-        ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
-        EXPECT_EQ(ended, 1);
-        EXPECT_GE(timer.elapsed(), c.lengthMs * 8 / 10) << "played, not skipped";
-        EXPECT_NEAR(static_cast<double>(length), c.lengthMs, 100);
-        ASSERT_FALSE(statuses.empty());
-        EXPECT_EQ(statuses.front(), 4);
-        EXPECT_NE(std::find(statuses.begin(), statuses.end(), 2), statuses.end());
-        EXPECT_EQ(panel.GetStatus(), 0);
-        EXPECT_EQ(videoSeen, c.video);
-        EXPECT_EQ(framePainted, c.video.isValid());
+        SCOPED_TRACE("mp4");
+        PlaysToItsEnd(mp4, 3000, {320, 240});
     }
+    {
+        SCOPED_TRACE("wav");
+        PlaysToItsEnd(wav, 2000, {});
+    }
+}
+
+// A machine without audio hardware whose desktop runs a sound server: the server lists no output.
+// A video plays its picture without sound there, to its end.
+TEST_F(MMDisplay2PlaybackTest, AVideoPlaysWithoutSoundWhereTheSoundServerHasNoOutput)
+{
+    PrivateSoundServer server(TSoundOutputs::None);
+    if (!server.Running())
+        GTEST_SKIP() << "no private sound server: " << server.Output().toStdString();
+    const TScopedSoundServer scope(server.Address());
+    PlaysToItsEnd(Mp4("clip.mp4", 2.0), 2000, {320, 240});
 }
 
 // With Loop a real track plays again from its start when it ends; pause holds it; Stop ends it
@@ -141,19 +161,29 @@ TEST_F(MMDisplay2PlaybackTest, LoopPauseAndStopWithTheRealPlayer)
     EXPECT_EQ(restarts, restartsAtStop);
 }
 
-// An audio output is attached when the machine has one; without one only on the GStreamer backend.
+// An audio output is attached when the machine has one; without one never for a video, and for a
+// sound file only on the GStreamer backend.
 TEST(QtMediaDeviceTest, AudioOutputOnlyWhereSafe)
 {
     struct Case
     {
         bool listed;
         const char *backend;
+        bool video;
         bool want;
     };
-    const Case cases[] = {{true, "", true},           {true, "ffmpeg", true},     {false, "", true},
-                          {false, "gstreamer", true}, {false, "GStreamer", true}, {false, "ffmpeg", false}};
+    const Case cases[] = {{true, "", false, true},
+                          {true, "ffmpeg", false, true},
+                          {false, "", false, true},
+                          {false, "gstreamer", false, true},
+                          {false, "GStreamer", false, true},
+                          {false, "ffmpeg", false, false},
+                          {true, "", true, true},
+                          {false, "", true, false},
+                          {false, "ffmpeg", true, false}};
     for (const Case &c : cases)
-        EXPECT_EQ(WantAudioOutput(c.listed, c.backend), c.want) << c.listed << ' ' << c.backend;
+        EXPECT_EQ(WantAudioOutput(c.listed, c.backend, c.video), c.want)
+            << c.listed << ' ' << c.backend << ' ' << c.video;
 }
 
 // A file the player cannot read is reported over the panel and through OnLoadError.

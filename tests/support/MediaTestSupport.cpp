@@ -168,6 +168,8 @@ TProbe probeMedia(const QString &path)
             probe.SampleAspect = s["sample_aspect_ratio"].toString();
             probe.DisplayAspect = s["display_aspect_ratio"].toString();
             probe.FrameCount = s["nb_read_frames"].toString().toInt();
+            if (s.contains("duration"))
+                probe.VideoSeconds = s["duration"].toString().toDouble();
         } else if (type == "audio" && !probe.HasAudio) {
             probe.HasAudio = true;
             probe.AudioCodec = s["codec_name"].toString();

@@ -38,7 +38,8 @@ struct TProbe
     QString FrameRate; // "25/1", "30000/1001"
     QString SampleAspect;
     QString DisplayAspect;
-    int FrameCount = -1; // counted frames
+    int FrameCount = -1;      // counted frames
+    double VideoSeconds = -1; // the video stream's duration, where the container keeps one
     QString AudioCodec;
     int SampleRate = 0;
     double AudioSeconds = -1;

@@ -21,11 +21,12 @@ extern "C" const char *__ubsan_default_options()
     return "print_stacktrace=1:halt_on_error=1";
 }
 // Caches that system libraries keep for the life of the process (fontconfig; PulseAudio and GLib
-// state left by Qt Multimedia's probe for audio devices).
+// state left by Qt Multimedia's probe for audio devices; a formatted string of a GStreamer plugin's
+// start, which the fast unwinder sees without the library that keeps it).
 extern "C" const char *__lsan_default_suppressions()
 {
     return "leak:libfontconfig\nleak:libpulse.so\nleak:libglib-2.0.so\nleak:libgphoto2\nleak:libusb-1."
-           "0\nleak:libsane\n";
+           "0\nleak:libsane\nleak:__vasprintf_internal\n";
 }
 
 int main(int argc, char **argv)

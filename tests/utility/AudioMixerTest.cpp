@@ -1,5 +1,6 @@
 #include "utility/Mixer.h"
 
+#include "SoundServer.h"
 #include "utility/Routine.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <algorithm>
 
 using namespace vtl;
+using namespace vtl::test;
 
 namespace {
 
@@ -97,57 +99,6 @@ TEST(Mixer, WithoutSoundServerReportsNotAvailable)
     else
         qputenv("PULSE_SERVER", server);
 }
-
-namespace {
-
-// A private sound server with one null output, for as long as the test runs.
-class PrivateSoundServer
-{
-public:
-    PrivateSoundServer()
-        : FDir(QDir::tempPath() + "/vtl-pa-XXXXXX")
-    {
-        const QString program = QStandardPaths::findExecutable("pulseaudio");
-        if (program.isEmpty() || !FDir.isValid())
-            return;
-        FSocket = FDir.path() + "/pa.sock";
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_RUNTIME_DIR", FDir.path());
-        env.insert("HOME", FDir.path());
-        FProcess.setProcessEnvironment(env);
-        FProcess.setProcessChannelMode(QProcess::MergedChannels);
-        FProcess.start(program, {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                                 "--disallow-exit", "-L", "module-null-sink", "-L",
-                                 "module-native-protocol-unix socket=" + FSocket + " auth-anonymous=1"});
-        if (!FProcess.waitForStarted(10000))
-            return;
-        QElapsedTimer clock;
-        clock.start();
-        while (!QFileInfo::exists(FSocket) && clock.elapsed() < 10000 &&
-               FProcess.state() != QProcess::NotRunning)
-            QThread::msleep(50);
-    }
-    ~PrivateSoundServer()
-    {
-        if (FProcess.state() != QProcess::NotRunning) {
-            FProcess.terminate();
-            if (!FProcess.waitForFinished(5000))
-                FProcess.kill();
-            FProcess.waitForFinished(5000);
-        }
-    }
-
-    bool Running() const { return QFileInfo::exists(FSocket) && FProcess.state() == QProcess::Running; }
-    QString Output() { return FProcess.errorString() + " " + QString::fromLocal8Bit(FProcess.readAll()); }
-    QString Address() const { return "unix:" + FSocket; }
-
-private:
-    QTemporaryDir FDir;
-    QString FSocket;
-    QProcess FProcess;
-};
-
-} // namespace
 
 TEST(Mixer, SoundServerVolumeAndMute)
 {

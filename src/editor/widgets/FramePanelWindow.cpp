@@ -26,7 +26,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 
 namespace vtl {
@@ -347,8 +346,6 @@ void TMainFramePanel::ieImageDrawCanvas(QPainter &canvas, const QRect &rect)
     state.PreviewRunning = FSession.State().FPreviewRunning;
     state.TransitionRunning = preview.State().FTransitionRunning;
     state.ViewSize = rect.size();
-    if (const QScreen *screen = FWidgets.ieImage->screen())
-        state.ScreenSize = screen->size();
     FOverlay.Paint(canvas, rect, FSession.Project(), state);
 }
 

@@ -1,5 +1,6 @@
 #include "output/widgets/QtMediaDevice.h"
 
+#include "model/ProjectTypes.h"
 #include "utility/Routine.h"
 
 #include <QAudioDevice>
@@ -15,10 +16,12 @@
 
 namespace vtl {
 
-bool WantAudioOutput(bool OutputListed, const QString &Backend)
+bool WantAudioOutput(bool OutputListed, const QString &Backend, bool Video)
 {
     if (OutputListed)
         return true;
+    if (Video)
+        return false;
     // GStreamer is the default backend here.
     return Backend.isEmpty() || Backend.compare(QLatin1String("gstreamer"), Qt::CaseInsensitive) == 0;
 }
@@ -44,16 +47,26 @@ struct TQtMediaDevice::TParts
     bool Failed = false;
     // Counts opens and closes; queued calls of an earlier file are dropped.
     quint64 Generation = 0;
+
+    // Attaches an audio output or takes it away, before a source is set.
+    void UseAudioOutput(bool use)
+    {
+        if (use == (Audio != nullptr))
+            return;
+        if (use) {
+            Audio = std::make_unique<QAudioOutput>();
+            Player.setAudioOutput(Audio.get());
+        } else {
+            Player.setAudioOutput(nullptr);
+            Audio.reset();
+        }
+    }
 };
 
 TQtMediaDevice::TQtMediaDevice()
     : P(std::make_unique<TParts>())
 {
     P->Player.setVideoOutput(&P->Sink);
-    if (WantAudioOutput(!QMediaDevices::audioOutputs().isEmpty(), qEnvironmentVariable("QT_MEDIA_BACKEND"))) {
-        P->Audio = std::make_unique<QAudioOutput>();
-        P->Player.setAudioOutput(P->Audio.get());
-    }
 
     auto queued = [this](auto &&call) {
         const quint64 generation = P->Generation;
@@ -127,6 +140,9 @@ void TQtMediaDevice::Open(const QString &FileName)
     ++P->Generation;
     P->File = FileName;
     P->Failed = false;
+    P->UseAudioOutput(WantAudioOutput(!QMediaDevices::audioOutputs().isEmpty(),
+                                      qEnvironmentVariable("QT_MEDIA_BACKEND"),
+                                      IsSupportedVideoFile(FileName)));
     P->Player.setSource(QUrl::fromLocalFile(FileName));
 }
 

@@ -9,11 +9,14 @@
 
 namespace vtl {
 
-// Whether a player gets a QAudioOutput: always when the machine lists an audio output. Without one,
-// only on the GStreamer backend (the default; Backend is QT_MEDIA_BACKEND): its audio sink falls back
-// to a silent one that keeps the clock, while without any output the sound stream stays unlinked and
-// sound files fail to play. The FFmpeg backend crashes with an output and no device, so it gets none.
-bool WantAudioOutput(bool OutputListed, const QString &Backend);
+// Whether a player gets a QAudioOutput: always when the machine lists an audio output. Without one, a
+// video plays its picture without sound: a sound server with no output (a machine without audio
+// hardware) fails the whole GStreamer pipeline ("Internal data stream error") when its sound has a
+// sink. A sound file gets an output only on the GStreamer backend (the default; Backend is
+// QT_MEDIA_BACKEND), whose sink keeps the clock where there is no server, while without any output
+// the sound stream stays unlinked and the file fails to play. The FFmpeg backend crashes with an
+// output and no device, so it gets none.
+bool WantAudioOutput(bool OutputListed, const QString &Backend, bool Video);
 
 // A player from the installed factory, else one on Qt Multimedia.
 std::unique_ptr<TMediaDevice> MakeMediaDevice();
