@@ -3,6 +3,8 @@
 #include "platform/ImageIO.h"
 
 #include <QtEndian>
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <mutex>
 #include <zlib.h>
@@ -464,8 +466,11 @@ bool ReadEPS(const QByteArray &d, QImage &image, TIOParams &params, QString &err
 {
     if (!IsEPS(d))
         throw EQFormatsError(QStringLiteral("LoadGraphicClass is nil"));
-    const quint32 offset = qFromLittleEndian<quint32>(Bytes(d) + 20),
-                  length = qFromLittleEndian<quint32>(Bytes(d) + 24);
+    // The preview's offset and length in the header (IsEPS has made sure it is there).
+    std::array<uchar, 8> header{};
+    std::copy_n(d.constBegin() + 20, header.size(), header.begin());
+    const quint32 offset = qFromLittleEndian<quint32>(header.data()),
+                  length = qFromLittleEndian<quint32>(header.data() + 4);
     if (offset == 0 || length == 0 || qsizetype(offset) + qsizetype(length) > d.size()) {
         error = QStringLiteral("EPS: no TIFF preview");
         return false;
