@@ -114,6 +114,23 @@ QStringList FindAudioCDSources()
     return sources;
 }
 
+QString AudioCDSourceName(const QString &source)
+{
+    if (IsImage(source))
+        return QFileInfo(source).fileName();
+    QuietLibrary();
+    QString name;
+    if (CdIo_t *cdio = OpenSource(source)) {
+        cdio_hwinfo_t info{};
+        if (cdio_get_hwinfo(cdio, &info))
+            name = (QString::fromLatin1(info.psz_vendor).trimmed() + QLatin1Char(' ') +
+                    QString::fromLatin1(info.psz_model).trimmed())
+                       .trimmed();
+        cdio_destroy(cdio);
+    }
+    return name.isEmpty() ? source : name + QStringLiteral(" (") + source + QLatin1Char(')');
+}
+
 bool ReadDiscTracks(const QString &source, std::vector<TsbTrack> &tracks, QString &error)
 {
     tracks.clear();
@@ -208,7 +225,8 @@ namespace {
 
 // Reads the track's sectors into the open WAV file after its header; false with the reason.
 bool ReadTrackSamples(const QString &source, const TsbTrack &track, QFile &wav,
-                      const std::function<void(int)> &percent, QString &error)
+                      const std::function<void(int)> &percent, const std::function<bool()> &cancelled,
+                      QString &error)
 {
     CdIo_t *cdio = OpenSource(source);
     if (!cdio) {
@@ -253,6 +271,10 @@ bool ReadTrackSamples(const QString &source, const TsbTrack &track, QFile &wav,
         }
         done += count;
         percent(int(qint64(done) * 100 / std::max<std::int32_t>(1, sectors)));
+        if (ok && cancelled && cancelled() && done < sectors) {
+            error = GrabCancelledText;
+            ok = false;
+        }
     }
     if (paranoia)
         cdio_paranoia_free(paranoia);
@@ -265,7 +287,8 @@ bool ReadTrackSamples(const QString &source, const TsbTrack &track, QFile &wav,
 } // namespace
 
 bool GrabAudioTrack(const QString &source, const TsbTrack &track, const QString &target,
-                    const std::function<void(int)> &progress, const QString &workFolder, QString &error)
+                    const std::function<void(int)> &progress, const QString &workFolder, QString &error,
+                    const std::function<bool()> &cancelled)
 {
     const auto report = [&progress](int percent) {
         if (progress)
@@ -300,7 +323,7 @@ bool GrabAudioTrack(const QString &source, const TsbTrack &track, const QString 
                 ok = ReadTrackSamples(
                     source, track, wav,
                     [&](int percent) { emit CallBackEventer().OnProgress(convert ? percent / 2 : percent); },
-                    error);
+                    cancelled, error);
             });
         if (ok) {
             // The sizes of the header, now that the data's length is known.
@@ -322,13 +345,18 @@ bool GrabAudioTrack(const QString &source, const TsbTrack &track, const QString 
             error = QStringLiteral("Audio compression error: %1").arg(result);
         }
         QFile::remove(wavFile);
+        if (ok && cancelled && cancelled()) {
+            ok = false;
+            error = GrabCancelledText;
+        }
     }
     if (!ok) {
         QFile::remove(wavFile);
         QFile::remove(target);
         if (error.isEmpty())
             error = QStringLiteral("The track could not be read");
-        error = QStringLiteral("Grab track error: ") + error;
+        if (error != GrabCancelledText)
+            error = QStringLiteral("Grab track error: ") + error;
         BurnLogger().Log(error);
     }
     report(999);

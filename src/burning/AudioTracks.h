@@ -27,6 +27,8 @@ struct TsbTrack
 // The CD drives of the computer, then the disc images named in the configured drive addresses
 // (entries ending in ".cue", with or without "stdio:").
 [[nodiscard]] QStringList FindAudioCDSources();
+// The name a source is listed by: the drive's vendor and product, or the image's file name.
+[[nodiscard]] QString AudioCDSourceName(const QString &source);
 
 // Reads the table of contents of the disc or image on a worker thread while the caller processes
 // events; false with the reason when it cannot be read. An empty list means no tracks.
@@ -44,10 +46,12 @@ struct TsbTrack
 
 // Reads the track into the target: a WAV file (16-bit stereo 44.1 kHz, every sample of the track), or
 // for any other extension a WAV in the work folder converted to the target and then deleted. Progress
-// gets percents (the read as the first half when converting) and 999 at the end. On failure the
-// target and the work file are deleted and the reason is given.
+// gets percents (the read as the first half when converting) and 999 at the end. On failure, and when
+// cancelled returns true on the way, the target and the work file are deleted and the reason is given.
 [[nodiscard]] bool GrabAudioTrack(const QString &source, const TsbTrack &track, const QString &target,
                                   const std::function<void(int)> &progress, const QString &workFolder,
-                                  QString &error);
+                                  QString &error, const std::function<bool()> &cancelled = {});
+// The reason of a grab the user cancelled.
+inline const QString GrabCancelledText = QStringLiteral("The grab was cancelled");
 
 } // namespace vtl

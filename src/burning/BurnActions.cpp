@@ -31,6 +31,25 @@ void TsbAction::Announce(const QString &text)
         DoStatus(text, skInformation);
 }
 
+void TsbAction::Record(const QString &text)
+{
+    Burner().SetStatusText(text);
+    BurnLogger().Log(text);
+    if (FList && FList->ShowStageStatus)
+        DoStatus(text, skInformation);
+}
+
+void TsbAction::Eject()
+{
+    TsbBurner &burner = Burner();
+    if (!burner.Eject()) {
+        DoStatus(burner.ErrorText(), skError);
+        return;
+    }
+    burner.SetStatusText(QStringLiteral("Ejecting Disk"));
+    DoStatus(QStringLiteral("Ejecting Disk"), skInformation);
+}
+
 void TsbAction::RaiseBurnerError(const QString &fallback)
 {
     const QString error = Burner().ErrorText();
@@ -61,6 +80,8 @@ void TsbAction::FinishBurn(TBurnResult result)
     const int mode = Burner().BurnOptions.BurnMode;
     if (mode == bmTrackAtOnce || mode == bmFileTrackAtOnce)
         CloseSession();
+    if (Burner().EjectAfter)
+        Eject();
     DoStatus(QStringLiteral("Burning Complete"), skInformation);
 }
 
@@ -69,6 +90,8 @@ void TsbStagedAction::Execute(TsbActionList &list)
     TsbAction::Execute(list);
     TsbBurner &burner = Burner();
     const auto on = [this](std::uint16_t stage) { return (StageMask & stage) != 0; };
+    if (on(bsCacheSize))
+        Announce(QStringLiteral("%1 MB of cache will be used for burn").arg(BurnCacheMB));
     if (on(bsTestUnitReady)) {
         burner.SetStatusText(QStringLiteral("Testing device is ready"));
         DoStatus(QStringLiteral("Testing device is ready"), skInformation);
@@ -84,10 +107,23 @@ void TsbStagedAction::Execute(TsbActionList &list)
     }
     if (on(bsWriteModes)) {
         BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_ProbeSupportedWriteModes"));
-        Announce(QStringLiteral(
-                     "Track-At-Once: %1, Session-At-Once: %2, Disc-At-Once PQ: %3, Disc-At-Once raw P-W: %4")
-                     .arg(BoolToYesNo(burner.WriteModes[0]), BoolToYesNo(burner.WriteModes[1]),
-                          BoolToYesNo(burner.WriteModes[2]), BoolToYesNo(burner.WriteModes[3])));
+        Record(QStringLiteral(
+                   "Track-At-Once: %1, Session-At-Once: %2, Disc-At-Once PQ: %3, Disc-At-Once raw P-W: %4")
+                   .arg(BoolToYesNo(burner.WriteModes[0]), BoolToYesNo(burner.WriteModes[1]),
+                        BoolToYesNo(burner.WriteModes[2]), BoolToYesNo(burner.WriteModes[3])));
+    }
+    bool protection = false;
+    if (on(bsReadBUP)) {
+        Announce(QStringLiteral("Checking Buffer Underrun Protection"));
+        BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_GetBUP"));
+        protection = burner.UnderrunProtectionSupported();
+        Record(QStringLiteral("Buffer Underrun Protection Enabled: %1, Supported: %2")
+                   .arg(BoolToYesNo(burner.UnderrunProof), BoolToYesNo(protection)));
+    }
+    if (on(bsSetBUP) && protection) {
+        Announce(QStringLiteral("Enabling Buffer Underrun Protection"));
+        BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_SetBUP"));
+        burner.UnderrunProof = true;
     }
     int current = 0;
     if (on(bsSetSpeed) || on(bsReadSpeed))
@@ -97,12 +133,34 @@ void TsbStagedAction::Execute(TsbActionList &list)
         const int speed = burner.BurnOptions.SpeedInKB == 0xFFFF ? current : burner.BurnOptions.SpeedInKB;
         Announce(QStringLiteral("Current write speed: %1x").arg(SpeedFactor(speed, burner.DiscType)));
     }
+    TDiscFacts facts;
+    if (on(bsTrackInformation)) {
+        BurnLogger().Log(
+            QStringLiteral("CdvdBurnerGrabber_GetTrackInformation: (for TRACK_NUMBER_INVISIBLE)"));
+        if (!burner.ReadDiscFacts(facts)) {
+            const QString error =
+                QStringLiteral("CdvdBurnerGrabber_GetTrackInformation() failed, exception -1, "
+                               "status 0, text \"No drive is open\"");
+            Record(error);
+            DoStatus(error, skWarning);
+        } else {
+            Record(QStringLiteral("Track Blank: %1, NWA valid: %2, free LBs %3, track %4")
+                       .arg(BoolToYesNo(facts.TrackBlank), BoolToYesNo(facts.NWAValid))
+                       .arg(facts.FreeBlocks)
+                       .arg(facts.TrackNumber));
+        }
+    }
     if (on(bsDiscInformation)) {
         Announce(QStringLiteral("Getting disk status"));
         BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_GetDiscInformation"));
-        Announce(QStringLiteral("Disk erasable: %1, Disk type: %2")
-                     .arg(BoolToYesNo(IsRewritableDiscType(burner.DiscType)))
-                     .arg(burner.DiscType));
+        if (!burner.ReadDiscFacts(facts))
+            RaiseBurnerError(QStringLiteral("CdvdBurnerGrabber_GetDiscInformation() failed"));
+        Record(
+            QStringLiteral("Disk erasable: %1, Disk status: 0x%2, Last session status: 0x%3, Disk type: %4")
+                .arg(BoolToYesNo(facts.Erasable))
+                .arg(facts.DiscStatus, 2, 16, QLatin1Char('0'))
+                .arg(facts.LastSessionStatus, 2, 16, QLatin1Char('0'))
+                .arg(burner.DiscType));
     }
     if (on(bsBuildImage) && burner.HasFileTree()) {
         Announce(QStringLiteral("Building burn image"));
@@ -189,7 +247,7 @@ void TsbVideoFileAction::Execute(TsbActionList &list)
         const QString bin = base + QStringLiteral("_vcd.bin");
         if (!burner.MakeVideoCDImage(Options.VideoCDKind, Options.MPEGFile, Options.VolumeLabel, cue, bin))
             RaiseBurnerError(QStringLiteral("CdvdBurnerGrabber_VideoCD() failed"));
-        result = burner.BurnCueImage(cue);
+        result = burner.BurnCueImage(cue, Options.VideoCDKind);
         QFile::remove(cue);
         QFile::remove(bin);
     }

@@ -25,6 +25,10 @@ protected:
     void DoStatus(const QString &text, int kind);
     // Sets the burner's status text and reports it when the list shows stage texts.
     void Announce(const QString &text);
+    // Sets the burner's status text, logs it and reports it when the list shows stage texts.
+    void Record(const QString &text);
+    // Opens the tray (releasing the drive): "Ejecting Disk", or the failure as an error.
+    void Eject();
     // The burner's error text as the action's failure.
     [[noreturn]] void RaiseBurnerError(const QString &fallback);
     TsbBurner &Burner();

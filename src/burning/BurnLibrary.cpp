@@ -2,6 +2,7 @@
 
 #include "burning/BurnEvents.h"
 #include "model/Globals.h"
+#include "utility/FileRoutine.h"
 #include "utility/Routine.h"
 
 #include <QCoreApplication>
@@ -87,8 +88,12 @@ QString FlushLibraryMessages()
             break;
         const QString line =
             QStringLiteral("%1 : %2").arg(QString::fromLatin1(severity), QString::fromLocal8Bit(text));
-        BurnLogger().Log(line);
         const QByteArray level(severity);
+        // The library's debug log holds every message; the burn log leaves its debugging out.
+        if (LoggingSettings.SBExtraLogging)
+            (void)AppendToLogFile(GetLogFileName(LoggingSettings, 3), line);
+        if (level != "DEBUG" && level != "ALL")
+            BurnLogger().Log(line);
         if (level == "SORRY" || level == "FAILURE" || level == "FATAL" || level == "ABORT")
             worst = QString::fromLocal8Bit(text);
     }

@@ -3,18 +3,24 @@
 #include "burning/BurnEvents.h"
 #include "burning/BurnLibrary.h"
 #include "burning/BurnText.h"
+#include "burning/Devices.h"
 #include "utility/FileRoutine.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
+#include <mutex>
 #include <spawn.h>
 #include <stdint.h>
 #include <sys/types.h>
@@ -61,6 +67,24 @@ int ReadSource(burn::burn_source *source, unsigned char *buffer, int size)
 }
 
 } // namespace
+
+bool IsMediaErrorReason(const QString &reason)
+{
+    static const QRegularExpression senseKey3(QStringLiteral("\\[3 [0-9A-Fa-f]{2} [0-9A-Fa-f]{2}\\]"));
+    return senseKey3.match(reason).hasMatch() ||
+           reason.contains(QStringLiteral("medium error"), Qt::CaseInsensitive);
+}
+
+QString VideoCDWriteErrorText(int kind, const QString &reason)
+{
+    // The burning layer sits below the mail routines: the built-in support address.
+    return QStringLiteral("An unexpected write error occured while burning your %1:\r\n\r\n")
+               .arg(kind == vcdSuperVideoCD ? QStringLiteral("SVCD") : QStringLiteral("VCD")) +
+           reason + QStringLiteral("\r\n\r\n") +
+           QStringLiteral(
+               "Try clicking the \"Advanced\" button beside the burner selection box and changing the "
+               "burn mode.  If the problem continues to occur email support@morvik.com for assistance");
+}
 
 TsbBurner::TsbBurner()
     : RenameTime(QDateTime::currentDateTime())
@@ -145,6 +169,66 @@ void TsbBurner::DestroyGrabber()
 int TsbBurner::DriveRole() const
 {
     return FDrive ? burn_drive_get_drive_role(FDrive) : 0;
+}
+
+bool TsbBurner::ReadDiscFacts(TDiscFacts &facts) const
+{
+    facts = TDiscFacts();
+    if (!FDrive)
+        return false;
+    const burn_disc_status status = burn_disc_get_status(FDrive);
+    facts.TrackBlank = status == BURN_DISC_BLANK;
+    int lba = 0;
+    int nwa = 0;
+    if (status == BURN_DISC_BLANK || status == BURN_DISC_APPENDABLE) {
+        facts.NWAValid = burn_disc_track_lba_nwa(FDrive, nullptr, 0, &lba, &nwa) == 1 || DriveRole() != 1;
+        facts.NWA = nwa;
+    }
+    facts.FreeBlocks = std::int64_t(burn_disc_available_space(FDrive, nullptr)) / 2048;
+    facts.Erasable = burn_disc_erasable(FDrive) == 1;
+    facts.DiscStatus = status == BURN_DISC_BLANK ? 0 : status == BURN_DISC_APPENDABLE ? 1 : 2;
+    facts.LastSessionStatus = status == BURN_DISC_BLANK ? 0 : status == BURN_DISC_APPENDABLE ? 1 : 3;
+    if (burn_disc *disc = burn_drive_get_disc(FDrive)) {
+        int tracks = 0;
+        int count = 0;
+        burn_session **list = burn_disc_get_sessions(disc, &count);
+        for (int i = 0; i < count; ++i) {
+            int n = 0;
+            (void)burn_session_get_tracks(list[i], &n);
+            tracks += n;
+        }
+        facts.TrackNumber = tracks + (facts.NWAValid ? 1 : 0);
+        burn_disc_free(disc);
+    }
+    return true;
+}
+
+bool TsbBurner::UnderrunProtectionSupported() const
+{
+    if (!FDrive)
+        return false;
+    burn_write_opts *options = burn_write_opts_new(FDrive);
+    const bool supported = burn_write_opts_set_underrun_proof(options, 1) == 1;
+    burn_write_opts_free(options);
+    return supported;
+}
+
+bool TsbBurner::Eject()
+{
+    if (!FDrive) {
+        (void)Fail(
+            FailureText(QStringLiteral("CdvdBurnerGrabber_Eject"), -1, QStringLiteral("No drive is open")));
+        return false;
+    }
+    BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_Release"));
+    BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_Eject"));
+    // A file drive has no tray: it is released all the same.
+    burn_drive_release(FDrive, DriveRole() == 1 ? 1 : 0);
+    burn_drive_info_free(FDriveInfo);
+    FDrive = nullptr;
+    FDriveInfo = nullptr;
+    FlushLibraryMessages();
+    return true;
 }
 
 std::vector<int> TsbBurner::ReadWriteSpeeds(int &current) const
@@ -450,6 +534,8 @@ burn::burn_source *TsbBurner::OpenDVDVideoStream(std::int64_t &size, int &pid, Q
         error = QString::fromLocal8Bit(strerror(errno));
         return nullptr;
     }
+    // A wide pipe: fewer switches between the image maker and the writer.
+    (void)fcntl(pipeFds[1], F_SETPIPE_SZ, 1 << 20);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
@@ -503,7 +589,7 @@ void TruncateFileDrive(const QString &file, burn_track *track, off_t trackStart)
 
 } // namespace
 
-TBurnResult TsbBurner::WriteSource(burn::burn_source *source, std::int64_t size)
+TBurnResult TsbBurner::WriteSource(burn::burn_source *source, std::int64_t size, TBufferKind buffer)
 {
     burn_disc *disc = burn_disc_create();
     burn_session *session = burn_session_create();
@@ -516,7 +602,7 @@ TBurnResult TsbBurner::WriteSource(burn::burn_source *source, std::int64_t size)
     burn_write_opts *options = burn_write_opts_new(FDrive);
     burn_write_opts_set_perform_opc(options, BurnOptions.PerformOPC ? 1 : 0);
     burn_write_opts_set_multi(options, BurnOptions.MultiSession ? 1 : 0);
-    burn_write_opts_set_underrun_proof(options, 1);
+    burn_write_opts_set_underrun_proof(options, UnderrunProof ? 1 : 0);
     // A file drive is synced once at the end, not every 16 MB on the way.
     burn_write_opts_set_stdio_fsync(options, 1);
     const int speed = BurnOptions.SpeedInKB == 0xFFFF ? 0 : BurnOptions.SpeedInKB;
@@ -557,13 +643,31 @@ TBurnResult TsbBurner::WriteSource(burn::burn_source *source, std::int64_t size)
             while (burn_drive_get_status(FDrive, &progress) != BURN_DRIVE_IDLE) {
                 if (progress.sectors > 0)
                     CallBackEventer().ReportWriteProgress(progress.sector, progress.sectors);
-                CallBackEventer().ReportBuffer(progress.buffer_capacity, progress.buffer_available);
+                // The drive's own buffer; a drive without one (a file) shows the burn buffer.
+                if (progress.buffer_capacity > 0)
+                    CallBackEventer().ReportBuffer(progress.buffer_capacity, progress.buffer_available);
+                else if (buffer == TBufferKind::Fifo) {
+                    int total = 0;
+                    int free = 0;
+                    char *text = nullptr;
+                    if (burn_fifo_inquire_status(source, &total, &free, &text) >= 0)
+                        CallBackEventer().ReportBuffer(total, free);
+                } else if (buffer == TBufferKind::ImageRing) {
+                    std::size_t total = 0;
+                    std::size_t free = 0;
+                    if (iso_ring_buffer_get_status(reinterpret_cast<::burn_source *>(source), &total,
+                                                   &free) >= 0)
+                        CallBackEventer().ReportBuffer(std::int64_t(total), std::int64_t(free));
+                }
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
         });
         const QString reason = FlushLibraryMessages();
         if (FCancelled)
             result = Fail(QStringLiteral("Burning was cancelled"));
+        else if (burn_drive_wrote_well(FDrive) != 1 && IsMediaErrorReason(reason) &&
+                 (BurnOptions.BurnMode == bmTrackAtOnce || !FDVDArguments.isEmpty()))
+            result = Fail(MediaErrorText);
         else if (burn_drive_wrote_well(FDrive) != 1)
             result =
                 Fail(FailureText(QStringLiteral("CdvdBurnerGrabber_TrackAtOnceFromTree"), 8,
@@ -581,6 +685,140 @@ TBurnResult TsbBurner::WriteSource(burn::burn_source *source, std::int64_t size)
     if (FCancelled && result == TBurnResult::Failed)
         return TBurnResult::Cancelled;
     return result;
+}
+
+bool TsbBurner::WritesPlainFile() const
+{
+    if (!FDrive || DriveRole() == 1 || !DeviceAddress.startsWith(QStringLiteral("stdio:")))
+        return false;
+    const QFileInfo file(DeviceAddress.mid(6));
+    return !file.exists() || file.isFile();
+}
+
+TBurnResult TsbBurner::WriteSourceToFile(burn::burn_source *source, std::int64_t size)
+{
+    const QByteArray path = DeviceAddress.mid(6).toLocal8Bit();
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return Fail(FailureText(QStringLiteral("CdvdBurnerGrabber_TrackAtOnceFromTree"), errno,
+                                QString::fromLocal8Bit(strerror(errno))));
+    // The burn buffer: blocks read from the image while earlier ones are written.
+    constexpr std::size_t BlockSize = std::size_t(1) << 20;
+    constexpr std::size_t BlockCount = std::size_t(BurnCacheMB);
+    std::vector<std::vector<unsigned char>> blocks(BlockCount, std::vector<unsigned char>(BlockSize));
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<std::pair<std::size_t, std::size_t>> filled; // block, bytes
+    std::deque<std::size_t> empty;
+    for (std::size_t i = 0; i < BlockCount; ++i)
+        empty.push_back(i);
+    bool readEnded = false;
+    QString readError;
+    QString writeError;
+    CallBackEventer().ReportWriteProgress(0, std::max<std::int64_t>(size, 1));
+    RunWorkerAndWait([&] {
+        std::thread reader([&] {
+            std::int64_t read = 0;
+            while (read < size && !FCancelled) {
+                std::size_t block = 0;
+                {
+                    std::unique_lock guard(lock);
+                    changed.wait(guard,
+                                 [&] { return !empty.empty() || !writeError.isEmpty() || FCancelled; });
+                    if (!writeError.isEmpty() || FCancelled)
+                        break;
+                    block = empty.front();
+                    empty.pop_front();
+                }
+                const int want = int(std::min<std::int64_t>(std::int64_t(BlockSize), size - read));
+                int got = 0;
+                while (got < want) {
+                    const int n = ReadSource(source, blocks[block].data() + got, want - got);
+                    if (n <= 0)
+                        break;
+                    got += n;
+                }
+                const std::scoped_lock guard(lock);
+                if (got < want) {
+                    readError =
+                        QStringLiteral("The image ended after %1 of %2 bytes").arg(read + got).arg(size);
+                    empty.push_back(block);
+                    break;
+                }
+                read += got;
+                filled.emplace_back(block, std::size_t(got));
+                changed.notify_all();
+            }
+            const std::scoped_lock guard(lock);
+            readEnded = true;
+            changed.notify_all();
+        });
+        std::int64_t written = 0;
+        QElapsedTimer shown;
+        shown.start();
+        for (;;) {
+            std::pair<std::size_t, std::size_t> next;
+            std::size_t waiting = 0;
+            {
+                std::unique_lock guard(lock);
+                changed.wait(guard, [&] { return !filled.empty() || readEnded; });
+                if (filled.empty())
+                    break;
+                next = filled.front();
+                filled.pop_front();
+                waiting = filled.size();
+            }
+            const unsigned char *data = blocks[next.first].data();
+            std::size_t left = next.second;
+            while (left > 0) {
+                const ssize_t n = ::write(fd, data, left);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0) {
+                    const std::scoped_lock guard(lock);
+                    writeError = QStringLiteral("WriteFile( %1 ) failed, status %2")
+                                     .arg(left)
+                                     .arg(QString::fromLocal8Bit(strerror(errno)));
+                    break;
+                }
+                data += n;
+                left -= std::size_t(n);
+            }
+            written += std::int64_t(next.second - left);
+            {
+                const std::scoped_lock guard(lock);
+                empty.push_back(next.first);
+                changed.notify_all();
+                if (!writeError.isEmpty())
+                    break;
+            }
+            CallBackEventer().ReportWriteProgress(written, size);
+            // The buffer's fill as it was when this block was taken: at the first block, then a few
+            // times a second.
+            if (written == std::int64_t(next.second) || shown.elapsed() >= 50) {
+                shown.restart();
+                CallBackEventer().ReportBuffer(std::int64_t(BlockCount),
+                                               std::int64_t(BlockCount - waiting - 1));
+            }
+        }
+        {
+            const std::scoped_lock guard(lock);
+            changed.notify_all();
+        }
+        reader.join();
+    });
+    const bool closed = ::close(fd) == 0;
+    if (FCancelled) {
+        SetErrorText(QStringLiteral("Burning was cancelled"));
+        return TBurnResult::Cancelled;
+    }
+    if (!writeError.isEmpty() || !readError.isEmpty() || !closed)
+        return Fail(FailureText(QStringLiteral("CdvdBurnerGrabber_TrackAtOnceFromTree"), 8,
+                                !writeError.isEmpty()  ? writeError
+                                : !readError.isEmpty() ? readError
+                                                       : QString::fromLocal8Bit(strerror(errno))));
+    CallBackEventer().ReportProgress(100);
+    return TBurnResult::Ok;
 }
 
 TBurnResult TsbBurner::WriteTreeToFile()
@@ -711,12 +949,38 @@ TBurnResult TsbBurner::Burn()
     }
     if (!source)
         return Fail(FailureText(QStringLiteral("ISO9660FileTree_BuildImage"), -1, error));
+    // The image maker of a tree has a ring buffer of its own; other sources read through the burn
+    // buffer, a file drive's plain file through its own.
+    TBufferKind buffer = TBufferKind::ImageRing;
+    if (WritesPlainFile()) {
+        DoStatus(QStringLiteral("Burning %1 UChars").arg(size), skInformation);
+        const TBurnResult written = WriteSourceToFile(source, size);
+        if (written != TBurnResult::Ok && source->cancel)
+            source->cancel(source);
+        burn_source_free(source);
+        return FinishDVDVideoStream(pid, written);
+    }
+    if (!FImage || !FDVDArguments.isEmpty() || BurnOptions.BurnMode >= bmFileDiskAtOncePQ) {
+        burn::burn_source *fifo = burn_fifo_source_new(source, 2048, BurnCacheMB * 512, 1);
+        if (fifo) {
+            burn_source_free(source);
+            source = fifo;
+            buffer = TBufferKind::Fifo;
+        } else {
+            buffer = TBufferKind::None;
+        }
+    }
     DoStatus(QStringLiteral("Burning %1 UChars").arg(size), skInformation);
-    const TBurnResult result = WriteSource(source, size);
+    const TBurnResult result = WriteSource(source, size, buffer);
     // A stopped burn leaves the image maker's thread waiting: it is told to end before the source goes.
     if (result != TBurnResult::Ok && source->cancel)
         source->cancel(source);
     burn_source_free(source);
+    return FinishDVDVideoStream(pid, result);
+}
+
+TBurnResult TsbBurner::FinishDVDVideoStream(int pid, TBurnResult result)
+{
     if (pid > 0) {
         if (result != TBurnResult::Ok)
             kill(pid, SIGTERM);
@@ -741,12 +1005,22 @@ TBurnResult TsbBurner::Erase()
     BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_Blank: EraseType: ") +
                      (EraseOptions.Full ? QStringLiteral("ERASE_TYPE_BLANK_DISC_FULL")
                                         : QStringLiteral("ERASE_TYPE_BLANK_DISC_FAST")));
-    if (burn_disc_erasable(FDrive) != 1 || burn_disc_get_status(FDrive) != BURN_DISC_FULL) {
-        const int role = DriveRole();
-        return Fail(FailureText(QStringLiteral("CdvdBurnerGrabber_Blank"), -1,
-                                role != 1 ? QStringLiteral("A file drive cannot be erased")
-                                          : QStringLiteral("The disc in the drive cannot be erased")));
+    if (DriveRole() != 1) {
+        // A file drive is made empty, and only the regular file the user named as a burn target.
+        if (!IsNamedFileTarget(DeviceAddress))
+            return Fail(FailureText(QStringLiteral("CdvdBurnerGrabber_Blank"), -1,
+                                    QStringLiteral("Only a file named as a burn target can be erased: ") +
+                                        DeviceAddress));
+        QFile file(DeviceAddress.mid(6));
+        if (file.exists() && !file.resize(0))
+            return Fail(FailureText(QStringLiteral("CdvdBurnerGrabber_Blank"), -1, file.errorString()));
+        CallBackEventer().ReportProgress(100);
+        return TBurnResult::Ok;
     }
+    const burn_disc_status status = burn_disc_get_status(FDrive);
+    if (burn_disc_erasable(FDrive) != 1 || (status != BURN_DISC_FULL && status != BURN_DISC_APPENDABLE))
+        return Fail(FailureText(QStringLiteral("CdvdBurnerGrabber_Blank"), -1,
+                                QStringLiteral("The disc in the drive cannot be erased")));
     FBusy = true;
     RunWorkerAndWait([this] {
         burn_disc_erase(FDrive, EraseOptions.Full ? 0 : 1);
@@ -809,7 +1083,7 @@ bool TsbBurner::MakeVideoCDImage(int kind, const QString &mpegFile, const QStrin
     return true;
 }
 
-TBurnResult TsbBurner::BurnCueImage(const QString &cueFile)
+TBurnResult TsbBurner::BurnCueImage(const QString &cueFile, int kind)
 {
     SetErrorText(QString());
     FCancelled = false;
@@ -838,8 +1112,7 @@ TBurnResult TsbBurner::BurnCueImage(const QString &cueFile)
         return TBurnResult::Cancelled;
     }
     if (run.ExitCode != 0)
-        return Fail(QStringLiteral("An unexpected write error occured while burning your VCD:\r\n\r\n") +
-                    QString::fromLocal8Bit(run.StdErr).trimmed());
+        return Fail(VideoCDWriteErrorText(kind, QString::fromLocal8Bit(run.StdErr).trimmed()));
     return TBurnResult::Ok;
 }
 

@@ -105,6 +105,31 @@ enum TStatusKind : int
     skWarning = 2
 };
 
+// What the drive says about the disc's next writable track and the disc (the stages of a burn
+// announce them).
+struct TDiscFacts
+{
+    bool TrackBlank = false;
+    bool NWAValid = false;
+    std::int64_t NWA = 0;
+    std::int64_t FreeBlocks = 0;
+    int TrackNumber = 1;
+    bool Erasable = false;
+    int DiscStatus = 0;        // 0 blank, 1 appendable, 2 complete
+    int LastSessionStatus = 0; // 0 empty, 1 incomplete, 3 complete
+};
+
+// The text of a burn that failed on the medium itself.
+inline const QString MediaErrorText = QStringLiteral(
+    "An error was encountered while burning.  Try using a different brand and/or type of disk");
+// True when the library's reason tells a medium error (SCSI sense key 3).
+[[nodiscard]] bool IsMediaErrorReason(const QString &reason);
+// The text of a failed Video CD or Super Video CD burn: names the kind and points to "Advanced".
+[[nodiscard]] QString VideoCDWriteErrorText(int kind, const QString &reason);
+
+// Size of the burn buffer between the image and the drive.
+constexpr int BurnCacheMB = 16;
+
 class TsbBurner : public QObject
 {
     Q_OBJECT
@@ -139,6 +164,14 @@ public:
     void DestroyGrabber();
     [[nodiscard]] bool HasGrabber() const { return FDrive != nullptr; }
     [[nodiscard]] int DriveRole() const;
+    // The disc's facts; false without a drive.
+    [[nodiscard]] bool ReadDiscFacts(TDiscFacts &facts) const;
+    // Whether the drive protects against buffer underruns (asked of the drive).
+    [[nodiscard]] bool UnderrunProtectionSupported() const;
+    // Buffer underrun protection for the next burns.
+    bool UnderrunProof = false;
+    // Releases the drive with its tray opened; false with the error text when it could not.
+    bool Eject();
     // Write speeds the disc accepts (KB/s) and the current one; empty without a drive.
     [[nodiscard]] std::vector<int> ReadWriteSpeeds(int &current) const;
 
@@ -178,7 +211,7 @@ public:
     [[nodiscard]] bool MakeVideoCDImage(int kind, const QString &mpegFile, const QString &label,
                                         const QString &cueFile, const QString &binFile);
     // Burns a BIN/CUE image with cdrdao; needs a real CD writer.
-    [[nodiscard]] TBurnResult BurnCueImage(const QString &cueFile);
+    [[nodiscard]] TBurnResult BurnCueImage(const QString &cueFile, int kind = vcdVideoCD);
 
 signals:
     void OnStatus(const QString &text, int kind);
@@ -186,7 +219,20 @@ signals:
 private:
     TBurnResult Fail(const QString &text);
     TBurnResult WriteTreeToFile();
-    TBurnResult WriteSource(burn::burn_source *source, std::int64_t size);
+    // Where the buffer level of a burn is read when the drive has no buffer of its own.
+    enum class TBufferKind
+    {
+        None,
+        Fifo,     // the burn buffer the source is read through
+        ImageRing // the image maker's ring buffer
+    };
+    TBurnResult WriteSource(burn::burn_source *source, std::int64_t size, TBufferKind buffer);
+    // A file drive's regular file is written directly, through the burn buffer, as fast as the disk
+    // takes it (no drive emulation).
+    [[nodiscard]] bool WritesPlainFile() const;
+    TBurnResult WriteSourceToFile(burn::burn_source *source, std::int64_t size);
+    // Waits for the DVD-Video image maker (none: pid 0); its failure fails a burn that went well.
+    TBurnResult FinishDVDVideoStream(int pid, TBurnResult result);
     burn::burn_source *OpenDVDVideoStream(std::int64_t &size, int &pid, QString &error);
 
     mutable QMutex FLock;

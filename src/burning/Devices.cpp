@@ -2,8 +2,11 @@
 
 #include "burning/BurnEvents.h"
 #include "burning/BurnLibrary.h"
+#include "burning/BurnText.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <cstring>
 #include <stdint.h>
 #include <sys/types.h>
 #include <thread>
@@ -104,7 +107,136 @@ void ReadProfiles(burn_drive *drive, TsbDeviceItem &item)
         }
 }
 
+// The tracks of every session of the disc.
+std::vector<TDiscTrackExtent> ReadTableOfContents(burn_drive *drive)
+{
+    std::vector<TDiscTrackExtent> toc;
+    BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_GetTOCInformation"));
+    burn_disc *disc = burn_drive_get_disc(drive);
+    if (!disc)
+        return toc;
+    int sessionCount = 0;
+    burn_session **sessions = burn_disc_get_sessions(disc, &sessionCount);
+    for (int s = 0; s < sessionCount; ++s) {
+        int trackCount = 0;
+        burn_track **tracks = burn_session_get_tracks(sessions[s], &trackCount);
+        for (int t = 0; t < trackCount; ++t) {
+            burn_toc_entry entry{};
+            burn_track_get_entry(tracks[t], &entry);
+            TDiscTrackExtent extent;
+            // Control bit 2 marks a data track; audio sectors hold 2352 bytes.
+            extent.Audio = (entry.control & 4) == 0;
+            extent.BlockSize = extent.Audio ? 2352 : 2048;
+            if (entry.extensions_valid & 1) {
+                extent.Start = entry.start_lba;
+                extent.End = std::int64_t(entry.start_lba) + entry.track_blocks;
+            } else {
+                extent.Start = burn_msf_to_lba(entry.pmin, entry.psec, entry.pframe);
+                extent.End = extent.Start;
+            }
+            toc.push_back(extent);
+        }
+    }
+    burn_disc_free(disc);
+    return toc;
+}
+
+// The volume identifier of the ISO 9660 file system on the disc; empty when there is none.
+QString ReadVolumeLabel(burn_drive *drive)
+{
+    char block[2048] = {};
+    off_t got = 0;
+    if (burn_read_data(drive, 16 * 2048, block, sizeof block, &got, 2) != 1 || got != off_t(sizeof block))
+        return QString();
+    if (block[0] != 1 || std::memcmp(block + 1, "CD001", 5) != 0)
+        return QString();
+    return QString::fromLatin1(block + 40, 32).trimmed();
+}
+
 } // namespace
+
+bool IsNamedFileTarget(const QString &address)
+{
+    if (!address.startsWith(QStringLiteral("stdio:")) || !ConfiguredDriveAddresses().contains(address))
+        return false;
+    const QFileInfo file(address.mid(6));
+    return !file.exists() || (file.isFile() && !file.isSymLink());
+}
+
+QString GetDeviceMediaText(const TsbDeviceItem &device, bool dvd, bool cd, bool bluray)
+{
+    QStringList names;
+    const auto add = [&names](bool writes, const char *name) {
+        if (writes)
+            names << QString::fromLatin1(name);
+    };
+    if (cd) {
+        add(device.WriteCDR, "CD-R");
+        add(device.WriteCDRW, "CD-RW");
+    }
+    if (dvd) {
+        add(device.WriteDVDR, "DVD-R");
+        add(device.WriteDVDRW, "DVD-RW");
+        add(device.WriteDVDPlusR, "DVD+R");
+        add(device.WriteDVDPlusRW, "DVD+RW");
+        // A file drive takes any image.
+        add(device.IsFile, "Disc image file");
+    }
+    if (bluray) {
+        add(device.WriteBDR, "BD-R");
+        add(device.WriteBDRE, "BD-RE");
+    }
+    return names.isEmpty() ? QStringLiteral("None") : names.join(QStringLiteral(", "));
+}
+
+QString GetDeviceWriteModesText(const TsbDeviceItem &device)
+{
+    static const char *const names[] = {"TAO", "SAO", "DAO", "Raw DAO"};
+    QStringList modes;
+    for (std::size_t i = 0; i < device.WriteModes.size(); ++i)
+        if (device.WriteModes[i])
+            modes << QString::fromLatin1(names[i]);
+    return modes.join(QStringLiteral(", "));
+}
+
+bool DeviceAndDiskInfoStr(const TsbDeviceItem *device, QString &headline, QString &details)
+{
+    headline = QStringLiteral("Unknown Device");
+    details.clear();
+    if (!device)
+        return false;
+    headline = QStringLiteral("Device: ") + device->DriveLetter + QStringLiteral("  ") + device->Product;
+    if (!device->CanWrite())
+        return true;
+    QStringList lines{
+        QStringLiteral("Vendor: ") + device->Vendor, QString(),
+        QStringLiteral("Supported DVD disks: ") + GetDeviceMediaText(*device, true, false, false),
+        QStringLiteral("Supported CD disks: ") + GetDeviceMediaText(*device, false, true, false)};
+    const QString bluray = GetDeviceMediaText(*device, false, false, true);
+    if (bluray != QStringLiteral("None"))
+        lines << QStringLiteral("Supported Bluray disks: ") + bluray;
+    lines << QStringLiteral("Burn modes: ") + GetDeviceWriteModesText(*device) << QString()
+          << QStringLiteral("Media: ") + GetDiscTypeName(device->DiscType);
+    if (device->DiscType != DISC_TYPE_NO_MEDIA) {
+        const std::int64_t capacity = device->DiscSpace.CapacityBytes;
+        lines << QStringLiteral("Disk size: ") +
+                     (capacity == 0 ? QString() : BytesToSizeText(false, capacity))
+              << QStringLiteral("Disk label: ") +
+                     (device->DiscLabel.isEmpty() ? QStringLiteral("None") : device->DiscLabel)
+              << QStringLiteral("Needs erasing: ") + BoolToYesNo(device->DiscSpace.HasData);
+    }
+    details = lines.join(QLatin1Char('\n'));
+    return true;
+}
+
+TEraseOutcome DecideErase(TDiscStatus status, bool erasable, const std::function<bool()> &askUser)
+{
+    if (status != TDiscStatus::Appendable && status != TDiscStatus::Full)
+        return TEraseOutcome::BurnAsIs;
+    if (!erasable)
+        return TEraseOutcome::NotErasable;
+    return askUser && askUser() ? TEraseOutcome::EraseFirst : TEraseOutcome::Declined;
+}
 
 bool ExamineDevice(const QString &address, TsbDeviceItem &item, QString &error)
 {
@@ -152,28 +284,34 @@ bool ExamineDevice(const QString &address, TsbDeviceItem &item, QString &error)
     const bool empty = status == BURN_DISC_EMPTY || status == BURN_DISC_UNREADY;
     item.DiscType = DiscTypeFromProfile(profile, empty);
     if (item.IsFile) {
-        // A file drive holds as much as its folder's file system has room for.
+        // A file drive holds as much as its folder's file system has room for; its file's data is
+        // overwritten by a burn.
         const std::int64_t free = std::int64_t(burn_disc_available_space(drive, nullptr));
-        const std::int64_t used = std::max<std::int64_t>(0, QFileInfo(address.mid(6)).size());
+        const QFileInfo file(address.mid(6));
+        const std::int64_t used = file.isFile() ? std::max<std::int64_t>(0, file.size()) : 0;
+        item.DiscStatus = used > 0 ? TDiscStatus::Full : TDiscStatus::Blank;
         item.DiscSpace.FreeBytes = free;
-        item.DiscSpace.UsedBytes = status == BURN_DISC_BLANK ? 0 : used;
-        item.DiscSpace.CapacityBytes = free + item.DiscSpace.UsedBytes;
+        item.DiscSpace.UsedBytes = used;
+        item.DiscSpace.CapacityBytes = free + used;
         item.DiscSpace.Blocks = item.DiscSpace.CapacityBytes / 2048;
-        item.DiscSpace.HasData = status != BURN_DISC_BLANK;
+        item.DiscSpace.HasData = used > 0;
+        item.Erasable = used > 0 && IsNamedFileTarget(address);
     } else if (!empty) {
+        item.DiscStatus = status == BURN_DISC_BLANK        ? TDiscStatus::Blank
+                          : status == BURN_DISC_APPENDABLE ? TDiscStatus::Appendable
+                                                           : TDiscStatus::Full;
+        item.TOC = ReadTableOfContents(drive);
         int lba = 0;
         int nwa = 0;
         const bool nwaValid = status == BURN_DISC_BLANK || status == BURN_DISC_APPENDABLE
                                   ? burn_disc_track_lba_nwa(drive, nullptr, 0, &lba, &nwa) == 1
                                   : false;
         const std::int64_t free = std::int64_t(burn_disc_available_space(drive, nullptr)) / 2048;
-        item.DiscSpace = GetDiscSpace(nwaValid, nwa, free, {}, &item.Audio);
-        if (!nwaValid) {
-            item.DiscSpace.Blocks = item.DiscSpace.CapacityBytes = item.DiscSpace.UsedBytes = 0;
-            item.DiscSpace.HasData = status == BURN_DISC_FULL;
-        }
+        item.DiscSpace = GetDiscSpace(nwaValid, nwa, free, item.TOC, &item.Audio);
+        item.Erasable = burn_disc_erasable(drive) == 1;
     }
-    item.Erasable = burn_disc_erasable(drive) == 1;
+    if (item.DiscStatus == TDiscStatus::Appendable || item.DiscStatus == TDiscStatus::Full)
+        item.DiscLabel = ReadVolumeLabel(drive);
     burn_speed_descriptor *speeds = nullptr;
     if (burn_drive_get_speedlist(drive, &speeds) > 0) {
         for (burn_speed_descriptor *s = speeds; s; s = s->next)
@@ -194,6 +332,12 @@ void TsbDeviceFinder::Find()
 {
     Devices.clear();
     LastError.clear();
+    if (OnSearching)
+        OnSearching(true);
+    const auto searched = qScopeGuard([this] {
+        if (OnSearching)
+            OnSearching(false);
+    });
     RunWorkerAndWait([this] {
         BurnLogger().Log(QStringLiteral("FindDevice"));
         QStringList addresses;

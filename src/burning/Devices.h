@@ -7,9 +7,19 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace vtl {
+
+// What the disc in a drive holds.
+enum class TDiscStatus
+{
+    NoDisc,
+    Blank,
+    Appendable, // data, with room for more sessions
+    Full        // data, closed (a file drive's file that holds data counts as full)
+};
 
 struct TsbDeviceItem
 {
@@ -29,7 +39,12 @@ struct TsbDeviceItem
          WriteBDRE = false;
     TWriteModes WriteModes{};
     TsbDiscSpace DiscSpace;
+    TDiscStatus DiscStatus = TDiscStatus::NoDisc;
+    // The disc can be erased: a rewritable disc the drive can blank, or the regular file of a file
+    // drive the user named as a burn target (made empty).
     bool Erasable = false;
+    // The table of contents of the disc (none for a file drive).
+    std::vector<TDiscTrackExtent> TOC;
     std::vector<int> WriteSpeeds; // KB/s, slowest first
     int CurrentWriteSpeed = 0;
 
@@ -38,6 +53,31 @@ struct TsbDeviceItem
     // True when the drive writes the disc type.
     [[nodiscard]] bool WritesDiscType(std::int32_t type) const;
 };
+
+// A file drive's address the user named as a burn target ("VTL_BURN_DRIVES", "DiskBurnExtraDrives")
+// whose file is a regular file or not there yet: the only file drives the program may make empty.
+[[nodiscard]] bool IsNamedFileTarget(const QString &address);
+
+// The writable media of the drive in the chosen groups, in the order CD, DVD, Blu-ray: "CD-R, CD-RW",
+// or "None".
+[[nodiscard]] QString GetDeviceMediaText(const TsbDeviceItem &device, bool dvd, bool cd, bool bluray);
+// "TAO, SAO, DAO, Raw DAO" for the write modes the drive has.
+[[nodiscard]] QString GetDeviceWriteModesText(const TsbDeviceItem &device);
+// The headline ("Device: " + drive + "  " + product; "Unknown Device" without a drive) and the lines
+// that describe the drive and its disc. False without a drive.
+bool DeviceAndDiskInfoStr(const TsbDeviceItem *device, QString &headline, QString &details);
+
+// What a burn does with the disc's data.
+enum class TEraseOutcome
+{
+    BurnAsIs,    // blank: nothing to erase
+    EraseFirst,  // the user agreed to erase the data
+    NotErasable, // data on a disc that cannot be erased
+    Declined     // the user kept the data
+};
+// The decision for a disc that holds data (appendable or full): asked only when it can be erased.
+[[nodiscard]] TEraseOutcome DecideErase(TDiscStatus status, bool erasable,
+                                        const std::function<bool()> &askUser);
 
 // Examines the drive at the address (grabbed and released again); false when it cannot be opened,
 // with the reason.
@@ -48,6 +88,9 @@ class TsbDeviceFinder
 public:
     std::vector<TsbDeviceItem> Devices;
     QString LastError;
+    // Told when a search starts (true) and when it has ended (false): the window's "Searching for
+    // Burners..." display.
+    std::function<void(bool searching)> OnSearching;
 
     // Scans for drives on a worker thread while the caller keeps processing events, adds the
     // configured addresses and examines each drive.

@@ -11,6 +11,7 @@
 #include "output/BurnRunState.h"
 #include "output/BurnWizardHost.h"
 #include "output/BurnWorkFolders.h"
+#include "platform/Dialogs.h"
 #include "utility/FileRoutine.h"
 #include "utility/Routine.h"
 
@@ -28,6 +29,18 @@ TDiscJobBurner::~TDiscJobBurner()
         (void)UninitializeStarBurn();
 }
 
+void TDiscJobBurner::HookLog(TBurnDiskJob &job)
+{
+    FLogHook = std::make_unique<QObject>();
+    QObject::connect(&BurnLogger(), &TsbLogger::OnLog, FLogHook.get(),
+                     [&job](const QString &text) { job.Log().AddToLog(QStringLiteral("BurnerLog"), text); });
+}
+
+void TDiscJobBurner::SetSearchDisplay(std::function<void(bool searching)> display)
+{
+    FFinder.OnSearching = std::move(display);
+}
+
 void TDiscJobBurner::PrepareBurner()
 {
     if (!FLibraryStarted)
@@ -38,6 +51,9 @@ void TDiscJobBurner::PrepareBurner()
 
 void TDiscJobBurner::PrepareBurnerList()
 {
+    // The chosen drive is known by its address: the list's order may change with the search.
+    const TsbDeviceItem *chosen = FSearched ? GetSelectedDevice() : nullptr;
+    const QString address = chosen ? chosen->Address : QString();
     FBurner.DestroyGrabber();
     // The library must run before drives are searched for.
     if (!FLibraryStarted && !DisableBurnerSupport)
@@ -51,6 +67,9 @@ void TDiscJobBurner::PrepareBurnerList()
     // Every drive that can write is offered.
     std::erase_if(FFinder.Devices, [](const TsbDeviceItem &item) { return !item.CanWrite(); });
     FSearched = true;
+    for (std::size_t i = 0; i < FFinder.Devices.size(); ++i)
+        if (!address.isEmpty() && FFinder.Devices[i].Address == address)
+            StarBurnSettings.DiskBurnSelectedDevice = int(i);
 }
 
 const TsbDeviceItem *TDiscJobBurner::GetSelectedDevice() const
@@ -85,21 +104,7 @@ int TDiscJobBurner::SupportedDiskTypeInserted(QString &media)
     const TsbDeviceItem *device = GetSelectedDevice();
     if (!device)
         return 0;
-    const std::pair<bool, const char *> kinds[] = {{device->WriteCDR, "CD-R"},
-                                                   {device->WriteCDRW, "CD-RW"},
-                                                   {device->WriteDVDR, "DVD-R"},
-                                                   {device->WriteDVDRW, "DVD-RW"},
-                                                   {device->WriteDVDPlusR, "DVD+R"},
-                                                   {device->WriteDVDPlusRW, "DVD+RW"},
-                                                   {device->WriteDVDPlusRDL, "DVD+R DL"},
-                                                   {device->WriteDVDRDL, "DVD-R DL"},
-                                                   {device->WriteBDR, "BD-R"},
-                                                   {device->WriteBDRE, "BD-RE"}};
-    QStringList names;
-    for (const auto &[writes, name] : kinds)
-        if (writes)
-            names << QString::fromLatin1(name);
-    media = names.isEmpty() ? QStringLiteral("None") : names.join(QStringLiteral(", "));
+    media = GetDeviceMediaText(*device, true, true, true);
     const std::int32_t type = device->DiscType;
     if (type == DISC_TYPE_NO_MEDIA)
         return 0;
@@ -123,7 +128,7 @@ bool TDiscJobBurner::ValidateSelectedDevice(QString &reason)
     QString media;
     switch (SupportedDiskTypeInserted(media)) {
     case 4:
-        return true;
+        return CheckDiscData(reason);
     case 0:
         reason = QStringLiteral("There is no disk in the burner.  Insert a blank disk and try again.");
         return false;
@@ -139,6 +144,47 @@ bool TDiscJobBurner::ValidateSelectedDevice(QString &reason)
                      .arg(GetDiscTypeName(GetSelectedDevice()->DiscType), media);
         return false;
     }
+}
+
+bool TDiscJobBurner::CheckDiscData(QString &reason)
+{
+    const TsbDeviceItem &device = *GetSelectedDevice();
+    const auto ask = [&device] {
+        const QString disc = (device.DiscLabel.isEmpty() ? QStringLiteral("without label")
+                                                         : QStringLiteral("\"%1\"").arg(device.DiscLabel)) +
+                             QStringLiteral(" (") + GetDiscTypeName(device.DiscType) + QLatin1Char(')');
+        const QString text =
+            QStringLiteral(
+                "The disk inserted in your burner already contains data.  If you proceed all data on "
+                "the disk will be erased!\r\n\r\nDisk: %1\r\nBurner: %2  %3\r\n\r\nAre you sure you "
+                "want to erase this disk?")
+                .arg(disc, device.DriveLetter, device.Product);
+        return MessageDlg(text, TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes;
+    };
+    EraseDisc = false;
+    BurnLogger().Log(QStringLiteral("Need to erase disk: ") +
+                     (device.DiscSpace.HasData ? QStringLiteral("True") : QStringLiteral("False")));
+    switch (DecideErase(device.DiscStatus, device.Erasable, ask)) {
+    case TEraseOutcome::BurnAsIs:
+        if (!device.IsFile && device.DiscSpace.FreeBytes == 0) {
+            reason = QStringLiteral("No space remaining on disk");
+            return false;
+        }
+        return true;
+    case TEraseOutcome::EraseFirst:
+        EraseDisc = true;
+        return true;
+    case TEraseOutcome::NotErasable:
+        reason = QStringLiteral(
+            "The disk that is inserted in your burner is not blank and cannot be erased.  Please "
+            "insert a blank or erasable disk.");
+        return false;
+    case TEraseOutcome::Declined:
+        BurnLogger().Log(QStringLiteral("Don't erase disk"));
+        break;
+    }
+    reason.clear();
+    return false;
 }
 
 void TDiscJobBurner::Cancel()
@@ -349,8 +395,14 @@ QString TDiscJobBurner::StartBurning(TBurnDiskJob &job)
                      [this, &job](const QString &text, int kind) { BurnActionEvent(job, text, kind); });
     QObject::connect(&FBurner, &TsbBurner::OnStatus, &context,
                      [this, &job](const QString &text, int kind) { BurnActionEvent(job, text, kind); });
-    QObject::connect(&BurnLogger(), &TsbLogger::OnLog, &context,
-                     [&job](const QString &text) { job.Log().AddToLog(QStringLiteral("BurnerLog"), text); });
+    if (!FLogHook)
+        QObject::connect(&BurnLogger(), &TsbLogger::OnLog, &context, [&job](const QString &text) {
+            job.Log().AddToLog(QStringLiteral("BurnerLog"), text);
+        });
+    QObject::connect(&CallBackEventer(), &TsbCallBackEventer::OnBuffer, &context,
+                     [&job](int percent) { job.Log().ShowBufferLevel(percent); });
+    QObject::connect(&CallBackEventer(), &TsbCallBackEventer::OnImageFileWriting, &context,
+                     [&job] { job.Log().EnableBufferDisplay(false); });
     try {
         BuildActionList(job);
         FActionList.Burner = &FBurner;
@@ -384,6 +436,8 @@ QString TDiscJobBurner::StartBurning(TBurnDiskJob &job)
     FActionList.Burner = nullptr;
     FBurner.DestroyFileTrees();
     FBurner.DestroyGrabber();
+    job.Log().ShowBufferLevel(0);
+    EraseDisc = false;
     job.State().JobState = jsIdle;
     job.Log().AddToLog(routine, QStringLiteral("End"));
     return error;

@@ -8,6 +8,8 @@
 #include "burning/Devices.h"
 #include "output/CreationJob.h"
 
+#include <QObject>
+#include <functional>
 #include <memory>
 
 namespace vtl {
@@ -27,12 +29,19 @@ public:
     QString StartBurning(TBurnDiskJob &job) override;
     void Cancel() override;
 
-    // Erase the disc before burning.
+    // Erase the disc before burning: set by ValidateSelectedDevice when the user agreed.
     bool EraseDisc = false;
+
+    // The library's log lines (drive searches, the CD grab, the options) go into the job's log for the
+    // burner's lifetime.
+    void HookLog(TBurnDiskJob &job);
+    // Told when a drive search starts and ends.
+    void SetSearchDisplay(std::function<void(bool searching)> display);
 
     // Starts the library and searches for drives when none are listed yet.
     void PrepareBurner();
-    // Searches again (starting the library first when it is not running).
+    // Searches again (starting the library first when it is not running); the chosen drive is found
+    // again by its address and the stored choice follows it.
     void PrepareBurnerList();
     [[nodiscard]] const std::vector<TsbDeviceItem> &Devices() const { return FFinder.Devices; }
     // The chosen drive ("DiskBurnSelectedDevice"; the last one when that names none); nullptr without.
@@ -41,16 +50,20 @@ public:
     // Whether the chosen drive and its disc can take the burn: 0 no disc, 1 unknown medium, 2 read-only
     // disc, 3 a disc the drive cannot write, 4 writable. The writable media of the drive in media.
     [[nodiscard]] int SupportedDiskTypeInserted(QString &media);
-    // Before a burn starts: a drive is chosen and its disc can be written; false with the reason.
+    // Before a burn starts: a drive is chosen and its disc can be written; a disc that holds data is
+    // erased only when it can be and the user agrees (asked naming the disc and the drive). False with
+    // the reason; an empty reason when the user chose to keep the disc's data.
     [[nodiscard]] bool ValidateSelectedDevice(QString &reason);
 
 private:
+    bool CheckDiscData(QString &reason);
     bool GetBurnerAndLockDrive(TBurnDiskJob &job, QString &error);
     void BuildActionList(TBurnDiskJob &job);
     void AddFilesToISOTree(TBurnDiskJob &job, const QStringList &files, const QString &firstFolderName);
     void BurnProgress(TBurnDiskJob &job, int percent);
     void BurnActionEvent(TBurnDiskJob &job, const QString &text, int kind);
 
+    std::unique_ptr<QObject> FLogHook;
     bool FLibraryStarted = false;
     bool FSearched = false;
     TsbDeviceFinder FFinder;

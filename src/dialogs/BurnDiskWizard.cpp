@@ -8,6 +8,7 @@
 #include "burning/DiscJobBurner.h"
 #include "burning/DiscTypes.h"
 #include "dialogs/BurnOptionsDialog.h"
+#include "dialogs/FindBurnerProgress.h"
 #include "dialogs/PCSlideshowOptionsDialog.h"
 #include "dialogs/PreviewConversionWindow.h"
 #include "dialogs/PreviewVideoDialog.h"
@@ -116,6 +117,10 @@ TdlgBurnDisk::TdlgBurnDisk(QWidget *owner, TBurnWizardHost *host, TBurnWizardBro
         FPages->DeviceCheck = [burner = FDiscBurner.get()](QString &reason) {
             return burner->ValidateSelectedDevice(reason);
         };
+        // The library's log goes into the job's log while the window lives: drive searches, the CD
+        // grab and the burn options log there too.
+        FDiscBurner->HookLog(*FJob);
+        FDiscBurner->SetSearchDisplay([this](bool searching) { ShowFindBurnerProgress(searching); });
     }
     if (!browser) {
         FOwnBrowser = std::make_unique<TBurnWizardBrowser>();
@@ -717,11 +722,55 @@ void TdlgBurnDisk::PrepareBurnerList()
     FDiscBurner->PrepareBurnerList();
     QApplication::restoreOverrideCursor();
     const std::vector<TsbDeviceItem> &devices = FDiscBurner->Devices();
-    for (std::size_t i = 0; i < devices.size(); ++i)
+    for (std::size_t i = 0; i < devices.size(); ++i) {
         list.addItem(devices[i].DriveLetter + QStringLiteral("  ") + devices[i].Product, static_cast<int>(i));
+        FJob->Log().AddToLog(
+            QStringLiteral("PrepareBurnerList"),
+            QStringLiteral("Device %1: %2  %3").arg(i).arg(devices[i].DriveLetter, devices[i].Product));
+    }
     if (const TsbDeviceItem *chosen = FDiscBurner->GetSelectedDevice())
         list.setCurrentIndex(static_cast<int>(chosen - devices.data()));
+    FDestinationPage->lnkNoBurnerInfo->setVisible(devices.empty());
     UpdateOutputControls();
+    FJob->Log().AddToLog(QStringLiteral("PrepareBurnerList"),
+                         QStringLiteral("End, Burner count: %1").arg(list.count()));
+    if (devices.empty())
+        AskNoBurnerFound();
+}
+
+void TdlgBurnDisk::AskNoBurnerFound()
+{
+    if (DisableBurnerSupport || !StarBurnSettings.ShowNoBurnerWarning)
+        return;
+    TMessageCheckOptions options;
+    options.Caption = QStringLiteral("DVD/CD Burner Not Found!");
+    options.Text = QStringLiteral("No DVD/CD Burners could be found on your system.\r\n\r\n");
+    if (FDestinationPage->btnChangeTransport->isVisible())
+        options.Text +=
+            QStringLiteral("Try clicking the \"%1\" button to changed the drivers used to connect to "
+                           "your burner.\r\n\r\n")
+                .arg(FDestinationPage->btnChangeTransport->text());
+    options.Text += QStringLiteral("Do you want to visit the Morvik Support Site for assistance?");
+    options.Type = TMsgDlgType::mtError;
+    options.Buttons = mbYes | mbNo;
+    bool dontShow = false;
+    const int answer = MessageDlgDontShowAgain(options, dontShow);
+    if (dontShow)
+        StarBurnSettings.ShowNoBurnerWarning = false;
+    if (answer == mrYes)
+        WizardServices().ShowHelpTopic(FPages->HelpTopic());
+}
+
+void TdlgBurnDisk::ShowFindBurnerProgress(bool searching)
+{
+    if (!searching) {
+        if (FFindBurnerProgress)
+            FFindBurnerProgress->hide();
+        return;
+    }
+    if (!FFindBurnerProgress)
+        FFindBurnerProgress = new TdlgFindBurnerProgress(this);
+    FFindBurnerProgress->ShowSearching();
 }
 
 void TdlgBurnDisk::cmbBurnerChange()
@@ -744,14 +793,18 @@ void TdlgBurnDisk::bAdvanceClick()
     PrepareBurnerList();
     const TsbDeviceItem *device = FDiscBurner->GetSelectedDevice();
     TdlgBurnOptions dialog(this);
-    QString media;
-    (void)FDiscBurner->SupportedDiskTypeInserted(media);
-    if (device) {
-        dialog.SetInformation(
-            QStringLiteral("Burner: %1  %2 %3").arg(device->DriveLetter, device->Vendor, device->Product),
-            QStringLiteral("Disc: %1\nWrites: %2").arg(GetDiscTypeName(device->DiscType), media));
+    dialog.Model().Log = [this](const QString &routine, const QString &message) {
+        FJob->Log().AddToLog(routine, message);
+    };
+    QString headline;
+    QString details;
+    if (DeviceAndDiskInfoStr(device, headline, details)) {
+        FJob->Log().AddToLog(QStringLiteral("DeviceAndDiskInfoStr"), QStringLiteral("Device: ") + headline);
+        dialog.SetInformation(headline, details);
         dialog.PrepareSettings(device->WriteModes, device->DiscType, device->WriteSpeeds);
     } else {
+        FJob->Log().AddToLog(QStringLiteral("DeviceAndDiskInfoStr"),
+                             QStringLiteral("SelectedDeviceIsValid: FALSE"));
         dialog.SetInformation(QStringLiteral("Burner: None"), QString());
     }
     // The choices are stored when the dialog closes; the burn reads them when it starts.
@@ -973,6 +1026,11 @@ void TdlgBurnDisk::EnableBufferDisplay(bool on)
 {
     FGenerationPage->pbrBuffer->setEnabled(on);
     FGenerationPage->lblBuffer->setEnabled(on);
+}
+
+void TdlgBurnDisk::ShowBufferLevel(int percent)
+{
+    FGenerationPage->pbrBuffer->setValue(std::clamp(percent, 0, 100));
 }
 
 void TdlgBurnDisk::ShowCloseButton(bool close)

@@ -33,6 +33,7 @@ class TBurnGenerationPage;
 class TBurnSettingsPage;
 class TBurnWizardPages;
 class TCreationJob;
+class TdlgFindBurnerProgress;
 class TdlgPreviewConversion;
 class TDiscJobBurner;
 class TJobBurner;
@@ -102,6 +103,7 @@ public:
                            bool sizeTooLarge) override;
     void ShowExtraBurnDetails(bool on) override;
     void EnableBufferDisplay(bool on) override;
+    void ShowBufferLevel(int percent) override;
     void ShowCloseButton(bool close) override;
 
     // ---- Pages ----
@@ -155,6 +157,9 @@ private:
     void cmbBurnerChange();
     // The chosen drive's facts and the burn options dialog.
     void bAdvanceClick();
+    // No drive found: "DVD/CD Burner Not Found!" unless the user asked not to see it again.
+    void AskNoBurnerFound();
+    void ShowFindBurnerProgress(bool searching);
     void btnTVFormatClick();
     void lnkLaunchClick(const TLinkLabel *link);
     // Opens a result of the job: a video as the video preview setting says, anything else (a PDF,
@@ -183,6 +188,7 @@ private:
     std::unique_ptr<TVideoRenderer> FRenderer;
     std::unique_ptr<TCreationJob> FCreation; // while a job runs
     std::unique_ptr<TdlgPreviewConversion> FConversionPreviewForm;
+    TdlgFindBurnerProgress *FFindBurnerProgress = nullptr; // while drives are searched; owned by the window
     int FCloseAfterRun = 0; // the result to close with once the running job returns
     bool FUpdating = false;
     bool FRunning = false;

@@ -1,17 +1,21 @@
 #include "dialogs/CDMusicGrabDialog.h"
 
+#include "dialogs/ProgressDialog.h"
+#include "editor/SessionProgress.h"
 #include "model/Globals.h"
 #include "platform/Dialogs.h"
 #include "utility/FileRoutine.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <atomic>
 
 namespace vtl {
 
@@ -62,8 +66,9 @@ TdlgCDMusicGrab::TdlgCDMusicGrab(QWidget *owner)
     layout->addLayout(buttons);
 
     connect(tmrStart, &QTimer::timeout, this, &TdlgCDMusicGrab::FindDrives);
-    connect(cmbBurner, &QComboBox::activated, this, [this](int index) {
-        StarBurnSettings.DiskBurnSelectedDevice = index;
+    // The dialog keeps its drive under its own setting: the burn wizard's burner stays as it is.
+    connect(cmbBurner, &QComboBox::activated, this, [this] {
+        StarBurnSettings.CDGrabSelectedDrive = SelectedSource();
         RefreshTracks();
     });
     connect(btnRefresh, &QPushButton::clicked, this, &TdlgCDMusicGrab::RefreshTracks);
@@ -83,22 +88,21 @@ void TdlgCDMusicGrab::FindDrives()
 {
     tmrStart->stop();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString remembered = SelectedSource();
+    const QString remembered =
+        SelectedSource().isEmpty() ? StarBurnSettings.CDGrabSelectedDrive : SelectedSource();
     btnOK->setEnabled(false);
     cmbBurner->setEnabled(false);
     cmbBurner->clear();
     FSources = FindAudioCDSources();
     int select = -1;
     for (int i = 0; i < FSources.size(); ++i) {
-        cmbBurner->addItem(FSources.at(i));
+        cmbBurner->addItem(AudioCDSourceName(FSources.at(i)), FSources.at(i));
         if (FSources.at(i) == remembered)
             select = i;
     }
     cmbBurner->setEnabled(!FSources.isEmpty());
-    if (select < 0) {
-        const int stored = StarBurnSettings.DiskBurnSelectedDevice;
-        select = stored >= 0 && stored < FSources.size() ? stored : int(FSources.size()) - 1;
-    }
+    if (select < 0)
+        select = int(FSources.size()) - 1;
     cmbBurner->setCurrentIndex(select);
     QApplication::restoreOverrideCursor();
     RefreshTracks();
@@ -184,7 +188,29 @@ QString GrabMusicFromCD(QWidget *owner, const QString &workFolder, const std::fu
         return QString();
     QString error;
     const QString work = TemporaryFolder.isEmpty() ? workFolder : TemporaryFolder;
-    if (!GrabAudioTrack(dialog.SelectedSource(), *dialog.SelectedTrack(), target, progress, work, error)) {
+    std::atomic<bool> cancelled = false;
+    TdlgProgress window([&cancelled] { cancelled = true; });
+    TProgressRequest request;
+    request.Cancellable = true;
+    request.Caption = QStringLiteral("Add Music CD Track");
+    request.Message = QStringLiteral("Reading the music track from the CD...");
+    request.Maximum = 100;
+    window.Update(request);
+    QCoreApplication::processEvents();
+    const auto percent = [&](int value) {
+        if (value != 999 && !cancelled) {
+            request.Position = value;
+            window.Update(request);
+        }
+        if (progress)
+            progress(value);
+    };
+    const bool grabbed = GrabAudioTrack(dialog.SelectedSource(), *dialog.SelectedTrack(), target, percent,
+                                        work, error, [&cancelled] { return cancelled.load(); });
+    window.hide();
+    if (!grabbed && error == GrabCancelledText)
+        return QString();
+    if (!grabbed) {
         (void)MessageDlg(
             QStringLiteral("An error was encountered grabbing your CD music track: %1").arg(error),
             TMsgDlgType::mtError, mbOK);

@@ -49,7 +49,8 @@ private:
 };
 
 // Shows the dialog; on OK grabs the chosen track into the work folder under a free name. The new
-// file's name, or empty when cancelled or failed (the failure shown in an error box).
+// file's name, or empty when cancelled or failed (the failure shown in an error box). The grab shows
+// its progress in the "Progress" window, whose "Cancel" stops it and leaves no file.
 QString GrabMusicFromCD(QWidget *owner, const QString &workFolder,
                         const std::function<void(int)> &progress = {});
 

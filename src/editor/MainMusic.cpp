@@ -444,7 +444,7 @@ bool TMainMusic::StopNarrationRecording()
 
 // ---- The music list ----
 
-bool TMainMusic::ConvertMusicFileIfNeeded(QString &file, const QString &target)
+bool TMainMusic::ConvertMusicFileIfNeeded(QString &file, const QString &target, bool showErrors)
 {
     if (!MusicNeedsConversion(file, ConvertWAVtoMP3))
         return true;
@@ -456,18 +456,26 @@ bool TMainMusic::ConvertMusicFileIfNeeded(QString &file, const QString &target)
                                     (mp3 ? QStringLiteral(".mp3") : QStringLiteral(".wav")),
                                 QStringLiteral(" "));
     }
-    const bool ok = ConvertAudioFileForOutput(file, out, [this](int percent) {
-        if (percent == 999) {
-            FSession.Progress().HideProgress();
-            return;
-        }
-        FSession.Progress().ShowProgress(std::min(percent, 100), 100, true, 1000,
-                                         QStringLiteral("Converting your Audio file for compatibility..."),
-                                         QStringLiteral("Converting Audio File"));
-    });
+    QString error;
+    const bool ok = ConvertAudioFileForOutput(
+        file, out,
+        [this](int percent) {
+            if (percent == 999) {
+                FSession.Progress().HideProgress();
+                return;
+            }
+            FSession.Progress().ShowProgress(
+                std::min(percent, 100), 100, true, 1000,
+                QStringLiteral("Converting your Audio file for compatibility..."),
+                QStringLiteral("Converting Audio File"));
+        },
+        &error);
     FSession.Progress().HideProgress();
     if (ok)
         file = out;
+    else if (showErrors)
+        (void)MessageDlg(QStringLiteral("An error was encountered converting your audio file: %1").arg(error),
+                         TMsgDlgType::mtError, mbOK);
     return ok;
 }
 

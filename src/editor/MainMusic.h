@@ -79,8 +79,9 @@ public:
     bool IsRecordingNarration() const;
 
     // ---- The music list ----
-    // True when the file can be used as it is or was converted (file then names the result).
-    [[nodiscard]] bool ConvertMusicFileIfNeeded(QString &file, const QString &target);
+    // True when the file can be used as it is or was converted (file then names the result). A failed
+    // conversion is shown in an error box when showErrors is set.
+    [[nodiscard]] bool ConvertMusicFileIfNeeded(QString &file, const QString &target, bool showErrors = true);
     static bool MusicFileExists(const QString &file);
     // The program's background music when the list is empty.
     void SetDefaultMusicIfNone();

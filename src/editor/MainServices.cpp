@@ -3,6 +3,8 @@
 #include "platform/Mcl.h"
 #include "utility/FileRoutine.h"
 
+#include <QFileInfo>
+
 namespace vtl {
 
 namespace {
@@ -42,15 +44,25 @@ TAudioConverter SetAudioConverter(TAudioConverter converter)
     return previous;
 }
 
-bool ConvertAudioFileForOutput(const QString &source, const QString &target, const TAudioProgress &progress)
+bool ConvertAudioFileForOutput(const QString &source, const QString &target, const TAudioProgress &progress,
+                               QString *error)
 {
-    if (!Converter())
-        return false;
-    try {
-        return Converter()(source, target, progress);
-    } catch (const std::exception &) {
-        return false;
+    QString reason;
+    bool ok = false;
+    if (!Converter()) {
+        reason = QStringLiteral("No audio converter is available");
+    } else {
+        try {
+            ok = Converter()(source, target, progress);
+            if (!ok)
+                reason = QStringLiteral("%1 could not be converted").arg(QFileInfo(source).fileName());
+        } catch (const std::exception &e) {
+            reason = QString::fromUtf8(e.what());
+        }
     }
+    if (error)
+        *error = reason;
+    return ok;
 }
 
 bool IsWordTransitionType(int type)

@@ -18,8 +18,9 @@ using TAudioConverter =
 // Installs the converter and gives the one it replaces (the default converts with FFmpeg's
 // libraries). Without one nothing can be converted.
 TAudioConverter SetAudioConverter(TAudioConverter converter);
+// False with the reason in error (when given) on failure.
 [[nodiscard]] bool ConvertAudioFileForOutput(const QString &source, const QString &target,
-                                             const TAudioProgress &progress);
+                                             const TAudioProgress &progress, QString *error = nullptr);
 
 // The word transitions: engine types 241 to 249.
 [[nodiscard]] bool IsWordTransitionType(int type);

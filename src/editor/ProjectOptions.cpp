@@ -294,8 +294,9 @@ void TProjectOptions::AddSoundFiles(const QStringList &files)
     for (int i = 0; i < files.size(); ++i) {
         QString file = files[i];
         FSession.Settings().FDefaultMusicFolder = QFileInfo(file).absolutePath();
+        // A file that cannot be converted is told and left out; the others still come.
         if (!FSession.Music().ConvertMusicFileIfNeeded(file, QString()))
-            break;
+            continue;
         try {
             if (!FileHasExt(file, QStringLiteral(".wma")) && copying &&
                 FSession.Files().ShouldCopyToWorkFolder(file, false)) {

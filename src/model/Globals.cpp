@@ -142,6 +142,8 @@ template <class Op> void VisitGlobalSettings(Op &op)
     op.Bool("BurnDiskEjectAfter", StarBurnSettings.BurnDiskEjectAfter, true);
     op.Bool("LastBurnGaveTAOError", StarBurnSettings.LastBurnGaveTAOError, false);
     op.String("DiskBurnExtraDrives", StarBurnSettings.DiskBurnExtraDrives, "");
+    op.Bool("ShowNoBurnerWarning", StarBurnSettings.ShowNoBurnerWarning, true);
+    op.String("CDGrabSelectedDrive", StarBurnSettings.CDGrabSelectedDrive, "");
 
     // LoggingSettings (LogFileName is not stored).
     op.Bool("SBExtraLogging", LoggingSettings.SBExtraLogging, false);

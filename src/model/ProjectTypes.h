@@ -403,6 +403,11 @@ struct TStarBurnSettings
     bool LastBurnGaveTAOError = false;
     // More drives to offer, ";"-separated libburn addresses (such as "stdio:/path/disc.iso").
     QString DiskBurnExtraDrives;
+    // The "DVD/CD Burner Not Found!" question is asked (until the user ticks "Don't show this message
+    // again").
+    bool ShowNoBurnerWarning = true;
+    // The drive (or disc image) the CD track dialog reads from, apart from the burner of the wizard.
+    QString CDGrabSelectedDrive;
 
     bool operator==(const TStarBurnSettings &) const = default;
 };

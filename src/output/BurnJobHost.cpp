@@ -10,6 +10,7 @@ void TBurnJobHost::ProcessMessages() {}
 void TBurnJobHost::ShowLengthAndSize(const QString &, const QString &, bool) {}
 void TBurnJobHost::ShowExtraBurnDetails(bool) {}
 void TBurnJobHost::EnableBufferDisplay(bool) {}
+void TBurnJobHost::ShowBufferLevel(int) {}
 void TBurnJobHost::ShowCloseButton(bool) {}
 
 void TBurnJobHost::Beep() {}

@@ -25,6 +25,8 @@ public:
     virtual void ShowLengthAndSize(const QString &displayTime, const QString &displaySize, bool sizeTooLarge);
     virtual void ShowExtraBurnDetails(bool on);
     virtual void EnableBufferDisplay(bool on);
+    // The burn buffer's fill in percent.
+    virtual void ShowBufferLevel(int percent);
     virtual void ShowCloseButton(bool close);
     // The system's default sound.
     virtual void Beep();

@@ -232,6 +232,11 @@ void TBurnJobLog::EnableBufferDisplay(bool on)
     FView.EnableBufferDisplay(on);
 }
 
+void TBurnJobLog::ShowBufferLevel(int percent)
+{
+    FView.ShowBufferLevel(percent);
+}
+
 void TBurnJobLog::SetExtraBurnDetails(bool on)
 {
     FExtraBurnDetails = on;

@@ -61,6 +61,7 @@ public:
     // One tick of the DVD files status display.
     void ShowBuildDVDStatus();
     void EnableBufferDisplay(bool on);
+    void ShowBufferLevel(int percent);
     void SetExtraBurnDetails(bool on);
     bool GetExtraBurnDetails() const { return FExtraBurnDetails; }
     void ShowCloseButton(bool close);

@@ -551,6 +551,9 @@ bool TBurnWizardPages::ValidateSelectedDevice()
     QString message = QStringLiteral("You have not selected a valid disk burner.");
     if (DeviceCheck && DeviceCheck(message))
         return true;
+    // The user chose to keep the disc's data: nothing more to tell.
+    if (message.isEmpty())
+        return false;
     FJob.Log().AddToLog(QStringLiteral("ValidateSelectedDevice"), QStringLiteral("Device Error: ") + message,
                         true);
     (void)MessageDlg(message, TMsgDlgType::mtError, mbOK);

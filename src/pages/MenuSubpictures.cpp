@@ -1,6 +1,8 @@
 #include "pages/MenuSubpictures.h"
 
 #include "model/ProjectTypes.h"
+#include "output/BurnDiskJob.h"
+#include "output/BurnJobLog.h"
 #include "output/DVDAuthor.h"
 #include "platform/TextEncoding.h"
 #include "utility/FileRoutine.h"
@@ -30,7 +32,11 @@ bool SaveDVDMenuXMLFile(const QString &xmlFile, const QString &buttons, const QS
                 .arg(EscapeXMLValue(startTime.isEmpty() ? zero : startTime),
                      EscapeXMLValue(endTime.isEmpty() ? zero : endTime), EscapeXMLValue(highlightFile),
                      EscapeXMLValue(selectFile), QStringLiteral("010101"), buttons);
-        return SaveFileAtomic(xmlFile, text.toUtf8(), nullptr);
+        const bool saved = SaveFileAtomic(xmlFile, text.toUtf8(), nullptr);
+        // A running burn wizard keeps the menu's XML in its log.
+        if (BurnWizard)
+            BurnWizard->Log().AddToLog(QStringLiteral("SaveDVDMenuXMLFile"), text);
+        return saved;
     } catch (const std::exception &) {
         return false;
     }

@@ -1,5 +1,6 @@
 #include "burning/Burner.h"
 #include "TestSupport.h"
+#include "burning/BurnActions.h"
 #include "burning/BurnEvents.h"
 #include "burning/BurnLibrary.h"
 #include "burning/Devices.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -253,6 +255,117 @@ TEST_F(BurnerTest, ErasingAFileDriveFailsWithItsReason)
     EXPECT_EQ(burner.Burn(), TBurnResult::Ok);
     EXPECT_TRUE(burner.ErrorText().isEmpty());
     EXPECT_FALSE(burner.StatusText().isEmpty());
+}
+
+TEST_F(BurnerTest, AFileDriveThatHoldsDataIsKnownAndOnlyANamedOneIsErased)
+{
+    // An image with a label: the drive's "disc" is full, labelled and holds data.
+    QDir().mkpath(path(QStringLiteral("content")));
+    test::writeAll(path(QStringLiteral("content/a.txt")), "a");
+    RunTool(QStringLiteral("genisoimage"),
+            {QStringLiteral("-quiet"), QStringLiteral("-V"), QStringLiteral("HOLIDAY"), QStringLiteral("-o"),
+             path(QStringLiteral("old.iso")), path(QStringLiteral("content"))});
+    const qint64 size = QFileInfo(path(QStringLiteral("old.iso"))).size();
+    TsbDeviceItem item;
+    QString error;
+    ASSERT_TRUE(ExamineDevice(Drive(QStringLiteral("old.iso")), item, error)) << error.toStdString();
+    EXPECT_EQ(item.DiscStatus, TDiscStatus::Full);
+    EXPECT_EQ(item.DiscLabel, QStringLiteral("HOLIDAY"));
+    EXPECT_TRUE(item.DiscSpace.HasData);
+    EXPECT_EQ(item.DiscSpace.UsedBytes, size);
+    // Not named as a burn target: never made empty.
+    EXPECT_FALSE(item.Erasable);
+    TsbBurner burner;
+    Open(burner, QStringLiteral("old.iso"));
+    EXPECT_EQ(burner.Erase(), TBurnResult::Failed);
+    EXPECT_EQ(QFileInfo(path(QStringLiteral("old.iso"))).size(), size);
+    burner.DestroyGrabber();
+    // Named: it can be, and is.
+    qputenv("VTL_BURN_DRIVES", Drive(QStringLiteral("old.iso")).toLocal8Bit());
+    ASSERT_TRUE(ExamineDevice(Drive(QStringLiteral("old.iso")), item, error)) << error.toStdString();
+    EXPECT_TRUE(item.Erasable);
+    Open(burner, QStringLiteral("old.iso"));
+    EXPECT_EQ(burner.Erase(), TBurnResult::Ok) << burner.ErrorText().toStdString();
+    burner.DestroyGrabber();
+    EXPECT_EQ(QFileInfo(path(QStringLiteral("old.iso"))).size(), 0);
+    ASSERT_TRUE(ExamineDevice(Drive(QStringLiteral("old.iso")), item, error)) << error.toStdString();
+    EXPECT_EQ(item.DiscStatus, TDiscStatus::Blank);
+    EXPECT_TRUE(item.DiscLabel.isEmpty());
+    // A device behind a file drive's name is never a file to empty.
+    qputenv("VTL_BURN_DRIVES", QByteArray("stdio:/dev/null"));
+    EXPECT_FALSE(IsNamedFileTarget(QStringLiteral("stdio:/dev/null")));
+    qunsetenv("VTL_BURN_DRIVES");
+}
+
+TEST_F(BurnerTest, EachStageOfABurnReportsItsStatus)
+{
+    struct TCase
+    {
+        std::uint16_t Mask;
+        QStringList Patterns; // the reported texts, in order
+    };
+    const TCase cases[] = {
+        {bsCacheSize, {QStringLiteral("16 MB of cache will be used for burn")}},
+        {bsTestUnitReady, {QStringLiteral("Testing device is ready")}},
+        {bsWriteModes,
+         {QStringLiteral(
+             "Track-At-Once: Yes, Session-At-Once: Yes, Disc-At-Once PQ: No, Disc-At-Once raw P-W: No")}},
+        {bsReadBUP,
+         {QStringLiteral("Checking Buffer Underrun Protection"),
+          QStringLiteral("Buffer Underrun Protection Enabled: No, Supported: (Yes|No)")}},
+        // Enabling needs the check first.
+        {bsSetBUP, {}},
+        {bsReadSpeed,
+         {QStringLiteral("Checking available burning speeds"), QStringLiteral("Current write speed: \\d+x")}},
+        {bsTrackInformation, {QStringLiteral("Track Blank: Yes, NWA valid: Yes, free LBs \\d+, track 1")}},
+        {bsDiscInformation,
+         {QStringLiteral("Getting disk status"),
+          QStringLiteral("Disk erasable: No, Disk status: 0x00, Last session status: 0x00, Disk type: 23")}},
+        {0, {}},
+    };
+    TsbBurner burner;
+    Open(burner, QStringLiteral("disc.iso"));
+    burner.WriteModes = {true, true, false, false};
+    TsbActionList list;
+    list.Burner = &burner;
+    QStringList reported;
+    QObject::connect(&list, &TsbActionList::OnStatus, [&](const QString &text, int) { reported << text; });
+    for (const TCase &c : cases) {
+        reported.clear();
+        TsbStagedAction action;
+        action.StageMask = c.Mask;
+        action.Execute(list);
+        ASSERT_EQ(reported.size(), c.Patterns.size()) << c.Mask << ": " << reported.join(" | ").toStdString();
+        for (int i = 0; i < reported.size(); ++i)
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^") + c.Patterns.at(i) + QStringLiteral("$"))
+                            .match(reported.at(i))
+                            .hasMatch())
+                << c.Mask << ": " << reported.at(i).toStdString();
+    }
+    // Protection the drive offers is switched on.
+    reported.clear();
+    TsbStagedAction protect;
+    protect.StageMask = bsReadBUP | bsSetBUP;
+    protect.Execute(list);
+    EXPECT_EQ(burner.UnderrunProof, reported.contains(QStringLiteral("Enabling Buffer Underrun Protection")))
+        << reported.join(" | ").toStdString();
+    EXPECT_EQ(burner.UnderrunProof, burner.UnderrunProtectionSupported());
+
+    // The end of a burn that ejects: the tray opens, then the burn is complete.
+    test::writeAll(path(QStringLiteral("a.txt")), "a");
+    burner.CreateFileTree();
+    ASSERT_TRUE(burner.AddFile(path(QStringLiteral("a.txt")), QString()));
+    burner.EjectAfter = true;
+    burner.BurnOptions.BurnMode = bmSessionAtOnce;
+    reported.clear();
+    TsbBurnAtOnceToCDDVDAction burn;
+    burn.StageMask = 0;
+    burn.Execute(list);
+    ASSERT_GE(reported.size(), 2);
+    EXPECT_EQ(reported.mid(reported.size() - 2),
+              (QStringList{QStringLiteral("Ejecting Disk"), QStringLiteral("Burning Complete")}))
+        << reported.join(" | ").toStdString();
+    EXPECT_FALSE(burner.HasGrabber());
 }
 
 TEST_F(BurnerTest, ReadOnlyAndMissingDiscsAreRefusedBeforeWriting)

@@ -10,6 +10,7 @@
 #include "dialogs/BurnGenerationPage.h"
 #include "dialogs/BurnOptionsDialog.h"
 #include "dialogs/BurnSettingsPage.h"
+#include "dialogs/FindBurnerProgress.h"
 #include "dialogs/PreviewConversionWindow.h"
 #include "dialogs/PreviewVideoDialog.h"
 #include "dialogs/TestSlideshowDialog.h"
@@ -23,6 +24,7 @@
 #include "output/CreationJob.h"
 #include "output/DVDAuthor.h"
 #include "output/MailProgram.h"
+#include "utility/FileRoutine.h"
 #include "utility/widgets/LinkLabel.h"
 #include "utility/widgets/SpinEdit.h"
 
@@ -82,6 +84,8 @@ protected:
         BurnDefaults.DefaultOutputFolder = path("out") + u'/';
         BurnDefaults.TVFormat = 1;
         host.FreeBytes = std::int64_t(1) << 40;
+        // This machine has no burner: the question about it is asked only where a test wants it.
+        StarBurnSettings.ShowNoBurnerWarning = false;
     }
     void TearDown() override
     {
@@ -392,22 +396,168 @@ TEST_F(BurnDiskDialogTest, BurnerListAndItsOptions)
     emit list.activated(0);
     EXPECT_EQ(StarBurnSettings.DiskBurnSelectedDevice, 0);
 
-    // "Options..." shows the chosen drive in the burn options dialog.
+    // "Options..." shows the chosen drive's facts in the burn options dialog.
     // The drives are searched again first, so the dialog is looked for until it shows.
     QString shownDrive;
+    QString shownFacts;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (auto *dialog = qobject_cast<TdlgBurnOptions *>(QApplication::activeModalWidget())) {
             shownDrive = dialog->lblDrive->text();
+            shownFacts = dialog->lblCapabilities->text();
             dialog->reject();
         }
     });
     poll.start(20);
     w.DestinationPage().bAdvance->click();
     poll.stop();
-    EXPECT_TRUE(shownDrive.startsWith(QStringLiteral("Burner: one.iso"))) << shownDrive.toStdString();
+    EXPECT_TRUE(shownDrive.startsWith(QStringLiteral("Device: one.iso  "))) << shownDrive.toStdString();
+    for (const QString &line :
+         {QStringLiteral("Supported DVD disks: Disc image file"), QStringLiteral("Burn modes: TAO, SAO"),
+          QStringLiteral("Media: Disc image file"), QStringLiteral("Disk label: None"),
+          QStringLiteral("Needs erasing: No")})
+        EXPECT_TRUE(shownFacts.split(u'\n').contains(line)) << line.toStdString() << "\n"
+                                                            << shownFacts.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Disk size: \\d+(\\.\\d\\d)? [KMG]?B$"),
+                                   QRegularExpression::MultilineOption)
+                    .match(shownFacts)
+                    .hasMatch())
+        << shownFacts.toStdString();
     EXPECT_EQ(list.currentIndex(), 0);
+
+    // A drive found again after a search keeps its choice by its address, whatever its place.
+    qputenv("VTL_BURN_DRIVES",
+            (QStringLiteral("stdio:") + path("zero.iso") + u';' + QStringLiteral("stdio:") + path("two.iso") +
+             u';' + QStringLiteral("stdio:") + path("one.iso"))
+                .toLocal8Bit());
+    poll.start(20);
+    w.DestinationPage().bAdvance->click();
+    poll.stop();
+    EXPECT_TRUE(shownDrive.startsWith(QStringLiteral("Device: one.iso  "))) << shownDrive.toStdString();
+    EXPECT_EQ(StarBurnSettings.DiskBurnSelectedDevice, 2);
+    EXPECT_TRUE(list.currentText().startsWith(QStringLiteral("one.iso"))) << list.currentText().toStdString();
     qunsetenv("VTL_BURN_DRIVES");
+    // The drives' log lines and the options dialog's go into the job's log.
+    const QString log = LogLines(w.Job()).join(u'\n');
+    EXPECT_TRUE(log.contains(QStringLiteral("FindDevice"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Device: Device: one.iso  ")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Speed Count: ")));
+}
+
+TEST_F(BurnDiskDialogTest, NoBurnerFoundAsksUntilTheUserTicksDontShowAgain)
+{
+    qunsetenv("VTL_BURN_DRIVES");
+    StarBurnSettings.DiskBurnExtraDrives.clear();
+    StarBurnSettings.ShowNoBurnerWarning = true;
+    bool tick = false;
+    QStringList captions;
+    OnBox = [&](const TMessageRequest &request) {
+        captions << request.Caption;
+        if (request.CheckBoxState)
+            *request.CheckBoxState = tick;
+    };
+    const QString caption = QStringLiteral("DVD/CD Burner Not Found!");
+    TdlgBurnDisk &w = Open();
+    w.FormatPage().btnNext1->click();
+    Answers = {mrNo};
+    w.SettingsPage().btnNext2->click();
+    ASSERT_EQ(w.ActivePage(), 3);
+    ASSERT_EQ(w.DestinationPage().cmbBurner->count(), 0);
+    EXPECT_EQ(captions.count(caption), 1);
+    EXPECT_TRUE(Boxes.last().startsWith(QStringLiteral("No DVD/CD Burners could be found on your system.")));
+    EXPECT_FALSE(w.DestinationPage().lnkNoBurnerInfo->isHidden());
+    // The search showed its window.
+    auto *searching = w.findChild<TdlgFindBurnerProgress *>();
+    ASSERT_NE(searching, nullptr);
+    EXPECT_GE(searching->TimesShown(), 1);
+    EXPECT_EQ(searching->windowTitle(), QStringLiteral("Searching for Burners..."));
+    EXPECT_FALSE(searching->isVisible());
+
+    // Unticked, it asks again at the next search; ticked, never more.
+    tick = true;
+    Answers = {mrNo};
+    w.DestinationPage().btnPrevious3->click();
+    w.SettingsPage().btnNext2->click();
+    EXPECT_EQ(captions.count(caption), 2);
+    EXPECT_FALSE(StarBurnSettings.ShowNoBurnerWarning);
+    w.DestinationPage().btnPrevious3->click();
+    w.SettingsPage().btnNext2->click();
+    EXPECT_EQ(captions.count(caption), 2);
+    EXPECT_EQ(w.DestinationPage().cmbBurner->count(), 0);
+}
+
+TEST_F(BurnDiskDialogTest, BurnsADVDToAFileDriveWithTheBufferBarMoving)
+{
+    qputenv("VTL_BURN_DRIVES", (QStringLiteral("stdio:") + path("disc.iso")).toLocal8Bit());
+    StarBurnSettings.DiskBurnSelectedDevice = 0;
+    BurnDefaults.DisplayExtraBurnDetails = true;
+    TdlgBurnDisk &w = Open();
+    ASSERT_EQ(w.GetFormatListCode(), 4);
+    w.FormatPage().btnNext1->click();
+    w.SettingsPage().btnNext2->click();
+    ASSERT_EQ(w.ActivePage(), 3);
+    w.DestinationPage().rdbBurnToDisk->click();
+    ASSERT_EQ(w.DestinationPage().cmbBurner->count(), 1);
+    QList<int> levels;
+    QObject::connect(w.GenerationPage().pbrBuffer, &QProgressBar::valueChanged,
+                     [&](int value) { levels << value; });
+    w.DestinationPage().btnFinish3->click();
+    ASSERT_EQ(w.ActivePage(), 4) << Boxes.join(" | ").toStdString();
+    ASSERT_TRUE(WaitForJob());
+    qunsetenv("VTL_BURN_DRIVES");
+    ASSERT_EQ(w.ActivePage(), 5) << Boxes.join(" | ").toStdString() << "\n"
+                                 << LogLines(w.Job()).join(u'\n').toStdString();
+    // The bar showed the burn buffer filling and went back to empty at the end.
+    QStringList recorded;
+    for (const int level : levels)
+        recorded << QString::number(level);
+    std::printf("buffer levels: %s\n", qPrintable(recorded.join(u' ')));
+    EXPECT_TRUE(std::any_of(levels.begin(), levels.end(), [](int level) { return level > 0; }));
+    ASSERT_FALSE(levels.isEmpty());
+    EXPECT_EQ(levels.last(), 0);
+    const QStringList process = w.Job().Log().ProcessLog();
+    EXPECT_TRUE(process.contains(QStringLiteral("16 MB of cache will be used for burn")))
+        << process.join(u'\n').toStdString();
+    EXPECT_TRUE(process.contains(QStringLiteral("Burning Complete")));
+    const TProcessResult lsdvd =
+        RunProcess(QStringLiteral("lsdvd"), {QStringLiteral("-Ox"), path("disc.iso")}, CaptureOptions(60000));
+    EXPECT_EQ(QString::fromLocal8Bit(lsdvd.StdOut).count(QStringLiteral("<track>")), 1)
+        << lsdvd.StdOut.toStdString() << lsdvd.StdErr.toStdString();
+}
+
+TEST_F(BurnDiskDialogTest, ADriveWhoseDiscHoldsDataIsErasedOnlyAfterAsking)
+{
+    // The file drive holds an earlier image.
+    QDir().mkpath(path("content"));
+    writeAll(path("content/a.txt"), "a");
+    ASSERT_EQ(RunProcess(QStringLiteral("genisoimage"),
+                         {QStringLiteral("-quiet"), QStringLiteral("-V"), QStringLiteral("OLDSHOW"),
+                          QStringLiteral("-o"), path("disc.iso"), path("content")},
+                         CaptureOptions(60000))
+                  .ExitCode,
+              0);
+    const qint64 size = QFileInfo(path("disc.iso")).size();
+    qputenv("VTL_BURN_DRIVES", (QStringLiteral("stdio:") + path("disc.iso")).toLocal8Bit());
+    StarBurnSettings.DiskBurnSelectedDevice = 0;
+    TdlgBurnDisk &w = Open();
+    w.FormatPage().btnNext1->click();
+    w.SettingsPage().btnNext2->click();
+    w.DestinationPage().rdbBurnToDisk->click();
+    // "No": the wizard stays and the disc keeps its data.
+    Answers = {mrNo};
+    Boxes.clear();
+    w.DestinationPage().btnFinish3->click();
+    qunsetenv("VTL_BURN_DRIVES");
+    EXPECT_EQ(w.ActivePage(), 3);
+    ASSERT_EQ(Boxes.size(), 1) << Boxes.join(" | ").toStdString();
+    EXPECT_TRUE(
+        Boxes.at(0).startsWith(QStringLiteral("The disk inserted in your burner already contains data.")));
+    // The question names the disc and the drive.
+    EXPECT_TRUE(Boxes.at(0).contains(QStringLiteral("Disk: \"OLDSHOW\" (Disc image file)")))
+        << Boxes.at(0).toStdString();
+    EXPECT_TRUE(Boxes.at(0).contains(QStringLiteral("Burner: disc.iso  "))) << Boxes.at(0).toStdString();
+    EXPECT_EQ(QFileInfo(path("disc.iso")).size(), size);
+    EXPECT_TRUE(LogLines(w.Job()).join(u'\n').contains(QStringLiteral("Don't erase disk")));
 }
 
 TEST_F(BurnDiskDialogTest, TVFormatButtonChangesTheOutput)

@@ -3,6 +3,7 @@
 #include "dialogs/CDMusicGrabDialog.h"
 #include "AudioCDImage.h"
 #include "TestSupport.h"
+#include "dialogs/ProgressDialog.h"
 #include "model/Globals.h"
 #include "platform/Dialogs.h"
 
@@ -58,6 +59,27 @@ protected:
         return GrabMusicFromCD(nullptr, path(QStringLiteral("work")));
     }
 
+    // Grabs the second track and presses "Cancel" in the grab's progress window as soon as it shows.
+    // Whether the window showed.
+    bool GrabAndCancel()
+    {
+        bool shown = false;
+        QTimer canceller;
+        canceller.setInterval(0);
+        QObject::connect(&canceller, &QTimer::timeout, [&] {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (auto *window = qobject_cast<TdlgProgress *>(widget); window && window->isVisible()) {
+                    shown = true;
+                    canceller.stop();
+                    QTest::mouseClick(window->AfterStartCancel, Qt::LeftButton);
+                }
+        });
+        canceller.start();
+        EXPECT_TRUE(GrabSecondTrack(QStringLiteral("Cancelled")).isEmpty());
+        canceller.stop();
+        return shown;
+    }
+
     QString cue;
     std::vector<QByteArray> samples;
     TStarBurnSettings savedBurner;
@@ -66,7 +88,7 @@ protected:
     QStringList boxes;
     TScopedMessageHandler scriptedBoxes{[this](const TMessageRequest &request) {
         boxes << request.Text;
-        return int(mrOk);
+        return int((request.Buttons & mbYes) ? mrYes : mrOk);
     }};
 };
 
@@ -76,7 +98,7 @@ TEST_F(CDMusicGrabDialogTest, ListsTheAudioTracksOfTheDisc)
     EXPECT_FALSE(dialog.btnOK->isEnabled());
     dialog.show();
     test::WaitFor([&] { return dialog.cmbMusicTrack->count() == 2; }, 20000);
-    EXPECT_EQ(dialog.cmbBurner->currentText(), cue);
+    EXPECT_EQ(dialog.cmbBurner->currentText(), QStringLiteral("disc.cue"));
     EXPECT_EQ(dialog.cmbMusicTrack->itemText(0), QStringLiteral("Track 1 (00:02)"));
     EXPECT_EQ(dialog.cmbMusicTrack->itemText(1), QStringLiteral("Track 2 (00:01)"));
     EXPECT_EQ(dialog.edtTrackName->text(), QStringLiteral("Track 1"));
@@ -88,6 +110,30 @@ TEST_F(CDMusicGrabDialogTest, ListsTheAudioTracksOfTheDisc)
     QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(boxes.value(0), QStringLiteral("You have not specified a name for your music track."));
+}
+
+TEST_F(CDMusicGrabDialogTest, ACancelledGrabLeavesNoFileAndTheBurnerChoiceAlone)
+{
+    StarBurnSettings.DiskBurnSelectedDevice = 3;
+    for (const bool mp3 : {false, true}) {
+        AdvancedOptions.AudioConversionFormat_IsMP3 = mp3;
+        EXPECT_TRUE(GrabAndCancel()) << mp3;
+        EXPECT_TRUE(QDir(path(QStringLiteral("work"))).entryList(QDir::Files).isEmpty())
+            << QDir(path(QStringLiteral("work"))).entryList(QDir::Files).join(u' ').toStdString();
+        // Only the question of "Cancel": the grab ends without an error.
+        EXPECT_EQ(boxes, QStringList{CancelProcessingQuestion});
+        boxes.clear();
+    }
+    // The dialog keeps its own drive; the burn wizard's burner stays as it was.
+    EXPECT_EQ(StarBurnSettings.DiskBurnSelectedDevice, 3);
+    TdlgCDMusicGrab dialog;
+    dialog.show();
+    test::WaitFor([&] { return dialog.cmbMusicTrack->count() == 2; }, 20000);
+    EXPECT_EQ(dialog.cmbBurner->currentText(), QStringLiteral("disc.cue"));
+    EXPECT_EQ(dialog.cmbBurner->currentData().toString(), cue);
+    emit dialog.cmbBurner->activated(0);
+    EXPECT_EQ(StarBurnSettings.CDGrabSelectedDrive, cue);
+    EXPECT_EQ(StarBurnSettings.DiskBurnSelectedDevice, 3);
 }
 
 TEST_F(CDMusicGrabDialogTest, GrabsTheTrackIntoTheWorkFolder)

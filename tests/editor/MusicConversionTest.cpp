@@ -76,9 +76,15 @@ TEST_F(MusicConversionTest, AFileThatCannotBeConvertedChangesNothing)
     s->Files().SetProjectFileName(path(QStringLiteral("show.vtl")));
     const QString broken = Touch(QStringLiteral("music/Broken.wav"), "RIFF but nothing more");
     QString file = broken;
+    ScriptedMessages messages;
     EXPECT_FALSE(s->Music().ConvertMusicFileIfNeeded(file, QString()));
     EXPECT_EQ(file, broken);
     EXPECT_TRUE(QDir(path(QStringLiteral("show"))).entryList(QDir::Files).isEmpty());
+    // The failure is told; a caller that asks for no errors hears nothing.
+    EXPECT_EQ(messages.Count(QStringLiteral("An error was encountered converting your audio file: ")), 1)
+        << messages.Texts.join(u'|').toStdString();
+    EXPECT_FALSE(s->Music().ConvertMusicFileIfNeeded(file, QString(), false));
+    EXPECT_EQ(messages.Texts.size(), 1);
 }
 
 TEST(MediaLibraryAudio, TargetsByExtension)

@@ -1,11 +1,14 @@
 #include "PageFixtures.h"
 
 #include "model/Globals.h"
+#include "output/BurnDiskJob.h"
+#include "output/BurnJobLog.h"
 #include "pages/MenuSubpictures.h"
 #include "pages/PageFile.h"
 #include "pages/PageRenderHost.h"
 #include "pages/PageServices.h"
 #include "utility/FileRoutine.h"
+#include "utility/LogFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -292,6 +295,25 @@ TEST_F(PageServicesTest, SpumuxXMLWithoutButtons)
     EXPECT_TRUE(text.contains(QStringLiteral("a&amp;b_High.png")));
     EXPECT_TRUE(text.contains(QStringLiteral("start=\"00:00:00.0\" end=\"00:00:00.0\"")));
     EXPECT_FALSE(text.contains(u'\n'));
+}
+
+TEST_F(PageServicesTest, ARunningBurnWizardLogsTheMenuXML)
+{
+    const TLoggingSettings saved = LoggingSettings;
+    LoggingSettings.LogCreation = true;
+    LoggingSettings.LogFileName = path("VanteloLog.txt");
+    {
+        TBurnDiskJob job;
+        job.StartSlideshowLog();
+        const TBurnWizardScope scope(&job);
+        ASSERT_TRUE(SaveDVDMenuXMLFile(path("menu.xml"), QStringLiteral("<button name=\"1\"/>"),
+                                       path("menu_High.png"), path("menu_Sel.png")));
+        job.Log().SlideshowLog().Close();
+    }
+    const QString log = QString::fromUtf8(readAll(path("VanteloLog.txt")));
+    LoggingSettings = saved;
+    EXPECT_TRUE(log.contains(QStringLiteral("[SaveDVDMenuXMLFile] <?xml"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("<button name=\"1\"/>")));
 }
 
 } // namespace

@@ -1,0 +1,29 @@
+// "Searching for Burners...": the small window that stays in front of its owner while the drives are
+// searched for.
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+
+namespace vtl {
+
+class TdlgFindBurnerProgress : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TdlgFindBurnerProgress(QWidget *owner = nullptr);
+    // Shows the window with "Refreshing Burner List" and lets it paint.
+    void ShowSearching();
+    // How many times the window was shown (tests read it).
+    [[nodiscard]] int TimesShown() const { return FTimesShown; }
+
+    QLabel *lblInfo = nullptr;
+    QProgressBar *Animate = nullptr;
+
+private:
+    int FTimesShown = 0;
+};
+
+} // namespace vtl
