@@ -464,8 +464,8 @@ bool ReadEPS(const QByteArray &d, QImage &image, TIOParams &params, QString &err
 {
     if (!IsEPS(d))
         throw EQFormatsError(QStringLiteral("LoadGraphicClass is nil"));
-    const quint32 offset = qFromLittleEndian<quint32>(Bytes(d) + 20),
-                  length = qFromLittleEndian<quint32>(Bytes(d) + 24);
+    const uchar *p = Bytes(d);
+    const quint32 offset = qFromLittleEndian<quint32>(p + 20), length = qFromLittleEndian<quint32>(p + 24);
     if (offset == 0 || length == 0 || qsizetype(offset) + qsizetype(length) > d.size()) {
         error = QStringLiteral("EPS: no TIFF preview");
         return false;
