@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "editor/MainSession.h"
+#include "model/ProgramRole.h"
 #include "model/ProjectCaches.h"
 #include "platform/ImageIO.h"
 #include "render/IEFunctions.h"
@@ -235,7 +236,9 @@ QString BuildFrameCaption(const QString &fileName, const TCaptionRequest &reques
 QString GetFrameCaption(const TFrameCaptions &settings, const QString &fileName, const QString &ownCaption)
 {
     TCaptionRequest request;
-    request.CaptionType = settings.CaptionType;
+    // The player shows each frame's own caption (a PC slideshow carries the captions it built): the
+    // project's caption type only switches captions on or off there.
+    request.CaptionType = IsPlayerRole() && settings.CaptionType != 0 ? 4 : settings.CaptionType;
     request.CustomTemplate = settings.CaptionCustomText;
     request.HideExt = settings.CaptionHideExt;
     request.DateLong = settings.CaptionDateLong;

@@ -1,6 +1,7 @@
 #include "editor/FrameOrderSettings.h"
 
 #include "model/Globals.h"
+#include "model/ProgramRole.h"
 #include "platform/Registry.h"
 #include "utility/Routine.h"
 
@@ -16,6 +17,14 @@ const QString SortOrderValue = QStringLiteral("SortOrder");
 const QString ReverseSortValue = QStringLiteral("ReverseSort");
 const QString SortAllFilesValue = QStringLiteral("SortAllFiles");
 const QString FindInGotoValue = QStringLiteral("FindInGoto");
+
+// The player's own group and folder name beside the authoring program's.
+const QString PlayerName = QStringLiteral("VTL Viewer");
+
+QString FindInGotoKey()
+{
+    return IsPlayerRole() ? QStringLiteral("SOFTWARE\\Morvik\\") + PlayerName : VtlRegistryKey;
+}
 
 } // namespace
 
@@ -67,6 +76,14 @@ void SaveSortSettings(const TSortSettings &settings)
     }
 }
 
+QString FindHistoryFolder(const QString &dataFolder)
+{
+    if (!IsPlayerRole())
+        return dataFolder;
+    const QString own = QDir(dataFolder).filePath(PlayerName);
+    return QDir().mkpath(own) ? own : dataFolder;
+}
+
 QStringList LoadFindHistory(const QString &folder)
 {
     QFile file(QDir(folder).filePath(FindHistoryFileName));
@@ -104,7 +121,7 @@ bool LoadFindInGoto()
 {
     try {
         TRegistry reg(KEY_READ);
-        if (!reg.OpenKeyReadOnly(VtlRegistryKey))
+        if (!reg.OpenKeyReadOnly(FindInGotoKey()))
             return false;
         return TextToBoolDef(reg.ReadString(FindInGotoValue), false);
     } catch (const std::exception &) {
@@ -116,7 +133,7 @@ void SaveFindInGoto(bool find)
 {
     try {
         TRegistry reg;
-        if (reg.OpenKey(VtlRegistryKey, true))
+        if (reg.OpenKey(FindInGotoKey(), true))
             reg.WriteString(FindInGotoValue, BoolToTrueFalse(find));
     } catch (const std::exception &) {
         // Only the next dialog's first mode depends on it.

@@ -332,6 +332,11 @@ void TProjectFiles::LoadVTLProjectFile(const QString &file, bool merge, bool fro
         FSession.Project() = contents.Project;
         if (FSession.Project().Title.isEmpty() && !projectFile.isEmpty())
             FSession.Project().Title = QFileInfo(projectFile).completeBaseName();
+        // The background texture is looked up like the frames (a project copied to a disc keeps it).
+        QString &texture = FSession.Project().Background.BGTextureFile;
+        if (FLoadHooks.LocateMediaFile && !texture.isEmpty() &&
+            texture.compare(BlurredImageBackground, Qt::CaseInsensitive) != 0)
+            texture = FLoadHooks.LocateMediaFile(texture, projectFolder);
     }
     if (!fromSnapshot && !merge && FLoadHooks.ProjectRead)
         FLoadHooks.ProjectRead(file);

@@ -4,6 +4,7 @@
 #include "model/SettingsValues.h"
 
 #include "model/IniUtils.h"
+#include "model/ProgramRole.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "platform/Registry.h"
@@ -162,7 +163,8 @@ QString TMainSettings::VersionText()
     QString version = QCoreApplication::applicationVersion();
     if (version.isEmpty())
         version = QStringLiteral(VTL_PRODUCT_VERSION);
-    return QStringLiteral("DVD Vantelo ") + version;
+    // Each program stamps its own name: the player writes its version into its own group.
+    return (IsPlayerRole() ? QStringLiteral("VTL Viewer ") : QStringLiteral("DVD Vantelo ")) + version;
 }
 
 TScreenFacts TMainSettings::Screens() const
@@ -281,7 +283,8 @@ void TMainSettings::ReadMainKey(TRegistry &reg)
     FQuestions.VisitMakerSite = ReadLastSiteVisit(reg);
     ReadWindowPlacement(reg);
 
-    if (storedVersion != VersionText()) {
+    // The player reads the authoring program's values: another program's version changes nothing here.
+    if (OwnKey.isEmpty() && storedVersion != VersionText()) {
         if (Hooks.DeleteWorkFiles)
             Hooks.DeleteWorkFiles();
         TipEnabled.fill(true);

@@ -9,6 +9,8 @@
 #include "editor/widgets/GotoFrameDialog.h"
 #include "editor/widgets/MainWindow.h"
 #include "editor/widgets/PreviewCommandsWindow.h"
+#include "model/Globals.h"
+#include "model/ProjectCaches.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
 #include "render/widgets/ImageView.h"
@@ -17,12 +19,15 @@
 #include "viewer/widgets/ViewerWindow.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -638,6 +643,164 @@ TEST_F(ViewerCommandsTest, PointerHiddenWhileThePlayRunsShowsAgainAfterAMove)
     move(QPoint(300, 321));
     EXPECT_FALSE(hidden());
     EXPECT_FALSE(Viewer->Closed());
+}
+
+// The player's keys with their modifiers, pressed on its window in manual mode: each does what the table
+// says; the authoring program's editing keys change neither the frames nor the chapters nor the files.
+TEST_F(ViewerCommandsTest, KeysWithModifiersDoThePlayersCommands)
+{
+    Start(5, {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("True")}});
+    const auto frameFiles = [this] {
+        QStringList files;
+        for (int i = 0; i < Session().GetFrameCount(); ++i)
+            files << Session().GetFrameFilename(i);
+        return files;
+    };
+    const QStringList frames = frameFiles();
+    const QString frame0 = Session().GetFrameFilename(0);
+    const QByteArray frame0Bytes = [&] {
+        QFile f(frame0);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const int flashing = FlashDebugging;
+    int zoomedIn = 0;
+    struct TCase
+    {
+        const char *Name;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        QList<int> Answers;
+        std::function<void()> Check;
+    };
+    const QList<TCase> cases = {
+        {"Ctrl+End shows the last frame",
+         Qt::Key_End,
+         Qt::ControlModifier,
+         {},
+         [&] { EXPECT_EQ(Current(), 4); }},
+        {"Ctrl+Home shows the first frame",
+         Qt::Key_Home,
+         Qt::ControlModifier,
+         {},
+         [&] { EXPECT_EQ(Current(), 0); }},
+        {"Plus zooms the picture in",
+         Qt::Key_Plus,
+         Qt::NoModifier,
+         {},
+         [&] {
+             EXPECT_GT(Session().State().FZoom, 0);
+             zoomedIn = Session().State().FZoom;
+         }},
+        {"Minus zooms it out again",
+         Qt::Key_Minus,
+         Qt::NoModifier,
+         {},
+         [&] { EXPECT_LT(Session().State().FZoom, zoomedIn); }},
+        {"F5 empties the media length cache",
+         Qt::Key_F5,
+         Qt::NoModifier,
+         {},
+         [&] { EXPECT_LT(MultimediaLengthCache().GetAudioLength(path(QStringLiteral("song.mp3"))), 0.0F); }},
+        {"Ctrl+C puts the frame's file on the clipboard",
+         Qt::Key_C,
+         Qt::ControlModifier,
+         {},
+         [&] {
+             const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+             ASSERT_TRUE(data && data->hasUrls());
+             EXPECT_EQ(data->urls().value(0).toLocalFile(), frame0);
+         }},
+        {"Shift+Ctrl+D lists the start times",
+         Qt::Key_D,
+         Qt::ShiftModifier | Qt::ControlModifier,
+         {},
+         [&] {
+             ASSERT_FALSE(Messages.isEmpty());
+             EXPECT_TRUE(Messages.last().startsWith(QStringLiteral("Frame #1: ")))
+                 << Messages.last().toStdString();
+             EXPECT_TRUE(Messages.last().contains(QStringLiteral("Frame #5: ")));
+             EXPECT_TRUE(Messages.last().contains(QStringLiteral("Total Length: ")))
+                 << Messages.last().toStdString();
+         }},
+        {"Shift+Ctrl+L opens the log file",
+         Qt::Key_L,
+         Qt::ShiftModifier | Qt::ControlModifier,
+         {},
+         [&] {
+             ASSERT_FALSE(Opened.isEmpty());
+             EXPECT_TRUE(Opened.last().endsWith(QStringLiteral("/VTLDebugLog.txt")))
+                 << Opened.last().toStdString();
+         }},
+        {"Shift+Alt+L opens the log folder",
+         Qt::Key_L,
+         Qt::ShiftModifier | Qt::AltModifier,
+         {},
+         [&] {
+             ASSERT_FALSE(Opened.isEmpty());
+             EXPECT_TRUE(Opened.last().endsWith(QStringLiteral("/ViewerLogs")))
+                 << Opened.last().toStdString();
+         }},
+        {"Alt+Ctrl+F cycles the drawing workaround mode",
+         Qt::Key_F,
+         Qt::AltModifier | Qt::ControlModifier,
+         {},
+         [&] {
+             EXPECT_EQ(FlashDebugging, flashing >= 4 ? 0 : flashing + 1);
+             EXPECT_EQ(Messages.value(Messages.size() - 1),
+                       QStringLiteral("Flashing thumbnails fix mode: ") + QString::number(FlashDebugging));
+         }},
+        {"Shift+Alt+3 asks and switches advanced logging on",
+         Qt::Key_NumberSign,
+         Qt::ShiftModifier | Qt::AltModifier,
+         {mrYes},
+         [&] {
+             EXPECT_EQ(Messages.last(),
+                       QStringLiteral("Are you sure you want to enable advanced debug logging?"));
+             EXPECT_TRUE(LoggingSettings.AdvancedDebugLogging);
+         }},
+        {"Shift+Alt+3 answered No switches it off",
+         Qt::Key_3,
+         Qt::ShiftModifier | Qt::AltModifier,
+         {mrNo},
+         [&] { EXPECT_FALSE(LoggingSettings.AdvancedDebugLogging); }},
+        {"Shift+Alt+4 asks for debug preview closure",
+         Qt::Key_4,
+         Qt::ShiftModifier | Qt::AltModifier,
+         {mrNo},
+         [&] {
+             EXPECT_EQ(Messages.last(),
+                       QStringLiteral("Are you sure you want to enable debug preview closure?"));
+         }},
+        // The editing keys stay off.
+        {"Alt+Down moves no frame", Qt::Key_Down, Qt::AltModifier, {}, [] {}},
+        {"Ctrl+X cuts nothing", Qt::Key_X, Qt::ControlModifier, {}, [] {}},
+        {"Ctrl+V pastes nothing", Qt::Key_V, Qt::ControlModifier, {}, [] {}},
+        {"Ctrl+B marks no chapter",
+         Qt::Key_B,
+         Qt::ControlModifier,
+         {},
+         [&] { EXPECT_TRUE(Session().ChapterList().isEmpty()); }},
+        {"Shift+Ctrl+T removes no text", Qt::Key_T, Qt::ShiftModifier | Qt::ControlModifier, {}, [] {}},
+        {"Delete removes no frame", Qt::Key_Delete, Qt::NoModifier, {mrYes}, [] {}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Key == Qt::Key_F5)
+            MultimediaLengthCache().SetAudioLength(path(QStringLiteral("song.mp3")), 20);
+        if (c.Key == Qt::Key_C)
+            GoTo(0);
+        Answers = c.Answers;
+        QTest::keyClick(Window.get(), c.Key, c.Modifiers);
+        QApplication::processEvents();
+        c.Check();
+        EXPECT_FALSE(Viewer->Closed());
+        EXPECT_EQ(frameFiles(), frames);
+    }
+    LoggingSettings.AdvancedDebugLogging = false;
+    FlashDebugging = flashing;
+    QFile f(frame0);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), frame0Bytes);
 }
 
 } // namespace

@@ -98,6 +98,9 @@ TEST_F(ViewerFormatsTest, WidescreenProjectPlaysUndistortedAndSettingsRecordTVPi
     EXPECT_EQ(store.ReadString(ViewerRegistryKey, QStringLiteral("AdjustDVDResolutionForTVPixels"), QString())
                   .toLower(),
               QStringLiteral("true"));
+    // The player stamps its own name on the version it writes.
+    EXPECT_TRUE(store.ReadString(ViewerRegistryKey, QStringLiteral("Version"), QString())
+                    .startsWith(QStringLiteral("VTL Viewer ")));
     // The authoring program's own value is left as it was.
     EXPECT_EQ(store.ReadString(VtlRegistryKey, QStringLiteral("AdjustDVDResolutionForTVPixels"), QString())
                   .toLower(),

@@ -4,6 +4,7 @@
 #include "model/VanteloIO.h"
 #include "pages/PageFile.h"
 #include "pages/PageSurface.h"
+#include "platform/Graphics.h"
 #include "platform/IniFiles.h"
 #include "render/VtlLabel.h"
 
@@ -45,13 +46,17 @@ QString WriteViewerProject(const QString &folder, const QString &name, const TVi
     QDir().mkpath(pictures);
     TVtlProjectContents contents;
     TVtlFrameRecords frames;
-    for (int n = 0; n < options.Frames; ++n) {
-        const QString file = QDir(pictures).absoluteFilePath(QStringLiteral("Frame%1.jpg").arg(n));
-        QImage picture(options.PictureSize, QImage::Format_RGB32);
-        picture.fill(ViewerPictureColour(n));
-        picture.save(file, "JPG", 95);
+    const int count = options.Files.isEmpty() ? options.Frames : int(options.Files.size());
+    for (int n = 0; n < count; ++n) {
+        QString file = options.Files.value(n);
+        if (file.isEmpty()) {
+            file = QDir(pictures).absoluteFilePath(QStringLiteral("Frame%1.jpg").arg(n));
+            QImage picture(options.PictureSize, QImage::Format_RGB32);
+            picture.fill(ViewerPictureColour(n));
+            picture.save(file, "JPG", 95);
+        }
         contents.Frames << file;
-        frames.AddFileRecord(file, MakeFileRecord(file, QString(), options.DisplaySeconds,
+        frames.AddFileRecord(file, MakeFileRecord(file, options.Captions.value(n), options.DisplaySeconds,
                                                   MakeFrameMotionEffect(-1, {}, {}, 0),
                                                   MakeFrameTransition(0, 0, false), {}, {}));
     }
@@ -63,7 +68,12 @@ QString WriteViewerProject(const QString &folder, const QString &name, const TVi
     project.FadeInOutDuration = 0;
     project.MotionEffects.clear();
     project.Transitions.clear();
-    project.Background = MakeBackground(0, 0, QString());
+    project.Background = MakeBackground(0, 0, options.Texture);
+    project.FrameCaptions.CaptionType = options.CaptionType;
+    project.FrameCaptions.CaptionPosition = 4;
+    project.FrameCaptions.CaptionFontSize = 40;
+    project.FrameCaptions.CaptionFontColor = 0x00FFFFFF;
+    project.FrameCaptions.CaptionBackgroundColor = clNone;
     const QString file = QDir(folder).absoluteFilePath(name);
     SaveVtlProjectFile(file, contents, frames, nullptr);
     if (!options.Viewer.isEmpty()) {
@@ -72,6 +82,16 @@ QString WriteViewerProject(const QString &folder, const QString &name, const TVi
             ini.WriteString(QStringLiteral("Viewer"), it.key(), it.value());
         ini.UpdateFile();
     }
+    return file;
+}
+
+QString WriteViewerTitlePage(const QString &file, const QColor &colour, QSize pageSize)
+{
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    TPageSurface page(pageSize.width(), pageSize.height());
+    page.Style.BackgroundColor1 = QColorToColor(colour);
+    page.Style.BackgroundColor2 = page.Style.BackgroundColor1;
+    SavePageFile(page, file);
     return file;
 }
 

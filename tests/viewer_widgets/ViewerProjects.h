@@ -27,6 +27,13 @@ struct TViewerProjectOptions
     // The pictures go here (default: beside the project).
     QString PictureFolder;
     QSize PictureSize{320, 240};
+    // The frames' own captions (by frame) and the project's caption type, drawn white at 40 points.
+    QStringList Captions;
+    int CaptionType = 0;
+    // Frames of these files instead of the generated pictures.
+    QStringList Files;
+    // The background texture's stored path (empty: a black background).
+    QString Texture;
 };
 
 // Writes folder/name (".vtl" or ".vantelo") with its pictures and gives the project's path.
@@ -70,6 +77,9 @@ struct TViewerMenuButton
 // Writes a menu page file of pageSize with these buttons and gives its path.
 QString WriteViewerMenu(const QString &file, const QList<TViewerMenuButton> &buttons,
                         QSize pageSize = QSize(720, 576));
+
+// Writes a title page file of pageSize filled with colour and gives its path.
+QString WriteViewerTitlePage(const QString &file, const QColor &colour, QSize pageSize = QSize(720, 540));
 
 // The colour of picture n (from 0).
 QColor ViewerPictureColour(int n);

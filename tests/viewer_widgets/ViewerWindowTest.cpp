@@ -181,12 +181,14 @@ TEST_F(ViewerWindowTest, MediaBesideTheProjectAndFallbackToStoredPaths)
                                    path(QStringLiteral("disc/Frame1.jpg"))}));
 }
 
-TEST_F(ViewerWindowTest, UnknownFileTypeClosesAfterItsMessage)
+TEST_F(ViewerWindowTest, UnknownFileTypeKeepsTheWindowAfterItsMessage)
 {
     writeAll(path(QStringLiteral("notes.txt")), "x");
     TRun run = Start({path(QStringLiteral("notes.txt"))});
-    RunUntil([&] { return run.Viewer->Closed(); }, 10000);
-    EXPECT_TRUE(run.Viewer->Closed());
+    RunUntil([&] { return !messages.isEmpty(); }, 10000);
+    RunUntil([&] { return run.Viewer->Closed(); }, 500);
+    EXPECT_FALSE(run.Viewer->Closed());
+    EXPECT_TRUE(run.Window->isVisible());
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Unknown file type: ")));
 }

@@ -31,7 +31,7 @@ TdlgFrameGoto::TdlgFrameGoto(TMainSession &session, int current, QWidget *parent
     cmbFindFrame->setEditable(true);
     cmbFindFrame->setInsertPolicy(QComboBox::NoInsert);
     cmbFindFrame->setToolTip(QStringLiteral("Specify a filename or caption to search"));
-    FHistoryFolder = session.Folders().GetFolder(TFolderKind::AppData);
+    FHistoryFolder = FindHistoryFolder(session.Folders().GetFolder(TFolderKind::AppData));
     cmbFindFrame->addItems(LoadFindHistory(FHistoryFolder));
     cmbFindFrame->setCurrentText(QString());
     layout->addWidget(rdbGotoFrame, 0, 0);

@@ -25,14 +25,13 @@
 
 namespace vtl {
 
-namespace {
-
-// The process's printer: the choice and the orientation stay for later print jobs.
 QPrinter &ProcessPrinter()
 {
     static QPrinter printer(QPrinter::HighResolution);
     return printer;
 }
+
+namespace {
 
 // The open slideshow as the print dialog sees it.
 class TSessionPrintSource : public TPrintFrameSource
@@ -44,7 +43,13 @@ public:
     {}
     int FrameCount() const override { return FSession.GetFrameCount(); }
     QString FrameFile(int index) const override { return FSession.GetFrameFilename(index); }
-    bool IsFrameSelected(int index) const override { return FSession.FrameList().Selected(index); }
+    bool IsFrameSelected(int index) const override
+    {
+        // Full screen shows one frame: the selection is the frame on screen.
+        if (FSession.State().FFullScreen)
+            return index == FSession.GetCurrentFrameIndex();
+        return FSession.FrameList().Selected(index);
+    }
     QString SlideshowTitle() const override { return FSession.Files().GetSlideshowTitle(); }
     // A widescreen page keeps its shape in the 4:3 box of a thumbnail sheet.
     bool RenderTitlePage(const QString &pageFile, const QSize &box, const QString &target) override

@@ -9,9 +9,13 @@
 #include <memory>
 
 class QAction;
+class QPrinter;
 class QWidget;
 
 namespace vtl {
+
+// The process's printer: the choice and the orientation stay for later print jobs.
+QPrinter &ProcessPrinter();
 
 class TImageView;
 class TMainActions;

@@ -1,6 +1,7 @@
 #include "viewer/widgets/ViewerWindow.h"
 
 #include "editor/FullScreen.h"
+#include "editor/KeyMap.h"
 #include "editor/MainSession.h"
 #include "editor/Preview.h"
 #include "editor/PreviewCommands.h"
@@ -13,22 +14,30 @@
 #include "editor/widgets/PreviewWindow.h"
 #include "model/Globals.h"
 #include "model/MainSettings.h"
+#include "model/ProjectCaches.h"
+#include "model/ProjectTypes.h"
+#include "model/VanteloIO.h"
 #include "output/widgets/MMDisplay2.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFiles.h"
 #include "render/widgets/ImageView.h"
+#include "utility/FileRoutine.h"
+#include "utility/Mixer.h"
 #include "utility/widgets/DialogUtils.h"
 #include "viewer/MediaLookup.h"
 #include "viewer/widgets/MenuPageWindow.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QRandomGenerator>
 #include <QStatusBar>
 #include <QTimer>
@@ -72,10 +81,6 @@ bool MovedBeyond(QPoint from, QPoint to, int distance)
 
 TViewerHooks CompleteHooks(TViewerHooks hooks, const QString &programFolder)
 {
-    if (!hooks.OpenVideo)
-        hooks.OpenVideo = [](const QString &file, TVideoPlacement) {
-            return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
-        };
     if (!hooks.OpenUrl)
         hooks.OpenUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     if (!hooks.BrowseForProject)
@@ -83,8 +88,16 @@ TViewerHooks CompleteHooks(TViewerHooks hooks, const QString &programFolder)
             return QFileDialog::getOpenFileName(
                 nullptr, QStringLiteral("Select a Project"), programFolder,
                 QStringLiteral(
-                    "Projects and Video Files (*.vtl *.vantelo *.VanteloMenu *.avi *.mpg *.mpeg *.wmv "
-                    "*.mov *.mp4 *.m2ts *.mts *.3gp)"));
+                    "Projects and Video Files (*.vtl *.vantelo *.VanteloMenu *.avi *.flic *.fli *.flc *.mpg "
+                    "*.mpeg *.mpe *.m1v *.m2v *.wmv *.flv *.mov *.qt *.mp4 *.rm *.m2ts *.mts *.mod *.3gp);;"
+                    "DVD Vantelo Slideshow Project (*.vtl *.vantelo);;"
+                    "Windows Audio Video Interleaved (*.avi);;"
+                    "Autodesk FLIC/FLIC-Pro (*.flic *.fli *.flc);;"
+                    "Moving Pictures Expert Group (*.mpg *.mpeg *.mpe *.m1v *.m2v *.mod);;"
+                    "MPEG4 Video (*.mp4);;"
+                    "QuickTime Movie (*.mov *.qt);;"
+                    "Flash Video (*.flv);;"
+                    "Real Media (*.rm)"));
         };
     if (!hooks.ShowMenu)
         hooks.ShowMenu = [](const QString &menuFile) {
@@ -312,8 +325,8 @@ void TViewerWindow::ChooseWhatToPlay()
     TPlayChoice choice = vtl::ChooseWhatToPlay(FStart.Files, pick, saver, FProgramFolder);
     Log(QStringLiteral("ChooseWhatToPlay"), QStringLiteral("File: ") + choice.File);
     if (choice.Kind == TPlayKind::Nothing) {
-        // The saver never asks: with nothing to show it ends.
-        if (!saver && MessageDlg(BrowseQuestion, TMsgDlgType::mtError, mbYes | mbNo) == mrYes) {
+        // The player and the saver alike offer to browse for something to show.
+        if (MessageDlg(BrowseQuestion, TMsgDlgType::mtError, mbYes | mbNo) == mrYes) {
             choice.File = FHooks.BrowseForProject();
             choice.Kind = KindOfFile(choice.File);
         }
@@ -333,24 +346,75 @@ void TViewerWindow::ChooseWhatToPlay()
             CloseViewer();
         return;
     case TPlayKind::Video:
-        PlayVideo(choice.File);
-        CloseViewer();
+        // Played in the player, the window closes at the video's end; handed on, at once.
+        if (!PlayVideo(choice.File, false) || FHooks.OpenVideo)
+            CloseViewer();
         return;
     default:
+        // The error is shown and the empty window stays: the user may open something else.
         MessageDlg(UnknownFileTypeText + choice.File, TMsgDlgType::mtError, mbOK);
-        CloseViewer();
         return;
     }
 }
 
-bool TViewerWindow::PlayVideo(const QString &file)
+namespace {
+
+// A show of the one video, played once without steps or buttons; written into the private
+// temporary folder (the video keeps its place: a stored path that exists is taken as it stands).
+QString WriteVideoShow(const QString &video)
 {
-    if (!FHooks.OpenVideo(file, FStart.VideoPlacement)) {
+    const QString file = QDir(GetTempFolder()).filePath(QStringLiteral("VideoShow.vtl"));
+    TVtlProjectContents contents;
+    TVtlFrameRecords frames;
+    const QString path = QFileInfo(video).absoluteFilePath();
+    contents.Frames << path;
+    frames.AddFileRecord(path, MakeFileRecord(path, QString(), -1, MakeFrameMotionEffect(-1, {}, {}, 0),
+                                              MakeFrameTransition(0, 0, false), {}, {}));
+    TVtlProject &project = contents.Project;
+    SetDefaultProjectSettings(project);
+    project.Title = QFileInfo(video).completeBaseName();
+    project.FadeInOutDuration = 0;
+    project.TransitionDuration = 0;
+    project.MotionEffects.clear();
+    project.Transitions.clear();
+    project.UseVideoSoundTrack = true;
+    project.Background = MakeBackground(0, 0, QString());
+    project.FrameCaptions.CaptionType = 0;
+    try {
+        SaveVtlProjectFile(file, contents, frames, nullptr);
+        TMemIniFile ini(file);
+        const QString viewer = QStringLiteral("Viewer");
+        ini.WriteString(viewer, QStringLiteral("SlideshowLooping"), QStringLiteral("0"));
+        ini.WriteString(viewer, QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False"));
+        ini.WriteString(viewer, QStringLiteral("SlideshowNavigationToolbar"), QStringLiteral("False"));
+        ini.WriteString(viewer, QStringLiteral("VideoDisplaySize"), QStringLiteral("0"));
+        ini.UpdateFile();
+    } catch (const std::exception &) {
+        return {};
+    }
+    return file;
+}
+
+} // namespace
+
+bool TViewerWindow::PlayVideo(const QString &file, bool fromMenu)
+{
+    bool played = false;
+    if (FHooks.OpenVideo) {
+        played = FHooks.OpenVideo(file, FStart.VideoPlacement);
+    } else {
+        // In the player's own window: full screen, or a window filling the screen's work area.
+        const QString show = WriteVideoShow(file);
+        played = !show.isEmpty() && PlayProject(show, fromMenu, true);
+        if (played && FStart.VideoPlacement == TVideoPlacement::Normal) {
+            FWindow.showNormal();
+            FWindow.showMaximized();
+        }
+    }
+    if (!played)
         MessageDlg(QStringLiteral("Error encountered displaying your video."), TMsgDlgType::mtInformation,
                    mbOK);
-        return false;
-    }
-    return true;
+    return played;
 }
 
 bool TViewerWindow::PlayProject(const QString &file, bool fromMenu, bool playMusic)
@@ -360,9 +424,12 @@ bool TViewerWindow::PlayProject(const QString &file, bool fromMenu, bool playMus
         return false;
     }
     if (fromMenu && KindOfFile(file) == TPlayKind::Video) {
-        // A menu's slideshow folder holding a video: the desktop plays it and the menu returns.
-        PlayVideo(file);
-        return ShowMultishowMenu();
+        // A menu's slideshow folder holding a video: it plays, and its finish action follows.
+        if (FHooks.OpenVideo) {
+            (void)PlayVideo(file, true);
+            return ShowMultishowMenu();
+        }
+        return PlayVideo(file, true);
     }
     TMainSession &session = FWindow.Session();
     FPlayMusic = playMusic;
@@ -674,10 +741,13 @@ void TViewerWindow::RunCommand(TViewerCommand command)
         const bool wasPaused = session.State().FPaused;
         if (FAutomatic)
             FWindow.Preview().SetPaused(true, true);
-        QString file;
+        // The picture on screen: a title page prints as the page the show renders, a video as none.
         QImage picture;
-        if (session.GetCurrentFrameFile(file) && !session.IsFrameVideo(session.GetCurrentFrameIndex()))
-            picture.load(file);
+        auto *view = FWindow.findChild<TImageView *>(QStringLiteral("ieImage"));
+        QString file;
+        if (view && session.GetCurrentFrameFile(file) &&
+            !session.IsFrameVideo(session.GetCurrentFrameIndex()))
+            picture = view->Image().isNull() ? view->grab().toImage() : view->Image();
         FHooks.Print(picture);
         if (FAutomatic)
             FWindow.Preview().SetPaused(wasPaused, true);
@@ -815,8 +885,8 @@ bool TViewerWindow::HandleKey(int key, Qt::KeyboardModifiers modifiers)
         RunCommand(TViewerCommand::GotoFrame);
         return true;
     }
-    if (!plain)
-        return true; // no editing shortcut reaches the window
+    if (!plain || key == Qt::Key_Plus || key == Qt::Key_Minus || key == Qt::Key_Equal || key == Qt::Key_F5)
+        return HandleShiftedKey(key, modifiers);
     const TMainSessionState &state = FWindow.Session().State();
     if (const int command = AppCommandOfKey(key); command != 0 && (FAutomatic || state.FFullScreen)) {
         // The pause key of a remote control toggles like the play/pause key.
@@ -879,6 +949,90 @@ bool TViewerWindow::HandleKey(int key, Qt::KeyboardModifiers modifiers)
                 StartSlideshow(false);
             }
         }
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool TViewerWindow::HandleShiftedKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    // The window's key map with the player's state; only the player's commands are carried out, the
+    // editing keys (moving, removing, pasting, chapter marks, text removal) stay off.
+    TKeyState keys;
+    keys.FullScreen = true;
+    keys.Navigation = true;
+    keys.PreviewRunning = FAutomatic;
+    keys.CurrentFrameIsImage = PlayState().CurrentIsImage;
+    const TKeyAction action = MapKeyUp(key, modifiers, keys);
+    TMainSession &session = FWindow.Session();
+    switch (action.Command) {
+    case TKeyCommand::ZoomIn:
+    case TKeyCommand::ZoomOut:
+        FWindow.FullScreen().Logic().ZoomStep(action.Command == TKeyCommand::ZoomIn);
+        break;
+    case TKeyCommand::VolumeUp:
+    case TKeyCommand::VolumeDown:
+        try {
+            if (action.Command == TKeyCommand::VolumeUp)
+                VolumeUp(GetAudioMixer());
+            else
+                VolumeDown(GetAudioMixer());
+        } catch (const std::exception &e) {
+            Log(QStringLiteral("FormKeyUp"), QStringLiteral("Volume: ") + QString::fromUtf8(e.what()));
+        }
+        break;
+    case TKeyCommand::EmptyMediaCaches:
+        MultimediaLengthCache().Clear();
+        FileInformationCache().Clear();
+        break;
+    case TKeyCommand::GridKeyUp:
+        // Ctrl+Home and Ctrl+End: the ends of the show.
+        if (key == Qt::Key_Home)
+            ShowFirstFrame();
+        else if (key == Qt::Key_End)
+            ShowLastFrame();
+        break;
+    case TKeyCommand::CopyFrames: {
+        // The frame shown goes to the clipboard as a file list.
+        QString file;
+        if (!session.GetCurrentFrameFile(file))
+            break;
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        if (!clipboard) {
+            MessageDlg(QStringLiteral("Error encountered writing file list to the clipboard"),
+                       TMsgDlgType::mtError, mbOK);
+            break;
+        }
+        auto data = std::make_unique<QMimeData>();
+        data->setUrls({QUrl::fromLocalFile(file)});
+        clipboard->setMimeData(data.release());
+        break;
+    }
+    case TKeyCommand::ShowFrameStartTimes:
+        (void)session.StartTimes().ShowFrameStartTimes();
+        break;
+    case TKeyCommand::OpenLogFile:
+        if (!FHooks.OpenUrl(QUrl::fromLocalFile(ViewerDebugLogFile())))
+            Log(QStringLiteral("FormKeyUp"), QStringLiteral("Cannot open the log file"));
+        break;
+    case TKeyCommand::OpenLogFolder:
+        if (!FHooks.OpenUrl(QUrl::fromLocalFile(QFileInfo(ViewerDebugLogFile()).absolutePath())))
+            Log(QStringLiteral("FormKeyUp"), QStringLiteral("Cannot open the log folder"));
+        break;
+    case TKeyCommand::FlashDebugging:
+        // The drawing workaround mode; from 3 on neither caption nor logo is drawn.
+        FlashDebugging = FlashDebugging >= 4 ? 0 : FlashDebugging + 1;
+        if (auto *view = FWindow.findChild<TImageView *>(QStringLiteral("ieImage")))
+            view->OverlayChanged();
+        MessageDlg(FlashingFixText + QString::number(FlashDebugging), TMsgDlgType::mtInformation, mbOK);
+        break;
+    case TKeyCommand::BurnerLogging:
+    case TKeyCommand::MclLogging:
+    case TKeyCommand::AdvancedLogging:
+    case TKeyCommand::DebugPreviewClosure:
+        FWindow.FullScreen().Logic().RunKeyCommand(action);
         break;
     default:
         break;

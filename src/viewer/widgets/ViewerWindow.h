@@ -31,7 +31,7 @@ class TMainSessionDialogsHost;
 // What the player hands to the desktop; tests replace them.
 struct TViewerHooks
 {
-    // Opens a video in the desktop's player; false when it cannot.
+    // Hands a video to another player; false when it cannot. Unset: the player's own window plays it.
     std::function<bool(const QString &file, TVideoPlacement placement)> OpenVideo;
     // Opens a checked http(s) or mailto address.
     std::function<bool(const QUrl &url)> OpenUrl;
@@ -107,6 +107,8 @@ protected:
 
 private:
     bool HandleKey(int key, Qt::KeyboardModifiers modifiers);
+    // Keys with Ctrl or Alt, the zoom keys and F5.
+    bool HandleShiftedKey(int key, Qt::KeyboardModifiers modifiers);
     void Idle();
     void EndOfShow();
     void CloseViewer();
@@ -118,7 +120,8 @@ private:
     void SetPointerHidden(bool hidden);
     bool MouseEvent(QObject *watched, QEvent *event);
     bool OwnsWidget(QObject *object) const;
-    bool PlayVideo(const QString &file);
+    // Plays a video in the player's window (or through the OpenVideo hook); false, told, when it cannot.
+    bool PlayVideo(const QString &file, bool fromMenu);
     void Log(const QString &routine, const QString &text);
 
     TfrmMain &FWindow;

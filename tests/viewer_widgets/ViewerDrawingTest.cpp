@@ -1,0 +1,244 @@
+// What the player draws and prints, through its window offscreen: each frame's own caption whatever the
+// caption type, the background texture found beside a project copied to another folder, a title page
+// printed as the page on screen to a PDF printer, and a video named on the command line with "/NORMAL"
+// playing in the player's own window.
+#include "ViewerProjects.h"
+
+#include "ClipFiles.h"
+#include "TestSupport.h"
+#include "dialogs/PrintDialog.h"
+#include "editor/MainSession.h"
+#include "editor/widgets/MainToolsWindow.h"
+#include "editor/widgets/MainWindow.h"
+#include "model/ProgramRole.h"
+#include "platform/Registry.h"
+#include "viewer/widgets/ViewerWindow.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+namespace vtl::test {
+namespace {
+
+bool Near(QRgb p, const QColor &colour, int tolerance = 40)
+{
+    return std::abs(qRed(p) - colour.red()) < tolerance && std::abs(qGreen(p) - colour.green()) < tolerance &&
+           std::abs(qBlue(p) - colour.blue()) < tolerance;
+}
+
+void SaveShot(const QImage &shot, const QString &name)
+{
+    if (!qEnvironmentVariableIsEmpty("VTL_TEST_SHOTS"))
+        shot.save(qEnvironmentVariable("VTL_TEST_SHOTS") + u'/' + name);
+}
+
+class ViewerDrawingTest : public ViewerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ViewerFixture::SetUp();
+        SelectProgramRole(TProgramRole::Player);
+    }
+    void TearDown() override
+    {
+        Viewer.reset();
+        Window.reset();
+        SelectProgramRole(TProgramRole::Authoring);
+        ViewerFixture::TearDown();
+    }
+    // Starts the player on the files (hooks for links and the browse dialog only: videos play inside).
+    void Start(const QStringList &files, TVideoPlacement placement = TVideoPlacement::FullScreen)
+    {
+        TMainWindowOptions options;
+        options.Dialogs = &dialogs;
+        Window = std::make_unique<TfrmMain>(options);
+        TViewerStart start;
+        start.Files = files;
+        start.VideoPlacement = placement;
+        TViewerHooks hooks;
+        hooks.OpenUrl = [](const QUrl &) { return true; };
+        hooks.BrowseForProject = [] { return QString(); };
+        Viewer = std::make_unique<TViewerWindow>(*Window, start, path(QStringLiteral("program")), hooks);
+        Viewer->Show();
+    }
+    QImage Shot() { return Window->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // Waits until the window shows a picture that passes; gives the last grab.
+    QImage ShotWhen(const std::function<bool(const QImage &)> &shows, int ms = 20000)
+    {
+        QImage shot;
+        RunUntil(
+            [&] {
+                shot = Shot();
+                return shows(shot);
+            },
+            ms);
+        return shot;
+    }
+
+    std::unique_ptr<TfrmMain> Window;
+    std::unique_ptr<TViewerWindow> Viewer;
+};
+
+const QMap<QString, QString> ManualSteps = {
+    {QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("True")},
+    {QStringLiteral("AddPrintingButton"), QStringLiteral("True")}};
+
+// The player shows a frame's own caption for every caption type but 0 (a PC slideshow carries the
+// captions the authoring program built); type 0 draws none.
+TEST_F(ViewerDrawingTest, CaptionsOfEveryTypeAreTheFramesOwn)
+{
+    struct TCase
+    {
+        int CaptionType;
+        bool Drawn;
+    };
+    QRect own;
+    for (const TCase c : {TCase{4, true}, TCase{1, true}, TCase{3, true}, TCase{0, false}}) {
+        SCOPED_TRACE(c.CaptionType);
+        TViewerProjectOptions options;
+        options.Frames = 2;
+        options.DisplaySeconds = 30;
+        options.Captions = {QStringLiteral("WWWW"), QStringLiteral("MMMM")};
+        options.CaptionType = c.CaptionType;
+        // The show plays by itself, as a PC slideshow does.
+        options.Viewer = {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")}};
+        const QString project = WriteViewerProject(path(QStringLiteral("captions%1").arg(c.CaptionType)),
+                                                   QStringLiteral("Captions.vtl"), options);
+        Start({project});
+        // White text in the lower half (the buttons at the top are white too).
+        const auto caption = [](const QImage &s) {
+            return PixelBounds(s.copy(0, s.height() / 2, s.width(), s.height() / 2),
+                               [](QRgb p) { return qRed(p) > 220 && qGreen(p) > 220 && qBlue(p) > 220; });
+        };
+        const QImage shot = ShotWhen([&](const QImage &s) {
+            return PixelBounds(s, [](QRgb p) { return Near(p, ViewerPictureColour(0)); }).width() > 100 &&
+                   (!c.Drawn || caption(s).isValid());
+        });
+        SaveShot(shot, QStringLiteral("viewer-caption-%1.png").arg(c.CaptionType));
+        ASSERT_TRUE(Viewer->AutomaticPlay());
+        const QRect drawn = caption(shot);
+        if (c.CaptionType == 4)
+            own = drawn;
+        if (c.Drawn) {
+            ASSERT_TRUE(drawn.isValid()) << "no caption drawn";
+            // The frame's own text: the same place and size as type 4 draws it.
+            EXPECT_EQ(drawn, own);
+        } else {
+            EXPECT_FALSE(drawn.isValid());
+        }
+        Viewer.reset();
+        Window.reset();
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+}
+
+// A project copied with its texture to another folder: the stored texture path is gone, the copy
+// beside the project fills the background around a tall picture.
+TEST_F(ViewerDrawingTest, TextureBesideACopiedProjectFillsTheBackground)
+{
+    const QColor stone(200, 40, 200);
+    QImage texture(32, 32, QImage::Format_RGB32);
+    texture.fill(stone);
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("copy"))));
+    ASSERT_TRUE(texture.save(path(QStringLiteral("copy/Stone.png"))));
+    TViewerProjectOptions options;
+    options.Frames = 1;
+    options.PictureSize = QSize(120, 240);
+    options.Viewer = ManualSteps;
+    options.Texture = path(QStringLiteral("made/Stone.png")); // where it lay when the project was made
+    const QString project =
+        WriteViewerProject(path(QStringLiteral("copy")), QStringLiteral("Copy.vtl"), options);
+    ASSERT_FALSE(QFile::exists(options.Texture));
+
+    Start({project});
+    const QImage shot = ShotWhen([&](const QImage &s) {
+        return PixelBounds(s, [](QRgb p) { return Near(p, ViewerPictureColour(0)); }).width() > 50 &&
+               Near(s.pixel(5, s.height() / 2), stone);
+    });
+    SaveShot(shot, QStringLiteral("viewer-texture.png"));
+    const QRect picture = PixelBounds(shot, [](QRgb p) { return Near(p, ViewerPictureColour(0)); });
+    ASSERT_TRUE(picture.isValid());
+    // Left and right of the picture: the texture.
+    EXPECT_TRUE(Near(shot.pixel(5, shot.height() / 2), stone))
+        << std::hex << shot.pixel(5, shot.height() / 2);
+    EXPECT_TRUE(Near(shot.pixel(shot.width() - 5, shot.height() / 2), stone));
+}
+
+// Print on a title page prints the page the show renders, as the one picture on screen.
+TEST_F(ViewerDrawingTest, PrintingATitlePagePrintsThePageOnScreenToAPdf)
+{
+    const QString page = WriteViewerTitlePage(path(QStringLiteral("show/TitlePage1.kvg")), Qt::green);
+    TViewerProjectOptions options;
+    options.Files = {page, QString()}; // the page, then a red photo
+    options.Viewer = ManualSteps;
+    const QString project =
+        WriteViewerProject(path(QStringLiteral("show")), QStringLiteral("Page.vtl"), options);
+    const QString pdf = path(QStringLiteral("printed.pdf"));
+    QPrinter &printer = ProcessPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+
+    Start({project});
+    ShotWhen([](const QImage &s) {
+        return PixelBounds(s, [](QRgb p) { return Near(p, Qt::green); }).width() > 100;
+    });
+    ASSERT_EQ(Window->Session().GetCurrentFrameIndex(), 0);
+
+    bool printed = false;
+    QTimer::singleShot(200, [&] {
+        auto *dialog = qobject_cast<TdlgPrinter *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialog->SelectPrintWhat(false);
+        dialog->spnCopies->setValue(1);
+        dialog->cmbPrintSize->setCurrentIndex(static_cast<int>(TPrintSize::FullPage));
+        printed = dialog->OKbtnClick();
+        dialog->accept();
+    });
+    QTest::keyClick(Window.get(), Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(printed) << messages.join(u'|').toStdString();
+    printer.setOutputFormat(QPrinter::NativeFormat);
+
+    // One page, the page's green in its middle.
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("20"),
+                                              QStringLiteral("-png"), pdf, path(QStringLiteral("sheet"))});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    const QStringList sheets = QDir(tempDir.path()).entryList({QStringLiteral("sheet*.png")}, QDir::Files);
+    ASSERT_EQ(sheets.size(), 1) << sheets.join(u' ').toStdString();
+    const QImage sheet(QDir(tempDir.path()).filePath(sheets.first()));
+    SaveShot(sheet, QStringLiteral("viewer-printed-page.png"));
+    const QRgb middle = sheet.pixel(sheet.width() / 2, sheet.height() / 2);
+    EXPECT_TRUE(Near(middle, Qt::green, 60)) << std::hex << middle;
+}
+
+// A video named on the command line with "/NORMAL" plays in the player's window, not full screen; the
+// window closes when it has played.
+TEST_F(ViewerDrawingTest, VideoWithNormalPlaysInThePlayersWindow)
+{
+    const QString clip = path(QStringLiteral("Clip.avi"));
+    ASSERT_TRUE(MakeColourClip(clip, {Qt::green, Qt::green, Qt::green}, 160, 120));
+    Start({clip}, TVideoPlacement::Normal);
+    const QImage shot = ShotWhen([](const QImage &s) {
+        return PixelBounds(s, [](QRgb p) { return Near(p, Qt::green, 60); }).width() > 100;
+    });
+    SaveShot(shot, QStringLiteral("viewer-video-normal.png"));
+    ASSERT_GT(PixelBounds(shot, [](QRgb p) { return Near(p, Qt::green, 60); }).width(), 100)
+        << messages.join(u'|').toStdString();
+    EXPECT_FALSE(Window->windowState() & Qt::WindowFullScreen);
+    EXPECT_FALSE(Viewer->Closed());
+    RunUntil([&] { return Viewer->Closed(); }, 20000);
+    EXPECT_TRUE(Viewer->Closed());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+}
+
+} // namespace
+} // namespace vtl::test
