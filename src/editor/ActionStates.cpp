@@ -29,7 +29,8 @@ TActionUpdateFacts GatherActionUpdateFacts(TMainSession &session, const TActionE
         f.CurrentType = GetFrameFileType(f.CurrentFile, true);
         f.CurrentIsVideo = IsVideoFile(f.CurrentFile);
         f.CurrentConvertible = f.CurrentIsVideo && CanConvertVideoFile(f.CurrentFile);
-        f.CurrentMotionEffect = session.FrameRecords().GetMotionEffectID(f.CurrentFile);
+        f.CurrentMotionEffect = session.FrameRecords().GetMotionEffectID(
+            session.GetFrameKeyFor(session.GetCurrentFrameIndex(), f.CurrentFile));
     }
     f.CurrentFrameIndex = session.GetCurrentFrameIndex();
     f.CurrentIsChapter = !f.CurrentFile.isEmpty() && session.ChapterList().contains(f.CurrentFile);

@@ -474,12 +474,13 @@ bool TAddFiles::AddFileToProject(QString fileName, const QString &undoDescriptio
     }
 
     TThumbnailItemList &list = session.FrameList();
-    if (insertAt < 0 || insertAt >= list.Count())
+    const bool append = insertAt < 0 || insertAt >= list.Count();
+    if (append)
         list.Add(fileName);
     else
         list.Insert(insertAt, fileName);
     session.Files().SetSlideshowTimesHaveChanged();
-    ApplyEmbeddedDescription(fileName, original);
+    ApplyEmbeddedDescription(fileName, append ? list.Count() - 1 : insertAt, original);
 
     if (videoBefore != (videoBefore || IsSupportedVideoFile(fileName)))
         session.View().UpdateBGMusicDisplay();
@@ -649,7 +650,7 @@ bool TAddFiles::CanUseVideoSoundtrack(const QStringList *files)
     return false;
 }
 
-void TAddFiles::ApplyEmbeddedDescription(const QString &fileName, const QString &sourceName)
+void TAddFiles::ApplyEmbeddedDescription(const QString &fileName, int index, const QString &sourceName)
 {
     const QString source = sourceName.isEmpty() ? fileName : sourceName;
     try {
@@ -664,7 +665,7 @@ void TAddFiles::ApplyEmbeddedDescription(const QString &fileName, const QString 
             caption = ReadViewerDescription(source);
         if (caption.isEmpty())
             return;
-        d->Session.FrameRecords().SetCaption(fileName, caption);
+        d->Session.FrameRecords().SetCaption(d->Session.GetFrameKeyFor(index, fileName), caption);
         d->Session.ShowUsageTip(
             10,
             QStringLiteral("A file being added to your project contains an embedded IPTC "
@@ -796,10 +797,8 @@ int TAddFiles::AddFilesAtPosition(const QStringList &files, int position, bool a
                 if (position > 0 && after && existing >= position)
                     ++position;
                 position = std::min(position, list.Count() - 1);
-                if (existing != position) {
-                    list.Delete(existing);
-                    list.Insert(position, file);
-                }
+                if (existing != position)
+                    list.Move(existing, position);
                 movedDown = existing < position;
                 after = false;
             } else {

@@ -105,7 +105,8 @@ public:
     bool CanUseVideoSoundtrack(const QStringList *files = nullptr);
     // Takes the caption of an added frame from the file's IPTC caption, else from the companion
     // viewer's "descrip.dat". sourceName (empty: fileName) is the file the description is read from.
-    void ApplyEmbeddedDescription(const QString &fileName, const QString &sourceName = QString());
+    // The caption goes to the frame at index (which shows fileName).
+    void ApplyEmbeddedDescription(const QString &fileName, int index, const QString &sourceName);
     // The format check: images of the readable types, pages when accepted, videos whose length can be
     // read (one forced conversion for those that cannot). showMessages shows why a file fails.
     [[nodiscard]] bool checksupportedformat(QString &file, bool videoCheck, bool showMessages,

@@ -246,10 +246,10 @@ QString GetFrameCaption(const TFrameCaptions &settings, const QString &fileName,
     return BuildFrameCaption(fileName, request);
 }
 
-QString GetFrameCaption(TMainSession &session, const QString &fileName)
+QString GetFrameCaption(TMainSession &session, int index, const QString &fileName)
 {
     return GetFrameCaption(session.Project().FrameCaptions, fileName,
-                           session.FrameRecords().GetCaption(fileName));
+                           session.FrameRecords().GetCaption(session.GetFrameKeyFor(index, fileName)));
 }
 
 QString GetFrameCaptionFromTemplate(TMainSession &session, const QString &fileName,
@@ -283,11 +283,11 @@ void FillCaptionChoices(TMainSession &session, const QString &fileName, QStringL
     QStringList temp;
     QString current;
     if (session.GetCurrentFrameFile(current)) {
-        const QString own = session.FrameRecords().GetCaption(current);
+        const QString own = session.FrameRecords().GetCaption(session.GetCurrentFrameKey());
         if (!own.contains(QLatin1Char('%')))
             temp << own;
     }
-    temp << GetFrameCaption(session, fileName);
+    temp << GetFrameCaption(session, session.GetCurrentFrameIndex(), fileName);
     temp << QFileInfo(fileName).completeBaseName();
     const bool exists = QFileInfo::exists(fileName);
     if (exists) {

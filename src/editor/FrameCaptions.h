@@ -84,8 +84,9 @@ struct TCaptionRequest
 // output's captions both come from here).
 [[nodiscard]] QString GetFrameCaption(const TFrameCaptions &settings, const QString &fileName,
                                       const QString &ownCaption);
-// A frame's caption under the project's caption settings.
-[[nodiscard]] QString GetFrameCaption(TMainSession &session, const QString &fileName);
+// A frame's caption under the project's caption settings; the frame is the one at index when that
+// shows fileName.
+[[nodiscard]] QString GetFrameCaption(TMainSession &session, int index, const QString &fileName);
 [[nodiscard]] QString GetFrameCaptionFromTemplate(TMainSession &session, const QString &fileName,
                                                   const QString &templateText);
 

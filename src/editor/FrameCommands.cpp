@@ -137,11 +137,12 @@ bool ImageIsEditable(const QString &file, bool showMessage)
     return false;
 }
 
-bool FrameHasBorders(TMainSession &session, const QString &file)
+bool FrameHasBorders(TMainSession &session, int index)
 {
     TVtlFrameRecords &records = session.FrameRecords();
-    return records.GetDisplayRect(file) == TRect() && records.GetMotionEffectID(file) != CustomMotionEffect &&
-           GetFrameFileType(file, true) != 3;
+    const QString key = session.GetFrameKey(index);
+    return records.GetDisplayRect(key) == TRect() && records.GetMotionEffectID(key) != CustomMotionEffect &&
+           GetFrameFileType(session.GetFrameFilename(index), true) != 3;
 }
 
 bool ReadGPSPosition(const QString &file, TGPSPosition &position)
@@ -480,9 +481,10 @@ TRevealSettings TFrameCommands::GetFrameRevealProps()
         reveal.Enabled = true;
         reveal.Transition = static_cast<std::int16_t>(effect - RevealEffectBase);
         QString file;
-        reveal.PercentStationary = d->Session.GetCurrentFrameFile(file)
-                                       ? d->Session.FrameRecords().GetEffectPercentStationary(file)
-                                       : 0.0f;
+        reveal.PercentStationary =
+            d->Session.GetCurrentFrameFile(file)
+                ? d->Session.FrameRecords().GetEffectPercentStationary(d->Session.GetCurrentFrameKey())
+                : 0.0f;
     }
     return reveal;
 }
@@ -491,13 +493,15 @@ void TFrameCommands::SetFrameRevealEffect(const QString &file, const TRevealSett
                                           bool updatePanel, int motionEffect)
 {
     TVtlFrameRecords &records = d->Session.FrameRecords();
+    // The file is the current frame's.
+    const QString key = d->Session.GetFrameKeyFor(d->Session.GetCurrentFrameIndex(), file);
     int stored = motionEffect;
     if (reveal.Enabled) {
         stored = RevealEffectBase + RevealTransitionOf(reveal.Transition);
-        records.SetMotionEffectID(file, stored);
-        records.SetEffectPercentStationary(file, reveal.PercentStationary);
+        records.SetMotionEffectID(key, stored);
+        records.SetEffectPercentStationary(key, reveal.PercentStationary);
     } else {
-        records.SetMotionEffectID(file, motionEffect);
+        records.SetMotionEffectID(key, motionEffect);
     }
     // The panel shows what the frame now holds.
     if (updatePanel)
@@ -593,8 +597,8 @@ bool TFrameCommands::RemoveTextFromFrame()
     d->View().RepaintThumbGrid();
     // A photo cannot keep a page's reveal effect: it goes back to the project default.
     if (d->Tools->PanelMotionEffect() >= RevealEffectBase ||
-        session.FrameRecords().GetMotionEffectID(photo) >= RevealEffectBase) {
-        session.FrameRecords().SetMotionEffectID(photo, -1);
+        session.FrameRecords().GetMotionEffectID(session.GetCurrentFrameKey()) >= RevealEffectBase) {
+        session.FrameRecords().SetMotionEffectID(session.GetCurrentFrameKey(), -1);
         d->Tools->SetPanelMotionEffect(-1);
     }
     d->View().ShowCurrentFrame(true, false);
@@ -679,7 +683,7 @@ void TFrameCommands::actAddMapExecute(bool forSelection)
             d->InsertNewFrame(position, map);
             TFrameMotionEffect none;
             none.EffectID = NoMotionEffect;
-            session.FrameRecords().SetMotionEffect(map, none);
+            session.FrameRecords().SetMotionEffect(session.GetCurrentFrameKey(), none);
             d->AfterNewFrame();
         } catch (const std::exception &) {
             MessageDlg(MapErrorText, TMsgDlgType::mtInformation, mbOK);
@@ -1004,7 +1008,7 @@ int TFrameCommands::FindNextImageFrame(int start, bool backwards, bool bordersOn
         const QString file = session.GetFrameFilename(i);
         if (IsSupportedVideoFile(file) || !TMainSession::FrameFileExists(file))
             continue;
-        if (bordersOnly && !FrameHasBorders(session, file))
+        if (bordersOnly && !FrameHasBorders(session, i))
             continue;
         return i;
     }

@@ -273,7 +273,7 @@ private:
 };
 
 // True when a frame shows borders: no display rectangle, no custom motion effect and not a title page.
-[[nodiscard]] bool FrameHasBorders(TMainSession &session, const QString &file);
+[[nodiscard]] bool FrameHasBorders(TMainSession &session, int index);
 
 // The image file can be edited (a readable picture type); else, with showMessage, says why not.
 [[nodiscard]] bool ImageIsEditable(const QString &file, bool showMessage);

@@ -18,35 +18,37 @@ void SetChapter(TMainSession &session, const QString &file, bool chapter)
     }
 }
 
-void ApplyFramePropertiesToFile(TMainSession &session, const QString &file, std::uint16_t mask,
-                                const TFrameProperties &properties)
+void ApplyFramePropertiesToFrame(TMainSession &session, int index, std::uint16_t mask,
+                                 const TFrameProperties &properties)
 {
     TVtlFrameRecords &records = session.FrameRecords();
+    const QString file = session.GetFrameFilename(index);
+    const QString key = session.GetFrameKey(index);
     if (mask & fpmCaption)
-        records.SetCaption(file, properties.Caption);
+        records.SetCaption(key, properties.Caption);
     if (mask & fpmDisplayTime)
-        records.SetDisplayTime(file, properties.DisplayTime);
+        records.SetDisplayTime(key, properties.DisplayTime);
     if (mask & fpmMotionEffect) {
         const int id = properties.MotionEffect.EffectID;
         if (id < 9000 || HasTitlePageExt(file))
-            records.SetMotionEffectID(file, id);
+            records.SetMotionEffectID(key, id);
     }
     if (mask & fpmEffectRects) {
-        records.SetEffectStartRect(file, properties.MotionEffect.StartRect);
-        records.SetEffectEndRect(file, properties.MotionEffect.EndRect);
+        records.SetEffectStartRect(key, properties.MotionEffect.StartRect);
+        records.SetEffectEndRect(key, properties.MotionEffect.EndRect);
     }
     if (mask & fpmEffectStationary)
-        records.SetEffectPercentStationary(file, properties.MotionEffect.PercentStationary);
+        records.SetEffectPercentStationary(key, properties.MotionEffect.PercentStationary);
     if (mask & fpmTransitionEffect)
-        records.SetTransitionEffect(file, properties.Transition.Effect);
+        records.SetTransitionEffect(key, properties.Transition.Effect);
     if (mask & fpmTransitionTime)
-        records.SetTransitionTime(file, properties.Transition.Time);
+        records.SetTransitionTime(key, properties.Transition.Time);
     if (mask & fpmTransitionAlt) {
-        records.SetTransitionShowAlt(file, properties.Transition.ShowAlternative);
-        records.SetWordTransitionText(file, properties.WordTransitionText);
+        records.SetTransitionShowAlt(key, properties.Transition.ShowAlternative);
+        records.SetWordTransitionText(key, properties.WordTransitionText);
     }
     if (mask & fpmDisplayRect)
-        records.SetDisplayRect(file, properties.DisplayRect);
+        records.SetDisplayRect(key, properties.DisplayRect);
     if (mask & fpmChapter)
         SetChapter(session, file, properties.Chapter);
     // The crop ratio and the date depend on the rectangles and the effect.
@@ -68,14 +70,14 @@ bool ApplyFrameProperties(TMainSession &session, const QString &question, std::u
     TThumbnailItemList &list = session.FrameList();
     const int selected = list.SelectedCount();
     if (selected < 2) {
-        ApplyFramePropertiesToFile(session, current, mask, properties);
+        ApplyFramePropertiesToFrame(session, session.GetCurrentFrameIndex(), mask, properties);
     } else if (MessageDlg(QString(question).replace(QLatin1String("%d"), QString::number(selected)),
                           TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes) {
         int written = 0;
         for (int i = 0; i < list.Count(); ++i) {
             if (!list.Selected(i) || IsSupportedVideoFile(list.Item(i)))
                 continue;
-            ApplyFramePropertiesToFile(session, list.Item(i), mask, properties);
+            ApplyFramePropertiesToFrame(session, i, mask, properties);
             ++written;
         }
         if (mask & fpmDisplayTime) {
@@ -89,7 +91,7 @@ bool ApplyFrameProperties(TMainSession &session, const QString &question, std::u
                                      QStringLiteral("Multiple Selection"));
         }
     } else {
-        ApplyFramePropertiesToFile(session, current, mask, properties);
+        ApplyFramePropertiesToFrame(session, session.GetCurrentFrameIndex(), mask, properties);
     }
     if (mask & (fpmDisplayTime | fpmTransitionEffect | fpmTransitionTime))
         session.Files().SetSlideshowTimesHaveChanged();
@@ -108,7 +110,8 @@ TTransitionComboState GetTransitionComboState(TMainSession &session)
         state.Transition = -1;
         return state;
     }
-    state.Transition = hasCurrent ? session.FrameRecords().GetTransitionEffect(file) : -1;
+    state.Transition =
+        hasCurrent ? session.FrameRecords().GetTransitionEffect(session.GetCurrentFrameKey()) : -1;
     return state;
 }
 

@@ -40,9 +40,10 @@ struct TFrameProperties
 
 inline const QString NoFrameSelectedText = QStringLiteral("You have not selected a frame.");
 
-// Writes the members of the mask to one frame.
-void ApplyFramePropertiesToFile(TMainSession &session, const QString &file, std::uint16_t mask,
-                                const TFrameProperties &properties);
+// Writes the members of the mask to the frame at index (to it alone, also where other frames show the
+// same file).
+void ApplyFramePropertiesToFrame(TMainSession &session, int index, std::uint16_t mask,
+                                 const TFrameProperties &properties);
 
 // Writes a change: to the current frame, or, with several frames selected and question answered Yes,
 // to every selected frame that is not a video (No: the current frame only). question holds one %d for

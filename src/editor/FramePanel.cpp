@@ -27,12 +27,13 @@ void TFramePanel::UpdateFrameControls(bool reloadGrid)
     {
         // Filling is no change of the project.
         const QScopedValueRollback loading(FSession.State().FLoadingFrameControls, true);
-        SetFrameDisplayTimeEdit(hasFrame ? records.GetDisplayTime(file) : -1);
-        FControls.SetPanelMotionEffect(hasFrame ? records.GetMotionEffectID(file) : -1);
+        const QString key = FSession.GetCurrentFrameKey();
+        SetFrameDisplayTimeEdit(hasFrame ? records.GetDisplayTime(key) : -1);
+        FControls.SetPanelMotionEffect(hasFrame ? records.GetMotionEffectID(key) : -1);
         const TTransitionComboState transition = GetTransitionComboState(FSession);
         FControls.SetTransitionEnabled(transition.Enabled);
         FControls.SetPanelTransition(transition.Transition);
-        FControls.SetCaption(hasFrame ? records.GetCaption(file) : QString());
+        FControls.SetCaption(hasFrame ? records.GetCaption(key) : QString());
         FControls.SetCaptionEnabled(!hasFrame || !HasTitlePageExt(file));
     }
     FMotionEffectChanged = false;

@@ -236,7 +236,8 @@ const TLoadedFrame &TFramePropertiesEdit::LoadFrame()
     f.SeveralSelected = f.SelectedCount > 1;
     if (f.Index >= 0 && f.Index < count)
         f.File = FSession.GetFrameFilename(f.Index);
-    f.Record = FSession.FrameRecords().GetFileRecord(f.File);
+    f.Record = FSession.FrameRecords().GetFileRecord(FSession.GetFrameKeyFor(f.Index, f.File));
+    f.Record.FileName = f.File;
     if (f.SeveralSelected) {
         f.Header = QStringLiteral("%1 Selected Files").arg(f.SelectedCount);
         f.HeaderHint = f.Header;
@@ -252,7 +253,7 @@ const TLoadedFrame &TFramePropertiesEdit::LoadFrame()
     f.TitlePage = kind == 3;
     f.CaptionMode = CaptionModeOf(kind, FSession.Project().FrameCaptions.CaptionType);
     f.CaptionText = f.CaptionMode == TCaptionMode::Own         ? f.Record.Caption
-                    : f.CaptionMode == TCaptionMode::Automatic ? GetFrameCaption(FSession, f.File)
+                    : f.CaptionMode == TCaptionMode::Automatic ? GetFrameCaption(FSession, f.Index, f.File)
                                                                : CaptionBoxText(f.CaptionMode, QString());
     if (f.Index > 0) {
         const QString previous = FramePicture(FSession.GetFrameFilename(f.Index - 1));

@@ -74,16 +74,7 @@ TSelectStatusInput GetSelectStatusInput(TMainSession &session)
 
 void MoveFrameItem(TThumbnailItemList &list, int from, int to)
 {
-    if (from < 0 || from >= list.Count() || to < 0 || to >= list.Count() || from == to)
-        return;
-    const QString text = list.Item(from);
-    const bool selected = list.Selected(from);
-    const bool wasCurrent = list.ItemIndex() == from;
-    list.Delete(from);
-    list.Insert(to, text);
-    list.SetSelected(to, selected);
-    if (wasCurrent)
-        list.SetItemIndex(to);
+    list.Move(from, to);
 }
 
 namespace {

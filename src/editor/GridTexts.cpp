@@ -50,11 +50,12 @@ QString FormatDisplayTimeText(double seconds, bool isDefault, bool longForm)
     return text;
 }
 
-QString GetDisplayTimeText(TMainSession &session, const QString &fileName, bool longForm, bool ownOnly)
+QString GetDisplayTimeText(TMainSession &session, int index, const QString &fileName, bool longForm,
+                           bool ownOnly)
 {
     const bool video = IsSupportedVideoFile(fileName);
-    double seconds =
-        video ? GetMediaVideoLength(fileName, true) : session.FrameRecords().GetDisplayTime(fileName);
+    double seconds = video ? GetMediaVideoLength(fileName, true)
+                           : session.FrameRecords().GetDisplayTime(session.GetFrameKeyFor(index, fileName));
     bool isDefault = false;
     if (!ownOnly && !video && !(seconds > 0)) {
         seconds = session.Project().DefaultDelay;
@@ -72,7 +73,7 @@ QString GetFrameCellHint(TMainSession &session, int index)
            QStringLiteral("Starts at ") +
            MinSec(session.StartTimes().GetFrameStartTime(index, TStartTimeKind::FullyShown, true)) +
            QLatin1Char('\n') + QStringLiteral("Displays for ") +
-           GetDisplayTimeText(session, file, true, false);
+           GetDisplayTimeText(session, index, file, true, false);
 }
 
 TCellTexts GetThumbCellTexts(int mode, int index, const QString &caption, const QString &time,
@@ -113,7 +114,7 @@ void ThumbgridShowFilename(TMainSession &session, int mode, int index, const QSt
 {
     if (mode == gdmFileNames || mode == gdmDetails)
         return;
-    const QString time = GetDisplayTimeText(session, fileName, false, mode != gdmSmallThumbnails);
+    const QString time = GetDisplayTimeText(session, index, fileName, false, mode != gdmSmallThumbnails);
     const double start =
         mode == gdmThumbnails
             ? 0
@@ -135,9 +136,10 @@ QString TransitionColumnText(TMainSession &session, int index, const QString &fi
     if (session.IsPreviousFrameVideo(index))
         return QStringLiteral("None (Follows Video)");
     TVtlFrameRecords &records = session.FrameRecords();
-    const int transition = records.GetTransitionEffect(fileName);
+    const QString key = session.GetFrameKeyFor(index, fileName);
+    const int transition = records.GetTransitionEffect(key);
     QString name = GetTransitionName(transition);
-    const int time = records.GetTransitionTime(fileName);
+    const int time = records.GetTransitionTime(key);
     if (transition != -2 && time > 0)
         name = QStringLiteral("%1 for %2 Sec.").arg(name).arg(time);
     return name;
@@ -157,15 +159,17 @@ QString ColumnText(TMainSession &session, int kind, int width, int index, const 
     case 2:
         return MinSec(session.StartTimes().GetFrameStartTime(index, TStartTimeKind::FullyShown, true));
     case 3:
-        return GetDisplayTimeText(session, fileName, false, false);
+        return GetDisplayTimeText(session, index, fileName, false, false);
     case 4:
-        return video ? QString() : GetMotionEffectName(session.FrameRecords().GetMotionEffectID(fileName));
+        return video ? QString()
+                     : GetMotionEffectName(
+                           session.FrameRecords().GetMotionEffectID(session.GetFrameKeyFor(index, fileName)));
     case 5:
         return video ? QString() : TransitionColumnText(session, index, fileName);
     case 6:
         return GetCropRatioText(session, fileName, true);
     case 7:
-        return video ? QString() : GetFrameCaption(session, fileName);
+        return video ? QString() : GetFrameCaption(session, index, fileName);
     case 8: {
         const TDateTime date = GetFrameFileDate(fileName);
         if (!(date > 0))

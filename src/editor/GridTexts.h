@@ -42,8 +42,9 @@ inline constexpr int HeadingRowIndex = -123;
 [[nodiscard]] QString FormatDisplayTimeText(double seconds, bool isDefault, bool longForm);
 // A frame's display time: a video's length or its own time; without ownOnly an image without its own
 // time shows the project default.
-[[nodiscard]] QString GetDisplayTimeText(TMainSession &session, const QString &fileName, bool longForm,
-                                         bool ownOnly);
+// The frame is the one at index when that shows fileName.
+[[nodiscard]] QString GetDisplayTimeText(TMainSession &session, int index, const QString &fileName,
+                                         bool longForm, bool ownOnly);
 
 // The hint of a frame's cell under the mouse: its number, file, start and display time, one a line;
 // empty for an index outside the frame list.

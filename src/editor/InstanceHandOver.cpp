@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace vtl {
 
@@ -38,8 +39,7 @@ void TInstanceHandOverHost::DropFiles(TMainSession &session, const QStringList &
         const int existing = session.IndexOfFrame(file);
         if (existing >= 0) {
             // Moved, keeping its frame settings.
-            list.Delete(existing);
-            list.Insert(existing < at ? at - 1 : at, file);
+            list.Move(existing, std::min(existing < at ? at - 1 : at, list.Count() - 1));
             position = (existing < at ? at - 1 : at) + 1;
         } else if (at >= list.Count()) {
             session.Files().AppendFrame(file);

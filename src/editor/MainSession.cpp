@@ -26,6 +26,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSet>
+#include <algorithm>
 
 namespace vtl {
 
@@ -151,6 +153,10 @@ struct TMainSession::TPrivate
     QStringList StretchedTimes;
     QStringList StretchedMusic;
     int StoredPosition = 0;
+    // The frame table's key of each frame, in list order, and of each item of the list by its
+    // identity, as last seen.
+    QStringList FrameKeys;
+    QHash<quint64, QString> KeyOfItem;
     std::unique_ptr<TUndoWithIni> Undo;
     std::unique_ptr<TMainSettings> Settings;
     std::unique_ptr<TSessionOutputServices> OutputServices;
@@ -162,6 +168,44 @@ struct TMainSession::TPrivate
     TSessionStartUp StartUp;
     TStartTimes StartTimes;
     TSessionDetails Details;
+
+    // After a change of the frame list: the keys worked out again, and where a frame's occurrence
+    // among the frames of its file changed (a frame of the same file added, removed or moved before
+    // it), its settings moved to its new key; the settings of repeated frames no longer there go.
+    void SyncFrameKeys()
+    {
+        TFrameKeyCounter counter;
+        QStringList keys;
+        QHash<quint64, QString> keyOfItem;
+        const int count = FrameList.Count();
+        keys.reserve(count);
+        keyOfItem.reserve(count);
+        bool repeats = false;
+        for (int i = 0; i < count; ++i) {
+            const QString key = counter.Next(FrameList.Item(i));
+            repeats = repeats || IsRepeatedFrameKey(key);
+            keys << key;
+            keyOfItem.insert(FrameList.ItemId(i), key);
+        }
+        const bool hadRepeats = std::any_of(FrameKeys.cbegin(), FrameKeys.cend(), IsRepeatedFrameKey);
+        if (repeats || hadRepeats) {
+            QList<TVtlFrameRecords::TKeyMove> moves;
+            for (auto it = keyOfItem.cbegin(); it != keyOfItem.cend(); ++it) {
+                const QString old = KeyOfItem.value(it.key());
+                // A new file for the frame (SetItem) is the caller's to carry over.
+                if (!old.isEmpty() && old != it.value() && FrameKeyFile(old) == FrameKeyFile(it.value()))
+                    moves << TVtlFrameRecords::TKeyMove{old, it.value()};
+            }
+            const QSet<QString> held(keys.cbegin(), keys.cend());
+            QStringList dropped;
+            for (const QString &old : std::as_const(FrameKeys))
+                if (IsRepeatedFrameKey(old) && !held.contains(old))
+                    dropped << old;
+            FrameRecords.RekeyFrames(moves, dropped);
+        }
+        FrameKeys = std::move(keys);
+        KeyOfItem = std::move(keyOfItem);
+    }
 };
 
 TMainSession::TMainSession(const TMainSessionParts &parts, QObject *parent)
@@ -170,6 +214,8 @@ TMainSession::TMainSession(const TMainSessionParts &parts, QObject *parent)
 {
     // The start-time cache is keyed by position and file: times of an earlier project must not count.
     FrameStartTimesCache().Clear();
+    // First among the list's listeners, so that the others meet the keys of the list as it is.
+    connect(&d->FrameList, &TThumbnailItemList::Changed, this, [this] { d->SyncFrameKeys(); });
 
     TMainSettingsHooks hooks;
     hooks.IsSafeMode = [this] { return d->StartUp.IsSafeMode(); };
@@ -487,6 +533,21 @@ QString TMainSession::GetFrameFilename(int index) const
     return d->FrameList.Item(index);
 }
 
+QString TMainSession::GetFrameKey(int index) const
+{
+    return index >= 0 && index < d->FrameKeys.size() ? d->FrameKeys.at(index) : QString();
+}
+
+QString TMainSession::GetCurrentFrameKey() const
+{
+    return GetFrameKey(GetCurrentFrameIndex());
+}
+
+QString TMainSession::GetFrameKeyFor(int index, const QString &file) const
+{
+    return d->FrameList.Item(index) == file && !file.isEmpty() ? GetFrameKey(index) : file;
+}
+
 int TMainSession::GetFrameCount() const
 {
     return d->FrameList.Count();
@@ -578,7 +639,7 @@ int TMainSession::FindFrameByText(const QString &text)
             return i;
     }
     for (int i = 0; i < count; ++i) {
-        if (d->FrameRecords.GetCaption(GetFrameFilename(i)).contains(text, Qt::CaseInsensitive))
+        if (d->FrameRecords.GetCaption(GetFrameKey(i)).contains(text, Qt::CaseInsensitive))
             return i;
     }
     if (text.size() >= 7)

@@ -265,6 +265,13 @@ public:
     // ---- Services for other parts ----
     void AddToSlideshowLog(const QString &routine, const QString &text);
     QString GetFrameFilename(int index) const;
+    // The frame table's key of a frame (FrameRecordKey): every frame has its own settings, also where
+    // frames show one file. Kept with the frame list as it changes; empty for an invalid index.
+    QString GetFrameKey(int index) const;
+    // The current frame's key (empty without one).
+    QString GetCurrentFrameKey() const;
+    // The key of the frame at index when that frame shows file; else the file's first frame's key.
+    QString GetFrameKeyFor(int index, const QString &file) const;
     int GetFrameCount() const;
     // Exact comparison of clean absolute paths (frame keys compare exactly).
     int IndexOfFrame(const QString &fileName) const;

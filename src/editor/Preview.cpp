@@ -39,14 +39,14 @@ const QString LoadErrorText = QStringLiteral("Load Error");
 constexpr std::uint8_t RevealKind = 48;
 
 // The over-sampling a frame's picture is loaded with: room for its motion effect or display rectangle.
-double PictureScale(TVtlFrameRecords &records, const QString &frameFile, const TVtlProject &project,
+double PictureScale(TVtlFrameRecords &records, const QString &frameKey, const TVtlProject &project,
                     bool effects)
 {
     if (!effects)
         return 1.0;
-    const TFrameMotionEffect own = records.GetMotionEffect(frameFile);
+    const TFrameMotionEffect own = records.GetMotionEffect(frameKey);
     return GetMotionEffectScale(own.EffectID, own.StartRect, own.EndRect, effects,
-                                records.GetDisplayRect(frameFile), project.AutoCropPercent);
+                                records.GetDisplayRect(frameKey), project.AutoCropPercent);
 }
 
 } // namespace
@@ -519,7 +519,8 @@ void TMainPreview::ShowCurrentFrame(bool load, bool autoplay)
             // The page is rendered at the view's size into the private temporary folder.
             const QString showFile = TitlePageShowFile();
             TPCSlideshowHost &host = PCSlideshowHost();
-            const int effectID = d->Session.FrameRecords().GetMotionEffectID(file);
+            const int effectID = d->Session.FrameRecords().GetMotionEffectID(
+                d->Session.GetFrameKeyFor(d->Session.GetCurrentFrameIndex(), file));
             const bool reveal = PreviewShowsEffects() &&
                                 MotionEffectToPanZoomType(effectID, project.MotionEffects) == RevealKind;
             QFile::remove(showFile);
@@ -608,6 +609,7 @@ void TMainPreview::loadimagefile(const QString &file, bool isPage)
     TVtlFrameRecords &records = d->Session.FrameRecords();
     const QString frameFile = shared.FCurrentFile;
     const int index = std::max(d->Session.GetCurrentFrameIndex(), 0);
+    const QString frameKey = d->Session.GetFrameKeyFor(index, frameFile);
     d->Log(routine, QStringLiteral("start"));
     shared.FZoom = 0;
     if (shared.FPreviewRunning && s.FStartMusicAfterVideos && !d->Session.MusicList().isEmpty() &&
@@ -631,8 +633,8 @@ void TMainPreview::loadimagefile(const QString &file, bool isPage)
     } else {
         // The transition into the frame, by the rule the start times and the renderer follow.
         const TTransitionInto into =
-            GetTransitionInto(index > 0 ? d->Session.GetFrameFilename(index - 1) : QString(), frameFile,
-                              &records, project, &d->Random);
+            GetTransitionInto(index > 0 ? d->Session.GetFrameKey(index - 1) : QString(), frameKey, &records,
+                              project, &d->Random);
         transition.Type = into.Runs() ? TransitionIdToType(into.Effect, project.Transitions) : 0;
         transition.Look = GetTransitionLook(into, project);
         transition.DurationMs = into.Seconds * 1000;
@@ -648,8 +650,8 @@ void TMainPreview::loadimagefile(const QString &file, bool isPage)
     try {
         const bool effects = PreviewShowsEffects();
         TCurrentMotionEffectRecord effect;
-        const TFrameMotionEffect own = records.GetMotionEffect(frameFile);
-        const TRect displayRect = records.GetDisplayRect(frameFile);
+        const TFrameMotionEffect own = records.GetMotionEffect(frameKey);
+        const TRect displayRect = records.GetDisplayRect(frameKey);
         if (effects) {
             const TMotionEffectParams params = MotionEffectToPanZoomParams(
                 own.EffectID, own.StartRect, own.EndRect, own.PercentStationary, project.MotionEffects);
@@ -738,8 +740,8 @@ void TMainPreview::LoadNextPictureAhead()
     if (file.isEmpty() || IsTitlePageFile(file) || IsSupportedVideoFile(file) ||
         !TMainSession::FrameFileExists(file))
         return;
-    d->View.LoadPictureAhead(
-        file, PictureScale(d->Session.FrameRecords(), file, d->Session.Project(), PreviewShowsEffects()));
+    d->View.LoadPictureAhead(file, PictureScale(d->Session.FrameRecords(), d->Session.GetFrameKey(next),
+                                                d->Session.Project(), PreviewShowsEffects()));
 }
 
 void TMainPreview::UpdateFrameInfo()
@@ -830,7 +832,8 @@ void TMainPreview::WMPanZoom()
     } else {
         const QString frameFile = d->Shared().FCurrentFile;
         s.FTransitionStage = 2;
-        started = d->View.StartMotion(effect, d->Session.FrameRecords().GetDisplayRect(frameFile),
+        const QString frameKey = d->Session.GetFrameKeyFor(d->Session.GetCurrentFrameIndex(), frameFile);
+        started = d->View.StartMotion(effect, d->Session.FrameRecords().GetDisplayRect(frameKey),
                                       d->Session.Project().AutoCropPercent, duration);
     }
     s.FTransitionRunning = started;

@@ -157,7 +157,7 @@ void TPreviewCommands::ApplyRecordedTimes(const QStringList &times)
             const int seconds = times[i].toInt(&ok);
             if (!ok || i >= count)
                 throw std::runtime_error("not a display time");
-            FSession.FrameRecords().SetDisplayTime(FSession.GetFrameFilename(i), seconds);
+            FSession.FrameRecords().SetDisplayTime(FSession.GetFrameKey(i), seconds);
         }
     } catch (const std::exception &) {
         MessageDlg(RecordedTimesErrorText, TMsgDlgType::mtError, mbOK);

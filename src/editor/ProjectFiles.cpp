@@ -23,6 +23,7 @@
 #include "utility/Routine.h"
 #include "utility/ThumbnailLayout.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -270,10 +271,16 @@ void TProjectFiles::LoadVTLProjectFile(const QString &file, bool merge, bool fro
     bool missing = false;
     QHash<QString, QString> moved;
     QStringList frames = FSession.FrameList().Items();
+    // The keys of the frames read, and of the frames of the open project they join.
+    TFrameKeyCounter readKeys;
+    TFrameKeyCounter keys;
+    for (const QString &frame : std::as_const(frames))
+        (void)keys.Next(frame);
     FSession.FrameRecords().DisableSorting();
     try {
         for (int i = 0; i < contents.Frames.size(); ++i) {
             const QString &original = contents.Frames.at(i);
+            const QString readKey = readKeys.Next(original);
             FSession.AddToSlideshowLog(routine, QStringLiteral("File %1: %2").arg(i).arg(original));
             QString name = original;
             if (FLoadHooks.LocateMediaFile) {
@@ -293,9 +300,9 @@ void TProjectFiles::LoadVTLProjectFile(const QString &file, bool merge, bool fro
             if (!missing && !FSession.FrameFileExists(name))
                 missing = true;
             takeLengths(original, name);
-            TVtlFileRecord record = read.GetFileRecord(original);
+            TVtlFileRecord record = read.GetFileRecord(readKey);
             record.FileName = name;
-            FSession.FrameRecords().AddFileRecord(name, record);
+            FSession.FrameRecords().AddFileRecord(keys.Next(name), record);
             frames << name;
         }
     } catch (...) {
@@ -395,6 +402,10 @@ bool TProjectFiles::SaveProject(bool saveAs, bool toSnapshot)
     }
 
     try {
+        // A file marked read-only is kept as it is, also for a user the system would let write it.
+        if (!toSnapshot && QFileInfo::exists(target) &&
+            !(QFile::permissions(target) & (QFileDevice::WriteOwner | QFileDevice::WriteUser)))
+            throw Exception(ReadOnlyFileText);
         if (toSnapshot) {
             WriteProjectFile(QString(), true);
         } else if (IsVtlProjectFile(target)) {
@@ -421,18 +432,32 @@ bool TProjectFiles::SaveProject(bool saveAs, bool toSnapshot)
             SaveTextOrRaise(target, text);
         }
     } catch (const std::exception &e) {
-        if (!toSnapshot)
+        if (!toSnapshot) {
+            const QString error = QString::fromUtf8(e.what());
             MessageDlg(QStringLiteral("Error encountered saving the project file, ") + target +
-                           QStringLiteral(" (") + QString::fromUtf8(e.what()) + QStringLiteral(").") +
-                           LineBreak2 +
-                           QStringLiteral(
-                               "Please ensure that there is sufficient disk space on the selected drive."),
+                           QStringLiteral(" (") + error + QStringLiteral(").") + LineBreak2 +
+                           SaveErrorAdvice(error),
                        TMsgDlgType::mtWarning, mbOK);
+        }
         return false;
     }
     if (!toSnapshot)
         FSession.Details().UpdateMainCaption();
     return true;
+}
+
+QString SaveErrorAdvice(const QString &error)
+{
+    static const char *const readOnly[] = {"read-only", "not writable", "Permission denied",
+                                           "Read-only file system"};
+    for (const char *text : readOnly)
+        if (error.contains(QLatin1String(text), Qt::CaseInsensitive))
+            return QStringLiteral(
+                "Please ensure that the file is not read-only and that you may write to its "
+                "folder, or save the project under another name.");
+    if (error.contains(QLatin1String("No space left"), Qt::CaseInsensitive))
+        return QStringLiteral("Please ensure that there is sufficient disk space on the selected drive.");
+    return QStringLiteral("Please ensure that the folder exists and can be written to.");
 }
 
 void TProjectFiles::WriteProjectFile(const QString &file, bool toSnapshot)
@@ -505,8 +530,10 @@ void TProjectFiles::ReplaceFrameFile(int index, const QString &newFile)
     const QString old = FSession.GetFrameFilename(index);
     if (old.isEmpty())
         return;
+    // The frame keeps its settings under its new key; a file shown once keeps its old entries too.
+    const QStringList values = FSession.FrameRecords().GetFrameValues(FSession.GetFrameKey(index));
     FSession.FrameList().SetItem(index, newFile);
-    FSession.FrameRecords().CopyFrameValues(old, newFile);
+    FSession.FrameRecords().SetFrameValues(FSession.GetFrameKey(index), values);
     for (QString &chapter : FSession.ChapterList()) {
         if (chapter == old)
             chapter = newFile;
@@ -544,22 +571,45 @@ void TProjectFiles::AddToRecentProjects(const QString &file)
     FRecentProjects.prepend(file);
     AddToRecentDocs(file);
     FSession.View().RebuildRecentProjectsMenu();
+    if (!FRecentProjectsKey.isEmpty()) {
+        try {
+            const qsizetype split = FRecentProjectsKey.lastIndexOf(u'\\');
+            TRegistryBatch batch;
+            SaveRecentProjects(FRecentProjectsKey.left(split), FRecentProjectsKey.mid(split + 1));
+            batch.Commit();
+        } catch (const std::exception &) {
+            // Written again when the program closes.
+        }
+    }
 }
 
-void TProjectFiles::LoadRecentProjects(const QString &key, const QString &section)
+namespace {
+
+// The list the store holds, missing files included.
+QStringList ReadStoredRecentProjects(const QString &path)
 {
-    FRecentProjects.clear();
+    QStringList list;
     TRegistry reg(KEY_READ);
-    if (!reg.OpenKeyReadOnly(key + QStringLiteral("\\") + section))
-        return;
+    if (!reg.OpenKeyReadOnly(path))
+        return list;
     for (int n = 1; n <= 10; ++n) {
         const QString name = QStringLiteral("MRU%1").arg(n);
         if (reg.ValueExists(name)) {
             const QString value = reg.ReadString(name);
             if (!value.isEmpty())
-                FRecentProjects << value;
+                list << value;
         }
     }
+    return list;
+}
+
+} // namespace
+
+void TProjectFiles::LoadRecentProjects(const QString &key, const QString &section)
+{
+    FRecentProjectsKey = key + QStringLiteral("\\") + section;
+    FRecentProjectsRead = TRegistry::StoreReadable();
+    FRecentProjects = FRecentProjectsRead ? ReadStoredRecentProjects(FRecentProjectsKey) : QStringList();
     for (int i = FRecentProjects.size() - 1; i >= 0; --i) {
         if (!SafeFileExists(FRecentProjects.at(i)))
             FRecentProjects.removeAt(i);
@@ -569,13 +619,22 @@ void TProjectFiles::LoadRecentProjects(const QString &key, const QString &sectio
 
 void TProjectFiles::SaveRecentProjects(const QString &key, const QString &section)
 {
+    const QString path = key + QStringLiteral("\\") + section;
+    QStringList list = FRecentProjects;
+    if (!FRecentProjectsRead) {
+        if (!TRegistry::StoreReadable())
+            return;
+        for (const QString &stored : ReadStoredRecentProjects(path))
+            if (!list.contains(stored))
+                list << stored;
+    }
     TRegistry reg;
-    if (!reg.OpenKey(key + QStringLiteral("\\") + section, true))
+    if (!reg.OpenKey(path, true))
         return;
     for (int n = 1; n <= 10; ++n) {
         const QString name = QStringLiteral("MRU%1").arg(n);
-        if (FRecentProjects.size() >= n)
-            reg.WriteString(name, FRecentProjects.at(n - 1));
+        if (list.size() >= n)
+            reg.WriteString(name, list.at(n - 1));
         else if (reg.ValueExists(name))
             reg.DeleteValue(name);
     }
@@ -606,7 +665,7 @@ void TProjectFiles::AppendFrame(const QString &file, const TVtlFileRecord &recor
     FrameStartTimesCache().Clear();
     TVtlFileRecord r = record;
     r.FileName = file;
-    FSession.FrameRecords().AddFileRecord(file, r);
+    FSession.FrameRecords().AddFileRecord(FSession.GetFrameKey(FSession.GetFrameCount() - 1), r);
 }
 
 void TProjectFiles::PromptToCreateNewProject()
@@ -816,7 +875,7 @@ void TProjectFiles::ExportFrameListToCSV(const QString &fileName)
     const int count = FSession.GetFrameCount();
     for (int i = 0; i < count; ++i) {
         const QString file = FSession.GetFrameFilename(i);
-        TVtlFileRecord record = FSession.FrameRecords().GetFileRecord(file);
+        TVtlFileRecord record = FSession.FrameRecords().GetFileRecord(FSession.GetFrameKey(i));
         record.FileName = file;
         const bool video = IsSupportedVideoFile(file);
         const int seconds = video ? static_cast<int>(Round(GetMediaVideoLength(file, true))) : 0;
@@ -882,7 +941,8 @@ void TProjectFiles::ImportFrameListFromText(const QString &fileName, bool append
         }
         FSession.FrameList().Add(entry.File);
         if (entry.HasCaption)
-            FSession.FrameRecords().SetCaption(entry.File, entry.Caption);
+            FSession.FrameRecords().SetCaption(FSession.GetFrameKey(FSession.GetFrameCount() - 1),
+                                               entry.Caption);
     }
     FSession.Music().SetDefaultMusicIfNone();
 }

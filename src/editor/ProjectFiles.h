@@ -25,6 +25,12 @@ struct TProjectLoadHooks
     std::function<void(const QString &projectFile)> ProjectRead;
 };
 
+// The error of a project that is not saved because its file is marked read-only.
+inline const QString ReadOnlyFileText = QStringLiteral("The file is read-only");
+// What the box of a failed save asks the user to check, by the error's cause: a read-only file or
+// folder, a full drive, or the folder itself.
+[[nodiscard]] QString SaveErrorAdvice(const QString &error);
+
 class TProjectFiles
 {
 public:
@@ -51,8 +57,12 @@ public:
     void RelocateProjectFile(const QString &oldFile, const QString &newFile);
     void ReplaceCurrentFrameFile(const QString &newFile);
     void AddToRecentDocs(const QString &file);
+    // Puts the file first; once the list was read from the settings store, the list is written back
+    // at once (the store writes atomically), so that a crash later in the run keeps it.
     void AddToRecentProjects(const QString &file);
     void LoadRecentProjects(const QString &key, const QString &section);
+    // A list this run could not read (the store was unreadable when it started) goes in front of the
+    // stored one rather than over it: a failed start never empties the list.
     void SaveRecentProjects(const QString &key, const QString &section);
     // Empties the project: lists, frame table, caches, undo, stretch lists, title and work folder.
     void ResetFileListsAndCaches(const QString &title);
@@ -98,6 +108,9 @@ private:
     TProjectLoadHooks FLoadHooks;
     bool FProjectChanged = false;
     QStringList FRecentProjects;
+    // Where the list lives, once LoadRecentProjects was asked for it, and whether it could read it.
+    QString FRecentProjectsKey;
+    bool FRecentProjectsRead = false;
 };
 
 } // namespace vtl

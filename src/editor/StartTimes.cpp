@@ -98,7 +98,7 @@ double TStartTimes::GetFrameDisplayTime(const QString &fileName, bool withTransi
                                    QStringLiteral("Stretched Delay: %1").arg(value));
         seconds = value;
     } else if (!IsSupportedVideoFile(file)) {
-        const int own = FSession.FrameRecords().GetDisplayTime(file);
+        const int own = FSession.FrameRecords().GetDisplayTime(FSession.GetFrameKeyFor(index, file));
         seconds = own > 0 ? own : CheckTimeValue(FSession, project.DefaultDelay);
     } else {
         const float length = useVideoLength ? GetMediaVideoLength(file, true) : -1.0f;
@@ -114,7 +114,7 @@ double TStartTimes::GetTransitionTimeInto(int index)
 {
     if (index <= 0 || index >= FSession.GetFrameCount())
         return 0;
-    return GetTransitionInto(FSession.GetFrameFilename(index - 1), FSession.GetFrameFilename(index),
+    return GetTransitionInto(FSession.GetFrameKey(index - 1), FSession.GetFrameKey(index),
                              &FSession.FrameRecords(), FSession.Project())
         .Seconds;
 }
@@ -266,7 +266,7 @@ void TStartTimes::SetTotalDisplayTimeToFrameNo(int fromIndex, int toIndex, doubl
                 const QString file = FSession.GetFrameFilename(i);
                 const int t = static_cast<int>(Round(GetFrameDisplayTime(file, false, i, true)));
                 if (add || t > 1) {
-                    records.SetDisplayTime(file, t + step);
+                    records.SetDisplayTime(FSession.GetFrameKey(i), t + step);
                     remaining -= std::abs(step);
                     passChange += std::abs(step);
                 }
@@ -291,7 +291,7 @@ void TStartTimes::SetTotalDisplayTimeToFrameNo(int fromIndex, int toIndex, doubl
                 continue;
             const QString file = FSession.GetFrameFilename(i);
             const int t = static_cast<int>(Round(GetFrameDisplayTime(file, false, i, true)));
-            records.SetDisplayTime(file, t == finalDefault ? -1 : t);
+            records.SetDisplayTime(FSession.GetFrameKey(i), t == finalDefault ? -1 : t);
         }
         if (whole)
             project.DefaultDelay = finalDefault;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <iterator>
 
 #include "model/Globals.h"
 #include "platform/Dialogs.h"
@@ -294,6 +295,77 @@ void TVtlFrameRecords::CopyFrameValues(const QString &oldItem, const QString &ne
         return;
     for (const QString &field : FrameFields)
         CopyValue(oldItem, newItem, field, false);
+}
+
+void TVtlFrameRecords::RekeyFrames(const QList<TKeyMove> &moves, const QStringList &dropped)
+{
+    if (moves.isEmpty() && dropped.isEmpty())
+        return;
+    QList<QStringList> values;
+    values.reserve(moves.size());
+    for (const TKeyMove &move : moves)
+        values << GetFrameValues(move.From);
+    auto clear = [this](const QString &key) {
+        for (const QString &field : FrameFields)
+            DeleteValue(key, field);
+    };
+    for (const TKeyMove &move : moves)
+        clear(move.From);
+    for (const QString &key : dropped)
+        clear(key);
+    for (int m = 0; m < moves.size(); ++m)
+        SetFrameValues(moves.at(m).To, values.at(m));
+}
+
+QStringList TVtlFrameRecords::GetFrameValues(const QString &item) const
+{
+    QStringList values;
+    for (const QString &field : FrameFields)
+        values << ReadString(item, field);
+    return values;
+}
+
+void TVtlFrameRecords::SetFrameValues(const QString &item, const QStringList &values)
+{
+    qsizetype f = 0;
+    for (const QString &field : FrameFields)
+        WriteString(item, field, values.value(f++));
+}
+
+namespace {
+// Cannot be part of a file name, so a repeated frame's key never names a file.
+constexpr QChar RepeatedFrameMark = QChar(0);
+} // namespace
+
+QString FrameRecordKey(const QString &file, int occurrence)
+{
+    return occurrence <= 1 ? file : file + RepeatedFrameMark + QString::number(occurrence);
+}
+
+bool IsRepeatedFrameKey(const QString &key)
+{
+    return key.contains(RepeatedFrameMark);
+}
+
+QString FrameKeyFile(const QString &key)
+{
+    const qsizetype mark = key.indexOf(RepeatedFrameMark);
+    return mark < 0 ? key : key.left(mark);
+}
+
+QString TFrameKeyCounter::Next(const QString &file)
+{
+    return FrameRecordKey(file, ++FSeen[file]);
+}
+
+QStringList FrameRecordKeys(const QStringList &frames)
+{
+    TFrameKeyCounter counter;
+    QStringList keys;
+    keys.reserve(frames.size());
+    for (const QString &frame : frames)
+        keys << counter.Next(frame);
+    return keys;
 }
 
 // ---- Project record

@@ -3,6 +3,8 @@
 // paths of the log files, and the program-wide settings records (their instances live in Globals).
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -64,7 +66,8 @@ TVtlFileRecord MakeFileRecord(const QString &fileName, const QString &caption, i
                               const TFrameMotionEffect &motionEffect, const TFrameTransition &transition,
                               const TRect &displayRect, const QString &wordTransitionText);
 
-// The per-frame overrides of the open project, keyed by the frame's file (full path). Frame keys are
+// The per-frame overrides of the open project, keyed by FrameRecordKey (the frame's file, full path,
+// with its occurrence number where a file shows more than once). Frame keys are
 // file paths and compare exactly: two files whose names differ only in case are two frames, each with
 // its own settings. An absent value, -1 or an empty text means the project's setting applies.
 class TVtlFrameRecords : public TQCustomMemoryData
@@ -107,7 +110,40 @@ public:
     void AddFileRecord(const QString &item, const TVtlFileRecord &record);
     // Copies every field of oldItem to newItem, keeping the old entries.
     void CopyFrameValues(const QString &oldItem, const QString &newItem);
+
+    // Every value of one frame, in the order of the table's fields, for SetFrameValues.
+    QStringList GetFrameValues(const QString &item) const;
+    void SetFrameValues(const QString &item, const QStringList &values);
+    // A change of keys: the values of From go to To.
+    struct TKeyMove
+    {
+        QString From;
+        QString To;
+    };
+    // Moves the values of each frame whose key changed (all read before any is written, so keys may
+    // trade places) and removes the values of the keys in dropped.
+    void RekeyFrames(const QList<TKeyMove> &moves, const QStringList &dropped);
 };
+
+// The frame table's keys. Each frame has its own settings, also where several frames show one file:
+// the first frame of a file is keyed by the file itself (so a project without repeated files is keyed
+// by its file names), each later frame of the same file by the file and its occurrence number.
+QString FrameRecordKey(const QString &file, int occurrence);
+// True for the key of a second or later frame of a file.
+bool IsRepeatedFrameKey(const QString &key);
+// The file a key names.
+QString FrameKeyFile(const QString &key);
+// Counts the frames of each file as a list is walked in order and gives each its key.
+class TFrameKeyCounter
+{
+public:
+    QString Next(const QString &file);
+
+private:
+    QHash<QString, int> FSeen;
+};
+// The key of every frame of a frame list, in its order.
+QStringList FrameRecordKeys(const QStringList &frames);
 
 // ---- Project record ----
 

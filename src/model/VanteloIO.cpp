@@ -454,9 +454,12 @@ void WriteVtlProject(TMemIniFile &ini, const QString &projectFile, const TVtlPro
     if (!createDate.isEmpty())
         ini.WriteString(SectionMeta, KeyCreateDate, createDate);
 
+    TFrameKeyCounter keys;
     for (int i = 0; i < contents.Frames.size(); ++i) {
         const QString &file = contents.Frames.at(i);
-        WriteImageEntry(ini, i, frames.GetFileRecord(file), QString());
+        TVtlFileRecord record = frames.GetFileRecord(keys.Next(file));
+        record.FileName = file;
+        WriteImageEntry(ini, i, record, QString());
         if (lengths && IsSupportedVideoFile(file))
             lengths->SaveToIni(file, ini);
     }
@@ -483,6 +486,7 @@ void ReadVtlProject(TCustomIniFile &ini, const QString &projectFile, TVtlProject
     frames.ReserveItems(static_cast<int>(images.size()));
 
     frames.DisableSorting();
+    TFrameKeyCounter keys;
     try {
         for (const int i : images) {
             const TVtlFileRecord record = ReadImageEntry(ini, i);
@@ -491,7 +495,7 @@ void ReadVtlProject(TCustomIniFile &ini, const QString &projectFile, TVtlProject
             contents.Frames << record.FileName;
             if (lengths && IsSupportedVideoFile(record.FileName))
                 lengths->LoadFromIni(record.FileName, ini);
-            frames.AddFileRecord(record.FileName, record);
+            frames.AddFileRecord(keys.Next(record.FileName), record);
         }
     } catch (...) {
         frames.EnableSorting();

@@ -98,7 +98,8 @@ struct TVtlProjectContents
 // undo snapshot passes none.
 void WriteVtlProject(TMemIniFile &ini, const QString &projectFile, const TVtlProjectContents &contents,
                      TVtlFrameRecords &frames, TVtlMultimediaLengthCache *lengths);
-// Reads the whole project: contents replaced, each frame's overrides added to the frame table; with
+// Reads the whole project: contents replaced, each frame's overrides added to the frame table under its
+// FrameRecordKey (the writer reads them the same way); with
 // lengths, the still valid media lengths are taken into it.
 void ReadVtlProject(TCustomIniFile &ini, const QString &projectFile, TVtlProjectContents &contents,
                     TVtlFrameRecords &frames, TVtlMultimediaLengthCache *lengths);

@@ -27,6 +27,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace vtl {
 namespace {
@@ -180,6 +181,7 @@ TMultishowBuildResult TMultishowBuild::Build()
 {
     const int count = static_cast<int>(FDisc.Slideshows.size());
     FConverted = 0;
+    FDisc.Places.Slideshows = FDisc.Slideshows;
     // Prepared videos: stale ones go (after asking once), so that they are made again.
     bool asked = false;
     for (int i = 0; i < count; ++i) {
@@ -523,10 +525,22 @@ QString TMultishowBuild::CreateDVDLayoutFile(const QString &destinationFolder, c
     const QString file = TempName(QStringLiteral("_kv_ddef.xml"));
     DeleteFileIfExists(file);
     std::vector<TMultishowTitle> titles;
+    QStringList videos;
     for (int i = 0; i < FDisc.Slideshows.size(); ++i) {
         TZvtSlideshow record = GetSlideshow(i);
-        titles.push_back({GetDVDVideoFilename(record, FDisc.TVFormat(), FDisc.Places),
-                          GetDVDVideoChapters(record, FDisc.TVFormat()), record.FinishAction});
+        const QString video = GetDVDVideoFilename(record, FDisc.TVFormat(), FDisc.Places);
+        // Every title plays its own slideshow's video, made for the disc's TV format: a disc whose
+        // titles do not match their slideshows is no disc to deliver.
+        const bool own = record.DVDVideoActiveFormat == FDisc.TVFormat() && record.DVDVideoBuildDate != 0 &&
+                         SameFilePath(video, record.DVDVideoFilename);
+        if (!own || std::any_of(videos.cbegin(), videos.cend(),
+                                [&video](const QString &other) { return SameFilePath(other, video); }))
+            throw EError(
+                QStringLiteral("Slideshow %1 (%2) has no %3 video of its own: %4")
+                    .arg(i + 1)
+                    .arg(QFileInfo(record.FileName).fileName(), GetTVFormatName(FDisc.TVFormat()), video));
+        videos << video;
+        titles.push_back({video, GetDVDVideoChapters(record, FDisc.TVFormat()), record.FinishAction});
     }
     const QString lines = CreateMultishowTitles(titles, hasPlayAll);
     if (!CreateDVDAuthorXMLFile(FHost.BurnJob(), file, destinationFolder, lines, menuVideo, buttonCommands,

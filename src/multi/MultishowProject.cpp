@@ -20,6 +20,7 @@ void TMultishowProject::NewProject()
     ZvtFileName.clear();
     Settings.MultishowName.clear();
     Slideshows.clear();
+    Places.Slideshows.clear();
     Records.Clear();
     Modified = false;
     Settings.MenuMatchesSlideshowList = true;
@@ -30,6 +31,7 @@ bool TMultishowProject::LoadZvtFile(const QString &fileName)
     NewProject();
     try {
         TZvtFile(fileName).Load(Settings, Slideshows, Records, Places);
+        Places.Slideshows = Slideshows;
         CustomMenu = {};
         SetFilenameForFormat(CustomMenu, Settings.VideoFormat, Settings.CustomMenuFilename);
     } catch (const std::exception &e) {
@@ -89,6 +91,7 @@ bool TMultishowProject::AddSlideshow(const QString &fileName, bool check)
         if (record.Title.isEmpty())
             record.Title = QFileInfo(file).completeBaseName();
         Slideshows << file;
+        Places.Slideshows = Slideshows;
         WriteZvtSlideshow(Records, file, record, Places);
     } catch (const std::exception &e) {
         MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
@@ -110,6 +113,7 @@ void TMultishowProject::RemoveSlideshows(QList<int> rows)
         ClearDVDVideo(record, Settings.VideoFormat, Places);
         Slideshows.removeAt(row);
     }
+    Places.Slideshows = Slideshows;
     Settings.MenuMatchesSlideshowList = false;
     Modified = true;
 }

@@ -3,15 +3,18 @@
 #include "model/Globals.h"
 #include "model/ProjectTypes.h"
 #include "model/VanteloIO.h"
+#include "output/FrameTransition.h"
 #include "output/MediaFacts.h"
 #include "output/OutputFormats.h"
 #include "utility/FileRoutine.h"
 #include "utility/Rounding.h"
 #include "utility/Routine.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace vtl {
 namespace {
@@ -72,8 +75,19 @@ TZvtFileKind GetFileKind(TZvtSlideshow &record, bool refresh)
 
 QString GetDefaultDVDVideoFilename(const TZvtSlideshow &record, int format, const TZvtPlaces &places)
 {
-    return IncludeTrailingSlash(places.VideosFolder) + QFileInfo(record.FileName).completeBaseName() +
-           GetTVFormatSuffix(format) + QStringLiteral(".mpeg");
+    QString name = QFileInfo(record.FileName).completeBaseName();
+    const bool shared =
+        std::any_of(places.Slideshows.cbegin(), places.Slideshows.cend(), [&](const QString &other) {
+            return other != record.FileName &&
+                   QFileInfo(other).completeBaseName().compare(name, Qt::CaseInsensitive) == 0;
+        });
+    if (shared)
+        name += u' ' + QString::fromLatin1(QCryptographicHash::hash(ResolvedPath(record.FileName).toUtf8(),
+                                                                    QCryptographicHash::Md5)
+                                               .toHex()
+                                               .left(8));
+    return IncludeTrailingSlash(places.VideosFolder) + name + GetTVFormatSuffix(format) +
+           QStringLiteral(".mpeg");
 }
 
 QString GetDVDVideoFilename(TZvtSlideshow &record, int format, const TZvtPlaces &places)
@@ -242,6 +256,40 @@ void WriteZvtSlideshow(TZvtSlideshowRecords &records, const QString &fileName, T
     records.WriteInteger(fileName, FieldQuality, record.DVDVideoQuality & 127);
 }
 
+namespace {
+
+// A project's length from its frames: each frame's own display time (else the default), a video's
+// length, the transitions between pictures and the fades, as the renderer times them.
+double ProjectLengthFromFrames(const QString &fileName)
+{
+    TVtlProjectContents contents;
+    TVtlFrameRecords frames;
+    LoadVtlProjectFile(fileName, contents, frames, nullptr);
+    const TVtlProject &project = contents.Project;
+    const QStringList keys = FrameRecordKeys(contents.Frames);
+    double seconds = 0;
+    for (int i = 0; i < contents.Frames.size(); ++i) {
+        const QString &file = contents.Frames.at(i);
+        if (IsSupportedVideoFile(file)) {
+            seconds += std::max(0.0f, GetMediaVideoLength(file, true));
+        } else {
+            const int own = frames.GetDisplayTime(keys.at(i));
+            seconds += own > 0 ? own : std::max(project.DefaultDelay, 1);
+        }
+        if (i > 0)
+            seconds += GetTransitionInto(keys.at(i - 1), keys.at(i), &frames, project).Seconds;
+    }
+    const bool fadeIn = project.SlideshowFadeInOut == 1 || project.SlideshowFadeInOut == 3;
+    const bool fadeOut = project.SlideshowFadeInOut == 2 || project.SlideshowFadeInOut == 3;
+    if (fadeIn && !contents.Frames.isEmpty() && !IsSupportedVideoFile(contents.Frames.first()))
+        seconds += project.FadeInOutDuration;
+    if (fadeOut && !contents.Frames.isEmpty() && !IsSupportedVideoFile(contents.Frames.last()))
+        seconds += project.FadeInOutDuration;
+    return seconds;
+}
+
+} // namespace
+
 TZvtSlideshow ReadProjectEntry(const QString &fileName)
 {
     TVtlProjectSummary summary;
@@ -254,6 +302,14 @@ TZvtSlideshow ReadProjectEntry(const QString &fileName)
     record.Title = summary.Project.Title;
     record.Length = static_cast<std::int32_t>(summary.Project.SlideshowLength);
     record.Size = static_cast<std::int32_t>(summary.Project.SlideshowSizeAsDVD);
+    if (record.Length <= 0) {
+        try {
+            record.Length = static_cast<std::int32_t>(Round(ProjectLengthFromFrames(fileName)));
+            record.Size = static_cast<std::int32_t>(EstimateDVDSizeMB(static_cast<float>(record.Length)));
+        } catch (const std::exception &) {
+            // The summary's figures stand.
+        }
+    }
     return record;
 }
 

@@ -48,6 +48,8 @@ struct TZvtPlaces
 {
     QString VideosFolder;
     QString OutputFolder;
+    // The listed slideshows: two whose files share a name get default video names of their own.
+    QStringList Slideshows;
 };
 
 // The custom menu page made for one TV format.
@@ -61,7 +63,9 @@ struct TZvtFilenameForFormat
 TZvtSlideshow InitZvtSlideshow();
 
 TZvtFileKind GetFileKind(TZvtSlideshow &record, bool refresh);
-// The videos folder + file name without extension + TV format suffix + ".mpeg".
+// The videos folder + file name without extension + TV format suffix + ".mpeg". Every slideshow has
+// a name of its own: when another listed slideshow's file has the same name, a short digest of the
+// file's whole path follows the name ("Demo 1a2b3c4d PAL.mpeg").
 QString GetDefaultDVDVideoFilename(const TZvtSlideshow &record, int format, const TZvtPlaces &places);
 // The recorded video of the active format when it exists (a vanished one clears the build date),
 // else the default name for the format.
@@ -107,6 +111,8 @@ void WriteZvtSlideshow(TZvtSlideshowRecords &records, const QString &fileName, T
                        const TZvtPlaces &places);
 
 // A record from a project's summary; raises EError when the project has no frames or cannot be read.
+// A project that does not store its length (one saved by another program, or never timed) has its
+// length worked out from its frames, and its size from that.
 TZvtSlideshow ReadProjectEntry(const QString &fileName);
 // A record from a video file; a DVD-ready MPEG is its own prepared video. Raises EError for a file
 // without a readable length.

@@ -15,6 +15,7 @@
 #include "utility/Rounding.h"
 #include "utility/Routine.h"
 
+#include <QFileInfo>
 #include <QStorageInfo>
 #include <algorithm>
 
@@ -99,6 +100,11 @@ bool TBurnEstimates::AddDiskSpaceCheckToLog(int neededMB)
     const QString folder = FFolders.GetTempFolder();
     if (folder.isEmpty())
         return true;
+    return AskDiskSpace(routine, folder, neededMB);
+}
+
+bool TBurnEstimates::AskDiskSpace(const QString &routine, const QString &folder, int neededMB)
+{
     try {
         const std::int64_t free = FHost.GetDriveFreeSpace(folder);
         if (free < 0)
@@ -110,13 +116,14 @@ bool TBurnEstimates::AddDiskSpaceCheckToLog(int neededMB)
                       QStringLiteral("Disk Space Available: %1MB").arg(freeMB));
         FLog.AddToLog(routine, QStringLiteral("Disk Space Required: %1 MB").arg(neededMB));
         if (neededMB >= freeMB) {
+            // The drive as Linux names it: a path, never upper-cased.
             const QString text =
                 QStringLiteral("It is estimated that at least %1 MB may be required for this "
                                "operation, but you only have %2 MB free on your %3 drive.  Are you "
                                "sure you want to continue?")
                     .arg(neededMB)
                     .arg(freeMB)
-                    .arg(DriveName(folder).toUpper());
+                    .arg(DriveName(folder));
             if (MessageDlg(text, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes) {
                 FLog.AddToLog(routine, QStringLiteral("Cancelled: True"), true);
                 return false;
@@ -126,6 +133,25 @@ bool TBurnEstimates::AddDiskSpaceCheckToLog(int neededMB)
     } catch (const std::exception &e) {
         return FailSpaceCheck(routine, QString::fromUtf8(e.what()));
     }
+}
+
+bool TBurnEstimates::CheckOutputDiskSpace(const QString &output)
+{
+    const QString routine = QStringLiteral("CheckOutputDiskSpace");
+    // The nearest folder that exists: the output folder is made only when the job starts.
+    QString folder = QFileInfo(output).absoluteFilePath();
+    while (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+        const QString parent = QFileInfo(folder).absolutePath();
+        folder = parent == folder ? QString() : parent;
+    }
+    if (folder.isEmpty())
+        return true;
+    const QString temp = FFolders.GetTempFolder();
+    if (!temp.isEmpty() && QStorageInfo(temp) == QStorageInfo(folder))
+        return true;
+    const int neededMB = static_cast<int>(Round(double(EstimateOutputSizeKB()) / 1024.0));
+    FLog.AddToLog(routine, QStringLiteral("Output folder: ") + folder);
+    return AskDiskSpace(routine, folder, neededMB);
 }
 
 bool TBurnEstimates::CheckMinimumDiskSpace()

@@ -26,6 +26,9 @@ public:
     [[nodiscard]] bool CheckSpaceOnDisk(std::int64_t freeBytes, std::int64_t neededBytes);
     void AddDiskSpaceCheck2Log();
     [[nodiscard]] bool AddDiskSpaceCheckToLog(int neededMB);
+    // The drive a save writes its output to, checked as the work drive is (the same question) for the
+    // output's estimated size; an output on the work drive was counted by that check already.
+    [[nodiscard]] bool CheckOutputDiskSpace(const QString &output);
     [[nodiscard]] bool CheckMinimumDiskSpace();
     int GetMaxProjectSpaceRequired();
 
@@ -57,6 +60,8 @@ private:
     int VideoOutputFrames(float seconds, int frames) const;
     void AddFade(int extraPerStill, bool countsExtra);
     bool FailSpaceCheck(const QString &routine, const QString &message);
+    // Logs the free and needed space of folder's drive and asks whether to go on when it is short.
+    bool AskDiskSpace(const QString &routine, const QString &folder, int neededMB);
     QString DriveName(const QString &folder) const;
 
     TBurnWizardHost &FHost;

@@ -195,6 +195,15 @@ void TBurnJobLog::ResetProgress(const QString &caption)
     EnableBufferDisplay(true);
 }
 
+void TBurnJobLog::EndProgress(bool failed)
+{
+    FHost.RestoreApplicationTitle();
+    if (!failed)
+        return;
+    FView.SetProgressBarState(2);
+    LogOut(QStringLiteral("Slideshow creation failed"), true, false);
+}
+
 void TBurnJobLog::SetSubTask(const QString &caption, int index, int count)
 {
     FSubTaskCaption = caption;

@@ -54,6 +54,9 @@ public:
     void UpdateProgress(const QString &caption, const QString &titleText, int offset, int share,
                         std::int64_t position, std::int64_t maximum);
     void ResetProgress(const QString &caption);
+    // The end of a run: the application title back to the product's; a failed run turns the bars to
+    // the error look and says so in the process log.
+    void EndProgress(bool failed);
     void SetSubTask(const QString &caption, int index, int count);
     void UpdateSubTaskProgress(std::int64_t position, std::int64_t maximum);
     QString FormatTaskNumber(int task) const;

@@ -136,6 +136,7 @@ TBurnRequest::TBurnRequest(TBurnWizardHost &host, TBurnJobLog &log)
 void TBurnRequest::Initialise(const TBurnJobSetup &setup, bool useVideoSoundtrack)
 {
     FFrameFiles.clear();
+    FFrameKeys.clear();
     FFrameTimes.clear();
     FChapters.clear();
     FMusicFiles.clear();
@@ -177,10 +178,14 @@ bool TBurnRequest::Prepare(const TBurnJobSetup &setup)
         QStringList missing;
         int images = 0;
         int videos = 0;
+        TFrameKeyCounter keys;
         for (const QString &frame : frames) {
+            // Counted over every frame given, as the frame table's keys are.
+            const QString key = keys.Next(frame);
             if (FHost.FrameFileExists(frame)) {
                 FFrameFiles << frame;
-                const int time = frameRecords ? frameRecords->GetDisplayTime(frame) : -1;
+                FFrameKeys << key;
+                const int time = frameRecords ? frameRecords->GetDisplayTime(key) : -1;
                 FFrameTimes << QString::number(CheckTimeValue(time, FProject.DefaultDelay));
                 if (IsSupportedVideoFile(frame)) {
                     ++videos;
@@ -456,7 +461,8 @@ QString TBurnRequest::GetFrameFile(int index) const
 
 QString TBurnRequest::FrameKey(int index) const
 {
-    return GetFrameFile(index);
+    (void)GetFrameFile(index); // raises for an invalid index
+    return FFrameKeys.at(index);
 }
 
 int TBurnRequest::GetFrameKind(int index) const

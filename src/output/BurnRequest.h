@@ -170,6 +170,8 @@ public:
     void SetAddAutoRun(bool value) { FAddAutoRun = value; }
 
     const QStringList &FrameFiles() const { return FFrameFiles; }
+    // The frame table's key of a frame (FrameRecordKey); raises for an invalid index as GetFrameFile.
+    QString FrameKey(int index) const;
     QStringList &FrameTimes() { return FFrameTimes; }
     const QStringList &OriginalFrameTimes() const { return FOriginalFrameTimes; }
     QStringList &MusicFiles() { return FMusicFiles; }
@@ -203,7 +205,6 @@ public:
 private:
     // Starts the description anew from the setup (its frames, music and chapters are not taken).
     void Initialise(const TBurnJobSetup &setup, bool useVideoSoundtrack);
-    QString FrameKey(int index) const;
 
     TBurnWizardHost &FHost;
     TBurnJobLog &FLog;
@@ -215,6 +216,7 @@ private:
     TVtlProject FProject;
     TVtlFrameRecords *FFrameRecords = nullptr;
     QStringList FFrameFiles;
+    QStringList FFrameKeys; // each frame's key in the frame table
     QStringList FFrameTimes;
     QStringList FOriginalFrameTimes;
     QStringList FMusicFiles;

@@ -637,6 +637,8 @@ bool TBurnWizardPages::CheckFinish(bool preview, const TAskPreviewLength &askPre
                 return false;
             FJob.State().ConfirmedOutputFolder = output;
         }
+        if (mode != bjmMultishowBurner && !FJob.Estimates().CheckOutputDiskSpace(output))
+            return false;
         // The target folder must exist or be made before the job starts.
         QStringList folders;
         if (toFolder)

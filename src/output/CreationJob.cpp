@@ -134,6 +134,8 @@ void TCreationJob::TImpl::AfterProcessing(int result)
     Job.Log().AddToLog(QStringLiteral("AfterProcessing"),
                        QString::fromLatin1(texts[std::clamp(result, 0, 2)]), true);
     Job.Log().EnableBufferDisplay(false);
+    // No title goes on showing a share of a run that has ended.
+    Job.Log().EndProgress(result == 2);
     if (Job.State().Cancelled)
         Job.Folders().SetOutputChanged(true);
     Job.State().JobState = jsIdle;
@@ -439,6 +441,7 @@ void TCreationJob::TImpl::Run()
                     target = Job.Folders().GenerateKVTTempMPEGFile();
                 Job.Folders().SetVideoFile(target);
                 Job.State().JobState = jsConverting;
+                const std::uint64_t boxesBefore = MessageBoxesShown();
                 bool ok = false;
                 QString titles;
                 if (mode == bjmSingleVideo || mode == bjmMultishowVideo) {
@@ -463,6 +466,12 @@ void TCreationJob::TImpl::Run()
                                                          true, segments.join(QStringLiteral("\r\n")));
                     }
                     Titles = titles;
+                }
+                // A failure the renderer has shown its box for needs no second one.
+                if (!ok && MessageBoxesShown() != boxesBefore) {
+                    Log(QStringLiteral("Slideshow creation error"), true);
+                    AfterProcessing(Job.State().Cancelled ? 1 : 2);
+                    return;
                 }
                 if (!ok)
                     throw EError(
@@ -535,6 +544,7 @@ void TCreationJob::TImpl::Run()
         if (!CheckDVDFolder(dvdFolder, false))
             return;
         bool made = false;
+        QString failure;
         if (mode != bjmMultishowCompile) {
             Job.Folders().DVDAuthorXMLFile = Job.Folders().GetTempFolder() + QStringLiteral("_kv_dvd.xml");
             bool written = false;
@@ -557,11 +567,13 @@ void TCreationJob::TImpl::Run()
                 Job.Folders().DVDAuthorXMLFile.clear();
         }
         if (!Job.Folders().DVDAuthorXMLFile.isEmpty())
-            made =
-                CreateDVDFiles(Job, dvdFolder, Job.Folders().DVDAuthorXMLFile, Job.Request().GetTVFormat());
+            made = CreateDVDFiles(Job, dvdFolder, Job.Folders().DVDAuthorXMLFile, Job.Request().GetTVFormat(),
+                                  failure);
         if (!made) {
-            // A missing dvdauthor has had its own message.
-            if (!Job.State().Cancelled && DVDAuthorAvailable())
+            // A missing dvdauthor has had its own message; a known cause is named.
+            if (!Job.State().Cancelled && !failure.isEmpty())
+                MessageDlg(failure, TMsgDlgType::mtError, mbOK);
+            else if (!Job.State().Cancelled && DVDAuthorAvailable())
                 MessageDlg(
                     QStringLiteral("Unexpected error encountered while converting slideshow. Try disabling "
                                    "your anti-virus software or contact Morvik Support!"),

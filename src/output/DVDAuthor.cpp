@@ -6,6 +6,7 @@
 #include "output/BurnJobLog.h"
 #include "output/BurnRequest.h"
 #include "output/BurnRunState.h"
+#include "output/BurnWizardHost.h"
 #include "output/DiscFileSystem.h"
 #include "output/MediaFacts.h"
 #include "platform/Dialogs.h"
@@ -213,14 +214,31 @@ TDVDAuthorLine DVDAuthorOutputLine(const QString &line, const QString &idleText)
     return result;
 }
 
-bool CreateDVDFiles(TBurnDiskJob &job, const QString &destFolder, const QString &xmlFile, int tvFormat)
+namespace {
+// Less room than this left on a drive counts as a full drive.
+constexpr std::int64_t FullDriveBytes = 1024 * 1024;
+} // namespace
+
+QString DiskFullText(const QString &folder)
 {
+    return QStringLiteral("There is not enough free space to create your DVD files in %1 (No space left on "
+                          "device).\r\n\r\nFree some disk space or choose a folder on another drive, then "
+                          "try again.")
+        .arg(folder);
+}
+
+bool CreateDVDFiles(TBurnDiskJob &job, const QString &destFolder, const QString &xmlFile, int tvFormat,
+                    QString &failure)
+{
+    failure.clear();
     const QString routine = QStringLiteral("CreateDVDFiles");
     const QString idle = QStringLiteral("Creating DVD Files...");
     job.Log().AddToLog(routine, QStringLiteral("Start, in: %1,  out: %2").arg(xmlFile, destFolder));
     job.Log().LogOut(idle, true, true);
     job.State().JobState = jsAuthoring;
     bool made = false;
+    // The tool reports a full drive in its own words (the C library's text of ENOSPC).
+    bool diskFull = false;
     try {
         // Old DVD files go first (with the folders they leave empty), so that none passes for new.
         (void)DeleteDVDFolderFiles(job, destFolder);
@@ -242,6 +260,7 @@ bool CreateDVDFiles(TBurnDiskJob &job, const QString &destFolder, const QString 
         QByteArray pending;
         const auto handleLine = [&](const QByteArray &bytes) {
             const TDVDAuthorLine line = DVDAuthorOutputLine(QString::fromLocal8Bit(bytes), idle);
+            diskFull = diskFull || bytes.contains("No space left on device");
             if (line.Log)
                 job.Log().AddToLog(QStringLiteral("DVDEncode"), QString::fromLocal8Bit(bytes));
             if (line.Error)
@@ -288,6 +307,23 @@ bool CreateDVDFiles(TBurnDiskJob &job, const QString &destFolder, const QString 
     } catch (const std::exception &e) {
         job.Log().AddToLog(routine, QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
         made = false;
+    }
+    if (!made && !diskFull && !job.State().Cancelled) {
+        // dvdauthor does not always say so ("Error 0 -- Success -- writing data" after a short write):
+        // a drive left without room when the run failed is taken for the cause.
+        const std::int64_t free = job.Host().GetDriveFreeSpace(destFolder);
+        job.Log().AddToLog(routine, QStringLiteral("Space left on the drive: %1").arg(free));
+        diskFull = free >= 0 && free < FullDriveBytes;
+    }
+    if (!made) {
+        // Nothing of a failed run stays under the names of finished DVD files.
+        job.Log().AddToLog(routine, QStringLiteral("Removing the files of the failed run"));
+        (void)DeleteDVDFolderFiles(job, destFolder);
+        if (diskFull) {
+            failure = DiskFullText(destFolder);
+            job.Log().AddToLog(routine, QStringLiteral("Error: No space left on device: ") + destFolder,
+                               true);
+        }
     }
     job.State().JobState = jsIdle;
     job.Log().AddToLog(routine, QStringLiteral("End"));

@@ -50,9 +50,13 @@ TDVDAuthorLine DVDAuthorOutputLine(const QString &line, const QString &idleText)
 // Runs dvdauthor on the XML file with VIDEO_FORMAT of the TV format. True only when the tool ended
 // with exit status 0 and wrote VIDEO_TS.IFO and VTS_01_0.IFO in this run: the old VIDEO_TS files
 // are removed first so that stale files never pass for new ones. A missing dvdauthor is reported to
-// the user as a part of the program to reinstall.
+// the user as a part of the program to reinstall. A failed run leaves none of its files behind, and
+// where its cause is known (the folder's drive filled up) failure tells it, for the one box the job
+// shows; otherwise failure stays empty.
 [[nodiscard]] bool CreateDVDFiles(TBurnDiskJob &job, const QString &destFolder, const QString &xmlFile,
-                                  int tvFormat);
+                                  int tvFormat, QString &failure);
+// The text of a DVD folder whose drive filled up while the files were written.
+[[nodiscard]] QString DiskFullText(const QString &folder);
 
 // The facts of one frame a chapter list needs.
 struct TChapterFrame

@@ -125,7 +125,9 @@ int DeleteDVDFolderFiles(TBurnDiskJob &job, const QString &dvdFolder)
     int deleted = 0;
     try {
         QStringList files;
-        if (GetDVDFileList(job, dvdFolder, files)) {
+        // A single file counts too: a run cut short leaves only the title it was writing.
+        (void)GetDVDFileList(job, dvdFolder, files);
+        if (!files.isEmpty()) {
             const int steps = int(files.size()) + 4;
             int done = 0;
             const auto step = [&] {

@@ -11,8 +11,8 @@ TTransitionInto GetTransitionInto(const QString &previousFile, const QString &fi
                                   const TVtlProject &project, std::mt19937 *random)
 {
     TTransitionInto into;
-    if (previousFile.isEmpty() || file.isEmpty() || IsSupportedVideoFile(file) ||
-        IsSupportedVideoFile(previousFile))
+    if (previousFile.isEmpty() || file.isEmpty() || IsSupportedVideoFile(FrameKeyFile(file)) ||
+        IsSupportedVideoFile(FrameKeyFile(previousFile)))
         return into;
     const TFrameTransition own = records ? records->GetTransition(file) : TFrameTransition();
     int effect = own.Effect;

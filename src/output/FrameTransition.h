@@ -23,7 +23,8 @@ struct TTransitionInto
     bool Runs() const { return Seconds > 0; }
 };
 
-// The transition into file, which follows previousFile (empty for the first frame). Records may be
+// The transition into file, which follows previousFile (empty for the first frame); both are the frames'
+// keys in records (FrameRecordKey). Records may be
 // null (every frame takes the project's settings). A random transition (-1) takes the alternative look
 // by a coin from random (the program's generator when none) when the project allows that.
 [[nodiscard]] TTransitionInto GetTransitionInto(const QString &previousFile, const QString &file,

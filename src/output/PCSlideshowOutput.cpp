@@ -488,8 +488,9 @@ bool TPCSlideshowOutput::BuildPCSlideshowFileList(const TPCSlideshowSettings &op
                 } else {
                     dest = build.MakeUniqueWorkCopy(file);
                 }
-                caption = renderHost->BuildFrameCaption(file, project.FrameCaptions,
-                                                        records ? records->GetCaption(file) : QString());
+                caption = renderHost->BuildFrameCaption(
+                    file, project.FrameCaptions,
+                    records ? records->GetCaption(Job.Request().FrameKey(i)) : QString());
             }
             // A prepared file never takes a name already delivered, nor one a click map brings.
             dest = build.MakeUniqueWorkCopy(dest);
@@ -498,7 +499,8 @@ bool TPCSlideshowOutput::BuildPCSlideshowFileList(const TPCSlideshowSettings &op
             build.CheckForClickMapFile(ChangeExt(file, QStringLiteral(".xmp")),
                                        ChangeExt(BareName(dest), QStringLiteral(".xmp")));
 
-            TVtlFileRecord record = records ? records->GetFileRecord(file) : TVtlFileRecord();
+            TVtlFileRecord record =
+                records ? records->GetFileRecord(Job.Request().FrameKey(i)) : TVtlFileRecord();
             record.FileName = dest;
             record.DisplayTime = Job.Request().ImageTime(i);
             record.Transition.Time =

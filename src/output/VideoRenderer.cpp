@@ -558,9 +558,11 @@ public:
     bool CreateMotionFrames(TMclSource *source, int step, int lastStep, bool prepare, bool advance);
     void ApplyDraftFrameRate(TMclSource *source);
     void DrawLogoOnFrame(QImage &bitmap);
-    QString OwnCaption(const QString &file) const
+    QString OwnCaption(int index) const
     {
-        return Job.Request().FrameRecords() ? Job.Request().FrameRecords()->GetCaption(file) : QString();
+        return Job.Request().FrameRecords()
+                   ? Job.Request().FrameRecords()->GetCaption(Job.Request().FrameKey(index))
+                   : QString();
     }
     void Finish(TMclSource *source);
     // The walk's pictures and counts before a conversion.
@@ -1197,7 +1199,7 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
         ++EncodedFrameCount;
         SourceItems << QStringLiteral("V");
         HandedClipIndex = index;
-        CurrentCaption = Host->BuildFrameCaption(file, project.FrameCaptions, OwnCaption(file));
+        CurrentCaption = Host->BuildFrameCaption(file, project.FrameCaptions, OwnCaption(index));
         CaptionVisible = true;
         TBurnRunState::ClearBitmap(Job.State().PreviousBitmap);
         ++Job.State().CurrentFrameIndex;
@@ -1236,7 +1238,7 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
             throw EError(QStringLiteral("Image with Text creation error"));
     } else {
         Job.Log().LogOut(QStringLiteral("Creating image frame: ") + QFileInfo(file).fileName(), true, false);
-        CurrentCaption = Host->BuildFrameCaption(file, project.FrameCaptions, OwnCaption(file));
+        CurrentCaption = Host->BuildFrameCaption(file, project.FrameCaptions, OwnCaption(index));
         Job.Request().GetFrameMotion(index, CurrentMotion);
         if (CurrentMotion.Kind == PanZoomKindReveal)
             CurrentMotion.Kind = 0;

@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QMutex>
 #include <QMutexLocker>
+#include <atomic>
 
 namespace vtl {
 
@@ -26,8 +27,18 @@ TMessageHandler SetMessageHandler(TMessageHandler handler)
     return previous;
 }
 
+namespace {
+std::atomic<std::uint64_t> boxesShown{0};
+} // namespace
+
+std::uint64_t MessageBoxesShown()
+{
+    return boxesShown.load();
+}
+
 int ShowMessageRequest(const TMessageRequest &request)
 {
+    ++boxesShown;
     TMessageHandler handler;
     {
         QMutexLocker lock(&handlerLock);

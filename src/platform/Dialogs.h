@@ -5,6 +5,7 @@
 
 #include <QFlags>
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 namespace vtl {
@@ -71,6 +72,9 @@ using TMessageHandler = std::function<int(const TMessageRequest &)>;
 TMessageHandler SetMessageHandler(TMessageHandler handler);
 
 int ShowMessageRequest(const TMessageRequest &request);
+// How many boxes were asked for since the program started: a step that failed can tell whether the
+// user has been told already, so that one failure shows one box.
+[[nodiscard]] std::uint64_t MessageBoxesShown();
 
 struct TMessageCheckOptions
 {

@@ -139,6 +139,12 @@ public:
         FLoaded = false;
     }
 
+    bool Readable()
+    {
+        QMutexLocker locker(&FMutex);
+        return FBatchReady || Refresh();
+    }
+
     // Runs read(doc) on the present contents; an unreadable store reads as empty. Inside a batch the
     // contents are the batch's own, changes included.
     template <typename Reader> auto Read(Reader read)
@@ -347,6 +353,11 @@ TRegistry::TRegistry(REGSAM access)
 {}
 
 TRegistry::~TRegistry() = default;
+
+bool TRegistry::StoreReadable()
+{
+    return Store().Readable();
+}
 
 QString TRegistry::StoreFileName()
 {

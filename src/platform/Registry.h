@@ -74,6 +74,8 @@ public:
     // The store file of this process (tests point it elsewhere; an empty name restores the default).
     static QString StoreFileName();
     static void SetStoreFileName(const QString &fileName);
+    // False when the store's file exists but cannot be read (it then reads as empty).
+    static bool StoreReadable();
 
     HKEY RootKey() const { return FRootKey; }
     // Closes the open key.

@@ -3,6 +3,7 @@
 #include "utility/Routine.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <algorithm>
 
 namespace vtl {
@@ -28,15 +29,25 @@ QStringList TThumbnailItemList::Items() const
 
 void TThumbnailItemList::Add(const QString &item)
 {
-    FItems.push_back({item, false});
+    FItems.push_back(MakeItem(item));
     emit Changed();
 }
 
 void TThumbnailItemList::SetItems(const QStringList &items)
 {
+    QHash<QString, std::vector<quint64>> kept;
+    for (const TItem &item : FItems)
+        kept[item.Text].push_back(item.Id);
+    QHash<QString, size_t> used;
     FItems.clear();
-    for (const QString &item : items)
-        FItems.push_back({item, false});
+    for (const QString &item : items) {
+        TItem made = MakeItem(item);
+        const auto ids = kept.constFind(item);
+        size_t &next = used[item];
+        if (ids != kept.constEnd() && next < ids->size())
+            made.Id = (*ids)[next++];
+        FItems.push_back(made);
+    }
     FItemIndex = FItems.empty() ? -1 : std::min(FItemIndex, Count() - 1);
     emit Changed();
 }
@@ -53,7 +64,7 @@ void TThumbnailItemList::Insert(int index, const QString &item)
 {
     if (index < 0 || index > Count())
         index = Count();
-    FItems.insert(FItems.begin() + index, {item, false});
+    FItems.insert(FItems.begin() + index, MakeItem(item));
     if (FItemIndex >= index)
         ++FItemIndex;
     emit Changed();
@@ -69,6 +80,28 @@ void TThumbnailItemList::Delete(int index)
     else if (FItemIndex > index)
         --FItemIndex;
     emit Changed();
+}
+
+void TThumbnailItemList::Move(int from, int to)
+{
+    if (from < 0 || from >= Count() || to < 0 || to >= Count() || from == to)
+        return;
+    const TItem item = FItems[static_cast<size_t>(from)];
+    const bool wasCurrent = FItemIndex == from;
+    FItems.erase(FItems.begin() + from);
+    if (FItemIndex > from)
+        --FItemIndex;
+    FItems.insert(FItems.begin() + to, item);
+    if (wasCurrent)
+        FItemIndex = to;
+    else if (FItemIndex >= to)
+        ++FItemIndex;
+    emit Changed();
+}
+
+quint64 TThumbnailItemList::ItemId(int index) const
+{
+    return index >= 0 && index < Count() ? FItems[static_cast<size_t>(index)].Id : 0;
 }
 
 void TThumbnailItemList::Clear()

@@ -88,6 +88,13 @@ public:
     void Insert(int index, const QString &item);
     void Delete(int index);
     void Clear();
+    // Moves one item, keeping its identity and selection; the item index follows the item it was on.
+    void Move(int from, int to);
+
+    // Every item has an identity of its own that stays with it while it moves: a new item gets a new
+    // one, SetItem keeps it, and SetItems keeps the identity of each text it keeps (the k-th item of a
+    // text takes the identity of the k-th item of that text before).
+    quint64 ItemId(int index) const;
 
     bool Selected(int index) const;
     // Sets one flag; an index of -1 sets every item. Invalid indices are ignored. False when the list
@@ -108,9 +115,12 @@ private:
     {
         QString Text;
         bool Selected = false;
+        quint64 Id = 0;
     };
+    TItem MakeItem(const QString &text) { return {text, false, ++FLastId}; }
     std::vector<TItem> FItems;
     int FItemIndex = -1;
+    quint64 FLastId = 0;
 };
 
 // Everything the cell measures depend on.

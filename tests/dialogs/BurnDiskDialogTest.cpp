@@ -44,6 +44,8 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QStorageInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <csignal>
@@ -127,6 +129,18 @@ protected:
                 return;
             }
         ADD_FAILURE() << "no row " << text.toStdString();
+    }
+
+    // From the first page with the default format to the destination page, saving to output.
+    bool ToSaveDestination(TdlgBurnDisk &w, const QString &output)
+    {
+        w.FormatPage().btnNext1->click();
+        w.SettingsPage().btnNext2->click();
+        if (w.ActivePage() != 3)
+            return false;
+        w.DestinationPage().rdbSaveToFile->click();
+        w.DestinationPage().edtOutputFile->setText(output);
+        return true;
     }
 
     // Waits until the job started on page 4 has ended.
@@ -689,6 +703,87 @@ TEST_F(BurnDiskDialogTest, SavesAPALDVDFolderAskingOnceAboutTheOldOne)
     DefaultViewerProgram = viewer;
     w.CompletionPage().lnkLaunch1->Click();
     EXPECT_EQ(TakeStubArgs(viewer), QStringList{path("out/dvd")});
+}
+
+// A DVD folder whose drive fills up while dvdauthor writes (it says only "Error 0 -- Success --
+// writing data", as it does after a short write): one box that names the full drive, the job failed
+// (the title back, the process log says so), nothing left under the names of DVD files, and "Finish"
+// again makes the folder without asking about a project that is not there.
+TEST_F(BurnDiskDialogTest, AFullDriveFailsTheDVDFolderWithOneBoxAndLeavesNothing)
+{
+    const QString folder = path("out/full") + u'/';
+    DVDAuthorProgram = Script("full-dvdauthor",
+                              "mkdir -p \"" + folder + "VIDEO_TS\"\nhead -c 200000 /dev/zero > \"" + folder +
+                                  "VIDEO_TS/VTS_01_1.VOB\"\n"
+                                  "echo 'ERR:  Error 0 -- Success -- writing data' >&2\nexit 1\n");
+    bool full = true;
+    host.FreeBytesAt = [&](const QString &at) -> std::int64_t {
+        return full && at.startsWith(path("out/full")) ? 4096 : -2;
+    };
+    TdlgBurnDisk &w = Open();
+    ASSERT_TRUE(ToSaveDestination(w, folder));
+    const int restoredBefore = host.RestoredTitles;
+    w.DestinationPage().btnFinish3->click();
+    ASSERT_EQ(w.ActivePage(), 4) << Boxes.join(" | ").toStdString();
+    ASSERT_TRUE(WaitForJob());
+    EXPECT_EQ(w.ActivePage(), 4);
+    ASSERT_EQ(Boxes.size(), 1) << Boxes.join(" | ").toStdString();
+    EXPECT_TRUE(Boxes.first().contains("No space left on device")) << Boxes.first().toStdString();
+    EXPECT_TRUE(Boxes.first().contains(path("out/full"))) << Boxes.first().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder + "VIDEO_TS/VTS_01_1.VOB"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "VIDEO_TS"));
+    EXPECT_GT(host.RestoredTitles, restoredBefore);
+    EXPECT_TRUE(w.Job().Log().ProcessLog().contains("Slideshow creation failed"))
+        << w.Job().Log().ProcessLog().join(" | ").toStdString();
+
+    // Room again and the real dvdauthor: "Finish" makes the folder without a question.
+    full = false;
+    DVDAuthorProgram.clear();
+    Boxes.clear();
+    w.GenerationPage().btnFinish4->click();
+    ASSERT_TRUE(WaitForJob());
+    EXPECT_EQ(w.ActivePage(), 5) << Boxes.join(" | ").toStdString();
+    EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
+    EXPECT_EQ(ReadDVD(folder).Titles, 1);
+}
+
+// The drive a DVD folder goes to is checked before the job starts, as the work drive is, and named
+// as Linux names it (a path, not upper-cased); "No" keeps the wizard on its page.
+TEST_F(BurnDiskDialogTest, TheOutputDrivesSpaceIsCheckedBeforeTheJobStarts)
+{
+    QTemporaryDir other(QStringLiteral("/dev/shm/vtl-out-XXXXXX"));
+    if (!other.isValid() || QStorageInfo(other.path()) == QStorageInfo(tempDir.path()))
+        GTEST_SKIP() << "no second drive to write to";
+    const QString folder = other.path() + QStringLiteral("/Trip DVD/");
+    host.FreeBytesAt = [&](const QString &at) -> std::int64_t {
+        return at.startsWith(other.path()) || at == QStorageInfo(other.path()).rootPath() ? 1048576 : -2;
+    };
+    TdlgBurnDisk &w = Open();
+    ASSERT_TRUE(ToSaveDestination(w, folder));
+    Answers = {mrNo};
+    w.DestinationPage().btnFinish3->click();
+    EXPECT_EQ(w.ActivePage(), 3);
+    ASSERT_EQ(Boxes.size(), 1) << Boxes.join(" | ").toStdString();
+    EXPECT_TRUE(Boxes.first().contains("but you only have 1 MB free on your " +
+                                       QStorageInfo(other.path()).rootPath() + " drive"))
+        << Boxes.first().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+// A conversion that fails with its own box (every source unreadable) shows that box only: no second,
+// generic one about an unexpected error.
+TEST_F(BurnDiskDialogTest, AFailedConversionShowsOnlyItsOwnBox)
+{
+    TdlgBurnDisk &w = Open();
+    ASSERT_TRUE(ToSaveDestination(w, path("out/broken") + u'/'));
+    for (const QString &frame : frames)
+        writeAll(frame, "not a picture");
+    w.DestinationPage().btnFinish3->click();
+    ASSERT_TRUE(WaitForJob());
+    ASSERT_FALSE(Boxes.isEmpty());
+    for (const QString &box : Boxes)
+        EXPECT_FALSE(box.contains("Forward your log file")) << Boxes.join(" | ").toStdString();
+    EXPECT_NE(w.ActivePage(), 5);
 }
 
 // A PDF through the wizard: the paper size and compression chosen on the settings page reach the

@@ -353,6 +353,34 @@ TEST_F(MultishowWizardTest, TheTotalSizeTurnsRedFrom4484MB)
     EXPECT_EQ(wizard->lblTotalSize->palette().color(QPalette::WindowText), QColor(Qt::red));
 }
 
+// A project that stores no length (saved by another program) is listed with the length of its frames
+// and the size of that on a DVD, not as "0 seconds, <1 MB".
+TEST_F(MultishowWizardTest, AProjectWithoutAStoredLengthIsListedWithItsFramesLength)
+{
+    TVtlProjectContents contents;
+    SetDefaultProjectSettings(contents.Project);
+    contents.Project.Title = QStringLiteral("Untimed");
+    contents.Project.DefaultDelay = 4;
+    contents.Project.Transitions.clear();
+    contents.Project.SlideshowFadeInOut = 0;
+    for (int i = 1; i <= 3; ++i)
+        contents.Frames << Photo(QStringLiteral("u%1.jpg").arg(i), i);
+    TVtlFrameRecords frames;
+    frames.SetDisplayTime(contents.Frames.at(2), 10);
+    const QString file = path("Untimed.vtl");
+    SaveVtlProjectFile(file, contents, frames, nullptr);
+
+    auto wizard = Wizard();
+    NewProject(*wizard, "Timing");
+    Browse(*wizard, {file});
+    ASSERT_EQ(wizard->lbxSlideshows->count(), 1) << Boxes.join(" | ").toStdString();
+    EXPECT_EQ(wizard->Project().GetSlideshow(0).Length, 18);
+    EXPECT_GT(wizard->Project().GetSlideshow(0).Size, 0);
+    const QString text = wizard->lbxSlideshows->item(0)->text();
+    EXPECT_FALSE(text.contains("<1 MB")) << text.toStdString();
+    EXPECT_FALSE(text.contains("0 seconds")) << text.toStdString();
+}
+
 TEST_F(MultishowWizardTest, TheSettingsDialogSetsTitleAndFinishActionAndTheDefaultForNewSlideshows)
 {
     auto wizard = Wizard();

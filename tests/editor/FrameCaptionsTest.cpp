@@ -152,7 +152,7 @@ TEST_F(CaptionFileTest, CaptionsReadTheFilesDateAndIPTC)
     session->Files().AppendFrame(file);
     session->Project().FrameCaptions.CaptionType = 4;
     session->FrameRecords().SetCaption(file, "%IPTC-City%");
-    EXPECT_EQ(GetFrameCaption(*session, file), "Bergen");
+    EXPECT_EQ(GetFrameCaption(*session, session->IndexOfFrame(file), file), "Bergen");
     session->Project().FrameCaptions.CaptionHideExt = true;
     EXPECT_EQ(GetFrameCaptionFromTemplate(*session, file, "%Filename%"), "harbour");
 }

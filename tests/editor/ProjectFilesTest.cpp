@@ -184,7 +184,7 @@ TEST_F(ProjectFilesTest, OverwritingAsksAndCancelLeavesTheFile)
     EXPECT_TRUE(readAll(target).contains("[Images]"));
 }
 
-TEST_F(ProjectFilesTest, ReadOnlyTargetFolderGivesTheDiskSpaceWarning)
+TEST_F(ProjectFilesTest, ReadOnlyTargetFolderNamesTheCauseNotDiskSpace)
 {
     AddPictures(1);
     QString target;
@@ -203,8 +203,12 @@ TEST_F(ProjectFilesTest, ReadOnlyTargetFolderGivesTheDiskSpaceWarning)
     ASSERT_EQ(messages.Texts.size(), 1);
     EXPECT_TRUE(messages.Texts.at(0).startsWith(
         QStringLiteral("Error encountered saving the project file, ") + path(target)));
+    EXPECT_FALSE(messages.Texts.at(0).contains(QStringLiteral("disk space")))
+        << messages.Texts.at(0).toStdString();
     EXPECT_TRUE(messages.Texts.at(0).endsWith(
-        QStringLiteral(".\r\n\r\nPlease ensure that there is sufficient disk space on the selected drive.")));
+        geteuid() != 0 ? QStringLiteral("or save the project under another name.")
+                       : QStringLiteral("Please ensure that the folder exists and can be written to.")))
+        << messages.Texts.at(0).toStdString();
     EXPECT_TRUE(session->Files().ProjectChanged());
     EXPECT_TRUE(session->Files().ProjectFileName().isEmpty());
 }

@@ -275,7 +275,7 @@ TEST_F(ShowOutputTest, TheOutputsCaptionsAreThePreviewsOfEveryType)
     for (const int type : {1, 2, 3, 4}) {
         SCOPED_TRACE(type);
         captions.CaptionType = type;
-        const QString expected = GetFrameCaption(*session, file);
+        const QString expected = GetFrameCaption(*session, session->IndexOfFrame(file), file);
         EXPECT_FALSE(expected.isEmpty());
         EXPECT_EQ(host->BuildFrameCaption(file, captions, QStringLiteral("Own words")), expected);
     }

@@ -6,14 +6,17 @@
 #include "dialogs/BurnDiskWizard.h"
 #include "editor/MailAndHelp.h"
 #include "editor/MainSession.h"
+#include "editor/ProjectFiles.h"
 #include "editor/widgets/FrameCommandsWindow.h"
 #include "editor/widgets/FramePanelWindow.h"
 #include "editor/widgets/FullScreenWindow.h"
 #include "editor/widgets/MainActions.h"
 #include "editor/widgets/MainWindow.h"
+#include "model/Globals.h"
 #include "model/MainSettings.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramTexts.h"
+#include "platform/Registry.h"
 #include "render/widgets/ImageView.h"
 #include "utility/ThumbnailLayout.h"
 #include "utility/widgets/DialogUtils.h"
@@ -213,6 +216,79 @@ TEST_F(MainWindowUserTest, MessageBoxesCarryTheProgramsTitle)
     TMainActions &a = window->Actions();
     a.OnNotAvailable(QStringLiteral("Printing"));
     EXPECT_EQ(said, QStringList{QStringLiteral("|\"Printing\" is not available here.")});
+}
+
+// Saving over a project file marked read-only: one box that says so, not a disk-space problem, and
+// the file as it was.
+TEST_F(MainWindowUserTest, SavingOverAReadOnlyProjectNamesTheCause)
+{
+    const QString project = MakeProject(QStringLiteral("Locked"), 2);
+    auto window = Start({project});
+    ASSERT_EQ(window->Session().GetFrameCount(), 2);
+    const QByteArray before = readAll(project);
+    ASSERT_TRUE(QFile::setPermissions(project, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    QStringList said;
+    TScopedMessageHandler handler([&](const TMessageRequest &shown) {
+        said << shown.Text;
+        return mrOk;
+    });
+    window->Session().Files().SetProjectHasChanged(true);
+    Named<QAction>(*window, "actSaveProject")->trigger();
+    QFile::setPermissions(project, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_EQ(said.size(), 1) << said.join(" | ").toStdString();
+    EXPECT_TRUE(said.first().contains(QStringLiteral("read-only"))) << said.first().toStdString();
+    EXPECT_FALSE(said.first().contains(QStringLiteral("disk space"))) << said.first().toStdString();
+    EXPECT_EQ(readAll(project), before);
+}
+
+// The recent projects as the settings store holds them.
+QStringList StoredRecentProjects()
+{
+    QStringList list;
+    TRegistry reg(KEY_READ);
+    if (!reg.OpenKeyReadOnly(VtlRegistryKey + QStringLiteral("\\MRUList")))
+        return list;
+    for (int n = 1; n <= 10; ++n)
+        if (reg.ValueExists(QStringLiteral("MRU%1").arg(n)))
+            list << reg.ReadString(QStringLiteral("MRU%1").arg(n));
+    return list;
+}
+
+// A project opened is in the stored recent list at once, so a crash later in the run keeps it; a
+// start that cannot read the store does not empty the list when it closes.
+TEST_F(MainWindowUserTest, TheRecentProjectsSurviveACrashAndAStartThatCannotReadThem)
+{
+    const QString older = MakeProject(QStringLiteral("Older"), 1);
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(VtlRegistryKey + QStringLiteral("\\MRUList"), true));
+        reg.WriteString(QStringLiteral("MRU1"), older);
+    }
+    const QString project = MakeProject(QStringLiteral("Newer"), 1);
+    {
+        auto window = Start({project});
+        ASSERT_EQ(window->Session().Files().ProjectFileName(), project);
+        // No close yet: what a crash now leaves behind.
+        EXPECT_EQ(StoredRecentProjects(), (QStringList{project, older}));
+    }
+
+    // The store cannot be read while the program starts (a file far beyond what a settings file can
+    // be); it can again by the time the program closes.
+    const QString store = TRegistry::StoreFileName();
+    ASSERT_TRUE(QFile::rename(store, store + QStringLiteral(".kept")));
+    {
+        QFile huge(store);
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(qint64(300) << 20));
+    }
+    ASSERT_FALSE(TRegistry::StoreReadable());
+    auto window = Start({});
+    ASSERT_TRUE(QFile::remove(store));
+    ASSERT_TRUE(QFile::rename(store + QStringLiteral(".kept"), store));
+    window->close();
+    QApplication::processEvents();
+    window.reset();
+    EXPECT_EQ(StoredRecentProjects(), (QStringList{project, older}));
 }
 
 // The help pages ship beside the built program, one for every topic the program opens, and the

@@ -2,12 +2,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <sys/resource.h>
 
 #include "TestSupport.h"
+#include "model/IniUtils.h"
 #include "model/ProjectCaches.h"
 #include "model/VanteloIO.h"
 #include "platform/IniFiles.h"
@@ -175,6 +177,53 @@ TEST_F(VanteloIOTest, WholeProjectReadsBackAndRewritesTheSameBytes)
     const QByteArray bytes = test::readAll(first);
     EXPECT_EQ(test::readAll(second), bytes);
     EXPECT_TRUE(bytes.startsWith("[Meta]\n") || bytes.startsWith("[Images]\n")) << bytes.left(40).constData();
+}
+
+// One photo at frames 1, 3 and 5, each with its own caption, display time and motion: every frame
+// reads back its own settings, and a second save writes the same bytes.
+TEST_F(VanteloIOTest, FramesOfOnePhotoKeepTheirOwnSettings)
+{
+    ClockGuard clock(FirstSave);
+    const QString photo = QStringLiteral("/shows/harbour.jpg");
+    TVtlProjectContents contents;
+    SetDefaultProjectSettings(contents.Project);
+    // Its own work folder, so that the copy saved under another name stores the same one.
+    QDir().mkpath(path(QStringLiteral("work")));
+    contents.Project.WorkFolder = path(QStringLiteral("work"));
+    contents.Project.FrameCaptions.CaptionCustomText = DefaultCaptionCustomText;
+    contents.Project.FrameCaptions.CaptionFontName = DefaultWordTransitionFont;
+    contents.Frames = {photo, QStringLiteral("/shows/a.jpg"), photo, QStringLiteral("/shows/b.jpg"), photo};
+    const QStringList keys = FrameRecordKeys(contents.Frames);
+    ASSERT_EQ(keys.at(0), photo);
+    ASSERT_EQ(QSet<QString>(keys.cbegin(), keys.cend()).size(), 5);
+    TVtlFrameRecords frames;
+    for (int n = 0; n < 3; ++n) {
+        const QString &key = keys.at(2 * n);
+        frames.SetCaption(key, QStringLiteral("Visit %1").arg(n + 1));
+        frames.SetDisplayTime(key, 4 + n);
+        frames.SetMotionEffect(key, MakeFrameMotionEffect(3 + n, TRect(), TRect(), 0.25f));
+    }
+    const QString first = path(QStringLiteral("Repeats.vtl"));
+    SaveVtlProjectFile(first, contents, frames, nullptr);
+
+    TVtlProjectContents loaded;
+    TVtlFrameRecords loadedFrames;
+    LoadVtlProjectFile(first, loaded, loadedFrames, nullptr);
+    ASSERT_EQ(loaded.Frames, contents.Frames);
+    for (int n = 0; n < 3; ++n) {
+        const QString &key = keys.at(2 * n);
+        EXPECT_EQ(loadedFrames.GetCaption(key), QStringLiteral("Visit %1").arg(n + 1));
+        EXPECT_EQ(loadedFrames.GetDisplayTime(key), 4 + n);
+        EXPECT_EQ(loadedFrames.GetMotionEffectID(key), 3 + n);
+    }
+    const QString second = path(QStringLiteral("Again.vtl"));
+    SaveVtlProjectFile(second, loaded, loadedFrames, nullptr);
+    EXPECT_EQ(QString::fromUtf8(test::readAll(second)).toStdString(),
+              QString::fromUtf8(test::readAll(first)).toStdString());
+    TMemIniFile ini(first);
+    EXPECT_EQ(ini.ReadString(SectionCaptions, QStringLiteral("Image_5"), QString()),
+              EncodeIniText(QStringLiteral("Visit 3")));
+    EXPECT_EQ(ini.ReadString(SectionIntervals, QStringLiteral("Image_3"), QString()), QStringLiteral("5"));
 }
 
 TEST_F(VanteloIOTest, FileLayoutOfFramesAndSettings)

@@ -29,6 +29,21 @@ public:
     }
 };
 
+// The length of each title of a DVD folder as lsdvd lists it (none when lsdvd fails); lsdvd's text
+// for the messages.
+QList<double> TitleLengths(const QString &folder, QString &lsdvd)
+{
+    QList<double> lengths;
+    if (runTool("lsdvd", {folder}, lsdvd) != 0)
+        return lengths;
+    const QRegularExpression title(QStringLiteral("Title: \\d+, Length: (\\d+):(\\d+):([\\d.]+)"));
+    for (auto it = title.globalMatch(lsdvd); it.hasNext();) {
+        const auto m = it.next();
+        lengths << m.captured(1).toDouble() * 3600 + m.captured(2).toDouble() * 60 + m.captured(3).toDouble();
+    }
+    return lengths;
+}
+
 class MultishowBuildTest : public BurnDiskTest
 {
 protected:
@@ -38,7 +53,8 @@ protected:
         QDir().mkpath(path("videos"));
         QDir().mkpath(path("out"));
         disc.Records = &records;
-        disc.Places = {path("videos") + u'/', path("out") + u'/'};
+        disc.Places.VideosFolder = path("videos") + u'/';
+        disc.Places.OutputFolder = path("out") + u'/';
         disc.ZvtFileName = path("Holidays.zvt");
         disc.Settings.MultishowName = QStringLiteral("Holidays");
         disc.Settings.VideoFormat = 1;
@@ -60,16 +76,21 @@ protected:
         return file;
     }
 
-    QString OnePhotoProject(const QString &name, int index)
+    // A project of one photo shown for seconds, in the scratch folder or a folder of it.
+    QString OnePhotoProject(const QString &name, int index, const QString &folder = QString(),
+                            int seconds = 2)
     {
         TVtlProjectContents contents;
         contents.Project = ShortShowProject();
         contents.Project.Title = name;
         contents.Project.SlideshowFadeInOut = 0;
-        contents.Project.DefaultDelay = 2;
-        contents.Frames << Photo(name + QStringLiteral(".jpg"), index);
+        contents.Project.DefaultDelay = seconds;
+        contents.Frames << Photo(name + QString::number(index) + QStringLiteral(".jpg"), index);
         TVtlFrameRecords frames;
-        const QString file = path(name + QStringLiteral(".vtl"));
+        if (!folder.isEmpty())
+            QDir().mkpath(path(folder));
+        const QString file =
+            path((folder.isEmpty() ? QString() : folder + u'/') + name + QStringLiteral(".vtl"));
         SaveVtlProjectFile(file, contents, frames, nullptr);
         return file;
     }
@@ -103,13 +124,7 @@ TEST_F(MultishowBuildTest, ThreeSlideshowsBecomeThreeTitlesBehindTheMenuAndASeco
     const TDVDFacts dvd = ReadDVD(path("dvd"));
     ASSERT_EQ(dvd.Titles, 3);
     QString lsdvd;
-    ASSERT_EQ(runTool("lsdvd", {path("dvd")}, lsdvd), 0);
-    QList<double> lengths;
-    const QRegularExpression title(QStringLiteral("Title: \\d+, Length: (\\d+):(\\d+):([\\d.]+)"));
-    for (auto it = title.globalMatch(lsdvd); it.hasNext();) {
-        const auto m = it.next();
-        lengths << m.captured(1).toDouble() * 3600 + m.captured(2).toDouble() * 60 + m.captured(3).toDouble();
-    }
+    const QList<double> lengths = TitleLengths(path("dvd"), lsdvd);
     ASSERT_EQ(lengths.size(), 3) << lsdvd.toStdString();
     EXPECT_NEAR(lengths[0], 2.0, 0.6);
     EXPECT_NEAR(lengths[1], 2.0, 0.6);
@@ -154,6 +169,63 @@ TEST_F(MultishowBuildTest, ThreeSlideshowsBecomeThreeTitlesBehindTheMenuAndASeco
     ASSERT_EQ(again.Build(), TMultishowBuildResult::Done) << Boxes.join(" | ").toStdString();
     EXPECT_EQ(again.ConvertedCount(), 0);
     EXPECT_EQ(ReadDVD(path("dvd")).Titles, 3);
+}
+
+// Two projects named alike in two folders: each gets a prepared video of its own, named for the TV
+// format chosen, and each title plays its own slideshow.
+TEST_F(MultishowBuildTest, SlideshowsOfOneNameGetVideosOfTheirOwnForTheChosenFormat)
+{
+    const QString first = OnePhotoProject("Demo", 1, "one", 2);
+    const QString second = OnePhotoProject("Demo", 2, "two", 5);
+    Add(first, "Demo", zfaNextSlideshow);
+    Add(second, "Demo", zfaReturnToMenu);
+    THeadlessBurnWizard wizard(&pageHost);
+    wizard.DestinationFolder = path("dvd");
+    TMultishowBuild build(wizard, disc);
+    ASSERT_EQ(build.Build(), TMultishowBuildResult::Done) << Boxes.join(" | ").toStdString();
+    EXPECT_EQ(build.ConvertedCount(), 2);
+    TZvtSlideshow one = build.GetSlideshow(0);
+    TZvtSlideshow two = build.GetSlideshow(1);
+    const QString video1 = GetDVDVideoFilename(one, 1, disc.Places);
+    const QString video2 = GetDVDVideoFilename(two, 1, disc.Places);
+    EXPECT_NE(video1, video2);
+    EXPECT_TRUE(video1.endsWith(" PAL.mpeg")) << video1.toStdString();
+    EXPECT_TRUE(video2.endsWith(" PAL.mpeg")) << video2.toStdString();
+    EXPECT_TRUE(QFileInfo(video1).isFile());
+    EXPECT_TRUE(QFileInfo(video2).isFile());
+
+    QString lsdvd;
+    const QList<double> lengths = TitleLengths(path("dvd"), lsdvd);
+    ASSERT_EQ(lengths.size(), 2) << lsdvd.toStdString();
+    EXPECT_NEAR(lengths[0], 2.0, 0.6);
+    EXPECT_NEAR(lengths[1], 5.0, 0.6);
+}
+
+// A slideshow whose record names another slideshow's video (as an older project could) makes no
+// disc: the build fails with a box rather than delivering a title that plays the wrong slideshow.
+TEST_F(MultishowBuildTest, ABuildWhoseTitlesDoNotMatchTheirSlideshowsFails)
+{
+    Add(OnePhotoProject("Alps", 1), "Alps", zfaNextSlideshow);
+    Add(OnePhotoProject("Beach", 2), "Beach", zfaReturnToMenu);
+    THeadlessBurnWizard wizard(&pageHost);
+    wizard.DestinationFolder = path("dvd");
+    {
+        TMultishowBuild build(wizard, disc);
+        ASSERT_EQ(build.Build(), TMultishowBuildResult::Done) << Boxes.join(" | ").toStdString();
+    }
+    TMultishowBuild build(wizard, disc);
+    TZvtSlideshow alps = build.GetSlideshow(0);
+    TZvtSlideshow beach = build.GetSlideshow(1);
+    SetDVDVideo(beach, 1, GetDVDVideoFilename(alps, 1, disc.Places), disc.Quality(),
+                GetDVDVideoChapters(alps, 1), disc.Places);
+    build.SetSlideshow(1, beach);
+    QDir(path("dvd")).removeRecursively();
+    Boxes.clear();
+    EXPECT_EQ(build.Build(), TMultishowBuildResult::Back);
+    ASSERT_EQ(Boxes.size(), 1) << Boxes.join(" | ").toStdString();
+    EXPECT_TRUE(Boxes.first().contains("Slideshow 2 (Beach.vtl) has no Standard (PAL) video of its own"))
+        << Boxes.first().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("dvd/VIDEO_TS/VIDEO_TS.IFO")));
 }
 
 TEST_F(MultishowBuildTest, ADVDIsBurnedToAFileDriveWithATitlePerSlideshow)

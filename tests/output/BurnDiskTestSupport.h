@@ -41,12 +41,17 @@ class TFakeHost : public TBurnWizardHost
 public:
     int Transition = 1;          // the engine type every frame's transition gets
     std::int64_t FreeBytes = -2; // -2: the real free space
+    // When set, the free space of the drive of a folder (-2: the answer above).
+    std::function<std::int64_t(const QString &folder)> FreeBytesAt;
     QString ProjectFile = QStringLiteral("/shows/Trip.vtl");
     int RestoredTitles = 0;
 
     int TransitionIdToType(int, const QString &) override { return Transition; }
     std::int64_t GetDriveFreeSpace(const QString &folder) override
     {
+        const std::int64_t at = FreeBytesAt ? FreeBytesAt(folder) : -2;
+        if (at != -2)
+            return at;
         return FreeBytes == -2 ? TBurnWizardHost::GetDriveFreeSpace(folder) : FreeBytes;
     }
     QString ProjectFileName() override { return ProjectFile; }

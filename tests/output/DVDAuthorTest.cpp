@@ -230,31 +230,60 @@ TEST_F(DVDAuthorTest, ExitStatusAndFreshFilesDecide)
     job->StartSlideshowLog();
     const QString out = path("dvd");
     const QString xml = MakeFile("dvd.xml");
+    QString failure;
     // Exits 1 after writing a VIDEO_TS.IFO: a failure.
     DVDAuthorProgram = Stub("mkdir -p \"" + out + "/VIDEO_TS\"; echo x > \"" + out +
                             "/VIDEO_TS/VIDEO_TS.IFO\"; echo x > \"" + out +
                             "/VIDEO_TS/VTS_01_0.IFO\"; echo \"STAT: fixing $VIDEO_FORMAT $1 $2\"; exit 1");
-    EXPECT_FALSE(CreateDVDFiles(*job, out, xml, 1));
+    EXPECT_FALSE(CreateDVDFiles(*job, out, xml, 1, failure));
     EXPECT_EQ(job->State().JobState, jsIdle);
     // The same files and exit 0: made, with VIDEO_FORMAT set and the XML as the one argument after -x.
     DVDAuthorProgram = Stub("mkdir -p \"" + out + "/VIDEO_TS\"; echo x > \"" + out +
                             "/VIDEO_TS/VIDEO_TS.IFO\"; echo x > \"" + out +
                             "/VIDEO_TS/VTS_01_0.IFO\"; echo \"STAT: fixing $VIDEO_FORMAT $1 $2\"; exit 0");
-    EXPECT_TRUE(CreateDVDFiles(*job, out, xml, 0));
+    EXPECT_TRUE(CreateDVDFiles(*job, out, xml, 0, failure));
     EXPECT_TRUE(job->Log().ProcessLog().contains("Updating NTSC -x " + xml))
         << job->Log().ProcessLog().join('|').toStdString();
     // Exit 0 with the old files left from before: removed first, so not made.
     DVDAuthorProgram = Stub("exit 0");
-    EXPECT_FALSE(CreateDVDFiles(*job, out, xml, 1));
+    EXPECT_FALSE(CreateDVDFiles(*job, out, xml, 1, failure));
     EXPECT_FALSE(QFile::exists(out + "/VIDEO_TS/VIDEO_TS.IFO"));
     // A program that cannot start.
     DVDAuthorProgram = path("no-such-program");
-    EXPECT_FALSE(CreateDVDFiles(*job, out, xml, 1));
+    EXPECT_FALSE(CreateDVDFiles(*job, out, xml, 1, failure));
     // An output folder that cannot be made.
     writeAll(path("file"), "x");
     DVDAuthorProgram = Stub("exit 0");
-    EXPECT_FALSE(CreateDVDFiles(*job, path("file/dvd"), xml, 1));
+    EXPECT_FALSE(CreateDVDFiles(*job, path("file/dvd"), xml, 1, failure));
     EXPECT_TRUE(LogLines(*job).join('\n').contains("Unable to create output folder for DVD files"));
+}
+
+// A run that fills the drive: the cause is named (from the tool's words, or from the drive left
+// without room when it says only that a write went wrong) and none of its files stay.
+TEST_F(DVDAuthorTest, AFullDriveIsNamedAndItsFilesGo)
+{
+    auto job = MakeJob();
+    job->StartSlideshowLog();
+    const QString out = path("dvd");
+    const QString xml = MakeFile("dvd.xml");
+    const QString partial =
+        "mkdir -p \"" + out + "/VIDEO_TS\"; head -c 4096 /dev/zero > \"" + out + "/VIDEO_TS/VTS_01_1.VOB\"; ";
+    QString failure;
+    DVDAuthorProgram = Stub(partial + "echo 'ERR:  write: No space left on device' >&2; exit 1");
+    EXPECT_FALSE(CreateDVDFiles(*job, out, xml, 1, failure));
+    EXPECT_EQ(failure, DiskFullText(out));
+    EXPECT_FALSE(QFile::exists(out + "/VIDEO_TS/VTS_01_1.VOB"));
+
+    DVDAuthorProgram = Stub(partial + "echo 'ERR:  Error 0 -- Success -- writing data' >&2; exit 1");
+    host.FreeBytes = 0;
+    EXPECT_FALSE(CreateDVDFiles(*job, out, xml, 1, failure));
+    EXPECT_EQ(failure, DiskFullText(out));
+    EXPECT_FALSE(QFile::exists(out + "/VIDEO_TS/VTS_01_1.VOB"));
+
+    // Room on the drive and no word of it: no cause to name.
+    host.FreeBytes = std::int64_t(1) << 40;
+    EXPECT_FALSE(CreateDVDFiles(*job, out, xml, 1, failure));
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
 }
 
 } // namespace

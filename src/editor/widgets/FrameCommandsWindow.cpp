@@ -122,7 +122,7 @@ int TFrameCommandsWindowHost::PanelMotionEffect()
     QString file;
     if (!FWidgets.Session->GetCurrentFrameFile(file))
         return -1;
-    return FWidgets.Session->FrameRecords().GetMotionEffectID(file);
+    return FWidgets.Session->FrameRecords().GetMotionEffectID(FWidgets.Session->GetCurrentFrameKey());
 }
 
 void TFrameCommandsWindowHost::SetPanelMotionEffect(int effect)

@@ -306,8 +306,9 @@ void TMainFramePanel::DisplayFrameCaptionForCurrentImage(bool repaint)
 {
     FOverlay.FFrameTimingText.clear();
     QString file;
-    FOverlay.FPreviewCaption =
-        FSession.GetCurrentFrameFile(file) ? GetFrameCaption(FSession, file) : QString();
+    FOverlay.FPreviewCaption = FSession.GetCurrentFrameFile(file)
+                                   ? GetFrameCaption(FSession, FSession.GetCurrentFrameIndex(), file)
+                                   : QString();
     if (!repaint)
         return;
     FSession.AddToSlideshowLog(QStringLiteral("DisplayFrameCaptionForCurrentImage"),
