@@ -173,7 +173,8 @@ int main(int argc, char **argv)
     TZvtSlideshowRecords records;
     TMultishowDisc disc;
     disc.Records = &records;
-    disc.Places = {dir.filePath(QStringLiteral("videos")) + u'/', dir.filePath(QStringLiteral("out")) + u'/'};
+    disc.Places.VideosFolder = dir.filePath(QStringLiteral("videos")) + u'/';
+    disc.Places.OutputFolder = dir.filePath(QStringLiteral("out")) + u'/';
     disc.ZvtFileName = dir.filePath(QStringLiteral("Bench.zvt"));
     disc.Settings.MultishowName = QStringLiteral("Bench");
     disc.Settings.VideoFormat = 1;

@@ -70,9 +70,13 @@ public:
     virtual bool Progress(int position, int maximum, int animation, const QString &message,
                           const QString &caption);
     virtual void HideProgress() {}
-    // Where a print to a PDF file goes: file holds the proposal and takes the choice; false when the
-    // user cancelled. The default keeps a name already set and has none to offer otherwise.
-    virtual bool AskPdfFileName(QString &file) { return !file.isEmpty(); }
+    // Where a print to a PDF file without a name goes: file takes the choice; false when the user
+    // cancelled. The default has none to offer.
+    virtual bool AskPdfFileName(QString &file)
+    {
+        (void)file;
+        return false;
+    }
 };
 
 // Where the preview shows the page and the picture inside the preview panel.

@@ -486,12 +486,24 @@ bool TdlgPrinter::OKbtnClick()
                    TMsgDlgType::mtWarning, mbOK);
         return false;
     }
-    if (FPrinter.outputFormat() == QPrinter::PdfFormat) {
-        QString file = FPrinter.outputFileName();
+    // A PDF file without a name is asked for, and forgotten again after this job, so the next print
+    // asks anew instead of writing over it.
+    bool asked = false;
+    if (FPrinter.outputFormat() == QPrinter::PdfFormat && FPrinter.outputFileName().isEmpty()) {
+        QString file;
         if (!FSource.AskPdfFileName(file) || file.isEmpty())
             return false;
         FPrinter.setOutputFileName(file);
+        asked = true;
     }
+    const bool printed = Print();
+    if (asked)
+        FPrinter.setOutputFileName(QString());
+    return printed;
+}
+
+bool TdlgPrinter::Print()
+{
     FFunctions.Options.PrinterOutputDPI = cmbOutputQuality->currentIndex();
     if (chkAutoOrient->isChecked())
         SetBestLayout();

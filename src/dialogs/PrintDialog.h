@@ -127,6 +127,8 @@ private:
     void ShowPrinterSetup();
     // The combo box's printer (the PDF file or an installed printer) becomes the job's printer.
     void SelectPrinter(int index);
+    // Prints what the dialog shows to the chosen printer; true when it was printed.
+    bool Print();
 
     QPrinter &FPrinter;
     TIEFunctions &FFunctions;

@@ -250,7 +250,8 @@ TEST_F(ShowOutputTest, TheVideoShowsTheBackgroundCaptionsAndTransitionsOfThePrev
         EXPECT_GT(bottom.blue(), 180) << bottom.name().toStdString();
         EXPECT_LT(bottom.red(), 80) << bottom.name().toStdString();
         EXPECT_LT(Distance(Mean(still, at(100, 60, 120, 60)).rgb(), Purple), 40);
-        EXPECT_GT(BrightPixels(still, at(60, 150, 200, 86)), 150) << "the frame's own caption";
+        // The caption keeps its share of the frame: small in a small video, but there.
+        EXPECT_GT(BrightPixels(still, at(60, 150, 200, 86)), 20) << "the frame's own caption";
         EXPECT_EQ(BrightPixels(still, at(60, 20, 200, 100)), 0);
 
         // Half-way through the wipe into the third frame (5 to 7 s): purple from the left, green

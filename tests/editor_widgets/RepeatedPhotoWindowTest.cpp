@@ -111,7 +111,11 @@ protected:
     static QString Value(const QString &file, const QString &section, int index)
     {
         TMemIniFile ini(file);
-        return ini.ReadString(section, QStringLiteral("Image_%1").arg(index + 1), QString());
+        QString value = ini.ReadString(section, QStringLiteral("Image_%1").arg(index + 1), QString());
+        // Captions are stored between "~" marks, which keep their outer spaces.
+        if (value.size() >= 2 && value.startsWith(u'~') && value.endsWith(u'~'))
+            value = value.mid(1, value.size() - 2);
+        return value;
     }
 
     std::unique_ptr<TfrmMain> Window;

@@ -71,7 +71,7 @@ TEST_F(ProjectTypesTest, NewProjectDefaults)
     EXPECT_EQ(project.FadeInOutDuration, 1);
     EXPECT_EQ(project.FrameCaptions.CaptionType, 0);
     EXPECT_EQ(project.FrameCaptions.CaptionMargin, 3);
-    EXPECT_EQ(project.FrameCaptions.CaptionFontSize, 44);
+    EXPECT_EQ(project.FrameCaptions.CaptionFontSize, 18);
     EXPECT_FALSE(project.Logo.IsLogoEnabled());
     EXPECT_EQ(project.BackgroundMusicLength, 0);
     EXPECT_TRUE(project.AllowAlternativeTransitions);

@@ -380,7 +380,7 @@ TEST_F(BurnWizardPagesTest, YouTubeLengthWarningFromOneSecondOverTheLimit)
     Answers = {mrNo};
     EXPECT_FALSE(pages.Next1());
     ASSERT_EQ(Boxes.size(), 1);
-    EXPECT_TRUE(Boxes.at(0).startsWith("Your slideshow is 15 minutes, 1 seconds long."))
+    EXPECT_TRUE(Boxes.at(0).startsWith("Your slideshow is 15 minutes, 1 second long."))
         << Boxes.at(0).toStdString();
     EXPECT_TRUE(Boxes.at(0).contains("maximum length of 15 minutes."));
     Answers = {mrYes};

@@ -831,7 +831,7 @@ TEST_F(CreationJobTest, FramesLeftOutAreNamedOnTheCompletionPage)
     Boxes.clear();
     TCreationResult result = creation.Run();
     ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
-    EXPECT_TRUE(result.SuccessText.startsWith("Your MPEG video file has been saved to: \r\n\r\n" + output))
+    EXPECT_TRUE(result.SuccessText.startsWith("Your video file has been saved to: \r\n\r\n" + output))
         << result.SuccessText.toStdString();
     EXPECT_TRUE(result.SuccessText.endsWith(
         "\r\n\r\n4 frames could not be used and were left out of the video:\r\n\r\nFrame 2: gone.jpg\r\n"

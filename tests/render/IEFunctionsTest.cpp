@@ -262,8 +262,8 @@ TEST_F(IEFunctionsTest, FileTypeLists)
     EXPECT_TRUE(IsJPEGFile("x.xjpg", true));
     EXPECT_TRUE(IsAVIFile("x.avi"));
     EXPECT_TRUE(ie.IsSupportedOLEFile("x.AVI"));
-    EXPECT_TRUE(GetImageFileExtensions(true, true).endsWith("*.EPS;*.ICO;"));
-    EXPECT_TRUE(GetImageFileExtensions(false, false).endsWith("*.EPS;"));
+    EXPECT_TRUE(GetImageFileExtensions(true, true).endsWith("*.EPS;*.SVG;*.SVGZ;*.ICO;"));
+    EXPECT_TRUE(GetImageFileExtensions(false, false).endsWith("*.EPS;*.SVG;*.SVGZ;"));
     EXPECT_TRUE(GetReadOnlyImageExtensions().startsWith("*.EMF;*.WMF;*.CUR;"));
 }
 

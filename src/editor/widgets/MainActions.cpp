@@ -410,7 +410,7 @@ void TMainActions::CreateMenus(QMenuBar &bar)
     mnuView->addSeparator();
     add(mnuView, actFullScreen);
 
-    mnuHelp = bar.addMenu(QStringLiteral("&Help"));
+    mnuHelp = bar.addMenu(QStringLiteral("He&lp"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
     for (QAction *help : {actHelpTopics, actQuickStartGuide, actFAQ})
         add(mnuHelp, help);
