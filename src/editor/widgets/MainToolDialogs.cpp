@@ -142,6 +142,8 @@ void TMainToolCommands::ShowOptionsDialog()
     TQThumbnailGrid &grid = *FWidgets.ThumbGrid;
     if (!(gridBefore == settings.ThumbGrid) || changes.GridTextsChanged) {
         ApplyThumbGridSettings(grid, settings.ThumbGrid);
+        // The display mode measures the cells again from the new sizes.
+        grid.SetDisplayMode(grid.DisplayMode());
         grid.ReloadThumbnails();
         FWidgets.Session->View().RepaintThumbGrid();
     }
@@ -167,8 +169,6 @@ void ApplyThumbGridSettings(TQThumbnailGrid &grid, const TThumbGridSettings &set
     }
     grid.DiskCache().Settings.MaxCount = settings.DiskCacheMaxCacheCount;
     grid.DiskCache().Settings.JPEGThumbnails = settings.JPEGThumbnails;
-    // The display mode again measures the cells from the new sizes.
-    grid.SetDisplayMode(grid.DisplayMode());
 }
 
 void ApplyInterfaceStyle(int style)

@@ -53,8 +53,8 @@ struct TMainToolsWidgets
 };
 
 // The kept grid settings onto the grid: cell sizes of the thumbnail and film-strip modes, the disk
-// cache's limit and kind, the texts' file extensions; the grid is redrawn with fresh thumbnails when
-// a size changed.
+// cache's limit and kind, the texts' file extensions. Setting the display mode afterwards measures the
+// cells from them.
 void ApplyThumbGridSettings(TQThumbnailGrid &grid, const TThumbGridSettings &settings);
 // The "Interface Style" choice (0 to 4) as the application's style and colours.
 void ApplyInterfaceStyle(int style);

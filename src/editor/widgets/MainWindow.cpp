@@ -833,9 +833,10 @@ void TfrmMain::ApplySettings()
     if (AlwaysShowFrameCaptionsBox)
         ShowCaptionsRow(true);
     const TThumbGridSettings &grid = settings.ThumbGrid;
+    // The sizes first, so that setting the mode measures the cells once, from them.
+    ApplyThumbGridSettings(*FThumbGrid, grid);
     FThumbGrid->SetDisplayMode(
         static_cast<TThumbnailDisplayMode>(std::clamp(grid.DisplayMode, 0, int(_stlDetails))));
-    ApplyThumbGridSettings(*FThumbGrid, grid);
     if (settings.UIStyle != 0)
         ApplyInterfaceStyle(settings.UIStyle);
 }
