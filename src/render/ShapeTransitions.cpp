@@ -410,8 +410,12 @@ void MultipleTwist(const TIETransitionFrame &f, bool in)
     const int q = std::clamp(f.Step, 0, 1024);
     const int cw = int(Round(W / 6.0)), ch = int(Round(H / 4.0));
     const int bx = MulDiv(cw, q, 1024), by = MulDiv(ch, q, 1024);
-    if (!in)
-        CopyWhole(f.Canvas, f.ToPicture);
+    if (!in) {
+        // The new picture shows around each shrinking cell: copied with the cell, and beside the cells
+        // where six columns and four rows do not fill the frame.
+        CopyRect(f.Canvas, {6 * cw, 0}, f.ToPicture, QRect(6 * cw, 0, W, H));
+        CopyRect(f.Canvas, {0, 4 * ch}, f.ToPicture, QRect(0, 4 * ch, W, H));
+    }
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 6; ++j) {
             const int sx = cw * j, sy = ch * i;
@@ -421,7 +425,7 @@ void MultipleTwist(const TIETransitionFrame &f, bool in)
                                   {sx + cw, sy - 1}, {sx - 1, sy + ch});
             else
                 ParallelogramCopy(f.Canvas, f.FromPicture, cell, {sx + bx / 2, sy + by / 2}, {sx + cw, sy},
-                                  {sx, sy + ch});
+                                  {sx, sy + ch}, {&f.ToPicture, cell});
         }
 }
 

@@ -703,17 +703,26 @@ void ProjectiveDraw(QImage &dst, const QImage &src, const QRect &srcRect,
     }
 }
 
-void AffineDraw(QImage &dst, const QImage &src, const QRect &srcRect, const QTransform &transform)
+void AffineDraw(QImage &dst, const QImage &src, const QRect &srcRect, const QTransform &transform,
+                const TAffineBackdrop &backdrop)
 {
+    const QRect area = backdrop.Picture ? backdrop.Area.intersected(dst.rect()) : QRect();
+    auto copyArea = [&] {
+        if (!area.isEmpty())
+            CopyRect(dst, area.topLeft(), *backdrop.Picture, area);
+    };
     const QRect from = srcRect.intersected(src.rect());
-    if (from.isEmpty() || dst.isNull() || !transform.isAffine() || !transform.isInvertible())
+    if (from.isEmpty() || dst.isNull() || !transform.isAffine() || !transform.isInvertible()) {
+        copyArea();
         return;
+    }
     const double det = transform.m11() * transform.m22() - transform.m12() * transform.m21();
     constexpr double limit = 1 << 13;
     const bool own = FastFormats(dst, src) && Resampler() == TResampler::Own && from.width() >= 2 &&
                      from.height() >= 2 && from.width() < limit && from.height() < limit &&
                      std::abs(det) > 1e-9;
     if (!own) {
+        copyArea();
         QPainter painter(&dst);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -734,8 +743,27 @@ void AffineDraw(QImage &dst, const QImage &src, const QRect &srcRect, const QTra
     // a row.
     const QTransform inverse = transform.inverted();
     const double da = inverse.m11(), db = inverse.m12();
-    if (std::abs(da) >= limit || std::abs(db) >= limit)
+    if (std::abs(da) >= limit || std::abs(db) >= limit) {
+        copyArea();
         return;
+    }
+    const bool backdropFits = !area.isEmpty() && backdrop.Picture->format() == dst.format() &&
+                              backdrop.Picture->rect().contains(area);
+    if (!area.isEmpty() && !backdropFits)
+        copyArea();
+    // The backdrop's pixels of row y outside the drawn span first .. last.
+    auto backdropRow = [&](int y, int first, int last) {
+        if (!backdropFits || y < area.top() || y > area.bottom())
+            return;
+        auto *out = reinterpret_cast<QRgb *>(dst.scanLine(y));
+        const auto *in = reinterpret_cast<const QRgb *>(backdrop.Picture->constScanLine(y));
+        const int leftEnd = std::min(first - 1, area.right());
+        if (leftEnd >= area.left())
+            std::memcpy(out + area.left(), in + area.left(), size_t(leftEnd - area.left() + 1) * 4);
+        const int rightStart = std::max(last + 1, area.left());
+        if (rightStart <= area.right())
+            std::memcpy(out + rightStart, in + rightStart, size_t(area.right() - rightStart + 1) * 4);
+    };
     const double left = from.left(), top = from.top(), right = left + from.width(),
                  bottom = top + from.height();
     // The pixel centres x + 0.5 of a row for which lo <= a0 + d (x + 0.5) < hi.
@@ -769,14 +797,22 @@ void AffineDraw(QImage &dst, const QImage &src, const QRect &srcRect, const QTra
     // Only the rows the mapped rectangle reaches.
     const QRectF bounds = transform.mapRect(QRectF(from));
     const auto [firstRow, lastRow] = PixelSpan(bounds.top(), bounds.bottom(), dst.height());
-    for (int y = firstRow; y <= lastRow; ++y) {
+    for (int y = area.isEmpty() ? firstRow : std::min(firstRow, area.top());
+         y <= (area.isEmpty() ? lastRow : std::max(lastRow, area.bottom())); ++y) {
+        if (y < firstRow || y > lastRow) {
+            backdropRow(y, dst.width(), dst.width() - 1);
+            continue;
+        }
         const double yc = y + 0.5;
         const double a0 = inverse.m21() * yc + inverse.dx(), b0 = inverse.m22() * yc + inverse.dy();
         int first = 0, last = dst.width() - 1;
         inside(a0, da, left, right, first, last);
         inside(b0, db, top, bottom, first, last);
-        if (last < first)
+        if (last < first) {
+            backdropRow(y, dst.width(), dst.width() - 1);
             continue;
+        }
+        backdropRow(y, first, last);
         // Sampled relative to the rectangle's first pixel centre.
         const double xc = first + 0.5;
         row.Out = reinterpret_cast<uint32_t *>(dst.scanLine(y)) + first;

@@ -51,7 +51,16 @@ void ProjectiveDraw(QImage &dst, const QImage &src, const QRect &srcRect,
 // Draws srcRect of src (clipped to it) mapped into dst by transform (an affine mapping from src's
 // coordinates), bilinear and clamped at the rectangle's edges: the pixels whose centres the mapped
 // rectangle covers. A mapping that squeezes it to a line draws nothing.
-void AffineDraw(QImage &dst, const QImage &src, const QRect &srcRect, const QTransform &transform);
+// With a backdrop, the pixels of its Area that the mapped rectangle leaves uncovered are copied from its
+// Picture (at the same place): the same frame as copying the area first, without writing the covered
+// pixels twice.
+struct TAffineBackdrop
+{
+    const QImage *Picture = nullptr;
+    QRect Area;
+};
+void AffineDraw(QImage &dst, const QImage &src, const QRect &srcRect, const QTransform &transform,
+                const TAffineBackdrop &backdrop = {});
 
 // Who resamples the stretches, projective and affine drawings of 32-bit frames: our own fixed-point
 // loops, or the platform's smooth painter (a reference for comparisons).

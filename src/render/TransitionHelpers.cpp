@@ -433,11 +433,13 @@ bool ParallelogramTransform(const QRect &sourceRect, QPoint topLeft, QPoint topR
 }
 
 void ParallelogramCopy(QImage &canvas, const QImage &picture, const QRect &sourceRect, QPoint topLeft,
-                       QPoint topRight, QPoint bottomLeft)
+                       QPoint topRight, QPoint bottomLeft, const TAffineBackdrop &backdrop)
 {
     QTransform transform;
     if (ParallelogramTransform(sourceRect, topLeft, topRight, bottomLeft, transform))
-        AffineDraw(canvas, picture, sourceRect, transform);
+        AffineDraw(canvas, picture, sourceRect, transform, backdrop);
+    else if (backdrop.Picture)
+        CopyRect(canvas, backdrop.Area.topLeft(), *backdrop.Picture, backdrop.Area);
 }
 
 void BlitThroughRegion(QImage &canvas, const QImage &picture, const TRegionMask *region)

@@ -4,6 +4,7 @@
 // platform's shapes and the region of a word.
 #pragma once
 
+#include "render/TransitionDrawing.h"
 #include "render/TransitionEffects.h"
 
 #include <QImage>
@@ -149,9 +150,9 @@ bool ParallelogramTransform(const QRect &sourceRect, QPoint topLeft, QPoint topR
                             QTransform &transform);
 // Draws sourceRect of picture (clipped to it) on canvas so that its top-left, top-right and
 // bottom-left corners land on the three points: a parallelogram, smoothly resampled. One squeezed to a
-// line draws nothing.
+// line draws nothing. The backdrop's uncovered pixels, if any, are copied around it.
 void ParallelogramCopy(QImage &canvas, const QImage &picture, const QRect &sourceRect, QPoint topLeft,
-                       QPoint topRight, QPoint bottomLeft);
+                       QPoint topRight, QPoint bottomLeft, const TAffineBackdrop &backdrop = {});
 // Shows picture through region on canvas; an absent region shows nothing.
 void BlitThroughRegion(QImage &canvas, const QImage &picture, const TRegionMask *region);
 // True when the overlay of the transparent slides is present (wider than 1 pixel).

@@ -211,5 +211,41 @@ TEST(TransitionResampling, AffineDrawingMatchesAStraightforwardSampler)
     }
 }
 
+// A backdrop gives the frame of copying its area first and drawing over it, whoever resamples.
+TEST(TransitionResampling, ABackdropFillsOnlyWhatTheDrawingLeavesUncovered)
+{
+    TRestore restore;
+    const QImage src = Smooth(90, 70, 3);
+    const QImage backdrop = Smooth(120, 100, 1);
+    QImage canvas(120, 100, QImage::Format_RGB32);
+    canvas.fill(qRgb(255, 0, 255));
+    struct TCase
+    {
+        QRect Rect;
+        QTransform Transform;
+        QRect Area;
+    };
+    const TCase cases[] = {
+        {QRect(10, 10, 40, 30), QTransform(0.8, -0.1, 0.2, 0.9, 14, 18), QRect(10, 10, 40, 30)}, // inside
+        {src.rect(), QTransform(1.2, 0.3, -0.4, 0.9, 30, 5), QRect(0, 0, 120, 100)}, // spills over
+        {src.rect(), QTransform(1, 0, 0, 1, 15, 12), QRect(100, 80, 60, 60)},        // area beside, clipped
+        {QRect(5, 5, 20, 20), QTransform(1, 0, 0, 1e-9, 0, 0), QRect(0, 0, 30, 30)}, // squeezed: area only
+    };
+    for (TResampler resampler : {TResampler::Own, TResampler::Platform})
+        for (TSamplingIsa isa : {TSamplingIsa::Sse2, TSamplingIsa::Avx2}) {
+            SetResampler(resampler);
+            if (!SetSamplingIsa(isa))
+                continue;
+            for (size_t i = 0; i < std::size(cases); ++i) {
+                QImage expected = canvas.copy();
+                CopyRect(expected, cases[i].Area.topLeft(), backdrop, cases[i].Area);
+                AffineDraw(expected, src, cases[i].Rect, cases[i].Transform);
+                QImage ours = canvas.copy();
+                AffineDraw(ours, src, cases[i].Rect, cases[i].Transform, {&backdrop, cases[i].Area});
+                EXPECT_EQ(ours, expected) << "case " << i << " resampler " << int(resampler);
+            }
+        }
+}
+
 } // namespace
 } // namespace vtl
