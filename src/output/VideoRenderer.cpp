@@ -513,6 +513,9 @@ public:
     bool PendingKeyFrame = false;
     int HandedFrames = 0; // output frames of the items handed over so far (for chapter marks)
     double HandedPosition = 0;
+    // Where the show's clock stands, in output frames, unrounded: the sum of the seconds of every
+    // item so far at the frame rate.
+    double ShowClock = 0;
     QList<int> ChapterFrames;
     QStringList SourceItems;
     QList<TLeftOutFrame> LeftOutFrames;
@@ -523,6 +526,10 @@ public:
     QSize ImageSize() const;
     QSize VideoSize() const;
     bool LowQuality() const { return Job.Request().GetOutputQuality() == 0; }
+    // The steps of the next effect of the show, seconds long, and the show's clock moved past it:
+    // counted against the clock, so that rounding a step count per effect (30 frames for each second
+    // at 29.97) never adds up to a video longer than its show.
+    int EffectSteps(double seconds);
     void Detail(const QString &routine, const QString &text)
     {
         if (S.AdvancedDebugLogging)
@@ -601,6 +608,7 @@ void TVideoRenderer::TImpl::ResetRenderer()
     EncodedFrameCount = 0;
     HandedFrames = 0;
     HandedPosition = 0;
+    ShowClock = 0;
     ChapterFrames.clear();
     SourceItems.clear();
     HandedClipIndex = -1;
@@ -1001,6 +1009,8 @@ void TVideoRenderer::TImpl::HandOver(TMclSource *source, const QImage &image, co
         PendingKeyFrame = false;
     }
     HandedPosition += rate > 0 ? FrameRate / rate : 1.0;
+    if (rate > 0)
+        ShowClock += FrameRate / rate;
     HandedFrames = int(std::llround(HandedPosition));
     ++EncodedFrameCount;
     SourceItems << kind;
@@ -1193,8 +1203,10 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
         // The clip lasts as long in the output as in the file: its frames are those of the output
         // rate, whatever rate it was made at.
         const float videoSeconds = GetMediaVideoLength(file, true);
-        HandedPosition += videoSeconds > 0 ? double(videoSeconds) * FrameRate
-                                           : double(std::max(0, GetMediaVideoFrameCount(file, true)));
+        const double clipFrames = videoSeconds > 0 ? double(videoSeconds) * FrameRate
+                                                   : double(std::max(0, GetMediaVideoFrameCount(file, true)));
+        HandedPosition += clipFrames;
+        ShowClock += clipFrames;
         HandedFrames = int(std::llround(HandedPosition));
         ++EncodedFrameCount;
         SourceItems << QStringLiteral("V");
@@ -1246,6 +1258,7 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
         TakePicture(index);
     }
     if (CurrentMotion.Kind != 0) {
+        // Step 0 is prepared here; the count is settled below, once the transition before it is known.
         MotionFrameCount = std::max(1, Job.Estimates().GetMotionFrames(index));
         if (CurrentMotion.Kind != PanZoomKindReveal)
             CreateMotionFrames(source, 0, MotionFrameCount - 1, true, false);
@@ -1265,7 +1278,25 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
         TransitionLook = GetTransitionLook(into, project);
         TransitionFrameCount = Job.Estimates().GetTransitionFrames(index);
     }
+    // Both counts against the show's clock: the transition, then the motion after it.
+    if (TransitionEffect == 0)
+        TransitionFrameCount = 0;
+    if (TransitionFrameCount > 0)
+        TransitionFrameCount =
+            EffectSteps(file == BlankFrame || index == 0 ? project.FadeInOutDuration
+                                                         : Job.Request().GetTransitionSeconds(index));
+    if (CurrentMotion.Kind != 0)
+        MotionFrameCount = std::max(1, EffectSteps(Job.Request().ImageTime(index)));
     Job.State().FrameStep = 0;
+}
+
+int TVideoRenderer::TImpl::EffectSteps(double seconds)
+{
+    const double end = ShowClock + seconds * FrameRate;
+    const auto frames = std::llround(end) - std::llround(ShowClock);
+    ShowClock = end;
+    const auto steps = LowQuality() ? std::llround(double(frames) / 2.0) : frames;
+    return int(std::max<long long>(0, steps));
 }
 
 TPictureRequest TVideoRenderer::TImpl::PictureRequest(int index)

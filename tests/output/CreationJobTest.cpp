@@ -241,6 +241,35 @@ TEST_F(CreationJobTest, AnNTSCMP4LastsAsLongAsItsShow)
     EXPECT_NEAR(probe.AudioSeconds, show, 0.05);
 }
 
+// Every pan and zoom and transition of whole seconds would take 30 frames a second at 29.97 if each
+// were rounded alone; counted against the show's clock, many of them still end with the show.
+TEST_F(CreationJobTest, ManyEffectsAddNoFramesToAnNTSCVideo)
+{
+    const QString music = path("effects.wav");
+    writeToneWav(music, 100.0);
+    TVtlProject project = ShortShowProject();
+    project.DefaultDelay = 16;
+    project.TransitionDuration = 2;
+    project.SlideshowFadeInOut = 0;
+    QStringList photos;
+    for (int i = 0; i < 5; ++i) {
+        photos << Photo(QStringLiteral("e%1.jpg").arg(i), i + 1);
+        records.SetMotionEffectID(photos.last(), 2);
+    }
+    const QString output = path("effects.mp4");
+    auto job = Job(sfMPEG4, 0, output, project, {music}, nullptr, photos);
+    job->Request().Pages().CustomVideoSize = QSize(160, 120);
+    TVideoRenderer renderer(*job);
+    const TCreationResult result = TCreationJob(*job, renderer).Run();
+    ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+    const double show = job->Estimates().GetTotalDisplayTime();
+    ASSERT_GT(show, 80.0);
+    const TProbe probe = probeMedia(output);
+    ASSERT_TRUE(probe.Ok);
+    EXPECT_NEAR(probe.FrameCount, show * 30000 / 1001, 1.0);
+    EXPECT_NEAR(probe.VideoSeconds, show, 0.04);
+}
+
 // One frame of a video file at a time, as a picture of the size (the display shape of a DVD frame).
 QImage FrameAt(const QString &video, double seconds, QSize size = {})
 {
