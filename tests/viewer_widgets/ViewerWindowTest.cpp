@@ -265,9 +265,9 @@ TEST_F(ViewerWindowTest, SaverEndsOnAMouseMoveOfMoreThan100Pixels)
     EXPECT_TRUE(run.Viewer->Closed());
 }
 
-// Not yet passing after the branches met: the view starts smaller than the window (800x800 against
-// 787x678); to be found.
-TEST_F(ViewerWindowTest, DISABLED_FirstFrameIsPreparedAtTheFullScreenSize)
+// A project without captions shows the frame caption field in the editing layout; hiding it while the
+// show runs must not lay the editing panels out over the full-screen view.
+TEST_F(ViewerWindowTest, FirstFrameIsPreparedAtTheFullScreenSize)
 {
     TViewerProjectOptions options;
     options.Viewer = {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")}};
