@@ -39,6 +39,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -286,9 +287,29 @@ void TViewerWindow::Log(const QString &routine, const QString &text)
         AppendViewerDebugLog(routine, text);
 }
 
+bool TViewerWindow::CoversTheScreen() const
+{
+    return FStart.Mode == TScreenSaverMode::Show && FStart.ParentWindow == 0;
+}
+
+void TViewerWindow::CoverTheScreen()
+{
+    if (!CoversTheScreen())
+        return;
+    if (const QScreen *screen = FWindow.screen(); screen && FWindow.geometry() != screen->geometry())
+        FWindow.setGeometry(screen->geometry());
+}
+
 void TViewerWindow::Show()
 {
+    if (CoversTheScreen()) {
+        // A saver covers the screen by itself, above every window: there may be no window manager to
+        // make a full-screen window of it, nor to give it the pointer and the keyboard.
+        FWindow.setWindowFlags(FWindow.windowFlags() | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                               Qt::X11BypassWindowManagerHint);
+    }
     FWindow.showFullScreen();
+    CoverTheScreen();
     // The settings are read now. The player's tables compose DVD frames for the TV set's pixels, and
     // its own settings group records the switch that way.
     AdvancedOptions.AdjustDVDResolutionForTVPixels = true;
@@ -476,6 +497,12 @@ void TViewerWindow::StartSlideshow(bool manual)
         FWindow.Preview().ActivateSlideshow(true, true);
     }
     ArrangeNavigationButtons(false);
+    if (CoversTheScreen()) {
+        CoverTheScreen();
+        // Every key and move of the pointer is the saver's, wherever the pointer is.
+        FWindow.grabKeyboard();
+        FWindow.grabMouse();
+    }
     emit ShowStarted();
 }
 
@@ -546,6 +573,10 @@ void TViewerWindow::CloseViewer()
         return;
     FClosed = true;
     FAutomatic = false;
+    if (CoversTheScreen()) {
+        FWindow.releaseMouse();
+        FWindow.releaseKeyboard();
+    }
     FWindow.CloseWindow();
     emit ViewerClosed();
 }
