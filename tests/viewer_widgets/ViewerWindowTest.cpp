@@ -9,17 +9,21 @@
 #include "model/Globals.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFiles.h"
+#include "platform/OutsideFile.h"
 #include "platform/Registry.h"
 #include "render/widgets/ImageView.h"
 #include "viewer/widgets/ViewerWindow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <sys/stat.h>
 
 namespace vtl::test {
 namespace {
@@ -191,6 +195,21 @@ TEST_F(ViewerWindowTest, UnknownFileTypeKeepsTheWindowAfterItsMessage)
     EXPECT_TRUE(run.Window->isVisible());
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Unknown file type: ")));
+}
+
+// A menu file that is a FIFO or larger than the text cap is refused with a message through the real
+// menu window, never blocking it nor ending the program.
+TEST_F(ViewerWindowTest, AMenuThatIsNoRegularTextFileClosesAfterItsMessage)
+{
+    for (const QString &menu : WriteUnreadableMenus(tempDir.path())) {
+        SCOPED_TRACE(menu.toStdString());
+        messages.clear();
+        TRun run = Start({menu});
+        RunUntil([&] { return run.Viewer->Closed(); }, 10000);
+        EXPECT_TRUE(run.Viewer->Closed());
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.first().startsWith(QStringLiteral("The menu cannot be shown: ")));
+    }
 }
 
 TEST_F(ViewerWindowTest, MenuButtonStartsItsSlideshowAndFinishActionReturnsToTheMenu)

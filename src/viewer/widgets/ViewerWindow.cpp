@@ -20,6 +20,7 @@
 #include "output/widgets/MMDisplay2.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFiles.h"
+#include "platform/OutsideFile.h"
 #include "render/widgets/ImageView.h"
 #include "utility/FileRoutine.h"
 #include "utility/Mixer.h"
@@ -466,10 +467,17 @@ bool TViewerWindow::PlayProject(const QString &file, bool fromMenu, bool playMus
         FSettings.PlayMusic = playMusic;
     }
     if (fromMenu) {
-        const TMemIniFile menu(FMultishow.MenuFile);
-        const TFinishAction action = FMultishow.PlayAll
-                                         ? TFinishAction::NextSlideshow
-                                         : ReadFinishAction(menu, FMultishow.SelectedSlideshow);
+        TFinishAction action = TFinishAction::NextSlideshow;
+        if (!FMultishow.PlayAll) {
+            // A menu file that can no longer be read gives the default finish action.
+            try {
+                const TMemIniFile menu(FMultishow.MenuFile);
+                action = ReadFinishAction(menu, FMultishow.SelectedSlideshow);
+            } catch (const std::exception &) {
+                const TMemIniFile none{QString()};
+                action = ReadFinishAction(none, FMultishow.SelectedSlideshow);
+            }
+        }
         FSettings.SlideshowLooping = LoopingAfterFinishAction(action, FSettings.SlideshowLooping);
     }
     StartSlideshow(FSettings.SlideshowManualAdvanced);
@@ -510,6 +518,12 @@ bool TViewerWindow::ShowMultishowMenu()
 {
     if (FMultishow.MenuFile.isEmpty())
         return false;
+    // Only a regular menu file of text size is shown: a FIFO would block the menu, a huge file flood it.
+    QString error;
+    if (!CheckOutsideFile(FMultishow.MenuFile, MaxTextFileBytes, error)) {
+        MessageDlg(QStringLiteral("The menu cannot be shown: ") + error, TMsgDlgType::mtError, mbOK);
+        return false;
+    }
     FMenuShowing = true;
     FMultishow.SelectedSlideshow = 0;
     if (FAutomatic) {
