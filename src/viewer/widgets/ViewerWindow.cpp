@@ -756,6 +756,15 @@ void TViewerWindow::RunCommand(TViewerCommand command)
         Exit();
         break;
     case TViewerCommand::WebPage: {
+        // The show stops first, where it is: the browser takes the screen, and a show that played by
+        // itself ends the player once the browser was asked for.
+        Log(QStringLiteral("KeyPreparation"), QStringLiteral("Stop Slideshow"));
+        const bool wasAutomatic = FAutomatic;
+        if (wasAutomatic) {
+            FAutomatic = false;
+            FWindow.StopPreview();
+            QTimer::singleShot(0, this, &TViewerWindow::CloseViewer);
+        }
         const QUrl url = WebPageAddress(FSettings.ButtonWebPageTo);
         if (url.isEmpty()) {
             Log(QStringLiteral("WebPage"), QStringLiteral("Refused: ") + FSettings.ButtonWebPageTo);
