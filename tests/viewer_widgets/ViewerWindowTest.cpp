@@ -4,6 +4,7 @@
 #include "ViewerProjects.h"
 
 #include "TestSupport.h"
+#include "editor/CommandLine.h"
 #include "editor/MainSession.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/Globals.h"
@@ -195,6 +196,40 @@ TEST_F(ViewerWindowTest, UnknownFileTypeKeepsTheWindowAfterItsMessage)
     EXPECT_TRUE(run.Window->isVisible());
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Unknown file type: ")));
+}
+
+// Through the real window: a title page named to the player is told and ignored (nothing else to play:
+// the browse question follows), and "/DELAY:" gives the played project its default display time.
+TEST_F(ViewerWindowTest, TitlePageArgumentIsToldAndDelaySetsTheDefaultTime)
+{
+    const QString page = WriteViewerTitlePage(path(QStringLiteral("Title.kvg")), Qt::blue);
+    {
+        TMainWindowOptions options;
+        options.Dialogs = &dialogs;
+        TfrmMain window(options);
+        TViewerHooks hooks;
+        hooks.BrowseForProject = [] { return QString(); };
+        TViewerWindow viewer(window, ParseViewerCommandLine({page}, false), path(QStringLiteral("program")),
+                             hooks);
+        viewer.Show();
+        RunUntil([&] { return viewer.Closed(); }, 10000);
+        ASSERT_EQ(messages.size(), 2) << messages.join(u'|').toStdString();
+        EXPECT_EQ(messages.at(0), TitlePageStartMessage);
+        EXPECT_EQ(messages.at(1), BrowseQuestion);
+    }
+    const QString project = WriteViewerProject(path(QStringLiteral("show")), QStringLiteral("Three.vtl"), {});
+    TMainWindowOptions options;
+    options.Dialogs = &dialogs;
+    TfrmMain window(options);
+    TViewerWindow viewer(
+        window, ParseViewerCommandLine({project, QStringLiteral("/AUTO"), QStringLiteral("/DELAY:7")}, false),
+        path(QStringLiteral("program")), {});
+    bool started = false;
+    QObject::connect(&viewer, &TViewerWindow::ShowStarted, [&] { started = true; });
+    viewer.Show();
+    ASSERT_TRUE(RunUntil([&] { return started; }, 20000));
+    EXPECT_EQ(window.Session().Project().DefaultDelay, 7);
+    viewer.Close();
 }
 
 // A menu file that is a FIFO or larger than the text cap is refused with a message through the real

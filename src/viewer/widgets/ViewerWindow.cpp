@@ -1,5 +1,6 @@
 #include "viewer/widgets/ViewerWindow.h"
 
+#include "editor/CommandLine.h"
 #include "editor/FullScreen.h"
 #include "editor/KeyMap.h"
 #include "editor/MainSession.h"
@@ -338,6 +339,8 @@ void TViewerWindow::ChooseWhatToPlay()
     const bool saver = IsScreenSaverMode(FStart.Mode);
     if (saver && FStart.Mode != TScreenSaverMode::Show)
         return;
+    if (FStart.TitlePageRefused)
+        MessageDlg(TitlePageStartMessage, TMsgDlgType::mtInformation, mbOK);
     QString pick;
     if (saver) {
         const TScreenSaverSettings list = LoadScreenSaverSettings();
@@ -456,6 +459,9 @@ bool TViewerWindow::PlayProject(const QString &file, bool fromMenu, bool playMus
     TMainSession &session = FWindow.Session();
     FPlayMusic = playMusic;
     session.Files().LoadProjectFile(file, false, false);
+    // The display time of the command line stands for the project's own default.
+    if (FStart.Delay > 0 && !fromMenu)
+        session.Project().DefaultDelay = FStart.Delay;
     if (session.GetFrameCount() == 0) {
         MessageDlg(QFileInfo(file).fileName() + NotValidSlideshowText, TMsgDlgType::mtInformation, mbOK);
         return false;
