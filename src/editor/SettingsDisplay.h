@@ -21,10 +21,12 @@ namespace vtl {
 [[nodiscard]] QString GetEffectsSummary(const QString &mask, bool motion);
 // The caption mode's text: "Filename", "File Date", the custom text, "Text for Each Image" or "None".
 [[nodiscard]] QString GetCaptionTypeText(const TFrameCaptions &captions);
-// The per-frame caption box is shown for the frame's own captions.
+// The per-frame caption box is shown for the frame's own captions, and with no captions at all: a
+// caption typed into it turns the frames' own captions on. Another caption kind (file name, date, one
+// text) has no use for it.
 [[nodiscard]] constexpr bool ShowsFrameCaptionPanel(int captionType)
 {
-    return captionType == 4;
+    return captionType == 0 || captionType == 4;
 }
 [[nodiscard]] constexpr bool ShowsCaptionsRow(bool alwaysShowFrameCaptionsBox, int captionType)
 {

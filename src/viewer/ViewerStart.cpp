@@ -94,6 +94,17 @@ TViewerStart ParseViewerCommandLine(const QStringList &arguments, bool screenSav
             normalAsked = true;
             continue;
         }
+        if (i == 2 && !start.Files.isEmpty() &&
+            argument.startsWith(QStringLiteral("/DELAY:"), Qt::CaseInsensitive)) {
+            bool ok = false;
+            const int seconds = argument.mid(7).trimmed().toInt(&ok);
+            start.Delay = ok && seconds > 0 ? seconds : 5;
+            continue;
+        }
+        if (i == 0 && QFileInfo(argument).suffix().compare(QStringLiteral("kvg"), Qt::CaseInsensitive) == 0) {
+            start.TitlePageRefused = true;
+            continue;
+        }
         if (i == 0 && argument.compare(QStringLiteral("/DEBUG"), Qt::CaseInsensitive) == 0) {
             start.Debug = true;
             continue;

@@ -37,6 +37,11 @@ struct TViewerStart
     QStringList Files;
     // "/DEBUG" as the first argument: the debug log is written whatever the settings say.
     bool Debug = false;
+    // A title page (".kvg") as the first argument: told and ignored, as the authoring program does.
+    bool TitlePageRefused = false;
+    // "/DELAY:n" as the third argument after a file to play: the project's default display time in
+    // seconds (5 for a value that is no number above 0); 0 when not given.
+    int Delay = 0;
 };
 
 // True when the program file's name ends in ".scr" in any case: it then takes the bare switch letters

@@ -52,7 +52,7 @@ TEST(SettingsDisplayTest, CaptionModeTextsAndRows)
     for (const auto &[type, text] : cases) {
         c.CaptionType = type;
         EXPECT_EQ(GetCaptionTypeText(c), text) << type;
-        EXPECT_EQ(ShowsFrameCaptionPanel(type), type == 4);
+        EXPECT_EQ(ShowsFrameCaptionPanel(type), type == 0 || type == 4);
         EXPECT_EQ(ShowsCaptionsRow(false, type), type != 0);
         EXPECT_TRUE(ShowsCaptionsRow(true, type));
     }

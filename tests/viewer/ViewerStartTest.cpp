@@ -95,5 +95,33 @@ TEST(ViewerCommandLineTest, DebugFirstArgument)
     EXPECT_FALSE(ParseViewerCommandLine({QStringLiteral("a.vtl"), QStringLiteral("/DEBUG")}, false).Debug);
 }
 
+// A title page as the first argument is told and ignored; "/DELAY:" counts as the third argument after a
+// file, a value that is no number above 0 giving 5 seconds.
+TEST(ViewerCommandLineTest, TitlePageAndDelayArguments)
+{
+    const TViewerStart page = ParseViewerCommandLine({QStringLiteral("Title.KVG")}, false);
+    EXPECT_TRUE(page.TitlePageRefused);
+    EXPECT_TRUE(page.Files.isEmpty());
+    EXPECT_FALSE(
+        ParseViewerCommandLine({QStringLiteral("a.vtl"), QStringLiteral("b.kvg")}, false).TitlePageRefused);
+    const struct
+    {
+        QStringList Arguments;
+        int Delay;
+    } cases[] = {
+        {{QStringLiteral("a.vtl"), QStringLiteral("/AUTO"), QStringLiteral("/DELAY:7")}, 7},
+        {{QStringLiteral("a.vtl"), QStringLiteral("/AUTO"), QStringLiteral("/delay:0")}, 5},
+        {{QStringLiteral("a.vtl"), QStringLiteral("/AUTO"), QStringLiteral("/DELAY:x")}, 5},
+        {{QStringLiteral("a.vtl"), QStringLiteral("/DELAY:7")}, 0},
+        {{QStringLiteral("/AUTO"), QStringLiteral("/AUTO"), QStringLiteral("/DELAY:7")}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Arguments.join(u' ').toStdString());
+        const TViewerStart start = ParseViewerCommandLine(c.Arguments, false);
+        EXPECT_EQ(start.Delay, c.Delay);
+        EXPECT_EQ(start.Files.size(), c.Arguments.first().endsWith(QStringLiteral(".vtl")) ? 1 : 0);
+    }
+}
+
 } // namespace
 } // namespace vtl

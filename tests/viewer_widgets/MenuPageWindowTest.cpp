@@ -3,9 +3,14 @@
 #include "viewer/widgets/MenuPageWindow.h"
 #include "TestSupport.h"
 #include "ViewerProjects.h"
+#include "platform/OutsideFile.h"
 #include "viewer/ViewerChoice.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
+#include <memory>
+#include <sys/stat.h>
 
 namespace vtl::test {
 namespace {
@@ -82,6 +87,27 @@ TEST_F(MenuPageWindowTest, UnreadableMenuHasNoButtons)
     window.show();
     EXPECT_FALSE(window.ClickAt(QPoint(150, 100)));
     (void)window.grab(); // paints without a picture
+}
+
+// A menu file that is a FIFO or larger than the text cap, and a menu picture that is a FIFO, neither
+// block the menu nor end the program: the menu shows without buttons, or with its page drawn.
+TEST_F(MenuPageWindowTest, AMenuOrPictureThatIsNoRegularFileNeitherBlocksNorAborts)
+{
+    for (const QString &menu : WriteUnreadableMenus(tempDir.path())) {
+        SCOPED_TRACE(menu.toStdString());
+        EXPECT_TRUE(LoadMenuPageLayout(menu).Buttons.isEmpty());
+        std::unique_ptr<TMenuPageWindow> window;
+        EXPECT_NO_THROW(window = std::make_unique<TMenuPageWindow>(menu));
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Slideshow"));
+    }
+
+    const QString menu = WriteMenu();
+    const QString picture = path(QStringLiteral("Slideshows.jpg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(picture).constData(), 0600), 0);
+    const TMenuPageLayout layout = LoadMenuPageLayout(menu);
+    EXPECT_EQ(layout.Buttons.size(), 4);
+    EXPECT_EQ(layout.Picture.size(), QSize(720, 576)); // the page drawn in its place
 }
 
 } // namespace

@@ -32,6 +32,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 
 namespace vtl::test {
 namespace {
@@ -107,6 +108,8 @@ protected:
         hooks.OpenVideo = [](const QString &, TVideoPlacement) { return true; };
         hooks.OpenUrl = [this](const QUrl &url) {
             Opened << url.toString();
+            if (OnOpen)
+                OnOpen();
             return true;
         };
         hooks.BrowseForProject = [] { return QString(); };
@@ -117,6 +120,13 @@ protected:
         Viewer->Show();
         ASSERT_TRUE(RunUntil([&] { return started; }, 20000)) << Messages.join(u'|').toStdString();
         QApplication::processEvents();
+    }
+    // Three frames of a minute that play by themselves and loop, with more of the player's settings.
+    void StartPlaying(QMap<QString, QString> viewer)
+    {
+        viewer.insert(QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False"));
+        viewer.insert(QStringLiteral("SlideshowLooping"), QStringLiteral("2"));
+        Start(3, viewer, 60);
     }
     TMainSession &Session() { return Window->Session(); }
     int Current() { return Session().GetCurrentFrameIndex(); }
@@ -201,6 +211,7 @@ protected:
     std::unique_ptr<TfrmMain> Window;
     std::unique_ptr<TViewerWindow> Viewer;
     QStringList Opened;
+    std::function<void()> OnOpen;
     int Printed = 0;
     QStringList Messages;
     QList<int> Answers;
@@ -346,11 +357,7 @@ TEST_F(ViewerCommandsTest, MuteAudioSwitchesTheMasterMuteAndAFailureCountsAsNotM
 
 TEST_F(ViewerCommandsTest, SaveImagePausesSavesAndAsksBeforeReplacing)
 {
-    Start(3,
-          {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")},
-           {QStringLiteral("SlideshowLooping"), QStringLiteral("2")},
-           {QStringLiteral("AddPrintingButton"), QStringLiteral("True")}},
-          60);
+    StartPlaying({{QStringLiteral("AddPrintingButton"), QStringLiteral("True")}});
     ASSERT_TRUE(Viewer->AutomaticPlay());
     const QString source = Session().GetFrameFilename(Current());
     const QByteArray original = readAll(source);
@@ -621,6 +628,23 @@ TEST_F(ViewerCommandsTest, PlayPauseAndMuteKeysWhileTheShowPlays)
     QTest::keyClick(Window.get(), Qt::Key_M);
     EXPECT_FALSE(Mixer->Muted);
     EXPECT_FALSE(Viewer->Closed());
+}
+
+// The web page command stops a show that plays by itself before the browser is asked for, and the
+// player ends (in manual mode it goes on: NavigationButtonsStepWithTheirHintsAndPictures).
+TEST_F(ViewerCommandsTest, WebPageStopsThePlayingShowFirst)
+{
+    StartPlaying({{QStringLiteral("ButtonWebPageTo"), QStringLiteral("example.org")}});
+    ASSERT_TRUE(Viewer->AutomaticPlay());
+    bool runningWhenOpened = true;
+    OnOpen = [&] { runningWhenOpened = Session().State().FPreviewRunning; };
+    QAction *web = MenuItem(QStringLiteral("Go to example.org"));
+    ASSERT_TRUE(web);
+    web->trigger();
+    ASSERT_EQ(Opened.size(), 1);
+    EXPECT_EQ(Opened[0], QStringLiteral("http://example.org"));
+    EXPECT_FALSE(runningWhenOpened);
+    EXPECT_TRUE(RunUntil([&] { return Viewer->Closed(); }, 5000));
 }
 
 TEST_F(ViewerCommandsTest, PointerHiddenWhileThePlayRunsShowsAgainAfterAMove)

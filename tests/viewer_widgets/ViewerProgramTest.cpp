@@ -1,6 +1,7 @@
 // The player as a program: a second start while a saver runs ends without a window, and under Xvfb
-// "-window-id" of a window made here draws the show into it, and the saver's preview ("/p") draws its
-// picture into a host window; each run ends once its window is gone.
+// "-window-id" of a window made here draws the show into it, the saver's preview ("/p") draws its
+// picture into a host window, and the saver ("/s") plays a project of its list full screen until the
+// pointer moves; each run ends once its window is gone.
 #include "ViewerProjects.h"
 
 #include "TestSupport.h"
@@ -270,6 +271,83 @@ TEST_F(ViewerProgramTest, PreviewDrawsIntoItsHostWindowUntilItIsGone)
     // The preview loop ends with its host window.
     display.DestroyWindow(window);
     EXPECT_TRUE(viewer.waitForFinished(30000));
+    EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(viewer.exitCode(), 0);
+    Stop(viewer);
+}
+
+// The saver ("/s") on a display of its own: it draws a project of its list full screen, keeps its
+// windows while it plays (no window made and dropped for each frame), and a move of the pointer ends it.
+TEST_F(ViewerProgramTest, SaverDrawsItsShowAndEndsWhenThePointerMoves)
+{
+    TPrivateDisplay display;
+    if (!display.Start())
+        GTEST_SKIP() << display.Error.toStdString();
+    xcb_connection_t *c = display.Connection();
+    xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t root = screen->root;
+
+    const QString project = Project(3);
+    const QString config = path(QStringLiteral("config"));
+    QDir().mkpath(config + QStringLiteral("/vantelo/viewer"));
+    writeAll(config + QStringLiteral("/vantelo/viewer/ScreensaverProjects.qdl"), (project + u'\n').toUtf8());
+
+    QProcess viewer;
+    QProcessEnvironment env = Environment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    env.insert(QStringLiteral("DISPLAY"), display.Name);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    viewer.setProcessEnvironment(env);
+    viewer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    viewer.start(QStringLiteral(VANTELO_VIEWER_PROGRAM), {QStringLiteral("/s")});
+    ASSERT_TRUE(viewer.waitForStarted(10000));
+
+    // The show's frames fill the screen: its middle turns from the black of the start to a picture.
+    const QSize size(screen->width_in_pixels, screen->height_in_pixels);
+    const auto isPicture = [](QRgb p) { return qRed(p) > 120 || qGreen(p) > 120 || qBlue(p) > 120; };
+    QImage shot;
+    WaitFor(
+        [&] {
+            shot = display.Grab(root, size.width(), size.height());
+            return !shot.isNull() && isPicture(shot.pixel(size.width() / 2, size.height() / 2)) &&
+                   isPicture(shot.pixel(size.width() / 8, size.height() / 2));
+        },
+        60000);
+    ASSERT_FALSE(shot.isNull());
+    if (!qEnvironmentVariableIsEmpty("VTL_TEST_SHOTS"))
+        shot.save(qEnvironmentVariable("VTL_TEST_SHOTS") + QStringLiteral("/viewer-saver.png"));
+    EXPECT_TRUE(isPicture(shot.pixel(size.width() / 2, size.height() / 2)));
+    EXPECT_TRUE(isPicture(shot.pixel(size.width() / 8, size.height() / 2)));
+
+    // While the one-second frames go by, the saver makes no windows.
+    const uint32_t events[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, events);
+    xcb_flush(c);
+    int created = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 6000 && viewer.state() == QProcess::Running) {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(c)) {
+            if ((event->response_type & 0x7F) == XCB_CREATE_NOTIFY)
+                ++created;
+            std::free(event);
+        }
+        QThread::msleep(50);
+    }
+    EXPECT_LE(created, 2);
+    ASSERT_EQ(viewer.state(), QProcess::Running);
+
+    // The pointer moved across the screen ends the saver.
+    clock.restart();
+    for (int i = 0; clock.elapsed() < 20000 && viewer.state() == QProcess::Running; ++i) {
+        const int16_t x = i % 2 == 0 ? 20 : int16_t(size.width() - 20);
+        xcb_warp_pointer(c, XCB_NONE, root, 0, 0, 0, 0, x, int16_t(size.height() / 2));
+        xcb_flush(c);
+        viewer.waitForFinished(250);
+    }
+    if (viewer.state() != QProcess::NotRunning)
+        viewer.waitForFinished(30000);
+    EXPECT_EQ(viewer.state(), QProcess::NotRunning);
     EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(viewer.exitCode(), 0);
     Stop(viewer);

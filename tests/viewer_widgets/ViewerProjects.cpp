@@ -6,6 +6,7 @@
 #include "pages/PageSurface.h"
 #include "platform/Graphics.h"
 #include "platform/IniFiles.h"
+#include "platform/OutsideFile.h"
 #include "render/VtlLabel.h"
 
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTimer>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace vtl::test {
 
@@ -93,6 +96,18 @@ QString WriteViewerTitlePage(const QString &file, const QColor &colour, QSize pa
     page.Style.BackgroundColor2 = page.Style.BackgroundColor1;
     SavePageFile(page, file);
     return file;
+}
+
+QStringList WriteUnreadableMenus(const QString &folder)
+{
+    const QString fifo = folder + QStringLiteral("/fifo/Slideshows.VanteloMenu");
+    const QString huge = folder + QStringLiteral("/huge/Slideshows.VanteloMenu");
+    for (const QString &menu : {fifo, huge})
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(menu).absolutePath()));
+    EXPECT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QFile file(huge);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(MaxTextFileBytes + 1));
+    return {fifo, huge};
 }
 
 QString WriteViewerMenu(const QString &file, const QList<TViewerMenuButton> &buttons, QSize pageSize)

@@ -81,6 +81,10 @@ QString WriteViewerMenu(const QString &file, const QList<TViewerMenuButton> &but
 // Writes a title page file of pageSize filled with colour and gives its path.
 QString WriteViewerTitlePage(const QString &file, const QColor &colour, QSize pageSize = QSize(720, 540));
 
+// Two menu files the player cannot read, in folders of their own under folder: a FIFO and a file one
+// byte larger than the text cap.
+QStringList WriteUnreadableMenus(const QString &folder);
+
 // The colour of picture n (from 0).
 QColor ViewerPictureColour(int n);
 

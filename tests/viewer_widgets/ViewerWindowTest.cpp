@@ -4,22 +4,27 @@
 #include "ViewerProjects.h"
 
 #include "TestSupport.h"
+#include "editor/CommandLine.h"
 #include "editor/MainSession.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/Globals.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFiles.h"
+#include "platform/OutsideFile.h"
 #include "platform/Registry.h"
 #include "render/widgets/ImageView.h"
 #include "viewer/widgets/ViewerWindow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <sys/stat.h>
 
 namespace vtl::test {
 namespace {
@@ -193,6 +198,55 @@ TEST_F(ViewerWindowTest, UnknownFileTypeKeepsTheWindowAfterItsMessage)
     EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Unknown file type: ")));
 }
 
+// Through the real window: a title page named to the player is told and ignored (nothing else to play:
+// the browse question follows), and "/DELAY:" gives the played project its default display time.
+TEST_F(ViewerWindowTest, TitlePageArgumentIsToldAndDelaySetsTheDefaultTime)
+{
+    const QString page = WriteViewerTitlePage(path(QStringLiteral("Title.kvg")), Qt::blue);
+    {
+        TMainWindowOptions options;
+        options.Dialogs = &dialogs;
+        TfrmMain window(options);
+        TViewerHooks hooks;
+        hooks.BrowseForProject = [] { return QString(); };
+        TViewerWindow viewer(window, ParseViewerCommandLine({page}, false), path(QStringLiteral("program")),
+                             hooks);
+        viewer.Show();
+        RunUntil([&] { return viewer.Closed(); }, 10000);
+        ASSERT_EQ(messages.size(), 2) << messages.join(u'|').toStdString();
+        EXPECT_EQ(messages.at(0), TitlePageStartMessage);
+        EXPECT_EQ(messages.at(1), BrowseQuestion);
+    }
+    const QString project = WriteViewerProject(path(QStringLiteral("show")), QStringLiteral("Three.vtl"), {});
+    TMainWindowOptions options;
+    options.Dialogs = &dialogs;
+    TfrmMain window(options);
+    TViewerWindow viewer(
+        window, ParseViewerCommandLine({project, QStringLiteral("/AUTO"), QStringLiteral("/DELAY:7")}, false),
+        path(QStringLiteral("program")), {});
+    bool started = false;
+    QObject::connect(&viewer, &TViewerWindow::ShowStarted, [&] { started = true; });
+    viewer.Show();
+    ASSERT_TRUE(RunUntil([&] { return started; }, 20000));
+    EXPECT_EQ(window.Session().Project().DefaultDelay, 7);
+    viewer.Close();
+}
+
+// A menu file that is a FIFO or larger than the text cap is refused with a message through the real
+// menu window, never blocking it nor ending the program.
+TEST_F(ViewerWindowTest, AMenuThatIsNoRegularTextFileClosesAfterItsMessage)
+{
+    for (const QString &menu : WriteUnreadableMenus(tempDir.path())) {
+        SCOPED_TRACE(menu.toStdString());
+        messages.clear();
+        TRun run = Start({menu});
+        RunUntil([&] { return run.Viewer->Closed(); }, 10000);
+        EXPECT_TRUE(run.Viewer->Closed());
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.first().startsWith(QStringLiteral("The menu cannot be shown: ")));
+    }
+}
+
 TEST_F(ViewerWindowTest, MenuButtonStartsItsSlideshowAndFinishActionReturnsToTheMenu)
 {
     const QString disc = path(QStringLiteral("disc"));
@@ -265,9 +319,9 @@ TEST_F(ViewerWindowTest, SaverEndsOnAMouseMoveOfMoreThan100Pixels)
     EXPECT_TRUE(run.Viewer->Closed());
 }
 
-// Not yet passing after the branches met: the view starts smaller than the window (800x800 against
-// 787x678); to be found.
-TEST_F(ViewerWindowTest, DISABLED_FirstFrameIsPreparedAtTheFullScreenSize)
+// A project without captions shows the frame caption field in the editing layout; hiding it while the
+// show runs must not lay the editing panels out over the full-screen view.
+TEST_F(ViewerWindowTest, FirstFrameIsPreparedAtTheFullScreenSize)
 {
     TViewerProjectOptions options;
     options.Viewer = {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")}};

@@ -1113,9 +1113,7 @@ void TfrmMain::UpdateDisplayToMatchCurrentProjectSettings()
     const int captionType = project.FrameCaptions.CaptionType;
     edtFrameCaptions->setText(GetCaptionTypeText(project.FrameCaptions));
     ShowCaptionsRow(AlwaysShowFrameCaptionsBox || captionType != 0);
-    // The frame's own caption field is there from the start: a caption typed into it turns the frames'
-    // own captions on. Another caption kind (file name, date, one text) has no use for it.
-    ShowFrameCaptionPanel(captionType == 0 || captionType == 4);
+    ShowFrameCaptionPanel(ShowsFrameCaptionPanel(captionType));
     if (FFramePanel)
         FFramePanel->FinishSettingsDisplay();
 }
@@ -1320,7 +1318,9 @@ void TfrmMain::ShowFrameCaptionPanel(bool show)
     if (show == IsFrameCaptionPanelShown())
         return;
     pnlFrameCaption->setVisible(show);
-    LayoutImagePanel();
+    // In full screen the preview fills the window; the editing layout is made when it comes back.
+    if (!FSession->State().FFullScreen)
+        LayoutImagePanel();
 }
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)

@@ -5,6 +5,7 @@
 #include "editor/MainMusic.h"
 #include "editor/MainSession.h"
 #include "editor/Preview.h"
+#include "editor/SettingsDisplay.h"
 #include "editor/widgets/FullScreenWindow.h"
 #include "editor/widgets/MediaPanelWindow.h"
 #include "editor/widgets/NarrationRecorderWindow.h"
@@ -163,7 +164,8 @@ void TMainVideoPreview::ShowMediaPanel(bool show)
     const bool running = state.FPreviewRunning;
     const bool images = !show && !running;
     const bool videos = show && !running;
-    const bool caption = FWidgets.Session->Project().FrameCaptions.CaptionType == 4 && !running;
+    const bool caption =
+        ShowsFrameCaptionPanel(FWidgets.Session->Project().FrameCaptions.CaptionType) && !running;
     if (FWidgets.pnlImageFunctions->isHidden() == images ||
         FWidgets.pnlVideoFunctions->isHidden() == videos || FWidgets.IsFrameCaptionPanelShown() != caption) {
         FWidgets.pnlImageFunctions->setVisible(images);

@@ -4,6 +4,7 @@
 #include "pages/PageFile.h"
 #include "pages/PageRenderer.h"
 #include "pages/PageSurface.h"
+#include "platform/ImageIO.h"
 #include "platform/IniFiles.h"
 #include "viewer/ViewerChoice.h"
 
@@ -46,7 +47,11 @@ TMenuPageLayout LoadMenuPageLayout(const QString &menuFile)
     }
     const QFileInfo info(menuFile);
     const QString picture = info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".jpg");
-    layout.Picture.load(picture);
+    // Through the outside-file reader: a FIFO or a device named as the picture must not block the menu.
+    QByteArray data;
+    QString error;
+    if (ReadFileBytes(picture, data, error))
+        layout.Picture.loadFromData(data);
     if (layout.Picture.isNull()) {
         QImage drawn(layout.PageSize, QImage::Format_RGB32);
         drawn.fill(Qt::black);
@@ -86,8 +91,13 @@ TMenuPageWindow::TMenuPageWindow(const QString &menuFile, QWidget *parent)
     : QDialog(parent)
     , FLayout(LoadMenuPageLayout(menuFile))
 {
-    TMemIniFile menu(menuFile);
-    setWindowTitle(MenuTitle(menu));
+    // A menu file that cannot be read (gone, not a regular file, too large) shows the default title.
+    try {
+        const TMemIniFile menu(menuFile);
+        setWindowTitle(MenuTitle(menu));
+    } catch (const std::exception &) {
+        setWindowTitle(MenuTitle(TMemIniFile(QString())));
+    }
     setObjectName(QStringLiteral("MenuPageWindow"));
     TVtlViewerMultishowSettings state;
     state.MenuFile = menuFile;

@@ -1,5 +1,6 @@
 #include "viewer/widgets/ViewerWindow.h"
 
+#include "editor/CommandLine.h"
 #include "editor/FullScreen.h"
 #include "editor/KeyMap.h"
 #include "editor/MainSession.h"
@@ -20,6 +21,7 @@
 #include "output/widgets/MMDisplay2.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFiles.h"
+#include "platform/OutsideFile.h"
 #include "render/widgets/ImageView.h"
 #include "utility/FileRoutine.h"
 #include "utility/Mixer.h"
@@ -39,6 +41,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -286,9 +289,29 @@ void TViewerWindow::Log(const QString &routine, const QString &text)
         AppendViewerDebugLog(routine, text);
 }
 
+bool TViewerWindow::CoversTheScreen() const
+{
+    return FStart.Mode == TScreenSaverMode::Show && FStart.ParentWindow == 0;
+}
+
+void TViewerWindow::CoverTheScreen()
+{
+    if (!CoversTheScreen())
+        return;
+    if (const QScreen *screen = FWindow.screen(); screen && FWindow.geometry() != screen->geometry())
+        FWindow.setGeometry(screen->geometry());
+}
+
 void TViewerWindow::Show()
 {
+    if (CoversTheScreen()) {
+        // A saver covers the screen by itself, above every window: there may be no window manager to
+        // make a full-screen window of it, nor to give it the pointer and the keyboard.
+        FWindow.setWindowFlags(FWindow.windowFlags() | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                               Qt::X11BypassWindowManagerHint);
+    }
     FWindow.showFullScreen();
+    CoverTheScreen();
     // The settings are read now. The player's tables compose DVD frames for the TV set's pixels, and
     // its own settings group records the switch that way.
     AdvancedOptions.AdjustDVDResolutionForTVPixels = true;
@@ -316,6 +339,8 @@ void TViewerWindow::ChooseWhatToPlay()
     const bool saver = IsScreenSaverMode(FStart.Mode);
     if (saver && FStart.Mode != TScreenSaverMode::Show)
         return;
+    if (FStart.TitlePageRefused)
+        MessageDlg(TitlePageStartMessage, TMsgDlgType::mtInformation, mbOK);
     QString pick;
     if (saver) {
         const TScreenSaverSettings list = LoadScreenSaverSettings();
@@ -434,6 +459,9 @@ bool TViewerWindow::PlayProject(const QString &file, bool fromMenu, bool playMus
     TMainSession &session = FWindow.Session();
     FPlayMusic = playMusic;
     session.Files().LoadProjectFile(file, false, false);
+    // The display time of the command line stands for the project's own default.
+    if (FStart.Delay > 0 && !fromMenu)
+        session.Project().DefaultDelay = FStart.Delay;
     if (session.GetFrameCount() == 0) {
         MessageDlg(QFileInfo(file).fileName() + NotValidSlideshowText, TMsgDlgType::mtInformation, mbOK);
         return false;
@@ -445,10 +473,17 @@ bool TViewerWindow::PlayProject(const QString &file, bool fromMenu, bool playMus
         FSettings.PlayMusic = playMusic;
     }
     if (fromMenu) {
-        const TMemIniFile menu(FMultishow.MenuFile);
-        const TFinishAction action = FMultishow.PlayAll
-                                         ? TFinishAction::NextSlideshow
-                                         : ReadFinishAction(menu, FMultishow.SelectedSlideshow);
+        TFinishAction action = TFinishAction::NextSlideshow;
+        if (!FMultishow.PlayAll) {
+            // A menu file that can no longer be read gives the default finish action.
+            try {
+                const TMemIniFile menu(FMultishow.MenuFile);
+                action = ReadFinishAction(menu, FMultishow.SelectedSlideshow);
+            } catch (const std::exception &) {
+                const TMemIniFile none{QString()};
+                action = ReadFinishAction(none, FMultishow.SelectedSlideshow);
+            }
+        }
         FSettings.SlideshowLooping = LoopingAfterFinishAction(action, FSettings.SlideshowLooping);
     }
     StartSlideshow(FSettings.SlideshowManualAdvanced);
@@ -476,6 +511,12 @@ void TViewerWindow::StartSlideshow(bool manual)
         FWindow.Preview().ActivateSlideshow(true, true);
     }
     ArrangeNavigationButtons(false);
+    if (CoversTheScreen()) {
+        CoverTheScreen();
+        // Every key and move of the pointer is the saver's, wherever the pointer is.
+        FWindow.grabKeyboard();
+        FWindow.grabMouse();
+    }
     emit ShowStarted();
 }
 
@@ -483,6 +524,12 @@ bool TViewerWindow::ShowMultishowMenu()
 {
     if (FMultishow.MenuFile.isEmpty())
         return false;
+    // Only a regular menu file of text size is shown: a FIFO would block the menu, a huge file flood it.
+    QString error;
+    if (!CheckOutsideFile(FMultishow.MenuFile, MaxTextFileBytes, error)) {
+        MessageDlg(QStringLiteral("The menu cannot be shown: ") + error, TMsgDlgType::mtError, mbOK);
+        return false;
+    }
     FMenuShowing = true;
     FMultishow.SelectedSlideshow = 0;
     if (FAutomatic) {
@@ -546,6 +593,10 @@ void TViewerWindow::CloseViewer()
         return;
     FClosed = true;
     FAutomatic = false;
+    if (CoversTheScreen()) {
+        FWindow.releaseMouse();
+        FWindow.releaseKeyboard();
+    }
     FWindow.CloseWindow();
     emit ViewerClosed();
 }
@@ -711,6 +762,15 @@ void TViewerWindow::RunCommand(TViewerCommand command)
         Exit();
         break;
     case TViewerCommand::WebPage: {
+        // The show stops first, where it is: the browser takes the screen, and a show that played by
+        // itself ends the player once the browser was asked for.
+        Log(QStringLiteral("KeyPreparation"), QStringLiteral("Stop Slideshow"));
+        const bool wasAutomatic = FAutomatic;
+        if (wasAutomatic) {
+            FAutomatic = false;
+            FWindow.StopPreview();
+            QTimer::singleShot(0, this, &TViewerWindow::CloseViewer);
+        }
         const QUrl url = WebPageAddress(FSettings.ButtonWebPageTo);
         if (url.isEmpty()) {
             Log(QStringLiteral("WebPage"), QStringLiteral("Refused: ") + FSettings.ButtonWebPageTo);

@@ -112,6 +112,10 @@ private:
     void Idle();
     void EndOfShow();
     void CloseViewer();
+    // The saver's own full-screen window (not one drawn into another program's window).
+    [[nodiscard]] bool CoversTheScreen() const;
+    // Its window placed over the whole screen.
+    void CoverTheScreen();
     void ApplyProjectSettings(const QString &projectFile);
     void PopupMenu(QPoint globalPos);
     void CreateNavigationButtons();
