@@ -1,13 +1,16 @@
 #include "dialogs/MultishowSlideshowDialog.h"
 
 #include "multi/MultishowMenuFile.h"
+#include "output/BurnWizardPages.h"
 #include "platform/Dialogs.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace vtl {
@@ -46,6 +49,21 @@ QString FinishActionCaption(int code, bool lastSlideshow)
     }
 }
 
+QIcon FinishActionIcon(int code)
+{
+    const QStyle *style = QApplication::style();
+    switch (code) {
+    case zfaReturnToMenu:
+        return style->standardIcon(QStyle::SP_ArrowUp);
+    case zfaNextSlideshow:
+        return style->standardIcon(QStyle::SP_MediaSkipForward);
+    case zfaReplay:
+        return style->standardIcon(QStyle::SP_BrowserReload);
+    default:
+        return {};
+    }
+}
+
 TdlgMultishowSlideshow::TdlgMultishowSlideshow(QWidget *owner)
     : QDialog(owner)
 {
@@ -63,7 +81,7 @@ TdlgMultishowSlideshow::TdlgMultishowSlideshow(QWidget *owner)
     cmbFinishAction->setToolTip(
         QStringLiteral("What should the DVD player do when it reaches the end of this slideshow?"));
     for (int code = zfaReturnToMenu; code <= zfaReplay; ++code)
-        cmbFinishAction->addItem(FinishActionCaption(code, false), code);
+        cmbFinishAction->addItem(FinishActionIcon(code), FinishActionCaption(code, false), code);
     btnOK = new QPushButton(QStringLiteral("OK"), this);
     btnOK->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
@@ -75,7 +93,13 @@ TdlgMultishowSlideshow::TdlgMultishowSlideshow(QWidget *owner)
     form->addRow(QStringLiteral("When slideshow finishes:"), cmbFinishAction);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(OkCancel(btnOK, btnCancel));
+    btnHelp = new QPushButton(QStringLiteral("Help"), this);
+    btnHelp->setObjectName(QStringLiteral("btnHelp"));
+    auto *buttons = OkCancel(btnOK, btnCancel);
+    buttons->addWidget(btnHelp);
+    layout->addLayout(buttons);
+    connect(btnHelp, &QPushButton::clicked, this,
+            [] { WizardServices().ShowHelpTopic(QStringLiteral("multishow.htm#Slideshow_Settings")); });
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

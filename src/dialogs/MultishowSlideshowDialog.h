@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QIcon>
 #include <functional>
 
 class QComboBox;
@@ -35,6 +36,7 @@ public:
     QComboBox *cmbFinishAction = nullptr;
     QPushButton *btnOK = nullptr;
     QPushButton *btnCancel = nullptr;
+    QPushButton *btnHelp = nullptr;
 
 private:
     void btnOKClick();
@@ -43,6 +45,8 @@ private:
 
 // The caption of a finish action ("???" for an unknown one).
 QString FinishActionCaption(int code, bool lastSlideshow);
+// The icon drawn beside a finish action (none for an unknown one).
+QIcon FinishActionIcon(int code);
 
 class TdlgMultishowDVDMenuImage : public QDialog
 {

@@ -9,14 +9,19 @@
 #include "model/ProjectTypes.h"
 #include "multi/MultishowBuild.h"
 #include "multi/MultishowDiscLayout.h"
+#include "multi/ProjectBuildCheck.h"
 #include "output/BurnDiskJob.h"
+#include "output/BurnWizardPages.h"
 #include "output/BurnWorkFolders.h"
 #include "output/MediaFacts.h"
+#include "output/widgets/MMDisplay2.h"
 #include "pages/PageServices.h"
 #include "platform/Dialogs.h"
 #include "utility/FileRoutine.h"
+#include "utility/RegistryUtils.h"
 #include "utility/Routine.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -24,13 +29,17 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace vtl {
@@ -54,6 +63,23 @@ const QString MusicFilter = QStringLiteral("Supported Sound Formats (*.ac3, *.ai
                                            "*.mpa, *.wav, *.wma, )|*.mp3;*.mp2;*.mpa;*.wav;*."
                                            "wma;*.ac3;*.aiff;*.aif;*.aifc;*.m4a;");
 const QString ImageFilter = QStringLiteral("Images|*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tif;*.tiff");
+const QString RegistryProduct = QStringLiteral("DVD Vantelo");
+const QString LastMenuTextureValue = QStringLiteral("LastUsedDVDMenuBackgroundSource");
+const QString MoreMenuTemplatesAddress = QStringLiteral("https://www.morvik.com/dvdmenus");
+const QString AlternateEncoderTip = QStringLiteral(
+    "The Alternate Encoder is much slower than the standard encoder (up to ten times slower).  It "
+    "is only recommended if you are unsatisfied with the other quality options.");
+constexpr int AlternateQualityIndex = 3;
+constexpr int AlternateEncoderTipNumber = 1;
+
+// A label that reads as a link.
+QLabel *LinkLabel(const QString &caption, const char *name)
+{
+    auto *label = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(caption.toHtmlEscaped()));
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    return label;
+}
 
 // "Name|*.a;*.b|Other|*.c" as Qt's "Name (*.a *.b);;Other (*.c)".
 QString QtFilter(const QString &filter)
@@ -71,6 +97,32 @@ QString QtFilter(const QString &filter)
 QString Duration(int seconds)
 {
     return FormatDuration(seconds, true);
+}
+
+// The menu laid out by the page editor without a window and drawn into picture at its TV format's
+// DVD frame; false when either step failed.
+bool RenderMenuPicture(const TMenuPageBuild &build, const QString &picture)
+{
+    const QString page = IncludeTrailingSlash(TemporaryFolder) + QStringLiteral("_kv_mpreview.kvg");
+    QString error;
+    const std::unique_ptr<TTitlePageDocument> document =
+        LoadMenuPageHidden(TPageEditorContext{}, build, &error);
+    if (!document)
+        throw EError(error.isEmpty() ? QStringLiteral("Unable to load the menu page ") + build.TemplateFile
+                                     : error);
+    document->SavePage(page);
+    TPageImageRequest request;
+    request.Input.PageFile = page;
+    request.Input.TVFormat = build.TVFormat;
+    request.Input.SlideshowCount = build.SlideshowCount;
+    request.Input.SlideshowFiles = build.SlideshowFiles;
+    request.OutputFile = picture;
+    const QSize size = GetMenuFrameSize(build.TVFormat);
+    request.Width = size.width();
+    request.Height = size.height();
+    const TPageRenderResult result = CreatePageImage(request);
+    DeleteFileIfExists(page);
+    return result.Ok;
 }
 
 } // namespace
@@ -135,7 +187,8 @@ TdlgMultiShow::TdlgMultiShow(QWidget *owner, TMultishowWizardHooks hooks, TMulti
     : QDialog(owner)
     , FHooks(std::move(hooks))
     , FBrowser(browser)
-    , FProject({FHooks.ConvertVideoIfNeeded, {}})
+    , FProject(
+          {FHooks.ConvertVideoIfNeeded, [this](const QString &file) { return CheckSlideshowIsValid(file); }})
     , FStyles(FHooks.DVDMenusFolder)
 {
     if (!FBrowser) {
@@ -145,6 +198,7 @@ TdlgMultiShow::TdlgMultiShow(QWidget *owner, TMultishowWizardHooks hooks, TMulti
     setObjectName(QStringLiteral("dlgMultiShow"));
     setWindowTitle(QStringLiteral("Burn Multiple Slideshows to Disk"));
     FProject.Places.VideosFolder = FHooks.VideosFolder;
+    FLastMenuTexture = ReadAppRegString(RegistryProduct, QString(), LastMenuTextureValue);
     BuildPages();
     FProject.NewProject();
     FProject.Settings.VideoFormat = BurnDefaults.TVFormat & 3;
@@ -162,11 +216,14 @@ TdlgMultiShow::TdlgMultiShow(QWidget *owner, TMultishowWizardHooks hooks, TMulti
     edtOpenFilename->setText(ActiveMultishowProject);
     (ActiveMultishowProject.isEmpty() ? rdbNewProject : rdbOpenProject)->setChecked(true);
     ShowPage(ActiveMultishowProject.isEmpty() ? mpIntro : mpProject);
+    UpdateRecentZvtFiles();
     FProject.Modified = false;
 }
 
 TdlgMultiShow::~TdlgMultiShow()
 {
+    if (mmSound)
+        mmSound->Stop();
     if (FBurnWizard)
         (void)FBurnWizard->Job().Folders().DeleteAllTemporaryFiles(false, true);
 }
@@ -217,9 +274,16 @@ void TdlgMultiShow::BuildPages()
         file->addWidget(btnOpenFilename);
         layout->addWidget(rdbNewProject);
         layout->addLayout(folder);
+        lnkOpenRecent = LinkLabel(QStringLiteral("Open Recent"), "lnkOpenRecent");
+        popOpenRecent = new QMenu(this);
         layout->addWidget(rdbOpenProject);
         layout->addLayout(file);
+        layout->addWidget(lnkOpenRecent, 0, Qt::AlignRight);
         layout->addStretch();
+        connect(lnkOpenRecent, &QLabel::linkActivated, this, [this] {
+            popOpenRecent->popup(lnkOpenRecent->mapToGlobal(QPoint(0, lnkOpenRecent->height())));
+        });
+        connect(edtOpenFilename, &QLineEdit::textChanged, this, [this] { UpdateRecentZvtFiles(); });
         const auto enable = [this] {
             edtMultishowFolder->setEnabled(rdbNewProject->isChecked());
             btnMultishowFolder->setEnabled(rdbNewProject->isChecked());
@@ -230,8 +294,12 @@ void TdlgMultiShow::BuildPages()
         connect(btnMultishowFolder, &QPushButton::clicked, this, [this] {
             const QString folder = FBrowser->SelectFolder(
                 this, QStringLiteral("Folder for DVD Vantelo Files"), edtMultishowFolder->text());
-            if (!folder.isEmpty())
-                edtMultishowFolder->setText(folder);
+            if (folder.isEmpty())
+                return;
+            edtMultishowFolder->setText(folder);
+            FHooks.DefaultProjectFolder = folder;
+            if (FHooks.SetDefaultProjectFolder)
+                FHooks.SetDefaultProjectFolder(folder);
         });
         connect(btnOpenFilename, &QPushButton::clicked, this, [this] {
             if (!SaveProject(true))
@@ -269,6 +337,9 @@ void TdlgMultiShow::BuildPages()
                 return;
             FProject.Settings.VideoQuality = index;
             FProject.Modified = true;
+            if (isVisible() && index == AlternateQualityIndex)
+                WizardServices().ShowUsageTip(AlternateEncoderTipNumber, AlternateEncoderTip,
+                                              QStringLiteral("Conversion with Alternate Encoder"));
         });
         connect(cmbSlideshowFormat, &QComboBox::currentIndexChanged, this, [this] {
             const bool pc = cmbSlideshowFormat->currentData().toInt() == zdfPC;
@@ -298,10 +369,14 @@ void TdlgMultiShow::BuildPages()
     // Slideshows.
     {
         auto *layout = new QVBoxLayout(page());
-        layout->addWidget(new QLabel(QStringLiteral("Slideshow List")));
+        lblSlideshowList = new QLabel(QStringLiteral("Slideshow List"));
+        lblSlideshowList->setObjectName(QStringLiteral("lblSlideshowList"));
+        lblSlideshowList->installEventFilter(this);
+        layout->addWidget(lblSlideshowList);
         lbxSlideshows = new QListWidget;
         lbxSlideshows->setObjectName(QStringLiteral("lbxSlideshows"));
         lbxSlideshows->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        lbxSlideshows->installEventFilter(this);
         btnMoveUp = button(QStringLiteral("Move Up"), "btnMoveUp");
         btnMoveDown = button(QStringLiteral("Move Down"), "btnMoveDown");
         btnRemoveSlideshow = button(QStringLiteral("Remove"), "btnRemoveSlideshow");
@@ -309,10 +384,17 @@ void TdlgMultiShow::BuildPages()
         btnAddSlideshow = button(QStringLiteral("Add Slideshow..."), "btnAddSlideshow");
         btnSlideshowFunctions = button(QStringLiteral("Tools"), "btnSlideshowFunctions");
         auto *tools = new QMenu(this);
+        popSlideshow = tools;
         QAction *openInEditor = tools->addAction(QStringLiteral("Open Project in Editor..."), this, [this] {
             const int row = lbxSlideshows->currentRow();
             if (row >= 0 && row < FProject.GetSlideshowCount())
                 OpenProjectInEditor(FProject.Slideshows.at(row));
+        });
+        tools->addAction(QStringLiteral("Check for Missing Files..."), this, [this] {
+            const int row = lbxSlideshows->currentRow();
+            if (row >= 0 && row < FProject.GetSlideshowCount() &&
+                IsVtlProjectFile(FProject.Slideshows.at(row)))
+                (void)CheckSlideshowIsValid(FProject.Slideshows.at(row));
         });
         tools->addSeparator();
         tools->addAction(QStringLiteral("Test Slideshow..."), this,
@@ -373,7 +455,8 @@ void TdlgMultiShow::BuildPages()
                                           TMenuKind::OwnPicture);
         btnEditMenu = button(QStringLiteral("Customize..."), "btnEditMenu");
         btnPreviewDVDMenu = button(QStringLiteral("Preview..."), "btnPreviewDVDMenu");
-        btnPreviewDVDMenu->setToolTip(QStringLiteral("Show a preview of the current menu"));
+        btnPreviewDVDMenu->setToolTip(
+            QStringLiteral("Show a preview of the current menu (Shift + Click to display the final output)"));
         iePreview = new QLabel;
         iePreview->setFixedSize(300, 240);
         iePreview->setAlignment(Qt::AlignCenter);
@@ -382,10 +465,26 @@ void TdlgMultiShow::BuildPages()
         edtMusicFilename = new QLineEdit;
         edtMusicFilename->setReadOnly(true);
         btnMusicFilename = button(QStringLiteral("Select..."), "btnMusicFilename");
+        btnPlaySound = button(QStringLiteral("Play"), "btnPlaySound");
+        btnPlaySound->setCheckable(true);
+        btnPlaySound->setEnabled(false);
+        if (!DisableAllButtonGlyphs)
+            btnPlaySound->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+        mmSound = new TMMDisplay2(this);
+        mmSound->setObjectName(QStringLiteral("mmSound"));
+        mmSound->hide();
+        mmSound->OnTrackEnded = [this] { btnPlaySound->setChecked(false); };
+        lnkMoreDVDMenus = LinkLabel(QStringLiteral("Get More DVD Menu Templates"), "lnkMoreDVDMenus");
+        lnkMoreDVDMenus->setVisible(!FStyles.HasExtraTemplates());
+        connect(lnkMoreDVDMenus, &QLabel::linkActivated, this,
+                [] { WizardServices().OpenWebPage(MoreMenuTemplatesAddress); });
         chkAddPlayAll = new QCheckBox(QStringLiteral("Add \"Play All\" button"));
         chkAddExit = new QCheckBox(QStringLiteral("Add \"Exit\" button (PC slideshow only)"));
         auto *style = new QHBoxLayout;
-        style->addWidget(new QLabel(QStringLiteral("DVD Menu Style:")));
+        lblDVDMenu = new QLabel(QStringLiteral("DVD Menu Style:"));
+        lblDVDMenu->setObjectName(QStringLiteral("lblDVDMenu"));
+        lblDVDMenu->installEventFilter(this);
+        style->addWidget(lblDVDMenu);
         style->addWidget(cmbTitlePage);
         style->addWidget(btnSelectDVDMenuImage);
         style->addWidget(btnEditMenu);
@@ -394,9 +493,14 @@ void TdlgMultiShow::BuildPages()
         music->addWidget(chkMusicFilename);
         music->addWidget(edtMusicFilename);
         music->addWidget(btnMusicFilename);
+        music->addWidget(btnPlaySound);
+        lblMenuMusic = new QLabel(QStringLiteral("Menu Options"));
+        lblMenuMusic->setObjectName(QStringLiteral("lblMenuMusic"));
+        lblMenuMusic->installEventFilter(this);
         layout->addLayout(style);
         layout->addWidget(iePreview);
-        layout->addWidget(new QLabel(QStringLiteral("Menu Options")));
+        layout->addWidget(lnkMoreDVDMenus);
+        layout->addWidget(lblMenuMusic);
         layout->addLayout(music);
         layout->addWidget(chkAddPlayAll);
         layout->addWidget(chkAddExit);
@@ -423,22 +527,26 @@ void TdlgMultiShow::BuildPages()
             }
         };
         connect(btnEditMenu, &QPushButton::clicked, this, [editMenu] { editMenu(0); });
-        connect(btnPreviewDVDMenu, &QPushButton::clicked, this, [editMenu] { editMenu(1); });
+        connect(btnPreviewDVDMenu, &QPushButton::clicked, this, [this, editMenu] {
+            if (QApplication::keyboardModifiers() & Qt::ShiftModifier) {
+                try {
+                    PreviewFinalMenu();
+                } catch (const std::exception &e) {
+                    MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
+                }
+            } else {
+                editMenu(1);
+            }
+        });
         const auto music_ = [this] {
-            edtMusicFilename->setEnabled(chkMusicFilename->isChecked());
-            btnMusicFilename->setEnabled(chkMusicFilename->isChecked());
+            UpdateMusicControls();
             if (!FFilling)
                 FProject.Modified = true;
         };
         connect(chkMusicFilename, &QCheckBox::toggled, this, music_);
-        connect(btnMusicFilename, &QPushButton::clicked, this, [this] {
-            const QString file = FBrowser->OpenFile(this, QStringLiteral("Select a Music File"), MusicFilter,
-                                                    edtMusicFilename->text());
-            if (!file.isEmpty()) {
-                edtMusicFilename->setText(file);
-                FProject.Modified = true;
-            }
-        });
+        connect(edtMusicFilename, &QLineEdit::textChanged, this, music_);
+        connect(btnMusicFilename, &QPushButton::clicked, this, [this] { SelectMenuMusic(); });
+        connect(btnPlaySound, &QPushButton::toggled, this, [this](bool down) { PlayMenuMusic(down); });
         connect(chkAddPlayAll, &QCheckBox::clicked, this, [this](bool on) { AddPlayAllToMultishow = on; });
         connect(chkAddExit, &QCheckBox::clicked, this, [this](bool on) { AddExitToMultishow = on; });
     }
@@ -448,7 +556,9 @@ void TdlgMultiShow::BuildPages()
     btnCancel = button(QStringLiteral("Cancel"), "btnCancel");
     btnClose = button(QStringLiteral("Close"), "btnClose");
     btnClose->setToolTip(QStringLiteral("Save your Multishow project and close"));
+    btnHelp = button(QStringLiteral("Help"), "btnHelp");
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnHelp);
     buttons->addWidget(btnClose);
     buttons->addStretch();
     buttons->addWidget(btnPrevious);
@@ -460,6 +570,7 @@ void TdlgMultiShow::BuildPages()
     connect(btnNext, &QPushButton::clicked, this, [this] { btnNextClick(); });
     connect(btnPrevious, &QPushButton::clicked, this, [this] { btnPreviousClick(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnHelp, &QPushButton::clicked, this, [this] { ShowHelp(); });
     connect(btnClose, &QPushButton::clicked, this, [this] {
         if (!FProject.ZvtFileName.isEmpty() && !SaveProject(!AutoSaveProjects))
             return;
@@ -596,6 +707,7 @@ void TdlgMultiShow::ApplyProjectToControls()
     const int index = cmbTitlePage->findText(style);
     cmbTitlePage->setCurrentIndex(index < 0 ? 0 : index);
     FFilling = false;
+    UpdateMusicControls();
     RefreshList();
 }
 
@@ -637,6 +749,7 @@ void TdlgMultiShow::RefreshList()
                 .arg(title, Duration(record.Length), MegabytesToText(record.Size),
                      FinishActionCaption(record.FinishAction, i == FProject.GetSlideshowCount() - 1)));
         item->setToolTip(record.FileName);
+        item->setIcon(FinishActionIcon(record.FinishAction));
         if (missing)
             item->setForeground(Qt::red);
         lbxSlideshows->addItem(item);
@@ -826,18 +939,9 @@ QString TdlgMultiShow::RenderMenuPreview()
     const QString page = FProject.Settings.SelectedDVDMenuThemeFile;
     if (page.isEmpty() || !QFileInfo(page).isFile())
         return {};
-    const TMultishowDisc disc = MenuDisc();
-    const int tvFormat = FProject.MenuTVFormat();
-    const QString filled = IncludeTrailingSlash(TemporaryFolder) + QStringLiteral("_kv_mpreview.kvg");
     const QString picture = IncludeTrailingSlash(TemporaryFolder) + QStringLiteral("_kv_mpreview.jpg");
-    disc.SaveMenuPage(tvFormat, filled);
-    TPageImageRequest request = disc.MenuImageRequest(tvFormat, filled, picture);
-    const QSize size = GetMenuFrameSize(tvFormat);
-    request.Width = size.width();
-    request.Height = size.height();
-    const TPageRenderResult result = CreatePageImage(request);
-    DeleteFileIfExists(filled);
-    return result.Ok ? picture : QString();
+    return RenderMenuPicture(MenuDisc().MenuPageBuild(FProject.MenuTVFormat()), picture) ? picture
+                                                                                         : QString();
 }
 
 TMultishowDisc TdlgMultiShow::MenuDisc()
@@ -849,7 +953,13 @@ TMultishowDisc TdlgMultiShow::MenuDisc()
     disc.Places = FProject.Places;
     disc.ZvtFileName = FProject.ZvtFileName;
     disc.MenuPageFile = FProject.Settings.SelectedDVDMenuThemeFile;
-    disc.MenuIsPage = FStyles.GetMenuKind(GetMenuStyle()) == TMenuKind::CustomPage;
+    const TMenuKind kind = FStyles.GetMenuKind(GetMenuStyle());
+    disc.MenuIsPage = kind == TMenuKind::CustomPage;
+    if (kind == TMenuKind::TemplatePicture)
+        disc.MenuPageFile = FStyles.GetTemplatePageForImage(
+            FStyles.GetMenuBackgroundSource(GetMenuStyle(), FProject.Settings.BackgroundImage));
+    disc.AlternateLayout = kind != TMenuKind::CustomPage &&
+                           FStyles.GetAlternateLayout(disc.MenuPageFile, FProject.MenuTVFormat());
     disc.ExitEnabled = chkAddExit->isEnabled();
     return disc;
 }
@@ -873,6 +983,7 @@ bool TdlgMultiShow::EditMenu(int mode, int tvFormat, QString &page)
     } else {
         request.TemplateFile = disc.MenuPageFile;
         request.BackgroundPicture = MenuTexture(mode != 0);
+        request.AlternateLayout = disc.AlternateLayout;
     }
     request.Mode = static_cast<TMenuPageRequest::TMode>(mode);
     request.HighQuality = FProject.Settings.VideoQuality >= 2;
@@ -986,6 +1097,26 @@ void TdlgMultiShow::BuildDisc()
     ReadControlsIntoProject();
     if (!CheckMenu())
         return;
+    if (FStyles.GetMenuKind(GetMenuStyle()) == TMenuKind::CustomPage &&
+        !FProject.Settings.MenuMatchesSlideshowList) {
+        const bool edit =
+            MessageDlg(
+                QStringLiteral("The list of slideshows has changed since you created a custom menu.  Do "
+                               "you want to edit your menu before burning?"),
+                TMsgDlgType::mtInformation, mbYes | mbNo) == mrYes;
+        FProject.Settings.MenuMatchesSlideshowList = true;
+        if (edit) {
+            QString page;
+            try {
+                (void)EditMenu(0, FProject.MenuTVFormat(), page);
+            } catch (const std::exception &e) {
+                MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
+            }
+            if (page.isEmpty())
+                return;
+            ReadControlsIntoProject();
+        }
+    }
     TMultishowDisc disc = MenuDisc();
     try {
         disc.MenuBackground = MenuTexture(true);
@@ -994,8 +1125,7 @@ void TdlgMultiShow::BuildDisc()
         return;
     }
     FProject.Modified = true;
-    TWizardBuildHost host(*this);
-    TMultishowBuild build(host, disc);
+    TMultishowBuild build(EnsureBurnWizard(), disc);
     const TMultishowBuildResult result = build.Build();
     RefreshList();
     switch (result) {
@@ -1038,8 +1168,7 @@ void TdlgMultiShow::TestSlideshow(int row)
     }
     if (!QFileInfo(GetDVDVideoFilename(record, tvFormat, FProject.Places)).isFile()) {
         TMultishowDisc disc = MenuDisc();
-        TWizardBuildHost host(*this);
-        TMultishowBuild build(host, disc);
+        TMultishowBuild build(EnsureBurnWizard(), disc);
         const int built = build.BuildSlideshow(row, false, zdfDVD);
         RefreshList();
         if (built != 1)
@@ -1058,8 +1187,7 @@ bool TdlgMultiShow::PrepareProjectSwitch()
     if (!SaveProject(true))
         return false;
     if (AdvancedOptions.DeleteMultishowVideosWhenChangingProject)
-        DeletePreparedVideos(FProject.Slideshows, FProject.Records, FProject.Settings.VideoFormat,
-                             FProject.Places);
+        DeletePreparedVideos();
     return true;
 }
 
@@ -1083,8 +1211,12 @@ bool TdlgMultiShow::SaveProject(bool ask)
         ActiveMultishowProject = FProject.ZvtFileName;
     if (!FProject.SaveZvtFile(FProject.ZvtFileName))
         return false;
-    if (FHooks.AddToRecentProjects && !FProject.ZvtFileName.isEmpty())
-        FHooks.AddToRecentProjects(FProject.ZvtFileName);
+    if (!FProject.ZvtFileName.isEmpty()) {
+        FHooks.RecentProjects.removeAll(FProject.ZvtFileName);
+        FHooks.RecentProjects.prepend(FProject.ZvtFileName);
+        if (FHooks.AddToRecentProjects)
+            FHooks.AddToRecentProjects(FProject.ZvtFileName);
+    }
     return true;
 }
 
@@ -1094,7 +1226,264 @@ void TdlgMultiShow::done(int result)
         return;
     BurnDefaults.SlideshowOutputQuality = static_cast<std::uint8_t>(cmbOutputQuality->currentIndex());
     BurnDefaults.TVFormat = static_cast<std::uint8_t>(FProject.Settings.VideoFormat);
+    try {
+        WriteAppRegString(RegistryProduct, QString(), LastMenuTextureValue, FLastMenuTexture);
+    } catch (const std::exception &) {
+        // The next run then leaves the last background in place.
+    }
+    if (mmSound)
+        mmSound->Stop();
     QDialog::done(result);
+}
+
+TMultishowBuildHost &TdlgMultiShow::EnsureBurnWizard()
+{
+    if (!FBuildHost)
+        FBuildHost = std::make_unique<TWizardBuildHost>(*this);
+    FBuildHost->BurnJob().StartSlideshowLog();
+    return *FBuildHost;
+}
+
+bool TdlgMultiShow::CheckSlideshowIsValid(const QString &file)
+{
+    TProjectLoadHooks hooks;
+    hooks.Host = FHooks.BurnHost;
+    hooks.Log = FHooks.AddToSlideshowLog;
+    return vtl::CheckSlideshowIsValid(file, hooks,
+                                      [this](const QString &project) { OpenProjectInEditor(project); });
+}
+
+void TdlgMultiShow::PreviewFinalMenu()
+{
+    ReadControlsIntoProject();
+    if (!CheckMenuBackground())
+        return;
+    if (FProject.ZvtFileName.isEmpty())
+        throw EError(QStringLiteral("Zvt filename not specified"));
+    TMultishowDisc disc = MenuDisc();
+    disc.MenuBackground = MenuTexture(true);
+    TMultishowBuild build(EnsureBurnWizard(), disc);
+    QString video;
+    QString commands;
+    bool playAll = false;
+    if (!build.CreateDVDMenu(video, commands, playAll) || !QFileInfo(video).isFile())
+        throw EError(QStringLiteral("Menu MPEG generation failed"));
+    if (FHooks.PlayVideoFile)
+        FHooks.PlayVideoFile(video);
+    else
+        PlayVideoFile(this, video);
+}
+
+void TdlgMultiShow::RebuildTemplatePreviews()
+{
+    const QString picture = IncludeTrailingSlash(GetTempFolder()) + QStringLiteral("_kv_temp.jpg");
+    try {
+        for (int i = 0; i < cmbTitlePage->count(); ++i) {
+            const QString style = cmbTitlePage->itemText(i);
+            if (style == BrowseForImageStyle || style == CustomStyle)
+                continue;
+            cmbTitlePage->setCurrentIndex(i);
+            SetTVFormat(1);
+            ReadControlsIntoProject();
+            const TMultishowDisc disc = MenuDisc();
+            const int max = TMultishowMenuStyles::GetMaxSlideshows(disc.MenuPageFile);
+            TMenuPageBuild build;
+            build.TemplateFile = disc.MenuPageFile;
+            build.TVFormat = 1;
+            build.SlideshowCount = 100;
+            build.Heading = QStringLiteral("My Slideshows");
+            build.AlternateLayout = disc.AlternateLayout;
+            build.BackgroundPicture = MenuTexture(true);
+            build.TemporaryFolder = TemporaryFolder;
+            for (int n = 1; n <= max - 2; ++n)
+                build.SlideshowEntries << FormatMenuEntry(n, QStringLiteral("Slideshow %1").arg(n));
+            if (!RenderMenuPicture(build, picture))
+                throw EError(QStringLiteral("Load error for ") + picture);
+            const QImage rendered(picture);
+            if (rendered.isNull())
+                throw EError(QStringLiteral("Load error for ") + picture);
+            const QString preview = TMultishowMenuStyles::GetPreviewFile(disc.MenuPageFile);
+            if (!rendered.scaledToWidth(133, Qt::SmoothTransformation).save(preview, "JPG", 88))
+                throw EError(QStringLiteral("Error saving to ") + preview);
+        }
+    } catch (const std::exception &e) {
+        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
+    }
+    DeleteFileIfExists(picture);
+    UpdateMenuPreview();
+}
+
+void TdlgMultiShow::DesignWidescreenTemplate()
+{
+    const QString title = QStringLiteral("Select a Widescreen Image");
+    const QString all = QStringLiteral("All Files|*");
+    QString picture = FBrowser->OpenFile(this, title, all, FStyles.Folder());
+    if (picture.isEmpty())
+        return;
+    QString templateFile = FStyles.Folder() + CustomMenuTemplateName;
+    if (FileHasExt(picture, QStringLiteral(".kvg"))) {
+        templateFile = picture;
+        picture = FBrowser->OpenFile(this, title, all, FStyles.Folder());
+        if (picture.isEmpty())
+            return;
+    }
+    TMenuPageRequest request;
+    request.TemplateFile = templateFile;
+    request.BackgroundPicture = picture;
+    request.Mode = TMenuPageRequest::TMode::Edit;
+    request.HighQuality = true;
+    request.TVFormat = 3;
+    request.SlideshowCount = FProject.GetSlideshowCount();
+    const int max = TMultishowMenuStyles::GetMaxSlideshows(templateFile);
+    for (int n = 0; n < max; ++n)
+        request.SlideshowEntries << QStringLiteral("%Slideshow%");
+    request.Heading = QStringLiteral("%Heading%");
+    request.NewPageFolder = FProject.Places.OutputFolder.isEmpty()
+                                ? IncludeTrailingSlash(edtMultishowFolder->text())
+                                : FProject.Places.OutputFolder;
+    if (!QDir().mkpath(request.NewPageFolder))
+        throw EError(QStringLiteral("Unable to create folder: ") + request.NewPageFolder);
+    TdlgTitlePageEditor editor(FHooks.PageEditor, {}, this);
+    (void)editor.EditMenuPage(request);
+}
+
+void TdlgMultiShow::DeletePreparedVideos()
+{
+    vtl::DeletePreparedVideos(FProject.Slideshows, FProject.Records, FProject.Settings.VideoFormat,
+                              FProject.Places);
+    RefreshList();
+}
+
+void TdlgMultiShow::UpdateMusicControls()
+{
+    const bool on = chkMusicFilename->isChecked();
+    edtMusicFilename->setEnabled(on);
+    btnMusicFilename->setEnabled(on);
+    btnPlaySound->setEnabled(on && !edtMusicFilename->text().isEmpty());
+    if (!btnPlaySound->isEnabled() && btnPlaySound->isChecked())
+        btnPlaySound->setChecked(false);
+}
+
+void TdlgMultiShow::SelectMenuMusic()
+{
+    const QString start =
+        FHooks.DefaultMusicFolder.isEmpty() ? edtMusicFilename->text() : FHooks.DefaultMusicFolder;
+    QString file = FBrowser->OpenFile(this, QStringLiteral("Select a Music File"), MusicFilter, start);
+    if (file.isEmpty())
+        return;
+    if (FHooks.ConvertMusicFileIfNeeded) {
+        const QString ext =
+            AdvancedOptions.AudioConversionFormat_IsMP3 ? QStringLiteral(".mp3") : QStringLiteral(".wav");
+        const QString target = GetUniqueFileName(IncludeTrailingSlash(edtMultishowFolder->text()) +
+                                                     QFileInfo(file).completeBaseName() + ext,
+                                                 QStringLiteral(" "));
+        if (!FHooks.ConvertMusicFileIfNeeded(file, target))
+            return;
+    }
+    edtMusicFilename->setText(file);
+    FHooks.DefaultMusicFolder = QFileInfo(file).path();
+    if (FHooks.SetDefaultMusicFolder)
+        FHooks.SetDefaultMusicFolder(FHooks.DefaultMusicFolder);
+    FProject.Modified = true;
+}
+
+void TdlgMultiShow::PlayMenuMusic(bool down)
+{
+    if (!down) {
+        mmSound->Stop();
+        return;
+    }
+    const QString file = edtMusicFilename->text();
+    const auto popUp = [this] {
+        const QSignalBlocker blocker(btnPlaySound);
+        btnPlaySound->setChecked(false);
+    };
+    if (file.isEmpty()) {
+        popUp();
+        return;
+    }
+    if (!QFileInfo(file).isFile()) {
+        popUp();
+        MessageDlg(QStringLiteral("An error was encountered playing the file, ") + file +
+                       QStringLiteral(".  The file could not be located."),
+                   TMsgDlgType::mtInformation, mbOK);
+        return;
+    }
+    mmSound->OnLoadError = [this, file, popUp](const QString &error) {
+        popUp();
+        MessageDlg(
+            QStringLiteral("An error was encountered playing the file, ") + QFileInfo(file).fileName() +
+                QStringLiteral(".  You may not have adequate drivers to play this format on your system (") +
+                error + QStringLiteral(")."),
+            TMsgDlgType::mtInformation, mbOK);
+    };
+    mmSound->PlayFile(file);
+}
+
+void TdlgMultiShow::ShowHelp()
+{
+    const int page = CurrentPage();
+    WizardServices().ShowHelpTopic(page == mpSlideshows ? QStringLiteral("multishow.htm#Select_Slideshows")
+                                   : page == mpMenu     ? QStringLiteral("multishow.htm#DVD_Menu")
+                                                        : QStringLiteral("multishow.htm"));
+}
+
+void TdlgMultiShow::UpdateRecentZvtFiles()
+{
+    popOpenRecent->clear();
+    for (const QString &recent : std::as_const(FHooks.RecentProjects)) {
+        if (!IsZvtFile(recent) || recent.compare(edtOpenFilename->text(), Qt::CaseInsensitive) == 0)
+            continue;
+        popOpenRecent->addAction(recent, this, [this, recent] {
+            if (!QFileInfo(recent).isFile()) {
+                MessageDlg(QStringLiteral("The project could not be located: \r\n\r\n") + recent,
+                           TMsgDlgType::mtError, mbOK);
+                return;
+            }
+            if (!SaveProject(true))
+                return;
+            rdbOpenProject->setChecked(true);
+            edtOpenFilename->setText(recent);
+        });
+    }
+    lnkOpenRecent->setVisible(!popOpenRecent->isEmpty());
+}
+
+bool TdlgMultiShow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const Qt::KeyboardModifiers keys = mouse->modifiers();
+        const bool ctrlShiftOnly =
+            keys == (Qt::ControlModifier | Qt::ShiftModifier) && mouse->buttons() == Qt::NoButton;
+        if (watched == lblSlideshowList && (keys & Qt::ShiftModifier)) {
+            DeletePreparedVideos();
+            return true;
+        }
+        if (watched == lblMenuMusic && ctrlShiftOnly) {
+            RebuildTemplatePreviews();
+            return true;
+        }
+        if (watched == lblDVDMenu && ctrlShiftOnly) {
+            try {
+                DesignWidescreenTemplate();
+            } catch (const std::exception &e) {
+                MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
+            }
+            return true;
+        }
+    } else if (watched == lbxSlideshows && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ShowSlideshowSettings(lbxSlideshows->currentRow());
+            return true;
+        }
+        if (key == Qt::Key_Delete) {
+            RemoveSelected();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace vtl

@@ -26,6 +26,7 @@ class QStackedWidget;
 namespace vtl {
 
 class TBurnWizardHost;
+class TMMDisplay2;
 class TdlgBurnDisk;
 
 // The file and folder choices of the wizard; tests answer them without a window.
@@ -53,6 +54,16 @@ struct TMultishowWizardHooks
     TBurnWizardHost *BurnHost = nullptr;
     std::function<void(const QString &file)> AddToRecentProjects;
     std::function<bool(QString &file)> ConvertVideoIfNeeded;
+    // The slideshow log of the main window.
+    std::function<void(const QString &routine, const QString &text)> AddToSlideshowLog;
+    // The main window's default project folder for loading and saving.
+    std::function<void(const QString &folder)> SetDefaultProjectFolder;
+    // The main window's default music folder.
+    QString DefaultMusicFolder;
+    std::function<void(const QString &folder)> SetDefaultMusicFolder;
+    // A music file the menu cannot use as it is converted into target (file then names it); false
+    // when that failed. None: every file is used as it is.
+    std::function<bool(QString &file, const QString &target)> ConvertMusicFileIfNeeded;
     // Plays a prepared video; by default as the TestVideoDisplayMethod setting says.
     std::function<void(const QString &file)> PlayVideoFile;
     // What the page editor takes from the program, for customizing and previewing the menu.
@@ -98,6 +109,21 @@ public:
     // custom menu of that format) or previewed (mode 1). page receives the page; false when the
     // editor was cancelled or the menu cannot be shown.
     bool EditMenu(int mode, int tvFormat, QString &page);
+    // The project's files checked (Tools' "Check for Missing Files...", and before adding it): true
+    // when it can go on the disc.
+    bool CheckSlideshowIsValid(const QString &file);
+    // "Preview..." with Shift: the final DVD menu video built and played.
+    void PreviewFinalMenu();
+    // Hidden commands: every template's preview picture rendered again; a widescreen template
+    // designed in the page editor; the prepared videos of the listed slideshows deleted.
+    void RebuildTemplatePreviews();
+    void DesignWidescreenTemplate();
+    void DeletePreparedVideos();
+    // The menu music played (down) or stopped.
+    void PlayMenuMusic(bool down);
+    void SelectMenuMusic();
+    // The help page of the present page.
+    void ShowHelp();
 
     // Controls, by page.
     QStackedWidget *pgcPages = nullptr;
@@ -107,6 +133,8 @@ public:
     QPushButton *btnMultishowFolder = nullptr;
     QLineEdit *edtOpenFilename = nullptr;
     QPushButton *btnOpenFilename = nullptr;
+    QLabel *lnkOpenRecent = nullptr;
+    QMenu *popOpenRecent = nullptr;
     QLineEdit *edtMultishowName = nullptr;
     QComboBox *cmbSlideshowFormat = nullptr;
     QLineEdit *edtTVFormat = nullptr;
@@ -119,6 +147,8 @@ public:
     QPushButton *btnSlideshowSettings = nullptr;
     QPushButton *btnAddSlideshow = nullptr;
     QPushButton *btnSlideshowFunctions = nullptr;
+    QMenu *popSlideshow = nullptr;
+    QLabel *lblSlideshowList = nullptr;
     QMenu *popAddSlideshow = nullptr;
     QLabel *lblTotalDuration = nullptr;
     QLabel *lblTotalSize = nullptr;
@@ -127,22 +157,33 @@ public:
     QPushButton *btnEditMenu = nullptr;
     QPushButton *btnPreviewDVDMenu = nullptr;
     QLabel *iePreview = nullptr;
+    QLabel *lnkMoreDVDMenus = nullptr;
+    QLabel *lblDVDMenu = nullptr;
+    QLabel *lblMenuMusic = nullptr;
     QCheckBox *chkMusicFilename = nullptr;
     QLineEdit *edtMusicFilename = nullptr;
     QPushButton *btnMusicFilename = nullptr;
+    QPushButton *btnPlaySound = nullptr;
+    TMMDisplay2 *mmSound = nullptr;
     QCheckBox *chkAddPlayAll = nullptr;
     QCheckBox *chkAddExit = nullptr;
     QPushButton *btnPrevious = nullptr;
     QPushButton *btnNext = nullptr;
     QPushButton *btnCancel = nullptr;
     QPushButton *btnClose = nullptr;
+    QPushButton *btnHelp = nullptr;
 
 protected:
     void done(int result) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildPages();
     void FillPopAddSlideshow();
+    void UpdateRecentZvtFiles();
+    void UpdateMusicControls();
+    // The burn wizard of the builds, made on first use, with a new slideshow log.
+    TMultishowBuildHost &EnsureBurnWizard();
     void ApplyProjectToControls();
     void ReadControlsIntoProject();
     void UpdateMenuOptions();
@@ -170,6 +211,7 @@ private:
     TMultishowProject FProject;
     TMultishowMenuStyles FStyles;
     QString FLastMenuTexture;
+    std::unique_ptr<TMultishowBuildHost> FBuildHost;
     std::unique_ptr<TdlgBurnDisk> FBurnWizard;
     bool FFilling = false;
 

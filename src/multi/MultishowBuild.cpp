@@ -6,14 +6,17 @@
 #include "model/VanteloIO.h"
 #include "multi/MultishowDiscLayout.h"
 #include "multi/MultishowMenuFile.h"
+#include "multi/ProjectBuildCheck.h"
 #include "output/BurnDiskJob.h"
 #include "output/BurnJobLog.h"
 #include "output/BurnRequest.h"
 #include "output/BurnRunState.h"
+#include "output/BurnWizardHost.h"
 #include "output/BurnWorkFolders.h"
 #include "output/CreationJob.h"
 #include "output/DVDAuthor.h"
 #include "output/MediaFacts.h"
+#include "output/PCSlideshowOutput.h"
 #include "output/VideoRenderer.h"
 #include "pages/MenuSubpictures.h"
 #include "pages/PageFile.h"
@@ -121,6 +124,7 @@ TMenuPageBuild TMultishowDisc::MenuPageBuild(int tvFormat) const
     GetMenuEntries(build.SlideshowEntries, build.SlideshowFiles);
     build.SlideshowCount = static_cast<int>(build.SlideshowFiles.size());
     build.Heading = Settings.MultishowName;
+    build.AlternateLayout = AlternateLayout;
     build.BackgroundPicture = MenuBackground;
     build.TemporaryFolder = TemporaryFolder;
     return build;
@@ -276,6 +280,10 @@ TMultishowBuildResult TMultishowBuild::Build()
             folders.AddExtraFile(pcPicture, MultishowFilesFolder);
             if (!music.isEmpty())
                 folders.AddExtraFile(music, MultishowFilesFolder);
+            // The player and its start-up file in the root, so that the disc plays where the
+            // authoring program is not installed.
+            for (const QString &file : GetViewerFiles(job.Host().GetViewerExePath(), true))
+                folders.AddExtraFile(file, QString());
         }
         job.PrepareDialog_Special(bjmMultishowCompile,
                                   QStringLiteral("Compiling Multishow: ") + FDisc.ZvtFileName,
@@ -325,16 +333,15 @@ int TMultishowBuild::BuildSlideshow(int index, bool several, int format)
     if (GetFileKind(record, true) == TZvtFileKind::Project) {
         TVtlProjectContents contents;
         TVtlFrameRecords frames;
+        TProjectLoadHooks hooks;
+        hooks.Host = &job.Host();
+        hooks.Log = [this](const QString &name, const QString &text) { Log(name, text); };
         try {
-            LoadVtlProjectFile(record.FileName, contents, frames, nullptr);
+            if (LoadProjectForBuild(record.FileName, TProjectLoadMode::Build, contents, frames, hooks) !=
+                plcGoOn)
+                return mrGoBack;
         } catch (const std::exception &e) {
             MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
-            return mrGoBack;
-        }
-        if (contents.Frames.isEmpty()) {
-            MessageDlg(QStringLiteral("The project \"%1\" does not contain any files!")
-                           .arg(QFileInfo(record.FileName).fileName()),
-                       TMsgDlgType::mtError, mbOK);
             return mrGoBack;
         }
         TBurnJobSetup setup;

@@ -73,6 +73,8 @@ struct TMultishowDisc
     bool MenuIsPage = false;
     // The "Exit" entry is offered (PC discs).
     bool ExitEnabled = false;
+    // A widescreen template is laid out in its alternate (4:3) geometry.
+    bool AlternateLayout = false;
 
     bool IsDVD() const { return Settings.Format != zdfPC; }
     bool IsPC() const { return Settings.Format != zdfDVD; }

@@ -1,7 +1,10 @@
 #include "multi/MultishowMenuChoice.h"
 
 #include "model/IniUtils.h"
+#include "model/ProjectTypes.h"
 #include "pages/PageServices.h"
+#include "pages/PageSurface.h"
+#include "platform/IniFiles.h"
 #include "utility/FileRoutine.h"
 
 #include <QDir>
@@ -105,6 +108,24 @@ int TMultishowMenuStyles::GetMaxSlideshows(const QString &pageFile)
 int TMultishowMenuStyles::GetAlignment(const QString &pageFile) const
 {
     return ReadAlternateLayout(pageFile, FFolder + ExtraMenusFileName, 1);
+}
+
+bool TMultishowMenuStyles::GetAlternateLayout(const QString &pageFile, int menuTVFormat) const
+{
+    if (IsWidescreenFormat(menuTVFormat) ||
+        GetAlignment(pageFile) == static_cast<int>(TAlternateLayout::None))
+        return false;
+    // A page designed for 4:3 holds no alternate geometry: it is laid out as it stands.
+    try {
+        const TMemIniFile page(pageFile);
+        QStringList sections;
+        page.ReadSections(sections);
+        for (const QString &section : std::as_const(sections))
+            if (page.ValueExists(section, QStringLiteral("AlternateLeft")))
+                return true;
+    } catch (const std::exception &) {
+    }
+    return false;
 }
 
 bool TMultishowMenuStyles::HasExtraTemplates() const

@@ -44,6 +44,9 @@ public:
     static int GetMaxSlideshows(const QString &pageFile);
     // The picture alignment of a template: its own, else [Alignment] of "ExtraMenus.kdt", else 1.
     int GetAlignment(const QString &pageFile) const;
+    // A 4:3 menu lays a widescreen template out in its alternate geometry, unless the template's
+    // alignment is "none" or it holds no alternate geometry (a page designed for 4:3).
+    bool GetAlternateLayout(const QString &pageFile, int menuTVFormat) const;
     bool HasExtraTemplates() const;
     QString Folder() const { return FFolder; }
 

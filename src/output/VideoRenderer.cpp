@@ -1364,15 +1364,15 @@ void TVideoRenderer::TImpl::TakePicture(int index)
     }
     for (const TLogLine &line : picture->Log)
         WriteLog(line);
-    if (CurrentMotion.Kind != 0) {
-        if (!picture->Ok)
-            throw EIEFunctionError(QStringLiteral("Video frame Load Error"));
+    // A picture that could not be made is named, with why, in the one box that asks what to do.
+    if (!picture->Ok)
+        throw EIEFunctionError(QStringLiteral("The picture %1 could not be read (it is damaged or not a "
+                                              "supported picture).")
+                                   .arg(QFileInfo(Job.Request().FrameFiles().value(index)).fileName()));
+    if (CurrentMotion.Kind != 0)
         FullBitmap = std::move(picture->Picture);
-    } else {
-        if (!picture->Ok)
-            throw EError(QStringLiteral("Video Frame creation error"));
+    else
         Job.State().CurrentBitmap = std::move(picture->Picture);
-    }
 }
 
 void TVideoRenderer::TImpl::StopAhead()

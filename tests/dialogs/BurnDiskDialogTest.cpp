@@ -769,20 +769,22 @@ TEST_F(BurnDiskDialogTest, TheOutputDrivesSpaceIsCheckedBeforeTheJobStarts)
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
-// A conversion that fails with its own box (every source unreadable) shows that box only: no second,
-// generic one about an unexpected error.
-// Not yet passing: the renderer shows no box of its own for an unreadable photo here.
-TEST_F(BurnDiskDialogTest, DISABLED_AFailedConversionShowsOnlyItsOwnBox)
+// A conversion that fails because its photos cannot be read says so in one box that names the
+// photo and the cause: stopping there shows no second, generic box about an unexpected error.
+TEST_F(BurnDiskDialogTest, AFailedConversionShowsOnlyItsOwnBox)
 {
     TdlgBurnDisk &w = Open();
     ASSERT_TRUE(ToSaveDestination(w, path("out/broken") + u'/'));
     for (const QString &frame : frames)
         writeAll(frame, "not a picture");
+    Answers = {mrNo};
     w.DestinationPage().btnFinish3->click();
     ASSERT_TRUE(WaitForJob());
-    ASSERT_FALSE(Boxes.isEmpty());
-    for (const QString &box : Boxes)
-        EXPECT_FALSE(box.contains("Forward your log file")) << Boxes.join(" | ").toStdString();
+    ASSERT_EQ(Boxes.size(), 1) << Boxes.join(" | ").toStdString();
+    EXPECT_EQ(Boxes.first(), "An error was encountered processing a source file: \r\n\r\nThe picture " +
+                                 QFileInfo(frames.first()).fileName() +
+                                 " could not be read (it is damaged or not a supported picture).\r\n\r\nDo "
+                                 "you want to continue processing?");
     EXPECT_NE(w.ActivePage(), 5);
 }
 

@@ -6,6 +6,7 @@
 #include "../output/BurnDiskTestSupport.h"
 #include "../pages/PageFixtures.h"
 #include "DialogTestSupport.h"
+#include "MediaTestSupport.h"
 #include "dialogs/BurnCompletionPage.h"
 #include "dialogs/BurnDestinationPage.h"
 #include "dialogs/BurnDiskWizard.h"
@@ -13,8 +14,11 @@
 #include "dialogs/MultishowSlideshowDialog.h"
 #include "dialogs/TitlePageEditor.h"
 #include "model/VanteloIO.h"
+#include "multi/ProjectBuildCheck.h"
 #include "multi/ZvtSlideshow.h"
+#include "output/BurnWizardPages.h"
 #include "pages/PageFile.h"
+#include "utility/RegistryUtils.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,7 +48,8 @@ public:
     {
         return Files;
     }
-    QString SelectFolder(QWidget *, const QString &, const QString &) override { return {}; }
+    QString Folder;
+    QString SelectFolder(QWidget *, const QString &, const QString &) override { return Folder; }
 };
 
 class MultishowWizardTest : public BurnDiskTest
@@ -91,6 +96,20 @@ protected:
         wizard.btnNext->click();
     }
 
+    // The menu template "Ocean": four buttons that take the slideshows' titles.
+    void OceanTemplate()
+    {
+        QDir().mkpath(path("menus"));
+        TPageSurface page(720, 576);
+        FillMenuPage(page, QString(), 4);
+        for (auto &object : page.Objects)
+            if (TVtlLabel *label = object->Label(); label && label->DVDButtonLinkIndex > 0)
+                label->Caption = QStringLiteral("%Slideshow%");
+        SavePageFile(page, path("menus/Ocean.kvg"));
+    }
+
+    // Adds the files through the browse dialog; each complete project's "All %d files..." notice is
+    // taken off the boxes.
     void Browse(TdlgMultiShow &wizard, const QStringList &files)
     {
         browser.Files = files;
@@ -98,6 +117,9 @@ protected:
         for (QAction *action : wizard.popAddSlideshow->actions())
             if (action->text() == QStringLiteral("Browse for Slideshow or Video..."))
                 action->trigger();
+        Boxes.removeIf([](const QString &box) {
+            return box.startsWith(QStringLiteral("All ")) && box.endsWith(QStringLiteral("were found."));
+        });
     }
 
     TMultishowWizardHooks hooks;
@@ -173,14 +195,7 @@ void OnPageEditor(TEditorSeen &seen, bool ok)
 
 TEST_F(MultishowWizardTest, CustomizeMakesTheCustomMenuInThePageEditorAndPreviewShowsIt)
 {
-    // A menu template whose buttons take the slideshows' titles.
-    QDir().mkpath(path("menus"));
-    TPageSurface page(720, 576);
-    FillMenuPage(page, QString(), 4);
-    for (auto &object : page.Objects)
-        if (TVtlLabel *label = object->Label(); label && label->DVDButtonLinkIndex > 0)
-            label->Caption = QStringLiteral("%Slideshow%");
-    SavePageFile(page, path("menus/Ocean.kvg"));
+    OceanTemplate();
 
     auto wizard = Wizard();
     NewProject(*wizard, "Trip");
@@ -450,6 +465,314 @@ TEST(MultishowSlideshowDialogTest, AnUnknownFinishActionSelectsReturnToMenu)
     EXPECT_EQ(dialog.cmbFinishAction->itemText(1), "Show next slideshow");
     dialog.SetFinishAction(1);
     EXPECT_EQ(dialog.GetFinishAction(), zfaNextSlideshow);
+}
+
+// The program's help, tips and web pages as the wizard asks for them.
+class TRecordingServices : public TWizardServicesHost
+{
+public:
+    QStringList Topics;
+    QStringList Tips;
+    QStringList Pages;
+    void ShowHelpTopic(const QString &topic) override { Topics << topic; }
+    void ShowUsageTip(int, const QString &, const QString &heading) override { Tips << heading; }
+    void OpenWebPage(const QString &url) override { Pages << url; }
+};
+
+QAction *ToolsAction(TdlgMultiShow &wizard, const QString &text)
+{
+    for (QAction *action : wizard.popSlideshow->actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+TEST_F(MultishowWizardTest, AProjectWithAMissingPhotoIsNamedBeforeItIsAdded)
+{
+    const QString alps = ProjectFile("Alps", "The Alps");
+    const QString beach = ProjectFile("Beach", "Beach days");
+    const QString missing = path("Beach.jpg");
+    ASSERT_TRUE(QFile::remove(missing));
+    auto wizard = Wizard();
+    NewProject(*wizard, "Trip");
+
+    // Cancel adds nothing; No adds it as it is.
+    Answers = {mrCancel};
+    browser.Files = {beach};
+    emit wizard->popAddSlideshow->aboutToShow();
+    for (QAction *action : wizard->popAddSlideshow->actions())
+        if (action->text() == QStringLiteral("Browse for Slideshow or Video..."))
+            action->trigger();
+    ASSERT_EQ(Boxes.size(), 1);
+    EXPECT_EQ(Boxes[0], "None of the files of the project \"Beach.vtl\" could be found:\r\n\r\n" + missing +
+                            "\r\n\r\nDo you want to open this project in the editor?");
+    EXPECT_EQ(wizard->lbxSlideshows->count(), 0);
+    // A complete project says so and is added.
+    Boxes.clear();
+    browser.Files = {alps};
+    emit wizard->popAddSlideshow->aboutToShow();
+    for (QAction *action : wizard->popAddSlideshow->actions())
+        if (action->text() == QStringLiteral("Browse for Slideshow or Video..."))
+            action->trigger();
+    EXPECT_EQ(Boxes, QStringList{"All 1 files for this project were found."});
+    EXPECT_EQ(wizard->lbxSlideshows->count(), 1);
+
+    // Tools' "Check for Missing Files..." asks again for the selected one; Yes opens it in the editor.
+    ASSERT_TRUE(QFile::copy(path("Alps.jpg"), missing));
+    Browse(*wizard, {beach});
+    ASSERT_EQ(wizard->lbxSlideshows->count(), 2);
+    QFile::remove(missing);
+    wizard->lbxSlideshows->setCurrentRow(1);
+    Boxes.clear();
+    Answers = {mrYes};
+    ToolsAction(*wizard, "Check for Missing Files...")->trigger();
+    ASSERT_EQ(Boxes.size(), 1);
+    EXPECT_TRUE(Boxes[0].contains(missing));
+    EXPECT_EQ(wizard->ProjectToOpen, beach);
+    EXPECT_FALSE(wizard->isVisible());
+}
+
+// A widescreen template laid out on a 4:3 disc takes its alternate geometry: one column of buttons in
+// the middle where the widescreen menu has two columns lower down. Read in the final menu video that
+// Shift + "Preview..." builds and plays.
+TEST_F(MultishowWizardTest, A43MenuPlacesTheButtonsAtTheTemplatesAlternatePositions)
+{
+    QDir().mkpath(path("menus"));
+    for (const char *name : {"Panorama.kvg", "Panorama.jpg", "Panorama_Preview.jpg"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VTL_SHIPPED_DATA "/DVDMenus/") + QString::fromLatin1(name),
+                                path("menus/") + QString::fromLatin1(name)));
+    QStringList played;
+    hooks.PlayVideoFile = [&played](const QString &file) { played << file; };
+    const QStringList shows = {ProjectFile("Alps", "The Alps"), ProjectFile("Beach", "Beach days")};
+    // The light pixels of the menu's first frame in the band where the 4:3 layout has its first
+    // button and the widescreen one has none.
+    const auto lightInBand = [&](int tvFormat) {
+        BurnDefaults.TVFormat = static_cast<std::uint8_t>(tvFormat);
+        auto wizard = Wizard();
+        NewProject(*wizard, "Trip");
+        Browse(*wizard, shows);
+        wizard->btnNext->click();
+        EXPECT_EQ(wizard->CurrentPage(), 4) << Boxes.join(" | ").toStdString();
+        EXPECT_EQ(wizard->GetMenuStyle(), "Panorama");
+        wizard->chkMusicFilename->setChecked(false);
+        played.clear();
+        QTest::mouseClick(wizard->btnPreviewDVDMenu, Qt::LeftButton, Qt::ShiftModifier);
+        EXPECT_EQ(played.size(), 1) << Boxes.join(" | ").toStdString();
+        if (played.isEmpty())
+            return -1;
+        const QString frame = path(QStringLiteral("menu%1.png").arg(tvFormat));
+        QString out;
+        EXPECT_EQ(
+            runTool("ffmpeg",
+                    {"-v", "error", "-y", "-i", played.first(), "-frames:v", "1", "-s", "720x576", frame},
+                    out),
+            0)
+            << out.toStdString();
+        const QImage picture(frame);
+        int light = 0;
+        for (int y = 140; y < 166; ++y)
+            for (int x = 250; x < 470; ++x)
+                light += qGray(picture.pixel(x, y)) > 200;
+        return light;
+    };
+    EXPECT_GT(lightInBand(1), 20);
+    EXPECT_EQ(lightInBand(3), 0);
+    EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
+}
+
+TEST_F(MultishowWizardTest, ACustomMenuMadeBeforeTheListChangedIsOfferedForEditingBeforeTheBuild)
+{
+    OceanTemplate();
+    auto wizard = Wizard();
+    NewProject(*wizard, "Trip");
+    Browse(*wizard, {ProjectFile("Alps", "The Alps"), ProjectFile("Beach", "Beach days")});
+    wizard->btnNext->click();
+    ASSERT_EQ(wizard->CurrentPage(), 4) << Boxes.join(" | ").toStdString();
+    TEditorSeen seen;
+    OnPageEditor(seen, true);
+    wizard->btnEditMenu->click();
+    ASSERT_EQ(wizard->GetMenuStyle(), CustomStyle) << Boxes.join(" | ").toStdString();
+    ASSERT_TRUE(wizard->Project().Settings.MenuMatchesSlideshowList);
+
+    // One slideshow removed: the custom menu no longer matches the list.
+    wizard->chkMusicFilename->setChecked(false);
+    wizard->btnPreviousClick();
+    wizard->lbxSlideshows->setCurrentRow(1);
+    wizard->lbxSlideshows->item(1)->setSelected(true);
+    Answers = {mrYes};
+    QTest::keyClick(wizard->lbxSlideshows, Qt::Key_Delete);
+    ASSERT_EQ(wizard->lbxSlideshows->count(), 1);
+    EXPECT_FALSE(wizard->Project().Settings.MenuMatchesSlideshowList);
+    wizard->btnNext->click();
+    Boxes.clear();
+
+    // Asked before anything is built; Yes opens the menu in the editor, whose cancel ends the build.
+    Answers = {mrYes};
+    seen = {};
+    OnPageEditor(seen, false);
+    wizard->btnNext->click();
+    ASSERT_EQ(Boxes.size(), 1);
+    EXPECT_EQ(Boxes[0], "The list of slideshows has changed since you created a custom menu.  Do you want to "
+                        "edit your menu before burning?");
+    EXPECT_EQ(seen.Caption, "Edit DVD Menu");
+    EXPECT_TRUE(wizard->isVisible());
+    EXPECT_TRUE(wizard->Project().Settings.MenuMatchesSlideshowList);
+}
+
+TEST_F(MultishowWizardTest, TheMenuMusicPlaysAndAMusicFileIsConvertedWhenChosen)
+{
+    writeToneWav(path("tone.wav"), 1.0);
+    QStringList converted;
+    hooks.ConvertMusicFileIfNeeded = [&converted](QString &file, const QString &target) {
+        converted << target;
+        QString out;
+        if (runTool("ffmpeg", {"-v", "error", "-y", "-i", file, target}, out) != 0)
+            return false;
+        file = target;
+        return true;
+    };
+    AdvancedOptions.AudioConversionFormat_IsMP3 = true;
+    auto wizard = Wizard();
+    NewProject(*wizard, "Trip");
+    Browse(*wizard, {ProjectFile("Alps", "The Alps")});
+    wizard->btnNext->click();
+    ASSERT_EQ(wizard->CurrentPage(), 4);
+    EXPECT_FALSE(wizard->btnPlaySound->isEnabled()); // no music yet
+    browser.File = path("tone.wav");
+    wizard->btnMusicFilename->click();
+    EXPECT_EQ(converted, QStringList{path("projects/tone.mp3")});
+    EXPECT_EQ(wizard->edtMusicFilename->text(), path("projects/tone.mp3"));
+    EXPECT_TRUE(wizard->btnPlaySound->isEnabled());
+    EXPECT_TRUE(wizard->Project().Modified);
+    // A file that has gone: said, and the button pops up again.
+    QFile::remove(path("projects/tone.mp3"));
+    wizard->btnPlaySound->click();
+    EXPECT_FALSE(wizard->btnPlaySound->isChecked());
+    EXPECT_EQ(Boxes, QStringList{"An error was encountered playing the file, " + path("projects/tone.mp3") +
+                                 ".  The file could not be located."});
+    // Without the music box the button is off.
+    wizard->chkMusicFilename->setChecked(false);
+    EXPECT_FALSE(wizard->btnPlaySound->isEnabled());
+}
+
+TEST_F(MultishowWizardTest, LinksKeysHelpAndTipsOfTheWizard)
+{
+    TRecordingServices services;
+    SetWizardServices(&services);
+    QDir().mkpath(path("menus"));
+    for (const char *name : {"Panorama.kvg", "Panorama.jpg", "Panorama_Preview.jpg"})
+        QFile::copy(QStringLiteral(VTL_SHIPPED_DATA "/DVDMenus/") + QString::fromLatin1(name),
+                    path("menus/") + QString::fromLatin1(name));
+    const QString zvt = path("projects/Old.zvt");
+    writeAll(zvt, "[Settings]\r\nMultishowName=Old\r\nSlideshowsCount=0\r\n");
+    hooks.RecentProjects = {path("Alps.vtl"), zvt, path("projects/Gone.zvt")};
+    QStringList folders;
+    hooks.SetDefaultProjectFolder = [&folders](const QString &folder) { folders << folder; };
+    auto wizard = Wizard();
+
+    // Help on every page.
+    wizard->btnHelp->click();
+    wizard->btnNext->click();
+    wizard->btnHelp->click();
+
+    // Open Recent lists the multi-slideshow projects; a chosen one is the file to open.
+    EXPECT_TRUE(wizard->lnkOpenRecent->isVisible());
+    QStringList recent;
+    for (QAction *action : wizard->popOpenRecent->actions())
+        recent << action->text();
+    EXPECT_EQ(recent, (QStringList{zvt, path("projects/Gone.zvt")}));
+    wizard->popOpenRecent->actions().at(1)->trigger();
+    EXPECT_EQ(Boxes, QStringList{"The project could not be located: \r\n\r\n" + path("projects/Gone.zvt")});
+    wizard->popOpenRecent->actions().at(0)->trigger();
+    EXPECT_EQ(wizard->edtOpenFilename->text(), zvt);
+    EXPECT_TRUE(wizard->rdbOpenProject->isChecked());
+    // The one in the box is not offered again.
+    EXPECT_EQ(wizard->popOpenRecent->actions().size(), 1);
+
+    // "Change..." makes the chosen folder the default project folder.
+    wizard->rdbNewProject->setChecked(true);
+    browser.Folder = path("elsewhere");
+    wizard->btnMultishowFolder->click();
+    EXPECT_EQ(folders, QStringList{path("elsewhere")});
+    EXPECT_EQ(wizard->edtMultishowFolder->text(), path("elsewhere"));
+
+    // The alternate encoder's tip with its choice.
+    wizard->btnNext->click();
+    wizard->edtMultishowName->setText("Trip");
+    wizard->cmbOutputQuality->setCurrentIndex(3);
+    EXPECT_EQ(services.Tips, QStringList{"Conversion with Alternate Encoder"});
+    wizard->btnHelp->click();
+    wizard->btnNext->click();
+    Browse(*wizard, {ProjectFile("Alps", "The Alps")});
+    wizard->btnHelp->click();
+    // Enter opens the settings of the slideshow.
+    wizard->lbxSlideshows->setCurrentRow(0);
+    bool settings = false;
+    QTimer::singleShot(0, [&settings] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            settings = dialog->windowTitle() == QStringLiteral("Slideshow Settings");
+            dialog->reject();
+        }
+    });
+    QTest::keyClick(wizard->lbxSlideshows, Qt::Key_Return);
+    EXPECT_TRUE(settings);
+    wizard->btnNext->click();
+    wizard->btnHelp->click();
+    EXPECT_EQ(services.Topics, (QStringList{"multishow.htm", "multishow.htm", "multishow.htm",
+                                            "multishow.htm#Select_Slideshows", "multishow.htm#DVD_Menu"}));
+    // Every topic's page and anchor ships.
+    QFile help(QStringLiteral(VTL_SHIPPED_DATA "/Help/multishow.htm"));
+    ASSERT_TRUE(help.open(QIODevice::ReadOnly));
+    const QByteArray text = help.readAll();
+    for (const char *anchor : {"id=\"Select_Slideshows\"", "id=\"DVD_Menu\"", "id=\"Slideshow_Settings\""})
+        EXPECT_TRUE(text.contains(anchor)) << anchor;
+
+    // The menu page: "Play" beside the music and the Help button, the templates link when the
+    // menus folder offers no more.
+    writeToneWav(path("menu.wav"), 0.5);
+    wizard->edtMusicFilename->setText(path("menu.wav"));
+    EXPECT_TRUE(wizard->btnPlaySound->isVisible());
+    EXPECT_TRUE(wizard->btnPlaySound->isEnabled());
+    EXPECT_TRUE(wizard->lnkMoreDVDMenus->isVisible());
+    emit wizard->lnkMoreDVDMenus->linkActivated(QStringLiteral("#"));
+    EXPECT_EQ(services.Pages.size(), 1);
+    EXPECT_TRUE(services.Pages.first().startsWith("https://"));
+    EXPECT_EQ(wizard->btnPreviewDVDMenu->toolTip(),
+              "Show a preview of the current menu (Shift + Click to display the final output)");
+    wizard->resize(760, 560);
+    const QString grabs = qEnvironmentVariable("VTL_GRAB_DIR");
+    if (!grabs.isEmpty())
+        wizard->grab().save(grabs + QStringLiteral("/multishow-menu-page.png"));
+    SetWizardServices(nullptr);
+}
+
+TEST_F(MultishowWizardTest, ShiftOnTheListsLabelDeletesThePreparedVideosAndTheLastBackgroundIsKept)
+{
+    auto wizard = Wizard();
+    NewProject(*wizard, "Trip");
+    Browse(*wizard, {ProjectFile("Alps", "The Alps")});
+    TMultishowProject &project = wizard->Project();
+    const QString video = path("videos/Alps PAL.mpeg");
+    ASSERT_TRUE(QFile::copy(Clip("prepared.mp4", 0.5), video));
+    TZvtSlideshow record = project.GetSlideshow(0);
+    SetDVDVideo(record, project.Settings.VideoFormat, video, 1, QStringLiteral("0:00"), project.Places);
+    project.SetSlideshow(0, record);
+    QTest::mouseClick(wizard->lblSlideshowList, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_FALSE(QFileInfo::exists(video));
+    EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
+
+    // The background fitted last for the user's own picture is remembered for the next run.
+    project.Settings.BackgroundImage = Photo("own.jpg", 7);
+    wizard->btnNext->click();
+    ASSERT_EQ(wizard->CurrentPage(), 4) << Boxes.join(" | ").toStdString();
+    ASSERT_EQ(wizard->GetMenuStyle(), BrowseForImageStyle);
+    EXPECT_FALSE(wizard->iePreview->pixmap().isNull());
+    wizard->btnCancel->click();
+    const QString texture =
+        ReadAppRegString(QStringLiteral("DVD Vantelo"), QString(), "LastUsedDVDMenuBackgroundSource");
+    EXPECT_TRUE(texture.startsWith(path("projects/Trip/own")) && texture.endsWith("_C_Texture.jpg"))
+        << texture.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(texture));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // A PC slideshow folder made by the burn wizard's PC-slideshow action from a generated project: the
 // player opened on the folder finds the project the job wrote and plays it with the media beside it.
 #include "BurnDiskTestSupport.h"
+#include "ViewerProjects.h"
 #include "editor/MainSession.h"
 #include "editor/widgets/MainWindow.h"
 #include "output/CreationJob.h"
@@ -71,16 +72,7 @@ TEST_F(ViewerPCFolderTest, FolderMadeByTheWizardPlays)
     bool started = false;
     QObject::connect(&viewer, &TViewerWindow::ShowStarted, [&] { started = true; });
     viewer.Show();
-    QEventLoop loop;
-    QTimer poll;
-    QElapsedTimer clock;
-    clock.start();
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (started || viewer.Closed() || clock.elapsed() > 30000)
-            loop.quit();
-    });
-    poll.start(20);
-    loop.exec();
+    RunEventsUntil([&] { return started || viewer.Closed(); }, 30000);
     ASSERT_TRUE(started) << Boxes.join(" | ").toStdString();
     TMainSession &session = window.Session();
     EXPECT_EQ(session.Files().ProjectFileName(), path("show/Trip.vantelo"));

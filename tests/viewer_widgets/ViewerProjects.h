@@ -36,6 +36,9 @@ struct TViewerProjectOptions
     QString Texture;
 };
 
+// Runs the event loop until done answers true or timeoutMs passed; gives done's last answer.
+bool RunEventsUntil(const std::function<bool()> &done, int timeoutMs);
+
 // Writes folder/name (".vtl" or ".vantelo") with its pictures and gives the project's path.
 QString WriteViewerProject(const QString &folder, const QString &name, const TViewerProjectOptions &options);
 

@@ -8,6 +8,7 @@
 #include "editor/AddFiles.h"
 #include "editor/DiscTest.h"
 #include "editor/MailAndHelp.h"
+#include "editor/MainMusic.h"
 #include "editor/MainSession.h"
 #include "editor/OutputWizards.h"
 #include "editor/PowerOff.h"
@@ -120,6 +121,15 @@ public:
             session.Files().AddToRecentProjects(file);
         };
         hooks.ConvertVideoIfNeeded = [this](QString &file) { return ConvertVideoIfNeeded(file); };
+        hooks.AddToSlideshowLog = [&session](const QString &routine, const QString &text) {
+            session.AddToSlideshowLog(routine, text);
+        };
+        hooks.SetDefaultProjectFolder = [&session](const QString &folder) {
+            session.Files().SetDefaultProjectFolder(folder);
+        };
+        hooks.ConvertMusicFileIfNeeded = [&session](QString &file, const QString &target) {
+            return session.Music().ConvertMusicFileIfNeeded(file, target);
+        };
         hooks.PageEditor.TemplatesFolder = session.Folders().GetFolder(TFolderKind::Templates);
         hooks.PageEditor.TexturesFolder = session.Folders().GetFolder(TFolderKind::Textures);
         hooks.PageEditor.ClipArtFolders = {session.Folders().GetFolder(TFolderKind::ClipArt)};

@@ -52,6 +52,30 @@ TMenuPageLayout LoadMenuPageLayout(const QString &menuFile)
     QString error;
     if (ReadFileBytes(picture, data, error))
         layout.Picture.loadFromData(data);
+    if (!layout.Picture.isNull() && !layout.Buttons.isEmpty()) {
+        // The authoring program delivers the picture without its buttons: they are drawn here, in
+        // the page's own look, where a drawing with them differs from one without them.
+        const QSize size = layout.Picture.size();
+        QImage with(size, QImage::Format_RGB32);
+        QImage without(size, QImage::Format_RGB32);
+        with.fill(Qt::black);
+        without.fill(Qt::black);
+        TPageRenderer renderer(surface);
+        renderer.DrawPage(with, true, true, TPageRenderKind::Page, 1, 1);
+        renderer.DrawPage(without, true, true, TPageRenderKind::NoButtons, 1, 1);
+        if (with.size() == size && without.size() == size) {
+            QImage shown = layout.Picture.convertToFormat(QImage::Format_RGB32);
+            for (int y = 0; y < size.height(); ++y) {
+                const auto *a = reinterpret_cast<const QRgb *>(with.constScanLine(y));
+                const auto *b = reinterpret_cast<const QRgb *>(without.constScanLine(y));
+                auto *out = reinterpret_cast<QRgb *>(shown.scanLine(y));
+                for (int x = 0; x < size.width(); ++x)
+                    if (a[x] != b[x])
+                        out[x] = a[x];
+            }
+            layout.Picture = shown;
+        }
+    }
     if (layout.Picture.isNull()) {
         QImage drawn(layout.PageSize, QImage::Format_RGB32);
         drawn.fill(Qt::black);

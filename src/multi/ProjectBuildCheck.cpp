@@ -1,0 +1,132 @@
+#include "multi/ProjectBuildCheck.h"
+
+#include "model/ProjectCaches.h"
+#include "output/BurnWizardHost.h"
+#include "platform/Dialogs.h"
+
+#include <QFileInfo>
+
+namespace vtl {
+namespace {
+
+constexpr int MaxListedMissingFiles = 8;
+constexpr int MaxChapters = 10000;
+
+} // namespace
+
+int ShowMissingFilesPrompt(const QString &projectFile, const QStringList &missing, bool anyFrameFound,
+                           TProjectLoadMode mode, const QString &question, int yes, int no, int cancel)
+{
+    const QString name = QFileInfo(projectFile).fileName();
+    QString text;
+    if (!anyFrameFound)
+        text = QStringLiteral("None of the files of the project \"%1\" could be found:\r\n\r\n").arg(name);
+    else if (missing.size() == 1)
+        text = QStringLiteral("There is one missing file in the project \"%1\":\r\n\r\n").arg(name);
+    else
+        text = QStringLiteral("There are %1 missing files in the project \"%2\":\r\n\r\n")
+                   .arg(missing.size())
+                   .arg(name);
+    for (int i = 0; i < missing.size() && i < MaxListedMissingFiles; ++i)
+        text += missing.at(i) + QStringLiteral("\r\n");
+    if (missing.size() > MaxListedMissingFiles)
+        text += QStringLiteral("etc.\r\n");
+    if (mode == TProjectLoadMode::Build && !anyFrameFound) {
+        MessageDlg(text, TMsgDlgType::mtError, mbOK);
+        return plcStop;
+    }
+    const bool withCancel = cancel > -1 && anyFrameFound;
+    const int answer = MessageDlg(text + QStringLiteral("\r\n") + question, TMsgDlgType::mtConfirmation,
+                                  withCancel ? mbYes | mbNo | mbCancel : mbYes | mbNo);
+    if (answer == mrYes)
+        return yes;
+    if (answer == mrNo)
+        return anyFrameFound ? no : plcStop;
+    return withCancel ? cancel : (anyFrameFound ? no : plcStop);
+}
+
+int LoadProjectForBuild(const QString &file, TProjectLoadMode mode, TVtlProjectContents &contents,
+                        TVtlFrameRecords &frames, const TProjectLoadHooks &hooks)
+{
+    const QString routine = QStringLiteral("BuildSlideshow");
+    const auto log = [&hooks, &routine](const QString &text) {
+        if (hooks.Log)
+            hooks.Log(routine, text);
+    };
+    TBurnWizardHost baseHost;
+    TBurnWizardHost &host = hooks.Host ? *hooks.Host : baseHost;
+    MultimediaLengthCache().Clear();
+    TVtlProjectContents read;
+    LoadVtlProjectFile(file, read, frames, nullptr);
+    log(QStringLiteral("Image count: %1").arg(read.Frames.size()));
+    log(QStringLiteral("Music count: %1").arg(read.Music.size()));
+    contents = TVtlProjectContents();
+    contents.Project = read.Project;
+    QStringList missing;
+    for (int i = 0; i < read.Frames.size(); ++i) {
+        const QString &frame = read.Frames.at(i);
+        log(QStringLiteral("File %1: %2").arg(i).arg(frame));
+        if (frame.isEmpty())
+            continue;
+        (host.FrameFileExists(frame) ? contents.Frames : missing) << frame;
+    }
+    for (int j = 0; j < read.Music.size(); ++j) {
+        const QString &music = read.Music.at(j);
+        log(QStringLiteral("File %1: %2").arg(j).arg(music));
+        if (music.isEmpty())
+            continue;
+        (host.MusicFileExists(music) ? contents.Music : missing) << music;
+    }
+    for (int k = 0; k < read.Chapters.size() && k < MaxChapters; ++k) {
+        const QString &chapter = read.Chapters.at(k);
+        if (!chapter.isEmpty() && !contents.Chapters.contains(chapter) && contents.Frames.contains(chapter))
+            contents.Chapters << chapter;
+    }
+
+    int code = plcGoOn;
+    if (missing.isEmpty()) {
+        if (mode == TProjectLoadMode::Check && !contents.Frames.isEmpty())
+            MessageDlg(QStringLiteral("All %1 files for this project were found.")
+                           .arg(contents.Music.size() + contents.Frames.size()),
+                       TMsgDlgType::mtInformation, mbOK);
+    } else if (mode == TProjectLoadMode::Build) {
+        code = ShowMissingFilesPrompt(
+            file, missing, !contents.Frames.isEmpty(), mode,
+            QStringLiteral("Are you sure you want to continue building this project?"), plcGoOn, plcStop, -1);
+    } else {
+        code = ShowMissingFilesPrompt(file, missing, !contents.Frames.isEmpty(), mode,
+                                      QStringLiteral("Do you want to open this project in the editor?"),
+                                      plcOpenInEditor, plcGoOn, plcStop);
+    }
+    if (code == plcGoOn && contents.Frames.isEmpty()) {
+        code = plcStop;
+        MessageDlg(
+            QStringLiteral("The project \"%1\" does not contain any files!").arg(QFileInfo(file).fileName()),
+            TMsgDlgType::mtError, mbOK);
+    }
+    return code;
+}
+
+bool CheckSlideshowIsValid(const QString &file, const TProjectLoadHooks &hooks,
+                           const std::function<void(const QString &)> &openInEditor)
+{
+    const QString routine = QStringLiteral("CheckSlideshowIsValid");
+    if (hooks.Log)
+        hooks.Log(routine, QStringLiteral("Start: ") + file);
+    TVtlProjectContents contents;
+    TVtlFrameRecords frames;
+    int code = plcStop;
+    try {
+        code = LoadProjectForBuild(file, TProjectLoadMode::Check, contents, frames, hooks);
+    } catch (const std::exception &e) {
+        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
+    }
+    if (hooks.Log)
+        hooks.Log(routine, QStringLiteral("End, Result: ") +
+                               (code == plcGoOn ? QStringLiteral("True") : QStringLiteral("False")));
+    if (code == plcOpenInEditor && openInEditor)
+        openInEditor(file);
+    return code == plcGoOn;
+}
+
+} // namespace vtl

@@ -1,0 +1,56 @@
+// A slideshow project read for a multi-slideshow build, or checked before it is added: the frames
+// and music files that exist are kept, the missing ones listed and the user asked whether to go on
+// (or, when checking, whether to open the project in the editor).
+#pragma once
+
+#include "model/VanteloIO.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace vtl {
+
+class TBurnWizardHost;
+
+enum class TProjectLoadMode
+{
+    Build, // the project is about to be converted
+    Check, // the project is added or checked from the wizard's Tools
+};
+
+// The answer of a load: go on, stop, or open the project in the editor.
+enum TProjectLoadCode : int
+{
+    plcGoOn = 1,
+    plcStop = 2,
+    plcOpenInEditor = 99,
+};
+
+struct TProjectLoadHooks
+{
+    // Whether frames and music exist; none: the burn wizard host's base rules.
+    TBurnWizardHost *Host = nullptr;
+    // The slideshow log.
+    std::function<void(const QString &routine, const QString &text)> Log;
+};
+
+// Reads file into contents (frames, music and chapters of files that exist only) and frames; a
+// missing file is named in a prompt. Raises EError when the project cannot be read.
+[[nodiscard]] int LoadProjectForBuild(const QString &file, TProjectLoadMode mode,
+                                      TVtlProjectContents &contents, TVtlFrameRecords &frames,
+                                      const TProjectLoadHooks &hooks);
+
+// The missing files of projectFile with the question; yes, no and cancel are the codes the answers
+// give (cancel -1: no Cancel button). Without any frame found, a build stops with an error box and
+// No gives plcStop.
+[[nodiscard]] int ShowMissingFilesPrompt(const QString &projectFile, const QStringList &missing,
+                                         bool anyFrameFound, TProjectLoadMode mode, const QString &question,
+                                         int yes, int no, int cancel);
+
+// The project can be put on the disc: its files are there, or the user goes on without them. Opens
+// nothing itself: openInEditor is called for the answer to open the project in the editor.
+[[nodiscard]] bool CheckSlideshowIsValid(const QString &file, const TProjectLoadHooks &hooks,
+                                         const std::function<void(const QString &)> &openInEditor);
+
+} // namespace vtl
