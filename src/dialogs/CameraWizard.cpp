@@ -1,5 +1,7 @@
 #include "dialogs/CameraWizard.h"
 
+#include "dialogs/ScannerSettingsDialog.h"
+
 #include "model/Globals.h"
 #include "platform/CameraDevices.h"
 #include "platform/Dialogs.h"
@@ -64,7 +66,11 @@ TdlgCameraWizard::TdlgCameraWizard(TCameraWizardHooks hooks, QWidget *owner)
     auto *row = new QHBoxLayout;
     chkAcquireVideo = new QCheckBox(QStringLiteral("Also retrieve videos found on this device"), tab1);
     btnRefresh = new QPushButton(QStringLiteral("Refresh"), tab1);
+    btnScannerSettings = new QPushButton(QStringLiteral("Scanner Settings..."), tab1);
+    btnScannerSettings->setObjectName(QStringLiteral("btnScannerSettings"));
+    btnScannerSettings->setEnabled(false);
     row->addWidget(chkAcquireVideo, 1);
+    row->addWidget(btnScannerSettings);
     row->addWidget(btnRefresh);
     page1->addLayout(row);
     auto *insert = new QHBoxLayout;
@@ -137,8 +143,11 @@ TdlgCameraWizard::TdlgCameraWizard(TCameraWizardHooks hooks, QWidget *owner)
         RefreshCameraList();
     });
     connect(cmbInsertPosition, &QComboBox::currentIndexChanged, this, &TdlgCameraWizard::UpdateNextButton);
-    connect(lbxDevices, &QListWidget::currentRowChanged, this,
-            [this] { chkAcquireVideo->setEnabled(SelectedSourceType() != TCameraSourceType::Device); });
+    connect(lbxDevices, &QListWidget::currentRowChanged, this, [this] {
+        chkAcquireVideo->setEnabled(SelectedSourceType() != TCameraSourceType::Device);
+        btnScannerSettings->setEnabled(SelectedSource().startsWith(ScannerDevicePrefix));
+    });
+    connect(btnScannerSettings, &QPushButton::clicked, this, &TdlgCameraWizard::btnScannerSettingsClick);
     connect(rdbMyPicFolder, &QRadioButton::toggled, this, &TdlgCameraWizard::UpdateDestinationControls);
     connect(rdbDestFolder, &QRadioButton::toggled, this, &TdlgCameraWizard::UpdateDestinationControls);
     connect(edtFilenameStem, &QLineEdit::textEdited, this, [this] { rdbSpecifyName->setChecked(true); });
@@ -151,6 +160,22 @@ TdlgCameraWizard::TdlgCameraWizard(TCameraWizardHooks hooks, QWidget *owner)
             edtDestFolder->setText(chosen);
     });
     UpdateDestinationControls();
+}
+
+void TdlgCameraWizard::btnScannerSettingsClick()
+{
+    const QString source = SelectedSource();
+    TScannerChoices choices;
+    QString error;
+    if (!source.startsWith(ScannerDevicePrefix) || !ReadScannerChoices(source, choices, error)) {
+        MessageDlg(QStringLiteral("The settings of this scanner could not be read.") +
+                       QStringLiteral("\r\n\r\n") + error,
+                   TMsgDlgType::mtWarning, mbOK);
+        return;
+    }
+    TdlgScannerSettings dialog(choices, FScanSettings, this);
+    if (dialog.exec() == QDialog::Accepted)
+        FScanSettings = dialog.Settings();
 }
 
 void TdlgCameraWizard::SetMustAddToSlideshow(bool must)
@@ -336,6 +361,7 @@ bool TdlgCameraWizard::RunImport()
     options.Naming.DeviceExtension = add ? QStringLiteral(".jpeg") : fcmbDestFormat->currentData().toString();
     options.DeleteSource = !add && chkDeletefromCamera->isVisible() && chkDeletefromCamera->isChecked();
     options.Hooks = FHooks.Import;
+    options.Scan = FScanSettings;
 
     FRetrieved.clear();
     setEnabled(false);

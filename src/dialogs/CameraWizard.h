@@ -4,6 +4,8 @@
 // originals are deleted. The run itself is CameraImport's.
 #pragma once
 
+#include "platform/ScannerDevices.h"
+
 #include "editor/CameraImport.h"
 
 #include <QDialog>
@@ -52,6 +54,7 @@ public:
     QStackedWidget *pgcWiz = nullptr;
     QListWidget *lbxDevices = nullptr;
     QPushButton *btnRefresh = nullptr;
+    QPushButton *btnScannerSettings = nullptr;
     QCheckBox *chkAcquireVideo = nullptr;
     QComboBox *cmbInsertPosition = nullptr;
     QPushButton *btnNext1 = nullptr;
@@ -80,6 +83,8 @@ private:
     void ShowSecondPage();
     void btnNext1Click();
     void btnFinishClick();
+    // The chosen scanner's settings dialog.
+    void btnScannerSettingsClick();
     // The run of Finish; false keeps the wizard open.
     bool RunImport();
 
@@ -87,6 +92,8 @@ private:
     bool FSearchAllDevices = false;
     QString FDestinationFolder;
     QStringList FRetrieved;
+    // What the next scan is made with.
+    TScanSettings FScanSettings;
 };
 
 } // namespace vtl

@@ -5,6 +5,7 @@
 #include "dialogs/LogoDialog.h"
 #include "dialogs/ProjectTransOptionsDialog.h"
 #include "dialogs/SyncFramesToMusicDialog.h"
+#include "editor/FrameCaptions.h"
 #include "editor/MailAndHelp.h"
 #include "editor/MainSession.h"
 #include "editor/SlideshowDetails.h"
@@ -800,25 +801,20 @@ void TdlgProjectOptions::UpdateFrameCaptionPreview()
     chkShowFileDateLong->setEnabled(type == 2 || type == 4);
     edtCaptionCustomText->setVisible(type == 3);
     lblCaptionSample->setVisible(on);
-    QString sample;
-    switch (type) {
-    case 1:
-        sample = chkCaptionHideExt->isChecked() ? QStringLiteral("My Image") : QStringLiteral("My Image.jpg");
-        break;
-    case 2:
-        sample =
-            QLocale().toString(QDate::currentDate(),
-                               chkShowFileDateLong->isChecked() ? QLocale::LongFormat : QLocale::ShortFormat);
-        break;
-    case 3:
-        sample = edtCaptionCustomText->currentText();
-        break;
-    case 4:
-        sample = QStringLiteral("Sample Text");
-        break;
-    default:
-        break;
-    }
+    // The caption of the frame shown in the main window, read as the preview reads it (a date from
+    // the photo's EXIF), under the settings chosen here.
+    QString file;
+    if (!FSession.GetCurrentFrameFile(file) || HasTitlePageExt(file) || IsVideoFile(file))
+        file = QStringLiteral("My Image.jpg");
+    const QString own = FSession.FrameRecords().GetCaption(FSession.GetCurrentFrameKey());
+    TCaptionRequest request;
+    request.CaptionType = type;
+    request.SampleMode = true;
+    request.DateLong = chkShowFileDateLong->isChecked();
+    request.HideExt = chkCaptionHideExt->isChecked();
+    request.FrameCaption = own.isEmpty() ? QStringLiteral("Sample Text") : own;
+    request.CustomTemplate = edtCaptionCustomText->currentText();
+    const QString sample = on ? BuildFrameCaption(file, request) : QString();
     lblCaptionSample->setText(sample);
     lblCaptionSample->setAlignment((cmbCaptionPosition->currentIndex() < 3 ? Qt::AlignTop : Qt::AlignBottom) |
                                    (cmbCaptionPosition->currentIndex() % 3 == 0   ? Qt::AlignLeft

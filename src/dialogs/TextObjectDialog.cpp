@@ -210,7 +210,7 @@ void TdlgInsertText::Load()
         memMultiLineEdit->show();
     cmbColor->SetColorValue(label.FontColor);
     cmbBGColor->SetColorValue(label.BackgroundColor());
-    cmbFonts->SetFontName(label.Font.family());
+    cmbFonts->ShowFontName(label.Font.family());
     sedtFontSize->setValue(std::max(1, label.Font.pointSize()));
     chkBold->setChecked(label.Font.bold());
     chkItalic->setChecked(label.Font.italic());

@@ -382,7 +382,7 @@ QStringList AcquireImageFromScanner(const QString &deviceString, const TCameraIm
     QStringList retrieved;
     QImage picture;
     QString error;
-    if (!ScanPicture(deviceString, picture, error)) {
+    if (!ScanPicture(deviceString, picture, error, options.Scan)) {
         MessageDlg(
             QStringLiteral("An error was encountered while retrieving the image from your Twain device") +
                 QStringLiteral("\r\n\r\n") + error,

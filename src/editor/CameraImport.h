@@ -3,6 +3,8 @@
 // that copies (and on request moves) them into a destination folder.
 #pragma once
 
+#include "platform/ScannerDevices.h"
+
 #include <QDate>
 #include <QImage>
 #include <QList>
@@ -102,6 +104,7 @@ struct TCameraImportOptions
     TCameraNaming Naming;
     bool DeleteSource = false; // a source file is deleted once its copy is verified
     TCameraImportHooks Hooks;
+    TScanSettings Scan; // what a scanner scans with
 };
 
 // The run's answer.

@@ -262,9 +262,14 @@ TFrameCommands::TFrameCommands(TMainSession &session, TAddFiles &addFiles, TFram
     : d(std::make_unique<TPrivate>(session, addFiles))
 {
     SetTools(tools);
+    // A rotation turned the photos themselves: its undo turns them back.
+    session.Files().SetUndoDataHandler([this](const QString &data) { UndoRotation(data); });
 }
 
-TFrameCommands::~TFrameCommands() = default;
+TFrameCommands::~TFrameCommands()
+{
+    d->Session.Files().SetUndoDataHandler({});
+}
 
 void TFrameCommands::SetTools(TFrameCommandsHost *tools)
 {
@@ -368,32 +373,61 @@ void TFrameCommands::actRemoveExecute()
 
 // ---- Rotating ----
 
-bool TFrameCommands::RotateFrameImage(const QString &file, bool left)
+namespace {
+
+// The undo data of a rotation: the turn that undoes it, then the pictures turned, one a line.
+const QString RotateUndoTag = QStringLiteral("Rotate:");
+
+bool TurnImageFile(const QString &image, int angle)
 {
-    const QString image = TMainSession::GetFrameSourceImage(file);
     TImageTransform transform;
     transform.Rotate = true;
-    transform.Angle = left ? 270 : 90;
+    transform.Angle = angle;
     transform.Background = 0xFFFFFF;
     transform.AllowLossless = true;
     transform.Quality = JPEGSaveQuality;
-    bool ok = false;
     try {
         TIEFunctions ie;
-        ok = ie.TransformImageFile(image, image, transform);
+        return ie.TransformImageFile(image, image, transform);
     } catch (const Exception &) {
-        ok = false;
+        return false;
     }
-    if (!ok) {
+}
+
+} // namespace
+
+bool TFrameCommands::RotateFrameImage(const QString &file, bool left)
+{
+    if (!TurnImageFile(TMainSession::GetFrameSourceImage(file), left ? 270 : 90)) {
         MessageDlg(RotateErrorText.arg(file), TMsgDlgType::mtInformation, mbOK);
         return false;
     }
+    TurnedImageChanged(file);
+    return true;
+}
+
+void TFrameCommands::TurnedImageChanged(const QString &file)
+{
     if (HasTitlePageExt(file))
         d->Tools->DeletePageImageFiles(file);
     // The picture's size and crop facts changed with it.
-    FileInformationCache().Remove(image);
+    FileInformationCache().Remove(TMainSession::GetFrameSourceImage(file));
     d->Tools->RefreshThumbnail(file);
-    return true;
+}
+
+void TFrameCommands::UndoRotation(const QString &data)
+{
+    if (!data.startsWith(RotateUndoTag))
+        return;
+    QStringList lines = data.split(u'\n');
+    const int angle = lines.takeFirst().mid(RotateUndoTag.size()).toInt();
+    for (const QString &file : lines) {
+        if (!TurnImageFile(TMainSession::GetFrameSourceImage(file), angle)) {
+            MessageDlg(RotateErrorText.arg(file), TMsgDlgType::mtInformation, mbOK);
+            continue;
+        }
+        TurnedImageChanged(file);
+    }
 }
 
 void TFrameCommands::actRotateLeftExecute(bool left)
@@ -404,6 +438,7 @@ void TFrameCommands::actRotateLeftExecute(bool left)
     QStringList files;
     if (!d->ImageCommandFrames(current, files))
         return;
+    QStringList turned;
     {
         const auto keys = PrepareKeys(session, *d->Tools);
         const auto lock = LockGrid(*d->Tools);
@@ -411,18 +446,18 @@ void TFrameCommands::actRotateLeftExecute(bool left)
         const auto hideProgress = qScopeGuard([&session] { session.Progress().HideProgress(); });
 
         if (state.FFullScreen) {
-            if (ImageIsEditable(TMainSession::GetFrameSourceImage(current), true))
-                (void)RotateFrameImage(current, left);
+            if (ImageIsEditable(TMainSession::GetFrameSourceImage(current), true) &&
+                RotateFrameImage(current, left))
+                turned << current;
             d->View().ShowCurrentFrame(true, false);
         } else {
             const int selected = static_cast<int>(files.size());
-            bool currentTurned = false;
             for (int done = 0; done < selected; ++done) {
                 const QString &file = files.at(done);
                 if (ImageIsEditable(TMainSession::GetFrameSourceImage(file), selected < 2)) {
                     if (!RotateFrameImage(file, left))
                         break;
-                    currentTurned = currentTurned || file == current;
+                    turned << file;
                 }
                 if (selected > 1 && !session.Progress().ShowCancellableProgress(
                                         done + 1, selected, RotateAnimation,
@@ -431,10 +466,15 @@ void TFrameCommands::actRotateLeftExecute(bool left)
                     break;
             }
             // The preview shows the turned picture.
-            if (currentTurned)
+            if (turned.contains(current))
                 d->View().ShowCurrentFrame(true, false);
         }
     }
+    // The project is as it was; one undo step turns the pictures back.
+    if (!turned.isEmpty())
+        session.Files().SaveUndo(left ? QStringLiteral("Rotate Left") : QStringLiteral("Rotate Right"),
+                                 RotateUndoTag + QString::number(left ? 90 : 270) + u'\n' +
+                                     turned.join(u'\n'));
     d->View().UpdateThumbGrid();
 }
 

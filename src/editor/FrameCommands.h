@@ -241,6 +241,10 @@ public:
     // Turns the image behind a frame in place (a JPEG losslessly); false after the error message,
     // the photo then unchanged.
     [[nodiscard]] bool RotateFrameImage(const QString &file, bool left);
+    // After a frame's picture was turned: its page images, facts and thumbnail go.
+    void TurnedImageChanged(const QString &file);
+    // Turns back the pictures a rotation's undo data names.
+    void UndoRotation(const QString &data);
     [[nodiscard]] bool IsChapter(const QString &file) const;
     // On adds a frame of the project to the chapter list; off removes it.
     void SetChapter(const QString &file, bool on);

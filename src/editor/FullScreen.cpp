@@ -76,6 +76,10 @@ void TMainFullScreen::DoFullScreen(bool on, bool keepPlacement)
             if (!settings.FWindowMaximized)
                 settings.FWindowBounds = FView.WindowBounds();
         }
+        // The preview side's width to go back to, taken while the editing layout stands: the window
+        // growing to the screen widens it.
+        if (!FLayoutFullScreen)
+            settings.FImagePanelWidth = FView.PreviewSideWidth();
         FView.SetFullScreenWindow(true);
 
         QRect viewRect;
@@ -90,7 +94,6 @@ void TMainFullScreen::DoFullScreen(bool on, bool keepPlacement)
                 viewRect = QRect(fit.Left, fit.Top, fit.Right - fit.Left, fit.Bottom - fit.Top);
             }
         }
-        settings.FImagePanelWidth = FView.PreviewSideWidth();
         FView.ShowFullScreenLayout(viewRect);
         FView.SetKeepAwake(true);
         FLayoutFullScreen = true;

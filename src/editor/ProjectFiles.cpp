@@ -843,9 +843,14 @@ QString TProjectFiles::GetDefaultSaveProjectFolder()
     return folder.isEmpty() ? FSession.Folders().GetFolder(TFolderKind::Projects) : folder;
 }
 
-void TProjectFiles::SaveUndo(const QString &description)
+void TProjectFiles::SaveUndo(const QString &description, const QString &data)
 {
-    FSession.Undo().SaveUndo(description);
+    FSession.Undo().SaveUndo(description, data);
+}
+
+void TProjectFiles::SetUndoDataHandler(std::function<void(const QString &data)> handler)
+{
+    FUndoDataHandler = std::move(handler);
 }
 
 void TProjectFiles::SaveUndoState()
@@ -856,6 +861,9 @@ void TProjectFiles::SaveUndoState()
 
 void TProjectFiles::RestoreUndoState()
 {
+    const QString data = FSession.Undo().UndoData();
+    if (!data.isEmpty() && FUndoDataHandler)
+        FUndoDataHandler(data);
     FSession.StorePosition();
     LoadProjectFile(QString(), false, true);
     FSession.readposition();

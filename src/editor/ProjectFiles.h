@@ -82,8 +82,10 @@ public:
     void SetDefaultProjectFolder(const QString &folder);
     QString GetDefaultLoadProjectFolder();
     QString GetDefaultSaveProjectFolder();
-    // Takes an undo snapshot under the description.
-    void SaveUndo(const QString &description);
+    // Takes an undo snapshot under the description; data is handed to the undo data handler when the
+    // snapshot is restored (for what the project file does not hold, such as photos turned in place).
+    void SaveUndo(const QString &description, const QString &data = QString());
+    void SetUndoDataHandler(std::function<void(const QString &data)> handler);
     void SaveUndoState();
     void RestoreUndoState();
     void UpdateUndoAction();
@@ -106,6 +108,7 @@ private:
     TMainSession &FSession;
     QString FProjectFileName;
     TProjectLoadHooks FLoadHooks;
+    std::function<void(const QString &data)> FUndoDataHandler;
     bool FProjectChanged = false;
     QStringList FRecentProjects;
     // Where the list lives, once LoadRecentProjects was asked for it, and whether it could read it.

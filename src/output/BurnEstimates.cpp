@@ -325,12 +325,17 @@ void TBurnEstimates::CalculateTotals(int limit)
     ShowLengthAndSize();
 }
 
-void TBurnEstimates::ShowLengthAndSize()
+bool TBurnEstimates::OutputTooLargeForDisc()
 {
     const int format = FRequest.GetSelectedSlideshowFormat();
     const std::int64_t size = EstimateOutputSizeKB();
-    const bool tooLarge =
-        (size > MaxVCDSizeKB && format >= sfVCD && format <= sfXSVCD) || size >= MaxDVDSizeKB;
+    return (size > MaxVCDSizeKB && format >= sfVCD && format <= sfXSVCD) || size >= MaxDVDSizeKB;
+}
+
+void TBurnEstimates::ShowLengthAndSize()
+{
+    const std::int64_t size = EstimateOutputSizeKB();
+    const bool tooLarge = OutputTooLargeForDisc();
     FView.ShowLengthAndSize(QStringLiteral("Display Time: ") + FormatDuration(Round(FTotalDisplayTime), true),
                             QStringLiteral("Estimated Total Size: %1").arg(FormatOutputSize(size)), tooLarge);
 }

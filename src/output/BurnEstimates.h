@@ -37,6 +37,8 @@ public:
     // Fills the length and frame estimates (limit in seconds, -1 none) and shows them.
     void CalculateTotals(int limit);
     void ShowLengthAndSize();
+    // The estimated output is more than one disc of its kind holds: a Video CD's or a DVD's.
+    [[nodiscard]] bool OutputTooLargeForDisc();
     std::int64_t EstimateOutputSizeKB();
     QString FormatOutputSize(std::int64_t kilobytes) const;
     std::int64_t EstimatePCSlideshowSizeKB(bool shrink);

@@ -602,6 +602,16 @@ bool TBurnWizardPages::CheckFinish(bool preview, const TAskPreviewLength &askPre
     if (IsBurnAction(action) && !preview && !ValidateSelectedDevice())
         return false;
 
+    // A DVD or Video CD that no disc holds is made only when the user says so, burnt or kept in a folder.
+    const bool discVideo = IsDVDPCFormat(format) || format == sfDVD || (format >= sfVCD && format <= sfXSVCD);
+    if (!preview && discVideo && mode != bjmMultishowBurner && mode != bjmMultishowCompile &&
+        FJob.Estimates().OutputTooLargeForDisc() &&
+        MessageDlg(QStringLiteral("Your slideshow is estimated at %1, more than one disc holds.\r\n\r\nAre "
+                                  "you sure you want to continue?")
+                       .arg(FJob.Estimates().FormatOutputSize(FJob.Estimates().EstimateOutputSizeKB())),
+                   TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
+        return false;
+
     if (IsSaveAction(action) && !preview) {
         const QString output = FJob.Request().GetOutputPath();
         if (output.trimmed().isEmpty())

@@ -2,7 +2,10 @@
 
 #include <sane/sane.h>
 
+#include <sane/saneopts.h>
+
 #include <QByteArray>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -86,7 +89,142 @@ bool StoreFrame(const SANE_Parameters &p, const QByteArray &data, int lines, QIm
     return true;
 }
 
+// Opens the device of a device string for the handle's life.
+bool OpenScanner(const QString &deviceString, std::unique_ptr<void, TSaneCloser> &handle, QString &error)
+{
+    if (!deviceString.startsWith(ScannerDevicePrefix)) {
+        error = QStringLiteral("Not a scanner: ") + deviceString;
+        return false;
+    }
+    SANE_Handle raw = nullptr;
+    const QByteArray name = deviceString.mid(ScannerDevicePrefix.size()).toUtf8();
+    const SANE_Status status = sane_open(name.constData(), &raw);
+    if (status != SANE_STATUS_GOOD) {
+        error = StatusText(status);
+        return false;
+    }
+    handle.reset(raw);
+    return true;
+}
+
+// The number of the option of this name, 0 when the device has none that can be set.
+SANE_Int FindOption(SANE_Handle handle, const char *name, const SANE_Option_Descriptor *&descriptor)
+{
+    for (SANE_Int i = 1;; ++i) {
+        const SANE_Option_Descriptor *d = sane_get_option_descriptor(handle, i);
+        if (!d)
+            return 0;
+        if (d->name && qstrcmp(d->name, name) == 0 && SANE_OPTION_IS_ACTIVE(d->cap) &&
+            SANE_OPTION_IS_SETTABLE(d->cap)) {
+            descriptor = d;
+            return i;
+        }
+    }
+}
+
+// A number option's value in whole units (a fixed-point one rounded).
+int NumberOf(const SANE_Option_Descriptor &d, SANE_Word word)
+{
+    return d.type == SANE_TYPE_FIXED ? qRound(SANE_UNFIX(word)) : static_cast<int>(word);
+}
+
+SANE_Word WordOf(const SANE_Option_Descriptor &d, int value)
+{
+    return d.type == SANE_TYPE_FIXED ? SANE_FIX(static_cast<double>(value)) : static_cast<SANE_Word>(value);
+}
+
+void ReadModes(SANE_Handle handle, TScannerChoices &choices)
+{
+    const SANE_Option_Descriptor *d = nullptr;
+    const SANE_Int option = FindOption(handle, SANE_NAME_SCAN_MODE, d);
+    if (!option || d->type != SANE_TYPE_STRING || d->size <= 0)
+        return;
+    if (d->constraint_type == SANE_CONSTRAINT_STRING_LIST)
+        for (const SANE_String_Const *mode = d->constraint.string_list; mode && *mode; ++mode)
+            choices.Modes << QString::fromUtf8(*mode);
+    std::vector<char> value(static_cast<size_t>(d->size) + 1, 0);
+    if (sane_control_option(handle, option, SANE_ACTION_GET_VALUE, value.data(), nullptr) == SANE_STATUS_GOOD)
+        choices.Current.Mode = QString::fromUtf8(value.data());
+}
+
+void ReadResolutions(SANE_Handle handle, TScannerChoices &choices)
+{
+    const SANE_Option_Descriptor *d = nullptr;
+    const SANE_Int option = FindOption(handle, SANE_NAME_SCAN_RESOLUTION, d);
+    if (!option || (d->type != SANE_TYPE_INT && d->type != SANE_TYPE_FIXED) ||
+        d->size != static_cast<SANE_Int>(sizeof(SANE_Word)))
+        return;
+    if (d->constraint_type == SANE_CONSTRAINT_WORD_LIST && d->constraint.word_list) {
+        const SANE_Word *list = d->constraint.word_list;
+        for (SANE_Word i = 1; i <= list[0]; ++i)
+            choices.Resolutions << NumberOf(*d, list[i]);
+    } else if (d->constraint_type == SANE_CONSTRAINT_RANGE && d->constraint.range) {
+        const int low = NumberOf(*d, d->constraint.range->min);
+        const int high = NumberOf(*d, d->constraint.range->max);
+        for (const int dpi : {50, 75, 100, 150, 200, 300, 400, 600, 1200, 2400})
+            if (dpi >= low && dpi <= high)
+                choices.Resolutions << dpi;
+    }
+    SANE_Word value = 0;
+    if (sane_control_option(handle, option, SANE_ACTION_GET_VALUE, &value, nullptr) == SANE_STATUS_GOOD)
+        choices.Current.Resolution = NumberOf(*d, value);
+    std::sort(choices.Resolutions.begin(), choices.Resolutions.end());
+}
+
+// Sets what the settings ask for; false with error set when the device refuses it.
+bool ApplyScanSettings(SANE_Handle handle, const TScanSettings &settings, QString &error)
+{
+    const SANE_Option_Descriptor *d = nullptr;
+    if (!settings.Mode.isEmpty()) {
+        const SANE_Int option = FindOption(handle, SANE_NAME_SCAN_MODE, d);
+        if (option && d->type == SANE_TYPE_STRING && d->size > 0) {
+            QByteArray value = settings.Mode.toUtf8();
+            if (value.size() >= d->size) {
+                error = QStringLiteral("The scanner has no mode ") + settings.Mode;
+                return false;
+            }
+            value.resize(d->size, '\0');
+            const SANE_Status status =
+                sane_control_option(handle, option, SANE_ACTION_SET_VALUE, value.data(), nullptr);
+            if (status != SANE_STATUS_GOOD) {
+                error = StatusText(status);
+                return false;
+            }
+        }
+    }
+    if (settings.Resolution > 0) {
+        const SANE_Int option = FindOption(handle, SANE_NAME_SCAN_RESOLUTION, d);
+        if (option && (d->type == SANE_TYPE_INT || d->type == SANE_TYPE_FIXED) &&
+            d->size == static_cast<SANE_Int>(sizeof(SANE_Word))) {
+            SANE_Word value = WordOf(*d, settings.Resolution);
+            const SANE_Status status =
+                sane_control_option(handle, option, SANE_ACTION_SET_VALUE, &value, nullptr);
+            if (status != SANE_STATUS_GOOD) {
+                error = StatusText(status);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+bool ReadScannerChoices(const QString &deviceString, TScannerChoices &choices, QString &error)
+{
+    choices = TScannerChoices();
+    const TSaneSession session;
+    if (!session.Ok()) {
+        error = StatusText(session.Status());
+        return false;
+    }
+    std::unique_ptr<void, TSaneCloser> handle;
+    if (!OpenScanner(deviceString, handle, error))
+        return false;
+    ReadModes(handle.get(), choices);
+    ReadResolutions(handle.get(), choices);
+    return true;
+}
 
 QStringList ListScanners()
 {
@@ -102,7 +240,7 @@ QStringList ListScanners()
     return devices;
 }
 
-bool ScanPicture(const QString &deviceString, QImage &picture, QString &error)
+bool ScanPicture(const QString &deviceString, QImage &picture, QString &error, const TScanSettings &settings)
 {
     picture = QImage();
     if (!deviceString.startsWith(ScannerDevicePrefix)) {
@@ -114,15 +252,11 @@ bool ScanPicture(const QString &deviceString, QImage &picture, QString &error)
         error = StatusText(session.Status());
         return false;
     }
-    SANE_Handle raw = nullptr;
-    const QByteArray name = deviceString.mid(ScannerDevicePrefix.size()).toUtf8();
-    SANE_Status status = sane_open(name.constData(), &raw);
-    if (status != SANE_STATUS_GOOD) {
-        error = StatusText(status);
+    std::unique_ptr<void, TSaneCloser> handle;
+    if (!OpenScanner(deviceString, handle, error) || !ApplyScanSettings(handle.get(), settings, error))
         return false;
-    }
-    const std::unique_ptr<void, TSaneCloser> handle(raw);
-    status = sane_start(raw);
+    SANE_Handle raw = handle.get();
+    SANE_Status status = sane_start(raw);
     SANE_Parameters p{};
     if (status == SANE_STATUS_GOOD)
         status = sane_get_parameters(raw, &p);

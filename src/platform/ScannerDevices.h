@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -12,9 +13,29 @@ extern const QString ScannerDevicePrefix;
 
 // The device strings of the scanners SANE finds (local and network ones).
 [[nodiscard]] QStringList ListScanners();
-// Scans one picture with the device's current settings. Gray, colour and line-art frames of 1, 8 or 16
-// bits are read; pictures of more than MaxScanPixels are refused. False with error set on failure.
+// What a picture is scanned with; an empty mode or a resolution of 0 leaves the scanner's own.
+struct TScanSettings
+{
+    QString Mode;       // the scanner's name of its colour mode ("Color", "Gray", "Lineart" ...)
+    int Resolution = 0; // dots per inch
+};
+
+// The settings a scanner offers, and those it has now.
+struct TScannerChoices
+{
+    QStringList Modes;
+    QList<int> Resolutions; // ascending; a free range is offered in the usual steps
+    TScanSettings Current;
+};
+
+// Reads the modes and resolutions the device offers. False with error set when it cannot be opened.
+[[nodiscard]] bool ReadScannerChoices(const QString &deviceString, TScannerChoices &choices, QString &error);
+
+// Scans one picture with the settings (what they leave empty as the device has it). Gray, colour and
+// line-art frames of 1, 8 or 16 bits are read; pictures of more than MaxScanPixels are refused. False
+// with error set on failure.
 constexpr qint64 MaxScanPixels = 400LL * 1000 * 1000;
-[[nodiscard]] bool ScanPicture(const QString &deviceString, QImage &picture, QString &error);
+[[nodiscard]] bool ScanPicture(const QString &deviceString, QImage &picture, QString &error,
+                               const TScanSettings &settings = {});
 
 } // namespace vtl

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -238,6 +239,34 @@ TEST_F(FrameCommandsWindowTest, EditImageOpensTheImageEditorOnTheFramePicture)
     EXPECT_EQ(copyOffered, !frame.startsWith(window->Session().Files().GetWorkFolder(false)));
     EXPECT_EQ(window->Session().GetFrameFilename(1), frame);
     EXPECT_FALSE(window->Session().Files().ProjectChanged());
+}
+
+// Rotating turns the photo; one undo step turns it back.
+TEST_F(FrameCommandsWindowTest, UndoTurnsARotatedPhotoBack)
+{
+    Start(2);
+    Select({1}, 1);
+    const QString photo = window->Session().GetFrameFilename(1);
+    const QImage before(photo);
+    ASSERT_EQ(before.size(), QSize(320, 240));
+    AnsweredMessages messages(mrOk);
+    Run(Named<QAction>(*window, "actRotateLeft"));
+    ASSERT_EQ(QImage(photo).size(), QSize(240, 320)) << messages.Texts.join('|').toStdString();
+    QAction *undo = Named<QAction>(*window, "actUndo");
+    ASSERT_TRUE(RunUntil([&] { return undo->isEnabled(); }, 5000));
+    EXPECT_EQ(window->Session().Undo().GetUndoCaption(), QStringLiteral("Undo Rotate Left"));
+    undo->trigger();
+    const QImage after(photo);
+    ASSERT_EQ(after.size(), before.size());
+    // A JPEG turned losslessly both ways: the same picture.
+    int differing = 0;
+    for (int y = 0; y < after.height(); y += 4)
+        for (int x = 0; x < after.width(); x += 4)
+            differing += std::abs(qGray(after.pixel(x, y)) - qGray(before.pixel(x, y))) > 8;
+    EXPECT_EQ(differing, 0);
+    EXPECT_FALSE(window->Session().Undo().CanUndo());
+    EXPECT_EQ(window->Session().GetFrameFilename(1), photo);
+    EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join('|').toStdString();
 }
 
 TEST_F(FrameCommandsWindowTest, InsertMapOpensTheMapDialog)

@@ -34,6 +34,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 namespace vtl::test {
@@ -181,6 +182,48 @@ TEST_F(FramePropertiesWindowTest, TheRemoveBordersWizardClosesAsSavedWhenNoFrame
     session.Undo().Undo();
     EXPECT_TRUE(IsPanZoomRectEmpty(session.FrameRecords().GetDisplayRect(session.GetFrameFilename(0))))
         << "one undo step for the whole walk";
+}
+
+// The Remove Borders preview shows the part of the picture selected, and follows a new selection.
+TEST_F(FramePropertiesWindowTest, TheRemoveBordersPreviewFollowsTheSelection)
+{
+    Open(2);
+    Select({0}, 0);
+    TScopedMessageHandler answers([](const TMessageRequest &) { return mrOk; });
+    QAction *removeBorders = Named<QAction>(*window, "actRemoveBorders");
+    ASSERT_TRUE(RunUntil([&] { return removeBorders->isEnabled(); }, 5000));
+    double whole = 0;
+    double chosen = 0;
+    double later = 0;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<TdlgFrameProperties *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto *preview = Named<TImageView>(*dialog, "ieBorderPreview");
+        auto *area = Named<TImageView>(*dialog, "ieRemoveBorder");
+        RunUntil([&] { return !preview->IsEmpty(); }, 3000);
+        whole = preview->Zoom();
+        // A selection of the picture's middle, drawn with the mouse.
+        const QPoint middle = area->viewport()->rect().center();
+        QTest::mousePress(area->viewport(), Qt::LeftButton, {}, middle - QPoint(30, 20));
+        QTest::mouseMove(area->viewport(), middle);
+        QTest::mouseMove(area->viewport(), middle + QPoint(30, 20));
+        QTest::mouseRelease(area->viewport(), Qt::LeftButton, {}, middle + QPoint(30, 20));
+        RunUntil([&] { return preview->Zoom() > whole * 1.5; }, 3000);
+        chosen = preview->Zoom();
+        // A smaller one, drawn outside the first: the preview comes closer still.
+        const QPoint corner = middle - QPoint(60, 45);
+        QTest::mousePress(area->viewport(), Qt::LeftButton, {}, corner);
+        QTest::mouseMove(area->viewport(), corner + QPoint(10, 7));
+        QTest::mouseMove(area->viewport(), corner + QPoint(20, 14));
+        QTest::mouseRelease(area->viewport(), Qt::LeftButton, {}, corner + QPoint(20, 14));
+        RunUntil([&] { return preview->Zoom() > chosen * 1.5; }, 3000);
+        later = preview->Zoom();
+        dialog->reject();
+    });
+    removeBorders->trigger();
+    EXPECT_GT(whole, 0);
+    EXPECT_GT(chosen, whole * 1.5);
+    EXPECT_GT(later, chosen * 1.5);
 }
 
 TEST_F(FramePropertiesWindowTest, SortDialogSortsAndKeepsItsChoiceEvenWhenCancelled)

@@ -2,15 +2,21 @@
 // key, and Esc back to the editing layout with the grid's selection.
 #include "MainWindowTestSupport.h"
 
+#include "editor/MainSession.h"
 #include "editor/widgets/FullScreenWindow.h"
 #include "editor/widgets/MainWindow.h"
+#include "model/Globals.h"
+#include "platform/Graphics.h"
+#include "render/widgets/ImageView.h"
 #include "utility/ThumbnailLayout.h"
 #include "utility/widgets/ThumbnailGrid.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMenuBar>
+#include <QSplitter>
 #include <QTest>
 #include <QToolButton>
 
@@ -70,6 +76,85 @@ TEST_F(MainWindowFullScreenTest, FullScreenStepsByKeyAndEscReturnsToTheGrid)
     EXPECT_EQ(session.FrameList().ItemIndex(), 2);
     EXPECT_EQ(session.FrameList().SelectedCount(), 1);
     EXPECT_LT(Named<TImageView>(window, "ieImage")->width(), Named<QWidget>(window, "ImagePanel")->width());
+}
+
+// Each widget of the editing layout where it stood before full screen, after Esc.
+TEST_F(MainWindowFullScreenTest, EscLeavesTheLayoutAsItWasBefore)
+{
+    auto started = Start({MakeProject(QStringLiteral("Layout"), 3)});
+    TfrmMain &window = *started;
+    window.resize(1024, 768);
+    RunUntil([] { return false; }, 200);
+    const char *const names[] = {"ieImage",   "lblCurrentFrame", "pnlImageFunctions", "ImagePanel",
+                                 "LeftPanel", "ThumbGrid",       "pnlSlideshow",      "pnlImage"};
+    const auto layout = [&] {
+        QStringList places;
+        for (const char *name : names) {
+            const auto *widget = Named<QWidget>(window, name);
+            places << QStringLiteral("%1 %2,%3 %4x%5")
+                          .arg(QLatin1String(name))
+                          .arg(widget->mapTo(&window, QPoint(0, 0)).x())
+                          .arg(widget->mapTo(&window, QPoint(0, 0)).y())
+                          .arg(widget->width())
+                          .arg(widget->height());
+        }
+        places << QStringLiteral("window %1x%2").arg(window.width()).arg(window.height());
+        return places;
+    };
+    const QStringList before = layout();
+
+    Named<QAction>(window, "actFullScreen")->trigger();
+    RunUntil([] { return false; }, 200);
+    ASSERT_TRUE(window.Session().State().FFullScreen);
+    Key(window, Qt::Key_Escape);
+    RunUntil([] { return false; }, 300);
+    ASSERT_FALSE(window.Session().State().FFullScreen);
+    EXPECT_EQ(layout().join('\n').toStdString(), before.join('\n').toStdString());
+}
+
+// The full-screen preview of upright photos: the bars beside each picture show the project's background,
+// a gradient from the screen's top to its bottom, all through the run (transitions too).
+TEST_F(MainWindowFullScreenTest, TheBarsBesideThePreviewShowTheProjectBackground)
+{
+    const QString folder = path(QStringLiteral("upright"));
+    QDir().mkpath(folder);
+    QStringList frames;
+    for (int n = 1; n <= 3; ++n)
+        frames << MakeJpeg(folder, n, QSize(240, 320), QColor(Qt::white));
+    auto started = Start({SaveProject(QStringLiteral("Bars"), frames)});
+    TfrmMain &window = *started;
+    TMainSession &session = window.Session();
+    session.Project().DefaultDelay = 1;
+    session.Project().TransitionDuration = 1;
+    session.Project().Background.BGColor = QColorToColor(QColor(Qt::red));
+    session.Project().Background.BGColor2 = QColorToColor(QColor(Qt::blue));
+    session.Project().Background.BGTextureFile.clear();
+    session.Files().UpdateAllDisplay();
+
+    Named<QAction>(window, "actPreviewSS")->trigger();
+    ASSERT_TRUE(
+        RunUntil([&] { return session.State().FPreviewRunning && session.State().FFullScreen; }, 5000));
+    int shots = 0;
+    QStringList flat;
+    RunUntil(
+        [&] {
+            const QImage shot = window.grab().toImage();
+            const QColor top = shot.pixelColor(3, 3);
+            const QColor bottom = shot.pixelColor(3, shot.height() - 4);
+            ++shots;
+            // Red at the top, blue at the bottom.
+            if (!(top.red() > 160 && top.blue() < 100 && bottom.blue() > 160 && bottom.red() < 100)) {
+                if (flat.isEmpty())
+                    shot.save(path(QStringLiteral("bars.png")));
+                flat << top.name() + QLatin1Char('/') + bottom.name();
+            }
+            return !session.State().FPreviewRunning;
+        },
+        2500);
+    Named<QAction>(window, "actPreviewSS")->trigger();
+    RunUntil([&] { return !session.State().FPreviewRunning; }, 5000);
+    EXPECT_GT(shots, 5);
+    EXPECT_TRUE(flat.isEmpty()) << flat.size() << " of " << shots << ": " << flat.join(' ').toStdString();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "editor/widgets/FrameCommandsWindow.h"
 #include "editor/widgets/FramePanelWindow.h"
 #include "editor/widgets/FullScreenWindow.h"
+#include "editor/widgets/InstanceHandOverWindow.h"
 #include "editor/widgets/MainActions.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/Globals.h"
@@ -105,12 +106,17 @@ TEST_F(MainWindowUserTest, FullScreenShowsThePreviewAloneAndLeavingItShowsTheFra
     TMainSession &session = window->Session();
     ASSERT_TRUE(RunUntil([&] { return PreviewShowsPicture(*window); }, 5000));
 
+    const auto statusStripShown = [&] {
+        const auto *bar = window->findChild<QStatusBar *>(QString(), Qt::FindDirectChildrenOnly);
+        return bar && bar->isVisible();
+    };
+    const bool stripBefore = statusStripShown();
     Named<QAction>(*window, "actFullScreen")->trigger();
     ASSERT_TRUE(session.State().FFullScreen);
     QApplication::processEvents();
     // Neither the menus nor the status strip stand over or under the preview.
     EXPECT_FALSE(window->menuBar()->isVisible());
-    EXPECT_FALSE(window->statusBar()->isVisible());
+    EXPECT_FALSE(statusStripShown());
     EXPECT_TRUE(RunUntil([&] { return PreviewShowsPicture(*window); }, 5000));
     EXPECT_EQ(Named<TImageView>(*window, "ieImage")->mapTo(window.get(), QPoint(0, 0)), QPoint(0, 0));
     EXPECT_EQ(Named<TImageView>(*window, "ieImage")->size(), window->size());
@@ -118,7 +124,7 @@ TEST_F(MainWindowUserTest, FullScreenShowsThePreviewAloneAndLeavingItShowsTheFra
     Named<QAction>(*window, "actFullScreen")->trigger();
     ASSERT_FALSE(session.State().FFullScreen);
     EXPECT_TRUE(window->menuBar()->isVisible());
-    EXPECT_TRUE(window->statusBar()->isVisible());
+    EXPECT_EQ(statusStripShown(), stripBefore);
     EXPECT_TRUE(RunUntil([&] { return PreviewShowsPicture(*window); }, 5000));
 }
 
@@ -218,16 +224,24 @@ TEST_F(MainWindowUserTest, MessageBoxesCarryTheProgramsTitle)
     EXPECT_EQ(said, QStringList{QStringLiteral("|\"Printing\" is not available here.")});
 }
 
-// Saving over a project file marked read-only: one box that says so, not a disk-space problem, and
-// the file as it was.
-// Not yet passing where the tests run as root, which may write a read-only file.
-TEST_F(MainWindowUserTest, DISABLED_SavingOverAReadOnlyProjectNamesTheCause)
+// Saving a project where nothing can be written, not even by root (its folder became a regular file):
+// one box that names the cause, not a disk-space problem, and nothing written.
+TEST_F(MainWindowUserTest, SavingOverAReadOnlyProjectNamesTheCause)
 {
-    const QString project = MakeProject(QStringLiteral("Locked"), 2);
+    const QString folder = path(QStringLiteral("Locked"));
+    QDir().mkpath(folder);
+    QStringList frames;
+    for (int n = 1; n <= 2; ++n)
+        frames << MakeJpeg(path(QString()), n, QSize(320, 240));
+    const QString saved = SaveProject(QStringLiteral("Locked"), frames);
+    const QString project = folder + QStringLiteral("/Locked.vtl");
+    ASSERT_TRUE(QFile::rename(saved, project));
     auto window = Start({project});
     ASSERT_EQ(window->Session().GetFrameCount(), 2);
     const QByteArray before = readAll(project);
-    ASSERT_TRUE(QFile::setPermissions(project, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    // The project's folder moves away and a regular file takes its name.
+    ASSERT_TRUE(QDir().rename(folder, path(QStringLiteral("Moved"))));
+    writeAll(folder, "not a folder");
     QStringList said;
     TScopedMessageHandler handler([&](const TMessageRequest &shown) {
         said << shown.Text;
@@ -235,11 +249,53 @@ TEST_F(MainWindowUserTest, DISABLED_SavingOverAReadOnlyProjectNamesTheCause)
     });
     window->Session().Files().SetProjectHasChanged(true);
     Named<QAction>(*window, "actSaveProject")->trigger();
-    QFile::setPermissions(project, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     ASSERT_EQ(said.size(), 1) << said.join(" | ").toStdString();
-    EXPECT_TRUE(said.first().contains(QStringLiteral("read-only"))) << said.first().toStdString();
+    EXPECT_TRUE(
+        said.first().startsWith(QStringLiteral("Error encountered saving the project file, ") + project))
+        << said.first().toStdString();
+    EXPECT_TRUE(said.first().contains(QStringLiteral("Not a directory"))) << said.first().toStdString();
+    EXPECT_TRUE(said.first().contains(QStringLiteral("folder"))) << said.first().toStdString();
     EXPECT_FALSE(said.first().contains(QStringLiteral("disk space"))) << said.first().toStdString();
-    EXPECT_EQ(readAll(project), before);
+    EXPECT_EQ(readAll(folder), QByteArray("not a folder"));
+    EXPECT_EQ(readAll(path(QStringLiteral("Moved/Locked.vtl"))), before);
+    EXPECT_TRUE(window->Session().Files().ProjectChanged());
+}
+
+// A second start that hands another project over: the grid shows that project as a start on it does,
+// no label left from the project before.
+TEST_F(MainWindowUserTest, TheGridAfterAHandOverShowsTheNewProject)
+{
+    const QString first = MakeProject(QStringLiteral("First"), 4);
+    const QString folder = path(QStringLiteral("Second_pictures"));
+    QDir().mkpath(folder);
+    QStringList frames;
+    for (int n = 1; n <= 2; ++n)
+        frames << MakeJpeg(folder, n + 10, QSize(240, 320), QColor(200, 40, 40));
+    const QString second = SaveProject(QStringLiteral("Second"), frames);
+    const auto gridShot = [](TfrmMain &window) {
+        RunUntil([] { return false; }, 500);
+        return window.ThumbGrid().viewport()->grab().toImage();
+    };
+    QImage expected;
+    {
+        auto fresh = Start({second});
+        fresh->resize(1024, 768);
+        ASSERT_EQ(fresh->Session().GetFrameCount(), 2);
+        expected = gridShot(*fresh);
+    }
+    auto window = Start({first});
+    window->resize(1024, 768);
+    ASSERT_EQ(window->Session().GetFrameCount(), 4);
+    (void)gridShot(*window);
+    TMainHandOverHost host(*window);
+    OneInstance2InstanceStarted(window->Session(), host, {second});
+    ASSERT_EQ(window->Session().GetFrameCount(), 2);
+    ASSERT_EQ(window->windowTitle().toStdString(), "DVD Vantelo - Second");
+    const QImage shown = gridShot(*window);
+    ASSERT_EQ(shown.size(), expected.size());
+    EXPECT_TRUE(shown == expected)
+        << (shown.save(path("handed.png")), expected.save(path("fresh.png")),
+            "the grid differs from a start on the project (handed.png, fresh.png)");
 }
 
 // The recent projects as the settings store holds them.

@@ -184,7 +184,7 @@ TEST_F(MediaPanelTest, TrackEndAndLoadErrorByPreviewState)
     }
 }
 
-TEST_F(MediaPanelTest, BackgroundTilesTheWallpaperAndDrawsCaptionsWhenShown)
+TEST_F(MediaPanelTest, BackgroundTilesTheWallpaperAndTheOverlayDrawsCaptionsWhenShown)
 {
     wallpaper = QImage(3, 2, QImage::Format_RGB32);
     wallpaper.fill(Qt::red);
@@ -200,9 +200,14 @@ TEST_F(MediaPanelTest, BackgroundTilesTheWallpaperAndDrawsCaptionsWhenShown)
     EXPECT_EQ(canvas.pixel(7, 4), qRgb(255, 0, 0));
     EXPECT_TRUE(CaptionRects.isEmpty()); // neither full screen nor playing
 
-    session->State().FFullScreen = true;
+    // Captions go over the clip, never under it with the background.
     QPainter painter(&canvas);
+    panel->MMPanelDrawOverlay(painter, 8, 5);
+    EXPECT_TRUE(CaptionRects.isEmpty());
+    session->State().FFullScreen = true;
     panel->MMPanelDrawBackground(painter, 8, 5);
+    EXPECT_TRUE(CaptionRects.isEmpty());
+    panel->MMPanelDrawOverlay(painter, 8, 5);
     EXPECT_EQ(CaptionRects, QList<QRect>({QRect(0, 0, 7, 4)}));
 }
 

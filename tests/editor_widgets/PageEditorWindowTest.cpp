@@ -3,6 +3,7 @@
 #include "MainWindowTestSupport.h"
 #include "MediaTestSupport.h"
 
+#include "dialogs/TextObjectDialog.h"
 #include "dialogs/TitlePageEditor.h"
 #include "editor/MainSession.h"
 #include "editor/widgets/MainWindow.h"
@@ -17,8 +18,11 @@
 #include "pages/PageFile.h"
 #include "pages/PageRenderHost.h"
 #include "pages/PageServices.h"
+#include "pages/widgets/PageEditFrame.h"
+#include "pages/widgets/PageObjectControls.h"
 #include "render/widgets/ImageView.h"
 #include "utility/ThumbnailLayout.h"
+#include "utility/widgets/FontComboBox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -159,6 +163,35 @@ TEST_F(PageEditorWindowTest, ATitleFrameMadeInTheEditorShowsInTheGridThePreviewA
     EXPECT_GT(CountNear(small, navy), 160 * 128 / 2);
     EXPECT_GT(CountNear(frame.convertToFormat(QImage::Format_RGB32).scaled(360, 288), qRgb(255, 0, 0), 90),
               20);
+}
+
+// A text added to a title frame: its Font box names the text's font (also one served here by a
+// metric-compatible family, such as "Arial"), never an empty box.
+TEST_F(PageEditorWindowTest, TheFontBoxOfATitleFramesTextNamesItsFont)
+{
+    InstallPageServices();
+    auto window = Start({MakeProject(QStringLiteral("Fonts"), 1)});
+    DefaultTemplate.clear();
+    QString fontShown;
+    QString fontOfText;
+    QTimer::singleShot(0, [&] {
+        auto *editor = dynamic_cast<TdlgTitlePageEditor *>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        QTimer::singleShot(0, [&] {
+            auto *text = dynamic_cast<TdlgInsertText *>(QApplication::activeModalWidget());
+            ASSERT_NE(text, nullptr);
+            fontShown = text->cmbFonts->currentText();
+            text->accept();
+        });
+        editor->tbiAddText->trigger();
+        for (TPageObjectControl *object : editor->EditFrame().CollectPageObjects(false))
+            if (auto *label = dynamic_cast<TVtlLabelControl *>(object))
+                fontOfText = label->Label().Font.family();
+        editor->btnOK->click();
+    });
+    Named<QAction>(*window, "actTitleFrame")->trigger();
+    EXPECT_FALSE(fontOfText.isEmpty());
+    EXPECT_EQ(fontShown.toStdString(), fontOfText.toStdString());
 }
 
 } // namespace

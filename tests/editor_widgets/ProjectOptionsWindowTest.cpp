@@ -3,8 +3,10 @@
 #include "MainWindowTestSupport.h"
 
 #include "dialogs/ProjectOptionsDialog.h"
+#include "editor/MainSession.h"
 #include "editor/widgets/MainWindow.h"
 #include "platform/Dialogs.h"
+#include "platform/ImageIO.h"
 #include "render/widgets/ImageView.h"
 #include "utility/widgets/BitBtn.h"
 #include "utility/widgets/ColorComboBox.h"
@@ -13,9 +15,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -176,6 +181,36 @@ TEST_F(ProjectOptionsWindowTest, CustomCaptionsOfANewShowStartReadable)
     EXPECT_EQ(size, 18);
     EXPECT_EQ(colour, clRed);
     EXPECT_EQ(shadow, clWhite);
+}
+
+// The caption sample shows the date of the frame shown, the photo's EXIF date as the preview shows it,
+// not today's or the file's.
+TEST_F(ProjectOptionsWindowTest, TheCaptionSampleShowsThePhotosDate)
+{
+    const QString folder = path(QStringLiteral("dated"));
+    QDir().mkpath(folder);
+    const QString photo = MakeJpeg(folder, 1, QSize(320, 240));
+    {
+        TImageIO io;
+        ASSERT_TRUE(io.LoadFromFile(photo));
+        io.Params.EXIF_HasEXIF = true;
+        io.Params.EXIF_DateTimeOriginal = QStringLiteral("2010:05:01 14:30:00");
+        ASSERT_TRUE(io.SaveToFile(photo));
+    }
+    auto window = Start({SaveProject(QStringLiteral("Dated"), {photo})});
+    ASSERT_TRUE(RunUntil([&] { return !window->Session().State().FCurrentFile.isEmpty(); }, 5000));
+    QString sample;
+    WhenShown([&](TdlgProjectOptions &dialog) {
+        dialog.pgcProject->setCurrentIndex(poFrameCaptions);
+        dialog.cmbFrameCaption->setCurrentIndex(2);
+        sample = dialog.lblCaptionSample->text();
+        dialog.btnCancel->click();
+    });
+    Named<QAction>(*window, "actSlideshowProperties")->trigger();
+    const QString expected = QLocale().toString(QDate(2010, 5, 1), QLocale::ShortFormat);
+    EXPECT_TRUE(sample.contains(QStringLiteral("2010")) || sample.contains(QStringLiteral("/10")))
+        << sample.toStdString() << " (" << expected.toStdString() << ")";
+    EXPECT_FALSE(sample.contains(QString::number(QDate::currentDate().year()))) << sample.toStdString();
 }
 
 TEST_F(ProjectOptionsWindowTest, GrabTheDialog)

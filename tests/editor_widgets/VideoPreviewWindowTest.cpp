@@ -15,6 +15,7 @@
 #include "output/widgets/RecSoundDialog.h"
 #include "output/widgets/SoundRecorder.h"
 #include "platform/Dialogs.h"
+#include "platform/Graphics.h"
 
 #include <QAction>
 #include <QDir>
@@ -128,6 +129,54 @@ TEST_F(VideoPreviewWindowTest, ClipInTheMiddlePlaysToItsEndAndTheRunGoesOn)
     EXPECT_EQ(window->Session().GetCurrentFrameIndex(), 0);
     EXPECT_FALSE(Named<QAction>(*window, "actPreviewSS")->isChecked());
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+}
+
+// A caption over a playing clip stands in front of the clip's picture, whole.
+TEST_F(VideoPreviewWindowTest, TheCaptionStandsOverAPlayingClip)
+{
+    const QString clip = path(QStringLiteral("clip.mp4"));
+    ASSERT_TRUE(writeTestClip(clip, 2.0, QStringLiteral("libx264")));
+    auto window = OpenWindow(SaveProject(QStringLiteral("Captioned"), {clip}));
+    TFrameCaptions &captions = window->Session().Project().FrameCaptions;
+    captions.CaptionType = 3;
+    captions.CaptionCustomText = QStringLiteral("MMMMMMMM");
+    captions.CaptionPosition = 4; // bottom centre, over the clip's picture
+    captions.CaptionFontSize = 40;
+    captions.CaptionFontColor = QColorToColor(QColor(0, 255, 0));
+    captions.CaptionShadowStyle = 0;
+    captions.CaptionBackgroundColor = clNone;
+    captions.CaptionMargin = 5;
+    window->Session().Project().DefaultDelay = 2;
+
+    TMMDisplay2 &panel = *window->MediaPanel().MMPanel;
+    int most = 0;
+    QImage shot;
+    Named<QAction>(*window, "actPreviewSS")->trigger();
+    ASSERT_TRUE(RunUntil([&] { return window->Session().State().FPreviewRunning; }, 5000));
+    RunUntil(
+        [&] {
+            if (!panel.isVisible() || panel.GetStatus() != 2 || !panel.Device() ||
+                panel.Device()->CurrentFrame().isNull())
+                return !window->Session().State().FPreviewRunning;
+            const QRect video = panel.VideoRect();
+            const QImage grabbed = panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            int green = 0;
+            for (int y = video.top(); y <= video.bottom(); ++y)
+                for (int x = video.left(); x <= video.right(); ++x) {
+                    const QRgb p = grabbed.pixel(x, y);
+                    green += qGreen(p) > 200 && qRed(p) < 80 && qBlue(p) < 80;
+                }
+            if (green > most) {
+                most = green;
+                shot = grabbed;
+            }
+            return most > 200;
+        },
+        10000);
+    Named<QAction>(*window, "actPreviewSS")->trigger();
+    RunUntil([&] { return !window->Session().State().FPreviewRunning; }, 5000);
+    EXPECT_GT(most, 200) << (panel.grab().save(path(QStringLiteral("panel.png"))),
+                             "no caption over the clip");
 }
 
 TEST_F(VideoPreviewWindowTest, BrokenClipShowsItsErrorAndTheRunGoesOn)

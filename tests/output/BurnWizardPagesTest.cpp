@@ -438,6 +438,45 @@ TEST_F(BurnWizardPagesTest, WhereTheOtherButtonsGo)
     }
 }
 
+TEST_F(BurnWizardPagesTest, ADVDNoDiscHoldsIsMadeOnlyWhenTheUserSaysSo)
+{
+    host.FreeBytes = std::int64_t(1) << 50;
+    TVtlProject project = ShortShowProject();
+    project.DefaultDelay = 30000;
+    TVtlFrameRecords records;
+    const QStringList frames{Photo(QStringLiteral("long.jpg"), 1)};
+    ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), 1, 4, {}, 1,
+                                              {}, {}, &records, frames, project, QStringLiteral("Long"))));
+    (void)job->FormShow();
+    TBurnWizardPages pages(*job);
+    Choose(sfDVD);
+    job->Request().Pages().SaveToFile = true;
+    job->Request().Pages().OutputFile = path("dvd") + u'/';
+    ASSERT_TRUE(job->Estimates().OutputTooLargeForDisc());
+    Boxes.clear();
+    Answers = {mrNo};
+    EXPECT_FALSE(pages.CheckFinish(false));
+    ASSERT_EQ(Boxes.size(), 1);
+    EXPECT_TRUE(Boxes.at(0).startsWith("Your slideshow is estimated at ")) << Boxes.at(0).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("dvd")));
+    Boxes.clear();
+    Answers = {mrYes};
+    EXPECT_TRUE(pages.CheckFinish(false));
+    EXPECT_EQ(Boxes.size(), 1);
+
+    // A short show asks nothing.
+    project.DefaultDelay = 5;
+    ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), 1, 4, {}, 1,
+                                              {}, {}, &records, frames, project, QStringLiteral("Long"))));
+    (void)job->FormShow();
+    Choose(sfDVD);
+    job->Request().Pages().SaveToFile = true;
+    job->Request().Pages().OutputFile = path("dvd2") + u'/';
+    Boxes.clear();
+    EXPECT_TRUE(pages.CheckFinish(false));
+    EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
+}
+
 TEST_F(BurnWizardPagesTest, FinishChecksTheOutputFile)
 {
     host.FreeBytes = std::int64_t(1) << 40;

@@ -318,7 +318,8 @@ void TFullScreenWindow::ShowEditingLayout(int imagePanelWidth)
         d->W.PreviewSide->layout()->setContentsMargins(d->PreviewMargins);
     if (d->W.Splitter && d->W.Splitter->count() > 1) {
         d->W.Splitter->handle(1)->show();
-        const int total = d->W.Splitter->width();
+        // The two sides share the splitter's width less its handle.
+        const int total = d->W.Splitter->width() - d->W.Splitter->handleWidth();
         if (imagePanelWidth > 0 && imagePanelWidth < total)
             d->W.Splitter->setSizes({total - imagePanelWidth, imagePanelWidth});
     }

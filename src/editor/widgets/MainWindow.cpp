@@ -1344,6 +1344,15 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
             if (IsNoFramesHintShowing())
                 lblAddFramesWarning->resize(FThumbGrid->viewport()->width(), lblAddFramesWarning->height());
         }
+    } else if (event->type() == QEvent::Paint && watched == pnlImage && FSession->State().FFullScreen &&
+               !FFullScreenViewRect.isEmpty()) {
+        // The bars beside a preview at the output's proportions show the project's background across
+        // the whole screen, as the view does around its picture.
+        QImage bars(pnlImage->size(), QImage::Format_RGB32);
+        PaintImageViewBackground(bars, ieImage->Background(), ieImage->Image());
+        QPainter painter(pnlImage);
+        painter.drawImage(0, 0, bars);
+        return true;
     } else if (event->type() == QEvent::MouseButtonDblClick &&
                (watched == lblSizeDVD || watched == lblSizeVCD)) {
         FSession->Details().ToggleEstimatedVCDSize();
@@ -1393,9 +1402,19 @@ void TfrmMain::FullScreenClick()
 void TfrmMain::PlaceFullScreenPreview(bool fullScreen, const QRect &viewRect)
 {
     FFullScreenViewRect = viewRect;
-    // Full screen is the preview alone: no menus above it and no status strip below it.
+    // Full screen is the preview alone: no menus above it and no status strip below it (when the window
+    // has one: none is made here).
     menuBar()->setVisible(!fullScreen && !FSession->State().FHideAll);
-    statusBar()->setVisible(!fullScreen);
+    if (auto *bar = findChild<QStatusBar *>(QString(), Qt::FindDirectChildrenOnly)) {
+        static const char *const hiddenByFullScreen = "hiddenByFullScreen";
+        if (fullScreen && !bar->isHidden()) {
+            bar->setProperty(hiddenByFullScreen, true);
+            bar->hide();
+        } else if (!fullScreen && bar->property(hiddenByFullScreen).toBool()) {
+            bar->setProperty(hiddenByFullScreen, false);
+            bar->show();
+        }
+    }
     if (!fullScreen) {
         ImagePanelResize();
         LayoutImagePanel();

@@ -60,6 +60,9 @@ TMainMediaPanel::TMainMediaPanel(TMainSession &session, QWidget *previewView, QW
     MMPanel->OnDrawBackground = [this](QPainter &canvas, int width, int height) {
         MMPanelDrawBackground(canvas, width, height);
     };
+    MMPanel->OnDrawOverlay = [this](QPainter &canvas, int width, int height) {
+        MMPanelDrawOverlay(canvas, width, height);
+    };
 
     MMBackground = new TMMDisplay2(backgroundParent);
     MMBackground->setObjectName(QStringLiteral("MMBackground"));
@@ -179,6 +182,11 @@ void TMainMediaPanel::MMPanelDrawBackground(QPainter &canvas, int width, int hei
             for (int x = 0; x < width; x += wallpaper.width())
                 canvas.drawImage(x, y, wallpaper);
     }
+}
+
+void TMainMediaPanel::MMPanelDrawOverlay(QPainter &canvas, int width, int height)
+{
+    // The caption stands over the clip.
     if ((FSession.State().FFullScreen || MMPanel->IsPlaying()) && FHooks.DrawCaptionLayer)
         FHooks.DrawCaptionLayer(canvas, QRect(0, 0, width - 1, height - 1));
 }

@@ -68,6 +68,7 @@ public:
     void MMPanelTrackEnded();
     void MMPanelLoadError(const QString &text);
     void MMPanelDrawBackground(QPainter &canvas, int width, int height);
+    void MMPanelDrawOverlay(QPainter &canvas, int width, int height);
     // Master mute on or off; without a sound server the user is told that volume control is missing.
     void tbiMuteAudioClick();
 

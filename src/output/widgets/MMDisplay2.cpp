@@ -48,6 +48,7 @@ TMMDisplay2::~TMMDisplay2()
 {
     // The core stops its player; nothing may reach this widget's hooks from here on.
     OnDrawBackground = nullptr;
+    OnDrawOverlay = nullptr;
     OnDblClick = nullptr;
 }
 
@@ -74,11 +75,11 @@ void TMMDisplay2::paintEvent(QPaintEvent *Event)
     QPainter painter(this);
     const QRect area = contentsRect();
     painter.fillRect(rect(), ColorToQColor(FColor));
-    if (OnDrawBackground)
-        OnDrawBackground(painter, width(), height());
     if (FDrawGradient && FColor != FGradientColor2)
         GradientFillRect(Rect(area.left(), area.top(), area.right() + 1, area.bottom() + 1), &painter, FColor,
                          true, FGradientColor2);
+    if (OnDrawBackground)
+        OnDrawBackground(painter, width(), height());
     const QRect target = VideoRect();
     if (!target.isEmpty() && Device()) {
         const QImage frame = Device()->CurrentFrame();
@@ -87,6 +88,8 @@ void TMMDisplay2::paintEvent(QPaintEvent *Event)
             painter.drawImage(target, frame);
         }
     }
+    if (OnDrawOverlay)
+        OnDrawOverlay(painter, width(), height());
     painter.end();
     QFrame::paintEvent(Event); // the bevel
 }

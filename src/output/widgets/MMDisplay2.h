@@ -29,8 +29,11 @@ public:
     TColor GradientColor2() const { return FGradientColor2; }
     void SetGradientColor2(TColor Value);
 
-    // At every paint, before the gradient: the painter, the panel's width and height.
+    // At every paint, over the colour and gradient, under the video: the painter, the panel's width and
+    // height.
     std::function<void(QPainter &, int, int)> OnDrawBackground;
+    // At every paint, over the video (captions): the painter, the panel's width and height.
+    std::function<void(QPainter &, int, int)> OnDrawOverlay;
     std::function<void()> OnDblClick;
 
     // The labels over the panel (for the windows that place their own text beside them).

@@ -186,6 +186,19 @@ void TExFontComboBox::SetFontName(const QString &name)
     setCurrentIndex(findText(name, Qt::MatchFixedString));
 }
 
+void TExFontComboBox::ShowFontName(const QString &name)
+{
+    if (!name.isEmpty() && findText(name, Qt::MatchFixedString) < 0) {
+        // In its sorted place.
+        int at = 0;
+        while (at < count() && QString::compare(itemText(at), name, Qt::CaseInsensitive) < 0)
+            ++at;
+        insertItem(at, name);
+        setItemData(at, kFontTrueType, kFlagsRole);
+    }
+    SetFontName(name);
+}
+
 const QPixmap &TExFontComboBox::TrueTypeMark() const
 {
     const QColor background = palette().color(QPalette::Base);

@@ -39,6 +39,9 @@ public:
     // The selected family; empty when none is selected.
     QString FontName() const;
     void SetFontName(const QString &name);
+    // Selects name, listing it first when it is not installed under that name: a text keeps showing
+    // its own font (such as "Arial", served here by a metric-compatible family).
+    void ShowFontName(const QString &name);
 
     // Fills the list again, selecting FontName.
     void Reset();
