@@ -147,6 +147,7 @@ TdlgTitlePageEditor::~TdlgTitlePageEditor()
     FFrame->OnButtonActivated = nullptr;
     FFrame->OnUndone = nullptr;
     FFrame->OnDesignForClick = nullptr;
+    FFrame->OnButtonStyleCommand = nullptr;
 }
 
 void TdlgTitlePageEditor::BuildWindow()
@@ -211,6 +212,7 @@ void TdlgTitlePageEditor::BuildWindow()
         EditProperties();
     };
     FFrame->OnButtonActivated = [this](int link) { ButtonActivated(link); };
+    FFrame->OnButtonStyleCommand = [this](QWidget *parent) { RunButtonStyleDialog(parent); };
     // Undoing a change of style brings the earlier template back by name.
     FFrame->OnUndone = [this](const QString &description, const QString &data) {
         if (description != QStringLiteral("Change Style"))
@@ -266,6 +268,7 @@ void TdlgTitlePageEditor::BuildWindow()
     connect(chkUseRevealEffect, &QCheckBox::toggled, this, [this](bool on) {
         btnRevealSettings->setEnabled(on);
         FDocument->Reveal.Enabled = on;
+        FFrame->SetRevealEffectEnabled(on);
     });
     connect(btnRevealSettings, &QPushButton::clicked, this, [this] { (void)EditRevealEffect(this); });
     bottom->addWidget(chkUseRevealEffect);
@@ -643,6 +646,7 @@ void TdlgTitlePageEditor::SetRevealEffect(const TRevealSettings &reveal)
     FDocument->Reveal = reveal;
     chkUseRevealEffect->setChecked(reveal.Enabled);
     btnRevealSettings->setEnabled(reveal.Enabled);
+    FFrame->SetRevealEffectEnabled(reveal.Enabled);
 }
 
 bool TdlgTitlePageEditor::EditRevealEffect(QWidget *owner)
@@ -860,6 +864,20 @@ void TdlgTitlePageEditor::UpdateObjectCommands()
     }
 }
 
+void TdlgTitlePageEditor::RunButtonStyleDialog(QWidget *parent)
+{
+    TdlgDVDMenuButtonStyle dialog(FDocument->Surface().Style.ButtonStyle, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    FFrame->SaveUndo(QStringLiteral("Change Button Style"));
+    const TDVDMenuButtonStyle style = dialog.Style();
+    FDocument->Surface().Style.ButtonStyle = style;
+    for (TPageObjectControl *o : FFrame->CollectPageObjects(false))
+        if (auto *l = dynamic_cast<TVtlLabelControl *>(o); l && l->Label().LabelType() == pltDVDButton)
+            l->Label().SetDVDButtonStyle(style);
+    FFrame->update();
+}
+
 void TdlgTitlePageEditor::EditLabel(TPageObjectControl *object, bool adding)
 {
     auto *label = dynamic_cast<TVtlLabelControl *>(object);
@@ -872,19 +890,7 @@ void TdlgTitlePageEditor::EditLabel(TPageObjectControl *object, bool adding)
     request.TextChoices = FDocument->TextChoices;
     if (button) {
         request.SlideshowEntries = FDocument->SlideshowEntries;
-        request.ButtonStyleCommand = [this](QWidget *parent) {
-            TdlgTitlePageEditor *self = this;
-            TdlgDVDMenuButtonStyle dialog(FDocument->Surface().Style.ButtonStyle, parent);
-            if (dialog.exec() != QDialog::Accepted)
-                return;
-            FFrame->SaveUndo(QStringLiteral("Change Button Style"));
-            const TDVDMenuButtonStyle style = dialog.Style();
-            self->FDocument->Surface().Style.ButtonStyle = style;
-            for (TPageObjectControl *o : FFrame->CollectPageObjects(false))
-                if (auto *l = dynamic_cast<TVtlLabelControl *>(o);
-                    l && l->Label().LabelType() == pltDVDButton)
-                    l->Label().SetDVDButtonStyle(style);
-        };
+        request.ButtonStyleCommand = [this](QWidget *parent) { RunButtonStyleDialog(parent); };
     }
     const bool ok = RunTextDialog(*label, *FFrame, request, this);
     if (adding && !ok) {
@@ -1055,7 +1061,7 @@ void TdlgTitlePageEditor::RemoveObjects()
 void TdlgTitlePageEditor::EditBackground()
 {
     FFrame->SaveUndo(QStringLiteral("Edit Background"));
-    (void)RunBackgroundDialog(*FFrame, this);
+    (void)RunBackgroundDialog(*FFrame, FDocument->Context().TexturesFolder, this);
     FFrame->RefreshBackground(true);
 }
 

@@ -146,6 +146,8 @@ private:
     void ButtonActivated(int link);
     [[nodiscard]] TPageObjectControl *SingleSelection() const;
     void EditLabel(TPageObjectControl *object, bool adding);
+    // The menu's button style dialog; on OK the style goes to the page and all its buttons.
+    void RunButtonStyleDialog(QWidget *parent);
 
     std::unique_ptr<TTitlePageDocument> FDocument;
     TPageEditorHooks FHooks;

@@ -176,6 +176,10 @@ void TfrmTitlePageEditor_EditFrame::SetupMenu()
         }
     });
     add("pkRemove", "Remove Object", [this] { DeleteSelectedObjects(QStringLiteral("Remove Objects")); });
+    add("tbiDVDMenuButtonStyle", "DVD Menu Button Style...", [this] {
+        if (OnButtonStyleCommand)
+            OnButtonStyleCommand(this);
+    });
     add("tbiCut", "Cut", [this] { tbiCutClick(); });
     add("tbiCopy", "Copy", [this] { tbiCopyClick(); });
     add("tbiPaste", "Paste", [this] { tbiPasteClick(); });
@@ -190,9 +194,11 @@ void TfrmTitlePageEditor_EditFrame::SetupMenu()
     reveal->setObjectName(QStringLiteral("tbpRevealEffect"));
     const std::pair<const char *, int> modes[] = {
         {"Show at Start", 1}, {"Show Always", 0}, {"Show at End", 2}};
+    reveal->menuAction()->setObjectName(QStringLiteral("tbpRevealEffect"));
     for (auto [caption, mode] : modes) {
         QAction *a = reveal->addAction(QString::fromLatin1(caption));
         a->setCheckable(true);
+        a->setData(mode);
         connect(a, &QAction::triggered, this, [this, m = mode] { ShowRevealClick(m); });
     }
     add("tbiCenterHorz", "Center Horizontally in Frame", [this] { tbiCenterHorzClick(); });
@@ -231,7 +237,15 @@ void TfrmTitlePageEditor_EditFrame::popDesignerPopup()
             a->setEnabled(count > 1);
         else if (name == u"tbiAutoSize")
             a->setVisible(first && first->Kind() == TPageObjectKind::Label);
-        else if (!name.isEmpty())
+        else if (name == u"tbiDVDMenuButtonStyle") {
+            const auto *label = dynamic_cast<TVtlLabelControl *>(first);
+            a->setVisible(label && label->Label().LabelType() == pltDVDButton);
+        } else if (name == u"tbpRevealEffect") {
+            a->setVisible(FRevealEnabled);
+            a->setEnabled(count > 0);
+            for (QAction *item : a->menu()->actions())
+                item->setChecked(first && item->data().toInt() == first->RevealEffectMode());
+        } else if (!name.isEmpty())
             a->setEnabled(count > 0);
     }
 }
