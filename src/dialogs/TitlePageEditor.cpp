@@ -201,7 +201,13 @@ void TdlgTitlePageEditor::BuildWindow()
     FFrame = new TfrmTitlePageEditor_EditFrame(pnlImageEditor, SnapDesignerToGrid);
     holder->addWidget(FFrame, 0, Qt::AlignCenter);
     layout->addWidget(pnlImageEditor, 1);
-    FFrame->ProjectBackgroundColor = clBlack;
+    FFrame->ProjectBackgroundColor = FHooks.ProjectBackgroundColor;
+    // Around a page smaller than the editing area lies the project's background, as in the show.
+    QPalette around = pnlImageEditor->palette();
+    around.setColor(QPalette::Window, ColorToQColor(FHooks.ProjectBackgroundColor));
+    pnlImageEditor->setPalette(around);
+    pnlImageEditor->setAutoFillBackground(true);
+    FFrame->OnCentreLockTip = FHooks.CentreLockTip;
     FFrame->OnObjectsChanged = [this](QWidget *, QWidget *) { UpdateObjectCommands(); };
     FFrame->OnEditObject = [this](QWidget *object) {
         if (object == FFrame) {
@@ -678,6 +684,10 @@ bool TdlgTitlePageEditor::EditTitleFrame(QString &pageFile, const QString &item,
         DocumentToFrame();
     }
     SetRevealEffect(reveal);
+    // Shown, the page's main text is selected.
+    if (show)
+        QMetaObject::invokeMethod(
+            this, [this] { FFrame->SelectMainText(); }, Qt::QueuedConnection);
     const bool result = !show || exec() == QDialog::Accepted;
     if (!result)
         return false;
@@ -919,6 +929,7 @@ void TdlgTitlePageEditor::EditLabel(TPageObjectControl *object, bool adding)
             DefaultTextAlignment = label->Label().Alignment;
             DefaultTextBackgroundColor = label->Label().BackgroundColor();
         } else {
+            FButtonFont = TButtonFont{label->Label().Font, label->Label().FontColor};
             DefaultDVDButtonAlignment = label->Label().Alignment;
             DefaultDVDButtonColor = label->Label().BackgroundColor();
         }
@@ -929,7 +940,8 @@ void TdlgTitlePageEditor::EditLabel(TPageObjectControl *object, bool adding)
 void TdlgTitlePageEditor::AddText(bool button)
 {
     FFrame->SaveUndo(button ? QStringLiteral("Add Button") : QStringLiteral("Add Text"));
-    const QFont font = DefaultTextFont(FDocument->Context().TextFont);
+    const TButtonFont buttonFont = button ? ButtonFont() : TButtonFont{};
+    const QFont font = button ? buttonFont.Font : DefaultTextFont(FDocument->Context().TextFont);
     TTextObjectOptions options;
     options.Button = button;
     options.Caption = FDocument->MainText;
@@ -940,7 +952,7 @@ void TdlgTitlePageEditor::AddText(bool button)
     options.RevealMode = button ? 0 : DefaultTextRevealMode;
     options.LinkIndex = 1;
     TVtlLabelControl *object = FFrame->CreateTextObject(options);
-    object->Label().FontColor = FDocument->Context().TextFont.Color;
+    object->Label().FontColor = button ? buttonFont.Color : FDocument->Context().TextFont.Color;
     object->Label().SetTextShadowColor(clGray);
     object->Label().SetTextShadowStyle(_tssNoShadow);
     if (button) {
@@ -949,6 +961,20 @@ void TdlgTitlePageEditor::AddText(bool button)
     }
     UpdateObjectCommands();
     EditLabel(object, true);
+}
+
+TdlgTitlePageEditor::TButtonFont TdlgTitlePageEditor::ButtonFont() const
+{
+    if (FButtonFont)
+        return *FButtonFont;
+    // The last button of the page, else the design surface's own font.
+    TButtonFont font;
+    font.Font = QFont(QStringLiteral("Arial"));
+    font.Font.setPixelSize(27);
+    for (TPageObjectControl *o : FFrame->CollectPageObjects(false))
+        if (auto *l = dynamic_cast<TVtlLabelControl *>(o); l && l->Label().LabelType() == pltDVDButton)
+            font = TButtonFont{l->Label().Font, l->Label().FontColor};
+    return font;
 }
 
 void TdlgTitlePageEditor::AddShape()
@@ -1182,6 +1208,9 @@ void TdlgTitlePageEditor::accept()
 
 void TdlgTitlePageEditor::done(int result)
 {
+    // A texture made for a style that is not kept goes with the page.
+    if (result != QDialog::Accepted)
+        FDocument->ForgetTemporaryTexture();
     QDialog::done(result);
 }
 

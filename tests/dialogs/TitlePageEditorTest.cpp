@@ -936,3 +936,94 @@ TEST_F(TitlePageEditorTest, BackgroundDialogPreviewsTheTextureAndBrowsesTheTextu
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TitlePageEditorTest, ATextureMadeForAStyleGoesWhenTheEditorIsCancelled)
+{
+    // A template whose background picture is laid on the page as a texture cropped from the left.
+    QImage wide(800, 400, QImage::Format_RGB32);
+    wide.fill(Qt::darkYellow);
+    const QString picture = path("Templates/Dunes.jpg");
+    ASSERT_TRUE(wide.save(picture));
+    writeAll(path("Templates/Dunes.kvg"),
+             "[PageInfo]\r\nItems=0\r\n[Page_Style]\r\nBackgroundFile=" + picture.toUtf8() +
+                 "\r\nShowTexture=True\r\nAlternateLayout=0\r\n");
+    QDir().mkpath(context.WorkFolder);
+    const QString earlier = QDir(context.WorkFolder).filePath("kept_Texture.jpg");
+    writeAll(earlier, "a texture of another page");
+    QString made;
+    {
+        TdlgTitlePageEditor editor(context);
+        editor.Document().Surface().Style.BackgroundFile = earlier;
+        editor.Document().Surface().Style.ShowTexture = true;
+        editor.DocumentToFrame();
+        editor.ChangeStyleTemplate("Dunes");
+        made = editor.Document().TemporaryTexture();
+        ASSERT_FALSE(made.isEmpty());
+        EXPECT_TRUE(QFileInfo::exists(made));
+        EXPECT_EQ(editor.Document().Surface().Style.BackgroundFile, made);
+        editor.reject();
+    }
+    EXPECT_FALSE(QFileInfo::exists(made)) << "the cancelled style's texture stays";
+    EXPECT_TRUE(QFileInfo::exists(earlier));
+
+    // Kept with OK.
+    TdlgTitlePageEditor editor(context);
+    editor.Document().Surface().Style.BackgroundFile = earlier;
+    editor.DocumentToFrame();
+    editor.ChangeStyleTemplate("Dunes");
+    editor.done(QDialog::Accepted);
+    EXPECT_TRUE(QFileInfo::exists(made));
+}
+
+TEST_F(TitlePageEditorTest, ShownTitleFrameSelectsItsTextAndNewButtonsTakeTheMenusButtonFont)
+{
+    TPageEditorHooks hooks;
+    hooks.ProjectBackgroundColor = clMaroon;
+    int tips = 0;
+    hooks.CentreLockTip = [&tips] { ++tips; };
+    {
+        TdlgTitlePageEditor editor(context, hooks);
+        EXPECT_EQ(editor.pnlImageEditor->palette().color(QPalette::Window), QColor(128, 0, 0));
+        QString page;
+        TRevealSettings reveal;
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            QTest::qWait(20);
+            seen = true;
+            TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
+            ASSERT_EQ(frame.FormDesigner1().ControlCount(), 1);
+            auto *text = dynamic_cast<TVtlLabelControl *>(frame.FormDesigner1().Controls(0));
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(text->Tag, MainTextLabelTag);
+            // The main text is locked to the centre: dragged 40 pixels off, it snaps back with the tip.
+            text->move(text->x() + 40, text->y());
+            frame.FormDesigner1().OnMoveSizeControl(text);
+            EXPECT_EQ(tips, 1);
+            editor.reject();
+        });
+        (void)editor.EditTitleFrame(page, QString(), nullptr, true, reveal, "Summer");
+        EXPECT_TRUE(seen);
+    }
+
+    TdlgTitlePageEditor editor(context, hooks);
+    editor.SetEditorMode(TPageEditorMode::DVDMenu);
+    editor.Document().Mode = TPageEditorMode::DVDMenu;
+    TPageObject &play = editor.Document().AddText("Play", true);
+    play.Label()->Font = QFont("DejaVu Serif", 30);
+    play.Label()->FontColor = clYellow;
+    editor.DocumentToFrame();
+    OnModal<TdlgInsertText>([](TdlgInsertText &dialog) { dialog.accept(); });
+    editor.AddText(true);
+    TVtlLabelControl *added = nullptr;
+    for (TVtlLabelControl *label : Labels(editor.EditFrame()))
+        if (label->Label().LabelType() == pltDVDButton && label->Label().Caption != "Play")
+            added = label;
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->Label().Font.family(), "DejaVu Serif");
+    EXPECT_EQ(added->Label().Font.pointSize(), 30);
+    EXPECT_EQ(added->Label().FontColor, clYellow);
+}
+
+} // namespace
