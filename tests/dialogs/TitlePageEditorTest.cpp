@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -1024,6 +1025,32 @@ TEST_F(TitlePageEditorTest, ShownTitleFrameSelectsItsTextAndNewButtonsTakeTheMen
     EXPECT_EQ(added->Label().Font.family(), "DejaVu Serif");
     EXPECT_EQ(added->Label().Font.pointSize(), 30);
     EXPECT_EQ(added->Label().FontColor, clYellow);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TitlePageEditorTest, InAMenuPreviewThePointerHighlightsButtonsAlsoAfterThePageIsReadAgain)
+{
+    TdlgTitlePageEditor editor(context);
+    editor.SetEditorMode(TPageEditorMode::DVDMenu);
+    editor.Document().Mode = TPageEditorMode::DVDMenu;
+    editor.Document().AddText("Play", true).Label()->DVDButtonLinkIndex = 1;
+    editor.Document().AddText("More", true).Label()->DVDButtonLinkIndex = 2;
+    editor.DocumentToFrame();
+    editor.SetPreviewMode(true);
+    editor.DocumentToFrame(); // as a design format change reads the page again
+    editor.show();
+    TVtlLabelControl *more = LabelWithText(editor.EditFrame(), "More");
+    TVtlLabelControl *play = LabelWithText(editor.EditFrame(), "Play");
+    ASSERT_TRUE(more && play);
+    EXPECT_TRUE(more->hasMouseTracking());
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), more->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(more, &move);
+    EXPECT_TRUE(more->Label().DVDButtonActive());
+    EXPECT_FALSE(play->Label().DVDButtonActive());
 }
 
 } // namespace

@@ -498,7 +498,7 @@ TPoint TfrmTitlePageEditor_EditFrame::NextCascadePosition()
 
 void TfrmTitlePageEditor_EditFrame::Place(TPageObjectControl *Object, bool NoSelect)
 {
-    Object->installEventFilter(this);
+    Watch(Object);
     Object->show();
     if (FDesigner->Active())
         FDesigner->Refresh();
@@ -820,7 +820,7 @@ void TfrmTitlePageEditor_EditFrame::ReadLegacyPage(const QString &FileName, bool
     TDesignedObject root;
     FDesigner->LoadFromFile(FileName, &root);
     for (TPageObjectControl *object : CollectPageObjects(false))
-        object->installEventFilter(this);
+        Watch(object);
     const TLegacyPageSettings settings = ReadLegacyPageSettings(root);
     HasSourcePhoto = settings.HasSourcePhoto;
     SetPageColour(settings.Color);
@@ -832,6 +832,13 @@ void TfrmTitlePageEditor_EditFrame::ReadLegacyPage(const QString &FileName, bool
 }
 
 // ---- Preview ----
+
+void TfrmTitlePageEditor_EditFrame::Watch(QWidget *Object)
+{
+    Object->installEventFilter(this);
+    // In preview the buttons follow the pointer, also those of a page read again.
+    Object->setMouseTracking(!FDesigner->Active());
+}
 
 void TfrmTitlePageEditor_EditFrame::SetSurfacePreview(bool Value)
 {
@@ -929,7 +936,7 @@ void TfrmTitlePageEditor_EditFrame::ReadOwnSnapshot(TCustomIniFile &Ini)
     FDesigner->SelectNone();
     RemovePageObjects(false);
     for (const TDesignedObject &child : objects.front().Children)
-        CreatePageObjectControl(child, this, {})->installEventFilter(this);
+        Watch(CreatePageObjectControl(child, this, {}));
     FBackgroundFile = Ini.ReadString(SnapshotSection, QStringLiteral("BackgroundFile"), QString());
     FShowTexture = Ini.ReadBool(SnapshotSection, QStringLiteral("ShowTexture"), false);
     DrawMethod = static_cast<TDrawMethod>(

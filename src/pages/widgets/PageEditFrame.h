@@ -204,6 +204,9 @@ public:
     // "DVD Menu Button Style...": the owner runs the menu's button style dialog over the parent.
     std::function<void(QWidget *Parent)> OnButtonStyleCommand;
 
+    // Takes a page object's events (and, in preview, its pointer moves).
+    void Watch(QWidget *Object);
+
     // The page's reveal effect is on: the right-click menu offers the objects' reveal modes.
     void SetRevealEffectEnabled(bool Value) { FRevealEnabled = Value; }
     [[nodiscard]] bool IsRevealEffectEnabled() const { return FRevealEnabled; }
