@@ -575,9 +575,17 @@ void TdlgTitlePageEditor::SetDesignFormat(bool firstTime, int format, bool maySh
             size = FHooks.ScreenSize;
         else
             GetOutputFormatFrameSize(format < 0 ? 2 : format, pal, size);
-        if (mayShrink &&
-            (size.width() > FHooks.ScreenSize.width() || size.height() + 120 > FHooks.ScreenSize.height()))
-            size /= 2;
+        // Half size when the screen has no room for the page with the window around it; a 1024-wide
+        // design on a 1024-wide screen is shown whole.
+        const QSize screen = FHooks.ScreenSize;
+        if (mayShrink && !(screen.width() == 1024 && size.width() == 1024)) {
+            const QSize frame = frameGeometry().size() - geometry().size();
+            const QSize needed(size.width() + frame.width(), size.height() + frame.height() +
+                                                                 tbrMain->sizeHint().height() +
+                                                                 pnlBottom->sizeHint().height());
+            if (screen.width() < needed.width() || screen.height() < needed.height())
+                size = QSize(size.width() / 2, size.height() / 2);
+        }
         FFrame->setFixedSize(size);
         FDocument->SetDesignSize(size);
         FFrame->PlaceDesignForLink();

@@ -1054,3 +1054,30 @@ TEST_F(TitlePageEditorTest, InAMenuPreviewThePointerHighlightsButtonsAlsoAfterTh
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TitlePageEditorTest, ThePageIsShownAtHalfSizeOnlyWhenTheScreenHasNoRoomForIt)
+{
+    struct Case
+    {
+        QSize Screen;
+        int Format;
+        QSize Expected;
+    };
+    const Case cases[] = {
+        {{1920, 1080}, 2, {720, 576}}, // room enough
+        {{800, 600}, 2, {360, 288}},   // the toolbar and buttons do not fit below the page
+        {{1024, 768}, 4, {1024, 768}}, // a screen-sized design on a 1024-wide screen stays whole
+        {{1280, 720}, 4, {640, 360}},  // a screen-sized design elsewhere is halved
+    };
+    for (const Case &c : cases) {
+        TPageEditorHooks hooks;
+        hooks.ScreenSize = c.Screen;
+        TdlgTitlePageEditor editor(context, hooks);
+        editor.SetDesignFormat(false, c.Format, true, true);
+        EXPECT_EQ(editor.EditFrame().size(), c.Expected) << c.Screen.width() << "x" << c.Screen.height();
+    }
+}
+
+} // namespace
