@@ -445,8 +445,11 @@ void TdlgTitlePageEditor::BuildDeveloperMenu()
     pitConvertFolder = popDebug->addAction(QStringLiteral("Convert DVD Menu Folder to Templates"));
     pitConvertFolder->setVisible(false);
     connect(pitConvertFolder, &QAction::triggered, this, [this] { RunOnPageFolder(true); });
-    connect(btnDevelop, &QPushButton::clicked, this,
-            [this] { popDebug->popup(btnDevelop->mapToGlobal(QPoint(0, btnDevelop->height()))); });
+    connect(btnDevelop, &QPushButton::clicked, this, [this] {
+        // Template work wants the positions and sizes while dragging.
+        FFrame->FormDesigner1().ShowMoveSizeHint = true;
+        popDebug->popup(btnDevelop->mapToGlobal(QPoint(0, btnDevelop->height())));
+    });
 }
 
 void TdlgTitlePageEditor::RunOnPageFolder(bool convert)

@@ -407,6 +407,11 @@ TEST_F(TitlePageEditorTest, DeveloperToolsStayBehindTheirSwitch)
     QTest::mouseClick(editor.pnlBottom, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier,
                       QPoint(5, 5));
     EXPECT_TRUE(editor.pitConvertFolder->isVisible());
+    // "Develop" shows positions and sizes while dragging.
+    EXPECT_FALSE(editor.EditFrame().FormDesigner1().ShowMoveSizeHint);
+    editor.btnDevelop->click();
+    EXPECT_TRUE(editor.EditFrame().FormDesigner1().ShowMoveSizeHint);
+    editor.popDebug->close();
 }
 
 } // namespace

@@ -126,6 +126,7 @@ void TfrmTitlePageEditor_EditFrame::SetupDesigner(int GridStep)
     d.KeySelect = false;
     d.KeyMove = false;
     d.DirectMove = true;
+    d.ShowMoveSizeHint = false;
     d.UseGrabGlyphs = true;
     d.NormalGrabGlyph = BallGlyph(10, Qt::red);
     d.MultiGrabGlyph = BallGlyph(8, QColor(255, 140, 0));
