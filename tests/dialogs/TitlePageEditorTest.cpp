@@ -640,6 +640,10 @@ TEST_F(TitlePageEditorTest, ATransparentRevealMovesOnlyThePagesObjects)
     ASSERT_GE(item, 0);
     dialog.cmbTransition->setCurrentIndex(item);
     EXPECT_FALSE(dialog.cbxObjectsAtEnd->isEnabled());
+    // Each object is listed with its picture: the red block in red.
+    const QImage listed = dialog.cbxObjectsAtStart->item(1)->icon().pixmap(32, 32).toImage();
+    ASSERT_FALSE(listed.isNull());
+    EXPECT_TRUE(IsNear(listed.pixel(16, 16), Qt::red));
     dialog.PreviewTick();
     ASSERT_GT(WorkBitmap().width(), 1); // the transparency picture
     QTest::qWait(800);
