@@ -1,7 +1,9 @@
 #include "dialogs/ImageObjectDialogs.h"
 
+#include "editor/MailAndHelp.h"
 #include "model/Globals.h"
 #include "pages/ClipArtCatalog.h"
+#include "pages/PageImageLoading.h"
 #include "platform/Dialogs.h"
 #include "utility/VtlImage.h"
 #include "utility/widgets/ColorComboBox.h"
@@ -16,8 +18,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace vtl {
@@ -41,17 +46,7 @@ void AddOKCancel(QDialog *dialog, QVBoxLayout *layout, QPushButton *extra = null
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
 }
 
-QPixmap PreviewOf(const QString &file, int rotation, QSize box)
-{
-    QImageReader reader(file);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
-    if (image.isNull())
-        return {};
-    if (rotation != 0)
-        image = image.transformed(QTransform().rotate(rotation), Qt::SmoothTransformation);
-    return QPixmap::fromImage(image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-}
+const QUrl ClipArtAddress(QStringLiteral("https://www.vantelo.org/clipart"));
 
 } // namespace
 
@@ -89,16 +84,27 @@ TdlgInsertImage::TdlgInsertImage(QWidget *parent)
     chkAspect = new QCheckBox(QStringLiteral("Maintain aspect ratio of image"), this);
     chkAspect->setChecked(true);
     form->addRow(chkAspect);
-    FPreview = new QLabel(this);
-    FPreview->setMinimumSize(200, 150);
-    FPreview->setAlignment(Qt::AlignCenter);
-    layout->addWidget(FPreview);
+    pntSample = new QWidget(this);
+    pntSample->setObjectName(QStringLiteral("pntSample"));
+    pntSample->setMinimumSize(240, 180);
+    pntSample->installEventFilter(this);
+    layout->addWidget(pntSample, 1);
+    tmrPreview = new QTimer(this);
+    tmrPreview->setObjectName(QStringLiteral("tmrPreview"));
+    tmrPreview->setInterval(750);
+    tmrPreview->setSingleShot(true);
+    connect(tmrPreview, &QTimer::timeout, this, &TdlgInsertImage::UpdatePreview);
     AddOKCancel(this, layout);
     connect(chkBorder, &QCheckBox::toggled, this, [this](bool on) {
         spnframewidth->setEnabled(on);
         cmbFrameColor->setEnabled(on);
+        UpdatePreview();
     });
-    connect(spnRotation, &QSpinBox::valueChanged, this, [this] { UpdatePreview(); });
+    connect(spnframewidth, &QSpinBox::valueChanged, this, [this] { UpdatePreview(); });
+    connect(cmbFrameColor, &TColorComboBox::OnChange, this, [this] { UpdatePreview(); });
+    connect(chkAspect, &QCheckBox::toggled, this, [this] { UpdatePreview(); });
+    // Quick clicks on the rotation render once.
+    connect(spnRotation, &QSpinBox::valueChanged, tmrPreview, qOverload<>(&QTimer::start));
     connect(browse, &QPushButton::clicked, this, [this] {
         const QString file =
             QFileDialog::getOpenFileName(this, QStringLiteral("Select an Image"), FileName());
@@ -133,8 +139,43 @@ int TdlgInsertImage::BorderWidth() const
 
 void TdlgInsertImage::UpdatePreview()
 {
-    FPreview->setPixmap(FileName().isEmpty() ? QPixmap()
-                                             : PreviewOf(FileName(), spnRotation->value(), FPreview->size()));
+    tmrPreview->stop();
+    FImage.SetMaintainAspectRatio(chkAspect->isChecked());
+    FImage.BorderWidth = BorderWidth();
+    FImage.BorderColor = cmbFrameColor->ColorValue();
+    const QString file = FileName();
+    const int rotation = spnRotation->isEnabled() ? spnRotation->value() : 0;
+    if (file != FLoadedFile || rotation != FLoadedRotation) {
+        FLoadedFile = file;
+        FLoadedRotation = rotation;
+        FImage.Picture = QImage();
+        FImage.OriginalBitmap = QImage();
+        FImage.Rotation = rotation;
+        QString error;
+        if (!file.isEmpty() && !LoadPageImage(FImage, file, &error))
+            MessageDlg(
+                QStringLiteral("An error was encountered showing the preview for your image:\r\n\r\n") +
+                    file + QStringLiteral("\r\n\r\n") + error,
+                TMsgDlgType::mtWarning, mbOK);
+    }
+    pntSample->update();
+}
+
+bool TdlgInsertImage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == pntSample && event->type() == QEvent::Paint) {
+        QPainter painter(pntSample);
+        if (!FileName().isEmpty() && !FImage.Picture.isNull())
+            FImage.PaintTo(painter, pntSample->rect());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TdlgInsertImage::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    UpdatePreview();
 }
 
 void TdlgInsertImage::accept()
@@ -168,11 +209,17 @@ TdlgInsertClipArt::TdlgInsertClipArt(const QString &clipArtFolder, const QString
     lstClipArt->setResizeMode(QListView::Adjust);
     row->addWidget(lstClipArt, 1);
     FPreview = new QLabel(this);
+    FPreview->setObjectName(QStringLiteral("imgSample"));
     FPreview->setMinimumSize(160, 160);
     FPreview->setAlignment(Qt::AlignCenter);
     row->addWidget(FPreview);
     layout->addLayout(row);
     auto *other = new QPushButton(QStringLiteral("Other..."), this);
+    lnkDownloadClipArt = new QLabel(QStringLiteral("<a href=\"clipart\">Download Clip Art</a>"), this);
+    lnkDownloadClipArt->setObjectName(QStringLiteral("lnkDownloadClipArt"));
+    connect(lnkDownloadClipArt, &QLabel::linkActivated, this,
+            [] { (void)DesktopLauncher().OpenUrl(ClipArtAddress); });
+    layout->addWidget(lnkDownloadClipArt, 0, Qt::AlignLeft);
     AddOKCancel(this, layout, other);
 
     const QSize stored(InsertClipArtDialogSettings.InsertClipArtWindowSize.X,
@@ -198,7 +245,7 @@ TdlgInsertClipArt::TdlgInsertClipArt(const QString &clipArtFolder, const QString
         if (!item)
             return;
         FChosen = item->data(Qt::UserRole).toString();
-        FPreview->setPixmap(PreviewOf(FChosen, 0, FPreview->size()));
+        ShowPreview();
     });
     connect(lstClipArt, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
     connect(other, &QPushButton::clicked, this, [this] {
@@ -235,6 +282,26 @@ void TdlgInsertClipArt::FillFiles()
         if (FChosen.isEmpty())
             FChosen = files.at(selectRow);
     }
+    ShowPreview();
+}
+
+void TdlgInsertClipArt::ShowPreview()
+{
+    // Read as the page reads it: the picture's own loader, then the imaging component's.
+    TVtlImage picture;
+    QString error;
+    if (FChosen.isEmpty() || !LoadPageImage(picture, FChosen, &error)) {
+        FPreview->clear();
+        if (!FChosen.isEmpty())
+            MessageDlg(
+                QStringLiteral("An error was encountered showing the preview for your clip art:\r\n\r\n") +
+                    FChosen + QStringLiteral("\r\n\r\n") + error,
+                TMsgDlgType::mtWarning, mbOK);
+        return;
+    }
+    FPreview->setPixmap(
+        QPixmap::fromImage(picture.Picture.scaled(FPreview->size().expandedTo(FPreview->minimumSize()),
+                                                  Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 QStringList TdlgInsertClipArt::ListedFiles() const

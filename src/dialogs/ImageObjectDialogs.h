@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Graphics.h"
+#include "utility/VtlImage.h"
 
 #include <QDialog>
 
@@ -12,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QSpinBox;
+class QTimer;
 
 namespace vtl {
 
@@ -37,9 +39,20 @@ public:
 
     void accept() override;
 
-private:
+    // The preview: the picture as the page will draw it (turned, bordered, keeping its aspect).
+    QWidget *pntSample = nullptr;
+    QTimer *tmrPreview = nullptr;
+    [[nodiscard]] const TVtlImage &PreviewImage() const { return FImage; }
     void UpdatePreview();
-    QLabel *FPreview = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    TVtlImage FImage;
+    QString FLoadedFile;
+    int FLoadedRotation = 0;
 };
 
 class TdlgInsertClipArt : public QDialog
@@ -49,6 +62,7 @@ public:
 
     QComboBox *cmbCategory = nullptr;
     QListWidget *lstClipArt = nullptr;
+    QLabel *lnkDownloadClipArt = nullptr;
 
     [[nodiscard]] QString ChosenFile() const { return FChosen; }
     [[nodiscard]] bool KeepAspect() const { return FKeepAspect; }
@@ -59,6 +73,7 @@ public:
 
 private:
     void FillFiles();
+    void ShowPreview();
     QString FFolder;
     QString FPreset;
     QString FChosen;

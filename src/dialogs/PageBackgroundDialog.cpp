@@ -3,6 +3,7 @@
 #include "model/Globals.h"
 #include "pages/widgets/PageEditFrame.h"
 #include "platform/Dialogs.h"
+#include "utility/ImageRoutine.h"
 #include "utility/widgets/ColorComboBox.h"
 
 #include <QComboBox>
@@ -40,9 +41,11 @@ QHBoxLayout *OKCancel(QDialog *dialog)
 
 } // namespace
 
-TdlgTitlePageBackground::TdlgTitlePageBackground(TfrmTitlePageEditor_EditFrame &frame, QWidget *parent)
+TdlgTitlePageBackground::TdlgTitlePageBackground(TfrmTitlePageEditor_EditFrame &frame, QString texturesFolder,
+                                                 QWidget *parent)
     : QDialog(parent)
     , FFrame(frame)
+    , FTexturesFolder(std::move(texturesFolder))
 {
     setObjectName(QStringLiteral("dlgTitlePageBackground"));
     setWindowTitle(QStringLiteral("Background"));
@@ -79,6 +82,11 @@ TdlgTitlePageBackground::TdlgTitlePageBackground(TfrmTitlePageEditor_EditFrame &
     cmbImageDrawMethod->addItems(
         {QStringLiteral("Tile"), QStringLiteral("Stretch"), QStringLiteral("Center")});
     form->addRow(QStringLiteral("Layout:"), cmbImageDrawMethod);
+    iePreview = new QWidget(this);
+    iePreview->setObjectName(QStringLiteral("iePreview"));
+    iePreview->setFixedSize(240, 120);
+    iePreview->installEventFilter(this);
+    form->addRow(iePreview);
     layout->addLayout(OKCancel(this));
 
     FChoice.Color1 = frame.BackgroundColor1;
@@ -124,7 +132,7 @@ TdlgTitlePageBackground::TdlgTitlePageBackground(TfrmTitlePageEditor_EditFrame &
     });
     connect(browse, &QPushButton::clicked, this, [this] {
         const QString file =
-            QFileDialog::getOpenFileName(this, QStringLiteral("Select a Texture File"), FChoice.TextureFile);
+            QFileDialog::getOpenFileName(this, QStringLiteral("Select a Texture File"), BrowseStart());
         if (!file.isEmpty())
             SetTextureFile(file);
     });
@@ -142,6 +150,38 @@ void TdlgTitlePageBackground::ShowChoice()
     edtTexture->setText(FChoice.TextureFile);
     cmbImageDrawMethod->setCurrentIndex(FChoice.DrawMethod);
     FLoading = loading;
+    LoadPreview();
+}
+
+QString TdlgTitlePageBackground::BrowseStart() const
+{
+    return FChoice.TextureFile.isEmpty() ? FTexturesFolder : FChoice.TextureFile;
+}
+
+void TdlgTitlePageBackground::LoadPreview()
+{
+    if (FPreviewFile == FChoice.TextureFile && !FPreviewFile.isEmpty())
+        return;
+    FPreviewFile = FChoice.TextureFile;
+    // No file, or one that cannot be read, leaves the preview empty.
+    FPreviewPicture = QImage();
+    if (!FPreviewFile.isEmpty() && !LoadBitmapFromFile(FPreviewPicture, FPreviewFile))
+        FPreviewPicture = QImage();
+    iePreview->update();
+}
+
+bool TdlgTitlePageBackground::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == iePreview && event->type() == QEvent::Paint) {
+        QPainter painter(iePreview);
+        painter.fillRect(iePreview->rect(), palette().color(QPalette::Base));
+        if (!FPreviewPicture.isNull())
+            painter.drawTiledPixmap(iePreview->rect(), QPixmap::fromImage(FPreviewPicture));
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(iePreview->rect().adjusted(0, 0, -1, -1));
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TdlgTitlePageBackground::ToFrame()
@@ -203,9 +243,9 @@ void TdlgTitlePageBackground::reject()
     QDialog::reject();
 }
 
-bool RunBackgroundDialog(TfrmTitlePageEditor_EditFrame &frame, QWidget *parent)
+bool RunBackgroundDialog(TfrmTitlePageEditor_EditFrame &frame, const QString &texturesFolder, QWidget *parent)
 {
-    TdlgTitlePageBackground dialog(frame, parent);
+    TdlgTitlePageBackground dialog(frame, texturesFolder, parent);
     return dialog.exec() == QDialog::Accepted;
 }
 

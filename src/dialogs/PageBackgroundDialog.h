@@ -20,7 +20,9 @@ class TfrmTitlePageEditor_EditFrame;
 class TdlgTitlePageBackground : public QDialog
 {
 public:
-    explicit TdlgTitlePageBackground(TfrmTitlePageEditor_EditFrame &frame, QWidget *parent = nullptr);
+    // texturesFolder: where "Browse..." starts when no texture is chosen yet.
+    explicit TdlgTitlePageBackground(TfrmTitlePageEditor_EditFrame &frame, QString texturesFolder = {},
+                                     QWidget *parent = nullptr);
 
     QRadioButton *rbColor = nullptr;
     QRadioButton *rbTexture = nullptr;
@@ -29,6 +31,11 @@ public:
     TColorComboBox *clrColor2 = nullptr;
     QLineEdit *edtTexture = nullptr;
     QComboBox *cmbImageDrawMethod = nullptr;
+    // The texture tiled, as the page draws it.
+    QWidget *iePreview = nullptr;
+    [[nodiscard]] const QImage &PreviewPicture() const { return FPreviewPicture; }
+    // The folder "Browse..." starts in.
+    [[nodiscard]] QString BrowseStart() const;
 
     [[nodiscard]] const TBackgroundChoice &Choice() const { return FChoice; }
     // A texture file chosen (by "Browse..." or dropped).
@@ -38,19 +45,25 @@ public:
     void reject() override;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
     void ShowChoice();
     void ToFrame();
+    void LoadPreview();
     TfrmTitlePageEditor_EditFrame &FFrame;
+    QString FTexturesFolder;
+    QString FPreviewFile;
+    QImage FPreviewPicture;
     TBackgroundChoice FChoice;
     TBackgroundChoice FSaved;
     bool FLoading = true;
 };
 
-bool RunBackgroundDialog(TfrmTitlePageEditor_EditFrame &frame, QWidget *parent);
+bool RunBackgroundDialog(TfrmTitlePageEditor_EditFrame &frame, const QString &texturesFolder,
+                         QWidget *parent);
 
 class TdlgDVDMenuButtonStyle : public QDialog
 {

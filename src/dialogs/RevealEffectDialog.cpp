@@ -13,8 +13,11 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -33,6 +36,32 @@ QString ObjectTitle(TPageObjectControl *object)
     if (dynamic_cast<TVtlImageControl *>(object))
         return QStringLiteral("Picture");
     return QStringLiteral("Shape");
+}
+
+// The list picture of an object: a text's first letter in its font and colour, a shape or picture as
+// the page shows it.
+QIcon ObjectPicture(TPageObjectControl *object)
+{
+    constexpr int Side = 32;
+    QPixmap picture(Side, Side);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    if (auto *label = dynamic_cast<TVtlLabelControl *>(object)) {
+        const QString text = label->Label().Caption.trimmed();
+        QFont font = label->Label().Font;
+        font.setPixelSize(Side - 6);
+        painter.setFont(font);
+        painter.setPen(ColorToQColor(label->Label().FontColor));
+        painter.drawText(QRect(0, 0, Side, Side), Qt::AlignCenter, text.left(1));
+    } else if (object->width() > 0 && object->height() > 0) {
+        const QPixmap shown = object->grab();
+        const QPixmap fitted =
+            shown.scaled(Side - 2, Side - 2, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        painter.drawPixmap((Side - fitted.width()) / 2, (Side - fitted.height()) / 2, fitted);
+    }
+    painter.setPen(Qt::gray);
+    painter.drawRect(0, 0, Side - 1, Side - 1);
+    return QIcon(picture);
 }
 
 } // namespace
@@ -56,6 +85,8 @@ TdlgRevealEffect::TdlgRevealEffect(TfrmTitlePageEditor_EditFrame &frame, const T
     cbxObjectsAtStart->setObjectName(QStringLiteral("cbxObjectsAtStart"));
     cbxObjectsAtEnd = new QListWidget(this);
     cbxObjectsAtEnd->setObjectName(QStringLiteral("cbxObjectsAtEnd"));
+    for (QListWidget *list : {cbxObjectsAtStart, cbxObjectsAtEnd})
+        list->setIconSize(QSize(32, 32));
     grid->addWidget(cbxObjectsAtStart, 1, 0);
     grid->addWidget(cbxObjectsAtEnd, 1, 1);
     // "Select All" and "Deselect All" under each list.
@@ -162,9 +193,10 @@ void TdlgRevealEffect::FillLists()
     for (TPageObjectControl *object : FObjects) {
         FSavedModes.push_back(object->RevealEffectMode());
         const auto mode = static_cast<TRevealMode>(std::clamp(object->RevealEffectMode(), 0, 2));
-        auto *start = new QListWidgetItem(ObjectTitle(object), cbxObjectsAtStart);
+        const QIcon picture = ObjectPicture(object);
+        auto *start = new QListWidgetItem(picture, ObjectTitle(object), cbxObjectsAtStart);
         start->setCheckState(ShownAtStart(mode) ? Qt::Checked : Qt::Unchecked);
-        auto *end = new QListWidgetItem(ObjectTitle(object), cbxObjectsAtEnd);
+        auto *end = new QListWidgetItem(picture, ObjectTitle(object), cbxObjectsAtEnd);
         end->setCheckState(ShownAtEnd(mode) ? Qt::Checked : Qt::Unchecked);
     }
     FFilling = false;

@@ -14,9 +14,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -68,10 +71,19 @@ TdlgInsertText::TdlgInsertText(TVtlLabelControl &object, TfrmTitlePageEditor_Edi
     edtText->setEditable(true);
     edtText->addItems(request.TextChoices);
     edtText->setToolTip(QStringLiteral("The text to add.  Insert // to break the text onto a new line"));
-    form->addRow(QStringLiteral("Text:"), edtText);
     memMultiLineEdit = Named(new QPlainTextEdit(this), "memMultiLineEdit");
+    memMultiLineEdit->setFixedHeight(memMultiLineEdit->fontMetrics().lineSpacing() * 4 + 12);
     memMultiLineEdit->hide();
-    form->addRow(memMultiLineEdit);
+    // The one-line box or the multi-line editor, with the switch between them beside (texts only).
+    auto *textRow = new QHBoxLayout;
+    auto *textStack = new QVBoxLayout;
+    textStack->addWidget(edtText);
+    textStack->addWidget(memMultiLineEdit);
+    textRow->addLayout(textStack, 1);
+    chkMultiLine = Named(new QCheckBox(QStringLiteral("Multi-line"), this), "chkMultiLine");
+    chkMultiLine->setVisible(!request.ButtonMode);
+    textRow->addWidget(chkMultiLine, 0, Qt::AlignTop);
+    form->addRow(QStringLiteral("Text:"), textRow);
     if (request.ButtonMode) {
         cmbDvdButtonSlideshowIndex = Named(new QComboBox(this), "cmbDvdButtonSlideshowIndex");
         for (const QString &entry : request.SlideshowEntries) {
@@ -117,6 +129,8 @@ TdlgInsertText::TdlgInsertText(TVtlLabelControl &object, TfrmTitlePageEditor_Edi
     spnTextRotation->setSingleStep(5);
     form->addRow(QStringLiteral("Rotation:"), spnTextRotation);
     lblSample = Named(new QLabel(this), "lblSample");
+    lblSample->setFixedSize(360, 90);
+    lblSample->setFrameShape(QFrame::StyledPanel);
     form->addRow(QStringLiteral("Sample"), lblSample);
     if (request.ButtonMode) {
         auto *style = Named(new QPushButton(QStringLiteral("DVD Button Style..."), this), "btnButtonStyle");
@@ -127,7 +141,7 @@ TdlgInsertText::TdlgInsertText(TVtlLabelControl &object, TfrmTitlePageEditor_Edi
                 return;
             }
             FRequest.ButtonStyleCommand(this);
-            lblSample->update();
+            UpdateSample();
         });
         chkAllButtons =
             Named(new QCheckBox(QStringLiteral("Use these options for all DVD buttons in this menu"), this),
@@ -149,6 +163,7 @@ TdlgInsertText::TdlgInsertText(TVtlLabelControl &object, TfrmTitlePageEditor_Edi
     Load();
 
     connect(edtText, &QComboBox::currentTextChanged, this, &TdlgInsertText::TextChanged);
+    connect(chkMultiLine, &QCheckBox::toggled, this, [this](bool on) { ShowMultiLine(on); });
     connect(memMultiLineEdit, &QPlainTextEdit::textChanged, this, [this] {
         if (memMultiLineEdit->isVisible())
             edtText->setEditText(memMultiLineEdit->toPlainText().replace(u'\n', QStringLiteral("//")));
@@ -169,6 +184,7 @@ TdlgInsertText::TdlgInsertText(TVtlLabelControl &object, TfrmTitlePageEditor_Edi
             return;
         FObject.Label().Alignment = index == 0 ? taLeftJustify : index == 2 ? taRightJustify : taCenter;
         FObject.update();
+        UpdateSample();
     });
     connect(chkLockCenter, &QCheckBox::toggled, this, [this](bool on) {
         if (FLoading)
@@ -205,9 +221,12 @@ void TdlgInsertText::Load()
     FEdit = std::make_unique<TLabelStyleEdit>(label, buttons);
     FSavedHint = FObject.Hint;
     edtText->setEditText(label.CaptionRaw());
-    memMultiLineEdit->setPlainText(label.Caption);
-    if (!FRequest.ButtonMode && label.CaptionRaw().contains(QStringLiteral("//")))
-        memMultiLineEdit->show();
+    memMultiLineEdit->setPlainText(
+        QString(label.Caption).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    if (!FRequest.ButtonMode && label.CaptionRaw().contains(QStringLiteral("//"))) {
+        chkMultiLine->setChecked(true);
+        ShowMultiLine(true);
+    }
     cmbColor->SetColorValue(label.FontColor);
     cmbBGColor->SetColorValue(label.BackgroundColor());
     cmbFonts->ShowFontName(label.Font.family());
@@ -231,8 +250,43 @@ void TdlgInsertText::Load()
                 found = i;
         cmbDvdButtonSlideshowIndex->setCurrentIndex(found);
     }
-    lblSample->setText(label.Caption);
     FLoading = false;
+    UpdateSample();
+}
+
+void TdlgInsertText::ShowMultiLine(bool on)
+{
+    edtText->setVisible(!on);
+    memMultiLineEdit->setVisible(on);
+    if (on)
+        memMultiLineEdit->setFocus();
+}
+
+void TdlgInsertText::UpdateSample()
+{
+    // The sample is the object's own kind (a button with the menu's button style) in the chosen
+    // style, drawn as the page draws it but never fitted.
+    const TVtlLabel &label = FObject.Label();
+    TVtlLabel sample;
+    sample.SetLabelType(label.LabelType());
+    sample.SetDVDButtonStyle(label.ButtonStyle());
+    sample.SetDVDButtonEnabled(label.DVDButtonEnabled());
+    sample.SetDVDButtonActive(true);
+    ApplyLabelStyle(sample, ControlStyle());
+    sample.Layout = tlCenter;
+    sample.WordWrap = label.LabelType() != pltDVDButton;
+    sample.Caption = label.Caption;
+    sample.Bounds = QRect(QPoint(0, 0), lblSample->contentsRect().size());
+    const TAlignment chosen = cmbAlignment->currentIndex() == 0   ? taLeftJustify
+                              : cmbAlignment->currentIndex() == 2 ? taRightJustify
+                                                                  : taCenter;
+    sample.Alignment = sample.GetTextExtent().width() <= sample.Bounds.width() ? chosen : taLeftJustify;
+    QPixmap picture(sample.Bounds.size());
+    picture.fill(palette().color(QPalette::Window));
+    QPainter painter(&picture);
+    sample.Paint(painter);
+    painter.end();
+    lblSample->setPixmap(picture);
 }
 
 TLabelStyle TdlgInsertText::ControlStyle() const
@@ -261,7 +315,7 @@ void TdlgInsertText::StyleChanged(bool resize)
     FEdit->Apply(style, chkAllButtons && chkAllButtons->isChecked());
     if (resize)
         Fit();
-    lblSample->setFont(style.Font);
+    UpdateSample();
     FFrame.update();
 }
 
@@ -272,8 +326,13 @@ void TdlgInsertText::TextChanged(const QString &text)
     if (FLoading || FObject.Label().CaptionRaw() == text)
         return;
     FObject.Label().SetCaptionRaw(text);
-    lblSample->setText(FObject.Label().Caption);
+    if (!memMultiLineEdit->hasFocus()) {
+        const QSignalBlocker quiet(memMultiLineEdit);
+        memMultiLineEdit->setPlainText(
+            QString(FObject.Label().Caption).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
     Fit();
+    UpdateSample();
 }
 
 void TdlgInsertText::SlideshowChosen(int index)

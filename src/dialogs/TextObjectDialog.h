@@ -42,6 +42,7 @@ public:
 
     QComboBox *edtText = nullptr;
     QPlainTextEdit *memMultiLineEdit = nullptr;
+    QCheckBox *chkMultiLine = nullptr;
     TExFontComboBox *cmbFonts = nullptr;
     QSpinBox *sedtFontSize = nullptr;
     QCheckBox *chkBold = nullptr;
@@ -67,6 +68,9 @@ private:
     void StyleChanged(bool resize);
     void SlideshowChosen(int index);
     void Fit();
+    void ShowMultiLine(bool on);
+    // Draws the sample: the object's kind in the dialog's style, with its text.
+    void UpdateSample();
     [[nodiscard]] TLabelStyle ControlStyle() const;
 
     TVtlLabelControl &FObject;

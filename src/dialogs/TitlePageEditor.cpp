@@ -147,6 +147,7 @@ TdlgTitlePageEditor::~TdlgTitlePageEditor()
     FFrame->OnButtonActivated = nullptr;
     FFrame->OnUndone = nullptr;
     FFrame->OnDesignForClick = nullptr;
+    FFrame->OnButtonStyleCommand = nullptr;
 }
 
 void TdlgTitlePageEditor::BuildWindow()
@@ -200,7 +201,13 @@ void TdlgTitlePageEditor::BuildWindow()
     FFrame = new TfrmTitlePageEditor_EditFrame(pnlImageEditor, SnapDesignerToGrid);
     holder->addWidget(FFrame, 0, Qt::AlignCenter);
     layout->addWidget(pnlImageEditor, 1);
-    FFrame->ProjectBackgroundColor = clBlack;
+    FFrame->ProjectBackgroundColor = FHooks.ProjectBackgroundColor;
+    // Around a page smaller than the editing area lies the project's background, as in the show.
+    QPalette around = pnlImageEditor->palette();
+    around.setColor(QPalette::Window, ColorToQColor(FHooks.ProjectBackgroundColor));
+    pnlImageEditor->setPalette(around);
+    pnlImageEditor->setAutoFillBackground(true);
+    FFrame->OnCentreLockTip = FHooks.CentreLockTip;
     FFrame->OnObjectsChanged = [this](QWidget *, QWidget *) { UpdateObjectCommands(); };
     FFrame->OnEditObject = [this](QWidget *object) {
         if (object == FFrame) {
@@ -211,6 +218,7 @@ void TdlgTitlePageEditor::BuildWindow()
         EditProperties();
     };
     FFrame->OnButtonActivated = [this](int link) { ButtonActivated(link); };
+    FFrame->OnButtonStyleCommand = [this](QWidget *parent) { RunButtonStyleDialog(parent); };
     // Undoing a change of style brings the earlier template back by name.
     FFrame->OnUndone = [this](const QString &description, const QString &data) {
         if (description != QStringLiteral("Change Style"))
@@ -266,6 +274,7 @@ void TdlgTitlePageEditor::BuildWindow()
     connect(chkUseRevealEffect, &QCheckBox::toggled, this, [this](bool on) {
         btnRevealSettings->setEnabled(on);
         FDocument->Reveal.Enabled = on;
+        FFrame->SetRevealEffectEnabled(on);
     });
     connect(btnRevealSettings, &QPushButton::clicked, this, [this] { (void)EditRevealEffect(this); });
     bottom->addWidget(chkUseRevealEffect);
@@ -436,8 +445,11 @@ void TdlgTitlePageEditor::BuildDeveloperMenu()
     pitConvertFolder = popDebug->addAction(QStringLiteral("Convert DVD Menu Folder to Templates"));
     pitConvertFolder->setVisible(false);
     connect(pitConvertFolder, &QAction::triggered, this, [this] { RunOnPageFolder(true); });
-    connect(btnDevelop, &QPushButton::clicked, this,
-            [this] { popDebug->popup(btnDevelop->mapToGlobal(QPoint(0, btnDevelop->height()))); });
+    connect(btnDevelop, &QPushButton::clicked, this, [this] {
+        // Template work wants the positions and sizes while dragging.
+        FFrame->FormDesigner1().ShowMoveSizeHint = true;
+        popDebug->popup(btnDevelop->mapToGlobal(QPoint(0, btnDevelop->height())));
+    });
 }
 
 void TdlgTitlePageEditor::RunOnPageFolder(bool convert)
@@ -566,9 +578,17 @@ void TdlgTitlePageEditor::SetDesignFormat(bool firstTime, int format, bool maySh
             size = FHooks.ScreenSize;
         else
             GetOutputFormatFrameSize(format < 0 ? 2 : format, pal, size);
-        if (mayShrink &&
-            (size.width() > FHooks.ScreenSize.width() || size.height() + 120 > FHooks.ScreenSize.height()))
-            size /= 2;
+        // Half size when the screen has no room for the page with the window around it; a 1024-wide
+        // design on a 1024-wide screen is shown whole.
+        const QSize screen = FHooks.ScreenSize;
+        if (mayShrink && !(screen.width() == 1024 && size.width() == 1024)) {
+            const QSize frame = frameGeometry().size() - geometry().size();
+            const QSize needed(size.width() + frame.width(), size.height() + frame.height() +
+                                                                 tbrMain->sizeHint().height() +
+                                                                 pnlBottom->sizeHint().height());
+            if (screen.width() < needed.width() || screen.height() < needed.height())
+                size = QSize(size.width() / 2, size.height() / 2);
+        }
         FFrame->setFixedSize(size);
         FDocument->SetDesignSize(size);
         FFrame->PlaceDesignForLink();
@@ -643,6 +663,7 @@ void TdlgTitlePageEditor::SetRevealEffect(const TRevealSettings &reveal)
     FDocument->Reveal = reveal;
     chkUseRevealEffect->setChecked(reveal.Enabled);
     btnRevealSettings->setEnabled(reveal.Enabled);
+    FFrame->SetRevealEffectEnabled(reveal.Enabled);
 }
 
 bool TdlgTitlePageEditor::EditRevealEffect(QWidget *owner)
@@ -674,6 +695,10 @@ bool TdlgTitlePageEditor::EditTitleFrame(QString &pageFile, const QString &item,
         DocumentToFrame();
     }
     SetRevealEffect(reveal);
+    // Shown, the page's main text is selected.
+    if (show)
+        QMetaObject::invokeMethod(
+            this, [this] { FFrame->SelectMainText(); }, Qt::QueuedConnection);
     const bool result = !show || exec() == QDialog::Accepted;
     if (!result)
         return false;
@@ -860,6 +885,20 @@ void TdlgTitlePageEditor::UpdateObjectCommands()
     }
 }
 
+void TdlgTitlePageEditor::RunButtonStyleDialog(QWidget *parent)
+{
+    TdlgDVDMenuButtonStyle dialog(FDocument->Surface().Style.ButtonStyle, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    FFrame->SaveUndo(QStringLiteral("Change Button Style"));
+    const TDVDMenuButtonStyle style = dialog.Style();
+    FDocument->Surface().Style.ButtonStyle = style;
+    for (TPageObjectControl *o : FFrame->CollectPageObjects(false))
+        if (auto *l = dynamic_cast<TVtlLabelControl *>(o); l && l->Label().LabelType() == pltDVDButton)
+            l->Label().SetDVDButtonStyle(style);
+    FFrame->update();
+}
+
 void TdlgTitlePageEditor::EditLabel(TPageObjectControl *object, bool adding)
 {
     auto *label = dynamic_cast<TVtlLabelControl *>(object);
@@ -872,19 +911,7 @@ void TdlgTitlePageEditor::EditLabel(TPageObjectControl *object, bool adding)
     request.TextChoices = FDocument->TextChoices;
     if (button) {
         request.SlideshowEntries = FDocument->SlideshowEntries;
-        request.ButtonStyleCommand = [this](QWidget *parent) {
-            TdlgTitlePageEditor *self = this;
-            TdlgDVDMenuButtonStyle dialog(FDocument->Surface().Style.ButtonStyle, parent);
-            if (dialog.exec() != QDialog::Accepted)
-                return;
-            FFrame->SaveUndo(QStringLiteral("Change Button Style"));
-            const TDVDMenuButtonStyle style = dialog.Style();
-            self->FDocument->Surface().Style.ButtonStyle = style;
-            for (TPageObjectControl *o : FFrame->CollectPageObjects(false))
-                if (auto *l = dynamic_cast<TVtlLabelControl *>(o);
-                    l && l->Label().LabelType() == pltDVDButton)
-                    l->Label().SetDVDButtonStyle(style);
-        };
+        request.ButtonStyleCommand = [this](QWidget *parent) { RunButtonStyleDialog(parent); };
     }
     const bool ok = RunTextDialog(*label, *FFrame, request, this);
     if (adding && !ok) {
@@ -913,6 +940,7 @@ void TdlgTitlePageEditor::EditLabel(TPageObjectControl *object, bool adding)
             DefaultTextAlignment = label->Label().Alignment;
             DefaultTextBackgroundColor = label->Label().BackgroundColor();
         } else {
+            FButtonFont = TButtonFont{label->Label().Font, label->Label().FontColor};
             DefaultDVDButtonAlignment = label->Label().Alignment;
             DefaultDVDButtonColor = label->Label().BackgroundColor();
         }
@@ -923,7 +951,8 @@ void TdlgTitlePageEditor::EditLabel(TPageObjectControl *object, bool adding)
 void TdlgTitlePageEditor::AddText(bool button)
 {
     FFrame->SaveUndo(button ? QStringLiteral("Add Button") : QStringLiteral("Add Text"));
-    const QFont font = DefaultTextFont(FDocument->Context().TextFont);
+    const TButtonFont buttonFont = button ? ButtonFont() : TButtonFont{};
+    const QFont font = button ? buttonFont.Font : DefaultTextFont(FDocument->Context().TextFont);
     TTextObjectOptions options;
     options.Button = button;
     options.Caption = FDocument->MainText;
@@ -934,7 +963,7 @@ void TdlgTitlePageEditor::AddText(bool button)
     options.RevealMode = button ? 0 : DefaultTextRevealMode;
     options.LinkIndex = 1;
     TVtlLabelControl *object = FFrame->CreateTextObject(options);
-    object->Label().FontColor = FDocument->Context().TextFont.Color;
+    object->Label().FontColor = button ? buttonFont.Color : FDocument->Context().TextFont.Color;
     object->Label().SetTextShadowColor(clGray);
     object->Label().SetTextShadowStyle(_tssNoShadow);
     if (button) {
@@ -943,6 +972,20 @@ void TdlgTitlePageEditor::AddText(bool button)
     }
     UpdateObjectCommands();
     EditLabel(object, true);
+}
+
+TdlgTitlePageEditor::TButtonFont TdlgTitlePageEditor::ButtonFont() const
+{
+    if (FButtonFont)
+        return *FButtonFont;
+    // The last button of the page, else the design surface's own font.
+    TButtonFont font;
+    font.Font = QFont(QStringLiteral("Arial"));
+    font.Font.setPixelSize(27);
+    for (TPageObjectControl *o : FFrame->CollectPageObjects(false))
+        if (auto *l = dynamic_cast<TVtlLabelControl *>(o); l && l->Label().LabelType() == pltDVDButton)
+            font = TButtonFont{l->Label().Font, l->Label().FontColor};
+    return font;
 }
 
 void TdlgTitlePageEditor::AddShape()
@@ -1055,7 +1098,7 @@ void TdlgTitlePageEditor::RemoveObjects()
 void TdlgTitlePageEditor::EditBackground()
 {
     FFrame->SaveUndo(QStringLiteral("Edit Background"));
-    (void)RunBackgroundDialog(*FFrame, this);
+    (void)RunBackgroundDialog(*FFrame, FDocument->Context().TexturesFolder, this);
     FFrame->RefreshBackground(true);
 }
 
@@ -1176,6 +1219,9 @@ void TdlgTitlePageEditor::accept()
 
 void TdlgTitlePageEditor::done(int result)
 {
+    // A texture made for a style that is not kept goes with the page.
+    if (result != QDialog::Accepted)
+        FDocument->ForgetTemporaryTexture();
     QDialog::done(result);
 }
 

@@ -8,7 +8,10 @@
 
 #include <QDialog>
 
+#include <QFont>
+
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -34,6 +37,10 @@ struct TPageEditorHooks
     QString ClipArtFolder;
     // The screen size the computer-screen format designs for.
     QSize ScreenSize{1920, 1080};
+    // The project's background colour: behind the page, and what a background picture starts from.
+    TColor ProjectBackgroundColor = clBlack;
+    // A text locked to the centre snapped back from afar: the program's tip on the lock.
+    std::function<void()> CentreLockTip;
 };
 
 // A DVD menu to edit or preview.
@@ -146,6 +153,15 @@ private:
     void ButtonActivated(int link);
     [[nodiscard]] TPageObjectControl *SingleSelection() const;
     void EditLabel(TPageObjectControl *object, bool adding);
+    // The menu's button style dialog; on OK the style goes to the page and all its buttons.
+    void RunButtonStyleDialog(QWidget *parent);
+    struct TButtonFont
+    {
+        QFont Font;
+        TColor Color = clBlack;
+    };
+    // The font of new buttons: the last one a button dialog ended with, else the page's last button's.
+    [[nodiscard]] TButtonFont ButtonFont() const;
 
     std::unique_ptr<TTitlePageDocument> FDocument;
     TPageEditorHooks FHooks;
@@ -155,6 +171,7 @@ private:
     bool FPal = true;
     int FFormat = 2;
     int FAlternateBackgroundCrop = 3;
+    std::optional<TButtonFont> FButtonFont;
 };
 
 } // namespace vtl

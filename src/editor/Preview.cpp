@@ -13,11 +13,13 @@
 #include "render/MotionEffectGlobals.h"
 #include "render/MotionEffects.h"
 #include "render/TransitionClock.h"
+#include "render/TransitionEffects.h"
 #include "utility/FileRoutine.h"
 #include "utility/Rounding.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <algorithm>
 #include <random>
 #include <stdexcept>
@@ -525,6 +527,8 @@ void TMainPreview::ShowCurrentFrame(bool load, bool autoplay)
                                 MotionEffectToPanZoomType(effectID, project.MotionEffects) == RevealKind;
             QFile::remove(showFile);
             QFile::remove(host.GetInitialImageFileName(showFile));
+            // The show file's name serves every page: an earlier page's mask never passes for this one.
+            QFile::remove(host.GetTransparencyFileName(showFile));
             if (!host.CreateTitlePageImage(file, showFile, reveal, false, project.Background, 0, 0,
                                            AdvancedOptions.SlideshowPreviewQuality != 0 ? 1 : 0,
                                            d->View.ViewSize()))
@@ -827,6 +831,15 @@ void TMainPreview::WMPanZoom()
         }
         const QString target = d->RevealTargetFile.isEmpty() ? d->Shared().FCurrentFile : d->RevealTargetFile;
         const int type = GetRevealTransition(effect.RevealTransition) + 1;
+        // A transparent reveal slides in the page's transparency picture, made at the size the page
+        // is shown at so its objects land where the page has them.
+        if (IsTransparentTransition(type)) {
+            TPCSlideshowHost &host = PCSlideshowHost();
+            const QSize shown = QImageReader(target).size();
+            if (!shown.isValid() || !host.EnsurePageTransparencyImage(d->Shared().FCurrentFile, shown,
+                                                                      host.GetTransparencyFileName(target)))
+                d->Log(QStringLiteral("_RunRevealEffect"), QStringLiteral("Error: no transparency picture"));
+        }
         started =
             d->View.StartReveal(type, effect.RevealImageFile, target, std::max(duration - stationary, 10));
     } else {

@@ -1248,6 +1248,10 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
                            !ok);
         if (!ok)
             throw EError(QStringLiteral("Image with Text creation error"));
+        // The objects a transparent reveal slides in must lie where the page shows them.
+        if (mode == 2 && vtl::WorkBitmap().size() != size)
+            Job.Log().AddToLog(QStringLiteral("GenerateTitlePage"),
+                               QStringLiteral("Warning: Transparent image create error: Wrong size"), true);
     } else {
         Job.Log().LogOut(QStringLiteral("Creating image frame: ") + QFileInfo(file).fileName(), true, false);
         CurrentCaption = Host->BuildFrameCaption(file, project.FrameCaptions, OwnCaption(index));

@@ -6,6 +6,7 @@
 #include "platform/TextEncoding.h"
 #include "render/IEFunctions.h"
 #include "render/MotionEffects.h"
+#include "render/TransitionEffects.h"
 #include "utility/ImageRoutine.h"
 #include "utility/Rounding.h"
 #include "utility/Routine.h"
@@ -369,6 +370,9 @@ void TPageRenderer::WriteToFile(const QString &fileName, const TPageRenderOption
     const QImage bitmap = RenderToBitmap(options);
     if (!SaveBitmapImage(bitmap, fileName, jpegQuality))
         throw EError(QStringLiteral("Unable to write the picture ") + fileName);
+    // The transparent transitions of a reveal slide in what this picture shows.
+    if (options.Kind == TPageRenderKind::Transparency)
+        WorkBitmap() = bitmap.convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace vtl

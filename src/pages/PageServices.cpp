@@ -5,6 +5,7 @@
 #include "pages/MenuSubpictures.h"
 #include "pages/PageFile.h"
 #include "platform/IniFiles.h"
+#include "render/TransitionEffects.h"
 #include "utility/FileRoutine.h"
 #include "utility/ImageRoutine.h"
 #include "utility/Rounding.h"
@@ -416,6 +417,12 @@ TPageRenderResult RenderPageToBitmap(const TPageRenderInput &input, int mode, QI
             options.Kind = TPageRenderKind::Page;
             fullBitmap = renderer.RenderToBitmap(options).convertToFormat(QImage::Format_RGB32);
         }
+        // Mode 2: the objects that come in with a transparent reveal, laid out as the page, for the
+        // transition to slide in over the first picture.
+        if (mode == 2) {
+            options.Kind = TPageRenderKind::Transparency;
+            WorkBitmap() = renderer.RenderToBitmap(options).convertToFormat(QImage::Format_RGB32);
+        }
         result.Ok = true;
     } catch (const std::exception &e) {
         result.Error = QString::fromUtf8(e.what());
@@ -431,8 +438,10 @@ bool EnsurePageTransparencyImage(const TPageRenderInput &input, int width, int h
         const QFileInfo page(input.PageFile);
         if (picture.isFile() && page.isFile() && picture.lastModified() >= page.lastModified()) {
             QImage stored;
-            if (LoadBitmapFromFile(stored, name) && stored.size() == QSize(width, height))
+            if (LoadBitmapFromFile(stored, name) && stored.size() == QSize(width, height)) {
+                WorkBitmap() = stored.convertToFormat(QImage::Format_RGB32);
                 return true;
+            }
         }
         return RenderPage(input, name, TPageRenderRequest::TransparencyMask, width, height).Ok;
     } catch (const std::exception &) {

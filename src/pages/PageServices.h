@@ -136,7 +136,8 @@ TPageRenderResult RenderPage(const TPageRenderInput &input, const QString &image
 TPageRenderResult RenderPageInBox(const TPageRenderInput &input, const QString &imageFile, QSize box,
                                   int jpegQuality = 97);
 // The page into a bitmap: render kind 0 for mode 0, and for a reveal (modes 1 and 2) the initial
-// picture into bitmap and the whole page into fullBitmap. Margins (x horizontal, y vertical, in
+// picture into bitmap and the whole page into fullBitmap; mode 2 also puts the transparency picture
+// (render kind 4) into the transitions' work bitmap. Margins (x horizontal, y vertical, in
 // percent) and the background only matter when the page does not fill the size.
 // cropPerMille (not empty) or fitMode choose the part of the page that fills the size.
 TPageRenderResult RenderPageToBitmap(const TPageRenderInput &input, int mode, QImage &bitmap,
@@ -144,7 +145,8 @@ TPageRenderResult RenderPageToBitmap(const TPageRenderInput &input, int mode, QI
                                      const TVtlBackground &background, const TRect &cropPerMille = {},
                                      int fitMode = 0, bool direct = false);
 // Keeps the transparency picture of the page: one of the asked size that is not older than the page
-// is reused; otherwise it is rendered again. False only when it could not be made.
+// is reused; otherwise it is rendered again. Either way it becomes the transitions' work bitmap. False
+// only when it could not be made.
 [[nodiscard]] bool EnsurePageTransparencyImage(const TPageRenderInput &input, int width, int height,
                                                const QString &file = QString());
 

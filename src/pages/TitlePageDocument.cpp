@@ -9,6 +9,7 @@
 #include "utility/Routine.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -127,6 +128,7 @@ bool TTitlePageDocument::ApplyStyleTemplate(const QString &name)
         std::erase_if(FSurface->Objects, [](const auto &o) { return IsTemplateObject(*o); });
         SetDefaultBackground(FSurface->Style, DefaultTitleBackground);
         FSurface->Style.Template.clear();
+        ForgetTemporaryTexture();
         return true;
     }
     const QString file = QDir(FContext.TemplatesFolder).filePath(name + QStringLiteral(".kvg"));
@@ -183,7 +185,13 @@ void TTitlePageDocument::ApplyTemplateBackground(const QString &name, bool match
                              .fileName()
                              .contains(QFileInfo(picture).completeBaseName(), Qt::CaseInsensitive))
         return;
+    const bool made =
+        !QFileInfo::exists(TemplateTextureName(picture, alignment, textureSize, FContext.WorkFolder));
     const QString texture = MakeTemplateTexture(picture, alignment, textureSize, FContext.WorkFolder);
+    if (made && texture != FTemporaryTexture) {
+        ForgetTemporaryTexture();
+        FTemporaryTexture = texture;
+    }
     if (texture != style.BackgroundFile) {
         style.BackgroundFile = texture;
         style.ShowTexture = true;
@@ -191,13 +199,18 @@ void TTitlePageDocument::ApplyTemplateBackground(const QString &name, bool match
     }
 }
 
+QString TemplateTextureName(const QString &picture, int alignment, QSize size, const QString &folder)
+{
+    return QDir(folder).filePath(QStringLiteral("%1_%2_%3_%4_Texture.jpg")
+                                     .arg(QFileInfo(picture).completeBaseName())
+                                     .arg(size.width())
+                                     .arg(size.height())
+                                     .arg(PageAlignmentToCode(alignment)));
+}
+
 QString MakeTemplateTexture(const QString &picture, int alignment, QSize size, const QString &folder)
 {
-    const QString texture = QDir(folder).filePath(QStringLiteral("%1_%2_%3_%4_Texture.jpg")
-                                                      .arg(QFileInfo(picture).completeBaseName())
-                                                      .arg(size.width())
-                                                      .arg(size.height())
-                                                      .arg(PageAlignmentToCode(alignment)));
+    const QString texture = TemplateTextureName(picture, alignment, size, folder);
     const QFileInfo made(texture);
     // A texture from an older picture of the same name is made again.
     if (made.isFile() && made.lastModified() >= QFileInfo(picture).lastModified())
@@ -220,6 +233,13 @@ QString MakeTemplateTexture(const QString &picture, int alignment, QSize size, c
                          .arg(size.width())
                          .arg(size.height()));
     return texture;
+}
+
+void TTitlePageDocument::ForgetTemporaryTexture()
+{
+    if (!FTemporaryTexture.isEmpty())
+        QFile::remove(FTemporaryTexture);
+    FTemporaryTexture.clear();
 }
 
 TPageObject &TTitlePageDocument::AddText(const QString &caption, bool button)

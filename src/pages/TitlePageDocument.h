@@ -102,10 +102,15 @@ public:
     void SetTextFont(const TPageDefaultFont &font);
     // A free name in the work folder.
     [[nodiscard]] QString UniqueWorkFileName(const QString &fileName) const;
+    // The template texture this document made (empty for none): a later one replaces it, and a page
+    // left without saving deletes it. A texture that was there before is never deleted.
+    [[nodiscard]] const QString &TemporaryTexture() const { return FTemporaryTexture; }
+    void ForgetTemporaryTexture();
 
 private:
     TPageEditorContext FContext;
     std::unique_ptr<TPageSurface> FSurface;
+    QString FTemporaryTexture;
 };
 
 // The size of template textures: the frame of the output format designed for.
@@ -115,6 +120,9 @@ QSize TemplateTextureSize();
 // centre, 2 right): "<picture>_<w>_<h>_<code>_Texture.jpg" in the folder. A texture already there is
 // reused only when it is not older than its picture. Raises EError when it cannot be made.
 QString MakeTemplateTexture(const QString &picture, int alignment, QSize size, const QString &folder);
+// The name MakeTemplateTexture gives the texture.
+[[nodiscard]] QString TemplateTextureName(const QString &picture, int alignment, QSize size,
+                                          const QString &folder);
 
 // The hidden form of the editor's title frame entry: a new or existing page saved with its preview
 // without showing anything. pageFile receives the new page's name; reveal is kept as given.

@@ -1,11 +1,14 @@
+#include "../editor/RecordingLauncher.h"
 #include "DialogTestSupport.h"
 #include "PageFixtures.h"
 
 #include "dialogs/ImageObjectDialogs.h"
+#include "dialogs/PageBackgroundDialog.h"
 #include "dialogs/RevealEffectDialog.h"
 #include "dialogs/ShapeObjectDialog.h"
 #include "dialogs/TextObjectDialog.h"
 #include "dialogs/TitlePageEditor.h"
+#include "editor/MailAndHelp.h"
 #include "model/Globals.h"
 #include "output/OutputFormats.h"
 #include "pages/ClipArtCatalog.h"
@@ -16,16 +19,24 @@
 #include "platform/IniFiles.h"
 #include "render/TransitionEffects.h"
 #include "render/widgets/ImageView.h"
+#include "utility/widgets/ColorComboBox.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 
 using namespace vtl;
 using namespace vtl::test;
@@ -396,6 +407,11 @@ TEST_F(TitlePageEditorTest, DeveloperToolsStayBehindTheirSwitch)
     QTest::mouseClick(editor.pnlBottom, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier,
                       QPoint(5, 5));
     EXPECT_TRUE(editor.pitConvertFolder->isVisible());
+    // "Develop" shows positions and sizes while dragging.
+    EXPECT_FALSE(editor.EditFrame().FormDesigner1().ShowMoveSizeHint);
+    editor.btnDevelop->click();
+    EXPECT_TRUE(editor.EditFrame().FormDesigner1().ShowMoveSizeHint);
+    editor.popDebug->close();
 }
 
 } // namespace
@@ -624,6 +640,10 @@ TEST_F(TitlePageEditorTest, ATransparentRevealMovesOnlyThePagesObjects)
     ASSERT_GE(item, 0);
     dialog.cmbTransition->setCurrentIndex(item);
     EXPECT_FALSE(dialog.cbxObjectsAtEnd->isEnabled());
+    // Each object is listed with its picture: the red block in red.
+    const QImage listed = dialog.cbxObjectsAtStart->item(1)->icon().pixmap(32, 32).toImage();
+    ASSERT_FALSE(listed.isNull());
+    EXPECT_TRUE(IsNear(listed.pixel(16, 16), Qt::red));
     dialog.PreviewTick();
     ASSERT_GT(WorkBitmap().width(), 1); // the transparency picture
     QTest::qWait(800);
@@ -684,6 +704,389 @@ TEST_F(TitlePageEditorTest, GrabOfTheShapeDialog)
     const QImage shot = dialog.grab().toImage();
     KeepGrab(shot, "ShapeDialog.png");
     ASSERT_FALSE(shot.isNull());
+}
+
+} // namespace
+
+namespace {
+
+// Pixels of image near colour.
+int CountNear(const QImage &image, QColor colour, int tolerance = 60)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += IsNear(image.pixel(x, y), colour, tolerance);
+    return n;
+}
+
+TVtlLabelControl *LabelWithText(TfrmTitlePageEditor_EditFrame &frame, const QString &text)
+{
+    for (TVtlLabelControl *label : Labels(frame))
+        if (label->Label().Caption == text)
+            return label;
+    return nullptr;
+}
+
+TEST_F(TitlePageEditorTest, ThePagesMenuOffersTheButtonStyleForButtonsAndRevealModesWhenRevealIsOn)
+{
+    TdlgTitlePageEditor editor(context);
+    editor.SetEditorMode(TPageEditorMode::DVDMenu);
+    editor.Document().AddText("Holiday", false).SetRevealEffectMode(2);
+    editor.Document().AddText("Play", true).Label()->DVDButtonLinkIndex = 1;
+    editor.Document().AddText("Exit", true).Label()->DVDButtonLinkIndex = LinkExit;
+    editor.DocumentToFrame();
+    TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
+    auto action = [&frame](const char *name) { return frame.findChild<QAction *>(name); };
+    ASSERT_NE(action("tbiDVDMenuButtonStyle"), nullptr);
+    ASSERT_NE(action("tbpRevealEffect"), nullptr);
+
+    TVtlLabelControl *text = LabelWithText(frame, "Holiday");
+    TVtlLabelControl *play = LabelWithText(frame, "Play");
+    ASSERT_TRUE(text && play);
+    TRevealSettings off;
+    editor.SetRevealEffect(off);
+    frame.FormDesigner1().SetControl(text);
+    frame.popDesignerPopup();
+    EXPECT_FALSE(action("tbiDVDMenuButtonStyle")->isVisible());
+    EXPECT_FALSE(action("tbpRevealEffect")->isVisible());
+
+    // Reveal on: the sub-menu shows the selected object's mode checked.
+    editor.chkUseRevealEffect->setChecked(true);
+    frame.popDesignerPopup();
+    ASSERT_TRUE(action("tbpRevealEffect")->isVisible());
+    QStringList checked;
+    for (QAction *a : action("tbpRevealEffect")->menu()->actions())
+        if (a->isChecked())
+            checked << a->text();
+    EXPECT_EQ(checked, QStringList{"Show at End"});
+
+    // A button selected: its style dialog, and the chosen style goes to every button in one undo step.
+    frame.FormDesigner1().SetControl(play);
+    frame.popDesignerPopup();
+    ASSERT_TRUE(action("tbiDVDMenuButtonStyle")->isVisible());
+    OnModal<TdlgDVDMenuButtonStyle>([](TdlgDVDMenuButtonStyle &dialog) {
+        dialog.cmbDvdButtonStyle->setCurrentIndex(27);
+        dialog.accept();
+    });
+    action("tbiDVDMenuButtonStyle")->trigger();
+    for (TVtlLabelControl *label : Labels(frame)) {
+        if (label->Label().LabelType() == pltDVDButton) {
+            EXPECT_EQ(label->Label().ButtonStyle().Shape, 27) << label->Label().Caption.toStdString();
+        }
+    }
+    EXPECT_EQ(editor.Document().Surface().Style.ButtonStyle.Shape, 27);
+    EXPECT_EQ(frame.Undo().GetUndoCaption(), "Undo Change Button Style");
+}
+
+TEST_F(TitlePageEditorTest, TextDialogSampleShowsTheTextsOwnLookAndTheMultiLineSwitch)
+{
+    TdlgTitlePageEditor editor(context);
+    editor.Document().AddText("Sunny", false);
+    editor.Document().AddText("Lines", false).Label()->SetCaptionRaw("One//Two");
+    editor.DocumentToFrame();
+    TVtlLabelControl *sunny = LabelWithText(editor.EditFrame(), "Sunny");
+    ASSERT_NE(sunny, nullptr);
+    sunny->Label().FontColor = clRed;
+    sunny->Label().SetBackgroundColor(clBlue);
+    TTextDialogRequest request;
+    {
+        TdlgInsertText dialog(*sunny, editor.EditFrame(), request, &editor);
+        dialog.show();
+        EXPECT_FALSE(dialog.chkMultiLine->isChecked());
+        EXPECT_FALSE(dialog.memMultiLineEdit->isVisible());
+        QImage sample = dialog.lblSample->pixmap().toImage();
+        ASSERT_FALSE(sample.isNull());
+        EXPECT_GT(CountNear(sample, Qt::blue), sample.width() * 10) << "the text's background is not shown";
+        EXPECT_GT(CountNear(sample, Qt::red), 10) << "the text's colour is not shown";
+        // A new background colour and a border shadow show at once.
+        dialog.cmbBGColor->SetColorValue(clLime);
+        emit dialog.cmbBGColor->OnChange();
+        dialog.cmbCaptionShadowColor->SetColorValue(clYellow);
+        dialog.cmbCaptionShadowStyle->setCurrentIndex(2);
+        sample = dialog.lblSample->pixmap().toImage();
+        KeepGrab(dialog.grab().toImage(), "TextDialog.png");
+        EXPECT_EQ(CountNear(sample, Qt::blue, 30), 0);
+        EXPECT_GT(CountNear(sample, Qt::green), sample.width() * 10);
+        EXPECT_GT(CountNear(sample, Qt::yellow), 10) << "the border shadow is not drawn";
+        // The multi-line switch: typing in the editor writes the line break as "//".
+        dialog.chkMultiLine->setChecked(true);
+        EXPECT_TRUE(dialog.memMultiLineEdit->isVisible());
+        EXPECT_FALSE(dialog.edtText->isVisible());
+        dialog.memMultiLineEdit->setPlainText("Sunny\nDay");
+        EXPECT_EQ(sunny->Label().CaptionRaw(), "Sunny//Day");
+        EXPECT_FALSE(dialog.spnTextRotation->isEnabled());
+        dialog.reject();
+    }
+    EXPECT_EQ(sunny->Label().CaptionRaw(), "Sunny");
+    // A text with a line break opens in the multi-line editor.
+    TVtlLabelControl *twoLines = nullptr;
+    for (TVtlLabelControl *label : Labels(editor.EditFrame()))
+        if (label->Label().CaptionRaw() == "One//Two")
+            twoLines = label;
+    ASSERT_NE(twoLines, nullptr);
+    TdlgInsertText dialog(*twoLines, editor.EditFrame(), request, &editor);
+    dialog.show();
+    EXPECT_TRUE(dialog.chkMultiLine->isChecked());
+    EXPECT_TRUE(dialog.memMultiLineEdit->isVisible());
+    EXPECT_EQ(dialog.memMultiLineEdit->toPlainText(), "One\nTwo");
+    dialog.reject();
+
+    // A button's sample is a button: the menu's marker in its highlight colour.
+    editor.Document().Mode = TPageEditorMode::DVDMenu;
+    TPageObject &button = editor.Document().AddText("Play", true);
+    TDVDMenuButtonStyle style;
+    style.Shape = 27;
+    style.HighlightColor = clFuchsia;
+    style.SelectColor = clFuchsia;
+    button.Label()->SetDVDButtonStyle(style);
+    editor.Document().Surface().Style.ButtonStyle = style;
+    editor.DocumentToFrame();
+    TVtlLabelControl *play = LabelWithText(editor.EditFrame(), "Play");
+    ASSERT_NE(play, nullptr);
+    request.ButtonMode = true;
+    TdlgInsertText buttonDialog(*play, editor.EditFrame(), request, &editor);
+    buttonDialog.show();
+    EXPECT_FALSE(buttonDialog.chkMultiLine->isVisible());
+    const QImage buttonSample = buttonDialog.lblSample->pixmap().toImage();
+    EXPECT_GT(CountNear(buttonSample, Qt::magenta, 30), 20) << "no button marker in the sample";
+    buttonDialog.reject();
+}
+
+TEST_F(TitlePageEditorTest, ImageDialogPreviewDrawsThePictureAsThePageWill)
+{
+    QImage wide(200, 100, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    const QString file = path("wide.png");
+    ASSERT_TRUE(wide.save(file));
+    TdlgInsertImage dialog;
+    dialog.SetFileName(file);
+    dialog.show();
+    QTest::qWait(20);
+    auto shot = [&dialog] { return dialog.pntSample->grab().toImage(); };
+    QImage picture = shot();
+    const int w = picture.width(), h = picture.height();
+    // Kept aspect: red across the middle, the box's own colour above and below.
+    EXPECT_TRUE(IsNear(picture.pixel(w / 2, h / 2), Qt::red));
+    EXPECT_FALSE(IsNear(picture.pixel(w / 2, 2), Qt::red));
+    // A border shows in its colour at once.
+    dialog.cmbFrameColor->SetColorValue(clBlue);
+    emit dialog.cmbFrameColor->OnChange();
+    dialog.SetBorderWidth(6);
+    picture = shot();
+    KeepGrab(dialog.grab().toImage(), "ImageDialog.png");
+    EXPECT_GT(CountNear(picture, Qt::blue, 30), w) << "no border";
+    // Not keeping the aspect fills the box.
+    dialog.chkAspect->setChecked(false);
+    EXPECT_TRUE(IsNear(shot().pixel(w / 2, 8), Qt::red));
+    // Turning waits for the timer, then shows the picture turned.
+    dialog.spnRotation->setValue(90);
+    EXPECT_TRUE(dialog.tmrPreview->isActive());
+    EXPECT_EQ(dialog.PreviewImage().Picture.size(), QSize(200, 100));
+    dialog.spnRotation->setValue(90);
+    QTest::qWait(900);
+    EXPECT_EQ(dialog.PreviewImage().Picture.size(), QSize(100, 200));
+    // A file nothing reads is told, and the preview stays empty.
+    const QString broken = path("broken.png");
+    writeAll(broken, "not a picture");
+    dialog.SetFileName(broken);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.last().startsWith("An error was encountered showing the preview for your image:"));
+    EXPECT_TRUE(dialog.PreviewImage().Picture.isNull());
+    dialog.reject();
+}
+
+TEST_F(TitlePageEditorTest, ClipArtDialogLinksToMoreClipArtAndShowsItsPreview)
+{
+    QDir().mkpath(path("ClipArt/Animals"));
+    QImage cat(40, 40, QImage::Format_RGB32);
+    cat.fill(Qt::darkGreen);
+    ASSERT_TRUE(cat.save(path("ClipArt/Animals/cat.png")));
+    RecordingLauncher launcher;
+    TdlgInsertClipArt dialog(path("ClipArt"), QString());
+    dialog.show();
+    ASSERT_NE(dialog.lnkDownloadClipArt, nullptr);
+    EXPECT_TRUE(dialog.lnkDownloadClipArt->isVisible());
+    emit dialog.lnkDownloadClipArt->linkActivated("clipart");
+    ASSERT_EQ(launcher.Opened.size(), 1);
+    EXPECT_EQ(launcher.Opened.first().scheme(), "https");
+    auto *preview = dialog.findChild<QLabel *>("imgSample");
+    ASSERT_NE(preview, nullptr);
+    ASSERT_FALSE(preview->pixmap().isNull());
+    EXPECT_TRUE(IsNear(
+        preview->pixmap().toImage().pixel(preview->pixmap().width() / 2, preview->pixmap().height() / 2),
+        Qt::darkGreen));
+    dialog.reject();
+}
+
+TEST_F(TitlePageEditorTest, BackgroundDialogPreviewsTheTextureAndBrowsesTheTexturesFolder)
+{
+    TdlgTitlePageEditor editor(context);
+    QImage tile(16, 16, QImage::Format_RGB32);
+    tile.fill(Qt::darkCyan);
+    const QString texture = path("tile.png");
+    ASSERT_TRUE(tile.save(texture));
+    TdlgTitlePageBackground dialog(editor.EditFrame(), path("Textures"));
+    dialog.show();
+    EXPECT_EQ(dialog.BrowseStart(), path("Textures"));
+    EXPECT_TRUE(dialog.PreviewPicture().isNull());
+    dialog.SetTextureFile(texture);
+    EXPECT_TRUE(dialog.rbTexture->isChecked());
+    EXPECT_EQ(dialog.BrowseStart(), texture);
+    ASSERT_FALSE(dialog.PreviewPicture().isNull());
+    const QImage shown = dialog.iePreview->grab().toImage();
+    KeepGrab(dialog.grab().toImage(), "BackgroundDialog.png");
+    EXPECT_TRUE(IsNear(shown.pixel(shown.width() / 2, shown.height() / 2), Qt::darkCyan));
+    // A texture that cannot be read leaves the preview empty.
+    const QString broken = path("broken.png");
+    writeAll(broken, "no picture");
+    dialog.SetTextureFile(broken);
+    EXPECT_TRUE(dialog.PreviewPicture().isNull());
+    dialog.reject();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TitlePageEditorTest, ATextureMadeForAStyleGoesWhenTheEditorIsCancelled)
+{
+    // A template whose background picture is laid on the page as a texture cropped from the left.
+    QImage wide(800, 400, QImage::Format_RGB32);
+    wide.fill(Qt::darkYellow);
+    const QString picture = path("Templates/Dunes.jpg");
+    ASSERT_TRUE(wide.save(picture));
+    writeAll(path("Templates/Dunes.kvg"),
+             "[PageInfo]\r\nItems=0\r\n[Page_Style]\r\nBackgroundFile=" + picture.toUtf8() +
+                 "\r\nShowTexture=True\r\nAlternateLayout=0\r\n");
+    QDir().mkpath(context.WorkFolder);
+    const QString earlier = QDir(context.WorkFolder).filePath("kept_Texture.jpg");
+    writeAll(earlier, "a texture of another page");
+    QString made;
+    {
+        TdlgTitlePageEditor editor(context);
+        editor.Document().Surface().Style.BackgroundFile = earlier;
+        editor.Document().Surface().Style.ShowTexture = true;
+        editor.DocumentToFrame();
+        editor.ChangeStyleTemplate("Dunes");
+        made = editor.Document().TemporaryTexture();
+        ASSERT_FALSE(made.isEmpty());
+        EXPECT_TRUE(QFileInfo::exists(made));
+        EXPECT_EQ(editor.Document().Surface().Style.BackgroundFile, made);
+        editor.reject();
+    }
+    EXPECT_FALSE(QFileInfo::exists(made)) << "the cancelled style's texture stays";
+    EXPECT_TRUE(QFileInfo::exists(earlier));
+
+    // Kept with OK.
+    TdlgTitlePageEditor editor(context);
+    editor.Document().Surface().Style.BackgroundFile = earlier;
+    editor.DocumentToFrame();
+    editor.ChangeStyleTemplate("Dunes");
+    editor.done(QDialog::Accepted);
+    EXPECT_TRUE(QFileInfo::exists(made));
+}
+
+TEST_F(TitlePageEditorTest, ShownTitleFrameSelectsItsTextAndNewButtonsTakeTheMenusButtonFont)
+{
+    TPageEditorHooks hooks;
+    hooks.ProjectBackgroundColor = clMaroon;
+    int tips = 0;
+    hooks.CentreLockTip = [&tips] { ++tips; };
+    {
+        TdlgTitlePageEditor editor(context, hooks);
+        EXPECT_EQ(editor.pnlImageEditor->palette().color(QPalette::Window), QColor(128, 0, 0));
+        QString page;
+        TRevealSettings reveal;
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            QTest::qWait(20);
+            seen = true;
+            TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
+            ASSERT_EQ(frame.FormDesigner1().ControlCount(), 1);
+            auto *text = dynamic_cast<TVtlLabelControl *>(frame.FormDesigner1().Controls(0));
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(text->Tag, MainTextLabelTag);
+            // The main text is locked to the centre: dragged 40 pixels off, it snaps back with the tip.
+            text->move(text->x() + 40, text->y());
+            frame.FormDesigner1().OnMoveSizeControl(text);
+            EXPECT_EQ(tips, 1);
+            editor.reject();
+        });
+        (void)editor.EditTitleFrame(page, QString(), nullptr, true, reveal, "Summer");
+        EXPECT_TRUE(seen);
+    }
+
+    TdlgTitlePageEditor editor(context, hooks);
+    editor.SetEditorMode(TPageEditorMode::DVDMenu);
+    editor.Document().Mode = TPageEditorMode::DVDMenu;
+    TPageObject &play = editor.Document().AddText("Play", true);
+    play.Label()->Font = QFont("DejaVu Serif", 30);
+    play.Label()->FontColor = clYellow;
+    editor.DocumentToFrame();
+    OnModal<TdlgInsertText>([](TdlgInsertText &dialog) { dialog.accept(); });
+    editor.AddText(true);
+    TVtlLabelControl *added = nullptr;
+    for (TVtlLabelControl *label : Labels(editor.EditFrame()))
+        if (label->Label().LabelType() == pltDVDButton && label->Label().Caption != "Play")
+            added = label;
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->Label().Font.family(), "DejaVu Serif");
+    EXPECT_EQ(added->Label().Font.pointSize(), 30);
+    EXPECT_EQ(added->Label().FontColor, clYellow);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TitlePageEditorTest, InAMenuPreviewThePointerHighlightsButtonsAlsoAfterThePageIsReadAgain)
+{
+    TdlgTitlePageEditor editor(context);
+    editor.SetEditorMode(TPageEditorMode::DVDMenu);
+    editor.Document().Mode = TPageEditorMode::DVDMenu;
+    editor.Document().AddText("Play", true).Label()->DVDButtonLinkIndex = 1;
+    editor.Document().AddText("More", true).Label()->DVDButtonLinkIndex = 2;
+    editor.DocumentToFrame();
+    editor.SetPreviewMode(true);
+    editor.DocumentToFrame(); // as a design format change reads the page again
+    editor.show();
+    TVtlLabelControl *more = LabelWithText(editor.EditFrame(), "More");
+    TVtlLabelControl *play = LabelWithText(editor.EditFrame(), "Play");
+    ASSERT_TRUE(more && play);
+    EXPECT_TRUE(more->hasMouseTracking());
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), more->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(more, &move);
+    EXPECT_TRUE(more->Label().DVDButtonActive());
+    EXPECT_FALSE(play->Label().DVDButtonActive());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TitlePageEditorTest, ThePageIsShownAtHalfSizeOnlyWhenTheScreenHasNoRoomForIt)
+{
+    struct Case
+    {
+        QSize Screen;
+        int Format;
+        QSize Expected;
+    };
+    const Case cases[] = {
+        {{1920, 1080}, 2, {720, 576}}, // room enough
+        {{800, 600}, 2, {360, 288}},   // the toolbar and buttons do not fit below the page
+        {{1024, 768}, 4, {1024, 768}}, // a screen-sized design on a 1024-wide screen stays whole
+        {{1280, 720}, 4, {640, 360}},  // a screen-sized design elsewhere is halved
+    };
+    for (const Case &c : cases) {
+        TPageEditorHooks hooks;
+        hooks.ScreenSize = c.Screen;
+        TdlgTitlePageEditor editor(context, hooks);
+        editor.SetDesignFormat(false, c.Format, true, true);
+        EXPECT_EQ(editor.EditFrame().size(), c.Expected) << c.Screen.width() << "x" << c.Screen.height();
+    }
 }
 
 } // namespace

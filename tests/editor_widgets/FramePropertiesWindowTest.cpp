@@ -13,6 +13,7 @@
 #include "model/Globals.h"
 #include "model/MainSettings.h"
 #include "model/UndoWithIni.h"
+#include "pages/PageRenderHost.h"
 #include "pages/PageServices.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
@@ -26,6 +27,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -315,6 +317,39 @@ TEST_F(FramePropertiesWindowTest, ALongAddShowsTheProgressWindowAndCancelStopsBe
     for (QWidget *w : QApplication::topLevelWidgets())
         windowLeft = windowLeft || qobject_cast<TdlgProgress *>(w) != nullptr;
     EXPECT_FALSE(windowLeft) << "the window goes when the work ends";
+}
+
+TEST_F(FramePropertiesWindowTest, APhotoPagesTurnedPhotoShowsTurnedInFrameProperties)
+{
+    InstallPageServices(); // as the program does at start
+    // A photo with text whose preview picture was written before the photo was turned.
+    const QString photo = MakeJpeg(tempDir.path(), 1, QSize(320, 240), QColor(200, 40, 40));
+    const QString page = path("text.kvg");
+    writeAll(page, "[PageInfo]\r\nItems=0\r\nPageDesignWidth=320\r\nPageDesignHeight=240\r\n[Page_Style]\r\n"
+                   "SourceFile=" +
+                       photo.toUtf8() + "\r\nBackgroundFile=" + photo.toUtf8() +
+                       "\r\nShowTexture=True\r\nTextureDrawMethod=2\r\n");
+    QImage stale(320, 240, QImage::Format_RGB32);
+    stale.fill(Qt::green);
+    ASSERT_TRUE(stale.save(GetPagePreviewFileName(page)));
+    window = std::make_unique<TfrmMain>(TMainWindowOptions{{SaveProject("Trip", {page})}});
+    window->show();
+    RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000);
+    ASSERT_EQ(window->Session().GetFrameCount(), 1);
+    Select({0}, 0);
+    QAction *rotate = Named<QAction>(*window, "actRotateRight");
+    ASSERT_TRUE(RunUntil([&] { return rotate->isEnabled(); }, 5000));
+    rotate->trigger();
+    ASSERT_EQ(QImage(photo).size(), QSize(240, 320)) << "the photo was not turned";
+    EXPECT_FALSE(QFileInfo::exists(GetPagePreviewFileName(page))) << "the stale preview is kept";
+    RunWithDialog<TdlgFrameProperties>("actFrameProperties", [&](TdlgFrameProperties &dialog) {
+        const QImage shown = dialog.ieMainPreview->Image();
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_GT(shown.height(), shown.width()) << "the frame shows the photo unturned";
+        const QRgb middle = shown.pixel(shown.width() / 2, shown.height() / 2);
+        EXPECT_LT(qGreen(middle), 150) << "the stale preview is shown";
+        dialog.btnCancel->click();
+    });
 }
 
 TEST_F(FramePropertiesWindowTest, MissingFilesFindsAPagePhotoAndAFrameInTheChosenFolder)

@@ -8,6 +8,7 @@
 #include "editor/MainSession.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/Globals.h"
+#include "model/MainSettings.h"
 #include "output/BurnDiskJob.h"
 #include "output/BurnJobHost.h"
 #include "output/BurnRequest.h"
@@ -20,14 +21,17 @@
 #include "pages/PageServices.h"
 #include "pages/widgets/PageEditFrame.h"
 #include "pages/widgets/PageObjectControls.h"
+#include "platform/Registry.h"
 #include "render/widgets/ImageView.h"
 #include "utility/ThumbnailLayout.h"
 #include "utility/widgets/FontComboBox.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 
 namespace vtl::test {
@@ -192,6 +196,71 @@ TEST_F(PageEditorWindowTest, TheFontBoxOfATitleFramesTextNamesItsFont)
     Named<QAction>(*window, "actTitleFrame")->trigger();
     EXPECT_FALSE(fontOfText.isEmpty());
     EXPECT_EQ(fontShown.toStdString(), fontOfText.toStdString());
+}
+
+// The page editor's main text object.
+TVtlLabelControl *MainTextOf(TdlgTitlePageEditor &editor)
+{
+    for (TPageObjectControl *o : editor.EditFrame().CollectPageObjects(false))
+        if (auto *label = dynamic_cast<TVtlLabelControl *>(o); label && label->Tag == MainTextLabelTag)
+            return label;
+    return nullptr;
+}
+
+TEST_F(PageEditorWindowTest, AFontChosenAndRevealSwitchedOffInTheEditorStayForTheNextTitleFrame)
+{
+    InstallPageServices(); // as the program does at start
+    auto window = Start({MakeProject(QStringLiteral("Trip"), 1)});
+    DefaultTemplate.clear();
+    DefaultRevealEffect.Enabled = true;
+
+    // The first title frame: its text gets 40 points, its reveal effect is switched off.
+    bool edited = false;
+    QTimer::singleShot(0, [&] {
+        auto *editor = dynamic_cast<TdlgTitlePageEditor *>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(editor->chkUseRevealEffect->isChecked());
+        TVtlLabelControl *text = MainTextOf(*editor);
+        ASSERT_NE(text, nullptr);
+        editor->EditFrame().FormDesigner1().SetControl(text);
+        QTimer::singleShot(0, [&] {
+            auto *dialog = dynamic_cast<TdlgInsertText *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->sedtFontSize->setValue(40);
+            dialog->accept();
+            edited = true;
+        });
+        editor->EditProperties();
+        editor->chkUseRevealEffect->setChecked(false);
+        editor->btnOK->click();
+    });
+    Named<QAction>(*window, "actTitleFrame")->trigger();
+    ASSERT_TRUE(edited);
+    EXPECT_FALSE(DefaultRevealEffect.Enabled);
+    EXPECT_EQ(window->Session().Settings().FDefaultTextFont.Size, 40);
+
+    // The next one starts from them.
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto *editor = dynamic_cast<TdlgTitlePageEditor *>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        seen = true;
+        EXPECT_FALSE(editor->chkUseRevealEffect->isChecked());
+        TVtlLabelControl *text = MainTextOf(*editor);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->Label().Font.pointSize(), 40);
+        editor->reject();
+    });
+    Named<QAction>(*window, "actTitleFrame")->trigger();
+    EXPECT_TRUE(seen);
+
+    // Closing the window stores them for the next run.
+    window->close();
+    window.reset();
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(VtlRegistryKey, false));
+    EXPECT_EQ(reg.ReadString("DefaultFontSize"), "40");
+    EXPECT_EQ(reg.ReadString("DefaultTitlePageRevealEffectEnabled"), "False");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "pages/PageFile.h"
 #include "pages/PageRenderHost.h"
 #include "pages/PageServices.h"
+#include "render/TransitionEffects.h"
 #include "utility/FileRoutine.h"
 #include "utility/LogFile.h"
 
@@ -284,6 +285,45 @@ TEST_F(PageServicesTest, HostsRenderPagesForTheRendererAndThePCSlideshow)
     EXPECT_FALSE(QFileInfo::exists(image));
     EXPECT_TRUE(pcHost.EnsurePageTransparencyImage(page, QSize(64, 48), path("pc/mask.bmp")));
     EXPECT_TRUE(QFileInfo::exists(path("pc/mask.bmp")));
+}
+
+// Counts the pixels of the transparency key colour and the others.
+std::pair<int, int> KeyedPixels(const QImage &image)
+{
+    int key = 0, other = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            (image.pixel(x, y) == qRgb(255, 0, 255) ? key : other) += 1;
+    return {key, other};
+}
+
+TEST_F(PageServicesTest, ATransparentRevealGivesTheTransitionsThePagesMask)
+{
+    const QString page = MenuPage();
+    WorkBitmap() = QImage(1, 1, QImage::Format_RGB32);
+    // The renderer's title frame with a transparent reveal (mode 2): the mask at the frame's size.
+    TPageRenderHost renderHost;
+    QImage bitmap;
+    QImage full;
+    ASSERT_TRUE(renderHost.GenerateTitlePage(page, 2, bitmap, 0, {}, {}, {}, QSize(400, 300), full));
+    ASSERT_EQ(WorkBitmap().size(), QSize(400, 300));
+    auto [key, other] = KeyedPixels(WorkBitmap());
+    EXPECT_GT(key, 400 * 300 / 2) << "the page around the title is not see-through";
+    EXPECT_GT(other, 0) << "the title that comes with the reveal is missing";
+
+    // The preview's mask: rendered, and when reused, read back into the work bitmap as well.
+    const QString mask = path("mask.bmp");
+    for (int round = 0; round < 2; ++round) {
+        WorkBitmap() = QImage(1, 1, QImage::Format_RGB32);
+        TPageRenderInput input;
+        input.PageFile = page;
+        ASSERT_TRUE(EnsurePageTransparencyImage(input, 200, 150, mask));
+        EXPECT_EQ(WorkBitmap().size(), QSize(200, 150)) << round;
+        std::tie(key, other) = KeyedPixels(WorkBitmap());
+        EXPECT_GT(key, 0);
+        EXPECT_GT(other, 0);
+    }
+    WorkBitmap() = QImage(1, 1, QImage::Format_RGB32);
 }
 
 TEST_F(PageServicesTest, SpumuxXMLWithoutButtons)

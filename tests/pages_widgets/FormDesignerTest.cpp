@@ -136,6 +136,36 @@ TEST_F(DesignerFixture, DragStopsWhereTheCursorMeetsThePageEdge)
     EXPECT_EQ(A->pos(), QPoint(-10, -10));
 }
 
+TEST_F(DesignerFixture, TheMoveAndSizeHintShowsWhereTheObjectGoesAndGoesWithTheDrag)
+{
+    // Moving directly: the position the object takes.
+    Designer->DirectMove = true;
+    Send(A, QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(Designer->DesignerHintText(), "20, 20");
+    Send(Page, QEvent::MouseMove, {50, 40}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(Designer->DesignerHintText(), "40, 30");
+    Send(Page, QEvent::MouseButtonRelease, {50, 40}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(Designer->DesignerHintText(), "");
+
+    // Sizing by a handle: the size it takes.
+    Designer->SetControl(A);
+    QWidget *handle = Handle(gpRightBottom);
+    ASSERT_TRUE(handle && handle->isVisible());
+    const QPoint at = handle->mapTo(Page, QPoint(4, 4));
+    Send(handle, QEvent::MouseButtonPress, {4, 4}, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(Designer->DesignerHintText(), "100 x 50");
+    Send(Page, QEvent::MouseMove, at + QPoint(20, 10), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(Designer->DesignerHintText(), "120 x 60");
+    Send(Page, QEvent::MouseButtonRelease, at + QPoint(20, 10), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(Designer->DesignerHintText(), "");
+
+    // Switched off, nothing shows.
+    Designer->ShowMoveSizeHint = false;
+    Send(A, QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(Designer->DesignerHintText(), "");
+    Send(Page, QEvent::MouseButtonRelease, {10, 10}, Qt::LeftButton, Qt::NoButton);
+}
+
 struct SizeCase
 {
     TGrabPosition Position;

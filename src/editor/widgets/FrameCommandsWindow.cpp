@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QScreen>
+#include <QTimer>
 
 namespace vtl {
 
@@ -78,6 +79,18 @@ TPageEditorHooks PageEditorHooks(const TFrameCommandsWidgets &w)
     };
     if (QWidget *window = w.Window; window && window->screen())
         hooks.ScreenSize = window->screen()->size();
+    hooks.ProjectBackgroundColor = session->Project().Background.BGColor;
+    // Shown once the drag that snapped the text back is over.
+    hooks.CentreLockTip = [session] {
+        QTimer::singleShot(0, session, [session] {
+            session->ShowUsageTip(
+                11,
+                QStringLiteral("The selected text object has been locked to the center of the "
+                               "frame.  To disable locking click \"Edit Text\" and uncheck "
+                               "the relevant option"),
+                QStringLiteral("Locked to Center"));
+        });
+    };
     return hooks;
 }
 

@@ -762,10 +762,54 @@ void TFormDesigner::DoMoveSizeControl()
         OnMoveSizeControl(c);
 }
 
+QString TFormDesigner::DesignerHintText() const
+{
+    return FHint && FHint->isVisible() ? FHint->text() : QString();
+}
+
+void TFormDesigner::ShowDesignerHint(const QString &Text, int Kind, QPoint Global)
+{
+    if (Text.isEmpty() || !ShowMoveSizeHint) {
+        HideDesignerHint();
+        return;
+    }
+    if (!FHint) {
+        FHint = new QLabel(DesignedForm(), Qt::ToolTip);
+        FHint->setObjectName(QStringLiteral("DesignerHint"));
+        FHint->setForegroundRole(QPalette::ToolTipText);
+        FHint->setBackgroundRole(QPalette::ToolTipBase);
+        FHint->setAutoFillBackground(true);
+        FHint->setMargin(2);
+        FHint->setMaximumWidth(255);
+    }
+    FHint->setText(Text);
+    FHint->adjustSize();
+    FHint->move(Global + QPoint(0, Kind == 1 ? 18 : 8));
+    FHint->show();
+}
+
+void TFormDesigner::HideDesignerHint()
+{
+    if (FHint)
+        FHint->hide();
+}
+
+void TFormDesigner::ShowPositionHint(int Dx, int Dy, QPoint Global)
+{
+    const std::vector<QWidget *> selected = SelectedControls();
+    int left = 0, top = 0;
+    for (std::size_t i = 0; i < selected.size(); ++i) {
+        left = i == 0 ? selected[i]->x() : std::min(left, selected[i]->x());
+        top = i == 0 ? selected[i]->y() : std::min(top, selected[i]->y());
+    }
+    ShowDesignerHint(QStringLiteral("%1, %2").arg(left + Dx).arg(top + Dy), 1, Global);
+}
+
 void TFormDesigner::EndDrag()
 {
     if (!FActive || FDragState == TDragState::None)
         return;
+    HideDesignerHint();
     FDragState = TDragState::None;
     if (QWidget *c = Control())
         FOutline = RectOf(c);
@@ -1018,6 +1062,11 @@ bool TFormDesigner::LeftPress(QWidget *W, QMouseEvent *E)
     FDragState = TDragState::MoveSize;
     SetHandlesEnabled(false);
     UpdateOverlay();
+    if (FGrabbed == gpNone)
+        ShowPositionHint(0, 0, FDragOrigin);
+    else
+        ShowDesignerHint(QStringLiteral("%1 x %2").arg(current->width()).arg(current->height()), 2,
+                         FDragOrigin);
     return true;
 }
 
@@ -1073,6 +1122,7 @@ bool TFormDesigner::MouseMove(QWidget *W, QMouseEvent *E)
         FLastPoint = global;
         FOutline = RectOf(current);
         UpdateOverlay();
+        ShowPositionHint(0, 0, global);
         return true;
     }
     if (EnableAxisDrag && modifiers.Ctrl)
@@ -1087,6 +1137,11 @@ bool TFormDesigner::MouseMove(QWidget *W, QMouseEvent *E)
         return true;
     FOutline = r;
     UpdateOverlay();
+    if (FGrabbed == gpNone)
+        ShowPositionHint(r.Left - current->x(), r.Top - current->y(), E->globalPosition().toPoint());
+    else
+        ShowDesignerHint(QStringLiteral("%1 x %2").arg(std::abs(r.Width())).arg(std::abs(r.Height())), 2,
+                         E->globalPosition().toPoint());
     return true;
 }
 
@@ -1096,6 +1151,7 @@ bool TFormDesigner::LeftRelease(QWidget *W, QMouseEvent *E)
     (void)E;
     if (FDragState == TDragState::MoveSize) {
         FDragState = TDragState::None;
+        HideDesignerHint();
         QWidget *current = Control();
         if (ControlCount() <= 1) {
             TRect r = OrderedRect(FOutline);

@@ -14,6 +14,7 @@
 
 #include <QEvent>
 #include <QImage>
+#include <QLabel>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -95,6 +96,10 @@ public:
     bool SnapToGridKey = false;
     bool DirectMove = false;
     bool EnableAxisDrag = false;
+    // The position ("x, y") or size ("w x h") beside the pointer while dragging.
+    bool ShowMoveSizeHint = true;
+    // The hint showing now; empty when none shows.
+    [[nodiscard]] QString DesignerHintText() const;
     bool KeySelect = true;
     bool KeyMove = true;
     bool ClearBeforeLoad = true;
@@ -256,8 +261,14 @@ private:
     TDragState FDragState = TDragState::None;
     TGrabPosition FGrabbed = gpNone;
     QPoint FDragOrigin; // global
-    QPoint FLastPoint;  // global
-    QPoint FDownPoint;  // global
+    // Kind 1 position, 2 size; shown below the pointer at global.
+    void ShowDesignerHint(const QString &Text, int Kind, QPoint Global);
+    void HideDesignerHint();
+    // The position hint of a move: the selection's smallest left and top, shifted by (dx, dy).
+    void ShowPositionHint(int Dx, int Dy, QPoint Global);
+    QPointer<QLabel> FHint;
+    QPoint FLastPoint; // global
+    QPoint FDownPoint; // global
     TRect FStartBounds;
     TRect FOutline;
     TRect FLimit; // the parent's client rectangle (or what OnMoveLimit made of it)

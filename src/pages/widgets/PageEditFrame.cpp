@@ -126,6 +126,7 @@ void TfrmTitlePageEditor_EditFrame::SetupDesigner(int GridStep)
     d.KeySelect = false;
     d.KeyMove = false;
     d.DirectMove = true;
+    d.ShowMoveSizeHint = false;
     d.UseGrabGlyphs = true;
     d.NormalGrabGlyph = BallGlyph(10, Qt::red);
     d.MultiGrabGlyph = BallGlyph(8, QColor(255, 140, 0));
@@ -176,6 +177,10 @@ void TfrmTitlePageEditor_EditFrame::SetupMenu()
         }
     });
     add("pkRemove", "Remove Object", [this] { DeleteSelectedObjects(QStringLiteral("Remove Objects")); });
+    add("tbiDVDMenuButtonStyle", "DVD Menu Button Style...", [this] {
+        if (OnButtonStyleCommand)
+            OnButtonStyleCommand(this);
+    });
     add("tbiCut", "Cut", [this] { tbiCutClick(); });
     add("tbiCopy", "Copy", [this] { tbiCopyClick(); });
     add("tbiPaste", "Paste", [this] { tbiPasteClick(); });
@@ -190,9 +195,11 @@ void TfrmTitlePageEditor_EditFrame::SetupMenu()
     reveal->setObjectName(QStringLiteral("tbpRevealEffect"));
     const std::pair<const char *, int> modes[] = {
         {"Show at Start", 1}, {"Show Always", 0}, {"Show at End", 2}};
+    reveal->menuAction()->setObjectName(QStringLiteral("tbpRevealEffect"));
     for (auto [caption, mode] : modes) {
         QAction *a = reveal->addAction(QString::fromLatin1(caption));
         a->setCheckable(true);
+        a->setData(mode);
         connect(a, &QAction::triggered, this, [this, m = mode] { ShowRevealClick(m); });
     }
     add("tbiCenterHorz", "Center Horizontally in Frame", [this] { tbiCenterHorzClick(); });
@@ -231,7 +238,15 @@ void TfrmTitlePageEditor_EditFrame::popDesignerPopup()
             a->setEnabled(count > 1);
         else if (name == u"tbiAutoSize")
             a->setVisible(first && first->Kind() == TPageObjectKind::Label);
-        else if (!name.isEmpty())
+        else if (name == u"tbiDVDMenuButtonStyle") {
+            const auto *label = dynamic_cast<TVtlLabelControl *>(first);
+            a->setVisible(label && label->Label().LabelType() == pltDVDButton);
+        } else if (name == u"tbpRevealEffect") {
+            a->setVisible(FRevealEnabled);
+            a->setEnabled(count > 0);
+            for (QAction *item : a->menu()->actions())
+                item->setChecked(first && item->data().toInt() == first->RevealEffectMode());
+        } else if (!name.isEmpty())
             a->setEnabled(count > 0);
     }
 }
@@ -484,7 +499,7 @@ TPoint TfrmTitlePageEditor_EditFrame::NextCascadePosition()
 
 void TfrmTitlePageEditor_EditFrame::Place(TPageObjectControl *Object, bool NoSelect)
 {
-    Object->installEventFilter(this);
+    Watch(Object);
     Object->show();
     if (FDesigner->Active())
         FDesigner->Refresh();
@@ -806,7 +821,7 @@ void TfrmTitlePageEditor_EditFrame::ReadLegacyPage(const QString &FileName, bool
     TDesignedObject root;
     FDesigner->LoadFromFile(FileName, &root);
     for (TPageObjectControl *object : CollectPageObjects(false))
-        object->installEventFilter(this);
+        Watch(object);
     const TLegacyPageSettings settings = ReadLegacyPageSettings(root);
     HasSourcePhoto = settings.HasSourcePhoto;
     SetPageColour(settings.Color);
@@ -818,6 +833,13 @@ void TfrmTitlePageEditor_EditFrame::ReadLegacyPage(const QString &FileName, bool
 }
 
 // ---- Preview ----
+
+void TfrmTitlePageEditor_EditFrame::Watch(QWidget *Object)
+{
+    Object->installEventFilter(this);
+    // In preview the buttons follow the pointer, also those of a page read again.
+    Object->setMouseTracking(!FDesigner->Active());
+}
 
 void TfrmTitlePageEditor_EditFrame::SetSurfacePreview(bool Value)
 {
@@ -915,7 +937,7 @@ void TfrmTitlePageEditor_EditFrame::ReadOwnSnapshot(TCustomIniFile &Ini)
     FDesigner->SelectNone();
     RemovePageObjects(false);
     for (const TDesignedObject &child : objects.front().Children)
-        CreatePageObjectControl(child, this, {})->installEventFilter(this);
+        Watch(CreatePageObjectControl(child, this, {}));
     FBackgroundFile = Ini.ReadString(SnapshotSection, QStringLiteral("BackgroundFile"), QString());
     FShowTexture = Ini.ReadBool(SnapshotSection, QStringLiteral("ShowTexture"), false);
     DrawMethod = static_cast<TDrawMethod>(

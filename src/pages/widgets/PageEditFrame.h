@@ -201,6 +201,15 @@ public:
     std::function<void(const QString &Description, const QString &Data)> OnUndone;
     // The centre-lock tip is due (an object snapped back from more than 10 pixels).
     std::function<void()> OnCentreLockTip;
+    // "DVD Menu Button Style...": the owner runs the menu's button style dialog over the parent.
+    std::function<void(QWidget *Parent)> OnButtonStyleCommand;
+
+    // Takes a page object's events (and, in preview, its pointer moves).
+    void Watch(QWidget *Object);
+
+    // The page's reveal effect is on: the right-click menu offers the objects' reveal modes.
+    void SetRevealEffectEnabled(bool Value) { FRevealEnabled = Value; }
+    [[nodiscard]] bool IsRevealEffectEnabled() const { return FRevealEnabled; }
 
     [[nodiscard]] bool InteractionFlag() const { return FInteraction; }
     [[nodiscard]] TPoint DoubleClickPoint() const { return FDoubleClickPoint; }
@@ -242,6 +251,7 @@ private:
 
     TCascadePlacement FCascade;
     TPoint FDoubleClickPoint{-1, -1};
+    bool FRevealEnabled = false;
     bool FInteraction = false;
     bool FUndoing = false;
     bool FShowLabelPositions = false;

@@ -46,7 +46,7 @@ void SurfaceToFrame(const TPageSurface &surface, TfrmTitlePageEditor_EditFrame &
         if (object->CenterLocked)
             control->Hint = QString::fromUtf16(CentreLockHint);
         control->SetBounds(FromQRect(object->Bounds()));
-        control->installEventFilter(&frame);
+        frame.Watch(control);
         control->show();
     }
     frame.RefreshBackground(true);
