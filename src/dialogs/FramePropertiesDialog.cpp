@@ -1,4 +1,6 @@
 #include "dialogs/FramePropertiesDialog.h"
+#include "editor/FrameCaptions.h"
+#include "editor/PreviewOverlay.h"
 
 #include "editor/FrameCommands.h"
 #include "editor/MailAndHelp.h"
@@ -568,9 +570,11 @@ void TdlgFrameProperties::ConnectHandlers()
     ieMainPreview->SetOverlay([this](QPainter &painter, const QRect &rect) {
         if (!edtFrameCaption->isEnabled() || edtFrameCaption->currentText().isEmpty())
             return;
-        painter.setPen(Qt::white);
-        painter.drawText(rect.adjusted(4, 4, -4, -4), Qt::AlignBottom | Qt::AlignHCenter | Qt::TextWordWrap,
-                         edtFrameCaption->currentText());
+        // Drawn as the preview draws captions, with the project's caption settings.
+        TPreviewOverlay overlay;
+        TPreviewOverlay::TState state;
+        state.ViewSize = rect.size();
+        overlay.DrawPreviewCaption(painter, rect, FSession.Project(), state, edtFrameCaption->currentText());
     });
 
     // Image Motion
@@ -744,6 +748,15 @@ void TdlgFrameProperties::LoadFrame()
 
     // Caption mode.
     edtFrameCaption->setEnabled(f.CaptionMode == TCaptionMode::Own);
+    {
+        // The list offers every caption macro; filling it leaves the frame's text in the box.
+        QStringList templates;
+        FillCaptionTemplates(templates, std::max(0, FSession.GetCurrentFrameIndex()));
+        const QSignalBlocker block(edtFrameCaption);
+        edtFrameCaption->clear();
+        edtFrameCaption->addItems(templates);
+        edtFrameCaption->setCurrentIndex(-1);
+    }
     edtFrameCaption->setEditText(f.CaptionText);
     btnEditCaption->setText(CaptionButtonText(f.CaptionMode));
     btnClearCaption->setVisible(f.CaptionMode == TCaptionMode::PhotoText);

@@ -1,4 +1,6 @@
 #include "dialogs/LogoDialog.h"
+#include "render/IEFunctions.h"
+#include "utility/widgets/DialogUtils.h"
 
 #include "dialogs/DialogButtons.h"
 #include "editor/ProjectSubOptions.h"
@@ -128,7 +130,8 @@ void TdlgLogo::btnOKClick()
 void TdlgLogo::btnLogoFilenameClick()
 {
     const QString file =
-        QFileDialog::getOpenFileName(this, QStringLiteral("Select a Texture File"), edtLogoFilename->text());
+        QFileDialog::getOpenFileName(this, QStringLiteral("Select a Texture File"), edtLogoFilename->text(),
+                                     FilterToNameFilters(PictureOpenFilter()).join(QStringLiteral(";;")));
     if (!file.isEmpty())
         edtLogoFilename->setText(file);
 }

@@ -3,18 +3,28 @@
 #include "editor/MailAndHelp.h"
 #include "editor/MainSession.h"
 #include "editor/ProjectDialogs.h"
+#include "editor/SessionDetails.h"
 #include "model/Globals.h"
+#include "pages/PageServices.h"
 #include "platform/Dialogs.h"
 #include "utility/widgets/DialogUtils.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -22,6 +32,9 @@
 namespace vtl {
 
 namespace {
+
+// The preview of the title page: the size the page editor's small picture has.
+const QSize TitlePreviewSize(133, 100);
 
 QWidget *Page(const QString &name, const QString &heading, QVBoxLayout *&layout)
 {
@@ -108,13 +121,24 @@ TdlgNewProject::TdlgNewProject(QWidget *owner, TMainSession &session, TNewProjec
     spnImageDisplayTime->setRange(1, 10000);
     spnImageDisplayTime->setValue(5);
     SetUnitSuffix(*spnImageDisplayTime, QStringLiteral("second"), QStringLiteral("seconds"));
+    lblSlideshowTime = Named(new QLabel(tab3), "lblSlideshowTime");
     auto *time = new QFormLayout;
     time->addRow(QStringLiteral("Display each image for:"), spnImageDisplayTime);
+    time->addRow(QStringLiteral("Total Slideshow Duration:"), lblSlideshowTime);
+    auto *more =
+        Named(new QLabel(QStringLiteral("To add more photos or videos, <a href=\"#\">Click here</a>"), tab3),
+              "lblAddMore");
+    more->setTextFormat(Qt::RichText);
     l->addWidget(lblFileCount);
     l->addLayout(time);
+    l->addWidget(more);
     l->addStretch();
-    connect(spnImageDisplayTime, &QSpinBox::valueChanged, this,
-            [this](int seconds) { FWizard.SetDefaultDisplayTime(seconds); });
+    connect(spnImageDisplayTime, &QSpinBox::valueChanged, this, [this](int seconds) {
+        FWizard.SetDefaultDisplayTime(seconds);
+        ShowSlideshowTime();
+    });
+    // The link goes back to the step that adds files.
+    connect(more, &QLabel::linkActivated, this, [this] { ShowStep(2); });
 
     QWidget *tab4 = Page(QStringLiteral("tab4"), QStringLiteral("Slideshow Style"), l);
     auto styleRow = [this, tab4, l](QCheckBox *&check, const char *name, const QString &text,
@@ -131,6 +155,45 @@ TdlgNewProject::TdlgNewProject(QWidget *owner, TMainSession &session, TNewProjec
                 FHooks.ShowSlideshowProperties(page);
         });
     };
+    // The title page: none, one on a photo, or one of the style templates, with its preview.
+    cmbTitlePage = Named(new QComboBox(tab4), "cmbTitlePage");
+    cmbTitlePage->setIconSize(QSize(64, 48));
+    btnEditTitlePage = Named(new QPushButton(QStringLiteral("Edit Title Page..."), tab4), "btnEditTitlePage");
+    iePreview = Named(new QLabel(tab4), "iePreview");
+    iePreview->setFixedSize(TitlePreviewSize);
+    iePreview->setFrameShape(QFrame::StyledPanel);
+    iePreview->setAlignment(Qt::AlignCenter);
+    {
+        const QString folder = FSession.Folders().GetFolder(TFolderKind::Templates);
+        QStringList names = FSession.Folders().GetTitlePageTemplates();
+        names.insert(1, FromPhotoItem);
+        for (const QString &name : names) {
+            const QString preview = QDir(folder).filePath((name == FromPhotoItem ? FromPhotoTemplate : name) +
+                                                          QStringLiteral("_Preview.jpg"));
+            const QPixmap picture(preview);
+            cmbTitlePage->addItem(picture.isNull() ? QIcon() : QIcon(picture), name);
+        }
+        cmbTitlePage->setMaxVisibleItems(QGuiApplication::primaryScreen() &&
+                                                 QGuiApplication::primaryScreen()->geometry().height() < 1000
+                                             ? 4
+                                             : 5);
+        auto *row = new QHBoxLayout;
+        auto *choice = new QVBoxLayout;
+        auto *caption = new QLabel(QStringLiteral("Title page style:"), tab4);
+        caption->setBuddy(cmbTitlePage);
+        choice->addWidget(caption);
+        choice->addWidget(cmbTitlePage);
+        choice->addWidget(btnEditTitlePage);
+        choice->addStretch();
+        row->addLayout(choice, 1);
+        row->addWidget(iePreview);
+        l->addLayout(row);
+    }
+    connect(cmbTitlePage, &QComboBox::currentIndexChanged, this, [this] { cmbStyleTemplateChange(); });
+    connect(btnEditTitlePage, &QPushButton::clicked, this, [this] {
+        CreateTitlePage(true);
+        UpdateTemplatePreview();
+    });
     styleRow(chkTransitions, "chkTransitions", QStringLiteral("Display transitions as images change"),
              "btnSelectTransitions", QStringLiteral("Select Transitions..."), poTransitions);
     styleRow(chkMusic, "chkMusic", QStringLiteral("Play music during slideshow"), "btnSelectMusic",
@@ -194,6 +257,10 @@ void TdlgNewProject::showEvent(QShowEvent *event)
         return;
     FStarted = true;
     FWizard.Start();
+    FTitlePageFile.clear();
+    FReveal = DefaultRevealEffect;
+    SelectTemplate(DefaultTemplate);
+    UpdateTemplatePreview();
     edtSSFolder->setText(FWizard.SuggestedFolder());
     edtSSName->setText(FWizard.SuggestedName());
     edtSSName->selectAll();
@@ -225,6 +292,13 @@ void TdlgNewProject::EnterStep3()
     FWizard.SetDefaultDisplayTime(spnImageDisplayTime->value());
     lblFileCount->setText(FWizard.FileCountText());
     spnImageDisplayTime->setEnabled(FSession.HasImages() || !FSession.HasVideos());
+    ShowSlideshowTime();
+}
+
+void TdlgNewProject::ShowSlideshowTime()
+{
+    FSession.Details().UpdateSlideshowDetails();
+    lblSlideshowTime->setText(FSession.Details().SlideshowDetails().TimeText);
 }
 
 void TdlgNewProject::EnterStep4()
@@ -262,16 +336,119 @@ void TdlgNewProject::btnNextClick()
         return;
     }
     case 3:
+        ShowStep(4);
+        return;
     case 4:
-        ShowStep(Step() + 1);
+        if (GetSelectedTemplate() == FromPhotoTemplate && !TitlePageExists() &&
+            MessageDlg(
+                QStringLiteral("You have not selected a photo for your title page.  Do you want to do this?"),
+                TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes) {
+            CreateTitlePage(true);
+            UpdateTemplatePreview();
+        }
+        ShowStep(5);
         return;
     default:
+        FinishTitlePage();
         FWizard.Finish({.Transitions = chkTransitions->isChecked(),
                         .Music = chkMusic->isChecked(),
                         .MotionEffects = chkMotionEffects->isChecked()});
         done(rdbBurn->isChecked() ? mrBurnNewProject : mrOk);
         return;
     }
+}
+
+QString TdlgNewProject::GetSelectedTemplate() const
+{
+    const QString text = cmbTitlePage->currentText();
+    if (text == FromPhotoItem)
+        return FromPhotoTemplate;
+    return text == NoTitlePageItem ? QString() : text;
+}
+
+void TdlgNewProject::SelectTemplate(const QString &name)
+{
+    const int index =
+        name == FromPhotoTemplate ? cmbTitlePage->findText(FromPhotoItem) : cmbTitlePage->findText(name);
+    cmbTitlePage->setCurrentIndex(std::max(0, index));
+    btnEditTitlePage->setEnabled(!GetSelectedTemplate().isEmpty());
+}
+
+bool TdlgNewProject::TitlePageExists() const
+{
+    return !FTitlePageFile.isEmpty() && QFileInfo(FTitlePageFile).isFile();
+}
+
+void TdlgNewProject::cmbStyleTemplateChange()
+{
+    btnEditTitlePage->setEnabled(!GetSelectedTemplate().isEmpty());
+    if (!FTitlePageFile.isEmpty() &&
+        MessageDlg(
+            QStringLiteral("If you change the template style you will lose the changes you made to your "
+                           "title page.\r\n\r\nAre you sure you want to continue?"),
+            TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrNo)
+        DeleteTitlePage();
+    UpdateTemplatePreview();
+}
+
+void TdlgNewProject::UpdateTemplatePreview()
+{
+    const QString name = GetSelectedTemplate();
+    QPixmap picture;
+    if (!name.isEmpty()) {
+        const QString made = TitlePageExists() ? GetPageTempImageFileName(FTitlePageFile) : QString();
+        if (!made.isEmpty() && QFileInfo::exists(made))
+            picture.load(made);
+        else
+            picture.load(QDir(FSession.Folders().GetFolder(TFolderKind::Templates))
+                             .filePath(name + QStringLiteral("_Preview.jpg")));
+    }
+    iePreview->setPixmap(picture.isNull() ? QPixmap()
+                                          : picture.scaled(iePreview->size() - QSize(4, 4),
+                                                           Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void TdlgNewProject::CreateTitlePage(bool force)
+{
+    if (!force && TitlePageExists())
+        return;
+    const QString name = GetSelectedTemplate();
+    if (name.isEmpty())
+        return;
+    bool saved = false;
+    if (name != FromPhotoTemplate || TitlePageExists())
+        saved = FHooks.MakeTitlePage && FHooks.MakeTitlePage(FTitlePageFile, name, force, FReveal);
+    else
+        saved = FHooks.MakeTitlePageFromPhoto && FHooks.MakeTitlePageFromPhoto(FTitlePageFile, FReveal);
+    if (!saved || !TitlePageExists())
+        return;
+    // The small picture the style step shows of the page made.
+    TPageRenderInput input;
+    input.PageFile = FTitlePageFile;
+    (void)RenderPageInBox(input, GetPageTempImageFileName(FTitlePageFile), TitlePreviewSize, 90);
+}
+
+void TdlgNewProject::DeleteTitlePage()
+{
+    if (!FTitlePageFile.isEmpty())
+        DeletePageImageFiles(FTitlePageFile, true, FSession.Files().GetWorkFolder(false));
+    FTitlePageFile.clear();
+}
+
+void TdlgNewProject::FinishTitlePage()
+{
+    const QString name = GetSelectedTemplate();
+    if (!name.isEmpty()) {
+        if (name != FromPhotoTemplate)
+            DefaultTemplate = name;
+        CreateTitlePage(false);
+        if (TitlePageExists() && FHooks.InsertTitlePage)
+            FHooks.InsertTitlePage(FTitlePageFile, FReveal);
+    } else if (!FTitlePageFile.isEmpty()) {
+        DeleteTitlePage();
+    }
+    if (!FTitlePageFile.isEmpty())
+        QFile::remove(GetPageTempImageFileName(FTitlePageFile));
 }
 
 void TdlgNewProject::btnPreviousClick()

@@ -4,9 +4,12 @@
 
 #include "editor/NewProjectWizard.h"
 
+#include "model/ProjectTypes.h"
+
 #include <QDialog>
 #include <functional>
 
+class QComboBox;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -27,7 +30,20 @@ struct TNewProjectWizardHooks
     std::function<bool()> AcquireFromCamera;
     // The slideshow properties on one page only.
     std::function<void(int page)> ShowSlideshowProperties;
+    // Makes (or, with an existing pageFile, edits) the title page from a template with the slideshow's
+    // name as its text, in the page editor when show; true when a page was saved.
+    std::function<bool(QString &pageFile, const QString &templateName, bool show, TRevealSettings &reveal)>
+        MakeTitlePage;
+    // Asks for a background photo and puts the slideshow's name on it in the page editor.
+    std::function<bool(QString &pageFile, TRevealSettings &reveal)> MakeTitlePageFromPhoto;
+    // Puts the page in front of every frame with its reveal effect.
+    std::function<void(const QString &pageFile, const TRevealSettings &reveal)> InsertTitlePage;
 };
+
+// The title page choices of step 4 beside the templates.
+inline const QString NoTitlePageItem = QStringLiteral("None");
+inline const QString FromPhotoItem = QStringLiteral("Create from Photo...");
+inline const QString FromPhotoTemplate = QStringLiteral("FromPhoto");
 
 class TdlgNewProject : public QDialog
 {
@@ -47,6 +63,10 @@ public:
     QRadioButton *rdbAddNothing = nullptr;
     QSpinBox *spnImageDisplayTime = nullptr;
     QLabel *lblFileCount = nullptr;
+    QLabel *lblSlideshowTime = nullptr;
+    QComboBox *cmbTitlePage = nullptr;
+    QPushButton *btnEditTitlePage = nullptr;
+    QLabel *iePreview = nullptr;
     QCheckBox *chkTransitions = nullptr;
     QCheckBox *chkMusic = nullptr;
     QCheckBox *chkMotionEffects = nullptr;
@@ -69,12 +89,27 @@ public:
 private:
     void ShowStep(int step);
     void EnterStep3();
+    // "Total Slideshow Duration" from the slideshow details.
+    void ShowSlideshowTime();
+    // The chosen template: "FromPhoto", empty for none, else its name.
+    [[nodiscard]] QString GetSelectedTemplate() const;
+    void SelectTemplate(const QString &name);
+    void cmbStyleTemplateChange();
+    void UpdateTemplatePreview();
+    // Makes the title page (force: in the editor, also over an existing one).
+    void CreateTitlePage(bool force);
+    void FinishTitlePage();
+    void DeleteTitlePage();
+    [[nodiscard]] bool TitlePageExists() const;
     void EnterStep4();
 
     TMainSession &FSession;
     TNewProjectWizardHooks FHooks;
     TNewProjectWizard FWizard;
     bool FStarted = false;
+    // The title page made for the project, and its reveal effect.
+    QString FTitlePageFile;
+    TRevealSettings FReveal;
 };
 
 } // namespace vtl

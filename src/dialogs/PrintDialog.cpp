@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -316,7 +317,13 @@ TdlgPrinter::TdlgPrinter(QPrinter &printer, TIEFunctions &functions, TPrintFrame
             ResetPrintOrientation();
         UpdatePrintPosition();
     });
-    connect(btnSetup, &QPushButton::clicked, this, &TdlgPrinter::ShowPrinterSetup);
+    // Shift+click runs the printer choice; a plain click the chosen printer's page settings.
+    connect(btnSetup, &QPushButton::clicked, this, [this] {
+        if (QApplication::keyboardModifiers() & Qt::ShiftModifier)
+            ShowPrinterSetup();
+        else
+            ShowDocumentProperties();
+    });
     connect(btnThumbSheetOptions, &QPushButton::clicked, this, [this] { ThumbOptions->exec(); });
     connect(btnThumbSheetPreview, &QPushButton::clicked, this, [this] { ShowThumbnailSheetPreview(this); });
     connect(OKbtn, &QPushButton::clicked, this, [this] {
@@ -443,11 +450,33 @@ void TdlgPrinter::ResetPrintOrientation()
     FPrinter.setPageOrientation(FSavedOrientation);
 }
 
+void TdlgPrinter::ShowDocumentProperties()
+{
+    const QPageLayout::Orientation before = FPrinter.pageLayout().orientation();
+    QPageSetupDialog setup(&FPrinter, this);
+    setup.setObjectName(QStringLiteral("dlgPrinterProperties"));
+    (void)setup.exec();
+    if (FPrinter.pageLayout().orientation() != before)
+        FSavedOrientation = FPrinter.pageLayout().orientation();
+    UpdatePrintPosition();
+}
+
 void TdlgPrinter::ShowPrinterSetup()
 {
-    QPageSetupDialog setup(&FPrinter, this);
-    if (setup.exec() == QDialog::Accepted)
-        FSavedOrientation = FPrinter.pageLayout().orientation();
+    QPrintDialog setup(&FPrinter, this);
+    setup.setObjectName(QStringLiteral("dlgPrinterSetup"));
+    setup.setOptions(QAbstractPrintDialog::PrintToFile);
+    if (setup.exec() == QDialog::Accepted) {
+        // The combo box follows the printer the system dialog chose.
+        const int index = FPrinter.outputFormat() == QPrinter::PdfFormat
+                              ? PrintersCombo->findData(QString())
+                              : PrintersCombo->findData(FPrinter.printerName());
+        if (index >= 0) {
+            const QSignalBlocker block(PrintersCombo);
+            PrintersCombo->setCurrentIndex(index);
+        }
+    }
+    FSavedOrientation = FPrinter.pageLayout().orientation();
     UpdatePrintPosition();
 }
 

@@ -95,7 +95,8 @@ public:
     void ShowThumbnailSheetPreview(QWidget *owner);
     [[nodiscard]] const TPrintPreviewLayout &PreviewLayout() const { return FPreview; }
 
-    // The program's "ShowPreview" setting: without it the page preview stays empty.
+    // The program's "ShowPreview" setting: without it the page preview stays empty (the opener sets it,
+    // then UpdateControls).
     bool ShowPagePreview = true;
     TdlgPrintThumbOptions *ThumbOptions = nullptr;
     QComboBox *PrintersCombo = nullptr;
@@ -124,6 +125,9 @@ protected:
 
 private:
     [[nodiscard]] TPrintSettings CurrentSettings() const;
+    // "Properties": the chosen printer's page settings; a changed orientation is the one to return to.
+    void ShowDocumentProperties();
+    // Shift+"Properties": the system's printer choice, which the combo box then shows.
     void ShowPrinterSetup();
     // The combo box's printer (the PDF file or an installed printer) becomes the job's printer.
     void SelectPrinter(int index);

@@ -1,4 +1,5 @@
 #include "dialogs/ProjectOptionsDialog.h"
+#include "editor/FrameCaptions.h"
 
 #include "dialogs/CDMusicGrabDialog.h"
 #include "dialogs/DialogButtons.h"
@@ -13,7 +14,9 @@
 #include "output/MediaFacts.h"
 #include "output/SilenceFiles.h"
 #include "output/widgets/MMDisplay2.h"
+#include "output/widgets/RecSoundDialog.h"
 #include "platform/Dialogs.h"
+#include "render/IEFunctions.h"
 #include "render/MotionEffects.h"
 #include "render/TransitionEffects.h"
 #include "render/widgets/EffectLists.h"
@@ -26,6 +29,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontComboBox>
@@ -38,6 +42,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -256,6 +261,18 @@ TdlgProjectOptions::TdlgProjectOptions(QWidget *owner, TMainSession &session, TP
     mmSound = new TMMDisplay2(this);
     mmSound->setObjectName(QStringLiteral("mmSound"));
     mmSound->hide();
+    // A file that exists but will not play is most likely a format without a decoder here.
+    mmSound->OnLoadError = [this](const QString &text) {
+        btnPlaySound->setChecked(false);
+        const QString reason = text.section(QStringLiteral("\r\n\r\n"), 1).trimmed();
+        MessageDlg(
+            QStringLiteral("An error was encountered playing the file, ") +
+                QFileInfo(FPlayingEntry).fileName() +
+                QStringLiteral(".  You may not have adequate drivers to play this format on your system (") +
+                reason + QStringLiteral(")."),
+            TMsgDlgType::mtInformation, mbOK);
+    };
+    mmSound->OnTrackEnded = [this] { btnPlaySound->setChecked(false); };
     ConnectHandlers();
     pgcProject->setCurrentIndex(poImageMotion);
 }
@@ -398,6 +415,9 @@ void TdlgProjectOptions::BuildMusicPage()
     lbxBGMusic = new QListWidget(page);
     lbxBGMusic->setObjectName(QStringLiteral("lbxBGMusic"));
     lbxBGMusic->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lbxBGMusic->setAcceptDrops(true);
+    lbxBGMusic->viewport()->setAcceptDrops(true);
+    lbxBGMusic->viewport()->installEventFilter(this);
     auto button = [page](const QString &text, const char *name) {
         auto *b = new QPushButton(text, page);
         b->setObjectName(QLatin1String(name));
@@ -406,6 +426,7 @@ void TdlgProjectOptions::BuildMusicPage()
     btnAddSound = button(QStringLiteral("Add Sound File..."), "btnAddSound");
     btnAddSilence = button(QStringLiteral("Add Silence..."), "btnAddSilence");
     btnAddCDMusic = button(QStringLiteral("Add CD Music..."), "btnAddCDMusic");
+    btnRecordNow = button(QStringLiteral("Record Now..."), "btnRecordNow");
     btnRemove = button(QStringLiteral("Remove"), "btnRemove");
     btnUp = button(QStringLiteral("Up"), "btnUp");
     btnDown = button(QStringLiteral("Down"), "btnDown");
@@ -419,8 +440,8 @@ void TdlgProjectOptions::BuildMusicPage()
                               QStringLiteral("Loop music (until the slideshow completes)"),
                               QStringLiteral("Stretch slideshow to match the music length")});
     auto *side = new QVBoxLayout;
-    for (QPushButton *b :
-         {btnAddSound, btnAddSilence, btnAddCDMusic, btnRemove, btnUp, btnDown, btnPlaySound, btnSync})
+    for (QPushButton *b : {btnAddSound, btnAddSilence, btnAddCDMusic, btnRecordNow, btnRemove, btnUp, btnDown,
+                           btnPlaySound, btnSync})
         side->addWidget(b);
     side->addStretch();
     auto *body = new QHBoxLayout;
@@ -447,9 +468,7 @@ void TdlgProjectOptions::BuildCaptionsPage()
     edtCaptionCustomText = new QComboBox(page);
     edtCaptionCustomText->setObjectName(QStringLiteral("edtCaptionCustomText"));
     edtCaptionCustomText->setEditable(true);
-    edtCaptionCustomText->addItems({QStringLiteral("%Filename%"), QStringLiteral("%FileDate%"),
-                                    QStringLiteral("%FileTime%"), QStringLiteral("%Filename%, %FileDate%"),
-                                    QStringLiteral("%FileDate% %FileTime%")});
+    edtCaptionCustomText->addItems(CustomCaptionTemplates());
     edtCaptionCustomText->lineEdit()->setMaxLength(250);
     cmbCaptionPosition = Combo(page, "cmbCaptionPosition", Positions);
     chkCaptionHideExt = Check(page, "chkCaptionHideExt", QStringLiteral("Hide file extension"));
@@ -519,7 +538,8 @@ void TdlgProjectOptions::ConnectHandlers()
         const QString file = QFileDialog::getOpenFileName(
             this, QStringLiteral("Select a Texture File"),
             edtTextureFilename->text().isEmpty() ? FSession.Folders().GetFolder(TFolderKind::Textures)
-                                                 : edtTextureFilename->text());
+                                                 : edtTextureFilename->text(),
+            QtFilter(PictureOpenFilter()));
         if (!file.isEmpty())
             edtTextureFilename->setText(file);
     });
@@ -573,6 +593,7 @@ void TdlgProjectOptions::ConnectHandlers()
         FOptions->ValidateMusicList();
         ShowMusicList();
     });
+    connect(btnRecordNow, &QPushButton::clicked, this, [this] { btnRecordNowClick(); });
     connect(btnRemove, &QPushButton::clicked, this, [this] { btnRemoveClick(); });
     connect(btnUp, &QPushButton::clicked, this, [this] {
         MoveListItemsUp(*lbxBGMusic);
@@ -635,10 +656,9 @@ void TdlgProjectOptions::FormShow()
     const TVtlProject &p = s.Project;
     edtSlideshowTitle->setText(p.Title);
     spnSSDelay->setValue(p.DefaultDelay);
-    if (s.SoundPanelShown) {
-        const bool can = FSession.GetFrameCount() > 0 && FSession.HasVideos();
-        (can && s.VideoSoundChosen ? rdbVideoSound : rdbBGSound)->setChecked(true);
-    }
+    // The videos' sound track is shown chosen only where the videos can give it.
+    if (s.SoundPanelShown)
+        (s.VideoSoundChosen ? rdbVideoSound : rdbBGSound)->setChecked(true);
     chkUseTransitions->setChecked(s.TransitionsOn);
     ShowEntries(*cbxTransitions, s.TransitionSelection);
     chkUseMotionEffects->setChecked(s.MotionOn);
@@ -871,6 +891,62 @@ void TdlgProjectOptions::btnAddSoundClick()
     ShowMusicList();
 }
 
+void TdlgProjectOptions::btnRecordNowClick()
+{
+    const QString file = FOptions->RecordingFileName();
+    if (file.isEmpty())
+        return;
+    ReadControls();
+    TdlgRecSound recorder(this);
+    recorder.FRecordFileName = file;
+    recorder.FHasNarration = FOptions->HasNarration();
+    const int result = recorder.exec();
+    if (result == mrOk) {
+        FOptions->AddRecordedSound(file);
+        ShowMusicList();
+        return;
+    }
+    if (result != mrRecordWithSlideshow)
+        return;
+    if (pnlVideoSound->isVisible() && rdbVideoSound->isChecked()) {
+        MessageDlg(NarrationWithVideoSoundText, TMsgDlgType::mtInformation, mbOK);
+        return;
+    }
+    done(mrRecordWithSlideshow);
+}
+
+void TdlgProjectOptions::AddDroppedFiles(const QStringList &files)
+{
+    ReadControls();
+    FOptions->AddDroppedFiles(files);
+    ShowMusicList();
+}
+
+bool TdlgProjectOptions::eventFilter(QObject *watched, QEvent *event)
+{
+    // The play list takes files dropped from the file manager.
+    if (watched == lbxBGMusic->viewport()) {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto *drag = static_cast<QDropEvent *>(event);
+            if (drag->mimeData()->hasUrls()) {
+                drag->acceptProposedAction();
+                return true;
+            }
+        } else if (event->type() == QEvent::Drop) {
+            auto *drop = static_cast<QDropEvent *>(event);
+            QStringList files;
+            for (const QUrl &url : drop->mimeData()->urls())
+                if (url.isLocalFile())
+                    files << url.toLocalFile();
+            drop->acceptProposedAction();
+            if (!files.isEmpty())
+                AddDroppedFiles(files);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TdlgProjectOptions::btnAddSilenceClick()
 {
     bool ok = false;
@@ -926,6 +1002,7 @@ void TdlgProjectOptions::btnPlaySoundClick(bool down)
                    TMsgDlgType::mtInformation, mbOK);
         return;
     }
+    FPlayingEntry = entry;
     mmSound->PlayFile(entry);
 }
 
@@ -962,6 +1039,8 @@ void TdlgProjectOptions::rdbVideoSoundClick()
 {
     if (FLoading)
         return;
+    if (rdbVideoSound->isChecked() && !FOptions->ConfirmVideoSoundtrack())
+        rdbBGSound->setChecked(true);
     const bool hasImages = FSession.HasImages();
     lbxBGMusic->parentWidget()->setEnabled(true);
     btnAddSound->setEnabled(rdbBGSound->isChecked() || hasImages);

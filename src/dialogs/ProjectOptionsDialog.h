@@ -81,6 +81,7 @@ public:
     QPushButton *btnAddSound = nullptr;
     QPushButton *btnAddSilence = nullptr;
     QPushButton *btnAddCDMusic = nullptr;
+    QPushButton *btnRecordNow = nullptr;
     QPushButton *btnRemove = nullptr;
     QPushButton *btnUp = nullptr;
     QPushButton *btnDown = nullptr;
@@ -119,8 +120,14 @@ public:
     void UpdateBackgroundPreview();
     void btnRemoveClick();
     void btnAddSilenceClick();
+    // "Record Now...": the recorder; its recording joins the play list, or the dialog closes to
+    // record a narration while the slideshow plays.
+    void btnRecordNowClick();
+    // Files dropped on the play list.
+    void AddDroppedFiles(const QStringList &files);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
 
@@ -152,6 +159,7 @@ private:
     bool FLoading = false;
     bool FShowedTransitionSample = false;
     TMMDisplay2 *mmSound = nullptr;
+    QString FPlayingEntry;
 };
 
 // The dialog behind the main window's "Slideshow Properties" for one use.

@@ -171,15 +171,20 @@ void AddIPTCCaptionMacros(QStringList &strings, bool descriptionOnly, bool clear
             << QStringLiteral("%IPTC-State%") << QStringLiteral("%IPTC-Country%");
 }
 
-void FillCaptionTemplates(QStringList &strings, int itemIndex)
+QStringList CustomCaptionTemplates()
 {
-    strings.clear();
-    strings << QStringLiteral("Frame %1").arg(itemIndex + 1) << QStringLiteral("%Filename%")
-            << QStringLiteral("%FileDate%") << QStringLiteral("%FileTime%")
-            << QStringLiteral("%Filename%, %FileDate%") << QStringLiteral("%FileDate% %FileTime%");
+    QStringList strings{QStringLiteral("%Filename%"), QStringLiteral("%FileDate%"),
+                        QStringLiteral("%FileTime%"), QStringLiteral("%Filename%, %FileDate%"),
+                        QStringLiteral("%FileDate% %FileTime%")};
     AddIPTCCaptionMacros(strings, false, false);
     for (const TEXIFMacro &m : EXIFMacros())
         strings << m.Macro();
+    return strings;
+}
+
+void FillCaptionTemplates(QStringList &strings, int itemIndex)
+{
+    strings = QStringList{QStringLiteral("Frame %1").arg(itemIndex + 1)} + CustomCaptionTemplates();
 }
 
 QString BuildFrameCaptionFromFacts(const QString &fileName, const TCaptionRequest &request,
@@ -253,12 +258,13 @@ QString GetFrameCaption(TMainSession &session, int index, const QString &fileNam
 }
 
 QString GetFrameCaptionFromTemplate(TMainSession &session, const QString &fileName,
-                                    const QString &templateText)
+                                    const QString &templateText, const QString &ownCaption)
 {
     const TFrameCaptions &settings = session.Project().FrameCaptions;
     TCaptionRequest request;
     request.CaptionType = 3;
     request.CustomTemplate = templateText;
+    request.FrameCaption = ownCaption;
     request.HideExt = settings.CaptionHideExt;
     request.DateLong = settings.CaptionDateLong;
     return BuildFrameCaption(fileName, request);

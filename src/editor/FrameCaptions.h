@@ -59,7 +59,9 @@ struct TEXIFMacro
 [[nodiscard]] QString ExpandEXIFMacros(const QString &text, const QMap<QString, QString> &tags, bool sample);
 
 void AddIPTCCaptionMacros(QStringList &strings, bool descriptionOnly, bool clear);
-// The caption combo's list: "Frame n" for the given item index, the file macros, IPTC and EXIF macros.
+// The macros a custom caption offers: the file macros, then the IPTC and EXIF macros.
+[[nodiscard]] QStringList CustomCaptionTemplates();
+// The caption combo's list: "Frame n" for the given item index, then CustomCaptionTemplates.
 void FillCaptionTemplates(QStringList &strings, int itemIndex);
 
 // The caption settings a caption is built under.
@@ -87,8 +89,11 @@ struct TCaptionRequest
 // A frame's caption under the project's caption settings; the frame is the one at index when that
 // shows fileName.
 [[nodiscard]] QString GetFrameCaption(TMainSession &session, int index, const QString &fileName);
+// The caption a template gives under the project's hide-extension and long-date settings;
+// %Description% takes the frame's own caption.
 [[nodiscard]] QString GetFrameCaptionFromTemplate(TMainSession &session, const QString &fileName,
-                                                  const QString &templateText);
+                                                  const QString &templateText,
+                                                  const QString &ownCaption = QString());
 
 // The texts offered for a photo: its own caption, its project caption, its name, its dates, its IPTC
 // and EXIF texts; each distinct text once, never empty or "None".

@@ -709,6 +709,17 @@ void TFrameCommands::actTitleFrameExecute(bool blank)
         d->View().UpdateBGMusicDisplay();
 }
 
+void TFrameCommands::InsertTitlePage(const QString &page, const TRevealSettings &reveal)
+{
+    try {
+        d->InsertNewFrame(0, page);
+        SetFrameRevealEffect(page, reveal, false, NoMotionEffect);
+        d->AfterNewFrame();
+    } catch (const std::exception &) {
+        MessageDlg(TextPageErrorText, TMsgDlgType::mtInformation, mbOK);
+    }
+}
+
 void TFrameCommands::actAddMapExecute(bool forSelection)
 {
     TMainSession &session = d->Session;

@@ -218,6 +218,9 @@ public:
     void actEditTextExecute(bool convertToPage);
     // Title frame, or with blank an empty page frame.
     void actTitleFrameExecute(bool blank);
+    // A page made elsewhere (the new project wizard's title page) becomes the first frame with its
+    // reveal effect.
+    void InsertTitlePage(const QString &page, const TRevealSettings &reveal);
     // A map frame; forSelection puts pins at the selected frames' GPS positions.
     void actAddMapExecute(bool forSelection);
     void actCloneFrameExecute();

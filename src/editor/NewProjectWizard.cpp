@@ -2,7 +2,9 @@
 
 #include "editor/MainMusic.h"
 #include "editor/MainSession.h"
+#include "model/Globals.h"
 #include "platform/Dialogs.h"
+#include "render/MotionEffectGlobals.h"
 #include "utility/FileRoutine.h"
 
 #include <QDir>
@@ -137,10 +139,17 @@ void TNewProjectWizard::Finish(const TNewProjectStyle &style)
             FSession.MusicList().clear();
             FSession.Music().ClearMusicLength();
         }
+        // A ticked box on a project without a selection takes the program-wide one, so the choice
+        // always reaches the project.
+        TVtlProject &project = FSession.Project();
         if (!style.Transitions)
-            FSession.Project().Transitions.clear();
+            project.Transitions.clear();
+        else if (project.Transitions.isEmpty())
+            project.Transitions = GetAllowedTransitions(CurrentTransitionSelection);
         if (!style.MotionEffects)
-            FSession.Project().MotionEffects.clear();
+            project.MotionEffects.clear();
+        else if (project.MotionEffects.isEmpty())
+            project.MotionEffects = GetAllowedMotionEffects(CurrentMotionEffectsSelection);
     }
     FSession.Files().SetProjectHasChanged(true);
 }

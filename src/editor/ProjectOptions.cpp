@@ -1,15 +1,19 @@
 #include "editor/ProjectOptions.h"
 
+#include "editor/MainMusic.h"
 #include "editor/MainSession.h"
 #include "model/Globals.h"
 #include "model/IniUtils.h"
 #include "model/MainSettings.h"
+#include "model/ProjectTypes.h"
+#include "output/BurnWizardHost.h"
 #include "output/MediaFacts.h"
 #include "output/SilenceFiles.h"
 #include "platform/Dialogs.h"
 #include "render/MotionEffectGlobals.h"
 #include "utility/FileRoutine.h"
 #include "utility/RegistryUtils.h"
+#include "utility/ThumbnailLayout.h"
 
 #include <QDir>
 #include <QFile>
@@ -243,7 +247,7 @@ void TProjectOptions::Load(bool soundPanelShown)
     FState.SoundPanelShown = soundPanelShown;
     FState.VideoSoundChosen = false;
     if (soundPanelShown)
-        FState.VideoSoundChosen = project.UseVideoSoundTrack;
+        FState.VideoSoundChosen = project.UseVideoSoundTrack && CanUseVideoSoundtrack();
     FState.TransitionsOn = !project.Transitions.isEmpty();
     FState.TransitionSelection =
         FState.TransitionsOn ? project.Transitions : GetAllowedTransitions(CurrentTransitionSelection);
@@ -282,6 +286,55 @@ void TProjectOptions::RemoveMusic(const QList<int> &indices)
             FRemovedFiles << entry;
     }
     ValidateMusicList();
+}
+
+void TProjectOptions::AddDroppedFiles(const QStringList &files)
+{
+    for (QString file : files) {
+        if (!IsAudioFile(file)) {
+            if (MessageDlg(QStringLiteral("The file that you have dropped (") + file +
+                               QStringLiteral(") is not a supported sound format so it will be skipped."),
+                           TMsgDlgType::mtWarning, mbOK | mbCancel) == mrCancel)
+                break;
+            continue;
+        }
+        if (FSession.Music().ConvertMusicFileIfNeeded(file, QString()))
+            AddFileToPlaylist(FState.Music, file);
+    }
+    ValidateMusicList();
+}
+
+void TProjectOptions::AddRecordedSound(const QString &file)
+{
+    AddFileToPlaylist(FState.Music, file);
+    ValidateMusicList();
+}
+
+QString TProjectOptions::RecordingFileName() const
+{
+    return FHooks.UniqueWorkFilename ? FHooks.UniqueWorkFilename(QStringLiteral("Sound.wav")) : QString();
+}
+
+bool TProjectOptions::CanUseVideoSoundtrack() const
+{
+    return VideoSoundtrackUsable(FSession.FrameList().Items(), GetProjectOutputFormat(FSession.Project()));
+}
+
+bool TProjectOptions::ConfirmVideoSoundtrack()
+{
+    if (CanUseVideoSoundtrack())
+        return true;
+    if (MessageDlg(VideoSoundtrackQuestion, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
+        return false;
+    if (FHooks.MoveVideosToStart)
+        FHooks.MoveVideosToStart();
+    return CanUseVideoSoundtrack();
+}
+
+bool TProjectOptions::HasNarration() const
+{
+    const QString narration = FSession.Music().GetNarrationFilename(false);
+    return QFileInfo::exists(narration) && FState.Music.contains(narration);
 }
 
 void TProjectOptions::AddSoundFiles(const QStringList &files)

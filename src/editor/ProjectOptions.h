@@ -106,6 +106,11 @@ struct TMusicPlaybackDecision
 
 inline const QString StretchVideoOnlyText =
     QStringLiteral("Slideshow stretching is not supported with video only projects");
+inline const QString VideoSoundtrackQuestion = QStringLiteral(
+    "In order to use the video sound track, DVD Vantelo will need to play your videos before any "
+    "images in your project.\r\n\r\nDo you want to do this?");
+inline const QString NarrationWithVideoSoundText =
+    QStringLiteral("Narrations cannot be recorded for slideshows that use a video sound track.");
 
 // ---- Play list ----
 
@@ -163,6 +168,10 @@ struct TProjectOptionsHooks
     TAudioLengthProvider AudioLength;
     // Whether the stretched times can be computed for the project as it will be (default: yes).
     std::function<bool()> CalculateStretchedTimes;
+    // Puts the project's videos before its images (the main window's "Move Videos to Start").
+    std::function<void()> MoveVideosToStart;
+    // A free name in the project's work folder for a file of this name (default: none, no recording).
+    std::function<QString(const QString &fileName)> UniqueWorkFilename;
 };
 
 class TProjectOptions
@@ -186,6 +195,21 @@ public:
     // Adds the files as "Add Sound File..." does (conversion, copying into the work folder with the
     // cancellable progress, the duplicate question); copies stay only when the dialog ends with OK.
     void AddSoundFiles(const QStringList &files);
+    // Files dropped on the play list: sound files are added where they are (after a conversion
+    // where needed); any other file is named and skipped, and Cancel there ends the drop.
+    void AddDroppedFiles(const QStringList &files);
+    // A sound recorded into the work folder joins the play list.
+    void AddRecordedSound(const QString &file);
+    // The file a new recording goes into; empty when the project has no work folder.
+    [[nodiscard]] QString RecordingFileName() const;
+    // The project's videos can give its sound track: it has videos, all before any image (a screen
+    // format takes them anywhere).
+    [[nodiscard]] bool CanUseVideoSoundtrack() const;
+    // Choosing the videos' sound track where it cannot be used asks to move the videos to the start;
+    // false when the music stays the sound track.
+    [[nodiscard]] bool ConfirmVideoSoundtrack();
+    // The project's narration file exists and is in the play list.
+    [[nodiscard]] bool HasNarration() const;
     void AddSilence(int seconds);
     // Replaces a silence entry by one of the new length (a length below 1 changes nothing).
     void ChangeSilence(int index, int seconds);

@@ -25,6 +25,11 @@ int PickAllowed(const QString &allowed)
 
 bool TBurnWizardHost::CanUseVideoSoundtrack(const QStringList &frames, int outputFormat)
 {
+    return VideoSoundtrackUsable(frames, outputFormat);
+}
+
+bool VideoSoundtrackUsable(const QStringList &frames, int outputFormat)
+{
     bool videos = false;
     bool imageSeen = false;
     bool videoAfterImage = false;

@@ -15,6 +15,10 @@ namespace vtl {
 
 class TVideoRenderHost;
 
+// The frame list holds videos and, unless the output format is a screen format, every video comes
+// before every image: the videos' sound can then be the slideshow's sound track.
+[[nodiscard]] bool VideoSoundtrackUsable(const QStringList &frames, int outputFormat);
+
 // What the main window and the effects engine give the job. The base answers plainly; the program
 // installs the main window's answers, tests their own.
 class TBurnWizardHost

@@ -53,6 +53,8 @@ bool IsJPEGFile(const QString &FileName, bool AlsoX);
 bool IsAVIFile(const QString &FileName);
 QString GetImageFileExtensions(bool WithIcons, bool WithPlugins);
 QString GetReadOnlyImageExtensions();
+// The open dialogs' picture filter ("Name|*.a;*.b|..."): every readable picture type, then all files.
+QString PictureOpenFilter();
 QString GetColorDepthName(int Bits);
 // True when the picture is at least 2 x 2.
 bool IsIOImageValid(const TImageIO &IO);

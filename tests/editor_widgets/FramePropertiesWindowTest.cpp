@@ -38,6 +38,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 namespace vtl::test {
 namespace {
@@ -118,6 +119,49 @@ TEST_F(FramePropertiesWindowTest, FramePropertiesOpensOnTheCurrentFrameAndIsGrab
         dialog.btnCancel->click();
     });
     EXPECT_FALSE(window->Session().Undo().CanUndo()) << "Cancel changes nothing";
+}
+
+TEST_F(FramePropertiesWindowTest, TheCaptionListOffersEveryMacroAndThePreviewDrawsTheCaption)
+{
+    Open(2);
+    TVtlProject &project = window->Session().Project();
+    project.FrameCaptions.CaptionType = 4;
+    project.FrameCaptions.CaptionFontSize = 40;
+    project.FrameCaptions.CaptionFontColor = clRed;
+    Select({0}, 0);
+    window->Session().FrameRecords().SetCaption(window->Session().GetCurrentFrameKey(),
+                                                QStringLiteral("Harbour"));
+    RunWithDialog<TdlgFrameProperties>("actFrameProperties", [&](TdlgFrameProperties &dialog) {
+        QStringList offered;
+        for (int i = 0; i < dialog.edtFrameCaption->count(); ++i)
+            offered << dialog.edtFrameCaption->itemText(i);
+        EXPECT_EQ(offered.value(0), QStringLiteral("Frame 1"));
+        EXPECT_TRUE(offered.contains(QStringLiteral("%IPTC-Caption%")) ||
+                    std::any_of(offered.begin(), offered.end(),
+                                [](const QString &m) { return m.startsWith(QStringLiteral("%IPTC-")); }))
+            << offered.join(u' ').toStdString();
+        EXPECT_TRUE(std::any_of(offered.begin(), offered.end(),
+                                [](const QString &m) { return m.startsWith(QStringLiteral("%EXIF-")); }));
+        EXPECT_EQ(dialog.edtFrameCaption->currentText(), QStringLiteral("Harbour"));
+        // The caption is drawn over the preview in the project's caption colour.
+        const auto redPixels = [&dialog] {
+            const QImage shot = dialog.ieMainPreview->grab().toImage();
+            int red = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    red += c.red() > 200 && c.green() < 60 && c.blue() < 60 ? 1 : 0;
+                }
+            return red;
+        };
+        QApplication::processEvents();
+        const int withCaption = redPixels();
+        dialog.edtFrameCaption->setEditText(QString());
+        QApplication::processEvents();
+        EXPECT_GT(withCaption, 50);
+        EXPECT_LT(redPixels(), withCaption / 10);
+        dialog.btnCancel->click();
+    });
 }
 
 TEST_F(FramePropertiesWindowTest, ThreeSelectedFramesGetTheNewTimeAfterTheQuestionUnderOneUndoStep)

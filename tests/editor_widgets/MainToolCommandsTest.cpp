@@ -15,6 +15,9 @@
 #include "editor/widgets/MainToolsWindow.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/MainSettings.h"
+#include "model/ProjectTypes.h"
+#include "platform/Registry.h"
+#include "render/widgets/ImageView.h"
 #include "utility/FileRoutine.h"
 #include "utility/widgets/BitBtn.h"
 #include "utility/widgets/ThumbnailGrid.h"
@@ -27,13 +30,21 @@
 #include <QDir>
 #include <QListWidget>
 #include <QMenu>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+
+namespace vtl {
+// The program's "ShowPreview" setting (its header's other names clash with the button unit's).
+extern bool ShowPreview;
+} // namespace vtl
 
 namespace vtl::test {
 namespace {
@@ -344,6 +355,92 @@ TEST_F(PrintWindowTest, PrintingThreeFramesToAPdfFileAsksForItAndWritesEveryPage
     EXPECT_EQ(pages.captured(1).toInt(), 3);
 }
 
+TEST_F(PrintWindowTest, TheLinesAboveAndBelowEachPrintComeFromTheCaptionRoutine)
+{
+    SaveDialogs dialogs;
+    dialogs.Answer = path(QStringLiteral("captions.pdf"));
+    auto window = Start({MakeProject(QStringLiteral("Quay"), 1)});
+    window->Session().SetDialogs(&dialogs);
+    window->Session().Project().FrameCaptions.CaptionHideExt = true;
+    const QString file = window->Session().GetFrameFilename(0);
+    window->Session().FrameRecords().SetCaption(window->Session().GetFrameKeyFor(0, file),
+                                                QStringLiteral("Harbour at dawn"));
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<TdlgPrinter *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->PrintersCombo->setCurrentIndex(dialog->PrintersCombo->findText(PdfPrinterCaption));
+        dialog->SelectPrintWhat(true);
+        dialog->chkAddFilename->setChecked(true);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("OKbtn")), Qt::LeftButton);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    Named<QAction>(*window, "actPrint")->trigger();
+    ASSERT_TRUE(QFileInfo::exists(dialogs.Answer));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {dialogs.Answer, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    // The title line: the name without its extension (the project hides it) and the file's date as
+    // the user writes dates; the caption line: the frame's own text.
+    const QString name = QFileInfo(file).completeBaseName();
+    EXPECT_TRUE(printed.contains(name + QStringLiteral(" ("))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QFileInfo(file).fileName())) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Harbour at dawn"))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("%"))) << printed.toStdString();
+}
+
+TEST_F(PrintWindowTest, ThePreviewFollowsShowPreviewAndPropertiesOpensThePrintersSettings)
+{
+    auto window = Start({MakeProject(QStringLiteral("Dune"), 2)});
+    // The preview shows the frame the window shows.
+    ASSERT_TRUE(RunUntil([&] { return !Named<TImageView>(*window, "ieImage")->IsEmpty(); }, 10000));
+    const bool before = ShowPreview;
+    for (const bool shown : {true, false}) {
+        ShowPreview = shown;
+        QRect page;
+        QTimer::singleShot(0, [&page] {
+            auto *dialog = qobject_cast<TdlgPrinter *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            RunUntil([] { return false; }, 100);
+            dialog->UpdatePrintPosition();
+            page = dialog->PreviewLayout().Page;
+            dialog->reject();
+        });
+        Named<QAction>(*window, "actPrint")->trigger();
+        EXPECT_EQ(page.isEmpty(), !shown) << shown;
+    }
+    ShowPreview = true;
+
+    // "Properties": the page settings of the chosen printer; a landscape page there stays the
+    // orientation the preview shows.
+    QString settingsTitle;
+    bool landscape = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<TdlgPrinter *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->PrintersCombo->setCurrentIndex(dialog->PrintersCombo->findText(PdfPrinterCaption));
+        QTimer::singleShot(0, [&] {
+            auto *settings = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(settings, nullptr);
+            settingsTitle = settings->objectName();
+            ProcessPrinter().setPageOrientation(QPageLayout::Landscape);
+            settings->reject();
+        });
+        dialog->btnSetup->click();
+        RunUntil([] { return false; }, 100);
+        dialog->UpdatePrintPosition();
+        const QRect page = dialog->PreviewLayout().Page;
+        landscape = page.width() > page.height();
+        dialog->reject();
+    });
+    Named<QAction>(*window, "actPrint")->trigger();
+    ShowPreview = before;
+    EXPECT_EQ(settingsTitle, QStringLiteral("dlgPrinterProperties"));
+    EXPECT_TRUE(landscape);
+    ProcessPrinter().setPageOrientation(QPageLayout::Portrait);
+}
+
 // Records the addresses the program would open.
 class UrlRecorder : public TDesktopLauncher
 {
@@ -407,6 +504,85 @@ TEST_F(MainToolCommandsTest, F1OpensTheHelpOfTheWindowInFront)
     EXPECT_TRUE(Host.Calls.isEmpty());
     ASSERT_EQ(launcher.Opened.size(), 1);
     EXPECT_EQ(launcher.Opened.first(), QUrl::fromLocalFile(program + QStringLiteral("Help/index23.htm")));
+}
+
+// An HTTP server on 127.0.0.1 that answers every request with a page offering no update.
+class LocalUpdateServer : public QObject
+{
+public:
+    LocalUpdateServer()
+    {
+        EXPECT_TRUE(FServer.listen(QHostAddress::LocalHost));
+        connect(&FServer, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = FServer.nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Answer(socket); });
+        });
+    }
+    QString Address() const { return QStringLiteral("http://127.0.0.1:%1").arg(FServer.serverPort()); }
+    QStringList Paths;
+
+private:
+    void Answer(QTcpSocket *socket)
+    {
+        const QByteArray request = socket->readAll();
+        Paths << QString::fromLatin1(request.split(' ').value(1));
+        const QByteArray body = "Thanks";
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+    QTcpServer FServer;
+};
+
+class UpdateCheckWindowTest : public MainWindowFixture
+{};
+
+// The program's settings key, where the update schedule is kept.
+const QString ProgramKey = QStringLiteral("SOFTWARE\\Morvik\\DVD Vantelo");
+
+TEST_F(UpdateCheckWindowTest, TheAutomaticCheckRunsOnceAtTheFirstIdleMomentWhenItsDateHasCome)
+{
+    LocalUpdateServer server;
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(ProgramKey, true));
+        reg.WriteString(QStringLiteral("NextUpdateCheckDate"), QStringLiteral("2026-03-01"));
+        reg.WriteString(QStringLiteral("UpdateCheckFrequency"), QStringLiteral("7"));
+        reg.WriteString(QStringLiteral("UpdateCheckAddress"), server.Address());
+    }
+    const auto readNext = [] {
+        TRegistry reg(KEY_READ);
+        return reg.OpenKeyReadOnly(ProgramKey) ? reg.ReadString(QStringLiteral("NextUpdateCheckDate"))
+                                               : QString();
+    };
+    TMainWindowOptions options;
+    options.Parameters = {MakeProject(QStringLiteral("Trip"), 2)};
+    options.UpdateCheckDate = [] { return QDate(2026, 3, 10); };
+    auto window = std::make_unique<TfrmMain>(options);
+    window->show();
+    window->activateWindow();
+    EXPECT_TRUE(RunUntil([&] { return readNext() == QStringLiteral("2026-03-17"); }, 20000))
+        << readNext().toStdString();
+    ASSERT_EQ(server.Paths.size(), 1);
+    EXPECT_TRUE(server.Paths.first().contains(QStringLiteral("auto=1")))
+        << server.Paths.first().toStdString();
+    // Later idle moments ask no more.
+    RunUntil([] { return false; }, 500);
+    EXPECT_EQ(server.Paths.size(), 1);
+}
+
+TEST_F(UpdateCheckWindowTest, AWindowWithoutTheAutomaticCheckAsksNothing)
+{
+    LocalUpdateServer server;
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(ProgramKey, true));
+        reg.WriteString(QStringLiteral("NextUpdateCheckDate"), QStringLiteral("2020-03-01"));
+        reg.WriteString(QStringLiteral("UpdateCheckAddress"), server.Address());
+    }
+    auto window = Start({MakeProject(QStringLiteral("Trip"), 2)});
+    RunUntil([] { return false; }, 800);
+    EXPECT_TRUE(server.Paths.isEmpty());
 }
 
 } // namespace

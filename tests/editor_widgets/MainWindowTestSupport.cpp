@@ -43,6 +43,9 @@ void MainWindowFixture::SetUp()
         QWidget *modal = QApplication::activeModalWidget();
         if (CloseWelcomeWindow && modal && modal->objectName() == QStringLiteral("dlgStartUp"))
             QMetaObject::invokeMethod(modal, "reject");
+        if (CloseUsageTips && modal && modal->objectName() == QStringLiteral("dlgWarning") &&
+            modal->windowTitle().startsWith(QStringLiteral("Usage Tip #")))
+            QMetaObject::invokeMethod(modal, "accept");
     });
     closer->start(20);
     FWelcomeCloser = std::move(closer);
@@ -85,6 +88,8 @@ std::unique_ptr<TfrmMain> MainWindowFixture::Start(const QStringList &parameters
 {
     TMainWindowOptions options;
     options.Parameters = parameters;
+    // No test asks the update server unless it says so.
+    options.AutomaticUpdateCheck = false;
     auto window = std::make_unique<TfrmMain>(options);
     window->show();
     RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000);

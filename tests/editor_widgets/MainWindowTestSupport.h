@@ -45,6 +45,8 @@ protected:
 
     // The welcome window that a start without a project shows is closed at once while this is set.
     bool CloseWelcomeWindow = true;
+    // Usage tips that come up are closed at once (their "Always show" box left as it is).
+    bool CloseUsageTips = true;
 
 private:
     QByteArray FOldDataHome;

@@ -3,16 +3,21 @@
 #include "MainWindowTestSupport.h"
 
 #include "dialogs/NewProjectWizardDialog.h"
+#include "editor/SessionFolders.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/MainSettings.h"
 #include "platform/Dialogs.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace vtl::test {
@@ -103,6 +108,54 @@ TEST_F(NewProjectWizardWindowTest, WalksToFinishWithoutAddingFiles)
     EXPECT_EQ(window->Session().Files().ProjectFileName(), folder + QStringLiteral("/My Slideshow.vtl"));
     EXPECT_TRUE(window->Session().Project().MotionEffects.isEmpty());
     EXPECT_TRUE(window->Session().Files().ProjectChanged());
+}
+
+TEST_F(NewProjectWizardWindowTest, TickedTransitionsAndMotionAndATitleStyleReachTheNewProject)
+{
+    // The program's shipped style templates.
+    const QString oldProgram = TSessionFolders::GetProgramFolder();
+    TSessionFolders::SetProgramFolder(QStringLiteral(VTL_SHIPPED_DATA));
+    const auto restore = qScopeGuard([&] { TSessionFolders::SetProgramFolder(oldProgram); });
+    auto window = Start({});
+    const QString folder = path(QStringLiteral("Shows"));
+    QDir().mkpath(folder);
+    window->Session().Settings().FDefaultSaveProjectFolder = folder;
+    TScopedMessageHandler handler([](const TMessageRequest &) { return mrNo; });
+    QStringList styles;
+    bool previewShown = false;
+    WhenShown([&](TdlgNewProject &wizard) {
+        wizard.btnNext->click();
+        wizard.rdbAddNothing->setChecked(true);
+        wizard.btnNext->click();
+        wizard.btnNext->click();
+        for (int i = 0; i < wizard.cmbTitlePage->count(); ++i)
+            styles << wizard.cmbTitlePage->itemText(i);
+        wizard.cmbTitlePage->setCurrentIndex(wizard.cmbTitlePage->findText(QStringLiteral("Ocean")));
+        wizard.chkTransitions->setChecked(true);
+        wizard.chkMotionEffects->setChecked(true);
+        RunUntil([] { return false; }, 200);
+        previewShown = !wizard.iePreview->pixmap().isNull();
+        const QImage shot = wizard.grab().toImage();
+        shot.save(path(QStringLiteral("WizardStyle.png")));
+        if (!qEnvironmentVariableIsEmpty("VTL_GRAB_FOLDER"))
+            shot.save(qEnvironmentVariable("VTL_GRAB_FOLDER") + QStringLiteral("/NewProjectWizardStyle.png"));
+        wizard.btnNext->click();
+        wizard.btnNext->click();
+    });
+    Named<QAction>(*window, "actNewProject")->trigger();
+    EXPECT_EQ(styles.value(0), QStringLiteral("None"));
+    EXPECT_EQ(styles.value(1), QStringLiteral("Create from Photo..."));
+    EXPECT_TRUE(styles.contains(QStringLiteral("Ocean")));
+    EXPECT_TRUE(previewShown);
+    const TVtlProject &project = window->Session().Project();
+    EXPECT_FALSE(project.Transitions.isEmpty());
+    EXPECT_TRUE(project.Transitions.contains(u'1'));
+    EXPECT_FALSE(project.MotionEffects.isEmpty());
+    EXPECT_TRUE(project.MotionEffects.contains(u'1'));
+    // The title page made from the style is the first frame.
+    ASSERT_EQ(window->Session().GetFrameCount(), 1);
+    EXPECT_TRUE(window->Session().GetFrameFilename(0).endsWith(QStringLiteral(".kvg")))
+        << window->Session().GetFrameFilename(0).toStdString();
 }
 
 } // namespace

@@ -4,15 +4,22 @@
 
 #include "dialogs/ProjectOptionsDialog.h"
 #include "editor/MainSession.h"
+#include "editor/ProjectDialogs.h"
+#include "editor/ProjectOptions.h"
 #include "editor/widgets/MainWindow.h"
+#include "editor/widgets/OutputWizardsWindow.h"
+#include "output/widgets/RecSoundDialog.h"
+#include "output/widgets/WavStreamRecorder.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageIO.h"
 #include "render/widgets/ImageView.h"
+#include "utility/ThumbnailLayout.h"
 #include "utility/widgets/BitBtn.h"
 #include "utility/widgets/ColorComboBox.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -21,10 +28,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QFileInfo>
+#include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <set>
 
 namespace vtl::test {
@@ -72,6 +84,15 @@ protected:
         return types;
     }
 
+    // The project allows this one transition and no other.
+    static void ExpectOnlyTransition(TfrmMain &window, int id)
+    {
+        const QString transitions = window.Session().Project().Transitions;
+        ASSERT_EQ(transitions.size(), TransitionSelectionLength);
+        EXPECT_EQ(transitions.count(u'1'), 1);
+        EXPECT_EQ(transitions.indexOf(u'1'), id);
+    }
+
     static void ShortTimes(TfrmMain &window)
     {
         TVtlProject &p = window.Session().Project();
@@ -98,10 +119,7 @@ TEST_F(ProjectOptionsWindowTest, TheTransitionTickedThereIsTheOneThePreviewPlays
         dialog.btnOK->click();
     });
     Named<QAction>(*window, "actSlideshowProperties")->trigger();
-    const QString transitions = window->Session().Project().Transitions;
-    ASSERT_EQ(transitions.size(), TransitionSelectionLength);
-    EXPECT_EQ(transitions.count(u'1'), 1);
-    EXPECT_EQ(transitions.indexOf(u'1'), 5);
+    ExpectOnlyTransition(*window, 5);
     EXPECT_TRUE(window->Session().Files().ProjectChanged());
     EXPECT_EQ(PlayedTransitions(*window), std::set<int>{6});
 }
@@ -230,6 +248,155 @@ TEST_F(ProjectOptionsWindowTest, GrabTheDialog)
         });
         Named<QAction>(*window, "actSlideshowProperties")->trigger();
     }
+}
+
+TEST_F(ProjectOptionsWindowTest, TheTransitionListShowsItsBoxesAndAClickOnOneKeepsTheChoice)
+{
+    auto window = Start({MakeProject(QStringLiteral("Bay"), 3)});
+    ShortTimes(*window);
+    window->Session().Project().Transitions.clear();
+    const QString pageFlip = QStringLiteral("5");
+    QImage shot;
+    WhenShown([&](TdlgProjectOptions &dialog) {
+        dialog.pgcProject->setCurrentIndex(poTransitions);
+        dialog.chkUseTransitions->setChecked(true);
+        QListWidget &list = *dialog.cbxTransitions;
+        for (int i = 0; i < list.count(); ++i)
+            if (list.item(i)->flags().testFlag(Qt::ItemIsUserCheckable))
+                list.item(i)->setCheckState(Qt::Unchecked);
+        QListWidgetItem *item = list.findItems(pageFlip, Qt::MatchExactly).value(0);
+        ASSERT_NE(item, nullptr);
+        list.scrollToItem(item);
+        RunUntil([] { return false; }, 100);
+        // The box where the user sees it: its left part, at the row's height.
+        const QRect row = list.visualItemRect(item);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(row.left() + 10, row.center().y()));
+        EXPECT_EQ(item->checkState(), Qt::Checked);
+        shot = dialog.grab().toImage();
+        dialog.btnOK->click();
+    });
+    Named<QAction>(*window, "actSlideshowProperties")->trigger();
+    ExpectOnlyTransition(*window, 5);
+    ASSERT_FALSE(shot.isNull());
+    shot.save(path(QStringLiteral("TransitionsPage.png")));
+    if (!qEnvironmentVariableIsEmpty("VTL_GRAB_FOLDER"))
+        shot.save(qEnvironmentVariable("VTL_GRAB_FOLDER") +
+                  QStringLiteral("/SlideshowPropertiesTransitions.png"));
+
+    // Opened again, the list shows that choice ticked.
+    Qt::CheckState shown = Qt::Unchecked;
+    int ticked = 0;
+    WhenShown([&](TdlgProjectOptions &dialog) {
+        QListWidget &list = *dialog.cbxTransitions;
+        for (int i = 0; i < list.count(); ++i)
+            ticked += list.item(i)->checkState() == Qt::Checked ? 1 : 0;
+        shown = list.findItems(pageFlip, Qt::MatchExactly).value(0)->checkState();
+        dialog.btnCancel->click();
+    });
+    Named<QAction>(*window, "actSlideshowProperties")->trigger();
+    EXPECT_EQ(shown, Qt::Checked);
+    EXPECT_EQ(ticked, 1);
+    EXPECT_EQ(PlayedTransitions(*window), std::set<int>{6});
+}
+
+TEST_F(ProjectOptionsWindowTest, TheCustomCaptionListOffersEveryMacro)
+{
+    auto window = Start({MakeProject(QStringLiteral("Macros"), 2)});
+    QStringList offered;
+    WhenShown([&](TdlgProjectOptions &dialog) {
+        for (int i = 0; i < dialog.edtCaptionCustomText->count(); ++i)
+            offered << dialog.edtCaptionCustomText->itemText(i);
+        dialog.btnCancel->click();
+    });
+    Named<QAction>(*window, "actSlideshowProperties")->trigger();
+    EXPECT_EQ(offered.value(0), QStringLiteral("%Filename%"));
+    EXPECT_TRUE(offered.contains(QStringLiteral("%IPTC-City%"))) << offered.join(u' ').toStdString();
+    EXPECT_TRUE(offered.contains(QStringLiteral("%EXIF-Date-Time-Original%")) ||
+                std::any_of(offered.begin(), offered.end(),
+                            [](const QString &m) { return m.startsWith(QStringLiteral("%EXIF-")); }));
+    EXPECT_GT(offered.size(), 20);
+}
+
+// A sound source that hands a second of quiet stereo sound at once.
+class QuietSource : public TPcmSource
+{
+public:
+    QIODevice *Start(int channels, int sampleRate, QString &) override
+    {
+        FBuffer.setData(QByteArray(channels * 2 * sampleRate, '\0'));
+        FBuffer.open(QIODevice::ReadOnly);
+        return &FBuffer;
+    }
+    void Stop() override { FBuffer.close(); }
+
+private:
+    QBuffer FBuffer;
+};
+
+TEST_F(ProjectOptionsWindowTest, RecordNowAddsTheRecordingToThePlayList)
+{
+    SetPcmSourceFactory([] { return std::make_unique<QuietSource>(); });
+    auto window = Start({MakeProject(QStringLiteral("Voice"), 2)});
+    QString recorderTitle;
+    WhenShown([&](TdlgProjectOptions &dialog) {
+        dialog.pgcProject->setCurrentIndex(poMusic);
+        QTimer::singleShot(50, [&recorderTitle] {
+            auto *recorder = dynamic_cast<TdlgRecSound *>(QApplication::activeModalWidget());
+            ASSERT_NE(recorder, nullptr);
+            recorderTitle = recorder->windowTitle();
+            recorder->btnRecord->click();
+            recorder->btnStop->click();
+            recorder->btnSave->click();
+        });
+        dialog.btnRecordNow->click();
+        dialog.btnOK->click();
+    });
+    Named<QAction>(*window, "actSlideshowProperties")->trigger();
+    SetPcmSourceFactory(nullptr);
+    EXPECT_EQ(recorderTitle, QStringLiteral("Record Narration"));
+    const QStringList music = window->Session().MusicList();
+    ASSERT_EQ(music.size(), 1);
+    EXPECT_TRUE(music.first().endsWith(QStringLiteral(".wav"))) << music.first().toStdString();
+    EXPECT_EQ(QFileInfo(music.first()).size(), 44 + 4 * 44100);
+}
+
+TEST_F(ProjectOptionsWindowTest, TheVideoSoundTrackOfAScreenShowIsTakenWhereverItsVideosStand)
+{
+    const QString folder = path(QStringLiteral("media"));
+    QDir().mkpath(folder);
+    const QString photo = MakeJpeg(folder, 1, QSize(320, 240));
+    const QString video = folder + QStringLiteral("/clip.mpg");
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                  QStringLiteral("lavfi"), QStringLiteral("-i"),
+                  QStringLiteral("testsrc=size=160x120:rate=10"), QStringLiteral("-t"), QStringLiteral("1"),
+                  video});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+    ASSERT_TRUE(QFileInfo::exists(video));
+    auto window = Start({SaveProject(QStringLiteral("Clips"), {photo, video})});
+    ASSERT_TRUE(RunUntil([&] { return window->Session().HasVideos(); }, 10000));
+    window->Session().Project().UseVideoSoundTrack = false;
+    QStringList asked;
+    TScopedMessageHandler handler([&](const TMessageRequest &request) {
+        asked << request.Text;
+        return mrYes;
+    });
+    bool panelShown = false;
+    bool videoChosen = false;
+    WhenShown([&](TdlgProjectOptions &dialog) {
+        panelShown = !dialog.pnlVideoSound->isHidden();
+        dialog.rdbVideoSound->click();
+        videoChosen = dialog.rdbVideoSound->isChecked();
+        dialog.btnOK->click();
+    });
+    window->WizardCommands().ProjectDialogs().ShowSlideshowProperties(poMusic, false, true);
+    EXPECT_TRUE(panelShown);
+    // A show for the computer screen plays each video's sound where the video stands: no question.
+    EXPECT_FALSE(asked.contains(VideoSoundtrackQuestion));
+    EXPECT_TRUE(videoChosen);
+    EXPECT_EQ(window->Session().FrameList().Items(), (QStringList{photo, video}));
+    EXPECT_TRUE(window->Session().Project().UseVideoSoundTrack);
 }
 
 } // namespace

@@ -158,8 +158,14 @@ bool TFrameCommandsWindowHost::CreateTitleFrame(QString &pageFile, const QString
 bool TFrameCommandsWindowHost::EditTitleFrame(QString &pageFile, const QString &templateOrSource,
                                               const QString &text, TRevealSettings &reveal)
 {
+    return MakeTitlePage(pageFile, templateOrSource, text, true, reveal);
+}
+
+bool TFrameCommandsWindowHost::MakeTitlePage(QString &pageFile, const QString &templateName,
+                                             const QString &text, bool show, TRevealSettings &reveal)
+{
     TdlgTitlePageEditor editor(PageEditorContext(FWidgets), PageEditorHooks(FWidgets), FWidgets.Window);
-    return editor.EditTitleFrame(pageFile, templateOrSource, nullptr, true, reveal, text);
+    return editor.EditTitleFrame(pageFile, templateName, nullptr, show, reveal, text);
 }
 
 bool TFrameCommandsWindowHost::EditImageText(const QString &photo, QString &pageFile,

@@ -85,6 +85,9 @@ public:
                           TRevealSettings &reveal) override;
     bool EditTitleFrame(QString &pageFile, const QString &templateOrSource, const QString &text,
                         TRevealSettings &reveal) override;
+    // A title page from a template with a text; in the page editor when show, else made at once.
+    bool MakeTitlePage(QString &pageFile, const QString &templateName, const QString &text, bool show,
+                       TRevealSettings &reveal);
     bool EditImageText(const QString &photo, QString &pageFile, const QString &firstSuggestion,
                        TRevealSettings &reveal, const QStringList &suggestions) override;
     bool EditPageRevealEffect(const QString &pageFile, TRevealSettings &reveal) override;

@@ -4,6 +4,7 @@
 #include "dialogs/OptionsDialog.h"
 #include "dialogs/PrintDialog.h"
 #include "dialogs/UpdateCheckDialog.h"
+#include "editor/FrameCaptions.h"
 #include "editor/MainSession.h"
 #include "editor/ProjectFiles.h"
 #include "editor/widgets/MainToolsWindow.h"
@@ -51,6 +52,13 @@ public:
         return FSession.FrameList().Selected(index);
     }
     QString SlideshowTitle() const override { return FSession.Files().GetSlideshowTitle(); }
+    // The lines above and below a print: the caption routine's macros, dates in the user's form.
+    QString FrameCaption(int index, const QString &format) const override
+    {
+        const QString file = FrameFile(index);
+        const QString own = FSession.FrameRecords().GetCaption(FSession.GetFrameKeyFor(index, file));
+        return GetFrameCaptionFromTemplate(FSession, file, format, own).trimmed();
+    }
     // A widescreen page keeps its shape in the 4:3 box of a thumbnail sheet.
     bool RenderTitlePage(const QString &pageFile, const QSize &box, const QString &target) override
     {
@@ -104,6 +112,8 @@ void TMainToolCommands::RunPrintDialog(const QImage &picture)
     functions.Options.PrinterOutputDPI = settings.PrinterOutputDPI;
     TSessionPrintSource source((*FWidgets.Session), *this);
     TdlgPrinter dialog(ProcessPrinter(), functions, source, picture, FWidgets.Window);
+    dialog.ShowPagePreview = ShowPreview;
+    dialog.UpdateControls();
     dialog.exec();
     settings.PrinterOutputDPI = functions.Options.PrinterOutputDPI;
 }
@@ -114,7 +124,9 @@ void TMainToolCommands::CheckForUpdates(const QString &edition, const QString &r
     static QPointer<TUpdateChecker> running;
     if (running)
         return;
-    auto *checker = new TUpdateChecker(FWidgets.Window);
+    TUpdateCheckHooks hooks;
+    hooks.Today = UpdateCheckDate;
+    auto *checker = new TUpdateChecker(FWidgets.Window, std::move(hooks));
     QObject::connect(checker, &TUpdateChecker::Done, checker, &QObject::deleteLater);
     if (checker->CheckForUpdates(edition, registryKey, manual))
         running = checker;

@@ -6,6 +6,8 @@
 #include "editor/CleanUp.h"
 #include "editor/MainTools.h"
 
+#include <QDate>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -69,6 +71,8 @@ public:
     TMainToolCommands &operator=(const TMainToolCommands &) = delete;
 
     TMainTools &Tools() { return *FTools; }
+    // The date the update schedule is compared with (default: today).
+    std::function<QDate()> UpdateCheckDate;
     // Uses another host from now on (tests).
     void SetHost(TMainToolsHost *host);
 

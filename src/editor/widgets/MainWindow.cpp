@@ -37,6 +37,7 @@
 #include "editor/SessionFolders.h"
 #include "model/Globals.h"
 #include "model/MainSettings.h"
+#include "model/ProgramRole.h"
 #include "model/UndoWithIni.h"
 #include "platform/Graphics.h"
 #include "render/IEFunctions.h"
@@ -142,8 +143,9 @@ namespace {
 class TMainWindowDialogs : public TMainSessionDialogsHost
 {
 public:
-    explicit TMainWindowDialogs(QWidget *owner)
+    TMainWindowDialogs(QWidget *owner, bool automaticUpdateCheck)
         : FOwner(owner)
+        , FAutomaticUpdateCheck(automaticUpdateCheck)
     {}
 
     bool ExecuteOpenDialog(TFileDialogRequest &request, QString &file) override
@@ -168,6 +170,29 @@ public:
             hooks.ShowSlideshowProperties = [window](int page) {
                 window->WizardCommands().ProjectDialogs().ShowSlideshowProperties(page, true, false);
             };
+            hooks.MakeTitlePage = [window, &session](QString &pageFile, const QString &templateName,
+                                                     bool show, TRevealSettings &reveal) {
+                return window->FrameCommands().WindowTools().MakeTitlePage(
+                    pageFile, templateName, session.Files().GetSlideshowTitle(), show, reveal);
+            };
+            hooks.MakeTitlePageFromPhoto = [window, &session](QString &pageFile, TRevealSettings &reveal) {
+                TFileDialogRequest request;
+                request.Title = QStringLiteral("Select a Background Photo");
+                request.InitialFolder = session.Settings().FDefaultImagesFolder;
+                request.Filter = PictureOpenFilter();
+                QString photo;
+                if (!session.Dialogs().ExecuteOpenDialog(request, photo) || photo.isEmpty())
+                    return false;
+                return window->FrameCommands().WindowTools().EditImageText(
+                    photo, pageFile, session.Files().GetSlideshowTitle(), reveal, {});
+            };
+            hooks.InsertTitlePage = [window](const QString &pageFile, const TRevealSettings &reveal) {
+                window->FrameCommands().Commands().InsertTitlePage(pageFile, reveal);
+            };
+            // The camera wizard without its choice of not adding the pictures.
+            hooks.AcquireFromCamera = [window] {
+                return AcquireFromCamera(window->CameraWizardWindow(), true) != mrCancel;
+            };
         }
         TdlgNewProject wizard(FOwner, session, std::move(hooks));
         return wizard.exec();
@@ -191,6 +216,20 @@ public:
         }
     }
     void HideSplash() override { vtl::HideSplash(); }
+    // The check runs on while the window works; an automatic one asks only when its date has come.
+    void RunUpdateCheck(bool manual) override
+    {
+        if (!manual && (!FAutomaticUpdateCheck || IsPlayerRole()))
+            return;
+        if (auto *window = qobject_cast<TfrmMain *>(FOwner))
+            window->ToolCommands().Tools().RunUpdateCheck(manual);
+    }
+    bool ShowUsageTip(int number, const QString &heading, const QString &text) override
+    {
+        if (IsPlayerRole())
+            return true;
+        return ShowUsageTipDialog(FOwner, QStringLiteral("Usage Tip #%1").arg(number), text, heading);
+    }
     void ShowTipOfTheDay(TMainSession &) override
     {
         ShowTipOfTheDayDialog(FOwner, QDir(TSessionFolders::GetProgramFolder()).filePath(TipFileName),
@@ -199,6 +238,7 @@ public:
 
 private:
     QWidget *FOwner;
+    bool FAutomaticUpdateCheck;
 
     bool Run(TFileDialogRequest &request, QString &file, bool save)
     {
@@ -286,9 +326,10 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
-    FOwnDialogs = std::make_unique<TMainWindowDialogs>(this);
+    FOwnDialogs = std::make_unique<TMainWindowDialogs>(this, options.AutomaticUpdateCheck);
     // Without a burn action of the caller's, the wizard commands give the real one once they exist.
     FBurnAction = options.BurnAction;
+    FUpdateCheckDate = options.UpdateCheckDate;
     TMainSessionParts parts;
     parts.Parameters = options.Parameters;
     parts.View = this;
@@ -432,6 +473,7 @@ void TfrmMain::CreateCommandUnits()
     tools.actViewFilmStrip = a.actViewFilmStrip;
     tools.actViewFullDetails = a.actViewFullDetails;
     FToolCommands = std::make_unique<TMainToolCommands>(tools);
+    FToolCommands->UpdateCheckDate = FUpdateCheckDate;
 
     TFramePanelWidgets panel;
     panel.Session = FSession.get();

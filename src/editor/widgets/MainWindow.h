@@ -10,9 +10,11 @@
 #include "editor/widgets/CameraWizardWindow.h"
 #include "render/widgets/ImageView.h"
 
+#include <QDate>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -57,6 +59,10 @@ struct TMainWindowOptions
     TMainSessionDialogsHost *Dialogs = nullptr;
     TBurnAction *BurnAction = nullptr;
     TSessionClock *Clock = nullptr;
+    // The automatic update check at the first idle moment, when its date has come (tests switch it off).
+    bool AutomaticUpdateCheck = true;
+    // The date the update schedule is compared with (default: today).
+    std::function<QDate()> UpdateCheckDate;
 };
 
 class TfrmMain : public QMainWindow, public TMainSessionHost
@@ -229,6 +235,7 @@ private:
     bool FCloseWithoutQuestion = false;
     bool FClosed = false;
     bool FCreated = false;
+    std::function<QDate()> FUpdateCheckDate;
     // Declared last: gone before the session it works on.
     std::unique_ptr<TAddFilesWindowHost> FAddFilesTools;
     std::unique_ptr<TAddFiles> FAddFiles;

@@ -142,7 +142,20 @@ public:
     }
     std::unique_ptr<TProjectOptionsDialog> CreateProjectOptions() override
     {
-        return std::make_unique<TProjectOptionsWindow>(FWidgets.Window, *FWidgets.Session);
+        TProjectOptionsHooks hooks;
+        TAddFiles *addFiles = FWidgets.AddFiles;
+        if (addFiles)
+            hooks.UniqueWorkFilename = [addFiles](const QString &name) {
+                return addFiles->GetUniqueWorkFilename(name);
+            };
+        // The main window's own action, as its menu runs it.
+        QPointer<QWidget> window = FWidgets.Window;
+        hooks.MoveVideosToStart = [window] {
+            if (auto *action =
+                    window ? window->findChild<QAction *>(QStringLiteral("actMoveVideosToStart")) : nullptr)
+                action->trigger();
+        };
+        return std::make_unique<TProjectOptionsWindow>(FWidgets.Window, *FWidgets.Session, std::move(hooks));
     }
     std::unique_ptr<TStartUpDialog> CreateStartUpDialog() override
     {

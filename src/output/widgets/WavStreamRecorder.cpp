@@ -75,8 +75,25 @@ private:
 
 } // namespace
 
+namespace {
+
+std::function<std::unique_ptr<TPcmSource>()> &PcmSourceFactory()
+{
+    static std::function<std::unique_ptr<TPcmSource>()> factory;
+    return factory;
+}
+
+} // namespace
+
+void SetPcmSourceFactory(std::function<std::unique_ptr<TPcmSource>()> factory)
+{
+    PcmSourceFactory() = std::move(factory);
+}
+
 std::unique_ptr<TPcmSource> MakeDefaultPcmSource()
 {
+    if (PcmSourceFactory())
+        return PcmSourceFactory()();
     return std::make_unique<TAudioInputSource>();
 }
 

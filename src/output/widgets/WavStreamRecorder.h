@@ -25,8 +25,10 @@ public:
     virtual void Stop() = 0;
 };
 
-// The computer's default sound input.
+// The computer's default sound input, or the source the factory below gives.
 [[nodiscard]] std::unique_ptr<TPcmSource> MakeDefaultPcmSource();
+// Every recorder made from now on records from the factory's sources (tests); null: the input again.
+void SetPcmSourceFactory(std::function<std::unique_ptr<TPcmSource>()> factory);
 
 class TWavStreamRecorder : public TSoundRecorderDevice
 {

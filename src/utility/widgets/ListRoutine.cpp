@@ -7,6 +7,7 @@
 #include "utility/SystemRoutine.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPainter>
@@ -37,7 +38,22 @@ void TOwnerDrawDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         painter->setFont(option.font);
         painter->setBrush(selected ? palette.highlight() : palette.base());
         painter->setPen(selected ? palette.highlightedText().color() : palette.text().color());
-        FPainter(TOwnerDrawItem{FControl, *painter, option.rect, index.row(),
+        QRect itemRect = option.rect;
+        // A check list item shows its box where a click toggles it; the item is drawn beside it.
+        if (index.flags().testFlag(Qt::ItemIsUserCheckable)) {
+            QStyleOptionViewItem check = option;
+            initStyleOption(&check, index);
+            QStyle *style = FControl ? FControl->style() : QApplication::style();
+            const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &check, FControl);
+            painter->fillRect(option.rect, selected ? palette.highlight() : palette.base());
+            check.rect = box;
+            check.state = check.state & ~QStyle::State_HasFocus;
+            check.state |=
+                index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+            style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, FControl);
+            itemRect.setLeft(box.right() + 4);
+        }
+        FPainter(TOwnerDrawItem{FControl, *painter, itemRect, index.row(),
                                 index.data(Qt::DisplayRole).toString(), selected});
         painter->restore();
     } catch (...) {
