@@ -1,6 +1,7 @@
 #include "dialogs/EditImageDialog.h"
 
 #include "dialogs/AddBorderDialog.h"
+#include "dialogs/AdjustColorsDialog.h"
 #include "dialogs/RotateDialog.h"
 #include "editor/MailAndHelp.h"
 #include "editor/SessionFolders.h"
@@ -11,8 +12,10 @@
 #include "render/ImageViewLayout.h"
 #include "render/widgets/IEPrinting.h"
 #include "render/widgets/ImageView.h"
+#include "utility/widgets/FormPlacement.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -31,6 +34,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <array>
+#include <cmath>
 
 namespace vtl {
 
@@ -63,6 +68,12 @@ TEditImageDialog::TEditImageDialog(QWidget *parent, const QString &fileName, con
     setSizeGripEnabled(true);
     BuildWidgets();
     ConfigureForMode();
+    // The window's place and size are kept from one use to the next.
+    resize(800, 600);
+    FPlacement = new TQFormPlacement(this);
+    FPlacement->SetUseRegistry(true);
+    FPlacement->SetIniFileName(QStringLiteral("Software\\Morvik\\DVD Vantelo\\FormPos"));
+    FPlacement->SetIniSection(QStringLiteral("DisplayImage"));
     TimerApplySepia.setSingleShot(true);
     TimerApplySepia.setInterval(SepiaDelayMs);
     connect(&TimerApplySepia, &QTimer::timeout, this, [this] { ApplySepiaNow(); });
@@ -152,6 +163,13 @@ void TEditImageDialog::BuildWidgets()
         if (FSession.Sharpen())
             Edited(false);
     });
+    actColors = AddCommand(QStringLiteral("Adjust Colors..."), QStringLiteral("Adjust image colors"),
+                           [this] { AdjustColors(int(TAdjustPage::Colors)); });
+    actColors->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    actEffects = AddCommand(QStringLiteral("Effects..."),
+                            QStringLiteral("Perform Image Processing effects (Blur, Lens etc)"),
+                            [this] { AdjustColors(int(TAdjustPage::Effects)); });
+    actEffects->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     actSepia = AddCommand(QStringLiteral("Sepia"), QStringLiteral("Convert to sepia"),
                           [this] { ShowSepiaPanel(!PanelSepia->isVisible()); });
     actSepia->setCheckable(true);
@@ -183,12 +201,48 @@ void TEditImageDialog::BuildWidgets()
     selectionButton->setText(QStringLiteral("Selection"));
     selectionButton->setMenu(SelectionMenu);
     selectionButton->setPopupMode(QToolButton::InstantPopup);
+    EditColorMenu = new QMenu(QStringLiteral("Edit Color"), this);
+    EditColorMenu->addActions({actColors, actEffects, actAutoHist, actBlackWhite, actSepia, ActionSharpen});
+    auto *colourButton = new QToolButton(this);
+    colourButton->setText(QStringLiteral("Edit Color"));
+    colourButton->setMenu(EditColorMenu);
+    colourButton->setPopupMode(QToolButton::InstantPopup);
+    ZoomMenu = new QMenu(QStringLiteral("Zoom"), this);
+    ZoomMenu->setObjectName(QStringLiteral("ZoomMenu"));
+    auto *zoomGroup = new QActionGroup(this);
+    zoomGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (const int percent : {25, 50, 75, 100, 150, 200}) {
+        QAction *item = ZoomMenu->addAction(QStringLiteral("%1%").arg(percent));
+        item->setData(percent);
+        item->setCheckable(true);
+        zoomGroup->addAction(item);
+        connect(item, &QAction::triggered, this, [this, percent] {
+            actShrinkToFit->setChecked(false);
+            ieEdit->SetZoom(percent);
+            UpdateCaption();
+        });
+    }
+    ZoomMenu->addSeparator();
+    tbiZoomFit = ZoomMenu->addAction(QStringLiteral("Shrink to Fit"));
+    tbiZoomFit->setCheckable(true);
+    connect(tbiZoomFit, &QAction::triggered, this, [this](bool on) {
+        // trigger() turns the checkable command over and runs it.
+        actShrinkToFit->setChecked(!on);
+        actShrinkToFit->trigger();
+    });
+    connect(ZoomMenu, &QMenu::aboutToShow, this, &TEditImageDialog::UpdateZoomMenu);
+    auto *zoomButton = new QToolButton(this);
+    zoomButton->setText(QStringLiteral("Zoom"));
+    zoomButton->setMenu(ZoomMenu);
+    zoomButton->setPopupMode(QToolButton::InstantPopup);
     ToolBar->addAction(actClose);
     ToolBar->addAction(actPrint);
     ToolBar->addWidget(selectionButton)->setObjectName(QStringLiteral("SelectionButton"));
     ToolBar->addActions({actCrop, actCropSelection, actClearSel, actRotateLeft, actRotateRight, actRotate,
-                         actRedEye, tbiAddBorder, actBlackWhite, actSepia, actAutoHist, ActionSharpen,
-                         actUndo, actZoomIn, actZoomOut, actShrinkToFit});
+                         actRedEye, tbiAddBorder});
+    ToolBar->addWidget(colourButton)->setObjectName(QStringLiteral("EditColorButton"));
+    ToolBar->addActions({actUndo, actZoomIn, actZoomOut, actShrinkToFit});
+    ToolBar->addWidget(zoomButton);
 
     ieEdit = new TImageView(this);
     ieEdit->SetMouseInteraction(TImageViewMouse::None);
@@ -327,14 +381,13 @@ void TEditImageDialog::ConfigureForMode()
     // View-only mode has no editing at all, not even through short cuts.
     for (QAction *a : {actCrop, actClearSel, actRotateLeft, actRotateRight, actRotate, actRedEye,
                        tbiAddBorder, actBlackWhite, actSepia, actAutoHist, ActionSharpen, actUndo,
-                       actSelectRect, actSelectPoly, actSelectOval, actSelectMagic}) {
+                       actSelectRect, actSelectPoly, actSelectOval, actSelectMagic, actColors, actEffects}) {
         a->setVisible(editing);
         a->setEnabled(editing);
     }
-    if (QWidget *button = ToolBar->findChild<QWidget *>(QStringLiteral("SelectionButton")))
-        button->setVisible(editing);
     for (QAction *a : ToolBar->actions())
-        if (a->objectName() == QLatin1String("SelectionButton"))
+        if (a->objectName() == QLatin1String("SelectionButton") ||
+            a->objectName() == QLatin1String("EditColorButton"))
             a->setVisible(editing);
     actCropSelection->setVisible(false);
     actCropSelection->setEnabled(editing);
@@ -377,10 +430,10 @@ void TEditImageDialog::resizeEvent(QResizeEvent *event)
 void TEditImageDialog::keyPressEvent(QKeyEvent *event)
 {
     const QString text = event->text();
-    const std::pair<QString, QAction *> keys[] = {{QStringLiteral("+"), actZoomIn},
-                                                  {QStringLiteral("-"), actZoomOut},
-                                                  {QStringLiteral("c"), actCrop},
-                                                  {QStringLiteral("r"), actRotate}};
+    const std::pair<QString, QAction *> keys[] = {
+        {QStringLiteral("+"), actZoomIn}, {QStringLiteral("-"), actZoomOut},
+        {QStringLiteral("c"), actCrop},   {QStringLiteral("e"), actEffects},
+        {QStringLiteral("l"), actColors}, {QStringLiteral("r"), actRotate}};
     if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::ShiftModifier)
         for (const auto &[key, action] : keys)
             if (text == key && action->isEnabled()) {
@@ -546,8 +599,7 @@ void TEditImageDialog::Rotate()
 {
     if (!FSession.AllowEditing())
         return;
-    QColor background = Qt::black;
-    TRotateDialog dialog(this, FSession.Picture(), background, ShowPreview);
+    TRotateDialog dialog(this, FSession.Picture(), FRotateBackground, ShowPreview);
     if (dialog.exec() != QDialog::Accepted)
         return;
     FSession.SaveUndoStep();
@@ -556,6 +608,32 @@ void TEditImageDialog::Rotate()
     QApplication::restoreOverrideCursor();
     if (changed)
         Edited(true);
+}
+
+void TEditImageDialog::AdjustColors(int page)
+{
+    if (!FSession.AllowEditing())
+        return;
+    FSession.SaveUndoStep();
+    TAdjustColorsDialog dialog(this, FSession.Picture(), FSession.Area(), static_cast<TAdjustPage>(page));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool changed = FSession.Adjust(dialog.Adjustment());
+    QApplication::restoreOverrideCursor();
+    if (changed)
+        Edited(false);
+}
+
+void TEditImageDialog::UpdateZoomMenu()
+{
+    const double fit = ImageViewFitZoom(FSession.Picture().size(), ieEdit->viewport()->size(), false);
+    const double zoom = ieEdit->Zoom();
+    tbiZoomFit->setEnabled(fit <= zoom);
+    tbiZoomFit->setChecked(tbiZoomFit->isEnabled() && actShrinkToFit->isChecked());
+    for (QAction *item : ZoomMenu->actions())
+        if (item != tbiZoomFit && item->isCheckable())
+            item->setChecked(!tbiZoomFit->isChecked() && zoom == item->data().toInt());
 }
 
 void TEditImageDialog::AddBorder()
@@ -632,15 +710,84 @@ QPoint TEditImageDialog::PicturePoint(QPoint viewPos) const
     return QPoint(int(std::floor(p.x())), int(std::floor(p.y())));
 }
 
+namespace {
+
+constexpr int GripSize = 7;      // the side of a grip's square, in screen pixels
+constexpr int GripTolerance = 5; // how far from a grip or an edge a press still takes it
+
+// The selection's rectangle on screen.
+QRectF ClientRect(const TImageViewLayout &layout, const QRect &bounds)
+{
+    const QPointF tl = ImageViewPictureToClient(layout, QPointF(bounds.topLeft()));
+    const QPointF br = ImageViewPictureToClient(layout, QPointF(bounds.right() + 1, bounds.bottom() + 1));
+    return QRectF(tl, br);
+}
+
+// The eight grips' centres with their DragGrip numbers.
+std::array<std::pair<int, QPointF>, 8> GripCentres(const QRectF &r)
+{
+    const double cx = r.center().x(), cy = r.center().y();
+    return {{{DragGrip::TopLeft, r.topLeft()},
+             {DragGrip::Top, {cx, r.top()}},
+             {DragGrip::TopRight, r.topRight()},
+             {DragGrip::Left, {r.left(), cy}},
+             {DragGrip::Right, {r.right(), cy}},
+             {DragGrip::BottomLeft, r.bottomLeft()},
+             {DragGrip::Bottom, {cx, r.bottom()}},
+             {DragGrip::BottomRight, r.bottomRight()}}};
+}
+
+Qt::CursorShape GripCursor(int grip)
+{
+    switch (grip) {
+    case DragGrip::TopLeft:
+    case DragGrip::BottomRight:
+        return Qt::SizeFDiagCursor;
+    case DragGrip::TopRight:
+    case DragGrip::BottomLeft:
+        return Qt::SizeBDiagCursor;
+    case DragGrip::Top:
+    case DragGrip::Bottom:
+        return Qt::SizeVerCursor;
+    case DragGrip::Left:
+    case DragGrip::Right:
+        return Qt::SizeHorCursor;
+    case DragGrip::Pressed:
+        return Qt::SizeAllCursor;
+    default:
+        return Qt::CrossCursor;
+    }
+}
+
+} // namespace
+
+int TEditImageDialog::GripAt(QPoint viewPos) const
+{
+    // Grips belong to a plain rectangle: drawn in rectangle mode or in crop mode.
+    const bool rectangle = FSelectionMode == TSelectionMode::Rectangle || FSession.CropMode();
+    if (!rectangle || !FSession.HasSelection() || !FSession.Area().Mask.isNull())
+        return DragGrip::None;
+    const QRectF r = ClientRect(ieEdit->Layout(), FSession.Area().Bounds);
+    for (const auto &[grip, centre] : GripCentres(r))
+        if (std::abs(centre.x() - viewPos.x()) <= GripTolerance &&
+            std::abs(centre.y() - viewPos.y()) <= GripTolerance)
+            return grip;
+    if (r.adjusted(GripTolerance, GripTolerance, -GripTolerance, -GripTolerance).contains(QPointF(viewPos)))
+        return DragGrip::Pressed;
+    return DragGrip::None;
+}
+
 void TEditImageDialog::MousePressed(QPoint pos, Qt::MouseButton button)
 {
     if (button != Qt::LeftButton || !FSession.AllowEditing() || FSelectionMode == TSelectionMode::Pan)
         return;
+    FGrabbed = GripAt(pos);
+    FGrabRect = FSession.Area().Bounds;
     FSession.MouseDown();
     FDragging = true;
     FDragStart = PicturePoint(pos);
     FLasso = QPolygon({FDragStart});
-    if (FSelectionMode == TSelectionMode::Colour) {
+    if (FSelectionMode == TSelectionMode::Colour && !FSession.CropMode()) {
         FSession.SetArea(TPictureArea::SimilarColour(FSession.Picture(), FDragStart, ColourTolerance));
         FDragging = false;
         UpdateSelectionControls();
@@ -649,11 +796,64 @@ void TEditImageDialog::MousePressed(QPoint pos, Qt::MouseButton button)
 
 void TEditImageDialog::MouseMoved(QPoint pos, Qt::MouseButtons buttons)
 {
-    if (!FDragging || !(buttons & Qt::LeftButton))
+    if (!FDragging) {
+        // Over a grip the cursor tells which way it drags.
+        if (FSession.AllowEditing() && FSelectionMode != TSelectionMode::Pan && buttons == Qt::NoButton)
+            ieEdit->setCursor(GripCursor(GripAt(pos)));
+        return;
+    }
+    if (!(buttons & Qt::LeftButton))
         return;
     const QPoint p = PicturePoint(pos);
+    if (FGrabbed != DragGrip::None) {
+        // A grip moves its edges; inside, the whole selection moves, kept inside the picture.
+        QRect r = FGrabRect;
+        const QSize picture = FSession.Picture().size();
+        const int x = std::clamp(p.x(), 0, picture.width() - 1),
+                  y = std::clamp(p.y(), 0, picture.height() - 1);
+        switch (FGrabbed) {
+        case DragGrip::Pressed: {
+            const QPoint delta = p - FDragStart;
+            const int dx = std::clamp(delta.x(), -r.left(), picture.width() - 1 - r.right());
+            const int dy = std::clamp(delta.y(), -r.top(), picture.height() - 1 - r.bottom());
+            r.translate(dx, dy);
+            break;
+        }
+        case DragGrip::TopLeft:
+            r.setTopLeft({x, y});
+            break;
+        case DragGrip::Top:
+            r.setTop(y);
+            break;
+        case DragGrip::TopRight:
+            r.setTopRight({x, y});
+            break;
+        case DragGrip::Left:
+            r.setLeft(x);
+            break;
+        case DragGrip::Right:
+            r.setRight(x);
+            break;
+        case DragGrip::BottomLeft:
+            r.setBottomLeft({x, y});
+            break;
+        case DragGrip::Bottom:
+            r.setBottom(y);
+            break;
+        case DragGrip::BottomRight:
+            r.setBottomRight({x, y});
+            break;
+        default:
+            break;
+        }
+        r = r.normalized();
+        FSession.SetSelection({r.left(), r.top(), r.right(), r.bottom()});
+        FSession.SelectionChanging();
+        UpdateSelectionControls();
+        return;
+    }
     const QRect r = QRect(FDragStart, p).normalized();
-    switch (FSelectionMode) {
+    switch (FSession.CropMode() ? TSelectionMode::Rectangle : FSelectionMode) {
     case TSelectionMode::Rectangle:
         FSession.SetSelection({r.left(), r.top(), r.right(), r.bottom()});
         FSession.SelectionChanging();
@@ -677,7 +877,8 @@ void TEditImageDialog::MouseReleased(QPoint pos, Qt::MouseButton button)
         return;
     MouseMoved(pos, Qt::LeftButton);
     FDragging = false;
-    if (FSelectionMode == TSelectionMode::Rectangle && FSession.HasSelection())
+    FGrabbed = DragGrip::None;
+    if ((FSelectionMode == TSelectionMode::Rectangle || FSession.CropMode()) && FSession.HasSelection())
         (void)FSession.FitSelection(true);
     UpdateSelectionControls();
 }
@@ -687,10 +888,7 @@ void TEditImageDialog::PaintSelection(QPainter &painter, const QRect &client)
     if (!FSession.HasSelection())
         return;
     const TImageViewLayout &layout = ieEdit->Layout();
-    const QRect bounds = FSession.Area().Bounds;
-    const QPointF tl = ImageViewPictureToClient(layout, QPointF(bounds.topLeft()));
-    const QPointF br = ImageViewPictureToClient(layout, QPointF(bounds.right() + 1, bounds.bottom() + 1));
-    const QRectF rect(tl, br);
+    const QRectF rect = ClientRect(layout, FSession.Area().Bounds);
     painter.save();
     if (FSession.CropMode()) {
         QPainterPath outside;
@@ -710,6 +908,17 @@ void TEditImageDialog::PaintSelection(QPainter &painter, const QRect &client)
             painter.drawEllipse(rect);
         else
             painter.drawRect(rect);
+    }
+    // The grips of a rectangle: white squares edged in red.
+    if ((FSelectionMode == TSelectionMode::Rectangle || FSession.CropMode()) &&
+        FSession.Area().Mask.isNull()) {
+        painter.setPen(QPen(Qt::red));
+        painter.setBrush(Qt::white);
+        for (const auto &[grip, centre] : GripCentres(rect)) {
+            (void)grip;
+            painter.drawRect(
+                QRectF(centre.x() - GripSize / 2.0, centre.y() - GripSize / 2.0, GripSize, GripSize));
+        }
     }
     painter.restore();
 }
@@ -757,9 +966,10 @@ bool TEditImageDialog::SaveOnClose(QString &fileName)
 }
 
 bool TEditImageDialog::EditImageFile(QWidget *parent, QString &fileName, const QString &copyFileName,
-                                     bool allowEditing)
+                                     bool allowEditing, const QColor &rotateBackground)
 {
     TEditImageDialog dialog(parent, fileName, copyFileName, allowEditing);
+    dialog.SetRotateBackground(rotateBackground);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     return dialog.SaveOnClose(fileName);

@@ -4,6 +4,7 @@
 
 #include "editor/ImageEditSession.h"
 
+#include <QColor>
 #include <QDialog>
 #include <QPolygon>
 #include <QTimer>
@@ -21,6 +22,7 @@ class QWidget;
 namespace vtl {
 
 class TImageView;
+class TQFormPlacement;
 
 class TEditImageDialog : public QDialog
 {
@@ -34,8 +36,9 @@ public:
     // Shows fileName; in editing mode with the copy offered when copyFileName is not empty. True when
     // the picture was changed and written: fileName then names the file written. In view-only mode
     // nothing is written.
+    // rotateBackground: the colour the rotate dialog starts with (the project background's first).
     static bool EditImageFile(QWidget *parent, QString &fileName, const QString &copyFileName,
-                              bool allowEditing);
+                              bool allowEditing, const QColor &rotateBackground = Qt::black);
 
     TImageEditSession &Session() { return FSession; }
     // Loads the picture (the window does so itself shortly after it is shown); false after the error box.
@@ -49,6 +52,12 @@ public:
     void ShowSepiaPanel(bool on);
     void ApplySepiaNow();
     void RefreshView();
+    void SetRotateBackground(const QColor &colour) { FRotateBackground = colour; }
+    // The part of the selection under a view position: a DragGrip number, Pressed for inside (a move),
+    // None outside it or without a rectangle.
+    [[nodiscard]] int GripAt(QPoint viewPos) const;
+    // The zoom sub-menu's items as the menu shows them when it opens.
+    void UpdateZoomMenu();
 
     // Controls, named as the commands they run.
     TImageView *ieEdit = nullptr;
@@ -61,7 +70,9 @@ public:
     QAction *actBlackWhite = nullptr, *actSepia = nullptr, *actAutoHist = nullptr, *ActionSharpen = nullptr,
             *actRedEye = nullptr, *tbiAddBorder = nullptr;
     QAction *actZoomIn = nullptr, *actZoomOut = nullptr, *actShrinkToFit = nullptr;
-    QMenu *SelectionMenu = nullptr, *popSettings = nullptr;
+    QAction *actColors = nullptr, *actEffects = nullptr;
+    QMenu *SelectionMenu = nullptr, *popSettings = nullptr, *EditColorMenu = nullptr, *ZoomMenu = nullptr;
+    QAction *tbiZoomFit = nullptr; // "Shrink to Fit" in the zoom sub-menu
     QWidget *pnlCropValues = nullptr, *PanelSepia = nullptr, *pnlEditing = nullptr;
     QSpinBox *SpnCroptop = nullptr, *SpnCropleft = nullptr, *SpnCropright = nullptr, *SpnCropbottom = nullptr;
     QPushButton *lblCropSettings = nullptr, *btnApply = nullptr, *btnCropCancel = nullptr;
@@ -90,6 +101,7 @@ private:
     void CropBoxesChanged();
     void UpdateCropLabel();
     void Rotate();
+    void AdjustColors(int page);
     void AddBorder();
     void RedEye();
     void SaveAs();
@@ -109,6 +121,12 @@ private:
     QPoint FDragStart;
     QPolygon FLasso;
     QString FLastSaveName;
+    QColor FRotateBackground = Qt::black;
+    // What a press in rectangle mode grabbed: a DragGrip number, Pressed for a move of the whole
+    // selection, None for a new rectangle; with the selection as it was.
+    int FGrabbed = DragGrip::None;
+    QRect FGrabRect;
+    TQFormPlacement *FPlacement = nullptr;
 };
 
 } // namespace vtl

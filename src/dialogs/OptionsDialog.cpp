@@ -5,6 +5,7 @@
 #include "editor/CleanUp.h"
 #include "model/MainSettings.h"
 #include "output/ConvertVideo.h"
+#include "output/MCIFormats.h"
 #include "platform/Dialogs.h"
 #include "utility/widgets/BitBtn.h"
 
@@ -457,12 +458,11 @@ void TdlgOptions::OKBtnClick()
         FHooks.WriteSettings();
     else
         FSettings.writereg();
-    if (FChanges.TemporaryFolderChanged) {
-        if (FHooks.DeleteWorkFiles)
-            FHooks.DeleteWorkFiles();
-        else
-            DeleteWorkFiles();
-    }
+    // Every confirmation sweeps the work files, whether or not an option changed.
+    if (FHooks.DeleteWorkFiles)
+        FHooks.DeleteWorkFiles();
+    else
+        DeleteWorkFiles();
     accept();
 }
 
@@ -548,6 +548,15 @@ TdlgAdvOptions::TdlgAdvOptions(TMainSettings &settings, QWidget *owner)
     form->addRow(QStringLiteral("Test converted slideshows with:"), cmbTestSlideshowDisplayMethod);
     cmbAudioConversionFormat =
         MakeCombo(page, "cmbAudioConversionFormat", {QStringLiteral("MP3"), QStringLiteral("WAV")});
+    edtMciDriver = new QComboBox(page);
+    edtMciDriver->setObjectName(QStringLiteral("edtMciDriver"));
+    edtMciDriver->setEditable(true);
+    edtMciDriver->addItems({QStringLiteral("MP3"), QStringLiteral("AVI"), QStringLiteral("MPG"),
+                            QStringLiteral("MPEG"), QStringLiteral("WMV"), QStringLiteral("WMA")});
+    edtMciDriver->setCurrentIndex(0);
+    btnMciDriver = MakeButton(page, "btnMciDriver", QStringLiteral("Check"));
+    form->addRow(QStringLiteral("Check multimedia driver:"), Row(page, {edtMciDriver, btnMciDriver}));
+    connect(btnMciDriver, &QPushButton::clicked, this, &TdlgAdvOptions::CheckMciDriver);
     form->addRow(QStringLiteral("Convert incompatible audio files to:"), cmbAudioConversionFormat);
     QStringList formats;
     GetConversionFormats(formats);
@@ -619,6 +628,13 @@ TAdvancedApplicationOptions TdlgAdvOptions::ControlValues() const
     o.MemoryHandling = static_cast<TMemoryHandling>(std::max(0, cmbBitmapMemoryHandling->currentIndex()));
     o.DisableUndo = chkDisableUndo->isChecked();
     return o;
+}
+
+void TdlgAdvOptions::CheckMciDriver()
+{
+    QString report;
+    if (!CheckMCIExtension(edtMciDriver->currentText(), report) && !report.isEmpty())
+        MessageDlg(report, TMsgDlgType::mtInformation, mbOK);
 }
 
 void TdlgAdvOptions::done(int result)

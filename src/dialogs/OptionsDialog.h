@@ -151,6 +151,8 @@ public:
     QComboBox *cmbDVDAudio = nullptr;
     QComboBox *cmbOverrideAR = nullptr;
     QComboBox *cmbTestSlideshowDisplayMethod = nullptr;
+    QComboBox *edtMciDriver = nullptr;
+    QPushButton *btnMciDriver = nullptr;
     QComboBox *cmbAudioConversionFormat = nullptr;
     QComboBox *cmbVideoConversionFormat = nullptr;
     QComboBox *cmbBitmapMemoryHandling = nullptr;
@@ -159,6 +161,8 @@ public:
     TsitBitBtn *btnCancel = nullptr;
 
     [[nodiscard]] TAdvancedApplicationOptions ControlValues() const;
+    // "Check": the playback layer's report on the file type typed in "Check multimedia driver:".
+    void CheckMciDriver();
 
 protected:
     void done(int result) override;

@@ -401,6 +401,18 @@ bool TImageEditSession::Grey()
     return true;
 }
 
+bool TImageEditSession::Adjust(const TColorAdjustment &adjustment)
+{
+    // The snapshot is recorded before the dialog opens (SaveUndoStep); confirming adds the
+    // processor's own.
+    if (!Editable() || adjustment.IsIdentity())
+        return false;
+    ProcessorSnapshot();
+    AdjustPicture(FPicture, adjustment, FArea);
+    Changed();
+    return true;
+}
+
 bool TImageEditSession::AutoFix()
 {
     if (!Editable())

@@ -121,6 +121,9 @@ public:
     bool Transform(const TImageTransform &transform);
     bool Grey();
     bool AutoFix();
+    // The colour and effects dialog's confirmed adjustment over the selection (the whole picture
+    // without one); the dialog's snapshot is recorded by the caller before the dialog opens.
+    bool Adjust(const TColorAdjustment &adjustment);
     bool Sharpen();
     // False without a selection (nothing changed).
     bool RedEye();

@@ -1,4 +1,5 @@
 #include "editor/MailAndHelp.h"
+#include "utility/WebBrowser.h"
 
 #include "editor/MainSession.h"
 #include "model/Globals.h"
@@ -52,6 +53,11 @@ bool TDesktopLauncher::OpenUrl(const QUrl &url)
     if (!url.isValid() || !allowed.contains(url.scheme().toLower()))
         return false;
     return QDesktopServices::openUrl(url);
+}
+
+bool TDesktopLauncher::HasWebBrowser()
+{
+    return WebBrowserAvailable();
 }
 
 TDesktopLauncher &DesktopLauncher()
@@ -216,6 +222,10 @@ void ShowHelpTopic(const QString &topic)
             if (hash >= 0 && hash + 1 < topic.size())
                 url.setFragment(topic.mid(hash + 1));
         }
+    }
+    if (!DesktopLauncher().HasWebBrowser()) {
+        MessageDlg(NoWebBrowserText(QStringLiteral("the help page ") + page), TMsgDlgType::mtWarning, mbOK);
+        return;
     }
     if (!DesktopLauncher().OpenUrl(url))
         MessageDlg(QStringLiteral("The help file, ") + page + QStringLiteral(", cannot be opened."),

@@ -25,6 +25,8 @@ public:
     [[nodiscard]] virtual bool StartDetached(const QString &program, const QStringList &arguments);
     // Opens an address (file, http, https, mailto) with the desktop's default program.
     [[nodiscard]] virtual bool OpenUrl(const QUrl &url);
+    // Whether a web browser is there to show pages (WebBrowserAvailable).
+    [[nodiscard]] virtual bool HasWebBrowser();
 };
 
 // The launcher the program uses; never null. Installs launcher (not owned; null: the plain one).

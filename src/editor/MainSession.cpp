@@ -99,7 +99,10 @@ void TMainSessionDialogsHost::ImportPresentation(TMainSession &session, const QS
     QSize box = session.Folders().GetPowerPointFrameSize(CurrentScreenFacts());
     if (box.width() < 100 || box.height() < 100)
         box = QSize(1024, 768); // no screen: the presentation program's own default box
-    ImportPresentationFile(session, file, merge, box);
+    ImportPresentationFile(session, file, merge,
+                           PresentationPictureBox(box, AdvancedOptions.PowerPointFrameCreateAsEMF
+                                                           ? TPresentationQuality::Highest
+                                                           : TPresentationQuality::Standard));
 }
 
 void TBurnActionStandIn::Execute(TMainSession &session)

@@ -369,6 +369,12 @@ TVtlFileRecord SlideFrameRecord(const TSlideFacts &slide, int defaultDelay, int 
 bool ConvertToPdf(const QString &document, const QString &outFolder, const TOfficeConversion &office,
                   QString &pdf, QString &error)
 {
+    return ConvertOfficeDocument(document, outFolder, QStringLiteral("pdf"), office, pdf, error);
+}
+
+bool ConvertOfficeDocument(const QString &document, const QString &outFolder, const QString &format,
+                           const TOfficeConversion &office, QString &converted, QString &error)
+{
     const QString profile = IncludeTrailingSlash(outFolder) + QStringLiteral("profile");
     QDir().mkpath(profile + QStringLiteral("/user"));
     {
@@ -385,8 +391,8 @@ bool ConvertToPdf(const QString &document, const QString &outFolder, const TOffi
                           QStringLiteral("--headless"), QStringLiteral("--invisible"),
                           QStringLiteral("--norestore"), QStringLiteral("--nologo"),
                           QStringLiteral("--nolockcheck"), QStringLiteral("--nodefault"),
-                          QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
-                          outFolder, QFileInfo(document).absoluteFilePath()});
+                          QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outFolder,
+                          QFileInfo(document).absoluteFilePath()});
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start();
     if (!process.waitForStarted(30000)) {
@@ -399,8 +405,9 @@ bool ConvertToPdf(const QString &document, const QString &outFolder, const TOffi
         error = QStringLiteral("LibreOffice Impress did not finish the conversion in time");
         return false;
     }
-    pdf = IncludeTrailingSlash(outFolder) + QFileInfo(document).completeBaseName() + QStringLiteral(".pdf");
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !QFileInfo(pdf).isFile()) {
+    converted = IncludeTrailingSlash(outFolder) + QFileInfo(document).completeBaseName() + u'.' + format;
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 ||
+        !QFileInfo(converted).isFile()) {
         error = QStringLiteral("LibreOffice Impress could not convert the file: ") +
                 QString::fromLocal8Bit(process.readAll()).trimmed();
         return false;
@@ -438,6 +445,16 @@ QStringList ExtractPresentationSounds(const QString &fileName, const TPresentati
     return soundFiles;
 }
 
+QSize PresentationPictureBox(const QSize &box, TPresentationQuality quality)
+{
+    if (quality == TPresentationQuality::Standard || box.isEmpty())
+        return box;
+    const QSize doubled = box * 2;
+    if (doubled.width() <= MaxPresentationPictureSide && doubled.height() <= MaxPresentationPictureSide)
+        return doubled;
+    return doubled.scaled(MaxPresentationPictureSide, MaxPresentationPictureSide, Qt::KeepAspectRatio);
+}
+
 void ImportPresentationFile(TMainSession &session, const QString &fileName, bool append, const QSize &box,
                             const TOfficeConversion &office)
 {
@@ -447,8 +464,8 @@ void ImportPresentationFile(TMainSession &session, const QString &fileName, bool
     // Only a regular file goes to the reader and the converter: a FIFO would block them.
     if (!CheckOutsideFile(fileName, UnlimitedFileBytes, error))
         throw EError(error);
-    if (FileMatchesExtList(fileName, QStringLiteral("*.pptx")) &&
-        !ReadPresentationPackage(fileName, facts, error))
+    const bool package = FileMatchesExtList(fileName, QStringLiteral("*.pptx"));
+    if (package && !ReadPresentationPackage(fileName, facts, error))
         throw EError(error);
     const QString work = CreateTempWorkFolder(QStringLiteral("Presentation"));
     if (work.isEmpty())
@@ -458,6 +475,20 @@ void ImportPresentationFile(TMainSession &session, const QString &fileName, bool
         QString Folder;
         ~TCleanUp() { DeleteTempItem(Folder); }
     } cleanUp{work};
+    // Other presentations (.ppt, .pps) keep their timings, transitions, loop and sounds in a binary
+    // form: LibreOffice writes them as a package first, which is read like any .pptx.
+    QString factsFile = fileName;
+    if (!package) {
+        const QString packageFolder = IncludeTrailingSlash(work) + QStringLiteral("package");
+        QString converted;
+        if (QDir().mkpath(packageFolder) &&
+            ConvertOfficeDocument(fileName, packageFolder, QStringLiteral("pptx"), office, converted,
+                                  error) &&
+            ReadPresentationPackage(converted, facts, error))
+            factsFile = converted;
+        else
+            facts = {}; // the slides still come in, with the project's times
+    }
     QString pdf;
     if (!ConvertToPdf(fileName, work, office, pdf, error))
         throw EError(error);
@@ -481,7 +512,7 @@ void ImportPresentationFile(TMainSession &session, const QString &fileName, bool
         throw EError(error);
     if (pictures.isEmpty())
         throw EError(QStringLiteral("Vantelo was unable to import any files from this project"));
-    const QStringList soundFiles = ExtractPresentationSounds(fileName, facts, work);
+    const QStringList soundFiles = ExtractPresentationSounds(factsFile, facts, work);
 
     // ---- The project takes the result ----
     TProjectFiles &files = session.Files();

@@ -59,6 +59,21 @@ struct TOfficeConversion
 // Converts a document to PDF in outFolder with a throw-away private profile and macros disabled.
 [[nodiscard]] bool ConvertToPdf(const QString &document, const QString &outFolder,
                                 const TOfficeConversion &office, QString &pdf, QString &error);
+// The same for another format ("pptx"): converted names the file written.
+[[nodiscard]] bool ConvertOfficeDocument(const QString &document, const QString &outFolder,
+                                         const QString &format, const TOfficeConversion &office,
+                                         QString &converted, QString &error);
+
+// "PowerPoint import quality": Standard renders the slides at the frame box, Highest at twice its
+// size (at most MaxPresentationPictureSide a side, the
+// proportions kept), so that zooms and crops stay sharp.
+enum class TPresentationQuality
+{
+    Standard,
+    Highest,
+};
+constexpr int MaxPresentationPictureSide = 4096;
+[[nodiscard]] QSize PresentationPictureBox(const QSize &box, TPresentationQuality quality);
 
 // Imports the presentation into the session: a new project titled after the file (or appended when
 // append is set), one frame per shown slide rendered into box, the sounds added to the music list.

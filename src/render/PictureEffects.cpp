@@ -264,4 +264,109 @@ void AutoFixColors(QImage &picture, const TPictureArea &area)
     });
 }
 
+namespace {
+
+// Histogram equalisation of the luminance; each pixel's channels scaled by the same factor.
+void EqualizeLuminance(QImage &part)
+{
+    std::array<qint64, 256> histogram{};
+    ForEachPixel(part, [&](QRgb p) {
+        ++histogram[static_cast<size_t>(Luminance(p))];
+        return p;
+    });
+    const qint64 total = qint64(part.width()) * part.height();
+    qint64 first = 0;
+    for (qint64 count : histogram)
+        if ((first = count) != 0)
+            break;
+    if (total <= first)
+        return;
+    std::array<int, 256> map{};
+    qint64 sum = 0;
+    for (size_t i = 0; i < 256; ++i) {
+        sum += histogram[i];
+        map[i] = static_cast<int>(
+            std::lround(double(std::max<qint64>(sum - first, 0)) * 255.0 / double(total - first)));
+    }
+    ForEachPixel(part, [&](QRgb p) {
+        const int l = Luminance(p);
+        if (l == 0)
+            return qRgba(map[0], map[0], map[0], qAlpha(p));
+        const double f = double(map[static_cast<size_t>(l)]) / l;
+        const auto c = [f](int v) { return std::clamp(static_cast<int>(std::lround(v * f)), 0, 255); };
+        return qRgba(c(qRed(p)), c(qGreen(p)), c(qBlue(p)), qAlpha(p));
+    });
+}
+
+// One pass of a box blur along rows (horizontal) or columns.
+void BoxBlurPass(QImage &part, int radius, bool horizontal)
+{
+    const int length = horizontal ? part.width() : part.height();
+    const int lines = horizontal ? part.height() : part.width();
+    std::vector<QRgb> line(static_cast<size_t>(length));
+    const auto at = [&](int i, int pos) -> QRgb & {
+        return horizontal ? reinterpret_cast<QRgb *>(part.scanLine(i))[pos]
+                          : reinterpret_cast<QRgb *>(part.scanLine(pos))[i];
+    };
+    for (int i = 0; i < lines; ++i) {
+        for (int pos = 0; pos < length; ++pos)
+            line[static_cast<size_t>(pos)] = at(i, pos);
+        int r = 0, g = 0, b = 0;
+        const auto sample = [&](int pos) {
+            return line[static_cast<size_t>(std::clamp(pos, 0, length - 1))];
+        };
+        for (int k = -radius; k <= radius; ++k) {
+            const QRgb p = sample(k);
+            r += qRed(p), g += qGreen(p), b += qBlue(p);
+        }
+        const int count = 2 * radius + 1;
+        for (int pos = 0; pos < length; ++pos) {
+            at(i, pos) = qRgba(r / count, g / count, b / count, qAlpha(line[static_cast<size_t>(pos)]));
+            const QRgb out = sample(pos - radius), in = sample(pos + radius + 1);
+            r += qRed(in) - qRed(out), g += qGreen(in) - qGreen(out), b += qBlue(in) - qBlue(out);
+        }
+    }
+}
+
+} // namespace
+
+void AdjustPicture(QImage &picture, const TColorAdjustment &a, const TPictureArea &area)
+{
+    if (a.IsIdentity())
+        return;
+    ApplyInArea(picture, area, [&a](QImage &part) {
+        if (a.BlurRadius > 0)
+            for (int pass = 0; pass < 3; ++pass) {
+                BoxBlurPass(part, a.BlurRadius, true);
+                BoxBlurPass(part, a.BlurRadius, false);
+            }
+        if (a.Sharpen > 0)
+            SharpenPicture(part, a.Sharpen, 2);
+        if (a.Equalize)
+            EqualizeLuminance(part);
+        // Brightness, contrast and gamma in one table.
+        std::array<int, 256> table{};
+        const double contrast = a.Contrast >= 0 ? 1.0 + a.Contrast / 25.0 : 1.0 + a.Contrast / 100.0;
+        const double gamma = std::clamp(a.Gamma, 0.1, 5.0);
+        for (size_t i = 0; i < 256; ++i) {
+            double v = double(i) / 255.0 + a.Brightness / 100.0;
+            v = (v - 0.5) * contrast + 0.5;
+            v = std::pow(std::clamp(v, 0.0, 1.0), 1.0 / gamma);
+            table[i] = std::clamp(static_cast<int>(std::lround(v * 255.0)), 0, 255);
+        }
+        const bool colour = a.Hue != 0 || a.Saturation != 0;
+        ForEachPixel(part, [&](QRgb p) {
+            QRgb q = qRgba(table[static_cast<size_t>(qRed(p))], table[static_cast<size_t>(qGreen(p))],
+                           table[static_cast<size_t>(qBlue(p))], qAlpha(p));
+            if (!colour)
+                return q;
+            QColor c = QColor::fromRgb(q).toHsl();
+            const int hue = c.hslHue() < 0 ? 0 : (c.hslHue() + a.Hue + 360) % 360;
+            const int saturation = std::clamp(c.hslSaturation() * (100 + a.Saturation) / 100, 0, 255);
+            c.setHsl(hue, saturation, c.lightness());
+            return qRgba(c.red(), c.green(), c.blue(), qAlpha(p));
+        });
+    });
+}
+
 } // namespace vtl

@@ -1,4 +1,5 @@
 #include "utility/FileRoutine.h"
+#include "utility/WebBrowser.h"
 
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
@@ -1344,6 +1345,12 @@ bool ShellOpen(const QString &file, const QStringList &parameters)
 
 void LaunchDocument(const QString &fileOrAddress)
 {
+    const QUrl address(fileOrAddress);
+    const QString scheme = address.scheme().toLower();
+    if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !WebBrowserAvailable()) {
+        MessageDlg(NoWebBrowserText(fileOrAddress), TMsgDlgType::mtWarning, mbOK);
+        return;
+    }
     try {
         ShellExecuteVerb(fileOrAddress, {}, svOpen);
     } catch (const Exception &) {

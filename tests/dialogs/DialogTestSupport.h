@@ -28,6 +28,14 @@ template <class T> void WhenModal(std::function<void(T &)> action)
     });
 }
 
+// Saves a grab of the window when VTL_GRAB_DIR names a folder (for looking at the window).
+inline void GrabTo(QWidget &window, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("VTL_GRAB_DIR");
+    if (!folder.isEmpty())
+        window.grab().save(folder + QLatin1Char('/') + name);
+}
+
 class TRecordingWizardServices : public TWizardServicesHost
 {
 public:

@@ -3,23 +3,31 @@
 #include "SavedPictures.h"
 
 #include "dialogs/AddBorderDialog.h"
+#include "dialogs/AdjustColorsDialog.h"
 #include "dialogs/EditImageDialog.h"
 #include "dialogs/RotateDialog.h"
 #include "model/Globals.h"
 #include "output/widgets/CropRatioMenu.h"
 #include "platform/Dialogs.h"
+#include "platform/Graphics.h"
+#include "platform/Registry.h"
 #include "render/IEFunctions.h"
+#include "render/ImageViewLayout.h"
+#include "render/PictureEffects.h"
+#include "render/widgets/ImageView.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 
 namespace vtl::test {
@@ -167,6 +175,198 @@ TEST_F(EditImageDialogTest, CropModeAppliesTheFittedSelection)
     QString file = png;
     EXPECT_TRUE(TEditImageDialog::EditImageFile(nullptr, file, QString(), true));
     OptimizeOutputForFormat = savedFormat;
+}
+
+// A mouse event on the editor's view at a picture position.
+void MouseOnPicture(TEditImageDialog &editor, QEvent::Type type, QPoint picture, Qt::MouseButtons buttons)
+{
+    const QPointF at =
+        ImageViewPictureToClient(editor.ieEdit->Layout(), QPointF(picture) + QPointF(0.5, 0.5));
+    QWidget *viewport = editor.ieEdit->viewport();
+    QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &event);
+}
+
+void DragOnPicture(TEditImageDialog &editor, QPoint from, QPoint to)
+{
+    MouseOnPicture(editor, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    MouseOnPicture(editor, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+    MouseOnPicture(editor, QEvent::MouseMove, to, Qt::LeftButton);
+    MouseOnPicture(editor, QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+QPoint ClientPoint(TEditImageDialog &editor, QPoint picture)
+{
+    return ImageViewPictureToClient(editor.ieEdit->Layout(), QPointF(picture)).toPoint();
+}
+
+TEST_F(EditImageDialogTest, SelectionGripsResizeAndTheInsideMoves)
+{
+    const int savedFormat = OptimizeOutputForFormat;
+    OptimizeOutputForFormat = -1;
+    const QString png = WritePicture(QStringLiteral("grips.png"), Picture(200, 150));
+    WhenEditorLoaded([](TEditImageDialog &editor) {
+        editor.actShrinkToFit->setChecked(false);
+        editor.ieEdit->SetZoom(200);
+        DragOnPicture(editor, {20, 20}, {80, 60});
+        ASSERT_TRUE(editor.Session().HasSelection());
+        EXPECT_EQ(editor.Session().Selection(), (TRect{20, 20, 80, 60}));
+        GrabTo(editor, QStringLiteral("image-editor-grips.png"));
+
+        // Each grip is found at its place on screen; inside is a move, outside a new rectangle.
+        EXPECT_EQ(editor.GripAt(ClientPoint(editor, {81, 61})), DragGrip::BottomRight);
+        EXPECT_EQ(editor.GripAt(ClientPoint(editor, {20, 20})), DragGrip::TopLeft);
+        EXPECT_EQ(editor.GripAt(ClientPoint(editor, {50, 20})), DragGrip::Top);
+        EXPECT_EQ(editor.GripAt(ClientPoint(editor, {20, 40})), DragGrip::Left);
+        EXPECT_EQ(editor.GripAt(ClientPoint(editor, {50, 40})), DragGrip::Pressed);
+        EXPECT_EQ(editor.GripAt(ClientPoint(editor, {150, 120})), DragGrip::None);
+
+        // The bottom-right grip makes the selection larger; its top-left corner stays.
+        DragOnPicture(editor, {80, 60}, {120, 90});
+        EXPECT_EQ(editor.Session().Selection(), (TRect{20, 20, 120, 90}));
+        // The left edge's grip moves only that edge.
+        DragOnPicture(editor, {20, 55}, {40, 70});
+        EXPECT_EQ(editor.Session().Selection(), (TRect{40, 20, 120, 90}));
+        // Dragged from inside, the selection moves whole and stops at the picture's edge.
+        DragOnPicture(editor, {60, 50}, {160, 60});
+        EXPECT_EQ(editor.Session().Selection(), (TRect{118, 30, 198, 100}));
+        // Outside it a new rectangle begins.
+        DragOnPicture(editor, {10, 110}, {30, 140});
+        EXPECT_EQ(editor.Session().Selection(), (TRect{10, 110, 30, 140}));
+        editor.btnCancel->click();
+    });
+    QString file = png;
+    EXPECT_FALSE(TEditImageDialog::EditImageFile(nullptr, file, QString(), true));
+    OptimizeOutputForFormat = savedFormat;
+}
+
+TEST_F(EditImageDialogTest, AdjustColorsPreviewsLiveAndAppliesOnOK)
+{
+    const QString png = WritePicture(QStringLiteral("colours.png"), Picture(120, 90));
+    TScopedMessageHandler answers([](const TMessageRequest &) { return mrNo; });
+    WhenEditorLoaded([](TEditImageDialog &editor) {
+        const QImage before = editor.Session().Picture();
+        const int lightBefore = QColor(before.pixel(60, 45)).lightness();
+        WhenModal<TAdjustColorsDialog>([](TAdjustColorsDialog &dialog) {
+            EXPECT_EQ(dialog.windowTitle(), "Adjust Colors");
+            const QImage plain = dialog.PreviewPicture();
+            dialog.sldBrightness->setValue(40);
+            dialog.sldSaturation->setValue(-100);
+            const QPoint middle(plain.width() / 2, plain.height() / 2);
+            const QColor shown(dialog.PreviewPicture().pixel(middle));
+            EXPECT_GT(shown.lightness(), QColor(plain.pixel(middle)).lightness())
+                << "the preview follows at once";
+            EXPECT_LE(shown.hslSaturation(), 2);
+            GrabTo(dialog, QStringLiteral("adjust-colors.png"));
+            dialog.accept();
+        });
+        editor.actColors->trigger();
+        const QColor after(editor.Session().Picture().pixel(60, 45));
+        EXPECT_GT(after.lightness(), lightBefore);
+        EXPECT_LE(after.hslSaturation(), 2);
+        EXPECT_TRUE(editor.Session().Modified());
+        editor.actUndo->trigger();
+        EXPECT_EQ(editor.Session().Picture().pixel(60, 45), before.pixel(60, 45));
+
+        // Cancel changes nothing; "Effects..." opens on its own page.
+        WhenModal<TAdjustColorsDialog>([](TAdjustColorsDialog &dialog) {
+            EXPECT_EQ(dialog.windowTitle(), "Effects");
+            EXPECT_EQ(dialog.Pages->currentIndex(), 1);
+            dialog.sldBlur->setValue(5);
+            dialog.reject();
+        });
+        editor.actEffects->trigger();
+        EXPECT_EQ(editor.Session().Picture().pixel(60, 45), before.pixel(60, 45));
+        editor.btnCancel->click();
+    });
+    QString file = png;
+    EXPECT_FALSE(TEditImageDialog::EditImageFile(nullptr, file, QString(), true));
+}
+
+TEST(PictureAdjustmentTest, EachAdjustmentMovesThePixelsItsWay)
+{
+    QImage grey(4, 1, QImage::Format_RGB32);
+    for (int x = 0; x < 4; ++x)
+        grey.setPixel(x, 0, qRgb(40 + 40 * x, 40 + 40 * x, 40 + 40 * x));
+    const auto adjusted = [&grey](const TColorAdjustment &a) {
+        QImage picture = grey;
+        AdjustPicture(picture, a);
+        return picture;
+    };
+    EXPECT_EQ(adjusted({}), grey);
+    EXPECT_GT(qRed(adjusted({.Brightness = 20}).pixel(1, 0)), qRed(grey.pixel(1, 0)));
+    EXPECT_LT(qRed(adjusted({.Brightness = -20}).pixel(1, 0)), qRed(grey.pixel(1, 0)));
+    const QImage contrast = adjusted({.Contrast = 50});
+    EXPECT_LT(qRed(contrast.pixel(0, 0)), qRed(grey.pixel(0, 0)));
+    EXPECT_GT(qRed(contrast.pixel(3, 0)), qRed(grey.pixel(3, 0)));
+    EXPECT_GT(qRed(adjusted({.Gamma = 2.0}).pixel(1, 0)), qRed(grey.pixel(1, 0)));
+    const QImage equalized = adjusted({.Equalize = true});
+    EXPECT_EQ(qRed(equalized.pixel(0, 0)), 0);
+    EXPECT_EQ(qRed(equalized.pixel(3, 0)), 255);
+    QImage red(2, 2, QImage::Format_RGB32);
+    red.fill(qRgb(200, 30, 30));
+    QImage turned = red;
+    AdjustPicture(turned, {.Hue = 120});
+    EXPECT_GT(qGreen(turned.pixel(0, 0)), qRed(turned.pixel(0, 0)));
+    // Only the selection changes.
+    QImage part = grey;
+    AdjustPicture(part, {.Brightness = 50}, TPictureArea::Rectangle(QRect(2, 0, 2, 1)));
+    EXPECT_EQ(part.pixel(0, 0), grey.pixel(0, 0));
+    EXPECT_NE(part.pixel(3, 0), grey.pixel(3, 0));
+}
+
+TEST_F(EditImageDialogTest, ZoomMenuSetsAndShowsThePercentage)
+{
+    const QString png = WritePicture(QStringLiteral("zoom.png"), Picture(100, 80));
+    WhenEditorLoaded([](TEditImageDialog &editor) {
+        QAction *twoHundred = nullptr;
+        for (QAction *item : editor.ZoomMenu->actions())
+            if (item->data().toInt() == 200)
+                twoHundred = item;
+        ASSERT_NE(twoHundred, nullptr);
+        twoHundred->trigger();
+        EXPECT_DOUBLE_EQ(editor.ieEdit->Zoom(), 200);
+        EXPECT_FALSE(editor.actShrinkToFit->isChecked());
+        editor.UpdateZoomMenu();
+        EXPECT_TRUE(twoHundred->isChecked());
+        EXPECT_TRUE(editor.tbiZoomFit->isEnabled()) << "the whole picture fits below 200 %";
+        EXPECT_FALSE(editor.tbiZoomFit->isChecked());
+        editor.actZoomOut->trigger();
+        editor.UpdateZoomMenu();
+        for (QAction *item : editor.ZoomMenu->actions())
+            if (item != editor.tbiZoomFit)
+                EXPECT_EQ(item->isChecked(), item->data().toDouble() == editor.ieEdit->Zoom())
+                    << item->text().toStdString();
+        editor.btnCancel->click();
+    });
+    QString file = png;
+    EXPECT_FALSE(TEditImageDialog::EditImageFile(nullptr, file, QString(), true));
+}
+
+TEST_F(EditImageDialogTest, RotateStartsAtTheGivenBackgroundAndThePlaceIsKept)
+{
+    const QString store = TRegistry::StoreFileName();
+    TRegistry::SetStoreFileName(path(QStringLiteral("registry.ini")));
+    const QString png = WritePicture(QStringLiteral("turn.png"), Picture(60, 40));
+    WhenEditorLoaded([](TEditImageDialog &editor) {
+        WhenModal<TRotateDialog>([](TRotateDialog &rotate) {
+            EXPECT_EQ(rotate.Transform().Background, QColorToColor(QColor(10, 20, 200)));
+            rotate.reject();
+        });
+        editor.actRotate->trigger();
+        editor.resize(640, 500);
+        editor.move(30, 40);
+        editor.btnCancel->click();
+    });
+    QString file = png;
+    EXPECT_FALSE(TEditImageDialog::EditImageFile(nullptr, file, QString(), true, QColor(10, 20, 200)));
+    // The next window opens at the size the last one had.
+    WhenEditorLoaded([](TEditImageDialog &editor) {
+        EXPECT_EQ(editor.size(), QSize(640, 500));
+        editor.btnCancel->click();
+    });
+    EXPECT_FALSE(TEditImageDialog::EditImageFile(nullptr, file, QString(), true));
+    TRegistry::SetStoreFileName(store);
 }
 
 TEST_F(EditImageDialogTest, RotateDialogColourOnlyForAnglesOffRightAngles)

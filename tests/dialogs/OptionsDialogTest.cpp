@@ -92,7 +92,7 @@ TEST_F(OptionsDialogTest, ShownValuesAndTheirStoredForms)
     EXPECT_EQ(VideoDisplaySize, 0);
     EXPECT_EQ(Settings.TipEnabled, tips);
     EXPECT_EQ(Writes, 1);
-    EXPECT_EQ(Sweeps, 0) << "the folder did not change";
+    EXPECT_EQ(Sweeps, 1) << "every OK sweeps the work files, also when nothing changed";
     EXPECT_TRUE(Messages.isEmpty());
 }
 
@@ -127,6 +127,21 @@ TEST_F(OptionsDialogTest, InvalidSafeAreaLeavesTheStoreUntouched)
     EXPECT_EQ(dialog.result(), mrCancel);
     EXPECT_EQ(Settings.ThumbGrid, grid);
     EXPECT_EQ(readAll(TRegistry::StoreFileName()), stored);
+}
+
+TEST_F(OptionsDialogTest, CheckMultimediaDriverReportsTheTypedFormat)
+{
+    TdlgAdvOptions dialog(Settings);
+    EXPECT_EQ(dialog.edtMciDriver->currentText(), "MP3");
+    EXPECT_EQ(dialog.edtMciDriver->count(), 6);
+    QTest::mouseClick(dialog.btnMciDriver, Qt::LeftButton);
+    dialog.edtMciDriver->setEditText(QStringLiteral("xyz"));
+    QTest::mouseClick(dialog.btnMciDriver, Qt::LeftButton);
+    ASSERT_EQ(Messages.size(), 2);
+    EXPECT_TRUE(Messages[0].startsWith("Results for MP3 Format Check:")) << Messages[0].toStdString();
+    EXPECT_TRUE(Messages[0].contains("MPEGVideo"));
+    EXPECT_TRUE(Messages[1].startsWith("Results for XYZ Format Check:"));
+    EXPECT_TRUE(Messages[1].contains("Not a known MCI extension"));
 }
 
 TEST_F(OptionsDialogTest, NetworkTemporaryFolderIsRefused)

@@ -2,12 +2,15 @@
 // without tips shows nothing; clearing the usage tip's box closes it with the answer false.
 #include "DialogTestSupport.h"
 
+#include "dialogs/ProgressDialog.h"
 #include "dialogs/WarningDialog.h"
+#include "editor/SessionProgress.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 namespace vtl::test {
 namespace {
@@ -74,6 +77,42 @@ TEST_F(WarningDialogTest, ClearingTheUsageTipBoxClosesItWithFalse)
     EXPECT_FALSE(ShowUsageTipDialog(nullptr, "Usage Tip #3", "Text", "Heading"));
     WhenModal<TdlgWarning>([](TdlgWarning &dialog) { dialog.btnok->click(); });
     EXPECT_TRUE(ShowUsageTipDialog(nullptr, "Usage Tip #3", "Text", "Heading"));
+}
+
+} // namespace
+} // namespace vtl::test
+
+namespace vtl::test {
+namespace {
+
+// The progress window's animation plays for a numbered animation and is left out for 0, the window
+// then only as high as its message, bar and button.
+TEST(ProgressWindowTest, AnimationPlaysAndNumberZeroLeavesItOut)
+{
+    TdlgProgress window([] {});
+    TProgressRequest request;
+    request.Message = QStringLiteral("Copying");
+    request.Maximum = 10;
+    request.Animation = 0;
+    window.Update(request);
+    EXPECT_FALSE(window.Animate1->isVisibleTo(&window));
+    const int plainHeight = window.height();
+
+    request.Animation = 1005;
+    window.Update(request);
+    EXPECT_TRUE(window.Animate1->isVisibleTo(&window));
+    EXPECT_GT(window.height(), plainHeight);
+    EXPECT_TRUE(window.Animate1->Running());
+    const QImage first = window.Animate1->grab().toImage();
+    EXPECT_TRUE(QTest::qWaitFor([&window] { return window.Animate1->Frame() >= 3; }, 3000));
+    EXPECT_NE(window.Animate1->grab().toImage(), first) << "the picture moves";
+    GrabTo(window, QStringLiteral("progress-animation.png"));
+
+    request.Animation = 0;
+    window.Update(request);
+    EXPECT_FALSE(window.Animate1->isVisibleTo(&window));
+    EXPECT_FALSE(window.Animate1->Running());
+    EXPECT_EQ(window.height(), plainHeight);
 }
 
 } // namespace

@@ -5,7 +5,10 @@
 
 #include "editor/MailAndHelp.h"
 #include "utility/FileRoutine.h"
+#include "utility/WebBrowser.h"
 
+#include <QDir>
+#include <QFile>
 #include <QUrlQuery>
 
 namespace vtl::test {
@@ -202,6 +205,44 @@ TEST_F(MailAndHelpTest, HelpTopicsOpenInTheDefaultViewer)
     QUrl anchored = QUrl::fromLocalFile(topic);
     anchored.setFragment(QStringLiteral("Keyboard_Shortcuts"));
     EXPECT_EQ(launcher.Opened[4], anchored);
+
+    // Without a web browser the user is told which page could not be shown, and nothing is started.
+    launcher.Browser = false;
+    ScriptedMessages messages;
+    ShowHelpTopic(QStringLiteral("index4.htm"));
+    EXPECT_EQ(launcher.Opened.size(), 5);
+    ASSERT_EQ(messages.Texts.size(), 1);
+    EXPECT_TRUE(messages.Texts[0].startsWith(
+        QStringLiteral("No web browser could be found to show the help page ") + topic));
+}
+
+TEST_F(MailAndHelpTest, WebBrowserIsFoundThroughTheBrowserVariableOrTheOpener)
+{
+    // A search path of our own: nothing but the programs the case puts there.
+    const QByteArray searchPath = qgetenv("PATH"), browser = qgetenv("BROWSER");
+    const QString bin = path(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    const auto program = [&](const QString &name) {
+        const QString file = Touch(QStringLiteral("bin/") + name, "#!/bin/sh\nexit 0\n");
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    qputenv("PATH", bin.toLocal8Bit());
+    qunsetenv("BROWSER");
+    EXPECT_FALSE(WebBrowserAvailable()) << "an empty search path";
+    program(QStringLiteral("xdg-open"));
+    program(QStringLiteral("xdg-mime")); // answers nothing: no program for web pages
+    EXPECT_FALSE(WebBrowserAvailable()) << "an opener without a browser";
+    program(QStringLiteral("firefox-esr"));
+    EXPECT_TRUE(WebBrowserAvailable());
+    QFile::remove(bin + QStringLiteral("/xdg-open"));
+    EXPECT_FALSE(WebBrowserAvailable()) << "a browser without the opener";
+    qputenv("BROWSER", "firefox-esr");
+    EXPECT_TRUE(WebBrowserAvailable()) << "the browser the user named";
+    qputenv("PATH", searchPath);
+    if (browser.isNull())
+        qunsetenv("BROWSER");
+    else
+        qputenv("BROWSER", browser);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "SessionTestSupport.h"
 #include "editor/MainSession.h"
 #include "editor/ProjectFiles.h"
+#include "model/Globals.h"
 #include "platform/ZipArchive.h"
 #include "render/TransitionEffects.h"
 #include "utility/FileRoutine.h"
@@ -226,6 +227,55 @@ TEST_F(PresentationImportTest, ImportsThreeSlidesThroughLibreOffice)
     EXPECT_TRUE(session->Project().LoopSlideshow);
     EXPECT_TRUE(session->Files().ProjectFileName().endsWith("/talk.vtl"));
     EXPECT_TRUE(session->Files().ProjectChanged());
+}
+
+// A .ppt (LibreOffice writes it from the package above) keeps its timings and transitions;
+// "Highest" import quality renders the slides at twice the frame box.
+TEST_F(PresentationImportTest, PptKeepsItsTimingsAndHighestQualityDoublesThePictures)
+{
+    const QString package = Touch("source/talk.pptx", ThreeSlidePresentation());
+    QString ppt, error;
+    ASSERT_TRUE(ConvertOfficeDocument(package, path("ppt"), QStringLiteral("ppt"), {}, ppt, error))
+        << error.toStdString();
+    ASSERT_TRUE(ppt.endsWith("/talk.ppt"));
+
+    auto session = MakeSession();
+    session->Project().DefaultDelay = 5;
+    session->Project().TransitionDuration = 2;
+    session->Settings().PowerPointFrameCreationSize = {320, 240};
+    const bool quality = AdvancedOptions.PowerPointFrameCreateAsEMF;
+    AdvancedOptions.PowerPointFrameCreateAsEMF = true;
+    session->Files().LoadProjectFile(ppt, false, false);
+    AdvancedOptions.PowerPointFrameCreateAsEMF = quality;
+
+    ASSERT_EQ(session->GetFrameCount(), 3);
+    TVtlFrameRecords &records = session->FrameRecords();
+    EXPECT_EQ(QImage(session->GetFrameFilename(0)).size(), QSize(640, 480));
+    EXPECT_EQ(records.GetDisplayTime(session->GetFrameFilename(0)), -1);
+    EXPECT_EQ(records.GetDisplayTime(session->GetFrameFilename(1)), 7);
+    EXPECT_GE(records.GetTransitionEffect(session->GetFrameFilename(1)), 0) << "the fade came through";
+    EXPECT_GE(records.GetTransitionEffect(session->GetFrameFilename(2)), 0) << "the wipe came through";
+    // The loop and the transition sound do not survive LibreOffice's own round trip through .ppt,
+    // so they are not asked of this file.
+}
+
+TEST(PresentationPictureBoxTest, HighestDoublesWithinTheLimit)
+{
+    const struct
+    {
+        QSize Box;
+        TPresentationQuality Quality;
+        QSize Expected;
+    } cases[] = {
+        {{1024, 768}, TPresentationQuality::Standard, {1024, 768}},
+        {{1024, 768}, TPresentationQuality::Highest, {2048, 1536}},
+        {{3000, 2000},
+         TPresentationQuality::Highest,
+         QSize(6000, 4000).scaled(4096, 4096, Qt::KeepAspectRatio)},
+        {{}, TPresentationQuality::Highest, {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PresentationPictureBox(c.Box, c.Quality), c.Expected) << c.Box.width();
 }
 
 // A package whose ids slide ids all name one slide that carries a sound, padded to padding bytes, whose

@@ -35,6 +35,8 @@ public:
         Opened << url;
         return true;
     }
+    bool HasWebBrowser() override { return Browser; }
+    bool Browser = true;
     QList<QStringList> Runs;
     QList<QStringList> Started;
     QList<QUrl> Opened;

@@ -306,6 +306,42 @@ TEST_F(MainToolCommandsTest, ThumbnailSizeChosenInTheOptionsChangesTheGridAtOnce
     EXPECT_EQ(layout.ThumbnailBox(), QSize(200, 150));
 }
 
+TEST_F(MainToolCommandsTest, FileExtensionsShowAtOnceAndEveryOKSweepsTheWorkFiles)
+{
+    Window->ToolCommands().SetHost(nullptr);
+    Window->Session().Files().LoadProjectFile(MakeProject(QStringLiteral("Ext"), 1), false, false);
+    RunUntil([this] { return !Window->ThumbGrid().GetItemFilename(0).isEmpty(); }, 10000);
+    ASSERT_EQ(Window->Session().GetFrameCount(), 1);
+    const QString name = QFileInfo(Window->Session().GetFrameFilename(0)).fileName();
+    Window->Session().Settings().ThumbGrid.HideFileExtensions = true;
+    ApplyThumbGridSettings(Window->ThumbGrid(), Window->Session().Settings().ThumbGrid);
+    EXPECT_EQ(Window->ThumbGrid().CellCaption(0, 1000), QFileInfo(name).completeBaseName());
+    const QString work = GetTempFolder() + QStringLiteral("_kv_undo_7.tmp");
+    writeAll(work, "x");
+
+    // Only "Show file extensions" is ticked; OK shows them in the grid without a restart.
+    QTimer::singleShot(0, [] {
+        auto *options = qobject_cast<TdlgOptions *>(QApplication::activeModalWidget());
+        ASSERT_NE(options, nullptr);
+        options->chkShowFileExt->setChecked(true);
+        options->OKBtn->click();
+    });
+    Window->ToolCommands().ShowOptionsDialog();
+    EXPECT_EQ(Window->ThumbGrid().CellCaption(0, 1000), name);
+    EXPECT_FALSE(QFileInfo::exists(work)) << "the work files are swept";
+
+    // An OK that changes nothing sweeps again.
+    writeAll(work, "x");
+    QTimer::singleShot(0, [] {
+        auto *options = qobject_cast<TdlgOptions *>(QApplication::activeModalWidget());
+        ASSERT_NE(options, nullptr);
+        options->OKBtn->click();
+    });
+    Window->ToolCommands().ShowOptionsDialog();
+    EXPECT_FALSE(QFileInfo::exists(work));
+    EXPECT_EQ(Window->ThumbGrid().CellCaption(0, 1000), name);
+}
+
 // Answers save dialogs with a file of the test's.
 class SaveDialogs : public TMainSessionDialogsHost
 {
@@ -454,6 +490,7 @@ public:
         Opened << url;
         return true;
     }
+    bool HasWebBrowser() override { return true; }
     QList<QUrl> Opened;
 };
 

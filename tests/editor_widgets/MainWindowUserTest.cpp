@@ -373,6 +373,7 @@ TEST_F(MainWindowUserTest, TheHelpPagesShipWithTheProgram)
             Opened << url;
             return true;
         }
+        bool HasWebBrowser() override { return true; }
         QList<QUrl> Opened;
     } opener;
     SetDesktopLauncher(&opener);

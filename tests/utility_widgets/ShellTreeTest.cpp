@@ -3,8 +3,12 @@
 
 #include "utility/widgets/ShellTree.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -91,6 +95,44 @@ TEST_F(ShellTreeTest, PlacesStartWithHomeAndPictures)
     EXPECT_EQ(places.at(0), QDir::homePath());
     EXPECT_EQ(places.at(1), QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
     EXPECT_TRUE(places.contains(QStringLiteral("/")));
+}
+
+TEST_F(ShellTreeTest, PopupMenuMakesANewFolderThatIsRenamedInPlace)
+{
+    QDir().mkpath(path("p/New Folder"));
+    TShellTree tree;
+    tree.resize(300, 400);
+    tree.show();
+    tree.SetPath(path("p"));
+    QStringList captions;
+    for (QAction *action : tree.PopupMenu()->actions())
+        if (!action->isSeparator())
+            captions << action->text();
+    EXPECT_EQ(captions, QStringList({"New Folder", "Rename", "Open in File Manager"}));
+
+    // "New Folder" exists already: the next free name is made and selected.
+    const QString made = tree.NewFolder();
+    EXPECT_EQ(made, path("p/New Folder 2"));
+    EXPECT_TRUE(QFileInfo(made).isDir());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tree.Path() == made; }, 5000)) << tree.Path().toStdString();
+    // The name is edited in place; typing a name renames the folder on disk.
+    QLineEdit *editor = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return (editor = tree.Tree()->viewport()->findChild<QLineEdit *>()) != nullptr; }, 5000));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("Holiday"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(path("p/Holiday")).isDir(); }, 5000));
+    EXPECT_FALSE(QFileInfo::exists(made));
+}
+
+TEST_F(ShellTreeTest, VolumesAreLookedAtAgainWhileShown)
+{
+    TShellTree tree;
+    tree.show();
+    EXPECT_FALSE(tree.CheckVolumes()) << "nothing was mounted or removed";
+    EXPECT_GE(TShellTree::VolumeCheckMs, 500);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "editor/widgets/MoveFramesDialog.h"
 #include "model/MainSettings.h"
 #include "platform/Dialogs.h"
+#include "platform/Graphics.h"
 #include "utility/widgets/ThumbnailGrid.h"
 
 #include <QAction>
@@ -236,7 +237,9 @@ int TFrameCommandsWindowHost::ShowFramePropertiesDialog(const TFramePropertiesRe
 
 bool TFrameCommandsWindowHost::EditImageFile(QString &file, const QString &copyFile, bool allowEditing)
 {
-    return TEditImageDialog::EditImageFile(FWidgets.Window, file, copyFile, allowEditing);
+    // The rotate dialog's background starts at the project background's first colour.
+    const QColor background = ColorToQColor(FWidgets.Session->Project().Background.BGColor);
+    return TEditImageDialog::EditImageFile(FWidgets.Window, file, copyFile, allowEditing, background);
 }
 
 QString TFrameCommandsWindowHost::SelectPhotoEditor(const QString &current)

@@ -139,6 +139,11 @@ void TMainToolCommands::ShowOptionsDialog()
     TOptionsDialogHooks hooks;
     hooks.ShowHelpTopic = [this](const QString &topic) { FTools->Host().ShowHelpTopic(topic); };
     hooks.CleanUp = [this](QWidget *owner) { (void)RunCleanUp(owner, CleanUpTargets()); };
+    hooks.ViewWorkFolder = [this] {
+        const QString folder = FWidgets.Session->Files().GetWorkFolder(true);
+        if (!folder.isEmpty())
+            LaunchDocument(folder);
+    };
     hooks.SelectDetailsColumns = [this](QWidget *owner) {
         if (vtl::SelectDetailsColumns(owner, FWidgets.Session->Settings().ColumnLayout))
             RefreshDetailsView();

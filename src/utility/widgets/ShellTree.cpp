@@ -1,13 +1,16 @@
 #include "utility/widgets/ShellTree.h"
 
 #include "utility/FileMasks.h"
+#include "utility/FileRoutine.h"
 
 #include <QDir>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QMenu>
 #include <QStandardPaths>
 #include <QStorageInfo>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -180,6 +183,79 @@ TShellTree::TShellTree(QWidget *parent)
     connect(FPlaces, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { SetPath(item->data(Qt::UserRole).toString()); });
     RefreshPlaces();
+
+    // Volumes mounted or removed while the tree is shown.
+    FVolumeTimer = new QTimer(this);
+    FVolumeTimer->setInterval(VolumeCheckMs);
+    connect(FVolumeTimer, &QTimer::timeout, this, [this] { (void)CheckVolumes(); });
+
+    FPopup = new QMenu(this);
+    FPopup->addAction(QStringLiteral("New Folder"), this, [this] { (void)NewFolder(); });
+    QAction *rename = FPopup->addAction(QStringLiteral("Rename"), this, &TShellTree::RenameFolder);
+    rename->setShortcut(QKeySequence(Qt::Key_F2));
+    FPopup->addSeparator();
+    FPopup->addAction(QStringLiteral("Open in File Manager"), this, &TShellTree::OpenInFileManager);
+    FTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FTree, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        const QModelIndex index = FTree->indexAt(at);
+        if (index.isValid())
+            FTree->setCurrentIndex(index);
+        const bool folder = !Path().isEmpty();
+        for (QAction *action : FPopup->actions())
+            action->setEnabled(folder);
+        FPopup->popup(FTree->viewport()->mapToGlobal(at));
+    });
+}
+
+QString TShellTree::NewFolder()
+{
+    const QString parent = Path();
+    if (parent.isEmpty())
+        return {};
+    const QString folder =
+        GetUniqueFileName(IncludeTrailingSlash(parent) + QStringLiteral("New Folder"), QStringLiteral(" "));
+    if (folder.isEmpty() || !QDir().mkdir(folder))
+        return {};
+    SetPath(folder);
+    // The model lists the new folder a moment later; it is selected and named then.
+    QTimer::singleShot(0, this, [this, folder] {
+        SetPath(folder);
+        if (Path() == folder)
+            RenameFolder();
+    });
+    return folder;
+}
+
+void TShellTree::RenameFolder()
+{
+    const QModelIndex current = FTree->currentIndex();
+    if (current.isValid() && !Path().isEmpty())
+        FTree->edit(current);
+}
+
+void TShellTree::OpenInFileManager()
+{
+    const QString folder = Path();
+    if (!folder.isEmpty())
+        LaunchDocument(folder);
+}
+
+QStringList TShellTree::VolumeRoots()
+{
+    QStringList roots;
+    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes())
+        if (IsUserVolume(volume))
+            roots << volume.rootPath();
+    return roots;
+}
+
+bool TShellTree::CheckVolumes()
+{
+    const QStringList roots = VolumeRoots();
+    if (roots == FVolumes)
+        return false;
+    RefreshPlaces();
+    return true;
 }
 
 void TShellTree::ApplyFilters()
@@ -281,6 +357,7 @@ void TShellTree::RefreshPlaces()
     };
     add(QStringLiteral("Home"), QDir::homePath());
     add(QStringLiteral("Pictures"), QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    FVolumes = VolumeRoots();
     for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
         if (!IsUserVolume(volume))
             continue;
@@ -296,6 +373,13 @@ void TShellTree::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     // Volumes mounted or removed while the tree was hidden.
     RefreshPlaces();
+    FVolumeTimer->start();
+}
+
+void TShellTree::hideEvent(QHideEvent *event)
+{
+    FVolumeTimer->stop();
+    QWidget::hideEvent(event);
 }
 
 } // namespace vtl

@@ -1,6 +1,7 @@
 // The folder tree: the user's places (home, pictures, mounted volumes) above a tree of the file system
 // on QFileSystemModel, folders in natural name order and, on request, files filtered by masks and sorted
-// by name, size, type or date. Folders are renamed in place; mounted volumes come and go with the places.
+// by name, size, type or date. Folders are made and renamed in place; mounted volumes come and go with the
+// places, also while the tree is shown.
 #pragma once
 
 #include <QFlags>
@@ -10,6 +11,8 @@
 
 class QFileSystemModel;
 class QListWidget;
+class QMenu;
+class QTimer;
 class QTreeView;
 
 namespace vtl {
@@ -87,6 +90,19 @@ public:
     // The places listed above the tree: home, pictures and the mounted volumes, by path.
     QStringList Places() const;
     void RefreshPlaces();
+    // The places again when a volume was mounted or removed since the last look (checked every
+    // VolumeCheckMs while the tree is shown); true when they changed.
+    bool CheckVolumes();
+    static constexpr int VolumeCheckMs = 2000;
+
+    // The tree's pop-up menu: "New Folder" (made in the selected folder, then renamed in place),
+    // "Rename" and "Open in File Manager".
+    QMenu *PopupMenu() const { return FPopup; }
+    // Makes "New Folder" (or "New Folder (2)" ...) in the selected folder and selects it; its path, or
+    // empty when it could not be made.
+    QString NewFolder();
+    void RenameFolder();
+    void OpenInFileManager();
 
     QTreeView *Tree() const { return FTree; }
     QListWidget *PlaceList() const { return FPlaces; }
@@ -99,15 +115,20 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void ApplyFilters();
+    [[nodiscard]] static QStringList VolumeRoots();
 
     TVisOptions FOptions = TVisOption::Folders;
     QFileSystemModel *FModel = nullptr;
     TShellTreeProxy *FProxy = nullptr;
     QTreeView *FTree = nullptr;
     QListWidget *FPlaces = nullptr;
+    QMenu *FPopup = nullptr;
+    QTimer *FVolumeTimer = nullptr;
+    QStringList FVolumes;
     QString FLastPath;
 };
 
