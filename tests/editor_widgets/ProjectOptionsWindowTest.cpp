@@ -24,11 +24,11 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
-#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
