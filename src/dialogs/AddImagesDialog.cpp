@@ -2,6 +2,7 @@
 
 #include "model/Globals.h"
 #include "model/ProjectTypes.h"
+#include "pages/PageServices.h"
 #include "platform/Dialogs.h"
 #include "render/IEFunctions.h"
 #include "utility/FileMasks.h"
@@ -14,11 +15,14 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -109,6 +113,26 @@ void TAddImagesDialog::BuildWidgets()
     DirThumbGrid->DiskCache().Settings.MaxCount = 1000;
     DirThumbGrid->SetShowCheckboxes(true);
     DirThumbGrid->SetAttachedFileControl(filebox);
+    // Photos turned by their camera's orientation tag show upright.
+    DirThumbGrid->Options.AutoAdjustOrientation = true;
+    // A title page shows the preview picture kept beside it.
+    DirThumbGrid->OnLoadImage = [](QImage &picture, QString &fileName, bool &handled) {
+        if (!FileMatchesExtList(fileName, TitlePageExtList))
+            return;
+        handled = true;
+        picture = QImage(GetPagePreviewFileName(fileName));
+    };
+    // The size of a photo ("%d x %d") beside its name; nothing for other files or unreadable ones.
+    DirThumbGrid->OnGetDimensions = [](const QString &fileName, TDateTime, QString &dimensions) {
+        dimensions.clear();
+        if (!FileMatchesExtList(fileName, GetImageFileExtensions(true, true)))
+            return;
+        TIEFunctions functions;
+        const QSize size = functions.GetImageSize(fileName);
+        if (size.width() > 0)
+            dimensions = QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
+    };
+    DirThumbGrid->viewport()->installEventFilter(this);
     gridLayout->addWidget(DirThumbGrid, 1);
     auto *pnlSelStatus = new QWidget(pnlGrid);
     auto *status = new QHBoxLayout(pnlSelStatus);
@@ -429,6 +453,8 @@ void TAddImagesDialog::showEvent(QShowEvent *event)
     const TPoint size = AddImagesDialogSettings.WindowSize;
     if (size.X >= 100 && size.Y >= 100)
         resize(size.X, size.Y);
+    else
+        resize(DefaultWindowSize()); // the first use: room for a few rows of thumbnails
     if (auto *splitter = findChild<QSplitter *>(); splitter && AddImagesDialogSettings.FolderWidth > 20)
         splitter->setSizes(
             {AddImagesDialogSettings.FolderWidth, width() - AddImagesDialogSettings.FolderWidth});
@@ -442,6 +468,14 @@ void TAddImagesDialog::showEvent(QShowEvent *event)
     DirThumbGrid->setFocus();
 }
 
+QSize TAddImagesDialog::DefaultWindowSize()
+{
+    QSize size(860, 600);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize() * 9 / 10);
+    return size;
+}
+
 void TAddImagesDialog::done(int result)
 {
     AddImagesThumbMode = DirThumbGrid->DisplayMode();
@@ -452,6 +486,20 @@ void TAddImagesDialog::done(int result)
         AddImagesDialogSettings.AtCurrentPosition = GetInsertAtCurrent();
     DirThumbGrid->CancelThreadedLoads();
     QDialog::done(result);
+}
+
+bool TAddImagesDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DirThumbGrid->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+        const int item = DirThumbGrid->GetItemAtPos(at.x(), at.y(), true, true);
+        if (item >= 0) {
+            DirThumbGrid->SetItemChecked(GetFile(item), true);
+            UpdateCheckStatus();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TAddImagesDialog::keyReleaseEvent(QKeyEvent *event)

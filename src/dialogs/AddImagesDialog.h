@@ -45,6 +45,8 @@ class TAddImagesDialog : public QDialog
 
 public:
     static constexpr int mrAddAll = 8;
+    // The size of the first use, before one is kept: 860 x 600 within nine tenths of the screen.
+    [[nodiscard]] static QSize DefaultWindowSize();
 
     TAddImagesDialog(QWidget *parent, TAddImagesHooks hooks);
     ~TAddImagesDialog() override;
@@ -91,6 +93,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    // A double click in the grid checks the file under the mouse.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildWidgets();

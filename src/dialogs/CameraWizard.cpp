@@ -380,7 +380,12 @@ bool TdlgCameraWizard::RunImport()
     const QString mask = GetRetrieveMask(chkAcquireVideo->isChecked());
     if (type != TCameraSourceType::Device) {
         QStringList found;
-        const TFindResult result = FindSourceFiles(source, mask, found);
+        // The search of a large card shows its progress with Cancel; the window stays alive meanwhile.
+        const auto cancelled = [this] {
+            return FHooks.Import.Progress &&
+                   !FHooks.Import.Progress(0, 0, QStringLiteral("Searching for pictures..."));
+        };
+        const TFindResult result = FindSourceFiles(source, mask, found, cancelled);
         if (result == TFindResult::Declined)
             return false;
         if (result == TFindResult::ScanError) {

@@ -1,9 +1,11 @@
 #include "dialogs/InsertMapDialog.h"
 
+#include "editor/MailAndHelp.h"
 #include "editor/SessionFolders.h"
 #include "model/Globals.h"
 #include "model/ProjectTypes.h"
 #include "output/OutputFormats.h"
+#include "output/widgets/CropRatioMenu.h"
 #include "platform/Dialogs.h"
 #include "utility/FileRoutine.h"
 
@@ -12,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QImageWriter>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -105,11 +108,11 @@ TdlgInsertMap::TdlgInsertMap(const TInsertMapRequest &request, QWidget *owner)
 {
     setObjectName(QStringLiteral("dlgInsertMap"));
     setWindowTitle(QStringLiteral("Insert Map"));
-    FMap = new TSlippyMap(request.TileAddress.isEmpty() ? MapTileServer : request.TileAddress,
+    FMap = new TSlippyMap(request.TileAddress.isEmpty()
+                              ? MapProviderTileAddress(AdvancedOptions.SlippyMapProvider, MapTileServer)
+                              : request.TileAddress,
                           request.CacheFolder.isEmpty() ? DefaultCacheFolder() : request.CacheFolder, this);
     FMap->SetZoom(4);
-    FDesignSize = DesignSize();
-    FMap->SetViewSize(FDesignSize);
     connect(FMap, &TSlippyMap::WorkStarted, this, [this] { setCursor(Qt::BusyCursor); });
     connect(FMap, &TSlippyMap::WorkFinished, this, [this] { unsetCursor(); });
 
@@ -126,6 +129,12 @@ TdlgInsertMap::TdlgInsertMap(const TInsertMapRequest &request, QWidget *owner)
     btnAddPin = button(QStringLiteral("Add Pin"));
     btnUndoPin = button(QStringLiteral("Undo Pin"));
     btnClearAll = button(QStringLiteral("Clear All"));
+    btnScrollUp = button(QStringLiteral("Up"));
+    btnScrollLeft = button(QStringLiteral("Left"));
+    btnScrollRight = button(QStringLiteral("Right"));
+    btnScrollDown = button(QStringLiteral("Down"));
+    for (QPushButton *b : {btnScrollUp, btnScrollLeft, btnScrollRight, btnScrollDown})
+        b->setToolTip(QStringLiteral("Move the map"));
     toolbar->addStretch(1);
     toolbar->addWidget(new QLabel(QStringLiteral("Go to:"), this));
     cmbGoto = new QComboBox(this);
@@ -133,18 +142,56 @@ TdlgInsertMap::TdlgInsertMap(const TInsertMapRequest &request, QWidget *owner)
     layout->addLayout(toolbar);
     ievMap = new TMapView(*this);
     layout->addWidget(ievMap, 1);
+    lblMapMessage = new QLabel(this);
+    lblMapMessage->setObjectName(QStringLiteral("lblMapMessage"));
+    lblMapMessage->setWordWrap(true);
+    lblMapMessage->setStyleSheet(QStringLiteral("color: #a00000"));
+    lblMapMessage->hide();
+    layout->addWidget(lblMapMessage);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(new QLabel(QStringLiteral("Hint: Double-click to add pin"), this), 1);
-    bottom->addWidget(new QLabel(QStringLiteral("Design for: ") +
-                                     GetOutputFormatName(OptimizeOutputForFormat, QStringLiteral("None")),
-                                 this));
+    lnkAspectRatio = new QPushButton(this);
+    lnkAspectRatio->setObjectName(QStringLiteral("lnkAspectRatio"));
+    lnkAspectRatio->setFlat(true);
+    lnkAspectRatio->setAutoDefault(false);
+    lnkAspectRatio->setCursor(Qt::PointingHandCursor);
+    popAspectRatio = new QMenu(this);
+    QAction *noneItem = popAspectRatio->addAction(QStringLiteral("None"));
+    noneItem->setData(-1);
+    QAction *separator = popAspectRatio->addSeparator();
+    AddCropRatioMenuItems(popAspectRatio, separator, noneItem, [this](QAction *item) {
+        OptimizeOutputForFormat = item->data().toInt();
+        item->setChecked(true);
+        SetDesignFormat(OptimizeOutputForFormat);
+    });
+    connect(lnkAspectRatio, &QPushButton::clicked, this, [this] {
+        popAspectRatio->popup(lnkAspectRatio->mapToGlobal(QPoint(0, lnkAspectRatio->height())));
+    });
+    bottom->addWidget(lnkAspectRatio);
     btnOK = new QPushButton(QStringLiteral("OK"), this);
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnHelp = new QPushButton(QStringLiteral("Help"), this);
+    btnHelp->setAutoDefault(false);
     btnOK->setDefault(true);
     bottom->addWidget(btnOK);
     bottom->addWidget(btnCancel);
+    bottom->addWidget(btnHelp);
     layout->addLayout(bottom);
-    resize(std::min(FDesignSize.width(), 900) + 24, std::min(FDesignSize.height(), 700) + 90);
+    SetDesignFormat(OptimizeOutputForFormat);
+
+    connect(btnHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("index.htm")); });
+    connect(btnScrollUp, &QPushButton::clicked, this, [this] { ScrollMap(0, -64); });
+    connect(btnScrollLeft, &QPushButton::clicked, this, [this] { ScrollMap(-64, 0); });
+    connect(btnScrollRight, &QPushButton::clicked, this, [this] { ScrollMap(64, 0); });
+    connect(btnScrollDown, &QPushButton::clicked, this, [this] { ScrollMap(0, 64); });
+    connect(FMap, &TSlippyMap::TileFailed, this, [this](const QString &reason) {
+        lblMapMessage->setText(
+            QStringLiteral("Map pictures could not be fetched from %1 (%2). Check the internet connection, "
+                           "or choose another \"Map Provider\" in the advanced options.")
+                .arg(QUrl(FMap->TileAddress()).host(), reason));
+        lblMapMessage->show();
+    });
+    connect(FMap, &TSlippyMap::TilesChanged, lblMapMessage, &QWidget::hide);
 
     connect(btnOK, &QPushButton::clicked, this, [this] { done(mrOk); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
@@ -202,6 +249,24 @@ QSize TdlgInsertMap::DesignSize() const
             BurnDefaultsArePAL(), size);
     }
     return size.isValid() && !size.isEmpty() ? size : QSize(720, 576);
+}
+
+void TdlgInsertMap::SetDesignFormat(int format)
+{
+    lnkAspectRatio->setText(QStringLiteral("Design for: ") +
+                            GetOutputFormatName(format, QStringLiteral("None")));
+    // The view shows the design-size map scaled to fit; the saved picture keeps the design size.
+    FDesignSize = DesignSize();
+    FMap->SetViewSize(FDesignSize);
+    resize(std::max(std::min(FDesignSize.width(), 900) + 24, 520), std::min(FDesignSize.height(), 700) + 110);
+    ievMap->update();
+}
+
+void TdlgInsertMap::ScrollMap(int dx, int dy)
+{
+    const QSize size = FMap->ViewSize();
+    FMap->SetCenter(FMap->YToLatitude(size.height() / 2.0 + dy), FMap->XToLongitude(size.width() / 2.0 + dx));
+    ievMap->update();
 }
 
 void TdlgInsertMap::showEvent(QShowEvent *event)

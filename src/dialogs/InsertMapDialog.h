@@ -11,6 +11,7 @@
 
 class QComboBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 
 namespace vtl {
@@ -50,6 +51,10 @@ public:
     // Saves the picture; false (and a message) when it could not be written.
     [[nodiscard]] bool SaveMapImage(const QString &fileName);
     void UpdateToolbarItems();
+    // Moves the centre by the picture pixels given (64 for each scroll button).
+    void ScrollMap(int dx, int dy);
+    // The design size and "Design for:" of an output format (-1 none, 0 to 4).
+    void SetDesignFormat(int format);
 
     QComboBox *cmbGoto = nullptr;
     TMapView *ievMap = nullptr;
@@ -58,6 +63,16 @@ public:
     QPushButton *btnAddPin = nullptr;
     QPushButton *btnUndoPin = nullptr;
     QPushButton *btnClearAll = nullptr;
+    QPushButton *btnScrollUp = nullptr;
+    QPushButton *btnScrollLeft = nullptr;
+    QPushButton *btnScrollRight = nullptr;
+    QPushButton *btnScrollDown = nullptr;
+    // "Design for: " and the format's name; its menu chooses "OptimizeOutputForFormat".
+    QPushButton *lnkAspectRatio = nullptr;
+    QMenu *popAspectRatio = nullptr;
+    // Says when map tiles could not be fetched.
+    QLabel *lblMapMessage = nullptr;
+    QPushButton *btnHelp = nullptr;
     QPushButton *btnOK = nullptr;
     QPushButton *btnCancel = nullptr;
     QTimer tmrSetCountry;

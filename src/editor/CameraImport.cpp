@@ -5,6 +5,7 @@
 #include "platform/ScannerDevices.h"
 #include "platform/SysUtils.h"
 #include "render/IEFunctions.h"
+#include "utility/DiskScan.h"
 #include "utility/FileRoutine.h"
 #include "utility/Routine.h"
 
@@ -282,7 +283,8 @@ QString GetNextSaveName(const QString &destination, const QString &source, const
 
 // ---- The run ----
 
-TFindResult FindSourceFiles(const QString &source, const QString &mask, QStringList &files)
+TFindResult FindSourceFiles(const QString &source, const QString &mask, QStringList &files,
+                            const std::function<bool()> &cancelled)
 {
     files.clear();
     const QDir folder(source);
@@ -297,14 +299,21 @@ TFindResult FindSourceFiles(const QString &source, const QString &mask, QStringL
             files << info.filePath();
     if (!files.isEmpty())
         return TFindResult::Found;
-    // Nothing at the top: the whole tree, hidden files included; symlinked folders are not entered, so
-    // a link back up cannot loop.
-    QDirIterator it(source, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
+    // Nothing at the top: the disk scan walks the whole tree, hidden files included, letting the
+    // window's events run once per folder; a folder linked back up is not entered twice.
+    TDiskScan scan;
+    scan.SetStartDirectory(source);
+    scan.Hooks.OnFileFound = [&files, &mask](const QString &file) {
         if (FileMatchesExtList(file, mask))
             files << file;
+    };
+    scan.Hooks.OnDirFound = [&scan, &cancelled](const QString &) {
+        if (cancelled && cancelled())
+            scan.Cancel();
+    };
+    if (!scan.Scan()) {
+        files.clear();
+        return TFindResult::Declined;
     }
     // The system's order of a folder is arbitrary: the pictures come in name order.
     files.sort();
@@ -358,6 +367,7 @@ QStringList AcquireImagesFromCamera(const QString &deviceString, const QString &
         throw EError(QStringLiteral("error"));
     TCameraDownload download;
     download.Mask = mask;
+    download.DeleteAfterCopy = options.DeleteSource;
     int position = 0;
     download.NextTarget = [&](const QString &baseName, QString &target) {
         ++position;
@@ -390,9 +400,9 @@ QStringList AcquireImageFromScanner(const QString &deviceString, const TCameraIm
         return retrieved;
     }
     const QString target = GetNextSaveName(options.Destination, QString(), options.Naming);
-    const QString format = QFileInfo(target).suffix().toUpper();
-    const bool jpeg = format == QLatin1String("JPG") || format == QLatin1String("JPEG");
-    if (target.isEmpty() || !picture.save(target, jpeg ? "JPEG" : nullptr, jpeg ? jpegQuality : -1)) {
+    // The program's own writers: every format the wizard offers (GIF, TIFF and PCX among them).
+    TIEFunctions writers;
+    if (target.isEmpty() || !writers.SaveBitmap(picture, target, false, jpegQuality, false)) {
         MessageDlg(
             QStringLiteral("An error was encountered while retrieving the image from your Twain device"),
             TMsgDlgType::mtWarning, mbOK);

@@ -111,13 +111,14 @@ struct TCameraImportOptions
 enum class TFindResult
 {
     Found,     // files listed (possibly none)
-    Declined,  // the user declined a source of 1000 files or more
+    Declined,  // the user declined a source of 1000 files or more, or cancelled the search
     ScanError, // the source could not be read
 };
 
-// The matching files directly in source, else (none there) in the whole tree below it; more than
-// 999 found asks first. Symlinked folders are not followed.
-[[nodiscard]] TFindResult FindSourceFiles(const QString &source, const QString &mask, QStringList &files);
+// The matching files directly in source, else (none there) in the whole tree below it, walked by the
+// disk scan (cancelled, asked once per folder, ends the search); more than 999 found asks first.
+[[nodiscard]] TFindResult FindSourceFiles(const QString &source, const QString &mask, QStringList &files,
+                                          const std::function<bool()> &cancelled = {});
 
 // True when two folders are the same folder (compared as canonical paths).
 [[nodiscard]] bool IsSameFolder(const QString &a, const QString &b);

@@ -189,6 +189,28 @@ double TSlippyMap::YToLatitude(double y) const
     return std::atan(std::sinh(n)) * 180.0 / std::numbers::pi;
 }
 
+QString MapProviderTileAddress(int provider, const QString &defaultAddress)
+{
+    // In the order of the options' list. The styles of services that closed are served by free
+    // maps of the same kind; the discontinued ones by the default map.
+    switch (provider) {
+    case 1: // Open Cycle Map
+        return QStringLiteral("https://a.tile-cyclosm.openstreetmap.fr/cyclosm/{z}/{x}/{y}.png");
+    case 2: // Open Cycle Map Transport
+        return QStringLiteral("https://tileserver.memomaps.de/tilegen/{z}/{x}/{y}.png");
+    case 3: // CloudMade Web Style
+        return QStringLiteral("https://basemaps.cartocdn.com/rastertiles/voyager/{z}/{x}/{y}.png");
+    case 4: // CloudMade Fine Line Style
+        return QStringLiteral("https://basemaps.cartocdn.com/light_all/{z}/{x}/{y}.png");
+    case 5: // CloudMade No Names
+        return QStringLiteral("https://basemaps.cartocdn.com/light_nolabels/{z}/{x}/{y}.png");
+    case 8: // Migurskis Terrain
+        return QStringLiteral("https://tile.opentopomap.org/{z}/{x}/{y}.png");
+    default: // OSM Mapnik, the discontinued MapQuest maps
+        return defaultAddress;
+    }
+}
+
 QString TSlippyMap::TileKey(int z, int x, int y) const
 {
     return QStringLiteral("%1/%2/%3").arg(z).arg(x).arg(y);
@@ -231,6 +253,7 @@ void TSlippyMap::Fetch(int z, int x, int y)
     const QUrl url(address);
     if (!IsAllowedTileAddress(url)) {
         FFailed.insert(key);
+        emit TileFailed(QStringLiteral("the address is not an HTTPS address"));
         return;
     }
     QNetworkRequest request(url);
@@ -259,6 +282,9 @@ void TSlippyMap::TileReplied(QNetworkReply *reply, const QString &key, const QSt
     const QImage tile = DecodeTile(data);
     if (tile.isNull()) {
         FFailed.insert(key);
+        emit TileFailed(reply->error() != QNetworkReply::NoError
+                            ? reply->errorString()
+                            : QStringLiteral("the server sent no map picture"));
     } else {
         FTiles.insert(key, tile);
         QDir().mkpath(QFileInfo(cacheFile).absolutePath());

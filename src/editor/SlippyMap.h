@@ -49,6 +49,11 @@ constexpr int MaxTileSide = 1024;
 // A tile's bytes as a picture: PNG or JPEG only, at most MaxTileSide a side; null when refused.
 [[nodiscard]] QImage DecodeTile(const QByteArray &data);
 
+// The tile address of a "Map Provider" choice of the options (its index): providers that still
+// serve free tiles have their own address; the first choice, an unknown one and those whose service
+// has ended use the "MapTileServer" setting (defaultAddress).
+[[nodiscard]] QString MapProviderTileAddress(int provider, const QString &defaultAddress);
+
 // The push-pin picture (64 x 64, its tip at column 31, row 63).
 [[nodiscard]] const QImage &PushPinImage();
 
@@ -82,11 +87,15 @@ public:
     // TilesChanged follows when they arrive.
     [[nodiscard]] QImage Render(const QList<TMapPlace> &pins);
     [[nodiscard]] bool Busy() const { return !FPending.isEmpty(); }
+    [[nodiscard]] const QString &TileAddress() const { return FTileAddress; }
 
 signals:
     void WorkStarted();
     void WorkFinished();
     void TilesChanged();
+    // A tile could not be fetched or read (reason: the network's or the decoder's words); sent once
+    // for each tile that fails.
+    void TileFailed(const QString &reason);
 
 private:
     [[nodiscard]] QString TileKey(int z, int x, int y) const;

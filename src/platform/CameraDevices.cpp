@@ -2,6 +2,8 @@
 
 #include <gphoto2/gphoto2.h>
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -167,6 +169,16 @@ bool SaveCameraFile(TWalk &walk, const char *folder, const QString &baseName)
         return false;
     }
     walk.Written->append(target);
+    if (walk.Download->DeleteAfterCopy) {
+        // Only a copy read back whole lets the camera's picture go.
+        const QByteArrayView sent(data, static_cast<qsizetype>(size));
+        QFile copy(target);
+        const bool verified = copy.open(QIODevice::ReadOnly) && copy.size() == sent.size() &&
+                              QCryptographicHash::hash(copy.readAll(), QCryptographicHash::Sha256) ==
+                                  QCryptographicHash::hash(sent, QCryptographicHash::Sha256);
+        if (verified)
+            (void)gp_camera_file_delete(walk.Device, folder, name.constData(), walk.Context);
+    }
     return true;
 }
 

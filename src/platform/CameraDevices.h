@@ -22,6 +22,9 @@ extern const QString CameraDevicePrefix;
 struct TCameraDownload
 {
     QString Mask;
+    // Each picture is deleted from the camera once its copy has been read back whole (same size and
+    // checksum as the bytes the camera sent).
+    bool DeleteAfterCopy = false;
     std::function<bool(const QString &baseName, QString &target)> NextTarget;
 };
 [[nodiscard]] bool DownloadCameraFiles(const QString &deviceString, const TCameraDownload &download,

@@ -83,6 +83,56 @@ TEST_F(AddImagesDialogTest, AddAllReturnsTheListedPicturesInNaturalOrder)
     EXPECT_EQ(dialog.GetFile(99), QString());
 }
 
+TEST_F(AddImagesDialogTest, DoubleClickChecksSizesShowAndPagesHaveTheirPreview)
+{
+    const QString real = path(QStringLiteral("real"));
+    QDir().mkpath(real);
+    ASSERT_TRUE(Picture(64, 48).save(real + QStringLiteral("/a.png")));
+    QImage red(32, 24, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(real + QStringLiteral("/Page_Preview.jpg")));
+    writeAll(real + QStringLiteral("/Page.kvg"), "x");
+    folder = real;
+    AddImagesDialogSettings.WindowSize = {0, 0};
+    TAddImagesHooks hooks;
+    hooks.DefaultFolder = folder;
+    TAddImagesDialog dialog(nullptr, hooks);
+    const int result = Run(dialog, [&](TAddImagesDialog &d) {
+        // No size kept yet: it opens at a size with room for thumbnails.
+        EXPECT_EQ(d.size(), TAddImagesDialog::DefaultWindowSize());
+        EXPECT_GE(d.width(), 600);
+        TQThumbnailGrid &grid = *d.DirThumbGrid;
+        QString dimensions;
+        grid.OnGetDimensions(real + QStringLiteral("/a.png"), 0, dimensions);
+        EXPECT_EQ(dimensions, "64 x 48");
+        grid.OnGetDimensions(real + QStringLiteral("/Page.kvg"), 0, dimensions);
+        EXPECT_EQ(dimensions, QString());
+        QImage thumb;
+        QString page = real + QStringLiteral("/Page.kvg");
+        bool handled = false;
+        grid.OnLoadImage(thumb, page, handled);
+        EXPECT_TRUE(handled);
+        ASSERT_FALSE(thumb.isNull());
+        EXPECT_GT(qRed(thumb.pixel(5, 5)), 200);
+        EXPECT_TRUE(grid.Options.AutoAdjustOrientation);
+
+        // A double click on the first file checks it.
+        ASSERT_EQ(d.FileCount(), 2);
+        QPoint at(-1, -1);
+        for (int y = 2; y < grid.viewport()->height() && at.x() < 0; y += 4)
+            for (int x = 2; x < grid.viewport()->width() && at.x() < 0; x += 4)
+                if (grid.GetItemAtPos(x, y, true, true) == 0)
+                    at = QPoint(x + 10, y + 10);
+        ASSERT_GE(at.x(), 0);
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_TRUE(d.IsChecked(0));
+        EXPECT_FALSE(d.IsChecked(1));
+        EXPECT_EQ(d.lblSelStatus->text(), "1 file selected");
+        d.btnCancel->click();
+    });
+    EXPECT_EQ(result, mrCancel);
+}
+
 TEST_F(AddImagesDialogTest, FiltersListPhotosWithPagesOrVideosOnly)
 {
     TAddImagesHooks hooks;

@@ -3,14 +3,21 @@
 // frame size.
 #include "dialogs/InsertMapDialog.h"
 #include "DialogTestSupport.h"
+#include "editor/MailAndHelp.h"
 #include "editor/SessionFolders.h"
 #include "model/Globals.h"
+#include "model/ProjectTypes.h"
+#include "output/OutputFormats.h"
 #include "utility/FileRoutine.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -177,6 +184,95 @@ TEST_F(InsertMapDialogTest, CentresOnACountryDrawsAPinOnTheEquatorAndSavesTwice)
     EXPECT_TRUE(server.Agents.first().contains("Vantelo"));
     EXPECT_TRUE(QDir(path("cache")).exists());
     EXPECT_LT(qRed(QImage(saved[1]).pixel(360, 288 - 47)), 100); // no pin in the second map
+}
+
+TEST_F(InsertMapDialogTest, ScrollButtonsDesignMenuAndHelp)
+{
+    TdlgInsertMap dialog(request);
+    dialog.CenterMap(10, 20);
+    const double latitude = dialog.Map().Latitude(), longitude = dialog.Map().Longitude();
+    dialog.btnScrollRight->click();
+    EXPECT_GT(dialog.Map().Longitude(), longitude);
+    EXPECT_NEAR(dialog.Map().Latitude(), latitude, 1e-9);
+    EXPECT_NEAR(dialog.Map().LongitudeToX(longitude), dialog.Map().ViewSize().width() / 2.0 - 64, 1e-6);
+    dialog.btnScrollLeft->click();
+    EXPECT_NEAR(dialog.Map().Longitude(), longitude, 1e-9);
+    dialog.btnScrollUp->click();
+    EXPECT_GT(dialog.Map().Latitude(), latitude);
+    dialog.btnScrollDown->click();
+    EXPECT_NEAR(dialog.Map().Latitude(), latitude, 1e-6);
+
+    // "Design for:" chooses the output format the map is made for.
+    EXPECT_EQ(dialog.lnkAspectRatio->text(), "Design for: DVD");
+    QAction *svcd = nullptr;
+    for (QAction *item : dialog.popAspectRatio->actions())
+        if (item->data().toInt() == 1)
+            svcd = item;
+    ASSERT_NE(svcd, nullptr);
+    svcd->trigger();
+    EXPECT_EQ(OptimizeOutputForFormat, 1);
+    EXPECT_EQ(dialog.lnkAspectRatio->text(), "Design for: SVCD");
+    EXPECT_EQ(dialog.MapPicture().size(), dialog.DesignSize());
+    QSize svcdSize;
+    GetOutputFormatFrameSize(1, true, svcdSize);
+    EXPECT_EQ(dialog.DesignSize(), svcdSize);
+    EXPECT_NE(svcdSize, QSize(720, 576));
+
+    struct TOpener : TDesktopLauncher
+    {
+        bool OpenUrl(const QUrl &url) override
+        {
+            Opened << url;
+            return true;
+        }
+        bool HasWebBrowser() override { return true; }
+        QList<QUrl> Opened;
+    } opener;
+    SetDesktopLauncher(&opener);
+    dialog.btnHelp->click();
+    SetDesktopLauncher(nullptr);
+    ASSERT_EQ(opener.Opened.size(), 1);
+    EXPECT_TRUE(opener.Opened[0].toLocalFile().endsWith("/Help/index.htm"));
+}
+
+TEST_F(InsertMapDialogTest, TilesThatCannotBeFetchedAreSaid)
+{
+    // A server that is not there.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    request.TileAddress = QStringLiteral("http://127.0.0.1:%1/{z}/{x}/{y}.png").arg(port);
+    TdlgInsertMap dialog(request);
+    dialog.show();
+    (void)dialog.MapPicture();
+    EXPECT_TRUE(QTest::qWaitFor([&dialog] { return dialog.lblMapMessage->isVisibleTo(&dialog); }, 10000));
+    EXPECT_TRUE(dialog.lblMapMessage->text().startsWith("Map pictures could not be fetched from 127.0.0.1"))
+        << dialog.lblMapMessage->text().toStdString();
+}
+
+TEST(MapProviderTest, EachChoiceHasItsTileSource)
+{
+    const QString standard = QStringLiteral("https://tile.example.org/{z}/{x}/{y}.png");
+    QSet<QString> addresses;
+    for (int provider = 0; provider <= 8; ++provider) {
+        const QString address = MapProviderTileAddress(provider, standard);
+        EXPECT_TRUE(IsAllowedTileAddress(QUrl(address.arg(0)))) << provider;
+        EXPECT_TRUE(address.contains("{z}") && address.contains("{x}") && address.contains("{y}"))
+            << provider;
+        addresses << address;
+    }
+    EXPECT_EQ(MapProviderTileAddress(0, standard), standard);
+    EXPECT_EQ(MapProviderTileAddress(6, standard), standard) << "a discontinued service";
+    EXPECT_EQ(MapProviderTileAddress(99, standard), standard);
+    EXPECT_EQ(addresses.size(), 7);
+
+    // The dialog fetches from the provider chosen in the options.
+    const int before = AdvancedOptions.SlippyMapProvider;
+    AdvancedOptions.SlippyMapProvider = 8;
+    TdlgInsertMap dialog(TInsertMapRequest{});
+    EXPECT_EQ(dialog.Map().TileAddress(), MapProviderTileAddress(8, MapTileServer));
+    AdvancedOptions.SlippyMapProvider = before;
 }
 
 TEST_F(InsertMapDialogTest, CancelSavesNothing)

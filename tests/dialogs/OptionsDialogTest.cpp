@@ -74,6 +74,10 @@ TEST_F(OptionsDialogTest, ThumbnailSizeShowsItsPreset)
         EXPECT_EQ(dialog.spnThumbWidth->isEnabled(), c.CustomBoxes);
         EXPECT_EQ(dialog.spnThumbWidth->value(), c.Size.width());
         EXPECT_EQ(dialog.spnThumbHeight->value(), c.Size.height());
+        if (c.CustomBoxes) {
+            dialog.PageControl->setCurrentIndex(2);
+            GrabTo(dialog, QStringLiteral("options-thumbnails.png"));
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/CameraDevices.h"
 #include "platform/ScannerDevices.h"
 #include "platform/SysUtils.h"
+#include "render/IEFunctions.h"
 #include "utility/FileRoutine.h"
 #include "utility/Routine.h"
 
@@ -173,6 +174,22 @@ TEST_F(CameraImportTest, AThousandFilesAskFirst)
 // The real scanner and camera libraries (their own suite: see tests/editor/CMakeLists.txt).
 using CameraDeviceLibraryTest = CameraImportTest;
 
+TEST_F(CameraImportTest, SearchBelowTheTopWalksTheDiskScanAndCanBeCancelled)
+{
+    Make("card/DCIM/100/b.jpg", "x");
+    Make("card/DCIM/101/a.jpg", "x");
+    Make("card/MISC/readme.txt", "x");
+    QStringList found;
+    EXPECT_EQ(FindSourceFiles(path("card"), "*.JPG;", found), TFindResult::Found);
+    EXPECT_EQ(found, (QStringList{path("card/DCIM/100/b.jpg"), path("card/DCIM/101/a.jpg")}));
+    // A Cancel during the search ends it with nothing found; each folder asks once.
+    int asked = 0;
+    EXPECT_EQ(FindSourceFiles(path("card"), "*.JPG;", found, [&asked] { return ++asked >= 2; }),
+              TFindResult::Declined);
+    EXPECT_TRUE(found.isEmpty());
+    EXPECT_EQ(asked, 2);
+}
+
 TEST_F(CameraDeviceLibraryTest, SaneTestBackendGivesOneScannedPicture)
 {
     // A private SANE configuration that knows only the "test" backend.
@@ -202,6 +219,45 @@ TEST_F(CameraDeviceLibraryTest, FolderCameraOfLibgphoto2)
     const QStringList written = AcquireImagesFromCamera(
         CameraDeviceString("Directory Browse", "disk:" + path("camera")), "*.JPG;", options);
     EXPECT_EQ(written, (QStringList{path("dest/IMG_1.JPG"), path("dest/IMG_1 2.JPG")}));
+    EXPECT_TRUE(QFileInfo::exists(path("camera/DCIM/100/IMG_1.JPG"))) << "nothing deleted unless asked";
+
+    // "Delete images from camera": each picture goes once its copy is read back whole.
+    options.DeleteSource = true;
+    options.Destination = path("dest2/");
+    QDir().mkpath(options.Destination);
+    const QStringList moved = AcquireImagesFromCamera(
+        CameraDeviceString("Directory Browse", "disk:" + path("camera")), "*.JPG;", options);
+    ASSERT_EQ(moved.size(), 2);
+    EXPECT_EQ(readAll(moved[0]) + readAll(moved[1]), QByteArray("onetwo"));
+    EXPECT_FALSE(QFileInfo::exists(path("camera/DCIM/100/IMG_1.JPG")));
+    EXPECT_FALSE(QFileInfo::exists(path("camera/DCIM/101/IMG_1.JPG")));
+    EXPECT_TRUE(QFileInfo::exists(path("camera/DCIM/100/notes.txt"))) << "only the pictures copied";
+}
+
+TEST_F(CameraDeviceLibraryTest, ScannedPicturesAreWrittenInEveryOfferedFormat)
+{
+    // GIF and PCX have no writer in Qt: the program's own writers save every format the wizard offers,
+    // and its readers read them back at the scanned size.
+    Make("sane/dll.conf", "test\n");
+    Make("sane/test.conf", "number_of_devices 1\nmode Color\ndepth 8\nresolution 25\n");
+    qputenv("SANE_CONFIG_DIR", path("sane").toLocal8Bit());
+    TIEFunctions functions;
+    QList<QSize> sizes;
+    for (const char *extension : {".png", ".gif", ".tif", ".pcx", ".bmp"}) {
+        TCameraImportOptions options;
+        options.Destination = path("formats/");
+        options.Naming.DeviceExtension = QString::fromLatin1(extension);
+        QDir().mkpath(options.Destination);
+        const QStringList written = AcquireImageFromScanner("sane:test:0", options, 90);
+        ASSERT_EQ(written.size(), 1) << extension;
+        EXPECT_TRUE(written[0].endsWith(QString::fromLatin1(extension))) << written[0].toStdString();
+        sizes << functions.GetImageSize(written[0]);
+        EXPECT_GE(sizes.last().width(), 1) << extension;
+    }
+    qunsetenv("SANE_CONFIG_DIR");
+    EXPECT_EQ(sizes.first(), QImage(path("formats/Photo.png")).size());
+    for (const QSize &size : sizes)
+        EXPECT_EQ(size, sizes.first());
 }
 
 } // namespace
