@@ -569,6 +569,10 @@ TEST_F(MultishowWizardTest, A43MenuPlacesTheButtonsAtTheTemplatesAlternatePositi
             0)
             << out.toStdString();
         const QImage picture(frame);
+        // The template's own (green) background is behind the 4:3 layout too.
+        if (tvFormat == 1) {
+            EXPECT_GT(qGreen(picture.pixel(60, 20)), qBlue(picture.pixel(60, 20)));
+        }
         int light = 0;
         for (int y = 140; y < 166; ++y)
             for (int x = 250; x < 470; ++x)
