@@ -413,6 +413,9 @@ std::unique_ptr<TTitlePageDocument> LoadMenuPageHidden(const TPageEditorContext 
         return document->LoadPage(build.PageFile, error) ? std::move(document) : nullptr;
     if (!LoadMenuTemplate(s, build, TPageLoadKind::AsStored, error))
         return nullptr;
+    // The template's 4:3 geometry is laid out now: the filled menu is a page of its own, saved with
+    // its background like any other.
+    s.AlternateLayoutMode = false;
     return document;
 }
 

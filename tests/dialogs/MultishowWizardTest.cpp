@@ -569,6 +569,10 @@ TEST_F(MultishowWizardTest, A43MenuPlacesTheButtonsAtTheTemplatesAlternatePositi
             0)
             << out.toStdString();
         const QImage picture(frame);
+        // The template's own (green) background is behind the 4:3 layout too.
+        if (tvFormat == 1) {
+            EXPECT_GT(qGreen(picture.pixel(60, 20)), qBlue(picture.pixel(60, 20)));
+        }
         int light = 0;
         for (int y = 140; y < 166; ++y)
             for (int x = 250; x < 470; ++x)
@@ -773,6 +777,36 @@ TEST_F(MultishowWizardTest, ShiftOnTheListsLabelDeletesThePreparedVideosAndTheLa
     EXPECT_TRUE(texture.startsWith(path("projects/Trip/own")) && texture.endsWith("_C_Texture.jpg"))
         << texture.toStdString();
     EXPECT_TRUE(QFileInfo::exists(texture));
+}
+
+// The hidden commands of the menu page's labels: Ctrl + Shift on "Menu Options" renders every
+// template's preview picture again; on "DVD Menu Style:" a widescreen template is designed in the
+// page editor with its placeholders.
+TEST_F(MultishowWizardTest, TheMenuLabelsHiddenCommandsRenderPreviewsAndDesignAWidescreenTemplate)
+{
+    QDir().mkpath(path("menus"));
+    for (const char *name : {"Panorama.kvg", "Panorama.jpg", "Custom.kvg"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VTL_SHIPPED_DATA "/DVDMenus/") + QString::fromLatin1(name),
+                                path("menus/") + QString::fromLatin1(name)));
+    auto wizard = Wizard();
+    NewProject(*wizard, "Trip");
+    Browse(*wizard, {ProjectFile("Alps", "The Alps")});
+    wizard->btnNext->click();
+    ASSERT_EQ(wizard->CurrentPage(), 4);
+    // A plain click does nothing.
+    QTest::mouseClick(wizard->lblMenuMusic, Qt::LeftButton);
+    EXPECT_FALSE(QFileInfo::exists(path("menus/Panorama_Preview.jpg")));
+    QTest::mouseClick(wizard->lblMenuMusic, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
+    const QImage preview(path("menus/Panorama_Preview.jpg"));
+    EXPECT_EQ(preview.width(), 133);
+    EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
+
+    browser.File = path("menus/Panorama.jpg");
+    TEditorSeen seen;
+    OnPageEditor(seen, false);
+    QTest::mouseClick(wizard->lblDVDMenu, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(seen.Caption.isEmpty());
+    EXPECT_TRUE(seen.Texts.contains("%Heading%")) << seen.Texts.join(", ").toStdString();
 }
 
 } // namespace

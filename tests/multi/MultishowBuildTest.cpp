@@ -285,5 +285,41 @@ TEST_F(MultishowBuildTest, APCBuildWritesTheMenuFileWithEveryFinishAction)
     EXPECT_TRUE(QFileInfo::exists(path("pc/Slideshow_3/clip.mp4")));
 }
 
+// A slideshow whose photo has gone since it was added: the build names it and asks; going on makes
+// the slideshow of the photos that are there, stopping makes nothing.
+TEST_F(MultishowBuildTest, AMissingPhotoIsNamedAndTheBuildGoesOnWithoutItOnlyWhenTold)
+{
+    const QString alps = OnePhotoProject("Alps", 1);
+    {
+        TVtlProjectContents contents;
+        TVtlFrameRecords frames;
+        LoadVtlProjectFile(alps, contents, frames, nullptr);
+        contents.Frames << path("gone.jpg");
+        SaveVtlProjectFile(alps, contents, frames, nullptr);
+    }
+    Add(alps, "Alps", zfaReturnToMenu);
+    for (const int answer : {mrNo, mrYes}) {
+        Boxes.clear();
+        Answers = {answer};
+        THeadlessBurnWizard wizard(&pageHost);
+        wizard.DestinationFolder = path(answer == mrYes ? "dvd" : "none");
+        TMultishowBuild build(wizard, disc);
+        const TMultishowBuildResult result = build.Build();
+        ASSERT_FALSE(Boxes.isEmpty());
+        EXPECT_EQ(Boxes.first(), "There is one missing file in the project \"Alps.vtl\":\r\n\r\n" +
+                                     path("gone.jpg") +
+                                     "\r\n\r\nAre you sure you want to continue building this project?")
+            << Boxes.first().toStdString();
+        if (answer == mrNo) {
+            EXPECT_EQ(result, TMultishowBuildResult::Back);
+            EXPECT_EQ(Boxes.size(), 1) << Boxes.join(" | ").toStdString();
+        } else {
+            EXPECT_EQ(result, TMultishowBuildResult::Done) << Boxes.join(" | ").toStdString();
+            QString lsdvd;
+            EXPECT_EQ(TitleLengths(path("dvd"), lsdvd).size(), 1) << lsdvd.toStdString();
+        }
+    }
+}
+
 } // namespace
 } // namespace vtl::test
