@@ -333,10 +333,12 @@ TEST_F(EditImageDialogTest, ZoomMenuSetsAndShowsThePercentage)
         EXPECT_FALSE(editor.tbiZoomFit->isChecked());
         editor.actZoomOut->trigger();
         editor.UpdateZoomMenu();
-        for (QAction *item : editor.ZoomMenu->actions())
-            if (item != editor.tbiZoomFit)
+        for (QAction *item : editor.ZoomMenu->actions()) {
+            if (item != editor.tbiZoomFit) {
                 EXPECT_EQ(item->isChecked(), item->data().toDouble() == editor.ieEdit->Zoom())
                     << item->text().toStdString();
+            }
+        }
         editor.btnCancel->click();
     });
     QString file = png;
