@@ -72,7 +72,7 @@ public:
 
     TMainTools &Tools() { return *FTools; }
     // The date the update schedule is compared with (default: today).
-    std::function<QDate()> UpdateCheckDate;
+    std::function<QDate()> UpdateCheckDate = {};
     // Uses another host from now on (tests).
     void SetHost(TMainToolsHost *host);
 

@@ -62,7 +62,7 @@ struct TMainWindowOptions
     // The automatic update check at the first idle moment, when its date has come (tests switch it off).
     bool AutomaticUpdateCheck = true;
     // The date the update schedule is compared with (default: today).
-    std::function<QDate()> UpdateCheckDate;
+    std::function<QDate()> UpdateCheckDate = {};
 };
 
 class TfrmMain : public QMainWindow, public TMainSessionHost
