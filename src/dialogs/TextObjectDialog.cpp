@@ -178,7 +178,15 @@ TdlgInsertText::TdlgInsertText(TVtlLabelControl &object, TfrmTitlePageEditor_Edi
         cmbCaptionShadowColor->setEnabled(index > 0);
         StyleChanged(false);
     });
-    connect(spnTextRotation, &QSpinBox::valueChanged, this, [this] { StyleChanged(false); });
+    connect(spnTextRotation, &QSpinBox::valueChanged, this, [this] {
+        StyleChanged(false);
+        if (!FLoading && FRequest.ButtonMode && isVisible() && FRequest.UsageTip)
+            FRequest.UsageTip(
+                13,
+                QStringLiteral("Rotated text may not display correct with all DVD button types.  "
+                               "Click \"DVD Button Style\" to choose a different button type."),
+                QStringLiteral("Rotated DVD Buttons"));
+    });
     connect(cmbAlignment, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (FLoading)
             return;

@@ -31,6 +31,8 @@ struct TTextDialogRequest
     std::function<void(QWidget *parent)> ButtonStyleCommand;
     QStringList SlideshowEntries; // "n: title"; -1 play all, -2 exit
     QStringList TextChoices;
+    // The program's usage tips (number, text, heading); may be empty.
+    std::function<void(int tip, const QString &text, const QString &heading)> UsageTip;
 };
 
 class TdlgInsertText : public QDialog

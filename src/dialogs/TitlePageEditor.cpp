@@ -909,6 +909,7 @@ void TdlgTitlePageEditor::EditLabel(TPageObjectControl *object, bool adding)
     request.ButtonMode = button;
     request.Adding = adding;
     request.TextChoices = FDocument->TextChoices;
+    request.UsageTip = FHooks.UsageTip;
     if (button) {
         request.SlideshowEntries = FDocument->SlideshowEntries;
         request.ButtonStyleCommand = [this](QWidget *parent) { RunButtonStyleDialog(parent); };
@@ -1022,6 +1023,15 @@ void TdlgTitlePageEditor::AddClipArt()
     UpdateObjectCommands();
 }
 
+void TdlgTitlePageEditor::ShowImageBorderTip(int borderWidth)
+{
+    if (borderWidth > 0 && FHooks.UsageTip)
+        FHooks.UsageTip(14,
+                        QStringLiteral("Image Borders will not be displayed in the title page editor but are "
+                                       "available when previewing and building your slideshow."),
+                        QStringLiteral("Image Borders"));
+}
+
 void TdlgTitlePageEditor::AddImage()
 {
     const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Select an Image"));
@@ -1031,6 +1041,7 @@ void TdlgTitlePageEditor::AddImage()
     dialog.SetFileName(file);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    ShowImageBorderTip(dialog.BorderWidth());
     QString used = dialog.FileName();
     if (FHooks.CopyToWorkFolder)
         used = FHooks.CopyToWorkFolder(used);
@@ -1069,6 +1080,7 @@ void TdlgTitlePageEditor::EditProperties()
         dialog.spnRotation->setValue(image->Image().Rotation);
         dialog.chkAspect->setChecked(image->Image().MaintainAspectRatio());
         if (dialog.exec() == QDialog::Accepted) {
+            ShowImageBorderTip(dialog.BorderWidth());
             TVtlImage &picture = image->Image();
             const int rotation = dialog.spnRotation->value();
             if (dialog.FileName() != picture.Filename || rotation != picture.Rotation) {

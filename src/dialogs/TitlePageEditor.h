@@ -41,6 +41,8 @@ struct TPageEditorHooks
     TColor ProjectBackgroundColor = clBlack;
     // A text locked to the centre snapped back from afar: the program's tip on the lock.
     std::function<void()> CentreLockTip;
+    // The program's usage tips (number, text, heading), shown once a run unless switched off.
+    std::function<void(int tip, const QString &text, const QString &heading)> UsageTip;
 };
 
 // A DVD menu to edit or preview.
@@ -91,6 +93,7 @@ public:
     void AddShape();
     void AddClipArt();
     void AddImage();
+    void ShowImageBorderTip(int borderWidth);
     void EditProperties();
     void RemoveObjects();
     void EditBackground();

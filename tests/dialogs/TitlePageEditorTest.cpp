@@ -292,6 +292,48 @@ TEST_F(TitlePageEditorTest, DesignFormatSwitchKeepsObjectsWhenTheWorkingCopyCann
     EXPECT_TRUE(QDir(path("tmp")).entryList(QDir::Files).isEmpty()); // the working copy is gone
 }
 
+// A bordered picture and a turned DVD button bring their usage tips; a picture without a border and
+// a turned text that is no button bring none.
+TEST_F(TitlePageEditorTest, ABorderedPictureAndATurnedButtonBringTheirUsageTips)
+{
+    TPageEditorHooks hooks;
+    QList<int> tips;
+    hooks.UsageTip = [&tips](int tip, const QString &, const QString &) { tips << tip; };
+    const QString picture = path("tip.png");
+    ASSERT_TRUE(HalfRedHalfBlue(80, 40).save(picture));
+    TdlgTitlePageEditor editor(context, hooks);
+    editor.DocumentToFrame();
+    editor.show();
+    TImageObjectOptions options;
+    options.FileName = picture;
+    ASSERT_NE(editor.EditFrame().CreateImageObject(options), nullptr);
+    for (const int border : {0, 4}) {
+        OnModal<TdlgInsertImage>([border](TdlgInsertImage &dialog) {
+            dialog.SetBorderWidth(border);
+            dialog.accept();
+        });
+        editor.EditProperties();
+    }
+    EXPECT_EQ(tips, QList<int>({14}));
+
+    tips.clear();
+    TTextObjectOptions textOptions;
+    textOptions.Caption = QStringLiteral("Turned");
+    TVtlLabelControl *text = editor.EditFrame().CreateTextObject(textOptions);
+    ASSERT_NE(text, nullptr);
+    for (const bool button : {false, true}) {
+        TTextDialogRequest request;
+        request.ButtonMode = button;
+        request.UsageTip = hooks.UsageTip;
+        OnModal<TdlgInsertText>([](TdlgInsertText &dialog) {
+            dialog.spnTextRotation->setValue(dialog.spnTextRotation->value() + 15);
+            dialog.accept();
+        });
+        (void)RunTextDialog(*text, editor.EditFrame(), request, &editor);
+    }
+    EXPECT_EQ(tips, QList<int>({13}));
+}
+
 TEST_F(TitlePageEditorTest, TextDialogCancelRestoresEveryButtonsOwnStyle)
 {
     TdlgTitlePageEditor editor(context);

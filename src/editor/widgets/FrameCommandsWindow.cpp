@@ -81,6 +81,9 @@ TPageEditorHooks PageEditorHooks(const TFrameCommandsWidgets &w)
     if (QWidget *window = w.Window; window && window->screen())
         hooks.ScreenSize = window->screen()->size();
     hooks.ProjectBackgroundColor = session->Project().Background.BGColor;
+    hooks.UsageTip = [session](int tip, const QString &text, const QString &heading) {
+        session->ShowUsageTip(tip, text, heading);
+    };
     // Shown once the drag that snapped the text back is over.
     hooks.CentreLockTip = [session] {
         QTimer::singleShot(0, session, [session] {
