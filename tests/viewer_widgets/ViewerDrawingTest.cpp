@@ -11,6 +11,7 @@
 #include "editor/widgets/MainToolsWindow.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/ProgramRole.h"
+#include "output/LogoPainter.h"
 #include "platform/Registry.h"
 #include "viewer/widgets/ViewerWindow.h"
 
@@ -237,6 +238,65 @@ TEST_F(ViewerDrawingTest, VideoWithNormalPlaysInThePlayersWindow)
     EXPECT_FALSE(Viewer->Closed());
     RunUntil([&] { return Viewer->Closed(); }, 20000);
     EXPECT_TRUE(Viewer->Closed());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+}
+
+// The project's logo stands over the shown frames as in the preview and the videos: with its
+// transparency, scaled to the view as a 1024 x 768 frame is, while the show plays by itself; a show that
+// waits for steps shows its pictures without it.
+TEST_F(ViewerDrawingTest, LogoIsDrawnWithItsAlphaAndScaledToTheView)
+{
+    const QColor orange(255, 128, 0);
+    // Left half see-through, right half orange.
+    QImage logo(400, 200, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    for (int y = 0; y < logo.height(); ++y)
+        for (int x = logo.width() / 2; x < logo.width(); ++x)
+            logo.setPixel(x, y, orange.rgba());
+    ASSERT_TRUE(logo.save(path(QStringLiteral("Logo.png"))));
+    for (const bool manual : {false, true}) {
+        SCOPED_TRACE(manual);
+        TViewerProjectOptions options;
+        options.Frames = 2;
+        options.DisplaySeconds = 30;
+        options.Viewer = {{QStringLiteral("SlideshowManualAdvanced"),
+                           manual ? QStringLiteral("True") : QStringLiteral("False")}};
+        options.Logo.LogoEnabled = true;
+        options.Logo.LogoFilename = path(QStringLiteral("Logo.png"));
+        options.Logo.LogoPosition = 0;
+        options.Logo.LogoSize = 100;
+        const QString project =
+            WriteViewerProject(path(manual ? QStringLiteral("manual") : QStringLiteral("auto")),
+                               QStringLiteral("Logo.vtl"), options);
+        Start({project});
+        const auto orangeBounds = [&](const QImage &s) {
+            return PixelBounds(s, [&](QRgb p) { return Near(p, orange, 30); });
+        };
+        const QImage shot = ShotWhen([&](const QImage &s) {
+            return PixelBounds(s, [](QRgb p) { return Near(p, ViewerPictureColour(0)); }).width() > 100 &&
+                   (manual || orangeBounds(s).isValid());
+        });
+        SaveShot(shot, QStringLiteral("viewer-logo-%1.png").arg(manual ? u"manual" : u"auto"));
+        EXPECT_EQ(Viewer->AutomaticPlay(), !manual);
+        const QRect drawn = orangeBounds(shot);
+        if (manual) {
+            EXPECT_FALSE(drawn.isValid());
+            Viewer.reset();
+            Window.reset();
+            continue;
+        }
+        ASSERT_TRUE(drawn.isValid()) << "no logo drawn";
+        const auto *view = Window->findChild<QWidget *>(QStringLiteral("ieImage"));
+        ASSERT_NE(view, nullptr);
+        const double scale = OverlayScale(view->size());
+        EXPECT_NEAR(drawn.width(), 200 * scale, 3);
+        EXPECT_NEAR(drawn.height(), 200 * scale, 3);
+        // The see-through half shows what lies under it, never a white box.
+        const QRgb left = shot.pixel(std::max(0, drawn.left() - int(100 * scale)), drawn.center().y());
+        EXPECT_FALSE(qRed(left) > 200 && qGreen(left) > 200 && qBlue(left) > 200) << std::hex << left;
+        Viewer.reset();
+        Window.reset();
+    }
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 }
 

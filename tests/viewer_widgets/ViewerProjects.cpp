@@ -88,6 +88,7 @@ QString WriteViewerProject(const QString &folder, const QString &name, const TVi
     project.Transitions.clear();
     project.Background = MakeBackground(0, 0, options.Texture);
     project.FrameCaptions.CaptionType = options.CaptionType;
+    project.Logo = options.Logo;
     project.FrameCaptions.CaptionPosition = 4;
     project.FrameCaptions.CaptionFontSize = 40;
     project.FrameCaptions.CaptionFontColor = 0x00FFFFFF;

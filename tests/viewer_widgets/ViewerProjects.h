@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 #include "editor/MainSession.h"
+#include "model/ProjectTypes.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
 
@@ -34,6 +35,8 @@ struct TViewerProjectOptions
     QStringList Files;
     // The background texture's stored path (empty: a black background).
     QString Texture;
+    // The project's logo (not drawn when its file name is empty).
+    TLogoDisplay Logo;
 };
 
 // Runs the event loop until done answers true or timeoutMs passed; gives done's last answer.
