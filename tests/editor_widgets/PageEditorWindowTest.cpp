@@ -98,6 +98,20 @@ TEST_F(PageEditorWindowTest, ATitleFrameMadeInTheEditorShowsInTheGridThePreviewA
     ASSERT_TRUE(LoadPageFile(read, page, {}, hasSource));
     ASSERT_EQ(read.Objects.size(), 1u);
     EXPECT_EQ(read.Objects[0]->Label()->Caption, window->Session().Files().GetSlideshowTitle());
+    const QRgb navy = qRgb(0, 0, 128);
+
+    // The grid shows the page by its saved preview: navy, not a white placeholder.
+    auto *grid = Named<QWidget>(*window, "ThumbGrid");
+    QImage gridShot;
+    const bool gridShowsPage = RunUntil(
+        [&] {
+            QApplication::processEvents();
+            gridShot = grid->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            return CountNear(gridShot, navy) > 400;
+        },
+        10000);
+    gridShot.save(path("grid.png"));
+    EXPECT_TRUE(gridShowsPage) << "the grid shows no title page (grid.png)";
 
     // The preview shows the page: navy with the red title.
     const int row = window->Session().FrameList().Items().indexOf(page);
@@ -105,7 +119,6 @@ TEST_F(PageEditorWindowTest, ATitleFrameMadeInTheEditorShowsInTheGridThePreviewA
     window->Session().State().FCurrentFile = page;
     window->ShowCurrentFrame(true, false);
     auto *view = Named<TImageView>(*window, "ieImage");
-    const QRgb navy = qRgb(0, 0, 128);
     ASSERT_TRUE(RunUntil(
         [&] {
             const QImage shown = view->ShownImage();

@@ -504,7 +504,8 @@ TEST(ThumbnailGrid, OwnerHooksAndThePermanentStore)
     };
     EXPECT_TRUE(Near(PictureColour(f.grid, 2), QColor(220, 220, 0)));
     EXPECT_EQ(asked, QStringList{missing});
-    EXPECT_TRUE(f.grid.DiskCache().Sources().contains(missing));
+    // The owner's picture may change while the file stays, so it is not cached on disk.
+    EXPECT_FALSE(f.grid.DiskCache().Sources().contains(missing));
     f.grid.OnGetThumbnail = nullptr;
 
     // The permanent store is read only while its folder holds "info.txt"; it comes before every cache.

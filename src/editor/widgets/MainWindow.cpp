@@ -38,7 +38,9 @@
 #include "model/Globals.h"
 #include "model/MainSettings.h"
 #include "model/ProgramRole.h"
+#include "model/ProjectTypes.h"
 #include "model/UndoWithIni.h"
+#include "pages/PageServices.h"
 #include "platform/Graphics.h"
 #include "render/IEFunctions.h"
 #include "render/MotionEffectGlobals.h"
@@ -651,6 +653,17 @@ QWidget *TfrmMain::CreateFileGridPanel()
     lblAddFramesWarning->setObjectName(QStringLiteral("lblAddFramesWarning"));
     lblAddFramesWarning->hide();
     FThumbGrid->installEventFilter(this);
+    // A title page file is shown by the preview picture saved beside it.
+    FThumbGrid->OnGetThumbnail = [](int, const QString &fileName, int, QImage &thumb, bool &set) {
+        if (!IsTitlePageFile(fileName))
+            return;
+        const QString file = GetPagePreviewFileName(fileName);
+        QImage preview;
+        if (QFileInfo(file).isFile() && preview.load(file)) {
+            thumb = preview;
+            set = true;
+        }
+    };
     return left;
 }
 

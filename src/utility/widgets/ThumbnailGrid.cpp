@@ -799,6 +799,18 @@ bool TQThumbnailGrid::Thumbnail(int item, const QString &file, QImage &image, bo
     placeholder = false;
     const QSize box = FLayout.ThumbnailBox();
     const bool diskCacheable = FLayout.Settings.ThumbnailDisplay != _tdImage;
+    // The owner's picture comes first, also for a file the grid cannot read itself (a page file
+    // shown by its saved preview); it is not cached here, as the owner's picture may change while
+    // the file stays.
+    if (OnGetThumbnail) {
+        bool set = false;
+        QImage supplied;
+        OnGetThumbnail(-1, file, -1, supplied, set);
+        if (set && !supplied.isNull()) {
+            image = FitThumbnail(supplied);
+            return true;
+        }
+    }
     if (FPermanent.Load(file, box, Options.ThumbQualityHigh, image)) {
         FLastPermanentThumb = file;
         return true;
@@ -816,17 +828,6 @@ bool TQThumbnailGrid::Thumbnail(int item, const QString &file, QImage &image, bo
         Trace(QStringLiteral("LoadFromCache"), QStringLiteral("Cached thumbnail too small"));
     }
     const bool supported = IsSupported(file);
-    if (supported && OnGetThumbnail) {
-        bool set = false;
-        QImage supplied;
-        OnGetThumbnail(-1, file, -1, supplied, set);
-        if (set && !supplied.isNull()) {
-            if (diskCacheable)
-                FDiskCache.Save(supplied, file, box);
-            image = FitThumbnail(supplied);
-            return true;
-        }
-    }
     const QFileInfo info(file);
     if (!info.exists() || !supported)
         return false;
