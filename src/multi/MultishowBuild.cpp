@@ -30,6 +30,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace vtl {
@@ -416,8 +418,30 @@ bool TMultishowBuild::CreateMenuImage(QString &picture, QString &buttonCommands,
     return QFileInfo(picture).isFile();
 }
 
-QString TMultishowBuild::CreateMenuMPEG(const QString &picture, const QString &music)
+QString TMultishowBuild::DisplayMenuPicture(const QString &picture) const
 {
+    // The menu picture is stored at the DVD frame's shape (a widescreen one squeezed for its buttons'
+    // overlays); the video is made from photos at their display shape, so a widescreen menu is
+    // stretched back to it first, or the encode would pillarbox it a second time.
+    const int tvFormat = FDisc.MenuTVFormat();
+    if (!IsWidescreenFormat(tvFormat))
+        return picture;
+    QImage image(picture);
+    if (image.isNull())
+        throw EError(QStringLiteral("Unable to read the menu picture ") + picture);
+    const QString wide = TempName(QStringLiteral("_kv_mwide.png"));
+    if (!image.scaled(GetMenuFrameSize(tvFormat), Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(wide))
+        throw EError(QStringLiteral("Unable to write the picture ") + wide);
+    return wide;
+}
+
+QString TMultishowBuild::CreateMenuMPEG(const QString &menuPicture, const QString &music)
+{
+    const QString picture = DisplayMenuPicture(menuPicture);
+    const auto removeCopy = qScopeGuard([&] {
+        if (picture != menuPicture)
+            DeleteFileIfExists(picture);
+    });
     TBurnDiskJob &job = FHost.BurnJob();
     const QString output = TempName(QStringLiteral("_kv_mimg.mpg"));
     DeleteFileIfExists(output);

@@ -134,7 +134,9 @@ private:
     // overlays and spumux XML.
     [[nodiscard]] bool CreateMenuImage(QString &picture, QString &buttonCommands, bool &hasPlayAll);
     // The still menu picture as a menu video with the menu music (or 5 seconds of silence).
-    QString CreateMenuMPEG(const QString &picture, const QString &music);
+    QString CreateMenuMPEG(const QString &menuPicture, const QString &music);
+    // The menu picture at its display shape for the menu video: a widescreen one stretched to 16:9.
+    QString DisplayMenuPicture(const QString &picture) const;
     void Log(const QString &routine, const QString &text);
 
     TMultishowBuildHost &FHost;

@@ -321,5 +321,45 @@ TEST_F(MultishowBuildTest, AMissingPhotoIsNamedAndTheBuildGoesOnWithoutItOnlyWhe
     }
 }
 
+// A widescreen disc's menu fills the 16:9 frame: its first frame, decoded at the stored 720x576, shows
+// the menu's background out to both edges, and the stream says it is shown at 16:9.
+TEST_F(MultishowBuildTest, AWidescreenMenuFillsTheWideFrame)
+{
+    disc.Settings.VideoFormat = 3;
+    Add(OnePhotoProject("Alps", 1), "Alps", zfaReturnToMenu);
+    THeadlessBurnWizard wizard(&pageHost);
+    wizard.DestinationFolder = path("dvd");
+    TMultishowBuild build(wizard, disc);
+    ASSERT_EQ(build.Build(), TMultishowBuildResult::Done) << Boxes.join(" | ").toStdString();
+
+    // The menu lives in the video manager's or the title set's menu VOB.
+    QString menu;
+    for (const QString &name : {QStringLiteral("VIDEO_TS.VOB"), QStringLiteral("VTS_01_0.VOB")})
+        if (QFileInfo(path("dvd/VIDEO_TS/") + name).size() > 0)
+            menu = path("dvd/VIDEO_TS/") + name;
+    ASSERT_FALSE(menu.isEmpty());
+    QString probe;
+    ASSERT_EQ(runTool("ffprobe",
+                      {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                       "stream=width,height,display_aspect_ratio", "-of", "default=nw=1", menu},
+                      probe),
+              0)
+        << probe.toStdString();
+    EXPECT_TRUE(probe.contains("display_aspect_ratio=16:9")) << probe.toStdString();
+    EXPECT_TRUE(probe.contains("width=720")) << probe.toStdString();
+
+    const QString png = path("menu.png");
+    QString out;
+    ASSERT_EQ(runTool("ffmpeg", {"-v", "error", "-y", "-i", menu, "-frames:v", "1", png}, out), 0)
+        << out.toStdString();
+    const QImage frame(png);
+    ASSERT_EQ(frame.size(), QSize(720, 576));
+    // The background is blue (30, 90, 160); black bars would be dark on every channel.
+    for (const int x : {2, 717}) {
+        const QColor colour = frame.pixelColor(x, 288);
+        EXPECT_GT(colour.blue(), 100) << x << " " << colour.name().toStdString();
+    }
+}
+
 } // namespace
 } // namespace vtl::test
