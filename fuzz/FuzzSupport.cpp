@@ -39,10 +39,11 @@ QString WriteScratch(const QString &name, const uint8_t *data, size_t size)
 
 } // namespace vtl::fuzz
 
-// The font cache fontconfig keeps for the life of the process.
+// The font cache fontconfig keeps for the life of the process, and the copies of a file name that
+// libcdio's CUE parser loses when it rejects a sheet (inside the library, out of our reach).
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:libfontconfig\n";
+    return "leak:libfontconfig\nleak:libcdio.so\n";
 }
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)

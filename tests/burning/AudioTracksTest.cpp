@@ -35,6 +35,17 @@ TEST_F(AudioTracksTest, TheTracksOfAnImageAreListed)
     // A missing image cannot be read.
     EXPECT_FALSE(ReadDiscTracks(path(QStringLiteral("none.cue")), tracks, error));
     EXPECT_FALSE(error.isEmpty());
+    // A sheet whose file name never ends (found by fuzzing), beside a real image, is read without a
+    // fault; what it lists stays inside the image.
+    const QString broken = path(QStringLiteral("broken.cue"));
+    test::writeAll(broken, QByteArray("FILE \"dFIiLFILEsc.b "));
+    QFile::copy(path(QStringLiteral("disc.bin")), path(QStringLiteral("broken.bin")));
+    tracks.clear();
+    if (ReadDiscTracks(broken, tracks, error)) {
+        for (const TsbTrack &track : tracks) {
+            EXPECT_LE(track.TrackSizeInLB, 225);
+        }
+    }
 }
 
 TEST_F(AudioTracksTest, GrabbingGivesEverySampleOfTheTrack)

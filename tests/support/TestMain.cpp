@@ -22,11 +22,12 @@ extern "C" const char *__ubsan_default_options()
 }
 // Caches that system libraries keep for the life of the process (fontconfig; PulseAudio and GLib
 // state left by Qt Multimedia's probe for audio devices; a formatted string of a GStreamer plugin's
-// start, which the fast unwinder sees without the library that keeps it).
+// start, which the fast unwinder sees without the library that keeps it; the copies of a file name that
+// libcdio's CUE parser loses when it rejects a sheet).
 extern "C" const char *__lsan_default_suppressions()
 {
     return "leak:libfontconfig\nleak:libpulse.so\nleak:libglib-2.0.so\nleak:libgphoto2\nleak:libusb-1."
-           "0\nleak:libsane\nleak:__vasprintf_internal\n";
+           "0\nleak:libsane\nleak:__vasprintf_internal\nleak:libcdio.so\n";
 }
 
 int main(int argc, char **argv)
