@@ -18,6 +18,7 @@
 #include "editor/SessionBurnHost.h"
 #include "editor/SessionFolders.h"
 #include "editor/widgets/MainActions.h"
+#include "model/MainSettings.h"
 #include "model/ProjectTypes.h"
 #include "output/BurnRequest.h"
 #include "output/BurnWizardPages.h"
@@ -126,6 +127,10 @@ public:
         };
         hooks.SetDefaultProjectFolder = [&session](const QString &folder) {
             session.Files().SetDefaultProjectFolder(folder);
+        };
+        hooks.DefaultMusicFolder = session.Settings().FDefaultMusicFolder;
+        hooks.SetDefaultMusicFolder = [&session](const QString &folder) {
+            session.Settings().FDefaultMusicFolder = folder;
         };
         hooks.ConvertMusicFileIfNeeded = [&session](QString &file, const QString &target) {
             return session.Music().ConvertMusicFileIfNeeded(file, target);
