@@ -5,6 +5,8 @@
 #include "output/VideoRenderHost.h"
 #include "utility/FileRoutine.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 namespace vtl {
@@ -109,12 +111,12 @@ void TBurnWizardHost::MotionEffectToPanZoomParams(const TFrameMotionEffect &effe
 
 QString TBurnWizardHost::GetViewerExePath()
 {
-    return GetAppFolder() + QStringLiteral("Viewer/VanteloViewer");
+    return FindViewerExePath(GetAppFolder());
 }
 
 QString TBurnWizardHost::GetViewerImageLibPath()
 {
-    return GetAppFolder() + QStringLiteral("Viewer/imglib32.dll");
+    return QFileInfo(GetViewerExePath()).path() + QStringLiteral("/imglib32.dll");
 }
 
 QString TBurnWizardHost::GetProgramFolder()
@@ -125,6 +127,19 @@ QString TBurnWizardHost::GetProgramFolder()
 std::int64_t TBurnWizardHost::GetDriveFreeSpace(const QString &folder)
 {
     return vtl::GetDriveFreeSpace(folder);
+}
+
+QString FindViewerExePath(const QString &appFolder)
+{
+    const QDir app(appFolder);
+    const QString player = QStringLiteral("VanteloViewer");
+    const QString beside = app.absoluteFilePath(QStringLiteral("Viewer/") + player);
+    const QString installed =
+        QDir::cleanPath(app.absoluteFilePath(QStringLiteral("../share/vantelo/Viewer/") + player));
+    for (const QString &candidate : {beside, installed})
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    return beside;
 }
 
 } // namespace vtl

@@ -53,4 +53,10 @@ public:
     virtual std::unique_ptr<TVideoRenderHost> CreateRenderHost();
 };
 
+// The player delivered beside a PC slideshow, for the program in appFolder: the "Viewer" folder beside
+// the program in the build tree, else the installed "share/vantelo/Viewer" beside the program's bin
+// folder (the whole folder is delivered, so the bin folder itself never serves). The build tree's
+// path when neither holds the player.
+QString FindViewerExePath(const QString &appFolder);
+
 } // namespace vtl

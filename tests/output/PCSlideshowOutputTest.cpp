@@ -8,6 +8,7 @@
 #include "output/BurnEstimates.h"
 #include "output/BurnRequest.h"
 #include "output/BurnRunState.h"
+#include "output/BurnWizardHost.h"
 #include "output/BurnWorkFolders.h"
 #include "output/CreationJob.h"
 #include "output/VideoRenderer.h"
@@ -431,6 +432,30 @@ TEST_F(PCSlideshowOutputTest, SlideshowNameBecomesOneFileName)
         EXPECT_EQ(QFileInfo(output.ProjectFile()).fileName(), file);
         EXPECT_EQ(QFileInfo(output.ProjectFile()).absolutePath() + u'/', job->Folders().GetTempFolder());
     }
+}
+
+// The player is found in the build tree's "Viewer" folder beside the program, else in the installed
+// share/vantelo/Viewer beside the program's bin folder; a player alone in bin is not a folder to deliver.
+TEST_F(PCSlideshowOutputTest, ThePlayerIsFoundInTheBuildTreeAndTheInstalledLayout)
+{
+    const auto make = [this](const QString &file) {
+        QDir().mkpath(QFileInfo(path(file)).path());
+        QFile out(path(file));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    };
+    make("build/bin/Vantelo");
+    make("build/bin/Viewer/VanteloViewer");
+    make("build/bin/Viewer/Autorun.inf");
+    EXPECT_EQ(FindViewerExePath(path("build/bin")), path("build/bin/Viewer/VanteloViewer"));
+
+    make("usr/bin/Vantelo");
+    make("usr/bin/VanteloViewer");
+    EXPECT_EQ(FindViewerExePath(path("usr/bin")), path("usr/bin/Viewer/VanteloViewer"));
+    make("usr/share/vantelo/Viewer/VanteloViewer");
+    make("usr/share/vantelo/Viewer/Autorun.inf");
+    const QString installed = FindViewerExePath(path("usr/bin") + u'/');
+    EXPECT_EQ(installed, path("usr/share/vantelo/Viewer/VanteloViewer"));
+    EXPECT_EQ(BareNames(GetViewerFiles(installed, true)), (QStringList{"Autorun.inf", "VanteloViewer"}));
 }
 
 TEST_F(PCSlideshowOutputTest, ViewerFilesNeverIncludeAutoStartScripts)
