@@ -17,6 +17,7 @@
 #include "platform/Exception.h"
 #include "platform/ImageIO.h"
 #include "platform/IniFiles.h"
+#include "platform/ScreenFacts.h"
 #include "render/IEFunctions.h"
 #include "render/TransitionEffects.h"
 #include "utility/FileRoutine.h"
@@ -199,6 +200,14 @@ int PDFPaperSizeCode(const QString &text)
     return int(names.size() - 1);
 }
 
+QSize TitlePageSizeForScreen(QSize chosen, QSize screen)
+{
+    if (chosen.width() <= 0 || screen.width() <= 0 || screen.height() <= 0)
+        return chosen;
+    const int height = int(std::lround(double(chosen.width()) * screen.height() / screen.width()));
+    return QSize(chosen.width(), std::max(1, height));
+}
+
 QStringList GetViewerFiles(const QString &viewerExePath, bool autoRun)
 {
     const QFileInfo exe(viewerExePath);
@@ -353,14 +362,16 @@ bool TPCSlideshowOutput::BuildPCSlideshowFileList(const TPCSlideshowSettings &op
         return true;
     }
 
-    const QSize pageSize(options.TitlePageSize.X, options.TitlePageSize.Y);
+    const QSize pageSize = TitlePageSizeForScreen(QSize(options.TitlePageSize.X, options.TitlePageSize.Y),
+                                                  CurrentScreenFacts().PrimaryGeometry.size());
     const QStringList &frames = Job.Request().FrameFiles();
     const int frameCount = int(frames.size());
     std::unique_ptr<TMemIniFile> ini;
     TIEFunctions images;
     try {
         Job.Log().AddToLog(BuildRoutine, QStringLiteral("Source Image Count: %1").arg(frameCount));
-        Job.Log().AddToLog(BuildRoutine, QStringLiteral("Dimensions: ") + PointToText(options.TitlePageSize));
+        Job.Log().AddToLog(BuildRoutine, QStringLiteral("Dimensions: ") +
+                                             PointToText(TPoint{pageSize.width(), pageSize.height()}));
         Job.State().JobState = jsPreparing;
         FProjectFile = Job.Folders().GenerateKVTTempFile(SlideshowFileName(Job.Request().GetSlideshowName()) +
                                                          PCSlideshowProjectExt);

@@ -13,6 +13,7 @@
 #include "output/CreationJob.h"
 #include "output/VideoRenderer.h"
 #include "platform/IniFiles.h"
+#include "platform/ScreenFacts.h"
 #include "utility/Routine.h"
 
 #include <gtest/gtest.h>
@@ -170,7 +171,9 @@ TEST_F(PCSlideshowOutputTest, ListsEveryFileInDeliveryOrder)
     // The first file of a name is delivered from its own place, the later one from the work folder.
     EXPECT_EQ(job->Folders().GeneratedFiles().at(2), photo);
     EXPECT_TRUE(job->Folders().IsJobWorkFile(job->Folders().GeneratedFiles().at(3)));
-    EXPECT_EQ(pages.Sizes, QList<QSize>{QSize(1600, 1200)});
+    // The chosen width in the screen's proportions (the offscreen screen is square).
+    EXPECT_EQ(pages.Sizes, QList<QSize>{TitlePageSizeForScreen(QSize(1600, 1200),
+                                                               CurrentScreenFacts().PrimaryGeometry.size())});
 
     // Everything but the project file is counted.
     std::int64_t size = 0;
@@ -595,4 +598,22 @@ TEST_F(PCSlideshowOutputTest, ClickMapsDeliverEachLinkedFileOnce)
 }
 
 } // namespace
+// Title pages are made at the chosen width in the screen's proportions, as the preview lays them out.
+TEST(TitlePageSizeTest, TheChosenWidthTakesTheScreensProportions)
+{
+    struct Case
+    {
+        QSize Chosen, Screen, Made;
+    } const cases[] = {
+        {{1600, 1200}, {1024, 768}, {1600, 1200}}, // a 4:3 screen keeps the chosen size
+        {{1600, 1200}, {1280, 800}, {1600, 1000}}, // 16:10
+        {{1600, 1200}, {1920, 1080}, {1600, 900}}, // 16:9
+        {{1000, 300}, {768, 1024}, {1000, 1333}},  // a screen turned upright
+        {{1600, 1200}, {0, 0}, {1600, 1200}},      // no screen: as chosen
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TitlePageSizeForScreen(c.Chosen, c.Screen), c.Made)
+            << c.Screen.width() << "x" << c.Screen.height();
+}
+
 } // namespace vtl::test
