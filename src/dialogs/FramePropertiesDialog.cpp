@@ -1049,8 +1049,8 @@ void TdlgFrameProperties::UpdateMotionControls()
         TRect end;
         CalcMotionEffectRects(ClientOf(ieStartSelectImage).width(), ClientOf(ieStartSelectImage).height(),
                               picture.width(), picture.height(), type, work,
-                              chkAutoCrop->isChecked() ? spnAutoCrop->value() : 0,
-                              DefaultMotionEffectZoomInLevel, start, end);
+                              chkAutoCrop->isChecked() ? spnAutoCrop->value() : 0, MotionEffectZoomInLevel,
+                              start, end);
         TFrameMotionEffect shown;
         shown.EffectID = effect;
         shown.StartRect = RectToPerMille(picture.size(), start);
@@ -1191,8 +1191,8 @@ void TdlgFrameProperties::ProposeArea(TImageView *view)
     TRect end;
     CalcMotionEffectRects(ClientOf(view).width(), ClientOf(view).height(), picture.width(), picture.height(),
                           ProposedAreaEffect + 1, PerMilleToRect(picture.size(), GetDisplayRect()),
-                          chkAutoCrop->isChecked() ? spnAutoCrop->value() : 0, DefaultMotionEffectZoomInLevel,
-                          start, end);
+                          chkAutoCrop->isChecked() ? spnAutoCrop->value() : 0, MotionEffectZoomInLevel, start,
+                          end);
     SetViewPerMille(view, RectToPerMille(picture.size(), end));
 }
 
@@ -1409,6 +1409,7 @@ void TdlgFrameProperties::PlayMotionPreview()
         run.Effect.CustomEnd = GetMotionEffect().EndRect;
         run.Effect.DisplayRect = GetDisplayRect();
         run.Effect.Crop = chkAutoCrop->isChecked() ? spnAutoCrop->value() : 0;
+        run.Effect.ZoomInLevel = MotionEffectZoomInLevel;
         run.DurationMs = durationMs;
         run.PercentStationary = static_cast<double>(spnPercentStationary->value()) / 100;
         (void)ieMotionPreview->PlayMotionEffect(run);

@@ -41,6 +41,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <map>
 
 namespace vtl::test {
 namespace {
@@ -240,6 +241,31 @@ TEST_F(FramePropertiesWindowTest, TheCaptionNamesTheAreasAndTheMotionLabelsAnswe
     OptimizeOutputForFormat = oldFormat;
     EXPECT_EQ(session.FrameRecords().GetEffectStartRect(key), custom.StartRect);
     EXPECT_TRUE(IsPanZoomRectEmpty(session.FrameRecords().GetEffectEndRect(key))) << "no end area is kept";
+}
+
+// A named effect's areas follow the zoom level chosen in Slideshow Properties, as the preview plays it:
+// "Zoom in to Center" ends on a smaller area at "Extreme" than at "Minimal".
+TEST_F(FramePropertiesWindowTest, ANamedEffectsAreasFollowTheZoomLevel)
+{
+    Open(1);
+    Select({0}, 0);
+    TMainSession &session = window->Session();
+    session.FrameRecords().SetMotionEffectID(session.GetCurrentFrameKey(), ProposedAreaEffect);
+    const int oldLevel = MotionEffectZoomInLevel;
+    std::map<int, int> endWidth;
+    for (const int level : {10, 40}) {
+        MotionEffectZoomInLevel = level;
+        RunWithDialog<TdlgFrameProperties>("actFrameProperties", [&](TdlgFrameProperties &dialog) {
+            dialog.pgcFrameProps->setCurrentIndex(FramePropsMotionPage);
+            const TFrameMotionEffect shown = dialog.GetMotionEffect();
+            EXPECT_EQ(shown.EffectID, ProposedAreaEffect);
+            endWidth[level] = shown.EndRect.Width();
+            dialog.btnCancel->click();
+        });
+    }
+    MotionEffectZoomInLevel = oldLevel;
+    EXPECT_GT(endWidth[10], 0);
+    EXPECT_LT(endWidth[40], endWidth[10]);
 }
 
 TEST_F(FramePropertiesWindowTest, ThreeSelectedFramesGetTheNewTimeAfterTheQuestionUnderOneUndoStep)
