@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -208,6 +209,7 @@ struct TdlgFrameProperties::TPrivate
     QLabel *lblPercentStationary1 = nullptr;
     QLabel *lblPercentStationary2 = nullptr;
     QLabel *lblMotionPreview = nullptr;
+    QLabel *lblEfPreview = nullptr;
     QLabel *lblTransSeconds = nullptr;
     QLabel *lblDisplaySeconds = nullptr;
     QLabel *lblMaxCrop = nullptr;
@@ -339,11 +341,16 @@ void TdlgFrameProperties::CreateControls()
     lnkSetCustomSize =
         Named(Caption(QStringLiteral("<a href=\"#\">Quick Set</a>"), tabMotion), "lnkSetCustomSize");
     endBox->addWidget(lnkSetCustomSize, 0, Qt::AlignRight);
+    // Both columns start at the top, so the two area views stand level.
+    startBox->addStretch();
+    endBox->addStretch();
     m->addLayout(startBox, 2, 0);
     m->addLayout(endBox, 2, 1);
     auto *previewBox = new QVBoxLayout;
     d->lblMotionPreview = Named(Caption(QStringLiteral("Preview"), tabMotion), "lblMotionPreview");
     previewBox->addWidget(d->lblMotionPreview);
+    d->lblMotionEnd->installEventFilter(this);
+    d->lblMotionPreview->installEventFilter(this);
     ieMotionPreview = NewView(tabMotion, "ieMotionPreview", ViewWidth);
     previewBox->addWidget(ieMotionPreview);
     previewBox->addStretch();
@@ -432,7 +439,9 @@ void TdlgFrameProperties::CreateControls()
     ieRemoveBorder = NewView(tabBorder, "ieRemoveBorder", BorderPreviewWidth);
     b->addWidget(ieRemoveBorder, 2, 0);
     auto *borderPreview = new QVBoxLayout;
-    borderPreview->addWidget(Named(Caption(QStringLiteral("Preview"), tabBorder), "lblEfPreview"));
+    d->lblEfPreview = Named(Caption(QStringLiteral("Preview"), tabBorder), "lblEfPreview");
+    d->lblEfPreview->installEventFilter(this);
+    borderPreview->addWidget(d->lblEfPreview);
     ieBorderPreview = NewView(tabBorder, "ieBorderPreview", BorderPreviewWidth);
     borderPreview->addWidget(ieBorderPreview);
     b->addLayout(borderPreview, 1, 1, 2, 1);
@@ -500,16 +509,17 @@ void TdlgFrameProperties::CreateControls()
     });
 
     d->StartArea = new TAreaViewControl(
-        ieStartSelectImage, [this] { AreaChanging(ieStartSelectImage); }, [this] { RestartPreview(); });
+        ieStartSelectImage, [this] { AreaChanging(ieStartSelectImage); }, [this] { AreaChanged(); });
     d->EndArea = new TAreaViewControl(
-        ieEndSelectImage, [this] { AreaChanging(ieEndSelectImage); }, [this] { RestartPreview(); });
+        ieEndSelectImage, [this] { AreaChanging(ieEndSelectImage); }, [this] { AreaChanged(); });
     d->BorderArea = new TAreaViewControl(
         ieRemoveBorder,
         [this] {
             rdbSelectImageBorder->setChecked(true);
             UpdateWarnings();
+            ShowAreaCoordinates();
         },
-        [this] { RestartPreview(); });
+        [this] { AreaChanged(); });
 }
 
 void TdlgFrameProperties::ConnectHandlers()
@@ -533,11 +543,12 @@ void TdlgFrameProperties::ConnectHandlers()
                       QLatin1String(page >= 1 && page <= 3 ? anchors[page] : ""));
     });
     connect(pgcFrameProps, &QTabWidget::currentChanged, this, [this](int page) {
-        setWindowTitle(FEdit.WizardMode() ? RemoveBordersWizardCaption : FramePropertiesCaption);
+        setWindowTitle(BaseCaption());
         if (page == FramePropsMotionPage)
             UpdateMotionControls();
         if (page == FramePropsTransitionPage)
             LoadPriorPicture();
+        ShowAreaCoordinates();
         RestartPreview();
     });
     connect(tmrTransition, &QTimer::timeout, this, &TdlgFrameProperties::tmrTransitionTimer);
@@ -625,7 +636,7 @@ void TdlgFrameProperties::ConnectHandlers()
                            MakeRect(left, top, left + start.Width(), top + start.Height()));
             ieEndSelectImage->OverlayChanged();
             AreaChanging(ieEndSelectImage);
-            RestartPreview();
+            AreaChanged();
         };
         connect(quickSet.addAction(QStringLiteral("Match Size")), &QAction::triggered, this,
                 [place] { place(false, false); });
@@ -975,6 +986,7 @@ void TdlgFrameProperties::SetMotionEffect(const TFrameMotionEffect &effect, bool
     if (!areasOnly)
         UpdateMotionControls();
     UpdateWarnings();
+    ShowAreaCoordinates();
 }
 
 TRect TdlgFrameProperties::GetDisplayRect() const
@@ -992,6 +1004,7 @@ void TdlgFrameProperties::SetDisplayRect(const TRect &perMille)
         SetViewPerMille(ieRemoveBorder, perMille);
     }
     UpdateWarnings();
+    ShowAreaCoordinates();
 }
 
 void TdlgFrameProperties::UpdateMotionControls()
@@ -1036,8 +1049,8 @@ void TdlgFrameProperties::UpdateMotionControls()
         TRect end;
         CalcMotionEffectRects(ClientOf(ieStartSelectImage).width(), ClientOf(ieStartSelectImage).height(),
                               picture.width(), picture.height(), type, work,
-                              chkAutoCrop->isChecked() ? spnAutoCrop->value() : 0,
-                              DefaultMotionEffectZoomInLevel, start, end);
+                              chkAutoCrop->isChecked() ? spnAutoCrop->value() : 0, MotionEffectZoomInLevel,
+                              start, end);
         TFrameMotionEffect shown;
         shown.EffectID = effect;
         shown.StartRect = RectToPerMille(picture.size(), start);
@@ -1086,6 +1099,87 @@ void TdlgFrameProperties::AreaChanging(TImageView *view)
     if (MotionEffectId() == MotionEffectCustom)
         FChanges.Motion = true;
     UpdateWarnings();
+    ShowAreaCoordinates();
+}
+
+void TdlgFrameProperties::AreaChanged()
+{
+    RestartPreview();
+    ShowAreaCoordinates();
+}
+
+QString TdlgFrameProperties::BaseCaption() const
+{
+    return FEdit.WizardMode() ? RemoveBordersWizardCaption : FramePropertiesCaption;
+}
+
+void TdlgFrameProperties::ShowAreaCoordinates()
+{
+    if (!AdvancedOptions.ShowFrameTimingAndSelectionRects)
+        return;
+    // Corners in pixels of the picture file: the view's padding taken off, the preview's scale put back.
+    const auto corners = [this](TImageView *view) {
+        TRect r = GetViewSelectionRect(view->State());
+        if (view->State().HasSelection)
+            r = MakeRect(r.Left - FPadding.x(), r.Top - FPadding.y(), r.Right - FPadding.x(),
+                         r.Bottom - FPadding.y());
+        const auto scaled = [this](int value) { return static_cast<int>(Round(value * FPreviewScale)); };
+        return QStringLiteral("(%1,%2),(%3,%4)")
+            .arg(scaled(r.Left))
+            .arg(scaled(r.Top))
+            .arg(scaled(r.Right))
+            .arg(scaled(r.Bottom));
+    };
+    switch (pgcFrameProps->currentIndex()) {
+    case FramePropsMotionPage:
+        setWindowTitle(BaseCaption() + QStringLiteral(" - Start: ") + corners(ieStartSelectImage) +
+                       QStringLiteral(", End: ") + corners(ieEndSelectImage));
+        break;
+    case FramePropsBorderPage:
+        setWindowTitle(BaseCaption() + QStringLiteral(" - Selection: ") + corners(ieRemoveBorder));
+        break;
+    default:
+        break;
+    }
+}
+
+void TdlgFrameProperties::EnlargeMotionPreview()
+{
+    SelectViewRect(ieEndSelectImage->State(), {});
+    ieEndSelectImage->OverlayChanged();
+    setWindowState(windowState() | Qt::WindowMaximized);
+    const QSize frame = DesignFrameSize();
+    const int border = 2 * ieMotionPreview->frameWidth();
+    ieMotionPreview->setFixedSize(frame.width() + border, frame.height() + border);
+    ShowAreaCoordinates();
+    RestartPreview();
+}
+
+bool TdlgFrameProperties::eventFilter(QObject *watched, QEvent *event)
+{
+    const auto *mouse = dynamic_cast<const QMouseEvent *>(event);
+    if (watched == d->lblMotionEnd && event->type() == QEvent::MouseButtonDblClick &&
+        d->lblMotionEnd->isEnabled()) {
+        // Quick way back to no end area.
+        SelectViewRect(ieEndSelectImage->State(), {});
+        ieEndSelectImage->OverlayChanged();
+        if (!FLoading)
+            FChanges.Motion = true;
+        UpdateWarnings();
+        ShowAreaCoordinates();
+        RestartPreview();
+        return true;
+    }
+    if (mouse && event->type() == QEvent::MouseButtonRelease) {
+        if (watched == d->lblMotionPreview && (mouse->modifiers() & Qt::ControlModifier) &&
+            d->lblMotionPreview->isEnabled()) {
+            EnlargeMotionPreview();
+            return true;
+        }
+        if (watched == d->lblEfPreview)
+            ieRemoveBorder->OverlayChanged();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TdlgFrameProperties::ProposeArea(TImageView *view)
@@ -1097,8 +1191,8 @@ void TdlgFrameProperties::ProposeArea(TImageView *view)
     TRect end;
     CalcMotionEffectRects(ClientOf(view).width(), ClientOf(view).height(), picture.width(), picture.height(),
                           ProposedAreaEffect + 1, PerMilleToRect(picture.size(), GetDisplayRect()),
-                          chkAutoCrop->isChecked() ? spnAutoCrop->value() : 0, DefaultMotionEffectZoomInLevel,
-                          start, end);
+                          chkAutoCrop->isChecked() ? spnAutoCrop->value() : 0, MotionEffectZoomInLevel, start,
+                          end);
     SetViewPerMille(view, RectToPerMille(picture.size(), end));
 }
 
@@ -1315,6 +1409,7 @@ void TdlgFrameProperties::PlayMotionPreview()
         run.Effect.CustomEnd = GetMotionEffect().EndRect;
         run.Effect.DisplayRect = GetDisplayRect();
         run.Effect.Crop = chkAutoCrop->isChecked() ? spnAutoCrop->value() : 0;
+        run.Effect.ZoomInLevel = MotionEffectZoomInLevel;
         run.DurationMs = durationMs;
         run.PercentStationary = static_cast<double>(spnPercentStationary->value()) / 100;
         (void)ieMotionPreview->PlayMotionEffect(run);

@@ -124,6 +124,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // The labels' own gestures: a double click on "End Position", a release over either "Preview".
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct TPrivate;
@@ -140,6 +142,13 @@ private:
     void btnOKClick(int result);
     void cmbFMotionEffectChange();
     void AreaChanging(TImageView *view);
+    // A drag of an area finished.
+    void AreaChanged();
+    // The caption names the areas' corners when the advanced option asks for it.
+    void ShowAreaCoordinates();
+    [[nodiscard]] QString BaseCaption() const;
+    // Ctrl and a release over the motion preview: the preview at the design format's full frame size.
+    void EnlargeMotionPreview();
     void ProposeArea(TImageView *view);
     void UpdateWarnings();
     [[nodiscard]] TRect ViewPerMille(TImageView *view) const;

@@ -5,6 +5,7 @@
 #include "editor/MainTools.h"
 #include "model/ProjectTypes.h"
 #include "model/UndoWithIni.h"
+#include "output/BurnWizardHost.h"
 #include "output/ConvertVideo.h"
 #include "platform/Dialogs.h"
 #include "render/IEFunctions.h"
@@ -35,7 +36,7 @@ TActionUpdateFacts GatherActionUpdateFacts(TMainSession &session, const TActionE
     f.CurrentFrameIndex = session.GetCurrentFrameIndex();
     f.CurrentIsChapter = !f.CurrentFile.isEmpty() && session.ChapterList().contains(f.CurrentFile);
     f.HasVideoFrames = session.HasVideos();
-    f.ScreenOutputFormat = GetProjectOutputFormat(session.Project()) == 4;
+    f.ScreenOutputFormat = GetDesignOutputFormat() == 4;
     f.ClipboardHasImage = env.ClipboardHasImage;
     f.ClipboardHasFiles = env.ClipboardHasFiles;
     f.HasUndo = true;

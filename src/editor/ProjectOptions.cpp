@@ -317,7 +317,7 @@ QString TProjectOptions::RecordingFileName() const
 
 bool TProjectOptions::CanUseVideoSoundtrack() const
 {
-    return VideoSoundtrackUsable(FSession.FrameList().Items(), GetProjectOutputFormat(FSession.Project()));
+    return VideoSoundtrackUsable(FSession.FrameList().Items(), GetDesignOutputFormat());
 }
 
 bool TProjectOptions::ConfirmVideoSoundtrack()

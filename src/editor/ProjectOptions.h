@@ -202,8 +202,8 @@ public:
     void AddRecordedSound(const QString &file);
     // The file a new recording goes into; empty when the project has no work folder.
     [[nodiscard]] QString RecordingFileName() const;
-    // The project's videos can give its sound track: it has videos, all before any image (a screen
-    // format takes them anywhere).
+    // The project's videos can give its sound track: it has videos, all before any image when the show
+    // is designed for a disc (a screen format takes them anywhere).
     [[nodiscard]] bool CanUseVideoSoundtrack() const;
     // Choosing the videos' sound track where it cannot be used asks to move the videos to the start;
     // false when the music stays the sound track.

@@ -1,4 +1,5 @@
 #include "output/BurnWizardHost.h"
+#include "model/Globals.h"
 
 #include "output/MediaFacts.h"
 #include "output/OutputFormats.h"
@@ -28,6 +29,11 @@ int PickAllowed(const QString &allowed)
 bool TBurnWizardHost::CanUseVideoSoundtrack(const QStringList &frames, int outputFormat)
 {
     return VideoSoundtrackUsable(frames, outputFormat);
+}
+
+int GetDesignOutputFormat()
+{
+    return OptimizeOutputForFormat >= 0 && OptimizeOutputForFormat <= 4 ? OptimizeOutputForFormat : 4;
 }
 
 bool VideoSoundtrackUsable(const QStringList &frames, int outputFormat)

@@ -18,6 +18,10 @@ class TVideoRenderHost;
 // The frame list holds videos and, unless the output format is a screen format, every video comes
 // before every image: the videos' sound can then be the slideshow's sound track.
 [[nodiscard]] bool VideoSoundtrackUsable(const QStringList &frames, int outputFormat);
+// The output format the user designs the show for (the program-wide "OptimizeOutputForFormat", 0 VCD to
+// 4 screen); no design format counts as the screen. It decides where the videos must stand for their
+// sound to be chosen as the sound track.
+[[nodiscard]] int GetDesignOutputFormat();
 
 // What the main window and the effects engine give the job. The base answers plainly; the program
 // installs the main window's answers, tests their own.

@@ -2,6 +2,7 @@
 #include "SessionTestSupport.h"
 
 #include "editor/ActionStates.h"
+#include "model/Globals.h"
 #include "utility/FileRoutine.h"
 
 #include <QAction>
@@ -273,6 +274,8 @@ TEST_F(SessionActionsTest, FactsComeFromTheSession)
     session->SelectFrame(1);
     session->FrameList().SetSelected(0, true);
     session->State().FCurrentFile = session->GetFrameFilename(1);
+    const int oldFormat = OptimizeOutputForFormat;
+    OptimizeOutputForFormat = 4; // designed for the computer screen
     TActionUpdateFacts f = GatherActionUpdateFacts(*session, {true, 5, true});
     EXPECT_EQ(f.FrameCount, 3);
     EXPECT_EQ(f.SelectedCount, 2);
@@ -284,6 +287,11 @@ TEST_F(SessionActionsTest, FactsComeFromTheSession)
     EXPECT_EQ(f.GridDisplayMode, 5);
     EXPECT_FALSE(f.HasProjectFileName);
     EXPECT_TRUE(f.ScreenOutputFormat);
+    OptimizeOutputForFormat = 2; // a DVD
+    EXPECT_FALSE(GatherActionUpdateFacts(*session, {}).ScreenOutputFormat);
+    OptimizeOutputForFormat = -1; // none: no disc to arrange the videos for
+    EXPECT_TRUE(GatherActionUpdateFacts(*session, {}).ScreenOutputFormat);
+    OptimizeOutputForFormat = oldFormat;
 
     session->State().FCurrentFile = session->GetFrameFilename(2);
     f = GatherActionUpdateFacts(*session, {});

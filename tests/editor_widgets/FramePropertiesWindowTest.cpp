@@ -13,6 +13,7 @@
 #include "model/Globals.h"
 #include "model/MainSettings.h"
 #include "model/UndoWithIni.h"
+#include "output/OutputFormats.h"
 #include "pages/PageRenderHost.h"
 #include "pages/PageServices.h"
 #include "platform/Dialogs.h"
@@ -30,6 +31,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -39,6 +41,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <map>
 
 namespace vtl::test {
 namespace {
@@ -162,6 +165,107 @@ TEST_F(FramePropertiesWindowTest, TheCaptionListOffersEveryMacroAndThePreviewDra
         EXPECT_LT(redPixels(), withCaption / 10);
         dialog.btnCancel->click();
     });
+}
+
+// With the advanced option on, the caption names the areas' corners in the photo's pixels; a double
+// click on "End Position" takes the end area away, and Ctrl with a release over "Preview" shows the
+// motion preview at the design format's frame size in the maximized dialog.
+TEST_F(FramePropertiesWindowTest, TheCaptionNamesTheAreasAndTheMotionLabelsAnswerTheirGestures)
+{
+    Open(2);
+    // As the application options leave them (the window read its settings when it started).
+    const bool oldShow = AdvancedOptions.ShowFrameTimingAndSelectionRects;
+    const int oldFormat = OptimizeOutputForFormat;
+    AdvancedOptions.ShowFrameTimingAndSelectionRects = true;
+    OptimizeOutputForFormat = 2;
+    Select({0}, 0);
+    TMainSession &session = window->Session();
+    const QString key = session.GetCurrentFrameKey();
+    TFrameMotionEffect custom;
+    custom.EffectID = MotionEffectCustom;
+    custom.StartRect = MakeRect(0, 0, 500, 500);
+    custom.EndRect = MakeRect(250, 250, 750, 750);
+    custom.PercentStationary = 0.2F;
+    session.FrameRecords().SetMotionEffect(key, custom);
+    session.FrameRecords().SetDisplayRect(key, MakeRect(100, 100, 900, 900));
+    QSize frameSize;
+    GetOutputFormatFrameSize(2, IsPALFormat(BurnDefaults.TVFormat), frameSize);
+    RunWithDialog<TdlgFrameProperties>("actFrameProperties", [&](TdlgFrameProperties &dialog) {
+        EXPECT_EQ(dialog.windowTitle().toStdString(), "Frame Properties") << "the General page names no area";
+        dialog.pgcFrameProps->setCurrentIndex(FramePropsMotionPage);
+        QApplication::processEvents();
+        // The 320 by 240 photo: half of it from the top left, the middle half.
+        EXPECT_EQ(dialog.windowTitle().toStdString(),
+                  "Frame Properties - Start: (0,0),(160,120), End: (80,60),(240,180)");
+        QDir().mkpath(QStringLiteral(VANTELO_GRAB_FOLDER));
+        {
+            // The window with its caption above it, as a title bar shows it.
+            const QPixmap body = dialog.grab();
+            QImage shot(body.width(), body.height() + 28, QImage::Format_RGB32);
+            shot.fill(QColor(60, 60, 70));
+            QPainter painter(&shot);
+            painter.setPen(Qt::white);
+            painter.drawText(QRect(8, 0, shot.width() - 16, 28), Qt::AlignVCenter, dialog.windowTitle());
+            painter.drawPixmap(0, 28, body);
+            painter.end();
+            shot.save(QStringLiteral(VANTELO_GRAB_FOLDER "/frame-properties-coordinates.png"));
+        }
+        dialog.pgcFrameProps->setCurrentIndex(FramePropsBorderPage);
+        EXPECT_EQ(dialog.windowTitle().toStdString(), "Frame Properties - Selection: (32,24),(288,216)");
+        dialog.pgcFrameProps->setCurrentIndex(FramePropsGeneralPage);
+        EXPECT_EQ(dialog.windowTitle().toStdString(), "Frame Properties");
+
+        dialog.pgcFrameProps->setCurrentIndex(FramePropsMotionPage);
+        auto *endLabel = Named<QLabel>(dialog, "lblMotionEnd");
+        QTest::mouseDClick(endLabel, Qt::LeftButton);
+        EXPECT_FALSE(dialog.ieEndSelectImage->State().HasSelection);
+        EXPECT_TRUE(dialog.ieStartSelectImage->State().HasSelection) << "only the end area goes";
+        EXPECT_EQ(dialog.windowTitle().toStdString(),
+                  "Frame Properties - Start: (0,0),(160,120), End: (0,0),(0,0)");
+
+        // A proposed end area again, then Ctrl over "Preview".
+        dialog.rdbEndWholeImage->click();
+        dialog.rdbEndSelectImage->click();
+        ASSERT_TRUE(dialog.ieEndSelectImage->State().HasSelection);
+        auto *previewLabel = Named<QLabel>(dialog, "lblMotionPreview");
+        QTest::mouseClick(previewLabel, Qt::LeftButton);
+        EXPECT_FALSE(dialog.isMaximized()) << "only with Ctrl held";
+        EXPECT_TRUE(dialog.ieEndSelectImage->State().HasSelection);
+        QTest::mouseClick(previewLabel, Qt::LeftButton, Qt::ControlModifier);
+        EXPECT_FALSE(dialog.ieEndSelectImage->State().HasSelection);
+        EXPECT_TRUE(dialog.isMaximized());
+        EXPECT_EQ(dialog.ieMotionPreview->viewport()->size(), frameSize);
+        dialog.btnOK->click();
+    });
+    AdvancedOptions.ShowFrameTimingAndSelectionRects = oldShow;
+    OptimizeOutputForFormat = oldFormat;
+    EXPECT_EQ(session.FrameRecords().GetEffectStartRect(key), custom.StartRect);
+    EXPECT_TRUE(IsPanZoomRectEmpty(session.FrameRecords().GetEffectEndRect(key))) << "no end area is kept";
+}
+
+// A named effect's areas follow the zoom level chosen in Slideshow Properties, as the preview plays it:
+// "Zoom in to Center" ends on a smaller area at "Extreme" than at "Minimal".
+TEST_F(FramePropertiesWindowTest, ANamedEffectsAreasFollowTheZoomLevel)
+{
+    Open(1);
+    Select({0}, 0);
+    TMainSession &session = window->Session();
+    session.FrameRecords().SetMotionEffectID(session.GetCurrentFrameKey(), ProposedAreaEffect);
+    const int oldLevel = MotionEffectZoomInLevel;
+    std::map<int, int> endWidth;
+    for (const int level : {10, 40}) {
+        MotionEffectZoomInLevel = level;
+        RunWithDialog<TdlgFrameProperties>("actFrameProperties", [&](TdlgFrameProperties &dialog) {
+            dialog.pgcFrameProps->setCurrentIndex(FramePropsMotionPage);
+            const TFrameMotionEffect shown = dialog.GetMotionEffect();
+            EXPECT_EQ(shown.EffectID, ProposedAreaEffect);
+            endWidth[level] = shown.EndRect.Width();
+            dialog.btnCancel->click();
+        });
+    }
+    MotionEffectZoomInLevel = oldLevel;
+    EXPECT_GT(endWidth[10], 0);
+    EXPECT_LT(endWidth[40], endWidth[10]);
 }
 
 TEST_F(FramePropertiesWindowTest, ThreeSelectedFramesGetTheNewTimeAfterTheQuestionUnderOneUndoStep)

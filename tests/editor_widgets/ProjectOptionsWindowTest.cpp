@@ -1,5 +1,6 @@
 // The slideshow properties through the real main window: the transition ticked there is the one the
 // preview plays, Cancel after a refused value leaves the project as it was, and the dialog's look.
+#include "../output/FakeMediaDevice.h"
 #include "MainWindowTestSupport.h"
 
 #include "dialogs/ProjectOptionsDialog.h"
@@ -8,10 +9,12 @@
 #include "editor/ProjectOptions.h"
 #include "editor/widgets/MainWindow.h"
 #include "editor/widgets/OutputWizardsWindow.h"
+#include "output/MediaDevice.h"
 #include "output/widgets/RecSoundDialog.h"
 #include "output/widgets/WavStreamRecorder.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageIO.h"
+#include "platform/Registry.h"
 #include "render/widgets/ImageView.h"
 #include "utility/ThumbnailLayout.h"
 #include "utility/widgets/BitBtn.h"
@@ -22,6 +25,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDataStream>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -91,6 +95,57 @@ protected:
         ASSERT_EQ(transitions.size(), TransitionSelectionLength);
         EXPECT_EQ(transitions.count(u'1'), 1);
         EXPECT_EQ(transitions.indexOf(u'1'), id);
+    }
+
+    // The design format ("Design for:") the main window reads at start.
+    static void DesignFor(int format)
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("SOFTWARE\\Morvik\\DVD Vantelo"), true));
+        reg.WriteString(QStringLiteral("OptimizeOutputForFormat"), QString::number(format));
+    }
+
+    QString MediaFolder()
+    {
+        const QString folder = path(QStringLiteral("media"));
+        QDir().mkpath(folder);
+        return folder;
+    }
+
+    // A one-second clip made by ffmpeg; empty when it could not be made.
+    QString MakeClip()
+    {
+        const QString video = MediaFolder() + QStringLiteral("/clip.mpg");
+        if (QFileInfo::exists(video))
+            return video;
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                      QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("testsrc=size=160x120:rate=10"), QStringLiteral("-t"),
+                      QStringLiteral("1"), video});
+        ffmpeg.waitForFinished(60000);
+        return QFileInfo::exists(video) ? video : QString();
+    }
+
+    // One second of 8 kHz mono silence.
+    static void WriteSilentWav(const QString &file)
+    {
+        constexpr quint32 rate = 8000;
+        QByteArray data;
+        QDataStream out(&data, QIODevice::WriteOnly);
+        out.setByteOrder(QDataStream::LittleEndian);
+        out.writeRawData("RIFF", 4);
+        out << quint32(36 + 2 * rate);
+        out.writeRawData("WAVEfmt ", 8);
+        out << quint32(16) << quint16(1) << quint16(1) << rate << quint32(2 * rate) << quint16(2)
+            << quint16(16);
+        out.writeRawData("data", 4);
+        out << quint32(2 * rate);
+        data.append(QByteArray(2 * rate, '\0'));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
     }
 
     static void ShortTimes(TfrmMain &window)
@@ -362,18 +417,10 @@ TEST_F(ProjectOptionsWindowTest, RecordNowAddsTheRecordingToThePlayList)
 
 TEST_F(ProjectOptionsWindowTest, TheVideoSoundTrackOfAScreenShowIsTakenWhereverItsVideosStand)
 {
-    const QString folder = path(QStringLiteral("media"));
-    QDir().mkpath(folder);
-    const QString photo = MakeJpeg(folder, 1, QSize(320, 240));
-    const QString video = folder + QStringLiteral("/clip.mpg");
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-                  QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("testsrc=size=160x120:rate=10"), QStringLiteral("-t"), QStringLiteral("1"),
-                  video});
-    ASSERT_TRUE(ffmpeg.waitForFinished(60000));
-    ASSERT_TRUE(QFileInfo::exists(video));
+    DesignFor(4); // the computer screen
+    const QString photo = MakeJpeg(MediaFolder(), 1, QSize(320, 240));
+    const QString video = MakeClip();
+    ASSERT_FALSE(video.isEmpty());
     auto window = Start({SaveProject(QStringLiteral("Clips"), {photo, video})});
     ASSERT_TRUE(RunUntil([&] { return window->Session().HasVideos(); }, 10000));
     window->Session().Project().UseVideoSoundTrack = false;
@@ -397,6 +444,92 @@ TEST_F(ProjectOptionsWindowTest, TheVideoSoundTrackOfAScreenShowIsTakenWhereverI
     EXPECT_TRUE(videoChosen);
     EXPECT_EQ(window->Session().FrameList().Items(), (QStringList{photo, video}));
     EXPECT_TRUE(window->Session().Project().UseVideoSoundTrack);
+}
+
+// Designed for a DVD, the videos give the sound track only when they come first: the dialog opens with
+// the music chosen for a show whose video follows a photo, and choosing the videos' sound asks to move
+// them; Yes runs "Move Videos to Start", No keeps the music.
+TEST_F(ProjectOptionsWindowTest, TheVideoSoundTrackOfADiscShowAsksToPutTheVideosFirst)
+{
+    DesignFor(2); // a DVD
+    const QString photo = MakeJpeg(MediaFolder(), 1, QSize(320, 240));
+    const QString video = MakeClip();
+    ASSERT_FALSE(video.isEmpty());
+    struct TCase
+    {
+        int Answer;
+        bool Moved;
+    };
+    for (const TCase &c : {TCase{mrYes, true}, TCase{mrNo, false}}) {
+        SCOPED_TRACE(c.Moved ? "Yes" : "No");
+        auto window = Start({SaveProject(QStringLiteral("Clips"), {photo, video})});
+        ASSERT_TRUE(RunUntil([&] { return window->Session().HasVideos(); }, 10000));
+        window->Session().Project().UseVideoSoundTrack = true;
+        QAction *move = Named<QAction>(*window, "actMoveVideosToStart");
+        ASSERT_TRUE(RunUntil([&] { return move->isEnabled(); }, 5000)) << "the menu offers the move";
+        QStringList asked;
+        TScopedMessageHandler handler([&](const TMessageRequest &request) {
+            asked << request.Text;
+            return c.Answer;
+        });
+        bool openedWithMusic = false;
+        qsizetype askedAtOpening = -1;
+        bool videoChosen = false;
+        WhenShown([&](TdlgProjectOptions &dialog) {
+            openedWithMusic = dialog.rdbBGSound->isChecked();
+            askedAtOpening = asked.size();
+            dialog.rdbVideoSound->click();
+            videoChosen = dialog.rdbVideoSound->isChecked();
+            dialog.btnOK->click();
+        });
+        window->WizardCommands().ProjectDialogs().ShowSlideshowProperties(poMusic, false, true);
+        EXPECT_TRUE(openedWithMusic) << "the video after the photo cannot give the sound track";
+        EXPECT_EQ(askedAtOpening, 0);
+        EXPECT_EQ(asked, QStringList{VideoSoundtrackQuestion});
+        EXPECT_EQ(window->Session().FrameList().Items(),
+                  c.Moved ? (QStringList{video, photo}) : (QStringList{photo, video}));
+        EXPECT_EQ(videoChosen, c.Moved);
+        EXPECT_EQ(window->Session().Project().UseVideoSoundTrack, c.Moved);
+    }
+}
+
+// A music file that is there but that the player cannot open: "Play File" says the drivers may be
+// missing, with the player's reason, and pops up again.
+TEST_F(ProjectOptionsWindowTest, AMusicFileThatWillNotPlayTellsOfTheDrivers)
+{
+    const QString song = path(QStringLiteral("song.wav"));
+    WriteSilentWav(song);
+    TFakeMediaDevice::TScript script;
+    script.FailingFiles << song;
+    script.OpenError = QStringLiteral("No decoder for this format");
+    TScopedMediaDeviceFactory factory{[&script] { return std::make_unique<TFakeMediaDevice>(script); }};
+    auto window = Start({MakeProject(QStringLiteral("Tunes"), 1)});
+    window->Session().MusicList() = QStringList{song};
+    QStringList told;
+    TScopedMessageHandler handler([&](const TMessageRequest &request) {
+        told << request.Text;
+        return mrOk;
+    });
+    bool playEnabled = false;
+    bool stillDown = true;
+    WhenShown([&](TdlgProjectOptions &dialog) {
+        dialog.pgcProject->setCurrentIndex(poMusic);
+        QApplication::processEvents();
+        ASSERT_EQ(dialog.lbxBGMusic->count(), 1) << told.join(u'|').toStdString();
+        const QRect row = dialog.lbxBGMusic->visualItemRect(dialog.lbxBGMusic->item(0));
+        QTest::mouseClick(dialog.lbxBGMusic->viewport(), Qt::LeftButton, {}, row.center());
+        playEnabled = dialog.btnPlaySound->isEnabled();
+        dialog.btnPlaySound->click();
+        stillDown = dialog.btnPlaySound->isChecked();
+        dialog.btnCancel->click();
+    });
+    Named<QAction>(*window, "actSlideshowProperties")->trigger();
+    EXPECT_TRUE(playEnabled);
+    EXPECT_FALSE(stillDown);
+    EXPECT_EQ(told,
+              QStringList{QStringLiteral("An error was encountered playing the file, song.wav.  You may "
+                                         "not have adequate drivers to play this format on your system "
+                                         "(No decoder for this format).")});
 }
 
 } // namespace
