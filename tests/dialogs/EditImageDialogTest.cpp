@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -281,6 +282,106 @@ TEST_F(EditImageDialogTest, AdjustColorsPreviewsLiveAndAppliesOnOK)
     });
     QString file = png;
     EXPECT_FALSE(TEditImageDialog::EditImageFile(nullptr, file, QString(), true));
+}
+
+TEST_F(EditImageDialogTest, EffectsPagesPreviewLiveAndApplyEachFilter)
+{
+    // Grey with a lighter square in the middle (50..69, 35..54).
+    QImage source(120, 90, QImage::Format_RGB32);
+    source.fill(qRgb(90, 90, 90));
+    QPainter(&source).fillRect(QRect(50, 35, 20, 20), QColor(180, 180, 180));
+    const QString png = WritePicture(QStringLiteral("effects.png"), source);
+    const QByteArray written = readAll(png);
+    const auto red = [](const QImage &picture, int x, int y) { return qRed(picture.pixel(x, y)); };
+    struct TEffectCase
+    {
+        const char *Grab;
+        TAdjustColorsDialog::TEffectPage Page;
+        std::function<void(TAdjustColorsDialog &)> Set;
+        std::function<void(const QImage &)> Check;
+    };
+    const std::vector<TEffectCase> cases{
+        {"effects-lens.png", TAdjustColorsDialog::pgLens,
+         [](TAdjustColorsDialog &d) { d.sldRefraction->setValue(100); },
+         [&](const QImage &after) {
+             EXPECT_EQ(red(after, 80, 45), 180) << "the lens enlarges the square";
+             EXPECT_EQ(red(after, 2, 2), 90) << "outside the lens";
+         }},
+        {"effects-wave.png", TAdjustColorsDialog::pgWave,
+         [](TAdjustColorsDialog &d) {
+             d.sldAmplitude->setValue(10);
+             d.chkReflective->setChecked(true);
+         },
+         [&](const QImage &after) {
+             int bent = 0;
+             for (int y = 30; y < 60; ++y)
+                 for (int x = 45; x < 75; ++x)
+                     bent += after.pixel(x, y) != source.pixel(x, y);
+             EXPECT_GT(bent, 40) << "the square's edges bend";
+             EXPECT_EQ(red(after, 5, 5), 90) << "flat parts stay";
+         }},
+        {"effects-bumpmap.png", TAdjustColorsDialog::pgBumpMap,
+         [](TAdjustColorsDialog &d) {
+             d.sldBumpDepth->setValue(100);
+             d.sldLightAngle->setValue(180);
+         },
+         [&](const QImage &after) {
+             EXPECT_GT(red(after, 50, 45), 180) << "the edge facing the light";
+             EXPECT_LT(red(after, 69, 45), 180) << "the edge turned away";
+             EXPECT_EQ(red(after, 60, 45), 180);
+         }},
+        {"effects-userfilter.png", TAdjustColorsDialog::pgUserFilter,
+         [](TAdjustColorsDialog &d) {
+             d.cmbFilterPreset->setCurrentText(QStringLiteral("Find Edges"));
+             EXPECT_EQ(d.spnKernel[0]->value(), -1);
+             EXPECT_EQ(d.spnKernel[4]->value(), 8);
+         },
+         [&](const QImage &after) {
+             EXPECT_EQ(red(after, 60, 45), 0) << "flat parts have no edges";
+             EXPECT_EQ(red(after, 50, 45), 255);
+         }},
+        {"effects-morph.png", TAdjustColorsDialog::pgMorph,
+         [](TAdjustColorsDialog &d) {
+             d.cmbMorph->setCurrentText(QStringLiteral("Minimum"));
+             d.sldMorphRadius->setValue(3);
+         },
+         [&](const QImage &after) {
+             EXPECT_EQ(red(after, 51, 45), 90) << "the light square shrinks";
+             EXPECT_EQ(red(after, 60, 45), 180);
+         }},
+    };
+    TScopedMessageHandler answers([](const TMessageRequest &) { return mrNo; });
+    WhenEditorLoaded([&](TEditImageDialog &editor) {
+        const QImage before = editor.Session().Picture();
+        for (const TEffectCase &c : cases) {
+            SCOPED_TRACE(c.Grab);
+            WhenModal<TAdjustColorsDialog>([&c](TAdjustColorsDialog &dialog) {
+                EXPECT_FALSE(dialog.Pages->isTabVisible(0)) << "the colour page belongs to Adjust Colors";
+                dialog.Pages->setCurrentIndex(c.Page);
+                const QImage plain = dialog.PreviewPicture();
+                c.Set(dialog);
+                EXPECT_NE(dialog.PreviewPicture(), plain) << "the preview follows at once";
+                GrabTo(dialog, QString::fromLatin1(c.Grab));
+                dialog.accept();
+            });
+            editor.actEffects->trigger();
+            c.Check(editor.Session().Picture());
+            editor.actUndo->trigger();
+            EXPECT_EQ(editor.Session().Picture(), before);
+        }
+        // Cancel leaves the photo as it was.
+        WhenModal<TAdjustColorsDialog>([](TAdjustColorsDialog &dialog) {
+            dialog.Pages->setCurrentIndex(TAdjustColorsDialog::pgLens);
+            dialog.sldRefraction->setValue(80);
+            dialog.reject();
+        });
+        editor.actEffects->trigger();
+        EXPECT_EQ(editor.Session().Picture(), before);
+        editor.btnCancel->click();
+    });
+    QString file = png;
+    EXPECT_FALSE(TEditImageDialog::EditImageFile(nullptr, file, QString(), true));
+    EXPECT_EQ(readAll(png), written) << "the file is untouched";
 }
 
 TEST(PictureAdjustmentTest, EachAdjustmentMovesThePixelsItsWay)
