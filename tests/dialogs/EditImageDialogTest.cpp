@@ -6,6 +6,7 @@
 #include "dialogs/AdjustColorsDialog.h"
 #include "dialogs/EditImageDialog.h"
 #include "dialogs/RotateDialog.h"
+#include "editor/SessionFolders.h"
 #include "model/Globals.h"
 #include "output/widgets/CropRatioMenu.h"
 #include "platform/Dialogs.h"
@@ -19,6 +20,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -505,6 +508,57 @@ TEST_F(EditImageDialogTest, BorderDialogListsPictureFrames)
     EXPECT_TRUE(dialog.lnkMoreFrames->isVisibleTo(&dialog));
     EXPECT_EQ(dialog.lblStyle->text(), QStringLiteral("Frame:"));
     EXPECT_FALSE(dialog.spnColorWidth->isVisibleTo(&dialog));
+}
+
+// The picture frames that ship: listed by the editor's border dialog, and each one frames a photo,
+// its corners taken from the frame file and the photo kept in the middle.
+TEST_F(EditImageDialogTest, ShippedPictureFramesFrameAPhoto)
+{
+    TSessionFolders::SetProgramFolder(QStringLiteral(VTL_SHIPPED_DATA "/"));
+    const QString shipped = TSessionFolders::GetProgramFolder() + QStringLiteral("Frames/");
+    const QImage photo = FilledImage(160, 120, qRgb(30, 140, 60));
+    const QString png = WritePicture(QStringLiteral("framed.png"), photo);
+    int listed = 0;
+    WhenEditorLoaded([&](TEditImageDialog &editor) {
+        WhenModal<TAddBorderDialog>([&](TAddBorderDialog &border) {
+            border.cmbBorderType->setCurrentIndex(int(TBorderType::PictureFrame));
+            listed = border.cmbPictureFrame->count();
+            EXPECT_EQ(border.cmbPictureFrame->itemText(0), QStringLiteral("Film Strip "));
+            // Every shipped frame draws round a copy of the photo.
+            for (int i = 0; i < listed; ++i) {
+                border.cmbPictureFrame->setCurrentIndex(i);
+                const QString file = border.cmbPictureFrame->itemData(i).toString();
+                const QString name = QFileInfo(file).completeBaseName();
+                const int edge = name.mid(name.indexOf(QLatin1String("- ")) + 2).toInt();
+                SCOPED_TRACE(name.toStdString());
+                ASSERT_GT(edge, 0);
+                QImage framed = photo;
+                border.ApplyBorder(framed);
+                ASSERT_EQ(framed.size(), photo.size() + QSize(2 * edge, 2 * edge));
+                const QImage frame(file);
+                EXPECT_EQ(framed.pixel(edge / 2, edge / 2) & 0xFFFFFF,
+                          frame.pixel(edge / 2, edge / 2) & 0xFFFFFF);
+                EXPECT_EQ(framed.pixel(framed.width() / 2, framed.height() / 2) & 0xFFFFFF,
+                          photo.pixel(80, 60) & 0xFFFFFF);
+            }
+            border.cmbPictureFrame->setCurrentIndex(0);
+            border.accept();
+        });
+        editor.tbiAddBorder->trigger();
+        editor.chkSaveChangesToCopy->setChecked(false);
+        QTest::mouseClick(editor.btnok, Qt::LeftButton);
+    });
+    QString file = png;
+    const bool saved = TEditImageDialog::EditImageFile(nullptr, file, QString(), true);
+    TSessionFolders::SetProgramFolder(QString());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(listed, QDir(shipped).entryList(QDir::Files).size());
+    EXPECT_GE(listed, 6);
+    // The film strip's 24-pixel edge: its corner is the frame's, not the photo's green.
+    const QImage written(file);
+    ASSERT_EQ(written.size(), QSize(208, 168));
+    EXPECT_NE(written.pixel(4, 4) & 0xFFFFFF, photo.pixel(0, 0) & 0xFFFFFF);
+    EXPECT_EQ(written.pixel(104, 84) & 0xFFFFFF, photo.pixel(80, 60) & 0xFFFFFF);
 }
 
 TEST_F(EditImageDialogTest, BorderDialogWithoutFramesStaysOpenOnOK)
