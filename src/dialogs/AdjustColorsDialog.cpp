@@ -1,15 +1,20 @@
 #include "dialogs/AdjustColorsDialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <memory>
+#include <vector>
 
 namespace vtl {
 
@@ -27,6 +32,42 @@ QSlider *MakeSlider(QWidget *parent, const char *name, int minimum, int maximum,
     slider->setMinimumWidth(200);
     return slider;
 }
+
+// A row of form: a slider with its label and an optional hint.
+QSlider *AddSliderRow(QFormLayout *form, const QString &label, const char *name, int minimum, int maximum,
+                      int value, const QString &hint = {})
+{
+    QSlider *slider = MakeSlider(form->parentWidget(), name, minimum, maximum, value);
+    if (!hint.isEmpty())
+        slider->setToolTip(hint);
+    form->addRow(label, slider);
+    return slider;
+}
+
+// A new page of labelled rows.
+QFormLayout *AddFormPage(QTabWidget *pages, const QString &title)
+{
+    auto *page = new QWidget(pages);
+    auto *form = new QFormLayout(page);
+    pages->addTab(page, title);
+    return form;
+}
+
+// The user filter's ready-made kernels (name, weights, divisor, bias); "Custom" keeps what is typed.
+struct TFilterPreset
+{
+    const char *Name;
+    TUserFilter Filter;
+};
+
+const std::array<TFilterPreset, 6> FilterPresets{{
+    {"Custom", {}},
+    {"Soften", {{1, 1, 1, 1, 1, 1, 1, 1, 1}, 9, 0}},
+    {"Sharpen", {{0, -1, 0, -1, 5, -1, 0, -1, 0}, 1, 0}},
+    {"Find Edges", {{-1, -1, -1, -1, 8, -1, -1, -1, -1}, 1, 0}},
+    {"Emboss", {{-2, -1, 0, -1, 1, 1, 0, 1, 2}, 1, 0}},
+    {"Relief", {{-1, -1, 0, -1, 0, 1, 0, 1, 1}, 1, 128}},
+}};
 
 // The selection at the preview's scale.
 TPictureArea ScaledArea(const TPictureArea &area, double scale)
@@ -58,6 +99,7 @@ TAdjustColorsDialog::TAdjustColorsDialog(QWidget *parent, const QImage &picture,
     auto *layout = new QHBoxLayout(this);
     auto *left = new QVBoxLayout;
     Pages = new QTabWidget(this);
+    Pages->setUsesScrollButtons(false);
     left->addWidget(Pages);
 
     auto *colours = new QWidget(Pages);
@@ -75,6 +117,16 @@ TAdjustColorsDialog::TAdjustColorsDialog(QWidget *parent, const QImage &picture,
     form->addRow(QStringLiteral("Hue:"), sldHue);
     form->addRow(QStringLiteral("Saturation:"), sldSaturation);
     form->addRow(QStringLiteral("Gamma:"), sldGamma);
+    sldRed = MakeSlider(colours, "sldRed", -100, 100, 0);
+    sldGreen = MakeSlider(colours, "sldGreen", -100, 100, 0);
+    sldBlue = MakeSlider(colours, "sldBlue", -100, 100, 0);
+    form->addRow(QStringLiteral("Red:"), sldRed);
+    form->addRow(QStringLiteral("Green:"), sldGreen);
+    form->addRow(QStringLiteral("Blue:"), sldBlue);
+    chkAutoEnhance = new QCheckBox(QStringLiteral("Auto-Enhance"), colours);
+    chkAutoEnhance->setObjectName(QStringLiteral("chkAutoEnhance"));
+    chkAutoEnhance->setToolTip(QStringLiteral("Stretch each color over the whole range"));
+    form->addRow(chkAutoEnhance);
     form->addRow(chkEqualize);
     Pages->addTab(colours, QStringLiteral("Colors"));
 
@@ -84,8 +136,12 @@ TAdjustColorsDialog::TAdjustColorsDialog(QWidget *parent, const QImage &picture,
     sldSharpen = MakeSlider(effects, "sldSharpen", 0, 10, 0);
     effectsForm->addRow(QStringLiteral("Blur:"), sldBlur);
     effectsForm->addRow(QStringLiteral("Sharpen:"), sldSharpen);
-    Pages->addTab(effects, QStringLiteral("Effects"));
-    Pages->setCurrentIndex(page == TAdjustPage::Colors ? 0 : 1);
+    Pages->addTab(effects, QStringLiteral("Blur && Sharpen"));
+    AddEffectPages();
+    // Each command shows its own pages only.
+    for (int i = 0; i < Pages->count(); ++i)
+        Pages->setTabVisible(i, (i == 0) == (page == TAdjustPage::Colors));
+    Pages->setCurrentIndex(page == TAdjustPage::Colors ? 0 : int(pgBlurSharpen));
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     QPushButton *reset = buttons->addButton(QStringLiteral("Reset"), QDialogButtonBox::ResetRole);
@@ -100,9 +156,14 @@ TAdjustColorsDialog::TAdjustColorsDialog(QWidget *parent, const QImage &picture,
     lblPreview->setFrameShape(QFrame::StyledPanel);
     layout->addWidget(lblPreview);
 
-    for (QSlider *slider : {sldBrightness, sldContrast, sldHue, sldSaturation, sldGamma, sldBlur, sldSharpen})
+    for (QSlider *slider : findChildren<QSlider *>())
         connect(slider, &QSlider::valueChanged, this, &TAdjustColorsDialog::UpdatePreview);
-    connect(chkEqualize, &QCheckBox::toggled, this, &TAdjustColorsDialog::UpdatePreview);
+    for (QCheckBox *box : findChildren<QCheckBox *>())
+        connect(box, &QCheckBox::toggled, this, &TAdjustColorsDialog::UpdatePreview);
+    for (QSpinBox *box : findChildren<QSpinBox *>())
+        connect(box, &QSpinBox::valueChanged, this, &TAdjustColorsDialog::UpdatePreview);
+    connect(cmbMorph, &QComboBox::currentIndexChanged, this, &TAdjustColorsDialog::UpdatePreview);
+    connect(cmbFilterPreset, &QComboBox::currentIndexChanged, this, &TAdjustColorsDialog::ChoosePreset);
     connect(reset, &QPushButton::clicked, this, &TAdjustColorsDialog::Reset);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -120,15 +181,125 @@ TColorAdjustment TAdjustColorsDialog::Adjustment() const
     a.Equalize = chkEqualize->isChecked();
     a.BlurRadius = sldBlur->value();
     a.Sharpen = sldSharpen->value();
+    a.Red = sldRed->value();
+    a.Green = sldGreen->value();
+    a.Blue = sldBlue->value();
+    a.AutoEnhance = chkAutoEnhance->isChecked();
+    for (size_t i = 0; i < spnKernel.size(); ++i)
+        a.UserFilter.Kernel[i] = spnKernel[i]->value();
+    a.UserFilter.Divisor = spnDivisor->value();
+    a.UserFilter.Bias = spnBias->value();
+    a.BumpMap = {sldBumpDepth->value(), sldLightAngle->value()};
+    a.Lens = {sldRefraction->value(), sldLensSize->value()};
+    a.Wave = {sldAmplitude->value(), sldWavelength->value(), sldPhase->value(), chkReflective->isChecked()};
+    a.Morph = {static_cast<TMorphKind>(cmbMorph->currentIndex()), sldMorphRadius->value()};
     return a;
+}
+
+void TAdjustColorsDialog::AddEffectPages()
+{
+    auto *user = new QWidget(Pages);
+    auto *userLayout = new QVBoxLayout(user);
+    cmbFilterPreset = new QComboBox(user);
+    cmbFilterPreset->setObjectName(QStringLiteral("cmbFilterPreset"));
+    for (const TFilterPreset &preset : FilterPresets)
+        cmbFilterPreset->addItem(QString::fromLatin1(preset.Name));
+    auto *presetRow = new QFormLayout;
+    presetRow->addRow(QStringLiteral("Filter:"), cmbFilterPreset);
+    userLayout->addLayout(presetRow);
+    auto *grid = new QGridLayout;
+    for (size_t i = 0; i < spnKernel.size(); ++i) {
+        auto *box = new QSpinBox(user);
+        box->setObjectName(QStringLiteral("spnKernel%1").arg(i));
+        box->setRange(-99, 99);
+        box->setValue(i == 4 ? 1 : 0);
+        spnKernel[i] = box;
+        grid->addWidget(box, int(i / 3), int(i % 3));
+    }
+    userLayout->addLayout(grid);
+    auto *userForm = new QFormLayout;
+    spnDivisor = new QSpinBox(user);
+    spnDivisor->setObjectName(QStringLiteral("spnDivisor"));
+    spnDivisor->setRange(0, 999);
+    spnDivisor->setValue(1);
+    spnDivisor->setToolTip(QStringLiteral("The sum is divided by this (0: by the sum of the weights)"));
+    spnBias = new QSpinBox(user);
+    spnBias->setObjectName(QStringLiteral("spnBias"));
+    spnBias->setRange(-255, 255);
+    userForm->addRow(QStringLiteral("Divisor:"), spnDivisor);
+    userForm->addRow(QStringLiteral("Bias:"), spnBias);
+    userLayout->addLayout(userForm);
+    userLayout->addStretch();
+    Pages->addTab(user, QStringLiteral("User Filter"));
+
+    QFormLayout *bump = AddFormPage(Pages, QStringLiteral("Bump Map"));
+    sldBumpDepth = AddSliderRow(bump, QStringLiteral("Depth:"), "sldBumpDepth", 0, 100, 0);
+    sldLightAngle = AddSliderRow(bump, QStringLiteral("Light direction:"), "sldLightAngle", 0, 359, 135,
+                                 QStringLiteral("Where the light comes from (degrees, 0 = right, 90 = top)"));
+
+    QFormLayout *lens = AddFormPage(Pages, QStringLiteral("Lens"));
+    sldRefraction = AddSliderRow(lens, QStringLiteral("Refraction:"), "sldRefraction", 0, 100, 0);
+    sldLensSize =
+        AddSliderRow(lens, QStringLiteral("Size:"), "sldLensSize", 10, 100, 80,
+                     QStringLiteral("The lens's diameter in percent of the picture's shorter side"));
+
+    QFormLayout *wave = AddFormPage(Pages, QStringLiteral("Wave"));
+    sldAmplitude = AddSliderRow(wave, QStringLiteral("Amplitude:"), "sldAmplitude", 0, 20, 0);
+    sldWavelength = AddSliderRow(wave, QStringLiteral("Wavelength:"), "sldWavelength", 2, 100, 25);
+    sldPhase = AddSliderRow(wave, QStringLiteral("Phase:"), "sldPhase", 0, 359, 0);
+    chkReflective = new QCheckBox(QStringLiteral("Reflective"), wave->parentWidget());
+    chkReflective->setObjectName(QStringLiteral("chkReflective"));
+    chkReflective->setToolTip(
+        QStringLiteral("Mirror the picture at its edges instead of repeating the edge"));
+    wave->addRow(chkReflective);
+
+    QFormLayout *morph = AddFormPage(Pages, QStringLiteral("Morph Filters"));
+    cmbMorph = new QComboBox(morph->parentWidget());
+    cmbMorph->setObjectName(QStringLiteral("cmbMorph"));
+    // In the order of TMorphKind.
+    cmbMorph->addItems({QStringLiteral("None"), QStringLiteral("Maximum"), QStringLiteral("Minimum"),
+                        QStringLiteral("Opening"), QStringLiteral("Closing")});
+    morph->addRow(QStringLiteral("Filter:"), cmbMorph);
+    sldMorphRadius = AddSliderRow(morph, QStringLiteral("Size:"), "sldMorphRadius", 1, 10, 1);
+}
+
+void TAdjustColorsDialog::ChoosePreset(int index)
+{
+    if (index <= 0 || index >= int(FilterPresets.size()))
+        return;
+    const TUserFilter &filter = FilterPresets[static_cast<size_t>(index)].Filter;
+    const QSignalBlocker blockDivisor(spnDivisor), blockBias(spnBias);
+    for (size_t i = 0; i < spnKernel.size(); ++i) {
+        const QSignalBlocker block(spnKernel[i]);
+        spnKernel[i]->setValue(filter.Kernel[i]);
+    }
+    spnDivisor->setValue(filter.Divisor);
+    spnBias->setValue(filter.Bias);
+    UpdatePreview();
 }
 
 void TAdjustColorsDialog::Reset()
 {
-    for (QSlider *slider : {sldBrightness, sldContrast, sldHue, sldSaturation, sldBlur, sldSharpen})
-        slider->setValue(0);
-    sldGamma->setValue(100);
-    chkEqualize->setChecked(false);
+    // Every control back to the value that changes nothing, with one preview at the end.
+    const TColorAdjustment none;
+    {
+        std::vector<std::unique_ptr<QSignalBlocker>> blockers;
+        for (QObject *child : findChildren<QWidget *>())
+            blockers.push_back(std::make_unique<QSignalBlocker>(child));
+        for (QSlider *slider : {sldBrightness, sldContrast, sldHue, sldSaturation, sldBlur, sldSharpen,
+                                sldRed, sldGreen, sldBlue, sldBumpDepth, sldRefraction, sldAmplitude})
+            slider->setValue(0);
+        sldGamma->setValue(100);
+        chkEqualize->setChecked(false);
+        chkAutoEnhance->setChecked(false);
+        for (size_t i = 0; i < spnKernel.size(); ++i)
+            spnKernel[i]->setValue(none.UserFilter.Kernel[i]);
+        spnDivisor->setValue(none.UserFilter.Divisor);
+        spnBias->setValue(none.UserFilter.Bias);
+        cmbFilterPreset->setCurrentIndex(0);
+        cmbMorph->setCurrentIndex(0);
+    }
+    UpdatePreview();
 }
 
 void TAdjustColorsDialog::UpdatePreview()

@@ -172,7 +172,7 @@ void TDiscTest::PlayDiscFolder(const QString &folder)
     QString kind;
     QString file;
     if (!FindPlayableContent(folder, kind, file))
-        throw EError(QStringLiteral("No playable files round in ") + folder);
+        throw EError(QStringLiteral("No playable files found in ") + folder);
     PlayContent(kind, file);
 }
 
@@ -187,7 +187,7 @@ void TDiscTest::PlayContent(const QString &kind, const QString &file)
     const QString folder = QFileInfo(file).absolutePath();
     const QString project = FindPCSlideshowProject(folder);
     if (project.isEmpty())
-        throw EError(QStringLiteral("No playable files round in ") + folder);
+        throw EError(QStringLiteral("No playable files found in ") + folder);
     const QString viewer = FTools.ViewerProgram();
     if (viewer.isEmpty())
         throw EError(QStringLiteral("The slideshow viewer VanteloViewer is not installed"));

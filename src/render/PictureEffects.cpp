@@ -15,12 +15,6 @@ namespace {
 
 using TPixelEffect = std::function<void(QImage &part)>;
 
-void MakeRGB32(QImage &picture)
-{
-    if (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32)
-        picture = picture.convertToFormat(QImage::Format_RGB32);
-}
-
 // Runs effect on the part of picture under area (the whole picture without one) and keeps the
 // changed pixels only where the mask says so.
 void ApplyInArea(QImage &picture, const TPictureArea &area, const TPixelEffect &effect)
@@ -335,6 +329,11 @@ void AdjustPicture(QImage &picture, const TColorAdjustment &a, const TPictureAre
     if (a.IsIdentity())
         return;
     ApplyInArea(picture, area, [&a](QImage &part) {
+        // Geometry first, then the neighbourhood filters, then the colours of each pixel.
+        ApplyLens(part, a.Lens);
+        ApplyWave(part, a.Wave);
+        ApplyUserFilter(part, a.UserFilter);
+        ApplyMorphFilter(part, a.Morph);
         if (a.BlurRadius > 0)
             for (int pass = 0; pass < 3; ++pass) {
                 BoxBlurPass(part, a.BlurRadius, true);
@@ -342,22 +341,27 @@ void AdjustPicture(QImage &picture, const TColorAdjustment &a, const TPictureAre
             }
         if (a.Sharpen > 0)
             SharpenPicture(part, a.Sharpen, 2);
+        ApplyBumpMap(part, a.BumpMap);
+        if (a.AutoEnhance)
+            AutoFixColors(part);
         if (a.Equalize)
             EqualizeLuminance(part);
-        // Brightness, contrast and gamma in one table.
-        std::array<int, 256> table{};
+        // Brightness, contrast, gamma and the channel shifts in one table per channel.
+        std::array<std::array<int, 256>, 3> table{};
         const double contrast = a.Contrast >= 0 ? 1.0 + a.Contrast / 25.0 : 1.0 + a.Contrast / 100.0;
         const double gamma = std::clamp(a.Gamma, 0.1, 5.0);
-        for (size_t i = 0; i < 256; ++i) {
-            double v = double(i) / 255.0 + a.Brightness / 100.0;
-            v = (v - 0.5) * contrast + 0.5;
-            v = std::pow(std::clamp(v, 0.0, 1.0), 1.0 / gamma);
-            table[i] = std::clamp(static_cast<int>(std::lround(v * 255.0)), 0, 255);
-        }
+        const std::array<int, 3> shift{a.Red, a.Green, a.Blue};
+        for (size_t ch = 0; ch < 3; ++ch)
+            for (size_t i = 0; i < 256; ++i) {
+                double v = double(i) / 255.0 + (a.Brightness + shift[ch]) / 100.0;
+                v = (v - 0.5) * contrast + 0.5;
+                v = std::pow(std::clamp(v, 0.0, 1.0), 1.0 / gamma);
+                table[ch][i] = std::clamp(static_cast<int>(std::lround(v * 255.0)), 0, 255);
+            }
         const bool colour = a.Hue != 0 || a.Saturation != 0;
         ForEachPixel(part, [&](QRgb p) {
-            QRgb q = qRgba(table[static_cast<size_t>(qRed(p))], table[static_cast<size_t>(qGreen(p))],
-                           table[static_cast<size_t>(qBlue(p))], qAlpha(p));
+            QRgb q = qRgba(table[0][static_cast<size_t>(qRed(p))], table[1][static_cast<size_t>(qGreen(p))],
+                           table[2][static_cast<size_t>(qBlue(p))], qAlpha(p));
             if (!colour)
                 return q;
             QColor c = QColor::fromRgb(q).toHsl();

@@ -3,6 +3,8 @@
 // area is a rectangle with an optional mask (white inside) for ovals, polygons and colour selections.
 #pragma once
 
+#include "render/PictureFilters.h"
+
 #include <QImage>
 #include <QPolygon>
 #include <QRect>
@@ -35,22 +37,33 @@ void RemoveRedEye(QImage &picture, const TPictureArea &area);
 // Each channel stretched so that its darkest and lightest half percent reach 0 and 255.
 void AutoFixColors(QImage &picture, const TPictureArea &area = {});
 
-// The image editor's colour and effect adjustments; all zero (gamma 1) changes nothing.
+// The image editor's colour and effect adjustments; the defaults change nothing.
 struct TColorAdjustment
 {
-    int Brightness = 0;    // -100..100: added lightness in percent of the range
-    int Contrast = 0;      // -100..100: spread around the middle grey
-    int Hue = 0;           // -180..180 degrees
-    int Saturation = 0;    // -100..100 percent
-    double Gamma = 1.0;    // 0.1..5: above 1 lightens the middle tones
-    bool Equalize = false; // spreads the luminance evenly over the range first
-    int BlurRadius = 0;    // 0..20 pixels (a box blur run three times, near a Gaussian)
-    int Sharpen = 0;       // 0..10: unsharp masking over a radius of 2
+    int Brightness = 0;       // -100..100: added lightness in percent of the range
+    int Contrast = 0;         // -100..100: spread around the middle grey
+    int Hue = 0;              // -180..180 degrees
+    int Saturation = 0;       // -100..100 percent
+    double Gamma = 1.0;       // 0.1..5: above 1 lightens the middle tones
+    bool Equalize = false;    // spreads the luminance evenly over the range first
+    int BlurRadius = 0;       // 0..20 pixels (a box blur run three times, near a Gaussian)
+    int Sharpen = 0;          // 0..10: unsharp masking over a radius of 2
+    int Red = 0;              // -100..100: added to the red channel in percent of the range
+    int Green = 0;            // the same for green
+    int Blue = 0;             // the same for blue
+    bool AutoEnhance = false; // each channel stretched first (AutoFixColors)
+    TUserFilter UserFilter{};
+    TMorphFilter Morph{};
+    TBumpMapFilter BumpMap{};
+    TLensFilter Lens{};
+    TWaveFilter Wave{};
 
     [[nodiscard]] bool IsIdentity() const
     {
         return Brightness == 0 && Contrast == 0 && Hue == 0 && Saturation == 0 && Gamma == 1.0 && !Equalize &&
-               BlurRadius == 0 && Sharpen == 0;
+               BlurRadius == 0 && Sharpen == 0 && Red == 0 && Green == 0 && Blue == 0 && !AutoEnhance &&
+               UserFilter.IsIdentity() && Morph.IsIdentity() && BumpMap.IsIdentity() && Lens.IsIdentity() &&
+               Wave.IsIdentity();
     }
     bool operator==(const TColorAdjustment &) const = default;
 };

@@ -6,6 +6,7 @@
 #include "dialogs/AdjustColorsDialog.h"
 #include "dialogs/EditImageDialog.h"
 #include "dialogs/RotateDialog.h"
+#include "editor/SessionFolders.h"
 #include "model/Globals.h"
 #include "output/widgets/CropRatioMenu.h"
 #include "platform/Dialogs.h"
@@ -19,9 +20,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -283,6 +287,106 @@ TEST_F(EditImageDialogTest, AdjustColorsPreviewsLiveAndAppliesOnOK)
     EXPECT_FALSE(TEditImageDialog::EditImageFile(nullptr, file, QString(), true));
 }
 
+TEST_F(EditImageDialogTest, EffectsPagesPreviewLiveAndApplyEachFilter)
+{
+    // Grey with a lighter square in the middle (50..69, 35..54).
+    QImage source(120, 90, QImage::Format_RGB32);
+    source.fill(qRgb(90, 90, 90));
+    QPainter(&source).fillRect(QRect(50, 35, 20, 20), QColor(180, 180, 180));
+    const QString png = WritePicture(QStringLiteral("effects.png"), source);
+    const QByteArray written = readAll(png);
+    const auto red = [](const QImage &picture, int x, int y) { return qRed(picture.pixel(x, y)); };
+    struct TEffectCase
+    {
+        const char *Grab;
+        TAdjustColorsDialog::TEffectPage Page;
+        std::function<void(TAdjustColorsDialog &)> Set;
+        std::function<void(const QImage &)> Check;
+    };
+    const std::vector<TEffectCase> cases{
+        {"effects-lens.png", TAdjustColorsDialog::pgLens,
+         [](TAdjustColorsDialog &d) { d.sldRefraction->setValue(100); },
+         [&](const QImage &after) {
+             EXPECT_EQ(red(after, 80, 45), 180) << "the lens enlarges the square";
+             EXPECT_EQ(red(after, 2, 2), 90) << "outside the lens";
+         }},
+        {"effects-wave.png", TAdjustColorsDialog::pgWave,
+         [](TAdjustColorsDialog &d) {
+             d.sldAmplitude->setValue(10);
+             d.chkReflective->setChecked(true);
+         },
+         [&](const QImage &after) {
+             int bent = 0;
+             for (int y = 30; y < 60; ++y)
+                 for (int x = 45; x < 75; ++x)
+                     bent += after.pixel(x, y) != source.pixel(x, y);
+             EXPECT_GT(bent, 40) << "the square's edges bend";
+             EXPECT_EQ(red(after, 5, 5), 90) << "flat parts stay";
+         }},
+        {"effects-bumpmap.png", TAdjustColorsDialog::pgBumpMap,
+         [](TAdjustColorsDialog &d) {
+             d.sldBumpDepth->setValue(100);
+             d.sldLightAngle->setValue(180);
+         },
+         [&](const QImage &after) {
+             EXPECT_GT(red(after, 50, 45), 180) << "the edge facing the light";
+             EXPECT_LT(red(after, 69, 45), 180) << "the edge turned away";
+             EXPECT_EQ(red(after, 60, 45), 180);
+         }},
+        {"effects-userfilter.png", TAdjustColorsDialog::pgUserFilter,
+         [](TAdjustColorsDialog &d) {
+             d.cmbFilterPreset->setCurrentText(QStringLiteral("Find Edges"));
+             EXPECT_EQ(d.spnKernel[0]->value(), -1);
+             EXPECT_EQ(d.spnKernel[4]->value(), 8);
+         },
+         [&](const QImage &after) {
+             EXPECT_EQ(red(after, 60, 45), 0) << "flat parts have no edges";
+             EXPECT_EQ(red(after, 50, 45), 255);
+         }},
+        {"effects-morph.png", TAdjustColorsDialog::pgMorph,
+         [](TAdjustColorsDialog &d) {
+             d.cmbMorph->setCurrentText(QStringLiteral("Minimum"));
+             d.sldMorphRadius->setValue(3);
+         },
+         [&](const QImage &after) {
+             EXPECT_EQ(red(after, 51, 45), 90) << "the light square shrinks";
+             EXPECT_EQ(red(after, 60, 45), 180);
+         }},
+    };
+    TScopedMessageHandler answers([](const TMessageRequest &) { return mrNo; });
+    WhenEditorLoaded([&](TEditImageDialog &editor) {
+        const QImage before = editor.Session().Picture();
+        for (const TEffectCase &c : cases) {
+            SCOPED_TRACE(c.Grab);
+            WhenModal<TAdjustColorsDialog>([&c](TAdjustColorsDialog &dialog) {
+                EXPECT_FALSE(dialog.Pages->isTabVisible(0)) << "the colour page belongs to Adjust Colors";
+                dialog.Pages->setCurrentIndex(c.Page);
+                const QImage plain = dialog.PreviewPicture();
+                c.Set(dialog);
+                EXPECT_NE(dialog.PreviewPicture(), plain) << "the preview follows at once";
+                GrabTo(dialog, QString::fromLatin1(c.Grab));
+                dialog.accept();
+            });
+            editor.actEffects->trigger();
+            c.Check(editor.Session().Picture());
+            editor.actUndo->trigger();
+            EXPECT_EQ(editor.Session().Picture(), before);
+        }
+        // Cancel leaves the photo as it was.
+        WhenModal<TAdjustColorsDialog>([](TAdjustColorsDialog &dialog) {
+            dialog.Pages->setCurrentIndex(TAdjustColorsDialog::pgLens);
+            dialog.sldRefraction->setValue(80);
+            dialog.reject();
+        });
+        editor.actEffects->trigger();
+        EXPECT_EQ(editor.Session().Picture(), before);
+        editor.btnCancel->click();
+    });
+    QString file = png;
+    EXPECT_FALSE(TEditImageDialog::EditImageFile(nullptr, file, QString(), true));
+    EXPECT_EQ(readAll(png), written) << "the file is untouched";
+}
+
 TEST(PictureAdjustmentTest, EachAdjustmentMovesThePixelsItsWay)
 {
     QImage grey(4, 1, QImage::Format_RGB32);
@@ -404,6 +508,57 @@ TEST_F(EditImageDialogTest, BorderDialogListsPictureFrames)
     EXPECT_TRUE(dialog.lnkMoreFrames->isVisibleTo(&dialog));
     EXPECT_EQ(dialog.lblStyle->text(), QStringLiteral("Frame:"));
     EXPECT_FALSE(dialog.spnColorWidth->isVisibleTo(&dialog));
+}
+
+// The picture frames that ship: listed by the editor's border dialog, and each one frames a photo,
+// its corners taken from the frame file and the photo kept in the middle.
+TEST_F(EditImageDialogTest, ShippedPictureFramesFrameAPhoto)
+{
+    TSessionFolders::SetProgramFolder(QStringLiteral(VTL_SHIPPED_DATA "/"));
+    const QString shipped = TSessionFolders::GetProgramFolder() + QStringLiteral("Frames/");
+    const QImage photo = FilledImage(160, 120, qRgb(30, 140, 60));
+    const QString png = WritePicture(QStringLiteral("framed.png"), photo);
+    int listed = 0;
+    WhenEditorLoaded([&](TEditImageDialog &editor) {
+        WhenModal<TAddBorderDialog>([&](TAddBorderDialog &border) {
+            border.cmbBorderType->setCurrentIndex(int(TBorderType::PictureFrame));
+            listed = border.cmbPictureFrame->count();
+            EXPECT_EQ(border.cmbPictureFrame->itemText(0), QStringLiteral("Film Strip "));
+            // Every shipped frame draws round a copy of the photo.
+            for (int i = 0; i < listed; ++i) {
+                border.cmbPictureFrame->setCurrentIndex(i);
+                const QString file = border.cmbPictureFrame->itemData(i).toString();
+                const QString name = QFileInfo(file).completeBaseName();
+                const int edge = name.mid(name.indexOf(QLatin1String("- ")) + 2).toInt();
+                SCOPED_TRACE(name.toStdString());
+                ASSERT_GT(edge, 0);
+                QImage framed = photo;
+                border.ApplyBorder(framed);
+                ASSERT_EQ(framed.size(), photo.size() + QSize(2 * edge, 2 * edge));
+                const QImage frame(file);
+                EXPECT_EQ(framed.pixel(edge / 2, edge / 2) & 0xFFFFFF,
+                          frame.pixel(edge / 2, edge / 2) & 0xFFFFFF);
+                EXPECT_EQ(framed.pixel(framed.width() / 2, framed.height() / 2) & 0xFFFFFF,
+                          photo.pixel(80, 60) & 0xFFFFFF);
+            }
+            border.cmbPictureFrame->setCurrentIndex(0);
+            border.accept();
+        });
+        editor.tbiAddBorder->trigger();
+        editor.chkSaveChangesToCopy->setChecked(false);
+        QTest::mouseClick(editor.btnok, Qt::LeftButton);
+    });
+    QString file = png;
+    const bool saved = TEditImageDialog::EditImageFile(nullptr, file, QString(), true);
+    TSessionFolders::SetProgramFolder(QString());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(listed, QDir(shipped).entryList(QDir::Files).size());
+    EXPECT_GE(listed, 6);
+    // The film strip's 24-pixel edge: its corner is the frame's, not the photo's green.
+    const QImage written(file);
+    ASSERT_EQ(written.size(), QSize(208, 168));
+    EXPECT_NE(written.pixel(4, 4) & 0xFFFFFF, photo.pixel(0, 0) & 0xFFFFFF);
+    EXPECT_EQ(written.pixel(104, 84) & 0xFFFFFF, photo.pixel(80, 60) & 0xFFFFFF);
 }
 
 TEST_F(EditImageDialogTest, BorderDialogWithoutFramesStaysOpenOnOK)

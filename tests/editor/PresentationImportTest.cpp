@@ -7,11 +7,13 @@
 #include "model/Globals.h"
 #include "platform/ZipArchive.h"
 #include "render/TransitionEffects.h"
+#include "utility/CreateWav.h"
 #include "utility/FileRoutine.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QUrl>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -255,8 +257,105 @@ TEST_F(PresentationImportTest, PptKeepsItsTimingsAndHighestQualityDoublesThePict
     EXPECT_EQ(records.GetDisplayTime(session->GetFrameFilename(1)), 7);
     EXPECT_GE(records.GetTransitionEffect(session->GetFrameFilename(1)), 0) << "the fade came through";
     EXPECT_GE(records.GetTransitionEffect(session->GetFrameFilename(2)), 0) << "the wipe came through";
-    // The loop and the transition sound do not survive LibreOffice's own round trip through .ppt,
-    // so they are not asked of this file.
+    // The package above links no presentation properties and embeds its sound, which LibreOffice's
+    // .ppt writer leaves out; the next test builds a .ppt that carries both.
+}
+
+// Half a second of a square wave as a 16-bit mono WAV file.
+QByteArray SquareWave()
+{
+    QByteArray samples;
+    for (int i = 0; i < 4000; ++i) {
+        const qint16 v = (i / 20) % 2 ? 8000 : -8000;
+        samples.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF));
+    }
+    QByteArray wav = MakeWavHeader(1, 16, 8000);
+    const auto put32 = [&wav](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            wav[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    put32(4, quint32(36 + samples.size()));
+    put32(40, quint32(samples.size()));
+    return wav + samples;
+}
+
+// A flat OpenDocument presentation of three pages: the second advances after 7 s through a fade with
+// the sound file linked, the third comes in with a wipe, and the show loops.
+QByteArray LoopingPresentationWithSound(const QString &soundFile)
+{
+    const QString page = QStringLiteral(
+        R"(<draw:page draw:name="page%1" draw:style-name="dp%1" draw:master-page-name="Default">)"
+        R"(<draw:frame svg:x="2cm" svg:y="2cm" svg:width="10cm" svg:height="3cm"><draw:text-box>)"
+        R"(<text:p>%2</text:p></draw:text-box></draw:frame></draw:page>)");
+    return QStringLiteral(
+               R"(<?xml version="1.0" encoding="UTF-8"?>)"
+               R"(<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+               R"(xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" )"
+               R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" )"
+               R"(xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" )"
+               R"(xmlns:presentation="urn:oasis:names:tc:opendocument:xmlns:presentation:1.0" )"
+               R"(xmlns:smil="urn:oasis:names:tc:opendocument:xmlns:smil-compatible:1.0" )"
+               R"(xmlns:xlink="http://www.w3.org/1999/xlink" )"
+               R"(xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" office:version="1.3" )"
+               R"(office:mimetype="application/vnd.oasis.opendocument.presentation"><office:automatic-styles>)"
+               R"(<style:style style:name="dp1" style:family="drawing-page"><style:drawing-page-properties/></style:style>)"
+               R"(<style:style style:name="dp2" style:family="drawing-page"><style:drawing-page-properties )"
+               R"(presentation:transition-type="automatic" presentation:duration="PT7S" smil:type="fade" )"
+               R"(smil:subtype="crossfade"><presentation:sound xlink:href="%1" xlink:type="simple" )"
+               R"(xlink:show="new" xlink:actuate="onRequest"/></style:drawing-page-properties></style:style>)"
+               R"(<style:style style:name="dp3" style:family="drawing-page"><style:drawing-page-properties )"
+               R"(smil:type="barWipe" smil:subtype="leftToRight"/></style:style></office:automatic-styles>)"
+               R"(<office:master-styles><style:master-page style:name="Default"/></office:master-styles>)"
+               R"(<office:body><office:presentation>%2%3%4)"
+               R"(<presentation:settings presentation:endless="true" presentation:pause="P0D"/>)"
+               R"(</office:presentation></office:body></office:document>)")
+        .arg(QUrl::fromLocalFile(soundFile).toString(QUrl::FullyEncoded).toHtmlEscaped(),
+             page.arg(1).arg(QStringLiteral("One")), page.arg(2).arg(QStringLiteral("Two")),
+             page.arg(3).arg(QStringLiteral("Three")))
+        .toUtf8();
+}
+
+// A .ppt written by LibreOffice with a looping show and a transition sound keeps both: the loop
+// becomes the project's, the sound joins the music list beside a file of the same name.
+TEST_F(PresentationImportTest, PptKeepsItsLoopAndTransitionSound)
+{
+    const QString sound = Touch("source/chime.wav", SquareWave());
+    const QString document = Touch("source/show.fodp", LoopingPresentationWithSound(sound));
+    QString ppt, error;
+    ASSERT_TRUE(ConvertOfficeDocument(document, path("ppt"), QStringLiteral("ppt"), {}, ppt, error))
+        << error.toStdString();
+    ASSERT_TRUE(ppt.endsWith("/show.ppt"));
+    QFile::remove(sound); // the .ppt carries its own copy
+
+    auto session = MakeSession();
+    session->Project().DefaultDelay = 5;
+    session->Project().TransitionDuration = 2;
+    session->Settings().PowerPointFrameCreationSize = {320, 240};
+    QDir(IncludeTrailingSlash(session->Files().GetDefaultSaveProjectFolder()) + "show").removeRecursively();
+    const QString work = IncludeTrailingSlash(session->Files().GetDefaultSaveProjectFolder()) + "show/";
+    ASSERT_TRUE(QDir().mkpath(work));
+    writeAll(work + "chime.wav", "already here");
+    session->Files().LoadProjectFile(ppt, false, false);
+
+    ASSERT_EQ(session->GetFrameCount(), 3);
+    ASSERT_EQ(IncludeTrailingSlash(session->Files().GetWorkFolder(false)), work);
+    TVtlFrameRecords &records = session->FrameRecords();
+    EXPECT_EQ(records.GetDisplayTime(session->GetFrameFilename(1)), 7);
+    EXPECT_EQ(records.GetTransitionEffect(session->GetFrameFilename(1)), iettCrossDissolve - 1);
+    EXPECT_EQ(records.GetTransitionEffect(session->GetFrameFilename(2)), iettLeftRight1 - 1);
+    EXPECT_TRUE(session->Project().LoopSlideshow);
+    ASSERT_EQ(session->MusicList(), QStringList{work + "chime (2).wav"});
+    EXPECT_EQ(readAll(work + "chime (2).wav"), SquareWave()) << "the sound itself came through";
+    EXPECT_EQ(readAll(work + "chime.wav"), "already here");
+
+    // The same show saved as .pps, appended: its slides and sound follow.
+    const QString pps = path("ppt/show.pps");
+    ASSERT_TRUE(QFile::copy(ppt, pps));
+    session->Project().LoopSlideshow = false;
+    session->Dialogs().ImportPresentation(*session, pps, true);
+    ASSERT_EQ(session->GetFrameCount(), 6);
+    EXPECT_EQ(records.GetDisplayTime(session->GetFrameFilename(4)), 7);
+    EXPECT_EQ(session->MusicList(), (QStringList{work + "chime (2).wav", work + "chime (3).wav"}));
 }
 
 TEST(PresentationPictureBoxTest, HighestDoublesWithinTheLimit)
