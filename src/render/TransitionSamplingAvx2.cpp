@@ -88,6 +88,17 @@ inline __m256i Gather4(const unsigned char *base, __m128i offsets)
     return _mm256_i32gather_epi64(reinterpret_cast<const long long *>(base), offsets, 1);
 }
 
+// The four pixel pairs at base + at[0 .. 3], as Gather4 reads them.
+inline __m256i Load4(const unsigned char *base, const int32_t *at)
+{
+    auto pair = [base](int32_t offset) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(base + offset));
+    };
+    const __m128i first = _mm_unpacklo_epi64(pair(at[0]), pair(at[1]));
+    const __m128i second = _mm_unpacklo_epi64(pair(at[2]), pair(at[3]));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1);
+}
+
 template <bool Shaded, bool Over> void StretchAs(const TRowStretch &r, const TTone &tone)
 {
     int k = 0;
@@ -231,11 +242,13 @@ void Affine(const TAffineRow &r)
         Locate8(v, maxV, lastV, row, wy);
         const __m256i offsets =
             _mm256_add_epi32(_mm256_mullo_epi32(row, stride), _mm256_slli_epi32(column, 2));
-        const __m128i o0 = _mm256_castsi256_si128(offsets), o1 = _mm256_extracti128_si256(offsets, 1);
-        const __m256i lo = Bilinear4(Gather4(r.Bits, o0), Gather4(below, o0), _mm256_castsi256_si128(wx),
+        // Plain loads of the pairs: faster than gathers here, and the bottom pairs lie one row below.
+        alignas(32) int32_t at[8];
+        _mm256_store_si256(reinterpret_cast<__m256i *>(at), offsets);
+        const __m256i lo = Bilinear4(Load4(r.Bits, at), Load4(below, at), _mm256_castsi256_si128(wx),
                                      _mm256_castsi256_si128(wy));
-        const __m256i hi = Bilinear4(Gather4(r.Bits, o1), Gather4(below, o1), _mm256_extracti128_si256(wx, 1),
-                                     _mm256_extracti128_si256(wy, 1));
+        const __m256i hi = Bilinear4(Load4(r.Bits, at + 4), Load4(below, at + 4),
+                                     _mm256_extracti128_si256(wx, 1), _mm256_extracti128_si256(wy, 1));
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(r.Out + k),
                             _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xd8));
     }

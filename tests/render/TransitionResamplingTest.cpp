@@ -8,6 +8,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <vector>
@@ -97,6 +98,62 @@ TEST(TransitionResampling, BothInstructionSetsDrawTheSamePixels)
                 ASSERT_EQ(wide[i], narrow[i])
                     << "type " << type << " step " << Steps[i] << " alternative " << alternative;
         }
+}
+
+// FNV-1a over the pixels of a frame (its visible bytes, row by row).
+uint64_t FrameChecksum(const QImage &frame)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (int y = 0; y < frame.height(); ++y) {
+        const uchar *row = frame.constScanLine(y);
+        for (qsizetype i = 0; i < qsizetype(frame.width()) * 4; ++i)
+            hash = (hash ^ row[i]) * 1099511628211ull;
+    }
+    return hash;
+}
+
+// The twists of many cells keep their exact pixels whichever loops draw them: checksums of frames at
+// two sizes (one odd, with pixels over after the vector loops) and several steps.
+TEST(TransitionResampling, MultipleTwistsKeepTheirExactFrames)
+{
+    TRestore restore;
+    struct TCase
+    {
+        TIETransitionType Type;
+        QSize Size;
+        uint64_t Checksums[std::size(Steps)];
+    };
+    const TCase cases[] = {
+        {iettMultipleAngledTwistIn,
+         {203, 117},
+         {3867043314415371436ull, 17436471846376561561ull, 12587400654113507539ull, 1400222962519502834ull,
+          4014397373539425288ull, 8977986038499728944ull, 10463923264952615864ull, 12384575446231560934ull}},
+        {iettMultipleAngledTwistIn,
+         {720, 576},
+         {826166662364749312ull, 2629037761952705927ull, 12681079369200512711ull, 17071622183254135437ull,
+          6448880087360690627ull, 6015506426066924790ull, 9058223035098918075ull, 3847378505119095214ull}},
+        {iettMultipleAngledTwistOut,
+         {203, 117},
+         {12390743780187203557ull, 9530628530242078502ull, 12683170885394665331ull, 1505142456934947887ull,
+          11177323493345261183ull, 2135697843945301253ull, 248290423375853764ull, 657194970904167933ull}},
+        {iettMultipleAngledTwistOut,
+         {720, 576},
+         {2423642961863719589ull, 10380423480272205906ull, 15137375947251234262ull, 12848321315185082144ull,
+          17920139411149124238ull, 12628913345260347613ull, 15709553238315501968ull, 1296385400262761504ull}},
+    };
+    for (TSamplingIsa isa : {TSamplingIsa::Sse2, TSamplingIsa::Avx2}) {
+        if (!SetSamplingIsa(isa))
+            continue;
+        for (const TCase &c : cases) {
+            const QImage from = test::SeededPicture(c.Size.width(), c.Size.height(), 1);
+            const QImage to = test::SeededPicture(c.Size.width(), c.Size.height(), 2);
+            const std::vector<QImage> frames = Frames(c.Type, from, to, false);
+            for (size_t i = 0; i < frames.size(); ++i)
+                EXPECT_EQ(FrameChecksum(frames[i]), c.Checksums[i])
+                    << "type " << c.Type << " size " << c.Size.width() << " step " << Steps[i] << " isa "
+                    << int(isa);
+        }
+    }
 }
 
 // How far two frames are apart: pixels more than tolerance levels apart in some channel, and the
