@@ -83,12 +83,8 @@ inline void Locate8(__m256i p, __m256i hi, __m256i lastMinus1, __m256i &column, 
     weight = _mm256_add_epi32(f, f);
 }
 
-inline __m256i Gather4(const unsigned char *base, __m128i offsets)
-{
-    return _mm256_i32gather_epi64(reinterpret_cast<const long long *>(base), offsets, 1);
-}
-
-// The four pixel pairs at base + at[0 .. 3], as Gather4 reads them.
+// The four pixel pairs at base + at[0 .. 3] as 64-bit elements [p0 p1 | p2 p3]: plain loads, which on
+// the processors we run on are faster than a gather.
 inline __m256i Load4(const unsigned char *base, const int32_t *at)
 {
     auto pair = [base](int32_t offset) {
@@ -112,13 +108,13 @@ template <bool Shaded, bool Over> void StretchAs(const TRowStretch &r, const TTo
         __m256i column, weight;
         Locate8(p, hi, lastMinus1, column, weight);
         const __m256i offsets = _mm256_slli_epi32(column, 2);
-        // The row is read forwards; the loads of a gather train no prefetching of their own.
+        // The row is read forwards; the scattered loads train no prefetching of their own.
         _mm_prefetch(reinterpret_cast<const char *>(row + _mm256_extract_epi32(offsets, 7) + 512),
                      _MM_HINT_T0);
-        const __m256i lo =
-            PairsLerp(Gather4(row, _mm256_castsi256_si128(offsets)), _mm256_castsi256_si128(weight));
-        const __m256i hi4 = PairsLerp(Gather4(row, _mm256_extracti128_si256(offsets, 1)),
-                                      _mm256_extracti128_si256(weight, 1));
+        alignas(32) int32_t at[8];
+        _mm256_store_si256(reinterpret_cast<__m256i *>(at), offsets);
+        const __m256i lo = PairsLerp(Load4(row, at), _mm256_castsi256_si128(weight));
+        const __m256i hi4 = PairsLerp(Load4(row, at + 4), _mm256_extracti128_si256(weight, 1));
         Store8<Shaded, Over>(r.Out + k, lo, hi4, tone);
     }
     for (; k < r.N; ++k)
@@ -184,10 +180,10 @@ template <bool Shaded> void ColumnsAs(const TColumnRow &r, const TTone &tone)
         const __m256i offsets =
             _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(p, 16), stride), load(r.Offset + k));
         const __m256i weight = load(r.Weight + k);
-        const __m256i first =
-            PairsLerp(Gather4(r.Bits, _mm256_castsi256_si128(offsets)), _mm256_castsi256_si128(weight));
-        const __m256i second = PairsLerp(Gather4(r.Bits, _mm256_extracti128_si256(offsets, 1)),
-                                         _mm256_extracti128_si256(weight, 1));
+        alignas(32) int32_t at[8];
+        _mm256_store_si256(reinterpret_cast<__m256i *>(at), offsets);
+        const __m256i first = PairsLerp(Load4(r.Bits, at), _mm256_castsi256_si128(weight));
+        const __m256i second = PairsLerp(Load4(r.Bits, at + 4), _mm256_extracti128_si256(weight, 1));
         Store8<Shaded, false>(r.Out + k, first, second, tone);
     }
     for (; k <= r.To; ++k)
@@ -242,7 +238,7 @@ void Affine(const TAffineRow &r)
         Locate8(v, maxV, lastV, row, wy);
         const __m256i offsets =
             _mm256_add_epi32(_mm256_mullo_epi32(row, stride), _mm256_slli_epi32(column, 2));
-        // Plain loads of the pairs: faster than gathers here, and the bottom pairs lie one row below.
+        // The bottom pairs lie one row below the top ones.
         alignas(32) int32_t at[8];
         _mm256_store_si256(reinterpret_cast<__m256i *>(at), offsets);
         const __m256i lo = Bilinear4(Load4(r.Bits, at), Load4(below, at), _mm256_castsi256_si128(wx),
