@@ -7,6 +7,7 @@
 #include "editor/MainSession.h"
 #include "model/Globals.h"
 #include "output/OutputFormats.h"
+#include "output/PCSlideshowOutput.h"
 #include "output/ProjectBackground.h"
 #include "output/widgets/CropRatioMenu.h"
 #include "pages/PageServices.h"
@@ -16,12 +17,14 @@
 #include "render/widgets/EffectComboBox.h"
 #include "render/widgets/EffectLists.h"
 #include "render/widgets/ImageView.h"
+#include "utility/FileRoutine.h"
 #include "utility/ImageRoutine.h"
 #include "utility/Rounding.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -46,6 +49,8 @@ namespace vtl {
 namespace {
 
 constexpr int PreviewRestartMs = 50;
+// The page rendered for the reveal views, in the program's private folder.
+const QString RevealPictureFileName = QStringLiteral("_kv_reveal.bmp");
 constexpr int ViewWidth = 200;
 constexpr int BorderPreviewWidth = 240;
 
@@ -1017,14 +1022,12 @@ void TdlgFrameProperties::UpdateMotionControls()
         FRevealShown = reveal;
         if (reveal) {
             spnPercentStationary->setValue(static_cast<int>(Round(FRevealFraction * 100.0)));
-            const QString page = FEdit.Frame().File;
             QImage initial;
             QImage finished;
-            if (LoadImageFileToBitmap(initial, GetInitialImageFileName(page), ieStartSelectImage->width(),
-                                      true, ieStartSelectImage->height()))
+            LoadRevealPictures(initial, finished);
+            if (!initial.isNull())
                 ieStartSelectImage->SetImage(initial);
-            if (LoadImageFileToBitmap(finished, FEdit.Frame().Picture, ieEndSelectImage->width(), true,
-                                      ieEndSelectImage->height()))
+            if (!finished.isNull())
                 ieEndSelectImage->SetImage(finished);
             SelectViewRect(ieStartSelectImage->State(), {});
             SelectViewRect(ieEndSelectImage->State(), {});
@@ -1064,6 +1067,34 @@ void TdlgFrameProperties::UpdateMotionControls()
     spnPercentStationary->setEnabled(advanced);
     btnRevealEffect->setVisible(reveal);
     FLoading = loading;
+}
+
+void TdlgFrameProperties::LoadRevealPictures(QImage &initial, QImage &finished) const
+{
+    // The page is rendered for the design format, with its picture before the reveal, into the
+    // program's private folder; the files go once they are read.
+    const QString page = FEdit.Frame().File;
+    TPCSlideshowHost &host = PCSlideshowHost();
+    const QString file = ProgramTempFolder().FilePath(RevealPictureFileName);
+    const QString initialFile = host.GetInitialImageFileName(file);
+    QFile::remove(file);
+    QFile::remove(initialFile);
+    const bool rendered = host.CreateTitlePageImage(page, file, true, false, FSession.Project().Background, 0,
+                                                    0, 1, DesignFrameSize());
+    const auto load = [](QImage &image, const QString &name, const TImageView *view) {
+        if (!LoadImageFileToBitmap(image, name, view->width(), true, view->height()))
+            image = QImage();
+    };
+    if (rendered) {
+        load(initial, initialFile, ieStartSelectImage);
+        load(finished, file, ieEndSelectImage);
+    } else {
+        // A page that cannot be rendered shows what was rendered of it before.
+        load(initial, GetInitialImageFileName(page), ieStartSelectImage);
+        load(finished, FEdit.Frame().Picture, ieEndSelectImage);
+    }
+    QFile::remove(file);
+    QFile::remove(initialFile);
 }
 
 void TdlgFrameProperties::cmbFMotionEffectChange()

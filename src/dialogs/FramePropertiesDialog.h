@@ -14,6 +14,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QImage;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -141,6 +142,8 @@ private:
     void PlayBorderPreview();
     void btnOKClick(int result);
     void cmbFMotionEffectChange();
+    // A title page's reveal: the page before it (initial) and the finished page.
+    void LoadRevealPictures(QImage &initial, QImage &finished) const;
     void AreaChanging(TImageView *view);
     // A drag of an area finished.
     void AreaChanged();

@@ -14,12 +14,15 @@
 #include "model/MainSettings.h"
 #include "model/UndoWithIni.h"
 #include "output/OutputFormats.h"
+#include "output/PCSlideshowOutput.h"
 #include "pages/PageRenderHost.h"
 #include "pages/PageServices.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
+#include "render/MotionEffectGlobals.h"
 #include "render/MotionEffects.h"
 #include "render/widgets/ImageView.h"
+#include "utility/FileRoutine.h"
 #include "utility/ThumbnailLayout.h"
 
 #include <QAction>
@@ -266,6 +269,70 @@ TEST_F(FramePropertiesWindowTest, ANamedEffectsAreasFollowTheZoomLevel)
     MotionEffectZoomInLevel = oldLevel;
     EXPECT_GT(endWidth[10], 0);
     EXPECT_LT(endWidth[40], endWidth[10]);
+}
+
+// A page renderer that draws the page before its reveal red and the finished page green.
+class TRevealPageHost : public TPCSlideshowHost
+{
+public:
+    bool CreateTitlePageImage(const QString &, const QString &imageFile, bool withInitial, bool,
+                              const TVtlBackground &, int, int, int, QSize size) override
+    {
+        Sizes << size;
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        bool saved = picture.save(imageFile);
+        if (withInitial) {
+            picture.fill(Qt::red);
+            saved = saved && picture.save(GetInitialImageFileName(imageFile));
+        }
+        return saved;
+    }
+    QList<QSize> Sizes;
+};
+
+// A reveal effect on a title page: the start view shows the page before its reveal, the end view the
+// finished page, both rendered for the design format.
+TEST_F(FramePropertiesWindowTest, ARevealShowsThePageBeforeAndAfterItsReveal)
+{
+    const QString page = path("title.kvg");
+    writeAll(page, "[PageInfo]\r\nItems=0\r\nPageDesignWidth=320\r\nPageDesignHeight=240\r\n");
+    QImage preview(320, 240, QImage::Format_RGB32);
+    preview.fill(Qt::blue);
+    ASSERT_TRUE(preview.save(GetPagePreviewFileName(page)));
+    window = std::make_unique<TfrmMain>(TMainWindowOptions{{SaveProject("Show", {page})}});
+    window->show();
+    RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000);
+    ASSERT_EQ(window->Session().GetFrameCount(), 1);
+    Select({0}, 0);
+    TMainSession &session = window->Session();
+    session.FrameRecords().SetMotionEffectID(session.GetCurrentFrameKey(),
+                                             MotionEffectRevealBase + DefaultRevealTransition);
+    const int oldFormat = OptimizeOutputForFormat;
+    OptimizeOutputForFormat = 2;
+    TPCSlideshowHost *previousHost = &PCSlideshowHost();
+    TRevealPageHost host;
+    SetPCSlideshowHost(&host);
+    QImage start;
+    QImage end;
+    RunWithDialog<TdlgFrameProperties>("actFrameProperties", [&](TdlgFrameProperties &dialog) {
+        dialog.pgcFrameProps->setCurrentIndex(FramePropsMotionPage);
+        EXPECT_TRUE(dialog.btnRevealEffect->isVisible());
+        start = dialog.ieStartSelectImage->Image();
+        end = dialog.ieEndSelectImage->Image();
+        dialog.btnCancel->click();
+    });
+    SetPCSlideshowHost(previousHost);
+    OptimizeOutputForFormat = oldFormat;
+    QSize dvd;
+    GetOutputFormatFrameSize(2, IsPALFormat(BurnDefaults.TVFormat), dvd);
+    ASSERT_FALSE(host.Sizes.isEmpty());
+    EXPECT_EQ(host.Sizes.last(), dvd);
+    ASSERT_FALSE(start.isNull());
+    ASSERT_FALSE(end.isNull());
+    EXPECT_EQ(QColor(start.pixel(start.width() / 2, start.height() / 2)), QColor(Qt::red));
+    EXPECT_EQ(QColor(end.pixel(end.width() / 2, end.height() / 2)), QColor(Qt::green));
+    EXPECT_FALSE(QFileInfo::exists(ProgramTempFolder().FilePath("_kv_reveal.bmp"))) << "no picture is left";
 }
 
 TEST_F(FramePropertiesWindowTest, ThreeSelectedFramesGetTheNewTimeAfterTheQuestionUnderOneUndoStep)
