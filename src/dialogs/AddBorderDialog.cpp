@@ -102,7 +102,8 @@ TAddBorderDialog::TAddBorderDialog(QWidget *parent, const QString &texturesFolde
         l->addWidget(label);
         preview.exec();
     });
-    connect(lnkMoreFrames, &QLabel::linkActivated, this, [] { LaunchDocument(MoreFramesAddress); });
+    connect(lnkMoreFrames, &QLabel::linkActivated, this,
+            [] { LaunchDocument(MoreFramesAddress, MessageBoxHost()); });
     SetBorderType(TBorderType::Colour);
     UpdateBorderControls();
 }

@@ -323,7 +323,7 @@ void TAddImagesDialog::setdirectory(const QString &folder)
     QStringList files;
     TListFolderOptions listing;
     listing.ExtList = FilterMask(filter);
-    listing.ShowError = true;
+    listing.Questions = &MessageBoxHost();
     (void)ListFolderFiles(files, folder, listing);
     files.erase(std::remove_if(files.begin(), files.end(),
                                [](const QString &f) {

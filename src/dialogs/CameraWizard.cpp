@@ -351,7 +351,7 @@ bool TdlgCameraWizard::RunImport()
         Inform(QStringLiteral("You have not specified a filename for your images"));
         return false;
     }
-    if (!ForceFolderExists(FDestinationFolder, false, true))
+    if (!ForceFolderExists(FDestinationFolder, TFolderPrompt::Warn, MessageBoxHost()))
         return false;
 
     TCameraImportOptions options;

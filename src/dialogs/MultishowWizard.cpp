@@ -154,6 +154,7 @@ public:
     explicit TWizardBuildHost(TdlgMultiShow &wizard)
         : FWizard(wizard)
     {}
+    int AskUser(const TMessageRequest &request) override { return ShowMessageRequest(request); }
     TBurnDiskJob &BurnJob() override
     {
         if (!FWizard.FBurnWizard)
@@ -187,8 +188,8 @@ TdlgMultiShow::TdlgMultiShow(QWidget *owner, TMultishowWizardHooks hooks, TMulti
     : QDialog(owner)
     , FHooks(std::move(hooks))
     , FBrowser(browser)
-    , FProject(
-          {FHooks.ConvertVideoIfNeeded, [this](const QString &file) { return CheckSlideshowIsValid(file); }})
+    , FProject({FHooks.ConvertVideoIfNeeded,
+                [this](const QString &file) { return CheckSlideshowIsValid(file); }, &MessageBoxHost()})
     , FStyles(FHooks.DVDMenusFolder)
 {
     if (!FBrowser) {
@@ -1248,6 +1249,7 @@ bool TdlgMultiShow::CheckSlideshowIsValid(const QString &file)
 {
     TProjectLoadHooks hooks;
     hooks.Host = FHooks.BurnHost;
+    hooks.Questions = &MessageBoxHost();
     hooks.Log = FHooks.AddToSlideshowLog;
     return vtl::CheckSlideshowIsValid(file, hooks,
                                       [this](const QString &project) { OpenProjectInEditor(project); });

@@ -559,7 +559,7 @@ bool TAddFiles::CopyFileToWorkFolder(const QString &fileName, bool raiseOnError,
             throw EError(CopyErrorText);
         return false;
     };
-    if (folder.isEmpty() || !ForceFolderExists(folder, false, false))
+    if (folder.isEmpty() || !ForceFolderExists(folder))
         return fail();
     auto freeName = [&](const QString &file) {
         return targetFolder.isEmpty() ? GetUniqueWorkFilename(file)

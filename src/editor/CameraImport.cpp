@@ -402,6 +402,7 @@ QStringList AcquireImageFromScanner(const QString &deviceString, const TCameraIm
     const QString target = GetNextSaveName(options.Destination, QString(), options.Naming);
     // The program's own writers: every format the wizard offers (GIF, TIFF and PCX among them).
     TIEFunctions writers;
+    writers.Questions = &MessageBoxHost();
     if (target.isEmpty() || !writers.SaveBitmap(picture, target, false, jpegQuality, false)) {
         MessageDlg(
             QStringLiteral("An error was encountered while retrieving the image from your Twain device"),

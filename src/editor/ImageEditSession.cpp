@@ -224,7 +224,9 @@ QString CropRatioLabel(int format)
 TImageEditSession::TImageEditSession(const QString &fileName, bool allowEditing)
     : FFileName(fileName)
     , FAllowEditing(allowEditing)
-{}
+{
+    FIE.Questions = &MessageBoxHost();
+}
 
 bool TImageEditSession::Load(QString &error)
 {

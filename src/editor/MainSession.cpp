@@ -224,6 +224,7 @@ TMainSession::TMainSession(const TMainSessionParts &parts, QObject *parent)
     hooks.IsSafeMode = [this] { return d->StartUp.IsSafeMode(); };
     hooks.IsFullScreen = [this] { return d->State.FFullScreen; };
     hooks.HideSplash = [this] { Dialogs().HideSplash(); };
+    hooks.ShowWarning = [](const QString &text) { MessageDlg(text, TMsgDlgType::mtWarning, mbOK); };
     hooks.Screens = [] { return CurrentScreenFacts(); };
     hooks.LoadRecentProjects = [this](const QString &key, const QString &section) {
         d->Files.LoadRecentProjects(key, section);

@@ -513,7 +513,7 @@ void TProjectFiles::CopyProjectFilesToFolder(const QString &folder)
 QString TProjectFiles::CopyFileToWorkFolder(const QString &file, const QString &folder)
 {
     const QString dir = IncludeTrailingSlash(folder);
-    if (!ForceFolderExists(dir, false, false))
+    if (!ForceFolderExists(dir))
         throw Exception(QStringLiteral("Cannot create folder ") + dir);
     if (CleanPath(QFileInfo(file).absolutePath() + QStringLiteral("/")) == CleanPath(dir))
         return file;

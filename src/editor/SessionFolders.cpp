@@ -27,7 +27,7 @@ QString TSessionFolders::GetProjectsFolder()
     if (SafeDirectoryExists(docs + QStringLiteral("Vantelo")))
         return docs + QStringLiteral("Vantelo/");
     const QString projects = docs + QStringLiteral("DVD Vantelo") + QStringLiteral(" Projects/");
-    if (SafeDirectoryExists(projects) || ForceFolderExists(projects, false, false))
+    if (SafeDirectoryExists(projects) || ForceFolderExists(projects))
         return projects;
     return docs;
 }
@@ -35,7 +35,7 @@ QString TSessionFolders::GetProjectsFolder()
 void TSessionFolders::ChooseThumbnailCacheFolder()
 {
     FThumbnailCacheFolder = GetFolder(TFolderKind::Cache);
-    if (!ForceFolderExists(FThumbnailCacheFolder, false, false))
+    if (!ForceFolderExists(FThumbnailCacheFolder))
         FThumbnailCacheFolder = GetFolder(TFolderKind::Temp);
 }
 
@@ -87,7 +87,7 @@ QString TSessionFolders::GetFolder(TFolderKind kind)
         if (FVideosFolder.isEmpty()) {
             const QString projects = GetFolder(TFolderKind::Projects);
             const QString videos = projects + QStringLiteral("Videos/");
-            FVideosFolder = ForceFolderExists(videos, false, false) ? videos : projects;
+            FVideosFolder = ForceFolderExists(videos) ? videos : projects;
         }
         return FVideosFolder;
     }
@@ -104,7 +104,7 @@ QString TSessionFolders::GetDefaultDataFolder(bool withProductFolder)
     if (withProductFolder) {
         folder = IncludeTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                                       QStringLiteral("/vantelo"));
-        if (!ForceFolderExists(folder, false, false))
+        if (!ForceFolderExists(folder))
             folder.clear();
     } else {
         folder = IncludeTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));

@@ -14,6 +14,7 @@
 #include "utility/Routine.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <algorithm>
@@ -36,11 +37,6 @@ constexpr int SiteVisitDays = 180;
 QString TipValueName(int tip)
 {
     return QStringLiteral("Warning_%1_Visible").arg(tip);
-}
-
-void ShowWarning(const QString &text)
-{
-    MessageDlg(text, TMsgDlgType::mtWarning, mbOK);
 }
 
 // The operations of the shared tables, with the font styles that only this table has: three
@@ -234,13 +230,21 @@ QString TMainSettings::readreg()
             ReadMainKey(reg);
             reg.CloseKey();
         } else {
-            ShowWarning(QStringLiteral("Error encountered opening your registry file"));
+            Warn(QStringLiteral("Error encountered opening your registry file"));
         }
     } catch (const std::exception &e) {
-        ShowWarning(QStringLiteral("Error encountered loading user settings from registry: ") +
-                    QString::fromUtf8(e.what()));
+        Warn(QStringLiteral("Error encountered loading user settings from registry: ") +
+             QString::fromUtf8(e.what()));
     }
     return LastProject;
+}
+
+void TMainSettings::Warn(const QString &text) const
+{
+    if (Hooks.ShowWarning)
+        Hooks.ShowWarning(text);
+    else
+        qWarning().noquote() << text;
 }
 
 void TMainSettings::AnswerKeepDebugLogging(bool keep)
@@ -414,7 +418,7 @@ void TMainSettings::writereg()
         warning = QStringLiteral("Error encountered writing your settings to the registry!");
     }
     if (!warning.isEmpty())
-        ShowWarning(warning);
+        Warn(warning);
     // 5. The grid's column layout; its errors are its own.
     try {
         if (Hooks.SaveColumnLayout)

@@ -82,6 +82,8 @@ struct TMainSettingsHooks
     // Reads and saves the grid's details column layout (ColumnLayout, "ColumnLayout.kdt").
     std::function<void()> LoadColumnLayout;
     std::function<void()> SaveColumnLayout;
+    // Tells the user that the settings could not be read or written (unset: the log has it).
+    std::function<void(const QString &text)> ShowWarning;
 };
 
 // The questions reading the settings leaves to the program: the settings ask nothing themselves.
@@ -168,6 +170,7 @@ public:
     TMainSettingsHooks Hooks;
 
 private:
+    void Warn(const QString &text) const;
     template <class Op> void VisitSettings(Op &op);
     void ReadMainKey(TRegistry &reg);
     void ReadFolders(TRegistry &reg);

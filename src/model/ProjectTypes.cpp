@@ -64,7 +64,7 @@ QString WithoutTrailingSlash(const QString &folder)
 
 bool MakeFolder(const QString &folder)
 {
-    return !folder.isEmpty() && EnsureFolderExists(folder, false);
+    return !folder.isEmpty() && EnsureFolderExists(folder);
 }
 
 QString CleanAbsolutePath(const QString &path)
@@ -681,7 +681,7 @@ QString GetLogFileName(TLoggingSettings &settings, int kind)
 {
     if (settings.LogFileName.isEmpty()) {
         const QString folder = GetLogsFolder();
-        EnsureFolderExists(folder, false);
+        EnsureFolderExists(folder);
         settings.LogFileName = IncludeTrailingSlash(folder) + QStringLiteral("VanteloLog.txt");
     }
     const QString &main = settings.LogFileName;

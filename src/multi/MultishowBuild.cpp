@@ -196,11 +196,10 @@ TMultishowBuildResult TMultishowBuild::Build()
             ClearDVDVideo(record, FDisc.TVFormat(), FDisc.Places);
             SetSlideshow(i, record);
         } else if (!IsDVDVideoCurrent(record, FDisc.TVFormat(), FDisc.Quality(), FDisc.Places)) {
-            if (!asked &&
-                MessageDlg(
-                    QStringLiteral("Some of your slideshows have changed since you last built them.  Do "
-                                   "you want DVD Vantelo to rebuild them now?"),
-                    TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
+            if (!asked && FHost.Ask(QStringLiteral(
+                                        "Some of your slideshows have changed since you last built them.  Do "
+                                        "you want DVD Vantelo to rebuild them now?"),
+                                    TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
                 break;
             asked = true;
             ClearDVDVideo(record, FDisc.TVFormat(), FDisc.Places);
@@ -305,9 +304,9 @@ TMultishowBuildResult TMultishowBuild::Build()
                   : code == mrGoBack   ? TMultishowBuildResult::Back
                                        : TMultishowBuildResult::Close;
     } catch (const std::exception &e) {
-        MessageDlg(QStringLiteral("An error was encountered creating your multiple slideshow: ") +
-                       QString::fromUtf8(e.what()),
-                   TMsgDlgType::mtError, mbOK);
+        FHost.Ask(QStringLiteral("An error was encountered creating your multiple slideshow: ") +
+                      QString::fromUtf8(e.what()),
+                  TMsgDlgType::mtError, mbOK);
         outcome = TMultishowBuildResult::Back;
     }
     cleanUp();
@@ -337,13 +336,14 @@ int TMultishowBuild::BuildSlideshow(int index, bool several, int format)
         TVtlFrameRecords frames;
         TProjectLoadHooks hooks;
         hooks.Host = &job.Host();
+        hooks.Questions = &FHost;
         hooks.Log = [this](const QString &name, const QString &text) { Log(name, text); };
         try {
             if (LoadProjectForBuild(record.FileName, TProjectLoadMode::Build, contents, frames, hooks) !=
                 plcGoOn)
                 return mrGoBack;
         } catch (const std::exception &e) {
-            MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
+            FHost.Ask(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
             return mrGoBack;
         }
         TBurnJobSetup setup;
@@ -508,9 +508,9 @@ bool TMultishowBuild::CreateDVDMenu(QString &menuVideo, QString &buttonCommands,
         menuVideo = target;
         return true;
     } catch (const std::exception &e) {
-        MessageDlg(QStringLiteral("An error was encountered creating your DVD menu: ") +
-                       QString::fromUtf8(e.what()),
-                   TMsgDlgType::mtError, mbOK);
+        FHost.Ask(QStringLiteral("An error was encountered creating your DVD menu: ") +
+                      QString::fromUtf8(e.what()),
+                  TMsgDlgType::mtError, mbOK);
         return false;
     }
 }
@@ -543,9 +543,9 @@ bool TMultishowBuild::CreatePCMenu(QString &menuFile, QString &picture, int tvFo
         picture = jpg;
         return true;
     } catch (const std::exception &e) {
-        MessageDlg(QStringLiteral("An error was encountered creating your menu: ") +
-                       QString::fromUtf8(e.what()),
-                   TMsgDlgType::mtError, mbOK);
+        FHost.Ask(QStringLiteral("An error was encountered creating your menu: ") +
+                      QString::fromUtf8(e.what()),
+                  TMsgDlgType::mtError, mbOK);
         return false;
     }
 }

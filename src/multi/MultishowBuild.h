@@ -8,6 +8,7 @@
 #include "multi/ZvtFile.h"
 #include "multi/ZvtSlideshow.h"
 #include "pages/TitlePageDocument.h"
+#include "platform/Dialogs.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,8 +20,8 @@ class TBurnDiskJob;
 class TBurnWizardHost;
 class TJobBurner;
 
-// The burn wizard as the build drives it.
-class TMultishowBuildHost
+// The burn wizard as the build drives it; the build's questions and errors go to the host too.
+class TMultishowBuildHost : public TQuestionHost
 {
 public:
     virtual ~TMultishowBuildHost() = default;

@@ -26,6 +26,11 @@ void TMultishowProject::NewProject()
     Settings.MenuMatchesSlideshowList = true;
 }
 
+TQuestionHost &TMultishowProject::Questions() const
+{
+    return FHooks.Questions ? *FHooks.Questions : NoQuestionHost();
+}
+
 bool TMultishowProject::LoadZvtFile(const QString &fileName)
 {
     NewProject();
@@ -35,9 +40,9 @@ bool TMultishowProject::LoadZvtFile(const QString &fileName)
         CustomMenu = {};
         SetFilenameForFormat(CustomMenu, Settings.VideoFormat, Settings.CustomMenuFilename);
     } catch (const std::exception &e) {
-        MessageDlg(QStringLiteral("An error was encountered loading your multiple slideshow project:") +
-                       QString::fromUtf8(e.what()),
-                   TMsgDlgType::mtError, mbOK);
+        Questions().Ask(QStringLiteral("An error was encountered loading your multiple slideshow project:") +
+                            QString::fromUtf8(e.what()),
+                        TMsgDlgType::mtError, mbOK);
         return false;
     }
     Modified = false;
@@ -51,8 +56,8 @@ bool TMultishowProject::SaveZvtFile(const QString &fileName)
     Settings.CustomMenuFilename = GetFilenameForFormat(CustomMenu, MenuTVFormat());
     QString error;
     if (!TZvtFile(fileName).Save(Settings, Slideshows, Records, Places, error)) {
-        MessageDlg(QStringLiteral("Your multiple slideshow project could not be saved: ") + error,
-                   TMsgDlgType::mtError, mbOK);
+        Questions().Ask(QStringLiteral("Your multiple slideshow project could not be saved: ") + error,
+                        TMsgDlgType::mtError, mbOK);
         return false;
     }
     Modified = false;
@@ -94,7 +99,7 @@ bool TMultishowProject::AddSlideshow(const QString &fileName, bool check)
         Places.Slideshows = Slideshows;
         WriteZvtSlideshow(Records, file, record, Places);
     } catch (const std::exception &e) {
-        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
+        Questions().Ask(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
         return false;
     }
     Settings.MenuMatchesSlideshowList = false;

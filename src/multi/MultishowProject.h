@@ -2,11 +2,12 @@
 // list in disc order with the records of the slideshows, the custom menu, the project file's name
 // and whether anything changed since it was read or saved. Adding checks and reads a slideshow,
 // removing deletes its prepared video (inside the video folders only), the totals tell whether the
-// disc is full. Messages go through the program's message boxes.
+// disc is full. Messages go to the hooks' host.
 #pragma once
 
 #include "multi/ZvtFile.h"
 #include "multi/ZvtSlideshow.h"
+#include "platform/Dialogs.h"
 
 #include <QList>
 #include <QString>
@@ -22,6 +23,8 @@ struct TMultishowProjectHooks
     std::function<bool(QString &file)> ConvertVideoIfNeeded;
     // Checks a project's files before it is added (true: add it).
     std::function<bool(const QString &file)> CheckSlideshowIsValid;
+    // Where the errors of loading, saving and adding go; none: no window, the log has them.
+    TQuestionHost *Questions = nullptr;
 };
 
 // From this total the slideshows no longer fit on a single-layer DVD.
@@ -69,6 +72,8 @@ public:
     int MenuTVFormat() const;
 
 private:
+    TQuestionHost &Questions() const;
+
     TMultishowProjectHooks FHooks;
 };
 

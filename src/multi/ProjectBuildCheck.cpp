@@ -15,7 +15,8 @@ constexpr int MaxChapters = 10000;
 } // namespace
 
 int ShowMissingFilesPrompt(const QString &projectFile, const QStringList &missing, bool anyFrameFound,
-                           TProjectLoadMode mode, const QString &question, int yes, int no, int cancel)
+                           TProjectLoadMode mode, const QString &question, int yes, int no, int cancel,
+                           TQuestionHost &questions)
 {
     const QString name = QFileInfo(projectFile).fileName();
     QString text;
@@ -32,12 +33,12 @@ int ShowMissingFilesPrompt(const QString &projectFile, const QStringList &missin
     if (missing.size() > MaxListedMissingFiles)
         text += QStringLiteral("etc.\r\n");
     if (mode == TProjectLoadMode::Build && !anyFrameFound) {
-        MessageDlg(text, TMsgDlgType::mtError, mbOK);
+        questions.Ask(text, TMsgDlgType::mtError, mbOK);
         return plcStop;
     }
     const bool withCancel = cancel > -1 && anyFrameFound;
-    const int answer = MessageDlg(text + QStringLiteral("\r\n") + question, TMsgDlgType::mtConfirmation,
-                                  withCancel ? mbYes | mbNo | mbCancel : mbYes | mbNo);
+    const int answer = questions.Ask(text + QStringLiteral("\r\n") + question, TMsgDlgType::mtConfirmation,
+                                     withCancel ? mbYes | mbNo | mbCancel : mbYes | mbNo);
     if (answer == mrYes)
         return yes;
     if (answer == mrNo)
@@ -55,6 +56,7 @@ int LoadProjectForBuild(const QString &file, TProjectLoadMode mode, TVtlProjectC
     };
     TBurnWizardHost baseHost;
     TBurnWizardHost &host = hooks.Host ? *hooks.Host : baseHost;
+    TQuestionHost &questions = hooks.Questions ? *hooks.Questions : NoQuestionHost();
     MultimediaLengthCache().Clear();
     TVtlProjectContents read;
     LoadVtlProjectFile(file, read, frames, nullptr);
@@ -86,21 +88,22 @@ int LoadProjectForBuild(const QString &file, TProjectLoadMode mode, TVtlProjectC
     int code = plcGoOn;
     if (missing.isEmpty()) {
         if (mode == TProjectLoadMode::Check && !contents.Frames.isEmpty())
-            MessageDlg(QStringLiteral("All %1 files for this project were found.")
-                           .arg(contents.Music.size() + contents.Frames.size()),
-                       TMsgDlgType::mtInformation, mbOK);
+            questions.Ask(QStringLiteral("All %1 files for this project were found.")
+                              .arg(contents.Music.size() + contents.Frames.size()),
+                          TMsgDlgType::mtInformation, mbOK);
     } else if (mode == TProjectLoadMode::Build) {
-        code = ShowMissingFilesPrompt(
-            file, missing, !contents.Frames.isEmpty(), mode,
-            QStringLiteral("Are you sure you want to continue building this project?"), plcGoOn, plcStop, -1);
+        code =
+            ShowMissingFilesPrompt(file, missing, !contents.Frames.isEmpty(), mode,
+                                   QStringLiteral("Are you sure you want to continue building this project?"),
+                                   plcGoOn, plcStop, -1, questions);
     } else {
         code = ShowMissingFilesPrompt(file, missing, !contents.Frames.isEmpty(), mode,
                                       QStringLiteral("Do you want to open this project in the editor?"),
-                                      plcOpenInEditor, plcGoOn, plcStop);
+                                      plcOpenInEditor, plcGoOn, plcStop, questions);
     }
     if (code == plcGoOn && contents.Frames.isEmpty()) {
         code = plcStop;
-        MessageDlg(
+        questions.Ask(
             QStringLiteral("The project \"%1\" does not contain any files!").arg(QFileInfo(file).fileName()),
             TMsgDlgType::mtError, mbOK);
     }
@@ -119,7 +122,8 @@ bool CheckSlideshowIsValid(const QString &file, const TProjectLoadHooks &hooks,
     try {
         code = LoadProjectForBuild(file, TProjectLoadMode::Check, contents, frames, hooks);
     } catch (const std::exception &e) {
-        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
+        (hooks.Questions ? *hooks.Questions : NoQuestionHost())
+            .Ask(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
     }
     if (hooks.Log)
         hooks.Log(routine, QStringLiteral("End, Result: ") +

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/VanteloIO.h"
+#include "platform/Dialogs.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,8 @@ struct TProjectLoadHooks
     TBurnWizardHost *Host = nullptr;
     // The slideshow log.
     std::function<void(const QString &routine, const QString &text)> Log;
+    // Where the prompts and errors go; none: no window, each prompt takes its default answer.
+    TQuestionHost *Questions = nullptr;
 };
 
 // Reads file into contents (frames, music and chapters of files that exist only) and frames; a
@@ -43,10 +46,10 @@ struct TProjectLoadHooks
 
 // The missing files of projectFile with the question; yes, no and cancel are the codes the answers
 // give (cancel -1: no Cancel button). Without any frame found, a build stops with an error box and
-// No gives plcStop.
+// No gives plcStop. The prompt goes to the host.
 [[nodiscard]] int ShowMissingFilesPrompt(const QString &projectFile, const QStringList &missing,
                                          bool anyFrameFound, TProjectLoadMode mode, const QString &question,
-                                         int yes, int no, int cancel);
+                                         int yes, int no, int cancel, TQuestionHost &questions);
 
 // The project can be put on the disc: its files are there, or the user goes on without them. Opens
 // nothing itself: openInEditor is called for the answer to open the project in the editor.

@@ -52,12 +52,7 @@ int ShowMessageRequest(const TMessageRequest &request)
 
 int MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext)
 {
-    TMessageRequest request;
-    request.Text = text;
-    request.Type = type;
-    request.Buttons = buttons;
-    request.HelpContext = helpContext;
-    return ShowMessageRequest(request);
+    return MessageBoxHost().Ask(text, type, buttons, helpContext);
 }
 
 namespace {
@@ -68,22 +63,7 @@ const QString &DontShowAgainText()
     return text;
 }
 
-} // namespace
-
-int MessageDlgDontShowAgain(const TMessageCheckOptions &options, bool &dontShow)
-{
-    if (dontShow)
-        return options.DefaultResult;
-    TMessageCheckOptions shown = options;
-    if (shown.CheckCaption.isEmpty())
-        shown.CheckCaption = DontShowAgainText();
-    bool state = false;
-    const int result = MessageDlgWithCheckBox(shown, state);
-    dontShow = state;
-    return result;
-}
-
-int MessageDlgWithCheckBox(const TMessageCheckOptions &options, bool &checked)
+TMessageRequest CheckBoxRequest(const TMessageCheckOptions &options, bool &checked)
 {
     TMessageRequest request;
     request.Caption = options.Caption;
@@ -94,7 +74,71 @@ int MessageDlgWithCheckBox(const TMessageCheckOptions &options, bool &checked)
     request.DefaultResult = options.DefaultResult;
     request.CheckCaption = options.CheckCaption.isEmpty() ? DontShowAgainText() : options.CheckCaption;
     request.CheckBoxState = &checked;
+    return request;
+}
+
+// Nothing is asked while dontShow is set; afterwards dontShow holds the check box's state.
+int askDontShowAgain(const TMessageCheckOptions &options, bool &dontShow,
+                     const std::function<int(const TMessageRequest &)> &ask)
+{
+    if (dontShow)
+        return options.DefaultResult;
+    bool state = false;
+    const int result = ask(CheckBoxRequest(options, state));
+    dontShow = state;
+    return result;
+}
+
+} // namespace
+
+int MessageDlgDontShowAgain(const TMessageCheckOptions &options, bool &dontShow)
+{
+    return askDontShowAgain(options, dontShow, &ShowMessageRequest);
+}
+
+int MessageDlgWithCheckBox(const TMessageCheckOptions &options, bool &checked)
+{
+    return ShowMessageRequest(CheckBoxRequest(options, checked));
+}
+
+int TQuestionHost::AskUser(const TMessageRequest &request)
+{
+    ++boxesShown;
+    qInfo().noquote() << "question without a window:" << request.Text;
+    return request.DefaultResult;
+}
+
+int TQuestionHost::Ask(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext)
+{
+    TMessageRequest request;
+    request.Text = text;
+    request.Type = type;
+    request.Buttons = buttons;
+    request.HelpContext = helpContext;
+    return AskUser(request);
+}
+
+int TQuestionHost::AskDontShowAgain(const TMessageCheckOptions &options, bool &dontShow)
+{
+    return askDontShowAgain(options, dontShow,
+                            [this](const TMessageRequest &request) { return AskUser(request); });
+}
+
+TQuestionHost &NoQuestionHost()
+{
+    static TQuestionHost host;
+    return host;
+}
+
+int TMessageBoxHost::AskUser(const TMessageRequest &request)
+{
     return ShowMessageRequest(request);
+}
+
+TQuestionHost &MessageBoxHost()
+{
+    static TMessageBoxHost host;
+    return host;
 }
 
 void ShowMessage(const QString &text)

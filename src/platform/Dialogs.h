@@ -95,6 +95,32 @@ int MessageDlgWithCheckBox(const TMessageCheckOptions &options, bool &checked);
 int MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext = 0);
 void ShowMessage(const QString &text);
 
+// What a core has to tell or ask the user goes to the host of the window that runs it; a core never
+// shows a box itself. The base has no window: the text goes to the log and every question takes the
+// request's default answer (mrNone when it has none), so that a core runs headless without a box.
+class TQuestionHost
+{
+public:
+    virtual ~TQuestionHost() = default;
+    // Puts the request to the user and gives the button pressed (mrNone when not answered).
+    virtual int AskUser(const TMessageRequest &request);
+    int Ask(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext = 0);
+    // As MessageDlgDontShowAgain, through this host.
+    int AskDontShowAgain(const TMessageCheckOptions &options, bool &dontShow);
+};
+
+// The host without a window.
+[[nodiscard]] TQuestionHost &NoQuestionHost();
+
+// Asks through the program's message boxes: the handler the windows install, or the tests' scripted
+// answers. The windows' hosts ask through it.
+class TMessageBoxHost : public TQuestionHost
+{
+public:
+    int AskUser(const TMessageRequest &request) override;
+};
+[[nodiscard]] TQuestionHost &MessageBoxHost();
+
 // Installs a handler for one scope (tests) and restores the previous one on leaving it.
 class TScopedMessageHandler
 {

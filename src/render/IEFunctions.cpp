@@ -8,6 +8,7 @@
 #include "utility/ImageRoutine.h"
 #include "utility/Routine.h"
 
+#include <QDebug>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -220,6 +221,14 @@ QString TIEFunctions::GetFileTypeName(int FileType)
     default:
         return QStringLiteral("Unknown");
     }
+}
+
+void TIEFunctions::Warn(const QString &text, TMsgDlgType type)
+{
+    if (Questions)
+        Questions->Ask(text, type, mbOK);
+    else
+        qInfo().noquote() << text;
 }
 
 void TIEFunctions::ErrorLog(const QString &text)
@@ -499,9 +508,9 @@ bool TIEFunctions::LoadNonImageFile(QImage &Bitmap, const QString &FileName)
 void TIEFunctions::CheckReadOnlyFile(const QString &FileName)
 {
     if (SafeFileExists(FileName) && IsFileReadOnly(FileName) && !ClearReadOnlyAttr(FileName))
-        MessageDlg(QStringLiteral("An error was encountered resetting the read-only tag on the file, %1.  ")
-                       .arg(FileName),
-                   TMsgDlgType::mtWarning, mbOK);
+        Warn(QStringLiteral("An error was encountered resetting the read-only tag on the file, %1.  ")
+                 .arg(FileName),
+             TMsgDlgType::mtWarning);
 }
 
 bool TIEFunctions::SaveByContent(TImageIO &IO, const QString &FileName)
@@ -665,8 +674,8 @@ bool TIEFunctions::ConvertImageFile(const QString &Source, const QString &Target
     } catch (const Exception &e) {
         ErrorLog(e.Message());
         if (ShowWarning)
-            MessageDlg(QStringLiteral("An error was encountered while converting the image, %1!").arg(Source),
-                       TMsgDlgType::mtWarning, mbOK);
+            Warn(QStringLiteral("An error was encountered while converting the image, %1!").arg(Source),
+                 TMsgDlgType::mtWarning);
         return false;
     }
 }

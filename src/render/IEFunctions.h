@@ -3,6 +3,7 @@
 // Failures become a false result and a message to OnErrorLog.
 #pragma once
 
+#include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "platform/Graphics.h"
 #include "platform/ImageIO.h"
@@ -168,6 +169,8 @@ public:
     TNotifyProgress OnProgress;
     TNotifyIOEvent OnProgressEnd;
     TNotifyErrorLog OnErrorLog;
+    // Where the warnings the user should see go (none: the program's log).
+    TQuestionHost *Questions = nullptr;
 
     TIEFunctionsOptions Options;
 
@@ -242,6 +245,8 @@ public:
 
 private:
     void ErrorLog(const QString &text);
+    // The warning to the user through the host.
+    void Warn(const QString &text, TMsgDlgType type);
     void EndProgress(TImageIO &IO, bool ShowProgress);
     bool Fill(TImageIO &IO, const QString &FileName, int type, bool Sized, int TargetW, int TargetH);
 

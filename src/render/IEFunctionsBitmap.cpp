@@ -525,11 +525,11 @@ void TIEFunctions::DrawStamp(QImage &Bitmap, const TStampOptions &Stamp)
     int boxW = 0, boxH = 0;
     if (!Stamp.ImageFile.isEmpty()) {
         if (!LoadBitmapFromFile(picture, Stamp.ImageFile)) {
-            MessageDlg(
+            Warn(
                 QStringLiteral("An error was encountered while loading the file, %1.  It may be corrupted or "
                                "no longer available")
                     .arg(Stamp.ImageFile),
-                TMsgDlgType::mtInformation, mbOK);
+                TMsgDlgType::mtInformation);
             return;
         }
         boxW = picture.width();

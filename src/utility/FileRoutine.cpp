@@ -940,13 +940,13 @@ void CleanUpTempFolder()
 
 // ---- Changing files and folders ----
 
-bool ForceFolderExists(const QString &folder, bool ask, bool warn)
+bool ForceFolderExists(const QString &folder, TFolderPrompt prompt, TQuestionHost &questions)
 {
     // Nothing to make of an empty name or the root ("/" is the only root; "/ab" is an ordinary folder).
     if (folder.isEmpty() || QDir::cleanPath(folder) == u"/")
         return false;
-    if (ask &&
-        MessageDlg(
+    if (prompt == TFolderPrompt::AskAndWarn &&
+        questions.Ask(
             QStringLiteral("The folder, %1, does not exist.  Would you like to create it?").arg(folder),
             TMsgDlgType::mtConfirmation, mbOK | mbCancel) != mrOk)
         return false;
@@ -957,19 +957,19 @@ bool ForceFolderExists(const QString &folder, bool ask, bool warn)
             throw EError(QStringLiteral("Directory not created"));
         return true;
     } catch (const Exception &) {
-        if (warn)
-            MessageDlg(QStringLiteral("An error was encountered whilst trying to create the folder, %1.")
-                           .arg(folder),
-                       TMsgDlgType::mtWarning, mbOK);
+        if (prompt != TFolderPrompt::None)
+            questions.Ask(QStringLiteral("An error was encountered whilst trying to create the folder, %1.")
+                              .arg(folder),
+                          TMsgDlgType::mtWarning, mbOK);
         return false;
     }
 }
 
-bool EnsureFolderExists(const QString &folder, bool warn)
+bool EnsureFolderExists(const QString &folder)
 {
     if (SafeDirectoryExists(folder))
         return true;
-    return ForceFolderExists(folder, false, warn);
+    return ForceFolderExists(folder);
 }
 
 namespace {
@@ -1105,15 +1105,16 @@ bool AppendToLogFile(const QString &file, const QString &line, bool overwrite, c
     return f.write(bytes) == bytes.size() && f.flush();
 }
 
-bool ConfirmOverwrite(const QString &file)
+bool ConfirmOverwrite(const QString &file, TQuestionHost &questions)
 {
     if (!pathTaken(file))
         return true;
-    return MessageDlg(QStringLiteral("Are you sure you want to overwrite the file, %1?").arg(file),
-                      TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes;
+    return questions.Ask(QStringLiteral("Are you sure you want to overwrite the file, %1?").arg(file),
+                         TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes;
 }
 
-bool ShellDeleteFiles(const QStringList &files, bool allowUndo, bool showErrors, bool silent, bool confirm)
+bool ShellDeleteFiles(const QStringList &files, bool allowUndo, bool showErrors, bool silent, bool confirm,
+                      TQuestionHost &questions)
 {
     Q_UNUSED(silent) // no progress window here
     QStringList items;
@@ -1130,7 +1131,7 @@ bool ShellDeleteFiles(const QStringList &files, bool allowUndo, bool showErrors,
         const QString text =
             allowUndo ? QStringLiteral("Are you sure you want to move %1 to the trash?").arg(what)
                       : QStringLiteral("Are you sure you want to permanently delete %1?").arg(what);
-        if (MessageDlg(text, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
+        if (questions.Ask(text, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
             return false;
     }
     QStringList failed;
@@ -1149,15 +1150,15 @@ bool ShellDeleteFiles(const QStringList &files, bool allowUndo, bool showErrors,
             failed << item;
     }
     if (!failed.isEmpty() && showErrors)
-        MessageDlg(QStringLiteral("Cannot delete %1.").arg(failed.join(QStringLiteral(", "))),
-                   TMsgDlgType::mtError, mbOK);
+        questions.Ask(QStringLiteral("Cannot delete %1.").arg(failed.join(QStringLiteral(", "))),
+                      TMsgDlgType::mtError, mbOK);
     return failed.isEmpty();
 }
 
-bool ShellDeleteSilent(const QString &path, bool showErrors)
+bool ShellDeleteSilent(const QString &path)
 {
     try {
-        return ShellDeleteFiles({path}, false, showErrors, true, false);
+        return ShellDeleteFiles({path}, false, false, true, false);
     } catch (...) {
         return false;
     }
@@ -1167,14 +1168,14 @@ bool ShellDeleteSilent(const QString &path, bool showErrors)
 
 namespace {
 
-bool canEnterFolder(const QString &folder, bool showError)
+bool canEnterFolder(const QString &folder, TQuestionHost *questions)
 {
     const QFileInfo info(folder);
     if (!folder.isEmpty() && info.isDir() && info.isExecutable())
         return true;
-    if (showError)
-        MessageDlg(QStringLiteral("Unable to change to the folder, %1.").arg(folder),
-                   TMsgDlgType::mtInformation, mbOK);
+    if (questions)
+        questions->Ask(QStringLiteral("Unable to change to the folder, %1.").arg(folder),
+                       TMsgDlgType::mtInformation, mbOK);
     return false;
 }
 
@@ -1214,7 +1215,7 @@ void listFolder(QStringList &list, const QString &folder, const TListFolderOptio
 bool ListFolderFiles(QStringList &list, const QString &folder, const TListFolderOptions &options)
 {
     list.clear();
-    if (!canEnterFolder(folder, options.ShowError))
+    if (!canEnterFolder(folder, options.Questions))
         return false;
     TListFolderOptions request = options;
     request.Mask = nativeMask(options.Mask);
@@ -1222,11 +1223,10 @@ bool ListFolderFiles(QStringList &list, const QString &folder, const TListFolder
     return true;
 }
 
-bool ListSubFolders(QStringList &list, const QString &folder, bool fullPaths, TDateTime maxDate,
-                    bool showError)
+bool ListSubFolders(QStringList &list, const QString &folder, bool fullPaths, TDateTime maxDate)
 {
     list.clear();
-    if (!canEnterFolder(folder, showError))
+    if (!canEnterFolder(folder, nullptr))
         return false;
     const QFileInfoList entries =
         QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
@@ -1343,19 +1343,19 @@ bool ShellOpen(const QString &file, const QStringList &parameters)
     return TryShellExecuteVerb(file, parameters, svOpen);
 }
 
-void LaunchDocument(const QString &fileOrAddress)
+void LaunchDocument(const QString &fileOrAddress, TQuestionHost &questions)
 {
     const QUrl address(fileOrAddress);
     const QString scheme = address.scheme().toLower();
     if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !WebBrowserAvailable()) {
-        MessageDlg(NoWebBrowserText(fileOrAddress), TMsgDlgType::mtWarning, mbOK);
+        questions.Ask(NoWebBrowserText(fileOrAddress), TMsgDlgType::mtWarning, mbOK);
         return;
     }
     try {
         ShellExecuteVerb(fileOrAddress, {}, svOpen);
     } catch (const Exception &) {
-        MessageDlg(QStringLiteral("Error encountered launching your web browser"), TMsgDlgType::mtWarning,
-                   mbOK);
+        questions.Ask(QStringLiteral("Error encountered launching your web browser"), TMsgDlgType::mtWarning,
+                      mbOK);
     }
 }
 

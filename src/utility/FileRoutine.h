@@ -2,6 +2,7 @@
 // Paths use "/"; routines that return a folder end it with "/" unless said otherwise.
 #pragma once
 
+#include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 
 #include <QByteArray>
@@ -208,10 +209,18 @@ void CleanUpTempFolder();
 
 // ---- Changing files and folders ----
 
-// Makes the folder and its missing parents, after asking when ask is set; false for an empty name or
-// the root, or when the folder cannot be made (with warn, after a warning).
-[[nodiscard]] bool ForceFolderExists(const QString &folder, bool ask, bool warn);
-bool EnsureFolderExists(const QString &folder, bool warn = false);
+// What ForceFolderExists puts to the user through its host.
+enum class TFolderPrompt
+{
+    None,      // nothing
+    Warn,      // a warning when the folder cannot be made
+    AskAndWarn // first whether to make it, then the warning
+};
+// Makes the folder and its missing parents; false for an empty name or the root, when the user says
+// no, or when the folder cannot be made.
+[[nodiscard]] bool ForceFolderExists(const QString &folder, TFolderPrompt prompt = TFolderPrompt::None,
+                                     TQuestionHost &questions = NoQuestionHost());
+bool EnsureFolderExists(const QString &folder);
 // Copies over the target (written to a temporary name and renamed, keeping the source's date and
 // permissions); with verifySize only true when both sizes agree.
 [[nodiscard]] bool CopyFileVerified(const QString &source, const QString &target, bool verifySize);
@@ -222,10 +231,13 @@ bool DeleteFilesByMask(const QString &folder, const QString &mask);
 [[nodiscard]] bool SaveStringToFile(const QString &file, const QString &text);
 bool AppendToLogFile(const QString &file, const QString &line, bool overwrite = false,
                      const QString &header = {}, const QString &moveTo = {}, int maxMB = 0);
-bool ConfirmOverwrite(const QString &file);
-// Deletes files and folders (each item a path, no wildcards); allowUndo moves them to the trash.
-bool ShellDeleteFiles(const QStringList &files, bool allowUndo, bool showErrors, bool silent, bool confirm);
-bool ShellDeleteSilent(const QString &path, bool showErrors = false);
+// True when the file is free or the user agrees to overwrite it.
+[[nodiscard]] bool ConfirmOverwrite(const QString &file, TQuestionHost &questions);
+// Deletes files and folders (each item a path, no wildcards); allowUndo moves them to the trash. The
+// confirmation and the errors go to the host.
+bool ShellDeleteFiles(const QStringList &files, bool allowUndo, bool showErrors, bool silent, bool confirm,
+                      TQuestionHost &questions = NoQuestionHost());
+bool ShellDeleteSilent(const QString &path);
 
 // ---- Listings ----
 
@@ -242,14 +254,13 @@ struct TListFolderOptions
     bool WithSystem = false;
     bool FullPaths = true;
     bool NoExtension = false;
-    // A folder that cannot be entered is reported in a message box.
-    bool ShowError = false;
+    // A folder that cannot be entered is reported to this host (none: not reported).
+    TQuestionHost *Questions = nullptr;
 };
 // The listing of folder into list; false when the folder cannot be entered.
 bool ListFolderFiles(QStringList &list, const QString &folder, const TListFolderOptions &options = {});
 // The subfolders (names or full paths), without those dated after maxDate when maxDate > 0.
-bool ListSubFolders(QStringList &list, const QString &folder, bool fullPaths = true, TDateTime maxDate = 0,
-                    bool showError = false);
+bool ListSubFolders(QStringList &list, const QString &folder, bool fullPaths = true, TDateTime maxDate = 0);
 // Mounted volumes by their mount points; with onlyTypes only those whose drive type is in types.
 void ListDrives(QStringList &list, bool onlyTypes = false, const QList<int> &types = {});
 // The first local file of a drop into the list (at most one name); false when there is none.
@@ -270,7 +281,8 @@ const QStringList &ShellVerbs();
 void ShellExecuteVerb(const QString &file, const QStringList &parameters, int verb);
 bool TryShellExecuteVerb(const QString &file, const QStringList &parameters, int verb);
 bool ShellOpen(const QString &file, const QStringList &parameters = {});
-void LaunchDocument(const QString &fileOrAddress);
+// Opens the document or web address; a failure is told through the host.
+void LaunchDocument(const QString &fileOrAddress, TQuestionHost &questions);
 
 // True asks a running program to stop; checked every few milliseconds while waiting.
 using TCancelCheck = std::function<bool()>;

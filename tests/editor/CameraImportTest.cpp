@@ -109,7 +109,7 @@ TEST_F(CameraImportTest, NumberedNamesInADatedFolderAndASecondRunTheSameDay)
     options.Naming.Stem = "Photo";
     options.Destination = DatedDestinationFolder(path("Pictures"), day);
     ASSERT_EQ(options.Destination, path("Pictures/") + dateName + "/");
-    ASSERT_TRUE(ForceFolderExists(options.Destination, false, false));
+    ASSERT_TRUE(ForceFolderExists(options.Destination));
     QStringList found;
     ASSERT_EQ(FindSourceFiles(path("card"), GetRetrieveMask(false), found), TFindResult::Found);
     EXPECT_EQ(found, sources); // nothing at the top: the whole tree

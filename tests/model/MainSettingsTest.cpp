@@ -91,6 +91,14 @@ protected:
         });
     }
 
+    // The window's hooks as far as warnings go: each warning is a message the user sees.
+    TMainSettingsHooks Told()
+    {
+        TMainSettingsHooks hooks;
+        hooks.ShowWarning = [this](const QString &text) { messages << text; };
+        return hooks;
+    }
+
     QStringList messages;
     TVtlProject project;
 };
@@ -98,7 +106,7 @@ protected:
 TEST_F(MainSettingsTest, FirstStartGivesEveryDefault)
 {
     const auto handler = Answer(mrNone);
-    TMainSettings settings(project);
+    TMainSettings settings(project, Told());
     settings.readreg();
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
 
@@ -172,7 +180,7 @@ TEST_F(MainSettingsTest, EveryValueSurvivesAWriteAndAReadInAFreshProcess)
     // Read and write back with fresh objects in this process: the records keep every value.
     {
         TVtlProject first;
-        TMainSettings settings(first);
+        TMainSettings settings(first, Told());
         settings.readreg();
         const TBurnDefaults burn = BurnDefaults;
         const TAdvancedOptions advanced = AdvancedOptions;
@@ -186,7 +194,7 @@ TEST_F(MainSettingsTest, EveryValueSurvivesAWriteAndAReadInAFreshProcess)
 
         SetDefaultGlobalSettings();
         TVtlProject second;
-        TMainSettings again(second);
+        TMainSettings again(second, Told());
         again.readreg();
         EXPECT_EQ(BurnDefaults, burn);
         EXPECT_EQ(AdvancedOptions, advanced);
@@ -235,7 +243,7 @@ TEST_F(MainSettingsTest, GarbageInEveryValueReadsAsTheDefaults)
         WriteStore(others);
 
         TVtlProject fresh;
-        TMainSettings settings(fresh);
+        TMainSettings settings(fresh, Told());
         settings.readreg();
         UseStore(QStringLiteral("written%1").arg(round));
         settings.writereg();
@@ -285,7 +293,7 @@ TEST_F(MainSettingsTest, StoredWindowIsClampedIntoTheScreens)
     Write(QStringLiteral("MainWindowMaximized"), QStringLiteral("True"));
     Write(QStringLiteral("ImagePanelwidth"), QStringLiteral("-1"));
     const auto handler = Answer(mrNone);
-    TMainSettingsHooks placed;
+    TMainSettingsHooks placed = Told();
     placed.Screens = [&] { return screens; };
     TMainSettings settings(project, placed);
     settings.readreg();
@@ -294,7 +302,7 @@ TEST_F(MainSettingsTest, StoredWindowIsClampedIntoTheScreens)
     EXPECT_EQ(settings.FImagePanelWidth, 75);
 
     bool safe = true;
-    TMainSettingsHooks hooks;
+    TMainSettingsHooks hooks = Told();
     hooks.IsSafeMode = [&] { return safe; };
     hooks.Screens = [&] { return screens; };
     TMainSettings safeSettings(project, hooks);
@@ -333,7 +341,7 @@ TEST_F(MainSettingsTest, ReaderRules)
 
     int workFilesDeleted = 0;
     const auto handler = Answer(mrNone);
-    TMainSettingsHooks hooks;
+    TMainSettingsHooks hooks = Told();
     hooks.DeleteWorkFiles = [&] { ++workFilesDeleted; };
     TMainSettings settings(project, hooks);
     settings.readreg();
@@ -374,7 +382,7 @@ TEST_F(MainSettingsTest, WriterStoresEverythingInOneWrite)
     // Half-way through the writer (the program folder and the tips are written): the file holds
     // none of it yet, and the store is locked against the other program.
     int midway = 0;
-    TMainSettingsHooks hooks;
+    TMainSettingsHooks hooks = Told();
     hooks.SaveRecentProjects = [&](const QString &, const QString &) {
         ++midway;
         EXPECT_EQ(TFileStamp::Of(store), before);
@@ -404,7 +412,7 @@ TEST_F(MainSettingsTest, PlayerFormReadsTheAuthorsKeyAndWritesOnlyItsOwn)
     const auto handler = Answer(mrOk);
     const QString store = TRegistry::StoreFileName();
     // The authoring program's values are read, its key is never created or written.
-    TMainSettingsHooks hooks;
+    TMainSettingsHooks hooks = Told();
     int recentReads = 0;
     hooks.LoadRecentProjects = [&](const QString &, const QString &) { ++recentReads; };
     hooks.SaveRecentProjects = [&](const QString &, const QString &) { ++recentReads; };
@@ -444,7 +452,7 @@ TEST_F(MainSettingsTest, FailedWriteWarnsOnceAndFreesTheStore)
 {
     const auto handler = Answer(mrOk);
     const QString store = TRegistry::StoreFileName();
-    TMainSettingsHooks hooks;
+    TMainSettingsHooks hooks = Told();
     bool block = true;
     // A folder takes the place of the store file while the writer runs: the file cannot be written.
     hooks.SaveRecentProjects = [&](const QString &, const QString &) {
@@ -473,7 +481,7 @@ TEST_F(MainSettingsTest, DebugLoggingIsConfirmedAtStart)
         messages.clear();
         int splashHidden = 0;
         const auto handler = Answer(answer);
-        TMainSettingsHooks hooks;
+        TMainSettingsHooks hooks = Told();
         hooks.HideSplash = [&] { ++splashHidden; };
         TMainSettings settings(project, hooks);
         settings.readreg();
@@ -506,7 +514,7 @@ TEST_F(MainSettingsTest, SiteVisitReminderAfterHalfAYear)
         messages.clear();
         int opened = 0;
         const auto handler = Answer(mrYes);
-        TMainSettingsHooks hooks;
+        TMainSettingsHooks hooks = Told();
         hooks.OpenMakerWebSite = [&] { ++opened; };
         TMainSettings settings(project, hooks);
         settings.readreg();

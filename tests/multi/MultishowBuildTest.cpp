@@ -19,6 +19,15 @@
 namespace vtl::test {
 namespace {
 
+// The headless wizard as the multi-slideshow window runs it: the build's questions go to the message
+// boxes.
+class TAskingWizard : public THeadlessBurnWizard
+{
+public:
+    using THeadlessBurnWizard::THeadlessBurnWizard;
+    int AskUser(const TMessageRequest &request) override { return ShowMessageRequest(request); }
+};
+
 class TPageHost : public TFakeHost
 {
 public:
@@ -115,7 +124,7 @@ TEST_F(MultishowBuildTest, ThreeSlideshowsBecomeThreeTitlesBehindTheMenuAndASeco
     Add(OnePhotoProject("Alps", 1), "Alps", zfaNextSlideshow);
     Add(OnePhotoProject("Beach", 2), "Beach", zfaReplay);
     Add(Clip("clip.mp4", 3.0), "Clip", zfaReturnToMenu);
-    THeadlessBurnWizard wizard(&pageHost);
+    TAskingWizard wizard(&pageHost);
     wizard.DestinationFolder = path("dvd");
     TMultishowBuild build(wizard, disc);
     ASSERT_EQ(build.Build(), TMultishowBuildResult::Done) << Boxes.join(" | ").toStdString();
@@ -179,7 +188,7 @@ TEST_F(MultishowBuildTest, SlideshowsOfOneNameGetVideosOfTheirOwnForTheChosenFor
     const QString second = OnePhotoProject("Demo", 2, "two", 5);
     Add(first, "Demo", zfaNextSlideshow);
     Add(second, "Demo", zfaReturnToMenu);
-    THeadlessBurnWizard wizard(&pageHost);
+    TAskingWizard wizard(&pageHost);
     wizard.DestinationFolder = path("dvd");
     TMultishowBuild build(wizard, disc);
     ASSERT_EQ(build.Build(), TMultishowBuildResult::Done) << Boxes.join(" | ").toStdString();
@@ -207,7 +216,7 @@ TEST_F(MultishowBuildTest, ABuildWhoseTitlesDoNotMatchTheirSlideshowsFails)
 {
     Add(OnePhotoProject("Alps", 1), "Alps", zfaNextSlideshow);
     Add(OnePhotoProject("Beach", 2), "Beach", zfaReturnToMenu);
-    THeadlessBurnWizard wizard(&pageHost);
+    TAskingWizard wizard(&pageHost);
     wizard.DestinationFolder = path("dvd");
     {
         TMultishowBuild build(wizard, disc);
@@ -236,7 +245,7 @@ TEST_F(MultishowBuildTest, ADVDIsBurnedToAFileDriveWithATitlePerSlideshow)
     Add(OnePhotoProject("Alps", 1), "Alps", zfaNextSlideshow);
     Add(Clip("clip.mp4", 3.0), "Clip", zfaReturnToMenu);
     TDiscJobBurner burner;
-    THeadlessBurnWizard wizard(&pageHost);
+    TAskingWizard wizard(&pageHost);
     wizard.Burner = &burner;
     TMultishowBuild build(wizard, disc);
     const TMultishowBuildResult result = build.Build();
@@ -265,7 +274,7 @@ TEST_F(MultishowBuildTest, APCBuildWritesTheMenuFileWithEveryFinishAction)
     Add(OnePhotoProject("Alps", 1), "Alps", zfaNextSlideshow);
     Add(OnePhotoProject("Beach", 2), "Beach", zfaReplay);
     Add(Clip("clip.mp4", 1.0), "Clip", zfaReturnToMenu);
-    THeadlessBurnWizard wizard(&pageHost);
+    TAskingWizard wizard(&pageHost);
     wizard.DestinationFolder = path("pc");
     TMultishowBuild build(wizard, disc);
     ASSERT_EQ(build.Build(), TMultishowBuildResult::Done) << Boxes.join(" | ").toStdString();
@@ -301,7 +310,7 @@ TEST_F(MultishowBuildTest, AMissingPhotoIsNamedAndTheBuildGoesOnWithoutItOnlyWhe
     for (const int answer : {mrNo, mrYes}) {
         Boxes.clear();
         Answers = {answer};
-        THeadlessBurnWizard wizard(&pageHost);
+        TAskingWizard wizard(&pageHost);
         wizard.DestinationFolder = path(answer == mrYes ? "dvd" : "none");
         TMultishowBuild build(wizard, disc);
         const TMultishowBuildResult result = build.Build();
@@ -327,7 +336,7 @@ TEST_F(MultishowBuildTest, AWidescreenMenuFillsTheWideFrame)
 {
     disc.Settings.VideoFormat = 3;
     Add(OnePhotoProject("Alps", 1), "Alps", zfaReturnToMenu);
-    THeadlessBurnWizard wizard(&pageHost);
+    TAskingWizard wizard(&pageHost);
     wizard.DestinationFolder = path("dvd");
     TMultishowBuild build(wizard, disc);
     ASSERT_EQ(build.Build(), TMultishowBuildResult::Done) << Boxes.join(" | ").toStdString();

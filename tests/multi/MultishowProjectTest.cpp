@@ -33,7 +33,8 @@ protected:
 
     TMessageHandler previous;
 
-    TMultishowProject project;
+    // The wizard's project: its messages go to the message boxes.
+    TMultishowProject project{{{}, {}, &MessageBoxHost()}};
     QStringList Boxes;
 };
 
@@ -94,7 +95,7 @@ TEST_F(MultishowProjectTest, TheProjectFileIsNamedAfterTheProjectAndReopensInOrd
     EXPECT_FALSE(project.Modified);
     EXPECT_EQ(project.MakeZvtFileName(tempDir.path()), path("Trip (2).zvt"));
 
-    TMultishowProject again;
+    TMultishowProject again{{{}, {}, &MessageBoxHost()}};
     again.Places = places;
     ASSERT_TRUE(again.LoadZvtFile(file));
     EXPECT_EQ(again.Slideshows, (QStringList{b, a}));

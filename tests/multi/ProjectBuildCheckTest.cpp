@@ -59,6 +59,7 @@ protected:
         TVtlFrameRecords frames;
         TProjectLoadHooks hooks;
         hooks.Log = [this](const QString &routine, const QString &text) { Log << routine + u' ' + text; };
+        hooks.Questions = &MessageBoxHost();
         return LoadProjectForBuild(file, mode, contents, frames, hooks);
     }
 
@@ -139,7 +140,10 @@ TEST_F(ProjectBuildCheckTest, AProjectWithoutAnyOfItsPhotosCannotBeBuilt)
     EXPECT_EQ(Buttons.last(), mbYes | mbNo);
     Answers = {mrYes};
     bool opened = false;
-    EXPECT_FALSE(CheckSlideshowIsValid(file, {}, [&](const QString &project) { opened = project == file; }));
+    TProjectLoadHooks asking;
+    asking.Questions = &MessageBoxHost();
+    EXPECT_FALSE(
+        CheckSlideshowIsValid(file, asking, [&](const QString &project) { opened = project == file; }));
     EXPECT_TRUE(opened);
 }
 

@@ -372,6 +372,7 @@ TEST_F(BitmapOperationsTest, StampsAndText)
         return mrOk;
     });
     stamp.ImageFile = path("gone.png");
+    ie.Questions = &MessageBoxHost();
     QImage untouched = bitmap;
     ie.DrawStamp(bitmap, stamp);
     EXPECT_EQ(shown, 1);

@@ -209,6 +209,10 @@ TEST_F(IEFunctionsTest, SavingAndConverting)
         boxes << r.Text;
         return mrOk;
     });
+    // Without a host the warning reaches no box; the window's host shows it.
+    EXPECT_FALSE(ie.ConvertImageFile(path("none.png"), path("x.jpg"), false, 60, 60, true, false, 90, false));
+    EXPECT_TRUE(boxes.isEmpty());
+    ie.Questions = &MessageBoxHost();
     EXPECT_FALSE(ie.ConvertImageFile(path("none.png"), path("x.jpg"), false, 60, 60, true, false, 90, false));
     EXPECT_EQ(boxes,
               QStringList{"An error was encountered while converting the image, " + path("none.png") + "!"});

@@ -36,19 +36,22 @@ using vtl::test::writeAll;
 namespace {
 
 // Answers every message box with one result and keeps the texts shown.
-class ScriptedBoxes
+// The window's answers to what the routines ask: every question gets the same answer.
+class ScriptedBoxes : public TQuestionHost
 {
 public:
     explicit ScriptedBoxes(int answer)
-        : FScope([this, answer](const TMessageRequest &r) {
-            Texts << r.Text;
-            return answer;
-        })
+        : FAnswer(answer)
     {}
+    int AskUser(const TMessageRequest &request) override
+    {
+        Texts << request.Text;
+        return FAnswer;
+    }
     QStringList Texts;
 
 private:
-    TScopedMessageHandler FScope;
+    int FAnswer;
 };
 
 mode_t modeOf(const QString &path)
@@ -280,7 +283,7 @@ TEST_F(FileChanges, ShellDeleteRemovesListedItemsOnly)
     EXPECT_TRUE(QFileInfo::exists(path("other.txt")));
     {
         ScriptedBoxes boxes(mrNo);
-        EXPECT_FALSE(ShellDeleteFiles({path("other.txt")}, false, true, false, true));
+        EXPECT_FALSE(ShellDeleteFiles({path("other.txt")}, false, true, false, true, boxes));
         EXPECT_EQ(boxes.Texts.size(), 1);
         EXPECT_TRUE(QFileInfo::exists(path("other.txt")));
     }
@@ -335,16 +338,16 @@ TEST_F(FileChanges, AppendMovesAnOversizedLogAside)
 TEST_F(FileChanges, ForceFolderExists)
 {
     // "/" is the only root; any other name, however short, is a folder to make.
-    EXPECT_FALSE(ForceFolderExists("/", false, false));
-    EXPECT_FALSE(ForceFolderExists("//", false, false));
-    EXPECT_FALSE(ForceFolderExists("", false, false));
+    EXPECT_FALSE(ForceFolderExists("/"));
+    EXPECT_FALSE(ForceFolderExists("//"));
+    EXPECT_FALSE(ForceFolderExists(""));
     EXPECT_TRUE(EnsureFolderExists("/"));
-    EXPECT_TRUE(ForceFolderExists("/tmp", false, false));
+    EXPECT_TRUE(ForceFolderExists("/tmp"));
     {
         const QString saved = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(tempDir.path()));
-        const bool made = ForceFolderExists("ab", false, false);
-        const bool nested = ForceFolderExists("c/d", false, false);
+        const bool made = ForceFolderExists("ab");
+        const bool nested = ForceFolderExists("c/d");
         QDir::setCurrent(saved);
         EXPECT_TRUE(made);
         EXPECT_TRUE(QFileInfo(path("ab")).isDir());
@@ -353,7 +356,7 @@ TEST_F(FileChanges, ForceFolderExists)
     }
     {
         ScriptedBoxes boxes(mrCancel);
-        EXPECT_FALSE(ForceFolderExists(path("a/b"), true, true));
+        EXPECT_FALSE(ForceFolderExists(path("a/b"), TFolderPrompt::AskAndWarn, boxes));
         EXPECT_FALSE(QFileInfo::exists(path("a")));
         ASSERT_EQ(boxes.Texts.size(), 1);
         EXPECT_EQ(boxes.Texts[0],
@@ -361,13 +364,13 @@ TEST_F(FileChanges, ForceFolderExists)
     }
     {
         ScriptedBoxes boxes(mrOk);
-        EXPECT_TRUE(ForceFolderExists(path("a/b"), true, true));
+        EXPECT_TRUE(ForceFolderExists(path("a/b"), TFolderPrompt::AskAndWarn, boxes));
         EXPECT_TRUE(QFileInfo(path("a/b")).isDir());
     }
     writeAll(path("file"), "x");
     {
         ScriptedBoxes boxes(mrOk);
-        EXPECT_FALSE(ForceFolderExists(path("file/sub"), false, true));
+        EXPECT_FALSE(ForceFolderExists(path("file/sub"), TFolderPrompt::Warn, boxes));
         ASSERT_EQ(boxes.Texts.size(), 1);
         EXPECT_EQ(boxes.Texts[0],
                   "An error was encountered whilst trying to create the folder, " + path("file/sub") + ".");
@@ -378,10 +381,11 @@ TEST_F(FileChanges, ForceFolderExists)
 
 TEST_F(FileChanges, ConfirmOverwrite)
 {
-    EXPECT_TRUE(ConfirmOverwrite(path("new")));
-    writeAll(path("old"), "x");
     ScriptedBoxes no(mrNo);
-    EXPECT_FALSE(ConfirmOverwrite(path("old")));
+    EXPECT_TRUE(ConfirmOverwrite(path("new"), no));
+    EXPECT_TRUE(no.Texts.isEmpty());
+    writeAll(path("old"), "x");
+    EXPECT_FALSE(ConfirmOverwrite(path("old"), no));
     EXPECT_EQ(no.Texts.value(0), "Are you sure you want to overwrite the file, " + path("old") + "?");
 }
 
@@ -467,7 +471,7 @@ TEST_F(Listing, MissingFolder)
     QStringList list{"stale"};
     ScriptedBoxes boxes(mrOk);
     TListFolderOptions options = Masked("*", "");
-    options.ShowError = true;
+    options.Questions = &boxes;
     EXPECT_FALSE(ListFolderFiles(list, path("none"), options));
     EXPECT_TRUE(list.isEmpty());
     EXPECT_EQ(boxes.Texts, QStringList({"Unable to change to the folder, " + path("none") + "."}));
@@ -717,7 +721,7 @@ TEST(ShellExecute, RejectsUnknownSchemesAndVerbs)
     EXPECT_FALSE(TryShellExecuteVerb("/bin/true", {}, 7));
     EXPECT_FALSE(TryShellExecuteVerb("", {}, svOpen));
     ScriptedBoxes boxes(mrOk);
-    LaunchDocument("ftp://example.org/");
+    LaunchDocument("ftp://example.org/", boxes);
     EXPECT_EQ(boxes.Texts, QStringList({"Error encountered launching your web browser"}));
 }
 

@@ -142,7 +142,7 @@ void TMainToolCommands::ShowOptionsDialog()
     hooks.ViewWorkFolder = [this] {
         const QString folder = FWidgets.Session->Files().GetWorkFolder(true);
         if (!folder.isEmpty())
-            LaunchDocument(folder);
+            LaunchDocument(folder, MessageBoxHost());
     };
     hooks.SelectDetailsColumns = [this](QWidget *owner) {
         if (vtl::SelectDetailsColumns(owner, FWidgets.Session->Settings().ColumnLayout))

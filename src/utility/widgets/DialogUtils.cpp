@@ -237,7 +237,7 @@ void ShowSaveDialog(const QString &title, const QString &filter, bool askOverwri
     QString chosen;
     if (!ExecuteSaveDialogExt(*dialog, filter, chosen))
         return;
-    if (!askOverwrite || ConfirmOverwrite(chosen))
+    if (!askOverwrite || ConfirmOverwrite(chosen, MessageBoxHost()))
         file = chosen;
 }
 

@@ -237,7 +237,7 @@ void TShellTree::OpenInFileManager()
 {
     const QString folder = Path();
     if (!folder.isEmpty())
-        LaunchDocument(folder);
+        LaunchDocument(folder, MessageBoxHost());
 }
 
 QStringList TShellTree::VolumeRoots()
