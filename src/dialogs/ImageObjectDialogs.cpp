@@ -7,20 +7,26 @@
 #include "platform/Dialogs.h"
 #include "utility/VtlImage.h"
 #include "utility/widgets/ColorComboBox.h"
+#include "utility/widgets/ListRoutine.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -189,6 +195,11 @@ void TdlgInsertImage::accept()
 
 // ---- Clip art ----
 
+namespace {
+// The edge of the square a clip-art picture is fitted into in the list.
+constexpr int ClipArtThumbnailSize = 48;
+} // namespace
+
 TdlgInsertClipArt::TdlgInsertClipArt(const QString &clipArtFolder, const QString &presetFile, QWidget *parent)
     : QDialog(parent)
     , FFolder(clipArtFolder)
@@ -200,13 +211,22 @@ TdlgInsertClipArt::TdlgInsertClipArt(const QString &clipArtFolder, const QString
     auto *layout = new QVBoxLayout(this);
     cmbCategory = new QComboBox(this);
     cmbCategory->setObjectName(QStringLiteral("cmbCategory"));
+    // Each category beside a folder picture; each picture of the list by its thumbnail and name.
+    FCategoryPicture = style()->standardIcon(QStyle::SP_DirIcon).pixmap(16, 16).toImage();
+    SetOwnerDraw(*cmbCategory, [this](const TOwnerDrawItem &item) {
+        DrawListItemBitmap(item.Control, item.Canvas, item.Rect, item.Text, FCategoryPicture);
+    });
+    FixComboItemHeight(*cmbCategory);
     layout->addWidget(cmbCategory);
     auto *row = new QHBoxLayout;
     lstClipArt = new QListWidget(this);
     lstClipArt->setObjectName(QStringLiteral("lstClipArt"));
-    lstClipArt->setViewMode(QListView::IconMode);
-    lstClipArt->setIconSize(QSize(64, 64));
-    lstClipArt->setResizeMode(QListView::Adjust);
+    lstClipArt->setUniformItemSizes(true);
+    TOwnerDrawDelegate *pictures = SetOwnerDraw(*lstClipArt, [this](const TOwnerDrawItem &item) {
+        const QString file = lstClipArt->item(item.Index)->data(Qt::UserRole).toString();
+        DrawListItemBitmap(item.Control, item.Canvas, item.Rect, item.Text, Thumbnail(file));
+    });
+    pictures->SetItemHeight(ClipArtThumbnailSize + 4);
     row->addWidget(lstClipArt, 1);
     FPreview = new QLabel(this);
     FPreview->setObjectName(QStringLiteral("imgSample"));
@@ -231,7 +251,10 @@ TdlgInsertClipArt::TdlgInsertClipArt(const QString &clipArtFolder, const QString
     if (categories.isEmpty())
         MessageDlg(QStringLiteral("Your Clip Art cannot be found.  Please reinstall DVD Vantelo"),
                    TMsgDlgType::mtError, mbOK);
-    cmbCategory->addItems(categories);
+    // The closed box shows the folder picture too.
+    const QIcon folder(QPixmap::fromImage(FCategoryPicture));
+    for (const QString &category : categories)
+        cmbCategory->addItem(folder, category);
     const QString wanted = InsertClipArtDialogSettings.InsertClipArtDialogShowAll || FChosen.isEmpty()
                                ? AllClipArtCategory
                                : QFileInfo(FChosen).dir().dirName();
@@ -266,11 +289,12 @@ void TdlgInsertClipArt::FillFiles()
         files.prepend(FPreset);
     const QString select = category == AllClipArtCategory && !FPreset.isEmpty() ? FPreset : FChosen;
     const QString keep = FChosen;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     lstClipArt->clear();
     int selectRow = 0;
     for (int i = 0; i < files.size(); ++i) {
-        auto *item =
-            new QListWidgetItem(QIcon(files.at(i)), QFileInfo(files.at(i)).completeBaseName(), lstClipArt);
+        auto *item = new QListWidgetItem(QFileInfo(files.at(i)).completeBaseName(), lstClipArt);
         item->setData(Qt::UserRole, files.at(i));
         if (files.at(i) == select)
             selectRow = i;
@@ -302,6 +326,24 @@ void TdlgInsertClipArt::ShowPreview()
     FPreview->setPixmap(
         QPixmap::fromImage(picture.Picture.scaled(FPreview->size().expandedTo(FPreview->minimumSize()),
                                                   Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+QImage TdlgInsertClipArt::Thumbnail(const QString &file)
+{
+    QImage thumbnail;
+    if (FThumbnails.GetBitmap(thumbnail, file))
+        return thumbnail;
+    // Read as the preview reads it; a file that cannot be read keeps an empty square, tried once.
+    TVtlImage picture;
+    if (LoadPageImage(picture, file, nullptr) && !picture.Picture.isNull()) {
+        thumbnail = picture.Picture.scaled(ClipArtThumbnailSize, ClipArtThumbnailSize, Qt::KeepAspectRatio,
+                                           Qt::SmoothTransformation);
+    } else {
+        thumbnail = QImage(ClipArtThumbnailSize, ClipArtThumbnailSize, QImage::Format_ARGB32);
+        thumbnail.fill(Qt::transparent);
+    }
+    FThumbnails.AddBitmap(thumbnail, file);
+    return thumbnail;
 }
 
 QStringList TdlgInsertClipArt::ListedFiles() const

@@ -2,6 +2,7 @@
 // and a picture from the program's clip-art collection, browsed by category.
 #pragma once
 
+#include "model/ProjectCaches.h"
 #include "platform/Graphics.h"
 #include "utility/VtlImage.h"
 
@@ -72,8 +73,12 @@ public:
     void done(int result) override;
 
 private:
+    // The picture a list item shows: the file fitted into the thumbnail square, kept in the cache.
+    [[nodiscard]] QImage Thumbnail(const QString &file);
     void FillFiles();
     void ShowPreview();
+    TVtlImageThumbnailCache FThumbnails{80};
+    QImage FCategoryPicture;
     QString FFolder;
     QString FPreset;
     QString FChosen;

@@ -3,6 +3,7 @@
 #include "model/Globals.h"
 #include "model/ProjectTypes.h"
 #include "output/OutputFormats.h"
+#include "platform/ImageIO.h"
 #include "platform/ImageProc.h"
 #include "utility/FileRoutine.h"
 #include "utility/Rounding.h"
@@ -518,8 +519,7 @@ bool TImageEditSession::SaveAs(const QString &file, int quality)
 {
     if (FPicture.isNull() || file.isEmpty())
         return false;
-    QImage picture = FPicture;
-    if (!FIE.SaveBitmap(picture, file, false, quality, true))
+    if (!WritePicture(file, quality))
         return false;
     FSaveFileName = file;
     FSavedAs = true;
@@ -545,10 +545,24 @@ bool TImageEditSession::SaveEdited(const TImageSaveChoice &choice, int quality, 
     if (!FAllowEditing || !FModified || FSavedAs)
         return false;
     const QString target = SaveTarget(choice);
-    QImage picture = FPicture;
-    if (!FIE.SaveBitmap(picture, target, false, quality, true))
+    if (!WritePicture(target, quality))
         return false;
     fileName = target;
+    return true;
+}
+
+bool TImageEditSession::WritePicture(const QString &file, int quality)
+{
+    // Read before writing: the target may be the original itself.
+    QByteArray original;
+    QString error;
+    const bool haveOriginal = ReadFileBytes(FFileName, original, error);
+    QImage picture = FPicture;
+    if (!FIE.SaveBitmap(picture, file, false, quality, true))
+        return false;
+    // The picture is written; metadata that cannot follow costs only the date and caption texts.
+    if (haveOriginal && !CopyPictureMetadata(original, file, picture.size(), error))
+        qWarning("Metadata not copied to %s: %s", qUtf8Printable(file), qUtf8Printable(error));
     return true;
 }
 

@@ -145,18 +145,22 @@ public:
     // Whether closing without OK should ask "Save changes to your image?" (never when nothing would be
     // written).
     [[nodiscard]] bool AskSaveOnClose() const;
-    // Save As: the picture to file; on success SaveFileName and SavedAs.
+    // Save As: the picture to file, with the photo's EXIF and IPTC data; on success SaveFileName and
+    // SavedAs.
     [[nodiscard]] bool SaveAs(const QString &file, int quality);
     // The file the edited picture goes to: the Save As file when there was one (so an OK after a Save
     // As never writes the original when a copy was asked for), the copy when asked for, else the file;
     // a format the program cannot write becomes ".jpeg".
     [[nodiscard]] QString SaveTarget(const TImageSaveChoice &choice) const;
-    // Writes the picture to SaveTarget; true and fileName set to it on success. Nothing is written in
-    // view-only mode, or right after a Save As.
+    // Writes the picture to SaveTarget with the photo's EXIF and IPTC data (its date and caption stay);
+    // true and fileName set to it on success. Nothing is written in view-only mode, or right after a
+    // Save As.
     [[nodiscard]] bool SaveEdited(const TImageSaveChoice &choice, int quality, QString &fileName);
 
 private:
     void ProcessorSnapshot();
+    // The picture written to file, carrying over the metadata of the file loaded.
+    bool WritePicture(const QString &file, int quality);
     void Changed();
     bool Editable() const { return FAllowEditing && !FPicture.isNull(); }
 

@@ -232,6 +232,13 @@ bool JpegLosslessRotate(const QString &source, const QString &target, int angle,
 // Writes EXIF orientation into a JPEG file without re-encoding its picture (temporary file and rename).
 bool JpegWriteOrientation(const QString &fileName, int orientation, QString &error);
 
+// Copies the EXIF and IPTC data of a picture file's content (source) into the JPEG or PNG file target,
+// written from it after editing: orientation 1, the pixel size pictureSize, no thumbnail. True when
+// there was nothing to copy or target is of another type; false with error when target cannot be
+// rewritten.
+[[nodiscard]] bool CopyPictureMetadata(const QByteArray &source, const QString &target, QSize pictureSize,
+                                       QString &error);
+
 // Applies an EXIF orientation (1..8) to a picture: the picture as it should be shown.
 QImage ApplyOrientation(const QImage &image, int orientation);
 

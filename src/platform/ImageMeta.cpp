@@ -3,6 +3,8 @@
 #include "platform/ImageCodecs.h"
 
 #include <exiv2/exiv2.hpp>
+#include <iterator>
+#include <set>
 
 namespace vtl::codec {
 
@@ -51,6 +53,15 @@ int IntOf(const Exiv2::ExifData &exif, const char *key, int fallback)
     if (it == exif.end() || it->count() == 0)
         return fallback;
     return static_cast<int>(it->toLong(0));
+}
+
+// The TIFF tags of the first directory that describe how a picture's pixels are stored, not the photo.
+bool IsPictureLayoutTag(uint16_t tag)
+{
+    static const std::set<uint16_t> tags{0x00fe, 0x00ff, 0x0100, 0x0101, 0x0102, 0x0103, 0x0106,
+                                         0x0111, 0x0115, 0x0116, 0x0117, 0x011c, 0x0142, 0x0143,
+                                         0x0144, 0x0145, 0x014a, 0x0201, 0x0202};
+    return tags.count(tag) > 0;
 }
 
 } // namespace
@@ -176,6 +187,59 @@ bool JpegWriteOrientation(const QString &fileName, int orientation, QString &err
         Exiv2::DataBuf buf = io.read(size);
         const QByteArray result(reinterpret_cast<const char *>(buf.pData_), buf.size_);
         return WriteFileAtomic(fileName, result, error);
+    } catch (const std::exception &e) {
+        error = QString::fromLocal8Bit(e.what());
+        return false;
+    }
+}
+
+bool CopyPictureMetadata(const QByteArray &source, const QString &target, QSize pictureSize, QString &error)
+{
+    codec::QuietExiv2();
+    try {
+        auto from = codec::OpenPicture(source);
+        if (!from.get())
+            return true;
+        from->readMetadata();
+        Exiv2::ExifData exif = from->exifData();
+        const Exiv2::IptcData &iptc = from->iptcData();
+        if (exif.empty() && iptc.empty())
+            return true;
+        QByteArray data;
+        if (!ReadFileBytes(target, data, error))
+            return false;
+        const int type = TImageIO::FindBufferFormat(data);
+        if (type != ioJPEG && type != ioPNG)
+            return true; // only these carry the blocks without rewriting the picture's own structure
+        auto to = codec::OpenPicture(data);
+        if (!to.get())
+            return true;
+        to->readMetadata();
+        if (!exif.empty()) {
+            // The picture was written upright at its new size; the old thumbnail and the layout of a
+            // TIFF-based original no longer describe it.
+            Exiv2::ExifThumb(exif).erase();
+            for (auto it = exif.begin(); it != exif.end();) {
+                const std::string group = it->groupName();
+                const bool structure = group != "Image" && group != "Photo" && group != "GPSInfo" &&
+                                       group != "Iop" && !Exiv2::ExifTags::isMakerGroup(group);
+                const bool layout = group == "Image" && codec::IsPictureLayoutTag(it->tag());
+                it = structure || layout ? exif.erase(it) : std::next(it);
+            }
+            exif["Exif.Image.Orientation"] = static_cast<uint16_t>(1);
+            if (pictureSize.isValid()) {
+                exif["Exif.Photo.PixelXDimension"] = static_cast<uint32_t>(pictureSize.width());
+                exif["Exif.Photo.PixelYDimension"] = static_cast<uint32_t>(pictureSize.height());
+            }
+            to->setExifData(exif);
+        }
+        to->setIptcData(iptc);
+        to->writeMetadata();
+        Exiv2::BasicIo &io = to->io();
+        io.seek(0, Exiv2::BasicIo::beg);
+        const Exiv2::DataBuf buf = io.read(static_cast<long>(io.size()));
+        const QByteArray result(reinterpret_cast<const char *>(buf.pData_), buf.size_);
+        return WriteFileAtomic(target, result, error);
     } catch (const std::exception &e) {
         error = QString::fromLocal8Bit(e.what());
         return false;

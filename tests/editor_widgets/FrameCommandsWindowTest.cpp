@@ -5,13 +5,16 @@
 
 #include "dialogs/EditImageDialog.h"
 #include "dialogs/InsertMapDialog.h"
+#include "editor/FrameCaptions.h"
 #include "editor/widgets/FrameCommandsWindow.h"
 #include "editor/widgets/MainActions.h"
 #include "editor/widgets/MainWindow.h"
 #include "editor/widgets/MoveFramesDialog.h"
 #include "model/Globals.h"
+#include "model/ProjectCaches.h"
 #include "model/UndoWithIni.h"
 #include "platform/Dialogs.h"
+#include "render/IEFunctions.h"
 #include "utility/ThumbnailLayout.h"
 
 #include <QAction>
@@ -24,7 +27,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
+#include <exiv2/exiv2.hpp>
 
 namespace vtl::test {
 namespace {
@@ -239,6 +244,61 @@ TEST_F(FrameCommandsWindowTest, EditImageOpensTheImageEditorOnTheFramePicture)
     EXPECT_EQ(copyOffered, !frame.startsWith(window->Session().Files().GetWorkFolder(false)));
     EXPECT_EQ(window->Session().GetFrameFilename(1), frame);
     EXPECT_FALSE(window->Session().Files().ProjectChanged());
+}
+
+// The image editor's picture keeps the photo's EXIF date and IPTC caption, whether it goes to a copy or
+// over the photo itself, so a caption made of them reads the same after editing.
+TEST_F(FrameCommandsWindowTest, TheImageEditorKeepsThePhotosDateAndCaption)
+{
+    const QString captionTemplate = QStringLiteral("%FileDate% %FileTime% - %IPTC-Description%");
+    for (const bool toCopy : {true, false}) {
+        Start(1);
+        Select({0}, 0);
+        const QString photo = window->Session().GetFrameFilename(0);
+        {
+            auto image = Exiv2::ImageFactory::open(photo.toStdString());
+            image->readMetadata();
+            Exiv2::ExifData exif;
+            exif["Exif.Photo.DateTimeOriginal"] = "2010:05:01 14:30:00";
+            exif["Exif.Image.Make"] = "Morvik";
+            image->setExifData(exif);
+            Exiv2::IptcData iptc;
+            iptc["Iptc.Application2.Caption"] = "Harbour at dawn";
+            image->setIptcData(iptc);
+            image->writeMetadata();
+        }
+        FileInformationCache().Remove(photo);
+        const QString before = GetFrameCaptionFromTemplate(window->Session(), photo, captionTemplate);
+        ASSERT_TRUE(before.endsWith(QStringLiteral(" - Harbour at dawn"))) << before.toStdString();
+
+        // Turns the picture in the editor and closes it with OK, through its own controls.
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *editor = qobject_cast<TEditImageDialog *>(QApplication::activeModalWidget());
+            if (!editor || editor->Session().Picture().isNull() || !editor->actRotateRight->isEnabled())
+                return;
+            poll.stop();
+            editor->actRotateRight->trigger();
+            editor->chkSaveChangesToCopy->setChecked(toCopy);
+            QTest::mouseClick(editor->btnok, Qt::LeftButton);
+        });
+        poll.start();
+        AnsweredMessages messages(mrOk);
+        Run(Named<QAction>(*window, "actEditImage"));
+        EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join('|').toStdString();
+
+        const QString edited = window->Session().GetFrameFilename(0);
+        EXPECT_EQ(edited != photo, toCopy) << edited.toStdString();
+        ASSERT_EQ(QImage(edited).size(), QSize(240, 320)) << edited.toStdString();
+        FileInformationCache().Remove(edited);
+        EXPECT_EQ(GetFrameCaptionFromTemplate(window->Session(), edited, captionTemplate).toStdString(),
+                  before.toStdString())
+            << "to copy: " << toCopy;
+        // Written upright: no orientation turns it again.
+        EXPECT_EQ(TIEFunctions().GetJPEGOrientation(edited, false), 1);
+        window.reset();
+    }
 }
 
 // Rotating turns the photo; one undo step turns it back.

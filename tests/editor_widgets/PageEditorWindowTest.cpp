@@ -3,9 +3,11 @@
 #include "MainWindowTestSupport.h"
 #include "MediaTestSupport.h"
 
+#include "dialogs/ImageObjectDialogs.h"
 #include "dialogs/TextObjectDialog.h"
 #include "dialogs/TitlePageEditor.h"
 #include "editor/MainSession.h"
+#include "editor/SessionFolders.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/Globals.h"
 #include "model/MainSettings.h"
@@ -25,13 +27,20 @@
 #include "render/widgets/ImageView.h"
 #include "utility/ThumbnailLayout.h"
 #include "utility/widgets/FontComboBox.h"
+#include "utility/widgets/ListRoutine.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 
 namespace vtl::test {
@@ -274,6 +283,77 @@ TEST_F(PageEditorWindowTest, AFontChosenAndRevealSwitchedOffInTheEditorStayForTh
     ASSERT_TRUE(reg.OpenKey(VtlRegistryKey, false));
     EXPECT_EQ(reg.ReadString("DefaultFontSize"), "40");
     EXPECT_EQ(reg.ReadString("DefaultTitlePageRevealEffectEnabled"), "False");
+}
+
+// The clip-art dialog from the page editor of a title frame: the shipped categories each beside a folder
+// picture, every shipped picture listed by its thumbnail, and the chosen one placed on the page.
+TEST_F(PageEditorWindowTest, TheClipArtDialogShowsTheShippedPicturesByCategoryWithThumbnails)
+{
+    InstallPageServices(); // as the program does at start
+    const QString oldProgram = TSessionFolders::GetProgramFolder();
+    TSessionFolders::SetProgramFolder(QStringLiteral(VTL_SHIPPED_DATA));
+    const auto restore = qScopeGuard([&] { TSessionFolders::SetProgramFolder(oldProgram); });
+    InsertClipArtDialogSettings = {};
+    auto window = Start({MakeProject(QStringLiteral("Party"), 1)});
+    DefaultTemplate.clear();
+
+    QStringList categories;
+    int allPictures = 0;
+    QString placed;
+    QTimer::singleShot(0, [&] {
+        auto *editor = dynamic_cast<TdlgTitlePageEditor *>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        QTimer::singleShot(0, [&] {
+            auto *dialog = dynamic_cast<TdlgInsertClipArt *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            for (int i = 0; i < dialog->cmbCategory->count(); ++i)
+                categories << dialog->cmbCategory->itemText(i);
+            allPictures = dialog->lstClipArt->count();
+            // Both lists draw their own items: a picture beside each text.
+            EXPECT_NE(dynamic_cast<TOwnerDrawDelegate *>(dialog->cmbCategory->itemDelegate()), nullptr);
+            EXPECT_NE(dynamic_cast<TOwnerDrawDelegate *>(dialog->lstClipArt->itemDelegate()), nullptr);
+
+            dialog->cmbCategory->showPopup();
+            QApplication::processEvents();
+            QDir().mkpath(QStringLiteral(VANTELO_GRAB_FOLDER));
+            (void)dialog->cmbCategory->view()->grab().save(
+                QStringLiteral(VANTELO_GRAB_FOLDER "/ClipArtCategories.png"));
+            dialog->cmbCategory->hidePopup();
+            dialog->cmbCategory->setCurrentText(QStringLiteral("Shapes"));
+            const QStringList shapes = dialog->ListedFiles();
+            const int heart = shapes.indexOf(QStringLiteral(VTL_SHIPPED_DATA "/ClipArt/Shapes/Heart.png"));
+            ASSERT_GE(heart, 0) << shapes.join(u'|').toStdString();
+            dialog->lstClipArt->setCurrentRow(heart);
+            QApplication::processEvents();
+            const QImage shot = dialog->grab().toImage();
+            (void)shot.save(QStringLiteral(VANTELO_GRAB_FOLDER "/ClipArtDialog.png"));
+            // The heart's row shows the red heart at its left, ahead of its name.
+            const QRect row = dialog->lstClipArt->visualItemRect(dialog->lstClipArt->item(heart));
+            EXPECT_GE(row.height(), 48);
+            const QImage list = dialog->lstClipArt->viewport()->grab().toImage();
+            int red = 0;
+            for (int y = row.top(); y <= row.bottom(); ++y)
+                for (int x = row.left(); x < row.left() + 52; ++x) {
+                    const QRgb p = list.pixel(x, y);
+                    red += qRed(p) > 180 && qGreen(p) < 80 && qBlue(p) < 110;
+                }
+            EXPECT_GT(red, 400) << "no heart in its row (ClipArtDialog.png)";
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
+        });
+        editor->tbiAddClipArt->trigger();
+        for (QWidget *object : editor->findChildren<QWidget *>())
+            if (const auto *image = dynamic_cast<TVtlImageControl *>(object))
+                placed = image->Image().Filename;
+        editor->reject();
+    });
+    Named<QAction>(*window, "actTitleFrame")->trigger();
+
+    EXPECT_EQ(categories,
+              (QStringList{QStringLiteral("All Clip Art"), QStringLiteral("Celebrations"),
+                           QStringLiteral("Nature"), QStringLiteral("Shapes"), QStringLiteral("Travel")}));
+    EXPECT_EQ(allPictures, 14);
+    EXPECT_EQ(placed, QStringLiteral(VTL_SHIPPED_DATA "/ClipArt/Shapes/Heart.png"));
+    EXPECT_EQ(InsertClipArtDialogSettings.DefaultClipArtFilename, placed);
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // The main window's paths into the wizards: Burn Disk opens the real burn wizard on the project, the
 // settings panel's buttons reach the project options, and the burn wizard's services are the window's.
 #include "MainWindowTestSupport.h"
+#include "MediaTestSupport.h"
 
 #include "dialogs/ProjectOptionsDialog.h"
 
 #include "dialogs/BurnDiskWizard.h"
+#include "dialogs/MultishowWizard.h"
 #include "editor/OutputWizards.h"
 #include "editor/Preview.h"
 #include "editor/ProjectDialogs.h"
@@ -12,6 +14,7 @@
 #include "editor/widgets/MainWindow.h"
 #include "editor/widgets/OutputWizardsWindow.h"
 #include "editor/widgets/PreviewCommandsWindow.h"
+#include "model/MainSettings.h"
 #include "output/BurnRequest.h"
 #include "output/BurnWizardPages.h"
 #include "platform/Dialogs.h"
@@ -19,10 +22,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -193,6 +200,56 @@ TEST_F(WizardCommandsWindowTest, SaveImageSavesTheCurrentFrameWithThePreviewPaus
     window.PreviewCommands().tbpSaveImageClick();
     EXPECT_EQ(dialogs.Asked, 3);
     EXPECT_TRUE(told.isEmpty());
+}
+
+// The multi-slideshow wizard's menu music is chosen starting in the main window's music folder, and
+// the folder of the file chosen becomes that folder.
+TEST_F(WizardCommandsWindowTest, TheMultiSlideshowMenuMusicStartsInAndSetsTheMusicFolder)
+{
+    const QString tunes = path(QStringLiteral("tunes"));
+    const QString songs = path(QStringLiteral("songs"));
+    QDir().mkpath(tunes);
+    QDir().mkpath(songs);
+    writeToneWav(tunes + QStringLiteral("/old.wav"), 0.2);
+    const QString chosen = songs + QStringLiteral("/menu.wav");
+    writeToneWav(chosen, 0.2);
+    TScopedMessageHandler handler([](const TMessageRequest &) { return mrOk; });
+    auto window = Start({MakeProject(QStringLiteral("Tunes"), 1)});
+    window->Session().Settings().FDefaultMusicFolder = tunes;
+
+    QString startedIn;
+    QString musicShown;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *browser = qobject_cast<QFileDialog *>(modal)) {
+            startedIn = browser->directory().absolutePath();
+            browser->selectFile(chosen);
+            static_cast<QDialog *>(browser)->accept(); // as its Open button does
+            return;
+        }
+        auto *wizard = qobject_cast<TdlgMultiShow *>(modal);
+        if (!wizard)
+            return;
+        if (wizard->edtMusicFilename->text() == chosen) {
+            poll.stop();
+            musicShown = wizard->edtMusicFilename->text();
+            wizard->reject();
+            return;
+        }
+        if (startedIn.isEmpty()) {
+            wizard->chkMusicFilename->setChecked(true);
+            QTimer::singleShot(0, wizard->btnMusicFilename, &QPushButton::click);
+        }
+    });
+    poll.start();
+    Named<QAction>(*window, "actBurnMulti")->trigger();
+    poll.stop();
+
+    EXPECT_EQ(startedIn, tunes);
+    EXPECT_EQ(musicShown, chosen);
+    EXPECT_EQ(QDir(window->Session().Settings().FDefaultMusicFolder).absolutePath(), songs);
 }
 
 } // namespace
