@@ -21,6 +21,7 @@
 #include "output/OutputFormats.h"
 #include "output/VideoRenderer.h"
 #include "platform/Dialogs.h"
+#include "platform/FrameMemory.h"
 #include "platform/Mcl.h"
 
 #include <QDataStream>
@@ -261,6 +262,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // The memory settings of the programs.
+    KeepFrameMemoryInProcess();
     SetDefaultGlobalSettings();
     QTemporaryDir dir;
     TemporaryFolder = dir.path() + u'/';
