@@ -3,17 +3,25 @@
 // comparison, the same number of plain frames encoded by the media layer alone (two pictures taking
 // turns, so that every frame is converted and encoded), and the show's finished frames (decoded from
 // the render into the encoder's 4:2:0 planes, untimed) encoded by the ffmpeg command with the same DVD
-// settings: the bare encode, with no composition and no colour conversion. Each is run several
-// times; prints the least wall and CPU time of each (ffmpeg's CPU time is its process's), the ratios
-// and the peak memory. Usage: RenderBenchmark [photos] [runs] (default 20 and 3).
+// settings: the bare encode, with no composition and no colour conversion. The render runs with the
+// encoder on its own thread and, for comparison, on the calling thread. Each is run several times;
+// prints the least wall and CPU time of each (ffmpeg's CPU time is its process's), the ratios and the
+// peak memory. Usage: RenderBenchmark [photos] [runs] (default 20 and 3).
+//
+// RenderBenchmark --memory [short] [long] renders a short and a long MPEG-4 show (default 40 and 400
+// photos, each of 20 generated photos used again and again), each in a process of its own, and prints
+// the peak memory of each: a render's memory must not grow with the show's length.
+// RenderBenchmark --peak photos [mp4|dvd] is one such process.
 #include "model/Globals.h"
 #include "model/ProjectTypes.h"
 #include "output/BurnDiskJob.h"
 #include "output/BurnEstimates.h"
 #include "output/BurnRequest.h"
 #include "output/BurnWizardHost.h"
+#include "output/OutputFormats.h"
 #include "output/VideoRenderer.h"
 #include "platform/Dialogs.h"
+#include "platform/FrameMemory.h"
 #include "platform/Mcl.h"
 
 #include <QDataStream>
@@ -27,7 +35,9 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -57,6 +67,12 @@ long PeakMB()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024;
+}
+
+// Bytes of the heap in use.
+long HeapKB()
+{
+    return long(mallinfo2().uordblks / 1024);
 }
 
 double ChildCpuSeconds()
@@ -132,35 +148,36 @@ void WriteToneWav(const QString &file, int seconds)
         f.write(wav + pcm);
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+struct TShow
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const int photos = argc > 1 ? std::max(2, std::atoi(argv[1])) : 20;
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-    SetDefaultGlobalSettings();
-    QTemporaryDir dir;
-    TemporaryFolder = dir.path() + u'/';
-    LoggingSettings.LogFileName = dir.filePath(QStringLiteral("VanteloLog.txt"));
-    // Every question of the run is answered as a user going on would.
-    TScopedMessageHandler answers(
-        [](const TMessageRequest &r) { return (r.Buttons & mbYes) ? mrYes : mrOk; });
+    QStringList Files;
+    TVtlFrameRecords Records;
+    QString Music;
+};
 
-    std::printf("Generating %d photos of 4000 x 3000 ...\n", photos);
-    QStringList files;
-    TVtlFrameRecords records;
+// Photos generated photos of 4000 x 3000 with pan and zoom; the first Distinct are made, the others
+// are further names (hard links) of them, so that every photo of the show is a file of its own. Music
+// of 20 seconds, looped over the show.
+void MakeShow(const QTemporaryDir &dir, int photos, int distinct, TShow &show)
+{
     for (int i = 0; i < photos; ++i) {
-        const QString file = dir.filePath(QStringLiteral("photo%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
-        WritePhoto(file, i);
-        records.SetMotionEffectID(file, i % 8);
-        files << file;
+        const QString file = dir.filePath(QStringLiteral("photo%1.jpg").arg(i, 4, 10, QLatin1Char('0')));
+        if (i < distinct)
+            WritePhoto(file, i);
+        else if (::link(QFile::encodeName(show.Files.at(i % distinct)).constData(),
+                        QFile::encodeName(file).constData()) != 0)
+            std::perror("link");
+        show.Records.SetMotionEffectID(file, i % 8);
+        show.Files << file;
     }
-    const QString music = dir.filePath(QStringLiteral("music.wav"));
-    WriteToneWav(music, 20);
-    const long baseMB = PeakMB();
+    show.Music = dir.filePath(QStringLiteral("music.wav"));
+    WriteToneWav(show.Music, 20);
+}
 
+// A job of the show: 3 seconds a photo, 1-second cross fades, fades in and out, looped music; a PAL
+// DVD or an MPEG-4 file of 1280 x 720.
+std::unique_ptr<TBurnDiskJob> MakeJob(TBenchHost &host, TShow &show, bool mp4)
+{
     TVtlProject project;
     SetDefaultProjectSettings(project);
     project.DefaultDelay = 3;
@@ -168,44 +185,137 @@ int main(int argc, char **argv)
     project.FadeInOutDuration = 1;
     project.SlideshowFadeInOut = 3;
     project.MusicPlayback = 1;
+    auto job = std::make_unique<TBurnDiskJob>(&host);
+    if (!job->PrepareDialog({.Mode = bjmProject,
+                             .Purpose = QStringLiteral("Burning project: bench"),
+                             .TVFormat = 1,
+                             .FormatCode = mp4 ? int(sfMPEG4) : 4,
+                             .OutputPath = {},
+                             .Quality = 1,
+                             .Chapters = {},
+                             .Music = {show.Music},
+                             .FrameRecords = &show.Records,
+                             .Frames = show.Files,
+                             .Project = project,
+                             .SlideshowName = QStringLiteral("Bench")}))
+        return nullptr;
+    job->Request().SetTVFormat(1);
+    if (mp4)
+        job->Request().Pages().CustomVideoSize = QSize(1280, 720);
+    job->Request().SetFrameRate();
+    job->Estimates().CalculateTotals(-1);
+    return job;
+}
+
+bool Render(TVideoRenderer &renderer, TBurnDiskJob &job, const QString &output)
+{
+    return renderer.ConvertToVideoFile(output, &job.Request().MusicFiles(), false,
+                                       job.Estimates().GetTotalDisplayTime(), true, false, false, QString());
+}
+
+// One render in this process: prints its frames, time and peak memory.
+int PeakRun(const QTemporaryDir &dir, int photos, bool mp4)
+{
+    TShow show;
+    MakeShow(dir, photos, std::min(photos, 20), show);
+    const long baseMB = PeakMB();
     TBenchHost host;
-    TBurnDiskJob job(&host);
-    if (!job.PrepareDialog({.Mode = bjmProject,
-                            .Purpose = QStringLiteral("Burning project: bench"),
-                            .TVFormat = 1,
-                            .FormatCode = 4,
-                            .OutputPath = {},
-                            .Quality = 1,
-                            .Chapters = {},
-                            .Music = {music},
-                            .FrameRecords = &records,
-                            .Frames = files,
-                            .Project = project,
-                            .SlideshowName = QStringLiteral("Bench")})) {
+    const std::unique_ptr<TBurnDiskJob> job = MakeJob(host, show, mp4);
+    if (!job)
+        return 1;
+    const long jobHeapKB = HeapKB();
+    TVideoRenderer renderer(*job);
+    const auto w0 = std::chrono::steady_clock::now();
+    if (!Render(renderer, *job,
+                dir.filePath(mp4 ? QStringLiteral("show.mp4") : QStringLiteral("show.mpg")))) {
+        std::fprintf(stderr, "The render failed\n");
+        return 1;
+    }
+    std::printf("heap in use: %ld KB with the job, %ld KB after the render\n", jobHeapKB, HeapKB());
+    std::printf("%d photos, %d frames, %.1f s, peak %ld MB (%ld MB before the render)\n", photos,
+                job->Estimates().GetOutputFrameCount(),
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count(), PeakMB(),
+                baseMB);
+    return 0;
+}
+
+// A short and a long show, each rendered by a process of its own.
+int MemoryRuns(const char *program, int shortShow, int longShow)
+{
+    for (const char *format : {"mp4", "dvd"}) {
+        for (const int photos : {shortShow, longShow}) {
+            std::fflush(stdout);
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            child.start(QString::fromLocal8Bit(program),
+                        {QStringLiteral("--peak"), QString::number(photos), QString::fromLatin1(format)});
+            if (!child.waitForFinished(-1) || child.exitCode() != 0)
+                return 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    // The memory settings of the programs.
+    KeepFrameMemoryInProcess();
+    SetDefaultGlobalSettings();
+    QTemporaryDir dir;
+    TemporaryFolder = dir.path() + u'/';
+    LoggingSettings.LogFileName = dir.filePath(QStringLiteral("VanteloLog.txt"));
+    // Every question of the run is answered as a user going on would.
+    TScopedMessageHandler answers(
+        [](const TMessageRequest &r) { return (r.Buttons & mbYes) ? mrYes : mrOk; });
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (mode == QLatin1String("--memory"))
+        return MemoryRuns(argv[0], argc > 2 ? std::max(2, std::atoi(argv[2])) : 40,
+                          argc > 3 ? std::max(2, std::atoi(argv[3])) : 400);
+    if (mode == QLatin1String("--peak"))
+        return PeakRun(dir, argc > 2 ? std::max(2, std::atoi(argv[2])) : 40,
+                       argc <= 3 || QLatin1String(argv[3]) != QLatin1String("dvd"));
+    const int photos = argc > 1 ? std::max(2, std::atoi(argv[1])) : 20;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+
+    std::printf("Generating %d photos of 4000 x 3000 ...\n", photos);
+    TShow show;
+    MakeShow(dir, photos, photos, show);
+    const long baseMB = PeakMB();
+    TBenchHost host;
+    const std::unique_ptr<TBurnDiskJob> job = MakeJob(host, show, false);
+    if (!job) {
         std::fprintf(stderr, "The job could not be prepared\n");
         return 1;
     }
-    job.Request().SetTVFormat(1);
-    job.Request().SetFrameRate();
-    job.Estimates().CalculateTotals(-1);
-    TVideoRenderer renderer(job);
+    TVideoRenderer renderer(*job);
     const QString renderOut = dir.filePath(QStringLiteral("show.mpg"));
+    const QString inlineOut = dir.filePath(QStringLiteral("inline.mpg"));
     TTimes render;
+    TTimes renderInline;
+    // Taking turns, so that a change in the machine's load falls on both.
     for (int run = 0; run < runs; ++run) {
-        bool ok = false;
-        KeepBest(render, Measure([&] {
-                     ok = renderer.ConvertToVideoFile(renderOut, &job.Request().MusicFiles(), false,
-                                                      job.Estimates().GetTotalDisplayTime(), true, false,
-                                                      false, QString());
-                 }));
-        if (!ok) {
-            std::fprintf(stderr, "The render failed\n");
-            return 1;
+        for (const TMclEncoding encoding : {TMclEncoding::OwnThread, TMclEncoding::CallingThread}) {
+            const bool own = encoding == TMclEncoding::OwnThread;
+            renderer.SetEncoding(encoding);
+            bool ok = false;
+            KeepBest(own ? render : renderInline,
+                     Measure([&] { ok = Render(renderer, *job, own ? renderOut : inlineOut); }));
+            if (!ok) {
+                std::fprintf(stderr, "The render failed\n");
+                return 1;
+            }
         }
     }
     const long renderPeakMB = PeakMB();
-    const int frames = job.Estimates().GetOutputFrameCount();
-
+    const int frames = job->Estimates().GetOutputFrameCount();
+    QFile a(renderOut);
+    QFile b(inlineOut);
+    const bool same =
+        a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
     // The same number of plain frames and the same audio through the media layer alone.
     QImage plain[2];
     for (int i = 0; i < 2; ++i) {
@@ -261,15 +371,19 @@ int main(int argc, char **argv)
     QFile::remove(raw);
 
     std::printf("Show: %d photos, %d output frames (%.0f s)\n", photos, frames,
-                double(job.Estimates().GetTotalDisplayTime()));
+                double(job->Estimates().GetTotalDisplayTime()));
     std::printf("Least of %d runs\n", runs);
     std::printf("Render:                wall %7.2f s   CPU %7.2f s\n", render.Wall, render.Cpu);
+    std::printf("Render, inline encoder: wall %6.2f s   CPU %7.2f s (file %s)\n", renderInline.Wall,
+                renderInline.Cpu, same ? "the same" : "DIFFERENT");
     std::printf("Plain encoding:        wall %7.2f s   CPU %7.2f s\n", encode.Wall, encode.Cpu);
     std::printf("ffmpeg, finished frames: wall %5.2f s   CPU %7.2f s\n", ffmpeg.Wall, ffmpeg.Cpu);
     std::printf("Ratio render / plain: wall %.2f   CPU %.2f\n", render.Wall / encode.Wall,
                 render.Cpu / encode.Cpu);
     std::printf("Ratio render / ffmpeg: wall %.2f   CPU %.2f\n", render.Wall / ffmpeg.Wall,
                 render.Cpu / ffmpeg.Cpu);
+    std::printf("Ratio inline render / ffmpeg: wall %.2f   CPU %.2f\n", renderInline.Wall / ffmpeg.Wall,
+                renderInline.Cpu / ffmpeg.Cpu);
     std::printf("Peak memory: %ld MB before the render, %ld MB after it (%ld MB overall)\n", baseMB,
                 renderPeakMB, PeakMB());
     return 0;

@@ -474,6 +474,7 @@ public:
     // Declared after the engine it drives, so that it stops first.
     TMotionPrefetch Prefetch;
     TComposeThreading Threading = TComposeThreading::Ahead;
+    TMclEncoding Encoding = TMclEncoding::OwnThread;
     // Declared after everything its compositions use, so that it stops first.
     TPicturesAhead Ahead;
     int AheadEnd = 0; // frames before it are queued or taken
@@ -1499,6 +1500,11 @@ void TVideoRenderer::SetComposeThreading(TComposeThreading threading)
     d->Threading = threading;
 }
 
+void TVideoRenderer::SetEncoding(TMclEncoding encoding)
+{
+    d->Encoding = encoding;
+}
+
 void TVideoRenderer::StopConversion()
 {
     d->Job.Log().AddToLog(QStringLiteral("StopConversion"), QStringLiteral("Conversion cancelled: True"),
@@ -1844,6 +1850,7 @@ bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const QString
         else
             MclAssignVideoSource(handle, [this](TMclSource *s) { d->VideoSourceCBF(s); });
         MclAssignVideoFunc(handle, [this](QImage &im, int n) { d->VideoFunctionCBF(im, n); });
+        MclSetEncoding(handle, d->Encoding);
         if (job.Request().Stretched() && d->S.PreviewLengthLimit <= 0) {
             job.Log().AddToLog(routine, QStringLiteral("TruncateAudio (S): False"));
             MclAudioSetTruncateToVideo(handle, false);

@@ -10,6 +10,7 @@
 
 #include "model/ProjectTypes.h"
 #include "output/VideoRenderHost.h"
+#include "platform/Mcl.h"
 
 #include <QImage>
 #include <QSize>
@@ -103,6 +104,8 @@ public:
     // Stops a running conversion and marks the job cancelled.
     void StopConversion();
     void SetComposeThreading(TComposeThreading threading);
+    // Where the frames are encoded (the conversion's own thread by default; the output is the same).
+    void SetEncoding(TMclEncoding encoding);
 
     // Composes an image file on the background at size; false (logged) on failure.
     [[nodiscard]] bool CreateVideoFrameImage(const QString &file, QImage &bitmap, QSize size,

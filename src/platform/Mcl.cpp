@@ -236,6 +236,11 @@ int MclAudioSetTruncateToVideo(MclHandle h, bool truncate)
     return Configure(h, [&](TMclConversion &c) { c.TruncateAudio = truncate; });
 }
 
+int MclSetEncoding(MclHandle h, TMclEncoding encoding)
+{
+    return Configure(h, [&](TMclConversion &c) { c.Encoding = encoding; });
+}
+
 int MclSetFormatPreset(MclHandle h, int preset, int ntsc)
 {
     TMclSettings probe;

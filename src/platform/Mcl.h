@@ -114,6 +114,15 @@ int MclAssignProgress(MclHandle Handle, TMclProgressFunc Func);
 int MclAssignError(MclHandle Handle, TMclErrorFunc Func);
 
 int MclAudioSetTruncateToVideo(MclHandle Handle, bool Truncate);
+// Where the frames are converted, encoded and written. On a thread of the conversion's own (the
+// default) the encoding of a frame overlaps the drawing of the next ones by the sources; the callbacks
+// run on the calling thread either way, and the output is the same byte for byte.
+enum class TMclEncoding
+{
+    OwnThread,
+    CallingThread
+};
+int MclSetEncoding(MclHandle Handle, TMclEncoding Encoding);
 int MclSetFormatPreset(MclHandle Handle, int Preset, int Ntsc);
 // Third value: 2147483647 keeps the library's default; it is handed back by MclVideoGetFormat.
 int MclVideoSetFormat(MclHandle Handle, int Width, int Height, int Reserved);

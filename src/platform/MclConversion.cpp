@@ -11,11 +11,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -363,6 +367,16 @@ QString CreatePartFile(const QString &target, TFileDescriptor &lock)
 
 // ---------------------------------------------------------------------------------------------
 
+// One step of the encoder's work, in the order the run made it: a picture for output frame Pts, or a
+// filled audio frame.
+struct TEncodeItem
+{
+    QImage Picture;
+    int64_t Pts = 0;
+    bool Key = false;
+    FramePtr Audio;
+};
+
 class TRun
 {
 public:
@@ -370,6 +384,8 @@ public:
         : FOwner(owner)
     {}
     ~TRun() { Close(); }
+    TRun(const TRun &) = delete;
+    TRun &operator=(const TRun &) = delete;
 
     void Execute();
     // Closes the file; removes it when the run did not finish.
@@ -388,6 +404,18 @@ private:
     void HandleVideoFile(const QString &fileName);
     void EmitUntil(const QImage &picture, int64_t target);
     void EmitFrame(const QImage &picture);
+    // Hands an item to the encoder thread (waiting while its queue is full), or encodes it here when
+    // there is none; rethrows the encoder thread's failure.
+    void Submit(TEncodeItem item);
+    void EncodeItem(TEncodeItem &item);
+    void StartEncoder();
+    void RunEncoder();
+    enum class TEncoderEnd
+    {
+        Drain, // every queued item is encoded first; the encoder thread's failure is rethrown
+        Drop   // the queued items are dropped: the thread ends after the item under way
+    };
+    void EndEncoder(TEncoderEnd end);
     // Gives FVideoFrame a buffer of its own for the next picture: the encoder and the held frames
     // keep theirs. The buffers are recycled, so that no frame touches fresh memory.
     void NewPictureBuffer();
@@ -446,7 +474,6 @@ private:
 
     CodecPtr FAudioCtx;
     AVStream *FAudioStream = nullptr;
-    FramePtr FAudioFrame;
     std::vector<float> FAudioFifo;
     int64_t FAudioFifoRead = 0; // sample frames of the fifo already encoded
     int64_t FAudioSamples = 0;  // sample frames encoded
@@ -454,6 +481,18 @@ private:
     int FAudioIndex = 0;
     bool FAudioSourcesDone = false;
     int64_t FAudioShift = AV_NOPTS_VALUE;
+
+    // The encoder thread: it alone converts, encodes and writes while it runs. The calling thread
+    // runs the callbacks, reads the audio sources and queues the items in the order the encoder takes
+    // them, so that the file is the one the calling thread alone would write.
+    static constexpr std::size_t EncodeQueueDepth = 4; // pictures queued ahead of the encoder
+    std::thread FEncoder;
+    std::mutex FEncodeMutex;
+    std::condition_variable FEncodeChanged;
+    std::deque<TEncodeItem> FEncodeQueue;
+    std::size_t FQueuedPictures = 0;
+    bool FEncodeEnd = false; // no more items come
+    std::optional<TMclFailure> FEncodeFailure;
 };
 
 void TRun::CheckAbort() const
@@ -498,6 +537,7 @@ void TRun::CallProgress(int status, int frames, float percent)
 
 void TRun::Close()
 {
+    EndEncoder(TEncoderEnd::Drop);
     if (FOutput) {
         if (FFileOpen)
             avio_closep(&FOutput->pb);
@@ -644,7 +684,6 @@ void TRun::AddAudioStream(const TMclOutputFormat &f)
         throw TMclFailure{MCL_ERR_ENCODE, "Cannot add the audio stream"};
     avcodec_parameters_from_context(FAudioStream->codecpar, c);
     FAudioStream->time_base = c->time_base;
-    FAudioFrame = NewFrame();
 }
 
 void TRun::OpenOutput()
@@ -787,6 +826,28 @@ void TRun::EmitFrame(const QImage &picture)
         frame =
             frame.convertToFormat(QImage::Format_RGB32)
                 .scaled(FVideoCtx->width, FVideoCtx->height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    TEncodeItem item;
+    item.Picture = std::move(frame);
+    item.Pts = FVideoFrames;
+    item.Key = FForceKeyFrame;
+    Submit(std::move(item));
+    FForceKeyFrame = false;
+    ++FVideoFrames;
+    if (FAudioCtx)
+        PumpAudio(av_rescale_q(FVideoFrames, FVideoCtx->time_base, AVRational{1, FAudioCtx->sample_rate}));
+    const int expected = FOwner.ExpectedFrames;
+    CallProgress(MCL_STATUS_FRAME, int(FVideoFrames),
+                 expected > 0 ? float(std::min<double>(100.0, double(FVideoFrames) * 100.0 / expected))
+                              : 0.0f);
+}
+
+void TRun::EncodeItem(TEncodeItem &item)
+{
+    if (item.Audio) {
+        Encode(FAudioCtx.get(), FAudioStream, item.Audio.get());
+        return;
+    }
+    const QImage &frame = item.Picture;
     // A picture is converted once and encoded again for every frame it lasts: drawing on it gives it
     // a new cache key, and so does any change to its pixels.
     if (frame.cacheKey() != FLastConvertedKey) {
@@ -801,16 +862,87 @@ void TRun::EmitFrame(const QImage &picture)
         }
         FLastConvertedKey = frame.cacheKey();
     }
-    FVideoFrame->pts = FVideoFrames;
-    EncodePicture(FForceKeyFrame);
-    FForceKeyFrame = false;
-    ++FVideoFrames;
-    if (FAudioCtx)
-        PumpAudio(av_rescale_q(FVideoFrames, FVideoCtx->time_base, AVRational{1, FAudioCtx->sample_rate}));
-    const int expected = FOwner.ExpectedFrames;
-    CallProgress(MCL_STATUS_FRAME, int(FVideoFrames),
-                 expected > 0 ? float(std::min<double>(100.0, double(FVideoFrames) * 100.0 / expected))
-                              : 0.0f);
+    FVideoFrame->pts = item.Pts;
+    EncodePicture(item.Key);
+}
+
+void TRun::Submit(TEncodeItem item)
+{
+    if (!FEncoder.joinable()) {
+        EncodeItem(item);
+        return;
+    }
+    const bool picture = !item.Audio;
+    std::unique_lock lock(FEncodeMutex);
+    FEncodeChanged.wait(lock,
+                        [&] { return FEncodeFailure || !picture || FQueuedPictures < EncodeQueueDepth; });
+    if (FEncodeFailure)
+        throw *FEncodeFailure;
+    FQueuedPictures += picture ? 1 : 0;
+    FEncodeQueue.push_back(std::move(item));
+    FEncodeChanged.notify_all();
+}
+
+void TRun::StartEncoder()
+{
+    if (FOwner.Encoding == TMclEncoding::OwnThread)
+        FEncoder = std::thread([this] { RunEncoder(); });
+}
+
+void TRun::RunEncoder()
+{
+    for (;;) {
+        TEncodeItem item;
+        {
+            std::unique_lock lock(FEncodeMutex);
+            FEncodeChanged.wait(lock, [&] { return FEncodeEnd || !FEncodeQueue.empty(); });
+            if (FEncodeQueue.empty())
+                return;
+            item = std::move(FEncodeQueue.front());
+            FEncodeQueue.pop_front();
+        }
+        const bool picture = !item.Audio;
+        std::optional<TMclFailure> failure;
+        try {
+            CheckAbort();
+            EncodeItem(item);
+        } catch (const TMclFailure &f) {
+            failure = f;
+        } catch (const std::exception &e) {
+            failure = TMclFailure{MCL_ERR_ENCODE, QString("The encoder failed: %1").arg(e.what())};
+        }
+        // The picture goes back to its owner before the calling thread hears that the place is free.
+        item = TEncodeItem();
+        const std::lock_guard lock(FEncodeMutex);
+        if (failure) {
+            FEncodeFailure = std::move(failure);
+            FEncodeQueue.clear();
+            FQueuedPictures = 0;
+            FEncodeChanged.notify_all();
+            return;
+        }
+        if (picture && FQueuedPictures > 0)
+            --FQueuedPictures;
+        FEncodeChanged.notify_all();
+    }
+}
+
+void TRun::EndEncoder(TEncoderEnd end)
+{
+    if (!FEncoder.joinable())
+        return;
+    {
+        const std::lock_guard lock(FEncodeMutex);
+        FEncodeEnd = true;
+        if (end == TEncoderEnd::Drop) {
+            FEncodeQueue.clear();
+            FQueuedPictures = 0;
+        }
+    }
+    FEncodeChanged.notify_all();
+    FEncoder.join();
+    if (end == TEncoderEnd::Drain && FEncodeFailure)
+        throw *FEncodeFailure;
 }
 
 void TRun::EncodePicture(bool key)
@@ -1042,8 +1174,9 @@ void TRun::EncodeAudioFrame(int frames)
 {
     AVCodecContext *c = FAudioCtx.get();
     const int size = c->frame_size > 0 ? c->frame_size : frames;
-    AVFrame *f = FAudioFrame.get();
-    av_frame_unref(f);
+    TEncodeItem item;
+    item.Audio = NewFrame();
+    AVFrame *f = item.Audio.get();
     f->format = c->sample_fmt;
     f->sample_rate = c->sample_rate;
     av_channel_layout_copy(&f->ch_layout, &c->ch_layout);
@@ -1054,7 +1187,7 @@ void TRun::EncodeAudioFrame(int frames)
     FAudioFifoRead += frames;
     f->pts = FAudioSamples;
     FAudioSamples += size;
-    Encode(c, FAudioStream, f);
+    Submit(std::move(item));
 }
 
 // Encodes audio up to TargetSamples (sample frames from the start); a last short piece once the
@@ -1076,6 +1209,7 @@ void TRun::PumpAudio(int64_t targetSamples)
 void TRun::Execute()
 {
     OpenOutput();
+    StartEncoder();
     CallProgress(MCL_STATUS_READY, 0, 0.0f);
     CallProgress(MCL_STATUS_STARTING, 0, 0.0f);
     if (!FOwner.VideoSource)
@@ -1131,6 +1265,7 @@ void TRun::Execute()
         }
     }
 
+    EndEncoder(TEncoderEnd::Drain);
     CallProgress(MCL_STATUS_MULTIPLEXING, int(FVideoFrames), 0.0f);
     ReleaseHeldFrames(0);
     Encode(FVideoCtx.get(), FVideoStream, nullptr);

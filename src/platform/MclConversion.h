@@ -48,6 +48,7 @@ public:
     TMclProgressFunc Progress;
     TMclErrorFunc ErrorFunc;
     bool TruncateAudio = true;
+    TMclEncoding Encoding = TMclEncoding::OwnThread;
     int ExpectedFrames = 0; // 0: not known
     QString VideoFileName;
     QString AudioFileName;

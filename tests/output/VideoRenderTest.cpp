@@ -514,6 +514,8 @@ TEST_F(VideoRenderTest, FramesComposedAheadOnWorkersAreThoseOfTheCallingThread)
         auto job = Job(frames, project, 0);
         TVideoRenderer renderer(*job, &notes);
         renderer.SetComposeThreading(threading);
+        // The reference encodes on the calling thread too.
+        renderer.SetEncoding(ahead ? TMclEncoding::OwnThread : TMclEncoding::CallingThread);
         const QString output = path(ahead ? "ahead.mpg" : "calling.mpg");
         ASSERT_TRUE(renderer.ConvertToVideoFile(
             output, nullptr, false, job->Estimates().GetTotalDisplayTime(), false, false, false, QString()))

@@ -11,8 +11,10 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <set>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 extern "C" {
@@ -48,11 +50,12 @@ struct TStillRun
     QStringList Audio; // empty: no audio track
     bool Truncate = true;
     int ExpectedFrames = 0; // 0: not told
+    TMclEncoding Encoding = TMclEncoding::OwnThread;
     std::function<void(MclHandle, int, int, float)> OnProgress;
     // The picture of each index (default: makeTestPicture); a null picture stands for an unreadable still.
     std::function<QImage(int)> PictureAt;
-    std::function<void(const QImage &, int)> OnFrame;
-    QList<int> KeyPictures; // pictures whose first frame must be a key frame
+    std::function<void(QImage &, int)> OnFrame; // may draw on the frame
+    QList<int> KeyPictures;                     // pictures whose first frame must be a key frame
     // Answer of the error callback; its calls and the error texts they saw are counted.
     int ErrorAnswer = MCL_ACTION_STOP;
     QStringList ErrorsSeen;
@@ -99,6 +102,7 @@ struct TStillRun
             MclAssignProgress(
                 h, [&, h](int status, int frames, float percent) { OnProgress(h, status, frames, percent); });
         MclAudioSetTruncateToVideo(h, Truncate);
+        EXPECT_EQ(MclSetEncoding(h, Encoding), MCL_OK);
         EXPECT_EQ(MclSetFormatPreset(h, Preset, Ntsc), MCL_OK);
         if (Width > 0)
             MclVideoSetFormat(h, Width, Height, 2147483647);
@@ -190,6 +194,61 @@ TEST_F(MclTest, PresetsEncodeStillsWithAudio)
         EXPECT_EQ(p.SampleRate, c.sampleRate);
         // Cut at the video's end (1.2 s), give or take one audio frame.
         EXPECT_NEAR(p.AudioSeconds, c.frames / (c.ntsc ? 30000.0 / 1001 : 25.0), 0.07);
+    }
+}
+
+// The encoder on its own thread writes the very file the calling thread alone writes, with the key
+// frames asked for, the audio cut or the video held until the audio ends; every callback still runs on
+// the calling thread.
+TEST_F(MclRunTest, EncoderThreadWritesTheFileOfTheCallingThread)
+{
+    struct Case
+    {
+        const char *name;
+        int preset;
+        QStringList audio;
+        bool truncate;
+    };
+    const Case cases[] = {
+        {"dvd.mpg", MCL_PRESET_DVD, {tone(3.0)}, true},
+        {"held.mpg", MCL_PRESET_DVD, {tone(1.0), "Silence~2"}, false},
+        {"movie.mp4", MCL_PRESET_MPEG4, {tone(3.0)}, true},
+        {"silent.mpg", MCL_PRESET_MPEG1, {}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray files[2];
+        for (const TMclEncoding encoding : {TMclEncoding::CallingThread, TMclEncoding::OwnThread}) {
+            const bool own = encoding == TMclEncoding::OwnThread;
+            TStillRun run;
+            run.Preset = c.preset;
+            if (c.preset == MCL_PRESET_MPEG4) {
+                run.Width = 640;
+                run.Height = 360;
+            }
+            run.Encoding = encoding;
+            run.Pictures = 4;
+            run.HoldSeconds = 0.6;
+            run.KeyPictures = {2};
+            run.Audio = c.audio;
+            run.Truncate = c.truncate;
+            std::set<std::thread::id> threads;
+            const auto note = [&] { threads.insert(std::this_thread::get_id()); };
+            run.OnProgress = [&](MclHandle, int, int, float) { note(); };
+            // A picture drawn on differs from the one before, so that each frame is converted anew.
+            run.OnFrame = [&](QImage &image, int n) {
+                note();
+                image.setPixel(n % image.width(), 0, qRgb(n % 256, 0, 0));
+            };
+            const QString out = path(QStringLiteral("%1-%2").arg(own ? "own" : "calling", c.name));
+            ASSERT_EQ(run.Run(out), MCL_OK) << run.Error.toStdString();
+            EXPECT_EQ(threads, std::set<std::thread::id>{std::this_thread::get_id()});
+            QFile file(out);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            files[own ? 1 : 0] = file.readAll();
+        }
+        EXPECT_GT(files[0].size(), 10000);
+        EXPECT_TRUE(files[0] == files[1]);
     }
 }
 
