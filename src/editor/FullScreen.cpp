@@ -83,7 +83,9 @@ void TMainFullScreen::DoFullScreen(bool on, bool keepPlacement)
         FView.SetFullScreenWindow(true);
 
         QRect viewRect;
-        if (state.FPreviewRunning && AdvancedOptions.PreviewSlideshowAtOutputRatio) {
+        // The full-screen picture keeps the output's proportions, whether a run plays or frames are
+        // stepped through by hand.
+        if (AdvancedOptions.PreviewSlideshowAtOutputRatio) {
             const QRect screen = FView.ScreenRect();
             const double aspect =
                 GetOutputFormatAspectRatio(OptimizeOutputForFormat, IsPALFormat(BurnDefaults.TVFormat));

@@ -74,6 +74,9 @@ struct TMainPreview::TPrivate
     int TimerInterval = 1000;
     // The PanZoom message was posted and not yet handled: the effect, not the idle chain, moves on.
     bool EffectPending = false;
+    // Counts the steps by hand during a run: a LoadNextImage message posted for an earlier frame carries an
+    // older count and is dropped.
+    int StepCount = 0;
     // A request to show a frame came while one was loading: it is shown once that load is over.
     bool ShowAfterLoad = false;
     // The loader was asked to abort: no error is shown for it.
@@ -792,7 +795,7 @@ void TMainPreview::TransitionStopped()
         s.FTransitionStage = 0;
         d->View.ReleasePaintLocks();
         if (d->Shared().FPreviewRunning)
-            d->Session.StartUp().PostMessage(TMainMessage::LoadNextImage);
+            d->Session.StartUp().PostMessage(TMainMessage::LoadNextImage, d->StepCount);
         break;
     case 3:
         d->Log(routine, QStringLiteral("Enable Timer"));
@@ -864,10 +867,13 @@ bool TMainPreview::HandleMessage(TMainMessage message, int word)
         ActivateSlideshow(word != 0, false);
         return true;
     case TMainMessage::PanZoom:
-        WMPanZoom();
+        // Dropped when a step by hand took the frame it was posted for away.
+        if (d->EffectPending)
+            WMPanZoom();
         return true;
     case TMainMessage::LoadNextImage:
-        tmrSlideshowTimer(false);
+        if (word == d->StepCount)
+            tmrSlideshowTimer(false);
         return true;
     default:
         return false;
@@ -959,8 +965,23 @@ void TMainPreview::RecordTimingKey()
     tmrSlideshowTimer(false);
 }
 
+void TMainPreview::ForgetFrameTiming()
+{
+    if (!d->Shared().FPreviewRunning)
+        return;
+    // What was timed for the frame left behind (its timer, its transition or motion effect and the
+    // messages they posted) never moves the run on past the frame stepped to; that frame gets its own.
+    SetTimerEnabled(false);
+    d->EffectPending = false;
+    ++d->StepCount;
+    d->State.FTransitionStage = 0;
+    if (d->View.TransitionRunning())
+        d->View.StopTransition();
+}
+
 void TMainPreview::PreviousFrame(bool bigStep)
 {
+    ForgetFrameTiming();
     if (d->Shared().FFullScreen)
         RestartPreviewTiming();
     AdvanceFrame(bigStep ? -10 : -1, false);
@@ -969,6 +990,7 @@ void TMainPreview::PreviousFrame(bool bigStep)
 
 void TMainPreview::NextFrame(bool bigStep)
 {
+    ForgetFrameTiming();
     if (d->Shared().FFullScreen)
         RestartPreviewTiming();
     if (IsRandomPlayOrder() && d->Shared().FPreviewRunning)

@@ -225,6 +225,7 @@ public:
     void RecordTimingKey();
     // The next frame computes its timing afresh (start tick cleared) unless set-timing mode is on.
     void RestartPreviewTiming();
+    // Steps by hand; during a run the frame stepped to gets its full time.
     void PreviousFrame(bool bigStep);
     void NextFrame(bool bigStep);
     // Frame index starts a chapter: its file is in the chapter list (in the player, by file name).
@@ -239,6 +240,8 @@ public:
     static QString TitlePageShowFile();
 
 private:
+    // A step by hand during a run: the timing of the frame left behind is dropped.
+    void ForgetFrameTiming();
     void loadimagefile(const QString &file, bool isPage);
     // Asks the view to load the picture of the frame a running show moves to next.
     void LoadNextPictureAhead();

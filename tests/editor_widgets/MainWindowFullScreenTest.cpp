@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSplitter>
 #include <QTest>
 #include <QToolButton>
@@ -155,6 +156,50 @@ TEST_F(MainWindowFullScreenTest, TheBarsBesideThePreviewShowTheProjectBackground
     RunUntil([&] { return !session.State().FPreviewRunning; }, 5000);
     EXPECT_GT(shots, 5);
     EXPECT_TRUE(flat.isEmpty()) << flat.size() << " of " << shots << ": " << flat.join(' ').toStdString();
+}
+
+// With "PreviewSlideshowAtOutputRatio" on, the full-screen view takes the widescreen output's shape on the
+// square screen: stepping by hand in full screen, and when a run starts from there.
+TEST_F(MainWindowFullScreenTest, OutputRatioSettingShapesTheFullScreenView)
+{
+    auto started = Start({MakeProject(QStringLiteral("Ratio"), 3)});
+    TfrmMain &window = *started;
+    TMainSession &session = window.Session();
+    // The globals go back as they were however the test ends.
+    struct TRestore
+    {
+        bool Ratio = AdvancedOptions.PreviewSlideshowAtOutputRatio;
+        int Format = OptimizeOutputForFormat;
+        ~TRestore()
+        {
+            AdvancedOptions.PreviewSlideshowAtOutputRatio = Ratio;
+            OptimizeOutputForFormat = Format;
+        }
+    } restore;
+    AdvancedOptions.PreviewSlideshowAtOutputRatio = true;
+    OptimizeOutputForFormat = 3; // widescreen DVD
+    session.Project().DefaultDelay = 30;
+    const QSize screen = window.screen()->geometry().size();
+    auto *view = Named<TImageView>(window, "ieImage");
+    const auto widescreen = [&] {
+        return std::abs(double(view->width()) / std::max(view->height(), 1) - 16.0 / 9.0) < 0.02;
+    };
+
+    Named<QAction>(window, "actFullScreen")->trigger();
+    RunUntil(widescreen, 3000);
+    ASSERT_TRUE(session.State().FFullScreen);
+    EXPECT_TRUE(widescreen()) << "by hand: " << view->width() << "x" << view->height();
+    EXPECT_EQ(view->width(), screen.width());
+    // Centred on the screen.
+    EXPECT_EQ(view->mapTo(&window, QPoint(0, 0)), QPoint(0, (screen.height() - view->height()) / 2));
+
+    Named<QAction>(window, "actPreviewSS")->trigger();
+    ASSERT_TRUE(RunUntil([&] { return session.State().FPreviewRunning; }, 5000));
+    RunUntil(widescreen, 3000);
+    EXPECT_TRUE(widescreen()) << "playing: " << view->width() << "x" << view->height();
+    EXPECT_EQ(view->mapTo(&window, QPoint(0, 0)), QPoint(0, (screen.height() - view->height()) / 2));
+    Named<QAction>(window, "actPreviewSS")->trigger();
+    RunUntil([&] { return !session.State().FPreviewRunning; }, 5000);
 }
 
 } // namespace

@@ -91,12 +91,14 @@ protected:
     }
 
     // Starts the player on a project of frames pictures and waits for its show.
-    void Start(int frames, const QMap<QString, QString> &viewer, int displaySeconds = 1)
+    void Start(int frames, const QMap<QString, QString> &viewer, int displaySeconds = 1,
+               int motionEffect = -1)
     {
         TViewerProjectOptions options;
         options.Frames = frames;
         options.DisplaySeconds = displaySeconds;
         options.Viewer = viewer;
+        options.MotionEffect = motionEffect;
         const QString project =
             WriteViewerProject(path(QStringLiteral("show")), QStringLiteral("Trip.vtl"), options);
         TMainWindowOptions windowOptions;
@@ -827,5 +829,44 @@ TEST_F(ViewerCommandsTest, KeysWithModifiersDoThePlayersCommands)
     EXPECT_EQ(f.readAll(), frame0Bytes);
 }
 
+// While the show plays by itself, Left and the pop-up's "Previous Frame" go back one frame every time, late
+// in a frame's display time too: the frame stepped to gets its own time (what was timed for the frame
+// left behind, its timer or its motion effect's end, never moves the show on), with and without effects.
+TEST_F(ViewerCommandsTest, PreviousFrameGoesBackEveryTimeWhileTheShowPlays)
+{
+    constexpr int DisplaySeconds = 3;
+    for (const int effect : {-1, 0}) { // none, and the first named motion effect
+        SCOPED_TRACE(effect);
+        Start(8,
+              {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")},
+               {QStringLiteral("SlideshowLooping"), QStringLiteral("2")}},
+              DisplaySeconds, effect);
+        ASSERT_TRUE(Viewer->AutomaticPlay());
+        GoTo(7);
+        const std::function<void()> steps[] = {
+            [&] { QTest::keyClick(Window.get(), Qt::Key_Left); },
+            [&] {
+                QAction *previous = MenuItem(QStringLiteral("Previous Frame"));
+                ASSERT_TRUE(previous);
+                previous->trigger();
+                Viewer->SlideshowMenu()->close();
+            },
+        };
+        for (int expected = 6; expected >= 4; --expected) {
+            SCOPED_TRACE(expected);
+            // Late in the frame shown: its own time runs out soon after the step.
+            RunUntil([] { return false; }, DisplaySeconds * 1000 * 2 / 3);
+            ASSERT_EQ(Current(), expected + 1);
+            steps[expected % 2]();
+            EXPECT_EQ(Current(), expected);
+            RunUntil([] { return false; }, DisplaySeconds * 1000 / 2);
+            EXPECT_EQ(Current(), expected);
+            EXPECT_TRUE(Session().State().FPreviewRunning);
+        }
+        EXPECT_FALSE(Viewer->Closed());
+        Viewer.reset();
+        Window.reset();
+    }
+}
 } // namespace
 } // namespace vtl::test

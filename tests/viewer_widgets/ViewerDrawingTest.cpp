@@ -10,8 +10,10 @@
 #include "editor/MainSession.h"
 #include "editor/widgets/MainToolsWindow.h"
 #include "editor/widgets/MainWindow.h"
+#include "editor/widgets/MediaPanelWindow.h"
 #include "model/ProgramRole.h"
 #include "output/LogoPainter.h"
+#include "output/widgets/MMDisplay2.h"
 #include "platform/Registry.h"
 #include "viewer/widgets/ViewerWindow.h"
 
@@ -297,6 +299,36 @@ TEST_F(ViewerDrawingTest, LogoIsDrawnWithItsAlphaAndScaledToTheView)
         Viewer.reset();
         Window.reset();
     }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+}
+
+// Stepping by hand, the end of a frame's video moves the show on to the next frame.
+TEST_F(ViewerDrawingTest, VideoEndMovesToTheNextFrameInManualMode)
+{
+    const QString clip = path(QStringLiteral("manual/Clip.avi"));
+    QDir().mkpath(path(QStringLiteral("manual")));
+    ASSERT_TRUE(MakeColourClip(clip, {Qt::green}, 160, 120));
+    QImage still(320, 240, QImage::Format_RGB32);
+    still.fill(Qt::blue);
+    const QString picture = path(QStringLiteral("manual/Still.jpg"));
+    ASSERT_TRUE(still.save(picture));
+    TViewerProjectOptions options;
+    options.Files = {clip, picture};
+    options.DisplaySeconds = 30;
+    options.Viewer = ManualSteps;
+    Start({WriteViewerProject(path(QStringLiteral("manual")), QStringLiteral("Video.vtl"), options)});
+    ASSERT_TRUE(RunUntil([&] { return Window->MediaPanel().MMPanel->isVisible(); }, 20000))
+        << messages.join(u'|').toStdString();
+    EXPECT_FALSE(Viewer->AutomaticPlay());
+    EXPECT_EQ(Window->Session().GetCurrentFrameIndex(), 0);
+    // The one-second clip ends; the picture after it is shown.
+    EXPECT_TRUE(RunUntil([&] { return Window->Session().GetCurrentFrameIndex() == 1; }, 20000));
+    const QImage shot = ShotWhen([](const QImage &s) {
+        return PixelBounds(s, [](QRgb p) { return Near(p, Qt::blue, 60); }).width() > 100;
+    });
+    SaveShot(shot, QStringLiteral("viewer-after-video.png"));
+    EXPECT_GT(PixelBounds(shot, [](QRgb p) { return Near(p, Qt::blue, 60); }).width(), 100);
+    EXPECT_FALSE(Viewer->Closed());
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 }
 

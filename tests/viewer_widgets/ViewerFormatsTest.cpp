@@ -11,10 +11,12 @@
 #include "platform/Dialogs.h"
 #include "platform/IniFiles.h"
 #include "platform/Registry.h"
+#include "render/widgets/ImageView.h"
 #include "utility/RegistryUtils.h"
 #include "viewer/widgets/MenuPageWindow.h"
 #include "viewer/widgets/ViewerWindow.h"
 
+#include <QScreen>
 #include <QTest>
 
 namespace vtl::test {
@@ -27,6 +29,20 @@ QRect ColouredArea(const QImage &image, const QColor &colour)
         return std::abs(qRed(p) - colour.red()) < 40 && std::abs(qGreen(p) - colour.green()) < 40 &&
                std::abs(qBlue(p) - colour.blue()) < 40;
     });
+}
+
+// Waits until the window shows the first frame's picture; its bounds, and the last grab in shot.
+QRect ShownPicture(QWidget &window, QImage &shot)
+{
+    QRect area;
+    RunUntil(
+        [&] {
+            shot = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            area = ColouredArea(shot, ViewerPictureColour(0));
+            return area.width() > 100;
+        },
+        20000);
+    return area;
 }
 
 class ViewerFormatsTest : public ViewerFixture
@@ -76,15 +92,8 @@ TEST_F(ViewerFormatsTest, WidescreenProjectPlaysUndistortedAndSettingsRecordTVPi
     ASSERT_TRUE(viewer.AutomaticPlay()) << messages.join(u'|').toStdString();
 
     // The picture keeps its 16:9 shape although the player's output formats are all 4:3.
-    QRect area;
     QImage shot;
-    RunUntil(
-        [&] {
-            shot = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-            area = ColouredArea(shot, ViewerPictureColour(0));
-            return area.width() > 100;
-        },
-        20000);
+    const QRect area = ShownPicture(window, shot);
     shot.save(path(QStringLiteral("wide.png")));
     if (!qEnvironmentVariableIsEmpty("VTL_TEST_SHOTS"))
         shot.save(qEnvironmentVariable("VTL_TEST_SHOTS") + QStringLiteral("/viewer-wide.png"));
@@ -134,6 +143,62 @@ TEST_F(ViewerFormatsTest, WidescreenMenuKeepsItsShape)
     QTest::mouseClick(&window, Qt::LeftButton, {},
                       shown.topLeft() + QPoint(int(900 * scale), int(450 * scale)));
     EXPECT_EQ(window.ChosenLink(), 1);
+}
+
+// With "PreviewSlideshowAtOutputRatio" on, the full-screen picture keeps the player's 4:3 output shape on
+// a square screen, whether the show plays by itself or waits for steps.
+TEST_F(ViewerFormatsTest, OutputRatioSettingKeepsTheFullScreenViewInTheOutputsShape)
+{
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(VtlRegistryKey, true));
+        WriteRegBool(reg, QStringLiteral("PreviewSlideshowAtOutputRatio"), true);
+    }
+    for (const bool manual : {false, true}) {
+        SCOPED_TRACE(manual ? "manual" : "automatic");
+        TViewerProjectOptions options;
+        options.Frames = 2;
+        options.DisplaySeconds = 30;
+        options.Viewer = {{QStringLiteral("SlideshowManualAdvanced"),
+                           manual ? QStringLiteral("True") : QStringLiteral("False")}};
+        const QString project =
+            WriteViewerProject(path(manual ? QStringLiteral("manual") : QStringLiteral("auto")),
+                               QStringLiteral("Ratio.vtl"), options);
+        TMainWindowOptions windowOptions;
+        windowOptions.Dialogs = &dialogs;
+        TfrmMain window(windowOptions);
+        TViewerStart start;
+        start.Files = {project};
+        TViewerHooks hooks;
+        hooks.BrowseForProject = [] { return QString(); };
+        TViewerWindow viewer(window, start, path(QStringLiteral("program")), hooks);
+        bool started = false;
+        QObject::connect(&viewer, &TViewerWindow::ShowStarted, [&] { started = true; });
+        viewer.Show();
+        ASSERT_TRUE(RunUntil([&] { return started; }, 20000)) << messages.join(u'|').toStdString();
+        ASSERT_TRUE(AdvancedOptions.PreviewSlideshowAtOutputRatio);
+        const QSize screen = window.screen()->geometry().size();
+        ASSERT_NE(screen.width() * 3, screen.height() * 4) << "the screen is 4:3 already";
+        auto *view = window.findChild<TImageView *>(QStringLiteral("ieImage"));
+        ASSERT_TRUE(view);
+        RunUntil([&] { return view->width() > 0 && view->width() * 3 == view->height() * 4; }, 5000);
+        EXPECT_EQ(view->width(), std::min(screen.width(), screen.height() * 4 / 3));
+        EXPECT_NEAR(double(view->width()) / view->height(), 4.0 / 3.0, 0.01)
+            << view->width() << "x" << view->height();
+        EXPECT_EQ(viewer.AutomaticPlay(), !manual);
+        // The picture in the middle of the screen, in the output's shape.
+        QImage shot;
+        const QRect area = ShownPicture(window, shot);
+        EXPECT_NEAR(area.center().x(), shot.width() / 2, 2) << area.x() << "," << area.y();
+        EXPECT_NEAR(area.center().y(), shot.height() / 2, 2) << area.x() << "," << area.y();
+        EXPECT_EQ(area.size(), view->size());
+        shot.save(path(QStringLiteral("ratio.png")));
+        if (!qEnvironmentVariableIsEmpty("VTL_TEST_SHOTS"))
+            shot.save(qEnvironmentVariable("VTL_TEST_SHOTS") +
+                      (manual ? QStringLiteral("/viewer-ratio-manual.png")
+                              : QStringLiteral("/viewer-ratio-auto.png")));
+        viewer.Close();
+    }
 }
 
 } // namespace

@@ -75,7 +75,7 @@ QString WriteViewerProject(const QString &folder, const QString &name, const TVi
         }
         contents.Frames << file;
         frames.AddFileRecord(file, MakeFileRecord(file, options.Captions.value(n), options.DisplaySeconds,
-                                                  MakeFrameMotionEffect(-1, {}, {}, 0),
+                                                  MakeFrameMotionEffect(options.MotionEffect, {}, {}, 0),
                                                   MakeFrameTransition(0, 0, false), {}, {}));
     }
     TVtlProject &project = contents.Project;

@@ -37,6 +37,8 @@ struct TViewerProjectOptions
     QString Texture;
     // The project's logo (not drawn when its file name is empty).
     TLogoDisplay Logo;
+    // Every frame's motion effect id (-1: the project's default, which allows none).
+    int MotionEffect = -1;
 };
 
 // Runs the event loop until done answers true or timeoutMs passed; gives done's last answer.

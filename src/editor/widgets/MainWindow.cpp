@@ -1480,7 +1480,10 @@ void TfrmMain::PlaceFullScreenPreview(bool fullScreen, const QRect &viewRect)
     if (viewRect.isEmpty())
         ieImage->setGeometry(pnlImage->rect());
     else
-        ieImage->setGeometry(viewRect.translated(-pnlImage->mapToGlobal(QPoint(0, 0))));
+        // The rectangle is on the screen, which the full-screen window covers from its origin (the window
+        // system may not have moved the window there yet).
+        ieImage->setGeometry(viewRect.translated(-pnlImage->mapTo(this, QPoint(0, 0)) -
+                                                 (screen() ? screen()->geometry().topLeft() : QPoint(0, 0))));
     ieImage->raise();
 }
 

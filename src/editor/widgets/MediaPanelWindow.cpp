@@ -159,6 +159,8 @@ void TMainMediaPanel::MMPanelTrackEnded()
     if (state.FPreviewRunning) {
         if (FHooks.SlideshowTimer)
             FHooks.SlideshowTimer();
+    } else if (FHooks.StillVideoEnded) {
+        FHooks.StillVideoEnded();
     } else if (state.FFullScreen) {
         if (FHooks.EnableHideAllMode)
             FHooks.EnableHideAllMode(false);

@@ -34,6 +34,8 @@ struct TMediaPanelHooks
     std::function<void(QPainter &, const QRect &)> DrawCaptionLayer;
     // The panel could not open the file; the text is the panel's error.
     std::function<void(const QString &file, const QString &text)> VideoLoadError;
+    // A video ended while no run plays (the player steps on); unset: a full-screen view leaves hide-all mode.
+    std::function<void()> StillVideoEnded;
 };
 
 class TMainMediaPanel : public QObject
@@ -55,6 +57,7 @@ public:
 
     // What the panels do on their events from now on.
     void SetHooks(TMediaPanelHooks hooks) { FHooks = std::move(hooks); }
+    const TMediaPanelHooks &Hooks() const { return FHooks; }
 
     // Set while the window itself writes the media controls, so that their change events do nothing.
     bool MediaUpdateGuard() const { return FGuard; }

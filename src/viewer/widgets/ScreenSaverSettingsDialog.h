@@ -5,11 +5,14 @@
 #include "viewer/ViewerChoice.h"
 
 #include <QDialog>
+#include <QImage>
 #include <functional>
 
 class QCheckBox;
+class QLabel;
 class QListWidget;
 class QPushButton;
+class QUrl;
 
 namespace vtl {
 
@@ -21,6 +24,10 @@ public:
 
     // The file chooser of "Add..." (tests replace it): the chosen projects, empty when cancelled.
     std::function<QStringList(const QString &startFolder)> ChooseProjects;
+    // Opens a project with the program the desktop gives its kind, and the maker's web page in the
+    // browser; false when that failed (tests replace them).
+    std::function<bool(const QString &project)> OpenProject;
+    std::function<bool(const QUrl &address)> OpenUrl;
 
     QListWidget *lbxProjects = nullptr;
     QPushButton *btnAdd = nullptr;
@@ -28,19 +35,30 @@ public:
     QCheckBox *chkPlayMusic = nullptr;
     QPushButton *btnOk = nullptr;
     QPushButton *btnCancel = nullptr;
+    QLabel *lblMaker = nullptr;
+    QLabel *LinkLabel1 = nullptr;
 
     void btnAddClick();
     void btnRemoveClick();
     void btnOkClick();
+    void lbxProjectsDblClick();
+    void LinkLabel1Click();
 
 protected:
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
+    void AddItem(const QString &project);
+
     TScreenSaverSettings FSettings;
 };
 
+// The glyph before each project of the list: a slide with a picture on it, 16 pixels square.
+[[nodiscard]] QImage ProjectListGlyph();
+
 inline const QString NoProjectsText = QStringLiteral("You have not specified any projects");
 inline const QString NoProjectSelectedText = QStringLiteral("No project is selected");
+inline const QString MakerWebAddress = QStringLiteral("https://www.morvik.com");
+inline const QString BrowserErrorText = QStringLiteral("Error encountered launching your web browser");
 
 } // namespace vtl

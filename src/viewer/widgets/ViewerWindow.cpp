@@ -154,6 +154,14 @@ TViewerWindow::TViewerWindow(TfrmMain &window, TViewerStart start, QString progr
 
     // Each frame shown during automatic play hides the pointer; the step buttons follow the frame.
     preview.OnPreviewStateChanged = [this] { FrameShown(); };
+    // Stepping by hand, the end of the shown frame's video moves on to the next frame.
+    TMainMediaPanel &media = FWindow.MediaPanel();
+    TMediaPanelHooks mediaHooks = media.Hooks();
+    mediaHooks.StillVideoEnded = [this, &media] {
+        if (!FClosed && media.MMPanel && media.MMPanel->FileName == FWindow.Session().State().FCurrentFile)
+            ShowNextFrame(false);
+    };
+    media.SetHooks(std::move(mediaHooks));
     session.Details().SetCaptionBase(ViewerApplicationTitle);
     FClock.start();
     CreateNavigationButtons();
@@ -176,6 +184,9 @@ TViewerWindow::~TViewerWindow()
     qApp->removeEventFilter(this);
     FWindow.FullScreen().OnArrangeOverlayButtons = nullptr;
     FWindow.PreviewHooks().OnPreviewStateChanged = nullptr;
+    TMediaPanelHooks mediaHooks = FWindow.MediaPanel().Hooks();
+    mediaHooks.StillVideoEnded = nullptr;
+    FWindow.MediaPanel().SetHooks(std::move(mediaHooks));
     delete FPopup;
 }
 
