@@ -34,7 +34,7 @@ int EdgeIndex(int i, int size, TEdge edge)
     return i < size ? i : period - i;
 }
 
-// The source picture read at a fractional place, bilinearly.
+// The source picture read at a fractional place, bilinearly (weights in 256ths).
 QRgb Sample(const QImage &source, double x, double y, TEdge edge)
 {
     const int w = source.width();
@@ -43,21 +43,20 @@ QRgb Sample(const QImage &source, double x, double y, TEdge edge)
     const double fy = std::floor(y);
     const int x0 = static_cast<int>(fx);
     const int y0 = static_cast<int>(fy);
-    const double ax = x - fx;
-    const double ay = y - fy;
+    const int wx = static_cast<int>((x - fx) * 256);
+    const int wy = static_cast<int>((y - fy) * 256);
     const auto *line0 = reinterpret_cast<const QRgb *>(source.constScanLine(EdgeIndex(y0, h, edge)));
     const auto *line1 = reinterpret_cast<const QRgb *>(source.constScanLine(EdgeIndex(y0 + 1, h, edge)));
     const int xa = EdgeIndex(x0, w, edge);
     const int xb = EdgeIndex(x0 + 1, w, edge);
-    const QRgb p[4] = {line0[xa], line0[xb], line1[xa], line1[xb]};
-    const double weight[4] = {(1 - ax) * (1 - ay), ax * (1 - ay), (1 - ax) * ay, ax * ay};
-    const auto mix = [&](int (*channel)(QRgb)) {
-        double v = 0;
-        for (int i = 0; i < 4; ++i)
-            v += weight[i] * channel(p[i]);
-        return std::clamp(static_cast<int>(std::lround(v)), 0, 255);
+    const QRgb p0 = line0[xa], p1 = line0[xb], p2 = line1[xa], p3 = line1[xb];
+    const auto mix = [&](int shift) {
+        const auto at = [shift](QRgb p) { return static_cast<int>((p >> shift) & 0xFF); };
+        const int top = at(p0) * (256 - wx) + at(p1) * wx;
+        const int bottom = at(p2) * (256 - wx) + at(p3) * wx;
+        return static_cast<QRgb>((top * (256 - wy) + bottom * wy + 32768) >> 16);
     };
-    return qRgba(mix(qRed), mix(qGreen), mix(qBlue), mix(qAlpha));
+    return (mix(24) << 24) | (mix(16) << 16) | (mix(8) << 8) | mix(0);
 }
 
 // Every pixel of picture taken from the place map gives for it in a copy of the picture.
@@ -87,21 +86,29 @@ void ExtremePass(QImage &picture, int radius, bool horizontal, bool largest)
     const QImage source = picture.copy();
     const int w = picture.width();
     const int h = picture.height();
+    const auto pick = [largest](QRgb a, QRgb b) {
+        const auto one = [largest](int x, int y) { return largest ? std::max(x, y) : std::min(x, y); };
+        return qRgba(one(qRed(a), qRed(b)), one(qGreen(a), qGreen(b)), one(qBlue(a), qBlue(b)), qAlpha(a));
+    };
+    const auto row = [&source](int y) { return reinterpret_cast<const QRgb *>(source.constScanLine(y)); };
 #pragma omp parallel for schedule(static) if (Parallel(picture))
     for (int y = 0; y < h; ++y) {
         auto *out = reinterpret_cast<QRgb *>(picture.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            int r = largest ? 0 : 255, g = r, b = r;
-            for (int k = -radius; k <= radius; ++k) {
-                const int sx = horizontal ? std::clamp(x + k, 0, w - 1) : x;
-                const int sy = horizontal ? y : std::clamp(y + k, 0, h - 1);
-                const QRgb p = reinterpret_cast<const QRgb *>(source.constScanLine(sy))[sx];
-                if (largest)
-                    r = std::max(r, qRed(p)), g = std::max(g, qGreen(p)), b = std::max(b, qBlue(p));
-                else
-                    r = std::min(r, qRed(p)), g = std::min(g, qGreen(p)), b = std::min(b, qBlue(p));
+        const QRgb *line = row(y);
+        if (horizontal) {
+            for (int x = 0; x < w; ++x) {
+                QRgb v = line[x];
+                for (int k = std::max(0, x - radius); k <= std::min(w - 1, x + radius); ++k)
+                    v = pick(v, line[k]);
+                out[x] = v;
             }
-            out[x] = qRgba(r, g, b, qAlpha(out[x]));
+        } else {
+            // Whole rows at a time, which keeps the reads in order.
+            for (int k = std::max(0, y - radius); k <= std::min(h - 1, y + radius); ++k) {
+                const QRgb *other = row(k);
+                for (int x = 0; x < w; ++x)
+                    out[x] = pick(out[x], other[x]);
+            }
         }
     }
 }
@@ -157,10 +164,17 @@ void ApplyWave(QImage &picture, const TWaveFilter &wave)
     const double length = std::max(2.0, side * std::clamp(wave.Wavelength, 2, 100) / 100.0);
     const double phase = wave.Phase * std::numbers::pi / 180.0;
     const double step = 2 * std::numbers::pi / length;
+    // Rows move by their y and columns by their x: one table each.
+    std::vector<double> rowShift(static_cast<size_t>(picture.height()));
+    std::vector<double> columnShift(static_cast<size_t>(picture.width()));
+    for (size_t y = 0; y < rowShift.size(); ++y)
+        rowShift[y] = amplitude * std::sin(double(y) * step + phase);
+    for (size_t x = 0; x < columnShift.size(); ++x)
+        columnShift[x] = amplitude * std::sin(double(x) * step + phase);
     Displace(picture, wave.Reflective ? TEdge::Mirror : TEdge::Repeat,
              [&](int x, int y, double &sx, double &sy) {
-                 sx = x + amplitude * std::sin(y * step + phase);
-                 sy = y + amplitude * std::sin(x * step + phase);
+                 sx = x + rowShift[static_cast<size_t>(y)];
+                 sy = y + columnShift[static_cast<size_t>(x)];
                  return true;
              });
 }
