@@ -65,7 +65,7 @@ TRunResult RunGrid(const QStringList &files, const QString &cacheFolder, bool us
     grid.SetAttachedFileControl(&list);
     grid.show();
     grid.EndUpdate();
-    grid.UpdateGrid(true, false, false, false);
+    grid.UpdateGrid({.Repaint = true});
 
     const auto visiblePending = [&] { return VisibleThumbnailsPending(grid, int(files.size())); };
     // The first paint asks for the loads of the cells in view.

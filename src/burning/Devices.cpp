@@ -163,18 +163,18 @@ bool IsNamedFileTarget(const QString &address)
     return !file.exists() || (file.isFile() && !file.isSymLink());
 }
 
-QString GetDeviceMediaText(const TsbDeviceItem &device, bool dvd, bool cd, bool bluray)
+QString GetDeviceMediaText(const TsbDeviceItem &device, const TMediaGroups &groups)
 {
     QStringList names;
     const auto add = [&names](bool writes, const char *name) {
         if (writes)
             names << QString::fromLatin1(name);
     };
-    if (cd) {
+    if (groups.CD) {
         add(device.WriteCDR, "CD-R");
         add(device.WriteCDRW, "CD-RW");
     }
-    if (dvd) {
+    if (groups.DVD) {
         add(device.WriteDVDR, "DVD-R");
         add(device.WriteDVDRW, "DVD-RW");
         add(device.WriteDVDPlusR, "DVD+R");
@@ -182,7 +182,7 @@ QString GetDeviceMediaText(const TsbDeviceItem &device, bool dvd, bool cd, bool 
         // A file drive takes any image.
         add(device.IsFile, "Disc image file");
     }
-    if (bluray) {
+    if (groups.BluRay) {
         add(device.WriteBDR, "BD-R");
         add(device.WriteBDRE, "BD-RE");
     }
@@ -208,11 +208,10 @@ bool DeviceAndDiskInfoStr(const TsbDeviceItem *device, QString &headline, QStrin
     headline = QStringLiteral("Device: ") + device->DriveLetter + QStringLiteral("  ") + device->Product;
     if (!device->CanWrite())
         return true;
-    QStringList lines{
-        QStringLiteral("Vendor: ") + device->Vendor, QString(),
-        QStringLiteral("Supported DVD disks: ") + GetDeviceMediaText(*device, true, false, false),
-        QStringLiteral("Supported CD disks: ") + GetDeviceMediaText(*device, false, true, false)};
-    const QString bluray = GetDeviceMediaText(*device, false, false, true);
+    QStringList lines{QStringLiteral("Vendor: ") + device->Vendor, QString(),
+                      QStringLiteral("Supported DVD disks: ") + GetDeviceMediaText(*device, {.DVD = true}),
+                      QStringLiteral("Supported CD disks: ") + GetDeviceMediaText(*device, {.CD = true})};
+    const QString bluray = GetDeviceMediaText(*device, {.BluRay = true});
     if (bluray != QStringLiteral("None"))
         lines << QStringLiteral("Supported Bluray disks: ") + bluray;
     lines << QStringLiteral("Burn modes: ") + GetDeviceWriteModesText(*device) << QString()

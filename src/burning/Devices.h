@@ -60,7 +60,13 @@ struct TsbDeviceItem
 
 // The writable media of the drive in the chosen groups, in the order CD, DVD, Blu-ray: "CD-R, CD-RW",
 // or "None".
-[[nodiscard]] QString GetDeviceMediaText(const TsbDeviceItem &device, bool dvd, bool cd, bool bluray);
+struct TMediaGroups
+{
+    bool DVD = false;
+    bool CD = false;
+    bool BluRay = false;
+};
+[[nodiscard]] QString GetDeviceMediaText(const TsbDeviceItem &device, const TMediaGroups &groups);
 // "TAO, SAO, DAO, Raw DAO" for the write modes the drive has.
 [[nodiscard]] QString GetDeviceWriteModesText(const TsbDeviceItem &device);
 // The headline ("Device: " + drive + "  " + product; "Unknown Device" without a drive) and the lines

@@ -104,7 +104,7 @@ int TDiscJobBurner::SupportedDiskTypeInserted(QString &media)
     const TsbDeviceItem *device = GetSelectedDevice();
     if (!device)
         return 0;
-    media = GetDeviceMediaText(*device, true, true, true);
+    media = GetDeviceMediaText(*device, {.DVD = true, .CD = true, .BluRay = true});
     const std::int32_t type = device->DiscType;
     if (type == DISC_TYPE_NO_MEDIA)
         return 0;
@@ -264,7 +264,7 @@ void TDiscJobBurner::BuildActionList(TBurnDiskJob &job)
         FActionList.Add(&FEraseAction, QStringLiteral("Erasing Disk..."));
         job.Log().AddToLog(routine, QStringLiteral("Adding Erase action 1"));
     }
-    const int action = job.Request().GetOutputAction();
+    const TOutputAction action = job.Request().GetOutputAction();
     FBurner.VolumeLabel = job.Request().GetDiscLabel();
     FBurner.Publisher = QStringLiteral("Morvik Software");
     if (action == oaBurnVCD || action == oaBurnDVD) {

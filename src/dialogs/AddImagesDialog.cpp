@@ -221,7 +221,7 @@ void TAddImagesDialog::BuildWidgets()
             CurrentSortReverse = reverse;
             DirThumbGrid->BeginUpdate();
             SortFiles();
-            DirThumbGrid->UpdateGrid(false, false, false, false);
+            DirThumbGrid->UpdateGrid({});
             DirThumbGrid->EndUpdate();
         });
         a->setCheckable(true);
@@ -351,7 +351,7 @@ void TAddImagesDialog::RefreshDirectory(bool clearChecks)
     DirThumbGrid->BeginUpdate();
     setdirectory(path);
     SortFiles();
-    DirThumbGrid->UpdateGrid(false, false, true, clearChecks);
+    DirThumbGrid->UpdateGrid({.ResetLoading = true, .ClearChecks = clearChecks});
     DirThumbGrid->EndUpdate();
     const auto filter = static_cast<TAddImagesFilter>(AddImagesFileDisplay);
     const QString noun = filter == TAddImagesFilter::Photos   ? QStringLiteral("photo")

@@ -965,7 +965,7 @@ void TdlgFrameProperties::SetMotionEffect(const TFrameMotionEffect &effect, bool
     if (!areasOnly) {
         SetComboMotionEffect(*cmbFMotionEffect, effect.EffectID);
         spnPercentStationary->setValue(static_cast<int>(Round(effect.PercentStationary * 100.0)));
-        if (effect.EffectID < MotionEffectRevealBase) {
+        if (effect.EffectID < MotionEffectIdReveal) {
             FRevealFraction = 0.5F;
             FMotionFraction = effect.PercentStationary;
         } else {
@@ -1015,7 +1015,7 @@ void TdlgFrameProperties::SetDisplayRect(const TRect &perMille)
 void TdlgFrameProperties::UpdateMotionControls()
 {
     const int effect = MotionEffectId();
-    const bool reveal = effect >= MotionEffectRevealBase;
+    const bool reveal = effect >= MotionEffectIdReveal;
     const bool loading = FLoading;
     FLoading = true;
     if (reveal != FRevealShown) {
@@ -1036,15 +1036,15 @@ void TdlgFrameProperties::UpdateMotionControls()
             PrepareAreaViews(false);
         }
     }
-    d->lblMotionPreview->setEnabled(effect != MotionEffectNone);
-    const bool positions = effect != MotionEffectNone && effect != MotionEffectDefault;
+    d->lblMotionPreview->setEnabled(effect != MotionEffectIdNone);
+    const bool positions = effect != MotionEffectIdNone && effect != MotionEffectIdDefault;
     d->lblMotionStart->setEnabled(positions);
     d->lblMotionEnd->setEnabled(positions);
     for (QRadioButton *radio : {rdbStartWholeImage, rdbStartSelectImage, rdbEndWholeImage, rdbEndSelectImage})
-        radio->setEnabled(effect == MotionEffectCustom);
+        radio->setEnabled(effect == MotionEffectIdCustom);
     lnkAspectRatio1->setVisible(!FEdit.Frame().TitlePage);
-    lnkSetCustomSize->setVisible(effect == MotionEffectCustom);
-    if (effect >= 0 && effect < MotionEffectCustom && !ieTransCurrent->IsEmpty()) {
+    lnkSetCustomSize->setVisible(effect == MotionEffectIdCustom);
+    if (effect >= 0 && effect < MotionEffectIdCustom && !ieTransCurrent->IsEmpty()) {
         const QImage &picture = ieTransCurrent->Image();
         const int type = MotionEffectToPanZoomType(effect, FSession.Project().MotionEffects);
         const TRect work = PerMilleToRect(picture.size(), GetDisplayRect());
@@ -1100,13 +1100,13 @@ void TdlgFrameProperties::LoadRevealPictures(QImage &initial, QImage &finished) 
 void TdlgFrameProperties::cmbFMotionEffectChange()
 {
     const int effect = MotionEffectId();
-    if (effect == MotionEffectCustom && FEdit.Frame().SeveralSelected) {
+    if (effect == MotionEffectIdCustom && FEdit.Frame().SeveralSelected) {
         MessageDlg(CustomOnSelectionText, TMsgDlgType::mtInformation, mbOK);
-        SetComboMotionEffect(*cmbFMotionEffect, MotionEffectDefault);
+        SetComboMotionEffect(*cmbFMotionEffect, MotionEffectIdDefault);
         FChanges.Motion = false;
-    } else if (effect >= MotionEffectRevealBase && !FEdit.RevealAllowed()) {
+    } else if (effect >= MotionEffectIdReveal && !FEdit.RevealAllowed()) {
         MessageDlg(RevealRefusedText, TMsgDlgType::mtInformation, mbOK);
-        SetComboMotionEffect(*cmbFMotionEffect, MotionEffectDefault);
+        SetComboMotionEffect(*cmbFMotionEffect, MotionEffectIdDefault);
         FChanges.Motion = false;
     } else {
         FChanges.Motion = true;
@@ -1118,16 +1118,16 @@ void TdlgFrameProperties::cmbFMotionEffectChange()
 void TdlgFrameProperties::AreaChanging(TImageView *view)
 {
     (view == ieStartSelectImage ? rdbStartSelectImage : rdbEndSelectImage)->setChecked(true);
-    if (MotionEffectId() != MotionEffectCustom) {
+    if (MotionEffectId() != MotionEffectIdCustom) {
         const TRect keep = GetViewSelectionRect(view->State());
-        SetComboMotionEffect(*cmbFMotionEffect, MotionEffectCustom);
+        SetComboMotionEffect(*cmbFMotionEffect, MotionEffectIdCustom);
         cmbFMotionEffectChange();
-        if (MotionEffectId() == MotionEffectCustom) {
+        if (MotionEffectId() == MotionEffectIdCustom) {
             SelectViewRect(view->State(), keep);
             view->OverlayChanged();
         }
     }
-    if (MotionEffectId() == MotionEffectCustom)
+    if (MotionEffectId() == MotionEffectIdCustom)
         FChanges.Motion = true;
     UpdateWarnings();
     ShowAreaCoordinates();
@@ -1237,7 +1237,7 @@ void TdlgFrameProperties::UpdateWarnings()
         return SelectionTooSmall(GetViewSelectionRect(view->State()), factor, size);
     };
     lblSelectWarningMotion->setText(text);
-    lblSelectWarningMotion->setVisible(MotionEffectId() == MotionEffectCustom &&
+    lblSelectWarningMotion->setVisible(MotionEffectId() == MotionEffectIdCustom &&
                                        (tooSmall(ieStartSelectImage) || tooSmall(ieEndSelectImage)));
     lblSelectWarningBorder->setText(text);
     lblSelectWarningBorder->setVisible(rdbSelectImageBorder->isChecked() && tooSmall(ieRemoveBorder));
@@ -1250,8 +1250,7 @@ bool TdlgFrameProperties::ValidateSettings()
         MessageDlg(InvalidTransitionText, TMsgDlgType::mtInformation, mbOK);
         return false;
     }
-    if (cmbFMotionEffect->isEnabled() && MotionEffectId() >= MotionEffectRevealBase &&
-        !FEdit.RevealAllowed()) {
+    if (cmbFMotionEffect->isEnabled() && MotionEffectId() >= MotionEffectIdReveal && !FEdit.RevealAllowed()) {
         pgcFrameProps->setCurrentIndex(FramePropsMotionPage);
         MessageDlg(RevealOnPhotoText, TMsgDlgType::mtInformation, mbOK);
         return false;

@@ -133,7 +133,7 @@ TdlgTitlePageEditor::TdlgTitlePageEditor(TPageEditorContext context, TPageEditor
     setWindowTitle(QStringLiteral("Title Page Editor"));
     BuildWindow();
     FillStyleTemplates();
-    FPal = BurnDefaults.TVFormat == 1 || BurnDefaults.TVFormat == 3;
+    FPal = IsPALFormat(BurnDefaults.TVFormat);
     SetDesignFormat(true, OptimizeOutputForFormat, true, FPal);
     SetEditorMode(TPageEditorMode::TitleFrame);
     UpdateObjectCommands();
@@ -803,7 +803,7 @@ bool TdlgTitlePageEditor::EditMenuPage(TMenuPageRequest &request)
     for (const QString &e : request.SlideshowEntries)
         FDocument->TextChoices << SlideshowEntryText(e);
     const bool wide = request.TVFormat == 2 || request.TVFormat == 3;
-    SetDesignFormat(false, wide ? 3 : 2, true, request.TVFormat == 1 || request.TVFormat == 3);
+    SetDesignFormat(false, wide ? 3 : 2, true, IsPALFormat(request.TVFormat));
     TPageSurface &s = FDocument->Surface();
     s.SlideshowCount = request.SlideshowCount;
     s.SlideshowFiles = request.SlideshowFiles;

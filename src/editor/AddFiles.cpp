@@ -448,7 +448,7 @@ bool TAddFiles::AddFileToProject(QString fileName, const QString &undoDescriptio
         WarnNotConverted(fileName);
         return true;
     }
-    if (!checksupportedformat(fileName, true, true, true))
+    if (!checksupportedformat(fileName, {.VideoCheck = true, .ShowMessages = true, .AcceptPages = true}))
         return false;
     if (!undoDescription.isEmpty())
         session.Files().SaveUndo(undoDescription);
@@ -678,10 +678,10 @@ void TAddFiles::ApplyEmbeddedDescription(const QString &fileName, int index, con
     }
 }
 
-bool TAddFiles::checksupportedformat(QString &file, bool videoCheck, bool showMessages, bool acceptPages)
+bool TAddFiles::checksupportedformat(QString &file, const TFormatCheck &check)
 {
     auto warn = [&](const QString &text) {
-        if (showMessages)
+        if (check.ShowMessages)
             MessageDlg(text, TMsgDlgType::mtWarning, mbOK);
         return false;
     };
@@ -691,9 +691,9 @@ bool TAddFiles::checksupportedformat(QString &file, bool videoCheck, bool showMe
         QStringLiteral("The file, ") + file +
         QStringLiteral(", is not a supported image or video format.  It will not be added.");
     const QFileInfo info(file);
-    if (!videoCheck || !IsSupportedVideoFile(file)) {
+    if (!check.VideoCheck || !IsSupportedVideoFile(file)) {
         const bool image = HasImageExtension(file);
-        const bool page = acceptPages && IsTitlePageFile(file);
+        const bool page = check.AcceptPages && IsTitlePageFile(file);
         if (!image && !page)
             return warn(unsupported);
         // A file that is not there, cannot be read or holds no picture would make a broken frame.
@@ -766,7 +766,7 @@ int TAddFiles::AddFilesAtPosition(const QStringList &files, int position, bool a
             WarnNotConverted(file);
             return frames;
         }
-        if (checksupportedformat(file, true, false, true)) {
+        if (checksupportedformat(file, {.VideoCheck = true, .AcceptPages = true})) {
             int existing = session.IndexOfFrame(file);
             if (existing >= 0 && !moveExisting && IsTitlePageFile(file)) {
                 // A page already in the show that may not move is added as a copy of its own.

@@ -109,8 +109,13 @@ public:
     void ApplyEmbeddedDescription(const QString &fileName, int index, const QString &sourceName);
     // The format check: images of the readable types, pages when accepted, videos whose length can be
     // read (one forced conversion for those that cannot). showMessages shows why a file fails.
-    [[nodiscard]] bool checksupportedformat(QString &file, bool videoCheck, bool showMessages,
-                                            bool acceptPages);
+    struct TFormatCheck
+    {
+        bool VideoCheck = false;
+        bool ShowMessages = false;
+        bool AcceptPages = false;
+    };
+    [[nodiscard]] bool checksupportedformat(QString &file, const TFormatCheck &check);
     // The drop path: inserts (or moves, for frames already in the list) files at position. Gives the
     // number of frames added or moved.
     int AddFilesAtPosition(const QStringList &files, int position, bool after, bool reposition,

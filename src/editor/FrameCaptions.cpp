@@ -8,6 +8,7 @@
 #include "model/ProjectCaches.h"
 #include "platform/ImageIO.h"
 #include "render/IEFunctions.h"
+#include "utility/StoredCodes.h"
 
 namespace vtl {
 
@@ -221,12 +222,17 @@ QString BuildFrameCaptionFromFacts(const QString &fileName, const TCaptionReques
 
 QString BuildFrameCaption(const QString &fileName, const TCaptionRequest &request)
 {
-    const QString used = request.CaptionType == 3 ? request.CustomTemplate : request.FrameCaption;
-    const bool needsDate = request.CaptionType == 2 || used.contains(QLatin1Char('%'));
-    if (request.CaptionType < 1 || request.CaptionType > 4 || request.CaptionType == 1)
+    const QString used = request.CaptionType == CaptionTypeCode(TCaptionType::Template)
+                             ? request.CustomTemplate
+                             : request.FrameCaption;
+    const bool needsDate =
+        request.CaptionType == CaptionTypeCode(TCaptionType::FileDate) || used.contains(QLatin1Char('%'));
+    if (request.CaptionType < CaptionTypeCode(TCaptionType::FileName) ||
+        request.CaptionType > CaptionTypeCode(TCaptionType::Own) ||
+        request.CaptionType == CaptionTypeCode(TCaptionType::FileName))
         return BuildFrameCaptionFromFacts(fileName, request, TCaptionFileFacts());
     const bool needsMetadata =
-        request.CaptionType >= 3 &&
+        request.CaptionType >= CaptionTypeCode(TCaptionType::Template) &&
         (ContainsIPTCMacro(used) || used.contains(QLatin1String("%EXIF-"), Qt::CaseInsensitive));
     TCaptionFileFacts facts;
     if (needsDate || needsMetadata) {
@@ -243,7 +249,9 @@ QString GetFrameCaption(const TFrameCaptions &settings, const QString &fileName,
     TCaptionRequest request;
     // The player shows each frame's own caption (a PC slideshow carries the captions it built): the
     // project's caption type only switches captions on or off there.
-    request.CaptionType = IsPlayerRole() && settings.CaptionType != 0 ? 4 : settings.CaptionType;
+    request.CaptionType = IsPlayerRole() && settings.CaptionType != CaptionTypeCode(TCaptionType::None)
+                              ? CaptionTypeCode(TCaptionType::Own)
+                              : settings.CaptionType;
     request.CustomTemplate = settings.CaptionCustomText;
     request.HideExt = settings.CaptionHideExt;
     request.DateLong = settings.CaptionDateLong;
@@ -262,7 +270,7 @@ QString GetFrameCaptionFromTemplate(TMainSession &session, const QString &fileNa
 {
     const TFrameCaptions &settings = session.Project().FrameCaptions;
     TCaptionRequest request;
-    request.CaptionType = 3;
+    request.CaptionType = CaptionTypeCode(TCaptionType::Template);
     request.CustomTemplate = templateText;
     request.FrameCaption = ownCaption;
     request.HideExt = settings.CaptionHideExt;

@@ -15,6 +15,7 @@
 #include "platform/IniFiles.h"
 #include "render/IEFunctions.h"
 #include "utility/FileRoutine.h"
+#include "utility/StoredCodes.h"
 #include "utility/StringListUtils.h"
 #include "utility/ThumbnailLayout.h"
 
@@ -28,9 +29,6 @@ namespace vtl {
 
 namespace {
 
-constexpr int CustomMotionEffect = 46;
-constexpr int RevealEffectBase = 9000;
-constexpr int NoMotionEffect = -2;
 constexpr int DefaultRevealTransition = 5;
 constexpr int RotateAnimation = 1000;
 // The launch of this number asks first whether to go on.
@@ -141,7 +139,7 @@ bool FrameHasBorders(TMainSession &session, int index)
 {
     TVtlFrameRecords &records = session.FrameRecords();
     const QString key = session.GetFrameKey(index);
-    return records.GetDisplayRect(key) == TRect() && records.GetMotionEffectID(key) != CustomMotionEffect &&
+    return records.GetDisplayRect(key) == TRect() && records.GetMotionEffectID(key) != MotionEffectIdCustom &&
            GetFrameFileType(session.GetFrameFilename(index), true) != 3;
 }
 
@@ -513,13 +511,13 @@ TRevealSettings TFrameCommands::GetFrameRevealProps()
 {
     TRevealSettings reveal;
     const int effect = d->Tools->PanelMotionEffect();
-    if (effect < RevealEffectBase) {
+    if (effect < MotionEffectIdReveal) {
         reveal.Enabled = false;
         reveal.Transition = static_cast<std::int16_t>(RevealTransitionOf(DefaultRevealEffect.Transition));
         reveal.PercentStationary = DefaultPhotoWithTextRevealEffect.PercentStationary;
     } else {
         reveal.Enabled = true;
-        reveal.Transition = static_cast<std::int16_t>(effect - RevealEffectBase);
+        reveal.Transition = static_cast<std::int16_t>(effect - MotionEffectIdReveal);
         QString file;
         reveal.PercentStationary =
             d->Session.GetCurrentFrameFile(file)
@@ -537,7 +535,7 @@ void TFrameCommands::SetFrameRevealEffect(const QString &file, const TRevealSett
     const QString key = d->Session.GetFrameKeyFor(d->Session.GetCurrentFrameIndex(), file);
     int stored = motionEffect;
     if (reveal.Enabled) {
-        stored = RevealEffectBase + RevealTransitionOf(reveal.Transition);
+        stored = MotionEffectIdReveal + RevealTransitionOf(reveal.Transition);
         records.SetMotionEffectID(key, stored);
         records.SetEffectPercentStationary(key, reveal.PercentStationary);
     } else {
@@ -572,7 +570,7 @@ void TFrameCommands::actEditTextExecute(bool convertToPage)
     if (suggestions.isEmpty())
         suggestions << session.Files().GetSlideshowTitle();
     const int panelEffect = d->Tools->PanelMotionEffect();
-    const int keptEffect = panelEffect < RevealEffectBase ? panelEffect : NoMotionEffect;
+    const int keptEffect = panelEffect < MotionEffectIdReveal ? panelEffect : MotionEffectIdNone;
 
     if (isPage) {
         TRevealSettings reveal = GetFrameRevealProps();
@@ -636,8 +634,8 @@ bool TFrameCommands::RemoveTextFromFrame()
     d->Tools->RefreshThumbnail(file);
     d->View().RepaintThumbGrid();
     // A photo cannot keep a page's reveal effect: it goes back to the project default.
-    if (d->Tools->PanelMotionEffect() >= RevealEffectBase ||
-        session.FrameRecords().GetMotionEffectID(session.GetCurrentFrameKey()) >= RevealEffectBase) {
+    if (d->Tools->PanelMotionEffect() >= MotionEffectIdReveal ||
+        session.FrameRecords().GetMotionEffectID(session.GetCurrentFrameKey()) >= MotionEffectIdReveal) {
         session.FrameRecords().SetMotionEffectID(session.GetCurrentFrameKey(), -1);
         d->Tools->SetPanelMotionEffect(-1);
     }
@@ -698,7 +696,7 @@ void TFrameCommands::actTitleFrameExecute(bool blank)
     if (saved && !page.isEmpty()) {
         try {
             d->InsertNewFrame(position, page);
-            SetFrameRevealEffect(page, reveal, false, NoMotionEffect);
+            SetFrameRevealEffect(page, reveal, false, MotionEffectIdNone);
             d->AfterNewFrame();
         } catch (const std::exception &) {
             MessageDlg(TextPageErrorText, TMsgDlgType::mtInformation, mbOK);
@@ -713,7 +711,7 @@ void TFrameCommands::InsertTitlePage(const QString &page, const TRevealSettings 
 {
     try {
         d->InsertNewFrame(0, page);
-        SetFrameRevealEffect(page, reveal, false, NoMotionEffect);
+        SetFrameRevealEffect(page, reveal, false, MotionEffectIdNone);
         d->AfterNewFrame();
     } catch (const std::exception &) {
         MessageDlg(TextPageErrorText, TMsgDlgType::mtInformation, mbOK);
@@ -733,7 +731,7 @@ void TFrameCommands::actAddMapExecute(bool forSelection)
         try {
             d->InsertNewFrame(position, map);
             TFrameMotionEffect none;
-            none.EffectID = NoMotionEffect;
+            none.EffectID = MotionEffectIdNone;
             session.FrameRecords().SetMotionEffect(session.GetCurrentFrameKey(), none);
             d->AfterNewFrame();
         } catch (const std::exception &) {
@@ -1090,7 +1088,8 @@ bool TFrameCommands::EditFrameRevealEffect()
     if (!HasTitlePageExt(file) || !d->Tools->EditPageRevealEffect(file, reveal))
         return false;
     const int panelEffect = d->Tools->PanelMotionEffect();
-    SetFrameRevealEffect(file, reveal, true, panelEffect < RevealEffectBase ? panelEffect : NoMotionEffect);
+    SetFrameRevealEffect(file, reveal, true,
+                         panelEffect < MotionEffectIdReveal ? panelEffect : MotionEffectIdNone);
     d->Tools->RefreshThumbnail(file);
     d->View().RepaintThumbGrid();
     d->View().ShowCurrentFrame(true, false);

@@ -1,6 +1,7 @@
 #include "editor/FrameLists.h"
 
 #include "platform/SysUtils.h"
+#include "utility/StoredCodes.h"
 
 #include <QFileInfo>
 
@@ -106,7 +107,7 @@ QString CsvRectText(const TRect &rect)
 QStringList FrameCsvFields(const TVtlFileRecord &record, bool isVideo, int videoSeconds)
 {
     const int effect = record.MotionEffect.EffectID;
-    const bool custom = effect == 46;
+    const bool custom = effect == MotionEffectIdCustom;
     return {record.FileName,
             record.Caption,
             isVideo ? QString::number(videoSeconds) : NumberIf(record.DisplayTime > 0, record.DisplayTime),
@@ -137,7 +138,7 @@ TVtlFileRecord FrameRecordFromCsv(const QStringList &fields)
         record.DisplayTime = StrToIntDef(fields.at(2).trimmed(), -1);
     if (n > 3)
         record.MotionEffect.EffectID = StrToIntDef(fields.at(3).trimmed(), -1);
-    if (record.MotionEffect.EffectID == 46) {
+    if (record.MotionEffect.EffectID == MotionEffectIdCustom) {
         if (n > 4)
             record.MotionEffect.StartRect = TextToRect(fields.at(4));
         if (n > 5)

@@ -3,6 +3,7 @@
 #include "editor/FrameEditing.h"
 #include "editor/MainSession.h"
 #include "platform/Dialogs.h"
+#include "utility/StoredCodes.h"
 #include "utility/ThumbnailLayout.h"
 
 #include <QScopedValueRollback>
@@ -136,7 +137,7 @@ void TFramePanel::cmbFMotionEffectChange()
     if (!FSession.GetCurrentFrameFile(file))
         return;
     const int id = FControls.GetPanelMotionEffect();
-    if (id == 46) {
+    if (id == MotionEffectIdCustom) {
         // Custom rectangles are drawn in the frame properties.
         cmbFMotionEffectExit();
         FControls.ShowFrameProperties();
@@ -184,8 +185,8 @@ void TFramePanel::edtImageCaptionExit()
     Apply(CaptionQuestion, fpmCaption, QStringLiteral("Set Frame Caption"), properties);
     // A caption typed in a show without captions turns on the frames' own captions, so it is seen.
     TFrameCaptions &captions = FSession.Project().FrameCaptions;
-    if (!properties.Caption.isEmpty() && captions.CaptionType == 0) {
-        captions.CaptionType = 4;
+    if (!properties.Caption.isEmpty() && captions.CaptionType == CaptionTypeCode(TCaptionType::None)) {
+        captions.CaptionType = CaptionTypeCode(TCaptionType::Own);
         FSession.View().UpdateDisplayToMatchCurrentProjectSettings();
     }
     FControls.DisplayFrameCaptionForCurrentImage();

@@ -9,6 +9,7 @@
 #include "pages/PageServices.h"
 #include "render/MotionEffects.h"
 #include "utility/Rounding.h"
+#include "utility/StoredCodes.h"
 #include "utility/ThumbnailLayout.h"
 
 #include <QFileInfo>
@@ -22,9 +23,9 @@ TCaptionMode CaptionModeOf(int frameFileType, int captionType)
         return TCaptionMode::TitlePage;
     if (frameFileType == 2)
         return TCaptionMode::PhotoText;
-    if (captionType == 4)
+    if (captionType == CaptionTypeCode(TCaptionType::Own))
         return TCaptionMode::Own;
-    if (captionType == 0)
+    if (captionType == CaptionTypeCode(TCaptionType::None))
         return TCaptionMode::NoText;
     return TCaptionMode::Automatic;
 }

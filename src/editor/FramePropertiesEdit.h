@@ -44,11 +44,6 @@ inline const QString TransitionDurationText = QStringLiteral("Display transition
 inline const QString QualityWarningText =
     QStringLiteral("Quality warning!  Your selection is smaller than %1 dimensions");
 
-// Motion effect ids of the dialog.
-constexpr int MotionEffectNone = -2;
-constexpr int MotionEffectDefault = -1;
-constexpr int MotionEffectCustom = 46;
-constexpr int MotionEffectRevealBase = 9000;
 // "Zoom in to Center", whose end area is proposed for a drawn area.
 constexpr int ProposedAreaEffect = 20;
 

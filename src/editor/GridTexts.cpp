@@ -14,6 +14,7 @@
 #include "render/IEFunctions.h"
 #include "render/MotionEffectGlobals.h"
 #include "utility/Rounding.h"
+#include "utility/StoredCodes.h"
 
 namespace vtl {
 
@@ -131,7 +132,7 @@ QString TransitionColumnText(TMainSession &session, int index, const QString &fi
 {
     if (index == 0) {
         const int fade = session.Project().SlideshowFadeInOut;
-        return fade == 1 || fade == 3 ? QStringLiteral("Fade In") : QStringLiteral("None");
+        return FadesIn(fade) ? QStringLiteral("Fade In") : QStringLiteral("None");
     }
     if (session.IsPreviousFrameVideo(index))
         return QStringLiteral("None (Follows Video)");
@@ -221,9 +222,9 @@ void GetCropFormat(int pictureWidth, int pictureHeight, int motionEffect, const 
     format = -1;
     const auto isEmpty = [](const TRect &r) { return r.Right - r.Left <= 0 || r.Bottom - r.Top <= 0; };
     TRect judged;
-    if (motionEffect == 46 && !isEmpty(startRect))
+    if (motionEffect == MotionEffectIdCustom && !isEmpty(startRect))
         judged = startRect;
-    else if (motionEffect == 46 && !isEmpty(endRect))
+    else if (motionEffect == MotionEffectIdCustom && !isEmpty(endRect))
         judged = endRect;
     else if (!isEmpty(displayRect))
         judged = displayRect;

@@ -48,10 +48,10 @@ TOutputWizards::~TOutputWizards() = default;
 
 void TOutputWizards::Execute(TMainSession &)
 {
-    BurnSlideshow(false, false, false);
+    BurnSlideshow(TSlideshowOutput::Project);
 }
 
-void TOutputWizards::BurnSlideshow(bool emailVideo, bool youTubeVideo, bool pdfFile)
+void TOutputWizards::BurnSlideshow(TSlideshowOutput output)
 {
     const QString routine = QStringLiteral("BurnSlideshow");
     FSession.View().CheckImageChanges();
@@ -92,18 +92,23 @@ void TOutputWizards::BurnSlideshow(bool emailVideo, bool youTubeVideo, bool pdfF
 
     TBurnWizardSetup setup;
     const QString &projectFile = FSession.Files().ProjectFileName();
-    if (emailVideo) {
+    switch (output) {
+    case TSlideshowOutput::EmailVideo:
         setup.Mode = bjmEmailVideo;
         setup.Caption = QStringLiteral("Create Email Video for ") + projectFile;
-    } else if (youTubeVideo) {
+        break;
+    case TSlideshowOutput::YouTubeVideo:
         setup.Mode = bjmYouTubeVideo;
         setup.Caption = QStringLiteral("Create YouTube Video for ") + projectFile;
-    } else if (pdfFile) {
+        break;
+    case TSlideshowOutput::PDF:
         setup.Mode = bjmPDF;
         setup.Caption = QStringLiteral("Create PDF File for ") + projectFile;
-    } else {
+        break;
+    case TSlideshowOutput::Project:
         setup.Mode = bjmProject;
         setup.Caption = QStringLiteral("Burning project: ") + projectFile;
+        break;
     }
     project.AutoCropPercent = std::min(project.AutoCropPercent, MaxOutputAutoCrop);
     setup.Quality = BurnDefaults.SlideshowOutputQuality;
@@ -201,7 +206,7 @@ void TOutputWizards::actEmailSlideshowExecute()
                        "e-mail for sending.  It is not recommended for large projects as it "
                        "will take a long time to send."),
         QStringLiteral("E-mailing of Slideshows"));
-    BurnSlideshow(true, false, false);
+    BurnSlideshow(TSlideshowOutput::EmailVideo);
 }
 
 void TOutputWizards::actBurnVideoFileExecute()

@@ -17,6 +17,15 @@ class TComputerPower;
 class TVtlFrameRecords;
 
 // What the burn wizard is prepared with.
+// What the project's burn wizard makes: the disc or project output, or one of the shared files.
+enum class TSlideshowOutput
+{
+    Project,
+    EmailVideo,
+    YouTubeVideo,
+    PDF
+};
+
 struct TBurnWizardSetup
 {
     int Mode = 0; // 0 disc, 1 single video, 2 e-mail video, 3 YouTube video, 4 PDF
@@ -89,8 +98,8 @@ public:
     TOutputWizards(const TOutputWizards &) = delete;
     TOutputWizards &operator=(const TOutputWizards &) = delete;
 
-    // The burn wizard for the project; at most one of the three is set.
-    void BurnSlideshow(bool emailVideo, bool youTubeVideo, bool pdfFile);
+    // The burn wizard for the project, making output.
+    void BurnSlideshow(TSlideshowOutput output);
     // The burn wizard for one video file; nothing for an empty name.
     void BurnSingleVideo(const QString &fileName);
     // The multi-slideshow wizard, on the multi-slideshow project fileName when one is given.

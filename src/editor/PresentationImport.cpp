@@ -10,6 +10,7 @@
 #include "utility/FileRoutine.h"
 #include "utility/Rounding.h"
 #include "utility/Routine.h"
+#include "utility/StoredCodes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -358,7 +359,7 @@ TVtlFileRecord SlideFrameRecord(const TSlideFacts &slide, int defaultDelay, int 
     TVtlFileRecord record;
     ClearFileRecord(record);
     record.DisplayTime = slide.AdvanceTime < 1 || slide.AdvanceTime == defaultDelay ? -1 : slide.AdvanceTime;
-    record.MotionEffect.EffectID = -2;
+    record.MotionEffect.EffectID = MotionEffectIdNone;
     record.Transition.Effect = PowerPointEntryEffectToTransition(slide.EntryEffect);
     const int seconds = slide.SpeedMs < 0 ? -1 : static_cast<int>(Round(slide.SpeedMs / 1000.0));
     record.Transition.Time = seconds < 1 || seconds == transitionDuration ? -1 : seconds;

@@ -16,6 +16,7 @@
 #include "render/TransitionEffects.h"
 #include "utility/FileRoutine.h"
 #include "utility/Rounding.h"
+#include "utility/StoredCodes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -38,7 +39,7 @@ public:
 const QString LoadErrorText = QStringLiteral("Load Error");
 
 // Kind 48 is the reveal effect; 0 none.
-constexpr std::uint8_t RevealKind = 48;
+constexpr std::uint8_t RevealKind = PanZoomKindReveal;
 
 // The over-sampling a frame's picture is loaded with: room for its motion effect or display rectangle.
 double PictureScale(TVtlFrameRecords &records, const QString &frameKey, const TVtlProject &project,
@@ -333,7 +334,7 @@ void TMainPreview::tmrSlideshowTimer(bool firstFrame)
         return;
     }
     const int fadeMode = d->Session.Project().SlideshowFadeInOut;
-    if (fadeMode == 2 || fadeMode == 3) {
+    if (FadesOut(fadeMode)) {
         PerformFinalFadeOut();
         // A fade that runs ends the show from the idle chain once it is over.
         if (d->View.TransitionRunning())
@@ -635,7 +636,7 @@ void TMainPreview::loadimagefile(const QString &file, bool isPage)
     if (s.FFirstPreviewFrame) {
         d->View.ClearView(project.Background.BGColor);
         const int fadeMode = project.SlideshowFadeInOut;
-        transition.Type = (fadeMode == 1 || fadeMode == 3) ? 1 : 0;
+        transition.Type = FadesIn(fadeMode) ? 1 : 0;
         transition.DurationMs = project.FadeInOutDuration * 1000;
     } else {
         // The transition into the frame, by the rule the start times and the renderer follow.
@@ -667,7 +668,7 @@ void TMainPreview::loadimagefile(const QString &file, bool isPage)
             effect.CustomEndRect = params.CustomEndRect;
             effect.PercentStationary = params.PercentStationary;
             effect.RevealTransition = params.RevealTransition;
-            effect.RectsGiven = params.Kind == 47;
+            effect.RectsGiven = params.Kind == PanZoomKindCustom;
         }
         QString loadFile = file;
         if (effect.Kind == RevealKind) {

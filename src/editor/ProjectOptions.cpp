@@ -13,6 +13,7 @@
 #include "render/MotionEffectGlobals.h"
 #include "utility/FileRoutine.h"
 #include "utility/RegistryUtils.h"
+#include "utility/StoredCodes.h"
 #include "utility/ThumbnailLayout.h"
 
 #include <QDir>
@@ -426,7 +427,7 @@ std::optional<TOptionsRefusal> TProjectOptions::CheckBeforeOK() const
             poGeneral, FState.Background.TextureFile.isEmpty()
                            ? QStringLiteral("You have not specified a background texture file.")
                            : QStringLiteral("The specified background texture file could not be found.")};
-    if (FState.Project.FrameCaptions.CaptionType == 3 &&
+    if (FState.Project.FrameCaptions.CaptionType == CaptionTypeCode(TCaptionType::Template) &&
         FState.Project.FrameCaptions.CaptionCustomText.isEmpty())
         return TOptionsRefusal{poFrameCaptions,
                                QStringLiteral("You have not specified your custom frame caption.")};

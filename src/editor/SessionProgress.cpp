@@ -11,18 +11,10 @@ TSessionProgress::TSessionProgress(TMainSession &session)
     : FSession(session)
 {}
 
-void TSessionProgress::_ShowProgress(bool show, bool allowDialog, bool cancellable, int animation,
-                                     const QString &message, const QString &caption, int maximum,
-                                     int position)
+void TSessionProgress::_ShowProgress(const TProgressRequest &request, bool allowDialog)
 {
-    if (!show) {
-        if (FDialogShown) {
-            FDialogShown = false;
-            FSession.View().HideProgressDialog();
-        }
-        FSession.View().SetLoadGauge(false, 0);
-        return;
-    }
+    const int maximum = request.Maximum;
+    const int position = request.Position;
     // A maximum of 0 or less would divide by zero; such a call changes nothing.
     if (maximum <= 0 || maximum == 1 || maximum < position)
         return;
@@ -33,15 +25,8 @@ void TSessionProgress::_ShowProgress(bool show, bool allowDialog, bool cancellab
                 FDialogShown = true;
                 FCancelled = false;
             }
-            TProgressRequest request;
-            request.Cancellable = cancellable;
-            request.Animation = animation;
-            request.Message = message;
-            request.Caption = caption;
-            request.Maximum = maximum;
-            request.Position = position;
             FSession.View().ShowProgressDialog(request);
-            if (cancellable)
+            if (request.Cancellable)
                 FSession.View().ProcessMessages();
         } catch (const std::exception &) {
             // The progress display must never stop the work it reports.
@@ -52,19 +37,35 @@ void TSessionProgress::_ShowProgress(bool show, bool allowDialog, bool cancellab
 void TSessionProgress::ShowProgress(int position, int maximum, bool allowDialog, int animation,
                                     const QString &message, const QString &caption)
 {
-    _ShowProgress(true, allowDialog, false, animation, message, caption, maximum, position);
+    _ShowProgress({.Cancellable = false,
+                   .Animation = animation,
+                   .Message = message,
+                   .Caption = caption,
+                   .Maximum = maximum,
+                   .Position = position},
+                  allowDialog);
 }
 
 bool TSessionProgress::ShowCancellableProgress(int position, int maximum, int animation,
                                                const QString &message, const QString &caption)
 {
-    _ShowProgress(true, true, true, animation, message, caption, maximum, position);
+    _ShowProgress({.Cancellable = true,
+                   .Animation = animation,
+                   .Message = message,
+                   .Caption = caption,
+                   .Maximum = maximum,
+                   .Position = position},
+                  true);
     return !FCancelled;
 }
 
 void TSessionProgress::HideProgress()
 {
-    _ShowProgress(false, false, false, 0, QString(), QString(), 0, 0);
+    if (FDialogShown) {
+        FDialogShown = false;
+        FSession.View().HideProgressDialog();
+    }
+    FSession.View().SetLoadGauge(false, 0);
 }
 
 void TSessionProgress::CancelProgress()

@@ -23,8 +23,8 @@ class TSessionProgress
 public:
     explicit TSessionProgress(TMainSession &session);
 
-    void _ShowProgress(bool show, bool allowDialog, bool cancellable, int animation, const QString &message,
-                       const QString &caption, int maximum, int position);
+    // Shows the gauge and, where the settings and allowDialog let it, the progress dialog.
+    void _ShowProgress(const TProgressRequest &request, bool allowDialog);
     void ShowProgress(int position, int maximum, bool allowDialog, int animation, const QString &message,
                       const QString &caption);
     // False once the user cancelled.

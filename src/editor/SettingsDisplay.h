@@ -11,6 +11,7 @@
 
 #include "model/ProjectTypes.h"
 #include "output/LogoPainter.h"
+#include "utility/StoredCodes.h"
 
 class QPainter;
 
@@ -26,11 +27,12 @@ namespace vtl {
 // text) has no use for it.
 [[nodiscard]] constexpr bool ShowsFrameCaptionPanel(int captionType)
 {
-    return captionType == 0 || captionType == 4;
+    return captionType == CaptionTypeCode(TCaptionType::None) ||
+           captionType == CaptionTypeCode(TCaptionType::Own);
 }
 [[nodiscard]] constexpr bool ShowsCaptionsRow(bool alwaysShowFrameCaptionsBox, int captionType)
 {
-    return alwaysShowFrameCaptionsBox || captionType != 0;
+    return alwaysShowFrameCaptionsBox || captionType != CaptionTypeCode(TCaptionType::None);
 }
 // The project's default display time, 1 when it is not above 0.
 [[nodiscard]] int GetDefaultDisplayTime(const TVtlProject &project);

@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 #include "utility/Rounding.h"
+#include "utility/StoredCodes.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -122,7 +123,7 @@ double TStartTimes::GetTransitionTimeInto(int index)
 double TStartTimes::GetFadeInDuration()
 {
     const int mode = FSession.Project().SlideshowFadeInOut;
-    if ((mode == 1 || mode == 3) && FSession.GetFrameCount() > 0 && !FSession.IsFrameVideo(0))
+    if (FadesIn(mode) && FSession.GetFrameCount() > 0 && !FSession.IsFrameVideo(0))
         return FSession.Project().FadeInOutDuration;
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "platform/Exception.h"
 #include "platform/Registry.h"
 #include "utility/FileRoutine.h"
+#include "utility/StoredCodes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -330,7 +331,7 @@ void SetDefaultGlobalSettings(const QLocale &locale)
 {
     DefaultsOp op;
     VisitGlobalSettings(op);
-    BurnDefaults.TVFormat = IsPALLocale(locale) ? 1 : 0;
+    BurnDefaults.TVFormat = TVFormatCode(TVFormatOf(IsPALLocale(locale), false));
     StarBurnSettings.Transport = 0; // SPTI: there is no Windows 9x here
     LoggingSettings.LogFileName.clear();
     AdvancedOptions.LimitInMemoryBitmapSize = 1;
@@ -349,8 +350,9 @@ void ReadGlobalSettings(TRegistry &reg, const QLocale &locale)
     VisitGlobalSettings(op);
 
     // A TV format that is none of the four follows the locale.
-    BurnDefaults.TVFormat = static_cast<std::uint8_t>(
-        ReadChoiceValue(reg, QStringLiteral("TVFormat"), 0, 3, IsPALLocale(locale) ? 1 : 0));
+    BurnDefaults.TVFormat = static_cast<std::uint8_t>(ReadChoiceValue(
+        reg, QStringLiteral("TVFormat"), TVFormatCode(TTVFormat::NTSC), TVFormatCode(TTVFormat::PALWide),
+        TVFormatCode(TVFormatOf(IsPALLocale(locale), false))));
 
     // The transport (SPTI, ASPI or SPTD); without a value, the older SPTI switch decides.
     if (reg.ReadString(QStringLiteral("DiskBurnBurnTransport")).isEmpty())

@@ -10,6 +10,7 @@
 #include "platform/SysUtils.h"
 #include "utility/FileRoutine.h"
 #include "utility/Routine.h"
+#include "utility/StoredCodes.h"
 
 namespace vtl {
 
@@ -38,8 +39,6 @@ const QString FrameFields[] = {FieldCaption,
                                FieldTransitionShowAlt,
                                FieldWordTransitionText,
                                FieldDisplayRect};
-
-constexpr int CustomMotionEffect = 46;
 
 TVtlModelServices &Services()
 {
@@ -235,7 +234,7 @@ TFrameMotionEffect TVtlFrameRecords::GetMotionEffect(const QString &item)
 void TVtlFrameRecords::SetMotionEffect(const QString &item, const TFrameMotionEffect &effect)
 {
     SetMotionEffectID(item, effect.EffectID);
-    if (effect.EffectID == CustomMotionEffect) {
+    if (effect.EffectID == MotionEffectIdCustom) {
         SetEffectStartRect(item, effect.StartRect);
         SetEffectEndRect(item, effect.EndRect);
     }
@@ -649,20 +648,20 @@ QString GetTVFormatName(int format)
     return TableText(names, format);
 }
 
-QString GetTVStandardName(int standard)
-{
-    static const char *const names[] = {"NTSC", "PAL"};
-    return TableText(names, standard);
-}
-
 bool IsPALFormat(int format)
 {
-    return format == 1 || format == 3;
+    return format == TVFormatCode(TTVFormat::PAL) || format == TVFormatCode(TTVFormat::PALWide);
 }
 
 bool IsWidescreenFormat(int format)
 {
-    return format == 2 || format == 3;
+    return format == TVFormatCode(TTVFormat::NTSCWide) || format == TVFormatCode(TTVFormat::PALWide);
+}
+
+QString GetTVStandardName(int standard)
+{
+    static const char *const names[] = {"NTSC", "PAL"};
+    return TableText(names, standard);
 }
 
 bool IsPALStandard(int standard)

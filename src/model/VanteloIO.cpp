@@ -9,6 +9,7 @@
 #include "platform/Graphics.h"
 #include "platform/IniFiles.h"
 #include "utility/Routine.h"
+#include "utility/StoredCodes.h"
 #include "utility/SystemRoutine.h"
 
 namespace vtl {
@@ -21,8 +22,6 @@ const QString MusicPrefix = QStringLiteral("Music_");
 const QString ChapterPrefix = QStringLiteral("Chapter_");
 const QString KeyCreateDate = QStringLiteral("CreateDate");
 const QString KeyEditDate = QStringLiteral("EditDate");
-
-constexpr int CustomMotionEffect = 46;
 
 TProjectClock &Clock()
 {
@@ -152,7 +151,7 @@ TProjectClock SetProjectClock(TProjectClock clock)
 QString MotionEffectToText(const TFrameMotionEffect &effect)
 {
     QString text = IntToStr(effect.EffectID);
-    if (effect.EffectID == CustomMotionEffect)
+    if (effect.EffectID == MotionEffectIdCustom)
         text += u'/' + RectToText(effect.StartRect) + u'/' + RectToText(effect.EndRect);
     if (effect.PercentStationary > 0)
         text += u'|' + FloatToStr(static_cast<double>(effect.PercentStationary));

@@ -27,6 +27,7 @@
 #include "utility/FileRoutine.h"
 #include "utility/Rounding.h"
 #include "utility/Routine.h"
+#include "utility/StoredCodes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -462,7 +463,7 @@ QString TMultishowBuild::CreateMenuMPEG(const QString &menuPicture, const QStrin
     setup.Project.MusicPlayback = 2;
     TVtlFrameRecords frames;
     TFrameMotionEffect still;
-    still.EffectID = -2;
+    still.EffectID = MotionEffectIdNone;
     frames.AddFileRecord(picture, MakeFileRecord(picture, QString(), 5, still,
                                                  MakeFrameTransition(-2, 1, false), TRect(), QString()));
     setup.FrameRecords = &frames;

@@ -9,6 +9,7 @@
 #include "utility/FileRoutine.h"
 #include "utility/Rounding.h"
 #include "utility/Routine.h"
+#include "utility/StoredCodes.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -279,8 +280,8 @@ double ProjectLengthFromFrames(const QString &fileName)
         if (i > 0)
             seconds += GetTransitionInto(keys.at(i - 1), keys.at(i), &frames, project).Seconds;
     }
-    const bool fadeIn = project.SlideshowFadeInOut == 1 || project.SlideshowFadeInOut == 3;
-    const bool fadeOut = project.SlideshowFadeInOut == 2 || project.SlideshowFadeInOut == 3;
+    const bool fadeIn = FadesIn(project.SlideshowFadeInOut);
+    const bool fadeOut = FadesOut(project.SlideshowFadeInOut);
     if (fadeIn && !contents.Frames.isEmpty() && !IsSupportedVideoFile(contents.Frames.first()))
         seconds += project.FadeInOutDuration;
     if (fadeOut && !contents.Frames.isEmpty() && !IsSupportedVideoFile(contents.Frames.last()))

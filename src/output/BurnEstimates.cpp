@@ -14,6 +14,7 @@
 #include "utility/FileRoutine.h"
 #include "utility/Rounding.h"
 #include "utility/Routine.h"
+#include "utility/StoredCodes.h"
 
 #include <QFileInfo>
 #include <QStorageInfo>
@@ -199,7 +200,7 @@ int TBurnEstimates::GetMaxProjectSpaceRequired()
     const int format = FRequest.GetSelectedSlideshowFormat();
     const std::int64_t output = IsFileOutputFormat(format) ? 0 : EstimateOutputSizeKB();
     std::int64_t total = output + FExtraSpaceKB;
-    const int action = FRequest.GetOutputAction();
+    const TOutputAction action = FRequest.GetOutputAction();
     if (action >= oaBurnDVD && action <= oaSaveDVDPC)
         total += output;
     const int result = static_cast<int>(Round(double(total) / 1024.0));
@@ -276,7 +277,7 @@ void TBurnEstimates::CalculateTotals(int limit)
     } else {
         const int count = static_cast<int>(FRequest.FrameFiles().size());
         const int fade = FRequest.GetProject().SlideshowFadeInOut;
-        if ((fade == 1 || fade == 3) && count > 0 && FRequest.GetFrameKind(0) != 1)
+        if (FadesIn(fade) && count > 0 && FRequest.GetFrameKind(0) != 1)
             AddFade(perStill, !fileOutput);
         bool limited = false;
         for (int i = 0; i < count; ++i) {
@@ -317,10 +318,10 @@ void TBurnEstimates::CalculateTotals(int limit)
                 break;
             }
         }
-        if (!limited && (fade == 2 || fade == 3) && count > 0 && FRequest.GetFrameKind(count - 1) != 1)
+        if (!limited && FadesOut(fade) && count > 0 && FRequest.GetFrameKind(count - 1) != 1)
             AddFade(perStill, !fileOutput);
     }
-    if (FRequest.GetProject().SlideshowFadeInOut != 0 && !fileOutput)
+    if (FRequest.GetProject().SlideshowFadeInOut != static_cast<int>(TShowFade::None) && !fileOutput)
         FExtraSpaceKB += perStill;
     ShowLengthAndSize();
 }

@@ -19,7 +19,7 @@ namespace {
 
 struct TActionName
 {
-    int Action;
+    TOutputAction Action;
     const char *Name;
 };
 
@@ -35,7 +35,7 @@ constexpr TActionName ActionNames[] = {
 
 } // namespace
 
-QString GetOutputActionName(int action)
+QString GetOutputActionName(TOutputAction action)
 {
     for (const TActionName &entry : ActionNames)
         if (entry.Action == action)
@@ -43,7 +43,7 @@ QString GetOutputActionName(int action)
     return QStringLiteral("Unknown");
 }
 
-bool IsBurnAction(int action)
+bool IsBurnAction(TOutputAction action)
 {
     switch (action) {
     case oaBurnVCD:
@@ -59,7 +59,7 @@ bool IsBurnAction(int action)
     }
 }
 
-bool IsSaveAction(int action)
+bool IsSaveAction(TOutputAction action)
 {
     switch (action) {
     case oaSaveVideo:
@@ -309,7 +309,7 @@ bool TBurnRequest::IsOtherVideoFileSelected() const
     return !IsSpecialMode() && FPages.FormatCode == sfOtherVideoFile;
 }
 
-int TBurnRequest::GetOutputAction() const
+TOutputAction TBurnRequest::GetOutputAction() const
 {
     const int format = FMode == bjmMultishowVideo || FMode == bjmMultishowProject ||
                                FMode == bjmMultishowBurner || FMode == bjmMultishowCompile
@@ -319,8 +319,11 @@ int TBurnRequest::GetOutputAction() const
         return format == sfPC ? oaSavePC : format == sfDVDPCVideo ? oaSaveVideoPC : oaSaveVideo;
     const bool save = IsSaveToFile();
     if (FMode == bjmMultishowBurner || FMode == bjmMultishowCompile) {
-        const int burn = format == sfPC ? oaBurnPC : IsDVDPCFormat(format) ? oaBurnDVDPC : oaBurnDVD;
-        return save ? burn + 1 : burn;
+        // Each burn action's save action follows it.
+        const TOutputAction burn = format == sfPC          ? oaBurnPC
+                                   : IsDVDPCFormat(format) ? oaBurnDVDPC
+                                                           : oaBurnDVD;
+        return save ? static_cast<TOutputAction>(burn + 1) : burn;
     }
     if (format == sfPDF)
         return save ? oaSavePDF : oaBurnPDF;

@@ -56,9 +56,9 @@ enum TOutputAction : int
 // Slideshow name of the render of a DVD menu page.
 inline const QString MenuSlideshowName = QStringLiteral("~menu");
 
-QString GetOutputActionName(int action);
-bool IsBurnAction(int action);
-bool IsSaveAction(int action);
+QString GetOutputActionName(TOutputAction action);
+bool IsBurnAction(TOutputAction action);
+bool IsSaveAction(TOutputAction action);
 
 // What the wizard's pages hold; the window reads its controls into it and the job reads it.
 struct TBurnPageChoices
@@ -139,7 +139,7 @@ public:
     void SetSelectedSlideshowFormat(int code);
     int GetSelectedSlideshowFormat() const;
     bool IsOtherVideoFileSelected() const;
-    int GetOutputAction() const;
+    TOutputAction GetOutputAction() const;
     QString GetOutputActionName() const;
     bool IsSaveToFile() const;
     QString GetOutputPath() const;

@@ -4,7 +4,10 @@
 #include "output/MediaFacts.h"
 #include "output/OutputFormats.h"
 #include "output/VideoRenderHost.h"
+#include "render/MotionEffectGlobals.h"
+#include "render/MotionEffects.h"
 #include "utility/FileRoutine.h"
+#include "utility/StoredCodes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -102,15 +105,15 @@ void TBurnWizardHost::MotionEffectToPanZoomParams(const TFrameMotionEffect &effe
     if (id < 0)
         return;
     record.PercentStationary = effect.PercentStationary;
-    if (id >= 9000) {
-        record.Kind = 48;
-        record.RevealTransition = static_cast<std::int16_t>(id - 9000);
-    } else if (id == 46) {
-        record.Kind = 47;
+    if (id >= MotionEffectIdReveal) {
+        record.Kind = PanZoomKindReveal;
+        record.RevealTransition = static_cast<std::int16_t>(id - MotionEffectIdReveal);
+    } else if (id == MotionEffectIdCustom) {
+        record.Kind = PanZoomKindCustom;
         record.StartRect = effect.StartRect;
         record.EndRect = effect.EndRect;
         record.RectsGiven = true;
-    } else if (id < 46) {
+    } else if (id < MotionEffectIdCount) {
         record.Kind = static_cast<std::uint8_t>(id + 1);
     }
 }

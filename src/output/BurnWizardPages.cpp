@@ -584,7 +584,7 @@ bool TBurnWizardPages::CheckFinish(bool preview, const TAskPreviewLength &askPre
     FJob.State().PreviewRun = preview;
     FJob.State().ConfirmedOutputFolder.clear();
     const int mode = FJob.Request().GetMode();
-    const int action = FJob.Request().GetOutputAction();
+    const TOutputAction action = FJob.Request().GetOutputAction();
     const int format = FJob.Request().GetSelectedSlideshowFormat();
 
     // A test run that makes a new video may show only the first minutes: the user says.
@@ -673,7 +673,7 @@ bool TBurnWizardPages::CheckFinish(bool preview, const TAskPreviewLength &askPre
 
 int MultishowStepResult(TBurnDiskJob &job, const TCreationResult &result)
 {
-    const int action = job.Request().GetOutputAction();
+    const TOutputAction action = job.Request().GetOutputAction();
     const QString output = job.Request().GetOutputPath();
     if ((action == oaSaveVideo || action == oaSaveVideoPC) && !QFileInfo::exists(output)) {
         job.Log().AddToLog(QStringLiteral("Finish"), QStringLiteral("Error: No video file created"), true);

@@ -236,7 +236,7 @@ void TBurnWorkFolders::DeleteMailedFiles()
 
 QString TBurnWorkFolders::GetDVDFilesFolder()
 {
-    const int action = FRequest.GetOutputAction();
+    const TOutputAction action = FRequest.GetOutputAction();
     if (action != oaBurnDVD && action != oaBurnDVDPC)
         return FRequest.GetOutputPath();
     const QString folder = FTemp->CreateFolder(DVDFilesFolderName, QStringLiteral("_"));

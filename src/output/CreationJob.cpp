@@ -47,6 +47,15 @@ void TJobBurner::Cancel() {}
 
 namespace {
 
+// How the frames become video: one video file, one title per video segment (a DVD of the project),
+// or segments joined into one file afterwards. The log writes the number.
+enum class TFrameConversion : int
+{
+    SingleFile = 0,
+    SegmentTitles = 1,
+    JoinedSegments = 2
+};
+
 // The note of the completion page on the frames a conversion left out; empty when there are none.
 QString LeftOutFramesText(const QList<TLeftOutFrame> &frames)
 {
@@ -117,7 +126,7 @@ public:
     {
         if (!FileOutput.PDFFile.isEmpty())
             return FileOutput.PDFFile;
-        const int action = Job.Request().GetOutputAction();
+        const TOutputAction action = Job.Request().GetOutputAction();
         if (fileOutput)
             return FileOutput.Folder;
         if (action == oaBurnPC || action == oaSavePC || action == oaSaveVideoPC)
@@ -165,7 +174,7 @@ void TCreationJob::TImpl::Finish()
     Result.Finished = true;
     Job.Log().AddToLog(routine, QStringLiteral("Advise user of completion"));
     const int mode = Job.Request().GetMode();
-    const int action = Job.Request().GetOutputAction();
+    const TOutputAction action = Job.Request().GetOutputAction();
     const QString output = Job.Request().GetOutputPath();
     const QString again = QStringLiteral(
         "If you want to write this slideshow to another disc click the \"Previous\" button and "
@@ -333,7 +342,7 @@ bool TCreationJob::TImpl::CheckDVDFolder(const QString &folder, bool reused)
 
 void TCreationJob::TImpl::Run()
 {
-    const int action = Job.Request().GetOutputAction();
+    const TOutputAction action = Job.Request().GetOutputAction();
     const int mode = Job.Request().GetMode();
     const int format = Job.Request().GetSelectedSlideshowFormat();
     const bool dvdAction = action >= oaBurnDVD && action <= oaSaveDVDPC;
@@ -351,12 +360,14 @@ void TCreationJob::TImpl::Run()
         QFileInfo::exists(previousDVD + QStringLiteral("VIDEO_TS/VIDEO_TS.IFO")) &&
         (action != oaSaveDVD || QFileInfo(previousDVD) == QFileInfo(IncludeTrailingSlash(output)));
 
-    int conversionType = 0;
+    TFrameConversion conversionType = TFrameConversion::SingleFile;
     if (Job.Request().VideoAfterImage() && Job.Request().UseVideoSoundtrack())
-        conversionType =
-            (mode == bjmProject && (format == 4 || format == 6) && !Job.State().PreviewRun) ? 1 : 2;
+        conversionType = (mode == bjmProject && (format == 4 || format == 6) && !Job.State().PreviewRun)
+                             ? TFrameConversion::SegmentTitles
+                             : TFrameConversion::JoinedSegments;
     Job.Log().AddToLog(QStringLiteral("CreateSS"),
-                       QStringLiteral("Frame Conversion Type: %1").arg(conversionType), conversionType != 0);
+                       QStringLiteral("Frame Conversion Type: %1").arg(static_cast<int>(conversionType)),
+                       conversionType != TFrameConversion::SingleFile);
 
     Log(QStringLiteral("Slideshow Format: %1 (%2)")
             .arg(GetSlideshowFormatName(format, Job.Request().IsWidescreenOutput()))
@@ -422,7 +433,8 @@ void TCreationJob::TImpl::Run()
         Log(QStringLiteral("Using previously generated DVD files: ") + Job.Folders().DVDFilesFolder, true);
     } else if (needVideo) {
         try {
-            if (Job.Folders().HasValidVideoFile() && !Job.Request().IsSpecialMode() && conversionType != 1 &&
+            if (Job.Folders().HasValidVideoFile() && !Job.Request().IsSpecialMode() &&
+                conversionType != TFrameConversion::SegmentTitles &&
                 !(action == oaSaveVideo && !Job.State().PreviewRun)) {
                 Log(QStringLiteral("Using previous video source file: ") + Job.Folders().GetVideoFile(),
                     true);
@@ -431,7 +443,7 @@ void TCreationJob::TImpl::Run()
                 if (!Job.Folders().GetVideoFile().isEmpty())
                     (void)Job.Folders().DeleteAllTemporaryFiles(true, false);
                 QString target;
-                if (conversionType == 1)
+                if (conversionType == TFrameConversion::SegmentTitles)
                     target.clear();
                 else if (Job.State().PreviewRun)
                     target = Job.Folders().GenerateKVTTempFile(QStringLiteral("Preview.mpeg"), true);
@@ -447,7 +459,7 @@ void TCreationJob::TImpl::Run()
                 if (mode == bjmSingleVideo || mode == bjmMultishowVideo) {
                     Log(QStringLiteral("Calling ConvertSingleVideoFile: ") + target);
                     ok = Renderer.ConvertSingleVideoFile(target, Job.Request().MusicFiles().value(0), false);
-                } else if (conversionType == 0) {
+                } else if (conversionType == TFrameConversion::SingleFile) {
                     Log(QStringLiteral("Calling ConvertToVideoFile: ") + target);
                     ok = Renderer.ConvertToVideoFile(
                         target, &Job.Request().MusicFiles(), Job.Request().UseVideoSoundtrack(),
@@ -456,9 +468,9 @@ void TCreationJob::TImpl::Run()
                 } else {
                     Job.State().JobState = jsListingSegments;
                     Log(QStringLiteral("Calling CreateListOfVideos"));
-                    ok = Renderer.ConvertToMultipleVideoFiles(segments, tempFiles, conversionType == 1,
-                                                              titles);
-                    if (ok && conversionType == 2) {
+                    ok = Renderer.ConvertToMultipleVideoFiles(
+                        segments, tempFiles, conversionType == TFrameConversion::SegmentTitles, titles);
+                    if (ok && conversionType == TFrameConversion::JoinedSegments) {
                         Job.State().CurrentFrameIndex = -1;
                         Job.State().JobState = jsJoiningSegments;
                         ok = Renderer.ConvertToVideoFile(target, nullptr, false,
@@ -549,7 +561,7 @@ void TCreationJob::TImpl::Run()
             Job.Folders().DVDAuthorXMLFile = Job.Folders().GetTempFolder() + QStringLiteral("_kv_dvd.xml");
             bool written = false;
             try {
-                if (conversionType == 1 && !Titles.isEmpty())
+                if (conversionType == TFrameConversion::SegmentTitles && !Titles.isEmpty())
                     written = CreateDVDAuthorXMLFile(Job, Job.Folders().DVDAuthorXMLFile, dvdFolder, Titles,
                                                      QString(), QString(), Job.Request().GetTVFormat(),
                                                      Job.Request().GetTVFormat());

@@ -12,6 +12,7 @@
 #include "platform/Dialogs.h"
 #include "utility/FileRoutine.h"
 #include "utility/Routine.h"
+#include "utility/StoredCodes.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -443,7 +444,7 @@ QString GenerateDVDChapterList(TBurnDiskJob &job, int first, int last)
             }
             frames.push_back(frame);
         }
-        const bool fadesIn = project.SlideshowFadeInOut == 1 || project.SlideshowFadeInOut == 3;
+        const bool fadesIn = FadesIn(project.SlideshowFadeInOut);
         const QString list = CreateDVDChapterList(frames, fadesIn ? float(project.FadeInOutDuration) : 0.0f,
                                                   first, last, job.Request().GetFrameRate());
         job.Log().AddToLog(routine, QStringLiteral("Video Str: %1").arg(list));

@@ -1,6 +1,7 @@
 #include "output/OutputFormats.h"
 
 #include "model/ProgramRole.h"
+#include "model/ProjectTypes.h"
 #include "output/OutputServicesHost.h"
 #include "platform/Exception.h"
 #include "utility/Rounding.h"
@@ -8,16 +9,6 @@
 namespace vtl {
 
 namespace {
-
-bool IsPALTV(int tvFormat)
-{
-    return tvFormat == 1 || tvFormat == 3;
-}
-
-bool IsWideTV(int tvFormat)
-{
-    return tvFormat == 2 || tvFormat == 3;
-}
 
 // The player shows every project on a computer screen: its project formats are all the screen's.
 const QSize PlayerFrameSize(1024, 768);
@@ -44,7 +35,7 @@ int GetSlideshowFormatKind(int code)
 
 void GetSlideshowFormatFrameSize(int code, int tvFormat, bool encoded, QSize &size, const QSize &customSize)
 {
-    const bool pal = IsPALTV(tvFormat);
+    const bool pal = IsPALFormat(tvFormat);
     // Video CDs are composed for the 4:3 set (square pixels) and scaled to their encoded size.
     if (code == sfSVCDMPEG && !encoded) {
         size = pal ? QSize(768, 576) : QSize(640, 480);
@@ -79,7 +70,7 @@ void GetSlideshowFormatFrameSize(int code, int tvFormat, bool encoded, QSize &si
             break; // PC, PDF and images have no frame size of their own
         }
     }
-    if (!encoded && IsWideTV(tvFormat))
+    if (!encoded && IsWidescreenFormat(tvFormat))
         size.setWidth(int(Round(size.height() / 9.0 * 16.0)));
 }
 

@@ -19,6 +19,7 @@
 #include "platform/IniFiles.h"
 #include "platform/ScreenFacts.h"
 #include "render/IEFunctions.h"
+#include "render/MotionEffects.h"
 #include "render/TransitionEffects.h"
 #include "utility/FileRoutine.h"
 #include "utility/ImageRoutine.h"
@@ -449,7 +450,7 @@ bool TPCSlideshowOutput::BuildPCSlideshowFileList(const TPCSlideshowSettings &op
                 }
                 TCurrentMotionEffectRecord motion;
                 Job.Request().GetFrameMotion(i, motion);
-                const bool reveal = motion.Kind == 48;
+                const bool reveal = motion.Kind == PanZoomKindReveal;
                 TVtlBackground background;
                 ClearBackground(background);
                 if (!GenerateTitlePageFile(file, dest, reveal, true, 0, 0, background, JPEGSaveQuality, size))
@@ -683,7 +684,7 @@ QString PreviewFolder(TBurnDiskJob &job)
 bool CreateFileOutput(TBurnDiskJob &job, bool needOther, TFileOutputResult &result)
 {
     result = TFileOutputResult();
-    const int action = job.Request().GetOutputAction();
+    const TOutputAction action = job.Request().GetOutputAction();
     const bool preview = job.State().PreviewRun;
     const QString output = job.Request().GetOutputPath();
     const QFileInfo outputInfo(output);

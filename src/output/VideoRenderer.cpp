@@ -26,6 +26,7 @@
 #include "render/TransitionEffects.h"
 #include "utility/Rounding.h"
 #include "utility/Routine.h"
+#include "utility/StoredCodes.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -1178,7 +1179,7 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
         return;
     }
     if (index == count) {
-        const bool fadeOut = project.SlideshowFadeInOut == 2 || project.SlideshowFadeInOut == 3;
+        const bool fadeOut = FadesOut(project.SlideshowFadeInOut);
         if (!fadeOut || TBurnRunState::IsEmptyBitmap(Job.State().PreviousBitmap)) {
             Finish(source);
             handled = true;
@@ -1411,8 +1412,7 @@ void TVideoRenderer::TImpl::VideoSourceCBF(TMclSource *source)
     try {
         if (Job.State().CurrentFrameIndex == -1) {
             Job.State().CurrentFrameIndex = 0;
-            if ((project.SlideshowFadeInOut == 1 || project.SlideshowFadeInOut == 3) && count > 0 &&
-                Job.Request().GetFrameKind(0) != 1)
+            if (FadesIn(project.SlideshowFadeInOut) && count > 0 && Job.Request().GetFrameKind(0) != 1)
                 Host->PaintBackgroundBitmap(Job.State().PreviousBitmap, ImageSize(), project.Background);
         }
         if (Job.State().FrameStep == -1) {
@@ -2057,8 +2057,8 @@ bool TVideoRenderer::ConvertToMultipleVideoFiles(QStringList &videoFiles, QStrin
         resetTimes(to + 1);
     };
     try {
-        const bool fadeIn = project.SlideshowFadeInOut == 1 || project.SlideshowFadeInOut == 3;
-        const bool fadeOut = project.SlideshowFadeInOut == 2 || project.SlideshowFadeInOut == 3;
+        const bool fadeIn = FadesIn(project.SlideshowFadeInOut);
+        const bool fadeOut = FadesOut(project.SlideshowFadeInOut);
         int segmentStart = 0;
         for (int i = 0; i < count; ++i) {
             const bool isLast = i == count - 1;

@@ -163,7 +163,7 @@ bool TTitlePageDocument::ApplyStyleTemplate(const QString &name)
 
 QSize TemplateTextureSize()
 {
-    const bool pal = BurnDefaults.TVFormat == 1 || BurnDefaults.TVFormat == 3;
+    const bool pal = IsPALFormat(BurnDefaults.TVFormat);
     QSize size;
     if (OptimizeOutputForFormat == 4)
         return GetScreenDimensions();
@@ -399,8 +399,8 @@ bool EditTitleFrameHidden(TTitlePageDocument &document, QString &pageFile, const
 std::unique_ptr<TTitlePageDocument> LoadMenuPageHidden(const TPageEditorContext &context,
                                                        const TMenuPageBuild &build, QString *error)
 {
-    const bool wide = build.TVFormat == 2 || build.TVFormat == 3;
-    const bool pal = build.TVFormat == 1 || build.TVFormat == 3;
+    const bool wide = IsWidescreenFormat(build.TVFormat);
+    const bool pal = IsPALFormat(build.TVFormat);
     QSize frame;
     GetOutputFormatFrameSize(wide ? 3 : 2, pal, frame);
     auto document = std::make_unique<TTitlePageDocument>(context, frame);

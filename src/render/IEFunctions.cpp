@@ -554,12 +554,11 @@ bool TIEFunctions::SaveIO(TImageIO &IO, const QString &FileName, bool ForceJPEG,
     }
 }
 
-bool TIEFunctions::SaveBitmapEx(QImage &Bitmap, const QString &FileName, bool ShowProgress, bool To256Colors,
-                                bool ForceJPEG, int Quality, bool ResetOrientation)
+bool TIEFunctions::SaveBitmapEx(QImage &Bitmap, const QString &FileName, const TSaveOptions &Options)
 {
-    FQuiet = !ShowProgress;
+    FQuiet = !Options.ShowProgress;
     try {
-        if (To256Colors) {
+        if (Options.To256Colors) {
             const QImage reduced = Bitmap.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither);
             if (reduced.isNull()) {
                 FQuiet = false;
@@ -570,16 +569,16 @@ bool TIEFunctions::SaveBitmapEx(QImage &Bitmap, const QString &FileName, bool Sh
             Bitmap = ConvertTo24Bit(Bitmap);
         }
         bool ok = false;
-        if (!ForceJPEG && Ext(FileName) == QLatin1String("bmp")) {
+        if (!Options.ForceJPEG && Ext(FileName) == QLatin1String("bmp")) {
             TImageIO io(&Bitmap);
             ok = io.SaveToFileFormat(FileName, ioBMP);
             if (!ok)
                 ErrorLog(QStringLiteral("Error saving to ") + FileName);
         } else {
             TAttach attach(FIO, &Bitmap);
-            ok = SaveIO(FIO, FileName, ForceJPEG, Quality, ResetOrientation);
+            ok = SaveIO(FIO, FileName, Options.ForceJPEG, Options.Quality, Options.ResetOrientation);
         }
-        EndProgress(FIO, ShowProgress);
+        EndProgress(FIO, Options.ShowProgress);
         return ok;
     } catch (const Exception &e) {
         ErrorLog(e.Message());
@@ -591,14 +590,20 @@ bool TIEFunctions::SaveBitmapEx(QImage &Bitmap, const QString &FileName, bool Sh
 bool TIEFunctions::SaveBitmap(QImage &Bitmap, const QString &FileName, bool ShowProgress, int Quality,
                               bool ResetOrientation)
 {
-    return SaveBitmapEx(Bitmap, FileName, ShowProgress, false, false, Quality, ResetOrientation);
+    return SaveBitmapEx(
+        Bitmap, FileName,
+        {.ShowProgress = ShowProgress, .Quality = Quality, .ResetOrientation = ResetOrientation});
 }
 
 bool TIEFunctions::SaveBitmapAsJPEG(QImage &Bitmap, const QString &FileName, bool UseComponent, int Quality,
                                     bool ResetOrientation)
 {
     if (UseComponent)
-        return SaveBitmapEx(Bitmap, FileName, true, false, true, Quality, ResetOrientation);
+        return SaveBitmapEx(Bitmap, FileName,
+                            {.ShowProgress = true,
+                             .ForceJPEG = true,
+                             .Quality = Quality,
+                             .ResetOrientation = ResetOrientation});
     try {
         QImage picture = ConvertTo24Bit(Bitmap);
         TImageIO io(&picture);

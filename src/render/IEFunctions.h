@@ -213,8 +213,15 @@ public:
     [[nodiscard]] bool SaveIO(TImageIO &IO, const QString &FileName, bool ForceJPEG, int Quality,
                               bool ResetOrientation);
     [[nodiscard]] bool SaveByContent(TImageIO &IO, const QString &FileName);
-    [[nodiscard]] bool SaveBitmapEx(QImage &Bitmap, const QString &FileName, bool ShowProgress,
-                                    bool To256Colors, bool ForceJPEG, int Quality, bool ResetOrientation);
+    struct TSaveOptions
+    {
+        bool ShowProgress = false;
+        bool To256Colors = false;
+        bool ForceJPEG = false;
+        int Quality = 0;
+        bool ResetOrientation = false;
+    };
+    [[nodiscard]] bool SaveBitmapEx(QImage &Bitmap, const QString &FileName, const TSaveOptions &Options);
     [[nodiscard]] bool SaveBitmap(QImage &Bitmap, const QString &FileName, bool ShowProgress, int Quality,
                                   bool ResetOrientation);
     [[nodiscard]] bool SaveBitmapAsJPEG(QImage &Bitmap, const QString &FileName, bool UseComponent,

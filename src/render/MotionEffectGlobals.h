@@ -14,6 +14,7 @@
 #pragma once
 
 #include "platform/Types.h"
+#include "utility/StoredCodes.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,11 +24,8 @@
 
 namespace vtl {
 
-inline constexpr int MotionEffectIdNone = -2;
-inline constexpr int MotionEffectIdDefault = -1;
-inline constexpr int MotionEffectIdCustom = 46;
-inline constexpr int MotionEffectIdReveal = 9000;
-inline constexpr int MotionEffectIdCount = 46;
+// Ids 0 to 45 are the named effects.
+inline constexpr int MotionEffectIdCount = MotionEffectIdCustom;
 
 inline constexpr int TransitionIdNone = -2;
 inline constexpr int TransitionIdDefault = -1;

@@ -4,6 +4,7 @@
 #include "render/IEFunctions.h"
 #include "utility/FileRoutine.h"
 #include "utility/Rounding.h"
+#include "utility/StoredCodes.h"
 
 #include <QPainter>
 #include <QStringList>
@@ -473,7 +474,7 @@ double GetMotionEffectScale(int EffectID, const TRect &CustomStart, const TRect 
         if (value != 0)
             s = std::max(s, 1000.0 / value);
     };
-    if (EffectID == 46) {
+    if (EffectID == MotionEffectIdCustom) {
         for (const TRect *r : {&CustomStart, &CustomEnd}) {
             widen(r->Width());
             widen(r->Height());

@@ -344,47 +344,68 @@ void SweepTransition(const TIETransitionFrame &f, TFans fans, int d, bool blackP
     }
 }
 
-} // namespace
-
-bool IsRegionTransition(int type)
+// What a region step did with a transition type: not its type, built the region to blit, or drew
+// the frame itself.
+enum class TRegionOutcome
 {
-    return std::find(std::begin(RegionTypes), std::end(RegionTypes), type) != std::end(RegionTypes);
-}
+    OtherType,
+    Region,
+    Drawn
+};
 
-void DrawRegionTransition(int type, const TIETransitionFrame &f)
+// The frame of a region transition with its progress sizes, the engine's state and the region built.
+struct TRegionFrame
 {
-    const int p = f.Percent;
-    // Plain names rather than structured bindings, which the lambdas below capture (C++20 allows
-    // that; clang before 16 does not).
-    const TProgressSize s = ProgressSize(f.Rect, p);
-    const int W = s.W, H = s.H, PW = s.PW, PH = s.PH;
-    const int cx = W / 2, cy = H / 2;
-    const bool alt = AlternativeTransitions;
+    const TIETransitionFrame &f;
+    TProgressSize s;
+    int p, W, H, PW, PH, cx, cy;
+    bool alt;
+    TTransitionState &state;
+    bool fresh;
+    TRegionMask &region;
+};
 
-    // Sweeps and rotations draw themselves.
+// Sweeps draw themselves; false for the other types.
+bool DrawSweepTransition(int type, const TIETransitionFrame &f, bool alt)
+{
     switch (type) {
     case iettSweepClockwise:
-        return SweepTransition(f, TFans::Single, 1, alt, false);
+        SweepTransition(f, TFans::Single, 1, alt, false);
+        return true;
     case iettSweepCounterClockwise:
-        return SweepTransition(f, TFans::Single, -1, alt, false);
+        SweepTransition(f, TFans::Single, -1, alt, false);
+        return true;
     case iettFullSweepClockwise:
-        return SweepTransition(f, TFans::Opposite, 1, alt, false);
+        SweepTransition(f, TFans::Opposite, 1, alt, false);
+        return true;
     case iettExpandingSweepClockwise:
-        return SweepTransition(f, TFans::Opening, 1, alt, false);
+        SweepTransition(f, TFans::Opening, 1, alt, false);
+        return true;
     case iettWordHalfSweep:
-        return SweepTransition(f, TFans::Single, alt ? -1 : 1, true, true);
+        SweepTransition(f, TFans::Single, alt ? -1 : 1, true, true);
+        return true;
     case iettWordFullSweep:
-        return SweepTransition(f, TFans::Opposite, alt ? -1 : 1, true, true);
+        SweepTransition(f, TFans::Opposite, alt ? -1 : 1, true, true);
+        return true;
     case iettWordFullExpandingSweep:
-        return SweepTransition(f, TFans::Opening, 1, true, true);
+        SweepTransition(f, TFans::Opening, 1, true, true);
+        return true;
     default:
-        break;
+        return false;
     }
+}
 
-    bool fresh = false;
-    TTransitionState &state = TransitionState(f.Engine, &fresh);
-    TRegionMask &region = state.Region;
-    region.Reset(W, H);
+// Rotating and spiralling polygons, which draw themselves.
+TRegionOutcome RotatingRegion(int type, TRegionFrame &frame)
+{
+    const TIETransitionFrame &f = frame.f;
+    const int p = frame.p;
+    const int PW = frame.PW;
+    const int PH = frame.PH;
+    const int cx = frame.cx;
+    const int cy = frame.cy;
+    const bool alt = frame.alt;
+    TRegionMask &region = frame.region;
     switch (type) {
     case iettRotationalRectangle:
     case iettRotationalRectangleCounterClockwise:
@@ -397,7 +418,7 @@ void DrawRegionTransition(int type, const TIETransitionFrame &f)
         const bool spiral = type >= iettSpirallingRectangleClockwise;
         RotatedPolygonBlit(f.Canvas, f.ToPicture, f.Clockwise, rectangle, spiral ? PW : cx, spiral ? PH : cy,
                            p, region);
-        return;
+        return TRegionOutcome::Drawn;
     }
     case iettRotationalStar:
     case iettRotationalStarCounterClockwise: {
@@ -410,15 +431,31 @@ void DrawRegionTransition(int type, const TIETransitionFrame &f)
                                     {cx, cy + 2 * PH},
                                     {cx - PW / 2, cy + PH / 2}});
         RotatedPolygonBlit(f.Canvas, f.ToPicture, f.Clockwise, star, cx, cy, p, region);
-        return;
+        return TRegionOutcome::Drawn;
     }
     case iettTriangularWipe: {
         const int b = std::max(PW, PH) / 2;
         const QPolygon triangle = Poly({{cx, cy - b}, {cx + b, cy + b}, {cx - b, cy + b}});
         RotatedPolygonBlit(f.Canvas, f.ToPicture, !alt, triangle, cx, cy, p, region);
-        return;
+        return TRegionOutcome::Drawn;
     }
-    // Curved wipes: rounded rectangles.
+    default:
+        return TRegionOutcome::OtherType;
+    }
+    return TRegionOutcome::Region;
+}
+
+// Curved wipes (rounded rectangles) and the crossing crisscross.
+TRegionOutcome RoundedWipeRegion(int type, TRegionFrame &frame)
+{
+    const TProgressSize &s = frame.s;
+    const int W = frame.W;
+    const int H = frame.H;
+    const int PW = frame.PW;
+    const int PH = frame.PH;
+    TTransitionState &state = frame.state;
+    TRegionMask &region = frame.region;
+    switch (type) {
     case iettCurvedWipeFromLeft:
         region.AddRoundRect(Box(-2 * W, 0, 2 * PW, H + 1), 2 * W, 2 * W);
         break;
@@ -454,7 +491,25 @@ void DrawRegionTransition(int type, const TIETransitionFrame &f)
         region.Intersect(state.Second);
         break;
     }
-    // Blinds and grids of rectangles.
+    default:
+        return TRegionOutcome::OtherType;
+    }
+    return TRegionOutcome::Region;
+}
+
+// Blinds and grids of rectangles.
+TRegionOutcome BlindsRegion(int type, TRegionFrame &frame)
+{
+    const int p = frame.p;
+    const int W = frame.W;
+    const int H = frame.H;
+    const int PW = frame.PW;
+    const int PH = frame.PH;
+    const bool alt = frame.alt;
+    TTransitionState &state = frame.state;
+    const bool fresh = frame.fresh;
+    TRegionMask &region = frame.region;
+    switch (type) {
     case iettVerticalBlinds:
     case iettHorizontalBlinds: {
         const bool vertical = type == iettVerticalBlinds;
@@ -532,7 +587,25 @@ void DrawRegionTransition(int type, const TIETransitionFrame &f)
         }
         break;
     }
-    // Polygon wipes.
+    default:
+        return TRegionOutcome::OtherType;
+    }
+    return TRegionOutcome::Region;
+}
+
+// Polygon wipes: diagonals, starbursts, arrows, bow ties, crosses, diamonds and triangles.
+TRegionOutcome PolygonWipeRegion(int type, TRegionFrame &frame)
+{
+    const int p = frame.p;
+    const int W = frame.W;
+    const int H = frame.H;
+    const int PW = frame.PW;
+    const int PH = frame.PH;
+    const int cx = frame.cx;
+    const int cy = frame.cy;
+    const bool alt = frame.alt;
+    TRegionMask &region = frame.region;
+    switch (type) {
     case iettWipeDiagonalFromTopLeft:
         region.AddPolygon(Poly({{0, 0}, {2 * PW, 0}, {0, 2 * PH}}));
         break;
@@ -627,7 +700,26 @@ void DrawRegionTransition(int type, const TIETransitionFrame &f)
                 region.AddPolygon(Poly({{x - a, y}, {x, y - a}, {x + a, y}, {x, y + a}}));
         break;
     }
-    // Zigzags: a band with zigzag edges; the "to" types leave F in a shrinking band.
+    default:
+        return TRegionOutcome::OtherType;
+    }
+    return TRegionOutcome::Region;
+}
+
+// Zigzags: a band with zigzag edges; the "to" types leave F in a shrinking band and draw themselves.
+TRegionOutcome ZigzagRegion(int type, TRegionFrame &frame)
+{
+    const TIETransitionFrame &f = frame.f;
+    const TProgressSize &s = frame.s;
+    const int p = frame.p;
+    const int W = frame.W;
+    const int H = frame.H;
+    const int cx = frame.cx;
+    const int cy = frame.cy;
+    const bool alt = frame.alt;
+    TTransitionState &state = frame.state;
+    TRegionMask &region = frame.region;
+    switch (type) {
     case iettZigzagWipeFromHorizon:
     case iettZigzagWipeToHorizon:
     case iettZigzagWipeFromVerticalCenter:
@@ -657,10 +749,28 @@ void DrawRegionTransition(int type, const TIETransitionFrame &f)
         if (to) {
             CopyWhole(f.Canvas, f.ToPicture);
             region.Blit(f.Canvas, f.FromPicture);
-            return;
+            return TRegionOutcome::Drawn;
         }
         break;
     }
+    default:
+        return TRegionOutcome::OtherType;
+    }
+    return TRegionOutcome::Region;
+}
+
+// Speckles, bars and shreds: every other region type.
+void PatternRegion(int type, TRegionFrame &frame)
+{
+    const TIETransitionFrame &f = frame.f;
+    const TProgressSize &s = frame.s;
+    const int W = frame.W;
+    const int H = frame.H;
+    const int PW = frame.PW;
+    const int PH = frame.PH;
+    const bool alt = frame.alt;
+    TRegionMask &region = frame.region;
+    switch (type) {
     case iettSpeckledWipeFromLeft:
     case iettSpeckledWipeFromRight:
     case iettSpeckledWipeFromTop:
@@ -681,6 +791,51 @@ void DrawRegionTransition(int type, const TIETransitionFrame &f)
         break;
     }
     }
+}
+
+} // namespace
+
+bool IsRegionTransition(int type)
+{
+    return std::find(std::begin(RegionTypes), std::end(RegionTypes), type) != std::end(RegionTypes);
+}
+
+void DrawRegionTransition(int type, const TIETransitionFrame &f)
+{
+    if (DrawSweepTransition(type, f, AlternativeTransitions))
+        return;
+
+    const TProgressSize s = ProgressSize(f.Rect, f.Percent);
+    bool fresh = false;
+    TTransitionState &state = TransitionState(f.Engine, &fresh);
+    TRegionMask &region = state.Region;
+    region.Reset(s.W, s.H);
+    TRegionFrame frame{.f = f,
+                       .s = s,
+                       .p = f.Percent,
+                       .W = s.W,
+                       .H = s.H,
+                       .PW = s.PW,
+                       .PH = s.PH,
+                       .cx = s.W / 2,
+                       .cy = s.H / 2,
+                       .alt = AlternativeTransitions,
+                       .state = state,
+                       .fresh = fresh,
+                       .region = region};
+    for (const auto step :
+         {RotatingRegion, RoundedWipeRegion, BlindsRegion, PolygonWipeRegion, ZigzagRegion}) {
+        switch (step(type, frame)) {
+        case TRegionOutcome::Drawn:
+            return;
+        case TRegionOutcome::Region:
+            region.Blit(f.Canvas, f.ToPicture);
+            return;
+        case TRegionOutcome::OtherType:
+            break;
+        }
+    }
+    PatternRegion(type, frame);
     region.Blit(f.Canvas, f.ToPicture);
 }
 

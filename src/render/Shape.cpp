@@ -9,7 +9,9 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <optional>
 
 namespace vtl {
 
@@ -384,7 +386,7 @@ void TQShape::SetGradientColor(TColor Value)
 
 void TQShape::SetUserVectorString(const QString &Value)
 {
-    (void)LoadPolygonString(Value, true, false, false);
+    (void)LoadPolygonString(Value, {.Repaint = true});
 }
 
 void TQShape::SetSelected(bool Value)
@@ -442,7 +444,7 @@ bool TQShape::IsLineShape(TQShapeType Type)
            Type == jstDiagonalLineDown;
 }
 
-bool TQShape::LoadPolygonString(const QString &Text, bool Repaint, bool MirrorX, bool MirrorY)
+bool TQShape::LoadPolygonString(const QString &Text, const TPolygonLoad &Load)
 {
     const qsizetype eq = Text.indexOf(QLatin1Char('='));
     if (eq < 0)
@@ -457,11 +459,11 @@ bool TQShape::LoadPolygonString(const QString &Text, bool Repaint, bool MirrorX,
         double y = 0;
         if (!ParseNumber(items[k], x) || !ParseNumber(items[k + 1], y))
             return false;
-        points << QPointF(MirrorX ? 1 - x : x, MirrorY ? 1 - y : y);
+        points << QPointF(Load.MirrorX ? 1 - x : x, Load.MirrorY ? 1 - y : y);
     }
     FUserVectorString = Text;
     FPolygon = points;
-    if (Repaint)
+    if (Load.Repaint)
         Changed();
     return true;
 }
@@ -515,35 +517,24 @@ void TQShape::DrawShapeType(QPainter &Canvas, TQShapeType Type, int Width, int H
     FShape = kept;
 }
 
-void TQShape::Draw(QPainter &Canvas, TQShapeType Type, int Width, int Height, bool Marker)
+namespace {
+
+// The drawing box of a shape with the corners and centre the figures are built from, and the pen width.
+struct TShapeFrame
 {
-    const TQShapeType kept = FShape;
-    FShape = Type;
-    const TQShapeBox b = DrawingBox(Width, Height, FSx, FSy, FOx, FOy);
-    FShape = kept;
-    const int L = b.L;
-    const int T = b.T;
-    const int W = b.W;
-    const int H = b.H;
-    const int Rr = b.R;
-    const int Bb = b.B;
-    const int r1 = L + W - 1;
-    const int b1 = T + H - 1;
-    const int cx = L + W / 2;
-    const int cy = T + H / 2;
-    const int pw = FPen.Width;
+    int L, T, W, H, Rr, Bb, r1, b1, cx, cy, pw;
+};
 
-    const auto vertex = [&](QPointF p) {
-        return QPoint(L + static_cast<int>(Round((Rr - L) * p.x())),
-                      T + static_cast<int>(Round((Bb - T) * p.y())));
-    };
-    const auto polygonFigure = [&]() {
-        QList<QPoint> points;
-        for (const QPointF &p : FPolygon)
-            points << vertex(p);
-        return PolygonPath(points);
-    };
+TShapeFrame ShapeFrame(const TQShapeBox &b, int penWidth)
+{
+    return {b.L,           b.T,           b.W,           b.H,           b.R,     b.B,
+            b.L + b.W - 1, b.T + b.H - 1, b.L + b.W / 2, b.T + b.H / 2, penWidth};
+}
 
+// The plain figures: ellipses, rectangles, lines, triangles and polygons with a few corners.
+std::optional<TFigure> BasicFigure(TQShapeType Type, const TShapeFrame &g)
+{
+    const auto [L, T, W, H, Rr, Bb, r1, b1, cx, cy, pw] = g;
     TFigure f;
     f.Empty = false;
     switch (Type) {
@@ -609,6 +600,19 @@ void TQShape::Draw(QPainter &Canvas, TQShapeType Type, int Width, int Height, bo
                                  {L, b1 - H / 3},
                                  {L, T + H / 3}});
         break;
+    default:
+        return std::nullopt;
+    }
+    return f;
+}
+
+// The many-cornered outlines: name plate, shield, matta and four-pointed star.
+std::optional<TFigure> OutlineFigure(TQShapeType Type, const TShapeFrame &g)
+{
+    const auto [L, T, W, H, Rr, Bb, r1, b1, cx, cy, pw] = g;
+    TFigure f;
+    f.Empty = false;
+    switch (Type) {
     case jstMoretNamePlate:
         f.Outline = PolygonPath(
             {{L, T},   {L, T + H / 4},   {L + W / 8, T + H / 4},   {L + W / 8, Bb - H / 4},  {L, Bb - H / 4},
@@ -662,6 +666,19 @@ void TQShape::Draw(QPainter &Canvas, TQShapeType Type, int Width, int Height, bo
                                  {L, Bb},
                                  {L + W / 4, cy}});
         break;
+    default:
+        return std::nullopt;
+    }
+    return f;
+}
+
+// The arrows, thin, fat and two-headed.
+std::optional<TFigure> ArrowFigure(TQShapeType Type, const TShapeFrame &g)
+{
+    const auto [L, T, W, H, Rr, Bb, r1, b1, cx, cy, pw] = g;
+    TFigure f;
+    f.Empty = false;
+    switch (Type) {
     case jstArrowUp:
     case jstArrowDown: {
         const int a = W / 2 - W / 6;
@@ -770,6 +787,19 @@ void TQShape::Draw(QPainter &Canvas, TQShapeType Type, int Width, int Height, bo
                                  {L + W / 4, T}});
         break;
     }
+    default:
+        return std::nullopt;
+    }
+    return f;
+}
+
+// The frames: a rectangle or ellipse with a hole.
+std::optional<TFigure> FrameFigure(TQShapeType Type, const TShapeFrame &g)
+{
+    const auto [L, T, W, H, Rr, Bb, r1, b1, cx, cy, pw] = g;
+    TFigure f;
+    f.Empty = false;
+    switch (Type) {
     case jstFrame:
     case jstNarrowFrame:
     case jstFatFrame: {
@@ -795,6 +825,19 @@ void TQShape::Draw(QPainter &Canvas, TQShapeType Type, int Width, int Height, bo
         f.Region.setFillRule(Qt::OddEvenFill);
         f.Region.addEllipse(AreaRect(L + W / 8, T + H / 8, Rr - W / 8, Bb - H / 8));
         break;
+    default:
+        return std::nullopt;
+    }
+    return f;
+}
+
+// The speech bubbles: a rounded box with a tail, long or short, left or right, in or out.
+std::optional<TFigure> BubbleFigure(TQShapeType Type, const TShapeFrame &g)
+{
+    const auto [L, T, W, H, Rr, Bb, r1, b1, cx, cy, pw] = g;
+    TFigure f;
+    f.Empty = false;
+    switch (Type) {
     case jstBubbleLeftInLong:
     case jstBubbleLeftOutLong:
     case jstBubbleRightInLong:
@@ -839,6 +882,19 @@ void TQShape::Draw(QPainter &Canvas, TQShapeType Type, int Width, int Height, bo
                           PolygonPath({{xa, yb}, {xb, yb}, {xt, b1}})});
         break;
     }
+    default:
+        return std::nullopt;
+    }
+    return f;
+}
+
+// The curved figures: heart, flower, moon and the half-ellipse bowls.
+std::optional<TFigure> CurvedFigure(TQShapeType Type, const TShapeFrame &g)
+{
+    const auto [L, T, W, H, Rr, Bb, r1, b1, cx, cy, pw] = g;
+    TFigure f;
+    f.Empty = false;
+    switch (Type) {
     case jstHeart: {
         const int D = W / 2 + 2;
         const int rho = D / 2;
@@ -910,6 +966,19 @@ void TQShape::Draw(QPainter &Canvas, TQShapeType Type, int Width, int Height, bo
         f.Region = EllipseArea(L, T, L + W, T + H).intersected(half);
         break;
     }
+    default:
+        return std::nullopt;
+    }
+    return f;
+}
+
+// The solids drawn with their edges: pyramid and cubes.
+std::optional<TFigure> SolidFigure(TQShapeType Type, const TShapeFrame &g)
+{
+    const auto [L, T, W, H, Rr, Bb, r1, b1, cx, cy, pw] = g;
+    TFigure f;
+    f.Empty = false;
+    switch (Type) {
     case jstPyramid:
         f.Region = PolygonPath({{L, Bb}, {Rr - W / 3, Bb}, {Rr, Bb - H / 3}, {cx, T}});
         f.EdgePath =
@@ -978,102 +1047,163 @@ void TQShape::Draw(QPainter &Canvas, TQShapeType Type, int Width, int Height, bo
                                {Rr - W / 3, Bb},
                                {L, Bb}});
         break;
-    case jstUser:
-        f.Outline = polygonFigure();
+    default:
+        return std::nullopt;
+    }
+    return f;
+}
+
+// The figure of a built-in type, or none for the user's polygon and the polygon-string types.
+std::optional<TFigure> BuiltInFigure(TQShapeType Type, const TShapeFrame &g)
+{
+    for (const auto build :
+         {BasicFigure, OutlineFigure, ArrowFigure, FrameFigure, BubbleFigure, CurvedFigure, SolidFigure})
+        if (std::optional<TFigure> f = build(Type, g))
+            return f;
+    return std::nullopt;
+}
+
+// The figure of a polygon given in 0..1 units of the drawing box; the cut diamond adds its facets.
+TFigure PolygonFigure(const QList<QPointF> &polygon, TQShapeType Type, const TShapeFrame &g)
+{
+    const auto vertex = [&](QPointF p) {
+        return QPoint(g.L + static_cast<int>(Round((g.Rr - g.L) * p.x())),
+                      g.T + static_cast<int>(Round((g.Bb - g.T) * p.y())));
+    };
+    TFigure f;
+    f.Empty = false;
+    QList<QPoint> points;
+    for (const QPointF &p : polygon)
+        points << vertex(p);
+    f.Outline = PolygonPath(points);
+    if (Type == jstCutDiamond) {
+        const auto pt = [&](double x, double y) { return vertex(QPointF(x, y)); };
+        f.Extra.addPath(Polyline({pt(0.15, 0.15), pt(0.35, 0.3), pt(0.65, 0.3), pt(0.85, 0.15)}));
+        f.Extra.addPath(Polyline({pt(0.05, 0.25), pt(0.25, 0.5), pt(0.75, 0.5), pt(0.95, 0.25)}));
+        f.Extra.addPath(Polyline({pt(0.35, 0.3), pt(0.25, 0.5), pt(0.5, 1)}));
+        f.Extra.addPath(Polyline({pt(0.65, 0.3), pt(0.75, 0.5), pt(0.5, 1)}));
+    }
+    return f;
+}
+
+// How a figure is painted: its pen and brush, whether a gradient fills it, and the routine that fills
+// the figure's region with the gradient.
+struct TFigurePaint
+{
+    QPen Pen;
+    QBrush Brush;
+    int PenWidth = 1;
+    bool ClearBrush = false;
+    bool Gradient = false;
+    std::function<void(const QPainterPath &)> FillRegion;
+};
+
+// Paints a figure under the fill rule of its type.
+void PaintFigure(QPainter &Canvas, TFigure &f, TShapeFillRule rule, TFigurePaint paint)
+{
+    if (f.Region.isEmpty() && rule == TShapeFillRule::Gradient)
+        f.Region = f.Outline;
+    if (f.Empty)
+        return;
+    const auto fillRegion = [&] { paint.FillRegion(f.Region); };
+    QPen &pen = paint.Pen;
+    const QBrush &brush = paint.Brush;
+    const bool gradient = paint.Gradient;
+    switch (rule) {
+    case TShapeFillRule::Gradient:
+        if (gradient) {
+            fillRegion();
+            Canvas.setBrush(Qt::NoBrush);
+        } else {
+            Canvas.setBrush(brush);
+        }
+        Canvas.setPen(pen);
+        Canvas.drawPath(f.Outline);
+        if (!f.Extra.isEmpty()) {
+            Canvas.setBrush(Qt::NoBrush);
+            Canvas.drawPath(f.Extra);
+        }
         break;
-    default: {
-        bool mx = false;
-        bool my = false;
-        const QString text = QShapePolygonString(Type, &mx, &my);
-        if (text.isEmpty() || !LoadPolygonString(text, false, mx, my)) {
-            f.Empty = true;
-            break;
+    case TShapeFillRule::Region:
+        if (!paint.ClearBrush)
+            fillRegion();
+        Canvas.setBrush(Qt::NoBrush);
+        Canvas.setPen(pen);
+        Canvas.drawPath(f.Outline);
+        break;
+    case TShapeFillRule::SolidPath:
+        if (gradient) {
+            fillRegion();
+            Canvas.setBrush(Qt::NoBrush);
+        } else {
+            Canvas.setBrush(brush);
         }
-        f.Outline = polygonFigure();
-        if (Type == jstCutDiamond) {
-            const auto pt = [&](double x, double y) { return vertex(QPointF(x, y)); };
-            f.Extra.addPath(Polyline({pt(0.15, 0.15), pt(0.35, 0.3), pt(0.65, 0.3), pt(0.85, 0.15)}));
-            f.Extra.addPath(Polyline({pt(0.05, 0.25), pt(0.25, 0.5), pt(0.75, 0.5), pt(0.95, 0.25)}));
-            f.Extra.addPath(Polyline({pt(0.35, 0.3), pt(0.25, 0.5), pt(0.5, 1)}));
-            f.Extra.addPath(Polyline({pt(0.65, 0.3), pt(0.75, 0.5), pt(0.5, 1)}));
+        Canvas.setPen(pen);
+        Canvas.drawPolygon(f.EdgePath, Qt::OddEvenFill);
+        break;
+    case TShapeFillRule::Line:
+        Canvas.setBrush(Qt::NoBrush);
+        if (pen.style() == Qt::NoPen) {
+            pen.setStyle(Qt::SolidLine);
+            pen.setWidth(std::max(2, paint.PenWidth));
         }
+        Canvas.setPen(pen);
+        Canvas.drawPath(f.Outline);
         break;
     }
-    }
+}
+
+} // namespace
+
+void TQShape::Draw(QPainter &Canvas, TQShapeType Type, int Width, int Height, bool Marker)
+{
+    const TQShapeType kept = FShape;
+    FShape = Type;
+    const TShapeFrame g = ShapeFrame(DrawingBox(Width, Height, FSx, FSy, FOx, FOy), FPen.Width);
+    FShape = kept;
+
+    std::optional<TFigure> f = BuiltInFigure(Type, g);
+    if (!f)
+        f = LoadTypePolygon(Type) ? PolygonFigure(FPolygon, Type, g) : TFigure{};
 
     Canvas.save();
     Canvas.setRenderHint(QPainter::Antialiasing, false);
-    QPen pen(ColorToQColor(FPen.Color));
+    TFigurePaint paint;
+    paint.Pen = QPen(ColorToQColor(FPen.Color));
     // A one-pixel pen is drawn as the platform draws thin lines: every pixel the line passes, ends
     // included.
-    pen.setWidth(FPen.Width <= 1 ? 0 : FPen.Width);
-    pen.setStyle(FPen.Style);
-    pen.setJoinStyle(Qt::MiterJoin);
-    pen.setCapStyle(Qt::FlatCap);
-    const QBrush brush(ColorToQColor(FBrush.Color), FBrush.Style);
-    const bool clearBrush = FBrush.Style == Qt::NoBrush;
-    const bool gradient = FGradientStyle != jgdNone && !clearBrush;
-    const TShapeFillRule rule = QShapeTypeInfo(Type).Rule;
-    if (f.Region.isEmpty() && rule == TShapeFillRule::Gradient)
-        f.Region = f.Outline;
-    const auto fillRegion = [&] {
+    paint.Pen.setWidth(FPen.Width <= 1 ? 0 : FPen.Width);
+    paint.Pen.setStyle(FPen.Style);
+    paint.Pen.setJoinStyle(Qt::MiterJoin);
+    paint.Pen.setCapStyle(Qt::FlatCap);
+    paint.Brush = QBrush(ColorToQColor(FBrush.Color), FBrush.Style);
+    paint.PenWidth = FPen.Width;
+    paint.ClearBrush = FBrush.Style == Qt::NoBrush;
+    paint.Gradient = FGradientStyle != jgdNone && !paint.ClearBrush;
+    paint.FillRegion = [&](const QPainterPath &region) {
         Canvas.save();
-        Canvas.setClipPath(f.Region, Qt::IntersectClip);
+        Canvas.setClipPath(region, Qt::IntersectClip);
         GradientFill(Canvas, Width, Height);
         Canvas.restore();
     };
-
-    if (!f.Empty) {
-        switch (rule) {
-        case TShapeFillRule::Gradient:
-            if (gradient) {
-                fillRegion();
-                Canvas.setBrush(Qt::NoBrush);
-            } else {
-                Canvas.setBrush(brush);
-            }
-            Canvas.setPen(pen);
-            Canvas.drawPath(f.Outline);
-            if (!f.Extra.isEmpty()) {
-                Canvas.setBrush(Qt::NoBrush);
-                Canvas.drawPath(f.Extra);
-            }
-            break;
-        case TShapeFillRule::Region:
-            if (!clearBrush)
-                fillRegion();
-            Canvas.setBrush(Qt::NoBrush);
-            Canvas.setPen(pen);
-            Canvas.drawPath(f.Outline);
-            break;
-        case TShapeFillRule::SolidPath:
-            if (gradient) {
-                fillRegion();
-                Canvas.setBrush(Qt::NoBrush);
-            } else {
-                Canvas.setBrush(brush);
-            }
-            Canvas.setPen(pen);
-            Canvas.drawPolygon(f.EdgePath, Qt::OddEvenFill);
-            break;
-        case TShapeFillRule::Line:
-            Canvas.setBrush(Qt::NoBrush);
-            if (pen.style() == Qt::NoPen) {
-                pen.setStyle(Qt::SolidLine);
-                pen.setWidth(std::max(2, FPen.Width));
-            }
-            Canvas.setPen(pen);
-            Canvas.drawPath(f.Outline);
-            break;
-        }
-    }
+    PaintFigure(Canvas, *f, QShapeTypeInfo(Type).Rule, std::move(paint));
 
     if (Marker && FSelected) {
         Canvas.setPen(QPen(Qt::black, 1));
         Canvas.setBrush(Qt::red);
-        Canvas.drawRect(QRect(L + W / 2 - 4, T + H / 2 - 4, 7, 7));
+        Canvas.drawRect(QRect(g.cx - 4, g.cy - 4, 7, 7));
     }
     Canvas.restore();
+}
+
+bool TQShape::LoadTypePolygon(TQShapeType Type)
+{
+    if (Type == jstUser)
+        return true;
+    bool mx = false;
+    bool my = false;
+    const QString text = QShapePolygonString(Type, &mx, &my);
+    return !text.isEmpty() && LoadPolygonString(text, {.MirrorX = mx, .MirrorY = my});
 }
 
 void TQShape::GradientFill(QPainter &Canvas, int Width, int Height) const

@@ -248,7 +248,13 @@ public:
 
     // Parses "name=x1,y1,x2,y2,..." ("." as decimal separator whatever the locale): 1 to 50 points.
     // False (and nothing changed) when the text does not parse.
-    bool LoadPolygonString(const QString &Text, bool Repaint, bool MirrorX, bool MirrorY);
+    struct TPolygonLoad
+    {
+        bool Repaint = false;
+        bool MirrorX = false;
+        bool MirrorY = false;
+    };
+    bool LoadPolygonString(const QString &Text, const TPolygonLoad &Load);
 
     // Dragging: positions are in the object's own coordinates.
     void MouseDown(Qt::MouseButton Button, QPoint Pos);
@@ -266,6 +272,8 @@ private:
     // Sets a property and repaints when its value changes.
     template <class T> void Assign(T &Field, const T &Value);
     void Draw(QPainter &Canvas, TQShapeType Type, int Width, int Height, bool Marker);
+    // Loads the polygon of a type given by a polygon string; the user's polygon is there already.
+    bool LoadTypePolygon(TQShapeType Type);
     void GradientFill(QPainter &Canvas, int Width, int Height) const;
 
     TQShapeType FShape = jstRectangle;

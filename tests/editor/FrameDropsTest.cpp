@@ -195,14 +195,17 @@ TEST_F(FrameDropsTest, SupportedFormats)
         SCOPED_TRACE(c.file.toStdString());
         ScriptedMessages messages;
         QString file = c.file;
-        EXPECT_EQ(add.checksupportedformat(file, c.videoCheck, true, c.acceptPages), c.supported);
+        EXPECT_EQ(add.checksupportedformat(
+                      file, {.VideoCheck = c.videoCheck, .ShowMessages = true, .AcceptPages = c.acceptPages}),
+                  c.supported);
         if (c.supported)
             EXPECT_TRUE(messages.Texts.isEmpty());
         else
             EXPECT_EQ(messages.Count(c.message), 1);
         ScriptedMessages silent;
         file = c.file;
-        EXPECT_EQ(add.checksupportedformat(file, c.videoCheck, false, c.acceptPages), c.supported);
+        EXPECT_EQ(add.checksupportedformat(file, {.VideoCheck = c.videoCheck, .AcceptPages = c.acceptPages}),
+                  c.supported);
         EXPECT_EQ(silent.Count("The file, "), 0);
     }
 }

@@ -165,20 +165,20 @@ TEST_F(OutputWizardsTest, EachOutputGetsItsModeCaptionAndTheProject)
     const QString file = session->Files().ProjectFileName();
     struct Case
     {
-        bool Email, YouTube, PDF;
+        TSlideshowOutput Output;
         int Mode;
         QString Caption;
     };
     const Case cases[] = {
-        {false, false, false, bjmProject, QStringLiteral("Burning project: ") + file},
-        {true, false, false, bjmEmailVideo, QStringLiteral("Create Email Video for ") + file},
-        {false, true, false, bjmYouTubeVideo, QStringLiteral("Create YouTube Video for ") + file},
-        {false, false, true, bjmPDF, QStringLiteral("Create PDF File for ") + file},
+        {TSlideshowOutput::Project, bjmProject, QStringLiteral("Burning project: ") + file},
+        {TSlideshowOutput::EmailVideo, bjmEmailVideo, QStringLiteral("Create Email Video for ") + file},
+        {TSlideshowOutput::YouTubeVideo, bjmYouTubeVideo, QStringLiteral("Create YouTube Video for ") + file},
+        {TSlideshowOutput::PDF, bjmPDF, QStringLiteral("Create PDF File for ") + file},
     };
     CheckingMessages messages(mrYes, false);
     for (const Case &c : cases) {
         host.Wizards.clear();
-        wizards->BurnSlideshow(c.Email, c.YouTube, c.PDF);
+        wizards->BurnSlideshow(c.Output);
         ASSERT_EQ(host.Wizards.size(), 1) << c.Mode;
         const WizardRecord &w = host.Wizards.first();
         EXPECT_FALSE(w.SingleVideo);
@@ -212,7 +212,7 @@ TEST_F(OutputWizardsTest, AutoCropIsLimitedTo90ForTheOutput)
     for (const auto &[given, expected] : {std::pair{95, 90}, {90, 90}, {50, 50}, {0, 0}}) {
         host.Wizards.clear();
         session->Project().AutoCropPercent = given;
-        wizards->BurnSlideshow(false, false, false);
+        wizards->BurnSlideshow(TSlideshowOutput::Project);
         ASSERT_EQ(host.Wizards.size(), 1);
         EXPECT_EQ(host.Wizards.first().Setup.Project.AutoCropPercent, expected) << given;
         EXPECT_EQ(session->Project().AutoCropPercent, expected) << given;
@@ -248,7 +248,7 @@ TEST_F(OutputWizardsTest, MissingMusicQuestionFollowsWarning5)
         session->Project().UseVideoSoundTrack = c.Soundtrack;
         session->Settings().TipEnabled[5] = c.Enabled;
         CheckingMessages messages(c.Answer, c.Tick);
-        wizards->BurnSlideshow(false, false, false);
+        wizards->BurnSlideshow(TSlideshowOutput::Project);
         EXPECT_EQ(messages.Texts.count(NoMusicText), c.Asked ? 1 : 0) << c.Name;
         if (c.Asked) {
             EXPECT_EQ(messages.Captions.value(messages.Texts.indexOf(NoMusicText)),
@@ -268,7 +268,7 @@ TEST_F(OutputWizardsTest, OneVideoWithItsSoundtrackTakesTheSingleVideoRoad)
     BurnDefaults.SlideshowOutputQuality = 1;
     host.Result = mrOk;
     CheckingMessages messages(mrYes, false);
-    wizards->BurnSlideshow(false, false, false);
+    wizards->BurnSlideshow(TSlideshowOutput::Project);
     ASSERT_EQ(host.Wizards.size(), 1);
     const WizardRecord &w = host.Wizards.first();
     EXPECT_TRUE(w.SingleVideo);
@@ -286,7 +286,7 @@ TEST_F(OutputWizardsTest, OneVideoWithItsSoundtrackTakesTheSingleVideoRoad)
         session->Project().UseVideoSoundTrack = soundtrack;
         if (soundtrack)
             Frames({QStringLiteral("b.jpg")});
-        wizards->BurnSlideshow(false, false, false);
+        wizards->BurnSlideshow(TSlideshowOutput::Project);
         ASSERT_EQ(host.Wizards.size(), 1);
         EXPECT_FALSE(host.Wizards.first().SingleVideo) << soundtrack;
     }
@@ -295,8 +295,8 @@ TEST_F(OutputWizardsTest, OneVideoWithItsSoundtrackTakesTheSingleVideoRoad)
 TEST_F(OutputWizardsTest, NoFramesNoWizard)
 {
     ScriptedMessages messages;
-    wizards->BurnSlideshow(false, false, false);
-    wizards->BurnSlideshow(true, false, false);
+    wizards->BurnSlideshow(TSlideshowOutput::Project);
+    wizards->BurnSlideshow(TSlideshowOutput::EmailVideo);
     EXPECT_EQ(host.Created, 0);
     EXPECT_EQ(messages.Count(QStringLiteral("You have not selected any images.  Please click the \"Add "
                                             "Images\" button")),
@@ -311,7 +311,7 @@ TEST_F(OutputWizardsTest, WizardResultsAndWindowState)
     Frames({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
     // A wizard that is not ready is not shown.
     host.Ready = false;
-    wizards->BurnSlideshow(false, false, false);
+    wizards->BurnSlideshow(TSlideshowOutput::Project);
     ASSERT_EQ(host.Wizards.size(), 1);
     EXPECT_FALSE(host.Wizards.first().Shown);
     host.Ready = true;
@@ -320,7 +320,7 @@ TEST_F(OutputWizardsTest, WizardResultsAndWindowState)
     host.WindowState = 0;
     host.StateDuringRun = 2;
     host.Result = mrOk;
-    wizards->BurnSlideshow(false, false, false);
+    wizards->BurnSlideshow(TSlideshowOutput::Project);
     EXPECT_EQ(host.WindowState, 0);
     EXPECT_EQ(host.StateRestores, 1);
     EXPECT_EQ(power.Calls, 0);
@@ -332,7 +332,7 @@ TEST_F(OutputWizardsTest, WizardResultsAndWindowState)
     host.Result = mrPowerOffWhenDone;
     session->Files().SetProjectHasChanged(false);
     QDir().mkpath(path(QStringLiteral("shows")));
-    wizards->BurnSlideshow(false, false, false);
+    wizards->BurnSlideshow(TSlideshowOutput::Project);
     EXPECT_FALSE(session->Files().ProjectChanged());
     EXPECT_TRUE(QFileInfo::exists(session->Files().ProjectFileName()));
     EXPECT_EQ(Dialogs.SaveDialogs, 0);
@@ -350,7 +350,7 @@ TEST_F(OutputWizardsTest, PowerOffOnlyOnceTheProjectIsSaved)
         // The save dialog is cancelled: nothing is saved, the computer stays on, the window open.
         Dialogs.SaveAnswer.clear();
         ScriptedMessages messages;
-        wizards->BurnSlideshow(true, false, false);
+        wizards->BurnSlideshow(TSlideshowOutput::EmailVideo);
         EXPECT_TRUE(session->Files().ProjectChanged());
         EXPECT_EQ(power.Calls, 0);
         EXPECT_EQ(View.Closes, 0);
@@ -493,7 +493,7 @@ TEST_F(OutputWizardsTest, LogindSeesOneInteractivePowerOffOnlyAfterASuccessfulSa
     Dialogs.SaveAnswer.clear();
     {
         ScriptedMessages messages;
-        wizards->BurnSlideshow(false, false, false);
+        wizards->BurnSlideshow(TSlideshowOutput::Project);
     }
     EXPECT_EQ(bus.Service->PowerOffs.load(), 0);
     EXPECT_EQ(View.Closes, 0);
@@ -502,7 +502,7 @@ TEST_F(OutputWizardsTest, LogindSeesOneInteractivePowerOffOnlyAfterASuccessfulSa
     Dialogs.SaveAnswer = path(QStringLiteral("kept.vtl"));
     {
         ScriptedMessages messages;
-        wizards->BurnSlideshow(false, false, false);
+        wizards->BurnSlideshow(TSlideshowOutput::Project);
         EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join(u'|').toStdString();
     }
     EXPECT_EQ(bus.Service->PowerOffs.load(), 1);

@@ -223,7 +223,7 @@ TEST_F(ShowOutputTest, TheVideoShowsTheBackgroundCaptionsAndTransitionsOfThePrev
             frames = job.Estimates().GetOutputFrameCount();
             result = r;
         };
-        wizards.BurnSlideshow(false, false, false);
+        wizards.BurnSlideshow(TSlideshowOutput::Project);
         ASSERT_EQ(result.Processing, 0) << result.CreationError.toStdString();
 
         // One length everywhere.

@@ -130,7 +130,7 @@ protected:
             writeAll(file, "x");
             Session->Files().AppendFrame(file);
         }
-        Grid->UpdateGrid(true, false, false, false);
+        Grid->UpdateGrid({.Repaint = true});
     }
     // A key pressed and released where the window's keys arrive.
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -274,7 +274,7 @@ TEST_F(FullScreenWindowTest, LeavingFullScreenRestoresTheGridsTopRowAndSelection
     AddFrames(60);
     Window->resize(400, 300);
     QApplication::processEvents();
-    Grid->UpdateGrid(true, false, false, false);
+    Grid->UpdateGrid({.Repaint = true});
     // The grid scrolled to where the frame shown last in full screen is visible; frame 20 current.
     QScrollBar *bar = Grid->verticalScrollBar();
     Grid->MakeItemVisible(22);

@@ -55,9 +55,10 @@ TEST(BurnDiskActions, NamesAndKindsOfEveryAction)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Action);
-        EXPECT_EQ(GetOutputActionName(c.Action), QString::fromLatin1(c.Name));
-        EXPECT_EQ(IsBurnAction(c.Action), c.Burn);
-        EXPECT_EQ(IsSaveAction(c.Action), c.Save);
+        const auto action = static_cast<TOutputAction>(c.Action);
+        EXPECT_EQ(GetOutputActionName(action), QString::fromLatin1(c.Name));
+        EXPECT_EQ(IsBurnAction(action), c.Burn);
+        EXPECT_EQ(IsSaveAction(action), c.Save);
     }
 }
 

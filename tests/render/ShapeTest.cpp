@@ -167,7 +167,7 @@ TEST(QShapePolygon, RefusesTextsThatDoNotParse)
     EXPECT_EQ(initial, "usrRectangle=0,0,1,0,1,1,0,1");
     const QString refused[] = {"0,0,1,0,1,1", "odd=0,0,1", "word=0,0,x,1", "empty=", "gap=0,,1,1"};
     for (const QString &text : refused) {
-        EXPECT_FALSE(shape.LoadPolygonString(text, true, false, false)) << text.toStdString();
+        EXPECT_FALSE(shape.LoadPolygonString(text, {.Repaint = true})) << text.toStdString();
         EXPECT_EQ(shape.UserVectorString(), initial);
         EXPECT_EQ(shape.Polygon().size(), 4);
     }
@@ -177,8 +177,8 @@ TEST(QShapePolygon, RefusesTextsThatDoNotParse)
             list << QString::number(k % 2);
         return "many=" + list.join(',');
     };
-    EXPECT_FALSE(shape.LoadPolygonString(numbers(102), true, false, false));
-    EXPECT_TRUE(shape.LoadPolygonString(numbers(100), true, false, false));
+    EXPECT_FALSE(shape.LoadPolygonString(numbers(102), {.Repaint = true}));
+    EXPECT_TRUE(shape.LoadPolygonString(numbers(100), {.Repaint = true}));
     EXPECT_EQ(shape.Polygon().size(), 50);
 }
 
@@ -197,7 +197,7 @@ TEST(QShapePolygon, PointIsTheDecimalSeparatorWhateverTheLocale)
     EXPECT_EQ(shape.UserVectorString(), "tri=0.5,0,1,0.75,0,0.25");
     EXPECT_EQ(repaints, 1);
 
-    ASSERT_TRUE(shape.LoadPolygonString("m=0.25,0.1", false, true, true));
+    ASSERT_TRUE(shape.LoadPolygonString("m=0.25,0.1", {.MirrorX = true, .MirrorY = true}));
     EXPECT_DOUBLE_EQ(shape.Polygon()[0].x(), 0.75);
     EXPECT_DOUBLE_EQ(shape.Polygon()[0].y(), 0.9);
     EXPECT_EQ(repaints, 1);

@@ -39,7 +39,7 @@ struct TGridFixture
         grid.SetAttachedFileControl(&list);
         grid.show();
         grid.EndUpdate();
-        grid.UpdateGrid(true, false, false, false);
+        grid.UpdateGrid({.Repaint = true});
     }
 
     QPoint Centre(int item)
@@ -363,7 +363,7 @@ TEST(ThumbnailGrid, ThreadedLoadsRedrawEachCellOnce)
     f.grid.hide();
     redraws.clear();
     f.grid.DiskCache().Clear();
-    f.grid.UpdateGrid(false, false, true, false);
+    f.grid.UpdateGrid({.ResetLoading = true});
     for (int i = 0; i < 10; ++i) {
         f.grid.Layout().CellOfItem(i, col, row);
         (void)f.grid.RenderCell(col, row);

@@ -1093,14 +1093,14 @@ void TfrmMain::ReleaseThumbGrid()
 {
     if (FThumbGrid->UpdateLocked())
         FThumbGrid->EndUpdate(false);
-    FThumbGrid->UpdateGrid(true, true, false, false);
+    FThumbGrid->UpdateGrid({.Repaint = true, .ShowCurrent = true});
     emit GridReleased();
 }
 
 void TfrmMain::UpdateThumbGrid()
 {
     if (!FThumbGrid->UpdateLocked())
-        FThumbGrid->UpdateGrid(true, true, true, false);
+        FThumbGrid->UpdateGrid({.Repaint = true, .ShowCurrent = true, .ResetLoading = true});
 }
 
 void TfrmMain::RepaintThumbGrid()

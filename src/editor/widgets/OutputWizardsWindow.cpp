@@ -254,8 +254,8 @@ TMainWizardCommands::TMainWizardCommands(const TWizardCommandsWidgets &widgets, 
     TMainSession &session = *widgets.Session;
     TMainActions &a = *widgets.Actions;
     a.SetHandler(widgets.actEmailSlideshow, [&wizards] { wizards.actEmailSlideshowExecute(); });
-    a.SetHandler(widgets.actYouTube, [&wizards] { wizards.BurnSlideshow(false, true, false); });
-    a.SetHandler(widgets.actPDF, [&wizards] { wizards.BurnSlideshow(false, false, true); });
+    a.SetHandler(widgets.actYouTube, [&wizards] { wizards.BurnSlideshow(TSlideshowOutput::YouTubeVideo); });
+    a.SetHandler(widgets.actPDF, [&wizards] { wizards.BurnSlideshow(TSlideshowOutput::PDF); });
     a.SetHandler(widgets.actBurnMulti, [&wizards] { wizards.ShowMultishow(QString()); });
     a.SetHandler(widgets.actBurnVideoFile, [&wizards] { wizards.actBurnVideoFileExecute(); });
     a.SetHandler(widgets.actSlideshowProperties,

@@ -150,15 +150,15 @@ bool TQThumbnailGrid::event(QEvent *event)
 void TQThumbnailGrid::UpdateCellSizes()
 {
     FCellCache.Clear();
-    UpdateGrid(true, true, false, false);
+    UpdateGrid({.Repaint = true, .ShowCurrent = true});
 }
 
-void TQThumbnailGrid::UpdateGrid(bool repaintGrid, bool showCurrent, bool resetLoading, bool clearChecks)
+void TQThumbnailGrid::UpdateGrid(const TGridUpdate &update)
 {
     if (!FList)
         return;
     SyncLayout();
-    if (resetLoading) {
+    if (update.ResetLoading) {
         CancelThreadedLoads();
         FFailed.clear();
     }
@@ -166,12 +166,12 @@ void TQThumbnailGrid::UpdateGrid(bool repaintGrid, bool showCurrent, bool resetL
     verticalScrollBar()->setRange(FLayout.Heading(),
                                   std::max(FLayout.Heading(), FLayout.RowCount() - FLayout.VisibleRows()));
     verticalScrollBar()->setPageStep(std::max(1, FLayout.VisibleRows()));
-    if (clearChecks)
+    if (update.ClearChecks)
         FChecked.clear();
     FPressedSinceUpdate = false;
-    if (showCurrent && GetItemIndex() >= 0)
+    if (update.ShowCurrent && GetItemIndex() >= 0)
         MakeItemVisible(GetItemIndex());
-    if (repaintGrid)
+    if (update.Repaint)
         DoRepaint();
 }
 
@@ -684,7 +684,7 @@ void TQThumbnailGrid::ClearCellCache()
 void TQThumbnailGrid::ReloadThumbnails()
 {
     FCellCache.Clear();
-    UpdateGrid(true, false, false, false);
+    UpdateGrid({.Repaint = true});
 }
 
 void TQThumbnailGrid::RefreshThumbnail(int scope, const QString &fileName, bool dropBuffer)
@@ -1146,7 +1146,7 @@ void TQThumbnailGrid::resizeEvent(QResizeEvent *event)
     if (FLayout.Settings.ThumbnailDisplay == _tdImage)
         UpdateCellSizes();
     else
-        UpdateGrid(false, false, false, false);
+        UpdateGrid({});
     DoRepaint();
 }
 

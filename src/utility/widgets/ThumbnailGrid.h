@@ -127,7 +127,16 @@ public:
     void BeginUpdate();
     void EndUpdate(bool repaint = true, bool onlyIfPending = false);
     bool UpdateLocked() const { return FUpdateLock > 0; }
-    void UpdateGrid(bool repaintGrid, bool showCurrent, bool resetLoading, bool clearChecks);
+    // What an update of the grid does besides recounting rows: repaint, scroll the current item into
+    // view, restart the thumbnail loads, clear the check marks.
+    struct TGridUpdate
+    {
+        bool Repaint = false;
+        bool ShowCurrent = false;
+        bool ResetLoading = false;
+        bool ClearChecks = false;
+    };
+    void UpdateGrid(const TGridUpdate &update);
     void UpdateCellSizes();
     void DoRepaint();
 
