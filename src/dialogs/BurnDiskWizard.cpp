@@ -10,7 +10,7 @@
 #include "dialogs/BurnOptionsDialog.h"
 #include "dialogs/FindBurnerProgress.h"
 #include "dialogs/PCSlideshowOptionsDialog.h"
-#include "dialogs/PreviewConversionWindow.h"
+#include "dialogs/PreviewConversionDialog.h"
 #include "dialogs/PreviewVideoDialog.h"
 #include "dialogs/TVFormatDialog.h"
 #include "dialogs/TestSlideshowDialog.h"

@@ -11,7 +11,7 @@
 #include "dialogs/BurnOptionsDialog.h"
 #include "dialogs/BurnSettingsPage.h"
 #include "dialogs/FindBurnerProgress.h"
-#include "dialogs/PreviewConversionWindow.h"
+#include "dialogs/PreviewConversionDialog.h"
 #include "dialogs/PreviewVideoDialog.h"
 #include "dialogs/TestSlideshowDialog.h"
 #include "model/ProjectTypes.h"

@@ -4,8 +4,8 @@
 #include "MainWindowTestSupport.h"
 
 #include "editor/FramePanel.h"
-#include "editor/widgets/FramePanelWindow.h"
 #include "editor/widgets/MainActions.h"
+#include "editor/widgets/MainFramePanel.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/Globals.h"
 #include "model/UndoWithIni.h"

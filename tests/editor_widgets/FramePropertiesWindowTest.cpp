@@ -185,7 +185,7 @@ TEST_F(FramePropertiesWindowTest, TheCaptionNamesTheAreasAndTheMotionLabelsAnswe
     TMainSession &session = window->Session();
     const QString key = session.GetCurrentFrameKey();
     TFrameMotionEffect custom;
-    custom.EffectID = MotionEffectCustom;
+    custom.EffectID = MotionEffectIdCustom;
     custom.StartRect = MakeRect(0, 0, 500, 500);
     custom.EndRect = MakeRect(250, 250, 750, 750);
     custom.PercentStationary = 0.2F;
@@ -307,7 +307,7 @@ TEST_F(FramePropertiesWindowTest, ARevealShowsThePageBeforeAndAfterItsReveal)
     Select({0}, 0);
     TMainSession &session = window->Session();
     session.FrameRecords().SetMotionEffectID(session.GetCurrentFrameKey(),
-                                             MotionEffectRevealBase + DefaultRevealTransition);
+                                             MotionEffectIdReveal + DefaultRevealTransition);
     const int oldFormat = OptimizeOutputForFormat;
     OptimizeOutputForFormat = 2;
     TPCSlideshowHost *previousHost = &PCSlideshowHost();

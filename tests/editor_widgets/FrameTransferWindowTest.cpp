@@ -3,8 +3,8 @@
 #include "MainWindowTestSupport.h"
 
 #include "editor/FrameTransfer.h"
-#include "editor/widgets/FrameTransferWindow.h"
 #include "editor/widgets/MainActions.h"
+#include "editor/widgets/MainFrameTransfer.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/Globals.h"
 #include "model/UndoWithIni.h"

@@ -12,7 +12,7 @@
 #include "editor/SessionFolders.h"
 #include "editor/widgets/HelpKeyFilter.h"
 #include "editor/widgets/MainActions.h"
-#include "editor/widgets/MainToolsWindow.h"
+#include "editor/widgets/MainToolCommands.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/MainSettings.h"
 #include "model/ProjectTypes.h"

@@ -6,8 +6,8 @@
 #include "editor/Preview.h"
 #include "editor/widgets/GotoFrameDialog.h"
 #include "editor/widgets/MainActions.h"
+#include "editor/widgets/MainPreviewCommands.h"
 #include "editor/widgets/MainWindow.h"
-#include "editor/widgets/PreviewCommandsWindow.h"
 #include "platform/Dialogs.h"
 #include "render/widgets/ImageView.h"
 

@@ -3,7 +3,7 @@
 // afresh.
 #include "MainWindowTestSupport.h"
 
-#include "editor/widgets/PreviewWindow.h"
+#include "editor/widgets/PreviewImageView.h"
 #include "render/widgets/ImageView.h"
 
 #include <QDateTime>

@@ -3,7 +3,7 @@
 // with one line in the log.
 #include "MainWindowTestSupport.h"
 
-#include "editor/widgets/FramePanelWindow.h"
+#include "editor/widgets/MainFramePanel.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/Globals.h"
 #include "output/LogoPainter.h"

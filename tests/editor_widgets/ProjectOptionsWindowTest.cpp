@@ -8,7 +8,7 @@
 #include "editor/ProjectDialogs.h"
 #include "editor/ProjectOptions.h"
 #include "editor/widgets/MainWindow.h"
-#include "editor/widgets/OutputWizardsWindow.h"
+#include "editor/widgets/MainWizardCommands.h"
 #include "output/MediaDevice.h"
 #include "output/widgets/RecSoundDialog.h"
 #include "output/widgets/WavStreamRecorder.h"

@@ -5,8 +5,8 @@
 
 #include "editor/FrameSelection.h"
 #include "editor/MainSession.h"
-#include "editor/widgets/FramePanelWindow.h"
 #include "editor/widgets/MainActions.h"
+#include "editor/widgets/MainFramePanel.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/Globals.h"
 #include "model/IniUtils.h"

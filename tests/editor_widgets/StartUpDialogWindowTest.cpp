@@ -7,7 +7,7 @@
 #include "editor/SessionStartUp.h"
 #include "editor/StartUpChoice.h"
 #include "editor/widgets/MainWindow.h"
-#include "editor/widgets/OutputWizardsWindow.h"
+#include "editor/widgets/MainWizardCommands.h"
 #include "platform/Dialogs.h"
 #include "utility/widgets/MenuRoutine.h"
 

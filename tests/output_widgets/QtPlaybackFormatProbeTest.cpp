@@ -1,5 +1,5 @@
 // The file type check answered by Qt Multimedia's decoders.
-#include "output/widgets/QtPlaybackFormatProbe.h"
+#include "output/widgets/PlaybackFormatProbe.h"
 
 #include <gtest/gtest.h>
 

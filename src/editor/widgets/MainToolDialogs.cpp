@@ -7,7 +7,7 @@
 #include "editor/FrameCaptions.h"
 #include "editor/MainSession.h"
 #include "editor/ProjectFiles.h"
-#include "editor/widgets/MainToolsWindow.h"
+#include "editor/widgets/MainToolCommands.h"
 #include "model/Globals.h"
 #include "model/MainSettings.h"
 #include "model/ProgramRole.h"

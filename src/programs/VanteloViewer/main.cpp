@@ -7,7 +7,7 @@
 // One player or saver runs at a time: a second start ends at once without a window.
 #include "editor/widgets/MainWindow.h"
 #include "model/ProgramRole.h"
-#include "output/widgets/QtPlaybackFormatProbe.h"
+#include "output/widgets/PlaybackFormatProbe.h"
 #include "pages/PageRenderHost.h"
 #include "platform/FrameMemory.h"
 #include "utility/widgets/DialogUtils.h"

@@ -1,4 +1,4 @@
-#include "dialogs/PreviewConversionWindow.h"
+#include "dialogs/PreviewConversionDialog.h"
 
 #include "model/Globals.h"
 #include "output/ConversionPreview.h"

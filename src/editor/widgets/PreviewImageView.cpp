@@ -1,4 +1,4 @@
-#include "editor/widgets/PreviewWindow.h"
+#include "editor/widgets/PreviewImageView.h"
 
 #include "model/Globals.h"
 #include "platform/Graphics.h"

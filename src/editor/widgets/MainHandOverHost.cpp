@@ -1,4 +1,4 @@
-#include "editor/widgets/InstanceHandOverWindow.h"
+#include "editor/widgets/MainHandOverHost.h"
 
 namespace vtl {
 

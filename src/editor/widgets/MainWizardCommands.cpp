@@ -1,4 +1,4 @@
-#include "editor/widgets/OutputWizardsWindow.h"
+#include "editor/widgets/MainWizardCommands.h"
 
 #include "dialogs/BurnDiskWizard.h"
 #include "dialogs/MultishowWizard.h"

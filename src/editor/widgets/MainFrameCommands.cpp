@@ -1,4 +1,4 @@
-#include "editor/widgets/FrameCommandsWindow.h"
+#include "editor/widgets/MainFrameCommands.h"
 
 #include "dialogs/AutoRotateDialog.h"
 #include "dialogs/EditImageDialog.h"

@@ -1,4 +1,4 @@
-#include "editor/widgets/MainToolsWindow.h"
+#include "editor/widgets/MainToolCommands.h"
 
 #include "dialogs/ConvertVideoDialog.h"
 #include "editor/GridTexts.h"

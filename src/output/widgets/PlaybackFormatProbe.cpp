@@ -1,4 +1,4 @@
-#include "output/widgets/QtPlaybackFormatProbe.h"
+#include "output/widgets/PlaybackFormatProbe.h"
 
 #include <QMediaFormat>
 #include <QMimeDatabase>

@@ -1,4 +1,4 @@
-#include "editor/widgets/MediaPanelWindow.h"
+#include "editor/widgets/MainMediaPanel.h"
 
 #include "editor/MainMusic.h"
 #include "editor/MainSession.h"

@@ -1,4 +1,4 @@
-#include "editor/widgets/NarrationRecorderWindow.h"
+#include "editor/widgets/WindowNarrationRecorder.h"
 
 #include "output/widgets/RecSoundDialog.h"
 #include "output/widgets/SoundRecorder.h"

@@ -1,4 +1,4 @@
-#include "editor/widgets/AddFilesWindow.h"
+#include "editor/widgets/AddFilesWindowHost.h"
 
 #include "dialogs/AddImagesDialog.h"
 #include "dialogs/AutoRotateDialog.h"

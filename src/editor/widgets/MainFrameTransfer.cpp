@@ -1,4 +1,4 @@
-#include "editor/widgets/FrameTransferWindow.h"
+#include "editor/widgets/MainFrameTransfer.h"
 
 #include "editor/AddFiles.h"
 #include "editor/FrameSelection.h"

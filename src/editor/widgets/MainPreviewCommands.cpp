@@ -1,4 +1,4 @@
-#include "editor/widgets/PreviewCommandsWindow.h"
+#include "editor/widgets/MainPreviewCommands.h"
 #include "render/IEFunctions.h"
 
 #include "editor/FullScreen.h"
@@ -8,8 +8,8 @@
 #include "editor/widgets/FullScreenWindow.h"
 #include "editor/widgets/GotoFrameDialog.h"
 #include "editor/widgets/MainActions.h"
-#include "editor/widgets/MediaPanelWindow.h"
-#include "editor/widgets/PreviewWindow.h"
+#include "editor/widgets/MainMediaPanel.h"
+#include "editor/widgets/PreviewImageView.h"
 #include "model/ProjectTypes.h"
 #include "output/widgets/MMDisplay2.h"
 #include "platform/Dialogs.h"
