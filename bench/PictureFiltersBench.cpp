@@ -1,5 +1,6 @@
 // The image editor's effects: each filter on the effects dialog's 360 x 270 preview (run on every move
-// of a slider) and on a 12-megapixel photo (run once on OK).
+// of a slider) and on a 12-megapixel photo (run once on OK); the FFT page's spectrum.
+#include "render/FourierFilter.h"
 #include "render/PictureFilters.h"
 
 #include <QPainter>
@@ -71,8 +72,34 @@ void Closing(QImage &p)
     ApplyMorphFilter(p, {TMorphKind::Closing, 3});
 }
 
+void LowPassFFT(QImage &p)
+{
+    ApplyFFTFilter(p, {TFFTFilterKind::LowPass, 6, 16});
+}
+void BandStopFFT(QImage &p)
+{
+    ApplyFFTFilter(p, {TFFTFilterKind::BandStop, 6, 11});
+}
+void SoftShadow(QImage &p)
+{
+    ApplySoftShadow(p, {.Radius = 3, .Offset = 2});
+}
+
+// The FFT page's spectrum of the preview, drawn again whenever the filter changes.
+void Spectrum(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FFTSpectrumPicture(Preview(), {TFFTFilterKind::LowPass, 6, 16}, 200));
+}
+
 } // namespace
 
+BENCHMARK(Spectrum)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Run, PreviewLowPassFFT, Preview(), LowPassFFT)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Run, PreviewSoftShadow, Preview(), SoftShadow)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Run, PhotoLowPassFFT, Photo(), LowPassFFT)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Run, PhotoBandStopFFT, Photo(), BandStopFFT)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Run, PhotoSoftShadow, Photo(), SoftShadow)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Run, PreviewLens, Preview(), Lens)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Run, PreviewWave, Preview(), Wave)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Run, PreviewBumpMap, Preview(), BumpMap)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,8 @@
 #include "dialogs/AdjustColorsDialog.h"
 
+#include "platform/Graphics.h"
+#include "utility/widgets/ColorComboBox.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -22,6 +25,7 @@ namespace {
 
 constexpr int PreviewWidth = 360;
 constexpr int PreviewHeight = 270;
+constexpr int SpectrumSize = 200;
 
 QSlider *MakeSlider(QWidget *parent, const char *name, int minimum, int maximum, int value)
 {
@@ -93,8 +97,8 @@ TAdjustColorsDialog::TAdjustColorsDialog(QWidget *parent, const QImage &picture,
     setWindowTitle(page == TAdjustPage::Colors ? QStringLiteral("Adjust Colors") : QStringLiteral("Effects"));
     FBase = picture.scaled(PreviewWidth, PreviewHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                 .convertToFormat(QImage::Format_RGB32);
-    const double scale = picture.width() > 0 ? double(FBase.width()) / picture.width() : 1.0;
-    FArea = ScaledArea(area, scale);
+    FScale = picture.width() > 0 ? double(FBase.width()) / picture.width() : 1.0;
+    FArea = ScaledArea(area, FScale);
 
     auto *layout = new QHBoxLayout(this);
     auto *left = new QVBoxLayout;
@@ -138,9 +142,11 @@ TAdjustColorsDialog::TAdjustColorsDialog(QWidget *parent, const QImage &picture,
     effectsForm->addRow(QStringLiteral("Sharpen:"), sldSharpen);
     Pages->addTab(effects, QStringLiteral("Blur && Sharpen"));
     AddEffectPages();
+    AddSoftShadowPage();
+    AddFFTPage();
     // Each command shows its own pages only.
     for (int i = 0; i < Pages->count(); ++i)
-        Pages->setTabVisible(i, (i == 0) == (page == TAdjustPage::Colors));
+        Pages->setTabVisible(i, (i == 0 || i == pgFFT) == (page == TAdjustPage::Colors));
     Pages->setCurrentIndex(page == TAdjustPage::Colors ? 0 : int(pgBlurSharpen));
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -162,7 +168,10 @@ TAdjustColorsDialog::TAdjustColorsDialog(QWidget *parent, const QImage &picture,
         connect(box, &QCheckBox::toggled, this, &TAdjustColorsDialog::UpdatePreview);
     for (QSpinBox *box : findChildren<QSpinBox *>())
         connect(box, &QSpinBox::valueChanged, this, &TAdjustColorsDialog::UpdatePreview);
-    connect(cmbMorph, &QComboBox::currentIndexChanged, this, &TAdjustColorsDialog::UpdatePreview);
+    for (QComboBox *box : {cmbMorph, cmbShadowDirection, cmbFFTFilter})
+        connect(box, &QComboBox::currentIndexChanged, this, &TAdjustColorsDialog::UpdatePreview);
+    for (TColorComboBox *box : {cmbShadowColor, cmbShadowBackground})
+        connect(box, &TColorComboBox::OnChange, this, &TAdjustColorsDialog::UpdatePreview);
     connect(cmbFilterPreset, &QComboBox::currentIndexChanged, this, &TAdjustColorsDialog::ChoosePreset);
     connect(reset, &QPushButton::clicked, this, &TAdjustColorsDialog::Reset);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -193,7 +202,104 @@ TColorAdjustment TAdjustColorsDialog::Adjustment() const
     a.Lens = {sldRefraction->value(), sldLensSize->value()};
     a.Wave = {sldAmplitude->value(), sldWavelength->value(), sldPhase->value(), chkReflective->isChecked()};
     a.Morph = {static_cast<TMorphKind>(cmbMorph->currentIndex()), sldMorphRadius->value()};
+    a.SoftShadow.Radius = sldShadowRadius->value();
+    a.SoftShadow.Offset = sldShadowOffset->value();
+    a.SoftShadow.Direction = cmbShadowDirection->currentIndex();
+    a.SoftShadow.Intensity = sldShadowIntensity->value();
+    a.SoftShadow.Shadow = ColorToQColor(cmbShadowColor->ColorValue()).rgb();
+    a.SoftShadow.Background = ColorToQColor(cmbShadowBackground->ColorValue()).rgb();
+    a.FFT = {static_cast<TFFTFilterKind>(cmbFFTFilter->currentIndex()), double(spnFFTSmall->value()),
+             double(spnFFTLarge->value())};
     return a;
+}
+
+void TAdjustColorsDialog::SetShadowBackground(const QColor &colour)
+{
+    cmbShadowBackground->SetColorValue(QColorToColor(colour));
+    UpdatePreview();
+}
+
+void TAdjustColorsDialog::AddSoftShadowPage()
+{
+    const TSoftShadowFilter none;
+    QFormLayout *form = AddFormPage(Pages, QStringLiteral("Soft Shadow"));
+    QWidget *page = form->parentWidget();
+    sldShadowRadius =
+        AddSliderRow(form, QStringLiteral("Softness:"), "sldShadowRadius", 0, 10, none.Radius,
+                     QStringLiteral("How far the shadow's edge is blurred (percent of the picture's size; "
+                                    "0 = no shadow)"));
+    sldShadowOffset = AddSliderRow(form, QStringLiteral("Distance:"), "sldShadowOffset", 0, 10, none.Offset,
+                                   QStringLiteral("How far the shadow falls from the picture (percent of "
+                                                  "the picture's size)"));
+    cmbShadowDirection = new QComboBox(page);
+    cmbShadowDirection->setObjectName(QStringLiteral("cmbShadowDirection"));
+    // In the order of TSoftShadowFilter::Direction.
+    cmbShadowDirection->addItems({QStringLiteral("Bottom right"), QStringLiteral("Bottom left"),
+                                  QStringLiteral("Top right"), QStringLiteral("Top left")});
+    form->addRow(QStringLiteral("Direction:"), cmbShadowDirection);
+    sldShadowIntensity =
+        AddSliderRow(form, QStringLiteral("Intensity:"), "sldShadowIntensity", 0, 100, none.Intensity);
+    cmbShadowColor = new TColorComboBox(page);
+    cmbShadowColor->setObjectName(QStringLiteral("cmbShadowColor"));
+    cmbShadowColor->SetColorValue(QColorToColor(QColor::fromRgb(none.Shadow)));
+    form->addRow(QStringLiteral("Shadow color:"), cmbShadowColor);
+    cmbShadowBackground = new TColorComboBox(page);
+    cmbShadowBackground->setObjectName(QStringLiteral("cmbShadowBackground"));
+    cmbShadowBackground->SetColorValue(QColorToColor(QColor::fromRgb(none.Background)));
+    cmbShadowBackground->setToolTip(QStringLiteral("The color around the picture and under its shadow"));
+    form->addRow(QStringLiteral("Background:"), cmbShadowBackground);
+}
+
+void TAdjustColorsDialog::AddFFTPage()
+{
+    const TFFTFilter none;
+    auto *page = new QWidget(Pages);
+    auto *layout = new QHBoxLayout(page);
+    auto *form = new QFormLayout;
+    cmbFFTFilter = new QComboBox(page);
+    cmbFFTFilter->setObjectName(QStringLiteral("cmbFFTFilter"));
+    // In the order of TFFTFilterKind.
+    cmbFFTFilter->addItems({QStringLiteral("None"), QStringLiteral("Low pass (smooth)"),
+                            QStringLiteral("High pass (keep fine details)"),
+                            QStringLiteral("Band stop (remove a pattern)"), QStringLiteral("Band pass")});
+    form->addRow(QStringLiteral("Filter:"), cmbFFTFilter);
+    const auto addSize = [&](const char *name, const QString &label, double value, const QString &hint) {
+        auto *box = new QSpinBox(page);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setRange(2, 10000);
+        box->setSuffix(QStringLiteral(" pixels"));
+        box->setValue(static_cast<int>(value));
+        box->setToolTip(hint);
+        form->addRow(label, box);
+        return box;
+    };
+    spnFFTSmall = addSize("spnFFTSmall", QStringLiteral("Smallest detail:"), none.SmallDetail,
+                          QStringLiteral("Low pass: finer details are removed; band: where the band starts"));
+    spnFFTLarge =
+        addSize("spnFFTLarge", QStringLiteral("Largest detail:"), none.LargeDetail,
+                QStringLiteral("High pass: coarser details are removed; band: where the band ends"));
+    layout->addLayout(form);
+    lblSpectrum = new QLabel(page);
+    lblSpectrum->setObjectName(QStringLiteral("lblSpectrum"));
+    lblSpectrum->setFixedSize(SpectrumSize, SpectrumSize);
+    lblSpectrum->setToolTip(
+        QStringLiteral("The picture's spectrum: coarse details in the middle, fine ones at "
+                       "the edges; what the filter removes is shaded blue"));
+    layout->addWidget(lblSpectrum, 0, Qt::AlignTop);
+    Pages->addTab(page, QStringLiteral("FFT"));
+}
+
+void TAdjustColorsDialog::UpdateFFTControls()
+{
+    const auto kind = static_cast<TFFTFilterKind>(cmbFFTFilter->currentIndex());
+    spnFFTSmall->setEnabled(kind != TFFTFilterKind::None && kind != TFFTFilterKind::HighPass);
+    spnFFTLarge->setEnabled(kind != TFFTFilterKind::None && kind != TFFTFilterKind::LowPass);
+    // Only Adjust Colors shows the page; the spectrum is drawn again when the filter changes.
+    const TFFTFilter filter = Adjustment().FFT.Scaled(FScale);
+    if (Pages->isTabVisible(pgFFT) && FShownSpectrum != filter) {
+        lblSpectrum->setPixmap(QPixmap::fromImage(FFTSpectrumPicture(FBase, filter, SpectrumSize)));
+        FShownSpectrum = filter;
+    }
 }
 
 void TAdjustColorsDialog::AddEffectPages()
@@ -286,9 +392,17 @@ void TAdjustColorsDialog::Reset()
         std::vector<std::unique_ptr<QSignalBlocker>> blockers;
         for (QObject *child : findChildren<QWidget *>())
             blockers.push_back(std::make_unique<QSignalBlocker>(child));
-        for (QSlider *slider : {sldBrightness, sldContrast, sldHue, sldSaturation, sldBlur, sldSharpen,
-                                sldRed, sldGreen, sldBlue, sldBumpDepth, sldRefraction, sldAmplitude})
+        for (QSlider *slider :
+             {sldBrightness, sldContrast, sldHue, sldSaturation, sldBlur, sldSharpen, sldRed, sldGreen,
+              sldBlue, sldBumpDepth, sldRefraction, sldAmplitude, sldShadowRadius})
             slider->setValue(0);
+        sldShadowOffset->setValue(none.SoftShadow.Offset);
+        sldShadowIntensity->setValue(none.SoftShadow.Intensity);
+        cmbShadowDirection->setCurrentIndex(none.SoftShadow.Direction);
+        cmbShadowColor->SetColorValue(QColorToColor(QColor::fromRgb(none.SoftShadow.Shadow)));
+        cmbFFTFilter->setCurrentIndex(0);
+        spnFFTSmall->setValue(static_cast<int>(none.FFT.SmallDetail));
+        spnFFTLarge->setValue(static_cast<int>(none.FFT.LargeDetail));
         sldGamma->setValue(100);
         chkEqualize->setChecked(false);
         chkAutoEnhance->setChecked(false);
@@ -304,9 +418,17 @@ void TAdjustColorsDialog::Reset()
 
 void TAdjustColorsDialog::UpdatePreview()
 {
+    TColorAdjustment adjustment = Adjustment();
+    adjustment.FFT = adjustment.FFT.Scaled(FScale);
     FPreview = FBase;
-    AdjustPicture(FPreview, Adjustment(), FArea);
-    lblPreview->setPixmap(QPixmap::fromImage(FPreview));
+    AdjustPicture(FPreview, adjustment, FArea);
+    // A picture grown by its shadow is shown whole.
+    const QImage shown =
+        FPreview.width() > PreviewWidth || FPreview.height() > PreviewHeight
+            ? FPreview.scaled(PreviewWidth, PreviewHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+            : FPreview;
+    lblPreview->setPixmap(QPixmap::fromImage(shown));
+    UpdateFFTControls();
 }
 
 } // namespace vtl

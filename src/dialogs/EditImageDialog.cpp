@@ -616,13 +616,16 @@ void TEditImageDialog::AdjustColors(int page)
         return;
     FSession.SaveUndoStep();
     TAdjustColorsDialog dialog(this, FSession.Picture(), FSession.Area(), static_cast<TAdjustPage>(page));
+    // The soft shadow lies on the slideshow's background, as the rotation's corners do.
+    dialog.SetShadowBackground(FRotateBackground);
     if (dialog.exec() != QDialog::Accepted)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QSize before = FSession.Picture().size();
     const bool changed = FSession.Adjust(dialog.Adjustment());
     QApplication::restoreOverrideCursor();
     if (changed)
-        Edited(false);
+        Edited(FSession.Picture().size() != before);
 }
 
 void TEditImageDialog::UpdateZoomMenu()

@@ -411,7 +411,10 @@ bool TImageEditSession::Adjust(const TColorAdjustment &adjustment)
     if (!Editable() || adjustment.IsIdentity())
         return false;
     ProcessorSnapshot();
+    const QSize before = FPicture.size();
     AdjustPicture(FPicture, adjustment, FArea);
+    if (FPicture.size() != before) // a soft shadow grows the picture: the selection no longer fits it
+        ClearSelection();
     Changed();
     return true;
 }

@@ -106,6 +106,29 @@ QImage ResampleLanczos(const QImage &src, int w, int h)
     return alpha ? out.convertToFormat(QImage::Format_ARGB32) : out;
 }
 
+// A line of size values, 1 from first for count values and 0 elsewhere, box blurred three times
+// with the given radius (values beyond the line count as 0).
+std::vector<float> BlurredStep(int size, int first, int count, int radius)
+{
+    std::vector<float> line(size_t(size), 0.0f);
+    std::fill(line.begin() + first, line.begin() + first + count, 1.0f);
+    if (radius <= 0)
+        return line;
+    std::vector<float> source;
+    for (int pass = 0; pass < 3; ++pass) {
+        source = line;
+        float sum = 0;
+        for (int x = -radius; x <= radius; ++x)
+            sum += x >= 0 && x < size ? source[size_t(x)] : 0;
+        for (int x = 0; x < size; ++x) {
+            line[size_t(x)] = sum / float(2 * radius + 1);
+            const int add = x + radius + 1, drop = x - radius;
+            sum += (add < size ? source[size_t(add)] : 0) - (drop >= 0 ? source[size_t(drop)] : 0);
+        }
+    }
+    return line;
+}
+
 } // namespace
 
 QImage ResampleImage(const QImage &image, int w, int h, TResampleFilter filter)
@@ -187,39 +210,10 @@ QImage AddSoftShadowImage(const QImage &image, int radius, int offsetX, int offs
     // Where the picture and its shadow lie in the result.
     const int px = radius + (offsetX < 0 ? -offsetX : 0), py = radius + (offsetY < 0 ? -offsetY : 0);
     const int sx = px + offsetX, sy = py + offsetY;
-    // The shadow's strength: a box blur of the picture's rectangle, three passes.
-    std::vector<float> mask(size_t(outW) * outH, 0.0f);
-    for (int y = sy; y < sy + h; ++y)
-        std::fill(mask.begin() + (size_t(y) * outW + sx), mask.begin() + (size_t(y) * outW + sx + w), 1.0f);
-    if (radius > 0) {
-        std::vector<float> line;
-        for (int pass = 0; pass < 3; ++pass) {
-            for (int y = 0; y < outH; ++y) {
-                line.assign(mask.begin() + size_t(y) * outW, mask.begin() + size_t(y + 1) * outW);
-                float sum = 0;
-                for (int x = -radius; x <= radius; ++x)
-                    sum += x >= 0 && x < outW ? line[size_t(x)] : 0;
-                for (int x = 0; x < outW; ++x) {
-                    mask[size_t(y) * outW + x] = sum / (2 * radius + 1);
-                    const int add = x + radius + 1, drop = x - radius;
-                    sum += (add < outW ? line[size_t(add)] : 0) - (drop >= 0 ? line[size_t(drop)] : 0);
-                }
-            }
-            for (int x = 0; x < outW; ++x) {
-                line.resize(size_t(outH));
-                for (int y = 0; y < outH; ++y)
-                    line[size_t(y)] = mask[size_t(y) * outW + x];
-                float sum = 0;
-                for (int y = -radius; y <= radius; ++y)
-                    sum += y >= 0 && y < outH ? line[size_t(y)] : 0;
-                for (int y = 0; y < outH; ++y) {
-                    mask[size_t(y) * outW + x] = sum / (2 * radius + 1);
-                    const int add = y + radius + 1, drop = y - radius;
-                    sum += (add < outH ? line[size_t(add)] : 0) - (drop >= 0 ? line[size_t(drop)] : 0);
-                }
-            }
-        }
-    }
+    // The shadow's strength: a box blur of the picture's rectangle, three passes each way. The
+    // rectangle and the blur are separable, so the strength is a column profile times a row profile.
+    const std::vector<float> across = BlurredStep(outW, sx, w, radius);
+    const std::vector<float> down = BlurredStep(outH, sy, h, radius);
     QImage out(outW, outH, QImage::Format_RGB32);
     if (out.isNull())
         return {};
@@ -228,7 +222,7 @@ QImage AddSoftShadowImage(const QImage &image, int radius, int offsetX, int offs
     for (int y = 0; y < outH; ++y) {
         auto *row = reinterpret_cast<QRgb *>(out.scanLine(y));
         for (int x = 0; x < outW; ++x) {
-            const float a = mask[size_t(y) * outW + x] * strength;
+            const float a = down[size_t(y)] * across[size_t(x)] * strength;
             row[x] = qRgb(static_cast<int>(qRed(bg) + (qRed(sh) - qRed(bg)) * a + 0.5f),
                           static_cast<int>(qGreen(bg) + (qGreen(sh) - qGreen(bg)) * a + 0.5f),
                           static_cast<int>(qBlue(bg) + (qBlue(sh) - qBlue(bg)) * a + 0.5f));

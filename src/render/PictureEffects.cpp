@@ -332,6 +332,7 @@ void AdjustPicture(QImage &picture, const TColorAdjustment &a, const TPictureAre
         // Geometry first, then the neighbourhood filters, then the colours of each pixel.
         ApplyLens(part, a.Lens);
         ApplyWave(part, a.Wave);
+        ApplyFFTFilter(part, a.FFT);
         ApplyUserFilter(part, a.UserFilter);
         ApplyMorphFilter(part, a.Morph);
         if (a.BlurRadius > 0)
@@ -371,6 +372,8 @@ void AdjustPicture(QImage &picture, const TColorAdjustment &a, const TPictureAre
             return qRgba(c.red(), c.green(), c.blue(), qAlpha(p));
         });
     });
+    // Last, as it grows the picture.
+    ApplySoftShadow(picture, a.SoftShadow);
 }
 
 } // namespace vtl

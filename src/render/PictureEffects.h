@@ -3,6 +3,7 @@
 // area is a rectangle with an optional mask (white inside) for ovals, polygons and colour selections.
 #pragma once
 
+#include "render/FourierFilter.h"
 #include "render/PictureFilters.h"
 
 #include <QImage>
@@ -57,13 +58,15 @@ struct TColorAdjustment
     TBumpMapFilter BumpMap{};
     TLensFilter Lens{};
     TWaveFilter Wave{};
+    TFFTFilter FFT{};
+    TSoftShadowFilter SoftShadow{}; // on the whole picture, which grows, even with a selection
 
     [[nodiscard]] bool IsIdentity() const
     {
         return Brightness == 0 && Contrast == 0 && Hue == 0 && Saturation == 0 && Gamma == 1.0 && !Equalize &&
                BlurRadius == 0 && Sharpen == 0 && Red == 0 && Green == 0 && Blue == 0 && !AutoEnhance &&
                UserFilter.IsIdentity() && Morph.IsIdentity() && BumpMap.IsIdentity() && Lens.IsIdentity() &&
-               Wave.IsIdentity();
+               Wave.IsIdentity() && FFT.IsIdentity() && SoftShadow.IsIdentity();
     }
     bool operator==(const TColorAdjustment &) const = default;
 };

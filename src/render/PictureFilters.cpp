@@ -1,5 +1,7 @@
 #include "render/PictureFilters.h"
 
+#include "platform/ImageProc.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -282,6 +284,19 @@ void ApplyMorphFilter(QImage &picture, const TMorphFilter &morph)
         Extreme(picture, radius, false);
         break;
     }
+}
+
+void ApplySoftShadow(QImage &picture, const TSoftShadowFilter &shadow)
+{
+    if (shadow.IsIdentity() || picture.isNull())
+        return;
+    const double shorter = std::min(picture.width(), picture.height()) / 100.0;
+    const int radius = std::max(1, static_cast<int>(std::lround(std::clamp(shadow.Radius, 0, 10) * shorter)));
+    const int offset = static_cast<int>(std::lround(std::clamp(shadow.Offset, 0, 10) * shorter));
+    const int ox = (shadow.Direction & 1) != 0 ? -offset : offset;
+    const int oy = (shadow.Direction & 2) != 0 ? -offset : offset;
+    picture = AddSoftShadowImage(picture, radius, ox, oy, QColor::fromRgb(shadow.Shadow), shadow.Intensity,
+                                 QColor::fromRgb(shadow.Background));
 }
 
 } // namespace vtl

@@ -71,6 +71,22 @@ struct TMorphFilter
     bool operator==(const TMorphFilter &) const = default;
 };
 
+// A soft shadow behind the whole picture, which grows by the shadow's room: the picture over a
+// background colour with a blurred shadow offset from it.
+struct TSoftShadowFilter
+{
+    int Radius = 0; // the blur, 0..10 percent of the picture's shorter side; 0 is off
+    int Offset = 2; // 0..10 percent of the picture's shorter side
+    int Direction =
+        0; // where the shadow falls: 0 right and down, 1 left and down, 2 right and up, 3 left and up
+    int Intensity = 100; // 0..100
+    QRgb Shadow = 0xFF000000;
+    QRgb Background = 0xFFFFFFFF;
+
+    [[nodiscard]] bool IsIdentity() const { return Radius <= 0; }
+    bool operator==(const TSoftShadowFilter &) const = default;
+};
+
 // Pictures of other formats become Format_RGB32; Format_ARGB32 stays as it is.
 void MakeRGB32(QImage &picture);
 
@@ -79,5 +95,6 @@ void ApplyWave(QImage &picture, const TWaveFilter &wave);
 void ApplyBumpMap(QImage &picture, const TBumpMapFilter &bump);
 void ApplyUserFilter(QImage &picture, const TUserFilter &filter);
 void ApplyMorphFilter(QImage &picture, const TMorphFilter &morph);
+void ApplySoftShadow(QImage &picture, const TSoftShadowFilter &shadow);
 
 } // namespace vtl
