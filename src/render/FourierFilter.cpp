@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <new>
 #include <numbers>
 #include <vector>
 
@@ -15,11 +17,30 @@ namespace {
 // cutoff x SoftEdge.
 constexpr double SoftEdge = 1.2;
 
+// Trivial, so that a large buffer of them is not filled before it is written.
 struct TComplex
 {
-    float Re = 0;
-    float Im = 0;
+    float Re;
+    float Im;
 };
+
+TComplex Add(TComplex a, TComplex b)
+{
+    return {a.Re + b.Re, a.Im + b.Im};
+}
+TComplex Sub(TComplex a, TComplex b)
+{
+    return {a.Re - b.Re, a.Im - b.Im};
+}
+TComplex Mul(TComplex a, TComplex b)
+{
+    return {a.Re * b.Re - a.Im * b.Im, a.Re * b.Im + a.Im * b.Re};
+}
+// The factor of the inverse transform (sign -1) is the conjugate.
+TComplex Conj(TComplex w, float sign)
+{
+    return {w.Re, w.Im * sign};
+}
 
 int PaddedSize(int n)
 {
@@ -65,22 +86,44 @@ public:
             if (i < j)
                 std::swap(a[i], a[j]);
         }
+        // The first stage's factors are all 1.
+        for (int i = 0; i + 1 < n; i += 2) {
+            const TComplex u = a[i], v = a[i + 1];
+            a[i] = {u.Re + v.Re, u.Im + v.Im};
+            a[i + 1] = {u.Re - v.Re, u.Im - v.Im};
+        }
         const float sign = inverse ? -1.0f : 1.0f;
-        for (int len = 2; len <= n; len <<= 1) {
-            const int half = len / 2;
-            const int step = n / len;
-            for (int i = 0; i < n; i += len) {
-                TComplex *u = a + i;
-                TComplex *v = a + i + half;
+        int half = 2;
+        // Two stages at a time while two remain: one pass over the data, three products per four values.
+        for (; half * 2 < n; half *= 4) {
+            const int step1 = n / (2 * half), step2 = n / (4 * half);
+            for (int i = 0; i < n; i += 4 * half)
                 for (int j = 0; j < half; ++j) {
-                    const TComplex w = FTwiddle[size_t(j * step)];
-                    const float wi = w.Im * sign;
-                    const float tr = v[j].Re * w.Re - v[j].Im * wi;
-                    const float ti = v[j].Re * wi + v[j].Im * w.Re;
-                    v[j] = {u[j].Re - tr, u[j].Im - ti};
-                    u[j] = {u[j].Re + tr, u[j].Im + ti};
+                    const TComplex w1 = Conj(FTwiddle[size_t(j * step1)], sign);
+                    const TComplex w2 = Conj(FTwiddle[size_t(j * step2)], sign);
+                    TComplex *p = a + i + j;
+                    const TComplex t1 = Mul(p[half], w1), t3 = Mul(p[3 * half], w1);
+                    const TComplex b0 = Add(p[0], t1), b1 = Sub(p[0], t1);
+                    const TComplex b2 = Add(p[2 * half], t3), b3 = Sub(p[2 * half], t3);
+                    const TComplex u2 = Mul(b2, w2);
+                    // The second pair's factor is w2 turned by a quarter (-i forward, +i inverse).
+                    const TComplex v3 = Mul(b3, w2);
+                    const TComplex u3 = {sign * v3.Im, -sign * v3.Re};
+                    p[0] = Add(b0, u2);
+                    p[2 * half] = Sub(b0, u2);
+                    p[half] = Add(b1, u3);
+                    p[3 * half] = Sub(b1, u3);
                 }
-            }
+        }
+        // A last single stage when their number was odd.
+        if (half < n) {
+            const int step = n / (2 * half);
+            for (int i = 0; i < n; i += 2 * half)
+                for (int j = 0; j < half; ++j) {
+                    const TComplex t = Mul(a[i + j + half], Conj(FTwiddle[size_t(j * step)], sign));
+                    a[i + j + half] = Sub(a[i + j], t);
+                    a[i + j] = Add(a[i + j], t);
+                }
         }
     }
 
@@ -109,12 +152,12 @@ public:
         , FNy(PaddedSize(height))
         , FRows(FNx)
         , FColumns(FNy)
-        , FData(size_t(FNx) * size_t(FNy))
+        , FData(std::make_unique_for_overwrite<TComplex[]>(size_t(FNx) * size_t(FNy)))
     {}
 
     int Nx() const { return FNx; }
     int Ny() const { return FNy; }
-    TComplex *Row(int y) { return FData.data() + size_t(y) * size_t(FNx); }
+    TComplex *Row(int y) { return FData.get() + size_t(y) * size_t(FNx); }
 
     // load(y, row) fills the picture's part of row y (FWidth values); then the whole transform.
     template <typename Load> void Forward(Load &&load, bool parallel)
@@ -215,12 +258,12 @@ private:
     int FNy;
     TFFTPlan FRows;
     TFFTPlan FColumns;
-    std::vector<TComplex> FData;
+    std::unique_ptr<TComplex[]> FData;
 };
 
 int ToByte(float v)
 {
-    return std::clamp(static_cast<int>(std::lround(v)), 0, 255);
+    return static_cast<int>(std::clamp(v, 0.0f, 255.0f) + 0.5f);
 }
 
 // 1 well below cutoff, 0 well above, a smooth step between.
@@ -275,8 +318,14 @@ void ApplyFFTFilter(QImage &picture, const TFFTFilter &filter)
     const int w = picture.width(), h = picture.height();
     const bool parallel = qint64(w) * h >= 256 * 1024;
     static_cast<void>(picture.bits()); // detached before the threads write into its lines
-    TSpectrum spectrum(w, h);
-    const auto gain = [&filter](double fx, double fy) { return filter.Gain(std::hypot(fx, fy)); };
+    std::unique_ptr<TSpectrum> made;
+    try {
+        made = std::make_unique<TSpectrum>(w, h);
+    } catch (const std::bad_alloc &) {
+        return; // a picture too large for the memory stays as it is, like any other failed effect
+    }
+    TSpectrum &spectrum = *made;
+    const auto gain = [&filter](double fx, double fy) { return filter.Gain(std::sqrt(fx * fx + fy * fy)); };
     // Red and green together, then blue.
     for (const bool redGreen : {true, false}) {
         spectrum.Forward(
