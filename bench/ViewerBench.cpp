@@ -5,6 +5,8 @@
 // interval between two frames (the goal: no gap over two frame intervals of 40 ms).
 //
 // Usage: ViewerBench [seconds]   (default 15)
+// VTL_BENCH_MARKS=1 writes the monotonic clock time of every frame shown to stderr, to line the frames
+// up with a profile taken with `perf record -k CLOCK_MONOTONIC`.
 #include "editor/MainSession.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/ProjectTypes.h"
@@ -28,6 +30,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 using namespace vtl;
@@ -154,6 +157,11 @@ int main(int argc, char **argv)
         if (firstFrame < 0)
             firstFrame = now;
         shown.push_back(now);
+        if (std::getenv("VTL_BENCH_MARKS")) {
+            timespec ts;
+            clock_gettime(CLOCK_MONOTONIC, &ts);
+            std::fprintf(stderr, "MARK %.4f %.1f\n", double(ts.tv_sec) + double(ts.tv_nsec) / 1e9, now);
+        }
     };
     double windowMade = double(clock.nsecsElapsed()) / 1e6, showStarted = -1;
     QObject::connect(&viewer, &TViewerWindow::ShowStarted, [&] {

@@ -1,10 +1,12 @@
 // Memory for big pictures. The first touch of fresh memory costs a page fault per 4 KB page, which for
 // a 12-megapixel picture takes longer than decoding it. So new memory is asked for in huge pages, and
 // the memory of a big picture that is freed is kept for the next picture of that size (a viewer or a
-// renderer loads photo after photo of one camera).
+// renderer loads photo after photo of one camera). Frame pictures that a window will soon need can be
+// made ahead on a worker thread, so that their first touch never falls between two frames on screen.
 #include "platform/ImageCodecs.h"
 
 #include <QMutex>
+#include <QThreadPool>
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -68,11 +70,76 @@ Block MapBlock(size_t size)
     return {ptr, size};
 }
 
+// Blocks made ahead of use, all of one size: the size last asked for.
+struct TPrepared
+{
+    size_t Size = 0;
+    size_t Wanted = 0;
+    bool Working = false;
+    std::vector<Block> Blocks;
+};
+
+TPrepared &Prepared()
+{
+    static TPrepared prepared;
+    return prepared;
+}
+
+// Prepared blocks are at most this many: a view and its transition engine use a handful of frames.
+constexpr size_t PreparedMaxCount = 8;
+
+void MakePreparedBlocks()
+{
+    for (;;) {
+        size_t size = 0;
+        {
+            QMutexLocker lock(&keptMutex);
+            TPrepared &prepared = Prepared();
+            if (prepared.Blocks.size() >= prepared.Wanted) {
+                prepared.Working = false;
+                return;
+            }
+            size = prepared.Size;
+        }
+        const Block block = MapBlock(size);
+        if (block.ptr)
+            ::madvise(block.ptr, block.size, PopulateWrite);
+        QMutexLocker lock(&keptMutex);
+        TPrepared &prepared = Prepared();
+        if (!block.ptr) {
+            prepared.Working = false;
+            return;
+        }
+        // Asked for another size meanwhile: this one is of no use.
+        if (prepared.Size == size && prepared.Blocks.size() < prepared.Wanted)
+            prepared.Blocks.push_back(block);
+        else
+            ::munmap(block.ptr, block.size);
+    }
+}
+
+size_t BlockSize(int width, int height)
+{
+    const size_t bytes = size_t(width) * 4 * size_t(height);
+    return (bytes + HugePage - 1) / HugePage * HugePage;
+}
+
 // A kept block of exactly this size, or a new one; a new one faulted in at once when asked.
 Block TakeBlock(size_t size, bool faultIn)
 {
     {
         QMutexLocker lock(&keptMutex);
+        // A picture of the prepared size takes the place of one asked for, made yet or not: a block
+        // that is still being made then has no taker and is not kept.
+        TPrepared &prepared = Prepared();
+        if (prepared.Size == size && prepared.Wanted > 0) {
+            --prepared.Wanted;
+            if (!prepared.Blocks.empty()) {
+                const Block b = prepared.Blocks.back();
+                prepared.Blocks.pop_back();
+                return b;
+            }
+        }
         auto &kept = Kept();
         const auto it =
             std::find_if(kept.begin(), kept.end(), [size](const Block &b) { return b.size == size; });
@@ -118,8 +185,7 @@ QImage NewFramePicture(int width, int height, bool faultIn)
     const size_t bytes = size_t(stride) * size_t(height);
     if (bytes < PooledMinBytes)
         return QImage(width, height, QImage::Format_RGB32);
-    const size_t size = (bytes + HugePage - 1) / HugePage * HugePage;
-    const Block block = TakeBlock(size, faultIn);
+    const Block block = TakeBlock(BlockSize(width, height), faultIn);
     if (!block.ptr)
         return {};
     auto info = std::make_unique<Block>(block);
@@ -132,6 +198,37 @@ QImage NewFramePicture(int width, int height, bool faultIn)
     // The picture owns the block now and hands it back when its last copy goes.
     info.release();
     return image;
+}
+
+void PrepareFramePictures(int width, int height, int count)
+{
+    if (!IOSizeAllowed(width, height) || count <= 0 || size_t(width) * 4 * size_t(height) < PooledMinBytes)
+        return;
+    const size_t size = BlockSize(width, height);
+    {
+        QMutexLocker lock(&keptMutex);
+        TPrepared &prepared = Prepared();
+        if (prepared.Size != size) {
+            for (const Block &b : prepared.Blocks)
+                ::munmap(b.ptr, b.size);
+            prepared.Blocks.clear();
+            prepared.Size = size;
+            prepared.Wanted = 0;
+        }
+        prepared.Wanted = std::min(prepared.Wanted + size_t(count), PreparedMaxCount);
+        if (prepared.Working || prepared.Blocks.size() >= prepared.Wanted)
+            return;
+        prepared.Working = true;
+    }
+    // The global pool finishes its work before the application ends.
+    QThreadPool::globalInstance()->start(MakePreparedBlocks);
+}
+
+int PreparedFramePictures(int width, int height)
+{
+    QMutexLocker lock(&keptMutex);
+    const TPrepared &prepared = Prepared();
+    return prepared.Size == BlockSize(width, height) ? int(prepared.Blocks.size()) : 0;
 }
 
 } // namespace vtl::codec

@@ -72,5 +72,13 @@ private:
 // faultIn: the memory is certain to be written whole, so it is made present at once (faster than page
 // by page); without it, pages the picture never writes cost nothing.
 QImage NewFramePicture(int width, int height, bool faultIn = true);
+// Makes memory for count more pictures of width x height (at most 8 waiting) on a worker thread and
+// keeps it for NewFramePicture: the first touch of fresh memory is slow (tens of milliseconds for a
+// full-screen frame), and a window about to show frames of that size must not pay for it between two
+// frames. Each picture of that size made next takes the place of one asked for, ready or not. Asking
+// for another size drops what was made for the last one. Small pictures need nothing.
+void PrepareFramePictures(int width, int height, int count);
+// How many pictures of that size PrepareFramePictures has made and NewFramePicture not yet taken.
+[[nodiscard]] int PreparedFramePictures(int width, int height);
 
 } // namespace vtl::codec

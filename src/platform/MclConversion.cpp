@@ -369,9 +369,21 @@ QString CreatePartFile(const QString &target, TFileDescriptor &lock)
 
 // One step of the encoder's work, in the order the run made it: a picture for output frame Pts, or a
 // filled audio frame.
+// A picture in the encoder's planes, converted on the converter thread: every output frame the
+// picture lasts shares it.
+struct TConvertedPicture
+{
+    QImage Picture; // released once converted
+    FramePtr Frame;
+    bool Ready = false;
+};
+
+// One step of the encoder's work, in the order the run made it: a picture for output frame Pts, or a
+// filled audio frame.
 struct TEncodeItem
 {
     QImage Picture;
+    std::shared_ptr<TConvertedPicture> Converted; // the picture, converted ahead
     int64_t Pts = 0;
     bool Key = false;
     FramePtr Audio;
@@ -410,15 +422,18 @@ private:
     void EncodeItem(TEncodeItem &item);
     void StartEncoder();
     void RunEncoder();
+    void RunConverter();
+    // The converted picture of a picture item whose conversion the converter thread does, or null.
+    std::shared_ptr<TConvertedPicture> ConvertAhead(const QImage &picture);
     enum class TEncoderEnd
     {
         Drain, // every queued item is encoded first; the encoder thread's failure is rethrown
         Drop   // the queued items are dropped: the thread ends after the item under way
     };
     void EndEncoder(TEncoderEnd end);
-    // Gives FVideoFrame a buffer of its own for the next picture: the encoder and the held frames
-    // keep theirs. The buffers are recycled, so that no frame touches fresh memory.
-    void NewPictureBuffer();
+    // Gives frame a buffer of its own for the next picture: the encoder and the held frames keep
+    // theirs. The buffers are recycled, so that no frame touches fresh memory.
+    void NewPictureBuffer(AVFrame *frame);
     // Encodes the converted picture in FVideoFrame, through the key frame lead of DVD output.
     void EncodePicture(bool key);
     // Encodes held frames until at most keep are left.
@@ -493,6 +508,13 @@ private:
     std::size_t FQueuedPictures = 0;
     bool FEncodeEnd = false; // no more items come
     std::optional<TMclFailure> FEncodeFailure;
+    // The converter thread turns the queued pictures into the encoder's planes ahead of it, in their
+    // order, so that the encoder thread only encodes and writes.
+    std::thread FConverter;
+    std::deque<std::shared_ptr<TConvertedPicture>> FConvertQueue;
+    std::shared_ptr<TConvertedPicture> FLastConverted; // of the last picture queued
+    qint64 FLastQueuedKey = 0;
+    std::shared_ptr<TConvertedPicture> FEncoderPicture; // the picture in FVideoFrame
 };
 
 void TRun::CheckAbort() const
@@ -801,9 +823,8 @@ void TRun::Encode(AVCodecContext *ctx, AVStream *stream, const AVFrame *frame)
     }
 }
 
-void TRun::NewPictureBuffer()
+void TRun::NewPictureBuffer(AVFrame *f)
 {
-    AVFrame *f = FVideoFrame.get();
     av_frame_unref(f);
     f->format = FVideoCtx->pix_fmt;
     f->width = FVideoCtx->width;
@@ -847,11 +868,26 @@ void TRun::EncodeItem(TEncodeItem &item)
         Encode(FAudioCtx.get(), FAudioStream, item.Audio.get());
         return;
     }
+    if (const std::shared_ptr<TConvertedPicture> &converted = item.Converted) {
+        if (converted != FEncoderPicture) {
+            {
+                std::unique_lock lock(FEncodeMutex);
+                FEncodeChanged.wait(lock, [&] { return converted->Ready; });
+            }
+            av_frame_unref(FVideoFrame.get());
+            if (av_frame_ref(FVideoFrame.get(), converted->Frame.get()) < 0)
+                throw TMclFailure{MCL_ERR_ENCODE, "Out of memory"};
+            FEncoderPicture = converted;
+        }
+        FVideoFrame->pts = item.Pts;
+        EncodePicture(item.Key);
+        return;
+    }
     const QImage &frame = item.Picture;
     // A picture is converted once and encoded again for every frame it lasts: drawing on it gives it
     // a new cache key, and so does any change to its pixels.
     if (frame.cacheKey() != FLastConvertedKey) {
-        NewPictureBuffer();
+        NewPictureBuffer(FVideoFrame.get());
         if (FVideoCtx->pix_fmt == AV_PIX_FMT_YUV420P) {
             MclPictureToYuv420(frame, FVideoFrame.get());
         } else {
@@ -878,15 +914,71 @@ void TRun::Submit(TEncodeItem item)
                         [&] { return FEncodeFailure || !picture || FQueuedPictures < EncodeQueueDepth; });
     if (FEncodeFailure)
         throw *FEncodeFailure;
+    if (picture) {
+        lock.unlock();
+        item.Converted = ConvertAhead(item.Picture);
+        if (item.Converted)
+            item.Picture = QImage();
+        lock.lock();
+    }
     FQueuedPictures += picture ? 1 : 0;
     FEncodeQueue.push_back(std::move(item));
     FEncodeChanged.notify_all();
 }
 
+std::shared_ptr<TConvertedPicture> TRun::ConvertAhead(const QImage &picture)
+{
+    if (!FConverter.joinable())
+        return nullptr;
+    // A picture is converted once for all the frames it lasts (see EncodeItem).
+    if (FLastConverted && picture.cacheKey() == FLastQueuedKey)
+        return FLastConverted;
+    auto converted = std::make_shared<TConvertedPicture>();
+    converted->Picture = picture;
+    converted->Frame = NewFrame();
+    if (!converted->Frame)
+        throw TMclFailure{MCL_ERR_ENCODE, "Out of memory"};
+    NewPictureBuffer(converted->Frame.get());
+    {
+        const std::lock_guard lock(FEncodeMutex);
+        FConvertQueue.push_back(converted);
+    }
+    FEncodeChanged.notify_all();
+    FLastConverted = converted;
+    FLastQueuedKey = picture.cacheKey();
+    return converted;
+}
+
+void TRun::RunConverter()
+{
+    for (;;) {
+        std::shared_ptr<TConvertedPicture> next;
+        {
+            std::unique_lock lock(FEncodeMutex);
+            FEncodeChanged.wait(lock, [&] { return FEncodeEnd || !FConvertQueue.empty(); });
+            // Every queued picture is converted, even when the run ends: the encoder may wait for it.
+            if (FConvertQueue.empty())
+                return;
+            next = FConvertQueue.front();
+            FConvertQueue.pop_front();
+        }
+        MclPictureToYuv420(next->Picture, next->Frame.get());
+        // The picture goes back to its owner at once.
+        next->Picture = QImage();
+        const std::lock_guard lock(FEncodeMutex);
+        next->Ready = true;
+        FEncodeChanged.notify_all();
+    }
+}
+
 void TRun::StartEncoder()
 {
-    if (FOwner.Encoding == TMclEncoding::OwnThread)
-        FEncoder = std::thread([this] { RunEncoder(); });
+    if (FOwner.Encoding != TMclEncoding::OwnThread)
+        return;
+    FEncoder = std::thread([this] { RunEncoder(); });
+    // Other planes than 4:2:0 go through swscale on the encoder thread.
+    if (FVideoCtx && FVideoCtx->pix_fmt == AV_PIX_FMT_YUV420P)
+        FConverter = std::thread([this] { RunConverter(); });
 }
 
 void TRun::RunEncoder()
@@ -941,6 +1033,11 @@ void TRun::EndEncoder(TEncoderEnd end)
     }
     FEncodeChanged.notify_all();
     FEncoder.join();
+    if (FConverter.joinable())
+        FConverter.join();
+    FConvertQueue.clear();
+    FLastConverted.reset();
+    FEncoderPicture.reset();
     if (end == TEncoderEnd::Drain && FEncodeFailure)
         throw *FEncodeFailure;
 }

@@ -1,6 +1,7 @@
 #include "render/TransitionEffects.h"
 
 #include "platform/IEException.h"
+#include "platform/ImageCodecs.h"
 #include "render/TransitionClock.h"
 #include "render/TransitionDrawing.h"
 #include "render/TransitionRoutines.h"
@@ -12,6 +13,17 @@
 #include <cstring>
 
 namespace vtl {
+
+namespace {
+
+// A frame-sized picture of the engine, its pixels not yet set, from memory kept or made ahead.
+QImage NewFrame(int width, int height, bool faultIn)
+{
+    QImage frame = codec::NewFramePicture(width, height, faultIn);
+    return frame.isNull() ? QImage(width, height, QImage::Format_RGB32) : frame;
+}
+
+} // namespace
 
 const std::array<TEffect, TransitionTableCount> TransitionTable = {{
     {"Cross Fade", 1, true},                                 // 1 iettCrossDissolve
@@ -432,10 +444,14 @@ void TIETransitionEffects::SetSize(int width, int height)
     for (QImage *picture : {&FCurrentBitmap, &FFromBitmap, &FToBitmap}) {
         if (picture->width() != FWidth || picture->height() != FHeight ||
             picture->format() != QImage::Format_RGB32) {
-            *picture = QImage(FWidth, FHeight, QImage::Format_RGB32);
+            *picture = NewFrame(FWidth, FHeight, true);
             picture->fill(Background());
         }
     }
+    // The pan and zoom work picture is made ahead on a worker: a motion's first frame would otherwise
+    // wait for the first touch of its memory.
+    if (FWorkBitmap.size() != QSize(FWidth, FHeight))
+        codec::PrepareFramePictures(FWidth, FHeight, 1);
     FMinLeft = 0;
     FMaxRight = 0;
 }
@@ -1323,7 +1339,7 @@ void TIETransitionEffects::PanZoom(int p)
 {
     const int FW = FWidth, FH = FHeight;
     if (FWorkBitmap.size() != QSize(FW, FH) || FWorkBitmap.format() != QImage::Format_RGB32)
-        FWorkBitmap = QImage(FW, FH, QImage::Format_RGB32);
+        FWorkBitmap = NewFrame(FW, FH, false);
     const QImage empty;
     const QImage &source = FTargetBitmap ? *FTargetBitmap : empty;
     const int W = source.width(), H = source.height();

@@ -394,6 +394,34 @@ TEST_F(ImageViewTest, OverlayIsPaintedOverThePictureAndEveryFrame)
     EXPECT_EQ(shown.pixel(15, 15), Blue);
 }
 
+TEST_F(ImageViewTest, OverlayChangedDuringATransitionIsOnItsLastPicture)
+{
+    QRgb mark = Yellow;
+    View->SetOverlay([&mark](QPainter &p, const QRect &) { p.fillRect(0, 0, 10, 10, QColor(mark)); });
+    View->SetImage(Solid(200, 100, Red));
+    View->PrepareTransition();
+    View->SetImage(Quarters(200, 100));
+    ASSERT_TRUE(View->RunTransition(iettCrossDissolve, 200));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(Clock->Step());
+    EXPECT_EQ(Grab().pixel(5, 5), Yellow);
+    // A caption or timing text changes while the run goes on.
+    mark = Green;
+    View->OverlayChanged();
+    ASSERT_TRUE(Clock->Step());
+    EXPECT_EQ(Grab().pixel(5, 5), Green);
+    RunToEnd();
+    const QImage shown = Grab();
+    EXPECT_EQ(shown.pixel(5, 5), Green);
+    EXPECT_EQ(shown.pixel(15, 15), Red);
+    EXPECT_EQ(shown.pixel(150, 20), Green);
+    EXPECT_EQ(shown.pixel(50, 80), Blue);
+    EXPECT_EQ(shown.pixel(150, 80), Yellow);
+    // The display stays right when the view paints itself again.
+    View->viewport()->repaint();
+    EXPECT_EQ(Grab(), shown);
+}
+
 TEST_F(ImageViewTest, MotionEffectPansAndEndsOnItsEndRectangle)
 {
     // Left half red, right half green; the camera moves from the top-left quarter (red) to the

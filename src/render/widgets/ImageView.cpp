@@ -1,5 +1,6 @@
 #include "render/widgets/ImageView.h"
 
+#include "platform/ImageCodecs.h"
 #include "render/FitGeometry.h"
 
 #include <QApplication>
@@ -20,18 +21,27 @@ QRectF ToQRectF(const TRect &r)
     return QRectF(r.Left, r.Top, r.Width(), r.Height());
 }
 
+// A frame of the view, its pixels not yet set, in memory kept or made ahead when there is some.
+QImage NewFrame(QSize size)
+{
+    QImage frame = codec::NewFramePicture(size.width(), size.height(), false);
+    return frame.isNull() ? QImage(size, QImage::Format_RGB32) : frame;
+}
+
 // Makes picture a frame of size to be drawn over whole, keeping its memory when it already has that
 // shape (RenderPicture covers every pixel).
 void ReuseFrameBuffer(QImage &picture, QSize size)
 {
     if (picture.size() != size || picture.format() != QImage::Format_RGB32)
-        picture = QImage(size, QImage::Format_RGB32);
+        picture = NewFrame(size);
 }
 
 // Makes target a copy of source with pixels of its own, in its present memory when it has the same
 // shape: sharing source would cost a fresh frame-sized block at the next write into either.
 void CopyFramePixels(QImage &target, const QImage &source)
 {
+    if (source.format() == QImage::Format_RGB32 && !source.isNull())
+        ReuseFrameBuffer(target, source.size());
     if (target.size() == source.size() && target.format() == source.format() && !source.isNull())
         std::memcpy(target.bits(), source.constBits(), size_t(source.sizeInBytes()));
     else
@@ -263,7 +273,11 @@ void TImageView::SetOverlay(TOverlayPainter Painter)
 
 void TImageView::OverlayChanged()
 {
+    // The overlay is drawn over every frame and over the display when it is made: the incoming picture
+    // of a running transition holds none, so it stays the display the run ends on.
+    const bool endsOnState = FRunEndsOnState;
     Invalidate();
+    FRunEndsOnState = endsOnState;
 }
 
 // ---- Paint lock ----
@@ -375,8 +389,7 @@ void TImageView::RenderPicture(QImage &Target)
 void TImageView::RebuildDisplay()
 {
     const QSize size = viewport()->size();
-    if (FDisplay.size() != size || FDisplay.format() != QImage::Format_RGB32)
-        FDisplay = QImage(size, QImage::Format_RGB32);
+    ReuseFrameBuffer(FDisplay, size);
     if (!size.isEmpty()) {
         RenderPicture(FDisplay);
         DrawCanvas(FDisplay, FDisplay.rect());
@@ -432,6 +445,11 @@ void TImageView::PrepareTransition()
     if (size.isEmpty())
         return;
     FEngine->SetSize(size.width(), size.height());
+    // The display and the frame on the screen get memory made ahead while the run goes on: the first
+    // touch of fresh memory at its end would hold the next frame back.
+    const int newFrames = int(FDisplay.size() != size) + int(FFrame.size() != size);
+    if (newFrames > 0)
+        codec::PrepareFramePictures(size.width(), size.height(), newFrames);
     QImage &from = FEngine->FromBitmap();
     if ((FLastRunTransparent || FFrameIsState) && FShowingFrame && FFrame.size() == size) {
         // A transparent slide left its overlay on the screen only, and a motion's last picture is what
