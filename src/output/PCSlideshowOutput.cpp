@@ -19,6 +19,7 @@
 #include "platform/IniFiles.h"
 #include "platform/ScreenFacts.h"
 #include "render/IEFunctions.h"
+#include "render/MotionEffectGlobals.h"
 #include "render/MotionEffects.h"
 #include "render/TransitionEffects.h"
 #include "utility/FileRoutine.h"
@@ -462,7 +463,7 @@ bool TPCSlideshowOutput::BuildPCSlideshowFileList(const TPCSlideshowSettings &op
                         throw EError(QStringLiteral("Reveal effect image save error"));
                     build.AddOutputFile(initial);
                     Job.Folders().AddTempFile(initial);
-                    if (IsTransparentTransition(motion.RevealTransition)) {
+                    if (IsTransparentRevealTransition(motion.RevealTransition)) {
                         const QString trans = Host->GetTransparencyFileName(dest);
                         if (!Host->EnsurePageTransparencyImage(file, pageSize, trans) ||
                             !SafeFileExists(trans))

@@ -22,6 +22,7 @@
 #include "platform/MclText.h"
 #include "render/FitGeometry.h"
 #include "render/IEFunctions.h"
+#include "render/MotionEffectGlobals.h"
 #include "render/MotionEffects.h"
 #include "render/TransitionEffects.h"
 #include "utility/Rounding.h"
@@ -1045,7 +1046,7 @@ bool TVideoRenderer::TImpl::CreateTransitionFrames(TMclSource *source, int kind,
                                                    const QImage &to, bool last, float holdShare, bool first,
                                                    int count, int step)
 {
-    const int type = kind == 0 ? TransitionEffect : CurrentMotion.RevealTransition;
+    const int type = kind == 0 ? TransitionEffect : RevealTransitionType(CurrentMotion.RevealTransition);
     if (type == 0)
         return false;
     try {
@@ -1230,8 +1231,7 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
         Job.Request().GetFrameMotion(index, CurrentMotion);
         CurrentDisplayRect = Job.Request().GetFrameDisplayRect(index);
         const bool reveal = CurrentMotion.Kind == PanZoomKindReveal;
-        const bool transparent =
-            reveal && CurrentMotion.RevealTransition >= 250 && CurrentMotion.RevealTransition <= 259;
+        const bool transparent = reveal && IsTransparentRevealTransition(CurrentMotion.RevealTransition);
         const int mode = reveal ? (transparent ? 2 : 1) : 0;
         // Pan and zoom over a page is not drawn: the page is a still.
         if (!reveal)
@@ -1432,8 +1432,7 @@ void TVideoRenderer::TImpl::VideoSourceCBF(TMclSource *source)
             }
         }
         if (CurrentMotion.Kind == PanZoomKindReveal && MotionStep < MotionFrameCount) {
-            const int revealKind =
-                CurrentMotion.RevealTransition >= 250 && CurrentMotion.RevealTransition <= 259 ? 2 : 1;
+            const int revealKind = IsTransparentRevealTransition(CurrentMotion.RevealTransition) ? 2 : 1;
             if (CreateTransitionFrames(source, revealKind, Job.State().CurrentBitmap, FullBitmap,
                                        MotionStep == MotionFrameCount - 1, CurrentMotion.PercentStationary,
                                        MotionStep == 0, MotionFrameCount, MotionStep + 1)) {

@@ -164,6 +164,16 @@ int GetRevealTransition(int Transition)
     return DefaultRevealTransition;
 }
 
+int RevealTransitionType(int Transition)
+{
+    return GetRevealTransition(Transition) + 1;
+}
+
+bool IsTransparentRevealTransition(int Transition)
+{
+    return IsTransparentTransition(RevealTransitionType(Transition));
+}
+
 // ---- Default allowed strings ----
 
 QString GetAllowedMotionEffects(const QString &StoredSelection)

@@ -88,6 +88,11 @@ TMotionEffectParams MotionEffectToPanZoomParams(int EffectID, const TRect &Start
 // The reveal transition of a reveal setting: a transition id 0 to 258 as it stands, anything else
 // (RevealTransitionUnset) the default.
 int GetRevealTransition(int Transition);
+// The engine transition type a reveal setting runs: its transition id (as GetRevealTransition) + 1.
+[[nodiscard]] int RevealTransitionType(int Transition);
+// True when a reveal setting's transition is a transparent one (engine types 250 to 259): only the
+// page's objects move in, over the page's first picture.
+[[nodiscard]] bool IsTransparentRevealTransition(int Transition);
 
 // ---- Default allowed strings ----
 

@@ -15,6 +15,7 @@
 #include "platform/IniFiles.h"
 #include "platform/ScreenFacts.h"
 #include "utility/Routine.h"
+#include "utility/StoredCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -194,6 +195,30 @@ TEST_F(PCSlideshowOutputTest, ListsEveryFileInDeliveryOrder)
     const TVtlProject written = WrittenProject(output.ProjectFile());
     EXPECT_EQ(QFileInfo(written.Background.BGTextureFile).fileName(), "texture.jpg");
     EXPECT_TRUE(written.Logo.LogoEnabled);
+}
+
+// The transparency picture goes with a page exactly when its reveal's transition is a transparent one
+// (transition ids 249 to 258, engine types 250 to 259).
+TEST_F(PCSlideshowOutputTest, OnlyTransparentRevealsDeliverTheTransparencyPicture)
+{
+    const struct
+    {
+        int Transition;
+        bool Transparent;
+    } cases[] = {{0, false}, {248, false}, {249, true}, {258, true}};
+    const QString page = MakeFile("Title.kvg");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Transition);
+        records.SetMotionEffectID(page, MotionEffectIdReveal + c.Transition);
+        auto job = Job(5, {page});
+        TPCSlideshowOutput output(*job);
+        ASSERT_TRUE(output.GeneratePCSlideshowFileList(PCSlideshowSettings, ViewerDefaults, QString(), false,
+                                                       false, QString()))
+            << Boxes.join(" | ").toStdString();
+        const QStringList names = BareNames(job->Folders().GeneratedFiles());
+        EXPECT_TRUE(names.contains("Title_Initial.jpg")) << names.join(", ").toStdString();
+        EXPECT_EQ(names.contains("Title_Trans.bmp"), c.Transparent) << names.join(", ").toStdString();
+    }
 }
 
 TEST_F(PCSlideshowOutputTest, FilesOfOneNameGetNumberedNames)

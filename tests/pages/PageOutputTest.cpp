@@ -11,12 +11,22 @@
 #include "pages/PageFile.h"
 #include "pages/PageRenderHost.h"
 #include "pages/PageServices.h"
+#include "platform/MclConversion.h"
+#include "render/MotionEffectGlobals.h"
+#include "render/TransitionEffects.h"
 
 #include <QProcess>
 #include <QRegularExpression>
 
 namespace vtl::test {
 namespace {
+
+// A picture a test looked at, kept where VTL_TEST_SHOTS names a folder.
+void SaveShot(const QImage &shot, const QString &name)
+{
+    if (!qEnvironmentVariableIsEmpty("VTL_TEST_SHOTS"))
+        shot.save(qEnvironmentVariable("VTL_TEST_SHOTS") + u'/' + name);
+}
 
 class TMusicHost : public TFakeHost
 {
@@ -217,6 +227,93 @@ TEST_F(PageOutputTest, AVideoShowsTheTitleFrameAsThePageRendersIt)
                   30)
             << p.x() << "," << p.y();
     }
+}
+
+// A title page revealed with a transparent transition: only the page's objects move in, over the
+// page's first picture; the background stays where it is in every step. The first and the last of
+// the transparent transitions (ids 249 and 258, engine types 250 and 259).
+TEST_F(PageOutputTest, ATransparentRevealMovesOnlyThePagesObjectsInTheVideo)
+{
+    // A horizontal gradient shows any move of the whole page; a red shape comes in with the reveal.
+    TPageSurface page(720, 576);
+    page.Style.BackgroundColor1 = 0x000000;
+    page.Style.BackgroundColor2 = 0xFFFFFF;
+    page.Style.GradientDirection = 1;
+    const QRect shapeRect(400, 200, 120, 100);
+    TQShape shape;
+    shape.SetShape(jstRectangle);
+    shape.SetPen(TQShapePen{FixtureShapeColor, 1, Qt::SolidLine});
+    shape.SetBrush(TQShapeBrush{FixtureShapeColor, Qt::SolidPattern});
+    shape.SetBounds(shapeRect);
+    page.Add(std::move(shape)).SetRevealEffectMode(2);
+    const QString pageFile = path("reveal.kvg");
+    SavePageFile(page, pageFile);
+
+    const auto isRed = [](QRgb p) { return qRed(p) > 180 && qGreen(p) < 80 && qBlue(p) < 80; };
+    const auto redIn = [&](const QImage &image, const QRect &area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += isRed(image.pixel(x, y));
+        return n;
+    };
+    struct TCase
+    {
+        int Transition;
+        const char *Name;
+    };
+    for (const TCase c : {TCase{249, "slide in from the left"}, TCase{258, "zoom from the centre"}}) {
+        SCOPED_TRACE(c.Name);
+        records.SetMotionEffectID(pageFile, MotionEffectIdReveal + c.Transition);
+        auto job = Job(path("show.mp4"), 1, 17, {Photo("a.jpg", 1), pageFile, Photo("c.jpg", 3)});
+        job->Request().Pages().CustomVideoSize = QSize(720, 576);
+        TPageRenderHost pages;
+        TVideoRenderer renderer(*job, &pages);
+        renderer.ResetWalk(false);
+        QList<QImage> steps;
+        for (int guard = 0; guard < 3000; ++guard) {
+            TMclSource source;
+            const qsizetype before = renderer.SourceItems().size();
+            renderer.VideoSourceCBF(&source);
+            if (source.Kind == TMclSource::TKind::Finished)
+                break;
+            if (renderer.SourceItems().size() > before && renderer.SourceItems().last() == u"R")
+                steps << source.Picture.convertToFormat(QImage::Format_RGB32);
+        }
+        ASSERT_GT(steps.size(), 10) << renderer.SourceItems().join("").toStdString();
+        ASSERT_EQ(steps.first().size(), QSize(720, 576));
+
+        TPageRenderInput input;
+        input.PageFile = pageFile;
+        QImage initial;
+        QImage finished;
+        ASSERT_TRUE(RenderPageToBitmap(input, 1, initial, finished, QSize(720, 576), {}, {}).Ok);
+        ASSERT_EQ(redIn(initial, shapeRect), 0);
+        ASSERT_GT(redIn(finished, shapeRect), 10000);
+        // Away from the shape and from where it passes, every step shows the page's own background.
+        for (const QImage &step : steps)
+            for (const QPoint p : {QPoint(20, 20), QPoint(700, 40), QPoint(360, 520), QPoint(600, 450)}) {
+                const QRgb got = step.pixel(p);
+                const QRgb want = initial.pixel(p);
+                ASSERT_LT(std::abs(qRed(got) - qRed(want)) + std::abs(qGreen(got) - qGreen(want)) +
+                              std::abs(qBlue(got) - qBlue(want)),
+                          30)
+                    << p.x() << "," << p.y();
+            }
+        // Halfway the shape is on its way: red shows, but not yet where the shape ends.
+        const QImage &middle = steps.at(steps.size() / 3);
+        SaveShot(middle, QStringLiteral("reveal-video-%1.png").arg(c.Transition));
+        const int moving = redIn(middle, QRect(0, 0, 720, 576));
+        EXPECT_GT(moving, 500);
+        EXPECT_LT(redIn(middle, shapeRect), redIn(finished, shapeRect) * 9 / 10);
+        if (c.Transition == 249) {
+            EXPECT_GT(redIn(middle, QRect(0, shapeRect.top(), shapeRect.left(), shapeRect.height())), 500)
+                << "the shape slides in from the left";
+        }
+        // The reveal ends on the finished page.
+        EXPECT_GT(redIn(steps.last(), shapeRect), redIn(finished, shapeRect) * 9 / 10);
+    }
+    WorkBitmap() = QImage(1, 1, QImage::Format_RGB32);
 }
 
 } // namespace

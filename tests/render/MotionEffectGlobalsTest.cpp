@@ -109,6 +109,30 @@ TEST(EffectIds, CrossFadeIsKeptAsRevealTransition)
     EXPECT_EQ(ComboMotionEffect(12, 9012, 5), 12);
 }
 
+// A reveal keeps transition ids: the engine runs id + 1, and the transparent ones are the ids whose
+// type is 250 to 259.
+TEST(EffectIds, RevealTransitionTypesAndTheTransparentOnes)
+{
+    const struct
+    {
+        int Transition;
+        int Type;
+        bool Transparent;
+    } cases[] = {{0, 1, false},
+                 {248, 249, false},
+                 {249, 250, true},
+                 {250, 251, true},
+                 {258, 259, true},
+                 {259, 6, false},
+                 {RevealTransitionUnset, 6, false}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(RevealTransitionType(c.Transition), c.Type) << c.Transition;
+        EXPECT_EQ(IsTransparentRevealTransition(c.Transition), c.Transparent) << c.Transition;
+        EXPECT_EQ(IsTransparentRevealTransition(c.Transition), IsTransparentTransition(c.Type))
+            << c.Transition;
+    }
+}
+
 TEST(EffectIds, ParamsTakeRectanglesOnlyForCustomEffects)
 {
     const TRect start{10, 20, 500, 600};
