@@ -267,11 +267,11 @@ void TDiscJobBurner::BuildActionList(TBurnDiskJob &job)
     const TOutputAction action = job.Request().GetOutputAction();
     FBurner.VolumeLabel = job.Request().GetDiscLabel();
     FBurner.Publisher = QStringLiteral("Morvik Software");
-    if (action == oaBurnVCD || action == oaBurnDVD) {
+    if (action == TOutputAction::BurnVCD || action == TOutputAction::BurnDVD) {
         const int format = job.Request().GetSelectedSlideshowFormat();
         TsbVideoBurnOptions &options = FVideoFileAction.Options;
         options = TsbVideoBurnOptions();
-        options.IsDVD = action == oaBurnDVD;
+        options.IsDVD = action == TOutputAction::BurnDVD;
         options.VideoCDKind = (format == 0 || format == 2)   ? vcdVideoCD
                               : (format == 1 || format == 3) ? vcdSuperVideoCD
                                                              : vcdOther;
@@ -287,14 +287,15 @@ void TDiscJobBurner::BuildActionList(TBurnDiskJob &job)
         options.Publisher = QStringLiteral("Morvik Software");
         FActionList.Add(&FVideoFileAction, QStringLiteral("Burning Video to Disk..."));
         job.Log().AddToLog(routine, QStringLiteral("Adding Video action 1"));
-    } else if (action == oaBurnVideo || action == oaBurnPC || action == oaBurnDVDPC || action == oaBurnPDF ||
-               action == oaBurnImages) {
+    } else if (action == TOutputAction::BurnVideo || action == TOutputAction::BurnPC ||
+               action == TOutputAction::BurnDVDPC || action == TOutputAction::BurnPDF ||
+               action == TOutputAction::BurnImages) {
         FBurner.FileSystem = TsbFileSystem();
-        FBurner.FileSystem.Kind = action == oaBurnDVDPC ? fsUDFAndISO : fsJoliet;
+        FBurner.FileSystem.Kind = action == TOutputAction::BurnDVDPC ? fsUDFAndISO : fsJoliet;
         const QStringList &pcFiles = job.Request().GetMode() == bjmMultishowCompile
                                          ? job.Folders().ExtraFiles()
                                          : job.Folders().GeneratedFiles();
-        if (action == oaBurnDVDPC) {
+        if (action == TOutputAction::BurnDVDPC) {
             if (!FBurner.CreateDVDVideoUDFTree(job.Folders().DVDFilesFolder, pcFiles,
                                                QStringLiteral("VTL_FILES")))
                 throw EError(FBurner.ErrorText());
@@ -302,7 +303,7 @@ void TDiscJobBurner::BuildActionList(TBurnDiskJob &job)
             QStringList files;
             QString first;
             QString caption;
-            if (action == oaBurnVideo) {
+            if (action == TOutputAction::BurnVideo) {
                 if (job.Folders().GetVideoFile().isEmpty())
                     throw EError(QStringLiteral("No MPEG source file is specified!"));
                 if (!QFileInfo::exists(job.Folders().GetVideoFile()))

@@ -178,6 +178,19 @@ QSize ClientOf(const TImageView *view)
     return {std::max(1, view->width() - frame), std::max(1, view->height() - frame)};
 }
 
+// A column of the motion tab: its two choices in a group of their own, over the area view added next.
+QVBoxLayout *AreaColumn(QWidget *tab, QRadioButton *whole, QRadioButton *selection)
+{
+    auto *column = new QVBoxLayout;
+    auto *group = new QWidget(tab);
+    auto *groupLayout = new QVBoxLayout(group);
+    groupLayout->setContentsMargins(0, 0, 0, 0);
+    groupLayout->addWidget(whole);
+    groupLayout->addWidget(selection);
+    column->addWidget(group);
+    return column;
+}
+
 TImageView *NewView(QWidget *parent, const char *name, int width)
 {
     auto *view = new TImageView(parent);
@@ -257,7 +270,16 @@ void TdlgFrameProperties::CreateControls()
     pgcFrameProps->setTabPosition(QTabWidget::West);
     layout->addWidget(pgcFrameProps, 1);
 
-    // ---- General ----
+    CreateGeneralTab();
+    CreateMotionTab();
+    CreateTransitionTab();
+    CreateBorderTab();
+    layout->addLayout(CreateButtonRow());
+    CreateTimerMenuAndAreas();
+}
+
+void TdlgFrameProperties::CreateGeneralTab()
+{
     auto *tabGeneral = Named(new QWidget(pgcFrameProps), "tabGeneral");
     auto *g = new QGridLayout(tabGeneral);
     ieMainPreview = NewView(tabGeneral, "ieMainPreview", 320);
@@ -302,8 +324,10 @@ void TdlgFrameProperties::CreateControls()
               "chkDVDChapterStart");
     g->addWidget(chkDVDChapterStart, 4, 0, 1, 4);
     pgcFrameProps->addTab(tabGeneral, QStringLiteral("General"));
+}
 
-    // ---- Image Motion ----
+void TdlgFrameProperties::CreateMotionTab()
+{
     auto *tabMotion = Named(new QWidget(pgcFrameProps), "tabMotionEffect");
     auto *m = new QGridLayout(tabMotion);
     m->addWidget(Caption(QStringLiteral("Image motion effect:"), tabMotion), 0, 0);
@@ -325,32 +349,7 @@ void TdlgFrameProperties::CreateControls()
         Named(new QRadioButton(QStringLiteral("Display full image"), tabMotion), "rdbEndWholeImage");
     rdbEndSelectImage =
         Named(new QRadioButton(QStringLiteral("Display selection of image"), tabMotion), "rdbEndSelectImage");
-    auto *startBox = new QVBoxLayout;
-    auto *startGroup = new QWidget(tabMotion);
-    auto *startGroupLayout = new QVBoxLayout(startGroup);
-    startGroupLayout->setContentsMargins(0, 0, 0, 0);
-    startGroupLayout->addWidget(rdbStartWholeImage);
-    startGroupLayout->addWidget(rdbStartSelectImage);
-    startBox->addWidget(startGroup);
-    ieStartSelectImage = NewView(tabMotion, "ieStartSelectImage", ViewWidth);
-    startBox->addWidget(ieStartSelectImage);
-    auto *endBox = new QVBoxLayout;
-    auto *endGroup = new QWidget(tabMotion);
-    auto *endGroupLayout = new QVBoxLayout(endGroup);
-    endGroupLayout->setContentsMargins(0, 0, 0, 0);
-    endGroupLayout->addWidget(rdbEndWholeImage);
-    endGroupLayout->addWidget(rdbEndSelectImage);
-    endBox->addWidget(endGroup);
-    ieEndSelectImage = NewView(tabMotion, "ieEndSelectImage", ViewWidth);
-    endBox->addWidget(ieEndSelectImage);
-    lnkSetCustomSize =
-        Named(Caption(QStringLiteral("<a href=\"#\">Quick Set</a>"), tabMotion), "lnkSetCustomSize");
-    endBox->addWidget(lnkSetCustomSize, 0, Qt::AlignRight);
-    // Both columns start at the top, so the two area views stand level.
-    startBox->addStretch();
-    endBox->addStretch();
-    m->addLayout(startBox, 2, 0);
-    m->addLayout(endBox, 2, 1);
+    CreateMotionAreaColumns(tabMotion, m);
     auto *previewBox = new QVBoxLayout;
     d->lblMotionPreview = Named(Caption(QStringLiteral("Preview"), tabMotion), "lblMotionPreview");
     previewBox->addWidget(d->lblMotionPreview);
@@ -380,8 +379,28 @@ void TdlgFrameProperties::CreateControls()
     lnkAspectRatio1 = Named(new QLabel(tabMotion), "lnkAspectRatio1");
     m->addWidget(lnkAspectRatio1, 4, 2, Qt::AlignRight);
     pgcFrameProps->addTab(tabMotion, QStringLiteral("Image Motion"));
+}
 
-    // ---- Transition Effect ----
+void TdlgFrameProperties::CreateMotionAreaColumns(QWidget *tabMotion, QGridLayout *m)
+{
+    auto *startBox = AreaColumn(tabMotion, rdbStartWholeImage, rdbStartSelectImage);
+    ieStartSelectImage = NewView(tabMotion, "ieStartSelectImage", ViewWidth);
+    startBox->addWidget(ieStartSelectImage);
+    auto *endBox = AreaColumn(tabMotion, rdbEndWholeImage, rdbEndSelectImage);
+    ieEndSelectImage = NewView(tabMotion, "ieEndSelectImage", ViewWidth);
+    endBox->addWidget(ieEndSelectImage);
+    lnkSetCustomSize =
+        Named(Caption(QStringLiteral("<a href=\"#\">Quick Set</a>"), tabMotion), "lnkSetCustomSize");
+    endBox->addWidget(lnkSetCustomSize, 0, Qt::AlignRight);
+    // Both columns start at the top, so the two area views stand level.
+    startBox->addStretch();
+    endBox->addStretch();
+    m->addLayout(startBox, 2, 0);
+    m->addLayout(endBox, 2, 1);
+}
+
+void TdlgFrameProperties::CreateTransitionTab()
+{
     auto *tabTransition = Named(new QWidget(pgcFrameProps), "tabTransition");
     auto *t = new QGridLayout(tabTransition);
     t->addWidget(Caption(QStringLiteral("Transition effect:"), tabTransition), 0, 0);
@@ -431,8 +450,10 @@ void TdlgFrameProperties::CreateControls()
     a->addWidget(chkTransitionAllowAlternative, 2, 0, 1, 2);
     t->addWidget(grpTransAdvanced, 3, 0, 1, 4);
     pgcFrameProps->addTab(tabTransition, QStringLiteral("Transition Effect"));
+}
 
-    // ---- Remove Borders ----
+void TdlgFrameProperties::CreateBorderTab()
+{
     auto *tabBorder = Named(new QWidget(pgcFrameProps), "tabBorder");
     auto *b = new QGridLayout(tabBorder);
     rdbDontRemoveBorder =
@@ -471,8 +492,10 @@ void TdlgFrameProperties::CreateControls()
     lnkAspectRatio2 = Named(new QLabel(tabBorder), "lnkAspectRatio2");
     b->addWidget(lnkAspectRatio2, 5, 1, Qt::AlignRight);
     pgcFrameProps->addTab(tabBorder, QStringLiteral("Remove Borders"));
+}
 
-    // ---- Buttons ----
+QHBoxLayout *TdlgFrameProperties::CreateButtonRow()
+{
     auto *buttons = new QHBoxLayout;
     btnPrior = Named(new QPushButton(QStringLiteral("Prior Frame"), this), "btnPrior");
     btnNext = Named(new QPushButton(QStringLiteral("Next Frame"), this), "btnNext");
@@ -485,8 +508,11 @@ void TdlgFrameProperties::CreateControls()
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
     buttons->addWidget(btnHelp);
-    layout->addLayout(buttons);
+    return buttons;
+}
 
+void TdlgFrameProperties::CreateTimerMenuAndAreas()
+{
     tmrTransition = new QTimer(this);
     tmrTransition->setObjectName(QStringLiteral("tmrTransition"));
     tmrTransition->setInterval(2000);

@@ -13,7 +13,9 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QImage;
 class QLabel;
 class QLineEdit;
@@ -131,7 +133,16 @@ protected:
 private:
     struct TPrivate;
 
+    // The controls, each tab built by its own step.
     void CreateControls();
+    void CreateGeneralTab();
+    void CreateMotionTab();
+    void CreateMotionAreaColumns(QWidget *tabMotion, QGridLayout *m);
+    void CreateTransitionTab();
+    void CreateBorderTab();
+    QHBoxLayout *CreateButtonRow();
+    // The transition timer, the views' background, the effect lists, the ratio menu and the area controls.
+    void CreateTimerMenuAndAreas();
     void ConnectHandlers();
     void RestartPreview();
     void tmrTransitionTimer();

@@ -229,335 +229,359 @@ TdlgMultiShow::~TdlgMultiShow()
         (void)FBurnWizard->Job().Folders().DeleteAllTemporaryFiles(false, true);
 }
 
+QWidget *TdlgMultiShow::AddPage()
+{
+    auto *widget = new QWidget(pgcPages);
+    pgcPages->addWidget(widget);
+    return widget;
+}
+
+QPushButton *TdlgMultiShow::NamedButton(const QString &caption, const char *name)
+{
+    auto *b = new QPushButton(caption, this);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
 void TdlgMultiShow::BuildPages()
 {
     pgcPages = new QStackedWidget(this);
-    const auto page = [this] {
-        auto *widget = new QWidget(pgcPages);
-        pgcPages->addWidget(widget);
-        return widget;
-    };
-    const auto button = [this](const QString &caption, const char *name) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
-    };
+    BuildIntroPage();
+    BuildProjectPage();
+    BuildOptionsPage();
+    BuildSlideshowsPage();
+    BuildMenuPage();
+    ConnectMenuPage();
+    BuildButtonRow();
+}
 
-    // Introduction.
-    {
-        auto *layout = new QVBoxLayout(page());
-        auto *text = new QLabel(
-            QStringLiteral("This wizard puts several slideshows and videos on one disc behind a menu.\n\n"
-                           "A DVD menu plays each slideshow (and all of them in turn); a PC disc shows the "
-                           "menu in the slideshow viewer."));
-        text->setWordWrap(true);
-        layout->addWidget(text);
-        layout->addStretch();
-    }
-    // Project.
-    {
-        auto *layout = new QVBoxLayout(page());
-        rdbNewProject = new QRadioButton(QStringLiteral("Create a new multiple slideshow project"));
-        rdbOpenProject = new QRadioButton(QStringLiteral("Open an existing multiple slideshow project"));
-        edtMultishowFolder = new QLineEdit;
-        edtMultishowFolder->setReadOnly(true);
-        btnMultishowFolder = button(QStringLiteral("Change..."), "btnMultishowFolder");
-        edtOpenFilename = new QLineEdit;
-        edtOpenFilename->setReadOnly(true);
-        btnOpenFilename = button(QStringLiteral("Open..."), "btnOpenFilename");
-        auto *folder = new QHBoxLayout;
-        folder->addWidget(new QLabel(QStringLiteral("Save to Folder:")));
-        folder->addWidget(edtMultishowFolder);
-        folder->addWidget(btnMultishowFolder);
-        auto *file = new QHBoxLayout;
-        file->addWidget(new QLabel(QStringLiteral("Filename:")));
-        file->addWidget(edtOpenFilename);
-        file->addWidget(btnOpenFilename);
-        layout->addWidget(rdbNewProject);
-        layout->addLayout(folder);
-        lnkOpenRecent = LinkLabel(QStringLiteral("Open Recent"), "lnkOpenRecent");
-        popOpenRecent = new QMenu(this);
-        layout->addWidget(rdbOpenProject);
-        layout->addLayout(file);
-        layout->addWidget(lnkOpenRecent, 0, Qt::AlignRight);
-        layout->addStretch();
-        connect(lnkOpenRecent, &QLabel::linkActivated, this, [this] {
-            popOpenRecent->popup(lnkOpenRecent->mapToGlobal(QPoint(0, lnkOpenRecent->height())));
-        });
-        connect(edtOpenFilename, &QLineEdit::textChanged, this, [this] { UpdateRecentZvtFiles(); });
-        const auto enable = [this] {
-            edtMultishowFolder->setEnabled(rdbNewProject->isChecked());
-            btnMultishowFolder->setEnabled(rdbNewProject->isChecked());
-            edtOpenFilename->setEnabled(rdbOpenProject->isChecked());
-            btnOpenFilename->setEnabled(rdbOpenProject->isChecked());
-        };
-        connect(rdbNewProject, &QRadioButton::toggled, this, enable);
-        connect(btnMultishowFolder, &QPushButton::clicked, this, [this] {
-            const QString folder = FBrowser->SelectFolder(
-                this, QStringLiteral("Folder for DVD Vantelo Files"), edtMultishowFolder->text());
-            if (folder.isEmpty())
-                return;
-            edtMultishowFolder->setText(folder);
-            FHooks.DefaultProjectFolder = folder;
-            if (FHooks.SetDefaultProjectFolder)
-                FHooks.SetDefaultProjectFolder(folder);
-        });
-        connect(btnOpenFilename, &QPushButton::clicked, this, [this] {
-            if (!SaveProject(true))
-                return;
-            edtOpenFilename->setText(FBrowser->OpenFile(
-                this, QStringLiteral("Select a Multishow Project"),
-                QStringLiteral("Multiple Slideshow Project (*.zvt)|*.zvt"), FHooks.DefaultProjectFolder));
-        });
-    }
-    // Options.
-    {
-        auto *form = new QFormLayout(page());
-        edtMultishowName = new QLineEdit;
-        edtMultishowName->setObjectName(QStringLiteral("edtMultishowName"));
-        cmbSlideshowFormat = new QComboBox;
-        cmbSlideshowFormat->addItem(QStringLiteral("DVD Format (for DVD players)"), zdfDVD);
-        cmbSlideshowFormat->addItem(QStringLiteral("PC Format (for computers)"), zdfPC);
-        cmbSlideshowFormat->addItem(QStringLiteral("Combined DVD and PC Format"), zdfDVDAndPC);
-        edtTVFormat = new QLineEdit;
-        edtTVFormat->setReadOnly(true);
-        btnTVFormat = button(QStringLiteral("..."), "btnTVFormat");
-        cmbOutputQuality = new QComboBox;
-        cmbOutputQuality->addItems({QStringLiteral("Lower (much faster)"), QStringLiteral("Standard"),
-                                    QStringLiteral("Highest (much slower)"),
-                                    QStringLiteral("Highest/Alternate (very slow)")});
-        auto *tv = new QHBoxLayout;
-        tv->addWidget(edtTVFormat);
-        tv->addWidget(btnTVFormat);
-        form->addRow(QStringLiteral("Project name:"), edtMultishowName);
-        form->addRow(QStringLiteral("Disc format:"), cmbSlideshowFormat);
-        form->addRow(QStringLiteral("TV format:"), tv);
-        form->addRow(QStringLiteral("Quality:"), cmbOutputQuality);
-        connect(cmbOutputQuality, &QComboBox::currentIndexChanged, this, [this](int index) {
-            if (FFilling)
-                return;
-            FProject.Settings.VideoQuality = index;
+void TdlgMultiShow::BuildIntroPage()
+{
+    auto *layout = new QVBoxLayout(AddPage());
+    auto *text = new QLabel(
+        QStringLiteral("This wizard puts several slideshows and videos on one disc behind a menu.\n\n"
+                       "A DVD menu plays each slideshow (and all of them in turn); a PC disc shows the "
+                       "menu in the slideshow viewer."));
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    layout->addStretch();
+}
+
+void TdlgMultiShow::BuildProjectPage()
+{
+    auto *layout = new QVBoxLayout(AddPage());
+    rdbNewProject = new QRadioButton(QStringLiteral("Create a new multiple slideshow project"));
+    rdbOpenProject = new QRadioButton(QStringLiteral("Open an existing multiple slideshow project"));
+    edtMultishowFolder = new QLineEdit;
+    edtMultishowFolder->setReadOnly(true);
+    btnMultishowFolder = NamedButton(QStringLiteral("Change..."), "btnMultishowFolder");
+    edtOpenFilename = new QLineEdit;
+    edtOpenFilename->setReadOnly(true);
+    btnOpenFilename = NamedButton(QStringLiteral("Open..."), "btnOpenFilename");
+    auto *folder = new QHBoxLayout;
+    folder->addWidget(new QLabel(QStringLiteral("Save to Folder:")));
+    folder->addWidget(edtMultishowFolder);
+    folder->addWidget(btnMultishowFolder);
+    auto *file = new QHBoxLayout;
+    file->addWidget(new QLabel(QStringLiteral("Filename:")));
+    file->addWidget(edtOpenFilename);
+    file->addWidget(btnOpenFilename);
+    layout->addWidget(rdbNewProject);
+    layout->addLayout(folder);
+    lnkOpenRecent = LinkLabel(QStringLiteral("Open Recent"), "lnkOpenRecent");
+    popOpenRecent = new QMenu(this);
+    layout->addWidget(rdbOpenProject);
+    layout->addLayout(file);
+    layout->addWidget(lnkOpenRecent, 0, Qt::AlignRight);
+    layout->addStretch();
+    connect(lnkOpenRecent, &QLabel::linkActivated, this,
+            [this] { popOpenRecent->popup(lnkOpenRecent->mapToGlobal(QPoint(0, lnkOpenRecent->height()))); });
+    connect(edtOpenFilename, &QLineEdit::textChanged, this, [this] { UpdateRecentZvtFiles(); });
+    const auto enable = [this] {
+        edtMultishowFolder->setEnabled(rdbNewProject->isChecked());
+        btnMultishowFolder->setEnabled(rdbNewProject->isChecked());
+        edtOpenFilename->setEnabled(rdbOpenProject->isChecked());
+        btnOpenFilename->setEnabled(rdbOpenProject->isChecked());
+    };
+    connect(rdbNewProject, &QRadioButton::toggled, this, enable);
+    connect(btnMultishowFolder, &QPushButton::clicked, this, [this] {
+        const QString folder = FBrowser->SelectFolder(this, QStringLiteral("Folder for DVD Vantelo Files"),
+                                                      edtMultishowFolder->text());
+        if (folder.isEmpty())
+            return;
+        edtMultishowFolder->setText(folder);
+        FHooks.DefaultProjectFolder = folder;
+        if (FHooks.SetDefaultProjectFolder)
+            FHooks.SetDefaultProjectFolder(folder);
+    });
+    connect(btnOpenFilename, &QPushButton::clicked, this, [this] {
+        if (!SaveProject(true))
+            return;
+        edtOpenFilename->setText(FBrowser->OpenFile(
+            this, QStringLiteral("Select a Multishow Project"),
+            QStringLiteral("Multiple Slideshow Project (*.zvt)|*.zvt"), FHooks.DefaultProjectFolder));
+    });
+}
+
+void TdlgMultiShow::BuildOptionsPage()
+{
+    auto *form = new QFormLayout(AddPage());
+    edtMultishowName = new QLineEdit;
+    edtMultishowName->setObjectName(QStringLiteral("edtMultishowName"));
+    cmbSlideshowFormat = new QComboBox;
+    cmbSlideshowFormat->addItem(QStringLiteral("DVD Format (for DVD players)"), zdfDVD);
+    cmbSlideshowFormat->addItem(QStringLiteral("PC Format (for computers)"), zdfPC);
+    cmbSlideshowFormat->addItem(QStringLiteral("Combined DVD and PC Format"), zdfDVDAndPC);
+    edtTVFormat = new QLineEdit;
+    edtTVFormat->setReadOnly(true);
+    btnTVFormat = NamedButton(QStringLiteral("..."), "btnTVFormat");
+    cmbOutputQuality = new QComboBox;
+    cmbOutputQuality->addItems({QStringLiteral("Lower (much faster)"), QStringLiteral("Standard"),
+                                QStringLiteral("Highest (much slower)"),
+                                QStringLiteral("Highest/Alternate (very slow)")});
+    auto *tv = new QHBoxLayout;
+    tv->addWidget(edtTVFormat);
+    tv->addWidget(btnTVFormat);
+    form->addRow(QStringLiteral("Project name:"), edtMultishowName);
+    form->addRow(QStringLiteral("Disc format:"), cmbSlideshowFormat);
+    form->addRow(QStringLiteral("TV format:"), tv);
+    form->addRow(QStringLiteral("Quality:"), cmbOutputQuality);
+    connect(cmbOutputQuality, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (FFilling)
+            return;
+        FProject.Settings.VideoQuality = index;
+        FProject.Modified = true;
+        if (isVisible() && index == AlternateQualityIndex)
+            WizardServices().ShowUsageTip(AlternateEncoderTipNumber, AlternateEncoderTip,
+                                          QStringLiteral("Conversion with Alternate Encoder"));
+    });
+    connect(cmbSlideshowFormat, &QComboBox::currentIndexChanged, this, [this] {
+        const bool pc = cmbSlideshowFormat->currentData().toInt() == zdfPC;
+        edtTVFormat->setEnabled(!pc);
+        btnTVFormat->setEnabled(!pc);
+        if (FFilling)
+            return;
+        FProject.Settings.Format = cmbSlideshowFormat->currentData().toInt();
+        FProject.Modified = true;
+        UpdateMenuOptions();
+    });
+    connect(btnTVFormat, &QPushButton::clicked, this, [this] {
+        const int chosen = SelectTVFormat(this, FProject.Settings.VideoFormat, false, true);
+        if (chosen == FProject.Settings.VideoFormat)
+            return;
+        if (GetMenuStyle() == CustomStyle &&
+            MessageDlg(QStringLiteral("If you change your TV format you will need to recreate your custom "
+                                      "menu.\r\n\r\nAre you sure you want to continue?"),
+                       TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
+            return;
+        SetTVFormat(chosen);
+        FProject.Modified = true;
+        UpdateMenuForFormat();
+    });
+}
+
+void TdlgMultiShow::BuildSlideshowsPage()
+{
+    auto *layout = new QVBoxLayout(AddPage());
+    lblSlideshowList = new QLabel(QStringLiteral("Slideshow List"));
+    lblSlideshowList->setObjectName(QStringLiteral("lblSlideshowList"));
+    lblSlideshowList->installEventFilter(this);
+    layout->addWidget(lblSlideshowList);
+    lbxSlideshows = new QListWidget;
+    lbxSlideshows->setObjectName(QStringLiteral("lbxSlideshows"));
+    lbxSlideshows->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lbxSlideshows->installEventFilter(this);
+    btnMoveUp = NamedButton(QStringLiteral("Move Up"), "btnMoveUp");
+    btnMoveDown = NamedButton(QStringLiteral("Move Down"), "btnMoveDown");
+    btnRemoveSlideshow = NamedButton(QStringLiteral("Remove"), "btnRemoveSlideshow");
+    btnSlideshowSettings = NamedButton(QStringLiteral("Settings..."), "btnSlideshowSettings");
+    btnAddSlideshow = NamedButton(QStringLiteral("Add Slideshow..."), "btnAddSlideshow");
+    btnSlideshowFunctions = NamedButton(QStringLiteral("Tools"), "btnSlideshowFunctions");
+    btnSlideshowFunctions->setMenu(BuildSlideshowTools());
+    popAddSlideshow = new QMenu(this);
+    btnAddSlideshow->setMenu(popAddSlideshow);
+    connect(popAddSlideshow, &QMenu::aboutToShow, this, [this] { FillPopAddSlideshow(); });
+    lblTotalDuration = new QLabel;
+    lblTotalSize = new QLabel;
+    lblTotalSize->setObjectName(QStringLiteral("lblTotalSize"));
+    auto *row = new QHBoxLayout;
+    row->addWidget(lbxSlideshows);
+    auto *buttons = new QVBoxLayout;
+    for (QPushButton *b : {btnAddSlideshow, btnMoveUp, btnMoveDown, btnRemoveSlideshow, btnSlideshowSettings,
+                           btnSlideshowFunctions})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    row->addLayout(buttons);
+    layout->addLayout(row);
+    layout->addWidget(lblTotalDuration);
+    layout->addWidget(lblTotalSize);
+    const auto selection = [this] {
+        const bool any = !SelectedRows().isEmpty();
+        for (QPushButton *b :
+             {btnMoveUp, btnMoveDown, btnRemoveSlideshow, btnSlideshowSettings, btnSlideshowFunctions})
+            b->setEnabled(any);
+    };
+    connect(lbxSlideshows, &QListWidget::itemSelectionChanged, this, selection);
+    selection();
+    const auto move = [this](bool up) {
+        const QList<int> rows = FProject.MoveSlideshows(SelectedRows(), up);
+        RefreshList();
+        SelectRows(rows);
+        UpdateTotals();
+    };
+    connect(btnMoveUp, &QPushButton::clicked, this, [move] { move(true); });
+    connect(btnMoveDown, &QPushButton::clicked, this, [move] { move(false); });
+    connect(btnRemoveSlideshow, &QPushButton::clicked, this, [this] { RemoveSelected(); });
+    connect(btnSlideshowSettings, &QPushButton::clicked, this,
+            [this] { ShowSlideshowSettings(lbxSlideshows->currentRow()); });
+    connect(lbxSlideshows, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem *item) { ShowSlideshowSettings(lbxSlideshows->row(item)); });
+}
+
+QMenu *TdlgMultiShow::BuildSlideshowTools()
+{
+    auto *tools = new QMenu(this);
+    popSlideshow = tools;
+    QAction *openInEditor = tools->addAction(QStringLiteral("Open Project in Editor..."), this, [this] {
+        const int row = lbxSlideshows->currentRow();
+        if (row >= 0 && row < FProject.GetSlideshowCount())
+            OpenProjectInEditor(FProject.Slideshows.at(row));
+    });
+    tools->addAction(QStringLiteral("Check for Missing Files..."), this, [this] {
+        const int row = lbxSlideshows->currentRow();
+        if (row >= 0 && row < FProject.GetSlideshowCount() && IsVtlProjectFile(FProject.Slideshows.at(row)))
+            (void)CheckSlideshowIsValid(FProject.Slideshows.at(row));
+    });
+    tools->addSeparator();
+    tools->addAction(QStringLiteral("Test Slideshow..."), this,
+                     [this] { TestSlideshow(lbxSlideshows->currentRow()); });
+    connect(tools, &QMenu::aboutToShow, this, [this, openInEditor] {
+        const int row = lbxSlideshows->currentRow();
+        openInEditor->setEnabled(row >= 0 && row < FProject.GetSlideshowCount() &&
+                                 IsVtlProjectFile(FProject.Slideshows.at(row)));
+    });
+    return tools;
+}
+
+void TdlgMultiShow::BuildMenuPage()
+{
+    auto *layout = new QVBoxLayout(AddPage());
+    cmbTitlePage = new QComboBox;
+    cmbTitlePage->setObjectName(QStringLiteral("cmbTitlePage"));
+    cmbTitlePage->addItems(FStyles.Styles());
+    btnSelectDVDMenuImage = NamedButton(QStringLiteral("Select..."), "btnSelectDVDMenuImage");
+    btnSelectDVDMenuImage->setVisible(FStyles.GetMenuKind(cmbTitlePage->currentText()) ==
+                                      TMenuKind::OwnPicture);
+    btnEditMenu = NamedButton(QStringLiteral("Customize..."), "btnEditMenu");
+    btnPreviewDVDMenu = NamedButton(QStringLiteral("Preview..."), "btnPreviewDVDMenu");
+    btnPreviewDVDMenu->setToolTip(
+        QStringLiteral("Show a preview of the current menu (Shift + Click to display the final output)"));
+    iePreview = new QLabel;
+    iePreview->setFixedSize(300, 240);
+    iePreview->setAlignment(Qt::AlignCenter);
+    chkMusicFilename = new QCheckBox(QStringLiteral("Menu music:"));
+    chkMusicFilename->setChecked(true);
+    edtMusicFilename = new QLineEdit;
+    edtMusicFilename->setReadOnly(true);
+    btnMusicFilename = NamedButton(QStringLiteral("Select..."), "btnMusicFilename");
+    btnPlaySound = NamedButton(QStringLiteral("Play"), "btnPlaySound");
+    btnPlaySound->setCheckable(true);
+    btnPlaySound->setEnabled(false);
+    if (!DisableAllButtonGlyphs)
+        btnPlaySound->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    mmSound = new TMMDisplay2(this);
+    mmSound->setObjectName(QStringLiteral("mmSound"));
+    mmSound->hide();
+    mmSound->OnTrackEnded = [this] { btnPlaySound->setChecked(false); };
+    lnkMoreDVDMenus = LinkLabel(QStringLiteral("Get More DVD Menu Templates"), "lnkMoreDVDMenus");
+    lnkMoreDVDMenus->setVisible(!FStyles.HasExtraTemplates());
+    connect(lnkMoreDVDMenus, &QLabel::linkActivated, this,
+            [] { WizardServices().OpenWebPage(MoreMenuTemplatesAddress); });
+    chkAddPlayAll = new QCheckBox(QStringLiteral("Add \"Play All\" button"));
+    chkAddExit = new QCheckBox(QStringLiteral("Add \"Exit\" button (PC slideshow only)"));
+    auto *style = new QHBoxLayout;
+    lblDVDMenu = new QLabel(QStringLiteral("DVD Menu Style:"));
+    lblDVDMenu->setObjectName(QStringLiteral("lblDVDMenu"));
+    lblDVDMenu->installEventFilter(this);
+    style->addWidget(lblDVDMenu);
+    style->addWidget(cmbTitlePage);
+    style->addWidget(btnSelectDVDMenuImage);
+    style->addWidget(btnEditMenu);
+    style->addWidget(btnPreviewDVDMenu);
+    auto *music = new QHBoxLayout;
+    music->addWidget(chkMusicFilename);
+    music->addWidget(edtMusicFilename);
+    music->addWidget(btnMusicFilename);
+    music->addWidget(btnPlaySound);
+    lblMenuMusic = new QLabel(QStringLiteral("Menu Options"));
+    lblMenuMusic->setObjectName(QStringLiteral("lblMenuMusic"));
+    lblMenuMusic->installEventFilter(this);
+    layout->addLayout(style);
+    layout->addWidget(iePreview);
+    layout->addWidget(lnkMoreDVDMenus);
+    layout->addWidget(lblMenuMusic);
+    layout->addLayout(music);
+    layout->addWidget(chkAddPlayAll);
+    layout->addWidget(chkAddExit);
+    layout->addStretch();
+}
+
+void TdlgMultiShow::ConnectMenuPage()
+{
+    connect(cmbTitlePage, &QComboBox::currentIndexChanged, this, [this] {
+        btnSelectDVDMenuImage->setVisible(FStyles.GetMenuKind(GetMenuStyle()) == TMenuKind::OwnPicture);
+        UpdateMenuOptions();
+        UpdateMenuPreview();
+        if (!FFilling)
             FProject.Modified = true;
-            if (isVisible() && index == AlternateQualityIndex)
-                WizardServices().ShowUsageTip(AlternateEncoderTipNumber, AlternateEncoderTip,
-                                              QStringLiteral("Conversion with Alternate Encoder"));
-        });
-        connect(cmbSlideshowFormat, &QComboBox::currentIndexChanged, this, [this] {
-            const bool pc = cmbSlideshowFormat->currentData().toInt() == zdfPC;
-            edtTVFormat->setEnabled(!pc);
-            btnTVFormat->setEnabled(!pc);
-            if (FFilling)
-                return;
-            FProject.Settings.Format = cmbSlideshowFormat->currentData().toInt();
-            FProject.Modified = true;
-            UpdateMenuOptions();
-        });
-        connect(btnTVFormat, &QPushButton::clicked, this, [this] {
-            const int chosen = SelectTVFormat(this, FProject.Settings.VideoFormat, false, true);
-            if (chosen == FProject.Settings.VideoFormat)
-                return;
-            if (GetMenuStyle() == CustomStyle &&
-                MessageDlg(
-                    QStringLiteral("If you change your TV format you will need to recreate your custom "
-                                   "menu.\r\n\r\nAre you sure you want to continue?"),
-                    TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
-                return;
-            SetTVFormat(chosen);
-            FProject.Modified = true;
-            UpdateMenuForFormat();
-        });
-    }
-    // Slideshows.
-    {
-        auto *layout = new QVBoxLayout(page());
-        lblSlideshowList = new QLabel(QStringLiteral("Slideshow List"));
-        lblSlideshowList->setObjectName(QStringLiteral("lblSlideshowList"));
-        lblSlideshowList->installEventFilter(this);
-        layout->addWidget(lblSlideshowList);
-        lbxSlideshows = new QListWidget;
-        lbxSlideshows->setObjectName(QStringLiteral("lbxSlideshows"));
-        lbxSlideshows->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        lbxSlideshows->installEventFilter(this);
-        btnMoveUp = button(QStringLiteral("Move Up"), "btnMoveUp");
-        btnMoveDown = button(QStringLiteral("Move Down"), "btnMoveDown");
-        btnRemoveSlideshow = button(QStringLiteral("Remove"), "btnRemoveSlideshow");
-        btnSlideshowSettings = button(QStringLiteral("Settings..."), "btnSlideshowSettings");
-        btnAddSlideshow = button(QStringLiteral("Add Slideshow..."), "btnAddSlideshow");
-        btnSlideshowFunctions = button(QStringLiteral("Tools"), "btnSlideshowFunctions");
-        auto *tools = new QMenu(this);
-        popSlideshow = tools;
-        QAction *openInEditor = tools->addAction(QStringLiteral("Open Project in Editor..."), this, [this] {
-            const int row = lbxSlideshows->currentRow();
-            if (row >= 0 && row < FProject.GetSlideshowCount())
-                OpenProjectInEditor(FProject.Slideshows.at(row));
-        });
-        tools->addAction(QStringLiteral("Check for Missing Files..."), this, [this] {
-            const int row = lbxSlideshows->currentRow();
-            if (row >= 0 && row < FProject.GetSlideshowCount() &&
-                IsVtlProjectFile(FProject.Slideshows.at(row)))
-                (void)CheckSlideshowIsValid(FProject.Slideshows.at(row));
-        });
-        tools->addSeparator();
-        tools->addAction(QStringLiteral("Test Slideshow..."), this,
-                         [this] { TestSlideshow(lbxSlideshows->currentRow()); });
-        connect(tools, &QMenu::aboutToShow, this, [this, openInEditor] {
-            const int row = lbxSlideshows->currentRow();
-            openInEditor->setEnabled(row >= 0 && row < FProject.GetSlideshowCount() &&
-                                     IsVtlProjectFile(FProject.Slideshows.at(row)));
-        });
-        btnSlideshowFunctions->setMenu(tools);
-        popAddSlideshow = new QMenu(this);
-        btnAddSlideshow->setMenu(popAddSlideshow);
-        connect(popAddSlideshow, &QMenu::aboutToShow, this, [this] { FillPopAddSlideshow(); });
-        lblTotalDuration = new QLabel;
-        lblTotalSize = new QLabel;
-        lblTotalSize->setObjectName(QStringLiteral("lblTotalSize"));
-        auto *row = new QHBoxLayout;
-        row->addWidget(lbxSlideshows);
-        auto *buttons = new QVBoxLayout;
-        for (QPushButton *b : {btnAddSlideshow, btnMoveUp, btnMoveDown, btnRemoveSlideshow,
-                               btnSlideshowSettings, btnSlideshowFunctions})
-            buttons->addWidget(b);
-        buttons->addStretch();
-        row->addLayout(buttons);
-        layout->addLayout(row);
-        layout->addWidget(lblTotalDuration);
-        layout->addWidget(lblTotalSize);
-        const auto selection = [this] {
-            const bool any = !SelectedRows().isEmpty();
-            for (QPushButton *b :
-                 {btnMoveUp, btnMoveDown, btnRemoveSlideshow, btnSlideshowSettings, btnSlideshowFunctions})
-                b->setEnabled(any);
-        };
-        connect(lbxSlideshows, &QListWidget::itemSelectionChanged, this, selection);
-        selection();
-        const auto move = [this](bool up) {
-            const QList<int> rows = FProject.MoveSlideshows(SelectedRows(), up);
-            RefreshList();
-            SelectRows(rows);
-            UpdateTotals();
-        };
-        connect(btnMoveUp, &QPushButton::clicked, this, [move] { move(true); });
-        connect(btnMoveDown, &QPushButton::clicked, this, [move] { move(false); });
-        connect(btnRemoveSlideshow, &QPushButton::clicked, this, [this] { RemoveSelected(); });
-        connect(btnSlideshowSettings, &QPushButton::clicked, this,
-                [this] { ShowSlideshowSettings(lbxSlideshows->currentRow()); });
-        connect(lbxSlideshows, &QListWidget::itemDoubleClicked, this,
-                [this](QListWidgetItem *item) { ShowSlideshowSettings(lbxSlideshows->row(item)); });
-    }
-    // Menu.
-    {
-        auto *layout = new QVBoxLayout(page());
-        cmbTitlePage = new QComboBox;
-        cmbTitlePage->setObjectName(QStringLiteral("cmbTitlePage"));
-        cmbTitlePage->addItems(FStyles.Styles());
-        btnSelectDVDMenuImage = button(QStringLiteral("Select..."), "btnSelectDVDMenuImage");
-        btnSelectDVDMenuImage->setVisible(FStyles.GetMenuKind(cmbTitlePage->currentText()) ==
-                                          TMenuKind::OwnPicture);
-        btnEditMenu = button(QStringLiteral("Customize..."), "btnEditMenu");
-        btnPreviewDVDMenu = button(QStringLiteral("Preview..."), "btnPreviewDVDMenu");
-        btnPreviewDVDMenu->setToolTip(
-            QStringLiteral("Show a preview of the current menu (Shift + Click to display the final output)"));
-        iePreview = new QLabel;
-        iePreview->setFixedSize(300, 240);
-        iePreview->setAlignment(Qt::AlignCenter);
-        chkMusicFilename = new QCheckBox(QStringLiteral("Menu music:"));
-        chkMusicFilename->setChecked(true);
-        edtMusicFilename = new QLineEdit;
-        edtMusicFilename->setReadOnly(true);
-        btnMusicFilename = button(QStringLiteral("Select..."), "btnMusicFilename");
-        btnPlaySound = button(QStringLiteral("Play"), "btnPlaySound");
-        btnPlaySound->setCheckable(true);
-        btnPlaySound->setEnabled(false);
-        if (!DisableAllButtonGlyphs)
-            btnPlaySound->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-        mmSound = new TMMDisplay2(this);
-        mmSound->setObjectName(QStringLiteral("mmSound"));
-        mmSound->hide();
-        mmSound->OnTrackEnded = [this] { btnPlaySound->setChecked(false); };
-        lnkMoreDVDMenus = LinkLabel(QStringLiteral("Get More DVD Menu Templates"), "lnkMoreDVDMenus");
-        lnkMoreDVDMenus->setVisible(!FStyles.HasExtraTemplates());
-        connect(lnkMoreDVDMenus, &QLabel::linkActivated, this,
-                [] { WizardServices().OpenWebPage(MoreMenuTemplatesAddress); });
-        chkAddPlayAll = new QCheckBox(QStringLiteral("Add \"Play All\" button"));
-        chkAddExit = new QCheckBox(QStringLiteral("Add \"Exit\" button (PC slideshow only)"));
-        auto *style = new QHBoxLayout;
-        lblDVDMenu = new QLabel(QStringLiteral("DVD Menu Style:"));
-        lblDVDMenu->setObjectName(QStringLiteral("lblDVDMenu"));
-        lblDVDMenu->installEventFilter(this);
-        style->addWidget(lblDVDMenu);
-        style->addWidget(cmbTitlePage);
-        style->addWidget(btnSelectDVDMenuImage);
-        style->addWidget(btnEditMenu);
-        style->addWidget(btnPreviewDVDMenu);
-        auto *music = new QHBoxLayout;
-        music->addWidget(chkMusicFilename);
-        music->addWidget(edtMusicFilename);
-        music->addWidget(btnMusicFilename);
-        music->addWidget(btnPlaySound);
-        lblMenuMusic = new QLabel(QStringLiteral("Menu Options"));
-        lblMenuMusic->setObjectName(QStringLiteral("lblMenuMusic"));
-        lblMenuMusic->installEventFilter(this);
-        layout->addLayout(style);
-        layout->addWidget(iePreview);
-        layout->addWidget(lnkMoreDVDMenus);
-        layout->addWidget(lblMenuMusic);
-        layout->addLayout(music);
-        layout->addWidget(chkAddPlayAll);
-        layout->addWidget(chkAddExit);
-        layout->addStretch();
-        connect(cmbTitlePage, &QComboBox::currentIndexChanged, this, [this] {
-            btnSelectDVDMenuImage->setVisible(FStyles.GetMenuKind(GetMenuStyle()) == TMenuKind::OwnPicture);
-            UpdateMenuOptions();
-            UpdateMenuPreview();
-            if (!FFilling)
-                FProject.Modified = true;
-        });
-        connect(btnSelectDVDMenuImage, &QPushButton::clicked, this, [this] { SelectBackgroundImage(); });
-        // The page editor customizes the menu for the menu's TV format, or previews it (a PC menu is
-        // laid out as PAL 4:3).
-        const auto editMenu = [this](int mode) {
+    });
+    connect(btnSelectDVDMenuImage, &QPushButton::clicked, this, [this] { SelectBackgroundImage(); });
+    // The page editor customizes the menu for the menu's TV format, or previews it (a PC menu is
+    // laid out as PAL 4:3).
+    const auto editMenu = [this](int mode) {
+        try {
+            const int tvFormat =
+                mode == 1 && cmbSlideshowFormat->currentData().toInt() == zdfPC ? 1 : FProject.MenuTVFormat();
+            QString page;
+            (void)EditMenu(mode, tvFormat, page);
+        } catch (const std::exception &e) {
+            MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
+        }
+    };
+    connect(btnEditMenu, &QPushButton::clicked, this, [editMenu] { editMenu(0); });
+    connect(btnPreviewDVDMenu, &QPushButton::clicked, this, [this, editMenu] {
+        if (QApplication::keyboardModifiers() & Qt::ShiftModifier) {
             try {
-                const int tvFormat = mode == 1 && cmbSlideshowFormat->currentData().toInt() == zdfPC
-                                         ? 1
-                                         : FProject.MenuTVFormat();
-                QString page;
-                (void)EditMenu(mode, tvFormat, page);
+                PreviewFinalMenu();
             } catch (const std::exception &e) {
                 MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
             }
-        };
-        connect(btnEditMenu, &QPushButton::clicked, this, [editMenu] { editMenu(0); });
-        connect(btnPreviewDVDMenu, &QPushButton::clicked, this, [this, editMenu] {
-            if (QApplication::keyboardModifiers() & Qt::ShiftModifier) {
-                try {
-                    PreviewFinalMenu();
-                } catch (const std::exception &e) {
-                    MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
-                }
-            } else {
-                editMenu(1);
-            }
-        });
-        const auto music_ = [this] {
-            UpdateMusicControls();
-            if (!FFilling)
-                FProject.Modified = true;
-        };
-        connect(chkMusicFilename, &QCheckBox::toggled, this, music_);
-        connect(edtMusicFilename, &QLineEdit::textChanged, this, music_);
-        connect(btnMusicFilename, &QPushButton::clicked, this, [this] { SelectMenuMusic(); });
-        connect(btnPlaySound, &QPushButton::toggled, this, [this](bool down) { PlayMenuMusic(down); });
-        connect(chkAddPlayAll, &QCheckBox::clicked, this, [this](bool on) { AddPlayAllToMultishow = on; });
-        connect(chkAddExit, &QCheckBox::clicked, this, [this](bool on) { AddExitToMultishow = on; });
-    }
+        } else {
+            editMenu(1);
+        }
+    });
+    const auto music_ = [this] {
+        UpdateMusicControls();
+        if (!FFilling)
+            FProject.Modified = true;
+    };
+    connect(chkMusicFilename, &QCheckBox::toggled, this, music_);
+    connect(edtMusicFilename, &QLineEdit::textChanged, this, music_);
+    connect(btnMusicFilename, &QPushButton::clicked, this, [this] { SelectMenuMusic(); });
+    connect(btnPlaySound, &QPushButton::toggled, this, [this](bool down) { PlayMenuMusic(down); });
+    connect(chkAddPlayAll, &QCheckBox::clicked, this, [this](bool on) { AddPlayAllToMultishow = on; });
+    connect(chkAddExit, &QCheckBox::clicked, this, [this](bool on) { AddExitToMultishow = on; });
+}
 
-    btnPrevious = button(QStringLiteral("< Previous"), "btnPrevious");
-    btnNext = button(QStringLiteral("Next >"), "btnNext");
-    btnCancel = button(QStringLiteral("Cancel"), "btnCancel");
-    btnClose = button(QStringLiteral("Close"), "btnClose");
+void TdlgMultiShow::BuildButtonRow()
+{
+
+    btnPrevious = NamedButton(QStringLiteral("< Previous"), "btnPrevious");
+    btnNext = NamedButton(QStringLiteral("Next >"), "btnNext");
+    btnCancel = NamedButton(QStringLiteral("Cancel"), "btnCancel");
+    btnClose = NamedButton(QStringLiteral("Close"), "btnClose");
     btnClose->setToolTip(QStringLiteral("Save your Multishow project and close"));
-    btnHelp = button(QStringLiteral("Help"), "btnHelp");
+    btnHelp = NamedButton(QStringLiteral("Help"), "btnHelp");
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnHelp);
     buttons->addWidget(btnClose);

@@ -178,7 +178,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The wizard's pages, each built by its own step, and the button row under them.
     void BuildPages();
+    QWidget *AddPage();
+    QPushButton *NamedButton(const QString &caption, const char *name);
+    void BuildIntroPage();
+    void BuildProjectPage();
+    void BuildOptionsPage();
+    void BuildSlideshowsPage();
+    QMenu *BuildSlideshowTools();
+    void BuildMenuPage();
+    void ConnectMenuPage();
+    void BuildButtonRow();
     void FillPopAddSlideshow();
     void UpdateRecentZvtFiles();
     void UpdateMusicControls();

@@ -201,7 +201,7 @@ int TBurnEstimates::GetMaxProjectSpaceRequired()
     const std::int64_t output = IsFileOutputFormat(format) ? 0 : EstimateOutputSizeKB();
     std::int64_t total = output + FExtraSpaceKB;
     const TOutputAction action = FRequest.GetOutputAction();
-    if (action >= oaBurnDVD && action <= oaSaveDVDPC)
+    if (action >= TOutputAction::BurnDVD && action <= TOutputAction::SaveDVDPC)
         total += output;
     const int result = static_cast<int>(Round(double(total) / 1024.0));
     FLog.AddToLog(QStringLiteral("GetMaxProjectSpaceRequired"),

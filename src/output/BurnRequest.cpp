@@ -24,13 +24,13 @@ struct TActionName
 };
 
 constexpr TActionName ActionNames[] = {
-    {oaBurnVCD, "Burn VCD"},        {oaBurnVideo, "Burn Video"},
-    {oaSaveVideo, "Save Video"},    {oaBurnPC, "Burn PC"},
-    {oaSavePC, "Save PC"},          {oaBurnDVD, "Burn DVD"},
-    {oaSaveDVD, "Save DVD"},        {oaBurnDVDPC, "Burn DVD + PC"},
-    {oaSaveDVDPC, "Save DVD + PC"}, {oaSaveVideoPC, "Save Video + PC"},
-    {oaBurnPDF, "Burn PDF"},        {oaSavePDF, "Save PDF"},
-    {oaBurnImages, "Burn Images"},  {oaSaveImages, "Save Images"},
+    {TOutputAction::BurnVCD, "Burn VCD"},        {TOutputAction::BurnVideo, "Burn Video"},
+    {TOutputAction::SaveVideo, "Save Video"},    {TOutputAction::BurnPC, "Burn PC"},
+    {TOutputAction::SavePC, "Save PC"},          {TOutputAction::BurnDVD, "Burn DVD"},
+    {TOutputAction::SaveDVD, "Save DVD"},        {TOutputAction::BurnDVDPC, "Burn DVD + PC"},
+    {TOutputAction::SaveDVDPC, "Save DVD + PC"}, {TOutputAction::SaveVideoPC, "Save Video + PC"},
+    {TOutputAction::BurnPDF, "Burn PDF"},        {TOutputAction::SavePDF, "Save PDF"},
+    {TOutputAction::BurnImages, "Burn Images"},  {TOutputAction::SaveImages, "Save Images"},
 };
 
 } // namespace
@@ -46,13 +46,13 @@ QString GetOutputActionName(TOutputAction action)
 bool IsBurnAction(TOutputAction action)
 {
     switch (action) {
-    case oaBurnVCD:
-    case oaBurnVideo:
-    case oaBurnPC:
-    case oaBurnDVD:
-    case oaBurnDVDPC:
-    case oaBurnPDF:
-    case oaBurnImages:
+    case TOutputAction::BurnVCD:
+    case TOutputAction::BurnVideo:
+    case TOutputAction::BurnPC:
+    case TOutputAction::BurnDVD:
+    case TOutputAction::BurnDVDPC:
+    case TOutputAction::BurnPDF:
+    case TOutputAction::BurnImages:
         return true;
     default:
         return false;
@@ -62,13 +62,13 @@ bool IsBurnAction(TOutputAction action)
 bool IsSaveAction(TOutputAction action)
 {
     switch (action) {
-    case oaSaveVideo:
-    case oaSavePC:
-    case oaSaveDVD:
-    case oaSaveDVDPC:
-    case oaSaveVideoPC:
-    case oaSavePDF:
-    case oaSaveImages:
+    case TOutputAction::SaveVideo:
+    case TOutputAction::SavePC:
+    case TOutputAction::SaveDVD:
+    case TOutputAction::SaveDVDPC:
+    case TOutputAction::SaveVideoPC:
+    case TOutputAction::SavePDF:
+    case TOutputAction::SaveImages:
         return true;
     default:
         return false;
@@ -316,28 +316,31 @@ TOutputAction TBurnRequest::GetOutputAction() const
                            ? FCallerFormat
                            : GetSelectedSlideshowFormat();
     if (FMode == bjmMultishowVideo || FMode == bjmMultishowProject)
-        return format == sfPC ? oaSavePC : format == sfDVDPCVideo ? oaSaveVideoPC : oaSaveVideo;
+        return format == sfPC           ? TOutputAction::SavePC
+               : format == sfDVDPCVideo ? TOutputAction::SaveVideoPC
+                                        : TOutputAction::SaveVideo;
     const bool save = IsSaveToFile();
     if (FMode == bjmMultishowBurner || FMode == bjmMultishowCompile) {
-        // Each burn action's save action follows it.
-        const TOutputAction burn = format == sfPC          ? oaBurnPC
-                                   : IsDVDPCFormat(format) ? oaBurnDVDPC
-                                                           : oaBurnDVD;
-        return save ? static_cast<TOutputAction>(burn + 1) : burn;
+        if (format == sfPC)
+            return save ? TOutputAction::SavePC : TOutputAction::BurnPC;
+        if (IsDVDPCFormat(format))
+            return save ? TOutputAction::SaveDVDPC : TOutputAction::BurnDVDPC;
+        return save ? TOutputAction::SaveDVD : TOutputAction::BurnDVD;
     }
     if (format == sfPDF)
-        return save ? oaSavePDF : oaBurnPDF;
+        return save ? TOutputAction::SavePDF : TOutputAction::BurnPDF;
     if (format == sfImages)
-        return save ? oaSaveImages : oaBurnImages;
+        return save ? TOutputAction::SaveImages : TOutputAction::BurnImages;
     if (format == sfDVD)
-        return save ? oaSaveDVD : oaBurnDVD;
+        return save ? TOutputAction::SaveDVD : TOutputAction::BurnDVD;
     if (format == sfPC)
-        return save ? oaSavePC : oaBurnPC;
+        return save ? TOutputAction::SavePC : TOutputAction::BurnPC;
     if (IsDVDPCFormat(format))
-        return save ? oaSaveDVDPC : oaBurnDVDPC;
+        return save ? TOutputAction::SaveDVDPC : TOutputAction::BurnDVDPC;
     if (save)
-        return oaSaveVideo;
-    return IsOtherVideoFileSelected() || format == sfYouTube ? oaBurnVideo : oaBurnVCD;
+        return TOutputAction::SaveVideo;
+    return IsOtherVideoFileSelected() || format == sfYouTube ? TOutputAction::BurnVideo
+                                                             : TOutputAction::BurnVCD;
 }
 
 QString TBurnRequest::GetOutputActionName() const

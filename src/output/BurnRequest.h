@@ -35,22 +35,22 @@ enum TBurnJobMode : std::uint8_t
 };
 
 // Output actions of a job.
-enum TOutputAction : int
+enum class TOutputAction : int
 {
-    oaBurnVCD = 0,
-    oaBurnVideo = 1,
-    oaSaveVideo = 3,
-    oaBurnPC = 4,
-    oaSavePC = 5,
-    oaBurnDVD = 6,
-    oaSaveDVD = 7,
-    oaBurnDVDPC = 8,
-    oaSaveDVDPC = 9,
-    oaSaveVideoPC = 20,
-    oaBurnPDF = 30,
-    oaSavePDF = 31,
-    oaBurnImages = 32,
-    oaSaveImages = 33,
+    BurnVCD = 0,
+    BurnVideo = 1,
+    SaveVideo = 3,
+    BurnPC = 4,
+    SavePC = 5,
+    BurnDVD = 6,
+    SaveDVD = 7,
+    BurnDVDPC = 8,
+    SaveDVDPC = 9,
+    SaveVideoPC = 20,
+    BurnPDF = 30,
+    SavePDF = 31,
+    BurnImages = 32,
+    SaveImages = 33,
 };
 
 // Slideshow name of the render of a DVD menu page.

@@ -675,7 +675,8 @@ int MultishowStepResult(TBurnDiskJob &job, const TCreationResult &result)
 {
     const TOutputAction action = job.Request().GetOutputAction();
     const QString output = job.Request().GetOutputPath();
-    if ((action == oaSaveVideo || action == oaSaveVideoPC) && !QFileInfo::exists(output)) {
+    if ((action == TOutputAction::SaveVideo || action == TOutputAction::SaveVideoPC) &&
+        !QFileInfo::exists(output)) {
         job.Log().AddToLog(QStringLiteral("Finish"), QStringLiteral("Error: No video file created"), true);
         (void)MessageDlg(
             QStringLiteral("An error was encountered while building your slideshow.  Not found: ") + output,

@@ -155,7 +155,8 @@ bool TBurnWorkFolders::DeleteAllTemporaryFiles(bool ask, bool force)
             DeleteFileIfExists(DVDAuthorXMLFile);
         DVDAuthorXMLFile.clear();
     }
-    if (FRequest.IsSpecialMode() || FVideoFile.isEmpty() || FRequest.GetOutputAction() == oaSaveVideo)
+    if (FRequest.IsSpecialMode() || FVideoFile.isEmpty() ||
+        FRequest.GetOutputAction() == TOutputAction::SaveVideo)
         return true;
     // A video that is not this job's own work file (the user's file) is only forgotten.
     if (!IsJobWorkFile(FVideoFile)) {
@@ -237,7 +238,7 @@ void TBurnWorkFolders::DeleteMailedFiles()
 QString TBurnWorkFolders::GetDVDFilesFolder()
 {
     const TOutputAction action = FRequest.GetOutputAction();
-    if (action != oaBurnDVD && action != oaBurnDVDPC)
+    if (action != TOutputAction::BurnDVD && action != TOutputAction::BurnDVDPC)
         return FRequest.GetOutputPath();
     const QString folder = FTemp->CreateFolder(DVDFilesFolderName, QStringLiteral("_"));
     if (folder.isEmpty())

@@ -129,7 +129,8 @@ public:
         const TOutputAction action = Job.Request().GetOutputAction();
         if (fileOutput)
             return FileOutput.Folder;
-        if (action == oaBurnPC || action == oaSavePC || action == oaSaveVideoPC)
+        if (action == TOutputAction::BurnPC || action == TOutputAction::SavePC ||
+            action == TOutputAction::SaveVideoPC)
             return IncludeTrailingSlash(FileOutput.Folder) +
                    QFileInfo(Job.Host().GetViewerExePath()).fileName();
         return Job.Folders().GetVideoFile();
@@ -182,7 +183,8 @@ void TCreationJob::TImpl::Finish()
     const auto selectLink = [&](const QString &file) { return QStringLiteral("/select, \"%1\"").arg(file); };
     QString text;
     if (mode == bjmMultishowVideo || mode == bjmMultishowProject) {
-        if ((action == oaSaveVideo || action == oaSaveVideoPC) && !QFileInfo::exists(output)) {
+        if ((action == TOutputAction::SaveVideo || action == TOutputAction::SaveVideoPC) &&
+            !QFileInfo::exists(output)) {
             Job.Log().AddToLog(routine, QStringLiteral("Error: No video file created"), true);
             MessageDlg(
                 QStringLiteral("An error was encountered while building your slideshow.  Not found: ") +
@@ -202,15 +204,15 @@ void TCreationJob::TImpl::Finish()
                            "Please ensure you inserted a blank disk and specified the correct settings.")
                            .arg(Result.CreationError),
                        TMsgDlgType::mtError, mbOK);
-        } else if (action == oaBurnDVD || action == oaBurnDVDPC) {
+        } else if (action == TOutputAction::BurnDVD || action == TOutputAction::BurnDVDPC) {
             text = QStringLiteral(
                        "Your slideshow DVD has been created.  Please test it in your DVD player.\r\n\r\n") +
                    again;
-        } else if (action == oaBurnVideo) {
+        } else if (action == TOutputAction::BurnVideo) {
             text =
                 QStringLiteral("Your MPEG disk has been created.  Please test it in your computer.\r\n\r\n") +
                 again;
-        } else if (action == oaBurnVCD) {
+        } else if (action == TOutputAction::BurnVCD) {
             text = QStringLiteral("Your %1 has been created.  Please test it in your DVD Player.\r\n\r\n")
                        .arg(GetSlideshowFormatName(Job.Request().GetSelectedSlideshowFormat(), false)) +
                    again;
@@ -221,8 +223,8 @@ void TCreationJob::TImpl::Finish()
         }
     } else {
         switch (action) {
-        case oaSaveVideo:
-        case oaSaveVideoPC: {
+        case TOutputAction::SaveVideo:
+        case TOutputAction::SaveVideoPC: {
             const bool youTube = Job.Request().GetSelectedSlideshowFormat() == 7;
             // An AVI, WMV or MP4 file is named as what it is.
             const bool mpeg = FileMatchesExtList(output, QStringLiteral("*.mpg;*.mpeg;*.m1v;*.m2v;*.vob;"));
@@ -242,7 +244,7 @@ void TCreationJob::TImpl::Finish()
             Job.Folders().SetVideoFile(QString());
             break;
         }
-        case oaSavePC: {
+        case TOutputAction::SavePC: {
             // The folder the files went to; a completion without this run's files names the output.
             const QString folder =
                 IncludeTrailingSlash(FileOutput.Folder.isEmpty() ? output : FileOutput.Folder);
@@ -254,14 +256,14 @@ void TCreationJob::TImpl::Finish()
             Job.Log().AddToLog(routine, QStringLiteral("Image slideshow created"));
             break;
         }
-        case oaSaveDVD:
-        case oaSaveDVDPC:
+        case TOutputAction::SaveDVD:
+        case TOutputAction::SaveDVDPC:
             text = QStringLiteral("Your slideshow has been saved to the folder: \r\n") + output;
             Result.Link1Text = QStringLiteral("Open this folder");
             Result.Link1 = output;
             Job.Log().AddToLog(routine, QStringLiteral("Image slideshow created"));
             break;
-        case oaSavePDF:
+        case TOutputAction::SavePDF:
             text = QStringLiteral("Your slideshow has been saved to: \r\n\r\n") + output;
             Result.Link1Text = QStringLiteral("Open Slideshow PDF");
             Result.Link1 = output;
@@ -269,7 +271,7 @@ void TCreationJob::TImpl::Finish()
             Result.Link2 = selectLink(output);
             Job.Log().AddToLog(routine, QStringLiteral("Image slideshow created"));
             break;
-        case oaSaveImages: {
+        case TOutputAction::SaveImages: {
             const QString folder = QFileInfo(output).absolutePath();
             text = QStringLiteral("Your slideshow has been saved to a folder in: \r\n\r\n") + folder;
             Result.Link1Text = QStringLiteral("View Folder");
@@ -345,7 +347,7 @@ void TCreationJob::TImpl::Run()
     const TOutputAction action = Job.Request().GetOutputAction();
     const int mode = Job.Request().GetMode();
     const int format = Job.Request().GetSelectedSlideshowFormat();
-    const bool dvdAction = action >= oaBurnDVD && action <= oaSaveDVDPC;
+    const bool dvdAction = action >= TOutputAction::BurnDVD && action <= TOutputAction::SaveDVDPC;
     const QString output = Job.Request().GetOutputPath();
     QStringList segments;
     QStringList tempFiles;
@@ -353,12 +355,13 @@ void TCreationJob::TImpl::Run()
 
     // Reuse of DVD files: the same settings authored them before into the folder this run uses.
     const QString previousDVD = IncludeTrailingSlash(Job.Folders().DVDFilesFolder);
-    const bool reuseDVD =
-        (mode == bjmProject || mode == bjmSingleVideo) && dvdAction && action != oaSaveDVDPC &&
-        (format == 4 || format == 6) && !Job.State().PreviewRun && !Job.Folders().GetOutputChanged() &&
-        !Job.Folders().DVDFilesFolder.isEmpty() &&
-        QFileInfo::exists(previousDVD + QStringLiteral("VIDEO_TS/VIDEO_TS.IFO")) &&
-        (action != oaSaveDVD || QFileInfo(previousDVD) == QFileInfo(IncludeTrailingSlash(output)));
+    const bool reuseDVD = (mode == bjmProject || mode == bjmSingleVideo) && dvdAction &&
+                          action != TOutputAction::SaveDVDPC && (format == 4 || format == 6) &&
+                          !Job.State().PreviewRun && !Job.Folders().GetOutputChanged() &&
+                          !Job.Folders().DVDFilesFolder.isEmpty() &&
+                          QFileInfo::exists(previousDVD + QStringLiteral("VIDEO_TS/VIDEO_TS.IFO")) &&
+                          (action != TOutputAction::SaveDVD ||
+                           QFileInfo(previousDVD) == QFileInfo(IncludeTrailingSlash(output)));
 
     TFrameConversion conversionType = TFrameConversion::SingleFile;
     if (Job.Request().VideoAfterImage() && Job.Request().UseVideoSoundtrack())
@@ -411,12 +414,16 @@ void TCreationJob::TImpl::Run()
     Job.State().Cancelled = false;
 
     const bool needVideo =
-        mode != bjmMultishowCompile && (action == oaBurnVCD || action == oaBurnVideo ||
-                                        action == oaSaveVideo || dvdAction || action == oaSaveVideoPC);
+        mode != bjmMultishowCompile &&
+        (action == TOutputAction::BurnVCD || action == TOutputAction::BurnVideo ||
+         action == TOutputAction::SaveVideo || dvdAction || action == TOutputAction::SaveVideoPC);
     const bool needPC = mode != bjmMultishowCompile &&
-                        (action == oaBurnPC || action == oaSavePC || action == oaSaveVideoPC ||
-                         ((action == oaBurnDVDPC || action == oaSaveDVDPC) && !Job.State().PreviewRun));
-    const bool needOther = mode != bjmMultishowCompile && action >= oaBurnPDF && action <= oaSaveImages;
+                        (action == TOutputAction::BurnPC || action == TOutputAction::SavePC ||
+                         action == TOutputAction::SaveVideoPC ||
+                         ((action == TOutputAction::BurnDVDPC || action == TOutputAction::SaveDVDPC) &&
+                          !Job.State().PreviewRun));
+    const bool needOther = mode != bjmMultishowCompile && action >= TOutputAction::BurnPDF &&
+                           action <= TOutputAction::SaveImages;
     Job.Log().LogOut(QStringLiteral("Commencing creation of slideshow"), true, true);
     Log(QStringLiteral("Required Formats: %1 %2 %3)")
             .arg(needVideo ? QStringLiteral("Video") : QString(), needPC ? QStringLiteral("PC") : QString(),
@@ -435,7 +442,7 @@ void TCreationJob::TImpl::Run()
         try {
             if (Job.Folders().HasValidVideoFile() && !Job.Request().IsSpecialMode() &&
                 conversionType != TFrameConversion::SegmentTitles &&
-                !(action == oaSaveVideo && !Job.State().PreviewRun)) {
+                !(action == TOutputAction::SaveVideo && !Job.State().PreviewRun)) {
                 Log(QStringLiteral("Using previous video source file: ") + Job.Folders().GetVideoFile(),
                     true);
             } else {
@@ -447,7 +454,7 @@ void TCreationJob::TImpl::Run()
                     target.clear();
                 else if (Job.State().PreviewRun)
                     target = Job.Folders().GenerateKVTTempFile(QStringLiteral("Preview.mpeg"), true);
-                else if (action == oaSaveVideo || action == oaSaveVideoPC)
+                else if (action == TOutputAction::SaveVideo || action == TOutputAction::SaveVideoPC)
                     target = output;
                 else
                     target = Job.Folders().GenerateKVTTempMPEGFile();
@@ -523,8 +530,9 @@ void TCreationJob::TImpl::Run()
         AfterProcessing(0);
         return;
     }
-    if (action == oaSaveVideo || action == oaSaveVideoPC || action == oaSavePC || action == oaSavePDF ||
-        action == oaSaveImages) {
+    if (action == TOutputAction::SaveVideo || action == TOutputAction::SaveVideoPC ||
+        action == TOutputAction::SavePC || action == TOutputAction::SavePDF ||
+        action == TOutputAction::SaveImages) {
         CallCreationFinished(QString());
         return;
     }
@@ -595,19 +603,21 @@ void TCreationJob::TImpl::Run()
             AfterProcessing(Job.State().Cancelled ? 1 : 2);
             return;
         }
-        if (action == oaBurnDVD || action == oaBurnDVDPC || action == oaSaveDVD)
+        if (action == TOutputAction::BurnDVD || action == TOutputAction::BurnDVDPC ||
+            action == TOutputAction::SaveDVD)
             Job.Folders().DVDFilesFolder = dvdFolder;
     }
 
     std::int64_t size = 0;
     try {
-        if (action == oaBurnVCD || action == oaBurnVideo)
+        if (action == TOutputAction::BurnVCD || action == TOutputAction::BurnVideo)
             size = QFileInfo(Job.Folders().GetVideoFile()).size();
-        else if (action == oaBurnPC || action == oaBurnPDF || action == oaBurnImages)
+        else if (action == TOutputAction::BurnPC || action == TOutputAction::BurnPDF ||
+                 action == TOutputAction::BurnImages)
             size = Job.Folders().ExtraFilesSize;
-        else if (action == oaBurnDVD)
+        else if (action == TOutputAction::BurnDVD)
             size = GetSizeOfDVDVideoFiles(Job, dvdFolder);
-        else if (action == oaBurnDVDPC)
+        else if (action == TOutputAction::BurnDVDPC)
             size = GetSizeOfDVDVideoFiles(Job, dvdFolder) + Job.Folders().ExtraFilesSize;
     } catch (const std::exception &e) {
         Log(QStringLiteral("Unexpected error: ") + QString::fromUtf8(e.what()), true);
@@ -621,7 +631,7 @@ void TCreationJob::TImpl::Run()
             return;
         }
     }
-    if (action == oaSaveDVD || action == oaSaveDVDPC) {
+    if (action == TOutputAction::SaveDVD || action == TOutputAction::SaveDVDPC) {
         Log(QStringLiteral("Created files, calling Finish"));
         CallCreationFinished(QString());
         return;

@@ -181,11 +181,11 @@ void GetFileSystem(TBurnDiskJob &job, TsbFileSystem &fileSystem)
     fileSystem.SecondFlag = 0;
     fileSystem.Text.clear();
     switch (job.Request().GetOutputAction()) {
-    case oaBurnDVDPC:
+    case TOutputAction::BurnDVDPC:
         fileSystem.Kind = fsUDFISO;
         fileSystem.UDFRevision = 1.02;
         break;
-    case oaBurnDVD:
+    case TOutputAction::BurnDVD:
         fileSystem.Kind = fsUDF;
         fileSystem.UDFRevision = 1.02;
         break;

@@ -691,19 +691,20 @@ bool CreateFileOutput(TBurnDiskJob &job, bool needOther, TFileOutputResult &resu
     const QFileInfo outputInfo(output);
     try {
         QString folder;
-        if (preview && (action == oaBurnImages || action == oaSaveImages)) {
+        if (preview && (action == TOutputAction::BurnImages || action == TOutputAction::SaveImages)) {
             folder = PreviewFolder(job);
-        } else if (action == oaSaveImages) {
+        } else if (action == TOutputAction::SaveImages) {
             folder = GetUniqueFolderName(IncludeTrailingSlash(outputInfo.absolutePath()) +
                                              SlideshowFileName(outputInfo.completeBaseName()),
                                          QStringLiteral(" "));
-        } else if (!preview && (action == oaSavePC || action == oaSaveDVDPC || action == oaSaveVideoPC)) {
+        } else if (!preview && (action == TOutputAction::SavePC || action == TOutputAction::SaveDVDPC ||
+                                action == TOutputAction::SaveVideoPC)) {
             const int mode = job.Request().GetMode();
             folder =
                 mode == bjmMultishowVideo || mode == bjmMultishowProject
                     ? IncludeTrailingSlash(job.Request().Pages().OutputFile + job.Request().SubFolderName)
                     : output;
-        } else if (preview || action == oaBurnPDF || action == oaBurnImages) {
+        } else if (preview || action == TOutputAction::BurnPDF || action == TOutputAction::BurnImages) {
             folder = PreviewFolder(job);
         }
         if (!folder.isEmpty() && !EnsureFolderExists(folder))
@@ -714,23 +715,24 @@ bool CreateFileOutput(TBurnDiskJob &job, bool needOther, TFileOutputResult &resu
         const TVtlViewerSettings viewer = GetViewerSettings(job);
         if (!needOther)
             return files.GeneratePCSlideshowFileList(PCSlideshowSettings, viewer, QString(),
-                                                     action == oaSaveDVDPC && !preview, preview, folder);
+                                                     action == TOutputAction::SaveDVDPC && !preview, preview,
+                                                     folder);
 
         PCSlideshowSettings.TitlePageSize =
             TPoint{job.Request().Pages().TitlePageSize.width(), job.Request().Pages().TitlePageSize.height()};
         PCSlideshowSettings.ShrinkLargeImages = job.Request().Pages().ShrinkLargeImages;
         QString numbered;
-        if (action == oaBurnImages || action == oaSaveImages) {
+        if (action == TOutputAction::BurnImages || action == TOutputAction::SaveImages) {
             numbered = SlideshowFileName(outputInfo.fileName());
             if (ExtOf(numbered).isEmpty())
                 numbered += QStringLiteral(".jpg");
         }
         if (!files.GeneratePCSlideshowFileList(PCSlideshowSettings, viewer, numbered, false, preview, folder))
             return false;
-        if (action != oaBurnPDF && action != oaSavePDF)
+        if (action != TOutputAction::BurnPDF && action != TOutputAction::SavePDF)
             return true;
         QString pdf = output;
-        if (preview || action == oaBurnPDF) {
+        if (preview || action == TOutputAction::BurnPDF) {
             QString name = SlideshowFileName(outputInfo.fileName());
             if (outputInfo.fileName().size() < 5)
                 name = SlideshowFileName(job.Request().GetSlideshowName()) + QStringLiteral(".pdf");

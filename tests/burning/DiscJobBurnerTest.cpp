@@ -101,7 +101,7 @@ protected:
 TEST_F(DiscJobBurnerTest, BurnsADVDToAFileDrive)
 {
     auto job = Job(4);
-    ASSERT_EQ(job->Request().GetOutputAction(), oaBurnDVD);
+    ASSERT_EQ(job->Request().GetOutputAction(), TOutputAction::BurnDVD);
     const QString log = BurnSucceeds(*job);
     EXPECT_TRUE(log.contains(QStringLiteral("Adding Video action 1"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Burning Complete")));
@@ -116,7 +116,7 @@ TEST_F(DiscJobBurnerTest, BurnsADVDToAFileDrive)
 TEST_F(DiscJobBurnerTest, BurnsAPCSlideshowToAFileDrive)
 {
     auto job = Job(5);
-    ASSERT_EQ(job->Request().GetOutputAction(), oaBurnPC);
+    ASSERT_EQ(job->Request().GetOutputAction(), TOutputAction::BurnPC);
     const QString log = BurnSucceeds(*job);
     EXPECT_TRUE(log.contains(QStringLiteral("Adding File action 1"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Adding Burn action 1")));

@@ -80,7 +80,7 @@ TEST_F(BurnDiskJobTest, OutputActionOfTheChosenFormatAndTarget)
             SCOPED_TRACE(QStringLiteral("format %1 save %2").arg(c.Format).arg(save).toStdString());
             job->Request().SetSelectedSlideshowFormat(c.Format);
             job->Request().Pages().SaveToFile = save;
-            EXPECT_EQ(job->Request().GetOutputAction(), save ? c.Save : c.Burn);
+            EXPECT_EQ(static_cast<int>(job->Request().GetOutputAction()), save ? c.Save : c.Burn);
         }
     }
 }
@@ -106,7 +106,7 @@ TEST_F(BurnDiskJobTest, OutputActionOfTheMultishowSteps)
         job->PrepareDialog_Special(c.Mode, QStringLiteral("Compiling Multishow: x"), c.CallerFormat,
                                    QStringLiteral("/shows/One.vtl"));
         job->Request().Pages().SaveToFile = c.SaveToFile;
-        EXPECT_EQ(job->Request().GetOutputAction(), c.Action);
+        EXPECT_EQ(static_cast<int>(job->Request().GetOutputAction()), c.Action);
         EXPECT_EQ(job->Request().GetSelectedSlideshowFormat(), c.Selected);
         EXPECT_TRUE(job->Request().IsSpecialMode());
     }

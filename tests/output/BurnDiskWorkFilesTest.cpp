@@ -154,7 +154,7 @@ TEST_F(BurnDiskWorkFilesTest, TheUsersOwnVideoIsNeverDeleted)
     auto job = ProjectJob();
     job->Request().SetSelectedSlideshowFormat(15);
     job->Request().Pages().SaveToFile = true;
-    ASSERT_EQ(job->Request().GetOutputAction(), oaSaveVideo);
+    ASSERT_EQ(job->Request().GetOutputAction(), TOutputAction::SaveVideo);
     job->Folders().SetVideoFile(own);
     job->Folders().AddTempFile(own);
     job->Folders().SetOutputChanged(true);

@@ -565,7 +565,7 @@ TEST_F(BurnWizardPagesTest, FinishChecksTheOutputFolderAndTheBurner)
 
     // Burning needs a burner, and there is none.
     job->Request().Pages().SaveToFile = false;
-    ASSERT_EQ(job->Request().GetOutputAction(), oaBurnDVD);
+    ASSERT_EQ(job->Request().GetOutputAction(), TOutputAction::BurnDVD);
     EXPECT_FALSE(pages.CheckFinish(false));
     EXPECT_EQ(Boxes.last(), "You have not selected a valid disk burner.");
     EXPECT_TRUE(
@@ -690,7 +690,7 @@ TEST_F(BurnWizardPagesTest, MultishowStepEndsWithItsResult)
 {
     const QString output = path("step.mpeg");
     job->PrepareDialog_SingleVideo(bjmMultishowVideo, "x", 0, output, 1, path("clip.mp4"), "Clip");
-    ASSERT_EQ(job->Request().GetOutputAction(), oaSaveVideo);
+    ASSERT_EQ(job->Request().GetOutputAction(), TOutputAction::SaveVideo);
     TCreationResult result;
     EXPECT_EQ(MultishowStepResult(*job, result), mrGoBack);
     ASSERT_EQ(Boxes.size(), 1);

@@ -154,7 +154,7 @@ TEST_F(CreationJobTest, SavesADVDFolderWithItsChaptersAndReusesIt)
         SCOPED_TRACE(c.Folder);
         const QString folder = path(c.Folder) + u'/';
         auto job = Job(4, c.TVFormat, folder);
-        ASSERT_EQ(job->Request().GetOutputAction(), oaSaveDVD);
+        ASSERT_EQ(job->Request().GetOutputAction(), TOutputAction::SaveDVD);
         TVideoRenderer renderer(*job);
         TCreationJob creation(*job, renderer);
         TCreationResult result = creation.Run();
@@ -202,7 +202,7 @@ TEST_F(CreationJobTest, SavesAnMP4File)
     const QString output = path("show.mp4");
     auto job = Job(17, 1, output);
     job->Request().Pages().CustomVideoSize = QSize(320, 240);
-    ASSERT_EQ(job->Request().GetOutputAction(), oaSaveVideo);
+    ASSERT_EQ(job->Request().GetOutputAction(), TOutputAction::SaveVideo);
     TVideoRenderer renderer(*job);
     TCreationJob creation(*job, renderer);
     const TCreationResult result = creation.Run();
@@ -429,7 +429,7 @@ TEST_F(CreationJobTest, SavesVCDAndSVCDMPEGFiles)
         auto job = Job(c.Format, c.TVFormat, output);
         // As the settings page sets it for these formats, unless the case leaves its own.
         job->Request().Pages().CustomVideoSize = c.Custom.value_or(c.Size);
-        ASSERT_EQ(job->Request().GetOutputAction(), oaSaveVideo);
+        ASSERT_EQ(job->Request().GetOutputAction(), TOutputAction::SaveVideo);
         TVideoRenderer renderer(*job);
         const TCreationResult result = TCreationJob(*job, renderer).Run();
         ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
@@ -725,7 +725,7 @@ TEST_F(CreationJobTest, AnEMailedVideoIsHandedToTheMailProgram)
         ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmEmailVideo, "E-mail", 1, 17, video, 1, {}, {}, {},
                                                   {MakeFile("a.jpg")}, project, "Trip")));
         job->Request().SetSelectedSlideshowFormat(17);
-        ASSERT_EQ(job->Request().GetOutputAction(), oaSaveVideo);
+        ASSERT_EQ(job->Request().GetOutputAction(), TOutputAction::SaveVideo);
         TVideoRenderer renderer(*job);
         TCreationJob creation(*job, renderer);
         Boxes.clear();
@@ -978,7 +978,7 @@ TEST_F(CreationJobTest, CancellingAuthoringBurningAndTheIdleWizard)
     DVDAuthorProgram.clear();
     job->Request().Pages().SaveToFile = false;
     job->Folders().SetOutputChanged(true);
-    ASSERT_EQ(job->Request().GetOutputAction(), oaBurnDVD);
+    ASSERT_EQ(job->Request().GetOutputAction(), TOutputAction::BurnDVD);
     int presses = 0;
     bool pressing = false;
     pumpView.OnPump = [&] {
@@ -1056,7 +1056,7 @@ TEST_F(CreationJobTest, FailuresEndTheJobWithAnError)
     // Burning without a burner: the completion reports the error.
     auto burn = Job(4, 1, QString());
     burn->Request().Pages().SaveToFile = false;
-    ASSERT_EQ(burn->Request().GetOutputAction(), oaBurnDVD);
+    ASSERT_EQ(burn->Request().GetOutputAction(), TOutputAction::BurnDVD);
     TVideoRenderer burnRenderer(*burn);
     Boxes.clear();
     result = TCreationJob(*burn, burnRenderer).Run();

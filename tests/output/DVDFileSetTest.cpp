@@ -179,21 +179,21 @@ TEST_F(DVDFileSetTest, FileSystemOfEachOutputAction)
     {
         int Format;
         bool Save;
-        int Action;
+        TOutputAction Action;
         std::uint8_t Kind;
         double UDFRevision;
         const char *Name;
     };
     const TCase cases[] = {
-        {4, false, oaBurnDVD, fsUDF, 1.02, "UDF"},
-        {6, false, oaBurnDVDPC, fsUDFISO, 1.02, "UDFISO"},
-        {6, true, oaSaveDVDPC, fsISO9660Joliet, 0, "ISO9660Joilet"},
-        {4, true, oaSaveDVD, fsISO9660Joliet, 0, "ISO9660Joilet"},
-        {0, false, oaBurnVCD, fsISO9660Joliet, 0, "ISO9660Joilet"},
-        {5, false, oaBurnPC, fsISO9660Joliet, 0, "ISO9660Joilet"},
+        {4, false, TOutputAction::BurnDVD, fsUDF, 1.02, "UDF"},
+        {6, false, TOutputAction::BurnDVDPC, fsUDFISO, 1.02, "UDFISO"},
+        {6, true, TOutputAction::SaveDVDPC, fsISO9660Joliet, 0, "ISO9660Joilet"},
+        {4, true, TOutputAction::SaveDVD, fsISO9660Joliet, 0, "ISO9660Joilet"},
+        {0, false, TOutputAction::BurnVCD, fsISO9660Joliet, 0, "ISO9660Joilet"},
+        {5, false, TOutputAction::BurnPC, fsISO9660Joliet, 0, "ISO9660Joilet"},
     };
     for (const TCase &c : cases) {
-        SCOPED_TRACE(c.Action);
+        SCOPED_TRACE(static_cast<int>(c.Action));
         auto job = StartedJob();
         ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, "Burning project: x", 1, c.Format, {}, 1, {},
                                                   {}, {}, {MakeFile("a.jpg")}, TVtlProject(), "Trip")));

@@ -279,7 +279,7 @@ TEST_F(PCSlideshowOutputTest, SavesAnImageFolderOfNumberedPictures)
     job->Request().Pages().SaveToFile = true;
     job->Request().Pages().OutputFile = path("out/Holiday.jpg");
     QDir().mkpath(path("out/Holiday")); // taken: the folder gets the next free name
-    ASSERT_EQ(job->Request().GetOutputAction(), oaSaveImages);
+    ASSERT_EQ(job->Request().GetOutputAction(), TOutputAction::SaveImages);
     QFile::remove(missing); // lost after the project was opened; the user goes on without it
     Answers = {mrYes};
 
@@ -311,7 +311,7 @@ TEST_F(PCSlideshowOutputTest, SavesAPDFWithOnePagePerPicture)
     job->Request().Pages().SaveToFile = true;
     job->Request().Pages().OutputFile = path("Trip.pdf");
     job->Request().Pages().PDFPaperSize = "a4";
-    ASSERT_EQ(job->Request().GetOutputAction(), oaSavePDF);
+    ASSERT_EQ(job->Request().GetOutputAction(), TOutputAction::SavePDF);
 
     TVideoRenderer renderer(*job);
     TCreationJob creation(*job, renderer);
@@ -372,7 +372,7 @@ TEST_F(PCSlideshowOutputTest, SavesDVDPlusPCThroughTheJob)
     const QString out = path("disc/");
     job->Request().Pages().OutputFile = out;
     job->Estimates().CalculateTotals(-1);
-    ASSERT_EQ(job->Request().GetOutputAction(), oaSaveDVDPC);
+    ASSERT_EQ(job->Request().GetOutputAction(), TOutputAction::SaveDVDPC);
     TVideoRenderer renderer(*job);
     TCreationJob creation(*job, renderer);
     const TCreationResult result = creation.Run();
@@ -411,7 +411,7 @@ TEST_F(PCSlideshowOutputTest, SavesAPCSlideshowFolderThroughTheJob)
     job->Request().Pages().SaveToFile = true;
     job->Request().Pages().OutputFile = path("show");
     PCSlideshowSettings.AutoRun = false;
-    ASSERT_EQ(job->Request().GetOutputAction(), oaSavePC);
+    ASSERT_EQ(job->Request().GetOutputAction(), TOutputAction::SavePC);
     TVideoRenderer renderer(*job);
     TCreationJob creation(*job, renderer);
     const TCreationResult result = creation.Run();

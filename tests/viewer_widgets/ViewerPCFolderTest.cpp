@@ -51,7 +51,7 @@ TEST_F(ViewerPCFolderTest, FolderMadeByTheWizardPlays)
         job->Request().Pages().SaveToFile = true;
         job->Request().Pages().OutputFile = path("show");
         PCSlideshowSettings.AutoRun = false;
-        ASSERT_EQ(job->Request().GetOutputAction(), oaSavePC);
+        ASSERT_EQ(job->Request().GetOutputAction(), TOutputAction::SavePC);
         TVideoRenderer renderer(*job);
         TCreationJob creation(*job, renderer);
         ASSERT_EQ(creation.Run().Processing, 0) << Boxes.join(" | ").toStdString();
