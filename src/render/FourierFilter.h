@@ -33,6 +33,7 @@ struct TFFTFilter
     bool operator==(const TFFTFilter &) const = default;
 };
 
+// A picture too large for the memory the transform needs is left as it is.
 void ApplyFFTFilter(QImage &picture, const TFFTFilter &filter);
 
 // The picture's spectrum as the FFT page shows it: the logarithm of the brightness's transform, the
