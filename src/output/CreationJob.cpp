@@ -135,7 +135,20 @@ public:
                    QFileInfo(Job.Host().GetViewerExePath()).fileName();
         return Job.Folders().GetVideoFile();
     }
+    // A run in its steps. A step that returns false has ended the run (its result is set).
     void Run();
+    // The DVD files of an earlier run with the same settings serve again.
+    bool CanReuseDVDFiles(TOutputAction action, int mode, int format, bool dvdAction, const QString &output);
+    TFrameConversion ChooseFrameConversion(int mode, int format);
+    void LogOutputChoice(TOutputAction action, int format, const QString &output);
+    // False when the user goes back to change the music.
+    bool StretchShowToMusic(int mode);
+    bool MakeVideo(TOutputAction action, int mode, TFrameConversion conversionType, const QString &output,
+                   QStringList &segments, QStringList &tempFiles);
+    // A "Test..." run ends with what it shows.
+    void FinishPreview(bool needOther);
+    bool AuthorDVDFiles(TOutputAction action, int mode, TFrameConversion conversionType, QString &dvdFolder);
+    bool CheckDiscSpace(TOutputAction action, const QString &dvdFolder);
 };
 
 void TCreationJob::TImpl::AfterProcessing(int result)
@@ -353,62 +366,11 @@ void TCreationJob::TImpl::Run()
     QStringList tempFiles;
     const auto cleanUp = qScopeGuard([&] { Job.Folders().DeleteListedFiles(tempFiles); });
 
-    // Reuse of DVD files: the same settings authored them before into the folder this run uses.
-    const QString previousDVD = IncludeTrailingSlash(Job.Folders().DVDFilesFolder);
-    const bool reuseDVD = (mode == bjmProject || mode == bjmSingleVideo) && dvdAction &&
-                          action != TOutputAction::SaveDVDPC && (format == 4 || format == 6) &&
-                          !Job.State().PreviewRun && !Job.Folders().GetOutputChanged() &&
-                          !Job.Folders().DVDFilesFolder.isEmpty() &&
-                          QFileInfo::exists(previousDVD + QStringLiteral("VIDEO_TS/VIDEO_TS.IFO")) &&
-                          (action != TOutputAction::SaveDVD ||
-                           QFileInfo(previousDVD) == QFileInfo(IncludeTrailingSlash(output)));
-
-    TFrameConversion conversionType = TFrameConversion::SingleFile;
-    if (Job.Request().VideoAfterImage() && Job.Request().UseVideoSoundtrack())
-        conversionType = (mode == bjmProject && (format == 4 || format == 6) && !Job.State().PreviewRun)
-                             ? TFrameConversion::SegmentTitles
-                             : TFrameConversion::JoinedSegments;
-    Job.Log().AddToLog(QStringLiteral("CreateSS"),
-                       QStringLiteral("Frame Conversion Type: %1").arg(static_cast<int>(conversionType)),
-                       conversionType != TFrameConversion::SingleFile);
-
-    Log(QStringLiteral("Slideshow Format: %1 (%2)")
-            .arg(GetSlideshowFormatName(format, Job.Request().IsWidescreenOutput()))
-            .arg(format),
-        true);
-    if (Job.State().PreviewRun)
-        Log(QStringLiteral("Output: Preview (%1)").arg(Job.Request().GetOutputActionName()), true);
-    else if (IsBurnAction(action))
-        Log(QStringLiteral("Output: %1 (%2)")
-                .arg(Job.Request().GetOutputActionName(), Burner->BurnerListText()),
-            true);
-    else if (IsSaveAction(action))
-        Log(QStringLiteral("Output: %1 (%2)").arg(Job.Request().GetOutputActionName(), output), true);
-    else
-        Log(QStringLiteral("Output: UNKNOWN (%1)").arg(Job.Request().GetOutputActionName()), true);
-
-    // Every output that plays the slideshow's pictures to its music is stretched the same way: a disc,
-    // a video file of any kind (also the YouTube and the e-mailed video) and a multi-slideshow title.
-    const bool showToMusic =
-        mode == bjmProject || mode == bjmEmailVideo || mode == bjmYouTubeVideo || mode == bjmMultishowProject;
-    if (showToMusic && !Job.Request().Stretched() && Job.Request().GetProject().MusicPlayback == 2) {
-        Job.Log().LogOut(QStringLiteral("Stretching slideshow to match music"), true, true);
-        QStringList times;
-        // Music too short for stretching leaves the length unset and the slideshow as it is.
-        float length = -1;
-        if (!StretchSlideshowToMatchAudio(
-                Job.Request().FrameFiles(), Job.Request().OriginalFrameTimes(),
-                Job.Request().GetProject().DefaultDelay, Job.Estimates().GetUnstretchedDisplayTime(),
-                Job.Request().MusicFiles(), mode != bjmMultishowProject, times, nullptr, true, length)) {
-            Result.ModalResult = mrGoBack;
-            return;
-        }
-        if (length >= 0) {
-            Job.Request().FrameTimes() = times;
-            Job.Estimates().SetTotalDisplayTime(length);
-            Job.Request().SetStretched(true);
-        }
-    }
+    const bool reuseDVD = CanReuseDVDFiles(action, mode, format, dvdAction, output);
+    const TFrameConversion conversionType = ChooseFrameConversion(mode, format);
+    LogOutputChoice(action, format, output);
+    if (!StretchShowToMusic(mode))
+        return;
 
     Job.State().JobState = jsIdle;
     Job.State().Cancelled = false;
@@ -438,74 +400,8 @@ void TCreationJob::TImpl::Run()
 
     if (reuseDVD) {
         Log(QStringLiteral("Using previously generated DVD files: ") + Job.Folders().DVDFilesFolder, true);
-    } else if (needVideo) {
-        try {
-            if (Job.Folders().HasValidVideoFile() && !Job.Request().IsSpecialMode() &&
-                conversionType != TFrameConversion::SegmentTitles &&
-                !(action == TOutputAction::SaveVideo && !Job.State().PreviewRun)) {
-                Log(QStringLiteral("Using previous video source file: ") + Job.Folders().GetVideoFile(),
-                    true);
-            } else {
-                Job.Estimates().AddDiskSpaceCheck2Log();
-                if (!Job.Folders().GetVideoFile().isEmpty())
-                    (void)Job.Folders().DeleteAllTemporaryFiles(true, false);
-                QString target;
-                if (conversionType == TFrameConversion::SegmentTitles)
-                    target.clear();
-                else if (Job.State().PreviewRun)
-                    target = Job.Folders().GenerateKVTTempFile(QStringLiteral("Preview.mpeg"), true);
-                else if (action == TOutputAction::SaveVideo || action == TOutputAction::SaveVideoPC)
-                    target = output;
-                else
-                    target = Job.Folders().GenerateKVTTempMPEGFile();
-                Job.Folders().SetVideoFile(target);
-                Job.State().JobState = jsConverting;
-                const std::uint64_t boxesBefore = MessageBoxesShown();
-                bool ok = false;
-                QString titles;
-                if (mode == bjmSingleVideo || mode == bjmMultishowVideo) {
-                    Log(QStringLiteral("Calling ConvertSingleVideoFile: ") + target);
-                    ok = Renderer.ConvertSingleVideoFile(target, Job.Request().MusicFiles().value(0), false);
-                } else if (conversionType == TFrameConversion::SingleFile) {
-                    Log(QStringLiteral("Calling ConvertToVideoFile: ") + target);
-                    ok = Renderer.ConvertToVideoFile(
-                        target, &Job.Request().MusicFiles(), Job.Request().UseVideoSoundtrack(),
-                        Job.Estimates().GetTotalDisplayTime(), Job.Request().GetProject().MusicPlayback == 1,
-                        false, false, QString());
-                } else {
-                    Job.State().JobState = jsListingSegments;
-                    Log(QStringLiteral("Calling CreateListOfVideos"));
-                    ok = Renderer.ConvertToMultipleVideoFiles(
-                        segments, tempFiles, conversionType == TFrameConversion::SegmentTitles, titles);
-                    if (ok && conversionType == TFrameConversion::JoinedSegments) {
-                        Job.State().CurrentFrameIndex = -1;
-                        Job.State().JobState = jsJoiningSegments;
-                        ok = Renderer.ConvertToVideoFile(target, nullptr, false,
-                                                         Job.Estimates().GetTotalDisplayTime(), false, false,
-                                                         true, segments.join(QStringLiteral("\r\n")));
-                    }
-                    Titles = titles;
-                }
-                // A failure the renderer has shown its box for needs no second one.
-                if (!ok && MessageBoxesShown() != boxesBefore) {
-                    Log(QStringLiteral("Slideshow creation error"), true);
-                    AfterProcessing(Job.State().Cancelled ? 1 : 2);
-                    return;
-                }
-                if (!ok)
-                    throw EError(
-                        QStringLiteral("An unexpected error was encountered creating your slideshow.  "
-                                       "Forward your log file to Morvik Support for assistance."));
-            }
-        } catch (const std::exception &e) {
-            const QString message = QString::fromUtf8(e.what());
-            if (!Job.State().Cancelled)
-                MessageDlg(message, TMsgDlgType::mtError, mbOK);
-            Log(QStringLiteral("Unexpected error: ") + message, true);
-            // A stop the user asked for ends as cancelled, not as an error.
-            AfterProcessing(Job.State().Cancelled ? 1 : 2);
-            return;
-        }
+    } else if (needVideo && !MakeVideo(action, mode, conversionType, output, segments, tempFiles)) {
+        return;
     }
 
     if (needVideo && !Job.Folders().GetVideoFile().isEmpty())
@@ -515,19 +411,7 @@ void TCreationJob::TImpl::Run()
     Job.State().JobState = jsIdle;
 
     if (Job.State().PreviewRun) {
-        const bool truncated = Renderer.PreviewTruncated();
-        if (!truncated)
-            Job.Folders().SetOutputChanged(false);
-        if (Job.GetPreviewLengthLimit() > 0)
-            Job.Estimates().CalculateTotals(-1);
-        if (!Job.State().Cancelled) {
-            Result.PreviewTarget = PreviewTarget(needOther);
-            Log(QStringLiteral("Launching Preview: ") + Result.PreviewTarget);
-        }
-        // A video cut short is shown, but it is no video of the slideshow: "Finish" makes the whole one.
-        if (truncated)
-            Job.Folders().SetVideoFile(QString());
-        AfterProcessing(0);
+        FinishPreview(needOther);
         return;
     }
     if (action == TOutputAction::SaveVideo || action == TOutputAction::SaveVideoPC ||
@@ -541,73 +425,252 @@ void TCreationJob::TImpl::Run()
     if (reuseDVD) {
         Job.State().KeepBurnLog = true;
         dvdFolder = Job.Folders().DVDFilesFolder;
-    } else if (dvdAction) {
-        Job.Folders().SetOutputChanged(false);
-        Job.State().KeepBurnLog = true;
-        // A multi-slideshow disc's layout was written for its folder, which the compile keeps.
-        const bool layoutFolder = mode == bjmMultishowCompile && !Job.Folders().DVDFilesFolder.isEmpty();
-        // The DVD files made last go first, when they are the job's own; a folder the user saved
-        // them to is only forgotten.
-        if (!layoutFolder) {
-            if (Job.Folders().IsJobWorkFile(Job.Folders().DVDFilesFolder))
-                DeleteDVDVideoFiles(Job);
-            Job.Folders().DVDFilesFolder.clear();
-        }
-        try {
-            dvdFolder = layoutFolder ? Job.Folders().DVDFilesFolder : Job.Folders().GetDVDFilesFolder();
-        } catch (const std::exception &e) {
-            MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
-            Log(QStringLiteral("Unexpected error: ") + QString::fromUtf8(e.what()), true);
-            AfterProcessing(2);
-            return;
-        }
-        if (!CheckDVDFolder(dvdFolder, false))
-            return;
-        bool made = false;
-        QString failure;
-        if (mode != bjmMultishowCompile) {
-            Job.Folders().DVDAuthorXMLFile = Job.Folders().GetTempFolder() + QStringLiteral("_kv_dvd.xml");
-            bool written = false;
-            try {
-                if (conversionType == TFrameConversion::SegmentTitles && !Titles.isEmpty())
-                    written = CreateDVDAuthorXMLFile(Job, Job.Folders().DVDAuthorXMLFile, dvdFolder, Titles,
-                                                     QString(), QString(), Job.Request().GetTVFormat(),
-                                                     Job.Request().GetTVFormat());
-                else if (DVDMenu)
-                    written = CreateMenuDVDAuthorXMLFile(dvdFolder);
-                else
-                    written = CreateSingleTitleDVDAuthorXMLFile(
-                        Job, Job.Folders().DVDAuthorXMLFile, dvdFolder, Job.Folders().GetVideoFile(),
-                        GenerateDVDChapterList(Job, 0, -1), Job.Request().GetTVFormat(),
-                        Job.Request().GetProject().LoopSlideshow);
-            } catch (const std::exception &e) {
-                Log(QString::fromUtf8(e.what()), true);
-            }
-            if (!written)
-                Job.Folders().DVDAuthorXMLFile.clear();
-        }
-        if (!Job.Folders().DVDAuthorXMLFile.isEmpty())
-            made = CreateDVDFiles(Job, dvdFolder, Job.Folders().DVDAuthorXMLFile, Job.Request().GetTVFormat(),
-                                  failure);
-        if (!made) {
-            // A missing dvdauthor has had its own message; a known cause is named.
-            if (!Job.State().Cancelled && !failure.isEmpty())
-                MessageDlg(failure, TMsgDlgType::mtError, mbOK);
-            else if (!Job.State().Cancelled && DVDAuthorAvailable())
-                MessageDlg(
-                    QStringLiteral("Unexpected error encountered while converting slideshow. Try disabling "
-                                   "your anti-virus software or contact Morvik Support!"),
-                    TMsgDlgType::mtInformation, mbOK);
-            Log(QStringLiteral("XML creation error: ") + Job.Folders().DVDAuthorXMLFile, true);
-            Job.Folders().SetOutputChanged(true);
-            AfterProcessing(Job.State().Cancelled ? 1 : 2);
-            return;
-        }
-        if (action == TOutputAction::BurnDVD || action == TOutputAction::BurnDVDPC ||
-            action == TOutputAction::SaveDVD)
-            Job.Folders().DVDFilesFolder = dvdFolder;
+    } else if (dvdAction && !AuthorDVDFiles(action, mode, conversionType, dvdFolder)) {
+        return;
     }
 
+    if (!CheckDiscSpace(action, dvdFolder))
+        return;
+    if (action == TOutputAction::SaveDVD || action == TOutputAction::SaveDVDPC) {
+        Log(QStringLiteral("Created files, calling Finish"));
+        CallCreationFinished(QString());
+        return;
+    }
+    Job.Log().EnableBufferDisplay(true);
+    CallCreationFinished(Burner->StartBurning(Job));
+}
+
+bool TCreationJob::TImpl::CanReuseDVDFiles(TOutputAction action, int mode, int format, bool dvdAction,
+                                           const QString &output)
+{
+    // Reuse of DVD files: the same settings authored them before into the folder this run uses.
+    const QString previousDVD = IncludeTrailingSlash(Job.Folders().DVDFilesFolder);
+    return (mode == bjmProject || mode == bjmSingleVideo) && dvdAction &&
+           action != TOutputAction::SaveDVDPC && (format == 4 || format == 6) && !Job.State().PreviewRun &&
+           !Job.Folders().GetOutputChanged() && !Job.Folders().DVDFilesFolder.isEmpty() &&
+           QFileInfo::exists(previousDVD + QStringLiteral("VIDEO_TS/VIDEO_TS.IFO")) &&
+           (action != TOutputAction::SaveDVD ||
+            QFileInfo(previousDVD) == QFileInfo(IncludeTrailingSlash(output)));
+}
+
+TFrameConversion TCreationJob::TImpl::ChooseFrameConversion(int mode, int format)
+{
+    TFrameConversion conversionType = TFrameConversion::SingleFile;
+    if (Job.Request().VideoAfterImage() && Job.Request().UseVideoSoundtrack())
+        conversionType = (mode == bjmProject && (format == 4 || format == 6) && !Job.State().PreviewRun)
+                             ? TFrameConversion::SegmentTitles
+                             : TFrameConversion::JoinedSegments;
+    Job.Log().AddToLog(QStringLiteral("CreateSS"),
+                       QStringLiteral("Frame Conversion Type: %1").arg(static_cast<int>(conversionType)),
+                       conversionType != TFrameConversion::SingleFile);
+    return conversionType;
+}
+
+void TCreationJob::TImpl::LogOutputChoice(TOutputAction action, int format, const QString &output)
+{
+    Log(QStringLiteral("Slideshow Format: %1 (%2)")
+            .arg(GetSlideshowFormatName(format, Job.Request().IsWidescreenOutput()))
+            .arg(format),
+        true);
+    if (Job.State().PreviewRun)
+        Log(QStringLiteral("Output: Preview (%1)").arg(Job.Request().GetOutputActionName()), true);
+    else if (IsBurnAction(action))
+        Log(QStringLiteral("Output: %1 (%2)")
+                .arg(Job.Request().GetOutputActionName(), Burner->BurnerListText()),
+            true);
+    else if (IsSaveAction(action))
+        Log(QStringLiteral("Output: %1 (%2)").arg(Job.Request().GetOutputActionName(), output), true);
+    else
+        Log(QStringLiteral("Output: UNKNOWN (%1)").arg(Job.Request().GetOutputActionName()), true);
+}
+
+bool TCreationJob::TImpl::StretchShowToMusic(int mode)
+{
+    // Every output that plays the slideshow's pictures to its music is stretched the same way: a disc,
+    // a video file of any kind (also the YouTube and the e-mailed video) and a multi-slideshow title.
+    const bool showToMusic =
+        mode == bjmProject || mode == bjmEmailVideo || mode == bjmYouTubeVideo || mode == bjmMultishowProject;
+    if (showToMusic && !Job.Request().Stretched() && Job.Request().GetProject().MusicPlayback == 2) {
+        Job.Log().LogOut(QStringLiteral("Stretching slideshow to match music"), true, true);
+        QStringList times;
+        // Music too short for stretching leaves the length unset and the slideshow as it is.
+        float length = -1;
+        if (!StretchSlideshowToMatchAudio(
+                Job.Request().FrameFiles(), Job.Request().OriginalFrameTimes(),
+                Job.Request().GetProject().DefaultDelay, Job.Estimates().GetUnstretchedDisplayTime(),
+                Job.Request().MusicFiles(), mode != bjmMultishowProject, times, nullptr, true, length)) {
+            Result.ModalResult = mrGoBack;
+            return false;
+        }
+        if (length >= 0) {
+            Job.Request().FrameTimes() = times;
+            Job.Estimates().SetTotalDisplayTime(length);
+            Job.Request().SetStretched(true);
+        }
+    }
+    return true;
+}
+
+bool TCreationJob::TImpl::MakeVideo(TOutputAction action, int mode, TFrameConversion conversionType,
+                                    const QString &output, QStringList &segments, QStringList &tempFiles)
+{
+    try {
+        if (Job.Folders().HasValidVideoFile() && !Job.Request().IsSpecialMode() &&
+            conversionType != TFrameConversion::SegmentTitles &&
+            !(action == TOutputAction::SaveVideo && !Job.State().PreviewRun)) {
+            Log(QStringLiteral("Using previous video source file: ") + Job.Folders().GetVideoFile(), true);
+        } else {
+            Job.Estimates().AddDiskSpaceCheck2Log();
+            if (!Job.Folders().GetVideoFile().isEmpty())
+                (void)Job.Folders().DeleteAllTemporaryFiles(true, false);
+            QString target;
+            if (conversionType == TFrameConversion::SegmentTitles)
+                target.clear();
+            else if (Job.State().PreviewRun)
+                target = Job.Folders().GenerateKVTTempFile(QStringLiteral("Preview.mpeg"), true);
+            else if (action == TOutputAction::SaveVideo || action == TOutputAction::SaveVideoPC)
+                target = output;
+            else
+                target = Job.Folders().GenerateKVTTempMPEGFile();
+            Job.Folders().SetVideoFile(target);
+            Job.State().JobState = jsConverting;
+            const std::uint64_t boxesBefore = MessageBoxesShown();
+            bool ok = false;
+            QString titles;
+            if (mode == bjmSingleVideo || mode == bjmMultishowVideo) {
+                Log(QStringLiteral("Calling ConvertSingleVideoFile: ") + target);
+                ok = Renderer.ConvertSingleVideoFile(target, Job.Request().MusicFiles().value(0), false);
+            } else if (conversionType == TFrameConversion::SingleFile) {
+                Log(QStringLiteral("Calling ConvertToVideoFile: ") + target);
+                ok = Renderer.ConvertToVideoFile(
+                    target, &Job.Request().MusicFiles(), Job.Request().UseVideoSoundtrack(),
+                    Job.Estimates().GetTotalDisplayTime(), Job.Request().GetProject().MusicPlayback == 1,
+                    false, false, QString());
+            } else {
+                Job.State().JobState = jsListingSegments;
+                Log(QStringLiteral("Calling CreateListOfVideos"));
+                ok = Renderer.ConvertToMultipleVideoFiles(
+                    segments, tempFiles, conversionType == TFrameConversion::SegmentTitles, titles);
+                if (ok && conversionType == TFrameConversion::JoinedSegments) {
+                    Job.State().CurrentFrameIndex = -1;
+                    Job.State().JobState = jsJoiningSegments;
+                    ok = Renderer.ConvertToVideoFile(target, nullptr, false,
+                                                     Job.Estimates().GetTotalDisplayTime(), false, false,
+                                                     true, segments.join(QStringLiteral("\r\n")));
+                }
+                Titles = titles;
+            }
+            // A failure the renderer has shown its box for needs no second one.
+            if (!ok && MessageBoxesShown() != boxesBefore) {
+                Log(QStringLiteral("Slideshow creation error"), true);
+                AfterProcessing(Job.State().Cancelled ? 1 : 2);
+                return false;
+            }
+            if (!ok)
+                throw EError(QStringLiteral("An unexpected error was encountered creating your slideshow.  "
+                                            "Forward your log file to Morvik Support for assistance."));
+        }
+    } catch (const std::exception &e) {
+        const QString message = QString::fromUtf8(e.what());
+        if (!Job.State().Cancelled)
+            MessageDlg(message, TMsgDlgType::mtError, mbOK);
+        Log(QStringLiteral("Unexpected error: ") + message, true);
+        // A stop the user asked for ends as cancelled, not as an error.
+        AfterProcessing(Job.State().Cancelled ? 1 : 2);
+        return false;
+    }
+    return true;
+}
+
+void TCreationJob::TImpl::FinishPreview(bool needOther)
+{
+    const bool truncated = Renderer.PreviewTruncated();
+    if (!truncated)
+        Job.Folders().SetOutputChanged(false);
+    if (Job.GetPreviewLengthLimit() > 0)
+        Job.Estimates().CalculateTotals(-1);
+    if (!Job.State().Cancelled) {
+        Result.PreviewTarget = PreviewTarget(needOther);
+        Log(QStringLiteral("Launching Preview: ") + Result.PreviewTarget);
+    }
+    // A video cut short is shown, but it is no video of the slideshow: "Finish" makes the whole one.
+    if (truncated)
+        Job.Folders().SetVideoFile(QString());
+    AfterProcessing(0);
+}
+
+bool TCreationJob::TImpl::AuthorDVDFiles(TOutputAction action, int mode, TFrameConversion conversionType,
+                                         QString &dvdFolder)
+{
+    Job.Folders().SetOutputChanged(false);
+    Job.State().KeepBurnLog = true;
+    // A multi-slideshow disc's layout was written for its folder, which the compile keeps.
+    const bool layoutFolder = mode == bjmMultishowCompile && !Job.Folders().DVDFilesFolder.isEmpty();
+    // The DVD files made last go first, when they are the job's own; a folder the user saved
+    // them to is only forgotten.
+    if (!layoutFolder) {
+        if (Job.Folders().IsJobWorkFile(Job.Folders().DVDFilesFolder))
+            DeleteDVDVideoFiles(Job);
+        Job.Folders().DVDFilesFolder.clear();
+    }
+    try {
+        dvdFolder = layoutFolder ? Job.Folders().DVDFilesFolder : Job.Folders().GetDVDFilesFolder();
+    } catch (const std::exception &e) {
+        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
+        Log(QStringLiteral("Unexpected error: ") + QString::fromUtf8(e.what()), true);
+        AfterProcessing(2);
+        return false;
+    }
+    if (!CheckDVDFolder(dvdFolder, false))
+        return false;
+    bool made = false;
+    QString failure;
+    if (mode != bjmMultishowCompile) {
+        Job.Folders().DVDAuthorXMLFile = Job.Folders().GetTempFolder() + QStringLiteral("_kv_dvd.xml");
+        bool written = false;
+        try {
+            if (conversionType == TFrameConversion::SegmentTitles && !Titles.isEmpty())
+                written = CreateDVDAuthorXMLFile(Job, Job.Folders().DVDAuthorXMLFile, dvdFolder, Titles,
+                                                 QString(), QString(), Job.Request().GetTVFormat(),
+                                                 Job.Request().GetTVFormat());
+            else if (DVDMenu)
+                written = CreateMenuDVDAuthorXMLFile(dvdFolder);
+            else
+                written = CreateSingleTitleDVDAuthorXMLFile(
+                    Job, Job.Folders().DVDAuthorXMLFile, dvdFolder, Job.Folders().GetVideoFile(),
+                    GenerateDVDChapterList(Job, 0, -1), Job.Request().GetTVFormat(),
+                    Job.Request().GetProject().LoopSlideshow);
+        } catch (const std::exception &e) {
+            Log(QString::fromUtf8(e.what()), true);
+        }
+        if (!written)
+            Job.Folders().DVDAuthorXMLFile.clear();
+    }
+    if (!Job.Folders().DVDAuthorXMLFile.isEmpty())
+        made = CreateDVDFiles(Job, dvdFolder, Job.Folders().DVDAuthorXMLFile, Job.Request().GetTVFormat(),
+                              failure);
+    if (!made) {
+        // A missing dvdauthor has had its own message; a known cause is named.
+        if (!Job.State().Cancelled && !failure.isEmpty())
+            MessageDlg(failure, TMsgDlgType::mtError, mbOK);
+        else if (!Job.State().Cancelled && DVDAuthorAvailable())
+            MessageDlg(
+                QStringLiteral("Unexpected error encountered while converting slideshow. Try disabling "
+                               "your anti-virus software or contact Morvik Support!"),
+                TMsgDlgType::mtInformation, mbOK);
+        Log(QStringLiteral("XML creation error: ") + Job.Folders().DVDAuthorXMLFile, true);
+        Job.Folders().SetOutputChanged(true);
+        AfterProcessing(Job.State().Cancelled ? 1 : 2);
+        return false;
+    }
+    if (action == TOutputAction::BurnDVD || action == TOutputAction::BurnDVDPC ||
+        action == TOutputAction::SaveDVD)
+        Job.Folders().DVDFilesFolder = dvdFolder;
+    return true;
+}
+
+bool TCreationJob::TImpl::CheckDiscSpace(TOutputAction action, const QString &dvdFolder)
+{
     std::int64_t size = 0;
     try {
         if (action == TOutputAction::BurnVCD || action == TOutputAction::BurnVideo)
@@ -622,22 +685,16 @@ void TCreationJob::TImpl::Run()
     } catch (const std::exception &e) {
         Log(QStringLiteral("Unexpected error: ") + QString::fromUtf8(e.what()), true);
         AfterProcessing(2);
-        return;
+        return false;
     }
     if (size > 0) {
         const std::int64_t free = Burner->DiscFreeBytes();
         if (free >= 0 && !Job.Estimates().CheckSpaceOnDisk(free, size)) {
             AfterProcessing(1);
-            return;
+            return false;
         }
     }
-    if (action == TOutputAction::SaveDVD || action == TOutputAction::SaveDVDPC) {
-        Log(QStringLiteral("Created files, calling Finish"));
-        CallCreationFinished(QString());
-        return;
-    }
-    Job.Log().EnableBufferDisplay(true);
-    CallCreationFinished(Burner->StartBurning(Job));
+    return true;
 }
 
 int TCreationJob::TImpl::CancelPressed()

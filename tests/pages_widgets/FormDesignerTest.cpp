@@ -461,12 +461,12 @@ TEST_F(DesignerFixture, AlignAndSizeOperateOnTheSelection)
     Designer->SetControl(A);
     Designer->AddControl(B);
     Designer->AddControl(C);
-    Designer->AlignControls(4, 0);
+    Designer->AlignControls(TAlignMode::SpaceEqually, TAlignMode::NoChange);
     EXPECT_EQ(A->x(), 0);
     EXPECT_EQ(B->x(), 25);
     EXPECT_EQ(C->x(), 50);
     B->SetBounds({100, 0, 140, 30});
-    Designer->SizeControls(2, 0, 0, 1);
+    Designer->SizeControls(TSizeMode::Largest, 0, 0, TSizeMode::Smallest);
     EXPECT_EQ(A->size(), QSize(40, 10));
     EXPECT_EQ(C->size(), QSize(40, 10));
     // A locked control leaves the selection and stays.
@@ -474,7 +474,7 @@ TEST_F(DesignerFixture, AlignAndSizeOperateOnTheSelection)
     Designer->SetControl(A);
     Designer->AddControl(B);
     Designer->AddControl(C);
-    Designer->AlignControls(5, 0);
+    Designer->AlignControls(TAlignMode::CentreInParent, TAlignMode::NoChange);
     EXPECT_EQ(C->x(), 50);
     EXPECT_FALSE(Designer->IsSelected(C));
 }

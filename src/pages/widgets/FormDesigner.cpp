@@ -1379,7 +1379,7 @@ void TFormDesigner::AfterTool()
     Notify(OnChange);
 }
 
-void TFormDesigner::AlignControls(int Horizontal, int Vertical)
+void TFormDesigner::AlignControls(TAlignMode Horizontal, TAlignMode Vertical)
 {
     if (!FActive)
         return;
@@ -1391,12 +1391,12 @@ void TFormDesigner::AlignControls(int Horizontal, int Vertical)
     for (QWidget *c : controls)
         rects.push_back(RectOf(c));
     QWidget *parent = Control()->parentWidget() ? Control()->parentWidget() : DesignedForm();
-    AlignRects(rects, AlignModeFromIndex(Horizontal), AlignModeFromIndex(Vertical), parent->size());
+    AlignRects(rects, Horizontal, Vertical, parent->size());
     ApplyRects(controls, rects);
     AfterTool();
 }
 
-void TFormDesigner::SizeControls(int WidthMode, int Width, int Height, int HeightMode)
+void TFormDesigner::SizeControls(TSizeMode WidthMode, int Width, int Height, TSizeMode HeightMode)
 {
     if (!FActive)
         return;
@@ -1408,8 +1408,7 @@ void TFormDesigner::SizeControls(int WidthMode, int Width, int Height, int Heigh
     for (QWidget *c : controls)
         rects.push_back(RectOf(c));
     QWidget *parent = Control()->parentWidget() ? Control()->parentWidget() : DesignedForm();
-    SizeRects(rects, SizeModeFromIndex(WidthMode), Width, Height, SizeModeFromIndex(HeightMode),
-              parent->size());
+    SizeRects(rects, WidthMode, Width, Height, HeightMode, parent->size());
     ApplyRects(controls, rects);
     AfterTool();
 }
@@ -1443,7 +1442,7 @@ bool TFormDesigner::AlignDialog()
     layout->addWidget(buttons, 1, 0, 1, 2);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    AlignControls(groups[0].checkedId(), groups[1].checkedId());
+    AlignControls(AlignModeFromIndex(groups[0].checkedId()), AlignModeFromIndex(groups[1].checkedId()));
     return true;
 }
 
@@ -1492,7 +1491,8 @@ bool TFormDesigner::SizeDialog()
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const auto value = [&](int g) { return std::clamp(edits[g]->text().toInt(), 0, limits[g]); };
-    SizeControls(groups[0].checkedId(), value(0), value(1), groups[1].checkedId());
+    SizeControls(SizeModeFromIndex(groups[0].checkedId()), value(0), value(1),
+                 SizeModeFromIndex(groups[1].checkedId()));
     return true;
 }
 

@@ -6,6 +6,7 @@
 // (no such thing on Wayland or offscreen) but positions are clamped to the same limits.
 #pragma once
 
+#include "pages/AlignSizeTools.h"
 #include "pages/DesignedObjectStream.h"
 #include "pages/DesignerMoves.h"
 #include "pages/GrabHandlePlacement.h"
@@ -157,8 +158,8 @@ public:
     void MoveSizeByKey(TArrowKey Key, TKeyMoveMode Mode);
 
     // ---- Tools ----
-    void AlignControls(int Horizontal, int Vertical);
-    void SizeControls(int WidthMode, int Width, int Height, int HeightMode);
+    void AlignControls(TAlignMode Horizontal, TAlignMode Vertical);
+    void SizeControls(TSizeMode WidthMode, int Width, int Height, TSizeMode HeightMode);
     // The "Alignment" and "Size" dialogs; true when confirmed with OK.
     bool AlignDialog();
     bool SizeDialog();

@@ -714,7 +714,8 @@ void TfrmTitlePageEditor_EditFrame::ShowRevealClick(int Mode)
     ApplyToSelection(TSelectionAction::SetRevealMode, QStringLiteral("Edit Reveal Effect"), Mode);
 }
 
-void TfrmTitlePageEditor_EditFrame::AlignWithUndo(const QString &Caption, int Horizontal, int Vertical)
+void TfrmTitlePageEditor_EditFrame::AlignWithUndo(const QString &Caption, TAlignMode Horizontal,
+                                                  TAlignMode Vertical)
 {
     SaveUndo(Caption);
     FDesigner->AlignControls(Horizontal, Vertical);
@@ -722,44 +723,44 @@ void TfrmTitlePageEditor_EditFrame::AlignWithUndo(const QString &Caption, int Ho
 
 void TfrmTitlePageEditor_EditFrame::tbiCenterHorzClick()
 {
-    AlignWithUndo(QStringLiteral("Center Objects"), 5, 0);
+    AlignWithUndo(QStringLiteral("Center Objects"), TAlignMode::CentreInParent, TAlignMode::NoChange);
 }
 
 void TfrmTitlePageEditor_EditFrame::tbiCenterVertClick()
 {
-    AlignWithUndo(QStringLiteral("Center Objects"), 0, 5);
+    AlignWithUndo(QStringLiteral("Center Objects"), TAlignMode::NoChange, TAlignMode::CentreInParent);
 }
 
 void TfrmTitlePageEditor_EditFrame::tbiAlignHorzCenterClick()
 {
-    int code = 2;
+    TAlignMode mode = TAlignMode::Centres;
     if (FDesigner->ControlCount() > 0)
         if (auto *label = dynamic_cast<TVtlLabelControl *>(FDesigner->Controls(0))) {
             if (label->Label().Alignment == taLeftJustify)
-                code = 1;
+                mode = TAlignMode::LeftsOrTops;
             else if (label->Label().Alignment == taRightJustify)
-                code = 3;
+                mode = TAlignMode::RightsOrBottoms;
         }
-    AlignWithUndo(QStringLiteral("Align Objects"), code, 0);
+    AlignWithUndo(QStringLiteral("Align Objects"), mode, TAlignMode::NoChange);
 }
 
 void TfrmTitlePageEditor_EditFrame::tbiAlignVertCenterClick()
 {
-    AlignWithUndo(QStringLiteral("Align Objects"), 0, 2);
+    AlignWithUndo(QStringLiteral("Align Objects"), TAlignMode::NoChange, TAlignMode::Centres);
 }
 
 void TfrmTitlePageEditor_EditFrame::tbiMatchHorzSizeClick()
 {
     SaveUndo(QStringLiteral("Resize Objects"));
-    FDesigner->SizeControls(2, 0, 0, 0);
-    FDesigner->AlignControls(2, 0);
+    FDesigner->SizeControls(TSizeMode::Largest, 0, 0, TSizeMode::NoChange);
+    FDesigner->AlignControls(TAlignMode::Centres, TAlignMode::NoChange);
 }
 
 void TfrmTitlePageEditor_EditFrame::tbiMatchVertSizeClick()
 {
     SaveUndo(QStringLiteral("Resize Objects"));
-    FDesigner->SizeControls(0, 0, 0, 2);
-    FDesigner->AlignControls(0, 2);
+    FDesigner->SizeControls(TSizeMode::NoChange, 0, 0, TSizeMode::Largest);
+    FDesigner->AlignControls(TAlignMode::NoChange, TAlignMode::Centres);
 }
 
 void TfrmTitlePageEditor_EditFrame::DesignerKeyDown(int &Key, Qt::KeyboardModifiers Modifiers)

@@ -227,7 +227,7 @@ private:
     void Place(TPageObjectControl *Object, bool NoSelect);
     void WriteOwnSnapshot(TCustomIniFile &Ini);
     void ReadOwnSnapshot(TCustomIniFile &Ini);
-    void AlignWithUndo(const QString &Caption, int Horizontal, int Vertical);
+    void AlignWithUndo(const QString &Caption, TAlignMode Horizontal, TAlignMode Vertical);
     void DesignerKeyDown(int &Key, Qt::KeyboardModifiers Modifiers);
     void DesignerKeyUp(int &Key, Qt::KeyboardModifiers Modifiers);
     std::vector<TPageObjectControl *> SelectedObjects() const;
