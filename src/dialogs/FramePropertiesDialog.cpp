@@ -14,6 +14,7 @@
 #include "platform/Dialogs.h"
 #include "render/MotionEffectGlobals.h"
 #include "render/MotionEffects.h"
+#include "render/TransitionEffects.h"
 #include "render/widgets/EffectComboBox.h"
 #include "render/widgets/EffectLists.h"
 #include "render/widgets/ImageView.h"
@@ -51,6 +52,8 @@ namespace {
 constexpr int PreviewRestartMs = 50;
 // The page rendered for the reveal views, in the program's private folder.
 const QString RevealPictureFileName = QStringLiteral("_kv_reveal.bmp");
+// The page's transparency picture for the reveal preview, beside it.
+const QString RevealTransparencyFileName = QStringLiteral("_kv_reveal_Trans.bmp");
 constexpr int ViewWidth = 200;
 constexpr int BorderPreviewWidth = 240;
 
@@ -1448,15 +1451,21 @@ void TdlgFrameProperties::PlayMotionPreview()
         spnImageDisplayTime->value() > 0 ? spnImageDisplayTime->value() : project.DefaultDelay;
     const int durationMs = std::max(seconds, 1) * 1000;
     if (type == PanZoomKindReveal) {
+        // The page before its reveal and the finished page, each zoomed to the display area.
         ieMotionPreview->LockUpdate();
         ieMotionPreview->SetImage(ieStartSelectImage->Image());
+        ZoomToDisplayArea(*ieMotionPreview);
         ieMotionPreview->PrepareTransition();
+        if (IsTransparentRevealTransition(reveal))
+            PrepareRevealOverlay();
         ieMotionPreview->SetImage(ieEndSelectImage->Image());
+        ZoomToDisplayArea(*ieMotionPreview);
         ieMotionPreview->UnlockUpdate(false);
         PanZoomStationaryFraction = 0;
         ApplyTransitionLook({});
         const int run = durationMs - static_cast<int>(Round(FRevealFraction * durationMs));
-        (void)ieMotionPreview->RunTransition(static_cast<TIETransitionType>(reveal + 1), std::max(run, 1));
+        (void)ieMotionPreview->RunTransition(static_cast<TIETransitionType>(RevealTransitionType(reveal)),
+                                             std::max(run, 1));
     } else {
         ieMotionPreview->SetImage(ieTransCurrent->Image());
         TMotionEffectRun run;
@@ -1481,18 +1490,34 @@ void TdlgFrameProperties::PlayBorderPreview()
         return;
     if (ieBorderPreview->Image().size() != picture.size())
         ieBorderPreview->SetImage(picture);
+    ZoomToDisplayArea(*ieBorderPreview);
+}
+
+void TdlgFrameProperties::ZoomToDisplayArea(TImageView &view)
+{
+    const QImage &picture = view.Image();
     const TRect area = GetDisplayRect();
     const int crop = chkAutoCrop->isChecked() ? spnAutoCrop->value() : 0;
     if (!IsPanZoomRectEmpty(area)) {
-        ieBorderPreview->ZoomToRect(PerMilleToRect(picture.size(), area));
+        view.ZoomToRect(PerMilleToRect(picture.size(), area));
     } else if (crop > 0) {
         TRect work;
-        GetZoomRect(picture.width(), picture.height(), ClientOf(ieBorderPreview).width(),
-                    ClientOf(ieBorderPreview).height(), crop, work);
-        ieBorderPreview->ZoomToRect(work);
+        GetZoomRect(picture.width(), picture.height(), ClientOf(&view).width(), ClientOf(&view).height(),
+                    crop, work);
+        view.ZoomToRect(work);
     } else {
-        ieBorderPreview->Fit();
+        view.Fit();
     }
+}
+
+void TdlgFrameProperties::PrepareRevealOverlay() const
+{
+    // The objects that come with a transparent reveal, laid out as the page at the preview's size;
+    // without them the whole page would slide in.
+    const QString file = ProgramTempFolder().FilePath(RevealTransparencyFileName);
+    if (!PCSlideshowHost().EnsurePageTransparencyImage(FEdit.Frame().File, ClientOf(ieMotionPreview), file))
+        WorkBitmap() = QImage(1, 1, QImage::Format_RGB32);
+    QFile::remove(file);
 }
 
 int ShowFramePropertiesDialog(TMainSession &session, TFrameCommands &commands, QWidget *owner,

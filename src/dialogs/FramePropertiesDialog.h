@@ -151,6 +151,11 @@ private:
     void LoadPriorPicture();
     void PlayMotionPreview();
     void PlayBorderPreview();
+    // The view shows the frame's display area, or its picture cropped by the automatic border reduction.
+    void ZoomToDisplayArea(TImageView &view);
+    // The transparency picture of the page at the motion preview's size becomes the overlay that a
+    // transparent reveal slides in.
+    void PrepareRevealOverlay() const;
     void btnOKClick(int result);
     void cmbFMotionEffectChange();
     // A title page's reveal: the page before it (initial) and the finished page.

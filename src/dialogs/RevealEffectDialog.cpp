@@ -154,11 +154,8 @@ TdlgRevealEffect::TdlgRevealEffect(TfrmTitlePageEditor_EditFrame &frame, const T
     tmrTransition->setSingleShot(true);
     connect(tmrTransition, &QTimer::timeout, this, &TdlgRevealEffect::PreviewTick);
 
-    // The frame's transition (a 0 counting as 5) as the item type - 1, added when not listed.
-    int type = GetRevealTransition(reveal.Transition);
-    if (type == 0)
-        type = 5;
-    const QString item = QString::number(type - 1);
+    // The frame's transition (unset: the default) is its item, added when not listed.
+    const QString item = QString::number(GetRevealTransition(reveal.Transition));
     int index = cmbTransition->findText(item, Qt::MatchExactly);
     if (index < 0) {
         cmbTransition->addItem(item);

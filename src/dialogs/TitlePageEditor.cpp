@@ -417,7 +417,11 @@ void TdlgTitlePageEditor::BuildDeveloperMenu()
         a->setCheckable(true);
         a->setActionGroup(crops);
         a->setData(tag);
-        connect(a, &QAction::triggered, this, [this, tag] { FAlternateBackgroundCrop = tag; });
+        a->setObjectName(QStringLiteral("pitAlternateBackground%1").arg(tag));
+        // The alternate layout a template is authored for: its free bands show hatched, an alternate
+        // save writes it, and the template's background texture is cropped by it.
+        connect(a, &QAction::triggered, this,
+                [this, tag] { FFrame->SetAlternateLayout(static_cast<TAlternateLayout>(tag)); });
     }
     popDebug->addSeparator();
     QAction *snap = popDebug->addAction(QStringLiteral("Snap to Grid"));
@@ -437,7 +441,7 @@ void TdlgTitlePageEditor::BuildDeveloperMenu()
         snap->setChecked(FFrame->GetGridStep() > 1);
         positions->setChecked(FFrame->ShowLabelPositions());
         for (QAction *a : crops->actions())
-            a->setChecked(a->data().toInt() == FAlternateBackgroundCrop);
+            a->setChecked(a->data().toInt() == static_cast<int>(FFrame->AlternateLayout));
     });
     popDebug->addSeparator();
     connect(popDebug->addAction(QStringLiteral("Fix Fonts in DVD Menu Template Folder")), &QAction::triggered,
@@ -1208,11 +1212,9 @@ void TdlgTitlePageEditor::accept()
     }
     if (chkUseRevealEffect->isChecked()) {
         const TRevealSettings &r = FDocument->Reveal;
-        int type = GetRevealTransition(r.Transition);
-        if (type == 0)
-            type = 5;
+        const int transition = GetRevealTransition(r.Transition);
         for (TRevealSettings *d : {&DefaultRevealEffect, &DefaultPhotoWithTextRevealEffect}) {
-            d->Transition = static_cast<std::int16_t>(type);
+            d->Transition = static_cast<std::int16_t>(transition);
             d->PercentStationary = r.PercentStationary;
         }
         if (FDocument->Mode == TPageEditorMode::TitleFrame)

@@ -173,7 +173,6 @@ private:
     bool FFillingTemplates = false;
     bool FPal = true;
     int FFormat = 2;
-    int FAlternateBackgroundCrop = 3;
     std::optional<TButtonFont> FButtonFont;
 };
 

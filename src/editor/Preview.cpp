@@ -673,7 +673,9 @@ void TMainPreview::loadimagefile(const QString &file, bool isPage)
         QString loadFile = file;
         if (effect.Kind == RevealKind) {
             const QString initial = PCSlideshowHost().GetInitialImageFileName(file);
-            if (isPage && QFileInfo::exists(initial)) {
+            // The player also plays the pictures a PC slideshow made of pages: the first picture
+            // lies beside them.
+            if ((isPage || IsPlayerRole()) && QFileInfo::exists(initial)) {
                 loadFile = initial;
                 effect.RevealImageFile = initial;
                 d->RevealTargetFile = file;
@@ -834,15 +836,11 @@ void TMainPreview::WMPanZoom()
             s.FTransitionStage = 2;
         }
         const QString target = d->RevealTargetFile.isEmpty() ? d->Shared().FCurrentFile : d->RevealTargetFile;
-        const int type = GetRevealTransition(effect.RevealTransition) + 1;
-        // A transparent reveal slides in the page's transparency picture, made at the size the page
-        // is shown at so its objects land where the page has them.
-        if (IsTransparentTransition(type)) {
-            TPCSlideshowHost &host = PCSlideshowHost();
-            const QSize shown = QImageReader(target).size();
-            if (!shown.isValid() || !host.EnsurePageTransparencyImage(d->Shared().FCurrentFile, shown,
-                                                                      host.GetTransparencyFileName(target)))
-                d->Log(QStringLiteral("_RunRevealEffect"), QStringLiteral("Error: no transparency picture"));
+        const int type = RevealTransitionType(effect.RevealTransition);
+        if (IsTransparentTransition(type) && !PrepareRevealOverlay(target)) {
+            d->Log(QStringLiteral("_RunRevealEffect"), QStringLiteral("Error: no transparency picture"));
+            // Another page's objects must not come in: the whole page does.
+            WorkBitmap() = QImage(1, 1, QImage::Format_RGB32);
         }
         started =
             d->View.StartReveal(type, effect.RevealImageFile, target, std::max(duration - stationary, 10));
@@ -856,6 +854,20 @@ void TMainPreview::WMPanZoom()
     s.FTransitionRunning = started;
     if (!started)
         TransitionStopped();
+}
+
+bool TMainPreview::PrepareRevealOverlay(const QString &target)
+{
+    const QString frameFile = d->Shared().FCurrentFile;
+    // A picture with a reveal (the player's page of a PC slideshow) brings its transparency picture.
+    if (!IsTitlePageFile(frameFile))
+        return d->Hooks.LoadRevealTransparency(frameFile, d->View.ViewSize());
+    // A page's transparency picture is made at the size the page is shown at, so that its objects
+    // land where the page has them.
+    TPCSlideshowHost &host = PCSlideshowHost();
+    const QSize shown = QImageReader(target).size();
+    return shown.isValid() &&
+           host.EnsurePageTransparencyImage(frameFile, shown, host.GetTransparencyFileName(target));
 }
 
 bool TMainPreview::HandleMessage(TMainMessage message, int word)

@@ -125,6 +125,13 @@ public:
     virtual void FrameLoadStarted() {}
     // A frame is shown: the frame panel and the caption drawn over the preview follow it.
     virtual void FrameInfoUpdated() {}
+    // A picture frame that carries a reveal effect: its transparency picture, fitted to the view's
+    // size, becomes the transparent transitions' overlay. False when there is none.
+    [[nodiscard]] virtual bool LoadRevealTransparency(const QString &frameFile, QSize viewSize)
+    {
+        (void)frameFile, (void)viewSize;
+        return false;
+    }
 };
 
 // The preview's state (the preview fields of the main window).
@@ -243,6 +250,9 @@ private:
     // A step by hand during a run: the timing of the frame left behind is dropped.
     void ForgetFrameTiming();
     void loadimagefile(const QString &file, bool isPage);
+    // The objects a transparent reveal into target slides in: the transitions' overlay. False when
+    // it could not be made.
+    [[nodiscard]] bool PrepareRevealOverlay(const QString &target);
     // Asks the view to load the picture of the frame a running show moves to next.
     void LoadNextPictureAhead();
     void UpdateFrameInfo();

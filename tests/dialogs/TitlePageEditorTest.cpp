@@ -19,6 +19,7 @@
 #include "platform/IniFiles.h"
 #include "render/TransitionEffects.h"
 #include "render/widgets/ImageView.h"
+#include "utility/Routine.h"
 #include "utility/widgets/ColorComboBox.h"
 
 #include <QAction>
@@ -37,6 +38,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <array>
 
 using namespace vtl;
 using namespace vtl::test;
@@ -707,6 +709,89 @@ TEST_F(TitlePageEditorTest, ATransparentRevealMovesOnlyThePagesObjects)
     EXPECT_GT(blue, int(50 * q * 100 * q) * 9 / 10) << "the still object was covered";
     EXPECT_GT(red, 0) << "no revealed object on its way";
     dialog.reject();
+    WorkBitmap() = QImage(1, 1, QImage::Format_RGB32);
+}
+
+// The developer menu's "Background for Alternate" items choose the alternate layout a template is
+// authored for: its free bands show hatched on the page, the menu shows the choice, and an alternate
+// save writes it (without one the save refuses).
+TEST_F(TitlePageEditorTest, BackgroundForAlternateChoosesTheTemplatesLayout)
+{
+    TdlgTitlePageEditor editor(context);
+    TPageSurface &s = editor.Document().Surface();
+    s.Style.BackgroundColor1 = s.Style.BackgroundColor2 = clWhite;
+    editor.DocumentToFrame();
+    editor.show();
+    QTest::mouseClick(editor.pnlBottom, Qt::LeftButton, Qt::ControlModifier, QPoint(5, 5));
+    editor.btnDevelop->click();
+    editor.popDebug->close();
+    TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
+    // Hatched columns: left band, middle, right band.
+    const auto hatched = [&] {
+        const QImage shot = frame.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        std::array<bool, 3> bands{};
+        const int xs[] = {60, shot.width() / 2, shot.width() - 60};
+        for (int i = 0; i < 3; ++i) {
+            int dark = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                dark += IsNear(shot.pixel(xs[i], y), QColor(0x40, 0x40, 0x40), 30);
+            bands[i] = dark > shot.height() / 10;
+        }
+        return bands;
+    };
+    const struct
+    {
+        const char *Item;
+        TAlternateLayout Layout;
+        std::array<bool, 3> Hatched;
+    } cases[] = {{"pitAlternateBackground0", TAlternateLayout::Right, {true, false, false}},
+                 {"pitAlternateBackground1", TAlternateLayout::Middle, {true, false, true}},
+                 {"pitAlternateBackground2", TAlternateLayout::Left, {false, false, true}},
+                 {"pitAlternateBackground3", TAlternateLayout::None, {false, false, false}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Item);
+        auto *item = editor.popDebug->findChild<QAction *>(QString::fromLatin1(c.Item));
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->text().startsWith("Background for Alternate: "));
+        item->trigger();
+        EXPECT_EQ(frame.AlternateLayout, c.Layout);
+        EXPECT_EQ(hatched(), c.Hatched);
+        emit editor.popDebug->aboutToShow();
+        EXPECT_TRUE(item->isChecked());
+        editor.FrameToDocument();
+        const QString file = path(QStringLiteral("%1.kvg").arg(c.Item));
+        if (c.Layout == TAlternateLayout::None) {
+            EXPECT_THROW(SavePageFile(editor.Document().Surface(), file, true), EError);
+            continue;
+        }
+        SavePageFile(editor.Document().Surface(), file, true);
+        TMemIniFile ini(file);
+        EXPECT_EQ(ini.ReadInteger("Page_Style", "AlternateLayout", -1), static_cast<int>(c.Layout));
+    }
+}
+
+// The dialog opens on the frame's own transition and hands the same one back: the first transparent
+// transition stays transparent, Cross Fade stays Cross Fade, an unset one is the default.
+TEST_F(TitlePageEditorTest, RevealDialogKeepsTheFramesTransition)
+{
+    TdlgTitlePageEditor editor(context);
+    editor.Document().StartTitleFrame(QString(), "Reveal me");
+    editor.DocumentToFrame();
+    const struct
+    {
+        int Stored;
+        int Shown;
+        bool Transparent;
+    } cases[] = {{249, 249, true}, {258, 258, true}, {248, 248, false}, {0, 0, false}, {-1, 5, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Stored);
+        TRevealSettings reveal;
+        reveal.Transition = static_cast<std::int16_t>(c.Stored);
+        TdlgRevealEffect dialog(editor.EditFrame(), reveal, 5.0);
+        EXPECT_EQ(dialog.cmbTransition->currentText(), QString::number(c.Shown));
+        EXPECT_EQ(dialog.cbxObjectsAtEnd->isEnabled(), !c.Transparent);
+        EXPECT_EQ(dialog.Settings().Transition, c.Shown);
+    }
     WorkBitmap() = QImage(1, 1, QImage::Format_RGB32);
 }
 

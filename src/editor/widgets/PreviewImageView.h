@@ -160,6 +160,12 @@ public:
     // The frame panel and the preview's caption.
     std::function<void()> OnFrameLoadStarted;
     std::function<void()> OnFrameInfoUpdated;
+    bool LoadRevealTransparency(const QString &frameFile, QSize viewSize) override
+    {
+        return OnLoadRevealTransparency && OnLoadRevealTransparency(frameFile, viewSize);
+    }
+    // The player's transparency pictures of the pages of a PC slideshow.
+    std::function<bool(const QString &frameFile, QSize viewSize)> OnLoadRevealTransparency;
     void PreviewStateChanged() override
     {
         if (OnPreviewStateChanged)

@@ -893,6 +893,14 @@ bool TfrmTitlePageEditor_EditFrame::eventFilter(QObject *Watched, QEvent *Event)
     return false;
 }
 
+void TfrmTitlePageEditor_EditFrame::SetAlternateLayout(TAlternateLayout Value)
+{
+    if (Value == AlternateLayout)
+        return;
+    AlternateLayout = Value;
+    update();
+}
+
 void TfrmTitlePageEditor_EditFrame::SetShowLabelPositions(bool Value)
 {
     if (Value == FShowLabelPositions)

@@ -122,6 +122,8 @@ public:
     TDrawMethod DrawMethod = TDrawMethod::Tile;
     // The alternate layout of a template being authored: its free bands are hatched.
     TAlternateLayout AlternateLayout = TAlternateLayout::None;
+    // Stores the layout and repaints when it changed.
+    void SetAlternateLayout(TAlternateLayout Value);
     // The project's background colour, which a background picture starts from.
     TColor ProjectBackgroundColor = clBlack;
     void SetBackgroundFile(const QString &FileName);

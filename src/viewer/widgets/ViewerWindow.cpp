@@ -22,11 +22,13 @@
 #include "platform/Dialogs.h"
 #include "platform/IniFiles.h"
 #include "platform/OutsideFile.h"
+#include "render/TransitionEffects.h"
 #include "render/widgets/ImageView.h"
 #include "utility/FileRoutine.h"
 #include "utility/Mixer.h"
 #include "utility/widgets/DialogUtils.h"
 #include "viewer/MediaLookup.h"
+#include "viewer/PageTransparency.h"
 #include "viewer/widgets/MenuPageWindow.h"
 
 #include <QAbstractEventDispatcher>
@@ -154,6 +156,12 @@ TViewerWindow::TViewerWindow(TfrmMain &window, TViewerStart start, QString progr
 
     // Each frame shown during automatic play hides the pointer; the step buttons follow the frame.
     preview.OnPreviewStateChanged = [this] { FrameShown(); };
+    // A page of a PC slideshow revealed with a transparent transition: its objects come in alone,
+    // cut out by the transparency picture written beside it.
+    preview.OnLoadRevealTransparency = [](const QString &frameFile, QSize viewSize) {
+        return LoadPageTransparencyImage(frameFile, viewSize.width(), viewSize.height(), QString(),
+                                         WorkBitmap());
+    };
     // Stepping by hand, the end of the shown frame's video moves on to the next frame.
     TMainMediaPanel &media = FWindow.MediaPanel();
     TMediaPanelHooks mediaHooks = media.Hooks();
@@ -184,6 +192,7 @@ TViewerWindow::~TViewerWindow()
     qApp->removeEventFilter(this);
     FWindow.FullScreen().OnArrangeOverlayButtons = nullptr;
     FWindow.PreviewHooks().OnPreviewStateChanged = nullptr;
+    FWindow.PreviewHooks().OnLoadRevealTransparency = nullptr;
     TMediaPanelHooks mediaHooks = FWindow.MediaPanel().Hooks();
     mediaHooks.StillVideoEnded = nullptr;
     FWindow.MediaPanel().SetHooks(std::move(mediaHooks));
