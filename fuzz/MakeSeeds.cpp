@@ -200,6 +200,8 @@ int main(int argc, char **argv)
         Seed(QStringLiteral("fuzz_image_sniff"), QLatin1String(k.name), k.data);
         if (QByteArray("jpeg png tiff jp2 raw").contains(k.target))
             Seed(QStringLiteral("fuzz_metadata"), QLatin1String(k.name), k.data);
+        if (QByteArray(k.target) == "jpeg")
+            Seed(QStringLiteral("fuzz_jpeg_downsize"), QLatin1String(k.name), k.data);
     }
 
     const QByteArray ini = "; comment\r\n[Section]\r\nKey=Value\r\nNumber=$1F\r\nFloat=1,5\r\n"

@@ -7,6 +7,7 @@
 #include "output/MediaFacts.h"
 #include "platform/Dialogs.h"
 #include "platform/Graphics.h"
+#include "platform/ImageCodecs.h"
 #include "platform/ImageIO.h"
 #include "platform/IniFiles.h"
 #include "render/IEFunctions.h"
@@ -16,6 +17,7 @@
 #include "utility/ThumbnailLayout.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <QThreadPool>
@@ -170,6 +172,27 @@ TDownsizeRequest DownsizeRequestFor(const QString &fileName)
     return request;
 }
 
+// A JPEG photo with the plain filter is scaled row by row as it is decoded, straight into the smaller
+// copy's file: no whole picture is held, which spares most of the time (fresh memory is slow to touch).
+// False leaves the photo to the whole-picture road.
+bool StreamDownsize(const TDownsizeRequest &request, TDownsizedPhoto &result)
+{
+    if (request.Filter != 1 || TImageIO::FileTypeFromExtension(request.Source) != ioJPEG ||
+        TImageIO::FileTypeFromExtension(request.TargetName) != ioJPEG)
+        return false;
+    QFile file(request.Source);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = file.readAll();
+    TIOParams write;
+    if (request.Quality > 0)
+        write.JPEG_Quality = request.Quality;
+    QString error;
+    // The copy is turned as its EXIF orientation says on the other road: such files go there.
+    return codec::DownsizeJPEG(data, request.Limit, true, write, result.Data, error) ==
+           codec::TJpegDownsize::Done;
+}
+
 // Reads the photo's size and, when it exceeds the limit, decodes, scales and encodes the smaller copy.
 // Touches neither the session nor a widget: runs on a worker thread. Cancelled before the decoding, the
 // copy is not made.
@@ -187,6 +210,10 @@ TDownsizedPhoto DownsizePhoto(const TDownsizeRequest &request, const std::atomic
         result.TargetName = request.TargetName;
         if (cancelled && cancelled->load())
             return result;
+        if (StreamDownsize(request, result)) {
+            result.Encoded = true;
+            return result;
+        }
         TThumbnailStyle style;
         style.W = style.H = request.Limit;
         style.Quality = request.Filter;

@@ -11,6 +11,18 @@ namespace vtl::codec {
 
 bool ReadJPEG(const QByteArray &data, TIOParams &p, QImage *out, QString &error);
 [[nodiscard]] bool WriteJPEG(const QImage &image, TIOParams &p, QByteArray &out, QString &error);
+enum class TJpegDownsize
+{
+    Done,
+    NotSuited, // a picture the stream does not take (CMYK, turned, not larger than the limit)
+    Failed     // the file could not be read; error says why
+};
+// A JPEG file's picture fitted inside limit x limit (area averaging) and written as a JPEG with the
+// settings of write, row by row as it is decoded, never holding the whole picture: the same size the
+// picture decoded at the same reduction and fitted would have. autoOrient: a file whose orientation
+// turns the picture is not taken.
+[[nodiscard]] TJpegDownsize DownsizeJPEG(const QByteArray &data, int limit, bool autoOrient, TIOParams &write,
+                                         QByteArray &out, QString &error);
 
 bool ReadPNG(const QByteArray &data, TIOParams &p, QImage *out, QString &error);
 [[nodiscard]] bool WritePNG(const QImage &image, TIOParams &p, QByteArray &out, QString &error);

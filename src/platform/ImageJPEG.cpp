@@ -1,6 +1,7 @@
 // JPEG through libjpeg-turbo: scaled DCT decoding, and an error handler that jumps back out of the
 // library instead of ending the process. The frames that call setjmp hold no objects with destructors.
 #include "platform/ImageCodecs.h"
+#include "platform/ImageProc.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -10,8 +11,10 @@
 #include <cstring>
 #include <jerror.h>
 #include <jpeglib.h>
+#include <memory>
 #include <turbojpeg.h>
 #include <utility>
+#include <vector>
 
 namespace vtl::codec {
 
@@ -233,6 +236,33 @@ bool DecodeCore(DecodeJob &job, JpegError &err)
     return true;
 }
 
+// How a written JPEG is stored: the EXIF block (may be empty), quality and resolution.
+struct JpegWriteSettings
+{
+    const QByteArray *exif;
+    int quality, dpiX, dpiY;
+};
+
+// Sets the compressor up for a BGRX picture of width x height and writes the file's header.
+void StartCompress(jpeg_compress_struct &c, int width, int height, const JpegWriteSettings &w)
+{
+    c.image_width = JDIMENSION(width);
+    c.image_height = JDIMENSION(height);
+    c.input_components = 4;
+    c.in_color_space = JCS_EXT_BGRX;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, w.quality, TRUE);
+    c.density_unit = 1;
+    c.X_density = static_cast<UINT16>(w.dpiX);
+    c.Y_density = static_cast<UINT16>(w.dpiY);
+    if (!w.exif->isEmpty())
+        c.write_JFIF_header = FALSE;
+    jpeg_start_compress(&c, TRUE);
+    if (!w.exif->isEmpty())
+        jpeg_write_marker(&c, JPEG_APP0 + 1, reinterpret_cast<const JOCTET *>(w.exif->constData()),
+                          static_cast<unsigned>(w.exif->size()));
+}
+
 struct EncodeJob
 {
     const QImage *image; // Format_RGB32
@@ -254,21 +284,7 @@ bool EncodeCore(EncodeJob &job, JpegError &err)
         return false;
     }
     jpeg_mem_dest(&c, &job.buffer, &job.size);
-    c.image_width = job.image->width();
-    c.image_height = job.image->height();
-    c.input_components = 4;
-    c.in_color_space = JCS_EXT_BGRX;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, job.quality, TRUE);
-    c.density_unit = 1;
-    c.X_density = static_cast<UINT16>(job.dpiX);
-    c.Y_density = static_cast<UINT16>(job.dpiY);
-    if (!job.exif->isEmpty())
-        c.write_JFIF_header = FALSE;
-    jpeg_start_compress(&c, TRUE);
-    if (!job.exif->isEmpty())
-        jpeg_write_marker(&c, JPEG_APP0 + 1, reinterpret_cast<const JOCTET *>(job.exif->constData()),
-                          static_cast<unsigned>(job.exif->size()));
+    StartCompress(c, job.image->width(), job.image->height(), {job.exif, job.quality, job.dpiX, job.dpiY});
     while (c.next_scanline < c.image_height) {
         auto row = const_cast<JSAMPROW>(job.image->constScanLine(c.next_scanline));
         jpeg_write_scanlines(&c, &row, 1);
@@ -278,7 +294,267 @@ bool EncodeCore(EncodeJob &job, JpegError &err)
     return true;
 }
 
+// Area averaging along one axis from src pixels to dst (dst <= src): each target pixel is the mean of
+// the source span it covers, parts of pixels at its ends counted by their share. The weights of each
+// target pixel sum to WeightOne.
+constexpr int WeightBits = 12;
+constexpr int WeightOne = 1 << WeightBits;
+
+struct TAreaAxis
+{
+    std::vector<int> First;   // first source pixel of each target pixel
+    std::vector<int> Count;   // source pixels it reads
+    std::vector<int> Weights; // Span weights for each target pixel, Count of them used
+    int Span = 1;
+};
+
+void MakeAreaAxis(TAreaAxis &axis, int src, int dst)
+{
+    const double step = double(src) / double(dst);
+    int span = 1;
+    for (int i = 0; i < dst; ++i) {
+        const int first = int(std::floor(i * step));
+        const int last = std::min(src, int(std::ceil((i + 1) * step)));
+        span = std::max(span, last - first);
+    }
+    axis.Span = span;
+    axis.First.assign(size_t(dst), 0);
+    axis.Count.assign(size_t(dst), 0);
+    axis.Weights.assign(size_t(dst) * size_t(span), 0);
+    for (int i = 0; i < dst; ++i) {
+        const double a = i * step, b = std::min(double(src), (i + 1) * step);
+        const int first = int(std::floor(a));
+        const int last = std::min(src, int(std::ceil(b)));
+        int *w = axis.Weights.data() + size_t(i) * size_t(span);
+        int sum = 0, largest = 0;
+        for (int k = first; k < last; ++k) {
+            const double cover = std::min(b, double(k + 1)) - std::max(a, double(k));
+            w[k - first] = int(std::lround(cover / (b - a) * WeightOne));
+            sum += w[k - first];
+            if (w[k - first] > w[largest])
+                largest = k - first;
+        }
+        w[largest] += WeightOne - sum;
+        axis.First[size_t(i)] = first;
+        axis.Count[size_t(i)] = last - first;
+    }
+}
+
+// One decoded row (BGRX) averaged along the row into target columns, 8 bits of fraction kept.
+void AverageRow(const uchar *row, const TAreaAxis &axis, uint16_t *out, int width)
+{
+    for (int x = 0; x < width; ++x) {
+        const uchar *px = row + 4 * axis.First[size_t(x)];
+        const int *w = axis.Weights.data() + size_t(x) * size_t(axis.Span);
+        int b = 0, g = 0, r = 0;
+        for (int k = 0; k < axis.Count[size_t(x)]; ++k) {
+            b += w[k] * px[4 * k];
+            g += w[k] * px[4 * k + 1];
+            r += w[k] * px[4 * k + 2];
+        }
+        out[3 * x] = uint16_t((b + 8) >> 4);
+        out[3 * x + 1] = uint16_t((g + 8) >> 4);
+        out[3 * x + 2] = uint16_t((r + 8) >> 4);
+    }
+}
+
+// A compressor's destination that appends to a byte array: nothing of it is left to free when the
+// compression stops half way.
+struct ByteDestination
+{
+    jpeg_destination_mgr Mgr;
+    QByteArray *Out;
+    JOCTET Buffer[65536];
+};
+
+void ByteDestinationInit(j_compress_ptr c)
+{
+    auto *dest = reinterpret_cast<ByteDestination *>(c->dest);
+    dest->Mgr.next_output_byte = dest->Buffer;
+    dest->Mgr.free_in_buffer = sizeof dest->Buffer;
+}
+
+boolean ByteDestinationEmpty(j_compress_ptr c)
+{
+    auto *dest = reinterpret_cast<ByteDestination *>(c->dest);
+    dest->Out->append(reinterpret_cast<const char *>(dest->Buffer), qsizetype(sizeof dest->Buffer));
+    ByteDestinationInit(c);
+    return TRUE;
+}
+
+void ByteDestinationTerm(j_compress_ptr c)
+{
+    auto *dest = reinterpret_cast<ByteDestination *>(c->dest);
+    dest->Out->append(reinterpret_cast<const char *>(dest->Buffer),
+                      qsizetype(sizeof dest->Buffer - dest->Mgr.free_in_buffer));
+}
+
+// What the streaming downsize keeps outside the frame that calls setjmp.
+struct DownsizeBuffers
+{
+    ByteDestination Destination;
+    TAreaAxis Columns, Rows;
+    std::vector<uchar> Source;  // one decoded row
+    std::vector<uint16_t> Ring; // the averaged rows a target row reads, Rows.Span of them
+    std::vector<uchar> Target;  // one target row, BGRX
+};
+
+struct DownsizeJob
+{
+    const QByteArray *data;
+    int limit;
+    bool turnable; // the file's orientation turns the picture: left to the whole-picture road
+    const QByteArray *exif;
+    int quality, dpiX, dpiY;
+    DownsizeBuffers *buffers;
+    TJpegDownsize result;
+};
+
+void PrepareDownsize(DownsizeBuffers &b, int srcW, int srcH, int dstW, int dstH)
+{
+    MakeAreaAxis(b.Columns, srcW, dstW);
+    MakeAreaAxis(b.Rows, srcH, dstH);
+    b.Source.assign(size_t(srcW) * 4, 0);
+    b.Ring.assign(size_t(b.Rows.Span) * size_t(dstW) * 3, 0);
+    b.Target.assign(size_t(dstW) * 4, 0xff);
+}
+
+// Target row y from the averaged rows in the ring.
+void MakeTargetRow(DownsizeBuffers &b, int y, int width)
+{
+    const int first = b.Rows.First[size_t(y)];
+    const int count = b.Rows.Count[size_t(y)];
+    const int *w = b.Rows.Weights.data() + size_t(y) * size_t(b.Rows.Span);
+    const size_t line = size_t(width) * 3;
+    const int span = b.Rows.Span;
+    for (int x = 0; x < width; ++x) {
+        int sum[3] = {0, 0, 0};
+        for (int k = 0; k < count; ++k) {
+            const uint16_t *v = b.Ring.data() + size_t((first + k) % span) * line + 3 * size_t(x);
+            sum[0] += w[k] * v[0];
+            sum[1] += w[k] * v[1];
+            sum[2] += w[k] * v[2];
+        }
+        for (int c = 0; c < 3; ++c)
+            b.Target[4 * size_t(x) + size_t(c)] = uchar(std::min(255, (sum[c] + (1 << 19)) >> 20));
+    }
+}
+
+bool DownsizeCore(DownsizeJob &job, JpegError &err)
+{
+    jpeg_decompress_struct d;
+    jpeg_compress_struct c;
+    d.err = &err.mgr;
+    c.err = &err.mgr;
+    InitError(err);
+    jpeg_create_decompress(&d);
+    jpeg_create_compress(&c);
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&c);
+        jpeg_destroy_decompress(&d);
+        job.result = TJpegDownsize::Failed;
+        return false;
+    }
+    d.mem->max_memory_to_use = JpegMaxMemory;
+    jpeg_mem_src(&d, reinterpret_cast<const unsigned char *>(job.data->constData()),
+                 static_cast<unsigned long>(job.data->size()));
+    jpeg_read_header(&d, TRUE);
+    const bool cmyk = d.jpeg_color_space == JCS_CMYK || d.jpeg_color_space == JCS_YCCK;
+    if (!IOSizeAllowed(d.image_width, d.image_height) || cmyk || job.turnable) {
+        jpeg_destroy_compress(&c);
+        jpeg_destroy_decompress(&d);
+        job.result = TJpegDownsize::NotSuited;
+        return false;
+    }
+    // The same reduction the whole-picture road decodes at, so both make a copy of the same size.
+    const int scale = ChooseScale(int(d.image_width), int(d.image_height), job.limit, job.limit);
+    d.scale_num = 1;
+    d.scale_denom = scale;
+    jpeg_calc_output_dimensions(&d);
+    const int srcW = int(d.output_width), srcH = int(d.output_height);
+    const QSize target = IOFitSize(srcW, srcH, job.limit, job.limit, true);
+    if (target.width() >= srcW || target.height() > srcH || target.isEmpty()) {
+        jpeg_destroy_compress(&c);
+        jpeg_destroy_decompress(&d);
+        job.result = TJpegDownsize::NotSuited;
+        return false;
+    }
+    if (uint64_t(d.src->bytes_in_buffer) < MinCodedBytes(d)) {
+        jpeg_destroy_compress(&c);
+        job.result = TJpegDownsize::Failed;
+        return Stop(d, err, "file is truncated: too little data for the picture's size");
+    }
+    const int dstW = target.width(), dstH = target.height();
+    DownsizeBuffers &b = *job.buffers;
+    PrepareDownsize(b, srcW, srcH, dstW, dstH);
+    d.out_color_space = JCS_EXT_BGRX;
+    jpeg_start_decompress(&d);
+
+    b.Destination.Mgr.init_destination = ByteDestinationInit;
+    b.Destination.Mgr.empty_output_buffer = ByteDestinationEmpty;
+    b.Destination.Mgr.term_destination = ByteDestinationTerm;
+    c.dest = &b.Destination.Mgr;
+    StartCompress(c, dstW, dstH, {job.exif, job.quality, job.dpiX, job.dpiY});
+
+    // Rows are decoded one at a time, averaged along the row into the ring, and each target row is
+    // written as soon as its last source row is in: the whole picture is never held.
+    const size_t line = size_t(dstW) * 3;
+    JSAMPROW source = b.Source.data();
+    for (int y = 0; y < dstH; ++y) {
+        const int needed = b.Rows.First[size_t(y)] + b.Rows.Count[size_t(y)];
+        while (int(d.output_scanline) < needed) {
+            const int row = int(d.output_scanline);
+            if (jpeg_read_scanlines(&d, &source, 1) != 1 || err.truncated) {
+                jpeg_destroy_compress(&c);
+                std::snprintf(err.message, sizeof err.message, "file is truncated");
+                jpeg_destroy_decompress(&d);
+                job.result = TJpegDownsize::Failed;
+                return false;
+            }
+            AverageRow(b.Source.data(), b.Columns, b.Ring.data() + size_t(row % b.Rows.Span) * line, dstW);
+        }
+        MakeTargetRow(b, y, dstW);
+        JSAMPROW out = b.Target.data();
+        jpeg_write_scanlines(&c, &out, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    // Rows below the last target row's span, if any, are skipped.
+    jpeg_abort_decompress(&d);
+    jpeg_destroy_decompress(&d);
+    job.result = TJpegDownsize::Done;
+    return true;
+}
+
 } // namespace
+
+TJpegDownsize DownsizeJPEG(const QByteArray &data, int limit, bool autoOrient, TIOParams &write,
+                           QByteArray &out, QString &error)
+{
+    TIOParams read;
+    ReadMetadata(data, read);
+    const QByteArray exif = BuildExifBlock(write);
+    if (limit < 1 || exif.size() > 65533)
+        return TJpegDownsize::NotSuited;
+    auto buffers = std::make_unique<DownsizeBuffers>();
+    QByteArray written;
+    buffers->Destination.Out = &written;
+    JpegError err;
+    DownsizeJob job{&data,
+                    limit,
+                    autoOrient && read.EXIF_Orientation >= 2 && read.EXIF_Orientation <= 8,
+                    &exif,
+                    qBound(1, write.JPEG_Quality, 100),
+                    qBound(1, write.DpiX, 65535),
+                    qBound(1, write.DpiY, 65535),
+                    buffers.get(),
+                    TJpegDownsize::Failed};
+    if (DownsizeCore(job, err))
+        out = std::move(written);
+    else if (job.result == TJpegDownsize::Failed)
+        error = QStringLiteral("JPEG: ") + QString::fromLatin1(err.message);
+    return job.result;
+}
 
 bool ReadJPEG(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
 {

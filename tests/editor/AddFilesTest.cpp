@@ -8,11 +8,13 @@
 #include "editor/SessionFolders.h"
 #include "output/ConvertVideo.h"
 #include "output/MediaFacts.h"
+#include "platform/ImageCodecs.h"
 #include "platform/IniFiles.h"
 #include "utility/FileRoutine.h"
 #include "utility/ImageRoutine.h"
 
 #include <QImageReader>
+#include <QPainter>
 #include <exiv2/exiv2.hpp>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -159,6 +161,53 @@ TEST_F(AddFilesTest, ManyLargePhotosAreDownsizedInOrderAsOneAtATime)
         style.W = style.H = limit;
         ASSERT_TRUE(CreateThumbnailFile(files.at(i), single, style, JPEGSaveQuality));
         EXPECT_EQ(readAll(frames.at(i)), readAll(single));
+    }
+}
+
+// A JPEG photo is scaled as it is decoded; one whose EXIF orientation turns it is turned in its copy,
+// as the picture shows.
+TEST_F(AddFilesTest, DownsizedJpegCopiesKeepTheLookAndTurnAsTheirOrientationSays)
+{
+    DownsizeLargePhotos = 1; // a limit of 1254 pixels
+    const int limit = GetDownsizeLimit(1);
+    QImage picture(1500, 1000, QImage::Format_RGB32);
+    picture.fill(QColor(200, 40, 40));
+    QPainter(&picture).fillRect(750, 0, 750, 1000, QColor(40, 40, 200));
+    struct TCase
+    {
+        QString Name;
+        int Orientation;
+        QSize Expected;
+    };
+    for (const TCase &c : {TCase{"in/plain.jpg", 1, {limit, 836}}, TCase{"in/turned.jpg", 6, {836, limit}}}) {
+        SCOPED_TRACE(c.Name.toStdString());
+        TIOParams params;
+        params.JPEG_Quality = 95;
+        params.EXIF_HasEXIF = c.Orientation != 1;
+        params.EXIF_Orientation = c.Orientation;
+        QByteArray data;
+        QString error;
+        ASSERT_TRUE(codec::WriteJPEG(picture, params, data, error));
+        const QString file = path(c.Name);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(data);
+        out.close();
+        Session->FrameList().Clear();
+        Add->AddFilesToProject({file}, false, false);
+        ASSERT_EQ(Frames().size(), 1);
+        const QString frame = Frames().first();
+        ASSERT_TRUE(Add->IsInWorkFolder(frame));
+        QImageReader reader(frame);
+        reader.setAutoTransform(false);
+        const QImage copy = reader.read();
+        EXPECT_EQ(copy.size(), c.Expected);
+        // Red stays on the left of an unturned copy, on top of a turned one (90 degrees clockwise).
+        const QPoint red = c.Orientation == 1 ? QPoint(100, 418) : QPoint(418, 100);
+        const QPoint blue = c.Orientation == 1 ? QPoint(1150, 418) : QPoint(418, 1150);
+        EXPECT_GT(qRed(copy.pixel(red)), 180);
+        EXPECT_GT(qBlue(copy.pixel(blue)), 180);
     }
 }
 
