@@ -5,7 +5,7 @@
 // position (drops, moves, the hand-over from a second start, pasted file lists).
 //
 // The window owns one TAddFiles beside its session and forwards its actions to it. The dialogs and
-// tools that other pieces bring are reached through TAddFilesHost, so that tests run it headless.
+// tools of the window's side are reached through TAddFilesHost, so that tests run it headless.
 #pragma once
 
 #include <QList>

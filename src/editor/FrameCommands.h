@@ -94,7 +94,7 @@ constexpr int FramePropertiesEditText = 99;
 // The frame properties dialog's page of the motion effect ("Image Motion").
 constexpr int FramePropertiesMotionPage = 1;
 
-// The dialogs and window pieces the frame commands use. The defaults are what a run without a window
+// The dialogs and window parts the frame commands use. The defaults are what a run without a window
 // does: no page editor, map, move, sort or properties dialog (nothing done), nothing launched.
 class TFrameCommandsHost
 {

@@ -294,23 +294,6 @@ QString KeyCommandName(TKeyCommand command)
     return QString::fromLatin1(index < names.size() ? names[index] : "?");
 }
 
-bool IsDirectionKey(int key)
-{
-    switch (key) {
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_End:
-    case Qt::Key_Home:
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-        return true;
-    default:
-        return false;
-    }
-}
-
 int NormalizeKey(int key, Qt::KeyboardModifiers modifiers)
 {
     // The symbols Shift gives on the digit row and beside it (a US layout's).

@@ -6,6 +6,8 @@
 // keys are taken back to their unshifted keys, the way a key code names the key and not its symbol.
 #pragma once
 
+#include "utility/NavigationKeys.h"
+
 #include <QString>
 #include <Qt>
 #include <cstdint>
@@ -86,8 +88,6 @@ struct TKeyAction
     bool Consumed() const { return Command != TKeyCommand::None; }
 };
 
-// Page up, page down, end, home and the four arrows.
-bool IsDirectionKey(int key);
 // The key as the map knows it (the unshifted key of a shifted symbol); keys of the keypad stay apart
 // only where the map tells them apart (its "+" and "-").
 int NormalizeKey(int key, Qt::KeyboardModifiers modifiers);

@@ -5,7 +5,7 @@
 // idle chain.
 //
 // The window (TfrmMain) owns one session and forwards to it. The session reaches the window only
-// through TMainSessionHost, and the later dialogs, the burn action and the clock through their own
+// through TMainSessionHost, and the dialogs, the burn action and the clock through their own
 // interfaces, so that tests run it headless with fakes. The private window messages are posted to the
 // session as QEvents of the same numbers; those the session does not handle itself go to the view.
 #pragma once
@@ -111,7 +111,8 @@ struct TFileDialogRequest
     int FilterIndex = 1; // 1-based; the chosen one on return
 };
 
-// The dialogs that later pieces bring. The defaults are what a run without them does.
+// The dialogs of the window's side (file choosers, wizards, start-up). The defaults are what a headless
+// run without them does.
 class TMainSessionDialogsHost
 {
 public:

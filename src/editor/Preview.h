@@ -94,7 +94,7 @@ public:
     virtual void Beep() {}
 };
 
-// What the preview hands to the rest of the window. Each default is what a window without the piece
+// What the preview hands to the rest of the window. Each default is what a run without a window
 // does.
 class TPreviewWindowHost
 {

@@ -31,7 +31,7 @@ enum class TPreviewSender : std::uint8_t
     LoopLabel,           // loops the run
 };
 
-// What the commands ask of the window. The defaults are a window without the piece.
+// What the commands ask of the window. The defaults are what a run without a window does.
 class TPreviewCommandsHost
 {
 public:

@@ -22,6 +22,7 @@
 #include "pages/PageFile.h"
 #include "pages/PageServices.h"
 #include "pages/PageSurface.h"
+#include "platform/Contract.h"
 #include "platform/Dialogs.h"
 #include "platform/Mcl.h"
 #include "utility/FileRoutine.h"
@@ -171,11 +172,13 @@ void TMultishowBuild::Log(const QString &routine, const QString &text)
 
 TZvtSlideshow TMultishowBuild::GetSlideshow(int index) const
 {
+    VTL_CHECK(index >= 0 && index < FDisc.Slideshows.size(), return {});
     return ReadZvtSlideshow(*FDisc.Records, FDisc.Slideshows.at(index));
 }
 
 void TMultishowBuild::SetSlideshow(int index, TZvtSlideshow &record)
 {
+    VTL_CHECK(index >= 0 && index < FDisc.Slideshows.size(), return);
     WriteZvtSlideshow(*FDisc.Records, FDisc.Slideshows.at(index), record, FDisc.Places);
 }
 

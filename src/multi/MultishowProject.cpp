@@ -2,6 +2,7 @@
 
 #include "model/ProjectTypes.h"
 #include "multi/MultishowDiscLayout.h"
+#include "platform/Contract.h"
 #include "platform/Dialogs.h"
 #include "utility/FileRoutine.h"
 #include "utility/Routine.h"
@@ -162,11 +163,13 @@ int TMultishowProject::FirstMissingSlideshow()
 
 TZvtSlideshow TMultishowProject::GetSlideshow(int index) const
 {
+    VTL_CHECK(index >= 0 && index < Slideshows.size(), return {});
     return ReadZvtSlideshow(Records, Slideshows.at(index));
 }
 
 void TMultishowProject::SetSlideshow(int index, TZvtSlideshow &record)
 {
+    VTL_CHECK(index >= 0 && index < Slideshows.size(), return);
     WriteZvtSlideshow(Records, Slideshows.at(index), record, Places);
 }
 

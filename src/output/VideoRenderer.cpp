@@ -1,5 +1,6 @@
 #include "output/VideoRenderer.h"
 #include "output/DVDAuthor.h"
+#include "platform/Contract.h"
 
 #include "model/Globals.h"
 #include "output/BurnDiskJob.h"
@@ -626,8 +627,7 @@ bool TVideoRenderer::TImpl::AskContinue(const QString &text)
 
 void TVideoRenderer::TImpl::LeaveOut(int index)
 {
-    if (index < 0 || index >= Job.Request().FrameFiles().size())
-        return;
+    VTL_CHECK(index >= 0 && index < Job.Request().FrameFiles().size(), return);
     LeftOutFrames.append({index, Job.Request().FrameFiles().at(index)});
     Job.Log().AddToLog(
         QStringLiteral("LeaveOut"),

@@ -89,35 +89,65 @@ TVideoFrameGrabber &Grabber()
     return grabber;
 }
 
+// What the platform knows of each built-in file type, in one place: its extensions, Qt's format name
+// where Qt's reader (and writer) serves it, whether it can be written, and whether the
+// content-detected load and save of the imaging functions take it.
+struct TBuiltInFormat
+{
+    int Type;
+    const char *Extensions; // ";"-separated, lower case
+    const char *QtName;     // nullptr: read and written by a codec of ours
+    bool Writable;
+    bool LoadByContent;
+    bool SaveByContent;
+};
+
+constexpr TBuiltInFormat BuiltInFormats[] = {
+    {ioJPEG, "jpg;jpeg;jpe;jfif;xjpg;xjpeg;xjp", nullptr, true, true, true},
+    {ioPNG, "png", nullptr, true, true, true},
+    {ioTIFF, "tif;tiff;fax;g3n;g3f;xif", nullptr, true, true, true},
+    {ioGIF, "gif", nullptr, true, true, true},
+    {ioBMP, "bmp;dib;rle", "bmp", true, true, true},
+    {ioICO, "ico", "ico", true, true, true},
+    {ioCUR, "cur", "cur", false, true, false},
+    {ioPCX, "pcx", nullptr, true, true, true},
+    {ioTGA, "tga;targa;vda;icb;vst;win", nullptr, true, true, true},
+    {ioPXM, "pbm;pgm;ppm;pxm;pnm", "ppm", true, true, true},
+    {ioJP2, "jp2", nullptr, true, true, false},
+    {ioJ2K, "j2k;j2c;jpc", nullptr, true, true, false},
+    {ioXBM, "xbm", "xbm", true, true, false},
+    {ioXPM, "xpm", "xpm", true, true, false},
+    // Qt's SVG plugin reads only.
+    {ioSVG, "svg;svgz", "svg", false, false, false},
+    {ioWMF, "wmf", nullptr, false, false, false},
+    {ioEMF, "emf", nullptr, false, false, false},
+    // Written whole by SaveToFile, never through SaveToFileFormat.
+    {ioPDF, "pdf", nullptr, false, false, false},
+    {ioRAW, "dng;arw;crw;cr2;nef;raw;pef;raf;x3f;bay;orf;mrw;srf;dcr", nullptr, false, true, false},
+};
+
+const TBuiltInFormat *BuiltInFormat(int type)
+{
+    for (const TBuiltInFormat &format : BuiltInFormats)
+        if (format.Type == type)
+            return &format;
+    return nullptr;
+}
+
+// A yes-or-no fact of a built-in type; false for a type that is not built in.
+bool HasFact(int type, bool TBuiltInFormat::*fact)
+{
+    const TBuiltInFormat *format = BuiltInFormat(type);
+    return format && format->*fact;
+}
+
 const QHash<QString, int> &ExtensionTypes()
 {
     static const QHash<QString, int> map = [] {
         QHash<QString, int> m;
-        auto add = [&m](std::initializer_list<const char *> exts, int type) {
-            for (const char *e : exts)
-                m.insert(QString::fromLatin1(e), type);
-        };
-        add({"jpg", "jpeg", "jpe", "jfif", "xjpg", "xjpeg", "xjp"}, ioJPEG);
-        add({"png"}, ioPNG);
-        add({"tif", "tiff", "fax", "g3n", "g3f", "xif"}, ioTIFF);
-        add({"gif"}, ioGIF);
-        add({"bmp", "dib", "rle"}, ioBMP);
-        add({"ico"}, ioICO);
-        add({"cur"}, ioCUR);
-        add({"pcx"}, ioPCX);
-        add({"tga", "targa", "vda", "icb", "vst", "win"}, ioTGA);
-        add({"pbm", "pgm", "ppm", "pxm", "pnm"}, ioPXM);
-        add({"jp2"}, ioJP2);
-        add({"j2k", "j2c", "jpc"}, ioJ2K);
-        add({"xbm"}, ioXBM);
-        add({"xpm"}, ioXPM);
-        add({"svg", "svgz"}, ioSVG);
-        add({"wmf"}, ioWMF);
-        add({"emf"}, ioEMF);
-        add({"pdf"}, ioPDF);
-        add({"dng", "arw", "crw", "cr2", "nef", "raw", "pef", "raf", "x3f", "bay", "orf", "mrw", "srf",
-             "dcr"},
-            ioRAW);
+        for (const TBuiltInFormat &format : BuiltInFormats)
+            for (const QString &ext : QString::fromLatin1(format.Extensions).split(QLatin1Char(';')))
+                m.insert(ext, format.Type);
         return m;
     }();
     return map;
@@ -177,24 +207,8 @@ bool IsIconDirectory(const QByteArray &d)
 
 const char *QtFormat(int type)
 {
-    switch (type) {
-    case ioBMP:
-        return "bmp";
-    case ioICO:
-        return "ico";
-    case ioCUR:
-        return "cur";
-    case ioPXM:
-        return "ppm";
-    case ioXBM:
-        return "xbm";
-    case ioXPM:
-        return "xpm";
-    case ioSVG:
-        return "svg";
-    default:
-        return nullptr;
-    }
+    const TBuiltInFormat *format = BuiltInFormat(type);
+    return format ? format->QtName : nullptr;
 }
 
 } // namespace
@@ -353,25 +367,17 @@ int TImageIO::FindFileFormat(const QString &fileName)
 
 bool TImageIO::CanWrite(int fileType)
 {
-    switch (fileType) {
-    case ioJPEG:
-    case ioPNG:
-    case ioTIFF:
-    case ioGIF:
-    case ioBMP:
-    case ioICO:
-    case ioPCX:
-    case ioTGA:
-    case ioPXM:
-    case ioJP2:
-    case ioJ2K:
-    case ioXBM:
-    case ioXPM:
-    case ioSVG:
-        return true;
-    default:
-        return false;
-    }
+    return HasFact(fileType, &TBuiltInFormat::Writable);
+}
+
+bool TImageIO::LoadsByContent(int fileType)
+{
+    return HasFact(fileType, &TBuiltInFormat::LoadByContent);
+}
+
+bool TImageIO::SavesByContent(int fileType)
+{
+    return HasFact(fileType, &TBuiltInFormat::SaveByContent);
 }
 
 bool TImageIO::Decode(const QByteArray &data, int fileType, bool paramsOnly)
@@ -562,17 +568,11 @@ bool TImageIO::Encode(QByteArray &out, int fileType)
     case ioTGA:
         ok = codec::WriteTGA(image, out, error);
         break;
-    case ioBMP:
-    case ioICO:
-    case ioXBM:
-    case ioXPM:
-        ok = codec::WriteQt(image, QtFormat(fileType), out, error);
-        break;
-    case ioPXM:
-        ok = codec::WriteQt(image, "ppm", out, error);
-        break;
     default:
-        error = QStringLiteral("this file type cannot be written");
+        if (const char *qt = QtFormat(fileType); qt && CanWrite(fileType))
+            ok = codec::WriteQt(image, qt, out, error);
+        else
+            error = QStringLiteral("this file type cannot be written");
         break;
     }
     if (!ok)

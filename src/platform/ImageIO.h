@@ -210,6 +210,9 @@ public:
         return FileTypeFromExtension(fileName) != ioUnknown;
     }
     static bool CanWrite(int fileType);
+    // The built-in types the content-detected load and save of the imaging functions take.
+    static bool LoadsByContent(int fileType);
+    static bool SavesByContent(int fileType);
 
 private:
     bool Fail(const QString &error);

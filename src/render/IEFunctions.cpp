@@ -23,49 +23,6 @@ QString Ext(const QString &FileName)
     return QFileInfo(FileName).suffix().toLower();
 }
 
-// The formats the content-detected load and save know.
-bool ContentLoadable(int type)
-{
-    switch (type) {
-    case ioTIFF:
-    case ioGIF:
-    case ioJPEG:
-    case ioPCX:
-    case ioBMP:
-    case ioICO:
-    case ioCUR:
-    case ioPNG:
-    case ioTGA:
-    case ioPXM:
-    case ioJP2:
-    case ioJ2K:
-    case ioXBM:
-    case ioXPM:
-    case ioRAW:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool ContentSavable(int type)
-{
-    switch (type) {
-    case ioTIFF:
-    case ioGIF:
-    case ioJPEG:
-    case ioPCX:
-    case ioBMP:
-    case ioICO:
-    case ioPNG:
-    case ioTGA:
-    case ioPXM:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // "YYYY:MM:DD HH:MM:SS" as a date-time; 0 when it is not one.
 TDateTime ExifDateToDateTime(const QString &text)
 {
@@ -387,7 +344,7 @@ bool TIEFunctions::LoadByContent(TImageIO &IO, const QString &FileName, bool Siz
     try {
         const int type = TImageIO::FindFileFormat(FileName);
         const bool extra = IEFileFormatGet(type) != nullptr;
-        if (!ContentLoadable(type) && !extra)
+        if (!TImageIO::LoadsByContent(type) && !extra)
             throw EIEFunctionError(QStringLiteral("Unknown image type"));
         if (!Fill(IO, FileName, type, Sized, TargetW, TargetH) || !IsIOImageValid(IO))
             throw EIEFunctionError(QStringLiteral("Invalid Image"));
@@ -516,7 +473,7 @@ void TIEFunctions::CheckReadOnlyFile(const QString &FileName)
 bool TIEFunctions::SaveByContent(TImageIO &IO, const QString &FileName)
 {
     const int type = TImageIO::FindFileFormat(FileName);
-    if (!ContentSavable(type))
+    if (!TImageIO::SavesByContent(type))
         throw EIEFunctionError(QStringLiteral("Save Unknown Extension Error"));
     return IO.SaveToFileFormat(FileName, type);
 }

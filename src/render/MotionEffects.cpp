@@ -1,5 +1,6 @@
 #include "render/MotionEffects.h"
 
+#include "platform/Contract.h"
 #include "render/FitGeometry.h"
 #include "render/IEFunctions.h"
 #include "utility/FileRoutine.h"
@@ -439,8 +440,7 @@ void GetMotionEffectRects(TImageViewState *View, int W, int H, QImage *Bitmap,
 QPoint PadImageToAspectRatio(TImageViewState *View, QImage *Bitmap, int W, int H)
 {
     QImage *picture = Bitmap ? Bitmap : View ? &View->Picture : nullptr;
-    if (!picture)
-        return {};
+    VTL_CHECK(picture, return {});
     if ((W < 1 || H < 1) && View) {
         W = View->ClientSize.width();
         H = View->ClientSize.height();

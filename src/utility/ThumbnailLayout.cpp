@@ -1,5 +1,6 @@
 #include "utility/ThumbnailLayout.h"
 
+#include "platform/Contract.h"
 #include "utility/Routine.h"
 
 #include <QFontMetrics>
@@ -54,8 +55,7 @@ void TThumbnailItemList::SetItems(const QStringList &items)
 
 void TThumbnailItemList::SetItem(int index, const QString &item)
 {
-    if (index < 0 || index >= Count())
-        return;
+    VTL_CHECK(index >= 0 && index < Count(), return);
     FItems[static_cast<size_t>(index)].Text = item;
     emit Changed();
 }
@@ -72,8 +72,7 @@ void TThumbnailItemList::Insert(int index, const QString &item)
 
 void TThumbnailItemList::Delete(int index)
 {
-    if (index < 0 || index >= Count())
-        return;
+    VTL_CHECK(index >= 0 && index < Count(), return);
     FItems.erase(FItems.begin() + index);
     if (FItemIndex >= Count())
         FItemIndex = Count() - 1;
@@ -84,7 +83,8 @@ void TThumbnailItemList::Delete(int index)
 
 void TThumbnailItemList::Move(int from, int to)
 {
-    if (from < 0 || from >= Count() || to < 0 || to >= Count() || from == to)
+    VTL_CHECK(from >= 0 && from < Count() && to >= 0 && to < Count(), return);
+    if (from == to)
         return;
     const TItem item = FItems[static_cast<size_t>(from)];
     const bool wasCurrent = FItemIndex == from;

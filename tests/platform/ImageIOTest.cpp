@@ -175,6 +175,44 @@ TEST_F(ImageIOTest, EveryFormatLoadsAtItsSizeAndDepth)
     }
 }
 
+// What the format facts say is what the reader and writer do: every type that CanWrite names saves to
+// a buffer that reads back as that type, every other type refuses; the content-detected load and save
+// take their own lists.
+TEST_F(ImageIOTest, FormatFactsMatchWhatSavesAndLoads)
+{
+    struct Case
+    {
+        int fileType;
+        bool writable;
+        bool loadsByContent;
+        bool savesByContent;
+    };
+    const Case cases[] = {
+        {ioJPEG, true, true, true},   {ioPNG, true, true, true},        {ioTIFF, true, true, true},
+        {ioGIF, true, true, true},    {ioBMP, true, true, true},        {ioICO, true, true, true},
+        {ioCUR, false, true, false},  {ioPCX, true, true, true},        {ioTGA, true, true, true},
+        {ioPXM, true, true, true},    {ioJP2, true, true, false},       {ioJ2K, true, true, false},
+        {ioXBM, true, true, false},   {ioXPM, true, true, false},       {21 /* SVG */, false, false, false},
+        {ioWMF, false, false, false}, {ioEMF, false, false, false},     {ioPDF, false, false, false},
+        {ioRAW, false, true, false},  {ioUnknown, false, false, false},
+    };
+    TImageIO io;
+    io.Bitmap() = TestPicture(40, 30);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fileType);
+        EXPECT_EQ(TImageIO::CanWrite(c.fileType), c.writable);
+        EXPECT_EQ(TImageIO::LoadsByContent(c.fileType), c.loadsByContent);
+        EXPECT_EQ(TImageIO::SavesByContent(c.fileType), c.savesByContent);
+        QByteArray data;
+        EXPECT_EQ(io.SaveToBuffer(data, c.fileType), c.writable) << io.LastError().toStdString();
+        if (!c.writable)
+            continue;
+        TImageIO back;
+        ASSERT_TRUE(back.LoadFromBuffer(data, c.fileType)) << back.LastError().toStdString();
+        EXPECT_EQ(back.Bitmap().size(), QSize(40, 30));
+    }
+}
+
 TEST_F(ImageIOTest, ExifOrientationTurnsThePictureOnlyWhenAsked)
 {
     TImageIO writer;

@@ -214,3 +214,46 @@ TEST(ThumbnailItemList, SelectionAndCurrentItem)
     list.Clear();
     EXPECT_EQ(list.ItemIndex(), -1);
 }
+
+namespace {
+
+QStringList &CriticalMessages()
+{
+    static QStringList messages;
+    return messages;
+}
+
+void CollectCritical(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtCriticalMsg)
+        CriticalMessages() << text;
+}
+
+} // namespace
+
+// Changes at an index the list does not have are faults of the caller: each is reported and the list
+// stays as it was.
+TEST(ThumbnailItemList, ChangesOutOfRangeAreReportedAndLeaveTheList)
+{
+    TThumbnailItemList list;
+    const QStringList items = {QStringLiteral("/a/1.jpg"), QStringLiteral("/a/2.jpg"),
+                               QStringLiteral("/a/3.jpg")};
+    list.SetItems(items);
+    list.SetItemIndex(1);
+    CriticalMessages().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(CollectCritical);
+    list.SetItem(3, QStringLiteral("/a/x.jpg"));
+    list.SetItem(-1, QStringLiteral("/a/x.jpg"));
+    list.Delete(3);
+    list.Delete(-1);
+    list.Move(0, 3);
+    list.Move(-1, 1);
+    list.Move(1, 1); // no move, and no fault
+    qInstallMessageHandler(previous);
+
+    EXPECT_EQ(list.Items(), items);
+    EXPECT_EQ(list.ItemIndex(), 1);
+    ASSERT_EQ(CriticalMessages().size(), 6) << CriticalMessages().join(QLatin1Char('\n')).toStdString();
+    for (const QString &message : CriticalMessages())
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Check failed: "))) << message.toStdString();
+}

@@ -769,7 +769,7 @@ void TfrmMain::CreateSlideshowPanel()
                                                         {btnFrameCaptions, "btnFrameCaptions"}};
     for (const auto &[widget, name] : named)
         widget->setObjectName(QLatin1String(name));
-    // The dialogs behind these buttons come later.
+    // Disabled until the wizard commands connect them to the project options.
     for (QPushButton *button : {btnTransitions, btnMotionEffects, btnBGMusic, btnFrameCaptions})
         button->setEnabled(false);
     for (QWidget *w : std::initializer_list<QWidget *>{edtFrameCaptions, lblFrameCaps, btnFrameCaptions})

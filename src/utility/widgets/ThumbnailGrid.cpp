@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "utility/FileRoutine.h"
+#include "utility/NavigationKeys.h"
 #include "utility/Routine.h"
 #include "utility/ShellIcons.h"
 
@@ -454,24 +455,12 @@ void TQThumbnailGrid::HandleKeyDown(int key, Qt::KeyboardModifiers modifiers)
 
 void TQThumbnailGrid::HandleKeyUp(int key, Qt::KeyboardModifiers modifiers)
 {
-    switch (key) {
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_End:
-    case Qt::Key_Home:
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-    case Qt::Key_Right:
-    case Qt::Key_Down:
+    if (IsDirectionKey(key))
         MouseUpAt(Qt::LeftButton,
                   (modifiers & Qt::ControlModifier)
                       ? Qt::ControlModifier
                       : (modifiers & Qt::ShiftModifier ? Qt::ShiftModifier : Qt::NoModifier),
                   -1, -1);
-        break;
-    default:
-        break;
-    }
 }
 
 // ---- Check marks ----
