@@ -854,7 +854,9 @@ std::optional<TFigure> BubbleFigure(TQShapeType Type, const TShapeFrame &g)
         const int kind = (Type - jstBubbleLeftInLong) % 4; // left in, left out, right in, right out
         static constexpr double tails[4][3] = {
             {0.18, 0.3, 0.45}, {0.18, 0.3, 0.08}, {0.7, 0.82, 0.55}, {0.7, 0.82, 0.92}};
-        const auto at = [&](double fr) { return L + static_cast<int>(Round(fr * W)); };
+        const auto at = [left = L, width = W](double fr) {
+            return left + static_cast<int>(Round(fr * width));
+        };
         const int xa = at(tails[kind][0]);
         const int xb = at(tails[kind][1]);
         const int xt = at(tails[kind][2]);
