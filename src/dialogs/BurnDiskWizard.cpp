@@ -1038,6 +1038,11 @@ void TdlgBurnDisk::ShowCloseButton(bool close)
     FGenerationPage->btnCancel4->setText(close ? QStringLiteral("Close") : QStringLiteral("Cancel"));
 }
 
+int TdlgBurnDisk::AskUser(const TMessageRequest &request)
+{
+    return MessageBoxHost().AskUser(request);
+}
+
 // ---- Showing and closing ----
 
 void TdlgBurnDisk::showEvent(QShowEvent *event)

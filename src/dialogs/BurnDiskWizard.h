@@ -105,6 +105,8 @@ public:
     void EnableBufferDisplay(bool on) override;
     void ShowBufferLevel(int percent) override;
     void ShowCloseButton(bool close) override;
+    // The job's questions and errors: the program's message boxes.
+    int AskUser(const TMessageRequest &request) override;
 
     // ---- Pages ----
 

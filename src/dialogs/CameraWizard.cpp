@@ -361,6 +361,8 @@ bool TdlgCameraWizard::RunImport()
     options.Naming.DeviceExtension = add ? QStringLiteral(".jpeg") : fcmbDestFormat->currentData().toString();
     options.DeleteSource = !add && chkDeletefromCamera->isVisible() && chkDeletefromCamera->isChecked();
     options.Hooks = FHooks.Import;
+    if (!options.Hooks.Questions)
+        options.Hooks.Questions = &MessageBoxHost();
     options.Scan = FScanSettings;
 
     FRetrieved.clear();
@@ -385,7 +387,7 @@ bool TdlgCameraWizard::RunImport()
             return FHooks.Import.Progress &&
                    !FHooks.Import.Progress(0, 0, QStringLiteral("Searching for pictures..."));
         };
-        const TFindResult result = FindSourceFiles(source, mask, found, cancelled);
+        const TFindResult result = FindSourceFiles(source, mask, found, MessageBoxHost(), cancelled);
         if (result == TFindResult::Declined)
             return false;
         if (result == TFindResult::ScanError) {

@@ -1,5 +1,7 @@
 #include "dialogs/ConvertVideoDialog.h"
 
+#include "platform/Dialogs.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -13,6 +15,7 @@ namespace vtl {
 
 TdlgConvertVideo::TdlgConvertVideo(QWidget *owner)
     : QDialog(owner)
+    , FJob(MessageBoxHost())
 {
     setObjectName(QStringLiteral("dlgConvertVideo"));
     setWindowTitle(QStringLiteral("Convert Video"));

@@ -363,7 +363,8 @@ void TEditImageDialog::BuildWidgets()
     bottom->addWidget(btnHelp);
     connect(btnok, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("index23.htm")); });
+    connect(btnHelp, &QPushButton::clicked, this,
+            [] { ShowHelpTopic(QStringLiteral("index23.htm"), MessageBoxHost()); });
     layout->addWidget(pnlEditing);
 
     chkSaveChangesToCopy->setVisible(!FCopyFileName.isEmpty());

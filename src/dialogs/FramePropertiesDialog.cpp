@@ -574,7 +574,8 @@ void TdlgFrameProperties::ConnectHandlers()
         static const char *const anchors[] = {"", "#Image_Motion", "#Transition_Effect", "#Remove_Borders"};
         const int page = pgcFrameProps->currentIndex();
         ShowHelpTopic(QStringLiteral("Setting_Frame_Properties.htm") +
-                      QLatin1String(page >= 1 && page <= 3 ? anchors[page] : ""));
+                          QLatin1String(page >= 1 && page <= 3 ? anchors[page] : ""),
+                      MessageBoxHost());
     });
     connect(pgcFrameProps, &QTabWidget::currentChanged, this, [this](int page) {
         setWindowTitle(BaseCaption());
@@ -859,7 +860,7 @@ void TdlgFrameProperties::LoadFrame()
     ieMainPreview->SetImage(ieTransCurrent->Image());
 
     const QString source = TMainSession::GetFrameSourceImage(f.File);
-    btnEditImage->setEnabled(ImageIsEditable(source, false));
+    btnEditImage->setEnabled(ImageIsEditable(source, false, MessageBoxHost()));
     btnRotateLeft->setEnabled(btnEditImage->isEnabled());
     btnRotateRight->setEnabled(btnEditImage->isEnabled());
     (void)project;

@@ -179,7 +179,8 @@ TdlgInsertMap::TdlgInsertMap(const TInsertMapRequest &request, QWidget *owner)
     layout->addLayout(bottom);
     SetDesignFormat(OptimizeOutputForFormat);
 
-    connect(btnHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("index.htm")); });
+    connect(btnHelp, &QPushButton::clicked, this,
+            [] { ShowHelpTopic(QStringLiteral("index.htm"), MessageBoxHost()); });
     connect(btnScrollUp, &QPushButton::clicked, this, [this] { ScrollMap(0, -64); });
     connect(btnScrollLeft, &QPushButton::clicked, this, [this] { ScrollMap(-64, 0); });
     connect(btnScrollRight, &QPushButton::clicked, this, [this] { ScrollMap(64, 0); });

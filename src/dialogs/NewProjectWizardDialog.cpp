@@ -237,7 +237,7 @@ TdlgNewProject::TdlgNewProject(QWidget *owner, TMainSession &session, TNewProjec
             QStringLiteral("index25.htm"), QStringLiteral("index25.htm#Add_Images"),
             QStringLiteral("index25.htm#Add_More"), QStringLiteral("index25.htm#Slideshow_Style"),
             QStringLiteral("index25.htm#Edit_or_Burn")};
-        ShowHelpTopic(topics.value(Step() - 1));
+        ShowHelpTopic(topics.value(Step() - 1), MessageBoxHost());
     });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(pgcNewProject, 1);

@@ -250,7 +250,7 @@ TdlgProjectOptions::TdlgProjectOptions(QWidget *owner, TMainSession &session, TP
                                         QStringLiteral("Setting_Project_Properties.htm#Transition_Effects"),
                                         QStringLiteral("Setting_Project_Properties.htm#Background_Music"),
                                         QStringLiteral("Setting_Project_Properties.htm#Frame_Captions")};
-        ShowHelpTopic(topics.value(ActivePage(), topics.first()));
+        ShowHelpTopic(topics.value(ActivePage(), topics.first()), MessageBoxHost());
     });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(pgcProject);
@@ -589,7 +589,7 @@ void TdlgProjectOptions::ConnectHandlers()
         if (file.isEmpty())
             return;
         ReadControls();
-        AddFileToPlaylist(FOptions->State().Music, file);
+        AddFileToPlaylist(FOptions->State().Music, file, MessageBoxHost());
         FOptions->ValidateMusicList();
         ShowMusicList();
     });

@@ -61,8 +61,9 @@ TdlgProjectTransOptions::TdlgProjectTransOptions(QWidget *owner)
     QHBoxLayout *buttons = CreateOKCancelRow(this, ok, cancel);
     TsitBitBtn *help = CreateDialogButton(this, QStringLiteral("btnHelp"), QStringLiteral("Help"), mrNone);
     buttons->addWidget(help);
-    connect(help, &QPushButton::clicked, this,
-            [] { ShowHelpTopic(QStringLiteral("Setting_Project_Properties.htm#Transition_Effects")); });
+    connect(help, &QPushButton::clicked, this, [] {
+        ShowHelpTopic(QStringLiteral("Setting_Project_Properties.htm#Transition_Effects"), MessageBoxHost());
+    });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(word);
     layout->addWidget(other);

@@ -81,7 +81,8 @@ TdlgStartUp::TdlgStartUp(QWidget *owner, TMainSession &session)
     connect(btnNew, &QToolButton::clicked, this, [this] { btnNewClick(); });
     connect(btnOpen, &QToolButton::clicked, this,
             [this] { popOpen->popup(btnOpen->mapToGlobal(QPoint(0, btnOpen->height()))); });
-    connect(btnHelp, &QToolButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("index4.htm")); });
+    connect(btnHelp, &QToolButton::clicked, this,
+            [] { ShowHelpTopic(QStringLiteral("index4.htm"), MessageBoxHost()); });
 }
 
 void TdlgStartUp::showEvent(QShowEvent *event)
@@ -104,7 +105,7 @@ void TdlgStartUp::BuildOpenMenu()
 
 void TdlgStartUp::MRUClick(const QString &project)
 {
-    if (!RecentProjectAvailable(project))
+    if (!RecentProjectAvailable(project, MessageBoxHost()))
         return;
     FProjectFile = project;
     done(mrOk);

@@ -172,7 +172,8 @@ void TdlgTitlePageEditor::BuildWindow()
     popCenter = new QMenu(this);
     popCenter->setObjectName(QStringLiteral("popCenter"));
     add(tbiBackground, "tbiBackground", QStringLiteral("Background"), [this] { EditBackground(); });
-    add(tbiHelp, "tbiHelp", QStringLiteral("Help"), [] { ShowHelpTopic(QStringLiteral("index19.htm")); });
+    add(tbiHelp, "tbiHelp", QStringLiteral("Help"),
+        [] { ShowHelpTopic(QStringLiteral("index19.htm"), MessageBoxHost()); });
     BuildCenterMenu();
     lblStyle = new QLabel(QStringLiteral(" Style:  "), this);
     cmbStyleTemplate = new QComboBox(this);

@@ -176,7 +176,7 @@ void MRUClick(TMainSession &session, const QString &path)
         session.Files().LoadProjectFile(file, false, false);
         return;
     }
-    MessageDlg(RecentProjectMissingText.arg(file), TMsgDlgType::mtError, mbOK);
+    session.View().Ask(RecentProjectMissingText.arg(file), TMsgDlgType::mtError, mbOK);
     DropMissingRecentProjects(session.Files().RecentProjects());
     session.View().RebuildRecentProjectsMenu();
 }

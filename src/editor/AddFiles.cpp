@@ -48,13 +48,13 @@ QString CopyQuestion(const QString &file)
 
 // A video that could not be converted is left out, and named so that the user knows which. Where the
 // conversion itself is missing the user was told what to install; that box stands alone.
-void WarnNotConverted(const QString &file)
+void WarnNotConverted(TQuestionHost &questions, const QString &file)
 {
-    if (!IsConversionPlugInInstalled(false))
+    if (!IsConversionPlugInInstalled())
         return;
-    MessageDlg(QStringLiteral("The video file, ") + file +
-                   QStringLiteral(", could not be converted.  It will not be added."),
-               TMsgDlgType::mtWarning, mbOK);
+    questions.Ask(QStringLiteral("The video file, ") + file +
+                      QStringLiteral(", could not be converted.  It will not be added."),
+                  TMsgDlgType::mtWarning, mbOK);
 }
 
 QString FileNameOf(const QString &file)
@@ -290,12 +290,12 @@ TAddImagesAnswer TAddFilesHost::ShowAddImagesDialog(bool hideInsertPosition)
 
 bool TAddFilesHost::IsConversionPlugInInstalled(bool tellUser)
 {
-    return vtl::IsConversionPlugInInstalled(tellUser);
+    return tellUser ? vtl::IsConversionPlugInInstalled(*this) : vtl::IsConversionPlugInInstalled();
 }
 
 bool TAddFilesHost::ConvertVideoFile(const QString &source, const QString &target, const QString &formatName)
 {
-    return ConvertVideoToAVI(source, target, nullptr, GetConversionLogFile(), formatName);
+    return ConvertVideoToAVI(source, target, nullptr, GetConversionLogFile(), formatName, *this);
 }
 
 QString TAddFilesHost::GetPageSourceFile(const QString &pageFile)
@@ -389,8 +389,8 @@ bool TAddFiles::AddPhotosFromDialog(bool addAtEnd)
             session.View().UpdateThumbGrid();
         }
     } catch (const std::exception &e) {
-        MessageDlg(QStringLiteral("Image addition error (2): ") + QString::fromUtf8(e.what()),
-                   TMsgDlgType::mtError, mbOK);
+        d->Session.View().Ask(QStringLiteral("Image addition error (2): ") + QString::fromUtf8(e.what()),
+                              TMsgDlgType::mtError, mbOK);
         AdvancedOptions.FixInvalidWindowHandleError = true;
     }
     session.View().RepaintThumbGrid();
@@ -442,7 +442,7 @@ void TAddFiles::AddFilesToProject(const QStringList &chosenFiles, bool insertAtC
                     file = prepared;
                 }
             } catch (const std::exception &) {
-                if (MessageDlg(CopyQuestion(listed), TMsgDlgType::mtError, mbYes | mbNo) != mrYes)
+                if (d->Session.View().Ask(CopyQuestion(listed), TMsgDlgType::mtError, mbYes | mbNo) != mrYes)
                     break;
                 // This file and every later one are added from where they lie.
                 linkInPlace = true;
@@ -472,7 +472,7 @@ bool TAddFiles::AddFileToProject(QString fileName, const QString &undoDescriptio
     const bool videoBefore = CanUseVideoSoundtrack(&frames);
 
     if (!ConvertVideoIfNeeded(fileName, false)) {
-        WarnNotConverted(fileName);
+        WarnNotConverted(d->Session.View(), fileName);
         return true;
     }
     if (!checksupportedformat(fileName, {.VideoCheck = true, .ShowMessages = true, .AcceptPages = true}))
@@ -482,11 +482,11 @@ bool TAddFiles::AddFileToProject(QString fileName, const QString &undoDescriptio
     session.Files().SetProjectHasChanged(true);
 
     if (!d->FAddAllDuplicates && session.Files().ProjectContainsFile(original)) {
-        const int answer =
-            MessageDlg(QStringLiteral("The file, ") + original +
-                           QStringLiteral(", is already listed in your slideshow.  Are you sure you "
-                                          "want to add it again?"),
-                       TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel | mbAll);
+        const int answer = d->Session.View().Ask(
+            QStringLiteral("The file, ") + original +
+                QStringLiteral(", is already listed in your slideshow.  Are you sure you "
+                               "want to add it again?"),
+            TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel | mbAll);
         switch (answer) {
         case mrNo:
             return true;
@@ -709,7 +709,7 @@ bool TAddFiles::checksupportedformat(QString &file, const TFormatCheck &check)
 {
     auto warn = [&](const QString &text) {
         if (check.ShowMessages)
-            MessageDlg(text, TMsgDlgType::mtWarning, mbOK);
+            d->Session.View().Ask(text, TMsgDlgType::mtWarning, mbOK);
         return false;
     };
     const QString notFound =
@@ -790,7 +790,7 @@ int TAddFiles::AddFilesAtPosition(const QStringList &files, int position, bool a
         QString file = files.at(i);
         // Frames being repositioned are in the list already: they are neither converted nor copied.
         if (!reposition && !ConvertVideoIfNeeded(file, false)) {
-            WarnNotConverted(file);
+            WarnNotConverted(d->Session.View(), file);
             return frames;
         }
         if (checksupportedformat(file, {.VideoCheck = true, .AcceptPages = true})) {
@@ -813,8 +813,8 @@ int TAddFiles::AddFilesAtPosition(const QStringList &files, int position, bool a
                     (void)CopyFileToWorkFolder(file, true, copy);
                     file = copy;
                 } catch (const std::exception &) {
-                    if (MessageDlg(CopyQuestion(FileNameOf(file)), TMsgDlgType::mtError, mbYes | mbNo) !=
-                        mrYes)
+                    if (d->Session.View().Ask(CopyQuestion(FileNameOf(file)), TMsgDlgType::mtError,
+                                              mbYes | mbNo) != mrYes)
                         return frames;
                 }
             }
@@ -855,14 +855,16 @@ int TAddFiles::AddFilesAtPosition(const QStringList &files, int position, bool a
         }
         const int answer =
             QFileInfo(file).isDir()
-                ? MessageDlg(QStringLiteral(
-                                 "Folders cannot be added to your slideshow list.  If you want to add the "
-                                 "images in this folder then open it and drag the files it contains to "
-                                 "DVD Vantelo."),
-                             TMsgDlgType::mtInformation, mbOK | mbCancel)
-                : MessageDlg(QStringLiteral("The file you are adding (") + FileNameOf(file) +
-                                 QStringLiteral(") is not a supported format so it will be skipped."),
-                             TMsgDlgType::mtWarning, mbOK | mbCancel);
+                ? d->Session.View().Ask(
+                      QStringLiteral(
+                          "Folders cannot be added to your slideshow list.  If you want to add the "
+                          "images in this folder then open it and drag the files it contains to "
+                          "DVD Vantelo."),
+                      TMsgDlgType::mtInformation, mbOK | mbCancel)
+                : d->Session.View().Ask(
+                      QStringLiteral("The file you are adding (") + FileNameOf(file) +
+                          QStringLiteral(") is not a supported format so it will be skipped."),
+                      TMsgDlgType::mtWarning, mbOK | mbCancel);
         if (answer == mrCancel)
             return frames;
     }

@@ -8,6 +8,8 @@
 // tools of the window's side are reached through TAddFilesHost, so that tests run it headless.
 #pragma once
 
+#include "platform/Dialogs.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -32,11 +34,12 @@ struct TAddImagesAnswer
 };
 
 // The dialogs and tools of the add path. The defaults are what a run without a window does: no
-// add-images dialog, no rotation question, the conversion tool run without its dialog.
-class TAddFilesHost
+// add-images dialog, no rotation question, the conversion tool run without its dialog. What the tools
+// tell the user goes to AskUser (the window's message boxes; the base only logs).
+class TAddFilesHost : public TQuestionHost
 {
 public:
-    virtual ~TAddFilesHost() = default;
+    ~TAddFilesHost() override = default;
 
     // Shows the add-images dialog modally (its insert-position choice hidden when asked).
     virtual TAddImagesAnswer ShowAddImagesDialog(bool hideInsertPosition);

@@ -119,11 +119,11 @@ enum class TCopyStep
 
 // One file copied (with the question when the target exists); errors asked about when askOnError.
 TCopyStep CopyCameraFile(const QString &source, const QString &target, bool askOnError, bool deleteSource,
-                         QStringList &retrieved)
+                         QStringList &retrieved, TQuestionHost &questions)
 {
     try {
         if (QFileInfo::exists(target)) {
-            const int answer = MessageDlg(
+            const int answer = questions.Ask(
                 QStringLiteral(
                     "A file already exists by the name, %1.  Are you sure you want to overwrite it?")
                     .arg(target),
@@ -142,16 +142,22 @@ TCopyStep CopyCameraFile(const QString &source, const QString &target, bool askO
         return TCopyStep::Next;
     } catch (const Exception &) {
         if (askOnError)
-            return MessageDlg(
+            return questions.Ask(
                        QStringLiteral("An error was encountered while transferring an image from your "
                                       "camera.\r\n\r\nDo you want to continue saving the remaining files?"),
                        TMsgDlgType::mtWarning, mbYes | mbNo) == mrYes
                        ? TCopyStep::Next
                        : TCopyStep::Stop;
-        MessageDlg(QStringLiteral("An error was encountered while transferring an image from your camera."),
-                   TMsgDlgType::mtWarning, mbOK);
+        questions.Ask(
+            QStringLiteral("An error was encountered while transferring an image from your camera."),
+            TMsgDlgType::mtWarning, mbOK);
         return TCopyStep::Stop;
     }
+}
+
+TQuestionHost &QuestionsOf(const TCameraImportOptions &options)
+{
+    return options.Hooks.Questions ? *options.Hooks.Questions : NoQuestionHost();
 }
 
 } // namespace
@@ -284,13 +290,13 @@ QString GetNextSaveName(const QString &destination, const QString &source, const
 // ---- The run ----
 
 TFindResult FindSourceFiles(const QString &source, const QString &mask, QStringList &files,
-                            const std::function<bool()> &cancelled)
+                            TQuestionHost &questions, const std::function<bool()> &cancelled)
 {
     files.clear();
     const QDir folder(source);
     if (!folder.exists()) {
-        MessageDlg(QStringLiteral("Unable to change to the folder, %1.").arg(source),
-                   TMsgDlgType::mtInformation, mbOK);
+        questions.Ask(QStringLiteral("Unable to change to the folder, %1.").arg(source),
+                      TMsgDlgType::mtInformation, mbOK);
         return TFindResult::ScanError;
     }
     const QFileInfoList top = folder.entryInfoList(QDir::Files, QDir::Name);
@@ -318,7 +324,7 @@ TFindResult FindSourceFiles(const QString &source, const QString &mask, QStringL
     // The system's order of a folder is arbitrary: the pictures come in name order.
     files.sort();
     if (files.size() >= 1000 &&
-        MessageDlg(
+        questions.Ask(
             QStringLiteral("The device that you specified, %1, contains more than 1000 images.  Are you sure "
                            "you want to process it?")
                 .arg(source),
@@ -352,8 +358,8 @@ QStringList AcquireImagesFromUSB(const QStringList &files, const TCameraImportOp
                 i + 1, count, QStringLiteral("Acquiring the Image, %1").arg(QFileInfo(source).fileName())))
             break;
         const QString target = GetNextSaveName(options.Destination, source, options.Naming);
-        if (target.isEmpty() ||
-            CopyCameraFile(source, target, count > 1, options.DeleteSource, retrieved) == TCopyStep::Stop)
+        if (target.isEmpty() || CopyCameraFile(source, target, count > 1, options.DeleteSource, retrieved,
+                                               QuestionsOf(options)) == TCopyStep::Stop)
             break;
     }
     return retrieved;
@@ -380,9 +386,10 @@ QStringList AcquireImagesFromCamera(const QString &deviceString, const QString &
     };
     QString error;
     if (!DownloadCameraFiles(deviceString, download, retrieved, error))
-        MessageDlg(QStringLiteral("An error was encountered while retrieving an image from your camera.") +
-                       QStringLiteral("\r\n\r\n") + error,
-                   TMsgDlgType::mtWarning, mbOK);
+        QuestionsOf(options).Ask(
+            QStringLiteral("An error was encountered while retrieving an image from your camera.") +
+                QStringLiteral("\r\n\r\n") + error,
+            TMsgDlgType::mtWarning, mbOK);
     return retrieved;
 }
 
@@ -393,7 +400,7 @@ QStringList AcquireImageFromScanner(const QString &deviceString, const TCameraIm
     QImage picture;
     QString error;
     if (!ScanPicture(deviceString, picture, error, options.Scan)) {
-        MessageDlg(
+        QuestionsOf(options).Ask(
             QStringLiteral("An error was encountered while retrieving the image from your Twain device") +
                 QStringLiteral("\r\n\r\n") + error,
             TMsgDlgType::mtWarning, mbOK);
@@ -402,9 +409,9 @@ QStringList AcquireImageFromScanner(const QString &deviceString, const TCameraIm
     const QString target = GetNextSaveName(options.Destination, QString(), options.Naming);
     // The program's own writers: every format the wizard offers (GIF, TIFF and PCX among them).
     TIEFunctions writers;
-    writers.Questions = &MessageBoxHost();
+    writers.Questions = &QuestionsOf(options);
     if (target.isEmpty() || !writers.SaveBitmap(picture, target, false, jpegQuality, false)) {
-        MessageDlg(
+        QuestionsOf(options).Ask(
             QStringLiteral("An error was encountered while retrieving the image from your Twain device"),
             TMsgDlgType::mtWarning, mbOK);
         return retrieved;

@@ -14,6 +14,8 @@
 
 namespace vtl {
 
+class TQuestionHost;
+
 // ---- Camera drives ----
 
 enum class TVolumeKind
@@ -96,6 +98,8 @@ struct TCameraImportHooks
 {
     // The progress display at position of maximum; false once the user cancelled.
     std::function<bool(int position, int maximum, const QString &message)> Progress;
+    // Where the run's questions and errors go (not owned; none: nowhere, the defaults answer).
+    TQuestionHost *Questions = nullptr;
 };
 
 struct TCameraImportOptions
@@ -116,8 +120,10 @@ enum class TFindResult
 };
 
 // The matching files directly in source, else (none there) in the whole tree below it, walked by the
-// disk scan (cancelled, asked once per folder, ends the search); more than 999 found asks first.
+// disk scan (cancelled, asked once per folder, ends the search); more than 999 found asks first, through
+// the host, which is also told when the source cannot be read.
 [[nodiscard]] TFindResult FindSourceFiles(const QString &source, const QString &mask, QStringList &files,
+                                          TQuestionHost &questions,
                                           const std::function<bool()> &cancelled = {});
 
 // True when two folders are the same folder (compared as canonical paths).

@@ -142,6 +142,8 @@ TDiscTest::TDiscTest(TDiscTestHooks tools)
         FTools.ListOpticalDrives = MountedOpticalDrives;
     if (!FTools.ViewerProgram)
         FTools.ViewerProgram = GetInstalledViewerProgram;
+    if (!FTools.Questions)
+        FTools.Questions = &NoQuestionHost();
 }
 
 bool TDiscTest::FindPlayableDisc(QString &drive, QString &kind, QString &file)
@@ -200,13 +202,13 @@ void TDiscTest::PlayFolderWithoutDrive()
 {
     static const QString noDrive = QStringLiteral("No CD drives could be found!");
     if (!FTools.SelectFolder) {
-        MessageDlg(noDrive, TMsgDlgType::mtError, mbOK);
+        FTools.Questions->Ask(noDrive, TMsgDlgType::mtError, mbOK);
         return;
     }
     // A burned disc's files copied to a folder (or a DVD folder the wizard made) play the same way.
-    if (MessageDlg(noDrive +
-                       QStringLiteral("  Do you want to test a slideshow folder on your computer instead?"),
-                   TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
+    if (FTools.Questions->Ask(
+            noDrive + QStringLiteral("  Do you want to test a slideshow folder on your computer instead?"),
+            TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
         return;
     const QString folder = FTools.SelectFolder();
     if (folder.isEmpty())
@@ -228,14 +230,14 @@ void TDiscTest::actTestDiskExecute()
                 return;
             }
             WriteDiscTestLog(QStringLiteral("No VCD or DVD disks detected"));
-            if (MessageDlg(
+            if (FTools.Questions->Ask(
                     QStringLiteral("No VCD or DVD disks can be detected in your CD/DVD drives.  Please "
                                    "ensure you have inserted a slideshow disk that you have burned with "
                                    "DVD Vantelo into your CD/DVD drive."),
                     TMsgDlgType::mtInformation, mbOK | mbCancel) != mrOk)
                 return;
         }
-        if (MessageDlg(
+        if (FTools.Questions->Ask(
                 QStringLiteral("A valid %1 disk was detected in your %2 drive.  Do you want to display it?")
                     .arg(kind, drive),
                 TMsgDlgType::mtInformation, mbYes | mbNo) != mrYes)
@@ -244,7 +246,8 @@ void TDiscTest::actTestDiskExecute()
         PlayContent(kind, file);
     } catch (const std::exception &e) {
         WriteDiscTestLog(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
-        MessageDlg(QStringLiteral("An error was encountered playing your VCD."), TMsgDlgType::mtError, mbOK);
+        FTools.Questions->Ask(QStringLiteral("An error was encountered playing your VCD."),
+                              TMsgDlgType::mtError, mbOK);
     }
 }
 

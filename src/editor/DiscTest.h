@@ -10,6 +10,8 @@
 
 namespace vtl {
 
+class TQuestionHost;
+
 // Kinds of playable content.
 inline const QString DiscKindVCD = QStringLiteral("VCD");
 inline const QString DiscKindSVCD = QStringLiteral("SVCD");
@@ -48,6 +50,8 @@ struct TDiscTestHooks
     // Asks for a folder that holds a burned disc's files (empty: cancelled). Without it a machine with
     // no drive can test nothing.
     std::function<QString()> SelectFolder;
+    // Where the test's questions and errors go (not owned; none: nowhere, the defaults answer).
+    TQuestionHost *Questions = nullptr;
 };
 
 class TDiscTest

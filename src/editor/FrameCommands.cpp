@@ -121,17 +121,17 @@ void TFrameCommandsHost::DeletePageImageFiles(const QString &pageFile)
 
 void TFrameCommandsHost::AutoRotateImages(const QStringList &files)
 {
-    AutoRotateByOrientation(files);
+    AutoRotateByOrientation(files, NoQuestionHost());
 }
 
 // ---- Free helpers ----
 
-bool ImageIsEditable(const QString &file, bool showMessage)
+bool ImageIsEditable(const QString &file, bool showMessage, TQuestionHost &questions)
 {
     if (IsEditableImageFile(file))
         return true;
     if (showMessage)
-        MessageDlg(NotEditableText.arg(FileNameOf(file)), TMsgDlgType::mtInformation, mbOK);
+        questions.Ask(NotEditableText.arg(FileNameOf(file)), TMsgDlgType::mtInformation, mbOK);
     return false;
 }
 
@@ -171,7 +171,7 @@ QString FormatMapCoordinates(double longitude, double latitude)
     return QStringLiteral("%1,%2").arg(latitude, 0, 'f', 6).arg(longitude, 0, 'f', 6);
 }
 
-int AutoRotateByOrientation(const QStringList &files)
+int AutoRotateByOrientation(const QStringList &files, TQuestionHost &questions)
 {
     int turned = 0;
     for (const QString &file : files) {
@@ -190,8 +190,8 @@ int AutoRotateByOrientation(const QStringList &files)
                 ++turned;
             }
         } catch (const Exception &e) {
-            MessageDlg(RotateErrorText.arg(file) + QStringLiteral("\r\n\r\n") + e.Message(),
-                       TMsgDlgType::mtInformation, mbOK);
+            questions.Ask(RotateErrorText.arg(file) + QStringLiteral("\r\n\r\n") + e.Message(),
+                          TMsgDlgType::mtInformation, mbOK);
         }
     }
     return turned;
@@ -229,7 +229,7 @@ struct TFrameCommands::TPrivate
                     selected << List().Item(i);
         }
         if (fullScreen ? current.isEmpty() : selected.isEmpty()) {
-            MessageDlg(NoImagesSelectedText, TMsgDlgType::mtInformation, mbOK);
+            Session.View().Ask(NoImagesSelectedText, TMsgDlgType::mtInformation, mbOK);
             return false;
         }
         return true;
@@ -320,7 +320,7 @@ void TFrameCommands::actRemoveExecute()
         request.DefaultResult = mrYes;
         request.CheckCaption = AlwaysConfirmRemovalText;
         request.CheckBoxState = &alwaysConfirm;
-        if (ShowMessageRequest(request) != mrYes)
+        if (d->Session.View().AskUser(request) != mrYes)
             return;
         if (!alwaysConfirm)
             ConfirmFrameRemoval = count == 1 ? 1 : 2;
@@ -358,7 +358,7 @@ void TFrameCommands::actRemoveExecute()
     if (list.Count() > 0) {
         d->View().ShowCurrentFrame(true, false);
     } else if (state.FFullScreen) {
-        MessageDlg(NoImagesRemainingText, TMsgDlgType::mtInformation, mbOK);
+        d->Session.View().Ask(NoImagesRemainingText, TMsgDlgType::mtInformation, mbOK);
         state.FFullScreen = false;
         state.FHideAll = false;
         d->Tools->LeaveFullScreen();
@@ -397,7 +397,7 @@ bool TurnImageFile(const QString &image, int angle)
 bool TFrameCommands::RotateFrameImage(const QString &file, bool left)
 {
     if (!TurnImageFile(TMainSession::GetFrameSourceImage(file), left ? 270 : 90)) {
-        MessageDlg(RotateErrorText.arg(file), TMsgDlgType::mtInformation, mbOK);
+        d->Session.View().Ask(RotateErrorText.arg(file), TMsgDlgType::mtInformation, mbOK);
         return false;
     }
     TurnedImageChanged(file);
@@ -421,7 +421,7 @@ void TFrameCommands::UndoRotation(const QString &data)
     const int angle = lines.takeFirst().mid(RotateUndoTag.size()).toInt();
     for (const QString &file : lines) {
         if (!TurnImageFile(TMainSession::GetFrameSourceImage(file), angle)) {
-            MessageDlg(RotateErrorText.arg(file), TMsgDlgType::mtInformation, mbOK);
+            d->Session.View().Ask(RotateErrorText.arg(file), TMsgDlgType::mtInformation, mbOK);
             continue;
         }
         TurnedImageChanged(file);
@@ -444,7 +444,7 @@ void TFrameCommands::actRotateLeftExecute(bool left)
         const auto hideProgress = qScopeGuard([&session] { session.Progress().HideProgress(); });
 
         if (state.FFullScreen) {
-            if (ImageIsEditable(TMainSession::GetFrameSourceImage(current), true) &&
+            if (ImageIsEditable(TMainSession::GetFrameSourceImage(current), true, d->Session.View()) &&
                 RotateFrameImage(current, left))
                 turned << current;
             d->View().ShowCurrentFrame(true, false);
@@ -452,7 +452,8 @@ void TFrameCommands::actRotateLeftExecute(bool left)
             const int selected = static_cast<int>(files.size());
             for (int done = 0; done < selected; ++done) {
                 const QString &file = files.at(done);
-                if (ImageIsEditable(TMainSession::GetFrameSourceImage(file), selected < 2)) {
+                if (ImageIsEditable(TMainSession::GetFrameSourceImage(file), selected < 2,
+                                    d->Session.View())) {
                     if (!RotateFrameImage(file, left))
                         break;
                     turned << file;
@@ -488,7 +489,7 @@ void TFrameCommands::actAutoRotateExecute()
         for (int i = 0; i < session.GetFrameCount(); ++i) {
             const QString frame = session.GetFrameFilename(i);
             const QString image = TMainSession::GetFrameSourceImage(frame);
-            if (!ImageIsEditable(image, false))
+            if (!ImageIsEditable(image, false, d->Session.View()))
                 continue;
             if (HasTitlePageExt(frame))
                 d->Tools->DeletePageImageFiles(frame);
@@ -623,11 +624,12 @@ bool TFrameCommands::RemoveTextFromFrame()
     const bool isPage = HasTitlePageExt(file);
     const QString photo = isPage ? d->AddFiles.Tools().GetPageSourceFile(file) : QString();
     if (photo.isEmpty()) {
-        MessageDlg(isPage ? TitlePageTextText : NoTextAssignedText, TMsgDlgType::mtInformation, mbOK);
+        d->Session.View().Ask(isPage ? TitlePageTextText : NoTextAssignedText, TMsgDlgType::mtInformation,
+                              mbOK);
         return false;
     }
-    if (MessageDlg(RemoveTextQuestion.arg(FileNameOf(photo)), TMsgDlgType::mtConfirmation, mbYes | mbNo) !=
-        mrYes)
+    if (d->Session.View().Ask(RemoveTextQuestion.arg(FileNameOf(photo)), TMsgDlgType::mtConfirmation,
+                              mbYes | mbNo) != mrYes)
         return false;
     session.Files().SaveUndo(QStringLiteral("Remove Text"));
     ReplaceCurrentFrameFile(photo);
@@ -652,7 +654,7 @@ void TFrameCommands::EditFrameImage()
         return;
     const bool isPage = HasTitlePageExt(frame);
     const QString source = isPage ? d->AddFiles.Tools().GetPageSourceFile(frame) : frame;
-    if (source.isEmpty() || !ImageIsEditable(source, true))
+    if (source.isEmpty() || !ImageIsEditable(source, true, d->Session.View()))
         return;
     // Edited copies are JPEG photos, whatever the original's format.
     QString copy;
@@ -699,7 +701,7 @@ void TFrameCommands::actTitleFrameExecute(bool blank)
             SetFrameRevealEffect(page, reveal, false, MotionEffectIdNone);
             d->AfterNewFrame();
         } catch (const std::exception &) {
-            MessageDlg(TextPageErrorText, TMsgDlgType::mtInformation, mbOK);
+            d->Session.View().Ask(TextPageErrorText, TMsgDlgType::mtInformation, mbOK);
         }
     }
     session.Files().SetProjectHasChanged(false);
@@ -714,7 +716,7 @@ void TFrameCommands::InsertTitlePage(const QString &page, const TRevealSettings 
         SetFrameRevealEffect(page, reveal, false, MotionEffectIdNone);
         d->AfterNewFrame();
     } catch (const std::exception &) {
-        MessageDlg(TextPageErrorText, TMsgDlgType::mtInformation, mbOK);
+        d->Session.View().Ask(TextPageErrorText, TMsgDlgType::mtInformation, mbOK);
     }
 }
 
@@ -735,7 +737,7 @@ void TFrameCommands::actAddMapExecute(bool forSelection)
             session.FrameRecords().SetMotionEffect(session.GetCurrentFrameKey(), none);
             d->AfterNewFrame();
         } catch (const std::exception &) {
-            MessageDlg(MapErrorText, TMsgDlgType::mtInformation, mbOK);
+            d->Session.View().Ask(MapErrorText, TMsgDlgType::mtInformation, mbOK);
         }
     }
     session.Files().SetProjectHasChanged(false);
@@ -767,7 +769,7 @@ bool TFrameCommands::GetGPSOfSelectedFrames(QStringList *list)
         }
     } catch (const std::exception &) {
         if (list)
-            MessageDlg(GPSReadErrorText, TMsgDlgType::mtError, mbOK);
+            d->Session.View().Ask(GPSReadErrorText, TMsgDlgType::mtError, mbOK);
     }
     return found;
 }
@@ -785,7 +787,7 @@ void TFrameCommands::actCloneFrameExecute()
     try {
         (void)d->AddFiles.CopyFileToWorkFolder(file, true, copy);
     } catch (const Exception &e) {
-        MessageDlg(e.Message(), TMsgDlgType::mtError, mbOK);
+        d->Session.View().Ask(e.Message(), TMsgDlgType::mtError, mbOK);
         return;
     }
     (void)d->AddFiles.AddFileToProject(copy, QStringLiteral("Clone Frame"), d->List().ItemIndex() + 1);
@@ -907,7 +909,7 @@ void TFrameCommands::actOpenInEditorExecute()
     if (!d->ImageCommandFrames(current, files))
         return;
     if (ExtView.isEmpty()) {
-        if (MessageDlg(NoPhotoEditorQuestion, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
+        if (d->Session.View().Ask(NoPhotoEditorQuestion, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
             return;
         ExtView = d->Tools->SelectPhotoEditor(ExtView);
         if (ExtView.isEmpty())
@@ -918,12 +920,13 @@ void TFrameCommands::actOpenInEditorExecute()
     // Launches one frame's image; false when the user or the system refused.
     auto launch = [&](const QString &frame, const QString &image) {
         if (++launches == LaunchQuestionAt &&
-            MessageDlg(ContinueLaunchingQuestion, TMsgDlgType::mtConfirmation, mbOK | mbCancel) != mrOk)
+            d->Session.View().Ask(ContinueLaunchingQuestion, TMsgDlgType::mtConfirmation, mbOK | mbCancel) !=
+                mrOk)
             return false;
         // The name goes to the editor as one argument of its own, whatever characters it holds.
         if (!d->Tools->StartEditor(ExtView, {image})) {
-            MessageDlg(QStringLiteral("Your photo editor, %1, could not be started.").arg(ExtView),
-                       TMsgDlgType::mtError, mbOK);
+            d->Session.View().Ask(QStringLiteral("Your photo editor, %1, could not be started.").arg(ExtView),
+                                  TMsgDlgType::mtError, mbOK);
             return false;
         }
         if (HasTitlePageExt(frame))
@@ -935,12 +938,12 @@ void TFrameCommands::actOpenInEditorExecute()
         const auto busy = BusyCursor(d->View());
         if (state.FFullScreen) {
             const QString image = TMainSession::GetFrameSourceImage(current);
-            if (ImageIsEditable(image, true))
+            if (ImageIsEditable(image, true, d->Session.View()))
                 (void)launch(current, image);
         } else {
             for (const QString &frame : files) {
                 const QString image = TMainSession::GetFrameSourceImage(frame);
-                if (ImageIsEditable(image, files.size() < 2) && !launch(frame, image))
+                if (ImageIsEditable(image, files.size() < 2, d->Session.View()) && !launch(frame, image))
                     break;
             }
         }
@@ -959,14 +962,15 @@ void TFrameCommands::actConvertVideoExecute()
     QString file;
     if (!session.GetCurrentFrameFile(file))
         return;
-    if (MessageDlg(ConvertVideoQuestion.arg(FileNameOf(file)), TMsgDlgType::mtConfirmation, mbYes | mbNo) ==
-        mrNo)
+    if (d->Session.View().Ask(ConvertVideoQuestion.arg(FileNameOf(file)), TMsgDlgType::mtConfirmation,
+                              mbYes | mbNo) == mrNo)
         return;
     session.Files().SaveUndo(QStringLiteral("Convert Video"));
     QString converted = file;
     if (!d->AddFiles.ConvertVideoToWorkFolder(converted) || converted == file) {
-        MessageDlg(QStringLiteral("The video file, %1, could not be converted.").arg(FileNameOf(file)),
-                   TMsgDlgType::mtWarning, mbOK);
+        d->Session.View().Ask(
+            QStringLiteral("The video file, %1, could not be converted.").arg(FileNameOf(file)),
+            TMsgDlgType::mtWarning, mbOK);
         return;
     }
     ReplaceCurrentFrameFile(converted);
@@ -1031,7 +1035,7 @@ void TFrameCommands::actSortSlideshowHeaderExecute()
         SortListBoxItems(items, selectedRows, false, choice.SortType, reverse, byPhotoDate,
                          choice.SortAllFiles || selectedRows.size() < 2);
     } catch (const Exception &e) {
-        MessageDlg(e.Message(), TMsgDlgType::mtError, mbOK);
+        d->Session.View().Ask(e.Message(), TMsgDlgType::mtError, mbOK);
         return;
     }
     if (items == list.Items())
@@ -1069,7 +1073,7 @@ void TFrameCommands::actRemoveBordersExecute()
     TMainSession &session = d->Session;
     const int index = FindNextImageFrame(-1, false, true);
     if (index < 0) {
-        MessageDlg(BordersRemovedText, TMsgDlgType::mtInformation, mbOK);
+        d->Session.View().Ask(BordersRemovedText, TMsgDlgType::mtInformation, mbOK);
         return;
     }
     (void)session.GoToFrame(index);
@@ -1111,13 +1115,13 @@ void TFrameCommands::ShowFrameProperties(bool motionPage, bool removeBordersMode
     TMainSession &session = d->Session;
     QString file;
     if (!session.GetCurrentFrameFile(file)) {
-        MessageDlg(NoImageSelectedText, TMsgDlgType::mtInformation, mbOK);
+        d->Session.View().Ask(NoImageSelectedText, TMsgDlgType::mtInformation, mbOK);
         return;
     }
     if (!TMainSession::FrameFileExists(file)) {
         const QString source = TMainSession::GetFrameSourceImage(file);
-        MessageDlg(FileNotFoundText + (SafeFileExists(file) ? source : file), TMsgDlgType::mtInformation,
-                   mbOK);
+        d->Session.View().Ask(FileNotFoundText + (SafeFileExists(file) ? source : file),
+                              TMsgDlgType::mtInformation, mbOK);
         return;
     }
     if (IsSupportedVideoFile(file))

@@ -20,6 +20,7 @@ namespace vtl {
 
 class TAddFiles;
 class TMainSession;
+class TQuestionHost;
 
 // Texts of the frame commands.
 inline const QString RemoveFramesCaption = QStringLiteral("Remove Frames");
@@ -282,8 +283,9 @@ private:
 // True when a frame shows borders: no display rectangle, no custom motion effect and not a title page.
 [[nodiscard]] bool FrameHasBorders(TMainSession &session, int index);
 
-// The image file can be edited (a readable picture type); else, with showMessage, says why not.
-[[nodiscard]] bool ImageIsEditable(const QString &file, bool showMessage);
+// The image file can be edited (a readable picture type); else, with showMessage, says why not
+// through the host.
+[[nodiscard]] bool ImageIsEditable(const QString &file, bool showMessage, TQuestionHost &questions);
 
 // A GPS position read from a picture's EXIF data.
 struct TGPSPosition
@@ -296,7 +298,8 @@ struct TGPSPosition
 // The coordinate text of a map position: "latitude,longitude" in degrees with six decimals.
 [[nodiscard]] QString FormatMapCoordinates(double longitude, double latitude);
 
-// Turns the JPEG files whose camera orientation asks for it upright; gives how many were turned.
-int AutoRotateByOrientation(const QStringList &files);
+// Turns the JPEG files whose camera orientation asks for it upright; gives how many were turned. A
+// file that cannot be turned is told through the host.
+int AutoRotateByOrientation(const QStringList &files, TQuestionHost &questions);
 
 } // namespace vtl

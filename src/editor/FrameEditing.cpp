@@ -61,7 +61,7 @@ bool ApplyFrameProperties(TMainSession &session, const QString &question, std::u
 {
     QString current;
     if (!session.GetCurrentFrameFile(current)) {
-        MessageDlg(NoFrameSelectedText, TMsgDlgType::mtInformation, mbOK);
+        session.View().Ask(NoFrameSelectedText, TMsgDlgType::mtInformation, mbOK);
         return false;
     }
     if (!undoDescription.isEmpty())
@@ -71,8 +71,8 @@ bool ApplyFrameProperties(TMainSession &session, const QString &question, std::u
     const int selected = list.SelectedCount();
     if (selected < 2) {
         ApplyFramePropertiesToFrame(session, session.GetCurrentFrameIndex(), mask, properties);
-    } else if (MessageDlg(QString(question).replace(QLatin1String("%d"), QString::number(selected)),
-                          TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes) {
+    } else if (session.View().Ask(QString(question).replace(QLatin1String("%d"), QString::number(selected)),
+                                  TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes) {
         int written = 0;
         for (int i = 0; i < list.Count(); ++i) {
             if (!list.Selected(i) || IsSupportedVideoFile(list.Item(i)))

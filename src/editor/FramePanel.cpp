@@ -146,7 +146,7 @@ void TFramePanel::cmbFMotionEffectChange()
             cmbFMotionEffectExit();
             FControls.EditPageText();
         } else {
-            MessageDlg(RevealNeedsTextMessage, TMsgDlgType::mtInformation, mbOK);
+            FSession.View().Ask(RevealNeedsTextMessage, TMsgDlgType::mtInformation, mbOK);
             const QScopedValueRollback loading(FSession.State().FLoadingFrameControls, true);
             FControls.SetPanelMotionEffect(-1);
         }

@@ -165,7 +165,7 @@ QStringList GetSelectedFiles(TMainSession &session)
                 files << list.Item(i);
     }
     if (files.isEmpty())
-        MessageDlg(QStringLiteral("There are no images selected"), TMsgDlgType::mtInformation, mbOK);
+        session.View().Ask(QStringLiteral("There are no images selected"), TMsgDlgType::mtInformation, mbOK);
     else
         session.View().StopPreview();
     return files;

@@ -64,7 +64,8 @@ int DropFiles(TAddFiles &add, QStringList files, int position, bool internalDrag
     if (files.isEmpty())
         return 0;
     if (ConfirmDragDrop && !internalDrag &&
-        MessageDlg(GetDropQuestion(files), TMsgDlgType::mtConfirmation, mbOK | mbCancel) != mrOk)
+        add.Session().View().Ask(GetDropQuestion(files), TMsgDlgType::mtConfirmation, mbOK | mbCancel) !=
+            mrOk)
         return 0;
     const int count = add.Session().GetFrameCount();
     if (position < 0 || position > count)
@@ -163,8 +164,9 @@ TPasteResult PasteFromMimeData(TAddFiles &add, const QMimeData &data, int positi
     session.View().ClearCurrentFile();
     const QString pasted = SavePastedImage(add, qvariant_cast<QImage>(data.imageData()));
     if (pasted.isEmpty()) {
-        MessageDlg(QStringLiteral("An error was encountered pasting the image from the clipboard"),
-                   TMsgDlgType::mtError, mbOK);
+        add.Session().View().Ask(
+            QStringLiteral("An error was encountered pasting the image from the clipboard"),
+            TMsgDlgType::mtError, mbOK);
         return TPasteResult::Nothing;
     }
     const int before = session.GetFrameCount();

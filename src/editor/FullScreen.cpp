@@ -169,7 +169,8 @@ void TMainFullScreen::ResetButtonClicked(bool ask)
     } else if (state.FFullScreen) {
         state.FFullScreen = false;
         DoFullScreen(false, false);
-    } else if (ask && MessageDlg(ResetViewQuestion, TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes) {
+    } else if (ask &&
+               FSession.View().Ask(ResetViewQuestion, TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes) {
         ResetEverything();
     }
     FSession.AddToSlideshowLog(routine, QStringLiteral("End"));
@@ -281,7 +282,7 @@ TKeyAction TMainFullScreen::FormKeyUp(int key, Qt::KeyboardModifiers modifiers)
 
 bool TMainFullScreen::AskSwitch(const QString &question)
 {
-    return MessageDlg(question, TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes;
+    return FSession.View().Ask(question, TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes;
 }
 
 void TMainFullScreen::RunKeyCommand(const TKeyAction &action)
@@ -299,7 +300,8 @@ void TMainFullScreen::RunKeyCommand(const TKeyAction &action)
         return;
     case TKeyCommand::FlashDebugging:
         FlashDebugging = FlashDebugging >= 4 ? 0 : FlashDebugging + 1;
-        ShowMessage(FlashingFixText + QString::number(FlashDebugging));
+        FSession.View().Ask(FlashingFixText + QString::number(FlashDebugging), TMsgDlgType::mtInformation,
+                            mbOK);
         return;
     case TKeyCommand::MclLogging:
         LoggingSettings.MCLDebugLogging =
@@ -314,7 +316,7 @@ void TMainFullScreen::RunKeyCommand(const TKeyAction &action)
             LoggingSettings,
             AskSwitch(QStringLiteral("Are you sure you want to enable extra Disk Burner logging?")));
         if (!error.isEmpty())
-            MessageDlg(error, TMsgDlgType::mtError, mbOK);
+            FSession.View().Ask(error, TMsgDlgType::mtError, mbOK);
         return;
     }
     case TKeyCommand::AdvancedLogging:

@@ -80,7 +80,6 @@ public:
         return false;
     }
     virtual void Beep() {}
-    virtual void ShowMessage(const QString &text) { (void)text; }
 
     // A key command the logic does not carry out itself (actions, dialogs, the grid, the volume).
     virtual void RunKeyCommand(const TKeyAction &action) { (void)action; }

@@ -168,15 +168,17 @@ void imgEmailLinkClick(TMainSession &session)
     if (url.isEmpty()) {
         session.AddToSlideshowLog(QStringLiteral("imgEmailLinkClick"),
                                   QStringLiteral("Refused address: ") + address);
-        MessageDlg(QStringLiteral("The e-mail address of this slideshow, %1, is not valid.").arg(address),
-                   TMsgDlgType::mtWarning, mbOK);
+        session.View().Ask(
+            QStringLiteral("The e-mail address of this slideshow, %1, is not valid.").arg(address),
+            TMsgDlgType::mtWarning, mbOK);
         return;
     }
     if (!DesktopLauncher().OpenUrl(url))
-        MessageDlg(MailErrorText(QStringLiteral("No program on this computer opened the mail address %1 "
-                                                "(the desktop's mail program is not set up).")
-                                     .arg(address)),
-                   TMsgDlgType::mtError, mbOK);
+        session.View().Ask(
+            MailErrorText(QStringLiteral("No program on this computer opened the mail address %1 "
+                                         "(the desktop's mail program is not set up).")
+                              .arg(address)),
+            TMsgDlgType::mtError, mbOK);
 }
 
 void EmailDebugFiles(TMainSession &session)
@@ -188,7 +190,7 @@ void EmailDebugFiles(TMainSession &session)
     QString error;
     if (!SendMail(mail, error)) {
         session.AddToSlideshowLog(QStringLiteral("EmailDebugFiles"), error);
-        MessageDlg(MailErrorText(error), TMsgDlgType::mtError, mbOK);
+        session.View().Ask(MailErrorText(error), TMsgDlgType::mtError, mbOK);
     }
 }
 
@@ -199,14 +201,14 @@ QString GetHelpFile()
     return TSessionFolders::GetProgramFolder() + QStringLiteral("Help/index.htm");
 }
 
-void ShowHelpTopic(const QString &topic)
+void ShowHelpTopic(const QString &topic, TQuestionHost &questions)
 {
     const QString file = GetHelpFile();
     if (!SafeFileExists(file)) {
-        MessageDlg(QStringLiteral("The help file, ") + file +
-                       QStringLiteral(", cannot be found.  Please reinstall ") + ProgramTitle() +
-                       QStringLiteral("."),
-                   TMsgDlgType::mtWarning, mbOK);
+        questions.Ask(QStringLiteral("The help file, ") + file +
+                          QStringLiteral(", cannot be found.  Please reinstall ") + ProgramTitle() +
+                          QStringLiteral("."),
+                      TMsgDlgType::mtWarning, mbOK);
         return;
     }
     // A topic is a page of the help folder, never a path elsewhere, with an optional "#" anchor.
@@ -224,12 +226,13 @@ void ShowHelpTopic(const QString &topic)
         }
     }
     if (!DesktopLauncher().HasWebBrowser()) {
-        MessageDlg(NoWebBrowserText(QStringLiteral("the help page ") + page), TMsgDlgType::mtWarning, mbOK);
+        questions.Ask(NoWebBrowserText(QStringLiteral("the help page ") + page), TMsgDlgType::mtWarning,
+                      mbOK);
         return;
     }
     if (!DesktopLauncher().OpenUrl(url))
-        MessageDlg(QStringLiteral("The help file, ") + page + QStringLiteral(", cannot be opened."),
-                   TMsgDlgType::mtWarning, mbOK);
+        questions.Ask(QStringLiteral("The help file, ") + page + QStringLiteral(", cannot be opened."),
+                      TMsgDlgType::mtWarning, mbOK);
 }
 
 } // namespace vtl

@@ -11,6 +11,7 @@
 namespace vtl {
 
 class TMainSession;
+class TQuestionHost;
 struct TLoggingSettings;
 
 // Starts outside programs and opens addresses; never through a shell.
@@ -77,7 +78,7 @@ void EmailDebugFiles(TMainSession &session);
 // The help: HTML pages in the folder "Help" of the program folder, "index.htm" the contents.
 QString GetHelpFile();
 // Opens the topic (a page name such as "index4.htm", with an optional "#" anchor; empty or unknown:
-// the contents) in the default viewer; a missing help gives the reinstall message.
-void ShowHelpTopic(const QString &topic);
+// the contents) in the default viewer; a missing help gives the reinstall message through the host.
+void ShowHelpTopic(const QString &topic, TQuestionHost &questions);
 
 } // namespace vtl

@@ -366,8 +366,8 @@ void TMainMusic::RemoveMissingMusicFiles(bool showMessage)
         FSession.Music().ClearMusicLength();
     }
     if (!names.isEmpty() && showMessage)
-        MessageDlg(MissingMusicText + names + QStringLiteral("\r\n") + MissingMusicHint,
-                   TMsgDlgType::mtInformation, mbOK);
+        FSession.View().Ask(MissingMusicText + names + QStringLiteral("\r\n") + MissingMusicHint,
+                            TMsgDlgType::mtInformation, mbOK);
 }
 
 // ---- Narration ----
@@ -393,7 +393,7 @@ bool TMainMusic::IsRecordingNarration() const
 bool TMainMusic::StartNarrationRecording()
 {
     try {
-        if (MessageDlg(StartNarrationQuestion, TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrNo) {
+        if (FSession.View().Ask(StartNarrationQuestion, TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrNo) {
             FSession.State().FRecordNarration = false;
             return false;
         }
@@ -426,8 +426,8 @@ bool TMainMusic::StopNarrationRecording()
     try {
         if (!recorder->StopRecording())
             return false;
-        if (MessageDlg(NarrationSavedText.arg(recorder->RecordedTimeText()), TMsgDlgType::mtInformation,
-                       mbOK | mbCancel) == mrCancel)
+        if (FSession.View().Ask(NarrationSavedText.arg(recorder->RecordedTimeText()),
+                                TMsgDlgType::mtInformation, mbOK | mbCancel) == mrCancel)
             return false;
         FSession.Files().SaveUndo(QStringLiteral("Add Narration"));
         FSession.MusicList() = QStringList{GetNarrationFilename(false)};
@@ -474,8 +474,9 @@ bool TMainMusic::ConvertMusicFileIfNeeded(QString &file, const QString &target, 
     if (ok)
         file = out;
     else if (showErrors)
-        (void)MessageDlg(QStringLiteral("An error was encountered converting your audio file: %1").arg(error),
-                         TMsgDlgType::mtError, mbOK);
+        (void)FSession.View().Ask(
+            QStringLiteral("An error was encountered converting your audio file: %1").arg(error),
+            TMsgDlgType::mtError, mbOK);
     return ok;
 }
 

@@ -108,7 +108,7 @@ void TMainSessionDialogsHost::ImportPresentation(TMainSession &session, const QS
 void TBurnActionStandIn::Execute(TMainSession &session)
 {
     session.AddToSlideshowLog(QStringLiteral("actBurnDiskExecute"), BurnWizardMissingText);
-    MessageDlg(BurnWizardMissingText, TMsgDlgType::mtInformation, mbOK);
+    session.View().Ask(BurnWizardMissingText, TMsgDlgType::mtInformation, mbOK);
 }
 
 std::uint64_t TSessionClock::TickCount()
@@ -224,7 +224,7 @@ TMainSession::TMainSession(const TMainSessionParts &parts, QObject *parent)
     hooks.IsSafeMode = [this] { return d->StartUp.IsSafeMode(); };
     hooks.IsFullScreen = [this] { return d->State.FFullScreen; };
     hooks.HideSplash = [this] { Dialogs().HideSplash(); };
-    hooks.ShowWarning = [](const QString &text) { MessageDlg(text, TMsgDlgType::mtWarning, mbOK); };
+    hooks.ShowWarning = [this](const QString &text) { View().Ask(text, TMsgDlgType::mtWarning, mbOK); };
     hooks.Screens = [] { return CurrentScreenFacts(); };
     hooks.LoadRecentProjects = [this](const QString &key, const QString &section) {
         d->Files.LoadRecentProjects(key, section);
@@ -255,7 +255,7 @@ TMainSession::TMainSession(const TMainSessionParts &parts, QObject *parent)
         // Made now: the data folder is where the defaults and lists are looked for.
         (void)d->Folders.GetFolder(TFolderKind::AppData);
     } catch (const std::exception &e) {
-        MessageDlg(QStringLiteral("Start up error: ") + QString::fromUtf8(e.what()), TMsgDlgType::mtError,
+        View().Ask(QStringLiteral("Start up error: ") + QString::fromUtf8(e.what()), TMsgDlgType::mtError,
                    mbOK);
     }
 

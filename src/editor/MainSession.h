@@ -29,6 +29,7 @@
 #include "editor/SlideshowDetails.h"
 #include "editor/StartTimes.h"
 #include "model/ProjectTypes.h"
+#include "platform/Dialogs.h"
 
 namespace vtl {
 
@@ -42,11 +43,12 @@ class TUndoWithIni;
 
 // ---- What the session asks of its window ----
 // Every operation has a default that does nothing (or answers the headless way), so a window or a
-// test overrides only what it shows.
-class TMainSessionHost
+// test overrides only what it shows. The session's questions and errors go to the view's AskUser: the
+// window shows them in the program's message boxes, the base only logs them and answers the default.
+class TMainSessionHost : public TQuestionHost
 {
 public:
-    virtual ~TMainSessionHost() = default;
+    ~TMainSessionHost() override = default;
 
     // Window and ribbon caption; the task bar's title.
     virtual void SetMainCaption(const QString &caption) { (void)caption; }

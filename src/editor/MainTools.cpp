@@ -61,9 +61,9 @@ QString ExceptionMessage(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
-void ShowError(const QString &text)
+void ShowError(TQuestionHost &questions, const QString &text)
 {
-    MessageDlg(text, TMsgDlgType::mtError, mbOK);
+    questions.Ask(text, TMsgDlgType::mtError, mbOK);
 }
 
 } // namespace
@@ -77,13 +77,13 @@ bool TMainToolsHost::OpenDocument(const QString &fileOrAddress)
 
 void TMainToolsHost::ShowHelpTopic(const QString &topic)
 {
-    vtl::ShowHelpTopic(topic);
+    vtl::ShowHelpTopic(topic, *this);
 }
 
 void TMainToolsHost::RunPrintDialog(const QImage &picture)
 {
     (void)picture;
-    ShowMessage(NeedsWindowText(QStringLiteral("Printing")));
+    Ask(NeedsWindowText(QStringLiteral("Printing")), TMsgDlgType::mtInformation, mbOK);
 }
 
 void TMainToolsHost::CheckForUpdates(const QString &edition, const QString &registryKey, bool manual)
@@ -91,29 +91,28 @@ void TMainToolsHost::CheckForUpdates(const QString &edition, const QString &regi
     (void)edition, (void)registryKey;
     // The automatic check stays silent; only a check the user asked for answers.
     if (manual)
-        ShowMessage(NeedsWindowText(QStringLiteral("The update check")));
+        Ask(NeedsWindowText(QStringLiteral("The update check")), TMsgDlgType::mtInformation, mbOK);
 }
 
 bool TMainToolsHost::SelectDetailsColumns()
 {
-    ShowMessage(NeedsWindowText(QStringLiteral("The column selection")));
+    Ask(NeedsWindowText(QStringLiteral("The column selection")), TMsgDlgType::mtInformation, mbOK);
     return false;
 }
 
 void TMainToolsHost::ShowOptionsDialog()
 {
-    ShowMessage(NeedsWindowText(QStringLiteral("The options dialog")));
+    Ask(NeedsWindowText(QStringLiteral("The options dialog")), TMsgDlgType::mtInformation, mbOK);
 }
 
 void TMainToolsHost::ShowAboutBox()
 {
-    MessageDlg(QStringLiteral("DVD Vantelo\r\nVersion ") + GetAppProductVersion(), TMsgDlgType::mtInformation,
-               mbOK);
+    Ask(QStringLiteral("DVD Vantelo\r\nVersion ") + GetAppProductVersion(), TMsgDlgType::mtInformation, mbOK);
 }
 
 bool TMainToolsHost::ConvertVideoFile(const QString &source, const QString &target, const QString &formatName)
 {
-    return ConvertVideoToAVI(source, target, nullptr, GetConversionLogFile(), formatName);
+    return ConvertVideoToAVI(source, target, nullptr, GetConversionLogFile(), formatName, *this);
 }
 
 bool TMainToolsHost::RenderPageToImageFile(const QString &pageFile, const QString &target)
@@ -210,8 +209,8 @@ void TMainTools::actMorvikWebSiteExecute(TWebPage page)
 {
     const QString address = WebPageAddress(page);
     if (!FHost.OpenDocument(address))
-        MessageDlg(QStringLiteral("Error encountered launching your web browser"), TMsgDlgType::mtWarning,
-                   mbOK);
+        FSession.View().Ask(QStringLiteral("Error encountered launching your web browser"),
+                            TMsgDlgType::mtWarning, mbOK);
 }
 
 void TMainTools::actQuickStartGuideExecute()
@@ -234,7 +233,7 @@ void TMainTools::actShowDebugFolderExecute()
     const QString folder = QFileInfo(GetLogFileName(LoggingSettings, 0)).absolutePath();
     QDir().mkpath(folder);
     if (!FHost.OpenDocument(folder))
-        ShowError(QStringLiteral("Cannot open the folder ") + folder);
+        ShowError(FSession.View(), QStringLiteral("Cannot open the folder ") + folder);
 }
 
 void TMainTools::actPrintExecute(const QImage &shownPicture)
@@ -278,9 +277,9 @@ void TMainTools::ShowVideoInformation()
                                    aspect))
             throw EError(QStringLiteral("Video Read Error"));
         facts.CompatibilityClass = aspect;
-        MessageDlg(VideoInformationText(file, facts), TMsgDlgType::mtInformation, mbOK);
+        FSession.View().Ask(VideoInformationText(file, facts), TMsgDlgType::mtInformation, mbOK);
     } catch (const std::exception &e) {
-        ShowError(ExceptionMessage(e));
+        ShowError(FSession.View(), ExceptionMessage(e));
     }
 }
 
@@ -308,7 +307,7 @@ void TMainTools::ConvertVideoFileDialog()
     if (QFileInfo(target).suffix().isEmpty())
         target += ext;
     if (!FHost.ConvertVideoFile(source, target, format))
-        ShowError(QStringLiteral("Your video could not be converted."));
+        ShowError(FSession.View(), QStringLiteral("Your video could not be converted."));
 }
 
 bool TMainTools::SaveFrameFileAs(const QString &source, const QString &target)
@@ -333,7 +332,7 @@ bool TMainTools::SaveFrameFileAs(const QString &source, const QString &target)
         return true;
     } catch (const std::exception &e) {
         FSession.AddToSlideshowLog(QStringLiteral("SaveFrameFileAs"), ExceptionMessage(e));
-        ShowError(QStringLiteral("An error was encountered saving your frame"));
+        ShowError(FSession.View(), QStringLiteral("An error was encountered saving your frame"));
         return false;
     }
 }
@@ -346,7 +345,7 @@ void TMainTools::AppException(const std::exception &exception)
 void TMainTools::AppException(const QString &message)
 {
     (void)AppendToLogFile(GetLogFileName(LoggingSettings, 0), QStringLiteral("AppException: ") + message);
-    ShowError(message);
+    ShowError(FSession.View(), message);
 }
 
 } // namespace vtl

@@ -7,6 +7,8 @@
 // that the dialog needs the program's window.
 #pragma once
 
+#include "platform/Dialogs.h"
+
 #include <QImage>
 #include <QString>
 #include <exception>
@@ -17,10 +19,11 @@ class TMainPreview;
 class TMainSession;
 
 // What the tools ask of the outside world.
-class TMainToolsHost
+// What the tools tell or ask the user goes to AskUser: the window's message boxes (the base only logs).
+class TMainToolsHost : public TQuestionHost
 {
 public:
-    virtual ~TMainToolsHost() = default;
+    ~TMainToolsHost() override = default;
 
     // Opens a web address or a folder in the desktop's default program; false when that failed.
     virtual bool OpenDocument(const QString &fileOrAddress);

@@ -129,7 +129,7 @@ bool TMissingFiles::Remove(const QStringList &items)
         FSession.Files().SetProjectHasChanged(true);
         FSession.Files().SetSlideshowTimesHaveChanged();
     } catch (const std::exception &) {
-        MessageDlg(RemoveMissingErrorText, TMsgDlgType::mtError, mbOK);
+        FSession.View().Ask(RemoveMissingErrorText, TMsgDlgType::mtError, mbOK);
         return false;
     }
     return true;
@@ -159,13 +159,13 @@ int TMissingFiles::Relocate(const QStringList &items, const QString &folder)
             }
         }
         if (foundCount == 0) {
-            MessageDlg(NoneFoundInFolderText + folder, TMsgDlgType::mtError, mbOK);
+            FSession.View().Ask(NoneFoundInFolderText + folder, TMsgDlgType::mtError, mbOK);
             return 0;
         }
         FSession.Files().SetProjectHasChanged(true);
         FSession.Files().SetSlideshowTimesHaveChanged();
     } catch (const std::exception &) {
-        MessageDlg(RelocateMissingErrorText, TMsgDlgType::mtError, mbOK);
+        FSession.View().Ask(RelocateMissingErrorText, TMsgDlgType::mtError, mbOK);
     }
     return foundCount;
 }

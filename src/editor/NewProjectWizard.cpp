@@ -70,7 +70,7 @@ TFirstStepResult TNewProjectWizard::NextFromFirstStep(const QString &folder, con
                                             QStringLiteral(")"));
     if (folder.trimmed().isEmpty() || !EnsureFolderExists(folder)) {
         FSession.AddToSlideshowLog(routine, QStringLiteral("Invalid folder"));
-        MessageDlg(InvalidProjectFolderText, TMsgDlgType::mtInformation, mbOK);
+        FSession.View().Ask(InvalidProjectFolderText, TMsgDlgType::mtInformation, mbOK);
         return TFirstStepResult::Invalid;
     }
     const QString wanted = ProjectFileFor(folder, name);
@@ -91,7 +91,7 @@ TFirstStepResult TNewProjectWizard::NextFromFirstStep(const QString &folder, con
     } else if (wanted != FCreatedProject) {
         // The name or folder changed after the project was made: move what was made.
         if (QFileInfo::exists(wanted)) {
-            MessageDlg(
+            FSession.View().Ask(
                 QStringLiteral("The project cannot be renamed to %1 because a file of that name exists "
                                "already.")
                     .arg(wanted),
@@ -99,8 +99,8 @@ TFirstStepResult TNewProjectWizard::NextFromFirstStep(const QString &folder, con
             return TFirstStepResult::Invalid;
         }
         if (IsRealFile(FCreatedProject) && !QFile::rename(FCreatedProject, wanted)) {
-            MessageDlg(QStringLiteral("The project cannot be renamed to %1.").arg(wanted),
-                       TMsgDlgType::mtInformation, mbOK);
+            FSession.View().Ask(QStringLiteral("The project cannot be renamed to %1.").arg(wanted),
+                                TMsgDlgType::mtInformation, mbOK);
             return TFirstStepResult::Invalid;
         }
         const QString oldWork = FSession.Files().GetWorkFolder(false);
@@ -158,7 +158,7 @@ bool TNewProjectWizard::CloseQuery()
 {
     if (FCreatedProject.isEmpty())
         return true;
-    if (MessageDlg(DiscardNewProjectText, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
+    if (FSession.View().Ask(DiscardNewProjectText, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
         return false;
     DiscardNewProject();
     return true;

@@ -57,7 +57,7 @@ void TOutputWizards::BurnSlideshow(TSlideshowOutput output)
     FSession.View().CheckImageChanges();
     const int count = FSession.GetFrameCount();
     if (count == 0) {
-        MessageDlg(
+        FSession.View().Ask(
             QStringLiteral("You have not selected any images.  Please click the \"Add Images\" button to "
                            "choose some images to add to your slideshow."),
             TMsgDlgType::mtInformation, mbOK);
@@ -76,7 +76,7 @@ void TOutputWizards::BurnSlideshow(TSlideshowOutput output)
             question.Type = TMsgDlgType::mtConfirmation;
             question.Buttons = mbYes | mbNo;
             question.DefaultResult = mrYes;
-            const int answer = MessageDlgDontShowAgain(question, dontShow);
+            const int answer = FSession.View().AskDontShowAgain(question, dontShow);
             if (dontShow)
                 enabled = false;
             if (answer != mrYes) {
@@ -178,17 +178,18 @@ void TOutputWizards::ShutdownAfterBurn()
         // The computer only goes off with the user's work on disk.
         if (!FSession.Files().SaveProject(false, false) || FSession.Files().ProjectChanged()) {
             FSession.AddToSlideshowLog(routine, QStringLiteral("Project not saved: no power-off"));
-            MessageDlg(QStringLiteral("Your slideshow has not been saved, so the computer will not be shut "
-                                      "down."),
-                       TMsgDlgType::mtWarning, mbOK);
+            FSession.View().Ask(
+                QStringLiteral("Your slideshow has not been saved, so the computer will not be shut "
+                               "down."),
+                TMsgDlgType::mtWarning, mbOK);
             return;
         }
     }
     QString error;
     if (!ShutdownComputer(error)) {
         FSession.AddToSlideshowLog(routine, QStringLiteral("Power-off refused: ") + error);
-        MessageDlg(QStringLiteral("The computer could not be shut down:\r\n\r\n") + error,
-                   TMsgDlgType::mtWarning, mbOK);
+        FSession.View().Ask(QStringLiteral("The computer could not be shut down:\r\n\r\n") + error,
+                            TMsgDlgType::mtWarning, mbOK);
     }
     FSession.View().CloseWindow();
 }

@@ -287,8 +287,8 @@ void TMainPreview::ActivateSlideshow(bool running, bool force)
         shared.FSkipFrameInfo = true;
     }
     if (s.FSetTimingMode && !s.FNewDisplayTimes.isEmpty()) {
-        if (MessageDlg(RecordedTimesQuestion.arg(s.FNewDisplayTimes.size()), TMsgDlgType::mtConfirmation,
-                       mbYes | mbNo) == mrYes)
+        if (d->Session.View().Ask(RecordedTimesQuestion.arg(s.FNewDisplayTimes.size()),
+                                  TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes)
             d->Hooks.ApplyRecordedTimes(s.FNewDisplayTimes);
         s.FNewDisplayTimes.clear();
     } else if (project.MusicPlayback == 2) {

@@ -116,11 +116,12 @@ void TPreviewCommands::actPreviewSSExecute(TPreviewSender sender)
         preview.FSetTimingMode = sender == TPreviewSender::PreviewAndSetTiming;
         if (preview.FSetTimingMode) {
             if (FSession.HasVideos()) {
-                MessageDlg(SetTimingRefusedText, TMsgDlgType::mtInformation, mbOK);
+                FSession.View().Ask(SetTimingRefusedText, TMsgDlgType::mtInformation, mbOK);
                 preview.FSetTimingMode = false;
                 return;
             }
-            if (MessageDlg(SetTimingIntroText, TMsgDlgType::mtInformation, mbOK | mbCancel) != mrOk) {
+            if (FSession.View().Ask(SetTimingIntroText, TMsgDlgType::mtInformation, mbOK | mbCancel) !=
+                mrOk) {
                 preview.FSetTimingMode = false;
                 return;
             }
@@ -160,7 +161,7 @@ void TPreviewCommands::ApplyRecordedTimes(const QStringList &times)
             FSession.FrameRecords().SetDisplayTime(FSession.GetFrameKey(i), seconds);
         }
     } catch (const std::exception &) {
-        MessageDlg(RecordedTimesErrorText, TMsgDlgType::mtError, mbOK);
+        FSession.View().Ask(RecordedTimesErrorText, TMsgDlgType::mtError, mbOK);
     }
     // The new times are the project's: saved like any other change.
     FSession.Files().SetProjectHasChanged(true);
@@ -185,7 +186,7 @@ bool TPreviewCommands::CalculateStretchedTimes(bool silent)
             asked = true;
             const QString question = MissingFilesPreviewQuestion + QStringLiteral("\r\n\r\n(Use the \"") +
                                      CheckProjectFilesCaption + QStringLiteral("\" function to locate them)");
-            if (MessageDlg(question, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
+            if (FSession.View().Ask(question, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
                 return false;
         }
         files << file;
@@ -196,10 +197,10 @@ bool TPreviewCommands::CalculateStretchedTimes(bool silent)
     float length = 0;
     QStringList newTimes;
     QStringList usedMusic;
-    const bool ok =
-        StretchSlideshowToMatchAudio(files, displayTimes, GetDefaultDisplayTime(FSession.Project()),
-                                     static_cast<float>(FSession.StartTimes().GetSlideshowLength(false)),
-                                     FSession.MusicList(), !silent, newTimes, &usedMusic, false, length);
+    const bool ok = StretchSlideshowToMatchAudio(
+        files, displayTimes, GetDefaultDisplayTime(FSession.Project()),
+        static_cast<float>(FSession.StartTimes().GetSlideshowLength(false)), FSession.MusicList(), !silent,
+        newTimes, &usedMusic, false, length, FSession.View());
     if (!ok)
         return false;
     times = newTimes;

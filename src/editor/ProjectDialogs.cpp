@@ -53,9 +53,10 @@ void TProjectDialogs::btnMotionEffectsClick()
 void TProjectDialogs::lblTransitionClick()
 {
     if (FSession.HasVideos() && !FSession.HasImages())
-        MessageDlg(QStringLiteral("Transitions are only available for image files.  Your slideshow does not "
-                                  "contain any images"),
-                   TMsgDlgType::mtInformation, mbOK);
+        FSession.View().Ask(
+            QStringLiteral("Transitions are only available for image files.  Your slideshow does not "
+                           "contain any images"),
+            TMsgDlgType::mtInformation, mbOK);
     ShowSlideshowProperties(poTransitions, false, true);
 }
 

@@ -110,7 +110,7 @@ bool TProjectFiles::PromptToSaveProject(bool alwaysAsk)
         if (!FProjectFileName.isEmpty())
             text += QStringLiteral(", ") + QFileInfo(FProjectFileName).fileName() + QStringLiteral(",");
         text += QStringLiteral(" has changed.  Do you want to save it?");
-        answer = MessageDlg(text, TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel);
+        answer = FSession.View().Ask(text, TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel);
     }
     if (answer == mrYes)
         return SaveProject(false, false);
@@ -195,7 +195,7 @@ void TProjectFiles::LoadProjectFile(const QString &fileName, bool merge, bool fr
                    QStringLiteral(":") + LineBreak2 + message;
         else
             text = QStringLiteral("The file, ") + file + QStringLiteral(", could not be found.");
-        MessageDlg(text, TMsgDlgType::mtError, mbOK);
+        FSession.View().Ask(text, TMsgDlgType::mtError, mbOK);
     }
 }
 
@@ -222,10 +222,10 @@ void TProjectFiles::LoadVTLProjectFile(const QString &file, bool merge, bool fro
             return missing;
         if (!asked) {
             asked = true;
-            const int answer =
-                MessageDlg(QStringLiteral("A file was not found: ") + LineBreak2 + missing + LineBreak2 +
-                               QStringLiteral("Have you moved it to:") + LineBreak2 + altFolder,
-                           TMsgDlgType::mtConfirmation, mbYes | mbNo);
+            const int answer = FSession.View().Ask(
+                QStringLiteral("A file was not found: ") + LineBreak2 + missing + LineBreak2 +
+                    QStringLiteral("Have you moved it to:") + LineBreak2 + altFolder,
+                TMsgDlgType::mtConfirmation, mbYes | mbNo);
             if (answer != mrYes) {
                 answeredNo = true;
                 return missing;
@@ -394,9 +394,10 @@ bool TProjectFiles::SaveProject(bool saveAs, bool toSnapshot)
         saveAsNew = !current.isEmpty() && CleanPath(target) != CleanPath(current);
         if (QFileInfo::exists(target)) {
             // The old file is replaced by the atomic save, never deleted first.
-            if (MessageDlg(QStringLiteral("The file, ") + target +
-                               QStringLiteral(" already exists.  Are you sure you want to overwrite it?"),
-                           TMsgDlgType::mtWarning, mbOK | mbCancel) != mrOk)
+            if (FSession.View().Ask(
+                    QStringLiteral("The file, ") + target +
+                        QStringLiteral(" already exists.  Are you sure you want to overwrite it?"),
+                    TMsgDlgType::mtWarning, mbOK | mbCancel) != mrOk)
                 return false;
         }
     }
@@ -410,11 +411,12 @@ bool TProjectFiles::SaveProject(bool saveAs, bool toSnapshot)
             WriteProjectFile(QString(), true);
         } else if (IsVtlProjectFile(target)) {
             if (saveAsNew &&
-                MessageDlg(QStringLiteral(
-                               "You are saving your project to a new file.  Do you want to copy all of its "
-                               "content?\r\n\r\nYes: I want another copy of my project\r\nNo: I only want "
-                               "to rename the project file"),
-                           TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes) {
+                FSession.View().Ask(
+                    QStringLiteral(
+                        "You are saving your project to a new file.  Do you want to copy all of its "
+                        "content?\r\n\r\nYes: I want another copy of my project\r\nNo: I only want "
+                        "to rename the project file"),
+                    TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes) {
                 const QString folder = GetDefaultWorkFolder(target, true, FSession.Project().Title);
                 if (folder.isEmpty())
                     throw Exception(QStringLiteral("Cannot create the project's folder"));
@@ -434,10 +436,10 @@ bool TProjectFiles::SaveProject(bool saveAs, bool toSnapshot)
     } catch (const std::exception &e) {
         if (!toSnapshot) {
             const QString error = QString::fromUtf8(e.what());
-            MessageDlg(QStringLiteral("Error encountered saving the project file, ") + target +
-                           QStringLiteral(" (") + error + QStringLiteral(").") + LineBreak2 +
-                           SaveErrorAdvice(error),
-                       TMsgDlgType::mtWarning, mbOK);
+            FSession.View().Ask(QStringLiteral("Error encountered saving the project file, ") + target +
+                                    QStringLiteral(" (") + error + QStringLiteral(").") + LineBreak2 +
+                                    SaveErrorAdvice(error),
+                                TMsgDlgType::mtWarning, mbOK);
         }
         return false;
     }

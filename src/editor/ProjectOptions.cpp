@@ -172,7 +172,8 @@ TMusicPlaybackDecision DecideMusicPlayback(const TMusicPlaybackInputs &inputs)
 
 // ---- Play list ----
 
-TMusicListCheck ValidateMusicList(QStringList &entries, const TAudioLengthProvider &length)
+TMusicListCheck ValidateMusicList(QStringList &entries, const TAudioLengthProvider &length,
+                                  TQuestionHost &questions)
 {
     TMusicListCheck check;
     double total = 0;
@@ -203,7 +204,7 @@ TMusicListCheck ValidateMusicList(QStringList &entries, const TAudioLengthProvid
             text =
                 QStringLiteral("The file, %1, is not a compatible format.  Music files need to be in WAV or "
                                "standard MP3 format.\r\n\r\nIt will be removed from your playlist.");
-        MessageDlg(text.arg(entry), TMsgDlgType::mtWarning, mbOK);
+        questions.Ask(text.arg(entry), TMsgDlgType::mtWarning, mbOK);
         check.Removed << entry;
         entries.removeAt(i);
     }
@@ -211,13 +212,14 @@ TMusicListCheck ValidateMusicList(QStringList &entries, const TAudioLengthProvid
     return check;
 }
 
-bool AddFileToPlaylist(QStringList &items, const QString &file)
+bool AddFileToPlaylist(QStringList &items, const QString &file, TQuestionHost &questions)
 {
     const bool known = items.contains(file, Qt::CaseInsensitive);
     if (known && !IsSilenceFileName(file)) {
-        if (MessageDlg(QStringLiteral("The file, ") + FileNameOnly(file) +
-                           QStringLiteral(", is already in your playlist.  Are you sure you want to add it?"),
-                       TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrNo)
+        if (questions.Ask(
+                QStringLiteral("The file, ") + FileNameOnly(file) +
+                    QStringLiteral(", is already in your playlist.  Are you sure you want to add it?"),
+                TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrNo)
             return false;
     }
     items << file;
@@ -270,7 +272,7 @@ void TProjectOptions::Load(bool soundPanelShown)
 
 void TProjectOptions::ValidateMusicList()
 {
-    const TMusicListCheck check = vtl::ValidateMusicList(FState.Music, FHooks.AudioLength);
+    const TMusicListCheck check = vtl::ValidateMusicList(FState.Music, FHooks.AudioLength, FSession.View());
     FState.MusicLength = check.TotalSeconds;
     FState.UnreachableMusic = check.Unreachable;
 }
@@ -293,21 +295,22 @@ void TProjectOptions::AddDroppedFiles(const QStringList &files)
 {
     for (QString file : files) {
         if (!IsAudioFile(file)) {
-            if (MessageDlg(QStringLiteral("The file that you have dropped (") + file +
-                               QStringLiteral(") is not a supported sound format so it will be skipped."),
-                           TMsgDlgType::mtWarning, mbOK | mbCancel) == mrCancel)
+            if (FSession.View().Ask(
+                    QStringLiteral("The file that you have dropped (") + file +
+                        QStringLiteral(") is not a supported sound format so it will be skipped."),
+                    TMsgDlgType::mtWarning, mbOK | mbCancel) == mrCancel)
                 break;
             continue;
         }
         if (FSession.Music().ConvertMusicFileIfNeeded(file, QString()))
-            AddFileToPlaylist(FState.Music, file);
+            AddFileToPlaylist(FState.Music, file, FSession.View());
     }
     ValidateMusicList();
 }
 
 void TProjectOptions::AddRecordedSound(const QString &file)
 {
-    AddFileToPlaylist(FState.Music, file);
+    AddFileToPlaylist(FState.Music, file, FSession.View());
     ValidateMusicList();
 }
 
@@ -325,7 +328,7 @@ bool TProjectOptions::ConfirmVideoSoundtrack()
 {
     if (CanUseVideoSoundtrack())
         return true;
-    if (MessageDlg(VideoSoundtrackQuestion, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
+    if (FSession.View().Ask(VideoSoundtrackQuestion, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
         return false;
     if (FHooks.MoveVideosToStart)
         FHooks.MoveVideosToStart();
@@ -365,7 +368,7 @@ void TProjectOptions::AddSoundFiles(const QStringList &files)
                     copy.clear();
                 }
                 if (copy.isEmpty()) {
-                    if (MessageDlg(
+                    if (FSession.View().Ask(
                             QStringLiteral("An error was encountered copying ") + FileNameOnly(file) +
                                 QStringLiteral(" to your Project folder.  You may be low on disk space.  "
                                                "Do you want to link to this sound file in its current "
@@ -379,7 +382,7 @@ void TProjectOptions::AddSoundFiles(const QStringList &files)
                     file = copy;
                 }
             }
-            AddFileToPlaylist(FState.Music, file);
+            AddFileToPlaylist(FState.Music, file, FSession.View());
         } catch (const std::exception &) {
             // One file that fails is skipped.
         }
@@ -468,7 +471,7 @@ TVtlProject TProjectOptions::BuildProject()
     inputs.Chosen = FState.Playback;
     TMusicPlaybackDecision decision = DecideMusicPlayback(inputs);
     if (decision.StretchRefusedForVideos)
-        MessageDlg(StretchVideoOnlyText, TMsgDlgType::mtInformation, mbOK);
+        FSession.View().Ask(StretchVideoOnlyText, TMsgDlgType::mtInformation, mbOK);
     if (decision.NeedsStretchCheck && FHooks.CalculateStretchedTimes && !FHooks.CalculateStretchedTimes())
         decision.Mode = TMusicPlaybackMode::Loop;
     p.MusicPlayback = static_cast<std::uint8_t>(decision.Mode);
@@ -486,7 +489,7 @@ TVtlProject TProjectOptions::BuildProject()
 std::optional<TOptionsRefusal> TProjectOptions::Confirm()
 {
     if (std::optional<TOptionsRefusal> refusal = CheckBeforeOK()) {
-        MessageDlg(refusal->Text, TMsgDlgType::mtInformation, mbOK);
+        FSession.View().Ask(refusal->Text, TMsgDlgType::mtInformation, mbOK);
         return refusal;
     }
     FSession.Files().SaveUndo(QStringLiteral("Set Project Options"));
@@ -559,8 +562,8 @@ bool TProjectOptions::WriteDefaults(int page)
     }
     case poImageMotion: {
         if (FState.MotionOn && !FState.MotionSelection.left(MotionSelectionLength).contains(u'1')) {
-            MessageDlg(QStringLiteral("You have not selected any image effects."), TMsgDlgType::mtInformation,
-                       mbOK);
+            FSession.View().Ask(QStringLiteral("You have not selected any image effects."),
+                                TMsgDlgType::mtInformation, mbOK);
             return false;
         }
         const QString selection = StoredMotionEffects();
@@ -600,8 +603,8 @@ bool TProjectOptions::WriteDefaults(int page)
             ok = out.commit();
         }
         if (!ok)
-            MessageDlg(QStringLiteral("An error was encountered saving your default selection"),
-                       TMsgDlgType::mtError, mbOK);
+            FSession.View().Ask(QStringLiteral("An error was encountered saving your default selection"),
+                                TMsgDlgType::mtError, mbOK);
         return true;
     }
     case poFrameCaptions: {

@@ -18,6 +18,7 @@
 namespace vtl {
 
 class TMainSession;
+class TQuestionHost;
 
 inline constexpr int MotionSelectionLength = 46;
 inline constexpr int TransitionSelectionLength = 249;
@@ -126,11 +127,13 @@ struct TMusicListCheck
 
 // Walks the list from the top: measurable entries count, entries whose folder is not there (an unmounted
 // stick) stay and are reported as unreachable, every other entry that cannot be measured is removed
-// after its warning.
-[[nodiscard]] TMusicListCheck ValidateMusicList(QStringList &entries, const TAudioLengthProvider &length);
+// after its warning (through the host).
+[[nodiscard]] TMusicListCheck ValidateMusicList(QStringList &entries, const TAudioLengthProvider &length,
+                                                TQuestionHost &questions);
 
-// Appends file unless the user declines a duplicate; true when it was not in the list before.
-bool AddFileToPlaylist(QStringList &items, const QString &file);
+// Appends file unless the user declines a duplicate (asked through the host); true when it was not in
+// the list before.
+bool AddFileToPlaylist(QStringList &items, const QString &file, TQuestionHost &questions);
 
 // ---- The working state ----
 

@@ -32,12 +32,12 @@ void AskSettingsQuestions(TMainSession &session)
     if (questions.KeepDebugLogging) {
         session.Dialogs().HideSplash();
         settings.AnswerKeepDebugLogging(
-            MessageDlg(KeepDebugLoggingText, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrNo);
+            session.View().Ask(KeepDebugLoggingText, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrNo);
     }
     if (questions.VisitMakerSite) {
         session.Dialogs().HideSplash();
         settings.AnswerVisitMakerSite(
-            MessageDlg(VisitMakerSiteText, TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes);
+            session.View().Ask(VisitMakerSiteText, TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes);
     }
 }
 
@@ -98,7 +98,7 @@ void TSessionStartUp::Setup()
 
             QString file = cl.File;
             if (cl.TitlePageRefused)
-                MessageDlg(TitlePageStartMessage, TMsgDlgType::mtInformation, mbOK);
+                FSession.View().Ask(TitlePageStartMessage, TMsgDlgType::mtInformation, mbOK);
             if (file.isEmpty() && !cl.HasCamera && !DisplayStartUpDialog && !lastProject.isEmpty() &&
                 SafeFileExists(lastProject))
                 file = lastProject;
@@ -118,14 +118,16 @@ void TSessionStartUp::Setup()
                         FSession.Project().DefaultDelay = cl.Delay;
                     FStartupFileHandled = true;
                 } catch (const std::exception &) {
-                    MessageDlg(QStringLiteral("Error encountered on start up"), TMsgDlgType::mtError, mbOK);
+                    FSession.View().Ask(QStringLiteral("Error encountered on start up"), TMsgDlgType::mtError,
+                                        mbOK);
                 }
             }
         } catch (const std::exception &) {
-            MessageDlg(QStringLiteral("Error encountered setting options!"), TMsgDlgType::mtWarning, mbOK);
+            FSession.View().Ask(QStringLiteral("Error encountered setting options!"), TMsgDlgType::mtWarning,
+                                mbOK);
         }
     } catch (const std::exception &e) {
-        MessageDlg(
+        FSession.View().Ask(
             QStringLiteral("DVD Vantelo encountered an error loading your preferences from the registry:") +
                 LineBreak2 + QString::fromUtf8(e.what()),
             TMsgDlgType::mtError, mbOK);

@@ -76,7 +76,7 @@ QString TStartTimes::ShowFrameStartTimes()
     lines << QString()
           << QStringLiteral("Total Length: ") + secondsText(GetSlideshowLength(true)) + QStringLiteral(" s");
     const QString text = lines.join(QStringLiteral("\r\n"));
-    MessageDlg(text, TMsgDlgType::mtInformation, mbOK);
+    FSession.View().Ask(text, TMsgDlgType::mtInformation, mbOK);
     return text;
 }
 
@@ -222,21 +222,22 @@ void TStartTimes::SetTotalDisplayTimeToFrameNo(int fromIndex, int toIndex, doubl
 
     if (!add) {
         if (frames > newTotal) {
-            MessageDlg(QStringLiteral("There are too many frames to shorten the display time to %1")
-                           .arg(FormatDurationText(newTotal, false)),
-                       TMsgDlgType::mtInformation, mbOK);
+            FSession.View().Ask(QStringLiteral("There are too many frames to shorten the display time to %1")
+                                    .arg(FormatDurationText(newTotal, false)),
+                                TMsgDlgType::mtInformation, mbOK);
             return;
         }
         if (newTotal > 0 && total / newTotal > 1.5 &&
-            MessageDlg(QStringLiteral(
-                           "Shortening the display time to the match the music will reduce it %1x to %2.  "
-                           "Are you sure you want to do this?")
-                           .arg(FloatToStrFixed(total / newTotal, 1), FormatDurationText(newTotal, false)),
-                       TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
+            FSession.View().Ask(
+                QStringLiteral(
+                    "Shortening the display time to the match the music will reduce it %1x to %2.  "
+                    "Are you sure you want to do this?")
+                    .arg(FloatToStrFixed(total / newTotal, 1), FormatDurationText(newTotal, false)),
+                TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
             return;
     }
     if (total > 0 && newTotal / total > 1.5 && total > 10 &&
-        MessageDlg(
+        FSession.View().Ask(
             QStringLiteral("Stretching the display time to match the music will lengthen it %1x to %2.  "
                            "Are you sure you want to do this?")
                 .arg(FloatToStrFixed(newTotal / total, 1), FormatDurationText(newTotal, false)),
@@ -301,8 +302,8 @@ void TStartTimes::SetTotalDisplayTimeToFrameNo(int fromIndex, int toIndex, doubl
         const QString message = QString::fromUtf8(e.what());
         FSession.AddToSlideshowLog(StretchRoutine, QStringLiteral("Error: ") + message);
         FSession.Undo().Undo();
-        MessageDlg(QStringLiteral("Your slideshow could not be stretched:\r\n\r\n") + message,
-                   TMsgDlgType::mtError, mbOK);
+        FSession.View().Ask(QStringLiteral("Your slideshow could not be stretched:\r\n\r\n") + message,
+                            TMsgDlgType::mtError, mbOK);
     }
     FSession.View().RepaintThumbGrid();
 }

@@ -17,12 +17,12 @@ std::vector<TRecentMenuEntry> RecentMenuEntries(const QStringList &recentProject
     return entries;
 }
 
-bool RecentProjectAvailable(const QString &project)
+bool RecentProjectAvailable(const QString &project, TQuestionHost &questions)
 {
     if (SafeFileExists(project))
         return true;
-    MessageDlg(QStringLiteral("The slideshow project, %1, cannot be located.").arg(project),
-               TMsgDlgType::mtInformation, mbOK);
+    questions.Ask(QStringLiteral("The slideshow project, %1, cannot be located.").arg(project),
+                  TMsgDlgType::mtInformation, mbOK);
     return false;
 }
 

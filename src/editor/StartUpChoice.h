@@ -8,6 +8,8 @@
 
 namespace vtl {
 
+class TQuestionHost;
+
 struct TRecentMenuEntry
 {
     QString Caption; // the file name without folder and extension
@@ -15,8 +17,8 @@ struct TRecentMenuEntry
 };
 
 [[nodiscard]] std::vector<TRecentMenuEntry> RecentMenuEntries(const QStringList &recentProjects);
-// True when the project exists; else says it cannot be located.
-[[nodiscard]] bool RecentProjectAvailable(const QString &project);
+// True when the project exists; else says through the host that it cannot be located.
+[[nodiscard]] bool RecentProjectAvailable(const QString &project, TQuestionHost &questions);
 
 [[nodiscard]] bool ShowStartUpDialogSetting();
 void SetShowStartUpDialogSetting(bool show);

@@ -52,6 +52,11 @@ TBurnDiskJob::~TBurnDiskJob()
     FFolders->DeleteMailedFiles();
 }
 
+TQuestionHost &TBurnDiskJob::Questions() const
+{
+    return *FView;
+}
+
 // ---- Preparation ----
 
 bool TBurnDiskJob::PrepareDialog(const TBurnJobSetup &setup)

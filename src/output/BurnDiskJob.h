@@ -18,6 +18,7 @@ class TBurnRequest;
 class TBurnWizardHost;
 class TBurnWorkFolders;
 class TConversionPreview;
+class TQuestionHost;
 struct TBurnJobSetup;
 struct TBurnRunState;
 
@@ -58,6 +59,8 @@ public:
     TBurnRunState &State() { return *FState; }
     const TBurnRunState &State() const { return *FState; }
     TBurnWizardHost &Host() const { return *FHost; }
+    // Where the job's questions and errors go: the view, which is the wizard's window.
+    [[nodiscard]] TQuestionHost &Questions() const;
     // The live preview of the running conversion; the wizard's window shows it.
     TConversionPreview &ConversionPreview() { return *FConversionPreview; }
 

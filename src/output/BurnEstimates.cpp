@@ -46,7 +46,7 @@ bool TBurnEstimates::FailSpaceCheck(const QString &routine, const QString &messa
 {
     FLog.AddToLog(routine, QStringLiteral("Error: ") + message, true);
     FState.CreationError = message;
-    MessageDlg(message, TMsgDlgType::mtError, mbOK);
+    FView.Ask(message, TMsgDlgType::mtError, mbOK);
     return false;
 }
 
@@ -77,7 +77,7 @@ bool TBurnEstimates::CheckSpaceOnDisk(std::int64_t freeBytes, std::int64_t neede
                              "appear to contain any free space.")
                   .arg(neededBytes / 1048576);
     text += QStringLiteral("\n\nAre you sure you want to continue?");
-    if (MessageDlg(text, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes) {
+    if (FView.Ask(text, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes) {
         FLog.AddToLog(routine, QStringLiteral("Aborted due to excess size"), true);
         return false;
     }
@@ -125,7 +125,7 @@ bool TBurnEstimates::AskDiskSpace(const QString &routine, const QString &folder,
                     .arg(neededMB)
                     .arg(freeMB)
                     .arg(DriveName(folder));
-            if (MessageDlg(text, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes) {
+            if (FView.Ask(text, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes) {
                 FLog.AddToLog(routine, QStringLiteral("Cancelled: True"), true);
                 return false;
             }
@@ -183,7 +183,7 @@ bool TBurnEstimates::CheckMinimumDiskSpace()
                                "want to continue?")
                     .arg(freeMB)
                     .arg(drive);
-            if (MessageDlg(text, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes) {
+            if (FView.Ask(text, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes) {
                 FLog.AddToLog(QStringLiteral("AddDiskSpaceCheckToLog"), QStringLiteral("Cancelled: True"),
                               true);
                 return false;

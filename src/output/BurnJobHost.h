@@ -1,17 +1,20 @@
 // What the burn wizard's job shows: progress, the process log, the estimates and the buttons.
 #pragma once
 
+#include "platform/Dialogs.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace vtl {
 
-// The progress and log display of the generation page and the estimates of the format page. The
-// base shows nothing.
-class TBurnJobHost
+// The progress and log display of the generation page and the estimates of the format page, and the
+// questions and errors of the job: the wizard's window shows them in its message boxes. The base shows
+// nothing and answers every question with its default.
+class TBurnJobHost : public TQuestionHost
 {
 public:
-    virtual ~TBurnJobHost() = default;
+    ~TBurnJobHost() override = default;
 
     // The task label, the current bar in percent and the total bar.
     virtual void ShowProgress(const QString &caption, int currentPercent, int totalPosition,

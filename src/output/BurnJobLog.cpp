@@ -128,6 +128,11 @@ void TBurnJobLog::Beep()
     FView.Beep();
 }
 
+TQuestionHost &TBurnJobLog::Questions() const
+{
+    return FView;
+}
+
 void TBurnJobLog::IEFuncLogError(const QString &message)
 {
     AddToLog(QStringLiteral("IEFUNC"), QStringLiteral("Image Convert Error: ") + message, true);

@@ -13,6 +13,7 @@ namespace vtl {
 class TBurnJobHost;
 class TBurnWizardHost;
 class TQLogFile;
+class TQuestionHost;
 
 class TBurnJobLog
 {
@@ -48,6 +49,8 @@ public:
     void Beep();
     static QString DescribeFileVersion(const QString &file);
     TQLogFile &SlideshowLog() { return *FSlideshowLog; }
+    // Where the job's questions and errors go: the view, which is the wizard's window.
+    [[nodiscard]] TQuestionHost &Questions() const;
 
     // ---- Progress ----
 

@@ -167,7 +167,8 @@ bool TBurnRequest::Prepare(const TBurnJobSetup &setup)
     if (setup.Mode <= bjmPDF)
         FPages.OutputFile.clear();
     if (frames.isEmpty()) {
-        MessageDlg(QStringLiteral("You have not specified any files to burn."), TMsgDlgType::mtError, mbOK);
+        FLog.Questions().Ask(QStringLiteral("You have not specified any files to burn."),
+                             TMsgDlgType::mtError, mbOK);
         return false;
     }
     try {
@@ -226,16 +227,16 @@ bool TBurnRequest::Prepare(const TBurnJobSetup &setup)
                 QStringLiteral("Either you have deleted them or they are located on a CD or disc that is not "
                                "inserted.\n\nDo you want to continue creating your slideshow disk with the "
                                "remaining files?");
-            if (MessageDlg(text, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
+            if (FLog.Questions().Ask(text, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
                 return false;
         }
         FOriginalFrameTimes = FFrameTimes;
         FOriginalMusicFiles = FMusicFiles;
         return true;
     } catch (const std::exception &e) {
-        MessageDlg(QStringLiteral("An error was encountered preparing your files: ") +
-                       QString::fromUtf8(e.what()),
-                   TMsgDlgType::mtError, mbOK);
+        FLog.Questions().Ask(QStringLiteral("An error was encountered preparing your files: ") +
+                                 QString::fromUtf8(e.what()),
+                             TMsgDlgType::mtError, mbOK);
         return false;
     }
 }

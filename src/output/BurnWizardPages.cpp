@@ -368,7 +368,7 @@ void TWizardServicesHost::ShowUsageTip(int tip, const QString &text, const QStri
     request.Text = text;
     request.Type = TMsgDlgType::mtInformation;
     request.Buttons = mbOK;
-    (void)ShowMessageRequest(request);
+    (void)AskUser(request);
 }
 
 void TWizardServicesHost::ShowHelpTopic(const QString &) {}
@@ -460,7 +460,7 @@ TOutputTarget TBurnWizardPages::UpdateOutputTarget()
 
 bool TBurnWizardPages::Inform(const QString &text)
 {
-    (void)MessageDlg(text, TMsgDlgType::mtInformation, mbOK);
+    (void)FJob.Questions().Ask(text, TMsgDlgType::mtInformation, mbOK);
     return false;
 }
 
@@ -496,7 +496,7 @@ bool TBurnWizardPages::Next1()
             request.Buttons = mbYes | mbNo;
             request.CheckCaption = QStringLiteral("Don't show this message again");
             request.CheckBoxState = &dontShow;
-            const int answer = ShowMessageRequest(request);
+            const int answer = FJob.Questions().AskUser(request);
             if (dontShow)
                 services.SetYouTubeLengthWarningOff(true);
             if (answer == mrNo)
@@ -556,7 +556,7 @@ bool TBurnWizardPages::ValidateSelectedDevice()
         return false;
     FJob.Log().AddToLog(QStringLiteral("ValidateSelectedDevice"), QStringLiteral("Device Error: ") + message,
                         true);
-    (void)MessageDlg(message, TMsgDlgType::mtError, mbOK);
+    (void)FJob.Questions().Ask(message, TMsgDlgType::mtError, mbOK);
     return false;
 }
 
@@ -606,10 +606,11 @@ bool TBurnWizardPages::CheckFinish(bool preview, const TAskPreviewLength &askPre
     const bool discVideo = IsDVDPCFormat(format) || format == sfDVD || (format >= sfVCD && format <= sfXSVCD);
     if (!preview && discVideo && mode != bjmMultishowBurner && mode != bjmMultishowCompile &&
         FJob.Estimates().OutputTooLargeForDisc() &&
-        MessageDlg(QStringLiteral("Your slideshow is estimated at %1, more than one disc holds.\r\n\r\nAre "
-                                  "you sure you want to continue?")
-                       .arg(FJob.Estimates().FormatOutputSize(FJob.Estimates().EstimateOutputSizeKB())),
-                   TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
+        FJob.Questions().Ask(
+            QStringLiteral("Your slideshow is estimated at %1, more than one disc holds.\r\n\r\nAre "
+                           "you sure you want to continue?")
+                .arg(FJob.Estimates().FormatOutputSize(FJob.Estimates().EstimateOutputSizeKB())),
+            TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
         return false;
 
     if (IsSaveAction(action) && !preview) {
@@ -627,7 +628,7 @@ bool TBurnWizardPages::CheckFinish(bool preview, const TAskPreviewLength &askPre
             // The job's own work file (the e-mail video, made empty when its name was taken) is no
             // file of the user's.
             if (QFileInfo::exists(output) && !FJob.Folders().IsJobWorkFile(output) &&
-                MessageDlg(
+                FJob.Questions().Ask(
                     QStringLiteral("A file already exists by the filename:\r\n\r\n%1\r\n\r\nAre you sure "
                                    "you want to overwrite it?")
                         .arg(output),
@@ -639,7 +640,7 @@ bool TBurnWizardPages::CheckFinish(bool preview, const TAskPreviewLength &askPre
                                  QFileInfo::exists(folder + QStringLiteral("VanteloViewer")) ||
                                  QFileInfo(folder + QStringLiteral("VIDEO_TS")).isDir();
             if (project &&
-                MessageDlg(
+                FJob.Questions().Ask(
                     QStringLiteral("A project already exists in the folder:\r\n\r\n%1\r\n\r\nAre you sure "
                                    "you want to overwrite it?")
                         .arg(output),
@@ -678,7 +679,7 @@ int MultishowStepResult(TBurnDiskJob &job, const TCreationResult &result)
     if ((action == TOutputAction::SaveVideo || action == TOutputAction::SaveVideoPC) &&
         !QFileInfo::exists(output)) {
         job.Log().AddToLog(QStringLiteral("Finish"), QStringLiteral("Error: No video file created"), true);
-        (void)MessageDlg(
+        (void)job.Questions().Ask(
             QStringLiteral("An error was encountered while building your slideshow.  Not found: ") + output,
             TMsgDlgType::mtError, mbOK);
         return mrGoBack;
@@ -696,7 +697,7 @@ void SendEmailVideo(TBurnDiskJob &job)
         routine, QStringLiteral("Email FileSize(%1): %2").arg(file).arg(double(size) / 1048576.0, 0, 'f', 3));
     if (!info.isFile()) {
         job.Log().AddToLog(routine, QStringLiteral("Error: No video file to send"), true);
-        (void)MessageDlg(
+        (void)job.Questions().Ask(
             QStringLiteral("An error was encountered while creating your slideshow file for e-mailing."),
             TMsgDlgType::mtError, mbOK);
         return;
@@ -706,7 +707,7 @@ void SendEmailVideo(TBurnDiskJob &job)
     const QString sizeText = QStringLiteral("%1 MB").arg(double(size) / 1048576.0, 0, 'f', 2);
     if (size > 10485760) {
         job.Log().AddToLog(routine, QStringLiteral("Video too large to send"));
-        (void)MessageDlg(
+        (void)job.Questions().Ask(
             QStringLiteral("The created slideshow file is %1.  This is too large to send by e-mail.\r\n\r\n"
                            "We recommend you upload your slideshow to YouTube (see the Help file for "
                            "details) and email the link.  Alternatively you can shorten the slideshow "
@@ -716,17 +717,18 @@ void SendEmailVideo(TBurnDiskJob &job)
         return;
     }
     if (size >= 3145728 &&
-        MessageDlg(QStringLiteral(
-                       "The slideshow is %1, which will take a long time to send via e-mail.  Are you sure "
-                       "you want to continue?")
-                       .arg(sizeText),
-                   TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
+        job.Questions().Ask(
+            QStringLiteral(
+                "The slideshow is %1, which will take a long time to send via e-mail.  Are you sure "
+                "you want to continue?")
+                .arg(sizeText),
+            TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
         return;
     job.Log().AddToLog(routine, QStringLiteral("E-mailing file..."));
     QString error;
     if (!WizardServices().SendMailWithFile(job.Request().GetDiscLabel(), info.absoluteFilePath(), error)) {
         job.Log().AddToLog(routine, QStringLiteral("Mail error: ") + error, true);
-        (void)MessageDlg(MailErrorText(error), TMsgDlgType::mtError, mbOK);
+        (void)job.Questions().Ask(MailErrorText(error), TMsgDlgType::mtError, mbOK);
     }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "model/ProjectTypes.h"
+#include "platform/Dialogs.h"
 
 #include <QSize>
 #include <QString>
@@ -101,12 +102,12 @@ struct TOutputTarget
 };
 
 // What the wizard asks of the main window besides the job's host: usage tips, help topics, web pages,
-// and the YouTube length warning's switch. The base shows a tip once per object, opens nothing, and
-// keeps the switch in memory.
-class TWizardServicesHost
+// and the YouTube length warning's switch. The base puts a tip once per object to its own AskUser
+// (which, without a window, only logs it), opens nothing, and keeps the switch in memory.
+class TWizardServicesHost : public TQuestionHost
 {
 public:
-    virtual ~TWizardServicesHost() = default;
+    ~TWizardServicesHost() override = default;
     virtual void ShowUsageTip(int tip, const QString &text, const QString &heading);
     virtual void ShowHelpTopic(const QString &topic);
     virtual void OpenWebPage(const QString &url);

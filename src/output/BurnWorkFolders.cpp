@@ -169,7 +169,7 @@ bool TBurnWorkFolders::DeleteAllTemporaryFiles(bool ask, bool force)
         const QString lead = FVideoFile.contains(QStringLiteral("Preview"))
                                  ? QStringLiteral("Your preview file, ")
                                  : QStringLiteral("The temporary file, ");
-        MessageDlg(
+        FLog.Questions().Ask(
             lead + FVideoFile +
                 QStringLiteral(", could not be deleted.  Close any applications that are displaying it and "
                                "click OK."),

@@ -88,13 +88,17 @@ QString MissingConversionText()
     return text;
 }
 
-bool IsConversionPlugInInstalled(bool ask)
+bool IsConversionPlugInInstalled()
+{
+    return MissingConversionText().isEmpty();
+}
+
+bool IsConversionPlugInInstalled(TQuestionHost &tellUser)
 {
     const QString missing = MissingConversionText();
     if (missing.isEmpty())
         return true;
-    if (ask)
-        MessageDlg(missing, TMsgDlgType::mtInformation, mbOK);
+    tellUser.Ask(missing, TMsgDlgType::mtInformation, mbOK);
     return false;
 }
 
@@ -108,7 +112,7 @@ bool CanConvertVideoFile(const QString &fileName)
 {
     return FileMatchesExtList(fileName,
                               QStringLiteral("*.avi;*.flv;*.mov;*.qt;*.mp4;*.mpeg;*.mpg;*.rm;*.wmv")) &&
-           IsConversionPlugInInstalled(false);
+           IsConversionPlugInInstalled();
 }
 
 void GetConversionFormats(QStringList &list)
@@ -205,8 +209,9 @@ TConversionLine ConversionOutputLine(const QString &line)
 
 // ---- One run ----
 
-TConvertVideoJob::TConvertVideoJob(QObject *parent)
+TConvertVideoJob::TConvertVideoJob(TQuestionHost &questions, QObject *parent)
     : QObject(parent)
+    , FQuestions(questions)
 {}
 
 TConvertVideoJob::~TConvertVideoJob()
@@ -274,7 +279,7 @@ void TConvertVideoJob::Start(const QString &source, const QString &target, const
         endLater(ok, QStringLiteral("Copy Error"));
         return;
     }
-    if (!IsConversionPlugInInstalled(true)) {
+    if (!IsConversionPlugInInstalled(FQuestions)) {
         Log(QStringLiteral("Not Found: ") + ConversionToolProgram);
         FError = QStringLiteral("Not Found: ") + ConversionToolProgram;
         QMetaObject::invokeMethod(
@@ -386,9 +391,10 @@ void TConvertVideoJob::Fail(const QString &message)
     Show(message);
     Log(QStringLiteral("Error: ") + message);
     if (!FCancelled)
-        MessageDlg(QStringLiteral("An error was encountered converting your video file.  You may not have "
-                                  "sufficient disk space in your project folder."),
-                   TMsgDlgType::mtError, mbOK);
+        FQuestions.Ask(
+            QStringLiteral("An error was encountered converting your video file.  You may not have "
+                           "sufficient disk space in your project folder."),
+            TMsgDlgType::mtError, mbOK);
     Finish(false);
 }
 
@@ -405,9 +411,9 @@ void TConvertVideoJob::Finish(bool succeeded)
 }
 
 bool ConvertVideoToAVI(const QString &source, const QString &target, QStringList *memo,
-                       const QString &logFile, const QString &formatName)
+                       const QString &logFile, const QString &formatName, TQuestionHost &questions)
 {
-    TConvertVideoJob job;
+    TConvertVideoJob job(questions);
     job.LogFile = logFile;
     QEventLoop loop;
     QObject::connect(&job, &TConvertVideoJob::Finished, &loop, &QEventLoop::quit);

@@ -12,6 +12,8 @@
 
 namespace vtl {
 
+class TQuestionHost;
+
 // The conversion program: a name looked up in the search path or a path; tests point it at stand-ins.
 extern QString ConversionToolProgram;
 // The settings file; empty means the shipped "ffmpeg/ffmpeg.qdl" in the program's data folder.
@@ -27,8 +29,10 @@ QString GetConversionLogFile();
 // What the conversion lacks on this machine, for the user: the program (and the package that brings
 // it) and the settings file; "" when both are there.
 QString MissingConversionText();
-// Both the program and its settings file exist; when not and ask is set, says what is missing.
-bool IsConversionPlugInInstalled(bool ask);
+// Both the program and its settings file exist.
+[[nodiscard]] bool IsConversionPlugInInstalled();
+// As above; when not, tells the user through the host what is missing.
+[[nodiscard]] bool IsConversionPlugInInstalled(TQuestionHost &tellUser);
 // The renderer's media library decodes a picture of the file's video: it can be used as it is.
 [[nodiscard]] bool IsRenderableVideo(const QString &fileName);
 // A video type the tool converts, with the tool installed (no question asked).
@@ -67,13 +71,15 @@ TConversionLine ConversionOutputLine(const QString &line);
 
 // One conversion run. Start returns at once; Finished comes when the tool has ended, was cancelled or
 // could not start. The target is replaced only after the tool ended with exit status 0 and left a
-// non-empty work file; a failed or cancelled run leaves an existing target as it was.
+// non-empty work file; a failed or cancelled run leaves an existing target as it was. A missing tool
+// and a failure that was not a cancel are told to the user through the host.
 class TConvertVideoJob : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit TConvertVideoJob(QObject *parent = nullptr);
+    // The host is not owned and outlives the job.
+    explicit TConvertVideoJob(TQuestionHost &questions, QObject *parent = nullptr);
     ~TConvertVideoJob() override;
 
     // The conversion log file ("" for none): lines of the run are appended there.
@@ -101,6 +107,7 @@ private:
     void Fail(const QString &message);
     void Finish(bool succeeded);
 
+    TQuestionHost &FQuestions;
     std::unique_ptr<QProcess> FProcess;
     QString FTarget;
     TConversionCommand FCommand;
@@ -113,8 +120,9 @@ private:
 };
 
 // The conversion with its log, run to its end while the event loop goes on; true when the target
-// was made. The memo (may be null) gets the shown lines.
+// was made. The memo (may be null) gets the shown lines; what goes wrong is told through the host.
 [[nodiscard]] bool ConvertVideoToAVI(const QString &source, const QString &target, QStringList *memo,
-                                     const QString &logFile, const QString &formatName);
+                                     const QString &logFile, const QString &formatName,
+                                     TQuestionHost &questions);
 
 } // namespace vtl

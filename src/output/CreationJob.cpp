@@ -199,7 +199,7 @@ void TCreationJob::TImpl::Finish()
         if ((action == TOutputAction::SaveVideo || action == TOutputAction::SaveVideoPC) &&
             !QFileInfo::exists(output)) {
             Job.Log().AddToLog(routine, QStringLiteral("Error: No video file created"), true);
-            MessageDlg(
+            Job.Questions().Ask(
                 QStringLiteral("An error was encountered while building your slideshow.  Not found: ") +
                     output,
                 TMsgDlgType::mtError, mbOK);
@@ -212,11 +212,12 @@ void TCreationJob::TImpl::Finish()
         Result.ModalResult = mrOk;
     } else if (IsBurnAction(action)) {
         if (!Result.CreationError.isEmpty()) {
-            MessageDlg(QStringLiteral(
-                           "An error was encountered while creating your slideshow disk: \r\n\r\n%1\r\n\r\n"
-                           "Please ensure you inserted a blank disk and specified the correct settings.")
-                           .arg(Result.CreationError),
-                       TMsgDlgType::mtError, mbOK);
+            Job.Questions().Ask(
+                QStringLiteral(
+                    "An error was encountered while creating your slideshow disk: \r\n\r\n%1\r\n\r\n"
+                    "Please ensure you inserted a blank disk and specified the correct settings.")
+                    .arg(Result.CreationError),
+                TMsgDlgType::mtError, mbOK);
         } else if (action == TOutputAction::BurnDVD || action == TOutputAction::BurnDVDPC) {
             text = QStringLiteral(
                        "Your slideshow DVD has been created.  Please test it in your DVD player.\r\n\r\n") +
@@ -320,7 +321,7 @@ void TCreationJob::TImpl::Finish()
 bool TCreationJob::TImpl::CheckDVDFolder(const QString &folder, bool reused)
 {
     const auto fail = [&](const QString &message) {
-        MessageDlg(message, TMsgDlgType::mtError, mbOK);
+        Job.Questions().Ask(message, TMsgDlgType::mtError, mbOK);
         Log(QStringLiteral("DVD folder error: ") + message, true);
         AfterProcessing(2);
         return false;
@@ -343,9 +344,10 @@ bool TCreationJob::TImpl::CheckDVDFolder(const QString &folder, bool reused)
             canonicalTarget;
     if (!reused && QFileInfo::exists(IncludeTrailingSlash(folder) + QStringLiteral("VIDEO_TS"))) {
         if (!confirmed &&
-            MessageDlg(QStringLiteral("The folder %1 already holds DVD files.  Do you want to replace them?")
-                           .arg(folder),
-                       TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes) {
+            Job.Questions().Ask(
+                QStringLiteral("The folder %1 already holds DVD files.  Do you want to replace them?")
+                    .arg(folder),
+                TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes) {
             Log(QStringLiteral("DVD files kept: ") + folder, true);
             AfterProcessing(1);
             return false;
@@ -495,10 +497,11 @@ bool TCreationJob::TImpl::StretchShowToMusic(int mode)
         QStringList times;
         // Music too short for stretching leaves the length unset and the slideshow as it is.
         float length = -1;
-        if (!StretchSlideshowToMatchAudio(
-                Job.Request().FrameFiles(), Job.Request().OriginalFrameTimes(),
-                Job.Request().GetProject().DefaultDelay, Job.Estimates().GetUnstretchedDisplayTime(),
-                Job.Request().MusicFiles(), mode != bjmMultishowProject, times, nullptr, true, length)) {
+        if (!StretchSlideshowToMatchAudio(Job.Request().FrameFiles(), Job.Request().OriginalFrameTimes(),
+                                          Job.Request().GetProject().DefaultDelay,
+                                          Job.Estimates().GetUnstretchedDisplayTime(),
+                                          Job.Request().MusicFiles(), mode != bjmMultishowProject, times,
+                                          nullptr, true, length, Job.Questions())) {
             Result.ModalResult = mrGoBack;
             return false;
         }
@@ -573,7 +576,7 @@ bool TCreationJob::TImpl::MakeVideo(TOutputAction action, int mode, TFrameConver
     } catch (const std::exception &e) {
         const QString message = QString::fromUtf8(e.what());
         if (!Job.State().Cancelled)
-            MessageDlg(message, TMsgDlgType::mtError, mbOK);
+            Job.Questions().Ask(message, TMsgDlgType::mtError, mbOK);
         Log(QStringLiteral("Unexpected error: ") + message, true);
         // A stop the user asked for ends as cancelled, not as an error.
         AfterProcessing(Job.State().Cancelled ? 1 : 2);
@@ -616,7 +619,7 @@ bool TCreationJob::TImpl::AuthorDVDFiles(TOutputAction action, int mode, TFrameC
     try {
         dvdFolder = layoutFolder ? Job.Folders().DVDFilesFolder : Job.Folders().GetDVDFilesFolder();
     } catch (const std::exception &e) {
-        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
+        Job.Questions().Ask(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
         Log(QStringLiteral("Unexpected error: ") + QString::fromUtf8(e.what()), true);
         AfterProcessing(2);
         return false;
@@ -652,9 +655,9 @@ bool TCreationJob::TImpl::AuthorDVDFiles(TOutputAction action, int mode, TFrameC
     if (!made) {
         // A missing dvdauthor has had its own message; a known cause is named.
         if (!Job.State().Cancelled && !failure.isEmpty())
-            MessageDlg(failure, TMsgDlgType::mtError, mbOK);
+            Job.Questions().Ask(failure, TMsgDlgType::mtError, mbOK);
         else if (!Job.State().Cancelled && DVDAuthorAvailable())
-            MessageDlg(
+            Job.Questions().Ask(
                 QStringLiteral("Unexpected error encountered while converting slideshow. Try disabling "
                                "your anti-virus software or contact Morvik Support!"),
                 TMsgDlgType::mtInformation, mbOK);
@@ -704,8 +707,9 @@ int TCreationJob::TImpl::CancelPressed()
     const std::uint8_t state = Job.State().JobState;
     if (state == jsConverting || state == jsListingSegments || state == jsJoiningSegments) {
         Job.Log().SetProgressBarState(3);
-        if (MessageDlg(QStringLiteral("Are you sure you want to cancel generation of your slideshow?"),
-                       TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes) {
+        if (Job.Questions().Ask(
+                QStringLiteral("Are you sure you want to cancel generation of your slideshow?"),
+                TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes) {
             Job.LogCancel(QStringLiteral("CONVERSION CANCELED!"));
             Renderer.StopConversion();
         } else {
@@ -717,8 +721,9 @@ int TCreationJob::TImpl::CancelPressed()
             Job.Log().LogOut(QStringLiteral("Unable to cancel..."), false, true);
         } else {
             Job.Log().SetProgressBarState(3);
-            if (MessageDlg(QStringLiteral("Are you sure you want to cancel burning of your slideshow?"),
-                           TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes) {
+            if (Job.Questions().Ask(
+                    QStringLiteral("Are you sure you want to cancel burning of your slideshow?"),
+                    TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes) {
                 Job.LogCancel(QStringLiteral("BURNING CANCELED!"));
                 Burner->Cancel();
                 AfterProcessing(1);

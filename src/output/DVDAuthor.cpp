@@ -295,10 +295,11 @@ bool CreateDVDFiles(TBurnDiskJob &job, const QString &destFolder, const QString 
                                         (made ? QStringLiteral("True") : QStringLiteral("False")));
         if (!made && !DVDAuthorAvailable()) {
             job.Log().AddToLog(routine, QStringLiteral("DVDAuthor Exists? False"), true);
-            (void)MessageDlg(QStringLiteral("The DVD Exporting files cannot be located.  You will need to "
-                                            "reinstall %1!")
-                                 .arg(QStringLiteral("DVD Vantelo")),
-                             TMsgDlgType::mtError, mbOK);
+            (void)job.Questions().Ask(
+                QStringLiteral("The DVD Exporting files cannot be located.  You will need to "
+                               "reinstall %1!")
+                    .arg(QStringLiteral("DVD Vantelo")),
+                TMsgDlgType::mtError, mbOK);
         } else if (!made) {
             job.Log().AddToLog(routine, QStringLiteral("DVDAuthor Error"));
             job.Log().AddToLog(routine, QStringLiteral("XML Exists? ") + (QFileInfo::exists(xmlFile)

@@ -179,7 +179,7 @@ QString FormatDuration(int64_t seconds, bool shortForm)
 bool StretchSlideshowToMatchAudio(const QStringList &frameFiles, const QStringList &originalTimes,
                                   int defaultDelay, float slideshowLength, const QStringList &musicFiles,
                                   bool ask, QStringList &newTimes, QStringList *usedMusicFiles,
-                                  bool allowCancel, float &newLength)
+                                  bool allowCancel, float &newLength, TQuestionHost &questions)
 {
     TOutputServicesHost &services = OutputServices();
     newTimes = originalTimes;
@@ -188,8 +188,8 @@ bool StretchSlideshowToMatchAudio(const QStringList &frameFiles, const QStringLi
     const float total = GetAudioLengthOfFiles(musicFiles);
     if (total < 10) {
         if (ask)
-            MessageDlg("Your music is not long enough for auto-stretching of your slideshow.",
-                       TMsgDlgType::mtInformation, mbOK);
+            questions.Ask("Your music is not long enough for auto-stretching of your slideshow.",
+                          TMsgDlgType::mtInformation, mbOK);
         return allowCancel;
     }
     try {
@@ -220,7 +220,7 @@ bool StretchSlideshowToMatchAudio(const QStringList &frameFiles, const QStringLi
                             "Are you sure you want to do this?")
                         .arg(FormatDecimal(music / slideshowLength, 1, true), FormatDuration(Round(music)));
             if (!question.isEmpty()) {
-                const int answer = MessageDlg(question, TMsgDlgType::mtConfirmation, buttons);
+                const int answer = questions.Ask(question, TMsgDlgType::mtConfirmation, buttons);
                 if (answer != mrYes)
                     return allowCancel && answer == mrNo;
             }
@@ -268,8 +268,8 @@ bool StretchSlideshowToMatchAudio(const QStringList &frameFiles, const QStringLi
         return true;
     } catch (const Exception &e) {
         LogStretchStep("Error: " + e.Message());
-        MessageDlg("Your slideshow could not be auto-stretched:\r\n\r\n" + e.Message(), TMsgDlgType::mtError,
-                   mbOK);
+        questions.Ask("Your slideshow could not be auto-stretched:\r\n\r\n" + e.Message(),
+                      TMsgDlgType::mtError, mbOK);
         return false;
     }
 }

@@ -8,6 +8,8 @@
 
 namespace vtl {
 
+class TQuestionHost;
+
 // DVD frame classes of an MPEG file.
 enum : uint8_t
 {
@@ -39,10 +41,11 @@ bool MusicFileExists(const QString &FileName);
 QString FormatDuration(int64_t Seconds, bool ShortForm = false);
 
 // Changes the display times (whole seconds, one per frame) of the images so that the slideshow
-// lasts as long as its music; videos keep their times. False asks the caller to stop.
+// lasts as long as its music; videos keep their times. False asks the caller to stop. Questions
+// (only with Ask) and errors go to Questions.
 bool StretchSlideshowToMatchAudio(const QStringList &FrameFiles, const QStringList &OriginalTimes,
                                   int DefaultDelay, float SlideshowLength, const QStringList &MusicFiles,
                                   bool Ask, QStringList &NewTimes, QStringList *UsedMusicFiles,
-                                  bool AllowCancel, float &NewLength);
+                                  bool AllowCancel, float &NewLength, TQuestionHost &Questions);
 
 } // namespace vtl

@@ -309,9 +309,9 @@ public:
             AddOutputFile(delivered);
         } catch (const std::exception &e) {
             Job.Log().AddToLog(routine, QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
-            MessageDlg(QStringLiteral("An error was encountered processing the map file, %1.")
-                           .arg(BareName(mapFile)),
-                       TMsgDlgType::mtError, mbOK);
+            Job.Questions().Ask(QStringLiteral("An error was encountered processing the map file, %1.")
+                                    .arg(BareName(mapFile)),
+                                TMsgDlgType::mtError, mbOK);
         }
     }
 
@@ -399,9 +399,9 @@ bool TPCSlideshowOutput::BuildPCSlideshowFileList(const TPCSlideshowSettings &op
             if (!SafeFileExists(file)) {
                 Job.Log().AddToLog(BuildRoutine,
                                    QStringLiteral("fileexists(") + file + QStringLiteral(")=FALSE"));
-                if (MessageDlg(QStringLiteral("One of your source images cannot be found: \r\n") + file +
-                                   QStringLiteral("\r\nAre you sure you want to continue?"),
-                               TMsgDlgType::mtError, mbYes | mbNo) != mrYes)
+                if (Job.Questions().Ask(QStringLiteral("One of your source images cannot be found: \r\n") +
+                                            file + QStringLiteral("\r\nAre you sure you want to continue?"),
+                                        TMsgDlgType::mtError, mbYes | mbNo) != mrYes)
                     return false;
                 continue;
             }
@@ -576,8 +576,9 @@ bool TPCSlideshowOutput::BuildPCSlideshowFileList(const TPCSlideshowSettings &op
     } catch (const std::exception &e) {
         const QString message = QString::fromUtf8(e.what());
         Job.Log().AddToLog(BuildRoutine, QStringLiteral("PC Slideshow Error: ") + message, true);
-        MessageDlg(QStringLiteral("An error was encountered creating your slideshow file list: ") + message,
-                   TMsgDlgType::mtError, mbOK);
+        Job.Questions().Ask(QStringLiteral("An error was encountered creating your slideshow file list: ") +
+                                message,
+                            TMsgDlgType::mtError, mbOK);
         return false;
     }
 
@@ -630,7 +631,7 @@ bool TPCSlideshowOutput::GeneratePCSlideshowFileList(const TPCSlideshowSettings 
             return false;
         if (!CopyFileVerified(file, target, false)) {
             Job.Log().AddToLog(routine, QStringLiteral("XCopyFile Error: %1 to %2").arg(file, target));
-            if (MessageDlg(
+            if (Job.Questions().Ask(
                     QStringLiteral("An error was encountered copying the file, %1.\r\n\r\nAre you sure you "
                                    "want to continue?")
                         .arg(BareName(file)),
@@ -743,7 +744,7 @@ bool CreateFileOutput(TBurnDiskJob &job, bool needOther, TFileOutputResult &resu
     } catch (const std::exception &e) {
         const QString message = QString::fromUtf8(e.what());
         job.Log().AddToLog(QStringLiteral("CreateSS"), QStringLiteral("Error: ") + message, true);
-        MessageDlg(message, TMsgDlgType::mtError, mbOK);
+        job.Questions().Ask(message, TMsgDlgType::mtError, mbOK);
         return false;
     }
 }

@@ -622,7 +622,7 @@ void TVideoRenderer::TImpl::ResetRenderer()
 
 bool TVideoRenderer::TImpl::AskContinue(const QString &text)
 {
-    return MessageDlg(text, TMsgDlgType::mtError, TMsgDlgButtons(mbYes) | mbNo) == mrYes;
+    return Job.Questions().Ask(text, TMsgDlgType::mtError, TMsgDlgButtons(mbYes) | mbNo) == mrYes;
 }
 
 void TVideoRenderer::TImpl::LeaveOut(int index)
@@ -705,7 +705,7 @@ bool TVideoRenderer::TImpl::BuildAudioList(const QStringList *music, bool useVid
                 }
             }
             if (AudioTotal == 0 && MusicTrackIndex == 0) {
-                MessageDlg(
+                Job.Questions().Ask(
                     music->size() == 1
                         ? QStringLiteral("The music file, %1, could not be used because it is not a "
                                          "compatible format.")
@@ -734,10 +734,11 @@ bool TVideoRenderer::TImpl::BuildAudioList(const QStringList *music, bool useVid
         }
     Job.Log().AddToLog(routine, QStringLiteral("Total Music length (sec): ") + QString::number(AudioTotal));
     if (!failed.isEmpty() &&
-        MessageDlg(QStringLiteral("The following background tracks could not be added to your slideshow "
-                                  "because they are not of a compatible format:\r\n\r\n") +
-                       failed,
-                   TMsgDlgType::mtInformation, TMsgDlgButtons(mbOK) | mbCancel) == mrCancel)
+        Job.Questions().Ask(
+            QStringLiteral("The following background tracks could not be added to your slideshow "
+                           "because they are not of a compatible format:\r\n\r\n") +
+                failed,
+            TMsgDlgType::mtInformation, TMsgDlgButtons(mbOK) | mbCancel) == mrCancel)
         return false;
     return true;
 }
@@ -760,9 +761,9 @@ void TVideoRenderer::TImpl::AudioSourceCBF(TMclSource *source, int index)
         Job.Log().AddToLog(routine, QStringLiteral("Audio Source Error: ") + QString::fromUtf8(e.what()),
                            true);
         Job.Estimates().AddDiskSpaceCheck2Log();
-        MessageDlg(QStringLiteral("An unexpected error was encountered setting audio: \r\n\r\n") +
-                       QString::fromUtf8(e.what()),
-                   TMsgDlgType::mtError, mbOK);
+        Job.Questions().Ask(QStringLiteral("An unexpected error was encountered setting audio: \r\n\r\n") +
+                                QString::fromUtf8(e.what()),
+                            TMsgDlgType::mtError, mbOK);
         MclSourceFinished(source);
     }
 }
@@ -885,9 +886,10 @@ void TVideoRenderer::TImpl::VideoFunctionCBF(QImage &image, int frameNumber)
             CaptionErrorShown = true;
             Job.Log().SetProgressBarState(2);
             Job.Estimates().AddDiskSpaceCheck2Log();
-            MessageDlg(QStringLiteral("An unexpected error was encountered updating a frame: \r\n\r\n") +
-                           QString::fromUtf8(e.what()),
-                       TMsgDlgType::mtError, mbOK);
+            Job.Questions().Ask(
+                QStringLiteral("An unexpected error was encountered updating a frame: \r\n\r\n") +
+                    QString::fromUtf8(e.what()),
+                TMsgDlgType::mtError, mbOK);
         }
     }
 }
@@ -1956,7 +1958,7 @@ bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const QString
             }
             if (QFileInfo(splitPart).isFile() && TFileStamp::Of(splitPart) != splitBefore) {
                 job.Log().AddToLog(routine, QStringLiteral("SPLIT WARNING: ") + splitPart, true);
-                MessageDlg(
+                job.Questions().Ask(
                     QStringLiteral("Your video file may have truncated.  Check it plays to completion!"),
                     TMsgDlgType::mtWarning, mbOK);
             }
@@ -1969,7 +1971,7 @@ bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const QString
         const QString message = QString::fromUtf8(e.what());
         job.Log().AddToLog(routine, QStringLiteral("Convert Error: ") + message, true);
         if (message != QStringLiteral("Slideshow creation cancelled"))
-            MessageDlg(message, TMsgDlgType::mtInformation, mbOK);
+            job.Questions().Ask(message, TMsgDlgType::mtInformation, mbOK);
     }
     job.State().JobState = jobState;
     job.Log().AddToLog(routine, QStringLiteral("End"));

@@ -25,6 +25,7 @@ namespace {
 class RecordingTools : public TAddFilesHost
 {
 public:
+    int AskUser(const TMessageRequest &request) override { return ShowMessageRequest(request); }
     TAddImagesAnswer ShowAddImagesDialog(bool hideInsertPosition) override
     {
         HiddenInsertPosition = hideInsertPosition;

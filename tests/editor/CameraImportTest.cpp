@@ -105,13 +105,15 @@ TEST_F(CameraImportTest, NumberedNamesInADatedFolderAndASecondRunTheSameDay)
     const QDate day(2026, 3, 14);
     const QString dateName = DateTimeToStyledText(1, 1, QString(), false, EncodeDate(2026, 3, 14));
     TCameraImportOptions options;
+    options.Hooks.Questions = &MessageBoxHost();
     options.Naming.UseCameraName = false;
     options.Naming.Stem = "Photo";
     options.Destination = DatedDestinationFolder(path("Pictures"), day);
     ASSERT_EQ(options.Destination, path("Pictures/") + dateName + "/");
     ASSERT_TRUE(ForceFolderExists(options.Destination));
     QStringList found;
-    ASSERT_EQ(FindSourceFiles(path("card"), GetRetrieveMask(false), found), TFindResult::Found);
+    ASSERT_EQ(FindSourceFiles(path("card"), GetRetrieveMask(false), found, MessageBoxHost()),
+              TFindResult::Found);
     EXPECT_EQ(found, sources); // nothing at the top: the whole tree
     const QStringList written = AcquireImagesFromUSB(found, options);
     const QString d = options.Destination;
@@ -127,6 +129,7 @@ TEST_F(CameraImportTest, MoveDeletesOriginalsAfterVerifiedCopies)
     const QStringList sources{Make("card/a.jpg", "aaa"), Make("card/b.jpg", "bbb")};
     Make("dest/a.jpg", "old");
     TCameraImportOptions options;
+    options.Hooks.Questions = &MessageBoxHost();
     options.Destination = path("dest/");
     options.DeleteSource = true;
     const QStringList written = AcquireImagesFromUSB(sources, options);
@@ -166,7 +169,7 @@ TEST_F(CameraImportTest, AThousandFilesAskFirst)
         Make(QStringLiteral("big/sub/%1.jpg").arg(i), "");
     QStringList found;
     ScriptedMessages messages({mrNo});
-    EXPECT_EQ(FindSourceFiles(path("big"), "*.jpg;", found), TFindResult::Declined);
+    EXPECT_EQ(FindSourceFiles(path("big"), "*.jpg;", found, MessageBoxHost()), TFindResult::Declined);
     EXPECT_TRUE(found.isEmpty());
     EXPECT_EQ(messages.Count("contains more than 1000 images"), 1);
 }
@@ -180,12 +183,13 @@ TEST_F(CameraImportTest, SearchBelowTheTopWalksTheDiskScanAndCanBeCancelled)
     Make("card/DCIM/101/a.jpg", "x");
     Make("card/MISC/readme.txt", "x");
     QStringList found;
-    EXPECT_EQ(FindSourceFiles(path("card"), "*.JPG;", found), TFindResult::Found);
+    EXPECT_EQ(FindSourceFiles(path("card"), "*.JPG;", found, MessageBoxHost()), TFindResult::Found);
     EXPECT_EQ(found, (QStringList{path("card/DCIM/100/b.jpg"), path("card/DCIM/101/a.jpg")}));
     // A Cancel during the search ends it with nothing found; each folder asks once.
     int asked = 0;
-    EXPECT_EQ(FindSourceFiles(path("card"), "*.JPG;", found, [&asked] { return ++asked >= 2; }),
-              TFindResult::Declined);
+    EXPECT_EQ(
+        FindSourceFiles(path("card"), "*.JPG;", found, MessageBoxHost(), [&asked] { return ++asked >= 2; }),
+        TFindResult::Declined);
     EXPECT_TRUE(found.isEmpty());
     EXPECT_EQ(asked, 2);
 }
@@ -198,6 +202,7 @@ TEST_F(CameraDeviceLibraryTest, SaneTestBackendGivesOneScannedPicture)
     qputenv("SANE_CONFIG_DIR", path("sane").toLocal8Bit());
     EXPECT_TRUE(ListScanners().contains("sane:test:0")) << ListScanners().join(",").toStdString();
     TCameraImportOptions options;
+    options.Hooks.Questions = &MessageBoxHost();
     options.Destination = path("scans/");
     QDir().mkpath(options.Destination);
     const QStringList written = AcquireImageFromScanner("sane:test:0", options, 90);
@@ -214,6 +219,7 @@ TEST_F(CameraDeviceLibraryTest, FolderCameraOfLibgphoto2)
     Make("camera/DCIM/100/notes.txt", "x");
     Make("camera/DCIM/101/IMG_1.JPG", "two");
     TCameraImportOptions options;
+    options.Hooks.Questions = &MessageBoxHost();
     options.Destination = path("dest/");
     QDir().mkpath(options.Destination);
     const QStringList written = AcquireImagesFromCamera(
@@ -245,6 +251,7 @@ TEST_F(CameraDeviceLibraryTest, ScannedPicturesAreWrittenInEveryOfferedFormat)
     QList<QSize> sizes;
     for (const char *extension : {".png", ".gif", ".tif", ".pcx", ".bmp"}) {
         TCameraImportOptions options;
+        options.Hooks.Questions = &MessageBoxHost();
         options.Destination = path("formats/");
         options.Naming.DeviceExtension = QString::fromLatin1(extension);
         QDir().mkpath(options.Destination);

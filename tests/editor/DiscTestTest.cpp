@@ -85,6 +85,7 @@ TEST_F(DiscTestTest, APCSlideshowPlaysInTheInstalledViewerAndNothingOnTheDiscRun
     RecordingLauncher launcher;
     QStringList played;
     TDiscTestHooks tools;
+    tools.Questions = &MessageBoxHost();
     tools.PlayVideoFile = [&](const QString &file) { played << file; };
     tools.ViewerProgram = [] { return QStringLiteral("/opt/vantelo/bin/VanteloViewer"); };
     TDiscTest test(tools);
@@ -140,6 +141,7 @@ TEST_F(DiscTestTest, TestDiskSearchesTheDrivesUntilFoundOrGivenUp)
     QStringList played;
     QStringList drives;
     TDiscTestHooks tools;
+    tools.Questions = &MessageBoxHost();
     tools.ListOpticalDrives = [&] { return drives; };
     tools.PlayVideoFile = [&](const QString &file) { played << file; };
     TDiscTest test(tools);

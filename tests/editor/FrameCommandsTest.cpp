@@ -1022,6 +1022,7 @@ namespace {
 class ConvertingTools : public TAddFilesHost
 {
 public:
+    int AskUser(const TMessageRequest &request) override { return ShowMessageRequest(request); }
     bool ConvertVideoFile(const QString &source, const QString &target, const QString &) override
     {
         Conversions << source;

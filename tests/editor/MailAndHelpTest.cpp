@@ -182,7 +182,7 @@ TEST_F(MailAndHelpTest, HelpTopicsOpenInTheDefaultViewer)
     RecordingLauncher launcher;
     {
         ScriptedMessages messages;
-        ShowHelpTopic(QStringLiteral("index4.htm"));
+        ShowHelpTopic(QStringLiteral("index4.htm"), MessageBoxHost());
         EXPECT_EQ(messages.Texts,
                   QStringList{QStringLiteral("The help file, ") + GetHelpFile() +
                               QStringLiteral(", cannot be found.  Please reinstall DVD Vantelo.")});
@@ -192,11 +192,11 @@ TEST_F(MailAndHelpTest, HelpTopicsOpenInTheDefaultViewer)
     const QString index = Touch(QStringLiteral("program/Help/index.htm"));
     const QString topic = Touch(QStringLiteral("program/Help/index4.htm"));
     Touch(QStringLiteral("secret.htm"));
-    ShowHelpTopic(QStringLiteral("index4.htm"));
-    ShowHelpTopic(QString());
-    ShowHelpTopic(QStringLiteral("missing.htm"));
-    ShowHelpTopic(QStringLiteral("../../secret.htm"));
-    ShowHelpTopic(QStringLiteral("index4.htm#Keyboard_Shortcuts"));
+    ShowHelpTopic(QStringLiteral("index4.htm"), MessageBoxHost());
+    ShowHelpTopic(QString(), MessageBoxHost());
+    ShowHelpTopic(QStringLiteral("missing.htm"), MessageBoxHost());
+    ShowHelpTopic(QStringLiteral("../../secret.htm"), MessageBoxHost());
+    ShowHelpTopic(QStringLiteral("index4.htm#Keyboard_Shortcuts"), MessageBoxHost());
     ASSERT_EQ(launcher.Opened.size(), 5);
     EXPECT_EQ(launcher.Opened[0], QUrl::fromLocalFile(topic));
     EXPECT_EQ(launcher.Opened[1], QUrl::fromLocalFile(index));
@@ -209,7 +209,7 @@ TEST_F(MailAndHelpTest, HelpTopicsOpenInTheDefaultViewer)
     // Without a web browser the user is told which page could not be shown, and nothing is started.
     launcher.Browser = false;
     ScriptedMessages messages;
-    ShowHelpTopic(QStringLiteral("index4.htm"));
+    ShowHelpTopic(QStringLiteral("index4.htm"), MessageBoxHost());
     EXPECT_EQ(launcher.Opened.size(), 5);
     ASSERT_EQ(messages.Texts.size(), 1);
     EXPECT_TRUE(messages.Texts[0].startsWith(

@@ -18,6 +18,7 @@ namespace {
 class RecordingHost : public TMainToolsHost
 {
 public:
+    int AskUser(const TMessageRequest &request) override { return ShowMessageRequest(request); }
     bool OpenDocument(const QString &fileOrAddress) override
     {
         Calls << QStringLiteral("open ") + fileOrAddress;

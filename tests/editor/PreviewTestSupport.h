@@ -26,6 +26,7 @@ public:
 class PreviewForwardingView : public TMainSessionHost
 {
 public:
+    int AskUser(const TMessageRequest &request) override { return ShowMessageRequest(request); }
     void ShowCurrentFrame(bool load, bool autoplay) override { preview->ShowCurrentFrame(load, autoplay); }
     void PreviewIdle() override { preview->PreviewIdle(); }
     void HandleMessage(TMainMessage message, int word) override

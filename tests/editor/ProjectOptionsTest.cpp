@@ -160,7 +160,7 @@ TEST_F(ProjectOptionsTest, MusicListDropsWhatCannotBeReadAndKeepsUnreachableFold
     lengths[QStringLiteral("Silence~10")] = 10;
     QStringList list{good, gone, empty, QStringLiteral("Silence~10"), badMp3, stick, badOgg};
     ScriptedMessages messages;
-    const TMusicListCheck check = ValidateMusicList(list, FixedLengths().AudioLength);
+    const TMusicListCheck check = ValidateMusicList(list, FixedLengths().AudioLength, MessageBoxHost());
     EXPECT_EQ(check.TotalSeconds, 71);
     EXPECT_EQ(check.Removed, (QStringList{gone, empty, badMp3, badOgg}));
     EXPECT_EQ(check.Unreachable, QStringList{stick});
@@ -393,11 +393,11 @@ TEST_F(ProjectOptionsTest, DuplicatesAskButSilenceNever)
 {
     QStringList list{QStringLiteral("/m/a.mp3"), QStringLiteral("Silence~5")};
     ScriptedMessages messages({mrNo, mrYes});
-    EXPECT_FALSE(AddFileToPlaylist(list, QStringLiteral("/m/A.mp3")));
+    EXPECT_FALSE(AddFileToPlaylist(list, QStringLiteral("/m/A.mp3"), MessageBoxHost()));
     EXPECT_EQ(list.size(), 2);
-    EXPECT_FALSE(AddFileToPlaylist(list, QStringLiteral("/m/a.mp3")));
+    EXPECT_FALSE(AddFileToPlaylist(list, QStringLiteral("/m/a.mp3"), MessageBoxHost()));
     EXPECT_EQ(list.size(), 3);
-    EXPECT_FALSE(AddFileToPlaylist(list, QStringLiteral("Silence~5")));
+    EXPECT_FALSE(AddFileToPlaylist(list, QStringLiteral("Silence~5"), MessageBoxHost()));
     EXPECT_EQ(list.size(), 4);
     EXPECT_EQ(messages.Texts.size(), 2);
     EXPECT_EQ(

@@ -25,9 +25,11 @@
 
 namespace vtl::test {
 
+// The window as far as the tests go: the session's questions go to the message boxes the tests script.
 class RecordingView : public TMainSessionHost
 {
 public:
+    int AskUser(const TMessageRequest &request) override { return ShowMessageRequest(request); }
     void SetMainCaption(const QString &caption) override { Caption = caption; }
     void SetLoadGauge(bool visible, int percent) override
     {

@@ -34,6 +34,7 @@ namespace {
 class CountingView : public TMainSessionHost
 {
 public:
+    int AskUser(const TMessageRequest &request) override { return ShowMessageRequest(request); }
     void StopPreview() override { ++Stops; }
     void ShowCurrentFrame(bool, bool) override { ++FramesShown; }
     int Stops = 0;

@@ -37,6 +37,7 @@ private:
 class FrameRecordingView : public TMainSessionHost
 {
 public:
+    int AskUser(const TMessageRequest &request) override { return ShowMessageRequest(request); }
     void ShowCurrentFrame(bool load, bool autoplay) override { Shown << QList<bool>{load, autoplay}; }
     QList<QList<bool>> Shown;
 };

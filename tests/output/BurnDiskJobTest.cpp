@@ -221,6 +221,16 @@ TEST_F(BurnDiskJobTest, NoFramesIsRefused)
     EXPECT_EQ(BoxTypes.front(), TMsgDlgType::mtError);
 }
 
+// A job without a window shows no box: its questions go unanswered and the job stops where the user
+// was asked whether to go on.
+TEST_F(BurnDiskJobTest, JobWithoutAWindowAsksNoBox)
+{
+    TBurnDiskJob job(&host);
+    EXPECT_FALSE(Prepare(job, {}));
+    EXPECT_FALSE(Prepare(job, {MakeFile("here.jpg"), path("gone.jpg")}));
+    EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join('|').toStdString();
+}
+
 TEST_F(BurnDiskJobTest, NullDisplayTimeGivesFiveAndIsLogged)
 {
     LoggingSettings.LogCreation = true;

@@ -58,9 +58,12 @@ public:
     void RestoreApplicationTitle() override { ++RestoredTitles; }
 };
 
+// The wizard's window as far as the tests go: its questions go to the message boxes that the tests
+// script.
 class TRecordingView : public TBurnJobHost
 {
 public:
+    int AskUser(const TMessageRequest &request) override { return ShowMessageRequest(request); }
     QString Caption;
     int CurrentPercent = -1;
     int TotalPosition = -1;

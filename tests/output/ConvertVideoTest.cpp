@@ -186,7 +186,8 @@ TEST_F(ConvertVideoTest, ConvertsAClipWithFFmpeg)
     const QString target = path("clip.mp4");
     writeAll(target, "an older conversion");
     QStringList memo;
-    ASSERT_TRUE(ConvertVideoToAVI(source, target, &memo, path("VideoConvert.txt"), "")) << Joined(memo);
+    ASSERT_TRUE(ConvertVideoToAVI(source, target, &memo, path("VideoConvert.txt"), "", MessageBoxHost()))
+        << Joined(memo);
     EXPECT_TRUE(Boxes.isEmpty()) << Joined(Boxes);
 
     const TProbe probe = probeMedia(target);
@@ -218,7 +219,7 @@ TEST_F(ConvertVideoTest, FailingToolLeavesTheTargetAsItWas)
         const QString target = path("clip.mp4");
         writeAll(target, "the user's video");
         QStringList memo;
-        EXPECT_FALSE(ConvertVideoToAVI(source, target, &memo, QString(), "MPEG-4"));
+        EXPECT_FALSE(ConvertVideoToAVI(source, target, &memo, QString(), "MPEG-4", MessageBoxHost()));
         EXPECT_EQ(readAll(target), "the user's video");
         EXPECT_FALSE(QFileInfo::exists(path("clip_converting.mp4")));
         EXPECT_TRUE(memo.contains("Conversion Error")) << Joined(memo);
@@ -234,7 +235,7 @@ TEST_F(ConvertVideoTest, ToolReceivesEachArgumentWhole)
                                                "'\nfor last; do :; done\nprintf 'video' > \"$last\"\n");
     const QString source = path("my $(touch pwned) clip.avi");
     writeAll(source, "source");
-    ASSERT_TRUE(ConvertVideoToAVI(source, path("out.mp4"), nullptr, QString(), "MPEG-4"));
+    ASSERT_TRUE(ConvertVideoToAVI(source, path("out.mp4"), nullptr, QString(), "MPEG-4", MessageBoxHost()));
     EXPECT_EQ(QString::fromUtf8(readAll(record)).split(u'\n', Qt::SkipEmptyParts),
               (QStringList{"-nostdin", "-y", "-i", source, "-q:v", "3", "-metadata", "title=My trip",
                            "-vcodec", "mpeg4", "-acodec", "aac", path("out_converting.mp4")}));
@@ -250,7 +251,7 @@ TEST_F(ConvertVideoTest, CancelEndsALongConversionAtOnce)
     writeAll(source, "source");
     const QString target = path("clip.mp4");
     writeAll(target, "the user's video");
-    TConvertVideoJob job;
+    TConvertVideoJob job(MessageBoxHost());
     bool finished = false;
     QObject::connect(&job, &TConvertVideoJob::Finished, [&](bool) { finished = true; });
     job.Start(source, target, "MPEG-4");
@@ -270,15 +271,16 @@ TEST_F(ConvertVideoTest, MissingToolIsNamedAndCopyOnlyCopies)
 {
     ConversionToolProgram = path("no/such/ffmpeg");
     writeAll(path("clip.avi"), "source");
-    EXPECT_FALSE(ConvertVideoToAVI(path("clip.avi"), path("clip.mp4"), nullptr, QString(), "MPEG-4"));
+    EXPECT_FALSE(ConvertVideoToAVI(path("clip.avi"), path("clip.mp4"), nullptr, QString(), "MPEG-4",
+                                   MessageBoxHost()));
     ASSERT_EQ(Boxes.size(), 1);
     EXPECT_TRUE(
         Boxes.at(0).startsWith("To convert video and audio files Vantelo needs the program \"ffmpeg\""));
     EXPECT_FALSE(Boxes.at(0).contains("download"));
     EXPECT_FALSE(QFileInfo::exists(path("clip.mp4")));
 
-    EXPECT_TRUE(
-        ConvertVideoToAVI(path("clip.avi"), path("copy.avi"), nullptr, QString(), CopyFileOnlyFormat));
+    EXPECT_TRUE(ConvertVideoToAVI(path("clip.avi"), path("copy.avi"), nullptr, QString(), CopyFileOnlyFormat,
+                                  MessageBoxHost()));
     EXPECT_EQ(readAll(path("copy.avi")), "source");
 }
 

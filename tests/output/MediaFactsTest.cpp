@@ -52,7 +52,7 @@ protected:
     {
         float newLength = -1;
         const bool ok = StretchSlideshowToMatchAudio(frames, times, 5, length, music, ask, newTimes, used,
-                                                     allowCancel, newLength);
+                                                     allowCancel, newLength, MessageBoxHost());
         lastLength = newLength;
         return ok;
     }

@@ -21,6 +21,8 @@ public:
     bool ConvertVideoFile(const QString &source, const QString &target, const QString &formatName) override;
     // The "Automatic Photo Rotation" dialog when a photo needs turning, with "Never prompt" offered.
     void AutoRotateImages(QStringList &files, bool checkDimensions, const QString &workFolder) override;
+    // What the tools tell the user: the program's message boxes.
+    int AskUser(const TMessageRequest &request) override { return MessageBoxHost().AskUser(request); }
 
 private:
     QPointer<QWidget> FOwner;

@@ -92,6 +92,8 @@ public:
     void ShowOptionsDialog() override;
     void ShowAboutBox() override;
     bool SelectDetailsColumns() override;
+    // What the tools tell the user: the program's message boxes.
+    int AskUser(const TMessageRequest &request) override { return MessageBoxHost().AskUser(request); }
 
     // What a clean-up works on: the grid's caches, the projects, video and temporary folders, with the
     // session's cancellable progress.

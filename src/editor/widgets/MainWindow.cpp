@@ -868,6 +868,11 @@ void TfrmMain::FormShow()
     ClearCurrentFile();
 }
 
+int TfrmMain::AskUser(const TMessageRequest &request)
+{
+    return MessageBoxHost().AskUser(request);
+}
+
 void TfrmMain::ApplySettings()
 {
     TMainSettings &settings = FSession->Settings();

@@ -138,6 +138,8 @@ public:
     void ShowCurrentFrame(bool load, bool autoplay) override;
     bool IsMainFormActive() override;
     void ApplySettings() override;
+    // The session's questions and errors: the program's message boxes.
+    int AskUser(const TMessageRequest &request) override;
     void StoreWindowPlacement() override;
     void CloseWindow() override;
     void StopPreview() override;

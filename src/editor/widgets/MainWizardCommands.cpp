@@ -192,7 +192,7 @@ public:
     {
         FSession.ShowUsageTip(tip, text, heading);
     }
-    void ShowHelpTopic(const QString &topic) override { vtl::ShowHelpTopic(topic); }
+    void ShowHelpTopic(const QString &topic) override { vtl::ShowHelpTopic(topic, MessageBoxHost()); }
     void EmailDebugFiles() override { vtl::EmailDebugFiles(FSession); }
 
 private:
@@ -217,6 +217,7 @@ struct TMainWizardCommands::TPrivate
     static TDiscTestHooks DiscTools(QWidget &window)
     {
         TDiscTestHooks tools;
+        tools.Questions = &MessageBoxHost();
         QPointer<QWidget> owner(&window);
         tools.PlayVideoFile = [owner](const QString &file) { PlayVideoFile(owner, file); };
         tools.SelectFolder = [owner] {
