@@ -129,6 +129,8 @@ struct TMMDisplayCore::TState
     bool Ready = false;
     bool Playing = false;
     bool AllowLoop = true;
+    // The device plays the looping media over itself: reaching the end is no track end.
+    bool DeviceLoops = false;
     bool TrackEndDone = false;
     bool Silence = false;
     bool Midi = false;
@@ -402,6 +404,7 @@ void TMMDisplayCore::PlayEx(const QString &Name, bool ResetZoom, int StartMs)
         }
         if (S->Device->FileName().isEmpty())
             return; // nothing to play
+        S->DeviceLoops = S->Device->SetLooping(Loop);
         S->Device->Seek(0);
         Debug(QStringLiteral("_Play"), QStringLiteral("Playing"));
         if (StartMs <= 0) {
@@ -510,7 +513,7 @@ void TMMDisplayCore::UpdatePosition()
     }
     // A length of 0 is not known yet (still loading), not an end.
     const std::int64_t length = device.Length();
-    if (length > 0 && position >= length) {
+    if (length > 0 && position >= length && !S->DeviceLoops) {
         Debug(QStringLiteral("UpdatePosition"), QStringLiteral("TrackEnd: %1>%2").arg(position).arg(length));
         if (IsMP3File(device.FileName()) && WaitForMP3Stop && mode != TMPModes::mpStopped) {
             if (S->Unmoved > 0)

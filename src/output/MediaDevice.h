@@ -49,6 +49,13 @@ public:
     virtual QSize VideoSize() const = 0;
     // The video frame to show now; null when there is none.
     virtual QImage CurrentFrame() const { return {}; }
+    // Plays the media over and over without a gap where the player can (true from then on); a device
+    // that cannot keeps false and the caller starts the media again at its end.
+    virtual bool SetLooping(bool on)
+    {
+        (void)on;
+        return false;
+    }
 
     // Raised on the main thread.
     std::function<void()> OnNotify;               // the mode changed

@@ -1,5 +1,6 @@
 #include "platform/MclConversion.h"
 #include "platform/FileDescriptor.h"
+#include "platform/MclAudioReader.h"
 
 #include "platform/OutsideFile.h"
 
@@ -33,7 +34,6 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
-#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -57,10 +57,6 @@ QString AvErrorText(int err)
     return QString::fromUtf8(buf);
 }
 
-struct SwrDeleter
-{
-    void operator()(SwrContext *c) const { swr_free(&c); }
-};
 struct TBufferPoolCloser
 {
     // The pool goes once the last of its buffers is given back.
@@ -76,7 +72,6 @@ using CodecPtr = TMclCodec;
 using FramePtr = TMclFrame;
 using PacketPtr = TMclPacket;
 using SwsPtr = TMclScaler;
-using SwrPtr = std::unique_ptr<SwrContext, SwrDeleter>;
 
 FramePtr NewFrame()
 {
@@ -130,133 +125,22 @@ class TFileAudioReader : public TAudioReader
 public:
     // Throws TMclFailure (MCL_ERR_READ_SOURCE) when the file holds no readable audio.
     TFileAudioReader(const QString &fileName, int sampleRate)
-        : FSampleRate(sampleRate)
     {
         QString error;
-        FInput = MclOpenInput(fileName, error);
-        if (!FInput)
-            throw TMclFailure{MCL_ERR_READ_SOURCE,
-                              QString("Cannot read audio file \"%1\": %2").arg(fileName, error)};
-        FStream = av_find_best_stream(FInput.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-        if (FStream < 0) {
-            // A video without a soundtrack: silence for its length keeps the following audio in step.
-            const int64_t duration = FInput->duration;
-            if (duration <= 0)
-                throw TMclFailure{MCL_ERR_READ_SOURCE,
-                                  QString("Cannot read audio file \"%1\": no audio stream").arg(fileName)};
-            FSilence = std::make_unique<TSilenceReader>(av_rescale(duration, sampleRate, AV_TIME_BASE));
+        if (FReader.Open(fileName, sampleRate, error))
             return;
-        }
-        FDecoder = MclOpenDecoder(FInput->streams[FStream], error);
-        if (!FDecoder)
+        // A video without a soundtrack: silence for its length keeps the following audio in step.
+        const int64_t duration = FReader.ContainerMicroseconds();
+        if (FReader.HasAudioStream() || duration <= 0)
             throw TMclFailure{MCL_ERR_READ_SOURCE,
                               QString("Cannot read audio file \"%1\": %2").arg(fileName, error)};
-        FPacket = NewPacket();
-        FFrame = NewFrame();
+        FSilence = std::make_unique<TSilenceReader>(av_rescale(duration, sampleRate, AV_TIME_BASE));
     }
 
-    bool Read(std::vector<float> &out) override
-    {
-        if (FSilence)
-            return FSilence->Read(out);
-        while (!FDone) {
-            const int got = avcodec_receive_frame(FDecoder.get(), FFrame.get());
-            if (got == 0) {
-                Convert(FFrame.get(), out);
-                av_frame_unref(FFrame.get());
-                return true;
-            }
-            if (got == AVERROR_EOF) {
-                FDone = true;
-                break;
-            }
-            if (got != AVERROR(EAGAIN)) {
-                FDone = true; // a damaged tail: keep what was decoded
-                break;
-            }
-            if (FFlushing)
-                continue;
-            const int err = av_read_frame(FInput.get(), FPacket.get());
-            if (err < 0) {
-                FFlushing = true;
-                avcodec_send_packet(FDecoder.get(), nullptr);
-                continue;
-            }
-            if (FPacket->stream_index == FStream)
-                avcodec_send_packet(FDecoder.get(), FPacket.get()); // a damaged packet is skipped
-            av_packet_unref(FPacket.get());
-        }
-        // Drain the resampler once.
-        if (FResampler && !FDrained) {
-            FDrained = true;
-            const int64_t before = int64_t(out.size());
-            Drain(out);
-            return int64_t(out.size()) > before;
-        }
-        return false;
-    }
+    bool Read(std::vector<float> &out) override { return FSilence ? FSilence->Read(out) : FReader.Read(out); }
 
 private:
-    void Setup(const AVFrame *frame)
-    {
-        AVChannelLayout outLayout = AV_CHANNEL_LAYOUT_STEREO;
-        AVChannelLayout inLayout{};
-        if (frame->ch_layout.nb_channels > 0)
-            av_channel_layout_copy(&inLayout, &frame->ch_layout);
-        else
-            av_channel_layout_default(&inLayout, 2);
-        if (inLayout.order == AV_CHANNEL_ORDER_UNSPEC)
-            av_channel_layout_default(&inLayout, inLayout.nb_channels);
-        SwrContext *raw = nullptr;
-        const int err = swr_alloc_set_opts2(&raw, &outLayout, AV_SAMPLE_FMT_FLT, FSampleRate, &inLayout,
-                                            AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
-        av_channel_layout_uninit(&inLayout);
-        FResampler.reset(raw);
-        if (err < 0 || swr_init(FResampler.get()) < 0)
-            throw TMclFailure{MCL_ERR_READ_SOURCE, "Cannot resample the audio"};
-        FInRate = frame->sample_rate;
-        FInFormat = frame->format;
-    }
-
-    void Convert(const AVFrame *frame, std::vector<float> &out)
-    {
-        if (!FResampler || FInRate != frame->sample_rate || FInFormat != frame->format)
-            Setup(frame);
-        const int maxOut = swr_get_out_samples(FResampler.get(), frame->nb_samples);
-        if (maxOut <= 0)
-            return;
-        const size_t start = out.size();
-        out.resize(start + size_t(maxOut) * Channels);
-        auto *dst = reinterpret_cast<uint8_t *>(out.data() + start);
-        const int n = swr_convert(FResampler.get(), &dst, maxOut,
-                                  const_cast<const uint8_t **>(frame->extended_data), frame->nb_samples);
-        out.resize(start + size_t(std::max(0, n)) * Channels);
-    }
-
-    void Drain(std::vector<float> &out)
-    {
-        const int maxOut = swr_get_out_samples(FResampler.get(), 0);
-        if (maxOut <= 0)
-            return;
-        const size_t start = out.size();
-        out.resize(start + size_t(maxOut) * Channels);
-        auto *dst = reinterpret_cast<uint8_t *>(out.data() + start);
-        const int n = swr_convert(FResampler.get(), &dst, maxOut, nullptr, 0);
-        out.resize(start + size_t(std::max(0, n)) * Channels);
-    }
-
-    int FSampleRate;
-    InputPtr FInput;
-    int FStream = -1;
-    CodecPtr FDecoder;
-    PacketPtr FPacket;
-    FramePtr FFrame;
-    SwrPtr FResampler;
-    int FInRate = 0;
-    int FInFormat = -1;
-    bool FDone = false;
-    bool FFlushing = false;
-    bool FDrained = false;
+    TMclAudioReader FReader;
     std::unique_ptr<TSilenceReader> FSilence;
 };
 

@@ -26,6 +26,7 @@ public:
         QSize VideoSize;             // of every file opened
         QImage Frame;                // the frame shown while a file is open
         TFakeMediaDevice *Last = nullptr;
+        bool CanLoop = false; // the player loops by itself when asked ("Loop on"/"Loop off" calls)
     };
 
     explicit TFakeMediaDevice(TScript &script)
@@ -85,6 +86,13 @@ public:
     std::int64_t Length() const override { return FFile.isEmpty() ? 0 : FScript.Length; }
     QSize VideoSize() const override { return FFile.isEmpty() ? QSize() : FScript.VideoSize; }
     QImage CurrentFrame() const override { return FFile.isEmpty() ? QImage() : FScript.Frame; }
+    bool SetLooping(bool on) override
+    {
+        if (!FScript.CanLoop)
+            return false;
+        FScript.Calls << (on ? QStringLiteral("Loop on") : QStringLiteral("Loop off"));
+        return on;
+    }
 
     // ---- Moved by the test ----
     void SetPosition(std::int64_t ms) { FPosition = ms; }

@@ -190,6 +190,35 @@ TEST_F(MMDisplayCoreTest, LoopReplaysUntilStop)
     EXPECT_FALSE(panel.TimerEnabled());
 }
 
+// A player that loops by itself is asked to; its position passing the length then is no end to act on,
+// while a Stop still ends the file. Without Loop it is asked not to loop and its end closes the file.
+TEST_F(MMDisplayCoreTest, APlayerThatLoopsItselfIsLeftToIt)
+{
+    script.CanLoop = true;
+    panel.Loop = true;
+    panel.PlayFile("/media/song.wav");
+    EXPECT_EQ((QStringList{"Open /media/song.wav", "Loop on", "Seek 0", "Play"}), script.Calls);
+    device().SetPosition(10000);
+    script.Calls.clear();
+    panel.TimerTick();
+    device().SetPosition(200); // round two
+    panel.TimerTick();
+    EXPECT_TRUE(script.Calls.isEmpty()) << script.Calls.join(", ").toStdString();
+    EXPECT_EQ(trackEnds, 0);
+    EXPECT_EQ(panel.GetStatus(), 2);
+    panel.Stop();
+    EXPECT_EQ((QStringList{"Stop", "Close"}), script.Calls);
+    EXPECT_EQ(trackEnds, 1);
+
+    panel.Loop = false;
+    script.Calls.clear();
+    panel.PlayFile("/media/song.wav");
+    EXPECT_EQ((QStringList{"Open /media/song.wav", "Loop off", "Seek 0", "Play"}), script.Calls);
+    device().SetPosition(10000);
+    panel.TimerTick();
+    EXPECT_EQ(trackEnds, 2);
+}
+
 // Without Loop the end closes the file and fires OnTrackEnded once.
 TEST_F(MMDisplayCoreTest, TrackEndClosesOnce)
 {

@@ -31,9 +31,45 @@ protected:
     }
 };
 
+// On a private sound server of its own: the process must not have asked Qt for the outputs before the
+// server is set (CTest runs each suite in a process of its own).
+class MMDisplay2SoundOutputTest : public TempDirTest
+{};
+
 } // namespace
 
 namespace {
+
+// What a looping panel reports: its track ends, load errors and the times its position went back.
+struct TLoopWatch
+{
+    explicit TLoopWatch(TMMDisplay2 &panel)
+    {
+        panel.OnTrackEnded = [this] { ++Ended; };
+        panel.OnLoadError = [this](const QString &text) { Errors << text; };
+        panel.OnPositionChanged = [this, &panel](const QString &) {
+            if (panel.LastPosition < Previous)
+                ++Restarts;
+            Previous = panel.LastPosition;
+        };
+    }
+    int Ended = 0;
+    int Restarts = 0;
+    QStringList Errors;
+    std::int64_t Previous = 0;
+};
+
+// A paused panel plays on at its second Pause; Stop then ends its track once and closes it.
+void ExpectPlaysOnAndStops(TMMDisplay2 &panel, const TLoopWatch &watch)
+{
+    panel.Pause();
+    WaitFor([&] { return panel.GetStatus() == 2; }, 10000);
+    EXPECT_EQ(panel.GetStatus(), 2);
+    panel.Stop();
+    WaitFor([&] { return watch.Ended > 0; }, 10000);
+    EXPECT_EQ(watch.Ended, 1);
+    EXPECT_EQ(panel.GetStatus(), 0);
+}
 
 // Plays a file in a real panel and checks that the track ends by itself, after about its length, and
 // that a video's frames are painted.
@@ -124,17 +160,10 @@ TEST_F(MMDisplay2PlaybackTest, LoopPauseAndStopWithTheRealPlayer)
     TMMDisplay2 panel;
     panel.resize(320, 240);
     panel.Loop = true;
-    int ended = 0;
-    QStringList errors;
-    std::int64_t previous = 0;
-    int restarts = 0;
-    panel.OnTrackEnded = [&] { ++ended; };
-    panel.OnLoadError = [&](const QString &text) { errors << text; };
-    panel.OnPositionChanged = [&](const QString &) {
-        if (panel.LastPosition < previous)
-            ++restarts;
-        previous = panel.LastPosition;
-    };
+    TLoopWatch watch(panel);
+    int &ended = watch.Ended;
+    int &restarts = watch.Restarts;
+    QStringList &errors = watch.Errors;
     panel.PlayFile(wav);
     WaitFor([&] { return restarts >= 1 || ended > 0 || !errors.isEmpty(); }, 20000);
     ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
@@ -148,17 +177,75 @@ TEST_F(MMDisplay2PlaybackTest, LoopPauseAndStopWithTheRealPlayer)
     const std::int64_t held = panel.Device()->Position();
     QTest::qWait(400);
     EXPECT_NEAR(static_cast<double>(panel.Device()->Position()), static_cast<double>(held), 50);
-    panel.Pause();
-    WaitFor([&] { return panel.GetStatus() == 2; }, 10000);
-    EXPECT_EQ(panel.GetStatus(), 2);
-
-    panel.Stop();
-    WaitFor([&] { return ended > 0; }, 10000);
-    EXPECT_EQ(ended, 1);
-    EXPECT_EQ(panel.GetStatus(), 0);
+    ExpectPlaysOnAndStops(panel, watch);
     const int restartsAtStop = restarts;
     QTest::qWait(300);
     EXPECT_EQ(restarts, restartsAtStop);
+}
+
+// On a machine with an audio output (a private sound server's null output, recorded): a sound file
+// that does not loop plays to its end; a looping one keeps its level across its end, over and over,
+// without a track end; pause silences it and holds its place; Stop ends it.
+TEST_F(MMDisplay2SoundOutputTest, SoundOnAnAudioOutputLoopsWithoutAGap)
+{
+    PrivateSoundServer server;
+    if (!server.Running())
+        GTEST_SKIP() << "no private sound server: " << server.Output().toStdString();
+    const TScopedSoundServer scope(server.Address());
+    if (QMediaDevices::audioOutputs().isEmpty())
+        GTEST_SKIP() << "the sound server's output is not listed";
+    const QString wav = path("short.wav");
+    writeToneWav(wav, 1.0);
+    {
+        SCOPED_TRACE("once");
+        PlaysToItsEnd(wav, 1000, {});
+    }
+
+    TNullOutputRecording recording(server);
+    ASSERT_TRUE(recording.Running()) << "parec is missing";
+    TMMDisplay2 panel;
+    panel.Loop = true;
+    TLoopWatch watch(panel);
+    int &ended = watch.Ended;
+    int &restarts = watch.Restarts;
+    QStringList &errors = watch.Errors;
+    panel.PlayFile(wav);
+    // Three and a half rounds of the one-second tone from the moment it is heard.
+    constexpr int Window = 250;
+    WaitFor(
+        [&] {
+            recording.Collect();
+            const qint64 start = recording.SoundStartMs(Window, 1000);
+            return !errors.isEmpty() || (start >= 0 && recording.RecordedMs() > start + 3500);
+        },
+        20000);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    const qint64 start = recording.SoundStartMs(Window, 1000);
+    ASSERT_GE(start, 0) << "nothing was heard";
+    // The first window may hold the start; the tone's level is 8485.
+    const QList<double> levels = recording.Levels(Window, start + Window).mid(0, 12);
+    ASSERT_EQ(levels.size(), 12);
+    for (const double level : levels)
+        EXPECT_GT(level, 7000) << TNullOutputRecording::Text(levels).toStdString();
+    EXPECT_EQ(ended, 0);
+    EXPECT_GE(restarts, 2);
+    EXPECT_EQ(panel.GetStatus(), 2);
+
+    panel.Pause();
+    WaitFor([&] { return panel.IsPaused(); }, 10000);
+    const std::int64_t held = panel.Device()->Position();
+    const qint64 pausedAt = recording.RecordedMs();
+    WaitFor(
+        [&] {
+            recording.Collect();
+            return recording.RecordedMs() > pausedAt + 1000;
+        },
+        10000);
+    EXPECT_NEAR(static_cast<double>(panel.Device()->Position()), static_cast<double>(held), 50);
+    const QList<double> paused = recording.Levels(Window, pausedAt + 500);
+    ASSERT_FALSE(paused.isEmpty());
+    EXPECT_LT(paused.first(), 100) << TNullOutputRecording::Text(paused).toStdString();
+    ExpectPlaysOnAndStops(panel, watch);
 }
 
 // An audio output is attached when the machine has one; without one never for a video, and for a

@@ -4,10 +4,13 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QList>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cmath>
 
 namespace vtl::test {
 
@@ -68,6 +71,83 @@ private:
     QTemporaryDir FDir;
     QString FSocket;
     QProcess FProcess;
+};
+
+// What a server's null output plays, recorded from its monitor with parec as 16-bit mono samples.
+class TNullOutputRecording
+{
+public:
+    static constexpr int Rate = 8000;
+
+    explicit TNullOutputRecording(const PrivateSoundServer &server)
+    {
+        const QString recorder = QStandardPaths::findExecutable("parec");
+        if (recorder.isEmpty())
+            return;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PULSE_SERVER", server.Address());
+        FProcess.setProcessEnvironment(env);
+        FProcess.start(recorder, {"-d", "null.monitor", "--format=s16le", "--rate=" + QString::number(Rate),
+                                  "--channels=1", "--latency-msec=20"});
+        FProcess.waitForStarted(10000);
+    }
+    ~TNullOutputRecording() { Stop(); }
+    TNullOutputRecording(const TNullOutputRecording &) = delete;
+    TNullOutputRecording &operator=(const TNullOutputRecording &) = delete;
+
+    bool Running() const { return FProcess.state() == QProcess::Running; }
+    // Takes what was recorded so far, waiting up to waitMs for more where no event loop runs.
+    void Collect(int waitMs = 0)
+    {
+        if (waitMs > 0)
+            FProcess.waitForReadyRead(waitMs);
+        FSound += FProcess.readAllStandardOutput();
+    }
+    void Stop()
+    {
+        if (FProcess.state() == QProcess::NotRunning)
+            return;
+        Collect();
+        FProcess.kill();
+        FProcess.waitForFinished(10000);
+    }
+    // Milliseconds recorded so far.
+    qint64 RecordedMs() const { return FSound.size() / 2 * 1000 / Rate; }
+    // The level (root mean square) of each window of windowMs of the recording, from fromMs on.
+    QList<double> Levels(int windowMs, qint64 fromMs = 0) const
+    {
+        QList<double> levels;
+        const auto *samples = reinterpret_cast<const qint16 *>(FSound.constData());
+        const qsizetype count = FSound.size() / 2;
+        const qsizetype window = Rate * windowMs / 1000;
+        for (qsizetype at = fromMs * Rate / 1000; window > 0 && at + window <= count; at += window) {
+            double sum = 0;
+            for (qsizetype i = at; i < at + window; ++i)
+                sum += double(samples[i]) * samples[i];
+            levels << std::sqrt(sum / double(window));
+        }
+        return levels;
+    }
+    // Where the first window of windowMs louder than level starts; -1 when none is.
+    qint64 SoundStartMs(int windowMs, double level) const
+    {
+        const QList<double> levels = Levels(windowMs);
+        for (qsizetype i = 0; i < levels.size(); ++i)
+            if (levels.at(i) > level)
+                return i * windowMs;
+        return -1;
+    }
+    static QString Text(const QList<double> &levels)
+    {
+        QStringList shown;
+        for (const double level : levels)
+            shown << QString::number(qRound(level));
+        return shown.join(u' ');
+    }
+
+private:
+    QProcess FProcess;
+    QByteArray FSound;
 };
 
 // PULSE_SERVER pointing at a server for one scope, and back to what it was after.

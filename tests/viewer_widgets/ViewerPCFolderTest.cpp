@@ -1,6 +1,9 @@
 // A PC slideshow folder made by the burn wizard's PC-slideshow action from a generated project: the
-// player opened on the folder finds the project the job wrote and plays it with the media beside it.
+// player opened on the folder finds the project the job wrote and plays it with the media beside it,
+// and the player program keeps a looping song going past its end.
 #include "BurnDiskTestSupport.h"
+#include "MediaTestSupport.h"
+#include "SoundServer.h"
 #include "ViewerProjects.h"
 #include "editor/MainSession.h"
 #include "editor/widgets/MainWindow.h"
@@ -12,6 +15,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTimer>
 
 namespace vtl::test {
@@ -28,37 +33,43 @@ class TQuietDialogs : public TMainSessionDialogsHost
 {};
 
 class ViewerPCFolderTest : public BurnDiskTest
-{};
+{
+protected:
+    // Runs the burn wizard's PC-slideshow action on the photos and music into the folder "show", then
+    // removes the originals: only the delivered folder can serve the show.
+    void MakePCFolder(const QStringList &photos, const QStringList &music, const TVtlProject &project)
+    {
+        TViewerFilesHost viewerHost;
+        viewerHost.ViewerFolder = path("Viewer/");
+        QDir().mkpath(path("Viewer"));
+        writeAll(path("Viewer/VanteloViewer"), "viewer");
+        TVtlFrameRecords records;
+        {
+            auto job = std::make_unique<TBurnDiskJob>(&viewerHost, &view);
+            job->StartSlideshowLog();
+            ASSERT_TRUE(
+                job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), 1, 5, {}, 1,
+                                              {}, music, &records, photos, project, QStringLiteral("Trip"))));
+            job->Request().SetSelectedSlideshowFormat(5);
+            job->Request().Pages().SaveToFileEnabled = true;
+            job->Request().Pages().SaveToFile = true;
+            job->Request().Pages().OutputFile = path("show");
+            PCSlideshowSettings.AutoRun = false;
+            ASSERT_EQ(job->Request().GetOutputAction(), TOutputAction::SavePC);
+            TVideoRenderer renderer(*job);
+            TCreationJob creation(*job, renderer);
+            ASSERT_EQ(creation.Run().Processing, 0) << Boxes.join(" | ").toStdString();
+        }
+        QDir(path("A")).removeRecursively();
+        Boxes.clear();
+    }
+};
 
 TEST_F(ViewerPCFolderTest, FolderMadeByTheWizardPlays)
 {
-    TViewerFilesHost viewerHost;
-    viewerHost.ViewerFolder = path("Viewer/");
-    QDir().mkpath(path("Viewer"));
-    writeAll(path("Viewer/VanteloViewer"), "viewer");
     QDir().mkpath(path("A"));
     const QStringList photos = {Photo("A/one.jpg", 1), Photo("A/two.jpg", 2)};
-    TVtlFrameRecords records;
-    QStringList chapters;
-    {
-        auto job = std::make_unique<TBurnDiskJob>(&viewerHost, &view);
-        job->StartSlideshowLog();
-        ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), 1, 5, {},
-                                                  1, chapters, {}, &records, photos, ShortShowProject(),
-                                                  QStringLiteral("Trip"))));
-        job->Request().SetSelectedSlideshowFormat(5);
-        job->Request().Pages().SaveToFileEnabled = true;
-        job->Request().Pages().SaveToFile = true;
-        job->Request().Pages().OutputFile = path("show");
-        PCSlideshowSettings.AutoRun = false;
-        ASSERT_EQ(job->Request().GetOutputAction(), TOutputAction::SavePC);
-        TVideoRenderer renderer(*job);
-        TCreationJob creation(*job, renderer);
-        ASSERT_EQ(creation.Run().Processing, 0) << Boxes.join(" | ").toStdString();
-    }
-    // The originals are gone: only the delivered folder can serve the show.
-    QDir(path("A")).removeRecursively();
-    Boxes.clear();
+    ASSERT_NO_FATAL_FAILURE(MakePCFolder(photos, {}, ShortShowProject()));
 
     TQuietDialogs dialogs;
     TMainWindowOptions options;
@@ -81,6 +92,61 @@ TEST_F(ViewerPCFolderTest, FolderMadeByTheWizardPlays)
     EXPECT_EQ(session.GetFrameFilename(1), path("show/two.jpg"));
     viewer.Close();
     EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
+}
+
+// The player program plays a PC slideshow folder whose one looping song is shorter than the show: with
+// a private sound server's null output recorded, the music's level holds across the song's end, twice.
+TEST_F(ViewerPCFolderTest, LoopingSongKeepsItsLevelAcrossItsEnd)
+{
+    PrivateSoundServer server;
+    if (!server.Running())
+        GTEST_SKIP() << "no sound server: " << server.Output().toStdString();
+    QDir().mkpath(path("A"));
+    QStringList photos;
+    for (int i = 0; i < 8; ++i)
+        photos << Photo(QStringLiteral("A/p%1.jpg").arg(i), i + 1);
+    constexpr double SongSeconds = 4.0;
+    writeToneWav(path("A/Song.wav"), SongSeconds);
+    TVtlProject project = ShortShowProject();
+    ASSERT_EQ(project.MusicPlayback, 1) << "the music loops";
+    project.DefaultDelay = 2; // a show of 16 s
+    ASSERT_NO_FATAL_FAILURE(MakePCFolder(photos, {path("A/Song.wav")}, project));
+
+    TNullOutputRecording recording(server);
+    ASSERT_TRUE(recording.Running()) << "parec is missing";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PULSE_SERVER"), server.Address());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    QProcess viewer;
+    viewer.setProcessEnvironment(env);
+    viewer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    viewer.start(QStringLiteral(VANTELO_VIEWER_PROGRAM), {path("show")});
+    ASSERT_TRUE(viewer.waitForStarted(10000));
+    // From the moment the song is heard: two and a half rounds of it.
+    constexpr int Window = 250;
+    constexpr int Heard = int(SongSeconds * 2500);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 start = -1;
+    while (clock.elapsed() < 40000 && viewer.state() == QProcess::Running &&
+           (start < 0 || recording.RecordedMs() < start + Window + Heard)) {
+        recording.Collect(100);
+        start = recording.SoundStartMs(Window, 1000);
+    }
+    viewer.kill();
+    viewer.waitForFinished(10000);
+    recording.Stop();
+
+    ASSERT_GE(start, 0) << "no music was heard in " << recording.RecordedMs()
+                        << " ms: " << TNullOutputRecording::Text(recording.Levels(1000)).toStdString();
+    // The window after the one the song starts in, on; the tone's level is 8485.
+    const QList<double> levels = recording.Levels(Window, start + Window).mid(0, Heard / Window);
+    ASSERT_EQ(levels.size(), Heard / Window) << "the player ended before the music had played long enough";
+    for (qsizetype i = 0; i < levels.size(); ++i)
+        EXPECT_GT(levels.at(i), 7000)
+            << "at " << (i + 1) * Window
+            << " ms of the music: " << TNullOutputRecording::Text(levels).toStdString();
 }
 
 } // namespace

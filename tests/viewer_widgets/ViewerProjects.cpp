@@ -89,6 +89,8 @@ QString WriteViewerProject(const QString &folder, const QString &name, const TVi
     project.Background = MakeBackground(0, 0, options.Texture);
     project.FrameCaptions.CaptionType = options.CaptionType;
     project.Logo = options.Logo;
+    contents.Music = options.Music;
+    project.MusicPlayback = options.MusicPlayback;
     project.FrameCaptions.CaptionPosition = 4;
     project.FrameCaptions.CaptionFontSize = 40;
     project.FrameCaptions.CaptionFontColor = 0x00FFFFFF;

@@ -39,6 +39,9 @@ struct TViewerProjectOptions
     TLogoDisplay Logo;
     // Every frame's motion effect id (-1: the project's default, which allows none).
     int MotionEffect = -1;
+    // The music list and whether it loops (MusicPlayback 1).
+    QStringList Music;
+    int MusicPlayback = 0;
 };
 
 // Runs the event loop until done answers true or timeoutMs passed; gives done's last answer.

@@ -3,11 +3,16 @@
 // multi-slideshow folder starts the slideshow its button links to.
 #include "ViewerProjects.h"
 
+#include "MediaTestSupport.h"
+#include "SoundServer.h"
 #include "TestSupport.h"
 #include "editor/CommandLine.h"
 #include "editor/MainSession.h"
+#include "editor/Preview.h"
+#include "editor/widgets/MainMediaPanel.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/Globals.h"
+#include "output/widgets/MMDisplay2.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFiles.h"
 #include "platform/OutsideFile.h"
@@ -16,10 +21,12 @@
 #include "viewer/widgets/ViewerWindow.h"
 
 #include <QApplication>
+#include <QAudioDevice>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QMediaDevices>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
@@ -355,6 +362,66 @@ TEST_F(ViewerWindowTest, FirstFrameIsPreparedAtTheFullScreenSize)
     EXPECT_EQ(view->viewport()->size(), shown);
     EXPECT_EQ(shown, window.size());
     viewer.Close();
+}
+
+// The show's music where the machine has an audio output (a private sound server's null output): P
+// pauses it with the show and plays it on, a song that does not loop ends while the show goes on and
+// stays ended, and leaving the show closes a looping song.
+// On a private sound server of its own: the process must not have asked Qt for the outputs before the
+// server is set (CTest runs each suite in a process of its own).
+class ViewerMusicTest : public ViewerWindowTest
+{};
+
+TEST_F(ViewerMusicTest, MusicPausesWithTheShowEndsUnlessItLoopsAndStopsWithIt)
+{
+    PrivateSoundServer server;
+    if (!server.Running())
+        GTEST_SKIP() << "no private sound server: " << server.Output().toStdString();
+    const TScopedSoundServer scope(server.Address());
+    if (QMediaDevices::audioOutputs().isEmpty())
+        GTEST_SKIP() << "the sound server's output is not listed";
+    const QString folder = path(QStringLiteral("music"));
+    QDir().mkpath(folder);
+    writeToneWav(folder + QStringLiteral("/Song.wav"), 2.0);
+    TViewerProjectOptions options;
+    options.Frames = 8;
+    options.Viewer = {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")},
+                      {QStringLiteral("SlideshowLooping"), QStringLiteral("0")}};
+    options.Music = {folder + QStringLiteral("/Song.wav")};
+    for (const int playback : {0, 1}) {
+        SCOPED_TRACE(playback);
+        options.MusicPlayback = playback;
+        const QString project =
+            WriteViewerProject(folder, QStringLiteral("Music%1.vtl").arg(playback), options);
+        TRun run = Start({project});
+        TMMDisplay2 *music = run.Window->MediaPanel().MMBackground;
+        RunUntil([&] { return music->IsPlaying() && music->LastPosition > 200; }, 20000);
+        ASSERT_TRUE(music->IsPlaying()) << messages.join(u'|').toStdString();
+        if (playback == 1) {
+            QTest::keyClick(run.Window.get(), Qt::Key_Escape);
+            EXPECT_TRUE(run.Viewer->Closed());
+            EXPECT_EQ(music->GetStatus(), 0);
+            continue;
+        }
+        QTest::keyClick(run.Window.get(), Qt::Key_P);
+        RunUntil([&] { return music->IsPaused(); }, 5000);
+        EXPECT_TRUE(music->IsPaused());
+        EXPECT_TRUE(run.Window->Preview().State().FPaused);
+        const std::int64_t held = music->Device()->Position();
+        RunUntil([] { return false; }, 600);
+        EXPECT_NEAR(static_cast<double>(music->Device()->Position()), static_cast<double>(held), 50);
+        QTest::keyClick(run.Window.get(), Qt::Key_P);
+        RunUntil([&] { return music->GetStatus() == 2; }, 5000);
+        EXPECT_EQ(music->GetStatus(), 2);
+        EXPECT_FALSE(run.Window->Preview().State().FPaused);
+        // The two-second song ends within the eight-second show and does not start again.
+        RunUntil([&] { return music->GetStatus() == 0 || run.Viewer->Closed(); }, 10000);
+        EXPECT_EQ(music->GetStatus(), 0);
+        EXPECT_FALSE(run.Viewer->Closed());
+        RunUntil([] { return false; }, 600);
+        EXPECT_EQ(music->GetStatus(), 0) << "the song started again";
+        run.Viewer->Close();
+    }
 }
 
 } // namespace

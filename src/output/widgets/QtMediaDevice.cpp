@@ -1,6 +1,7 @@
 #include "output/widgets/QtMediaDevice.h"
 
 #include "model/ProjectTypes.h"
+#include "output/widgets/PcmAudioDevice.h"
 #include "utility/Routine.h"
 
 #include <QAudioDevice>
@@ -47,6 +48,9 @@ struct TQtMediaDevice::TParts
     bool Failed = false;
     // Counts opens and closes; queued calls of an earlier file are dropped.
     quint64 Generation = 0;
+    // Sound files play through our own decoder where the machine has an audio output.
+    std::unique_ptr<TPcmAudioDevice> Pcm;
+    bool UsePcm = false;
 
     // Attaches an audio output or takes it away, before a source is set.
     void UseAudioOutput(bool use)
@@ -137,6 +141,8 @@ void TQtMediaDevice::Open(const QString &FileName)
     Close();
     if (!QFileInfo(FileName).isFile())
         throw EError(QStringLiteral("The file could not be found"));
+    if (OpenSound(FileName))
+        return;
     ++P->Generation;
     P->File = FileName;
     P->Failed = false;
@@ -146,8 +152,36 @@ void TQtMediaDevice::Open(const QString &FileName)
     P->Player.setSource(QUrl::fromLocalFile(FileName));
 }
 
+bool TQtMediaDevice::OpenSound(const QString &FileName)
+{
+    if (IsSupportedVideoFile(FileName) || QMediaDevices::audioOutputs().isEmpty())
+        return false;
+    if (!P->Pcm) {
+        P->Pcm = std::make_unique<TPcmAudioDevice>(QMediaDevices::defaultAudioOutput());
+        P->Pcm->OnNotify = [this] {
+            if (OnNotify)
+                OnNotify();
+        };
+        P->Pcm->OnError = [this](const QString &text) {
+            if (OnError)
+                OnError(text);
+        };
+    }
+    try {
+        P->Pcm->Open(FileName);
+    } catch (const std::exception &) {
+        return false; // a kind of sound our decoder does not read: the media player tries it
+    }
+    P->UsePcm = true;
+    return true;
+}
+
 void TQtMediaDevice::Close()
 {
+    if (P->UsePcm) {
+        P->UsePcm = false;
+        P->Pcm->Close();
+    }
     ++P->Generation;
     const QString file = P->File;
     P->File.clear(); // no notification while closing
@@ -162,11 +196,15 @@ void TQtMediaDevice::Close()
 
 QString TQtMediaDevice::FileName() const
 {
+    if (P->UsePcm)
+        return P->Pcm->FileName();
     return P->File;
 }
 
 TMPModes TQtMediaDevice::Mode() const
 {
+    if (P->UsePcm)
+        return P->Pcm->Mode();
     if (P->File.isEmpty() || P->Failed)
         return TMPModes::mpNotReady;
     switch (P->Player.mediaStatus()) {
@@ -188,12 +226,20 @@ TMPModes TQtMediaDevice::Mode() const
 
 void TQtMediaDevice::Play()
 {
+    if (P->UsePcm) {
+        P->Pcm->Play();
+        return;
+    }
     if (!P->File.isEmpty())
         P->Player.play();
 }
 
 void TQtMediaDevice::Pause()
 {
+    if (P->UsePcm) {
+        P->Pcm->Pause();
+        return;
+    }
     if (!P->File.isEmpty())
         P->Player.pause();
 }
@@ -205,23 +251,35 @@ void TQtMediaDevice::Resume()
 
 void TQtMediaDevice::Stop()
 {
+    if (P->UsePcm) {
+        P->Pcm->Stop();
+        return;
+    }
     if (!P->File.isEmpty())
         P->Player.stop();
 }
 
 void TQtMediaDevice::Seek(std::int64_t Milliseconds)
 {
+    if (P->UsePcm) {
+        P->Pcm->Seek(Milliseconds);
+        return;
+    }
     if (!P->File.isEmpty())
         P->Player.setPosition(Milliseconds);
 }
 
 std::int64_t TQtMediaDevice::Position() const
 {
+    if (P->UsePcm)
+        return P->Pcm->Position();
     return P->File.isEmpty() ? 0 : P->Player.position();
 }
 
 std::int64_t TQtMediaDevice::Length() const
 {
+    if (P->UsePcm)
+        return P->Pcm->Length();
     return P->File.isEmpty() ? 0 : P->Player.duration();
 }
 
@@ -237,7 +295,13 @@ QImage TQtMediaDevice::CurrentFrame() const
 
 bool TQtMediaDevice::HasAudioOutput() const
 {
-    return P->Audio != nullptr;
+    return P->UsePcm || P->Audio != nullptr;
+}
+
+bool TQtMediaDevice::SetLooping(bool On)
+{
+    // Only our decoder starts a file again without a gap; the media player is sought back instead.
+    return P->UsePcm && P->Pcm->SetLooping(On);
 }
 
 } // namespace vtl

@@ -1,5 +1,6 @@
 // The playback panel's player on Qt Multimedia: a QMediaPlayer whose video goes into a QVideoSink
-// (the panel paints the frames) and whose sound goes to a QAudioOutput where that is safe.
+// (the panel paints the frames) and whose sound goes to a QAudioOutput where that is safe. Sound files
+// play through our own decoder into an audio output where the machine has one.
 #pragma once
 
 #include "output/MediaDevice.h"
@@ -41,12 +42,14 @@ public:
     std::int64_t Length() const override;
     QSize VideoSize() const override;
     QImage CurrentFrame() const override;
+    bool SetLooping(bool On) override;
 
     // True when sound goes to an audio output.
     bool HasAudioOutput() const;
 
 private:
     struct TParts;
+    bool OpenSound(const QString &FileName);
     std::unique_ptr<TParts> P;
 };
 

@@ -764,7 +764,7 @@ void TViewerWindow::RunCommand(TViewerCommand command)
         FWindow.Session().Details().UpdateMainCaption();
         break;
     case TViewerCommand::Pause:
-        FWindow.Preview().SetPaused(!FWindow.Session().State().FPaused, true);
+        FWindow.PreviewCommands().Commands().SetPaused(!FWindow.Session().State().FPaused, true);
         break;
     case TViewerCommand::Loop:
         FSettings.SlideshowLooping = ToggledLooping(FSettings.SlideshowLooping);
@@ -820,7 +820,7 @@ void TViewerWindow::RunCommand(TViewerCommand command)
         TMainSession &session = FWindow.Session();
         const bool wasPaused = session.State().FPaused;
         if (FAutomatic)
-            FWindow.Preview().SetPaused(true, true);
+            FWindow.PreviewCommands().Commands().SetPaused(true, true);
         // The picture on screen: a title page prints as the page the show renders, a video as none.
         QImage picture;
         auto *view = FWindow.findChild<TImageView *>(QStringLiteral("ieImage"));
@@ -830,7 +830,7 @@ void TViewerWindow::RunCommand(TViewerCommand command)
             picture = view->Image().isNull() ? view->grab().toImage() : view->Image();
         FHooks.Print(picture);
         if (FAutomatic)
-            FWindow.Preview().SetPaused(wasPaused, true);
+            FWindow.PreviewCommands().Commands().SetPaused(wasPaused, true);
         break;
     }
     default:
@@ -1017,7 +1017,8 @@ bool TViewerWindow::HandleKey(int key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_O:
     case Qt::Key_P:
         if (FAutomatic && !FSettings.SlideshowManualAdvanced)
-            FWindow.Preview().SetPaused(!FWindow.Session().State().FPaused, key == Qt::Key_P);
+            FWindow.PreviewCommands().Commands().SetPaused(!FWindow.Session().State().FPaused,
+                                                           key == Qt::Key_P);
         break;
     case Qt::Key_F11:
         if (shift) {
