@@ -4,7 +4,8 @@
 // turns, so that every frame is converted and encoded), and the show's finished frames (decoded from
 // the render into the encoder's 4:2:0 planes, untimed) encoded by the ffmpeg command with the same DVD
 // settings: the bare encode, with no composition and no colour conversion. The render runs with the
-// encoder on its own thread and, for comparison, on the calling thread. Each is run several times;
+// frames drawn ahead on the draw lane and the encoder on its own thread and, for comparison, with
+// everything on the calling thread (which must write the same file). Each is run several times;
 // prints the least wall and CPU time of each (ffmpeg's CPU time is its process's), the ratios and the
 // peak memory. Usage: RenderBenchmark [photos] [runs] (default 20 and 3).
 //
@@ -301,6 +302,7 @@ int main(int argc, char **argv)
         for (const TMclEncoding encoding : {TMclEncoding::OwnThread, TMclEncoding::CallingThread}) {
             const bool own = encoding == TMclEncoding::OwnThread;
             renderer.SetEncoding(encoding);
+            renderer.SetComposeThreading(own ? TComposeThreading::Ahead : TComposeThreading::CallingThread);
             bool ok = false;
             KeepBest(own ? render : renderInline,
                      Measure([&] { ok = Render(renderer, *job, own ? renderOut : inlineOut); }));
@@ -374,7 +376,7 @@ int main(int argc, char **argv)
                 double(job->Estimates().GetTotalDisplayTime()));
     std::printf("Least of %d runs\n", runs);
     std::printf("Render:                wall %7.2f s   CPU %7.2f s\n", render.Wall, render.Cpu);
-    std::printf("Render, inline encoder: wall %6.2f s   CPU %7.2f s (file %s)\n", renderInline.Wall,
+    std::printf("Render, calling thread: wall %6.2f s   CPU %7.2f s (file %s)\n", renderInline.Wall,
                 renderInline.Cpu, same ? "the same" : "DIFFERENT");
     std::printf("Plain encoding:        wall %7.2f s   CPU %7.2f s\n", encode.Wall, encode.Cpu);
     std::printf("ffmpeg, finished frames: wall %5.2f s   CPU %7.2f s\n", ffmpeg.Wall, ffmpeg.Cpu);

@@ -21,8 +21,10 @@ namespace vtl {
 //
 // Threads: PaintBackgroundBitmap is called from the renderer's worker threads, several at once and
 // beside the calling thread's own host calls, so it must be reentrant (it may read shared state that
-// nothing changes during a run, never change it, and never touch a widget). Every other call comes
-// from the thread that runs the conversion.
+// nothing changes during a run, never change it, and never touch a widget). DrawLogo is called from
+// the renderer's draw lane, one call at a time, beside the calling thread's other calls: it may keep
+// the logo it loaded, and touches nothing else. Every other call comes from the thread that runs the
+// conversion.
 class TVideoRenderHost
 {
 public:

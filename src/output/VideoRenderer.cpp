@@ -11,6 +11,7 @@
 #include "output/BurnWizardHost.h"
 #include "output/BurnWorkFolders.h"
 #include "output/ConversionPreview.h"
+#include "output/FrameDrawLane.h"
 #include "output/FrameTransition.h"
 #include "output/MediaFacts.h"
 #include "output/OutputFormats.h"
@@ -20,6 +21,7 @@
 #include "platform/Graphics.h"
 #include "platform/IniFiles.h"
 #include "platform/Mcl.h"
+#include "platform/MclConversion.h"
 #include "platform/MclText.h"
 #include "render/FitGeometry.h"
 #include "render/IEFunctions.h"
@@ -38,7 +40,10 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -178,105 +183,77 @@ QString WrapCaptionText(const QString &text, const QString &breakText, const QSt
     return result;
 }
 
-// ---- Motion frames ahead of the encoder ----
+// ---- Frames drawn ahead of the encoder ----
 
 namespace {
 
-// Renders the steps of a prepared pan and zoom on a worker thread, a few frames ahead of the encoder,
-// into recycled buffers. While it runs, only the worker touches the engine.
-class TMotionPrefetch
+// What a frame's caption is drawn with, read from the job on the walk's thread.
+struct TCaptionDraw
 {
-public:
-    ~TMotionPrefetch() { Stop(); }
+    QString Text; // as stored ("//" for a line break)
+    TFrameCaptions Captions;
+    QPoint Margins;
+    QSize Composed; // the composition size, which the caption's scale is for
+};
 
-    bool Running() const { return FThread.joinable(); }
+// The project's logo over a frame, read from the job on the walk's thread.
+struct TLogoDraw
+{
+    bool Enabled = false;
+    int MarginPercent = 0;
+    TLogoDisplay Logo;
+};
 
-    void Start(TIETransitionEffects &engine, int firstStep, int lastStep)
-    {
-        Stop();
-        FStop = false;
-        FFailure.clear();
-        FThread = std::thread([this, &engine, firstStep, lastStep] { Run(engine, firstStep, lastStep); });
-    }
+void DrawCaption(QImage &image, const TCaptionDraw &draw);
 
-    // The frame of step; raises EError when the worker failed or the steps are out of order.
-    QImage Take(int step)
-    {
-        std::unique_lock lock(FMutex);
-        FChanged.wait(lock, [&] { return !FReady.empty() || !FFailure.isEmpty() || FFinished; });
-        if (FReady.empty())
-            throw EError(FFailure.isEmpty() ? QStringLiteral("Motion frame %1 was not rendered").arg(step)
-                                            : FFailure);
-        auto [readyStep, frame] = std::move(FReady.front());
-        FReady.pop_front();
-        FChanged.notify_all();
-        if (readyStep != step)
-            throw EError(QStringLiteral("Motion frame %1 came for %2").arg(readyStep).arg(step));
-        return std::move(frame);
-    }
+// Copies the pixels of source into target, both RGB32 of one size.
+void CopyPixels(QImage &target, const QImage &source)
+{
+    const qsizetype bytes = std::min(target.bytesPerLine(), source.bytesPerLine());
+    uchar *to = target.bits();
+    const uchar *from = source.constBits();
+    for (int y = 0; y < std::min(target.height(), source.height()); ++y)
+        std::memcpy(to + y * target.bytesPerLine(), from + y * source.bytesPerLine(), std::size_t(bytes));
+}
 
-    // A frame handed over goes back for reuse once the library has let go of it.
-    void Recycle(QImage frame)
-    {
-        const std::lock_guard lock(FMutex);
-        if (FFree.size() < Capacity + 2)
-            FFree.push_back(std::move(frame));
-    }
+QImage ClearedBitmap()
+{
+    QImage bitmap;
+    TBurnRunState::ClearBitmap(bitmap);
+    return bitmap;
+}
 
-    void Stop()
-    {
-        {
-            const std::lock_guard lock(FMutex);
-            FStop = true;
-        }
-        FChanged.notify_all();
-        if (FThread.joinable())
-            FThread.join();
-        FReady.clear();
-        FFinished = false;
-    }
+// The pictures the effects are drawn from. Once a walk runs, only the draw lane's tasks touch them.
+struct TLanePictures
+{
+    QImage Previous = ClearedBitmap(); // the last picture of the frame before
+    QImage Current = ClearedBitmap();  // the frame's still, or its motion's first step
+    QImage Full;                       // a motion's photo, or a reveal's finished page
+    QImage Transition;                 // the transition step drawn last, with the logo
+    bool TransitionBroken = false;     // its preparation failed: no step can be drawn
+    bool MotionBroken = false;
+    // The output picture made last, of the drawn picture and caption it was made of.
+    QImage Output;
+    qint64 OutputKey = 0;
+    QString OutputCaption;
+};
 
-private:
-    static constexpr std::size_t Capacity = 3;
-
-    void Run(TIETransitionEffects &engine, int firstStep, int lastStep)
-    {
-        try {
-            for (int step = firstStep; step <= lastStep; ++step) {
-                QImage frame;
-                {
-                    std::unique_lock lock(FMutex);
-                    FChanged.wait(lock, [&] { return FStop || FReady.size() < Capacity; });
-                    if (FStop)
-                        return;
-                    while (!FFree.empty() && frame.isNull()) {
-                        if (FFree.front().isDetached())
-                            frame = std::move(FFree.front());
-                        FFree.pop_front();
-                    }
-                }
-                RenderMotionEffectFrame(engine, MotionStepPosition(step, lastStep), frame);
-                const std::lock_guard lock(FMutex);
-                FReady.emplace_back(step, std::move(frame));
-                FChanged.notify_all();
-            }
-        } catch (const std::exception &e) {
-            const std::lock_guard lock(FMutex);
-            FFailure = QString::fromUtf8(e.what());
-        }
-        const std::lock_guard lock(FMutex);
-        FFinished = true;
-        FChanged.notify_all();
-    }
-
-    std::thread FThread;
-    std::mutex FMutex;
-    std::condition_variable FChanged;
-    std::deque<std::pair<int, QImage>> FReady;
-    std::deque<QImage> FFree;
-    QString FFailure;
-    bool FStop = false;
-    bool FFinished = false;
+// One item of the walk, planned ahead of its hand-over: what the video source is to hand over, the
+// picture the lane draws for it, and what the callbacks need while its frames are encoded.
+struct TPlannedItem
+{
+    TMclSource Source; // its picture comes from Frame
+    std::shared_ptr<TDrawnFrame> Frame;
+    QString Kind;             // the letter of SourceItems, empty: nothing was handed over
+    QString DrawQuestion;     // asked when the picture could not be drawn
+    int Slide = -1;           // the frame of the job's list it belongs to
+    bool StartsFrame = false; // the walk came to a new frame of the list here
+    bool Finished = false;
+    int ChapterFrame = -1; // a chapter starts at this output frame
+    QString SourceFile;
+    int ClipIndex = -1;
+    QString Caption; // shown over the frames of the item (a clip's are drawn as they are encoded)
+    std::optional<QString> WalkError;
 };
 
 // ---- Slideshow pictures composed ahead of the walk ----
@@ -474,13 +451,27 @@ public:
     TIEFunctions IEFunc;
     std::unique_ptr<TIETransitionEffects> Trans = std::make_unique<TIETransitionEffects>();
     std::unique_ptr<TIETransitionEffects> Motion = std::make_unique<TIETransitionEffects>();
-    // Declared after the engine it drives, so that it stops first.
-    TMotionPrefetch Prefetch;
     TComposeThreading Threading = TComposeThreading::Ahead;
     TMclEncoding Encoding = TMclEncoding::OwnThread;
     // Declared after everything its compositions use, so that it stops first.
     TPicturesAhead Ahead;
     int AheadEnd = 0; // frames before it are queued or taken
+    // Items planned ahead of the one handed over: a few frames in flight.
+    static constexpr std::size_t PlanDepth = 4;
+    // The effects' pictures, which the lane's tasks draw with; the lane is declared after the
+    // engines and pictures its tasks use, so that it stops first.
+    TLanePictures L;
+    TFrameDrawLane Lane;
+    // The items the walk planned ahead of the one handed over, in order.
+    std::deque<TPlannedItem> Planned;
+    TPlannedItem *Planning = nullptr; // the item the walk is planning
+    bool WalkHeld = false;            // no more planning until the items planned are handed over
+    bool PreviousValid = false;       // what the lane's Previous and Current will hold is a picture
+    bool CurrentValid = false;
+    QImage LastHanded;     // the last picture handed over
+    int AskedSlide = -1;   // the frame whose drawing failed and the user went on
+    QString HandedCaption; // the caption drawn over the frames of a clip handed over
+    QSize EncodedSize;     // the frame size of the conversion running, as the library resolved it
 
     MclHandle Handle = 0;
     QStringList AudioFiles;
@@ -499,9 +490,6 @@ public:
     int RemainingMinutes = 0;
 
     QString CurrentFrameFile;
-    QImage FullBitmap;
-    QImage TransitionBitmap;
-    QImage WorkBitmap;
     QString LastTransitionKey;
     TCurrentMotionEffectRecord CurrentMotion;
     TRect CurrentDisplayRect;
@@ -529,6 +517,8 @@ public:
 
     QSize ImageSize() const;
     QSize VideoSize() const;
+    // The size the pictures are handed over at: the running conversion's frame size.
+    QSize OutputSize() const { return EncodedSize.isValid() ? EncodedSize : VideoSize(); }
     bool LowQuality() const { return Job.Request().GetOutputQuality() == 0; }
     // The steps of the next effect of the show, seconds long, and the show's clock moved past it:
     // counted against the clock, so that rounding a step count per effect (30 frames for each second
@@ -547,13 +537,24 @@ public:
     void ProgressCBF(int status, int frames, float percent);
     void ErrorCBF(int &action);
     void VideoFunctionCBF(QImage &image, int frameNumber);
-    void DrawCaption(QImage &image);
+    TCaptionDraw CaptionDraw(const QString &caption) const;
+    TLogoDraw LogoDraw() const;
     void ShowConversionPreview(const QImage &image);
     void ShowMCLProgress(int done, int total);
     void SingleVideoSourceCBF(TMclSource *source);
+    // Plans the walk's next items and hands over the first; the calling thread draws nothing.
     void VideoSourceCBF(TMclSource *source);
+    // One step of the walk, as one call of the video source was: into the item being planned.
+    void WalkStep(TMclSource *source);
+    void Deliver(TPlannedItem &item, TMclSource *source);
+    // The walk failed at an item: asks whether to go on without its frame.
+    void WalkFailed(const QString &message, TMclSource *source);
+    // A picture that could not be drawn; false when nothing is handed over.
+    bool DrawFailed(const TPlannedItem &item, TMclSource *source);
+    // The walk goes on to the next frame of the list; previousValid: its last picture was one.
+    void AdvanceWalk(bool previousValid);
     void LoadSourceFrame(TMclSource *source, bool &handled);
-    // The picture of a slideshow frame: for a pan and zoom into FullBitmap, else into CurrentBitmap.
+    // The picture of a slideshow frame: for a pan and zoom into the lane's Full, else into Current.
     void TakePicture(int index);
     TPictureRequest PictureRequest(int index);
     // Runs on the walk's thread or a worker: reads the request and the project's fixed settings.
@@ -563,12 +564,19 @@ public:
     void ComposeLog(const TLogLine &line);
     void WriteLog(const TLogLine &line);
     void StopAhead();
-    void HandOver(TMclSource *source, const QImage &image, const QString &kind, double rate);
-    bool CreateTransitionFrames(TMclSource *source, int kind, const QImage &from, const QImage &to, bool last,
-                                float holdShare, bool first, int count, int step);
+    void HandOver(TMclSource *source, std::shared_ptr<TDrawnFrame> frame, const QString &kind, double rate,
+                  const QString &drawQuestion);
+    // kind 0 the frame's transition (from Previous to Current), 1 a reveal (from Current to Full), 2 a
+    // transparent reveal.
+    bool CreateTransitionFrames(TMclSource *source, int kind, bool last, float holdShare, bool first,
+                                int count, int step);
     bool CreateMotionFrames(TMclSource *source, int step, int lastStep, bool prepare, bool advance);
     void ApplyDraftFrameRate(TMclSource *source);
-    void DrawLogoOnFrame(QImage &bitmap);
+    // On the lane: the engine's frame in a buffer of the lane's pool, with the logo.
+    QImage EngineFrame(const QImage &frame, const TLogoDraw &logo);
+    // On the lane: the picture the library is handed, as it would make it of drawn (RGB32 at the
+    // video size), with the caption.
+    QImage OutputPicture(const QImage &drawn, const std::optional<TCaptionDraw> &caption, QSize video);
     QString OwnCaption(int index) const
     {
         return Job.Request().FrameRecords()
@@ -601,12 +609,22 @@ QSize TVideoRenderer::TImpl::VideoSize() const
 
 void TVideoRenderer::TImpl::ResetRenderer()
 {
-    Prefetch.Stop();
+    Lane.Stop();
     StopAhead();
+    Planned.clear();
+    Planning = nullptr;
+    WalkHeld = false;
+    L = TLanePictures();
+    PreviousValid = false;
+    CurrentValid = false;
+    LastHanded = QImage();
+    AskedSlide = -1;
+    HandedCaption.clear();
+    // The frames are drawn ahead on the lane's thread, or each as the walk plans it.
+    Lane.Start(Threading == TComposeThreading::Ahead ? TLaneThreading::OwnThread
+                                                     : TLaneThreading::CallingThread);
     SourceFinished = false;
     Job.State().FrameStep = -1;
-    TBurnRunState::ClearBitmap(Job.State().CurrentBitmap);
-    TBurnRunState::ClearBitmap(Job.State().PreviousBitmap);
     LastTransitionKey.clear();
     RemainingMinutes = 0;
     EncodedFrameCount = 0;
@@ -875,8 +893,9 @@ void TVideoRenderer::TImpl::VideoFunctionCBF(QImage &image, int frameNumber)
         LastOutputFrame = frameNumber;
         if (S.PreviewLengthLimit > 0 && frameNumber >= Job.Estimates().GetOutputFrameCount())
             PreviewTruncated = true;
-        if (CaptionVisible && !CurrentCaption.isEmpty())
-            DrawCaption(image);
+        // The pictures come with their captions from the lane; a clip's frames get theirs here.
+        if (!HandedCaption.isEmpty())
+            DrawCaption(image, CaptionDraw(HandedCaption));
         ShowConversionPreview(image);
     } catch (const std::exception &e) {
         // One message for the job; later frames only log.
@@ -909,10 +928,25 @@ void TVideoRenderer::TImpl::ShowConversionPreview(const QImage &image)
     }
 }
 
-void TVideoRenderer::TImpl::DrawCaption(QImage &image)
+TCaptionDraw TVideoRenderer::TImpl::CaptionDraw(const QString &caption) const
 {
-    const TFrameCaptions &c = Job.Request().GetProject().FrameCaptions;
-    QString text = FrameCaptionRawToText(CurrentCaption);
+    return {caption, Job.Request().GetProject().FrameCaptions, Job.Request().GetOutputMargins(), ImageSize()};
+}
+
+TLogoDraw TVideoRenderer::TImpl::LogoDraw() const
+{
+    const TVtlProject &project = Job.Request().GetProject();
+    return {project.Logo.IsLogoEnabled(), project.FrameCaptions.GetCaptionOffset(), project.Logo};
+}
+
+namespace {
+
+// Draws a caption over an output frame: on the draw lane or, over a clip's frames, on the calling
+// thread; it reads only what it is given.
+void DrawCaption(QImage &image, const TCaptionDraw &draw)
+{
+    const TFrameCaptions &c = draw.Captions;
+    QString text = FrameCaptionRawToText(draw.Text);
     const MclText t = MclTextCreate();
     if (t == 0)
         throw EError(QStringLiteral("Cannot create a caption text"));
@@ -930,7 +964,7 @@ void TVideoRenderer::TImpl::DrawCaption(QImage &image)
         style |= MCL_FONT_UNDERLINE;
     // The caption keeps its share of the picture: its size is for a 1024 x 768 frame, scaled to the
     // composed frame, and to the encoded frame's height (the picture drawn on here).
-    const QSize composed = ImageSize();
+    const QSize composed = draw.Composed;
     const double scale =
         OverlayScale(composed) * (composed.height() > 0 ? double(image.height()) / composed.height() : 1.0);
     const int size = std::max(1, int(std::lround((c.CaptionFontSize > 0 ? c.CaptionFontSize : 12) * scale)));
@@ -941,7 +975,7 @@ void TVideoRenderer::TImpl::DrawCaption(QImage &image)
                     c.CaptionBackgroundColor == none ? 0 : ColorToRGB(c.CaptionBackgroundColor),
                     c.CaptionBackgroundColor == none);
     MclTextShadow(t, c.CaptionShadowStyle == 1 || c.CaptionShadowStyle == 2 ? c.CaptionShadowStyle : 0, 1, 1);
-    const QPoint margins = Job.Request().GetOutputMargins();
+    const QPoint margins = draw.Margins;
     const int vw = image.width();
     const int vh = image.height();
     const int h = PercentOf(vw, margins.x() + c.GetCaptionOffset());
@@ -979,6 +1013,8 @@ void TVideoRenderer::TImpl::DrawCaption(QImage &image)
     }
 }
 
+} // namespace
+
 // ---- Video sources ----
 
 void TVideoRenderer::TImpl::SingleVideoSourceCBF(TMclSource *source)
@@ -1002,37 +1038,45 @@ void TVideoRenderer::TImpl::SingleVideoSourceCBF(TMclSource *source)
     ++Job.State().CurrentFrameIndex;
 }
 
-void TVideoRenderer::TImpl::HandOver(TMclSource *source, const QImage &image, const QString &kind,
-                                     double rate)
+void TVideoRenderer::TImpl::HandOver(TMclSource *source, std::shared_ptr<TDrawnFrame> frame,
+                                     const QString &kind, double rate, const QString &drawQuestion)
 {
-    MclSourceSetDIB(source, image);
+    // The picture is the lane's, handed over once it is drawn (Deliver).
+    source->Kind = TMclSource::TKind::Picture;
+    source->Picture = QImage();
+    source->Rate = 0.0;
     if (rate > 0)
         MclSourceSetFrameRate(source, rate);
     if (PendingKeyFrame) {
         MclSourceSetKeyFrame(source);
-        ChapterFrames << HandedFrames;
+        Planning->ChapterFrame = HandedFrames;
         PendingKeyFrame = false;
     }
     HandedPosition += rate > 0 ? FrameRate / rate : 1.0;
     if (rate > 0)
         ShowClock += FrameRate / rate;
     HandedFrames = int(std::llround(HandedPosition));
-    ++EncodedFrameCount;
-    SourceItems << kind;
+    Planning->Frame = std::move(frame);
+    Planning->Kind = kind;
+    Planning->DrawQuestion = drawQuestion;
 }
 
 void TVideoRenderer::TImpl::Finish(TMclSource *source)
 {
     Job.Log().AddToLog(Routine, QStringLiteral("Calling MclSrcFinished"));
-    SourceFinished = true;
+    if (Planning)
+        Planning->Finished = true;
+    else
+        SourceFinished = true;
     MclSourceFinished(source);
 }
 
-void TVideoRenderer::TImpl::DrawLogoOnFrame(QImage &bitmap)
+void TVideoRenderer::TImpl::AdvanceWalk(bool previousValid)
 {
-    const TVtlProject &project = Job.Request().GetProject();
-    if (project.Logo.IsLogoEnabled())
-        Host->DrawLogo(bitmap, project.FrameCaptions.GetCaptionOffset(), project.Logo);
+    ++Job.State().CurrentFrameIndex;
+    Job.State().FrameStep = -1;
+    PreviousValid = previousValid;
+    CurrentValid = false;
 }
 
 void TVideoRenderer::TImpl::ApplyDraftFrameRate(TMclSource *source)
@@ -1044,63 +1088,117 @@ void TVideoRenderer::TImpl::ApplyDraftFrameRate(TMclSource *source)
     }
 }
 
-bool TVideoRenderer::TImpl::CreateTransitionFrames(TMclSource *source, int kind, const QImage &from,
-                                                   const QImage &to, bool last, float holdShare, bool first,
-                                                   int count, int step)
+QImage TVideoRenderer::TImpl::EngineFrame(const QImage &frame, const TLogoDraw &logo)
+{
+    // A buffer of the pool rather than the engine's own picture: the engine goes on drawing in
+    // place, and no step allocates a frame.
+    QImage picture = Lane.Buffer(frame.size());
+    CopyPixels(picture, frame);
+    if (logo.Enabled)
+        Host->DrawLogo(picture, logo.MarginPercent, logo.Logo);
+    return picture;
+}
+
+QImage TVideoRenderer::TImpl::OutputPicture(const QImage &drawn, const std::optional<TCaptionDraw> &caption,
+                                            QSize video)
+{
+    if (drawn.isNull())
+        return drawn;
+    const bool convert = drawn.format() != QImage::Format_RGB32;
+    const bool scale = drawn.size() != video;
+    if (!convert && !scale && !caption)
+        return drawn;
+    // A step held (the same drawn picture with the same caption) hands over the same picture.
+    const QString captionKey = caption ? caption->Text : QString();
+    if (!L.Output.isNull() && L.OutputKey == drawn.cacheKey() && L.OutputCaption == captionKey)
+        return L.Output;
+    QImage picture = drawn;
+    if (convert)
+        picture = picture.convertToFormat(QImage::Format_RGB32);
+    if (scale)
+        picture = picture.scaled(video, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (caption) {
+        if (!convert && !scale) {
+            QImage own = Lane.Buffer(picture.size());
+            CopyPixels(own, picture);
+            picture = own;
+        }
+        DrawCaption(picture, *caption);
+    }
+    L.Output = picture;
+    L.OutputKey = drawn.cacheKey();
+    L.OutputCaption = captionKey;
+    return picture;
+}
+
+bool TVideoRenderer::TImpl::CreateTransitionFrames(TMclSource *source, int kind, bool last, float holdShare,
+                                                   bool first, int count, int step)
 {
     const int type = kind == 0 ? TransitionEffect : RevealTransitionType(CurrentMotion.RevealTransition);
     if (type == 0)
         return false;
-    try {
-        Detail(QStringLiteral("CreateTransitionFrames"), QStringLiteral("Frame #%1: %2").arg(step).arg(type));
-        const QSize size = ImageSize();
-        Trans->BackgroundColor = ColorToQColor(ColorToRGB(Job.Request().GetProject().Background.BGColor));
-        // The engine reads its look while it draws: a reveal takes the plain look, a frame's transition
-        // the look of the frame.
-        ApplyTransitionLook(kind == 0 ? TransitionLook : TTransitionLook());
-        if (first) {
-            if (from.width() <= 1)
-                throw EError(QStringLiteral("Invalid Previous Bitmap"));
-            if (kind != 2 && to.width() <= 1)
-                throw EError(QStringLiteral("Invalid Current Bitmap"));
-            Trans->Transition = static_cast<TIETransitionType>(type);
-            Trans->StartRect = TRect();
-            Trans->EndRect = TRect();
-            Trans->SetSize(size.width(), size.height());
-            Trans->PrepareBitmaps(To24Bit(from), kind == 2 ? To24Bit(from) : To24Bit(to));
-        }
-        const int n = TransitionStepPosition(step, count, holdShare);
-        const QString key =
-            QStringLiteral("%1/%2/%3/%4").arg(Job.State().CurrentFrameIndex).arg(type).arg(n).arg(kind);
-        if (key != LastTransitionKey || first) {
-            Trans->CreateFrameAtStep(TransitionBitmap, n);
-            DrawLogoOnFrame(TransitionBitmap);
-            LastTransitionKey = key;
-        }
-        HandOver(source, TransitionBitmap, kind == 0 ? QStringLiteral("T") : QStringLiteral("R"), 0);
-        if (last)
-            Job.State().AdvanceToNextFrame(TransitionBitmap);
-        return true;
-    } catch (const std::exception &e) {
-        Job.Log().SetProgressBarState(2);
-        Job.Log().AddToLog(QStringLiteral("CreateTransitionFrames"),
-                           QStringLiteral("Create Transition Frame Error: %1 (%2/%3/%4)")
+    Detail(QStringLiteral("CreateTransitionFrames"), QStringLiteral("Frame #%1: %2").arg(step).arg(type));
+    const QSize size = ImageSize();
+    const QColor background = ColorToQColor(ColorToRGB(Job.Request().GetProject().Background.BGColor));
+    // The engine reads its look while it draws: a reveal takes the plain look, a frame's transition
+    // the look of the frame.
+    const TTransitionLook look = kind == 0 ? TransitionLook : TTransitionLook();
+    const int n = TransitionStepPosition(step, count, holdShare);
+    const QString key =
+        QStringLiteral("%1/%2/%3/%4").arg(Job.State().CurrentFrameIndex).arg(type).arg(n).arg(kind);
+    const bool draw = key != LastTransitionKey || first;
+    LastTransitionKey = key;
+    auto frame = std::make_shared<TDrawnFrame>();
+    Lane.Post([this, frame, kind, type, first, n, draw, size, background, look, last, logo = LogoDraw(),
+               alternative = TransitionLook.Alternative, step] {
+        try {
+            Trans->BackgroundColor = background;
+            ApplyTransitionLook(look);
+            if (draw) {
+                if (first) {
+                    L.TransitionBroken = true;
+                    const QImage &from = kind == 0 ? L.Previous : L.Current;
+                    const QImage &to = kind == 0 ? L.Current : L.Full;
+                    if (from.width() <= 1)
+                        throw EError(QStringLiteral("Invalid Previous Bitmap"));
+                    if (kind != 2 && to.width() <= 1)
+                        throw EError(QStringLiteral("Invalid Current Bitmap"));
+                    if (kind != 2 && from.height() != to.height())
+                        frame->Question = QStringLiteral("An unexpected sizing issue was encountered while "
+                                                         "creating transition frames for an image.");
+                    Trans->Transition = static_cast<TIETransitionType>(type);
+                    Trans->StartRect = TRect();
+                    Trans->EndRect = TRect();
+                    Trans->SetSize(size.width(), size.height());
+                    Trans->PrepareBitmaps(To24Bit(from), kind == 2 ? To24Bit(from) : To24Bit(to));
+                    frame->Question.clear();
+                    L.TransitionBroken = false;
+                }
+                if (L.TransitionBroken)
+                    throw EError(QStringLiteral("The transition could not be prepared"));
+                QImage engine;
+                Trans->CreateFrameAtStep(engine, n);
+                L.Transition = EngineFrame(engine, logo);
+            }
+            frame->Drawn = L.Transition;
+            if (last) {
+                L.Previous = L.Transition;
+                L.Current = ClearedBitmap();
+            }
+        } catch (const std::exception &e) {
+            // Kept with the frame; the walk's thread logs it and asks when the frame is handed over.
+            frame->Error = QStringLiteral("Create Transition Frame Error: %1 (%2/%3/%4)")
                                .arg(QString::fromUtf8(e.what()))
                                .arg(step)
                                .arg(type)
-                               .arg(TransitionLook.Alternative),
-                           true);
-        const QString text =
-            first && kind != 2 && from.height() != to.height()
-                ? QStringLiteral("An unexpected sizing issue was encountered while creating "
-                                 "transition frames for an image.")
-                : QStringLiteral("An error was encountered creating the transition frames for "
-                                 "an image.");
-        if (!AskContinue(text + QStringLiteral("  Are you sure you want to continue?") +
-                         Job.Request().GetMemoryUsageHint()))
-            throw EError(QStringLiteral("Transition Frame Creation Error"));
-        return false;
-    }
+                               .arg(alternative);
+        }
+    });
+    HandOver(source, frame, kind == 0 ? QStringLiteral("T") : QStringLiteral("R"), 0,
+             QStringLiteral("An error was encountered creating the transition frames for an image."));
+    if (last)
+        AdvanceWalk(true);
+    return true;
 }
 
 bool TVideoRenderer::TImpl::CreateMotionFrames(TMclSource *source, int step, int lastStep, bool prepare,
@@ -1108,59 +1206,58 @@ bool TVideoRenderer::TImpl::CreateMotionFrames(TMclSource *source, int step, int
 {
     if (CurrentMotion.Kind == 0)
         return false;
-    try {
-        const QSize size = ImageSize();
-        Motion->BackgroundColor = ColorToQColor(ColorToRGB(Job.Request().GetProject().Background.BGColor));
-        if (prepare) {
-            FullBitmap = To24Bit(FullBitmap);
-            TMotionEffectGeometry geometry;
-            geometry.Kind = CurrentMotion.Kind;
-            geometry.CustomStart =
-                CurrentMotion.RectsGiven ? CurrentMotion.StartRect : CurrentMotion.CustomStartRect;
-            geometry.CustomEnd =
-                CurrentMotion.RectsGiven ? CurrentMotion.EndRect : CurrentMotion.CustomEndRect;
-            geometry.DisplayRect = CurrentDisplayRect;
-            geometry.Crop = Job.Request().GetProject().AutoCropPercent;
-            PrepareMotionEffectFrames(*Motion, size.width(), size.height(), FullBitmap, geometry, 0);
-        }
-        if (prepare) {
-            RenderMotionEffectFrame(*Motion, MotionStepPosition(step, lastStep), WorkBitmap);
-            Job.State().CurrentBitmap = WorkBitmap.copy();
-            return true;
-        }
-        // The steps are drawn ahead on a worker while the encoder works on the ones handed over.
-        QImage frame;
-        if (Threading == TComposeThreading::CallingThread) {
-            RenderMotionEffectFrame(*Motion, MotionStepPosition(step, lastStep), frame);
-        } else {
-            if (!Prefetch.Running())
-                Prefetch.Start(*Motion, step, lastStep);
-            frame = Prefetch.Take(step);
-        }
-        DrawLogoOnFrame(frame);
-        HandOver(source, frame, QStringLiteral("M"), 0);
-        if (advance) {
-            Job.State().AdvanceToNextFrame(frame);
-            Prefetch.Stop();
-        }
-        Prefetch.Recycle(std::move(frame));
+    const QSize size = ImageSize();
+    const QColor background = ColorToQColor(ColorToRGB(Job.Request().GetProject().Background.BGColor));
+    const int position = MotionStepPosition(step, lastStep);
+    if (prepare) {
+        TMotionEffectGeometry geometry;
+        geometry.Kind = CurrentMotion.Kind;
+        geometry.CustomStart =
+            CurrentMotion.RectsGiven ? CurrentMotion.StartRect : CurrentMotion.CustomStartRect;
+        geometry.CustomEnd = CurrentMotion.RectsGiven ? CurrentMotion.EndRect : CurrentMotion.CustomEndRect;
+        geometry.DisplayRect = CurrentDisplayRect;
+        geometry.Crop = Job.Request().GetProject().AutoCropPercent;
+        // The motion's first step is the picture the transition into the frame goes to.
+        Lane.Post([this, size, background, geometry, position] {
+            L.MotionBroken = true;
+            Motion->BackgroundColor = background;
+            L.Full = To24Bit(L.Full);
+            PrepareMotionEffectFrames(*Motion, size.width(), size.height(), L.Full, geometry, 0);
+            QImage first;
+            RenderMotionEffectFrame(*Motion, position, first);
+            L.Current = first.copy();
+            L.MotionBroken = false;
+        });
+        CurrentValid = true;
         return true;
-    } catch (const std::exception &e) {
-        Job.Log().AddToLog(QStringLiteral("CreateMotionFrames"),
-                           QStringLiteral("Create Motion Frame Error: %1 (%2 - %3, %4)")
+    }
+    // The steps are drawn ahead on the lane while the encoder works on the ones handed over.
+    auto frame = std::make_shared<TDrawnFrame>();
+    Lane.Post([this, frame, background, position, advance, logo = LogoDraw(), step] {
+        try {
+            if (L.MotionBroken)
+                throw EError(QStringLiteral("The motion could not be prepared"));
+            Motion->BackgroundColor = background;
+            QImage engine;
+            RenderMotionEffectFrame(*Motion, position, engine);
+            frame->Drawn = EngineFrame(engine, logo);
+            if (advance) {
+                L.Previous = frame->Drawn;
+                L.Current = ClearedBitmap();
+            }
+        } catch (const std::exception &e) {
+            frame->Error = QStringLiteral("Create Motion Frame Error: %1 (%2 - %3, %4)")
                                .arg(QString::fromUtf8(e.what()))
                                .arg(step)
-                               .arg(FullBitmap.width())
-                               .arg(FullBitmap.height()),
-                           true);
-        Job.Log().SetProgressBarState(2);
-        if (!AskContinue(
-                QStringLiteral("An error was encountered creating the motion frames for an image.  Are "
-                               "you sure you want to continue?") +
-                Job.Request().GetMemoryUsageHint()))
-            throw EError(QStringLiteral("Motion Frame Creation Error"));
-        return false;
-    }
+                               .arg(L.Full.width())
+                               .arg(L.Full.height());
+        }
+    });
+    HandOver(source, frame, QStringLiteral("M"), 0,
+             QStringLiteral("An error was encountered creating the motion frames for an image."));
+    if (advance)
+        AdvanceWalk(true);
+    return true;
 }
 
 void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
@@ -1173,7 +1270,6 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
     CurrentDisplayRect = TRect();
     MotionFrameCount = 0;
     MotionStep = 0;
-    Prefetch.Stop();
     const int index = Job.State().CurrentFrameIndex;
     QString file = index < count ? frames.at(index) : BlankFrame;
     if ((LastFrameIndex > -1 && index > LastFrameIndex) || index > count || PreviewTruncated) {
@@ -1183,7 +1279,7 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
     }
     if (index == count) {
         const bool fadeOut = FadesOut(project.SlideshowFadeInOut);
-        if (!fadeOut || TBurnRunState::IsEmptyBitmap(Job.State().PreviousBitmap)) {
+        if (!fadeOut || !PreviousValid) {
             Finish(source);
             handled = true;
             return;
@@ -1198,11 +1294,11 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
     if (file != BlankFrame && IsSupportedVideoFile(file)) {
         Job.Log().LogOut(QStringLiteral("Source: Add video file: ") + QFileInfo(file).fileName(), true,
                          false);
-        CurrentSourceFile = QFileInfo(file).fileName();
+        Planning->SourceFile = QFileInfo(file).fileName();
         MclSourceSetFile(source, file);
         if (PendingKeyFrame) {
             MclSourceSetKeyFrame(source);
-            ChapterFrames << HandedFrames;
+            Planning->ChapterFrame = HandedFrames;
             PendingKeyFrame = false;
         }
         // The clip lasts as long in the output as in the file: its frames are those of the output
@@ -1213,12 +1309,12 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
         HandedPosition += clipFrames;
         ShowClock += clipFrames;
         HandedFrames = int(std::llround(HandedPosition));
-        ++EncodedFrameCount;
-        SourceItems << QStringLiteral("V");
-        HandedClipIndex = index;
+        Planning->Kind = QStringLiteral("V");
+        Planning->ClipIndex = index;
         CurrentCaption = Host->BuildFrameCaption(file, project.FrameCaptions, OwnCaption(index));
         CaptionVisible = true;
-        TBurnRunState::ClearBitmap(Job.State().PreviousBitmap);
+        Lane.Post([this] { L.Previous = ClearedBitmap(); });
+        PreviousValid = false;
         ++Job.State().CurrentFrameIndex;
         Job.State().FrameStep = -1;
         handled = true;
@@ -1226,7 +1322,10 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
     }
     HoldSeconds = std::max(1, file == BlankFrame ? 1 : Job.Request().ImageTime(index));
     if (file == BlankFrame) {
-        Host->PaintBackgroundBitmap(Job.State().CurrentBitmap, size, project.Background);
+        Lane.Post([this, size, background = project.Background] {
+            Host->PaintBackgroundBitmap(L.Current, size, background);
+        });
+        CurrentValid = size.width() >= 2 && size.height() >= 2;
         CurrentCaption.clear();
     } else if (IsTitlePageFile(file)) {
         CurrentCaption.clear();
@@ -1238,20 +1337,26 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
         // Pan and zoom over a page is not drawn: the page is a still.
         if (!reveal)
             CurrentMotion.Kind = 0;
-        FullBitmap = QImage();
-        const bool ok =
-            Host->GenerateTitlePage(file, mode, Job.State().CurrentBitmap, project.AutoCropPercent,
-                                    CurrentDisplayRect, margins, project.Background, size, FullBitmap);
+        // The page is made by the host, on this thread; the lane draws with it.
+        QImage page = ClearedBitmap();
+        QImage full;
+        const bool ok = Host->GenerateTitlePage(file, mode, page, project.AutoCropPercent, CurrentDisplayRect,
+                                                margins, project.Background, size, full);
         Job.Log().AddToLog(QStringLiteral("_GenerateTitlePage_Bitmap"),
                            QStringLiteral("Result : %1 (%2 x %3)  (%4 x %5) ")
                                .arg(BoolText(ok))
-                               .arg(Job.State().CurrentBitmap.width())
-                               .arg(Job.State().CurrentBitmap.height())
-                               .arg(FullBitmap.width())
-                               .arg(FullBitmap.height()),
+                               .arg(page.width())
+                               .arg(page.height())
+                               .arg(full.width())
+                               .arg(full.height()),
                            !ok);
         if (!ok)
             throw EError(QStringLiteral("Image with Text creation error"));
+        CurrentValid = !TBurnRunState::IsEmptyBitmap(page);
+        Lane.Post([this, page = std::move(page), full = std::move(full)] {
+            L.Current = page;
+            L.Full = full;
+        });
         // The objects a transparent reveal slides in must lie where the page shows them.
         if (mode == 2 && vtl::WorkBitmap().size() != size)
             Job.Log().AddToLog(QStringLiteral("GenerateTitlePage"),
@@ -1271,8 +1376,7 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
         if (CurrentMotion.Kind != PanZoomKindReveal)
             CreateMotionFrames(source, 0, MotionFrameCount - 1, true, false);
     }
-    if (TBurnRunState::IsEmptyBitmap(Job.State().PreviousBitmap) ||
-        TBurnRunState::IsEmptyBitmap(Job.State().CurrentBitmap)) {
+    if (!PreviousValid || !CurrentValid) {
         TransitionEffect = 0;
         TransitionFrameCount = 0;
     } else if (file == BlankFrame || index == 0) {
@@ -1377,10 +1481,11 @@ void TVideoRenderer::TImpl::TakePicture(int index)
         throw EIEFunctionError(QStringLiteral("The picture %1 could not be read (it is damaged or not a "
                                               "supported picture).")
                                    .arg(QFileInfo(Job.Request().FrameFiles().value(index)).fileName()));
-    if (CurrentMotion.Kind != 0)
-        FullBitmap = std::move(picture->Picture);
-    else
-        Job.State().CurrentBitmap = std::move(picture->Picture);
+    if (CurrentMotion.Kind == 0)
+        CurrentValid = !TBurnRunState::IsEmptyBitmap(picture->Picture);
+    Lane.Post([this, motion = CurrentMotion.Kind != 0, composed = std::move(picture->Picture)] {
+        (motion ? L.Full : L.Current) = composed;
+    });
 }
 
 void TVideoRenderer::TImpl::StopAhead()
@@ -1407,15 +1512,53 @@ void TVideoRenderer::TImpl::WriteLog(const TLogLine &line)
 
 void TVideoRenderer::TImpl::VideoSourceCBF(TMclSource *source)
 {
+    // The walk plans a few items ahead: their pictures are drawn on the lane while the encoder works
+    // on the ones handed over. Only one is planned on the calling thread, and none after a cancel.
+    const std::size_t depth = Threading == TComposeThreading::Ahead ? PlanDepth : 1;
+    while (!WalkHeld && (Planned.empty() || (Planned.size() < depth && !Job.State().Cancelled))) {
+        TPlannedItem &item = Planned.emplace_back();
+        Planning = &item;
+        item.Slide = Job.State().CurrentFrameIndex;
+        item.StartsFrame = Job.State().FrameStep == -1;
+        WalkStep(&item.Source);
+        Planning = nullptr;
+        item.Caption = CaptionVisible ? CurrentCaption : QString();
+        if (item.Frame) {
+            std::optional<TCaptionDraw> caption;
+            if (!item.Caption.isEmpty())
+                caption = CaptionDraw(item.Caption);
+            Lane.PostFinish(item.Frame,
+                            [this, caption = std::move(caption), video = OutputSize()](TDrawnFrame &f) {
+                                f.Picture = OutputPicture(f.Drawn, caption, video);
+                            });
+        }
+        // An error is answered once the items before it are handed over; nothing follows the end.
+        WalkHeld = item.WalkError || item.Finished;
+    }
+    if (Planned.empty()) {
+        SourceFinished = true;
+        MclSourceFinished(source);
+        return;
+    }
+    TPlannedItem item = std::move(Planned.front());
+    Planned.pop_front();
+    Deliver(item, source);
+}
+
+void TVideoRenderer::TImpl::WalkStep(TMclSource *source)
+{
     Detail(Routine, QStringLiteral("Start: %1").arg(Job.State().CurrentFrameIndex));
-    CurrentSourceFile.clear();
     const TVtlProject &project = Job.Request().GetProject();
     const int count = int(Job.Request().FrameFiles().size());
     try {
         if (Job.State().CurrentFrameIndex == -1) {
             Job.State().CurrentFrameIndex = 0;
-            if (FadesIn(project.SlideshowFadeInOut) && count > 0 && Job.Request().GetFrameKind(0) != 1)
-                Host->PaintBackgroundBitmap(Job.State().PreviousBitmap, ImageSize(), project.Background);
+            if (FadesIn(project.SlideshowFadeInOut) && count > 0 && Job.Request().GetFrameKind(0) != 1) {
+                Lane.Post([this, size = ImageSize(), background = project.Background] {
+                    Host->PaintBackgroundBitmap(L.Previous, size, background);
+                });
+                PreviousValid = true;
+            }
         }
         if (Job.State().FrameStep == -1) {
             bool handled = false;
@@ -1424,8 +1567,7 @@ void TVideoRenderer::TImpl::VideoSourceCBF(TMclSource *source)
                 return;
         }
         if (TransitionEffect != 0 && Job.State().FrameStep < TransitionFrameCount) {
-            if (CreateTransitionFrames(source, 0, Job.State().PreviousBitmap, Job.State().CurrentBitmap,
-                                       false, 0, Job.State().FrameStep == 0, TransitionFrameCount,
+            if (CreateTransitionFrames(source, 0, false, 0, Job.State().FrameStep == 0, TransitionFrameCount,
                                        Job.State().FrameStep + 1)) {
                 ++Job.State().FrameStep;
                 CaptionVisible = false;
@@ -1435,9 +1577,9 @@ void TVideoRenderer::TImpl::VideoSourceCBF(TMclSource *source)
         }
         if (CurrentMotion.Kind == PanZoomKindReveal && MotionStep < MotionFrameCount) {
             const int revealKind = IsTransparentRevealTransition(CurrentMotion.RevealTransition) ? 2 : 1;
-            if (CreateTransitionFrames(source, revealKind, Job.State().CurrentBitmap, FullBitmap,
-                                       MotionStep == MotionFrameCount - 1, CurrentMotion.PercentStationary,
-                                       MotionStep == 0, MotionFrameCount, MotionStep + 1)) {
+            if (CreateTransitionFrames(source, revealKind, MotionStep == MotionFrameCount - 1,
+                                       CurrentMotion.PercentStationary, MotionStep == 0, MotionFrameCount,
+                                       MotionStep + 1)) {
                 ++MotionStep;
                 CaptionVisible = true;
                 ApplyDraftFrameRate(source);
@@ -1457,33 +1599,123 @@ void TVideoRenderer::TImpl::VideoSourceCBF(TMclSource *source)
             Finish(source);
             return;
         }
-        if (project.Logo.IsLogoEnabled()) {
-            QImage withLogo = Job.State().CurrentBitmap.copy();
-            DrawLogoOnFrame(withLogo);
-            HandOver(source, withLogo, QStringLiteral("S"), 1.0 / HoldSeconds);
-        } else {
-            HandOver(source, Job.State().CurrentBitmap, QStringLiteral("S"), 1.0 / HoldSeconds);
-        }
+        // The still with the logo over it; the next frame comes from the still without it.
+        auto frame = std::make_shared<TDrawnFrame>();
+        Lane.Post([this, frame, logo = LogoDraw()] {
+            QImage still = L.Current;
+            if (logo.Enabled && still.format() == QImage::Format_RGB32) {
+                still = EngineFrame(still, logo);
+            } else if (logo.Enabled) {
+                still = still.copy();
+                Host->DrawLogo(still, logo.MarginPercent, logo.Logo);
+            }
+            frame->Drawn = still;
+            L.Previous = L.Current;
+            L.Current = ClearedBitmap();
+        });
+        HandOver(source, frame, QStringLiteral("S"), 1.0 / HoldSeconds, QString());
         CaptionVisible = true;
-        Job.State().AdvanceToNextFrame(Job.State().CurrentBitmap);
+        AdvanceWalk(CurrentValid);
     } catch (const std::exception &e) {
-        Job.Log().SetProgressBarState(2);
-        Job.Log().AddToLog(Routine, QStringLiteral("Video Source Error: ") + QString::fromUtf8(e.what()),
-                           true);
-        Job.Estimates().AddDiskSpaceCheck2Log();
-        if (AskContinue(QStringLiteral("An error was encountered processing a source file: \r\n\r\n") +
-                        QString::fromUtf8(e.what()) +
-                        QStringLiteral("\r\n\r\nDo you want to continue processing?"))) {
-            LeaveOut(Job.State().CurrentFrameIndex);
-            ++Job.State().CurrentFrameIndex;
-            Job.State().FrameStep = -1;
+        Planning->WalkError = QString::fromUtf8(e.what());
+        source->Kind = TMclSource::TKind::None;
+        Planning->Frame.reset();
+        Planning->Kind.clear();
+    }
+}
+
+void TVideoRenderer::TImpl::Deliver(TPlannedItem &item, TMclSource *source)
+{
+    // A test run that has passed its length ends where the next frame of the list would start.
+    if (item.StartsFrame && PreviewTruncated) {
+        Planned.clear();
+        WalkHeld = true;
+        Finish(source);
+        return;
+    }
+    CurrentSourceFile = item.SourceFile;
+    if (item.WalkError) {
+        WalkHeld = false;
+        WalkFailed(*item.WalkError, source);
+        return;
+    }
+    *source = item.Source;
+    if (item.Frame) {
+        Lane.Wait(*item.Frame);
+        if (!item.Frame->Done) {
+            // The lane was stopped: nothing more is handed over.
+            source->Kind = TMclSource::TKind::None;
+            return;
+        }
+        if (!item.Frame->Error.isEmpty()) {
+            if (!DrawFailed(item, source))
+                return;
         } else {
+            source->Picture = item.Frame->Picture;
+            LastHanded = item.Frame->Picture;
+        }
+        Lane.Recycle(item.Frame->Drawn);
+        Lane.Recycle(item.Frame->Picture);
+    }
+    if (!item.Kind.isEmpty()) {
+        ++EncodedFrameCount;
+        SourceItems << item.Kind;
+    }
+    if (item.ChapterFrame >= 0)
+        ChapterFrames << item.ChapterFrame;
+    if (item.ClipIndex >= 0)
+        HandedClipIndex = item.ClipIndex;
+    // The frames held after the end (the video waiting for the audio) keep the last item's caption.
+    if (item.Finished)
+        SourceFinished = true;
+    else
+        HandedCaption = item.Source.Kind == TMclSource::TKind::File ? item.Caption : QString();
+}
+
+void TVideoRenderer::TImpl::WalkFailed(const QString &message, TMclSource *source)
+{
+    Job.Log().SetProgressBarState(2);
+    Job.Log().AddToLog(Routine, QStringLiteral("Video Source Error: ") + message, true);
+    Job.Estimates().AddDiskSpaceCheck2Log();
+    if (AskContinue(QStringLiteral("An error was encountered processing a source file: \r\n\r\n") + message +
+                    QStringLiteral("\r\n\r\nDo you want to continue processing?"))) {
+        LeaveOut(Job.State().CurrentFrameIndex);
+        ++Job.State().CurrentFrameIndex;
+        Job.State().FrameStep = -1;
+    } else {
+        Job.State().Cancelled = true;
+        MclAbort(Handle);
+        // Nothing more is asked of the walk.
+        WalkHeld = true;
+        Finish(source);
+    }
+}
+
+bool TVideoRenderer::TImpl::DrawFailed(const TPlannedItem &item, TMclSource *source)
+{
+    const TDrawnFrame &frame = *item.Frame;
+    Job.Log().AddToLog(QStringLiteral("CreateFrames"), frame.Error, true);
+    Job.Log().SetProgressBarState(2);
+    // Asked once for a frame of the list: its other steps hold the picture shown last.
+    if (AskedSlide != item.Slide) {
+        const QString question = frame.Question.isEmpty() ? item.DrawQuestion : frame.Question;
+        if (!AskContinue(question + QStringLiteral("  Are you sure you want to continue?") +
+                         Job.Request().GetMemoryUsageHint())) {
+            Planned.clear();
+            WalkHeld = true;
             Job.State().Cancelled = true;
             MclAbort(Handle);
-            // Nothing more is asked of the walk.
             Finish(source);
+            return false;
         }
+        AskedSlide = item.Slide;
     }
+    if (LastHanded.isNull()) {
+        source->Kind = TMclSource::TKind::None;
+        return false;
+    }
+    source->Picture = LastHanded;
+    return true;
 }
 
 // ---- TVideoRenderer ----
@@ -1835,8 +2067,9 @@ bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const QString
         TImpl *D;
         ~TGuard()
         {
-            D->Prefetch.Stop();
+            D->Lane.Stop();
             D->StopAhead();
+            D->EncodedSize = QSize();
             MclFree(D->Handle);
             D->Handle = 0;
             D->Job.ConversionPreview().End();
@@ -1927,6 +2160,11 @@ bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const QString
         const TFileStamp splitBefore = TFileStamp::Of(splitPart);
         job.Log().AddToLog(routine, QStringLiteral("Calling MclConvert"));
         d->EncodedFrameCount = 0;
+        int encodedWidth = 0;
+        int encodedHeight = 0;
+        int reserved = 0;
+        if (MclVideoGetFormat(handle, encodedWidth, encodedHeight, reserved) == MCL_OK)
+            d->EncodedSize = QSize(encodedWidth, encodedHeight);
         const int rc = MclConvert(handle);
         if (rc == 0)
             job.Log().AddToLog(routine, QStringLiteral("Convert: OK (%1)").arg(d->EncodedFrameCount));

@@ -3,9 +3,11 @@
 // frame list and composes every picture on the project background with margins, logo, fades,
 // transitions and motion effects; the video function draws captions on the output frames; the audio
 // source hands out the music, the videos' soundtracks and silence. Segmented runs cut a slideshow at
-// its video frames. Everything runs headless on the calling thread, but for the photos, which are
-// composed on worker threads a few frames ahead, and the pan and zoom steps, which a worker draws
-// ahead of the encoder; they are handed over in order (see TVideoRenderHost for what that asks).
+// its video frames. Everything runs headless. The calling thread walks the frame list a few items
+// ahead of the encoder and waits: the photos are composed on worker threads, and every output picture
+// (transition, reveal and pan and zoom steps, stills, logo, captions) is drawn on the renderer's draw
+// lane (FrameDrawLane.h), in order; they are handed over in that order (see TVideoRenderHost for what
+// that asks).
 #pragma once
 
 #include "model/ProjectTypes.h"
@@ -73,8 +75,10 @@ struct TLeftOutFrame
 // Where the pictures of the slideshow are composed.
 enum class TComposeThreading
 {
-    Ahead,        // on worker threads, a few frames ahead of the encoder, handed over in order
-    CallingThread // all on the thread that runs the conversion (the reference for checks)
+    Ahead,        // on worker threads and the draw lane, a few frames ahead of the encoder, handed over
+                  // in order
+    CallingThread // all on the thread that runs the conversion, one item at a time (the reference
+                  // for checks)
 };
 
 class TVideoRenderer

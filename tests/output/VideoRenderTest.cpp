@@ -18,6 +18,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -110,9 +111,10 @@ protected:
 
     std::unique_ptr<TBurnDiskJob> Job(const QStringList &frames, const TVtlProject &project, int format = 4,
                                       int tvFormat = 1, const QStringList &music = {},
-                                      const QStringList &chapters = {}, TBurnWizardHost *jobHost = nullptr)
+                                      const QStringList &chapters = {}, TBurnWizardHost *jobHost = nullptr,
+                                      TRecordingView *jobView = nullptr)
     {
-        auto job = std::make_unique<TBurnDiskJob>(jobHost ? jobHost : &host, &view);
+        auto job = std::make_unique<TBurnDiskJob>(jobHost ? jobHost : &host, jobView ? jobView : &view);
         job->StartSlideshowLog();
         EXPECT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), tvFormat,
                                                   format, {}, 1, chapters, music, &records, frames, project,
@@ -853,6 +855,141 @@ TEST_F(VideoRenderTest, TheJobsRendererPaintsWithTheJobsHostAndReadsTheLogoOnce)
         << Boxes.join(" | ").toStdString();
     EXPECT_EQ(counting.Made.first()->LogoLoads(), 1);
     EXPECT_GT(renderer.EncodedFrameCount(), 50);
+}
+
+// A page host that notes the threads the logo is drawn on.
+class TLogoThreadHost : public TPlainPageHost
+{
+public:
+    void DrawLogo(QImage &bitmap, int marginPercent, const TLogoDisplay &logo) override
+    {
+        {
+            const std::lock_guard lock(Mutex);
+            Threads.insert(std::this_thread::get_id());
+        }
+        TPlainPageHost::DrawLogo(bitmap, marginPercent, logo);
+    }
+    std::set<std::thread::id> DrawThreads()
+    {
+        const std::lock_guard lock(Mutex);
+        return Threads;
+    }
+
+private:
+    std::mutex Mutex;
+    std::set<std::thread::id> Threads;
+};
+
+QByteArray FileBytes(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Transitions, pan and zoom, a title page, the logo and captions drawn ahead on the draw lane (and
+// encoded on the encoder's thread) give the file that the calling thread alone writes, byte for byte;
+// a video CD's frames are also scaled to its encoded size there.
+TEST_F(VideoRenderTest, FramesDrawnAheadOnTheLaneMakeTheFileOfTheCallingThread)
+{
+    QStringList frames;
+    for (int i = 0; i < 4; ++i)
+        frames << Photo(QStringLiteral("%1%2.jpg").arg(i % 2 ? "pan" : "still").arg(i), i + 1);
+    frames.insert(2, MakeFile("page.kvg"));
+    QImage logo(60, 30, QImage::Format_ARGB32);
+    logo.fill(QColor(250, 250, 0, 140));
+    ASSERT_TRUE(logo.save(path("logo.png")));
+    TVtlProject project = ShortShowProject();
+    project.Logo.LogoEnabled = true;
+    project.Logo.LogoFilename = path("logo.png");
+    project.Logo.LogoPosition = 2;
+    project.Logo.LogoSize = 100;
+    project.FrameCaptions.CaptionType = 1;
+    // A wipe: every step differs from the one before.
+    host.Transition = 5;
+    struct TCase
+    {
+        const char *Name;
+        int Format;
+    };
+    for (const TCase &c : {TCase{"DVD", 4}, TCase{"video CD, composed larger and scaled", 0}}) {
+        SCOPED_TRACE(c.Name);
+        QByteArray files[2];
+        QString items[2];
+        for (const TComposeThreading threading :
+             {TComposeThreading::CallingThread, TComposeThreading::Ahead}) {
+            const bool ahead = threading == TComposeThreading::Ahead;
+            SCOPED_TRACE(ahead ? "ahead" : "calling thread");
+            TLogoThreadHost notes;
+            auto job = Job(frames, project, c.Format);
+            TVideoRenderer renderer(*job, &notes);
+            renderer.SetComposeThreading(threading);
+            renderer.SetEncoding(ahead ? TMclEncoding::OwnThread : TMclEncoding::CallingThread);
+            const QString output = path(QStringLiteral("lane-%1-%2.mpg").arg(c.Format).arg(int(ahead)));
+            ASSERT_TRUE(renderer.ConvertToVideoFile(output, nullptr, false,
+                                                    job->Estimates().GetTotalDisplayTime(), false, false,
+                                                    false, QString()))
+                << Boxes.join(" | ").toStdString();
+            EXPECT_EQ(probeMedia(output).FrameCount, job->Estimates().GetOutputFrameCount());
+            // The logo went on every picture: on the lane's thread, or all on this one.
+            const std::set<std::thread::id> threads = notes.DrawThreads();
+            ASSERT_FALSE(threads.empty());
+            EXPECT_EQ(threads.count(std::this_thread::get_id()), ahead ? 0u : 1u);
+            EXPECT_EQ(threads.size(), 1u);
+            files[int(ahead)] = FileBytes(output);
+            items[int(ahead)] = Runs(renderer.SourceItems());
+        }
+        EXPECT_EQ(items[0], items[1]);
+        EXPECT_EQ(items[1], "T25 S1 T25 M25 T25 S1 T25 S1 T25 M25 T25");
+        EXPECT_FALSE(files[0].isEmpty());
+        EXPECT_TRUE(files[0] == files[1]) << "the files differ";
+    }
+}
+
+// A view whose progress display stops the render once it has shown a number of frames.
+class TStoppingView : public TRecordingView
+{
+public:
+    std::function<void()> Stop;
+    int StopAt = 0;
+    int Shown = 0;
+    void ShowProgress(const QString &caption, int current, int position, int maximum) override
+    {
+        if (caption.startsWith(QStringLiteral("Creating Slideshow")) && ++Shown == StopAt && Stop)
+            Stop();
+        TRecordingView::ShowProgress(caption, current, position, maximum);
+    }
+};
+
+// A cancel while frames are being drawn ahead and encoded ends the run at once: no file, no question,
+// the lane and workers joined; the renderer then makes the whole show.
+TEST_F(VideoRenderTest, ACancelWhileFramesAreDrawnAheadStopsTheRunCleanly)
+{
+    QStringList frames;
+    for (int i = 0; i < 4; ++i)
+        frames << Photo(QStringLiteral("pan%1.jpg").arg(i), i + 1);
+    TVtlProject project = ShortShowProject();
+    project.DefaultDelay = 2;
+    TStoppingView stopping;
+    auto job = Job(frames, project, 4, 1, {}, {}, nullptr, &stopping);
+    TVideoRenderer renderer(*job, &pages);
+    const QString output = path("stopped.mpg");
+    // In the second photo's pan and zoom.
+    stopping.StopAt = 120;
+    stopping.Stop = [&] { renderer.StopConversion(); };
+    EXPECT_FALSE(renderer.ConvertToVideoFile(output, nullptr, false, job->Estimates().GetTotalDisplayTime(),
+                                             false, false, false, QString()));
+    EXPECT_TRUE(job->State().Cancelled);
+    EXPECT_FALSE(QFileInfo::exists(output));
+    EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
+    const qsizetype handed = renderer.SourceItems().size();
+    EXPECT_GT(handed, 60);
+    EXPECT_LT(handed, 130);
+    stopping.Stop = nullptr;
+    ASSERT_TRUE(renderer.ConvertToVideoFile(output, nullptr, false, job->Estimates().GetTotalDisplayTime(),
+                                            false, false, false, QString()))
+        << Boxes.join(" | ").toStdString();
+    EXPECT_EQ(probeMedia(output).FrameCount, job->Estimates().GetOutputFrameCount());
+    EXPECT_EQ(Runs(renderer.SourceItems()), "T25 M50 T25 M50 T25 M50 T25 M50 T25");
 }
 
 } // namespace
