@@ -1694,13 +1694,20 @@ void TVideoRenderer::TImpl::WalkFailed(const QString &message, TMclSource *sourc
 bool TVideoRenderer::TImpl::DrawFailed(const TPlannedItem &item, TMclSource *source)
 {
     const TDrawnFrame &frame = *item.Frame;
-    Job.Log().AddToLog(QStringLiteral("CreateFrames"), frame.Error, true);
+    // A still is asked about as a source file is; an effect's step as its frames are.
+    const bool still = item.DrawQuestion.isEmpty() && frame.Question.isEmpty();
+    Job.Log().AddToLog(still ? Routine : QStringLiteral("CreateFrames"),
+                       still ? QStringLiteral("Video Source Error: ") + frame.Error : frame.Error, true);
     Job.Log().SetProgressBarState(2);
     // Asked once for a frame of the list: its other steps hold the picture shown last.
     if (AskedSlide != item.Slide) {
-        const QString question = frame.Question.isEmpty() ? item.DrawQuestion : frame.Question;
-        if (!AskContinue(question + QStringLiteral("  Are you sure you want to continue?") +
-                         Job.Request().GetMemoryUsageHint())) {
+        const QString question =
+            still ? QStringLiteral("An error was encountered processing a source file: \r\n\r\n") +
+                        frame.Error + QStringLiteral("\r\n\r\nDo you want to continue processing?")
+                  : (frame.Question.isEmpty() ? item.DrawQuestion : frame.Question) +
+                        QStringLiteral("  Are you sure you want to continue?") +
+                        Job.Request().GetMemoryUsageHint();
+        if (!AskContinue(question)) {
             Planned.clear();
             WalkHeld = true;
             Job.State().Cancelled = true;
@@ -1709,6 +1716,8 @@ bool TVideoRenderer::TImpl::DrawFailed(const TPlannedItem &item, TMclSource *sou
             return false;
         }
         AskedSlide = item.Slide;
+        if (still)
+            LeaveOut(item.Slide);
     }
     if (LastHanded.isNull()) {
         source->Kind = TMclSource::TKind::None;

@@ -18,6 +18,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -990,6 +991,89 @@ TEST_F(VideoRenderTest, ACancelWhileFramesAreDrawnAheadStopsTheRunCleanly)
         << Boxes.join(" | ").toStdString();
     EXPECT_EQ(probeMedia(output).FrameCount, job->Estimates().GetOutputFrameCount());
     EXPECT_EQ(Runs(renderer.SourceItems()), "T25 M50 T25 M50 T25 M50 T25 M50 T25");
+}
+
+// A page host whose logo cannot be drawn on some of the pictures (counted in the order they are drawn).
+class TFailingLogoHost : public TPlainPageHost
+{
+public:
+    int FailFrom = 0;
+    int FailTo = -1;
+    void DrawLogo(QImage &bitmap, int marginPercent, const TLogoDisplay &logo) override
+    {
+        const int call = ++Calls;
+        if (call >= FailFrom && call <= FailTo)
+            throw EError(QStringLiteral("logo lost"));
+        TPlainPageHost::DrawLogo(bitmap, marginPercent, logo);
+    }
+
+private:
+    std::atomic<int> Calls{0};
+};
+
+// A picture the lane cannot draw is asked about once, when its turn to be handed over comes, on the
+// calling thread: going on holds the picture shown before it for its time, stopping cancels the run.
+TEST_F(VideoRenderTest, APictureTheLaneCannotDrawIsAskedAboutOnceInItsTurn)
+{
+    const QStringList frames{Photo("a.jpg", 1), Photo("b.jpg", 2), Photo("c.jpg", 3)};
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(QColor(250, 250, 0));
+    ASSERT_TRUE(logo.save(path("logo.png")));
+    TVtlProject project = ShortShowProject();
+    project.SlideshowFadeInOut = 0;
+    project.Logo.LogoEnabled = true;
+    project.Logo.LogoFilename = path("logo.png");
+    project.Logo.LogoSize = 100;
+    // The logo goes on: a's still (1), the transition into b (2 to 26), b's still (27), ...
+    struct TCase
+    {
+        const char *Name;
+        int FailFrom;
+        int FailTo;
+        int Answer;
+        const char *Question;
+    };
+    const TCase cases[] = {
+        {"b's still, going on", 27, 27, mrYes, "An error was encountered processing a source file: "},
+        {"b's still, stopping", 27, 27, mrNo, "An error was encountered processing a source file: "},
+        {"the transition into b, going on", 2, 26, mrYes,
+         "An error was encountered creating the transition frames for an image."},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray files[2];
+        for (const TComposeThreading threading :
+             {TComposeThreading::CallingThread, TComposeThreading::Ahead}) {
+            const bool ahead = threading == TComposeThreading::Ahead;
+            SCOPED_TRACE(ahead ? "ahead" : "calling thread");
+            Boxes.clear();
+            Answers = {c.Answer};
+            TFailingLogoHost failing;
+            failing.FailFrom = c.FailFrom;
+            failing.FailTo = c.FailTo;
+            auto job = Job(frames, project, 4);
+            TVideoRenderer renderer(*job, &failing);
+            renderer.SetComposeThreading(threading);
+            const QString output = path(QStringLiteral("logo-lost-%1.mpg").arg(int(ahead)));
+            const bool made =
+                renderer.ConvertToVideoFile(output, nullptr, false, job->Estimates().GetTotalDisplayTime(),
+                                            false, false, false, QString());
+            ASSERT_EQ(Boxes.size(), 1) << Boxes.join(" | ").toStdString();
+            EXPECT_TRUE(Boxes.first().startsWith(QString::fromLatin1(c.Question)))
+                << Boxes.first().toStdString();
+            EXPECT_EQ(made, c.Answer == mrYes);
+            EXPECT_EQ(job->State().Cancelled, c.Answer == mrNo);
+            if (!made) {
+                EXPECT_FALSE(QFileInfo::exists(output));
+                continue;
+            }
+            // The show keeps its length: the held picture stands in.
+            EXPECT_EQ(probeMedia(output).FrameCount, job->Estimates().GetOutputFrameCount());
+            EXPECT_EQ(renderer.LeftOutFrames().size(), c.FailFrom == c.FailTo ? 1 : 0);
+            files[int(ahead)] = FileBytes(output);
+        }
+        EXPECT_TRUE(files[0] == files[1]) << "the files differ";
+    }
 }
 
 } // namespace
