@@ -449,9 +449,14 @@ void TIETransitionEffects::SetSize(int width, int height)
         }
     }
     // The pan and zoom work picture is made ahead on a worker: a motion's first frame would otherwise
-    // wait for the first touch of its memory.
-    if (FWorkBitmap.size() != QSize(FWidth, FHeight))
+    // wait for the first touch of its memory. It is asked for once per size: a motion that sizes the
+    // engine again before its first frame takes the picture asked for then, and another picture made
+    // meanwhile would only compete with that frame for the memory.
+    const QSize size(FWidth, FHeight);
+    if (FWorkBitmap.size() != size && FWorkAskedSize != size) {
         codec::PrepareFramePictures(FWidth, FHeight, 1);
+        FWorkAskedSize = size;
+    }
     FMinLeft = 0;
     FMaxRight = 0;
 }

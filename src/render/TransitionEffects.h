@@ -514,7 +514,8 @@ private:
     QImage FFromBitmap;
     QImage FToBitmap;
     QImage FCurrentBitmap;
-    QImage FWorkBitmap; // pan and zoom work picture, kept between frames
+    QImage FWorkBitmap;   // pan and zoom work picture, kept between frames
+    QSize FWorkAskedSize; // the size FWorkBitmap was last made ahead for
     std::vector<QRgb> FBackgroundRow;
     std::vector<uint16_t> FWeights;
     QImage FLevel; // the pan and zoom source halved, for windows far larger than the frame

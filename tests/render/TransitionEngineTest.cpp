@@ -1,8 +1,11 @@
 #include "platform/IEException.h"
+#include "platform/ImageCodecs.h"
 #include "render/TransitionClock.h"
 #include "render/TransitionEffects.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <limits>
@@ -694,6 +697,42 @@ TEST_F(PanZoomFrames, WindowMovesOneWayAtFullSize)
         previous = left;
     }
     EXPECT_EQ(previous, 49); // 99 percent: step 1014, left trunc(49.5)
+}
+
+TEST(PanZoomWorkPicture, IsMadeAheadOncePerSizeAndTakenByTheFirstFrame)
+{
+    // A size no other test asks for: memory made ahead is kept by size for the whole process.
+    constexpr int W = 1100, H = 1000;
+    auto prepared = [] { return codec::PreparedFramePictures(W, H); };
+    // Waits up to waitMs for at least count pictures made ahead.
+    auto waitFor = [&prepared](int count, int waitMs) {
+        QElapsedTimer clock;
+        clock.start();
+        while (prepared() < count && clock.elapsed() < waitMs)
+            QThread::msleep(5);
+        return prepared();
+    };
+    TIETransitionEffects engine;
+    engine.SetSize(W, H);
+    ASSERT_EQ(waitFor(1, 10000), 1);
+    // A motion sizes the engine again before its first frame (once to play, once to prepare its
+    // source): no second picture is made to compete with that frame.
+    engine.SetSize(W, H);
+    const QImage source = Picture(W + 40, H + 30, 1);
+    engine.PreparePanZoom(source, W, H);
+    EXPECT_EQ(waitFor(2, 500), 1);
+
+    engine.StartRect = TRect{0, 0, W, H};
+    engine.EndRect = TRect{40, 30, W + 40, H + 30};
+    QImage frame;
+    engine.CreateFrameAtStep(frame, 0);
+    EXPECT_EQ(prepared(), 0);
+    ASSERT_EQ(frame.size(), QSize(W, H));
+    EXPECT_EQ(frame.pixel(5, 7), source.pixel(5, 7));
+    EXPECT_EQ(frame.pixel(W - 1, H - 1), source.pixel(W - 1, H - 1));
+    // The same size later asks for nothing more.
+    engine.SetSize(W, H);
+    EXPECT_EQ(waitFor(1, 200), 0);
 }
 
 } // namespace
