@@ -25,6 +25,7 @@
 #include "platform/MclText.h"
 #include "render/FitGeometry.h"
 #include "render/IEFunctions.h"
+#include "render/ImageViewLayout.h"
 #include "render/MotionEffectGlobals.h"
 #include "render/MotionEffects.h"
 #include "render/TransitionEffects.h"
@@ -1899,8 +1900,10 @@ bool TVideoRenderer::CreateVideoFrameImage(const QString &file, QImage &bitmap, 
             painter.drawImage(QPoint(r.Left, r.Top),
                               picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         } else {
-            DrawCroppedBitmap(picture, displayRect, painter, size.width(), size.height(), d->ImageFunctions(),
-                              2);
+            // The frame's area stands whole, as the preview shows it, whatever the output's shape.
+            const TRect area = PerMilleToRect(picture.size(), displayRect);
+            DrawImageZoomedToRect(painter, size, picture,
+                                  QRectF(area.Left, area.Top, area.Width(), area.Height()));
         }
         return true;
     } catch (const std::exception &e) {

@@ -2,6 +2,9 @@
 
 #include "utility/Rounding.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <algorithm>
 
 namespace vtl {
@@ -111,6 +114,21 @@ void ZoomImageViewToRect(TImageViewLayout &Layout, const QRectF &PictureRect)
     Layout.Scroll = {int(Round(cx - Layout.Client.width() / 2.0)),
                      int(Round(cy - Layout.Client.height() / 2.0))};
     ClampImageViewScroll(Layout);
+}
+
+void DrawImageZoomedToRect(QPainter &Canvas, QSize Client, const QImage &Picture, const QRectF &PictureRect)
+{
+    TImageViewLayout layout;
+    layout.Picture = Picture.size();
+    layout.Client = Client;
+    ZoomImageViewToRect(layout, PictureRect);
+    // Only the part that lands on the surface is scaled: a small rectangle zooms far in.
+    const QRect target = ImageViewPictureRect(layout).intersected(QRect(QPoint(0, 0), Client));
+    const QRect source = ImageViewVisiblePictureRect(layout).toAlignedRect().intersected(Picture.rect());
+    if (target.isEmpty() || source.isEmpty())
+        return;
+    Canvas.drawImage(target.topLeft(), Picture.copy(source).scaled(target.size(), Qt::IgnoreAspectRatio,
+                                                                   Qt::SmoothTransformation));
 }
 
 void ZoomImageViewAt(TImageViewLayout &Layout, double Zoom, QPointF Anchor)

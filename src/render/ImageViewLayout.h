@@ -1,7 +1,7 @@
 // Where an image view shows its picture: the zoom (fitting the view, or a percentage), the scroll
 // position when the zoomed picture is larger than the view, where the picture lands on the view, the
 // mapping between view and picture pixels, zooming to a rectangle of the picture or about a point, and
-// the text of a custom zoom.
+// the text of a custom zoom, and a picture drawn as a view zoomed to a rectangle shows it.
 #pragma once
 
 #include <QPoint>
@@ -10,6 +10,9 @@
 #include <QRectF>
 #include <QSize>
 #include <QString>
+
+class QImage;
+class QPainter;
 
 namespace vtl {
 
@@ -51,6 +54,9 @@ QRectF ImageViewVisiblePictureRect(const TImageViewLayout &Layout);
 // Zoom so that the picture rectangle fills the view as far as its shape allows, centred on it; an
 // empty rectangle fits the whole picture instead.
 void ZoomImageViewToRect(TImageViewLayout &Layout, const QRectF &PictureRect);
+// Draws Picture on Canvas, a Client-sized surface, as a view zoomed to PictureRect shows it: the
+// rectangle whole and centred, the picture around it where the surface has room for it.
+void DrawImageZoomedToRect(QPainter &Canvas, QSize Client, const QImage &Picture, const QRectF &PictureRect);
 // A new zoom (clamped to the limits) that keeps the picture pixel under Anchor where it is.
 void ZoomImageViewAt(TImageViewLayout &Layout, double Zoom, QPointF Anchor);
 // A view rectangle selected with the mouse, as picture pixels, cut to the picture.

@@ -37,6 +37,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -141,6 +142,19 @@ protected:
         w.DestinationPage().rdbSaveToFile->click();
         w.DestinationPage().edtOutputFile->setText(output);
         return true;
+    }
+
+    // From the settings page "Finish" saves to output; the job runs to the completion page.
+    void SaveFromSettingsPage(TdlgBurnDisk &w, const QString &output)
+    {
+        w.SettingsPage().btnNext2->click();
+        ASSERT_EQ(w.ActivePage(), 3);
+        w.DestinationPage().rdbSaveToFile->click();
+        w.DestinationPage().edtOutputFile->setText(output);
+        w.DestinationPage().btnFinish3->click();
+        ASSERT_EQ(w.ActivePage(), 4) << Boxes.join(" | ").toStdString();
+        ASSERT_TRUE(WaitForJob());
+        ASSERT_EQ(w.ActivePage(), 5) << Boxes.join(" | ").toStdString();
     }
 
     // Waits until the job started on page 4 has ended.
@@ -600,6 +614,65 @@ TEST_F(BurnDiskDialogTest, TVFormatButtonChangesTheOutput)
     EXPECT_FALSE(w.Job().Folders().GetOutputChanged());
 }
 
+// A widescreen PAL DVD chosen in the TV format dialog, of a 4:3 photo whose chosen area is the whole
+// photo (as a 4:3 design draws it): the frame, seen at 16:9, shows the photo whole in the middle over
+// its blurred copy, as the preview does, instead of cutting the area to the output's shape.
+TEST_F(BurnDiskDialogTest, AWidescreenDVDShowsAFramesChosenAreaWhole)
+{
+    QImage picture(800, 600, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter(&picture).fillRect(picture.rect().adjusted(40, 40, -40, -40), QColor(200, 0, 0));
+    frames = {path("framed.jpg")};
+    ASSERT_TRUE(picture.save(frames.at(0), "JPEG", 95));
+    tone = path("tone.wav");
+    writeToneWav(tone, 2.0);
+    records.SetDisplayRect(frames.at(0), TRect{0, 0, 1000, 1000});
+    TVtlProject project = ShortShowProject();
+    project.SlideshowFadeInOut = 0;
+    project.DefaultDelay = 3;
+    project.Background.BGTextureFile = BlurredImageBackground;
+    TdlgBurnDisk &w = Open(bjmProject, project, 1);
+    ASSERT_EQ(w.GetFormatListCode(), 4);
+    w.FormatPage().btnNext1->click();
+    WhenModal<QDialog>([](QDialog &d) {
+        d.findChild<QRadioButton *>("rdbPAL")->click();
+        d.findChild<QRadioButton *>("rdbWideScreen")->click();
+        d.findChild<QPushButton *>("btnOK")->click();
+    });
+    w.SettingsPage().btnTVFormat->click();
+    ASSERT_EQ(w.Job().Request().GetTVFormat(), 3);
+    const QString folder = path("out/wide") + u'/';
+    ASSERT_NO_FATAL_FAILURE(SaveFromSettingsPage(w, folder));
+    // A frame at its display shape: the stream's pixels make it 1024 x 576.
+    const QString png = path("frame.png");
+    QString output;
+    ASSERT_EQ(runTool("ffmpeg",
+                      {"-v", "error", "-y", "-ss", "1.5", "-i", folder + "VIDEO_TS/VTS_01_1.VOB", "-frames:v",
+                       "1", "-vf", "scale=trunc(iw*sar/2)*2:ih,setsar=1", png},
+                      output),
+              0)
+        << output.toStdString();
+    const QImage frame = QImage(png).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(frame.size(), QSize(1024, 576));
+    if (const QString grabs = qEnvironmentVariable("VTL_GRAB_DIR"); !grabs.isEmpty())
+        frame.save(grabs + QStringLiteral("/wide-dvd-frame.png"));
+    // The photo 768 x 576 from x 128: its 38-pixel white border on every side, red inside and red
+    // (its blurred copy) beside it.
+    const auto white = [&](int x, int y) { return qGray(frame.pixel(x, y)) > 200; };
+    const auto red = [&](int x, int y) {
+        const QRgb p = frame.pixel(x, y);
+        return qRed(p) > 140 && qGreen(p) < 90 && qBlue(p) < 90;
+    };
+    EXPECT_TRUE(white(512, 19));
+    EXPECT_TRUE(white(512, 556));
+    EXPECT_TRUE(white(128 + 19, 288));
+    EXPECT_TRUE(white(895 - 19, 288));
+    EXPECT_TRUE(red(512, 288));
+    EXPECT_TRUE(red(512, 60));
+    EXPECT_TRUE(red(60, 288));
+    EXPECT_TRUE(red(964, 288));
+}
+
 TEST_F(BurnDiskDialogTest, PCSlideshowOptionsFromTheSettingsPage)
 {
     ViewerDefaults.ButtonSendEmailTo = "me@example.com";
@@ -681,14 +754,7 @@ TEST_F(BurnDiskDialogTest, SavesAPALDVDFolderAskingOnceAboutTheOldOne)
     ASSERT_EQ(w.GetFormatListCode(), 4);
     w.FormatPage().btnNext1->click();
     ASSERT_TRUE(w.Job().Request().IsPALOutput());
-    w.SettingsPage().btnNext2->click();
-    ASSERT_EQ(w.ActivePage(), 3);
-    w.DestinationPage().rdbSaveToFile->click();
-    w.DestinationPage().edtOutputFile->setText(folder);
-    w.DestinationPage().btnFinish3->click();
-    ASSERT_EQ(w.ActivePage(), 4) << Boxes.join(" | ").toStdString();
-    ASSERT_TRUE(WaitForJob());
-    ASSERT_EQ(w.ActivePage(), 5) << Boxes.join(" | ").toStdString();
+    ASSERT_NO_FATAL_FAILURE(SaveFromSettingsPage(w, folder));
     ASSERT_EQ(Boxes.size(), 1) << Boxes.join(" | ").toStdString();
     EXPECT_TRUE(Boxes.at(0).startsWith("A project already exists in the folder:"));
     EXPECT_EQ(w.CompletionPage().lblSuccess->text(),

@@ -295,6 +295,8 @@ QRect ColourBounds(const QImage &image, QColor colour, int tolerance = 60)
 
 // A 4:3 photo on a widescreen DVD stands whole in the middle of the 16:9 picture, over the blurred
 // copy of itself, as the preview and the YouTube video show it: its white border is seen all round.
+// So does a frame whose chosen area is the whole photo (drawn for a 4:3 design): the area is shown
+// whole, as the preview zooms to it, never cut to the output's shape.
 TEST_F(CreationJobTest, AWidescreenDVDShowsA4By3PhotoWhole)
 {
     QImage picture(800, 600, QImage::Format_RGB32);
@@ -306,28 +308,46 @@ TEST_F(CreationJobTest, AWidescreenDVDShowsA4By3PhotoWhole)
     project.SlideshowFadeInOut = 0;
     project.DefaultDelay = 3;
     project.Background.BGTextureFile = BlurredImageBackground;
-    const QString folder = path("wide") + u'/';
-    auto job = Job(sfDVD, 3, folder, project, {}, nullptr, {photo});
-    TVideoRenderer renderer(*job);
-    const TCreationResult result = TCreationJob(*job, renderer).Run();
-    ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
-    const QImage frame = FrameAt(folder + "VIDEO_TS/VTS_01_1.VOB", 1.0, QSize(1024, 576));
-    ASSERT_FALSE(frame.isNull());
-    // Fitted by its height: 768 x 576 in the middle, its white border 38 pixels wide on every side.
-    const auto white = [&](int x, int y) { return qGray(frame.pixel(x, y)) > 200; };
-    const auto red = [&](int x, int y) {
-        return ColourBounds(frame.copy(x, y, 1, 1), QColor(200, 0, 0), 90).isValid();
+    struct TCase
+    {
+        int TVFormat;
+        QSize Display; // the 16:9 display shape of the DVD frame
+        bool WholeArea;
     };
-    EXPECT_TRUE(red(512, 288));
-    EXPECT_TRUE(white(128 + 19, 288));
-    EXPECT_TRUE(white(895 - 19, 288));
-    EXPECT_TRUE(white(512, 18));
-    EXPECT_TRUE(white(512, 557));
-    EXPECT_TRUE(red(128 + 45, 288));
-    EXPECT_TRUE(red(895 - 45, 288));
-    // Outside the photo the background is its blurred, enlarged copy.
-    EXPECT_TRUE(red(60, 288));
-    EXPECT_TRUE(red(960, 288));
+    const TCase cases[] = {{3, {1024, 576}, false}, {3, {1024, 576}, true}, {2, {854, 480}, true}};
+    int run = 0;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(QStringLiteral("TV %1, area %2").arg(c.TVFormat).arg(c.WholeArea).toStdString());
+        records.SetDisplayRect(photo, c.WholeArea ? TRect{0, 0, 1000, 1000} : TRect{});
+        const QString folder = path(QStringLiteral("wide%1").arg(++run)) + u'/';
+        auto job = Job(sfDVD, c.TVFormat, folder, project, {}, nullptr, {photo});
+        TVideoRenderer renderer(*job);
+        const TCreationResult result = TCreationJob(*job, renderer).Run();
+        ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+        const QImage frame = FrameAt(folder + "VIDEO_TS/VTS_01_1.VOB", 1.0, c.Display);
+        ASSERT_FALSE(frame.isNull());
+        // Fitted by its height in the middle, its white border a fifteenth of its height on every side.
+        const int h = c.Display.height();
+        const int w = h * 4 / 3;
+        const int left = (c.Display.width() - w) / 2;
+        const int right = left + w - 1;
+        const int border = h / 15;
+        const int middle = h / 2;
+        const auto white = [&](int x, int y) { return qGray(frame.pixel(x, y)) > 200; };
+        const auto red = [&](int x, int y) {
+            return ColourBounds(frame.copy(x, y, 1, 1), QColor(200, 0, 0), 90).isValid();
+        };
+        EXPECT_TRUE(red(c.Display.width() / 2, middle));
+        EXPECT_TRUE(white(left + border / 2, middle));
+        EXPECT_TRUE(white(right - border / 2, middle));
+        EXPECT_TRUE(white(c.Display.width() / 2, border / 2));
+        EXPECT_TRUE(white(c.Display.width() / 2, h - 1 - border / 2));
+        EXPECT_TRUE(red(left + border + border / 2, middle));
+        EXPECT_TRUE(red(right - border - border / 2, middle));
+        // Outside the photo the background is its blurred, enlarged copy.
+        EXPECT_TRUE(red(left / 2, middle));
+        EXPECT_TRUE(red(c.Display.width() - left / 2, middle));
+    }
 }
 
 // The logo and the caption take the same share of the picture in videos of every size: they are
