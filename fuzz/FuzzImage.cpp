@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     vtl::RegisterExtraFormats();
     const QByteArray bytes = vtl::fuzz::Bytes(data, size);
-    constexpr int type = VTL_FUZZ_FILE_TYPE;
+    constexpr auto type = static_cast<vtl::TIOFileType>(VTL_FUZZ_FILE_TYPE);
     if (type == vtl::ioUnknown) {
         (void)vtl::TImageIO::FindBufferFormat(bytes);
         return 0;

@@ -85,7 +85,7 @@ QImage Picture(bool alpha)
     return image;
 }
 
-QByteArray Encode(const QImage &image, int type, bool exif = false)
+QByteArray Encode(const QImage &image, TIOFileType type, bool exif = false)
 {
     TImageIO io;
     io.Bitmap() = image;

@@ -295,7 +295,7 @@ bool TAddFilesHost::IsConversionPlugInInstalled(bool tellUser)
 
 bool TAddFilesHost::ConvertVideoFile(const QString &source, const QString &target, const QString &formatName)
 {
-    return ConvertVideoToAVI(source, target, nullptr, GetConversionLogFile(), formatName, *this);
+    return ConvertVideoToAVI(source, target, GetConversionLogFile(), formatName, *this).Succeeded;
 }
 
 QString TAddFilesHost::GetPageSourceFile(const QString &pageFile)

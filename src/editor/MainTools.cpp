@@ -112,7 +112,7 @@ void TMainToolsHost::ShowAboutBox()
 
 bool TMainToolsHost::ConvertVideoFile(const QString &source, const QString &target, const QString &formatName)
 {
-    return ConvertVideoToAVI(source, target, nullptr, GetConversionLogFile(), formatName, *this);
+    return ConvertVideoToAVI(source, target, GetConversionLogFile(), formatName, *this).Succeeded;
 }
 
 bool TMainToolsHost::RenderPageToImageFile(const QString &pageFile, const QString &target)

@@ -9,7 +9,6 @@
 #include "utility/Routine.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <array>
@@ -244,10 +243,9 @@ void TConvertVideoJob::Show(const QString &line)
     emit LineAdded(line);
 }
 
-void TConvertVideoJob::Start(const QString &source, const QString &target, const QString &formatName)
+std::function<void()> TConvertVideoJob::Begin(const QString &source, const QString &target,
+                                              const QString &formatName)
 {
-    if (FRunning)
-        return;
     FMemo.clear();
     FError.clear();
     FPending.clear();
@@ -261,37 +259,25 @@ void TConvertVideoJob::Start(const QString &source, const QString &target, const
         DeleteFileIfExists(LogFile);
     Log(QStringLiteral("Start, in: ") + in + QStringLiteral(",  out: ") + FTarget);
 
-    // Every ending reaches the caller after Start has returned.
-    const auto endLater = [this](bool ok, const QString &error) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, ok, error] {
-                if (ok)
-                    Finish(true);
-                else
-                    Fail(error);
-            },
-            Qt::QueuedConnection);
-    };
-
     if (formatName == CopyFileOnlyFormat) {
         const bool ok = CopyFileVerified(in, FTarget, false);
-        endLater(ok, QStringLiteral("Copy Error"));
-        return;
+        return [this, ok] {
+            if (ok)
+                Finish(true);
+            else
+                Fail(QStringLiteral("Copy Error"));
+        };
     }
     if (!IsConversionPlugInInstalled(FQuestions)) {
         Log(QStringLiteral("Not Found: ") + ConversionToolProgram);
         FError = QStringLiteral("Not Found: ") + ConversionToolProgram;
-        QMetaObject::invokeMethod(
-            this, [this] { Finish(false); }, Qt::QueuedConnection);
-        return;
+        return [this] { Finish(false); };
     }
     Log(QStringLiteral("Path: ") + GetConversionToolPath());
     try {
         FCommand = BuildConversionCommand(in, FTarget, formatName);
     } catch (const std::exception &e) {
-        endLater(false, QString::fromUtf8(e.what()));
-        return;
+        return [this, error = QString::fromUtf8(e.what())] { Fail(error); };
     }
     QStringList shown{ShownArgument(FCommand.Program)};
     for (const QString &argument : std::as_const(FCommand.Arguments))
@@ -313,6 +299,37 @@ void TConvertVideoJob::Start(const QString &source, const QString &target, const
             Fail(QStringLiteral("Could not execute command line!"));
     });
     FProcess->start();
+    return {};
+}
+
+void TConvertVideoJob::Start(const QString &source, const QString &target, const QString &formatName)
+{
+    if (FRunning)
+        return;
+    // Every ending reaches the caller after Start has returned.
+    if (std::function<void()> ending = Begin(source, target, formatName))
+        QMetaObject::invokeMethod(this, std::move(ending), Qt::QueuedConnection);
+}
+
+bool TConvertVideoJob::Run(const QString &source, const QString &target, const QString &formatName)
+{
+    if (FRunning)
+        return false;
+    if (const std::function<void()> ending = Begin(source, target, formatName)) {
+        ending();
+        return FSucceeded;
+    }
+    // The process's own waits read its output and report its end through the same handlers.
+    while (FRunning && FProcess->state() != QProcess::NotRunning)
+        FProcess->waitForFinished(-1);
+    if (FRunning)
+        Fail(QStringLiteral("Could not execute command line!"));
+    return FSucceeded;
+}
+
+TConversionResult TConvertVideoJob::Result() const
+{
+    return {.Succeeded = FSucceeded, .Cancelled = FCancelled, .Error = FError, .Memo = FMemo};
 }
 
 void TConvertVideoJob::Cancel()
@@ -410,19 +427,13 @@ void TConvertVideoJob::Finish(bool succeeded)
     emit Finished(succeeded);
 }
 
-bool ConvertVideoToAVI(const QString &source, const QString &target, QStringList *memo,
-                       const QString &logFile, const QString &formatName, TQuestionHost &questions)
+TConversionResult ConvertVideoToAVI(const QString &source, const QString &target, const QString &logFile,
+                                    const QString &formatName, TQuestionHost &questions)
 {
     TConvertVideoJob job(questions);
     job.LogFile = logFile;
-    QEventLoop loop;
-    QObject::connect(&job, &TConvertVideoJob::Finished, &loop, &QEventLoop::quit);
-    job.Start(source, target, formatName);
-    if (job.IsRunning())
-        loop.exec();
-    if (memo)
-        *memo << job.Memo();
-    return job.Succeeded();
+    (void)job.Run(source, target, formatName);
+    return job.Result();
 }
 
 } // namespace vtl

@@ -1,13 +1,15 @@
 // The video conversion tool: video and music files the project cannot use directly are converted by
 // an outside program (Debian's ffmpeg) into the target formats its settings file lists. The program
-// runs as a child process with an argument list (never through a shell) while the caller's event loop
-// goes on; its output lines reach the caller as they arrive, and Cancel stops it at once.
+// runs as a child process with an argument list (never through a shell), either while the caller's
+// event loop goes on (a window shows its lines as they arrive, and Cancel stops it at once) or to its
+// end on the calling thread (a caller without a window gets the result).
 #pragma once
 
 #include <QObject>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace vtl {
@@ -69,10 +71,21 @@ struct TConversionLine
 };
 TConversionLine ConversionOutputLine(const QString &line);
 
+// How one conversion ended.
+struct TConversionResult
+{
+    bool Succeeded = false;
+    bool Cancelled = false;
+    QString Error;    // the failure's message; "" after a success
+    QStringList Memo; // the lines shown, a failure's message last
+};
+
 // One conversion run. Start returns at once; Finished comes when the tool has ended, was cancelled or
-// could not start. The target is replaced only after the tool ended with exit status 0 and left a
-// non-empty work file; a failed or cancelled run leaves an existing target as it was. A missing tool
-// and a failure that was not a cancel are told to the user through the host.
+// could not start. Run does the same on the calling thread and returns at the end, having read the
+// tool's output as it came without running an event loop. The target is replaced only after the tool
+// ended with exit status 0 and left a non-empty work file; a failed or cancelled run leaves an
+// existing target as it was. A missing tool and a failure that was not a cancel are told to the user
+// through the host.
 class TConvertVideoJob : public QObject
 {
     Q_OBJECT
@@ -86,6 +99,8 @@ public:
     QString LogFile;
 
     void Start(const QString &source, const QString &target, const QString &formatName);
+    // True when the target was made; false also while another run is going on.
+    [[nodiscard]] bool Run(const QString &source, const QString &target, const QString &formatName);
     // Stops a running tool at once; the run ends as failed.
     void Cancel();
     bool IsRunning() const;
@@ -94,12 +109,16 @@ public:
     // The lines shown so far, and the message of a failure.
     const QStringList &Memo() const { return FMemo; }
     const QString &ErrorText() const { return FError; }
+    [[nodiscard]] TConversionResult Result() const;
 
 signals:
     void LineAdded(const QString &line);
     void Finished(bool succeeded);
 
 private:
+    // Prepares a run and starts the tool. An ending that comes without the tool (a copy, a missing
+    // tool, a format the settings do not make) is given back for the caller to deliver.
+    std::function<void()> Begin(const QString &source, const QString &target, const QString &formatName);
     void Log(const QString &text);
     void Show(const QString &line);
     void ReadOutput(bool atEnd);
@@ -119,10 +138,10 @@ private:
     bool FRunning = false;
 };
 
-// The conversion with its log, run to its end while the event loop goes on; true when the target
-// was made. The memo (may be null) gets the shown lines; what goes wrong is told through the host.
-[[nodiscard]] bool ConvertVideoToAVI(const QString &source, const QString &target, QStringList *memo,
-                                     const QString &logFile, const QString &formatName,
-                                     TQuestionHost &questions);
+// The conversion with its log, run to its end on the calling thread (TConvertVideoJob::Run); what goes
+// wrong is also told through the host.
+[[nodiscard]] TConversionResult ConvertVideoToAVI(const QString &source, const QString &target,
+                                                  const QString &logFile, const QString &formatName,
+                                                  TQuestionHost &questions);
 
 } // namespace vtl

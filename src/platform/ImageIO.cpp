@@ -68,17 +68,10 @@ void TIOParams::TakeFileFacts(const TIOParams &from)
 
 namespace {
 
-// SVG pictures, drawn at their own size by Qt's SVG plugin.
-constexpr int ioSVG = 21;
-
-} // namespace
-
-namespace {
-
 QMutex formatsMutex;
-std::map<int, TIOFileFormatInfo> &ExtraFormats()
+std::map<TIOFileType, TIOFileFormatInfo> &ExtraFormats()
 {
-    static std::map<int, TIOFileFormatInfo> formats;
+    static std::map<TIOFileType, TIOFileFormatInfo> formats;
     return formats;
 }
 
@@ -94,7 +87,7 @@ TVideoFrameGrabber &Grabber()
 // content-detected load and save of the imaging functions take it.
 struct TBuiltInFormat
 {
-    int Type;
+    TIOFileType Type;
     const char *Extensions; // ";"-separated, lower case
     const char *QtName;     // nullptr: read and written by a codec of ours
     bool Writable;
@@ -126,7 +119,7 @@ constexpr TBuiltInFormat BuiltInFormats[] = {
     {ioRAW, "dng;arw;crw;cr2;nef;raw;pef;raf;x3f;bay;orf;mrw;srf;dcr", nullptr, false, true, false},
 };
 
-const TBuiltInFormat *BuiltInFormat(int type)
+const TBuiltInFormat *BuiltInFormat(TIOFileType type)
 {
     for (const TBuiltInFormat &format : BuiltInFormats)
         if (format.Type == type)
@@ -135,16 +128,16 @@ const TBuiltInFormat *BuiltInFormat(int type)
 }
 
 // A yes-or-no fact of a built-in type; false for a type that is not built in.
-bool HasFact(int type, bool TBuiltInFormat::*fact)
+bool HasFact(TIOFileType type, bool TBuiltInFormat::*fact)
 {
     const TBuiltInFormat *format = BuiltInFormat(type);
     return format && format->*fact;
 }
 
-const QHash<QString, int> &ExtensionTypes()
+const QHash<QString, TIOFileType> &ExtensionTypes()
 {
-    static const QHash<QString, int> map = [] {
-        QHash<QString, int> m;
+    static const QHash<QString, TIOFileType> map = [] {
+        QHash<QString, TIOFileType> m;
         for (const TBuiltInFormat &format : BuiltInFormats)
             for (const QString &ext : QString::fromLatin1(format.Extensions).split(QLatin1Char(';')))
                 m.insert(ext, format.Type);
@@ -205,7 +198,7 @@ bool IsIconDirectory(const QByteArray &d)
     return d[9] == 0 && size > 0 && offset >= 6u + 16u * count && qsizetype(offset) + size <= d.size();
 }
 
-const char *QtFormat(int type)
+const char *QtFormat(TIOFileType type)
 {
     const TBuiltInFormat *format = BuiltInFormat(type);
     return format ? format->QtName : nullptr;
@@ -219,7 +212,7 @@ void IEFileFormatAdd(const TIOFileFormatInfo &info)
     ExtraFormats()[info.FileType] = info;
 }
 
-const TIOFileFormatInfo *IEFileFormatGet(int fileType)
+const TIOFileFormatInfo *IEFileFormatGet(TIOFileType fileType)
 {
     QMutexLocker lock(&formatsMutex);
     auto it = ExtraFormats().find(fileType);
@@ -292,12 +285,12 @@ bool TImageIO::Fail(const QString &error)
     return false;
 }
 
-int TImageIO::FileTypeFromExtension(const QString &fileName)
+TIOFileType TImageIO::FileTypeFromExtension(const QString &fileName)
 {
     const QString ext = QFileInfo(fileName).suffix().toLower();
     if (ext.isEmpty())
         return ioUnknown;
-    const int type = ExtensionTypes().value(ext, ioUnknown);
+    const TIOFileType type = ExtensionTypes().value(ext, ioUnknown);
     if (type != ioUnknown)
         return type;
     QMutexLocker lock(&formatsMutex);
@@ -309,7 +302,7 @@ int TImageIO::FileTypeFromExtension(const QString &fileName)
     return ioUnknown;
 }
 
-int TImageIO::FindBufferFormat(const QByteArray &d)
+TIOFileType TImageIO::FindBufferFormat(const QByteArray &d)
 {
     if (StartsWith(d, "\xFF\xD8\xFF", 3))
         return ioJPEG;
@@ -356,7 +349,7 @@ int TImageIO::FindBufferFormat(const QByteArray &d)
     return ioUnknown;
 }
 
-int TImageIO::FindFileFormat(const QString &fileName)
+TIOFileType TImageIO::FindFileFormat(const QString &fileName)
 {
     QByteArray data;
     QString error;
@@ -365,22 +358,22 @@ int TImageIO::FindFileFormat(const QString &fileName)
     return FindBufferFormat(data);
 }
 
-bool TImageIO::CanWrite(int fileType)
+bool TImageIO::CanWrite(TIOFileType fileType)
 {
     return HasFact(fileType, &TBuiltInFormat::Writable);
 }
 
-bool TImageIO::LoadsByContent(int fileType)
+bool TImageIO::LoadsByContent(TIOFileType fileType)
 {
     return HasFact(fileType, &TBuiltInFormat::LoadByContent);
 }
 
-bool TImageIO::SavesByContent(int fileType)
+bool TImageIO::SavesByContent(TIOFileType fileType)
 {
     return HasFact(fileType, &TBuiltInFormat::SaveByContent);
 }
 
-bool TImageIO::Decode(const QByteArray &data, int fileType, bool paramsOnly)
+bool TImageIO::Decode(const QByteArray &data, TIOFileType fileType, bool paramsOnly)
 {
     Params.ResetFileFacts();
     Params.FileType = fileType;
@@ -457,14 +450,14 @@ bool TImageIO::Decode(const QByteArray &data, int fileType, bool paramsOnly)
     return true;
 }
 
-bool TImageIO::LoadFromBuffer(const QByteArray &data, int fileType)
+bool TImageIO::LoadFromBuffer(const QByteArray &data, TIOFileType fileType)
 {
     FAborting = false;
     FLastError.clear();
     return Decode(data, fileType, false);
 }
 
-bool TImageIO::LoadFromFileFormat(const QString &fileName, int fileType)
+bool TImageIO::LoadFromFileFormat(const QString &fileName, TIOFileType fileType)
 {
     FAborting = false;
     FLastError.clear();
@@ -483,14 +476,14 @@ bool TImageIO::LoadFromFile(const QString &fileName, bool detectOnFailure)
     QString error;
     if (!ReadFileBytes(fileName, data, error))
         return Fail(error);
-    const int byExt = FileTypeFromExtension(fileName);
+    const TIOFileType byExt = FileTypeFromExtension(fileName);
     if (byExt != ioUnknown && Decode(data, byExt, false))
         return true;
     if (byExt == ioUnknown)
         Fail(QStringLiteral("unknown file extension"));
     if (!detectOnFailure)
         return false;
-    const int byContent = FindBufferFormat(data);
+    const TIOFileType byContent = FindBufferFormat(data);
     if (byContent == ioUnknown || byContent == byExt)
         return false;
     FAborting = false;
@@ -505,13 +498,13 @@ bool TImageIO::LoadFromFileAuto(const QString &fileName)
     QString error;
     if (!ReadFileBytes(fileName, data, error))
         return Fail(error);
-    const int type = FindBufferFormat(data);
+    const TIOFileType type = FindBufferFormat(data);
     if (type == ioUnknown)
         return Fail(QStringLiteral("unknown file format"));
     return Decode(data, type, false);
 }
 
-bool TImageIO::ParamsFromFileFormat(const QString &fileName, int fileType)
+bool TImageIO::ParamsFromFileFormat(const QString &fileName, TIOFileType fileType)
 {
     FAborting = false;
     FLastError.clear();
@@ -530,7 +523,7 @@ bool TImageIO::ParamsFromFile(const QString &fileName)
     QString error;
     if (!ReadFileBytes(fileName, data, error))
         return Fail(error);
-    int type = FileTypeFromExtension(fileName);
+    TIOFileType type = FileTypeFromExtension(fileName);
     if (type == ioUnknown)
         type = FindBufferFormat(data);
     if (type == ioUnknown)
@@ -538,7 +531,7 @@ bool TImageIO::ParamsFromFile(const QString &fileName)
     return Decode(data, type, true);
 }
 
-bool TImageIO::Encode(QByteArray &out, int fileType)
+bool TImageIO::Encode(QByteArray &out, TIOFileType fileType)
 {
     const QImage &image = Bitmap();
     if (image.isNull() || image.width() < 1 || image.height() < 1)
@@ -580,14 +573,14 @@ bool TImageIO::Encode(QByteArray &out, int fileType)
     return true;
 }
 
-bool TImageIO::SaveToBuffer(QByteArray &data, int fileType)
+bool TImageIO::SaveToBuffer(QByteArray &data, TIOFileType fileType)
 {
     FAborting = false;
     FLastError.clear();
     return Encode(data, fileType);
 }
 
-bool TImageIO::SaveToFileFormat(const QString &fileName, int fileType)
+bool TImageIO::SaveToFileFormat(const QString &fileName, TIOFileType fileType)
 {
     FAborting = false;
     FLastError.clear();
@@ -602,7 +595,7 @@ bool TImageIO::SaveToFileFormat(const QString &fileName, int fileType)
 
 bool TImageIO::SaveToFile(const QString &fileName)
 {
-    const int type = FileTypeFromExtension(fileName);
+    const TIOFileType type = FileTypeFromExtension(fileName);
     if (type == ioPDF) {
         // A one-page PDF of the picture.
         return CreatePDFFile(fileName) && SaveToPDF() && ClosePDFFile();

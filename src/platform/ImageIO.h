@@ -47,6 +47,7 @@ enum TIOFileType : int
     ioJ2K = 14, // JPEG 2000 code stream
     ioXBM = 19,
     ioXPM = 20,
+    ioSVG = 21, // read only, drawn at its own size by Qt's SVG plugin
     ioRAW = 24, // camera raw (LibRaw)
     ioPDF = 30, // written only
     ioExtraFirst = 10001,
@@ -66,7 +67,7 @@ struct TIOParams
     // Before a load with JPEG_Scale 0: the wanted size. After a load or a parameter read: the picture's size.
     int Width = 0;
     int Height = 0;
-    int FileType = ioUnknown;
+    TIOFileType FileType = ioUnknown;
     int BitsPerSample = 8;
     int SamplesPerPixel = 3;
     int DpiX = 96;
@@ -135,7 +136,7 @@ class PdfWriter;
 // An extra file format registered with the platform: a content test and a reader (no writer).
 struct TIOFileFormatInfo
 {
-    int FileType = 0;
+    TIOFileType FileType = ioUnknown;
     QString Description;
     QString Extensions; // "psd;pdd"
     std::function<bool(const QByteArray &data)> Test;
@@ -145,7 +146,7 @@ struct TIOFileFormatInfo
 
 // Registers an extra format; a second registration of the same type number replaces the first.
 void IEFileFormatAdd(const TIOFileFormatInfo &info);
-const TIOFileFormatInfo *IEFileFormatGet(int fileType);
+const TIOFileFormatInfo *IEFileFormatGet(TIOFileType fileType);
 
 // An image input object: loads into its bitmap (its own, or one attached by the caller) and saves it.
 class TImageIO
@@ -174,7 +175,7 @@ public:
     // Loads by the format found in the file's content.
     [[nodiscard]] bool LoadFromFileAuto(const QString &fileName);
     // Loads with the reader of one format.
-    [[nodiscard]] bool LoadFromFileFormat(const QString &fileName, int fileType);
+    [[nodiscard]] bool LoadFromFileFormat(const QString &fileName, TIOFileType fileType);
     [[nodiscard]] bool LoadFromFileJpeg(const QString &fileName)
     {
         return LoadFromFileFormat(fileName, ioJPEG);
@@ -183,18 +184,18 @@ public:
     {
         return LoadFromFileFormat(fileName, ioRAW);
     }
-    [[nodiscard]] bool LoadFromBuffer(const QByteArray &data, int fileType);
+    [[nodiscard]] bool LoadFromBuffer(const QByteArray &data, TIOFileType fileType);
 
     // Reads the parameters only (size, depth, EXIF, IPTC), not the pixels; by extension, or by content
     // when the extension names no format.
     bool ParamsFromFile(const QString &fileName);
-    bool ParamsFromFileFormat(const QString &fileName, int fileType);
+    bool ParamsFromFileFormat(const QString &fileName, TIOFileType fileType);
 
     // Saves by the file's extension / in one format. Never writes in place: temporary file and rename.
     [[nodiscard]] bool SaveToFile(const QString &fileName);
-    [[nodiscard]] bool SaveToFileFormat(const QString &fileName, int fileType);
+    [[nodiscard]] bool SaveToFileFormat(const QString &fileName, TIOFileType fileType);
     [[nodiscard]] bool SaveToFileJpeg(const QString &fileName) { return SaveToFileFormat(fileName, ioJPEG); }
-    [[nodiscard]] bool SaveToBuffer(QByteArray &data, int fileType);
+    [[nodiscard]] bool SaveToBuffer(QByteArray &data, TIOFileType fileType);
 
     // PDF output: pages are added with SaveToPDF, the file is written by ClosePDFFile.
     [[nodiscard]] bool CreatePDFFile(const QString &fileName);
@@ -202,22 +203,22 @@ public:
     bool ClosePDFFile();
 
     // Format tests.
-    static int FindFileFormat(const QString &fileName);        // by content; ioUnknown when unknown
-    static int FindBufferFormat(const QByteArray &data);       // by content
-    static int FileTypeFromExtension(const QString &fileName); // by extension; ioUnknown when unknown
+    static TIOFileType FindFileFormat(const QString &fileName);        // by content; ioUnknown when unknown
+    static TIOFileType FindBufferFormat(const QByteArray &data);       // by content
+    static TIOFileType FileTypeFromExtension(const QString &fileName); // by extension; ioUnknown when unknown
     static bool IsKnownFormat(const QString &fileName)
     {
         return FileTypeFromExtension(fileName) != ioUnknown;
     }
-    static bool CanWrite(int fileType);
+    static bool CanWrite(TIOFileType fileType);
     // The built-in types the content-detected load and save of the imaging functions take.
-    static bool LoadsByContent(int fileType);
-    static bool SavesByContent(int fileType);
+    static bool LoadsByContent(TIOFileType fileType);
+    static bool SavesByContent(TIOFileType fileType);
 
 private:
     bool Fail(const QString &error);
-    bool Decode(const QByteArray &data, int fileType, bool paramsOnly);
-    bool Encode(QByteArray &out, int fileType);
+    bool Decode(const QByteArray &data, TIOFileType fileType, bool paramsOnly);
+    bool Encode(QByteArray &out, TIOFileType fileType);
 
     QImage FOwn;
     QImage *FAttached = nullptr;

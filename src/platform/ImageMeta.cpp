@@ -208,7 +208,7 @@ bool CopyPictureMetadata(const QByteArray &source, const QString &target, QSize 
         QByteArray data;
         if (!ReadFileBytes(target, data, error))
             return false;
-        const int type = TImageIO::FindBufferFormat(data);
+        const TIOFileType type = TImageIO::FindBufferFormat(data);
         if (type != ioJPEG && type != ioPNG)
             return true; // only these carry the blocks without rewriting the picture's own structure
         auto to = codec::OpenPicture(data);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/Exception.h"
+#include "platform/ImageIO.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -16,10 +17,10 @@ public:
     using Exception::Exception;
 };
 
-constexpr int ioAutodesk = 10001;
-constexpr int ioPSD = 10002;
-constexpr int ioPSP = 10003;
-constexpr int ioEPS = 10004;
+constexpr TIOFileType ioAutodesk = static_cast<TIOFileType>(10001);
+constexpr TIOFileType ioPSD = static_cast<TIOFileType>(10002);
+constexpr TIOFileType ioPSP = static_cast<TIOFileType>(10003);
+constexpr TIOFileType ioEPS = static_cast<TIOFileType>(10004);
 
 // Registers the four formats once per run; later calls do nothing.
 void RegisterExtraFormats();

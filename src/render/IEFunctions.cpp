@@ -152,7 +152,7 @@ TIEFunctions::TIEFunctions(QObject *Owner)
 
 TIEFunctions::~TIEFunctions() = default;
 
-QString TIEFunctions::GetFileTypeName(int FileType)
+QString TIEFunctions::GetFileTypeName(TIOFileType FileType)
 {
     switch (FileType) {
     case ioTIFF:
@@ -327,7 +327,8 @@ bool TIEFunctions::LoadJPEGSizedIO(TImageIO &IO, const QString &FileName, int &J
     }
 }
 
-bool TIEFunctions::Fill(TImageIO &IO, const QString &FileName, int type, bool Sized, int TargetW, int TargetH)
+bool TIEFunctions::Fill(TImageIO &IO, const QString &FileName, TIOFileType type, bool Sized, int TargetW,
+                        int TargetH)
 {
     if (type == ioJPEG && Sized) {
         int scale = 1;
@@ -342,7 +343,7 @@ bool TIEFunctions::Fill(TImageIO &IO, const QString &FileName, int type, bool Si
 bool TIEFunctions::LoadByContent(TImageIO &IO, const QString &FileName, bool Sized, int TargetW, int TargetH)
 {
     try {
-        const int type = TImageIO::FindFileFormat(FileName);
+        const TIOFileType type = TImageIO::FindFileFormat(FileName);
         const bool extra = IEFileFormatGet(type) != nullptr;
         if (!TImageIO::LoadsByContent(type) && !extra)
             throw EIEFunctionError(QStringLiteral("Unknown image type"));
@@ -472,7 +473,7 @@ void TIEFunctions::CheckReadOnlyFile(const QString &FileName)
 
 bool TIEFunctions::SaveByContent(TImageIO &IO, const QString &FileName)
 {
-    const int type = TImageIO::FindFileFormat(FileName);
+    const TIOFileType type = TImageIO::FindFileFormat(FileName);
     if (!TImageIO::SavesByContent(type))
         throw EIEFunctionError(QStringLiteral("Save Unknown Extension Error"));
     return IO.SaveToFileFormat(FileName, type);

@@ -245,7 +245,7 @@ public:
     int GetJPEGOrientation(const QString &FileName, bool CheckSize);
     bool SetJPEGOrientation(const QString &FileName, int Orientation);
     bool GetIPTCCaption(const QString &FileName, QString &Caption, QStringList *Lines = nullptr);
-    static QString GetFileTypeName(int FileType);
+    static QString GetFileTypeName(TIOFileType FileType);
 
     // Outside plug-in libraries are never loaded: their formats come from our own readers.
     void RegisterPlugins(const QString &Folder);
@@ -255,7 +255,7 @@ private:
     // The warning to the user through the host.
     void Warn(const QString &text, TMsgDlgType type);
     void EndProgress(TImageIO &IO, bool ShowProgress);
-    bool Fill(TImageIO &IO, const QString &FileName, int type, bool Sized, int TargetW, int TargetH);
+    bool Fill(TImageIO &IO, const QString &FileName, TIOFileType type, bool Sized, int TargetW, int TargetH);
 
     TImageIO FIO;
     bool FQuiet = false;

@@ -1113,10 +1113,8 @@ bool ConfirmOverwrite(const QString &file, TQuestionHost &questions)
                          TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes;
 }
 
-bool ShellDeleteFiles(const QStringList &files, bool allowUndo, bool showErrors, bool silent, bool confirm,
-                      TQuestionHost &questions)
+bool ShellDeleteFiles(const QStringList &files, const TShellDeleteOptions &options, TQuestionHost &questions)
 {
-    Q_UNUSED(silent) // no progress window here
     QStringList items;
     for (const QString &file : files) {
         const QString item = ExcludeTrailingSlash(file);
@@ -1125,12 +1123,12 @@ bool ShellDeleteFiles(const QStringList &files, bool allowUndo, bool showErrors,
     }
     if (items.isEmpty())
         return false;
-    if (confirm) {
+    if (options.Confirm) {
         const QString what = items.size() == 1 ? QStringLiteral("'%1'").arg(items.first())
                                                : QStringLiteral("these %1 items").arg(items.size());
         const QString text =
-            allowUndo ? QStringLiteral("Are you sure you want to move %1 to the trash?").arg(what)
-                      : QStringLiteral("Are you sure you want to permanently delete %1?").arg(what);
+            options.AllowUndo ? QStringLiteral("Are you sure you want to move %1 to the trash?").arg(what)
+                              : QStringLiteral("Are you sure you want to permanently delete %1?").arg(what);
         if (questions.Ask(text, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
             return false;
     }
@@ -1139,7 +1137,7 @@ bool ShellDeleteFiles(const QStringList &files, bool allowUndo, bool showErrors,
         bool ok = false;
         const QFileInfo info(item);
         if (pathTaken(item)) {
-            if (allowUndo)
+            if (options.AllowUndo)
                 ok = QFile::moveToTrash(item);
             else if (info.isDir() && !info.isSymLink())
                 ok = QDir(item).removeRecursively();
@@ -1149,7 +1147,7 @@ bool ShellDeleteFiles(const QStringList &files, bool allowUndo, bool showErrors,
         if (!ok)
             failed << item;
     }
-    if (!failed.isEmpty() && showErrors)
+    if (!failed.isEmpty() && options.ShowErrors)
         questions.Ask(QStringLiteral("Cannot delete %1.").arg(failed.join(QStringLiteral(", "))),
                       TMsgDlgType::mtError, mbOK);
     return failed.isEmpty();
@@ -1158,7 +1156,7 @@ bool ShellDeleteFiles(const QStringList &files, bool allowUndo, bool showErrors,
 bool ShellDeleteSilent(const QString &path)
 {
     try {
-        return ShellDeleteFiles({path}, false, false, true, false);
+        return ShellDeleteFiles({path}, {});
     } catch (...) {
         return false;
     }

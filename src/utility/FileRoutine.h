@@ -233,9 +233,17 @@ bool AppendToLogFile(const QString &file, const QString &line, bool overwrite = 
                      const QString &header = {}, const QString &moveTo = {}, int maxMB = 0);
 // True when the file is free or the user agrees to overwrite it.
 [[nodiscard]] bool ConfirmOverwrite(const QString &file, TQuestionHost &questions);
-// Deletes files and folders (each item a path, no wildcards); allowUndo moves them to the trash. The
-// confirmation and the errors go to the host.
-bool ShellDeleteFiles(const QStringList &files, bool allowUndo, bool showErrors, bool silent, bool confirm,
+// How ShellDeleteFiles deletes: AllowUndo moves to the trash; ShowErrors names what could not be
+// deleted; Confirm asks first. It shows no progress.
+struct TShellDeleteOptions
+{
+    bool AllowUndo = false;
+    bool ShowErrors = false;
+    bool Confirm = false;
+};
+// Deletes files and folders (each item a path, no wildcards). The confirmation and the errors go to
+// the host.
+bool ShellDeleteFiles(const QStringList &files, const TShellDeleteOptions &options,
                       TQuestionHost &questions = NoQuestionHost());
 bool ShellDeleteSilent(const QString &path);
 

@@ -11,7 +11,7 @@ namespace vtl {
 
 namespace {
 
-bool IsExt(const QString &fileName, int type)
+bool IsExt(const QString &fileName, TIOFileType type)
 {
     return TImageIO::FileTypeFromExtension(fileName) == type;
 }
@@ -174,7 +174,7 @@ bool EncodeBitmapForImageFile(const QImage &Bitmap, const QString &FileName, int
 {
     try {
         const bool bmp = IsBmpName(FileName);
-        const int type = bmp ? ioBMP : TImageIO::FileTypeFromExtension(FileName);
+        const TIOFileType type = bmp ? ioBMP : TImageIO::FileTypeFromExtension(FileName);
         if (type == ioPDF)
             return false;
         QImage picture = bmp ? Bitmap : ConvertTo24Bit(Bitmap);

@@ -453,8 +453,7 @@ QString URLEncode(const QString &text, bool /*encodeAmpersand*/)
     return out;
 }
 
-void SplitDelimitedText(QStringList &list, const QString &text, QChar delimiter, bool trimItems,
-                        bool honourQuotes, bool keepEmpty)
+void SplitDelimitedText(QStringList &list, const QString &text, QChar delimiter, const TSplitOptions &options)
 {
     list.clear();
     if (text.isEmpty() || text == QString(delimiter))
@@ -467,7 +466,7 @@ void SplitDelimitedText(QStringList &list, const QString &text, QChar delimiter,
         const QChar c = s[i];
         const bool keptQuoteBefore = afterKeptQuote;
         afterKeptQuote = false;
-        if (honourQuotes && c == u'"' && item.isEmpty() && !quoted) {
+        if (options.HonourQuotes && c == u'"' && item.isEmpty() && !quoted) {
             quoted = true;
             continue;
         }
@@ -482,9 +481,9 @@ void SplitDelimitedText(QStringList &list, const QString &text, QChar delimiter,
             afterKeptQuote = c == u'"';
             continue;
         }
-        if (trimItems)
+        if (options.TrimItems)
             item = TrimText(item);
-        if (!item.isEmpty() || keepEmpty)
+        if (!item.isEmpty() || options.KeepEmpty)
             list.append(item);
         item.clear();
     }

@@ -133,10 +133,17 @@ bool HasNonAsciiChars(const QString &text);
 // value can never add keys to a query ("&", "=", "?" included). encodeAmpersand is kept for callers:
 // "&" is always encoded.
 QString URLEncode(const QString &text, bool encodeAmpersand = false);
-// Splits text at delimiter into list (emptied first). trimItems trims each item (TrimText);
-// honourQuotes reads "a,b" as one item with "" standing for one quote; keepEmpty keeps empty items.
-void SplitDelimitedText(QStringList &list, const QString &text, QChar delimiter, bool trimItems,
-                        bool honourQuotes, bool keepEmpty);
+// How SplitDelimitedText splits: TrimItems trims each item (TrimText); HonourQuotes reads "a,b" as one
+// item with "" standing for one quote; KeepEmpty keeps empty items.
+struct TSplitOptions
+{
+    bool TrimItems = false;
+    bool HonourQuotes = false;
+    bool KeepEmpty = false;
+};
+// Splits text at delimiter into list (emptied first).
+void SplitDelimitedText(QStringList &list, const QString &text, QChar delimiter,
+                        const TSplitOptions &options);
 // One step of shortening a path for display: "/a/b/c" -> "/.../b/c" -> "/.../c" -> "/" -> "".
 QString ShortenPathPart(const QString &path);
 

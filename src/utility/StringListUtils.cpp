@@ -227,7 +227,7 @@ void GetStringsItem(const QStringList &list, int index, QString &text)
 
 void SplitToList(QStringList &list, QChar delimiter, const QString &text)
 {
-    SplitDelimitedText(list, text, delimiter, false, false, true);
+    SplitDelimitedText(list, text, delimiter, {.KeepEmpty = true});
 }
 
 void InsertMRUItem(QStringList &strings, const QString &text, int maxCount, int keepAfter, int position)

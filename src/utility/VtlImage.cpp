@@ -10,7 +10,7 @@ namespace vtl {
 
 bool IsRasterImageFile(const QString &FileName)
 {
-    const int type = TImageIO::FileTypeFromExtension(FileName);
+    const TIOFileType type = TImageIO::FileTypeFromExtension(FileName);
     return type != ioWMF && type != ioEMF;
 }
 

@@ -16,9 +16,13 @@ QVector<TViewerMenuItem> SlideshowPopupItems(const TViewerPlayState &state,
     const bool chapters = state.HasChapters && !(state.SlideshowMode && settings.RandomPlayOrder);
     const bool printable = state.CurrentIsImage && settings.AddPrintingButton;
     QVector<TViewerMenuItem> items;
-    auto add = [&items](TViewerCommand command, const QString &caption, bool visible, bool enabled = true,
-                        bool checkable = false, bool checked = false) {
-        items.push_back({command, caption, visible, enabled, checkable, checked});
+    auto add = [&items](TViewerCommand command, const QString &caption, bool visible, bool enabled = true) {
+        items.push_back({.Command = command, .Caption = caption, .Visible = visible, .Enabled = enabled});
+    };
+    // The switches: always enabled, ticked while on.
+    auto addSwitch = [&items](TViewerCommand command, const QString &caption, bool visible, bool on) {
+        items.push_back(
+            {.Command = command, .Caption = caption, .Visible = visible, .Checkable = true, .Checked = on});
     };
     add(TViewerCommand::PreviousFrame, QStringLiteral("Previous Frame"), true, notFirst);
     add(TViewerCommand::NextFrame, QStringLiteral("Next Frame"), true, notLast);
@@ -26,12 +30,12 @@ QVector<TViewerMenuItem> SlideshowPopupItems(const TViewerPlayState &state,
     add(TViewerCommand::NextChapter, QStringLiteral("Next Chapter"), chapters, notLast);
     add(TViewerCommand::Restart, QStringLiteral("Restart Slideshow"), true);
     add(TViewerCommand::GotoFrame, QStringLiteral("Go to Frame"), true);
-    add(TViewerCommand::RandomOrder, QStringLiteral("Random Play Order"), state.SlideshowMode, true, true,
-        settings.RandomPlayOrder);
-    add(TViewerCommand::Pause, QStringLiteral("Pause Slideshow"), state.Playing, true, true, state.Paused);
-    add(TViewerCommand::Loop, QStringLiteral("Loop Slideshow"), state.SlideshowMode, true, true,
-        settings.SlideshowLooping == 1 || settings.SlideshowLooping == 2);
-    add(TViewerCommand::Mute, QStringLiteral("Mute Audio"), true, true, true, state.Muted);
+    addSwitch(TViewerCommand::RandomOrder, QStringLiteral("Random Play Order"), state.SlideshowMode,
+              settings.RandomPlayOrder);
+    addSwitch(TViewerCommand::Pause, QStringLiteral("Pause Slideshow"), state.Playing, state.Paused);
+    addSwitch(TViewerCommand::Loop, QStringLiteral("Loop Slideshow"), state.SlideshowMode,
+              settings.SlideshowLooping == 1 || settings.SlideshowLooping == 2);
+    addSwitch(TViewerCommand::Mute, QStringLiteral("Mute Audio"), true, state.Muted);
     add(TViewerCommand::MultishowMenu, QStringLiteral("Slideshow Menu..."), state.HasMenu);
     add(TViewerCommand::Exit, QStringLiteral("Exit Slideshow"), true);
     add(TViewerCommand::Zoom, QStringLiteral("Zoom"), state.CurrentIsImage);

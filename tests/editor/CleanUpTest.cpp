@@ -50,13 +50,26 @@ TEST_F(CleanUpTest, WorkFilesOnlyByTheProgramsNames)
         EXPECT_TRUE(Exists(QString::fromLatin1(kept))) << kept;
 }
 
+// An empty or missing folder never falls back to the current folder (QDir's reading of "").
 TEST_F(CleanUpTest, MissingFolderDeletesNothing)
 {
+    const QStringList names = {"_kv_a",       "~kvt1/",   "~kvt1/inner.bmp", "sub/x_Preview.jpg",
+                               "s1NTSC.mpeg", "none_kv_b"};
+    for (const QString &name : names)
+        Make(name);
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(tempDir.path()));
+
     DeleteWorkFiles(path("none"));
     DeleteWorkFiles(QString());
     DeletePreviewFiles(path("none"));
+    DeletePreviewFiles(QString());
+    DeleteMultishowVideos(path("none"));
     DeleteMultishowVideos(QString());
-    SUCCEED();
+
+    QDir::setCurrent(previous);
+    for (const QString &name : names)
+        EXPECT_TRUE(Exists(name)) << name.toStdString();
 }
 
 TEST_F(CleanUpTest, PreviewsAndVideos)

@@ -1,5 +1,6 @@
 // The video conversion tool: the argument lists built from the settings file, the tool's output
-// lines, a real conversion with ffmpeg, stand-in tools that fail, and Cancel ending a long run.
+// lines, a real conversion with ffmpeg, stand-in tools that fail, the outcome with and without an
+// event loop, and Cancel ending a long run.
 #include "output/ConvertVideo.h"
 #include "MediaTestSupport.h"
 #include "TestSupport.h"
@@ -12,7 +13,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <deque>
+#include <optional>
 #include <ostream>
 #include <tuple>
 
@@ -185,9 +188,9 @@ TEST_F(ConvertVideoTest, ConvertsAClipWithFFmpeg)
         << out.toStdString();
     const QString target = path("clip.mp4");
     writeAll(target, "an older conversion");
-    QStringList memo;
-    ASSERT_TRUE(ConvertVideoToAVI(source, target, &memo, path("VideoConvert.txt"), "", MessageBoxHost()))
-        << Joined(memo);
+    const TConversionResult result =
+        ConvertVideoToAVI(source, target, path("VideoConvert.txt"), "", MessageBoxHost());
+    ASSERT_TRUE(result.Succeeded) << Joined(result.Memo);
     EXPECT_TRUE(Boxes.isEmpty()) << Joined(Boxes);
 
     const TProbe probe = probeMedia(target);
@@ -218,11 +221,13 @@ TEST_F(ConvertVideoTest, FailingToolLeavesTheTargetAsItWas)
         ConversionToolProgram = Stub(c.Name, c.Body);
         const QString target = path("clip.mp4");
         writeAll(target, "the user's video");
-        QStringList memo;
-        EXPECT_FALSE(ConvertVideoToAVI(source, target, &memo, QString(), "MPEG-4", MessageBoxHost()));
+        const TConversionResult result =
+            ConvertVideoToAVI(source, target, QString(), "MPEG-4", MessageBoxHost());
+        EXPECT_FALSE(result.Succeeded);
         EXPECT_EQ(readAll(target), "the user's video");
         EXPECT_FALSE(QFileInfo::exists(path("clip_converting.mp4")));
-        EXPECT_TRUE(memo.contains("Conversion Error")) << Joined(memo);
+        EXPECT_EQ(result.Error, "Conversion Error");
+        EXPECT_TRUE(result.Memo.contains("Conversion Error")) << Joined(result.Memo);
         EXPECT_EQ(Boxes, QStringList{"An error was encountered converting your video file.  You may not have "
                                      "sufficient disk space in your project folder."});
     }
@@ -235,7 +240,7 @@ TEST_F(ConvertVideoTest, ToolReceivesEachArgumentWhole)
                                                "'\nfor last; do :; done\nprintf 'video' > \"$last\"\n");
     const QString source = path("my $(touch pwned) clip.avi");
     writeAll(source, "source");
-    ASSERT_TRUE(ConvertVideoToAVI(source, path("out.mp4"), nullptr, QString(), "MPEG-4", MessageBoxHost()));
+    ASSERT_TRUE(ConvertVideoToAVI(source, path("out.mp4"), QString(), "MPEG-4", MessageBoxHost()).Succeeded);
     EXPECT_EQ(QString::fromUtf8(readAll(record)).split(u'\n', Qt::SkipEmptyParts),
               (QStringList{"-nostdin", "-y", "-i", source, "-q:v", "3", "-metadata", "title=My trip",
                            "-vcodec", "mpeg4", "-acodec", "aac", path("out_converting.mp4")}));
@@ -267,20 +272,77 @@ TEST_F(ConvertVideoTest, CancelEndsALongConversionAtOnce)
     EXPECT_FALSE(QFileInfo::exists(path("clip_converting.mp4")));
 }
 
+// A caller without a window gets the outcome on its own thread when the run has ended, and no event
+// of its loop runs meanwhile; a window's job reports the same outcome through Finished.
+TEST_F(ConvertVideoTest, OutcomeReachesTheCallerWithOrWithoutAnEventLoop)
+{
+    struct TCase
+    {
+        const char *Name;
+        QByteArray Body;
+        bool Succeeded;
+        const char *Error;
+        QStringList Shown;
+    };
+    const TCase cases[] = {
+        {"writes",
+         "echo frame=1\nsleep 0.2\necho frame=2\nfor last; do :; done\nprintf 'video' > \"$last\"\n",
+         true,
+         "",
+         {"frame=1", "frame=2"}},
+        {"fails", "echo frame=1\nexit 3\n", false, "Conversion Error", {"frame=1", "Conversion Error"}},
+    };
+    writeAll(path("clip.avi"), "source");
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ConversionToolProgram = Stub(c.Name, c.Body);
+        QFile::remove(path("waited.mp4"));
+        QFile::remove(path("signalled.mp4"));
+
+        bool eventRan = false;
+        QTimer::singleShot(0, [&] { eventRan = true; });
+        const TConversionResult result =
+            ConvertVideoToAVI(path("clip.avi"), path("waited.mp4"), QString(), "MPEG-4", MessageBoxHost());
+        EXPECT_FALSE(eventRan);
+        EXPECT_EQ(result.Succeeded, c.Succeeded);
+        EXPECT_FALSE(result.Cancelled);
+        EXPECT_EQ(result.Error, c.Error);
+        EXPECT_EQ(result.Memo, c.Shown);
+        EXPECT_EQ(QFileInfo::exists(path("waited.mp4")), c.Succeeded);
+        WaitFor([&] { return eventRan; });
+        EXPECT_TRUE(eventRan);
+
+        TConvertVideoJob job(MessageBoxHost());
+        std::optional<bool> reported;
+        QObject::connect(&job, &TConvertVideoJob::Finished, [&](bool succeeded) { reported = succeeded; });
+        job.Start(path("clip.avi"), path("signalled.mp4"), "MPEG-4");
+        EXPECT_FALSE(reported.has_value());
+        WaitFor([&] { return reported.has_value(); }, 10000);
+        ASSERT_TRUE(reported.has_value());
+        EXPECT_EQ(*reported, c.Succeeded);
+        EXPECT_EQ(job.Result().Error, c.Error);
+        EXPECT_EQ(job.Result().Memo, c.Shown);
+        EXPECT_EQ(QFileInfo::exists(path("signalled.mp4")), c.Succeeded);
+    }
+    // Each failed run told the user once.
+    EXPECT_EQ(Boxes.size(), 2) << Joined(Boxes);
+}
+
 TEST_F(ConvertVideoTest, MissingToolIsNamedAndCopyOnlyCopies)
 {
     ConversionToolProgram = path("no/such/ffmpeg");
     writeAll(path("clip.avi"), "source");
-    EXPECT_FALSE(ConvertVideoToAVI(path("clip.avi"), path("clip.mp4"), nullptr, QString(), "MPEG-4",
-                                   MessageBoxHost()));
+    EXPECT_FALSE(ConvertVideoToAVI(path("clip.avi"), path("clip.mp4"), QString(), "MPEG-4", MessageBoxHost())
+                     .Succeeded);
     ASSERT_EQ(Boxes.size(), 1);
     EXPECT_TRUE(
         Boxes.at(0).startsWith("To convert video and audio files Vantelo needs the program \"ffmpeg\""));
     EXPECT_FALSE(Boxes.at(0).contains("download"));
     EXPECT_FALSE(QFileInfo::exists(path("clip.mp4")));
 
-    EXPECT_TRUE(ConvertVideoToAVI(path("clip.avi"), path("copy.avi"), nullptr, QString(), CopyFileOnlyFormat,
-                                  MessageBoxHost()));
+    EXPECT_TRUE(
+        ConvertVideoToAVI(path("clip.avi"), path("copy.avi"), QString(), CopyFileOnlyFormat, MessageBoxHost())
+            .Succeeded);
     EXPECT_EQ(readAll(path("copy.avi")), "source");
 }
 

@@ -165,7 +165,7 @@ TEST(FuzzRegression, PicturesOfOurOwnReadersMustFitInTheFile)
     {
         const char *name;
         QByteArray data;
-        int type;
+        TIOFileType type;
     } cases[] = {{"tga", tga, ioTGA},
                  {"packed tga", packedTga, ioTGA},
                  {"pcx", pcx, ioPCX},
@@ -230,14 +230,14 @@ TEST(FuzzRegression, QtFormatsReadOnlyTheirOwnFormat)
     const QByteArray png = SmallPng();
     TImageIO io;
     ASSERT_TRUE(io.LoadFromBuffer(png, ioPNG));
-    for (int type : {ioBMP, ioICO, ioCUR, ioPXM, ioXBM, ioXPM}) {
+    for (TIOFileType type : {ioBMP, ioICO, ioCUR, ioPXM, ioXBM, ioXPM}) {
         SCOPED_TRACE(type);
         TImageIO other;
         EXPECT_FALSE(other.LoadFromBuffer(png, type));
         EXPECT_TRUE(other.Aborting());
     }
     // Each still reads its own.
-    for (int type : {ioBMP, ioICO, ioPXM, ioXPM}) {
+    for (TIOFileType type : {ioBMP, ioICO, ioPXM, ioXPM}) {
         SCOPED_TRACE(type);
         QByteArray data;
         ASSERT_TRUE(io.SaveToBuffer(data, type));

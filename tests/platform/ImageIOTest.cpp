@@ -112,7 +112,7 @@ protected:
 struct FormatCase
 {
     const char *name;
-    int fileType;
+    TIOFileType fileType;
     int bitsPerPixel; // BitsPerSample x SamplesPerPixel as read
     int tolerance;    // colour tolerance, -1: no colour check
 };
@@ -182,7 +182,7 @@ TEST_F(ImageIOTest, FormatFactsMatchWhatSavesAndLoads)
 {
     struct Case
     {
-        int fileType;
+        TIOFileType fileType;
         bool writable;
         bool loadsByContent;
         bool savesByContent;
@@ -192,7 +192,7 @@ TEST_F(ImageIOTest, FormatFactsMatchWhatSavesAndLoads)
         {ioGIF, true, true, true},    {ioBMP, true, true, true},        {ioICO, true, true, true},
         {ioCUR, false, true, false},  {ioPCX, true, true, true},        {ioTGA, true, true, true},
         {ioPXM, true, true, true},    {ioJP2, true, true, false},       {ioJ2K, true, true, false},
-        {ioXBM, true, true, false},   {ioXPM, true, true, false},       {21 /* SVG */, false, false, false},
+        {ioXBM, true, true, false},   {ioXPM, true, true, false},       {ioSVG, false, false, false},
         {ioWMF, false, false, false}, {ioEMF, false, false, false},     {ioPDF, false, false, false},
         {ioRAW, false, true, false},  {ioUnknown, false, false, false},
     };

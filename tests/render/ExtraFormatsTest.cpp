@@ -24,7 +24,7 @@ TEST_F(ExtraFormatsTest, ResolutionComesFromTheFile)
     {
         const char *name;
         QByteArray data;
-        int type;
+        TIOFileType type;
         int dpi;
     } cases[] = {
         {"psd with resolution", PsdFile({.dpi = 300}), ioPSD, 300},

@@ -142,8 +142,8 @@ TEST_F(IEFunctionsTest, FileFacts)
     EXPECT_EQ(props.JPEGScale, 1);
     EXPECT_EQ(ie.GetImageSize(path("missing.png")), QSize(0, 0));
 
-    EXPECT_EQ(TIEFunctions::GetFileTypeName(7), "Windows Cursor");
-    EXPECT_EQ(TIEFunctions::GetFileTypeName(42), "Unknown");
+    EXPECT_EQ(TIEFunctions::GetFileTypeName(ioCUR), "Windows Cursor");
+    EXPECT_EQ(TIEFunctions::GetFileTypeName(static_cast<TIOFileType>(42)), "Unknown");
     EXPECT_EQ(GetColorDepthName(1), "Monochrome");
     EXPECT_EQ(GetColorDepthName(16), "65,536 colors");
     EXPECT_EQ(GetColorDepthName(32), "32 bit color");
@@ -309,7 +309,7 @@ TEST_F(IEFunctionsTest, ExtraFormatsRead)
     const struct
     {
         QString name;
-        int type;
+        TIOFileType type;
         QSize size;
         QRgb first;
     } good[] = {

@@ -269,21 +269,20 @@ TEST_F(FileChanges, ShellDeleteRemovesListedItemsOnly)
     QDir().mkpath(path("folder/deep"));
     writeAll(path("folder/deep/f"), "1");
     writeAll(path("other.txt"), "1");
-    EXPECT_TRUE(
-        ShellDeleteFiles({path("one; two & $(three).txt"), path("folder/")}, false, false, true, false));
+    EXPECT_TRUE(ShellDeleteFiles({path("one; two & $(three).txt"), path("folder/")}, {}));
     EXPECT_FALSE(QFileInfo::exists(path("one; two & $(three).txt")));
     EXPECT_FALSE(QFileInfo::exists(path("folder")));
     EXPECT_TRUE(QFileInfo::exists(path("other.txt")));
     // A missing item is a failure; the others are still deleted.
     writeAll(path("x"), "1");
-    EXPECT_FALSE(ShellDeleteFiles({path("gone"), path("x")}, false, false, true, false));
+    EXPECT_FALSE(ShellDeleteFiles({path("gone"), path("x")}, {}));
     EXPECT_FALSE(QFileInfo::exists(path("x")));
     // A wildcard is a name like any other.
     EXPECT_FALSE(ShellDeleteSilent(path("*")));
     EXPECT_TRUE(QFileInfo::exists(path("other.txt")));
     {
         ScriptedBoxes boxes(mrNo);
-        EXPECT_FALSE(ShellDeleteFiles({path("other.txt")}, false, true, false, true, boxes));
+        EXPECT_FALSE(ShellDeleteFiles({path("other.txt")}, {.ShowErrors = true, .Confirm = true}, boxes));
         EXPECT_EQ(boxes.Texts.size(), 1);
         EXPECT_TRUE(QFileInfo::exists(path("other.txt")));
     }
@@ -297,7 +296,7 @@ TEST(QFileRoutineTrash, AllowUndoMovesToTheTrash)
     const QString file =
         folder + "/to be trashed " + QString::number(QCoreApplication::applicationPid()) + ".txt";
     writeAll(file, "trash me");
-    ASSERT_TRUE(ShellDeleteFiles({file}, true, false, true, false));
+    ASSERT_TRUE(ShellDeleteFiles({file}, {.AllowUndo = true}));
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_TRUE(QFileInfo::exists(data + "/Trash/files/" + QFileInfo(file).fileName()));
 }

@@ -256,7 +256,8 @@ TEST_P(QRoutineTest, SplitDelimitedTextQuotesAndEmptyItems)
     };
     for (const auto &c : cases) {
         QStringList list{"old"};
-        SplitDelimitedText(list, QString::fromLatin1(c.text), u',', c.trim, c.quotes, c.keepEmpty);
+        SplitDelimitedText(list, QString::fromLatin1(c.text), u',',
+                           {.TrimItems = c.trim, .HonourQuotes = c.quotes, .KeepEmpty = c.keepEmpty});
         EXPECT_EQ(list, c.items) << c.text;
     }
 }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include "ClipFiles.h"
@@ -226,16 +227,25 @@ TEST(ThumbnailLoader, DestroyedMidLoadIsClean)
     QStringList files;
     for (int i = 0; i < 12; ++i)
         files << MakeJpeg(dir.path(), i, {2000, 1500});
+    const QString cache = dir.path() + QStringLiteral("/cache/");
+    ASSERT_TRUE(QDir().mkpath(cache));
+    auto cacheFiles = [&] { return QDir(cache).entryList(QDir::Files).size(); };
     {
         auto receiver = std::make_unique<TReceiver>();
         receiver->Files = files;
-        receiver->Folder = dir.path() + QLatin1Char('/');
+        receiver->Folder = cache;
         receiver->StartNext();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 30);
+        ASSERT_TRUE(receiver->Loader.Running());
     }
-    // Events still posted for the destroyed receiver are dropped with it.
+    // The worker was stopped and joined with its owner: no cache file comes after, the chain of loads
+    // ended there, and the events still posted for the destroyed receiver are dropped with it.
+    const qsizetype written = cacheFiles();
     QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-    SUCCEED();
+    QThread::msleep(100);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cacheFiles(), written);
+    EXPECT_LT(written, files.size());
 
     // After shutdown nothing starts.
     TReceiver receiver;

@@ -383,25 +383,6 @@ TEST(ThumbnailGrid, ThreadedLoadsRedrawEachCellOnce)
     EXPECT_LT(qRed(shown.pixel(mid)), 100);
 }
 
-TEST(ThumbnailGrid, DestroyedMidLoad)
-{
-    QTemporaryDir dir;
-    QStringList files;
-    for (int i = 0; i < 12; ++i)
-        files << MakeJpeg(dir.path(), i, {2000, 1500});
-    auto f = std::make_unique<TGridFixture>(12, files);
-    for (int i = 0; i < 12; ++i) {
-        int col = 0;
-        int row = 0;
-        f->grid.Layout().CellOfItem(i, col, row);
-        (void)f->grid.RenderCell(col, row);
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    f.reset();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    SUCCEED();
-}
-
 namespace {
 
 // The colour in the middle of a cell's picture area.
@@ -437,6 +418,35 @@ int InkBands(const QImage &image, const QRect &area)
 }
 
 } // namespace
+
+// A grid destroyed while its threads load leaves nothing behind: no late result reaches it, and a new
+// grid on the same files loads every picture.
+TEST(ThumbnailGrid, DestroyedMidLoad)
+{
+    QTemporaryDir dir;
+    QStringList files;
+    const QColor colours[] = {QColor(200, 30, 30), QColor(30, 200, 30), QColor(30, 30, 200)};
+    for (int i = 0; i < 12; ++i)
+        files << MakeJpeg(dir.path(), i, {2000, 1500}, colours[i % 3]);
+    auto f = std::make_unique<TGridFixture>(12, files);
+    for (int i = 0; i < 12; ++i)
+        (void)PictureColour(f->grid, i);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(f->grid.Loading());
+    f.reset();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+
+    TGridFixture again(12, files);
+    for (int i = 0; i < 12; ++i)
+        (void)PictureColour(again.grid, i);
+    WaitFor([&] { return !again.grid.Loading(); });
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_FALSE(again.grid.LoadFailed(i)) << i;
+        EXPECT_TRUE(Near(PictureColour(again.grid, i), colours[i % 3]))
+            << i << " " << PictureColour(again.grid, i).name().toStdString();
+    }
+}
 
 TEST(ThumbnailGrid, VideoCellsShowAFrameOfTheClip)
 {
