@@ -25,6 +25,10 @@ endfunction()
 # scanner libraries, whose unloaded driver modules leave leaks no suppression can name.
 option(VTL_CTEST_PER_TEST "One CTest entry per test instead of one per test suite" OFF)
 set(VTL_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/VtlTestSuites.cmake)
+# The tests' own code is compiled without optimisation in every build: optimising GoogleTest's assertion
+# macros was over half of a cold build, and the code under test is the libraries, which keep the build's
+# level. The sanitizers instrument both alike.
+set(VTL_TEST_CODE_OPTIONS -O0)
 
 function(vtl_add_test_program name)
   cmake_parse_arguments(ARG "WIDGETS" "" "DEPS;FULL_UNWIND_SUITES;DEVICE_LIBRARY_SUITES" ${ARGN})
@@ -39,6 +43,7 @@ function(vtl_add_test_program name)
     target_link_libraries(${name} PRIVATE vtl_test_main)
   endif()
   target_link_libraries(${name} PRIVATE vtl_warnings vtl_testsupport ${ARG_DEPS})
+  target_compile_options(${name} PRIVATE ${VTL_TEST_CODE_OPTIONS})
 
   # The program's entries are read when CTest starts; the private home and the sanitizer options
   # are set by the test main itself, so a program run by hand is covered too.
