@@ -870,6 +870,13 @@ void AffineDraw(QImage &dst, const QImage &src, const QRect &srcRect, const QTra
                              int32_t(Fixed(db)),
                              int32_t((from.width() - 1) << 16),
                              int32_t((from.height() - 1) << 16)};
+    // Narrow rectangles (the cells of the multiple twists) get their memory asked for row by row ahead
+    // of the drawing; wide ones, whose rows reach far beyond what a row draws, leave it to the loops.
+    const bool aheadByRows = from.width() <= 512;
+    if (!aheadByRows) {
+        row.AheadU = int32_t(Fixed(std::clamp(inverse.m21() * sampling::PrefetchRows, -limit, limit)));
+        row.AheadV = int32_t(Fixed(std::clamp(inverse.m22() * sampling::PrefetchRows, -limit, limit)));
+    }
     // Only the rows the mapped rectangle reaches.
     const QRectF bounds = transform.mapRect(QRectF(from));
     const auto [firstRow, lastRow] = PixelSpan(bounds.top(), bounds.bottom(), dst.height());
@@ -887,9 +894,10 @@ void AffineDraw(QImage &dst, const QImage &src, const QRect &srcRect, const QTra
         }
         // The memory of the rows a few rows down is asked for now: the source rows that the drawing
         // reaches there, the output row and its backdrop.
-        prefetch.Upto(y + PrefetchAhead);
+        if (aheadByRows)
+            prefetch.Upto(y + PrefetchAhead);
         const int ahead = y + PrefetchAhead;
-        if (ahead <= rowsTo) {
+        if (aheadByRows && ahead <= rowsTo) {
             PrefetchSpan(dst.constScanLine(ahead), rowLeft, rowRight, true);
             if (backdropFits && ahead >= area.top() && ahead <= area.bottom())
                 PrefetchSpan(backdrop.Picture->constScanLine(ahead), area.left(), area.right(), false);
