@@ -249,15 +249,32 @@ bool FastFormats(const QImage &dst, const QImage &src)
     return dst.format() == QImage::Format_RGB32 && src.format() == QImage::Format_RGB32;
 }
 
+// ceil(x) as an int, x first held within +-2^30 (far beyond any picture, and NaN at the low end):
+// the drawing loops ask for it on every row, where the library call would cost more than the rest.
+inline int CeilToInt(double x)
+{
+    constexpr double bound = 1 << 30;
+    x = x > -bound ? (x < bound ? x : bound) : -bound;
+    const int t = int(x); // towards zero
+    return t + int(double(t) < x);
+}
+
 // The pixels, of a row or column of size pixels, whose centres lie in [from, to).
 inline std::pair<int, int> PixelSpan(double from, double to, int size)
 {
-    return {std::max(0, int(std::ceil(from - 0.5))), std::min(size - 1, int(std::ceil(to - 0.5)) - 1)};
+    return {std::max(0, CeilToInt(from - 0.5)), std::min(size - 1, CeilToInt(to - 0.5) - 1)};
 }
 
+// v in 16.16 fixed point, rounded half away from zero as std::llround does, without its library call
+// for the values the loops meet.
 inline int64_t Fixed(double v)
 {
-    return int64_t(std::llround(v * 65536));
+    const double x = v * 65536;
+    if (!(std::abs(x) < 0x1p52))
+        return int64_t(std::llround(x));
+    const auto t = int64_t(x);      // towards zero
+    const double f = x - double(t); // exact below 2^52
+    return t + int64_t(f >= 0.5) - int64_t(f <= -0.5);
 }
 
 // The rows of a vertical trapezoid (below): each pixel from the source row rowAt gives for its column.
@@ -703,6 +720,67 @@ void ProjectiveDraw(QImage &dst, const QImage &src, const QRect &srcRect,
     }
 }
 
+namespace {
+
+// Reads along slanted lines defeat the processor's own prefetching, and a shrinking mapping reads a
+// new row at almost every pixel. The source rows are asked for whole instead, a few output rows before
+// the drawing first needs them, one after the other: the order in which memory streams fastest.
+constexpr int PrefetchAhead = 6;
+
+// Asks for the cache lines of pixels first .. last of a row, to read or to write.
+inline void PrefetchSpan(const uchar *row, int first, int last, bool write)
+{
+    if (last < first)
+        return;
+    const uchar *from = row + qsizetype(first) * 4, *to = row + qsizetype(last) * 4;
+    const auto line = [](const uchar *p) {
+        return reinterpret_cast<const uchar *>(uintptr_t(p) & ~uintptr_t(63));
+    };
+    for (const uchar *p = line(from); p <= to; p += 64)
+        write ? __builtin_prefetch(p, 1, 3) : __builtin_prefetch(p, 0, 3);
+}
+
+class TSourceRowPrefetch
+{
+public:
+    // transform maps rect of src into the output.
+    TSourceRowPrefetch(const QImage &src, const QRect &rect, const QTransform &transform)
+        : FSrc(src)
+        , FRect(rect)
+        , FRowBytes(qsizetype(rect.width()) * 4)
+        , FSlope(transform.m22())
+        , FOffset(transform.dy() +
+                  std::min(transform.m12() * rect.left(), transform.m12() * (rect.right() + 1)) -
+                  std::abs(transform.m22()))
+        , FStep(transform.m22() >= 0 ? 1 : -1)
+        , FNext(FStep > 0 ? rect.top() : rect.bottom())
+        , FEnd(FStep > 0 ? rect.bottom() + 1 : rect.top() - 1)
+    {}
+
+    // Asks for every source row some pixel of an output row above y may read.
+    void Upto(int y)
+    {
+        // The first output row that can reach source row v: the rectangle's top edge at v, less a row
+        // of the bilinear neighbours (in FOffset).
+        const double slope = FSlope, offset = FOffset;
+        for (; FNext != FEnd && slope * FNext + offset < y; FNext += FStep) {
+            const uchar *row = FSrc.constScanLine(FNext) + qsizetype(FRect.left()) * 4;
+            for (qsizetype at = 0; at < FRowBytes; at += 64)
+                __builtin_prefetch(row + at, 0, 3);
+            __builtin_prefetch(row + FRowBytes - 1, 0, 3);
+        }
+    }
+
+private:
+    const QImage &FSrc;
+    QRect FRect;
+    qsizetype FRowBytes;
+    double FSlope, FOffset;
+    int FStep, FNext, FEnd;
+};
+
+} // namespace
+
 void AffineDraw(QImage &dst, const QImage &src, const QRect &srcRect, const QTransform &transform,
                 const TAffineBackdrop &backdrop)
 {
@@ -781,27 +859,48 @@ void AffineDraw(QImage &dst, const QImage &src, const QRect &srcRect, const QTra
         last = std::min(last, l);
     };
     const sampling::TKernels &kernels = sampling::Kernels();
-    sampling::TAffineRow row{
-        nullptr,
-        src.constBits() + qsizetype(from.top()) * src.bytesPerLine() + qsizetype(from.left()) * 4,
-        int(src.bytesPerLine()),
-        0,
-        0,
-        0,
-        int32_t(Fixed(da)),
-        int32_t(Fixed(db)),
-        int32_t((from.width() - 1) << 16),
-        int32_t((from.height() - 1) << 16),
-        int32_t(Fixed(std::clamp(inverse.m21() * sampling::PrefetchRows, -limit, limit))),
-        int32_t(Fixed(std::clamp(inverse.m22() * sampling::PrefetchRows, -limit, limit)))};
+    sampling::TAffineRow row{nullptr,
+                             src.constBits() + qsizetype(from.top()) * src.bytesPerLine() +
+                                 qsizetype(from.left()) * 4,
+                             int(src.bytesPerLine()),
+                             0,
+                             0,
+                             0,
+                             int32_t(Fixed(da)),
+                             int32_t(Fixed(db)),
+                             int32_t((from.width() - 1) << 16),
+                             int32_t((from.height() - 1) << 16)};
+    // Narrow rectangles (the cells of the multiple twists) get their memory asked for row by row ahead
+    // of the drawing; wide ones, whose rows reach far beyond what a row draws, leave it to the loops.
+    const bool aheadByRows = from.width() <= 512;
+    if (!aheadByRows) {
+        row.AheadU = int32_t(Fixed(std::clamp(inverse.m21() * sampling::PrefetchRows, -limit, limit)));
+        row.AheadV = int32_t(Fixed(std::clamp(inverse.m22() * sampling::PrefetchRows, -limit, limit)));
+    }
     // Only the rows the mapped rectangle reaches.
     const QRectF bounds = transform.mapRect(QRectF(from));
     const auto [firstRow, lastRow] = PixelSpan(bounds.top(), bounds.bottom(), dst.height());
-    for (int y = area.isEmpty() ? firstRow : std::min(firstRow, area.top());
-         y <= (area.isEmpty() ? lastRow : std::max(lastRow, area.bottom())); ++y) {
+    const int rowsTo = area.isEmpty() ? lastRow : std::max(lastRow, area.bottom());
+    TSourceRowPrefetch prefetch(src, from, transform);
+    // The columns an output row may be written at: the mapped rectangle's and the backdrop's.
+    const int writtenLeft = int(std::clamp(bounds.left(), 0.0, double(dst.width() - 1)));
+    const int writtenRight = int(std::clamp(bounds.right(), 0.0, double(dst.width() - 1)));
+    const int rowLeft = area.isEmpty() ? writtenLeft : std::min(writtenLeft, area.left());
+    const int rowRight = area.isEmpty() ? writtenRight : std::max(writtenRight, area.right());
+    for (int y = area.isEmpty() ? firstRow : std::min(firstRow, area.top()); y <= rowsTo; ++y) {
         if (y < firstRow || y > lastRow) {
             backdropRow(y, dst.width(), dst.width() - 1);
             continue;
+        }
+        // The memory of the rows a few rows down is asked for now: the source rows that the drawing
+        // reaches there, the output row and its backdrop.
+        if (aheadByRows)
+            prefetch.Upto(y + PrefetchAhead);
+        const int ahead = y + PrefetchAhead;
+        if (aheadByRows && ahead <= rowsTo) {
+            PrefetchSpan(dst.constScanLine(ahead), rowLeft, rowRight, true);
+            if (backdropFits && ahead >= area.top() && ahead <= area.bottom())
+                PrefetchSpan(backdrop.Picture->constScanLine(ahead), area.left(), area.right(), false);
         }
         const double yc = y + 0.5;
         const double a0 = inverse.m21() * yc + inverse.dx(), b0 = inverse.m22() * yc + inverse.dy();

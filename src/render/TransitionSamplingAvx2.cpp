@@ -195,61 +195,109 @@ void Columns(const TColumnRow &r, const TTone &tone)
     tone.Weight < 1024 ? ColumnsAs<true>(r, tone) : ColumnsAs<false>(r, tone);
 }
 
-// Four pixels from their top and bottom pairs: blended down by the row weights, then across.
-inline __m256i Bilinear4(__m256i top, __m256i bottom, __m128i wx, __m128i wy)
+// Eight weights (0 .. 512), each copied into both 16-bit halves of its 32-bit lane, so that one
+// permutation spreads them over the lanes of the pixels they weigh.
+inline __m256i PairedWeights(__m256i w)
+{
+    return _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+}
+
+// Four pixels from their top and bottom pairs [p0 p1 | p2 p3]: blended down by the row weights, then
+// across. wx and wy are paired weights of eight pixels; Half (0 or 4) picks the four weighed here.
+template <int Half> inline __m256i Bilinear4(__m256i top, __m256i bottom, __m256i wx, __m256i wy)
 {
     const __m256i zero = _mm256_setzero_si256();
     // [pair 0 | pair 2] and [pair 1 | pair 3] in 16-bit lanes, each with its row weight in all 8 lanes.
-    const __m256i spread = SpreadWeights(wy);
-    const __m256i even = Lerp512x(_mm256_unpacklo_epi8(top, zero), _mm256_unpacklo_epi8(bottom, zero),
-                                  _mm256_unpacklo_epi64(spread, spread));
-    const __m256i odd = Lerp512x(_mm256_unpackhi_epi8(top, zero), _mm256_unpackhi_epi8(bottom, zero),
-                                 _mm256_unpackhi_epi64(spread, spread));
-    return Lerp512x(_mm256_unpacklo_epi64(even, odd), _mm256_unpackhi_epi64(even, odd), SpreadWeights(wx));
+    const __m256i even =
+        Lerp512x(_mm256_unpacklo_epi8(top, zero), _mm256_unpacklo_epi8(bottom, zero),
+                 _mm256_permutevar8x32_epi32(
+                     wy, _mm256_setr_epi32(Half, Half, Half, Half, Half + 2, Half + 2, Half + 2, Half + 2)));
+    const __m256i odd =
+        Lerp512x(_mm256_unpackhi_epi8(top, zero), _mm256_unpackhi_epi8(bottom, zero),
+                 _mm256_permutevar8x32_epi32(wy, _mm256_setr_epi32(Half + 1, Half + 1, Half + 1, Half + 1,
+                                                                   Half + 3, Half + 3, Half + 3, Half + 3)));
+    // Left pixels [0 1 | 2 3] and right ones, each pixel's column weight in its four lanes.
+    return Lerp512x(
+        _mm256_unpacklo_epi64(even, odd), _mm256_unpackhi_epi64(even, odd),
+        _mm256_permutevar8x32_epi32(
+            wx, _mm256_setr_epi32(Half, Half, Half + 1, Half + 1, Half + 2, Half + 2, Half + 3, Half + 3)));
+}
+
+// The source positions, 16.16, of pixels k .. k + 7 of an affine row.
+inline void AffinePositions(const TAffineRow &r, int k, __m256i &u, __m256i &v)
+{
+    const __m256i lanes = _mm256_add_epi32(_mm256_set1_epi32(k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    u = _mm256_add_epi32(_mm256_set1_epi32(r.U), _mm256_mullo_epi32(_mm256_set1_epi32(r.DU), lanes));
+    v = _mm256_add_epi32(_mm256_set1_epi32(r.V), _mm256_mullo_epi32(_mm256_set1_epi32(r.DV), lanes));
+}
+
+// The clamping bounds of an affine row's positions.
+struct TAffineBounds
+{
+    __m256i MaxU, MaxV, LastU, LastV; // Last: the last pixel but one
+};
+
+// Pixels k .. k + 7 of an affine row, at the source positions u and v.
+inline void Affine8(const TAffineRow &r, int k, __m256i u, __m256i v, const TAffineBounds &b)
+{
+    __m256i column, wx, row, wy;
+    Locate8(u, b.MaxU, b.LastU, column, wx);
+    Locate8(v, b.MaxV, b.LastV, row, wy);
+    wx = PairedWeights(wx);
+    wy = PairedWeights(wy);
+    const __m256i offsets =
+        _mm256_add_epi32(_mm256_mullo_epi32(row, _mm256_set1_epi32(r.Stride)), _mm256_slli_epi32(column, 2));
+    // The bottom pairs lie one row below the top ones.
+    alignas(32) int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(at), offsets);
+    const unsigned char *below = r.Bits + r.Stride;
+    const __m256i lo = Bilinear4<0>(Load4(r.Bits, at), Load4(below, at), wx, wy);
+    const __m256i hi = Bilinear4<4>(Load4(r.Bits, at + 4), Load4(below, at + 4), wx, wy);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(r.Out + k),
+                        _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xd8));
+}
+
+template <bool Prefetch> void AffineAs(const TAffineRow &r)
+{
+    const TAffineBounds bounds{_mm256_set1_epi32(r.MaxU), _mm256_set1_epi32(r.MaxV),
+                               _mm256_set1_epi32((r.MaxU >> 16) - 1), _mm256_set1_epi32((r.MaxV >> 16) - 1)};
+    __m256i u, v;
+    AffinePositions(r, 0, u, v);
+    const __m256i du8 = _mm256_set1_epi32(int(uint32_t(r.DU) * 8u)),
+                  dv8 = _mm256_set1_epi32(int(uint32_t(r.DV) * 8u));
+    uint32_t uAhead = uint32_t(r.U) + uint32_t(r.AheadU), vAhead = uint32_t(r.V) + uint32_t(r.AheadV);
+    const uint32_t du8Scalar = uint32_t(r.DU) * 8u, dv8Scalar = uint32_t(r.DV) * 8u;
+    int k = 0;
+    for (; k + 8 <= r.N; k += 8, u = _mm256_add_epi32(u, du8), v = _mm256_add_epi32(v, dv8)) {
+        if constexpr (Prefetch) {
+            // The source pixels of a few output rows further down are asked for now (see PrefetchRows).
+            int aheadColumn, aheadRow, unused;
+            Locate(int32_t(uAhead), r.MaxU, r.MaxU >> 16, aheadColumn, unused);
+            Locate(int32_t(vAhead), r.MaxV, r.MaxV >> 16, aheadRow, unused);
+            uAhead += du8Scalar;
+            vAhead += dv8Scalar;
+            const unsigned char *ahead = r.Bits + aheadRow * r.Stride + aheadColumn * 4;
+            _mm_prefetch(reinterpret_cast<const char *>(ahead), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char *>(ahead + r.Stride), _MM_HINT_T0);
+        }
+        Affine8(r, k, u, v, bounds);
+    }
+    if (k == r.N)
+        return;
+    // The pixels over: the last eight again when the row has that many (each pixel depends on its
+    // place alone, so those drawn twice come out the same), else one by one.
+    if (r.N >= 8) {
+        AffinePositions(r, r.N - 8, u, v);
+        Affine8(r, r.N - 8, u, v, bounds);
+        return;
+    }
+    for (; k < r.N; ++k)
+        AffinePixel(r, k);
 }
 
 void Affine(const TAffineRow &r)
 {
-    int k = 0;
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i u = _mm256_add_epi32(_mm256_set1_epi32(r.U), _mm256_mullo_epi32(_mm256_set1_epi32(r.DU), lanes));
-    __m256i v = _mm256_add_epi32(_mm256_set1_epi32(r.V), _mm256_mullo_epi32(_mm256_set1_epi32(r.DV), lanes));
-    const __m256i du8 = _mm256_set1_epi32(int(uint32_t(r.DU) * 8u)),
-                  dv8 = _mm256_set1_epi32(int(uint32_t(r.DV) * 8u));
-    const __m256i maxU = _mm256_set1_epi32(r.MaxU), maxV = _mm256_set1_epi32(r.MaxV);
-    const __m256i lastU = _mm256_set1_epi32((r.MaxU >> 16) - 1),
-                  lastV = _mm256_set1_epi32((r.MaxV >> 16) - 1);
-    const __m256i stride = _mm256_set1_epi32(r.Stride);
-    const unsigned char *below = r.Bits + r.Stride;
-    uint32_t uAhead = uint32_t(r.U) + uint32_t(r.AheadU), vAhead = uint32_t(r.V) + uint32_t(r.AheadV);
-    const uint32_t du8Scalar = uint32_t(r.DU) * 8u, dv8Scalar = uint32_t(r.DV) * 8u;
-    for (; k + 8 <= r.N; k += 8, u = _mm256_add_epi32(u, du8), v = _mm256_add_epi32(v, dv8)) {
-        __m256i column, wx, row, wy;
-        // The source pixels of a few output rows further down are asked for now (see PrefetchRows).
-        int aheadColumn, aheadRow, unused;
-        Locate(int32_t(uAhead), r.MaxU, r.MaxU >> 16, aheadColumn, unused);
-        Locate(int32_t(vAhead), r.MaxV, r.MaxV >> 16, aheadRow, unused);
-        uAhead += du8Scalar;
-        vAhead += dv8Scalar;
-        const unsigned char *ahead = r.Bits + aheadRow * r.Stride + aheadColumn * 4;
-        _mm_prefetch(reinterpret_cast<const char *>(ahead), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char *>(ahead + r.Stride), _MM_HINT_T0);
-        Locate8(u, maxU, lastU, column, wx);
-        Locate8(v, maxV, lastV, row, wy);
-        const __m256i offsets =
-            _mm256_add_epi32(_mm256_mullo_epi32(row, stride), _mm256_slli_epi32(column, 2));
-        // The bottom pairs lie one row below the top ones.
-        alignas(32) int32_t at[8];
-        _mm256_store_si256(reinterpret_cast<__m256i *>(at), offsets);
-        const __m256i lo = Bilinear4(Load4(r.Bits, at), Load4(below, at), _mm256_castsi256_si128(wx),
-                                     _mm256_castsi256_si128(wy));
-        const __m256i hi = Bilinear4(Load4(r.Bits, at + 4), Load4(below, at + 4),
-                                     _mm256_extracti128_si256(wx, 1), _mm256_extracti128_si256(wy, 1));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(r.Out + k),
-                            _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xd8));
-    }
-    for (; k < r.N; ++k)
-        AffinePixel(r, k);
+    r.AheadU == 0 && r.AheadV == 0 ? AffineAs<false>(r) : AffineAs<true>(r);
 }
 
 const TKernels Avx2Set{&Blend, &Stretch, &Columns, &Affine};
