@@ -158,7 +158,7 @@ int main(int argc, char **argv)
         TBurnJobSetup setup;
         setup.Mode = bjmMultishowProject;
         setup.Purpose = QStringLiteral("alone");
-        setup.TVFormat = 1;
+        setup.TVFormat = TTVFormat::PAL;
         setup.FormatCode = 12;
         setup.OutputPath = dir.filePath(QStringLiteral("alone/%1.mpeg").arg(p));
         setup.Quality = 1;

@@ -126,19 +126,19 @@ void Spumux(benchmark::State &state)
 {
     TPageRenderInput input;
     input.PageFile = PageFile();
-    input.TVFormat = 1;
+    input.TVFormat = TTVFormat::PAL;
     const QString image = Folder().filePath(QStringLiteral("menu.png"));
     const TPageRenderResult page = RenderPageForOutput(input, image);
     QImage picture;
     QString error;
     const QString still = Folder().filePath(QStringLiteral("still.mpg"));
-    if (!page.Ok || !picture.load(image) || !EncodeMenuVideo(picture, still, 1, 1, error)) {
+    if (!page.Ok || !picture.load(image) || !EncodeMenuVideo(picture, still, TTVFormat::PAL, 1, error)) {
         state.SkipWithError("the menu could not be made");
         return;
     }
     const QString output = Folder().filePath(QStringLiteral("menu.mpg"));
     for (auto _ : state)
-        if (!MultiplexDVDMenu(still, GetMenuXMLFileName(image), output, 1))
+        if (!MultiplexDVDMenu(still, GetMenuXMLFileName(image), output, TTVFormat::PAL))
             state.SkipWithError("spumux failed");
 }
 

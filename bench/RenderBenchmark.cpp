@@ -189,7 +189,7 @@ std::unique_ptr<TBurnDiskJob> MakeJob(TBenchHost &host, TShow &show, bool mp4)
     auto job = std::make_unique<TBurnDiskJob>(&host);
     if (!job->PrepareDialog({.Mode = bjmProject,
                              .Purpose = QStringLiteral("Burning project: bench"),
-                             .TVFormat = 1,
+                             .TVFormat = TTVFormat::PAL,
                              .FormatCode = mp4 ? int(sfMPEG4) : 4,
                              .OutputPath = {},
                              .Quality = 1,
@@ -200,7 +200,7 @@ std::unique_ptr<TBurnDiskJob> MakeJob(TBenchHost &host, TShow &show, bool mp4)
                              .Project = project,
                              .SlideshowName = QStringLiteral("Bench")}))
         return nullptr;
-    job->Request().SetTVFormat(1);
+    job->Request().SetTVFormat(TTVFormat::PAL);
     if (mp4)
         job->Request().Pages().CustomVideoSize = QSize(1280, 720);
     job->Request().SetFrameRate();

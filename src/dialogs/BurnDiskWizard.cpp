@@ -402,7 +402,7 @@ void TdlgBurnDisk::SetOutputPath(const QString &path)
     FJob->Request().Pages().OutputFile = path;
 }
 
-void TdlgBurnDisk::SetTVFormat(int tvFormat)
+void TdlgBurnDisk::SetTVFormat(TTVFormat tvFormat)
 {
     FJob->Request().SetTVFormat(tvFormat);
     FJob->Request().SetFrameRate();
@@ -813,9 +813,9 @@ void TdlgBurnDisk::bAdvanceClick()
 
 void TdlgBurnDisk::btnTVFormatClick()
 {
-    const int current = FJob->Request().GetTVFormat();
+    const TTVFormat current = FJob->Request().GetTVFormat();
     const int format = FJob->Request().GetSelectedSlideshowFormat();
-    const int answer =
+    const TTVFormat answer =
         SelectTVFormat(this, current, format >= 0 && format < 4, FJob->Request().IsDiscVideoFormat());
     if (answer == current)
         return;

@@ -84,7 +84,7 @@ public:
     void SetSelectedSlideshowFormat(int code);
     void SetSaveToFile(bool saveToFile);
     void SetOutputPath(const QString &path);
-    void SetTVFormat(int tvFormat);
+    void SetTVFormat(TTVFormat tvFormat);
     void ShowPCSlideshowOptions();
     // A job is running on page 4.
     bool Running() const { return FRunning; }

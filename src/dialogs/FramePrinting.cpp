@@ -410,7 +410,7 @@ int SheetProgressAnimation()
 QSize SheetTitlePageSize()
 {
     QSize size;
-    GetSlideshowFormatDisplaySize(sfDVD, 0, QSize(), size);
+    GetSlideshowFormatDisplaySize(sfDVD, TTVFormat::NTSC, QSize(), size);
     return size;
 }
 

@@ -59,7 +59,7 @@ constexpr int BorderPreviewWidth = 240;
 
 bool DesignIsPAL()
 {
-    return IsPALFormat(BurnDefaults.TVFormat);
+    return BurnDefaultsArePAL();
 }
 
 double DesignAspect()

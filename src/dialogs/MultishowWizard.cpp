@@ -14,6 +14,7 @@
 #include "output/BurnWizardPages.h"
 #include "output/BurnWorkFolders.h"
 #include "output/MediaFacts.h"
+#include "output/OutputFormats.h"
 #include "output/widgets/MMDisplay2.h"
 #include "pages/PageServices.h"
 #include "platform/Dialogs.h"
@@ -117,7 +118,7 @@ bool RenderMenuPicture(const TMenuPageBuild &build, const QString &picture)
     request.Input.SlideshowCount = build.SlideshowCount;
     request.Input.SlideshowFiles = build.SlideshowFiles;
     request.OutputFile = picture;
-    const QSize size = GetMenuFrameSize(build.TVFormat);
+    const QSize size = GetTVFormatFrameSize(build.TVFormat);
     request.Width = size.width();
     request.Height = size.height();
     const TPageRenderResult result = CreatePageImage(request);
@@ -202,7 +203,7 @@ TdlgMultiShow::TdlgMultiShow(QWidget *owner, TMultishowWizardHooks hooks, TMulti
     FLastMenuTexture = ReadAppRegString(RegistryProduct, QString(), LastMenuTextureValue);
     BuildPages();
     FProject.NewProject();
-    FProject.Settings.VideoFormat = BurnDefaults.TVFormat & 3;
+    FProject.Settings.SetTVFormat(BurnDefaultsTVFormat());
     FProject.Settings.VideoQuality = std::clamp(BurnDefaults.SlideshowOutputQuality & 127, 0, 3);
     FProject.Settings.Format = BurnDefaults.VCDFormat == 5   ? zdfPC
                                : BurnDefaults.VCDFormat == 6 ? zdfDVDAndPC
@@ -366,8 +367,8 @@ void TdlgMultiShow::BuildOptionsPage()
         UpdateMenuOptions();
     });
     connect(btnTVFormat, &QPushButton::clicked, this, [this] {
-        const int chosen = SelectTVFormat(this, FProject.Settings.VideoFormat, false, true);
-        if (chosen == FProject.Settings.VideoFormat)
+        const TTVFormat chosen = SelectTVFormat(this, FProject.Settings.TVFormat(), false, true);
+        if (chosen == FProject.Settings.TVFormat())
             return;
         if (GetMenuStyle() == CustomStyle &&
             MessageDlg(QStringLiteral("If you change your TV format you will need to recreate your custom "
@@ -540,8 +541,9 @@ void TdlgMultiShow::ConnectMenuPage()
     // laid out as PAL 4:3).
     const auto editMenu = [this](int mode) {
         try {
-            const int tvFormat =
-                mode == 1 && cmbSlideshowFormat->currentData().toInt() == zdfPC ? 1 : FProject.MenuTVFormat();
+            const TTVFormat tvFormat = mode == 1 && cmbSlideshowFormat->currentData().toInt() == zdfPC
+                                           ? TTVFormat::PAL
+                                           : FProject.MenuTVFormat();
             QString page;
             (void)EditMenu(mode, tvFormat, page);
         } catch (const std::exception &e) {
@@ -714,7 +716,7 @@ void TdlgMultiShow::ApplyProjectToControls()
     edtMultishowName->setText(s.MultishowName);
     cmbSlideshowFormat->setCurrentIndex(std::max(0, cmbSlideshowFormat->findData(s.Format)));
     cmbOutputQuality->setCurrentIndex(std::clamp(s.VideoQuality, 0, 3));
-    SetTVFormat(s.VideoFormat);
+    SetTVFormat(s.TVFormat());
     chkAddPlayAll->setChecked(s.AddPlayAll);
     chkAddExit->setChecked(s.AddExit);
     chkMusicFilename->setChecked(!s.MusicFilename.isEmpty() || FProject.ZvtFileName.isEmpty());
@@ -754,9 +756,9 @@ QString TdlgMultiShow::GetMenuStyle() const
     return cmbTitlePage->currentText();
 }
 
-void TdlgMultiShow::SetTVFormat(int tvFormat)
+void TdlgMultiShow::SetTVFormat(TTVFormat tvFormat)
 {
-    FProject.Settings.VideoFormat = tvFormat;
+    FProject.Settings.SetTVFormat(tvFormat);
     edtTVFormat->setText(GetTVFormatName(tvFormat));
 }
 
@@ -856,12 +858,12 @@ void TdlgMultiShow::BrowseForSlideshows()
 
 void TdlgMultiShow::AddSlideshow(const QString &file, bool check)
 {
-    const int menuFormat = FProject.MenuTVFormat();
+    const TTVFormat menuFormat = FProject.MenuTVFormat();
     FProject.Settings.AddPlayAll = chkAddPlayAll->isChecked();
     if (!FProject.AddSlideshow(file, check))
         return;
     RefreshList();
-    if (menuFormat != FProject.MenuTVFormat() && IsWidescreenFormat(FProject.Settings.VideoFormat))
+    if (menuFormat != FProject.MenuTVFormat() && IsWidescreenFormat(FProject.Settings.TVFormat()))
         UpdateMenuForFormat();
 }
 
@@ -932,8 +934,9 @@ QString TdlgMultiShow::MenuTexture(bool replaceLast)
     const int alignment = kind == TMenuKind::OwnPicture
                               ? FProject.Settings.BackgroundImageCrop
                               : FStyles.GetAlignment(FStyles.GetMenuPageFile(style, QString()));
-    return MakeMenuTexture(FProject.Places.OutputFolder, source, GetMenuFrameSize(FProject.MenuTVFormat()),
-                           alignment, replaceLast, FLastMenuTexture);
+    return MakeMenuTexture(FProject.Places.OutputFolder, source,
+                           GetTVFormatFrameSize(FProject.MenuTVFormat()), alignment, replaceLast,
+                           FLastMenuTexture);
 }
 
 void TdlgMultiShow::UpdateMenuPreview()
@@ -989,7 +992,7 @@ TMultishowDisc TdlgMultiShow::MenuDisc()
     return disc;
 }
 
-bool TdlgMultiShow::EditMenu(int mode, int tvFormat, QString &page)
+bool TdlgMultiShow::EditMenu(int mode, TTVFormat tvFormat, QString &page)
 {
     page.clear();
     ReadControlsIntoProject();
@@ -1182,7 +1185,7 @@ void TdlgMultiShow::TestSlideshow(int row)
     if (row < 0 || row >= FProject.GetSlideshowCount())
         return;
     ReadControlsIntoProject();
-    const int tvFormat = FProject.Settings.VideoFormat;
+    const TTVFormat tvFormat = FProject.Settings.TVFormat();
     TZvtSlideshow record = FProject.GetSlideshow(row);
     if (!IsDVDVideoCurrent(record, tvFormat, FProject.Settings.VideoQuality, FProject.Places) &&
         MessageDlg(QStringLiteral("The selected slideshow has changed since you last built it.  Do you want "
@@ -1250,7 +1253,7 @@ void TdlgMultiShow::done(int result)
     if (!SaveProject(true))
         return;
     BurnDefaults.SlideshowOutputQuality = static_cast<std::uint8_t>(cmbOutputQuality->currentIndex());
-    BurnDefaults.TVFormat = static_cast<std::uint8_t>(FProject.Settings.VideoFormat);
+    SetBurnDefaultsTVFormat(FProject.Settings.TVFormat());
     try {
         WriteAppRegString(RegistryProduct, QString(), LastMenuTextureValue, FLastMenuTexture);
     } catch (const std::exception &) {
@@ -1309,13 +1312,13 @@ void TdlgMultiShow::RebuildTemplatePreviews()
             if (style == BrowseForImageStyle || style == CustomStyle)
                 continue;
             cmbTitlePage->setCurrentIndex(i);
-            SetTVFormat(1);
+            SetTVFormat(TTVFormat::PAL);
             ReadControlsIntoProject();
             const TMultishowDisc disc = MenuDisc();
             const int max = TMultishowMenuStyles::GetMaxSlideshows(disc.MenuPageFile);
             TMenuPageBuild build;
             build.TemplateFile = disc.MenuPageFile;
-            build.TVFormat = 1;
+            build.TVFormat = TTVFormat::PAL;
             build.SlideshowCount = 100;
             build.Heading = QStringLiteral("My Slideshows");
             build.AlternateLayout = disc.AlternateLayout;
@@ -1358,7 +1361,7 @@ void TdlgMultiShow::DesignWidescreenTemplate()
     request.BackgroundPicture = picture;
     request.Mode = TMenuPageRequest::TMode::Edit;
     request.HighQuality = true;
-    request.TVFormat = 3;
+    request.TVFormat = TTVFormat::PALWide;
     request.SlideshowCount = FProject.GetSlideshowCount();
     const int max = TMultishowMenuStyles::GetMaxSlideshows(templateFile);
     for (int n = 0; n < max; ++n)
@@ -1375,7 +1378,7 @@ void TdlgMultiShow::DesignWidescreenTemplate()
 
 void TdlgMultiShow::DeletePreparedVideos()
 {
-    vtl::DeletePreparedVideos(FProject.Slideshows, FProject.Records, FProject.Settings.VideoFormat,
+    vtl::DeletePreparedVideos(FProject.Slideshows, FProject.Records, FProject.Settings.TVFormat(),
                               FProject.Places);
     RefreshList();
 }

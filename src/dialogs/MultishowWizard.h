@@ -103,12 +103,12 @@ public:
     void RefreshList();
     // The settings dialog of a slideshow.
     void ShowSlideshowSettings(int row);
-    void SetTVFormat(int tvFormat);
+    void SetTVFormat(TTVFormat tvFormat);
     QString GetMenuStyle() const;
     // The menu in the page editor at the TV format: customized (mode 0; the page made becomes the
     // custom menu of that format) or previewed (mode 1). page receives the page; false when the
     // editor was cancelled or the menu cannot be shown.
-    bool EditMenu(int mode, int tvFormat, QString &page);
+    bool EditMenu(int mode, TTVFormat tvFormat, QString &page);
     // The project's files checked (Tools' "Check for Missing Files...", and before adding it): true
     // when it can go on the disc.
     bool CheckSlideshowIsValid(const QString &file);

@@ -77,18 +77,15 @@ void TdlgTVFormat::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-void TdlgTVFormat::SetTVFormat(int format)
+void TdlgTVFormat::SetTVFormat(TTVFormat format)
 {
     (IsPALFormat(format) ? rdbPAL : rdbNTSC)->setChecked(true);
     (IsWidescreenFormat(format) ? rdbWideScreen : rdbStandardAspect)->setChecked(true);
 }
 
-int TdlgTVFormat::GetTVFormat() const
+TTVFormat TdlgTVFormat::GetTVFormat() const
 {
-    const bool wide = rdbWideScreen->isChecked();
-    if (rdbNTSC->isChecked())
-        return wide ? 2 : 0;
-    return wide ? 3 : 1;
+    return TVFormatOf(!rdbNTSC->isChecked(), rdbWideScreen->isChecked());
 }
 
 void TdlgTVFormat::SetWidescreenNotRecommended(bool flag)
@@ -117,7 +114,8 @@ void TdlgTVFormat::rdbWideScreenClick()
             QStringLiteral("Wide Screen Format"));
 }
 
-int SelectTVFormat(QWidget *owner, int tvFormat, bool widescreenNotRecommended, bool aspectEnabled)
+TTVFormat SelectTVFormat(QWidget *owner, TTVFormat tvFormat, bool widescreenNotRecommended,
+                         bool aspectEnabled)
 {
     auto dialog = std::make_unique<TdlgTVFormat>(owner);
     dialog->SetTVFormat(tvFormat);

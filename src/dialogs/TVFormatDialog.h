@@ -1,6 +1,8 @@
 // The "TV Format" dialog: the television standard (NTSC or PAL) and the picture aspect (4:3 or 16:9)
-// of video output, answered as one TV format code (0 NTSC, 1 PAL, 2 NTSC Wide, 3 PAL Wide).
+// of video output, answered as one TV format.
 #pragma once
+
+#include "utility/StoredCodes.h"
 
 #include <QDialog>
 
@@ -20,8 +22,8 @@ class TdlgTVFormat : public QDialog
 public:
     explicit TdlgTVFormat(QWidget *owner = nullptr);
 
-    void SetTVFormat(int format);
-    int GetTVFormat() const;
+    void SetTVFormat(TTVFormat format);
+    TTVFormat GetTVFormat() const;
     // Marks widescreen output as not recommended: the caption says so and choosing it shows a tip.
     void SetWidescreenNotRecommended(bool flag);
     // The aspect choice can be changed; the checked aspect stays as it is.
@@ -49,6 +51,7 @@ private:
 };
 
 // Asks for a TV format starting from the given one; the given one when the dialog is not confirmed.
-int SelectTVFormat(QWidget *owner, int tvFormat, bool widescreenNotRecommended, bool aspectEnabled);
+TTVFormat SelectTVFormat(QWidget *owner, TTVFormat tvFormat, bool widescreenNotRecommended,
+                         bool aspectEnabled);
 
 } // namespace vtl

@@ -133,7 +133,7 @@ TdlgTitlePageEditor::TdlgTitlePageEditor(TPageEditorContext context, TPageEditor
     setWindowTitle(QStringLiteral("Title Page Editor"));
     BuildWindow();
     FillStyleTemplates();
-    FPal = IsPALFormat(BurnDefaults.TVFormat);
+    FPal = BurnDefaultsArePAL();
     SetDesignFormat(true, OptimizeOutputForFormat, true, FPal);
     SetEditorMode(TPageEditorMode::TitleFrame);
     UpdateObjectCommands();
@@ -807,7 +807,7 @@ bool TdlgTitlePageEditor::EditMenuPage(TMenuPageRequest &request)
     FDocument->TextChoices = QStringList{request.Heading};
     for (const QString &e : request.SlideshowEntries)
         FDocument->TextChoices << SlideshowEntryText(e);
-    const bool wide = request.TVFormat == 2 || request.TVFormat == 3;
+    const bool wide = IsWidescreenFormat(request.TVFormat);
     SetDesignFormat(false, wide ? 3 : 2, true, IsPALFormat(request.TVFormat));
     TPageSurface &s = FDocument->Surface();
     s.SlideshowCount = request.SlideshowCount;

@@ -57,7 +57,7 @@ struct TMenuPageRequest
         BuildPCMenu = 2
     } Mode = TMode::Edit;
     bool HighQuality = true;
-    int TVFormat = 1;
+    TTVFormat TVFormat = TTVFormat::PAL;
     int SlideshowCount = 0;
     QStringList SlideshowFiles;
     QStringList SlideshowEntries;

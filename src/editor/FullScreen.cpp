@@ -87,8 +87,7 @@ void TMainFullScreen::DoFullScreen(bool on, bool keepPlacement)
         // stepped through by hand.
         if (AdvancedOptions.PreviewSlideshowAtOutputRatio) {
             const QRect screen = FView.ScreenRect();
-            const double aspect =
-                GetOutputFormatAspectRatio(OptimizeOutputForFormat, IsPALFormat(BurnDefaults.TVFormat));
+            const double aspect = GetOutputFormatAspectRatio(OptimizeOutputForFormat, BurnDefaultsArePAL());
             if (aspect > 0 && !screen.isEmpty()) {
                 TRect fit;
                 GetFitRect(1000, static_cast<int>(std::nearbyint(1000 / aspect)), screen.size(), QPoint(0, 0),

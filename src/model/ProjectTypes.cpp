@@ -635,43 +635,23 @@ template <std::size_t N> QString TableText(const char *const (&table)[N], int in
 
 } // namespace
 
-QString GetTVFormatSuffix(int format)
+QString GetTVFormatSuffix(TTVFormat format)
 {
     static const char *const suffixes[] = {" NTSC", " PAL", " NTSC Wide", " PAL Wide"};
-    return TableText(suffixes, format);
+    return TableText(suffixes, TVFormatCode(format));
 }
 
-QString GetTVFormatName(int format)
+QString GetTVFormatName(TTVFormat format)
 {
     static const char *const names[] = {"Standard (NTSC)", "Standard (PAL)", "Widescreen (NTSC)",
                                         "Widescreen (PAL)"};
-    return TableText(names, format);
-}
-
-bool IsPALFormat(int format)
-{
-    return format == TVFormatCode(TTVFormat::PAL) || format == TVFormatCode(TTVFormat::PALWide);
-}
-
-bool IsWidescreenFormat(int format)
-{
-    return format == TVFormatCode(TTVFormat::NTSCWide) || format == TVFormatCode(TTVFormat::PALWide);
+    return TableText(names, TVFormatCode(format));
 }
 
 QString GetTVStandardName(int standard)
 {
     static const char *const names[] = {"NTSC", "PAL"};
     return TableText(names, standard);
-}
-
-bool IsPALStandard(int standard)
-{
-    return standard == 1;
-}
-
-int GetWidescreenFormat(int standard)
-{
-    return IsPALStandard(standard) ? 3 : 2;
 }
 
 // ---- Log files
@@ -735,9 +715,19 @@ QString SetBurnerSdkLogging(TLoggingSettings &settings, bool on)
     return QString();
 }
 
+TTVFormat BurnDefaultsTVFormat()
+{
+    return TVFormatFromCode(BurnDefaults.TVFormat, TTVFormat::NTSC);
+}
+
+void SetBurnDefaultsTVFormat(TTVFormat format)
+{
+    BurnDefaults.TVFormat = static_cast<std::uint8_t>(TVFormatCode(format));
+}
+
 bool BurnDefaultsArePAL()
 {
-    return IsPALFormat(BurnDefaults.TVFormat);
+    return IsPALFormat(BurnDefaultsTVFormat());
 }
 
 } // namespace vtl

@@ -14,6 +14,7 @@
 #include "model/MemoryData.h"
 #include "platform/Graphics.h"
 #include "platform/Types.h"
+#include "utility/StoredCodes.h"
 
 namespace vtl {
 
@@ -333,15 +334,12 @@ int GetFrameFileType(const QString &file, bool checkSource);
 // The number with thousands separators, or "<1" for 0.
 QString MegabytesToText(int megabytes);
 
-// ---- TV formats: 0 NTSC, 1 PAL, 2 NTSC wide, 3 PAL wide ----
+// ---- TV formats ----
 
-QString GetTVFormatSuffix(int format);
-QString GetTVFormatName(int format);
+QString GetTVFormatSuffix(TTVFormat format);
+QString GetTVFormatName(TTVFormat format);
+// The name of a standard: 0 NTSC, 1 PAL.
 QString GetTVStandardName(int standard);
-bool IsPALFormat(int format);
-bool IsWidescreenFormat(int format);
-bool IsPALStandard(int standard);
-int GetWidescreenFormat(int standard);
 
 // ---- Program-wide settings records ----
 // Value-initialised records are all zero; the settings defaults come from SetDefaultGlobalSettings
@@ -559,7 +557,10 @@ void DisableDebugLogging(TLoggingSettings &settings);
 // Switching on first deletes the old burner log; when that fails the switch stays as it was and the
 // text returned says why, for the caller to show (empty when it worked).
 [[nodiscard]] QString SetBurnerSdkLogging(TLoggingSettings &settings, bool on);
-// The TV format of the burn defaults is a PAL one.
+// The TV format of the burn defaults (NTSC for a stored code none of the four names) and whether it
+// is a PAL one.
+TTVFormat BurnDefaultsTVFormat();
+void SetBurnDefaultsTVFormat(TTVFormat format);
 bool BurnDefaultsArePAL();
 
 } // namespace vtl

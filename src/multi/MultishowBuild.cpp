@@ -100,7 +100,7 @@ int THeadlessBurnWizard::RunBurnWizard()
 
 // ---- The disc ----
 
-int TMultishowDisc::MenuTVFormat() const
+TTVFormat TMultishowDisc::MenuTVFormat() const
 {
     return GetMenuTVFormat(TVFormat(), static_cast<int>(Slideshows.size()), Settings.AddPlayAll);
 }
@@ -120,7 +120,7 @@ void TMultishowDisc::GetMenuEntries(QStringList &entries, QStringList &files) co
         entries << GetExitMenuEntry();
 }
 
-TMenuPageBuild TMultishowDisc::MenuPageBuild(int tvFormat) const
+TMenuPageBuild TMultishowDisc::MenuPageBuild(TTVFormat tvFormat) const
 {
     TMenuPageBuild build;
     (MenuIsPage ? build.PageFile : build.TemplateFile) = MenuPageFile;
@@ -134,7 +134,7 @@ TMenuPageBuild TMultishowDisc::MenuPageBuild(int tvFormat) const
     return build;
 }
 
-void TMultishowDisc::SaveMenuPage(int tvFormat, const QString &pageFile) const
+void TMultishowDisc::SaveMenuPage(TTVFormat tvFormat, const QString &pageFile) const
 {
     QString error;
     const std::unique_ptr<TTitlePageDocument> document =
@@ -145,7 +145,7 @@ void TMultishowDisc::SaveMenuPage(int tvFormat, const QString &pageFile) const
     document->SavePage(pageFile);
 }
 
-TPageImageRequest TMultishowDisc::MenuImageRequest(int tvFormat, const QString &pageFile,
+TPageImageRequest TMultishowDisc::MenuImageRequest(TTVFormat tvFormat, const QString &pageFile,
                                                    const QString &picture) const
 {
     const TMenuPageBuild menu = MenuPageBuild(tvFormat);
@@ -254,7 +254,8 @@ TMultishowBuildResult TMultishowBuild::Build()
                 throw EError(QStringLiteral("Unable to convert the menu music: ") + music);
             music = pcMusic;
         }
-        if (FDisc.IsPC() && !CreatePCMenu(pcMenu, pcPicture, 1, music, FDisc.Settings.MultishowName)) {
+        if (FDisc.IsPC() &&
+            !CreatePCMenu(pcMenu, pcPicture, TTVFormat::PAL, music, FDisc.Settings.MultishowName)) {
             cleanUp();
             return TMultishowBuildResult::Back;
         }
@@ -407,7 +408,7 @@ int TMultishowBuild::BuildSlideshow(int index, bool several, int format)
 bool TMultishowBuild::CreateMenuImage(QString &picture, QString &buttonCommands, bool &hasPlayAll)
 {
     picture = TempName(QStringLiteral("_kv_mimg.png"));
-    const int tvFormat = FDisc.MenuTVFormat();
+    const TTVFormat tvFormat = FDisc.MenuTVFormat();
     const QString page = TempName(QStringLiteral("_kv_mpage.kvg"));
     FDisc.SaveMenuPage(tvFormat, page);
     TPageImageRequest request = FDisc.MenuImageRequest(tvFormat, page, picture);
@@ -427,14 +428,15 @@ QString TMultishowBuild::DisplayMenuPicture(const QString &picture) const
     // The menu picture is stored at the DVD frame's shape (a widescreen one squeezed for its buttons'
     // overlays); the video is made from photos at their display shape, so a widescreen menu is
     // stretched back to it first, or the encode would pillarbox it a second time.
-    const int tvFormat = FDisc.MenuTVFormat();
+    const TTVFormat tvFormat = FDisc.MenuTVFormat();
     if (!IsWidescreenFormat(tvFormat))
         return picture;
     QImage image(picture);
     if (image.isNull())
         throw EError(QStringLiteral("Unable to read the menu picture ") + picture);
     const QString wide = TempName(QStringLiteral("_kv_mwide.png"));
-    if (!image.scaled(GetMenuFrameSize(tvFormat), Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(wide))
+    if (!image.scaled(GetTVFormatFrameSize(tvFormat), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+             .save(wide))
         throw EError(QStringLiteral("Unable to write the picture ") + wide);
     return wide;
 }
@@ -519,8 +521,8 @@ bool TMultishowBuild::CreateDVDMenu(QString &menuVideo, QString &buttonCommands,
     }
 }
 
-bool TMultishowBuild::CreatePCMenu(QString &menuFile, QString &picture, int tvFormat, const QString &music,
-                                   const QString &title)
+bool TMultishowBuild::CreatePCMenu(QString &menuFile, QString &picture, TTVFormat tvFormat,
+                                   const QString &music, const QString &title)
 {
     menuFile.clear();
     picture.clear();
@@ -542,7 +544,7 @@ bool TMultishowBuild::CreatePCMenu(QString &menuFile, QString &picture, int tvFo
         // The viewer finds the music beside the menu file by its name.
         WriteIniFileString(file, MultishowPageInfoSection, MultishowMusicKey, QFileInfo(music).fileName());
         WriteIniFileString(file, MultishowPageInfoSection, MultishowTitleKey, title);
-        WriteIniFileInteger(file, MultishowPageInfoSection, MultishowTVFormatKey, tvFormat);
+        WriteIniFileInteger(file, MultishowPageInfoSection, MultishowTVFormatKey, TVFormatCode(tvFormat));
         menuFile = file;
         picture = jpg;
         return true;
@@ -566,8 +568,8 @@ QString TMultishowBuild::CreateDVDLayoutFile(const QString &destinationFolder, c
         const QString video = GetDVDVideoFilename(record, FDisc.TVFormat(), FDisc.Places);
         // Every title plays its own slideshow's video, made for the disc's TV format: a disc whose
         // titles do not match their slideshows is no disc to deliver.
-        const bool own = record.DVDVideoActiveFormat == FDisc.TVFormat() && record.DVDVideoBuildDate != 0 &&
-                         SameFilePath(video, record.DVDVideoFilename);
+        const bool own = GetDVDVideoActiveFormat(record) == FDisc.TVFormat() &&
+                         record.DVDVideoBuildDate != 0 && SameFilePath(video, record.DVDVideoFilename);
         if (!own || std::any_of(videos.cbegin(), videos.cend(),
                                 [&video](const QString &other) { return SameFilePath(other, video); }))
             throw EError(

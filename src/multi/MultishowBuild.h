@@ -79,18 +79,19 @@ struct TMultishowDisc
 
     bool IsDVD() const { return Settings.Format != zdfPC; }
     bool IsPC() const { return Settings.Format != zdfDVD; }
-    int TVFormat() const { return Settings.VideoFormat; }
+    TTVFormat TVFormat() const { return Settings.TVFormat(); }
     int Quality() const { return Settings.VideoQuality; }
-    int MenuTVFormat() const;
+    TTVFormat MenuTVFormat() const;
     // The menu entry lines ("n: Title", Play All, Exit) and the slideshows' files in list order.
     void GetMenuEntries(QStringList &entries, QStringList &files) const;
     // The page editor's request for the menu at the TV format, with the project name as heading.
-    TMenuPageBuild MenuPageBuild(int tvFormat) const;
+    TMenuPageBuild MenuPageBuild(TTVFormat tvFormat) const;
     // The menu page laid out by the page editor for the slideshows and saved into pageFile. Raises
     // EError with the reason when it cannot be read or written.
-    void SaveMenuPage(int tvFormat, const QString &pageFile) const;
+    void SaveMenuPage(TTVFormat tvFormat, const QString &pageFile) const;
     // The page editor's picture request for the saved menu page at the TV format.
-    TPageImageRequest MenuImageRequest(int tvFormat, const QString &pageFile, const QString &picture) const;
+    TPageImageRequest MenuImageRequest(TTVFormat tvFormat, const QString &pageFile,
+                                       const QString &picture) const;
 };
 
 // How a build ended.
@@ -115,8 +116,8 @@ public:
     // The DVD menu video and its button commands; false with the reason shown.
     [[nodiscard]] bool CreateDVDMenu(QString &menuVideo, QString &buttonCommands, bool &hasPlayAll);
     // The PC menu file "Slideshows.VanteloMenu" and its picture in the temporary folder.
-    [[nodiscard]] bool CreatePCMenu(QString &menuFile, QString &picture, int tvFormat, const QString &music,
-                                    const QString &title);
+    [[nodiscard]] bool CreatePCMenu(QString &menuFile, QString &picture, TTVFormat tvFormat,
+                                    const QString &music, const QString &title);
     // The dvdauthor layout of the disc; empty when it could not be written. Raises EError for a
     // slideshow whose prepared video is missing.
     QString CreateDVDLayoutFile(const QString &destinationFolder, const QString &menuVideo, bool hasPlayAll,

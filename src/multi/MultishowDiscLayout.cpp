@@ -51,21 +51,12 @@ QString CreateMultishowTitles(const std::vector<TMultishowTitle> &titles, bool h
     return lines.join(QStringLiteral("\r\n"));
 }
 
-int GetMenuTVFormat(int tvFormat, int slideshowCount, bool playAll)
+TTVFormat GetMenuTVFormat(TTVFormat tvFormat, int slideshowCount, bool playAll)
 {
     const int entries = slideshowCount + (playAll ? 1 : 0);
     if (entries > MaxWideMenuEntries && IsWidescreenFormat(tvFormat))
-        return tvFormat - 2;
+        return StandardAspectFormat(tvFormat);
     return tvFormat;
-}
-
-QSize GetMenuFrameSize(int menuTVFormat)
-{
-    if (menuTVFormat < 0 || menuTVFormat > 3)
-        throw EError(QStringLiteral("Unknown Format"));
-    QSize size;
-    GetOutputFormatFrameSize(IsWidescreenFormat(menuTVFormat) ? 3 : 2, IsPALFormat(menuTVFormat), size);
-    return size;
 }
 
 QString GetMenuTextureFileName(const QString &outputFolder, const QString &source, QSize size, int alignment,

@@ -3,6 +3,8 @@
 // All), the menu's TV format and frame size, and the menu background fitted to the menu frame.
 #pragma once
 
+#include "utility/StoredCodes.h"
+
 #include <QSize>
 #include <QString>
 #include <vector>
@@ -33,9 +35,7 @@ QString CreateMultishowTitles(const std::vector<TMultishowTitle> &titles, bool h
 // Above this many menu entries a widescreen menu becomes 4:3: its buttons would not fit.
 constexpr int MaxWideMenuEntries = 12;
 // The disc's TV format, or its 4:3 form when the entries (slideshows, and Play All) exceed 12.
-int GetMenuTVFormat(int tvFormat, int slideshowCount, bool playAll);
-// The DVD frame of the menu's TV format (widescreen menus keep the 720-pixel storage width).
-QSize GetMenuFrameSize(int menuTVFormat);
+TTVFormat GetMenuTVFormat(TTVFormat tvFormat, int slideshowCount, bool playAll);
 
 // The fitted menu background in the project's output folder: source name (+ "_Custom" for the
 // page editor's own), size and alignment letter, "_Texture.jpg".

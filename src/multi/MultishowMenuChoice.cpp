@@ -110,7 +110,7 @@ int TMultishowMenuStyles::GetAlignment(const QString &pageFile) const
     return ReadAlternateLayout(pageFile, FFolder + ExtraMenusFileName, 1);
 }
 
-bool TMultishowMenuStyles::GetAlternateLayout(const QString &pageFile, int menuTVFormat) const
+bool TMultishowMenuStyles::GetAlternateLayout(const QString &pageFile, TTVFormat menuTVFormat) const
 {
     if (IsWidescreenFormat(menuTVFormat) ||
         GetAlignment(pageFile) == static_cast<int>(TAlternateLayout::None))

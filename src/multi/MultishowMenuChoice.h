@@ -3,6 +3,8 @@
 // picture on the page "Custom.kvg", and a custom page made in the page editor.
 #pragma once
 
+#include "utility/StoredCodes.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -46,7 +48,7 @@ public:
     int GetAlignment(const QString &pageFile) const;
     // A 4:3 menu lays a widescreen template out in its alternate geometry, unless the template's
     // alignment is "none" or it holds no alternate geometry (a page designed for 4:3).
-    bool GetAlternateLayout(const QString &pageFile, int menuTVFormat) const;
+    bool GetAlternateLayout(const QString &pageFile, TTVFormat menuTVFormat) const;
     bool HasExtraTemplates() const;
     QString Folder() const { return FFolder; }
 

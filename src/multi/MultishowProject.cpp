@@ -39,7 +39,7 @@ bool TMultishowProject::LoadZvtFile(const QString &fileName)
         TZvtFile(fileName).Load(Settings, Slideshows, Records, Places);
         Places.Slideshows = Slideshows;
         CustomMenu = {};
-        SetFilenameForFormat(CustomMenu, Settings.VideoFormat, Settings.CustomMenuFilename);
+        SetFilenameForFormat(CustomMenu, Settings.TVFormat(), Settings.CustomMenuFilename);
     } catch (const std::exception &e) {
         Questions().Ask(QStringLiteral("An error was encountered loading your multiple slideshow project:") +
                             QString::fromUtf8(e.what()),
@@ -116,7 +116,7 @@ void TMultishowProject::RemoveSlideshows(QList<int> rows)
         if (row < 0 || row >= Slideshows.size())
             continue;
         TZvtSlideshow record = GetSlideshow(row);
-        ClearDVDVideo(record, Settings.VideoFormat, Places);
+        ClearDVDVideo(record, Settings.TVFormat(), Places);
         Slideshows.removeAt(row);
     }
     Places.Slideshows = Slideshows;
@@ -189,9 +189,9 @@ int TMultishowProject::TotalSeconds() const
     return total;
 }
 
-int TMultishowProject::MenuTVFormat() const
+TTVFormat TMultishowProject::MenuTVFormat() const
 {
-    return GetMenuTVFormat(Settings.VideoFormat, GetSlideshowCount(), Settings.AddPlayAll);
+    return GetMenuTVFormat(Settings.TVFormat(), GetSlideshowCount(), Settings.AddPlayAll);
 }
 
 } // namespace vtl

@@ -69,7 +69,7 @@ public:
     int TotalSizeMB() const;
     int TotalSeconds() const;
     static bool IsDiscFull(int totalMB) { return totalMB >= DiscFullMB; }
-    int MenuTVFormat() const;
+    TTVFormat MenuTVFormat() const;
 
 private:
     TQuestionHost &Questions() const;

@@ -45,9 +45,8 @@ void TZvtFile::Load(TZvtSettings &settings, QStringList &slideshows, TZvtSlidesh
     s.Format = ReadIniInteger(ini, Settings, QStringLiteral("Format"), zdfDVD);
     if (s.Format != zdfPC && s.Format != zdfDVDAndPC)
         s.Format = zdfDVD;
-    s.VideoFormat = ReadIniInteger(ini, Settings, QStringLiteral("VideoFormat"), s.VideoFormat) & 127;
-    if (s.VideoFormat > 3)
-        s.VideoFormat = 1;
+    s.SetTVFormat(TVFormatFromCode(
+        ReadIniInteger(ini, Settings, QStringLiteral("VideoFormat"), s.VideoFormat) & 127, TTVFormat::PAL));
     s.VideoQuality =
         ReadIniInteger(ini, Settings, QStringLiteral("VideoQuality"), BurnDefaults.SlideshowOutputQuality) &
         127;
@@ -80,14 +79,18 @@ void TZvtFile::Load(TZvtSettings &settings, QStringList &slideshows, TZvtSlidesh
         record.Length = ReadIniInteger(ini, section, QStringLiteral("Length_Sec"), 0);
         record.Size = ReadIniInteger(ini, section, QStringLiteral("Size_MB"), 0);
         record.Title = ini.ReadString(section, QStringLiteral("Title"), QString());
-        const int format = ReadIniInteger(ini, section, QStringLiteral("DVDVideoActiveFormat"), 0) & 127;
-        SetDVDVideoFilename(record, format,
-                            ini.ReadString(section, QStringLiteral("DVDVideoFilename"), QString()));
-        SetDVDVideoBuildDate(
-            record, format,
-            ZvtTextToDate(ini.ReadString(section, QStringLiteral("DVDVideoBuildDate"), QString())));
-        SetDVDVideoChapters(record, format,
-                            ini.ReadString(section, QStringLiteral("DVDVideoChapters"), QString()));
+        // A prepared video of a format none of the four names is no prepared video.
+        const int code = ReadIniInteger(ini, section, QStringLiteral("DVDVideoActiveFormat"), 0) & 127;
+        if (IsTVFormatCode(code)) {
+            const TTVFormat format = TVFormatFromCode(code, TTVFormat::NTSC);
+            SetDVDVideoFilename(record, format,
+                                ini.ReadString(section, QStringLiteral("DVDVideoFilename"), QString()));
+            SetDVDVideoBuildDate(
+                record, format,
+                ZvtTextToDate(ini.ReadString(section, QStringLiteral("DVDVideoBuildDate"), QString())));
+            SetDVDVideoChapters(record, format,
+                                ini.ReadString(section, QStringLiteral("DVDVideoChapters"), QString()));
+        }
         SetDVDVideoQuality(record, ReadIniInteger(ini, section, QStringLiteral("DVDVideoQuality"),
                                                   BurnDefaults.SlideshowOutputQuality));
         if (GetFileKind(record, true) == TZvtFileKind::Project) {
@@ -129,13 +132,13 @@ bool TZvtFile::Save(const TZvtSettings &settings, const QStringList &slideshows,
         for (int i = 0; i < slideshows.size(); ++i) {
             const QString section = SlideshowSection(i + 1);
             TZvtSlideshow record = ReadZvtSlideshow(records, slideshows.at(i));
-            const int format = record.DVDVideoActiveFormat;
+            const TTVFormat format = GetDVDVideoActiveFormat(record);
             ini.WriteString(section, QStringLiteral("FileName"), record.FileName);
             WriteIniInteger(ini, section, QStringLiteral("FinishAction"), record.FinishAction);
             WriteIniInteger(ini, section, QStringLiteral("Length_Sec"), record.Length);
             WriteIniInteger(ini, section, QStringLiteral("Size_MB"), record.Size);
             ini.WriteString(section, QStringLiteral("Title"), record.Title);
-            WriteIniInteger(ini, section, QStringLiteral("DVDVideoActiveFormat"), format);
+            WriteIniInteger(ini, section, QStringLiteral("DVDVideoActiveFormat"), TVFormatCode(format));
             ini.WriteString(section, QStringLiteral("DVDVideoFilename"),
                             GetDVDVideoFilename(record, format, places));
             ini.WriteString(section, QStringLiteral("DVDVideoBuildDate"),

@@ -32,7 +32,7 @@ struct TZvtSettings
 {
     QString MultishowName;
     int Format = zdfDVD;
-    int VideoFormat = 1;
+    int VideoFormat = 1; // the stored code of the TV format
     int VideoQuality = 1;
     QString SelectedDVDMenuThemeFile;
     QString CustomMenuFilename;
@@ -42,6 +42,10 @@ struct TZvtSettings
     bool AddPlayAll = false;
     bool AddExit = true;
     bool MenuMatchesSlideshowList = false;
+
+    // The TV format of the code (PAL for one none of the four names, as the reader reads it).
+    TTVFormat TVFormat() const { return TVFormatFromCode(VideoFormat, TTVFormat::PAL); }
+    void SetTVFormat(TTVFormat format) { VideoFormat = TVFormatCode(format); }
 };
 
 // At most this many slideshows are read from a file.

@@ -61,6 +61,20 @@ TZvtSlideshow InitZvtSlideshow()
     return record;
 }
 
+TTVFormat GetDVDVideoActiveFormat(const TZvtSlideshow &record)
+{
+    return TVFormatFromCode(record.DVDVideoActiveFormat, TTVFormat::NTSC);
+}
+
+namespace {
+
+bool IsActiveFormat(const TZvtSlideshow &record, TTVFormat format)
+{
+    return TVFormatCode(format) == record.DVDVideoActiveFormat;
+}
+
+} // namespace
+
 TZvtFileKind GetFileKind(TZvtSlideshow &record, bool refresh)
 {
     if (refresh || record.FileKind == TZvtFileKind::Unknown) {
@@ -74,7 +88,7 @@ TZvtFileKind GetFileKind(TZvtSlideshow &record, bool refresh)
     return record.FileKind;
 }
 
-QString GetDefaultDVDVideoFilename(const TZvtSlideshow &record, int format, const TZvtPlaces &places)
+QString GetDefaultDVDVideoFilename(const TZvtSlideshow &record, TTVFormat format, const TZvtPlaces &places)
 {
     QString name = QFileInfo(record.FileName).completeBaseName();
     const bool shared =
@@ -91,9 +105,9 @@ QString GetDefaultDVDVideoFilename(const TZvtSlideshow &record, int format, cons
            QStringLiteral(".mpeg");
 }
 
-QString GetDVDVideoFilename(TZvtSlideshow &record, int format, const TZvtPlaces &places)
+QString GetDVDVideoFilename(TZvtSlideshow &record, TTVFormat format, const TZvtPlaces &places)
 {
-    if (format == record.DVDVideoActiveFormat && !record.DVDVideoFilename.isEmpty()) {
+    if (IsActiveFormat(record, format) && !record.DVDVideoFilename.isEmpty()) {
         if (Exists(record.DVDVideoFilename))
             return record.DVDVideoFilename;
         record.DVDVideoBuildDate = 0;
@@ -101,29 +115,29 @@ QString GetDVDVideoFilename(TZvtSlideshow &record, int format, const TZvtPlaces 
     return GetDefaultDVDVideoFilename(record, format, places);
 }
 
-TDateTime GetDVDVideoBuildDate(const TZvtSlideshow &record, int format)
+TDateTime GetDVDVideoBuildDate(const TZvtSlideshow &record, TTVFormat format)
 {
-    if (format == record.DVDVideoActiveFormat && Exists(record.DVDVideoFilename))
+    if (IsActiveFormat(record, format) && Exists(record.DVDVideoFilename))
         return record.DVDVideoBuildDate;
     return 0;
 }
 
-QString GetDVDVideoChapters(const TZvtSlideshow &record, int format)
+QString GetDVDVideoChapters(const TZvtSlideshow &record, TTVFormat format)
 {
     QString result;
-    if (format == record.DVDVideoActiveFormat && Exists(record.DVDVideoFilename))
+    if (IsActiveFormat(record, format) && Exists(record.DVDVideoFilename))
         result = record.DVDVideoChapters;
     return result.isEmpty() ? NoChapters : result;
 }
 
-void SetDVDVideo(TZvtSlideshow &record, int format, const QString &fileName, int quality,
+void SetDVDVideo(TZvtSlideshow &record, TTVFormat format, const QString &fileName, int quality,
                  const QString &chapters, const TZvtPlaces &places)
 {
     // Only a video the record names is thrown away: a file that merely has the old format's
     // default name belongs to nobody we know of.
-    if (format != record.DVDVideoActiveFormat && !record.DVDVideoFilename.isEmpty())
-        ClearDVDVideo(record, record.DVDVideoActiveFormat, places);
-    record.DVDVideoActiveFormat = static_cast<std::uint8_t>(format);
+    if (!IsActiveFormat(record, format) && !record.DVDVideoFilename.isEmpty())
+        ClearDVDVideo(record, GetDVDVideoActiveFormat(record), places);
+    record.DVDVideoActiveFormat = static_cast<std::uint8_t>(TVFormatCode(format));
     record.DVDVideoFilename = fileName;
     record.DVDVideoBuildDate = Now();
     record.DVDVideoChapters = chapters;
@@ -145,12 +159,12 @@ bool MayDeletePreparedVideo(const QString &video, const QString &slideshowFile, 
     return InsideFolder(resolved, places.VideosFolder) || InsideFolder(resolved, places.OutputFolder);
 }
 
-void ClearDVDVideo(TZvtSlideshow &record, int format, const TZvtPlaces &places)
+void ClearDVDVideo(TZvtSlideshow &record, TTVFormat format, const TZvtPlaces &places)
 {
     const QString video = GetDVDVideoFilename(record, format, places);
     if (Exists(video) && MayDeletePreparedVideo(video, record.FileName, places))
         QFile::remove(video);
-    if (format == record.DVDVideoActiveFormat) {
+    if (IsActiveFormat(record, format)) {
         record.DVDVideoFilename.clear();
         record.DVDVideoChapters.clear();
         record.DVDVideoBuildDate = 0;
@@ -158,9 +172,9 @@ void ClearDVDVideo(TZvtSlideshow &record, int format, const TZvtPlaces &places)
     }
 }
 
-bool IsDVDVideoCurrent(TZvtSlideshow &record, int format, int quality, const TZvtPlaces &places)
+bool IsDVDVideoCurrent(TZvtSlideshow &record, TTVFormat format, int quality, const TZvtPlaces &places)
 {
-    if (format != record.DVDVideoActiveFormat || !Exists(record.DVDVideoFilename))
+    if (!IsActiveFormat(record, format) || !Exists(record.DVDVideoFilename))
         return !Exists(GetDefaultDVDVideoFilename(record, format, places));
     switch (GetFileKind(record, false)) {
     case TZvtFileKind::Video:
@@ -179,26 +193,26 @@ bool IsDVDVideoCurrent(TZvtSlideshow &record, int format, int quality, const TZv
     }
 }
 
-void SetDVDVideoFilename(TZvtSlideshow &record, int format, const QString &name)
+void SetDVDVideoFilename(TZvtSlideshow &record, TTVFormat format, const QString &name)
 {
-    if (format == record.DVDVideoActiveFormat || !name.isEmpty()) {
-        record.DVDVideoActiveFormat = static_cast<std::uint8_t>(format);
+    if (IsActiveFormat(record, format) || !name.isEmpty()) {
+        record.DVDVideoActiveFormat = static_cast<std::uint8_t>(TVFormatCode(format));
         record.DVDVideoFilename = name;
     }
 }
 
-void SetDVDVideoChapters(TZvtSlideshow &record, int format, const QString &text)
+void SetDVDVideoChapters(TZvtSlideshow &record, TTVFormat format, const QString &text)
 {
-    if (format == record.DVDVideoActiveFormat || !text.isEmpty()) {
-        record.DVDVideoActiveFormat = static_cast<std::uint8_t>(format);
+    if (IsActiveFormat(record, format) || !text.isEmpty()) {
+        record.DVDVideoActiveFormat = static_cast<std::uint8_t>(TVFormatCode(format));
         record.DVDVideoChapters = text;
     }
 }
 
-void SetDVDVideoBuildDate(TZvtSlideshow &record, int format, TDateTime date)
+void SetDVDVideoBuildDate(TZvtSlideshow &record, TTVFormat format, TDateTime date)
 {
-    if (format == record.DVDVideoActiveFormat || date > 0) {
-        record.DVDVideoActiveFormat = static_cast<std::uint8_t>(format);
+    if (IsActiveFormat(record, format) || date > 0) {
+        record.DVDVideoActiveFormat = static_cast<std::uint8_t>(TVFormatCode(format));
         record.DVDVideoBuildDate = date;
     }
 }
@@ -208,15 +222,15 @@ void SetDVDVideoQuality(TZvtSlideshow &record, int quality)
     record.DVDVideoQuality = static_cast<std::uint8_t>(quality & 127);
 }
 
-QString GetFilenameForFormat(const TZvtFilenameForFormat &rec, int format)
+QString GetFilenameForFormat(const TZvtFilenameForFormat &rec, TTVFormat format)
 {
-    return format == rec.Format && Exists(rec.FileName) ? rec.FileName : QString();
+    return TVFormatCode(format) == rec.Format && Exists(rec.FileName) ? rec.FileName : QString();
 }
 
-void SetFilenameForFormat(TZvtFilenameForFormat &rec, int format, const QString &name)
+void SetFilenameForFormat(TZvtFilenameForFormat &rec, TTVFormat format, const QString &name)
 {
-    if (format == rec.Format || !name.isEmpty()) {
-        rec.Format = static_cast<std::uint8_t>(format);
+    if (TVFormatCode(format) == rec.Format || !name.isEmpty()) {
+        rec.Format = static_cast<std::uint8_t>(TVFormatCode(format));
         rec.FileName = name;
     }
 }
@@ -233,10 +247,14 @@ TZvtSlideshow ReadZvtSlideshow(const TZvtSlideshowRecords &records, const QStrin
     record.Length = records.ReadInteger(fileName, FieldLength, 0);
     record.Size = records.ReadInteger(fileName, FieldSize, 0);
     record.Title = records.ReadString(fileName, FieldTitle);
-    const int format = records.ReadInteger(fileName, FieldActiveFormat, 0);
-    SetDVDVideoFilename(record, format, records.ReadString(fileName, FieldVideoFilename));
-    SetDVDVideoBuildDate(record, format, records.ReadDateTime(fileName, FieldBuildDate, 0));
-    SetDVDVideoChapters(record, format, records.ReadString(fileName, FieldChapters));
+    // A prepared video of a format none of the four names is no prepared video.
+    const int code = records.ReadInteger(fileName, FieldActiveFormat, 0);
+    if (IsTVFormatCode(code)) {
+        const TTVFormat format = TVFormatFromCode(code, TTVFormat::NTSC);
+        SetDVDVideoFilename(record, format, records.ReadString(fileName, FieldVideoFilename));
+        SetDVDVideoBuildDate(record, format, records.ReadDateTime(fileName, FieldBuildDate, 0));
+        SetDVDVideoChapters(record, format, records.ReadString(fileName, FieldChapters));
+    }
     SetDVDVideoQuality(record,
                        records.ReadInteger(fileName, FieldQuality, BurnDefaults.SlideshowOutputQuality));
     return record;
@@ -245,12 +263,12 @@ TZvtSlideshow ReadZvtSlideshow(const TZvtSlideshowRecords &records, const QStrin
 void WriteZvtSlideshow(TZvtSlideshowRecords &records, const QString &fileName, TZvtSlideshow &record,
                        const TZvtPlaces &places)
 {
-    const int format = record.DVDVideoActiveFormat;
+    const TTVFormat format = GetDVDVideoActiveFormat(record);
     records.WriteInteger(fileName, FieldFinishAction, record.FinishAction);
     records.WriteInteger(fileName, FieldLength, record.Length);
     records.WriteInteger(fileName, FieldSize, record.Size);
     records.WriteString(fileName, FieldTitle, record.Title);
-    records.WriteInteger(fileName, FieldActiveFormat, format);
+    records.WriteInteger(fileName, FieldActiveFormat, TVFormatCode(format));
     records.WriteString(fileName, FieldVideoFilename, GetDVDVideoFilename(record, format, places));
     records.WriteDateTime(fileName, FieldBuildDate, GetDVDVideoBuildDate(record, format));
     records.WriteString(fileName, FieldChapters, GetDVDVideoChapters(record, format));
@@ -326,12 +344,12 @@ TZvtSlideshow ReadVideoEntry(const QString &fileName, int quality, const TZvtPla
     record.Length = static_cast<std::int32_t>(Round(length));
     record.Size = static_cast<std::int32_t>(EstimateDVDSizeMB(static_cast<float>(record.Length)));
     if (dvdCode >= 1 && dvdCode <= 4)
-        SetDVDVideo(record, dvdCode - 1, fileName, quality, QString(), places);
+        SetDVDVideo(record, static_cast<TTVFormat>(dvdCode - 1), fileName, quality, QString(), places);
     return record;
 }
 
-void DeletePreparedVideos(const QStringList &slideshows, const TZvtSlideshowRecords &records, int format,
-                          const TZvtPlaces &places)
+void DeletePreparedVideos(const QStringList &slideshows, const TZvtSlideshowRecords &records,
+                          TTVFormat format, const TZvtPlaces &places)
 {
     for (const QString &file : slideshows) {
         TZvtSlideshow record = ReadZvtSlideshow(records, file);

@@ -11,6 +11,7 @@
 #include "model/MemoryData.h"
 #include "multi/MultishowMenuFile.h"
 #include "platform/SysUtils.h"
+#include "utility/StoredCodes.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,7 +34,7 @@ struct TZvtSlideshow
     QString DVDVideoFilename;
     TDateTime DVDVideoBuildDate = 0;
     QString DVDVideoChapters;
-    std::uint8_t DVDVideoActiveFormat = 0;
+    std::uint8_t DVDVideoActiveFormat = 0; // the stored code of the TV format
     std::uint8_t DVDVideoQuality = 0;
     QString FileName;
     std::uint8_t FinishAction = zfaReturnToMenu;
@@ -56,36 +57,38 @@ struct TZvtPlaces
 struct TZvtFilenameForFormat
 {
     QString FileName;
-    std::uint8_t Format = 0;
+    std::uint8_t Format = 0; // the stored code of the TV format
 };
 
 // A new record: the default finish action and output quality of the settings.
 TZvtSlideshow InitZvtSlideshow();
+// The TV format of the record's prepared video (NTSC for a code none of the four names).
+TTVFormat GetDVDVideoActiveFormat(const TZvtSlideshow &record);
 
 TZvtFileKind GetFileKind(TZvtSlideshow &record, bool refresh);
 // The videos folder + file name without extension + TV format suffix + ".mpeg". Every slideshow has
 // a name of its own: when another listed slideshow's file has the same name, a short digest of the
 // file's whole path follows the name ("Demo 1a2b3c4d PAL.mpeg").
-QString GetDefaultDVDVideoFilename(const TZvtSlideshow &record, int format, const TZvtPlaces &places);
+QString GetDefaultDVDVideoFilename(const TZvtSlideshow &record, TTVFormat format, const TZvtPlaces &places);
 // The recorded video of the active format when it exists (a vanished one clears the build date),
 // else the default name for the format.
-QString GetDVDVideoFilename(TZvtSlideshow &record, int format, const TZvtPlaces &places);
-TDateTime GetDVDVideoBuildDate(const TZvtSlideshow &record, int format);
+QString GetDVDVideoFilename(TZvtSlideshow &record, TTVFormat format, const TZvtPlaces &places);
+TDateTime GetDVDVideoBuildDate(const TZvtSlideshow &record, TTVFormat format);
 // "00:00:00.00" when none is recorded.
-QString GetDVDVideoChapters(const TZvtSlideshow &record, int format);
-void SetDVDVideo(TZvtSlideshow &record, int format, const QString &fileName, int quality,
+QString GetDVDVideoChapters(const TZvtSlideshow &record, TTVFormat format);
+void SetDVDVideo(TZvtSlideshow &record, TTVFormat format, const QString &fileName, int quality,
                  const QString &chapters, const TZvtPlaces &places);
 // Deletes the format's prepared video (when it may be deleted, see the top of this file) and, for the
 // active format, forgets it.
-void ClearDVDVideo(TZvtSlideshow &record, int format, const TZvtPlaces &places);
+void ClearDVDVideo(TZvtSlideshow &record, TTVFormat format, const TZvtPlaces &places);
 // Whether the prepared video may be used for a build at the format and quality: one of a higher
 // quality serves a lower one, a project edited after the build makes it stale, and a video the
 // record does not name but that lies under the default name is stale.
-bool IsDVDVideoCurrent(TZvtSlideshow &record, int format, int quality, const TZvtPlaces &places);
+bool IsDVDVideoCurrent(TZvtSlideshow &record, TTVFormat format, int quality, const TZvtPlaces &places);
 // Change only for the active format or with a value (a date above 0).
-void SetDVDVideoFilename(TZvtSlideshow &record, int format, const QString &name);
-void SetDVDVideoChapters(TZvtSlideshow &record, int format, const QString &text);
-void SetDVDVideoBuildDate(TZvtSlideshow &record, int format, TDateTime date);
+void SetDVDVideoFilename(TZvtSlideshow &record, TTVFormat format, const QString &name);
+void SetDVDVideoChapters(TZvtSlideshow &record, TTVFormat format, const QString &text);
+void SetDVDVideoBuildDate(TZvtSlideshow &record, TTVFormat format, TDateTime date);
 void SetDVDVideoQuality(TZvtSlideshow &record, int quality);
 
 // Whether a prepared video may be deleted: a video file inside one of the places, not the
@@ -94,8 +97,8 @@ bool MayDeletePreparedVideo(const QString &video, const QString &slideshowFile, 
 // a and b name the same file (canonical paths; a missing file by its clean absolute path).
 bool SameFilePath(const QString &a, const QString &b);
 
-QString GetFilenameForFormat(const TZvtFilenameForFormat &rec, int format);
-void SetFilenameForFormat(TZvtFilenameForFormat &rec, int format, const QString &name);
+QString GetFilenameForFormat(const TZvtFilenameForFormat &rec, TTVFormat format);
+void SetFilenameForFormat(TZvtFilenameForFormat &rec, TTVFormat format, const QString &name);
 
 // The records of a disc, keyed by file name (compared without regard to case).
 class TZvtSlideshowRecords : public TQCustomMemoryData
@@ -119,8 +122,8 @@ TZvtSlideshow ReadProjectEntry(const QString &fileName);
 TZvtSlideshow ReadVideoEntry(const QString &fileName, int quality, const TZvtPlaces &places);
 
 // Deletes the prepared videos of the slideshows for the TV format (the records are not changed).
-void DeletePreparedVideos(const QStringList &slideshows, const TZvtSlideshowRecords &records, int format,
-                          const TZvtPlaces &places);
+void DeletePreparedVideos(const QStringList &slideshows, const TZvtSlideshowRecords &records,
+                          TTVFormat format, const TZvtPlaces &places);
 
 // Menu entry lines: "n: Title".
 QString FormatMenuEntry(int number, const QString &caption);

@@ -66,7 +66,7 @@ bool TBurnDiskJob::PrepareDialog(const TBurnJobSetup &setup)
     return FRequest->Prepare(setup);
 }
 
-void TBurnDiskJob::PrepareDialog_SingleVideo(int mode, const QString &purpose, int tvFormat,
+void TBurnDiskJob::PrepareDialog_SingleVideo(int mode, const QString &purpose, TTVFormat tvFormat,
                                              const QString &outputPath, int quality,
                                              const QString &sourceVideo, const QString &slideshowName)
 {
@@ -146,7 +146,7 @@ bool TBurnDiskJob::FormClose(int modalResult)
     const bool writeBack = modalResult != mrGoBack && mode != bjmMultishowBurner &&
                            mode != bjmMultishowVideo && mode != bjmMultishowProject;
     if (writeBack) {
-        BurnDefaults.TVFormat = static_cast<std::uint8_t>(FRequest->GetTVFormat());
+        SetBurnDefaultsTVFormat(FRequest->GetTVFormat());
         ViewerDefaults.SlideshowNavigationToolbar = pages.ImageSSNavToolbar;
         ViewerDefaults.SlideshowManualAdvanced = pages.ImageSSManualAdvance;
         const bool formatModes = mode == bjmProject || mode == bjmSingleVideo || mode == bjmMultishowCompile;

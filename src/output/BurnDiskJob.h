@@ -6,6 +6,8 @@
 // renderer's callbacks reach the running job only through BurnWizard.
 #pragma once
 
+#include "utility/StoredCodes.h"
+
 #include <QString>
 #include <memory>
 
@@ -69,8 +71,9 @@ public:
     // False when the wizard should not be shown (no frames, missing files refused, an error).
     [[nodiscard]] bool PrepareDialog(const TBurnJobSetup &setup);
     // Raises EError "Destination file not specified" in mode 6 without an output path.
-    void PrepareDialog_SingleVideo(int mode, const QString &purpose, int tvFormat, const QString &outputPath,
-                                   int quality, const QString &sourceVideo, const QString &slideshowName);
+    void PrepareDialog_SingleVideo(int mode, const QString &purpose, TTVFormat tvFormat,
+                                   const QString &outputPath, int quality, const QString &sourceVideo,
+                                   const QString &slideshowName);
     void PrepareDialog_Special(int mode, const QString &purpose, int formatCode,
                                const QString &slideshowName);
 

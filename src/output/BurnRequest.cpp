@@ -109,7 +109,7 @@ TBurnRequest::TBurnRequest(TBurnWizardHost &host, TBurnJobLog &log)
         FPages.CustomVideoSize =
             QSize(BurnDefaults.MPEGCustomDimensions.X, BurnDefaults.MPEGCustomDimensions.Y);
     SetSelectedSlideshowFormat(BurnDefaults.VCDFormat);
-    SetTVFormat(BurnDefaults.TVFormat);
+    SetTVFormat(BurnDefaultsTVFormat());
     FPages.OutputQuality = BurnDefaults.SlideshowOutputQuality;
     FPages.YouTubeSizeIndex = BurnDefaults.YouTubeSize;
     FAddAutoRun = BurnDefaults.MPEGAddAutoRun;
@@ -155,7 +155,7 @@ void TBurnRequest::Initialise(const TBurnJobSetup &setup, bool useVideoSoundtrac
     FCallerOutputPath = setup.OutputPath;
     FPages.OutputQuality = setup.Quality & 0x7F;
     FCallerFormat = setup.FormatCode == -1 ? 12 : setup.FormatCode;
-    FCallerTVFormat = static_cast<std::uint8_t>(setup.TVFormat);
+    FCallerTVFormat = setup.TVFormat;
 }
 
 bool TBurnRequest::Prepare(const TBurnJobSetup &setup)
@@ -241,7 +241,7 @@ bool TBurnRequest::Prepare(const TBurnJobSetup &setup)
     }
 }
 
-void TBurnRequest::PrepareSingleVideo(int mode, const QString &purpose, int tvFormat,
+void TBurnRequest::PrepareSingleVideo(int mode, const QString &purpose, TTVFormat tvFormat,
                                       const QString &outputPath, int quality, const QString &sourceVideo,
                                       const QString &slideshowName)
 {
@@ -373,12 +373,12 @@ QString TBurnRequest::GetOutputPath() const
     return FPages.OutputFile;
 }
 
-void TBurnRequest::SetTVFormat(int tvFormat)
+void TBurnRequest::SetTVFormat(TTVFormat tvFormat)
 {
-    FTVFormat = static_cast<std::uint8_t>(tvFormat >= 0 && tvFormat <= 3 ? tvFormat : 0);
+    FTVFormat = tvFormat;
 }
 
-int TBurnRequest::GetTVFormat() const
+TTVFormat TBurnRequest::GetTVFormat() const
 {
     if (IsSpecialMode())
         return FCallerTVFormat;
@@ -386,7 +386,7 @@ int TBurnRequest::GetTVFormat() const
     // Outputs that are not disc video have no widescreen TV format: both widescreen formats give
     // their standard.
     if ((IsFileOutputFormat(format) || !IsDiscVideoFormat()) && IsWidescreenFormat(FTVFormat))
-        return FTVFormat - 2;
+        return StandardAspectFormat(FTVFormat);
     return FTVFormat;
 }
 

@@ -99,7 +99,7 @@ struct TBurnJobSetup
 {
     int Mode = bjmProject;
     QString Purpose;
-    int TVFormat = 0;
+    TTVFormat TVFormat = TTVFormat::NTSC;
     int FormatCode = -1; // the caller's format code; -1 for the default
     QString OutputPath;  // the caller's output path (modes 1 to 4, 6 and 7)
     int Quality = 1;     // the output quality (the low 7 bits)
@@ -122,7 +122,7 @@ public:
     // False when the wizard should not be shown (no frames, missing files refused, an error).
     [[nodiscard]] bool Prepare(const TBurnJobSetup &setup);
     // Raises EError "Destination file not specified" in mode 6 without an output path.
-    void PrepareSingleVideo(int mode, const QString &purpose, int tvFormat, const QString &outputPath,
+    void PrepareSingleVideo(int mode, const QString &purpose, TTVFormat tvFormat, const QString &outputPath,
                             int quality, const QString &sourceVideo, const QString &slideshowName);
     void PrepareSpecial(int mode, const QString &purpose, int formatCode, const QString &slideshowName);
     const QString &GetPurpose() const { return FPurpose; }
@@ -143,8 +143,8 @@ public:
     QString GetOutputActionName() const;
     bool IsSaveToFile() const;
     QString GetOutputPath() const;
-    void SetTVFormat(int tvFormat);
-    int GetTVFormat() const;
+    void SetTVFormat(TTVFormat tvFormat);
+    TTVFormat GetTVFormat() const;
     bool IsWidescreenOutput() const;
     bool IsPALOutput() const;
     bool IsDiscVideoFormat() const;
@@ -227,8 +227,8 @@ private:
     bool FStretched = false;
     QString FCallerOutputPath;
     int FCallerFormat = 12;
-    std::uint8_t FCallerTVFormat = 0;
-    std::uint8_t FTVFormat = 0;
+    TTVFormat FCallerTVFormat = TTVFormat::NTSC;
+    TTVFormat FTVFormat = TTVFormat::NTSC;
     double FFrameRate = 30000.0 / 1001.0;
     int FHorzMargin = 0;
     int FVertMargin = 0;

@@ -105,7 +105,7 @@ QString GetDVDTitlePGC(const QString &vobFile, const QString &chapters, int post
 
 namespace {
 
-QString VideoElement(int formatTV, int aspectTV)
+QString VideoElement(TTVFormat formatTV, TTVFormat aspectTV)
 {
     return QStringLiteral("<video format=\"%1\" aspect=\"%2\" />")
         .arg(IsPALFormat(formatTV) ? QStringLiteral("pal") : QStringLiteral("ntsc"),
@@ -116,7 +116,7 @@ QString VideoElement(int formatTV, int aspectTV)
 
 bool CreateDVDAuthorXMLFile(TBurnDiskJob &job, const QString &xmlFile, const QString &destFolder,
                             const QString &titles, const QString &menuVobFile, const QString &menuButtons,
-                            int titleTVFormat, int menuTVFormat)
+                            TTVFormat titleTVFormat, TTVFormat menuTVFormat)
 {
     const QString routine = QStringLiteral("CreateDVDAuthorXMLFile");
     try {
@@ -174,7 +174,7 @@ bool CreateDVDAuthorXMLFile(TBurnDiskJob &job, const QString &xmlFile, const QSt
 }
 
 bool CreateSingleTitleDVDAuthorXMLFile(TBurnDiskJob &job, const QString &xmlFile, const QString &destFolder,
-                                       const QString &vobFile, const QString &chapters, int tvFormat,
+                                       const QString &vobFile, const QString &chapters, TTVFormat tvFormat,
                                        bool loop)
 {
     QString pgc;
@@ -228,7 +228,7 @@ QString DiskFullText(const QString &folder)
         .arg(folder);
 }
 
-bool CreateDVDFiles(TBurnDiskJob &job, const QString &destFolder, const QString &xmlFile, int tvFormat,
+bool CreateDVDFiles(TBurnDiskJob &job, const QString &destFolder, const QString &xmlFile, TTVFormat tvFormat,
                     QString &failure)
 {
     failure.clear();

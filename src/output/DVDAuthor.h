@@ -3,6 +3,8 @@
 // and the test of what it left behind.
 #pragma once
 
+#include "utility/StoredCodes.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -32,10 +34,10 @@ QString GetDVDTitlePGC(const QString &vobFile, const QString &chapters, int post
 [[nodiscard]] bool CreateDVDAuthorXMLFile(TBurnDiskJob &job, const QString &xmlFile,
                                           const QString &destFolder, const QString &titles,
                                           const QString &menuVobFile, const QString &menuButtons,
-                                          int titleTVFormat, int menuTVFormat);
+                                          TTVFormat titleTVFormat, TTVFormat menuTVFormat);
 [[nodiscard]] bool CreateSingleTitleDVDAuthorXMLFile(TBurnDiskJob &job, const QString &xmlFile,
                                                      const QString &destFolder, const QString &vobFile,
-                                                     const QString &chapters, int tvFormat, bool loop);
+                                                     const QString &chapters, TTVFormat tvFormat, bool loop);
 
 // What becomes of one line of dvdauthor's output.
 struct TDVDAuthorLine
@@ -54,7 +56,7 @@ TDVDAuthorLine DVDAuthorOutputLine(const QString &line, const QString &idleText)
 // where its cause is known (the folder's drive filled up) failure tells it, for the one box the job
 // shows; otherwise failure stays empty.
 [[nodiscard]] bool CreateDVDFiles(TBurnDiskJob &job, const QString &destFolder, const QString &xmlFile,
-                                  int tvFormat, QString &failure);
+                                  TTVFormat tvFormat, QString &failure);
 // The text of a DVD folder whose drive filled up while the files were written.
 [[nodiscard]] QString DiskFullText(const QString &folder);
 

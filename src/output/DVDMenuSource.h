@@ -3,6 +3,8 @@
 // page side makes it (pages/PageDVDMenu.h); the job only asks.
 #pragma once
 
+#include "utility/StoredCodes.h"
+
 #include <QString>
 
 namespace vtl {
@@ -21,7 +23,7 @@ public:
     virtual ~TDVDMenuSource() = default;
     // Makes the menu for a slideshow of chapterCount chapters in the job's temporary folder; false
     // (with the reason logged through the job) when it cannot.
-    [[nodiscard]] virtual bool MakeDVDMenu(TBurnDiskJob &job, int tvFormat, int chapterCount,
+    [[nodiscard]] virtual bool MakeDVDMenu(TBurnDiskJob &job, TTVFormat tvFormat, int chapterCount,
                                            TDVDMenuFiles &menu) = 0;
 };
 

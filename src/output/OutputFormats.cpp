@@ -33,7 +33,8 @@ int GetSlideshowFormatKind(int code)
     throw Exception("Unknown format: " + QString::number(code));
 }
 
-void GetSlideshowFormatFrameSize(int code, int tvFormat, bool encoded, QSize &size, const QSize &customSize)
+void GetSlideshowFormatFrameSize(int code, TTVFormat tvFormat, bool encoded, QSize &size,
+                                 const QSize &customSize)
 {
     const bool pal = IsPALFormat(tvFormat);
     // Video CDs are composed for the 4:3 set (square pixels) and scaled to their encoded size.
@@ -74,14 +75,14 @@ void GetSlideshowFormatFrameSize(int code, int tvFormat, bool encoded, QSize &si
         size.setWidth(int(Round(size.height() / 9.0 * 16.0)));
 }
 
-void GetSlideshowFormatDisplaySize(int code, int tvFormat, const QSize &customSize, QSize &size)
+void GetSlideshowFormatDisplaySize(int code, TTVFormat tvFormat, const QSize &customSize, QSize &size)
 {
     GetSlideshowFormatFrameSize(code, tvFormat, false, size, customSize);
 }
 
 void GetSlideshowFormatEncodedSize(int code, bool isPAL, const QSize &customSize, QSize &size)
 {
-    GetSlideshowFormatFrameSize(code, isPAL ? 1 : 0, true, size, customSize);
+    GetSlideshowFormatFrameSize(code, TVFormatOf(isPAL, false), true, size, customSize);
 }
 
 int64_t EstimateVideoSize(int code, float seconds)
@@ -191,7 +192,7 @@ void GetOutputFormatFrameSize(int format, bool isPAL, QSize &size)
         size = PlayerFrameSize;
         return;
     }
-    const int tv = isPAL ? 1 : 0;
+    const TTVFormat tv = TVFormatOf(isPAL, false);
     switch (format) {
     case 0:
         GetSlideshowFormatDisplaySize(0, tv, QSize(), size);
@@ -200,7 +201,7 @@ void GetOutputFormatFrameSize(int format, bool isPAL, QSize &size)
         GetSlideshowFormatDisplaySize(1, tv, QSize(), size);
         break;
     case 3:
-        GetSlideshowFormatDisplaySize(4, isPAL ? 3 : 2, QSize(), size);
+        GetSlideshowFormatDisplaySize(4, TVFormatOf(isPAL, true), QSize(), size);
         break;
     case 4:
         size = QSize(1024, 768);
@@ -218,7 +219,14 @@ float GetOutputFormatAspectRatio(int format, bool isPAL)
     return float(size.width()) / float(size.height());
 }
 
-void GetDVDDisplaySize(int tvFormat, QSize &size)
+QSize GetTVFormatFrameSize(TTVFormat format)
+{
+    QSize size;
+    GetOutputFormatFrameSize(IsWidescreenFormat(format) ? 3 : 2, IsPALFormat(format), size);
+    return size;
+}
+
+void GetDVDDisplaySize(TTVFormat tvFormat, QSize &size)
 {
     if (IsPlayerRole()) {
         size = PlayerFrameSize;
@@ -227,7 +235,7 @@ void GetDVDDisplaySize(int tvFormat, QSize &size)
     GetSlideshowFormatDisplaySize(4, tvFormat, QSize(), size);
 }
 
-float GetDVDDisplayAspectRatio(int tvFormat)
+float GetDVDDisplayAspectRatio(TTVFormat tvFormat)
 {
     QSize size;
     GetDVDDisplaySize(tvFormat, size);

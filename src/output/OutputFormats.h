@@ -2,6 +2,8 @@
 // the five project output formats, the kind of a format code and size estimates.
 #pragma once
 
+#include "utility/StoredCodes.h"
+
 #include <QSize>
 #include <QString>
 #include <cstdint>
@@ -54,13 +56,14 @@ enum : int
     sfkOtherVideoFile = 2,
 };
 
-// Frame size of a slideshow format code for a TV format (0 NTSC, 1 PAL, 2 NTSC Wide, 3 PAL Wide):
+// Frame size of a slideshow format code for a TV format:
 // Encoded the size written to the file, else the size in square pixels (DVD-class codes at 720x540
 // with AdjustDVDResolutionForTVPixels, which the player always has on). Video file codes take
 // CustomSize; codes 5, 100 and 101 leave Size as it was. Raises Exception "Unknown format: " + code
 // for a code outside the format list.
-void GetSlideshowFormatFrameSize(int Code, int TVFormat, bool Encoded, QSize &Size, const QSize &CustomSize);
-void GetSlideshowFormatDisplaySize(int Code, int TVFormat, const QSize &CustomSize, QSize &Size);
+void GetSlideshowFormatFrameSize(int Code, TTVFormat TVFormat, bool Encoded, QSize &Size,
+                                 const QSize &CustomSize);
+void GetSlideshowFormatDisplaySize(int Code, TTVFormat TVFormat, const QSize &CustomSize, QSize &Size);
 void GetSlideshowFormatEncodedSize(int Code, bool IsPAL, const QSize &CustomSize, QSize &Size);
 int GetSlideshowFormatKind(int Code);
 
@@ -80,8 +83,11 @@ QString GetSlideshowFormatName(int Code, bool Widescreen);
 QString GetOutputFormatCaption(int Format);
 void GetOutputFormatFrameSize(int Format, bool IsPAL, QSize &Size);
 float GetOutputFormatAspectRatio(int Format, bool IsPAL);
-void GetDVDDisplaySize(int TVFormat, QSize &Size);
-float GetDVDDisplayAspectRatio(int TVFormat);
+// The DVD frame of a TV format: the frame of the DVD or widescreen DVD output format (widescreen
+// keeps the 720-pixel storage width).
+QSize GetTVFormatFrameSize(TTVFormat format);
+void GetDVDDisplaySize(TTVFormat TVFormat, QSize &Size);
+float GetDVDDisplayAspectRatio(TTVFormat TVFormat);
 bool IsScreenOutputFormat(int Format);
 // PC slideshow, PDF and image output: files rather than a video.
 bool IsFileOutputFormat(int format);

@@ -2239,7 +2239,7 @@ bool TVideoRenderer::ConvertSingleVideoFile(const QString &outputFile, const QSt
     int cls = dfcNone;
     if (code == 4 || code == 6 || code == 12 || code == 99) {
         static const int classes[] = {dfcNTSC, dfcPAL, dfcNTSCWide, dfcPALWide};
-        cls = classes[std::clamp(job.Request().GetTVFormat(), 0, 3)];
+        cls = classes[TVFormatCode(job.Request().GetTVFormat())];
     }
     const QString suffix = QFileInfo(sourceVideos).suffix().toLower();
     if (cls != dfcNone && (suffix == QStringLiteral("mpg") || suffix == QStringLiteral("mpeg")) &&

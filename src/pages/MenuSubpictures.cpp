@@ -43,7 +43,7 @@ bool SaveDVDMenuXMLFile(const QString &xmlFile, const QString &buttons, const QS
 }
 
 bool MultiplexDVDMenu(const QString &menuFile, const QString &xmlFile, const QString &outputFile,
-                      int tvFormat, const std::function<void(const QString &)> &log,
+                      TTVFormat tvFormat, const std::function<void(const QString &)> &log,
                       const std::function<bool()> &cancel)
 {
     const auto Log = [&](const QString &text) {

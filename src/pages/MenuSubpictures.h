@@ -2,6 +2,8 @@
 // button rectangles, and the spumux run that multiplexes them into the menu MPEG.
 #pragma once
 
+#include "utility/StoredCodes.h"
+
 #include <QString>
 
 #include <functional>
@@ -24,7 +26,7 @@ QString GetSpumuxPath();
 // set for the TV format. True only when it ended with status 0 and wrote a non-empty output in this
 // run (an old output file goes first). log gets the routine's lines.
 [[nodiscard]] bool MultiplexDVDMenu(const QString &menuFile, const QString &xmlFile,
-                                    const QString &outputFile, int tvFormat,
+                                    const QString &outputFile, TTVFormat tvFormat,
                                     const std::function<void(const QString &)> &log = {},
                                     const std::function<bool()> &cancel = {});
 

@@ -16,7 +16,8 @@
 
 namespace vtl {
 
-bool EncodeMenuVideo(const QImage &picture, const QString &file, int tvFormat, double seconds, QString &error)
+bool EncodeMenuVideo(const QImage &picture, const QString &file, TTVFormat tvFormat, double seconds,
+                     QString &error)
 {
     const bool pal = IsPALFormat(tvFormat);
     const QSize frame(720, pal ? 576 : 480);
@@ -46,7 +47,7 @@ TPageDVDMenu::TPageDVDMenu(QString pageFile)
     : FPageFile(std::move(pageFile))
 {}
 
-bool TPageDVDMenu::MakeDVDMenu(TBurnDiskJob &job, int tvFormat, int chapterCount, TDVDMenuFiles &menu)
+bool TPageDVDMenu::MakeDVDMenu(TBurnDiskJob &job, TTVFormat tvFormat, int chapterCount, TDVDMenuFiles &menu)
 {
     const QString routine = QStringLiteral("MakeDVDMenu");
     const QString folder = job.Folders().GetTempFolder();

@@ -13,8 +13,8 @@ namespace vtl {
 
 // Encodes the picture as seconds of DVD MPEG-2 video (no sound) for the TV format; false with the
 // reason in error.
-[[nodiscard]] bool EncodeMenuVideo(const QImage &picture, const QString &file, int tvFormat, double seconds,
-                                   QString &error);
+[[nodiscard]] bool EncodeMenuVideo(const QImage &picture, const QString &file, TTVFormat tvFormat,
+                                   double seconds, QString &error);
 
 class TPageDVDMenu : public TDVDMenuSource
 {
@@ -27,7 +27,7 @@ public:
     QString TexturesFolder;
     double Seconds = 1;
 
-    [[nodiscard]] bool MakeDVDMenu(TBurnDiskJob &job, int tvFormat, int chapterCount,
+    [[nodiscard]] bool MakeDVDMenu(TBurnDiskJob &job, TTVFormat tvFormat, int chapterCount,
                                    TDVDMenuFiles &menu) override;
 
 private:

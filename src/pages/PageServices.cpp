@@ -454,9 +454,7 @@ TPageRenderResult RenderPageForOutput(const TPageRenderInput &input, const QStri
     TPageRenderResult result;
     DeleteMenuImageFiles(imageFile);
     const bool pal = IsPALFormat(input.TVFormat);
-    const bool wide = IsWidescreenFormat(input.TVFormat);
-    QSize frame;
-    GetOutputFormatFrameSize(wide ? 3 : 2, pal, frame);
+    const QSize frame = GetTVFormatFrameSize(input.TVFormat);
     const std::unique_ptr<TPageSurface> surface = ReadForOutput(input, result);
     if (!surface)
         return result;

@@ -98,7 +98,7 @@ enum class TPageRenderRequest : int
 struct TPageRenderInput
 {
     QString PageFile;
-    int TVFormat = 1;
+    TTVFormat TVFormat = TTVFormat::PAL;
     int SlideshowCount = 0;
     QStringList SlideshowFiles;
     QStringList SlideshowEntries;

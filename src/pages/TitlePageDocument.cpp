@@ -163,7 +163,7 @@ bool TTitlePageDocument::ApplyStyleTemplate(const QString &name)
 
 QSize TemplateTextureSize()
 {
-    const bool pal = IsPALFormat(BurnDefaults.TVFormat);
+    const bool pal = BurnDefaultsArePAL();
     QSize size;
     if (OptimizeOutputForFormat == 4)
         return GetScreenDimensions();
@@ -399,10 +399,7 @@ bool EditTitleFrameHidden(TTitlePageDocument &document, QString &pageFile, const
 std::unique_ptr<TTitlePageDocument> LoadMenuPageHidden(const TPageEditorContext &context,
                                                        const TMenuPageBuild &build, QString *error)
 {
-    const bool wide = IsWidescreenFormat(build.TVFormat);
-    const bool pal = IsPALFormat(build.TVFormat);
-    QSize frame;
-    GetOutputFormatFrameSize(wide ? 3 : 2, pal, frame);
+    const QSize frame = GetTVFormatFrameSize(build.TVFormat);
     auto document = std::make_unique<TTitlePageDocument>(context, frame);
     document->Mode = TPageEditorMode::DVDMenu;
     TPageSurface &s = document->Surface();

@@ -136,7 +136,7 @@ struct TMenuPageBuild
 {
     QString PageFile;
     QString TemplateFile;
-    int TVFormat = 1;
+    TTVFormat TVFormat = TTVFormat::PAL;
     int SlideshowCount = 0;
     QStringList SlideshowFiles;
     QStringList SlideshowEntries;

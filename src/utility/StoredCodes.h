@@ -19,10 +19,37 @@ enum class TTVFormat : std::uint8_t
     return static_cast<int>(format);
 }
 
+[[nodiscard]] constexpr bool IsTVFormatCode(int code)
+{
+    return code >= TVFormatCode(TTVFormat::NTSC) && code <= TVFormatCode(TTVFormat::PALWide);
+}
+
+// The format a stored code names; a code none of the four names gives the fallback.
+[[nodiscard]] constexpr TTVFormat TVFormatFromCode(int code, TTVFormat fallback)
+{
+    return IsTVFormatCode(code) ? static_cast<TTVFormat>(code) : fallback;
+}
+
 // The format of a PAL or NTSC standard, widescreen or not.
 [[nodiscard]] constexpr TTVFormat TVFormatOf(bool pal, bool wide)
 {
     return wide ? (pal ? TTVFormat::PALWide : TTVFormat::NTSCWide) : (pal ? TTVFormat::PAL : TTVFormat::NTSC);
+}
+
+[[nodiscard]] constexpr bool IsPALFormat(TTVFormat format)
+{
+    return format == TTVFormat::PAL || format == TTVFormat::PALWide;
+}
+
+[[nodiscard]] constexpr bool IsWidescreenFormat(TTVFormat format)
+{
+    return format == TTVFormat::NTSCWide || format == TTVFormat::PALWide;
+}
+
+// The 4:3 format of the same standard.
+[[nodiscard]] constexpr TTVFormat StandardAspectFormat(TTVFormat format)
+{
+    return TVFormatOf(IsPALFormat(format), false);
 }
 
 // The motion effect of a frame besides the named effects 0 to 45: none, the project's default, the

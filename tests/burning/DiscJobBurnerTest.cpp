@@ -60,7 +60,7 @@ protected:
         job->StartSlideshowLog();
         EXPECT_TRUE(job->PrepareDialog(TBurnJobSetup{bjmProject,
                                                      QStringLiteral("Burning project: x"),
-                                                     1,
+                                                     TTVFormat::PAL,
                                                      format,
                                                      QString(),
                                                      1,
@@ -71,7 +71,7 @@ protected:
                                                      ShortShowProject(),
                                                      QStringLiteral("Trip")}));
         job->Request().SetSelectedSlideshowFormat(format);
-        job->Request().SetTVFormat(1);
+        job->Request().SetTVFormat(TTVFormat::PAL);
         job->Request().SetFrameRate();
         job->Request().Pages().SaveToFileEnabled = true;
         job->Request().Pages().SaveToFile = false;

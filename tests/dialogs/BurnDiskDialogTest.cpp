@@ -113,9 +113,9 @@ protected:
             writeToneWav(tone, 2.0);
         }
         wizard = std::make_unique<TdlgBurnDisk>(nullptr, &host, &browser);
-        EXPECT_TRUE(wizard->Job().PrepareDialog(JobSetupOf(mode, QStringLiteral("Burning project: x"), 1, 4,
-                                                           {}, 1, {}, {tone}, &records, frames, project,
-                                                           QStringLiteral("Trip"))));
+        EXPECT_TRUE(wizard->Job().PrepareDialog(JobSetupOf(mode, QStringLiteral("Burning project: x"),
+                                                           TTVFormat::PAL, 4, {}, 1, {}, {tone}, &records,
+                                                           frames, project, QStringLiteral("Trip"))));
         jobsEnded = std::make_unique<QSignalSpy>(wizard.get(), &TdlgBurnDisk::JobEnded);
         wizard->show();
         return *wizard;
@@ -285,7 +285,7 @@ TEST_F(BurnDiskDialogTest, SettingsPageShowsWhatTheFormatUses)
         EXPECT_EQ(w.SettingsPage().lblDisplayOptions->isEnabled(), c.TV || c.Quality);
     }
     // The TV format as its name.
-    EXPECT_EQ(w.SettingsPage().edtTVFormat->text(), GetTVFormatName(1));
+    EXPECT_EQ(w.SettingsPage().edtTVFormat->text(), GetTVFormatName(TTVFormat::PAL));
     // The navigation toolbar is offered only with manual advance.
     w.ShowPage(1);
     SelectRow("5");
@@ -593,15 +593,15 @@ TEST_F(BurnDiskDialogTest, TVFormatButtonChangesTheOutput)
     TdlgBurnDisk &w = Open();
     w.FormatPage().btnNext1->click();
     ASSERT_EQ(w.ActivePage(), 2);
-    EXPECT_EQ(w.SettingsPage().edtTVFormat->text(), GetTVFormatName(1));
+    EXPECT_EQ(w.SettingsPage().edtTVFormat->text(), GetTVFormatName(TTVFormat::PAL));
     w.Job().Folders().SetOutputChanged(false);
     WhenModal<QDialog>([](QDialog &d) {
         d.findChild<QRadioButton *>("rdbNTSC")->click();
         d.findChild<QPushButton *>("btnOK")->click();
     });
     w.SettingsPage().btnTVFormat->click();
-    EXPECT_EQ(w.Job().Request().GetTVFormat(), 0);
-    EXPECT_EQ(w.SettingsPage().edtTVFormat->text(), GetTVFormatName(0));
+    EXPECT_EQ(w.Job().Request().GetTVFormat(), TTVFormat::NTSC);
+    EXPECT_EQ(w.SettingsPage().edtTVFormat->text(), GetTVFormatName(TTVFormat::NTSC));
     EXPECT_TRUE(w.Job().Folders().GetOutputChanged());
     // Cancel changes nothing.
     w.Job().Folders().SetOutputChanged(false);
@@ -610,7 +610,7 @@ TEST_F(BurnDiskDialogTest, TVFormatButtonChangesTheOutput)
         d.findChild<QPushButton *>("btnCancel")->click();
     });
     w.SettingsPage().btnTVFormat->click();
-    EXPECT_EQ(w.Job().Request().GetTVFormat(), 0);
+    EXPECT_EQ(w.Job().Request().GetTVFormat(), TTVFormat::NTSC);
     EXPECT_FALSE(w.Job().Folders().GetOutputChanged());
 }
 

@@ -246,7 +246,7 @@ TEST_F(MultishowWizardTest, TestSlideshowPlaysThePreparedVideoAndAsksWhenItIsSta
     Browse(*wizard, {ProjectFile("Alps", "The Alps")});
     ASSERT_EQ(wizard->lbxSlideshows->count(), 1);
     TMultishowProject &project = wizard->Project();
-    const int tvFormat = project.Settings.VideoFormat;
+    const TTVFormat tvFormat = project.Settings.TVFormat();
     const QString video = path("videos/Alps_prepared.mp4");
     ASSERT_TRUE(QFile::rename(Clip("Alps_prepared.mp4", 1.0), video));
     TZvtSlideshow record = project.GetSlideshow(0);
@@ -433,7 +433,7 @@ TEST_F(MultishowWizardTest, ToolsOpenAProjectInTheEditorAndAnotherProjectDeletes
     first.Places.VideosFolder = path("videos");
     ASSERT_TRUE(first.LoadZvtFile(path("projects/First.zvt")));
     TZvtSlideshow record = first.GetSlideshow(0);
-    const QString video = GetDefaultDVDVideoFilename(record, first.Settings.VideoFormat, first.Places);
+    const QString video = GetDefaultDVDVideoFilename(record, first.Settings.TVFormat(), first.Places);
     writeAll(video, "mpeg");
 
     AdvancedOptions.DeleteMultishowVideosWhenChangingProject = true;
@@ -759,7 +759,7 @@ TEST_F(MultishowWizardTest, ShiftOnTheListsLabelDeletesThePreparedVideosAndTheLa
     const QString video = path("videos/Alps PAL.mpeg");
     ASSERT_TRUE(QFile::copy(Clip("prepared.mp4", 0.5), video));
     TZvtSlideshow record = project.GetSlideshow(0);
-    SetDVDVideo(record, project.Settings.VideoFormat, video, 1, QStringLiteral("0:00"), project.Places);
+    SetDVDVideo(record, project.Settings.TVFormat(), video, 1, QStringLiteral("0:00"), project.Places);
     project.SetSlideshow(0, record);
     QTest::mouseClick(wizard->lblSlideshowList, Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_FALSE(QFileInfo::exists(video));

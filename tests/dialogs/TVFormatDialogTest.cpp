@@ -25,14 +25,17 @@ TEST_F(TVFormatDialogTest, CodeIsStandardAndAspect)
 {
     struct TCase
     {
-        int Format;
+        TTVFormat Format;
         bool PAL;
         bool Wide;
     };
-    const TCase cases[] = {{0, false, false}, {1, true, false}, {2, false, true}, {3, true, true}};
+    const TCase cases[] = {{TTVFormat::NTSC, false, false},
+                           {TTVFormat::PAL, true, false},
+                           {TTVFormat::NTSCWide, false, true},
+                           {TTVFormat::PALWide, true, true}};
     TdlgTVFormat dialog;
     for (const TCase &c : cases) {
-        SCOPED_TRACE(c.Format);
+        SCOPED_TRACE(TVFormatCode(c.Format));
         dialog.SetTVFormat(c.Format);
         EXPECT_EQ(dialog.rdbPAL->isChecked(), c.PAL);
         EXPECT_EQ(dialog.rdbNTSC->isChecked(), !c.PAL);
@@ -47,34 +50,34 @@ TEST_F(TVFormatDialogTest, AnswersOfSelectTVFormat)
     struct TCase
     {
         const char *Name;
-        int Given;
+        TTVFormat Given;
         bool AspectEnabled;
         std::function<void(TdlgTVFormat &)> User;
-        int Answer;
+        TTVFormat Answer;
     };
     const auto ok = [](TdlgTVFormat &d) { d.btnOK->click(); };
     const TCase cases[] = {
-        {"OK without a change", 2, true, ok, 2},
-        {"Cancel after switching to PAL", 2, true,
+        {"OK without a change", TTVFormat::NTSCWide, true, ok, TTVFormat::NTSCWide},
+        {"Cancel after switching to PAL", TTVFormat::NTSCWide, true,
          [](TdlgTVFormat &d) {
              d.rdbPAL->click();
              d.btnCancel->click();
          },
-         2},
-        {"Esc after switching to PAL", 2, true,
+         TTVFormat::NTSCWide},
+        {"Esc after switching to PAL", TTVFormat::NTSCWide, true,
          [](TdlgTVFormat &d) {
              d.rdbPAL->click();
              QTest::keyClick(&d, Qt::Key_Escape);
          },
-         2},
-        {"OK after switching to PAL", 2, true,
+         TTVFormat::NTSCWide},
+        {"OK after switching to PAL", TTVFormat::NTSCWide, true,
          [](TdlgTVFormat &d) {
              d.rdbPAL->click();
              d.btnOK->click();
          },
-         3},
-        {"aspect disabled keeps widescreen", 3, false, ok, 3},
-        {"aspect disabled, NTSC chosen", 3, false,
+         TTVFormat::PALWide},
+        {"aspect disabled keeps widescreen", TTVFormat::PALWide, false, ok, TTVFormat::PALWide},
+        {"aspect disabled, NTSC chosen", TTVFormat::PALWide, false,
          [](TdlgTVFormat &d) {
              EXPECT_FALSE(d.grpTVAspect->isEnabled());
              EXPECT_FALSE(d.rdbWideScreen->isEnabled());
@@ -82,13 +85,13 @@ TEST_F(TVFormatDialogTest, AnswersOfSelectTVFormat)
              d.rdbNTSC->click();
              d.btnOK->click();
          },
-         2},
-        {"standard chosen", 3, true,
+         TTVFormat::NTSCWide},
+        {"standard chosen", TTVFormat::PALWide, true,
          [](TdlgTVFormat &d) {
              d.rdbStandardAspect->click();
              d.btnOK->click();
          },
-         1},
+         TTVFormat::PAL},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -103,7 +106,7 @@ TEST_F(TVFormatDialogTest, WidescreenTipOnlyWhenShownAndNotRecommended)
     dialog.SetWidescreenNotRecommended(true);
     EXPECT_EQ(dialog.rdbWideScreen->text(), "Widescreen (16:9) - Not Recommended");
     // Checking it before the dialog shows gives no tip.
-    dialog.SetTVFormat(3);
+    dialog.SetTVFormat(TTVFormat::PALWide);
     EXPECT_FALSE(dialog.Shown());
     EXPECT_TRUE(services.Tips.isEmpty());
 

@@ -35,7 +35,7 @@ public:
         FJob.StartSlideshowLog();
         return FJob.PrepareDialog({.Mode = s.Mode,
                                    .Purpose = s.Caption,
-                                   .TVFormat = 0,
+                                   .TVFormat = TTVFormat::NTSC,
                                    .FormatCode = -1,
                                    .OutputPath = {},
                                    .Quality = s.Quality,
@@ -212,7 +212,7 @@ TEST_F(ShowOutputTest, TheVideoShowsTheBackgroundCaptionsAndTransitionsOfThePrev
         wizardHost.Choose = [&](TBurnDiskJob &job) {
             job.Request().SetSelectedSlideshowFormat(c.Format);
             job.Request().Pages().CustomVideoSize = QSize(320, 240);
-            job.Request().SetTVFormat(1);
+            job.Request().SetTVFormat(TTVFormat::PAL);
             job.Request().SetFrameRate();
             job.Request().Pages().SaveToFileEnabled = true;
             job.Request().Pages().SaveToFile = true;

@@ -192,7 +192,7 @@ TEST_F(FramePropertiesWindowTest, TheCaptionNamesTheAreasAndTheMotionLabelsAnswe
     session.FrameRecords().SetMotionEffect(key, custom);
     session.FrameRecords().SetDisplayRect(key, MakeRect(100, 100, 900, 900));
     QSize frameSize;
-    GetOutputFormatFrameSize(2, IsPALFormat(BurnDefaults.TVFormat), frameSize);
+    GetOutputFormatFrameSize(2, BurnDefaultsArePAL(), frameSize);
     RunWithDialog<TdlgFrameProperties>("actFrameProperties", [&](TdlgFrameProperties &dialog) {
         EXPECT_EQ(dialog.windowTitle().toStdString(), "Frame Properties") << "the General page names no area";
         dialog.pgcFrameProps->setCurrentIndex(FramePropsMotionPage);
@@ -325,7 +325,7 @@ TEST_F(FramePropertiesWindowTest, ARevealShowsThePageBeforeAndAfterItsReveal)
     SetPCSlideshowHost(previousHost);
     OptimizeOutputForFormat = oldFormat;
     QSize dvd;
-    GetOutputFormatFrameSize(2, IsPALFormat(BurnDefaults.TVFormat), dvd);
+    GetOutputFormatFrameSize(2, BurnDefaultsArePAL(), dvd);
     ASSERT_FALSE(host.Sizes.isEmpty());
     EXPECT_EQ(host.Sizes.last(), dvd);
     ASSERT_FALSE(start.isNull());

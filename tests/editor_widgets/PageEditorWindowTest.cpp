@@ -155,7 +155,7 @@ TEST_F(PageEditorWindowTest, ATitleFrameMadeInTheEditorShowsInTheGridThePreviewA
     job->StartSlideshowLog();
     ASSERT_TRUE(job->PrepareDialog(TBurnJobSetup{bjmProject,
                                                  QStringLiteral("Burning project: x"),
-                                                 1,
+                                                 TTVFormat::PAL,
                                                  4,
                                                  QString(),
                                                  1,
@@ -166,7 +166,7 @@ TEST_F(PageEditorWindowTest, ATitleFrameMadeInTheEditorShowsInTheGridThePreviewA
                                                  project,
                                                  QStringLiteral("Trip")}));
     job->Request().SetSelectedSlideshowFormat(17);
-    job->Request().SetTVFormat(1);
+    job->Request().SetTVFormat(TTVFormat::PAL);
     job->Request().SetFrameRate();
     job->Request().Pages().SaveToFileEnabled = true;
     job->Request().Pages().SaveToFile = true;

@@ -264,20 +264,29 @@ TEST_F(ProjectTypesTest, FileKindsByExtension)
 
 TEST_F(ProjectTypesTest, TVFormats)
 {
-    EXPECT_EQ(GetTVFormatSuffix(0), QStringLiteral(" NTSC"));
-    EXPECT_EQ(GetTVFormatSuffix(3), QStringLiteral(" PAL Wide"));
-    EXPECT_EQ(GetTVFormatSuffix(4), QString());
-    EXPECT_EQ(GetTVFormatName(1), QStringLiteral("Standard (PAL)"));
-    EXPECT_EQ(GetTVFormatName(2), QStringLiteral("Widescreen (NTSC)"));
-    EXPECT_EQ(GetTVFormatName(4), QString());
+    EXPECT_EQ(GetTVFormatSuffix(TTVFormat::NTSC), QStringLiteral(" NTSC"));
+    EXPECT_EQ(GetTVFormatSuffix(TTVFormat::PALWide), QStringLiteral(" PAL Wide"));
+    EXPECT_EQ(GetTVFormatName(TTVFormat::PAL), QStringLiteral("Standard (PAL)"));
+    EXPECT_EQ(GetTVFormatName(TTVFormat::NTSCWide), QStringLiteral("Widescreen (NTSC)"));
     EXPECT_EQ(GetTVStandardName(0), QStringLiteral("NTSC"));
     EXPECT_EQ(GetTVStandardName(2), QString());
-    EXPECT_TRUE(IsPALFormat(3));
-    EXPECT_FALSE(IsPALFormat(2));
-    EXPECT_TRUE(IsWidescreenFormat(2));
-    EXPECT_FALSE(IsWidescreenFormat(1));
-    EXPECT_EQ(GetWidescreenFormat(0), 2);
-    EXPECT_EQ(GetWidescreenFormat(1), 3);
+    const struct
+    {
+        int code;
+        TTVFormat format;
+        bool pal, wide;
+    } cases[] = {
+        {0, TTVFormat::NTSC, false, false},    {1, TTVFormat::PAL, true, false},
+        {2, TTVFormat::NTSCWide, false, true}, {3, TTVFormat::PALWide, true, true},
+        {4, TTVFormat::PAL, true, false},      {-1, TTVFormat::PAL, true, false},
+    };
+    for (const auto &c : cases) {
+        const TTVFormat format = TVFormatFromCode(c.code, TTVFormat::PAL);
+        EXPECT_EQ(format, c.format) << c.code;
+        EXPECT_EQ(IsPALFormat(format), c.pal) << c.code;
+        EXPECT_EQ(IsWidescreenFormat(format), c.wide) << c.code;
+        EXPECT_EQ(TVFormatOf(c.pal, c.wide), format) << c.code;
+    }
     EXPECT_EQ(MegabytesToText(0), QStringLiteral("<1"));
 }
 

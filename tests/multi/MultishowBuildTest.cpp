@@ -171,7 +171,7 @@ TEST_F(MultishowBuildTest, ThreeSlideshowsBecomeThreeTitlesBehindTheMenuAndASeco
     // Prepared videos recorded; the build again converts nothing.
     for (int i = 0; i < 3; ++i) {
         TZvtSlideshow record = build.GetSlideshow(i);
-        EXPECT_TRUE(IsDVDVideoCurrent(record, 1, 0, disc.Places)) << i;
+        EXPECT_TRUE(IsDVDVideoCurrent(record, TTVFormat::PAL, 0, disc.Places)) << i;
     }
     QDir(path("dvd")).removeRecursively();
     TMultishowBuild again(wizard, disc);
@@ -195,8 +195,8 @@ TEST_F(MultishowBuildTest, SlideshowsOfOneNameGetVideosOfTheirOwnForTheChosenFor
     EXPECT_EQ(build.ConvertedCount(), 2);
     TZvtSlideshow one = build.GetSlideshow(0);
     TZvtSlideshow two = build.GetSlideshow(1);
-    const QString video1 = GetDVDVideoFilename(one, 1, disc.Places);
-    const QString video2 = GetDVDVideoFilename(two, 1, disc.Places);
+    const QString video1 = GetDVDVideoFilename(one, TTVFormat::PAL, disc.Places);
+    const QString video2 = GetDVDVideoFilename(two, TTVFormat::PAL, disc.Places);
     EXPECT_NE(video1, video2);
     EXPECT_TRUE(video1.endsWith(" PAL.mpeg")) << video1.toStdString();
     EXPECT_TRUE(video2.endsWith(" PAL.mpeg")) << video2.toStdString();
@@ -225,8 +225,8 @@ TEST_F(MultishowBuildTest, ABuildWhoseTitlesDoNotMatchTheirSlideshowsFails)
     TMultishowBuild build(wizard, disc);
     TZvtSlideshow alps = build.GetSlideshow(0);
     TZvtSlideshow beach = build.GetSlideshow(1);
-    SetDVDVideo(beach, 1, GetDVDVideoFilename(alps, 1, disc.Places), disc.Quality(),
-                GetDVDVideoChapters(alps, 1), disc.Places);
+    SetDVDVideo(beach, TTVFormat::PAL, GetDVDVideoFilename(alps, TTVFormat::PAL, disc.Places), disc.Quality(),
+                GetDVDVideoChapters(alps, TTVFormat::PAL), disc.Places);
     build.SetSlideshow(1, beach);
     QDir(path("dvd")).removeRecursively();
     Boxes.clear();

@@ -5,6 +5,7 @@
 
 #include "multi/MultishowDiscLayout.h"
 #include "multi/MultishowMenuFile.h"
+#include "output/OutputFormats.h"
 #include "utility/Routine.h"
 
 #include <QFile>
@@ -57,21 +58,26 @@ TEST_F(MultishowDiscLayoutTest, AWideMenuTurnsFourByThreeAboveTwelveEntries)
 {
     const struct
     {
-        int tvFormat;
+        TTVFormat tvFormat;
         int slideshows;
         bool playAll;
-        int menu;
+        TTVFormat menu;
     } cases[] = {
-        {3, 12, false, 3}, {3, 11, true, 3}, {3, 12, true, 1}, {3, 13, false, 1},
-        {2, 13, false, 0}, {1, 30, true, 1}, {0, 13, true, 0},
+        {TTVFormat::PALWide, 12, false, TTVFormat::PALWide},
+        {TTVFormat::PALWide, 11, true, TTVFormat::PALWide},
+        {TTVFormat::PALWide, 12, true, TTVFormat::PAL},
+        {TTVFormat::PALWide, 13, false, TTVFormat::PAL},
+        {TTVFormat::NTSCWide, 13, false, TTVFormat::NTSC},
+        {TTVFormat::PAL, 30, true, TTVFormat::PAL},
+        {TTVFormat::NTSC, 13, true, TTVFormat::NTSC},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.tvFormat << " " << c.slideshows << " " << c.playAll);
+        SCOPED_TRACE(testing::Message()
+                     << TVFormatCode(c.tvFormat) << " " << c.slideshows << " " << c.playAll);
         EXPECT_EQ(GetMenuTVFormat(c.tvFormat, c.slideshows, c.playAll), c.menu);
     }
-    EXPECT_EQ(GetMenuFrameSize(1), QSize(720, 576));
-    EXPECT_EQ(GetMenuFrameSize(0), QSize(720, 480));
-    EXPECT_THROW(GetMenuFrameSize(7), EError);
+    EXPECT_EQ(GetTVFormatFrameSize(TTVFormat::PAL), QSize(720, 576));
+    EXPECT_EQ(GetTVFormatFrameSize(TTVFormat::NTSC), QSize(720, 480));
 }
 
 TEST_F(MultishowDiscLayoutTest, TheFittedBackgroundIsReusedAndOnlyTheProgramsOwnIsDeleted)

@@ -73,9 +73,9 @@ TEST_F(MultishowProjectTest, MovingWrapsASingleSlideshowAndRemovingDeletesItsPre
     EXPECT_EQ(project.Slideshows, (QStringList{a, b, c}));
 
     TZvtSlideshow record = project.GetSlideshow(1);
-    const QString video = GetDefaultDVDVideoFilename(record, project.Settings.VideoFormat, places);
+    const QString video = GetDefaultDVDVideoFilename(record, project.Settings.TVFormat(), places);
     writeAll(video, "mpeg");
-    SetDVDVideo(record, project.Settings.VideoFormat, video, 1, "00:00:00.00", places);
+    SetDVDVideo(record, project.Settings.TVFormat(), video, 1, "00:00:00.00", places);
     project.SetSlideshow(1, record);
     project.RemoveSlideshows({1});
     EXPECT_EQ(project.Slideshows, (QStringList{a, c}));

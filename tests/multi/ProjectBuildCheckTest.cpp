@@ -164,10 +164,10 @@ TEST_F(ProjectBuildCheckTest, AlternateLayoutOnlyForA43MenuOfATemplateWithAltern
     QFile::copy(QStringLiteral(VTL_SHIPPED_DATA "/DVDMenus/Panorama.kvg"), folder + "Panorama.kvg");
     QFile::copy(QStringLiteral(VTL_SHIPPED_DATA "/DVDMenus/Classic.kvg"), folder + "Classic.kvg");
     const TMultishowMenuStyles styles(folder);
-    EXPECT_TRUE(styles.GetAlternateLayout(folder + "Panorama.kvg", 1));
-    EXPECT_TRUE(styles.GetAlternateLayout(folder + "Panorama.kvg", 0));
-    EXPECT_FALSE(styles.GetAlternateLayout(folder + "Panorama.kvg", 3));
-    EXPECT_FALSE(styles.GetAlternateLayout(folder + "Classic.kvg", 1));
+    EXPECT_TRUE(styles.GetAlternateLayout(folder + "Panorama.kvg", TTVFormat::PAL));
+    EXPECT_TRUE(styles.GetAlternateLayout(folder + "Panorama.kvg", TTVFormat::NTSC));
+    EXPECT_FALSE(styles.GetAlternateLayout(folder + "Panorama.kvg", TTVFormat::PALWide));
+    EXPECT_FALSE(styles.GetAlternateLayout(folder + "Classic.kvg", TTVFormat::PAL));
     // An alignment of "none" in the menus list turns it off.
     {
         TMemIniFile page(folder + "Panorama.kvg");
@@ -177,7 +177,7 @@ TEST_F(ProjectBuildCheckTest, AlternateLayoutOnlyForA43MenuOfATemplateWithAltern
         list.WriteInteger("Alignment", "Panorama", 3);
         list.UpdateFile();
     }
-    EXPECT_FALSE(styles.GetAlternateLayout(folder + "Panorama.kvg", 1));
+    EXPECT_FALSE(styles.GetAlternateLayout(folder + "Panorama.kvg", TTVFormat::PAL));
 }
 
 } // namespace

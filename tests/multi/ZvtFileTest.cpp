@@ -19,7 +19,7 @@ class ZvtFileTest : public MultiTest
 {
 protected:
     // A record for the file with a prepared video of the format, built at the quality.
-    TZvtSlideshow Prepared(const QString &file, int format, int quality,
+    TZvtSlideshow Prepared(const QString &file, TTVFormat format, int quality,
                            const QString &chapters = "00:00:00.00")
     {
         TZvtSlideshow record = InitZvtSlideshow();
@@ -36,7 +36,7 @@ TEST_F(ZvtFileTest, SettingsAndSlideshowsComeBackInOrderWithTheirTitlesAndVideos
     const QString trip = Project("Trip", 2, "Our trip", 75, 40);
     const QString beach = Project("Beach", 1, "Beach", 20, 11);
     TZvtSlideshowRecords records;
-    TZvtSlideshow a = Prepared(trip, 3, 2, "00:00:00.00,00:00:05.00");
+    TZvtSlideshow a = Prepared(trip, TTVFormat::PALWide, 2, "00:00:00.00,00:00:05.00");
     a.Title = "Trip title";
     a.FinishAction = zfaNextSlideshow;
     WriteZvtSlideshow(records, trip, a, places);
@@ -88,9 +88,9 @@ TEST_F(ZvtFileTest, SettingsAndSlideshowsComeBackInOrderWithTheirTitlesAndVideos
     EXPECT_EQ(a2.Length, 75) << "a project's length comes from the project";
     EXPECT_EQ(a2.DVDVideoActiveFormat, 3);
     EXPECT_EQ(a2.DVDVideoQuality, 2);
-    EXPECT_EQ(GetDVDVideoFilename(a2, 3, places), path("videos/Trip PAL Wide.mpeg"));
-    EXPECT_EQ(GetDVDVideoChapters(a2, 3), "00:00:00.00,00:00:05.00");
-    EXPECT_NEAR(GetDVDVideoBuildDate(a2, 3), a.DVDVideoBuildDate, 1.0 / SecsPerDay);
+    EXPECT_EQ(GetDVDVideoFilename(a2, TTVFormat::PALWide, places), path("videos/Trip PAL Wide.mpeg"));
+    EXPECT_EQ(GetDVDVideoChapters(a2, TTVFormat::PALWide), "00:00:00.00,00:00:05.00");
+    EXPECT_NEAR(GetDVDVideoBuildDate(a2, TTVFormat::PALWide), a.DVDVideoBuildDate, 1.0 / SecsPerDay);
 }
 
 TEST_F(ZvtFileTest, BuildDatesAreWrittenAsIsoAndOlderLocalFormsAreRead)
@@ -135,6 +135,40 @@ TEST_F(ZvtFileTest, ASlideshowListedTwiceIsReadOnceSoRemovingItDeletesNoOtherVid
     TZvtFile(path("twice.zvt")).Load(settings, shows, records, places);
     EXPECT_EQ(shows, QStringList{trip});
     EXPECT_EQ(ReadZvtSlideshow(records, trip).Title, "First");
+}
+
+TEST_F(ZvtFileTest, TVFormatCodesNoneOfTheFourNameReadAsPALAndNoPreparedVideo)
+{
+    const QString trip = Project("Trip");
+    const QString video = path("videos/Trip.mpeg");
+    writeAll(video, "mpeg");
+    const struct
+    {
+        int code;
+        bool prepared;
+    } cases[] = {{3, true}, {7, false}, {-1, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        writeAll(path("codes.zvt"),
+                 QStringLiteral("[Settings]\r\nVideoFormat=%1\r\nSlideshowsCount=1\r\n"
+                                "[Slideshow 1]\r\nFileName=%2\r\nDVDVideoActiveFormat=%1\r\n"
+                                "DVDVideoFilename=%3\r\nDVDVideoBuildDate=2024-03-04T13:14:15\r\n")
+                     .arg(c.code)
+                     .arg(trip, video)
+                     .toUtf8());
+        TZvtSettings settings;
+        QStringList shows;
+        TZvtSlideshowRecords records;
+        TZvtFile(path("codes.zvt")).Load(settings, shows, records, places);
+        EXPECT_EQ(settings.TVFormat(), c.prepared ? TTVFormat::PALWide : TTVFormat::PAL);
+        const TZvtSlideshow record = ReadZvtSlideshow(records, trip);
+        if (c.prepared) {
+            EXPECT_EQ(record.DVDVideoFilename, video);
+        }
+        for (const TTVFormat format :
+             {TTVFormat::NTSC, TTVFormat::PAL, TTVFormat::NTSCWide, TTVFormat::PALWide})
+            EXPECT_EQ(GetDVDVideoBuildDate(record, format) != 0, c.prepared && format == TTVFormat::PALWide);
+    }
 }
 
 TEST_F(ZvtFileTest, AFailedSaveLeavesTheOldFileAndSaysSo)
@@ -221,7 +255,7 @@ TEST_F(ZvtFileTest, APreparedVideoIsCurrentByQualityEditDateAndExistence)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        TZvtSlideshow record = Prepared(trip, 1, c.builtQuality);
+        TZvtSlideshow record = Prepared(trip, TTVFormat::PAL, c.builtQuality);
         if (c.editAfter) {
             // Saved a minute after the build.
             const TProjectClock old = SetProjectClock([] { return Now() + 1.0 / MinsPerDay; });
@@ -231,18 +265,18 @@ TEST_F(ZvtFileTest, APreparedVideoIsCurrentByQualityEditDateAndExistence)
             SaveVtlProjectFile(trip, contents, frames, nullptr);
             SetProjectClock(old);
         }
-        EXPECT_EQ(IsDVDVideoCurrent(record, 1, c.askedQuality, places), c.current);
+        EXPECT_EQ(IsDVDVideoCurrent(record, TTVFormat::PAL, c.askedQuality, places), c.current);
     }
     // A vanished video: nothing prepared is stale only when a file has the default name.
-    TZvtSlideshow record = Prepared(trip, 1, 1);
+    TZvtSlideshow record = Prepared(trip, TTVFormat::PAL, 1);
     record.DVDVideoFilename = path("videos/elsewhere.mpeg");
-    QFile::remove(GetDefaultDVDVideoFilename(record, 1, places));
-    EXPECT_TRUE(IsDVDVideoCurrent(record, 1, 1, places));
-    writeAll(GetDefaultDVDVideoFilename(record, 1, places), "old");
-    EXPECT_FALSE(IsDVDVideoCurrent(record, 1, 1, places));
+    QFile::remove(GetDefaultDVDVideoFilename(record, TTVFormat::PAL, places));
+    EXPECT_TRUE(IsDVDVideoCurrent(record, TTVFormat::PAL, 1, places));
+    writeAll(GetDefaultDVDVideoFilename(record, TTVFormat::PAL, places), "old");
+    EXPECT_FALSE(IsDVDVideoCurrent(record, TTVFormat::PAL, 1, places));
     // A recorded video that vanished reads back with the default name and no date.
     TZvtSlideshowRecords records;
-    TZvtSlideshow gone = Prepared(trip, 2, 1);
+    TZvtSlideshow gone = Prepared(trip, TTVFormat::NTSCWide, 1);
     QFile::remove(gone.DVDVideoFilename);
     gone.DVDVideoFilename = path("videos/gone.mpeg");
     WriteZvtSlideshow(records, trip, gone, places);
@@ -275,8 +309,8 @@ TEST_F(ZvtFileTest, APreparedVideoIsDeletedOnlyInsideItsFoldersAndNeverTheSlides
         writeAll(c.video, "video");
         TZvtSlideshow record = InitZvtSlideshow();
         record.FileName = c.source;
-        SetDVDVideoFilename(record, 1, c.video);
-        ClearDVDVideo(record, 1, places);
+        SetDVDVideoFilename(record, TTVFormat::PAL, c.video);
+        ClearDVDVideo(record, TTVFormat::PAL, places);
         EXPECT_EQ(!QFileInfo::exists(c.video), c.deleted);
         EXPECT_TRUE(record.DVDVideoFilename.isEmpty());
     }
@@ -287,10 +321,10 @@ TEST_F(ZvtFileTest, ACustomMenuForAnotherFormatIsNotClearedByAnEmptyName)
 {
     writeAll(path("custom.kvg"), "[PageInfo]\r\n");
     TZvtFilenameForFormat menu;
-    SetFilenameForFormat(menu, 3, path("custom.kvg"));
-    SetFilenameForFormat(menu, 1, QString());
-    EXPECT_EQ(GetFilenameForFormat(menu, 3), path("custom.kvg"));
-    EXPECT_EQ(GetFilenameForFormat(menu, 1), QString());
+    SetFilenameForFormat(menu, TTVFormat::PALWide, path("custom.kvg"));
+    SetFilenameForFormat(menu, TTVFormat::PAL, QString());
+    EXPECT_EQ(GetFilenameForFormat(menu, TTVFormat::PALWide), path("custom.kvg"));
+    EXPECT_EQ(GetFilenameForFormat(menu, TTVFormat::PAL), QString());
     EXPECT_TRUE(IsZvtFile("/a/B.ZVT"));
     EXPECT_FALSE(IsZvtFile("/a/b.vtl"));
     EXPECT_EQ(GetPlayAllMenuEntry(), "-1: Play All");

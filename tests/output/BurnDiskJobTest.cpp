@@ -25,9 +25,9 @@ protected:
     bool Prepare(TBurnDiskJob &job, const QStringList &frames, const QStringList &music = {},
                  const TVtlProject *project = nullptr, int mode = bjmProject, int format = 4)
     {
-        return job.PrepareDialog(JobSetupOf(mode, QStringLiteral("Burning project: x"), 0, format, {}, 1, {},
-                                            music, &records, frames, project ? *project : Project(),
-                                            QStringLiteral("Trip")));
+        return job.PrepareDialog(JobSetupOf(mode, QStringLiteral("Burning project: x"), TTVFormat::NTSC,
+                                            format, {}, 1, {}, music, &records, frames,
+                                            project ? *project : Project(), QStringLiteral("Trip")));
     }
 
     TVtlFrameRecords records;
@@ -122,32 +122,36 @@ TEST_F(BurnDiskJobTest, TVFormatOfTheOutput)
 {
     struct TCase
     {
-        int TVFormat;
+        TTVFormat TVFormat;
         int Format;
-        int Expected;
+        TTVFormat Expected;
     };
+    constexpr TTVFormat N = TTVFormat::NTSC, P = TTVFormat::PAL, NW = TTVFormat::NTSCWide,
+                        PW = TTVFormat::PALWide;
     // Widescreen applies to disc video only; NTSC and PAL widescreen both give their standard otherwise.
     const TCase cases[] = {
-        {2, 4, 2}, {3, 4, 3}, {2, 0, 2},  {3, 1, 3},  {2, 5, 0}, {3, 5, 1}, {2, 100, 0}, {3, 101, 1},
-        {2, 7, 0}, {3, 7, 1}, {2, 16, 0}, {3, 16, 1}, {0, 5, 0}, {1, 5, 1}, {1, 4, 1},   {0, 4, 0},
+        {NW, 4, NW},  {PW, 4, PW},  {NW, 0, NW}, {PW, 1, PW}, {NW, 5, N},  {PW, 5, P},
+        {NW, 100, N}, {PW, 101, P}, {NW, 7, N},  {PW, 7, P},  {NW, 16, N}, {PW, 16, P},
+        {N, 5, N},    {P, 5, P},    {P, 4, P},   {N, 4, N},
     };
     auto job = MakeJob();
     for (const TCase &c : cases) {
-        SCOPED_TRACE(QStringLiteral("tv %1 format %2").arg(c.TVFormat).arg(c.Format).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("tv %1 format %2").arg(TVFormatCode(c.TVFormat)).arg(c.Format).toStdString());
         job->Request().SetTVFormat(c.TVFormat);
         job->Request().SetSelectedSlideshowFormat(c.Format);
         EXPECT_EQ(job->Request().GetTVFormat(), c.Expected);
-        EXPECT_EQ(job->Request().IsWidescreenOutput(), c.Expected >= 2);
-        EXPECT_EQ(job->Request().IsPALOutput(), c.Expected == 1 || c.Expected == 3);
+        EXPECT_EQ(job->Request().IsWidescreenOutput(), c.Expected == NW || c.Expected == PW);
+        EXPECT_EQ(job->Request().IsPALOutput(), c.Expected == P || c.Expected == PW);
         job->Request().SetFrameRate();
         EXPECT_DOUBLE_EQ(job->Request().GetFrameRate(),
                          job->Request().IsPALOutput() ? 25.0 : 30000.0 / 1001.0);
     }
     // The multishow steps take the caller's TV format as it is.
-    job->PrepareDialog_SingleVideo(6, QString(), 3, path("out.mpg"), 1, path("in.mpg"),
+    job->PrepareDialog_SingleVideo(6, QString(), TTVFormat::PALWide, path("out.mpg"), 1, path("in.mpg"),
                                    QStringLiteral("One"));
-    job->Request().SetTVFormat(0);
-    EXPECT_EQ(job->Request().GetTVFormat(), 3);
+    job->Request().SetTVFormat(TTVFormat::NTSC);
+    EXPECT_EQ(job->Request().GetTVFormat(), TTVFormat::PALWide);
 }
 
 TEST_F(BurnDiskJobTest, PreparationKeepsExistingFramesWithTheirTimes)
@@ -269,10 +273,11 @@ TEST_F(BurnDiskJobTest, FrameIndexOutsideTheListRaises)
 TEST_F(BurnDiskJobTest, SingleVideoAndSpecialPreparation)
 {
     auto job = MakeJob();
-    EXPECT_THROW(job->PrepareDialog_SingleVideo(6, QString(), 0, QString(), 1, path("in.mpg"), "One"),
-                 EError);
-    job->PrepareDialog_SingleVideo(6, "Converting video 1 for multishow: One", 1, path("out.mpg"), 0x82,
-                                   path("in.mpg"), "One");
+    EXPECT_THROW(
+        job->PrepareDialog_SingleVideo(6, QString(), TTVFormat::NTSC, QString(), 1, path("in.mpg"), "One"),
+        EError);
+    job->PrepareDialog_SingleVideo(6, "Converting video 1 for multishow: One", TTVFormat::PAL,
+                                   path("out.mpg"), 0x82, path("in.mpg"), "One");
     EXPECT_EQ(job->Request().GetSelectedSlideshowFormat(), 12);
     EXPECT_EQ(job->Request().MusicFiles(), QStringList{path("in.mpg")});
     EXPECT_EQ(job->Request().FramesSummary(), "Frames: 1 (" + path("in.mpg") + ")");
@@ -322,7 +327,7 @@ TEST_F(BurnDiskJobTest, ClosingWritesTheChoicesBackUnlessGoingBack)
     BurnDefaults.SlideshowOutputQuality = 1;
     auto job = MakeJob();
     ASSERT_TRUE(Prepare(*job, {MakeFile("a.jpg")}));
-    job->Request().SetTVFormat(3);
+    job->Request().SetTVFormat(TTVFormat::PALWide);
     job->Request().SetSelectedSlideshowFormat(0);
     job->Request().Pages().OutputQuality = 2;
     job->Request().Pages().SaveToFile = true;

@@ -59,8 +59,9 @@ TEST_F(BurnDiskLogTest, TheLogStartsWithItsHeaderAndTheOldLogIsKept)
 {
     writeAll(LoggingSettings.LogFileName, "previous run\n");
     TBurnDiskJob job(&host, &view);
-    ASSERT_TRUE(job.PrepareDialog(JobSetupOf(bjmProject, "Burning project: /shows/Trip.vtl", 0, 4, {}, 1, {},
-                                             {}, {}, {MakeFile("a.jpg")}, TVtlProject(), "Trip")));
+    ASSERT_TRUE(
+        job.PrepareDialog(JobSetupOf(bjmProject, "Burning project: /shows/Trip.vtl", TTVFormat::NTSC, 4, {},
+                                     1, {}, {}, {}, {MakeFile("a.jpg")}, TVtlProject(), "Trip")));
     job.FormShow();
     EXPECT_EQ(readAll(GetLogFileName(LoggingSettings, 1)), "previous run\n");
     const QStringList lines = LogLines(job);
@@ -78,8 +79,8 @@ TEST_F(BurnDiskLogTest, TheLogStartsWithItsHeaderAndTheOldLogIsKept)
 TEST_F(BurnDiskLogTest, SummaryIsWrittenAtTheEnd)
 {
     auto job = MakeJob();
-    ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, "Burning project: x", 0, 4, {}, 1, {}, {}, {},
-                                              {MakeFile("a.jpg")}, TVtlProject(), "Trip")));
+    ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, "Burning project: x", TTVFormat::NTSC, 4, {}, 1, {},
+                                              {}, {}, {MakeFile("a.jpg")}, TVtlProject(), "Trip")));
     job->FormShow();
     job->Log().AddToLog("CheckSpaceOnDisk", "Aborted due to excess size", true);
     job->Log().AddToLog("CheckSpaceOnDisk", "Aborted due to excess size", true);

@@ -24,8 +24,8 @@ protected:
         auto job = MakeJob();
         TVtlProject project;
         SetDefaultProjectSettings(project);
-        EXPECT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, "Burning project: x", 0, 4, {}, 1, {}, {}, {},
-                                                  {MakeFile("a.jpg")}, project, "Trip")));
+        EXPECT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, "Burning project: x", TTVFormat::NTSC, 4, {}, 1,
+                                                  {}, {}, {}, {MakeFile("a.jpg")}, project, "Trip")));
         job->Request().SetSelectedSlideshowFormat(4);
         job->Request().Pages().SaveToFile = false;
         return job;
@@ -296,10 +296,10 @@ protected:
         project.FadeInOutDuration = 1;
         project.MotionEffects.clear();
         auto job = MakeJob();
-        EXPECT_TRUE(job->PrepareDialog(
-            JobSetupOf(bjmProject, "x", 0, format, {}, quality, {}, {}, &records, {a, b}, project, "Trip")));
+        EXPECT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, "x", TTVFormat::NTSC, format, {}, quality, {},
+                                                  {}, &records, {a, b}, project, "Trip")));
         job->Request().SetSelectedSlideshowFormat(format);
-        job->Request().SetTVFormat(0);
+        job->Request().SetTVFormat(TTVFormat::NTSC);
         job->Request().SetFrameRate();
         return job;
     }
@@ -432,11 +432,12 @@ TEST_F(BurnDiskEstimateTest, OneVideoTakesItsOwnLength)
     struct TCase
     {
         int Frames;
-        int TVFormat;
+        TTVFormat TVFormat;
         int OutputFrames;
     };
     // A 25 fps video in NTSC output lasts the same 10 seconds: 300 frames of 29.97.
-    const TCase cases[] = {{300, 0, 300}, {250, 0, 300}, {250, 1, 250}};
+    const TCase cases[] = {
+        {300, TTVFormat::NTSC, 300}, {250, TTVFormat::NTSC, 300}, {250, TTVFormat::PAL, 250}};
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Frames);
         auto job = MakeJob();

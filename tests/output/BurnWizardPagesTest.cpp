@@ -265,7 +265,8 @@ TEST_F(BurnWizardPagesTest, SettingsPageFollowsTheFormat)
         EXPECT_EQ(state.CustomSize, c.CustomSize);
     }
     // A single video has no PC slideshow panel.
-    job->PrepareDialog_SingleVideo(bjmSingleVideo, "x", 0, QString(), 1, path("clip.mp4"), "Clip");
+    job->PrepareDialog_SingleVideo(bjmSingleVideo, "x", TTVFormat::NTSC, QString(), 1, path("clip.mp4"),
+                                   "Clip");
     Choose(5);
     EXPECT_FALSE(GetSettingsPageState(*job).ImageSSOptions);
 }
@@ -445,8 +446,9 @@ TEST_F(BurnWizardPagesTest, ADVDNoDiscHoldsIsMadeOnlyWhenTheUserSaysSo)
     project.DefaultDelay = 30000;
     TVtlFrameRecords records;
     const QStringList frames{Photo(QStringLiteral("long.jpg"), 1)};
-    ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), 1, 4, {}, 1,
-                                              {}, {}, &records, frames, project, QStringLiteral("Long"))));
+    ASSERT_TRUE(
+        job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), TTVFormat::PAL, 4, {},
+                                      1, {}, {}, &records, frames, project, QStringLiteral("Long"))));
     (void)job->FormShow();
     TBurnWizardPages pages(*job);
     Choose(sfDVD);
@@ -466,8 +468,9 @@ TEST_F(BurnWizardPagesTest, ADVDNoDiscHoldsIsMadeOnlyWhenTheUserSaysSo)
 
     // A short show asks nothing.
     project.DefaultDelay = 5;
-    ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), 1, 4, {}, 1,
-                                              {}, {}, &records, frames, project, QStringLiteral("Long"))));
+    ASSERT_TRUE(
+        job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), TTVFormat::PAL, 4, {},
+                                      1, {}, {}, &records, frames, project, QStringLiteral("Long"))));
     (void)job->FormShow();
     Choose(sfDVD);
     job->Request().Pages().SaveToFile = true;
@@ -689,7 +692,8 @@ TEST_F(BurnWizardPagesTest, EmailVideoBySize)
 TEST_F(BurnWizardPagesTest, MultishowStepEndsWithItsResult)
 {
     const QString output = path("step.mpeg");
-    job->PrepareDialog_SingleVideo(bjmMultishowVideo, "x", 0, output, 1, path("clip.mp4"), "Clip");
+    job->PrepareDialog_SingleVideo(bjmMultishowVideo, "x", TTVFormat::NTSC, output, 1, path("clip.mp4"),
+                                   "Clip");
     ASSERT_EQ(job->Request().GetOutputAction(), TOutputAction::SaveVideo);
     TCreationResult result;
     EXPECT_EQ(MultishowStepResult(*job, result), mrGoBack);
@@ -717,8 +721,8 @@ TEST_F(BurnWizardPagesTest, ViewerSettingsOfAPCSlideshow)
         SCOPED_TRACE(c.Looping);
         TVtlProject project = ShortShowProject();
         project.LoopSlideshow = c.Loops;
-        ASSERT_TRUE(job->PrepareDialog(
-            JobSetupOf(bjmProject, "x", 0, 5, {}, 1, {}, {}, &records, frames, project, "Trip")));
+        ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, "x", TTVFormat::NTSC, 5, {}, 1, {}, {},
+                                                  &records, frames, project, "Trip")));
         AdvancedOptions.ConfirmPCSlideshowLooping = c.Confirm;
         AdvancedOptions.SlideshowPreviewQuality = c.Loops ? 2 : 1;
         job->Request().Pages().ImageSSManualAdvance = c.Confirm;

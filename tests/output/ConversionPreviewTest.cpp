@@ -137,9 +137,9 @@ TEST_F(ConversionPreviewRenderTest, TheRendererShowsTheFramesItEncodes)
         auto job = MakeJob();
         job->StartSlideshowLog();
         ASSERT_TRUE(
-            job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), 1, 0, {}, 1, {},
-                                          {}, &records, {a}, project, QStringLiteral("Trip"))));
-        job->Request().SetTVFormat(1);
+            job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), TTVFormat::PAL, 0,
+                                          {}, 1, {}, {}, &records, {a}, project, QStringLiteral("Trip"))));
+        job->Request().SetTVFormat(TTVFormat::PAL);
         job->Request().SetFrameRate();
         TConversionPreview &preview = job->ConversionPreview();
         qint64 now = 0;

@@ -84,12 +84,12 @@ protected:
 
     // Stills a, b, c around a clip with music; chapters marked at b and c. Fade 1 + a 1 + transition 1
     // + b 1 + clip 1 + c 1 + fade 1: 7 seconds, chapters at 2 and 5 seconds.
-    std::unique_ptr<TBurnDiskJob> Job(int format, int tvFormat, const QString &output)
+    std::unique_ptr<TBurnDiskJob> Job(int format, TTVFormat tvFormat, const QString &output)
     {
         return Job(format, tvFormat, output, ShortShowProject(), {});
     }
     // The same with its own project settings, music (none: the 2-second tone) and host.
-    std::unique_ptr<TBurnDiskJob> Job(int format, int tvFormat, const QString &output,
+    std::unique_ptr<TBurnDiskJob> Job(int format, TTVFormat tvFormat, const QString &output,
                                       const TVtlProject &project, QStringList music,
                                       TBurnWizardHost *jobHost = nullptr, QStringList showFrames = {},
                                       TBurnJobHost *jobView = nullptr)
@@ -124,7 +124,7 @@ protected:
     {
         TVtlProject project = ShortShowProject();
         project.UseVideoSoundTrack = true;
-        return Job(format, 1, output, project, {}, &soundtrackHost);
+        return Job(format, TTVFormat::PAL, output, project, {}, &soundtrackHost);
     }
 
     // The wizard's mode the jobs are made for.
@@ -140,7 +140,7 @@ TEST_F(CreationJobTest, SavesADVDFolderWithItsChaptersAndReusesIt)
 {
     struct TCase
     {
-        int TVFormat;
+        TTVFormat TVFormat;
         const char *Folder;
         double Frame;
         const char *Chapters;
@@ -148,8 +148,12 @@ TEST_F(CreationJobTest, SavesADVDFolderWithItsChaptersAndReusesIt)
     };
     // NTSC frames 60 and 150 start at 2.002 and 5.005 seconds; the 25 fps clip lasts 30 of them.
     const TCase cases[] = {
-        {1, "pal", 1.0 / 25, "chapters=\"00:00:00.00,00:00:02.00,00:00:05.00\"", {50, 125}},
-        {0, "ntsc", 1001.0 / 30000, "chapters=\"00:00:00.00,00:00:02.01,00:00:05.01\"", {60, 150}}};
+        {TTVFormat::PAL, "pal", 1.0 / 25, "chapters=\"00:00:00.00,00:00:02.00,00:00:05.00\"", {50, 125}},
+        {TTVFormat::NTSC,
+         "ntsc",
+         1001.0 / 30000,
+         "chapters=\"00:00:00.00,00:00:02.01,00:00:05.01\"",
+         {60, 150}}};
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Folder);
         const QString folder = path(c.Folder) + u'/';
@@ -167,7 +171,7 @@ TEST_F(CreationJobTest, SavesADVDFolderWithItsChaptersAndReusesIt)
         const TDVDFacts dvd = ReadDVD(folder);
 
         // lsdvd counts NTSC time in frames of 1/30 s.
-        const double unit = c.TVFormat == 1 ? 1.0 : 1001.0 / 1000;
+        const double unit = c.TVFormat == TTVFormat::PAL ? 1.0 : 1001.0 / 1000;
         EXPECT_EQ(dvd.Titles, 1);
         EXPECT_NEAR(dvd.Length * unit, 7.0, c.Frame + 0.01);
         ASSERT_EQ(dvd.Chapters.size(), 3);
@@ -185,7 +189,7 @@ TEST_F(CreationJobTest, SavesADVDFolderWithItsChaptersAndReusesIt)
         EXPECT_EQ(QFileInfo(folder + "VIDEO_TS/VIDEO_TS.IFO").lastModified(), before);
 
         // Saved elsewhere next: the folder saved before is the user's and stays as it is.
-        if (c.TVFormat == 1) {
+        if (c.TVFormat == TTVFormat::PAL) {
             job->Request().Pages().OutputFile = path("other") + u'/';
             job->Folders().SetOutputChanged(true);
             result = creation.Run();
@@ -200,7 +204,7 @@ TEST_F(CreationJobTest, SavesADVDFolderWithItsChaptersAndReusesIt)
 TEST_F(CreationJobTest, SavesAnMP4File)
 {
     const QString output = path("show.mp4");
-    auto job = Job(17, 1, output);
+    auto job = Job(17, TTVFormat::PAL, output);
     job->Request().Pages().CustomVideoSize = QSize(320, 240);
     ASSERT_EQ(job->Request().GetOutputAction(), TOutputAction::SaveVideo);
     TVideoRenderer renderer(*job);
@@ -225,7 +229,7 @@ TEST_F(CreationJobTest, AnNTSCMP4LastsAsLongAsItsShow)
     project.DefaultDelay = 30;
     project.SlideshowFadeInOut = 0;
     const QString output = path("ntsc.mp4");
-    auto job = Job(sfMPEG4, 0, output, project, {music}, nullptr,
+    auto job = Job(sfMPEG4, TTVFormat::NTSC, output, project, {music}, nullptr,
                    {Photo("n1.jpg", 1), Clip("n.mp4", 2.0), Photo("n2.jpg", 2)});
     job->Request().Pages().CustomVideoSize = QSize(160, 120);
     TVideoRenderer renderer(*job);
@@ -257,7 +261,7 @@ TEST_F(CreationJobTest, ManyEffectsAddNoFramesToAnNTSCVideo)
         records.SetMotionEffectID(photos.last(), 2);
     }
     const QString output = path("effects.mp4");
-    auto job = Job(sfMPEG4, 0, output, project, {music}, nullptr, photos);
+    auto job = Job(sfMPEG4, TTVFormat::NTSC, output, project, {music}, nullptr, photos);
     job->Request().Pages().CustomVideoSize = QSize(160, 120);
     TVideoRenderer renderer(*job);
     const TCreationResult result = TCreationJob(*job, renderer).Run();
@@ -310,14 +314,16 @@ TEST_F(CreationJobTest, AWidescreenDVDShowsA4By3PhotoWhole)
     project.Background.BGTextureFile = BlurredImageBackground;
     struct TCase
     {
-        int TVFormat;
+        TTVFormat TVFormat;
         QSize Display; // the 16:9 display shape of the DVD frame
         bool WholeArea;
     };
-    const TCase cases[] = {{3, {1024, 576}, false}, {3, {1024, 576}, true}, {2, {854, 480}, true}};
+    const TCase cases[] = {{TTVFormat::PALWide, {1024, 576}, false},
+                           {TTVFormat::PALWide, {1024, 576}, true},
+                           {TTVFormat::NTSCWide, {854, 480}, true}};
     int run = 0;
     for (const TCase &c : cases) {
-        SCOPED_TRACE(QStringLiteral("TV %1, area %2").arg(c.TVFormat).arg(c.WholeArea).toStdString());
+        SCOPED_TRACE(QStringLiteral("TV %1, area %2").arg(TVFormatCode(c.TVFormat)).arg(c.WholeArea).toStdString());
         records.SetDisplayRect(photo, c.WholeArea ? TRect{0, 0, 1000, 1000} : TRect{});
         const QString folder = path(QStringLiteral("wide%1").arg(++run)) + u'/';
         auto job = Job(sfDVD, c.TVFormat, folder, project, {}, nullptr, {photo});
@@ -389,7 +395,7 @@ TEST_F(CreationJobTest, LogoAndCaptionKeepTheirShareOfThePicture)
     for (const QSize size : {QSize(320, 240), QSize(640, 480)}) {
         SCOPED_TRACE(size.width());
         const QString output = path(QStringLiteral("logo-%1.mp4").arg(size.width()));
-        auto job = Job(sfMPEG4, 1, output, project, {}, nullptr, {photo});
+        auto job = Job(sfMPEG4, TTVFormat::PAL, output, project, {}, nullptr, {photo});
         job->Request().Pages().CustomVideoSize = size;
         TVideoRenderer renderer(*job);
         const TCreationResult result = TCreationJob(*job, renderer).Run();
@@ -427,7 +433,7 @@ TEST_F(CreationJobTest, SavesVCDAndSVCDMPEGFiles)
     struct TCase
     {
         int Format;
-        int TVFormat;
+        TTVFormat TVFormat;
         const char *Name;
         const char *Codec;
         QSize Size;
@@ -436,12 +442,12 @@ TEST_F(CreationJobTest, SavesVCDAndSVCDMPEGFiles)
         std::optional<QSize> Custom; // the custom size left by the settings page; none: the format's
     };
     const TCase cases[] = {
-        {10, 1, "vcd.mpg", "mpeg1video", {352, 288}, "25/1", 175, {}},
-        {10, 0, "vcd-ntsc.mpg", "mpeg1video", {352, 240}, "30000/1001", 210, {}},
-        {11, 1, "svcd.mpg", "mpeg2video", {480, 576}, "25/1", 175, {}},
+        {10, TTVFormat::PAL, "vcd.mpg", "mpeg1video", {352, 288}, "25/1", 175, {}},
+        {10, TTVFormat::NTSC, "vcd-ntsc.mpg", "mpeg1video", {352, 240}, "30000/1001", 210, {}},
+        {11, TTVFormat::PAL, "svcd.mpg", "mpeg2video", {480, 576}, "25/1", 175, {}},
         // A job run without the settings page, and a size left from a custom format before.
-        {10, 1, "vcd-unset.mpg", "mpeg1video", {352, 288}, "25/1", 175, QSize()},
-        {11, 1, "svcd-stale.mpg", "mpeg2video", {480, 576}, "25/1", 175, QSize(640, 480)},
+        {10, TTVFormat::PAL, "vcd-unset.mpg", "mpeg1video", {352, 288}, "25/1", 175, QSize()},
+        {11, TTVFormat::PAL, "svcd-stale.mpg", "mpeg2video", {480, 576}, "25/1", 175, QSize(640, 480)},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -503,7 +509,7 @@ TEST_F(CreationJobTest, StretchesTheSlideshowToItsMusic)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         const QString output = path(QStringLiteral("%1.mp4").arg(c.Name));
-        auto job = Job(17, 1, output, project, {c.Music});
+        auto job = Job(17, TTVFormat::PAL, output, project, {c.Music});
         job->Request().Pages().CustomVideoSize = QSize(160, 120);
         TVideoRenderer renderer(*job);
         TCreationJob creation(*job, renderer);
@@ -532,7 +538,7 @@ TEST_F(CreationJobTest, StretchesTheSlideshowToItsMusic)
     }
 
     // Nothing but a video: nothing can be stretched, and the wizard goes back.
-    auto job = Job(17, 1, path("clip-only.mp4"), project, {longTone}, nullptr, {frames.at(2)});
+    auto job = Job(17, TTVFormat::PAL, path("clip-only.mp4"), project, {longTone}, nullptr, {frames.at(2)});
     job->Request().Pages().CustomVideoSize = QSize(160, 120);
     TVideoRenderer renderer(*job);
     Boxes.clear();
@@ -562,7 +568,7 @@ TEST_F(CreationJobTest, EveryVideoOfTheShowIsStretchedToItsMusic)
         SCOPED_TRACE(c.Name);
         JobMode = c.Mode;
         const QString output = path(c.Name);
-        auto job = Job(c.Format, 1, output, project, {longTone});
+        auto job = Job(c.Format, TTVFormat::PAL, output, project, {longTone});
         job->Request().Pages().CustomVideoSize = QSize(160, 120);
         TVideoRenderer renderer(*job);
         Boxes.clear();
@@ -671,7 +677,7 @@ TEST_F(CreationJobTest, LoopingMusicGoesOnAfterAClipWithItsOwnSound)
     for (const TCase &t : cases) {
         SCOPED_TRACE(t.Name);
         // a for 3 s, the clip for 2 s, c for 4 s.
-        auto job = Job(t.Format, 1, t.Output, project, {song}, &soundtrackHost, {a, clip, c});
+        auto job = Job(t.Format, TTVFormat::PAL, t.Output, project, {song}, &soundtrackHost, {a, clip, c});
         job->Request().Pages().CustomVideoSize = QSize(160, 120);
         ASSERT_TRUE(job->Request().UseVideoSoundtrack());
         TVideoRenderer renderer(*job);
@@ -742,8 +748,8 @@ TEST_F(CreationJobTest, AnEMailedVideoIsHandedToTheMailProgram)
         job->StartSlideshowLog();
         TVtlProject project = ShortShowProject();
         project.Title = "Summer; rm -rf ~";
-        ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmEmailVideo, "E-mail", 1, 17, video, 1, {}, {}, {},
-                                                  {MakeFile("a.jpg")}, project, "Trip")));
+        ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmEmailVideo, "E-mail", TTVFormat::PAL, 17, video, 1, {},
+                                                  {}, {}, {MakeFile("a.jpg")}, project, "Trip")));
         job->Request().SetSelectedSlideshowFormat(17);
         ASSERT_EQ(job->Request().GetOutputAction(), TOutputAction::SaveVideo);
         TVideoRenderer renderer(*job);
@@ -777,8 +783,8 @@ TEST_F(CreationJobTest, AnEMailedVideoIsHandedToTheMailProgram)
     const QString video = path("fails.mp4");
     writeAll(video, "video");
     auto job = MakeJob();
-    ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmEmailVideo, "E-mail", 1, 17, video, 1, {}, {}, {},
-                                              {MakeFile("a.jpg")}, ShortShowProject(), "Trip")));
+    ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmEmailVideo, "E-mail", TTVFormat::PAL, 17, video, 1, {}, {},
+                                              {}, {MakeFile("a.jpg")}, ShortShowProject(), "Trip")));
     job->Request().SetSelectedSlideshowFormat(17);
     TVideoRenderer renderer(*job);
     Boxes.clear();
@@ -833,10 +839,11 @@ TEST_F(CreationJobTest, CompletionTextsAndModalResults)
         auto job = MakeJob();
         job->StartSlideshowLog();
         if (c.Mode == bjmMultishowVideo)
-            job->PrepareDialog_SingleVideo(c.Mode, "Video", 1, c.Output, 1, made, "Trip");
+            job->PrepareDialog_SingleVideo(c.Mode, "Video", TTVFormat::PAL, c.Output, 1, made, "Trip");
         else
-            ASSERT_TRUE(job->PrepareDialog(JobSetupOf(c.Mode, "Project", 1, c.Format, c.Output, 1, {}, {}, {},
-                                                      {MakeFile("a.jpg")}, ShortShowProject(), "Trip")));
+            ASSERT_TRUE(
+                job->PrepareDialog(JobSetupOf(c.Mode, "Project", TTVFormat::PAL, c.Format, c.Output, 1, {},
+                                              {}, {}, {MakeFile("a.jpg")}, ShortShowProject(), "Trip")));
         job->Request().SetSelectedSlideshowFormat(c.Format);
         job->Request().Pages().SaveToFileEnabled = true;
         job->Request().Pages().SaveToFile = c.Save;
@@ -872,7 +879,8 @@ TEST_F(CreationJobTest, FramesLeftOutAreNamedOnTheCompletionPage)
     const QString junkClip = MakeFile("junk.mp4", 5000);
     const QString c = Photo("good-c.jpg", 3);
     const QString output = path("left-out.mp4");
-    auto job = Job(17, 1, output, ShortShowProject(), {}, nullptr, {a, gone, empty, junk, junkClip, c});
+    auto job =
+        Job(17, TTVFormat::PAL, output, ShortShowProject(), {}, nullptr, {a, gone, empty, junk, junkClip, c});
     job->Request().Pages().CustomVideoSize = QSize(160, 120);
     ASSERT_TRUE(QFile::remove(gone));
     TVideoRenderer renderer(*job);
@@ -915,7 +923,7 @@ TEST_F(CreationJobTest, CancellingStopsTheConversion)
         SCOPED_TRACE(c.Answer);
         TPumpView pumpView;
         const QString output = path(QStringLiteral("cancel%1.mp4").arg(c.Answer));
-        auto pumped = Job(17, 1, output, ShortShowProject(), {}, nullptr, {}, &pumpView);
+        auto pumped = Job(17, TTVFormat::PAL, output, ShortShowProject(), {}, nullptr, {}, &pumpView);
         pumped->Request().Pages().CustomVideoSize = QSize(160, 120);
         TVideoRenderer renderer(*pumped);
         TCreationJob creation(*pumped, renderer);
@@ -956,10 +964,10 @@ TEST_F(CreationJobTest, CancellingAuthoringBurningAndTheIdleWizard)
     frames = {Photo("a.jpg", 1)};
     tone = path("tone.wav");
     writeToneWav(tone, 2.0);
-    ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, "Burning project: x", 1, 4, {}, 1, {}, {tone},
-                                              &records, frames, ShortShowProject(), "Trip")));
+    ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, "Burning project: x", TTVFormat::PAL, 4, {}, 1, {},
+                                              {tone}, &records, frames, ShortShowProject(), "Trip")));
     job->Request().SetSelectedSlideshowFormat(4);
-    job->Request().SetTVFormat(1);
+    job->Request().SetTVFormat(TTVFormat::PAL);
     job->Request().Pages().SaveToFileEnabled = job->Request().Pages().SaveToFile = true;
     job->Request().Pages().OutputFile = path("dvd/");
     job->FormShow();
@@ -1033,7 +1041,7 @@ TEST_F(CreationJobTest, AnExistingDVDFolderIsReplacedOnlyWhenTheUserAgrees)
     writeAll(folder + "VIDEO_TS/VTS_01_0.IFO", "old");
     // "No": nothing is touched and the job ends as cancelled.
     Answers = {mrNo};
-    auto job = Job(4, 1, folder);
+    auto job = Job(4, TTVFormat::PAL, folder);
     TVideoRenderer renderer(*job);
     TCreationResult result = TCreationJob(*job, renderer).Run();
     EXPECT_EQ(result.Processing, 1);
@@ -1054,7 +1062,7 @@ TEST_F(CreationJobTest, FailuresEndTheJobWithAnError)
 {
     // A failing dvdauthor: the job ends with an error, never half-way.
     DVDAuthorProgram = path("no-such-dvdauthor");
-    auto job = Job(4, 1, path("out/"));
+    auto job = Job(4, TTVFormat::PAL, path("out/"));
     TVideoRenderer renderer(*job);
     TCreationResult result = TCreationJob(*job, renderer).Run();
     EXPECT_EQ(result.Processing, 2);
@@ -1065,7 +1073,7 @@ TEST_F(CreationJobTest, FailuresEndTheJobWithAnError)
     DVDAuthorProgram.clear();
     for (const QString &folder : {path(""), path("file/dvd/")}) {
         writeAll(path("file"), "x");
-        auto other = Job(4, 1, folder);
+        auto other = Job(4, TTVFormat::PAL, folder);
         TVideoRenderer otherRenderer(*other);
         Boxes.clear();
         result = TCreationJob(*other, otherRenderer).Run();
@@ -1074,7 +1082,7 @@ TEST_F(CreationJobTest, FailuresEndTheJobWithAnError)
     }
 
     // Burning without a burner: the completion reports the error.
-    auto burn = Job(4, 1, QString());
+    auto burn = Job(4, TTVFormat::PAL, QString());
     burn->Request().Pages().SaveToFile = false;
     ASSERT_EQ(burn->Request().GetOutputAction(), TOutputAction::BurnDVD);
     TVideoRenderer burnRenderer(*burn);
@@ -1104,7 +1112,7 @@ TEST_F(CreationJobTest, AMissingDVDAuthorAsksForAReinstall)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         DVDAuthorProgram = c.Program;
-        auto job = Job(4, 1, path("out/"));
+        auto job = Job(4, TTVFormat::PAL, path("out/"));
         qputenv("PATH", c.SearchPath);
         EXPECT_FALSE(DVDAuthorAvailable());
         TVideoRenderer renderer(*job);
@@ -1127,7 +1135,7 @@ TEST_F(CreationJobTest, ATestRunCutShortIsNotReused)
     for (const bool truncate : {true, false}) {
         SCOPED_TRACE(truncate);
         TestVideoSettings.TruncatePreview = truncate;
-        auto job = Job(17, 1, path("show.mp4"));
+        auto job = Job(17, TTVFormat::PAL, path("show.mp4"));
         job->Request().Pages().CustomVideoSize = QSize(160, 120);
         const float whole = job->Estimates().GetTotalDisplayTime();
         ASSERT_FLOAT_EQ(whole, 7.0f);

@@ -63,7 +63,7 @@ TEST_F(DVDAuthorTest, XMLFileHasOneTitlesetAndMenusOnlyWithButtons)
     auto job = MakeJob();
     const QString xml = path("dvd.xml");
     ASSERT_TRUE(CreateSingleTitleDVDAuthorXMLFile(*job, xml, path("out & more/"), "/v/show.mpg",
-                                                  "00:00:00.00", 3, true));
+                                                  "00:00:00.00", TTVFormat::PALWide, true));
     const QString text = QString::fromUtf8(readAll(xml));
     EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
     EXPECT_TRUE(text.contains("<dvdauthor dest=\"" + path("out &amp; more") +
@@ -73,10 +73,12 @@ TEST_F(DVDAuthorTest, XMLFileHasOneTitlesetAndMenusOnlyWithButtons)
     EXPECT_FALSE(text.contains("<menus>"));
     EXPECT_TRUE(text.endsWith("</dvdauthor>\r\n"));
     // A menu vob without buttons leaves the menus out; with buttons they come first in the titleset.
-    ASSERT_TRUE(CreateDVDAuthorXMLFile(*job, xml, path("out"), "T", "/m.mpg", "", 0, 0));
+    ASSERT_TRUE(
+        CreateDVDAuthorXMLFile(*job, xml, path("out"), "T", "/m.mpg", "", TTVFormat::NTSC, TTVFormat::NTSC));
     EXPECT_FALSE(QString::fromUtf8(readAll(xml)).contains("<menus>"));
     ASSERT_TRUE(CreateDVDAuthorXMLFile(*job, xml, path("out"), "T", "/m.mpg",
-                                       "<button>jump title 1;</button>\r\n", 0, 2));
+                                       "<button>jump title 1;</button>\r\n", TTVFormat::NTSC,
+                                       TTVFormat::NTSCWide));
     const QString menu = QString::fromUtf8(readAll(xml));
     // The disc starts in the menu.
     EXPECT_TRUE(menu.contains("  <vmgm>\r\n    <fpc>jump titleset 1 menu;</fpc>\r\n  </vmgm>\r\n"));
@@ -86,9 +88,10 @@ TEST_F(DVDAuthorTest, XMLFileHasOneTitlesetAndMenusOnlyWithButtons)
                       "        <button>jump title 1;</button>\r\n        <vob file=\"/m.mpg\" />\r\n"));
     EXPECT_TRUE(menu.contains("<titles>\r\n        <video format=\"ntsc\" aspect=\"4:3\" />\r\nT\r\n"));
     // A control character in a file name is refused rather than written.
-    EXPECT_FALSE(
-        CreateSingleTitleDVDAuthorXMLFile(*job, xml, path("out"), "/v/a\tb.mpg", "00:00:00.00", 1, false));
-    EXPECT_FALSE(CreateDVDAuthorXMLFile(*job, path("missing/dvd.xml"), path("out"), "T", "", "", 1, 1));
+    EXPECT_FALSE(CreateSingleTitleDVDAuthorXMLFile(*job, xml, path("out"), "/v/a\tb.mpg", "00:00:00.00",
+                                                   TTVFormat::PAL, false));
+    EXPECT_FALSE(CreateDVDAuthorXMLFile(*job, path("missing/dvd.xml"), path("out"), "T", "", "",
+                                        TTVFormat::PAL, TTVFormat::PAL));
 }
 
 TEST(DVDAuthorChapters, ChapterListRules)
@@ -235,26 +238,26 @@ TEST_F(DVDAuthorTest, ExitStatusAndFreshFilesDecide)
     DVDAuthorProgram = Stub("mkdir -p \"" + out + "/VIDEO_TS\"; echo x > \"" + out +
                             "/VIDEO_TS/VIDEO_TS.IFO\"; echo x > \"" + out +
                             "/VIDEO_TS/VTS_01_0.IFO\"; echo \"STAT: fixing $VIDEO_FORMAT $1 $2\"; exit 1");
-    EXPECT_FALSE(CreateDVDFiles(*job, out, xml, 1, failure));
+    EXPECT_FALSE(CreateDVDFiles(*job, out, xml, TTVFormat::PAL, failure));
     EXPECT_EQ(job->State().JobState, jsIdle);
     // The same files and exit 0: made, with VIDEO_FORMAT set and the XML as the one argument after -x.
     DVDAuthorProgram = Stub("mkdir -p \"" + out + "/VIDEO_TS\"; echo x > \"" + out +
                             "/VIDEO_TS/VIDEO_TS.IFO\"; echo x > \"" + out +
                             "/VIDEO_TS/VTS_01_0.IFO\"; echo \"STAT: fixing $VIDEO_FORMAT $1 $2\"; exit 0");
-    EXPECT_TRUE(CreateDVDFiles(*job, out, xml, 0, failure));
+    EXPECT_TRUE(CreateDVDFiles(*job, out, xml, TTVFormat::NTSC, failure));
     EXPECT_TRUE(job->Log().ProcessLog().contains("Updating NTSC -x " + xml))
         << job->Log().ProcessLog().join('|').toStdString();
     // Exit 0 with the old files left from before: removed first, so not made.
     DVDAuthorProgram = Stub("exit 0");
-    EXPECT_FALSE(CreateDVDFiles(*job, out, xml, 1, failure));
+    EXPECT_FALSE(CreateDVDFiles(*job, out, xml, TTVFormat::PAL, failure));
     EXPECT_FALSE(QFile::exists(out + "/VIDEO_TS/VIDEO_TS.IFO"));
     // A program that cannot start.
     DVDAuthorProgram = path("no-such-program");
-    EXPECT_FALSE(CreateDVDFiles(*job, out, xml, 1, failure));
+    EXPECT_FALSE(CreateDVDFiles(*job, out, xml, TTVFormat::PAL, failure));
     // An output folder that cannot be made.
     writeAll(path("file"), "x");
     DVDAuthorProgram = Stub("exit 0");
-    EXPECT_FALSE(CreateDVDFiles(*job, path("file/dvd"), xml, 1, failure));
+    EXPECT_FALSE(CreateDVDFiles(*job, path("file/dvd"), xml, TTVFormat::PAL, failure));
     EXPECT_TRUE(LogLines(*job).join('\n').contains("Unable to create output folder for DVD files"));
 }
 
@@ -270,19 +273,19 @@ TEST_F(DVDAuthorTest, AFullDriveIsNamedAndItsFilesGo)
         "mkdir -p \"" + out + "/VIDEO_TS\"; head -c 4096 /dev/zero > \"" + out + "/VIDEO_TS/VTS_01_1.VOB\"; ";
     QString failure;
     DVDAuthorProgram = Stub(partial + "echo 'ERR:  write: No space left on device' >&2; exit 1");
-    EXPECT_FALSE(CreateDVDFiles(*job, out, xml, 1, failure));
+    EXPECT_FALSE(CreateDVDFiles(*job, out, xml, TTVFormat::PAL, failure));
     EXPECT_EQ(failure, DiskFullText(out));
     EXPECT_FALSE(QFile::exists(out + "/VIDEO_TS/VTS_01_1.VOB"));
 
     DVDAuthorProgram = Stub(partial + "echo 'ERR:  Error 0 -- Success -- writing data' >&2; exit 1");
     host.FreeBytes = 0;
-    EXPECT_FALSE(CreateDVDFiles(*job, out, xml, 1, failure));
+    EXPECT_FALSE(CreateDVDFiles(*job, out, xml, TTVFormat::PAL, failure));
     EXPECT_EQ(failure, DiskFullText(out));
     EXPECT_FALSE(QFile::exists(out + "/VIDEO_TS/VTS_01_1.VOB"));
 
     // Room on the drive and no word of it: no cause to name.
     host.FreeBytes = std::int64_t(1) << 40;
-    EXPECT_FALSE(CreateDVDFiles(*job, out, xml, 1, failure));
+    EXPECT_FALSE(CreateDVDFiles(*job, out, xml, TTVFormat::PAL, failure));
     EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
 }
 

@@ -17,10 +17,16 @@ protected:
     TOutputServicesHost services;
 };
 
+// The TV format of a stored code, for the tables below.
+TTVFormat TV(int code)
+{
+    return static_cast<TTVFormat>(code);
+}
+
 QSize FrameSize(int code, int tv, bool encoded, QSize custom = QSize(1280, 720))
 {
     QSize size(1, 1);
-    GetSlideshowFormatFrameSize(code, tv, encoded, size, custom);
+    GetSlideshowFormatFrameSize(code, TV(tv), encoded, size, custom);
     return size;
 }
 
@@ -145,9 +151,9 @@ TEST_F(OutputFormatsTest, ProjectOutputFormats)
         EXPECT_EQ(size, s.size) << s.format;
     }
     EXPECT_FLOAT_EQ(GetOutputFormatAspectRatio(4, true), 1024.0f / 768.0f);
-    EXPECT_FLOAT_EQ(GetDVDDisplayAspectRatio(3), 1024.0f / 576.0f);
+    EXPECT_FLOAT_EQ(GetDVDDisplayAspectRatio(TTVFormat::PALWide), 1024.0f / 576.0f);
     QSize dvd;
-    GetDVDDisplaySize(2, dvd);
+    GetDVDDisplaySize(TTVFormat::NTSCWide, dvd);
     EXPECT_EQ(dvd, QSize(853, 480));
     EXPECT_TRUE(IsScreenOutputFormat(4));
     EXPECT_TRUE(IsScreenOutputFormat(6));
@@ -182,11 +188,11 @@ TEST_F(PlayerOutputFormatsTest, EveryProjectFormatIsTheScreen)
             EXPECT_FLOAT_EQ(GetOutputFormatAspectRatio(format, pal), 1024.0f / 768.0f);
         }
     }
-    for (int tv : {0, 1, 2, 3}) {
+    for (TTVFormat tv : {TTVFormat::NTSC, TTVFormat::PAL, TTVFormat::NTSCWide, TTVFormat::PALWide}) {
         QSize size;
         GetDVDDisplaySize(tv, size);
-        EXPECT_EQ(size, QSize(1024, 768)) << tv;
-        EXPECT_FLOAT_EQ(GetDVDDisplayAspectRatio(tv), 1024.0f / 768.0f) << tv;
+        EXPECT_EQ(size, QSize(1024, 768)) << TVFormatCode(tv);
+        EXPECT_FLOAT_EQ(GetDVDDisplayAspectRatio(tv), 1024.0f / 768.0f) << TVFormatCode(tv);
     }
     EXPECT_EQ(GetOutputFormatName(3, "x"), "Widescreen DVD");
     EXPECT_EQ(GetOutputFormatCaption(3), "Widescreen DVD");
@@ -217,7 +223,7 @@ TEST_F(PlayerOutputFormatsTest, DisplaySizesAsIfAdjustedForTVPixels)
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << c.code << " tv " << c.tv);
         QSize size;
-        GetSlideshowFormatDisplaySize(c.code, c.tv, QSize(1280, 720), size);
+        GetSlideshowFormatDisplaySize(c.code, TV(c.tv), QSize(1280, 720), size);
         EXPECT_EQ(size, c.expected);
     }
     // The encoded frames never change; SVCD for NTSC stays 480x480.
@@ -232,7 +238,7 @@ TEST_F(OutputFormatsTest, AuthoringRoleKeepsTheFormatsOwnSizes)
     QSize size;
     GetOutputFormatFrameSize(3, true, size);
     EXPECT_EQ(size, QSize(1024, 576));
-    GetSlideshowFormatDisplaySize(4, 1, QSize(), size);
+    GetSlideshowFormatDisplaySize(4, TTVFormat::PAL, QSize(), size);
     EXPECT_EQ(size, QSize(720, 576));
 }
 

@@ -119,8 +119,9 @@ protected:
     {
         auto job = std::make_unique<TBurnDiskJob>(&viewerHost, &view);
         job->StartSlideshowLog();
-        EXPECT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), 1, format,
-                                                  {}, 1, chapters, music, &records, frames, project, name)));
+        EXPECT_TRUE(
+            job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), TTVFormat::PAL,
+                                          format, {}, 1, chapters, music, &records, frames, project, name)));
         job->Request().SetSelectedSlideshowFormat(format);
         return job;
     }
@@ -365,7 +366,7 @@ TEST_F(PCSlideshowOutputTest, SaveDVDPlusPCKeepsTheFilesInTheirFolder)
 TEST_F(PCSlideshowOutputTest, SavesDVDPlusPCThroughTheJob)
 {
     auto job = Job(6, {Photo("A/one.jpg", 1), Photo("A/two.jpg", 2)});
-    job->Request().SetTVFormat(1);
+    job->Request().SetTVFormat(TTVFormat::PAL);
     job->Request().SetFrameRate();
     job->Request().Pages().SaveToFileEnabled = true;
     job->Request().Pages().SaveToFile = true;
@@ -497,7 +498,7 @@ TEST_F(PCSlideshowOutputTest, ViewerFilesNeverIncludeAutoStartScripts)
     // One video: the video and the viewer files, "Autorun.inf" whatever the setting says.
     const QString clip = Clip("clip.mp4");
     auto job = std::make_unique<TBurnDiskJob>(&viewerHost, &view);
-    job->PrepareDialog_SingleVideo(bjmSingleVideo, "video", 1, path("out.mpg"), 1, clip, "Trip");
+    job->PrepareDialog_SingleVideo(bjmSingleVideo, "video", TTVFormat::PAL, path("out.mpg"), 1, clip, "Trip");
     PCSlideshowSettings.AutoRun = false;
     TPCSlideshowOutput output(*job);
     ASSERT_TRUE(output.BuildPCSlideshowFileList(PCSlideshowSettings, ViewerDefaults, QString()));

@@ -111,7 +111,7 @@ protected:
     }
 
     std::unique_ptr<TBurnDiskJob> Job(const QStringList &frames, const TVtlProject &project, int format = 4,
-                                      int tvFormat = 1, const QStringList &music = {},
+                                      TTVFormat tvFormat = TTVFormat::PAL, const QStringList &music = {},
                                       const QStringList &chapters = {}, TBurnWizardHost *jobHost = nullptr,
                                       TRecordingView *jobView = nullptr)
     {
@@ -262,7 +262,7 @@ TEST_F(VideoRenderTest, RendersAProjectToDVDAndMP4WithTheLengthItSays)
     const TCase cases[] = {{4, {}, "show.mpg", {720, 576}}, {17, {320, 240}, "show.mp4", {320, 240}}};
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Output);
-        auto job = Job(frames, project, 4, 1, {tone}, {b});
+        auto job = Job(frames, project, 4, TTVFormat::PAL, {tone}, {b});
         job->Request().SetSelectedSlideshowFormat(c.Format);
         job->Request().Pages().CustomVideoSize = c.Custom;
         TVideoRenderer renderer(*job, &pages);
@@ -308,7 +308,7 @@ TEST_F(VideoRenderTest, UnusableMusicEndsTheRunOrIsSkipped)
     project.SlideshowFadeInOut = 0;
     {
         // Nothing at all of the music: the run ends with the box, at once.
-        auto job = Job({a}, project, 0, 1, {bad});
+        auto job = Job({a}, project, 0, TTVFormat::PAL, {bad});
         TVideoRenderer renderer(*job, &pages);
         EXPECT_FALSE(renderer.ConvertToVideoFile(path("one.mpg"), &job->Request().MusicFiles(), false, 1.0f,
                                                  true, false, false, QString()));
@@ -319,7 +319,7 @@ TEST_F(VideoRenderTest, UnusableMusicEndsTheRunOrIsSkipped)
     {
         // With a soundtrack and looping on, a pass over unusable music adds nothing: the loop stops and the
         // video is made with the soundtrack.
-        auto job = Job({clip, a}, project, 0, 1, {bad});
+        auto job = Job({clip, a}, project, 0, TTVFormat::PAL, {bad});
         TVideoRenderer renderer(*job, &pages);
         EXPECT_TRUE(renderer.ConvertToVideoFile(path("two.mpg"), &job->Request().MusicFiles(), true, 2.0f,
                                                 true, false, false, QString()));
@@ -336,7 +336,7 @@ TEST_F(VideoRenderTest, AFailedConversionIsNeverAFinishedVideo)
     project.SlideshowFadeInOut = 0;
     // The page comes back without a picture: the library's error callback stops the conversion.
     pages.EmptyPage = true;
-    auto job = Job({a, page}, project, 0, 1);
+    auto job = Job({a, page}, project, 0, TTVFormat::PAL);
     const QString output = path("failed.mpg");
     TVideoRenderer renderer(*job, &pages);
     EXPECT_FALSE(renderer.ConvertToVideoFile(output, nullptr, false, 2.0f, false, false, false, QString()));
@@ -354,7 +354,7 @@ TEST_F(VideoRenderTest, TheRunReadsTheSettingsItStartedWith)
     project.SlideshowFadeInOut = 0;
     project.FrameCaptions.CaptionType = 1;
     VideoOutputOptions.OverrideAspectRatio = 0;
-    auto job = Job({a}, project, 0, 1);
+    auto job = Job({a}, project, 0, TTVFormat::PAL);
     TVideoRenderer renderer(*job, &pages);
     // A window changes the settings while the run goes on.
     pages.OnCaption = [] { VideoOutputOptions.OverrideAspectRatio = 3; };
@@ -371,7 +371,7 @@ TEST_F(VideoRenderTest, SegmentedRunCutsAtVideos)
     const QString b = Photo("b.jpg", 2);
     const QString clip = Clip("clip.mp4");
     TVtlProject project = ShortShowProject();
-    auto job = Job({a, clip, b}, project, 0, 1);
+    auto job = Job({a, clip, b}, project, 0, TTVFormat::PAL);
     TVideoRenderer renderer(*job, &pages);
     QStringList files;
     QStringList generated;
@@ -418,7 +418,7 @@ TEST_F(VideoRenderTest, TheSegmentAfterAClipGoesOnWithTheNextTrack)
         project.DefaultDelay = 3;
         project.MusicPlayback = c.Loop ? 1 : 0;
         // a for 3 s, the clip, b for 3 s.
-        auto job = Job({a, clip, b}, project, 0, 1, c.Music);
+        auto job = Job({a, clip, b}, project, 0, TTVFormat::PAL, c.Music);
         TVideoRenderer renderer(*job, &pages);
         QStringList files;
         QStringList generated;
@@ -453,9 +453,10 @@ TEST_F(VideoRenderTest, AFrameUpdateErrorShowsOneMessageAndLogsEveryFrame)
     TFailingView failing;
     auto job = std::make_unique<TBurnDiskJob>(&host, &failing);
     job->StartSlideshowLog();
-    ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), 1, 0, {}, 1,
-                                              {}, {}, &records, {a}, project, QStringLiteral("Trip"))));
-    job->Request().SetTVFormat(1);
+    ASSERT_TRUE(
+        job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), TTVFormat::PAL, 0, {},
+                                      1, {}, {}, &records, {a}, project, QStringLiteral("Trip"))));
+    job->Request().SetTVFormat(TTVFormat::PAL);
     job->Request().SetFrameRate();
     TVideoRenderer renderer(*job, &pages);
     EXPECT_TRUE(
@@ -598,7 +599,7 @@ TEST_F(VideoRenderTest, UnknownFormatsAreRefusedAndAspectCodesFollowTheSize)
     const QString a = Photo("a.jpg", 1);
     TVtlProject project = ShortShowProject();
     for (int code : {5, 100, 101}) {
-        auto job = Job({a}, project, 0, 1);
+        auto job = Job({a}, project, 0, TTVFormat::PAL);
         job->Request().SetSelectedSlideshowFormat(code);
         TVideoRenderer renderer(*job, &pages);
         Boxes.clear();
@@ -606,7 +607,7 @@ TEST_F(VideoRenderTest, UnknownFormatsAreRefusedAndAspectCodesFollowTheSize)
             renderer.ConvertToVideoFile(path("u.mpg"), nullptr, false, 1.0f, false, false, false, QString()));
         EXPECT_EQ(Boxes, QStringList{"Error!  Unknown Format"}) << code;
     }
-    auto job = Job({a}, project, 0, 0);
+    auto job = Job({a}, project, 0, TTVFormat::NTSC);
     job->Request().SetSelectedSlideshowFormat(17);
     TVideoRenderer renderer(*job, &pages);
     const std::pair<QSize, int> sizes[] = {{{640, 480}, 2}, {{1280, 720}, 3}, {{480, 480}, 1}};
@@ -628,7 +629,7 @@ TEST_F(VideoRenderTest, TheTotalsAreShownBeforeTheConversion)
     const QString b = Photo("b.jpg", 2);
     TVtlProject project = ShortShowProject();
     project.SlideshowFadeInOut = 0;
-    auto job = Job({a, b}, project, 0, 1);
+    auto job = Job({a, b}, project, 0, TTVFormat::PAL);
     TVideoRenderer renderer(*job, &pages);
     ASSERT_TRUE(
         renderer.ConvertToVideoFile(path("t.mpg"), nullptr, false, 3.0f, false, false, false, QString()));
@@ -701,9 +702,9 @@ TEST_F(VideoRenderTest, ASplitOutputIsReported)
         auto job = std::make_unique<TBurnDiskJob>(&host, &splitting);
         job->StartSlideshowLog();
         ASSERT_TRUE(
-            job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), 1, 0, {}, 1, {},
-                                          {}, &records, {a}, project, QStringLiteral("Trip"))));
-        job->Request().SetTVFormat(1);
+            job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), TTVFormat::PAL, 0,
+                                          {}, 1, {}, {}, &records, {a}, project, QStringLiteral("Trip"))));
+        job->Request().SetTVFormat(TTVFormat::PAL);
         job->Request().SetFrameRate();
         TVideoRenderer renderer(*job, &pages);
         Boxes.clear();
@@ -731,7 +732,7 @@ TEST_F(VideoRenderTest, ATestRunStopsAtItsLength)
     project.DefaultDelay = 10;
     TestVideoSettings.TruncatePreview = true;
     TestVideoSettings.PreviewLength = 20;
-    auto job = Job(frames, project, 0, 1);
+    auto job = Job(frames, project, 0, TTVFormat::PAL);
     // 4 x 10 + 3 transitions.
     ASSERT_FLOAT_EQ(job->Estimates().GetTotalDisplayTime(), 43.0f);
     job->State().PreviewRun = true;
@@ -782,7 +783,7 @@ TEST_F(VideoRenderTest, EachFrameComesInWithItsOwnTransition)
     TVtlProject project = ShortShowProject();
     project.SlideshowFadeInOut = 0;
     TResolvingHost resolving;
-    auto job = Job({a, b, c, d}, project, 4, 1, {}, {}, &resolving);
+    auto job = Job({a, b, c, d}, project, 4, TTVFormat::PAL, {}, {}, &resolving);
     EXPECT_EQ(job->Request().GetTransitionType(0), 0) << "the first frame comes in with the fade-in";
     EXPECT_EQ(job->Request().GetTransitionType(1), 0);
     EXPECT_EQ(job->Request().GetTransitionType(2), 5);
@@ -807,7 +808,7 @@ TEST_F(VideoRenderTest, TransitionsTakeTheFramesLookAndTheProjectsWord)
     project.WordTransitionStyle = TFontStyles(fsItalic);
     ApplyTransitionLook(TTransitionLook());
     TResolvingHost resolving;
-    auto job = Job({a, b}, project, 4, 1, {}, {}, &resolving);
+    auto job = Job({a, b}, project, 4, TTVFormat::PAL, {}, {}, &resolving);
     TVideoRenderer renderer(*job, &pages);
     EXPECT_EQ(Runs(Walk(renderer)), "S1 T25 S1");
     EXPECT_TRUE(AlternativeTransitions);
@@ -844,7 +845,7 @@ TEST_F(VideoRenderTest, TheJobsRendererPaintsWithTheJobsHostAndReadsTheLogoOnce)
     project.Logo.LogoPosition = 0;
     project.Logo.LogoSize = 100;
     TCountingRenderHostJobHost counting;
-    auto job = Job({a, pan}, project, 17, 1, {}, {}, &counting);
+    auto job = Job({a, pan}, project, 17, TTVFormat::PAL, {}, {}, &counting);
     job->Request().SetSelectedSlideshowFormat(17);
     job->Request().Pages().CustomVideoSize = QSize(320, 240);
     job->Estimates().CalculateTotals(-1);
@@ -971,7 +972,7 @@ TEST_F(VideoRenderTest, ACancelWhileFramesAreDrawnAheadStopsTheRunCleanly)
     TVtlProject project = ShortShowProject();
     project.DefaultDelay = 2;
     TStoppingView stopping;
-    auto job = Job(frames, project, 4, 1, {}, {}, nullptr, &stopping);
+    auto job = Job(frames, project, 4, TTVFormat::PAL, {}, {}, nullptr, &stopping);
     TVideoRenderer renderer(*job, &pages);
     const QString output = path("stopped.mpg");
     // In the second photo's pan and zoom.

@@ -51,7 +51,7 @@ protected:
     }
 
     // Stills a, b, c with chapters at b and c: three chapters; or the given frames.
-    std::unique_ptr<TBurnDiskJob> Job(const QString &output, int tvFormat, int format = 4,
+    std::unique_ptr<TBurnDiskJob> Job(const QString &output, TTVFormat tvFormat, int format = 4,
                                       QStringList show = {})
     {
         frames = show.isEmpty() ? QStringList{Photo("a.jpg", 1), Photo("b.jpg", 2), Photo("c.jpg", 3)} : show;
@@ -89,9 +89,9 @@ protected:
 
 TEST_F(PageOutputTest, TheDiscStartsInTheMenuWhoseButtonsPlayTheSlideshowAndItsChapters)
 {
-    for (const int tvFormat : {1, 0}) {
-        SCOPED_TRACE(tvFormat);
-        const QString folder = path(tvFormat == 1 ? "pal" : "ntsc") + u'/';
+    for (const TTVFormat tvFormat : {TTVFormat::PAL, TTVFormat::NTSC}) {
+        SCOPED_TRACE(TVFormatCode(tvFormat));
+        const QString folder = path(IsPALFormat(tvFormat) ? "pal" : "ntsc") + u'/';
         auto job = Job(folder, tvFormat);
         TVideoRenderer renderer(*job);
         TCreationJob creation(*job, renderer);
@@ -108,7 +108,7 @@ TEST_F(PageOutputTest, TheDiscStartsInTheMenuWhoseButtonsPlayTheSlideshowAndItsC
 
         // dvdunauthor: the first play goes to the menu, one button per linked entry with its command,
         // and the title returns to the menu.
-        const QString back = path(QStringLiteral("back%1").arg(tvFormat));
+        const QString back = path(QStringLiteral("back%1").arg(TVFormatCode(tvFormat)));
         QDir().mkpath(back);
         QProcess un;
         un.setWorkingDirectory(back);
@@ -136,7 +136,7 @@ TEST_F(PageOutputTest, SpumuxMultiplexesTheMenuOverlays)
 {
     TPageRenderInput input;
     input.PageFile = MenuPage();
-    input.TVFormat = 1;
+    input.TVFormat = TTVFormat::PAL;
     const QString image = path("menu.png");
     const TPageRenderResult page = RenderPageForOutput(input, image);
     ASSERT_TRUE(page.Ok) << page.Error.toStdString();
@@ -144,13 +144,13 @@ TEST_F(PageOutputTest, SpumuxMultiplexesTheMenuOverlays)
     ASSERT_TRUE(picture.load(image));
     QString error;
     const QString still = path("still.mpg");
-    ASSERT_TRUE(EncodeMenuVideo(picture, still, 1, 0.5, error)) << error.toStdString();
+    ASSERT_TRUE(EncodeMenuVideo(picture, still, TTVFormat::PAL, 0.5, error)) << error.toStdString();
     const QString output = path("menu.mpg");
     writeAll(output, "stale");
     QStringList log;
-    ASSERT_TRUE(MultiplexDVDMenu(still, GetMenuXMLFileName(image), output, 1, [&](const QString &t) {
-        log << t;
-    })) << log.join("\n").toStdString();
+    ASSERT_TRUE(MultiplexDVDMenu(still, GetMenuXMLFileName(image), output, TTVFormat::PAL,
+                                 [&](const QString &t) { log << t; }))
+        << log.join("\n").toStdString();
     EXPECT_GT(QFileInfo(output).size(), QFileInfo(still).size());
     // The subpicture stream is in the output.
     QString probe;
@@ -161,7 +161,7 @@ TEST_F(PageOutputTest, SpumuxMultiplexesTheMenuOverlays)
 
     // A failing run leaves no output behind.
     writeAll(path("bad.xml"), "<subpictures>");
-    EXPECT_FALSE(MultiplexDVDMenu(still, path("bad.xml"), output, 1));
+    EXPECT_FALSE(MultiplexDVDMenu(still, path("bad.xml"), output, TTVFormat::PAL));
     EXPECT_FALSE(QFileInfo::exists(output));
 }
 
@@ -181,7 +181,7 @@ TEST_F(PageOutputTest, AVideoShowsTheTitleFrameAsThePageRendersIt)
     SavePageFile(page, pageFile);
 
     const QString output = path("show.mp4");
-    auto job = Job(output, 1, 17, {Photo("a.jpg", 1), pageFile, Photo("c.jpg", 3)});
+    auto job = Job(output, TTVFormat::PAL, 17, {Photo("a.jpg", 1), pageFile, Photo("c.jpg", 3)});
     job->Request().Pages().CustomVideoSize = QSize(720, 576);
     TVideoRenderer renderer(*job);
     TCreationJob creation(*job, renderer);
@@ -265,7 +265,8 @@ TEST_F(PageOutputTest, ATransparentRevealMovesOnlyThePagesObjectsInTheVideo)
     for (const TCase c : {TCase{249, "slide in from the left"}, TCase{258, "zoom from the centre"}}) {
         SCOPED_TRACE(c.Name);
         records.SetMotionEffectID(pageFile, MotionEffectIdReveal + c.Transition);
-        auto job = Job(path("show.mp4"), 1, 17, {Photo("a.jpg", 1), pageFile, Photo("c.jpg", 3)});
+        auto job =
+            Job(path("show.mp4"), TTVFormat::PAL, 17, {Photo("a.jpg", 1), pageFile, Photo("c.jpg", 3)});
         job->Request().Pages().CustomVideoSize = QSize(720, 576);
         TPageRenderHost pages;
         TVideoRenderer renderer(*job, &pages);

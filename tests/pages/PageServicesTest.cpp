@@ -230,14 +230,14 @@ TEST_F(PageServicesTest, PageImageSizeFollowsTheZoomLevel)
 
 TEST_F(PageServicesTest, MenuForOutputWritesThePictureOverlaysAndSpumuxXML)
 {
-    for (const int tvFormat : {1, 0}) {
+    for (const TTVFormat tvFormat : {TTVFormat::PAL, TTVFormat::NTSC}) {
         TPageRenderInput input;
         input.PageFile = MenuPage();
         input.TVFormat = tvFormat;
-        const QString image = path(QStringLiteral("menu%1.jpg").arg(tvFormat));
+        const QString image = path(QStringLiteral("menu%1.jpg").arg(TVFormatCode(tvFormat)));
         const TPageRenderResult result = RenderPageForOutput(input, image);
         ASSERT_TRUE(result.Ok) << result.Error.toStdString();
-        const int height = tvFormat == 1 ? 576 : 480;
+        const int height = tvFormat == TTVFormat::PAL ? 576 : 480;
         for (const QString &file : {image, GetMenuHighlightFileName(image), GetMenuSelectFileName(image)}) {
             QImage picture;
             ASSERT_TRUE(picture.load(file)) << file.toStdString();

@@ -51,7 +51,7 @@ public:
         // No TV format or output format of the caller's: the wizard takes its defaults.
         return FDialog->Job().PrepareDialog({.Mode = setup.Mode,
                                              .Purpose = setup.Caption,
-                                             .TVFormat = 0,
+                                             .TVFormat = TTVFormat::NTSC,
                                              .FormatCode = -1,
                                              .OutputPath = {},
                                              .Quality = setup.Quality,
@@ -64,8 +64,8 @@ public:
     }
     void PrepareDialog_SingleVideo(const TBurnWizardSetup &setup) override
     {
-        FDialog->Job().PrepareDialog_SingleVideo(setup.Mode, setup.Caption, 0, QString(), setup.Quality,
-                                                 setup.SourceVideo, setup.SlideshowName);
+        FDialog->Job().PrepareDialog_SingleVideo(setup.Mode, setup.Caption, TTVFormat::NTSC, QString(),
+                                                 setup.Quality, setup.SourceVideo, setup.SlideshowName);
     }
     int ShowModal() override
     {
