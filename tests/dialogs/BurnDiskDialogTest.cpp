@@ -640,7 +640,7 @@ TEST_F(BurnDiskDialogTest, AWidescreenDVDShowsAFramesChosenAreaWhole)
         d.findChild<QPushButton *>("btnOK")->click();
     });
     w.SettingsPage().btnTVFormat->click();
-    ASSERT_EQ(w.Job().Request().GetTVFormat(), 3);
+    ASSERT_EQ(w.Job().Request().GetTVFormat(), TTVFormat::PALWide);
     const QString folder = path("out/wide") + u'/';
     ASSERT_NO_FATAL_FAILURE(SaveFromSettingsPage(w, folder));
     // A frame at its display shape: the stream's pixels make it 1024 x 576.
