@@ -323,7 +323,8 @@ TEST_F(CreationJobTest, AWidescreenDVDShowsA4By3PhotoWhole)
                            {TTVFormat::NTSCWide, {854, 480}, true}};
     int run = 0;
     for (const TCase &c : cases) {
-        SCOPED_TRACE(QStringLiteral("TV %1, area %2").arg(TVFormatCode(c.TVFormat)).arg(c.WholeArea).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("TV %1, area %2").arg(TVFormatCode(c.TVFormat)).arg(c.WholeArea).toStdString());
         records.SetDisplayRect(photo, c.WholeArea ? TRect{0, 0, 1000, 1000} : TRect{});
         const QString folder = path(QStringLiteral("wide%1").arg(++run)) + u'/';
         auto job = Job(sfDVD, c.TVFormat, folder, project, {}, nullptr, {photo});
