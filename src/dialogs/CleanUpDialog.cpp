@@ -94,14 +94,7 @@ TdlgFullDetailsColumns::TdlgFullDetailsColumns(const QStringList &layout, QWidge
     main->addLayout(row);
     main->addWidget(
         new QLabel(QStringLiteral("Select \"View > Full Details\" on the menu to display columns"), this));
-    btnOK = CreateDialogButton(this, QStringLiteral("btnOK"), QStringLiteral("OK"), mrNone);
-    btnOK->setDefault(true);
-    btnCancel = CreateDialogButton(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"), mrCancel);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    main->addLayout(buttons);
+    main->addLayout(CreateOKCancelRow(this, btnOK, btnCancel, {.OKResult = mrNone}));
 
     for (const TDetailsColumnRow &column : DetailsColumnRows(layout)) {
         auto *item = new QListWidgetItem(cbxColumns);

@@ -18,16 +18,34 @@ TsitBitBtn *CreateDialogButton(QDialog *dialog, const QString &name, const QStri
     return button;
 }
 
-QHBoxLayout *CreateOKCancelRow(QDialog *dialog, TsitBitBtn *&ok, TsitBitBtn *&cancel)
+QHBoxLayout *CreateOKCancelRow(QDialog *dialog, TsitBitBtn *&ok, TsitBitBtn *&cancel,
+                               const TOKCancelRowOptions &options)
 {
-    ok = CreateDialogButton(dialog, QStringLiteral("btnOK"), QStringLiteral("OK"), mrOk);
+    const bool byResult = options.Closing == TRowClosing::ModalResults;
+    ok = CreateDialogButton(dialog, options.OKName, QStringLiteral("OK"),
+                            byResult ? options.OKResult : mrNone);
     ok->setDefault(true);
-    cancel = CreateDialogButton(dialog, QStringLiteral("btnCancel"), QStringLiteral("Cancel"), mrCancel);
+    cancel = CreateDialogButton(dialog, options.CancelName, QStringLiteral("Cancel"),
+                                byResult ? mrCancel : mrNone);
+    if (!byResult) {
+        if (options.OKResult != mrNone)
+            QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+        QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    }
     auto *row = new QHBoxLayout;
+    if (options.Leading)
+        row->addWidget(options.Leading);
     row->addStretch();
     row->addWidget(ok);
     row->addWidget(cancel);
     return row;
+}
+
+QHBoxLayout *CreateOKCancelRow(QDialog *dialog, const TOKCancelRowOptions &options)
+{
+    TsitBitBtn *ok = nullptr;
+    TsitBitBtn *cancel = nullptr;
+    return CreateOKCancelRow(dialog, ok, cancel, options);
 }
 
 } // namespace vtl

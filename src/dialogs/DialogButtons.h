@@ -1,10 +1,13 @@
 // The closing buttons of the output side's small dialogs.
 #pragma once
 
+#include "platform/Dialogs.h"
+
 #include <QString>
 
 class QDialog;
 class QHBoxLayout;
+class QWidget;
 
 namespace vtl {
 
@@ -12,7 +15,27 @@ class TsitBitBtn;
 
 // A button of the dialog, named and captioned; a modal result other than mrNone closes the dialog with it.
 TsitBitBtn *CreateDialogButton(QDialog *dialog, const QString &name, const QString &caption, int modalResult);
-// "OK" (the default button, btnOK) and "Cancel" (btnCancel) at the right of a new row.
-QHBoxLayout *CreateOKCancelRow(QDialog *dialog, TsitBitBtn *&ok, TsitBitBtn *&cancel);
+// How the buttons of an OK/Cancel row close their dialog.
+enum class TRowClosing
+{
+    ModalResults, // OK closes it with OKResult, Cancel with mrCancel
+    AcceptReject, // OK calls the dialog's accept(), Cancel its reject() (either may be overridden)
+};
+
+// What an OK/Cancel row holds beside its two buttons and how they close the dialog.
+struct TOKCancelRowOptions
+{
+    TRowClosing Closing = TRowClosing::ModalResults;
+    int OKResult = mrOk; // mrNone: OK's own handler closes the dialog (after its checks)
+    QString OKName = QStringLiteral("btnOK");
+    QString CancelName = QStringLiteral("btnCancel");
+    QWidget *Leading = nullptr; // at the row's left, before the stretch
+};
+
+// "OK" (the default button) and "Cancel" at the right of a new row.
+QHBoxLayout *CreateOKCancelRow(QDialog *dialog, TsitBitBtn *&ok, TsitBitBtn *&cancel,
+                               const TOKCancelRowOptions &options = {});
+// The same row where the dialog keeps no pointer to its buttons.
+QHBoxLayout *CreateOKCancelRow(QDialog *dialog, const TOKCancelRowOptions &options = {});
 
 } // namespace vtl

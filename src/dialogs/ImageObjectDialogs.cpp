@@ -1,5 +1,6 @@
 #include "dialogs/ImageObjectDialogs.h"
 
+#include "dialogs/DialogButtons.h"
 #include "editor/MailAndHelp.h"
 #include "model/Globals.h"
 #include "pages/ClipArtCatalog.h"
@@ -34,23 +35,6 @@
 namespace vtl {
 
 namespace {
-
-void AddOKCancel(QDialog *dialog, QVBoxLayout *layout, QPushButton *extra = nullptr)
-{
-    auto *row = new QHBoxLayout;
-    if (extra)
-        row->addWidget(extra);
-    row->addStretch();
-    auto *ok = new QPushButton(QStringLiteral("OK"), dialog);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    layout->addLayout(row);
-    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-}
 
 const QUrl ClipArtAddress(QStringLiteral("https://www.vantelo.org/clipart"));
 
@@ -100,7 +84,7 @@ TdlgInsertImage::TdlgInsertImage(QWidget *parent)
     tmrPreview->setInterval(750);
     tmrPreview->setSingleShot(true);
     connect(tmrPreview, &QTimer::timeout, this, &TdlgInsertImage::UpdatePreview);
-    AddOKCancel(this, layout);
+    layout->addLayout(CreateOKCancelRow(this, {.Closing = TRowClosing::AcceptReject}));
     connect(chkBorder, &QCheckBox::toggled, this, [this](bool on) {
         spnframewidth->setEnabled(on);
         cmbFrameColor->setEnabled(on);
@@ -240,7 +224,7 @@ TdlgInsertClipArt::TdlgInsertClipArt(const QString &clipArtFolder, const QString
     connect(lnkDownloadClipArt, &QLabel::linkActivated, this,
             [] { (void)DesktopLauncher().OpenUrl(ClipArtAddress); });
     layout->addWidget(lnkDownloadClipArt, 0, Qt::AlignLeft);
-    AddOKCancel(this, layout, other);
+    layout->addLayout(CreateOKCancelRow(this, {.Closing = TRowClosing::AcceptReject, .Leading = other}));
 
     const QSize stored(InsertClipArtDialogSettings.InsertClipArtWindowSize.X,
                        InsertClipArtDialogSettings.InsertClipArtWindowSize.Y);

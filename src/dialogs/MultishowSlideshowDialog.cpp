@@ -1,8 +1,10 @@
 #include "dialogs/MultishowSlideshowDialog.h"
 
+#include "dialogs/DialogButtons.h"
 #include "multi/MultishowMenuFile.h"
 #include "output/BurnWizardPages.h"
 #include "platform/Dialogs.h"
+#include "utility/widgets/BitBtn.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,15 +24,6 @@ QLineEdit *ReadOnlyEdit(QWidget *owner)
     edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::NoFocus);
     return edit;
-}
-
-QHBoxLayout *OkCancel(QPushButton *ok, QPushButton *cancel)
-{
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    return row;
 }
 
 } // namespace
@@ -82,9 +75,6 @@ TdlgMultishowSlideshow::TdlgMultishowSlideshow(QWidget *owner)
         QStringLiteral("What should the DVD player do when it reaches the end of this slideshow?"));
     for (int code = zfaReturnToMenu; code <= zfaReplay; ++code)
         cmbFinishAction->addItem(FinishActionIcon(code), FinishActionCaption(code, false), code);
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Slideshow:"), edtFilename);
     form->addRow(QStringLiteral("Duration:"), edtDuration);
@@ -93,15 +83,20 @@ TdlgMultishowSlideshow::TdlgMultishowSlideshow(QWidget *owner)
     form->addRow(QStringLiteral("When slideshow finishes:"), cmbFinishAction);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
+    TsitBitBtn *ok = nullptr;
+    TsitBitBtn *cancel = nullptr;
+    // OK checks the title first.
+    auto *buttons =
+        CreateOKCancelRow(this, ok, cancel, {.Closing = TRowClosing::AcceptReject, .OKResult = mrNone});
+    btnOK = ok;
+    btnCancel = cancel;
     btnHelp = new QPushButton(QStringLiteral("Help"), this);
     btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    auto *buttons = OkCancel(btnOK, btnCancel);
     buttons->addWidget(btnHelp);
     layout->addLayout(buttons);
     connect(btnHelp, &QPushButton::clicked, this,
             [] { WizardServices().ShowHelpTopic(QStringLiteral("multishow.htm#Slideshow_Settings")); });
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TdlgMultishowSlideshow::SetInfo(const QString &fileName, const QString &duration, const QString &size)
@@ -166,9 +161,6 @@ TdlgMultishowDVDMenuImage::TdlgMultishowDVDMenuImage(QWidget *owner,
     cmbBackgroundImageCrop->setToolTip(QStringLiteral(
         "To match the aspect ratio of your DVD format your image may need to resized and cropped.  "
         "Specify what portion of the image should be removed by this procedure"));
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     auto *file = new QHBoxLayout;
     file->addWidget(edtBackgroundImage);
     file->addWidget(btnBackgroundImage);
@@ -177,14 +169,16 @@ TdlgMultishowDVDMenuImage::TdlgMultishowDVDMenuImage(QWidget *owner,
     form->addRow(QStringLiteral("Cropping:"), cmbBackgroundImageCrop);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(OkCancel(btnOK, btnCancel));
+    TsitBitBtn *ok = nullptr;
+    TsitBitBtn *cancel = nullptr;
+    layout->addLayout(CreateOKCancelRow(this, ok, cancel, {.Closing = TRowClosing::AcceptReject}));
+    btnOK = ok;
+    btnCancel = cancel;
     connect(btnBackgroundImage, &QPushButton::clicked, this, [this] {
         const QString chosen = FSelect ? FSelect(GetImageFile()) : QString();
         if (!chosen.isEmpty())
             SetImageFile(chosen);
     });
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TdlgMultishowDVDMenuImage::SetImageFile(const QString &file)

@@ -1,5 +1,6 @@
 #include "dialogs/PageBackgroundDialog.h"
 
+#include "dialogs/DialogButtons.h"
 #include "model/Globals.h"
 #include "pages/widgets/PageEditFrame.h"
 #include "platform/Dialogs.h"
@@ -21,25 +22,6 @@
 #include <QVBoxLayout>
 
 namespace vtl {
-
-namespace {
-
-QHBoxLayout *OKCancel(QDialog *dialog)
-{
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    auto *ok = new QPushButton(QStringLiteral("OK"), dialog);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    return row;
-}
-
-} // namespace
 
 TdlgTitlePageBackground::TdlgTitlePageBackground(TfrmTitlePageEditor_EditFrame &frame, QString texturesFolder,
                                                  QWidget *parent)
@@ -87,7 +69,7 @@ TdlgTitlePageBackground::TdlgTitlePageBackground(TfrmTitlePageEditor_EditFrame &
     iePreview->setFixedSize(240, 120);
     iePreview->installEventFilter(this);
     form->addRow(iePreview);
-    layout->addLayout(OKCancel(this));
+    layout->addLayout(CreateOKCancelRow(this, {.Closing = TRowClosing::AcceptReject}));
 
     FChoice.Color1 = frame.BackgroundColor1;
     FChoice.Color2 = frame.BackgroundColor2;
@@ -275,7 +257,7 @@ TdlgDVDMenuButtonStyle::TdlgDVDMenuButtonStyle(const TDVDMenuButtonStyle &style,
     FPreview->setMinimumSize(160, 60);
     FPreview->installEventFilter(this);
     layout->addWidget(FPreview);
-    layout->addLayout(OKCancel(this));
+    layout->addLayout(CreateOKCancelRow(this, {.Closing = TRowClosing::AcceptReject}));
     connect(cmbDvdButtonStyle, &QComboBox::currentIndexChanged, FPreview, qOverload<>(&QWidget::update));
     connect(cmbHighlight, &TColorComboBox::OnChange, FPreview, qOverload<>(&QWidget::update));
     connect(cmbSelect, &TColorComboBox::OnChange, FPreview, qOverload<>(&QWidget::update));

@@ -274,14 +274,9 @@ TdlgPrinter::TdlgPrinter(QPrinter &printer, TIEFunctions &functions, TPrintFrame
     form->addRow(QStringLiteral("Page margin:"), spnHorzBorder);
     left->addLayout(form);
     left->addStretch();
-    auto *buttons = new QHBoxLayout;
-    OKbtn = CreateDialogButton(this, QStringLiteral("OKbtn"), QStringLiteral("OK"), mrNone);
-    OKbtn->setDefault(true);
-    Cancelbtn = CreateDialogButton(this, QStringLiteral("Cancelbtn"), QStringLiteral("Cancel"), mrCancel);
-    buttons->addStretch();
-    buttons->addWidget(OKbtn);
-    buttons->addWidget(Cancelbtn);
-    left->addLayout(buttons);
+    left->addLayout(CreateOKCancelRow(
+        this, OKbtn, Cancelbtn,
+        {.OKResult = mrNone, .OKName = QStringLiteral("OKbtn"), .CancelName = QStringLiteral("Cancelbtn")}));
     main->addLayout(left);
 
     grpPreview = new QGroupBox(QStringLiteral("Preview"), this);

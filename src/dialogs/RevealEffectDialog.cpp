@@ -1,5 +1,6 @@
 #include "dialogs/RevealEffectDialog.h"
 
+#include "dialogs/DialogButtons.h"
 #include "pages/PageRenderer.h"
 #include "pages/PageSurface.h"
 #include "pages/widgets/PageEditFrame.h"
@@ -138,17 +139,7 @@ TdlgRevealEffect::TdlgRevealEffect(TfrmTitlePageEditor_EditFrame &frame, const T
     form->addWidget(spnPercentStationary);
     form->addWidget(new QLabel(QStringLiteral("% of the display time"), this));
     layout->addLayout(form);
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    layout->addLayout(row);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(CreateOKCancelRow(this, {.Closing = TRowClosing::AcceptReject}));
 
     tmrTransition = new QTimer(this);
     tmrTransition->setSingleShot(true);

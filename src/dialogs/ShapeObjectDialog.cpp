@@ -1,5 +1,6 @@
 #include "dialogs/ShapeObjectDialog.h"
 
+#include "dialogs/DialogButtons.h"
 #include "model/Globals.h"
 #include "pages/ShapeStyle.h"
 #include "platform/Dialogs.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -68,17 +68,7 @@ TdlgAddShape::TdlgAddShape(const QString &caption, QWidget *parent)
     cmbFillColor2 = new TColorComboBox(this);
     cmbFillColor2->SetColorValue(clRed);
     form->addRow(QStringLiteral("Second color:"), cmbFillColor2);
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    layout->addLayout(row);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(CreateOKCancelRow(this, {.Closing = TRowClosing::AcceptReject}));
     connect(lstShapes, &QListWidget::currentRowChanged, this, [this] { UpdateControls(); });
     connect(chkOutline, &QCheckBox::toggled, this, [this] { UpdateControls(); });
     connect(chkFill, &QCheckBox::toggled, this, [this] { UpdateControls(); });

@@ -1,7 +1,9 @@
 #include "dialogs/SortSlideshowDialog.h"
 
+#include "dialogs/DialogButtons.h"
 #include "editor/FrameCommands.h"
 #include "editor/FrameOrderSettings.h"
+#include "utility/widgets/BitBtn.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,18 +36,12 @@ TdlgSortSlideshow::TdlgSortSlideshow(bool severalSelected, QWidget *owner)
     chkSortAllFiles = new QCheckBox(QStringLiteral("Sort entire slideshow"), this);
     chkSortAllFiles->setObjectName(QStringLiteral("chkSortAllFiles"));
     layout->addWidget(chkSortAllFiles, 3, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons, 4, 0, 1, 2);
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    TsitBitBtn *ok = nullptr;
+    TsitBitBtn *cancel = nullptr;
+    layout->addLayout(CreateOKCancelRow(this, ok, cancel, {.Closing = TRowClosing::AcceptReject}), 4, 0, 1,
+                      2);
+    btnOK = ok;
+    btnCancel = cancel;
     connect(cmbSortOrder, &QComboBox::currentIndexChanged, this, &TdlgSortSlideshow::cmbSortOrderChange);
 
     // The stored choice; an index outside the list leaves none chosen (sorted by file name).

@@ -553,23 +553,10 @@ void TdlgTitlePageEditor::SetDesignFormat(bool firstTime, int format, bool maySh
     try {
         // The page goes to a private working copy first; only a saved copy is read back.
         std::unique_ptr<QTemporaryFile> copy;
-        bool saved = false;
         const QSize oldSize = FFrame->size();
-        if (!firstTime) {
-            const QString folder = TemporaryFolder.isEmpty() ? QDir::tempPath() : TemporaryFolder;
-            copy = std::make_unique<QTemporaryFile>(
-                QDir(folder).filePath(QStringLiteral("_kv_load_XXXXXX.kvg")));
-            if (copy->open()) {
-                copy->close();
-                try {
-                    FrameToDocument();
-                    FDocument->SavePage(copy->fileName());
-                    saved = true;
-                } catch (const std::exception &) {
-                    saved = false;
-                }
-            }
-        }
+        if (!firstTime)
+            copy = SaveWorkingCopy(QStringLiteral("_kv_load_XXXXXX.kvg"));
+        const bool saved = copy != nullptr;
         FFormat = format;
         FPal = pal;
         FFrame->lnkAspectRatio().setText(
@@ -648,6 +635,22 @@ void TdlgTitlePageEditor::SavePage(const QString &file)
 {
     FrameToDocument();
     FDocument->SavePage(file);
+}
+
+std::unique_ptr<QTemporaryFile> TdlgTitlePageEditor::SaveWorkingCopy(const QString &pattern)
+{
+    const QString folder = TemporaryFolder.isEmpty() ? QDir::tempPath() : TemporaryFolder;
+    auto copy = std::make_unique<QTemporaryFile>(QDir(folder).filePath(pattern));
+    FrameToDocument();
+    if (!copy->open())
+        return nullptr;
+    copy->close();
+    try {
+        FDocument->SavePage(copy->fileName());
+    } catch (const std::exception &) {
+        return nullptr;
+    }
+    return copy;
 }
 
 void TdlgTitlePageEditor::WritePageImages(const QString &file)
@@ -1139,20 +1142,8 @@ void TdlgTitlePageEditor::CreateTemplatePreviews()
 {
     const QString folder = FDocument->Context().TemplatesFolder;
     // The page itself is kept aside and comes back afterwards.
-    QTemporaryFile kept(QDir(TemporaryFolder.isEmpty() ? QDir::tempPath() : TemporaryFolder)
-                            .filePath(QStringLiteral("_kv_temp_XXXXXX.kvg")));
     const QString keptTemplate = DefaultTemplate;
-    FrameToDocument();
-    bool saved = false;
-    if (kept.open()) {
-        kept.close();
-        try {
-            FDocument->SavePage(kept.fileName());
-            saved = true;
-        } catch (const std::exception &) {
-            saved = false;
-        }
-    }
+    const std::unique_ptr<QTemporaryFile> kept = SaveWorkingCopy(QStringLiteral("_kv_temp_XXXXXX.kvg"));
     for (int i = 0; i < cmbStyleTemplate->count(); ++i) {
         const QString name = cmbStyleTemplate->itemText(i);
         if (name == NoTemplateName)
@@ -1185,8 +1176,8 @@ void TdlgTitlePageEditor::CreateTemplatePreviews()
             MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
         }
     }
-    if (saved)
-        (void)FDocument->LoadPage(kept.fileName());
+    if (kept)
+        (void)FDocument->LoadPage(kept->fileName());
     DefaultTemplate = keptTemplate;
     DocumentToFrame();
     FillStyleTemplates();

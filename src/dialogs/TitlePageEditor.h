@@ -19,6 +19,7 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QTemporaryFile;
 class QToolBar;
 
 namespace vtl {
@@ -144,6 +145,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The page saved to a private working copy in the work folder (pattern: its name with XXXXXX);
+    // null when it could not be saved.
+    std::unique_ptr<QTemporaryFile> SaveWorkingCopy(const QString &pattern);
     void BuildWindow();
     void BuildDeveloperMenu();
     void RunOnPageFolder(bool convert);

@@ -294,6 +294,34 @@ TEST_F(TitlePageEditorTest, DesignFormatSwitchKeepsObjectsWhenTheWorkingCopyCann
     EXPECT_TRUE(QDir(path("tmp")).entryList(QDir::Files).isEmpty()); // the working copy is gone
 }
 
+// The developer's template previews: one picture per template, and the page under work comes back
+// from its working copy afterwards.
+TEST_F(TitlePageEditorTest, TemplatePreviewsLeaveThePageAsItWas)
+{
+    for (const char *name : {"Autumn", "Winter"}) {
+        TTitlePageDocument style(context, {720, 576});
+        style.Surface().Style.BackgroundColor1 = style.Surface().Style.BackgroundColor2 = clNavy;
+        style.AddText(QString::fromLatin1(name), false);
+        style.SavePage(QDir(context.TemplatesFolder).filePath(QString::fromLatin1(name) + ".kvg"));
+    }
+    TdlgTitlePageEditor editor(context);
+    editor.Document().StartTitleFrame(QString(), "Keep me");
+    editor.DocumentToFrame();
+
+    editor.findChild<QAction *>(QStringLiteral("pitCreatePreviews"))->trigger();
+
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    for (const char *name : {"Autumn", "Winter"}) {
+        const QImage preview(
+            QDir(context.TemplatesFolder).filePath(QString::fromLatin1(name) + "_Preview.jpg"));
+        EXPECT_EQ(preview.width(), 133) << name;
+    }
+    const auto labels = Labels(editor.EditFrame());
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0]->Label().Caption, "Keep me");
+    EXPECT_TRUE(QDir(path("tmp")).entryList(QDir::Files).isEmpty()); // the working copy is gone
+}
+
 // A bordered picture and a turned DVD button bring their usage tips; a picture without a border and
 // a turned text that is no button bring none.
 TEST_F(TitlePageEditorTest, ABorderedPictureAndATurnedButtonBringTheirUsageTips)

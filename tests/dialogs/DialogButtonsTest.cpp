@@ -1,0 +1,144 @@
+// The OK/Cancel row of the small dialogs: names, default, order, and how each button closes its dialog.
+#include "DialogTestSupport.h"
+
+#include "dialogs/DialogButtons.h"
+#include "dialogs/MultishowSlideshowDialog.h"
+#include "platform/Dialogs.h"
+#include "utility/widgets/BitBtn.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace vtl::test {
+namespace {
+
+// A dialog whose accept() and reject() are its own, as the dialogs that check or store on closing.
+class TCountingDialog : public QDialog
+{
+public:
+    int Accepts = 0;
+    int Rejects = 0;
+    void accept() override
+    {
+        ++Accepts;
+        QDialog::accept();
+    }
+    void reject() override
+    {
+        ++Rejects;
+        QDialog::reject();
+    }
+};
+
+enum class TPress
+{
+    OK,
+    Cancel
+};
+
+struct TClosingCase
+{
+    const char *Name;
+    TRowClosing Closing;
+    int OKResult;
+    TPress Press;
+    bool Closes;
+    int Result; // the dialog's result when it closes
+    int Accepts;
+    int Rejects;
+};
+
+class DialogButtonsClosingTest : public ::testing::TestWithParam<TClosingCase>
+{};
+
+TEST_P(DialogButtonsClosingTest, EachButtonClosesTheDialogAsAsked)
+{
+    const TClosingCase &c = GetParam();
+    TCountingDialog dialog;
+    auto *layout = new QVBoxLayout(&dialog);
+    TsitBitBtn *ok = nullptr;
+    TsitBitBtn *cancel = nullptr;
+    layout->addLayout(CreateOKCancelRow(&dialog, ok, cancel, {.Closing = c.Closing, .OKResult = c.OKResult}));
+    dialog.setResult(-1);
+    dialog.show();
+    ASSERT_TRUE(dialog.isVisible());
+
+    (c.Press == TPress::OK ? ok : cancel)->click();
+
+    EXPECT_EQ(!dialog.isVisible(), c.Closes);
+    EXPECT_EQ(dialog.result(), c.Closes ? c.Result : -1);
+    EXPECT_EQ(dialog.Accepts, c.Accepts);
+    EXPECT_EQ(dialog.Rejects, c.Rejects);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DialogButtonsClosingTest,
+    ::testing::Values(
+        TClosingCase{"ResultOK", TRowClosing::ModalResults, mrOk, TPress::OK, true, mrOk, 0, 0},
+        TClosingCase{"ResultCancel", TRowClosing::ModalResults, mrOk, TPress::Cancel, true, mrCancel, 0, 0},
+        TClosingCase{"ResultOKLeftToHandler", TRowClosing::ModalResults, mrNone, TPress::OK, false, 0, 0, 0},
+        TClosingCase{"AcceptOK", TRowClosing::AcceptReject, mrOk, TPress::OK, true, QDialog::Accepted, 1, 0},
+        TClosingCase{"RejectCancel", TRowClosing::AcceptReject, mrOk, TPress::Cancel, true, QDialog::Rejected,
+                     0, 1},
+        TClosingCase{"AcceptOKLeftToHandler", TRowClosing::AcceptReject, mrNone, TPress::OK, false, 0, 0, 0},
+        TClosingCase{"RejectCancelBesideHandler", TRowClosing::AcceptReject, mrNone, TPress::Cancel, true,
+                     QDialog::Rejected, 0, 1}),
+    [](const ::testing::TestParamInfo<TClosingCase> &info) { return std::string(info.param.Name); });
+
+TEST(DialogButtonsTest, RowHoldsNamedButtonsAfterTheLeadingWidgetWithOKTheDefault)
+{
+    QDialog dialog;
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *edit = new QLineEdit(&dialog);
+    layout->addWidget(edit);
+    auto *leading = new QPushButton(QStringLiteral("Other..."), &dialog);
+    TsitBitBtn *ok = nullptr;
+    TsitBitBtn *cancel = nullptr;
+    QHBoxLayout *row = CreateOKCancelRow(
+        &dialog, ok, cancel,
+        {.OKName = QStringLiteral("OKbtn"), .CancelName = QStringLiteral("Cancelbtn"), .Leading = leading});
+    layout->addLayout(row);
+
+    EXPECT_EQ(dialog.findChild<QPushButton *>(QStringLiteral("OKbtn")), ok);
+    EXPECT_EQ(dialog.findChild<QPushButton *>(QStringLiteral("Cancelbtn")), cancel);
+    EXPECT_EQ(ok->text(), QStringLiteral("OK"));
+    EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
+    EXPECT_TRUE(ok->isDefault());
+    EXPECT_FALSE(cancel->isDefault());
+    // The leading widget at the left, the stretch, then OK and Cancel.
+    ASSERT_EQ(row->count(), 4);
+    EXPECT_EQ(row->itemAt(0)->widget(), leading);
+    EXPECT_NE(row->itemAt(1)->spacerItem(), nullptr);
+    EXPECT_EQ(row->itemAt(2)->widget(), ok);
+    EXPECT_EQ(row->itemAt(3)->widget(), cancel);
+
+    // Enter in a field presses the default button.
+    dialog.show();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), mrOk);
+}
+
+TEST(DialogButtonsTest, SlideshowSettingsTabsFromTheTitleToOKCancelAndHelp)
+{
+    TdlgMultishowSlideshow dialog;
+    dialog.show();
+    QList<QWidget *> chain;
+    for (QWidget *w = dialog.edtTitle->nextInFocusChain(); w != dialog.edtTitle; w = w->nextInFocusChain())
+        if (qobject_cast<QPushButton *>(w))
+            chain << w;
+    ASSERT_EQ(chain.size(), 3);
+    EXPECT_EQ(chain[0], dialog.btnOK);
+    EXPECT_EQ(chain[1], dialog.btnCancel);
+    EXPECT_EQ(chain[2], dialog.btnHelp);
+    EXPECT_TRUE(dialog.btnOK->isDefault());
+}
+
+} // namespace
+} // namespace vtl::test
