@@ -216,28 +216,27 @@ TArrayTextFields ThumbGridGetTextFields(TMainSession &session, int index, const 
     return fields;
 }
 
-void GetCropFormat(int pictureWidth, int pictureHeight, int motionEffect, const TRect &startRect,
-                   const TRect &endRect, const TRect &displayRect, int &format, bool &ntsc)
+TCropFormat GetCropFormat(const TFrameCropGeometry &frame)
 {
-    format = -1;
+    TCropFormat crop{.Format = -1, .Ntsc = !BurnDefaultsArePAL()};
     const auto isEmpty = [](const TRect &r) { return r.Right - r.Left <= 0 || r.Bottom - r.Top <= 0; };
+    const bool custom = frame.MotionEffect == MotionEffectIdCustom;
     TRect judged;
-    if (motionEffect == MotionEffectIdCustom && !isEmpty(startRect))
-        judged = startRect;
-    else if (motionEffect == MotionEffectIdCustom && !isEmpty(endRect))
-        judged = endRect;
-    else if (!isEmpty(displayRect))
-        judged = displayRect;
+    if (custom && !isEmpty(frame.StartRect))
+        judged = frame.StartRect;
+    else if (custom && !isEmpty(frame.EndRect))
+        judged = frame.EndRect;
+    else if (!isEmpty(frame.DisplayRect))
+        judged = frame.DisplayRect;
     else
-        return;
-    if (pictureWidth <= 0 || pictureHeight <= 0)
-        return;
-    const double w = double(judged.Right - judged.Left) * pictureWidth / 1000.0;
-    const double h = double(judged.Bottom - judged.Top) * pictureHeight / 1000.0;
+        return crop;
+    if (frame.PictureWidth <= 0 || frame.PictureHeight <= 0)
+        return crop;
+    const double w = double(judged.Right - judged.Left) * frame.PictureWidth / 1000.0;
+    const double h = double(judged.Bottom - judged.Top) * frame.PictureHeight / 1000.0;
     if (!(h > 0))
-        return;
+        return crop;
     const double r = w / h;
-    ntsc = !BurnDefaultsArePAL();
     // Each interval is open below and closed above; the first that holds R decides.
     struct TCropRange
     {
@@ -251,12 +250,13 @@ void GetCropFormat(int pictureWidth, int pictureHeight, int motionEffect, const 
     };
     for (const TCropRange &range : ranges) {
         if (r > range.Low && r <= range.High) {
-            format = range.Format;
+            crop.Format = range.Format;
             if (range.Ntsc >= 0)
-                ntsc = range.Ntsc == 1;
-            return;
+                crop.Ntsc = range.Ntsc == 1;
+            break;
         }
     }
+    return crop;
 }
 
 QString GetCropFormatText(int format, bool ntsc)
@@ -300,11 +300,13 @@ QString GetCropRatioText(TMainSession &session, const QString &fileName, bool us
             return QStringLiteral("Unknown");
         TVtlFrameRecords &records = session.FrameRecords();
         const TFrameMotionEffect effect = records.GetMotionEffect(fileName);
-        int format = -1;
-        bool ntsc = !BurnDefaultsArePAL();
-        GetCropFormat(props.Width, props.Height, effect.EffectID, records.GetEffectStartRect(fileName),
-                      records.GetEffectEndRect(fileName), records.GetDisplayRect(fileName), format, ntsc);
-        const QString text = GetCropFormatText(format, ntsc);
+        const TCropFormat crop = GetCropFormat({.PictureWidth = props.Width,
+                                                .PictureHeight = props.Height,
+                                                .MotionEffect = effect.EffectID,
+                                                .StartRect = records.GetEffectStartRect(fileName),
+                                                .EndRect = records.GetEffectEndRect(fileName),
+                                                .DisplayRect = records.GetDisplayRect(fileName)});
+        const QString text = GetCropFormatText(crop.Format, crop.Ntsc);
         FileInformationCache().SetCropRatio(fileName, text);
         return text;
     } catch (const std::exception &) {

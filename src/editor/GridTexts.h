@@ -72,10 +72,26 @@ void ThumbgridShowFilename(TMainSession &session, int mode, int index, const QSt
                                                       const QString &fileName, QStringList &columnLayout,
                                                       bool hideExtensions);
 
-// The crop of a frame: -1 not cropped, 0 VCD, 1 SVCD/screen, 2 DVD, 3 widescreen DVD; ntsc is set for
-// the formats whose proportions say the standard.
-void GetCropFormat(int pictureWidth, int pictureHeight, int motionEffect, const TRect &startRect,
-                   const TRect &endRect, const TRect &displayRect, int &format, bool &ntsc);
+// What the crop of a frame is judged from: the picture's size in pixels, the frame's motion effect and
+// its rectangles in thousandths of the picture (the custom effect's start and end, the still display).
+struct TFrameCropGeometry
+{
+    int PictureWidth = 0;
+    int PictureHeight = 0;
+    int MotionEffect = -1;
+    TRect StartRect{};
+    TRect EndRect{};
+    TRect DisplayRect{};
+};
+
+// The crop of a frame: Format -1 not cropped, 0 VCD, 1 SVCD/screen, 2 DVD, 3 widescreen DVD; Ntsc is the
+// standard the proportions say, or the burn defaults' where they say none.
+struct TCropFormat
+{
+    int Format = -1;
+    bool Ntsc = false;
+};
+[[nodiscard]] TCropFormat GetCropFormat(const TFrameCropGeometry &frame);
 // The crop format's text for a frame.
 [[nodiscard]] QString GetCropFormatText(int format, bool ntsc);
 [[nodiscard]] QString GetCropRatioText(TMainSession &session, const QString &fileName, bool useCache);

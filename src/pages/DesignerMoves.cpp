@@ -112,9 +112,10 @@ TKeyMoveMode PageKeyMode(bool Shift, bool Ctrl)
     return TKeyMoveMode::SelectNeighbour;
 }
 
-TRect KeyMoveRect(const TRect &Bounds, TArrowKey Key, TKeyMoveMode Mode, int GridStep, const TRect &Limit,
-                  int GrabSize, TPoint MinSize, TPoint MaxSize)
+TRect KeyMoveRect(const TRect &Bounds, TArrowKey Key, TKeyMoveMode Mode, const TKeyMoveLimits &Limits)
 {
+    const TRect &Limit = Limits.Limit;
+    const int GrabSize = Limits.GrabSize;
     TRect R = Bounds;
     const int dx = Key == TArrowKey::Left ? -1 : Key == TArrowKey::Right ? 1 : 0;
     const int dy = Key == TArrowKey::Up ? -1 : Key == TArrowKey::Down ? 1 : 0;
@@ -123,7 +124,7 @@ TRect KeyMoveRect(const TRect &Bounds, TArrowKey Key, TKeyMoveMode Mode, int Gri
         return R;
     case TKeyMoveMode::MovePixel:
     case TKeyMoveMode::MoveGridStep: {
-        const int step = Mode == TKeyMoveMode::MovePixel ? 1 : GridStep;
+        const int step = Mode == TKeyMoveMode::MovePixel ? 1 : Limits.GridStep;
         R.Left += dx * step;
         R.Right += dx * step;
         R.Top += dy * step;
@@ -150,6 +151,8 @@ TRect KeyMoveRect(const TRect &Bounds, TArrowKey Key, TKeyMoveMode Mode, int Gri
     case TKeyMoveMode::SizePixel: {
         R.Right += dx;
         R.Bottom += dy;
+        const TPoint &MinSize = Limits.MinSize;
+        const TPoint &MaxSize = Limits.MaxSize;
         const int w = std::clamp(R.Width(), MinSize.X, std::max(MinSize.X, MaxSize.X));
         const int h = std::clamp(R.Height(), MinSize.Y, std::max(MinSize.Y, MaxSize.Y));
         R.Right = R.Left + w;

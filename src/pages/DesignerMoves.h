@@ -6,6 +6,8 @@
 #include "pages/GrabHandlePlacement.h"
 #include "platform/Types.h"
 
+#include <limits>
+
 namespace vtl {
 
 // How an arrow key acts: select the neighbour, move by a pixel, move by a grid step, size by a pixel.
@@ -62,9 +64,19 @@ struct TGridSettings
 // The arrow-key mode of the page edit frame: Ctrl alone 1, Ctrl and Shift 2, Shift alone 3, else 0.
 [[nodiscard]] TKeyMoveMode PageKeyMode(bool Shift, bool Ctrl);
 
-// One arrow-key step on a control's Bounds. Moves stay inside Limit, stopping GrabSize div 2 pixels
-// before its right and bottom edges; sizes stay between MinSize and MaxSize.
-[[nodiscard]] TRect KeyMoveRect(const TRect &Bounds, TArrowKey Key, TKeyMoveMode Mode, int GridStep,
-                                const TRect &Limit, int GrabSize, TPoint MinSize, TPoint MaxSize);
+// What an arrow-key step keeps to: a grid step moves by GridStep; moves stay inside Limit, stopping
+// GrabSize div 2 pixels before its right and bottom edges; sizes stay between MinSize and MaxSize.
+struct TKeyMoveLimits
+{
+    int GridStep = 8;
+    TRect Limit{};
+    int GrabSize = 0;
+    TPoint MinSize{0, 0};
+    TPoint MaxSize{std::numeric_limits<int>::max(), std::numeric_limits<int>::max()};
+};
+
+// One arrow-key step on a control's Bounds within its limits.
+[[nodiscard]] TRect KeyMoveRect(const TRect &Bounds, TArrowKey Key, TKeyMoveMode Mode,
+                                const TKeyMoveLimits &Limits);
 
 } // namespace vtl

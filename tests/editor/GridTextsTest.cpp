@@ -79,18 +79,19 @@ TEST(GridTextsTest, CropTable)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        int format = 99;
-        bool ntsc = true;
-        GetCropFormat(c.w, c.h, -1, TRect(), TRect(), c.display, format, ntsc);
-        EXPECT_EQ(GetCropFormatText(format, ntsc), c.expected);
+        const TCropFormat crop =
+            GetCropFormat({.PictureWidth = c.w, .PictureHeight = c.h, .DisplayRect = c.display});
+        EXPECT_EQ(GetCropFormatText(crop.Format, crop.Ntsc), c.expected);
     }
     // The custom effect's start rectangle is judged before the display rectangle.
-    int format = 0;
-    bool ntsc = false;
-    GetCropFormat(1600, 900, 46, TRect{0, 0, 1000, 1000}, TRect(), TRect{0, 0, 450, 1000}, format, ntsc);
-    EXPECT_EQ(format, 3);
-    GetCropFormat(1600, 900, 46, TRect(), TRect{0, 0, 450, 1000}, TRect{0, 0, 1000, 1000}, format, ntsc);
-    EXPECT_EQ(format, -1);
+    TFrameCropGeometry custom{.PictureWidth = 1600, .PictureHeight = 900, .MotionEffect = 46};
+    custom.StartRect = TRect{0, 0, 1000, 1000};
+    custom.DisplayRect = TRect{0, 0, 450, 1000};
+    EXPECT_EQ(GetCropFormat(custom).Format, 3);
+    custom.StartRect = TRect();
+    custom.EndRect = TRect{0, 0, 450, 1000};
+    custom.DisplayRect = TRect{0, 0, 1000, 1000};
+    EXPECT_EQ(GetCropFormat(custom).Format, -1);
 }
 
 class GridSessionTest : public SessionTest

@@ -88,8 +88,9 @@ class KeyMoveTest : public testing::TestWithParam<KeyCase>
 TEST_P(KeyMoveTest, StepsStopAtTheirLimits)
 {
     const KeyCase c = GetParam();
-    const TRect limit{0, 0, 200, 100};
-    EXPECT_EQ(KeyMoveRect(c.Bounds, c.Key, c.Mode, 8, limit, 9, {0, 0}, {50, 30}), c.Expected);
+    const TKeyMoveLimits limits{
+        .GridStep = 8, .Limit = {0, 0, 200, 100}, .GrabSize = 9, .MinSize = {0, 0}, .MaxSize = {50, 30}};
+    EXPECT_EQ(KeyMoveRect(c.Bounds, c.Key, c.Mode, limits), c.Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

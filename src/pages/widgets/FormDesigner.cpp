@@ -1343,13 +1343,12 @@ void TFormDesigner::MoveSizeByKey(TArrowKey Key, TKeyMoveMode Mode)
         QWidget *parent = c->parentWidget();
         if (!parent)
             continue;
-        TRect limit = ClientRect(parent);
+        TKeyMoveLimits limits{.GridStep = FGridStep, .Limit = ClientRect(parent), .GrabSize = FGrabSize};
         if (Mode != TKeyMoveMode::SizePixel && OnMoveLimit)
-            OnMoveLimit(c, limit);
-        TPoint minSize{0, 0}, maxSize{2147483647, 2147483647};
+            OnMoveLimit(c, limits.Limit);
         if (Mode == TKeyMoveMode::SizePixel && OnSizeLimit)
-            OnSizeLimit(Control(), minSize, maxSize);
-        const TRect r = KeyMoveRect(RectOf(c), Key, Mode, FGridStep, limit, FGrabSize, minSize, maxSize);
+            OnSizeLimit(Control(), limits.MinSize, limits.MaxSize);
+        const TRect r = KeyMoveRect(RectOf(c), Key, Mode, limits);
         if (r == RectOf(c))
             continue;
         SetRect(c, r);
