@@ -23,8 +23,12 @@ bool TPageRenderHost::GenerateTitlePage(const QString &file, int mode, QImage &b
                                         const TRect &displayRect, QPoint margins,
                                         const TVtlBackground &background, QSize size, QImage &fullBitmap)
 {
-    const TPageRenderResult result = RenderPageToBitmap(InputOf(file), mode, bitmap, fullBitmap, size,
-                                                        margins, background, displayRect, autoCropPercent);
+    const TPageRenderResult result = RenderPageToBitmap(InputOf(file), mode, bitmap, fullBitmap,
+                                                        {.Size = size,
+                                                         .MarginPercent = margins,
+                                                         .Background = background,
+                                                         .CropPerMille = displayRect,
+                                                         .FitMode = autoCropPercent});
     return result.Ok && !bitmap.isNull();
 }
 
@@ -40,9 +44,11 @@ bool TPagePCSlideshowHost::CreateTitlePageImage(const QString &pageFile, const Q
         QFile::remove(initialFile);
     QImage page;
     QImage full;
-    const TPageRenderResult result =
-        RenderPageToBitmap(InputOf(pageFile), withInitial ? 1 : 0, page, full, size,
-                           QPoint(horzMargin, vertMargin), background, {}, 0, direct);
+    const TPageRenderResult result = RenderPageToBitmap(InputOf(pageFile), withInitial ? 1 : 0, page, full,
+                                                        {.Size = size,
+                                                         .MarginPercent = QPoint(horzMargin, vertMargin),
+                                                         .Background = background,
+                                                         .Direct = direct});
     if (!result.Ok)
         return false;
     if (!withInitial)

@@ -157,9 +157,11 @@ TRect TPageRenderer::GetLabelOutputRect(const TPageObject &object, int ox, int o
     return r;
 }
 
-void TPageRenderer::DrawPage(QImage &bitmap, bool fitToBitmap, bool highQuality, TPageRenderKind kind,
-                             double fx, double fy, QSize menuFrame, double menuScaleX)
+void TPageRenderer::DrawPage(QImage &bitmap, const TPageDrawOptions &options)
 {
+    const TPageRenderKind kind = options.Kind;
+    const double fx = options.ScaleX;
+    const double fy = options.ScaleY;
     const bool overlay = kind == TPageRenderKind::Select || kind == TPageRenderKind::Highlight;
     if (overlay) {
         S.MenuButtonLines.clear();
@@ -171,7 +173,7 @@ void TPageRenderer::DrawPage(QImage &bitmap, bool fitToBitmap, bool highQuality,
     double q = 1;
     int ox = 0;
     int oy = 0;
-    if (fitToBitmap) {
+    if (options.FitToBitmap) {
         q = std::min(double(bitmap.width()) / w0, double(bitmap.height()) / h0);
         const int tw = T(w0 * q);
         const int th = T(h0 * q);
@@ -205,12 +207,12 @@ void TPageRenderer::DrawPage(QImage &bitmap, bool fitToBitmap, bool highQuality,
     else if (kind == TPageRenderKind::Transparency)
         canvas.fillRect(bitmap.rect(), ColorToQColor(TransparencyKeyColor));
     else
-        PaintPageBackground(canvas, bitmap.width(), bitmap.height(), fitToBitmap ? std::max(q, 1.0) : q,
-                            highQuality);
+        PaintPageBackground(canvas, bitmap.width(), bitmap.height(),
+                            options.FitToBitmap ? std::max(q, 1.0) : q, options.HighQuality);
 
     const bool antialias = kind != TPageRenderKind::Transparency;
     canvas.setRenderHint(QPainter::Antialiasing, antialias && !overlay);
-    canvas.setRenderHint(QPainter::SmoothPixmapTransform, highQuality);
+    canvas.setRenderHint(QPainter::SmoothPixmapTransform, options.HighQuality);
     const std::vector<const TPageObject *> objects = S.CollectPageObjects(overlay);
     if (!overlay) {
         for (const TPageObject *c : objects) {
@@ -281,12 +283,13 @@ void TPageRenderer::DrawPage(QImage &bitmap, bool fitToBitmap, bool highQuality,
         }
         const TRect outer = GetLabelOutputRect(*object, ox, oy, false, q);
         const TRect text = label->GetTextRect(outer, q);
-        const TRect dvd =
-            ScaleDVDButtonRect(text, float(fx), float(fy), menuFrame.height(), menuFrame.width());
-        const TRect frameRect = menuScaleX == 1
-                                    ? dvd
-                                    : ScaleDVDButtonRect(dvd, float(menuScaleX), 1, menuFrame.height(),
-                                                         R(menuFrame.width() * menuScaleX));
+        const TRect dvd = ScaleDVDButtonRect(text, float(fx), float(fy), options.MenuFrame.height(),
+                                             options.MenuFrame.width());
+        const TRect frameRect =
+            options.MenuScaleX == 1
+                ? dvd
+                : ScaleDVDButtonRect(dvd, float(options.MenuScaleX), 1, options.MenuFrame.height(),
+                                     R(options.MenuFrame.width() * options.MenuScaleX));
         S.MenuButtonLines += FormatSpumuxButton(frameRect) + QStringLiteral("\r\n");
         S.MenuCommandLines += (S.ChapterLinks ? FormatDVDChapterButtonCommand(link)
                                               : FormatDVDMenuButtonCommand(link, S.HasPlayAllButton)) +
@@ -312,11 +315,20 @@ QImage TPageRenderer::RenderToBitmap(const TPageRenderOptions &o)
     const int workH = std::max(1, h - 2 * my);
     QImage work(workW, workH, QImage::Format_RGB32);
     if (S.IsPhotoPage() && o.Kind != TPageRenderKind::Transparency) {
-        DrawPage(work, true, o.HighQuality, o.Kind, 1, 1, o.MenuFrame, o.MenuScaleX);
+        DrawPage(work, {.Kind = o.Kind,
+                        .FitToBitmap = true,
+                        .HighQuality = o.HighQuality,
+                        .MenuFrame = o.MenuFrame,
+                        .MenuScaleX = o.MenuScaleX});
     } else {
         const double fx = o.EncodedWidth > 0 ? double(o.EncodedWidth) / w : 1;
         const double fy = o.EncodedHeight > 0 ? double(h) / o.EncodedHeight : 1;
-        DrawPage(work, false, o.HighQuality, o.Kind, fx, fy, o.MenuFrame, o.MenuScaleX);
+        DrawPage(work, {.Kind = o.Kind,
+                        .HighQuality = o.HighQuality,
+                        .ScaleX = fx,
+                        .ScaleY = fy,
+                        .MenuFrame = o.MenuFrame,
+                        .MenuScaleX = o.MenuScaleX});
     }
     const QSize out(work.width() / e, work.height() / e);
     const bool noMargins = mx == 0 && my == 0;

@@ -54,16 +54,28 @@ struct TPageRenderOptions
     double MenuScaleX = 1;
 };
 
+// How DrawPage lays the page onto its bitmap and what it draws.
+struct TPageDrawOptions
+{
+    TPageRenderKind Kind = TPageRenderKind::Page;
+    bool FitToBitmap = false;
+    bool HighQuality = false;
+    double ScaleX = 1;
+    double ScaleY = 1;
+    // As in TPageRenderOptions: the frame the menu buttons are bounded by, and the factor across.
+    QSize MenuFrame{DVDFrameWidth, PALFrameHeight};
+    double MenuScaleX = 1;
+};
+
 class TPageRenderer
 {
 public:
     explicit TPageRenderer(TPageSurface &surface);
 
-    // Draws the page onto bitmap: with fitToBitmap (photo pages) the bitmap takes the page's aspect
+    // Draws the page onto bitmap: with FitToBitmap (photo pages) the bitmap takes the page's aspect
     // when it is more than 8 pixels off; otherwise the page is fitted into the layout area (the bitmap
-    // with its width divided by fx and height by fy) and centred.
-    void DrawPage(QImage &bitmap, bool fitToBitmap, bool highQuality, TPageRenderKind kind, double fx,
-                  double fy, QSize menuFrame = {DVDFrameWidth, PALFrameHeight}, double menuScaleX = 1);
+    // with its width divided by ScaleX and height by ScaleY) and centred.
+    void DrawPage(QImage &bitmap, const TPageDrawOptions &options);
     // The page background in (0, 0, width, height); a picture is tiled at tileScale.
     void PaintPageBackground(QPainter &canvas, int width, int height, double tileScale, bool highQuality);
     // The output rectangle of a text at scale q with offsets ox, oy; with shrink a button loses the

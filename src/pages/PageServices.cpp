@@ -391,9 +391,7 @@ TPageRenderResult RenderPageInBox(const TPageRenderInput &input, const QString &
 }
 
 TPageRenderResult RenderPageToBitmap(const TPageRenderInput &input, int mode, QImage &bitmap,
-                                     QImage &fullBitmap, QSize size, QPoint marginPercent,
-                                     const TVtlBackground &background, const TRect &cropPerMille, int fitMode,
-                                     bool direct)
+                                     QImage &fullBitmap, const TPageBitmapLayout &layout)
 {
     TPageRenderResult result;
     const std::unique_ptr<TPageSurface> surface = ReadForOutput(input, result);
@@ -402,15 +400,15 @@ TPageRenderResult RenderPageToBitmap(const TPageRenderInput &input, int mode, QI
     try {
         TPageRenderer renderer(*surface);
         TPageRenderOptions options;
-        options.Width = size.width();
-        options.Height = size.height();
+        options.Width = layout.Size.width();
+        options.Height = layout.Size.height();
         options.HighQuality = true;
-        options.Direct = direct;
-        options.Crop = cropPerMille;
-        options.FitMode = fitMode;
-        options.Background = background;
-        options.HorzMarginPercent = marginPercent.x();
-        options.VertMarginPercent = marginPercent.y();
+        options.Direct = layout.Direct;
+        options.Crop = layout.CropPerMille;
+        options.FitMode = layout.FitMode;
+        options.Background = layout.Background;
+        options.HorzMarginPercent = layout.MarginPercent.x();
+        options.VertMarginPercent = layout.MarginPercent.y();
         options.Kind = mode == 0 ? TPageRenderKind::Page : TPageRenderKind::Initial;
         bitmap = renderer.RenderToBitmap(options).convertToFormat(QImage::Format_RGB32);
         if (mode != 0) {

@@ -135,15 +135,24 @@ TPageRenderResult RenderPage(const TPageRenderInput &input, const QString &image
 // page printed into a 4:3 box keeps its shape. A page without a size fills the box.
 TPageRenderResult RenderPageInBox(const TPageRenderInput &input, const QString &imageFile, QSize box,
                                   int jpegQuality = 97);
+// How a page is laid into a bitmap of Size. The margins (x horizontal, y vertical, in percent) and the
+// background only matter when the page does not fill the size; CropPerMille (not empty) or FitMode
+// choose the part of the page that fills it.
+struct TPageBitmapLayout
+{
+    QSize Size{};
+    QPoint MarginPercent{};
+    TVtlBackground Background{};
+    TRect CropPerMille{};
+    int FitMode = 0;
+    bool Direct = false;
+};
+
 // The page into a bitmap: render kind 0 for mode 0, and for a reveal (modes 1 and 2) the initial
 // picture into bitmap and the whole page into fullBitmap; mode 2 also puts the transparency picture
-// (render kind 4) into the transitions' work bitmap. Margins (x horizontal, y vertical, in
-// percent) and the background only matter when the page does not fill the size.
-// cropPerMille (not empty) or fitMode choose the part of the page that fills the size.
+// (render kind 4) into the transitions' work bitmap.
 TPageRenderResult RenderPageToBitmap(const TPageRenderInput &input, int mode, QImage &bitmap,
-                                     QImage &fullBitmap, QSize size, QPoint marginPercent,
-                                     const TVtlBackground &background, const TRect &cropPerMille = {},
-                                     int fitMode = 0, bool direct = false);
+                                     QImage &fullBitmap, const TPageBitmapLayout &layout);
 // Keeps the transparency picture of the page: one of the asked size that is not older than the page
 // is reused; otherwise it is rendered again. Either way it becomes the transitions' work bitmap. False
 // only when it could not be made.

@@ -61,8 +61,9 @@ TMenuPageLayout LoadMenuPageLayout(const QString &menuFile)
         with.fill(Qt::black);
         without.fill(Qt::black);
         TPageRenderer renderer(surface);
-        renderer.DrawPage(with, true, true, TPageRenderKind::Page, 1, 1);
-        renderer.DrawPage(without, true, true, TPageRenderKind::NoButtons, 1, 1);
+        renderer.DrawPage(with, {.Kind = TPageRenderKind::Page, .FitToBitmap = true, .HighQuality = true});
+        renderer.DrawPage(without,
+                          {.Kind = TPageRenderKind::NoButtons, .FitToBitmap = true, .HighQuality = true});
         if (with.size() == size && without.size() == size) {
             QImage shown = layout.Picture.convertToFormat(QImage::Format_RGB32);
             for (int y = 0; y < size.height(); ++y) {
@@ -80,7 +81,7 @@ TMenuPageLayout LoadMenuPageLayout(const QString &menuFile)
         QImage drawn(layout.PageSize, QImage::Format_RGB32);
         drawn.fill(Qt::black);
         TPageRenderer renderer(surface);
-        renderer.DrawPage(drawn, false, true, TPageRenderKind::Page, 1, 1);
+        renderer.DrawPage(drawn, {.Kind = TPageRenderKind::Page, .HighQuality = true});
         layout.Picture = drawn;
     }
     return layout;
