@@ -20,6 +20,7 @@
 #include "platform/Registry.h"
 #include "render/widgets/ImageView.h"
 #include "utility/ThumbnailLayout.h"
+#include "utility/widgets/BitBtn.h"
 #include "utility/widgets/DialogUtils.h"
 #include "utility/widgets/ThumbnailGrid.h"
 
@@ -346,6 +347,25 @@ TEST_F(MainWindowUserTest, TheRecentProjectsSurviveACrashAndAStartThatCannotRead
     QApplication::processEvents();
     window.reset();
     EXPECT_EQ(StoredRecentProjects(), (QStringList{project, older}));
+}
+
+// "Show images on buttons" as stored is what the buttons follow from the start, not only after the
+// Options dialog changed it.
+TEST_F(MainWindowUserTest, TheButtonsFollowTheStoredShowImagesSettingFromTheStart)
+{
+    for (const bool hidden : {true, false, true}) {
+        {
+            TRegistry reg;
+            ASSERT_TRUE(reg.OpenKey(VtlRegistryKey, true));
+            reg.WriteBool(QStringLiteral("DisableAllButtonGlyphs"), hidden);
+        }
+        SetButtonGlyphsHidden(!hidden);
+        auto window = Start({});
+        EXPECT_EQ(ButtonGlyphsHidden(), hidden);
+        window->close();
+        QApplication::processEvents();
+    }
+    SetButtonGlyphsHidden(false);
 }
 
 // The help pages ship beside the built program, one for every topic the program opens, and the

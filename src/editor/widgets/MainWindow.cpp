@@ -46,6 +46,7 @@
 #include "render/MotionEffectGlobals.h"
 #include "render/widgets/EffectLists.h"
 #include "utility/ThumbnailLayout.h"
+#include "utility/widgets/BitBtn.h"
 #include "utility/widgets/DialogUtils.h"
 #include "utility/widgets/ListRoutine.h"
 #include "utility/widgets/SpinEdit.h"
@@ -876,6 +877,8 @@ int TfrmMain::AskUser(const TMessageRequest &request)
 void TfrmMain::ApplySettings()
 {
     TMainSettings &settings = FSession->Settings();
+    // The buttons read their own switch: hand them the stored "Show images on buttons".
+    SetButtonGlyphsHidden(DisableAllButtonGlyphs);
     if (settings.FWindowBounds.isValid())
         setGeometry(TMainSettings::ClampWindowBounds(CurrentScreenFacts(), settings.FWindowBounds));
     if (settings.FWindowMaximized)
