@@ -13,6 +13,8 @@
 // photos, each of 20 generated photos used again and again), each in a process of its own, and prints
 // the peak memory of each: a render's memory must not grow with the show's length.
 // RenderBenchmark --peak photos [mp4|dvd] is one such process.
+// RenderBenchmark --render [photos] [runs] renders the DVD show only, with the frames drawn ahead and
+// the encoder on its own thread (for a profiler), and prints the least wall and CPU time.
 #include "model/Globals.h"
 #include "model/ProjectTypes.h"
 #include "output/BurnDiskJob.h"
@@ -279,8 +281,10 @@ int main(int argc, char **argv)
     if (mode == QLatin1String("--peak"))
         return PeakRun(dir, argc > 2 ? std::max(2, std::atoi(argv[2])) : 40,
                        argc <= 3 || QLatin1String(argv[3]) != QLatin1String("dvd"));
-    const int photos = argc > 1 ? std::max(2, std::atoi(argv[1])) : 20;
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const bool renderOnly = mode == QLatin1String("--render");
+    const int first = renderOnly ? 2 : 1;
+    const int photos = argc > first ? std::max(2, std::atoi(argv[first])) : 20;
+    const int runs = argc > first + 1 ? std::max(1, std::atoi(argv[first + 1])) : 3;
 
     std::printf("Generating %d photos of 4000 x 3000 ...\n", photos);
     TShow show;
@@ -297,6 +301,18 @@ int main(int argc, char **argv)
     const QString inlineOut = dir.filePath(QStringLiteral("inline.mpg"));
     TTimes render;
     TTimes renderInline;
+    if (renderOnly) {
+        for (int run = 0; run < runs; ++run) {
+            bool ok = false;
+            KeepBest(render, Measure([&] { ok = Render(renderer, *job, renderOut); }));
+            if (!ok) {
+                std::fprintf(stderr, "The render failed\n");
+                return 1;
+            }
+        }
+        std::printf("Render:                wall %7.2f s   CPU %7.2f s\n", render.Wall, render.Cpu);
+        return 0;
+    }
     // Taking turns, so that a change in the machine's load falls on both.
     for (int run = 0; run < runs; ++run) {
         for (const TMclEncoding encoding : {TMclEncoding::OwnThread, TMclEncoding::CallingThread}) {

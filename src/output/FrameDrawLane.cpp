@@ -34,7 +34,8 @@ void TFrameDrawLane::Stop()
         FStop = true;
         FTasks.clear();
     }
-    FChanged.notify_all();
+    FTaskPosted.notify_all();
+    FFrameDone.notify_all();
     if (FThread.joinable())
         FThread.join();
 }
@@ -59,7 +60,8 @@ void TFrameDrawLane::Post(TTask task)
         return;
     }
     FTasks.push_back(std::move(task));
-    FChanged.notify_all();
+    lock.unlock();
+    FTaskPosted.notify_one();
 }
 
 void TFrameDrawLane::PostFinish(const std::shared_ptr<TDrawnFrame> &frame,
@@ -78,13 +80,15 @@ void TFrameDrawLane::PostFinish(const std::shared_ptr<TDrawnFrame> &frame,
                 failure = QString::fromUtf8(e.what());
             }
         }
-        const std::lock_guard lock(FMutex);
-        if (!failure.isEmpty() && frame->Error.isEmpty())
-            frame->Error = failure;
-        if (!frame->Error.isEmpty())
-            frame->Picture = QImage();
-        frame->Done = true;
-        FChanged.notify_all();
+        {
+            const std::lock_guard lock(FMutex);
+            if (!failure.isEmpty() && frame->Error.isEmpty())
+                frame->Error = failure;
+            if (!frame->Error.isEmpty())
+                frame->Picture = QImage();
+            frame->Done = true;
+        }
+        FFrameDone.notify_all();
     });
 }
 
@@ -92,7 +96,7 @@ void TFrameDrawLane::Wait(const TDrawnFrame &frame)
 {
     std::unique_lock lock(FMutex);
     // A stopped lane finishes nothing more (Stop runs on the thread that waits).
-    FChanged.wait(lock, [&] { return frame.Done || FStop; });
+    FFrameDone.wait(lock, [&] { return frame.Done || FStop; });
 }
 
 void TFrameDrawLane::Run()
@@ -101,7 +105,7 @@ void TFrameDrawLane::Run()
         TTask task;
         {
             std::unique_lock lock(FMutex);
-            FChanged.wait(lock, [&] { return FStop || !FTasks.empty(); });
+            FTaskPosted.wait(lock, [&] { return FStop || !FTasks.empty(); });
             if (FStop)
                 return;
             task = std::move(FTasks.front());

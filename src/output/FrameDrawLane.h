@@ -69,7 +69,10 @@ private:
     void Execute(TTask &task);
 
     std::mutex FMutex;
-    std::condition_variable FChanged;
+    // The worker waits for tasks, the caller for finished frames: each on its own condition, so that
+    // a change wakes only the thread it concerns.
+    std::condition_variable FTaskPosted;
+    std::condition_variable FFrameDone;
     std::deque<TTask> FTasks;
     std::thread FThread;
     bool FStop = false;

@@ -251,8 +251,6 @@ QString CreatePartFile(const QString &target, TFileDescriptor &lock)
 
 // ---------------------------------------------------------------------------------------------
 
-// One step of the encoder's work, in the order the run made it: a picture for output frame Pts, or a
-// filled audio frame.
 // A picture in the encoder's planes, converted on the converter thread: every output frame the
 // picture lasts shares it.
 struct TConvertedPicture
@@ -262,15 +260,16 @@ struct TConvertedPicture
     bool Ready = false;
 };
 
-// One step of the encoder's work, in the order the run made it: a picture for output frame Pts, or a
-// filled audio frame.
+// One step of the encoder's work, in the order the run made it: a picture for output frame Pts, or the
+// packets of an audio frame, encoded by the calling thread (the encoder thread only writes them).
 struct TEncodeItem
 {
     QImage Picture;
     std::shared_ptr<TConvertedPicture> Converted; // the picture, converted ahead
     int64_t Pts = 0;
     bool Key = false;
-    FramePtr Audio;
+    bool Audio = false;
+    std::vector<PacketPtr> AudioPackets;
 };
 
 class TRun
@@ -293,8 +292,10 @@ private:
     void PutInPlace();
     void AddVideoStream(const TMclOutputFormat &f);
     void AddAudioStream(const TMclOutputFormat &f);
-    void WritePacket(AVCodecContext *ctx, AVStream *stream);
+    void WritePacket(AVCodecContext *ctx, AVStream *stream, AVPacket *packet);
     void Encode(AVCodecContext *ctx, AVStream *stream, const AVFrame *frame);
+    // Sends frame (null: the end) to the encoder of ctx and appends the packets it gives.
+    void EncodeInto(AVCodecContext *ctx, const AVFrame *frame, std::vector<PacketPtr> &packets);
 
     void HandlePicture(const TMclSource &source);
     void HandleVideoFile(const QString &fileName);
@@ -353,7 +354,6 @@ private:
     SwsPtr FToEncoder;
     FramePtr FVideoFrame;
     std::unique_ptr<AVBufferPool, TBufferPoolCloser> FPictureBuffers;
-    PacketPtr FPacket;
     int64_t FVideoFrames = 0;    // output frames encoded
     bool FForceKeyFrame = false; // the next output frame must be a key frame
     // DVD output: the muxer opens a VOBU (where a chapter can start) only at a key frame 0.4 s or
@@ -381,13 +381,21 @@ private:
     bool FAudioSourcesDone = false;
     int64_t FAudioShift = AV_NOPTS_VALUE;
 
-    // The encoder thread: it alone converts, encodes and writes while it runs. The calling thread
-    // runs the callbacks, reads the audio sources and queues the items in the order the encoder takes
-    // them, so that the file is the one the calling thread alone would write.
-    static constexpr std::size_t EncodeQueueDepth = 4; // pictures queued ahead of the encoder
+    // The encoder thread: it alone encodes the video and writes while it runs. The calling thread
+    // runs the callbacks, reads and encodes the audio and queues the items in the order the encoder
+    // takes them, so that the file is the one the calling thread alone would write.
+    static constexpr std::size_t EncodeQueueDepth = 6; // pictures queued ahead of the encoder
+    // The calling thread, once it waits for a place, is woken when this many are free: a few
+    // pictures at a time rather than one wake for each.
+    static constexpr std::size_t EncodeQueueRefill = 3;
     std::thread FEncoder;
+    // One mutex guards the queues; each thread waits on a condition of its own, so that a change
+    // wakes only the thread it concerns (a wake costs the waker a system call).
     std::mutex FEncodeMutex;
-    std::condition_variable FEncodeChanged;
+    std::condition_variable FItemQueued;    // the encoder waits for an item or the end
+    std::condition_variable FPlaceFree;     // the calling thread waits for a picture's place
+    std::condition_variable FPictureQueued; // the converter waits for a picture or the end
+    std::condition_variable FPictureReady;  // the encoder waits for a converted picture
     std::deque<TEncodeItem> FEncodeQueue;
     std::size_t FQueuedPictures = 0;
     bool FEncodeEnd = false; // no more items come
@@ -654,7 +662,6 @@ void TRun::OpenOutput()
             MCL_ERR_WRITE,
             QString("Cannot write to movie file \"%1\": %2").arg(FOwner.VideoFileName, AvErrorText(err))};
     FHeaderWritten = true;
-    FPacket = NewPacket();
 }
 
 void TRun::PutInPlace()
@@ -666,23 +673,23 @@ void TRun::PutInPlace()
     }
 }
 
-void TRun::WritePacket(AVCodecContext *ctx, AVStream *stream)
+void TRun::WritePacket(AVCodecContext *ctx, AVStream *stream, AVPacket *packet)
 {
-    if (FPacket->duration <= 0 && ctx == FVideoCtx.get())
-        FPacket->duration = 1;
+    if (packet->duration <= 0 && ctx == FVideoCtx.get())
+        packet->duration = 1;
     // Encoders with a start-up delay (MP3, AC-3) give the first packets negative times; containers
     // without edit lists would shift every stream for them, so the audio starts at 0 instead.
     if (ctx == FAudioCtx.get() && FFormat.Muxer != "mp4") {
         if (FAudioShift == AV_NOPTS_VALUE)
-            FAudioShift = FPacket->pts != AV_NOPTS_VALUE && FPacket->pts < 0 ? -FPacket->pts : 0;
-        if (FPacket->pts != AV_NOPTS_VALUE)
-            FPacket->pts += FAudioShift;
-        if (FPacket->dts != AV_NOPTS_VALUE)
-            FPacket->dts += FAudioShift;
+            FAudioShift = packet->pts != AV_NOPTS_VALUE && packet->pts < 0 ? -packet->pts : 0;
+        if (packet->pts != AV_NOPTS_VALUE)
+            packet->pts += FAudioShift;
+        if (packet->dts != AV_NOPTS_VALUE)
+            packet->dts += FAudioShift;
     }
-    av_packet_rescale_ts(FPacket.get(), ctx->time_base, stream->time_base);
-    FPacket->stream_index = stream->index;
-    int err = av_interleaved_write_frame(FOutput, FPacket.get());
+    av_packet_rescale_ts(packet, ctx->time_base, stream->time_base);
+    packet->stream_index = stream->index;
+    int err = av_interleaved_write_frame(FOutput, packet);
     if (err >= 0 && FOutput->pb && FOutput->pb->error < 0)
         err = FOutput->pb->error;
     // A full disk or a lost folder does not mend itself: the conversion ends here.
@@ -694,16 +701,25 @@ void TRun::WritePacket(AVCodecContext *ctx, AVStream *stream)
 
 void TRun::Encode(AVCodecContext *ctx, AVStream *stream, const AVFrame *frame)
 {
+    std::vector<PacketPtr> packets;
+    EncodeInto(ctx, frame, packets);
+    for (const PacketPtr &packet : packets)
+        WritePacket(ctx, stream, packet.get());
+}
+
+void TRun::EncodeInto(AVCodecContext *ctx, const AVFrame *frame, std::vector<PacketPtr> &packets)
+{
     int err = avcodec_send_frame(ctx, frame);
     if (err < 0 && err != AVERROR_EOF)
         throw TMclFailure{MCL_ERR_ENCODE, QString("The encoder failed: %1").arg(AvErrorText(err))};
     for (;;) {
-        err = avcodec_receive_packet(ctx, FPacket.get());
+        PacketPtr packet = NewPacket();
+        err = avcodec_receive_packet(ctx, packet.get());
         if (err == AVERROR(EAGAIN) || err == AVERROR_EOF)
             return;
         if (err < 0)
             throw TMclFailure{MCL_ERR_ENCODE, QString("The encoder failed: %1").arg(AvErrorText(err))};
-        WritePacket(ctx, stream);
+        packets.push_back(std::move(packet));
     }
 }
 
@@ -749,14 +765,15 @@ void TRun::EmitFrame(const QImage &picture)
 void TRun::EncodeItem(TEncodeItem &item)
 {
     if (item.Audio) {
-        Encode(FAudioCtx.get(), FAudioStream, item.Audio.get());
+        for (const PacketPtr &packet : item.AudioPackets)
+            WritePacket(FAudioCtx.get(), FAudioStream, packet.get());
         return;
     }
     if (const std::shared_ptr<TConvertedPicture> &converted = item.Converted) {
         if (converted != FEncoderPicture) {
             {
                 std::unique_lock lock(FEncodeMutex);
-                FEncodeChanged.wait(lock, [&] { return converted->Ready; });
+                FPictureReady.wait(lock, [&] { return converted->Ready; });
             }
             av_frame_unref(FVideoFrame.get());
             if (av_frame_ref(FVideoFrame.get(), converted->Frame.get()) < 0)
@@ -794,8 +811,7 @@ void TRun::Submit(TEncodeItem item)
     }
     const bool picture = !item.Audio;
     std::unique_lock lock(FEncodeMutex);
-    FEncodeChanged.wait(lock,
-                        [&] { return FEncodeFailure || !picture || FQueuedPictures < EncodeQueueDepth; });
+    FPlaceFree.wait(lock, [&] { return FEncodeFailure || !picture || FQueuedPictures < EncodeQueueDepth; });
     if (FEncodeFailure)
         throw *FEncodeFailure;
     if (picture) {
@@ -807,7 +823,8 @@ void TRun::Submit(TEncodeItem item)
     }
     FQueuedPictures += picture ? 1 : 0;
     FEncodeQueue.push_back(std::move(item));
-    FEncodeChanged.notify_all();
+    lock.unlock();
+    FItemQueued.notify_one();
 }
 
 std::shared_ptr<TConvertedPicture> TRun::ConvertAhead(const QImage &picture)
@@ -827,7 +844,7 @@ std::shared_ptr<TConvertedPicture> TRun::ConvertAhead(const QImage &picture)
         const std::lock_guard lock(FEncodeMutex);
         FConvertQueue.push_back(converted);
     }
-    FEncodeChanged.notify_all();
+    FPictureQueued.notify_one();
     FLastConverted = converted;
     FLastQueuedKey = picture.cacheKey();
     return converted;
@@ -839,7 +856,7 @@ void TRun::RunConverter()
         std::shared_ptr<TConvertedPicture> next;
         {
             std::unique_lock lock(FEncodeMutex);
-            FEncodeChanged.wait(lock, [&] { return FEncodeEnd || !FConvertQueue.empty(); });
+            FPictureQueued.wait(lock, [&] { return FEncodeEnd || !FConvertQueue.empty(); });
             // Every queued picture is converted, even when the run ends: the encoder may wait for it.
             if (FConvertQueue.empty())
                 return;
@@ -849,9 +866,11 @@ void TRun::RunConverter()
         MclPictureToYuv420(next->Picture, next->Frame.get());
         // The picture goes back to its owner at once.
         next->Picture = QImage();
-        const std::lock_guard lock(FEncodeMutex);
-        next->Ready = true;
-        FEncodeChanged.notify_all();
+        {
+            const std::lock_guard lock(FEncodeMutex);
+            next->Ready = true;
+        }
+        FPictureReady.notify_one();
     }
 }
 
@@ -871,7 +890,7 @@ void TRun::RunEncoder()
         TEncodeItem item;
         {
             std::unique_lock lock(FEncodeMutex);
-            FEncodeChanged.wait(lock, [&] { return FEncodeEnd || !FEncodeQueue.empty(); });
+            FItemQueued.wait(lock, [&] { return FEncodeEnd || !FEncodeQueue.empty(); });
             if (FEncodeQueue.empty())
                 return;
             item = std::move(FEncodeQueue.front());
@@ -889,17 +908,24 @@ void TRun::RunEncoder()
         }
         // The picture goes back to its owner before the calling thread hears that the place is free.
         item = TEncodeItem();
-        const std::lock_guard lock(FEncodeMutex);
+        std::unique_lock lock(FEncodeMutex);
         if (failure) {
             FEncodeFailure = std::move(failure);
             FEncodeQueue.clear();
             FQueuedPictures = 0;
-            FEncodeChanged.notify_all();
+            lock.unlock();
+            FPlaceFree.notify_one();
             return;
         }
-        if (picture && FQueuedPictures > 0)
+        // Only a picture frees a place the calling thread may wait for.
+        if (!picture)
+            continue;
+        if (FQueuedPictures > 0)
             --FQueuedPictures;
-        FEncodeChanged.notify_all();
+        if (FQueuedPictures + EncodeQueueRefill > EncodeQueueDepth)
+            continue;
+        lock.unlock();
+        FPlaceFree.notify_one();
     }
 }
 
@@ -915,7 +941,8 @@ void TRun::EndEncoder(TEncoderEnd end)
             FQueuedPictures = 0;
         }
     }
-    FEncodeChanged.notify_all();
+    FItemQueued.notify_one();
+    FPictureQueued.notify_one();
     FEncoder.join();
     if (FConverter.joinable())
         FConverter.join();
@@ -1155,9 +1182,8 @@ void TRun::EncodeAudioFrame(int frames)
 {
     AVCodecContext *c = FAudioCtx.get();
     const int size = c->frame_size > 0 ? c->frame_size : frames;
-    TEncodeItem item;
-    item.Audio = NewFrame();
-    AVFrame *f = item.Audio.get();
+    const FramePtr frame = NewFrame();
+    AVFrame *f = frame.get();
     f->format = c->sample_fmt;
     f->sample_rate = c->sample_rate;
     av_channel_layout_copy(&f->ch_layout, &c->ch_layout);
@@ -1168,6 +1194,11 @@ void TRun::EncodeAudioFrame(int frames)
     FAudioFifoRead += frames;
     f->pts = FAudioSamples;
     FAudioSamples += size;
+    // Encoded here, in order, so that the encoder thread only writes the packets where the frame
+    // would have been encoded.
+    TEncodeItem item;
+    item.Audio = true;
+    EncodeInto(c, f, item.AudioPackets);
     Submit(std::move(item));
 }
 
@@ -1272,6 +1303,11 @@ void TRun::Execute()
 
 } // namespace
 
+// Built twice, for AVX2 and for any x86-64, the one the processor runs chosen when the program loads:
+// the same loops vectorised with twice the width take a third less time.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void MclPictureToYuv420(const QImage &picture, AVFrame *frame)
 {
     // Fixed-point BT.601 (studio range), in loops the compiler vectorises: about four times as fast

@@ -108,5 +108,36 @@ TEST(FrameDrawLane, StopDropsTheTasksNotStartedAndEndsEveryWait)
     EXPECT_EQ(ran.load(), 1);
 }
 
+// A thread waiting for a frame when the lane is stopped is woken, and hears that the frame was not
+// drawn.
+TEST(FrameDrawLane, StopWakesAThreadWaitingForAFrame)
+{
+    TFrameDrawLane lane;
+    lane.Start(TLaneThreading::OwnThread);
+    std::atomic<bool> release{false};
+    lane.Post([&] {
+        while (!release)
+            std::this_thread::yield();
+    });
+    auto frame = std::make_shared<TDrawnFrame>();
+    lane.PostFinish(frame, [](TDrawnFrame &) {});
+    std::atomic<bool> waited{false};
+    std::thread waiter([&] {
+        lane.Wait(*frame);
+        waited = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(waited.load());
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        release = true;
+    });
+    lane.Stop();
+    releaser.join();
+    waiter.join();
+    EXPECT_TRUE(waited.load());
+    EXPECT_FALSE(frame->Done);
+}
+
 } // namespace
 } // namespace vtl::test
