@@ -5,11 +5,16 @@
 #include "MediaTestSupport.h"
 #include "SoundServer.h"
 #include "ViewerProjects.h"
+#include "editor/FrameCaptions.h"
 #include "editor/MainSession.h"
 #include "editor/widgets/MainWindow.h"
+#include "model/ProgramRole.h"
 #include "output/CreationJob.h"
 #include "output/PCSlideshowOutput.h"
 #include "output/VideoRenderer.h"
+#include "pages/PageFile.h"
+#include "pages/PageRenderHost.h"
+#include "pages/PageSurface.h"
 #include "viewer/widgets/ViewerWindow.h"
 
 #include <QDir>
@@ -27,6 +32,11 @@ class TViewerFilesHost : public TFakeHost
 public:
     QString ViewerFolder;
     QString GetViewerExePath() override { return ViewerFolder + QStringLiteral("VanteloViewer"); }
+    // Title pages drawn as the program draws them.
+    std::unique_ptr<TVideoRenderHost> CreateRenderHost() override
+    {
+        return std::make_unique<TPageRenderHost>();
+    }
 };
 
 class TQuietDialogs : public TMainSessionDialogsHost
@@ -92,6 +102,51 @@ TEST_F(ViewerPCFolderTest, FolderMadeByTheWizardPlays)
     EXPECT_EQ(session.GetFrameFilename(1), path("show/two.jpg"));
     viewer.Close();
     EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
+}
+
+// A show whose captions are the file names: the folder carries each photo's caption as the authoring
+// program built it (the name of the photo, not of its copy) and none for a title page, which no video
+// captions either; the player draws exactly those.
+TEST_F(ViewerPCFolderTest, ThePlayerCaptionsThePhotosAndNotTheTitlePage)
+{
+    QDir().mkpath(path("A"));
+    const QString page = path("A/Title.kvg");
+    SavePageFile(TPageSurface(720, 576), page);
+    const QStringList frames = {page, Photo("A/one.jpg", 1), Photo("A/two.jpg", 2)};
+    TVtlProject project = ShortShowProject();
+    project.FrameCaptions.CaptionType = CaptionTypeCode(TCaptionType::FileName);
+    TPagePCSlideshowHost pages;
+    TPCSlideshowHost &previous = PCSlideshowHost();
+    SetPCSlideshowHost(&pages);
+    MakePCFolder(frames, {}, project);
+    SetPCSlideshowHost(&previous);
+    ASSERT_FALSE(HasFatalFailure());
+
+    SelectProgramRole(TProgramRole::Player);
+    TQuietDialogs dialogs;
+    TMainWindowOptions options;
+    options.Dialogs = &dialogs;
+    {
+        TfrmMain window(options);
+        TViewerStart start;
+        start.Files = {path("show")};
+        TViewerHooks hooks;
+        hooks.OpenVideo = [](const QString &, TVideoPlacement) { return true; };
+        TViewerWindow viewer(window, start, path("elsewhere"), hooks);
+        bool started = false;
+        QObject::connect(&viewer, &TViewerWindow::ShowStarted, [&] { started = true; });
+        viewer.Show();
+        RunEventsUntil([&] { return started || viewer.Closed(); }, 30000);
+        EXPECT_TRUE(started) << Boxes.join(" | ").toStdString();
+        TMainSession &session = window.Session();
+        EXPECT_EQ(session.GetFrameCount(), 3);
+        const QStringList expected = {QString(), QStringLiteral("one.jpg"), QStringLiteral("two.jpg")};
+        for (int i = 0; started && i < session.GetFrameCount() && i < 3; ++i)
+            EXPECT_EQ(GetFrameCaption(session, i, session.GetFrameFilename(i)), expected.at(i))
+                << session.GetFrameFilename(i).toStdString();
+        viewer.Close();
+    }
+    SelectProgramRole(TProgramRole::Authoring);
 }
 
 // The player program plays a PC slideshow folder whose one looping song is shorter than the show: with
