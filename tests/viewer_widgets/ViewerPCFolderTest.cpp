@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTimer>
+#include <functional>
 
 namespace vtl::test {
 namespace {
@@ -73,6 +74,28 @@ protected:
         QDir(path("A")).removeRecursively();
         Boxes.clear();
     }
+
+    // Opens the player on the folder "show" and, once its show has started, hands its session to check.
+    void PlayFolder(const std::function<void(TMainSession &)> &check)
+    {
+        TQuietDialogs dialogs;
+        TMainWindowOptions options;
+        options.Dialogs = &dialogs;
+        TfrmMain window(options);
+        TViewerStart start;
+        start.Files = {path("show")};
+        TViewerHooks hooks;
+        hooks.OpenVideo = [](const QString &, TVideoPlacement) { return true; };
+        TViewerWindow viewer(window, start, path("elsewhere"), hooks);
+        bool started = false;
+        QObject::connect(&viewer, &TViewerWindow::ShowStarted, [&] { started = true; });
+        viewer.Show();
+        RunEventsUntil([&] { return started || viewer.Closed(); }, 30000);
+        EXPECT_TRUE(started) << Boxes.join(" | ").toStdString();
+        if (started)
+            check(window.Session());
+        viewer.Close();
+    }
 };
 
 TEST_F(ViewerPCFolderTest, FolderMadeByTheWizardPlays)
@@ -80,27 +103,12 @@ TEST_F(ViewerPCFolderTest, FolderMadeByTheWizardPlays)
     QDir().mkpath(path("A"));
     const QStringList photos = {Photo("A/one.jpg", 1), Photo("A/two.jpg", 2)};
     ASSERT_NO_FATAL_FAILURE(MakePCFolder(photos, {}, ShortShowProject()));
-
-    TQuietDialogs dialogs;
-    TMainWindowOptions options;
-    options.Dialogs = &dialogs;
-    TfrmMain window(options);
-    TViewerStart start;
-    start.Files = {path("show")};
-    TViewerHooks hooks;
-    hooks.OpenVideo = [](const QString &, TVideoPlacement) { return true; };
-    TViewerWindow viewer(window, start, path("elsewhere"), hooks);
-    bool started = false;
-    QObject::connect(&viewer, &TViewerWindow::ShowStarted, [&] { started = true; });
-    viewer.Show();
-    RunEventsUntil([&] { return started || viewer.Closed(); }, 30000);
-    ASSERT_TRUE(started) << Boxes.join(" | ").toStdString();
-    TMainSession &session = window.Session();
-    EXPECT_EQ(session.Files().ProjectFileName(), path("show/Trip.vantelo"));
-    ASSERT_EQ(session.GetFrameCount(), 2);
-    EXPECT_EQ(session.GetFrameFilename(0), path("show/one.jpg"));
-    EXPECT_EQ(session.GetFrameFilename(1), path("show/two.jpg"));
-    viewer.Close();
+    PlayFolder([&](TMainSession &session) {
+        EXPECT_EQ(session.Files().ProjectFileName(), path("show/Trip.vantelo"));
+        ASSERT_EQ(session.GetFrameCount(), 2);
+        EXPECT_EQ(session.GetFrameFilename(0), path("show/one.jpg"));
+        EXPECT_EQ(session.GetFrameFilename(1), path("show/two.jpg"));
+    });
     EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
 }
 
@@ -123,29 +131,13 @@ TEST_F(ViewerPCFolderTest, ThePlayerCaptionsThePhotosAndNotTheTitlePage)
     ASSERT_FALSE(HasFatalFailure());
 
     SelectProgramRole(TProgramRole::Player);
-    TQuietDialogs dialogs;
-    TMainWindowOptions options;
-    options.Dialogs = &dialogs;
-    {
-        TfrmMain window(options);
-        TViewerStart start;
-        start.Files = {path("show")};
-        TViewerHooks hooks;
-        hooks.OpenVideo = [](const QString &, TVideoPlacement) { return true; };
-        TViewerWindow viewer(window, start, path("elsewhere"), hooks);
-        bool started = false;
-        QObject::connect(&viewer, &TViewerWindow::ShowStarted, [&] { started = true; });
-        viewer.Show();
-        RunEventsUntil([&] { return started || viewer.Closed(); }, 30000);
-        EXPECT_TRUE(started) << Boxes.join(" | ").toStdString();
-        TMainSession &session = window.Session();
-        EXPECT_EQ(session.GetFrameCount(), 3);
+    PlayFolder([&](TMainSession &session) {
+        ASSERT_EQ(session.GetFrameCount(), 3);
         const QStringList expected = {QString(), QStringLiteral("one.jpg"), QStringLiteral("two.jpg")};
-        for (int i = 0; started && i < session.GetFrameCount() && i < 3; ++i)
+        for (int i = 0; i < 3; ++i)
             EXPECT_EQ(GetFrameCaption(session, i, session.GetFrameFilename(i)), expected.at(i))
                 << session.GetFrameFilename(i).toStdString();
-        viewer.Close();
-    }
+    });
     SelectProgramRole(TProgramRole::Authoring);
 }
 
