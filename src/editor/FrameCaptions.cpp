@@ -247,11 +247,12 @@ QString BuildFrameCaption(const QString &fileName, const TCaptionRequest &reques
 QString GetFrameCaption(const TFrameCaptions &settings, const QString &fileName, const QString &ownCaption)
 {
     TCaptionRequest request;
-    // The player shows each frame's own caption (a PC slideshow carries the captions it built): the
-    // project's caption type only switches captions on or off there.
-    request.CaptionType = IsPlayerRole() && settings.CaptionType != CaptionTypeCode(TCaptionType::None)
-                              ? CaptionTypeCode(TCaptionType::Own)
-                              : settings.CaptionType;
+    // The player shows a frame's own caption where it has one (a PC slideshow carries the captions it
+    // built); a project saved by the authoring program builds its captions as the preview does.
+    request.CaptionType =
+        IsPlayerRole() && settings.CaptionType != CaptionTypeCode(TCaptionType::None) && !ownCaption.isEmpty()
+            ? CaptionTypeCode(TCaptionType::Own)
+            : settings.CaptionType;
     request.CustomTemplate = settings.CaptionCustomText;
     request.HideExt = settings.CaptionHideExt;
     request.DateLong = settings.CaptionDateLong;

@@ -25,6 +25,7 @@
 #include "utility/FileRoutine.h"
 #include "utility/ImageRoutine.h"
 #include "utility/Routine.h"
+#include "utility/StoredCodes.h"
 #include "utility/SystemRoutine.h"
 
 #include <QDir>
@@ -562,6 +563,10 @@ bool TPCSlideshowOutput::BuildPCSlideshowFileList(const TPCSlideshowSettings &op
             project.Logo.LogoEnabled = false;
         }
 
+        // Every frame's caption is built above, none for a title page: the copy shows those, never one
+        // the player would build from the copied files' names.
+        if (project.FrameCaptions.CaptionType != CaptionTypeCode(TCaptionType::None))
+            project.FrameCaptions.CaptionType = CaptionTypeCode(TCaptionType::Own);
         WriteChapters(*ini, chapters);
         WriteProjectSettings(*ini, Job.Host().ProjectFileName(), project, int(chapters.size()),
                              int(music.size()), imageCount);

@@ -11,9 +11,12 @@
 #include "dialogs/BurnOptionsDialog.h"
 #include "dialogs/BurnSettingsPage.h"
 #include "dialogs/FindBurnerProgress.h"
+#include "dialogs/ImageObjectDialogs.h"
 #include "dialogs/PreviewConversionDialog.h"
 #include "dialogs/PreviewVideoDialog.h"
 #include "dialogs/TestSlideshowDialog.h"
+#include "dialogs/TitlePageEditor.h"
+#include "model/Globals.h"
 #include "model/ProjectTypes.h"
 #include "output/BurnEstimates.h"
 #include "output/BurnJobLog.h"
@@ -24,6 +27,10 @@
 #include "output/CreationJob.h"
 #include "output/DVDAuthor.h"
 #include "output/MailProgram.h"
+#include "pages/PageRenderHost.h"
+#include "pages/PageServices.h"
+#include "pages/widgets/PageEditFrame.h"
+#include "pages/widgets/PageObjectControls.h"
 #include "utility/FileRoutine.h"
 #include "utility/widgets/LinkLabel.h"
 #include "utility/widgets/SpinEdit.h"
@@ -32,6 +39,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,6 +85,36 @@ public:
     }
 };
 
+// A host whose videos draw title pages as the program does.
+class TPageHost : public TFakeHost
+{
+public:
+    std::unique_ptr<TVideoRenderHost> CreateRenderHost() override
+    {
+        return std::make_unique<TPageRenderHost>();
+    }
+};
+
+// Runs action on the modal dialog of type T once it is shown (it may come after other dialogs).
+template <class T> void WhenShown(std::function<void(T &)> action)
+{
+    auto *timer = new QTimer;
+    auto tries = std::make_shared<int>(500);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, action] {
+        auto *dialog = dynamic_cast<T *>(QApplication::activeModalWidget());
+        if (!dialog && --*tries > 0)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (!dialog) {
+            ADD_FAILURE() << "no modal dialog of the expected kind";
+            return;
+        }
+        action(*dialog);
+    });
+    timer->start(10);
+}
+
 class BurnDiskDialogTest : public BurnDiskTest
 {
 protected:
@@ -112,7 +150,7 @@ protected:
             tone = path("tone.wav");
             writeToneWav(tone, 2.0);
         }
-        wizard = std::make_unique<TdlgBurnDisk>(nullptr, &host, &browser);
+        wizard = std::make_unique<TdlgBurnDisk>(nullptr, wizardHost, &browser);
         EXPECT_TRUE(wizard->Job().PrepareDialog(JobSetupOf(mode, QStringLiteral("Burning project: x"),
                                                            TTVFormat::PAL, 4, {}, 1, {}, {tone}, &records,
                                                            frames, project, QStringLiteral("Trip"))));
@@ -166,6 +204,8 @@ protected:
         return true;
     }
 
+    TPageHost pageHost; // for the tests whose videos hold title pages
+    TBurnWizardHost *wizardHost = &host;
     TRecordingWizardServices services;
     TScopedWizardServices installed{&services};
     TFakeBrowser browser;
@@ -671,6 +711,134 @@ TEST_F(BurnDiskDialogTest, AWidescreenDVDShowsAFramesChosenAreaWhole)
     EXPECT_TRUE(red(512, 60));
     EXPECT_TRUE(red(60, 288));
     EXPECT_TRUE(red(964, 288));
+}
+
+// A title page made from a photo as a user makes it: "From My Computer..." in the page editor, the
+// photo's aspect let go and the picture sized to the whole page, OK. The page's preview picture, a
+// PAL DVD, a widescreen PAL DVD and the YouTube video made by the wizard all show the photo whole in
+// the page's 4:3 box (the page's white background beside it where the picture is wider), never a
+// blank page.
+TEST_F(BurnDiskDialogTest, APageFilledWithAPhotoShowsItInEveryVideoAsInThePreview)
+{
+    // Four coloured quarters, so a cut, a stretch or a missing picture shows.
+    const QColor quarters[4] = {QColor(220, 30, 30), QColor(30, 190, 30), QColor(30, 30, 220),
+                                QColor(230, 220, 30)};
+    QImage picture(800, 600, QImage::Format_RGB32);
+    {
+        QPainter painter(&picture);
+        for (int q = 0; q < 4; ++q)
+            painter.fillRect(q % 2 * 400, q / 2 * 300, 400, 300, quarters[q]);
+    }
+    const QString photo = path("quarters.jpg");
+    ASSERT_TRUE(picture.save(photo, "JPEG", 95));
+
+    DefaultTitleBackground = QStringLiteral("#FFFFFF");
+    DefaultTemplate.clear();
+    OptimizeOutputForFormat = 2;
+    TPageEditorContext context;
+    context.WorkFolder = path("work");
+    context.TemplatesFolder = path("Templates");
+    QDir().mkpath(context.WorkFolder);
+    QDir().mkpath(context.TemplatesFolder);
+    context.TextFont = TPageDefaultFont{"DejaVu Sans", 28, clRed, fsBold};
+    TdlgTitlePageEditor editor(context);
+    QString page;
+    TRevealSettings reveal;
+    QTimer::singleShot(0, [&] {
+        WhenShown<QFileDialog>([&](QFileDialog &dialog) {
+            dialog.selectFile(photo);
+            static_cast<QDialog &>(dialog).accept();
+        });
+        WhenShown<TdlgInsertImage>([](TdlgInsertImage &dialog) {
+            dialog.chkAspect->setChecked(false);
+            dialog.accept();
+        });
+        editor.tbiAddImage->trigger();
+        TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
+        const auto objects = frame.CollectPageObjects(false);
+        EXPECT_EQ(objects.size(), 1u);
+        auto *image = objects.empty() ? nullptr : dynamic_cast<TVtlImageControl *>(objects.front());
+        EXPECT_NE(image, nullptr);
+        if (image)
+            image->SetBounds(TRect{0, 0, frame.width(), frame.height()});
+        editor.btnOK->click();
+    });
+    ASSERT_TRUE(editor.EditTitleFrame(page, QString(), nullptr, true, reveal, QString()));
+    ASSERT_TRUE(QFileInfo(page).isFile());
+
+    // The photo's quarters in the middle of the page's 4:3 box (full height, centred), the page's
+    // white background to the sides of a wider picture.
+    const auto near = [](QRgb p, QColor c) {
+        return std::abs(qRed(p) - c.red()) + std::abs(qGreen(p) - c.green()) + std::abs(qBlue(p) - c.blue()) <
+               90;
+    };
+    const auto check = [&](const QImage &shot, const char *what) {
+        SCOPED_TRACE(what);
+        ASSERT_FALSE(shot.isNull());
+        const int h = shot.height();
+        const int w = std::min(shot.width(), h * 4 / 3);
+        const int left = (shot.width() - w) / 2;
+        for (int q = 0; q < 4; ++q) {
+            const QPoint at(left + w / 4 + q % 2 * w / 2, h / 4 + q / 2 * h / 2);
+            EXPECT_TRUE(near(shot.pixel(at), quarters[q]))
+                << q << ": " << QColor(shot.pixel(at)).name().toStdString();
+        }
+        if (left <= 8)
+            return;
+        for (const int x : {left / 2, shot.width() - 1 - left / 2}) {
+            EXPECT_TRUE(near(shot.pixel(x, h / 2), Qt::white))
+                << QColor(shot.pixel(x, h / 2)).name().toStdString();
+        }
+    };
+    check(QImage(GetPagePreviewFileName(page)).convertToFormat(QImage::Format_RGB32), "preview");
+
+    pageHost.FreeBytes = host.FreeBytes;
+    wizardHost = &pageHost;
+    frames = {page};
+    tone = path("tone.wav");
+    writeToneWav(tone, 2.0);
+    TVtlProject project = ShortShowProject();
+    project.SlideshowFadeInOut = 0;
+    project.DefaultDelay = 3;
+    struct TCase
+    {
+        const char *Name;
+        const char *Row; // the format list's row
+        bool Wide;       // widescreen chosen in the TV format dialog
+        QString Output;
+    };
+    const TCase cases[] = {{"PAL DVD", "4", false, path("out/pal") + u'/'},
+                           {"widescreen PAL DVD", "4", true, path("out/wide") + u'/'},
+                           {"YouTube video", "7", false, path("out/show.mpeg")}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TdlgBurnDisk &w = Open(bjmProject, project, 1);
+        SelectRow(QString::fromLatin1(c.Row));
+        w.FormatPage().btnNext1->click();
+        if (QStringLiteral("4") == QLatin1String(c.Row)) {
+            WhenModal<QDialog>([&c](QDialog &d) {
+                d.findChild<QRadioButton *>("rdbPAL")->click();
+                d.findChild<QRadioButton *>(c.Wide ? "rdbWideScreen" : "rdbStandardAspect")->click();
+                d.findChild<QPushButton *>("btnOK")->click();
+            });
+            w.SettingsPage().btnTVFormat->click();
+        }
+        ASSERT_NO_FATAL_FAILURE(SaveFromSettingsPage(w, c.Output));
+        const QString video = c.Output.endsWith(u'/') ? c.Output + "VIDEO_TS/VTS_01_1.VOB" : c.Output;
+        // A frame at its display shape.
+        const QString png = path(QStringLiteral("frame-%1.png").arg(QLatin1String(c.Name)));
+        QString output;
+        ASSERT_EQ(runTool("ffmpeg",
+                          {"-v", "error", "-y", "-ss", "1.5", "-i", video, "-frames:v", "1", "-vf",
+                           "scale=trunc(iw*sar/2)*2:ih,setsar=1", png},
+                          output),
+                  0)
+            << output.toStdString();
+        const QImage frame = QImage(png).convertToFormat(QImage::Format_RGB32);
+        if (const QString grabs = qEnvironmentVariable("VTL_GRAB_DIR"); !grabs.isEmpty())
+            frame.save(grabs + QStringLiteral("/page-photo-%1.png").arg(QLatin1String(c.Name)));
+        check(frame, c.Name);
+    }
 }
 
 TEST_F(BurnDiskDialogTest, PCSlideshowOptionsFromTheSettingsPage)

@@ -9,6 +9,10 @@
 #include "editor/widgets/MainWindow.h"
 #include "model/Globals.h"
 #include "model/UndoWithIni.h"
+#include "output/PCSlideshowOutput.h"
+#include "pages/PageFile.h"
+#include "pages/PageRenderHost.h"
+#include "pages/PageSurface.h"
 #include "platform/Dialogs.h"
 #include "render/MotionEffectGlobals.h"
 #include "utility/ThumbnailLayout.h"
@@ -266,6 +270,29 @@ TEST_F(FramePanelWindowTest, AFrameShownByThePreviewFillsThePanelAndTheCaptionOv
     EXPECT_EQ(Named<QLineEdit>(*Window, "edtFrameCaption")->text(), QString());
     EXPECT_EQ(Panel().Overlay().FPreviewCaption, QFileInfo(Frame(0)).fileName());
     EXPECT_FALSE(Panel().Logic().HasPendingChanges());
+}
+
+// A title page carries no caption in any video, so the preview shows none over it either (not the
+// page file's name over the title); the photo after it keeps its own.
+TEST_F(FramePanelWindowTest, ATitlePageShowsNoCaptionOverThePreview)
+{
+    // The preview draws pages as the program does.
+    TPagePCSlideshowHost pages;
+    TPCSlideshowHost &previous = PCSlideshowHost();
+    SetPCSlideshowHost(&pages);
+    const QString page = path(QStringLiteral("Title.kvg"));
+    SavePageFile(TPageSurface(720, 576), page);
+    Open(1, {page}, false);
+    Session().Project().FrameCaptions.CaptionType = 1;
+    Window->UpdateDisplayToMatchCurrentProjectSettings();
+    for (const int frame : {1, 0}) {
+        SCOPED_TRACE(frame);
+        Session().SelectFrame(frame);
+        Window->ShowCurrentFrame(true, false);
+        EXPECT_EQ(Panel().Overlay().FPreviewCaption, frame == 0 ? QFileInfo(Frame(0)).fileName() : QString());
+    }
+    Window.reset();
+    SetPCSlideshowHost(&previous);
 }
 
 TEST_F(FramePanelWindowTest, TheDefaultDisplayTimeTypedIsTheProjectsAndLeavingItShowsItsTip)

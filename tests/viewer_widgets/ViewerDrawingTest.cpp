@@ -95,26 +95,32 @@ const QMap<QString, QString> ManualSteps = {
     {QStringLiteral("AddPrintingButton"), QStringLiteral("True")}};
 
 // The player shows a frame's own caption for every caption type but 0 (a PC slideshow carries the
-// captions the authoring program built); type 0 draws none.
+// captions the authoring program built); type 0 draws none. A project saved by the authoring program,
+// whose frames have no captions of their own, shows the captions its type builds (the file names), as
+// the preview and the videos do.
 TEST_F(ViewerDrawingTest, CaptionsOfEveryTypeAreTheFramesOwn)
 {
     struct TCase
     {
         int CaptionType;
+        bool Own; // the frames carry captions of their own
         bool Drawn;
     };
     QRect own;
-    for (const TCase c : {TCase{4, true}, TCase{1, true}, TCase{3, true}, TCase{0, false}}) {
-        SCOPED_TRACE(c.CaptionType);
+    for (const TCase c : {TCase{4, true, true}, TCase{1, true, true}, TCase{3, true, true},
+                          TCase{0, true, false}, TCase{1, false, true}}) {
+        SCOPED_TRACE(QStringLiteral("type %1, own %2").arg(c.CaptionType).arg(c.Own).toStdString());
         TViewerProjectOptions options;
         options.Frames = 2;
         options.DisplaySeconds = 30;
-        options.Captions = {QStringLiteral("WWWW"), QStringLiteral("MMMM")};
+        if (c.Own)
+            options.Captions = {QStringLiteral("WWWW"), QStringLiteral("MMMM")};
         options.CaptionType = c.CaptionType;
         // The show plays by itself, as a PC slideshow does.
         options.Viewer = {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")}};
-        const QString project = WriteViewerProject(path(QStringLiteral("captions%1").arg(c.CaptionType)),
-                                                   QStringLiteral("Captions.vtl"), options);
+        const QString project =
+            WriteViewerProject(path(QStringLiteral("captions%1-%2").arg(c.CaptionType).arg(c.Own)),
+                               QStringLiteral("Captions.vtl"), options);
         Start({project});
         // White text in the lower half (the buttons at the top are white too).
         const auto caption = [](const QImage &s) {
@@ -133,7 +139,9 @@ TEST_F(ViewerDrawingTest, CaptionsOfEveryTypeAreTheFramesOwn)
         if (c.Drawn) {
             ASSERT_TRUE(drawn.isValid()) << "no caption drawn";
             // The frame's own text: the same place and size as type 4 draws it.
-            EXPECT_EQ(drawn, own);
+            if (c.Own) {
+                EXPECT_EQ(drawn, own);
+            }
         } else {
             EXPECT_FALSE(drawn.isValid());
         }

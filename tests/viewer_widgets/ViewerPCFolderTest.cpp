@@ -5,11 +5,16 @@
 #include "MediaTestSupport.h"
 #include "SoundServer.h"
 #include "ViewerProjects.h"
+#include "editor/FrameCaptions.h"
 #include "editor/MainSession.h"
 #include "editor/widgets/MainWindow.h"
+#include "model/ProgramRole.h"
 #include "output/CreationJob.h"
 #include "output/PCSlideshowOutput.h"
 #include "output/VideoRenderer.h"
+#include "pages/PageFile.h"
+#include "pages/PageRenderHost.h"
+#include "pages/PageSurface.h"
 #include "viewer/widgets/ViewerWindow.h"
 
 #include <QDir>
@@ -18,6 +23,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTimer>
+#include <functional>
 
 namespace vtl::test {
 namespace {
@@ -27,6 +33,11 @@ class TViewerFilesHost : public TFakeHost
 public:
     QString ViewerFolder;
     QString GetViewerExePath() override { return ViewerFolder + QStringLiteral("VanteloViewer"); }
+    // Title pages drawn as the program draws them.
+    std::unique_ptr<TVideoRenderHost> CreateRenderHost() override
+    {
+        return std::make_unique<TPageRenderHost>();
+    }
 };
 
 class TQuietDialogs : public TMainSessionDialogsHost
@@ -63,6 +74,28 @@ protected:
         QDir(path("A")).removeRecursively();
         Boxes.clear();
     }
+
+    // Opens the player on the folder "show" and, once its show has started, hands its session to check.
+    void PlayFolder(const std::function<void(TMainSession &)> &check)
+    {
+        TQuietDialogs dialogs;
+        TMainWindowOptions options;
+        options.Dialogs = &dialogs;
+        TfrmMain window(options);
+        TViewerStart start;
+        start.Files = {path("show")};
+        TViewerHooks hooks;
+        hooks.OpenVideo = [](const QString &, TVideoPlacement) { return true; };
+        TViewerWindow viewer(window, start, path("elsewhere"), hooks);
+        bool started = false;
+        QObject::connect(&viewer, &TViewerWindow::ShowStarted, [&] { started = true; });
+        viewer.Show();
+        RunEventsUntil([&] { return started || viewer.Closed(); }, 30000);
+        EXPECT_TRUE(started) << Boxes.join(" | ").toStdString();
+        if (started)
+            check(window.Session());
+        viewer.Close();
+    }
 };
 
 TEST_F(ViewerPCFolderTest, FolderMadeByTheWizardPlays)
@@ -70,28 +103,42 @@ TEST_F(ViewerPCFolderTest, FolderMadeByTheWizardPlays)
     QDir().mkpath(path("A"));
     const QStringList photos = {Photo("A/one.jpg", 1), Photo("A/two.jpg", 2)};
     ASSERT_NO_FATAL_FAILURE(MakePCFolder(photos, {}, ShortShowProject()));
-
-    TQuietDialogs dialogs;
-    TMainWindowOptions options;
-    options.Dialogs = &dialogs;
-    TfrmMain window(options);
-    TViewerStart start;
-    start.Files = {path("show")};
-    TViewerHooks hooks;
-    hooks.OpenVideo = [](const QString &, TVideoPlacement) { return true; };
-    TViewerWindow viewer(window, start, path("elsewhere"), hooks);
-    bool started = false;
-    QObject::connect(&viewer, &TViewerWindow::ShowStarted, [&] { started = true; });
-    viewer.Show();
-    RunEventsUntil([&] { return started || viewer.Closed(); }, 30000);
-    ASSERT_TRUE(started) << Boxes.join(" | ").toStdString();
-    TMainSession &session = window.Session();
-    EXPECT_EQ(session.Files().ProjectFileName(), path("show/Trip.vantelo"));
-    ASSERT_EQ(session.GetFrameCount(), 2);
-    EXPECT_EQ(session.GetFrameFilename(0), path("show/one.jpg"));
-    EXPECT_EQ(session.GetFrameFilename(1), path("show/two.jpg"));
-    viewer.Close();
+    PlayFolder([&](TMainSession &session) {
+        EXPECT_EQ(session.Files().ProjectFileName(), path("show/Trip.vantelo"));
+        ASSERT_EQ(session.GetFrameCount(), 2);
+        EXPECT_EQ(session.GetFrameFilename(0), path("show/one.jpg"));
+        EXPECT_EQ(session.GetFrameFilename(1), path("show/two.jpg"));
+    });
     EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
+}
+
+// A show whose captions are the file names: the folder carries each photo's caption as the authoring
+// program built it (the name of the photo, not of its copy) and none for a title page, which no video
+// captions either; the player draws exactly those.
+TEST_F(ViewerPCFolderTest, ThePlayerCaptionsThePhotosAndNotTheTitlePage)
+{
+    QDir().mkpath(path("A"));
+    const QString page = path("A/Title.kvg");
+    SavePageFile(TPageSurface(720, 576), page);
+    const QStringList frames = {page, Photo("A/one.jpg", 1), Photo("A/two.jpg", 2)};
+    TVtlProject project = ShortShowProject();
+    project.FrameCaptions.CaptionType = CaptionTypeCode(TCaptionType::FileName);
+    TPagePCSlideshowHost pages;
+    TPCSlideshowHost &previous = PCSlideshowHost();
+    SetPCSlideshowHost(&pages);
+    MakePCFolder(frames, {}, project);
+    SetPCSlideshowHost(&previous);
+    ASSERT_FALSE(HasFatalFailure());
+
+    SelectProgramRole(TProgramRole::Player);
+    PlayFolder([&](TMainSession &session) {
+        ASSERT_EQ(session.GetFrameCount(), 3);
+        const QStringList expected = {QString(), QStringLiteral("one.jpg"), QStringLiteral("two.jpg")};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(GetFrameCaption(session, i, session.GetFrameFilename(i)), expected.at(i))
+                << session.GetFrameFilename(i).toStdString();
+    });
+    SelectProgramRole(TProgramRole::Authoring);
 }
 
 // The player program plays a PC slideshow folder whose one looping song is shorter than the show: with

@@ -8,6 +8,7 @@
 #include "editor/widgets/MainMediaPanel.h"
 #include "editor/widgets/PreviewImageView.h"
 #include "model/Globals.h"
+#include "model/ProjectTypes.h"
 #include "output/widgets/MMDisplay2.h"
 #include "render/MotionEffectGlobals.h"
 #include "render/widgets/EffectLists.h"
@@ -306,7 +307,8 @@ void TMainFramePanel::DisplayFrameCaptionForCurrentImage(bool repaint)
 {
     FOverlay.FFrameTimingText.clear();
     QString file;
-    FOverlay.FPreviewCaption = FSession.GetCurrentFrameFile(file)
+    // A title page carries no caption in any video, so none is drawn over it here either.
+    FOverlay.FPreviewCaption = FSession.GetCurrentFrameFile(file) && !IsTitlePageFile(file)
                                    ? GetFrameCaption(FSession, FSession.GetCurrentFrameIndex(), file)
                                    : QString();
     if (!repaint)
