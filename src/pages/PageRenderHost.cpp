@@ -19,20 +19,19 @@ TPageRenderInput InputOf(const QString &pageFile)
 
 } // namespace
 
-bool TPageRenderHost::GenerateTitlePage(const QString &file, int mode, QImage &bitmap, int autoCropPercent,
-                                        const TRect &displayRect, QPoint margins,
-                                        const TVtlBackground &background, QSize size, QImage &fullBitmap)
+bool TPageRenderHost::GenerateTitlePage(const TTitlePageRequest &request, QImage &bitmap, QImage &fullBitmap)
 {
-    const TPageRenderResult result = RenderPageToBitmap(InputOf(file), mode, bitmap, fullBitmap, size,
-                                                        margins, background, displayRect, autoCropPercent);
+    const TPageRenderResult result = RenderPageToBitmap(
+        InputOf(request.File), static_cast<int>(request.Mode), bitmap, fullBitmap, request.Size,
+        request.Margins, request.Background, request.DisplayRect, request.AutoCropPercent);
     return result.Ok && !bitmap.isNull();
 }
 
 bool TPagePCSlideshowHost::CreateTitlePageImage(const QString &pageFile, const QString &imageFile,
-                                                bool withInitial, bool direct,
-                                                const TVtlBackground &background, int vertMargin,
-                                                int horzMargin, int quality, QSize size)
+                                                const TPageImageOptions &options)
 {
+    const bool withInitial = options.WithInitial;
+    const int quality = options.Quality;
     // An earlier picture never passes for this one.
     QFile::remove(imageFile);
     const QString initialFile = vtl::GetInitialImageFileName(imageFile);
@@ -40,9 +39,9 @@ bool TPagePCSlideshowHost::CreateTitlePageImage(const QString &pageFile, const Q
         QFile::remove(initialFile);
     QImage page;
     QImage full;
-    const TPageRenderResult result =
-        RenderPageToBitmap(InputOf(pageFile), withInitial ? 1 : 0, page, full, size,
-                           QPoint(horzMargin, vertMargin), background, {}, 0, direct);
+    const TPageRenderResult result = RenderPageToBitmap(
+        InputOf(pageFile), withInitial ? 1 : 0, page, full, options.Size,
+        QPoint(options.HorzMargin, options.VertMargin), options.Background, {}, 0, options.Direct);
     if (!result.Ok)
         return false;
     if (!withInitial)
