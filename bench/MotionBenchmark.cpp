@@ -55,7 +55,7 @@ void Motion(benchmark::State &state, int width, int height, bool scaleOnce)
         QImage source = Photo();
         const auto t0 = Clock::now();
         if (scaleOnce)
-            ie.ResizeBitmapToFit(source, int(width * scale), int(height * scale), false, false, false, 1,
+            ie.ResizeBitmapToFit(source, QSize(int(width * scale), int(height * scale)), {.Quality = 1},
                                  false);
         const auto t1 = Clock::now();
         RenderFrames(engine, source, width, height, frame);

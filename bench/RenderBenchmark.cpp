@@ -212,8 +212,9 @@ std::unique_ptr<TBurnDiskJob> MakeJob(TBenchHost &host, TShow &show, bool mp4)
 
 bool Render(TVideoRenderer &renderer, TBurnDiskJob &job, const QString &output)
 {
-    return renderer.ConvertToVideoFile(output, &job.Request().MusicFiles(), false,
-                                       job.Estimates().GetTotalDisplayTime(), true, false, false, QString());
+    return renderer.ConvertToVideoFile(output, {.MusicFiles = &job.Request().MusicFiles(),
+                                                .SlideshowLength = job.Estimates().GetTotalDisplayTime(),
+                                                .LoopMusic = true});
 }
 
 // One render in this process: prints its frames, time and peak memory.

@@ -77,8 +77,8 @@ void TsbAction::FinishBurn(TBurnResult result)
     if (result != TBurnResult::Ok)
         RaiseBurnerError(result == TBurnResult::Cancelled ? QStringLiteral("Burning was cancelled")
                                                           : QStringLiteral("Burning failed"));
-    const int mode = Burner().BurnOptions.BurnMode;
-    if (mode == bmTrackAtOnce || mode == bmFileTrackAtOnce)
+    const TBurnMode mode = Burner().BurnOptions.BurnMode;
+    if (mode == TBurnMode::TrackAtOnce || mode == TBurnMode::FileTrackAtOnce)
         CloseSession();
     if (Burner().EjectAfter)
         Eject();
@@ -259,7 +259,7 @@ void TsbBurnToFileAction::Execute(TsbActionList &list)
     TsbAction::Execute(list);
     TsbBurner &burner = Burner();
     burner.ImageFile = list.Options.FileName;
-    burner.BurnOptions.BurnMode = bmImageToFile;
+    burner.BurnOptions.BurnMode = TBurnMode::ImageToFile;
     BurnLogger().Log(QStringLiteral("ISO9660JolietFileTree_BuildImage"));
     Announce(QStringLiteral("Storing %1 UCHARs of ISO9660/Joliet image to file \"%2\"")
                  .arg(burner.TreeImageSize())
@@ -274,7 +274,7 @@ void TsbBurnAtOnceToCDDVDAction::Execute(TsbActionList &list)
 {
     TsbStagedAction::Execute(list);
     TsbBurner &burner = Burner();
-    if (burner.BurnOptions.BurnMode >= bmFileDiskAtOncePQ && UseListFile) {
+    if (BurnsFromImageFile(burner.BurnOptions.BurnMode) && UseListFile) {
         burner.ImageFile = list.Options.FileName;
         BurnLogger().Log(QStringLiteral("Source file name: ") + burner.ImageFile);
     }

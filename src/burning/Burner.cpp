@@ -75,11 +75,11 @@ bool IsMediaErrorReason(const QString &reason)
            reason.contains(QStringLiteral("medium error"), Qt::CaseInsensitive);
 }
 
-QString VideoCDWriteErrorText(int kind, const QString &reason)
+QString VideoCDWriteErrorText(TVideoCDKind kind, const QString &reason)
 {
     // The burning layer sits below the mail routines: the built-in support address.
     return QStringLiteral("An unexpected write error occured while burning your %1:\r\n\r\n")
-               .arg(kind == vcdSuperVideoCD ? QStringLiteral("SVCD") : QStringLiteral("VCD")) +
+               .arg(kind == TVideoCDKind::SuperVideoCD ? QStringLiteral("SVCD") : QStringLiteral("VCD")) +
            reason + QStringLiteral("\r\n\r\n") +
            QStringLiteral(
                "Try clicking the \"Advanced\" button beside the burner selection box and changing the "
@@ -255,9 +255,9 @@ std::vector<int> TsbBurner::ReadWriteSpeeds(int &current) const
 void TsbBurner::CreateFileTree()
 {
     DestroyFileTrees();
-    SetStatusText(FileSystem.Kind == fsISO9660 ? QStringLiteral("Creating ISO9660 file tree")
-                                               : QStringLiteral("Creating Joliet file tree"));
-    BurnLogger().Log(FileSystem.Kind == fsISO9660
+    SetStatusText(FileSystem.Kind == TFileSystemKind::ISO9660 ? QStringLiteral("Creating ISO9660 file tree")
+                                                              : QStringLiteral("Creating Joliet file tree"));
+    BurnLogger().Log(FileSystem.Kind == TFileSystemKind::ISO9660
                          ? QStringLiteral("ISO9660JolietFileTree_Create: FILE_TREE_ISO9660")
                          : QStringLiteral("ISO9660JolietFileTree_Create: FILE_TREE_JOLIET"));
     IsoImage *image = nullptr;
@@ -381,7 +381,7 @@ int TsbBurner::TreeLevel() const
 
 namespace {
 
-burn::burn_source *CreateTreeSource(IsoImage *image, int kind, QString &error)
+burn::burn_source *CreateTreeSource(IsoImage *image, TFileSystemKind kind, QString &error)
 {
     IsoWriteOpts *opts = nullptr;
     int result = iso_write_opts_new(&opts, 0);
@@ -390,9 +390,9 @@ burn::burn_source *CreateTreeSource(IsoImage *image, int kind, QString &error)
         return nullptr;
     }
     // Level 1 keeps plain ISO 9660 names 8.3; the Joliet tree carries the long names.
-    iso_write_opts_set_iso_level(opts, kind == fsISO9660 ? 1 : 2);
+    iso_write_opts_set_iso_level(opts, kind == TFileSystemKind::ISO9660 ? 1 : 2);
     iso_write_opts_set_rockridge(opts, 1);
-    iso_write_opts_set_joliet(opts, kind == fsISO9660 ? 0 : 1);
+    iso_write_opts_set_joliet(opts, kind == TFileSystemKind::ISO9660 ? 0 : 1);
     iso_write_opts_set_joliet_longer_paths(opts, 1);
     iso_write_opts_set_joliet_long_names(opts, 1);
     ::burn_source *isoSource = nullptr;
@@ -612,12 +612,12 @@ TBurnResult TsbBurner::WriteSource(burn::burn_source *source, std::int64_t size,
     TBurnResult result = TBurnResult::Ok;
     bool chosen = false;
     if (DriveRole() == 1) {
-        const int mode = BurnOptions.BurnMode;
+        const TBurnMode mode = BurnOptions.BurnMode;
         const burn_write_types type =
-            (mode == bmSessionAtOnce || mode == bmFileSessionAtOnce)   ? BURN_WRITE_SAO
-            : (mode == bmDiskAtOncePQ || mode == bmFileDiskAtOncePQ)   ? BURN_WRITE_SAO
-            : (mode == bmDiskAtOnceRaw || mode == bmFileDiskAtOnceRaw) ? BURN_WRITE_RAW
-                                                                       : BURN_WRITE_TAO;
+            (mode == TBurnMode::SessionAtOnce || mode == TBurnMode::FileSessionAtOnce)   ? BURN_WRITE_SAO
+            : (mode == TBurnMode::DiskAtOncePQ || mode == TBurnMode::FileDiskAtOncePQ)   ? BURN_WRITE_SAO
+            : (mode == TBurnMode::DiskAtOnceRaw || mode == TBurnMode::FileDiskAtOnceRaw) ? BURN_WRITE_RAW
+                                                                                         : BURN_WRITE_TAO;
         chosen = burn_write_opts_set_write_type(options, type, BURN_BLOCK_MODE1) == 1 &&
                  burn_precheck_write(options, disc, reasons, 0) == 1;
     }
@@ -666,7 +666,7 @@ TBurnResult TsbBurner::WriteSource(burn::burn_source *source, std::int64_t size,
         if (FCancelled)
             result = Fail(QStringLiteral("Burning was cancelled"));
         else if (burn_drive_wrote_well(FDrive) != 1 && IsMediaErrorReason(reason) &&
-                 (BurnOptions.BurnMode == bmTrackAtOnce || !FDVDArguments.isEmpty()))
+                 (BurnOptions.BurnMode == TBurnMode::TrackAtOnce || !FDVDArguments.isEmpty()))
             result = Fail(MediaErrorText);
         else if (burn_drive_wrote_well(FDrive) != 1)
             result =
@@ -902,7 +902,7 @@ TBurnResult TsbBurner::Burn()
     const auto busy = qScopeGuard([this] { FBusy = false; });
     if (BurnOptions.MultiSession)
         DoStatus(QStringLiteral("Burning as MultiSession..."), skWarning);
-    if (BurnOptions.BurnMode == bmImageToFile)
+    if (BurnOptions.BurnMode == TBurnMode::ImageToFile)
         return WriteTreeToFile();
     if (!FDrive)
         return Fail(FailureText(QStringLiteral("CdvdBurnerGrabber_TestUnitReady"), -1,
@@ -921,7 +921,7 @@ TBurnResult TsbBurner::Burn()
                                             "Track-At-Once (from file)",
                                             "Session-At-Once (from file)"};
     DoStatus(QStringLiteral("Burning mode: ") +
-                 QString::fromLatin1(modeTexts[std::clamp(BurnOptions.BurnMode, 0, 8)]),
+                 QString::fromLatin1(modeTexts[std::clamp(static_cast<int>(BurnOptions.BurnMode), 0, 8)]),
              skInformation);
     DoStatus(QStringLiteral("Burning Disk..."), skInformation);
     QString error;
@@ -932,7 +932,7 @@ TBurnResult TsbBurner::Burn()
         BurnLogger().Log(QStringLiteral("DVDVideo_Create"));
         source = OpenDVDVideoStream(size, pid, error);
         FChildPid = pid;
-    } else if (BurnOptions.BurnMode >= bmFileDiskAtOncePQ) {
+    } else if (BurnsFromImageFile(BurnOptions.BurnMode)) {
         BurnLogger().Log(QStringLiteral("Source file name: ") + ImageFile);
         const QByteArray path = ImageFile.toLocal8Bit();
         source = QFileInfo::exists(ImageFile) ? burn_file_source_new(path.constData(), nullptr) : nullptr;
@@ -960,7 +960,7 @@ TBurnResult TsbBurner::Burn()
         burn_source_free(source);
         return FinishDVDVideoStream(pid, written);
     }
-    if (!FImage || !FDVDArguments.isEmpty() || BurnOptions.BurnMode >= bmFileDiskAtOncePQ) {
+    if (!FImage || !FDVDArguments.isEmpty() || BurnsFromImageFile(BurnOptions.BurnMode)) {
         burn::burn_source *fifo = burn_fifo_source_new(source, 2048, BurnCacheMB * 512, 1);
         if (fifo) {
             burn_source_free(source);
@@ -1050,7 +1050,7 @@ void TsbBurner::Cancel()
 
 // ---- Video CD ----
 
-bool TsbBurner::MakeVideoCDImage(int kind, const QString &mpegFile, const QString &label,
+bool TsbBurner::MakeVideoCDImage(TVideoCDKind kind, const QString &mpegFile, const QString &label,
                                  const QString &cueFile, const QString &binFile)
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("vcdimager"));
@@ -1059,7 +1059,8 @@ bool TsbBurner::MakeVideoCDImage(int kind, const QString &mpegFile, const QStrin
         return false;
     }
     const QStringList arguments{QStringLiteral("-t"),
-                                kind == vcdSuperVideoCD ? QStringLiteral("svcd") : QStringLiteral("vcd2"),
+                                kind == TVideoCDKind::SuperVideoCD ? QStringLiteral("svcd")
+                                                                   : QStringLiteral("vcd2"),
                                 QStringLiteral("-l"),
                                 label.left(32),
                                 QStringLiteral("-c"),
@@ -1067,15 +1068,16 @@ bool TsbBurner::MakeVideoCDImage(int kind, const QString &mpegFile, const QStrin
                                 QStringLiteral("-b"),
                                 binFile,
                                 mpegFile};
-    BurnLogger().Log(kind == vcdSuperVideoCD ? QStringLiteral("CdvdBurnerGrabber_SuperVideoCD")
-                                             : QStringLiteral("CdvdBurnerGrabber_VideoCD"));
+    BurnLogger().Log(kind == TVideoCDKind::SuperVideoCD ? QStringLiteral("CdvdBurnerGrabber_SuperVideoCD")
+                                                        : QStringLiteral("CdvdBurnerGrabber_VideoCD"));
     const TProcessResult run =
         RunProcess(program, arguments, CaptureOptions(-1, [this] { return FCancelled.load(); }));
     if (run.ExitCode != 0 || !QFileInfo::exists(cueFile) || !QFileInfo::exists(binFile)) {
         const QString output = QString::fromLocal8Bit(run.StdOut + run.StdErr).trimmed();
         (void)Fail(QStringLiteral("%1() failed, exception %2, status 0, text \"%3\"")
-                       .arg(kind == vcdSuperVideoCD ? QStringLiteral("CdvdBurnerGrabber_SuperVideoCD")
-                                                    : QStringLiteral("CdvdBurnerGrabber_VideoCD"))
+                       .arg(kind == TVideoCDKind::SuperVideoCD
+                                ? QStringLiteral("CdvdBurnerGrabber_SuperVideoCD")
+                                : QStringLiteral("CdvdBurnerGrabber_VideoCD"))
                        .arg(run.ExitCode)
                        .arg(output.isEmpty() ? run.Error : output.section(QLatin1Char('\n'), -1)));
         return false;
@@ -1083,7 +1085,7 @@ bool TsbBurner::MakeVideoCDImage(int kind, const QString &mpegFile, const QStrin
     return true;
 }
 
-TBurnResult TsbBurner::BurnCueImage(const QString &cueFile, int kind)
+TBurnResult TsbBurner::BurnCueImage(const QString &cueFile, TVideoCDKind kind)
 {
     SetErrorText(QString());
     FCancelled = false;

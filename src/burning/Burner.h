@@ -24,17 +24,17 @@ struct Iso_Image;
 
 namespace vtl {
 
-enum TFileSystemKind : int
+enum class TFileSystemKind : int
 {
-    fsISO9660 = 0,
-    fsJoliet = 1,
-    fsUDF = 2,
-    fsUDFAndISO = 3
+    ISO9660 = 0,
+    Joliet = 1,
+    UDF = 2,
+    UDFAndISO = 3
 };
 
 struct TsbFileSystem
 {
-    int Kind = fsJoliet;
+    TFileSystemKind Kind = TFileSystemKind::Joliet;
     int ISOOption = 1;
     double UDFRevision = 0;
     bool Bootable = false;
@@ -43,22 +43,28 @@ struct TsbFileSystem
 
 // Burn modes: 0-3 from the tree with the write mode of TWriteMode, 4 the tree's image to a file,
 // 5-8 from the image file (DAO PQ, DAO raw, TAO, SAO).
-enum TBurnMode : int
+enum class TBurnMode : int
 {
-    bmTrackAtOnce = 0,
-    bmSessionAtOnce = 1,
-    bmDiskAtOncePQ = 2,
-    bmDiskAtOnceRaw = 3,
-    bmImageToFile = 4,
-    bmFileDiskAtOncePQ = 5,
-    bmFileDiskAtOnceRaw = 6,
-    bmFileTrackAtOnce = 7,
-    bmFileSessionAtOnce = 8,
+    TrackAtOnce = 0,
+    SessionAtOnce = 1,
+    DiskAtOncePQ = 2,
+    DiskAtOnceRaw = 3,
+    ImageToFile = 4,
+    FileDiskAtOncePQ = 5,
+    FileDiskAtOnceRaw = 6,
+    FileTrackAtOnce = 7,
+    FileSessionAtOnce = 8,
 };
+
+// The modes that burn an image file made before.
+[[nodiscard]] constexpr bool BurnsFromImageFile(TBurnMode mode)
+{
+    return mode >= TBurnMode::FileDiskAtOncePQ;
+}
 
 struct TsbBurnOptions
 {
-    int BurnMode = bmTrackAtOnce;
+    TBurnMode BurnMode = TBurnMode::TrackAtOnce;
     bool MultiSession = false;
     bool PerformOPC = false;
     int SpeedFactor = 0;
@@ -73,17 +79,17 @@ struct TsbEraseOptions
     bool TimerProgress = true;
 };
 
-enum TVideoCDKind : int
+enum class TVideoCDKind : int
 {
-    vcdVideoCD = 0,
-    vcdSuperVideoCD = 1,
-    vcdOther = 2
+    VideoCD = 0,
+    SuperVideoCD = 1,
+    Other = 2
 };
 
 struct TsbVideoBurnOptions
 {
     bool IsDVD = false;
-    int VideoCDKind = vcdOther;
+    TVideoCDKind VideoCDKind = TVideoCDKind::Other;
     QString MPEGFile;
     QString VideoTSFolder;
     QString VolumeLabel;
@@ -125,7 +131,7 @@ inline const QString MediaErrorText = QStringLiteral(
 // True when the library's reason tells a medium error (SCSI sense key 3).
 [[nodiscard]] bool IsMediaErrorReason(const QString &reason);
 // The text of a failed Video CD or Super Video CD burn: names the kind and points to "Advanced".
-[[nodiscard]] QString VideoCDWriteErrorText(int kind, const QString &reason);
+[[nodiscard]] QString VideoCDWriteErrorText(TVideoCDKind kind, const QString &reason);
 
 // Size of the burn buffer between the image and the drive.
 constexpr int BurnCacheMB = 16;
@@ -208,10 +214,10 @@ public:
     [[nodiscard]] bool Busy() const { return FBusy; }
 
     // Makes a Video CD or Super Video CD image (BIN/CUE) with vcdimager.
-    [[nodiscard]] bool MakeVideoCDImage(int kind, const QString &mpegFile, const QString &label,
+    [[nodiscard]] bool MakeVideoCDImage(TVideoCDKind kind, const QString &mpegFile, const QString &label,
                                         const QString &cueFile, const QString &binFile);
     // Burns a BIN/CUE image with cdrdao; needs a real CD writer.
-    [[nodiscard]] TBurnResult BurnCueImage(const QString &cueFile, int kind = vcdVideoCD);
+    [[nodiscard]] TBurnResult BurnCueImage(const QString &cueFile, TVideoCDKind kind = TVideoCDKind::VideoCD);
 
 signals:
     void OnStatus(const QString &text, int kind);

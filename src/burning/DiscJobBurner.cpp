@@ -272,9 +272,9 @@ void TDiscJobBurner::BuildActionList(TBurnDiskJob &job)
         TsbVideoBurnOptions &options = FVideoFileAction.Options;
         options = TsbVideoBurnOptions();
         options.IsDVD = action == TOutputAction::BurnDVD;
-        options.VideoCDKind = (format == 0 || format == 2)   ? vcdVideoCD
-                              : (format == 1 || format == 3) ? vcdSuperVideoCD
-                                                             : vcdOther;
+        options.VideoCDKind = (format == 0 || format == 2)   ? TVideoCDKind::VideoCD
+                              : (format == 1 || format == 3) ? TVideoCDKind::SuperVideoCD
+                                                             : TVideoCDKind::Other;
         if (options.IsDVD) {
             options.VideoTSFolder =
                 IncludeTrailingSlash(job.Folders().DVDFilesFolder) + QStringLiteral("VIDEO_TS");
@@ -291,7 +291,8 @@ void TDiscJobBurner::BuildActionList(TBurnDiskJob &job)
                action == TOutputAction::BurnDVDPC || action == TOutputAction::BurnPDF ||
                action == TOutputAction::BurnImages) {
         FBurner.FileSystem = TsbFileSystem();
-        FBurner.FileSystem.Kind = action == TOutputAction::BurnDVDPC ? fsUDFAndISO : fsJoliet;
+        FBurner.FileSystem.Kind =
+            action == TOutputAction::BurnDVDPC ? TFileSystemKind::UDFAndISO : TFileSystemKind::Joliet;
         const QStringList &pcFiles = job.Request().GetMode() == bjmMultishowCompile
                                          ? job.Folders().ExtraFiles()
                                          : job.Folders().GeneratedFiles();

@@ -923,7 +923,7 @@ void TdlgBurnDisk::RunJob()
     }
     if (!result.Finished)
         return;
-    const int mode = FJob->Request().GetMode();
+    const TBurnJobMode mode = FJob->Request().GetMode();
     if (mode == bjmMultishowVideo || mode == bjmMultishowProject) {
         done(MultishowStepResult(*FJob, result));
         return;

@@ -702,7 +702,8 @@ void TEditImageDialog::Print()
     const QString job = QFileInfo(FSession.FileName()).fileName();
     bool ok = true;
     for (int copy = 0; copy < std::max(1, printer.copyCount()) && ok; ++copy)
-        ok = printing.PrintBitmap(FSession.Picture(), 3, 3, true, true, QString(), QString(), job);
+        ok = printing.PrintBitmap(FSession.Picture(),
+                                  {.HMarginPercent = 3, .VMarginPercent = 3, .DocTitle = job});
     if (!ok)
         MessageDlg(QStringLiteral("An error was encountered printing the image."), TMsgDlgType::mtWarning,
                    mbOK);

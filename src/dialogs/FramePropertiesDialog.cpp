@@ -1109,8 +1109,14 @@ void TdlgFrameProperties::LoadRevealPictures(QImage &initial, QImage &finished) 
     const QString initialFile = host.GetInitialImageFileName(file);
     QFile::remove(file);
     QFile::remove(initialFile);
-    const bool rendered = host.CreateTitlePageImage(page, file, true, false, FSession.Project().Background, 0,
-                                                    0, 1, DesignFrameSize());
+    const bool rendered = host.CreateTitlePageImage(page, file,
+                                                    {.WithInitial = true,
+                                                     .Direct = false,
+                                                     .Background = FSession.Project().Background,
+                                                     .VertMargin = 0,
+                                                     .HorzMargin = 0,
+                                                     .Quality = 1,
+                                                     .Size = DesignFrameSize()});
     const auto load = [](QImage &image, const QString &name, const TImageView *view) {
         if (!LoadImageFileToBitmap(image, name, view->width(), true, view->height()))
             image = QImage();

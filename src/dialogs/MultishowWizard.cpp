@@ -362,7 +362,7 @@ void TdlgMultiShow::BuildOptionsPage()
         btnTVFormat->setEnabled(!pc);
         if (FFilling)
             return;
-        FProject.Settings.Format = cmbSlideshowFormat->currentData().toInt();
+        FProject.Settings.Format = static_cast<TZvtDiscFormat>(cmbSlideshowFormat->currentData().toInt());
         FProject.Modified = true;
         UpdateMenuOptions();
     });
@@ -742,7 +742,7 @@ void TdlgMultiShow::ReadControlsIntoProject()
 {
     TZvtSettings &s = FProject.Settings;
     s.MultishowName = edtMultishowName->text().trimmed();
-    s.Format = cmbSlideshowFormat->currentData().toInt();
+    s.Format = static_cast<TZvtDiscFormat>(cmbSlideshowFormat->currentData().toInt());
     s.VideoQuality = cmbOutputQuality->currentIndex();
     s.AddPlayAll = chkAddPlayAll->isChecked();
     s.AddExit = chkAddExit->isChecked();
@@ -932,7 +932,7 @@ QString TdlgMultiShow::MenuTexture(bool replaceLast)
         return {};
     const TMenuKind kind = FStyles.GetMenuKind(style);
     const int alignment = kind == TMenuKind::OwnPicture
-                              ? FProject.Settings.BackgroundImageCrop
+                              ? static_cast<int>(FProject.Settings.BackgroundImageCrop)
                               : FStyles.GetAlignment(FStyles.GetMenuPageFile(style, QString()));
     return MakeMenuTexture(FProject.Places.OutputFolder, source,
                            GetTVFormatFrameSize(FProject.MenuTVFormat()), alignment, replaceLast,
@@ -1056,7 +1056,7 @@ void TdlgMultiShow::SelectBackgroundImage()
     dialog.SetCrop(FProject.Settings.BackgroundImageCrop);
     if (dialog.exec() == QDialog::Accepted) {
         FProject.Settings.BackgroundImage = dialog.GetImageFile();
-        FProject.Settings.BackgroundImageCrop = dialog.GetCrop();
+        FProject.Settings.BackgroundImageCrop = static_cast<TZvtCrop>(dialog.GetCrop());
         FProject.Modified = true;
         UpdateMenuPreview();
     }

@@ -326,7 +326,7 @@ bool TMainTools::SaveFrameFileAs(const QString &source, const QString &target)
                 throw EError(QStringLiteral("Cannot convert file"));
         } else {
             TIEFunctions ie;
-            if (!ie.ConvertImageFile(source, target, false, 0, 0, false, false, JPEGSaveQuality, false))
+            if (!ie.ConvertImageFile(source, target, {.Quality = JPEGSaveQuality}))
                 throw EError(QStringLiteral("Cannot convert file"));
         }
         return true;

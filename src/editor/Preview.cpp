@@ -533,9 +533,14 @@ void TMainPreview::ShowCurrentFrame(bool load, bool autoplay)
             QFile::remove(host.GetInitialImageFileName(showFile));
             // The show file's name serves every page: an earlier page's mask never passes for this one.
             QFile::remove(host.GetTransparencyFileName(showFile));
-            if (!host.CreateTitlePageImage(file, showFile, reveal, false, project.Background, 0, 0,
-                                           AdvancedOptions.SlideshowPreviewQuality != 0 ? 1 : 0,
-                                           d->View.ViewSize()))
+            if (!host.CreateTitlePageImage(file, showFile,
+                                           {.WithInitial = reveal,
+                                            .Direct = false,
+                                            .Background = project.Background,
+                                            .VertMargin = 0,
+                                            .HorzMargin = 0,
+                                            .Quality = AdvancedOptions.SlideshowPreviewQuality != 0 ? 1 : 0,
+                                            .Size = d->View.ViewSize()}))
                 throw ELoadError(LoadErrorText.toStdString());
             loadimagefile(showFile, true);
             if (!reveal) {

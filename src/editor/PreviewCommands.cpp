@@ -194,18 +194,21 @@ bool TPreviewCommands::CalculateStretchedTimes(bool silent)
             Round(FSession.StartTimes().GetFrameDisplayTime(file, false, i, false)));
     }
 
-    float length = 0;
-    QStringList newTimes;
-    QStringList usedMusic;
+    TStretchResult stretched;
     const bool ok = StretchSlideshowToMatchAudio(
-        files, displayTimes, GetDefaultDisplayTime(FSession.Project()),
-        static_cast<float>(FSession.StartTimes().GetSlideshowLength(false)), FSession.MusicList(), !silent,
-        newTimes, &usedMusic, false, length, FSession.View());
+        {.FrameFiles = files,
+         .OriginalTimes = displayTimes,
+         .DefaultDelay = GetDefaultDisplayTime(FSession.Project()),
+         .SlideshowLength = static_cast<float>(FSession.StartTimes().GetSlideshowLength(false)),
+         .MusicFiles = FSession.MusicList(),
+         .Ask = !silent,
+         .AllowCancel = false},
+        stretched, FSession.View());
     if (!ok)
         return false;
-    times = newTimes;
-    music = usedMusic;
-    FSession.Details().SetStretchedLengthText(TSessionDetails::FormatDuration(length, false));
+    times = stretched.NewTimes;
+    music = stretched.UsedMusicFiles;
+    FSession.Details().SetStretchedLengthText(TSessionDetails::FormatDuration(stretched.NewLength, false));
     return true;
 }
 

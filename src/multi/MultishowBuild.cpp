@@ -580,8 +580,13 @@ QString TMultishowBuild::CreateDVDLayoutFile(const QString &destinationFolder, c
         titles.push_back({video, GetDVDVideoChapters(record, FDisc.TVFormat()), record.FinishAction});
     }
     const QString lines = CreateMultishowTitles(titles, hasPlayAll);
-    if (!CreateDVDAuthorXMLFile(FHost.BurnJob(), file, destinationFolder, lines, menuVideo, buttonCommands,
-                                FDisc.TVFormat(), FDisc.MenuTVFormat()))
+    if (!CreateDVDAuthorXMLFile(FHost.BurnJob(), {.XMLFile = file,
+                                                  .DestFolder = destinationFolder,
+                                                  .Titles = lines,
+                                                  .MenuVobFile = menuVideo,
+                                                  .MenuButtons = buttonCommands,
+                                                  .TitleTVFormat = FDisc.TVFormat(),
+                                                  .MenuTVFormat = FDisc.MenuTVFormat()}))
         return {};
     return file;
 }

@@ -14,11 +14,11 @@ constexpr int MaxChapters = 10000;
 
 } // namespace
 
-int ShowMissingFilesPrompt(const QString &projectFile, const QStringList &missing, bool anyFrameFound,
-                           TProjectLoadMode mode, const QString &question, int yes, int no, int cancel,
-                           TQuestionHost &questions)
+int ShowMissingFilesPrompt(const TMissingFilesPrompt &prompt, TQuestionHost &questions)
 {
-    const QString name = QFileInfo(projectFile).fileName();
+    const QStringList &missing = prompt.Missing;
+    const bool anyFrameFound = prompt.AnyFrameFound;
+    const QString name = QFileInfo(prompt.ProjectFile).fileName();
     QString text;
     if (!anyFrameFound)
         text = QStringLiteral("None of the files of the project \"%1\" could be found:\r\n\r\n").arg(name);
@@ -32,18 +32,19 @@ int ShowMissingFilesPrompt(const QString &projectFile, const QStringList &missin
         text += missing.at(i) + QStringLiteral("\r\n");
     if (missing.size() > MaxListedMissingFiles)
         text += QStringLiteral("etc.\r\n");
-    if (mode == TProjectLoadMode::Build && !anyFrameFound) {
+    if (prompt.Mode == TProjectLoadMode::Build && !anyFrameFound) {
         questions.Ask(text, TMsgDlgType::mtError, mbOK);
         return plcStop;
     }
-    const bool withCancel = cancel > -1 && anyFrameFound;
-    const int answer = questions.Ask(text + QStringLiteral("\r\n") + question, TMsgDlgType::mtConfirmation,
-                                     withCancel ? mbYes | mbNo | mbCancel : mbYes | mbNo);
+    const bool withCancel = prompt.Cancel > -1 && anyFrameFound;
+    const int answer =
+        questions.Ask(text + QStringLiteral("\r\n") + prompt.Question, TMsgDlgType::mtConfirmation,
+                      withCancel ? mbYes | mbNo | mbCancel : mbYes | mbNo);
     if (answer == mrYes)
-        return yes;
+        return prompt.Yes;
     if (answer == mrNo)
-        return anyFrameFound ? no : plcStop;
-    return withCancel ? cancel : (anyFrameFound ? no : plcStop);
+        return anyFrameFound ? prompt.No : plcStop;
+    return withCancel ? prompt.Cancel : (anyFrameFound ? prompt.No : plcStop);
 }
 
 int LoadProjectForBuild(const QString &file, TProjectLoadMode mode, TVtlProjectContents &contents,
@@ -92,14 +93,27 @@ int LoadProjectForBuild(const QString &file, TProjectLoadMode mode, TVtlProjectC
                               .arg(contents.Music.size() + contents.Frames.size()),
                           TMsgDlgType::mtInformation, mbOK);
     } else if (mode == TProjectLoadMode::Build) {
-        code =
-            ShowMissingFilesPrompt(file, missing, !contents.Frames.isEmpty(), mode,
-                                   QStringLiteral("Are you sure you want to continue building this project?"),
-                                   plcGoOn, plcStop, -1, questions);
+        code = ShowMissingFilesPrompt(
+            {.ProjectFile = file,
+             .Missing = missing,
+             .AnyFrameFound = !contents.Frames.isEmpty(),
+             .Mode = mode,
+             .Question = QStringLiteral("Are you sure you want to continue building this project?"),
+             .Yes = plcGoOn,
+             .No = plcStop,
+             .Cancel = -1},
+            questions);
     } else {
-        code = ShowMissingFilesPrompt(file, missing, !contents.Frames.isEmpty(), mode,
-                                      QStringLiteral("Do you want to open this project in the editor?"),
-                                      plcOpenInEditor, plcGoOn, plcStop, questions);
+        code = ShowMissingFilesPrompt(
+            {.ProjectFile = file,
+             .Missing = missing,
+             .AnyFrameFound = !contents.Frames.isEmpty(),
+             .Mode = mode,
+             .Question = QStringLiteral("Do you want to open this project in the editor?"),
+             .Yes = plcOpenInEditor,
+             .No = plcGoOn,
+             .Cancel = plcStop},
+            questions);
     }
     if (code == plcGoOn && contents.Frames.isEmpty()) {
         code = plcStop;

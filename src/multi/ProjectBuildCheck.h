@@ -44,12 +44,23 @@ struct TProjectLoadHooks
                                       TVtlProjectContents &contents, TVtlFrameRecords &frames,
                                       const TProjectLoadHooks &hooks);
 
-// The missing files of projectFile with the question; yes, no and cancel are the codes the answers
-// give (cancel -1: no Cancel button). Without any frame found, a build stops with an error box and
-// No gives plcStop. The prompt goes to the host.
-[[nodiscard]] int ShowMissingFilesPrompt(const QString &projectFile, const QStringList &missing,
-                                         bool anyFrameFound, TProjectLoadMode mode, const QString &question,
-                                         int yes, int no, int cancel, TQuestionHost &questions);
+// The missing files of a project with the question asked about them, and the codes the answers Yes, No
+// and Cancel give (Cancel -1: no Cancel button).
+struct TMissingFilesPrompt
+{
+    QString ProjectFile;
+    QStringList Missing;
+    bool AnyFrameFound = false;
+    TProjectLoadMode Mode = TProjectLoadMode::Build;
+    QString Question;
+    int Yes = plcGoOn;
+    int No = plcStop;
+    int Cancel = -1;
+};
+
+// Shows the prompt through the host and gives the code of the answer. Without any frame found, a build
+// stops with an error box and No gives plcStop.
+[[nodiscard]] int ShowMissingFilesPrompt(const TMissingFilesPrompt &prompt, TQuestionHost &questions);
 
 // The project can be put on the disc: its files are there, or the user goes on without them. Opens
 // nothing itself: openInEditor is called for the answer to open the project in the editor.

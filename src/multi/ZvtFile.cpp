@@ -42,16 +42,16 @@ void TZvtFile::Load(TZvtSettings &settings, QStringList &slideshows, TZvtSlidesh
     TMemIniFile ini(FFileName);
     TZvtSettings &s = settings;
     s.MultishowName = ini.ReadString(Settings, QStringLiteral("MultishowName"), QString());
-    s.Format = ReadIniInteger(ini, Settings, QStringLiteral("Format"), zdfDVD);
-    if (s.Format != zdfPC && s.Format != zdfDVDAndPC)
-        s.Format = zdfDVD;
+    const int format = ReadIniInteger(ini, Settings, QStringLiteral("Format"), zdfDVD);
+    s.Format = format == zdfPC || format == zdfDVDAndPC ? static_cast<TZvtDiscFormat>(format) : zdfDVD;
     s.SetTVFormat(TVFormatFromCode(
         ReadIniInteger(ini, Settings, QStringLiteral("VideoFormat"), s.VideoFormat) & 127, TTVFormat::PAL));
     s.VideoQuality =
         ReadIniInteger(ini, Settings, QStringLiteral("VideoQuality"), BurnDefaults.SlideshowOutputQuality) &
         127;
     s.CustomMenuFilename = ini.ReadString(Settings, QStringLiteral("CustomMenuFilename"), QString());
-    s.BackgroundImageCrop = ReadIniInteger(ini, Settings, QStringLiteral("BackgroundImageCrop"), zcCenter);
+    s.BackgroundImageCrop =
+        static_cast<TZvtCrop>(ReadIniInteger(ini, Settings, QStringLiteral("BackgroundImageCrop"), zcCenter));
     s.BackgroundImage = ini.ReadString(Settings, QStringLiteral("BackgroundImage"), QString());
     s.SelectedDVDMenuThemeFile =
         ini.ReadString(Settings, QStringLiteral("SelectedDVDMenuThemeFile"), QString());

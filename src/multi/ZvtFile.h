@@ -31,12 +31,12 @@ enum TZvtCrop : int
 struct TZvtSettings
 {
     QString MultishowName;
-    int Format = zdfDVD;
+    TZvtDiscFormat Format = zdfDVD;
     int VideoFormat = 1; // the stored code of the TV format
     int VideoQuality = 1;
     QString SelectedDVDMenuThemeFile;
     QString CustomMenuFilename;
-    int BackgroundImageCrop = zcCenter;
+    TZvtCrop BackgroundImageCrop = zcCenter;
     QString BackgroundImage;
     QString MusicFilename; // empty: no menu music
     bool AddPlayAll = false;

@@ -66,14 +66,14 @@ bool TBurnDiskJob::PrepareDialog(const TBurnJobSetup &setup)
     return FRequest->Prepare(setup);
 }
 
-void TBurnDiskJob::PrepareDialog_SingleVideo(int mode, const QString &purpose, TTVFormat tvFormat,
+void TBurnDiskJob::PrepareDialog_SingleVideo(TBurnJobMode mode, const QString &purpose, TTVFormat tvFormat,
                                              const QString &outputPath, int quality,
                                              const QString &sourceVideo, const QString &slideshowName)
 {
     FRequest->PrepareSingleVideo(mode, purpose, tvFormat, outputPath, quality, sourceVideo, slideshowName);
 }
 
-void TBurnDiskJob::PrepareDialog_Special(int mode, const QString &purpose, int formatCode,
+void TBurnDiskJob::PrepareDialog_Special(TBurnJobMode mode, const QString &purpose, int formatCode,
                                          const QString &slideshowName)
 {
     FRequest->PrepareSpecial(mode, purpose, formatCode, slideshowName);
@@ -84,7 +84,7 @@ void TBurnDiskJob::PrepareDialog_Special(int mode, const QString &purpose, int f
 TWizardPage TBurnDiskJob::FormShow()
 {
     const QString routine = QStringLiteral("Prepare");
-    const int mode = FRequest->GetMode();
+    const TBurnJobMode mode = FRequest->GetMode();
     TBurnPageChoices &pages = FRequest->Pages();
     FFolders->SetWizardShown(true);
     if (!FLog->LogStarted())
@@ -138,7 +138,7 @@ TWizardPage TBurnDiskJob::FormShow()
 
 bool TBurnDiskJob::FormClose(int modalResult)
 {
-    const int mode = FRequest->GetMode();
+    const TBurnJobMode mode = FRequest->GetMode();
     const TBurnPageChoices &pages = FRequest->Pages();
     if (!FState->CanCancel)
         return false;
@@ -184,7 +184,7 @@ bool TBurnDiskJob::FormClose(int modalResult)
 void TBurnDiskJob::StartSlideshowLog()
 {
     const QString routine = QStringLiteral("Prepare");
-    const int mode = FRequest->GetMode();
+    const TBurnJobMode mode = FRequest->GetMode();
     FLog->Start();
     FLog->AddToLog(routine,
                    QStringLiteral("DVD Vantelo: %1 (%2)").arg(GetAppProductVersion(), GetAppFileVersion()),

@@ -9,6 +9,7 @@
 #include "utility/StoredCodes.h"
 
 #include <QString>
+#include <cstdint>
 #include <memory>
 
 namespace vtl {
@@ -23,6 +24,7 @@ class TConversionPreview;
 class TQuestionHost;
 struct TBurnJobSetup;
 struct TBurnRunState;
+enum TBurnJobMode : std::uint8_t;
 
 // The wizard's pages in their order.
 enum TWizardPage : int
@@ -71,10 +73,10 @@ public:
     // False when the wizard should not be shown (no frames, missing files refused, an error).
     [[nodiscard]] bool PrepareDialog(const TBurnJobSetup &setup);
     // Raises EError "Destination file not specified" in mode 6 without an output path.
-    void PrepareDialog_SingleVideo(int mode, const QString &purpose, TTVFormat tvFormat,
+    void PrepareDialog_SingleVideo(TBurnJobMode mode, const QString &purpose, TTVFormat tvFormat,
                                    const QString &outputPath, int quality, const QString &sourceVideo,
                                    const QString &slideshowName);
-    void PrepareDialog_Special(int mode, const QString &purpose, int formatCode,
+    void PrepareDialog_Special(TBurnJobMode mode, const QString &purpose, int formatCode,
                                const QString &slideshowName);
 
     // The wizard is shown: starts the log, works out the estimates and gives the page to open; the

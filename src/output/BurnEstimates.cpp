@@ -277,11 +277,11 @@ void TBurnEstimates::CalculateTotals(int limit)
     } else {
         const int count = static_cast<int>(FRequest.FrameFiles().size());
         const int fade = FRequest.GetProject().SlideshowFadeInOut;
-        if (FadesIn(fade) && count > 0 && FRequest.GetFrameKind(0) != 1)
+        if (FadesIn(fade) && count > 0 && FRequest.GetFrameKind(0) != TFrameKind::Video)
             AddFade(perStill, !fileOutput);
         bool limited = false;
         for (int i = 0; i < count; ++i) {
-            const int kind = FRequest.GetFrameKind(i);
+            const TFrameKind kind = FRequest.GetFrameKind(i);
             // The transition into the frame (none into or after a video, none into the first).
             if (FRequest.GetTransitionType(i) != 0) {
                 const int seconds = FRequest.GetTransitionSeconds(i);
@@ -291,7 +291,7 @@ void TBurnEstimates::CalculateTotals(int limit)
                 if (!fileOutput)
                     FExtraSpaceKB += perStill * seconds * 28;
             }
-            if (kind == 1) {
+            if (kind == TFrameKind::Video) {
                 const QString video = FRequest.FrameFiles().at(i);
                 const float length = GetMediaVideoLength(video, true);
                 const int frames = std::max(0, GetMediaVideoFrameCount(video, true));
@@ -310,7 +310,7 @@ void TBurnEstimates::CalculateTotals(int limit)
                 if (IsDVDPCFormat(format) || format == sfPC)
                     FExtraSpaceKB += perStill;
                 else if ((format == sfPDF || format == sfImages) &&
-                         (FRequest.Pages().ShrinkLargeImages || kind == 3))
+                         (FRequest.Pages().ShrinkLargeImages || kind == TFrameKind::TitlePage))
                     FExtraSpaceKB += perStill;
             }
             if (limit > 0 && FTotalDisplayTime >= limit) {
@@ -318,7 +318,7 @@ void TBurnEstimates::CalculateTotals(int limit)
                 break;
             }
         }
-        if (!limited && FadesOut(fade) && count > 0 && FRequest.GetFrameKind(count - 1) != 1)
+        if (!limited && FadesOut(fade) && count > 0 && FRequest.GetFrameKind(count - 1) != TFrameKind::Video)
             AddFade(perStill, !fileOutput);
     }
     if (FRequest.GetProject().SlideshowFadeInOut != static_cast<int>(TShowFade::None) && !fileOutput)
@@ -385,8 +385,9 @@ std::int64_t TBurnEstimates::EstimateFramesSizeKB(bool shrink)
     std::int64_t total = 0;
     try {
         for (int i = 0; i < FRequest.FrameFiles().size(); ++i)
-            total +=
-                shrink || FRequest.GetFrameKind(i) == 3 ? 500 : GetFileSizeKB(FRequest.FrameFiles().at(i));
+            total += shrink || FRequest.GetFrameKind(i) == TFrameKind::TitlePage
+                         ? 500
+                         : GetFileSizeKB(FRequest.FrameFiles().at(i));
     } catch (...) {
         // the sum so far
     }

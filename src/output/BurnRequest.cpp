@@ -146,7 +146,7 @@ void TBurnRequest::Initialise(const TBurnJobSetup &setup, bool useVideoSoundtrac
     FStretched = false;
     // Every job measures its media again.
     OutputServices().ClearLengths();
-    FMode = static_cast<std::uint8_t>(setup.Mode);
+    FMode = setup.Mode;
     FPurpose = setup.Purpose;
     FSlideshowName = setup.SlideshowName;
     FProject = setup.Project;
@@ -154,7 +154,7 @@ void TBurnRequest::Initialise(const TBurnJobSetup &setup, bool useVideoSoundtrac
     FUseVideoSoundtrack = useVideoSoundtrack;
     FCallerOutputPath = setup.OutputPath;
     FPages.OutputQuality = setup.Quality & 0x7F;
-    FCallerFormat = setup.FormatCode == -1 ? 12 : setup.FormatCode;
+    FCallerFormat = setup.FormatCode == -1 ? sfDVDMPEG : static_cast<TSlideshowFormat>(setup.FormatCode);
     FCallerTVFormat = setup.TVFormat;
 }
 
@@ -241,7 +241,7 @@ bool TBurnRequest::Prepare(const TBurnJobSetup &setup)
     }
 }
 
-void TBurnRequest::PrepareSingleVideo(int mode, const QString &purpose, TTVFormat tvFormat,
+void TBurnRequest::PrepareSingleVideo(TBurnJobMode mode, const QString &purpose, TTVFormat tvFormat,
                                       const QString &outputPath, int quality, const QString &sourceVideo,
                                       const QString &slideshowName)
 {
@@ -261,7 +261,7 @@ void TBurnRequest::PrepareSingleVideo(int mode, const QString &purpose, TTVForma
     FFramesSummary = QStringLiteral("Frames: 1 (%1)").arg(sourceVideo);
 }
 
-void TBurnRequest::PrepareSpecial(int mode, const QString &purpose, int formatCode,
+void TBurnRequest::PrepareSpecial(TBurnJobMode mode, const QString &purpose, int formatCode,
                                   const QString &slideshowName)
 {
     TBurnJobSetup setup;
@@ -292,7 +292,7 @@ void TBurnRequest::SetSelectedSlideshowFormat(int code)
     }
 }
 
-int TBurnRequest::GetSelectedSlideshowFormat() const
+TSlideshowFormat TBurnRequest::GetSelectedSlideshowFormat() const
 {
     switch (FMode) {
     case bjmMultishowVideo:
@@ -302,7 +302,8 @@ int TBurnRequest::GetSelectedSlideshowFormat() const
     case bjmMultishowCompile:
         return FCallerFormat == sfPC ? sfPC : FCallerFormat == sfDVDPCVideo ? sfDVDPC : sfDVD;
     default:
-        return FPages.FormatCode == sfOtherVideoFile ? FPages.VideoFileFormatCode : FPages.FormatCode;
+        return static_cast<TSlideshowFormat>(
+            FPages.FormatCode == sfOtherVideoFile ? FPages.VideoFileFormatCode : FPages.FormatCode);
     }
 }
 
@@ -475,9 +476,9 @@ QString TBurnRequest::FrameKey(int index) const
     return FFrameKeys.at(index);
 }
 
-int TBurnRequest::GetFrameKind(int index) const
+TFrameKind TBurnRequest::GetFrameKind(int index) const
 {
-    return GetFrameFileType(GetFrameFile(index), false);
+    return static_cast<TFrameKind>(GetFrameFileType(GetFrameFile(index), false));
 }
 
 int TBurnRequest::CheckTimeValue(int value, int defaultValue)

@@ -53,6 +53,15 @@ enum class TOutputAction : int
     SaveImages = 33,
 };
 
+// What a frame's file is: an image, a video, or a page (one made from a photo, or a title page).
+enum class TFrameKind : int
+{
+    Image = 0,
+    Video = 1,
+    PhotoPage = 2,
+    TitlePage = 3
+};
+
 // Slideshow name of the render of a DVD menu page.
 inline const QString MenuSlideshowName = QStringLiteral("~menu");
 
@@ -97,7 +106,7 @@ TYouTubeLimits ReadYouTubeLimits(const QString &iniFile);
 // What a job is prepared from (TBurnDiskJob::PrepareDialog).
 struct TBurnJobSetup
 {
-    int Mode = bjmProject;
+    TBurnJobMode Mode = bjmProject;
     QString Purpose;
     TTVFormat TVFormat = TTVFormat::NTSC;
     int FormatCode = -1; // the caller's format code; -1 for the default
@@ -122,22 +131,24 @@ public:
     // False when the wizard should not be shown (no frames, missing files refused, an error).
     [[nodiscard]] bool Prepare(const TBurnJobSetup &setup);
     // Raises EError "Destination file not specified" in mode 6 without an output path.
-    void PrepareSingleVideo(int mode, const QString &purpose, TTVFormat tvFormat, const QString &outputPath,
-                            int quality, const QString &sourceVideo, const QString &slideshowName);
-    void PrepareSpecial(int mode, const QString &purpose, int formatCode, const QString &slideshowName);
+    void PrepareSingleVideo(TBurnJobMode mode, const QString &purpose, TTVFormat tvFormat,
+                            const QString &outputPath, int quality, const QString &sourceVideo,
+                            const QString &slideshowName);
+    void PrepareSpecial(TBurnJobMode mode, const QString &purpose, int formatCode,
+                        const QString &slideshowName);
     const QString &GetPurpose() const { return FPurpose; }
     // The output path a caller gave (the e-mailed video's work file, say).
     void SetCallerOutputPath(const QString &path) { FCallerOutputPath = path; }
 
     // ---- The job's description ----
 
-    int GetMode() const { return FMode; }
+    TBurnJobMode GetMode() const { return FMode; }
     bool IsSpecialMode() const;
     TBurnPageChoices &Pages() { return FPages; }
     const TBurnPageChoices &Pages() const { return FPages; }
     // Codes below 8 and 100, 101 select their item; any other code "Other Video File" with that code.
     void SetSelectedSlideshowFormat(int code);
-    int GetSelectedSlideshowFormat() const;
+    TSlideshowFormat GetSelectedSlideshowFormat() const;
     bool IsOtherVideoFileSelected() const;
     TOutputAction GetOutputAction() const;
     QString GetOutputActionName() const;
@@ -188,8 +199,8 @@ public:
 
     // Raises EError "Invalid frame index: ..." outside the frame list.
     QString GetFrameFile(int index) const;
-    // 0 image, 1 video, 3 title page.
-    int GetFrameKind(int index) const;
+    // An image, a video or a title page.
+    TFrameKind GetFrameKind(int index) const;
     // Whole seconds of frame index (the project's default delay when the entry is not a number).
     int ImageTime(int index);
     // The transition into frame index (see FrameTransition.h): its seconds (0 when none runs) and
@@ -210,7 +221,7 @@ private:
     TBurnJobLog &FLog;
     TBurnPageChoices FPages;
 
-    std::uint8_t FMode = bjmProject;
+    TBurnJobMode FMode = bjmProject;
     QString FPurpose;
     QString FSlideshowName;
     TVtlProject FProject;
@@ -226,7 +237,7 @@ private:
     bool FVideoAfterImage = false;
     bool FStretched = false;
     QString FCallerOutputPath;
-    int FCallerFormat = 12;
+    TSlideshowFormat FCallerFormat = sfDVDMPEG;
     TTVFormat FCallerTVFormat = TTVFormat::NTSC;
     TTVFormat FTVFormat = TTVFormat::NTSC;
     double FFrameRate = 30000.0 / 1001.0;

@@ -258,44 +258,46 @@ int SelectCodecForFormat(int format, int codecItem)
 
 // ---- Output files ----
 
-int GetOutputFileKind(int format)
+TOutputFileKind GetOutputFileKind(int format)
 {
     if (format == sfBlurayMPEG4 || format == sfMPEG4)
-        return 3;
+        return TOutputFileKind::MP4;
     if (format >= sfAVIDivX && format <= sfAVIUncompressed)
-        return 2;
+        return TOutputFileKind::AVI;
     if (format >= sfWMV7 && format <= sfWMV9Advanced)
-        return 13;
+        return TOutputFileKind::WMV;
     if (format == sfPDF)
-        return 999;
+        return TOutputFileKind::PDF;
     if (format == sfImages)
-        return 998;
-    return 1;
+        return TOutputFileKind::Images;
+    return TOutputFileKind::MPEG;
 }
 
 namespace {
 
 struct TOutputFileKindRow
 {
-    int Kind;
+    TOutputFileKind Kind;
     const char *Ext;
     const char *Mask;
     const char *Filter;
 };
 
 constexpr TOutputFileKindRow OutputFileKinds[] = {
-    {3, ".mp4", "*.mp4", "MPEG-4 Video File (*.mp4)|*.mp4"},
-    {2, ".avi", "*.avi", "AVI Video File (*.avi)|*.avi"},
-    {13, ".wmv", "*.wmv", "Windows Media Video File (*.wmv)|*.wmv"},
-    {999, ".pdf", "*.pdf", "Adobe Acrobat File (*.pdf)|*.pdf"},
+    {TOutputFileKind::MP4, ".mp4", "*.mp4", "MPEG-4 Video File (*.mp4)|*.mp4"},
+    {TOutputFileKind::AVI, ".avi", "*.avi", "AVI Video File (*.avi)|*.avi"},
+    {TOutputFileKind::WMV, ".wmv", "*.wmv", "Windows Media Video File (*.wmv)|*.wmv"},
+    {TOutputFileKind::PDF, ".pdf", "*.pdf", "Adobe Acrobat File (*.pdf)|*.pdf"},
     // The image files the program writes and reads.
-    {998, ".jpg", "*.jpg;*.jpeg;*.png;*.bmp;*.tif;*.tiff;*.gif", "JPEG Image (*.jpeg)|*.jpeg"},
-    {1, ".mpeg", "*.mpeg;*.mpg;*.mpe", "MPEG Video File (*.mpeg)|*.mpeg|MPEG Video File (*.mpg)|*.mpg"},
+    {TOutputFileKind::Images, ".jpg", "*.jpg;*.jpeg;*.png;*.bmp;*.tif;*.tiff;*.gif",
+     "JPEG Image (*.jpeg)|*.jpeg"},
+    {TOutputFileKind::MPEG, ".mpeg", "*.mpeg;*.mpg;*.mpe",
+     "MPEG Video File (*.mpeg)|*.mpeg|MPEG Video File (*.mpg)|*.mpg"},
 };
 
 const TOutputFileKindRow &OutputFileKindRow(int format)
 {
-    const int kind = GetOutputFileKind(format);
+    const TOutputFileKind kind = GetOutputFileKind(format);
     for (const TOutputFileKindRow &row : OutputFileKinds)
         if (row.Kind == kind)
             return row;

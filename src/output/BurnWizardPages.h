@@ -65,8 +65,18 @@ int SelectCodecForFormat(int format, int codecItem);
 
 // ---- Output files ----
 
-// 1 MPEG, 2 AVI, 3 MP4, 13 WMV, 998 images, 999 PDF.
-int GetOutputFileKind(int format);
+// The kind of file an output format writes.
+enum class TOutputFileKind : int
+{
+    MPEG = 1,
+    AVI = 2,
+    MP4 = 3,
+    WMV = 13,
+    Images = 998,
+    PDF = 999
+};
+
+TOutputFileKind GetOutputFileKind(int format);
 QString GetOutputFileExt(int format);
 // "*.mpeg;*.mpg;*.mpe" and the like.
 QString GetOutputFileMask(int format);

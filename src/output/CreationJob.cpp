@@ -106,10 +106,14 @@ public:
             Log(QStringLiteral("Unable to create the DVD menu"), true);
             return false;
         }
-        return CreateDVDAuthorXMLFile(Job, Job.Folders().DVDAuthorXMLFile, dvdFolder,
-                                      GetDVDTitlePGC(Job.Folders().GetVideoFile(), chapters, -3, false, -3),
-                                      menu.VobFile, menu.ButtonCommands, Job.Request().GetTVFormat(),
-                                      Job.Request().GetTVFormat());
+        return CreateDVDAuthorXMLFile(
+            Job, {.XMLFile = Job.Folders().DVDAuthorXMLFile,
+                  .DestFolder = dvdFolder,
+                  .Titles = GetDVDTitlePGC(Job.Folders().GetVideoFile(), chapters, -3, false, -3),
+                  .MenuVobFile = menu.VobFile,
+                  .MenuButtons = menu.ButtonCommands,
+                  .TitleTVFormat = Job.Request().GetTVFormat(),
+                  .MenuTVFormat = Job.Request().GetTVFormat()});
     }
 
     void Log(const QString &message, bool summary = false)
@@ -494,20 +498,22 @@ bool TCreationJob::TImpl::StretchShowToMusic(int mode)
         mode == bjmProject || mode == bjmEmailVideo || mode == bjmYouTubeVideo || mode == bjmMultishowProject;
     if (showToMusic && !Job.Request().Stretched() && Job.Request().GetProject().MusicPlayback == 2) {
         Job.Log().LogOut(QStringLiteral("Stretching slideshow to match music"), true, true);
-        QStringList times;
         // Music too short for stretching leaves the length unset and the slideshow as it is.
-        float length = -1;
-        if (!StretchSlideshowToMatchAudio(Job.Request().FrameFiles(), Job.Request().OriginalFrameTimes(),
-                                          Job.Request().GetProject().DefaultDelay,
-                                          Job.Estimates().GetUnstretchedDisplayTime(),
-                                          Job.Request().MusicFiles(), mode != bjmMultishowProject, times,
-                                          nullptr, true, length, Job.Questions())) {
+        TStretchResult stretched;
+        if (!StretchSlideshowToMatchAudio({.FrameFiles = Job.Request().FrameFiles(),
+                                           .OriginalTimes = Job.Request().OriginalFrameTimes(),
+                                           .DefaultDelay = Job.Request().GetProject().DefaultDelay,
+                                           .SlideshowLength = Job.Estimates().GetUnstretchedDisplayTime(),
+                                           .MusicFiles = Job.Request().MusicFiles(),
+                                           .Ask = mode != bjmMultishowProject,
+                                           .AllowCancel = true},
+                                          stretched, Job.Questions())) {
             Result.ModalResult = mrGoBack;
             return false;
         }
-        if (length >= 0) {
-            Job.Request().FrameTimes() = times;
-            Job.Estimates().SetTotalDisplayTime(length);
+        if (stretched.NewLength >= 0) {
+            Job.Request().FrameTimes() = stretched.NewTimes;
+            Job.Estimates().SetTotalDisplayTime(stretched.NewLength);
             Job.Request().SetStretched(true);
         }
     }
@@ -546,9 +552,10 @@ bool TCreationJob::TImpl::MakeVideo(TOutputAction action, int mode, TFrameConver
             } else if (conversionType == TFrameConversion::SingleFile) {
                 Log(QStringLiteral("Calling ConvertToVideoFile: ") + target);
                 ok = Renderer.ConvertToVideoFile(
-                    target, &Job.Request().MusicFiles(), Job.Request().UseVideoSoundtrack(),
-                    Job.Estimates().GetTotalDisplayTime(), Job.Request().GetProject().MusicPlayback == 1,
-                    false, false, QString());
+                    target, {.MusicFiles = &Job.Request().MusicFiles(),
+                             .UseVideoSoundtracks = Job.Request().UseVideoSoundtrack(),
+                             .SlideshowLength = Job.Estimates().GetTotalDisplayTime(),
+                             .LoopMusic = Job.Request().GetProject().MusicPlayback == 1});
             } else {
                 Job.State().JobState = jsListingSegments;
                 Log(QStringLiteral("Calling CreateListOfVideos"));
@@ -557,9 +564,10 @@ bool TCreationJob::TImpl::MakeVideo(TOutputAction action, int mode, TFrameConver
                 if (ok && conversionType == TFrameConversion::JoinedSegments) {
                     Job.State().CurrentFrameIndex = -1;
                     Job.State().JobState = jsJoiningSegments;
-                    ok = Renderer.ConvertToVideoFile(target, nullptr, false,
-                                                     Job.Estimates().GetTotalDisplayTime(), false, false,
-                                                     true, segments.join(QStringLiteral("\r\n")));
+                    ok = Renderer.ConvertToVideoFile(
+                        target, {.SlideshowLength = Job.Estimates().GetTotalDisplayTime(),
+                                 .SingleVideo = true,
+                                 .SourceVideos = segments.join(QStringLiteral("\r\n"))});
                 }
                 Titles = titles;
             }
@@ -633,9 +641,13 @@ bool TCreationJob::TImpl::AuthorDVDFiles(TOutputAction action, int mode, TFrameC
         bool written = false;
         try {
             if (conversionType == TFrameConversion::SegmentTitles && !Titles.isEmpty())
-                written = CreateDVDAuthorXMLFile(Job, Job.Folders().DVDAuthorXMLFile, dvdFolder, Titles,
-                                                 QString(), QString(), Job.Request().GetTVFormat(),
-                                                 Job.Request().GetTVFormat());
+                written = CreateDVDAuthorXMLFile(Job, {.XMLFile = Job.Folders().DVDAuthorXMLFile,
+                                                       .DestFolder = dvdFolder,
+                                                       .Titles = Titles,
+                                                       .MenuVobFile = {},
+                                                       .MenuButtons = {},
+                                                       .TitleTVFormat = Job.Request().GetTVFormat(),
+                                                       .MenuTVFormat = Job.Request().GetTVFormat()});
             else if (DVDMenu)
                 written = CreateMenuDVDAuthorXMLFile(dvdFolder);
             else

@@ -114,10 +114,15 @@ QString VideoElement(TTVFormat formatTV, TTVFormat aspectTV)
 
 } // namespace
 
-bool CreateDVDAuthorXMLFile(TBurnDiskJob &job, const QString &xmlFile, const QString &destFolder,
-                            const QString &titles, const QString &menuVobFile, const QString &menuButtons,
-                            TTVFormat titleTVFormat, TTVFormat menuTVFormat)
+bool CreateDVDAuthorXMLFile(TBurnDiskJob &job, const TDVDAuthorLayout &layout)
 {
+    const QString &xmlFile = layout.XMLFile;
+    const QString &destFolder = layout.DestFolder;
+    const QString &titles = layout.Titles;
+    const QString &menuVobFile = layout.MenuVobFile;
+    const QString &menuButtons = layout.MenuButtons;
+    const TTVFormat titleTVFormat = layout.TitleTVFormat;
+    const TTVFormat menuTVFormat = layout.MenuTVFormat;
     const QString routine = QStringLiteral("CreateDVDAuthorXMLFile");
     try {
         QString encoding = GetXMLEncoding();
@@ -185,7 +190,13 @@ bool CreateSingleTitleDVDAuthorXMLFile(TBurnDiskJob &job, const QString &xmlFile
                            QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
         return false;
     }
-    return CreateDVDAuthorXMLFile(job, xmlFile, destFolder, pgc, QString(), QString(), tvFormat, tvFormat);
+    return CreateDVDAuthorXMLFile(job, {.XMLFile = xmlFile,
+                                        .DestFolder = destFolder,
+                                        .Titles = pgc,
+                                        .MenuVobFile = {},
+                                        .MenuButtons = {},
+                                        .TitleTVFormat = tvFormat,
+                                        .MenuTVFormat = tvFormat});
 }
 
 TDVDAuthorLine DVDAuthorOutputLine(const QString &line, const QString &idleText)
@@ -434,7 +445,7 @@ QString GenerateDVDChapterList(TBurnDiskJob &job, int first, int last)
         for (int i = 0; i < count; ++i) {
             TChapterFrame frame;
             const QString file = job.Request().GetFrameFile(i);
-            frame.Video = job.Request().GetFrameKind(i) == 1;
+            frame.Video = job.Request().GetFrameKind(i) == TFrameKind::Video;
             frame.Chapter = job.Request().Chapters().contains(file, Qt::CaseInsensitive);
             if (frame.Video) {
                 frame.Seconds = std::max(0.0f, GetMediaVideoLength(file, true));

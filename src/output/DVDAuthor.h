@@ -31,10 +31,20 @@ QString GetDVDPostCommand(int postAction);
 // One pgc element of a title; when conditional the g4 action runs while register g4 holds 1.
 QString GetDVDTitlePGC(const QString &vobFile, const QString &chapters, int postAction, bool conditional,
                        int g4Action);
-[[nodiscard]] bool CreateDVDAuthorXMLFile(TBurnDiskJob &job, const QString &xmlFile,
-                                          const QString &destFolder, const QString &titles,
-                                          const QString &menuVobFile, const QString &menuButtons,
-                                          TTVFormat titleTVFormat, TTVFormat menuTVFormat);
+// What a dvdauthor layout file holds: the folder dvdauthor authors into, the titles' pgc elements and
+// the menu (left out without buttons), with the TV formats of the titles and of the menu.
+struct TDVDAuthorLayout
+{
+    QString XMLFile; // the layout file written
+    QString DestFolder;
+    QString Titles;
+    QString MenuVobFile;
+    QString MenuButtons;
+    TTVFormat TitleTVFormat = TTVFormat::NTSC;
+    TTVFormat MenuTVFormat = TTVFormat::NTSC;
+};
+
+[[nodiscard]] bool CreateDVDAuthorXMLFile(TBurnDiskJob &job, const TDVDAuthorLayout &layout);
 [[nodiscard]] bool CreateSingleTitleDVDAuthorXMLFile(TBurnDiskJob &job, const QString &xmlFile,
                                                      const QString &destFolder, const QString &vobFile,
                                                      const QString &chapters, TTVFormat tvFormat, bool loop);

@@ -176,13 +176,17 @@ QString FormatDuration(int64_t seconds, bool shortForm)
            CountText(rest, QStringLiteral("second"), QStringLiteral("seconds"));
 }
 
-bool StretchSlideshowToMatchAudio(const QStringList &frameFiles, const QStringList &originalTimes,
-                                  int defaultDelay, float slideshowLength, const QStringList &musicFiles,
-                                  bool ask, QStringList &newTimes, QStringList *usedMusicFiles,
-                                  bool allowCancel, float &newLength, TQuestionHost &questions)
+bool StretchSlideshowToMatchAudio(const TStretchRequest &request, TStretchResult &result,
+                                  TQuestionHost &questions)
 {
+    const QStringList &frameFiles = request.FrameFiles;
+    const QStringList &musicFiles = request.MusicFiles;
+    const float slideshowLength = request.SlideshowLength;
+    const bool ask = request.Ask;
+    const bool allowCancel = request.AllowCancel;
     TOutputServicesHost &services = OutputServices();
-    newTimes = originalTimes;
+    QStringList &newTimes = result.NewTimes;
+    newTimes = request.OriginalTimes;
     const IHourglass hourglass = CreateHourglass();
 
     const float total = GetAudioLengthOfFiles(musicFiles);
@@ -245,7 +249,7 @@ bool StretchSlideshowToMatchAudio(const QStringList &frameFiles, const QStringLi
                     LogStretchStep(QString("Error: Could not get display time for image %1 (%2)")
                                        .arg(i)
                                        .arg(newTimes[i]));
-                    time = defaultDelay;
+                    time = request.DefaultDelay;
                 }
                 if (lengthen || time > 1) {
                     newTimes[i] = QString::number(time + step);
@@ -262,9 +266,8 @@ bool StretchSlideshowToMatchAudio(const QStringList &frameFiles, const QStringLi
             }
             changedTotal += changed;
         }
-        if (usedMusicFiles)
-            *usedMusicFiles = used;
-        newLength = music;
+        result.UsedMusicFiles = used;
+        result.NewLength = music;
         return true;
     } catch (const Exception &e) {
         LogStretchStep("Error: " + e.Message());

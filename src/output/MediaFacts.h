@@ -40,12 +40,32 @@ bool MusicFileExists(const QString &FileName);
 // "1 second", "12 seconds", "1 minute, 5 seconds", "3 minutes, 0 seconds"; short: "3 min, 0 sec".
 QString FormatDuration(int64_t Seconds, bool ShortForm = false);
 
-// Changes the display times (whole seconds, one per frame) of the images so that the slideshow
-// lasts as long as its music; videos keep their times. False asks the caller to stop. Questions
-// (only with Ask) and errors go to Questions.
-bool StretchSlideshowToMatchAudio(const QStringList &FrameFiles, const QStringList &OriginalTimes,
-                                  int DefaultDelay, float SlideshowLength, const QStringList &MusicFiles,
-                                  bool Ask, QStringList &NewTimes, QStringList *UsedMusicFiles,
-                                  bool AllowCancel, float &NewLength, TQuestionHost &Questions);
+// A slideshow to stretch to its music: its frames with their display times (whole seconds, one per
+// frame), the time of a frame whose entry is no number, its length and its music.
+struct TStretchRequest
+{
+    QStringList FrameFiles;
+    QStringList OriginalTimes;
+    int DefaultDelay = 0;
+    float SlideshowLength = 0;
+    QStringList MusicFiles;
+    bool Ask = false;         // asks before large changes and says when the music is too short
+    bool AllowCancel = false; // the questions offer Cancel; music too short then lets the caller go on
+};
+
+// What a stretch gives: the display times (the original ones unless stretched) and, once stretched,
+// the music it used and the new length (-1 until then).
+struct TStretchResult
+{
+    QStringList NewTimes;
+    QStringList UsedMusicFiles;
+    float NewLength = -1;
+};
+
+// Changes the display times of the images so that the slideshow lasts as long as its music; videos
+// keep their times. False asks the caller to stop. Questions (only with Ask) and errors go to
+// questions.
+[[nodiscard]] bool StretchSlideshowToMatchAudio(const TStretchRequest &request, TStretchResult &result,
+                                                TQuestionHost &questions);
 
 } // namespace vtl

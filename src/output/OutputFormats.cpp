@@ -21,15 +21,15 @@ bool AdjustDVDResolution()
 
 } // namespace
 
-int GetSlideshowFormatKind(int code)
+TSlideshowFormatKind GetSlideshowFormatKind(int code)
 {
     if ((code >= sfVCD && code <= sfDVDPC) || code == sfPDF || code == sfImages)
-        return sfkDiscOrOther;
+        return TSlideshowFormatKind::DiscOrOther;
     if (code == sfYouTube || code == sfOtherVideoFile || (code >= sfVCDMPEG && code <= sfYouTubeMPEG2) ||
         code == sfDVDPCVideo || code == sfHDMPEG)
-        return sfkMPEGVideoFile;
+        return TSlideshowFormatKind::MPEGVideoFile;
     if (code >= sfMPEG1 && code <= sfWMV9Advanced)
-        return sfkOtherVideoFile;
+        return TSlideshowFormatKind::OtherVideoFile;
     throw Exception("Unknown format: " + QString::number(code));
 }
 
@@ -42,7 +42,7 @@ void GetSlideshowFormatFrameSize(int code, TTVFormat tvFormat, bool encoded, QSi
         size = pal ? QSize(768, 576) : QSize(640, 480);
     } else if (code == sfVCDMPEG && !encoded) {
         size = pal ? QSize(384, 288) : QSize(320, 240);
-    } else if (GetSlideshowFormatKind(code) != sfkDiscOrOther) {
+    } else if (GetSlideshowFormatKind(code) != TSlideshowFormatKind::DiscOrOther) {
         size = customSize;
     } else {
         switch (code) {

@@ -48,12 +48,12 @@ enum TSlideshowFormat : int
     sfHDMPEG = 199,
 };
 
-// Kinds of GetSlideshowFormatKind.
-enum : int
+// What a slideshow format code makes.
+enum class TSlideshowFormatKind : int
 {
-    sfkDiscOrOther = 0, // disc, PC slideshow, PDF or images
-    sfkMPEGVideoFile = 1,
-    sfkOtherVideoFile = 2,
+    DiscOrOther = 0, // disc, PC slideshow, PDF or images
+    MPEGVideoFile = 1,
+    OtherVideoFile = 2,
 };
 
 // Frame size of a slideshow format code for a TV format:
@@ -65,7 +65,7 @@ void GetSlideshowFormatFrameSize(int Code, TTVFormat TVFormat, bool Encoded, QSi
                                  const QSize &CustomSize);
 void GetSlideshowFormatDisplaySize(int Code, TTVFormat TVFormat, const QSize &CustomSize, QSize &Size);
 void GetSlideshowFormatEncodedSize(int Code, bool IsPAL, const QSize &CustomSize, QSize &Size);
-int GetSlideshowFormatKind(int Code);
+TSlideshowFormatKind GetSlideshowFormatKind(int Code);
 
 // Kilobytes of Seconds of video of the code; raises Exception "Cannot estimate size" for codes
 // without a rate (PC, DVD + PC, PDF, images).

@@ -127,8 +127,7 @@ QStringList ReadClickMapEntries(const TCustomIniFile &map)
 
 // ---- Host ----
 
-bool TPCSlideshowHost::CreateTitlePageImage(const QString &, const QString &, bool, bool,
-                                            const TVtlBackground &, int, int, int, QSize)
+bool TPCSlideshowHost::CreateTitlePageImage(const QString &, const QString &, const TPageImageOptions &)
 {
     return false;
 }
@@ -332,18 +331,15 @@ TPCSlideshowOutput::TPCSlideshowOutput(TBurnDiskJob &job, TPCSlideshowHost *host
 
 TPCSlideshowOutput::~TPCSlideshowOutput() = default;
 
-bool TPCSlideshowOutput::GenerateTitlePageFile(const QString &pageFile, QString &imageFile, bool withInitial,
-                                               bool direct, int vertMargin, int horzMargin,
-                                               const TVtlBackground &background, int quality, QSize size)
+bool TPCSlideshowOutput::GenerateTitlePageFile(const QString &pageFile, QString &imageFile,
+                                               const TPageImageOptions &options)
 {
-    if (Host->CreateTitlePageImage(pageFile, imageFile, withInitial, direct, background, vertMargin,
-                                   horzMargin, quality, size))
+    if (Host->CreateTitlePageImage(pageFile, imageFile, options))
         return true;
     imageFile = ChangeExt(imageFile, QStringLiteral(".bmp"));
     Job.Log().AddToLog(QStringLiteral("GenerateTitlePage"),
                        QStringLiteral("Save error, try to save to: ") + imageFile);
-    return Host->CreateTitlePageImage(pageFile, imageFile, withInitial, direct, background, vertMargin,
-                                      horzMargin, quality, size);
+    return Host->CreateTitlePageImage(pageFile, imageFile, options);
 }
 
 bool TPCSlideshowOutput::BuildPCSlideshowFileList(const TPCSlideshowSettings &options,
@@ -411,12 +407,12 @@ bool TPCSlideshowOutput::BuildPCSlideshowFileList(const TPCSlideshowSettings &op
             if (Job.State().Cancelled || !Job.Estimates().CheckMinimumDiskSpace())
                 return false;
 
-            const int kind = Job.Request().GetFrameKind(i);
+            const TFrameKind kind = Job.Request().GetFrameKind(i);
             const QString name = BareName(file);
             QString dest;
             QString caption;
             QString length;
-            if (kind == 1) {
+            if (kind == TFrameKind::Video) {
                 Job.Log().LogOut(QStringLiteral("Adding video file: ") + name, true, false);
                 if (numberedName.isEmpty()) {
                     dest = build.MakeUniqueWorkCopy(file);
@@ -428,7 +424,7 @@ bool TPCSlideshowOutput::BuildPCSlideshowFileList(const TPCSlideshowSettings &op
                         dest = build.MakeUniqueWorkCopy(file);
                 }
                 length = FloatToStr(GetMediaVideoLength(dest, true));
-            } else if (kind == 3) {
+            } else if (kind == TFrameKind::TitlePage) {
                 Job.Log().LogOut(QStringLiteral("Creating frame from title page: ") + name, true, false);
                 dest = Job.Folders().GenerateKVTTempFile(
                     numberedName.isEmpty() ? WithoutExt(name) + Job.Request().GetTempImageExtension()
@@ -455,7 +451,14 @@ bool TPCSlideshowOutput::BuildPCSlideshowFileList(const TPCSlideshowSettings &op
                 const bool reveal = motion.Kind == PanZoomKindReveal;
                 TVtlBackground background;
                 ClearBackground(background);
-                if (!GenerateTitlePageFile(file, dest, reveal, true, 0, 0, background, JPEGSaveQuality, size))
+                if (!GenerateTitlePageFile(file, dest,
+                                           {.WithInitial = reveal,
+                                            .Direct = true,
+                                            .Background = background,
+                                            .VertMargin = 0,
+                                            .HorzMargin = 0,
+                                            .Quality = JPEGSaveQuality,
+                                            .Size = size}))
                     throw EError(QStringLiteral("Image with Text save error"));
                 Job.Folders().AddTempFile(dest);
                 if (reveal && !outputIsFiles) {
@@ -493,10 +496,11 @@ bool TPCSlideshowOutput::BuildPCSlideshowFileList(const TPCSlideshowSettings &op
                 } else if (!numbered.isEmpty()) {
                     dest = Job.Folders().GenerateKVTTempFile(numbered, false, true);
                     Job.Folders().AddTempFile(dest);
-                    const bool ok = ExtOf(file).compare(ExtOf(numbered), Qt::CaseInsensitive) == 0
-                                        ? CopyFileVerified(file, dest, false)
-                                        : images.ConvertImageFile(file, dest, false, 0, 0, false, false,
-                                                                  JPEGSaveQuality, true);
+                    const bool ok =
+                        ExtOf(file).compare(ExtOf(numbered), Qt::CaseInsensitive) == 0
+                            ? CopyFileVerified(file, dest, false)
+                            : images.ConvertImageFile(file, dest,
+                                                      {.Quality = JPEGSaveQuality, .FalseExtAllowed = true});
                     if (!ok)
                         dest = build.MakeUniqueWorkCopy(file);
                 } else {
@@ -524,7 +528,7 @@ bool TPCSlideshowOutput::BuildPCSlideshowFileList(const TPCSlideshowSettings &op
             if (Job.Request().Chapters().contains(file))
                 chapters << dest;
             ++imageCount;
-            if (!(kind == 1 && format == 100))
+            if (!(kind == TFrameKind::Video && format == sfPDF))
                 build.AddOutputFile(dest);
         }
 

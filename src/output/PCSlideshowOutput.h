@@ -20,6 +20,20 @@ class TCustomIniFile;
 inline const QString PCSlideshowFilesFolder = QStringLiteral("VTL_FILES");
 inline const QString PCSlideshowProjectExt = QStringLiteral(".vantelo");
 
+// How a page becomes a picture file: with its initial reveal picture beside it or not, drawn at its
+// size straight (direct) or through the work bitmap, on the background, with margins, and saved at the
+// JPEG quality and size.
+struct TPageImageOptions
+{
+    bool WithInitial = false;
+    bool Direct = false;
+    TVtlBackground Background;
+    int VertMargin = 0;
+    int HorzMargin = 0;
+    int Quality = 1;
+    QSize Size;
+};
+
 // What the page renderer and the main window give the file output. The base has no page renderer
 // (title pages fail) and builds captions as the video renderer does.
 class TPCSlideshowHost
@@ -29,9 +43,8 @@ public:
 
     // Renders the page file into imageFile at size (with withInitial also its initial reveal picture,
     // named by GetInitialImageFileName); false when it cannot.
-    virtual bool CreateTitlePageImage(const QString &pageFile, const QString &imageFile, bool withInitial,
-                                      bool direct, const TVtlBackground &background, int vertMargin,
-                                      int horzMargin, int quality, QSize size);
+    virtual bool CreateTitlePageImage(const QString &pageFile, const QString &imageFile,
+                                      const TPageImageOptions &options);
     // Makes sure file holds the page's transparency picture at size; false on failure.
     virtual bool EnsurePageTransparencyImage(const QString &pageFile, QSize size, const QString &file);
     // "a/b.jpg" gives "a/b_Initial.jpg"; "_Trans.bmp" for the transparency picture.
@@ -107,9 +120,8 @@ public:
     // The list as one PDF file; afterwards the list holds only that file.
     [[nodiscard]] bool ConvertPCSlideshowToPDF(const QString &fileName);
     // Renders a page into imageFile, trying once more as ".bmp" (imageFile changed) when that fails.
-    [[nodiscard]] bool GenerateTitlePageFile(const QString &pageFile, QString &imageFile, bool withInitial,
-                                             bool direct, int vertMargin, int horzMargin,
-                                             const TVtlBackground &background, int quality, QSize size);
+    [[nodiscard]] bool GenerateTitlePageFile(const QString &pageFile, QString &imageFile,
+                                             const TPageImageOptions &options);
 
     // The project file the last build wrote.
     const QString &ProjectFile() const { return FProjectFile; }

@@ -32,8 +32,7 @@ void TVideoRenderHost::DrawLogo(QImage &bitmap, int marginPercent, const TLogoDi
     (void)FLogo.Draw(p, bitmap.rect(), marginPercent, logo);
 }
 
-bool TVideoRenderHost::GenerateTitlePage(const QString &, int, QImage &, int, const TRect &, QPoint,
-                                         const TVtlBackground &, QSize, QImage &)
+bool TVideoRenderHost::GenerateTitlePage(const TTitlePageRequest &, QImage &, QImage &)
 {
     return false;
 }

@@ -13,6 +13,28 @@
 
 namespace vtl {
 
+// How a title page is drawn: plain (the page), or for a reveal (the initial picture and the full
+// page), with a transparent transition or not. The numbers are the page renderer's.
+enum class TTitlePageMode : int
+{
+    Plain = 0,
+    Reveal = 1,
+    TransparentReveal = 2
+};
+
+// A title page frame to draw: the page file, how, and the frame's crop, display rectangle, margins,
+// background and size.
+struct TTitlePageRequest
+{
+    QString File;
+    TTitlePageMode Mode = TTitlePageMode::Plain;
+    int AutoCropPercent = 0;
+    TRect DisplayRect;
+    QPoint Margins;
+    TVtlBackground Background;
+    QSize Size;
+};
+
 // What the main window and the page renderer give the renderer. The base paints the project's
 // background and logo as the preview does (ProjectBackground.h, LogoPainter.h; the logo loaded once
 // per host, and the job's renderer makes one host per job through TBurnWizardHost::CreateRenderHost),
@@ -38,11 +60,9 @@ public:
     virtual QString BuildFrameCaption(const QString &file, const TFrameCaptions &captions,
                                       const QString &ownCaption);
     virtual void DrawLogo(QImage &bitmap, int marginPercent, const TLogoDisplay &logo);
-    // Mode 0 plain (the page into bitmap), 1 reveal, 2 reveal with a transparent transition (the
-    // initial picture into bitmap, the full page into fullBitmap). False when it cannot.
-    virtual bool GenerateTitlePage(const QString &file, int mode, QImage &bitmap, int autoCropPercent,
-                                   const TRect &displayRect, QPoint margins, const TVtlBackground &background,
-                                   QSize size, QImage &fullBitmap);
+    // Plain: the page into bitmap; a reveal: the initial picture into bitmap, the full page into
+    // fullBitmap. False when it cannot.
+    virtual bool GenerateTitlePage(const TTitlePageRequest &request, QImage &bitmap, QImage &fullBitmap);
     // How often the logo and background textures were read.
     int LogoLoads() const { return FLogo.LoadCount(); }
     int TextureLoads() const { return FBackground.TextureLoads(); }

@@ -260,6 +260,15 @@ struct TPlannedItem
 // ---- Slideshow pictures composed ahead of the walk ----
 
 // A line for the job's log, which only the walk's thread writes.
+// What a run of transition frames shows: the frame's transition (from Previous to Current), a reveal
+// (from Current to Full), or a transparent reveal.
+enum class TTransitionRun : int
+{
+    Transition = 0,
+    Reveal = 1,
+    TransparentReveal = 2
+};
+
 struct TLogLine
 {
     enum class TKind
@@ -567,10 +576,8 @@ public:
     void StopAhead();
     void HandOver(TMclSource *source, std::shared_ptr<TDrawnFrame> frame, const QString &kind, double rate,
                   const QString &drawQuestion);
-    // kind 0 the frame's transition (from Previous to Current), 1 a reveal (from Current to Full), 2 a
-    // transparent reveal.
-    bool CreateTransitionFrames(TMclSource *source, int kind, bool last, float holdShare, bool first,
-                                int count, int step);
+    bool CreateTransitionFrames(TMclSource *source, TTransitionRun kind, bool last, float holdShare,
+                                bool first, int count, int step);
     bool CreateMotionFrames(TMclSource *source, int step, int lastStep, bool prepare, bool advance);
     void ApplyDraftFrameRate(TMclSource *source);
     // On the lane: the engine's frame in a buffer of the lane's pool, with the logo.
@@ -695,7 +702,7 @@ bool TVideoRenderer::TImpl::BuildAudioList(const QStringList *music, bool useVid
     if (useVideoSoundtracks) {
         const QStringList &frames = Job.Request().FrameFiles();
         for (int i = 0; i < frames.size(); ++i)
-            if (Job.Request().GetFrameKind(i) == 1) {
+            if (Job.Request().GetFrameKind(i) == TFrameKind::Video) {
                 Job.Log().AddToLog(routine, QStringLiteral("Add Video Audio: ") + frames.at(i));
                 AddAudio(frames.at(i), failed);
             }
@@ -1132,10 +1139,12 @@ QImage TVideoRenderer::TImpl::OutputPicture(const QImage &drawn, const std::opti
     return picture;
 }
 
-bool TVideoRenderer::TImpl::CreateTransitionFrames(TMclSource *source, int kind, bool last, float holdShare,
-                                                   bool first, int count, int step)
+bool TVideoRenderer::TImpl::CreateTransitionFrames(TMclSource *source, TTransitionRun kind, bool last,
+                                                   float holdShare, bool first, int count, int step)
 {
-    const int type = kind == 0 ? TransitionEffect : RevealTransitionType(CurrentMotion.RevealTransition);
+    const int type = kind == TTransitionRun::Transition
+                         ? TransitionEffect
+                         : RevealTransitionType(CurrentMotion.RevealTransition);
     if (type == 0)
         return false;
     Detail(QStringLiteral("CreateTransitionFrames"), QStringLiteral("Frame #%1: %2").arg(step).arg(type));
@@ -1143,10 +1152,13 @@ bool TVideoRenderer::TImpl::CreateTransitionFrames(TMclSource *source, int kind,
     const QColor background = ColorToQColor(ColorToRGB(Job.Request().GetProject().Background.BGColor));
     // The engine reads its look while it draws: a reveal takes the plain look, a frame's transition
     // the look of the frame.
-    const TTransitionLook look = kind == 0 ? TransitionLook : TTransitionLook();
+    const TTransitionLook look = kind == TTransitionRun::Transition ? TransitionLook : TTransitionLook();
     const int n = TransitionStepPosition(step, count, holdShare);
-    const QString key =
-        QStringLiteral("%1/%2/%3/%4").arg(Job.State().CurrentFrameIndex).arg(type).arg(n).arg(kind);
+    const QString key = QStringLiteral("%1/%2/%3/%4")
+                            .arg(Job.State().CurrentFrameIndex)
+                            .arg(type)
+                            .arg(n)
+                            .arg(static_cast<int>(kind));
     const bool draw = key != LastTransitionKey || first;
     LastTransitionKey = key;
     auto frame = std::make_shared<TDrawnFrame>();
@@ -1158,20 +1170,22 @@ bool TVideoRenderer::TImpl::CreateTransitionFrames(TMclSource *source, int kind,
             if (draw) {
                 if (first) {
                     L.TransitionBroken = true;
-                    const QImage &from = kind == 0 ? L.Previous : L.Current;
-                    const QImage &to = kind == 0 ? L.Current : L.Full;
+                    const QImage &from = kind == TTransitionRun::Transition ? L.Previous : L.Current;
+                    const QImage &to = kind == TTransitionRun::Transition ? L.Current : L.Full;
                     if (from.width() <= 1)
                         throw EError(QStringLiteral("Invalid Previous Bitmap"));
-                    if (kind != 2 && to.width() <= 1)
+                    if (kind != TTransitionRun::TransparentReveal && to.width() <= 1)
                         throw EError(QStringLiteral("Invalid Current Bitmap"));
-                    if (kind != 2 && from.height() != to.height())
+                    if (kind != TTransitionRun::TransparentReveal && from.height() != to.height())
                         frame->Question = QStringLiteral("An unexpected sizing issue was encountered while "
                                                          "creating transition frames for an image.");
                     Trans->Transition = static_cast<TIETransitionType>(type);
                     Trans->StartRect = TRect();
                     Trans->EndRect = TRect();
                     Trans->SetSize(size.width(), size.height());
-                    Trans->PrepareBitmaps(To24Bit(from), kind == 2 ? To24Bit(from) : To24Bit(to));
+                    Trans->PrepareBitmaps(To24Bit(from), kind == TTransitionRun::TransparentReveal
+                                                             ? To24Bit(from)
+                                                             : To24Bit(to));
                     frame->Question.clear();
                     L.TransitionBroken = false;
                 }
@@ -1195,7 +1209,7 @@ bool TVideoRenderer::TImpl::CreateTransitionFrames(TMclSource *source, int kind,
                                .arg(alternative);
         }
     });
-    HandOver(source, frame, kind == 0 ? QStringLiteral("T") : QStringLiteral("R"), 0,
+    HandOver(source, frame, kind == TTransitionRun::Transition ? QStringLiteral("T") : QStringLiteral("R"), 0,
              QStringLiteral("An error was encountered creating the transition frames for an image."));
     if (last)
         AdvanceWalk(true);
@@ -1334,15 +1348,23 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
         CurrentDisplayRect = Job.Request().GetFrameDisplayRect(index);
         const bool reveal = CurrentMotion.Kind == PanZoomKindReveal;
         const bool transparent = reveal && IsTransparentRevealTransition(CurrentMotion.RevealTransition);
-        const int mode = reveal ? (transparent ? 2 : 1) : 0;
+        const TTitlePageMode mode = !reveal       ? TTitlePageMode::Plain
+                                    : transparent ? TTitlePageMode::TransparentReveal
+                                                  : TTitlePageMode::Reveal;
         // Pan and zoom over a page is not drawn: the page is a still.
         if (!reveal)
             CurrentMotion.Kind = 0;
         // The page is made by the host, on this thread; the lane draws with it.
         QImage page = ClearedBitmap();
         QImage full;
-        const bool ok = Host->GenerateTitlePage(file, mode, page, project.AutoCropPercent, CurrentDisplayRect,
-                                                margins, project.Background, size, full);
+        const bool ok = Host->GenerateTitlePage({.File = file,
+                                                 .Mode = mode,
+                                                 .AutoCropPercent = project.AutoCropPercent,
+                                                 .DisplayRect = CurrentDisplayRect,
+                                                 .Margins = margins,
+                                                 .Background = project.Background,
+                                                 .Size = size},
+                                                page, full);
         Job.Log().AddToLog(QStringLiteral("_GenerateTitlePage_Bitmap"),
                            QStringLiteral("Result : %1 (%2 x %3)  (%4 x %5) ")
                                .arg(BoolText(ok))
@@ -1359,7 +1381,7 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
             L.Full = full;
         });
         // The objects a transparent reveal slides in must lie where the page shows them.
-        if (mode == 2 && vtl::WorkBitmap().size() != size)
+        if (mode == TTitlePageMode::TransparentReveal && vtl::WorkBitmap().size() != size)
             Job.Log().AddToLog(QStringLiteral("GenerateTitlePage"),
                                QStringLiteral("Warning: Transparent image create error: Wrong size"), true);
     } else {
@@ -1554,7 +1576,8 @@ void TVideoRenderer::TImpl::WalkStep(TMclSource *source)
     try {
         if (Job.State().CurrentFrameIndex == -1) {
             Job.State().CurrentFrameIndex = 0;
-            if (FadesIn(project.SlideshowFadeInOut) && count > 0 && Job.Request().GetFrameKind(0) != 1) {
+            if (FadesIn(project.SlideshowFadeInOut) && count > 0 &&
+                Job.Request().GetFrameKind(0) != TFrameKind::Video) {
                 Lane.Post([this, size = ImageSize(), background = project.Background] {
                     Host->PaintBackgroundBitmap(L.Previous, size, background);
                 });
@@ -1568,7 +1591,8 @@ void TVideoRenderer::TImpl::WalkStep(TMclSource *source)
                 return;
         }
         if (TransitionEffect != 0 && Job.State().FrameStep < TransitionFrameCount) {
-            if (CreateTransitionFrames(source, 0, false, 0, Job.State().FrameStep == 0, TransitionFrameCount,
+            if (CreateTransitionFrames(source, TTransitionRun::Transition, false, 0,
+                                       Job.State().FrameStep == 0, TransitionFrameCount,
                                        Job.State().FrameStep + 1)) {
                 ++Job.State().FrameStep;
                 CaptionVisible = false;
@@ -1577,7 +1601,9 @@ void TVideoRenderer::TImpl::WalkStep(TMclSource *source)
             }
         }
         if (CurrentMotion.Kind == PanZoomKindReveal && MotionStep < MotionFrameCount) {
-            const int revealKind = IsTransparentRevealTransition(CurrentMotion.RevealTransition) ? 2 : 1;
+            const TTransitionRun revealKind = IsTransparentRevealTransition(CurrentMotion.RevealTransition)
+                                                  ? TTransitionRun::TransparentReveal
+                                                  : TTransitionRun::Reveal;
             if (CreateTransitionFrames(source, revealKind, MotionStep == MotionFrameCount - 1,
                                        CurrentMotion.PercentStationary, MotionStep == 0, MotionFrameCount,
                                        MotionStep + 1)) {
@@ -2037,10 +2063,15 @@ void ShowTotals(TBurnDiskJob &job, qsizetype soundFiles)
 
 } // namespace
 
-bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const QStringList *musicFiles,
-                                        bool useVideoSoundtracks, float slideshowLength, bool loopMusic,
-                                        bool continuation, bool singleVideo, const QString &sourceVideos)
+bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const TVideoFileConversion &conversion)
 {
+    const QStringList *musicFiles = conversion.MusicFiles;
+    const bool useVideoSoundtracks = conversion.UseVideoSoundtracks;
+    const float slideshowLength = conversion.SlideshowLength;
+    bool loopMusic = conversion.LoopMusic;
+    const bool continuation = conversion.Continuation;
+    const bool singleVideo = conversion.SingleVideo;
+    const QString &sourceVideos = conversion.SourceVideos;
     TBurnDiskJob &job = d->Job;
     const QString routine = QStringLiteral("ConvertToVideoFile");
     if (singleVideo)
@@ -2252,8 +2283,10 @@ bool TVideoRenderer::ConvertSingleVideoFile(const QString &outputFile, const QSt
         }
     }
     job.State().CurrentFrameIndex = -1;
-    const bool ok = ConvertToVideoFile(outputFile, nullptr, false, job.Estimates().GetTotalDisplayTime(),
-                                       false, continuation, true, sourceVideos);
+    const bool ok = ConvertToVideoFile(outputFile, {.SlideshowLength = job.Estimates().GetTotalDisplayTime(),
+                                                    .Continuation = continuation,
+                                                    .SingleVideo = true,
+                                                    .SourceVideos = sourceVideos});
     job.Log().AddToLog(routine, ok ? QStringLiteral("End: Success") : QStringLiteral("End: Convert Failed"));
     return ok;
 }
@@ -2299,8 +2332,10 @@ bool TVideoRenderer::ConvertToMultipleVideoFiles(QStringList &videoFiles, QStrin
         job.Log().AddToLog(routine, QStringLiteral("Calling ConvertSingleVideoFile for frames %1 to %2")
                                         .arg(job.State().CurrentFrameIndex)
                                         .arg(to));
-        if (!ConvertToVideoFile(temp, &job.Request().MusicFiles(), false, segmentLength,
-                                project.MusicPlayback == 1, continuation, false, QString()))
+        if (!ConvertToVideoFile(temp, {.MusicFiles = &job.Request().MusicFiles(),
+                                       .SlideshowLength = segmentLength,
+                                       .LoopMusic = project.MusicPlayback == 1,
+                                       .Continuation = continuation}))
             throw Exception(QStringLiteral("Unable to convert frames %1 to %2")
                                 .arg(job.State().CurrentFrameIndex)
                                 .arg(to));
@@ -2315,7 +2350,7 @@ bool TVideoRenderer::ConvertToMultipleVideoFiles(QStringList &videoFiles, QStrin
             const bool isLast = i == count - 1;
             const QString file = job.Request().GetFrameFile(i);
             job.Log().AddToLog(routine, QStringLiteral("Check file %1: %2").arg(i).arg(file));
-            const bool video = job.Request().GetFrameKind(i) == 1;
+            const bool video = job.Request().GetFrameKind(i) == TFrameKind::Video;
             if (video && !convertVideos) {
                 addVideoFile(file, i, i, false);
                 resetTimes(i + 1);
@@ -2345,7 +2380,7 @@ bool TVideoRenderer::ConvertToMultipleVideoFiles(QStringList &videoFiles, QStrin
                     length += float(job.Request().GetTransitionSeconds(i));
                 if (isLast && fadeOut && !video)
                     length += float(project.FadeInOutDuration);
-                if (!isLast && job.Request().GetFrameKind(i + 1) == 1) {
+                if (!isLast && job.Request().GetFrameKind(i + 1) == TFrameKind::Video) {
                     convertSegment(segmentStart, i, length);
                     segmentStart = i + 1;
                 } else if (isLast) {

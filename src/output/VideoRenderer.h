@@ -81,6 +81,20 @@ enum class TComposeThreading
                   // for checks)
 };
 
+// What one video file is made of: the slideshow's music (none: no music) or the videos' own sound,
+// the slideshow's length, whether the music loops, whether the walk goes on from the last file, and
+// for a single video the source videos (one a line) instead of the frame list.
+struct TVideoFileConversion
+{
+    const QStringList *MusicFiles = nullptr;
+    bool UseVideoSoundtracks = false;
+    float SlideshowLength = 0;
+    bool LoopMusic = false;
+    bool Continuation = false;
+    bool SingleVideo = false;
+    QString SourceVideos{};
+};
+
 class TVideoRenderer
 {
 public:
@@ -90,11 +104,9 @@ public:
     TVideoRenderer(const TVideoRenderer &) = delete;
     TVideoRenderer &operator=(const TVideoRenderer &) = delete;
 
-    // One output video file from the job's frame list (or from sourceVideos with singleVideo); true
-    // when a non-empty file was made and the run was neither cancelled nor failed.
-    [[nodiscard]] bool ConvertToVideoFile(const QString &outputFile, const QStringList *musicFiles,
-                                          bool useVideoSoundtracks, float slideshowLength, bool loopMusic,
-                                          bool continuation, bool singleVideo, const QString &sourceVideos);
+    // One output video file from the job's frame list (or from the source videos of a single video);
+    // true when a non-empty file was made and the run was neither cancelled nor failed.
+    [[nodiscard]] bool ConvertToVideoFile(const QString &outputFile, const TVideoFileConversion &conversion);
     [[nodiscard]] bool ConvertSingleVideoFile(const QString &outputFile, const QString &sourceVideos,
                                               bool continuation);
     // The slideshow as segments cut at its video frames; titlesXML gets the DVD title elements.

@@ -19,24 +19,23 @@ TPageRenderInput InputOf(const QString &pageFile)
 
 } // namespace
 
-bool TPageRenderHost::GenerateTitlePage(const QString &file, int mode, QImage &bitmap, int autoCropPercent,
-                                        const TRect &displayRect, QPoint margins,
-                                        const TVtlBackground &background, QSize size, QImage &fullBitmap)
+bool TPageRenderHost::GenerateTitlePage(const TTitlePageRequest &request, QImage &bitmap, QImage &fullBitmap)
 {
-    const TPageRenderResult result = RenderPageToBitmap(InputOf(file), mode, bitmap, fullBitmap,
-                                                        {.Size = size,
-                                                         .MarginPercent = margins,
-                                                         .Background = background,
-                                                         .CropPerMille = displayRect,
-                                                         .FitMode = autoCropPercent});
+    const TPageRenderResult result = RenderPageToBitmap(InputOf(request.File), static_cast<int>(request.Mode),
+                                                        bitmap, fullBitmap,
+                                                        {.Size = request.Size,
+                                                         .MarginPercent = request.Margins,
+                                                         .Background = request.Background,
+                                                         .CropPerMille = request.DisplayRect,
+                                                         .FitMode = request.AutoCropPercent});
     return result.Ok && !bitmap.isNull();
 }
 
 bool TPagePCSlideshowHost::CreateTitlePageImage(const QString &pageFile, const QString &imageFile,
-                                                bool withInitial, bool direct,
-                                                const TVtlBackground &background, int vertMargin,
-                                                int horzMargin, int quality, QSize size)
+                                                const TPageImageOptions &options)
 {
+    const bool withInitial = options.WithInitial;
+    const int quality = options.Quality;
     // An earlier picture never passes for this one.
     QFile::remove(imageFile);
     const QString initialFile = vtl::GetInitialImageFileName(imageFile);
@@ -44,11 +43,12 @@ bool TPagePCSlideshowHost::CreateTitlePageImage(const QString &pageFile, const Q
         QFile::remove(initialFile);
     QImage page;
     QImage full;
-    const TPageRenderResult result = RenderPageToBitmap(InputOf(pageFile), withInitial ? 1 : 0, page, full,
-                                                        {.Size = size,
-                                                         .MarginPercent = QPoint(horzMargin, vertMargin),
-                                                         .Background = background,
-                                                         .Direct = direct});
+    const TPageRenderResult result =
+        RenderPageToBitmap(InputOf(pageFile), withInitial ? 1 : 0, page, full,
+                           {.Size = options.Size,
+                            .MarginPercent = QPoint(options.HorzMargin, options.VertMargin),
+                            .Background = options.Background,
+                            .Direct = options.Direct});
     if (!result.Ok)
         return false;
     if (!withInitial)

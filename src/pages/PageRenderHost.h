@@ -11,18 +11,15 @@ namespace vtl {
 class TPageRenderHost : public TVideoRenderHost
 {
 public:
-    bool GenerateTitlePage(const QString &file, int mode, QImage &bitmap, int autoCropPercent,
-                           const TRect &displayRect, QPoint margins, const TVtlBackground &background,
-                           QSize size, QImage &fullBitmap) override;
+    bool GenerateTitlePage(const TTitlePageRequest &request, QImage &bitmap, QImage &fullBitmap) override;
 };
 
 // The PC slideshow's page pictures drawn by the page renderer.
 class TPagePCSlideshowHost : public TPCSlideshowHost
 {
 public:
-    bool CreateTitlePageImage(const QString &pageFile, const QString &imageFile, bool withInitial,
-                              bool direct, const TVtlBackground &background, int vertMargin, int horzMargin,
-                              int quality, QSize size) override;
+    bool CreateTitlePageImage(const QString &pageFile, const QString &imageFile,
+                              const TPageImageOptions &options) override;
     bool EnsurePageTransparencyImage(const QString &pageFile, QSize size, const QString &file) override;
     QString GetInitialImageFileName(const QString &file) override;
     QString GetTransparencyFileName(const QString &file) override;

@@ -609,34 +609,40 @@ bool TIEFunctions::ResizeBitmap(QImage &Bitmap, int W, int H, bool ShowProgress,
     }
 }
 
-bool TIEFunctions::ResizeBitmapToFit(QImage &Bitmap, int MaxW, int MaxH, bool ShowProgress, bool To24Bit,
-                                     bool To256Colors, int Quality, bool AllowEnlarge)
+bool TIEFunctions::ResizeBitmapToFit(QImage &Bitmap, QSize Max, const TResampleOptions &Resample,
+                                     bool AllowEnlarge)
 {
-    const QSize target = GetFitSize(Bitmap.width(), Bitmap.height(), MaxW, MaxH, true, false);
+    const QSize target = GetFitSize(Bitmap.width(), Bitmap.height(), Max.width(), Max.height(), true, false);
     if (!AllowEnlarge && Bitmap.width() < target.width() && Bitmap.height() < target.height())
         return true;
-    return ResizeBitmap(Bitmap, target.width(), target.height(), ShowProgress, To24Bit, To256Colors, Quality);
+    return ResizeBitmap(Bitmap, target.width(), target.height(), Resample.ShowProgress, Resample.To24Bit,
+                        Resample.To256Colors, Resample.Quality);
 }
 
-bool TIEFunctions::ConvertImageFile(const QString &Source, const QString &Target, bool AlwaysResize,
-                                    int MaxHeight, int MaxWidth, bool ShowWarning, bool ShowProgress,
-                                    int Quality, bool FalseExtAllowed)
+bool TIEFunctions::ConvertImageFile(const QString &Source, const QString &Target,
+                                    const TImageConversion &Conversion)
 {
     if (Source == Target)
         return true;
+    const QSize max = Conversion.MaxSize;
     try {
         QImage bitmap;
-        if (!LoadBitmap(bitmap, Source, true, FalseExtAllowed, -1, -1))
+        if (!LoadBitmap(bitmap, Source, true, Conversion.FalseExtAllowed, -1, -1))
             throw EIEFunctionError(QStringLiteral("Non-JPEG file load error"));
-        if (MaxHeight > 0 && MaxWidth > 0 &&
-            (AlwaysResize || bitmap.width() > MaxWidth || bitmap.height() > MaxHeight))
-            ResizeBitmapToFit(bitmap, MaxWidth, MaxHeight, ShowProgress, false, false, 2, AlwaysResize);
-        if (!SaveBitmap(bitmap, Target, ShowProgress, Quality, false))
+        if (max.height() > 0 && max.width() > 0 &&
+            (Conversion.AlwaysResize || bitmap.width() > max.width() || bitmap.height() > max.height()))
+            ResizeBitmapToFit(bitmap, max,
+                              {.ShowProgress = Conversion.ShowProgress,
+                               .To24Bit = false,
+                               .To256Colors = false,
+                               .Quality = 2},
+                              Conversion.AlwaysResize);
+        if (!SaveBitmap(bitmap, Target, Conversion.ShowProgress, Conversion.Quality, false))
             throw EIEFunctionError(QStringLiteral("Error saving to ") + Target);
         return true;
     } catch (const Exception &e) {
         ErrorLog(e.Message());
-        if (ShowWarning)
+        if (Conversion.ShowWarning)
             Warn(QStringLiteral("An error was encountered while converting the image, %1!").arg(Source),
                  TMsgDlgType::mtWarning);
         return false;

@@ -15,6 +15,7 @@
 #include <QFont>
 #include <QImage>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -28,6 +29,27 @@ class EIEFunctionError : public Exception
 {
 public:
     using Exception::Exception;
+};
+
+// How a bitmap is resampled: with progress shown, made 24-bit or 256 colours, at the resampling quality.
+struct TResampleOptions
+{
+    bool ShowProgress = false;
+    bool To24Bit = false;
+    bool To256Colors = false;
+    int Quality = 1;
+};
+
+// How ConvertImageFile changes a picture: fitted into MaxSize (none: the size stays) when larger, or
+// always with AlwaysResize (enlarging too); saved at Quality; a failure warns the user with ShowWarning.
+struct TImageConversion
+{
+    bool AlwaysResize = false;
+    QSize MaxSize{};
+    bool ShowWarning = false;
+    bool ShowProgress = false;
+    int Quality = 90;
+    bool FalseExtAllowed = false; // the picture may be of another type than its extension says
 };
 
 // The facts read from an image file.
@@ -229,13 +251,11 @@ public:
     void CheckReadOnlyFile(const QString &FileName);
 
     // Conversion and resizing.
-    [[nodiscard]] bool ConvertImageFile(const QString &Source, const QString &Target, bool AlwaysResize,
-                                        int MaxHeight, int MaxWidth, bool ShowWarning, bool ShowProgress,
-                                        int Quality, bool FalseExtAllowed);
+    [[nodiscard]] bool ConvertImageFile(const QString &Source, const QString &Target,
+                                        const TImageConversion &Conversion);
     bool ResizeBitmap(QImage &Bitmap, int W, int H, bool ShowProgress, bool To24Bit, bool To256Colors,
                       int Quality);
-    bool ResizeBitmapToFit(QImage &Bitmap, int MaxW, int MaxH, bool ShowProgress, bool To24Bit,
-                           bool To256Colors, int Quality, bool AllowEnlarge);
+    bool ResizeBitmapToFit(QImage &Bitmap, QSize Max, const TResampleOptions &Resample, bool AllowEnlarge);
 
     // File facts.
     bool GetImageProperties(const QString &FileName, TImageProperties &Props);
@@ -266,11 +286,11 @@ public:
     // Resized to cover W x H (enlarging when Always or when it is smaller), then, unless PositionType
     // is 3, cut to W x H keeping the bottom-right part (0), the centre (1) or the top-left part (2).
     // A zero size leaves the bitmap as it is.
-    bool ResizeAndCrop(QImage &Bitmap, int W, int H, bool ShowProgress, bool To24Bit, bool To256Colors,
-                       int Quality, bool Always, int PositionType);
-    bool ResizeImageFile(const QString &Source, const QString &Target, int W, int H, int PositionType,
-                         int Quality, bool ShowProgress, bool To24Bit, bool To256Colors, bool Always,
-                         bool FalseExtAllowed);
+    bool ResizeAndCrop(QImage &Bitmap, QSize Size, const TResampleOptions &Resample, bool Always,
+                       int PositionType);
+    // ResizeAndCrop of the file's picture into Target, saved at the resampling quality.
+    bool ResizeImageFile(const QString &Source, const QString &Target, QSize Size, int PositionType,
+                         const TResampleOptions &Resample, bool Always, bool FalseExtAllowed);
 
     // Turns (Angle degrees clockwise, corners in Background) and flips the bitmap.
     [[nodiscard]] bool TransformBitmap(QImage &Bitmap, const TImageTransform &Transform);

@@ -171,14 +171,17 @@ void EnlargeBitmapCanvas(QImage &Bitmap, int W, int H, int HAlign, int VAlign, T
 
 // ---- Resizing ----
 
-bool TIEFunctions::ResizeAndCrop(QImage &Bitmap, int W, int H, bool ShowProgress, bool To24Bit,
-                                 bool To256Colors, int Quality, bool Always, int PositionType)
+bool TIEFunctions::ResizeAndCrop(QImage &Bitmap, QSize Size, const TResampleOptions &Resample, bool Always,
+                                 int PositionType)
 {
+    const int W = Size.width();
+    const int H = Size.height();
     if (W <= 0 || H <= 0 || Bitmap.isNull())
         return true;
     const QSize target = GetFitSize(Bitmap.width(), Bitmap.height(), W, H, true, true);
     if ((Always || target.width() < Bitmap.width() || target.height() < Bitmap.height()) &&
-        !ResizeBitmap(Bitmap, target.width(), target.height(), ShowProgress, To24Bit, To256Colors, Quality))
+        !ResizeBitmap(Bitmap, target.width(), target.height(), Resample.ShowProgress, Resample.To24Bit,
+                      Resample.To256Colors, Resample.Quality))
         return false;
     if (PositionType != 3 && (Bitmap.width() > W || Bitmap.height() > H)) {
         const int cw = std::min(W, Bitmap.width()), ch = std::min(H, Bitmap.height());
@@ -195,17 +198,16 @@ bool TIEFunctions::ResizeAndCrop(QImage &Bitmap, int W, int H, bool ShowProgress
     return true;
 }
 
-bool TIEFunctions::ResizeImageFile(const QString &Source, const QString &Target, int W, int H,
-                                   int PositionType, int Quality, bool ShowProgress, bool To24Bit,
-                                   bool To256Colors, bool Always, bool FalseExtAllowed)
+bool TIEFunctions::ResizeImageFile(const QString &Source, const QString &Target, QSize Size, int PositionType,
+                                   const TResampleOptions &Resample, bool Always, bool FalseExtAllowed)
 {
     try {
         QImage bitmap;
-        if (!LoadBitmap(bitmap, Source, true, FalseExtAllowed, W * 2, H * 2))
+        if (!LoadBitmap(bitmap, Source, true, FalseExtAllowed, Size.width() * 2, Size.height() * 2))
             throw EError(QStringLiteral("Error loading ") + Source);
-        if (!ResizeAndCrop(bitmap, W, H, ShowProgress, To24Bit, To256Colors, Quality, Always, PositionType))
+        if (!ResizeAndCrop(bitmap, Size, Resample, Always, PositionType))
             throw EError(QStringLiteral("Image Resize error"));
-        if (!SaveBitmap(bitmap, Target, ShowProgress, Quality, false))
+        if (!SaveBitmap(bitmap, Target, Resample.ShowProgress, Resample.Quality, false))
             throw EError(QStringLiteral("Error saving ") + Target);
         return true;
     } catch (const Exception &e) {

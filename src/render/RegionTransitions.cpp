@@ -416,8 +416,12 @@ TRegionOutcome RotatingRegion(int type, TRegionFrame &frame)
                                          {cx + PW / 2, cy + PH / 2},
                                          {cx - PW / 2, cy + PH / 2}});
         const bool spiral = type >= iettSpirallingRectangleClockwise;
-        RotatedPolygonBlit(f.Canvas, f.ToPicture, f.Clockwise, rectangle, spiral ? PW : cx, spiral ? PH : cy,
-                           p, region);
+        RotatedPolygonBlit(f.Canvas, f.ToPicture,
+                           {.Points = rectangle,
+                            .Centre = spiral ? QPoint(PW, PH) : QPoint(cx, cy),
+                            .Clockwise = f.Clockwise,
+                            .Percent = p},
+                           region);
         return TRegionOutcome::Drawn;
     }
     case iettRotationalStar:
@@ -430,13 +434,17 @@ TRegionOutcome RotatingRegion(int type, TRegionFrame &frame)
                                     {cx + PW / 2, cy + PH / 2},
                                     {cx, cy + 2 * PH},
                                     {cx - PW / 2, cy + PH / 2}});
-        RotatedPolygonBlit(f.Canvas, f.ToPicture, f.Clockwise, star, cx, cy, p, region);
+        RotatedPolygonBlit(f.Canvas, f.ToPicture,
+                           {.Points = star, .Centre = QPoint(cx, cy), .Clockwise = f.Clockwise, .Percent = p},
+                           region);
         return TRegionOutcome::Drawn;
     }
     case iettTriangularWipe: {
         const int b = std::max(PW, PH) / 2;
         const QPolygon triangle = Poly({{cx, cy - b}, {cx + b, cy + b}, {cx - b, cy + b}});
-        RotatedPolygonBlit(f.Canvas, f.ToPicture, !alt, triangle, cx, cy, p, region);
+        RotatedPolygonBlit(f.Canvas, f.ToPicture,
+                           {.Points = triangle, .Centre = QPoint(cx, cy), .Clockwise = !alt, .Percent = p},
+                           region);
         return TRegionOutcome::Drawn;
     }
     default:

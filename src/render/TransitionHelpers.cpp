@@ -372,11 +372,11 @@ void RotatePoints(QPolygon &points, int cx, int cy, double angle)
     }
 }
 
-void RotatedPolygonBlit(QImage &canvas, const QImage &picture, bool clockwise, QPolygon points, int cx,
-                        int cy, int percent, TRegionMask &region)
+void RotatedPolygonBlit(QImage &canvas, const QImage &picture, const TPolygonTurn &turn, TRegionMask &region)
 {
-    const double angle = percent * std::numbers::pi / 50 * (clockwise ? 1 : -1);
-    RotatePoints(points, cx, cy, angle);
+    const double angle = turn.Percent * std::numbers::pi / 50 * (turn.Clockwise ? 1 : -1);
+    QPolygon points = turn.Points;
+    RotatePoints(points, turn.Centre.x(), turn.Centre.y(), angle);
     region.Reset(canvas.width(), canvas.height());
     region.AddPolygon(points);
     region.Blit(canvas, picture);

@@ -137,10 +137,17 @@ private:
 QPolygon PieRegion(int cx, int cy, int radius, bool outward, int count, double endAngle, double startAngle);
 // Turns the points about (cx, cy) by angle radians (clockwise on screen), rounding each coordinate.
 void RotatePoints(QPolygon &points, int cx, int cy, double angle);
-// Turns the polygon by percent x pi / 50 (one full turn over the transition) about (cx, cy) and shows
-// picture through it on canvas. region is the scratch mask.
-void RotatedPolygonBlit(QImage &canvas, const QImage &picture, bool clockwise, QPolygon points, int cx,
-                        int cy, int percent, TRegionMask &region);
+// A polygon turned about a centre by Percent x pi / 50 (one full turn over the transition).
+struct TPolygonTurn
+{
+    QPolygon Points;
+    QPoint Centre;
+    bool Clockwise = true;
+    int Percent = 0;
+};
+
+// Shows picture on canvas through the turned polygon. region is the scratch mask.
+void RotatedPolygonBlit(QImage &canvas, const QImage &picture, const TPolygonTurn &turn, TRegionMask &region);
 // Stretches sourceRect of picture (clipped to it) into destRect, mirrored as asked.
 void StretchMirrored(QImage &canvas, const QRect &destRect, const QImage &picture, bool mirrorVertically,
                      bool mirrorHorizontally, const QRect &sourceRect);

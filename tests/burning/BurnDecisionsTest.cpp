@@ -148,12 +148,12 @@ TEST(BurnMessages, MediaErrorsAndVideoCDFailuresTellWhatToTry)
     EXPECT_FALSE(IsMediaErrorReason(QString()));
     EXPECT_TRUE(MediaErrorText.contains(QStringLiteral("different brand and/or type of disk")));
 
-    const QString svcd = VideoCDWriteErrorText(vcdSuperVideoCD, QStringLiteral("the reason"));
+    const QString svcd = VideoCDWriteErrorText(TVideoCDKind::SuperVideoCD, QStringLiteral("the reason"));
     EXPECT_TRUE(svcd.startsWith(QStringLiteral(
         "An unexpected write error occured while burning your SVCD:\r\n\r\nthe reason\r\n\r\n")))
         << svcd.toStdString();
     EXPECT_TRUE(svcd.contains(QStringLiteral("\"Advanced\" button"))) << svcd.toStdString();
-    EXPECT_TRUE(VideoCDWriteErrorText(vcdVideoCD, QString())
+    EXPECT_TRUE(VideoCDWriteErrorText(TVideoCDKind::VideoCD, QString())
                     .startsWith(QStringLiteral("An unexpected write error occured while burning your VCD:")));
 }
 

@@ -60,19 +60,20 @@ TEST_F(BurnOptionsModelTest, ModesGiveBurnModes)
         int Checked;
         bool FromFile;
         bool Finalize;
-        int BurnMode;
+        TBurnMode BurnMode;
         bool MultiSession;
     };
     const Case cases[] = {
-        {wmTrackAtOnce, false, true, bmTrackAtOnce, false},
-        {wmTrackAtOnce, false, false, bmTrackAtOnce, true},
-        {wmSessionAtOnce, false, false, bmSessionAtOnce, false}, // finalizing only with Track at Once
-        {wmDiskAtOncePQ, false, true, bmDiskAtOncePQ, false},
-        {wmDiskAtOnceRaw, false, true, bmDiskAtOnceRaw, false},
-        {wmTrackAtOnce, true, true, bmFileTrackAtOnce, false},
-        {wmSessionAtOnce, true, true, bmFileSessionAtOnce, false},
-        {wmDiskAtOncePQ, true, true, bmFileDiskAtOncePQ, false},
-        {wmDiskAtOnceRaw, true, true, bmFileDiskAtOnceRaw, false},
+        {wmTrackAtOnce, false, true, TBurnMode::TrackAtOnce, false},
+        {wmTrackAtOnce, false, false, TBurnMode::TrackAtOnce, true},
+        {wmSessionAtOnce, false, false, TBurnMode::SessionAtOnce,
+         false}, // finalizing only with Track at Once
+        {wmDiskAtOncePQ, false, true, TBurnMode::DiskAtOncePQ, false},
+        {wmDiskAtOnceRaw, false, true, TBurnMode::DiskAtOnceRaw, false},
+        {wmTrackAtOnce, true, true, TBurnMode::FileTrackAtOnce, false},
+        {wmSessionAtOnce, true, true, TBurnMode::FileSessionAtOnce, false},
+        {wmDiskAtOncePQ, true, true, TBurnMode::FileDiskAtOncePQ, false},
+        {wmDiskAtOnceRaw, true, true, TBurnMode::FileDiskAtOnceRaw, false},
     };
     for (const Case &c : cases) {
         TBurnOptionsModel model;

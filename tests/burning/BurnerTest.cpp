@@ -148,7 +148,7 @@ TEST_F(BurnerTest, TheTreeImageIsWrittenToAFile)
     TsbBurner burner;
     burner.CreateFileTree();
     ASSERT_TRUE(burner.AddFile(path(QStringLiteral("show.mpg")), QString()));
-    burner.BurnOptions.BurnMode = bmImageToFile;
+    burner.BurnOptions.BurnMode = TBurnMode::ImageToFile;
     burner.ImageFile = path(QStringLiteral("out/image.iso"));
     QDir().mkpath(path(QStringLiteral("out")));
     QSignalSpy writing(&CallBackEventer(), &TsbCallBackEventer::OnImageFileWriting);
@@ -159,7 +159,7 @@ TEST_F(BurnerTest, TheTreeImageIsWrittenToAFile)
     // An image file burns to a drive from the file.
     TsbBurner copy;
     Open(copy, QStringLiteral("copy.iso"));
-    copy.BurnOptions.BurnMode = bmFileTrackAtOnce;
+    copy.BurnOptions.BurnMode = TBurnMode::FileTrackAtOnce;
     copy.ImageFile = burner.ImageFile;
     ASSERT_EQ(copy.Burn(), TBurnResult::Ok) << copy.ErrorText().toStdString();
     copy.DestroyGrabber();
@@ -356,7 +356,7 @@ TEST_F(BurnerTest, EachStageOfABurnReportsItsStatus)
     burner.CreateFileTree();
     ASSERT_TRUE(burner.AddFile(path(QStringLiteral("a.txt")), QString()));
     burner.EjectAfter = true;
-    burner.BurnOptions.BurnMode = bmSessionAtOnce;
+    burner.BurnOptions.BurnMode = TBurnMode::SessionAtOnce;
     reported.clear();
     TsbBurnAtOnceToCDDVDAction burn;
     burn.StageMask = 0;
@@ -424,11 +424,11 @@ TEST_F(BurnerTest, VideoCDImagesAreMadeAndNeedACDWriter)
 {
     struct Case
     {
-        int Kind;
+        TVideoCDKind Kind;
         const char *Target, *Size, *Disc;
     };
-    const Case cases[] = {{vcdVideoCD, "pal-vcd", "352x288", "Video CD"},
-                          {vcdSuperVideoCD, "pal-svcd", "480x576", "Super Video CD"}};
+    const Case cases[] = {{TVideoCDKind::VideoCD, "pal-vcd", "352x288", "Video CD"},
+                          {TVideoCDKind::SuperVideoCD, "pal-svcd", "480x576", "Super Video CD"}};
     for (const Case &c : cases) {
         const QString mpeg = path(QStringLiteral("video.mpg"));
         RunTool(QStringLiteral("ffmpeg"),
@@ -454,8 +454,9 @@ TEST_F(BurnerTest, VideoCDImagesAreMadeAndNeedACDWriter)
     // A file that is no MPEG gives no image and the tool's reason.
     test::writeAll(path(QStringLiteral("bad.mpg")), "not a video");
     TsbBurner burner;
-    EXPECT_FALSE(burner.MakeVideoCDImage(vcdVideoCD, path(QStringLiteral("bad.mpg")), QStringLiteral("X"),
-                                         path(QStringLiteral("bad.cue")), path(QStringLiteral("bad.bin"))));
+    EXPECT_FALSE(burner.MakeVideoCDImage(TVideoCDKind::VideoCD, path(QStringLiteral("bad.mpg")),
+                                         QStringLiteral("X"), path(QStringLiteral("bad.cue")),
+                                         path(QStringLiteral("bad.bin"))));
     EXPECT_TRUE(burner.ErrorText().startsWith(QStringLiteral("CdvdBurnerGrabber_VideoCD() failed")));
 }
 

@@ -141,7 +141,8 @@ protected:
 
     // A wizard over two stills with a tone (or its own project and count of stills), shown on the page
     // of its mode.
-    TdlgBurnDisk &Open(int mode = bjmProject, const TVtlProject &project = ShortShowProject(), int stills = 2)
+    TdlgBurnDisk &Open(TBurnJobMode mode = bjmProject, const TVtlProject &project = ShortShowProject(),
+                       int stills = 2)
     {
         if (frames.size() != stills) {
             frames.clear();

@@ -54,7 +54,7 @@ TEST_F(BurnOptionsDialogTest, FinalizingOnlyWithTrackAtOnceAndChoicesStoredOnClo
     EXPECT_FALSE(dialog.chkFinalizeDisk->isEnabled());
     dialog.cmbSpeed->setCurrentIndex(0);
     const TsbBurnOptions options = dialog.GetBurnOptions();
-    EXPECT_EQ(options.BurnMode, bmSessionAtOnce);
+    EXPECT_EQ(options.BurnMode, TBurnMode::SessionAtOnce);
     EXPECT_EQ(options.SpeedFactor, 10);
     EXPECT_EQ(options.SpeedInKB, 1760);
     QTest::mouseClick(dialog.OKbtn, Qt::LeftButton);

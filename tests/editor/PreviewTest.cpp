@@ -104,9 +104,10 @@ public:
 class FakePageHost : public TPCSlideshowHost
 {
 public:
-    bool CreateTitlePageImage(const QString &, const QString &imageFile, bool withInitial, bool,
-                              const TVtlBackground &, int, int, int, QSize) override
+    bool CreateTitlePageImage(const QString &, const QString &imageFile,
+                              const TPageImageOptions &options) override
     {
+        const bool withInitial = options.WithInitial;
         Rendered << imageFile;
         QFile(imageFile).open(QIODevice::WriteOnly);
         if (withInitial)

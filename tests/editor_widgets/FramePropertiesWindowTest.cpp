@@ -275,9 +275,11 @@ TEST_F(FramePropertiesWindowTest, ANamedEffectsAreasFollowTheZoomLevel)
 class TRevealPageHost : public TPCSlideshowHost
 {
 public:
-    bool CreateTitlePageImage(const QString &, const QString &imageFile, bool withInitial, bool,
-                              const TVtlBackground &, int, int, int, QSize size) override
+    bool CreateTitlePageImage(const QString &, const QString &imageFile,
+                              const TPageImageOptions &options) override
     {
+        const bool withInitial = options.WithInitial;
+        const QSize size = options.Size;
         Sizes << size;
         QImage picture(size, QImage::Format_RGB32);
         picture.fill(Qt::green);

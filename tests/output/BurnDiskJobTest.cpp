@@ -23,7 +23,7 @@ protected:
     }
 
     bool Prepare(TBurnDiskJob &job, const QStringList &frames, const QStringList &music = {},
-                 const TVtlProject *project = nullptr, int mode = bjmProject, int format = 4)
+                 const TVtlProject *project = nullptr, TBurnJobMode mode = bjmProject, int format = 4)
     {
         return job.PrepareDialog(JobSetupOf(mode, QStringLiteral("Burning project: x"), TTVFormat::NTSC,
                                             format, {}, 1, {}, music, &records, frames,
@@ -89,20 +89,26 @@ TEST_F(BurnDiskJobTest, OutputActionOfTheMultishowSteps)
 {
     struct TCase
     {
-        int Mode;
+        TBurnJobMode Mode;
         int CallerFormat;
         bool SaveToFile;
         int Action;
         int Selected;
     };
     const TCase cases[] = {
-        {6, 5, false, 5, 5},   {6, 99, false, 20, 99}, {6, 12, false, 3, 12}, {7, -1, false, 3, 12},
-        {7, 99, true, 20, 99}, {5, 5, false, 4, 5},    {5, 5, true, 5, 5},    {8, 99, false, 8, 6},
-        {8, 99, true, 9, 6},   {8, 6, false, 8, 4},    {8, 12, false, 6, 4},  {8, 12, true, 7, 4},
+        {bjmMultishowVideo, 5, false, 5, 5},     {bjmMultishowVideo, 99, false, 20, 99},
+        {bjmMultishowVideo, 12, false, 3, 12},   {bjmMultishowProject, -1, false, 3, 12},
+        {bjmMultishowProject, 99, true, 20, 99}, {bjmMultishowBurner, 5, false, 4, 5},
+        {bjmMultishowBurner, 5, true, 5, 5},     {bjmMultishowCompile, 99, false, 8, 6},
+        {bjmMultishowCompile, 99, true, 9, 6},   {bjmMultishowCompile, 6, false, 8, 4},
+        {bjmMultishowCompile, 12, false, 6, 4},  {bjmMultishowCompile, 12, true, 7, 4},
     };
     auto job = MakeJob();
     for (const TCase &c : cases) {
-        SCOPED_TRACE(QStringLiteral("mode %1 format %2").arg(c.Mode).arg(c.CallerFormat).toStdString());
+        SCOPED_TRACE(QStringLiteral("mode %1 format %2")
+                         .arg(static_cast<int>(c.Mode))
+                         .arg(c.CallerFormat)
+                         .toStdString());
         job->PrepareDialog_Special(c.Mode, QStringLiteral("Compiling Multishow: x"), c.CallerFormat,
                                    QStringLiteral("/shows/One.vtl"));
         job->Request().Pages().SaveToFile = c.SaveToFile;
@@ -111,10 +117,10 @@ TEST_F(BurnDiskJobTest, OutputActionOfTheMultishowSteps)
         EXPECT_TRUE(job->Request().IsSpecialMode());
     }
     // The job modes that always save to a file.
-    for (const int mode : {2, 3, 4}) {
+    for (const TBurnJobMode mode : {bjmEmailVideo, bjmYouTubeVideo, bjmPDF}) {
         job->PrepareDialog_Special(mode, QString(), 4, QString());
         job->Request().Pages().SaveToFile = false;
-        EXPECT_TRUE(job->Request().IsSaveToFile()) << mode;
+        EXPECT_TRUE(job->Request().IsSaveToFile()) << static_cast<int>(mode);
     }
 }
 
@@ -148,8 +154,8 @@ TEST_F(BurnDiskJobTest, TVFormatOfTheOutput)
                          job->Request().IsPALOutput() ? 25.0 : 30000.0 / 1001.0);
     }
     // The multishow steps take the caller's TV format as it is.
-    job->PrepareDialog_SingleVideo(6, QString(), TTVFormat::PALWide, path("out.mpg"), 1, path("in.mpg"),
-                                   QStringLiteral("One"));
+    job->PrepareDialog_SingleVideo(bjmMultishowVideo, QString(), TTVFormat::PALWide, path("out.mpg"), 1,
+                                   path("in.mpg"), QStringLiteral("One"));
     job->Request().SetTVFormat(TTVFormat::NTSC);
     EXPECT_EQ(job->Request().GetTVFormat(), TTVFormat::PALWide);
 }
@@ -172,7 +178,7 @@ TEST_F(BurnDiskJobTest, PreparationKeepsExistingFramesWithTheirTimes)
     EXPECT_EQ(job->Request().FramesSummary(), "Frames: 3 (2 images / 1 videos)");
     EXPECT_TRUE(job->Request().VideoAfterImage());
     EXPECT_TRUE(Boxes.isEmpty());
-    EXPECT_EQ(job->Request().GetFrameKind(1), 1);
+    EXPECT_EQ(job->Request().GetFrameKind(1), TFrameKind::Video);
     EXPECT_EQ(job->Request().ImageTime(0), 8);
 }
 
@@ -273,10 +279,10 @@ TEST_F(BurnDiskJobTest, FrameIndexOutsideTheListRaises)
 TEST_F(BurnDiskJobTest, SingleVideoAndSpecialPreparation)
 {
     auto job = MakeJob();
-    EXPECT_THROW(
-        job->PrepareDialog_SingleVideo(6, QString(), TTVFormat::NTSC, QString(), 1, path("in.mpg"), "One"),
-        EError);
-    job->PrepareDialog_SingleVideo(6, "Converting video 1 for multishow: One", TTVFormat::PAL,
+    EXPECT_THROW(job->PrepareDialog_SingleVideo(bjmMultishowVideo, QString(), TTVFormat::NTSC, QString(), 1,
+                                                path("in.mpg"), "One"),
+                 EError);
+    job->PrepareDialog_SingleVideo(bjmMultishowVideo, "Converting video 1 for multishow: One", TTVFormat::PAL,
                                    path("out.mpg"), 0x82, path("in.mpg"), "One");
     EXPECT_EQ(job->Request().GetSelectedSlideshowFormat(), 12);
     EXPECT_EQ(job->Request().MusicFiles(), QStringList{path("in.mpg")});
@@ -286,7 +292,8 @@ TEST_F(BurnDiskJobTest, SingleVideoAndSpecialPreparation)
     EXPECT_TRUE(job->Request().UseVideoSoundtrack());
 
     job->Folders().ExtraFiles() << "x";
-    job->PrepareDialog_Special(5, "Selection of Burner for Multishow: Trip", 5, "/shows/Trip.zvt");
+    job->PrepareDialog_Special(bjmMultishowBurner, "Selection of Burner for Multishow: Trip", 5,
+                               "/shows/Trip.zvt");
     EXPECT_TRUE(job->Folders().ExtraFiles().isEmpty());
     EXPECT_EQ(job->Request().FramesSummary(), "Frames: 1 (Trip.zvt)");
     EXPECT_EQ(job->Request().GetSlideshowName(), "/shows/Trip.zvt");
@@ -296,16 +303,18 @@ TEST_F(BurnDiskJobTest, ShowOpensThePageOfTheMode)
 {
     struct TCase
     {
-        int Mode;
+        TBurnJobMode Mode;
         int Page;
         int Format;
     };
-    const TCase cases[] = {{0, 1, 4}, {1, 1, 4}, {2, 2, 16}, {3, 2, 7}, {4, 2, 100}, {5, 3, 4}, {8, 4, 4}};
+    const TCase cases[] = {{bjmProject, 1, 4},         {bjmSingleVideo, 1, 4}, {bjmEmailVideo, 2, 16},
+                           {bjmYouTubeVideo, 2, 7},    {bjmPDF, 2, 100},       {bjmMultishowBurner, 3, 4},
+                           {bjmMultishowCompile, 4, 4}};
     for (const TCase &c : cases) {
-        SCOPED_TRACE(c.Mode);
+        SCOPED_TRACE(static_cast<int>(c.Mode));
         auto job = MakeJob();
         job->Request().SetSelectedSlideshowFormat(4);
-        if (c.Mode == 5 || c.Mode == 8)
+        if (c.Mode == bjmMultishowBurner || c.Mode == bjmMultishowCompile)
             job->PrepareDialog_Special(c.Mode, "Purpose", 4, "Disc");
         else
             ASSERT_TRUE(Prepare(*job, {MakeFile("a.jpg")}, {}, nullptr, c.Mode));

@@ -26,7 +26,7 @@
 namespace vtl::test {
 
 // A job's setup in the order of its fields, as the tests give it.
-inline TBurnJobSetup JobSetupOf(int mode, const QString &purpose, TTVFormat tvFormat, int formatCode,
+inline TBurnJobSetup JobSetupOf(TBurnJobMode mode, const QString &purpose, TTVFormat tvFormat, int formatCode,
                                 const QString &outputPath, int quality, const QStringList &chapters,
                                 const QStringList &music, TVtlFrameRecords *records,
                                 const QStringList &frames, const TVtlProject &project,

@@ -195,21 +195,21 @@ TEST(BurnWizardOutputFiles, KindExtensionMaskAndFilter)
     struct TCase
     {
         int Format;
-        int Kind;
+        TOutputFileKind Kind;
         const char *Ext;
         const char *Filter;
     };
     const TCase cases[] = {
-        {13, 3, ".mp4", "MPEG-4 Video File (*.mp4)|*.mp4"},
-        {17, 3, ".mp4", "MPEG-4 Video File (*.mp4)|*.mp4"},
-        {18, 2, ".avi", "AVI Video File (*.avi)|*.avi"},
-        {24, 2, ".avi", "AVI Video File (*.avi)|*.avi"},
-        {25, 13, ".wmv", "Windows Media Video File (*.wmv)|*.wmv"},
-        {28, 13, ".wmv", "Windows Media Video File (*.wmv)|*.wmv"},
-        {100, 999, ".pdf", "Adobe Acrobat File (*.pdf)|*.pdf"},
-        {101, 998, ".jpg", "JPEG Image (*.jpeg)|*.jpeg"},
-        {10, 1, ".mpeg", "MPEG Video File (*.mpeg)|*.mpeg|MPEG Video File (*.mpg)|*.mpg"},
-        {7, 1, ".mpeg", "MPEG Video File (*.mpeg)|*.mpeg|MPEG Video File (*.mpg)|*.mpg"},
+        {13, TOutputFileKind::MP4, ".mp4", "MPEG-4 Video File (*.mp4)|*.mp4"},
+        {17, TOutputFileKind::MP4, ".mp4", "MPEG-4 Video File (*.mp4)|*.mp4"},
+        {18, TOutputFileKind::AVI, ".avi", "AVI Video File (*.avi)|*.avi"},
+        {24, TOutputFileKind::AVI, ".avi", "AVI Video File (*.avi)|*.avi"},
+        {25, TOutputFileKind::WMV, ".wmv", "Windows Media Video File (*.wmv)|*.wmv"},
+        {28, TOutputFileKind::WMV, ".wmv", "Windows Media Video File (*.wmv)|*.wmv"},
+        {100, TOutputFileKind::PDF, ".pdf", "Adobe Acrobat File (*.pdf)|*.pdf"},
+        {101, TOutputFileKind::Images, ".jpg", "JPEG Image (*.jpeg)|*.jpeg"},
+        {10, TOutputFileKind::MPEG, ".mpeg", "MPEG Video File (*.mpeg)|*.mpeg|MPEG Video File (*.mpg)|*.mpg"},
+        {7, TOutputFileKind::MPEG, ".mpeg", "MPEG Video File (*.mpeg)|*.mpeg|MPEG Video File (*.mpg)|*.mpg"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Format);
@@ -415,7 +415,7 @@ TEST_F(BurnWizardPagesTest, WhereTheOtherButtonsGo)
 
     struct TCase
     {
-        int Mode;
+        TBurnJobMode Mode;
         TNextStep Next2;
         int Previous3;
         int Previous4;
@@ -430,7 +430,7 @@ TEST_F(BurnWizardPagesTest, WhereTheOtherButtonsGo)
         {bjmMultishowCompile, TNextStep::DestinationPage, 0, mrGoBack, "multishow.htm"},
     };
     for (const TCase &c : cases) {
-        SCOPED_TRACE(c.Mode);
+        SCOPED_TRACE(static_cast<int>(c.Mode));
         job->PrepareDialog_Special(c.Mode, "x", 4, "Trip");
         EXPECT_EQ(pages.Next2(), c.Next2);
         EXPECT_EQ(pages.Previous3(), c.Previous3);
@@ -818,7 +818,7 @@ TEST_F(BurnWizardPagesTest, WhichTestRunsAreCutShortAndWhere)
     struct TCase
     {
         const char *Name;
-        int Mode;
+        TBurnJobMode Mode;
         int Format;
         bool Preview;
         bool Truncate;

@@ -146,8 +146,7 @@ TEST_F(ConversionPreviewRenderTest, TheRendererShowsTheFramesItEncodes)
         preview.Clock = [&] { return now += 151; };
         TReceived received(preview);
         TVideoRenderer renderer(*job);
-        ASSERT_TRUE(
-            renderer.ConvertToVideoFile(path("p.mpg"), nullptr, false, 1.0f, false, false, false, QString()))
+        ASSERT_TRUE(renderer.ConvertToVideoFile(path("p.mpg"), {.SlideshowLength = 1.0f}))
             << Boxes.join(" | ").toStdString();
         EXPECT_EQ(received.Ends, 1);
         if (!on) {

@@ -128,7 +128,7 @@ protected:
     }
 
     // The wizard's mode the jobs are made for.
-    int JobMode = bjmProject;
+    TBurnJobMode JobMode = bjmProject;
     TMusicHost musicHost;
     TSoundtrackHost soundtrackHost;
     TVtlFrameRecords records;
@@ -560,7 +560,7 @@ TEST_F(CreationJobTest, EveryVideoOfTheShowIsStretchedToItsMusic)
     writeToneWav(longTone, 12.0);
     struct TCase
     {
-        int Mode;
+        TBurnJobMode Mode;
         int Format;
         const char *Name;
     };
@@ -805,7 +805,7 @@ TEST_F(CreationJobTest, CompletionTextsAndModalResults)
     struct TCase
     {
         const char *Name;
-        int Mode;
+        TBurnJobMode Mode;
         int Format;
         bool Save;
         QString Output;

@@ -73,12 +73,21 @@ TEST_F(DVDAuthorTest, XMLFileHasOneTitlesetAndMenusOnlyWithButtons)
     EXPECT_FALSE(text.contains("<menus>"));
     EXPECT_TRUE(text.endsWith("</dvdauthor>\r\n"));
     // A menu vob without buttons leaves the menus out; with buttons they come first in the titleset.
-    ASSERT_TRUE(
-        CreateDVDAuthorXMLFile(*job, xml, path("out"), "T", "/m.mpg", "", TTVFormat::NTSC, TTVFormat::NTSC));
+    ASSERT_TRUE(CreateDVDAuthorXMLFile(*job, {.XMLFile = xml,
+                                              .DestFolder = path("out"),
+                                              .Titles = "T",
+                                              .MenuVobFile = "/m.mpg",
+                                              .MenuButtons = "",
+                                              .TitleTVFormat = TTVFormat::NTSC,
+                                              .MenuTVFormat = TTVFormat::NTSC}));
     EXPECT_FALSE(QString::fromUtf8(readAll(xml)).contains("<menus>"));
-    ASSERT_TRUE(CreateDVDAuthorXMLFile(*job, xml, path("out"), "T", "/m.mpg",
-                                       "<button>jump title 1;</button>\r\n", TTVFormat::NTSC,
-                                       TTVFormat::NTSCWide));
+    ASSERT_TRUE(CreateDVDAuthorXMLFile(*job, {.XMLFile = xml,
+                                              .DestFolder = path("out"),
+                                              .Titles = "T",
+                                              .MenuVobFile = "/m.mpg",
+                                              .MenuButtons = "<button>jump title 1;</button>\r\n",
+                                              .TitleTVFormat = TTVFormat::NTSC,
+                                              .MenuTVFormat = TTVFormat::NTSCWide}));
     const QString menu = QString::fromUtf8(readAll(xml));
     // The disc starts in the menu.
     EXPECT_TRUE(menu.contains("  <vmgm>\r\n    <fpc>jump titleset 1 menu;</fpc>\r\n  </vmgm>\r\n"));
@@ -90,8 +99,13 @@ TEST_F(DVDAuthorTest, XMLFileHasOneTitlesetAndMenusOnlyWithButtons)
     // A control character in a file name is refused rather than written.
     EXPECT_FALSE(CreateSingleTitleDVDAuthorXMLFile(*job, xml, path("out"), "/v/a\tb.mpg", "00:00:00.00",
                                                    TTVFormat::PAL, false));
-    EXPECT_FALSE(CreateDVDAuthorXMLFile(*job, path("missing/dvd.xml"), path("out"), "T", "", "",
-                                        TTVFormat::PAL, TTVFormat::PAL));
+    EXPECT_FALSE(CreateDVDAuthorXMLFile(*job, {.XMLFile = path("missing/dvd.xml"),
+                                               .DestFolder = path("out"),
+                                               .Titles = "T",
+                                               .MenuVobFile = "",
+                                               .MenuButtons = "",
+                                               .TitleTVFormat = TTVFormat::PAL,
+                                               .MenuTVFormat = TTVFormat::PAL}));
 }
 
 TEST(DVDAuthorChapters, ChapterListRules)

@@ -50,10 +50,19 @@ protected:
                  QStringList &newTimes, bool ask = false, bool allowCancel = false,
                  QStringList *used = nullptr)
     {
-        float newLength = -1;
-        const bool ok = StretchSlideshowToMatchAudio(frames, times, 5, length, music, ask, newTimes, used,
-                                                     allowCancel, newLength, MessageBoxHost());
-        lastLength = newLength;
+        TStretchResult result;
+        const bool ok = StretchSlideshowToMatchAudio({.FrameFiles = frames,
+                                                      .OriginalTimes = times,
+                                                      .DefaultDelay = 5,
+                                                      .SlideshowLength = length,
+                                                      .MusicFiles = music,
+                                                      .Ask = ask,
+                                                      .AllowCancel = allowCancel},
+                                                     result, MessageBoxHost());
+        newTimes = result.NewTimes;
+        if (used && ok)
+            *used = result.UsedMusicFiles;
+        lastLength = result.NewLength;
         return ok;
     }
 

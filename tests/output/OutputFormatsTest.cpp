@@ -95,11 +95,11 @@ TEST(SlideshowFormatNames, NamesByCode)
 TEST_F(OutputFormatsTest, KindsAndUnknownCodes)
 {
     for (int code : {0, 3, 6, 100, 101})
-        EXPECT_EQ(GetSlideshowFormatKind(code), sfkDiscOrOther) << code;
+        EXPECT_EQ(GetSlideshowFormatKind(code), TSlideshowFormatKind::DiscOrOther) << code;
     for (int code : {7, 8, 10, 14, 99, 199})
-        EXPECT_EQ(GetSlideshowFormatKind(code), sfkMPEGVideoFile) << code;
+        EXPECT_EQ(GetSlideshowFormatKind(code), TSlideshowFormatKind::MPEGVideoFile) << code;
     for (int code : {15, 20, 28})
-        EXPECT_EQ(GetSlideshowFormatKind(code), sfkOtherVideoFile) << code;
+        EXPECT_EQ(GetSlideshowFormatKind(code), TSlideshowFormatKind::OtherVideoFile) << code;
     try {
         GetSlideshowFormatKind(9);
         FAIL() << "no exception";

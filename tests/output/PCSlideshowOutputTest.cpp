@@ -54,9 +54,11 @@ public:
     QStringList Rendered;
     QList<QSize> Sizes;
 
-    bool CreateTitlePageImage(const QString &page, const QString &imageFile, bool withInitial, bool,
-                              const TVtlBackground &, int, int, int, QSize size) override
+    bool CreateTitlePageImage(const QString &page, const QString &imageFile,
+                              const TPageImageOptions &options) override
     {
+        const bool withInitial = options.WithInitial;
+        const QSize size = options.Size;
         Rendered << page;
         Sizes << size;
         QImage image(size, QImage::Format_RGB32);

@@ -77,9 +77,9 @@ public:
     int Pages = 0;
     bool EmptyPage = false; // hands back no picture at all
     std::function<void()> OnCaption;
-    bool GenerateTitlePage(const QString &, int, QImage &bitmap, int, const TRect &, QPoint,
-                           const TVtlBackground &, QSize size, QImage &) override
+    bool GenerateTitlePage(const TTitlePageRequest &request, QImage &bitmap, QImage &) override
     {
+        const QSize size = request.Size;
         ++Pages;
         if (EmptyPage) {
             bitmap = QImage();
@@ -267,9 +267,10 @@ TEST_F(VideoRenderTest, RendersAProjectToDVDAndMP4WithTheLengthItSays)
         job->Request().Pages().CustomVideoSize = c.Custom;
         TVideoRenderer renderer(*job, &pages);
         const QString output = path(c.Output);
-        ASSERT_TRUE(renderer.ConvertToVideoFile(output, &job->Request().MusicFiles(), false,
-                                                job->Estimates().GetTotalDisplayTime(), true, false, false,
-                                                QString()))
+        ASSERT_TRUE(
+            renderer.ConvertToVideoFile(output, {.MusicFiles = &job->Request().MusicFiles(),
+                                                 .SlideshowLength = job->Estimates().GetTotalDisplayTime(),
+                                                 .LoopMusic = true}))
             << Boxes.join(" | ").toStdString();
         // Fade 1 + a 1 + transition 1 + pan 1 + clip 1 + page 1 + transition 1 + b 1 + fade 1.
         EXPECT_FLOAT_EQ(job->Estimates().GetTotalDisplayTime(), 9.0f);
@@ -310,8 +311,9 @@ TEST_F(VideoRenderTest, UnusableMusicEndsTheRunOrIsSkipped)
         // Nothing at all of the music: the run ends with the box, at once.
         auto job = Job({a}, project, 0, TTVFormat::PAL, {bad});
         TVideoRenderer renderer(*job, &pages);
-        EXPECT_FALSE(renderer.ConvertToVideoFile(path("one.mpg"), &job->Request().MusicFiles(), false, 1.0f,
-                                                 true, false, false, QString()));
+        EXPECT_FALSE(renderer.ConvertToVideoFile(
+            path("one.mpg"),
+            {.MusicFiles = &job->Request().MusicFiles(), .SlideshowLength = 1.0f, .LoopMusic = true}));
         EXPECT_TRUE(Boxes.contains(QStringLiteral(
             "The music file, bad.mp3, could not be used because it is not a compatible format.")));
     }
@@ -321,8 +323,10 @@ TEST_F(VideoRenderTest, UnusableMusicEndsTheRunOrIsSkipped)
         // video is made with the soundtrack.
         auto job = Job({clip, a}, project, 0, TTVFormat::PAL, {bad});
         TVideoRenderer renderer(*job, &pages);
-        EXPECT_TRUE(renderer.ConvertToVideoFile(path("two.mpg"), &job->Request().MusicFiles(), true, 2.0f,
-                                                true, false, false, QString()));
+        EXPECT_TRUE(renderer.ConvertToVideoFile(path("two.mpg"), {.MusicFiles = &job->Request().MusicFiles(),
+                                                                  .UseVideoSoundtracks = true,
+                                                                  .SlideshowLength = 2.0f,
+                                                                  .LoopMusic = true}));
         EXPECT_EQ(renderer.AudioFiles(), QStringList{clip});
         EXPECT_TRUE(QFileInfo(path("two.mpg")).size() > 0);
     }
@@ -339,7 +343,7 @@ TEST_F(VideoRenderTest, AFailedConversionIsNeverAFinishedVideo)
     auto job = Job({a, page}, project, 0, TTVFormat::PAL);
     const QString output = path("failed.mpg");
     TVideoRenderer renderer(*job, &pages);
-    EXPECT_FALSE(renderer.ConvertToVideoFile(output, nullptr, false, 2.0f, false, false, false, QString()));
+    EXPECT_FALSE(renderer.ConvertToVideoFile(output, {.SlideshowLength = 2.0f}));
     EXPECT_FALSE(job->State().Cancelled);
     EXPECT_FALSE(QFileInfo::exists(output));
     EXPECT_TRUE(std::any_of(Boxes.begin(), Boxes.end(), [](const QString &box) {
@@ -358,8 +362,7 @@ TEST_F(VideoRenderTest, TheRunReadsTheSettingsItStartedWith)
     TVideoRenderer renderer(*job, &pages);
     // A window changes the settings while the run goes on.
     pages.OnCaption = [] { VideoOutputOptions.OverrideAspectRatio = 3; };
-    EXPECT_TRUE(
-        renderer.ConvertToVideoFile(path("s.mpg"), nullptr, false, 1.0f, false, false, false, QString()));
+    EXPECT_TRUE(renderer.ConvertToVideoFile(path("s.mpg"), {.SlideshowLength = 1.0f}));
     EXPECT_EQ(VideoOutputOptions.OverrideAspectRatio, 3);
     EXPECT_EQ(renderer.Settings().OverrideAspectRatio, 0);
     EXPECT_EQ(renderer.GetMPEGAspectCode(0), 2);
@@ -459,8 +462,7 @@ TEST_F(VideoRenderTest, AFrameUpdateErrorShowsOneMessageAndLogsEveryFrame)
     job->Request().SetTVFormat(TTVFormat::PAL);
     job->Request().SetFrameRate();
     TVideoRenderer renderer(*job, &pages);
-    EXPECT_TRUE(
-        renderer.ConvertToVideoFile(path("e.mpg"), nullptr, false, 1.0f, false, false, false, QString()));
+    EXPECT_TRUE(renderer.ConvertToVideoFile(path("e.mpg"), {.SlideshowLength = 1.0f}));
     const QString message =
         QStringLiteral("An unexpected error was encountered updating a frame: \r\n\r\ndisplay gone");
     EXPECT_EQ(Boxes.count(message), 1);
@@ -521,8 +523,8 @@ TEST_F(VideoRenderTest, FramesComposedAheadOnWorkersAreThoseOfTheCallingThread)
         // The reference encodes on the calling thread too.
         renderer.SetEncoding(ahead ? TMclEncoding::OwnThread : TMclEncoding::CallingThread);
         const QString output = path(ahead ? "ahead.mpg" : "calling.mpg");
-        ASSERT_TRUE(renderer.ConvertToVideoFile(
-            output, nullptr, false, job->Estimates().GetTotalDisplayTime(), false, false, false, QString()))
+        ASSERT_TRUE(
+            renderer.ConvertToVideoFile(output, {.SlideshowLength = job->Estimates().GetTotalDisplayTime()}))
             << Boxes.join(" | ").toStdString();
         EXPECT_EQ(probeMedia(output).FrameCount, job->Estimates().GetOutputFrameCount());
         // The photos were composed on workers, or all on this thread.
@@ -552,8 +554,8 @@ TEST_F(VideoRenderTest, ACancelOrAFailedPhotoMidRenderStopsTheWorkersCleanly)
                 renderer.StopConversion();
         };
         const QString output = path("cancelled.mpg");
-        EXPECT_FALSE(renderer.ConvertToVideoFile(
-            output, nullptr, false, job->Estimates().GetTotalDisplayTime(), false, false, false, QString()));
+        EXPECT_FALSE(
+            renderer.ConvertToVideoFile(output, {.SlideshowLength = job->Estimates().GetTotalDisplayTime()}));
         pages.OnCaption = nullptr;
         EXPECT_TRUE(job->State().Cancelled);
         EXPECT_EQ(photos, 4);
@@ -573,9 +575,8 @@ TEST_F(VideoRenderTest, ACancelOrAFailedPhotoMidRenderStopsTheWorkersCleanly)
             TVideoRenderer renderer(*job, &pages);
             renderer.SetComposeThreading(threading);
             const QString output = path("broken.mpg");
-            const bool made =
-                renderer.ConvertToVideoFile(output, nullptr, false, job->Estimates().GetTotalDisplayTime(),
-                                            false, false, false, QString());
+            const bool made = renderer.ConvertToVideoFile(
+                output, {.SlideshowLength = job->Estimates().GetTotalDisplayTime()});
             ASSERT_EQ(Boxes.size(), 1) << Boxes.join(" | ").toStdString();
             EXPECT_TRUE(Boxes.first().startsWith(question));
             EXPECT_EQ(made, answer == mrYes);
@@ -603,8 +604,7 @@ TEST_F(VideoRenderTest, UnknownFormatsAreRefusedAndAspectCodesFollowTheSize)
         job->Request().SetSelectedSlideshowFormat(code);
         TVideoRenderer renderer(*job, &pages);
         Boxes.clear();
-        EXPECT_FALSE(
-            renderer.ConvertToVideoFile(path("u.mpg"), nullptr, false, 1.0f, false, false, false, QString()));
+        EXPECT_FALSE(renderer.ConvertToVideoFile(path("u.mpg"), {.SlideshowLength = 1.0f}));
         EXPECT_EQ(Boxes, QStringList{"Error!  Unknown Format"}) << code;
     }
     auto job = Job({a}, project, 0, TTVFormat::NTSC);
@@ -631,8 +631,7 @@ TEST_F(VideoRenderTest, TheTotalsAreShownBeforeTheConversion)
     project.SlideshowFadeInOut = 0;
     auto job = Job({a, b}, project, 0, TTVFormat::PAL);
     TVideoRenderer renderer(*job, &pages);
-    ASSERT_TRUE(
-        renderer.ConvertToVideoFile(path("t.mpg"), nullptr, false, 3.0f, false, false, false, QString()));
+    ASSERT_TRUE(renderer.ConvertToVideoFile(path("t.mpg"), {.SlideshowLength = 3.0f}));
     // a 1 + transition 1 + b 1: two stills and the transition's steps in, 75 frames out, three seconds
     // of silence.
     const QStringList shown = job->Log().ProcessLog();
@@ -708,8 +707,7 @@ TEST_F(VideoRenderTest, ASplitOutputIsReported)
         job->Request().SetFrameRate();
         TVideoRenderer renderer(*job, &pages);
         Boxes.clear();
-        EXPECT_TRUE(
-            renderer.ConvertToVideoFile(output, nullptr, false, 1.0f, false, false, false, QString()));
+        EXPECT_TRUE(renderer.ConvertToVideoFile(output, {.SlideshowLength = 1.0f}));
         EXPECT_EQ(Boxes.contains(warning), c.Warned) << Boxes.join(" | ").toStdString();
         EXPECT_EQ(job->Log().SummaryLines().join('\n').contains(QStringLiteral("SPLIT WARNING: ") + part),
                   c.Warned)
@@ -739,9 +737,9 @@ TEST_F(VideoRenderTest, ATestRunStopsAtItsLength)
     ASSERT_EQ(job->GetPreviewLengthLimit(), 20);
     TVideoRenderer renderer(*job, &pages);
     const QString output = path("test.mpg");
-    ASSERT_TRUE(renderer.ConvertToVideoFile(output, &job->Request().MusicFiles(), false,
-                                            job->Estimates().GetTotalDisplayTime(), false, false, false,
-                                            QString()));
+    ASSERT_TRUE(
+        renderer.ConvertToVideoFile(output, {.MusicFiles = &job->Request().MusicFiles(),
+                                             .SlideshowLength = job->Estimates().GetTotalDisplayTime()}));
     EXPECT_TRUE(renderer.PreviewTruncated());
     EXPECT_EQ(renderer.Settings().PreviewLengthLimit, 20);
     // 10 + 1 + 10 + 1 pass the 20 seconds; the still then shown ends the video.
@@ -851,9 +849,8 @@ TEST_F(VideoRenderTest, TheJobsRendererPaintsWithTheJobsHostAndReadsTheLogoOnce)
     job->Estimates().CalculateTotals(-1);
     TVideoRenderer renderer(*job);
     ASSERT_EQ(counting.Made.size(), 1);
-    ASSERT_TRUE(renderer.ConvertToVideoFile(path("logo.mp4"), nullptr, false,
-                                            job->Estimates().GetTotalDisplayTime(), false, false, false,
-                                            QString()))
+    ASSERT_TRUE(renderer.ConvertToVideoFile(path("logo.mp4"),
+                                            {.SlideshowLength = job->Estimates().GetTotalDisplayTime()}))
         << Boxes.join(" | ").toStdString();
     EXPECT_EQ(counting.Made.first()->LogoLoads(), 1);
     EXPECT_GT(renderer.EncodedFrameCount(), 50);
@@ -927,9 +924,8 @@ TEST_F(VideoRenderTest, FramesDrawnAheadOnTheLaneMakeTheFileOfTheCallingThread)
             renderer.SetComposeThreading(threading);
             renderer.SetEncoding(ahead ? TMclEncoding::OwnThread : TMclEncoding::CallingThread);
             const QString output = path(QStringLiteral("lane-%1-%2.mpg").arg(c.Format).arg(int(ahead)));
-            ASSERT_TRUE(renderer.ConvertToVideoFile(output, nullptr, false,
-                                                    job->Estimates().GetTotalDisplayTime(), false, false,
-                                                    false, QString()))
+            ASSERT_TRUE(renderer.ConvertToVideoFile(
+                output, {.SlideshowLength = job->Estimates().GetTotalDisplayTime()}))
                 << Boxes.join(" | ").toStdString();
             EXPECT_EQ(probeMedia(output).FrameCount, job->Estimates().GetOutputFrameCount());
             // The logo went on every picture: on the lane's thread, or all on this one.
@@ -978,8 +974,8 @@ TEST_F(VideoRenderTest, ACancelWhileFramesAreDrawnAheadStopsTheRunCleanly)
     // In the second photo's pan and zoom.
     stopping.StopAt = 120;
     stopping.Stop = [&] { renderer.StopConversion(); };
-    EXPECT_FALSE(renderer.ConvertToVideoFile(output, nullptr, false, job->Estimates().GetTotalDisplayTime(),
-                                             false, false, false, QString()));
+    EXPECT_FALSE(
+        renderer.ConvertToVideoFile(output, {.SlideshowLength = job->Estimates().GetTotalDisplayTime()}));
     EXPECT_TRUE(job->State().Cancelled);
     EXPECT_FALSE(QFileInfo::exists(output));
     EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
@@ -987,8 +983,8 @@ TEST_F(VideoRenderTest, ACancelWhileFramesAreDrawnAheadStopsTheRunCleanly)
     EXPECT_GT(handed, 60);
     EXPECT_LT(handed, 130);
     stopping.Stop = nullptr;
-    ASSERT_TRUE(renderer.ConvertToVideoFile(output, nullptr, false, job->Estimates().GetTotalDisplayTime(),
-                                            false, false, false, QString()))
+    ASSERT_TRUE(
+        renderer.ConvertToVideoFile(output, {.SlideshowLength = job->Estimates().GetTotalDisplayTime()}))
         << Boxes.join(" | ").toStdString();
     EXPECT_EQ(probeMedia(output).FrameCount, job->Estimates().GetOutputFrameCount());
     EXPECT_EQ(Runs(renderer.SourceItems()), "T25 M50 T25 M50 T25 M50 T25 M50 T25");
@@ -1056,9 +1052,8 @@ TEST_F(VideoRenderTest, APictureTheLaneCannotDrawIsAskedAboutOnceInItsTurn)
             TVideoRenderer renderer(*job, &failing);
             renderer.SetComposeThreading(threading);
             const QString output = path(QStringLiteral("logo-lost-%1.mpg").arg(int(ahead)));
-            const bool made =
-                renderer.ConvertToVideoFile(output, nullptr, false, job->Estimates().GetTotalDisplayTime(),
-                                            false, false, false, QString());
+            const bool made = renderer.ConvertToVideoFile(
+                output, {.SlideshowLength = job->Estimates().GetTotalDisplayTime()});
             ASSERT_EQ(Boxes.size(), 1) << Boxes.join(" | ").toStdString();
             EXPECT_TRUE(Boxes.first().startsWith(QString::fromLatin1(c.Question)))
                 << Boxes.first().toStdString();

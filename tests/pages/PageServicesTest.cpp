@@ -70,6 +70,28 @@ protected:
         SavePageFile(page, file);
         return file;
     }
+    // A title page frame of 400x300 with no crop, margins or background.
+    static TTitlePageRequest TitlePage(const QString &file, TTitlePageMode mode)
+    {
+        return {.File = file,
+                .Mode = mode,
+                .AutoCropPercent = 0,
+                .DisplayRect = {},
+                .Margins = {},
+                .Background = {},
+                .Size = QSize(400, 300)};
+    }
+    // A page picture of 320x256 drawn straight, at quality 90.
+    static TPageImageOptions PageImage(bool withInitial)
+    {
+        return {.WithInitial = withInitial,
+                .Direct = true,
+                .Background = {},
+                .VertMargin = 0,
+                .HorzMargin = 0,
+                .Quality = 90,
+                .Size = QSize(320, 256)};
+    }
 };
 
 TEST_F(PageServicesTest, SourcePhotoOfAPage)
@@ -263,25 +285,24 @@ TEST_F(PageServicesTest, HostsRenderPagesForTheRendererAndThePCSlideshow)
     TPageRenderHost renderHost;
     QImage bitmap;
     QImage full;
-    ASSERT_TRUE(renderHost.GenerateTitlePage(page, 1, bitmap, 0, {}, {}, {}, QSize(400, 300), full));
+    ASSERT_TRUE(renderHost.GenerateTitlePage(TitlePage(page, TTitlePageMode::Reveal), bitmap, full));
     EXPECT_EQ(bitmap.size(), QSize(400, 300));
     EXPECT_EQ(full.size(), QSize(400, 300));
     EXPECT_NE(bitmap, full); // the title comes with the reveal
     EXPECT_FALSE(
-        renderHost.GenerateTitlePage(path("missing.kvg"), 0, bitmap, 0, {}, {}, {}, QSize(400, 300), full));
+        renderHost.GenerateTitlePage(TitlePage(path("missing.kvg"), TTitlePageMode::Plain), bitmap, full));
 
     TPagePCSlideshowHost pcHost;
     const QString image = path("pc/page.jpg");
     QDir().mkpath(path("pc"));
     writeAll(image, "stale");
-    ASSERT_TRUE(pcHost.CreateTitlePageImage(page, image, true, true, {}, 0, 0, 90, QSize(320, 256)));
+    ASSERT_TRUE(pcHost.CreateTitlePageImage(page, image, PageImage(true)));
     QImage written;
     ASSERT_TRUE(written.load(image));
     EXPECT_EQ(written.size(), QSize(320, 256));
     EXPECT_TRUE(QFileInfo::exists(pcHost.GetInitialImageFileName(image)));
     writeAll(image, "stale");
-    EXPECT_FALSE(
-        pcHost.CreateTitlePageImage(path("missing.kvg"), image, false, true, {}, 0, 0, 90, QSize(320, 256)));
+    EXPECT_FALSE(pcHost.CreateTitlePageImage(path("missing.kvg"), image, PageImage(false)));
     EXPECT_FALSE(QFileInfo::exists(image));
     EXPECT_TRUE(pcHost.EnsurePageTransparencyImage(page, QSize(64, 48), path("pc/mask.bmp")));
     EXPECT_TRUE(QFileInfo::exists(path("pc/mask.bmp")));
@@ -305,7 +326,8 @@ TEST_F(PageServicesTest, ATransparentRevealGivesTheTransitionsThePagesMask)
     TPageRenderHost renderHost;
     QImage bitmap;
     QImage full;
-    ASSERT_TRUE(renderHost.GenerateTitlePage(page, 2, bitmap, 0, {}, {}, {}, QSize(400, 300), full));
+    ASSERT_TRUE(
+        renderHost.GenerateTitlePage(TitlePage(page, TTitlePageMode::TransparentReveal), bitmap, full));
     ASSERT_EQ(WorkBitmap().size(), QSize(400, 300));
     auto [key, other] = KeyedPixels(WorkBitmap());
     EXPECT_GT(key, 400 * 300 / 2) << "the page around the title is not see-through";

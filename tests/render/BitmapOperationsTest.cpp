@@ -102,23 +102,23 @@ TEST_F(BitmapOperationsTest, ResizeAndCropKeepsTheChosenPart)
                  {3, {533, 400}, {260, 190}}};
     for (const auto &c : cases) {
         QImage bitmap = Picture(1600, 1200);
-        ASSERT_TRUE(ie.ResizeAndCrop(bitmap, 400, 400, false, false, false, 1, false, c.Type));
+        ASSERT_TRUE(ie.ResizeAndCrop(bitmap, QSize(400, 400), {.Quality = 1}, false, c.Type));
         EXPECT_EQ(bitmap.size(), c.Size) << c.Type;
         EXPECT_TRUE(Near(bitmap.pixel(c.Probe), Red)) << c.Type;
     }
     // Type 2 keeps the top-left part, type 0 the bottom-right: blue at the right edge's top only for 0.
     QImage bottomRight = Picture(1600, 1200);
-    ASSERT_TRUE(ie.ResizeAndCrop(bottomRight, 400, 400, false, false, false, 1, false, 0));
+    ASSERT_TRUE(ie.ResizeAndCrop(bottomRight, QSize(400, 400), {.Quality = 1}, false, 0));
     EXPECT_TRUE(Near(bottomRight.pixel(399, 10), Blue));
     EXPECT_TRUE(Near(bottomRight.pixel(10, 399), Blue));
 
     // Zero sizes leave the picture as it is; a small picture grows only when asked.
     QImage same = Picture(100, 80);
-    EXPECT_TRUE(ie.ResizeAndCrop(same, 0, 400, false, false, false, 1, true, 1));
+    EXPECT_TRUE(ie.ResizeAndCrop(same, QSize(0, 400), {.Quality = 1}, true, 1));
     EXPECT_EQ(same.size(), QSize(100, 80));
-    EXPECT_TRUE(ie.ResizeAndCrop(same, 200, 200, false, false, false, 1, false, 1));
+    EXPECT_TRUE(ie.ResizeAndCrop(same, QSize(200, 200), {.Quality = 1}, false, 1));
     EXPECT_EQ(same.size(), QSize(100, 80));
-    EXPECT_TRUE(ie.ResizeAndCrop(same, 200, 200, false, false, false, 1, true, 1));
+    EXPECT_TRUE(ie.ResizeAndCrop(same, QSize(200, 200), {.Quality = 1}, true, 1));
     EXPECT_EQ(same.size(), QSize(200, 200));
 }
 
@@ -126,9 +126,9 @@ TEST_F(BitmapOperationsTest, ResizeImageFile)
 {
     const QString source = Jpeg("big.jpg", Picture(800, 600));
     ASSERT_TRUE(
-        ie.ResizeImageFile(source, path("small.png"), 200, 100, 1, 2, false, false, false, false, false));
+        ie.ResizeImageFile(source, path("small.png"), QSize(200, 100), 1, {.Quality = 2}, false, false));
     EXPECT_EQ(Load(path("small.png")).size(), QSize(200, 100));
-    EXPECT_FALSE(ie.ResizeImageFile(path("missing.jpg"), path("x.png"), 200, 100, 1, 2, false, false, false,
+    EXPECT_FALSE(ie.ResizeImageFile(path("missing.jpg"), path("x.png"), QSize(200, 100), 1, {.Quality = 2},
                                     false, false));
     EXPECT_TRUE(errors.contains(QStringLiteral("Error loading ") + path("missing.jpg")));
 }

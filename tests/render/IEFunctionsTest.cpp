@@ -202,7 +202,7 @@ TEST_F(IEFunctionsTest, SavingAndConverting)
 
     // Conversion with a size limit.
     ASSERT_TRUE(
-        ie.ConvertImageFile(path("out.png"), path("small.jpg"), false, 60, 60, false, false, 90, false));
+        ie.ConvertImageFile(path("out.png"), path("small.jpg"), {.MaxSize = QSize(60, 60), .Quality = 90}));
     EXPECT_EQ(ie.GetImageSize(path("small.jpg")), QSize(60, 45));
     QStringList boxes;
     TScopedMessageHandler handler([&](const TMessageRequest &r) {
@@ -210,13 +210,16 @@ TEST_F(IEFunctionsTest, SavingAndConverting)
         return mrOk;
     });
     // Without a host the warning reaches no box; the window's host shows it.
-    EXPECT_FALSE(ie.ConvertImageFile(path("none.png"), path("x.jpg"), false, 60, 60, true, false, 90, false));
+    EXPECT_FALSE(ie.ConvertImageFile(path("none.png"), path("x.jpg"),
+                                     {.MaxSize = QSize(60, 60), .ShowWarning = true, .Quality = 90}));
     EXPECT_TRUE(boxes.isEmpty());
     ie.Questions = &MessageBoxHost();
-    EXPECT_FALSE(ie.ConvertImageFile(path("none.png"), path("x.jpg"), false, 60, 60, true, false, 90, false));
+    EXPECT_FALSE(ie.ConvertImageFile(path("none.png"), path("x.jpg"),
+                                     {.MaxSize = QSize(60, 60), .ShowWarning = true, .Quality = 90}));
     EXPECT_EQ(boxes,
               QStringList{"An error was encountered while converting the image, " + path("none.png") + "!"});
-    EXPECT_TRUE(ie.ConvertImageFile(path("out.png"), path("out.png"), false, 60, 60, true, false, 90, false));
+    EXPECT_TRUE(ie.ConvertImageFile(path("out.png"), path("out.png"),
+                                    {.MaxSize = QSize(60, 60), .ShowWarning = true, .Quality = 90}));
 }
 
 TEST_F(IEFunctionsTest, ConversionWritesOnlyTheConvertedFilesExif)
@@ -230,8 +233,7 @@ TEST_F(IEFunctionsTest, ConversionWritesOnlyTheConvertedFilesExif)
     TImageIO gif;
     gif.Bitmap() = Picture(80, 60);
     ASSERT_TRUE(gif.SaveToFile(path("plain.gif")));
-    ASSERT_TRUE(
-        ie.ConvertImageFile(path("plain.gif"), path("plain.jpg"), false, 0, 0, false, false, 90, false));
+    ASSERT_TRUE(ie.ConvertImageFile(path("plain.gif"), path("plain.jpg"), {.Quality = 90}));
     TImageIO check;
     ASSERT_TRUE(check.ParamsFromFile(path("plain.jpg")));
     EXPECT_FALSE(check.Params.EXIF_HasEXIF);
@@ -248,7 +250,7 @@ TEST_F(IEFunctionsTest, ConversionWritesOnlyTheConvertedFilesExif)
     EXPECT_GT(ie.GetImageDate(path("small2.jpg"), false), 0);
 
     // The converted JPEG keeps its own date.
-    ASSERT_TRUE(ie.ConvertImageFile(tagged, path("copy.jpg"), false, 0, 0, false, false, 90, false));
+    ASSERT_TRUE(ie.ConvertImageFile(tagged, path("copy.jpg"), {.Quality = 90}));
     TImageIO copy;
     ASSERT_TRUE(copy.ParamsFromFile(path("copy.jpg")));
     EXPECT_EQ(copy.Params.EXIF_DateTimeOriginal, "2020:01:02 03:04:05");

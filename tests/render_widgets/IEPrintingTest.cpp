@@ -204,7 +204,11 @@ TEST_F(PrintingTest, PrintBitmapOnePage)
     functions.Options.PrinterOutputInChunks = true;
     functions.Options.PrinterOutputDPI = 6;
     ASSERT_TRUE(TIEPrinting(functions, printer)
-                    .PrintBitmap(Solid(300, 900, Qt::red), 10, 10, true, true, "Title", "Caption", "Doc"));
+                    .PrintBitmap(Solid(300, 900, Qt::red), {.HMarginPercent = 10,
+                                                            .VMarginPercent = 10,
+                                                            .Title = "Title",
+                                                            .Caption = "Caption",
+                                                            .DocTitle = "Doc"}));
     EXPECT_EQ(PdfPages(), 1);
     const QRect red = Find(PdfPage(1), Qt::red);
     ASSERT_TRUE(red.isValid());
@@ -221,14 +225,14 @@ TEST_F(PrintingTest, EmptyPictureAndBrokenPrinterFailWithMessage)
     TIEPrinting printing(functions, printer);
     EXPECT_FALSE(printing.PrintImage(QImage(), {}));
     EXPECT_FALSE(printing.PrintImage(QImage(0, 10, QImage::Format_RGB32), {}));
-    EXPECT_FALSE(printing.PrintBitmap(QImage(), 0, 0, true, true, "", "", ""));
+    EXPECT_FALSE(printing.PrintBitmap(QImage(), {}));
     ASSERT_EQ(messages.size(), 3);
     EXPECT_EQ(messages.first(), "The picture is empty and cannot be printed.");
 
     messages.clear();
     printer.setOutputFileName(path("no/such/folder/out.pdf"));
     EXPECT_FALSE(printing.PrintImage(Solid(10, 10, Qt::red), {}));
-    EXPECT_FALSE(printing.PrintBitmap(Solid(10, 10, Qt::red), 0, 0, true, true, "", "", ""));
+    EXPECT_FALSE(printing.PrintBitmap(Solid(10, 10, Qt::red), {}));
     EXPECT_EQ(messages,
               (QStringList{"Printer corrupt or not installed!", "Printer corrupt or not installed!"}));
 }

@@ -49,7 +49,7 @@ public:
     bool PrepareDialog(const TBurnWizardSetup &setup) override
     {
         // No TV format or output format of the caller's: the wizard takes its defaults.
-        return FDialog->Job().PrepareDialog({.Mode = setup.Mode,
+        return FDialog->Job().PrepareDialog({.Mode = static_cast<TBurnJobMode>(setup.Mode),
                                              .Purpose = setup.Caption,
                                              .TVFormat = TTVFormat::NTSC,
                                              .FormatCode = -1,
@@ -64,8 +64,9 @@ public:
     }
     void PrepareDialog_SingleVideo(const TBurnWizardSetup &setup) override
     {
-        FDialog->Job().PrepareDialog_SingleVideo(setup.Mode, setup.Caption, TTVFormat::NTSC, QString(),
-                                                 setup.Quality, setup.SourceVideo, setup.SlideshowName);
+        FDialog->Job().PrepareDialog_SingleVideo(static_cast<TBurnJobMode>(setup.Mode), setup.Caption,
+                                                 TTVFormat::NTSC, QString(), setup.Quality, setup.SourceVideo,
+                                                 setup.SlideshowName);
     }
     int ShowModal() override
     {

@@ -247,13 +247,13 @@ void TIEPrinting::PrintBitmapToDC(QPainter &painter, const QSize &pageSize, cons
     }
 }
 
-bool TIEPrinting::PrintBitmap(const QImage &bitmap, int hMarginPercent, int vMarginPercent, bool centreH,
-                              bool centreV, const QString &title, const QString &caption,
-                              const QString &docTitle)
+bool TIEPrinting::PrintBitmap(const QImage &bitmap, const TPrintBitmapOptions &page)
 {
+    const QString &title = page.Title;
+    const QString &caption = page.Caption;
     QPainter painter;
     if (!BeginDocument(painter, bitmap, QStringLiteral("Already printing...  Please try again later!"),
-                       docTitle))
+                       page.DocTitle))
         return false;
     bool ok = true;
     try {
@@ -261,8 +261,8 @@ bool TIEPrinting::PrintBitmap(const QImage &bitmap, int hMarginPercent, int vMar
         const int W = painter.device()->width();
         const int H = painter.device()->height();
         painter.setClipRect(QRect(0, 0, W, H));
-        const int m = PercentOf(W, hMarginPercent);
-        const int t = PercentOf(H, vMarginPercent);
+        const int m = PercentOf(W, page.HMarginPercent);
+        const int t = PercentOf(H, page.VMarginPercent);
         const int titleBand = title.isEmpty() ? 0 : PercentOf(H, 4);
         int d = 0;
         if (!caption.isEmpty()) {
@@ -272,8 +272,8 @@ bool TIEPrinting::PrintBitmap(const QImage &bitmap, int hMarginPercent, int vMar
         }
         const int boxTop = t + titleBand;
         TFitOptions options;
-        options.CentreH = centreH;
-        options.CentreV = centreV;
+        options.CentreH = page.CentreH;
+        options.CentreV = page.CentreV;
         TRect fit;
         GetFitRect(bitmap.width(), bitmap.height(), QSize(W - 2 * m, H - d - t - boxTop), QPoint(m, boxTop),
                    options, fit);

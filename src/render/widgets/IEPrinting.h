@@ -57,6 +57,19 @@ struct TPrintLayout
 TPrintLayout CalcPrintImageLayout(const QSize &page, const QSize &picture, const TPrintImageOptions &options,
                                   int captionHeight, const QSize &dpi);
 
+// The page of PrintBitmap: margins in percent of the page, the picture centred across and down or
+// not, the title above it, the caption below it, and the print job's name.
+struct TPrintBitmapOptions
+{
+    int HMarginPercent = 0;
+    int VMarginPercent = 0;
+    bool CentreH = true;
+    bool CentreV = true;
+    QString Title{};
+    QString Caption{};
+    QString DocTitle{};
+};
+
 // The printing operations of one TIEFunctions (its resolution and banding settings) on one printer.
 class TIEPrinting
 {
@@ -64,8 +77,7 @@ public:
     TIEPrinting(TIEFunctions &functions, QPrinter &printer);
 
     // One page: the picture fitted between the margins, title above, caption below.
-    bool PrintBitmap(const QImage &bitmap, int hMarginPercent, int vMarginPercent, bool centreH, bool centreV,
-                     const QString &title, const QString &caption, const QString &docTitle);
+    bool PrintBitmap(const QImage &bitmap, const TPrintBitmapOptions &options);
     bool PrintImage(const QImage &bitmap, const TPrintImageOptions &options);
     // The pages of one picture on a document the caller has begun on painter; a new page is started
     // before each one unless first is set, which is then cleared. False when the user aborted through

@@ -162,9 +162,9 @@ void DrawListItem(QWidget *Control, QPainter &Canvas, const QRect &Rect, const Q
 
     QString text = Text;
     const int room = (hasSecond ? column - 4 : itemWidth) - textLeft;
-    if (Options.EllipsisMode == 1)
+    if (Options.EllipsisMode == TEllipsisMode::End)
         text = EllipsizeText(metrics, text, room);
-    else if (Options.EllipsisMode == 2)
+    else if (Options.EllipsisMode == TEllipsisMode::Path)
         text = ShortenPathToWidth(metrics, text, room);
 
     if (kind == TControlKind::List && !Control->isEnabled())
@@ -222,7 +222,7 @@ void DrawListItemBitmap(QWidget *Control, QPainter &Canvas, const QRect &Rect, c
 void DrawCheckListItem(QWidget *Control, QPainter &Canvas, const QRect &Rect, const QString &Text,
                        const std::vector<QImage> &Images, int ImageIndex, TListItemOptions Options)
 {
-    Options.EllipsisMode = 1;
+    Options.EllipsisMode = TEllipsisMode::End;
     DrawListItemImages(Control, Canvas, Rect, Text, Images, ImageIndex, Options);
 }
 

@@ -63,6 +63,14 @@ private:
 TOwnerDrawDelegate *SetOwnerDraw(QComboBox &Combo, TOwnerDrawPainter Painter);
 TOwnerDrawDelegate *SetOwnerDraw(QListWidget &List, TOwnerDrawPainter Painter);
 
+// How text too long for its item is cut.
+enum class TEllipsisMode : int
+{
+    None = 0,
+    End = 1, // "..." at the end
+    Path = 2 // shortened as a path
+};
+
 // The arguments of the general painter; every position may be -1 for "automatic".
 struct TListItemOptions
 {
@@ -79,7 +87,7 @@ struct TListItemOptions
     QImage Bitmap;             // used when wider than 1 pixel and no image of the list is chosen
     int SecondImageIndex = -1; // 9999: room is made but nothing drawn
     const std::vector<QImage> *Images = nullptr;
-    int EllipsisMode = 0; // 1 end ellipsis, 2 shortened as a path
+    TEllipsisMode EllipsisMode = TEllipsisMode::None;
 };
 
 // The general painter. Raises Exception "Unsupported Control Type" for a control that is no combo box
