@@ -241,7 +241,7 @@ void TdlgOptions::BuildInterfacePage()
     });
     connect(chkShowButtonGlyphs, &QCheckBox::clicked, this, [this](bool on) {
         StoreShowButtonGlyphs(on);
-        SetDisableAllButtonGlyphs(!on);
+        SetButtonGlyphsDisabled(!on);
         for (QPushButton *button :
              {bAdvance, btnHelp, static_cast<QPushButton *>(OKBtn), static_cast<QPushButton *>(CancelBtn)})
             button->update();

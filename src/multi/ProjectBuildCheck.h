@@ -28,7 +28,7 @@ enum TProjectLoadCode : int
     plcOpenInEditor = 99,
 };
 
-struct TProjectLoadHooks
+struct TBuildLoadHooks
 {
     // Whether frames and music exist; none: the burn wizard host's base rules.
     TBurnWizardHost *Host = nullptr;
@@ -42,7 +42,7 @@ struct TProjectLoadHooks
 // missing file is named in a prompt. Raises EError when the project cannot be read.
 [[nodiscard]] int LoadProjectForBuild(const QString &file, TProjectLoadMode mode,
                                       TVtlProjectContents &contents, TVtlFrameRecords &frames,
-                                      const TProjectLoadHooks &hooks);
+                                      const TBuildLoadHooks &hooks);
 
 // The missing files of projectFile with the question; yes, no and cancel are the codes the answers
 // give (cancel -1: no Cancel button). Without any frame found, a build stops with an error box and
@@ -53,7 +53,7 @@ struct TProjectLoadHooks
 
 // The project can be put on the disc: its files are there, or the user goes on without them. Opens
 // nothing itself: openInEditor is called for the answer to open the project in the editor.
-[[nodiscard]] bool CheckSlideshowIsValid(const QString &file, const TProjectLoadHooks &hooks,
+[[nodiscard]] bool CheckSlideshowIsValid(const QString &file, const TBuildLoadHooks &hooks,
                                          const std::function<void(const QString &)> &openInEditor);
 
 } // namespace vtl

@@ -26,8 +26,8 @@ QImage TwoFrameGlyph()
 class ScopedDisableGlyphs
 {
 public:
-    explicit ScopedDisableGlyphs(bool v) { SetDisableAllButtonGlyphs(v); }
-    ~ScopedDisableGlyphs() { SetDisableAllButtonGlyphs(false); }
+    explicit ScopedDisableGlyphs(bool v) { SetButtonGlyphsDisabled(v); }
+    ~ScopedDisableGlyphs() { SetButtonGlyphsDisabled(false); }
 };
 
 bool HasColor(const QImage &image, const QColor &color)

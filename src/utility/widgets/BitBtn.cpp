@@ -93,12 +93,12 @@ int BitBtnKindModalResult(TBitBtnKind kind)
     return KindDefs()[static_cast<size_t>(kind)].ModalResult;
 }
 
-bool DisableAllButtonGlyphs()
+bool ButtonGlyphsDisabled()
 {
     return disableAllGlyphs.load();
 }
 
-void SetDisableAllButtonGlyphs(bool v)
+void SetButtonGlyphsDisabled(bool v)
 {
     disableAllGlyphs.store(v);
 }
@@ -359,7 +359,7 @@ void TsitBitBtn::paintEvent(QPaintEvent *)
     const QString caption = text();
     QSize glyphSize;
     QImage picture;
-    if (ButtonGlyphShown(DisableAllButtonGlyphs(), FCanDisableGlyph, !caption.isEmpty(), rect().height()) &&
+    if (ButtonGlyphShown(ButtonGlyphsDisabled(), FCanDisableGlyph, !caption.isEmpty(), rect().height()) &&
         !FGlyph.isNull()) {
         picture = StatePicture(state);
         glyphSize = picture.size();

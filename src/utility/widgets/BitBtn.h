@@ -56,8 +56,8 @@ QString BitBtnKindCaption(TBitBtnKind kind);
 int BitBtnKindModalResult(TBitBtnKind kind);
 
 // Program-wide: hide the glyphs of small captioned buttons ("Show images on buttons" off).
-bool DisableAllButtonGlyphs();
-void SetDisableAllButtonGlyphs(bool v);
+bool ButtonGlyphsDisabled();
+void SetButtonGlyphsDisabled(bool v);
 
 // Whether a button shows its glyph: not when the switch is set, the button may lose its glyph, it has
 // a caption and it is at most 25 pixels high.
