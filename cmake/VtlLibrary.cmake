@@ -1,4 +1,11 @@
 # One static library per folder of src/: every .cpp and .h of the folder (not of subfolders).
+# The libraries are unity (jumbo) builds: their sources are compiled a batch at a time, each batch as
+# one unit, which parses the Qt and standard headers once per batch instead of once per source. Names
+# with internal linkage must then differ between the sources of a folder (scripts/unity-names lists
+# those that meet). -DVTL_UNITY_BUILD=OFF compiles each source alone (quicker rebuilds of one file).
+option(VTL_UNITY_BUILD "Compile the libraries' sources in batches (unity build)" ON)
+set(VTL_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch of a library")
+
 function(vtl_add_library name)
   cmake_parse_arguments(ARG "" "" "PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
@@ -13,6 +20,8 @@ function(vtl_add_library name)
     return()
   endif()
   add_library(${name} STATIC ${sources})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${VTL_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE
+                                           ${VTL_UNITY_BATCH_SIZE})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE vtl_warnings ${ARG_PRIVATE_DEPS})
 endfunction()

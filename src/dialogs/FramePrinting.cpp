@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "platform/Graphics.h"
+#include "platform/ProgramTexts.h"
 #include "render/FitGeometry.h"
 #include "render/IEFunctions.h"
 #include "render/widgets/IEPrinting.h"
@@ -28,7 +29,6 @@ namespace vtl {
 
 namespace {
 
-const QString Product = QStringLiteral("DVD Vantelo");
 const QString Section = QStringLiteral("Printing");
 // The finest resolution of the thumbnails on a printed sheet.
 constexpr int ThumbnailSheetDpi = 300;
@@ -41,7 +41,7 @@ QString FileNameOf(const QString &file)
 int ReadInt(const QString &name, int defaultValue)
 {
     bool ok = false;
-    const int value = ReadAppRegString(Product, Section, name).trimmed().toInt(&ok);
+    const int value = ReadAppRegString(ProgramTitle(), Section, name).trimmed().toInt(&ok);
     return ok ? value : defaultValue;
 }
 
@@ -124,12 +124,14 @@ TPrintSettings LoadPrintSettings(int defaultQuality)
         std::clamp(ReadInt(QStringLiteral("PrintSize"), 0), 0, static_cast<int>(TPrintSize::Thumbnails));
     s.PrintX = std::clamp(ReadInt(QStringLiteral("PrintX"), 4), 1, 20);
     s.PrintY = std::clamp(ReadInt(QStringLiteral("PrintY"), 6), 1, 20);
-    s.AutoOrient = TextToBoolDef(ReadAppRegString(Product, Section, QStringLiteral("AutoOrient")), false);
-    s.AddFilename = TextToBoolDef(ReadAppRegString(Product, Section, QStringLiteral("AddFilename")), false);
+    s.AutoOrient =
+        TextToBoolDef(ReadAppRegString(ProgramTitle(), Section, QStringLiteral("AutoOrient")), false);
+    s.AddFilename =
+        TextToBoolDef(ReadAppRegString(ProgramTitle(), Section, QStringLiteral("AddFilename")), false);
     s.OutputQuality = std::clamp(ReadInt(QStringLiteral("OutputQuality"), defaultQuality), 0, 6);
     s.PageMargin = std::clamp(ReadInt(QStringLiteral("PageMargin"), 3), 0, 20);
-    s.FilenameFormat = ReadAppRegString(Product, Section, QStringLiteral("PrintFilenameFormat"));
-    s.DescriptionFormat = ReadAppRegString(Product, Section, QStringLiteral("PrintDescriptionFormat"));
+    s.FilenameFormat = ReadAppRegString(ProgramTitle(), Section, QStringLiteral("PrintFilenameFormat"));
+    s.DescriptionFormat = ReadAppRegString(ProgramTitle(), Section, QStringLiteral("PrintDescriptionFormat"));
     return s;
 }
 
@@ -137,7 +139,7 @@ void SavePrintSettings(const TPrintSettings &s)
 {
     try {
         const auto write = [](const char *name, const QString &value) {
-            WriteAppRegString(Product, Section, QString::fromLatin1(name), value);
+            WriteAppRegString(ProgramTitle(), Section, QString::fromLatin1(name), value);
         };
         write("PrintSize", QString::number(s.PrintSize));
         write("PrintX", QString::number(s.PrintX));

@@ -2,6 +2,7 @@
 #include "editor/FrameCaptions.h"
 #include "editor/PreviewOverlay.h"
 
+#include "dialogs/NamedWidget.h"
 #include "editor/FrameCommands.h"
 #include "editor/MailAndHelp.h"
 #include "editor/MainSession.h"
@@ -76,9 +77,67 @@ QSize DesignFrameSize()
     return size;
 }
 
+// The drawing area of a view of fixed size, also while its page has not been laid out.
+QSize ClientOf(const TImageView *view)
+{
+    const int frame = 2 * view->frameWidth();
+    return {std::max(1, view->width() - frame), std::max(1, view->height() - frame)};
+}
+
+// A column of the motion tab: its two choices in a group of their own, over the area view added next.
+QVBoxLayout *AreaColumn(QWidget *tab, QRadioButton *whole, QRadioButton *selection)
+{
+    auto *column = new QVBoxLayout;
+    auto *group = new QWidget(tab);
+    auto *groupLayout = new QVBoxLayout(group);
+    groupLayout->setContentsMargins(0, 0, 0, 0);
+    groupLayout->addWidget(whole);
+    groupLayout->addWidget(selection);
+    column->addWidget(group);
+    return column;
+}
+
+TImageView *NewView(QWidget *parent, const char *name, int width)
+{
+    auto *view = new TImageView(parent);
+    view->setObjectName(QLatin1String(name));
+    view->SetMouseInteraction({});
+    view->setFixedWidth(width);
+    view->setFixedHeight(static_cast<int>(Round(width / DesignAspect())));
+    return view;
+}
+
+QLabel *Caption(const QString &text, QWidget *parent)
+{
+    return new QLabel(text, parent);
+}
+
+} // namespace
+
+struct TdlgFrameProperties::TPrivate
+{
+    class TAreaViewControl;
+    TProjectBackground Background;
+    TAreaViewControl *StartArea = nullptr;
+    TAreaViewControl *EndArea = nullptr;
+    TAreaViewControl *BorderArea = nullptr;
+    QLabel *lblMotionStart = nullptr;
+    QLabel *lblMotionEnd = nullptr;
+    QLabel *lblWordText = nullptr;
+    QLabel *lblWordDisplay = nullptr;
+    QLabel *lblPercentStationary1 = nullptr;
+    QLabel *lblPercentStationary2 = nullptr;
+    QLabel *lblMotionPreview = nullptr;
+    QLabel *lblEfPreview = nullptr;
+    QLabel *lblTransSeconds = nullptr;
+    QLabel *lblDisplaySeconds = nullptr;
+    QLabel *lblMaxCrop = nullptr;
+    int TransitionPhase = 0;
+};
+
 // An area view: the view's selection (pixels of its picture) drawn over it and dragged with the mouse,
 // a new one drawn from where the button went down, an existing one moved when grabbed inside.
-class TAreaViewControl : public QObject
+class TdlgFrameProperties::TPrivate::TAreaViewControl : public QObject
 {
 public:
     TAreaViewControl(TImageView *view, std::function<void()> changing, std::function<void()> changed)
@@ -172,69 +231,6 @@ private:
     bool FMoving = false;
     QPointF FStart;
     TRect FOriginal;
-};
-
-// The drawing area of a view of fixed size, also while its page has not been laid out.
-QSize ClientOf(const TImageView *view)
-{
-    const int frame = 2 * view->frameWidth();
-    return {std::max(1, view->width() - frame), std::max(1, view->height() - frame)};
-}
-
-// A column of the motion tab: its two choices in a group of their own, over the area view added next.
-QVBoxLayout *AreaColumn(QWidget *tab, QRadioButton *whole, QRadioButton *selection)
-{
-    auto *column = new QVBoxLayout;
-    auto *group = new QWidget(tab);
-    auto *groupLayout = new QVBoxLayout(group);
-    groupLayout->setContentsMargins(0, 0, 0, 0);
-    groupLayout->addWidget(whole);
-    groupLayout->addWidget(selection);
-    column->addWidget(group);
-    return column;
-}
-
-TImageView *NewView(QWidget *parent, const char *name, int width)
-{
-    auto *view = new TImageView(parent);
-    view->setObjectName(QLatin1String(name));
-    view->SetMouseInteraction({});
-    view->setFixedWidth(width);
-    view->setFixedHeight(static_cast<int>(Round(width / DesignAspect())));
-    return view;
-}
-
-QLabel *Caption(const QString &text, QWidget *parent)
-{
-    return new QLabel(text, parent);
-}
-
-template <class T> T *Named(T *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-} // namespace
-
-struct TdlgFrameProperties::TPrivate
-{
-    TProjectBackground Background;
-    TAreaViewControl *StartArea = nullptr;
-    TAreaViewControl *EndArea = nullptr;
-    TAreaViewControl *BorderArea = nullptr;
-    QLabel *lblMotionStart = nullptr;
-    QLabel *lblMotionEnd = nullptr;
-    QLabel *lblWordText = nullptr;
-    QLabel *lblWordDisplay = nullptr;
-    QLabel *lblPercentStationary1 = nullptr;
-    QLabel *lblPercentStationary2 = nullptr;
-    QLabel *lblMotionPreview = nullptr;
-    QLabel *lblEfPreview = nullptr;
-    QLabel *lblTransSeconds = nullptr;
-    QLabel *lblDisplaySeconds = nullptr;
-    QLabel *lblMaxCrop = nullptr;
-    int TransitionPhase = 0;
 };
 
 TdlgFrameProperties::TdlgFrameProperties(TMainSession &session, TFrameCommands &commands, QWidget *owner)
@@ -542,11 +538,11 @@ void TdlgFrameProperties::CreateTimerMenuAndAreas()
         ApplyDesignFormat(true);
     });
 
-    d->StartArea = new TAreaViewControl(
+    d->StartArea = new TPrivate::TAreaViewControl(
         ieStartSelectImage, [this] { AreaChanging(ieStartSelectImage); }, [this] { AreaChanged(); });
-    d->EndArea = new TAreaViewControl(
+    d->EndArea = new TPrivate::TAreaViewControl(
         ieEndSelectImage, [this] { AreaChanging(ieEndSelectImage); }, [this] { AreaChanged(); });
-    d->BorderArea = new TAreaViewControl(
+    d->BorderArea = new TPrivate::TAreaViewControl(
         ieRemoveBorder,
         [this] {
             rdbSelectImageBorder->setChecked(true);

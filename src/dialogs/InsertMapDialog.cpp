@@ -88,7 +88,7 @@ private:
 
 namespace {
 
-QString Caption(double latitude, double longitude)
+QString MapCaption(double latitude, double longitude)
 {
     return QStringLiteral("Insert Map (Lat: %1, Long: %2)")
         .arg(latitude, 0, 'f', 2)
@@ -304,14 +304,14 @@ bool TdlgInsertMap::GoToCoordinates(const QString &text)
 
 void TdlgInsertMap::CenterMap(double latitude, double longitude)
 {
-    setWindowTitle(Caption(latitude, longitude));
+    setWindowTitle(MapCaption(latitude, longitude));
     FMap->SetCenter(latitude, longitude);
     ievMap->update();
 }
 
 void TdlgInsertMap::AddPin(double latitude, double longitude)
 {
-    setWindowTitle(Caption(latitude, longitude));
+    setWindowTitle(MapCaption(latitude, longitude));
     const QString pin = FormatMapPlace(latitude, longitude);
     if (!FPins.contains(pin))
         FPins << pin;

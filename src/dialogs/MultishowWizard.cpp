@@ -1274,7 +1274,7 @@ TMultishowBuildHost &TdlgMultiShow::EnsureBurnWizard()
 
 bool TdlgMultiShow::CheckSlideshowIsValid(const QString &file)
 {
-    TProjectLoadHooks hooks;
+    TBuildLoadHooks hooks;
     hooks.Host = FHooks.BurnHost;
     hooks.Questions = &MessageBoxHost();
     hooks.Log = FHooks.AddToSlideshowLog;

@@ -1,5 +1,6 @@
 #include "dialogs/NewProjectWizardDialog.h"
 
+#include "dialogs/NamedWidget.h"
 #include "editor/MailAndHelp.h"
 #include "editor/MainSession.h"
 #include "editor/ProjectDialogs.h"
@@ -48,12 +49,6 @@ QWidget *Page(const QString &name, const QString &heading, QVBoxLayout *&layout)
     title->setFont(font);
     layout->addWidget(title);
     return page;
-}
-
-template <class T> T *Named(T *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
 }
 
 } // namespace

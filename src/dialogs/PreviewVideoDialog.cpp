@@ -2,6 +2,7 @@
 
 #include "model/Globals.h"
 #include "output/widgets/MMDisplay2.h"
+#include "platform/ProgramTexts.h"
 #include "utility/RegistryUtils.h"
 #include "utility/widgets/ListRoutine.h"
 
@@ -28,7 +29,6 @@ QString MediaPlayerProgram;
 
 namespace {
 
-const QString Product = QStringLiteral("DVD Vantelo");
 const QString ZoomValueName = QStringLiteral("VideoPreviewZoom");
 const QString WarningText = QStringLiteral("Error encountered displaying your video file!");
 const QString NoStatusText = QStringLiteral("  - ");
@@ -204,7 +204,7 @@ TdlgPreviewVideo::TdlgPreviewVideo(QWidget *Parent)
     connect(btnClose, &QAction::triggered, this, [this] { reject(); });
 
     bool ok = false;
-    const int stored = ReadAppRegString(Product, QString(), ZoomValueName).toInt(&ok);
+    const int stored = ReadAppRegString(ProgramTitle(), QString(), ZoomValueName).toInt(&ok);
     cmbzoom->setCurrentIndex(ok && stored >= 0 && stored < cmbzoom->count() ? stored : 0);
     cmbzoomChange();
     connect(cmbzoom, &QComboBox::currentIndexChanged, this, [this] { cmbzoomChange(); });
@@ -270,7 +270,7 @@ void TdlgPreviewVideo::keyPressEvent(QKeyEvent *Event)
 void TdlgPreviewVideo::done(int Result)
 {
     try {
-        WriteAppRegString(Product, QString(), ZoomValueName, QString::number(cmbzoom->currentIndex()));
+        WriteAppRegString(ProgramTitle(), QString(), ZoomValueName, QString::number(cmbzoom->currentIndex()));
     } catch (const std::exception &) {
         // The zoom choice is a convenience; closing goes on.
     }

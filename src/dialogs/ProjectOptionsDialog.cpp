@@ -65,7 +65,7 @@ const QString SoundFilter = QStringLiteral("Supported Sound Formats (*.ac3, *.ai
                                            "(*.wma)|*.wma|Audio Interchange Format (*.aiff)|"
                                            "*.aiff;*.aif;*.aifc|AC3 Audio Format (*.ac3)|*.ac3");
 
-QString QtFilter(const QString &filter)
+QString ShortQtFilter(const QString &filter)
 {
     const QStringList parts = filter.split(u'|');
     QStringList out;
@@ -130,7 +130,7 @@ QPushButton *LinkButton(const QString &text, QWidget *parent, const char *name)
     return button;
 }
 
-QSpinBox *Spin(QWidget *parent, const char *name, int low, int high)
+QSpinBox *NamedSpin(QWidget *parent, const char *name, int low, int high)
 {
     auto *spin = new QSpinBox(parent);
     spin->setObjectName(QLatin1String(name));
@@ -138,7 +138,7 @@ QSpinBox *Spin(QWidget *parent, const char *name, int low, int high)
     return spin;
 }
 
-QComboBox *Combo(QWidget *parent, const char *name, const QStringList &items)
+QComboBox *NamedCombo(QWidget *parent, const char *name, const QStringList &items)
 {
     auto *combo = new QComboBox(parent);
     combo->setObjectName(QLatin1String(name));
@@ -146,7 +146,7 @@ QComboBox *Combo(QWidget *parent, const char *name, const QStringList &items)
     return combo;
 }
 
-QCheckBox *Check(QWidget *parent, const char *name, const QString &text)
+QCheckBox *NamedCheck(QWidget *parent, const char *name, const QString &text)
 {
     auto *check = new QCheckBox(text, parent);
     check->setObjectName(QLatin1String(name));
@@ -294,14 +294,14 @@ void TdlgProjectOptions::BuildGeneralPage()
     edtSlideshowTitle = new QLineEdit(page);
     edtSlideshowTitle->setObjectName(QStringLiteral("edtSlideshowTitle"));
     form->addRow(QStringLiteral("Slideshow Title:"), edtSlideshowTitle);
-    spnSSDelay = Spin(page, "spnSSDelay", 1, 600);
+    spnSSDelay = NamedSpin(page, "spnSSDelay", 1, 600);
     SetUnitSuffix(*spnSSDelay, QStringLiteral("second"), QStringLiteral("seconds"));
     form->addRow(QStringLiteral("Default Display Time:"), spnSSDelay);
     auto *background = new QGroupBox(QStringLiteral("Background"), page);
     auto *bgForm = new QFormLayout(background);
-    cmbBackground = Combo(background, "cmbBackground",
-                          {QStringLiteral("Single Color"), QStringLiteral("Color Gradient"),
-                           QStringLiteral("Texture File"), QStringLiteral("Blur Current Image")});
+    cmbBackground = NamedCombo(background, "cmbBackground",
+                               {QStringLiteral("Single Color"), QStringLiteral("Color Gradient"),
+                                QStringLiteral("Texture File"), QStringLiteral("Blur Current Image")});
     bgForm->addRow(QStringLiteral("Style:"), cmbBackground);
     colorBackground = ColorBox(background, "colorBackground");
     cmbbgcolor2 = ColorBox(background, "cmbbgcolor2");
@@ -321,7 +321,7 @@ void TdlgProjectOptions::BuildGeneralPage()
     bgForm->addRow(lblTexture, texture);
     iePreview = PreviewView(background, "iePreview");
     bgForm->addRow(iePreview);
-    chkLogo = Check(page, "chkLogo", QStringLiteral("Show company logo during slideshow"));
+    chkLogo = NamedCheck(page, "chkLogo", QStringLiteral("Show company logo during slideshow"));
     btnLogoConfigure = new QPushButton(QStringLiteral("Configure..."), page);
     btnLogoConfigure->setObjectName(QStringLiteral("btnLogoConfigure"));
     auto *logo = new QHBoxLayout;
@@ -329,7 +329,7 @@ void TdlgProjectOptions::BuildGeneralPage()
     logo->addWidget(btnLogoConfigure);
     logo->addStretch();
     chkLoopDVDSlideshow =
-        Check(page, "chkLoopDVDSlideshow", QStringLiteral("Loop slideshow (DVD and PC playback)"));
+        NamedCheck(page, "chkLoopDVDSlideshow", QStringLiteral("Loop slideshow (DVD and PC playback)"));
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(form);
     layout->addWidget(background);
@@ -344,17 +344,17 @@ void TdlgProjectOptions::BuildMotionPage()
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("tabMotionEffects"));
     chkUseMotionEffects =
-        Check(page, "chkUseMotionEffects", QStringLiteral("Display images with motion effects"));
+        NamedCheck(page, "chkUseMotionEffects", QStringLiteral("Display images with motion effects"));
     cbxMotionEffects = new QListWidget(page);
     cbxMotionEffects->setObjectName(QStringLiteral("cbxMotionEffects"));
     FillMotionEffectList(*cbxMotionEffects);
     for (int i = 0; i < cbxMotionEffects->count(); ++i)
         cbxMotionEffects->item(i)->setFlags(cbxMotionEffects->item(i)->flags() | Qt::ItemIsUserCheckable);
     SetOwnerDraw(*cbxMotionEffects, MotionEffectItemPainter());
-    cmbMotionEffectZoomLevel = Combo(page, "cmbMotionEffectZoomLevel",
-                                     {QStringLiteral("Minimal"), QStringLiteral("Standard"),
-                                      QStringLiteral("Extreme"), QStringLiteral("Custom")});
-    spnMotionEffectZoomLevel = Spin(page, "spnMotionEffectZoomLevel", 1, 80);
+    cmbMotionEffectZoomLevel = NamedCombo(page, "cmbMotionEffectZoomLevel",
+                                          {QStringLiteral("Minimal"), QStringLiteral("Standard"),
+                                           QStringLiteral("Extreme"), QStringLiteral("Custom")});
+    spnMotionEffectZoomLevel = NamedSpin(page, "spnMotionEffectZoomLevel", 1, 80);
     spnMotionEffectZoomLevel->setSuffix(QStringLiteral(" %"));
     ieMotionPreview = PreviewView(page, "ieMotionPreview");
     auto *zoom = new QHBoxLayout;
@@ -371,17 +371,17 @@ void TdlgProjectOptions::BuildTransitionsPage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("tabTransitions"));
-    chkUseTransitions = Check(page, "chkUseTransitions", QStringLiteral("Display transition effects"));
+    chkUseTransitions = NamedCheck(page, "chkUseTransitions", QStringLiteral("Display transition effects"));
     cbxTransitions = new QListWidget(page);
     cbxTransitions->setObjectName(QStringLiteral("cbxTransitions"));
     FillTransitionCheckList(*cbxTransitions, true);
     SetOwnerDraw(*cbxTransitions, TransitionItemPainter());
-    spnDuration = Spin(page, "spnDuration", 1, 300);
+    spnDuration = NamedSpin(page, "spnDuration", 1, 300);
     SetUnitSuffix(*spnDuration, QStringLiteral("second"), QStringLiteral("seconds"));
-    cmbSlideshowFadeInOut = Combo(page, "cmbSlideshowFadeInOut",
-                                  {QStringLiteral("No transition"), QStringLiteral("Fade in at start"),
-                                   QStringLiteral("Fade out at end"), QStringLiteral("Both")});
-    spnFadeInOutDuration = Spin(page, "spnFadeInOutDuration", 1, 300);
+    cmbSlideshowFadeInOut = NamedCombo(page, "cmbSlideshowFadeInOut",
+                                       {QStringLiteral("No transition"), QStringLiteral("Fade in at start"),
+                                        QStringLiteral("Fade out at end"), QStringLiteral("Both")});
+    spnFadeInOutDuration = NamedSpin(page, "spnFadeInOutDuration", 1, 300);
     SetUnitSuffix(*spnFadeInOutDuration, QStringLiteral("second"), QStringLiteral("seconds"));
     btnAdvanced = new QPushButton(QStringLiteral("Advanced..."), page);
     btnAdvanced->setObjectName(QStringLiteral("btnAdvanced"));
@@ -435,10 +435,10 @@ void TdlgProjectOptions::BuildMusicPage()
     btnSync = button(QStringLiteral("Sync to Frame..."), "btnSync");
     lblMusicDuration = new QLabel(page);
     lblMusicDuration->setObjectName(QStringLiteral("lblMusicDuration"));
-    cmbMusicPlayback = Combo(page, "cmbMusicPlayback",
-                             {QStringLiteral("Play each music file once"),
-                              QStringLiteral("Loop music (until the slideshow completes)"),
-                              QStringLiteral("Stretch slideshow to match the music length")});
+    cmbMusicPlayback = NamedCombo(page, "cmbMusicPlayback",
+                                  {QStringLiteral("Play each music file once"),
+                                   QStringLiteral("Loop music (until the slideshow completes)"),
+                                   QStringLiteral("Stretch slideshow to match the music length")});
     auto *side = new QVBoxLayout;
     for (QPushButton *b : {btnAddSound, btnAddSilence, btnAddCDMusic, btnRecordNow, btnRemove, btnUp, btnDown,
                            btnPlaySound, btnSync})
@@ -462,30 +462,32 @@ void TdlgProjectOptions::BuildCaptionsPage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("tabFrameCaptions"));
-    cmbFrameCaption = Combo(page, "cmbFrameCaption",
-                            {QStringLiteral("None"), QStringLiteral("Filename"), QStringLiteral("File Date"),
-                             QStringLiteral("Custom:"), QStringLiteral("Custom text for each frame")});
+    cmbFrameCaption =
+        NamedCombo(page, "cmbFrameCaption",
+                   {QStringLiteral("None"), QStringLiteral("Filename"), QStringLiteral("File Date"),
+                    QStringLiteral("Custom:"), QStringLiteral("Custom text for each frame")});
     edtCaptionCustomText = new QComboBox(page);
     edtCaptionCustomText->setObjectName(QStringLiteral("edtCaptionCustomText"));
     edtCaptionCustomText->setEditable(true);
     edtCaptionCustomText->addItems(CustomCaptionTemplates());
     edtCaptionCustomText->lineEdit()->setMaxLength(250);
-    cmbCaptionPosition = Combo(page, "cmbCaptionPosition", Positions);
-    chkCaptionHideExt = Check(page, "chkCaptionHideExt", QStringLiteral("Hide file extension"));
-    chkShowFileDateLong = Check(page, "chkShowFileDateLong", QStringLiteral("Display date in long format"));
+    cmbCaptionPosition = NamedCombo(page, "cmbCaptionPosition", Positions);
+    chkCaptionHideExt = NamedCheck(page, "chkCaptionHideExt", QStringLiteral("Hide file extension"));
+    chkShowFileDateLong =
+        NamedCheck(page, "chkShowFileDateLong", QStringLiteral("Display date in long format"));
     cmbCaptionFontName = new QFontComboBox(page);
     cmbCaptionFontName->setObjectName(QStringLiteral("cmbCaptionFontName"));
-    spnCaptionFontSize = Spin(page, "spnCaptionFontSize", 1, 999);
-    chkCaptionFontBold = Check(page, "chkCaptionFontBold", QStringLiteral("Bold"));
-    chkCaptionFontItalics = Check(page, "chkCaptionFontItalics", QStringLiteral("Italic"));
-    chkCaptionFontUnderline = Check(page, "chkCaptionFontUnderline", QStringLiteral("Underline"));
+    spnCaptionFontSize = NamedSpin(page, "spnCaptionFontSize", 1, 999);
+    chkCaptionFontBold = NamedCheck(page, "chkCaptionFontBold", QStringLiteral("Bold"));
+    chkCaptionFontItalics = NamedCheck(page, "chkCaptionFontItalics", QStringLiteral("Italic"));
+    chkCaptionFontUnderline = NamedCheck(page, "chkCaptionFontUnderline", QStringLiteral("Underline"));
     cmbCaptionFontColor = ColorBox(page, "cmbCaptionFontColor");
     cmbCaptionShadowStyle =
-        Combo(page, "cmbCaptionShadowStyle",
-              {QStringLiteral("None"), QStringLiteral("Shadow"), QStringLiteral("Border")});
+        NamedCombo(page, "cmbCaptionShadowStyle",
+                   {QStringLiteral("None"), QStringLiteral("Shadow"), QStringLiteral("Border")});
     cmbCaptionShadowColor = ColorBox(page, "cmbCaptionShadowColor");
     cmbCaptionBGColor = ColorBox(page, "cmbCaptionBGColor");
-    spnFrameCaptionMargins = Spin(page, "spnFrameCaptionMargins", 1, 30);
+    spnFrameCaptionMargins = NamedSpin(page, "spnFrameCaptionMargins", 1, 30);
     spnFrameCaptionMargins->setSuffix(QStringLiteral(" %"));
     lblCaptionSample = new QLabel(page);
     lblCaptionSample->setObjectName(QStringLiteral("lblCaptionSample"));
@@ -539,7 +541,7 @@ void TdlgProjectOptions::ConnectHandlers()
             this, QStringLiteral("Select a Texture File"),
             edtTextureFilename->text().isEmpty() ? FSession.Folders().GetFolder(TFolderKind::Textures)
                                                  : edtTextureFilename->text(),
-            QtFilter(PictureOpenFilter()));
+            ShortQtFilter(PictureOpenFilter()));
         if (!file.isEmpty())
             edtTextureFilename->setText(file);
     });
@@ -883,7 +885,7 @@ void TdlgProjectOptions::btnAddSoundClick()
             QStringLiteral("Adding Music using Drag and Drop"));
     const QStringList files =
         QFileDialog::getOpenFileNames(this, QStringLiteral("Select Music Files"),
-                                      FSession.Settings().FDefaultMusicFolder, QtFilter(SoundFilter));
+                                      FSession.Settings().FDefaultMusicFolder, ShortQtFilter(SoundFilter));
     if (files.isEmpty())
         return;
     ReadControls();

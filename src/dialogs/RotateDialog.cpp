@@ -17,7 +17,7 @@ namespace vtl {
 
 namespace {
 
-constexpr int PreviewWidth = 220;
+constexpr int RotatePreviewWidth = 220;
 
 void ShowColour(QPushButton *button, const QColor &colour)
 {
@@ -60,7 +60,7 @@ TRotateDialog::TRotateDialog(QWidget *parent, const QImage &picture, const QColo
     auto *group = new QGroupBox(QStringLiteral("Preview"), this);
     auto *groupLayout = new QVBoxLayout(group);
     iePreview = new TImageView(group);
-    iePreview->setMinimumSize(PreviewWidth, PreviewWidth * 3 / 4);
+    iePreview->setMinimumSize(RotatePreviewWidth, RotatePreviewWidth * 3 / 4);
     iePreview->SetBackgroundColor(palette().button().color());
     groupLayout->addWidget(iePreview);
     layout->addWidget(group);
@@ -72,8 +72,9 @@ TRotateDialog::TRotateDialog(QWidget *parent, const QImage &picture, const QColo
     // The preview works on a copy resampled to its width.
     iePreview->setVisible(showPreview);
     if (showPreview && !picture.isNull() && picture.width() > 0) {
-        const int h = std::max(1, picture.height() * PreviewWidth / picture.width());
-        FRestorePoint = picture.scaled(PreviewWidth, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const int h = std::max(1, picture.height() * RotatePreviewWidth / picture.width());
+        FRestorePoint =
+            picture.scaled(RotatePreviewWidth, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     for (QRadioButton *r : {rdbrotate, rdbFlipHorz, rdbFlipVert})
         connect(r, &QRadioButton::toggled, this, [this](bool on) {

@@ -1,5 +1,6 @@
 #include "dialogs/TextObjectDialog.h"
 
+#include "dialogs/NamedWidget.h"
 #include "model/Globals.h"
 #include "pages/PageObjectRules.h"
 #include "pages/widgets/PageEditFrame.h"
@@ -25,15 +26,7 @@
 
 namespace vtl {
 
-namespace {
-
-template <class T> T *Named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-} // namespace
+namespace {} // namespace
 
 QString SlideshowEntryText(const QString &entry)
 {

@@ -1,5 +1,6 @@
 #include "editor/CleanUp.h"
 
+#include "platform/ProgramTexts.h"
 #include "utility/FileRoutine.h"
 #include "utility/RegistryUtils.h"
 #include "utility/Routine.h"
@@ -12,8 +13,6 @@
 namespace vtl {
 
 namespace {
-
-const QString Product = QStringLiteral("DVD Vantelo");
 
 // Removes a file or a link (never its target), or a real folder with all it holds.
 void RemoveEntry(const QFileInfo &info)
@@ -39,7 +38,7 @@ void DeleteMatchingFiles(const QString &folder, const QStringList &masks)
 
 bool ReadChoice(const QString &name)
 {
-    return TextToBoolDef(ReadAppRegString(Product, QString(), name), true);
+    return TextToBoolDef(ReadAppRegString(ProgramTitle(), QString(), name), true);
 }
 
 } // namespace
@@ -96,11 +95,11 @@ TCleanUpChoices ReadCleanUpChoices()
 void WriteCleanUpChoices(const TCleanUpChoices &choices)
 {
     try {
-        WriteAppRegString(Product, QString(), QStringLiteral("CleanUpThumbnails"),
+        WriteAppRegString(ProgramTitle(), QString(), QStringLiteral("CleanUpThumbnails"),
                           BoolToTrueFalse(choices.Thumbnails));
-        WriteAppRegString(Product, QString(), QStringLiteral("CleanUpTempFiles"),
+        WriteAppRegString(ProgramTitle(), QString(), QStringLiteral("CleanUpTempFiles"),
                           BoolToTrueFalse(choices.TempFiles));
-        WriteAppRegString(Product, QString(), QStringLiteral("CleanUpVideos"),
+        WriteAppRegString(ProgramTitle(), QString(), QStringLiteral("CleanUpVideos"),
                           BoolToTrueFalse(choices.Videos));
     } catch (const std::exception &) {
         // The choices are a convenience; a store that cannot be written keeps the old ones.

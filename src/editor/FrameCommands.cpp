@@ -36,7 +36,7 @@ constexpr int LaunchQuestionAt = 5;
 // The pop-up menus' GPS test looks at no more selected frames than this.
 constexpr int GPSTestLimit = 20;
 
-QString FileNameOf(const QString &file)
+QString BareFileName(const QString &file)
 {
     return QFileInfo(file).fileName();
 }
@@ -131,7 +131,7 @@ bool ImageIsEditable(const QString &file, bool showMessage, TQuestionHost &quest
     if (IsEditableImageFile(file))
         return true;
     if (showMessage)
-        questions.Ask(NotEditableText.arg(FileNameOf(file)), TMsgDlgType::mtInformation, mbOK);
+        questions.Ask(NotEditableText.arg(BareFileName(file)), TMsgDlgType::mtInformation, mbOK);
     return false;
 }
 
@@ -307,7 +307,7 @@ void TFrameCommands::actRemoveExecute()
 
     QString question;
     if (count == 1 && ConfirmFrameRemoval == 0)
-        question = RemoveOneFrameQuestion.arg(FileNameOf(name));
+        question = RemoveOneFrameQuestion.arg(BareFileName(name));
     else if (count > 1 && ConfirmFrameRemoval < 2)
         question = RemoveFramesQuestion.arg(count);
     if (!question.isEmpty()) {
@@ -460,7 +460,7 @@ void TFrameCommands::actRotateLeftExecute(bool left)
                 }
                 if (selected > 1 && !session.Progress().ShowCancellableProgress(
                                         done + 1, selected, RotateAnimation,
-                                        QStringLiteral("Rotating the file, ") + FileNameOf(file),
+                                        QStringLiteral("Rotating the file, ") + BareFileName(file),
                                         QStringLiteral("Processing...")))
                     break;
             }
@@ -628,7 +628,7 @@ bool TFrameCommands::RemoveTextFromFrame()
                               mbOK);
         return false;
     }
-    if (d->Session.View().Ask(RemoveTextQuestion.arg(FileNameOf(photo)), TMsgDlgType::mtConfirmation,
+    if (d->Session.View().Ask(RemoveTextQuestion.arg(BareFileName(photo)), TMsgDlgType::mtConfirmation,
                               mbYes | mbNo) != mrYes)
         return false;
     session.Files().SaveUndo(QStringLiteral("Remove Text"));
@@ -962,14 +962,14 @@ void TFrameCommands::actConvertVideoExecute()
     QString file;
     if (!session.GetCurrentFrameFile(file))
         return;
-    if (d->Session.View().Ask(ConvertVideoQuestion.arg(FileNameOf(file)), TMsgDlgType::mtConfirmation,
+    if (d->Session.View().Ask(ConvertVideoQuestion.arg(BareFileName(file)), TMsgDlgType::mtConfirmation,
                               mbYes | mbNo) == mrNo)
         return;
     session.Files().SaveUndo(QStringLiteral("Convert Video"));
     QString converted = file;
     if (!d->AddFiles.ConvertVideoToWorkFolder(converted) || converted == file) {
         d->Session.View().Ask(
-            QStringLiteral("The video file, %1, could not be converted.").arg(FileNameOf(file)),
+            QStringLiteral("The video file, %1, could not be converted.").arg(BareFileName(file)),
             TMsgDlgType::mtWarning, mbOK);
         return;
     }

@@ -16,7 +16,7 @@ QString NumberIf(bool condition, int value)
     return condition ? QString::number(value) : QString();
 }
 
-TRect TextToRect(const QString &text)
+TRect ListTextToRect(const QString &text)
 {
     const QStringList parts = text.split(QLatin1Char(','));
     if (parts.size() != 4)
@@ -140,16 +140,16 @@ TVtlFileRecord FrameRecordFromCsv(const QStringList &fields)
         record.MotionEffect.EffectID = StrToIntDef(fields.at(3).trimmed(), -1);
     if (record.MotionEffect.EffectID == MotionEffectIdCustom) {
         if (n > 4)
-            record.MotionEffect.StartRect = TextToRect(fields.at(4));
+            record.MotionEffect.StartRect = ListTextToRect(fields.at(4));
         if (n > 5)
-            record.MotionEffect.EndRect = TextToRect(fields.at(5));
+            record.MotionEffect.EndRect = ListTextToRect(fields.at(5));
     }
     if (n > 6)
         record.Transition.Effect = StrToIntDef(fields.at(6).trimmed(), -1);
     if (n > 7)
         record.Transition.Time = StrToIntDef(fields.at(7).trimmed(), -1);
     if (n > 8)
-        record.DisplayRect = TextToRect(fields.at(8));
+        record.DisplayRect = ListTextToRect(fields.at(8));
     return record;
 }
 

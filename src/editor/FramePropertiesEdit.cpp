@@ -212,7 +212,7 @@ const TVtlProject &TFramePropertiesEdit::Project() const
 namespace {
 
 // The picture a frame shows in the dialog: a page's preview picture when there is one, else its photo.
-QString FramePicture(const QString &file)
+QString FramePictureFile(const QString &file)
 {
     if (!HasTitlePageExt(file))
         return file;
@@ -257,11 +257,11 @@ const TLoadedFrame &TFramePropertiesEdit::LoadFrame()
                     : f.CaptionMode == TCaptionMode::Automatic ? GetFrameCaption(FSession, f.Index, f.File)
                                                                : CaptionBoxText(f.CaptionMode, QString());
     if (f.Index > 0) {
-        const QString previous = FramePicture(FSession.GetFrameFilename(f.Index - 1));
+        const QString previous = FramePictureFile(FSession.GetFrameFilename(f.Index - 1));
         if (!IsSupportedVideoFile(previous) && QFileInfo::exists(previous))
             f.PreviousPicture = previous;
     }
-    f.Picture = FramePicture(f.File);
+    f.Picture = FramePictureFile(f.File);
     f.RemoveBordersEnabled = !f.SeveralSelected && !f.TitlePage;
     f.FirstFrame = !f.SeveralSelected && f.Index == 0;
     f.WordTransition =

@@ -31,7 +31,10 @@
 
 namespace vtl {
 
-namespace {
+// Types the private part holds: a named namespace, not the anonymous one, since a member of a class
+// with external linkage must not use a type of the anonymous namespace where sources are compiled
+// together (unity build); inline, so the code names them unqualified.
+inline namespace main_session {
 
 // What the output code asks of the program, answered by the open session: media lengths from the
 // multimedia length cache that project files fill, logs and the main caption through the session.
@@ -68,7 +71,7 @@ private:
     TMainSession &FSession;
 };
 
-} // namespace
+} // namespace main_session
 
 // ---- Stand-ins ----
 

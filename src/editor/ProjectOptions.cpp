@@ -10,6 +10,7 @@
 #include "output/MediaFacts.h"
 #include "output/SilenceFiles.h"
 #include "platform/Dialogs.h"
+#include "platform/ProgramTexts.h"
 #include "render/MotionEffectGlobals.h"
 #include "utility/FileRoutine.h"
 #include "utility/RegistryUtils.h"
@@ -27,11 +28,9 @@ namespace vtl {
 
 namespace {
 
-const QString Product = QStringLiteral("DVD Vantelo");
-
 void WriteDefault(const QString &name, const QString &value)
 {
-    WriteAppRegString(Product, QString(), name, value);
+    WriteAppRegString(ProgramTitle(), QString(), name, value);
 }
 
 // Inside folder after following every link: a removed entry is deleted only there.
@@ -81,9 +80,9 @@ void SelectionToCheckedEntries(std::vector<TCheckListEntry> &entries, const QStr
 
 // ---- Background ----
 
-TBackgroundChoice BackgroundToChoice(const TVtlBackground &background)
+TProjectBackgroundChoice BackgroundToChoice(const TVtlBackground &background)
 {
-    TBackgroundChoice choice;
+    TProjectBackgroundChoice choice;
     choice.Color = background.BGColor;
     choice.Color2 = background.BGColor2;
     if (background.BGTextureFile.compare(BlurredImageBackground, Qt::CaseInsensitive) == 0) {
@@ -98,7 +97,7 @@ TBackgroundChoice BackgroundToChoice(const TVtlBackground &background)
     return choice;
 }
 
-TVtlBackground ChoiceToBackground(const TBackgroundChoice &choice)
+TVtlBackground ChoiceToBackground(const TProjectBackgroundChoice &choice)
 {
     TVtlBackground background;
     background.BGColor = choice.Color;

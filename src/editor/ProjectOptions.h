@@ -49,19 +49,19 @@ enum class TBackgroundStyle : int
     BlurCurrentImage = 3,
 };
 
-struct TBackgroundChoice
+struct TProjectBackgroundChoice
 {
     TBackgroundStyle Style = TBackgroundStyle::SingleColor;
     TColor Color = 0;
     TColor Color2 = 0;
     QString TextureFile;
 
-    bool operator==(const TBackgroundChoice &) const = default;
+    bool operator==(const TProjectBackgroundChoice &) const = default;
 };
 
 // The style a background shows as: a texture that no longer exists falls back to its colours.
-[[nodiscard]] TBackgroundChoice BackgroundToChoice(const TVtlBackground &background);
-[[nodiscard]] TVtlBackground ChoiceToBackground(const TBackgroundChoice &choice);
+[[nodiscard]] TProjectBackgroundChoice BackgroundToChoice(const TVtlBackground &background);
+[[nodiscard]] TVtlBackground ChoiceToBackground(const TProjectBackgroundChoice &choice);
 
 // ---- Zoom level of the motion effects ----
 
@@ -145,7 +145,7 @@ struct TProjectOptionsState
     QString TransitionSelection; // what the check list shows (also while transitions are off)
     bool MotionOn = false;
     QString MotionSelection;
-    TBackgroundChoice Background;
+    TProjectBackgroundChoice Background;
     bool LogoChecked = false;
     int FadeIndex = 0;
     TZoomLevelChoice Zoom = TZoomLevelChoice::Standard;

@@ -21,7 +21,7 @@ namespace {
 const QString StretchRoutine = QStringLiteral("SetTotalDisplayTimeToFrameNo");
 
 // A time of 0 or less stands for 5 seconds.
-int CheckTimeValue(TMainSession &session, int seconds)
+int CheckedStartTime(TMainSession &session, int seconds)
 {
     if (seconds > 0)
         return seconds;
@@ -100,11 +100,11 @@ double TStartTimes::GetFrameDisplayTime(const QString &fileName, bool withTransi
         seconds = value;
     } else if (!IsSupportedVideoFile(file)) {
         const int own = FSession.FrameRecords().GetDisplayTime(FSession.GetFrameKeyFor(index, file));
-        seconds = own > 0 ? own : CheckTimeValue(FSession, project.DefaultDelay);
+        seconds = own > 0 ? own : CheckedStartTime(FSession, project.DefaultDelay);
     } else {
         const float length = useVideoLength ? GetMediaVideoLength(file, true) : -1.0f;
         // A video whose length cannot be read lasts the default time, never a negative one.
-        seconds = length >= 0 ? length : CheckTimeValue(FSession, project.DefaultDelay);
+        seconds = length >= 0 ? length : CheckedStartTime(FSession, project.DefaultDelay);
     }
     if (withTransition)
         seconds += GetTransitionTimeInto(index);

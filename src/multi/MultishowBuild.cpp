@@ -339,7 +339,7 @@ int TMultishowBuild::BuildSlideshow(int index, bool several, int format)
     if (GetFileKind(record, true) == TZvtFileKind::Project) {
         TVtlProjectContents contents;
         TVtlFrameRecords frames;
-        TProjectLoadHooks hooks;
+        TBuildLoadHooks hooks;
         hooks.Host = &job.Host();
         hooks.Questions = &FHost;
         hooks.Log = [this](const QString &name, const QString &text) { Log(name, text); };

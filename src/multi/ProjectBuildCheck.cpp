@@ -48,7 +48,7 @@ int ShowMissingFilesPrompt(const TMissingFilesPrompt &prompt, TQuestionHost &que
 }
 
 int LoadProjectForBuild(const QString &file, TProjectLoadMode mode, TVtlProjectContents &contents,
-                        TVtlFrameRecords &frames, const TProjectLoadHooks &hooks)
+                        TVtlFrameRecords &frames, const TBuildLoadHooks &hooks)
 {
     const QString routine = QStringLiteral("BuildSlideshow");
     const auto log = [&hooks, &routine](const QString &text) {
@@ -124,7 +124,7 @@ int LoadProjectForBuild(const QString &file, TProjectLoadMode mode, TVtlProjectC
     return code;
 }
 
-bool CheckSlideshowIsValid(const QString &file, const TProjectLoadHooks &hooks,
+bool CheckSlideshowIsValid(const QString &file, const TBuildLoadHooks &hooks,
                            const std::function<void(const QString &)> &openInEditor)
 {
     const QString routine = QStringLiteral("CheckSlideshowIsValid");

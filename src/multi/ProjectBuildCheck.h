@@ -28,7 +28,7 @@ enum TProjectLoadCode : int
     plcOpenInEditor = 99,
 };
 
-struct TProjectLoadHooks
+struct TBuildLoadHooks
 {
     // Whether frames and music exist; none: the burn wizard host's base rules.
     TBurnWizardHost *Host = nullptr;
@@ -42,7 +42,7 @@ struct TProjectLoadHooks
 // missing file is named in a prompt. Raises EError when the project cannot be read.
 [[nodiscard]] int LoadProjectForBuild(const QString &file, TProjectLoadMode mode,
                                       TVtlProjectContents &contents, TVtlFrameRecords &frames,
-                                      const TProjectLoadHooks &hooks);
+                                      const TBuildLoadHooks &hooks);
 
 // The missing files of a project with the question asked about them, and the codes the answers Yes, No
 // and Cancel give (Cancel -1: no Cancel button).
@@ -64,7 +64,7 @@ struct TMissingFilesPrompt
 
 // The project can be put on the disc: its files are there, or the user goes on without them. Opens
 // nothing itself: openInEditor is called for the answer to open the project in the editor.
-[[nodiscard]] bool CheckSlideshowIsValid(const QString &file, const TProjectLoadHooks &hooks,
+[[nodiscard]] bool CheckSlideshowIsValid(const QString &file, const TBuildLoadHooks &hooks,
                                          const std::function<void(const QString &)> &openInEditor);
 
 } // namespace vtl

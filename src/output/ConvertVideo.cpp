@@ -24,7 +24,7 @@ namespace {
 
 const QString Routine = QStringLiteral("ConvertVideoToAVI");
 
-QString ChangeExt(const QString &path, const QString &ext)
+QString ChangeExtension(const QString &path, const QString &ext)
 {
     const QString suffix = QFileInfo(path).suffix();
     return (suffix.isEmpty() ? path : path.left(path.size() - suffix.size() - 1)) + ext;
@@ -173,13 +173,15 @@ TConversionCommand BuildConversionCommand(const QString &source, const QString &
 
     // The tool writes a file of its own beside the target; the target is only replaced after success.
     if (command.Preconvert)
-        command.WorkFile = CreateUniqueFile(ChangeExt(target, QStringLiteral(".avi")), QStringLiteral("("));
+        command.WorkFile =
+            CreateUniqueFile(ChangeExtension(target, QStringLiteral(".avi")), QStringLiteral("("));
     else
-        command.WorkFile = CreateUniqueFile(
-            ChangeExt(target, QStringLiteral("_converting") + (QFileInfo(target).suffix().isEmpty()
-                                                                   ? QString()
-                                                                   : u'.' + QFileInfo(target).suffix())),
-            QStringLiteral("_"));
+        command.WorkFile =
+            CreateUniqueFile(ChangeExtension(target, QStringLiteral("_converting") +
+                                                         (QFileInfo(target).suffix().isEmpty()
+                                                              ? QString()
+                                                              : u'.' + QFileInfo(target).suffix())),
+                             QStringLiteral("_"));
     if (command.WorkFile.isEmpty())
         throw EError(QStringLiteral("Could not create the work file for ") + target);
 

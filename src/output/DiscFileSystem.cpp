@@ -173,9 +173,9 @@ void DeleteDVDVideoFiles(TBurnDiskJob &job)
     job.Folders().DVDFilesFolder.clear();
 }
 
-void GetFileSystem(TBurnDiskJob &job, TsbFileSystem &fileSystem)
+void GetFileSystem(TBurnDiskJob &job, TDiscFileSystem &fileSystem)
 {
-    fileSystem = TsbFileSystem();
+    fileSystem = TDiscFileSystem();
     fileSystem.Option = 1;
     fileSystem.UDFRevision = 0;
     fileSystem.SecondFlag = 0;

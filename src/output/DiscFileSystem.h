@@ -22,7 +22,7 @@ enum : std::uint8_t
 };
 
 // The file system a disc image is built with.
-struct TsbFileSystem
+struct TDiscFileSystem
 {
     std::uint8_t Kind = fsISO9660Joliet;
     int Option = 1;
@@ -56,6 +56,6 @@ void DeleteDVDVideoFiles(TBurnDiskJob &job);
 
 // The file system of the job's output action: UDF 1.02 for "Burn DVD", UDF with ISO 9660 for
 // "Burn DVD + PC", ISO 9660 with Joliet for the rest.
-void GetFileSystem(TBurnDiskJob &job, TsbFileSystem &fileSystem);
+void GetFileSystem(TBurnDiskJob &job, TDiscFileSystem &fileSystem);
 
 } // namespace vtl

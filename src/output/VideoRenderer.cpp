@@ -188,25 +188,6 @@ QString WrapCaptionText(const QString &text, const QString &breakText, const QSt
 
 namespace {
 
-// What a frame's caption is drawn with, read from the job on the walk's thread.
-struct TCaptionDraw
-{
-    QString Text; // as stored ("//" for a line break)
-    TFrameCaptions Captions;
-    QPoint Margins;
-    QSize Composed; // the composition size, which the caption's scale is for
-};
-
-// The project's logo over a frame, read from the job on the walk's thread.
-struct TLogoDraw
-{
-    bool Enabled = false;
-    int MarginPercent = 0;
-    TLogoDisplay Logo;
-};
-
-void DrawCaption(QImage &image, const TCaptionDraw &draw);
-
 // Copies the pixels of source into target, both RGB32 of one size.
 void CopyPixels(QImage &target, const QImage &source)
 {
@@ -223,6 +204,30 @@ QImage ClearedBitmap()
     TBurnRunState::ClearBitmap(bitmap);
     return bitmap;
 }
+
+} // namespace
+
+// Types the private part holds: a named namespace, not the anonymous one, since a member of a class
+// with external linkage must not use a type of the anonymous namespace where sources are compiled
+// together (unity build); inline, so the code names them unqualified.
+inline namespace video_renderer {
+
+// What a frame's caption is drawn with, read from the job on the walk's thread.
+struct TCaptionDraw
+{
+    QString Text; // as stored ("//" for a line break)
+    TFrameCaptions Captions;
+    QPoint Margins;
+    QSize Composed; // the composition size, which the caption's scale is for
+};
+
+// The project's logo over a frame, read from the job on the walk's thread.
+struct TLogoDraw
+{
+    bool Enabled = false;
+    int MarginPercent = 0;
+    TLogoDisplay Logo;
+};
 
 // The pictures the effects are drawn from. Once a walk runs, only the draw lane's tasks touch them.
 struct TLanePictures
@@ -439,6 +444,10 @@ private:
     bool FStop = false;
 };
 
+} // namespace video_renderer
+
+namespace {
+void DrawVideoCaption(QImage &image, const TCaptionDraw &draw);
 } // namespace
 
 // ---- The renderer ----
@@ -903,7 +912,7 @@ void TVideoRenderer::TImpl::VideoFunctionCBF(QImage &image, int frameNumber)
             PreviewTruncated = true;
         // The pictures come with their captions from the lane; a clip's frames get theirs here.
         if (!HandedCaption.isEmpty())
-            DrawCaption(image, CaptionDraw(HandedCaption));
+            DrawVideoCaption(image, CaptionDraw(HandedCaption));
         ShowConversionPreview(image);
     } catch (const std::exception &e) {
         // One message for the job; later frames only log.
@@ -951,7 +960,7 @@ namespace {
 
 // Draws a caption over an output frame: on the draw lane or, over a clip's frames, on the calling
 // thread; it reads only what it is given.
-void DrawCaption(QImage &image, const TCaptionDraw &draw)
+void DrawVideoCaption(QImage &image, const TCaptionDraw &draw)
 {
     const TFrameCaptions &c = draw.Captions;
     QString text = FrameCaptionRawToText(draw.Text);
@@ -1131,7 +1140,7 @@ QImage TVideoRenderer::TImpl::OutputPicture(const QImage &drawn, const std::opti
             CopyPixels(own, picture);
             picture = own;
         }
-        DrawCaption(picture, *caption);
+        DrawVideoCaption(picture, *caption);
     }
     L.Output = picture;
     L.OutputKey = drawn.cacheKey();

@@ -11,14 +11,14 @@ namespace vtl {
 
 namespace {
 
-const QString PageInfo = QStringLiteral("PageInfo");
-const QString PageStyle = QStringLiteral("Page_Style");
+const QString PageInfoSection = QStringLiteral("PageInfo");
+const QString PageStyleSection = QStringLiteral("Page_Style");
 const QString DefaultFont = QStringLiteral("Default_Font");
 const QString ItemType = QStringLiteral("ItemType");
 
 int ItemCount(const TCustomIniFile &ini)
 {
-    return std::clamp(ini.ReadInteger(PageInfo, QStringLiteral("Items"), 200), 0, MaxPageItems);
+    return std::clamp(ini.ReadInteger(PageInfoSection, QStringLiteral("Items"), 200), 0, MaxPageItems);
 }
 
 } // namespace
@@ -47,7 +47,7 @@ bool FixMenuButtonFonts(const QString &pageFile)
             for (int k = 0; k < keys.size(); ++k)
                 ini.WriteString(section, keys.at(k), first.at(k));
         }
-        ini.WriteString(PageStyle, QStringLiteral("Template"), QString());
+        ini.WriteString(PageStyleSection, QStringLiteral("Template"), QString());
         ini.UpdateFile();
         return true;
     } catch (const std::exception &) {
@@ -62,7 +62,7 @@ bool ConvertMenuToTemplate(const QString &pageFile)
             return false;
         TMemIniFile ini(pageFile);
         const int items = ItemCount(ini);
-        ini.WriteString(PageInfo, QStringLiteral("Items"), QStringLiteral("0"));
+        ini.WriteString(PageInfoSection, QStringLiteral("Items"), QStringLiteral("0"));
         for (int n = 1; n <= items; ++n) {
             const QString section = ItemSectionName(n);
             if (ini.ReadString(section, ItemType, QString())
@@ -82,8 +82,8 @@ bool ConvertMenuToTemplate(const QString &pageFile)
         for (const QString &section : sections)
             if (section.startsWith(QStringLiteral("Item_"), Qt::CaseInsensitive))
                 ini.EraseSection(section);
-        ini.WriteString(PageStyle, QStringLiteral("Template"), QString());
-        ini.WriteString(PageStyle, QStringLiteral("DefaultTextTop"), QString());
+        ini.WriteString(PageStyleSection, QStringLiteral("Template"), QString());
+        ini.WriteString(PageStyleSection, QStringLiteral("DefaultTextTop"), QString());
         ini.UpdateFile();
         return true;
     } catch (const std::exception &) {

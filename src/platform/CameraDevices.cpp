@@ -61,7 +61,7 @@ QString ResultText(int result)
     return QString::fromUtf8(gp_result_as_string(result));
 }
 
-bool MatchesMask(const QString &name, const QString &mask)
+bool MatchesCameraMask(const QString &name, const QString &mask)
 {
     for (const QString &pattern : mask.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern.trimmed()),
@@ -204,7 +204,7 @@ bool WalkFolder(TWalk &walk, const QByteArray &folder)
         // Only a base name from the device: never a path of its own choosing.
         const QString baseName = QFileInfo(QString::fromUtf8(name ? name : "")).fileName();
         if (baseName.isEmpty() || baseName == QLatin1String("..") ||
-            !MatchesMask(baseName, walk.Download->Mask))
+            !MatchesCameraMask(baseName, walk.Download->Mask))
             continue;
         if (!SaveCameraFile(walk, folder.constData(), baseName))
             return false;

@@ -13,7 +13,7 @@ namespace vtl::codec {
 
 namespace {
 
-struct MemReader
+struct GifMemReader
 {
     const uchar *data;
     qsizetype size;
@@ -22,7 +22,7 @@ struct MemReader
 
 int GifRead(GifFileType *gif, GifByteType *buf, int n)
 {
-    auto *m = static_cast<MemReader *>(gif->UserData);
+    auto *m = static_cast<GifMemReader *>(gif->UserData);
     const qsizetype k = std::max<qsizetype>(0, std::min<qsizetype>(n, m->size - m->pos));
     std::memcpy(buf, m->data + m->pos, static_cast<size_t>(k));
     m->pos += k;
@@ -57,7 +57,7 @@ QString GifText(int code)
 
 bool ReadGIF(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
 {
-    MemReader reader{reinterpret_cast<const uchar *>(data.constData()), data.size(), 0};
+    GifMemReader reader{reinterpret_cast<const uchar *>(data.constData()), data.size(), 0};
     int err = 0;
     GifCloser g{DGifOpen(&reader, GifRead, &err)};
     if (!g.gif) {

@@ -44,7 +44,7 @@ struct MemFile
     bool writable;
 };
 
-tsize_t MemRead(thandle_t h, tdata_t buf, tsize_t n)
+tsize_t TiffMemRead(thandle_t h, tdata_t buf, tsize_t n)
 {
     auto *m = static_cast<MemFile *>(h);
     if (n <= 0 || m->pos >= m->size)
@@ -56,7 +56,7 @@ tsize_t MemRead(thandle_t h, tdata_t buf, tsize_t n)
     return static_cast<tsize_t>(k);
 }
 
-tsize_t MemWrite(thandle_t h, tdata_t buf, tsize_t n)
+tsize_t TiffMemWrite(thandle_t h, tdata_t buf, tsize_t n)
 {
     auto *m = static_cast<MemFile *>(h);
     if (!m->writable || n < 0)
@@ -70,7 +70,7 @@ tsize_t MemWrite(thandle_t h, tdata_t buf, tsize_t n)
     return n;
 }
 
-toff_t MemSeek(thandle_t h, toff_t off, int whence)
+toff_t TiffMemSeek(thandle_t h, toff_t off, int whence)
 {
     auto *m = static_cast<MemFile *>(h);
     toff_t base = whence == SEEK_CUR ? m->pos : whence == SEEK_END ? m->size : 0;
@@ -81,25 +81,25 @@ toff_t MemSeek(thandle_t h, toff_t off, int whence)
     return m->pos;
 }
 
-int MemClose(thandle_t)
+int TiffMemClose(thandle_t)
 {
     return 0;
 }
-toff_t MemSize(thandle_t h)
+toff_t TiffMemSize(thandle_t h)
 {
     return static_cast<MemFile *>(h)->size;
 }
-int MemMap(thandle_t, tdata_t *, toff_t *)
+int TiffMemMap(thandle_t, tdata_t *, toff_t *)
 {
     return 0;
 }
-void MemUnmap(thandle_t, tdata_t, toff_t) {}
+void TiffMemUnmap(thandle_t, tdata_t, toff_t) {}
 
 TIFF *OpenMem(MemFile &m, const char *mode)
 {
     InstallHandlers();
-    return TIFFClientOpen("memory", mode, &m, MemRead, MemWrite, MemSeek, MemClose, MemSize, MemMap,
-                          MemUnmap);
+    return TIFFClientOpen("memory", mode, &m, TiffMemRead, TiffMemWrite, TiffMemSeek, TiffMemClose,
+                          TiffMemSize, TiffMemMap, TiffMemUnmap);
 }
 
 struct TiffCloser

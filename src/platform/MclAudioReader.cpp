@@ -13,18 +13,14 @@ extern "C" {
 
 namespace vtl {
 
-namespace {
-
-struct TResamplerCloser
-{
-    void operator()(SwrContext *c) const { swr_free(&c); }
-};
-using TResampler = std::unique_ptr<SwrContext, TResamplerCloser>;
-
-} // namespace
-
 struct TMclAudioReader::TState
 {
+    struct TResamplerCloser
+    {
+        void operator()(SwrContext *c) const { swr_free(&c); }
+    };
+    using TResampler = std::unique_ptr<SwrContext, TResamplerCloser>;
+
     int Rate = 0;
     TMclInput Input;
     int Stream = -1;

@@ -10,14 +10,14 @@ namespace vtl {
 
 namespace {
 
-quint16 U16(const QByteArray &b, qsizetype at)
+quint16 ZipU16(const QByteArray &b, qsizetype at)
 {
     return static_cast<quint16>(static_cast<uchar>(b[at]) | (static_cast<uchar>(b[at + 1]) << 8));
 }
 
 quint32 U32(const QByteArray &b, qsizetype at)
 {
-    return static_cast<quint32>(U16(b, at)) | (static_cast<quint32>(U16(b, at + 2)) << 16);
+    return static_cast<quint32>(ZipU16(b, at)) | (static_cast<quint32>(ZipU16(b, at + 2)) << 16);
 }
 
 constexpr quint32 EndOfDirectorySignature = 0x06054b50;
@@ -95,7 +95,7 @@ bool TZipArchive::ReadCentralDirectory(QString &error)
     }
     if (at < 0)
         return false;
-    const quint16 count = U16(tail, at + 10);
+    const quint16 count = ZipU16(tail, at + 10);
     const quint32 directorySize = U32(tail, at + 12);
     const quint32 directoryOffset = U32(tail, at + 16);
     if (count == 0xFFFF || directoryOffset == 0xFFFFFFFF || directorySize > MaxDirectorySize) {
@@ -110,14 +110,14 @@ bool TZipArchive::ReadCentralDirectory(QString &error)
         if (p + 46 > dir.size() || U32(dir, p) != DirectoryEntrySignature)
             return false;
         TEntry e;
-        e.Flags = U16(dir, p + 8);
-        e.Method = U16(dir, p + 10);
+        e.Flags = ZipU16(dir, p + 8);
+        e.Method = ZipU16(dir, p + 10);
         e.Crc = U32(dir, p + 16);
         e.CompressedSize = U32(dir, p + 20);
         e.Size = U32(dir, p + 24);
-        const quint16 nameLength = U16(dir, p + 28);
-        const quint16 extraLength = U16(dir, p + 30);
-        const quint16 commentLength = U16(dir, p + 32);
+        const quint16 nameLength = ZipU16(dir, p + 28);
+        const quint16 extraLength = ZipU16(dir, p + 30);
+        const quint16 commentLength = ZipU16(dir, p + 32);
         e.LocalOffset = U32(dir, p + 42);
         if (p + 46 + nameLength > dir.size())
             return false;
@@ -152,7 +152,7 @@ bool TZipArchive::Read(const QString &name, QByteArray &data, qint64 maxSize) co
     const QByteArray header = ReadAt(it->LocalOffset, 30);
     if (header.size() != 30 || U32(header, 0) != LocalHeaderSignature)
         return false;
-    const qint64 start = static_cast<qint64>(it->LocalOffset) + 30 + U16(header, 26) + U16(header, 28);
+    const qint64 start = static_cast<qint64>(it->LocalOffset) + 30 + ZipU16(header, 26) + ZipU16(header, 28);
     const QByteArray stored = ReadAt(start, it->CompressedSize);
     if (stored.size() != static_cast<qsizetype>(it->CompressedSize))
         return false;

@@ -11,6 +11,11 @@
 
 namespace vtl {
 
+int Luminance(QRgb pixel)
+{
+    return (qRed(pixel) * 299 + qGreen(pixel) * 587 + qBlue(pixel) * 114 + 500) / 1000;
+}
+
 namespace {
 
 using TPixelEffect = std::function<void(QImage &part)>;
@@ -38,11 +43,6 @@ void ApplyInArea(QImage &picture, const TPictureArea &area, const TPixelEffect &
                 target[x] = source[x];
         }
     }
-}
-
-int Luminance(QRgb pixel)
-{
-    return (qRed(pixel) * 299 + qGreen(pixel) * 587 + qBlue(pixel) * 114 + 500) / 1000;
 }
 
 template <typename F> void ForEachPixel(QImage &image, F &&f)

@@ -1,6 +1,7 @@
 #include "render/PictureFilters.h"
 
 #include "platform/ImageProc.h"
+#include "render/PictureEffects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,11 +75,6 @@ template <typename F> void Displace(QImage &picture, TEdge edge, F &&map)
                 line[x] = Sample(source, sx, sy, edge);
         }
     }
-}
-
-int Luminance(QRgb pixel)
-{
-    return (qRed(pixel) * 299 + qGreen(pixel) * 587 + qBlue(pixel) * 114 + 500) / 1000;
 }
 
 // Each channel replaced by its largest (or smallest) value over 2 radius + 1 pixels along rows or

@@ -21,12 +21,12 @@ constexpr int ShapeDiamond = 102;
 constexpr int HeartKind = 15, SecondHeartKind = 16, Star5Kind = 0, Star6Kind = 1, BoltKind = 6,
               SecondBoltKind = 7, ExplosionKind = 8, SecondExplosionKind = 9, CrossKind = 10;
 
-int Heart()
+int HeartShapeKind()
 {
     return AlternativeTransitions ? SecondHeartKind : HeartKind;
 }
 
-int Explosion()
+int ExplosionShapeKind()
 {
     return AlternativeTransitions ? SecondExplosionKind : ExplosionKind;
 }
@@ -566,7 +566,7 @@ void DrawShapeTransition(int type, const TIETransitionFrame &f)
         return CentreShapeWipe(f, 1, true, ShapeCircle);
     case iettHeartWipeOut:
     case iettHeartWipeIn:
-        return CentreShapeWipe(f, 1.3, type == iettHeartWipeIn, Heart());
+        return CentreShapeWipe(f, 1.3, type == iettHeartWipeIn, HeartShapeKind());
     case iettStar5WipeOut:
     case iettStar5WipeIn:
         return CentreShapeWipe(f, 1.6, type == iettStar5WipeIn, Star5Kind);
@@ -575,7 +575,7 @@ void DrawShapeTransition(int type, const TIETransitionFrame &f)
         return CentreShapeWipe(f, 1.3, type == iettStar6WipeIn, Star6Kind);
     case iettExplosionWipeOut:
     case iettExplosionWipeIn:
-        return CentreShapeWipe(f, 1, type == iettExplosionWipeIn, Explosion());
+        return CentreShapeWipe(f, 1, type == iettExplosionWipeIn, ExplosionShapeKind());
     case iettCrossWipeOut:
         return CentreShapeWipe(f, 3.6, false, CrossKind);
     case iettCrossWipeIn:
@@ -586,13 +586,13 @@ void DrawShapeTransition(int type, const TIETransitionFrame &f)
     case iettExpandingCircles:
         return ExpandingShapes(f, 3, ShapeCircle);
     case iettExpandingHearts:
-        return ExpandingShapes(f, 3, Heart());
+        return ExpandingShapes(f, 3, HeartShapeKind());
     case iettExpandingStar5:
         return ExpandingShapes(f, 4, Star5Kind);
     case iettExpandingStar6:
         return ExpandingShapes(f, 4, Star6Kind);
     case iettExpandingExplosions:
-        return ExpandingShapes(f, 4, Explosion());
+        return ExpandingShapes(f, 4, ExplosionShapeKind());
     case iettExpandingLightningBolts:
         return ExpandingShapes(f, 6, alt ? SecondBoltKind : BoltKind);
     case iettExpandingWord:
@@ -600,17 +600,17 @@ void DrawShapeTransition(int type, const TIETransitionFrame &f)
     case iettDiagonalBoxWipe:
         return InAndOutWipe(f, 1, ShapeDiamond);
     case iettHeartWipeInAndOut:
-        return InAndOutWipe(f, 1.6, Heart());
+        return InAndOutWipe(f, 1.6, HeartShapeKind());
     case iettStar5WipeInAndOut:
         return InAndOutWipe(f, 2.4, Star5Kind);
     case iettStar6WipeInAndOut:
         return InAndOutWipe(f, 1.6, Star6Kind);
     case iettExplosionWipeInAndOut:
-        return InAndOutWipe(f, 1.1, Explosion());
+        return InAndOutWipe(f, 1.1, ExplosionShapeKind());
     case iettWordWipeInAndOut:
         return InAndOutWipe(f, alt ? 8 : 4, ShapeWord);
     case iettRandomHearts:
-        return RandomShapes(f, type, 0.2, 12, Heart());
+        return RandomShapes(f, type, 0.2, 12, HeartShapeKind());
     case iettRandomStar5s:
         return RandomShapes(f, type, 0.4, 14, Star5Kind);
     case iettRandomStar6s:

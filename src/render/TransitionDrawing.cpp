@@ -251,7 +251,7 @@ bool FastFormats(const QImage &dst, const QImage &src)
 
 // ceil(x) as an int, x first held within +-2^30 (far beyond any picture, and NaN at the low end):
 // the drawing loops ask for it on every row, where the library call would cost more than the rest.
-inline int CeilToInt(double x)
+inline int CeilToIntClamped(double x)
 {
     constexpr double bound = 1 << 30;
     x = x > -bound ? (x < bound ? x : bound) : -bound;
@@ -262,7 +262,7 @@ inline int CeilToInt(double x)
 // The pixels, of a row or column of size pixels, whose centres lie in [from, to).
 inline std::pair<int, int> PixelSpan(double from, double to, int size)
 {
-    return {std::max(0, CeilToInt(from - 0.5)), std::min(size - 1, CeilToInt(to - 0.5) - 1)};
+    return {std::max(0, CeilToIntClamped(from - 0.5)), std::min(size - 1, CeilToIntClamped(to - 0.5) - 1)};
 }
 
 // v in 16.16 fixed point, rounded half away from zero as std::llround does, without its library call

@@ -501,7 +501,7 @@ TOutline Star(int points, double inner, double turn)
     return outline;
 }
 
-TOutline Explosion(const std::vector<double> &radii)
+TOutline ExplosionOutline(const std::vector<double> &radii)
 {
     TOutline outline;
     const size_t n = radii.size();
@@ -512,7 +512,7 @@ TOutline Explosion(const std::vector<double> &radii)
     return outline;
 }
 
-TOutline Heart(bool round)
+TOutline HeartOutline(bool round)
 {
     TOutline outline;
     const int n = 40;
@@ -565,14 +565,14 @@ const TOutline &Outline(int kind)
                            {0.8, 0.35},
                            {0.55, 0.35},
                            {0.75, 0}});
-        o[8] = Normalised(
-            Explosion({1, 0.55, 0.9, 0.45, 1, 0.6, 0.85, 0.4, 0.95, 0.5, 0.8, 0.45, 1, 0.55, 0.9, 0.4}));
-        o[9] = Normalised(Explosion({1, 0.4, 0.75, 0.5, 0.95, 0.35, 0.8, 0.45, 1, 0.5, 0.7, 0.4}));
+        o[8] = Normalised(ExplosionOutline(
+            {1, 0.55, 0.9, 0.45, 1, 0.6, 0.85, 0.4, 0.95, 0.5, 0.8, 0.45, 1, 0.55, 0.9, 0.4}));
+        o[9] = Normalised(ExplosionOutline({1, 0.4, 0.75, 0.5, 0.95, 0.35, 0.8, 0.45, 1, 0.5, 0.7, 0.4}));
         const double a = 1.0 / 3, b = 2.0 / 3;
         o[10] = {{a, 0}, {b, 0}, {b, a}, {1, a}, {1, b}, {b, b},
                  {b, 1}, {a, 1}, {a, b}, {0, b}, {0, a}, {a, a}};
-        o[15] = Normalised(Heart(false));
-        o[16] = Normalised(Heart(true));
+        o[15] = Normalised(HeartOutline(false));
+        o[16] = Normalised(HeartOutline(true));
         return o;
     }();
     static const TOutline none;

@@ -86,35 +86,6 @@ const QString LockFileName = QStringLiteral("~cche.idx.lock");
 constexpr int SavesBetweenIndexWrites = 30;
 constexpr int LockTimeoutMs = 5000;
 
-struct TEntry
-{
-    QString Source;
-    QString CacheFile; // name inside the cache folder
-};
-
-// Index lines: cache file name, a tab, the source file name; CR LF line ends.
-std::vector<TEntry> ReadIndexFile(const QString &path)
-{
-    std::vector<TEntry> entries;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return entries;
-    const QByteArray data = file.readAll();
-    for (QByteArray line : data.split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        const int tab = line.indexOf('\t');
-        if (tab <= 0)
-            continue;
-        const QString cacheFile = QString::fromUtf8(line.left(tab));
-        // Only names the cache makes; anything else could point outside the folder.
-        if (!cacheFile.startsWith(QStringLiteral("~x")) || cacheFile.contains(QLatin1Char('/')))
-            continue;
-        entries.push_back({QString::fromUtf8(line.mid(tab + 1)), cacheFile});
-    }
-    return entries;
-}
-
 bool UsableSource(const QString &source)
 {
     return !source.isEmpty() && !source.contains(QLatin1Char('\n')) && !source.contains(QLatin1Char('\r')) &&
@@ -136,8 +107,37 @@ bool MakePrivateFolder(const QString &folder)
 
 struct TThumbnailDiskCache::TPrivate
 {
+    struct TCacheEntry
+    {
+        QString Source;
+        QString CacheFile; // name inside the cache folder
+    };
+
+    // Index lines: cache file name, a tab, the source file name; CR LF line ends.
+    static std::vector<TCacheEntry> ReadIndexFile(const QString &path)
+    {
+        std::vector<TCacheEntry> entries;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return entries;
+        const QByteArray data = file.readAll();
+        for (QByteArray line : data.split('\n')) {
+            if (line.endsWith('\r'))
+                line.chop(1);
+            const int tab = line.indexOf('\t');
+            if (tab <= 0)
+                continue;
+            const QString cacheFile = QString::fromUtf8(line.left(tab));
+            // Only names the cache makes; anything else could point outside the folder.
+            if (!cacheFile.startsWith(QStringLiteral("~x")) || cacheFile.contains(QLatin1Char('/')))
+                continue;
+            entries.push_back({QString::fromUtf8(line.mid(tab + 1)), cacheFile});
+        }
+        return entries;
+    }
+
     QString Folder; // with a trailing "/", empty when off
-    std::vector<TEntry> Index;
+    std::vector<TCacheEntry> Index;
     // Cache files this cache dropped since the index was last written, so a merge does not bring
     // them back.
     QSet<QString> Dropped;
@@ -203,7 +203,7 @@ void TThumbnailDiskCache::SetDirectory(const QString &folder)
     d->Dropped.clear();
     d->SaveCount = 0;
     if (!value.isEmpty() && QFileInfo::exists(value + IndexFileName))
-        d->Index = ReadIndexFile(value + IndexFileName);
+        d->Index = TPrivate::ReadIndexFile(value + IndexFileName);
     else
         d->Index.clear();
 }
@@ -278,7 +278,7 @@ bool TThumbnailDiskCache::Load(const QString &source, QImage &image)
     if (!reader.read(&loaded) || loaded.isNull())
         return false;
     image = loaded;
-    TEntry entry = d->Index[static_cast<size_t>(i)];
+    TPrivate::TCacheEntry entry = d->Index[static_cast<size_t>(i)];
     d->Index.erase(d->Index.begin() + i);
     d->Index.push_back(entry);
     return true;
@@ -338,11 +338,11 @@ bool TThumbnailDiskCache::WriteIndex()
         return false;
 
     // What other grids wrote since we read the index stays, older than our own entries.
-    std::vector<TEntry> merged;
+    std::vector<TPrivate::TCacheEntry> merged;
     QSet<QString> ours;
-    for (const TEntry &entry : d->Index)
+    for (const TPrivate::TCacheEntry &entry : d->Index)
         ours.insert(entry.Source);
-    for (const TEntry &entry : ReadIndexFile(d->Folder + IndexFileName)) {
+    for (const TPrivate::TCacheEntry &entry : TPrivate::ReadIndexFile(d->Folder + IndexFileName)) {
         if (!ours.contains(entry.Source) && !d->Dropped.contains(entry.CacheFile) &&
             QFileInfo::exists(d->Folder + entry.CacheFile)) {
             ours.insert(entry.Source);
@@ -358,7 +358,7 @@ bool TThumbnailDiskCache::WriteIndex()
     if (d->Index.empty())
         return QFile::remove(path) || !QFileInfo::exists(path);
     QByteArray data;
-    for (const TEntry &entry : d->Index)
+    for (const TPrivate::TCacheEntry &entry : d->Index)
         data += entry.CacheFile.toUtf8() + '\t' + entry.Source.toUtf8() + "\r\n";
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -370,7 +370,7 @@ bool TThumbnailDiskCache::WriteIndex()
 QStringList TThumbnailDiskCache::Sources() const
 {
     QStringList list;
-    for (const TEntry &entry : d->Index)
+    for (const TPrivate::TCacheEntry &entry : d->Index)
         list << entry.Source;
     return list;
 }

@@ -92,7 +92,7 @@ TEST_F(ProjectOptionsTest, BackgroundMapsToStylesAndBack)
          MakeBackground(5, 5, QStringLiteral("BLURRED_IMAGE"))},
     };
     for (const Case &c : cases) {
-        const TBackgroundChoice choice = BackgroundToChoice(c.Stored);
+        const TProjectBackgroundChoice choice = BackgroundToChoice(c.Stored);
         EXPECT_EQ(choice.Style, c.Style) << c.Stored.BGTextureFile.toStdString();
         EXPECT_EQ(ChoiceToBackground(choice), c.Written);
     }

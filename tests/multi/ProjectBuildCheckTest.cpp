@@ -57,7 +57,7 @@ protected:
     int Load(const QString &file, TProjectLoadMode mode, TVtlProjectContents &contents)
     {
         TVtlFrameRecords frames;
-        TProjectLoadHooks hooks;
+        TBuildLoadHooks hooks;
         hooks.Log = [this](const QString &routine, const QString &text) { Log << routine + u' ' + text; };
         hooks.Questions = &MessageBoxHost();
         return LoadProjectForBuild(file, mode, contents, frames, hooks);
@@ -140,7 +140,7 @@ TEST_F(ProjectBuildCheckTest, AProjectWithoutAnyOfItsPhotosCannotBeBuilt)
     EXPECT_EQ(Buttons.last(), mbYes | mbNo);
     Answers = {mrYes};
     bool opened = false;
-    TProjectLoadHooks asking;
+    TBuildLoadHooks asking;
     asking.Questions = &MessageBoxHost();
     EXPECT_FALSE(
         CheckSlideshowIsValid(file, asking, [&](const QString &project) { opened = project == file; }));

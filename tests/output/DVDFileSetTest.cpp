@@ -203,7 +203,7 @@ TEST_F(DVDFileSetTest, FileSystemOfEachOutputAction)
         job->Request().Pages().SaveToFile = c.Save;
         job->Request().Pages().OutputFile = path("out");
         ASSERT_EQ(job->Request().GetOutputAction(), c.Action);
-        TsbFileSystem fileSystem;
+        TDiscFileSystem fileSystem;
         fileSystem.Text = "old";
         GetFileSystem(*job, fileSystem);
         EXPECT_EQ(fileSystem.Kind, c.Kind);

@@ -25,7 +25,10 @@
 
 namespace vtl {
 
-namespace {
+// Types the private part holds: a named namespace, not the anonymous one, since a member of a class
+// with external linkage must not use a type of the anonymous namespace where sources are compiled
+// together (unity build); inline, so the code names them unqualified.
+inline namespace main_video_preview {
 
 // The window as the resize rule sees it.
 class TWindowResizeView : public TFormResizeHost
@@ -65,7 +68,7 @@ private:
     TVideoPreviewWidgets FWidgets;
 };
 
-} // namespace
+} // namespace main_video_preview
 
 struct TMainVideoPreview::TPrivate
 {

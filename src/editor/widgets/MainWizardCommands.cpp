@@ -35,7 +35,10 @@
 
 namespace vtl {
 
-namespace {
+// Types the private part holds: a named namespace, not the anonymous one, since a member of a class
+// with external linkage must not use a type of the anonymous namespace where sources are compiled
+// together (unity build); inline, so the code names them unqualified.
+inline namespace main_wizard_commands {
 
 // The real burn wizard for one use; the program-wide reference points at its job while it exists.
 class TWindowBurnWizard : public TBurnWizardDialog
@@ -200,7 +203,7 @@ private:
     TMainSession &FSession;
 };
 
-} // namespace
+} // namespace main_wizard_commands
 
 struct TMainWizardCommands::TPrivate
 {

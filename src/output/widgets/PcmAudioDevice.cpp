@@ -38,6 +38,13 @@ QAudioFormat OutputFormat(const QAudioDevice &output)
     return format;
 }
 
+} // namespace
+
+// Types the private part holds: a named namespace, not the anonymous one, since a member of a class
+// with external linkage must not use a type of the anonymous namespace where sources are compiled
+// together (unity build); inline, so the code names them unqualified.
+inline namespace pcm_audio_device {
+
 // The decoded sound as the audio output pulls it: from the reader's position on, from the start
 // again after the end while looping.
 class TPcmStream : public QIODevice
@@ -115,7 +122,7 @@ private:
     bool FDecodedThisRound = false;
 };
 
-} // namespace
+} // namespace pcm_audio_device
 
 struct TPcmAudioDevice::TParts
 {

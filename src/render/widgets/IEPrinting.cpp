@@ -64,7 +64,7 @@ void DrawTitle(QPainter &painter, const QRect &rect, const QString &title)
     painter.drawText(rect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, title);
 }
 
-void DrawCaption(QPainter &painter, const QRect &rect, const QString &caption)
+void DrawPrintCaption(QPainter &painter, const QRect &rect, const QString &caption)
 {
     if (caption.isEmpty() || rect.width() <= 0 || rect.height() <= 0)
         return;
@@ -285,7 +285,7 @@ bool TIEPrinting::PrintBitmap(const QImage &bitmap, const TPrintBitmapOptions &p
                             QPoint(W - m - 1, pic.top() - PercentOf(titleBand, 8) - 1)),
                       title);
         if (d > 0)
-            DrawCaption(
+            DrawPrintCaption(
                 painter,
                 QRect(QPoint(m, pic.bottom() + 1 + PercentOf(d, 8)), QPoint(W - m - 1, pic.bottom() + d)),
                 caption);
@@ -363,8 +363,8 @@ bool TIEPrinting::PrintImagePages(QPainter &painter, const QImage &bitmap, const
                 abortDialog->setValue(100 * ((i - 1) * across + j) / (across * down));
             DrawTitle(painter, layout.TitleRect.translated(shift),
                       options.Poster ? QString() : options.Title);
-            DrawCaption(painter, layout.CaptionRect.translated(shift),
-                        options.Poster ? QString() : options.Caption);
+            DrawPrintCaption(painter, layout.CaptionRect.translated(shift),
+                             options.Poster ? QString() : options.Caption);
         }
     }
     return true;
