@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "platform/Types.h"
+#include "utility/StoredCodes.h"
 #include "utility/ThumbnailLayout.h"
 
 class QPainter;
@@ -72,12 +73,21 @@ void ThumbgridShowFilename(TMainSession &session, int mode, int index, const QSt
                                                       const QString &fileName, QStringList &columnLayout,
                                                       bool hideExtensions);
 
-// The crop of a frame: -1 not cropped, 0 VCD, 1 SVCD/screen, 2 DVD, 3 widescreen DVD; ntsc is set for
-// the formats whose proportions say the standard.
-void GetCropFormat(int pictureWidth, int pictureHeight, int motionEffect, const TRect &startRect,
-                   const TRect &endRect, const TRect &displayRect, int &format, bool &ntsc);
+// The output whose proportions a frame's crop has.
+enum class TCropFormat
+{
+    NotCropped,
+    VCD,
+    SVCD,
+    DVD,
+    WidescreenDVD
+};
+
+// The crop of a frame; ntsc is set for the formats whose proportions say the standard.
+void GetCropFormat(int pictureWidth, int pictureHeight, TMotionEffectId motionEffect, const TRect &startRect,
+                   const TRect &endRect, const TRect &displayRect, TCropFormat &format, bool &ntsc);
 // The crop format's text for a frame.
-[[nodiscard]] QString GetCropFormatText(int format, bool ntsc);
+[[nodiscard]] QString GetCropFormatText(TCropFormat format, bool ntsc);
 [[nodiscard]] QString GetCropRatioText(TMainSession &session, const QString &fileName, bool useCache);
 
 // Marks a chapter's first frame on its cell (nothing in mode 0).

@@ -392,8 +392,8 @@ TPageRenderResult RenderPageInBox(const TPageRenderInput &input, const QString &
 
 TPageRenderResult RenderPageToBitmap(const TPageRenderInput &input, int mode, QImage &bitmap,
                                      QImage &fullBitmap, QSize size, QPoint marginPercent,
-                                     const TVtlBackground &background, const TRect &cropPerMille, int fitMode,
-                                     bool direct)
+                                     const TVtlBackground &background, const TRect &cropPerMille,
+                                     int fitCropPercent, bool direct)
 {
     TPageRenderResult result;
     const std::unique_ptr<TPageSurface> surface = ReadForOutput(input, result);
@@ -407,7 +407,7 @@ TPageRenderResult RenderPageToBitmap(const TPageRenderInput &input, int mode, QI
         options.HighQuality = true;
         options.Direct = direct;
         options.Crop = cropPerMille;
-        options.FitMode = fitMode;
+        options.FitCropPercent = fitCropPercent;
         options.Background = background;
         options.HorzMarginPercent = marginPercent.x();
         options.VertMarginPercent = marginPercent.y();

@@ -139,11 +139,12 @@ TPageRenderResult RenderPageInBox(const TPageRenderInput &input, const QString &
 // picture into bitmap and the whole page into fullBitmap; mode 2 also puts the transparency picture
 // (render kind 4) into the transitions' work bitmap. Margins (x horizontal, y vertical, in
 // percent) and the background only matter when the page does not fill the size.
-// cropPerMille (not empty) or fitMode choose the part of the page that fills the size.
+// cropPerMille (not empty) or fitCropPercent (a crop share in percent) choose the part of the page that fills
+// the size.
 TPageRenderResult RenderPageToBitmap(const TPageRenderInput &input, int mode, QImage &bitmap,
                                      QImage &fullBitmap, QSize size, QPoint marginPercent,
                                      const TVtlBackground &background, const TRect &cropPerMille = {},
-                                     int fitMode = 0, bool direct = false);
+                                     int fitCropPercent = 0, bool direct = false);
 // Keeps the transparency picture of the page: one of the asked size that is not older than the page
 // is reused; otherwise it is rendered again. Either way it becomes the transitions' work bitmap. False
 // only when it could not be made.

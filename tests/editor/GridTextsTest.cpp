@@ -79,18 +79,20 @@ TEST(GridTextsTest, CropTable)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        int format = 99;
+        TCropFormat format = TCropFormat::DVD;
         bool ntsc = true;
-        GetCropFormat(c.w, c.h, -1, TRect(), TRect(), c.display, format, ntsc);
+        GetCropFormat(c.w, c.h, TMotionEffectId::ProjectDefault, TRect(), TRect(), c.display, format, ntsc);
         EXPECT_EQ(GetCropFormatText(format, ntsc), c.expected);
     }
     // The custom effect's start rectangle is judged before the display rectangle.
-    int format = 0;
+    TCropFormat format = TCropFormat::VCD;
     bool ntsc = false;
-    GetCropFormat(1600, 900, 46, TRect{0, 0, 1000, 1000}, TRect(), TRect{0, 0, 450, 1000}, format, ntsc);
-    EXPECT_EQ(format, 3);
-    GetCropFormat(1600, 900, 46, TRect(), TRect{0, 0, 450, 1000}, TRect{0, 0, 1000, 1000}, format, ntsc);
-    EXPECT_EQ(format, -1);
+    GetCropFormat(1600, 900, TMotionEffectId::Custom, TRect{0, 0, 1000, 1000}, TRect(),
+                  TRect{0, 0, 450, 1000}, format, ntsc);
+    EXPECT_EQ(format, TCropFormat::WidescreenDVD);
+    GetCropFormat(1600, 900, TMotionEffectId::Custom, TRect(), TRect{0, 0, 450, 1000},
+                  TRect{0, 0, 1000, 1000}, format, ntsc);
+    EXPECT_EQ(format, TCropFormat::NotCropped);
 }
 
 class GridSessionTest : public SessionTest
@@ -169,7 +171,7 @@ TEST_F(GridSessionTest, HeadingRowAndFrameRowColumns)
     };
     EXPECT_EQ(row(3, path("c.jpg")),
               QStringList({"4", "c", "5 sec *", "", GetTransitionName(4) + " for 3 Sec.", "Sunset",
-                           path("") + "/", GetMotionEffectName(2)}));
+                           path("") + "/", GetMotionEffectName(NamedMotionEffect(2))}));
     EXPECT_EQ(row(0, path("a.jpg")).at(4), "Fade In");
     EXPECT_EQ(row(2, path("b.jpg")).at(4), "None (Follows Video)");
     // A video has no effect, transition or caption texts.
