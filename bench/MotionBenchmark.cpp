@@ -49,7 +49,7 @@ void Motion(benchmark::State &state, int width, int height, bool scaleOnce)
     TIEFunctions ie;
     TIETransitionEffects engine;
     QImage frame;
-    const double scale = GetMotionEffectScale(0, {}, {}, true, {}, 0);
+    const double scale = GetMotionEffectScale(NamedMotionEffect(0), {}, {}, true, {}, 0);
     double scaleMs = 0, framesMs = 0;
     for (auto _ : state) {
         QImage source = Photo();

@@ -184,7 +184,7 @@ int main(int argc, char **argv)
     total.start();
     for (int i = 0; i < photos; ++i) {
         const int effect = i % 28; // the named effects allowed by default
-        const double scale = GetMotionEffectScale(effect, {}, {}, true, {}, 0);
+        const double scale = GetMotionEffectScale(NamedMotionEffect(effect), {}, {}, true, {}, 0);
 
         // Load under the paint lock, as the preview does, after taking the outgoing picture.
         view.PrepareTransition();

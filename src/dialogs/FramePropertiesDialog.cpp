@@ -753,7 +753,7 @@ void TdlgFrameProperties::showEvent(QShowEvent *event)
     LoadFrame();
 }
 
-int TdlgFrameProperties::MotionEffectId() const
+TMotionEffectId TdlgFrameProperties::MotionEffectId() const
 {
     return GetComboMotionEffect(*cmbFMotionEffect, DefaultRevealTransition);
 }
@@ -974,13 +974,14 @@ void TdlgFrameProperties::SetViewPerMille(TImageView *view, const TRect &perMill
 TFrameMotionEffect TdlgFrameProperties::GetMotionEffect() const
 {
     TFrameMotionEffect effect;
-    effect.EffectID = MotionEffectId();
+    effect.SetEffectID(MotionEffectId());
     if (!rdbStartWholeImage->isChecked())
         effect.StartRect = ViewPerMille(ieStartSelectImage);
     if (!rdbEndWholeImage->isChecked())
         effect.EndRect = ViewPerMille(ieEndSelectImage);
-    effect.PercentStationary =
-        effect.EffectID == -1 ? 0.0F : static_cast<float>(spnPercentStationary->value()) / 100;
+    effect.PercentStationary = effect.GetEffectID() == TMotionEffectId::ProjectDefault
+                                   ? 0.0F
+                                   : static_cast<float>(spnPercentStationary->value()) / 100;
     return effect;
 }
 
@@ -989,9 +990,9 @@ void TdlgFrameProperties::SetMotionEffect(const TFrameMotionEffect &effect, bool
     const bool loading = FLoading;
     FLoading = true;
     if (!areasOnly) {
-        SetComboMotionEffect(*cmbFMotionEffect, effect.EffectID);
+        SetComboMotionEffect(*cmbFMotionEffect, effect.GetEffectID());
         spnPercentStationary->setValue(static_cast<int>(Round(effect.PercentStationary * 100.0)));
-        if (effect.EffectID < MotionEffectIdReveal) {
+        if (!IsRevealMotionEffect(effect.GetEffectID())) {
             FRevealFraction = 0.5F;
             FMotionFraction = effect.PercentStationary;
         } else {
@@ -1040,8 +1041,8 @@ void TdlgFrameProperties::SetDisplayRect(const TRect &perMille)
 
 void TdlgFrameProperties::UpdateMotionControls()
 {
-    const int effect = MotionEffectId();
-    const bool reveal = effect >= MotionEffectIdReveal;
+    const TMotionEffectId effect = MotionEffectId();
+    const bool reveal = IsRevealMotionEffect(effect);
     const bool loading = FLoading;
     FLoading = true;
     if (reveal != FRevealShown) {
@@ -1062,15 +1063,15 @@ void TdlgFrameProperties::UpdateMotionControls()
             PrepareAreaViews(false);
         }
     }
-    d->lblMotionPreview->setEnabled(effect != MotionEffectIdNone);
-    const bool positions = effect != MotionEffectIdNone && effect != MotionEffectIdDefault;
+    d->lblMotionPreview->setEnabled(effect != TMotionEffectId::None);
+    const bool positions = effect != TMotionEffectId::None && effect != TMotionEffectId::ProjectDefault;
     d->lblMotionStart->setEnabled(positions);
     d->lblMotionEnd->setEnabled(positions);
     for (QRadioButton *radio : {rdbStartWholeImage, rdbStartSelectImage, rdbEndWholeImage, rdbEndSelectImage})
-        radio->setEnabled(effect == MotionEffectIdCustom);
+        radio->setEnabled(effect == TMotionEffectId::Custom);
     lnkAspectRatio1->setVisible(!FEdit.Frame().TitlePage);
-    lnkSetCustomSize->setVisible(effect == MotionEffectIdCustom);
-    if (effect >= 0 && effect < MotionEffectIdCustom && !ieTransCurrent->IsEmpty()) {
+    lnkSetCustomSize->setVisible(effect == TMotionEffectId::Custom);
+    if (IsNamedMotionEffect(effect) && !ieTransCurrent->IsEmpty()) {
         const QImage &picture = ieTransCurrent->Image();
         const int type = MotionEffectToPanZoomType(effect, FSession.Project().MotionEffects);
         const TRect work = PerMilleToRect(picture.size(), GetDisplayRect());
@@ -1081,7 +1082,7 @@ void TdlgFrameProperties::UpdateMotionControls()
                               chkAutoCrop->isChecked() ? spnAutoCrop->value() : 0, MotionEffectZoomInLevel,
                               start, end);
         TFrameMotionEffect shown;
-        shown.EffectID = effect;
+        shown.SetEffectID(effect);
         shown.StartRect = RectToPerMille(picture.size(), start);
         shown.EndRect = RectToPerMille(picture.size(), end);
         shown.PercentStationary = static_cast<float>(spnPercentStationary->value()) / 100;
@@ -1131,14 +1132,14 @@ void TdlgFrameProperties::LoadRevealPictures(QImage &initial, QImage &finished) 
 
 void TdlgFrameProperties::cmbFMotionEffectChange()
 {
-    const int effect = MotionEffectId();
-    if (effect == MotionEffectIdCustom && FEdit.Frame().SeveralSelected) {
+    const TMotionEffectId effect = MotionEffectId();
+    if (effect == TMotionEffectId::Custom && FEdit.Frame().SeveralSelected) {
         MessageDlg(CustomOnSelectionText, TMsgDlgType::mtInformation, mbOK);
-        SetComboMotionEffect(*cmbFMotionEffect, MotionEffectIdDefault);
+        SetComboMotionEffect(*cmbFMotionEffect, TMotionEffectId::ProjectDefault);
         FChanges.Motion = false;
-    } else if (effect >= MotionEffectIdReveal && !FEdit.RevealAllowed()) {
+    } else if (IsRevealMotionEffect(effect) && !FEdit.RevealAllowed()) {
         MessageDlg(RevealRefusedText, TMsgDlgType::mtInformation, mbOK);
-        SetComboMotionEffect(*cmbFMotionEffect, MotionEffectIdDefault);
+        SetComboMotionEffect(*cmbFMotionEffect, TMotionEffectId::ProjectDefault);
         FChanges.Motion = false;
     } else {
         FChanges.Motion = true;
@@ -1150,16 +1151,16 @@ void TdlgFrameProperties::cmbFMotionEffectChange()
 void TdlgFrameProperties::AreaChanging(TImageView *view)
 {
     (view == ieStartSelectImage ? rdbStartSelectImage : rdbEndSelectImage)->setChecked(true);
-    if (MotionEffectId() != MotionEffectIdCustom) {
+    if (MotionEffectId() != TMotionEffectId::Custom) {
         const TRect keep = GetViewSelectionRect(view->State());
-        SetComboMotionEffect(*cmbFMotionEffect, MotionEffectIdCustom);
+        SetComboMotionEffect(*cmbFMotionEffect, TMotionEffectId::Custom);
         cmbFMotionEffectChange();
-        if (MotionEffectId() == MotionEffectIdCustom) {
+        if (MotionEffectId() == TMotionEffectId::Custom) {
             SelectViewRect(view->State(), keep);
             view->OverlayChanged();
         }
     }
-    if (MotionEffectId() == MotionEffectIdCustom)
+    if (MotionEffectId() == TMotionEffectId::Custom)
         FChanges.Motion = true;
     UpdateWarnings();
     ShowAreaCoordinates();
@@ -1269,7 +1270,7 @@ void TdlgFrameProperties::UpdateWarnings()
         return SelectionTooSmall(GetViewSelectionRect(view->State()), factor, size);
     };
     lblSelectWarningMotion->setText(text);
-    lblSelectWarningMotion->setVisible(MotionEffectId() == MotionEffectIdCustom &&
+    lblSelectWarningMotion->setVisible(MotionEffectId() == TMotionEffectId::Custom &&
                                        (tooSmall(ieStartSelectImage) || tooSmall(ieEndSelectImage)));
     lblSelectWarningBorder->setText(text);
     lblSelectWarningBorder->setVisible(rdbSelectImageBorder->isChecked() && tooSmall(ieRemoveBorder));
@@ -1282,7 +1283,7 @@ bool TdlgFrameProperties::ValidateSettings()
         MessageDlg(InvalidTransitionText, TMsgDlgType::mtInformation, mbOK);
         return false;
     }
-    if (cmbFMotionEffect->isEnabled() && MotionEffectId() >= MotionEffectIdReveal && !FEdit.RevealAllowed()) {
+    if (cmbFMotionEffect->isEnabled() && IsRevealMotionEffect(MotionEffectId()) && !FEdit.RevealAllowed()) {
         pgcFrameProps->setCurrentIndex(FramePropsMotionPage);
         MessageDlg(RevealOnPhotoText, TMsgDlgType::mtInformation, mbOK);
         return false;
@@ -1444,7 +1445,7 @@ void TdlgFrameProperties::PlayMotionPreview()
 {
     const TVtlProject &project = FSession.Project();
     std::int16_t reveal = 0;
-    const int effect = MotionEffectId();
+    const TMotionEffectId effect = MotionEffectId();
     const int type = MotionEffectToPanZoomTypeEx(effect, project.MotionEffects, reveal);
     if (type == PanZoomKindNone) {
         ieMotionPreview->Clear();

@@ -172,7 +172,7 @@ private:
     void UpdateWarnings();
     [[nodiscard]] TRect ViewPerMille(TImageView *view) const;
     void SetViewPerMille(TImageView *view, const TRect &perMille);
-    [[nodiscard]] int MotionEffectId() const;
+    [[nodiscard]] TMotionEffectId MotionEffectId() const;
     [[nodiscard]] int TransitionId() const;
 
     TMainSession &FSession;

@@ -679,7 +679,7 @@ void TdlgProjectOptions::FormShow()
     spnMotionEffectZoomLevel->setValue(s.ZoomCustom);
     cmbMotionEffectZoomLevel->setCurrentIndex(static_cast<int>(s.Zoom));
     const TFrameCaptions &c = p.FrameCaptions;
-    cmbFrameCaption->setCurrentIndex(std::clamp(c.CaptionType, 0, 4));
+    cmbFrameCaption->setCurrentIndex(CaptionTypeCode(c.GetCaptionType()));
     edtCaptionCustomText->setCurrentText(c.CaptionCustomText);
     cmbCaptionPosition->setCurrentIndex(std::clamp(c.CaptionPosition, 0, 5));
     chkCaptionHideExt->setChecked(c.CaptionHideExt);
@@ -733,7 +733,7 @@ void TdlgProjectOptions::ReadControls()
     s.Playback = static_cast<TMusicPlaybackMode>(cmbMusicPlayback->currentIndex());
     s.VideoSoundChosen = rdbVideoSound->isChecked();
     TFrameCaptions &c = p.FrameCaptions;
-    c.CaptionType = cmbFrameCaption->currentIndex();
+    c.SetCaptionType(SelectedCaptionType());
     c.CaptionCustomText = edtCaptionCustomText->currentText();
     c.CaptionPosition = cmbCaptionPosition->currentIndex();
     c.CaptionHideExt = chkCaptionHideExt->isChecked();
@@ -809,19 +809,25 @@ void TdlgProjectOptions::UpdateMusicButtons()
                              !IsSilenceFileName(selected.first()->data(Qt::UserRole).toString()));
 }
 
+TCaptionType TdlgProjectOptions::SelectedCaptionType() const
+{
+    // The combo's items are in the order of the caption types.
+    return CaptionTypeFromCode(cmbFrameCaption->currentIndex());
+}
+
 void TdlgProjectOptions::UpdateFrameCaptionPreview()
 {
-    const int type = cmbFrameCaption->currentIndex();
-    const bool on = type != 0;
+    const TCaptionType type = SelectedCaptionType();
+    const bool on = type != TCaptionType::None;
     for (QWidget *w : std::initializer_list<QWidget *>{
              cmbCaptionPosition, cmbCaptionFontName, spnCaptionFontSize, chkCaptionFontBold,
              chkCaptionFontItalics, chkCaptionFontUnderline, cmbCaptionFontColor, cmbCaptionShadowStyle,
              cmbCaptionBGColor, spnFrameCaptionMargins})
         w->setEnabled(on);
     cmbCaptionShadowColor->setEnabled(on && cmbCaptionShadowStyle->currentIndex() != 0);
-    chkCaptionHideExt->setEnabled(type == 1 || type == 4);
-    chkShowFileDateLong->setEnabled(type == 2 || type == 4);
-    edtCaptionCustomText->setVisible(type == 3);
+    chkCaptionHideExt->setEnabled(type == TCaptionType::FileName || type == TCaptionType::Own);
+    chkShowFileDateLong->setEnabled(type == TCaptionType::FileDate || type == TCaptionType::Own);
+    edtCaptionCustomText->setVisible(type == TCaptionType::Template);
     lblCaptionSample->setVisible(on);
     // The caption of the frame shown in the main window, read as the preview reads it (a date from
     // the photo's EXIF), under the settings chosen here.

@@ -147,6 +147,7 @@ private:
     void UpdateBackgroundControls();
     void UpdateMusicButtons();
     void UpdateFrameCaptionPreview();
+    [[nodiscard]] TCaptionType SelectedCaptionType() const;
     void rdbVideoSoundClick();
     void btnAddSoundClick();
     void btnSyncClick();

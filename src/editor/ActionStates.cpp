@@ -30,7 +30,7 @@ TActionUpdateFacts GatherActionUpdateFacts(TMainSession &session, const TActionE
         f.CurrentType = GetFrameFileType(f.CurrentFile, true);
         f.CurrentIsVideo = IsVideoFile(f.CurrentFile);
         f.CurrentConvertible = f.CurrentIsVideo && CanConvertVideoFile(f.CurrentFile);
-        f.CurrentMotionEffect = session.FrameRecords().GetMotionEffectID(
+        f.CurrentMotionEffect = session.FrameRecords().GetEffectID(
             session.GetFrameKeyFor(session.GetCurrentFrameIndex(), f.CurrentFile));
     }
     f.CurrentFrameIndex = session.GetCurrentFrameIndex();
@@ -89,9 +89,10 @@ TActionStates ActionListUpdate(const TActionUpdateFacts &f)
     s[QStringLiteral("actFrameProperties")].Enabled = usable && !f.CurrentIsVideo;
     s[QStringLiteral("actViewFrame")].Enabled = usable && S == 1;
 
-    for (int mode = 1; mode <= 5; ++mode)
+    for (const TThumbnailDisplayMode mode :
+         {_stlSmallThumbs, _stlThumbnails, _stlBigThumbs, _stlFilmStrip, _stlDetails})
         s[ViewActionOfDisplayMode(mode)].Checked = f.GridDisplayMode == mode;
-    s[QStringLiteral("actGridColumns")].Enabled = f.GridDisplayMode == 5;
+    s[QStringLiteral("actGridColumns")].Enabled = f.GridDisplayMode == _stlDetails;
 
     s[QStringLiteral("actPreviewAll")].Enabled = f.PreviewEnabled;
     s[QStringLiteral("actPreviewAndSetTiming")].Enabled = f.PreviewEnabled;
@@ -104,7 +105,7 @@ TActionStates ActionListUpdate(const TActionUpdateFacts &f)
     s[QStringLiteral("actSelectAll")].Enabled = !f.FullScreen && N > 0;
 
     s[QStringLiteral("actRemoveText")].Visible = T == 2;
-    s[QStringLiteral("actEditRevealEffect")].Visible = page && f.CurrentMotionEffect >= 9000;
+    s[QStringLiteral("actEditRevealEffect")].Visible = page && IsRevealMotionEffect(f.CurrentMotionEffect);
     s[QStringLiteral("actPDF")].Enabled = N > 1;
     s[QStringLiteral("actYouTube")].Enabled = N > 1;
     s[QStringLiteral("actConvertVideo")].Visible = S == 1 && f.CurrentIsVideo && f.CurrentConvertible;

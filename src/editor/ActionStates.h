@@ -8,6 +8,9 @@
 #include <QStringList>
 #include <optional>
 
+#include "utility/StoredCodes.h"
+#include "utility/ThumbnailLayout.h"
+
 class QObject;
 
 namespace vtl {
@@ -37,7 +40,7 @@ struct TActionUpdateFacts
     int CurrentType = 0;          // 3 page, 2 page made from a photo, 1 video, 0 image
     bool CurrentIsVideo = false;
     bool CurrentConvertible = false; // a video the converter can convert
-    int CurrentMotionEffect = -1;    // the motion effect id chosen for the current frame
+    TMotionEffectId CurrentMotionEffect = TMotionEffectId::ProjectDefault; // chosen for the current frame
     int CurrentFrameIndex = -1;
     bool CurrentIsChapter = false; // the current frame starts a DVD chapter
     bool HasVideoFrames = false;
@@ -49,7 +52,7 @@ struct TActionUpdateFacts
     bool UndoEnabled = false;
     QString UndoCaption;
     bool HasProjectFileName = false;
-    int GridDisplayMode = 4; // 1 small thumbnails ... 5 full details
+    TThumbnailDisplayMode GridDisplayMode = _stlFilmStrip;
     bool FullScreen = false;
     bool PreviewEnabled = false; // the state of actPreviewSS, which the selection status sets
 };
@@ -58,7 +61,7 @@ struct TActionUpdateFacts
 struct TActionEnvironment
 {
     bool ClipboardHasImage = false;
-    int GridDisplayMode = 4;
+    TThumbnailDisplayMode GridDisplayMode = _stlFilmStrip;
     bool ClipboardHasFiles = false;
 };
 

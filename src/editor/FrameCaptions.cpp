@@ -196,17 +196,17 @@ QString BuildFrameCaptionFromFacts(const QString &fileName, const TCaptionReques
     };
     QString text;
     switch (request.CaptionType) {
-    case 1:
+    case TCaptionType::FileName:
         return FileNameText(fileName, request.HideExt);
-    case 2:
+    case TCaptionType::FileDate:
         return dateText();
-    case 3:
+    case TCaptionType::Template:
         text = request.CustomTemplate;
         break;
-    case 4:
+    case TCaptionType::Own:
         text = request.FrameCaption;
         break;
-    default:
+    case TCaptionType::None:
         return QString();
     }
     if (!text.contains(QLatin1Char('%')))
@@ -222,17 +222,13 @@ QString BuildFrameCaptionFromFacts(const QString &fileName, const TCaptionReques
 
 QString BuildFrameCaption(const QString &fileName, const TCaptionRequest &request)
 {
-    const QString used = request.CaptionType == CaptionTypeCode(TCaptionType::Template)
-                             ? request.CustomTemplate
-                             : request.FrameCaption;
-    const bool needsDate =
-        request.CaptionType == CaptionTypeCode(TCaptionType::FileDate) || used.contains(QLatin1Char('%'));
-    if (request.CaptionType < CaptionTypeCode(TCaptionType::FileName) ||
-        request.CaptionType > CaptionTypeCode(TCaptionType::Own) ||
-        request.CaptionType == CaptionTypeCode(TCaptionType::FileName))
+    const QString used =
+        request.CaptionType == TCaptionType::Template ? request.CustomTemplate : request.FrameCaption;
+    const bool needsDate = request.CaptionType == TCaptionType::FileDate || used.contains(QLatin1Char('%'));
+    if (request.CaptionType == TCaptionType::None || request.CaptionType == TCaptionType::FileName)
         return BuildFrameCaptionFromFacts(fileName, request, TCaptionFileFacts());
     const bool needsMetadata =
-        request.CaptionType >= CaptionTypeCode(TCaptionType::Template) &&
+        (request.CaptionType == TCaptionType::Template || request.CaptionType == TCaptionType::Own) &&
         (ContainsIPTCMacro(used) || used.contains(QLatin1String("%EXIF-"), Qt::CaseInsensitive));
     TCaptionFileFacts facts;
     if (needsDate || needsMetadata) {
@@ -249,10 +245,9 @@ QString GetFrameCaption(const TFrameCaptions &settings, const QString &fileName,
     TCaptionRequest request;
     // The player shows a frame's own caption where it has one (a PC slideshow carries the captions it
     // built); a project saved by the authoring program builds its captions as the preview does.
+    const TCaptionType type = settings.GetCaptionType();
     request.CaptionType =
-        IsPlayerRole() && settings.CaptionType != CaptionTypeCode(TCaptionType::None) && !ownCaption.isEmpty()
-            ? CaptionTypeCode(TCaptionType::Own)
-            : settings.CaptionType;
+        IsPlayerRole() && type != TCaptionType::None && !ownCaption.isEmpty() ? TCaptionType::Own : type;
     request.CustomTemplate = settings.CaptionCustomText;
     request.HideExt = settings.CaptionHideExt;
     request.DateLong = settings.CaptionDateLong;
@@ -271,7 +266,7 @@ QString GetFrameCaptionFromTemplate(TMainSession &session, const QString &fileNa
 {
     const TFrameCaptions &settings = session.Project().FrameCaptions;
     TCaptionRequest request;
-    request.CaptionType = CaptionTypeCode(TCaptionType::Template);
+    request.CaptionType = TCaptionType::Template;
     request.CustomTemplate = templateText;
     request.FrameCaption = ownCaption;
     request.HideExt = settings.CaptionHideExt;

@@ -67,7 +67,7 @@ void FillCaptionTemplates(QStringList &strings, int itemIndex);
 // The caption settings a caption is built under.
 struct TCaptionRequest
 {
-    int CaptionType = 0; // 0 none, 1 file name, 2 file date, 3 custom template, 4 the frame's own
+    TCaptionType CaptionType = TCaptionType::None;
     bool SampleMode = false;
     bool DateLong = false;
     bool HideExt = false;

@@ -139,7 +139,7 @@ bool FrameHasBorders(TMainSession &session, int index)
 {
     TVtlFrameRecords &records = session.FrameRecords();
     const QString key = session.GetFrameKey(index);
-    return records.GetDisplayRect(key) == TRect() && records.GetMotionEffectID(key) != MotionEffectIdCustom &&
+    return records.GetDisplayRect(key) == TRect() && records.GetEffectID(key) != TMotionEffectId::Custom &&
            GetFrameFileType(session.GetFrameFilename(index), true) != 3;
 }
 
@@ -511,14 +511,14 @@ void TFrameCommands::actAutoRotateExecute()
 TRevealSettings TFrameCommands::GetFrameRevealProps()
 {
     TRevealSettings reveal;
-    const int effect = d->Tools->PanelMotionEffect();
-    if (effect < MotionEffectIdReveal) {
+    const TMotionEffectId effect = d->Tools->PanelMotionEffect();
+    if (!IsRevealMotionEffect(effect)) {
         reveal.Enabled = false;
         reveal.Transition = static_cast<std::int16_t>(RevealTransitionOf(DefaultRevealEffect.Transition));
         reveal.PercentStationary = DefaultPhotoWithTextRevealEffect.PercentStationary;
     } else {
         reveal.Enabled = true;
-        reveal.Transition = static_cast<std::int16_t>(effect - MotionEffectIdReveal);
+        reveal.Transition = static_cast<std::int16_t>(RevealEffectTransition(effect));
         QString file;
         reveal.PercentStationary =
             d->Session.GetCurrentFrameFile(file)
@@ -529,18 +529,18 @@ TRevealSettings TFrameCommands::GetFrameRevealProps()
 }
 
 void TFrameCommands::SetFrameRevealEffect(const QString &file, const TRevealSettings &reveal,
-                                          bool updatePanel, int motionEffect)
+                                          bool updatePanel, TMotionEffectId motionEffect)
 {
     TVtlFrameRecords &records = d->Session.FrameRecords();
     // The file is the current frame's.
     const QString key = d->Session.GetFrameKeyFor(d->Session.GetCurrentFrameIndex(), file);
-    int stored = motionEffect;
+    TMotionEffectId stored = motionEffect;
     if (reveal.Enabled) {
-        stored = MotionEffectIdReveal + RevealTransitionOf(reveal.Transition);
-        records.SetMotionEffectID(key, stored);
+        stored = RevealMotionEffect(RevealTransitionOf(reveal.Transition));
+        records.SetEffectID(key, stored);
         records.SetEffectPercentStationary(key, reveal.PercentStationary);
     } else {
-        records.SetMotionEffectID(key, motionEffect);
+        records.SetEffectID(key, motionEffect);
     }
     // The panel shows what the frame now holds.
     if (updatePanel)
@@ -570,8 +570,9 @@ void TFrameCommands::actEditTextExecute(bool convertToPage)
         FillCaptionChoices(session, photo, suggestions);
     if (suggestions.isEmpty())
         suggestions << session.Files().GetSlideshowTitle();
-    const int panelEffect = d->Tools->PanelMotionEffect();
-    const int keptEffect = panelEffect < MotionEffectIdReveal ? panelEffect : MotionEffectIdNone;
+    const TMotionEffectId panelEffect = d->Tools->PanelMotionEffect();
+    const TMotionEffectId keptEffect =
+        IsRevealMotionEffect(panelEffect) ? TMotionEffectId::None : panelEffect;
 
     if (isPage) {
         TRevealSettings reveal = GetFrameRevealProps();
@@ -587,9 +588,10 @@ void TFrameCommands::actEditTextExecute(bool convertToPage)
             }
         }
     } else {
-        TRevealSettings reveal = panelEffect == -1 && DefaultPhotoWithTextRevealEffect.Enabled
-                                     ? DefaultPhotoWithTextRevealEffect
-                                     : GetFrameRevealProps();
+        TRevealSettings reveal =
+            panelEffect == TMotionEffectId::ProjectDefault && DefaultPhotoWithTextRevealEffect.Enabled
+                ? DefaultPhotoWithTextRevealEffect
+                : GetFrameRevealProps();
         QString page;
         bool saved;
         if (convertToPage) {
@@ -602,7 +604,7 @@ void TFrameCommands::actEditTextExecute(bool convertToPage)
         if (saved && !page.isEmpty()) {
             ReplaceCurrentFrameFile(page);
             if (reveal.Enabled)
-                SetFrameRevealEffect(page, reveal, true, -1);
+                SetFrameRevealEffect(page, reveal, true, TMotionEffectId::ProjectDefault);
         }
     }
 
@@ -636,10 +638,10 @@ bool TFrameCommands::RemoveTextFromFrame()
     d->Tools->RefreshThumbnail(file);
     d->View().RepaintThumbGrid();
     // A photo cannot keep a page's reveal effect: it goes back to the project default.
-    if (d->Tools->PanelMotionEffect() >= MotionEffectIdReveal ||
-        session.FrameRecords().GetMotionEffectID(session.GetCurrentFrameKey()) >= MotionEffectIdReveal) {
-        session.FrameRecords().SetMotionEffectID(session.GetCurrentFrameKey(), -1);
-        d->Tools->SetPanelMotionEffect(-1);
+    if (IsRevealMotionEffect(d->Tools->PanelMotionEffect()) ||
+        IsRevealMotionEffect(session.FrameRecords().GetEffectID(session.GetCurrentFrameKey()))) {
+        session.FrameRecords().SetEffectID(session.GetCurrentFrameKey(), TMotionEffectId::ProjectDefault);
+        d->Tools->SetPanelMotionEffect(TMotionEffectId::ProjectDefault);
     }
     d->View().ShowCurrentFrame(true, false);
     session.Files().SetProjectHasChanged(false);
@@ -698,7 +700,7 @@ void TFrameCommands::actTitleFrameExecute(bool blank)
     if (saved && !page.isEmpty()) {
         try {
             d->InsertNewFrame(position, page);
-            SetFrameRevealEffect(page, reveal, false, MotionEffectIdNone);
+            SetFrameRevealEffect(page, reveal, false, TMotionEffectId::None);
             d->AfterNewFrame();
         } catch (const std::exception &) {
             d->Session.View().Ask(TextPageErrorText, TMsgDlgType::mtInformation, mbOK);
@@ -713,7 +715,7 @@ void TFrameCommands::InsertTitlePage(const QString &page, const TRevealSettings 
 {
     try {
         d->InsertNewFrame(0, page);
-        SetFrameRevealEffect(page, reveal, false, MotionEffectIdNone);
+        SetFrameRevealEffect(page, reveal, false, TMotionEffectId::None);
         d->AfterNewFrame();
     } catch (const std::exception &) {
         d->Session.View().Ask(TextPageErrorText, TMsgDlgType::mtInformation, mbOK);
@@ -733,7 +735,7 @@ void TFrameCommands::actAddMapExecute(bool forSelection)
         try {
             d->InsertNewFrame(position, map);
             TFrameMotionEffect none;
-            none.EffectID = MotionEffectIdNone;
+            none.SetEffectID(TMotionEffectId::None);
             session.FrameRecords().SetMotionEffect(session.GetCurrentFrameKey(), none);
             d->AfterNewFrame();
         } catch (const std::exception &) {
@@ -1091,9 +1093,9 @@ bool TFrameCommands::EditFrameRevealEffect()
     TRevealSettings reveal = GetFrameRevealProps();
     if (!HasTitlePageExt(file) || !d->Tools->EditPageRevealEffect(file, reveal))
         return false;
-    const int panelEffect = d->Tools->PanelMotionEffect();
+    const TMotionEffectId panelEffect = d->Tools->PanelMotionEffect();
     SetFrameRevealEffect(file, reveal, true,
-                         panelEffect < MotionEffectIdReveal ? panelEffect : MotionEffectIdNone);
+                         IsRevealMotionEffect(panelEffect) ? TMotionEffectId::None : panelEffect);
     d->Tools->RefreshThumbnail(file);
     d->View().RepaintThumbGrid();
     d->View().ShowCurrentFrame(true, false);

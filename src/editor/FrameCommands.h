@@ -115,8 +115,8 @@ public:
     virtual void ShowPreviousFrame() {}
     virtual void ShowNextFrame() {}
     // The frame panel's motion effect choice.
-    virtual int PanelMotionEffect() { return -1; }
-    virtual void SetPanelMotionEffect(int effect) { (void)effect; }
+    virtual TMotionEffectId PanelMotionEffect() { return TMotionEffectId::ProjectDefault; }
+    virtual void SetPanelMotionEffect(TMotionEffectId effect) { (void)effect; }
     // The frame panel filled again from the current frame.
     virtual void UpdateFrameControls() {}
 
@@ -265,7 +265,7 @@ public:
     // Stores a reveal effect as the frame's motion effect (or motionEffect when it is not enabled);
     // with updatePanel the panel shows motionEffect.
     void SetFrameRevealEffect(const QString &file, const TRevealSettings &reveal, bool updatePanel,
-                              int motionEffect);
+                              TMotionEffectId motionEffect);
     [[nodiscard]] bool EditFrameRevealEffect();
     // The frame properties dialog on the current frame; routes its requests for more.
     void ShowFrameProperties(bool motionPage, bool removeBordersMode);

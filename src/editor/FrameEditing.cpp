@@ -29,9 +29,9 @@ void ApplyFramePropertiesToFrame(TMainSession &session, int index, std::uint16_t
     if (mask & fpmDisplayTime)
         records.SetDisplayTime(key, properties.DisplayTime);
     if (mask & fpmMotionEffect) {
-        const int id = properties.MotionEffect.EffectID;
-        if (id < 9000 || HasTitlePageExt(file))
-            records.SetMotionEffectID(key, id);
+        const TMotionEffectId id = properties.MotionEffect.GetEffectID();
+        if (!IsRevealMotionEffect(id) || HasTitlePageExt(file))
+            records.SetEffectID(key, id);
     }
     if (mask & fpmEffectRects) {
         records.SetEffectStartRect(key, properties.MotionEffect.StartRect);

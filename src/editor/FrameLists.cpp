@@ -107,7 +107,7 @@ QString CsvRectText(const TRect &rect)
 QStringList FrameCsvFields(const TVtlFileRecord &record, bool isVideo, int videoSeconds)
 {
     const int effect = record.MotionEffect.EffectID;
-    const bool custom = effect == MotionEffectIdCustom;
+    const bool custom = record.MotionEffect.GetEffectID() == TMotionEffectId::Custom;
     return {record.FileName,
             record.Caption,
             isVideo ? QString::number(videoSeconds) : NumberIf(record.DisplayTime > 0, record.DisplayTime),
@@ -138,7 +138,7 @@ TVtlFileRecord FrameRecordFromCsv(const QStringList &fields)
         record.DisplayTime = StrToIntDef(fields.at(2).trimmed(), -1);
     if (n > 3)
         record.MotionEffect.EffectID = StrToIntDef(fields.at(3).trimmed(), -1);
-    if (record.MotionEffect.EffectID == MotionEffectIdCustom) {
+    if (record.MotionEffect.GetEffectID() == TMotionEffectId::Custom) {
         if (n > 4)
             record.MotionEffect.StartRect = ListTextToRect(fields.at(4));
         if (n > 5)

@@ -30,7 +30,7 @@ void TFramePanel::UpdateFrameControls(bool reloadGrid)
         const QScopedValueRollback loading(FSession.State().FLoadingFrameControls, true);
         const QString key = FSession.GetCurrentFrameKey();
         SetFrameDisplayTimeEdit(hasFrame ? records.GetDisplayTime(key) : -1);
-        FControls.SetPanelMotionEffect(hasFrame ? records.GetMotionEffectID(key) : -1);
+        FControls.SetPanelMotionEffect(hasFrame ? records.GetEffectID(key) : TMotionEffectId::ProjectDefault);
         const TTransitionComboState transition = GetTransitionComboState(FSession);
         FControls.SetTransitionEnabled(transition.Enabled);
         FControls.SetPanelTransition(transition.Transition);
@@ -136,19 +136,19 @@ void TFramePanel::cmbFMotionEffectChange()
     QString file;
     if (!FSession.GetCurrentFrameFile(file))
         return;
-    const int id = FControls.GetPanelMotionEffect();
-    if (id == MotionEffectIdCustom) {
+    const TMotionEffectId id = FControls.GetPanelMotionEffect();
+    if (id == TMotionEffectId::Custom) {
         // Custom rectangles are drawn in the frame properties.
         cmbFMotionEffectExit();
         FControls.ShowFrameProperties();
-    } else if (id > 8999) {
+    } else if (IsRevealMotionEffect(id)) {
         if (HasTitlePageExt(file)) {
             cmbFMotionEffectExit();
             FControls.EditPageText();
         } else {
             FSession.View().Ask(RevealNeedsTextMessage, TMsgDlgType::mtInformation, mbOK);
             const QScopedValueRollback loading(FSession.State().FLoadingFrameControls, true);
-            FControls.SetPanelMotionEffect(-1);
+            FControls.SetPanelMotionEffect(TMotionEffectId::ProjectDefault);
         }
     }
 }
@@ -159,7 +159,7 @@ void TFramePanel::cmbFMotionEffectExit()
         return;
     FMotionEffectChanged = false;
     TFrameProperties properties;
-    properties.MotionEffect.EffectID = FControls.GetPanelMotionEffect();
+    properties.MotionEffect.SetEffectID(FControls.GetPanelMotionEffect());
     properties.MotionEffect.StartRect = TRect();
     properties.MotionEffect.EndRect = TRect();
     properties.MotionEffect.PercentStationary = 0;
@@ -185,8 +185,8 @@ void TFramePanel::edtImageCaptionExit()
     Apply(CaptionQuestion, fpmCaption, QStringLiteral("Set Frame Caption"), properties);
     // A caption typed in a show without captions turns on the frames' own captions, so it is seen.
     TFrameCaptions &captions = FSession.Project().FrameCaptions;
-    if (!properties.Caption.isEmpty() && captions.CaptionType == CaptionTypeCode(TCaptionType::None)) {
-        captions.CaptionType = CaptionTypeCode(TCaptionType::Own);
+    if (!properties.Caption.isEmpty() && captions.GetCaptionType() == TCaptionType::None) {
+        captions.SetCaptionType(TCaptionType::Own);
         FSession.View().UpdateDisplayToMatchCurrentProjectSettings();
     }
     FControls.DisplayFrameCaptionForCurrentImage();

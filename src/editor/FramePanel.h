@@ -8,6 +8,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "utility/StoredCodes.h"
+
 namespace vtl {
 
 class TMainSession;
@@ -26,8 +28,8 @@ public:
     virtual void SetDisplayTimeButtonsEnabled(bool enabled) { (void)enabled; }
 
     // The motion effect combo: the chosen effect id, and choosing one (rebuilding a stale list first).
-    virtual int GetPanelMotionEffect() = 0;
-    virtual void SetPanelMotionEffect(int id) = 0;
+    virtual TMotionEffectId GetPanelMotionEffect() = 0;
+    virtual void SetPanelMotionEffect(TMotionEffectId id) = 0;
 
     // The transition combo: the chosen number (-1 when the item is no number), whether a category
     // header is chosen, choosing a number (appended when the list lacks it), enabling.

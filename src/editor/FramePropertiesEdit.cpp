@@ -17,15 +17,15 @@
 
 namespace vtl {
 
-TCaptionMode CaptionModeOf(int frameFileType, int captionType)
+TCaptionMode CaptionModeOf(int frameFileType, TCaptionType captionType)
 {
     if (frameFileType == 3)
         return TCaptionMode::TitlePage;
     if (frameFileType == 2)
         return TCaptionMode::PhotoText;
-    if (captionType == CaptionTypeCode(TCaptionType::Own))
+    if (captionType == TCaptionType::Own)
         return TCaptionMode::Own;
-    if (captionType == CaptionTypeCode(TCaptionType::None))
+    if (captionType == TCaptionType::None)
         return TCaptionMode::NoText;
     return TCaptionMode::Automatic;
 }
@@ -252,7 +252,7 @@ const TLoadedFrame &TFramePropertiesEdit::LoadFrame()
     f.Chapter = FCommands.IsChapter(f.File);
     const int kind = GetFrameFileType(f.File, true);
     f.TitlePage = kind == 3;
-    f.CaptionMode = CaptionModeOf(kind, FSession.Project().FrameCaptions.CaptionType);
+    f.CaptionMode = CaptionModeOf(kind, FSession.Project().FrameCaptions.GetCaptionType());
     f.CaptionText = f.CaptionMode == TCaptionMode::Own         ? f.Record.Caption
                     : f.CaptionMode == TCaptionMode::Automatic ? GetFrameCaption(FSession, f.Index, f.File)
                                                                : CaptionBoxText(f.CaptionMode, QString());

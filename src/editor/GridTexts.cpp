@@ -131,8 +131,8 @@ namespace {
 QString TransitionColumnText(TMainSession &session, int index, const QString &fileName)
 {
     if (index == 0) {
-        const int fade = session.Project().SlideshowFadeInOut;
-        return FadesIn(fade) ? QStringLiteral("Fade In") : QStringLiteral("None");
+        return FadesIn(session.Project().GetSlideshowFade()) ? QStringLiteral("Fade In")
+                                                             : QStringLiteral("None");
     }
     if (session.IsPreviousFrameVideo(index))
         return QStringLiteral("None (Follows Video)");
@@ -164,7 +164,7 @@ QString ColumnText(TMainSession &session, int kind, int width, int index, const 
     case 4:
         return video ? QString()
                      : GetMotionEffectName(
-                           session.FrameRecords().GetMotionEffectID(session.GetFrameKeyFor(index, fileName)));
+                           session.FrameRecords().GetEffectID(session.GetFrameKeyFor(index, fileName)));
     case 5:
         return video ? QString() : TransitionColumnText(session, index, fileName);
     case 6:
@@ -216,12 +216,13 @@ TArrayTextFields ThumbGridGetTextFields(TMainSession &session, int index, const 
     return fields;
 }
 
-TCropFormat GetCropFormat(const TFrameCropGeometry &frame)
+TFrameCrop GetCropFormat(const TFrameCropGeometry &frame)
 {
-    TCropFormat crop{.Format = -1, .Ntsc = !BurnDefaultsArePAL()};
+    TFrameCrop crop{.Format = TCropFormat::NotCropped, .Ntsc = !BurnDefaultsArePAL()};
     const auto isEmpty = [](const TRect &r) { return r.Right - r.Left <= 0 || r.Bottom - r.Top <= 0; };
     const bool custom = frame.MotionEffect == MotionEffectIdCustom;
     TRect judged;
+    const bool custom = frame.MotionEffect == TMotionEffectId::Custom;
     if (custom && !isEmpty(frame.StartRect))
         judged = frame.StartRect;
     else if (custom && !isEmpty(frame.EndRect))
@@ -241,12 +242,13 @@ TCropFormat GetCropFormat(const TFrameCropGeometry &frame)
     struct TCropRange
     {
         double Low, High;
-        int Format;
+        TCropFormat Format;
         int Ntsc; // -1 unchanged, 0 PAL, 1 NTSC
     };
+    using enum TCropFormat;
     static constexpr TCropRange ranges[] = {
-        {1.75, 1.79, 3, -1}, {1.48, 1.53, 2, 1},   {1.44, 1.48, 0, 1},
-        {1.31, 1.36, 1, -1}, {1.235, 1.275, 2, 0}, {1.2, 1.235, 0, 0},
+        {1.75, 1.79, WidescreenDVD, -1}, {1.48, 1.53, DVD, 1},   {1.44, 1.48, VCD, 1},
+        {1.31, 1.36, SVCD, -1},          {1.235, 1.275, DVD, 0}, {1.2, 1.235, VCD, 0},
     };
     for (const TCropRange &range : ranges) {
         if (r > range.Low && r <= range.High) {
@@ -259,23 +261,22 @@ TCropFormat GetCropFormat(const TFrameCropGeometry &frame)
     return crop;
 }
 
-QString GetCropFormatText(int format, bool ntsc)
+QString GetCropFormatText(TCropFormat format, bool ntsc)
 {
     switch (format) {
-    case -1:
+    case TCropFormat::NotCropped:
         return QStringLiteral("Not Cropped");
-    case 1:
+    case TCropFormat::SVCD:
         return QStringLiteral("Cropped for SVCD/Screen");
-    case 3:
+    case TCropFormat::WidescreenDVD:
         return QStringLiteral("Cropped for Widescreen DVD");
-    case 0:
-    case 2:
+    case TCropFormat::VCD:
+    case TCropFormat::DVD:
         return QStringLiteral("Cropped for %1 (%2)")
-            .arg(format == 0 ? QStringLiteral("VCD") : QStringLiteral("DVD"),
+            .arg(format == TCropFormat::VCD ? QStringLiteral("VCD") : QStringLiteral("DVD"),
                  ntsc ? QStringLiteral("NTSC") : QStringLiteral("PAL"));
-    default:
-        return QStringLiteral("Unknown");
     }
+    return QStringLiteral("Unknown");
 }
 
 QString GetCropRatioText(TMainSession &session, const QString &fileName, bool useCache)
@@ -300,12 +301,12 @@ QString GetCropRatioText(TMainSession &session, const QString &fileName, bool us
             return QStringLiteral("Unknown");
         TVtlFrameRecords &records = session.FrameRecords();
         const TFrameMotionEffect effect = records.GetMotionEffect(fileName);
-        const TCropFormat crop = GetCropFormat({.PictureWidth = props.Width,
-                                                .PictureHeight = props.Height,
-                                                .MotionEffect = effect.EffectID,
-                                                .StartRect = records.GetEffectStartRect(fileName),
-                                                .EndRect = records.GetEffectEndRect(fileName),
-                                                .DisplayRect = records.GetDisplayRect(fileName)});
+        const TFrameCrop crop = GetCropFormat({.PictureWidth = props.Width,
+                                               .PictureHeight = props.Height,
+                                               .MotionEffect = effect.GetEffectID(),
+                                               .StartRect = records.GetEffectStartRect(fileName),
+                                               .EndRect = records.GetEffectEndRect(fileName),
+                                               .DisplayRect = records.GetDisplayRect(fileName)});
         const QString text = GetCropFormatText(crop.Format, crop.Ntsc);
         FileInformationCache().SetCropRatio(fileName, text);
         return text;

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "platform/Types.h"
+#include "utility/StoredCodes.h"
 #include "utility/ThumbnailLayout.h"
 
 class QPainter;
@@ -72,28 +73,37 @@ void ThumbgridShowFilename(TMainSession &session, int mode, int index, const QSt
                                                       const QString &fileName, QStringList &columnLayout,
                                                       bool hideExtensions);
 
+// The output whose proportions a frame's crop has.
+enum class TCropFormat
+{
+    NotCropped,
+    VCD,
+    SVCD,
+    DVD,
+    WidescreenDVD
+};
+
 // What the crop of a frame is judged from: the picture's size in pixels, the frame's motion effect and
 // its rectangles in thousandths of the picture (the custom effect's start and end, the still display).
 struct TFrameCropGeometry
 {
     int PictureWidth = 0;
     int PictureHeight = 0;
-    int MotionEffect = -1;
+    TMotionEffectId MotionEffect = TMotionEffectId::ProjectDefault;
     TRect StartRect{};
     TRect EndRect{};
     TRect DisplayRect{};
 };
 
-// The crop of a frame: Format -1 not cropped, 0 VCD, 1 SVCD/screen, 2 DVD, 3 widescreen DVD; Ntsc is the
-// standard the proportions say, or the burn defaults' where they say none.
-struct TCropFormat
+// The crop of a frame; Ntsc is the standard the proportions say, or the burn defaults' where they say none.
+struct TFrameCrop
 {
-    int Format = -1;
+    TCropFormat Format = TCropFormat::NotCropped;
     bool Ntsc = false;
 };
-[[nodiscard]] TCropFormat GetCropFormat(const TFrameCropGeometry &frame);
+[[nodiscard]] TFrameCrop GetCropFormat(const TFrameCropGeometry &frame);
 // The crop format's text for a frame.
-[[nodiscard]] QString GetCropFormatText(int format, bool ntsc);
+[[nodiscard]] QString GetCropFormatText(TCropFormat format, bool ntsc);
 [[nodiscard]] QString GetCropRatioText(TMainSession &session, const QString &fileName, bool useCache);
 
 // Marks a chapter's first frame on its cell (nothing in mode 0).

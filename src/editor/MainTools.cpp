@@ -31,11 +31,12 @@ const QString UpdateEdition = QStringLiteral("KVX");
 struct TViewAction
 {
     const char *Name;
-    int Mode;
+    TThumbnailDisplayMode Mode;
 };
 constexpr TViewAction ViewActions[] = {
-    {"actViewSmallThumbnails", 1}, {"actViewThumbnails", 2},  {"actViewLargeThumbnails", 3},
-    {"actViewFilmStrip", 4},       {"actViewFullDetails", 5},
+    {"actViewSmallThumbnails", _stlSmallThumbs}, {"actViewThumbnails", _stlThumbnails},
+    {"actViewLargeThumbnails", _stlBigThumbs},   {"actViewFilmStrip", _stlFilmStrip},
+    {"actViewFullDetails", _stlDetails},
 };
 
 QString CompatibilityText(int compatibilityClass)
@@ -155,16 +156,16 @@ QString WebPageAddress(TWebPage page)
     return MakerWebSite() + QStringLiteral("/");
 }
 
-int DisplayModeOfViewAction(const QString &actionName)
+std::optional<TThumbnailDisplayMode> DisplayModeOfViewAction(const QString &actionName)
 {
     for (const TViewAction &action : ViewActions) {
         if (actionName == QLatin1String(action.Name))
             return action.Mode;
     }
-    return 0;
+    return std::nullopt;
 }
 
-QString ViewActionOfDisplayMode(int mode)
+QString ViewActionOfDisplayMode(TThumbnailDisplayMode mode)
 {
     for (const TViewAction &action : ViewActions) {
         if (action.Mode == mode)

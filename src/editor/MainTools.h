@@ -8,10 +8,12 @@
 #pragma once
 
 #include "platform/Dialogs.h"
+#include "utility/ThumbnailLayout.h"
 
 #include <QImage>
 #include <QString>
 #include <exception>
+#include <optional>
 
 namespace vtl {
 
@@ -59,9 +61,9 @@ enum class TWebPage
 
 // The grid's display mode that a view action sets (1 small thumbnails ... 5 full details); 0 for any
 // other action.
-[[nodiscard]] int DisplayModeOfViewAction(const QString &actionName);
+[[nodiscard]] std::optional<TThumbnailDisplayMode> DisplayModeOfViewAction(const QString &actionName);
 // The view action of a display mode; empty for an unknown mode.
-[[nodiscard]] QString ViewActionOfDisplayMode(int mode);
+[[nodiscard]] QString ViewActionOfDisplayMode(TThumbnailDisplayMode mode);
 
 // The text of the video information box for a file with the facts read from it.
 struct TVideoFacts

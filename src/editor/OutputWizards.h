@@ -6,6 +6,7 @@
 
 #include "editor/MainSession.h"
 #include "model/ProjectTypes.h"
+#include "output/BurnRequest.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,7 +29,7 @@ enum class TSlideshowOutput
 
 struct TBurnWizardSetup
 {
-    int Mode = 0; // 0 disc, 1 single video, 2 e-mail video, 3 YouTube video, 4 PDF
+    TBurnJobMode Mode = bjmProject; // the project, a single video, an e-mail or YouTube video, a PDF
     QString Caption;
     int Quality = 0; // the burn defaults' output quality
     QStringList Chapters;

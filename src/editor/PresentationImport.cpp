@@ -359,7 +359,7 @@ TVtlFileRecord SlideFrameRecord(const TSlideFacts &slide, int defaultDelay, int 
     TVtlFileRecord record;
     ClearFileRecord(record);
     record.DisplayTime = slide.AdvanceTime < 1 || slide.AdvanceTime == defaultDelay ? -1 : slide.AdvanceTime;
-    record.MotionEffect.EffectID = MotionEffectIdNone;
+    record.MotionEffect.SetEffectID(TMotionEffectId::None);
     record.Transition.Effect = PowerPointEntryEffectToTransition(slide.EntryEffect);
     const int seconds = slide.SpeedMs < 0 ? -1 : static_cast<int>(Round(slide.SpeedMs / 1000.0));
     record.Transition.Time = seconds < 1 || seconds == transitionDuration ? -1 : seconds;

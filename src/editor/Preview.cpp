@@ -48,7 +48,7 @@ double PictureScale(TVtlFrameRecords &records, const QString &frameKey, const TV
     if (!effects)
         return 1.0;
     const TFrameMotionEffect own = records.GetMotionEffect(frameKey);
-    return GetMotionEffectScale(own.EffectID, own.StartRect, own.EndRect, effects,
+    return GetMotionEffectScale(own.GetEffectID(), own.StartRect, own.EndRect, effects,
                                 records.GetDisplayRect(frameKey), project.AutoCropPercent);
 }
 
@@ -333,8 +333,7 @@ void TMainPreview::tmrSlideshowTimer(bool firstFrame)
         ShowCurrentFrame(true, true);
         return;
     }
-    const int fadeMode = d->Session.Project().SlideshowFadeInOut;
-    if (FadesOut(fadeMode)) {
+    if (FadesOut(d->Session.Project().GetSlideshowFade())) {
         PerformFinalFadeOut();
         // A fade that runs ends the show from the idle chain once it is over.
         if (d->View.TransitionRunning())
@@ -525,7 +524,7 @@ void TMainPreview::ShowCurrentFrame(bool load, bool autoplay)
             // The page is rendered at the view's size into the private temporary folder.
             const QString showFile = TitlePageShowFile();
             TPCSlideshowHost &host = PCSlideshowHost();
-            const int effectID = d->Session.FrameRecords().GetMotionEffectID(
+            const TMotionEffectId effectID = d->Session.FrameRecords().GetEffectID(
                 d->Session.GetFrameKeyFor(d->Session.GetCurrentFrameIndex(), file));
             const bool reveal = PreviewShowsEffects() &&
                                 MotionEffectToPanZoomType(effectID, project.MotionEffects) == RevealKind;
@@ -640,8 +639,7 @@ void TMainPreview::loadimagefile(const QString &file, bool isPage)
     TPreviewTransition transition;
     if (s.FFirstPreviewFrame) {
         d->View.ClearView(project.Background.BGColor);
-        const int fadeMode = project.SlideshowFadeInOut;
-        transition.Type = FadesIn(fadeMode) ? 1 : 0;
+        transition.Type = FadesIn(project.GetSlideshowFade()) ? 1 : 0;
         transition.DurationMs = project.FadeInOutDuration * 1000;
     } else {
         // The transition into the frame, by the rule the start times and the renderer follow.
@@ -667,7 +665,7 @@ void TMainPreview::loadimagefile(const QString &file, bool isPage)
         const TRect displayRect = records.GetDisplayRect(frameKey);
         if (effects) {
             const TMotionEffectParams params = MotionEffectToPanZoomParams(
-                own.EffectID, own.StartRect, own.EndRect, own.PercentStationary, project.MotionEffects);
+                own.GetEffectID(), own.StartRect, own.EndRect, own.PercentStationary, project.MotionEffects);
             effect.Kind = params.Kind;
             effect.CustomStartRect = params.CustomStartRect;
             effect.CustomEndRect = params.CustomEndRect;

@@ -259,7 +259,7 @@ void TProjectOptions::Load(bool soundPanelShown)
     // Effects beyond the stored string are allowed.
     while (FState.MotionSelection.size() < MotionSelectionLength)
         FState.MotionSelection += u'1';
-    FState.FadeIndex = project.SlideshowFadeInOut;
+    FState.FadeIndex = ShowFadeCode(project.GetSlideshowFade());
     FState.Background = BackgroundToChoice(project.Background);
     FState.LogoChecked = project.Logo.IsLogoEnabled();
     FState.Music = FSession.GetActiveMusicList();
@@ -429,7 +429,7 @@ std::optional<TOptionsRefusal> TProjectOptions::CheckBeforeOK() const
             poGeneral, FState.Background.TextureFile.isEmpty()
                            ? QStringLiteral("You have not specified a background texture file.")
                            : QStringLiteral("The specified background texture file could not be found.")};
-    if (FState.Project.FrameCaptions.CaptionType == CaptionTypeCode(TCaptionType::Template) &&
+    if (FState.Project.FrameCaptions.GetCaptionType() == TCaptionType::Template &&
         FState.Project.FrameCaptions.CaptionCustomText.isEmpty())
         return TOptionsRefusal{poFrameCaptions,
                                QStringLiteral("You have not specified your custom frame caption.")};
@@ -455,8 +455,7 @@ TVtlProject TProjectOptions::BuildProject()
     p.MotionEffects = StoredMotionEffects();
     if (FState.MotionOn)
         CurrentMotionEffectsSelection = p.MotionEffects;
-    p.SlideshowFadeInOut =
-        static_cast<std::uint8_t>(FState.TransitionsOn ? std::clamp(FState.FadeIndex, 0, 3) : 0);
+    p.SetSlideshowFade(FState.TransitionsOn ? ShowFadeFromCode(FState.FadeIndex) : TShowFade::None);
     p.LoopSlideshow = w.LoopSlideshow;
     p.BackgroundMusicLength = FState.MusicLength;
     if (FState.SoundPanelShown)

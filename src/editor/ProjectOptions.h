@@ -147,7 +147,7 @@ struct TProjectOptionsState
     QString MotionSelection;
     TProjectBackgroundChoice Background;
     bool LogoChecked = false;
-    int FadeIndex = 0;
+    int FadeIndex = 0; // the item of the fade list, in the order of TShowFade
     TZoomLevelChoice Zoom = TZoomLevelChoice::Standard;
     int ZoomCustom = 20;
     QStringList Music;

@@ -27,24 +27,25 @@ QString GetEffectsSummary(const QString &mask, bool motion)
         ++count;
     }
     if (count == 1)
-        return motion ? GetMotionEffectName(first) : GetTransitionName(first);
+        return motion ? GetMotionEffectName(NamedMotionEffect(first)) : GetTransitionName(first);
     return QStringLiteral("%1 enabled").arg(count);
 }
 
 QString GetCaptionTypeText(const TFrameCaptions &captions)
 {
-    switch (captions.CaptionType) {
-    case 1:
+    switch (captions.GetCaptionType()) {
+    case TCaptionType::FileName:
         return QStringLiteral("Filename");
-    case 2:
+    case TCaptionType::FileDate:
         return QStringLiteral("File Date");
-    case 3:
+    case TCaptionType::Template:
         return captions.CaptionCustomText;
-    case 4:
+    case TCaptionType::Own:
         return QStringLiteral("Text for Each Image");
-    default:
-        return QStringLiteral("None");
+    case TCaptionType::None:
+        break;
     }
+    return QStringLiteral("None");
 }
 
 int GetDefaultDisplayTime(const TVtlProject &project)

@@ -25,14 +25,13 @@ namespace vtl {
 // The per-frame caption box is shown for the frame's own captions, and with no captions at all: a
 // caption typed into it turns the frames' own captions on. Another caption kind (file name, date, one
 // text) has no use for it.
-[[nodiscard]] constexpr bool ShowsFrameCaptionPanel(int captionType)
+[[nodiscard]] constexpr bool ShowsFrameCaptionPanel(TCaptionType captionType)
 {
-    return captionType == CaptionTypeCode(TCaptionType::None) ||
-           captionType == CaptionTypeCode(TCaptionType::Own);
+    return captionType == TCaptionType::None || captionType == TCaptionType::Own;
 }
-[[nodiscard]] constexpr bool ShowsCaptionsRow(bool alwaysShowFrameCaptionsBox, int captionType)
+[[nodiscard]] constexpr bool ShowsCaptionsRow(bool alwaysShowFrameCaptionsBox, TCaptionType captionType)
 {
-    return alwaysShowFrameCaptionsBox || captionType != CaptionTypeCode(TCaptionType::None);
+    return alwaysShowFrameCaptionsBox || captionType != TCaptionType::None;
 }
 // The project's default display time, 1 when it is not above 0.
 [[nodiscard]] int GetDefaultDisplayTime(const TVtlProject &project);

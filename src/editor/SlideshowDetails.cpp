@@ -38,14 +38,15 @@ QString FormatMinSec(int seconds)
     return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-void SetDetailsSizes(TSlideshowDetails &details, int dvdMB, int vcdMB, bool showVCD, int vcdFormat)
+void SetDetailsSizes(TSlideshowDetails &details, int dvdMB, int vcdMB, bool showVCD,
+                     TSlideshowFormat vcdFormat)
 {
     details.SizeAsDVD = dvdMB;
     details.SizeDVDText = MegabytesToText(dvdMB) + QStringLiteral(" MB (DVD Format)");
     details.SizeDVDRed = dvdMB >= DVDSizeLimitMB;
     details.SizeVCDText = MegabytesToText(vcdMB) + (showVCD ? QStringLiteral(" MB (VCD Format)")
                                                             : QStringLiteral(" MB (SVCD Format)"));
-    details.SizeVCDRed = vcdMB > VCDSizeLimitMB && vcdFormat == 0;
+    details.SizeVCDRed = vcdMB > VCDSizeLimitMB && vcdFormat == sfVCD;
 }
 
 TSlideshowDetails MakeSlideshowDetails(const TSlideshowDetailsInput &input)

@@ -2,6 +2,7 @@
 // without the window.
 #pragma once
 
+#include "output/OutputFormats.h"
 #include "platform/ProgramTexts.h"
 
 #include <QString>
@@ -35,7 +36,7 @@ struct TSlideshowDetailsInput
     int MusicPlayback = 0;       // 2: stretched to the music
     QString StretchedLengthText; // the length after stretching, when known
     bool ShowEstimatedVCDSize = true;
-    int VCDFormat = 4;
+    TSlideshowFormat VCDFormat = sfDVD; // the burn defaults' format
 };
 
 // The DVD size is shown red from this many MB up; the VCD size above VCDSizeLimitMB when the burn
@@ -45,7 +46,8 @@ constexpr int VCDSizeLimitMB = 650;
 
 [[nodiscard]] TSlideshowDetails MakeSlideshowDetails(const TSlideshowDetailsInput &input);
 // The panel's texts for given DVD and VCD (or SVCD) sizes in MB and the formats' red marks.
-void SetDetailsSizes(TSlideshowDetails &details, int dvdMB, int vcdMB, bool showVCD, int vcdFormat);
+void SetDetailsSizes(TSlideshowDetails &details, int dvdMB, int vcdMB, bool showVCD,
+                     TSlideshowFormat vcdFormat);
 
 // The main window's duration text (TMainSession::FormatDuration): "1 second"; up to 60 seconds
 // "%s seconds" with one decimal at most ("2.5 seconds", "60 seconds"); above, "1 min, 1 sec" or, in

@@ -122,17 +122,16 @@ double TStartTimes::GetTransitionTimeInto(int index)
 
 double TStartTimes::GetFadeInDuration()
 {
-    const int mode = FSession.Project().SlideshowFadeInOut;
-    if (FadesIn(mode) && FSession.GetFrameCount() > 0 && !FSession.IsFrameVideo(0))
+    if (FadesIn(FSession.Project().GetSlideshowFade()) && FSession.GetFrameCount() > 0 &&
+        !FSession.IsFrameVideo(0))
         return FSession.Project().FadeInOutDuration;
     return 0;
 }
 
 double TStartTimes::GetFadeOutDuration()
 {
-    const int mode = FSession.Project().SlideshowFadeInOut;
     const int count = FSession.GetFrameCount();
-    if ((mode == 2 || mode == 3) && count > 0 && !FSession.IsFrameVideo(count - 1))
+    if (FadesOut(FSession.Project().GetSlideshowFade()) && count > 0 && !FSession.IsFrameVideo(count - 1))
         return FSession.Project().FadeInOutDuration;
     return 0;
 }

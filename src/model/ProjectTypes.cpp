@@ -145,6 +145,16 @@ void TVtlFrameRecords::SetMotionEffectID(const QString &item, int value)
     WriteInteger(item, FieldEffect, value);
 }
 
+TMotionEffectId TVtlFrameRecords::GetEffectID(const QString &item)
+{
+    return MotionEffectIdFromCode(GetMotionEffectID(item));
+}
+
+void TVtlFrameRecords::SetEffectID(const QString &item, TMotionEffectId value)
+{
+    SetMotionEffectID(item, MotionEffectIdCode(value));
+}
+
 TRect TVtlFrameRecords::GetEffectStartRect(const QString &item)
 {
     return ReadRect(item, FieldEffectStartRect);
@@ -234,7 +244,7 @@ TFrameMotionEffect TVtlFrameRecords::GetMotionEffect(const QString &item)
 void TVtlFrameRecords::SetMotionEffect(const QString &item, const TFrameMotionEffect &effect)
 {
     SetMotionEffectID(item, effect.EffectID);
-    if (effect.EffectID == MotionEffectIdCustom) {
+    if (effect.GetEffectID() == TMotionEffectId::Custom) {
         SetEffectStartRect(item, effect.StartRect);
         SetEffectEndRect(item, effect.EndRect);
     }
@@ -408,7 +418,7 @@ void ClearCurrentMotionEffect(TCurrentMotionEffectRecord &effect)
 TFrameCaptions DefaultFrameCaptions()
 {
     TFrameCaptions c;
-    c.CaptionType = 0;
+    c.SetCaptionType(TCaptionType::None);
     c.CaptionCustomText = DefaultCaptionCustomText;
     c.CaptionPosition = 1;
     c.CaptionFontName = DefaultWordTransitionFont;
@@ -433,7 +443,7 @@ void SetDefaultProjectSettings(TVtlProject &project)
     project.LoopSlideshow = false;
     project.UseVideoSoundTrack = true;
     project.AutoCropPercent = 0;
-    project.SlideshowFadeInOut = 3;
+    project.SetSlideshowFade(TShowFade::Both);
     project.FadeInOutDuration = 1;
     // The captions a project file without them reads as: a new project's captions can be seen.
     project.FrameCaptions = DefaultFrameCaptions();

@@ -21,13 +21,17 @@ namespace vtl {
 // ---- Frame records ----
 
 // Motion effect of one frame: -2 none, -1 the project default, 0..45 named, 46 custom rectangles (in
-// thousandths of the picture), 9000 and up a reveal effect.
+// thousandths of the picture), 9000 and up a reveal effect. EffectID keeps the stored number as read, so
+// that a file is written back as it came; the program reads and sets it through GetEffectID/SetEffectID.
 struct TFrameMotionEffect
 {
     std::int32_t EffectID = -1;
     TRect StartRect;
     TRect EndRect;
     float PercentStationary = 0; // a fraction 0..1 despite the name
+
+    [[nodiscard]] TMotionEffectId GetEffectID() const { return MotionEffectIdFromCode(EffectID); }
+    void SetEffectID(TMotionEffectId id) { EffectID = MotionEffectIdCode(id); }
 
     bool operator==(const TFrameMotionEffect &) const = default;
 };
@@ -60,6 +64,7 @@ struct TVtlFileRecord
 void ClearFrameMotionEffect(TFrameMotionEffect &effect);
 void ClearFrameTransition(TFrameTransition &transition);
 void ClearFileRecord(TVtlFileRecord &record);
+// From the stored numbers, as a reader has them.
 TFrameMotionEffect MakeFrameMotionEffect(int effectID, const TRect &startRect, const TRect &endRect,
                                          float percentStationary);
 TFrameTransition MakeFrameTransition(int effect, int time, bool showAlternative);
@@ -80,8 +85,11 @@ public:
     void SetCaption(const QString &item, const QString &value);
     int GetDisplayTime(const QString &item);
     void SetDisplayTime(const QString &item, int value);
+    // The motion effect id as the table stores it, and as the effect it names.
     int GetMotionEffectID(const QString &item);
     void SetMotionEffectID(const QString &item, int value);
+    [[nodiscard]] TMotionEffectId GetEffectID(const QString &item);
+    void SetEffectID(const QString &item, TMotionEffectId value);
     TRect GetEffectStartRect(const QString &item);
     void SetEffectStartRect(const QString &item, const TRect &value);
     TRect GetEffectEndRect(const QString &item);
@@ -164,7 +172,8 @@ inline const QString BlurredImageBackground = QStringLiteral("BLURRED_IMAGE");
 void ClearBackground(TVtlBackground &background);
 TVtlBackground MakeBackground(TColor color, TColor color2, const QString &textureFile);
 
-// Automatic frame captions.
+// Automatic frame captions. CaptionType keeps the stored number; the program reads and sets it through
+// GetCaptionType/SetCaptionType.
 struct TFrameCaptions
 {
     std::int32_t CaptionType = 0; // 0 none, 1 file name, 2 file date, 3 custom text, 4 the frame's own
@@ -185,6 +194,8 @@ struct TFrameCaptions
     bool CaptionIsItalic() const;
     bool CaptionIsUnderline() const;
     int GetCaptionOffset() const { return CaptionMargin + 2; }
+    [[nodiscard]] TCaptionType GetCaptionType() const { return CaptionTypeFromCode(CaptionType); }
+    void SetCaptionType(TCaptionType type) { CaptionType = CaptionTypeCode(type); }
 
     bool operator==(const TFrameCaptions &) const = default;
 };
@@ -228,6 +239,10 @@ struct TVtlProject
     TFontStyles WordTransitionStyle;
     std::int32_t SlideshowLength = 0;
     std::int32_t SlideshowSizeAsDVD = 0;
+
+    // SlideshowFadeInOut as the fade it names.
+    [[nodiscard]] TShowFade GetSlideshowFade() const { return ShowFadeFromCode(SlideshowFadeInOut); }
+    void SetSlideshowFade(TShowFade fade) { SlideshowFadeInOut = static_cast<std::uint8_t>(fade); }
 
     bool operator==(const TVtlProject &) const = default;
 };

@@ -151,7 +151,7 @@ TProjectClock SetProjectClock(TProjectClock clock)
 QString MotionEffectToText(const TFrameMotionEffect &effect)
 {
     QString text = IntToStr(effect.EffectID);
-    if (effect.EffectID == MotionEffectIdCustom)
+    if (effect.EffectID == MotionEffectIdCode(TMotionEffectId::Custom))
         text += u'/' + RectToText(effect.StartRect) + u'/' + RectToText(effect.EndRect);
     if (effect.PercentStationary > 0)
         text += u'|' + FloatToStr(static_cast<double>(effect.PercentStationary));

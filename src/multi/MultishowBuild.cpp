@@ -464,11 +464,11 @@ QString TMultishowBuild::CreateMenuMPEG(const QString &menuPicture, const QStrin
     setup.Project.Title = FDisc.Settings.MultishowName;
     setup.Project.MotionEffects.clear();
     setup.Project.Transitions.clear();
-    setup.Project.SlideshowFadeInOut = 0;
+    setup.Project.SetSlideshowFade(TShowFade::None);
     setup.Project.MusicPlayback = 2;
     TVtlFrameRecords frames;
     TFrameMotionEffect still;
-    still.EffectID = MotionEffectIdNone;
+    still.SetEffectID(TMotionEffectId::None);
     frames.AddFileRecord(picture, MakeFileRecord(picture, QString(), 5, still,
                                                  MakeFrameTransition(-2, 1, false), TRect(), QString()));
     setup.FrameRecords = &frames;

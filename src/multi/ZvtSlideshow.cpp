@@ -298,8 +298,8 @@ double ProjectLengthFromFrames(const QString &fileName)
         if (i > 0)
             seconds += GetTransitionInto(keys.at(i - 1), keys.at(i), &frames, project).Seconds;
     }
-    const bool fadeIn = FadesIn(project.SlideshowFadeInOut);
-    const bool fadeOut = FadesOut(project.SlideshowFadeInOut);
+    const bool fadeIn = FadesIn(project.GetSlideshowFade());
+    const bool fadeOut = FadesOut(project.GetSlideshowFade());
     if (fadeIn && !contents.Frames.isEmpty() && !IsSupportedVideoFile(contents.Frames.first()))
         seconds += project.FadeInOutDuration;
     if (fadeOut && !contents.Frames.isEmpty() && !IsSupportedVideoFile(contents.Frames.last()))

@@ -276,7 +276,7 @@ void TBurnEstimates::CalculateTotals(int limit)
         }
     } else {
         const int count = static_cast<int>(FRequest.FrameFiles().size());
-        const int fade = FRequest.GetProject().SlideshowFadeInOut;
+        const TShowFade fade = FRequest.GetProject().GetSlideshowFade();
         if (FadesIn(fade) && count > 0 && FRequest.GetFrameKind(0) != TFrameKind::Video)
             AddFade(perStill, !fileOutput);
         bool limited = false;
@@ -321,7 +321,7 @@ void TBurnEstimates::CalculateTotals(int limit)
         if (!limited && FadesOut(fade) && count > 0 && FRequest.GetFrameKind(count - 1) != TFrameKind::Video)
             AddFade(perStill, !fileOutput);
     }
-    if (FRequest.GetProject().SlideshowFadeInOut != static_cast<int>(TShowFade::None) && !fileOutput)
+    if (FRequest.GetProject().GetSlideshowFade() != TShowFade::None && !fileOutput)
         FExtraSpaceKB += perStill;
     ShowLengthAndSize();
 }

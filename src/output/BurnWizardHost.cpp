@@ -99,22 +99,26 @@ void TBurnWizardHost::MotionEffectToPanZoomParams(const TFrameMotionEffect &effe
                                                   TCurrentMotionEffectRecord &record)
 {
     ClearCurrentMotionEffect(record);
-    int id = effect.EffectID;
-    if (id == -1)
-        id = PickAllowed(allowedEffects);
-    if (id < 0)
+    TMotionEffectId id = effect.GetEffectID();
+    if (id == TMotionEffectId::ProjectDefault) {
+        const int picked = PickAllowed(allowedEffects);
+        if (picked < 0)
+            return;
+        id = NamedMotionEffect(picked);
+    }
+    if (id == TMotionEffectId::None)
         return;
     record.PercentStationary = effect.PercentStationary;
-    if (id >= MotionEffectIdReveal) {
+    if (IsRevealMotionEffect(id)) {
         record.Kind = PanZoomKindReveal;
-        record.RevealTransition = static_cast<std::int16_t>(id - MotionEffectIdReveal);
-    } else if (id == MotionEffectIdCustom) {
+        record.RevealTransition = static_cast<std::int16_t>(RevealEffectTransition(id));
+    } else if (id == TMotionEffectId::Custom) {
         record.Kind = PanZoomKindCustom;
         record.StartRect = effect.StartRect;
         record.EndRect = effect.EndRect;
         record.RectsGiven = true;
-    } else if (id < MotionEffectIdCount) {
-        record.Kind = static_cast<std::uint8_t>(id + 1);
+    } else if (IsNamedMotionEffect(id)) {
+        record.Kind = static_cast<std::uint8_t>(MotionEffectIdCode(id) + 1);
     }
 }
 

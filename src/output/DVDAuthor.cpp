@@ -456,7 +456,7 @@ QString GenerateDVDChapterList(TBurnDiskJob &job, int first, int last)
             }
             frames.push_back(frame);
         }
-        const bool fadesIn = FadesIn(project.SlideshowFadeInOut);
+        const bool fadesIn = FadesIn(project.GetSlideshowFade());
         const QString list = CreateDVDChapterList(frames, fadesIn ? float(project.FadeInOutDuration) : 0.0f,
                                                   first, last, job.Request().GetFrameRate());
         job.Log().AddToLog(routine, QStringLiteral("Video Str: %1").arg(list));

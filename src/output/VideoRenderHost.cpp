@@ -14,16 +14,18 @@ void TVideoRenderHost::PaintBackgroundBitmap(QImage &bitmap, QSize size, const T
 QString TVideoRenderHost::BuildFrameCaption(const QString &file, const TFrameCaptions &captions,
                                             const QString &ownCaption)
 {
-    switch (captions.CaptionType) {
-    case 1:
+    switch (captions.GetCaptionType()) {
+    case TCaptionType::FileName:
         return captions.CaptionHideExt ? QFileInfo(file).completeBaseName() : QFileInfo(file).fileName();
-    case 3:
+    case TCaptionType::Template:
         return captions.CaptionCustomText;
-    case 4:
+    case TCaptionType::Own:
         return ownCaption;
-    default:
-        return {};
+    case TCaptionType::FileDate:
+    case TCaptionType::None:
+        break;
     }
+    return {};
 }
 
 void TVideoRenderHost::DrawLogo(QImage &bitmap, int marginPercent, const TLogoDisplay &logo)

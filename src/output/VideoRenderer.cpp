@@ -1302,7 +1302,7 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
         return;
     }
     if (index == count) {
-        const bool fadeOut = FadesOut(project.SlideshowFadeInOut);
+        const bool fadeOut = FadesOut(project.GetSlideshowFade());
         if (!fadeOut || !PreviousValid) {
             Finish(source);
             handled = true;
@@ -1465,8 +1465,10 @@ TPictureRequest TVideoRenderer::TImpl::PictureRequest(int index)
                   : S.BitmapMemoryHandling == 2 ? QSize(7200, 5760)
                                                 : QSize(4320, 3456);
         const double scale =
-            GetMotionEffectScale(r.MotionKind - 1, motion.CustomStartRect, motion.CustomEndRect, true,
-                                 r.DisplayRect, Job.Request().GetProject().AutoCropPercent);
+            // The engine kind is the effect id + 1.
+            GetMotionEffectScale(MotionEffectIdFromCode(r.MotionKind - 1), motion.CustomStartRect,
+                                 motion.CustomEndRect, true, r.DisplayRect,
+                                 Job.Request().GetProject().AutoCropPercent);
         r.LoadSize = QSize(std::min(r.Limit.width(), int(Round(r.Size.width() * std::max(1.0, scale)))),
                            std::min(r.Limit.height(), int(Round(r.Size.height() * std::max(1.0, scale)))));
     }
@@ -1585,7 +1587,7 @@ void TVideoRenderer::TImpl::WalkStep(TMclSource *source)
     try {
         if (Job.State().CurrentFrameIndex == -1) {
             Job.State().CurrentFrameIndex = 0;
-            if (FadesIn(project.SlideshowFadeInOut) && count > 0 &&
+            if (FadesIn(project.GetSlideshowFade()) && count > 0 &&
                 Job.Request().GetFrameKind(0) != TFrameKind::Video) {
                 Lane.Post([this, size = ImageSize(), background = project.Background] {
                     Host->PaintBackgroundBitmap(L.Previous, size, background);
@@ -2352,8 +2354,8 @@ bool TVideoRenderer::ConvertToMultipleVideoFiles(QStringList &videoFiles, QStrin
         resetTimes(to + 1);
     };
     try {
-        const bool fadeIn = FadesIn(project.SlideshowFadeInOut);
-        const bool fadeOut = FadesOut(project.SlideshowFadeInOut);
+        const bool fadeIn = FadesIn(project.GetSlideshowFade());
+        const bool fadeOut = FadesOut(project.GetSlideshowFade());
         int segmentStart = 0;
         for (int i = 0; i < count; ++i) {
             const bool isLast = i == count - 1;

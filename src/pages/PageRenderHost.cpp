@@ -27,7 +27,7 @@ bool TPageRenderHost::GenerateTitlePage(const TTitlePageRequest &request, QImage
                                                          .MarginPercent = request.Margins,
                                                          .Background = request.Background,
                                                          .CropPerMille = request.DisplayRect,
-                                                         .FitMode = request.AutoCropPercent});
+                                                         .FitCropPercent = request.AutoCropPercent});
     return result.Ok && !bitmap.isNull();
 }
 

@@ -346,12 +346,12 @@ QImage TPageRenderer::RenderToBitmap(const TPageRenderOptions &o)
     {
         QPainter canvas(&dest);
         const bool cropped = o.Crop.Width() > 0 && o.Crop.Height() > 0;
-        if (cropped || o.FitMode > 0) {
+        if (cropped || o.FitCropPercent > 0) {
             TIEFunctions functions;
             if (cropped)
                 DrawCroppedBitmap(work, o.Crop, canvas, w, h, functions, 2);
             else
-                DrawFittedBitmap(work, o.FitMode, canvas, w, h, functions, 2);
+                DrawFittedBitmap(work, o.FitCropPercent, canvas, w, h, functions, 2);
         } else {
             canvas.drawImage((w - work.width()) / 2, (h - work.height()) / 2, work);
         }

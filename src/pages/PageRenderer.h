@@ -41,8 +41,8 @@ struct TPageRenderOptions
     TPageRenderKind Kind = TPageRenderKind::Page;
     // Drawn this many times larger and reduced, for smooth edges (never for overlays and masks).
     int Supersampling = 1;
-    int FitMode = 0;
-    TRect Crop; // thousandths of the work picture; empty for none
+    int FitCropPercent = 0; // above 0: the page cropped by this share to fill the size
+    TRect Crop;             // thousandths of the work picture; empty for none
     bool HighQuality = false;
     bool Direct = true;
     TVtlBackground Background; // around the page when it is composed

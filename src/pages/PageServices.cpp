@@ -405,7 +405,7 @@ TPageRenderResult RenderPageToBitmap(const TPageRenderInput &input, int mode, QI
         options.HighQuality = true;
         options.Direct = layout.Direct;
         options.Crop = layout.CropPerMille;
-        options.FitMode = layout.FitMode;
+        options.FitCropPercent = layout.FitCropPercent;
         options.Background = layout.Background;
         options.HorzMarginPercent = layout.MarginPercent.x();
         options.VertMarginPercent = layout.MarginPercent.y();

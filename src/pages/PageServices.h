@@ -136,7 +136,7 @@ TPageRenderResult RenderPage(const TPageRenderInput &input, const QString &image
 TPageRenderResult RenderPageInBox(const TPageRenderInput &input, const QString &imageFile, QSize box,
                                   int jpegQuality = 97);
 // How a page is laid into a bitmap of Size. The margins (x horizontal, y vertical, in percent) and the
-// background only matter when the page does not fill the size; CropPerMille (not empty) or FitMode
+// background only matter when the page does not fill the size; CropPerMille (not empty) or FitCropPercent
 // choose the part of the page that fills it.
 struct TPageBitmapLayout
 {
@@ -144,7 +144,7 @@ struct TPageBitmapLayout
     QPoint MarginPercent{};
     TVtlBackground Background{};
     TRect CropPerMille{};
-    int FitMode = 0;
+    int FitCropPercent = 0;
     bool Direct = false;
 };
 

@@ -41,18 +41,18 @@ bool FilterAllows(const QString &Filter, int Index)
 
 // ---- Names ----
 
-QString GetMotionEffectName(int Id)
+QString GetMotionEffectName(TMotionEffectId Id)
 {
-    if (Id >= MotionEffectIdReveal)
+    if (IsRevealMotionEffect(Id))
         return QStringLiteral("Reveal Effect");
-    if (Id >= 0 && Id < MotionEffectIdCount)
-        return QString::fromLatin1(PanZoomEffectNames[size_t(Id)]);
+    if (IsNamedMotionEffect(Id))
+        return QString::fromLatin1(PanZoomEffectNames[size_t(MotionEffectIdCode(Id))]);
     switch (Id) {
-    case MotionEffectIdCustom:
+    case TMotionEffectId::Custom:
         return QStringLiteral("Custom");
-    case MotionEffectIdNone:
+    case TMotionEffectId::None:
         return QStringLiteral("None");
-    case MotionEffectIdDefault:
+    case TMotionEffectId::ProjectDefault:
         return QStringLiteral("Default");
     default:
         return QStringLiteral("ERROR");
@@ -110,26 +110,26 @@ int PickRandomTransition(const QString &Allowed)
 
 // ---- Ids to the engine ----
 
-uint8_t MotionEffectToPanZoomTypeEx(int Id, const QString &Allowed, int16_t &Reveal)
+uint8_t MotionEffectToPanZoomTypeEx(TMotionEffectId Id, const QString &Allowed, int16_t &Reveal)
 {
     Reveal = 1;
-    if (Id >= MotionEffectIdReveal) {
-        // Counted in 64 bits: the largest ids must not wrap into a real transition.
-        const int64_t transition = int64_t(Id) - MotionEffectIdReveal;
+    if (IsRevealMotionEffect(Id)) {
+        // Id - RevealBase cannot wrap: the ids are at least RevealBase.
+        const int transition = RevealEffectTransition(Id);
         Reveal = int16_t(
-            GetRevealTransition(transition <= LastTransitionEntry ? int(transition) : RevealTransitionUnset));
+            GetRevealTransition(transition <= LastTransitionEntry ? transition : RevealTransitionUnset));
         return PanZoomKindReveal;
     }
-    if (Id == MotionEffectIdNone)
+    if (Id == TMotionEffectId::None)
         return PanZoomKindNone;
-    if (Id >= 0 && Id < MotionEffectIdCount)
-        return uint8_t(Id + 1);
-    if (Id == MotionEffectIdCustom)
+    if (IsNamedMotionEffect(Id))
+        return uint8_t(MotionEffectIdCode(Id) + 1);
+    if (Id == TMotionEffectId::Custom)
         return PanZoomKindCustom;
     return uint8_t(PickRandomMotionEffect(Allowed));
 }
 
-uint8_t MotionEffectToPanZoomType(int Id, const QString &Allowed)
+uint8_t MotionEffectToPanZoomType(TMotionEffectId Id, const QString &Allowed)
 {
     int16_t reveal = 0;
     return MotionEffectToPanZoomTypeEx(Id, Allowed, reveal);
@@ -144,8 +144,9 @@ int TransitionIdToType(int Id, const QString &Allowed)
     return PickRandomTransition(Allowed);
 }
 
-TMotionEffectParams MotionEffectToPanZoomParams(int EffectID, const TRect &StartRect, const TRect &EndRect,
-                                                float PercentStationary, const QString &Allowed)
+TMotionEffectParams MotionEffectToPanZoomParams(TMotionEffectId EffectID, const TRect &StartRect,
+                                                const TRect &EndRect, float PercentStationary,
+                                                const QString &Allowed)
 {
     TMotionEffectParams params;
     params.Kind = MotionEffectToPanZoomTypeEx(EffectID, Allowed, params.RevealTransition);
@@ -153,7 +154,7 @@ TMotionEffectParams MotionEffectToPanZoomParams(int EffectID, const TRect &Start
         params.CustomStartRect = StartRect;
         params.CustomEndRect = EndRect;
     }
-    params.PercentStationary = EffectID == MotionEffectIdDefault ? 0.0f : PercentStationary;
+    params.PercentStationary = EffectID == TMotionEffectId::ProjectDefault ? 0.0f : PercentStationary;
     return params;
 }
 
@@ -221,12 +222,13 @@ QStringList MotionEffectListItems()
 
 QStringList MotionEffectComboItems(const QString &Filter)
 {
-    QStringList items{QString::number(MotionEffectIdNone), QString::number(MotionEffectIdDefault),
-                      QString::number(MotionEffectIdCustom)};
+    QStringList items{QString::number(MotionEffectIdCode(TMotionEffectId::None)),
+                      QString::number(MotionEffectIdCode(TMotionEffectId::ProjectDefault)),
+                      QString::number(MotionEffectIdCode(TMotionEffectId::Custom))};
     for (int id = 0; id < MotionEffectIdCount; ++id)
         if (Filter.isEmpty() || FilterAllows(Filter, id))
             items << QString::number(id);
-    items << QString::number(MotionEffectIdReveal);
+    items << QString::number(MotionEffectIdCode(TMotionEffectId::RevealBase));
     return items;
 }
 
@@ -280,13 +282,14 @@ int EffectItemId(const QString &Text, int Fallback)
     return ok ? id : Fallback;
 }
 
-int ComboMotionEffect(int ItemId, int Tag, int DefaultRevealTransitionSetting)
+TMotionEffectId ComboMotionEffect(TMotionEffectId ItemId, TMotionEffectId Tag,
+                                  int DefaultRevealTransitionSetting)
 {
-    if (ItemId != MotionEffectIdReveal)
+    if (ItemId != TMotionEffectId::RevealBase)
         return ItemId;
-    if (Tag >= MotionEffectIdReveal)
+    if (IsRevealMotionEffect(Tag))
         return Tag;
-    return MotionEffectIdReveal + GetRevealTransition(DefaultRevealTransitionSetting);
+    return RevealMotionEffect(GetRevealTransition(DefaultRevealTransitionSetting));
 }
 
 // ---- Icons ----
@@ -294,7 +297,7 @@ int ComboMotionEffect(int ItemId, int Tag, int DefaultRevealTransitionSetting)
 int MotionEffectIconResource(const QString &ItemText)
 {
     const int id = EffectItemId(ItemText, -99);
-    return id == MotionEffectIdReveal ? 2047 : 2000 + id;
+    return id == MotionEffectIdCode(TMotionEffectId::RevealBase) ? 2047 : 2000 + id;
 }
 
 int TransitionIconResource(int Id)

@@ -25,7 +25,7 @@
 namespace vtl {
 
 // Ids 0 to 45 are the named effects.
-inline constexpr int MotionEffectIdCount = MotionEffectIdCustom;
+inline constexpr int MotionEffectIdCount = MotionEffectIdCode(TMotionEffectId::Custom);
 
 inline constexpr int TransitionIdNone = -2;
 inline constexpr int TransitionIdDefault = -1;
@@ -43,7 +43,7 @@ inline constexpr int DefaultRevealTransition = 5;
 
 // ---- Names ----
 
-QString GetMotionEffectName(int Id);
+QString GetMotionEffectName(TMotionEffectId Id);
 QString GetTransitionName(int Id);
 QString GetTransitionCategoryName(int Category);
 
@@ -66,8 +66,8 @@ int PickRandomTransition(const QString &Allowed);
 // The engine kind of a motion effect id: 0 none, 1 to 46 named, 47 custom, 48 reveal (with Reveal the
 // transition id; an id beyond the table's entries reveals with the default). Reveal is 1 for every
 // other id. The project default and unknown ids pick among Allowed.
-uint8_t MotionEffectToPanZoomTypeEx(int Id, const QString &Allowed, int16_t &Reveal);
-uint8_t MotionEffectToPanZoomType(int Id, const QString &Allowed);
+uint8_t MotionEffectToPanZoomTypeEx(TMotionEffectId Id, const QString &Allowed, int16_t &Reveal);
+uint8_t MotionEffectToPanZoomType(TMotionEffectId Id, const QString &Allowed);
 // The engine type of a transition id: -2 gives 0; 0 to 248 give id + 1; anything else picks.
 int TransitionIdToType(int Id, const QString &Allowed);
 
@@ -82,8 +82,9 @@ struct TMotionEffectParams
 };
 // The frame's custom rectangles count only for kind 47; the stationary share is 0 for the project
 // default (-1).
-TMotionEffectParams MotionEffectToPanZoomParams(int EffectID, const TRect &StartRect, const TRect &EndRect,
-                                                float PercentStationary, const QString &Allowed);
+TMotionEffectParams MotionEffectToPanZoomParams(TMotionEffectId EffectID, const TRect &StartRect,
+                                                const TRect &EndRect, float PercentStationary,
+                                                const QString &Allowed);
 
 // The reveal transition of a reveal setting: a transition id 0 to 258 as it stands, anything else
 // (RevealTransitionUnset) the default.
@@ -132,7 +133,8 @@ bool IsHeaderItem(const QString &Text);
 int EffectItemId(const QString &Text, int Fallback);
 // The motion effect a combo box answers: its item's id, or for the item 9000 the reveal id the combo
 // keeps (Tag, when 9000 or more), else 9000 + the default reveal transition.
-int ComboMotionEffect(int ItemId, int Tag, int DefaultRevealTransitionSetting);
+TMotionEffectId ComboMotionEffect(TMotionEffectId ItemId, TMotionEffectId Tag,
+                                  int DefaultRevealTransitionSetting);
 
 // ---- Icons of the effect lists ----
 

@@ -466,7 +466,7 @@ QPoint PadImageToAspectRatio(TImageViewState *View, QImage *Bitmap, int W, int H
     return {dx, dy};
 }
 
-double GetMotionEffectScale(int EffectID, const TRect &CustomStart, const TRect &CustomEnd,
+double GetMotionEffectScale(TMotionEffectId EffectID, const TRect &CustomStart, const TRect &CustomEnd,
                             bool MotionEffectsOn, const TRect &DisplayRect, int Crop)
 {
     double s = 1.0;
@@ -474,13 +474,13 @@ double GetMotionEffectScale(int EffectID, const TRect &CustomStart, const TRect 
         if (value != 0)
             s = std::max(s, 1000.0 / value);
     };
-    if (EffectID == MotionEffectIdCustom) {
+    if (EffectID == TMotionEffectId::Custom) {
         for (const TRect *r : {&CustomStart, &CustomEnd}) {
             widen(r->Width());
             widen(r->Height());
         }
         s *= 2;
-    } else if (EffectID != -2 && EffectID >= 9000 && MotionEffectsOn) {
+    } else if (IsRevealMotionEffect(EffectID) && MotionEffectsOn) {
         s = 2.2;
     }
     widen(DisplayRect.Width());

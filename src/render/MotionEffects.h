@@ -10,6 +10,7 @@
 
 #include "platform/Types.h"
 #include "render/TransitionEffects.h"
+#include "utility/StoredCodes.h"
 
 #include <QImage>
 #include <QPoint>
@@ -105,7 +106,7 @@ void GetMotionEffectRects(TImageViewState *View, int W, int H, QImage *Bitmap,
 QPoint PadImageToAspectRatio(TImageViewState *View, QImage *Bitmap, int W, int H);
 
 // The factor by which a caller enlarges the size at which it loads a picture for a motion effect.
-double GetMotionEffectScale(int EffectID, const TRect &CustomStart, const TRect &CustomEnd,
+double GetMotionEffectScale(TMotionEffectId EffectID, const TRect &CustomStart, const TRect &CustomEnd,
                             bool MotionEffectsOn, const TRect &DisplayRect, int Crop);
 
 // ---- Frames ----

@@ -27,11 +27,20 @@ QPolygon Poly(std::initializer_list<QPoint> points)
 // ---------------------------------------------------------------------------------------------------
 // Bars and crisscrosses
 
-// Modes of a part: 1 from the right (bottom), 2 from the left (top), 3 both at once, 4 left (top) then
-// right (bottom), 5 right (bottom) then left (top); 0 none.
+// How the bars of a part come in; left and right stand for top and bottom with vertical bars.
+enum class TBarsMode
+{
+    None,
+    FromRight,
+    FromLeft,
+    BothAtOnce,
+    LeftThenRight,
+    RightThenLeft
+};
+
 struct TBarsPart
 {
-    int Mode;
+    TBarsMode Mode;
     int Extent;
 };
 
@@ -39,7 +48,7 @@ struct TBarsPart
 // (columns) along y.
 void AddBars(TRegionMask &region, TBarsPart part, int length, int across, int e, bool horizontal)
 {
-    if (part.Mode == 0)
+    if (part.Mode == TBarsMode::None)
         return;
     auto bars = [&](int first, int from, int to) {
         if (from >= to)
@@ -50,34 +59,34 @@ void AddBars(TRegionMask &region, TBarsPart part, int length, int across, int e,
     const int a = part.Extent;
     if (a <= length) {
         switch (part.Mode) {
-        case 1:
-        case 5:
+        case TBarsMode::FromRight:
+        case TBarsMode::RightThenLeft:
             bars(0, length - a, length);
             break;
-        case 2:
-        case 4:
+        case TBarsMode::FromLeft:
+        case TBarsMode::LeftThenRight:
             bars(0, 0, a);
             break;
-        case 3:
+        case TBarsMode::BothAtOnce:
             bars(0, length - a, length);
             bars(e, 0, a);
             break;
-        default:
+        case TBarsMode::None:
             break;
         }
     } else {
         bars(0, 0, length);
         switch (part.Mode) {
-        case 1:
-        case 4:
+        case TBarsMode::FromRight:
+        case TBarsMode::LeftThenRight:
             bars(e, 2 * length - a, length);
             break;
-        case 2:
-        case 5:
-        case 3:
+        case TBarsMode::FromLeft:
+        case TBarsMode::RightThenLeft:
+        case TBarsMode::BothAtOnce:
             bars(e, 0, a - length);
             break;
-        default:
+        case TBarsMode::None:
             break;
         }
     }
@@ -95,90 +104,90 @@ void BarsRegion(TRegionMask &region, const TProgressSize &s, TBarsPart horizonta
 bool BarsParts(int type, const TProgressSize &s, TBarsPart &h, TBarsPart &v)
 {
     const int a = 2 * s.PW, b = 2 * s.PH;
-    h = {0, 0};
-    v = {0, 0};
+    h = {TBarsMode::None, 0};
+    v = {TBarsMode::None, 0};
     switch (type) {
     case iettBarsInFromLeft:
-        h = {2, a};
+        h = {TBarsMode::FromLeft, a};
         break;
     case iettBarsInFromRight:
-        h = {1, a};
+        h = {TBarsMode::FromRight, a};
         break;
     case iettBarsLeftThenRight:
-        h = {4, a};
+        h = {TBarsMode::LeftThenRight, a};
         break;
     case iettBarsRightThenLeft:
-        h = {5, a};
+        h = {TBarsMode::RightThenLeft, a};
         break;
     case iettBarsFromBothSides:
-        h = {3, s.PW};
+        h = {TBarsMode::BothAtOnce, s.PW};
         break;
     case iettBarsFromTop:
-        v = {2, b};
+        v = {TBarsMode::FromLeft, b};
         break;
     case iettBarsFromBottom:
-        v = {1, b};
+        v = {TBarsMode::FromRight, b};
         break;
     case iettBarsTopThenBottom:
-        v = {4, b};
+        v = {TBarsMode::LeftThenRight, b};
         break;
     case iettBarsBottomThenTop:
-        v = {5, b};
+        v = {TBarsMode::RightThenLeft, b};
         break;
     case iettBarsFromTopAndBottom:
-        v = {3, s.PH};
+        v = {TBarsMode::BothAtOnce, s.PH};
         break;
     case iettCrisscrossWipeFromTopLeft:
-        h = {2, a};
-        v = {2, b};
+        h = {TBarsMode::FromLeft, a};
+        v = {TBarsMode::FromLeft, b};
         break;
     case iettCrisscrossWipeFromTopRight:
-        h = {1, a};
-        v = {2, b};
+        h = {TBarsMode::FromRight, a};
+        v = {TBarsMode::FromLeft, b};
         break;
     case iettCrisscrossWipeFromBottomLeft:
-        h = {2, a};
-        v = {1, b};
+        h = {TBarsMode::FromLeft, a};
+        v = {TBarsMode::FromRight, b};
         break;
     case iettCrisscrossWipeFromBottomRight:
-        h = {1, a};
-        v = {1, b};
+        h = {TBarsMode::FromRight, a};
+        v = {TBarsMode::FromRight, b};
         break;
     case iettCrisscrossWipeBounceFromTopLeft:
-        h = {4, a};
-        v = {4, b};
+        h = {TBarsMode::LeftThenRight, a};
+        v = {TBarsMode::LeftThenRight, b};
         break;
     case iettCrisscrossWipeBounceFromTopRight:
-        h = {5, a};
-        v = {4, b};
+        h = {TBarsMode::RightThenLeft, a};
+        v = {TBarsMode::LeftThenRight, b};
         break;
     case iettCrisscrossWipeBounceFromBottomLeft:
-        h = {4, a};
-        v = {5, b};
+        h = {TBarsMode::LeftThenRight, a};
+        v = {TBarsMode::RightThenLeft, b};
         break;
     case iettCrisscrossWipeBounceFromBottomRight:
-        h = {5, a};
-        v = {5, b};
+        h = {TBarsMode::RightThenLeft, a};
+        v = {TBarsMode::RightThenLeft, b};
         break;
     case iettCrisscrossWipeFromLeftRightAndTop:
-        h = {3, s.PW};
-        v = {2, s.PH};
+        h = {TBarsMode::BothAtOnce, s.PW};
+        v = {TBarsMode::FromLeft, s.PH};
         break;
     case iettCrisscrossWipeFromLeftRightAndBottom:
-        h = {3, s.PW};
-        v = {1, s.PH};
+        h = {TBarsMode::BothAtOnce, s.PW};
+        v = {TBarsMode::FromRight, s.PH};
         break;
     case iettCrisscrossWipeFromLeftTopAndBottom:
-        h = {2, s.PW};
-        v = {3, s.PH};
+        h = {TBarsMode::FromLeft, s.PW};
+        v = {TBarsMode::BothAtOnce, s.PH};
         break;
     case iettCrisscrossWipeFromTopLeftRightAndBottom:
-        h = {3, s.PW};
-        v = {3, s.PH};
+        h = {TBarsMode::BothAtOnce, s.PW};
+        v = {TBarsMode::BothAtOnce, s.PH};
         break;
     case iettCrisscrossWipeFromRightTopAndBottom:
-        h = {1, s.PW};
-        v = {3, s.PH};
+        h = {TBarsMode::FromRight, s.PW};
+        v = {TBarsMode::BothAtOnce, s.PH};
         break;
     default:
         return false;

@@ -52,8 +52,8 @@ enum class TTVFormat : std::uint8_t
     return TVFormatOf(IsPALFormat(format), false);
 }
 
-// The motion effect of a frame besides the named effects 0 to 45: none, the project's default, the
-// custom rectangles, and the reveal effects from RevealBase on (RevealBase + transition id).
+// The motion effect of a frame. The enum names the special ids; the named effects are ids 0 to 45
+// (NamedMotionEffect) and a reveal effect is RevealBase + its transition id (RevealMotionEffect).
 enum class TMotionEffectId : int
 {
     None = -2,
@@ -62,10 +62,51 @@ enum class TMotionEffectId : int
     RevealBase = 9000
 };
 
-inline constexpr int MotionEffectIdNone = static_cast<int>(TMotionEffectId::None);
-inline constexpr int MotionEffectIdDefault = static_cast<int>(TMotionEffectId::ProjectDefault);
-inline constexpr int MotionEffectIdCustom = static_cast<int>(TMotionEffectId::Custom);
-inline constexpr int MotionEffectIdReveal = static_cast<int>(TMotionEffectId::RevealBase);
+[[nodiscard]] constexpr int MotionEffectIdCode(TMotionEffectId id)
+{
+    return static_cast<int>(id);
+}
+
+[[nodiscard]] constexpr bool IsMotionEffectIdCode(int code)
+{
+    return (code >= MotionEffectIdCode(TMotionEffectId::None) &&
+            code <= MotionEffectIdCode(TMotionEffectId::Custom)) ||
+           code >= MotionEffectIdCode(TMotionEffectId::RevealBase);
+}
+
+// The effect a stored id names; an id that names none reads as the project default.
+[[nodiscard]] constexpr TMotionEffectId MotionEffectIdFromCode(int code)
+{
+    return IsMotionEffectIdCode(code) ? static_cast<TMotionEffectId>(code) : TMotionEffectId::ProjectDefault;
+}
+
+// The named effect at an index 0 to 45.
+[[nodiscard]] constexpr TMotionEffectId NamedMotionEffect(int index)
+{
+    return static_cast<TMotionEffectId>(index);
+}
+
+[[nodiscard]] constexpr bool IsNamedMotionEffect(TMotionEffectId id)
+{
+    return MotionEffectIdCode(id) >= 0 && id < TMotionEffectId::Custom;
+}
+
+[[nodiscard]] constexpr bool IsRevealMotionEffect(TMotionEffectId id)
+{
+    return id >= TMotionEffectId::RevealBase;
+}
+
+// The reveal effect of a transition id (0 and up).
+[[nodiscard]] constexpr TMotionEffectId RevealMotionEffect(int transition)
+{
+    return static_cast<TMotionEffectId>(MotionEffectIdCode(TMotionEffectId::RevealBase) + transition);
+}
+
+// The transition id of a reveal effect.
+[[nodiscard]] constexpr int RevealEffectTransition(TMotionEffectId id)
+{
+    return MotionEffectIdCode(id) - MotionEffectIdCode(TMotionEffectId::RevealBase);
+}
 
 // The frame captions of a show: none, the file name, the file date, one custom template for all,
 // or each frame's own caption.
@@ -83,6 +124,14 @@ enum class TCaptionType : int
     return static_cast<int>(type);
 }
 
+// The caption type a stored code names; a code none of the five names reads as no captions.
+[[nodiscard]] constexpr TCaptionType CaptionTypeFromCode(int code)
+{
+    return code >= CaptionTypeCode(TCaptionType::None) && code <= CaptionTypeCode(TCaptionType::Own)
+               ? static_cast<TCaptionType>(code)
+               : TCaptionType::None;
+}
+
 // The fade from black at the start of a show and to black at its end.
 enum class TShowFade : std::uint8_t
 {
@@ -92,14 +141,27 @@ enum class TShowFade : std::uint8_t
     Both = 3
 };
 
-[[nodiscard]] constexpr bool FadesIn(int fade)
+[[nodiscard]] constexpr int ShowFadeCode(TShowFade fade)
 {
-    return fade == static_cast<int>(TShowFade::In) || fade == static_cast<int>(TShowFade::Both);
+    return static_cast<int>(fade);
 }
 
-[[nodiscard]] constexpr bool FadesOut(int fade)
+// The fade a stored code names; a code none of the four names reads as no fade.
+[[nodiscard]] constexpr TShowFade ShowFadeFromCode(int code)
 {
-    return fade == static_cast<int>(TShowFade::Out) || fade == static_cast<int>(TShowFade::Both);
+    return code >= ShowFadeCode(TShowFade::None) && code <= ShowFadeCode(TShowFade::Both)
+               ? static_cast<TShowFade>(code)
+               : TShowFade::None;
+}
+
+[[nodiscard]] constexpr bool FadesIn(TShowFade fade)
+{
+    return fade == TShowFade::In || fade == TShowFade::Both;
+}
+
+[[nodiscard]] constexpr bool FadesOut(TShowFade fade)
+{
+    return fade == TShowFade::Out || fade == TShowFade::Both;
 }
 
 } // namespace vtl

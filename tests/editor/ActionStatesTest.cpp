@@ -64,11 +64,11 @@ TEST(ActionStatesTest, StatesFollowFramesSelectionAndFrameKind)
     TActionUpdateFacts video = Frames(2, 1, 1);
     video.CurrentConvertible = true;
     TActionUpdateFacts page2 = Frames(2, 1, 2);
-    page2.CurrentMotionEffect = 9003;
+    page2.CurrentMotionEffect = RevealMotionEffect(3);
     TActionUpdateFacts page3 = Frames(2, 1, 3);
-    page3.CurrentMotionEffect = 5;
+    page3.CurrentMotionEffect = NamedMotionEffect(5);
     TActionUpdateFacts page3Reveal = Frames(2, 1, 3);
-    page3Reveal.CurrentMotionEffect = 9000;
+    page3Reveal.CurrentMotionEffect = TMotionEffectId::RevealBase;
     TActionUpdateFacts fullScreen = Frames(2, 1);
     fullScreen.FullScreen = true;
 
@@ -196,7 +196,7 @@ TEST(ActionStatesTest, ViewModesPreviewStartAndUndo)
                            "actViewFilmStrip", "actViewFullDetails"};
     for (int mode = 1; mode <= 5; ++mode) {
         TActionUpdateFacts f = Frames(2, 1);
-        f.GridDisplayMode = mode;
+        f.GridDisplayMode = static_cast<TThumbnailDisplayMode>(mode);
         const TActionStates s = ActionListUpdate(f);
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(s.value(QLatin1String(views[i])).Checked, i + 1 == mode) << mode << views[i];
@@ -276,7 +276,7 @@ TEST_F(SessionActionsTest, FactsComeFromTheSession)
     session->State().FCurrentFile = session->GetFrameFilename(1);
     const int oldFormat = OptimizeOutputForFormat;
     OptimizeOutputForFormat = 4; // designed for the computer screen
-    TActionUpdateFacts f = GatherActionUpdateFacts(*session, {true, 5, true});
+    TActionUpdateFacts f = GatherActionUpdateFacts(*session, {true, _stlDetails, true});
     EXPECT_EQ(f.FrameCount, 3);
     EXPECT_EQ(f.SelectedCount, 2);
     EXPECT_EQ(f.CurrentFrameIndex, 1);
@@ -284,7 +284,7 @@ TEST_F(SessionActionsTest, FactsComeFromTheSession)
     EXPECT_FALSE(f.CurrentIsVideo);
     EXPECT_EQ(f.CurrentType, 0);
     EXPECT_TRUE(f.ClipboardHasImage);
-    EXPECT_EQ(f.GridDisplayMode, 5);
+    EXPECT_EQ(f.GridDisplayMode, _stlDetails);
     EXPECT_FALSE(f.HasProjectFileName);
     EXPECT_TRUE(f.ScreenOutputFormat);
     OptimizeOutputForFormat = 2; // a DVD

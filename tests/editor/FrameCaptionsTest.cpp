@@ -41,9 +41,10 @@ TEST(BuildFrameCaptionTest, CaptionTypesAndMacros)
         const TCaptionFileFacts *facts;
         QString expected;
     };
+    // The type as a stored code: an unknown code reads as no caption.
     const auto req = [](int type, bool sample, bool dateLong, bool hideExt, QString frame, QString custom) {
         TCaptionRequest r;
-        r.CaptionType = type;
+        r.CaptionType = CaptionTypeFromCode(type);
         r.SampleMode = sample;
         r.DateLong = dateLong;
         r.HideExt = hideExt;
@@ -144,7 +145,7 @@ TEST_F(CaptionFileTest, CaptionsReadTheFilesDateAndIPTC)
     const TDateTime date = EncodeDateTime(2010, 5, 1, 14, 30, 0, 0);
     EXPECT_DOUBLE_EQ(GetFrameFileDate(file), date);
     TCaptionRequest r;
-    r.CaptionType = 3;
+    r.CaptionType = TCaptionType::Template;
     r.CustomTemplate = "%IPTC-Description% (%IPTC-City%), %FileDate%";
     EXPECT_EQ(BuildFrameCaption(file, r), "Harbour at dawn (Bergen), " + ShortDate(date));
 
@@ -171,7 +172,7 @@ TEST_F(CaptionFileTest, ImageDateTextWithAndWithoutTheTime)
 TEST_F(CaptionFileTest, SampleModeOnAMissingFileUsesNow)
 {
     TCaptionRequest r;
-    r.CaptionType = 2;
+    r.CaptionType = TCaptionType::FileDate;
     r.SampleMode = true;
     EXPECT_EQ(BuildFrameCaption(path("missing.jpg"), r), ShortDate(Now()));
     r.SampleMode = false;

@@ -24,8 +24,8 @@ public:
     void LeaveFullScreen() override { ++FullScreenLeft; }
     void ShowPreviousFrame() override { ++Previous; }
     void ShowNextFrame() override { ++Next; }
-    int PanelMotionEffect() override { return PanelEffect; }
-    void SetPanelMotionEffect(int effect) override { PanelEffect = effect; }
+    TMotionEffectId PanelMotionEffect() override { return PanelEffect; }
+    void SetPanelMotionEffect(TMotionEffectId effect) override { PanelEffect = effect; }
     bool CreateTitleFrame(QString &pageFile, const QStringList &suggestions, TRevealSettings &) override
     {
         Calls << "CreateTitleFrame " + pageFile + " " + suggestions.value(0);
@@ -103,7 +103,7 @@ public:
     int FullScreenLeft = 0;
     int Previous = 0;
     int Next = 0;
-    int PanelEffect = -1;
+    TMotionEffectId PanelEffect = TMotionEffectId::ProjectDefault;
     bool Save = true;
     QString PageAnswer;
     TRevealSettings RevealAnswer;
@@ -719,7 +719,7 @@ TEST_F(FrameCommandsTest, TextOnAPhotoMakesAPageThatTakesTheFramesPlace)
         Select("b", 1);
         tools.Calls.clear();
         tools.PageAnswer = path("Show/b.kvg");
-        tools.PanelEffect = 3;
+        tools.PanelEffect = NamedMotionEffect(3);
         commands->actEditTextExecute(convert);
         EXPECT_EQ(tools.Calls,
                   QStringList{(convert ? "EditTitleFrame " : "EditImageText ") + Photo("b") + "|Beach"});
@@ -737,12 +737,12 @@ TEST_F(FrameCommandsTest, RevealEffectOfAPageIsStoredWhenConfirmed)
     const QString page = path("Show/p.kvg");
     session->Files().AppendFrame(page);
     Select("p", 1);
-    tools.PanelEffect = 9003;
+    tools.PanelEffect = RevealMotionEffect(3);
     tools.RevealAnswer = TRevealSettings{12, true, 0.4f};
     commands->actEditRevealEffectExecute();
     EXPECT_EQ(tools.Calls, QStringList{"EditPageRevealEffect " + page});
     EXPECT_EQ(session->FrameRecords().GetMotionEffectID(page), 9012);
-    EXPECT_EQ(tools.PanelEffect, 9012);
+    EXPECT_EQ(tools.PanelEffect, RevealMotionEffect(12));
     EXPECT_TRUE(session->Files().ProjectChanged());
 
     // Not confirmed, or not a page: nothing stored.
@@ -762,9 +762,9 @@ TEST_F(FrameCommandsTest, RevealPropsFollowThePanelsChoice)
     Frames("a");
     Select("a", 0);
     session->FrameRecords().SetEffectPercentStationary(Photo("a"), 0.7f);
-    tools.PanelEffect = 12;
+    tools.PanelEffect = NamedMotionEffect(12);
     EXPECT_EQ(commands->GetFrameRevealProps(), (TRevealSettings{5, false, 0.3f}));
-    tools.PanelEffect = 9000;
+    tools.PanelEffect = TMotionEffectId::RevealBase;
     EXPECT_EQ(commands->GetFrameRevealProps(), (TRevealSettings{0, true, 0.7f}));
 }
 
@@ -1091,7 +1091,7 @@ TEST_F(FrameCommandsTest, APageLeftWithoutObjectsBecomesItsPhotoAgain)
                                                  "\r\n[PageInfo]\r\nItems=2\r\n");
     session->Files().ReplaceFrameFile(1, page);
     Select("b", 1);
-    tools.PanelEffect = 4;
+    tools.PanelEffect = NamedMotionEffect(4);
 
     // Saved with objects: the page stays and keeps the panel's effect.
     commands->actEditTextExecute(false);

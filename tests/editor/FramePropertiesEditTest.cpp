@@ -91,14 +91,15 @@ TEST(FramePropertiesRulesTest, CaptionModesAndTheirTexts)
     struct Case
     {
         int kind;
-        int captionType;
+        TCaptionType captionType;
         TCaptionMode mode;
     };
-    for (const Case &c : {Case{0, 4, TCaptionMode::Own}, Case{0, 0, TCaptionMode::NoText},
-                          Case{0, 1, TCaptionMode::Automatic}, Case{2, 4, TCaptionMode::PhotoText},
-                          Case{3, 0, TCaptionMode::TitlePage}}) {
+    using enum TCaptionType;
+    for (const Case &c : {Case{0, Own, TCaptionMode::Own}, Case{0, None, TCaptionMode::NoText},
+                          Case{0, FileName, TCaptionMode::Automatic}, Case{2, Own, TCaptionMode::PhotoText},
+                          Case{3, None, TCaptionMode::TitlePage}}) {
         const TCaptionMode mode = CaptionModeOf(c.kind, c.captionType);
-        EXPECT_EQ(mode, c.mode) << c.kind << " " << c.captionType;
+        EXPECT_EQ(mode, c.mode) << c.kind << " " << CaptionTypeCode(c.captionType);
         const bool enabled = mode == TCaptionMode::Own;
         EXPECT_EQ(CaptionModeFromBox(enabled, CaptionBoxText(mode, "beach.jpg")), mode);
     }

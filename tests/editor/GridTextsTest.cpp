@@ -79,19 +79,20 @@ TEST(GridTextsTest, CropTable)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const TCropFormat crop =
+        const TFrameCrop crop =
             GetCropFormat({.PictureWidth = c.w, .PictureHeight = c.h, .DisplayRect = c.display});
         EXPECT_EQ(GetCropFormatText(crop.Format, crop.Ntsc), c.expected);
     }
     // The custom effect's start rectangle is judged before the display rectangle.
-    TFrameCropGeometry custom{.PictureWidth = 1600, .PictureHeight = 900, .MotionEffect = 46};
+    TFrameCropGeometry custom{
+        .PictureWidth = 1600, .PictureHeight = 900, .MotionEffect = TMotionEffectId::Custom};
     custom.StartRect = TRect{0, 0, 1000, 1000};
     custom.DisplayRect = TRect{0, 0, 450, 1000};
-    EXPECT_EQ(GetCropFormat(custom).Format, 3);
+    EXPECT_EQ(GetCropFormat(custom).Format, TCropFormat::WidescreenDVD);
     custom.StartRect = TRect();
     custom.EndRect = TRect{0, 0, 450, 1000};
     custom.DisplayRect = TRect{0, 0, 1000, 1000};
-    EXPECT_EQ(GetCropFormat(custom).Format, -1);
+    EXPECT_EQ(GetCropFormat(custom).Format, TCropFormat::NotCropped);
 }
 
 class GridSessionTest : public SessionTest
@@ -170,7 +171,7 @@ TEST_F(GridSessionTest, HeadingRowAndFrameRowColumns)
     };
     EXPECT_EQ(row(3, path("c.jpg")),
               QStringList({"4", "c", "5 sec *", "", GetTransitionName(4) + " for 3 Sec.", "Sunset",
-                           path("") + "/", GetMotionEffectName(2)}));
+                           path("") + "/", GetMotionEffectName(NamedMotionEffect(2))}));
     EXPECT_EQ(row(0, path("a.jpg")).at(4), "Fade In");
     EXPECT_EQ(row(2, path("b.jpg")).at(4), "None (Follows Video)");
     // A video has no effect, transition or caption texts.

@@ -292,19 +292,23 @@ TEST(MainToolsServices, ViewActionsAndTheirDisplayModes)
     const struct
     {
         const char *Action;
-        int Mode;
-    } cases[] = {{"actViewSmallThumbnails", 1}, {"actViewThumbnails", 2},
-                 {"actViewLargeThumbnails", 3}, {"actViewFilmStrip", 4},
-                 {"actViewFullDetails", 5},     {"actGridColumns", 0},
-                 {"actFullScreen", 0},          {"", 0}};
+        std::optional<TThumbnailDisplayMode> Mode;
+    } cases[] = {{"actViewSmallThumbnails", _stlSmallThumbs},
+                 {"actViewThumbnails", _stlThumbnails},
+                 {"actViewLargeThumbnails", _stlBigThumbs},
+                 {"actViewFilmStrip", _stlFilmStrip},
+                 {"actViewFullDetails", _stlDetails},
+                 {"actGridColumns", std::nullopt},
+                 {"actFullScreen", std::nullopt},
+                 {"", std::nullopt}};
     for (const auto &c : cases) {
         EXPECT_EQ(DisplayModeOfViewAction(QString::fromUtf8(c.Action)), c.Mode) << c.Action;
-        if (c.Mode > 0) {
-            EXPECT_EQ(ViewActionOfDisplayMode(c.Mode), QString::fromUtf8(c.Action));
+        if (c.Mode) {
+            EXPECT_EQ(ViewActionOfDisplayMode(*c.Mode), QString::fromUtf8(c.Action));
         }
     }
-    EXPECT_EQ(ViewActionOfDisplayMode(0), QString());
-    EXPECT_EQ(ViewActionOfDisplayMode(6), QString());
+    EXPECT_EQ(ViewActionOfDisplayMode(_stlFilenames), QString());
+    EXPECT_EQ(ViewActionOfDisplayMode(static_cast<TThumbnailDisplayMode>(6)), QString());
 }
 
 TEST(MainToolsServices, RandomBooleanGivesBoth)

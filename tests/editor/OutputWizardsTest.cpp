@@ -166,7 +166,7 @@ TEST_F(OutputWizardsTest, EachOutputGetsItsModeCaptionAndTheProject)
     struct Case
     {
         TSlideshowOutput Output;
-        int Mode;
+        TBurnJobMode Mode;
         QString Caption;
     };
     const Case cases[] = {

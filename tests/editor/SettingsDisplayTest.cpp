@@ -26,10 +26,10 @@ TEST(SettingsDisplayTest, EffectsSummaries)
         {"", true, "Disabled"},
         {"", false, "Disabled"},
         {"000", true, "0 enabled"},
-        {"001", true, GetMotionEffectName(2)},
+        {"001", true, GetMotionEffectName(NamedMotionEffect(2))},
         {"0110", true, "2 enabled"},
         {zeros46 + "1", true, "0 enabled"},
-        {"1" + zeros46.mid(1) + "1", true, GetMotionEffectName(0)},
+        {"1" + zeros46.mid(1) + "1", true, GetMotionEffectName(NamedMotionEffect(0))},
         {zeros249.left(248) + "1", false, GetTransitionName(248)},
         {zeros249 + "1", false, "0 enabled"},
         {zeros249 + "1111111111", false, "0 enabled"},
@@ -45,16 +45,28 @@ TEST(SettingsDisplayTest, EffectsSummaries)
 TEST(SettingsDisplayTest, CaptionModeTextsAndRows)
 {
     TFrameCaptions c;
-    const std::pair<int, QString> cases[] = {
-        {0, "None"}, {1, "Filename"}, {2, "File Date"}, {3, "My %Filename%"}, {4, "Text for Each Image"},
-        {9, "None"}};
+    struct Case
+    {
+        int StoredType;
+        QString Text;
+        bool Panel; // the frame caption box
+        bool Row;   // the captions row without the always-show option
+    };
+    const Case cases[] = {
+        {0, "None", true, false},
+        {1, "Filename", false, true},
+        {2, "File Date", false, true},
+        {3, "My %Filename%", false, true},
+        {4, "Text for Each Image", true, true},
+        {9, "None", true, false},
+    };
     c.CaptionCustomText = "My %Filename%";
-    for (const auto &[type, text] : cases) {
-        c.CaptionType = type;
-        EXPECT_EQ(GetCaptionTypeText(c), text) << type;
-        EXPECT_EQ(ShowsFrameCaptionPanel(type), type == 0 || type == 4);
-        EXPECT_EQ(ShowsCaptionsRow(false, type), type != 0);
-        EXPECT_TRUE(ShowsCaptionsRow(true, type));
+    for (const Case &k : cases) {
+        c.CaptionType = k.StoredType;
+        EXPECT_EQ(GetCaptionTypeText(c), k.Text) << k.StoredType;
+        EXPECT_EQ(ShowsFrameCaptionPanel(c.GetCaptionType()), k.Panel) << k.StoredType;
+        EXPECT_EQ(ShowsCaptionsRow(false, c.GetCaptionType()), k.Row) << k.StoredType;
+        EXPECT_TRUE(ShowsCaptionsRow(true, c.GetCaptionType()));
     }
     TVtlProject p;
     EXPECT_EQ(GetDefaultDisplayTime(p), 1);

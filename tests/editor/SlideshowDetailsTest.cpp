@@ -45,17 +45,17 @@ TEST(SlideshowDetailsTest, SizesTurnRedAtTheirLimits)
         int DVD;
         int VCD;
         bool ShowVCD;
-        int VCDFormat;
+        TSlideshowFormat VCDFormat;
         bool DVDRed;
         bool VCDRed;
         const char *VCDText;
     };
     const Case cases[] = {
-        {4483, 650, true, 0, false, false, "650 MB (VCD Format)"},
-        {4484, 651, true, 0, true, true, "651 MB (VCD Format)"},
-        {4484, 651, true, 4, true, false, "651 MB (VCD Format)"},
-        {4484, 651, false, 0, true, true, "651 MB (SVCD Format)"},
-        {0, 0, true, 0, false, false, "<1 MB (VCD Format)"},
+        {4483, 650, true, sfVCD, false, false, "650 MB (VCD Format)"},
+        {4484, 651, true, sfVCD, true, true, "651 MB (VCD Format)"},
+        {4484, 651, true, sfDVD, true, false, "651 MB (VCD Format)"},
+        {4484, 651, false, sfVCD, true, true, "651 MB (SVCD Format)"},
+        {0, 0, true, sfVCD, false, false, "<1 MB (VCD Format)"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.DVD);

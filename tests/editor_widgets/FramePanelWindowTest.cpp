@@ -258,7 +258,7 @@ TEST_F(FramePanelWindowTest, AFrameShownByThePreviewFillsThePanelAndTheCaptionOv
     Window->ShowCurrentFrame(true, false);
     EXPECT_EQ(Panel().spnImageDisplayTime->text(), QStringLiteral("8"));
     EXPECT_TRUE(Named<QPushButton>(*Window, "btnDefaultDisplayTime")->isEnabled());
-    EXPECT_EQ(Panel().GetPanelMotionEffect(), 12);
+    EXPECT_EQ(Panel().GetPanelMotionEffect(), NamedMotionEffect(12));
     EXPECT_EQ(Named<QComboBox>(*Window, "cmbImageTrans")->currentText(), QStringLiteral("7"));
     EXPECT_EQ(Named<QLineEdit>(*Window, "edtFrameCaption")->text(), QStringLiteral("Own text"));
     EXPECT_EQ(Panel().Overlay().FPreviewCaption, QFileInfo(Frame(2)).fileName());
@@ -424,7 +424,8 @@ TEST_F(FramePanelWindowTest, EffectListsFollowTheProjectAndKeepTheFramesOwnChoic
     Session().FrameRecords().SetMotionEffectID(Frame(1), 3);
     Session().FrameRecords().SetTransitionEffect(Frame(1), 40);
     Window->UpdateDisplayToMatchCurrentProjectSettings();
-    EXPECT_EQ(Named<QLineEdit>(*Window, "edtMotionEffects")->text(), GetMotionEffectName(5));
+    EXPECT_EQ(Named<QLineEdit>(*Window, "edtMotionEffects")->text(),
+              GetMotionEffectName(NamedMotionEffect(5)));
 
     Current(1);
     QComboBox &motion = *Named<QComboBox>(*Window, "cmbFMotionEffect");
@@ -433,7 +434,8 @@ TEST_F(FramePanelWindowTest, EffectListsFollowTheProjectAndKeepTheFramesOwnChoic
         items << motion.itemText(i);
     EXPECT_TRUE(items.contains(QStringLiteral("5")));
     EXPECT_FALSE(items.contains(QStringLiteral("7")));
-    EXPECT_EQ(Panel().GetPanelMotionEffect(), 3) << "the frame's effect is shown though not allowed";
+    EXPECT_EQ(Panel().GetPanelMotionEffect(), NamedMotionEffect(3))
+        << "the frame's effect is shown though not allowed";
     EXPECT_EQ(Named<QComboBox>(*Window, "cmbImageTrans")->currentText(), QStringLiteral("40"));
 
     // Allowed effects change again: dropping the list down shows the new list, the choice kept.
@@ -445,7 +447,7 @@ TEST_F(FramePanelWindowTest, EffectListsFollowTheProjectAndKeepTheFramesOwnChoic
     for (int i = 0; i < motion.count(); ++i)
         items << motion.itemText(i);
     EXPECT_TRUE(items.contains(QStringLiteral("7")));
-    EXPECT_EQ(Panel().GetPanelMotionEffect(), 3);
+    EXPECT_EQ(Panel().GetPanelMotionEffect(), NamedMotionEffect(3));
 }
 
 TEST_F(FramePanelWindowTest, ACaptionTemplateChosenFromTheListIsTheFramesCaption)
@@ -515,7 +517,7 @@ TEST_F(FramePanelWindowTest, ARevealEffectForAPhotoIsRefusedAndLeavesTheProjectD
     motion.setFocus();
     QTest::keyClick(&motion, Qt::Key_End);
     EXPECT_EQ(messages, QStringList{RevealNeedsTextMessage});
-    EXPECT_EQ(Panel().GetPanelMotionEffect(), -1);
+    EXPECT_EQ(Panel().GetPanelMotionEffect(), TMotionEffectId::ProjectDefault);
     Leave();
     EXPECT_EQ(Session().FrameRecords().GetMotionEffectID(Frame(1)), -1);
 }

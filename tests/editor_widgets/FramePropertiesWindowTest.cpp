@@ -185,7 +185,7 @@ TEST_F(FramePropertiesWindowTest, TheCaptionNamesTheAreasAndTheMotionLabelsAnswe
     TMainSession &session = window->Session();
     const QString key = session.GetCurrentFrameKey();
     TFrameMotionEffect custom;
-    custom.EffectID = MotionEffectIdCustom;
+    custom.SetEffectID(TMotionEffectId::Custom);
     custom.StartRect = MakeRect(0, 0, 500, 500);
     custom.EndRect = MakeRect(250, 250, 750, 750);
     custom.PercentStationary = 0.2F;
@@ -308,8 +308,8 @@ TEST_F(FramePropertiesWindowTest, ARevealShowsThePageBeforeAndAfterItsReveal)
     ASSERT_EQ(window->Session().GetFrameCount(), 1);
     Select({0}, 0);
     TMainSession &session = window->Session();
-    session.FrameRecords().SetMotionEffectID(session.GetCurrentFrameKey(),
-                                             MotionEffectIdReveal + DefaultRevealTransition);
+    session.FrameRecords().SetEffectID(session.GetCurrentFrameKey(),
+                                       RevealMotionEffect(DefaultRevealTransition));
     const int oldFormat = OptimizeOutputForFormat;
     OptimizeOutputForFormat = 2;
     TPCSlideshowHost *previousHost = &PCSlideshowHost();

@@ -424,13 +424,13 @@ TEST_F(MainWindowUserTest, TheFrameCommandsWindowToolsWorkOnThePanelAndThePageFi
     ASSERT_TRUE(RunUntil([&] { return !session.State().FCurrentFile.isEmpty(); }, 5000));
     TFrameCommandsWindowHost &tools = window->FrameCommands().WindowTools();
 
-    tools.SetPanelMotionEffect(3);
-    EXPECT_EQ(window->FramePanel().GetPanelMotionEffect(), 3);
+    tools.SetPanelMotionEffect(NamedMotionEffect(3));
+    EXPECT_EQ(window->FramePanel().GetPanelMotionEffect(), NamedMotionEffect(3));
 
     // A change behind the panel's back shows once the panel is filled again from the frame.
     session.FrameRecords().SetMotionEffectID(session.State().FCurrentFile, 5);
     tools.UpdateFrameControls();
-    EXPECT_EQ(window->FramePanel().GetPanelMotionEffect(), 5);
+    EXPECT_EQ(window->FramePanel().GetPanelMotionEffect(), NamedMotionEffect(5));
 
     // The pictures go under the names they are written with: the page's name without its extension.
     const QString page = path(QStringLiteral("Title.kvg"));

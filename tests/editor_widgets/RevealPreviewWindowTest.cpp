@@ -151,7 +151,7 @@ protected:
         RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000);
         ASSERT_EQ(window->Session().GetFrameCount(), 1);
         TMainSession &session = window->Session();
-        session.FrameRecords().SetMotionEffectID(session.GetFrameKey(0), MotionEffectIdReveal + 249);
+        session.FrameRecords().SetEffectID(session.GetFrameKey(0), RevealMotionEffect(249));
         session.FrameRecords().SetEffectPercentStationary(session.GetFrameKey(0), 0);
         session.Project().DefaultDelay = 4;
     }

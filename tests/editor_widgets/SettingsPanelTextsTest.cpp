@@ -24,7 +24,8 @@ TEST_F(SettingsPanelTextsTest, SummariesAndCaptionModeFollowTheProject)
     project.FrameCaptions.CaptionType = 4;
     window.UpdateDisplayToMatchCurrentProjectSettings();
     EXPECT_EQ(Named<QLineEdit>(window, "edtTransitionEffects")->text(), "Disabled");
-    EXPECT_EQ(Named<QLineEdit>(window, "edtMotionEffects")->text(), GetMotionEffectName(3));
+    EXPECT_EQ(Named<QLineEdit>(window, "edtMotionEffects")->text(),
+              GetMotionEffectName(NamedMotionEffect(3)));
     EXPECT_EQ(Named<QLineEdit>(window, "edtFrameCaptions")->text(), "Text for Each Image");
 
     project.Transitions = "1101";

@@ -99,6 +99,73 @@ TEST_F(ProjectTypesTest, CaptionAndLogoHelpers)
     EXPECT_TRUE(logo.IsLogoEnabled());
 }
 
+// The stored numbers of the caption type, the show fade and a frame's motion effect read as what
+// they name; a number that names nothing reads as the default, and the field keeps it, so that the
+// file is written back as it came.
+TEST_F(ProjectTypesTest, StoredCodesReadAsTheirNamesAndUnknownOnesAsTheDefault)
+{
+    const struct
+    {
+        int Code;
+        TCaptionType Caption;
+        TShowFade Fade;
+        TMotionEffectId Effect;
+    } cases[] = {
+        {-3, TCaptionType::None, TShowFade::None, TMotionEffectId::ProjectDefault},
+        {-2, TCaptionType::None, TShowFade::None, TMotionEffectId::None},
+        {-1, TCaptionType::None, TShowFade::None, TMotionEffectId::ProjectDefault},
+        {0, TCaptionType::None, TShowFade::None, NamedMotionEffect(0)},
+        {1, TCaptionType::FileName, TShowFade::In, NamedMotionEffect(1)},
+        {2, TCaptionType::FileDate, TShowFade::Out, NamedMotionEffect(2)},
+        {3, TCaptionType::Template, TShowFade::Both, NamedMotionEffect(3)},
+        {4, TCaptionType::Own, TShowFade::None, NamedMotionEffect(4)},
+        {5, TCaptionType::None, TShowFade::None, NamedMotionEffect(5)},
+        {45, TCaptionType::None, TShowFade::None, NamedMotionEffect(45)},
+        {46, TCaptionType::None, TShowFade::None, TMotionEffectId::Custom},
+        {47, TCaptionType::None, TShowFade::None, TMotionEffectId::ProjectDefault},
+        {8999, TCaptionType::None, TShowFade::None, TMotionEffectId::ProjectDefault},
+        {9000, TCaptionType::None, TShowFade::None, TMotionEffectId::RevealBase},
+        {9258, TCaptionType::None, TShowFade::None, RevealMotionEffect(258)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Code);
+        TFrameCaptions captions;
+        captions.CaptionType = c.Code;
+        EXPECT_EQ(captions.GetCaptionType(), c.Caption);
+        EXPECT_EQ(captions.CaptionType, c.Code);
+
+        TVtlProject project;
+        project.SlideshowFadeInOut = static_cast<std::uint8_t>(c.Code); // -3 to -1 as 253 to 255
+        EXPECT_EQ(project.GetSlideshowFade(), c.Fade);
+
+        TFrameMotionEffect effect;
+        effect.EffectID = c.Code;
+        EXPECT_EQ(effect.GetEffectID(), c.Effect);
+        EXPECT_EQ(effect.EffectID, c.Code);
+
+        // The frame table reads its stored number the same way.
+        TVtlFrameRecords records;
+        records.SetMotionEffectID(QStringLiteral("/a.jpg"), c.Code);
+        EXPECT_EQ(records.GetEffectID(QStringLiteral("/a.jpg")), c.Effect);
+        EXPECT_EQ(records.GetMotionEffectID(QStringLiteral("/a.jpg")), c.Code);
+    }
+    // A fade beyond the four reads as none.
+    TVtlProject project;
+    project.SlideshowFadeInOut = 7;
+    EXPECT_EQ(project.GetSlideshowFade(), TShowFade::None);
+
+    // Setting a name stores its number.
+    TFrameCaptions captions;
+    captions.SetCaptionType(TCaptionType::Template);
+    EXPECT_EQ(captions.CaptionType, 3);
+    project.SetSlideshowFade(TShowFade::Out);
+    EXPECT_EQ(project.SlideshowFadeInOut, 2);
+    TFrameMotionEffect effect;
+    effect.SetEffectID(RevealMotionEffect(12));
+    EXPECT_EQ(effect.EffectID, 9012);
+    EXPECT_EQ(RevealEffectTransition(effect.GetEffectID()), 12);
+}
+
 TEST_F(ProjectTypesTest, SetProjectWorkFolderReplacesBaseAndDropsMissingFolders)
 {
     QDir().mkpath(Base() + QStringLiteral("/Trip"));

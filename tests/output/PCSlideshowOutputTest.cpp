@@ -212,7 +212,7 @@ TEST_F(PCSlideshowOutputTest, OnlyTransparentRevealsDeliverTheTransparencyPictur
     const QString page = MakeFile("Title.kvg");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Transition);
-        records.SetMotionEffectID(page, MotionEffectIdReveal + c.Transition);
+        records.SetEffectID(page, RevealMotionEffect(c.Transition));
         auto job = Job(5, {page});
         TPCSlideshowOutput output(*job);
         ASSERT_TRUE(output.GeneratePCSlideshowFileList(PCSlideshowSettings, ViewerDefaults, QString(), false,

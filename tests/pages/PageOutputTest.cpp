@@ -264,7 +264,7 @@ TEST_F(PageOutputTest, ATransparentRevealMovesOnlyThePagesObjectsInTheVideo)
     };
     for (const TCase c : {TCase{249, "slide in from the left"}, TCase{258, "zoom from the centre"}}) {
         SCOPED_TRACE(c.Name);
-        records.SetMotionEffectID(pageFile, MotionEffectIdReveal + c.Transition);
+        records.SetEffectID(pageFile, RevealMotionEffect(c.Transition));
         auto job =
             Job(path("show.mp4"), TTVFormat::PAL, 17, {Photo("a.jpg", 1), pageFile, Photo("c.jpg", 3)});
         job->Request().Pages().CustomVideoSize = QSize(720, 576);

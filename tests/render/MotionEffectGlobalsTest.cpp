@@ -9,6 +9,12 @@
 namespace vtl {
 namespace {
 
+// Any id, also those no stored id reads as, to see what the routines make of every value.
+constexpr TMotionEffectId Id(int code)
+{
+    return static_cast<TMotionEffectId>(code);
+}
+
 TEST(EffectNames, NameMotionEffectsAndTransitions)
 {
     const struct
@@ -30,7 +36,7 @@ TEST(EffectNames, NameMotionEffectsAndTransitions)
                  {9000, "Reveal Effect", "ERROR"},
                  {9258, "Reveal Effect", "ERROR"}};
     for (const auto &c : cases) {
-        EXPECT_EQ(GetMotionEffectName(c.id), QString::fromLatin1(c.motion)) << c.id;
+        EXPECT_EQ(GetMotionEffectName(Id(c.id)), QString::fromLatin1(c.motion)) << c.id;
         if (c.transition) {
             EXPECT_EQ(GetTransitionName(c.id), QString::fromLatin1(c.transition)) << c.id;
         }
@@ -63,14 +69,14 @@ TEST(EffectIds, TurnIntoEngineKindsAndTypes)
                   {2147483647, 48, 5}};
     for (const auto &c : motion) {
         int16_t reveal = -7;
-        EXPECT_EQ(MotionEffectToPanZoomTypeEx(c.id, none, reveal), c.kind) << c.id;
+        EXPECT_EQ(MotionEffectToPanZoomTypeEx(Id(c.id), none, reveal), c.kind) << c.id;
         EXPECT_EQ(reveal, c.reveal) << c.id;
-        EXPECT_EQ(MotionEffectToPanZoomType(c.id, none), c.kind) << c.id;
+        EXPECT_EQ(MotionEffectToPanZoomType(Id(c.id), none), c.kind) << c.id;
     }
     QString third = none;
     third[2] = QLatin1Char('1');
-    EXPECT_EQ(MotionEffectToPanZoomType(-1, third), 3);
-    EXPECT_EQ(MotionEffectToPanZoomType(-1, QString()), 0);
+    EXPECT_EQ(MotionEffectToPanZoomType(TMotionEffectId::ProjectDefault, third), 3);
+    EXPECT_EQ(MotionEffectToPanZoomType(TMotionEffectId::ProjectDefault, QString()), 0);
 
     const QString noTransitions(249, QLatin1Char('0'));
     QString onlyTen = noTransitions;
@@ -86,9 +92,10 @@ TEST(EffectIds, TurnIntoEngineKindsAndTypes)
 TEST(EffectIds, CrossFadeIsKeptAsRevealTransition)
 {
     int16_t reveal = 0;
-    EXPECT_EQ(MotionEffectToPanZoomTypeEx(9000, QString(), reveal), 48);
+    EXPECT_EQ(MotionEffectToPanZoomTypeEx(TMotionEffectId::RevealBase, QString(), reveal), 48);
     EXPECT_EQ(reveal, 0);
-    const TMotionEffectParams params = MotionEffectToPanZoomParams(9000, {}, {}, 0.25f, QString());
+    const TMotionEffectParams params =
+        MotionEffectToPanZoomParams(TMotionEffectId::RevealBase, {}, {}, 0.25f, QString());
     EXPECT_EQ(params.Kind, 48);
     EXPECT_EQ(params.RevealTransition, 0);
     EXPECT_EQ(GetTransitionName(params.RevealTransition), "Cross Fade");
@@ -102,11 +109,11 @@ TEST(EffectIds, CrossFadeIsKeptAsRevealTransition)
     EXPECT_EQ(GetRevealTransition(259), 5);
 
     // The combo's reveal item keeps a chosen Cross Fade and otherwise answers the default reveal.
-    EXPECT_EQ(ComboMotionEffect(9000, 9000, 5), 9000);
-    EXPECT_EQ(ComboMotionEffect(9000, 9012, 5), 9012);
-    EXPECT_EQ(ComboMotionEffect(9000, -1, RevealTransitionUnset), 9005);
-    EXPECT_EQ(ComboMotionEffect(9000, -1, 0), 9000);
-    EXPECT_EQ(ComboMotionEffect(12, 9012, 5), 12);
+    EXPECT_EQ(ComboMotionEffect(Id(9000), Id(9000), 5), Id(9000));
+    EXPECT_EQ(ComboMotionEffect(Id(9000), Id(9012), 5), Id(9012));
+    EXPECT_EQ(ComboMotionEffect(Id(9000), Id(-1), RevealTransitionUnset), Id(9005));
+    EXPECT_EQ(ComboMotionEffect(Id(9000), Id(-1), 0), Id(9000));
+    EXPECT_EQ(ComboMotionEffect(Id(12), Id(9012), 5), Id(12));
 }
 
 // A reveal keeps transition ids: the engine runs id + 1, and the transparent ones are the ids whose
@@ -137,20 +144,22 @@ TEST(EffectIds, ParamsTakeRectanglesOnlyForCustomEffects)
 {
     const TRect start{10, 20, 500, 600};
     const TRect end{100, 200, 900, 950};
-    const TMotionEffectParams custom = MotionEffectToPanZoomParams(46, start, end, 0.4f, QString());
+    const TMotionEffectParams custom =
+        MotionEffectToPanZoomParams(TMotionEffectId::Custom, start, end, 0.4f, QString());
     EXPECT_EQ(custom.Kind, 47);
     EXPECT_EQ(custom.CustomStartRect, start);
     EXPECT_EQ(custom.CustomEndRect, end);
     EXPECT_FLOAT_EQ(custom.PercentStationary, 0.4f);
     EXPECT_EQ(custom.RevealTransition, 1);
 
-    const TMotionEffectParams named = MotionEffectToPanZoomParams(3, start, end, 0.4f, QString());
+    const TMotionEffectParams named =
+        MotionEffectToPanZoomParams(NamedMotionEffect(3), start, end, 0.4f, QString());
     EXPECT_EQ(named.Kind, 4);
     EXPECT_EQ(named.CustomStartRect, TRect{});
     EXPECT_EQ(named.CustomEndRect, TRect{});
 
-    const TMotionEffectParams byDefault =
-        MotionEffectToPanZoomParams(-1, start, end, 0.4f, QString(46, QLatin1Char('1')));
+    const TMotionEffectParams byDefault = MotionEffectToPanZoomParams(
+        TMotionEffectId::ProjectDefault, start, end, 0.4f, QString(46, QLatin1Char('1')));
     EXPECT_GE(byDefault.Kind, 1);
     EXPECT_LE(byDefault.Kind, 46);
     EXPECT_FLOAT_EQ(byDefault.PercentStationary, 0.0f);

@@ -201,11 +201,13 @@ TEST(MotionGeometry, ZoomRectAndFactor)
 
 TEST(MotionGeometry, LoadScale)
 {
-    EXPECT_DOUBLE_EQ(GetMotionEffectScale(46, Rect(0, 0, 500, 1000), Rect(0, 0, 1000, 1000), true, {}, 0),
+    EXPECT_DOUBLE_EQ(GetMotionEffectScale(TMotionEffectId::Custom, Rect(0, 0, 500, 1000),
+                                          Rect(0, 0, 1000, 1000), true, {}, 0),
                      5.2);
-    EXPECT_DOUBLE_EQ(GetMotionEffectScale(-2, {}, {}, true, {}, 10), 1.1 * 1.3);
-    EXPECT_DOUBLE_EQ(GetMotionEffectScale(9005, {}, {}, true, {}, 10), 2.2 * 1.3);
-    EXPECT_DOUBLE_EQ(GetMotionEffectScale(9005, {}, {}, false, Rect(0, 0, 250, 1000), 10), 4 * 1.3);
+    EXPECT_DOUBLE_EQ(GetMotionEffectScale(TMotionEffectId::None, {}, {}, true, {}, 10), 1.1 * 1.3);
+    EXPECT_DOUBLE_EQ(GetMotionEffectScale(RevealMotionEffect(5), {}, {}, true, {}, 10), 2.2 * 1.3);
+    EXPECT_DOUBLE_EQ(GetMotionEffectScale(RevealMotionEffect(5), {}, {}, false, Rect(0, 0, 250, 1000), 10),
+                     4 * 1.3);
 }
 
 TEST(MotionFrames, OfflineFramesFollowTheRectangles)

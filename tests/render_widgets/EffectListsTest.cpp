@@ -12,6 +12,11 @@
 namespace vtl {
 namespace {
 
+constexpr TMotionEffectId Id(int code)
+{
+    return static_cast<TMotionEffectId>(code);
+}
+
 TEST(EffectCombos, KeepTheChosenRevealEffect)
 {
     QComboBox combo;
@@ -20,33 +25,33 @@ TEST(EffectCombos, KeepTheChosenRevealEffect)
     EXPECT_EQ(combo.itemText(0), "-2");
     EXPECT_EQ(combo.itemText(49), "9000");
 
-    SetComboMotionEffect(combo, 9012);
+    SetComboMotionEffect(combo, Id(9012));
     EXPECT_EQ(combo.currentText(), "9000");
     EXPECT_EQ(GetComboTag(combo), 9012);
-    EXPECT_EQ(GetComboMotionEffect(combo, 5), 9012);
+    EXPECT_EQ(GetComboMotionEffect(combo, 5), Id(9012));
 
     // Cross Fade (transition 0) stays chosen as the reveal effect.
-    SetComboMotionEffect(combo, 9000);
-    EXPECT_EQ(GetComboMotionEffect(combo, 5), 9000);
+    SetComboMotionEffect(combo, Id(9000));
+    EXPECT_EQ(GetComboMotionEffect(combo, 5), Id(9000));
 
     // The reveal item picked without a kept reveal id answers the default reveal transition.
-    SetComboMotionEffect(combo, 3);
+    SetComboMotionEffect(combo, Id(3));
     EXPECT_EQ(combo.currentText(), "3");
     combo.setCurrentIndex(combo.findText("9000"));
-    EXPECT_EQ(GetComboMotionEffect(combo, RevealTransitionUnset), 9005);
-    EXPECT_EQ(GetComboMotionEffect(combo, 12), 9012);
+    EXPECT_EQ(GetComboMotionEffect(combo, RevealTransitionUnset), Id(9005));
+    EXPECT_EQ(GetComboMotionEffect(combo, 12), Id(9012));
 
     // An id without an item is added and selected.
     QString filter(46, QLatin1Char('0'));
     filter[1] = QLatin1Char('1');
     FillMotionEffectComboItems(combo, filter);
     EXPECT_EQ(combo.count(), 5);
-    SetComboMotionEffect(combo, 20);
+    SetComboMotionEffect(combo, Id(20));
     EXPECT_EQ(combo.count(), 6);
     EXPECT_EQ(combo.currentText(), "20");
-    EXPECT_EQ(GetComboMotionEffect(combo, 5), 20);
+    EXPECT_EQ(GetComboMotionEffect(combo, 5), Id(20));
     combo.setCurrentIndex(-1);
-    EXPECT_EQ(GetComboMotionEffect(combo, 5), -1);
+    EXPECT_EQ(GetComboMotionEffect(combo, 5), Id(-1));
 }
 
 TEST(EffectCombos, TransitionListsAndCheckLists)

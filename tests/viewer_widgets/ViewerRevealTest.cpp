@@ -90,7 +90,7 @@ TEST_F(ViewerRevealTest, OnlyThePagesObjectsMoveIn)
     options.Files = {WritePage(folder)};
     options.DisplaySeconds = 6;
     // Slide in from the left, the first of the transparent transitions.
-    options.MotionEffect = MotionEffectIdReveal + 249;
+    options.MotionEffect = MotionEffectIdCode(RevealMotionEffect(249));
     options.Viewer = {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")}};
     const QString project = WriteViewerProject(folder, QStringLiteral("Trip.vantelo"), options);
 

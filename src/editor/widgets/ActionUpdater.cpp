@@ -38,7 +38,7 @@ void TActionUpdater::ActionListUpdate()
     TActionEnvironment env;
     env.ClipboardHasImage = FClipboardHasImage;
     env.ClipboardHasFiles = FClipboardHasFiles;
-    env.GridDisplayMode = static_cast<int>(FGrid.DisplayMode());
+    env.GridDisplayMode = FGrid.DisplayMode();
     TActionUpdateFacts facts = GatherActionUpdateFacts(FSession, env);
     // The selection status first: the list's rule reads the preview action's state from it.
     const TActionStates selection = SelectionStatusStates(facts);

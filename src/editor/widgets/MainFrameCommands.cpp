@@ -134,15 +134,15 @@ void TFrameCommandsWindowHost::ShowNextFrame()
     FWidgets.Preview->NextFrame(false);
 }
 
-int TFrameCommandsWindowHost::PanelMotionEffect()
+TMotionEffectId TFrameCommandsWindowHost::PanelMotionEffect()
 {
     QString file;
     if (!FWidgets.Session->GetCurrentFrameFile(file))
-        return -1;
-    return FWidgets.Session->FrameRecords().GetMotionEffectID(FWidgets.Session->GetCurrentFrameKey());
+        return TMotionEffectId::ProjectDefault;
+    return FWidgets.Session->FrameRecords().GetEffectID(FWidgets.Session->GetCurrentFrameKey());
 }
 
-void TFrameCommandsWindowHost::SetPanelMotionEffect(int effect)
+void TFrameCommandsWindowHost::SetPanelMotionEffect(TMotionEffectId effect)
 {
     FWidgets.SetPanelMotionEffect(effect);
 }

@@ -33,7 +33,7 @@ struct TFrameCommandsWidgets
     TFullScreenWindow *FullScreen = nullptr;
     TMainPreview *Preview = nullptr;
     // The frame panel's motion effect and refresh.
-    std::function<void(int effect)> SetPanelMotionEffect;
+    std::function<void(TMotionEffectId effect)> SetPanelMotionEffect;
     std::function<void()> UpdateFrameControls;
     // The handlers go into the action table.
     TMainActions *Actions = nullptr;
@@ -77,8 +77,8 @@ public:
     void ShowPreviousFrame() override;
     void ShowNextFrame() override;
     // The frame panel shows the current frame's stored effect while no edit is pending.
-    int PanelMotionEffect() override;
-    void SetPanelMotionEffect(int effect) override;
+    TMotionEffectId PanelMotionEffect() override;
+    void SetPanelMotionEffect(TMotionEffectId effect) override;
     void UpdateFrameControls() override;
 
     bool CreateTitleFrame(QString &pageFile, const QStringList &suggestions,

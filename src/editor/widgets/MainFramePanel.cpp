@@ -373,12 +373,12 @@ void TMainFramePanel::SetDisplayTimeButtonsEnabled(bool enabled)
     lblSeconds->setEnabled(enabled);
 }
 
-int TMainFramePanel::GetPanelMotionEffect()
+TMotionEffectId TMainFramePanel::GetPanelMotionEffect()
 {
     return GetComboMotionEffect(*FWidgets.cmbFMotionEffect, DefaultRevealEffect.Transition);
 }
 
-void TMainFramePanel::SetPanelMotionEffect(int id)
+void TMainFramePanel::SetPanelMotionEffect(TMotionEffectId id)
 {
     if (FMotionEffectListStale) {
         FillMotionEffectComboItems(

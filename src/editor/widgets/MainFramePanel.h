@@ -109,8 +109,8 @@ public:
     int GetDisplayTimeEdit() override;
     void SetDisplayTimeEdit(int value) override;
     void SetDisplayTimeButtonsEnabled(bool enabled) override;
-    int GetPanelMotionEffect() override;
-    void SetPanelMotionEffect(int id) override;
+    TMotionEffectId GetPanelMotionEffect() override;
+    void SetPanelMotionEffect(TMotionEffectId id) override;
     int GetPanelTransition() override;
     bool IsTransitionHeaderSelected() override;
     void SetPanelTransition(int number) override;

@@ -64,11 +64,12 @@ void TMainToolCommands::SetHost(TMainToolsHost *host)
 
 void TMainToolCommands::ViewActionExecute(QAction *sender)
 {
-    const int mode = sender ? DisplayModeOfViewAction(sender->objectName()) : 0;
-    if (mode == 0)
+    const std::optional<TThumbnailDisplayMode> mode =
+        sender ? DisplayModeOfViewAction(sender->objectName()) : std::nullopt;
+    if (!mode)
         return;
-    FWidgets.ThumbGrid->SetDisplayMode(static_cast<TThumbnailDisplayMode>(mode));
-    FWidgets.Session->Settings().ThumbGrid.DisplayMode = mode;
+    FWidgets.ThumbGrid->SetDisplayMode(*mode);
+    FWidgets.Session->Settings().ThumbGrid.DisplayMode = *mode;
 }
 
 void TMainToolCommands::actGridColumnsExecute()

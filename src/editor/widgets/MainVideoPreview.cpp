@@ -168,7 +168,7 @@ void TMainVideoPreview::ShowMediaPanel(bool show)
     const bool images = !show && !running;
     const bool videos = show && !running;
     const bool caption =
-        ShowsFrameCaptionPanel(FWidgets.Session->Project().FrameCaptions.CaptionType) && !running;
+        ShowsFrameCaptionPanel(FWidgets.Session->Project().FrameCaptions.GetCaptionType()) && !running;
     if (FWidgets.pnlImageFunctions->isHidden() == images ||
         FWidgets.pnlVideoFunctions->isHidden() == videos || FWidgets.IsFrameCaptionPanelShown() != caption) {
         FWidgets.pnlImageFunctions->setVisible(images);

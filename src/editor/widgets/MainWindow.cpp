@@ -422,7 +422,9 @@ void TfrmMain::CreateCommandUnits()
     frame.Grid = FThumbGrid;
     frame.FullScreen = FFullScreen.get();
     frame.Preview = FPreview.get();
-    frame.SetPanelMotionEffect = [this](int effect) { FFramePanel->SetPanelMotionEffect(effect); };
+    frame.SetPanelMotionEffect = [this](TMotionEffectId effect) {
+        FFramePanel->SetPanelMotionEffect(effect);
+    };
     frame.UpdateFrameControls = [this] { FFramePanel->UpdateFrameControls(false); };
     frame.Actions = FActions;
     frame.actRemove = a.actRemove;
@@ -1173,9 +1175,9 @@ void TfrmMain::UpdateDisplayToMatchCurrentProjectSettings()
     spnSSDelay_->SetValue(project.DefaultDelay);
     edtTransitionEffects->setText(GetEffectsSummary(project.Transitions, false));
     edtMotionEffects->setText(GetEffectsSummary(project.MotionEffects, true));
-    const int captionType = project.FrameCaptions.CaptionType;
+    const TCaptionType captionType = project.FrameCaptions.GetCaptionType();
     edtFrameCaptions->setText(GetCaptionTypeText(project.FrameCaptions));
-    ShowCaptionsRow(AlwaysShowFrameCaptionsBox || captionType != 0);
+    ShowCaptionsRow(ShowsCaptionsRow(AlwaysShowFrameCaptionsBox, captionType));
     ShowFrameCaptionPanel(ShowsFrameCaptionPanel(captionType));
     if (FFramePanel)
         FFramePanel->FinishSettingsDisplay();

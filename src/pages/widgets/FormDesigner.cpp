@@ -767,7 +767,7 @@ QString TFormDesigner::DesignerHintText() const
     return FHint && FHint->isVisible() ? FHint->text() : QString();
 }
 
-void TFormDesigner::ShowDesignerHint(const QString &Text, int Kind, QPoint Global)
+void TFormDesigner::ShowDesignerHint(const QString &Text, THintKind Kind, QPoint Global)
 {
     if (Text.isEmpty() || !ShowMoveSizeHint) {
         HideDesignerHint();
@@ -784,7 +784,7 @@ void TFormDesigner::ShowDesignerHint(const QString &Text, int Kind, QPoint Globa
     }
     FHint->setText(Text);
     FHint->adjustSize();
-    FHint->move(Global + QPoint(0, Kind == 1 ? 18 : 8));
+    FHint->move(Global + QPoint(0, Kind == THintKind::Position ? 18 : 8));
     FHint->show();
 }
 
@@ -802,7 +802,7 @@ void TFormDesigner::ShowPositionHint(int Dx, int Dy, QPoint Global)
         left = i == 0 ? selected[i]->x() : std::min(left, selected[i]->x());
         top = i == 0 ? selected[i]->y() : std::min(top, selected[i]->y());
     }
-    ShowDesignerHint(QStringLiteral("%1, %2").arg(left + Dx).arg(top + Dy), 1, Global);
+    ShowDesignerHint(QStringLiteral("%1, %2").arg(left + Dx).arg(top + Dy), THintKind::Position, Global);
 }
 
 void TFormDesigner::EndDrag()
@@ -1065,8 +1065,8 @@ bool TFormDesigner::LeftPress(QWidget *W, QMouseEvent *E)
     if (FGrabbed == gpNone)
         ShowPositionHint(0, 0, FDragOrigin);
     else
-        ShowDesignerHint(QStringLiteral("%1 x %2").arg(current->width()).arg(current->height()), 2,
-                         FDragOrigin);
+        ShowDesignerHint(QStringLiteral("%1 x %2").arg(current->width()).arg(current->height()),
+                         THintKind::Size, FDragOrigin);
     return true;
 }
 
@@ -1140,8 +1140,8 @@ bool TFormDesigner::MouseMove(QWidget *W, QMouseEvent *E)
     if (FGrabbed == gpNone)
         ShowPositionHint(r.Left - current->x(), r.Top - current->y(), E->globalPosition().toPoint());
     else
-        ShowDesignerHint(QStringLiteral("%1 x %2").arg(std::abs(r.Width())).arg(std::abs(r.Height())), 2,
-                         E->globalPosition().toPoint());
+        ShowDesignerHint(QStringLiteral("%1 x %2").arg(std::abs(r.Width())).arg(std::abs(r.Height())),
+                         THintKind::Size, E->globalPosition().toPoint());
     return true;
 }
 

@@ -262,8 +262,14 @@ private:
     TDragState FDragState = TDragState::None;
     TGrabPosition FGrabbed = gpNone;
     QPoint FDragOrigin; // global
-    // Kind 1 position, 2 size; shown below the pointer at global.
-    void ShowDesignerHint(const QString &Text, int Kind, QPoint Global);
+    // What a hint tells: the position a move reaches, or the size a resize makes.
+    enum class THintKind
+    {
+        Position,
+        Size
+    };
+    // Shown below the pointer at global.
+    void ShowDesignerHint(const QString &Text, THintKind Kind, QPoint Global);
     void HideDesignerHint();
     // The position hint of a move: the selection's smallest left and top, shifted by (dx, dy).
     void ShowPositionHint(int Dx, int Dy, QPoint Global);

@@ -134,24 +134,26 @@ void FillRevealTransitionList(QListWidget &List, bool Grouped)
     AddItems(List, TransitionListItems(QString(), Grouped, true));
 }
 
-int GetComboMotionEffect(const QComboBox &Combo, int DefaultRevealTransition)
+TMotionEffectId GetComboMotionEffect(const QComboBox &Combo, int DefaultRevealTransition)
 {
     if (Combo.currentIndex() < 0)
-        return -1;
+        return TMotionEffectId::ProjectDefault;
     const int id = EffectItemId(Combo.itemText(Combo.currentIndex()), -1);
-    return ComboMotionEffect(id, GetComboTag(Combo), DefaultRevealTransition);
+    return ComboMotionEffect(MotionEffectIdFromCode(id), MotionEffectIdFromCode(GetComboTag(Combo)),
+                             DefaultRevealTransition);
 }
 
-void SetComboMotionEffect(QComboBox &Combo, int Id)
+void SetComboMotionEffect(QComboBox &Combo, TMotionEffectId Id)
 {
-    SetComboTag(Combo, Id);
-    const QString text = QString::number(Id >= MotionEffectIdReveal ? MotionEffectIdReveal : Id);
+    SetComboTag(Combo, MotionEffectIdCode(Id));
+    const QString text =
+        QString::number(MotionEffectIdCode(IsRevealMotionEffect(Id) ? TMotionEffectId::RevealBase : Id));
     const int found = Combo.findText(text, Qt::MatchExactly);
     if (found >= 0) {
         Combo.setCurrentIndex(found);
         return;
     }
-    Combo.addItem(QString::number(Id));
+    Combo.addItem(QString::number(MotionEffectIdCode(Id)));
     Combo.setCurrentIndex(Combo.count() - 1);
 }
 
@@ -159,7 +161,8 @@ void DrawMotionEffectItem(QWidget *Control, QPainter &Canvas, const QRect &Rect,
 {
     const int resource = MotionEffectIconResource(ItemText);
     const QImage &icon = CachedIcon(MotionEffectIconCache(), resource, resource, Control->isEnabled());
-    DrawListItemBitmap(Control, Canvas, Rect, GetMotionEffectName(EffectItemId(ItemText, -99)), icon);
+    DrawListItemBitmap(Control, Canvas, Rect,
+                       GetMotionEffectName(MotionEffectIdFromCode(EffectItemId(ItemText, -1))), icon);
 }
 
 void DrawTransitionItem(QWidget *Control, QPainter &Canvas, const QRect &Rect, const QString &ItemText)

@@ -3,6 +3,7 @@
 // Filters and the default reveal transition come from the caller (see render/MotionEffectGlobals.h).
 #pragma once
 
+#include "utility/StoredCodes.h"
 #include "utility/widgets/ListRoutine.h"
 
 #include <QRect>
@@ -32,9 +33,9 @@ void FillRevealTransitionList(QListWidget &List, bool Grouped);
 
 // The chosen motion effect; for the reveal item the kept reveal id, else 9000 + the default reveal
 // transition. -1 when nothing is selected.
-int GetComboMotionEffect(const QComboBox &Combo, int DefaultRevealTransition);
+TMotionEffectId GetComboMotionEffect(const QComboBox &Combo, int DefaultRevealTransition);
 // Keeps Id and selects its item (the reveal item for a reveal id); an id without an item is added.
-void SetComboMotionEffect(QComboBox &Combo, int Id);
+void SetComboMotionEffect(QComboBox &Combo, TMotionEffectId Id);
 
 // Item painters with icon and name (for SetOwnerDraw). DrawTransitionItem draws headers too and raises
 // Exception "Unknown control" for a header on a control that is no combo box or check list.

@@ -424,7 +424,7 @@ QString WriteVideoShow(const QString &video)
     project.Transitions.clear();
     project.UseVideoSoundTrack = true;
     project.Background = MakeBackground(0, 0, QString());
-    project.FrameCaptions.CaptionType = 0;
+    project.FrameCaptions.SetCaptionType(TCaptionType::None);
     try {
         SaveVtlProjectFile(file, contents, frames, nullptr);
         TMemIniFile ini(file);
