@@ -220,7 +220,6 @@ TFrameCrop GetCropFormat(const TFrameCropGeometry &frame)
 {
     TFrameCrop crop{.Format = TCropFormat::NotCropped, .Ntsc = !BurnDefaultsArePAL()};
     const auto isEmpty = [](const TRect &r) { return r.Right - r.Left <= 0 || r.Bottom - r.Top <= 0; };
-    const bool custom = frame.MotionEffect == MotionEffectIdCustom;
     TRect judged;
     const bool custom = frame.MotionEffect == TMotionEffectId::Custom;
     if (custom && !isEmpty(frame.StartRect))

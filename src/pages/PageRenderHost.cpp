@@ -21,13 +21,13 @@ TPageRenderInput InputOf(const QString &pageFile)
 
 bool TPageRenderHost::GenerateTitlePage(const TTitlePageRequest &request, QImage &bitmap, QImage &fullBitmap)
 {
-    const TPageRenderResult result = RenderPageToBitmap(InputOf(request.File), static_cast<int>(request.Mode),
-                                                        bitmap, fullBitmap,
-                                                        {.Size = request.Size,
-                                                         .MarginPercent = request.Margins,
-                                                         .Background = request.Background,
-                                                         .CropPerMille = request.DisplayRect,
-                                                         .FitCropPercent = request.AutoCropPercent});
+    const TPageRenderResult result =
+        RenderPageToBitmap(InputOf(request.File), static_cast<int>(request.Mode), bitmap, fullBitmap,
+                           {.Size = request.Size,
+                            .MarginPercent = request.Margins,
+                            .Background = request.Background,
+                            .CropPerMille = request.DisplayRect,
+                            .FitCropPercent = request.AutoCropPercent});
     return result.Ok && !bitmap.isNull();
 }
 

@@ -11,11 +11,6 @@
 
 namespace vtl {
 
-int Luminance(QRgb pixel)
-{
-    return (qRed(pixel) * 299 + qGreen(pixel) * 587 + qBlue(pixel) * 114 + 500) / 1000;
-}
-
 namespace {
 
 using TPixelEffect = std::function<void(QImage &part)>;

@@ -27,8 +27,6 @@ struct TPictureArea
     static TPictureArea SimilarColour(const QImage &picture, QPoint seed, int tolerance);
 };
 
-// A pixel's luminance 0..255 (0.299 R + 0.587 G + 0.114 B, rounded).
-[[nodiscard]] int Luminance(QRgb pixel);
 // The picture turned grey (luminance 0.299 R + 0.587 G + 0.114 B).
 void ConvertToGrey(QImage &picture, const TPictureArea &area = {});
 // Each pixel's lightness kept, with hue (degrees, any value) and saturation (0..100 %).

@@ -1,7 +1,6 @@
 #include "render/PictureFilters.h"
 
 #include "platform/ImageProc.h"
-#include "render/PictureEffects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +8,11 @@
 #include <vector>
 
 namespace vtl {
+
+int Luminance(QRgb pixel)
+{
+    return (qRed(pixel) * 299 + qGreen(pixel) * 587 + qBlue(pixel) * 114 + 500) / 1000;
+}
 
 namespace {
 

@@ -89,6 +89,8 @@ struct TSoftShadowFilter
 
 // Pictures of other formats become Format_RGB32; Format_ARGB32 stays as it is.
 void MakeRGB32(QImage &picture);
+// A pixel's luminance 0..255 (0.299 R + 0.587 G + 0.114 B, rounded).
+[[nodiscard]] int Luminance(QRgb pixel);
 
 void ApplyLens(QImage &picture, const TLensFilter &lens);
 void ApplyWave(QImage &picture, const TWaveFilter &wave);
