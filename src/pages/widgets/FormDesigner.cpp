@@ -627,8 +627,10 @@ void TFormDesigner::ForgetDestroyed(QObject *Object)
         return;
     QWidget *gone = it->Widget;
     FSelection.erase(it);
-    if (FDragState != TDragState::None && FSelection.empty())
+    if (FDragState != TDragState::None && FSelection.empty()) {
         FDragState = TDragState::None;
+        LetPointerGo();
+    }
     UpdateHandles(false);
     UpdateOverlay();
     Notify(OnDeleteControl, gone);
@@ -811,6 +813,7 @@ void TFormDesigner::EndDrag()
         return;
     HideDesignerHint();
     FDragState = TDragState::None;
+    LetPointerGo();
     if (QWidget *c = Control())
         FOutline = RectOf(c);
     SetHandlesEnabled(true);
@@ -1060,6 +1063,8 @@ bool TFormDesigner::LeftPress(QWidget *W, QMouseEvent *E)
     if (OnMoveLimit)
         OnMoveLimit(current, FLimit);
     FDragState = TDragState::MoveSize;
+    if (handle)
+        HoldPointer();
     SetHandlesEnabled(false);
     UpdateOverlay();
     if (FGrabbed == gpNone)
@@ -1068,6 +1073,18 @@ bool TFormDesigner::LeftPress(QWidget *W, QMouseEvent *E)
         ShowDesignerHint(QStringLiteral("%1 x %2").arg(current->width()).arg(current->height()), 2,
                          FDragOrigin);
     return true;
+}
+
+void TFormDesigner::HoldPointer()
+{
+    if (QWidget *form = DesignedForm(); form && !QWidget::mouseGrabber())
+        form->grabMouse();
+}
+
+void TFormDesigner::LetPointerGo()
+{
+    if (QWidget *form = DesignedForm(); form && QWidget::mouseGrabber() == form)
+        form->releaseMouse();
 }
 
 bool TFormDesigner::MouseMove(QWidget *W, QMouseEvent *E)
@@ -1151,6 +1168,7 @@ bool TFormDesigner::LeftRelease(QWidget *W, QMouseEvent *E)
     (void)E;
     if (FDragState == TDragState::MoveSize) {
         FDragState = TDragState::None;
+        LetPointerGo();
         HideDesignerHint();
         QWidget *current = Control();
         if (ControlCount() <= 1) {
