@@ -372,6 +372,7 @@ TFormDesigner::TFormDesigner(QObject *Owner)
 
 TFormDesigner::~TFormDesigner()
 {
+    LetPointerGo();
     if (FActive) {
         qApp->removeEventFilter(this);
         FActive = false;
