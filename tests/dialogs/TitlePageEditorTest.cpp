@@ -12,6 +12,7 @@
 #include "model/Globals.h"
 #include "output/OutputFormats.h"
 #include "pages/ClipArtCatalog.h"
+#include "pages/GrabHandlePlacement.h"
 #include "pages/PageFile.h"
 #include "pages/PageRenderer.h"
 #include "pages/widgets/PageEditFrame.h"
@@ -38,6 +39,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <QWindow>
 #include <array>
 
 using namespace vtl;
@@ -1243,5 +1245,108 @@ TEST_F(TitlePageEditorTest, ThePageIsShownAtHalfSizeOnlyWhenTheScreenHasNoRoomFo
         EXPECT_EQ(editor.EditFrame().size(), c.Expected) << c.Screen.width() << "x" << c.Screen.height();
     }
 }
+
+} // namespace
+
+namespace {
+
+enum class TSizedObject
+{
+    Picture,
+    Text,
+    Shape,
+};
+
+struct HandleDragCase
+{
+    TGrabPosition Position;
+    QPoint Offset;
+    QRect Expected; // from the object's bounds (100, 100, 300, 240) dragged by Offset
+};
+
+// The real pointer path: presses, moves and releases go to the editor's window and reach whatever
+// widget lies under the point, as a user's mouse does.
+class TitlePageEditorHandleTest : public TitlePageEditorTest,
+                                  public testing::WithParamInterface<std::tuple<TSizedObject, HandleDragCase>>
+{};
+
+TEST_P(TitlePageEditorHandleTest, DraggingAHandleSizesTheObjectAndDraggingTheBodyMovesIt)
+{
+    const auto [kind, c] = GetParam();
+    TdlgTitlePageEditor editor(context);
+    TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
+    frame.SetGridStep(0);
+    const TRect bounds{100, 100, 300, 240};
+    TPageObjectControl *object = nullptr;
+    switch (kind) {
+    case TSizedObject::Picture: {
+        const QString file = path("picture.png");
+        FilledImage(200, 140, qRgb(0, 128, 0)).save(file);
+        TImageObjectOptions options;
+        options.FileName = file;
+        options.KeepAspect = false;
+        options.UseBounds = true;
+        options.Bounds = bounds;
+        object = frame.CreateImageObject(options);
+        break;
+    }
+    case TSizedObject::Text: {
+        TTextObjectOptions options;
+        options.Caption = "Sized";
+        options.Placement = TTextPlacement::AsGiven;
+        options.Bounds = bounds;
+        object = frame.CreateTextObject(options);
+        break;
+    }
+    case TSizedObject::Shape: {
+        TShapeObjectOptions options;
+        options.UseBounds = true;
+        options.Bounds = bounds;
+        object = frame.CreateShapeObject(options);
+        break;
+    }
+    }
+    ASSERT_NE(object, nullptr);
+    object->SetBounds(bounds);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    QWindow *window = editor.windowHandle();
+    frame.FormDesigner1().SetControl(object);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(object->geometry(), QRect(100, 100, 200, 140));
+    auto *handle = frame.findChild<QWidget *>(QStringLiteral("GrabHandle%1").arg(c.Position));
+    ASSERT_TRUE(handle && handle->isVisible());
+
+    const auto drag = [&](QPoint from) {
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 4; ++i)
+            QTest::mouseMove(window, from + c.Offset * i / 4);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, from + c.Offset);
+    };
+    drag(handle->mapTo(&editor, handle->rect().center()));
+    EXPECT_EQ(object->geometry(), c.Expected);
+    EXPECT_EQ(frame.FormDesigner1().Control(), object);
+
+    // The body still moves the object whole.
+    const QRect sized = object->geometry();
+    const QPoint body = object->mapTo(&editor, object->rect().center());
+    QTest::mousePress(window, Qt::LeftButton, {}, body);
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(window, body + QPoint(5, 3) * i);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, body + QPoint(20, 12));
+    EXPECT_EQ(object->geometry(), sized.translated(20, 12));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TitlePageEditorHandleTest,
+    testing::Combine(testing::Values(TSizedObject::Picture, TSizedObject::Text, TSizedObject::Shape),
+                     testing::Values(HandleDragCase{gpLeftTop, {-20, -10}, QRect(80, 90, 220, 150)},
+                                     HandleDragCase{gpMiddleTop, {15, -30}, QRect(100, 70, 200, 170)},
+                                     HandleDragCase{gpRightTop, {40, 20}, QRect(100, 120, 240, 120)},
+                                     HandleDragCase{gpLeftMiddle, {30, 25}, QRect(130, 100, 170, 140)},
+                                     HandleDragCase{gpRightMiddle, {-50, -5}, QRect(100, 100, 150, 140)},
+                                     HandleDragCase{gpLeftBottom, {-10, 30}, QRect(90, 100, 210, 170)},
+                                     HandleDragCase{gpMiddleBottom, {25, -40}, QRect(100, 100, 200, 100)},
+                                     HandleDragCase{gpRightBottom, {60, 40}, QRect(100, 100, 260, 180)})));
 
 } // namespace

@@ -372,6 +372,7 @@ TFormDesigner::TFormDesigner(QObject *Owner)
 
 TFormDesigner::~TFormDesigner()
 {
+    LetPointerGo();
     if (FActive) {
         qApp->removeEventFilter(this);
         FActive = false;
@@ -627,8 +628,10 @@ void TFormDesigner::ForgetDestroyed(QObject *Object)
         return;
     QWidget *gone = it->Widget;
     FSelection.erase(it);
-    if (FDragState != TDragState::None && FSelection.empty())
+    if (FDragState != TDragState::None && FSelection.empty()) {
         FDragState = TDragState::None;
+        LetPointerGo();
+    }
     UpdateHandles(false);
     UpdateOverlay();
     Notify(OnDeleteControl, gone);
@@ -811,6 +814,7 @@ void TFormDesigner::EndDrag()
         return;
     HideDesignerHint();
     FDragState = TDragState::None;
+    LetPointerGo();
     if (QWidget *c = Control())
         FOutline = RectOf(c);
     SetHandlesEnabled(true);
@@ -1060,6 +1064,8 @@ bool TFormDesigner::LeftPress(QWidget *W, QMouseEvent *E)
     if (OnMoveLimit)
         OnMoveLimit(current, FLimit);
     FDragState = TDragState::MoveSize;
+    if (handle)
+        HoldPointer();
     SetHandlesEnabled(false);
     UpdateOverlay();
     if (FGrabbed == gpNone)
@@ -1068,6 +1074,18 @@ bool TFormDesigner::LeftPress(QWidget *W, QMouseEvent *E)
         ShowDesignerHint(QStringLiteral("%1 x %2").arg(current->width()).arg(current->height()),
                          THintKind::Size, FDragOrigin);
     return true;
+}
+
+void TFormDesigner::HoldPointer()
+{
+    if (QWidget *form = DesignedForm(); form && !QWidget::mouseGrabber())
+        form->grabMouse();
+}
+
+void TFormDesigner::LetPointerGo()
+{
+    if (QWidget *form = DesignedForm(); form && QWidget::mouseGrabber() == form)
+        form->releaseMouse();
 }
 
 bool TFormDesigner::MouseMove(QWidget *W, QMouseEvent *E)
@@ -1151,6 +1169,7 @@ bool TFormDesigner::LeftRelease(QWidget *W, QMouseEvent *E)
     (void)E;
     if (FDragState == TDragState::MoveSize) {
         FDragState = TDragState::None;
+        LetPointerGo();
         HideDesignerHint();
         QWidget *current = Control();
         if (ControlCount() <= 1) {

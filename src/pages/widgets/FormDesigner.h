@@ -234,6 +234,10 @@ private:
     QWidget *NextSelectable(bool Forward) const;
 
     bool LeftPress(QWidget *W, QMouseEvent *E);
+    // A handle hides while it is dragged, and a hidden widget gets no more of the pointer's events:
+    // the form holds the pointer from the press on a handle to the release.
+    void HoldPointer();
+    void LetPointerGo();
     bool MouseMove(QWidget *W, QMouseEvent *E);
     bool LeftRelease(QWidget *W, QMouseEvent *E);
     bool DoubleClick(QWidget *W, QMouseEvent *E);
