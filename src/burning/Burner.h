@@ -150,7 +150,7 @@ public:
     TsbDiscSpace DiscSpace;
     QString VolumeLabel = QStringLiteral("NEW");
     QString Publisher;
-    TWriteModes WriteModes{true, true, true, true};
+    TWriteModes WriteModes = WriteModesOf({wmTrackAtOnce, wmSessionAtOnce, wmDiskAtOncePQ, wmDiskAtOnceRaw});
     std::int32_t DiscType = DISC_TYPE_UNKNOWN;
     bool EjectAfter = false;
     // The image the from-file modes burn, and the file mode 4 writes.

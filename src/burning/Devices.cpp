@@ -269,7 +269,7 @@ bool ExamineDevice(const QString &address, TsbDeviceItem &item, QString &error)
     ReadProfiles(drive, item);
     const int role = burn_drive_get_drive_role(drive);
     if (role != 1)
-        item.WriteModes = {true, true, false, false};
+        item.WriteModes = WriteModesOf({wmTrackAtOnce, wmSessionAtOnce});
     else
         item.WriteModes = {info[0].tao_block_types != 0, info[0].sao_block_types != 0,
                            info[0].sao_block_types != 0, info[0].raw_block_types != 0};

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace vtl {
@@ -118,6 +119,15 @@ enum TWriteMode : int
     wmDiskAtOnceRaw = 3
 };
 using TWriteModes = std::array<bool, 4>; // by TWriteMode
+
+// The set holding just the given modes.
+[[nodiscard]] constexpr TWriteModes WriteModesOf(std::initializer_list<TWriteMode> modes)
+{
+    TWriteModes set{};
+    for (const TWriteMode mode : modes)
+        set[mode] = true;
+    return set;
+}
 
 struct TWriteModeChoice
 {

@@ -85,38 +85,45 @@ TVideoFrameGrabber &Grabber()
 // What the platform knows of each built-in file type, in one place: its extensions, Qt's format name
 // where Qt's reader (and writer) serves it, whether it can be written, and whether the
 // content-detected load and save of the imaging functions take it.
+enum TFormatFact : unsigned
+{
+    FactsNone = 0,
+    FactWritable = 1,
+    FactLoadByContent = 2,
+    FactSaveByContent = 4,
+    FactsAll = FactWritable | FactLoadByContent | FactSaveByContent
+};
+
 struct TBuiltInFormat
 {
     TIOFileType Type;
     const char *Extensions; // ";"-separated, lower case
     const char *QtName;     // nullptr: read and written by a codec of ours
-    bool Writable;
-    bool LoadByContent;
-    bool SaveByContent;
+    unsigned Facts;         // TFormatFact bits
 };
 
 constexpr TBuiltInFormat BuiltInFormats[] = {
-    {ioJPEG, "jpg;jpeg;jpe;jfif;xjpg;xjpeg;xjp", nullptr, true, true, true},
-    {ioPNG, "png", nullptr, true, true, true},
-    {ioTIFF, "tif;tiff;fax;g3n;g3f;xif", nullptr, true, true, true},
-    {ioGIF, "gif", nullptr, true, true, true},
-    {ioBMP, "bmp;dib;rle", "bmp", true, true, true},
-    {ioICO, "ico", "ico", true, true, true},
-    {ioCUR, "cur", "cur", false, true, false},
-    {ioPCX, "pcx", nullptr, true, true, true},
-    {ioTGA, "tga;targa;vda;icb;vst;win", nullptr, true, true, true},
-    {ioPXM, "pbm;pgm;ppm;pxm;pnm", "ppm", true, true, true},
-    {ioJP2, "jp2", nullptr, true, true, false},
-    {ioJ2K, "j2k;j2c;jpc", nullptr, true, true, false},
-    {ioXBM, "xbm", "xbm", true, true, false},
-    {ioXPM, "xpm", "xpm", true, true, false},
+    {ioJPEG, "jpg;jpeg;jpe;jfif;xjpg;xjpeg;xjp", nullptr, FactsAll},
+    {ioPNG, "png", nullptr, FactsAll},
+    {ioTIFF, "tif;tiff;fax;g3n;g3f;xif", nullptr, FactsAll},
+    {ioGIF, "gif", nullptr, FactsAll},
+    {ioBMP, "bmp;dib;rle", "bmp", FactsAll},
+    {ioICO, "ico", "ico", FactsAll},
+    {ioCUR, "cur", "cur", FactLoadByContent},
+    {ioPCX, "pcx", nullptr, FactsAll},
+    {ioTGA, "tga;targa;vda;icb;vst;win", nullptr, FactsAll},
+    {ioPXM, "pbm;pgm;ppm;pxm;pnm", "ppm", FactsAll},
+    {ioJP2, "jp2", nullptr, FactWritable | FactLoadByContent},
+    {ioJ2K, "j2k;j2c;jpc", nullptr, FactWritable | FactLoadByContent},
+    {ioXBM, "xbm", "xbm", FactWritable | FactLoadByContent},
+    {ioXPM, "xpm", "xpm", FactWritable | FactLoadByContent},
     // Qt's SVG plugin reads only.
-    {ioSVG, "svg;svgz", "svg", false, false, false},
-    {ioWMF, "wmf", nullptr, false, false, false},
-    {ioEMF, "emf", nullptr, false, false, false},
+    {ioSVG, "svg;svgz", "svg", FactsNone},
+    {ioWMF, "wmf", nullptr, FactsNone},
+    {ioEMF, "emf", nullptr, FactsNone},
     // Written whole by SaveToFile, never through SaveToFileFormat.
-    {ioPDF, "pdf", nullptr, false, false, false},
-    {ioRAW, "dng;arw;crw;cr2;nef;raw;pef;raf;x3f;bay;orf;mrw;srf;dcr", nullptr, false, true, false},
+    {ioPDF, "pdf", nullptr, FactsNone},
+    {ioRAW, "dng;arw;crw;cr2;nef;raw;pef;raf;x3f;bay;orf;mrw;srf;dcr", nullptr, FactLoadByContent},
 };
 
 const TBuiltInFormat *BuiltInFormat(TIOFileType type)
@@ -128,10 +135,10 @@ const TBuiltInFormat *BuiltInFormat(TIOFileType type)
 }
 
 // A yes-or-no fact of a built-in type; false for a type that is not built in.
-bool HasFact(TIOFileType type, bool TBuiltInFormat::*fact)
+bool HasFact(TIOFileType type, TFormatFact fact)
 {
     const TBuiltInFormat *format = BuiltInFormat(type);
-    return format && format->*fact;
+    return format && (format->Facts & fact) != 0;
 }
 
 const QHash<QString, TIOFileType> &ExtensionTypes()
@@ -360,17 +367,17 @@ TIOFileType TImageIO::FindFileFormat(const QString &fileName)
 
 bool TImageIO::CanWrite(TIOFileType fileType)
 {
-    return HasFact(fileType, &TBuiltInFormat::Writable);
+    return HasFact(fileType, FactWritable);
 }
 
 bool TImageIO::LoadsByContent(TIOFileType fileType)
 {
-    return HasFact(fileType, &TBuiltInFormat::LoadByContent);
+    return HasFact(fileType, FactLoadByContent);
 }
 
 bool TImageIO::SavesByContent(TIOFileType fileType)
 {
-    return HasFact(fileType, &TBuiltInFormat::SaveByContent);
+    return HasFact(fileType, FactSaveByContent);
 }
 
 bool TImageIO::Decode(const QByteArray &data, TIOFileType fileType, bool paramsOnly)

@@ -131,7 +131,7 @@ void TfrmTitlePageEditor_EditFrame::SetupDesigner(int GridStep)
     d.NormalGrabGlyph = BallGlyph(10, Qt::red);
     d.MultiGrabGlyph = BallGlyph(8, QColor(255, 140, 0));
     d.LockedGrabGlyph = BallGlyph(10, QColor(139, 69, 19));
-    d.AlignmentLines = {true, true, true, true};
+    d.AlignmentLines = {.Left = true, .Top = true, .Right = true, .Bottom = true};
     d.AlignmentColor = 5189584;
     d.NormalGrabFill = 255;
     d.MultiGrabFill = 333191;
