@@ -60,7 +60,7 @@ QString PageFile()
         title.Font = QFont(QStringLiteral("DejaVu Sans"), 36, QFont::Bold);
         title.FontColor = 0x00FFFF;
         title.Alignment = taCenter;
-        title.RevealEffectMode = 2;
+        title.RevealEffectMode = TRevealMode::EndOnly;
         page.Add(std::move(title)).SetBounds(QRect(20, 20, 680, 70));
         for (int i = 0; i < 12; ++i) {
             TVtlLabel button;

@@ -179,8 +179,8 @@ void TdlgRevealEffect::FillLists()
     cbxObjectsAtStart->clear();
     cbxObjectsAtEnd->clear();
     for (TPageObjectControl *object : FObjects) {
-        FSavedModes.push_back(object->RevealEffectMode());
-        const auto mode = static_cast<TRevealMode>(std::clamp(object->RevealEffectMode(), 0, 2));
+        const TRevealMode mode = object->RevealEffectMode();
+        FSavedModes.push_back(mode);
         const QIcon picture = ObjectPicture(object);
         auto *start = new QListWidgetItem(picture, ObjectTitle(object), cbxObjectsAtStart);
         start->setCheckState(ShownAtStart(mode) ? Qt::Checked : Qt::Unchecked);
@@ -195,10 +195,10 @@ void TdlgRevealEffect::ListChanged(QListWidget *list, int row, bool atStart)
     if (FFilling || row < 0 || row >= static_cast<int>(FObjects.size()))
         return;
     TPageObjectControl *object = FObjects[row];
-    const auto mode = static_cast<TRevealMode>(std::clamp(object->RevealEffectMode(), 0, 2));
+    const TRevealMode mode = object->RevealEffectMode();
     const bool checked = list->item(row)->checkState() == Qt::Checked;
     const TRevealMode next = atStart ? ToggleShownAtStart(mode, checked) : ToggleShownAtEnd(mode, checked);
-    object->SetRevealEffectMode(static_cast<int>(next));
+    object->SetRevealEffectMode(next);
     FFilling = true;
     cbxObjectsAtStart->item(row)->setCheckState(ShownAtStart(next) ? Qt::Checked : Qt::Unchecked);
     cbxObjectsAtEnd->item(row)->setCheckState(ShownAtEnd(next) ? Qt::Checked : Qt::Unchecked);

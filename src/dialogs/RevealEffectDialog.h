@@ -60,7 +60,7 @@ private:
     TRevealSettings FReveal;
     double FDisplaySeconds;
     std::vector<TPageObjectControl *> FObjects;
-    std::vector<int> FSavedModes;
+    std::vector<TRevealMode> FSavedModes;
     bool FStale = true;
     bool FFilling = false;
     int FLastTransitionMs = 0;

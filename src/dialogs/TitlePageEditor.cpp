@@ -969,7 +969,7 @@ void TdlgTitlePageEditor::AddText(bool button)
     options.Alignment =
         static_cast<TAlignment>(std::clamp(button ? DefaultDVDButtonAlignment : DefaultTextAlignment, 0, 2));
     options.BackgroundColor = button ? DefaultDVDButtonColor : DefaultTextBackgroundColor;
-    options.RevealMode = button ? 0 : DefaultTextRevealMode;
+    options.RevealMode = button ? TRevealMode::Both : DefaultTextRevealMode;
     options.LinkIndex = 1;
     TVtlLabelControl *object = FFrame->CreateTextObject(options);
     object->Label().FontColor = button ? buttonFont.Color : FDocument->Context().TextFont.Color;

@@ -59,6 +59,15 @@ int ReadInt(const TCustomIniFile &ini, const QString &section, const QString &ke
     return std::clamp(ini.ReadInteger(section, key, defaultValue), lo, hi);
 }
 
+// An item's reveal mode; a number that names no mode reads as the item's default, which the page
+// then writes back.
+TRevealMode ReadRevealMode(const TCustomIniFile &ini, const QString &section, TRevealMode defaultMode)
+{
+    return RevealModeFromCode(
+        ini.ReadInteger(section, QStringLiteral("RevealEffectMode"), RevealModeCode(defaultMode)),
+        defaultMode);
+}
+
 TColor ReadColor(const TCustomIniFile &ini, const QString &section, const QString &key, TColor defaultValue)
 {
     TColor color = defaultValue;
@@ -320,7 +329,7 @@ void TPageReader::ReadLabel(const QString &section, const QString &type, QString
         static_cast<TShadowStyle>(ReadInt(Ini, section, QStringLiteral("TextShadowStyle"), 0, 0, 2)));
     object.SetTextAngle(ReadInt(Ini, section, QStringLiteral("TextAngle"), 0, -100000, 100000) % 360);
     object.Alignment = static_cast<TAlignment>(ReadInt(Ini, section, QStringLiteral("Alignment"), 2, 0, 2));
-    object.RevealEffectMode = ReadInt(Ini, section, QStringLiteral("RevealEffectMode"), button ? 0 : 2, 0, 2);
+    object.RevealEffectMode = ReadRevealMode(Ini, section, button ? TRevealMode::Both : TRevealMode::EndOnly);
     object.SetBackgroundColor(ReadColor(Ini, section, QStringLiteral("ShapeFillColor1"), clNone));
     const bool wrapped = ReadBool(Ini, section, QStringLiteral("Wrapped"), true);
     if (O.LoadKind == TPageLoadKind::Interactive)
@@ -365,7 +374,7 @@ void TPageReader::ReadPicture(const QString &section, const TItemGeometry &g, bo
         throw EError(
             QStringLiteral("The clip art object, %1, could not be found").arg(QFileInfo(file).fileName()));
     TVtlImage image;
-    image.RevealEffectMode = ReadInt(Ini, section, QStringLiteral("RevealEffectMode"), 0, 0, 2);
+    image.RevealEffectMode = ReadRevealMode(Ini, section, TRevealMode::Both);
     image.BorderColor = ReadColor(Ini, section, QStringLiteral("ImageBorderColor"), clGray);
     image.BorderWidth = ReadInt(Ini, section, QStringLiteral("ImageBorderWidth"), 0, 0, 1000);
     image.Rotation = ReadInt(Ini, section, QStringLiteral("ImageRotation"), 0, -100000, 100000) % 360;
@@ -403,7 +412,7 @@ void TPageReader::ReadShape(const QString &section, const TItemGeometry &g, bool
     shape.SetGradientColor(ReadColor(Ini, section, QStringLiteral("ShapeFillColor2"), 0x0000FF));
     shape.SetBounds(QRect(g.Left, g.Top, g.Width, g.Height));
     TPageObject &added = S.Add(std::move(shape));
-    added.SetRevealEffectMode(ReadInt(Ini, section, QStringLiteral("RevealEffectMode"), 0, 0, 2));
+    added.SetRevealEffectMode(ReadRevealMode(Ini, section, TRevealMode::Both));
     added.Tag = isTemplate ? TemplateObjectTag : 0;
     if (O.ReadMode == TPageReadMode::ApplyTemplate)
         std::rotate(S.Objects.begin(), S.Objects.end() - 1, S.Objects.end());
@@ -577,9 +586,7 @@ void ReadLegacyPage(TPageSurface &surface, const QString &fileName, bool &hasSou
             TQShape shape;
             ReadShapeProperties(child, shape, skip);
             added = &surface.Add(std::move(shape));
-            const TStreamValue *v = child.Find(QStringLiteral("RevealEffectMode"));
-            if (v && v->Kind == TStreamValue::Integer)
-                added->SetRevealEffectMode(static_cast<int>(std::clamp<qint64>(v->Int, 0, 2)));
+            added->SetRevealEffectMode(StreamedRevealMode(child).value_or(TRevealMode::Both));
             break;
         }
         }
@@ -760,7 +767,8 @@ void WriteItem(const TPageSurface &surface, const TPageObject &object, TCustomIn
     WriteBoolText(ini, section, QStringLiteral("IsDefaultObject"), object.Tag == MainTextLabelTag);
     if (const TVtlImage *image = object.Image()) {
         ini.WriteString(section, QStringLiteral("ItemType"), QStringLiteral("Clip Art"));
-        ini.WriteInteger(section, QStringLiteral("RevealEffectMode"), image->RevealEffectMode);
+        ini.WriteInteger(section, QStringLiteral("RevealEffectMode"),
+                         RevealModeCode(image->RevealEffectMode));
         WriteColor(ini, section, QStringLiteral("ImageBorderColor"), image->BorderColor);
         ini.WriteInteger(section, QStringLiteral("ImageBorderWidth"), image->BorderWidth);
         ini.WriteInteger(section, QStringLiteral("ImageRotation"), image->Rotation);
@@ -770,7 +778,8 @@ void WriteItem(const TPageSurface &surface, const TPageObject &object, TCustomIn
         const bool button = label->LabelType() == pltDVDButton;
         ini.WriteString(section, QStringLiteral("ItemType"),
                         button ? QStringLiteral("Button") : QStringLiteral("Label"));
-        ini.WriteInteger(section, QStringLiteral("RevealEffectMode"), label->RevealEffectMode);
+        ini.WriteInteger(section, QStringLiteral("RevealEffectMode"),
+                         RevealModeCode(label->RevealEffectMode));
         ini.WriteString(section, QStringLiteral("Caption"), EncodeIniText(label->CaptionRaw()));
         WriteBoolText(ini, section, QStringLiteral("Wrapped"), label->IsMultiLine());
         WriteBoolText(ini, section, QStringLiteral("CenterLocked"), object.CenterLocked);
@@ -801,7 +810,8 @@ void WriteItem(const TPageSurface &surface, const TPageObject &object, TCustomIn
         }
     } else if (const TQShape *shape = object.Shape()) {
         ini.WriteString(section, QStringLiteral("ItemType"), QStringLiteral("Shape"));
-        ini.WriteInteger(section, QStringLiteral("RevealEffectMode"), object.RevealEffectMode());
+        ini.WriteInteger(section, QStringLiteral("RevealEffectMode"),
+                         RevealModeCode(object.RevealEffectMode()));
         ini.WriteInteger(section, QStringLiteral("ShapeType"), shape->Shape());
         WriteBoolText(ini, section, QStringLiteral("ShapeFramed"), shape->Pen().Style != Qt::NoPen);
         WriteColor(ini, section, QStringLiteral("ShapeFrameColor"), shape->Pen().Color);
@@ -835,7 +845,7 @@ void WritePage(const TPageSurface &surface, TCustomIniFile &ini, bool writeAlter
         ini.EraseSection(section);
         for (const auto &[key, value] : kept)
             ini.WriteString(section, key, value);
-        if (object->RevealEffectMode() != 0)
+        if (object->RevealEffectMode() != TRevealMode::Both)
             delayed = true;
         try {
             WriteItem(surface, *object, ini, section, writeAlternateGeometry);

@@ -6,6 +6,7 @@
 #include "utility/VtlImage.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vtl {
 
@@ -88,6 +89,20 @@ std::optional<bool> BoolOf(const TStreamValue &v)
     if (v.Text.compare(u"False", Qt::CaseInsensitive) == 0)
         return false;
     return std::nullopt;
+}
+
+// The number of a reveal mode; any other number is no mode.
+std::optional<TRevealMode> RevealModeOf(const TStreamValue &v)
+{
+    const auto i = IntOf(v);
+    if (!i || !std::in_range<int>(*i) || !IsRevealModeCode(static_cast<int>(*i)))
+        return std::nullopt;
+    return RevealModeFromCode(static_cast<int>(*i), TRevealMode::Both);
+}
+
+TStreamValue RevealModeValue(TRevealMode Mode)
+{
+    return TStreamValue::FromInt(RevealModeCode(Mode));
 }
 
 std::optional<TColor> ColorOf(const TStreamValue &v)
@@ -313,7 +328,8 @@ void ReadLabelProperties(const TDesignedObject &Object, TVtlLabel &Label, const 
           Setter<bool>(BoolOf, [&](bool b) { Label.SetDVDButtonEnabled(b); }));
     r.Add(QStringLiteral("DVDButtonLinkIndex"),
           IntSetter(-2, 9999, [&](int i) { Label.DVDButtonLinkIndex = i; }));
-    r.Add(QStringLiteral("RevealEffectMode"), IntSetter(0, 2, [&](int i) { Label.RevealEffectMode = i; }));
+    r.Add(QStringLiteral("RevealEffectMode"),
+          Setter<TRevealMode>(RevealModeOf, [&](TRevealMode m) { Label.RevealEffectMode = m; }));
     r.Add(QStringLiteral("TextAngle"), IntSetter(-360, 360, [&](int i) { Label.SetTextAngle(i); }));
     r.Add(QStringLiteral("TextShadowStyle"),
           EnumSetter(ShadowNames(), [&](int i) { Label.SetTextShadowStyle(static_cast<TShadowStyle>(i)); }));
@@ -339,7 +355,7 @@ void WriteLabelProperties(TDesignedObject &Object, const TVtlLabel &Label)
     Object.Set(QStringLiteral("LabelType"), TStreamValue::FromIdent(LabelTypeNames().at(Label.LabelType())));
     Object.Set(QStringLiteral("DVDButtonEnabled"), Ident(Label.DVDButtonEnabled()));
     Object.Set(QStringLiteral("DVDButtonLinkIndex"), TStreamValue::FromInt(Label.DVDButtonLinkIndex));
-    Object.Set(QStringLiteral("RevealEffectMode"), TStreamValue::FromInt(Label.RevealEffectMode));
+    Object.Set(QStringLiteral("RevealEffectMode"), RevealModeValue(Label.RevealEffectMode));
     Object.Set(QStringLiteral("TextAngle"), TStreamValue::FromInt(Label.TextAngle()));
     Object.Set(QStringLiteral("TextShadowStyle"),
                TStreamValue::FromIdent(ShadowNames().at(Label.TextShadowStyle())));
@@ -352,7 +368,8 @@ void ReadImageProperties(const TDesignedObject &Object, TVtlImage &Image, const 
     TPropertyReader r(Object, OnError);
     const auto file = StringSetter([&](const QString &s) { Image.Filename = s; });
     r.Add(QStringLiteral("Filename"), file);
-    r.Add(QStringLiteral("RevealEffectMode"), IntSetter(0, 2, [&](int i) { Image.RevealEffectMode = i; }));
+    r.Add(QStringLiteral("RevealEffectMode"),
+          Setter<TRevealMode>(RevealModeOf, [&](TRevealMode m) { Image.RevealEffectMode = m; }));
     r.Add(QStringLiteral("BorderWidth"), IntSetter(0, 1000, [&](int i) { Image.BorderWidth = i; }));
     r.Add(QStringLiteral("BorderColor"), Setter<TColor>(ColorOf, [&](TColor c) { Image.BorderColor = c; }));
     r.Add(QStringLiteral("Rotation"), IntSetter(-360, 360, [&](int i) { Image.Rotation = i; }));
@@ -367,7 +384,7 @@ void ReadImageProperties(const TDesignedObject &Object, TVtlImage &Image, const 
 void WriteImageProperties(TDesignedObject &Object, const TVtlImage &Image)
 {
     Object.Set(QStringLiteral("Filename"), TStreamValue::FromString(Image.Filename));
-    Object.Set(QStringLiteral("RevealEffectMode"), TStreamValue::FromInt(Image.RevealEffectMode));
+    Object.Set(QStringLiteral("RevealEffectMode"), RevealModeValue(Image.RevealEffectMode));
     Object.Set(QStringLiteral("BorderWidth"), TStreamValue::FromInt(Image.BorderWidth));
     Object.Set(QStringLiteral("BorderColor"), ColorValue(Image.BorderColor));
     Object.Set(QStringLiteral("Rotation"), TStreamValue::FromInt(Image.Rotation));
@@ -390,7 +407,8 @@ void ReadShapeProperties(const TDesignedObject &Object, TQShape &Shape, const TS
     r.Add(QStringLiteral("GradientStyle"), IntSetter(0, 64, [&](int i) { Shape.SetGradientStyleIndex(i); }));
     r.Add(QStringLiteral("GradientColor"),
           Setter<TColor>(ColorOf, [&](TColor c) { Shape.SetGradientColor(c); }));
-    r.Add(QStringLiteral("RevealEffectMode"), IntSetter(0, 2, [](int) {}));
+    // A shape's reveal mode belongs to its page object (StreamedRevealMode); here it is only checked.
+    r.Add(QStringLiteral("RevealEffectMode"), Setter<TRevealMode>(RevealModeOf, [](TRevealMode) {}));
     r.Run();
     Shape.SetPen(pen);
     Shape.SetBrush(brush);
@@ -406,6 +424,12 @@ void WriteShapeProperties(TDesignedObject &Object, const TQShape &Shape)
                TStreamValue::FromIdent(BrushStyleNames().at(Shape.Brush().Style == Qt::NoBrush ? 1 : 0)));
     Object.Set(QStringLiteral("GradientStyle"), TStreamValue::FromInt(Shape.GetGradientStyleIndex()));
     Object.Set(QStringLiteral("GradientColor"), ColorValue(Shape.GradientColor()));
+}
+
+std::optional<TRevealMode> StreamedRevealMode(const TDesignedObject &Object)
+{
+    const TStreamValue *v = Object.Find(QStringLiteral("RevealEffectMode"));
+    return v ? RevealModeOf(*v) : std::nullopt;
 }
 
 TLegacyPageSettings ReadLegacyPageSettings(const TDesignedObject &Root)

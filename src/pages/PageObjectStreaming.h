@@ -6,6 +6,7 @@
 #include "pages/DesignedObjectStream.h"
 #include "platform/Graphics.h"
 #include "platform/Types.h"
+#include "utility/StoredCodes.h"
 
 #include <functional>
 #include <optional>
@@ -64,6 +65,9 @@ struct TLegacyPageSettings
     bool Tiled = false;
     TColor Color = clBtnFace;
 };
+// The reveal mode a streamed object carries, none when it has none or a number that names no mode.
+[[nodiscard]] std::optional<TRevealMode> StreamedRevealMode(const TDesignedObject &Object);
+
 [[nodiscard]] TLegacyPageSettings ReadLegacyPageSettings(const TDesignedObject &Root);
 
 } // namespace vtl

@@ -2,6 +2,7 @@
 
 #include "output/ProjectBackground.h"
 #include "pages/PageGradient.h"
+#include "pages/RevealRules.h"
 #include "platform/ImageIO.h"
 #include "platform/TextEncoding.h"
 #include "render/IEFunctions.h"
@@ -40,15 +41,15 @@ QImage FitInto(const QImage &bitmap, int w, int h)
     return bitmap.scaled(fitted.expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-bool ShownIn(TPageRenderKind kind, int revealMode)
+bool ShownIn(TPageRenderKind kind, TRevealMode revealMode)
 {
     switch (kind) {
     case TPageRenderKind::Initial:
-        return revealMode == 0 || revealMode == 1;
+        return ShownAtStart(revealMode);
     case TPageRenderKind::Transparency:
-        return revealMode == 2;
+        return revealMode == TRevealMode::EndOnly;
     default:
-        return revealMode == 0 || revealMode == 2;
+        return ShownAtEnd(revealMode);
     }
 }
 

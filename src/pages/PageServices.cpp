@@ -314,7 +314,7 @@ void Failed(TPageRenderResult &result, const TPageRenderInput &input, const QStr
 bool HasReveal(const TPageSurface &surface)
 {
     for (const auto &object : surface.Objects)
-        if (object->RevealEffectMode() != 0)
+        if (object->RevealEffectMode() != TRevealMode::Both)
             return true;
     return false;
 }

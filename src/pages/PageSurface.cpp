@@ -33,7 +33,7 @@ void TPageObject::SetBounds(const QRect &bounds)
         FImageBounds = bounds;
 }
 
-int TPageObject::RevealEffectMode() const
+TRevealMode TPageObject::RevealEffectMode() const
 {
     if (const TVtlLabel *label = Label())
         return label->RevealEffectMode;
@@ -42,7 +42,7 @@ int TPageObject::RevealEffectMode() const
     return FShapeReveal;
 }
 
-void TPageObject::SetRevealEffectMode(int mode)
+void TPageObject::SetRevealEffectMode(TRevealMode mode)
 {
     if (TVtlLabel *label = Label())
         label->RevealEffectMode = mode;

@@ -67,12 +67,12 @@ public:
     bool IsButton() const;
     QRect Bounds() const;
     void SetBounds(const QRect &bounds);
-    int RevealEffectMode() const;
-    void SetRevealEffectMode(int mode);
+    TRevealMode RevealEffectMode() const;
+    void SetRevealEffectMode(TRevealMode mode);
 
 private:
-    QRect FImageBounds;   // pictures keep their bounds here
-    int FShapeReveal = 0; // and shapes their reveal mode
+    QRect FImageBounds;                           // pictures keep their bounds here
+    TRevealMode FShapeReveal = TRevealMode::Both; // and shapes their reveal mode
 };
 
 struct TPageStyle

@@ -2,17 +2,11 @@
 // visible in at least one of the two pictures), and the timing of the reveal preview.
 #pragma once
 
+#include "utility/StoredCodes.h"
+
 #include <functional>
 
 namespace vtl {
-
-// An object's reveal mode: shown at start and end, at start only, or coming in with the reveal.
-enum class TRevealMode : int
-{
-    Both = 0,
-    StartOnly = 1,
-    EndOnly = 2
-};
 
 bool ShownAtStart(TRevealMode mode);
 bool ShownAtEnd(TRevealMode mode);

@@ -254,7 +254,7 @@ TPageObject &TTitlePageDocument::AddText(const QString &caption, bool button)
     label.WordWrap = !button;
     label.SetTextShadowColor(clGray);
     label.SetTextShadowStyle(_tssNoShadow);
-    label.RevealEffectMode = button ? 0 : DefaultTextRevealMode;
+    label.RevealEffectMode = button ? TRevealMode::Both : DefaultTextRevealMode;
     label.Alignment =
         static_cast<TAlignment>(std::clamp(button ? DefaultDVDButtonAlignment : DefaultTextAlignment, 0, 2));
     label.SetBackgroundColor(button ? DefaultDVDButtonColor : DefaultTextBackgroundColor);

@@ -27,7 +27,7 @@ enum class TPageEditorMode : int
     DVDMenu = 2
 };
 
-constexpr int DefaultTextRevealMode = 2;
+constexpr TRevealMode DefaultTextRevealMode = TRevealMode::EndOnly;
 inline const QString DefaultMainText = QStringLiteral("My Slideshow");
 inline const QString NoTemplateName = QStringLiteral("None");
 

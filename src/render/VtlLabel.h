@@ -5,6 +5,7 @@
 
 #include "platform/Graphics.h"
 #include "platform/Types.h"
+#include "utility/StoredCodes.h"
 
 #include <QFont>
 #include <QRect>
@@ -125,7 +126,7 @@ public:
 
     const TDVDMenuButtonStyle &ButtonStyle() const { return FButtonStyle; }
     void SetDVDButtonStyle(const TDVDMenuButtonStyle &Style);
-    int RevealEffectMode = 0;
+    TRevealMode RevealEffectMode = TRevealMode::Both;
     bool ShowLabelPosition = false;
 
     // Room the marker takes beside the text: 0 unless this is an enabled button.

@@ -108,6 +108,31 @@ enum class TMotionEffectId : int
     return MotionEffectIdCode(id) - MotionEffectIdCode(TMotionEffectId::RevealBase);
 }
 
+// When an object of a title page or menu shows: before and after the page's reveal, only before it
+// (gone from the finished page), or coming in with it.
+enum class TRevealMode : int
+{
+    Both = 0,
+    StartOnly = 1,
+    EndOnly = 2
+};
+
+[[nodiscard]] constexpr int RevealModeCode(TRevealMode mode)
+{
+    return static_cast<int>(mode);
+}
+
+[[nodiscard]] constexpr bool IsRevealModeCode(int code)
+{
+    return code >= RevealModeCode(TRevealMode::Both) && code <= RevealModeCode(TRevealMode::EndOnly);
+}
+
+// The mode a stored code names; a code none of the three names gives the fallback.
+[[nodiscard]] constexpr TRevealMode RevealModeFromCode(int code, TRevealMode fallback)
+{
+    return IsRevealModeCode(code) ? static_cast<TRevealMode>(code) : fallback;
+}
+
 // The frame captions of a show: none, the file name, the file date, one custom template for all,
 // or each frame's own caption.
 enum class TCaptionType : int

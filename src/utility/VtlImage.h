@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/Graphics.h"
+#include "utility/StoredCodes.h"
 
 #include <QImage>
 #include <QRect>
@@ -22,7 +23,7 @@ using TVtlImageResample = std::function<bool(QImage &Bitmap, int Width, int Heig
 class TVtlImage
 {
 public:
-    int RevealEffectMode = 0;
+    TRevealMode RevealEffectMode = TRevealMode::Both;
     QString Filename;
     int BorderWidth = 0;
     TColor BorderColor = clGray;

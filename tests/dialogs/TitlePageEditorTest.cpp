@@ -406,11 +406,11 @@ TEST_F(TitlePageEditorTest, RevealDialogTimesItsPreviewAndCancelRestoresTheModes
 {
     TdlgTitlePageEditor editor(context);
     editor.Document().StartTitleFrame(QString(), "Reveal me");
-    editor.Document().AddText("Second", false).SetRevealEffectMode(0);
+    editor.Document().AddText("Second", false).SetRevealEffectMode(TRevealMode::Both);
     editor.DocumentToFrame();
     const auto objects = editor.EditFrame().CollectPageObjects(false);
     ASSERT_EQ(objects.size(), 2u);
-    const int mode0 = objects[0]->RevealEffectMode(), mode1 = objects[1]->RevealEffectMode();
+    const TRevealMode mode0 = objects[0]->RevealEffectMode(), mode1 = objects[1]->RevealEffectMode();
     TRevealSettings reveal;
     reveal.Transition = 0;
     reveal.PercentStationary = 0.2f;
@@ -419,9 +419,9 @@ TEST_F(TitlePageEditorTest, RevealDialogTimesItsPreviewAndCancelRestoresTheModes
     EXPECT_EQ(dialog.LastTransitionMs(), 4000);
     EXPECT_EQ(dialog.tmrTransition->interval(), 6000);
     dialog.cbxObjectsAtStart->item(1)->setCheckState(Qt::Unchecked);
-    EXPECT_EQ(objects[1]->RevealEffectMode(), 2);
+    EXPECT_EQ(objects[1]->RevealEffectMode(), TRevealMode::EndOnly);
     dialog.cbxObjectsAtEnd->item(0)->setCheckState(Qt::Unchecked);
-    EXPECT_EQ(objects[0]->RevealEffectMode(), 1);
+    EXPECT_EQ(objects[0]->RevealEffectMode(), TRevealMode::StartOnly);
     dialog.reject();
     EXPECT_EQ(objects[0]->RevealEffectMode(), mode0);
     EXPECT_EQ(objects[1]->RevealEffectMode(), mode1);
@@ -703,7 +703,7 @@ TEST_F(TitlePageEditorTest, ATransparentRevealMovesOnlyThePagesObjects)
     comes.SetPen(TQShapePen{clRed, 1, Qt::SolidLine});
     comes.SetBrush(TQShapeBrush{clRed, Qt::SolidPattern});
     s.Add(std::move(comes)).SetBounds(QRect(s.Width - 300, s.Height - 250, 300, 250));
-    s.Objects.back()->SetRevealEffectMode(2);
+    s.Objects.back()->SetRevealEffectMode(TRevealMode::EndOnly);
     editor.DocumentToFrame();
     TRevealSettings reveal;
     reveal.PercentStationary = 0;
@@ -829,7 +829,7 @@ TEST_F(TitlePageEditorTest, RevealListsSelectAllDeselectAllAndDoubleClick)
 {
     TdlgTitlePageEditor editor(context);
     editor.Document().StartTitleFrame(QString(), "One");
-    editor.Document().AddText("Two", false).SetRevealEffectMode(0);
+    editor.Document().AddText("Two", false).SetRevealEffectMode(TRevealMode::Both);
     editor.DocumentToFrame();
     const auto objects = editor.EditFrame().CollectPageObjects(false);
     TRevealSettings reveal;
@@ -839,12 +839,12 @@ TEST_F(TitlePageEditorTest, RevealListsSelectAllDeselectAllAndDoubleClick)
     button("btnStartDeselectAll")->click();
     // Nothing may vanish from both pictures: unchecked at start means shown at the end.
     for (TPageObjectControl *o : objects)
-        EXPECT_EQ(o->RevealEffectMode(), 2);
+        EXPECT_EQ(o->RevealEffectMode(), TRevealMode::EndOnly);
     button("btnStartSelectAll")->click();
     for (TPageObjectControl *o : objects)
-        EXPECT_EQ(o->RevealEffectMode(), 0);
+        EXPECT_EQ(o->RevealEffectMode(), TRevealMode::Both);
     emit dialog.cbxObjectsAtEnd->itemDoubleClicked(dialog.cbxObjectsAtEnd->item(1));
-    EXPECT_EQ(objects[1]->RevealEffectMode(), 1);
+    EXPECT_EQ(objects[1]->RevealEffectMode(), TRevealMode::StartOnly);
     dialog.reject();
 }
 
@@ -889,7 +889,7 @@ TEST_F(TitlePageEditorTest, ThePagesMenuOffersTheButtonStyleForButtonsAndRevealM
 {
     TdlgTitlePageEditor editor(context);
     editor.SetEditorMode(TPageEditorMode::DVDMenu);
-    editor.Document().AddText("Holiday", false).SetRevealEffectMode(2);
+    editor.Document().AddText("Holiday", false).SetRevealEffectMode(TRevealMode::EndOnly);
     editor.Document().AddText("Play", true).Label()->DVDButtonLinkIndex = 1;
     editor.Document().AddText("Exit", true).Label()->DVDButtonLinkIndex = LinkExit;
     editor.DocumentToFrame();

@@ -143,7 +143,7 @@ protected:
         shape.SetPen(TQShapePen{0x0000FF, 1, Qt::SolidLine});
         shape.SetBrush(TQShapeBrush{0x0000FF, Qt::SolidPattern});
         shape.SetBounds(ObjectRect);
-        page.Add(std::move(shape)).SetRevealEffectMode(2);
+        page.Add(std::move(shape)).SetRevealEffectMode(TRevealMode::EndOnly);
         const QString file = path("title.kvg");
         SavePageFile(page, file);
         window = std::make_unique<TfrmMain>(TMainWindowOptions{{SaveProject("Show", {file})}});

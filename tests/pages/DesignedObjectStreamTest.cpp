@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 
 using namespace vtl;
 
@@ -83,7 +84,7 @@ TEST(DesignedObjectStreamTest, WrittenObjectsReadBackTheSame)
     label.Alignment = taRightJustify;
     label.SetLabelType(pltDVDButton);
     label.DVDButtonLinkIndex = -1;
-    label.RevealEffectMode = 2;
+    label.RevealEffectMode = TRevealMode::EndOnly;
     label.Font.setPixelSize(31);
     label.Font.setBold(true);
     TDesignedObject object;
@@ -107,7 +108,7 @@ TEST(DesignedObjectStreamTest, WrittenObjectsReadBackTheSame)
     EXPECT_EQ(read.Alignment, taRightJustify);
     EXPECT_EQ(read.LabelType(), pltDVDButton);
     EXPECT_EQ(read.DVDButtonLinkIndex, -1);
-    EXPECT_EQ(read.RevealEffectMode, 2);
+    EXPECT_EQ(read.RevealEffectMode, TRevealMode::EndOnly);
     EXPECT_EQ(read.Font.pixelSize(), 31);
     EXPECT_TRUE(read.Font.bold());
 
@@ -137,6 +138,51 @@ TEST(DesignedObjectStreamTest, UnknownPropertiesGoToTheErrorHandler)
     EXPECT_EQ(messages.size(), 2);
     EXPECT_THROW(ReadImageProperties(objects[0], image, [](const QString &) { return false; }),
                  EFormDesigner);
+}
+
+// A reveal mode in the text form is read only as the number of a mode: any other value goes to the
+// error handler and leaves the object's mode as it was.
+TEST(DesignedObjectStreamTest, RevealModesAreReadOnlyAsTheNumbersOfModes)
+{
+    struct Case
+    {
+        const char *Value;
+        std::optional<TRevealMode> Mode; // none: refused
+    };
+    const Case cases[] = {{"0", TRevealMode::Both},    {"1", TRevealMode::StartOnly},
+                          {"2", TRevealMode::EndOnly}, {"3", std::nullopt},
+                          {"-1", std::nullopt},        {"4294967298", std::nullopt}, // 2 in its low 32 bits
+                          {"'2'", std::nullopt},       {"True", std::nullopt}};
+    for (const Case &c : cases) {
+        const QString value = QString::fromLatin1(c.Value);
+        const auto object = [&](const char *className) {
+            return ReadDesignedObjects(QStringLiteral("object A: %1\n  RevealEffectMode = %2\nend\n")
+                                           .arg(QString::fromLatin1(className), value)
+                                           .toUtf8())[0];
+        };
+        QStringList messages;
+        const TStreamReadError collect = [&messages](const QString &m) {
+            messages << m;
+            return true;
+        };
+        TVtlLabel label;
+        label.RevealEffectMode = TRevealMode::StartOnly;
+        ReadLabelProperties(object("TVtlLabel"), label, collect);
+        TVtlImage image;
+        image.RevealEffectMode = TRevealMode::StartOnly;
+        ReadImageProperties(object("TVtlImage"), image, collect);
+        TQShape shape;
+        ReadShapeProperties(object("TQShape"), shape, collect);
+
+        const TRevealMode kept = c.Mode.value_or(TRevealMode::StartOnly);
+        EXPECT_EQ(label.RevealEffectMode, kept) << c.Value;
+        EXPECT_EQ(image.RevealEffectMode, kept) << c.Value;
+        EXPECT_EQ(StreamedRevealMode(object("TQShape")), c.Mode) << c.Value;
+        EXPECT_EQ(messages.size(), c.Mode ? 0 : 3) << c.Value;
+        for (const QString &m : messages)
+            EXPECT_EQ(m, QStringLiteral("Invalid property value of A.RevealEffectMode"));
+    }
+    EXPECT_EQ(StreamedRevealMode(ReadDesignedObjects("object A: TQShape\nend\n")[0]), std::nullopt);
 }
 
 TEST(DesignedObjectStreamTest, HugeGeometryIsClamped)

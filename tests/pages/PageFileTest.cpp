@@ -76,6 +76,122 @@ TEST_F(PageFileTest, WriteThenReadAtTheSameSizeGivesTheSameObjects)
     EXPECT_EQ(back->Style.ButtonStyle.SelectColor, page.Style.ButtonStyle.SelectColor);
 }
 
+// Every reveal mode of every kind of item is stored as its number, reads back as the same mode and is
+// saved again as the same number.
+TEST_F(PageFileTest, EveryRevealModeOfEveryKindOfItemKeepsItsStoredNumber)
+{
+    const QString picture = path(QStringLiteral("clip.png"));
+    ASSERT_TRUE(Picture(16, 16).save(picture));
+    struct Case
+    {
+        TRevealMode Mode;
+        QString Stored;
+    };
+    const Case modes[] = {{TRevealMode::Both, QStringLiteral("0")},
+                          {TRevealMode::StartOnly, QStringLiteral("1")},
+                          {TRevealMode::EndOnly, QStringLiteral("2")}};
+    const QStringList kinds{QStringLiteral("Label"), QStringLiteral("Button"), QStringLiteral("Clip Art"),
+                            QStringLiteral("Shape")};
+    TPageSurface page(720, 576);
+    int top = 0;
+    for (const Case &c : modes)
+        for (const QString &kind : kinds) {
+            TPageObject *added = nullptr;
+            if (kind == u"Clip Art") {
+                TVtlImage image;
+                image.Filename = picture;
+                added = &page.Add(std::move(image));
+            } else if (kind == u"Shape") {
+                added = &page.Add(TQShape());
+            } else {
+                TVtlLabel label;
+                label.Caption = kind;
+                if (kind == u"Button")
+                    label.SetLabelType(pltDVDButton);
+                added = &page.Add(std::move(label));
+            }
+            added->SetBounds(QRect(10, top += 40, 200, 30));
+            added->SetRevealEffectMode(c.Mode);
+        }
+    const QString file = path(QStringLiteral("modes.kvg"));
+    SavePageFile(page, file);
+    const auto back = Read(file, 720, 576);
+    ASSERT_EQ(back->Objects.size(), page.Objects.size());
+    const QString again = path(QStringLiteral("again.kvg"));
+    SavePageFile(*back, again);
+
+    const TMemIniFile saved(file);
+    const TMemIniFile savedAgain(again);
+    for (size_t i = 0; i < page.Objects.size(); ++i) {
+        const Case &c = modes[i / kinds.size()];
+        const QString kind = kinds.at(static_cast<int>(i % kinds.size()));
+        const QString section = QStringLiteral("Item_%1").arg(i + 1);
+        const std::string what = (kind + QStringLiteral(" mode ") + c.Stored).toStdString();
+        EXPECT_EQ(saved.ReadString(section, QStringLiteral("ItemType"), {}), kind);
+        EXPECT_EQ(saved.ReadString(section, QStringLiteral("RevealEffectMode"), {}), c.Stored) << what;
+        EXPECT_EQ(back->Objects[i]->RevealEffectMode(), c.Mode) << what;
+        EXPECT_EQ(savedAgain.ReadString(section, QStringLiteral("RevealEffectMode"), {}), c.Stored) << what;
+    }
+}
+
+// A stored number that names no reveal mode reads as the item's default (a text comes with the reveal,
+// every other item shows throughout), and the page is saved with that default.
+TEST_F(PageFileTest, AStoredNumberThatNamesNoRevealModeReadsAsTheItemsDefault)
+{
+    const QString picture = path(QStringLiteral("clip.png"));
+    ASSERT_TRUE(Picture(16, 16).save(picture));
+    struct Case
+    {
+        QString ItemType;
+        QString Stored; // empty: no key
+        TRevealMode Read;
+        QString SavedBack;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Label"), QStringLiteral("-1"), TRevealMode::EndOnly, QStringLiteral("2")},
+        {QStringLiteral("Label"), QStringLiteral("3"), TRevealMode::EndOnly, QStringLiteral("2")},
+        {QStringLiteral("Label"), QStringLiteral("often"), TRevealMode::EndOnly, QStringLiteral("2")},
+        {QStringLiteral("Label"), QString(), TRevealMode::EndOnly, QStringLiteral("2")},
+        {QStringLiteral("Label"), QStringLiteral("1"), TRevealMode::StartOnly, QStringLiteral("1")},
+        {QStringLiteral("Button"), QStringLiteral("3"), TRevealMode::Both, QStringLiteral("0")},
+        {QStringLiteral("Button"), QStringLiteral("-1"), TRevealMode::Both, QStringLiteral("0")},
+        {QStringLiteral("Button"), QString(), TRevealMode::Both, QStringLiteral("0")},
+        {QStringLiteral("Clip Art"), QStringLiteral("5"), TRevealMode::Both, QStringLiteral("0")},
+        {QStringLiteral("Clip Art"), QStringLiteral("2"), TRevealMode::EndOnly, QStringLiteral("2")},
+        {QStringLiteral("Shape"), QStringLiteral("2147483647"), TRevealMode::Both, QStringLiteral("0")},
+        {QStringLiteral("Shape"), QStringLiteral("-2147483648"), TRevealMode::Both, QStringLiteral("0")},
+        {QStringLiteral("Shape"), QStringLiteral("1"), TRevealMode::StartOnly, QStringLiteral("1")},
+    };
+    QString text = QStringLiteral("[PageInfo]\nItems=%1\nAlbumVersion=3\n").arg(std::size(cases));
+    int n = 0;
+    for (const Case &c : cases) {
+        ++n;
+        text += QStringLiteral("[Item_%1]\nItemType=%2\nLeft=10\nTop=%3\nWidth=100\nHeight=30\n"
+                               "CenterLocked=False\nCaption=Text\nFilename=%4\n")
+                    .arg(n)
+                    .arg(c.ItemType)
+                    .arg(n * 35)
+                    .arg(picture);
+        if (!c.Stored.isEmpty())
+            text += QStringLiteral("RevealEffectMode=%1\n").arg(c.Stored);
+    }
+    const QString file = WriteIni(QStringLiteral("odd.kvg"), text);
+    const auto back = Read(file, 720, 576);
+    ASSERT_EQ(back->Objects.size(), std::size(cases));
+    const QString again = path(QStringLiteral("again.kvg"));
+    SavePageFile(*back, again);
+    const TMemIniFile saved(again);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        const std::string what = (c.ItemType + QStringLiteral(" stored as ") + c.Stored).toStdString();
+        EXPECT_EQ(back->Objects[i]->RevealEffectMode(), c.Read) << what;
+        EXPECT_EQ(
+            saved.ReadString(QStringLiteral("Item_%1").arg(i + 1), QStringLiteral("RevealEffectMode"), {}),
+            c.SavedBack)
+            << what;
+    }
+}
+
 TEST_F(PageFileTest, ReadAtAnotherSizeKeepsTheFractionsOfThePage)
 {
     TPageSurface page(720, 576);

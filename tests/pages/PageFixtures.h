@@ -38,7 +38,7 @@ inline void FillMenuPage(TPageSurface &page, const QString &photo, int buttonCou
     title.Font.setBold(true);
     title.FontColor = FixtureTextColor;
     title.Alignment = taCenter;
-    title.RevealEffectMode = 2;
+    title.RevealEffectMode = TRevealMode::EndOnly;
     page.Add(std::move(title)).SetBounds(FixtureTitleRect);
 
     const char *captions[] = {"Play", "Scenes", "Extras", "More", "Other", "Last"};

@@ -245,7 +245,7 @@ TEST_F(PageOutputTest, ATransparentRevealMovesOnlyThePagesObjectsInTheVideo)
     shape.SetPen(TQShapePen{FixtureShapeColor, 1, Qt::SolidLine});
     shape.SetBrush(TQShapeBrush{FixtureShapeColor, Qt::SolidPattern});
     shape.SetBounds(shapeRect);
-    page.Add(std::move(shape)).SetRevealEffectMode(2);
+    page.Add(std::move(shape)).SetRevealEffectMode(TRevealMode::EndOnly);
     const QString pageFile = path("reveal.kvg");
     SavePageFile(page, pageFile);
 

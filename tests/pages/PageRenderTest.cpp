@@ -175,6 +175,52 @@ TEST_F(PageRenderTest, EveryKindAtBothSizes)
     }
 }
 
+// Each reveal mode decides which pictures of the reveal an object is in: the page before it, the
+// finished page (and the menu picture without buttons), and the mask of what comes in.
+TEST_F(PageRenderTest, EachRevealModePutsAnObjectInItsPictures)
+{
+    page.Clear();
+    struct Case
+    {
+        TRevealMode Mode;
+        TColor Colour;
+        bool Initial, Finished, Mask;
+    };
+    const Case cases[] = {{TRevealMode::Both, 0x0000FF, true, true, false},
+                          {TRevealMode::StartOnly, 0x00FF00, true, false, false},
+                          {TRevealMode::EndOnly, 0xFF0000, false, true, true}};
+    int left = 20;
+    for (const Case &c : cases) {
+        TQShape shape;
+        shape.SetShape(jstRectangle);
+        shape.SetPen(TQShapePen{c.Colour, 1, Qt::SolidLine});
+        shape.SetBrush(TQShapeBrush{c.Colour, Qt::SolidPattern});
+        shape.SetBounds(QRect(left, 100, 100, 100));
+        page.Add(std::move(shape)).SetRevealEffectMode(c.Mode);
+        left += 200;
+    }
+    struct Picture
+    {
+        TPageRenderKind Kind;
+        bool Case::*Shown;
+    };
+    const Picture pictures[] = {{TPageRenderKind::Initial, &Case::Initial},
+                                {TPageRenderKind::Page, &Case::Finished},
+                                {TPageRenderKind::NoButtons, &Case::Finished},
+                                {TPageRenderKind::Transparency, &Case::Mask}};
+    for (const Picture &p : pictures) {
+        const QImage image = Render(p.Kind, 720, 576);
+        left = 20;
+        for (const Case &c : cases) {
+            const QRect inside(left + 10, 110, 80, 80);
+            const int area = inside.width() * inside.height();
+            EXPECT_EQ(CountNear(image, inside, Rgb(c.Colour), 2), c.*p.Shown ? area : 0)
+                << "kind " << int(p.Kind) << ", mode " << RevealModeCode(c.Mode);
+            left += 200;
+        }
+    }
+}
+
 TEST_F(PageRenderTest, ButtonRectanglesFollowTheButtonsAndRowsOrderThem)
 {
     (void)Render(TPageRenderKind::Highlight, 720, 576);

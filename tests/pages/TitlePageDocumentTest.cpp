@@ -59,7 +59,7 @@ TEST_F(TitlePageDocumentTest, HiddenTitleFrameWritesAUniquePageAndItsPreviewWith
     const TVtlLabel *label = read.Objects[0]->Label();
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->Caption, "Hi");
-    EXPECT_EQ(label->RevealEffectMode, 2);
+    EXPECT_EQ(label->RevealEffectMode, TRevealMode::EndOnly);
 
     const QImage preview(GetPagePreviewFileName(pages[0]));
     ASSERT_FALSE(preview.isNull());

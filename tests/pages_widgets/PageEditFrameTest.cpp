@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -195,9 +196,9 @@ TEST_F(EditFrameFixture, OneUndoStepTakesBackShowAtEnd)
     TFormDesigner &d = Frame->FormDesigner1();
     d.SetControl(Frame->findChild<QWidget *>(QStringLiteral("First")));
     d.AddControl(Frame->findChild<QWidget *>(QStringLiteral("Second")));
-    Frame->ShowRevealClick(2);
+    Frame->ShowRevealClick(TRevealMode::EndOnly);
     for (TPageObjectControl *object : Frame->CollectPageObjects(false))
-        EXPECT_EQ(object->RevealEffectMode(), 2);
+        EXPECT_EQ(object->RevealEffectMode(), TRevealMode::EndOnly);
     EXPECT_EQ(Frame->Undo().GetUndoCaption(), QStringLiteral("Undo Edit Reveal Effect"));
     Frame->tbiUndoClick();
     const auto objects = Frame->CollectPageObjects(false);
@@ -205,8 +206,49 @@ TEST_F(EditFrameFixture, OneUndoStepTakesBackShowAtEnd)
     EXPECT_EQ(objects[0]->objectName(), QStringLiteral("First"));
     EXPECT_EQ(objects[1]->geometry(), QRect(100, 10, 60, 50));
     for (TPageObjectControl *object : objects)
-        EXPECT_EQ(object->RevealEffectMode(), 0);
+        EXPECT_EQ(object->RevealEffectMode(), TRevealMode::Both);
     EXPECT_FALSE(Frame->Undo().CanUndo());
+}
+
+// The "Reveal Effect" sub-menu checks the selected object's mode, and each of its items gives the
+// selection its mode.
+TEST_F(EditFrameFixture, TheRevealMenuShowsAndSetsEveryMode)
+{
+    TShapeObjectOptions o;
+    o.UseBounds = true;
+    o.Bounds = {10, 10, 60, 60};
+    TQShapeObjectControl *shape = Frame->CreateShapeObject(o);
+    Frame->FormDesigner1().SetControl(shape);
+    Frame->SetRevealEffectEnabled(true);
+    auto *reveal = Frame->popDesigner().findChild<QMenu *>(QStringLiteral("tbpRevealEffect"));
+    ASSERT_NE(reveal, nullptr);
+    const auto item = [reveal](const char *caption) -> QAction * {
+        for (QAction *a : reveal->actions())
+            if (a->text() == QLatin1String(caption))
+                return a;
+        return nullptr;
+    };
+    struct Case
+    {
+        const char *Item;
+        TRevealMode Mode;
+    };
+    const Case cases[] = {{"Show at Start", TRevealMode::StartOnly},
+                          {"Show Always", TRevealMode::Both},
+                          {"Show at End", TRevealMode::EndOnly}};
+    for (const Case &from : cases)
+        for (const Case &to : cases) {
+            shape->SetRevealEffectMode(from.Mode);
+            Frame->popDesignerPopup();
+            QStringList checked;
+            for (QAction *a : reveal->actions())
+                if (a->isChecked())
+                    checked << a->text();
+            EXPECT_EQ(checked, QStringList{QString::fromLatin1(from.Item)});
+            ASSERT_NE(item(to.Item), nullptr) << to.Item;
+            item(to.Item)->trigger();
+            EXPECT_EQ(shape->RevealEffectMode(), to.Mode) << from.Item << " to " << to.Item;
+        }
 }
 
 TEST_F(EditFrameFixture, LegacyTextFormPageLoadsObjectsAndBackground)

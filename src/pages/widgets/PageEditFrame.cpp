@@ -185,21 +185,21 @@ void TfrmTitlePageEditor_EditFrame::SetupMenu()
     add("tbiCopy", "Copy", [this] { tbiCopyClick(); });
     add("tbiPaste", "Paste", [this] { tbiPasteClick(); });
     add("tbiUndo", "Undo", [this] { tbiUndoClick(); });
-    add("pkSendtoBack", "Send to Back", [this] {
-        ApplyToSelection(TSelectionAction::SendToBack, QStringLiteral("Change Object Position"), 0);
-    });
+    add("pkSendtoBack", "Send to Back",
+        [this] { ApplyToSelection(TSelectionAction::SendToBack, QStringLiteral("Change Object Position")); });
     add("pkBringtoFront", "Bring to Front", [this] {
-        ApplyToSelection(TSelectionAction::BringToFront, QStringLiteral("Change Object Position"), 0);
+        ApplyToSelection(TSelectionAction::BringToFront, QStringLiteral("Change Object Position"));
     });
     QMenu *reveal = FPopup->addMenu(QStringLiteral("Reveal Effect"));
     reveal->setObjectName(QStringLiteral("tbpRevealEffect"));
-    const std::pair<const char *, int> modes[] = {
-        {"Show at Start", 1}, {"Show Always", 0}, {"Show at End", 2}};
+    const std::pair<const char *, TRevealMode> modes[] = {{"Show at Start", TRevealMode::StartOnly},
+                                                          {"Show Always", TRevealMode::Both},
+                                                          {"Show at End", TRevealMode::EndOnly}};
     reveal->menuAction()->setObjectName(QStringLiteral("tbpRevealEffect"));
     for (auto [caption, mode] : modes) {
         QAction *a = reveal->addAction(QString::fromLatin1(caption));
         a->setCheckable(true);
-        a->setData(mode);
+        a->setData(QVariant::fromValue(mode));
         connect(a, &QAction::triggered, this, [this, m = mode] { ShowRevealClick(m); });
     }
     add("tbiCenterHorz", "Center Horizontally in Frame", [this] { tbiCenterHorzClick(); });
@@ -209,7 +209,7 @@ void TfrmTitlePageEditor_EditFrame::SetupMenu()
     add("tbiAlignVertCenter", "Align Items Vertically", [this] { tbiAlignVertCenterClick(); });
     add("tbiMatchVertSize", "Match Vertical Size and Position", [this] { tbiMatchVertSizeClick(); });
     add("tbiAutoSize", "Autosize Text",
-        [this] { ApplyToSelection(TSelectionAction::FitTextsToText, QStringLiteral("Autosize Text"), 0); });
+        [this] { ApplyToSelection(TSelectionAction::FitTextsToText, QStringLiteral("Autosize Text")); });
     add("tbiAlign", "More Alignment Options...", [this] {
         SaveUndo(QStringLiteral("Align Objects"));
         FDesigner->AlignDialog();
@@ -245,7 +245,7 @@ void TfrmTitlePageEditor_EditFrame::popDesignerPopup()
             a->setVisible(FRevealEnabled);
             a->setEnabled(count > 0);
             for (QAction *item : a->menu()->actions())
-                item->setChecked(first && item->data().toInt() == first->RevealEffectMode());
+                item->setChecked(first && item->data().value<TRevealMode>() == first->RevealEffectMode());
         } else if (!name.isEmpty())
             a->setEnabled(count > 0);
     }
@@ -629,7 +629,7 @@ void TfrmTitlePageEditor_EditFrame::DeleteSelectedObjects(const QString &UndoCap
 }
 
 void TfrmTitlePageEditor_EditFrame::ApplyToSelection(TSelectionAction Action, const QString &UndoCaption,
-                                                     int Value)
+                                                     TRevealMode Mode)
 {
     const auto selected = SelectedObjects();
     if (selected.empty())
@@ -649,7 +649,7 @@ void TfrmTitlePageEditor_EditFrame::ApplyToSelection(TSelectionAction Action, co
             object->raise();
             break;
         case TSelectionAction::SetRevealMode:
-            object->SetRevealEffectMode(Value);
+            object->SetRevealEffectMode(Mode);
             break;
         }
     }
@@ -709,7 +709,7 @@ void TfrmTitlePageEditor_EditFrame::tbiPasteClick()
         w->installEventFilter(this);
 }
 
-void TfrmTitlePageEditor_EditFrame::ShowRevealClick(int Mode)
+void TfrmTitlePageEditor_EditFrame::ShowRevealClick(TRevealMode Mode)
 {
     ApplyToSelection(TSelectionAction::SetRevealMode, QStringLiteral("Edit Reveal Effect"), Mode);
 }

@@ -64,7 +64,7 @@ struct TTextObjectOptions
     TColor BackgroundColor = clNone;
     const QFont *Font = nullptr;
     TAlignment Alignment = taCenter;
-    int RevealMode = 0;
+    TRevealMode RevealMode = TRevealMode::Both;
     bool MainText = false;
     TTextPlacement Placement = TTextPlacement::AtPointOrCascade;
     TRect Bounds;
@@ -79,7 +79,7 @@ struct TTextObjectOptions
 struct TShapeObjectOptions
 {
     TQShapeType Shape = jstRectangle;
-    int RevealMode = 0;
+    TRevealMode RevealMode = TRevealMode::Both;
     bool UseBounds = false;
     TRect Bounds;
     bool NoSelect = false;
@@ -96,7 +96,7 @@ struct TImageObjectOptions
     bool NoSelect = false;
     bool UseBounds = false;
     TRect Bounds;
-    int RevealMode = 0;
+    TRevealMode RevealMode = TRevealMode::Both;
     int Rotation = 0;
     TColor BorderColor = clGray;
     int BorderWidth = 0;
@@ -146,7 +146,8 @@ public:
     TQShapeObjectControl *CreateShapeObject(const TShapeObjectOptions &Options);
     void RemovePageObjects(bool TemplateOnly);
     void DeleteSelectedObjects(const QString &UndoCaption);
-    void ApplyToSelection(TSelectionAction Action, const QString &UndoCaption, int Value);
+    void ApplyToSelection(TSelectionAction Action, const QString &UndoCaption,
+                          TRevealMode Mode = TRevealMode::Both);
     [[nodiscard]] std::vector<TPageObjectControl *> CollectPageObjects(bool SortByPosition) const;
     [[nodiscard]] static bool IsPageObject(const QWidget *Control);
     [[nodiscard]] TPoint NextCascadePosition();
@@ -185,7 +186,7 @@ public:
     void tbiCutClick();
     void tbiPasteClick();
     void tbiUndoClick() { FUndo->Undo(); }
-    void ShowRevealClick(int Mode);
+    void ShowRevealClick(TRevealMode Mode);
     void tbiCenterHorzClick();
     void tbiCenterVertClick();
     void tbiAlignHorzCenterClick();

@@ -93,7 +93,7 @@ void TQShapeObjectControl::paintEvent(QPaintEvent *)
 void TQShapeObjectControl::WriteOwnProperties(TDesignedObject &Object) const
 {
     WriteShapeProperties(Object, FShape);
-    Object.Set(QStringLiteral("RevealEffectMode"), TStreamValue::FromInt(FRevealEffectMode));
+    Object.Set(QStringLiteral("RevealEffectMode"), TStreamValue::FromInt(RevealModeCode(FRevealEffectMode)));
 }
 
 TPageObjectControl *CreatePageObjectControl(const TDesignedObject &Object, QWidget *Parent,
@@ -127,9 +127,7 @@ TPageObjectControl *CreatePageObjectControl(const TDesignedObject &Object, QWidg
     case TPageObjectKind::Shape: {
         auto shape = std::make_unique<TQShapeObjectControl>(nullptr);
         ReadShapeProperties(Object, shape->Shape(), OnError);
-        if (const TStreamValue *v = Object.Find(QStringLiteral("RevealEffectMode"));
-            v && v->Kind == TStreamValue::Integer)
-            shape->SetRevealEffectMode(static_cast<int>(std::clamp<qint64>(v->Int, 0, 2)));
+        shape->SetRevealEffectMode(StreamedRevealMode(Object).value_or(TRevealMode::Both));
         control = std::move(shape);
         break;
     }

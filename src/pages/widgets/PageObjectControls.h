@@ -18,8 +18,8 @@ public:
     explicit TPageObjectControl(QWidget *Parent);
 
     [[nodiscard]] virtual TPageObjectKind Kind() const = 0;
-    [[nodiscard]] virtual int RevealEffectMode() const = 0;
-    virtual void SetRevealEffectMode(int Mode) = 0;
+    [[nodiscard]] virtual TRevealMode RevealEffectMode() const = 0;
+    virtual void SetRevealEffectMode(TRevealMode Mode) = 0;
 
     int Tag = 0;
     QString Hint;
@@ -39,8 +39,8 @@ class TVtlLabelControl final : public TPageObjectControl
 public:
     explicit TVtlLabelControl(QWidget *Parent);
     TPageObjectKind Kind() const override { return TPageObjectKind::Label; }
-    int RevealEffectMode() const override { return FLabel.RevealEffectMode; }
-    void SetRevealEffectMode(int Mode) override { FLabel.RevealEffectMode = Mode; }
+    TRevealMode RevealEffectMode() const override { return FLabel.RevealEffectMode; }
+    void SetRevealEffectMode(TRevealMode Mode) override { FLabel.RevealEffectMode = Mode; }
     TVtlLabel &Label() { return FLabel; }
     const TVtlLabel &Label() const { return FLabel; }
 
@@ -59,8 +59,8 @@ class TVtlImageControl final : public TPageObjectControl
 public:
     explicit TVtlImageControl(QWidget *Parent);
     TPageObjectKind Kind() const override { return TPageObjectKind::Image; }
-    int RevealEffectMode() const override { return FImage.RevealEffectMode; }
-    void SetRevealEffectMode(int Mode) override { FImage.RevealEffectMode = Mode; }
+    TRevealMode RevealEffectMode() const override { return FImage.RevealEffectMode; }
+    void SetRevealEffectMode(TRevealMode Mode) override { FImage.RevealEffectMode = Mode; }
     TVtlImage &Image() { return FImage; }
     const TVtlImage &Image() const { return FImage; }
 
@@ -77,8 +77,8 @@ class TQShapeObjectControl final : public TPageObjectControl
 public:
     explicit TQShapeObjectControl(QWidget *Parent);
     TPageObjectKind Kind() const override { return TPageObjectKind::Shape; }
-    int RevealEffectMode() const override { return FRevealEffectMode; }
-    void SetRevealEffectMode(int Mode) override { FRevealEffectMode = Mode; }
+    TRevealMode RevealEffectMode() const override { return FRevealEffectMode; }
+    void SetRevealEffectMode(TRevealMode Mode) override { FRevealEffectMode = Mode; }
     TQShape &Shape() { return FShape; }
 
 protected:
@@ -87,7 +87,7 @@ protected:
 
 private:
     TQShape FShape;
-    int FRevealEffectMode = 0;
+    TRevealMode FRevealEffectMode = TRevealMode::Both;
 };
 
 // Creates the page object that Object describes on Parent, or raises EFormDesigner for any class but
