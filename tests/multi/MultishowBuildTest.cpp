@@ -31,7 +31,7 @@ public:
 class TPageHost : public TFakeHost
 {
 public:
-    bool CanUseVideoSoundtrack(const QStringList &, int) override { return false; }
+    bool CanUseVideoSoundtrack(const QStringList &, TOutputFormat) override { return false; }
     std::unique_ptr<TVideoRenderHost> CreateRenderHost() override
     {
         return std::make_unique<TPageRenderHost>();

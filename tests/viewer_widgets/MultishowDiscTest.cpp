@@ -29,7 +29,7 @@ namespace {
 class TDiscHost : public TFakeHost
 {
 public:
-    bool CanUseVideoSoundtrack(const QStringList &, int) override { return false; }
+    bool CanUseVideoSoundtrack(const QStringList &, TOutputFormat) override { return false; }
     std::unique_ptr<TVideoRenderHost> CreateRenderHost() override
     {
         return std::make_unique<TPageRenderHost>();
