@@ -177,7 +177,7 @@ int main(int argc, char **argv)
     disc.Places.OutputFolder = dir.filePath(QStringLiteral("out")) + u'/';
     disc.ZvtFileName = dir.filePath(QStringLiteral("Bench.zvt"));
     disc.Settings.MultishowName = QStringLiteral("Bench");
-    disc.Settings.VideoFormat = 1;
+    disc.Settings.VideoFormat = TTVFormat::PAL;
     disc.Settings.VideoQuality = 1;
     disc.Settings.AddPlayAll = true;
     disc.MenuPageFile = WriteMenuTemplate(dir.path());

@@ -71,7 +71,7 @@ TEST_F(MultishowDiscTest, APCDiscBurntToAFileDrivePlaysFromItsOwnFolder)
     disc.ZvtFileName = path("Holidays.zvt");
     disc.Settings.MultishowName = QStringLiteral("Holidays");
     disc.Settings.Format = zdfPC;
-    disc.Settings.VideoFormat = 1;
+    disc.Settings.VideoFormat = TTVFormat::PAL;
     disc.Settings.AddPlayAll = false;
     disc.MenuPageFile = QStringLiteral(VTL_SHIPPED_DATA "/DVDMenus/Classic.kvg");
     for (const QString &name : {QStringLiteral("Alps"), QStringLiteral("Beach")}) {
