@@ -31,7 +31,7 @@ class TBenchHost : public TBurnWizardHost
 {
 public:
     int TransitionIdToType(int, const QString &) override { return 1; }
-    bool CanUseVideoSoundtrack(const QStringList &, int) override { return false; }
+    bool CanUseVideoSoundtrack(const QStringList &, TOutputFormat) override { return false; }
     std::unique_ptr<TVideoRenderHost> CreateRenderHost() override
     {
         return std::make_unique<TPageRenderHost>();
@@ -177,7 +177,7 @@ int main(int argc, char **argv)
     disc.Places.OutputFolder = dir.filePath(QStringLiteral("out")) + u'/';
     disc.ZvtFileName = dir.filePath(QStringLiteral("Bench.zvt"));
     disc.Settings.MultishowName = QStringLiteral("Bench");
-    disc.Settings.VideoFormat = 1;
+    disc.Settings.VideoFormat = TTVFormat::PAL;
     disc.Settings.VideoQuality = 1;
     disc.Settings.AddPlayAll = true;
     disc.MenuPageFile = WriteMenuTemplate(dir.path());

@@ -279,10 +279,10 @@ void TEditImageDialog::BuildWidgets()
     QAction *noneItem = popSettings->addAction(QStringLiteral("None"));
     QAction *separator = popSettings->addSeparator();
     AddCropRatioMenuItems(popSettings, separator, noneItem, [this](QAction *item) {
-        OptimizeOutputForFormat = item->data().toInt();
+        OptimizeOutputForFormat = CropRatioItemFormat(item);
         item->setChecked(true);
         UpdateCropLabel();
-        if (OptimizeOutputForFormat != -1) {
+        if (OptimizeOutputForFormat != TOutputFormat::None) {
             (void)FSession.FitSelection(true);
             WriteCropBoxes();
             ieEdit->OverlayChanged();
@@ -520,7 +520,7 @@ void TEditImageDialog::UpdateCropLabel()
     lblCropSettings->setText(CropRatioLabel(OptimizeOutputForFormat));
     for (QAction *a : popSettings->actions())
         if (a->isCheckable())
-            a->setChecked(a->data().toInt() == OptimizeOutputForFormat);
+            a->setChecked(CropRatioItemFormat(a) == OptimizeOutputForFormat);
 }
 
 void TEditImageDialog::WriteCropBoxes()

@@ -65,15 +65,14 @@ bool DesignIsPAL()
 
 double DesignAspect()
 {
-    const int format = OptimizeOutputForFormat < 0 ? 2 : OptimizeOutputForFormat;
-    const double aspect = GetOutputFormatAspectRatio(format, DesignIsPAL());
+    const double aspect = GetOutputFormatAspectRatio(FormatOrDVD(OptimizeOutputForFormat), DesignIsPAL());
     return aspect > 0 ? aspect : 4.0 / 3.0;
 }
 
 QSize DesignFrameSize()
 {
     QSize size;
-    GetOutputFormatFrameSize(OptimizeOutputForFormat < 0 ? 2 : OptimizeOutputForFormat, DesignIsPAL(), size);
+    GetOutputFormatFrameSize(FormatOrDVD(OptimizeOutputForFormat), DesignIsPAL(), size);
     return size;
 }
 
@@ -534,7 +533,7 @@ void TdlgFrameProperties::CreateTimerMenuAndAreas()
     QAction *separator = popSettings->addSeparator();
     separator->setObjectName(QStringLiteral("sepRatio"));
     AddCropRatioMenuItems(popSettings, separator, none, [this](QAction *item) {
-        OptimizeOutputForFormat = item->data().toInt();
+        OptimizeOutputForFormat = CropRatioItemFormat(item);
         ApplyDesignFormat(true);
     });
 
@@ -898,20 +897,20 @@ void TdlgFrameProperties::UpdateTransitionControls()
 
 void TdlgFrameProperties::ApplyDesignFormat(bool reload)
 {
-    const QString name = OptimizeOutputForFormat < 0
+    const QString name = OptimizeOutputForFormat == TOutputFormat::None
                              ? QStringLiteral("None")
                              : GetOutputFormatName(OptimizeOutputForFormat, QStringLiteral("DVD"));
     const QString link = QStringLiteral("<a href=\"#\">Design for: %1</a>").arg(name);
     lnkAspectRatio1->setText(link);
     lnkAspectRatio2->setText(link);
     const double aspect = DesignAspect();
-    const double locked = OptimizeOutputForFormat < 0 ? 0 : aspect;
+    const double locked = OptimizeOutputForFormat == TOutputFormat::None ? 0 : aspect;
     d->StartArea->Aspect = locked;
     d->EndArea->Aspect = locked;
     d->BorderArea->Aspect = locked;
     for (QAction *item : popSettings->actions())
         if (item->isCheckable())
-            item->setChecked(item->data().toInt() == OptimizeOutputForFormat);
+            item->setChecked(CropRatioItemFormat(item) == OptimizeOutputForFormat);
     ieMainPreview->setFixedWidth(static_cast<int>(Round(ieMainPreview->height() * aspect)));
     for (TImageView *view : {ieStartSelectImage, ieEndSelectImage, ieMotionPreview, ieTransPrior,
                              ieTransCurrent, ieTransPreview, ieRemoveBorder, ieBorderPreview}) {

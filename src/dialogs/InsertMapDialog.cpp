@@ -157,10 +157,9 @@ TdlgInsertMap::TdlgInsertMap(const TInsertMapRequest &request, QWidget *owner)
     lnkAspectRatio->setCursor(Qt::PointingHandCursor);
     popAspectRatio = new QMenu(this);
     QAction *noneItem = popAspectRatio->addAction(QStringLiteral("None"));
-    noneItem->setData(-1);
     QAction *separator = popAspectRatio->addSeparator();
     AddCropRatioMenuItems(popAspectRatio, separator, noneItem, [this](QAction *item) {
-        OptimizeOutputForFormat = item->data().toInt();
+        OptimizeOutputForFormat = CropRatioItemFormat(item);
         item->setChecked(true);
         SetDesignFormat(OptimizeOutputForFormat);
     });
@@ -241,18 +240,16 @@ TdlgInsertMap::~TdlgInsertMap() = default;
 QSize TdlgInsertMap::DesignSize() const
 {
     QSize size;
-    if (OptimizeOutputForFormat == 4) {
+    if (OptimizeOutputForFormat == TOutputFormat::Screen) {
         const QScreen *screen = QGuiApplication::primaryScreen();
         size = screen ? screen->size() : QSize(1024, 768);
     } else {
-        GetOutputFormatFrameSize(
-            OptimizeOutputForFormat >= 0 && OptimizeOutputForFormat <= 3 ? OptimizeOutputForFormat : 2,
-            BurnDefaultsArePAL(), size);
+        GetOutputFormatFrameSize(FormatOrDVD(OptimizeOutputForFormat), BurnDefaultsArePAL(), size);
     }
     return size.isValid() && !size.isEmpty() ? size : QSize(720, 576);
 }
 
-void TdlgInsertMap::SetDesignFormat(int format)
+void TdlgInsertMap::SetDesignFormat(TOutputFormat format)
 {
     lnkAspectRatio->setText(QStringLiteral("Design for: ") +
                             GetOutputFormatName(format, QStringLiteral("None")));

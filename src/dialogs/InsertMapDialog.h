@@ -4,6 +4,7 @@
 #pragma once
 
 #include "editor/SlippyMap.h"
+#include "utility/StoredCodes.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -54,7 +55,7 @@ public:
     // Moves the centre by the picture pixels given (64 for each scroll button).
     void ScrollMap(int dx, int dy);
     // The design size and "Design for:" of an output format (-1 none, 0 to 4).
-    void SetDesignFormat(int format);
+    void SetDesignFormat(TOutputFormat format);
 
     QComboBox *cmbGoto = nullptr;
     TMapView *ievMap = nullptr;

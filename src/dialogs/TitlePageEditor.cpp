@@ -235,14 +235,14 @@ void TdlgTitlePageEditor::BuildWindow()
     popSettings = new QMenu(this);
     popSettings->setObjectName(QStringLiteral("popSettings"));
     auto *group = new QActionGroup(popSettings);
-    auto addFormat = [this, group](int tag, const QString &caption) {
+    auto addFormat = [this, group](TOutputFormat format, const QString &caption) {
         QAction *a = popSettings->addAction(caption);
         a->setCheckable(true);
-        a->setData(tag);
+        a->setData(OutputFormatCode(format));
         a->setActionGroup(group);
-        connect(a, &QAction::triggered, this, [this, tag] {
-            OptimizeOutputForFormat = tag;
-            SetDesignFormat(false, tag, true, FPal);
+        connect(a, &QAction::triggered, this, [this, format] {
+            OptimizeOutputForFormat = format;
+            SetDesignFormat(false, format, true, FPal);
             try {
                 FrameToDocument();
                 FDocument->ApplyTemplateBackground(cmbStyleTemplate->currentText(), true,
@@ -253,9 +253,9 @@ void TdlgTitlePageEditor::BuildWindow()
             }
         });
     };
-    addFormat(-1, QStringLiteral("None"));
+    addFormat(TOutputFormat::None, QStringLiteral("None"));
     popSettings->addSeparator();
-    for (int format = 0; format <= 4; ++format)
+    for (const TOutputFormat format : OutputFormats)
         addFormat(format, GetOutputFormatName(format, QStringLiteral("None")));
     FFrame->OnDesignForClick = [this] {
         popSettings->popup(
@@ -548,7 +548,7 @@ void TdlgTitlePageEditor::ButtonActivated(int link)
         QApplication::beep();
 }
 
-void TdlgTitlePageEditor::SetDesignFormat(bool firstTime, int format, bool mayShrink, bool pal)
+void TdlgTitlePageEditor::SetDesignFormat(bool firstTime, TOutputFormat format, bool mayShrink, bool pal)
 {
     try {
         // The page goes to a private working copy first; only a saved copy is read back.
@@ -559,17 +559,16 @@ void TdlgTitlePageEditor::SetDesignFormat(bool firstTime, int format, bool maySh
         const bool saved = copy != nullptr;
         FFormat = format;
         FPal = pal;
-        FFrame->lnkAspectRatio().setText(
-            QStringLiteral("Design for: ") +
-            (format < 0 ? QStringLiteral("None") : GetOutputFormatName(format, QStringLiteral("None"))));
+        FFrame->lnkAspectRatio().setText(QStringLiteral("Design for: ") +
+                                         GetOutputFormatName(format, QStringLiteral("None")));
         for (QAction *a : popSettings->actions())
             if (a->isCheckable())
-                a->setChecked(a->data().toInt() == format);
+                a->setChecked(a->data().toInt() == OutputFormatCode(format));
         QSize size;
-        if (format == 4)
+        if (format == TOutputFormat::Screen)
             size = FHooks.ScreenSize;
         else
-            GetOutputFormatFrameSize(format < 0 ? 2 : format, pal, size);
+            GetOutputFormatFrameSize(FormatOrDVD(format), pal, size);
         // Half size when the screen has no room for the page with the window around it; a 1024-wide
         // design on a 1024-wide screen is shown whole.
         const QSize screen = FHooks.ScreenSize;
@@ -811,7 +810,8 @@ bool TdlgTitlePageEditor::EditMenuPage(TMenuPageRequest &request)
     for (const QString &e : request.SlideshowEntries)
         FDocument->TextChoices << SlideshowEntryText(e);
     const bool wide = IsWidescreenFormat(request.TVFormat);
-    SetDesignFormat(false, wide ? 3 : 2, true, IsPALFormat(request.TVFormat));
+    SetDesignFormat(false, wide ? TOutputFormat::WidescreenDVD : TOutputFormat::DVD, true,
+                    IsPALFormat(request.TVFormat));
     TPageSurface &s = FDocument->Surface();
     s.SlideshowCount = request.SlideshowCount;
     s.SlideshowFiles = request.SlideshowFiles;
@@ -1163,7 +1163,7 @@ void TdlgTitlePageEditor::CreateTemplatePreviews()
                     break;
                 }
             QSize size;
-            GetOutputFormatFrameSize(2, true, size);
+            GetOutputFormatFrameSize(TOutputFormat::DVD, true, size);
             TPageRenderer renderer(surface);
             TPageRenderOptions options;
             options.Width = size.width();

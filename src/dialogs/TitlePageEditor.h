@@ -99,7 +99,7 @@ public:
     void RemoveObjects();
     void EditBackground();
     void ChangeStyleTemplate(const QString &name);
-    void SetDesignFormat(bool firstTime, int format, bool mayShrink, bool pal);
+    void SetDesignFormat(bool firstTime, TOutputFormat format, bool mayShrink, bool pal);
     void SetPreviewMode(bool on);
     void SetEditorMode(TPageEditorMode mode);
     void UpdateObjectCommands();
@@ -176,7 +176,7 @@ private:
     bool FPreview = false;
     bool FFillingTemplates = false;
     bool FPal = true;
-    int FFormat = 2;
+    TOutputFormat FFormat = TOutputFormat::DVD;
     std::optional<TButtonFont> FButtonFont;
 };
 

@@ -7,6 +7,7 @@
 #include "model/UndoWithIni.h"
 #include "output/BurnWizardHost.h"
 #include "output/ConvertVideo.h"
+#include "output/OutputFormats.h"
 #include "platform/Dialogs.h"
 #include "render/IEFunctions.h"
 #include "utility/FileRoutine.h"
@@ -36,7 +37,7 @@ TActionUpdateFacts GatherActionUpdateFacts(TMainSession &session, const TActionE
     f.CurrentFrameIndex = session.GetCurrentFrameIndex();
     f.CurrentIsChapter = !f.CurrentFile.isEmpty() && session.ChapterList().contains(f.CurrentFile);
     f.HasVideoFrames = session.HasVideos();
-    f.ScreenOutputFormat = GetDesignOutputFormat() == 4;
+    f.ScreenOutputFormat = IsScreenOutputFormat(GetDesignOutputFormat());
     f.ClipboardHasImage = env.ClipboardHasImage;
     f.ClipboardHasFiles = env.ClipboardHasFiles;
     f.HasUndo = true;

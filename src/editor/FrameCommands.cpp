@@ -110,7 +110,7 @@ void TFrameCommandsHost::DeletePageImageFiles(const QString &pageFile)
     // Only the names derived from the page, and only plain files: never the page or a folder.
     QStringList derivedFiles{GetPagePreviewFileName(pageFile), GetPageTempImageFileName(pageFile),
                              GetInitialImageFileName(pageFile), GetTransparencyFileName(pageFile)};
-    for (int format = 0; format <= 4; ++format)
+    for (const TOutputFormat format : OutputFormats)
         for (int standard = 0; standard <= 1; ++standard)
             derivedFiles << GetPageImageFileName(pageFile, format, standard);
     for (const QString &derived : derivedFiles) {

@@ -207,14 +207,14 @@ int DeriveDragGrip(const TRect &s, const TRect &m)
     return DragGrip::None;
 }
 
-float CropRatioOfFormat(int format)
+float CropRatioOfFormat(TOutputFormat format)
 {
-    if (format < 0 || format > 4)
+    if (format == TOutputFormat::None)
         return 0;
     return GetOutputFormatAspectRatio(format, BurnDefaultsArePAL());
 }
 
-QString CropRatioLabel(int format)
+QString CropRatioLabel(TOutputFormat format)
 {
     const QString name = GetOutputFormatName(format, QStringLiteral("None"));
     return QStringLiteral("Crop for: ") + (name.isEmpty() ? QStringLiteral("None") : name);
@@ -336,7 +336,7 @@ TRect TImageEditSession::FitSelection(bool apply)
         input.Selection = Selection();
     input.Picture = FPicture.size();
     input.Ratio = CropRatioOfFormat(OptimizeOutputForFormat);
-    input.Locked = FCropMode && OptimizeOutputForFormat >= 0;
+    input.Locked = FCropMode && OptimizeOutputForFormat != TOutputFormat::None;
     input.Grip = FGrip;
     input.MouseDownRect = FMouseDownRect;
     const TRect fitted = FitSelectionToRatio(input);

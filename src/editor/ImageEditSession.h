@@ -6,6 +6,7 @@
 #include "platform/Types.h"
 #include "render/IEFunctions.h"
 #include "render/PictureEffects.h"
+#include "utility/StoredCodes.h"
 
 #include <QImage>
 #include <QSize>
@@ -57,10 +58,10 @@ struct TRatioFitInput
 [[nodiscard]] TRect FitSelectionToRatio(const TRatioFitInput &input);
 // The grip being dragged, from the selection (normalised) and the one when the button went down.
 [[nodiscard]] int DeriveDragGrip(const TRect &selection, const TRect &mouseDown);
-// The aspect ratio of output format format (-1: none, 0 for that) for the default TV format.
-[[nodiscard]] float CropRatioOfFormat(int format);
+// The aspect ratio of an output format for the default TV format; 0 for none.
+[[nodiscard]] float CropRatioOfFormat(TOutputFormat format);
 // "Crop for: " and the format's short name ("None" without one).
-[[nodiscard]] QString CropRatioLabel(int format);
+[[nodiscard]] QString CropRatioLabel(TOutputFormat format);
 
 // Where the edited picture goes when the editor closes with changes.
 struct TImageSaveChoice

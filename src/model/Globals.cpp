@@ -55,7 +55,7 @@ bool SetStyleForAllDVDButtons;
 bool ShowPreview;
 std::int32_t AddImagesThumbMode;
 std::int32_t AddImagesFileDisplay;
-std::int32_t OptimizeOutputForFormat;
+TOutputFormat OptimizeOutputForFormat;
 bool ConfirmDragDrop;
 std::int32_t MinimumDiskSpaceWarning;
 std::int32_t DownsizeLargePhotos;
@@ -229,7 +229,8 @@ template <class Op> void VisitGlobalSettings(Op &op)
     op.Bool("ShowPreview", ShowPreview, true);
     op.Int("AddImagesThumbMode", AddImagesThumbMode, 2);
     op.Int("AddImagesFileDisplay", AddImagesFileDisplay, 3);
-    op.Int("OptimizeOutputForFormat", OptimizeOutputForFormat, 2);
+    op.Choice("OptimizeOutputForFormat", OptimizeOutputForFormat, OutputFormatCode(TOutputFormat::DVD),
+              OutputFormatCode(TOutputFormat::None), OutputFormatCode(TOutputFormat::Screen));
     op.Bool("ConfirmDragDrop", ConfirmDragDrop, false);
     op.Int("MinimumDiskSpaceWarning", MinimumDiskSpaceWarning, 200);
     op.Int("DownsizeLargePhotos", DownsizeLargePhotos, 20);

@@ -60,7 +60,7 @@ extern bool SetStyleForAllDVDButtons;
 extern bool ShowPreview;
 extern std::int32_t AddImagesThumbMode;
 extern std::int32_t AddImagesFileDisplay;
-extern std::int32_t OptimizeOutputForFormat;
+extern TOutputFormat OptimizeOutputForFormat;
 extern bool ConfirmDragDrop;
 extern std::int32_t MinimumDiskSpaceWarning;
 extern std::int32_t DownsizeLargePhotos;

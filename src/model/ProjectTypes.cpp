@@ -569,9 +569,9 @@ bool IsInWorkFolder(const QString &file, const QString &workFolder)
     return path.size() > folder.size() && path.startsWith(folder);
 }
 
-int GetProjectOutputFormat(const TVtlProject &)
+TOutputFormat GetProjectOutputFormat(const TVtlProject &)
 {
-    return 4;
+    return TOutputFormat::Screen;
 }
 
 // ---- File kinds

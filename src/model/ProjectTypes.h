@@ -321,8 +321,8 @@ QString GetStoredWorkFolder(const TVtlProject &project, const QString &projectFi
 // True when file lies inside folder (at any depth). Both are made absolute and clean first and compared
 // whole folder names at a time, exactly: "/shows/Trip2/a.jpg" is not inside "/shows/Trip".
 bool IsInWorkFolder(const QString &file, const QString &workFolder);
-// Always 4, the screen format.
-int GetProjectOutputFormat(const TVtlProject &project);
+// Always the screen format.
+TOutputFormat GetProjectOutputFormat(const TVtlProject &project);
 
 // ---- File kinds (extensions compared without regard to case) ----
 

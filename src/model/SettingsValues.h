@@ -2,7 +2,8 @@
 // open registry key, write them. A table is a function template that calls one member of the
 // operation per value, with the value's name, its variable and its default:
 //   op.Int(name, field, default)      any integer width; a number that does not fit gives the default
-//   op.Choice(name, field, default, low, high)  one of the numbers low .. high, else the default
+//   op.Choice(name, field, default, low, high)  one of the numbers low .. high, else the default (the
+//                                               field may be an enum of those stored numbers)
 //   op.Bool, op.String, op.Color, op.Float, op.Point(name, field, x, y)
 // Strings read as empty give their default.
 #pragma once
@@ -95,7 +96,7 @@ struct WriterOp
     }
     template <class T> void Choice(const char *name, T &field, int, int, int)
     {
-        WriteRegInteger(Reg, QString::fromUtf8(name), field);
+        WriteRegInteger(Reg, QString::fromUtf8(name), static_cast<int>(field));
     }
     void Bool(const char *name, bool &field, bool) { WriteRegBool(Reg, QString::fromUtf8(name), field); }
     void String(const char *name, QString &field, const char *)

@@ -44,8 +44,10 @@ void TZvtFile::Load(TZvtSettings &settings, QStringList &slideshows, TZvtSlidesh
     s.MultishowName = ini.ReadString(Settings, QStringLiteral("MultishowName"), QString());
     const int format = ReadIniInteger(ini, Settings, QStringLiteral("Format"), zdfDVD);
     s.Format = format == zdfPC || format == zdfDVDAndPC ? static_cast<TZvtDiscFormat>(format) : zdfDVD;
-    s.SetTVFormat(TVFormatFromCode(
-        ReadIniInteger(ini, Settings, QStringLiteral("VideoFormat"), s.VideoFormat) & 127, TTVFormat::PAL));
+    // A code none of the four formats has reads as PAL.
+    s.VideoFormat = TVFormatFromCode(
+        ReadIniInteger(ini, Settings, QStringLiteral("VideoFormat"), TVFormatCode(s.VideoFormat)) & 127,
+        TTVFormat::PAL);
     s.VideoQuality =
         ReadIniInteger(ini, Settings, QStringLiteral("VideoQuality"), BurnDefaults.SlideshowOutputQuality) &
         127;
@@ -117,7 +119,7 @@ bool TZvtFile::Save(const TZvtSettings &settings, const QStringList &slideshows,
         const TZvtSettings &s = settings;
         ini.WriteString(Settings, QStringLiteral("MultishowName"), s.MultishowName);
         WriteIniInteger(ini, Settings, QStringLiteral("Format"), s.Format);
-        WriteIniInteger(ini, Settings, QStringLiteral("VideoFormat"), s.VideoFormat & 127);
+        WriteIniInteger(ini, Settings, QStringLiteral("VideoFormat"), TVFormatCode(s.VideoFormat));
         WriteIniInteger(ini, Settings, QStringLiteral("VideoQuality"), s.VideoQuality & 127);
         ini.WriteString(Settings, QStringLiteral("SelectedDVDMenuThemeFile"), s.SelectedDVDMenuThemeFile);
         ini.WriteString(Settings, QStringLiteral("CustomMenuFilename"), s.CustomMenuFilename);

@@ -32,7 +32,7 @@ struct TZvtSettings
 {
     QString MultishowName;
     TZvtDiscFormat Format = zdfDVD;
-    int VideoFormat = 1; // the stored code of the TV format
+    TTVFormat VideoFormat = TTVFormat::PAL; // stored as its code
     int VideoQuality = 1;
     QString SelectedDVDMenuThemeFile;
     QString CustomMenuFilename;
@@ -43,9 +43,8 @@ struct TZvtSettings
     bool AddExit = true;
     bool MenuMatchesSlideshowList = false;
 
-    // The TV format of the code (PAL for one none of the four names, as the reader reads it).
-    TTVFormat TVFormat() const { return TVFormatFromCode(VideoFormat, TTVFormat::PAL); }
-    void SetTVFormat(TTVFormat format) { VideoFormat = TVFormatCode(format); }
+    TTVFormat TVFormat() const { return VideoFormat; }
+    void SetTVFormat(TTVFormat format) { VideoFormat = format; }
 };
 
 // At most this many slideshows are read from a file.

@@ -29,17 +29,17 @@ int PickAllowed(const QString &allowed)
 
 } // namespace
 
-bool TBurnWizardHost::CanUseVideoSoundtrack(const QStringList &frames, int outputFormat)
+bool TBurnWizardHost::CanUseVideoSoundtrack(const QStringList &frames, TOutputFormat outputFormat)
 {
     return VideoSoundtrackUsable(frames, outputFormat);
 }
 
-int GetDesignOutputFormat()
+TOutputFormat GetDesignOutputFormat()
 {
-    return OptimizeOutputForFormat >= 0 && OptimizeOutputForFormat <= 4 ? OptimizeOutputForFormat : 4;
+    return OptimizeOutputForFormat == TOutputFormat::None ? TOutputFormat::Screen : OptimizeOutputForFormat;
 }
 
-bool VideoSoundtrackUsable(const QStringList &frames, int outputFormat)
+bool VideoSoundtrackUsable(const QStringList &frames, TOutputFormat outputFormat)
 {
     bool videos = false;
     bool imageSeen = false;

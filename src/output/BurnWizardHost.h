@@ -17,11 +17,11 @@ class TVideoRenderHost;
 
 // The frame list holds videos and, unless the output format is a screen format, every video comes
 // before every image: the videos' sound can then be the slideshow's sound track.
-[[nodiscard]] bool VideoSoundtrackUsable(const QStringList &frames, int outputFormat);
-// The output format the user designs the show for (the program-wide "OptimizeOutputForFormat", 0 VCD to
-// 4 screen); no design format counts as the screen. It decides where the videos must stand for their
+[[nodiscard]] bool VideoSoundtrackUsable(const QStringList &frames, TOutputFormat outputFormat);
+// The output format the user designs the show for (the program-wide "OptimizeOutputForFormat"); no
+// design format counts as the screen. It decides where the videos must stand for their
 // sound to be chosen as the sound track.
-[[nodiscard]] int GetDesignOutputFormat();
+[[nodiscard]] TOutputFormat GetDesignOutputFormat();
 
 // What the main window and the effects engine give the job. The base answers plainly; the program
 // installs the main window's answers, tests their own.
@@ -32,7 +32,7 @@ public:
 
     // The frame list holds videos and, unless the output format is a screen format, every video comes
     // before every image.
-    virtual bool CanUseVideoSoundtrack(const QStringList &frames, int outputFormat);
+    virtual bool CanUseVideoSoundtrack(const QStringList &frames, TOutputFormat outputFormat);
     // The file exists (for a photo-with-text page also its source photo).
     virtual bool FrameFileExists(const QString &file);
     // A silence name or an existing file.

@@ -145,10 +145,23 @@ int64_t EstimateDVDSizeMB(float seconds)
     return Round(double(EstimateVideoSize(4, seconds)) / 1024.0);
 }
 
-QString GetOutputFormatName(int format, const QString &defaultName)
+QString GetOutputFormatName(TOutputFormat format, const QString &defaultName)
 {
-    static const char *const names[] = {"VCD", "SVCD", "DVD", "Widescreen DVD", "Screen"};
-    return format >= 0 && format < 5 ? QString(names[format]) : defaultName;
+    switch (format) {
+    case TOutputFormat::VCD:
+        return QStringLiteral("VCD");
+    case TOutputFormat::SVCD:
+        return QStringLiteral("SVCD");
+    case TOutputFormat::DVD:
+        return QStringLiteral("DVD");
+    case TOutputFormat::WidescreenDVD:
+        return QStringLiteral("Widescreen DVD");
+    case TOutputFormat::Screen:
+        return QStringLiteral("Screen");
+    case TOutputFormat::None:
+        break;
+    }
+    return defaultName;
 }
 
 QString GetSlideshowFormatName(int code, bool widescreen)
@@ -179,14 +192,19 @@ QString GetSlideshowFormatName(int code, bool widescreen)
     return widescreen && disc ? QStringLiteral("Widescreen ") + name : name;
 }
 
-QString GetOutputFormatCaption(int format)
+QString GetOutputFormatCaption(TOutputFormat format)
 {
-    static const char *const captions[] = {"VCD", "SVCD", "DVD (or XVCD/XSVCD)", "Widescreen DVD",
-                                           "Computer Screen (4:3)"};
-    return format >= 0 && format < 5 ? QString(captions[format]) : QString("None");
+    switch (format) {
+    case TOutputFormat::DVD:
+        return QStringLiteral("DVD (or XVCD/XSVCD)");
+    case TOutputFormat::Screen:
+        return QStringLiteral("Computer Screen (4:3)");
+    default:
+        return GetOutputFormatName(format, QStringLiteral("None"));
+    }
 }
 
-void GetOutputFormatFrameSize(int format, bool isPAL, QSize &size)
+void GetOutputFormatFrameSize(TOutputFormat format, bool isPAL, QSize &size)
 {
     if (IsPlayerRole()) {
         size = PlayerFrameSize;
@@ -194,25 +212,25 @@ void GetOutputFormatFrameSize(int format, bool isPAL, QSize &size)
     }
     const TTVFormat tv = TVFormatOf(isPAL, false);
     switch (format) {
-    case 0:
-        GetSlideshowFormatDisplaySize(0, tv, QSize(), size);
+    case TOutputFormat::VCD:
+        GetSlideshowFormatDisplaySize(sfVCD, tv, QSize(), size);
         break;
-    case 1:
-        GetSlideshowFormatDisplaySize(1, tv, QSize(), size);
+    case TOutputFormat::SVCD:
+        GetSlideshowFormatDisplaySize(sfSVCD, tv, QSize(), size);
         break;
-    case 3:
-        GetSlideshowFormatDisplaySize(4, TVFormatOf(isPAL, true), QSize(), size);
+    case TOutputFormat::WidescreenDVD:
+        GetSlideshowFormatDisplaySize(sfDVD, TVFormatOf(isPAL, true), QSize(), size);
         break;
-    case 4:
+    case TOutputFormat::Screen:
         size = QSize(1024, 768);
         break;
     default:
-        GetSlideshowFormatDisplaySize(4, tv, QSize(), size);
+        GetSlideshowFormatDisplaySize(sfDVD, tv, QSize(), size);
         break;
     }
 }
 
-float GetOutputFormatAspectRatio(int format, bool isPAL)
+float GetOutputFormatAspectRatio(TOutputFormat format, bool isPAL)
 {
     QSize size;
     GetOutputFormatFrameSize(format, isPAL, size);
@@ -222,7 +240,8 @@ float GetOutputFormatAspectRatio(int format, bool isPAL)
 QSize GetTVFormatFrameSize(TTVFormat format)
 {
     QSize size;
-    GetOutputFormatFrameSize(IsWidescreenFormat(format) ? 3 : 2, IsPALFormat(format), size);
+    GetOutputFormatFrameSize(IsWidescreenFormat(format) ? TOutputFormat::WidescreenDVD : TOutputFormat::DVD,
+                             IsPALFormat(format), size);
     return size;
 }
 
@@ -242,9 +261,9 @@ float GetDVDDisplayAspectRatio(TTVFormat tvFormat)
     return float(size.width()) / float(size.height());
 }
 
-bool IsScreenOutputFormat(int format)
+bool IsScreenOutputFormat(TOutputFormat format)
 {
-    return format == 4 || format == 5 || format == 6;
+    return format == TOutputFormat::Screen;
 }
 
 bool IsFileOutputFormat(int format)

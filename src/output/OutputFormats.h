@@ -74,21 +74,29 @@ int64_t EstimateVCDSizeMB(float Seconds);
 int64_t EstimateSVCDSizeMB(float Seconds);
 int64_t EstimateDVDSizeMB(float Seconds);
 
-// The project output formats: 0 VCD, 1 SVCD, 2 DVD, 3 widescreen DVD, 4 computer screen. In the player
-// the frame sizes (and so the aspect ratios) of every format and of the DVD display are 1024x768.
-QString GetOutputFormatName(int Format, const QString &Default);
+// The project output formats (TOutputFormat). In the player the frame sizes (and so the aspect ratios)
+// of every format and of the DVD display are 1024x768.
+// "VCD", "SVCD", "DVD", "Widescreen DVD" or "Screen"; no format gives Default.
+QString GetOutputFormatName(TOutputFormat Format, const QString &Default);
 // The name of a slideshow format code ("Unknown" for a code without one); widescreen puts
 // "Widescreen " before the disc formats' names.
 QString GetSlideshowFormatName(int Code, bool Widescreen);
-QString GetOutputFormatCaption(int Format);
-void GetOutputFormatFrameSize(int Format, bool IsPAL, QSize &Size);
-float GetOutputFormatAspectRatio(int Format, bool IsPAL);
+// The menu caption of a format ("Computer Screen (4:3)" for the screen); "None" for no format.
+QString GetOutputFormatCaption(TOutputFormat Format);
+// Without a format (or for a number none has) the frame of the DVD.
+void GetOutputFormatFrameSize(TOutputFormat Format, bool IsPAL, QSize &Size);
+float GetOutputFormatAspectRatio(TOutputFormat Format, bool IsPAL);
+// The format whose frame a design takes: the DVD's when there is none.
+[[nodiscard]] constexpr TOutputFormat FormatOrDVD(TOutputFormat format)
+{
+    return format == TOutputFormat::None ? TOutputFormat::DVD : format;
+}
 // The DVD frame of a TV format: the frame of the DVD or widescreen DVD output format (widescreen
 // keeps the 720-pixel storage width).
 QSize GetTVFormatFrameSize(TTVFormat format);
 void GetDVDDisplaySize(TTVFormat TVFormat, QSize &Size);
 float GetDVDDisplayAspectRatio(TTVFormat TVFormat);
-bool IsScreenOutputFormat(int Format);
+bool IsScreenOutputFormat(TOutputFormat Format);
 // PC slideshow, PDF and image output: files rather than a video.
 bool IsFileOutputFormat(int format);
 // A DVD with a PC slideshow beside it.

@@ -69,18 +69,17 @@ QString GetTransparencyFileName(const QString &file)
     return ChangeExtension(base, QStringLiteral("_Trans.bmp"));
 }
 
-QString BuildPageImageFileName(const QString &pageFile, int outputFormat, int tvStandard)
+QString BuildPageImageFileName(const QString &pageFile, TOutputFormat outputFormat, int tvStandard)
 {
-    if (outputFormat == -1 || outputFormat == 4)
+    if (outputFormat == TOutputFormat::None || outputFormat == TOutputFormat::Screen)
         return GetPagePreviewFileName(pageFile);
-    const QString none = QStringLiteral("None");
-    const QString format =
-        outputFormat >= 0 && outputFormat <= 3 ? GetOutputFormatName(outputFormat, none) : none;
+    // A number none of the formats has keeps the name "None".
+    const QString format = GetOutputFormatName(outputFormat, QStringLiteral("None"));
     return ChangeExtension(pageFile,
                            QStringLiteral("_%1_%2_Preview.jpg").arg(format, GetTVStandardName(tvStandard)));
 }
 
-QString GetPageImageFileName(const QString &pageFile, int outputFormat, int tvStandard)
+QString GetPageImageFileName(const QString &pageFile, TOutputFormat outputFormat, int tvStandard)
 {
     return BuildPageImageFileName(pageFile, outputFormat, tvStandard);
 }
@@ -221,7 +220,7 @@ void DeletePageImageFiles(const QString &pageFile, bool deletePage, const QStrin
     }
     DeleteFileAndDerivedImages(GetPageTempImageFileName(pageFile));
     DeleteFileAndDerivedImages(GetPagePreviewFileName(pageFile));
-    for (int format = 0; format <= 4; ++format)
+    for (const TOutputFormat format : OutputFormats)
         for (int standard = 0; standard <= 1; ++standard)
             DeleteFileAndDerivedImages(GetPageImageFileName(pageFile, format, standard));
 }

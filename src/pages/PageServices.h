@@ -24,10 +24,11 @@ QString GetPageTempImageFileName(const QString &pageFile); // name + "_Temp.jpg"
 QString GetInitialImageFileName(const QString &file);
 // A page is first replaced by its preview name; then the extension becomes "_Trans.bmp".
 QString GetTransparencyFileName(const QString &file);
-// Output formats 0-3 (VCD, SVCD, DVD, Widescreen DVD) give name + "_" + format + "_" + TV standard +
-// "_Preview.jpg"; -1 and 4 (computer screen) the preview name; any other "None" as format name.
-QString BuildPageImageFileName(const QString &pageFile, int outputFormat, int tvStandard);
-QString GetPageImageFileName(const QString &pageFile, int outputFormat, int tvStandard);
+// The VCD, SVCD, DVD and widescreen DVD formats give name + "_" + format name + "_" + TV standard +
+// "_Preview.jpg"; no format and the computer screen the preview name; a number no format has "None" as
+// format name.
+QString BuildPageImageFileName(const QString &pageFile, TOutputFormat outputFormat, int tvStandard);
+QString GetPageImageFileName(const QString &pageFile, TOutputFormat outputFormat, int tvStandard);
 // The overlays and spumux XML of a menu picture: "_High" and "_Sel" before the extension (always
 // PNG: the overlays must keep their exact colours) and the extension ".xml".
 QString GetMenuHighlightFileName(const QString &menuImage);

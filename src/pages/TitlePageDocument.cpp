@@ -165,9 +165,9 @@ QSize TemplateTextureSize()
 {
     const bool pal = BurnDefaultsArePAL();
     QSize size;
-    if (OptimizeOutputForFormat == 4)
+    if (OptimizeOutputForFormat == TOutputFormat::Screen)
         return GetScreenDimensions();
-    GetOutputFormatFrameSize(OptimizeOutputForFormat < 0 ? 2 : OptimizeOutputForFormat, pal, size);
+    GetOutputFormatFrameSize(FormatOrDVD(OptimizeOutputForFormat), pal, size);
     return size;
 }
 

@@ -52,6 +52,38 @@ enum class TTVFormat : std::uint8_t
     return TVFormatOf(IsPALFormat(format), false);
 }
 
+// The output format a show is designed for (the design format the settings store) and the project's
+// output format: VCD, SVCD, DVD, widescreen DVD or the computer screen; None only as a design format.
+enum class TOutputFormat : int
+{
+    None = -1,
+    VCD = 0,
+    SVCD = 1,
+    DVD = 2,
+    WidescreenDVD = 3,
+    Screen = 4
+};
+
+// The five output formats in their stored order (None apart).
+inline constexpr TOutputFormat OutputFormats[] = {TOutputFormat::VCD, TOutputFormat::SVCD, TOutputFormat::DVD,
+                                                  TOutputFormat::WidescreenDVD, TOutputFormat::Screen};
+
+[[nodiscard]] constexpr int OutputFormatCode(TOutputFormat format)
+{
+    return static_cast<int>(format);
+}
+
+[[nodiscard]] constexpr bool IsOutputFormatCode(int code)
+{
+    return code >= OutputFormatCode(TOutputFormat::None) && code <= OutputFormatCode(TOutputFormat::Screen);
+}
+
+// The format a stored code (-1 to 4) names; any other code gives the fallback.
+[[nodiscard]] constexpr TOutputFormat OutputFormatFromCode(int code, TOutputFormat fallback)
+{
+    return IsOutputFormatCode(code) ? static_cast<TOutputFormat>(code) : fallback;
+}
+
 // The motion effect of a frame. The enum names the special ids; the named effects are ids 0 to 45
 // (NamedMotionEffect) and a reveal effect is RevealBase + its transition id (RevealMotionEffect).
 enum class TMotionEffectId : int

@@ -17,7 +17,7 @@ class TViewerHost : public TFakeHost
 {
 public:
     QString ViewerFolder;
-    bool CanUseVideoSoundtrack(const QStringList &, int) override { return false; }
+    bool CanUseVideoSoundtrack(const QStringList &, TOutputFormat) override { return false; }
     QString GetViewerExePath() override { return ViewerFolder + QStringLiteral("VanteloViewer"); }
     QString GetViewerImageLibPath() override { return ViewerFolder + QStringLiteral("imglib32.dll"); }
 };

@@ -735,7 +735,7 @@ TEST_F(BurnDiskDialogTest, APageFilledWithAPhotoShowsItInEveryVideoAsInThePrevie
 
     DefaultTitleBackground = QStringLiteral("#FFFFFF");
     DefaultTemplate.clear();
-    OptimizeOutputForFormat = 2;
+    OptimizeOutputForFormat = TOutputFormat::DVD;
     TPageEditorContext context;
     context.WorkFolder = path("work");
     context.TemplatesFolder = path("Templates");

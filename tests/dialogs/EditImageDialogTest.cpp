@@ -155,8 +155,8 @@ TEST_F(EditImageDialogTest, ViewOnlyHasNoOKNoEditingAndNeverAsksToSave)
 
 TEST_F(EditImageDialogTest, CropModeAppliesTheFittedSelection)
 {
-    const int savedFormat = OptimizeOutputForFormat;
-    OptimizeOutputForFormat = -1;
+    const TOutputFormat savedFormat = OptimizeOutputForFormat;
+    OptimizeOutputForFormat = TOutputFormat::None;
     const QString png = WritePicture(QStringLiteral("crop.png"), Picture(200, 100));
     TScopedMessageHandler answers([](const TMessageRequest &) { return mrYes; });
     WhenEditorLoaded([](TEditImageDialog &editor) {
@@ -206,8 +206,8 @@ QPoint ClientPoint(TEditImageDialog &editor, QPoint picture)
 
 TEST_F(EditImageDialogTest, SelectionGripsResizeAndTheInsideMoves)
 {
-    const int savedFormat = OptimizeOutputForFormat;
-    OptimizeOutputForFormat = -1;
+    const TOutputFormat savedFormat = OptimizeOutputForFormat;
+    OptimizeOutputForFormat = TOutputFormat::None;
     const QString png = WritePicture(QStringLiteral("grips.png"), Picture(200, 150));
     WhenEditorLoaded([](TEditImageDialog &editor) {
         editor.actShrinkToFit->setChecked(false);
@@ -581,8 +581,8 @@ TEST_F(EditImageDialogTest, BorderDialogWithoutFramesStaysOpenOnOK)
 
 TEST(CropRatioMenuTest, InsertsTheFormatsAfterTheSeparatorAndChecksTheSetting)
 {
-    const int saved = OptimizeOutputForFormat;
-    OptimizeOutputForFormat = 3;
+    const TOutputFormat saved = OptimizeOutputForFormat;
+    OptimizeOutputForFormat = TOutputFormat::WidescreenDVD;
     QMenu menu;
     QAction *none = menu.addAction(QStringLiteral("None"));
     QAction *separator = menu.addSeparator();
@@ -597,9 +597,14 @@ TEST(CropRatioMenuTest, InsertsTheFormatsAfterTheSeparatorAndChecksTheSetting)
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(actions.at(2 + i)->text(), captions.at(i));
         EXPECT_EQ(actions.at(2 + i)->isChecked(), i == 3);
+        EXPECT_EQ(CropRatioItemFormat(actions.at(2 + i)), OutputFormats[i]);
     }
     EXPECT_EQ(actions.last(), after);
     EXPECT_FALSE(none->isChecked());
+    // "None" and an item of the caller's own stand for no format (never the VCD of a missing number).
+    EXPECT_EQ(CropRatioItemFormat(none), TOutputFormat::None);
+    EXPECT_EQ(CropRatioItemFormat(after), TOutputFormat::None);
+    EXPECT_EQ(CropRatioItemFormat(nullptr), TOutputFormat::None);
     actions.at(3)->trigger();
     EXPECT_EQ(clicked, 1);
     EXPECT_FALSE(actions.at(5)->isChecked());

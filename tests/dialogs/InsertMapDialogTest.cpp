@@ -84,7 +84,7 @@ protected:
     {
         SetMapLoopbackHttpAllowed(true);
         TSessionFolders::SetProgramFolder(VTL_SHIPPED_DATA);
-        OptimizeOutputForFormat = 2;
+        OptimizeOutputForFormat = TOutputFormat::DVD;
         FTVFormat = BurnDefaults.TVFormat;
         BurnDefaults.TVFormat = 1; // PAL
         DefaultMapCountry = "Mexico";
@@ -210,11 +210,11 @@ TEST_F(InsertMapDialogTest, ScrollButtonsDesignMenuAndHelp)
             svcd = item;
     ASSERT_NE(svcd, nullptr);
     svcd->trigger();
-    EXPECT_EQ(OptimizeOutputForFormat, 1);
+    EXPECT_EQ(OptimizeOutputForFormat, TOutputFormat::SVCD);
     EXPECT_EQ(dialog.lnkAspectRatio->text(), "Design for: SVCD");
     EXPECT_EQ(dialog.MapPicture().size(), dialog.DesignSize());
     QSize svcdSize;
-    GetOutputFormatFrameSize(1, true, svcdSize);
+    GetOutputFormatFrameSize(TOutputFormat::SVCD, true, svcdSize);
     EXPECT_EQ(dialog.DesignSize(), svcdSize);
     EXPECT_NE(svcdSize, QSize(720, 576));
 

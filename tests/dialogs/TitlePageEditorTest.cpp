@@ -79,7 +79,7 @@ protected:
         TempDirTest::SetUp();
         DefaultTitleBackground = "#FFFFFF";
         DefaultTemplate.clear();
-        OptimizeOutputForFormat = 2;
+        OptimizeOutputForFormat = TOutputFormat::DVD;
         BurnDefaults.TVFormat = 1;
         TemporaryFolder = path("tmp") + "/";
         QDir().mkpath(TemporaryFolder);
@@ -279,9 +279,9 @@ TEST_F(TitlePageEditorTest, DesignFormatSwitchKeepsObjectsWhenTheWorkingCopyCann
     editor.DocumentToFrame();
     ASSERT_EQ(editor.EditFrame().size(), QSize(720, 576));
     TemporaryFolder = path("missing/folder") + "/"; // no working copy can be made there
-    editor.SetDesignFormat(false, 0, false, true);
+    editor.SetDesignFormat(false, TOutputFormat::VCD, false, true);
     QSize vcd;
-    GetOutputFormatFrameSize(0, true, vcd);
+    GetOutputFormatFrameSize(TOutputFormat::VCD, true, vcd);
     EXPECT_EQ(editor.EditFrame().size(), vcd);
     const auto labels = Labels(editor.EditFrame());
     ASSERT_EQ(labels.size(), 1u);
@@ -290,7 +290,7 @@ TEST_F(TitlePageEditorTest, DesignFormatSwitchKeepsObjectsWhenTheWorkingCopyCann
 
     // With a working copy the page is read back onto the new surface.
     TemporaryFolder = path("tmp") + "/";
-    editor.SetDesignFormat(false, 2, false, true);
+    editor.SetDesignFormat(false, TOutputFormat::DVD, false, true);
     EXPECT_EQ(editor.EditFrame().size(), QSize(720, 576));
     ASSERT_EQ(Labels(editor.EditFrame()).size(), 1u);
     EXPECT_TRUE(QDir(path("tmp")).entryList(QDir::Files).isEmpty()); // the working copy is gone
@@ -1228,14 +1228,16 @@ TEST_F(TitlePageEditorTest, ThePageIsShownAtHalfSizeOnlyWhenTheScreenHasNoRoomFo
     struct Case
     {
         QSize Screen;
-        int Format;
+        TOutputFormat Format;
         QSize Expected;
     };
     const Case cases[] = {
-        {{1920, 1080}, 2, {720, 576}}, // room enough
-        {{800, 600}, 2, {360, 288}},   // the toolbar and buttons do not fit below the page
-        {{1024, 768}, 4, {1024, 768}}, // a screen-sized design on a 1024-wide screen stays whole
-        {{1280, 720}, 4, {640, 360}},  // a screen-sized design elsewhere is halved
+        {{1920, 1080}, TOutputFormat::DVD, {720, 576}}, // room enough
+        {{800, 600}, TOutputFormat::DVD, {360, 288}},   // the toolbar and buttons do not fit below the page
+        {{1024, 768},
+         TOutputFormat::Screen,
+         {1024, 768}}, // a screen-sized design on a 1024-wide screen stays whole
+        {{1280, 720}, TOutputFormat::Screen, {640, 360}}, // a screen-sized design elsewhere is halved
     };
     for (const Case &c : cases) {
         TPageEditorHooks hooks;

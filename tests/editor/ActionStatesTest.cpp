@@ -274,8 +274,8 @@ TEST_F(SessionActionsTest, FactsComeFromTheSession)
     session->SelectFrame(1);
     session->FrameList().SetSelected(0, true);
     session->State().FCurrentFile = session->GetFrameFilename(1);
-    const int oldFormat = OptimizeOutputForFormat;
-    OptimizeOutputForFormat = 4; // designed for the computer screen
+    const TOutputFormat oldFormat = OptimizeOutputForFormat;
+    OptimizeOutputForFormat = TOutputFormat::Screen; // designed for the computer screen
     TActionUpdateFacts f = GatherActionUpdateFacts(*session, {true, _stlDetails, true});
     EXPECT_EQ(f.FrameCount, 3);
     EXPECT_EQ(f.SelectedCount, 2);
@@ -287,9 +287,9 @@ TEST_F(SessionActionsTest, FactsComeFromTheSession)
     EXPECT_EQ(f.GridDisplayMode, _stlDetails);
     EXPECT_FALSE(f.HasProjectFileName);
     EXPECT_TRUE(f.ScreenOutputFormat);
-    OptimizeOutputForFormat = 2; // a DVD
+    OptimizeOutputForFormat = TOutputFormat::DVD; // a DVD
     EXPECT_FALSE(GatherActionUpdateFacts(*session, {}).ScreenOutputFormat);
-    OptimizeOutputForFormat = -1; // none: no disc to arrange the videos for
+    OptimizeOutputForFormat = TOutputFormat::None; // none: no disc to arrange the videos for
     EXPECT_TRUE(GatherActionUpdateFacts(*session, {}).ScreenOutputFormat);
     OptimizeOutputForFormat = oldFormat;
 

@@ -25,7 +25,7 @@ struct FitCase
 // Widescreen DVD for PAL: 16:9.
 TEST(FitSelectionToRatioTest, WidescreenPALGrips)
 {
-    const float ratio = GetOutputFormatAspectRatio(3, true);
+    const float ratio = GetOutputFormatAspectRatio(TOutputFormat::WidescreenDVD, true);
     ASSERT_NEAR(ratio, 16.0 / 9.0, 1e-5);
     const FitCase cases[] = {
         // A new rectangle: the bottom-right corner and the height stay, width Round(300 x 16/9).
@@ -100,7 +100,7 @@ protected:
         return SavePictureFile(path(name), picture);
     }
 
-    int FSavedFormat = 2;
+    TOutputFormat FSavedFormat = TOutputFormat::DVD;
 };
 
 TEST_F(ImageEditSessionTest, UndoAfterGreyTakesTwoStepsToTheSamePicture)
@@ -223,7 +223,7 @@ TEST_F(ImageEditSessionTest, SaveTargetForFormatsTheProgramCannotWrite)
 
 TEST_F(ImageEditSessionTest, CropModeWithoutSelectionTakesFiveToNinetyFivePercentFitted)
 {
-    OptimizeOutputForFormat = -1;
+    OptimizeOutputForFormat = TOutputFormat::None;
     TImageEditSession s(QString(), true);
     s.SetPicture(Picture(200, 100));
     s.SetCropMode(true);
@@ -231,7 +231,7 @@ TEST_F(ImageEditSessionTest, CropModeWithoutSelectionTakesFiveToNinetyFivePercen
     ASSERT_TRUE(s.CropToSelection(true));
     EXPECT_EQ(s.Picture().size(), QSize(181, 91));
 
-    OptimizeOutputForFormat = 3;
+    OptimizeOutputForFormat = TOutputFormat::WidescreenDVD;
     TImageEditSession locked(QString(), true);
     locked.SetPicture(Picture(200, 100));
     locked.SetCropMode(true);

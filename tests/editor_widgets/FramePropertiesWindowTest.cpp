@@ -178,9 +178,9 @@ TEST_F(FramePropertiesWindowTest, TheCaptionNamesTheAreasAndTheMotionLabelsAnswe
     Open(2);
     // As the application options leave them (the window read its settings when it started).
     const bool oldShow = AdvancedOptions.ShowFrameTimingAndSelectionRects;
-    const int oldFormat = OptimizeOutputForFormat;
+    const TOutputFormat oldFormat = OptimizeOutputForFormat;
     AdvancedOptions.ShowFrameTimingAndSelectionRects = true;
-    OptimizeOutputForFormat = 2;
+    OptimizeOutputForFormat = TOutputFormat::DVD;
     Select({0}, 0);
     TMainSession &session = window->Session();
     const QString key = session.GetCurrentFrameKey();
@@ -192,7 +192,7 @@ TEST_F(FramePropertiesWindowTest, TheCaptionNamesTheAreasAndTheMotionLabelsAnswe
     session.FrameRecords().SetMotionEffect(key, custom);
     session.FrameRecords().SetDisplayRect(key, MakeRect(100, 100, 900, 900));
     QSize frameSize;
-    GetOutputFormatFrameSize(2, BurnDefaultsArePAL(), frameSize);
+    GetOutputFormatFrameSize(TOutputFormat::DVD, BurnDefaultsArePAL(), frameSize);
     RunWithDialog<TdlgFrameProperties>("actFrameProperties", [&](TdlgFrameProperties &dialog) {
         EXPECT_EQ(dialog.windowTitle().toStdString(), "Frame Properties") << "the General page names no area";
         dialog.pgcFrameProps->setCurrentIndex(FramePropsMotionPage);
@@ -310,8 +310,8 @@ TEST_F(FramePropertiesWindowTest, ARevealShowsThePageBeforeAndAfterItsReveal)
     TMainSession &session = window->Session();
     session.FrameRecords().SetEffectID(session.GetCurrentFrameKey(),
                                        RevealMotionEffect(DefaultRevealTransition));
-    const int oldFormat = OptimizeOutputForFormat;
-    OptimizeOutputForFormat = 2;
+    const TOutputFormat oldFormat = OptimizeOutputForFormat;
+    OptimizeOutputForFormat = TOutputFormat::DVD;
     TPCSlideshowHost *previousHost = &PCSlideshowHost();
     TRevealPageHost host;
     SetPCSlideshowHost(&host);
@@ -327,7 +327,7 @@ TEST_F(FramePropertiesWindowTest, ARevealShowsThePageBeforeAndAfterItsReveal)
     SetPCSlideshowHost(previousHost);
     OptimizeOutputForFormat = oldFormat;
     QSize dvd;
-    GetOutputFormatFrameSize(2, BurnDefaultsArePAL(), dvd);
+    GetOutputFormatFrameSize(TOutputFormat::DVD, BurnDefaultsArePAL(), dvd);
     ASSERT_FALSE(host.Sizes.isEmpty());
     EXPECT_EQ(host.Sizes.last(), dvd);
     ASSERT_FALSE(start.isNull());

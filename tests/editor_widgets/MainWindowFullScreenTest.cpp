@@ -169,7 +169,7 @@ TEST_F(MainWindowFullScreenTest, OutputRatioSettingShapesTheFullScreenView)
     struct TRestore
     {
         bool Ratio = AdvancedOptions.PreviewSlideshowAtOutputRatio;
-        int Format = OptimizeOutputForFormat;
+        TOutputFormat Format = OptimizeOutputForFormat;
         ~TRestore()
         {
             AdvancedOptions.PreviewSlideshowAtOutputRatio = Ratio;
@@ -177,7 +177,7 @@ TEST_F(MainWindowFullScreenTest, OutputRatioSettingShapesTheFullScreenView)
         }
     } restore;
     AdvancedOptions.PreviewSlideshowAtOutputRatio = true;
-    OptimizeOutputForFormat = 3; // widescreen DVD
+    OptimizeOutputForFormat = TOutputFormat::WidescreenDVD; // widescreen DVD
     session.Project().DefaultDelay = 30;
     const QSize screen = window.screen()->geometry().size();
     auto *view = Named<TImageView>(window, "ieImage");

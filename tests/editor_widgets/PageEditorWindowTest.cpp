@@ -50,7 +50,7 @@ class TPageVideoHost : public TBurnWizardHost
 {
 public:
     int TransitionIdToType(int, const QString &) override { return 1; }
-    bool CanUseVideoSoundtrack(const QStringList &, int) override { return false; }
+    bool CanUseVideoSoundtrack(const QStringList &, TOutputFormat) override { return false; }
     std::unique_ptr<TVideoRenderHost> CreateRenderHost() override
     {
         return std::make_unique<TPageRenderHost>();

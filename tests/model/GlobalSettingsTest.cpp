@@ -162,6 +162,30 @@ TEST_F(SettingsTest, TVFormatFallsBackToTheLocale)
     EXPECT_EQ(BurnDefaults.TVFormat, 0);
 }
 
+// The design format: -1 (none) to 4 read as their formats and are written back as the same numbers;
+// any other number, or no number, is the DVD.
+TEST_F(SettingsTest, DesignFormatReadsOnlyTheFormatsNumbers)
+{
+    const struct
+    {
+        const char *Text;
+        TOutputFormat Format;
+    } cases[] = {
+        {"-1", TOutputFormat::None},         {"0", TOutputFormat::VCD},     {"1", TOutputFormat::SVCD},
+        {"3", TOutputFormat::WidescreenDVD}, {"4", TOutputFormat::Screen},  {"5", TOutputFormat::DVD},
+        {"-2", TOutputFormat::DVD},          {"65535", TOutputFormat::DVD}, {"Screen", TOutputFormat::DVD},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Text);
+        Write(QStringLiteral("OptimizeOutputForFormat"), QString::fromUtf8(c.Text));
+        ReadGlobals();
+        EXPECT_EQ(OptimizeOutputForFormat, c.Format);
+        WriteGlobals();
+        EXPECT_EQ(Read(QStringLiteral("OptimizeOutputForFormat")),
+                  QString::number(OutputFormatCode(c.Format)));
+    }
+}
+
 // A value and the older value read in its place: the texts stored under both and the result.
 struct FallbackCase
 {

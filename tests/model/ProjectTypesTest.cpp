@@ -256,7 +256,7 @@ TEST_F(ProjectTypesTest, ProjectAndStoredWorkFolder)
               path(QStringLiteral("Own/")));
     EXPECT_TRUE(QDir(path(QStringLiteral("Own"))).exists());
     EXPECT_EQ(GetStoredWorkFolder(project, QStringLiteral("/shows/Trip.vtl")), path(QStringLiteral("Own")));
-    EXPECT_EQ(GetProjectOutputFormat(project), 4);
+    EXPECT_EQ(GetProjectOutputFormat(project), TOutputFormat::Screen);
 }
 
 TEST_F(ProjectTypesTest, IsInWorkFolderComparesWholeFolderNames)

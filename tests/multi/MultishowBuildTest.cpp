@@ -31,7 +31,7 @@ public:
 class TPageHost : public TFakeHost
 {
 public:
-    bool CanUseVideoSoundtrack(const QStringList &, int) override { return false; }
+    bool CanUseVideoSoundtrack(const QStringList &, TOutputFormat) override { return false; }
     std::unique_ptr<TVideoRenderHost> CreateRenderHost() override
     {
         return std::make_unique<TPageRenderHost>();
@@ -66,7 +66,7 @@ protected:
         disc.Places.OutputFolder = path("out") + u'/';
         disc.ZvtFileName = path("Holidays.zvt");
         disc.Settings.MultishowName = QStringLiteral("Holidays");
-        disc.Settings.VideoFormat = 1;
+        disc.Settings.VideoFormat = TTVFormat::PAL;
         disc.Settings.VideoQuality = 0;
         disc.Settings.AddPlayAll = true;
         disc.MenuPageFile = MenuTemplate();
@@ -334,7 +334,7 @@ TEST_F(MultishowBuildTest, AMissingPhotoIsNamedAndTheBuildGoesOnWithoutItOnlyWhe
 // the menu's background out to both edges, and the stream says it is shown at 16:9.
 TEST_F(MultishowBuildTest, AWidescreenMenuFillsTheWideFrame)
 {
-    disc.Settings.VideoFormat = 3;
+    disc.Settings.VideoFormat = TTVFormat::PALWide;
     Add(OnePhotoProject("Alps", 1), "Alps", zfaReturnToMenu);
     TAskingWizard wizard(&pageHost);
     wizard.DestinationFolder = path("dvd");

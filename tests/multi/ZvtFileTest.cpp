@@ -47,7 +47,7 @@ TEST_F(ZvtFileTest, SettingsAndSlideshowsComeBackInOrderWithTheirTitlesAndVideos
     TZvtSettings settings;
     settings.MultishowName = "Holidays";
     settings.Format = zdfDVDAndPC;
-    settings.VideoFormat = 3;
+    settings.VideoFormat = TTVFormat::PALWide;
     settings.VideoQuality = 2;
     settings.SelectedDVDMenuThemeFile = "/menus/Ocean.kvg";
     settings.BackgroundImage = "/pics/b.jpg";
@@ -66,7 +66,7 @@ TEST_F(ZvtFileTest, SettingsAndSlideshowsComeBackInOrderWithTheirTitlesAndVideos
     TZvtFile(file).Load(read, shows, back, places);
     EXPECT_EQ(read.MultishowName, "Holidays");
     EXPECT_EQ(read.Format, zdfDVDAndPC);
-    EXPECT_EQ(read.VideoFormat, 3);
+    EXPECT_EQ(read.VideoFormat, TTVFormat::PALWide);
     EXPECT_EQ(read.VideoQuality, 2);
     EXPECT_EQ(read.SelectedDVDMenuThemeFile, "/menus/Ocean.kvg");
     EXPECT_EQ(read.BackgroundImage, "/pics/b.jpg");
@@ -135,6 +135,34 @@ TEST_F(ZvtFileTest, ASlideshowListedTwiceIsReadOnceSoRemovingItDeletesNoOtherVid
     TZvtFile(path("twice.zvt")).Load(settings, shows, records, places);
     EXPECT_EQ(shows, QStringList{trip});
     EXPECT_EQ(ReadZvtSlideshow(records, trip).Title, "First");
+}
+
+// Each TV format is stored as its number and read back as itself.
+TEST_F(ZvtFileTest, TheTVFormatIsStoredAsItsCode)
+{
+    const struct
+    {
+        TTVFormat format;
+        const char *text;
+    } cases[] = {
+        {TTVFormat::NTSC, "0"}, {TTVFormat::PAL, "1"}, {TTVFormat::NTSCWide, "2"}, {TTVFormat::PALWide, "3"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString file = path("format.zvt");
+        TZvtSettings settings;
+        settings.VideoFormat = c.format;
+        TZvtSlideshowRecords records;
+        QString error;
+        ASSERT_TRUE(TZvtFile(file).Save(settings, {}, records, places, error)) << error.toStdString();
+        EXPECT_EQ(TMemIniFile(file).ReadString(QStringLiteral("Settings"), QStringLiteral("VideoFormat"),
+                                               QString()),
+                  QString::fromUtf8(c.text));
+        TZvtSettings read;
+        read.VideoFormat = TTVFormat::NTSC == c.format ? TTVFormat::PALWide : TTVFormat::NTSC;
+        QStringList shows;
+        TZvtFile(file).Load(read, shows, records, places);
+        EXPECT_EQ(read.VideoFormat, c.format);
+    }
 }
 
 TEST_F(ZvtFileTest, TVFormatCodesNoneOfTheFourNameReadAsPALAndNoPreparedVideo)

@@ -30,7 +30,7 @@ namespace {
 class TMusicHost : public TFakeHost
 {
 public:
-    bool CanUseVideoSoundtrack(const QStringList &, int) override { return false; }
+    bool CanUseVideoSoundtrack(const QStringList &, TOutputFormat) override { return false; }
 };
 
 // A view that lets the test press buttons while the job pumps messages, and counts beeps.
@@ -69,7 +69,7 @@ public:
 class TSoundtrackHost : public TFakeHost
 {
 public:
-    bool CanUseVideoSoundtrack(const QStringList &, int) override { return true; }
+    bool CanUseVideoSoundtrack(const QStringList &, TOutputFormat) override { return true; }
 };
 
 class CreationJobTest : public BurnDiskTest

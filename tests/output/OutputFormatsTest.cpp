@@ -23,6 +23,9 @@ TTVFormat TV(int code)
     return static_cast<TTVFormat>(code);
 }
 
+// A number that no output format has, as an unchecked cast could make one.
+const TOutputFormat NoSuchFormat = static_cast<TOutputFormat>(9);
+
 QSize FrameSize(int code, int tv, bool encoded, QSize custom = QSize(1280, 720))
 {
     QSize size(1, 1);
@@ -127,37 +130,83 @@ TEST_F(OutputFormatsTest, SizeEstimates)
 
 TEST_F(OutputFormatsTest, ProjectOutputFormats)
 {
-    const char *names[] = {"VCD", "SVCD", "DVD", "Widescreen DVD", "Screen"};
-    const char *captions[] = {"VCD", "SVCD", "DVD (or XVCD/XSVCD)", "Widescreen DVD",
-                              "Computer Screen (4:3)"};
-    for (int f = 0; f < 5; ++f) {
-        EXPECT_EQ(GetOutputFormatName(f, "x"), names[f]);
-        EXPECT_EQ(GetOutputFormatCaption(f), captions[f]);
+    const struct
+    {
+        TOutputFormat format;
+        int code;
+        const char *name;
+        const char *caption;
+        bool screen;
+    } formats[] = {
+        {TOutputFormat::None, -1, "x", "None", false},
+        {TOutputFormat::VCD, 0, "VCD", "VCD", false},
+        {TOutputFormat::SVCD, 1, "SVCD", "SVCD", false},
+        {TOutputFormat::DVD, 2, "DVD", "DVD (or XVCD/XSVCD)", false},
+        {TOutputFormat::WidescreenDVD, 3, "Widescreen DVD", "Widescreen DVD", false},
+        {TOutputFormat::Screen, 4, "Screen", "Computer Screen (4:3)", true},
+        {NoSuchFormat, 9, "x", "None", false},
+    };
+    for (const auto &f : formats) {
+        SCOPED_TRACE(f.code);
+        EXPECT_EQ(OutputFormatCode(f.format), f.code);
+        EXPECT_EQ(GetOutputFormatName(f.format, "x"), f.name);
+        EXPECT_EQ(GetOutputFormatCaption(f.format), f.caption);
+        EXPECT_EQ(IsScreenOutputFormat(f.format), f.screen);
     }
-    EXPECT_EQ(GetOutputFormatName(7, "Default"), "Default");
-    EXPECT_EQ(GetOutputFormatCaption(-1), "None");
+    EXPECT_EQ(GetOutputFormatName(NoSuchFormat, "Default"), "Default");
+    // The menus list the five formats in their stored order.
+    int code = 0;
+    for (const TOutputFormat format : OutputFormats)
+        EXPECT_EQ(OutputFormatCode(format), code++);
+    EXPECT_EQ(code, 5);
 
     const struct
     {
-        int format;
+        TOutputFormat format;
         bool pal;
         QSize size;
-    } sizes[] = {{0, true, {384, 288}},  {1, false, {640, 480}}, {2, true, {720, 576}},
-                 {9, false, {720, 480}}, {3, true, {1024, 576}}, {3, false, {853, 480}},
-                 {4, true, {1024, 768}}};
+    } sizes[] = {{TOutputFormat::VCD, true, {384, 288}},
+                 {TOutputFormat::SVCD, false, {640, 480}},
+                 {TOutputFormat::DVD, true, {720, 576}},
+                 {TOutputFormat::None, true, {720, 576}},
+                 {NoSuchFormat, false, {720, 480}},
+                 {TOutputFormat::WidescreenDVD, true, {1024, 576}},
+                 {TOutputFormat::WidescreenDVD, false, {853, 480}},
+                 {TOutputFormat::Screen, true, {1024, 768}}};
     for (const auto &s : sizes) {
+        SCOPED_TRACE(OutputFormatCode(s.format));
         QSize size;
         GetOutputFormatFrameSize(s.format, s.pal, size);
-        EXPECT_EQ(size, s.size) << s.format;
+        EXPECT_EQ(size, s.size);
     }
-    EXPECT_FLOAT_EQ(GetOutputFormatAspectRatio(4, true), 1024.0f / 768.0f);
+    EXPECT_FLOAT_EQ(GetOutputFormatAspectRatio(TOutputFormat::Screen, true), 1024.0f / 768.0f);
     EXPECT_FLOAT_EQ(GetDVDDisplayAspectRatio(TTVFormat::PALWide), 1024.0f / 576.0f);
     QSize dvd;
     GetDVDDisplaySize(TTVFormat::NTSCWide, dvd);
     EXPECT_EQ(dvd, QSize(853, 480));
-    EXPECT_TRUE(IsScreenOutputFormat(4));
-    EXPECT_TRUE(IsScreenOutputFormat(6));
-    EXPECT_FALSE(IsScreenOutputFormat(3));
+    EXPECT_EQ(FormatOrDVD(TOutputFormat::None), TOutputFormat::DVD);
+    EXPECT_EQ(FormatOrDVD(TOutputFormat::SVCD), TOutputFormat::SVCD);
+}
+
+// A stored design format reads as its name; any number beyond -1 to 4 gives the caller's fallback.
+TEST_F(OutputFormatsTest, OutputFormatCodesReadAsTheirNames)
+{
+    const struct
+    {
+        int code;
+        TOutputFormat format;
+    } cases[] = {
+        {-2, TOutputFormat::DVD},     {-1, TOutputFormat::None}, {0, TOutputFormat::VCD},
+        {1, TOutputFormat::SVCD},     {2, TOutputFormat::DVD},   {3, TOutputFormat::WidescreenDVD},
+        {4, TOutputFormat::Screen},   {5, TOutputFormat::DVD},   {6, TOutputFormat::DVD},
+        {-32768, TOutputFormat::DVD},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(IsOutputFormatCode(c.code), c.format != TOutputFormat::DVD || c.code == 2);
+        EXPECT_EQ(OutputFormatFromCode(c.code, TOutputFormat::DVD), c.format);
+    }
+    EXPECT_EQ(OutputFormatFromCode(7, TOutputFormat::None), TOutputFormat::None);
 }
 
 // The player's tables: every project format and the DVD display are the screen's 1024x768, and DVD
@@ -179,9 +228,11 @@ protected:
 
 TEST_F(PlayerOutputFormatsTest, EveryProjectFormatIsTheScreen)
 {
-    for (int format : {-1, 0, 1, 2, 3, 4, 9}) {
+    for (TOutputFormat format :
+         {TOutputFormat::None, TOutputFormat::VCD, TOutputFormat::SVCD, TOutputFormat::DVD,
+          TOutputFormat::WidescreenDVD, TOutputFormat::Screen, NoSuchFormat}) {
         for (bool pal : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "format " << format << " pal " << pal);
+            SCOPED_TRACE(testing::Message() << "format " << OutputFormatCode(format) << " pal " << pal);
             QSize size;
             GetOutputFormatFrameSize(format, pal, size);
             EXPECT_EQ(size, QSize(1024, 768));
@@ -194,8 +245,8 @@ TEST_F(PlayerOutputFormatsTest, EveryProjectFormatIsTheScreen)
         EXPECT_EQ(size, QSize(1024, 768)) << TVFormatCode(tv);
         EXPECT_FLOAT_EQ(GetDVDDisplayAspectRatio(tv), 1024.0f / 768.0f) << TVFormatCode(tv);
     }
-    EXPECT_EQ(GetOutputFormatName(3, "x"), "Widescreen DVD");
-    EXPECT_EQ(GetOutputFormatCaption(3), "Widescreen DVD");
+    EXPECT_EQ(GetOutputFormatName(TOutputFormat::WidescreenDVD, "x"), "Widescreen DVD");
+    EXPECT_EQ(GetOutputFormatCaption(TOutputFormat::WidescreenDVD), "Widescreen DVD");
 }
 
 TEST_F(PlayerOutputFormatsTest, DisplaySizesAsIfAdjustedForTVPixels)
@@ -236,7 +287,7 @@ TEST_F(OutputFormatsTest, AuthoringRoleKeepsTheFormatsOwnSizes)
     SelectProgramRole(TProgramRole::Player);
     SelectProgramRole(TProgramRole::Authoring);
     QSize size;
-    GetOutputFormatFrameSize(3, true, size);
+    GetOutputFormatFrameSize(TOutputFormat::WidescreenDVD, true, size);
     EXPECT_EQ(size, QSize(1024, 576));
     GetSlideshowFormatDisplaySize(4, TTVFormat::PAL, QSize(), size);
     EXPECT_EQ(size, QSize(720, 576));

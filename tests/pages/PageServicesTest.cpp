@@ -34,11 +34,13 @@ TEST(PageServiceNames, DerivedPictureNames)
         {GetInitialImageFileName("/p/a.jpg"), "/p/a_Initial.jpg"},
         {GetTransparencyFileName("/p/Title.kvg"), "/p/Title_Preview_Trans.bmp"},
         {GetTransparencyFileName("/p/a.jpg"), "/p/a_Trans.bmp"},
-        {BuildPageImageFileName("/p/Title.kvg", 3, 1), "/p/Title_Widescreen DVD_PAL_Preview.jpg"},
-        {BuildPageImageFileName("/p/Title.kvg", 0, 0), "/p/Title_VCD_NTSC_Preview.jpg"},
-        {BuildPageImageFileName("/p/Title.kvg", 4, 1), "/p/Title_Preview.jpg"},
-        {BuildPageImageFileName("/p/Title.kvg", -1, 0), "/p/Title_Preview.jpg"},
-        {BuildPageImageFileName("/p/Title.kvg", 9, 0), "/p/Title_None_NTSC_Preview.jpg"},
+        {BuildPageImageFileName("/p/Title.kvg", TOutputFormat::WidescreenDVD, 1),
+         "/p/Title_Widescreen DVD_PAL_Preview.jpg"},
+        {BuildPageImageFileName("/p/Title.kvg", TOutputFormat::VCD, 0), "/p/Title_VCD_NTSC_Preview.jpg"},
+        {BuildPageImageFileName("/p/Title.kvg", TOutputFormat::Screen, 1), "/p/Title_Preview.jpg"},
+        {BuildPageImageFileName("/p/Title.kvg", TOutputFormat::None, 0), "/p/Title_Preview.jpg"},
+        {BuildPageImageFileName("/p/Title.kvg", static_cast<TOutputFormat>(9), 0),
+         "/p/Title_None_NTSC_Preview.jpg"},
         {GetMenuHighlightFileName("/p/menu.jpg"), "/p/menu_High.png"},
         {GetMenuSelectFileName("/p/menu.jpg"), "/p/menu_Sel.png"},
         {GetMenuXMLFileName("/p/menu.jpg"), "/p/menu.xml"},
@@ -132,7 +134,7 @@ TEST_F(PageServicesTest, DeletingAPageDeletesItsSourcePhotoOnlyInsideTheWorkFold
         WritePage("inner.kvg", "[Page_Style]\nSourceFile=" + path("work/inside.jpg") + "\n");
     const QString outer = WritePage("outer.kvg", "[Page_Style]\nSourceFile=" + path("outside.jpg") + "\n");
     writeAll(GetPagePreviewFileName(outer), "x");
-    writeAll(GetPageImageFileName(outer, 2, 1), "x");
+    writeAll(GetPageImageFileName(outer, TOutputFormat::DVD, 1), "x");
     DeletePageImageFiles(inner, true, path("work"));
     DeletePageImageFiles(outer, true, path("work"));
     EXPECT_FALSE(QFileInfo::exists(path("work/inside.jpg")));
@@ -140,7 +142,7 @@ TEST_F(PageServicesTest, DeletingAPageDeletesItsSourcePhotoOnlyInsideTheWorkFold
     EXPECT_FALSE(QFileInfo::exists(inner));
     EXPECT_FALSE(QFileInfo::exists(outer));
     EXPECT_FALSE(QFileInfo::exists(GetPagePreviewFileName(outer)));
-    EXPECT_FALSE(QFileInfo::exists(GetPageImageFileName(outer, 2, 1)));
+    EXPECT_FALSE(QFileInfo::exists(GetPageImageFileName(outer, TOutputFormat::DVD, 1)));
 }
 
 TEST_F(PageServicesTest, RenderPageInBoxKeepsThePagesShape)

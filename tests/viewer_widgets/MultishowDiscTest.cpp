@@ -29,7 +29,7 @@ namespace {
 class TDiscHost : public TFakeHost
 {
 public:
-    bool CanUseVideoSoundtrack(const QStringList &, int) override { return false; }
+    bool CanUseVideoSoundtrack(const QStringList &, TOutputFormat) override { return false; }
     std::unique_ptr<TVideoRenderHost> CreateRenderHost() override
     {
         return std::make_unique<TPageRenderHost>();
@@ -71,7 +71,7 @@ TEST_F(MultishowDiscTest, APCDiscBurntToAFileDrivePlaysFromItsOwnFolder)
     disc.ZvtFileName = path("Holidays.zvt");
     disc.Settings.MultishowName = QStringLiteral("Holidays");
     disc.Settings.Format = zdfPC;
-    disc.Settings.VideoFormat = 1;
+    disc.Settings.VideoFormat = TTVFormat::PAL;
     disc.Settings.AddPlayAll = false;
     disc.MenuPageFile = QStringLiteral(VTL_SHIPPED_DATA "/DVDMenus/Classic.kvg");
     for (const QString &name : {QStringLiteral("Alps"), QStringLiteral("Beach")}) {

@@ -9,12 +9,6 @@
 
 namespace vtl {
 
-namespace {
-
-constexpr int OutputFormatCount = 5;
-
-} // namespace
-
 void AddCropRatioMenuItems(QMenu *menu, QAction *separator, QAction *noneItem,
                            const std::function<void(QAction *)> &onClick)
 {
@@ -27,16 +21,16 @@ void AddCropRatioMenuItems(QMenu *menu, QAction *separator, QAction *noneItem,
         group->addAction(noneItem);
     }
     noneItem->setCheckable(true);
-    noneItem->setData(-1);
+    noneItem->setData(OutputFormatCode(TOutputFormat::None));
     noneItem->setChecked(true);
     // Each new item goes before the item that follows the separator, so the array order is kept.
     const QList<QAction *> actions = menu->actions();
     const qsizetype at = actions.indexOf(separator);
     QAction *before = at >= 0 && at + 1 < actions.size() ? actions.at(at + 1) : nullptr;
-    for (int format = 0; format < OutputFormatCount; ++format) {
+    for (const TOutputFormat format : OutputFormats) {
         auto *item = new QAction(GetOutputFormatCaption(format), menu);
         item->setCheckable(true);
-        item->setData(format);
+        item->setData(OutputFormatCode(format));
         group->addAction(item);
         menu->insertAction(before, item);
         if (format == OptimizeOutputForFormat)
@@ -46,6 +40,13 @@ void AddCropRatioMenuItems(QMenu *menu, QAction *separator, QAction *noneItem,
     }
     if (onClick)
         QObject::connect(noneItem, &QAction::triggered, menu, [onClick, noneItem] { onClick(noneItem); });
+}
+
+TOutputFormat CropRatioItemFormat(const QAction *item)
+{
+    bool ok = false;
+    const int code = item ? item->data().toInt(&ok) : 0;
+    return ok ? OutputFormatFromCode(code, TOutputFormat::None) : TOutputFormat::None;
 }
 
 } // namespace vtl
