@@ -1,7 +1,6 @@
 // Burning a DVD-Video folder as one UDF image to a file drive ("stdio:"), against making the same
 // image with the outside tool alone (genisoimage -dvd-video -udf -o) and, for scale, a plain ISO 9660
-// image of the folder with xorriso -as mkisofs (whose -dvd-video and UDF this xorriso lacks), and writing the
-// image straight to a file ("image to file", no drive at all). Wall time of
+// image of the folder with xorriso -as mkisofs (whose -dvd-video and UDF this xorriso lacks). Wall time of
 // each (best of the runs), and the peak memory of this process, which must stay flat: the image is streamed,
 // never held.
 //
@@ -108,7 +107,7 @@ int main(int argc, char **argv)
     (void)InitializeStarBurn();
     const QString ours = folder + QStringLiteral("/burnt.iso");
     const QString reference = folder + QStringLiteral("/reference.iso");
-    double bestOurs = 1e30, bestGen = 1e30, bestXorriso = 1e30, bestFile = 1e30;
+    double bestOurs = 1e30, bestGen = 1e30, bestXorriso = 1e30;
     const long peakBefore = PeakMB();
     for (int run = 0; run < runs; ++run) {
         QFile::remove(ours);
@@ -132,19 +131,6 @@ int main(int argc, char **argv)
             }
         }
         bestOurs = std::min(bestOurs, timer.nsecsElapsed() / 1e9);
-        QFile::remove(ours);
-
-        // "Image to file": the same image written as a file, no drive involved.
-        timer.restart();
-        {
-            TsbBurner burner;
-            burner.VolumeLabel = QStringLiteral("BENCH");
-            if (!burner.CreateDVDVideoUDFTree(dvd, {}, QString()) || !burner.WriteDVDVideoImage(ours)) {
-                std::fprintf(stderr, "image to file failed: %s\n", qPrintable(burner.ErrorText()));
-                return 1;
-            }
-        }
-        bestFile = std::min(bestFile, timer.nsecsElapsed() / 1e9);
         QFile::remove(ours);
 
         QFile::remove(reference);
@@ -174,10 +160,7 @@ int main(int argc, char **argv)
                 bestOurs / bestGen);
     std::printf("xorriso -as mkisofs (no UDF) %7.2f s  %6.0f MB/s  ratio %.2f\n", bestXorriso,
                 mb / bestXorriso, bestOurs / bestXorriso);
-    std::printf("image to file               %7.2f s  %6.0f MB/s  ratio %.2f to genisoimage\n", bestFile,
-                mb / bestFile, bestFile / bestGen);
-    std::printf("goals: burn <= 1.0x xorriso: %s; image to file <= 1.1x genisoimage: %s\n",
-                bestOurs <= bestXorriso ? "met" : "missed", bestFile <= 1.1 * bestGen ? "met" : "missed");
+    std::printf("goal: burn <= 1.0x xorriso: %s\n", bestOurs <= bestXorriso ? "met" : "missed");
     std::printf("peak memory: %ld MB before, %ld MB after (goal: flat)\n", peakBefore, PeakMB());
     return 0;
 }

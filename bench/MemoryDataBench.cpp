@@ -70,7 +70,7 @@ void BM_NaturalSortFileNames(benchmark::State &state)
         names << frameName((i * 7919) % static_cast<int>(state.range(0)));
     for (auto _ : state) {
         QStringList list = names;
-        vtl::SortStringList(list, vtl::skFileName, false);
+        vtl::SortStringList(list, vtl::TSortKind::FileName, false);
         benchmark::DoNotOptimize(list.size());
     }
 }

@@ -52,13 +52,11 @@ TsbBurnOptions TBurnOptionsModel::GetBurnOptions() const
 {
     const QString routine = QStringLiteral("GetBurnOptions");
     TsbBurnOptions options;
-    static const TBurnMode fromTree[] = {TBurnMode::TrackAtOnce, TBurnMode::SessionAtOnce,
-                                         TBurnMode::DiskAtOncePQ, TBurnMode::DiskAtOnceRaw};
     static const TBurnMode fromFile[] = {TBurnMode::FileTrackAtOnce, TBurnMode::FileSessionAtOnce,
                                          TBurnMode::FileDiskAtOncePQ, TBurnMode::FileDiskAtOnceRaw};
     static const char *const names[] = {"TAO", "SAO", "DAO PQ", "DAO Raw"};
     const int mode = std::clamp(Modes.Checked, 0, 3);
-    options.BurnMode = FromFile ? fromFile[mode] : fromTree[mode];
+    options.BurnMode = FromFile ? fromFile[mode] : TreeBurnModeOf(mode);
     Write(routine, QStringLiteral("Burn Mode: ") + QString::fromLatin1(names[mode]));
     options.MultiSession = FinalizeEnabled() && IsMultiSession();
     Write(routine, QStringLiteral("MultiSession: ") +

@@ -492,25 +492,6 @@ QString GenIsoImage()
 
 } // namespace
 
-bool TsbBurner::WriteDVDVideoImage(const QString &file)
-{
-    if (FDVDArguments.isEmpty()) {
-        (void)Fail(QStringLiteral("No DVD-Video image was prepared"));
-        return false;
-    }
-    BurnLogger().Log(QStringLiteral("DVDVideo_Create"));
-    const TProcessResult run =
-        RunProcess(GenIsoImage(), QStringList{QStringLiteral("-o"), file} + FDVDArguments,
-                   CaptureOptions(-1, [this] { return FCancelled.load(); }));
-    if (run.ExitCode != 0) {
-        QFile::remove(file);
-        (void)Fail(FailureText(QStringLiteral("DVDVideo_Create"), run.ExitCode,
-                               run.Started ? QString::fromLocal8Bit(run.StdErr).trimmed() : run.Error));
-        return false;
-    }
-    return true;
-}
-
 burn::burn_source *TsbBurner::OpenDVDVideoStream(std::int64_t &size, int &pid, QString &error)
 {
     const QString program = GenIsoImage();

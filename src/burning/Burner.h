@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <atomic>
 #include <memory>
 
@@ -57,6 +58,19 @@ enum class TBurnMode : int
 };
 
 // The modes that burn an image file made before.
+// The modes that write the tree, in the order of the write modes.
+inline constexpr std::array<TBurnMode, 4> TreeBurnModes = {TBurnMode::TrackAtOnce, TBurnMode::SessionAtOnce,
+                                                           TBurnMode::DiskAtOncePQ, TBurnMode::DiskAtOnceRaw};
+
+// The burn mode that writes the tree with a write mode (TWriteMode); any other code gives Track at Once.
+[[nodiscard]] constexpr TBurnMode TreeBurnModeOf(int writeMode)
+{
+    return writeMode >= static_cast<int>(TBurnMode::TrackAtOnce) &&
+                   writeMode <= static_cast<int>(TBurnMode::DiskAtOnceRaw)
+               ? static_cast<TBurnMode>(writeMode)
+               : TBurnMode::TrackAtOnce;
+}
+
 [[nodiscard]] constexpr bool BurnsFromImageFile(TBurnMode mode)
 {
     return mode >= TBurnMode::FileDiskAtOncePQ;
@@ -202,8 +216,6 @@ public:
     [[nodiscard]] bool CreateDVDVideoUDFTree(const QString &dvdFolder, const QStringList &extraFiles,
                                              const QString &firstFolderName);
     [[nodiscard]] bool HasDVDVideoTree() const { return !FDVDArguments.isEmpty(); }
-    // Writes the DVD-Video image to a file (no drive needed).
-    [[nodiscard]] bool WriteDVDVideoImage(const QString &file);
 
     // Burns the tree, the DVD-Video image or the image file by the burn mode; mode 4 writes the tree
     // image to ImageFile. On a worker thread; the caller keeps processing events.

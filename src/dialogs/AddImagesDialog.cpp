@@ -31,23 +31,20 @@ namespace vtl {
 
 namespace {
 
-constexpr int SortByName = 1;
-constexpr int SortRandomly = 6;
-constexpr int SortByDate = 7;
 constexpr int ManyChecked = 3;
 const QString NothingCheckedText =
     QStringLiteral("You have not checked any photos to add to your slideshow.");
 
-// The program's sort methods as list sorts.
-int SortKind(int method)
+// The program's sort methods as list sorts: the photo date is the file's date here.
+TSortKind SortKind(TSortMethod method)
 {
     switch (method) {
-    case SortRandomly:
-        return skRandom;
-    case SortByDate:
-        return skFileDate;
+    case TSortMethod::Random:
+        return TSortKind::Random;
+    case TSortMethod::PhotoDate:
+        return TSortKind::FileDate;
     default:
-        return skFileName;
+        return TSortKind::FileName;
     }
 }
 
@@ -215,9 +212,9 @@ void TAddImagesDialog::BuildWidgets()
     tbiShowImagesAndVideos = filterItem(QStringLiteral("Show Photos and Videos"), TAddImagesFilter::Both);
     popGrid->addSeparator();
     auto *sorts = new QActionGroup(this);
-    auto sortItem = [this, sorts](const QString &caption, int method, bool reverse) {
+    auto sortItem = [this, sorts](const QString &caption, TSortMethod method, bool reverse) {
         QAction *a = popGrid->addAction(caption, this, [this, method, reverse] {
-            CurrentSortMethod = method;
+            CurrentSortMethod = SortMethodCode(method);
             CurrentSortReverse = reverse;
             DirThumbGrid->BeginUpdate();
             SortFiles();
@@ -225,14 +222,15 @@ void TAddImagesDialog::BuildWidgets()
             DirThumbGrid->EndUpdate();
         });
         a->setCheckable(true);
-        a->setData(method);
+        a->setData(SortMethodCode(method));
         sorts->addAction(a);
         return a;
     };
-    mkSortName = sortItem(QStringLiteral("Sort by Name"), SortByName, false);
-    mkSortCreateDateReversed = sortItem(QStringLiteral("Sort by Date (Newest First)"), SortByDate, true);
-    mkSortCreateDate = sortItem(QStringLiteral("Sort by Date (Oldest First)"), SortByDate, false);
-    tbiRandomSort = sortItem(QStringLiteral("Sort Randomly"), SortRandomly, false);
+    mkSortName = sortItem(QStringLiteral("Sort by Name"), TSortMethod::FileName, false);
+    mkSortCreateDateReversed =
+        sortItem(QStringLiteral("Sort by Date (Newest First)"), TSortMethod::PhotoDate, true);
+    mkSortCreateDate = sortItem(QStringLiteral("Sort by Date (Oldest First)"), TSortMethod::PhotoDate, false);
+    tbiRandomSort = sortItem(QStringLiteral("Sort Randomly"), TSortMethod::Random, false);
     popGrid->addSeparator();
     auto *views = new QActionGroup(this);
     auto viewItem = [this, views](const QString &caption, TThumbnailDisplayMode mode) {
@@ -336,7 +334,7 @@ void TAddImagesDialog::setdirectory(const QString &folder)
 void TAddImagesDialog::SortFiles()
 {
     QStringList files = filebox->Items();
-    SortStringList(files, SortKind(CurrentSortMethod), CurrentSortReverse);
+    SortStringList(files, SortKind(SortMethodFromCode(CurrentSortMethod)), CurrentSortReverse);
     filebox->SetItems(files);
 }
 
@@ -446,10 +444,11 @@ void TAddImagesDialog::showEvent(QShowEvent *event)
     DirThumbGrid->SetDisplayMode(static_cast<TThumbnailDisplayMode>(mode));
     for (QAction *a : {rdbImagesOnly, rdbVideosOnly, tbiShowImagesAndVideos})
         a->setChecked(a->data().toInt() == AddImagesFileDisplay);
-    mkSortName->setChecked(CurrentSortMethod != SortByDate && CurrentSortMethod != SortRandomly);
-    mkSortCreateDate->setChecked(CurrentSortMethod == SortByDate && !CurrentSortReverse);
-    mkSortCreateDateReversed->setChecked(CurrentSortMethod == SortByDate && CurrentSortReverse);
-    tbiRandomSort->setChecked(CurrentSortMethod == SortRandomly);
+    const TSortMethod sort = SortMethodFromCode(CurrentSortMethod);
+    mkSortName->setChecked(sort != TSortMethod::PhotoDate && sort != TSortMethod::Random);
+    mkSortCreateDate->setChecked(sort == TSortMethod::PhotoDate && !CurrentSortReverse);
+    mkSortCreateDateReversed->setChecked(sort == TSortMethod::PhotoDate && CurrentSortReverse);
+    tbiRandomSort->setChecked(sort == TSortMethod::Random);
     const TPoint size = AddImagesDialogSettings.WindowSize;
     if (size.X >= 100 && size.Y >= 100)
         resize(size.X, size.Y);

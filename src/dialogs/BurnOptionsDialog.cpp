@@ -108,23 +108,23 @@ TdlgBurnOptions::TdlgBurnOptions(QWidget *owner)
     layout->addWidget(OKbtn, 0, Qt::AlignRight);
 
     FModel.LoadSettings();
-    SetBurnMode(FModel.Modes.Checked);
+    SetBurnMode(TreeBurnModeOf(FModel.Modes.Checked));
     chkFinalizeDisk->setChecked(FModel.Finalize);
     ShowModel();
     pgcBurnerSettings->setCurrentIndex(0);
     resize(420, 320);
 }
 
-QRadioButton *TdlgBurnOptions::ModeButton(int mode) const
+QRadioButton *TdlgBurnOptions::ModeButton(TBurnMode mode) const
 {
     switch (mode) {
-    case wmTrackAtOnce:
+    case TBurnMode::TrackAtOnce:
         return rdbTrackAtOnce;
-    case wmSessionAtOnce:
+    case TBurnMode::SessionAtOnce:
         return rdbSessionAtOnce;
-    case wmDiskAtOncePQ:
+    case TBurnMode::DiskAtOncePQ:
         return rdbDiskAtOncePQ;
-    case wmDiskAtOnceRaw:
+    case TBurnMode::DiskAtOnceRaw:
         return rdbDiskAtOnceRaw;
     default:
         return nullptr;
@@ -137,15 +137,15 @@ void TdlgBurnOptions::SetInformation(const QString &drive, const QString &capabi
     lblCapabilities->setText(capabilities);
 }
 
-int TdlgBurnOptions::GetSelectedBurnMode() const
+TBurnMode TdlgBurnOptions::GetSelectedBurnMode() const
 {
-    for (int mode = 0; mode < 4; ++mode)
+    for (const TBurnMode mode : TreeBurnModes)
         if (ModeButton(mode)->isChecked())
             return mode;
     throw EError(QStringLiteral("A burn mode has not been selected!"));
 }
 
-void TdlgBurnOptions::SetBurnMode(int mode)
+void TdlgBurnOptions::SetBurnMode(TBurnMode mode)
 {
     if (QRadioButton *button = ModeButton(mode))
         button->setChecked(true);
@@ -153,24 +153,24 @@ void TdlgBurnOptions::SetBurnMode(int mode)
 
 void TdlgBurnOptions::ReadControls()
 {
-    FModel.Modes.Checked = GetSelectedBurnMode();
+    FModel.Modes.Checked = static_cast<int>(GetSelectedBurnMode());
     FModel.Finalize = chkFinalizeDisk->isChecked();
     FModel.SelectedSpeed = FModel.SpeedEntries.isEmpty() ? -1 : cmbSpeed->currentIndex();
 }
 
 void TdlgBurnOptions::ShowModel()
 {
-    for (int mode = 0; mode < 4; ++mode)
-        ModeButton(mode)->setEnabled(FModel.Modes.Enabled[std::size_t(mode)] ||
+    for (const TBurnMode mode : TreeBurnModes)
+        ModeButton(mode)->setEnabled(FModel.Modes.Enabled[static_cast<std::size_t>(mode)] ||
                                      FModel.SpeedEntries.isEmpty());
-    SetBurnMode(FModel.Modes.Checked);
+    SetBurnMode(TreeBurnModeOf(FModel.Modes.Checked));
     chkFinalizeDisk->setEnabled(FModel.FinalizeEnabled());
 }
 
 void TdlgBurnOptions::PrepareSettings(const TWriteModes &driveModes, std::int32_t discType,
                                       const std::vector<int> &speeds)
 {
-    FModel.Modes.Checked = GetSelectedBurnMode();
+    FModel.Modes.Checked = static_cast<int>(GetSelectedBurnMode());
     FModel.ValidateWriteModes(driveModes, discType);
     FModel.PrepareSettings(speeds, discType);
     cmbSpeed->clear();

@@ -28,8 +28,9 @@ public:
     // The modes the drive and disc allow and the drive's speeds, the stored ones chosen.
     void PrepareSettings(const TWriteModes &driveModes, std::int32_t discType,
                          const std::vector<int> &speeds);
-    [[nodiscard]] int GetSelectedBurnMode() const;
-    void SetBurnMode(int mode);
+    // The checked one of the four modes that write the tree.
+    [[nodiscard]] TBurnMode GetSelectedBurnMode() const;
+    void SetBurnMode(TBurnMode mode);
     [[nodiscard]] TsbBurnOptions GetBurnOptions();
     [[nodiscard]] TsbEraseOptions GetEraseOptions();
 
@@ -50,7 +51,7 @@ protected:
 private:
     void ReadControls();
     void ShowModel();
-    QRadioButton *ModeButton(int mode) const;
+    QRadioButton *ModeButton(TBurnMode mode) const;
 
     TBurnOptionsModel FModel;
 };

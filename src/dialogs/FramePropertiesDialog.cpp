@@ -1025,6 +1025,11 @@ TRect TdlgFrameProperties::GetDisplayRect() const
     return rdbDontRemoveBorder->isChecked() ? TRect{} : ViewPerMille(ieRemoveBorder);
 }
 
+int TdlgFrameProperties::AutoCropPercent() const
+{
+    return chkAutoCrop->isChecked() ? spnAutoCrop->value() : 0;
+}
+
 void TdlgFrameProperties::SetDisplayRect(const TRect &perMille)
 {
     if (IsPanZoomRectEmpty(perMille)) {
@@ -1074,16 +1079,14 @@ void TdlgFrameProperties::UpdateMotionControls()
         const QImage &picture = ieTransCurrent->Image();
         const int type = MotionEffectToPanZoomType(effect, FSession.Project().MotionEffects);
         const TRect work = PerMilleToRect(picture.size(), GetDisplayRect());
-        TRect start;
-        TRect end;
-        CalcMotionEffectRects(ClientOf(ieStartSelectImage).width(), ClientOf(ieStartSelectImage).height(),
-                              picture.width(), picture.height(), type, work,
-                              chkAutoCrop->isChecked() ? spnAutoCrop->value() : 0, MotionEffectZoomInLevel,
-                              start, end);
+        TPanZoomRects rects;
+        CalcMotionEffectRects({ClientOf(ieStartSelectImage), picture.size(), type, work, AutoCropPercent(),
+                               MotionEffectZoomInLevel},
+                              rects);
         TFrameMotionEffect shown;
         shown.SetEffectID(effect);
-        shown.StartRect = RectToPerMille(picture.size(), start);
-        shown.EndRect = RectToPerMille(picture.size(), end);
+        shown.StartRect = RectToPerMille(picture.size(), rects.Start);
+        shown.EndRect = RectToPerMille(picture.size(), rects.End);
         shown.PercentStationary = static_cast<float>(spnPercentStationary->value()) / 100;
         SetMotionEffect(shown, true);
     }
@@ -1250,13 +1253,12 @@ void TdlgFrameProperties::ProposeArea(TImageView *view)
     if (view->State().HasSelection || ieTransCurrent->IsEmpty())
         return;
     const QImage &picture = ieTransCurrent->Image();
-    TRect start;
-    TRect end;
-    CalcMotionEffectRects(ClientOf(view).width(), ClientOf(view).height(), picture.width(), picture.height(),
-                          ProposedAreaEffect + 1, PerMilleToRect(picture.size(), GetDisplayRect()),
-                          chkAutoCrop->isChecked() ? spnAutoCrop->value() : 0, MotionEffectZoomInLevel, start,
-                          end);
-    SetViewPerMille(view, RectToPerMille(picture.size(), end));
+    TPanZoomRects rects;
+    CalcMotionEffectRects({ClientOf(view), picture.size(), ProposedAreaEffect + 1,
+                           PerMilleToRect(picture.size(), GetDisplayRect()), AutoCropPercent(),
+                           MotionEffectZoomInLevel},
+                          rects);
+    SetViewPerMille(view, RectToPerMille(picture.size(), rects.End));
 }
 
 void TdlgFrameProperties::UpdateWarnings()
@@ -1294,7 +1296,7 @@ void TdlgFrameProperties::SaveSettings()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TFramePropertiesValues values;
-    values.AutoCropPercent = chkAutoCrop->isChecked() ? spnAutoCrop->value() : 0;
+    values.AutoCropPercent = AutoCropPercent();
     TFrameProperties &p = values.Properties;
     p.Caption = edtFrameCaption->currentText();
     p.DisplayTime = spnImageDisplayTime->value() > 0 ? spnImageDisplayTime->value() : -1;
@@ -1398,7 +1400,7 @@ void TdlgFrameProperties::PlayTransitionPreview()
     }
     if (type <= 0 || IsHeaderItem(cmbImageTrans->currentText()))
         return;
-    const int crop = chkAutoCrop->isChecked() ? spnAutoCrop->value() : 0;
+    const int crop = AutoCropPercent();
     ieTransPreview->LockUpdate();
     ieTransPreview->PrepareTransition();
     const auto showZoomed = [&](const QImage &picture, const TRect &area) {
@@ -1476,7 +1478,7 @@ void TdlgFrameProperties::PlayMotionPreview()
         run.Effect.CustomStart = GetMotionEffect().StartRect;
         run.Effect.CustomEnd = GetMotionEffect().EndRect;
         run.Effect.DisplayRect = GetDisplayRect();
-        run.Effect.Crop = chkAutoCrop->isChecked() ? spnAutoCrop->value() : 0;
+        run.Effect.Crop = AutoCropPercent();
         run.Effect.ZoomInLevel = MotionEffectZoomInLevel;
         run.DurationMs = durationMs;
         run.PercentStationary = static_cast<double>(spnPercentStationary->value()) / 100;
@@ -1500,7 +1502,7 @@ void TdlgFrameProperties::ZoomToDisplayArea(TImageView &view)
 {
     const QImage &picture = view.Image();
     const TRect area = GetDisplayRect();
-    const int crop = chkAutoCrop->isChecked() ? spnAutoCrop->value() : 0;
+    const int crop = AutoCropPercent();
     if (!IsPanZoomRectEmpty(area)) {
         view.ZoomToRect(PerMilleToRect(picture.size(), area));
     } else if (crop > 0) {

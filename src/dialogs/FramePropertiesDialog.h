@@ -131,6 +131,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The automatic crop percentage chosen (0 when automatic cropping is off).
+    [[nodiscard]] int AutoCropPercent() const;
     struct TPrivate;
 
     // The controls, each tab built by its own step.

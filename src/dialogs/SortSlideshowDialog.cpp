@@ -62,7 +62,7 @@ void TdlgSortSlideshow::cmbSortOrderChange()
     chkReverseSort->setEnabled(cmbSortOrder->currentIndex() != SortOrderRandom);
 }
 
-int TdlgSortSlideshow::GetSortType() const
+TSortMethod TdlgSortSlideshow::GetSortType() const
 {
     return SortTypeOfIndex(cmbSortOrder->currentIndex());
 }

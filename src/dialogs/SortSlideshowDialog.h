@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include "utility/StoredCodes.h"
+
 class QCheckBox;
 class QComboBox;
 class QPushButton;
@@ -22,7 +24,7 @@ public:
     TdlgSortSlideshow(bool severalSelected, QWidget *owner = nullptr);
 
     // The sort kind of the chosen item.
-    [[nodiscard]] int GetSortType() const;
+    [[nodiscard]] TSortMethod GetSortType() const;
     [[nodiscard]] TSortChoice Choice() const;
 
     QComboBox *cmbSortOrder = nullptr;

@@ -55,10 +55,10 @@ TActionStates ActionListUpdate(const TActionUpdateFacts &f)
     TActionStates s;
     const int S = f.SelectedCount;
     const int N = f.FrameCount;
-    const int T = f.CurrentType;
+    const TFrameKind T = f.CurrentType;
     const bool usable = !f.CurrentFile.isEmpty() && !f.LoadingFrame;
     const bool editable = usable && f.CurrentEditable;
-    const bool page = T == 2 || T == 3;
+    const bool page = IsPageFrameKind(T);
 
     // Hidden from the menus; Close Project still runs through its shortcut. Email Slideshow stays on the
     // File menu: it is the e-mail road's only way in.
@@ -105,7 +105,7 @@ TActionStates ActionListUpdate(const TActionUpdateFacts &f)
     s[QStringLiteral("actEmailSlideshow")].Enabled = N > 0;
     s[QStringLiteral("actSelectAll")].Enabled = !f.FullScreen && N > 0;
 
-    s[QStringLiteral("actRemoveText")].Visible = T == 2;
+    s[QStringLiteral("actRemoveText")].Visible = T == TFrameKind::PhotoPage;
     s[QStringLiteral("actEditRevealEffect")].Visible = page && IsRevealMotionEffect(f.CurrentMotionEffect);
     s[QStringLiteral("actPDF")].Enabled = N > 1;
     s[QStringLiteral("actYouTube")].Enabled = N > 1;
@@ -122,7 +122,7 @@ TActionStates SelectionStatusStates(const TActionUpdateFacts &f)
     in.FrameCount = f.FrameCount;
     if (!f.CurrentFile.isEmpty()) {
         in.CurrentIsVideo = f.CurrentIsVideo;
-        in.CurrentIsTitlePage = f.CurrentType == 2 || f.CurrentType == 3;
+        in.CurrentIsTitlePage = IsPageFrameKind(f.CurrentType);
         in.CurrentIsChapter = f.CurrentIsChapter;
         in.CurrentIsEditable = f.CurrentEditable;
     }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "model/ProjectTypes.h"
 #include "utility/StoredCodes.h"
 #include "utility/ThumbnailLayout.h"
 
@@ -37,7 +38,7 @@ struct TActionUpdateFacts
     QString CurrentFile; // empty when there is no current frame
     bool LoadingFrame = false;
     bool CurrentEditable = false; // the image behind the current frame can be edited
-    int CurrentType = 0;          // 3 page, 2 page made from a photo, 1 video, 0 image
+    TFrameKind CurrentType = TFrameKind::Image;
     bool CurrentIsVideo = false;
     bool CurrentConvertible = false; // a video the converter can convert
     TMotionEffectId CurrentMotionEffect = TMotionEffectId::ProjectDefault; // chosen for the current frame

@@ -265,7 +265,8 @@ QString DatedDestinationFolder(const QString &picturesFolder, const QDate &date)
     if (picturesFolder.isEmpty() || !date.isValid())
         return {};
     const TDateTime value = EncodeDate(date.year(), date.month(), date.day());
-    const QString name = DateTimeToStyledText(1, 1, QString(), false, value);
+    const QString name =
+        DateTimeToStyledText(TDateTimeStyle::ShortDate, TFileNameChars::Dashed, QString(), false, value);
     const QString folder =
         GetUniqueFolderName(IncludeTrailingSlash(picturesFolder) + name, QStringLiteral(" "));
     return folder.isEmpty() ? QString() : IncludeTrailingSlash(folder);

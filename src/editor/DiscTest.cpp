@@ -42,7 +42,7 @@ QString FindInSubfolder(const QString &folder, const QString &subfolder, const Q
 QStringList MountedOpticalDrives()
 {
     QStringList drives;
-    ListDrives(drives, true, {DRIVE_CDROM});
+    ListDrives(drives, true, {TDriveType::CDROM});
     return drives;
 }
 

@@ -92,6 +92,24 @@ bool ParseGPSRationals(const QString &text, double &degrees)
     return true;
 }
 
+// The list sort of a sort method; the photo date is the caller's comparison.
+TSortKind ListSortKind(TSortMethod method)
+{
+    switch (method) {
+    case TSortMethod::Folder:
+        return TSortKind::Path;
+    case TSortMethod::EditDate:
+        return TSortKind::FileDate;
+    case TSortMethod::Random:
+        return TSortKind::Random;
+    case TSortMethod::PhotoDate:
+        return TSortKind::Custom;
+    case TSortMethod::FileName:
+        break;
+    }
+    return TSortKind::FileName;
+}
+
 } // namespace
 
 // ---- Default tools ----
@@ -140,7 +158,7 @@ bool FrameHasBorders(TMainSession &session, int index)
     TVtlFrameRecords &records = session.FrameRecords();
     const QString key = session.GetFrameKey(index);
     return records.GetDisplayRect(key) == TRect() && records.GetEffectID(key) != TMotionEffectId::Custom &&
-           GetFrameFileType(session.GetFrameFilename(index), true) != 3;
+           GetFrameFileType(session.GetFrameFilename(index), true) != TFrameKind::TitlePage;
 }
 
 bool ReadGPSPosition(const QString &file, TGPSPosition &position)
@@ -1010,11 +1028,11 @@ void TFrameCommands::actSortSlideshowHeaderExecute()
     TMainSession &session = d->Session;
     TThumbnailItemList &list = d->List();
     TSortChoice choice;
-    choice.SortType = CurrentSortMethod > 0 ? CurrentSortMethod : 1;
+    choice.SortType = SortMethodFromCode(CurrentSortMethod);
     choice.Reverse = CurrentSortReverse;
     if (!d->Tools->ShowSortDialog(list.SelectedCount() > 1, choice))
         return;
-    CurrentSortMethod = choice.SortType;
+    CurrentSortMethod = SortMethodCode(choice.SortType);
     CurrentSortReverse = choice.Reverse;
 
     QStringList items = list.Items();
@@ -1034,7 +1052,7 @@ void TFrameCommands::actSortSlideshowHeaderExecute()
         return reverse ? -result : result;
     };
     try {
-        SortListBoxItems(items, selectedRows, false, choice.SortType, reverse, byPhotoDate,
+        SortListBoxItems(items, selectedRows, false, ListSortKind(choice.SortType), reverse, byPhotoDate,
                          choice.SortAllFiles || selectedRows.size() < 2);
     } catch (const Exception &e) {
         d->Session.View().Ask(e.Message(), TMsgDlgType::mtError, mbOK);

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "model/ProjectTypes.h"
+#include "utility/StoredCodes.h"
 
 namespace vtl {
 
@@ -58,7 +59,7 @@ inline const QString RemoveTextQuestion =
 // The sort dialog's answer.
 struct TSortChoice
 {
-    int SortType = 1; // 1 file name, 2 folder, 3 edit date, 6 random, 7 photo date
+    TSortMethod SortType = TSortMethod::FileName;
     bool SortAllFiles = true;
     bool Reverse = false;
 };

@@ -28,19 +28,19 @@ QString FindInGotoKey()
 
 } // namespace
 
-int SortTypeOfIndex(int index)
+TSortMethod SortTypeOfIndex(int index)
 {
     switch (index) {
     case 1:
-        return 7;
+        return TSortMethod::PhotoDate;
     case 2:
-        return 3;
+        return TSortMethod::EditDate;
     case 3:
-        return 2;
-    case 4:
-        return 6;
+        return TSortMethod::Folder;
+    case SortOrderRandom:
+        return TSortMethod::Random;
     default:
-        return 1;
+        return TSortMethod::FileName;
     }
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "utility/StoredCodes.h"
+
 namespace vtl {
 
 inline const QString SortingRegistryKey = QStringLiteral("SOFTWARE\\Morvik\\DVD Vantelo\\Sorting");
@@ -17,9 +19,8 @@ inline const QStringList SortOrderItems = {QStringLiteral("File Name"), QStringL
                                            QStringLiteral("Random")};
 constexpr int SortOrderRandom = 4;
 
-// The sort kind of an item index (1 file name, 7 photo date, 3 edit date, 2 folder, 6 random); any
-// other index sorts by file name.
-[[nodiscard]] int SortTypeOfIndex(int index);
+// The sort method of an item index; any other index sorts by file name.
+[[nodiscard]] TSortMethod SortTypeOfIndex(int index);
 
 struct TSortSettings
 {

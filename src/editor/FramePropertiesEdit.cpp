@@ -17,11 +17,11 @@
 
 namespace vtl {
 
-TCaptionMode CaptionModeOf(int frameFileType, TCaptionType captionType)
+TCaptionMode CaptionModeOf(TFrameKind frameKind, TCaptionType captionType)
 {
-    if (frameFileType == 3)
+    if (frameKind == TFrameKind::TitlePage)
         return TCaptionMode::TitlePage;
-    if (frameFileType == 2)
+    if (frameKind == TFrameKind::PhotoPage)
         return TCaptionMode::PhotoText;
     if (captionType == TCaptionType::Own)
         return TCaptionMode::Own;
@@ -250,8 +250,8 @@ const TLoadedFrame &TFramePropertiesEdit::LoadFrame()
         f.StartTime = FormatMinSec(static_cast<int>(
             Round(FSession.StartTimes().GetFrameStartTime(f.Index, TStartTimeKind::FullyShown, true))));
     f.Chapter = FCommands.IsChapter(f.File);
-    const int kind = GetFrameFileType(f.File, true);
-    f.TitlePage = kind == 3;
+    const TFrameKind kind = GetFrameFileType(f.File, true);
+    f.TitlePage = kind == TFrameKind::TitlePage;
     f.CaptionMode = CaptionModeOf(kind, FSession.Project().FrameCaptions.GetCaptionType());
     f.CaptionText = f.CaptionMode == TCaptionMode::Own         ? f.Record.Caption
                     : f.CaptionMode == TCaptionMode::Automatic ? GetFrameCaption(FSession, f.Index, f.File)

@@ -62,7 +62,7 @@ inline const QString TextAddedToImage = QStringLiteral("TEXT ADDED TO IMAGE");
 inline const QString TitlePageText = QStringLiteral("TITLE PAGE TEXT");
 
 // The mode of a frame file (its kind with the page's source checked) under the project's caption type.
-[[nodiscard]] TCaptionMode CaptionModeOf(int frameFileType, TCaptionType captionType);
+[[nodiscard]] TCaptionMode CaptionModeOf(TFrameKind frameKind, TCaptionType captionType);
 // The mode read back from the caption box.
 [[nodiscard]] TCaptionMode CaptionModeFromBox(bool enabled, const QString &text);
 // What the box shows for a mode (the frame's own or automatic caption for modes 0 and 2).

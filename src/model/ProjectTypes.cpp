@@ -613,17 +613,17 @@ bool IsAudioFile(const QString &file)
     return IsSilenceEntry(file) || FileMatchesExtList(file, AudioExtList);
 }
 
-int GetFrameFileType(const QString &file, bool checkSource)
+TFrameKind GetFrameFileType(const QString &file, bool checkSource)
 {
     if (IsTitlePageFile(file)) {
         if (checkSource && Services().GetPageSourceFile &&
             !Services().GetPageSourceFile(file, false).isEmpty())
-            return 2;
-        return 3;
+            return TFrameKind::PhotoPage;
+        return TFrameKind::TitlePage;
     }
     if (IsSupportedVideoFile(file))
-        return 1;
-    return 0;
+        return TFrameKind::Video;
+    return TFrameKind::Image;
 }
 
 QString MegabytesToText(int megabytes)

@@ -343,8 +343,23 @@ bool IsSupportedVideoFile(const QString &file);
 bool IsImageFile(const QString &file);
 bool IsSilenceEntry(const QString &file);
 bool IsAudioFile(const QString &file);
-// 3 title page (2 with checkSource when the page is made from a photo), 1 video, 0 anything else.
-int GetFrameFileType(const QString &file, bool checkSource);
+// What a frame's file is: an image, a video, or a page (one made from a photo, or a title page).
+enum class TFrameKind : int
+{
+    Image = 0,
+    Video = 1,
+    PhotoPage = 2,
+    TitlePage = 3
+};
+
+[[nodiscard]] constexpr bool IsPageFrameKind(TFrameKind kind)
+{
+    return kind == TFrameKind::PhotoPage || kind == TFrameKind::TitlePage;
+}
+
+// A title page (a photo page only with checkSource, when the page is made from a photo), a video, or
+// an image for anything else.
+[[nodiscard]] TFrameKind GetFrameFileType(const QString &file, bool checkSource);
 
 // The number with thousands separators, or "<1" for 0.
 QString MegabytesToText(int megabytes);

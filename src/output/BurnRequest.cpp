@@ -478,7 +478,7 @@ QString TBurnRequest::FrameKey(int index) const
 
 TFrameKind TBurnRequest::GetFrameKind(int index) const
 {
-    return static_cast<TFrameKind>(GetFrameFileType(GetFrameFile(index), false));
+    return GetFrameFileType(GetFrameFile(index), false);
 }
 
 int TBurnRequest::CheckTimeValue(int value, int defaultValue)

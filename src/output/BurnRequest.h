@@ -53,15 +53,6 @@ enum class TOutputAction : int
     SaveImages = 33,
 };
 
-// What a frame's file is: an image, a video, or a page (one made from a photo, or a title page).
-enum class TFrameKind : int
-{
-    Image = 0,
-    Video = 1,
-    PhotoPage = 2,
-    TitlePage = 3
-};
-
 // Slideshow name of the render of a DVD menu page.
 inline const QString MenuSlideshowName = QStringLiteral("~menu");
 

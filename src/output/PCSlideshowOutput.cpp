@@ -658,12 +658,13 @@ bool TPCSlideshowOutput::ConvertPCSlideshowToPDF(const QString &fileName)
 {
     try {
         TImageIO io;
-        const int compression = PDFCompressionCode(Job.Request().Pages().PDFCompression);
-        const int paper = PDFPaperSizeCode(Job.Request().Pages().PDFPaperSize);
+        TPDFDocumentOptions document;
+        document.Author = QStringLiteral("DVD Vantelo ") + GetAppProductVersion();
+        document.Title = Job.Request().GetDiscLabel();
+        document.Compression = PDFCompressionCode(Job.Request().Pages().PDFCompression);
+        document.PaperSize = PDFPaperSizeCode(Job.Request().Pages().PDFPaperSize);
         // A document that could not be finished is no success, even when an older file of the name exists.
-        if (!CreatePDFFromImages(io, fileName, Job.Folders().GeneratedFiles(), false,
-                                 QStringLiteral("DVD Vantelo ") + GetAppProductVersion(),
-                                 Job.Request().GetDiscLabel(), compression, paper) ||
+        if (!CreatePDFFromImages(io, fileName, Job.Folders().GeneratedFiles(), document) ||
             !SafeFileExists(fileName))
             throw EError(QStringLiteral("PDF not created: ") + fileName);
         Job.Folders().GeneratedFiles() = QStringList{fileName};

@@ -808,11 +808,12 @@ void DecodeTime(TDateTime value, int &hour, int &min, int &sec, int &msec)
     msec = static_cast<int>(ms % 1000);
 }
 
-void DecodeDateTime(TDateTime value, int &year, int &month, int &day, int &hour, int &min, int &sec,
-                    int &msec)
+TDateTimeParts DecodeDateTime(TDateTime value)
 {
-    DecodeDate(value, year, month, day);
-    DecodeTime(value, hour, min, sec, msec);
+    TDateTimeParts parts;
+    DecodeDate(value, parts.Year, parts.Month, parts.Day);
+    DecodeTime(value, parts.Hour, parts.Min, parts.Sec, parts.MSec);
+    return parts;
 }
 
 int DayOfWeek(TDateTime value)
@@ -857,9 +858,8 @@ TDateTime DateTimeFromQDateTime(const QDateTime &value)
 
 QDateTime DateTimeToQDateTime(TDateTime value)
 {
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
-    DecodeDateTime(value, y, mo, d, h, mi, s, ms);
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms));
+    const TDateTimeParts p = DecodeDateTime(value);
+    return QDateTime(QDate(p.Year, p.Month, p.Day), QTime(p.Hour, p.Min, p.Sec, p.MSec));
 }
 
 TDateTime Now()

@@ -89,8 +89,20 @@ TDateTime EncodeTime(int hour, int min, int sec, int msec);
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int sec, int msec);
 void DecodeDate(TDateTime value, int &year, int &month, int &day);
 void DecodeTime(TDateTime value, int &hour, int &min, int &sec, int &msec);
-void DecodeDateTime(TDateTime value, int &year, int &month, int &day, int &hour, int &min, int &sec,
-                    int &msec);
+// The calendar date and clock time of a date-time value.
+struct TDateTimeParts
+{
+    int Year = 0;
+    int Month = 0;
+    int Day = 0;
+    int Hour = 0;
+    int Min = 0;
+    int Sec = 0;
+    int MSec = 0;
+
+    bool operator==(const TDateTimeParts &) const = default;
+};
+TDateTimeParts DecodeDateTime(TDateTime value);
 // 1 = Sunday ... 7 = Saturday.
 int DayOfWeek(TDateTime value);
 bool IsLeapYear(int year);

@@ -576,23 +576,22 @@ bool TIEFunctions::SaveBitmapAsJPEG(QImage &Bitmap, const QString &FileName, boo
     }
 }
 
-bool TIEFunctions::ResizeBitmap(QImage &Bitmap, int W, int H, bool ShowProgress, bool To24Bit,
-                                bool To256Colors, int Quality)
+bool TIEFunctions::ResizeBitmap(QImage &Bitmap, int W, int H, const TResampleOptions &Resample)
 {
     if (Bitmap.width() == W && Bitmap.height() == H)
         return true;
     if (W == 0 || H == 0)
         return false;
-    FQuiet = !ShowProgress;
+    FQuiet = !Resample.ShowProgress;
     try {
-        if (To24Bit || Bitmap.format() != QImage::Format_RGB32)
+        if (Resample.To24Bit || Bitmap.format() != QImage::Format_RGB32)
             Bitmap = ConvertTo24Bit(Bitmap);
         // -1 keeps the aspect ratio on that side.
         if (W < 0 && H > 0)
             W = std::max(1, static_cast<int>(int64_t(Bitmap.width()) * H / std::max(1, Bitmap.height())));
         if (H < 0 && W > 0)
             H = std::max(1, static_cast<int>(int64_t(Bitmap.height()) * W / std::max(1, Bitmap.width())));
-        const TResampleFilter filter = (W > 4 && H > 4) ? QualityToResampleFilter(Quality) : rfNone;
+        const TResampleFilter filter = (W > 4 && H > 4) ? QualityToResampleFilter(Resample.Quality) : rfNone;
         QImage result = ResampleImage(Bitmap, W, H, filter);
         if (result.isNull() && filter != rfNone)
             result = ResampleImage(Bitmap, W, H, rfNone);
@@ -600,7 +599,8 @@ bool TIEFunctions::ResizeBitmap(QImage &Bitmap, int W, int H, bool ShowProgress,
             FQuiet = false;
             return false;
         }
-        Bitmap = To256Colors ? result.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither) : result;
+        Bitmap = Resample.To256Colors ? result.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither)
+                                      : result;
         FQuiet = false;
         return true;
     } catch (...) {
@@ -615,8 +615,7 @@ bool TIEFunctions::ResizeBitmapToFit(QImage &Bitmap, QSize Max, const TResampleO
     const QSize target = GetFitSize(Bitmap.width(), Bitmap.height(), Max.width(), Max.height(), true, false);
     if (!AllowEnlarge && Bitmap.width() < target.width() && Bitmap.height() < target.height())
         return true;
-    return ResizeBitmap(Bitmap, target.width(), target.height(), Resample.ShowProgress, Resample.To24Bit,
-                        Resample.To256Colors, Resample.Quality);
+    return ResizeBitmap(Bitmap, target.width(), target.height(), Resample);
 }
 
 bool TIEFunctions::ConvertImageFile(const QString &Source, const QString &Target,

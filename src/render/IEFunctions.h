@@ -112,11 +112,33 @@ struct TThumbnailOptions
     bool AutoOrient = true;
 };
 
-// A text or picture stamp. PositionType: 0 top left, 1 top centre, 2 top right, 3 bottom left,
-// 4 bottom centre, 5 bottom right, 6 at (StampLeft, StampTop), 7 the same as wide as the bitmap.
+// Where a stamp sits on the bitmap: a corner or the middle of the top or bottom edge, at
+// (StampLeft, StampTop), or there and as wide as the bitmap.
+enum class TStampPosition : int
+{
+    TopLeft = 0,
+    TopCentre = 1,
+    TopRight = 2,
+    BottomLeft = 3,
+    BottomCentre = 4,
+    BottomRight = 5,
+    At = 6,
+    AtFullWidth = 7
+};
+
+// Which part of a resized picture a cut to the wanted size keeps, or no cut at all.
+enum class TCropPosition : int
+{
+    BottomRight = 0,
+    Centre = 1,
+    TopLeft = 2,
+    None = 3
+};
+
+// A text or picture stamp.
 struct TStampOptions
 {
-    int PositionType = 0;
+    TStampPosition PositionType = TStampPosition::TopLeft;
     TColor BackColour = 0xFFFFFF;
     bool Transparent = false;
     QString FontName = QStringLiteral("Arial");
@@ -253,8 +275,8 @@ public:
     // Conversion and resizing.
     [[nodiscard]] bool ConvertImageFile(const QString &Source, const QString &Target,
                                         const TImageConversion &Conversion);
-    bool ResizeBitmap(QImage &Bitmap, int W, int H, bool ShowProgress, bool To24Bit, bool To256Colors,
-                      int Quality);
+    // Resampled to W x H (-1 on one side keeps the aspect ratio).
+    bool ResizeBitmap(QImage &Bitmap, int W, int H, const TResampleOptions &Resample);
     bool ResizeBitmapToFit(QImage &Bitmap, QSize Max, const TResampleOptions &Resample, bool AllowEnlarge);
 
     // File facts.
@@ -283,13 +305,12 @@ private:
 public:
     // ---- Bitmap operations ----
 
-    // Resized to cover W x H (enlarging when Always or when it is smaller), then, unless PositionType
-    // is 3, cut to W x H keeping the bottom-right part (0), the centre (1) or the top-left part (2).
-    // A zero size leaves the bitmap as it is.
+    // Resized to cover W x H (enlarging when Always or when it is smaller), then cut to W x H keeping
+    // the part PositionType names. A zero size leaves the bitmap as it is.
     bool ResizeAndCrop(QImage &Bitmap, QSize Size, const TResampleOptions &Resample, bool Always,
-                       int PositionType);
+                       TCropPosition PositionType);
     // ResizeAndCrop of the file's picture into Target, saved at the resampling quality.
-    bool ResizeImageFile(const QString &Source, const QString &Target, QSize Size, int PositionType,
+    bool ResizeImageFile(const QString &Source, const QString &Target, QSize Size, TCropPosition PositionType,
                          const TResampleOptions &Resample, bool Always, bool FalseExtAllowed);
 
     // Turns (Angle degrees clockwise, corners in Background) and flips the bitmap.

@@ -172,7 +172,7 @@ void EnlargeBitmapCanvas(QImage &Bitmap, int W, int H, int HAlign, int VAlign, T
 // ---- Resizing ----
 
 bool TIEFunctions::ResizeAndCrop(QImage &Bitmap, QSize Size, const TResampleOptions &Resample, bool Always,
-                                 int PositionType)
+                                 TCropPosition PositionType)
 {
     const int W = Size.width();
     const int H = Size.height();
@@ -180,16 +180,15 @@ bool TIEFunctions::ResizeAndCrop(QImage &Bitmap, QSize Size, const TResampleOpti
         return true;
     const QSize target = GetFitSize(Bitmap.width(), Bitmap.height(), W, H, true, true);
     if ((Always || target.width() < Bitmap.width() || target.height() < Bitmap.height()) &&
-        !ResizeBitmap(Bitmap, target.width(), target.height(), Resample.ShowProgress, Resample.To24Bit,
-                      Resample.To256Colors, Resample.Quality))
+        !ResizeBitmap(Bitmap, target.width(), target.height(), Resample))
         return false;
-    if (PositionType != 3 && (Bitmap.width() > W || Bitmap.height() > H)) {
+    if (PositionType != TCropPosition::None && (Bitmap.width() > W || Bitmap.height() > H)) {
         const int cw = std::min(W, Bitmap.width()), ch = std::min(H, Bitmap.height());
         int x = 0, y = 0;
-        if (PositionType == 0) {
+        if (PositionType == TCropPosition::BottomRight) {
             x = Bitmap.width() - cw;
             y = Bitmap.height() - ch;
-        } else if (PositionType == 1) {
+        } else if (PositionType == TCropPosition::Centre) {
             x = (Bitmap.width() - cw) / 2;
             y = (Bitmap.height() - ch) / 2;
         }
@@ -198,8 +197,9 @@ bool TIEFunctions::ResizeAndCrop(QImage &Bitmap, QSize Size, const TResampleOpti
     return true;
 }
 
-bool TIEFunctions::ResizeImageFile(const QString &Source, const QString &Target, QSize Size, int PositionType,
-                                   const TResampleOptions &Resample, bool Always, bool FalseExtAllowed)
+bool TIEFunctions::ResizeImageFile(const QString &Source, const QString &Target, QSize Size,
+                                   TCropPosition PositionType, const TResampleOptions &Resample, bool Always,
+                                   bool FalseExtAllowed)
 {
     try {
         QImage bitmap;
@@ -483,8 +483,9 @@ bool TIEFunctions::LoadThumbnail(QImage &Bitmap, const QString &FileName, const 
             Bitmap.height() < target.height())
             return true;
         const bool decorate = Options.FrameLine || Options.Shadow;
-        if (!ResizeBitmap(Bitmap, target.width(), target.height(), Options.ShowProgress, decorate, false,
-                          Options.Quality))
+        if (!ResizeBitmap(
+                Bitmap, target.width(), target.height(),
+                {.ShowProgress = Options.ShowProgress, .To24Bit = decorate, .Quality = Options.Quality}))
             throw EError(QStringLiteral("Bitmap resize error"));
         if (Options.FrameLine) {
             QPainter p(&Bitmap);
@@ -520,7 +521,8 @@ void TIEFunctions::DrawStamp(QImage &Bitmap, const TStampOptions &Stamp)
 {
     if (Bitmap.isNull())
         return;
-    const int type = Stamp.PositionType;
+    using enum TStampPosition;
+    const TStampPosition type = Stamp.PositionType;
     QImage picture;
     QString text = Stamp.Text;
     const QFont font = StampFont(Stamp);
@@ -537,34 +539,35 @@ void TIEFunctions::DrawStamp(QImage &Bitmap, const TStampOptions &Stamp)
         boxW = picture.width();
         boxH = picture.height();
     } else {
-        if (type == 7)
+        if (type == AtFullWidth)
             text = FitTextToBitmapWidth(Bitmap, text, font);
         const QFontMetrics fm(font);
         boxW = fm.horizontalAdvance(text) + 2 * Stamp.Margin;
         boxH = fm.height() + 2 * Stamp.Margin;
     }
-    if (type == 7)
+    if (type == AtFullWidth)
         boxW = Bitmap.width();
     int left = 0, top = 0;
     switch (type) {
-    case 1:
-    case 4:
+    case TopLeft:
+    case BottomLeft:
+        break;
+    case TopCentre:
+    case BottomCentre:
         left = (Bitmap.width() - boxW) / 2;
         break;
-    case 2:
-    case 5:
+    case TopRight:
+    case BottomRight:
         left = Bitmap.width() - boxW;
         break;
-    case 6:
-    case 7:
+    case At:
+    case AtFullWidth:
         left = Stamp.StampLeft;
         break;
-    default:
-        break;
     }
-    if (type >= 3 && type <= 5)
+    if (type == BottomLeft || type == BottomCentre || type == BottomRight)
         top = Bitmap.height() - boxH;
-    else if (type == 6 || type == 7)
+    else if (type == At || type == AtFullWidth)
         top = Stamp.StampTop;
     const QRect box = QRect(left, top, boxW, boxH).intersected(Bitmap.rect());
     if (box.isEmpty())

@@ -303,12 +303,13 @@ double GetZoomFactor(int PicW, int PicH, int W, int H, int Crop)
     return f;
 }
 
-void CalcPanZoomRects(int W, int H, const TRect &R, int Kind, bool SameAspect, bool Portrait, int ZoomInLevel,
-                      TRect &StartRect, TRect &EndRect)
+void CalcPanZoomRects(const TPanZoomRequest &Request, const TRect &R, bool SameAspect, TPanZoomRects &Rects)
 {
-    if (Kind < 1 || Kind > PanZoomNamedEffectCount || W <= 0 || H <= 0)
+    const int W = Request.Output.width(), H = Request.Output.height();
+    const int kind = Request.Kind;
+    if (kind < 1 || kind > PanZoomNamedEffectCount || W <= 0 || H <= 0)
         return;
-    const int z = EffectiveZoomInLevel(ZoomInLevel);
+    const int z = EffectiveZoomInLevel(Request.ZoomInLevel);
     const int Rw = R.Width(), Rh = R.Height();
     int Fw = 0, Fh = 0;
     if (double(Rh) / H > double(Rw) / W) {
@@ -325,7 +326,7 @@ void CalcPanZoomRects(int W, int H, const TRect &R, int Kind, bool SameAspect, b
     Shape axisShape = Shape::Z;
     bool vertical = false;
     if (SameAspect) {
-        vertical = Portrait;
+        vertical = Request.Picture.width() < Request.Picture.height();
     } else {
         axisShape = Shape::F;
         vertical = double(Rh) / H > double(Rw) / W;
@@ -357,22 +358,23 @@ void CalcPanZoomRects(int W, int H, const TRect &R, int Kind, bool SameAspect, b
             return PlaceRectAt(at, MulDiv(Fw, 100 - z, 100), MulDiv(Fh, 100 - z, 100), R);
         }
     };
-    const Ends &e = EffectEnds[size_t(Kind - 1)];
-    StartRect = rect(e.StartShape, e.StartPos);
-    EndRect = rect(e.EndShape, e.EndPos);
+    const Ends &e = EffectEnds[size_t(kind - 1)];
+    Rects.Start = rect(e.StartShape, e.StartPos);
+    Rects.End = rect(e.EndShape, e.EndPos);
 }
 
-void CalcMotionEffectRects(int W, int H, int PicW, int PicH, int Kind, const TRect &WorkRect, int Crop,
-                           int ZoomInLevel, TRect &StartRect, TRect &EndRect)
+void CalcMotionEffectRects(const TPanZoomRequest &Request, TPanZoomRects &Rects)
 {
-    if (Kind < 1 || Kind > PanZoomNamedEffectCount)
+    if (Request.Kind < 1 || Request.Kind > PanZoomNamedEffectCount)
         return;
-    TRect r = WorkRect;
+    const int W = Request.Output.width(), H = Request.Output.height();
+    const int PicW = Request.Picture.width(), PicH = Request.Picture.height();
+    TRect r = Request.WorkRect;
     if (IsPanZoomRectEmpty(r)) {
-        if (Crop == 0)
+        if (Request.Crop == 0)
             r = TRect{2, 2, PicW - 4, PicH - 4};
         else
-            GetZoomRect(PicW, PicH, W, H, Crop, r);
+            GetZoomRect(PicW, PicH, W, H, Request.Crop, r);
     }
     const int width = std::min(r.Width(), PicW - 4);
     const int height = std::min(r.Height(), PicH - 4);
@@ -383,15 +385,17 @@ void CalcMotionEffectRects(int W, int H, int PicW, int PicH, int Kind, const TRe
     clamped.Bottom = clamped.Top + height;
     const bool same =
         r.Height() != 0 && H != 0 && IsSameAspect(double(r.Width()) / r.Height(), double(W) / H);
-    CalcPanZoomRects(W, H, clamped, Kind, same, PicW < PicH, ZoomInLevel, StartRect, EndRect);
+    CalcPanZoomRects(Request, clamped, same, Rects);
 }
 
 void GetViewMotionEffectRects(const TImageViewState &View, int Kind, const TRect &WorkRect, int Crop,
                               int ZoomInLevel, TRect &StartRect, TRect &EndRect)
 {
-    const QSize pic = GetViewImageSize(View);
-    CalcMotionEffectRects(View.ClientSize.width(), View.ClientSize.height(), pic.width(), pic.height(), Kind,
-                          WorkRect, Crop, ZoomInLevel, StartRect, EndRect);
+    TPanZoomRects rects{StartRect, EndRect};
+    CalcMotionEffectRects({View.ClientSize, GetViewImageSize(View), Kind, WorkRect, Crop, ZoomInLevel},
+                          rects);
+    StartRect = rects.Start;
+    EndRect = rects.End;
 }
 
 void GetMotionEffectRects(TImageViewState *View, int W, int H, QImage *Bitmap,
@@ -410,8 +414,10 @@ void GetMotionEffectRects(TImageViewState *View, int W, int H, QImage *Bitmap,
         GetAlignedFitRect(StartRect, W, H, 1, 1, StartRect);
         GetAlignedFitRect(EndRect, W, H, 1, 1, EndRect);
     } else {
-        CalcMotionEffectRects(W, H, pic.width(), pic.height(), Effect.Kind, disp, Effect.Crop,
-                              Effect.ZoomInLevel, StartRect, EndRect);
+        TPanZoomRects rects{StartRect, EndRect};
+        CalcMotionEffectRects({QSize(W, H), pic, Effect.Kind, disp, Effect.Crop, Effect.ZoomInLevel}, rects);
+        StartRect = rects.Start;
+        EndRect = rects.End;
     }
     const double f = IsPanZoomRectEmpty(disp) && Effect.Crop > 0
                          ? GetZoomFactor(pic.width(), pic.height(), W, H, Effect.Crop)
@@ -552,8 +558,8 @@ void DrawCroppedBitmap(QImage &Bitmap, const TRect &PerMilleRect, QPainter &Canv
     if (r.Width() <= 0 || r.Height() <= 0)
         return;
     const double k = double(W) / r.Width();
-    if (!IEFunc.ResizeBitmap(Bitmap, RoundInt(Bitmap.width() * k), RoundInt(Bitmap.height() * k), false,
-                             false, false, Quality))
+    if (!IEFunc.ResizeBitmap(Bitmap, RoundInt(Bitmap.width() * k), RoundInt(Bitmap.height() * k),
+                             {.Quality = Quality}))
         throw EIEFunctionError(QStringLiteral("Bitmap resize error"));
     Canvas.drawImage(RoundInt(-r.Left * k), RoundInt(-r.Top * k), Bitmap);
 }
@@ -571,7 +577,7 @@ void DrawFittedBitmap(QImage &Bitmap, int CropPercent, QPainter &Canvas, int W, 
     GetFitRect(Bitmap.width(), Bitmap.height(), QSize(W, H), QPoint(0, 0), fit, r);
     if (r.Width() <= 0 || r.Height() <= 0)
         return;
-    if (!IEFunc.ResizeBitmap(Bitmap, r.Width(), r.Height(), false, false, false, Quality))
+    if (!IEFunc.ResizeBitmap(Bitmap, r.Width(), r.Height(), {.Quality = Quality}))
         throw Exception(QStringLiteral("Resize Error"));
     Canvas.drawImage(r.Left, r.Top, Bitmap);
 }

@@ -72,13 +72,33 @@ void GetAlignedFitRect(const TRect &Src, int W, int H, int HAlign, int VAlign, T
 void GetZoomRect(int PicW, int PicH, int W, int H, int Crop, TRect &Rect);
 double GetZoomFactor(int PicW, int PicH, int W, int H, int Crop);
 
-// Start and end of a named kind (1 to 46) over the work rectangle R for a W x H output; other kinds
-// leave the outputs as they are.
-void CalcPanZoomRects(int W, int H, const TRect &R, int Kind, bool SameAspect, bool Portrait, int ZoomInLevel,
-                      TRect &StartRect, TRect &EndRect);
-// The same for a PicW x PicH picture; a zero WorkRect means the whole picture (cropped by Crop).
-void CalcMotionEffectRects(int W, int H, int PicW, int PicH, int Kind, const TRect &WorkRect, int Crop,
-                           int ZoomInLevel, TRect &StartRect, TRect &EndRect);
+// What the rectangles of a named motion kind are computed from: the output and picture sizes in
+// pixels, the kind, the work rectangle in pixels of the picture (zero: the whole picture, cropped by
+// Crop percent toward the output's shape) and the zoom-in level.
+struct TPanZoomRequest
+{
+    QSize Output{};
+    QSize Picture{};
+    int Kind = PanZoomKindNone;
+    TRect WorkRect{};
+    int Crop = 0;
+    int ZoomInLevel = DefaultMotionEffectZoomInLevel;
+};
+
+// The start and end rectangles of a motion effect.
+struct TPanZoomRects
+{
+    TRect Start;
+    TRect End;
+
+    bool operator==(const TPanZoomRects &) const = default;
+};
+
+// Start and end of a named kind (1 to 46) over the work rectangle R of the request's picture; with
+// SameAspect R has the output's shape. Other kinds leave Rects as they are.
+void CalcPanZoomRects(const TPanZoomRequest &Request, const TRect &R, bool SameAspect, TPanZoomRects &Rects);
+// The same over the request's work rectangle, kept 2 pixels inside the picture.
+void CalcMotionEffectRects(const TPanZoomRequest &Request, TPanZoomRects &Rects);
 // The same for the picture and client size of a view.
 void GetViewMotionEffectRects(const TImageViewState &View, int Kind, const TRect &WorkRect, int Crop,
                               int ZoomInLevel, TRect &StartRect, TRect &EndRect);

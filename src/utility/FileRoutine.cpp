@@ -534,38 +534,38 @@ QString existingAncestor(const QString &path)
     return p;
 }
 
-int driveTypeOf(const QStorageInfo &volume)
+TDriveType driveTypeOf(const QStorageInfo &volume)
 {
     if (!volume.isValid())
-        return DRIVE_NO_ROOT_DIR;
+        return TDriveType::NoRootDir;
     const QByteArray fs = volume.fileSystemType().toLower();
     const QByteArray device = volume.device();
     const QString root = volume.rootPath();
     if (fs == "iso9660" || fs == "udf" || device.startsWith("/dev/sr") || device.startsWith("/dev/cdrom"))
-        return DRIVE_CDROM;
+        return TDriveType::CDROM;
     if (fs == "tmpfs" || fs == "ramfs")
-        return DRIVE_RAMDISK;
+        return TDriveType::RAMDisk;
     if (fs.startsWith("nfs") || fs == "cifs" || fs == "smbfs" || fs == "smb3" || fs.startsWith("fuse.sshfs"))
-        return DRIVE_REMOTE;
+        return TDriveType::Remote;
     if (root.startsWith(QLatin1String("/media/")) || root.startsWith(QLatin1String("/run/media/")) ||
         root.startsWith(QLatin1String("/mnt/")))
-        return DRIVE_REMOVABLE;
-    return DRIVE_FIXED;
+        return TDriveType::Removable;
+    return TDriveType::Fixed;
 }
 
 } // namespace
 
-int GetDriveType(const QString &path)
+TDriveType GetDriveType(const QString &path)
 {
     if (TrimText(path).isEmpty())
-        return DRIVE_UNKNOWN;
+        return TDriveType::Unknown;
     return driveTypeOf(QStorageInfo(existingAncestor(path)));
 }
 
 bool IsRemovableOrCDDrive(const QString &path)
 {
-    const int type = GetDriveType(path);
-    return type == DRIVE_CDROM || type == DRIVE_REMOVABLE;
+    const TDriveType type = GetDriveType(path);
+    return type == TDriveType::CDROM || type == TDriveType::Removable;
 }
 
 bool GetVolumeInfo(const QString &path, QString &label, std::uint32_t &serial)
@@ -1236,7 +1236,7 @@ bool ListSubFolders(QStringList &list, const QString &folder, bool fullPaths, TD
     return true;
 }
 
-void ListDrives(QStringList &list, bool onlyTypes, const QList<int> &types)
+void ListDrives(QStringList &list, bool onlyTypes, const QList<TDriveType> &types)
 {
     list.clear();
     for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {

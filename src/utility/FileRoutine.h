@@ -108,17 +108,17 @@ bool GetFileSizeAndDates(const QString &file, std::uint32_t &size, TDateTime &cr
 bool SetFileDateTime(const QString &file, TDateTime date);
 
 // Drive types as the programs know them; the drive of a path is the mounted volume that holds it.
-enum TDriveType
+enum class TDriveType : int
 {
-    DRIVE_UNKNOWN = 0,
-    DRIVE_NO_ROOT_DIR = 1,
-    DRIVE_REMOVABLE = 2,
-    DRIVE_FIXED = 3,
-    DRIVE_REMOTE = 4,
-    DRIVE_CDROM = 5,
-    DRIVE_RAMDISK = 6,
+    Unknown = 0,
+    NoRootDir = 1,
+    Removable = 2,
+    Fixed = 3,
+    Remote = 4,
+    CDROM = 5,
+    RAMDisk = 6,
 };
-int GetDriveType(const QString &path);
+TDriveType GetDriveType(const QString &path);
 bool IsRemovableOrCDDrive(const QString &path);
 // Label and serial number of the volume that holds the path.
 bool GetVolumeInfo(const QString &path, QString &label, std::uint32_t &serial);
@@ -270,7 +270,7 @@ bool ListFolderFiles(QStringList &list, const QString &folder, const TListFolder
 // The subfolders (names or full paths), without those dated after maxDate when maxDate > 0.
 bool ListSubFolders(QStringList &list, const QString &folder, bool fullPaths = true, TDateTime maxDate = 0);
 // Mounted volumes by their mount points; with onlyTypes only those whose drive type is in types.
-void ListDrives(QStringList &list, bool onlyTypes = false, const QList<int> &types = {});
+void ListDrives(QStringList &list, bool onlyTypes = false, const QList<TDriveType> &types = {});
 // The first local file of a drop into the list (at most one name); false when there is none.
 bool GetDroppedFiles(const QMimeData *data, QStringList &list);
 

@@ -302,24 +302,25 @@ bool CreateThumbnailFile(const QString &Source, const QString &Target, const TTh
     }
 }
 
-bool CreatePDFFromImages(TImageIO &IO, const QString &PDFFile, const QStringList &Files, bool SkipUnknown,
-                         const QString &Author, const QString &Title, int Compression, int PaperSize)
+bool CreatePDFFromImages(TImageIO &IO, const QString &PDFFile, const QStringList &Files,
+                         const TPDFDocumentOptions &Options)
 {
     try {
-        if (PaperSize >= 0 && PaperSize < int(std::size(PaperSizes))) {
-            IO.Params.PDF_PaperWidth = PaperSizes[PaperSize].w;
-            IO.Params.PDF_PaperHeight = PaperSizes[PaperSize].h;
+        const int paper = Options.PaperSize;
+        if (paper >= 0 && paper < int(std::size(PaperSizes))) {
+            IO.Params.PDF_PaperWidth = PaperSizes[paper].w;
+            IO.Params.PDF_PaperHeight = PaperSizes[paper].h;
         }
-        IO.Params.PDF_Title = Title;
-        IO.Params.PDF_Author = Author;
+        IO.Params.PDF_Title = Options.Title;
+        IO.Params.PDF_Author = Options.Author;
         if (!IO.CreatePDFFile(PDFFile))
             return false;
         for (const QString &file : Files) {
-            if (SkipUnknown && TImageIO::FindFileFormat(file) == ioUnknown)
+            if (Options.SkipUnknown && TImageIO::FindFileFormat(file) == ioUnknown)
                 continue;
             if (!IO.LoadFromFile(file))
                 continue;
-            IO.Params.PDF_Compression = Compression;
+            IO.Params.PDF_Compression = Options.Compression;
             // A page that cannot be added makes the document incomplete: closed, but not a success.
             if (!IO.SaveToPDF()) {
                 (void)IO.ClosePDFFile();

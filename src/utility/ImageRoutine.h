@@ -75,12 +75,22 @@ void AddHardShadow(QImage &Bitmap, int Offset, TColor ShadowColour, TColor BackC
 [[nodiscard]] bool CreateThumbnailFile(const QString &Source, const QString &Target,
                                        const TThumbnailStyle &Style, int SaveQuality);
 
-// Paper sizes 0 to 12 (A0, A1, A2, A3, A4, A5, A6, B5, US Letter, US Legal, US Ledger, US Tabloid, and
-// Auto: each page the size of its picture); another value keeps the IO's paper size. Compression: the
-// platform's PDF compression (TIOPDFCompression) for every page.
+// What a PDF made from pictures is like. PaperSize 0 to 12 (A0, A1, A2, A3, A4, A5, A6, B5, US Letter,
+// US Legal, US Ledger, US Tabloid, and Auto: each page the size of its picture); another value keeps
+// the IO's paper size. Compression: the platform's PDF compression (TIOPDFCompression) for every page.
+// SkipUnknown leaves out the files of no picture format without trying to load them.
+struct TPDFDocumentOptions
+{
+    QString Author{};
+    QString Title{};
+    int Compression = 0;
+    int PaperSize = -1;
+    bool SkipUnknown = false;
+};
+
+// One page a picture; a file that does not load is left out.
 [[nodiscard]] bool CreatePDFFromImages(TImageIO &IO, const QString &PDFFile, const QStringList &Files,
-                                       bool SkipUnknown, const QString &Author, const QString &Title,
-                                       int Compression, int PaperSize);
+                                       const TPDFDocumentOptions &Options);
 
 // Shows the hourglass cursor until the last reference is released (HourglassHandler of SystemRoutine).
 std::shared_ptr<HourglassHandler> CreateImageHourglass();

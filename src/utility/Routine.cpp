@@ -515,58 +515,58 @@ QString DateTimeToDisplayText(TDateTime value)
            FormatDateTime(user.ShortTimeFormat, value, user);
 }
 
-QString DateTimeToStyledText(int style, int fileNameMode, const QString &separator, bool withSeconds,
-                             TDateTime value)
+QString DateTimeToStyledText(TDateTimeStyle style, TFileNameChars fileNameChars, const QString &separator,
+                             bool withSeconds, TDateTime value)
 {
     const TFormatSettings user = UserFormatSettings();
     QString timeFormat = withSeconds ? user.LongTimeFormat : user.ShortTimeFormat;
-    if (fileNameMode != 0)
+    if (fileNameChars != TFileNameChars::Keep)
         timeFormat = TrimRight(ReplaceAllText(timeFormat, QStringLiteral("AMPM"), QString()));
     const auto fmt = [&](const QString &format) { return FormatDateTime(format, value, user); };
     QString s;
     switch (style) {
-    case 1:
+    case TDateTimeStyle::ShortDate:
         s = DateToStr(value);
         break;
-    case 2:
+    case TDateTimeStyle::ShortDateTime:
         s = DateToStr(value) + separator + fmt(timeFormat);
         break;
-    case 3:
+    case TDateTimeStyle::LongDate:
         s = fmt(user.LongDateFormat);
         break;
-    case 4:
+    case TDateTimeStyle::LongDateTime:
         s = fmt(user.LongDateFormat) + separator + fmt(timeFormat);
         break;
-    case 5:
+    case TDateTimeStyle::SortableDate:
         s = fmt(QStringLiteral("yyyy-mm-dd"));
         break;
-    case 6:
+    case TDateTimeStyle::SortableDateTime:
         s = fmt(QStringLiteral("yyyy-mm-dd")) + separator +
             fmt(withSeconds ? QStringLiteral("hh-nn-ss") : QStringLiteral("hh-nn"));
         break;
-    case 10:
+    case TDateTimeStyle::Time:
         s = fmt(timeFormat);
         break;
-    case 11:
+    case TDateTimeStyle::DayName:
         s = fmt(QStringLiteral("dddd"));
         break;
-    case 12:
+    case TDateTimeStyle::Day:
         s = fmt(QStringLiteral("d"));
         break;
-    case 13:
+    case TDateTimeStyle::MonthName:
         s = fmt(QStringLiteral("mmmm"));
         break;
-    case 14:
+    case TDateTimeStyle::Month:
         s = fmt(QStringLiteral("m"));
         break;
-    case 15:
+    case TDateTimeStyle::Year:
         s = fmt(QStringLiteral("yyyy"));
         break;
     default:
         return QString();
     }
-    if (fileNameMode == 1 || fileNameMode == 2) {
-        const QString replacement = fileNameMode == 1 ? QStringLiteral("-") : QString();
+    if (fileNameChars == TFileNameChars::Dashed || fileNameChars == TFileNameChars::Removed) {
+        const QString replacement = fileNameChars == TFileNameChars::Dashed ? QStringLiteral("-") : QString();
         for (const QChar c : {u':', u'\\', u'/'})
             s.replace(c, replacement);
     }

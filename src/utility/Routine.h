@@ -151,9 +151,33 @@ QString ShortenPathPart(const QString &path);
 
 // The user's short date, a blank, the user's short time (display only).
 QString DateTimeToDisplayText(TDateTime value);
-// The date and/or time in one of the styles 1-6 and 10-15 (see the source); fileNameMode 1 turns
-// ":", "\" and "/" into "-", 2 removes them.
-QString DateTimeToStyledText(int style, int fileNameMode, const QString &separator, bool withSeconds,
-                             TDateTime value);
+// The styles of a date and time written as text.
+enum class TDateTimeStyle : int
+{
+    ShortDate = 1,
+    ShortDateTime = 2,
+    LongDate = 3,
+    LongDateTime = 4,
+    SortableDate = 5,     // yyyy-mm-dd
+    SortableDateTime = 6, // yyyy-mm-dd, hh-nn(-ss)
+    Time = 10,
+    DayName = 11,
+    Day = 12,
+    MonthName = 13,
+    Month = 14,
+    Year = 15
+};
+
+// What becomes of the characters a file name cannot hold (":", "\" and "/").
+enum class TFileNameChars : int
+{
+    Keep = 0,
+    Dashed = 1, // each turned into "-"
+    Removed = 2
+};
+
+// The date and/or time in the style; empty for a style without a name.
+QString DateTimeToStyledText(TDateTimeStyle style, TFileNameChars fileNameChars, const QString &separator,
+                             bool withSeconds, TDateTime value);
 
 } // namespace vtl

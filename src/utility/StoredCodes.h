@@ -221,4 +221,33 @@ enum class TShowFade : std::uint8_t
     return fade == TShowFade::Out || fade == TShowFade::Both;
 }
 
+// How the frames of a show or the pictures offered for adding are sorted.
+enum class TSortMethod : int
+{
+    FileName = 1,
+    Folder = 2,
+    EditDate = 3,
+    Random = 6,
+    PhotoDate = 7
+};
+
+[[nodiscard]] constexpr int SortMethodCode(TSortMethod method)
+{
+    return static_cast<int>(method);
+}
+
+// The method a stored code names; a code none of the five names sorts by file name.
+[[nodiscard]] constexpr TSortMethod SortMethodFromCode(int code)
+{
+    switch (static_cast<TSortMethod>(code)) {
+    case TSortMethod::FileName:
+    case TSortMethod::Folder:
+    case TSortMethod::EditDate:
+    case TSortMethod::Random:
+    case TSortMethod::PhotoDate:
+        return static_cast<TSortMethod>(code);
+    }
+    return TSortMethod::FileName;
+}
+
 } // namespace vtl

@@ -138,28 +138,28 @@ int NaturalCompareStr(const QString &first, const QString &second)
     return NaturalCompare(first, second);
 }
 
-void SortStringList(QStringList &list, int kind, bool reverse, const TStringListCompare &compare)
+void SortStringList(QStringList &list, TSortKind kind, bool reverse, const TStringListCompare &compare)
 {
     WaitCursor wait;
     QCollator collator; // the user's locale
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     switch (kind) {
-    case skPath:
+    case TSortKind::Path:
         sortByKey<QString>(
             list, reverse, [](const QString &s) { return s; },
             [&](const QString &a, const QString &b) { return sign(collator.compare(a, b)); });
         break;
-    case skFileDate:
+    case TSortKind::FileDate:
         sortByKey<QDateTime>(
             list, reverse, [](const QString &s) { return QFileInfo(s).lastModified(); },
             [](const QDateTime &a, const QDateTime &b) { return (a > b) - (a < b); });
         break;
-    case skExtension:
+    case TSortKind::Extension:
         sortByKey<QString>(
             list, reverse, [](const QString &s) { return QFileInfo(fileNameOf(s)).suffix(); },
             [&](const QString &a, const QString &b) { return sign(collator.compare(a, b)); });
         break;
-    case skFileSize:
+    case TSortKind::FileSize:
         sortByKey<int64_t>(
             list, reverse,
             [](const QString &s) {
@@ -168,26 +168,27 @@ void SortStringList(QStringList &list, int kind, bool reverse, const TStringList
             },
             compareNumbers);
         break;
-    case skRandom: {
+    case TSortKind::Random: {
         std::random_device seed;
         std::mt19937_64 generator(seed());
         std::shuffle(list.begin(), list.end(), generator);
         break;
     }
-    case skCustom:
+    case TSortKind::Custom:
         if (compare) {
             std::stable_sort(list.begin(), list.end(),
                              [&](const QString &a, const QString &b) { return compare(a, b) < 0; });
             break;
         }
         [[fallthrough]];
+    case TSortKind::FileName:
     default:
         sortByKey<QString>(list, reverse, fileNameOf, NaturalCompare);
         break;
     }
 }
 
-void SortListBoxItems(QStringList &items, const QList<int> &selectedRows, bool listBoxSorted, int kind,
+void SortListBoxItems(QStringList &items, const QList<int> &selectedRows, bool listBoxSorted, TSortKind kind,
                       bool reverse, const TStringListCompare &compare, bool all)
 {
     if (listBoxSorted)

@@ -18,29 +18,29 @@ namespace vtl {
 int NaturalCompare(const QString &first, const QString &second);
 int NaturalCompareStr(const QString &first, const QString &second);
 
-// Sort kinds.
-enum : int
+// What a list is sorted by.
+enum class TSortKind : int
 {
-    skFileName = 1,  // natural order of the names without folder (also any unknown kind)
-    skPath = 2,      // whole texts, user's locale, case ignored
-    skFileDate = 3,  // the files' modification dates, earlier first
-    skExtension = 4, // the extensions, user's locale, case ignored
-    skFileSize = 5,  // the file sizes (-1 for a missing file)
-    skRandom = 6,    // a shuffle
-    skCustom = 7,    // the caller's comparison
+    FileName = 1,  // natural order of the names without folder (also any unknown kind)
+    Path = 2,      // whole texts, user's locale, case ignored
+    FileDate = 3,  // the files' modification dates, earlier first
+    Extension = 4, // the extensions, user's locale, case ignored
+    FileSize = 5,  // the file sizes (-1 for a missing file)
+    Random = 6,    // a shuffle
+    Custom = 7,    // the caller's comparison
 };
 
 // A comparison of two items (negative, 0, positive).
 using TStringListCompare = std::function<int(const QString &, const QString &)>;
 
-// Sorts list (stable) by kind; reverse inverts kinds 1 to 5 (the caller's comparison and the
-// shuffle ignore it). Shows the wait cursor while sorting when there is a GUI application.
-void SortStringList(QStringList &list, int kind, bool reverse, const TStringListCompare &compare = {});
+// Sorts list (stable) by kind; reverse inverts the kinds FileName to FileSize (the caller's comparison and
+// the shuffle ignore it). Shows the wait cursor while sorting when there is a GUI application.
+void SortStringList(QStringList &list, TSortKind kind, bool reverse, const TStringListCompare &compare = {});
 
 // The list box sort on a list box's items: with all, every item is sorted; else only the items at
 // selectedRows (two at least) are sorted among their own positions and the others stay in place.
 // Raises EError "Listbox already sorted" when the list box keeps itself sorted.
-void SortListBoxItems(QStringList &items, const QList<int> &selectedRows, bool listBoxSorted, int kind,
+void SortListBoxItems(QStringList &items, const QList<int> &selectedRows, bool listBoxSorted, TSortKind kind,
                       bool reverse, const TStringListCompare &compare, bool all);
 
 void AddIntToStrings(QStringList &strings, int number);

@@ -227,13 +227,6 @@ TEST_F(BurnerTest, ADVDVideoFolderIsBurntAsOneUDFTrack)
     const QStringList files = ImageFiles(path(QStringLiteral("dvd.iso")));
     EXPECT_TRUE(files.contains(QStringLiteral("/VTL_FILES/viewer.txt")))
         << files.join(QLatin1Char(' ')).toStdString();
-    // The same image written to a file.
-    ASSERT_TRUE(burner.WriteDVDVideoImage(path(QStringLiteral("copy.iso"))));
-    EXPECT_GE(QFileInfo(path(QStringLiteral("dvd.iso"))).size(),
-              QFileInfo(path(QStringLiteral("copy.iso"))).size());
-    xml = RunTool(QStringLiteral("lsdvd"),
-                  {QStringLiteral("-Ox"), QStringLiteral("-c"), path(QStringLiteral("copy.iso"))});
-    EXPECT_EQ(xml.count(QStringLiteral("<chapter>")), 2);
     // Extra files before any folder name cannot be placed.
     EXPECT_FALSE(burner.CreateDVDVideoUDFTree(path(QStringLiteral("DVD")),
                                               {path(QStringLiteral("viewer.txt"))}, QString()));

@@ -129,6 +129,26 @@ TEST_F(DiscJobBurnerTest, BurnsAPCSlideshowToAFileDrive)
     EXPECT_TRUE(files.contains(QStringLiteral("'/VTL_FILES/"))) << files.toStdString();
 }
 
+TEST_F(DiscJobBurnerTest, BurnsADVDWithItsPCSlideshowToAFileDrive)
+{
+    auto job = Job(6);
+    ASSERT_EQ(job->Request().GetOutputAction(), TOutputAction::BurnDVDPC);
+    const QString log = BurnSucceeds(*job);
+    EXPECT_TRUE(log.contains(QStringLiteral("Adding Burn action 1"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Burning Complete")));
+    // One disc that plays as a DVD and holds the PC slideshow beside it.
+    QString xml =
+        ToolOutput(QStringLiteral("lsdvd"), {QStringLiteral("-Ox"), QStringLiteral("-c"), path("disc.iso")});
+    xml = xml.mid(xml.indexOf(QStringLiteral("<?xml")));
+    EXPECT_EQ(xml.count(QStringLiteral("<track>")), 1) << xml.toStdString();
+    EXPECT_EQ(xml.count(QStringLiteral("<chapter>")), 2) << xml.toStdString();
+    const QString files = ToolOutput(QStringLiteral("xorriso"),
+                                     {QStringLiteral("-indev"), path("disc.iso"), QStringLiteral("-find"),
+                                      QStringLiteral("/"), QStringLiteral("-type"), QStringLiteral("f")});
+    EXPECT_TRUE(files.contains(QStringLiteral("'/VIDEO_TS/VIDEO_TS.IFO'"))) << files.toStdString();
+    EXPECT_TRUE(files.contains(QStringLiteral("'/VTL_FILES/"))) << files.toStdString();
+}
+
 TEST_F(DiscJobBurnerTest, TheChosenDriveIsCheckedBeforeABurn)
 {
     TDiscJobBurner burner;

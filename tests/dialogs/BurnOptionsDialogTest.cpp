@@ -71,5 +71,37 @@ TEST_F(BurnOptionsDialogTest, FinalizingOnlyWithTrackAtOnceAndChoicesStoredOnClo
     EXPECT_TRUE(StarBurnSettings.DiskBurnSpeed.isEmpty());
 }
 
+TEST_F(BurnOptionsDialogTest, TheCheckedButtonIsTheSelectedModeAndItsStoredNumber)
+{
+    StarBurnSettings.DiskBurnMode = wmTrackAtOnce;
+    TdlgBurnOptions dialog;
+    dialog.show();
+    dialog.PrepareSettings({true, true, true, true}, DISC_TYPE_CDR, {1760});
+    const struct
+    {
+        QRadioButton *Button;
+        TBurnMode Mode;
+        int Stored;
+    } cases[] = {{dialog.rdbDiskAtOnceRaw, TBurnMode::DiskAtOnceRaw, wmDiskAtOnceRaw},
+                 {dialog.rdbSessionAtOnce, TBurnMode::SessionAtOnce, wmSessionAtOnce},
+                 {dialog.rdbDiskAtOncePQ, TBurnMode::DiskAtOncePQ, wmDiskAtOncePQ},
+                 {dialog.rdbTrackAtOnce, TBurnMode::TrackAtOnce, wmTrackAtOnce}};
+    for (const auto &c : cases) {
+        dialog.show();
+        QTest::mouseClick(c.Button, Qt::LeftButton);
+        EXPECT_EQ(dialog.GetSelectedBurnMode(), c.Mode) << c.Stored;
+        EXPECT_EQ(dialog.GetBurnOptions().BurnMode, c.Mode) << c.Stored;
+        dialog.accept();
+        EXPECT_EQ(StarBurnSettings.DiskBurnMode, c.Stored);
+    }
+    for (const auto &c : cases) {
+        dialog.SetBurnMode(c.Mode);
+        EXPECT_TRUE(c.Button->isChecked()) << c.Stored;
+    }
+    // A mode of the image file has no button: the checked one stays.
+    dialog.SetBurnMode(TBurnMode::FileSessionAtOnce);
+    EXPECT_EQ(dialog.GetSelectedBurnMode(), TBurnMode::TrackAtOnce);
+}
+
 } // namespace
 } // namespace vtl

@@ -84,8 +84,8 @@ TEST_F(CameraWizardTest, OnePhotoIsOnePhoto)
 TEST_F(CameraWizardTest, NumberedNamesInADatedFolderTwiceTheSameDay)
 {
     const QDate today = QDate::currentDate();
-    const QString date =
-        DateTimeToStyledText(1, 1, QString(), false, EncodeDate(today.year(), today.month(), today.day()));
+    const QString date = DateTimeToStyledText(TDateTimeStyle::ShortDate, TFileNameChars::Dashed, QString(),
+                                              false, EncodeDate(today.year(), today.month(), today.day()));
     ASSERT_EQ(RunToDatedFolder(), mrOk) << messages.join("|").toStdString();
     EXPECT_EQ(QDir(path("Pictures/" + date)).entryList(QDir::Files),
               (QStringList{"Photo 2.JPG", "Photo 3.JPG", "Photo.JPG"}));

@@ -41,16 +41,17 @@ TActionStates AllStates(const TActionUpdateFacts &facts)
     return states;
 }
 
-TActionUpdateFacts Frames(int count, int selected, int type = 0)
+TActionUpdateFacts Frames(int count, int selected, TFrameKind type = TFrameKind::Image)
 {
     TActionUpdateFacts f;
     f.FrameCount = count;
     f.SelectedCount = selected;
     if (count > 0) {
-        f.CurrentFile = type == 1 ? QStringLiteral("/p/clip.mp4") : QStringLiteral("/p/photo.jpg");
+        const bool video = type == TFrameKind::Video;
+        f.CurrentFile = video ? QStringLiteral("/p/clip.mp4") : QStringLiteral("/p/photo.jpg");
         f.CurrentType = type;
-        f.CurrentIsVideo = type == 1;
-        f.CurrentEditable = type != 1;
+        f.CurrentIsVideo = video;
+        f.CurrentEditable = !video;
         f.CurrentFrameIndex = 0;
         f.PreviewEnabled = true;
     }
@@ -61,13 +62,13 @@ TEST(ActionStatesTest, StatesFollowFramesSelectionAndFrameKind)
 {
     TActionUpdateFacts loading = Frames(2, 1);
     loading.LoadingFrame = true;
-    TActionUpdateFacts video = Frames(2, 1, 1);
+    TActionUpdateFacts video = Frames(2, 1, TFrameKind::Video);
     video.CurrentConvertible = true;
-    TActionUpdateFacts page2 = Frames(2, 1, 2);
+    TActionUpdateFacts page2 = Frames(2, 1, TFrameKind::PhotoPage);
     page2.CurrentMotionEffect = RevealMotionEffect(3);
-    TActionUpdateFacts page3 = Frames(2, 1, 3);
+    TActionUpdateFacts page3 = Frames(2, 1, TFrameKind::TitlePage);
     page3.CurrentMotionEffect = NamedMotionEffect(5);
-    TActionUpdateFacts page3Reveal = Frames(2, 1, 3);
+    TActionUpdateFacts page3Reveal = Frames(2, 1, TFrameKind::TitlePage);
     page3Reveal.CurrentMotionEffect = TMotionEffectId::RevealBase;
     TActionUpdateFacts fullScreen = Frames(2, 1);
     fullScreen.FullScreen = true;
@@ -282,7 +283,7 @@ TEST_F(SessionActionsTest, FactsComeFromTheSession)
     EXPECT_EQ(f.CurrentFrameIndex, 1);
     EXPECT_TRUE(f.CurrentEditable);
     EXPECT_FALSE(f.CurrentIsVideo);
-    EXPECT_EQ(f.CurrentType, 0);
+    EXPECT_EQ(f.CurrentType, TFrameKind::Image);
     EXPECT_TRUE(f.ClipboardHasImage);
     EXPECT_EQ(f.GridDisplayMode, _stlDetails);
     EXPECT_FALSE(f.HasProjectFileName);
@@ -297,7 +298,7 @@ TEST_F(SessionActionsTest, FactsComeFromTheSession)
     f = GatherActionUpdateFacts(*session, {});
     EXPECT_TRUE(f.CurrentIsVideo);
     EXPECT_FALSE(f.CurrentEditable);
-    EXPECT_EQ(f.CurrentType, 1);
+    EXPECT_EQ(f.CurrentType, TFrameKind::Video);
 }
 
 TEST_F(SessionActionsTest, EleventhRecentProjectIsShownButNotSaved)

@@ -103,7 +103,8 @@ TEST_F(CameraImportTest, NumberedNamesInADatedFolderAndASecondRunTheSameDay)
     const QStringList sources{Make("card/DCIM/IMG_1.JPG", "one"), Make("card/DCIM/IMG_2.JPG", "two"),
                               Make("card/DCIM/IMG_3.JPG", "three")};
     const QDate day(2026, 3, 14);
-    const QString dateName = DateTimeToStyledText(1, 1, QString(), false, EncodeDate(2026, 3, 14));
+    const QString dateName = DateTimeToStyledText(TDateTimeStyle::ShortDate, TFileNameChars::Dashed,
+                                                  QString(), false, EncodeDate(2026, 3, 14));
     TCameraImportOptions options;
     options.Hooks.Questions = &MessageBoxHost();
     options.Naming.UseCameraName = false;

@@ -5,6 +5,7 @@
 
 #include "editor/AddFiles.h"
 #include "editor/FrameCommands.h"
+#include "editor/FrameOrderSettings.h"
 #include "model/Globals.h"
 
 #include <QDateTime>
@@ -858,18 +859,20 @@ TEST_F(FrameCommandsTest, SortTakesTheDialogsChoices)
 {
     struct Case
     {
-        int type;
+        TSortMethod type;
         bool all;
         bool reverse;
         QString expected;
     };
+    using enum TSortMethod;
     const Case cases[] = {
-        {1, true, false, "abcde"},  {1, true, true, "edcba"}, {1, false, true, "decba"},
-        {7, true, false, "edcba"},  {7, true, true, "abcde"}, {3, false, false, "decba"},
-        {1, false, false, "becda"},
+        {FileName, true, false, "abcde"},  {FileName, true, true, "edcba"},
+        {FileName, false, true, "decba"},  {PhotoDate, true, false, "edcba"},
+        {PhotoDate, true, true, "abcde"},  {EditDate, false, false, "decba"},
+        {FileName, false, false, "becda"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(QString("%1 %2 %3").arg(c.type).arg(c.all).arg(c.reverse).toStdString());
+        SCOPED_TRACE(QString("%1 %2 %3").arg(SortMethodCode(c.type)).arg(c.all).arg(c.reverse).toStdString());
         Frames("cebda");
         // Newer photos and files by letter: "a" is the newest.
         const QDateTime base = QDateTime::currentDateTime().addDays(-10);
@@ -896,7 +899,30 @@ TEST_F(FrameCommandsTest, SortTakesTheDialogsChoices)
         EXPECT_EQ(QFileInfo(session->FrameList().Item(session->FrameList().ItemIndex())).completeBaseName(),
                   "c");
         EXPECT_EQ(session->Undo().UndoDescription(), "Sort Slideshow");
+        EXPECT_EQ(CurrentSortMethod, SortMethodCode(c.type)) << "the method is remembered as its number";
     }
+}
+
+TEST(SortMethodTest, DialogItemsAndStoredCodesNameTheMethods)
+{
+    using enum TSortMethod;
+    // The dialog's items in their order: "File Name", "Photo Date", "Edit Date", "Folder", "Random".
+    const TSortMethod byIndex[] = {FileName, PhotoDate, EditDate, Folder, Random};
+    for (int i = 0; i < SortOrderItems.size(); ++i)
+        EXPECT_EQ(SortTypeOfIndex(i), byIndex[i]) << SortOrderItems[i].toStdString();
+    EXPECT_EQ(SortTypeOfIndex(-1), FileName);
+    EXPECT_EQ(SortTypeOfIndex(5), FileName);
+
+    const struct
+    {
+        int code;
+        TSortMethod method;
+    } codes[] = {{1, FileName}, {2, Folder},   {3, EditDate}, {6, Random},   {7, PhotoDate},
+                 {0, FileName}, {4, FileName}, {5, FileName}, {8, FileName}, {-1, FileName}};
+    for (const auto &c : codes)
+        EXPECT_EQ(SortMethodFromCode(c.code), c.method) << c.code;
+    for (const TSortMethod m : byIndex)
+        EXPECT_EQ(SortMethodFromCode(SortMethodCode(m)), m);
 }
 
 // ---- Borders and frame properties ----

@@ -90,16 +90,19 @@ TEST(FramePropertiesRulesTest, CaptionModesAndTheirTexts)
 {
     struct Case
     {
-        int kind;
+        TFrameKind kind;
         TCaptionType captionType;
         TCaptionMode mode;
     };
     using enum TCaptionType;
-    for (const Case &c : {Case{0, Own, TCaptionMode::Own}, Case{0, None, TCaptionMode::NoText},
-                          Case{0, FileName, TCaptionMode::Automatic}, Case{2, Own, TCaptionMode::PhotoText},
-                          Case{3, None, TCaptionMode::TitlePage}}) {
+    using K = TFrameKind;
+    for (const Case &c :
+         {Case{K::Image, Own, TCaptionMode::Own}, Case{K::Image, None, TCaptionMode::NoText},
+          Case{K::Image, FileName, TCaptionMode::Automatic},
+          Case{K::Video, Template, TCaptionMode::Automatic}, Case{K::PhotoPage, Own, TCaptionMode::PhotoText},
+          Case{K::TitlePage, None, TCaptionMode::TitlePage}}) {
         const TCaptionMode mode = CaptionModeOf(c.kind, c.captionType);
-        EXPECT_EQ(mode, c.mode) << c.kind << " " << CaptionTypeCode(c.captionType);
+        EXPECT_EQ(mode, c.mode) << static_cast<int>(c.kind) << " " << CaptionTypeCode(c.captionType);
         const bool enabled = mode == TCaptionMode::Own;
         EXPECT_EQ(CaptionModeFromBox(enabled, CaptionBoxText(mode, "beach.jpg")), mode);
     }

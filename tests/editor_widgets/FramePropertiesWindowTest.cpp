@@ -470,7 +470,7 @@ TEST_F(FramePropertiesWindowTest, SortDialogSortsAndKeepsItsChoiceEvenWhenCancel
     RunWithDialog<TdlgSortSlideshow>("actSortSlideshow", [](TdlgSortSlideshow &dialog) {
         EXPECT_EQ(dialog.cmbSortOrder->currentIndex(), 3) << "the stored choice comes back";
         EXPECT_TRUE(dialog.chkReverseSort->isChecked());
-        EXPECT_EQ(dialog.GetSortType(), 2);
+        EXPECT_EQ(dialog.GetSortType(), TSortMethod::Folder);
         dialog.btnOK->click();
     });
     QStringList reversed = before;

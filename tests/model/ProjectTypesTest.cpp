@@ -292,28 +292,29 @@ TEST_F(ProjectTypesTest, FileKindsByExtension)
     {
         const char *file;
         bool project, titlePage, video, image, audio;
-        int frameType;
+        TFrameKind frameType;
     };
+    using enum TFrameKind;
     const Case cases[] = {
-        {"show.vtl", true, false, false, false, false, 0},
-        {"show.VANTELO", true, false, false, false, false, 0},
-        {"x.KVG", false, true, false, false, false, 3},
-        {"photo page.kvg", false, true, false, false, false, 3}, // checkSource off
-        {"clip.MP4", false, false, true, false, false, 1},
-        {"clip.3gp", false, false, true, false, false, 1},
-        {"clip.m2ts", false, false, true, false, false, 1},
-        {"IMG.jpg", false, false, false, true, false, 0},
-        {"scan.Tif", false, false, false, true, false, 0},
-        {"song.wma", false, false, false, false, true, 0},
-        {"song.AIFC", false, false, false, false, true, 0},
-        {"Silence~5", false, false, false, false, true, 0},
-        {"Silence~x", false, false, false, false, false, 0},
-        {"silence~5", false, false, false, false, true, 0},
-        {"SILENCE~12", false, false, false, false, true, 0},
-        {"Silence~0", false, false, false, false, false, 0},
-        {"Silence~", false, false, false, false, false, 0},
-        {"notes.txt", false, false, false, false, false, 0},
-        {"noext", false, false, false, false, false, 0},
+        {"show.vtl", true, false, false, false, false, Image},
+        {"show.VANTELO", true, false, false, false, false, Image},
+        {"x.KVG", false, true, false, false, false, TitlePage},
+        {"photo page.kvg", false, true, false, false, false, TitlePage}, // checkSource off
+        {"clip.MP4", false, false, true, false, false, Video},
+        {"clip.3gp", false, false, true, false, false, Video},
+        {"clip.m2ts", false, false, true, false, false, Video},
+        {"IMG.jpg", false, false, false, true, false, Image},
+        {"scan.Tif", false, false, false, true, false, Image},
+        {"song.wma", false, false, false, false, true, Image},
+        {"song.AIFC", false, false, false, false, true, Image},
+        {"Silence~5", false, false, false, false, true, Image},
+        {"Silence~x", false, false, false, false, false, Image},
+        {"silence~5", false, false, false, false, true, Image},
+        {"SILENCE~12", false, false, false, false, true, Image},
+        {"Silence~0", false, false, false, false, false, Image},
+        {"Silence~", false, false, false, false, false, Image},
+        {"notes.txt", false, false, false, false, false, Image},
+        {"noext", false, false, false, false, false, Image},
     };
     for (const Case &c : cases) {
         const QString file = QString::fromUtf8(c.file);
@@ -325,8 +326,8 @@ TEST_F(ProjectTypesTest, FileKindsByExtension)
         EXPECT_EQ(IsAudioFile(file), c.audio) << c.file;
         EXPECT_EQ(GetFrameFileType(file, false), c.frameType) << c.file;
     }
-    EXPECT_EQ(GetFrameFileType(QStringLiteral("photo page.kvg"), true), 2);
-    EXPECT_EQ(GetFrameFileType(QStringLiteral("title.kvg"), true), 3);
+    EXPECT_EQ(GetFrameFileType(QStringLiteral("photo page.kvg"), true), PhotoPage);
+    EXPECT_EQ(GetFrameFileType(QStringLiteral("title.kvg"), true), TitlePage);
 }
 
 TEST_F(ProjectTypesTest, TVFormats)

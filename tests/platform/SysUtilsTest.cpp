@@ -135,12 +135,9 @@ TEST_P(SysUtilsTest, DatesCountDaysFrom18991230)
     EXPECT_FALSE(TryEncodeTime(24, 0, 0, 0, v));
     EXPECT_THROW(EncodeDate(2026, 13, 1), EConvertError);
 
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
-    DecodeDateTime(-1.25, y, mo, d, h, mi, s, ms);
-    EXPECT_EQ((std::vector<int>{y, mo, d, h, mi, s, ms}), (std::vector<int>{1899, 12, 29, 6, 0, 0, 0}));
+    EXPECT_EQ(DecodeDateTime(-1.25), (TDateTimeParts{1899, 12, 29, 6, 0, 0, 0}));
     // A time that rounds up to a full day carries into the next day.
-    DecodeDateTime(1.9999999999, y, mo, d, h, mi, s, ms);
-    EXPECT_EQ((std::vector<int>{y, mo, d, h, mi, s, ms}), (std::vector<int>{1900, 1, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(DecodeDateTime(1.9999999999), (TDateTimeParts{1900, 1, 1, 0, 0, 0, 0}));
     EXPECT_EQ(DayOfWeek(EncodeDate(2026, 12, 14)), 2); // a Monday
     EXPECT_EQ(DayOfWeek(EncodeDate(1899, 12, 30)), 7);
     EXPECT_EQ(DayOfWeek(EncodeDate(1899, 12, 24)), 1);

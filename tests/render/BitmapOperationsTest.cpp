@@ -93,43 +93,76 @@ TEST_F(BitmapOperationsTest, ResizeAndCropKeepsTheChosenPart)
     // 1600 x 1200 into 400 x 400: resized to 533 x 400, then cut.
     const struct
     {
-        int Type;
+        TCropPosition Type;
         QSize Size;
         QPoint Probe; // a red pixel of the result
-    } cases[] = {{1, {400, 400}, {10, 10}},
-                 {2, {400, 400}, {250, 190}},
-                 {0, {400, 400}, {120, 10}},
-                 {3, {533, 400}, {260, 190}}};
+    } cases[] = {{TCropPosition::Centre, {400, 400}, {10, 10}},
+                 {TCropPosition::TopLeft, {400, 400}, {250, 190}},
+                 {TCropPosition::BottomRight, {400, 400}, {120, 10}},
+                 {TCropPosition::None, {533, 400}, {260, 190}}};
     for (const auto &c : cases) {
         QImage bitmap = Picture(1600, 1200);
         ASSERT_TRUE(ie.ResizeAndCrop(bitmap, QSize(400, 400), {.Quality = 1}, false, c.Type));
-        EXPECT_EQ(bitmap.size(), c.Size) << c.Type;
-        EXPECT_TRUE(Near(bitmap.pixel(c.Probe), Red)) << c.Type;
+        EXPECT_EQ(bitmap.size(), c.Size) << static_cast<int>(c.Type);
+        EXPECT_TRUE(Near(bitmap.pixel(c.Probe), Red)) << static_cast<int>(c.Type);
     }
-    // Type 2 keeps the top-left part, type 0 the bottom-right: blue at the right edge's top only for 0.
+    // TopLeft keeps the top-left part, BottomRight the bottom-right: blue at the right edge's top only
+    // for BottomRight.
     QImage bottomRight = Picture(1600, 1200);
-    ASSERT_TRUE(ie.ResizeAndCrop(bottomRight, QSize(400, 400), {.Quality = 1}, false, 0));
+    ASSERT_TRUE(
+        ie.ResizeAndCrop(bottomRight, QSize(400, 400), {.Quality = 1}, false, TCropPosition::BottomRight));
     EXPECT_TRUE(Near(bottomRight.pixel(399, 10), Blue));
     EXPECT_TRUE(Near(bottomRight.pixel(10, 399), Blue));
 
     // Zero sizes leave the picture as it is; a small picture grows only when asked.
     QImage same = Picture(100, 80);
-    EXPECT_TRUE(ie.ResizeAndCrop(same, QSize(0, 400), {.Quality = 1}, true, 1));
+    EXPECT_TRUE(ie.ResizeAndCrop(same, QSize(0, 400), {.Quality = 1}, true, TCropPosition::Centre));
     EXPECT_EQ(same.size(), QSize(100, 80));
-    EXPECT_TRUE(ie.ResizeAndCrop(same, QSize(200, 200), {.Quality = 1}, false, 1));
+    EXPECT_TRUE(ie.ResizeAndCrop(same, QSize(200, 200), {.Quality = 1}, false, TCropPosition::Centre));
     EXPECT_EQ(same.size(), QSize(100, 80));
-    EXPECT_TRUE(ie.ResizeAndCrop(same, QSize(200, 200), {.Quality = 1}, true, 1));
+    EXPECT_TRUE(ie.ResizeAndCrop(same, QSize(200, 200), {.Quality = 1}, true, TCropPosition::Centre));
     EXPECT_EQ(same.size(), QSize(200, 200));
+}
+
+TEST_F(BitmapOperationsTest, ResizeBitmapFollowsItsOptions)
+{
+    const struct
+    {
+        QSize Asked;
+        TResampleOptions Resample;
+        QSize Size;
+        QImage::Format Format;
+    } cases[] = {
+        {{200, 150}, {.Quality = 1}, {200, 150}, QImage::Format_RGB32},
+        {{-1, 60}, {.Quality = 2}, {80, 60}, QImage::Format_RGB32},
+        {{100, -1}, {.Quality = 0}, {100, 75}, QImage::Format_RGB32},
+        {{40, 30}, {.To24Bit = true, .Quality = 1}, {40, 30}, QImage::Format_RGB32},
+        {{40, 30}, {.To256Colors = true, .Quality = 1}, {40, 30}, QImage::Format_Indexed8},
+        {{3, 3}, {.Quality = 2}, {3, 3}, QImage::Format_RGB32}, // too small to filter
+    };
+    for (const auto &c : cases) {
+        QImage bitmap = Picture(400, 300).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_TRUE(ie.ResizeBitmap(bitmap, c.Asked.width(), c.Asked.height(), c.Resample))
+            << c.Asked.width() << "x" << c.Asked.height();
+        EXPECT_EQ(bitmap.size(), c.Size) << c.Asked.width() << "x" << c.Asked.height();
+        EXPECT_EQ(bitmap.format(), c.Format) << c.Asked.width() << "x" << c.Asked.height();
+    }
+    // The same size leaves the bitmap untouched, even its format; a zero side fails.
+    QImage same = Picture(64, 48).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_TRUE(ie.ResizeBitmap(same, 64, 48, {.To24Bit = true}));
+    EXPECT_EQ(same.format(), QImage::Format_ARGB32);
+    EXPECT_FALSE(ie.ResizeBitmap(same, 0, 48, {}));
+    EXPECT_EQ(same.size(), QSize(64, 48));
 }
 
 TEST_F(BitmapOperationsTest, ResizeImageFile)
 {
     const QString source = Jpeg("big.jpg", Picture(800, 600));
-    ASSERT_TRUE(
-        ie.ResizeImageFile(source, path("small.png"), QSize(200, 100), 1, {.Quality = 2}, false, false));
+    ASSERT_TRUE(ie.ResizeImageFile(source, path("small.png"), QSize(200, 100), TCropPosition::Centre,
+                                   {.Quality = 2}, false, false));
     EXPECT_EQ(Load(path("small.png")).size(), QSize(200, 100));
-    EXPECT_FALSE(ie.ResizeImageFile(path("missing.jpg"), path("x.png"), QSize(200, 100), 1, {.Quality = 2},
-                                    false, false));
+    EXPECT_FALSE(ie.ResizeImageFile(path("missing.jpg"), path("x.png"), QSize(200, 100),
+                                    TCropPosition::Centre, {.Quality = 2}, false, false));
     EXPECT_TRUE(errors.contains(QStringLiteral("Error loading ") + path("missing.jpg")));
 }
 
@@ -352,7 +385,7 @@ TEST_F(BitmapOperationsTest, StampsAndText)
     QImage bitmap(200, 100, QImage::Format_RGB32);
     bitmap.fill(Qt::white);
     TStampOptions stamp;
-    stamp.PositionType = 5; // bottom right
+    stamp.PositionType = TStampPosition::BottomRight;
     stamp.BackColour = clBlue;
     stamp.Text = QStringLiteral("Hi");
     stamp.Margin = 3;
@@ -386,6 +419,53 @@ TEST_F(BitmapOperationsTest, StampsAndText)
     p.end();
     EXPECT_EQ(piece.size(), QSize(30, 30));
     EXPECT_EQ(canvas.pixel(25, 25), Red);
+}
+
+TEST_F(BitmapOperationsTest, StampPositionsPlaceTheBox)
+{
+    QFont stampFont(QStringLiteral("Arial"));
+    stampFont.setPointSize(10);
+    const QFontMetrics fm(stampFont);
+    const int boxW = fm.horizontalAdvance(QStringLiteral("Hi")) + 6;
+    const int boxH = fm.height() + 6;
+    const int W = 200, H = 100;
+    using enum TStampPosition;
+    const struct
+    {
+        TStampPosition Position;
+        QRect Box;
+    } cases[] = {
+        {TopLeft, {0, 0, boxW, boxH}},
+        {TopCentre, {(W - boxW) / 2, 0, boxW, boxH}},
+        {TopRight, {W - boxW, 0, boxW, boxH}},
+        {BottomLeft, {0, H - boxH, boxW, boxH}},
+        {BottomCentre, {(W - boxW) / 2, H - boxH, boxW, boxH}},
+        {BottomRight, {W - boxW, H - boxH, boxW, boxH}},
+        {At, {30, 20, boxW, boxH}},
+        {AtFullWidth, {30, 20, W - 30, boxH}}, // as wide as the bitmap from StampLeft, cut at its edge
+    };
+    for (const auto &c : cases) {
+        QImage bitmap(W, H, QImage::Format_RGB32);
+        bitmap.fill(Qt::white);
+        TStampOptions stamp;
+        stamp.PositionType = c.Position;
+        stamp.BackColour = clBlue;
+        stamp.Text = QStringLiteral("Hi");
+        stamp.Margin = 3;
+        stamp.StampLeft = 30;
+        stamp.StampTop = 20;
+        ie.DrawTextStamp(bitmap, stamp);
+        const int code = static_cast<int>(c.Position);
+        // The box's corners are the back colour; the pixels just outside them stay white.
+        for (const QPoint corner :
+             {c.Box.topLeft(), c.Box.topRight(), c.Box.bottomLeft(), c.Box.bottomRight()})
+            EXPECT_EQ(bitmap.pixel(corner), qRgb(0, 0, 255)) << code;
+        for (const QPoint outside : {c.Box.topLeft() - QPoint(1, 1), c.Box.bottomRight() + QPoint(1, 1)}) {
+            if (bitmap.rect().contains(outside)) {
+                EXPECT_EQ(bitmap.pixel(outside), qRgb(255, 255, 255)) << code;
+            }
+        }
+    }
 }
 
 TEST(ImageViewHelpers, HeadlessViewAndDialogHelpers)

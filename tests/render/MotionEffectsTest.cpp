@@ -17,9 +17,9 @@ struct Rects
 
 Rects Calc(int W, int H, int PicW, int PicH, int Kind, int Crop = 0, int Zoom = 20, TRect Work = {})
 {
-    Rects r;
-    CalcMotionEffectRects(W, H, PicW, PicH, Kind, Work, Crop, Zoom, r.Start, r.End);
-    return r;
+    TPanZoomRects r;
+    CalcMotionEffectRects({QSize(W, H), QSize(PicW, PicH), Kind, Work, Crop, Zoom}, r);
+    return {r.Start, r.End};
 }
 
 bool Inside(const TRect &r, QSize pic)
@@ -115,6 +115,25 @@ TEST(MotionGeometry, EveryNamedEffectStaysInsideThePicture)
                 EXPECT_NEAR(end.Width(), end.Height() * aspect, 2.0);
                 EXPECT_FALSE(start == end);
             }
+}
+
+TEST(MotionGeometry, KindsWithoutNamedRectanglesLeaveTheRectanglesAsTheyAre)
+{
+    const TPanZoomRects given{Rect(1, 2, 30, 40), Rect(5, 6, 70, 80)};
+    for (const int kind : {int(PanZoomKindNone), int(PanZoomKindCustom), PanZoomNamedEffectCount + 1, -1}) {
+        TPanZoomRects rects = given;
+        CalcMotionEffectRects({QSize(720, 576), QSize(1600, 1200), kind}, rects);
+        EXPECT_EQ(rects, given) << kind;
+        CalcPanZoomRects({QSize(720, 576), QSize(1600, 1200), kind}, Rect(2, 2, 1598, 1198), false, rects);
+        EXPECT_EQ(rects, given) << kind;
+    }
+    // A named kind over an empty output leaves them too; with an output it computes both.
+    TPanZoomRects rects = given;
+    CalcPanZoomRects({QSize(0, 576), QSize(1600, 1200), 1}, Rect(2, 2, 1598, 1198), false, rects);
+    EXPECT_EQ(rects, given);
+    CalcPanZoomRects({QSize(720, 576), QSize(1600, 1200), 1}, Rect(2, 2, 1598, 1198), false, rects);
+    EXPECT_NE(rects.Start, given.Start);
+    EXPECT_NE(rects.End, given.End);
 }
 
 TEST(MotionGeometry, CustomRectanglesAreFittedAndPadOnlyWhenTheyLeaveThePicture)

@@ -488,8 +488,8 @@ TEST(FileRoutine, DroppedFilesAndDrives)
     EXPECT_TRUE(list.contains("/"));
     for (const QString &drive : list)
         EXPECT_FALSE(drive.endsWith('\\'));
-    EXPECT_EQ(GetDriveType(""), DRIVE_UNKNOWN);
-    EXPECT_NE(GetDriveType("/no/such/folder"), DRIVE_UNKNOWN);
+    EXPECT_EQ(GetDriveType(""), TDriveType::Unknown);
+    EXPECT_NE(GetDriveType("/no/such/folder"), TDriveType::Unknown);
     EXPECT_GT(GetDriveFreeSpace(QDir::tempPath()), 0);
     EXPECT_EQ(GetDriveFreeSpace(""), -1);
 }

@@ -278,31 +278,36 @@ TEST_P(QRoutineTest, ShortenPathPartStepByStep)
 TEST_P(QRoutineTest, StyledDates)
 {
     const TDateTime v = EncodeDateTime(2026, 12, 14, 15, 7, 9, 0);
+    using S = TDateTimeStyle;
+    const auto keep = TFileNameChars::Keep;
     const struct
     {
-        int style, mode;
+        TDateTimeStyle style;
+        TFileNameChars chars;
         bool seconds;
         const char *text;
     } cases[] = {
-        {1, 0, false, "2026-12-14"},
-        {5, 0, false, "2026-12-14"},
-        {6, 0, true, "2026-12-14_15-07-09"},
-        {6, 0, false, "2026-12-14_15-07"},
-        {12, 0, false, "14"},
-        {14, 0, false, "12"},
-        {15, 0, false, "2026"},
-        {7, 0, false, ""},
-        {99, 0, false, ""},
+        {S::ShortDate, keep, false, "2026-12-14"},
+        {S::SortableDate, keep, false, "2026-12-14"},
+        {S::SortableDateTime, keep, true, "2026-12-14_15-07-09"},
+        {S::SortableDateTime, keep, false, "2026-12-14_15-07"},
+        {S::Day, keep, false, "14"},
+        {S::Month, keep, false, "12"},
+        {S::Year, keep, false, "2026"},
+        {static_cast<S>(7), keep, false, ""},
+        {static_cast<S>(99), keep, false, ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(DateTimeToStyledText(c.style, c.mode, QStringLiteral("_"), c.seconds, v),
+        EXPECT_EQ(DateTimeToStyledText(c.style, c.chars, QStringLiteral("_"), c.seconds, v),
                   QString::fromLatin1(c.text))
-            << c.style;
-    EXPECT_EQ(DateTimeToStyledText(13, 0, QString(), false, v), QLocale().monthName(12));
-    EXPECT_EQ(DateTimeToStyledText(11, 0, QString(), false, v), QLocale().dayName(1));
-    for (const int style : {2, 4, 10}) {
-        const QString dashed = DateTimeToStyledText(style, 1, QStringLiteral(" "), true, v);
-        const QString removed = DateTimeToStyledText(style, 2, QStringLiteral(" "), true, v);
+            << static_cast<int>(c.style);
+    EXPECT_EQ(DateTimeToStyledText(S::MonthName, keep, QString(), false, v), QLocale().monthName(12));
+    EXPECT_EQ(DateTimeToStyledText(S::DayName, keep, QString(), false, v), QLocale().dayName(1));
+    for (const S style : {S::ShortDateTime, S::LongDateTime, S::Time}) {
+        const QString dashed =
+            DateTimeToStyledText(style, TFileNameChars::Dashed, QStringLiteral(" "), true, v);
+        const QString removed =
+            DateTimeToStyledText(style, TFileNameChars::Removed, QStringLiteral(" "), true, v);
         for (const QString &s : {dashed, removed}) {
             EXPECT_FALSE(s.contains(u':') || s.contains(u'/') || s.contains(u'\\')) << s.toStdString();
             EXPECT_FALSE(s.contains(QStringLiteral("PM"), Qt::CaseInsensitive)) << s.toStdString();

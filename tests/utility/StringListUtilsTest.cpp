@@ -49,24 +49,24 @@ TEST_P(NaturalOrderTest, ComparesNumbersByValue)
 TEST_P(NaturalOrderTest, SortsFileNamesWithoutFolders)
 {
     QStringList list{"/z/img10.jpg", "/a/img9.jpg", "/m/IMG1.jpg", "/b/img9.jpg"};
-    SortStringList(list, skFileName, false);
+    SortStringList(list, TSortKind::FileName, false);
     EXPECT_EQ(list, (QStringList{"/m/IMG1.jpg", "/a/img9.jpg", "/b/img9.jpg", "/z/img10.jpg"}));
-    SortStringList(list, skFileName, true);
+    SortStringList(list, TSortKind::FileName, true);
     EXPECT_EQ(list, (QStringList{"/z/img10.jpg", "/a/img9.jpg", "/b/img9.jpg", "/m/IMG1.jpg"}));
     QStringList unknownKind{"b10", "b9"};
-    SortStringList(unknownKind, 42, false);
+    SortStringList(unknownKind, static_cast<TSortKind>(42), false);
     EXPECT_EQ(unknownKind, (QStringList{"b9", "b10"}));
 }
 
 TEST_P(NaturalOrderTest, SortsPathsAndExtensionsIgnoringCase)
 {
     QStringList paths{"b", "A", "c", "a2"};
-    SortStringList(paths, skPath, false);
+    SortStringList(paths, TSortKind::Path, false);
     EXPECT_EQ(paths, (QStringList{"A", "a2", "b", "c"}));
     QStringList exts{"/x.d/x.png", "y.JPG", "z.gif", "noext"};
-    SortStringList(exts, skExtension, false);
+    SortStringList(exts, TSortKind::Extension, false);
     EXPECT_EQ(exts, (QStringList{"noext", "z.gif", "y.JPG", "/x.d/x.png"}));
-    SortStringList(exts, skExtension, true);
+    SortStringList(exts, TSortKind::Extension, true);
     EXPECT_EQ(exts, (QStringList{"/x.d/x.png", "y.JPG", "z.gif", "noext"}));
 }
 
@@ -91,13 +91,13 @@ TEST_F(FileSortTest, SortsByDateAndSize)
         paths << p;
     }
     QStringList list = paths;
-    SortStringList(list, skFileDate, false);
+    SortStringList(list, TSortKind::FileDate, false);
     EXPECT_EQ(list, (QStringList{path("old"), path("mid"), path("new")}));
-    SortStringList(list, skFileDate, true);
+    SortStringList(list, TSortKind::FileDate, true);
     EXPECT_EQ(list, (QStringList{path("new"), path("mid"), path("old")}));
     list = paths;
     list << path("missing");
-    SortStringList(list, skFileSize, false);
+    SortStringList(list, TSortKind::FileSize, false);
     EXPECT_EQ(list, (QStringList{path("missing"), path("new"), path("mid"), path("old")}));
 }
 
@@ -109,9 +109,9 @@ TEST(StringListSort, RandomOrderIsAShuffle)
     std::set<QStringList> orders;
     for (int run = 0; run < 5; ++run) {
         QStringList list = original;
-        SortStringList(list, skRandom, false);
+        SortStringList(list, TSortKind::Random, false);
         QStringList sorted = list;
-        SortStringList(sorted, skFileName, false);
+        SortStringList(sorted, TSortKind::FileName, false);
         EXPECT_EQ(sorted, original); // a permutation: nothing lost or doubled
         orders.insert(list);
     }
@@ -124,7 +124,7 @@ TEST(StringListSort, CustomComparisonIgnoresReverse)
         return static_cast<int>(a.size()) - static_cast<int>(b.size());
     };
     QStringList list{"ccc", "a", "bb", "d"};
-    SortStringList(list, skCustom, true, byLength);
+    SortStringList(list, TSortKind::Custom, true, byLength);
     EXPECT_EQ(list, (QStringList{"a", "d", "bb", "ccc"})); // stable: "a" stays before "d"
 }
 
@@ -132,15 +132,15 @@ TEST(StringListSort, ListBoxSortsSelectedItemsInTheirOwnPlaces)
 {
     const QStringList items{"e", "d", "c", "b", "a"};
     QStringList list = items;
-    SortListBoxItems(list, {3, 1}, false, skPath, false, {}, false);
+    SortListBoxItems(list, {3, 1}, false, TSortKind::Path, false, {}, false);
     EXPECT_EQ(list, (QStringList{"e", "b", "c", "d", "a"}));
     list = items;
-    SortListBoxItems(list, {2}, false, skPath, false, {}, false);
+    SortListBoxItems(list, {2}, false, TSortKind::Path, false, {}, false);
     EXPECT_EQ(list, items);
-    SortListBoxItems(list, {}, false, skPath, false, {}, true);
+    SortListBoxItems(list, {}, false, TSortKind::Path, false, {}, true);
     EXPECT_EQ(list, (QStringList{"a", "b", "c", "d", "e"}));
     try {
-        SortListBoxItems(list, {}, true, skPath, false, {}, true);
+        SortListBoxItems(list, {}, true, TSortKind::Path, false, {}, true);
         ADD_FAILURE() << "no exception";
     } catch (const EError &e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Listbox already sorted"));
