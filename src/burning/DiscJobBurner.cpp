@@ -268,13 +268,13 @@ void TDiscJobBurner::BuildActionList(TBurnDiskJob &job)
     FBurner.VolumeLabel = job.Request().GetDiscLabel();
     FBurner.Publisher = QStringLiteral("Morvik Software");
     if (action == TOutputAction::BurnVCD || action == TOutputAction::BurnDVD) {
-        const int format = job.Request().GetSelectedSlideshowFormat();
+        const TSlideshowFormat format = job.Request().GetSelectedSlideshowFormat();
         TsbVideoBurnOptions &options = FVideoFileAction.Options;
         options = TsbVideoBurnOptions();
         options.IsDVD = action == TOutputAction::BurnDVD;
-        options.VideoCDKind = (format == 0 || format == 2)   ? TVideoCDKind::VideoCD
-                              : (format == 1 || format == 3) ? TVideoCDKind::SuperVideoCD
-                                                             : TVideoCDKind::Other;
+        options.VideoCDKind = (format == sfVCD || format == sfXVCD)     ? TVideoCDKind::VideoCD
+                              : (format == sfSVCD || format == sfXSVCD) ? TVideoCDKind::SuperVideoCD
+                                                                        : TVideoCDKind::Other;
         if (options.IsDVD) {
             options.VideoTSFolder =
                 IncludeTrailingSlash(job.Folders().DVDFilesFolder) + QStringLiteral("VIDEO_TS");

@@ -575,7 +575,7 @@ void TdlgBurnDisk::cmbVideoFileFormatChange()
             SelectCodecForFormat(code, FSettingsPage->cmbVideoFileCodec->currentIndex()));
     }
     UpdateCustomVideoSize();
-    const bool custom = code >= 15 && code <= 28;
+    const bool custom = HasCustomVideoSize(code);
     for (QWidget *widget : std::initializer_list<QWidget *>{
              FSettingsPage->spnVideoFileCustomX, FSettingsPage->spnVideoFileCustomY,
              FSettingsPage->lblVideoFileSize, FSettingsPage->cmbVideoFileCodec,
@@ -692,7 +692,7 @@ void TdlgBurnDisk::btnFinish3Click(bool preview)
 void TdlgBurnDisk::btnBrowseClick()
 {
     ReadControls();
-    const int format = FJob->Request().GetSelectedSlideshowFormat();
+    const TSlideshowFormat format = FJob->Request().GetSelectedSlideshowFormat();
     QString chosen;
     if (IsFolderOutputFormat(format)) {
         if (!FBrowser->SelectFolder(this, QStringLiteral("Select a folder for your Slideshow Project"),
@@ -814,7 +814,7 @@ void TdlgBurnDisk::bAdvanceClick()
 void TdlgBurnDisk::btnTVFormatClick()
 {
     const TTVFormat current = FJob->Request().GetTVFormat();
-    const int format = FJob->Request().GetSelectedSlideshowFormat();
+    const TSlideshowFormat format = FJob->Request().GetSelectedSlideshowFormat();
     const TTVFormat answer =
         SelectTVFormat(this, current, format >= 0 && format < 4, FJob->Request().IsDiscVideoFormat());
     if (answer == current)

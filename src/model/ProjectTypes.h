@@ -435,7 +435,7 @@ struct TRevealSettings
 // Video output defaults.
 struct TBurnDefaults
 {
-    std::int32_t VCDFormat = 0; // 0 VCD, 1 SVCD, 2 DVD, 3 widescreen DVD, 4 screen
+    std::int32_t VCDFormat = 0; // the slideshow format last made (TSlideshowFormat in output)
     std::uint8_t TVFormat = 0;  // 0 NTSC, 1 PAL, 2 NTSC wide, 3 PAL wide
     std::uint8_t SlideshowOutputQuality = 0;
     std::int32_t HorzMargin = 0;

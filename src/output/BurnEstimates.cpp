@@ -197,7 +197,7 @@ bool TBurnEstimates::CheckMinimumDiskSpace()
 
 int TBurnEstimates::GetMaxProjectSpaceRequired()
 {
-    const int format = FRequest.GetSelectedSlideshowFormat();
+    const TSlideshowFormat format = FRequest.GetSelectedSlideshowFormat();
     const std::int64_t output = IsFileOutputFormat(format) ? 0 : EstimateOutputSizeKB();
     std::int64_t total = output + FExtraSpaceKB;
     const TOutputAction action = FRequest.GetOutputAction();
@@ -257,7 +257,7 @@ void TBurnEstimates::AddFade(int extraPerStill, bool countsExtra)
 
 void TBurnEstimates::CalculateTotals(int limit)
 {
-    const int format = FRequest.GetSelectedSlideshowFormat();
+    const TSlideshowFormat format = FRequest.GetSelectedSlideshowFormat();
     const int perStill = IsFileOutputFormat(format) || IsDVDPCFormat(format) ? 500 : 0;
     const bool fileOutput = IsFileOutputFormat(format);
     FExtraSpaceKB = 0;
@@ -328,7 +328,7 @@ void TBurnEstimates::CalculateTotals(int limit)
 
 bool TBurnEstimates::OutputTooLargeForDisc()
 {
-    const int format = FRequest.GetSelectedSlideshowFormat();
+    const TSlideshowFormat format = FRequest.GetSelectedSlideshowFormat();
     const std::int64_t size = EstimateOutputSizeKB();
     return (size > MaxVCDSizeKB && format >= sfVCD && format <= sfXSVCD) || size >= MaxDVDSizeKB;
 }
@@ -343,7 +343,7 @@ void TBurnEstimates::ShowLengthAndSize()
 
 std::int64_t TBurnEstimates::EstimateOutputSizeKB()
 {
-    const int format = FRequest.GetSelectedSlideshowFormat();
+    const TSlideshowFormat format = FRequest.GetSelectedSlideshowFormat();
     if (format == sfPC)
         return EstimatePCSlideshowSizeKB(PCSlideshowSettings.ShrinkLargeImages);
     if (IsDVDPCFormat(format))
@@ -356,7 +356,7 @@ std::int64_t TBurnEstimates::EstimateOutputSizeKB()
 
 QString TBurnEstimates::FormatOutputSize(std::int64_t kilobytes) const
 {
-    const int format = FRequest.GetSelectedSlideshowFormat();
+    const TSlideshowFormat format = FRequest.GetSelectedSlideshowFormat();
     const QString megabytes = MegabytesToText(static_cast<int>(Round(double(kilobytes) / 1024.0)));
     if (format >= sfMPEG1 && format <= sfMPEG4)
         return QStringLiteral("Up to %1 MB").arg(megabytes);

@@ -383,7 +383,7 @@ TTVFormat TBurnRequest::GetTVFormat() const
 {
     if (IsSpecialMode())
         return FCallerTVFormat;
-    const int format = GetSelectedSlideshowFormat();
+    const TSlideshowFormat format = GetSelectedSlideshowFormat();
     // Outputs that are not disc video have no widescreen TV format: both widescreen formats give
     // their standard.
     if ((IsFileOutputFormat(format) || !IsDiscVideoFormat()) && IsWidescreenFormat(FTVFormat))
@@ -403,7 +403,7 @@ bool TBurnRequest::IsPALOutput() const
 
 bool TBurnRequest::IsDiscVideoFormat() const
 {
-    const int format = GetSelectedSlideshowFormat();
+    const TSlideshowFormat format = GetSelectedSlideshowFormat();
     return format != sfYouTube && format != sfPDF && format != sfImages && !IsOtherVideoFileSelected();
 }
 
@@ -423,7 +423,7 @@ QSize TBurnRequest::GetOutputVideoSize() const
 {
     // A job run without the settings page has no sizes filled in; the disc and HD formats have
     // sizes of their own whatever custom size is left from an earlier run.
-    const int format = GetSelectedSlideshowFormat();
+    const TSlideshowFormat format = GetSelectedSlideshowFormat();
     const QSize youTube = FPages.YouTubeVideoSize.isEmpty() ? GetYouTubeVideoSize(FPages.YouTubeSizeIndex)
                                                             : FPages.YouTubeVideoSize;
     if (format == sfYouTube)
@@ -545,7 +545,7 @@ TRect TBurnRequest::GetFrameDisplayRect(int index)
 
 bool TBurnRequest::CanTruncatePreview() const
 {
-    const int format = GetSelectedSlideshowFormat();
+    const TSlideshowFormat format = GetSelectedSlideshowFormat();
     if (format == sfPC || format == sfPDF || format == sfImages)
         return false;
     return FMode == bjmProject || FMode == bjmEmailVideo || FMode == bjmYouTubeVideo || FMode == bjmPDF;

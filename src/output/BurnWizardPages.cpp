@@ -345,7 +345,7 @@ bool IsFolderOutputFormat(int format)
 TSettingsPageState GetSettingsPageState(const TBurnDiskJob &job)
 {
     TSettingsPageState state;
-    const int format = job.Request().GetSelectedSlideshowFormat();
+    const TSlideshowFormat format = job.Request().GetSelectedSlideshowFormat();
     state.VideoFileOptions = job.Request().IsOtherVideoFileSelected();
     state.YouTubeSize = format == sfYouTube;
     state.ImageSSOptions = (format == sfPC || format == sfDVDPC || format == sfDVDPCVideo) &&
@@ -415,9 +415,8 @@ void TBurnWizardPages::FormatChanged()
 void TBurnWizardPages::CheckVideoFileFormat()
 {
     TBurnPageChoices &pages = FJob.Request().Pages();
-    if (pages.FormatCode == sfOtherVideoFile &&
-        (pages.VideoFileFormatCode < 10 || pages.VideoFileFormatCode > 28))
-        pages.VideoFileFormatCode = 10;
+    if (pages.FormatCode == sfOtherVideoFile && !IsVideoFileFormatCode(pages.VideoFileFormatCode))
+        pages.VideoFileFormatCode = sfVCDMPEG;
 }
 
 TOutputTarget TBurnWizardPages::UpdateOutputTarget()
@@ -431,7 +430,7 @@ TOutputTarget TBurnWizardPages::UpdateOutputTarget()
     const int mode = FJob.Request().GetMode();
     if (mode == bjmMultishowVideo || mode == bjmMultishowProject || mode == bjmMultishowCompile)
         return target;
-    const int format = FJob.Request().GetSelectedSlideshowFormat();
+    const TSlideshowFormat format = FJob.Request().GetSelectedSlideshowFormat();
     if (mode == bjmMultishowBurner || IsFolderOutputFormat(format)) {
         target.SaveToCaption = QStringLiteral("Save slideshow to Folder");
         target.LabelCaption = QStringLiteral("Folder:");
@@ -504,7 +503,7 @@ bool TBurnWizardPages::Next1()
             if (answer == mrNo)
                 return false;
         }
-        if (BurnDefaults.VCDFormat != 7)
+        if (BurnDefaults.VCDFormat != sfYouTube)
             FJob.Request().Pages().SaveToFile = true;
     }
     if (format == sfPC)
@@ -587,7 +586,7 @@ bool TBurnWizardPages::CheckFinish(bool preview, const TAskPreviewLength &askPre
     FJob.State().ConfirmedOutputFolder.clear();
     const int mode = FJob.Request().GetMode();
     const TOutputAction action = FJob.Request().GetOutputAction();
-    const int format = FJob.Request().GetSelectedSlideshowFormat();
+    const TSlideshowFormat format = FJob.Request().GetSelectedSlideshowFormat();
 
     // A test run that makes a new video may show only the first minutes: the user says.
     if (preview && askPreviewLength && !FJob.Folders().HasValidVideoFile() &&

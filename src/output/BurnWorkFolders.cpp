@@ -280,7 +280,7 @@ bool TBurnWorkFolders::IsDiscRootFile(const QString &file) const
         return true;
     if (FRequest.GetMode() == bjmSingleVideo)
         return true;
-    const int format = FRequest.GetSelectedSlideshowFormat();
+    const TSlideshowFormat format = FRequest.GetSelectedSlideshowFormat();
     return format == sfPDF || format == sfImages;
 }
 

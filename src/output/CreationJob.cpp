@@ -243,7 +243,7 @@ void TCreationJob::TImpl::Finish()
         switch (action) {
         case TOutputAction::SaveVideo:
         case TOutputAction::SaveVideoPC: {
-            const bool youTube = Job.Request().GetSelectedSlideshowFormat() == 7;
+            const bool youTube = Job.Request().GetSelectedSlideshowFormat() == sfYouTube;
             // An AVI, WMV or MP4 file is named as what it is.
             const bool mpeg = FileMatchesExtList(output, QStringLiteral("*.mpg;*.mpeg;*.m1v;*.m2v;*.vob;"));
             text = (youTube ? QStringLiteral("Your YouTube video has been saved to: \r\n\r\n")
@@ -365,7 +365,7 @@ void TCreationJob::TImpl::Run()
 {
     const TOutputAction action = Job.Request().GetOutputAction();
     const int mode = Job.Request().GetMode();
-    const int format = Job.Request().GetSelectedSlideshowFormat();
+    const TSlideshowFormat format = Job.Request().GetSelectedSlideshowFormat();
     const bool dvdAction = action >= TOutputAction::BurnDVD && action <= TOutputAction::SaveDVDPC;
     const QString output = Job.Request().GetOutputPath();
     QStringList segments;
@@ -452,7 +452,7 @@ bool TCreationJob::TImpl::CanReuseDVDFiles(TOutputAction action, int mode, int f
     // Reuse of DVD files: the same settings authored them before into the folder this run uses.
     const QString previousDVD = IncludeTrailingSlash(Job.Folders().DVDFilesFolder);
     return (mode == bjmProject || mode == bjmSingleVideo) && dvdAction &&
-           action != TOutputAction::SaveDVDPC && (format == 4 || format == 6) && !Job.State().PreviewRun &&
+           action != TOutputAction::SaveDVDPC && IsDVDDiscFormat(format) && !Job.State().PreviewRun &&
            !Job.Folders().GetOutputChanged() && !Job.Folders().DVDFilesFolder.isEmpty() &&
            QFileInfo::exists(previousDVD + QStringLiteral("VIDEO_TS/VIDEO_TS.IFO")) &&
            (action != TOutputAction::SaveDVD ||
@@ -463,7 +463,7 @@ TFrameConversion TCreationJob::TImpl::ChooseFrameConversion(int mode, int format
 {
     TFrameConversion conversionType = TFrameConversion::SingleFile;
     if (Job.Request().VideoAfterImage() && Job.Request().UseVideoSoundtrack())
-        conversionType = (mode == bjmProject && (format == 4 || format == 6) && !Job.State().PreviewRun)
+        conversionType = (mode == bjmProject && IsDVDDiscFormat(format) && !Job.State().PreviewRun)
                              ? TFrameConversion::SegmentTitles
                              : TFrameConversion::JoinedSegments;
     Job.Log().AddToLog(QStringLiteral("CreateSS"),

@@ -276,6 +276,26 @@ bool IsDVDPCFormat(int format)
     return format == sfDVDPC || format == sfDVDPCVideo;
 }
 
+bool IsDVDDiscFormat(int format)
+{
+    return format == sfDVD || format == sfDVDPC;
+}
+
+bool IsDVDVideoFormat(int format)
+{
+    return IsDVDDiscFormat(format) || format == sfDVDMPEG || format == sfDVDPCVideo;
+}
+
+bool IsVideoFileFormatCode(int format)
+{
+    return format >= sfVCDMPEG && format <= sfWMV9Advanced;
+}
+
+bool HasCustomVideoSize(int format)
+{
+    return format >= sfMPEG1 && format <= sfWMV9Advanced;
+}
+
 QSize GetYouTubeVideoSize(int index)
 {
     switch (index) {

@@ -101,6 +101,14 @@ bool IsScreenOutputFormat(TOutputFormat Format);
 bool IsFileOutputFormat(int format);
 // A DVD with a PC slideshow beside it.
 bool IsDVDPCFormat(int format);
+// The DVD disc formats: DVD, and DVD with a PC slideshow.
+bool IsDVDDiscFormat(int format);
+// The formats that make DVD video: the DVD discs, their video and the DVD MPEG file.
+bool IsDVDVideoFormat(int format);
+// The codes of the video file list (sfVCDMPEG to sfWMV9Advanced).
+bool IsVideoFileFormatCode(int format);
+// The video files whose frame size the user chooses (sfMPEG1 to sfWMV9Advanced).
+bool HasCustomVideoSize(int format);
 
 // The size in brackets of a YouTube size item; 720p for any other index.
 QSize GetYouTubeVideoSize(int index);

@@ -348,8 +348,8 @@ bool TPCSlideshowOutput::BuildPCSlideshowFileList(const TPCSlideshowSettings &op
 {
     Job.Folders().ExtraFilesSize = 0;
     TVtlProject project = Job.Request().GetProject();
-    const int format = Job.Request().GetSelectedSlideshowFormat();
-    const bool outputIsFiles = format == 100 || format == 101;
+    const TSlideshowFormat format = Job.Request().GetSelectedSlideshowFormat();
+    const bool outputIsFiles = format == sfPDF || format == sfImages;
     (void)Job.Folders().DeleteAllTemporaryFiles(true, false);
     TBuild build(Job);
     FProjectFile.clear();
@@ -606,7 +606,7 @@ bool TPCSlideshowOutput::GeneratePCSlideshowFileList(const TPCSlideshowSettings 
     Job.State().Cancelled = false;
     QStringList &files = Job.Folders().GeneratedFiles();
     // After a PDF the list holds only the PDF: a PDF is always made from a new list.
-    if (Job.Folders().GetOutputChanged() || Job.Request().GetSelectedSlideshowFormat() == 100)
+    if (Job.Folders().GetOutputChanged() || Job.Request().GetSelectedSlideshowFormat() == sfPDF)
         files.clear();
     if (files.isEmpty() && !BuildPCSlideshowFileList(options, viewerSettings, numberedName))
         return false;

@@ -1827,7 +1827,7 @@ int TVideoRenderer::GetMPEGAspectCode(int code) const
 {
     if (d->S.OverrideAspectRatio >= 1)
         return d->S.OverrideAspectRatio;
-    if (d->Job.Request().IsWidescreenOutput() || code == 13)
+    if (d->Job.Request().IsWidescreenOutput() || code == sfBlurayMPEG4)
         return 3;
     switch (code) {
     case sfVCD:
@@ -1987,8 +1987,8 @@ TFormatSetup FormatSetupOf(int code, int quality, bool ac3)
     case sfXVCD:
     case sfMPEG1:
         s.Preset = MCL_PRESET_MPEG1;
-        s.Size = code == 2 ? fsStandard : fsOwn;
-        s.VideoCodec = code == 15 ? uint32_t(MCL_VCODEC_MPEG1) : 0u;
+        s.Size = code == sfXVCD ? fsStandard : fsOwn;
+        s.VideoCodec = code == sfMPEG1 ? uint32_t(MCL_VCODEC_MPEG1) : 0u;
         break;
     case sfSVCD:
     case sfSVCDMPEG:
@@ -2027,9 +2027,9 @@ TFormatSetup FormatSetupOf(int code, int quality, bool ac3)
     case sfAVIRLE:
     case sfAVIUncompressed: {
         static const char *const fourCCs[] = {"cvid", "IV32", "msvc", "mrle", "DIB "};
-        s.Preset = code == 19 ? MCL_PRESET_AVI_XVID : MCL_PRESET_AVI_DIVX;
+        s.Preset = code == sfAVIXviD ? MCL_PRESET_AVI_XVID : MCL_PRESET_AVI_DIVX;
         s.Size = fsOwn;
-        s.VideoCodec = code >= 20 ? FourCC(fourCCs[code - 20]) : 0;
+        s.VideoCodec = code >= sfAVICinepak ? FourCC(fourCCs[code - sfAVICinepak]) : 0;
         s.Log = QStringLiteral("Format: AVI (%1)").arg(code);
         break;
     }
@@ -2155,7 +2155,7 @@ bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const TVideoF
         const bool pal = job.Request().IsPALOutput();
         const QSize standard = pal ? QSize(720, 576) : QSize(720, 480);
         const int ntsc = pal ? 0 : 1;
-        const int code = job.Request().GetSelectedSlideshowFormat();
+        const TSlideshowFormat code = job.Request().GetSelectedSlideshowFormat();
         const QSize own = job.Request().GetOutputVideoSize();
         const auto setSize = [&](QSize s) { MclVideoSetFormat(handle, s.width(), s.height(), 2147483647); };
         const TFormatSetup setup =
@@ -2277,9 +2277,9 @@ bool TVideoRenderer::ConvertSingleVideoFile(const QString &outputFile, const QSt
     const QString routine = QStringLiteral("ConvertSingleVideoFile");
     job.Log().AddToLog(routine,
                        QStringLiteral("Start, Source Video: %1, Dest: %2").arg(sourceVideos, outputFile));
-    const int code = job.Request().GetSelectedSlideshowFormat();
+    const TSlideshowFormat code = job.Request().GetSelectedSlideshowFormat();
     int cls = dfcNone;
-    if (code == 4 || code == 6 || code == 12 || code == 99) {
+    if (IsDVDVideoFormat(code)) {
         static const int classes[] = {dfcNTSC, dfcPAL, dfcNTSCWide, dfcPALWide};
         cls = classes[TVFormatCode(job.Request().GetTVFormat())];
     }

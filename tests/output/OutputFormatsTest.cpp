@@ -111,6 +111,45 @@ TEST_F(OutputFormatsTest, KindsAndUnknownCodes)
     }
 }
 
+// The groups of slideshow formats the job, the renderer and the wizard branch on.
+TEST(SlideshowFormatGroups, EachCodeBelongsToItsGroups)
+{
+    struct Case
+    {
+        int Code;
+        bool DVDDisc;
+        bool DVDVideo;
+        bool VideoFileList;
+        bool CustomSize;
+    };
+    const Case cases[] = {
+        {sfVCD, false, false, false, false},
+        {sfXSVCD, false, false, false, false},
+        {sfDVD, true, true, false, false},
+        {sfPC, false, false, false, false},
+        {sfDVDPC, true, true, false, false},
+        {sfYouTube, false, false, false, false},
+        {sfOtherVideoFile, false, false, false, false},
+        {9, false, false, false, false},
+        {sfVCDMPEG, false, false, true, false},
+        {sfDVDMPEG, false, true, true, false},
+        {sfYouTubeMPEG2, false, false, true, false},
+        {sfMPEG1, false, false, true, true},
+        {sfWMV9Advanced, false, false, true, true},
+        {29, false, false, false, false},
+        {sfDVDPCVideo, false, true, false, false},
+        {sfPDF, false, false, false, false},
+        {sfImages, false, false, false, false},
+        {sfHDMPEG, false, false, false, false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(IsDVDDiscFormat(c.Code), c.DVDDisc) << c.Code;
+        EXPECT_EQ(IsDVDVideoFormat(c.Code), c.DVDVideo) << c.Code;
+        EXPECT_EQ(IsVideoFileFormatCode(c.Code), c.VideoFileList) << c.Code;
+        EXPECT_EQ(HasCustomVideoSize(c.Code), c.CustomSize) << c.Code;
+    }
+}
+
 TEST_F(OutputFormatsTest, SizeEstimates)
 {
     EXPECT_EQ(EstimateDVDSizeMB(3600), 2721);
