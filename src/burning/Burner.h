@@ -57,7 +57,6 @@ enum class TBurnMode : int
     FileSessionAtOnce = 8,
 };
 
-// The modes that burn an image file made before.
 // The modes that write the tree, in the order of the write modes.
 inline constexpr std::array<TBurnMode, 4> TreeBurnModes = {TBurnMode::TrackAtOnce, TBurnMode::SessionAtOnce,
                                                            TBurnMode::DiskAtOncePQ, TBurnMode::DiskAtOnceRaw};
@@ -71,6 +70,7 @@ inline constexpr std::array<TBurnMode, 4> TreeBurnModes = {TBurnMode::TrackAtOnc
                : TBurnMode::TrackAtOnce;
 }
 
+// The modes that burn an image file made before.
 [[nodiscard]] constexpr bool BurnsFromImageFile(TBurnMode mode)
 {
     return mode >= TBurnMode::FileDiskAtOncePQ;

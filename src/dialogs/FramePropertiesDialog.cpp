@@ -897,10 +897,8 @@ void TdlgFrameProperties::UpdateTransitionControls()
 
 void TdlgFrameProperties::ApplyDesignFormat(bool reload)
 {
-    const QString name = OptimizeOutputForFormat == TOutputFormat::None
-                             ? QStringLiteral("None")
-                             : GetOutputFormatName(OptimizeOutputForFormat, QStringLiteral("DVD"));
-    const QString link = QStringLiteral("<a href=\"#\">Design for: %1</a>").arg(name);
+    const QString link = QStringLiteral("<a href=\"#\">Design for: %1</a>")
+                             .arg(GetOutputFormatName(OptimizeOutputForFormat, QStringLiteral("None")));
     lnkAspectRatio1->setText(link);
     lnkAspectRatio2->setText(link);
     const double aspect = DesignAspect();
