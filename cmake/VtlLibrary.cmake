@@ -31,7 +31,9 @@ endfunction()
 # CTest runs one process per test suite (see VtlTestSuites.cmake); -DVTL_CTEST_PER_TEST=ON gives one
 # per test instead. FULL_UNWIND_SUITES names the suites that load Qt Multimedia's backend (their leak
 # reports need whole stacks: VtlTestSuites.cmake); DEVICE_LIBRARY_SUITES those that drive the camera and
-# scanner libraries, whose unloaded driver modules leave leaks no suppression can name.
+# scanner libraries, whose unloaded driver modules leave leaks no suppression can name. Every entry
+# has a TIMEOUT (TIMEOUT seconds, default VTL_TEST_TIMEOUT): a test that hangs fails and the run goes on.
+set(VTL_TEST_TIMEOUT 600 CACHE STRING "Seconds a CTest entry may run before it fails")
 option(VTL_CTEST_PER_TEST "One CTest entry per test instead of one per test suite" OFF)
 set(VTL_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/VtlTestSuites.cmake)
 # The tests' own code is compiled without optimisation in every build: optimising GoogleTest's assertion
@@ -40,7 +42,7 @@ set(VTL_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/VtlTestSuites.cmake)
 set(VTL_TEST_CODE_OPTIONS -O0)
 
 function(vtl_add_test_program name)
-  cmake_parse_arguments(ARG "WIDGETS" "" "DEPS;FULL_UNWIND_SUITES;DEVICE_LIBRARY_SUITES" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "TIMEOUT" "DEPS;FULL_UNWIND_SUITES;DEVICE_LIBRARY_SUITES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT sources)
     return()
@@ -57,6 +59,9 @@ function(vtl_add_test_program name)
   # The program's entries are read when CTest starts; the private home and the sanitizer options
   # are set by the test main itself, so a program run by hand is covered too.
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT ${VTL_TEST_TIMEOUT})
+  endif()
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   file(GENERATE OUTPUT ${include_file} CONTENT
 "set(PROGRAM [==[$<TARGET_FILE:${name}>]==])
@@ -66,6 +71,7 @@ set(HOME_ROOT [==[${CMAKE_BINARY_DIR}/testhome]==])
 set(RESULTS_DIR [==[${CMAKE_BINARY_DIR}/test-results]==])
 set(WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(PER_TEST ${VTL_CTEST_PER_TEST})
+set(TIMEOUT ${ARG_TIMEOUT})
 set(FULL_UNWIND_SUITES [==[${ARG_FULL_UNWIND_SUITES}]==])
 set(DEVICE_LIBRARY_SUITES [==[${ARG_DEVICE_LIBRARY_SUITES}]==])
 set(INCLUDE_FILE [==[${include_file}]==])

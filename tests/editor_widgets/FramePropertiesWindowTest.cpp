@@ -571,8 +571,8 @@ TEST_F(FramePropertiesWindowTest, APhotoPagesTurnedPhotoShowsTurnedInFrameProper
 
 TEST_F(FramePropertiesWindowTest, MissingFilesFindsAPagePhotoAndAFrameInTheChosenFolder)
 {
-    const bool oldAlways = AlwaysShowMissingFilesDlg;
-    AlwaysShowMissingFilesDlg = false; // the check runs from the menu here, not after the load
+    // The check runs from the menu here, not after the load (the window reads this when it starts).
+    WriteSetting(QStringLiteral("AlwaysShowMissingFilesDlg"), QStringLiteral("False"));
     const QString pictures = path("pics");
     QDir().mkpath(pictures);
     const QString here = MakeJpeg(pictures, 1, QSize(320, 240));
@@ -588,7 +588,7 @@ TEST_F(FramePropertiesWindowTest, MissingFilesFindsAPagePhotoAndAFrameInTheChose
     QFile::rename(lostNow, found + "/lost.jpg");
     window = std::make_unique<TfrmMain>(TMainWindowOptions{{SaveProject("Trip", {here, page, lost})}});
     window->show();
-    RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000);
+    SettleStart(*window);
     TMainSession &session = window->Session();
     ASSERT_EQ(session.GetFrameCount(), 3);
     session.Undo().Clear(true);
@@ -608,7 +608,6 @@ TEST_F(FramePropertiesWindowTest, MissingFilesFindsAPagePhotoAndAFrameInTheChose
             dialog.reject();
         }
     });
-    AlwaysShowMissingFilesDlg = oldAlways;
     EXPECT_EQ(GetPageSourceFile(page, false), found + "/beach.jpg");
     EXPECT_EQ(session.GetFrameFilename(2), found + "/lost.jpg");
     EXPECT_EQ(session.GetFrameFilename(1), page);

@@ -1,6 +1,8 @@
 #include "MainWindowTestSupport.h"
 
+#include "editor/SessionStartUp.h"
 #include "editor/widgets/MainWindow.h"
+#include "model/Globals.h"
 #include "model/ProjectTypes.h"
 #include "model/VanteloIO.h"
 #include "platform/Registry.h"
@@ -38,6 +40,8 @@ void MainWindowFixture::SetUp()
     FHadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
     QDir().mkpath(path(QStringLiteral("data")));
     qputenv("XDG_DATA_HOME", path(QStringLiteral("data")).toLocal8Bit());
+    // The tip of the day would come up over whatever the test does first; a test that wants it says so.
+    WriteSetting(QStringLiteral("ShowTipOfTheDay"), QStringLiteral("False"));
     auto closer = std::make_unique<QTimer>();
     QObject::connect(closer.get(), &QTimer::timeout, [this] {
         QWidget *modal = QApplication::activeModalWidget();
@@ -60,6 +64,15 @@ void MainWindowFixture::TearDown()
     FWelcomeCloser.reset();
     TRegistry::SetStoreFileName(QString());
     TempDirTest::TearDown();
+}
+
+void MainWindowFixture::WriteSetting(const QString &name, const QString &value)
+{
+    TRegistry reg;
+    if (!reg.OpenKey(VtlRegistryKey, true))
+        ADD_FAILURE() << "cannot open the settings key";
+    else
+        reg.WriteString(name, value);
 }
 
 QString MainWindowFixture::MakeProject(const QString &title, int frames)
@@ -92,8 +105,22 @@ std::unique_ptr<TfrmMain> MainWindowFixture::Start(const QStringList &parameters
     options.AutomaticUpdateCheck = false;
     auto window = std::make_unique<TfrmMain>(options);
     window->show();
-    RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000);
+    SettleStart(*window);
     return window;
+}
+
+void MainWindowFixture::SettleStart(TfrmMain &window)
+{
+    const TSessionStartUp &startUp = window.Session().StartUp();
+    EXPECT_TRUE(RunUntil([&] {
+        return !startUp.IsGridSuspended() && !startUp.IsMissingFilesDialogPending();
+    })) << "the main window did not finish its start";
+    // The messages the start posted (the welcome window, missing files) are handled before the test
+    // goes on, so that none of them comes up in the middle of the test's first step.
+    bool flushed = false;
+    QMetaObject::invokeMethod(
+        &window, [&flushed] { flushed = true; }, Qt::QueuedConnection);
+    EXPECT_TRUE(RunUntil([&] { return flushed; }));
 }
 
 } // namespace vtl::test

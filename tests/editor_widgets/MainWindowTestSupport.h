@@ -40,8 +40,13 @@ protected:
     QString MakeProject(const QString &title, int frames);
     // "<title>.vtl" in the scratch folder with these frames; gives the project's path.
     QString SaveProject(const QString &title, const QStringList &frames);
-    // The main window started with these command-line parameters, shown, once its grid is filled.
+    // The main window started with these command-line parameters, shown, once its grid is filled and
+    // the messages of its start are handled.
     std::unique_ptr<TfrmMain> Start(const QStringList &parameters);
+    // Waits until a main window the test made and showed itself has finished its start, as Start does.
+    void SettleStart(TfrmMain &window);
+    // A value of the program's settings key in the test's registry store (read when a window starts).
+    void WriteSetting(const QString &name, const QString &value);
 
     // The welcome window that a start without a project shows is closed at once while this is set.
     bool CloseWelcomeWindow = true;

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #ifdef VTL_TEST_WIDGETS
+#include "ModalGuard.h"
+
 #include <QApplication>
 using TestApplication = QApplication;
 #else
@@ -53,5 +55,8 @@ int main(int argc, char **argv)
     }
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);
+#ifdef VTL_TEST_WIDGETS
+    const vtl::test::TModalGuardInstallation modalGuard;
+#endif
     return RUN_ALL_TESTS();
 }
