@@ -653,7 +653,9 @@ void TProjectFiles::ResetFileListsAndCaches(const QString &title)
     MultimediaLengthCache().Clear();
     FileInformationCache().Clear();
     FrameStartTimesCache().Clear();
+    // No music, no music length: the one of the project before is not shown as this one's.
     FSession.MusicList().clear();
+    FSession.Music().ClearMusicLength();
     FSession.ChapterList().clear();
     FSession.Undo().Clear(true);
     UpdateUndoAction();
