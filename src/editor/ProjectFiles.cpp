@@ -339,11 +339,15 @@ void TProjectFiles::LoadVTLProjectFile(const QString &file, bool merge, bool fro
         FSession.Project() = contents.Project;
         if (FSession.Project().Title.isEmpty() && !projectFile.isEmpty())
             FSession.Project().Title = QFileInfo(projectFile).completeBaseName();
-        // The background texture is looked up like the frames (a project copied to a disc keeps it).
+        // The background texture and the logo are looked up like the frames (a project copied to a
+        // disc keeps them, also where the copy's project names the logo's place on another machine).
         QString &texture = FSession.Project().Background.BGTextureFile;
         if (FLoadHooks.LocateMediaFile && !texture.isEmpty() &&
             texture.compare(BlurredImageBackground, Qt::CaseInsensitive) != 0)
             texture = FLoadHooks.LocateMediaFile(texture, projectFolder);
+        QString &logo = FSession.Project().Logo.LogoFilename;
+        if (FLoadHooks.LocateMediaFile && !logo.isEmpty())
+            logo = FLoadHooks.LocateMediaFile(logo, projectFolder);
     }
     if (!fromSnapshot && !merge && FLoadHooks.ProjectRead)
         FLoadHooks.ProjectRead(file);
@@ -649,7 +653,9 @@ void TProjectFiles::ResetFileListsAndCaches(const QString &title)
     MultimediaLengthCache().Clear();
     FileInformationCache().Clear();
     FrameStartTimesCache().Clear();
+    // No music, no music length: the one of the project before is not shown as this one's.
     FSession.MusicList().clear();
+    FSession.Music().ClearMusicLength();
     FSession.ChapterList().clear();
     FSession.Undo().Clear(true);
     UpdateUndoAction();

@@ -17,7 +17,8 @@ class TMainSession;
 // project for moved files, and missing files kept for the missing-files dialog.
 struct TProjectLoadHooks
 {
-    // Gives the file to use for a stored frame or music path (the player looks beside the project).
+    // Gives the file to use for a stored frame, music, texture or logo path (the player looks beside
+    // the project).
     std::function<QString(const QString &stored, const QString &projectFolder)> LocateMediaFile;
     // Frames and music that are still missing are left out (logged) instead of kept.
     bool SkipMissingMedia = false;

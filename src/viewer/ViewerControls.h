@@ -112,5 +112,7 @@ constexpr int NavigationPictureSize = 24;
 [[nodiscard]] QImage NavigationButtonPicture(int index);
 
 inline const QString PrintingDisabledText = QStringLiteral("Printing of this slideshow has been disabled.");
+// Shown over the picture while a show waits for the user's steps, until the first step.
+inline const QString StepHintText = QStringLiteral("Press Right arrow or click to go to the next frame");
 
 } // namespace vtl

@@ -1,11 +1,15 @@
 // The new project wizard through the real main window: New Project opens it, the suggested name is
-// the first free one, and Cancel with Yes deletes only what the wizard made.
+// the first free one, Cancel with Yes deletes only what the wizard made, and the music of the project
+// before is not shown as the new one's.
 #include "MainWindowTestSupport.h"
 
+#include "MediaTestSupport.h"
 #include "dialogs/NewProjectWizardDialog.h"
 #include "editor/SessionFolders.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/MainSettings.h"
+#include "model/ProjectTypes.h"
+#include "model/VanteloIO.h"
 #include "platform/Dialogs.h"
 
 #include <QAction>
@@ -108,6 +112,52 @@ TEST_F(NewProjectWizardWindowTest, WalksToFinishWithoutAddingFiles)
     EXPECT_EQ(window->Session().Files().ProjectFileName(), folder + QStringLiteral("/My Slideshow.vtl"));
     EXPECT_TRUE(window->Session().Project().MotionEffects.isEmpty());
     EXPECT_TRUE(window->Session().Files().ProjectChanged());
+}
+
+// A new project made after one with music has no music, and the music line shows no length; what a
+// new project keeps of the one before (its logo) stays.
+TEST_F(NewProjectWizardWindowTest, ANewProjectAfterOneWithMusicShowsNoMusicLength)
+{
+    const QString song = path(QStringLiteral("Song.wav"));
+    writeToneWav(song, 3.0);
+    TVtlProjectContents contents;
+    TVtlFrameRecords records;
+    SetDefaultProjectSettings(contents.Project);
+    contents.Project.Title = QStringLiteral("With Music");
+    contents.Project.BackgroundMusicLength = 3;
+    contents.Project.Logo.LogoEnabled = true;
+    contents.Project.Logo.LogoFilename = path(QStringLiteral("Logo.png"));
+    contents.Frames = {MakeJpeg(tempDir.path(), 1, QSize(320, 240))};
+    contents.Music = {song};
+    const QString open = path(QStringLiteral("With Music.vtl"));
+    SaveVtlProjectFile(open, contents, records, nullptr);
+
+    auto window = Start({open});
+    auto *music = Named<QLineEdit>(*window, "edtBGMusicList");
+    ASSERT_NE(music, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return music->text().endsWith(QStringLiteral("(0:03)")); }))
+        << music->text().toStdString();
+    const QString folder = path(QStringLiteral("Shows"));
+    QDir().mkpath(folder);
+    window->Session().Settings().FDefaultSaveProjectFolder = folder;
+    TScopedMessageHandler handler([](const TMessageRequest &) { return mrNo; });
+    QString duringWizard;
+    WhenShown([&](TdlgNewProject &wizard) {
+        wizard.btnNext->click();
+        duringWizard = music->text();
+        wizard.rdbAddNothing->setChecked(true);
+        wizard.btnNext->click();
+        wizard.btnNext->click();
+        wizard.btnNext->click();
+        wizard.btnNext->click();
+    });
+    Named<QAction>(*window, "actNewProject")->trigger();
+
+    EXPECT_EQ(window->Session().Files().ProjectFileName(), folder + QStringLiteral("/My Slideshow.vtl"));
+    EXPECT_TRUE(window->Session().MusicList().isEmpty());
+    EXPECT_EQ(duringWizard.toStdString(), "None");
+    EXPECT_EQ(music->text().toStdString(), "None");
+    EXPECT_EQ(window->Session().Project().Logo, contents.Project.Logo);
 }
 
 TEST_F(NewProjectWizardWindowTest, TickedTransitionsAndMotionAndATitleStyleReachTheNewProject)

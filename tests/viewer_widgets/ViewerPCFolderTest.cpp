@@ -1,6 +1,6 @@
 // A PC slideshow folder made by the burn wizard's PC-slideshow action from a generated project: the
 // player opened on the folder finds the project the job wrote and plays it with the media beside it,
-// and the player program keeps a looping song going past its end.
+// its logo included, and the player program keeps a looping song going past its end.
 #include "BurnDiskTestSupport.h"
 #include "MediaTestSupport.h"
 #include "SoundServer.h"
@@ -9,12 +9,14 @@
 #include "editor/MainSession.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/ProgramRole.h"
+#include "model/VanteloIO.h"
 #include "output/CreationJob.h"
 #include "output/PCSlideshowOutput.h"
 #include "output/VideoRenderer.h"
 #include "pages/PageFile.h"
 #include "pages/PageRenderHost.h"
 #include "pages/PageSurface.h"
+#include "platform/IniFiles.h"
 #include "viewer/widgets/ViewerWindow.h"
 
 #include <QDir>
@@ -78,6 +80,11 @@ protected:
     // Opens the player on the folder "show" and, once its show has started, hands its session to check.
     void PlayFolder(const std::function<void(TMainSession &)> &check)
     {
+        PlayFolderWindow([&](TfrmMain &window) { check(window.Session()); });
+    }
+    // The same with the player's window.
+    void PlayFolderWindow(const std::function<void(TfrmMain &)> &check)
+    {
         TQuietDialogs dialogs;
         TMainWindowOptions options;
         options.Dialogs = &dialogs;
@@ -93,7 +100,7 @@ protected:
         RunEventsUntil([&] { return started || viewer.Closed(); }, 30000);
         EXPECT_TRUE(started) << Boxes.join(" | ").toStdString();
         if (started)
-            check(window.Session());
+            check(window);
         viewer.Close();
     }
 };
@@ -139,6 +146,52 @@ TEST_F(ViewerPCFolderTest, ThePlayerCaptionsThePhotosAndNotTheTitlePage)
                 << session.GetFrameFilename(i).toStdString();
     });
     SelectProgramRole(TProgramRole::Authoring);
+}
+
+// The folder's project keeps the logo's path on the machine that made it; moved elsewhere (the
+// original gone), the player draws the copy of the logo that lies beside the project.
+TEST_F(ViewerPCFolderTest, TheLogoBesideTheProjectIsDrawnWhenItsStoredPathIsGone)
+{
+    QDir().mkpath(path("A"));
+    const QStringList photos = {Photo("A/one.jpg", 1), Photo("A/two.jpg", 2)};
+    const QColor magenta(255, 0, 255);
+    QImage logo(200, 100, QImage::Format_ARGB32);
+    logo.fill(magenta);
+    ASSERT_TRUE(logo.save(path("A/Logo.png")));
+    TVtlProject project = ShortShowProject();
+    project.DefaultDelay = 30;
+    project.Logo.LogoEnabled = true;
+    project.Logo.LogoFilename = path("A/Logo.png");
+    project.Logo.LogoPosition = 0;
+    project.Logo.LogoSize = 100;
+    ASSERT_NO_FATAL_FAILURE(MakePCFolder(photos, {}, project));
+    ASSERT_TRUE(QFile::exists(path("show/Logo.png")));
+    ASSERT_FALSE(QFile::exists(path("A/Logo.png")));
+    EXPECT_EQ(TMemIniFile(path("show/Trip.vantelo")).ReadString(SectionSettings, "LogoFilename", {}),
+              path("A/Logo.png"));
+
+    PlayFolderWindow([&](TfrmMain &window) {
+        const auto logoBounds = [&](const QImage &shot) {
+            return PixelBounds(shot,
+                               [&](QRgb p) { return qRed(p) > 225 && qGreen(p) < 30 && qBlue(p) > 225; });
+        };
+        QImage shot;
+        const bool drawn = RunUntil(
+            [&] {
+                shot = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+                return logoBounds(shot).width() > 50;
+            },
+            20000);
+        if (!qEnvironmentVariableIsEmpty("VTL_TEST_SHOTS"))
+            shot.save(qEnvironmentVariable("VTL_TEST_SHOTS") + QStringLiteral("/viewer-pc-logo.png"));
+        ASSERT_TRUE(drawn) << "no logo drawn";
+        const QRect bounds = logoBounds(shot);
+        // At the top left, twice as wide as high, as the logo is.
+        EXPECT_LT(bounds.left(), shot.width() / 4);
+        EXPECT_LT(bounds.top(), shot.height() / 4);
+        EXPECT_NEAR(double(bounds.width()) / bounds.height(), 2.0, 0.1);
+    });
+    EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
 }
 
 // The player program plays a PC slideshow folder whose one looping song is shorter than the show: with

@@ -26,11 +26,13 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
 #include <QMediaDevices>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <sys/stat.h>
 
 namespace vtl::test {
@@ -126,6 +128,71 @@ TEST_F(ViewerWindowTest, ManualKeysStepAndEscapeCloses)
     EXPECT_FALSE(run.Viewer->Closed());
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_TRUE(run.Viewer->Closed());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+}
+
+// A project as the authoring program saves it (no [Viewer] section) waits for the user's steps and says
+// so: the step buttons stand over the picture and a note tells how to step, drawn on screen until the
+// first step. The same project with "SlideshowManualAdvanced=False" plays by itself, without the note.
+TEST_F(ViewerWindowTest, ASavedProjectWaitsForStepsAndSaysHow)
+{
+    struct TCase
+    {
+        const char *Name;
+        QMap<QString, QString> Viewer;
+        bool Manual;
+    };
+    const TCase cases[] = {
+        {"saved project", {}, true},
+        {"plays by itself", {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")}}, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TViewerProjectOptions options;
+        options.DisplaySeconds = 30;
+        options.Viewer = c.Viewer;
+        const QString project =
+            WriteViewerProject(path(QString::fromLatin1(c.Name)), QStringLiteral("Saved.vtl"), options);
+        if (c.Viewer.isEmpty()) {
+            ASSERT_FALSE(TMemIniFile(project).SectionExists(QStringLiteral("Viewer")));
+        }
+        TRun run = Start({project});
+        bool started = false;
+        QObject::connect(run.Viewer.get(), &TViewerWindow::ShowStarted, [&] { started = true; });
+        ASSERT_TRUE(RunUntil([&] { return started; }, 20000)) << messages.join(u'|').toStdString();
+        EXPECT_EQ(run.Viewer->AutomaticPlay(), !c.Manual);
+        QLabel *hint = run.Window->findChild<QLabel *>(QStringLiteral("lblStepHint"));
+        if (!c.Manual) {
+            EXPECT_FALSE(hint && hint->isVisible());
+            run.Viewer->Close();
+            continue;
+        }
+        for (const TNavigationButton button :
+             {TNavigationButton::Close, TNavigationButton::NextFrame, TNavigationButton::PreviousFrame})
+            EXPECT_TRUE(run.Viewer->NavigationButton(button)->isVisible()) << static_cast<int>(button);
+        ASSERT_NE(hint, nullptr);
+        ASSERT_TRUE(hint->isVisible());
+        EXPECT_EQ(hint->text(), QStringLiteral("Press Right arrow or click to go to the next frame"));
+        // The note is drawn over the first frame: light text inside its box, the red picture around it.
+        const QRect box(hint->mapTo(run.Window.get(), QPoint(0, 0)), hint->size());
+        QImage shot;
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                shot = run.Window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                return !PixelBounds(shot, [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 60; }).isEmpty();
+            },
+            20000));
+        ASSERT_TRUE(shot.rect().contains(box));
+        const QRect text = PixelBounds(
+            shot.copy(box), [](QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200; });
+        EXPECT_GT(text.width(), box.width() / 2) << "no note drawn";
+        // The first step takes the note away; the buttons stay.
+        QTest::keyClick(run.Window.get(), Qt::Key_Right);
+        EXPECT_EQ(Current(run), 1);
+        EXPECT_FALSE(hint->isVisible());
+        EXPECT_TRUE(run.Viewer->NavigationButton(TNavigationButton::NextFrame)->isVisible());
+        run.Viewer->Close();
+    }
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 }
 

@@ -39,6 +39,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -63,6 +64,8 @@ constexpr int OverlayMargin = 20;
 constexpr int PointerShowDistance = 20;
 // In the screen saver a move beyond this ends it.
 constexpr int SaverEndDistance = 100;
+// The step note's distance from the top of the picture, in line with the navigation buttons.
+constexpr int StepHintTop = 5;
 
 constexpr std::array<TNavigationButton, 8> NavigationButtons = {
     TNavigationButton::Close,         TNavigationButton::NextChapter,     TNavigationButton::NextFrame,
@@ -167,12 +170,13 @@ TViewerWindow::TViewerWindow(TfrmMain &window, TViewerStart start, QString progr
     TMediaPanelHooks mediaHooks = media.Hooks();
     mediaHooks.StillVideoEnded = [this, &media] {
         if (!FClosed && media.MMPanel && media.MMPanel->FileName == FWindow.Session().State().FCurrentFile)
-            ShowNextFrame(false);
+            AdvanceFrame(false);
     };
     media.SetHooks(std::move(mediaHooks));
     session.Details().SetCaptionBase(ViewerApplicationTitle);
     FClock.start();
     CreateNavigationButtons();
+    CreateStepHint();
 
     FWindow.setWindowTitle(ViewerApplicationTitle);
     FWindow.menuBar()->hide();
@@ -242,6 +246,34 @@ void TViewerWindow::CreateNavigationButtons()
     };
 }
 
+void TViewerWindow::CreateStepHint()
+{
+    // A show that waits for steps says so: without it the first frame looks like a player that hangs.
+    FStepHint = new QLabel(StepHintText, FWindow.FullScreen().OverlayParent());
+    FStepHint->setObjectName(QStringLiteral("lblStepHint"));
+    FStepHint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    FStepHint->setFocusPolicy(Qt::NoFocus);
+    QFont font = FStepHint->font();
+    font.setPointSize(12);
+    FStepHint->setFont(font);
+    FStepHint->setStyleSheet(QStringLiteral(
+        "QLabel { color: white; background-color: rgba(0, 0, 0, 170); border: 1px solid rgba(255, 255, "
+        "255, 160); border-radius: 8px; padding: 6px 14px; }"));
+    FStepHint->hide();
+}
+
+void TViewerWindow::PlaceStepHint(QWidget *parent)
+{
+    if (FStepHint->parentWidget() != parent) {
+        const bool shown = !FStepHint->isHidden();
+        FStepHint->setParent(parent);
+        FStepHint->setVisible(shown);
+    }
+    FStepHint->adjustSize();
+    FStepHint->move((parent->width() - FStepHint->width()) / 2, StepHintTop);
+    FStepHint->raise();
+}
+
 void TViewerWindow::ArrangeNavigationButtons(bool onlyIfVisible)
 {
     if (onlyIfVisible && NavigationButton(TNavigationButton::Close)->isHidden())
@@ -258,6 +290,7 @@ void TViewerWindow::ArrangeNavigationButtons(bool onlyIfVisible)
         button->setVisible(place.Visible);
         button->raise();
     }
+    PlaceStepHint(parent);
     UpdateNavigationButtons();
 }
 
@@ -530,6 +563,8 @@ void TViewerWindow::StartSlideshow(bool manual)
         FAutomatic = true;
         FWindow.Preview().ActivateSlideshow(true, true);
     }
+    // Until the user's first step the show tells how to step.
+    FStepHint->setVisible(manual);
     ArrangeNavigationButtons(false);
     if (CoversTheScreen()) {
         CoverTheScreen();
@@ -633,6 +668,12 @@ void TViewerWindow::Exit()
 
 void TViewerWindow::ShowNextFrame(bool ten)
 {
+    FStepHint->hide();
+    AdvanceFrame(ten);
+}
+
+void TViewerWindow::AdvanceFrame(bool ten)
+{
     TMainSession &session = FWindow.Session();
     const int count = session.GetFrameCount();
     if (count == 0)
@@ -666,6 +707,7 @@ void TViewerWindow::ShowNextFrame(bool ten)
 
 void TViewerWindow::ShowPreviousFrame(bool ten)
 {
+    FStepHint->hide();
     TMainSession &session = FWindow.Session();
     if (session.GetFrameCount() == 0)
         return;
@@ -683,6 +725,7 @@ void TViewerWindow::ShowFrame(int index)
     TMainSession &session = FWindow.Session();
     if (index < 0 || index >= session.GetFrameCount())
         return;
+    FStepHint->hide();
     (void)session.GoToFrame(index);
     FWindow.ShowCurrentFrame(true, false);
 }
@@ -731,6 +774,7 @@ void TViewerWindow::RunCommand(TViewerCommand command)
         const int target = command == TViewerCommand::NextChapter
                                ? FWindow.Preview().FindNextChapterStart(current)
                                : FWindow.Preview().FindPreviousChapterStart(current);
+        FStepHint->hide();
         session.GoToFrame(target);
         FWindow.ShowCurrentFrame(true, false);
         break;

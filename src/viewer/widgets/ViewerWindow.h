@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 
+class QLabel;
 class QToolButton;
 
 namespace vtl {
@@ -88,6 +89,8 @@ public:
     void ArrangeNavigationButtons(bool onlyIfVisible);
     // The step buttons' enabled states, pictures and the hints.
     void UpdateNavigationButtons();
+    // The note that the show waits for the user's steps, shown until the first step.
+    QLabel *StepHint() const { return FStepHint; }
     // The pop-up menu while it is open.
     QMenu *SlideshowMenu() const { return FPopup; }
     TViewerPlayState PlayState() const;
@@ -119,6 +122,11 @@ private:
     void ApplyProjectSettings(const QString &projectFile);
     void PopupMenu(QPoint globalPos);
     void CreateNavigationButtons();
+    void CreateStepHint();
+    // Places the step note at the top of the picture, over the video panel too.
+    void PlaceStepHint(QWidget *parent);
+    // The next frame (or ten); the show's end follows the looping setting.
+    void AdvanceFrame(bool ten);
     void ShowFrame(int index);
     void FrameShown();
     void SetPointerHidden(bool hidden);
@@ -141,6 +149,7 @@ private:
     bool FMenuShowing = false;
     QPoint FMouseStart{-1, -1};
     std::array<QToolButton *, 8> FButtons{};
+    QLabel *FStepHint = nullptr;
     Qt::KeyboardModifiers FClickModifiers;
     QPointer<QMenu> FPopup;
     TMouseGesture FGesture;
