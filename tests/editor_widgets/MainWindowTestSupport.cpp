@@ -72,6 +72,12 @@ bool MainWindowFixture::RunsOnScreenOfSize(QSize screen)
     const QScreen *primary = QGuiApplication::primaryScreen();
     if (primary && primary->geometry() == QRect(QPoint(0, 0), screen))
         return true;
+    const QString configOption = QStringLiteral("configfile=");
+    if (qEnvironmentVariable("QT_QPA_PLATFORM").contains(configOption)) {
+        // Already the child: its platform did not take the screen.
+        ADD_FAILURE() << "the screen is not " << screen.width() << "x" << screen.height();
+        return false;
+    }
     const QJsonObject shape{{QStringLiteral("name"), QStringLiteral("Screen")},
                             {QStringLiteral("x"), 0},
                             {QStringLiteral("y"), 0},
@@ -82,7 +88,8 @@ bool MainWindowFixture::RunsOnScreenOfSize(QSize screen)
     const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                       QStringLiteral("offscreen:") + configOption + config);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
