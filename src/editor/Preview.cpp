@@ -854,7 +854,7 @@ void TMainPreview::WMPanZoom()
         started = d->View.StartMotion(effect, d->Session.FrameRecords().GetDisplayRect(frameKey),
                                       d->Session.Project().AutoCropPercent, duration);
     }
-    s.FTransitionRunning = started;
+    // The frame's own effect is no transition between frames: its caption stays over it.
     if (!started)
         TransitionStopped();
 }

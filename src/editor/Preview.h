@@ -145,6 +145,7 @@ struct TPreviewState
     int FPreviewStartIndex = 0;
     int FTransitionStage =
         0; // 0 nothing, 1 transition ended, 2 effect ends: next frame, 3 effect ends: timer
+    // A transition between frames runs (the fade-out too); the caption is left out of its pictures.
     bool FTransitionRunning = false;
     bool FFirstPreviewFrame = false;
     bool FAllowTransition = true;

@@ -1,5 +1,6 @@
-// Full screen and the keys on the main window itself: the preview alone over the screen, frame steps by
-// key, and Esc back to the editing layout with the grid's selection.
+// Full screen and the keys on the main window itself: the preview alone over the screen, a frame's chosen
+// area placed in it as the videos place it, frame steps by key, and Esc back to the editing layout with
+// the grid's selection.
 #include "MainWindowTestSupport.h"
 
 #include "editor/MainSession.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScreen>
 #include <QSplitter>
 #include <QTest>
@@ -77,6 +79,51 @@ TEST_F(MainWindowFullScreenTest, FullScreenStepsByKeyAndEscReturnsToTheGrid)
     EXPECT_EQ(session.FrameList().ItemIndex(), 2);
     EXPECT_EQ(session.FrameList().SelectedCount(), 1);
     EXPECT_LT(Named<TImageView>(window, "ieImage")->width(), Named<QWidget>(window, "ImagePanel")->width());
+}
+
+// A frame whose chosen area (Remove Borders) is the 4:3 middle of a wide photo: full screen shows the area
+// as the videos and the player do, as high as the 16:10 screen and in its middle.
+TEST_F(MainWindowFullScreenTest, FullScreenShowsTheChosenAreaFullHeightAndCentred)
+{
+    const QSize screen(1600, 1000);
+    if (!RunsOnScreenOfSize(screen))
+        return;
+    // A red 16:9 photo whose area, 250,174 to 750,840 in thousandths, is green.
+    QImage photo(1600, 900, QImage::Format_RGB32);
+    photo.fill(Qt::red);
+    const QRect area(QPoint(400, 156), QPoint(1199, 755));
+    {
+        QPainter painter(&photo);
+        painter.fillRect(area, Qt::green);
+    }
+    const QString file = path(QStringLiteral("Wide.png"));
+    ASSERT_TRUE(photo.save(file));
+    auto started = Start({SaveProject(QStringLiteral("Area"), {file})});
+    TfrmMain &window = *started;
+    window.resize(1000, 700);
+    TMainSession &session = window.Session();
+    session.FrameRecords().SetDisplayRect(session.GetFrameKey(0), TRect{250, 174, 750, 840});
+    session.SelectFrame(0);
+
+    Named<QAction>(window, "actFullScreen")->trigger();
+    auto *view = Named<TImageView>(window, "ieImage");
+    const auto green = [&] {
+        const QImage shown = view->ShownImage();
+        return PixelBounds(shown, [](QRgb p) { return qGreen(p) > 200 && qRed(p) < 60; });
+    };
+    // 800 x 600 pixels of the photo at 1000 / 600 times: 1333 x 1000, 133 from the left.
+    const QRect expected(133, 0, 1334, 1000);
+    const auto placed = [&] {
+        const QRect shown = green();
+        return std::abs(shown.left() - expected.left()) <= 2 &&
+               std::abs(shown.right() - expected.right()) <= 2 && shown.top() == expected.top() &&
+               shown.bottom() == expected.bottom();
+    };
+    RunUntil(placed, 5000);
+    EXPECT_TRUE(session.State().FFullScreen);
+    EXPECT_EQ(view->size(), screen);
+    const QRect shown = green();
+    EXPECT_TRUE(placed()) << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
 }
 
 // Each widget of the editing layout where it stood before full screen, after Esc.

@@ -1,8 +1,9 @@
 // What the main window draws over its preview, read back from the grabbed view: the frame's caption
-// where its position says, the logo while the preview runs, and a logo that cannot be read left out
-// with one line in the log.
+// where its position says, also over the frame's pan and zoom while a show plays, the logo while the
+// preview runs, and a logo that cannot be read left out with one line in the log.
 #include "MainWindowTestSupport.h"
 
+#include "editor/Preview.h"
 #include "editor/widgets/MainFramePanel.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/Globals.h"
@@ -11,6 +12,7 @@
 #include "render/widgets/ImageView.h"
 #include "utility/Routine.h"
 
+#include <QAction>
 #include <QFile>
 #include <QImage>
 #include <QTest>
@@ -35,6 +37,7 @@ protected:
 
     void Open()
     {
+        Window.reset();
         TMainWindowOptions options;
         options.Parameters = {MakeProject(QStringLiteral("Overlay"), 2)};
         Window = std::make_unique<TfrmMain>(options);
@@ -181,6 +184,48 @@ TEST_F(PreviewOverlayWindowTest, ALogoThatCannotBeReadIsLoggedOnceAndTheCaptionS
     const QString text = QString::fromUtf8(readAll(log));
     EXPECT_EQ(text.count(QStringLiteral("Unable to draw logo (") + broken + QStringLiteral(") to frame")), 1)
         << text.toStdString();
+}
+
+// A show plays a captioned frame with a pan and zoom: every picture grabbed while the motion runs carries
+// the caption, in the main window and full screen.
+TEST_F(PreviewOverlayWindowTest, TheCaptionStaysOverThePanAndZoomWhileTheShowPlays)
+{
+    for (const bool fullScreen : {false, true}) {
+        SCOPED_TRACE(fullScreen ? "full screen" : "in the window");
+        Open();
+        SetOverlay(4, QString(), 0);
+        TMainSession &session = Window->Session();
+        TVtlProject &project = session.Project();
+        project.DefaultDelay = 3;
+        project.SlideshowFadeInOut = 0;
+        project.LoopSlideshow = false;
+        session.FrameRecords().SetMotionEffectID(session.GetFrameKey(0), 20); // zoom in to the centre
+        Named<QAction>(*Window, "actPreviewFullScreen")->setChecked(fullScreen);
+        Named<QAction>(*Window, "actPreviewSS")->trigger();
+
+        auto *view = Named<TImageView>(*Window, "ieImage");
+        const TPreviewState &preview = Window->Preview().State();
+        // The motion runs and has put a picture on the screen.
+        const auto moving = [&] {
+            return preview.FTransitionStage == 2 && view->TransitionRunning() &&
+                   view->Engine().FrameCount() > 0;
+        };
+        ASSERT_TRUE(RunUntil(moving, 10000));
+        EXPECT_EQ(session.GetCurrentFrameIndex(), 0);
+        EXPECT_EQ(session.State().FFullScreen, fullScreen);
+        const TShotTally tally = TallyShotsWhile(
+            moving,
+            [&] {
+                const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                return !Bounds(shot, CaptionBack).isEmpty();
+            },
+            8);
+        EXPECT_GE(tally.Shots, 3) << "the motion ended too soon";
+        EXPECT_EQ(tally.Failed, 0) << "pictures without the caption, of " << tally.Shots;
+
+        Named<QAction>(*Window, "actPreviewSS")->trigger();
+        ASSERT_TRUE(RunUntil([&] { return !session.State().FPreviewRunning; }, 10000));
+    }
 }
 
 } // namespace

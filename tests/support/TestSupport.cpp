@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QPainter>
+#include <QTimer>
 
 namespace vtl::test {
 
@@ -83,6 +85,26 @@ void WaitFor(const std::function<bool()> &done, int ms)
     timer.start();
     while (!done() && timer.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+TShotTally TallyShotsWhile(const std::function<bool()> &running, const std::function<bool()> &shows, int most,
+                           int ms)
+{
+    TShotTally tally;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (!running() || tally.Shots >= most) {
+            loop.quit();
+            return;
+        }
+        ++tally.Shots;
+        tally.Failed += shows() ? 0 : 1;
+    });
+    poll.start(10);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return tally;
 }
 
 } // namespace vtl::test

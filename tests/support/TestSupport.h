@@ -42,4 +42,14 @@ QString MakeJpeg(const QString &folder, int n, QSize size = {640, 480}, QColor c
 // Runs the event loop until done() holds or ms have passed.
 void WaitFor(const std::function<bool()> &done, int ms = 30000);
 
+// Pictures checked while something runs: while running() holds, up to most times or for ms, the event
+// loop waits a little and shows() grabs a picture and says whether it shows what it should.
+struct TShotTally
+{
+    int Shots = 0;
+    int Failed = 0;
+};
+TShotTally TallyShotsWhile(const std::function<bool()> &running, const std::function<bool()> &shows, int most,
+                           int ms = 10000);
+
 } // namespace vtl::test

@@ -1,13 +1,14 @@
 // What the player draws and prints, through its window offscreen: each frame's own caption whatever the
-// caption type, the background texture found beside a project copied to another folder, a title page
-// printed as the page on screen to a PDF printer, and a video named on the command line with "/NORMAL"
-// playing in the player's own window.
+// caption type, also over a pan and zoom in the player and the screen saver, the background texture found
+// beside a project copied to another folder, a title page printed as the page on screen to a PDF printer, and
+// a video named on the command line with "/NORMAL" playing in the player's own window.
 #include "ViewerProjects.h"
 
 #include "ClipFiles.h"
 #include "TestSupport.h"
 #include "dialogs/PrintDialog.h"
 #include "editor/MainSession.h"
+#include "editor/Preview.h"
 #include "editor/widgets/MainMediaPanel.h"
 #include "editor/widgets/MainToolCommands.h"
 #include "editor/widgets/MainWindow.h"
@@ -15,6 +16,7 @@
 #include "output/LogoPainter.h"
 #include "output/widgets/MMDisplay2.h"
 #include "platform/Registry.h"
+#include "render/widgets/ImageView.h"
 #include "viewer/widgets/ViewerWindow.h"
 
 #include <QApplication>
@@ -34,6 +36,13 @@ bool Near(QRgb p, const QColor &colour, int tolerance = 40)
 {
     return std::abs(qRed(p) - colour.red()) < tolerance && std::abs(qGreen(p) - colour.green()) < tolerance &&
            std::abs(qBlue(p) - colour.blue()) < tolerance;
+}
+
+// White caption text in the lower half of a shot (the buttons at the top are white too).
+QRect CaptionBounds(const QImage &shot)
+{
+    return PixelBounds(shot.copy(0, shot.height() / 2, shot.width(), shot.height() / 2),
+                       [](QRgb p) { return qRed(p) > 220 && qGreen(p) > 220 && qBlue(p) > 220; });
 }
 
 void SaveShot(const QImage &shot, const QString &name)
@@ -58,7 +67,8 @@ protected:
         ViewerFixture::TearDown();
     }
     // Starts the player on the files (hooks for links and the browse dialog only: videos play inside).
-    void Start(const QStringList &files, TVideoPlacement placement = TVideoPlacement::FullScreen)
+    void Start(const QStringList &files, TVideoPlacement placement = TVideoPlacement::FullScreen,
+               TScreenSaverMode mode = TScreenSaverMode::Player)
     {
         TMainWindowOptions options;
         options.Dialogs = &dialogs;
@@ -66,6 +76,7 @@ protected:
         TViewerStart start;
         start.Files = files;
         start.VideoPlacement = placement;
+        start.Mode = mode;
         TViewerHooks hooks;
         hooks.OpenUrl = [](const QUrl &) { return true; };
         hooks.BrowseForProject = [] { return QString(); };
@@ -122,18 +133,13 @@ TEST_F(ViewerDrawingTest, CaptionsOfEveryTypeAreTheFramesOwn)
             WriteViewerProject(path(QStringLiteral("captions%1-%2").arg(c.CaptionType).arg(c.Own)),
                                QStringLiteral("Captions.vtl"), options);
         Start({project});
-        // White text in the lower half (the buttons at the top are white too).
-        const auto caption = [](const QImage &s) {
-            return PixelBounds(s.copy(0, s.height() / 2, s.width(), s.height() / 2),
-                               [](QRgb p) { return qRed(p) > 220 && qGreen(p) > 220 && qBlue(p) > 220; });
-        };
         const QImage shot = ShotWhen([&](const QImage &s) {
             return PixelBounds(s, [](QRgb p) { return Near(p, ViewerPictureColour(0)); }).width() > 100 &&
-                   (!c.Drawn || caption(s).isValid());
+                   (!c.Drawn || CaptionBounds(s).isValid());
         });
         SaveShot(shot, QStringLiteral("viewer-caption-%1.png").arg(c.CaptionType));
         ASSERT_TRUE(Viewer->AutomaticPlay());
-        const QRect drawn = caption(shot);
+        const QRect drawn = CaptionBounds(shot);
         if (c.CaptionType == 4)
             own = drawn;
         if (c.Drawn) {
@@ -145,6 +151,50 @@ TEST_F(ViewerDrawingTest, CaptionsOfEveryTypeAreTheFramesOwn)
         } else {
             EXPECT_FALSE(drawn.isValid());
         }
+        Viewer.reset();
+        Window.reset();
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+}
+
+// A captioned frame with a pan and zoom, played by the player and by the screen saver: every picture
+// grabbed while the motion runs carries the caption.
+TEST_F(ViewerDrawingTest, CaptionStaysOverThePanAndZoom)
+{
+    for (const TScreenSaverMode mode : {TScreenSaverMode::Player, TScreenSaverMode::Show}) {
+        const bool saver = mode == TScreenSaverMode::Show;
+        SCOPED_TRACE(saver ? "screen saver" : "player");
+        TViewerProjectOptions options;
+        options.Frames = 2;
+        options.DisplaySeconds = 3;
+        options.Captions = {QStringLiteral("WWWW"), QStringLiteral("MMMM")};
+        options.CaptionType = 4;
+        options.MotionEffect = 20; // zoom in to the centre
+        options.Viewer = {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")}};
+        const QString project =
+            WriteViewerProject(path(saver ? QStringLiteral("saver") : QStringLiteral("player")),
+                               QStringLiteral("Motion.vtl"), options);
+        Start({project}, TVideoPlacement::FullScreen, mode);
+        auto *view = Window->findChild<TImageView *>(QStringLiteral("ieImage"));
+        ASSERT_NE(view, nullptr);
+        const TPreviewState &preview = Window->Preview().State();
+        // The motion runs and has put a picture on the screen.
+        const auto moving = [&] {
+            return preview.FTransitionStage == 2 && view->TransitionRunning() &&
+                   view->Engine().FrameCount() > 0;
+        };
+        ASSERT_TRUE(RunUntil(moving, 20000)) << messages.join(u'|').toStdString();
+        const QString name = QStringLiteral("viewer-motion-caption-%1.png").arg(saver ? u"saver" : u"player");
+        const TShotTally tally = TallyShotsWhile(
+            moving,
+            [&] {
+                const QImage shot = Shot();
+                SaveShot(shot, name);
+                return CaptionBounds(shot).isValid();
+            },
+            8);
+        EXPECT_GE(tally.Shots, 3) << "the motion ended too soon";
+        EXPECT_EQ(tally.Failed, 0) << "pictures without the caption, of " << tally.Shots;
         Viewer.reset();
         Window.reset();
     }

@@ -252,14 +252,20 @@ void TFullScreenWindow::SetFullScreenWindow(bool on)
 {
     QWidget &window = *d->W.Window;
     if (on) {
+        const Qt::WindowStates states = window.windowState();
         // Switching on again (a refresh) keeps the bounds to go back to.
         if (!window.isFullScreen()) {
             d->NormalBounds = window.geometry();
             d->WasMaximized = window.isMaximized();
+            // The window covers the screen at once: the window system makes it full screen only at a later
+            // turn of the event loop, and the frame shown next is placed for the size the window has now.
+            const QRect screen = ScreenRect();
+            if (!screen.isEmpty())
+                window.setGeometry(screen);
         }
         if (d->W.View)
             d->W.View->SetBorder(false);
-        window.setWindowState(window.windowState() | Qt::WindowFullScreen);
+        window.setWindowState(states | Qt::WindowFullScreen);
     } else {
         window.setWindowState(window.windowState() & ~Qt::WindowFullScreen);
         if (!d->WasMaximized && d->NormalBounds.isValid())
