@@ -31,7 +31,9 @@ endfunction()
 # CTest runs one process per test suite (see VtlTestSuites.cmake); -DVTL_CTEST_PER_TEST=ON gives one
 # per test instead. FULL_UNWIND_SUITES names the suites that load Qt Multimedia's backend (their leak
 # reports need whole stacks: VtlTestSuites.cmake); DEVICE_LIBRARY_SUITES those that drive the camera and
-# scanner libraries, whose unloaded driver modules leave leaks no suppression can name.
+# scanner libraries, whose unloaded driver modules leave leaks no suppression can name. PER_TEST gives a
+# program one entry per test whatever VTL_CTEST_PER_TEST says (each test a long run of its own);
+# ENTRY_PROPERTIES are further CTest properties of every entry of the program ("TIMEOUT;120").
 option(VTL_CTEST_PER_TEST "One CTest entry per test instead of one per test suite" OFF)
 set(VTL_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/VtlTestSuites.cmake)
 # The tests' own code is compiled without optimisation in every build: optimising GoogleTest's assertion
@@ -40,7 +42,8 @@ set(VTL_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/VtlTestSuites.cmake)
 set(VTL_TEST_CODE_OPTIONS -O0)
 
 function(vtl_add_test_program name)
-  cmake_parse_arguments(ARG "WIDGETS" "" "DEPS;FULL_UNWIND_SUITES;DEVICE_LIBRARY_SUITES" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS;PER_TEST" "" "DEPS;FULL_UNWIND_SUITES;DEVICE_LIBRARY_SUITES;ENTRY_PROPERTIES"
+                        ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT sources)
     return()
@@ -58,6 +61,10 @@ function(vtl_add_test_program name)
   # are set by the test main itself, so a program run by hand is covered too.
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  set(per_test ${VTL_CTEST_PER_TEST})
+  if(ARG_PER_TEST)
+    set(per_test ON)
+  endif()
   file(GENERATE OUTPUT ${include_file} CONTENT
 "set(PROGRAM [==[$<TARGET_FILE:${name}>]==])
 set(FOLDER [==[${folder}]==])
@@ -65,7 +72,8 @@ set(TESTS_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake]==])
 set(HOME_ROOT [==[${CMAKE_BINARY_DIR}/testhome]==])
 set(RESULTS_DIR [==[${CMAKE_BINARY_DIR}/test-results]==])
 set(WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
-set(PER_TEST ${VTL_CTEST_PER_TEST})
+set(PER_TEST ${per_test})
+set(ENTRY_PROPERTIES [==[${ARG_ENTRY_PROPERTIES}]==])
 set(FULL_UNWIND_SUITES [==[${ARG_FULL_UNWIND_SUITES}]==])
 set(DEVICE_LIBRARY_SUITES [==[${ARG_DEVICE_LIBRARY_SUITES}]==])
 set(INCLUDE_FILE [==[${include_file}]==])
