@@ -543,6 +543,27 @@ QRect JourneyTest::WindowGeometry(const QString &window)
                  values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
 }
 
+QPoint JourneyTest::WindowPoint(const QString &window, QPoint offset)
+{
+    const QRect geometry = WindowGeometry(window);
+    if (geometry.isEmpty())
+        return {};
+    return QPoint(offset.x() >= 0 ? geometry.left() + offset.x() : geometry.right() + 1 + offset.x(),
+                  offset.y() >= 0 ? geometry.top() + offset.y() : geometry.bottom() + 1 + offset.y());
+}
+
+bool JourneyTest::ClickInWindow(const QString &window, QPoint offset, int button)
+{
+    const QPoint at = WindowPoint(window, offset);
+    return !at.isNull() && Click(at, button);
+}
+
+bool JourneyTest::AnswerWindow(const QString &titlePattern, const QString &keys, int ms)
+{
+    const QString window = WaitForWindow(titlePattern, ms);
+    return !window.isEmpty() && ActivateWindow(window) && Key(keys, window);
+}
+
 bool JourneyTest::ActivateWindow(const QString &window)
 {
     return RunTool(QStringLiteral("xdotool"),
@@ -551,11 +572,12 @@ bool JourneyTest::ActivateWindow(const QString &window)
 
 bool JourneyTest::Key(const QString &keys, const QString &window)
 {
-    QStringList arguments{QStringLiteral("key")};
-    if (!window.isEmpty())
-        arguments << QStringLiteral("--window") << window;
-    arguments << QStringLiteral("--clearmodifiers") << keys;
-    return RunTool(QStringLiteral("xdotool"), arguments) == 0;
+    // Keys go to the focused window as typed ones: a window given gets the focus first (events sent
+    // to a window that has none are not what a user makes).
+    if (!window.isEmpty() && !ActivateWindow(window))
+        return false;
+    return RunTool(QStringLiteral("xdotool"),
+                   {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys}) == 0;
 }
 
 bool JourneyTest::TypeText(const QString &text)

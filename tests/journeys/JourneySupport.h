@@ -153,9 +153,19 @@ protected:
     [[nodiscard]] QString WindowTitle(const QString &window);
     // A window's place and size on the screen.
     [[nodiscard]] QRect WindowGeometry(const QString &window);
+    // A point of a window on the screen: offset from its top left corner, a negative coordinate
+    // counting from its right or bottom edge (-1 the last pixel), so that buttons in a corner stay
+    // found whatever the window's size. A null point when the window is not there.
+    [[nodiscard]] QPoint WindowPoint(const QString &window, QPoint offset);
+    // Clicks at WindowPoint(window, offset).
+    bool ClickInWindow(const QString &window, QPoint offset, int button = 1);
+    // Waits up to ms for a window whose title matches and presses keys in it (answering a box as a
+    // user does); whether it was there and took the keys.
+    bool AnswerWindow(const QString &titlePattern, const QString &keys, int ms);
     // Gives a window the focus (and raises it).
     bool ActivateWindow(const QString &window);
-    // Presses keys ("Right", "ctrl+s", "p"), into the focused window or the one given.
+    // Presses keys ("Right", "ctrl+s", "p") in the focused window, or in the one given after giving
+    // it the focus.
     bool Key(const QString &keys, const QString &window = QString());
     // Types text into the focused window.
     bool TypeText(const QString &text);

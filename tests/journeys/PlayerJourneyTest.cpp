@@ -154,5 +154,47 @@ TEST_F(PlayerJourney, SavedProjectSetToPlayByItselfPlaysToTheEnd)
     EXPECT_EQ(player.ExitCode(), 0);
 }
 
+// A plain saved project (no viewer section) starts in manual mode: the first frame stays on screen
+// well past its display time; Right steps to the next frame and Left back.
+TEST_F(PlayerJourney, PlainSavedProjectWaitsForTheUsersSteps)
+{
+    TJourneyProject project;
+    project.Frames = Frames(Path(QStringLiteral("show")), 3, 1);
+    const QString file = Path(QStringLiteral("show/Trip.vtl"));
+    ASSERT_TRUE(WriteProject(file, project));
+
+    TJourneyProcess &player = StartProgram(TJourneyProgram::VanteloViewer, {file});
+    ASSERT_TRUE(player.Started()) << ProgramOutputs();
+    const QImage first =
+        WaitForGrab([](const QImage &grab) { return ShownPhoto(grab, MiddleArea, 3) == 0; }, 30000);
+    ASSERT_FALSE(first.isNull()) << "the first frame never showed";
+    KeepGrab(first, QStringLiteral("first-frame"));
+    const QString window = WaitForWindow(QStringLiteral("VTL Viewer"), 10000);
+    ASSERT_FALSE(window.isEmpty());
+
+    // Four times its display time later the first frame is still there.
+    const double shownAt = Elapsed();
+    const QList<TShowSample> waiting = WatchShow(3, 8000, [&](const QList<TShowSample> &samples) {
+        return samples.constLast().Photo != 0 || Elapsed() - shownAt > 4.0;
+    });
+    for (const TShowSample &sample : waiting)
+        EXPECT_EQ(sample.Photo, 0) << "the player did not wait for the user\n" << Text(waiting);
+    EXPECT_TRUE(player.Running());
+    EXPECT_GE(CountColour(GrabScreen(), CaptionArea, CaptionColour, 60), CaptionPixels)
+        << "no caption in manual mode";
+
+    ASSERT_TRUE(Key(QStringLiteral("Right"), window));
+    const QImage second =
+        WaitForGrab([](const QImage &grab) { return ShownPhoto(grab, MiddleArea, 3) == 1; }, 10000);
+    ASSERT_FALSE(second.isNull()) << "Right did not step to the second frame";
+    KeepGrab(second, QStringLiteral("after-right"));
+    ASSERT_TRUE(Key(QStringLiteral("Left"), window));
+    const QImage back =
+        WaitForGrab([](const QImage &grab) { return ShownPhoto(grab, MiddleArea, 3) == 0; }, 10000);
+    ASSERT_FALSE(back.isNull()) << "Left did not step back to the first frame";
+    KeepGrab(back, QStringLiteral("after-left"));
+    EXPECT_TRUE(player.Running());
+}
+
 } // namespace
 } // namespace vtl::journey
