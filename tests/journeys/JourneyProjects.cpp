@@ -4,6 +4,8 @@
 
 #include "model/ProjectTypes.h"
 #include "model/VanteloIO.h"
+#include "pages/PageFile.h"
+#include "pages/PageSurface.h"
 #include "platform/Graphics.h"
 #include "platform/IniFiles.h"
 
@@ -47,6 +49,17 @@ QString WriteLogo(const QString &folder, QSize size)
     logo.fill(LogoColour);
     const QString file = QDir(folder).absoluteFilePath(QStringLiteral("Logo.png"));
     logo.save(file, "PNG");
+    return file;
+}
+
+QString WriteTitlePage(const QString &folder, const QColor &colour)
+{
+    QDir().mkpath(folder);
+    TPageSurface page(720, 540);
+    page.Style.BackgroundColor1 = QColorToColor(colour);
+    page.Style.BackgroundColor2 = page.Style.BackgroundColor1;
+    const QString file = QDir(folder).absoluteFilePath(QStringLiteral("Title.kvg"));
+    SavePageFile(page, file);
     return file;
 }
 

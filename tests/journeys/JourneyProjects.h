@@ -25,6 +25,8 @@ inline const QColor LogoColour(0, 230, 230);
 QString WritePhoto(const QString &folder, int n, QSize size = QSize(1600, 1200));
 // The logo as a PNG of size in folder; its path.
 QString WriteLogo(const QString &folder, QSize size = QSize(160, 100));
+// A title page file ("Title.kvg") of one colour in folder; its path.
+QString WriteTitlePage(const QString &folder, const QColor &colour);
 // Which of the first count photos fills most of the area of a grab: its number, or -1 when none
 // covers at least half of it (a transition, a black screen, a box in front).
 [[nodiscard]] int ShownPhoto(const QImage &grab, const QRect &area, int count);

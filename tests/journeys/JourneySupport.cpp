@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <xcb/xcb.h>
 
 namespace vtl::journey {
 
@@ -42,7 +43,8 @@ QString CurrentTestName()
     const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
     if (!info)
         return QStringLiteral("journey");
-    return QString::fromUtf8(info->test_suite_name()) + u'.' + QString::fromUtf8(info->name());
+    QString name = QString::fromUtf8(info->test_suite_name()) + u'.' + QString::fromUtf8(info->name());
+    return name.replace(u'/', u'_');
 }
 
 QRect Clipped(const QImage &image, const QRect &area)
@@ -266,12 +268,20 @@ void JourneyTest::TearDown()
             KeepGrab(last, QStringLiteral("at-the-end"));
         std::cout << "Journey grabs: " << FGrabFolder.toStdString() << "\n" << ProgramOutputs() << std::endl;
     }
+    // The programs' own logs stay with the grabs.
+    const QString logs = Path(QStringLiteral("home/data/vantelo/Logs"));
+    QDir().mkpath(FGrabFolder + QStringLiteral("/logs"));
+    for (const QString &log : QDir(logs).entryList(QDir::Files))
+        QFile::copy(logs + u'/' + log, FGrabFolder + QStringLiteral("/logs/") + log);
     // The programs first, then what they ran on.
     for (auto it = FPrograms.rbegin(); it != FPrograms.rend(); ++it)
         (*it)->Stop();
     FPrograms.clear();
     FSoundServer.reset();
     FWindowManager.reset();
+    if (FConnection)
+        xcb_disconnect(FConnection);
+    FConnection = nullptr;
     FDisplayServer.reset();
     std::cout << "Journey time: " << Elapsed() << " s" << std::endl;
     RecordProperty("journey_seconds", QString::number(Elapsed(), 'f', 1).toStdString());
@@ -298,8 +308,8 @@ void JourneyTest::WriteDefaultSettings()
 {
     // The boxes a first start shows (the welcome window, the tip of the day) stay away, as they do
     // for a user who switched them off.
-    WriteSetting(QStringLiteral("DisplayStartUpDialog"), QStringLiteral("0"));
-    WriteSetting(QStringLiteral("ShowTipOfTheDay"), QStringLiteral("0"));
+    WriteSetting(QStringLiteral("DisplayStartUpDialog"), QStringLiteral("False"));
+    WriteSetting(QStringLiteral("ShowTipOfTheDay"), QStringLiteral("False"));
 }
 
 void JourneyTest::WriteSetting(const QString &name, const QString &value, const QString &key)
@@ -351,9 +361,16 @@ bool JourneyTest::StartDisplay()
     }
     FDisplay = u':' + number;
     // The display answers once a tool can read its root window.
-    return WaitUntil(
-        [&] { return RunTool(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")}) == 0; },
-        ServerStartMs);
+    if (!WaitUntil(
+            [&] { return RunTool(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")}) == 0; },
+            ServerStartMs))
+        return false;
+    FConnection = xcb_connect(FDisplay.toLatin1().constData(), nullptr);
+    if (xcb_connection_has_error(FConnection) != 0) {
+        ADD_FAILURE() << "cannot read the screen of " << FDisplay.toStdString();
+        return false;
+    }
+    return true;
 }
 
 bool JourneyTest::StartWindowManager()
@@ -520,6 +537,24 @@ QString JourneyTest::WaitForWindow(const QString &titlePattern, int ms)
     return window;
 }
 
+QString JourneyTest::WaitForWindow(const QString &titlePattern, int ms, const QList<TBoxAnswer> &answers)
+{
+    QString window;
+    (void)WaitUntil(
+        [&] {
+            for (const TBoxAnswer &answer : answers) {
+                const QStringList boxes = FindWindows(answer.TitlePattern);
+                if (!boxes.isEmpty())
+                    Key(answer.Keys, boxes.constFirst().trimmed());
+            }
+            const QStringList found = FindWindows(titlePattern);
+            window = found.isEmpty() ? QString() : found.constFirst().trimmed();
+            return !window.isEmpty();
+        },
+        ms, 200);
+    return window;
+}
+
 QString JourneyTest::WindowTitle(const QString &window)
 {
     QString out;
@@ -588,8 +623,18 @@ bool JourneyTest::TypeText(const QString &text)
 
 bool JourneyTest::MouseMove(QPoint at)
 {
-    return RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                                               QString::number(at.x()), QString::number(at.y())}) == 0;
+    // Not "--sync": that waits for a movement, and there is none when the pointer is already there.
+    if (RunTool(QStringLiteral("xdotool"),
+                {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}) != 0)
+        return false;
+    const QString expected = QStringLiteral("x:%1 y:%2 ").arg(at.x()).arg(at.y());
+    return WaitUntil(
+        [&] {
+            QString out;
+            return RunTool(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation")}, &out) == 0 &&
+                   out.startsWith(expected);
+        },
+        5000, 20);
 }
 
 bool JourneyTest::Click(QPoint at, int button)
@@ -609,22 +654,26 @@ bool JourneyTest::DoubleClick(QPoint at)
 
 QImage JourneyTest::GrabScreen()
 {
-    if (FDisplay.isEmpty())
+    if (!FConnection)
         return {};
-    QProcess import;
-    import.setProcessEnvironment(ProgramEnvironment());
-    import.start(QStringLiteral("import"),
-                 {QStringLiteral("-display"), FDisplay, QStringLiteral("-window"), QStringLiteral("root"),
-                  QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("ppm:-")});
-    if (!import.waitForStarted(10000) || !import.waitForFinished(20000)) {
-        import.kill();
-        import.waitForFinished(5000);
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data;
+    if (!screen)
         return {};
-    }
+    const int width = screen->width_in_pixels;
+    const int height = screen->height_in_pixels;
+    xcb_get_image_reply_t *reply =
+        xcb_get_image_reply(FConnection,
+                            xcb_get_image(FConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0,
+                                          static_cast<uint16_t>(width), static_cast<uint16_t>(height), ~0u),
+                            nullptr);
+    if (!reply)
+        return {};
     QImage image;
-    if (!image.loadFromData(import.readAllStandardOutput(), "PPM"))
-        return {};
-    return image.convertToFormat(QImage::Format_RGB32);
+    // A 24-bit screen holds its pixels in 32 bits each, as 0xRRGGBB.
+    if (xcb_get_image_data_length(reply) >= width * height * 4)
+        image = QImage(xcb_get_image_data(reply), width, height, width * 4, QImage::Format_RGB32).copy();
+    std::free(reply);
+    return image;
 }
 
 QString JourneyTest::KeepGrab(const QImage &image, const QString &name)

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QList>
 #include <QMap>
 #include <QPoint>
 #include <QProcess>
@@ -21,6 +22,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
+
+struct xcb_connection_t;
 
 namespace vtl::journey {
 
@@ -38,6 +41,13 @@ enum class TSoundDevice
 {
     None,
     NullOutput
+};
+
+// A box that may come up on the way, and the keys a user answers it with.
+struct TBoxAnswer
+{
+    QString TitlePattern;
+    QString Keys;
 };
 
 // The registry key path of the authoring program's settings (which the player reads too).
@@ -149,6 +159,9 @@ protected:
     [[nodiscard]] QStringList FindWindows(const QString &titlePattern);
     // Waits up to ms for a visible window whose title matches; its id, or empty.
     [[nodiscard]] QString WaitForWindow(const QString &titlePattern, int ms);
+    // The same, answering the boxes that come up meanwhile (a usage tip, a warning) with their keys.
+    [[nodiscard]] QString WaitForWindow(const QString &titlePattern, int ms,
+                                        const QList<TBoxAnswer> &answers);
     // A window's title.
     [[nodiscard]] QString WindowTitle(const QString &window);
     // A window's place and size on the screen.
@@ -175,7 +188,8 @@ protected:
     bool DoubleClick(QPoint at);
 
     // ---- Screen ----
-    // The whole screen, grabbed with ImageMagick's import; a null image when that failed.
+    // The whole screen as the X server holds it (the root window's pixels); a null image when it
+    // cannot be read.
     [[nodiscard]] QImage GrabScreen();
     // Keeps a grab as GrabFolder()/NN-name.png; its path.
     QString KeepGrab(const QImage &image, const QString &name);
@@ -198,6 +212,7 @@ private:
     void WriteDefaultSettings();
 
     QTemporaryDir FScratch;
+    xcb_connection_t *FConnection = nullptr;
     QString FGrabFolder;
     int FGrabCount = 0;
     QString FDisplay;
