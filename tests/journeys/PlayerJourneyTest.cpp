@@ -21,6 +21,11 @@ constexpr int ScreenArea = 1600 * 1000;
 const QRect MiddleArea(560, 300, 480, 360);
 // The bottom of the screen, where the captions stand (bottom centre).
 const QRect CaptionArea(150, 700, 1300, 300);
+// The top middle of the screen, where the player's note on how to step through a show that waits for
+// the user stands (white letters on a dark field), clear of the step buttons at the right.
+const QRect StepNoteArea(300, 0, 1000, 70);
+// White pixels that make the note's letters.
+constexpr int StepNotePixels = 100;
 // Caption pixels that make a caption: a 40-point line of a few letters has thousands.
 constexpr int CaptionPixels = 150;
 // The colour of the title page among the photos' colours.
@@ -312,7 +317,9 @@ TEST_F(PlayerJourney, SavedProjectSetToPlayByItselfPlaysToTheEnd)
 }
 
 // A plain saved project (no viewer section) starts in manual mode: the first frame stays on screen
-// well past its display time; Right steps to the next frame and Left back.
+// well past its display time with a note at the top that the player waits for the user's step (white
+// letters on a dark field: the check counts the letters' pixels in StepNoteArea); Right steps to the
+// next frame and Left back.
 TEST_F(PlayerJourney, PlainSavedProjectWaitsForTheUsersSteps)
 {
     TJourneyProject project;
@@ -326,8 +333,12 @@ TEST_F(PlayerJourney, PlainSavedProjectWaitsForTheUsersSteps)
         WaitForGrab([](const QImage &grab) { return ShownPhoto(grab, MiddleArea, 3) == 0; }, 30000);
     ASSERT_FALSE(first.isNull()) << "the first frame never showed";
     KeepGrab(first, QStringLiteral("first-frame"));
-    const QString window = WaitForWindow(QStringLiteral("VTL Viewer"), 10000);
+    const QString window = WaitForWindow(PlayerTitle, 10000);
     ASSERT_FALSE(window.isEmpty());
+    // The player says that it waits for the user's step.
+    EXPECT_GE(CountColour(first, StepNoteArea, Qt::white, 40), StepNotePixels)
+        << "no note that the player waits for the user's step: "
+        << KeepGrab(first, QStringLiteral("no-step-note")).toStdString();
 
     // Four times its display time later the first frame is still there.
     const double shownAt = Elapsed();
