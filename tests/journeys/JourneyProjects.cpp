@@ -63,6 +63,22 @@ QString WriteTitlePage(const QString &folder, const QColor &colour)
     return file;
 }
 
+QList<TJourneyFrame> CaptionedFrames(const QString &folder, int count, int seconds, const QList<int> &panZoom)
+{
+    static const int motions[] = {0, 18, 30};
+    QList<TJourneyFrame> frames;
+    for (int n = 0; n < count; ++n) {
+        TJourneyFrame frame;
+        frame.File = WritePhoto(folder, n);
+        frame.Caption = QStringLiteral("Frame %1").arg(n + 1);
+        frame.DisplaySeconds = seconds;
+        if (panZoom.contains(n))
+            frame.MotionEffect = motions[panZoom.indexOf(n) % 3];
+        frames << frame;
+    }
+    return frames;
+}
+
 bool WriteProject(const QString &file, const TJourneyProject &journey)
 {
     try {

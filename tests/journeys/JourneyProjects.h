@@ -41,6 +41,11 @@ struct TJourneyFrame
     int MotionEffect = -2;
 };
 
+// Photos 0 to count-1 written to folder, as frames of seconds each with the captions "Frame 1", ...;
+// the frames named in panZoom move (a pan, a zoom in and a zoom out in turn), the others stand still.
+[[nodiscard]] QList<TJourneyFrame> CaptionedFrames(const QString &folder, int count, int seconds,
+                                                   const QList<int> &panZoom = {});
+
 struct TJourneyProject
 {
     QList<TJourneyFrame> Frames;

@@ -684,6 +684,14 @@ QString JourneyTest::KeepGrab(const QImage &image, const QString &name)
     return file;
 }
 
+void JourneyTest::KeepNewLook(const QImage &image, const QString &look, QString &lastLook)
+{
+    if (look == lastLook)
+        return;
+    lastLook = look;
+    KeepGrab(image, look);
+}
+
 // ---- Waits ----
 
 bool WaitUntil(const std::function<bool()> &condition, int ms, int pollMs)

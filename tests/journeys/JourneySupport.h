@@ -193,6 +193,9 @@ protected:
     [[nodiscard]] QImage GrabScreen();
     // Keeps a grab as GrabFolder()/NN-name.png; its path.
     QString KeepGrab(const QImage &image, const QString &name);
+    // Keeps a grab of a watched show when its look (a name for what it shows) differs from lastLook,
+    // which then becomes that look: the first grab of every new look is kept.
+    void KeepNewLook(const QImage &image, const QString &look, QString &lastLook);
 
     // ---- Waits ----
     // Grabs the screen until a grab satisfies condition or ms have passed; that grab, or a null image.

@@ -75,18 +75,7 @@ protected:
     static QList<TJourneyFrame> Frames(const QString &folder, int count, int seconds,
                                        const QList<int> &panZoom = {})
     {
-        static const int motions[] = {0, 18, 30};
-        QList<TJourneyFrame> frames;
-        for (int n = 0; n < count; ++n) {
-            TJourneyFrame frame;
-            frame.File = WritePhoto(folder, n);
-            frame.Caption = QStringLiteral("Frame %1").arg(n + 1);
-            frame.DisplaySeconds = seconds;
-            if (panZoom.contains(n))
-                frame.MotionEffect = motions[panZoom.indexOf(n) % 3];
-            frames << frame;
-        }
-        return frames;
+        return CaptionedFrames(folder, count, seconds, panZoom);
     }
 
     TShowSample Sample(const QImage &grab, int photos)
