@@ -31,8 +31,11 @@ endfunction()
 # CTest runs one process per test suite (see VtlTestSuites.cmake); -DVTL_CTEST_PER_TEST=ON gives one
 # per test instead. FULL_UNWIND_SUITES names the suites that load Qt Multimedia's backend (their leak
 # reports need whole stacks: VtlTestSuites.cmake); DEVICE_LIBRARY_SUITES those that drive the camera and
-# scanner libraries, whose unloaded driver modules leave leaks no suppression can name. Every entry
-# has a TIMEOUT (TIMEOUT seconds, default VTL_TEST_TIMEOUT): a test that hangs fails and the run goes on.
+# scanner libraries, whose unloaded driver modules leave leaks no suppression can name. PER_TEST gives a
+# program one entry per test whatever VTL_CTEST_PER_TEST says (each test a long run of its own);
+# ENTRY_PROPERTIES are further CTest properties of every entry of the program ("PROCESSORS;2"). Every
+# entry has a TIMEOUT (TIMEOUT seconds, default VTL_TEST_TIMEOUT): a test that hangs fails and the run
+# goes on.
 set(VTL_TEST_TIMEOUT 600 CACHE STRING "Seconds a CTest entry may run before it fails")
 option(VTL_CTEST_PER_TEST "One CTest entry per test instead of one per test suite" OFF)
 set(VTL_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/VtlTestSuites.cmake)
@@ -42,7 +45,8 @@ set(VTL_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/VtlTestSuites.cmake)
 set(VTL_TEST_CODE_OPTIONS -O0)
 
 function(vtl_add_test_program name)
-  cmake_parse_arguments(ARG "WIDGETS" "TIMEOUT" "DEPS;FULL_UNWIND_SUITES;DEVICE_LIBRARY_SUITES" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS;PER_TEST" "TIMEOUT" "DEPS;FULL_UNWIND_SUITES;DEVICE_LIBRARY_SUITES;ENTRY_PROPERTIES"
+                        ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT sources)
     return()
@@ -63,6 +67,10 @@ function(vtl_add_test_program name)
     set(ARG_TIMEOUT ${VTL_TEST_TIMEOUT})
   endif()
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  set(per_test ${VTL_CTEST_PER_TEST})
+  if(ARG_PER_TEST)
+    set(per_test ON)
+  endif()
   file(GENERATE OUTPUT ${include_file} CONTENT
 "set(PROGRAM [==[$<TARGET_FILE:${name}>]==])
 set(FOLDER [==[${folder}]==])
@@ -70,8 +78,9 @@ set(TESTS_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake]==])
 set(HOME_ROOT [==[${CMAKE_BINARY_DIR}/testhome]==])
 set(RESULTS_DIR [==[${CMAKE_BINARY_DIR}/test-results]==])
 set(WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
-set(PER_TEST ${VTL_CTEST_PER_TEST})
+set(PER_TEST ${per_test})
 set(TIMEOUT ${ARG_TIMEOUT})
+set(ENTRY_PROPERTIES [==[${ARG_ENTRY_PROPERTIES}]==])
 set(FULL_UNWIND_SUITES [==[${ARG_FULL_UNWIND_SUITES}]==])
 set(DEVICE_LIBRARY_SUITES [==[${ARG_DEVICE_LIBRARY_SUITES}]==])
 set(INCLUDE_FILE [==[${include_file}]==])

@@ -6,7 +6,8 @@
 # share settings, logs or caches.
 #
 # Included by CTest from the program's INCLUDE_FILE, which sets PROGRAM, FOLDER, TESTS_FILE,
-# HOME_ROOT, RESULTS_DIR, WORKING_DIR, PER_TEST, TIMEOUT, FULL_UNWIND_SUITES and DEVICE_LIBRARY_SUITES.
+# HOME_ROOT, RESULTS_DIR, WORKING_DIR, PER_TEST, TIMEOUT, ENTRY_PROPERTIES, FULL_UNWIND_SUITES and
+# DEVICE_LIBRARY_SUITES.
 
 function(vtl_write_suite_tests)
   execute_process(
@@ -106,7 +107,11 @@ function(vtl_write_suite_tests)
       " [==[--gtest_output=xml:${RESULTS_DIR}/${file_name}.xml]==])\n"
       "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
       " LABELS [==[${FOLDER}]==] TIMEOUT ${TIMEOUT}"
-      " ENVIRONMENT [==[${environment}]==])\n")
+      " ENVIRONMENT [==[${environment}]==]")
+    foreach(property IN LISTS ENTRY_PROPERTIES)
+      string(APPEND content " [==[${property}]==]")
+    endforeach()
+    string(APPEND content ")\n")
   endforeach()
   file(WRITE "${TESTS_FILE}" "${content}")
 endfunction()

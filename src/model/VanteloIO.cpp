@@ -447,11 +447,10 @@ bool ReadProjectSummary(const QString &file, TVtlProjectSummary &summary)
 void WriteVtlProject(TMemIniFile &ini, const QString &projectFile, const TVtlProjectContents &contents,
                      TVtlFrameRecords &frames, TVtlMultimediaLengthCache *lengths)
 {
-    // Rewritten as a whole; a project keeps the date of its first save.
+    // Rewritten as a whole; a project keeps the date of its first save, written in its usual place so
+    // that saving again changes no line but the edit date.
     const QString createDate = ini.ReadString(SectionMeta, KeyCreateDate, QString());
     ini.Clear();
-    if (!createDate.isEmpty())
-        ini.WriteString(SectionMeta, KeyCreateDate, createDate);
 
     TFrameKeyCounter keys;
     for (int i = 0; i < contents.Frames.size(); ++i) {
@@ -472,6 +471,8 @@ void WriteVtlProject(TMemIniFile &ini, const QString &projectFile, const TVtlPro
         WriteChapters(ini, contents.Chapters);
     WriteProjectSettings(ini, projectFile, contents.Project, contents.Chapters.size(), contents.Music.size(),
                          contents.Frames.size());
+    if (!createDate.isEmpty())
+        ini.WriteString(SectionMeta, KeyCreateDate, createDate);
 }
 
 void ReadVtlProject(TCustomIniFile &ini, const QString &projectFile, TVtlProjectContents &contents,

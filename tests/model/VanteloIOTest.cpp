@@ -283,9 +283,18 @@ TEST_F(VanteloIOTest, SavingAgainKeepsCreateDateAndStampsEditDate)
     SetDefaultProjectSettings(contents.Project);
     const QString file = path(QStringLiteral("Show.vtl"));
     SaveVtlProjectFile(file, contents, frames, nullptr);
+    const QStringList firstLines = QString::fromUtf8(test::readAll(file)).split(u'\n');
     clock.Now = SecondSave;
     SaveVtlProjectFile(file, contents, frames, nullptr);
 
+    // Line for line the same file, but for the edit date.
+    const QStringList secondLines = QString::fromUtf8(test::readAll(file)).split(u'\n');
+    ASSERT_EQ(secondLines.size(), firstLines.size());
+    for (qsizetype i = 0; i < firstLines.size(); ++i) {
+        if (firstLines.at(i).startsWith(QStringLiteral("EditDate=")))
+            continue;
+        EXPECT_EQ(secondLines.at(i).toStdString(), firstLines.at(i).toStdString()) << "line " << i + 1;
+    }
     TMemIniFile ini(file);
     EXPECT_EQ(ini.ReadString(SectionMeta, QStringLiteral("CreateDate"), {}), DateTimeToStr(FirstSave));
     EXPECT_EQ(ini.ReadString(SectionMeta, QStringLiteral("EditDate"), {}), DateTimeToStr(SecondSave));

@@ -1,0 +1,623 @@
+// The editor as its users run it: Vantelo started on a saved project or on nothing, on a display of its
+// own, driven through its menus and keys, judged from screen grabs and the projects it saves.
+#include "JourneyProjects.h"
+#include "JourneySupport.h"
+
+#include "model/MainSettings.h"
+#include "model/VanteloIO.h"
+#include "platform/IniFiles.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QPainter>
+#include <QRegularExpression>
+
+namespace vtl::journey {
+namespace {
+
+// The main window's title: "DVD Vantelo", then " - " and the project's title.
+QString MainWindowTitle(const QString &projectTitle)
+{
+    return QStringLiteral("^DVD Vantelo - ") + QRegularExpression::escape(projectTitle);
+}
+
+// Caption pixels that make a caption: full screen a 40-point line of a few letters has thousands, the
+// small preview in the window scales it to its share of the picture and still has hundreds.
+constexpr int FullScreenCaptionPixels = 150;
+constexpr int WindowCaptionPixels = 40;
+// A grab shows a photo when at least this share of the watched area has its colour: the preview fills
+// a fair part of the right side of the window, and full screen most of the screen.
+constexpr double WindowPhotoShare = 0.1;
+constexpr double FullScreenPhotoShare = 0.5;
+// Between two grabs of one frame, a pan or zoom changes at least this share of the watched area.
+constexpr double MovedShare = 0.01;
+
+// The Home menu, opened with Alt+H, has its first item ("Properties") chosen; these are the steps
+// down to the items the journeys use, with the first frame current ("Preview from this frame" is
+// then disabled and skipped).
+constexpr int PreviewSlideshowItem = 2;
+constexpr int PreviewFullScreenItem = 4;
+
+// One grab of a running preview.
+struct TPreviewSample
+{
+    double At = 0;
+    int Photo = -1;
+    int Caption = 0;
+    // The share of the area changed since the grab before, when that showed the same photo.
+    double Moved = 0;
+};
+
+std::string Text(const QList<TPreviewSample> &samples)
+{
+    QStringList lines;
+    for (const TPreviewSample &s : samples)
+        lines << QStringLiteral("%1s photo %2 caption %3 moved %4")
+                     .arg(s.At, 0, 'f', 1)
+                     .arg(s.Photo)
+                     .arg(s.Caption)
+                     .arg(s.Moved, 0, 'f', 3);
+    return lines.join(u'\n').toStdString();
+}
+
+// The photos in the order they were first seen.
+QList<int> Order(const QList<TPreviewSample> &samples)
+{
+    QList<int> order;
+    for (const TPreviewSample &sample : samples)
+        if (sample.Photo >= 0 && !order.contains(sample.Photo))
+            order << sample.Photo;
+    return order;
+}
+
+// Which of the first count photos has the most pixels in the area, when it has at least share of it;
+// else -1. The grid's thumbnails, when inside the area, add the same to every photo.
+int MostShownPhoto(const QImage &grab, const QRect &area, int count, double share)
+{
+    const QRect inside = area.intersected(grab.rect());
+    int best = -1;
+    int bestPixels = int(share * inside.width() * inside.height());
+    for (int n = 0; n < count; ++n) {
+        const int pixels = CountColour(grab, inside, PhotoColour(n), 45);
+        if (pixels >= bestPixels) {
+            best = n;
+            bestPixels = pixels;
+        }
+    }
+    return best;
+}
+
+class EditorJourney : public JourneyTest
+{
+protected:
+    void SetUp() override
+    {
+        JourneyTest::SetUp();
+        // The user switched the usage tips off (Options), as the stored settings of this version say;
+        // they would otherwise stand in front of the preview at its start.
+        WriteSetting(QStringLiteral("Version"), TMainSettings::VersionText());
+        for (int tip = 0; tip < UsageTipCount; ++tip)
+            WriteSetting(QStringLiteral("Warning_%1_Visible").arg(tip), QStringLiteral("False"),
+                         VanteloSettingsKey + QStringLiteral("\\Warning"));
+    }
+
+    // Starts Vantelo with arguments and waits for its main window with that title pattern; the
+    // window's id (empty when it did not come).
+    QString StartEditor(const QStringList &arguments, const QString &titlePattern)
+    {
+        TJourneyProcess &editor = StartProgram(TJourneyProgram::Vantelo, arguments);
+        if (!editor.Started())
+            return {};
+        FEditor = &editor;
+        return WaitForWindow(titlePattern, 30000);
+    }
+
+    // Waits until the main window has drawn everything (thumbnails, preview): nothing changes in it for
+    // a second. The still grab, or a null image.
+    QImage WaitForSettledWindow(const QString &window)
+    {
+        return WaitForStillScreen(WindowGeometry(window), 1000, 20000);
+    }
+
+    // Opens a menu of the window with its key (alt+h) as a user does, waits until it shows, then steps
+    // down to an item and chooses it with Return.
+    bool ChooseMenuItem(const QString &window, const QString &menuKey, int steps)
+    {
+        const QRect geometry = WindowGeometry(window);
+        const QRect menuArea(geometry.left(), geometry.top() + 20, 500, 400);
+        const QImage before = GrabScreen();
+        if (!Key(menuKey, window))
+            return false;
+        const QImage open = WaitForGrab(
+            [&](const QImage &grab) { return ChangedShare(before, grab, menuArea) > 0.05; }, 10000);
+        if (open.isNull())
+            return false;
+        KeepGrab(open, QStringLiteral("menu-open"));
+        for (int i = 0; i < steps; ++i)
+            if (!Key(QStringLiteral("Down")))
+                return false;
+        return Key(QStringLiteral("Return"));
+    }
+
+    // Where and how the preview is watched: the area of the screen, the share of it a photo fills and
+    // the caption pixels that make a caption.
+    struct TWatch
+    {
+        QRect Area;
+        double PhotoShare = 0;
+        int CaptionPixels = 0;
+        const char *Where = "";
+    };
+
+    // Grabs the running preview until done says so (given the samples so far) or ms have passed;
+    // keeps the first grab of every new look.
+    QList<TPreviewSample> WatchPreview(const TWatch &watch, int photos, int ms,
+                                       const std::function<bool(const QList<TPreviewSample> &)> &done)
+    {
+        QList<TPreviewSample> samples;
+        QImage previous;
+        QString lastLook;
+        (void)WaitUntil(
+            [&] {
+                const QImage grab = GrabScreen();
+                if (grab.isNull())
+                    return false;
+                TPreviewSample sample;
+                sample.At = Elapsed();
+                sample.Photo = MostShownPhoto(grab, watch.Area, photos, watch.PhotoShare);
+                sample.Caption = CountColour(grab, watch.Area, CaptionColour, 60);
+                if (!samples.isEmpty() && samples.constLast().Photo == sample.Photo && sample.Photo >= 0)
+                    sample.Moved = ChangedShare(previous, grab, watch.Area);
+                previous = grab;
+                samples << sample;
+                KeepNewLook(
+                    grab,
+                    (sample.Photo < 0 ? QStringLiteral("no-photo")
+                                      : QStringLiteral("photo%1").arg(sample.Photo)) +
+                        (sample.Caption >= watch.CaptionPixels ? QStringLiteral("-caption") : QString()),
+                    lastLook);
+                return done(samples);
+            },
+            ms, 20);
+        return samples;
+    }
+
+    // Every photo of the show was seen, the moving ones moved, and each showed its caption in (nearly)
+    // all of its grabs: a grab taken as a frame is loaded may come before its caption is drawn.
+    static void ExpectCaptionsThroughout(const QList<TPreviewSample> &samples, int photos,
+                                         const QList<int> &moving, const TWatch &watch)
+    {
+        const char *where = watch.Where;
+        QList<int> expected;
+        for (int n = 0; n < photos; ++n)
+            expected << n;
+        EXPECT_EQ(Order(samples), expected) << where << ": the preview did not show every frame in turn\n"
+                                            << Text(samples);
+        for (int n = 0; n < photos; ++n) {
+            int shown = 0;
+            int captioned = 0;
+            double moved = 0;
+            for (const TPreviewSample &sample : samples) {
+                if (sample.Photo != n)
+                    continue;
+                ++shown;
+                captioned += sample.Caption >= watch.CaptionPixels;
+                moved = std::max(moved, sample.Moved);
+            }
+            if (moving.contains(n)) {
+                EXPECT_GE(moved, MovedShare) << where << ": photo " << n << " did not pan or zoom\n"
+                                             << Text(samples);
+            }
+            EXPECT_GE(captioned, std::max(1, shown - 1))
+                << where << ": photo " << n << " showed its caption in " << captioned << " of " << shown
+                << " grabs\n"
+                << Text(samples);
+        }
+    }
+
+    // Starts a new project as a user does: File > New (Ctrl+N), and OK in the new project wizard (its
+    // first step, which skips the rest, as the user chose before). Whether the main window then shows
+    // "My Slideshow".
+    bool NewProject(const QString &window)
+    {
+        return Key(QStringLiteral("ctrl+n"), window) &&
+               AnswerWindow(QStringLiteral("^New Slideshow Project"), QStringLiteral("Return"), 15000) &&
+               !WaitForWindow(MainWindowTitle(QStringLiteral("My Slideshow")), 15000).isEmpty();
+    }
+
+    // A start without a project as a user's first: the welcome window comes and is closed, then a new
+    // project is made. The main window's id, empty when a step failed.
+    QString StartWithNewProject()
+    {
+        const QString welcome = StartEditor({}, QStringLiteral("^Welcome to DVD Vantelo$"));
+        if (welcome.isEmpty() || !Key(QStringLiteral("Escape"), welcome))
+            return {};
+        const QString window = WaitForWindow(QStringLiteral("^DVD Vantelo$"), 15000);
+        return !window.isEmpty() && NewProject(window) ? window : QString();
+    }
+
+    // Opens a project as a file manager does: a second start of the program with the file hands it to
+    // the running one and ends. Whether that start ended well.
+    bool OpenInRunningEditor(const QStringList &files)
+    {
+        TJourneyProcess &second = StartProgram(TJourneyProgram::Vantelo, files);
+        return second.Started() && second.WaitForExit(30000) && second.ExitCode() == 0;
+    }
+
+    // Where the editor saves a new project named "My Slideshow".
+    QString ProjectsFolder() const { return Home() + QStringLiteral("/Documents/DVD Vantelo Projects"); }
+
+    // Music of seconds (a tone) as an MP3 in folder; its path, empty when ffmpeg failed.
+    QString WriteMusic(const QString &folder, int seconds)
+    {
+        QDir().mkpath(folder);
+        const QString file = QDir(folder).absoluteFilePath(QStringLiteral("Song.mp3"));
+        QString output;
+        if (RunTool(QStringLiteral("ffmpeg"),
+                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                     QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                     QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), file},
+                    &output) != 0) {
+            ADD_FAILURE() << "ffmpeg did not write the music: " << output.toStdString();
+            return {};
+        }
+        return file;
+    }
+
+    // A phone's clip as an MP4 in folder: two seconds of H.264 video with sound, recorded sideways
+    // (landscape pixels with the rotation the phone stores for a portrait clip); its path, empty when
+    // ffmpeg failed.
+    QString WritePhoneClip(const QString &folder)
+    {
+        QDir().mkpath(folder);
+        const QString recorded = QDir(folder).absoluteFilePath(QStringLiteral("recorded.mp4"));
+        const QString file = QDir(folder).absoluteFilePath(QStringLiteral("VID_0001.mp4"));
+        QString output;
+        const QStringList quiet{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")};
+        if (RunTool(QStringLiteral("ffmpeg"),
+                    quiet + QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("testsrc=size=320x180:rate=30:duration=2"),
+                                        QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("sine=duration=2"), QStringLiteral("-c:v"),
+                                        QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
+                                        QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
+                                        QStringLiteral("aac"), QStringLiteral("-shortest"), recorded},
+                    &output) != 0 ||
+            // The rotation goes into the container as a phone writes it (a stream copy keeps it).
+            RunTool(QStringLiteral("ffmpeg"),
+                    quiet + QStringList{QStringLiteral("-i"), recorded, QStringLiteral("-c"),
+                                        QStringLiteral("copy"), QStringLiteral("-metadata:s:v:0"),
+                                        QStringLiteral("rotate=90"), file},
+                    &output) != 0) {
+            ADD_FAILURE() << "ffmpeg did not write the clip: " << output.toStdString();
+            return {};
+        }
+        return file;
+    }
+
+    TJourneyProcess *FEditor = nullptr;
+};
+
+// Writes the project as the editor's journeys show it: every motion effect allowed and cuts between the
+// frames. Whether that worked.
+bool WriteEditorProject(const QString &file, const TJourneyProject &project)
+{
+    if (!WriteProject(file, project))
+        return false;
+    TMemIniFile ini(file);
+    ini.WriteString(SectionSettings, QStringLiteral("MotionEffects"), QString(46, u'1'));
+    for (int i = 0; i < project.Frames.size(); ++i)
+        ini.WriteString(SectionTransitions, QStringLiteral("Image_%1").arg(i + 1),
+                        QStringLiteral("-2/-1/False"));
+    ini.UpdateFile();
+    return true;
+}
+
+// A show with a caption on every frame, two of them panning and zooming, previewed in the main window
+// and then full screen: every grab of every frame shows its caption, also while the picture moves.
+TEST_F(EditorJourney, PreviewShowsTheCaptionOfEveryFrameWhilePanAndZoomRun)
+{
+    constexpr int Photos = 3;
+    constexpr int Seconds = 3;
+    const QList<int> moving{1, 2};
+    TJourneyProject project;
+    project.Frames = CaptionedFrames(Path(QStringLiteral("show")), Photos, Seconds, moving);
+    const QString file = Path(QStringLiteral("show/Captions.vtl"));
+    ASSERT_TRUE(WriteEditorProject(file, project));
+
+    const QString window = StartEditor({file}, MainWindowTitle(QStringLiteral("Captions")));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    ASSERT_FALSE(WaitForSettledWindow(window).isNull()) << "the main window kept changing";
+    const QRect geometry = WindowGeometry(window);
+    // The preview stands in the right part of the window, the grid's thumbnails in the left.
+    const QRect previewSide(geometry.center().x(), geometry.top(), geometry.right() - geometry.center().x(),
+                            geometry.height());
+    const auto endOfShow = [&](const QList<TPreviewSample> &samples) {
+        // The last frame was shown for longer than its time, or the show went back to the first.
+        double lastSeen = -1;
+        for (const TPreviewSample &sample : samples)
+            if (sample.Photo == Photos - 1 && lastSeen < 0)
+                lastSeen = sample.At;
+        return lastSeen >= 0 &&
+               (samples.constLast().At - lastSeen > Seconds + 1.0 || samples.constLast().Photo == 0);
+    };
+
+    // In the window: Home > Preview Full Screen off, then Home > Preview Slideshow.
+    ASSERT_TRUE(ChooseMenuItem(window, QStringLiteral("alt+h"), PreviewFullScreenItem));
+    ASSERT_TRUE(ChooseMenuItem(window, QStringLiteral("alt+h"), PreviewSlideshowItem));
+    const TWatch windowWatch{previewSide, WindowPhotoShare, WindowCaptionPixels, "in the window"};
+    const QList<TPreviewSample> inWindow = WatchPreview(windowWatch, Photos, 30000, endOfShow);
+    ExpectCaptionsThroughout(inWindow, Photos, moving, windowWatch);
+
+    // Full screen: Home > Preview Full Screen on again, then Home > Preview Slideshow.
+    ASSERT_FALSE(WaitForSettledWindow(window).isNull()) << "the preview in the window did not end";
+    ASSERT_TRUE(ChooseMenuItem(window, QStringLiteral("alt+h"), PreviewFullScreenItem));
+    ASSERT_TRUE(ChooseMenuItem(window, QStringLiteral("alt+h"), PreviewSlideshowItem));
+    const TWatch screenWatch{QRect(QPoint(0, 0), ScreenSize), FullScreenPhotoShare, FullScreenCaptionPixels,
+                             "full screen"};
+    const QList<TPreviewSample> fullScreen = WatchPreview(screenWatch, Photos, 30000, endOfShow);
+    ExpectCaptionsThroughout(fullScreen, Photos, moving, screenWatch);
+    EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
+}
+
+// A 16:9 photo whose chosen 4:3 area differs from the rest: outside it PhotoColour(0), inside it
+// PhotoColour(1) with a strip of PhotoColour(2) along its left edge and one of PhotoColour(3) along its
+// right edge. The area is the one Frame Properties > Remove Borders stores as 250,174,750,840.
+const QSize WidePhotoSize(1600, 900);
+const QRect ChosenArea(QPoint(400, 157), QPoint(1199, 755));
+const QString ChosenAreaText = QStringLiteral("250,174,750,840");
+constexpr int EdgeStrip = 24;
+
+QString WriteWidePhoto(const QString &folder)
+{
+    QDir().mkpath(folder);
+    QImage photo(WidePhotoSize, QImage::Format_RGB32);
+    photo.fill(PhotoColour(0));
+    QPainter painter(&photo);
+    painter.fillRect(ChosenArea, PhotoColour(1));
+    painter.fillRect(QRect(ChosenArea.topLeft(), QSize(EdgeStrip, ChosenArea.height())), PhotoColour(2));
+    painter.fillRect(QRect(QPoint(ChosenArea.right() + 1 - EdgeStrip, ChosenArea.top()),
+                           QSize(EdgeStrip, ChosenArea.height())),
+                     PhotoColour(3));
+    painter.end();
+    const QString file = QDir(folder).absoluteFilePath(QStringLiteral("Wide.png"));
+    photo.save(file, "PNG");
+    return file;
+}
+
+// A frame's chosen area (a 4:3 part of a 16:9 photo) full screen: View Frame (Ctrl+Space) shows that
+// area alone, the full height of the 1600x1000 screen and centred, with the background beside it.
+TEST_F(EditorJourney, FullScreenShowsTheFramesChosenAreaFullHeightAndCentred)
+{
+    TJourneyProject project;
+    TJourneyFrame frame;
+    frame.File = WriteWidePhoto(Path(QStringLiteral("show")));
+    project.Frames << frame;
+    project.Captions = false;
+    const QString file = Path(QStringLiteral("show/Area.vtl"));
+    ASSERT_TRUE(WriteEditorProject(file, project));
+    {
+        TMemIniFile ini(file);
+        ini.WriteString(SectionDisplayRects, QStringLiteral("Image_1"), ChosenAreaText);
+        ini.UpdateFile();
+    }
+
+    const QString window = StartEditor({file}, MainWindowTitle(QStringLiteral("Area")));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    ASSERT_FALSE(WaitForSettledWindow(window).isNull()) << "the main window kept changing";
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+space"), window));
+
+    // The area fills the screen's height: 1000 / 599 times its size, 1335 pixels wide, from 133.
+    const QRect screen(QPoint(0, 0), ScreenSize);
+    const int areaWidth = ScreenSize.height() * ChosenArea.width() / ChosenArea.height();
+    const QRect expected((ScreenSize.width() - areaWidth) / 2, 0, areaWidth, ScreenSize.height());
+    const auto areaPixels = [&](const QImage &grab) {
+        return CountColour(grab, screen, PhotoColour(1), 30) + CountColour(grab, screen, PhotoColour(2), 30) +
+               CountColour(grab, screen, PhotoColour(3), 30);
+    };
+    ASSERT_FALSE(
+        WaitForGrab(
+            [&](const QImage &grab) { return areaPixels(grab) > screen.width() * screen.height() / 4; },
+            20000)
+            .isNull())
+        << "View Frame did not show the frame full screen";
+    const QImage shown = WaitForStillScreen(screen, 1000, 20000);
+    ASSERT_FALSE(shown.isNull()) << "the full screen kept changing";
+    KeepGrab(shown, QStringLiteral("full-screen"));
+
+    const int outside = CountColour(shown, screen, PhotoColour(0), 30);
+    EXPECT_LT(outside, screen.width() * screen.height() / 500)
+        << "the photo outside its chosen area shows full screen (" << outside << " pixels)";
+    constexpr int Slack = 8;
+    const QRect area = ColourBounds(shown, screen, PhotoColour(1), 30) |
+                       ColourBounds(shown, screen, PhotoColour(2), 30) |
+                       ColourBounds(shown, screen, PhotoColour(3), 30);
+    const QRect left = ColourBounds(shown, screen, PhotoColour(2), 30);
+    const QRect right = ColourBounds(shown, screen, PhotoColour(3), 30);
+    const auto text = [](const QRect &r) {
+        return QStringLiteral("%1,%2 %3x%4")
+            .arg(r.left())
+            .arg(r.top())
+            .arg(r.width())
+            .arg(r.height())
+            .toStdString();
+    };
+    EXPECT_LE(std::abs(area.top() - expected.top()), Slack)
+        << "area at " << text(area) << ", not " << text(expected);
+    EXPECT_LE(std::abs(area.bottom() - expected.bottom()), Slack)
+        << "area at " << text(area) << ", not " << text(expected);
+    EXPECT_LE(std::abs(left.left() - expected.left()), Slack)
+        << "its left edge at " << text(left) << ", not at " << expected.left();
+    EXPECT_LE(std::abs(right.right() - expected.right()), Slack)
+        << "its right edge at " << text(right) << ", not at " << expected.right();
+    // Beside it the background (black), on both sides alike.
+    const QRect besideLeft(0, 0, expected.left() - Slack, ScreenSize.height());
+    const QRect besideRight(expected.right() + Slack, 0, ScreenSize.width() - expected.right() - Slack,
+                            ScreenSize.height());
+    EXPECT_LT(MeanColour(shown, besideLeft).value(), 30) << ColourText(MeanColour(shown, besideLeft));
+    EXPECT_LT(MeanColour(shown, besideRight).value(), 30) << ColourText(MeanColour(shown, besideRight));
+
+    ASSERT_TRUE(Key(QStringLiteral("Escape")));
+    EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
+}
+
+// The slideshow details area of the main window: the settings panel at its right, above the preview.
+QRect DetailsArea(const QRect &window)
+{
+    return QRect(window.center().x(), window.top(), window.right() - window.center().x(),
+                 window.height() / 3);
+}
+
+// A new project made after a project with music shows no music in the slideshow details, exactly as a
+// new project of a fresh start does ("Music: None", no length of the old music after it); saved, it
+// stores no music length either.
+TEST_F(EditorJourney, NewProjectAfterAProjectWithMusicShowsNoMusicLength)
+{
+    WriteSetting(QStringLiteral("SkipNewProjectWizard"), QStringLiteral("True"));
+    const QString music = WriteMusic(Path(QStringLiteral("media")), 20);
+    ASSERT_FALSE(music.isEmpty());
+    const QString photo = WritePhoto(Path(QStringLiteral("media")), 0);
+
+    // A fresh start shows the welcome window; the user closes it and starts a new project.
+    const QString window = StartWithNewProject();
+    ASSERT_FALSE(window.isEmpty()) << "no new project on a fresh start\n" << ProgramOutputs();
+    const QImage fresh = WaitForSettledWindow(window);
+    ASSERT_FALSE(fresh.isNull()) << "the main window kept changing";
+    KeepGrab(fresh, QStringLiteral("new-project-of-a-fresh-start"));
+    const QRect details = DetailsArea(WindowGeometry(window));
+
+    // Saved, it gives the settings of a new project; the same with a photo and 20 seconds of music (as
+    // Slideshow Properties measures and stores them) is the project with music.
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+s"), window));
+    const QString saved = ProjectsFolder() + QStringLiteral("/My Slideshow.vtl");
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(saved); }, 15000)) << "Ctrl+S saved nothing";
+    const QString holiday = Path(QStringLiteral("show/Holiday.vtl"));
+    ASSERT_TRUE(QFile::copy(saved, holiday));
+    {
+        TMemIniFile ini(holiday);
+        ini.WriteString(SectionSettings, QStringLiteral("Title"), QStringLiteral("Holiday"));
+        ini.WriteString(SectionImages, QStringLiteral("Count"), QStringLiteral("1"));
+        ini.WriteString(SectionImages, QStringLiteral("Image_1"), photo);
+        ini.WriteString(SectionMusic, QStringLiteral("Count"), QStringLiteral("1"));
+        ini.WriteString(SectionMusic, QStringLiteral("Music_1"), music);
+        ini.WriteString(SectionMeta, QStringLiteral("BackgroundMusicLength"), QStringLiteral("20"));
+        ini.UpdateFile();
+    }
+
+    // The project with music opened (handed to the running editor as a file manager does), then File >
+    // New again.
+    ASSERT_TRUE(OpenInRunningEditor({holiday})) << ProgramOutputs();
+    ASSERT_FALSE(WaitForWindow(MainWindowTitle(QStringLiteral("Holiday")), 15000).isEmpty())
+        << "the project with music did not open";
+    const QImage withMusic = WaitForSettledWindow(window);
+    ASSERT_FALSE(withMusic.isNull());
+    KeepGrab(withMusic, QStringLiteral("project-with-music"));
+    ASSERT_GT(ChangedShare(fresh, withMusic, details), 0.0) << "the details did not show the music";
+    ASSERT_TRUE(NewProject(window)) << "no new project after File > New";
+    const QImage renewed = WaitForSettledWindow(window);
+    ASSERT_FALSE(renewed.isNull());
+    KeepGrab(renewed, QStringLiteral("new-project-after-music"));
+
+    // The details read as those of the fresh start's new project, pixel for pixel.
+    EXPECT_EQ(ChangedShare(fresh, renewed, details, 0), 0.0)
+        << "the slideshow details of the new project differ from a fresh start's (the music field "
+           "still shows the length of the music before): compare the grabs in "
+        << GrabFolder().toStdString();
+    // Saved, the new project holds no music and no music length.
+    const QDateTime before = QFileInfo(saved).lastModified();
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+s"), window));
+    QString renewedFile;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const QFileInfo &info : QDir(ProjectsFolder()).entryInfoList({QStringLiteral("*.vtl")}))
+                if (info.absoluteFilePath() != saved || info.lastModified() != before)
+                    renewedFile = info.absoluteFilePath();
+            return !renewedFile.isEmpty();
+        },
+        15000))
+        << "Ctrl+S saved nothing";
+    TMemIniFile ini(renewedFile);
+    EXPECT_EQ(ini.ReadString(SectionMusic, QStringLiteral("Count"), {}), QStringLiteral("0"));
+    EXPECT_EQ(ini.ReadString(SectionMeta, QStringLiteral("BackgroundMusicLength"), {}), QStringLiteral("0"))
+        << renewedFile.toStdString();
+}
+
+// The lines of a text file.
+QStringList FileLines(const QString &file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(in.readAll()).split(u'\n');
+}
+
+// A show of photos, a phone clip and music, made in the editor and saved, then opened again and saved
+// again, is the same file line for line but for its edit date.
+TEST_F(EditorJourney, ShowWithAPhoneClipAndMusicSavedReopenedAndSavedAgainIsUnchanged)
+{
+    WriteSetting(QStringLiteral("SkipNewProjectWizard"), QStringLiteral("True"));
+    const QString media = Path(QStringLiteral("media"));
+    const QString music = WriteMusic(media, 8);
+    const QString clip = WritePhoneClip(media);
+    ASSERT_FALSE(music.isEmpty());
+    ASSERT_FALSE(clip.isEmpty());
+    QString probe;
+    ASSERT_EQ(RunTool(QStringLiteral("ffprobe"),
+                      {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_streams"), clip},
+                      &probe),
+              0);
+    ASSERT_TRUE(probe.contains(QStringLiteral("rotation="))) << "the clip carries no rotation\n"
+                                                             << probe.toStdString();
+    const QStringList photos{WritePhoto(media, 0), WritePhoto(media, 1)};
+    // The user's default music for new projects (Slideshow Properties keeps it for them).
+    {
+        QFile list(Home() + QStringLiteral("/data/vantelo/DefaultMusicList.kdt"));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(list).absolutePath()));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write((music + u'\n').toUtf8());
+    }
+
+    // A new project, the photos and the clip handed to the editor as a file manager does, saved.
+    QString window = StartWithNewProject();
+    ASSERT_FALSE(window.isEmpty()) << "no new project on a fresh start\n" << ProgramOutputs();
+    ASSERT_TRUE(OpenInRunningEditor(photos + QStringList{clip})) << ProgramOutputs();
+    ASSERT_FALSE(WaitForSettledWindow(window).isNull());
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+s"), window));
+    const QString saved = ProjectsFolder() + QStringLiteral("/My Slideshow.vtl");
+    ASSERT_TRUE(WaitUntil([&] { return FileLines(saved).contains(QStringLiteral("Count=3")); }, 15000))
+        << "Ctrl+S did not save the three frames: " << FileLines(saved).join(u'\n').toStdString();
+    const QStringList first = FileLines(saved);
+    KeepGrab(GrabScreen(), QStringLiteral("saved"));
+    EXPECT_TRUE(first.contains(QStringLiteral("Image_3=") + clip)) << first.join(u'\n').toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("Music_1=") + music)) << first.join(u'\n').toStdString();
+    ASSERT_TRUE(Key(QStringLiteral("alt+F4"), window));
+    ASSERT_TRUE(FEditor->WaitForExit(20000)) << "the editor did not close after its project was saved";
+
+    // Opened again and saved again.
+    const QDateTime firstSave = QFileInfo(saved).lastModified();
+    window = StartEditor({saved}, MainWindowTitle(QStringLiteral("My Slideshow")));
+    ASSERT_FALSE(window.isEmpty()) << "the saved project did not open\n" << ProgramOutputs();
+    ASSERT_FALSE(WaitForSettledWindow(window).isNull());
+    KeepGrab(GrabScreen(), QStringLiteral("reopened"));
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+s"), window));
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo(saved).lastModified() != firstSave; }, 15000))
+        << "Ctrl+S did not save again";
+    const QStringList second = FileLines(saved);
+    ASSERT_TRUE(Key(QStringLiteral("alt+F4"), window));
+    EXPECT_TRUE(FEditor->WaitForExit(20000)) << "the editor did not close after its project was saved";
+
+    ASSERT_EQ(second.size(), first.size()) << "first save:\n"
+                                           << first.join(u'\n').toStdString() << "\nsecond save:\n"
+                                           << second.join(u'\n').toStdString();
+    for (qsizetype i = 0; i < first.size(); ++i) {
+        if (first.at(i).startsWith(QStringLiteral("EditDate=")))
+            continue;
+        EXPECT_EQ(second.at(i).toStdString(), first.at(i).toStdString()) << "line " << i + 1;
+    }
+}
+
+} // namespace
+} // namespace vtl::journey

@@ -1,0 +1,511 @@
+// The player as its users run it: VanteloViewer started on a saved project or a PC slideshow folder,
+// on a display of its own, watched from its first frame to its last through screen grabs.
+#include "JourneyProjects.h"
+#include "JourneySupport.h"
+#include "MediaTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QRegularExpression>
+#include <iostream>
+
+namespace vtl::journey {
+namespace {
+
+// Where the player shows things on the 1600x1000 screen: a 4:3 photo fills the height, centred.
+const QRect PictureArea(133, 0, 1334, 1000);
+constexpr int ScreenArea = 1600 * 1000;
+// The middle of the picture, which tells the photos apart (clear of captions, logo and buttons).
+const QRect MiddleArea(560, 300, 480, 360);
+// The bottom of the screen, where the captions stand (bottom centre).
+const QRect CaptionArea(150, 700, 1300, 300);
+// The top middle of the screen, where the player's note on how to step through a show that waits for
+// the user stands (white letters on a dark field), clear of the step buttons at the right.
+const QRect StepNoteArea(300, 0, 1000, 70);
+// White pixels that make the note's letters.
+constexpr int StepNotePixels = 100;
+// Caption pixels that make a caption: a 40-point line of a few letters has thousands.
+constexpr int CaptionPixels = 150;
+// The colour of the title page among the photos' colours.
+constexpr int TitlePagePhoto = 5;
+// Logo pixels that make the logo: its picture is 160 x 100, drawn at its size or larger.
+constexpr int LogoPixels = 160 * 100;
+
+// The player's window, and the question it asks at the end of a show that the user may replay.
+const QString PlayerTitle = QStringLiteral("^VTL Viewer");
+const QString ReplayQuestionTitle = QStringLiteral("^DVD Vantelo");
+// More of the screen than this in pure white: the authoring program's layout (its frame grid) shows.
+constexpr int LayoutPixels = ScreenArea / 20;
+
+// The burn wizard's controls, from its corners (negative: from the right or bottom edge).
+const QPoint WizardNext(-149, -52);
+const QPoint WizardSaveToFolder(26, 95);
+const QPoint WizardFolderField(320, 122);
+// The boxes a user answers on the way through the wizard: a usage tip, the warning that no burner is
+// there, the question whether a show without music is wanted.
+const QList<TBoxAnswer> WizardBoxes = {{QStringLiteral("^Usage Tip"), QStringLiteral("Return")},
+                                       {QStringLiteral("Burner Not Found"), QStringLiteral("n")},
+                                       {QStringLiteral("^Slideshow Music"), QStringLiteral("y")}};
+
+// One grab of a running show.
+struct TShowSample
+{
+    double At = 0;
+    int Photo = -1;
+    int Caption = 0;
+    int Logo = 0;
+    QRect LogoBounds;
+    // Where the photo shows on the screen.
+    QRect PhotoBounds;
+    int White = 0;
+    // The player's window covers the screen.
+    bool FullScreen = false;
+};
+
+class PlayerJourney : public JourneyTest
+{
+protected:
+    // The player's window, once seen.
+    QString FPlayerWindow;
+
+    // Photos 0 to count-1 in folder, as frames of seconds each with the captions "Frame 1", ...; the
+    // frames named in panZoom move (a pan, a zoom in and a zoom out in turn).
+    static QList<TJourneyFrame> Frames(const QString &folder, int count, int seconds,
+                                       const QList<int> &panZoom = {})
+    {
+        return CaptionedFrames(folder, count, seconds, panZoom);
+    }
+
+    TShowSample Sample(const QImage &grab, int photos)
+    {
+        TShowSample sample;
+        sample.At = Elapsed();
+        sample.Photo = ShownPhoto(grab, MiddleArea, photos);
+        sample.Caption = CountColour(grab, CaptionArea, CaptionColour, 60);
+        sample.LogoBounds = ColourBounds(grab, QRect(QPoint(0, 0), ScreenSize), LogoColour, 30);
+        sample.Logo = CountColour(grab, QRect(QPoint(0, 0), ScreenSize), LogoColour, 30);
+        sample.White = CountColour(grab, QRect(QPoint(0, 0), ScreenSize), Qt::white, 5);
+        if (FPlayerWindow.isEmpty()) {
+            const QStringList windows = FindWindows(PlayerTitle);
+            FPlayerWindow = windows.isEmpty() ? QString() : windows.constFirst().trimmed();
+        }
+        sample.FullScreen =
+            !FPlayerWindow.isEmpty() && WindowGeometry(FPlayerWindow) == QRect(QPoint(0, 0), ScreenSize);
+        if (sample.Photo >= 0)
+            sample.PhotoBounds =
+                ColourBounds(grab, QRect(QPoint(0, 0), ScreenSize), PhotoColour(sample.Photo), 45);
+        return sample;
+    }
+
+    // Grabs the running show until done says so (given the samples so far) or ms have passed; keeps
+    // the first grab of every new look (photo, caption, logo). The samples in order.
+    QList<TShowSample> WatchShow(int photos, int ms,
+                                 const std::function<bool(const QList<TShowSample> &, const QImage &)> &done)
+    {
+        QList<TShowSample> samples;
+        QString lastLook = QStringLiteral("none");
+        (void)WaitUntil(
+            [&] {
+                const QImage grab = GrabScreen();
+                if (grab.isNull())
+                    return false;
+                samples << Sample(grab, photos);
+                const TShowSample &sample = samples.constLast();
+                const QString look =
+                    (sample.Photo < 0 ? QStringLiteral("no-photo")
+                                      : QStringLiteral("photo%1").arg(sample.Photo)) +
+                    (sample.Caption >= CaptionPixels ? QStringLiteral("-caption") : QString()) +
+                    (sample.Logo > 0 ? QStringLiteral("-logo") : QString());
+                if (look != lastLook) {
+                    lastLook = look;
+                    KeepGrab(grab, look);
+                }
+                return done(samples, grab);
+            },
+            ms, 20);
+        return samples;
+    }
+
+    // The photos in the order they were first seen.
+    static QList<int> Order(const QList<TShowSample> &samples)
+    {
+        QList<int> order;
+        for (const TShowSample &sample : samples)
+            if (sample.Photo >= 0 && (order.isEmpty() || order.constLast() != sample.Photo))
+                order << sample.Photo;
+        return order;
+    }
+
+    // Whether the show reached its end: the player ended, or it asks whether to replay (question gets
+    // that box).
+    bool ReachedTheEnd(TJourneyProcess &player, QString &question)
+    {
+        if (!player.Running())
+            return true;
+        const QStringList boxes = FindWindows(ReplayQuestionTitle);
+        question = boxes.isEmpty() ? QString() : boxes.constFirst().trimmed();
+        return !question.isEmpty();
+    }
+
+    // Makes a PC slideshow of a saved project into folder with the authoring program's burn wizard, as
+    // a user does: Vantelo started on the project with "/AUTO" opens the wizard; "PC Format" is
+    // chosen, Next, Next, "Save slideshow to Folder" with the folder typed in, Finish, and Close once
+    // it is generated, which ends the program.
+    void MakePCSlideshow(const QString &project, const QString &folder)
+    {
+        TJourneyProcess &vantelo = StartProgram(TJourneyProgram::Vantelo, {project, QStringLiteral("/AUTO")});
+        ASSERT_TRUE(vantelo.Started()) << ProgramOutputs();
+        const QString wizard = WaitForWindow(QStringLiteral("Burn Wizard - Step 1"), 60000, WizardBoxes);
+        ASSERT_FALSE(wizard.isEmpty()) << "the burn wizard did not open";
+        ASSERT_TRUE(ActivateWindow(wizard));
+        // The format list has the focus: typing picks the entry.
+        ASSERT_TRUE(TypeText(QStringLiteral("PC F")));
+        KeepGrab(GrabScreen(), QStringLiteral("wizard-format"));
+        ASSERT_TRUE(ClickInWindow(wizard, WizardNext));
+        ASSERT_FALSE(WaitForWindow(QStringLiteral("Burn Wizard - Step 2"), 20000, WizardBoxes).isEmpty())
+            << WindowTitle(wizard).toStdString();
+        KeepGrab(GrabScreen(), QStringLiteral("wizard-settings"));
+        ASSERT_TRUE(ClickInWindow(wizard, WizardNext));
+        ASSERT_FALSE(WaitForWindow(QStringLiteral("Burn Wizard - Step 3"), 20000, WizardBoxes).isEmpty())
+            << WindowTitle(wizard).toStdString();
+        ASSERT_TRUE(ClickInWindow(wizard, WizardSaveToFolder));
+        ASSERT_TRUE(ClickInWindow(wizard, WizardFolderField));
+        ASSERT_TRUE(Key(QStringLiteral("ctrl+a")));
+        ASSERT_TRUE(TypeText(folder));
+        KeepGrab(GrabScreen(), QStringLiteral("wizard-destination"));
+        ASSERT_TRUE(ClickInWindow(wizard, WizardNext));
+        const QString done = WaitForWindow(QStringLiteral("Generation Completed"), 60000, WizardBoxes);
+        KeepGrab(GrabScreen(), QStringLiteral("wizard-done"));
+        ASSERT_FALSE(done.isEmpty()) << "the wizard did not finish: " << WindowTitle(wizard).toStdString();
+        ASSERT_TRUE(Key(QStringLiteral("Return"), done));
+        ASSERT_TRUE(vantelo.WaitForExit(30000)) << "Vantelo did not end after the automatic burn";
+        ASSERT_FALSE(QDir(folder).entryList({QStringLiteral("*.vantelo")}, QDir::Files).isEmpty())
+            << "no slideshow project in " << folder.toStdString() << ": "
+            << QDir(folder).entryList().join(u' ').toStdString();
+    }
+
+    // On every picture shown full screen the logo shows whole (at least its own size), and inside the
+    // picture (not over the black bars beside a photo of another shape than the screen).
+    static void ExpectLogos(const QList<TShowSample> &samples)
+    {
+        QStringList missing;
+        QStringList outside;
+        for (const TShowSample &sample : Shown(samples)) {
+            const QString at =
+                QStringLiteral("picture %1 at %2 s").arg(sample.Photo).arg(sample.At, 0, 'f', 1);
+            if (sample.Logo < LogoPixels)
+                missing << at;
+            else if (!sample.PhotoBounds.adjusted(-2, -2, 2, 2).contains(sample.LogoBounds))
+                outside << at + QStringLiteral(": logo ") + RectText(sample.LogoBounds) +
+                               QStringLiteral(", picture ") + RectText(sample.PhotoBounds);
+        }
+        EXPECT_TRUE(missing.isEmpty())
+            << "no logo on " << missing.join(QStringLiteral(", ")).toStdString() << "\n"
+            << Text(samples);
+        EXPECT_TRUE(outside.isEmpty())
+            << "the logo stands outside the picture on " << outside.join(QStringLiteral("; ")).toStdString();
+    }
+
+    // Every picture shown full screen has its caption.
+    static void ExpectCaptions(const QList<TShowSample> &samples)
+    {
+        QStringList missing;
+        for (const TShowSample &sample : Shown(samples))
+            if (sample.Caption < CaptionPixels)
+                missing << QStringLiteral("picture %1 at %2 s").arg(sample.Photo).arg(sample.At, 0, 'f', 1);
+        EXPECT_TRUE(missing.isEmpty())
+            << "no caption on " << missing.join(QStringLiteral(", ")).toStdString() << "\n"
+            << Text(samples);
+    }
+
+    static QString RectText(const QRect &r)
+    {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    }
+
+    // Until the show ends the player stays full screen and never shows the authoring program's layout
+    // (its frame grid and frame fields).
+    static void ExpectFullScreenToTheEnd(const QList<TShowSample> &samples)
+    {
+        for (const TShowSample &sample : samples) {
+            if (sample.White >= LayoutPixels) {
+                ADD_FAILURE() << "at " << sample.At << " s the player showed the authoring program's layout\n"
+                              << Text(samples);
+                return;
+            }
+            if (sample.Photo >= 0 && !sample.FullScreen) {
+                ADD_FAILURE() << "at " << sample.At
+                              << " s the player left full screen with the show still on\n"
+                              << Text(samples);
+                return;
+            }
+        }
+    }
+
+    // The samples that show a picture full screen.
+    static QList<TShowSample> Shown(const QList<TShowSample> &samples)
+    {
+        QList<TShowSample> shown;
+        for (const TShowSample &sample : samples)
+            if (sample.Photo >= 0 && sample.FullScreen)
+                shown << sample;
+        return shown;
+    }
+
+    // The show's end: the player ended by itself, or it asks whether to replay and No ends it.
+    void ExpectTheEnd(TJourneyProcess &player, const QString &question, const QList<TShowSample> &samples)
+    {
+        if (!question.isEmpty()) {
+            KeepGrab(GrabScreen(), QStringLiteral("replay-question"));
+            ASSERT_TRUE(Key(QStringLiteral("n"), question));
+        }
+        ASSERT_TRUE(player.WaitForExit(15000)) << "the player did not end at the end of the show\n"
+                                               << Text(samples);
+        EXPECT_EQ(player.ExitCode(), 0) << ProgramOutputs();
+    }
+
+    static std::string Text(const QList<TShowSample> &samples)
+    {
+        QStringList lines;
+        for (const TShowSample &s : samples)
+            lines << QStringLiteral("%1s photo %2 caption %3 logo %4 white %5%6")
+                         .arg(s.At, 0, 'f', 1)
+                         .arg(s.Photo)
+                         .arg(s.Caption)
+                         .arg(s.Logo)
+                         .arg(s.White)
+                         .arg(s.FullScreen ? QStringLiteral(" full screen") : QString());
+        return lines.join(u'\n').toStdString();
+    }
+};
+
+// A saved project whose viewer section asks for automatic play: the player shows every frame in turn by
+// itself, each with its caption, and at the end asks whether to replay; No ends the player.
+TEST_F(PlayerJourney, SavedProjectSetToPlayByItselfPlaysToTheEnd)
+{
+    TJourneyProject project;
+    project.Frames = Frames(Path(QStringLiteral("show")), 3, 3);
+    project.Viewer = {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")}};
+    const QString file = Path(QStringLiteral("show/Trip.vtl"));
+    ASSERT_TRUE(WriteProject(file, project));
+
+    TJourneyProcess &player = StartProgram(TJourneyProgram::VanteloViewer, {file});
+    ASSERT_TRUE(player.Started()) << ProgramOutputs();
+    QString question;
+    const QList<TShowSample> samples = WatchShow(3, 40000, [&](const QList<TShowSample> &, const QImage &) {
+        return ReachedTheEnd(player, question);
+    });
+    EXPECT_EQ(Order(samples), (QList<int>{0, 1, 2})) << Text(samples);
+    ExpectFullScreenToTheEnd(samples);
+    ExpectCaptions(samples);
+    // A project without a looping key asks at its end.
+    ASSERT_FALSE(question.isEmpty()) << "no replay question at the end of the show\n" << Text(samples);
+    ExpectTheEnd(player, question, samples);
+}
+
+// A plain saved project (no viewer section) starts in manual mode: the first frame stays on screen
+// well past its display time with a note at the top that the player waits for the user's step (white
+// letters on a dark field: the check counts the letters' pixels in StepNoteArea); Right steps to the
+// next frame and Left back.
+TEST_F(PlayerJourney, PlainSavedProjectWaitsForTheUsersSteps)
+{
+    TJourneyProject project;
+    project.Frames = Frames(Path(QStringLiteral("show")), 3, 1);
+    const QString file = Path(QStringLiteral("show/Trip.vtl"));
+    ASSERT_TRUE(WriteProject(file, project));
+
+    TJourneyProcess &player = StartProgram(TJourneyProgram::VanteloViewer, {file});
+    ASSERT_TRUE(player.Started()) << ProgramOutputs();
+    const QImage first =
+        WaitForGrab([](const QImage &grab) { return ShownPhoto(grab, MiddleArea, 3) == 0; }, 30000);
+    ASSERT_FALSE(first.isNull()) << "the first frame never showed";
+    KeepGrab(first, QStringLiteral("first-frame"));
+    const QString window = WaitForWindow(PlayerTitle, 10000);
+    ASSERT_FALSE(window.isEmpty());
+    // The player says that it waits for the user's step.
+    EXPECT_GE(CountColour(first, StepNoteArea, Qt::white, 40), StepNotePixels)
+        << "no note that the player waits for the user's step: "
+        << KeepGrab(first, QStringLiteral("no-step-note")).toStdString();
+
+    // Four times its display time later the first frame is still there.
+    const double shownAt = Elapsed();
+    const QList<TShowSample> waiting =
+        WatchShow(3, 8000, [&](const QList<TShowSample> &samples, const QImage &) {
+            return samples.constLast().Photo != 0 || Elapsed() - shownAt > 4.0;
+        });
+    for (const TShowSample &sample : waiting)
+        EXPECT_EQ(sample.Photo, 0) << "the player did not wait for the user\n" << Text(waiting);
+    EXPECT_TRUE(player.Running());
+    EXPECT_GE(CountColour(GrabScreen(), CaptionArea, CaptionColour, 60), CaptionPixels)
+        << "no caption in manual mode";
+
+    ASSERT_TRUE(Key(QStringLiteral("Right"), window));
+    const QImage second =
+        WaitForGrab([](const QImage &grab) { return ShownPhoto(grab, MiddleArea, 3) == 1; }, 10000);
+    ASSERT_FALSE(second.isNull()) << "Right did not step to the second frame";
+    KeepGrab(second, QStringLiteral("after-right"));
+    ASSERT_TRUE(Key(QStringLiteral("Left"), window));
+    const QImage back =
+        WaitForGrab([](const QImage &grab) { return ShownPhoto(grab, MiddleArea, 3) == 0; }, 10000);
+    ASSERT_FALSE(back.isNull()) << "Left did not step back to the first frame";
+    KeepGrab(back, QStringLiteral("after-left"));
+    EXPECT_TRUE(player.Running());
+}
+
+// Whether a sound server's null output has a stream of the player that plays (not corked).
+bool SoundPlays(const QString &sinkInputs)
+{
+    return sinkInputs.contains(QStringLiteral("Corked: no"));
+}
+
+// A PC slideshow folder made by the burn wizard, with still and pan-and-zoom frames, captions, a logo and
+// a looping song, played by the player from its first frame to its last: every frame shows its caption
+// and the logo inside the picture; P pauses the picture (and with an audio device the music) and P
+// again goes on; at the end the player asks whether to replay, and No ends it. Once on a machine with
+// an audio device (a sound server's null output) and once without any.
+class PCSlideshowJourney : public PlayerJourney, public ::testing::WithParamInterface<TSoundDevice>
+{};
+
+TEST_P(PCSlideshowJourney, PlaysByItselfToTheEnd)
+{
+    const bool sound = GetParam() == TSoundDevice::NullOutput;
+    // No burner is searched for (a search finds none here and takes long).
+    WriteSetting(QStringLiteral("DisableBurnerSupport"), QStringLiteral("True"));
+    if (sound) {
+        ASSERT_TRUE(StartSoundServer());
+    }
+    TJourneyProject project;
+    project.Frames = Frames(Path(QStringLiteral("photos")), 4, 3, {1, 2});
+    project.Frames[1].DisplaySeconds = 5;
+    project.Logo = WriteLogo(Path(QStringLiteral("photos")));
+    const QString song = Path(QStringLiteral("photos/Song.wav"));
+    vtl::test::writeToneWav(song, 30);
+    project.Music = {song};
+    const QString file = Path(QStringLiteral("photos/Trip.vtl"));
+    ASSERT_TRUE(WriteProject(file, project));
+    const QString folder = Path(QStringLiteral("Trip PC"));
+    ASSERT_NO_FATAL_FAILURE(MakePCSlideshow(file, folder));
+    const double made = Elapsed();
+
+    TJourneyProcess &player = StartProgram(TJourneyProgram::VanteloViewer, {folder});
+    ASSERT_TRUE(player.Started()) << ProgramOutputs();
+    // Up to the pan of the second frame, moving.
+    QImage previous;
+    QString question;
+    QList<TShowSample> samples = WatchShow(4, 40000, [&](const QList<TShowSample> &seen, const QImage &grab) {
+        const bool moving = seen.constLast().Photo == 1 && !previous.isNull() &&
+                            ShownPhoto(previous, MiddleArea, 4) == 1 &&
+                            ChangedShare(previous, grab, PictureArea) > 0.01;
+        previous = grab;
+        return moving || ReachedTheEnd(player, question);
+    });
+    ASSERT_TRUE(question.isEmpty() && player.Running())
+        << "the show ended before its pan-and-zoom frame moved\n"
+        << Text(samples);
+    ASSERT_EQ(samples.constLast().Photo, 1) << "the pan-and-zoom frame did not move\n" << Text(samples);
+    if (sound) {
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                return SoundPlays(Pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")}));
+            },
+            5000))
+            << "no music plays: "
+            << Pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")}).toStdString();
+    }
+
+    // P: the picture holds still well past the rest of the frame's time, and the music stops.
+    ASSERT_TRUE(Key(QStringLiteral("p"), WaitForWindow(PlayerTitle, 5000)));
+    const QImage paused = WaitForStillScreen(PictureArea, 700, 5000);
+    ASSERT_FALSE(paused.isNull()) << "the picture kept moving after P";
+    KeepGrab(paused, QStringLiteral("paused"));
+    const double pausedAt = Elapsed();
+    QImage moved;
+    (void)WaitUntil(
+        [&] {
+            const QImage grab = GrabScreen();
+            if (ChangedShare(paused, grab, PictureArea) > 0.001)
+                moved = grab;
+            return !moved.isNull() || Elapsed() - pausedAt > 5.5;
+        },
+        8000, 200);
+    EXPECT_TRUE(moved.isNull()) << "the picture changed while paused: "
+                                << KeepGrab(moved, QStringLiteral("moved")).toStdString();
+    if (sound) {
+        const QString streams = Pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")});
+        EXPECT_FALSE(SoundPlays(streams)) << "the music went on while paused:\n" << streams.toStdString();
+    }
+
+    // P again: the show goes on to its end.
+    ASSERT_TRUE(Key(QStringLiteral("p"), WaitForWindow(PlayerTitle, 5000)));
+    if (sound) {
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                return SoundPlays(Pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")}));
+            },
+            5000))
+            << "the music did not go on after the pause";
+    }
+    samples += WatchShow(4, 40000, [&](const QList<TShowSample> &, const QImage &) {
+        return ReachedTheEnd(player, question);
+    });
+    EXPECT_EQ(Order(samples), (QList<int>{0, 1, 2, 3})) << Text(samples);
+    ExpectFullScreenToTheEnd(samples);
+    ExpectCaptions(samples);
+    ExpectLogos(samples);
+    ExpectTheEnd(player, question, samples);
+    std::cout << "Making the folder took " << made << " s, playing it " << Elapsed() - made << " s"
+              << std::endl;
+}
+
+// A PC slideshow folder that was moved (copied to another folder, the original folder and the photos it
+// was made from removed, as on another computer) still shows its title page and its logo: the player
+// finds them beside its project.
+TEST_F(PlayerJourney, MovedPCSlideshowFolderKeepsItsTitlePageAndLogo)
+{
+    WriteSetting(QStringLiteral("DisableBurnerSupport"), QStringLiteral("True"));
+    const QString photos = Path(QStringLiteral("photos"));
+    TJourneyProject project;
+    TJourneyFrame title;
+    title.File = WriteTitlePage(photos, PhotoColour(TitlePagePhoto));
+    title.DisplaySeconds = 3;
+    project.Frames << title << Frames(photos, 3, 3, {2}).mid(1);
+    project.Logo = WriteLogo(photos);
+    const QString file = Path(QStringLiteral("photos/Trip.vtl"));
+    ASSERT_TRUE(WriteProject(file, project));
+    const QString made = Path(QStringLiteral("Trip PC"));
+    ASSERT_NO_FATAL_FAILURE(MakePCSlideshow(file, made));
+
+    const QString moved = Path(QStringLiteral("elsewhere/Trip PC"));
+    ASSERT_TRUE(QDir().mkpath(moved));
+    for (const QString &name : QDir(made).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(made + u'/' + name, moved + u'/' + name)) << name.toStdString();
+    QFile::setPermissions(moved + QStringLiteral("/VanteloViewer"),
+                          QFile::permissions(made + QStringLiteral("/VanteloViewer")));
+    ASSERT_TRUE(QDir(made).removeRecursively());
+    ASSERT_TRUE(QDir(photos).removeRecursively());
+
+    TJourneyProcess &player = StartProgram(TJourneyProgram::VanteloViewer, {moved});
+    ASSERT_TRUE(player.Started()) << ProgramOutputs();
+    QString question;
+    const QList<TShowSample> samples =
+        WatchShow(TitlePagePhoto + 1, 40000, [&](const QList<TShowSample> &, const QImage &) {
+            return ReachedTheEnd(player, question);
+        });
+    EXPECT_EQ(Order(samples), (QList<int>{TitlePagePhoto, 1, 2})) << Text(samples);
+    ExpectLogos(samples);
+    ExpectFullScreenToTheEnd(samples);
+    ExpectTheEnd(player, question, samples);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sound, PCSlideshowJourney,
+                         ::testing::Values(TSoundDevice::NullOutput, TSoundDevice::None),
+                         [](const ::testing::TestParamInfo<TSoundDevice> &info) {
+                             return info.param == TSoundDevice::NullOutput
+                                        ? std::string("WithNullOutput")
+                                        : std::string("WithoutAudioDevice");
+                         });
+
+} // namespace
+} // namespace vtl::journey
