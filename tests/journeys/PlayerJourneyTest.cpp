@@ -43,6 +43,9 @@ constexpr int LayoutPixels = ScreenArea / 20;
 const QPoint WizardNext(-149, -52);
 const QPoint WizardSaveToFolder(26, 95);
 const QPoint WizardFolderField(320, 122);
+// A point of the folder field's upper edge, which the style draws in its highlight colour (blue) while
+// the field has the focus.
+const QPoint WizardFolderFieldEdge(-130, 112);
 // The boxes a user answers on the way through the wizard: a usage tip, the warning that no burner is
 // there, the question whether a show without music is wanted.
 const QList<TBoxAnswer> WizardBoxes = {{QStringLiteral("^Usage Tip"), QStringLiteral("Return")},
@@ -171,7 +174,17 @@ protected:
         ASSERT_FALSE(WaitForWindow(QStringLiteral("Burn Wizard - Step 3"), 20000, WizardBoxes).isEmpty())
             << WindowTitle(wizard).toStdString();
         ASSERT_TRUE(ClickInWindow(wizard, WizardSaveToFolder));
-        ASSERT_TRUE(ClickInWindow(wizard, WizardFolderField));
+        // The field takes clicks once the choice above has enabled it: it is clicked until it shows
+        // the focus, then its text is replaced.
+        const QPoint edge = WindowPoint(wizard, WizardFolderFieldEdge);
+        const auto focused = [&](const QImage &grab) {
+            const QRgb pixel = grab.pixel(edge);
+            return qBlue(pixel) > qRed(pixel) + 60;
+        };
+        ASSERT_TRUE(WaitUntil(
+            [&] { return ClickInWindow(wizard, WizardFolderField) && !WaitForGrab(focused, 1500).isNull(); },
+            15000, 100))
+            << "the folder field did not take the focus";
         ASSERT_TRUE(Key(QStringLiteral("ctrl+a")));
         ASSERT_TRUE(TypeText(folder));
         KeepGrab(GrabScreen(), QStringLiteral("wizard-destination"));
