@@ -92,7 +92,8 @@ std::unique_ptr<TfrmMain> MainWindowFixture::Start(const QStringList &parameters
     options.AutomaticUpdateCheck = false;
     auto window = std::make_unique<TfrmMain>(options);
     window->show();
-    RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000);
+    EXPECT_TRUE(RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000))
+        << "the grid is not filled";
     return window;
 }
 
