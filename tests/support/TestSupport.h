@@ -40,7 +40,7 @@ QRect InkBounds(const QImage &image, QRgb background = qRgb(255, 255, 255));
 QString MakeJpeg(const QString &folder, int n, QSize size = {640, 480}, QColor colour = QColor());
 
 // Runs the event loop until done() holds or ms have passed; gives done()'s last answer.
-bool WaitFor(const std::function<bool()> &done, int ms = 30000);
+[[nodiscard]] bool WaitFor(const std::function<bool()> &done, int ms = 30000);
 
 // Runs a real event loop (one that waits, so idle work runs) for ms: for a test that lets time pass
 // and then checks that something did not happen, or that there was nothing to wait on.
