@@ -107,9 +107,10 @@ template <class T> void WhenShown(std::function<void(T &)> action)
         timer->stop();
         timer->deleteLater();
         if (!dialog) {
-            ADD_FAILURE() << "no modal dialog of the expected kind";
+            CloseUnexpectedModal();
             return;
         }
+        const TModalCloser closer(dialog, TModalClose::AfterFatalFailure);
         action(*dialog);
     });
     timer->start(10);
@@ -197,7 +198,7 @@ protected:
     }
 
     // Waits until the job started on page 4 has ended.
-    bool WaitForJob(int timeoutMs = 180000)
+    [[nodiscard]] bool WaitForJob(int timeoutMs = 180000)
     {
         if (jobsEnded->isEmpty() && !jobsEnded->wait(timeoutMs))
             return false;

@@ -97,7 +97,7 @@ TEST_F(CDMusicGrabDialogTest, ListsTheAudioTracksOfTheDisc)
     TdlgCDMusicGrab dialog;
     EXPECT_FALSE(dialog.btnOK->isEnabled());
     dialog.show();
-    test::WaitFor([&] { return dialog.cmbMusicTrack->count() == 2; }, 20000);
+    ASSERT_TRUE(test::WaitFor([&] { return dialog.cmbMusicTrack->count() == 2; }, 20000));
     EXPECT_EQ(dialog.cmbBurner->currentText(), QStringLiteral("disc.cue"));
     EXPECT_EQ(dialog.cmbMusicTrack->itemText(0), QStringLiteral("Track 1 (00:02)"));
     EXPECT_EQ(dialog.cmbMusicTrack->itemText(1), QStringLiteral("Track 2 (00:01)"));
@@ -128,7 +128,7 @@ TEST_F(CDMusicGrabDialogTest, ACancelledGrabLeavesNoFileAndTheBurnerChoiceAlone)
     EXPECT_EQ(StarBurnSettings.DiskBurnSelectedDevice, 3);
     TdlgCDMusicGrab dialog;
     dialog.show();
-    test::WaitFor([&] { return dialog.cmbMusicTrack->count() == 2; }, 20000);
+    ASSERT_TRUE(test::WaitFor([&] { return dialog.cmbMusicTrack->count() == 2; }, 20000));
     EXPECT_EQ(dialog.cmbBurner->currentText(), QStringLiteral("disc.cue"));
     EXPECT_EQ(dialog.cmbBurner->currentData().toString(), cue);
     emit dialog.cmbBurner->activated(0);

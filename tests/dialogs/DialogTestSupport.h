@@ -2,6 +2,7 @@
 // usage tips, help topics, web pages and mails instead of showing or sending them.
 #pragma once
 
+#include "ModalSupport.h"
 #include "TestSupport.h"
 #include "output/BurnWizardPages.h"
 
@@ -15,15 +16,15 @@
 
 namespace vtl::test {
 
-// Runs action on the next modal dialog of type T once it is shown.
+// Runs action on the next modal dialog of type T once it is shown. Another window that is open instead
+// is a failure and is closed, and so is the dialog when a failed ASSERT stops action.
 template <class T> void WhenModal(std::function<void(T &)> action)
 {
     QTimer::singleShot(0, [action] {
-        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            ADD_FAILURE() << "no modal dialog";
+        auto *dialog = ActiveModal<T>();
+        if (!dialog)
             return;
-        }
+        const TModalCloser closer(dialog, TModalClose::AfterFatalFailure);
         action(*dialog);
     });
 }
@@ -70,7 +71,8 @@ inline QString WriteArgsStub(const QString &file)
 // The arguments of the stub's last run (waiting for it), and the record cleared for the next run.
 inline QStringList TakeStubArgs(const QString &stub, int timeoutMs = 10000)
 {
-    WaitFor([&] { return QFile::exists(stub + ".args"); }, timeoutMs);
+    EXPECT_TRUE(WaitFor([&] { return QFile::exists(stub + ".args"); }, timeoutMs))
+        << stub.toStdString() << " did not run";
     QStringList lines = QString::fromUtf8(readAll(stub + ".args")).split(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();

@@ -7,6 +7,7 @@
 #include "../pages/PageFixtures.h"
 #include "DialogTestSupport.h"
 #include "MediaTestSupport.h"
+#include "ModalSupport.h"
 #include "dialogs/BurnCompletionPage.h"
 #include "dialogs/BurnDestinationPage.h"
 #include "dialogs/BurnDiskWizard.h"
@@ -177,13 +178,9 @@ struct TEditorSeen
 void OnPageEditor(TEditorSeen &seen, bool ok)
 {
     QTimer::singleShot(0, [&seen, ok] {
-        auto *editor = dynamic_cast<TdlgTitlePageEditor *>(QApplication::activeModalWidget());
-        if (!editor) {
-            ADD_FAILURE() << "the page editor did not open";
-            if (auto *other = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                other->reject();
+        auto *editor = ActiveModal<TdlgTitlePageEditor>();
+        if (!editor)
             return;
-        }
         seen.Caption = editor->windowTitle();
         editor->FrameToDocument();
         for (const auto &object : editor->Document().Surface().Objects)

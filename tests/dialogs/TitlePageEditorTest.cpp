@@ -1,5 +1,6 @@
 #include "../editor/RecordingLauncher.h"
 #include "DialogTestSupport.h"
+#include "ModalSupport.h"
 #include "PageFixtures.h"
 
 #include "dialogs/ImageObjectDialogs.h"
@@ -51,13 +52,10 @@ namespace {
 template <class T> void OnModal(std::function<void(T &)> action)
 {
     QTimer::singleShot(0, [action] {
-        auto *dialog = dynamic_cast<T *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            ADD_FAILURE() << "no modal dialog of the expected kind";
-            if (auto *other = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                other->reject();
+        auto *dialog = ActiveModal<T>();
+        if (!dialog)
             return;
-        }
+        const TModalCloser closer(dialog, TModalClose::AfterFatalFailure);
         action(*dialog);
     });
 }
@@ -129,6 +127,7 @@ TEST_F(TitlePageEditorTest, MenuPreviewClosesOnTheExitButtonAndBeepsOnOthers)
     request.SlideshowEntries = {"1: Holiday"};
     bool stayedOpenAfterPlay = false;
     QTimer::singleShot(0, [&] {
+        const TModalCloser closer(&editor);
         const auto labels = Labels(editor.EditFrame());
         ASSERT_EQ(labels.size(), 3u);
         QTest::mouseClick(labels[1], Qt::LeftButton);
@@ -165,6 +164,7 @@ TEST_F(TitlePageEditorTest, AddTextAddsMySlideshowInOneUndoStep)
     QString page;
     TRevealSettings reveal;
     QTimer::singleShot(0, [&] {
+        const TModalCloser closer(&editor);
         TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
         EXPECT_TRUE(Labels(frame).empty());
         OnModal<TdlgInsertText>([](TdlgInsertText &dialog) { dialog.accept(); });
@@ -375,6 +375,7 @@ TEST_F(TitlePageEditorTest, TextDialogCancelRestoresEveryButtonsOwnStyle)
     editor.EditFrame().setParent(nullptr);
     editor.EditFrame().setParent(editor.pnlImageEditor);
     QTimer::singleShot(0, [&] {
+        const TModalCloser closer(&editor);
         const auto labels = Labels(editor.EditFrame());
         ASSERT_EQ(labels.size(), 3u);
         labels[2]->Label().Font.setFamily("DejaVu Serif");
@@ -1157,6 +1158,7 @@ TEST_F(TitlePageEditorTest, ShownTitleFrameSelectsItsTextAndNewButtonsTakeTheMen
         TRevealSettings reveal;
         bool seen = false;
         QTimer::singleShot(0, [&] {
+            const TModalCloser closer(&editor);
             QTest::qWait(20);
             seen = true;
             TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();

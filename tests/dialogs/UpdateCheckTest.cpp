@@ -100,8 +100,7 @@ protected:
         });
         if (!checker.CheckForUpdates(QStringLiteral("KVX"), Key, manual))
             return false;
-        WaitFor([&] { return done; }, 20000);
-        EXPECT_TRUE(done);
+        EXPECT_TRUE(WaitFor([&] { return done; }, 20000)) << "the check does not end";
         return true;
     }
 
@@ -251,11 +250,11 @@ TEST_F(UpdateCheckTest, CancelWritesNothing)
     });
     ASSERT_TRUE(checker.CheckForUpdates(QStringLiteral("KVX"), Key, true));
     ASSERT_NE(checker.Progress(), nullptr);
-    WaitFor([&] { return !Server.Paths.isEmpty(); }, 10000);
+    ASSERT_TRUE(WaitFor([&] { return !Server.Paths.isEmpty(); }, 10000));
     auto *cancel = checker.Progress()->findChild<QPushButton *>();
     ASSERT_NE(cancel, nullptr);
     QTest::mouseClick(cancel, Qt::LeftButton);
-    WaitFor([&] { return done; }, 10000);
+    EXPECT_TRUE(WaitFor([&] { return done; }, 10000)) << "the check does not end";
     EXPECT_EQ(outcome, TUpdateOutcome::Cancelled);
     EXPECT_TRUE(Messages.isEmpty());
     EXPECT_EQ(Stored("NextUpdateCheckDate"), QStringLiteral("2026-03-01"));

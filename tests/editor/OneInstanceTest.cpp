@@ -35,8 +35,7 @@ int RunChild(const QStringList &arguments)
     child.start(ChildProgram, arguments);
     if (!child.waitForStarted(10000))
         return -1;
-    WaitFor([&child] { return child.state() == QProcess::NotRunning; }, 30000);
-    if (child.state() != QProcess::NotRunning) {
+    if (!WaitFor([&child] { return child.state() == QProcess::NotRunning; }, 30000)) {
         child.kill();
         child.waitForFinished();
         return -1;
@@ -65,10 +64,10 @@ public:
     {
         return RunChild(QStringList{QStringLiteral("send"), Folder.path(), ServerName} + params);
     }
-    // Waits until count hand-overs have arrived.
-    void WaitForHandOvers(int count)
+    // Waits until count hand-overs have arrived; false when they did not.
+    [[nodiscard]] bool WaitForHandOvers(int count)
     {
-        WaitFor([this, count] { return Received.size() >= count; }, 10000);
+        return WaitFor([this, count] { return Received.size() >= count; }, 10000);
     }
 
     QTemporaryDir Folder;
@@ -98,7 +97,7 @@ TEST(OneInstanceTest, ParametersTravelWholeToTheRunningInstance)
         SCOPED_TRACE(params.join(QLatin1Char('|')).toStdString());
         running.Received.clear();
         EXPECT_EQ(running.SecondStart(params), 0);
-        running.WaitForHandOvers(1);
+        ASSERT_TRUE(running.WaitForHandOvers(1));
         ASSERT_EQ(running.Received.size(), 1);
         EXPECT_EQ(running.Received.first(), params);
     }
@@ -142,10 +141,10 @@ TEST(OneInstanceTest, MalformedMessagesAreDroppedAndTheInstanceRuns)
         socket.write(c.Bytes);
         socket.flush();
         // The instance ends the connection by itself, at the latest when its wait runs out.
-        WaitFor([&socket] { return socket.state() == QLocalSocket::UnconnectedState; }, 10000);
+        EXPECT_TRUE(WaitFor([&socket] { return socket.state() == QLocalSocket::UnconnectedState; }, 10000));
         EXPECT_EQ(socket.state(), QLocalSocket::UnconnectedState);
         EXPECT_EQ(socket.readAll(), QByteArray()); // no confirmation
-        WaitFor([&running] { return !running.Log.isEmpty(); }, 5000);
+        ASSERT_TRUE(WaitFor([&running] { return !running.Log.isEmpty(); }, 5000));
         ASSERT_EQ(running.Log.size(), 1);
         EXPECT_TRUE(running.Log.first().contains(QLatin1String(c.Reason)))
             << running.Log.first().toStdString();
@@ -159,7 +158,7 @@ TEST(OneInstanceTest, MalformedMessagesAreDroppedAndTheInstanceRuns)
         socket.write(valid.left(valid.size() - 2));
         socket.flush();
         socket.disconnectFromServer();
-        WaitFor([&running] { return !running.Log.isEmpty(); }, 5000);
+        ASSERT_TRUE(WaitFor([&running] { return !running.Log.isEmpty(); }, 5000));
         ASSERT_EQ(running.Log.size(), 1);
         EXPECT_TRUE(running.Log.first().contains(QLatin1String("before the message was complete")));
     }
@@ -168,7 +167,7 @@ TEST(OneInstanceTest, MalformedMessagesAreDroppedAndTheInstanceRuns)
     // Still serving.
     EXPECT_TRUE(running.Instance->IsListening());
     EXPECT_EQ(running.SecondStart({QStringLiteral("/x/after.jpg")}), 0);
-    running.WaitForHandOvers(1);
+    ASSERT_TRUE(running.WaitForHandOvers(1));
     ASSERT_EQ(running.Received.size(), 1);
     EXPECT_EQ(running.Received.first(), QStringList{QStringLiteral("/x/after.jpg")});
 }
@@ -184,13 +183,13 @@ TEST(OneInstanceTest, BytesAfterACompleteMessageDropIt)
     socket.write(TOneInstance::EncodeParameters({QStringLiteral("/x/a.jpg")}));
     ASSERT_TRUE(socket.waitForBytesWritten(5000));
     // Time for the instance to read the message by itself.
-    WaitFor([] { return false; }, 300);
+    RunFor(300);
     socket.write("more");
     ASSERT_TRUE(socket.waitForBytesWritten(5000));
     ::shutdown(static_cast<int>(socket.socketDescriptor()), SHUT_WR);
-    WaitFor([&socket] { return socket.state() == QLocalSocket::UnconnectedState; }, 10000);
+    EXPECT_TRUE(WaitFor([&socket] { return socket.state() == QLocalSocket::UnconnectedState; }, 10000));
     EXPECT_EQ(socket.readAll(), QByteArray()); // no confirmation
-    WaitFor([&running] { return !running.Log.isEmpty(); }, 5000);
+    ASSERT_TRUE(WaitFor([&running] { return !running.Log.isEmpty(); }, 5000));
     EXPECT_TRUE(running.Received.isEmpty());
     ASSERT_EQ(running.Log.size(), 1);
     EXPECT_TRUE(running.Log.first().contains(QLatin1String("bytes after the message")))
@@ -227,12 +226,12 @@ TEST(OneInstanceTest, AFloodOfIdleConnectionsLeavesTheInstanceServing)
         flood.push_back(fd);
         if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0) {
             // The queue is full: let the instance take connections.
-            WaitFor([] { return false; }, 20);
+            RunFor(20);
         }
         if (i % 25 == 24)
             QCoreApplication::processEvents();
     }
-    WaitFor([] { return false; }, 300);
+    RunFor(300); // time for the flood to stop the instance, which it must not
     const bool listening = running.Instance->IsListening();
     const bool socketThere = QFileInfo::exists(running.Instance->ServerPath());
     for (const int fd : flood)
@@ -242,10 +241,11 @@ TEST(OneInstanceTest, AFloodOfIdleConnectionsLeavesTheInstanceServing)
     EXPECT_TRUE(listening);
     EXPECT_TRUE(socketThere);
 
-    // The idle connections are let go; then a second start is served at once.
-    WaitFor([] { return false; }, 1500);
+    // The idle connections are let go once their wait (1 s) runs out; then a second start is served at
+    // once.
+    RunFor(1500);
     EXPECT_EQ(running.SecondStart({QStringLiteral("/x/after.jpg")}), 0);
-    running.WaitForHandOvers(1);
+    ASSERT_TRUE(running.WaitForHandOvers(1));
     ASSERT_EQ(running.Received.size(), 1);
     EXPECT_EQ(running.Received.first(), QStringList{QStringLiteral("/x/after.jpg")});
     const QString log = running.Log.join(QLatin1Char('\n'));
@@ -267,7 +267,7 @@ TEST(OneInstanceTest, PeersOfAnotherUserAreRefused)
     const int code = RunChild({QStringLiteral("send-as"), QStringLiteral("65534"), running.Folder.path(),
                                ServerName, QStringLiteral("/x/a.jpg")});
     EXPECT_NE(code, 0);
-    WaitFor([&running] { return !running.Log.isEmpty(); }, 5000);
+    ASSERT_TRUE(WaitFor([&running] { return !running.Log.isEmpty(); }, 5000));
     ASSERT_FALSE(running.Log.isEmpty());
     EXPECT_TRUE(running.Log.first().contains(QLatin1String("peer of user 65534")));
     EXPECT_TRUE(running.Received.isEmpty());
@@ -297,7 +297,7 @@ TEST(OneInstanceTest, SocketOfADeadOwnerIsReplaced)
                      [&received](const QStringList &params) { received << params; });
     ASSERT_EQ(instance.Start({}), TOneInstance::TStartResult::Primary);
     EXPECT_EQ(RunChild({QStringLiteral("send"), folder.path(), ServerName, QStringLiteral("/x/a.jpg")}), 0);
-    WaitFor([&received] { return !received.isEmpty(); }, 10000);
+    ASSERT_TRUE(WaitFor([&received] { return !received.isEmpty(); }, 10000));
     ASSERT_EQ(received.size(), 1);
     EXPECT_EQ(received.first(), QStringList{QStringLiteral("/x/a.jpg")});
 }
@@ -350,7 +350,7 @@ TEST(OneInstanceTest, AnEndingInstanceLeavesTheHandOversToTheNextStart)
                      [&received](const QStringList &params) { received << params; });
     ASSERT_EQ(next.Start({}), TOneInstance::TStartResult::Primary);
     EXPECT_EQ(ending.SecondStart({QStringLiteral("/x/a.jpg")}), 0);
-    WaitFor([&received] { return !received.isEmpty(); }, 10000);
+    EXPECT_TRUE(WaitFor([&received] { return !received.isEmpty(); }, 10000));
     EXPECT_EQ(received, QList<QStringList>{{QStringLiteral("/x/a.jpg")}});
     EXPECT_TRUE(ending.Received.isEmpty());
 }
@@ -518,7 +518,7 @@ TEST_F(HandOverTest, SecondStartInAnotherProcess)
     const QString a = Touch(QStringLiteral("pics/a.jpg"));
     const QString b = Touch(QStringLiteral("pics/b.jpg"));
     ASSERT_EQ(running.SecondStart({a, b}), 0);
-    running.WaitForHandOvers(1);
+    ASSERT_TRUE(running.WaitForHandOvers(1));
     EXPECT_EQ(session->FrameList().Items(), (QStringList{a, b}));
 
     // A project is opened (after the question about the changed one).
@@ -529,7 +529,7 @@ TEST_F(HandOverTest, SecondStartInAnotherProcess)
     {
         ScriptedMessages messages({mrNo});
         ASSERT_EQ(running.SecondStart({path(QStringLiteral("other.vtl"))}), 0);
-        running.WaitForHandOvers(2);
+        ASSERT_TRUE(running.WaitForHandOvers(2));
         EXPECT_EQ(messages.Count(QStringLiteral("has changed")), 1);
     }
     EXPECT_EQ(session->Files().ProjectFileName(), path(QStringLiteral("other.vtl")));
@@ -541,14 +541,14 @@ TEST_F(HandOverTest, SecondStartInAnotherProcess)
     {
         ScriptedMessages messages({mrCancel});
         ASSERT_EQ(running.SecondStart({QStringLiteral("/KILL")}), 0);
-        running.WaitForHandOvers(3);
+        ASSERT_TRUE(running.WaitForHandOvers(3));
         EXPECT_EQ(messages.Count(QStringLiteral("has changed")), 1);
         EXPECT_EQ(View.Closes, 0);
     }
     {
         ScriptedMessages messages({mrNo});
         ASSERT_EQ(running.SecondStart({QStringLiteral("/KILL")}), 0);
-        running.WaitForHandOvers(4);
+        ASSERT_TRUE(running.WaitForHandOvers(4));
         EXPECT_EQ(View.Closes, 1);
     }
 }

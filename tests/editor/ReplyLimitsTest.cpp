@@ -75,8 +75,7 @@ TUpdateReply RunUpdateRequest(const QString &address, int timeoutMs, qint64 &ela
     QElapsedTimer clock;
     clock.start();
     request.Start(QUrl(address + QStringLiteral("/cgi-bin/checkforupdates.asp")), timeoutMs);
-    test::WaitFor([&] { return done; }, 20000);
-    EXPECT_TRUE(done);
+    EXPECT_TRUE(test::WaitFor([&] { return done; }, 20000)) << "the request does not end";
     elapsedMs = clock.elapsed();
     return result;
 }
@@ -115,8 +114,7 @@ TEST(ReplyLimitsTest, AnEndlessTileStopsAtItsByteCapAndTheTileFails)
     map.SetZoom(0);
     (void)map.Render({});
     EXPECT_TRUE(map.Busy());
-    test::WaitFor([&] { return !map.Busy(); }, 20000);
-    EXPECT_FALSE(map.Busy());
+    EXPECT_TRUE(test::WaitFor([&] { return !map.Busy(); }, 20000)) << "the map stays busy";
     // The failed tile is not asked again, and the map draws without it.
     (void)map.Render({});
     EXPECT_FALSE(map.Busy());

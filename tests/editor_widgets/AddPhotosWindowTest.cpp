@@ -1,6 +1,7 @@
 // The main window's add path: the action, files added through the window's add path reaching the frame
 // grid, and the add-images dialog's "Add All".
 #include "MainWindowTestSupport.h"
+#include "ModalSupport.h"
 
 #include "dialogs/AddImagesDialog.h"
 #include "editor/AddFiles.h"
@@ -29,7 +30,7 @@ TEST_F(AddPhotosWindowTest, AddedFilesReachTheGridAfterTheSelectedFrame)
     options.Parameters = {project};
     TfrmMain window(options);
     window.show();
-    RunUntil([&] { return !window.Session().StartUp().IsGridSuspended(); }, 10000);
+    ASSERT_TRUE(RunUntil([&] { return !window.Session().StartUp().IsGridSuspended(); }, 10000));
 
     ASSERT_NE(Named<QAction>(window, "actAddPhotos"), nullptr);
     EXPECT_EQ(Named<QAction>(window, "actAddPhotos")->text(), QStringLiteral("Add Photos and Videos..."));
@@ -59,7 +60,7 @@ TEST_F(AddPhotosWindowTest, AddAllInTheAddImagesDialogAddsTheFolderInNaturalOrde
     options.Parameters = {project};
     TfrmMain window(options);
     window.show();
-    RunUntil([&] { return !window.Session().StartUp().IsGridSuspended(); }, 10000);
+    ASSERT_TRUE(RunUntil([&] { return !window.Session().StartUp().IsGridSuspended(); }, 10000));
 
     const QString folder = path(QStringLiteral("walk"));
     QDir().mkpath(folder);
@@ -73,8 +74,10 @@ TEST_F(AddPhotosWindowTest, AddAllInTheAddImagesDialogAddsTheFolderInNaturalOrde
     }
     window.Session().Settings().FDefaultImagesFolder = folder;
     QTimer::singleShot(0, [] {
-        auto *dialog = qobject_cast<TAddImagesDialog *>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+        auto *dialog = ActiveModal<TAddImagesDialog>();
+        if (!dialog)
+            return;
+        const TModalCloser closer(dialog);
         ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->FileCount() == 3; }, 5000));
         dialog->SetInsertAtCurrent(false);
         QTest::mouseClick(dialog->btnAddAll, Qt::LeftButton);

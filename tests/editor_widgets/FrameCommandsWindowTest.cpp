@@ -2,6 +2,7 @@
 // action, the outside editor started as a real process with the path as one argument, the "Move
 // Frames" dialog, and the image editor and map dialogs opened from their actions.
 #include "MainWindowTestSupport.h"
+#include "ModalSupport.h"
 
 #include "dialogs/EditImageDialog.h"
 #include "dialogs/InsertMapDialog.h"
@@ -71,7 +72,7 @@ protected:
         const QString project = MakeProject(QStringLiteral("Trip"), frames);
         window = std::make_unique<TfrmMain>(TMainWindowOptions{{project}});
         window->show();
-        RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000);
+        ASSERT_TRUE(RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000));
         ASSERT_EQ(window->Session().GetFrameCount(), frames);
     }
     void Select(const QList<int> &rows, int current)
@@ -207,8 +208,9 @@ TEST_F(FrameCommandsWindowTest, MoveFrameRunsTheDialogAndMovesTheSelection)
     QAction *move = Named<QAction>(*window, "actMoveFrame");
     ASSERT_TRUE(RunUntil([&] { return move->isEnabled(); }, 5000));
     QTimer::singleShot(0, [] {
-        auto *dialog = qobject_cast<TdlgMoveFrames *>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+        auto *dialog = ActiveModal<TdlgMoveFrames>();
+        if (!dialog)
+            return;
         dialog->rdbMoveToStart->setChecked(true);
         dialog->accept();
     });
@@ -338,8 +340,9 @@ TEST_F(FrameCommandsWindowTest, InsertMapOpensTheMapDialog)
     Select({1}, 1);
     for (const bool ok : {false, true}) {
         QTimer::singleShot(0, [ok] {
-            auto *dialog = qobject_cast<TdlgInsertMap *>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
+            auto *dialog = ActiveModal<TdlgInsertMap>();
+            if (!dialog)
+                return;
             (ok ? dialog->btnOK : dialog->btnCancel)->click();
         });
         Run(Named<QAction>(*window, "actAddMap"));

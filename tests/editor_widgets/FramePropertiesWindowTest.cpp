@@ -2,6 +2,7 @@
 // current frame, a change to three selected frames with its question and one undo step, "Next Frame"
 // past the last image closing as saved, and the sort dialog's stored choice.
 #include "MainWindowTestSupport.h"
+#include "ModalSupport.h"
 
 #include "dialogs/FramePropertiesDialog.h"
 #include "dialogs/MissingFilesDialog.h"
@@ -62,7 +63,7 @@ protected:
         window =
             std::make_unique<TfrmMain>(TMainWindowOptions{{MakeProject(QStringLiteral("Trip"), frames)}});
         window->show();
-        RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000);
+        ASSERT_TRUE(RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000));
         ASSERT_EQ(window->Session().GetFrameCount(), frames);
     }
     void Select(const QList<int> &rows, int current)
@@ -82,20 +83,12 @@ protected:
         bool seen = false;
         QTimer::singleShot(0, [&] {
             // A failure closes what is open, so that it fails the test instead of waiting for ever.
-            auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
-            if (!dialog) {
-                ADD_FAILURE() << "no dialog";
-                if (auto *other = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                    other->reject();
+            auto *dialog = ActiveModal<T>();
+            if (!dialog)
                 return;
-            }
             seen = true;
-            const QPointer<T> open(dialog);
+            const TModalCloser closer(dialog);
             work(*dialog);
-            if (open && open->isVisible()) {
-                ADD_FAILURE() << "the dialog is still open";
-                open->reject();
-            }
         });
         a->trigger();
         EXPECT_TRUE(seen);
@@ -304,7 +297,7 @@ TEST_F(FramePropertiesWindowTest, ARevealShowsThePageBeforeAndAfterItsReveal)
     ASSERT_TRUE(preview.save(GetPagePreviewFileName(page)));
     window = std::make_unique<TfrmMain>(TMainWindowOptions{{SaveProject("Show", {page})}});
     window->show();
-    RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000);
+    ASSERT_TRUE(RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000));
     ASSERT_EQ(window->Session().GetFrameCount(), 1);
     Select({0}, 0);
     TMainSession &session = window->Session();
@@ -377,8 +370,9 @@ TEST_F(FramePropertiesWindowTest, TheRemoveBordersWizardClosesAsSavedWhenNoFrame
     QAction *removeBorders = Named<QAction>(*window, "actRemoveBorders");
     ASSERT_TRUE(RunUntil([&] { return removeBorders->isEnabled(); }, 5000));
     QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<TdlgFrameProperties *>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+        auto *dialog = ActiveModal<TdlgFrameProperties>();
+        if (!dialog)
+            return;
         QObject::connect(dialog, &QDialog::finished, [&result](int r) { result = r; });
         EXPECT_EQ(dialog->windowTitle(), "Remove Borders Wizard");
         EXPECT_EQ(dialog->btnOK->text(), "Next");
@@ -415,11 +409,12 @@ TEST_F(FramePropertiesWindowTest, TheRemoveBordersPreviewFollowsTheSelection)
     double chosen = 0;
     double later = 0;
     QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<TdlgFrameProperties *>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+        auto *dialog = ActiveModal<TdlgFrameProperties>();
+        if (!dialog)
+            return;
         auto *preview = Named<TImageView>(*dialog, "ieBorderPreview");
         auto *area = Named<TImageView>(*dialog, "ieRemoveBorder");
-        RunUntil([&] { return !preview->IsEmpty(); }, 3000);
+        EXPECT_TRUE(RunUntil([&] { return !preview->IsEmpty(); }, 3000));
         whole = preview->Zoom();
         // A selection of the picture's middle, drawn with the mouse.
         const QPoint middle = area->viewport()->rect().center();
@@ -427,7 +422,7 @@ TEST_F(FramePropertiesWindowTest, TheRemoveBordersPreviewFollowsTheSelection)
         QTest::mouseMove(area->viewport(), middle);
         QTest::mouseMove(area->viewport(), middle + QPoint(30, 20));
         QTest::mouseRelease(area->viewport(), Qt::LeftButton, {}, middle + QPoint(30, 20));
-        RunUntil([&] { return preview->Zoom() > whole * 1.5; }, 3000);
+        EXPECT_TRUE(RunUntil([&] { return preview->Zoom() > whole * 1.5; }, 3000));
         chosen = preview->Zoom();
         // A smaller one, drawn outside the first: the preview comes closer still.
         const QPoint corner = middle - QPoint(60, 45);
@@ -435,7 +430,7 @@ TEST_F(FramePropertiesWindowTest, TheRemoveBordersPreviewFollowsTheSelection)
         QTest::mouseMove(area->viewport(), corner + QPoint(10, 7));
         QTest::mouseMove(area->viewport(), corner + QPoint(20, 14));
         QTest::mouseRelease(area->viewport(), Qt::LeftButton, {}, corner + QPoint(20, 14));
-        RunUntil([&] { return preview->Zoom() > chosen * 1.5; }, 3000);
+        EXPECT_TRUE(RunUntil([&] { return preview->Zoom() > chosen * 1.5; }, 3000));
         later = preview->Zoom();
         dialog->reject();
     });
@@ -551,7 +546,7 @@ TEST_F(FramePropertiesWindowTest, APhotoPagesTurnedPhotoShowsTurnedInFrameProper
     ASSERT_TRUE(stale.save(GetPagePreviewFileName(page)));
     window = std::make_unique<TfrmMain>(TMainWindowOptions{{SaveProject("Trip", {page})}});
     window->show();
-    RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000);
+    ASSERT_TRUE(RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000));
     ASSERT_EQ(window->Session().GetFrameCount(), 1);
     Select({0}, 0);
     QAction *rotate = Named<QAction>(*window, "actRotateRight");

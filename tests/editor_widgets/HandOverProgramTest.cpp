@@ -60,8 +60,8 @@ protected:
             return QFileInfo::exists(socket) && lock.open(QIODevice::ReadOnly) &&
                    lock.readLine().trimmed() == pid;
         };
-        WaitFor([&] { return listening() || running.state() == QProcess::NotRunning; }, 60000);
-        return listening() && running.state() == QProcess::Running;
+        return WaitFor([&] { return listening() || running.state() == QProcess::NotRunning; }, 60000) &&
+               listening() && running.state() == QProcess::Running;
     }
     // A second start with params, from the scratch folder; its exit code (-1 when it did not end).
     int SecondStart(const QStringList &params)
@@ -104,8 +104,8 @@ TEST_F(HandOverProgramTest, FilesAreAppendedAndKillAsksToSave)
 
     // The frames made the project a changed one: "/KILL" asks, the unshown box cancels, the window stays.
     EXPECT_EQ(SecondStart({QStringLiteral("/KILL")}), 0);
-    WaitFor([this] { return RunningLog().contains("has changed"); }, 30000);
-    EXPECT_TRUE(RunningLog().contains("has changed")) << RunningLog().toStdString();
+    EXPECT_TRUE(WaitFor([this] { return RunningLog().contains("has changed"); }, 30000))
+        << RunningLog().toStdString();
     EXPECT_FALSE(running.waitForFinished(1000));
     EXPECT_EQ(running.state(), QProcess::Running);
     EXPECT_TRUE(Log(QStringLiteral("second.log")).isEmpty());

@@ -1,6 +1,7 @@
 // The image editor opened from the main window's "Edit Image": the FFT page of "Adjust Colors..."
 // and the soft shadow of "Effects...", through their own controls, with pixel probes of the photo.
 #include "MainWindowTestSupport.h"
+#include "ModalSupport.h"
 
 #include "dialogs/AdjustColorsDialog.h"
 #include "dialogs/EditImageDialog.h"
@@ -99,6 +100,7 @@ protected:
                 return;
             poll.stop();
             ran = true;
+            const TModalCloser closer(editor);
             action(*editor);
         });
         poll.start();
@@ -114,8 +116,9 @@ protected:
     {
         bool ran = false;
         QTimer::singleShot(0, [&] {
-            auto *dialog = qobject_cast<TAdjustColorsDialog *>(QApplication::activeModalWidget());
-            ASSERT_TRUE(dialog) << "no colour dialog";
+            auto *dialog = ActiveModal<TAdjustColorsDialog>();
+            if (!dialog)
+                return;
             ran = true;
             change(*dialog);
             if (ok)

@@ -8,10 +8,12 @@
 #include "platform/Dialogs.h"
 
 #include <QAction>
+#include <QList>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
 #include <QTest>
+#include <algorithm>
 
 namespace vtl::test {
 namespace {
@@ -23,7 +25,8 @@ protected:
     {
         auto window = std::make_unique<TfrmMain>(TMainWindowOptions{parameters});
         window->show();
-        RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000);
+        EXPECT_TRUE(RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000))
+            << "the grid is not filled";
         return window;
     }
 };
@@ -164,20 +167,26 @@ TEST_F(MainActionsTest, PopupMenusHoldTheirItemsInOrder)
 TEST_F(MainActionsTest, WithoutFramesTheUpdateRuleDisablesFrameCommands)
 {
     auto window = Start({});
-    RunUntil([] { return false; }, 200);
-    for (const QAction *action :
-         {Named<QAction>(*window, "actPreviewSS"), Named<QAction>(*window, "actPrint"),
-          Named<QAction>(*window, "actFullScreen"), Named<QAction>(*window, "actSelectAll"),
-          Named<QAction>(*window, "actPDF"), Named<QAction>(*window, "actYouTube"),
-          Named<QAction>(*window, "actRemove"), Named<QAction>(*window, "actEditText")})
+    const QList<const QAction *> disabled = {
+        Named<QAction>(*window, "actPreviewSS"),  Named<QAction>(*window, "actPrint"),
+        Named<QAction>(*window, "actFullScreen"), Named<QAction>(*window, "actSelectAll"),
+        Named<QAction>(*window, "actPDF"),        Named<QAction>(*window, "actYouTube"),
+        Named<QAction>(*window, "actRemove"),     Named<QAction>(*window, "actEditText")};
+    const QList<const QAction *> hidden = {Named<QAction>(*window, "actCloseProject"),
+                                           Named<QAction>(*window, "actBurnVideoFile")};
+    EXPECT_TRUE(RunUntil([&] {
+        return std::none_of(disabled.begin(), disabled.end(),
+                            [](const QAction *a) { return a->isEnabled(); }) &&
+               std::none_of(hidden.begin(), hidden.end(), [](const QAction *a) { return a->isVisible(); });
+    }));
+    for (const QAction *action : disabled)
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
-    for (const QAction *action :
-         {Named<QAction>(*window, "actCloseProject"), Named<QAction>(*window, "actBurnVideoFile")})
+    for (const QAction *action : hidden)
         EXPECT_FALSE(action->isVisible()) << action->objectName().toStdString();
 
     const QString project = MakeProject(QStringLiteral("Two"), 2);
     auto two = Start({project});
-    RunUntil([] { return false; }, 200);
+    EXPECT_TRUE(RunUntil([&] { return Named<QAction>(*two, "actPDF")->isEnabled(); }, 5000));
     EXPECT_TRUE(Named<QAction>(*two, "actPDF")->isEnabled());
     EXPECT_TRUE(Named<QAction>(*two, "actPreviewSS")->isEnabled());
     EXPECT_TRUE(Named<QAction>(*two, "actFullScreen")->isEnabled());
@@ -192,8 +201,8 @@ TEST_F(MainActionsTest, CtrlF4ClosesTheProjectThoughItsEntryIsHidden)
 {
     const QString project = MakeProject(QStringLiteral("Closing"), 2);
     auto window = Start({project});
-    RunUntil([] { return false; }, 200);
-    ASSERT_FALSE(Named<QAction>(*window, "actCloseProject")->isVisible());
+    // The update rule hides the entry.
+    ASSERT_TRUE(RunUntil([&] { return !Named<QAction>(*window, "actCloseProject")->isVisible(); }, 5000));
     ASSERT_EQ(window->Session().GetFrameCount(), 2);
     window->Session().Files().SetProjectHasChanged(false);
     QStringList asked;

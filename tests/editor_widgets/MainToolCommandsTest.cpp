@@ -1,6 +1,7 @@
 // The tool commands on the real window: the handlers of the tool, web page, help and view actions,
 // the five view actions sharing one handler, and the video keys.
 #include "MainWindowTestSupport.h"
+#include "ModalSupport.h"
 
 #include "dialogs/CleanUpDialog.h"
 #include "dialogs/EditImageDialog.h"
@@ -95,7 +96,7 @@ protected:
         options.Dialogs = &Dialogs;
         Window = std::make_unique<TfrmMain>(options);
         Window->show();
-        RunUntil([this] { return !Window->Session().StartUp().IsGridSuspended(); }, 10000);
+        ASSERT_TRUE(RunUntil([this] { return !Window->Session().StartUp().IsGridSuspended(); }, 10000));
         Window->ToolCommands().SetHost(&Host);
     }
     void TearDown() override
@@ -156,7 +157,7 @@ TEST_F(MainToolCommandsTest, ViewActionsShareOneHandlerThatSetsTheGridsMode)
         EXPECT_EQ(Window->ThumbGrid().DisplayMode(), row.Mode) << row.Action->objectName().toStdString();
         EXPECT_EQ(Window->Session().Settings().ThumbGrid.DisplayMode, static_cast<int>(row.Mode));
         // The update rule checks the action of the mode.
-        RunUntil([&] { return row.Action->isChecked(); }, 2000);
+        EXPECT_TRUE(RunUntil([&] { return row.Action->isChecked(); }, 2000));
         EXPECT_TRUE(row.Action->isChecked()) << row.Action->objectName().toStdString();
     }
     // Another sender changes nothing.
@@ -187,8 +188,9 @@ TEST_F(MainToolCommandsTest, ColumnsChosenInTheDialogNameTheDetailsViewsColumns)
 
     // The real dialog: "Caption" checked and moved to the top, "Frame" unchecked.
     QTimer::singleShot(0, [] {
-        auto *dialog = qobject_cast<TdlgFullDetailsColumns *>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+        auto *dialog = ActiveModal<TdlgFullDetailsColumns>();
+        if (!dialog)
+            return;
         QListWidget &list = *dialog->cbxColumns;
         list.item(0)->setCheckState(Qt::Unchecked);
         for (int row = 0; row < list.count(); ++row)
@@ -247,18 +249,20 @@ TEST_F(MainToolCommandsTest, CleanUpFromTheOptionsRemovesWhatItNamesAndNothingEl
     // Options > "Clean Up Files..." with all three boxes ticked, then the options closed.
     bool cleaned = false;
     QTimer::singleShot(0, [&cleaned] {
-        QWidget *options = QApplication::activeModalWidget();
-        ASSERT_NE(options, nullptr);
+        auto *options = ActiveModal<TdlgOptions>();
+        if (!options)
+            return;
         QTimer::singleShot(0, [&cleaned] {
-            auto *dialog = qobject_cast<TdlgCleanUp *>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
+            auto *dialog = ActiveModal<TdlgCleanUp>();
+            if (!dialog)
+                return;
             for (QCheckBox *box : {dialog->chkThumbsAndPreviews, dialog->chkTempFiles, dialog->chkVideoFiles})
                 box->setChecked(true);
             dialog->btnOK->click();
             cleaned = true;
         });
         Named<QPushButton>(*options, "btnCleanUp")->click();
-        qobject_cast<QDialog *>(options)->reject();
+        options->reject();
     });
     Window->ToolCommands().ShowOptionsDialog();
     ASSERT_TRUE(cleaned);
@@ -285,8 +289,9 @@ TEST_F(MainToolCommandsTest, ThumbnailSizeChosenInTheOptionsChangesTheGridAtOnce
     const QSize before = layout.ThumbnailBox();
     const int widthBefore = layout.DefaultColWidth();
     QTimer::singleShot(0, [] {
-        auto *options = qobject_cast<TdlgOptions *>(QApplication::activeModalWidget());
-        ASSERT_NE(options, nullptr);
+        auto *options = ActiveModal<TdlgOptions>();
+        if (!options)
+            return;
         options->spnThumbWidth->setValue(200);
         options->spnThumbHeight->setValue(150);
         options->OKBtn->click();
@@ -298,8 +303,9 @@ TEST_F(MainToolCommandsTest, ThumbnailSizeChosenInTheOptionsChangesTheGridAtOnce
 
     // Cancel changes nothing.
     QTimer::singleShot(0, [] {
-        auto *options = qobject_cast<TdlgOptions *>(QApplication::activeModalWidget());
-        ASSERT_NE(options, nullptr);
+        auto *options = ActiveModal<TdlgOptions>();
+        if (!options)
+            return;
         options->spnThumbWidth->setValue(120);
         options->reject();
     });
@@ -311,7 +317,7 @@ TEST_F(MainToolCommandsTest, FileExtensionsShowAtOnceAndEveryOKSweepsTheWorkFile
 {
     Window->ToolCommands().SetHost(nullptr);
     Window->Session().Files().LoadProjectFile(MakeProject(QStringLiteral("Ext"), 1), false, false);
-    RunUntil([this] { return !Window->ThumbGrid().GetItemFilename(0).isEmpty(); }, 10000);
+    ASSERT_TRUE(RunUntil([this] { return !Window->ThumbGrid().GetItemFilename(0).isEmpty(); }, 10000));
     ASSERT_EQ(Window->Session().GetFrameCount(), 1);
     const QString name = QFileInfo(Window->Session().GetFrameFilename(0)).fileName();
     Window->Session().Settings().ThumbGrid.HideFileExtensions = true;
@@ -322,8 +328,9 @@ TEST_F(MainToolCommandsTest, FileExtensionsShowAtOnceAndEveryOKSweepsTheWorkFile
 
     // Only "Show file extensions" is ticked; OK shows them in the grid without a restart.
     QTimer::singleShot(0, [] {
-        auto *options = qobject_cast<TdlgOptions *>(QApplication::activeModalWidget());
-        ASSERT_NE(options, nullptr);
+        auto *options = ActiveModal<TdlgOptions>();
+        if (!options)
+            return;
         options->chkShowFileExt->setChecked(true);
         options->OKBtn->click();
     });
@@ -334,8 +341,9 @@ TEST_F(MainToolCommandsTest, FileExtensionsShowAtOnceAndEveryOKSweepsTheWorkFile
     // An OK that changes nothing sweeps again.
     writeAll(work, "x");
     QTimer::singleShot(0, [] {
-        auto *options = qobject_cast<TdlgOptions *>(QApplication::activeModalWidget());
-        ASSERT_NE(options, nullptr);
+        auto *options = ActiveModal<TdlgOptions>();
+        if (!options)
+            return;
         options->OKBtn->click();
     });
     Window->ToolCommands().ShowOptionsDialog();
@@ -369,8 +377,9 @@ TEST_F(PrintWindowTest, PrintingThreeFramesToAPdfFileAsksForItAndWritesEveryPage
     window->Session().SetDialogs(&dialogs);
     QString chosen;
     QTimer::singleShot(0, [&chosen] {
-        auto *dialog = qobject_cast<TdlgPrinter *>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+        auto *dialog = ActiveModal<TdlgPrinter>();
+        if (!dialog)
+            return;
         dialog->PrintersCombo->setCurrentIndex(dialog->PrintersCombo->findText(PdfPrinterCaption));
         chosen = dialog->PrintersCombo->currentText();
         dialog->SelectPrintWhat(true);
@@ -403,8 +412,9 @@ TEST_F(PrintWindowTest, TheLinesAboveAndBelowEachPrintComeFromTheCaptionRoutine)
     window->Session().FrameRecords().SetCaption(window->Session().GetFrameKeyFor(0, file),
                                                 QStringLiteral("Harbour at dawn"));
     QTimer::singleShot(0, [] {
-        auto *dialog = qobject_cast<TdlgPrinter *>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+        auto *dialog = ActiveModal<TdlgPrinter>();
+        if (!dialog)
+            return;
         dialog->PrintersCombo->setCurrentIndex(dialog->PrintersCombo->findText(PdfPrinterCaption));
         dialog->SelectPrintWhat(true);
         dialog->chkAddFilename->setChecked(true);
@@ -436,11 +446,18 @@ TEST_F(PrintWindowTest, ThePreviewFollowsShowPreviewAndPropertiesOpensThePrinter
     for (const bool shown : {true, false}) {
         ShowPreview = shown;
         QRect page;
-        QTimer::singleShot(0, [&page] {
-            auto *dialog = qobject_cast<TdlgPrinter *>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            RunUntil([] { return false; }, 100);
-            dialog->UpdatePrintPosition();
+        QTimer::singleShot(0, [&page, shown] {
+            auto *dialog = ActiveModal<TdlgPrinter>();
+            if (!dialog)
+                return;
+            // The page shows once the preview panel has its size; without the preview it never does.
+            const bool paged = RunUntil(
+                [&] {
+                    dialog->UpdatePrintPosition();
+                    return !dialog->PreviewLayout().Page.isEmpty();
+                },
+                shown ? 5000 : 300);
+            EXPECT_EQ(paged, shown);
             page = dialog->PreviewLayout().Page;
             dialog->reject();
         });
@@ -454,21 +471,26 @@ TEST_F(PrintWindowTest, ThePreviewFollowsShowPreviewAndPropertiesOpensThePrinter
     QString settingsTitle;
     bool landscape = false;
     QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<TdlgPrinter *>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+        auto *dialog = ActiveModal<TdlgPrinter>();
+        if (!dialog)
+            return;
         dialog->PrintersCombo->setCurrentIndex(dialog->PrintersCombo->findText(PdfPrinterCaption));
         QTimer::singleShot(0, [&] {
-            auto *settings = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            ASSERT_NE(settings, nullptr);
+            auto *settings = ActiveModal<QDialog>();
+            if (!settings)
+                return;
             settingsTitle = settings->objectName();
             ProcessPrinter().setPageOrientation(QPageLayout::Landscape);
             settings->reject();
         });
         dialog->btnSetup->click();
-        RunUntil([] { return false; }, 100);
-        dialog->UpdatePrintPosition();
-        const QRect page = dialog->PreviewLayout().Page;
-        landscape = page.width() > page.height();
+        landscape = RunUntil(
+            [&] {
+                dialog->UpdatePrintPosition();
+                const QRect page = dialog->PreviewLayout().Page;
+                return page.width() > page.height();
+            },
+            5000);
         dialog->reject();
     });
     Named<QAction>(*window, "actPrint")->trigger();
@@ -605,7 +627,7 @@ TEST_F(UpdateCheckWindowTest, TheAutomaticCheckRunsOnceAtTheFirstIdleMomentWhenI
     EXPECT_TRUE(server.Paths.first().contains(QStringLiteral("auto=1")))
         << server.Paths.first().toStdString();
     // Later idle moments ask no more.
-    RunUntil([] { return false; }, 500);
+    RunFor(500);
     EXPECT_EQ(server.Paths.size(), 1);
 }
 
@@ -619,7 +641,7 @@ TEST_F(UpdateCheckWindowTest, AWindowWithoutTheAutomaticCheckAsksNothing)
         reg.WriteString(QStringLiteral("UpdateCheckAddress"), server.Address());
     }
     auto window = Start({MakeProject(QStringLiteral("Trip"), 2)});
-    RunUntil([] { return false; }, 800);
+    RunFor(800); // time for a check that must not come
     EXPECT_TRUE(server.Paths.isEmpty());
 }
 

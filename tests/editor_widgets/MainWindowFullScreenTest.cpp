@@ -45,7 +45,7 @@ TEST_F(MainWindowFullScreenTest, FullScreenStepsByKeyAndEscReturnsToTheGrid)
     options.Parameters = {project};
     TfrmMain window(options);
     window.show();
-    RunUntil([&] { return !window.Session().StartUp().IsGridSuspended(); }, 10000);
+    ASSERT_TRUE(RunUntil([&] { return !window.Session().StartUp().IsGridSuspended(); }, 10000));
     TMainSession &session = window.Session();
     ASSERT_EQ(session.GetFrameCount(), 4);
     session.SelectFrame(1);
@@ -132,7 +132,7 @@ TEST_F(MainWindowFullScreenTest, EscLeavesTheLayoutAsItWasBefore)
     auto started = Start({MakeProject(QStringLiteral("Layout"), 3)});
     TfrmMain &window = *started;
     window.resize(1024, 768);
-    RunUntil([] { return false; }, 200);
+    ASSERT_TRUE(RunUntil([&] { return window.size() == QSize(1024, 768); }, 5000));
     const char *const names[] = {"ieImage",   "lblCurrentFrame", "pnlImageFunctions", "ImagePanel",
                                  "LeftPanel", "ThumbGrid",       "pnlSlideshow",      "pnlImage"};
     const auto layout = [&] {
@@ -152,11 +152,10 @@ TEST_F(MainWindowFullScreenTest, EscLeavesTheLayoutAsItWasBefore)
     const QStringList before = layout();
 
     Named<QAction>(window, "actFullScreen")->trigger();
-    RunUntil([] { return false; }, 200);
-    ASSERT_TRUE(window.Session().State().FFullScreen);
+    ASSERT_TRUE(RunUntil([&] { return window.Session().State().FFullScreen; }, 5000));
     Key(window, Qt::Key_Escape);
-    RunUntil([] { return false; }, 300);
-    ASSERT_FALSE(window.Session().State().FFullScreen);
+    ASSERT_TRUE(RunUntil([&] { return !window.Session().State().FFullScreen; }, 5000));
+    EXPECT_TRUE(RunUntil([&] { return layout() == before; }, 5000));
     EXPECT_EQ(layout().join('\n').toStdString(), before.join('\n').toStdString());
 }
 
@@ -184,7 +183,8 @@ TEST_F(MainWindowFullScreenTest, TheBarsBesideThePreviewShowTheProjectBackground
         RunUntil([&] { return session.State().FPreviewRunning && session.State().FFullScreen; }, 5000));
     int shots = 0;
     QStringList flat;
-    RunUntil(
+    // The run is watched for 2.5 s or to its end, whichever comes first.
+    const bool ended = RunUntil(
         [&] {
             const QImage shot = window.grab().toImage();
             const QColor top = shot.pixelColor(3, 3);
@@ -199,8 +199,9 @@ TEST_F(MainWindowFullScreenTest, TheBarsBesideThePreviewShowTheProjectBackground
             return !session.State().FPreviewRunning;
         },
         2500);
-    Named<QAction>(window, "actPreviewSS")->trigger();
-    RunUntil([&] { return !session.State().FPreviewRunning; }, 5000);
+    if (!ended)
+        Named<QAction>(window, "actPreviewSS")->trigger();
+    EXPECT_TRUE(RunUntil([&] { return !session.State().FPreviewRunning; }, 5000)) << "the run does not stop";
     EXPECT_GT(shots, 5);
     EXPECT_TRUE(flat.isEmpty()) << flat.size() << " of " << shots << ": " << flat.join(' ').toStdString();
 }
@@ -233,20 +234,18 @@ TEST_F(MainWindowFullScreenTest, OutputRatioSettingShapesTheFullScreenView)
     };
 
     Named<QAction>(window, "actFullScreen")->trigger();
-    RunUntil(widescreen, 3000);
+    EXPECT_TRUE(RunUntil(widescreen, 3000)) << "by hand: " << view->width() << "x" << view->height();
     ASSERT_TRUE(session.State().FFullScreen);
-    EXPECT_TRUE(widescreen()) << "by hand: " << view->width() << "x" << view->height();
     EXPECT_EQ(view->width(), screen.width());
     // Centred on the screen.
     EXPECT_EQ(view->mapTo(&window, QPoint(0, 0)), QPoint(0, (screen.height() - view->height()) / 2));
 
     Named<QAction>(window, "actPreviewSS")->trigger();
     ASSERT_TRUE(RunUntil([&] { return session.State().FPreviewRunning; }, 5000));
-    RunUntil(widescreen, 3000);
-    EXPECT_TRUE(widescreen()) << "playing: " << view->width() << "x" << view->height();
+    EXPECT_TRUE(RunUntil(widescreen, 3000)) << "playing: " << view->width() << "x" << view->height();
     EXPECT_EQ(view->mapTo(&window, QPoint(0, 0)), QPoint(0, (screen.height() - view->height()) / 2));
     Named<QAction>(window, "actPreviewSS")->trigger();
-    RunUntil([&] { return !session.State().FPreviewRunning; }, 5000);
+    EXPECT_TRUE(RunUntil([&] { return !session.State().FPreviewRunning; }, 5000)) << "the run does not stop";
 }
 
 } // namespace

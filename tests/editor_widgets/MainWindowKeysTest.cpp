@@ -44,11 +44,12 @@ protected:
         QApplication::processEvents();
         return window;
     }
-    // Selects the frame and lets the window go idle, so that the actions follow the selection.
+    // Selects the frame and lets the window go idle, so that the actions follow the selection (each test
+    // then waits for the state of the action it uses).
     static void Select(TfrmMain &window, int index)
     {
         window.Session().SelectFrame(index);
-        RunUntil([] { return false; }, 300);
+        RunFor(300);
     }
 };
 
@@ -158,7 +159,7 @@ TEST_F(MainWindowKeysTest, SpacePausesThePlayingShowAndResumesIt)
     EXPECT_FALSE(window->Preview().State().FPaused);
     EXPECT_TRUE(session.State().FPreviewRunning);
     Named<QAction>(*window, "actPreviewSS")->trigger();
-    RunUntil([&] { return !session.State().FPreviewRunning; }, 5000);
+    EXPECT_TRUE(RunUntil([&] { return !session.State().FPreviewRunning; }, 5000));
 }
 
 TEST_F(MainWindowKeysTest, ThePreviewPlaysInTheMainWindowWhenAskedTo)
@@ -172,7 +173,7 @@ TEST_F(MainWindowKeysTest, ThePreviewPlaysInTheMainWindowWhenAskedTo)
     ASSERT_FALSE(fullScreen->isChecked());
     Named<QAction>(*window, "actPreviewSS")->trigger();
     ASSERT_TRUE(RunUntil([&] { return session.State().FPreviewRunning; }, 5000));
-    RunUntil([] { return false; }, 300);
+    RunFor(300); // time to go to full screen, which it must not
     EXPECT_FALSE(session.State().FFullScreen);
     EXPECT_FALSE(window->isFullScreen());
     EXPECT_TRUE(Named<QWidget>(*window, "LeftPanel")->isVisible());

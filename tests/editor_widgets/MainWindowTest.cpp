@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFrame>
@@ -54,7 +55,8 @@ protected:
         options.BurnAction = burn;
         auto window = std::make_unique<TfrmMain>(options);
         window->show();
-        RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000);
+        EXPECT_TRUE(RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000))
+            << "the grid is not filled";
         return window;
     }
 };
@@ -118,12 +120,13 @@ TEST_F(MainWindowTest, StartWithAProjectReachesTheFirstIdleWithTheGridReleased)
     EXPECT_EQ(window->ApplicationTitle(),
               QStringLiteral("DVD Vantelo, Photo Slideshow Disk Creation Software"));
     // The details panel is filled by the idle chain's refresh.
-    RunUntil([&] { return Named<QLabel>(*window, "lblFileCount")->text() == QStringLiteral("3"); }, 5000);
+    EXPECT_TRUE(RunUntil(
+        [&] { return Named<QLabel>(*window, "lblFileCount")->text() == QStringLiteral("3"); }, 5000));
     EXPECT_EQ(Named<QLabel>(*window, "lblFileCount2")->text(), QStringLiteral("Image Count:"));
     EXPECT_EQ(Named<QLabel>(*window, "lblFileCount")->text(), QStringLiteral("3"));
     EXPECT_FALSE(window->IsNoFramesHintShowing());
     // The current frame reaches the preview.
-    RunUntil([&] { return !Named<QLabel>(*window, "lblCurrentFrame")->text().isEmpty(); }, 5000);
+    EXPECT_TRUE(RunUntil([&] { return !Named<QLabel>(*window, "lblCurrentFrame")->text().isEmpty(); }, 5000));
     EXPECT_TRUE(Named<QLabel>(*window, "lblCurrentFrame")->text().startsWith(QStringLiteral("Frame 1: ")))
         << Named<QLabel>(*window, "lblCurrentFrame")->text().toStdString();
 }
@@ -141,23 +144,30 @@ TEST_F(MainWindowTest, ShowingWithoutACurrentFrameSelectsTheFirstOnScreen)
     frames.SetItemIndex(-1);
     window->ThumbGrid().viewport()->repaint();
     window->ShowCurrentFrame(false, false);
-    RunUntil([] { return false; }, 300);
     ASSERT_EQ(window->Session().GetCurrentFrameIndex(), 0);
     QWidget *viewport = window->ThumbGrid().viewport();
-    const QImage onScreen = window->screen()->grabWindow(window->winId()).toImage();
-    const QImage fresh = viewport->grab().toImage();
     // The first cell's caption area, where a selected cell has its highlight.
     const QPoint inCell(12, 100);
     const QPoint inWindow = viewport->mapTo(window.get(), inCell);
-    ASSERT_TRUE(onScreen.rect().contains(inWindow));
-    EXPECT_EQ(onScreen.pixelColor(inWindow), fresh.pixelColor(inCell));
+    ASSERT_TRUE(window->screen()->grabWindow(window->winId()).toImage().rect().contains(inWindow));
+    QColor onScreen;
+    QColor fresh;
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            onScreen = window->screen()->grabWindow(window->winId()).toImage().pixelColor(inWindow);
+            fresh = viewport->grab().toImage().pixelColor(inCell);
+            return onScreen == fresh;
+        },
+        5000))
+        << "the screen shows " << onScreen.name().toStdString() << ", the grid draws "
+        << fresh.name().toStdString();
 }
 
 TEST_F(MainWindowTest, AProjectWithoutFramesShowsTheHint)
 {
     const QString project = MakeProject(QStringLiteral("Empty"), 0);
     auto window = Start({project});
-    RunUntil([&] { return window->IsNoFramesHintShowing(); }, 5000);
+    EXPECT_TRUE(RunUntil([&] { return window->IsNoFramesHintShowing(); }, 5000));
     EXPECT_TRUE(window->IsNoFramesHintShowing());
     EXPECT_TRUE(Named<QLabel>(*window, "lblAddFramesWarning")
                     ->text()
@@ -246,7 +256,7 @@ TEST_F(MainWindowTest, AutoBurnsOnceAtTheFirstIdleAndClosesWithoutAsking)
     window.show();
     // Changes that would ask at close in a normal start.
     window.Session().Files().SetProjectHasChanged(false);
-    RunUntil([&] { return !window.isVisible(); }, 10000);
+    EXPECT_TRUE(RunUntil([&] { return !window.isVisible(); }, 10000));
 
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(burn.Count, 1);

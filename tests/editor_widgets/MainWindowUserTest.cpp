@@ -38,6 +38,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <utility>
 
 namespace vtl::test {
 namespace {
@@ -136,7 +137,7 @@ TEST_F(MainWindowUserTest, TheCaptionIsTheProjectsAgainAfterTheWizard)
     auto window = Start({project});
     const QString caption = window->windowTitle();
     ASSERT_EQ(caption, QStringLiteral("DVD Vantelo - Titled"));
-    RunUntil([&] { return Named<QAction>(*window, "actBurnDisk")->isEnabled(); }, 5000);
+    ASSERT_TRUE(RunUntil([&] { return Named<QAction>(*window, "actBurnDisk")->isEnabled(); }, 5000));
     bool seen = false;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
@@ -273,9 +274,15 @@ TEST_F(MainWindowUserTest, TheGridAfterAHandOverShowsTheNewProject)
     for (int n = 1; n <= 2; ++n)
         frames << MakeJpeg(folder, n + 10, QSize(240, 320), QColor(200, 40, 40));
     const QString second = SaveProject(QStringLiteral("Second"), frames);
+    // The grid drawn once drawing it asks for no more thumbnails and two drawings in a row agree.
     const auto gridShot = [](TfrmMain &window) {
-        RunUntil([] { return false; }, 500);
-        return window.ThumbGrid().viewport()->grab().toImage();
+        QImage shot;
+        QImage before;
+        EXPECT_TRUE(RunUntil([&] {
+            before = std::exchange(shot, window.ThumbGrid().viewport()->grab().toImage());
+            return !window.ThumbGrid().Loading() && shot == before;
+        })) << "the grid does not settle";
+        return shot;
     };
     QImage expected;
     {
@@ -292,11 +299,13 @@ TEST_F(MainWindowUserTest, TheGridAfterAHandOverShowsTheNewProject)
     OneInstance2InstanceStarted(window->Session(), host, {second});
     ASSERT_EQ(window->Session().GetFrameCount(), 2);
     ASSERT_EQ(window->windowTitle().toStdString(), "DVD Vantelo - Second");
-    const QImage shown = gridShot(*window);
-    ASSERT_EQ(shown.size(), expected.size());
-    EXPECT_TRUE(shown == expected)
-        << (shown.save(path("handed.png")), expected.save(path("fresh.png")),
+    QImage shown;
+    EXPECT_TRUE(RunUntil([&] {
+        shown = window->ThumbGrid().viewport()->grab().toImage();
+        return shown == expected;
+    })) << (shown.save(path("handed.png")), expected.save(path("fresh.png")),
             "the grid differs from a start on the project (handed.png, fresh.png)");
+    EXPECT_EQ(shown.size(), expected.size());
 }
 
 // The recent projects as the settings store holds them.
@@ -450,31 +459,53 @@ TEST_F(MainWindowUserTest, TheFrameCommandsWindowToolsWorkOnThePanelAndThePageFi
 
 // The frame panel's controls are whole, inside the panel and clear of each other, and the preview keeps
 // a useful height.
-void ExpectFramePanelWhole(TfrmMain &window, const std::string &name)
+// What keeps the frame panel from showing whole: the panel outside its place, a low preview, controls
+// outside the panel or over each other, labels cut short. Empty when it is whole.
+QStringList FramePanelFaults(TfrmMain &window)
 {
+    QStringList faults;
     const QWidget *panel = Named<QWidget>(window, "pnlImageFunctions");
-    EXPECT_TRUE(Named<QWidget>(window, "pnlImage")->rect().contains(panel->geometry())) << name;
-    EXPECT_GE(Named<TImageView>(window, "ieImage")->height(), 200) << name;
+    if (!Named<QWidget>(window, "pnlImage")->rect().contains(panel->geometry()))
+        faults << QStringLiteral("the panel lies outside its place");
+    const int previewHeight = Named<TImageView>(window, "ieImage")->height();
+    if (previewHeight < 200)
+        faults << QStringLiteral("the preview is %1 high").arg(previewHeight);
     QList<const QWidget *> controls;
     for (const QWidget *child : panel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         if (child->isVisibleTo(&window))
             controls << child;
-    ASSERT_GE(controls.size(), 6) << name;
+    if (controls.size() < 6)
+        return faults << QStringLiteral("%1 controls show").arg(controls.size());
     const auto label = [](const QWidget *w) {
         const auto *l = qobject_cast<const QLabel *>(w);
-        return (l ? l->text() : w->objectName()).toStdString();
+        return l ? l->text() : w->objectName();
     };
     for (int i = 0; i < controls.size(); ++i) {
         const QRect a = controls[i]->geometry();
-        EXPECT_TRUE(panel->rect().contains(a)) << name << ": " << label(controls[i]);
-        if (const auto *text = qobject_cast<const QLabel *>(controls[i])) {
-            EXPECT_GE(a.width(), text->sizeHint().width()) << name << ": " << label(text);
-        }
-        for (int j = i + 1; j < controls.size(); ++j) {
-            EXPECT_FALSE(a.intersects(controls[j]->geometry()))
-                << name << ": " << label(controls[i]) << " / " << label(controls[j]);
-        }
+        if (!panel->rect().contains(a))
+            faults << label(controls[i]) + QStringLiteral(" lies outside the panel");
+        if (const auto *text = qobject_cast<const QLabel *>(controls[i]);
+            text && a.width() < text->sizeHint().width())
+            faults << label(text) + QStringLiteral(" is cut short");
+        for (int j = i + 1; j < controls.size(); ++j)
+            if (a.intersects(controls[j]->geometry()))
+                faults << label(controls[i]) + QStringLiteral(" / ") + label(controls[j]) +
+                              QStringLiteral(" overlap");
     }
+    return faults;
+}
+
+// Waits for the layout to settle with the frame panel whole; a failure names what is wrong.
+void ExpectFramePanelWhole(TfrmMain &window, const std::string &name)
+{
+    QStringList faults;
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            faults = FramePanelFaults(window);
+            return faults.isEmpty();
+        },
+        5000))
+        << name << ": " << faults.join(QStringLiteral("; ")).toStdString();
 }
 
 // At 1024x768 and 1200x800 with the first start's preview side (a quarter of the width) the frame panel
@@ -492,17 +523,15 @@ TEST_F(MainWindowUserTest, TheFramePanelLaysOutWholeAt1024x768And1200x800)
         settings.FWindowMaximized = false;
         settings.FImagePanelWidth = size.width() / 4;
         window->ApplySettings();
-        RunUntil([] { return false; }, 200);
         const QString name = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        ExpectFramePanelWhole(*window, name.toStdString());
         QDir().mkpath(QStringLiteral(VANTELO_GRAB_FOLDER));
         window->grab().save(QStringLiteral(VANTELO_GRAB_FOLDER) +
                             QStringLiteral("/main-window-%1.png").arg(name));
-        ExpectFramePanelWhole(*window, name.toStdString());
     }
     Named<QSplitter>(*window, "splVert")->setSizes({window->width() - 260, 260});
-    RunUntil([] { return false; }, 200);
-    window->grab().save(QStringLiteral(VANTELO_GRAB_FOLDER) + QStringLiteral("/main-window-narrow.png"));
     ExpectFramePanelWhole(*window, "narrow");
+    window->grab().save(QStringLiteral(VANTELO_GRAB_FOLDER) + QStringLiteral("/main-window-narrow.png"));
 }
 
 } // namespace

@@ -183,8 +183,7 @@ TEST_F(NewProjectWizardWindowTest, TickedTransitionsAndMotionAndATitleStyleReach
         wizard.cmbTitlePage->setCurrentIndex(wizard.cmbTitlePage->findText(QStringLiteral("Ocean")));
         wizard.chkTransitions->setChecked(true);
         wizard.chkMotionEffects->setChecked(true);
-        RunUntil([] { return false; }, 200);
-        previewShown = !wizard.iePreview->pixmap().isNull();
+        previewShown = RunUntil([&] { return !wizard.iePreview->pixmap().isNull(); }, 5000);
         const QImage shot = wizard.grab().toImage();
         shot.save(path(QStringLiteral("WizardStyle.png")));
         if (!qEnvironmentVariableIsEmpty("VTL_GRAB_FOLDER"))

@@ -2,6 +2,7 @@
 // folder, appears in the grid, shows in the preview and is in a video rendered from the project.
 #include "MainWindowTestSupport.h"
 #include "MediaTestSupport.h"
+#include "ModalSupport.h"
 
 #include "dialogs/ImageObjectDialogs.h"
 #include "dialogs/TextObjectDialog.h"
@@ -84,8 +85,10 @@ TEST_F(PageEditorWindowTest, ATitleFrameMadeInTheEditorShowsInTheGridThePreviewA
 
     bool editorShown = false;
     QTimer::singleShot(0, [&] {
-        auto *editor = dynamic_cast<TdlgTitlePageEditor *>(QApplication::activeModalWidget());
-        ASSERT_NE(editor, nullptr);
+        auto *editor = ActiveModal<TdlgTitlePageEditor>();
+        if (!editor)
+            return;
+        const TModalCloser editorCloser(editor);
         editorShown = true;
         EXPECT_EQ(editor->windowTitle(), "Create Title Frame");
         editor->btnOK->click();
@@ -201,11 +204,15 @@ TEST_F(PageEditorWindowTest, TheFontBoxOfATitleFramesTextNamesItsFont)
     QString fontShown;
     QString fontOfText;
     QTimer::singleShot(0, [&] {
-        auto *editor = dynamic_cast<TdlgTitlePageEditor *>(QApplication::activeModalWidget());
-        ASSERT_NE(editor, nullptr);
+        auto *editor = ActiveModal<TdlgTitlePageEditor>();
+        if (!editor)
+            return;
+        const TModalCloser editorCloser(editor);
         QTimer::singleShot(0, [&] {
-            auto *text = dynamic_cast<TdlgInsertText *>(QApplication::activeModalWidget());
-            ASSERT_NE(text, nullptr);
+            auto *text = ActiveModal<TdlgInsertText>();
+            if (!text)
+                return;
+            const TModalCloser textCloser(text);
             fontShown = text->cmbFonts->currentText();
             text->accept();
         });
@@ -239,15 +246,19 @@ TEST_F(PageEditorWindowTest, AFontChosenAndRevealSwitchedOffInTheEditorStayForTh
     // The first title frame: its text gets 40 points, its reveal effect is switched off.
     bool edited = false;
     QTimer::singleShot(0, [&] {
-        auto *editor = dynamic_cast<TdlgTitlePageEditor *>(QApplication::activeModalWidget());
-        ASSERT_NE(editor, nullptr);
+        auto *editor = ActiveModal<TdlgTitlePageEditor>();
+        if (!editor)
+            return;
+        const TModalCloser editorCloser(editor);
         EXPECT_TRUE(editor->chkUseRevealEffect->isChecked());
         TVtlLabelControl *text = MainTextOf(*editor);
         ASSERT_NE(text, nullptr);
         editor->EditFrame().FormDesigner1().SetControl(text);
         QTimer::singleShot(0, [&] {
-            auto *dialog = dynamic_cast<TdlgInsertText *>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
+            auto *dialog = ActiveModal<TdlgInsertText>();
+            if (!dialog)
+                return;
+            const TModalCloser dialogCloser(dialog);
             dialog->sedtFontSize->setValue(40);
             dialog->accept();
             edited = true;
@@ -264,8 +275,10 @@ TEST_F(PageEditorWindowTest, AFontChosenAndRevealSwitchedOffInTheEditorStayForTh
     // The next one starts from them.
     bool seen = false;
     QTimer::singleShot(0, [&] {
-        auto *editor = dynamic_cast<TdlgTitlePageEditor *>(QApplication::activeModalWidget());
-        ASSERT_NE(editor, nullptr);
+        auto *editor = ActiveModal<TdlgTitlePageEditor>();
+        if (!editor)
+            return;
+        const TModalCloser editorCloser(editor);
         seen = true;
         EXPECT_FALSE(editor->chkUseRevealEffect->isChecked());
         TVtlLabelControl *text = MainTextOf(*editor);
@@ -301,11 +314,15 @@ TEST_F(PageEditorWindowTest, TheClipArtDialogShowsTheShippedPicturesByCategoryWi
     int allPictures = 0;
     QString placed;
     QTimer::singleShot(0, [&] {
-        auto *editor = dynamic_cast<TdlgTitlePageEditor *>(QApplication::activeModalWidget());
-        ASSERT_NE(editor, nullptr);
+        auto *editor = ActiveModal<TdlgTitlePageEditor>();
+        if (!editor)
+            return;
+        const TModalCloser editorCloser(editor);
         QTimer::singleShot(0, [&] {
-            auto *dialog = dynamic_cast<TdlgInsertClipArt *>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
+            auto *dialog = ActiveModal<TdlgInsertClipArt>();
+            if (!dialog)
+                return;
+            const TModalCloser dialogCloser(dialog);
             for (int i = 0; i < dialog->cmbCategory->count(); ++i)
                 categories << dialog->cmbCategory->itemText(i);
             allPictures = dialog->lstClipArt->count();

@@ -55,7 +55,7 @@ protected:
         options.Dialogs = dialogs;
         Window = std::make_unique<TfrmMain>(options);
         Window->show();
-        RunUntil([&] { return !Window->Session().StartUp().IsGridSuspended(); }, 10000);
+        ASSERT_TRUE(RunUntil([&] { return !Window->Session().StartUp().IsGridSuspended(); }, 10000));
         ASSERT_EQ(Window->Session().GetFrameCount(), frames);
     }
     void TearDown() override

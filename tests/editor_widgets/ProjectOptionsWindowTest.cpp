@@ -2,6 +2,7 @@
 // preview plays, Cancel after a refused value leaves the project as it was, and the dialog's look.
 #include "../output/FakeMediaDevice.h"
 #include "MainWindowTestSupport.h"
+#include "ModalSupport.h"
 
 #include "dialogs/ProjectOptionsDialog.h"
 #include "editor/MainSession.h"
@@ -49,7 +50,7 @@ namespace {
 class ProjectOptionsWindowTest : public MainWindowFixture
 {
 protected:
-    // Runs action on the slideshow properties once they are shown.
+    // Runs action on the slideshow properties once they are shown; action closes them.
     static void WhenShown(const std::function<void(TdlgProjectOptions &)> &action)
     {
         auto *timer = new QTimer;
@@ -60,6 +61,7 @@ protected:
                 return;
             timer->stop();
             timer->deleteLater();
+            const TModalCloser closer(dialog);
             action(*dialog);
         });
         timer->start();
@@ -78,13 +80,14 @@ protected:
         EXPECT_TRUE(RunUntil([&] { return window.Session().State().FPreviewRunning; }, 5000));
         std::set<int> types;
         auto *view = Named<TImageView>(window, "ieImage");
-        RunUntil(
+        EXPECT_TRUE(RunUntil(
             [&] {
                 if (view->TransitionRunning())
                     types.insert(view->Engine().Transition);
                 return !window.Session().State().FPreviewRunning;
             },
-            60000);
+            60000))
+            << "the run does not end";
         return types;
     }
 
@@ -222,7 +225,7 @@ TEST_F(ProjectOptionsWindowTest, OKShowsTheFrameOnTheNewBackground)
         return shot.pixelColor(shot.width() / 40, shot.height() / 2);
     };
     ASSERT_TRUE(RunUntil([&] { return !view->IsEmpty(); }, 5000));
-    RunUntil([] { return false; }, 300);
+    RunFor(300); // the preview settles: no red comes before OK
     const QColor before = leftEdge();
     ASSERT_NE(before, QColor(Qt::red));
 
@@ -292,7 +295,7 @@ TEST_F(ProjectOptionsWindowTest, GrabTheDialog)
     for (const int page : {poGeneral, poTransitions, poMusic}) {
         WhenShown([this, page](TdlgProjectOptions &dialog) {
             dialog.pgcProject->setCurrentIndex(page);
-            RunUntil([] { return false; }, 600);
+            RunFor(600); // the page settles for its picture
             const QImage shot = dialog.grab().toImage();
             EXPECT_FALSE(shot.isNull());
             shot.save(path(QStringLiteral("SlideshowProperties%1.png").arg(page)));
@@ -322,7 +325,8 @@ TEST_F(ProjectOptionsWindowTest, TheTransitionListShowsItsBoxesAndAClickOnOneKee
         QListWidgetItem *item = list.findItems(pageFlip, Qt::MatchExactly).value(0);
         ASSERT_NE(item, nullptr);
         list.scrollToItem(item);
-        RunUntil([] { return false; }, 100);
+        ASSERT_TRUE(
+            RunUntil([&] { return list.viewport()->rect().contains(list.visualItemRect(item).center()); }));
         // The box where the user sees it: its left part, at the row's height.
         const QRect row = list.visualItemRect(item);
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(row.left() + 10, row.center().y()));
@@ -396,8 +400,9 @@ TEST_F(ProjectOptionsWindowTest, RecordNowAddsTheRecordingToThePlayList)
     WhenShown([&](TdlgProjectOptions &dialog) {
         dialog.pgcProject->setCurrentIndex(poMusic);
         QTimer::singleShot(50, [&recorderTitle] {
-            auto *recorder = dynamic_cast<TdlgRecSound *>(QApplication::activeModalWidget());
-            ASSERT_NE(recorder, nullptr);
+            auto *recorder = ActiveModal<TdlgRecSound>();
+            if (!recorder)
+                return;
             recorderTitle = recorder->windowTitle();
             recorder->btnRecord->click();
             recorder->btnStop->click();

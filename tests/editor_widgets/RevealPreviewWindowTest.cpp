@@ -2,6 +2,7 @@
 // main window offscreen: in its motion preview the page's first picture stays in place and only the
 // page's objects move in.
 #include "MainWindowTestSupport.h"
+#include "ModalSupport.h"
 
 #include "dialogs/FramePropertiesDialog.h"
 #include "editor/MainSession.h"
@@ -148,7 +149,7 @@ protected:
         SavePageFile(page, file);
         window = std::make_unique<TfrmMain>(TMainWindowOptions{{SaveProject("Show", {file})}});
         window->show();
-        RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000);
+        ASSERT_TRUE(RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000));
         ASSERT_EQ(window->Session().GetFrameCount(), 1);
         TMainSession &session = window->Session();
         session.FrameRecords().SetEffectID(session.GetFrameKey(0), RevealMotionEffect(249));
@@ -165,7 +166,7 @@ private:
 
 TEST_F(RevealPreviewWindowTest, FramePropertiesPreviewMovesOnlyThePagesObjects)
 {
-    OpenRevealPage();
+    ASSERT_NO_FATAL_FAILURE(OpenRevealPage());
     TThumbnailItemList &list = window->Session().FrameList();
     list.SetSelected(-1, false);
     list.SetSelected(0, true);
@@ -176,21 +177,18 @@ TEST_F(RevealPreviewWindowTest, FramePropertiesPreviewMovesOnlyThePagesObjects)
     TRevealWatch watch;
     bool seen = false;
     QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<TdlgFrameProperties *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            ADD_FAILURE() << "no dialog";
-            if (auto *other = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                other->reject();
+        auto *dialog = ActiveModal<TdlgFrameProperties>();
+        if (!dialog)
             return;
-        }
         seen = true;
         dialog->pgcFrameProps->setCurrentIndex(FramePropsMotionPage);
-        RunUntil(
+        EXPECT_TRUE(RunUntil(
             [&] {
                 (void)watch.Take(dialog->ieMotionPreview->grab().toImage());
                 return !watch.Moving.isNull() && watch.Ended();
             },
-            20000);
+            20000))
+            << "the motion preview does not run to its end";
         SaveShot(dialog->grab().toImage(), QStringLiteral("frame-properties-reveal.png"));
         dialog->btnCancel->click();
     });

@@ -2,6 +2,7 @@
 // picture scanned is made with those chosen (SANE's own "test" scanner, in a configuration of the test's
 // own).
 #include "MainWindowTestSupport.h"
+#include "ModalSupport.h"
 
 #include "dialogs/CameraWizard.h"
 #include "dialogs/ScannerSettingsDialog.h"
@@ -52,8 +53,10 @@ TEST_F(ScannerWindowTest, TheWizardOffersTheScannersSettingsAndScansWithThem)
     int resolutions = 0;
     bool settingsShown = false;
     QTimer::singleShot(0, [&] {
-        auto *wizard = qobject_cast<TdlgCameraWizard *>(QApplication::activeModalWidget());
-        ASSERT_NE(wizard, nullptr);
+        auto *wizard = ActiveModal<TdlgCameraWizard>();
+        if (!wizard)
+            return;
+        const TModalCloser wizardCloser(wizard);
         const auto found = wizard->lbxDevices->findItems(QStringLiteral("sane:test:0"), Qt::MatchExactly);
         if (found.isEmpty()) {
             ADD_FAILURE() << "no test scanner listed";
@@ -63,8 +66,10 @@ TEST_F(ScannerWindowTest, TheWizardOffersTheScannersSettingsAndScansWithThem)
         wizard->lbxDevices->setCurrentItem(found.first());
         ASSERT_TRUE(wizard->btnScannerSettings->isEnabled());
         QTimer::singleShot(0, [&] {
-            auto *settings = qobject_cast<TdlgScannerSettings *>(QApplication::activeModalWidget());
-            ASSERT_NE(settings, nullptr);
+            auto *settings = ActiveModal<TdlgScannerSettings>();
+            if (!settings)
+                return;
+            const TModalCloser settingsCloser(settings);
             settingsShown = true;
             for (int i = 0; i < settings->cmbScanMode->count(); ++i)
                 modes << settings->cmbScanMode->itemText(i);

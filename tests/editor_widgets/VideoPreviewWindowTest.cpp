@@ -153,7 +153,7 @@ TEST_F(VideoPreviewWindowTest, TheCaptionStandsOverAPlayingClip)
     QImage shot;
     Named<QAction>(*window, "actPreviewSS")->trigger();
     ASSERT_TRUE(RunUntil([&] { return window->Session().State().FPreviewRunning; }, 5000));
-    RunUntil(
+    EXPECT_TRUE(RunUntil(
         [&] {
             if (!panel.isVisible() || panel.GetStatus() != 2 || !panel.Device() ||
                 panel.Device()->CurrentFrame().isNull())
@@ -172,9 +172,11 @@ TEST_F(VideoPreviewWindowTest, TheCaptionStandsOverAPlayingClip)
             }
             return most > 200;
         },
-        10000);
+        10000))
+        << "the run neither showed the clip nor ended";
     Named<QAction>(*window, "actPreviewSS")->trigger();
-    RunUntil([&] { return !window->Session().State().FPreviewRunning; }, 5000);
+    EXPECT_TRUE(RunUntil([&] { return !window->Session().State().FPreviewRunning; }, 5000))
+        << "the run does not stop";
     EXPECT_GT(most, 200) << (panel.grab().save(path(QStringLiteral("panel.png"))),
                              "no caption over the clip");
 }
@@ -245,7 +247,7 @@ TEST_F(VideoPreviewWindowTest, DoubleClickOnAnEmptyProjectChangesNothing)
     ASSERT_TRUE(RunUntil([&] { return !window.Session().StartUp().IsGridSuspended(); }, 10000));
     QWidget *view = Named<TImageView>(window, "ieImage")->viewport();
     QTest::mouseDClick(view, Qt::LeftButton, {}, view->rect().center());
-    RunUntil([] { return false; }, 200);
+    RunFor(200); // time for a change that must not come
     EXPECT_FALSE(window.Session().State().FFullScreen);
     EXPECT_FALSE(window.Session().State().FHideAll);
     EXPECT_TRUE(window.updatesEnabled());
@@ -257,10 +259,10 @@ TEST_F(VideoPreviewWindowTest, PreviewSideKeepsTo85PercentOfTheWindow)
     auto window = OpenWindow(MakeProject(QStringLiteral("Wide"), 2));
     ASSERT_TRUE(RunUntil([&] { return !window->Session().State().FCurrentFile.isEmpty(); }, 5000));
     window->resize(1800, 700);
-    RunUntil([] { return false; }, 100);
+    RunFor(100); // the layout settles
     Named<QSplitter>(*window, "splVert")
         ->setSizes({180, Named<QSplitter>(*window, "splVert")->width() - 180});
-    RunUntil([] { return false; }, 100);
+    RunFor(100); // time for the side to grow past its share, which it must not
     ASSERT_GT(Named<QWidget>(*window, "ImagePanel")->width(), 1800 * 85 / 100)
         << "the splitter let the side grow";
     window->resize(1700, 700);
@@ -280,8 +282,8 @@ TEST_F(VideoPreviewWindowTest, NarrationWithoutSoundInputSaysSoAndDoesNotStart)
     TMainSessionState &state = window->Session().State();
     state.FRecordNarration = true;
     Named<QAction>(*window, "actPreviewSS")->trigger();
-    RunUntil([&] { return Messages.size() >= 2; }, 5000);
-    RunUntil([] { return false; }, 200);
+    ASSERT_TRUE(RunUntil([&] { return Messages.size() >= 2; }, 5000)) << Messages.join('\n').toStdString();
+    RunFor(200); // time for a further message that must not come
     ASSERT_EQ(Messages.size(), 2) << Messages.join('\n').toStdString();
     EXPECT_TRUE(Messages[0].startsWith(QLatin1String("DVD Vantelo will now display your slideshow.")));
     EXPECT_EQ(Messages[1], RecordErrorText + QStringLiteral("\r\n\r\n") + NoSoundInputText);

@@ -48,7 +48,7 @@ TEST_F(WizardCommandsWindowTest, OutputActionsOpenTheBurnWizardInTheirMode)
         return mrYes;
     });
     auto window = Start({project});
-    RunUntil([&] { return Named<QAction>(*window, "actPDF")->isEnabled(); }, 5000);
+    ASSERT_TRUE(RunUntil([&] { return Named<QAction>(*window, "actPDF")->isEnabled(); }, 5000));
 
     struct Seen
     {
@@ -168,7 +168,7 @@ TEST_F(WizardCommandsWindowTest, SaveImageSavesTheCurrentFrameWithThePreviewPaus
     options.Dialogs = &dialogs;
     TfrmMain window(options);
     window.show();
-    RunUntil([&] { return !window.Session().StartUp().IsGridSuspended(); }, 10000);
+    ASSERT_TRUE(RunUntil([&] { return !window.Session().StartUp().IsGridSuspended(); }, 10000));
     window.Session().SelectFrame(1);
     QString frame;
     ASSERT_TRUE(window.Session().GetCurrentFrameFile(frame));

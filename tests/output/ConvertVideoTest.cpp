@@ -260,11 +260,10 @@ TEST_F(ConvertVideoTest, CancelEndsALongConversionAtOnce)
     bool finished = false;
     QObject::connect(&job, &TConvertVideoJob::Finished, [&](bool) { finished = true; });
     job.Start(source, target, "MPEG-4");
-    WaitFor([&] { return job.Memo().contains("started"); }, 10000);
+    ASSERT_TRUE(WaitFor([&] { return job.Memo().contains("started"); }, 10000));
     ASSERT_TRUE(job.IsRunning());
     job.Cancel();
-    WaitFor([&] { return finished; }, 10000);
-    EXPECT_TRUE(finished);
+    EXPECT_TRUE(WaitFor([&] { return finished; }, 10000)) << "the job does not finish";
     EXPECT_FALSE(job.Succeeded());
     EXPECT_TRUE(job.WasCancelled());
     EXPECT_TRUE(Boxes.isEmpty()) << Joined(Boxes);
@@ -309,16 +308,14 @@ TEST_F(ConvertVideoTest, OutcomeReachesTheCallerWithOrWithoutAnEventLoop)
         EXPECT_EQ(result.Error, c.Error);
         EXPECT_EQ(result.Memo, c.Shown);
         EXPECT_EQ(QFileInfo::exists(path("waited.mp4")), c.Succeeded);
-        WaitFor([&] { return eventRan; });
-        EXPECT_TRUE(eventRan);
+        EXPECT_TRUE(WaitFor([&] { return eventRan; })) << "the event does not run afterwards";
 
         TConvertVideoJob job(MessageBoxHost());
         std::optional<bool> reported;
         QObject::connect(&job, &TConvertVideoJob::Finished, [&](bool succeeded) { reported = succeeded; });
         job.Start(path("clip.avi"), path("signalled.mp4"), "MPEG-4");
         EXPECT_FALSE(reported.has_value());
-        WaitFor([&] { return reported.has_value(); }, 10000);
-        ASSERT_TRUE(reported.has_value());
+        ASSERT_TRUE(WaitFor([&] { return reported.has_value(); }, 10000)) << "no outcome is reported";
         EXPECT_EQ(*reported, c.Succeeded);
         EXPECT_EQ(job.Result().Error, c.Error);
         EXPECT_EQ(job.Result().Memo, c.Shown);

@@ -63,10 +63,9 @@ struct TLoopWatch
 void ExpectPlaysOnAndStops(TMMDisplay2 &panel, const TLoopWatch &watch)
 {
     panel.Pause();
-    WaitFor([&] { return panel.GetStatus() == 2; }, 10000);
-    EXPECT_EQ(panel.GetStatus(), 2);
+    EXPECT_TRUE(WaitFor([&] { return panel.GetStatus() == 2; }, 10000)) << "status " << panel.GetStatus();
     panel.Stop();
-    WaitFor([&] { return watch.Ended > 0; }, 10000);
+    EXPECT_TRUE(WaitFor([&] { return watch.Ended > 0; }, 10000)) << "the track does not end";
     EXPECT_EQ(watch.Ended, 1);
     EXPECT_EQ(panel.GetStatus(), 0);
 }
@@ -96,7 +95,7 @@ void PlaysToItsEnd(const QString &file, int lengthMs, QSize video)
               WantAudioOutput(!QMediaDevices::audioOutputs().isEmpty(),
                               qEnvironmentVariable("QT_MEDIA_BACKEND"), video.isValid()));
     std::int64_t length = 0;
-    WaitFor(
+    EXPECT_TRUE(WaitFor(
         [&] {
             length = std::max(length, panel.GetLength());
             if (panel.VideoWidth > 0)
@@ -108,7 +107,8 @@ void PlaysToItsEnd(const QString &file, int lengthMs, QSize video)
             }
             return ended > 0 || !errors.isEmpty();
         },
-        20000);
+        20000))
+        << "the track neither ends nor fails";
     ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     EXPECT_EQ(ended, 1);
     EXPECT_GE(timer.elapsed(), lengthMs * 8 / 10) << "played, not skipped";
@@ -165,15 +165,14 @@ TEST_F(MMDisplay2PlaybackTest, LoopPauseAndStopWithTheRealPlayer)
     int &restarts = watch.Restarts;
     QStringList &errors = watch.Errors;
     panel.PlayFile(wav);
-    WaitFor([&] { return restarts >= 1 || ended > 0 || !errors.isEmpty(); }, 20000);
+    ASSERT_TRUE(WaitFor([&] { return restarts >= 1 || ended > 0 || !errors.isEmpty(); }, 20000));
     ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     EXPECT_EQ(ended, 0);
     EXPECT_GE(restarts, 1);
 
-    WaitFor([&] { return panel.GetStatus() == 2 && panel.LastPosition > 100; }, 10000);
+    ASSERT_TRUE(WaitFor([&] { return panel.GetStatus() == 2 && panel.LastPosition > 100; }, 10000));
     panel.Pause();
-    WaitFor([&] { return panel.IsPaused(); }, 10000);
-    EXPECT_TRUE(panel.IsPaused());
+    ASSERT_TRUE(WaitFor([&] { return panel.IsPaused(); }, 10000));
     const std::int64_t held = panel.Device()->Position();
     QTest::qWait(400);
     EXPECT_NEAR(static_cast<double>(panel.Device()->Position()), static_cast<double>(held), 50);
@@ -212,13 +211,14 @@ TEST_F(MMDisplay2SoundOutputTest, SoundOnAnAudioOutputLoopsWithoutAGap)
     panel.PlayFile(wav);
     // Three and a half rounds of the one-second tone from the moment it is heard.
     constexpr int Window = 250;
-    WaitFor(
+    EXPECT_TRUE(WaitFor(
         [&] {
             recording.Collect();
             const qint64 start = recording.SoundStartMs(Window, 1000);
             return !errors.isEmpty() || (start >= 0 && recording.RecordedMs() > start + 3500);
         },
-        20000);
+        20000))
+        << "three rounds are not heard";
     ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     const qint64 start = recording.SoundStartMs(Window, 1000);
     ASSERT_GE(start, 0) << "nothing was heard";
@@ -232,15 +232,16 @@ TEST_F(MMDisplay2SoundOutputTest, SoundOnAnAudioOutputLoopsWithoutAGap)
     EXPECT_EQ(panel.GetStatus(), 2);
 
     panel.Pause();
-    WaitFor([&] { return panel.IsPaused(); }, 10000);
+    ASSERT_TRUE(WaitFor([&] { return panel.IsPaused(); }, 10000));
     const std::int64_t held = panel.Device()->Position();
     const qint64 pausedAt = recording.RecordedMs();
-    WaitFor(
+    ASSERT_TRUE(WaitFor(
         [&] {
             recording.Collect();
             return recording.RecordedMs() > pausedAt + 1000;
         },
-        10000);
+        10000))
+        << "the recording stalls";
     EXPECT_NEAR(static_cast<double>(panel.Device()->Position()), static_cast<double>(held), 50);
     const QList<double> paused = recording.Levels(Window, pausedAt + 500);
     ASSERT_FALSE(paused.isEmpty());
@@ -287,7 +288,7 @@ TEST_F(MMDisplay2PlaybackTest, UnreadableFileShowsItsError)
         QStringList errors;
         panel.OnLoadError = [&](const QString &text) { errors << text; };
         EXPECT_NO_THROW(panel.PlayFile(file));
-        WaitFor([&] { return !errors.isEmpty(); }, 20000);
+        ASSERT_TRUE(WaitFor([&] { return !errors.isEmpty(); }, 20000));
         ASSERT_EQ(errors.size(), 1);
         EXPECT_TRUE(errors[0].startsWith("Error Loading " + file + ":\r\n\r\n")) << errors[0].toStdString();
         EXPECT_EQ(panel.GetStatus(), 0);

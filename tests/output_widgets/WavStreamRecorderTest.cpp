@@ -99,7 +99,7 @@ TEST_F(WavStreamRecorderTest, TwoSecondsMakeAValidWavAndTheirLength)
     dialog->btnRecord->click();
     ASSERT_TRUE(dialog->btnStop->isEnabled());
     const QString file = dialog->FRecordFileName;
-    WaitFor([&] { return QFileInfo(file).size() >= 44 + 352800; }, 10000);
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(file).size() >= 44 + 352800; }, 10000));
     // One tick of the timer: the length is the sound's, two seconds, not one tick.
     dialog->Timer1Timer();
     EXPECT_EQ(dialog->lblTime->text(), QStringLiteral("Length: 2 seconds"));

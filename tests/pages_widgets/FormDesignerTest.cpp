@@ -2,6 +2,8 @@
 #include "pages/FormDesignerError.h"
 #include "pages/widgets/PageObjectControls.h"
 
+#include "ModalSupport.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
@@ -494,8 +496,10 @@ TEST_P(DesignerSizeDialogTest, WidthBoxTakesWholeNumbersWithinThePage)
     Designer->SetControl(A);
     Designer->AddControl(B);
     QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        ASSERT_TRUE(dialog);
+        auto *dialog = test::ActiveModal<QDialog>();
+        if (!dialog)
+            return;
+        const test::TModalCloser closer(dialog);
         auto *box = dialog->findChild<QGroupBox *>(QStringLiteral("Width"));
         const auto radios = box->findChildren<QRadioButton *>();
         radios.at(3)->click();

@@ -9,7 +9,7 @@ namespace vtl::codec {
 namespace {
 
 // Waits (up to 10 s) until the worker has made count pictures of that size.
-bool WaitForPrepared(int width, int height, int count)
+[[nodiscard]] bool WaitForPrepared(int width, int height, int count)
 {
     QElapsedTimer clock;
     clock.start();

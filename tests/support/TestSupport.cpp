@@ -79,12 +79,20 @@ QString MakeJpeg(const QString &folder, int n, QSize size, QColor colour)
     return path;
 }
 
-void WaitFor(const std::function<bool()> &done, int ms)
+bool WaitFor(const std::function<bool()> &done, int ms)
 {
     QElapsedTimer timer;
     timer.start();
     while (!done() && timer.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+void RunFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 TShotTally TallyShotsWhile(const std::function<bool()> &running, const std::function<bool()> &shows, int most,

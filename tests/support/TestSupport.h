@@ -39,8 +39,12 @@ QRect InkBounds(const QImage &image, QRgb background = qRgb(255, 255, 255));
 // A JPEG "photoNN.jpg" in folder. Without a colour it is shaded by n and shows its number.
 QString MakeJpeg(const QString &folder, int n, QSize size = {640, 480}, QColor colour = QColor());
 
-// Runs the event loop until done() holds or ms have passed.
-void WaitFor(const std::function<bool()> &done, int ms = 30000);
+// Runs the event loop until done() holds or ms have passed; gives done()'s last answer.
+[[nodiscard]] bool WaitFor(const std::function<bool()> &done, int ms = 30000);
+
+// Runs a real event loop (one that waits, so idle work runs) for ms: for a test that lets time pass
+// and then checks that something did not happen, or that there was nothing to wait on.
+void RunFor(int ms);
 
 // Pictures checked while something runs: while running() holds, up to most times or for ms, the event
 // loop waits a little and shows() grabs a picture and says whether it shows what it should.

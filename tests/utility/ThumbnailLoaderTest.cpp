@@ -178,9 +178,9 @@ TEST(ThumbnailLoader, FiftyPicturesAndACorruptOneReportOnceEach)
     receiver.StartNext();
     // One load at a time.
     EXPECT_FALSE(receiver.Loader.Start(99, receiver.Files[1], {}));
-    WaitFor([&] {
+    EXPECT_TRUE(WaitFor([&] {
         return receiver.Results.size() == size_t(receiver.Files.size()) && !receiver.Loader.Running();
-    });
+    })) << "the loads do not finish";
     QCoreApplication::processEvents();
     ASSERT_EQ(receiver.Results.size(), size_t(receiver.Files.size()));
     for (int i = 0; i < 50; ++i) {
@@ -207,7 +207,7 @@ TEST(ThumbnailLoader, CancelledLoadsReportNothing)
     receiver.Files << MakeJpeg(dir.path(), 1, {3000, 2000});
     receiver.StartNext();
     receiver.Loader.Cancel();
-    WaitFor([&] { return !receiver.Events.empty(); });
+    ASSERT_TRUE(WaitFor([&] { return !receiver.Events.empty(); }));
     QCoreApplication::processEvents();
     // No redraw; the next load is still asked for.
     EXPECT_EQ(receiver.Events, (std::vector<int>{1975}));
@@ -216,7 +216,7 @@ TEST(ThumbnailLoader, CancelledLoadsReportNothing)
     // The loader keeps working after a cancel.
     receiver.Files << MakeJpeg(dir.path(), 99);
     receiver.StartNext();
-    WaitFor([&] { return receiver.Results.size() == 1; });
+    ASSERT_TRUE(WaitFor([&] { return receiver.Results.size() == 1; }));
     EXPECT_EQ(receiver.Results.count(1), 1u);
     EXPECT_TRUE(receiver.Results[1].Ok);
 }

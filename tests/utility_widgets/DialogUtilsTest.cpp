@@ -1,5 +1,6 @@
 #include "utility/widgets/DialogUtils.h"
 
+#include "ModalSupport.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -21,11 +22,9 @@ const QString kFilter = "Slideshows|*.vtl|Text files|*.txt;*.log|Any file|*.*";
 void AnswerFileDialog(const QString &typed, int filterIndex, bool accept, QString *shownFolder = nullptr)
 {
     QTimer::singleShot(0, [=] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            ADD_FAILURE() << "no file dialog";
+        auto *dialog = test::ActiveModal<QFileDialog>();
+        if (!dialog)
             return;
-        }
         if (shownFolder)
             *shownFolder = dialog->directory().absolutePath();
         if (filterIndex > 0)
@@ -129,8 +128,9 @@ TEST_F(DialogUtilsTest, BrowseFolderToEdit)
     QDir().mkpath(path("pictures"));
     QLineEdit edit(tempDir.path());
     QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+        auto *dialog = test::ActiveModal<QFileDialog>();
+        if (!dialog)
+            return;
         dialog->setDirectory(path("pictures"));
         static_cast<QDialog *>(dialog)->accept();
     });
@@ -215,8 +215,10 @@ TEST(DialogUtilsMessages, MessageBoxCaptionsDefaultAndWidths)
 TEST(DialogUtilsMessages, RealBoxAnswersWithButtonsModalResultAndCheckBox)
 {
     QTimer::singleShot(0, [] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
+        auto *box = test::ActiveModal<QMessageBox>();
+        if (!box)
+            return;
+        const test::TModalCloser closer(box);
         ASSERT_NE(box->checkBox(), nullptr);
         box->checkBox()->setChecked(true);
         for (QAbstractButton *b : box->buttons())

@@ -344,7 +344,7 @@ TEST(ThumbnailGrid, ThreadedLoadsRedrawEachCellOnce)
         f.grid.Layout().CellOfItem(i, col, row);
         (void)f.grid.RenderCell(col, row);
     }
-    WaitFor([&] { return redraws.size() == 51 && !f.grid.Loading(); });
+    EXPECT_TRUE(WaitFor([&] { return redraws.size() == 51 && !f.grid.Loading(); }));
     QCoreApplication::processEvents();
     ASSERT_EQ(redraws.size(), 51u);
     for (const auto &[item, count] : redraws)
@@ -369,7 +369,7 @@ TEST(ThumbnailGrid, ThreadedLoadsRedrawEachCellOnce)
         (void)f.grid.RenderCell(col, row);
     }
     f.grid.CancelThreadedLoads();
-    WaitFor([&] { return !f.grid.Loading(); });
+    ASSERT_TRUE(WaitFor([&] { return !f.grid.Loading(); }));
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_TRUE(redraws.empty());
 
@@ -439,7 +439,7 @@ TEST(ThumbnailGrid, DestroyedMidLoad)
     TGridFixture again(12, files);
     for (int i = 0; i < 12; ++i)
         (void)PictureColour(again.grid, i);
-    WaitFor([&] { return !again.grid.Loading(); });
+    ASSERT_TRUE(WaitFor([&] { return !again.grid.Loading(); }));
     QCoreApplication::processEvents();
     for (int i = 0; i < 12; ++i) {
         EXPECT_FALSE(again.grid.LoadFailed(i)) << i;
@@ -461,7 +461,7 @@ TEST(ThumbnailGrid, VideoCellsShowAFrameOfTheClip)
         f.grid.Options.ThreadedThumbnailing = threaded;
         (void)PictureColour(f.grid, 0);
         (void)PictureColour(f.grid, 1);
-        WaitFor([&] { return !f.grid.Loading(); });
+        ASSERT_TRUE(WaitFor([&] { return !f.grid.Loading(); }));
         QCoreApplication::processEvents();
         // The frame one second in: green.
         EXPECT_TRUE(Near(PictureColour(f.grid, 0), QColor(30, 200, 30)))
@@ -670,7 +670,7 @@ TEST(ThumbnailGrid, PreCachingKeepsOrDropsLoadsOfRowsScrolledAway)
         bar->setValue(bar->maximum());
         ASSERT_GT(f.grid.Layout().TopRow, 5);
         drawScreen();
-        WaitFor([&] { return !f.grid.Loading(); });
+        ASSERT_TRUE(WaitFor([&] { return !f.grid.Loading(); }));
         QCoreApplication::processEvents();
         EXPECT_EQ(counter.Redraws, int(order.size()));
         ASSERT_FALSE(order.empty());
@@ -717,7 +717,7 @@ TEST(ThumbnailGrid, TraceAndRefreshedThumbnails)
     QStringList trace;
     f.grid.OnDebugInfo = [&](const QString &line) { trace << line; };
     (void)PictureColour(f.grid, 0);
-    WaitFor([&] { return !f.grid.Loading(); });
+    ASSERT_TRUE(WaitFor([&] { return !f.grid.Loading(); }));
     QCoreApplication::processEvents();
     f.grid.Options.ThreadedThumbnailing = false;
     EXPECT_TRUE(Near(PictureColour(f.grid, 1), QColor(0, 0, 200)));

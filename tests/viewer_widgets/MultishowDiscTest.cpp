@@ -152,7 +152,8 @@ TEST_F(MultishowDiscTest, APCDiscBurntToAFileDrivePlaysFromItsOwnFolder)
     bool started = false;
     QObject::connect(&viewer, &TViewerWindow::ShowStarted, [&] { started = true; });
     viewer.Show();
-    RunEventsUntil([&] { return started || viewer.Closed(); }, 30000);
+    EXPECT_TRUE(RunUntil([&] { return started || viewer.Closed(); }, 30000))
+        << "the show neither starts nor ends";
     EXPECT_EQ(menuShown, root + "/VTL_FILES/" + MultishowMenuFileName);
     ASSERT_TRUE(started) << Boxes.join(" | ").toStdString();
     EXPECT_TRUE(window.Session().Files().ProjectFileName().startsWith(root + "/Slideshow_2/"))

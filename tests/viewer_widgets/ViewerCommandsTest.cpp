@@ -3,6 +3,7 @@
 // the media and browser keys, and the pointer hidden while the show plays.
 #include "ViewerProjects.h"
 
+#include "ModalSupport.h"
 #include "TestSupport.h"
 #include "dialogs/AboutBox.h"
 #include "editor/MainSession.h"
@@ -192,6 +193,7 @@ protected:
             if (auto *dialog = dynamic_cast<T *>(QApplication::activeModalWidget())) {
                 timer->stop();
                 timer->deleteLater();
+                const TModalCloser closer(dialog, TModalClose::AfterFatalFailure);
                 act(*dialog);
             }
         });
@@ -855,11 +857,11 @@ TEST_F(ViewerCommandsTest, PreviousFrameGoesBackEveryTimeWhileTheShowPlays)
         for (int expected = 6; expected >= 4; --expected) {
             SCOPED_TRACE(expected);
             // Late in the frame shown: its own time runs out soon after the step.
-            RunUntil([] { return false; }, DisplaySeconds * 1000 * 2 / 3);
+            RunFor(DisplaySeconds * 1000 * 2 / 3);
             ASSERT_EQ(Current(), expected + 1);
             steps[expected % 2]();
             EXPECT_EQ(Current(), expected);
-            RunUntil([] { return false; }, DisplaySeconds * 1000 / 2);
+            RunFor(DisplaySeconds * 1000 / 2); // past the old frame's end, which must not end the new one
             EXPECT_EQ(Current(), expected);
             EXPECT_TRUE(Session().State().FPreviewRunning);
         }

@@ -5,6 +5,7 @@
 #include "ViewerProjects.h"
 
 #include "ClipFiles.h"
+#include "ModalSupport.h"
 #include "TestSupport.h"
 #include "dialogs/PrintDialog.h"
 #include "editor/MainSession.h"
@@ -15,6 +16,7 @@
 #include "model/ProgramRole.h"
 #include "output/LogoPainter.h"
 #include "output/widgets/MMDisplay2.h"
+#include "pages/PageRenderHost.h"
 #include "platform/Registry.h"
 #include "render/widgets/ImageView.h"
 #include "viewer/widgets/ViewerWindow.h"
@@ -88,12 +90,13 @@ protected:
     QImage ShotWhen(const std::function<bool(const QImage &)> &shows, int ms = 20000)
     {
         QImage shot;
-        RunUntil(
+        EXPECT_TRUE(RunUntil(
             [&] {
                 shot = Shot();
                 return shows(shot);
             },
-            ms);
+            ms))
+            << "the window does not show the picture waited for";
         return shot;
     }
 
@@ -236,6 +239,7 @@ TEST_F(ViewerDrawingTest, TextureBesideACopiedProjectFillsTheBackground)
 // Print on a title page prints the page the show renders, as the one picture on screen.
 TEST_F(ViewerDrawingTest, PrintingATitlePagePrintsThePageOnScreenToAPdf)
 {
+    InstallPageServices(); // as the player does at start: the page is drawn on screen
     const QString page = WriteViewerTitlePage(path(QStringLiteral("show/TitlePage1.kvg")), Qt::green);
     TViewerProjectOptions options;
     options.Files = {page, QString()}; // the page, then a red photo
@@ -255,7 +259,7 @@ TEST_F(ViewerDrawingTest, PrintingATitlePagePrintsThePageOnScreenToAPdf)
 
     bool printed = false;
     QTimer::singleShot(200, [&] {
-        auto *dialog = qobject_cast<TdlgPrinter *>(QApplication::activeModalWidget());
+        auto *dialog = ActiveModal<TdlgPrinter>();
         if (!dialog)
             return;
         dialog->SelectPrintWhat(false);
@@ -296,8 +300,7 @@ TEST_F(ViewerDrawingTest, VideoWithNormalPlaysInThePlayersWindow)
         << messages.join(u'|').toStdString();
     EXPECT_FALSE(Window->windowState() & Qt::WindowFullScreen);
     EXPECT_FALSE(Viewer->Closed());
-    RunUntil([&] { return Viewer->Closed(); }, 20000);
-    EXPECT_TRUE(Viewer->Closed());
+    EXPECT_TRUE(RunUntil([&] { return Viewer->Closed(); }, 20000));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 }
 

@@ -97,7 +97,8 @@ protected:
         bool started = false;
         QObject::connect(&viewer, &TViewerWindow::ShowStarted, [&] { started = true; });
         viewer.Show();
-        RunEventsUntil([&] { return started || viewer.Closed(); }, 30000);
+        EXPECT_TRUE(RunUntil([&] { return started || viewer.Closed(); }, 30000))
+            << "the show neither starts nor ends";
         EXPECT_TRUE(started) << Boxes.join(" | ").toStdString();
         if (started)
             check(window);

@@ -69,8 +69,8 @@ TEST_F(ViewerProgramTest, SecondSaverInstanceEndsWithoutAWindow)
     first.start(QStringLiteral(VANTELO_VIEWER_PROGRAM), {QStringLiteral("/s"), project});
     ASSERT_TRUE(first.waitForStarted(10000));
     // The first holds the lock once its lock file is there.
-    WaitFor([&] { return QFile::exists(path(QStringLiteral("runtime/Morvik Screen Saver.lock"))); }, 30000);
-    ASSERT_TRUE(QFile::exists(path(QStringLiteral("runtime/Morvik Screen Saver.lock"))));
+    ASSERT_TRUE(WaitFor(
+        [&] { return QFile::exists(path(QStringLiteral("runtime/Morvik Screen Saver.lock"))); }, 30000));
 
     QProcess second;
     second.setProcessEnvironment(Environment());
@@ -138,13 +138,12 @@ public:
             return false;
         }
         QByteArray number;
-        WaitFor(
-            [&] {
-                number += FServer.readAllStandardOutput();
-                return number.contains('\n');
-            },
-            20000);
-        if (!number.contains('\n')) {
+        if (!WaitFor(
+                [&] {
+                    number += FServer.readAllStandardOutput();
+                    return number.contains('\n');
+                },
+                20000)) {
             Error = QStringLiteral("Xvfb gave no display number");
             return false;
         }
@@ -215,13 +214,14 @@ TEST_F(ViewerProgramTest, WindowIdOfAnXWindowIsDrawnInto)
     ASSERT_TRUE(viewer.waitForStarted(10000));
     // The single red frame fills the middle of the window once the show runs.
     long pixel = -1;
-    WaitFor(
+    EXPECT_TRUE(WaitFor(
         [&] {
             pixel = WindowPixel(c, window, 160, 120);
             const int r = int((pixel >> 16) & 0xFF), g = int((pixel >> 8) & 0xFF), b = int(pixel & 0xFF);
             return pixel >= 0 && r > 200 && g < 60 && b < 60;
         },
-        60000);
+        60000))
+        << "the window does not turn red";
     EXPECT_GT((pixel >> 16) & 0xFF, 200) << std::hex << pixel;
     EXPECT_LT((pixel >> 8) & 0xFF, 60) << std::hex << pixel;
     EXPECT_EQ(viewer.state(), QProcess::Running);
@@ -248,14 +248,15 @@ TEST_F(ViewerProgramTest, PreviewDrawsIntoItsHostWindowUntilItIsGone)
     const auto isBlack = [](QRgb p) { return qRed(p) < 30 && qGreen(p) < 30 && qBlue(p) < 30; };
     const auto isLight = [](QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200; };
     QImage shot;
-    WaitFor(
+    EXPECT_TRUE(WaitFor(
         [&] {
             shot = display.Grab(window, size.width(), size.height());
             return !shot.isNull() && isBlack(shot.pixel(2, 2)) &&
                    isBlack(shot.pixel(size.width() - 3, size.height() - 3)) &&
                    PixelBounds(shot, isLight).isValid();
         },
-        60000);
+        60000))
+        << "the preview does not draw its picture";
     ASSERT_FALSE(shot.isNull());
     shot.save(path(QStringLiteral("preview.png")));
     if (!qEnvironmentVariableIsEmpty("VTL_TEST_SHOTS"))
@@ -306,13 +307,14 @@ TEST_F(ViewerProgramTest, SaverDrawsItsShowAndEndsWhenThePointerMoves)
     const QSize size(screen->width_in_pixels, screen->height_in_pixels);
     const auto isPicture = [](QRgb p) { return qRed(p) > 120 || qGreen(p) > 120 || qBlue(p) > 120; };
     QImage shot;
-    WaitFor(
+    EXPECT_TRUE(WaitFor(
         [&] {
             shot = display.Grab(root, size.width(), size.height());
             return !shot.isNull() && isPicture(shot.pixel(size.width() / 2, size.height() / 2)) &&
                    isPicture(shot.pixel(size.width() / 8, size.height() / 2));
         },
-        60000);
+        60000))
+        << "the show does not fill the screen";
     ASSERT_FALSE(shot.isNull());
     if (!qEnvironmentVariableIsEmpty("VTL_TEST_SHOTS"))
         shot.save(qEnvironmentVariable("VTL_TEST_SHOTS") + QStringLiteral("/viewer-saver.png"));

@@ -20,21 +20,6 @@
 
 namespace vtl::test {
 
-bool RunEventsUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QElapsedTimer clock;
-    clock.start();
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || clock.elapsed() > timeoutMs)
-            loop.quit();
-    });
-    poll.start(20);
-    loop.exec();
-    return done();
-}
-
 bool RunUntil(const std::function<bool()> &done, int ms)
 {
     QEventLoop loop;

@@ -44,15 +44,12 @@ struct TViewerProjectOptions
     int MusicPlayback = 0;
 };
 
-// Runs the event loop until done answers true or timeoutMs passed; gives done's last answer.
-bool RunEventsUntil(const std::function<bool()> &done, int timeoutMs);
-
 // Writes folder/name (".vtl" or ".vantelo") with its pictures and gives the project's path.
 QString WriteViewerProject(const QString &folder, const QString &name, const TViewerProjectOptions &options);
 
 // Runs the event loop (which waits, so the windows' idle chains run) until done or ms have passed;
 // gives done().
-bool RunUntil(const std::function<bool()> &done, int ms);
+[[nodiscard]] bool RunUntil(const std::function<bool()> &done, int ms);
 
 // The dialogs the player's window never shows keep their do-nothing defaults.
 class TQuietDialogs : public TMainSessionDialogsHost

@@ -119,7 +119,7 @@ TEST_F(ViewerRevealTest, OnlyThePagesObjectsMoveIn)
     QImage moving;
     QImage last;
     int wrongBackground = 0;
-    RunUntil(
+    EXPECT_TRUE(RunUntil(
         [&] {
             last = Window->grab().toImage().convertToFormat(QImage::Format_RGB32);
             const QRect page = PixelBounds(last, IsPage);
@@ -141,7 +141,8 @@ TEST_F(ViewerRevealTest, OnlyThePagesObjectsMoveIn)
                 moving = last;
             return !moving.isNull() && std::abs(red.left() - toWindow(ObjectRect.topLeft()).x()) <= 3;
         },
-        30000);
+        30000))
+        << "the objects were not seen moving in to their place";
     SaveShot(moving, QStringLiteral("viewer-reveal-moving.png"));
     SaveShot(last, QStringLiteral("viewer-reveal-end.png"));
     ASSERT_FALSE(moving.isNull()) << "the objects were never seen moving in";

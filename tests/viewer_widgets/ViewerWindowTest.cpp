@@ -83,11 +83,10 @@ TEST_F(ViewerWindowTest, AutomaticShowPlaysToItsEndAndCloses)
     const QString project =
         WriteViewerProject(path(QStringLiteral("show")), QStringLiteral("Three.vtl"), options);
     TRun run = Start({project});
-    RunUntil([&] { return run.Viewer->AutomaticPlay(); }, 20000);
-    ASSERT_TRUE(run.Viewer->AutomaticPlay()) << messages.join(u'|').toStdString();
+    ASSERT_TRUE(RunUntil([&] { return run.Viewer->AutomaticPlay(); }, 20000))
+        << messages.join(u'|').toStdString();
     EXPECT_EQ(run.Window->Session().GetFrameCount(), 3);
-    RunUntil([&] { return run.Viewer->Closed(); }, 30000);
-    EXPECT_TRUE(run.Viewer->Closed());
+    EXPECT_TRUE(RunUntil([&] { return run.Viewer->Closed(); }, 30000));
     EXPECT_FALSE(run.Window->isVisible());
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 }
@@ -102,8 +101,7 @@ TEST_F(ViewerWindowTest, ManualKeysStepAndEscapeCloses)
     TRun run = Start({project});
     bool started = false;
     QObject::connect(run.Viewer.get(), &TViewerWindow::ShowStarted, [&] { started = true; });
-    RunUntil([&] { return started; }, 20000);
-    ASSERT_TRUE(started);
+    ASSERT_TRUE(RunUntil([&] { return started; }, 20000));
     EXPECT_FALSE(run.Viewer->AutomaticPlay());
     TfrmMain &window = *run.Window;
     EXPECT_EQ(Current(run), 0);
@@ -210,7 +208,7 @@ TEST_F(ViewerWindowTest, PrintFollowsTheProjectsPrintingSwitch)
         TViewerHooks hooks;
         hooks.Print = [&](const QImage &picture) { printed << picture; };
         TRun run = Start({project}, hooks);
-        RunUntil([&] { return run.Window->Session().GetFrameCount() == 3; }, 20000);
+        ASSERT_TRUE(RunUntil([&] { return run.Window->Session().GetFrameCount() == 3; }, 20000));
         QTest::keyClick(run.Window.get(), Qt::Key_P, Qt::ControlModifier);
         if (allowed) {
             ASSERT_EQ(printed.size(), 1);
@@ -232,7 +230,7 @@ TEST_F(ViewerWindowTest, LastFrameWithLoopingZeroClosesWithoutAQuestion)
     const QString project =
         WriteViewerProject(path(QStringLiteral("show")), QStringLiteral("Two.vtl"), options);
     TRun run = Start({project});
-    RunUntil([&] { return run.Window->Session().GetFrameCount() == 2; }, 20000);
+    ASSERT_TRUE(RunUntil([&] { return run.Window->Session().GetFrameCount() == 2; }, 20000));
     QTest::keyClick(run.Window.get(), Qt::Key_Right);
     EXPECT_FALSE(run.Viewer->Closed());
     QTest::keyClick(run.Window.get(), Qt::Key_Right);
@@ -252,7 +250,7 @@ TEST_F(ViewerWindowTest, MediaBesideTheProjectAndFallbackToStoredPaths)
     QFile::copy(path(QStringLiteral("photos/Frame1.jpg")), path(QStringLiteral("disc/Frame1.jpg")));
     QFile::remove(path(QStringLiteral("photos/Frame2.jpg")));
     TRun run = Start({path(QStringLiteral("disc/Moved.vtl"))});
-    RunUntil([&] { return run.Window->Session().GetFrameCount() > 0; }, 20000);
+    ASSERT_TRUE(RunUntil([&] { return run.Window->Session().GetFrameCount() > 0; }, 20000));
     const QStringList frames = {run.Window->Session().GetFrameFilename(0),
                                 run.Window->Session().GetFrameFilename(1)};
     EXPECT_EQ(run.Window->Session().GetFrameCount(), 2);
@@ -264,9 +262,9 @@ TEST_F(ViewerWindowTest, UnknownFileTypeKeepsTheWindowAfterItsMessage)
 {
     writeAll(path(QStringLiteral("notes.txt")), "x");
     TRun run = Start({path(QStringLiteral("notes.txt"))});
-    RunUntil([&] { return !messages.isEmpty(); }, 10000);
-    RunUntil([&] { return run.Viewer->Closed(); }, 500);
-    EXPECT_FALSE(run.Viewer->Closed());
+    ASSERT_TRUE(RunUntil([&] { return !messages.isEmpty(); }, 10000));
+    // The viewer stays open after the message: it must not close within half a second.
+    EXPECT_FALSE(RunUntil([&] { return run.Viewer->Closed(); }, 500));
     EXPECT_TRUE(run.Window->isVisible());
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Unknown file type: ")));
@@ -286,7 +284,7 @@ TEST_F(ViewerWindowTest, TitlePageArgumentIsToldAndDelaySetsTheDefaultTime)
         TViewerWindow viewer(window, ParseViewerCommandLine({page}, false), path(QStringLiteral("program")),
                              hooks);
         viewer.Show();
-        RunUntil([&] { return viewer.Closed(); }, 10000);
+        EXPECT_TRUE(RunUntil([&] { return viewer.Closed(); }, 10000));
         ASSERT_EQ(messages.size(), 2) << messages.join(u'|').toStdString();
         EXPECT_EQ(messages.at(0), TitlePageStartMessage);
         EXPECT_EQ(messages.at(1), BrowseQuestion);
@@ -314,8 +312,7 @@ TEST_F(ViewerWindowTest, AMenuThatIsNoRegularTextFileClosesAfterItsMessage)
         SCOPED_TRACE(menu.toStdString());
         messages.clear();
         TRun run = Start({menu});
-        RunUntil([&] { return run.Viewer->Closed(); }, 10000);
-        EXPECT_TRUE(run.Viewer->Closed());
+        EXPECT_TRUE(RunUntil([&] { return run.Viewer->Closed(); }, 10000));
         ASSERT_EQ(messages.size(), 1);
         EXPECT_TRUE(messages.first().startsWith(QStringLiteral("The menu cannot be shown: ")));
     }
@@ -346,8 +343,7 @@ TEST_F(ViewerWindowTest, MenuButtonStartsItsSlideshowAndFinishActionReturnsToThe
         return answers.isEmpty() ? 0 : answers.takeFirst();
     };
     TRun run = Start({disc}, hooks);
-    RunUntil([&] { return run.Viewer->Closed(); }, 30000);
-    EXPECT_TRUE(run.Viewer->Closed());
+    EXPECT_TRUE(RunUntil([&] { return run.Viewer->Closed(); }, 30000));
     EXPECT_EQ(menus, 2);
     EXPECT_EQ(run.Viewer->Multishow().MenuFile, menu);
     EXPECT_TRUE(run.Window->Session().Files().ProjectFileName().endsWith(QStringLiteral("Two.vantelo")));
@@ -367,7 +363,7 @@ TEST_F(ViewerWindowTest, EscapeInAMenuSlideshowReturnsToTheMenu)
         return answers.isEmpty() ? 0 : answers.takeFirst();
     };
     TRun run = Start({menu}, hooks);
-    RunUntil([&] { return run.Window->Session().GetFrameCount() == 3; }, 20000);
+    ASSERT_TRUE(RunUntil([&] { return run.Window->Session().GetFrameCount() == 3; }, 20000));
     ASSERT_EQ(menus, 1);
     QTest::keyClick(run.Window.get(), Qt::Key_Escape);
     EXPECT_EQ(menus, 2);
@@ -378,8 +374,8 @@ TEST_F(ViewerWindowTest, SaverEndsOnAMouseMoveOfMoreThan100Pixels)
 {
     const QString project = WriteViewerProject(path(QStringLiteral("show")), QStringLiteral("Saver.vtl"), {});
     TRun run = Start({project}, {}, TScreenSaverMode::Show);
-    RunUntil([&] { return run.Viewer->AutomaticPlay(); }, 20000);
-    ASSERT_TRUE(run.Viewer->AutomaticPlay()); // the saver never waits for steps
+    // The saver never waits for steps.
+    ASSERT_TRUE(RunUntil([&] { return run.Viewer->AutomaticPlay(); }, 20000));
     EXPECT_EQ(run.Viewer->Settings().SlideshowLooping, 2);
     auto move = [&](QPoint at) {
         QMouseEvent event(QEvent::MouseMove, QPointF(at), QPointF(at), Qt::NoButton, Qt::NoButton,
@@ -421,8 +417,7 @@ TEST_F(ViewerWindowTest, FirstFrameIsPreparedAtTheFullScreenSize)
     // As a window manager places a full-screen window: the show starts in a window of the screen's size
     // whose layout still has the editing panels.
     window.setGeometry(window.screen()->geometry());
-    RunUntil([&] { return shown.isValid(); }, 20000);
-    ASSERT_TRUE(shown.isValid()) << messages.join(u'|').toStdString();
+    ASSERT_TRUE(RunUntil([&] { return shown.isValid(); }, 20000)) << messages.join(u'|').toStdString();
     // Made at the editing layout's size, the first frame would be stretched and made again.
     EXPECT_EQ(prepared, shown);
     QTest::qWait(100);
@@ -462,8 +457,8 @@ TEST_F(ViewerMusicTest, MusicPausesWithTheShowEndsUnlessItLoopsAndStopsWithIt)
             WriteViewerProject(folder, QStringLiteral("Music%1.vtl").arg(playback), options);
         TRun run = Start({project});
         TMMDisplay2 *music = run.Window->MediaPanel().MMBackground;
-        RunUntil([&] { return music->IsPlaying() && music->LastPosition > 200; }, 20000);
-        ASSERT_TRUE(music->IsPlaying()) << messages.join(u'|').toStdString();
+        ASSERT_TRUE(RunUntil([&] { return music->IsPlaying() && music->LastPosition > 200; }, 20000))
+            << messages.join(u'|').toStdString();
         if (playback == 1) {
             QTest::keyClick(run.Window.get(), Qt::Key_Escape);
             EXPECT_TRUE(run.Viewer->Closed());
@@ -471,21 +466,20 @@ TEST_F(ViewerMusicTest, MusicPausesWithTheShowEndsUnlessItLoopsAndStopsWithIt)
             continue;
         }
         QTest::keyClick(run.Window.get(), Qt::Key_P);
-        RunUntil([&] { return music->IsPaused(); }, 5000);
-        EXPECT_TRUE(music->IsPaused());
+        EXPECT_TRUE(RunUntil([&] { return music->IsPaused(); }, 5000));
         EXPECT_TRUE(run.Window->Preview().State().FPaused);
         const std::int64_t held = music->Device()->Position();
-        RunUntil([] { return false; }, 600);
+        RunFor(600); // time for the song to move on, which it must not while paused
         EXPECT_NEAR(static_cast<double>(music->Device()->Position()), static_cast<double>(held), 50);
         QTest::keyClick(run.Window.get(), Qt::Key_P);
-        RunUntil([&] { return music->GetStatus() == 2; }, 5000);
-        EXPECT_EQ(music->GetStatus(), 2);
+        EXPECT_TRUE(RunUntil([&] { return music->GetStatus() == 2; }, 5000))
+            << "status " << music->GetStatus();
         EXPECT_FALSE(run.Window->Preview().State().FPaused);
         // The two-second song ends within the eight-second show and does not start again.
-        RunUntil([&] { return music->GetStatus() == 0 || run.Viewer->Closed(); }, 10000);
+        EXPECT_TRUE(RunUntil([&] { return music->GetStatus() == 0 || run.Viewer->Closed(); }, 10000));
         EXPECT_EQ(music->GetStatus(), 0);
         EXPECT_FALSE(run.Viewer->Closed());
-        RunUntil([] { return false; }, 600);
+        RunFor(600); // time for the song to start again, which it must not
         EXPECT_EQ(music->GetStatus(), 0) << "the song started again";
         run.Viewer->Close();
     }
