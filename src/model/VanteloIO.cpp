@@ -8,6 +8,7 @@
 #include "model/ProjectCaches.h"
 #include "platform/Graphics.h"
 #include "platform/IniFiles.h"
+#include "platform/SysUtils.h"
 #include "utility/Routine.h"
 #include "utility/StoredCodes.h"
 #include "utility/SystemRoutine.h"
@@ -447,10 +448,17 @@ bool ReadProjectSummary(const QString &file, TVtlProjectSummary &summary)
 void WriteVtlProject(TMemIniFile &ini, const QString &projectFile, const TVtlProjectContents &contents,
                      TVtlFrameRecords &frames, TVtlMultimediaLengthCache *lengths)
 {
-    // Rewritten as a whole; a project keeps the date of its first save, written in its usual place so
-    // that saving again changes no line but the edit date.
+    // Rewritten as a whole; a project keeps the date of its first save. Saving again changes no line but
+    // the edit date: the date stays where the file had it, in the dates written with the settings, or
+    // at the head of the file, where files saved again by earlier versions carry it.
     const QString createDate = ini.ReadString(SectionMeta, KeyCreateDate, QString());
+    QStringList sections;
+    ini.ReadSections(sections);
+    const bool createDateFirst =
+        !createDate.isEmpty() && !sections.isEmpty() && SameText(sections.first(), SectionMeta);
     ini.Clear();
+    if (createDateFirst)
+        ini.WriteString(SectionMeta, KeyCreateDate, createDate);
 
     TFrameKeyCounter keys;
     for (int i = 0; i < contents.Frames.size(); ++i) {
@@ -471,7 +479,7 @@ void WriteVtlProject(TMemIniFile &ini, const QString &projectFile, const TVtlPro
         WriteChapters(ini, contents.Chapters);
     WriteProjectSettings(ini, projectFile, contents.Project, contents.Chapters.size(), contents.Music.size(),
                          contents.Frames.size());
-    if (!createDate.isEmpty())
+    if (!createDate.isEmpty() && !createDateFirst)
         ini.WriteString(SectionMeta, KeyCreateDate, createDate);
 }
 

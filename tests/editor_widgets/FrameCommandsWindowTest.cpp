@@ -72,7 +72,7 @@ protected:
         const QString project = MakeProject(QStringLiteral("Trip"), frames);
         window = std::make_unique<TfrmMain>(TMainWindowOptions{{project}});
         window->show();
-        ASSERT_TRUE(RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000));
+        ASSERT_TRUE(SettleStart(*window));
         ASSERT_EQ(window->Session().GetFrameCount(), frames);
     }
     void Select(const QList<int> &rows, int current)

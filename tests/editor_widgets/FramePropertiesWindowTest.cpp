@@ -63,7 +63,7 @@ protected:
         window =
             std::make_unique<TfrmMain>(TMainWindowOptions{{MakeProject(QStringLiteral("Trip"), frames)}});
         window->show();
-        ASSERT_TRUE(RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000));
+        ASSERT_TRUE(SettleStart(*window));
         ASSERT_EQ(window->Session().GetFrameCount(), frames);
     }
     void Select(const QList<int> &rows, int current)
@@ -297,7 +297,7 @@ TEST_F(FramePropertiesWindowTest, ARevealShowsThePageBeforeAndAfterItsReveal)
     ASSERT_TRUE(preview.save(GetPagePreviewFileName(page)));
     window = std::make_unique<TfrmMain>(TMainWindowOptions{{SaveProject("Show", {page})}});
     window->show();
-    ASSERT_TRUE(RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000));
+    ASSERT_TRUE(SettleStart(*window));
     ASSERT_EQ(window->Session().GetFrameCount(), 1);
     Select({0}, 0);
     TMainSession &session = window->Session();
@@ -546,7 +546,7 @@ TEST_F(FramePropertiesWindowTest, APhotoPagesTurnedPhotoShowsTurnedInFrameProper
     ASSERT_TRUE(stale.save(GetPagePreviewFileName(page)));
     window = std::make_unique<TfrmMain>(TMainWindowOptions{{SaveProject("Trip", {page})}});
     window->show();
-    ASSERT_TRUE(RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000));
+    ASSERT_TRUE(SettleStart(*window));
     ASSERT_EQ(window->Session().GetFrameCount(), 1);
     Select({0}, 0);
     QAction *rotate = Named<QAction>(*window, "actRotateRight");
@@ -583,7 +583,7 @@ TEST_F(FramePropertiesWindowTest, MissingFilesFindsAPagePhotoAndAFrameInTheChose
     QFile::rename(lostNow, found + "/lost.jpg");
     window = std::make_unique<TfrmMain>(TMainWindowOptions{{SaveProject("Trip", {here, page, lost})}});
     window->show();
-    SettleStart(*window);
+    ASSERT_TRUE(SettleStart(*window));
     TMainSession &session = window->Session();
     ASSERT_EQ(session.GetFrameCount(), 3);
     session.Undo().Clear(true);

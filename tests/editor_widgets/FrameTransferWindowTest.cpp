@@ -38,7 +38,7 @@ protected:
         options.Parameters = {MakeProject(QStringLiteral("Trip"), 4)};
         window = std::make_unique<TfrmMain>(options);
         window->show();
-        ASSERT_TRUE(RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000));
+        ASSERT_TRUE(SettleStart(*window));
         SourceFileCopying = TSourceFileCopying();
         ConfirmDragDrop = false;
         frames = window->Session().FrameList().Items();

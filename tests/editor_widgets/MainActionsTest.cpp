@@ -25,8 +25,7 @@ protected:
     {
         auto window = std::make_unique<TfrmMain>(TMainWindowOptions{parameters});
         window->show();
-        EXPECT_TRUE(RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000))
-            << "the grid is not filled";
+        EXPECT_TRUE(SettleStart(*window));
         return window;
     }
 };

@@ -119,11 +119,11 @@ TEST_F(MainWindowFullScreenTest, FullScreenShowsTheChosenAreaFullHeightAndCentre
                std::abs(shown.right() - expected.right()) <= 2 && shown.top() == expected.top() &&
                shown.bottom() == expected.bottom();
     };
-    RunUntil(placed, 5000);
+    const bool wasPlaced = RunUntil(placed, 5000);
     EXPECT_TRUE(session.State().FFullScreen);
     EXPECT_EQ(view->size(), screen);
     const QRect shown = green();
-    EXPECT_TRUE(placed()) << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+    EXPECT_TRUE(wasPlaced) << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
 }
 
 // Each widget of the editing layout where it stood before full screen, after Esc.

@@ -55,8 +55,7 @@ protected:
         options.BurnAction = burn;
         auto window = std::make_unique<TfrmMain>(options);
         window->show();
-        EXPECT_TRUE(RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000))
-            << "the grid is not filled";
+        EXPECT_TRUE(SettleStart(*window));
         return window;
     }
 };

@@ -152,22 +152,23 @@ std::unique_ptr<TfrmMain> MainWindowFixture::Start(const QStringList &parameters
     options.AutomaticUpdateCheck = false;
     auto window = std::make_unique<TfrmMain>(options);
     window->show();
-    SettleStart(*window);
+    EXPECT_TRUE(SettleStart(*window));
     return window;
 }
 
-void MainWindowFixture::SettleStart(TfrmMain &window)
+bool MainWindowFixture::SettleStart(TfrmMain &window)
 {
     const TSessionStartUp &startUp = window.Session().StartUp();
-    EXPECT_TRUE(RunUntil([&] {
-        return !startUp.IsGridSuspended() && !startUp.IsMissingFilesDialogPending();
-    })) << "the main window did not finish its start";
+    if (!RunUntil([&] { return !startUp.IsGridSuspended() && !startUp.IsMissingFilesDialogPending(); })) {
+        ADD_FAILURE() << "the main window did not finish its start";
+        return false;
+    }
     // The messages the start posted (the welcome window, missing files) are handled before the test
     // goes on, so that none of them comes up in the middle of the test's first step.
     bool flushed = false;
     QMetaObject::invokeMethod(
         &window, [&flushed] { flushed = true; }, Qt::QueuedConnection);
-    EXPECT_TRUE(RunUntil([&] { return flushed; }));
+    return RunUntil([&] { return flushed; });
 }
 
 } // namespace vtl::test

@@ -49,7 +49,7 @@ protected:
     // the messages of its start are handled.
     std::unique_ptr<TfrmMain> Start(const QStringList &parameters);
     // Waits until a main window the test made and showed itself has finished its start, as Start does.
-    void SettleStart(TfrmMain &window);
+    [[nodiscard]] bool SettleStart(TfrmMain &window);
     // A value of the program's settings key in the test's registry store (read when a window starts).
     void WriteSetting(const QString &name, const QString &value);
 

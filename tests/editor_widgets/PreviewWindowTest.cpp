@@ -22,7 +22,7 @@ TEST_F(PreviewWindowTest, PreviewActionPlaysTheProjectToItsEnd)
     options.Parameters = {project};
     auto window = std::make_unique<TfrmMain>(options);
     window->show();
-    ASSERT_TRUE(RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000));
+    ASSERT_TRUE(SettleStart(*window));
     TVtlProject &settings = window->Session().Project();
     settings.DefaultDelay = 1;
     settings.TransitionDuration = 1;

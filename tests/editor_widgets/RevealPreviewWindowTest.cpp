@@ -149,7 +149,7 @@ protected:
         SavePageFile(page, file);
         window = std::make_unique<TfrmMain>(TMainWindowOptions{{SaveProject("Show", {file})}});
         window->show();
-        ASSERT_TRUE(RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000));
+        ASSERT_TRUE(SettleStart(*window));
         ASSERT_EQ(window->Session().GetFrameCount(), 1);
         TMainSession &session = window->Session();
         session.FrameRecords().SetEffectID(session.GetFrameKey(0), RevealMotionEffect(249));

@@ -48,7 +48,7 @@ protected:
         options.Parameters = {project};
         auto window = std::make_unique<TfrmMain>(options);
         window->show();
-        EXPECT_TRUE(RunUntil([&] { return !window->Session().StartUp().IsGridSuspended(); }, 10000));
+        EXPECT_TRUE(SettleStart(*window));
         TVtlProject &settings = window->Session().Project();
         settings.DefaultDelay = 1;
         settings.TransitionDuration = 1;

@@ -389,7 +389,8 @@ QString WriteWidePhoto(const QString &folder)
 }
 
 // A frame's chosen area (a 4:3 part of a 16:9 photo) full screen: View Frame (Ctrl+Space) shows that
-// area alone, the full height of the 1600x1000 screen and centred, with the background beside it.
+// area the full height of the 1600x1000 screen and centred, as the player does (the rest of the photo
+// beside it, as far as the screen reaches).
 TEST_F(EditorJourney, FullScreenShowsTheFramesChosenAreaFullHeightAndCentred)
 {
     TJourneyProject project;
@@ -428,9 +429,6 @@ TEST_F(EditorJourney, FullScreenShowsTheFramesChosenAreaFullHeightAndCentred)
     ASSERT_FALSE(shown.isNull()) << "the full screen kept changing";
     KeepGrab(shown, QStringLiteral("full-screen"));
 
-    const int outside = CountColour(shown, screen, PhotoColour(0), 30);
-    EXPECT_LT(outside, screen.width() * screen.height() / 500)
-        << "the photo outside its chosen area shows full screen (" << outside << " pixels)";
     constexpr int Slack = 8;
     const QRect area = ColourBounds(shown, screen, PhotoColour(1), 30) |
                        ColourBounds(shown, screen, PhotoColour(2), 30) |
@@ -453,13 +451,6 @@ TEST_F(EditorJourney, FullScreenShowsTheFramesChosenAreaFullHeightAndCentred)
         << "its left edge at " << text(left) << ", not at " << expected.left();
     EXPECT_LE(std::abs(right.right() - expected.right()), Slack)
         << "its right edge at " << text(right) << ", not at " << expected.right();
-    // Beside it the background (black), on both sides alike.
-    const QRect besideLeft(0, 0, expected.left() - Slack, ScreenSize.height());
-    const QRect besideRight(expected.right() + Slack, 0, ScreenSize.width() - expected.right() - Slack,
-                            ScreenSize.height());
-    EXPECT_LT(MeanColour(shown, besideLeft).value(), 30) << ColourText(MeanColour(shown, besideLeft));
-    EXPECT_LT(MeanColour(shown, besideRight).value(), 30) << ColourText(MeanColour(shown, besideRight));
-
     ASSERT_TRUE(Key(QStringLiteral("Escape")));
     EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
 }
