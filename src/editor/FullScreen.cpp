@@ -156,6 +156,16 @@ void TMainFullScreen::EnableHideAllMode(bool on)
     FView.SetMediaPanelVisible(mediaVisible);
 }
 
+void TMainFullScreen::LeaveFullScreen()
+{
+    TMainSessionState &state = FSession.State();
+    state.FFullScreen = false;
+    state.FHideAll = false;
+    DoFullScreen(false, false);
+    // The switch cleared the preview: the frame current in full screen comes back in the window's.
+    FSession.View().ShowCurrentFrame(true, false);
+}
+
 void TMainFullScreen::ResetButtonClicked(bool ask)
 {
     TMainSessionState &state = FSession.State();
@@ -166,8 +176,7 @@ void TMainFullScreen::ResetButtonClicked(bool ask)
     } else if (state.FHideAll) {
         EnableHideAllMode(false);
     } else if (state.FFullScreen) {
-        state.FFullScreen = false;
-        DoFullScreen(false, false);
+        LeaveFullScreen();
     } else if (ask &&
                FSession.View().Ask(ResetViewQuestion, TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes) {
         ResetEverything();
@@ -180,12 +189,8 @@ void TMainFullScreen::ResetEverything()
     TMainSessionState &state = FSession.State();
     if (state.FLoadingFrame)
         state.FCancelLoad = true;
-    if (state.FFullScreen) {
-        state.FFullScreen = false;
-        state.FHideAll = false;
-        DoFullScreen(false, false);
-        FSession.View().ShowCurrentFrame(true, false);
-    }
+    if (state.FFullScreen)
+        LeaveFullScreen();
     FView.UpdateToolbars(!state.FHideAll);
     QRect bounds = FView.WindowBounds();
     if (bounds.height() < 200)

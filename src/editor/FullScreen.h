@@ -127,6 +127,8 @@ public:
 
 private:
     void Log(const QString &text);
+    // Full screen (and hide-all) off, the editing layout back, and the current frame shown in it.
+    void LeaveFullScreen();
     // A diagnostic switch: the question, and the answer as the new state.
     bool AskSwitch(const QString &question);
 

@@ -248,5 +248,96 @@ TEST_F(MainWindowFullScreenTest, OutputRatioSettingShapesTheFullScreenView)
     EXPECT_TRUE(RunUntil([&] { return !session.State().FPreviewRunning; }, 5000)) << "the run does not stop";
 }
 
+// Back from full screen (View Frame, View Full Screen, a full-screen preview run) with Esc or the close
+// image, the window's preview shows the current frame at once, as before full screen, not its empty
+// background.
+TEST_F(MainWindowFullScreenTest, LeavingFullScreenShowsTheCurrentFrameInThePreview)
+{
+    enum class TEnter
+    {
+        ViewFrameKey,
+        FullScreenAction,
+        PreviewRun
+    };
+    enum class TLeave
+    {
+        Esc,
+        CloseImage
+    };
+    const struct
+    {
+        const char *Name;
+        TEnter Enter;
+        TLeave Leave;
+    } cases[] = {{"View Frame (Ctrl+Space), Esc", TEnter::ViewFrameKey, TLeave::Esc},
+                 {"View Full Screen, Esc", TEnter::FullScreenAction, TLeave::Esc},
+                 {"View Full Screen, close image", TEnter::FullScreenAction, TLeave::CloseImage},
+                 {"full-screen preview, Esc", TEnter::PreviewRun, TLeave::Esc}};
+    const QList<QColor> colours{QColor(230, 30, 30), QColor(30, 210, 40), QColor(40, 60, 230)};
+    const QString folder = path(QStringLiteral("colours"));
+    QDir().mkpath(folder);
+    QStringList frames;
+    for (int n = 0; n < colours.size(); ++n)
+        frames << MakeJpeg(folder, n + 1, QSize(320, 240), colours[n]);
+    const QString project = SaveProject(QStringLiteral("Colours"), frames);
+
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto started = Start({project});
+        TfrmMain &window = *started;
+        TMainSession &session = window.Session();
+        session.Project().DefaultDelay = 30;
+        QApplication::setActiveWindow(&window);
+        window.ThumbGrid().setFocus();
+        auto *view = Named<TImageView>(window, "ieImage");
+        // The share of the view that shows the current frame's colour.
+        const auto frameShare = [&] {
+            const int current = session.GetCurrentFrameIndex();
+            if (current < 0 || current >= colours.size())
+                return 0.0;
+            const QImage shown = view->ShownImage();
+            const QColor colour = colours[current];
+            int matching = 0;
+            for (int y = 0; y < shown.height(); y += 4)
+                for (int x = 0; x < shown.width(); x += 4) {
+                    const QRgb p = shown.pixel(x, y);
+                    matching += std::abs(qRed(p) - colour.red()) < 40 &&
+                                std::abs(qGreen(p) - colour.green()) < 40 &&
+                                std::abs(qBlue(p) - colour.blue()) < 40;
+                }
+            const int samples = ((shown.width() + 3) / 4) * ((shown.height() + 3) / 4);
+            return samples > 0 ? double(matching) / samples : 0.0;
+        };
+        session.SelectFrame(1);
+        session.View().ShowCurrentFrame(true, false);
+        ASSERT_TRUE(RunUntil([&] { return frameShare() > 0.3; }, 5000)) << "the frame was not shown first";
+
+        switch (c.Enter) {
+        case TEnter::ViewFrameKey:
+            QTest::keyClick(&window.ThumbGrid(), Qt::Key_Space, Qt::ControlModifier);
+            break;
+        case TEnter::FullScreenAction:
+            Named<QAction>(window, "actFullScreen")->trigger();
+            break;
+        case TEnter::PreviewRun:
+            Named<QAction>(window, "actPreviewSS")->trigger();
+            ASSERT_TRUE(RunUntil([&] { return session.State().FPreviewRunning; }, 5000));
+            break;
+        }
+        ASSERT_TRUE(RunUntil([&] { return session.State().FFullScreen && frameShare() > 0.3; }, 5000))
+            << "full screen did not show the frame";
+
+        if (c.Leave == TLeave::Esc)
+            Key(window, Qt::Key_Escape);
+        else
+            window.FullScreen().imgCloseFS->click();
+        ASSERT_TRUE(
+            RunUntil([&] { return !session.State().FFullScreen && !session.State().FPreviewRunning; }, 5000));
+        EXPECT_TRUE(RunUntil([&] { return frameShare() > 0.3; }, 3000))
+            << "the preview shows " << frameShare() << " of frame " << session.GetCurrentFrameIndex();
+        EXPECT_LT(view->width(), Named<QWidget>(window, "ImagePanel")->width());
+    }
+}
+
 } // namespace
 } // namespace vtl::test

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QPainter>
 #include <QRegularExpression>
+#include <cstdlib>
 
 namespace vtl::journey {
 namespace {
@@ -40,6 +41,8 @@ constexpr double MovedShare = 0.01;
 // then disabled and skipped).
 constexpr int PreviewSlideshowItem = 2;
 constexpr int PreviewFullScreenItem = 4;
+// The View menu (Alt+V) ends with "View Full Screen": one step up from its first item.
+constexpr int ViewFullScreenItem = -1;
 
 // One grab of a running preview.
 struct TPreviewSample
@@ -123,7 +126,7 @@ protected:
     }
 
     // Opens a menu of the window with its key (alt+h) as a user does, waits until it shows, then steps
-    // down to an item and chooses it with Return.
+    // down to an item (up, from the last item, when steps is negative) and chooses it with Return.
     bool ChooseMenuItem(const QString &window, const QString &menuKey, int steps)
     {
         const QRect geometry = WindowGeometry(window);
@@ -136,8 +139,8 @@ protected:
         if (open.isNull())
             return false;
         KeepGrab(open, QStringLiteral("menu-open"));
-        for (int i = 0; i < steps; ++i)
-            if (!Key(QStringLiteral("Down")))
+        for (int i = 0; i < std::abs(steps); ++i)
+            if (!Key(steps > 0 ? QStringLiteral("Down") : QStringLiteral("Up")))
                 return false;
         return Key(QStringLiteral("Return"));
     }
@@ -608,6 +611,82 @@ TEST_F(EditorJourney, ShowWithAPhoneClipAndMusicSavedReopenedAndSavedAgainIsUnch
             continue;
         EXPECT_EQ(second.at(i).toStdString(), first.at(i).toStdString()) << "line " << i + 1;
     }
+}
+
+// View Frame (Ctrl+Space), View Full Screen and a full-screen preview, each left with Esc: the window's
+// preview shows the frame again at once, as it did before full screen, never its empty black background.
+TEST_F(EditorJourney, EscFromFullScreenShowsTheFrameInTheWindowsPreview)
+{
+    constexpr int Photos = 3;
+    TJourneyProject project;
+    project.Frames = CaptionedFrames(Path(QStringLiteral("show")), Photos, 30);
+    project.Captions = false;
+    const QString file = Path(QStringLiteral("show/Esc.vtl"));
+    ASSERT_TRUE(WriteEditorProject(file, project));
+
+    const QString window = StartEditor({file}, MainWindowTitle(QStringLiteral("Esc")));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    const QImage settled = WaitForSettledWindow(window);
+    ASSERT_FALSE(settled.isNull()) << "the main window kept changing";
+    const QRect geometry = WindowGeometry(window);
+    // The preview stands in the right part of the window, the grid's thumbnails in the left.
+    const QRect previewSide(geometry.center().x(), geometry.top(), geometry.right() - geometry.center().x(),
+                            geometry.height());
+    const QRect screen(QPoint(0, 0), ScreenSize);
+    ASSERT_EQ(MostShownPhoto(settled, previewSide, Photos, WindowPhotoShare), 0)
+        << "the first frame is not in the preview: "
+        << KeepGrab(settled, QStringLiteral("opened")).toStdString();
+
+    // Leaves full screen with Esc; the grab of the window's preview showing a photo, or a null image.
+    const auto escToWindow = [&](const char *step) {
+        const QImage full = WaitForGrab(
+            [&](const QImage &grab) {
+                return MostShownPhoto(grab, screen, Photos, FullScreenPhotoShare) >= 0;
+            },
+            20000);
+        EXPECT_FALSE(full.isNull()) << step << ": the frame did not come full screen";
+        if (full.isNull())
+            return QImage();
+        KeepGrab(full, QString::fromLatin1(step) + QStringLiteral("-full-screen"));
+        if (!Key(QStringLiteral("Escape")))
+            return QImage();
+        // Back in the editing layout, the window settles: then its preview shows the frame.
+        const bool windowBack = WaitUntil(
+            [&] {
+                const QRect now = WindowGeometry(window);
+                return !now.isEmpty() && now.width() < ScreenSize.width();
+            },
+            10000);
+        EXPECT_TRUE(windowBack) << step << ": Esc did not bring the window back";
+        const QImage back = WaitForSettledWindow(window);
+        EXPECT_FALSE(back.isNull()) << step << ": the window kept changing after Esc";
+        if (!windowBack || back.isNull())
+            return QImage();
+        const QString kept = KeepGrab(back, QString::fromLatin1(step) + QStringLiteral("-after-esc"));
+        if (MostShownPhoto(back, previewSide, Photos, WindowPhotoShare) < 0) {
+            ADD_FAILURE() << step
+                          << ": after Esc the window's preview shows no frame: " << kept.toStdString();
+            return QImage();
+        }
+        return back;
+    };
+
+    // View Frame, then Esc: the frame that was current is back in the preview.
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+space"), window));
+    const QImage afterViewFrame = escToWindow("view-frame");
+    ASSERT_FALSE(afterViewFrame.isNull());
+    EXPECT_EQ(MostShownPhoto(afterViewFrame, previewSide, Photos, WindowPhotoShare), 0);
+
+    // View > View Full Screen, then Esc.
+    ASSERT_TRUE(ChooseMenuItem(window, QStringLiteral("alt+v"), ViewFullScreenItem));
+    const QImage afterFullScreen = escToWindow("view-full-screen");
+    ASSERT_FALSE(afterFullScreen.isNull());
+    EXPECT_EQ(MostShownPhoto(afterFullScreen, previewSide, Photos, WindowPhotoShare), 0);
+
+    // The slideshow previewed full screen (Home > Preview Slideshow), then Esc.
+    ASSERT_TRUE(ChooseMenuItem(window, QStringLiteral("alt+h"), PreviewSlideshowItem));
+    EXPECT_FALSE(escToWindow("preview").isNull());
+    EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
 }
 
 } // namespace
