@@ -219,6 +219,7 @@ void TMainPreview::ActivateSlideshow(bool running, bool force)
 
     FrameStartTimesCache().Clear();
     shared.FPreviewRunning = running;
+    s.FHeldAtEnd = false;
     d->Log(routine,
            QStringLiteral("Running=") + (running ? QStringLiteral("True") : QStringLiteral("False")));
     s.FTransitionStage = 0;
@@ -321,6 +322,8 @@ void TMainPreview::tmrSlideshowTimer(bool firstFrame)
 {
     TPreviewState &s = d->State;
     SetTimerEnabled(false);
+    if (s.FHeldAtEnd)
+        return;
     if (s.FPaused) {
         d->TimerInterval = 1000;
         SetTimerEnabled(true);
@@ -371,6 +374,11 @@ bool TMainPreview::AdvanceFrame(int step, bool showNow)
 
 void TMainPreview::StopOrReplaySlideshow()
 {
+    if (d->Hooks.HoldsRunEnd()) {
+        d->Log(QStringLiteral("StopOrReplaySlideshow"), QStringLiteral("Held at the end"));
+        d->State.FHeldAtEnd = true;
+        return;
+    }
     const bool loop = d->State.FLoopPreview;
     d->Log(QStringLiteral("StopOrReplaySlideshow"), QStringLiteral("Action: %1").arg(loop ? 1 : 2));
     if (loop)
@@ -924,7 +932,7 @@ void TMainPreview::PreviewIdle()
 {
     TMainSessionState &shared = d->Shared();
     TPreviewState &s = d->State;
-    if (d->View.TransitionRunning() || !shared.FPreviewRunning || shared.FLoadingFrame)
+    if (d->View.TransitionRunning() || !shared.FPreviewRunning || shared.FLoadingFrame || s.FHeldAtEnd)
         return;
     // A narration run waits only while its recorder has not started.
     const bool waitingForRecorder = shared.FRecordNarration && !d->Session.Music().IsRecordingNarration();

@@ -121,6 +121,11 @@ public:
     virtual void ApplyRecordedTimes(const QStringList &times) { (void)times; }
     // The run stopped: action states and the frame controls follow.
     virtual void PreviewStateChanged() {}
+    // Whether the window decides itself what follows the end of a run (the player asks whether to
+    // replay, moves on or closes): the run then holds at its end, its last picture still shown in the
+    // view it played in, until the window starts it again or stops it. Otherwise the run replays when it
+    // loops, else stops.
+    [[nodiscard]] virtual bool HoldsRunEnd() const { return false; }
     // A frame starts loading: the caption drawn over the preview goes.
     virtual void FrameLoadStarted() {}
     // A frame is shown: the frame panel and the caption drawn over the preview follow it.
@@ -153,6 +158,8 @@ struct TPreviewState
     // The music was stopped while the videos play their own sound; it starts again at the next picture.
     bool FStartMusicAfterVideos = false;
     bool FFinalFadeRunning = false;
+    // The run reached its end and holds there for the window's decision (TPreviewWindowHost::HoldsRunEnd).
+    bool FHeldAtEnd = false;
     bool FLoopPreview = false;
     bool FSetTimingMode = false;
     QStringList FNewDisplayTimes;

@@ -65,6 +65,8 @@ struct TShowSample
     int White = 0;
     // The player's window covers the screen.
     bool FullScreen = false;
+    // The player's window was gone when asked after the grab (the player had ended).
+    bool Gone = false;
 };
 
 class PlayerJourney : public JourneyTest
@@ -94,8 +96,9 @@ protected:
             const QStringList windows = FindWindows(PlayerTitle);
             FPlayerWindow = windows.isEmpty() ? QString() : windows.constFirst().trimmed();
         }
-        sample.FullScreen =
-            !FPlayerWindow.isEmpty() && WindowGeometry(FPlayerWindow) == QRect(QPoint(0, 0), ScreenSize);
+        const QRect window = FPlayerWindow.isEmpty() ? QRect() : WindowGeometry(FPlayerWindow);
+        sample.FullScreen = window == QRect(QPoint(0, 0), ScreenSize);
+        sample.Gone = !FPlayerWindow.isEmpty() && window.isEmpty();
         if (sample.Photo >= 0)
             sample.PhotoBounds =
                 ColourBounds(grab, QRect(QPoint(0, 0), ScreenSize), PhotoColour(sample.Photo), 45);
@@ -248,7 +251,8 @@ protected:
                               << Text(samples);
                 return;
             }
-            if (sample.Photo >= 0 && !sample.FullScreen) {
+            // A grab taken just before the player ended shows its last picture.
+            if (sample.Photo >= 0 && !sample.FullScreen && !sample.Gone) {
                 ADD_FAILURE() << "at " << sample.At
                               << " s the player left full screen with the show still on\n"
                               << Text(samples);
@@ -289,7 +293,9 @@ protected:
                          .arg(s.Caption)
                          .arg(s.Logo)
                          .arg(s.White)
-                         .arg(s.FullScreen ? QStringLiteral(" full screen") : QString());
+                         .arg(s.FullScreen ? QStringLiteral(" full screen")
+                              : s.Gone     ? QStringLiteral(" ended")
+                                           : QString());
         return lines.join(u'\n').toStdString();
     }
 };

@@ -69,6 +69,7 @@ QString WriteViewerProject(const QString &folder, const QString &name, const TVi
     project.DefaultDelay = options.DisplaySeconds;
     project.TransitionDuration = 0;
     project.FadeInOutDuration = 0;
+    project.SetSlideshowFade(options.Fade);
     project.MotionEffects.clear();
     project.Transitions.clear();
     project.Background = MakeBackground(0, 0, options.Texture);

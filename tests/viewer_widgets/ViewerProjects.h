@@ -39,6 +39,8 @@ struct TViewerProjectOptions
     TLogoDisplay Logo;
     // Every frame's motion effect id (-1: the project's default, which allows none).
     int MotionEffect = -1;
+    // Whether the show fades in and out (in no time: a show that fades out ends on its background).
+    TShowFade Fade = TShowFade::Both;
     // The music list and whether it loops (MusicPlayback 1).
     QStringList Music;
     int MusicPlayback = 0;

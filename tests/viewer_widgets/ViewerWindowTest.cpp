@@ -71,6 +71,12 @@ protected:
         return run;
     }
     int Current(TRun &run) { return run.Window->Session().GetCurrentFrameIndex(); }
+    // The window is not full screen, or lays out its editing panels (frame grid, frame fields).
+    static bool ShowsTheEditingLayout(const TfrmMain &window)
+    {
+        const auto *panels = window.findChild<QWidget *>(QStringLiteral("LeftPanel"));
+        return !(window.windowState() & Qt::WindowFullScreen) || !panels || !panels->isHidden();
+    }
 
     QStringList openedVideos;
 };
@@ -88,7 +94,66 @@ TEST_F(ViewerWindowTest, AutomaticShowPlaysToItsEndAndCloses)
     EXPECT_EQ(run.Window->Session().GetFrameCount(), 3);
     EXPECT_TRUE(RunUntil([&] { return run.Viewer->Closed(); }, 30000));
     EXPECT_FALSE(run.Window->isVisible());
+    // The window went as it played: full screen, without the editing layout coming up.
+    EXPECT_FALSE(ShowsTheEditingLayout(*run.Window));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+}
+
+// A show that plays by itself (and does not fade out) asks at its end whether to replay with its last
+// picture still full screen: the window's editing layout (frame grid, frame fields) never comes up behind
+// the question. Yes plays the show again from its first frame, still full screen; No ends the player.
+TEST_F(ViewerWindowTest, ReplayQuestionStandsOverTheLastPictureFullScreen)
+{
+    for (const bool replay : {true, false}) {
+        SCOPED_TRACE(replay ? "Yes" : "No");
+        TViewerProjectOptions options;
+        options.Frames = 2;
+        options.Fade = TShowFade::None;
+        options.Viewer = {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")}};
+        const QString project = WriteViewerProject(
+            path(replay ? QStringLiteral("yes") : QStringLiteral("no")), QStringLiteral("Ask.vtl"), options);
+        // What the window showed at each question.
+        struct TAsked
+        {
+            bool FullScreen = false;
+            bool Layout = false;
+            int Frame = -1;
+            QRgb Middle = 0;
+        };
+        QList<TAsked> asked;
+        QStringList others;
+        TRun run;
+        TScopedMessageHandler answer([&](const TMessageRequest &request) {
+            if (request.Text != ReplayQuestion) {
+                others << request.Text;
+                return mrNo;
+            }
+            TfrmMain &window = *run.Window;
+            const QImage shot = window.grab().toImage();
+            asked << TAsked{window.isFullScreen() && window.Session().State().FFullScreen,
+                            ShowsTheEditingLayout(window), window.Session().GetCurrentFrameIndex(),
+                            shot.pixel(shot.rect().center())};
+            // Yes the first time: the second end is answered No.
+            return replay && asked.size() == 1 ? mrYes : mrNo;
+        });
+        run = Start({project});
+        ASSERT_TRUE(RunUntil([&] { return run.Viewer->Closed(); }, 40000))
+            << asked.size() << " questions " << others.join(u'|').toStdString();
+        ASSERT_EQ(asked.size(), replay ? 2 : 1);
+        for (const TAsked &question : asked) {
+            EXPECT_TRUE(question.FullScreen);
+            EXPECT_FALSE(question.Layout);
+            EXPECT_EQ(question.Frame, options.Frames - 1);
+            const QColor last = ViewerPictureColour(options.Frames - 1);
+            EXPECT_TRUE(std::abs(qRed(question.Middle) - last.red()) < 40 &&
+                        std::abs(qGreen(question.Middle) - last.green()) < 40 &&
+                        std::abs(qBlue(question.Middle) - last.blue()) < 40)
+                << "the middle of the screen is " << QColor(question.Middle).name().toStdString();
+        }
+        EXPECT_FALSE(run.Window->isVisible());
+        EXPECT_FALSE(ShowsTheEditingLayout(*run.Window));
+        EXPECT_TRUE(others.isEmpty()) << others.join(u'|').toStdString();
+    }
 }
 
 TEST_F(ViewerWindowTest, ManualKeysStepAndEscapeCloses)
@@ -337,14 +402,19 @@ TEST_F(ViewerWindowTest, MenuButtonStartsItsSlideshowAndFinishActionReturnsToThe
     QStringList played;
     TViewerHooks hooks;
     int menus = 0;
+    TRun run;
+    // Whether the window behind the menu showed its editing layout, once a show had played.
+    bool layoutBehind = false;
     hooks.ShowMenu = [&](const QString &file) {
         EXPECT_EQ(file, menu);
-        ++menus;
+        if (++menus > 1)
+            layoutBehind = ShowsTheEditingLayout(*run.Window);
         return answers.isEmpty() ? 0 : answers.takeFirst();
     };
-    TRun run = Start({disc}, hooks);
+    run = Start({disc}, hooks);
     EXPECT_TRUE(RunUntil([&] { return run.Viewer->Closed(); }, 30000));
     EXPECT_EQ(menus, 2);
+    EXPECT_FALSE(layoutBehind);
     EXPECT_EQ(run.Viewer->Multishow().MenuFile, menu);
     EXPECT_TRUE(run.Window->Session().Files().ProjectFileName().endsWith(QStringLiteral("Two.vantelo")));
 }

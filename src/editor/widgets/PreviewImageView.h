@@ -173,6 +173,9 @@ public:
     }
     // A frame was shown, or the run stopped.
     std::function<void()> OnPreviewStateChanged;
+    bool HoldsRunEnd() const override { return HoldRunEnd; }
+    // The window decides what follows a run's end; the run holds there meanwhile (the player).
+    bool HoldRunEnd = false;
 
 private:
     QAction &FAction;

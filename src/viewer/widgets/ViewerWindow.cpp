@@ -159,6 +159,15 @@ TViewerWindow::TViewerWindow(TfrmMain &window, TViewerStart start, QString progr
 
     // Each frame shown during automatic play hides the pointer; the step buttons follow the frame.
     preview.OnPreviewStateChanged = [this] { FrameShown(); };
+    // The end of automatic play is the player's (EndOfShow): the show stays full screen on its last
+    // picture meanwhile, under the question whether to replay.
+    preview.HoldRunEnd = true;
+    // The show's full-screen view is left only by closing the player: a run that stops (for the menu,
+    // another show or the close) leaves the window on its picture, never on the editing layout.
+    preview.OnEnableHideAllMode = [enable = std::move(preview.OnEnableHideAllMode)](bool on) {
+        if (on && enable)
+            enable(on);
+    };
     // A page of a PC slideshow revealed with a transparent transition: its objects come in alone,
     // cut out by the transparency picture written beside it.
     preview.OnLoadRevealTransparency = [](const QString &frameFile, QSize viewSize) {
@@ -196,6 +205,7 @@ TViewerWindow::~TViewerWindow()
     qApp->removeEventFilter(this);
     FWindow.FullScreen().OnArrangeOverlayButtons = nullptr;
     FWindow.PreviewHooks().OnPreviewStateChanged = nullptr;
+    FWindow.PreviewHooks().HoldRunEnd = false;
     FWindow.PreviewHooks().OnLoadRevealTransparency = nullptr;
     TMediaPanelHooks mediaHooks = FWindow.MediaPanel().Hooks();
     mediaHooks.StillVideoEnded = nullptr;
@@ -587,10 +597,7 @@ bool TViewerWindow::ShowMultishowMenu()
     }
     FMenuShowing = true;
     FMultishow.SelectedSlideshow = 0;
-    if (FAutomatic) {
-        FAutomatic = false;
-        FWindow.StopPreview();
-    }
+    StopAutomaticPlay();
     const int link = FHooks.ShowMenu(FMultishow.MenuFile);
     FMenuShowing = false;
     if (link == 0 || link == ExitLink)
@@ -604,9 +611,9 @@ void TViewerWindow::Idle()
 {
     if (FClosed || !FAutomatic || FMenuShowing)
         return;
-    if (FWindow.Session().State().FPreviewRunning)
+    if (FWindow.Session().State().FPreviewRunning && !FWindow.Preview().State().FHeldAtEnd)
         return;
-    // Automatic play has ended by itself.
+    // Automatic play has reached its end, or stopped by itself.
     FAutomatic = false;
     QTimer::singleShot(0, this, &TViewerWindow::EndOfShow);
 }
@@ -627,6 +634,7 @@ void TViewerWindow::EndOfShow()
         return;
     case TEndOfShow::NextSlideshow:
         if (AdvanceToNextSlideshow(FMultishow)) {
+            StopAutomaticPlay();
             if (!PlayProject(SlideshowProjectFile(FMultishow), true, true))
                 CloseViewer();
             return;
@@ -640,6 +648,14 @@ void TViewerWindow::EndOfShow()
         CloseViewer();
         return;
     }
+}
+
+void TViewerWindow::StopAutomaticPlay()
+{
+    FAutomatic = false;
+    // Also a show held at its end.
+    if (FWindow.Session().State().FPreviewRunning)
+        FWindow.StopPreview();
 }
 
 void TViewerWindow::CloseViewer()

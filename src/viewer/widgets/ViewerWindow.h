@@ -114,6 +114,8 @@ private:
     bool HandleShiftedKey(int key, Qt::KeyboardModifiers modifiers);
     void Idle();
     void EndOfShow();
+    // Ends automatic play, also one held at its end.
+    void StopAutomaticPlay();
     void CloseViewer();
     // The saver's own full-screen window (not one drawn into another program's window).
     [[nodiscard]] bool CoversTheScreen() const;
