@@ -5,7 +5,6 @@
 #include "model/MainSettings.h"
 #include "output/OutputFormats.h"
 #include "platform/Dialogs.h"
-#include "render/FitGeometry.h"
 #include "render/ImageViewLayout.h"
 #include "utility/ThumbnailLayout.h"
 
@@ -87,13 +86,8 @@ void TMainFullScreen::DoFullScreen(bool on, bool keepPlacement)
         // stepped through by hand.
         if (AdvancedOptions.PreviewSlideshowAtOutputRatio) {
             const QRect screen = FView.ScreenRect();
-            const double aspect = GetOutputFormatAspectRatio(OptimizeOutputForFormat, BurnDefaultsArePAL());
-            if (aspect > 0 && !screen.isEmpty()) {
-                TRect fit;
-                GetFitRect(1000, static_cast<int>(std::nearbyint(1000 / aspect)), screen.size(), QPoint(0, 0),
-                           TFitOptions(), fit);
-                viewRect = QRect(fit.Left, fit.Top, fit.Right - fit.Left, fit.Bottom - fit.Top);
-            }
+            if (!screen.isEmpty())
+                viewRect = GetOutputFrameArea(QRect(QPoint(0, 0), screen.size()));
         }
         FView.ShowFullScreenLayout(viewRect);
         FView.SetKeepAwake(true);

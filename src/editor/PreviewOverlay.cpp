@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "model/Globals.h"
+#include "output/OutputFormats.h"
 #include "utility/CanvasUtils.h"
 
 namespace vtl {
@@ -35,7 +36,9 @@ void TPreviewOverlay::Paint(QPainter &canvas, const QRect &rect, const TVtlProje
     if (!state.PreviewRunning)
         return;
     FLogo.OnError = OnLogoError;
-    FLogo.Draw(canvas, rect, project.FrameCaptions.CaptionMargin, project.Logo);
+    // In the frame's place within the view, as the videos draw it over their frames: a view of another
+    // shape (a wide screen) never has it over the bars beside the picture.
+    FLogo.Draw(canvas, GetOutputFrameArea(rect), project.FrameCaptions.CaptionMargin, project.Logo);
     if (AdvancedOptions.ShowFrameTimingAndSelectionRects && !FFrameTimingText.isEmpty()) {
         const TFrameCaptions &c = project.FrameCaptions;
         TCanvasTextOptions options;

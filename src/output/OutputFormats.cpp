@@ -1,10 +1,14 @@
 #include "output/OutputFormats.h"
 
+#include "model/Globals.h"
 #include "model/ProgramRole.h"
 #include "model/ProjectTypes.h"
 #include "output/OutputServicesHost.h"
 #include "platform/Exception.h"
+#include "render/FitGeometry.h"
 #include "utility/Rounding.h"
+
+#include <cmath>
 
 namespace vtl {
 
@@ -235,6 +239,17 @@ float GetOutputFormatAspectRatio(TOutputFormat format, bool isPAL)
     QSize size;
     GetOutputFormatFrameSize(format, isPAL, size);
     return float(size.width()) / float(size.height());
+}
+
+QRect GetOutputFrameArea(const QRect &box)
+{
+    const double aspect = GetOutputFormatAspectRatio(OptimizeOutputForFormat, BurnDefaultsArePAL());
+    if (aspect <= 0 || box.isEmpty())
+        return box;
+    TRect fit;
+    GetFitRect(1000, static_cast<int>(std::nearbyint(1000 / aspect)), box.size(), box.topLeft(),
+               TFitOptions(), fit);
+    return QRect(fit.Left, fit.Top, fit.Right - fit.Left, fit.Bottom - fit.Top);
 }
 
 QSize GetTVFormatFrameSize(TTVFormat format)

@@ -4,6 +4,7 @@
 
 #include "utility/StoredCodes.h"
 
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <cstdint>
@@ -86,6 +87,10 @@ QString GetOutputFormatCaption(TOutputFormat Format);
 // Without a format (or for a number none has) the frame of the DVD.
 void GetOutputFormatFrameSize(TOutputFormat Format, bool IsPAL, QSize &Size);
 float GetOutputFormatAspectRatio(TOutputFormat Format, bool IsPAL);
+// Where a frame of the output format the shows are made for (the "OptimizeOutputForFormat" setting with
+// the burn defaults' TV standard) stands when shown in box: the largest rectangle of its proportions,
+// centred. A video's picture fills its frame; a view of another shape shows the same picture there.
+[[nodiscard]] QRect GetOutputFrameArea(const QRect &box);
 // The format whose frame a design takes: the DVD's when there is none.
 [[nodiscard]] constexpr TOutputFormat FormatOrDVD(TOutputFormat format)
 {

@@ -34,10 +34,6 @@ template <class T> T *Named(const QObject &root, const char *name)
 class MainWindowFixture : public TempDirTest
 {
 protected:
-    // True when the (offscreen) screen is screen pixels large and the test goes on here. Otherwise the
-    // running test is run again in a child process whose screen has that size, its result checked, and
-    // false returned: the caller returns at once.
-    bool RunsOnScreenOfSize(QSize screen);
     void SetUp() override;
     void TearDown() override;
 

@@ -8,6 +8,7 @@
 #include "editor/widgets/MainWindow.h"
 #include "model/Globals.h"
 #include "output/LogoPainter.h"
+#include "output/OutputFormats.h"
 #include "platform/Graphics.h"
 #include "render/widgets/ImageView.h"
 #include "utility/Routine.h"
@@ -135,13 +136,18 @@ TEST_F(PreviewOverlayWindowTest, CaptionAndLogoStandWhereTheirPositionsSay)
             EXPECT_LT(caption.bottom(), h / 2);
         }
 
-        // The logo keeps its share of the picture: its size is for a 1024 x 768 frame.
-        const double scale = OverlayScale(shown.size());
+        // The logo stands in the frame's place within the view (the output's proportions, as the videos
+        // have it) and keeps its share of the picture: its size is for a 1024 x 768 frame.
+        const QRect frame = GetOutputFrameArea(shown.rect());
+        ASSERT_TRUE(shown.rect().contains(frame));
+        const double scale = OverlayScale(frame.size());
         const QSize size(int(std::lround(logoSize.width() * scale)),
                          int(std::lround(logoSize.height() * scale)));
+        const QPoint margin(PercentOf(frame.width(), Margin), PercentOf(frame.height(), Margin));
         const QRect drawn = Bounds(shown, LogoColour);
-        const QPoint at =
-            c.LogoPosition == 0 ? QPoint(x, y) : QPoint(w - x - size.width(), h - y - size.height());
+        const QPoint at = c.LogoPosition == 0 ? frame.topLeft() + margin
+                                              : frame.bottomRight() + QPoint(1, 1) - margin -
+                                                    QPoint(size.width(), size.height());
         EXPECT_EQ(drawn, QRect(at, size));
     }
     // One load for the one logo file and size, however often it was painted.

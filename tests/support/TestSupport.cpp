@@ -5,7 +5,13 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
+#include <QProcess>
+#include <QScreen>
 #include <QTimer>
 
 namespace vtl::test {
@@ -18,6 +24,48 @@ void TempDirTest::SetUp()
 QString TempDirTest::path(const QString &name) const
 {
     return QDir(tempDir.path()).filePath(name);
+}
+
+bool TempDirTest::RunsOnScreenOfSize(QSize screen)
+{
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    if (primary && primary->geometry() == QRect(QPoint(0, 0), screen))
+        return true;
+    const QString configOption = QStringLiteral("configfile=");
+    if (qEnvironmentVariable("QT_QPA_PLATFORM").contains(configOption)) {
+        // Already the child: its platform did not take the screen.
+        ADD_FAILURE() << "the screen is not " << screen.width() << "x" << screen.height();
+        return false;
+    }
+    const QJsonObject shape{{QStringLiteral("name"), QStringLiteral("Screen")},
+                            {QStringLiteral("x"), 0},
+                            {QStringLiteral("y"), 0},
+                            {QStringLiteral("width"), screen.width()},
+                            {QStringLiteral("height"), screen.height()}};
+    const QString config = path(QStringLiteral("screen.json"));
+    writeAll(config, QJsonDocument(QJsonObject{{QStringLiteral("screens"), QJsonArray{shape}}}).toJson());
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                       QStringLiteral("offscreen:") + configOption + config);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=%1.%2")
+                     .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()))});
+    const bool ended = child.waitForFinished(120000);
+    if (!ended) {
+        child.kill();
+        child.waitForFinished(5000);
+    }
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_TRUE(ended) << "the run on the " << screen.width() << "x" << screen.height()
+                       << " screen did not end";
+    const bool passed = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
+                        output.contains(QStringLiteral("[  PASSED  ] 1 test"));
+    EXPECT_TRUE(passed) << output.toStdString();
+    return false;
 }
 
 QByteArray readAll(const QString &path)

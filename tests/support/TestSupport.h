@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QImage>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -19,6 +20,10 @@ protected:
     void SetUp() override;
     // Absolute path of name inside the scratch folder.
     QString path(const QString &name) const;
+    // True when the (offscreen) screen is screen pixels large and the test goes on here. Otherwise the
+    // running test is run again in a child process whose screen has that size, its result checked, and
+    // false returned: the caller returns at once.
+    bool RunsOnScreenOfSize(QSize screen);
 
     QTemporaryDir tempDir;
 };

@@ -363,6 +363,66 @@ TEST_F(ViewerDrawingTest, LogoIsDrawnWithItsAlphaAndScaledToTheView)
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 }
 
+// On a screen wider than the frames (16:10, the photos and the player's frames 4:3) the logo stands where
+// the videos have it: in a corner of the frame at the project's margin, over the picture, never over the
+// bars beside it; and at the frame's scale.
+TEST_F(ViewerDrawingTest, LogoStandsInTheFramesCornerOnAWideScreen)
+{
+    if (!RunsOnScreenOfSize(QSize(1600, 1000)))
+        return;
+    const QColor orange(255, 128, 0);
+    QImage logo(160, 100, QImage::Format_RGB32);
+    logo.fill(orange);
+    ASSERT_TRUE(logo.save(path(QStringLiteral("Logo.png"))));
+    for (const int position : {0, 5}) {
+        SCOPED_TRACE(position);
+        TViewerProjectOptions options;
+        options.Frames = 1;
+        options.DisplaySeconds = 30;
+        options.Viewer = {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")}};
+        options.Logo.LogoEnabled = true;
+        options.Logo.LogoFilename = path(QStringLiteral("Logo.png"));
+        options.Logo.LogoPosition = position;
+        options.Logo.LogoSize = 100;
+        Start({WriteViewerProject(path(QStringLiteral("at%1").arg(position)), QStringLiteral("Logo.vtl"),
+                                  options)});
+        const auto bounds = [](const QImage &s, const QColor &colour) {
+            return PixelBounds(s, [&](QRgb p) { return Near(p, colour, 30); });
+        };
+        const QColor photo = ViewerPictureColour(0);
+        const QImage shot = ShotWhen(
+            [&](const QImage &s) { return bounds(s, photo).width() > 100 && bounds(s, orange).isValid(); });
+        SaveShot(shot, QStringLiteral("viewer-logo-wide-%1.png").arg(position));
+        ASSERT_TRUE(Viewer->AutomaticPlay());
+        ASSERT_EQ(shot.size(), QSize(1600, 1000));
+        // The 4:3 photo as high as the screen, in its middle.
+        const QRect picture = bounds(shot, photo);
+        EXPECT_NEAR(picture.left(), 133, 2);
+        EXPECT_EQ(picture.height(), 1000);
+        const QRect drawn = bounds(shot, orange);
+        ASSERT_TRUE(drawn.isValid()) << "no logo drawn";
+        EXPECT_TRUE(picture.contains(drawn))
+            << "logo at " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height();
+        const double scale = OverlayScale(picture.size());
+        EXPECT_NEAR(drawn.width(), 160 * scale, 3);
+        EXPECT_NEAR(drawn.height(), 100 * scale, 3);
+        // Its distance from the frame's edges is the margin's share of the frame.
+        const int margin = Window->Session().Project().FrameCaptions.CaptionMargin;
+        const double across = picture.width() * margin / 100.0;
+        const double down = picture.height() * margin / 100.0;
+        if (position == 0) {
+            EXPECT_NEAR(drawn.left() - picture.left(), across, 3);
+            EXPECT_NEAR(drawn.top() - picture.top(), down, 3);
+        } else {
+            EXPECT_NEAR(picture.right() - drawn.right(), across, 3);
+            EXPECT_NEAR(picture.bottom() - drawn.bottom(), down, 3);
+        }
+        Viewer.reset();
+        Window.reset();
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+}
+
 // Stepping by hand, the end of a frame's video moves the show on to the next frame.
 TEST_F(ViewerDrawingTest, VideoEndMovesToTheNextFrameInManualMode)
 {
