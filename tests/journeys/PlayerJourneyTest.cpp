@@ -381,9 +381,9 @@ bool SoundPlays(const QString &sinkInputs)
 
 // A PC slideshow folder made by the burn wizard, with still and pan-and-zoom frames, captions, a logo and
 // a looping song, played by the player from its first frame to its last: every frame shows its caption
-// and the logo inside the picture; P pauses the picture (and with an audio device the music) and P
-// again goes on; at the end the player asks whether to replay, and No ends it. Once on a machine with
-// an audio device (a sound server's null output) and once without any.
+// and the logo inside the picture; P holds the show on its frame (and with an audio device stops the
+// music) and P again goes on; at the end the player asks whether to replay, and No ends it. Once on a machine
+// with an audio device (a sound server's null output) and once without any.
 class PCSlideshowJourney : public PlayerJourney, public ::testing::WithParamInterface<TSoundDevice>
 {};
 
@@ -434,10 +434,13 @@ TEST_P(PCSlideshowJourney, PlaysByItselfToTheEnd)
             << Pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")}).toStdString();
     }
 
-    // P: the picture holds still well past the rest of the frame's time, and the music stops.
+    // P holds the show on its frame: the frame's pan and zoom runs on to its end (a pause stops the
+    // show's clock, the frame's video and the music, not the motion under way), then the picture stays
+    // well past the rest of the frame's time, and the music stops.
     ASSERT_TRUE(Key(QStringLiteral("p"), WaitForWindow(PlayerTitle, 5000)));
-    const QImage paused = WaitForStillScreen(PictureArea, 700, 5000);
+    const QImage paused = WaitForStillScreen(PictureArea, 700, 15000);
     ASSERT_FALSE(paused.isNull()) << "the picture kept moving after P";
+    EXPECT_EQ(ShownPhoto(paused, MiddleArea, 4), 1) << "the show moved on past its paused frame";
     KeepGrab(paused, QStringLiteral("paused"));
     const double pausedAt = Elapsed();
     QImage moved;
