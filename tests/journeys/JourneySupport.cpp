@@ -327,11 +327,11 @@ void JourneyTest::WriteSetting(const QString &name, const QString &value, const 
     file.write(text.toUtf8());
 }
 
-bool JourneyTest::StartDisplay()
+bool JourneyTest::TryStartDisplay(std::string &why)
 {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty()) {
-        ADD_FAILURE() << "Xvfb is not installed (scripts/install-deps)";
+        why = "Xvfb is not installed (scripts/install-deps)";
         return false;
     }
     // Xvfb takes a free display number and writes it to the descriptor given: its standard output.
@@ -342,8 +342,10 @@ bool JourneyTest::StartDisplay()
                     QStringLiteral("%1x%2x24").arg(ScreenSize.width()).arg(ScreenSize.height()),
                     QStringLiteral("-nolisten"), QStringLiteral("tcp")},
         QProcessEnvironment::systemEnvironment(), FScratch.path());
-    if (!FDisplayServer->Started())
+    if (!FDisplayServer->Started()) {
+        why = "Xvfb did not start";
         return false;
+    }
     QString number;
     const bool told = WaitUntil(
         [&] {
@@ -356,21 +358,41 @@ bool JourneyTest::StartDisplay()
         },
         ServerStartMs, 20);
     if (!told || number.isEmpty()) {
-        ADD_FAILURE() << "Xvfb did not say its display";
+        why = "Xvfb did not say its display";
         return false;
     }
     FDisplay = u':' + number;
     // The display answers once a tool can read its root window.
     if (!WaitUntil(
             [&] { return RunTool(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")}) == 0; },
-            ServerStartMs))
+            ServerStartMs)) {
+        why = "the display " + FDisplay.toStdString() + " did not answer";
         return false;
+    }
     FConnection = xcb_connect(FDisplay.toLatin1().constData(), nullptr);
     if (xcb_connection_has_error(FConnection) != 0) {
-        ADD_FAILURE() << "cannot read the screen of " << FDisplay.toStdString();
+        why = "cannot read the screen of " + FDisplay.toStdString();
         return false;
     }
     return true;
+}
+
+bool JourneyTest::StartDisplay()
+{
+    // Servers starting at the same moment (journeys run side by side) can meet on one display number:
+    // the one that loses ends or does not answer, and a new server takes another number.
+    std::string why;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (TryStartDisplay(why))
+            return true;
+        if (FConnection)
+            xcb_disconnect(FConnection);
+        FConnection = nullptr;
+        FDisplayServer.reset();
+        FDisplay.clear();
+    }
+    ADD_FAILURE() << why;
+    return false;
 }
 
 bool JourneyTest::StartWindowManager()

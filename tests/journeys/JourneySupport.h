@@ -211,6 +211,7 @@ protected:
 
 private:
     bool StartDisplay();
+    bool TryStartDisplay(std::string &why);
     bool StartWindowManager();
     void WriteDefaultSettings();
 
