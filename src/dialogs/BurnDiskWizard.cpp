@@ -14,6 +14,7 @@
 #include "dialogs/PreviewVideoDialog.h"
 #include "dialogs/TVFormatDialog.h"
 #include "dialogs/TestSlideshowDialog.h"
+#include "editor/DiscTest.h"
 #include "model/Globals.h"
 #include "model/ProjectTypes.h"
 #include "output/BurnEstimates.h"
@@ -44,6 +45,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +53,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -76,6 +79,21 @@ void Guarded(const std::function<void()> &handler)
     } catch (const std::exception &e) {
         (void)MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
     }
+}
+
+// A result link whose target opens the folder of a file.
+const QString SelectPrefix = QStringLiteral("/select, ");
+
+// The path a result link names: "/select, " and a quoted path name that path.
+QString ResultPath(const QString &target)
+{
+    QString path = target;
+    if (path.startsWith(SelectPrefix)) {
+        path = path.mid(SelectPrefix.size());
+        if (path.size() >= 2 && path.startsWith(u'"') && path.endsWith(u'"'))
+            path = path.mid(1, path.size() - 2);
+    }
+    return QDir::cleanPath(path);
 }
 
 } // namespace
@@ -836,21 +854,20 @@ void TdlgBurnDisk::ShowPCSlideshowOptions()
 
 void TdlgBurnDisk::lnkLaunchClick(const TLinkLabel *link)
 {
+    if (QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier)) {
+        QString path = ResultPath(link->toolTip());
+        if (!QFileInfo(path).isDir())
+            path = QFileInfo(path).absolutePath();
+        PlayDiscFolder(path);
+        return;
+    }
     OpenJobResult(link->toolTip());
 }
 
 void TdlgBurnDisk::OpenJobResult(const QString &target)
 {
-    QString path = target;
-    const QString select = QStringLiteral("/select, ");
-    bool folderOfFile = false;
-    if (path.startsWith(select)) {
-        path = path.mid(select.size());
-        if (path.size() >= 2 && path.startsWith(u'"') && path.endsWith(u'"'))
-            path = path.mid(1, path.size() - 2);
-        folderOfFile = true;
-    }
-    path = QDir::cleanPath(path);
+    const bool folderOfFile = target.startsWith(SelectPrefix);
+    const QString path = ResultPath(target);
     const QFileInfo info(path);
     // Only what exists on this machine is opened.
     if (path.isEmpty() || !info.exists()) {
@@ -859,10 +876,34 @@ void TdlgBurnDisk::OpenJobResult(const QString &target)
     }
     if (folderOfFile)
         (void)OpenWithDefaultViewer(info.absolutePath());
+    else if (info.isFile() && info.fileName() == QFileInfo(FJob->Host().GetViewerExePath()).fileName())
+        // The copied player of a PC slideshow: the shell would not run a program, so the installed
+        // player plays the folder's project.
+        PlayDiscFolder(info.absolutePath());
     else if (info.isFile() && IsVideoFile(path))
         PlayVideoFile(this, path);
     else
         (void)OpenWithDefaultViewer(path);
+}
+
+void TdlgBurnDisk::PlayDiscFolder(const QString &folder)
+{
+    TDiscTestHooks tools;
+    tools.Questions = &FJob->Questions();
+    QPointer<TdlgBurnDisk> owner(this);
+    tools.PlayVideoFile = [owner](const QString &file) { PlayVideoFile(owner, file); };
+    // The player this program copies into its PC slideshows is the installed one.
+    const QString viewer = FJob->Host().GetViewerExePath();
+    if (QFileInfo(viewer).isExecutable())
+        tools.ViewerProgram = [viewer] { return viewer; };
+    FJob->Log().AddToLog(QStringLiteral("PlayDiscFolder"), folder);
+    try {
+        TDiscTest(std::move(tools)).PlayDiscFolder(folder);
+    } catch (const std::exception &e) {
+        const QString message = QString::fromUtf8(e.what());
+        FJob->Log().AddToLog(QStringLiteral("PlayDiscFolder"), QStringLiteral("Error: ") + message, true);
+        (void)FJob->Questions().Ask(message, TMsgDlgType::mtError, mbOK);
+    }
 }
 
 void TdlgBurnDisk::LinkLabel1Click()

@@ -163,11 +163,16 @@ private:
     void AskNoBurnerFound();
     void ShowFindBurnerProgress(bool searching);
     void btnTVFormatClick();
+    // Opens the link's target; with Ctrl held down plays the folder it names (PlayDiscFolder).
     void lnkLaunchClick(const TLinkLabel *link);
-    // Opens a result of the job: a video as the video preview setting says, anything else (a PDF,
-    // a folder, the viewer) with the desktop's program; "/select, " and a quoted path opens the
-    // folder that holds the path.
+    // Opens a result of the job: a video as the video preview setting says, a PC slideshow (its
+    // folder's viewer) in the installed player on the folder's project, anything else (a PDF, a
+    // folder) with the desktop's program; "/select, " and a quoted path opens the folder that holds
+    // the path.
     void OpenJobResult(const QString &target);
+    // Plays what the folder holds as a disc test does: a PC slideshow in the installed player, a
+    // DVD or Video CD in the video player; a folder with nothing to play says so in an error box.
+    void PlayDiscFolder(const QString &folder);
     void LinkLabel1Click();
     void RunJob();
     // A frame of the running conversion: the preview window opens for the first one.

@@ -865,6 +865,52 @@ TEST_F(BurnDiskDialogTest, PCSlideshowOptionsFromTheSettingsPage)
     EXPECT_TRUE(w.SettingsPage().chkShrinkLargeImages->isChecked());
 }
 
+// A PC slideshow's "Test..." starts the installed player on the project of the folder it made (the
+// copied player is a program, which the desktop's file opener would not run); the saved folder's "View
+// the Slideshow" does the same, and Ctrl+click on "Open folder" plays the folder instead of opening it.
+TEST_F(BurnDiskDialogTest, PCSlideshowTestAndItsLinksStartThePlayerOnTheFolder)
+{
+    QDir().mkpath(path("player"));
+    const QString player = WriteArgsStub(path("player/VanteloViewer"));
+    host.ViewerExe = player;
+    const QString viewer = WriteArgsStub(path("viewer"));
+    DefaultViewerProgram = viewer;
+    TdlgBurnDisk &w = Open();
+    SelectRow("5");
+    w.FormatPage().btnNext1->click();
+    w.SettingsPage().btnNext2->click();
+    ASSERT_EQ(w.ActivePage(), 3);
+    w.DestinationPage().btnPreview3->click();
+    ASSERT_TRUE(WaitForJob());
+    EXPECT_EQ(w.ActivePage(), 3) << Boxes.join(" | ").toStdString();
+    const QStringList tested = TakeStubArgs(player);
+    ASSERT_EQ(tested.size(), 1) << tested.join(' ').toStdString();
+    EXPECT_TRUE(tested.at(0).endsWith(".vantelo")) << tested.at(0).toStdString();
+    EXPECT_TRUE(tested.at(0).startsWith(path("temp"))) << tested.at(0).toStdString();
+    EXPECT_TRUE(QFileInfo::exists(tested.at(0)));
+    EXPECT_FALSE(QFile::exists(viewer + ".args"));
+
+    const QString folder = path("out/Trip PC") + u'/';
+    w.DestinationPage().rdbSaveToFile->click();
+    w.DestinationPage().edtOutputFile->setText(folder);
+    w.DestinationPage().btnFinish3->click();
+    ASSERT_TRUE(WaitForJob());
+    ASSERT_EQ(w.ActivePage(), 5) << Boxes.join(" | ").toStdString();
+    EXPECT_EQ(w.CompletionPage().lnkLaunch1->text(), "View the Slideshow");
+    w.CompletionPage().lnkLaunch1->Click();
+    const QStringList viewed = TakeStubArgs(player);
+    ASSERT_EQ(viewed.size(), 1);
+    EXPECT_EQ(QFileInfo(viewed.at(0)).absolutePath() + u'/', folder);
+    EXPECT_TRUE(viewed.at(0).endsWith(".vantelo"));
+    // A plain click on "Open folder" opens it; with Ctrl the folder plays.
+    w.CompletionPage().lnkLaunch2->Click();
+    EXPECT_EQ(TakeStubArgs(viewer), QStringList{path("out/Trip PC")});
+    QTest::mouseClick(w.CompletionPage().lnkLaunch2, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(TakeStubArgs(player), viewed);
+    EXPECT_FALSE(QFile::exists(viewer + ".args"));
+    EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
+}
+
 TEST_F(BurnDiskDialogTest, SavesAnMP4FileToTheCompletionPage)
 {
     TdlgBurnDisk &w = Open();

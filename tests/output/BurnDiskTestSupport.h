@@ -44,7 +44,13 @@ public:
     // When set, the free space of the drive of a folder (-2: the answer above).
     std::function<std::int64_t(const QString &folder)> FreeBytesAt;
     QString ProjectFile = QStringLiteral("/shows/Trip.vtl");
+    QString ViewerExe; // the player a PC slideshow gets (empty: the program's own)
     int RestoredTitles = 0;
+
+    QString GetViewerExePath() override
+    {
+        return ViewerExe.isEmpty() ? TBurnWizardHost::GetViewerExePath() : ViewerExe;
+    }
 
     int TransitionIdToType(int, const QString &) override { return Transition; }
     std::int64_t GetDriveFreeSpace(const QString &folder) override
