@@ -41,6 +41,8 @@ constexpr int LayoutPixels = ScreenArea / 20;
 
 // The burn wizard's controls, from its corners (negative: from the right or bottom edge).
 const QPoint WizardNext(-149, -52);
+// "Test..." mirrors "Next" at the left: the second button of the row.
+const QPoint WizardTest(149, -52);
 const QPoint WizardSaveToFolder(26, 95);
 const QPoint WizardFolderField(320, 122);
 // A point of the folder field's upper edge, which the style draws in its highlight colour (blue) while
@@ -155,15 +157,13 @@ protected:
         return !question.isEmpty();
     }
 
-    // Makes a PC slideshow of a saved project into folder with the authoring program's burn wizard, as
-    // a user does: Vantelo started on the project with "/AUTO" opens the wizard; "PC Format" is
-    // chosen, Next, Next, "Save slideshow to Folder" with the folder typed in, Finish, and Close once
-    // it is generated, which ends the program.
-    void MakePCSlideshow(const QString &project, const QString &folder)
+    // Vantelo started on a saved project with "/AUTO" opens the burn wizard, as a user starts it: "PC
+    // Format" is chosen, Next, Next, up to the destination page. The program and the wizard's window.
+    void OpenWizardOnThePCDestination(const QString &project, TJourneyProcess *&vantelo, QString &wizard)
     {
-        TJourneyProcess &vantelo = StartProgram(TJourneyProgram::Vantelo, {project, QStringLiteral("/AUTO")});
-        ASSERT_TRUE(vantelo.Started()) << ProgramOutputs();
-        const QString wizard = WaitForWindow(QStringLiteral("Burn Wizard - Step 1"), 60000, WizardBoxes);
+        vantelo = &StartProgram(TJourneyProgram::Vantelo, {project, QStringLiteral("/AUTO")});
+        ASSERT_TRUE(vantelo->Started()) << ProgramOutputs();
+        wizard = WaitForWindow(QStringLiteral("Burn Wizard - Step 1"), 60000, WizardBoxes);
         ASSERT_FALSE(wizard.isEmpty()) << "the burn wizard did not open";
         ASSERT_TRUE(ActivateWindow(wizard));
         // The format list has the focus: typing picks the entry.
@@ -176,6 +176,18 @@ protected:
         ASSERT_TRUE(ClickInWindow(wizard, WizardNext));
         ASSERT_FALSE(WaitForWindow(QStringLiteral("Burn Wizard - Step 3"), 20000, WizardBoxes).isEmpty())
             << WindowTitle(wizard).toStdString();
+    }
+
+    // Makes a PC slideshow of a saved project into folder with the authoring program's burn wizard, as
+    // a user does: Vantelo started on the project with "/AUTO" opens the wizard; "PC Format" is
+    // chosen, Next, Next, "Save slideshow to Folder" with the folder typed in, Finish, and Close once
+    // it is generated, which ends the program.
+    void MakePCSlideshow(const QString &project, const QString &folder)
+    {
+        TJourneyProcess *started = nullptr;
+        QString wizard;
+        ASSERT_NO_FATAL_FAILURE(OpenWizardOnThePCDestination(project, started, wizard));
+        TJourneyProcess &vantelo = *started;
         ASSERT_TRUE(ClickInWindow(wizard, WizardSaveToFolder));
         // The field takes clicks once the choice above has enabled it: it is clicked until it shows
         // the focus, then its text is replaced.
@@ -519,6 +531,54 @@ TEST_F(PlayerJourney, MovedPCSlideshowFolderKeepsItsTitlePageAndLogo)
     ExpectLogos(samples);
     ExpectFullScreenToTheEnd(samples);
     ExpectTheEnd(player, question, samples);
+}
+
+// The burn wizard's "Test..." of a PC slideshow makes the slideshow's folder and starts the player on
+// it: the player's window comes up full screen with the show's first frame. Escape ends the player and
+// the wizard waits on its destination page.
+TEST_F(PlayerJourney, TestOfAPCSlideshowStartsThePlayerOnItsFolder)
+{
+    WriteSetting(QStringLiteral("DisableBurnerSupport"), QStringLiteral("True"));
+    TJourneyProject project;
+    project.Frames = Frames(Path(QStringLiteral("photos")), 3, 3);
+    const QString file = Path(QStringLiteral("photos/Trip.vtl"));
+    ASSERT_TRUE(WriteProject(file, project));
+    TJourneyProcess *vantelo = nullptr;
+    QString wizard;
+    ASSERT_NO_FATAL_FAILURE(OpenWizardOnThePCDestination(file, vantelo, wizard));
+    KeepGrab(GrabScreen(), QStringLiteral("wizard-destination"));
+    ASSERT_TRUE(ClickInWindow(wizard, WizardTest));
+
+    const QString player = WaitForWindow(PlayerTitle, 60000, WizardBoxes);
+    ASSERT_FALSE(player.isEmpty()) << "no player came up: " << WindowTitle(wizard).toStdString() << "\n"
+                                   << ProgramOutputs();
+    // The player plays the project of the folder the test made.
+    QString pid;
+    ASSERT_EQ(RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowpid"), player}, &pid), 0);
+    QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid.trimmed()));
+    ASSERT_TRUE(commandLine.open(QIODevice::ReadOnly));
+    const QList<QByteArray> arguments = commandLine.readAll().split('\0');
+    ASSERT_GE(arguments.size(), 2);
+    const QString played = QString::fromLocal8Bit(arguments.at(1));
+    EXPECT_TRUE(played.contains(QStringLiteral("~kvtpreview")) && played.endsWith(QStringLiteral(".vantelo")))
+        << played.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(played)) << played.toStdString();
+
+    const QImage first =
+        WaitForGrab([](const QImage &grab) { return ShownPhoto(grab, MiddleArea, 3) == 0; }, 30000);
+    ASSERT_FALSE(first.isNull()) << "the first frame never showed: "
+                                 << KeepGrab(GrabScreen(), QStringLiteral("no-first-frame")).toStdString();
+    KeepGrab(first, QStringLiteral("test-first-frame"));
+    EXPECT_EQ(WindowGeometry(player), QRect(QPoint(0, 0), ScreenSize));
+
+    // Escape ends the player; the wizard is back on its destination page.
+    ASSERT_TRUE(Key(QStringLiteral("Escape"), player));
+    const bool ended = WaitUntil([&] { return FindWindows(PlayerTitle).isEmpty(); }, 15000);
+    if (!ended)
+        (void)RunTool(QStringLiteral("kill"), {pid.trimmed()});
+    EXPECT_TRUE(ended) << "Escape did not end the player";
+    EXPECT_TRUE(WindowTitle(wizard).contains(QStringLiteral("Step 3"))) << WindowTitle(wizard).toStdString();
+    EXPECT_TRUE(vantelo->Running());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sound, PCSlideshowJourney,
