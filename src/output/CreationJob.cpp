@@ -533,10 +533,15 @@ bool TCreationJob::TImpl::MakeVideo(TOutputAction action, int mode, TFrameConver
             if (!Job.Folders().GetVideoFile().isEmpty())
                 (void)Job.Folders().DeleteAllTemporaryFiles(true, false);
             QString target;
+            // A video that goes onto a disc or opens in a player is named as what it holds.
+            const QString ext = GetOutputFileExt(Job.Request().GetSelectedSlideshowFormat());
             if (conversionType == TFrameConversion::SegmentTitles)
                 target.clear();
+            else if (action == TOutputAction::BurnVideo)
+                target = Job.Folders().GenerateKVTTempFile(
+                    SlideshowFileName(Job.Request().GetSlideshowName()) + ext, false, true);
             else if (Job.State().PreviewRun)
-                target = Job.Folders().GenerateKVTTempFile(QStringLiteral("Preview.mpeg"), true);
+                target = Job.Folders().GenerateKVTTempFile(QStringLiteral("Preview") + ext, true);
             else if (action == TOutputAction::SaveVideo || action == TOutputAction::SaveVideoPC)
                 target = output;
             else

@@ -129,6 +129,31 @@ TEST_F(DiscJobBurnerTest, BurnsAPCSlideshowToAFileDrive)
     EXPECT_TRUE(files.contains(QStringLiteral("'/VTL_FILES/"))) << files.toStdString();
 }
 
+// "Burn Video" puts the video on the disc under the slideshow's name with its container's extension,
+// the player beside it.
+TEST_F(DiscJobBurnerTest, BurnsAVideoUnderTheSlideshowsName)
+{
+    const struct
+    {
+        int Format;
+        const char *Name;
+    } cases[] = {{15, "'/Trip.mpeg'"}, {17, "'/Trip.mp4'"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Format);
+        QFile::remove(path("disc.iso"));
+        auto job = Job(c.Format);
+        job->Request().Pages().CustomVideoSize = QSize(320, 240);
+        ASSERT_EQ(job->Request().GetOutputAction(), TOutputAction::BurnVideo);
+        (void)BurnSucceeds(*job);
+        const QString files = ToolOutput(QStringLiteral("xorriso"),
+                                         {QStringLiteral("-indev"), path("disc.iso"), QStringLiteral("-find"),
+                                          QStringLiteral("/"), QStringLiteral("-type"), QStringLiteral("f")});
+        EXPECT_TRUE(files.contains(QString::fromLatin1(c.Name))) << files.toStdString();
+        EXPECT_FALSE(files.contains(QStringLiteral("_kv_"))) << files.toStdString();
+        EXPECT_TRUE(files.contains(QStringLiteral("'/VanteloViewer'"))) << files.toStdString();
+    }
+}
+
 TEST_F(DiscJobBurnerTest, BurnsADVDWithItsPCSlideshowToAFileDrive)
 {
     auto job = Job(6);
