@@ -12,7 +12,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -57,6 +59,13 @@ TBurnSettingsPage::TBurnSettingsPage(QWidget *parent)
     lblVideoFileFormat->setObjectName(QStringLiteral("lblVideoFileFormat"));
     cmbVideoFileCodec =
         Combo(pnlVideoFileOptions, QStringLiteral("cmbVideoFileCodec"), VideoFileCodecItems());
+    if (auto *codecs = qobject_cast<QStandardItemModel *>(cmbVideoFileCodec->model()))
+        for (int i = 0; i < codecs->rowCount(); ++i)
+            if (!IsOfferedVideoFileCodec(i)) {
+                codecs->item(i)->setEnabled(false);
+                if (auto *view = qobject_cast<QListView *>(cmbVideoFileCodec->view()))
+                    view->setRowHidden(i, true);
+            }
     lblVideoFileSize = new QLabel(QStringLiteral("Size:"), pnlVideoFileOptions);
     spnVideoFileCustomX = Spin(pnlVideoFileOptions, QStringLiteral("spnVideoFileCustomX"), 16, 4096, 2);
     spnVideoFileCustomY = Spin(pnlVideoFileOptions, QStringLiteral("spnVideoFileCustomY"), 16, 4096, 2);

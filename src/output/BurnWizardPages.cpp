@@ -225,8 +225,14 @@ int VideoFileFormatCodeOf(int formatItem, int codecItem)
     return formatItem + 10;
 }
 
-bool VideoFileFormatItemsOf(int code, int &formatItem, int &codecItem)
+bool IsOfferedVideoFileCodec(int codecItem)
 {
+    return WritableVideoFileFormat(15 + codecItem) == 15 + codecItem;
+}
+
+bool VideoFileFormatItemsOf(int format, int &formatItem, int &codecItem)
+{
+    const int code = WritableVideoFileFormat(format);
     if (code < sfVCDMPEG || code > sfWMV9Advanced)
         return false;
     if (code < sfMPEG1) {

@@ -56,8 +56,12 @@ const QStringList &YouTubeSizeItems();
 constexpr int CustomVideoFormatItem = 5;
 // The video file format code of the list choices: item + 10, or 15 + codec for "Custom Format...".
 int VideoFileFormatCodeOf(int formatItem, int codecItem);
+// Whether the codec list offers the item: the AVI codecs no encoder here writes (Intel Indeo, RLE)
+// stay in the list, so that a code is 15 + its item, but are hidden and cannot be chosen.
+[[nodiscard]] bool IsOfferedVideoFileCodec(int codecItem);
 // The list choices of a code: below 15 the format item (code - 10), the codec stays; else "Custom
-// Format..." and codec code - 15. False for a code outside 10 to 28.
+// Format..." and codec code - 15, where a code the system does not write stands for the one it is
+// written as (WritableVideoFileFormat). False for a code outside 10 to 28.
 [[nodiscard]] bool VideoFileFormatItemsOf(int code, int &formatItem, int &codecItem);
 // The codec item that goes with a format: MPEG-1 for 10, MPEG-2 for 11, 12, 14, 99, 199, MPEG-4 for 13;
 // other formats keep the given one.

@@ -168,6 +168,18 @@ QString GetOutputFormatName(TOutputFormat format, const QString &defaultName)
     return defaultName;
 }
 
+int WritableVideoFileFormat(int code)
+{
+    switch (code) {
+    case sfAVIIndeo:
+        return sfAVIDivX;
+    case sfAVIRLE:
+        return sfAVIUncompressed;
+    default:
+        return code;
+    }
+}
+
 QString GetSlideshowFormatName(int code, bool widescreen)
 {
     static const char *const discs[] = {"VCD", "SVCD", "XVCD", "XSVCD", "DVD", "PC", "DVD + PC", "YouTube"};

@@ -67,6 +67,11 @@ void GetSlideshowFormatFrameSize(int Code, TTVFormat TVFormat, bool Encoded, QSi
 void GetSlideshowFormatDisplaySize(int Code, TTVFormat TVFormat, const QSize &CustomSize, QSize &Size);
 void GetSlideshowFormatEncodedSize(int Code, bool IsPAL, const QSize &CustomSize, QSize &Size);
 TSlideshowFormatKind GetSlideshowFormatKind(int Code);
+// The format a video file of the code is written in. No encoder here writes the Intel Indeo and RLE
+// codecs of AVI files: those codes (kept by older settings and multi-slideshow records) are written
+// as AVI (DivX) and AVI (Uncompressed), the lossy and the lossless AVI nearest to them; the wizard
+// does not offer them. Every other code is itself.
+[[nodiscard]] int WritableVideoFileFormat(int Code);
 
 // Kilobytes of Seconds of video of the code; raises Exception "Cannot estimate size" for codes
 // without a rate (PC, DVD + PC, PDF, images).

@@ -1976,9 +1976,10 @@ uint32_t FourCC(const char *cc)
            uint32_t(uint8_t(cc[3])) << 24;
 }
 
-TFormatSetup FormatSetupOf(int code, int quality, bool ac3)
+TFormatSetup FormatSetupOf(int format, int quality, bool ac3)
 {
     TFormatSetup s;
+    const int code = WritableVideoFileFormat(format);
     switch (code) {
     case sfVCD:
     case sfVCDMPEG:
@@ -2022,14 +2023,14 @@ TFormatSetup FormatSetupOf(int code, int quality, bool ac3)
     case sfAVIDivX:
     case sfAVIXviD:
     case sfAVICinepak:
-    case sfAVIIndeo:
     case sfAVIMicrosoft:
-    case sfAVIRLE:
     case sfAVIUncompressed: {
-        static const char *const fourCCs[] = {"cvid", "IV32", "msvc", "mrle", "DIB "};
         s.Preset = code == sfAVIXviD ? MCL_PRESET_AVI_XVID : MCL_PRESET_AVI_DIVX;
         s.Size = fsOwn;
-        s.VideoCodec = code >= sfAVICinepak ? FourCC(fourCCs[code - sfAVICinepak]) : 0;
+        s.VideoCodec = code == sfAVICinepak        ? FourCC("cvid")
+                       : code == sfAVIMicrosoft    ? FourCC("msvc")
+                       : code == sfAVIUncompressed ? FourCC("DIB ")
+                                                   : 0u;
         s.Log = QStringLiteral("Format: AVI (%1)").arg(code);
         break;
     }

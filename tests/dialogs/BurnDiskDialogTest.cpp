@@ -27,6 +27,7 @@
 #include "output/CreationJob.h"
 #include "output/DVDAuthor.h"
 #include "output/MailProgram.h"
+#include "output/OutputFormats.h"
 #include "pages/PageRenderHost.h"
 #include "pages/PageServices.h"
 #include "pages/widgets/PageEditFrame.h"
@@ -43,6 +44,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
@@ -380,6 +382,54 @@ TEST_F(BurnDiskDialogTest, CustomCodecsAndTheVideoFileFormats)
         w.SettingsPage().cmbVideoFileCodec->setCurrentIndex(codec);
         EXPECT_EQ(w.Job().Request().GetSelectedSlideshowFormat(), 15 + codec);
         EXPECT_TRUE(MatchesOutputFileMask(w.DestinationPage().edtOutputFile->text(), 15 + codec)) << codec;
+    }
+}
+
+// The custom codec list offers only codecs this system writes: "AVI (Intel Indeo)" and "AVI (RLE)" are
+// neither shown nor reached with the keys, and a saved default of either starts at the AVI written in its
+// place (DivX for Indeo, Uncompressed for RLE), which the job then makes.
+TEST_F(BurnDiskDialogTest, TheCodecListOffersOnlyCodecsThatWrite)
+{
+    const struct
+    {
+        int Saved;
+        int Code;
+        const char *Item;
+        const char *Codec; // what ffprobe reads back
+    } cases[] = {{sfAVIIndeo, sfAVIDivX, "AVI (DivX)", "mpeg4"},
+                 {sfAVIRLE, sfAVIUncompressed, "AVI (Uncompressed)", "rawvideo"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Saved);
+        BurnDefaults.VCDFormat = c.Saved;
+        TdlgBurnDisk &w = Open();
+        w.FormatPage().btnNext1->click();
+        ASSERT_EQ(w.ActivePage(), 2);
+        QComboBox *codecs = w.SettingsPage().cmbVideoFileCodec;
+        EXPECT_EQ(codecs->currentText(), c.Item);
+        EXPECT_EQ(w.Job().Request().GetSelectedSlideshowFormat(), c.Code);
+        QStringList offered;
+        auto *view = qobject_cast<QListView *>(codecs->view());
+        ASSERT_TRUE(view);
+        for (int i = 0; i < codecs->count(); ++i)
+            if (!view->isRowHidden(i))
+                offered << codecs->itemText(i);
+        EXPECT_FALSE(offered.contains("AVI (Intel Indeo)"));
+        EXPECT_FALSE(offered.contains("AVI (RLE)"));
+        EXPECT_EQ(offered.size(), codecs->count() - 2);
+        // The keys step over them.
+        codecs->setCurrentIndex(codecs->findText("AVI (Cinepak)"));
+        QTest::keyClick(codecs, Qt::Key_Down);
+        EXPECT_EQ(codecs->currentText(), "AVI (Microsoft)");
+        QTest::keyClick(codecs, Qt::Key_Down);
+        EXPECT_EQ(codecs->currentText(), "AVI (Uncompressed)");
+        codecs->setCurrentIndex(codecs->findText(c.Item));
+        w.SettingsPage().spnVideoFileCustomX->SetValue(160);
+        w.SettingsPage().spnVideoFileCustomY->SetValue(120);
+        const QString output = path(QStringLiteral("out/show%1.avi").arg(c.Saved));
+        ASSERT_NO_FATAL_FAILURE(SaveFromSettingsPage(w, output));
+        EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
+        EXPECT_EQ(probeMedia(output).VideoCodec.toStdString(), c.Codec);
+        wizard.reset();
     }
 }
 

@@ -400,7 +400,8 @@ TEST_F(MclRunTest, AbortFromProgressStops)
     EXPECT_FALSE(QFile::exists(out));
 }
 
-// AVI files take the codec of a four-character code; one this system's FFmpeg cannot write fails
+// AVI files take the codec of a four-character code; one this system's FFmpeg cannot write (Intel
+// Indeo, RLE: the renderer never asks for them, the wizard does not offer them) fails
 // with an error that names it.
 TEST_F(MclTest, AviFourCCs)
 {
