@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QTimer>
 #include <algorithm>
 
 namespace vtl {
@@ -239,6 +240,22 @@ void TBurnJobLog::ShowBuildDVDStatus()
 {
     const QString caption = QStringLiteral("Creating DVD Files");
     UpdateProgress(caption + FormatTaskNumber(3), caption, 60, 5, 1, 2);
+}
+
+void TBurnJobLog::StartDVDStatusTimer()
+{
+    if (!FDVDStatusTimer) {
+        FDVDStatusTimer = std::make_unique<QTimer>();
+        FDVDStatusTimer->setInterval(750);
+        QObject::connect(FDVDStatusTimer.get(), &QTimer::timeout, [this] { ShowBuildDVDStatus(); });
+    }
+    FDVDStatusTimer->start();
+}
+
+void TBurnJobLog::StopDVDStatusTimer()
+{
+    if (FDVDStatusTimer)
+        FDVDStatusTimer->stop();
 }
 
 void TBurnJobLog::EnableBufferDisplay(bool on)

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+class QTimer;
+
 namespace vtl {
 
 class TBurnJobHost;
@@ -62,10 +64,16 @@ public:
     void EndProgress(bool failed);
     void SetSubTask(const QString &caption, int index, int count);
     void UpdateSubTaskProgress(std::int64_t position, std::int64_t maximum);
+    // A multi-slideshow build has shared task 2 out over its slideshows.
+    [[nodiscard]] bool HasSubTasks() const { return FSubTaskCount > 0; }
     QString FormatTaskNumber(int task) const;
     void SetProgressBarState(int state);
     // One tick of the DVD files status display.
     void ShowBuildDVDStatus();
+    // Task 3 ("Creating DVD Files") shows again every 750 ms while the window's events run
+    // (dvdauthor's output pumps them), until stopped.
+    void StartDVDStatusTimer();
+    void StopDVDStatusTimer();
     void EnableBufferDisplay(bool on);
     void ShowBufferLevel(int percent);
     void SetExtraBurnDetails(bool on);
@@ -80,6 +88,7 @@ private:
     std::function<bool()> FBurnsDisc;
 
     std::unique_ptr<TQLogFile> FSlideshowLog;
+    std::unique_ptr<QTimer> FDVDStatusTimer;
     bool FLogStarted = false;
     QString FLastLogLine;
     int FLogRepeatCount = 0;

@@ -160,6 +160,7 @@ void TCreationJob::TImpl::AfterProcessing(int result)
     static const char *const texts[] = {"Result: OK", "Result: Cancelled", "Result: Error"};
     Job.Log().AddToLog(QStringLiteral("AfterProcessing"),
                        QString::fromLatin1(texts[std::clamp(result, 0, 2)]), true);
+    Job.Log().StopDVDStatusTimer();
     Job.Log().EnableBufferDisplay(false);
     // No title goes on showing a share of a run that has ended.
     Job.Log().EndProgress(result == 2);
@@ -435,7 +436,9 @@ void TCreationJob::TImpl::Run()
         return;
     }
 
-    if (!CheckDiscSpace(action, dvdFolder))
+    const bool spaceOK = CheckDiscSpace(action, dvdFolder);
+    Job.Log().StopDVDStatusTimer();
+    if (!spaceOK)
         return;
     if (action == TOutputAction::SaveDVD || action == TOutputAction::SaveDVDPC) {
         Log(QStringLiteral("Created files, calling Finish"));
@@ -620,6 +623,9 @@ bool TCreationJob::TImpl::AuthorDVDFiles(TOutputAction action, int mode, TFrameC
 {
     Job.Folders().SetOutputChanged(false);
     Job.State().KeepBurnLog = true;
+    // Task 3 shows from its start, then on the status timer's ticks.
+    Job.Log().ShowBuildDVDStatus();
+    Job.Log().StartDVDStatusTimer();
     // A multi-slideshow disc's layout was written for its folder, which the compile keeps.
     const bool layoutFolder = mode == bjmMultishowCompile && !Job.Folders().DVDFilesFolder.isEmpty();
     // The DVD files made last go first, when they are the job's own; a folder the user saved

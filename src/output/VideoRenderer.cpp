@@ -889,12 +889,19 @@ void TVideoRenderer::TImpl::ShowMCLProgress(int done, int total)
     }
     // No expected count: the bar stays at its start rather than dividing by nothing.
     int p = total > 0 ? int(std::min<int64_t>(100, Round(double(done) * 100.0 / total))) : 0;
-    if (Job.State().JobState == jsListingSegments)
-        p = p / 2;
-    else if (Job.State().JobState == jsJoiningSegments)
-        p = p / 2 + 50;
-    Job.Log().UpdateProgress(QStringLiteral("Creating Slideshow") + Job.Log().FormatTaskNumber(2) + suffix,
-                             QStringLiteral("Creating Slideshow"), 5, 55, p, 100);
+    const int mode = Job.Request().GetMode();
+    if ((mode == bjmMultishowVideo || mode == bjmMultishowProject) && Job.Log().HasSubTasks()) {
+        // A multi-slideshow build shares task 2 out over its slideshows.
+        Job.Log().UpdateSubTaskProgress(p, 100);
+    } else {
+        if (Job.State().JobState == jsListingSegments)
+            p = p / 2;
+        else if (Job.State().JobState == jsJoiningSegments)
+            p = p / 2 + 50;
+        Job.Log().UpdateProgress(QStringLiteral("Creating Slideshow") + Job.Log().FormatTaskNumber(2) +
+                                     suffix,
+                                 QStringLiteral("Creating Slideshow"), 5, 55, p, 100);
+    }
     if (done > 0 && done % 25 == 0)
         Job.Log().LogOut(QStringLiteral("Generating output frames (%1 completed)").arg(Thousands(done)), true,
                          true);

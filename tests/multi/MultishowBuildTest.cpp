@@ -28,6 +28,27 @@ public:
     int AskUser(const TMessageRequest &request) override { return ShowMessageRequest(request); }
 };
 
+// The headless wizard whose job shows its progress on a recording view.
+class TWatchedWizard : public TAskingWizard
+{
+public:
+    explicit TWatchedWizard(TBurnWizardHost *host)
+        : TAskingWizard(host)
+        , FHost(host)
+    {}
+    TBurnDiskJob &BurnJob() override
+    {
+        if (!FJob)
+            FJob = std::make_unique<TBurnDiskJob>(FHost, &View);
+        return *FJob;
+    }
+    TRecordingView View;
+
+private:
+    TBurnWizardHost *FHost;
+    std::unique_ptr<TBurnDiskJob> FJob;
+};
+
 class TPageHost : public TFakeHost
 {
 public:
@@ -178,6 +199,38 @@ TEST_F(MultishowBuildTest, ThreeSlideshowsBecomeThreeTitlesBehindTheMenuAndASeco
     ASSERT_EQ(again.Build(), TMultishowBuildResult::Done) << Boxes.join(" | ").toStdString();
     EXPECT_EQ(again.ConvertedCount(), 0);
     EXPECT_EQ(ReadDVD(path("dvd")).Titles, 3);
+}
+
+// Task 2 is shared out over the slideshows of the disc, each with its caption and its part of the
+// total bar, and the DVD files show as task 3.
+TEST_F(MultishowBuildTest, EachSlideshowShowsItsShareOfTheProgress)
+{
+    Add(OnePhotoProject("Alps", 1), "Alps", zfaNextSlideshow);
+    Add(OnePhotoProject("Beach", 2), "Beach", zfaReplay);
+    TWatchedWizard wizard(&pageHost);
+    wizard.DestinationFolder = path("dvd");
+    TMultishowBuild build(wizard, disc);
+    ASSERT_EQ(build.Build(), TMultishowBuildResult::Done) << Boxes.join(" | ").toStdString();
+    const auto positions = [&](const QString &caption) {
+        QList<int> seen;
+        for (const auto &[shown, position] : wizard.View.Shown)
+            if (shown == caption)
+                seen << position;
+        return seen;
+    };
+    QStringList captions;
+    for (const auto &shown : wizard.View.Shown)
+        captions << shown.first;
+    captions.removeDuplicates();
+    const QList<int> first = positions("Creating Slideshow 1 (Task 2 of 3)");
+    const QList<int> second = positions("Creating Slideshow 2 (Task 2 of 3)");
+    ASSERT_FALSE(first.isEmpty()) << captions.join(" | ").toStdString();
+    ASSERT_FALSE(second.isEmpty()) << captions.join(" | ").toStdString();
+    // The first of three shares (the menu is the last) runs over the first third of task 2's 55.
+    EXPECT_GE(*std::min_element(first.begin(), first.end()), 5 + 55 / 3);
+    EXPECT_LE(*std::max_element(first.begin(), first.end()), 5 + 2 * 55 / 3 + 1);
+    EXPECT_GT(*std::max_element(second.begin(), second.end()), *std::max_element(first.begin(), first.end()));
+    EXPECT_TRUE(captions.contains("Creating DVD Files (Task 3 of 3)")) << captions.join(" | ").toStdString();
 }
 
 // Two projects named alike in two folders: each gets a prepared video of its own, named for the TV

@@ -80,8 +80,13 @@ public:
     bool SizeTooLarge = false;
     std::optional<bool> ExtraDetails;
 
+    // Every caption shown with the total bar's position then, in order (a caption once per position).
+    QList<QPair<QString, int>> Shown;
+
     void ShowProgress(const QString &caption, int current, int position, int maximum) override
     {
+        if (Shown.isEmpty() || Shown.constLast() != qMakePair(caption, position))
+            Shown.append({caption, position});
         Caption = caption;
         CurrentPercent = current;
         TotalPosition = position;
