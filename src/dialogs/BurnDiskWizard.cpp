@@ -334,6 +334,7 @@ void TdlgBurnDisk::PageShown(int index)
     case wpDestination:
         ShowStepCaption(3);
         FDestinationPage->btnPreview3->setVisible(FJob->Request().GetMode() != bjmMultishowBurner);
+        FPages->SuggestSessionAtOnce(FDestinationPage->cmbBurner->count() == 0);
         if (FDiscBurner && FDestinationPage->cmbBurner->count() == 0)
             Guarded([this] { PrepareBurnerList(); });
         UpdateOutputControls();

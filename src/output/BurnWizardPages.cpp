@@ -21,6 +21,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -28,7 +29,9 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
+#include <system_error>
 
 namespace vtl {
 
@@ -110,6 +113,26 @@ bool HasExtension(const QString &file)
 QString YesNoText(bool value)
 {
     return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+// The stored burn modes the wizard reads (the burner settings' DiskBurnMode; its low byte is the mode).
+constexpr int BurnModeUnset = -1;
+constexpr int BurnModeTrackAtOnce = 0;
+constexpr int BurnModeSessionAtOnce = 1;
+
+// Makes the folder (and those above it); false with the system's reason when it cannot be made.
+bool MakeFolderWithReason(const QString &folder, QString &reason)
+{
+    reason.clear();
+    if (EnsureFolderExists(folder))
+        return true;
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()),
+                                        error);
+    if (QFileInfo(folder).isDir())
+        return true;
+    reason = error ? QString::fromLocal8Bit(error.message()) : QStringLiteral("Not a folder");
+    return false;
 }
 
 TWizardServicesHost BuiltInServices;
@@ -553,6 +576,26 @@ QString TBurnWizardPages::HelpTopic() const
     return FJob.Request().IsSpecialMode() ? QStringLiteral("multishow.htm") : QStringLiteral("index26.htm");
 }
 
+void TBurnWizardPages::SuggestSessionAtOnce(bool burnerListEmpty)
+{
+    const int format = FJob.Request().GetSelectedSlideshowFormat();
+    if (!StarBurnSettings.LastBurnGaveTAOError || !burnerListEmpty || format < sfVCD || format > sfXSVCD)
+        return;
+    const int burnMode = StarBurnSettings.DiskBurnMode;
+    if (burnMode == BurnModeUnset || (burnMode & 0xFF) == BurnModeTrackAtOnce) {
+        if (FJob.Questions().Ask(
+                QStringLiteral(
+                    "A write error was encountered when you last burned a disk.  It is recommended "
+                    "that you change to the \"Session at Once\" Burn Mode.  Do you want DVD "
+                    "Vantelo to make this change for you?"),
+                TMsgDlgType::mtInformation, mbYes | mbNo) == mrYes) {
+            StarBurnSettings.DiskBurnMode = BurnModeSessionAtOnce;
+            FJob.Log().AddToLog(QStringLiteral("tab_3Show"), QStringLiteral("Burn mode: Session at Once"));
+        }
+    }
+    StarBurnSettings.LastBurnGaveTAOError = false;
+}
+
 bool TBurnWizardPages::ValidateSelectedDevice()
 {
     QString message = QStringLiteral("You have not selected a valid disk burner.");
@@ -608,6 +651,13 @@ bool TBurnWizardPages::CheckFinish(bool preview, const TAskPreviewLength &askPre
         return false;
     if (IsBurnAction(action) && !preview && !ValidateSelectedDevice())
         return false;
+    // A video disc that starts by itself carries the player: it must be there before the render (a
+    // "Test..." run burns nothing and needs none).
+    if (action == TOutputAction::BurnVideo && !preview && FJob.Request().GetAddAutoRun()) {
+        const QString viewer = FJob.Host().GetViewerExePath();
+        if (!QFileInfo(viewer).isFile())
+            throw Exception(QStringLiteral("Unable to locate: ") + viewer);
+    }
 
     // A DVD or Video CD that no disc holds is made only when the user says so, burnt or kept in a folder.
     const bool discVideo = IsDVDPCFormat(format) || format == sfDVD || (format >= sfVCD && format <= sfXSVCD);
@@ -662,10 +712,13 @@ bool TBurnWizardPages::CheckFinish(bool preview, const TAskPreviewLength &askPre
         if (toFolder)
             folders << output;
         folders << QFileInfo(toFolder ? ExcludeTrailingSlash(output) : output).absolutePath();
-        for (const QString &needed : folders)
-            if (!EnsureFolderExists(needed))
+        for (const QString &needed : folders) {
+            QString reason;
+            if (!MakeFolderWithReason(needed, reason))
                 return Inform(
-                    QStringLiteral("An error was encountered creating the output folder, %1.").arg(needed));
+                    QStringLiteral("An error was encountered creating the output folder, %1.").arg(needed) +
+                    (reason.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + reason));
+        }
     }
 
     for (int i = 0; i < 3; ++i)

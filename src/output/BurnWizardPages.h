@@ -202,6 +202,11 @@ public:
     // Help topic of the help buttons.
     QString HelpTopic() const;
 
+    // The destination page shown: after a burn that ended in a write error in Track at Once (or the
+    // automatic mode), a Video CD kind of format and no burner listed yet, offers to change to
+    // "Session at Once" (Yes stores that burn mode). The error is forgotten either way.
+    void SuggestSessionAtOnce(bool burnerListEmpty);
+
 private:
     [[nodiscard]] bool ValidateSelectedDevice();
     bool Inform(const QString &text);

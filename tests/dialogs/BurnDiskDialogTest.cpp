@@ -645,6 +645,72 @@ TEST_F(BurnDiskDialogTest, BurnsADVDToAFileDriveWithTheBufferBarMoving)
         << lsdvd.StdOut.toStdString() << lsdvd.StdErr.toStdString();
 }
 
+// "Burn Video" with the player added checks that the player is there before anything is made: a missing
+// one is named at once, the wizard stays on its page and no render starts.
+TEST_F(BurnDiskDialogTest, BurnVideoWithAMissingPlayerIsRefusedBeforeTheRender)
+{
+    qputenv("VTL_BURN_DRIVES", (QStringLiteral("stdio:") + path("disc.iso")).toLocal8Bit());
+    StarBurnSettings.DiskBurnSelectedDevice = 0;
+    BurnDefaults.MPEGAddAutoRun = true;
+    host.ViewerExe = path("nowhere/VanteloViewer");
+    TdlgBurnDisk &w = Open();
+    SelectRow("8");
+    w.FormatPage().btnNext1->click();
+    w.SettingsPage().btnNext2->click();
+    ASSERT_EQ(w.ActivePage(), 3);
+    w.DestinationPage().rdbBurnToDisk->click();
+    ASSERT_EQ(w.DestinationPage().cmbBurner->count(), 1);
+    ASSERT_EQ(w.Job().Request().GetOutputAction(), TOutputAction::BurnVideo);
+    Boxes.clear();
+    w.DestinationPage().btnFinish3->click();
+    qunsetenv("VTL_BURN_DRIVES");
+    EXPECT_EQ(w.ActivePage(), 3);
+    ASSERT_FALSE(Boxes.isEmpty());
+    EXPECT_EQ(Boxes.constLast(), "Unable to locate: " + path("nowhere/VanteloViewer"));
+    EXPECT_TRUE(jobsEnded->isEmpty());
+    EXPECT_FALSE(LogLines(w.Job()).contains("COMMENCING SLIDESHOW CREATION"));
+}
+
+// After a burn that ended in a write error in Track at Once, the destination page of a Video CD offers
+// "Session at Once" once: Yes stores it; a burn mode other than Track at Once is left alone without a
+// question. The error is forgotten either way.
+TEST_F(BurnDiskDialogTest, AWriteErrorInTrackAtOnceSuggestsSessionAtOnce)
+{
+    const struct
+    {
+        int Mode;
+        int Answer;
+        bool Asked;
+        int After;
+    } cases[] = {{0, mrYes, true, 1}, {-1, mrNo, true, -1}, {2, mrYes, false, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Mode);
+        StarBurnSettings.LastBurnGaveTAOError = true;
+        StarBurnSettings.DiskBurnMode = c.Mode;
+        BurnDefaults.VCDFormat = sfVCD;
+        TdlgBurnDisk &w = Open();
+        w.FormatPage().btnNext1->click();
+        ASSERT_EQ(w.ActivePage(), 2);
+        Boxes.clear();
+        Answers = {c.Answer};
+        w.SettingsPage().btnNext2->click();
+        ASSERT_EQ(w.ActivePage(), 3);
+        const bool asked = Boxes.join('\n').contains(
+            "A write error was encountered when you last burned a disk.  It is recommended that you change "
+            "to the \"Session at Once\" Burn Mode.  Do you want DVD Vantelo to make this change for you?");
+        EXPECT_EQ(asked, c.Asked) << Boxes.join(" | ").toStdString();
+        EXPECT_EQ(StarBurnSettings.DiskBurnMode, c.After);
+        EXPECT_FALSE(StarBurnSettings.LastBurnGaveTAOError);
+        // Once only.
+        Boxes.clear();
+        w.DestinationPage().btnPrevious3->click();
+        w.SettingsPage().btnNext2->click();
+        EXPECT_FALSE(Boxes.join('\n').contains("A write error")) << Boxes.join(" | ").toStdString();
+        Answers.clear();
+        wizard.reset();
+    }
+}
+
 TEST_F(BurnDiskDialogTest, ADriveWhoseDiscHoldsDataIsErasedOnlyAfterAsking)
 {
     // The file drive holds an earlier image.

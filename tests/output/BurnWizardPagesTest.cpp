@@ -520,14 +520,14 @@ TEST_F(BurnWizardPagesTest, FinishChecksTheOutputFile)
     EXPECT_TRUE(pages.CheckFinish(false));
     EXPECT_FALSE(job->State().PreviewRun);
 
-    // A folder that cannot be made: the job does not start.
+    // A folder that cannot be made: the job does not start, and the box gives the system's reason.
     writeAll(path("blocker"), "file");
     job->Request().Pages().OutputFile = path("blocker/sub/show.mp4");
     Boxes.clear();
     EXPECT_FALSE(pages.CheckFinish(false));
     ASSERT_EQ(Boxes.size(), 1);
-    EXPECT_EQ(Boxes.at(0),
-              "An error was encountered creating the output folder, " + path("blocker/sub") + ".");
+    EXPECT_EQ(Boxes.at(0), "An error was encountered creating the output folder, " + path("blocker/sub") +
+                               ".\r\n\r\nNot a directory");
 
     // A missing folder is made; a "Test..." run checks no output at all.
     job->Request().Pages().OutputFile = path("new/deeper/show.mp4");
