@@ -243,6 +243,10 @@ void TdlgBurnDisk::ConnectPages()
     connect(FGenerationPage->tbiShowConversion, &QAction::triggered, this, [this] {
         BurnDefaults.ShowConversionPreview = !BurnDefaults.ShowConversionPreview;
         FJob->ConversionPreview().SetOn(BurnDefaults.ShowConversionPreview);
+        // Switched off, the window of the frames goes at once, not only at the next frame.
+        if (!BurnDefaults.ShowConversionPreview && FConversionPreviewForm &&
+            FConversionPreviewForm->isVisible())
+            FConversionPreviewForm->hide();
     });
     connect(FGenerationPage->tbiMoreBurnDetail, &QAction::triggered, this,
             [this] { FJob->Log().SetExtraBurnDetails(!FJob->Log().GetExtraBurnDetails()); });

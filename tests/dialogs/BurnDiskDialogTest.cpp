@@ -1483,8 +1483,16 @@ TEST_F(BurnDiskDialogTest, TestAsksItsLengthAndMakesOnlyThatMuch)
 // preview off for good and keeps its place.
 TEST_F(BurnDiskDialogTest, TheLivePreviewShowsTheFramesBeingEncoded)
 {
-    for (const bool closeIt : {false, true}) {
-        SCOPED_TRACE(closeIt);
+    // The window stays to the end, the user closes it, or unticks "Show Preview of Generation".
+    enum class TEnd
+    {
+        Kept,
+        Closed,
+        Unticked
+    };
+    for (const TEnd end : {TEnd::Kept, TEnd::Closed, TEnd::Unticked}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        const bool closeIt = end != TEnd::Kept;
         BurnDefaults.ShowConversionPreview = true;
         BurnDefaults.PreviewConversiondlgPosX = 40;
         BurnDefaults.PreviewConversiondlgPosY = 30;
@@ -1492,7 +1500,8 @@ TEST_F(BurnDiskDialogTest, TheLivePreviewShowsTheFramesBeingEncoded)
         ChooseSmallMP4(w, QSize(480, 360));
         ASSERT_EQ(w.ActivePage(), 3);
         w.DestinationPage().rdbSaveToFile->click();
-        w.DestinationPage().edtOutputFile->setText(path(closeIt ? "out/closed.mp4" : "out/shown.mp4"));
+        w.DestinationPage().edtOutputFile->setText(
+            path(QStringLiteral("out/shown%1.mp4").arg(static_cast<int>(end))));
         qint64 now = 0;
         w.Job().ConversionPreview().Clock = [&] { return now += 200; };
 
@@ -1523,10 +1532,17 @@ TEST_F(BurnDiskDialogTest, TheLivePreviewShowsTheFramesBeingEncoded)
             const QString grabs = qEnvironmentVariable("VTL_GRAB_DIR");
             if (!grabs.isEmpty())
                 form->grab().save(grabs + "/ConversionPreview.png");
-            if (closeIt) {
+            if (end == TEnd::Closed) {
                 closedAt = form->pos();
                 form->close();
                 closed = true;
+            } else if (end == TEnd::Unticked) {
+                auto *show = w.GenerationPage().popBurnOptions->findChild<QAction *>("tbiShowConversion");
+                ASSERT_TRUE(show);
+                show->trigger();
+                closed = true;
+                // Gone at once, before another frame comes.
+                EXPECT_FALSE(form->isVisible());
             }
         });
         poll.start();
@@ -1541,7 +1557,7 @@ TEST_F(BurnDiskDialogTest, TheLivePreviewShowsTheFramesBeingEncoded)
         QCoreApplication::processEvents();
         EXPECT_EQ(w.ConversionPreviewForm(), nullptr);
         EXPECT_EQ(BurnDefaults.ShowConversionPreview, !closeIt);
-        if (closeIt) {
+        if (end == TEnd::Closed) {
             EXPECT_EQ(QPoint(BurnDefaults.PreviewConversiondlgPosX, BurnDefaults.PreviewConversiondlgPosY),
                       closedAt);
         }
