@@ -1,4 +1,5 @@
 #include "dialogs/OptionsDialog.h"
+#include "dialogs/PreviewVideoDialog.h"
 
 #include "dialogs/DialogButtons.h"
 
@@ -541,10 +542,9 @@ TdlgAdvOptions::TdlgAdvOptions(TMainSettings &settings, QWidget *owner)
                               {QStringLiteral("Automatic"), QStringLiteral("Square (1:1)"),
                                QStringLiteral("TV (4:3)"), QStringLiteral("Wide (16:9)")});
     cmbOverrideAR->hide();
-    cmbTestSlideshowDisplayMethod =
-        MakeCombo(page, "cmbTestSlideshowDisplayMethod",
-                  {QStringLiteral("Default Viewer"), QStringLiteral("Windows Media Player"),
-                   QStringLiteral("DVD Vantelo Viewer")});
+    cmbTestSlideshowDisplayMethod = MakeCombo(
+        page, "cmbTestSlideshowDisplayMethod",
+        {QStringLiteral("Default Viewer"), MediaPlayerChoiceText(), QStringLiteral("DVD Vantelo Viewer")});
     form->addRow(QStringLiteral("Test converted slideshows with:"), cmbTestSlideshowDisplayMethod);
     cmbAudioConversionFormat =
         MakeCombo(page, "cmbAudioConversionFormat", {QStringLiteral("MP3"), QStringLiteral("WAV")});

@@ -26,6 +26,9 @@ namespace vtl {
 
 QString DefaultViewerProgram = QStringLiteral("xdg-open");
 QString MediaPlayerProgram;
+QStringList MediaPlayerCandidates = {QStringLiteral("vlc"),       QStringLiteral("mpv"),
+                                     QStringLiteral("celluloid"), QStringLiteral("totem"),
+                                     QStringLiteral("smplayer"),  QStringLiteral("mplayer")};
 
 namespace {
 
@@ -56,12 +59,23 @@ public:
 
 QString GetMediaPlayerPath()
 {
-    if (MediaPlayerProgram.isEmpty())
+    if (MediaPlayerProgram.isEmpty()) {
+        for (const QString &candidate : MediaPlayerCandidates)
+            if (const QString found = QStandardPaths::findExecutable(candidate); !found.isEmpty())
+                return found;
         return {};
+    }
     const QFileInfo given(MediaPlayerProgram);
     if (MediaPlayerProgram.contains(u'/'))
         return given.isFile() && given.isExecutable() ? given.absoluteFilePath() : QString();
     return QStandardPaths::findExecutable(MediaPlayerProgram);
+}
+
+QString MediaPlayerChoiceText()
+{
+    const QString player = GetMediaPlayerPath();
+    return QStringLiteral("Media Player (%1)")
+        .arg(player.isEmpty() ? QStringLiteral("none found") : QFileInfo(player).fileName());
 }
 
 int VideoDisplayMethodFor(const QString &FileName, int Setting, bool HaveMediaPlayer)

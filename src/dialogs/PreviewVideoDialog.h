@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QString>
+#include <QStringList>
 
 class QAction;
 class QComboBox;
@@ -19,11 +20,18 @@ class TMMDisplay2;
 
 // The program that opens a file with the desktop's associated program ("xdg-open").
 extern QString DefaultViewerProgram;
-// The user's outside media player, a program name or path; empty when none is set.
+// The outside media player, a program name or path; empty: the first of MediaPlayerCandidates that
+// this machine has.
 extern QString MediaPlayerProgram;
+// The media players looked for on the PATH, in order of preference.
+extern QStringList MediaPlayerCandidates;
 
-// The outside media player as a runnable path (as given or found on the PATH), else empty.
+// The outside media player as a runnable path (MediaPlayerProgram as given or found on the PATH, else
+// the first candidate found), else empty.
 QString GetMediaPlayerPath();
+// The name the options show for the media player choice: "Media Player (" + the player's program name
+// + ")", or "Media Player (none found)".
+QString MediaPlayerChoiceText();
 
 // How a video is shown: 0 the associated program, 1 the media player, 2 the preview dialog. Setting is
 // TestVideoDisplayMethod. Video CD tracks (".dat") go to the media player or the dialog, DVD program

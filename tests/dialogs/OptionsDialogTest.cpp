@@ -3,6 +3,7 @@
 
 #include "dialogs/CleanUpDialog.h"
 #include "dialogs/OptionsDialog.h"
+#include "dialogs/PreviewVideoDialog.h"
 #include "model/Globals.h"
 #include "model/MainSettings.h"
 #include "model/ProjectTypes.h"
@@ -198,6 +199,31 @@ TEST_F(OptionsDialogTest, AdvancedDiskCacheOf750IsStoredAs500)
     QTest::mouseClick(Button(dialog, "btnOK"), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), mrOk);
     EXPECT_EQ(Settings.ThumbGrid.DiskCacheMaxCacheCount, 500);
+}
+
+// "Test converted slideshows with:" names the media player this machine has (looked for on the PATH),
+// or says that there is none.
+TEST_F(OptionsDialogTest, TheMediaPlayerChoiceNamesThePlayerFound)
+{
+    QDir().mkpath(path("bin"));
+    WriteArgsStub(path("bin/vtl-test-player"));
+    const QByteArray savedPath = qgetenv("PATH");
+    const QStringList savedCandidates = MediaPlayerCandidates;
+    qputenv("PATH", QFile::encodeName(path("bin")) + ":" + savedPath);
+    const struct
+    {
+        QStringList Candidates;
+        const char *Shown;
+    } cases[] = {{{"vtl-no-such-player", "vtl-test-player"}, "Media Player (vtl-test-player)"},
+                 {{"vtl-no-such-player"}, "Media Player (none found)"}};
+    for (const auto &c : cases) {
+        MediaPlayerCandidates = c.Candidates;
+        TdlgAdvOptions dialog(Settings);
+        EXPECT_EQ(dialog.cmbTestSlideshowDisplayMethod->itemText(1), c.Shown);
+        EXPECT_EQ(dialog.cmbTestSlideshowDisplayMethod->count(), 3);
+    }
+    MediaPlayerCandidates = savedCandidates;
+    qputenv("PATH", savedPath);
 }
 
 TEST_F(OptionsDialogTest, AdvancedCancelStoresNothing)

@@ -321,6 +321,25 @@ TEST_F(PreviewVideoPlayerTest, OutsidePlayerGetsTheFileAsOneArgument)
     EXPECT_EQ((QStringList{video}), ArgsOf(player));
 }
 
+// With no player of its own set, the media player choice plays in the first player found on the PATH.
+TEST_F(PreviewVideoPlayerTest, TheMediaPlayerIsThePlayerFoundOnThisMachine)
+{
+    const QString video = path("show.mp4");
+    writeAll(video, "not really a video");
+    QDir().mkpath(path("bin"));
+    const QString player = Stub("bin/vtl-test-player");
+    const QByteArray savedPath = qgetenv("PATH");
+    const QStringList savedCandidates = MediaPlayerCandidates;
+    qputenv("PATH", QFile::encodeName(path("bin")) + ":" + savedPath);
+    MediaPlayerCandidates = {"vtl-no-such-player", "vtl-test-player"};
+    EXPECT_EQ(GetMediaPlayerPath(), player);
+    TestVideoSettings.DisplayMethod = 1;
+    PlayVideoFile(nullptr, video);
+    EXPECT_EQ((QStringList{video}), ArgsOf(player));
+    MediaPlayerCandidates = savedCandidates;
+    qputenv("PATH", savedPath);
+}
+
 // A relative name that looks like an option reaches the program as an absolute path.
 TEST_F(PreviewVideoPlayerTest, FileNameNeverReadsAsAnOption)
 {
