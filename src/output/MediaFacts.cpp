@@ -189,14 +189,21 @@ bool StretchSlideshowToMatchAudio(const TStretchRequest &request, TStretchResult
     newTimes = request.OriginalTimes;
     const IHourglass hourglass = CreateHourglass();
 
-    const float total = GetAudioLengthOfFiles(musicFiles);
-    if (total < 10) {
-        if (ask)
-            questions.Ask("Your music is not long enough for auto-stretching of your slideshow.",
-                          TMsgDlgType::mtInformation, mbOK);
-        return allowCancel;
-    }
+    // Every error ends in the box, whatever raised it.
+    const auto fail = [&](const QString &message) {
+        LogStretchStep("Error: " + message);
+        questions.Ask("Your slideshow could not be auto-stretched:\r\n\r\n" + message, TMsgDlgType::mtError,
+                      mbOK);
+        return false;
+    };
     try {
+        const float total = GetAudioLengthOfFiles(musicFiles);
+        if (total < 10) {
+            if (ask)
+                questions.Ask("Your music is not long enough for auto-stretching of your slideshow.",
+                              TMsgDlgType::mtInformation, mbOK);
+            return allowCancel;
+        }
         LogStretchStep("Enabled slideshow stretching");
         const bool lengthen = total > slideshowLength;
 
@@ -270,10 +277,11 @@ bool StretchSlideshowToMatchAudio(const TStretchRequest &request, TStretchResult
         result.NewLength = music;
         return true;
     } catch (const Exception &e) {
-        LogStretchStep("Error: " + e.Message());
-        questions.Ask("Your slideshow could not be auto-stretched:\r\n\r\n" + e.Message(),
-                      TMsgDlgType::mtError, mbOK);
-        return false;
+        return fail(e.Message());
+    } catch (const std::exception &e) {
+        return fail(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        return fail(QStringLiteral("Unknown error"));
     }
 }
 

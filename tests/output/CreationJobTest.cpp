@@ -23,6 +23,8 @@
 #include <csignal>
 #include <functional>
 
+#include <stdexcept>
+
 namespace vtl::test {
 namespace {
 
@@ -548,6 +550,39 @@ TEST_F(CreationJobTest, StretchesTheSlideshowToItsMusic)
     EXPECT_EQ(result.Processing, -1);
     EXPECT_TRUE(Boxes.join('\n').contains("There are no images within your slideshow"));
     EXPECT_FALSE(QFile::exists(path("clip-only.mp4")));
+}
+
+// Measuring the music fails with an error of any kind (here one that is not the program's own): the
+// job ends in the "could not be auto-stretched" box naming it and the wizard goes back, nothing made.
+TEST_F(CreationJobTest, AnyErrorOfTheStretchingEndsInItsBox)
+{
+    class TFailingServices : public TOutputServicesHost
+    {
+    public:
+        bool Fail = false;
+        float GetAudioLength(const QString &fileName) override
+        {
+            if (Fail)
+                throw std::runtime_error("the sound device went away");
+            return TOutputServicesHost::GetAudioLength(fileName);
+        }
+    } failing;
+    SetOutputServices(&failing);
+    TVtlProject project = ShortShowProject();
+    project.MusicPlayback = 2;
+    const QString output = path("failed.mp4");
+    auto job = Job(17, TTVFormat::PAL, output, project, {});
+    job->Request().Pages().CustomVideoSize = QSize(160, 120);
+    TVideoRenderer renderer(*job);
+    failing.Fail = true;
+    Boxes.clear();
+    TCreationResult result;
+    EXPECT_NO_THROW(result = TCreationJob(*job, renderer).Run());
+    SetOutputServices(&services);
+    EXPECT_EQ(result.ModalResult, mrGoBack);
+    ASSERT_EQ(Boxes.size(), 1) << Boxes.join(" | ").toStdString();
+    EXPECT_EQ(Boxes.at(0), "Your slideshow could not be auto-stretched:\r\n\r\nthe sound device went away");
+    EXPECT_FALSE(QFile::exists(output));
 }
 
 // The YouTube video of a show set to stretch to its music is stretched as the disc and the video file
