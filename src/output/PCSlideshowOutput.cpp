@@ -361,8 +361,11 @@ bool TPCSlideshowOutput::BuildPCSlideshowFileList(const TPCSlideshowSettings &op
         return true;
     }
 
-    const QSize pageSize = TitlePageSizeForScreen(QSize(options.TitlePageSize.X, options.TitlePageSize.Y),
-                                                  CurrentScreenFacts().PrimaryGeometry.size());
+    // A page shown by the player fills the screen; a page of a PDF or an image folder is the size chosen.
+    const QSize chosenPageSize(options.TitlePageSize.X, options.TitlePageSize.Y);
+    const QSize pageSize =
+        outputIsFiles ? chosenPageSize
+                      : TitlePageSizeForScreen(chosenPageSize, CurrentScreenFacts().PrimaryGeometry.size());
     const QStringList &frames = Job.Request().FrameFiles();
     const int frameCount = int(frames.size());
     std::unique_ptr<TMemIniFile> ini;

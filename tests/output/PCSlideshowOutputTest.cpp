@@ -335,6 +335,34 @@ TEST_F(PCSlideshowOutputTest, SavesAPDFWithOnePagePerPicture)
     }
 }
 
+// A title page without a source photo in a PDF or an image folder is made at the page size the wizard
+// shows, whatever the screen's shape (the player's own pages take the screen's proportions).
+TEST_F(PCSlideshowOutputTest, TitlePagesOfAPDFAndAnImageFolderTakeTheChosenSize)
+{
+    const struct
+    {
+        int Format;
+        const char *Output;
+    } cases[] = {{100, "Trip.pdf"}, {101, "images/Trip.jpg"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Format);
+        pages.Sizes.clear();
+        auto job = Job(c.Format, {MakeFile("Title.kvg"), Photo("a.jpg", 1)});
+        job->Request().Pages().SaveToFileEnabled = true;
+        job->Request().Pages().SaveToFile = true;
+        job->Request().Pages().OutputFile = path(QString::fromLatin1(c.Output));
+        job->Request().Pages().TitlePageSize = QSize(1600, 1200);
+        QDir().mkpath(QFileInfo(path(QString::fromLatin1(c.Output))).absolutePath());
+        TVideoRenderer renderer(*job);
+        const TCreationResult result = TCreationJob(*job, renderer).Run();
+        ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+        EXPECT_EQ(pages.Sizes, QList<QSize>{QSize(1600, 1200)});
+    }
+    // The offscreen screen is not 4:3: the player's page differs, so the check above tells them apart.
+    EXPECT_NE(TitlePageSizeForScreen(QSize(1600, 1200), CurrentScreenFacts().PrimaryGeometry.size()),
+              QSize(1600, 1200));
+}
+
 TEST_F(PCSlideshowOutputTest, PDFSettingCodes)
 {
     const std::pair<int, int> compression[] = {{0, 0}, {1, 5}, {2, 4}, {7, 5}};
