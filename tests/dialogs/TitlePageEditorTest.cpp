@@ -19,11 +19,13 @@
 #include "pages/widgets/PageEditFrame.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFiles.h"
+#include "render/MotionEffectGlobals.h"
 #include "render/TransitionEffects.h"
 #include "render/widgets/ImageView.h"
 #include "utility/Routine.h"
 #include "utility/widgets/ColorComboBox.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -824,6 +826,64 @@ TEST_F(TitlePageEditorTest, RevealDialogKeepsTheFramesTransition)
         EXPECT_EQ(dialog.Settings().Transition, c.Shown);
     }
     WorkBitmap() = QImage(1, 1, QImage::Format_RGB32);
+}
+
+// The rightmost column of area in which a pixel is dark (text), or -1.
+int RightmostInk(const QImage &image, const QRect &area)
+{
+    for (int x = std::min(area.right(), image.width() - 1); x >= std::max(0, area.left()); --x)
+        for (int y = std::max(0, area.top()); y <= std::min(area.bottom(), image.height() - 1); ++y)
+            if (qGray(image.pixel(x, y)) < 100)
+                return x;
+    return -1;
+}
+
+// The reveal transitions show by their names, in the closed box and in its list, not as the numbers
+// the items hold: the text reaches as far right as the name's width, which a number never does.
+TEST_F(TitlePageEditorTest, RevealTransitionListShowsTheTransitionsNames)
+{
+    TdlgTitlePageEditor editor(context);
+    editor.Document().StartTitleFrame(QString(), "Reveal me");
+    editor.DocumentToFrame();
+    TRevealSettings reveal;
+    reveal.Transition = 0;
+    TdlgRevealEffect dialog(editor.EditFrame(), reveal, 5.0);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QComboBox &box = *dialog.cmbTransition;
+    const QFontMetrics metrics(box.font());
+    const QString name = GetTransitionName(box.currentText().toInt());
+    ASSERT_GT(metrics.horizontalAdvance(name), 3 * metrics.horizontalAdvance(box.currentText()));
+    const QImage closed = box.grab().toImage();
+    KeepGrab(closed, "RevealTransitionBox.png");
+    EXPECT_GE(RightmostInk(closed, QRect(0, 4, box.width() - 30, box.height() - 8)),
+              metrics.horizontalAdvance(name))
+        << name.toStdString();
+
+    box.showPopup();
+    QAbstractItemView *list = box.view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    const QImage rows = list->viewport()->grab().toImage();
+    KeepGrab(list->window()->grab().toImage(), "RevealTransitionList.png");
+    int named = 0;
+    for (int row = 0; row < box.count(); ++row) {
+        const QString text = box.itemText(row);
+        const QRect rect = list->visualRect(box.model()->index(row, 0));
+        // Headers and the highlighted row (light letters) are left out.
+        if (text.startsWith(u'>') || row == box.currentIndex() || !rect.intersects(rows.rect()) ||
+            rect.bottom() >= rows.height())
+            continue;
+        SCOPED_TRACE(text.toStdString());
+        const QString rowName = GetTransitionName(text.toInt());
+        if (metrics.horizontalAdvance(rowName) < 2 * metrics.horizontalAdvance(text))
+            continue;
+        EXPECT_GE(RightmostInk(rows, rect.adjusted(0, 2, 0, -2)), metrics.horizontalAdvance(rowName))
+            << rowName.toStdString();
+        ++named;
+    }
+    EXPECT_GE(named, 3);
+    box.hidePopup();
+    dialog.reject();
 }
 
 TEST_F(TitlePageEditorTest, RevealListsSelectAllDeselectAllAndDoubleClick)
