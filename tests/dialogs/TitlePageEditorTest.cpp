@@ -519,6 +519,100 @@ TVtlLabelControl *MainText(TfrmTitlePageEditor_EditFrame &frame)
     return nullptr;
 }
 
+// Every shipped style fills the page area to its last row: the bottom rows look like the rows above them
+// (a gradient's last band reaches the edge).
+TEST_F(TitlePageEditorTest, EveryShippedStyleFillsThePageToItsLastRow)
+{
+    context.TemplatesFolder = QStringLiteral(VTL_SHIPPED_DATA "/Templates");
+    DefaultTemplate = NoTemplateName;
+    TdlgTitlePageEditor editor(context);
+    editor.Document().StartTitleFrame(QString(), QStringLiteral("Our Summer"));
+    editor.DocumentToFrame();
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
+    for (int i = 1; i < editor.cmbStyleTemplate->count(); ++i) {
+        SCOPED_TRACE(editor.cmbStyleTemplate->itemText(i).toStdString());
+        editor.cmbStyleTemplate->setCurrentIndex(i);
+        const QImage page = frame.grab().toImage();
+        KeepGrab(page, QStringLiteral("StylePage%1.png").arg(i));
+        // Clear of the format link in the bottom right corner.
+        const int right = frame.lnkAspectRatio().isVisible() ? frame.lnkAspectRatio().x() : page.width();
+        const int h = page.height();
+        int differing = 0;
+        for (int x = 0; x < right; ++x)
+            for (const int y : {h - 1, h - 2})
+                differing += !IsNear(page.pixel(x, y), page.pixel(x, h - 4), 24);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+// Every shipped style looks on the page as its preview picture in the style box shows it: the page,
+// brought to the preview's size, and the preview agree cell by cell (the main text left out, as the
+// preview writes another one).
+TEST_F(TitlePageEditorTest, EveryShippedStyleLooksOnThePageAsItsPreview)
+{
+    context.TemplatesFolder = QStringLiteral(VTL_SHIPPED_DATA "/Templates");
+    DefaultTemplate = NoTemplateName;
+    TdlgTitlePageEditor editor(context);
+    editor.Document().StartTitleFrame(QString(), QStringLiteral("My Slideshow"));
+    editor.DocumentToFrame();
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
+    frame.lnkAspectRatio().hide();
+    for (int i = 1; i < editor.cmbStyleTemplate->count(); ++i) {
+        const QString name = editor.cmbStyleTemplate->itemText(i);
+        SCOPED_TRACE(name.toStdString());
+        editor.cmbStyleTemplate->setCurrentIndex(i);
+        TVtlLabelControl *text = MainText(frame);
+        ASSERT_NE(text, nullptr);
+        const QRect textArea = text->geometry();
+        text->hide();
+        const QImage page = frame.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        text->show();
+        const QImage preview(QDir(context.TemplatesFolder).filePath(name + QStringLiteral("_Preview.jpg")));
+        ASSERT_FALSE(preview.isNull());
+        const QImage shown = page.scaled(preview.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                 .convertToFormat(QImage::Format_RGB32);
+        KeepGrab(QImage(shown), QStringLiteral("StyleOnPage-%1.png").arg(name));
+        // Cells of about 8 x 8 preview pixels; those the main text touches are left out.
+        constexpr int Cells = 16;
+        const double fx = double(page.width()) / preview.width();
+        const double fy = double(page.height()) / preview.height();
+        // A cell differs when its mean colour is more than 30 off in a channel; small objects may
+        // straddle a cell's edge in one picture and not in the other, a look that differs makes many.
+        QStringList differing;
+        int compared = 0;
+        for (int cy = 0; cy < Cells; ++cy)
+            for (int cx = 0; cx < Cells; ++cx) {
+                const QRect cell(cx * preview.width() / Cells, cy * preview.height() / Cells,
+                                 preview.width() / Cells, preview.height() / Cells);
+                const QRect onPage(int(cell.x() * fx), int(cell.y() * fy), int(cell.width() * fx) + 1,
+                                   int(cell.height() * fy) + 1);
+                if (onPage.intersects(textArea.adjusted(-8, -8, 8, 8)) || cell.isEmpty())
+                    continue;
+                ++compared;
+                long sum[2][3] = {};
+                for (int y = cell.top(); y <= cell.bottom(); ++y)
+                    for (int x = cell.left(); x <= cell.right(); ++x) {
+                        const QRgb a = shown.pixel(x, y);
+                        const QRgb b = preview.pixel(x, y);
+                        sum[0][0] += qRed(a), sum[0][1] += qGreen(a), sum[0][2] += qBlue(a);
+                        sum[1][0] += qRed(b), sum[1][1] += qGreen(b), sum[1][2] += qBlue(b);
+                    }
+                const long n = long(cell.width()) * cell.height();
+                for (int c = 0; c < 3; ++c)
+                    if (std::abs(sum[0][c] - sum[1][c]) / n > 30) {
+                        differing << QStringLiteral("%1,%2").arg(cx).arg(cy);
+                        break;
+                    }
+            }
+        EXPECT_GT(compared, Cells * Cells / 2);
+        EXPECT_LE(differing.size(), compared / 20) << "cells " << differing.join(u' ').toStdString();
+    }
+}
+
 TEST_F(TitlePageEditorTest, EveryShippedStyleTemplateRestylesTheMainTextAndUndoBringsTheLastOneBack)
 {
     context.TemplatesFolder = QStringLiteral(VTL_SHIPPED_DATA "/Templates");
